@@ -27,6 +27,7 @@
 #include "bot/BotPlan.h"
 #include "character/core/ItemClasses.h"
 #include "character/core/ItemKinds.h"
+#include "character/local_agent/LocalCharacterAgent.h"
 #include "config/ConfigTables.h"
 #include "core/Log.h"
 #include "engine/Clock.h"
@@ -75,6 +76,11 @@ struct BattleFrameWorld {
     session.GetClock().SetTime(now);
     session.GetTimeline().AdvanceTo(now);
     if (withLocalPlayer) {
+      // As the program wires it: the agent reads the engine input the bot sets in the player's input step.
+      LocalCharacterAgent::SetEditorKeyboardEnabled(true);
+      player.SetInputSource([this] {
+        if (bot) bot->Frame(bot::ObserveLocalCharacter(), kStep);
+      });
       session.SetLocalPlayerId(1);
       session.CreateLocalCharacter(testing::CharacterBenchWorld::SpawnAt(1, 0, 0, 0));
       std::string error;
@@ -84,6 +90,7 @@ struct BattleFrameWorld {
     session.Start(now);
   }
   ~BattleFrameWorld() {
+    LocalCharacterAgent::SetEditorKeyboardEnabled(false);
     engine::Input::Reset();
     Session().Release();
     net::NetworkManager::GetInstance().SetSender(nullptr);
@@ -104,7 +111,6 @@ struct BattleFrameWorld {
   void Frame() {
     clock->AdvanceSeconds(kStep);
     player.Tick();
-    if (bot) bot->Frame(bot::ObserveLocalCharacter(), kStep);
     now += kStep;
     Session().GetClock().SetTime(now);
     Session().Update();

@@ -26,6 +26,8 @@ namespace {
 /// Where the control view lays out the agent's operation kinds: its screen slot of each kind ("Slot<n>").
 constexpr int kScreenSlotOfKind[] = {0, 2, 3, 4, 1};
 constexpr const char* kControlView = "BattleControlView";
+/// The control view's buttons of loadout slots 1 and 2.
+constexpr const char* kLoadoutSlotButtons[2] = {"WeaponSlot1", "WeaponSlot2"};
 
 engine::Ref<engine::GameObject> FindNamed(const engine::Ref<engine::Transform>& t, std::string_view name) {
   if (!t) return nullptr;
@@ -98,17 +100,16 @@ BotView ObserveLocalCharacter() {
     if (IsDevice(controller)) view.hasDevice = true;
   }
   // The buttons the operation panel shows for the throwable and the device, as the screen has them.
-  engine::Ref<engine::GameObject> screen;
-  bool looked = false;
+  engine::Ref<engine::GameObject> screen = ShownControlView();
+  for (int i = 0; i < 2; ++i) {
+    engine::Ref<engine::GameObject> button = screen ? FindNamed(screen->transform(), kLoadoutSlotButtons[i]) : nullptr;
+    if (button && button->activeInHierarchy()) view.slotButtons[i] = button;
+  }
   for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot; ++kind) {
     character::EquipmentController* controller = PanelController(*local, kind);
     const bool thrown = dynamic_cast<character::ThrownProjectileController*>(controller) != nullptr;
     const bool device = IsDevice(controller);
     if (!thrown && !device) continue;
-    if (!looked) {
-      screen = ShownControlView();
-      looked = true;
-    }
     if (thrown && !view.throwButton) view.throwButton = ScreenButton(screen, kind);
     if (device && !view.deviceButton) view.deviceButton = ScreenButton(screen, kind);
   }

@@ -7,6 +7,8 @@
 #include "core/Log.h"
 #include "engine/Input.h"
 #include "engine/Screen.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/TouchInput.h"
 
 namespace kestrel::bot {
 
@@ -18,6 +20,7 @@ using engine::Input;
 constexpr int kTriggerButton = 0;  // the left mouse button: the trigger
 constexpr float kAimGain = 8;      // of the remaining angle, per second
 constexpr float kRadToDeg = 57.2957795f;
+constexpr float kTapPatience = 0.5f;  // seconds the bot waits for the hands after a slot tap
 
 float WrapDegrees(float a) {
   a = std::fmod(a + 180.0f, 360.0f);
@@ -98,20 +101,96 @@ void Bot::Trigger(bool down) {
   if (down) ++stats_.triggerPulls;
 }
 
+void Bot::FingerDown(int finger, engine::Vector2 at) {
+  engine::Touch t;
+  t.fingerId = finger;
+  t.position = at;
+  t.phase = 0;
+  touches_[finger] = t;
+}
+
+void Bot::FingerMove(int finger, engine::Vector2 to) {
+  auto it = touches_.find(finger);
+  if (it == touches_.end()) return FingerDown(finger, to);
+  it->second.deltaPosition = to - it->second.position;
+  it->second.position = to;
+  it->second.phase = 1;
+}
+
+void Bot::FingerUp(int finger) {
+  auto it = touches_.find(finger);
+  if (it == touches_.end()) return;
+  it->second.deltaPosition = {};
+  it->second.phase = 3;
+}
+
+void Bot::PublishTouches() {
+  std::vector<engine::Touch> list;
+  for (const auto& [finger, t] : touches_) list.push_back(t);
+  if (!list.empty() || touchesShown_) Input::SetTouches(list);
+  touchesShown_ = !list.empty();
+  for (auto it = touches_.begin(); it != touches_.end();) {
+    if (it->second.phase == 3) {
+      it = touches_.erase(it);
+      continue;
+    }
+    it->second.phase = 2;  // resting until moved
+    it->second.deltaPosition = {};
+    ++it;
+  }
+}
+
+bool Bot::FindsByPosition(const engine::Ref<engine::GameObject>& button) {
+  // The topmost graphic at the button's centre is the button or a part of it.
+  for (engine::Ref<engine::GameObject> hit = engine::EventSystem::HitTest(engine::TouchInput::ScreenCentreOf(button));
+       hit;) {
+    if (hit == button) return true;
+    engine::Ref<engine::Transform> parent = hit->transform()->parent();
+    hit = parent ? parent->gameObject() : nullptr;
+  }
+  if (!unplacedLogged_) {
+    unplacedLogged_ = true;
+    Log::Info("bot: the screen shows '" + button->name() +
+              "' where a finger does not find it (a view without its layout); its events go to it by name");
+  }
+  return false;
+}
+
 void Bot::PressButton(const engine::Ref<engine::GameObject>& button) {
   LiftButton();
+  pressedButton_ = button;
+  ++stats_.buttonPresses;
+  // Where the screen shows the button: whatever is on top there takes the finger, as it would a person's.
+  if (FindsByPosition(button)) {
+    FingerDown(kButtonFinger, engine::TouchInput::ScreenCentreOf(button));
+    return;
+  }
+  byName_ = true;
   buttonPointer_ = {};
   buttonPointer_.pointerId = kButtonFinger;
   engine::EventSystem::PointerDown(button, buttonPointer_);
-  pressedButton_ = button;
-  ++stats_.buttonPresses;
 }
 
 void Bot::LiftButton() {
   if (!pressedButton_) return;
-  // A button that went away while pressed gets no release (nothing is left to take it).
-  if (pressedButton_->activeInHierarchy()) engine::EventSystem::PointerUp(pressedButton_, buttonPointer_);
+  if (byName_) {
+    // A button that went away while pressed gets no release (nothing is left to take it).
+    if (pressedButton_->activeInHierarchy()) engine::EventSystem::PointerUp(pressedButton_, buttonPointer_);
+    byName_ = false;
+  } else {
+    FingerUp(kButtonFinger);
+  }
   pressedButton_ = nullptr;
+}
+
+void Bot::TapButton(const engine::Ref<engine::GameObject>& button) {
+  ++stats_.buttonPresses;
+  if (!FindsByPosition(button)) {
+    engine::EventSystem::Click(button);
+    return;
+  }
+  FingerDown(kTapFinger, engine::TouchInput::ScreenCentreOf(button));
+  tapDown_ = true;
 }
 
 bool Bot::HoldButton(const engine::Ref<engine::GameObject>& button, const char* what) {
@@ -136,28 +215,17 @@ void Bot::ApplyLook() {
   // The same turn as a finger dragged over the look pad (the right half of the screen).
   const engine::Vector2 drag = look_ * kLookPadPixelsPerDegree;
   if (look_.x != 0 || look_.y != 0) {
-    engine::Touch t;
-    t.fingerId = kLookFinger;
     if (!touching_) {
       touchAt_ = {engine::Screen::width() * 0.75f, engine::Screen::height() * 0.5f};
-      t.phase = 0;
+      FingerDown(kLookFinger, touchAt_);
     } else {
       touchAt_ = touchAt_ + drag;
-      t.deltaPosition = drag;
-      t.phase = 1;
+      FingerMove(kLookFinger, touchAt_);
     }
-    t.position = touchAt_;
-    Input::SetTouches({t});
     touching_ = true;
   } else if (touching_) {
-    engine::Touch t;
-    t.fingerId = kLookFinger;
-    t.position = touchAt_;
-    t.phase = 3;  // lifted
-    Input::SetTouches({t});
+    FingerUp(kLookFinger);
     touching_ = false;
-  } else if (Input::touchCount() > 0) {
-    Input::SetTouches({});
   }
 }
 
@@ -167,14 +235,17 @@ void Bot::ReleaseAll() {
   for (int k : held_) Input::SetKey(k, false);
   held_.clear();
   Trigger(false);
-  LiftButton();
   Input::SetAxis("Horizontal", 0);
   Input::SetAxis("Vertical", 0);
   look_ = {};
   Input::SetAxis("Mouse X", 0);
   Input::SetAxis("Mouse Y", 0);
-  Input::SetTouches({});
+  // Every finger lifts where it is.
+  LiftButton();
+  tapDown_ = false;
   touching_ = false;
+  for (auto& [finger, t] : touches_) FingerUp(finger);
+  PublishTouches();
   Input::SetCursorLocked(false);
 }
 
@@ -202,8 +273,14 @@ void Bot::StartStep(const BotView& view) {
 void Bot::Frame(const BotView& view, float deltaTime) {
   ++stats_.frames;
   look_ = {};
+  // A tap lasts one frame: down in one, up in the next.
+  if (tapDown_) {
+    FingerUp(kTapFinger);
+    tapDown_ = false;
+  }
   Play(view, deltaTime);
   ApplyLook();
+  PublishTouches();
 }
 
 void Bot::Play(const BotView& view, float deltaTime) {
@@ -296,14 +373,27 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
         return false;
       }
       return !s.untilFull || (view.magazine >= 0 && view.magazine > startMagazine_);
-    case StepKind::Switch:
+    case StepKind::Switch: {
       if (view.heldSlot == s.slot) return true;
-      if (!pressed_) {
-        // The slot key toggles between the two loadout items.
-        Press(key::Slash);
-        pressed_ = true;
+      if (pressed_) {
+        // A tap the hands did not follow: the slot key, as a player would try next.
+        if (!keyed_ && elapsed_ >= kTapPatience) {
+          keyed_ = true;
+          Press(key::Slash);
+        }
+        return false;
       }
+      pressed_ = true;
+      // The screen's button of the slot when it shows one; else the slot key, which asks for the other
+      // loadout item than the one in hand.
+      const engine::Ref<engine::GameObject>& button = view.slotButtons[s.slot == 2 ? 1 : 0];
+      keyed_ = !(button && button->activeInHierarchy());
+      if (keyed_)
+        Press(key::Slash);
+      else
+        TapButton(button);
       return false;
+    }
     case StepKind::Throw:
       // The throwable's button on the operation panel: held, then let go.
       return HoldButton(view.throwButton, "throwable");

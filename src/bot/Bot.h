@@ -3,13 +3,15 @@
 // sets the engine's input from its plan, the way a person's fingers would
 // (the movement axes and their mode keys, the look axes with the cursor
 // locked and the same turn as a finger on the look pad, the left mouse
-// button for the trigger, the wheel for the sight, a finger on the operation
-// panel's buttons for a throw or a placement, keys for the rest). It never
+// button for the trigger, the wheel for the sight, fingers on the screen's
+// buttons at their positions: the operation panel's for a throw or a
+// placement, the loadout slots' for a switch; keys for the rest). It never
 // calls the game: whatever reads the engine input turns it into play. The
 // times of each step vary by a seeded generator, so one seed gives one input
 // sequence. Main thread only.
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "bot/BotPlan.h"
 #include "engine/GameObject.h"
 #include "engine/Vector.h"
+#include "engine/Input.h"
 #include "engine/ui/EventSystem.h"
 
 namespace kestrel::bot {
@@ -39,6 +42,8 @@ struct BotView {
   /// null while the panel shows none.
   engine::Ref<engine::GameObject> throwButton;
   engine::Ref<engine::GameObject> deviceButton;
+  /// The screen's buttons of loadout slots 1 and 2 (index 0 and 1); null while not shown.
+  engine::Ref<engine::GameObject> slotButtons[2];
 };
 
 /// What the bot did so far.
@@ -62,6 +67,8 @@ class Bot {
   static constexpr int kLookFinger = 1;
   /// The finger that presses the operation panel's buttons.
   static constexpr int kButtonFinger = 2;
+  /// The finger that taps the loadout slot buttons.
+  static constexpr int kTapFinger = 3;
 
   Bot(BotPlan plan, uint64_t seed);
   Bot(const Bot&) = delete;
@@ -89,10 +96,20 @@ class Bot {
   void Press(int key);
   void Hold(int key, bool down);
   void Trigger(bool down);
-  /// A finger on an operation button: down (once per step) and up after the step's hold; the up over the
-  /// pressed button is its click.
+  /// A finger on an operation button at its place on the screen: down (once per step) and up after the
+  /// step's hold; the up over the pressed button is its click.
   void PressButton(const engine::Ref<engine::GameObject>& button);
   void LiftButton();
+  /// Whether a finger at the button's place on the screen finds it; a view shown without its layout
+  /// has none, and its buttons then get their events by name (logged once).
+  bool FindsByPosition(const engine::Ref<engine::GameObject>& button);
+  /// A finger down on the button this frame and up the next: a click.
+  void TapButton(const engine::Ref<engine::GameObject>& button);
+  void FingerDown(int finger, engine::Vector2 at);
+  void FingerMove(int finger, engine::Vector2 to);
+  void FingerUp(int finger);
+  /// This frame's fingers to the engine input; then ended fingers go and the others rest.
+  void PublishTouches();
   /// Presses the button for the step's hold; a missing button skips the step (logged once).
   bool HoldButton(const engine::Ref<engine::GameObject>& button, const char* what);
 
@@ -113,11 +130,17 @@ class Bot {
   engine::Vector2 look_;  // this frame's turn, degrees (yaw, pitch)
   bool touching_ = false;
   engine::Vector2 touchAt_;
+  std::map<int, engine::Touch> touches_;  // by finger
+  bool touchesShown_ = false;
+  bool tapDown_ = false;
   std::vector<int> taps_;  // pressed last frame, released this one
   std::set<int> held_;
   bool trigger_ = false;
   engine::Ref<engine::GameObject> pressedButton_;
   engine::PointerEventData buttonPointer_;
+  bool byName_ = false;
+  bool keyed_ = false;
+  bool unplacedLogged_ = false;
 };
 
 }  // namespace kestrel::bot

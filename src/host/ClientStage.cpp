@@ -26,6 +26,7 @@
 #include "bot/Bot.h"
 #include "core/Log.h"
 #include "core/TypeName.h"
+#include "engine/ui/TouchInput.h"
 #include "engine/Time.h"
 #include "net/channels/MessageChannelSet.h"
 #include "peers/RequestAudit.h"
@@ -156,6 +157,8 @@ bool ClientStage::Start(HostContext& context, std::string& error) {
 
   player_ = std::make_unique<engine::Player>();
   player_->SetInputSource([this] { InputFrame(); });
+  // The frame's touches reach the interface under them, as on the device.
+  engine::TouchInput::Enable();
   if (options.bot) {
     const std::string path =
         options.botPlan.empty() ? (fs::path(context.DataDir()) / "bots" / "default.json").string() : options.botPlan;
@@ -668,7 +671,8 @@ void ClientStage::FollowBattle() {
                            std::to_string(battleFrames_) + " battle frames (" + std::to_string(stats.stepsStarted) +
                            " steps, " + std::to_string(stats.stepsSkipped) + " skipped, " +
                            std::to_string(stats.keyPresses) + " key presses, " +
-                           std::to_string(stats.triggerPulls) + " trigger pulls)");
+                           std::to_string(stats.triggerPulls) + " trigger pulls, " +
+                           std::to_string(stats.buttonPresses) + " button presses)");
       }
       if (battleFrames_ == kControllersFrame) {
         // The local player's items once the battle runs.

@@ -13,6 +13,11 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TouchInput.h"
 #include "support/FrameDriver.h"
 #include "support/TempDir.h"
 
@@ -68,6 +73,8 @@ class BotRun {
  public:
   BotRun(BotPlan plan, uint64_t seed) : bot(std::move(plan), seed) {
     Input::Reset();
+    // The bot's fingers reach the interface under them after its input, as in the program.
+    engine::TouchInput::Enable();
     driver.NewPlayer();
     driver.player->SetInputSource([this] {
       bot.Frame(view, static_cast<float>(engine::Time::deltaTime()));
@@ -82,7 +89,10 @@ class BotRun {
     view.magazine = 30;
     view.heldSlot = 1;
   }
-  ~BotRun() { Input::Reset(); }
+  ~BotRun() {
+    Input::Reset();
+    engine::TouchInput::Reset();
+  }
 
   void Run(int count) {
     for (int i = 0; i < count; ++i) driver.Frame(1.0 / 30);
@@ -222,15 +232,36 @@ class ButtonProbe : public engine::Behaviour,
   int down = -1, up = -1, clicks = 0, finger = -1;
 };
 
+// A screen of buttons: an overlay canvas whose graphics take the fingers at their positions.
+struct Screen {
+  Screen() {
+    canvas = engine::GameObject::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    engine::RectTransform::Of(canvas)->SetSizeDelta({1920, 1080});
+  }
+  ~Screen() { engine::Object::DestroyImmediate(canvas.get()); }
+  engine::Ref<ButtonProbe> Button(const char* name, engine::Vector2 at) {
+    engine::Ref<engine::GameObject> go = engine::GameObject::Create(name);
+    go->transform()->SetParent(canvas->transform(), false);
+    auto rect = engine::RectTransform::Of(go);
+    rect->SetSizeDelta({120, 120});
+    rect->SetAnchoredPosition(at);
+    go->AddComponent<engine::Image>();
+    return go->AddComponent<ButtonProbe>();
+  }
+  engine::Ref<engine::GameObject> canvas;
+};
+
 TEST(Bot, ThrowsAndPlacesWithAFingerOnTheOperationButtonsItSees) {
   BotRun run(Parse(R"({"jitter": 0, "steps": [{"do": "throw", "hold": 0.5, "seconds": 1},
       {"do": "place", "requires": "device", "hold": 0.2, "seconds": 0.5},
       {"do": "throw", "hold": 0.5, "seconds": 1}]})"),
              1);
-  auto throwObject = engine::GameObject::Create("Slot2");
-  auto deviceObject = engine::GameObject::Create("Slot3");
-  auto throwButton = throwObject->AddComponent<ButtonProbe>();
-  auto deviceButton = deviceObject->AddComponent<ButtonProbe>();
+  Screen screen;
+  auto throwButton = screen.Button("Slot2", {400, -200});
+  auto deviceButton = screen.Button("Slot3", {600, -200});
+  auto throwObject = throwButton->gameObject();
+  auto deviceObject = deviceButton->gameObject();
   run.view.throwButton = throwObject;
   run.view.hasDevice = true;
   run.view.deviceButton = deviceObject;
@@ -250,8 +281,29 @@ TEST(Bot, ThrowsAndPlacesWithAFingerOnTheOperationButtonsItSees) {
   EXPECT_TRUE(run.bot.Finished());
   EXPECT_EQ(run.bot.Stats().stepsSkipped, 1);
   EXPECT_EQ(throwButton->clicks, 1);
-  engine::Object::DestroyImmediate(throwObject.get());
-  engine::Object::DestroyImmediate(deviceObject.get());
+}
+
+TEST(Bot, SwitchesWithATapOnTheSlotButtonAndWithTheSlotKeyWithoutOne) {
+  BotRun run(Parse(R"({"jitter": 0, "steps": [{"do": "switch", "slot": 2, "seconds": 1},
+      {"do": "switch", "slot": 1, "seconds": 1}]})"),
+             1);
+  run.world = false;  // the slot follows the button here, not the key
+  Screen screen;
+  auto slotTwo = screen.Button("WeaponSlot2", {-600, -300});
+  run.view.slotButtons[1] = slotTwo->gameObject();
+  run.Run(2);
+  EXPECT_EQ(slotTwo->clicks, 1) << "down in one frame and up over it in the next";
+  EXPECT_EQ(slotTwo->finger, Bot::kTapFinger);
+  EXPECT_EQ(slotTwo->up - slotTwo->down, 1);
+  run.view.heldSlot = 2;
+  // Slot 1 shows no button: the slot key asks for the other loadout item.
+  run.Run(3);
+  EXPECT_EQ(run.frames[3].pressed, std::vector<int>{key::Slash});
+  run.view.heldSlot = 1;
+  run.Run(2);
+  EXPECT_TRUE(run.bot.Finished());
+  EXPECT_EQ(slotTwo->clicks, 1);
+  EXPECT_EQ(engine::TouchInput::FingersDown(), 0u);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // the session clock, snapshot values, item pairs and forwards.
 
 #include "CharacterFixture.h"
+#include "StandInRows.h"
+#include "config/tables/loadout_tables.gen.h"
 #include "character/core/CharacterAgent.h"
 #include "character/core/CharacterCommander.h"
 #include "character/core/CharacterEntityComponents.h"
@@ -169,10 +171,16 @@ TEST_F(Agent, DeactivateSnapshotAndPlanarValueGoThroughTheCommandFacade) {
 }
 
 TEST_F(Agent, SwapAndActivePairs) {
+  testing::StandInRows rows;
+  config::EquipmentRow* row = rows.Add(1002, 1090, 90, 1);  // the grenade's row as loadout kind 1
+  ASSERT_NE(row, nullptr);
+  row->SetClassName("Hands");  // a plain item: the class's own rows do not matter here
+  std::unique_ptr<Equipment> standIn = ItemClasses::Create(1090, 0, c_.get());
+  ASSERT_NE(standIn, nullptr);
   CharacterAgent* agent = Started();
-  Equipment* rifle = c_->GetLoadoutEquipment1();   // kind 0, group 1
-  Equipment* grenade = c_->GetLoadoutEquipment2();  // kind 1, group 2
-  Equipment* hands = c_->GetFixedEquipment3();      // kind 0, group 0
+  Equipment* rifle = c_->GetLoadoutEquipment1();  // kind 0, group 1
+  Equipment* grenade = standIn.get();             // kind 1, group 2
+  Equipment* hands = c_->GetFixedEquipment3();    // kind 0, group 0
   struct Case {
     const char* what;
     Equipment* selected;
@@ -199,10 +207,11 @@ TEST_F(Agent, SwapAndActivePairs) {
   EXPECT_EQ(agent->GetActivePair(rifle).Second, grenade);
   EXPECT_EQ(agent->GetActivePair(hands).Second, nullptr) << "group 0";
   EXPECT_EQ(agent->GetActivePair(grenade).Second, nullptr) << "the item in use itself";
+  c_->SetActiveEquipment(nullptr);
   agent->Release();
 
   // A kind-1 first loadout item pairs with itself: logged, returned all the same.
-  std::unique_ptr<battle::CharacterSpawnInfo> spawn = Spawn(5, 1002, 1001);
+  std::unique_ptr<battle::CharacterSpawnInfo> spawn = Spawn(5, 1090, 1001);
   std::unique_ptr<Character> other = Character::Create(*spawn, false);
   ASSERT_NE(other, nullptr);
   auto* second = dynamic_cast<CharacterAgent*>(
@@ -283,9 +292,16 @@ TEST_F(Agent, TheLocalAgentIsDisabledByEitherStatusAndSlowedByItsOwnUnlessBlocke
 }
 
 TEST_F(Agent, EffectiveItemsFollowTheLoadoutKind) {
-  Equipment* rifle = c_->GetLoadoutEquipment1();    // kind 0
-  Equipment* grenade = c_->GetLoadoutEquipment2();  // kind 1
+  testing::StandInRows rows;
+  config::EquipmentRow* row = rows.Add(1002, 1090, 90, 1);
+  ASSERT_NE(row, nullptr);
+  row->SetClassName("Hands");
+  std::unique_ptr<Equipment> standIn = ItemClasses::Create(1090, 0, c_.get());
+  ASSERT_NE(standIn, nullptr);
+  Equipment* rifle = c_->GetLoadoutEquipment1();  // kind 0
+  Equipment* grenade = standIn.get();             // kind 1
   EXPECT_EQ(rifle->GetEffectiveItem(), rifle);
+  EXPECT_EQ(c_->GetLoadoutEquipment2()->GetEffectiveItem(), c_->GetLoadoutEquipment2()) << "the sample grenade: kind 0";
   EXPECT_EQ(grenade->GetEffectiveItem(), rifle) << "kind 1 stands for the first loadout item";
   c_->SetLoadoutEquipment1(nullptr);
   EXPECT_EQ(grenade->GetEffectiveItem(), nullptr) << "even when that slot is empty";

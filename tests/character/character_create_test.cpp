@@ -102,7 +102,7 @@ TEST_F(CharacterCreate, AFreshCharacterFromASpawnRecord) {
   EXPECT_EQ(c->GetItems().back().first, 5);
   EXPECT_EQ(c->GetSelectedEquipment(), c->GetLoadoutEquipment1());
   EXPECT_EQ(c->GetActiveEquipment(), nullptr);
-  EXPECT_EQ(c->GetLastLoadoutEquipment(), c->GetLoadoutEquipment2()) << "kind 1 is the last loadout item";
+  EXPECT_EQ(c->GetLastLoadoutEquipment(), nullptr) << "the grenade is of kind 0: no item is bound";
   EXPECT_TRUE(c->IsLoadoutEquipment(c->GetLoadoutEquipment2()));
   EXPECT_FALSE(c->IsLoadoutEquipment(nullptr));
   EXPECT_NE(dynamic_cast<WeaponItem*>(c->GetLoadoutEquipment1()), nullptr) << "Rifle is the weapon kind";

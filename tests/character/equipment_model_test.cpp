@@ -22,6 +22,7 @@
 #include "session/AssetProvider.h"
 #include "settings/ToolAssets.h"
 #include "ServedClips.h"
+#include "StandInRows.h"
 #include "support/AssetTableSource.h"
 #include "support/LogCapture.h"
 
@@ -94,8 +95,13 @@ TEST_F(EquipmentModel, MainRowValuesKindSoundsAndScales) {
   }
 
   EXPECT_FLOAT_EQ(rifle.GetEffectiveScale(), 1.0f) << "no bound item";
-  Equipment grenade(10020, &owner);  // loadout kind 1: the bound item, half scale
-  ASSERT_EQ(owner.GetLastLoadoutEquipment(), &grenade);
+  Equipment grenade(10020, &owner);  // loadout kind 0: binds nothing
+  EXPECT_EQ(owner.GetLastLoadoutEquipment(), nullptr);
+  EXPECT_FLOAT_EQ(rifle.GetEffectiveScale(), 1.0f) << "still no bound item";
+  testing::StandInRows rows;
+  ASSERT_NE(rows.Add(1002, 1090, 90, 1), nullptr);
+  Equipment standIn(10900, &owner);  // the grenade's row as loadout kind 1: the bound item, half scale
+  ASSERT_EQ(owner.GetLastLoadoutEquipment(), &standIn);
   EXPECT_FLOAT_EQ(rifle.GetEffectiveScale(), 0.5f) << "own times the bound item's";
   Equipment shotgun(10040, &owner);
   owner.SetActiveEquipment(&shotgun);

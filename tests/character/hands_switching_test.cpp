@@ -21,6 +21,7 @@
 #include "character/core/Equipment.h"
 #include "character/core/EquipmentController.h"
 #include "character/local_agent/LocalCharacterAgent.h"
+#include "config/ConfigTables.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "core/CollectionErrors.h"
 #include "core/EventIds.h"
@@ -81,9 +82,10 @@ class HandsSwitching : public testing::AgentWorld {
     net::NetworkManager::GetInstance().SetSender(std::make_shared<battle::RequestSender>(&channels_));
     kestrel::testing::LogCapture quiet;  // items without controller rows
     a_ = c_->GetLoadoutEquipment1();     // the rifle, loadout item 1
-    proxy_ = c_->GetLoadoutEquipment2();  // stands in for loadout item 1
     ASSERT_NE(a_, nullptr);
-    ASSERT_NE(proxy_, nullptr);
+    AddStandInRow();
+    proxy = std::make_unique<Equipment>(kStandInItemId, c_.get());
+    proxy_ = proxy.get();
     ASSERT_EQ(proxy_->GetConfig()->GetLoadoutKind(), 1);
     x_ = std::make_unique<Equipment>(10210, c_.get());
     auto timed = std::make_unique<TimedItem>(10050, c_.get());
@@ -98,8 +100,42 @@ class HandsSwitching : public testing::AgentWorld {
     agent_->Release();
     x_.reset();
     y_.reset();
+    proxy.reset();
     AgentWorld::TearDown();
   }
+  /// An item that stands in for loadout item 1 (the sample loadout has none): a copy of the rifle's row
+  /// under its own id and slot, of loadout kind 1.
+  static constexpr int32_t kStandInId = 1090, kStandInItemId = 10900;
+  template <class Row>
+  static void InsertByKey(std::vector<Row>& rows, Row row) {
+    const int32_t id = row.GetId();
+    rows.insert(std::upper_bound(rows.begin(), rows.end(), id, [](int32_t k, const Row& r) { return k < r.GetId(); }),
+                std::move(row));
+  }
+  void AddStandInRow() {
+    // New tables with the row added; the loaded ones stay alive for the items that point into them.
+    loadedEquipment_ = config::ConfigTables::GetEquipmentTable();
+    loadedItems_ = config::ConfigTables::GetItemTable();
+    ASSERT_NE(loadedEquipment_, nullptr);
+    ASSERT_NE(loadedItems_, nullptr);
+    const config::EquipmentRow* rifle = loadedEquipment_->GetRow(a_->GetEquipmentId());
+    ASSERT_NE(rifle, nullptr);
+    config::EquipmentRow row = *rifle;
+    row.SetId(kStandInId);
+    row.SetSlotId(90);
+    row.SetLoadoutKind(1);
+    auto table = std::make_shared<config::EquipmentTable>(*loadedEquipment_);
+    InsertByKey(table->Rows(), row);
+    config::ConfigTables::SetEquipmentTable(table);
+    config::ItemRow item;
+    item.SetId(kStandInItemId);
+    item.SetEquipmentId(kStandInId);
+    auto items = std::make_shared<config::ItemTable>(*loadedItems_);
+    InsertByKey(items->Rows(), item);
+    config::ConfigTables::SetItemTable(items);
+  }
+  std::shared_ptr<config::EquipmentTable> loadedEquipment_;
+  std::shared_ptr<config::ItemTable> loadedItems_;
   /// The item's controller (made when it has none) in a recording state.
   void Prepare(Equipment& item) {
     EquipmentController* c = agent_->FindController(item.GetSlotId());
@@ -138,7 +174,7 @@ class HandsSwitching : public testing::AgentWorld {
   LocalCharacterAgent* agent_ = nullptr;
   Equipment* a_ = nullptr;
   Equipment* proxy_ = nullptr;
-  std::unique_ptr<Equipment> x_, y_;
+  std::unique_ptr<Equipment> proxy, x_, y_;
   TimedItem* timedY_ = nullptr;  // y_
   std::vector<Asked> asked_;
   float now_ = 10;

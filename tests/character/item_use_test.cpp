@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CharacterFixture.h"
+#include "StandInRows.h"
 #include "RecordingChannels.h"
 #include "battle/RequestSender.h"
 #include "battle/context/SceneObjectFactory.h"
@@ -100,6 +101,7 @@ class ItemUse : public testing::AgentWorld {
     net::NetworkManager::GetInstance().SetSender(nullptr);
     ConfirmSendState::SetCurrentTargetId({});
     agent_->Release();
+    standIn_.reset();  // after the agent: its controllers hold it
     AgentWorld::TearDown();
   }
   template <class T = UseController>
@@ -115,9 +117,10 @@ class ItemUse : public testing::AgentWorld {
   }
   /// The grenade's row usable in every motion state with use operations 35 (unavailable) and 36, while it lives.
   struct UsableGrenade {
-    config::EquipmentRow* row = config::ConfigTables::GetEquipmentTable()->GetRow(1002);
-    int32_t rules = row->GetMotionRuleId();
-    UsableGrenade() {
+    config::EquipmentRow* row;
+    int32_t rules;
+    explicit UsableGrenade(config::EquipmentRow* r = config::ConfigTables::GetEquipmentTable()->GetRow(1002))
+        : row(r), rules(r->GetMotionRuleId()) {
       row->SetMotionRuleId(1);
       row->SetOperationId35(35);
       row->SetOperationId36(36);
@@ -135,6 +138,8 @@ class ItemUse : public testing::AgentWorld {
   LocalCharacterAgent* agent_ = nullptr;
   Equipment* rifle_ = nullptr;
   Equipment* grenade_ = nullptr;
+  testing::StandInRows standInRows_;
+  std::unique_ptr<Equipment> standIn_;
 };
 
 TEST_F(ItemUse, TheReportingUseReportsEachPhaseAndGoesBackToTheDefaultState) {
@@ -349,11 +354,17 @@ TEST_F(ItemUse, ATimedBindingIsCurrentWhileActiveAndDrivesTheSwitchAndItsOperati
 }
 
 TEST_F(ItemUse, TheDefaultAndDirectBindingsFollowTheOperationTheUseStarts) {
-  const UsableGrenade usable;
-  config::EquipmentRow* row = usable.row;
+  // An item of kind 1 stands for the rifle: the rifle stays in the hands.
+  config::EquipmentRow* standInRow = standInRows_.Add(1002, 1090, 90, 1);
+  ASSERT_NE(standInRow, nullptr);
+  standInRow->SetClassName("Hands");  // a plain item: the use bindings come from the controller under test
+  standIn_ = ItemClasses::Create(1090, 0, c_.get());
+  Equipment* standIn = standIn_.get();
+  ASSERT_NE(standIn, nullptr);
+  const UsableGrenade usable(standInRow);
   auto* rifle = Controller(*rifle_);  // the held controller
   Entered<Other>(*rifle);
-  auto* grenade = Controller(*grenade_);
+  auto* grenade = Controller(*standIn);
   auto* current = Entered<CodeRecorder>(*grenade);
   grenade->SetPrimaryState(current);
   ASSERT_EQ(grenade->SelectOperationId(), 36) << "usable now: the mode operation";
@@ -368,9 +379,9 @@ TEST_F(ItemUse, TheDefaultAndDirectBindingsFollowTheOperationTheUseStarts) {
   EXPECT_TRUE(agent_->GetSwitchFlag());
   EXPECT_EQ(agent_->GetLastSwitchRequest()->RequestKind, LocalCharacterAgent::SwitchRequest::kSequence);
 
-  grenade_->SetCount(0);
+  standIn->SetCount(0);
   EXPECT_FALSE(binding.IsReady()) << "the count spent";
-  grenade_->SetCount(-1);
+  standIn->SetCount(-1);
 
   DirectUseBinding direct(*grenade);
   EXPECT_FALSE(direct.Use());

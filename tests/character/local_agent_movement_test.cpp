@@ -493,6 +493,21 @@ TEST_F(LocalAgentMovementTest, SectorLooksKeepTheYawNearTheBodyAndTheRoomTestBlo
   EXPECT_NEAR(Signed(Yaw(*c_)), -40, 1e-3f);
 }
 
+TEST_F(LocalAgentMovementTest, ResettingTheLookLimitsTurnsBodyAndLookToTheView) {
+  agent_->SetLookLimits({-10, 10});
+  c_->SetRotationMoveViewPoint(engine::Quaternion::identity());
+  c_->SetLookRotation(engine::Quaternion::identity());
+  c_->SetAimAngles({0, 70, 0});  // the player looked 70 degrees right of the body
+  const engine::Vector3 height = c_->GetStateHeight();
+  agent_->ResetLookLimits();
+  Session().Update();  // the commander's targets are commands
+  EXPECT_EQ(agent_->GetLookLimits(), Values().LookLimits);
+  EXPECT_NEAR(c_->GetRotation().eulerAngles().y, 70, 1e-3f);
+  EXPECT_NEAR(c_->GetLookRotation().eulerAngles().y, 70, 1e-3f);
+  // The body turned about its view point's offset: the offset turns with it, its height stays.
+  EXPECT_NEAR(c_->GetStateHeight().y, height.y, 1e-4f);
+}
+
 TEST_F(LocalAgentMovementTest, LookInputClearsTheAimCorrectionAndOverridesTheAssistBeyondTheStep) {
   battle::InputState& in = battle::InputState::GetInstance();
   agent_->SetAimCorrection({5, 5});

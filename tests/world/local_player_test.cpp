@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -25,9 +27,19 @@
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/operations/AgentOperation.h"
 #include "character/operations/OperationSlots.h"
+#include "character/operations/PanelOperation.h"
 #include "character/weapons/WeaponController.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TouchInput.h"
+#include "engine/Behaviour.h"
+#include "bot/BattleView.h"
+#include "bot/Bot.h"
+#include "bot/BotPlan.h"
 #include "net/battle/messages/messages_reports.gen.h"
 #include "net/battle/messages/messages_requests.gen.h"
 #include "engine/physics/Collider.h"
@@ -35,6 +47,15 @@
 #include "settings/BattleSettings.h"
 #include "support/LogCapture.h"
 #include "world/BattleServerFixture.h"
+#include "battle/context/SceneObjectFactory.h"
+#include "engine/physics/Rigidbody.h"
+#include "render/pool/ObjectPool.h"
+#include "render/pool/PrefabRegistry.h"
+#include "world/scene_objects/ObjectFactory.h"
+#include "world/scene_objects/PhysicsObjectBody.h"
+#include "world/scene_objects/PhysicsObjectUtil.h"
+#include "world/scene_objects/PhysicsObjectView.h"
+#include "world/scene_objects/SceneObjectWrapper.h"
 
 namespace kestrel::world {
 namespace {
@@ -66,6 +87,18 @@ class LocalPlayerTest : public character::testing::AgentWorld {
     floor_->transform()->SetLocalScale({50, 1, 50});
     floor_->AddComponent<engine::BoxCollider>();
     engine::Physics::SyncTransforms();
+    // The thrown grenade's scene object as the program makes it: its view and its body by the sample rows' paths.
+    grenadeView_ = engine::GameObject::Create("GrenadeView");
+    grenadeView_->SetActive(false);
+    grenadeView_->AddComponent<world::PhysicsObjectView>();
+    render::PrefabRegistry::Register(std::string(world::PhysicsObjectUtil::kPrefabFolder) + "objects/grenade", grenadeView_, 0);
+    grenadeBody_ = engine::GameObject::Create("GrenadeBody");
+    grenadeBody_->SetActive(false);
+    grenadeBody_->AddComponent<engine::Rigidbody>();
+    grenadeBody_->AddComponent<engine::SphereCollider>();
+    grenadeBody_->AddComponent<world::PhysicsObjectBody>();
+    render::PrefabRegistry::Register(std::string(world::PhysicsObjectUtil::kPrefabFolder) + "items/grenade", grenadeBody_, 0);
+    world::ObjectFactory::Install();
     server_.Connect();
     Session().SetLocalPlayerId(1);
     Session().CreateLocalCharacter(Spawn(1));
@@ -79,8 +112,15 @@ class LocalPlayerTest : public character::testing::AgentWorld {
   }
   void TearDown() override {
     Input::Reset();
+    engine::TouchInput::Reset();
     battle::InputState::GetInstance().ResetAll();
     Session().Release();
+    battle::SceneObjectFactory::SetMaker({});
+    world::SceneObjectStore::Clear();
+    render::PrefabRegistry::Clear();
+    if (render::ObjectPool::HasInstance()) engine::Object::DestroyImmediate(render::ObjectPool::GetInstance()->gameObject());
+    engine::Object::DestroyImmediate(grenadeView_.get());
+    engine::Object::DestroyImmediate(grenadeBody_.get());
     character::LocalCharacterAgent::SetEditorKeyboardEnabled(false);
     Settings().AccelerationSettings.Acceleration = savedAcceleration_;
     engine::Object::Destroy(floor_);
@@ -126,6 +166,7 @@ class LocalPlayerTest : public character::testing::AgentWorld {
   character::LocalCharacterAgent* agent_ = nullptr;
   float now_ = 10;
   engine::Ref<engine::GameObject> floor_;
+  engine::Ref<engine::GameObject> grenadeView_, grenadeBody_;
   float savedAcceleration_ = 0;
 };
 
@@ -234,24 +275,146 @@ TEST_F(LocalPlayerTest, EngineInputMovesAimsFiresReloadsAndCrouchesThroughTheSes
   EXPECT_EQ(ClassOf(rifle->GetStateMachine().GetCurrent()), "WeaponReadyState");
 }
 
-TEST_F(LocalPlayerTest, TheGrenadeButtonGivesTheGrenadeItsUseBindingAndStartsTheSwitch) {
+TEST_F(LocalPlayerTest, TheGrenadeButtonHeldTakesTheGrenadeAndItsReleaseThrowsIt) {
   // What the program's hook does once the agent is ready: the panel gets the buttons of the loadout.
   character::OperationSlots::CreateForLoadout(*agent_);
   Frames(30);  // the hands take up the rifle
-  character::EquipmentController* grenade = agent_->GetAlternateSlotController();
+  character::EquipmentController* rifle = agent_->GetPrimarySlotController();
+  auto* grenade = dynamic_cast<character::ThrownProjectileController*>(agent_->GetAlternateSlotController());
   ASSERT_NE(grenade, nullptr);
-  // The panel button of the grenade, as a finger on the operation panel presses it.
-  character::ItemSlotOperation* button = nullptr;
-  for (const auto& op : agent_->GetAgentOperations())
-    if (auto* item = dynamic_cast<character::ItemSlotOperation*>(op.get()); item && item->GetController() == grenade)
-      button = item;
-  ASSERT_NE(button, nullptr) << "the battle start makes the grenade's button";
-  ASSERT_NE(grenade->GetStateSlotB(), nullptr) << "the button gives the grenade its use binding";
+  ASSERT_EQ(agent_->GetHeldController(), rifle);
+  // The panel's source of the grenade's button, as the screen's button hands it the finger.
+  character::PanelOperation* button = nullptr;
+  for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot; ++kind) {
+    auto* shown = dynamic_cast<character::PanelOperation*>(agent_->GetOperation(kind));
+    auto* item = shown ? dynamic_cast<character::ItemSlotOperation*>(&shown->GetButton()) : nullptr;
+    if (item && item->GetController() == grenade) button = shown;
+  }
+  ASSERT_NE(button, nullptr) << "the battle start shows the grenade's button";
+  ASSERT_NE(dynamic_cast<character::TimedUseBinding*>(grenade->GetStateSlotB()), nullptr)
+      << "a thrown item's button gives it the timed binding";
+  EXPECT_TRUE(button->GetButton().TakesHold());
+  const int32_t count = grenade->GetItem().GetUseCount();
+  // Finger down: the hands take the grenade and hold it ready to throw while the finger stays.
   Frame([button] { button->Press(); });
+  Frames(60);
+  EXPECT_EQ(agent_->GetHeldController(), grenade);
+  const std::string held = ClassOf(grenade->GetStateMachine().GetCurrent());
+  EXPECT_TRUE(held == "ThrowHoldState" || held == "ThrowPrepareState") << held;
+  EXPECT_TRUE(server_.Of<net::BattleMessage179>(0).empty()) << "nothing thrown while held";
+  // Finger up (then the click the screen's button also hears): the throw; the grenade is the loadout item
+  // in hand now, so the hands stay on its slot.
+  Frame([button] {
+    button->Release();
+    button->Click();
+  });
   Frames(90);
-  // The press starts the switch: the hand change is reported to the peer.
-  EXPECT_EQ(server_.Of<net::BattleMessage460>(1).size(), 1u);
+  const auto thrown = server_.Of<net::BattleMessage179>(1);
+  ASSERT_EQ(thrown.size(), 1u) << "the thrown object's launch reaches the peer";
+  EXPECT_EQ(agent_->GetHeldController(), grenade);
+  const std::string after = ClassOf(grenade->GetStateMachine().GetCurrent());
+  EXPECT_TRUE(after != "ThrowReleaseState" && after != "ThrowHoldState" && after != "ThrowPrepareState")
+      << "the throw is over: " << after;
+  EXPECT_LE(grenade->GetItem().GetUseCount(), count);
+  EXPECT_EQ(server_.Of<net::BattleMessage460>(1).size(), 1u) << "the hand change to the grenade is reported";
+  // The slot key takes the rifle back.
+  Tap(key::Slash);
+  Frames(60);
+  EXPECT_EQ(agent_->GetHeldController(), rifle);
   for (const auto& r : server_.Received()) EXPECT_NE(r.message, nullptr) << "undecodable message " << r.id;
+}
+
+// The operation panel's button as the screen has it: a graphic that hands the finger to the panel's source.
+class PanelButton : public engine::Behaviour,
+                    public engine::IPointerDownHandler,
+                    public engine::IPointerUpHandler,
+                    public engine::IPointerClickHandler {
+ public:
+  void OnPointerDown(engine::PointerEventData&) override {
+    if (source) source->Press();
+  }
+  void OnPointerUp(engine::PointerEventData&) override {
+    if (source) source->Release();
+  }
+  void OnPointerClick(engine::PointerEventData&) override {
+    if (source) source->Click();
+  }
+  character::IOperationSource* source = nullptr;
+};
+
+TEST_F(LocalPlayerTest, TheBotPlaysTheDefaultPlanAndThePeerDecodesWhatItsItemsSend) {
+  character::OperationSlots::CreateForLoadout(*agent_);
+  std::string error;
+  std::optional<bot::BotPlan> plan = bot::LoadBotPlan(std::string(KESTREL_DATA_DIR) + "/bots/default.json", error);
+  ASSERT_TRUE(plan) << error;
+  bot::Bot player(std::move(*plan), 7);
+  // A screen with the grenade's panel button where a finger finds it.
+  engine::Ref<engine::GameObject> canvas = engine::GameObject::Create("Canvas");
+  canvas->AddComponent<engine::Canvas>();
+  engine::RectTransform::Of(canvas)->SetSizeDelta({1920, 1080});
+  engine::Ref<engine::GameObject> slot = engine::GameObject::Create("Slot2");
+  slot->transform()->SetParent(canvas->transform(), false);
+  engine::RectTransform::Of(slot)->SetSizeDelta({120, 120});
+  engine::RectTransform::Of(slot)->SetAnchoredPosition({700, -300});
+  slot->AddComponent<engine::Image>();
+  engine::Ref<PanelButton> button = slot->AddComponent<PanelButton>();
+  Frame();  // the agent's first frame gives the items their controllers
+  auto* rifle = dynamic_cast<character::WeaponController*>(agent_->GetPrimarySlotController());
+  auto* grenade = dynamic_cast<character::ThrownProjectileController*>(agent_->GetAlternateSlotController());
+  ASSERT_NE(rifle, nullptr);
+  ASSERT_NE(grenade, nullptr);
+  for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot; ++kind) {
+    auto* shown = dynamic_cast<character::PanelOperation*>(agent_->GetOperation(kind));
+    auto* item = shown ? dynamic_cast<character::ItemSlotOperation*>(&shown->GetButton()) : nullptr;
+    if (item && item->GetController() == grenade) button->source = shown;
+  }
+  ASSERT_NE(button->source, nullptr);
+  const int32_t grenades = grenade->GetItem().GetUseCount();
+  const engine::Vector3 start = Own().GetPosition();
+  float travelled = 0;
+  engine::Vector3 last = start;
+  int magazineLow = 1000;
+  for (int i = 0; i < 1200 && !player.Finished(); ++i) {
+    Frame([&] {
+      bot::BotView view = bot::ObserveLocalCharacter();
+      view.throwButton = slot;
+      player.Frame(view, kStep);
+      engine::TouchInput::Process();
+      if (view.magazine >= 0) magazineLow = std::min(magazineLow, view.magazine);
+    });
+    travelled += (Own().GetPosition() - last).magnitude();
+    last = Own().GetPosition();
+  }
+  EXPECT_TRUE(player.Finished()) << "step " << player.StepIndex();
+  player.ReleaseAll();
+  engine::TouchInput::Process();
+  Frames(30);
+  EXPECT_EQ(player.Stats().stepsSkipped, 1) << "only the place step: the sample loadout has no device";
+  EXPECT_GT(travelled, 3.0f) << "the route moved the character";
+
+  // What the peer decoded, by kind, once the throw's launch is in.
+  server_.Of<net::BattleMessage179>(1);
+  const std::map<uint32_t, int> ids = Decoded();
+  const auto count = [&ids](uint32_t id) { return ids.count(id) ? ids.at(id) : 0; };
+  std::string seen;
+  for (const auto& [id, n] : ids) seen += " " + std::to_string(id) + "x" + std::to_string(n);
+  SCOPED_TRACE("decoded:" + seen);
+  EXPECT_GT(count(net::BattleMessage1::MessageId), 10) << "pose reports along the route";
+  EXPECT_GE(count(net::BattleMessage3::MessageId), 2) << "the crouch and the stand";
+  EXPECT_GT(count(net::BattleMessage19::MessageId), 0) << "shots";
+  EXPECT_GE(count(net::BattleMessage411::MessageId), 1) << "the reload's phases";
+  EXPECT_EQ(count(net::BattleMessage179::MessageId), 1) << "one grenade thrown";
+  EXPECT_GE(count(net::BattleMessage460::MessageId), 4) << "the two switches and the throw's hand changes";
+  // The magazine ran empty and the reload filled it; the grenade left the hand; the rifle is back, ready.
+  EXPECT_EQ(magazineLow, 0);
+  auto* weapon = dynamic_cast<character::WeaponItem*>(&rifle->GetItem());
+  ASSERT_NE(weapon, nullptr);
+  EXPECT_GT(rifle->GetAmmoBlock().First, 0);
+  EXPECT_LE(grenade->GetItem().GetUseCount(), grenades);
+  EXPECT_EQ(agent_->GetHeldController(), rifle);
+  EXPECT_EQ(ClassOf(rifle->GetStateMachine().GetCurrent()), "WeaponReadyState");
+  EXPECT_EQ(ClassOf(grenade->GetStateMachine().GetCurrent()), "ItemStowedState");
+  engine::Object::DestroyImmediate(canvas.get());
 }
 
 }  // namespace

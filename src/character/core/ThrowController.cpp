@@ -37,7 +37,10 @@ ThrowController::Pose ThrowController::GetLaunchPose(EquipmentController& contro
   const auto* view = item.GetLinkedAs<ILaunchPointView>();
   engine::Ref<engine::Transform> point = view ? view->GetLaunchPoint() : engine::Ref<engine::Transform>();
   if (!point) {
-    Log::ErrorFormat("ThrowController: item {0} has no view with a launch point", item.GetEquipmentId());
+    // An item shown without its held view (none is linked yet) still throws: along the aim.
+    Log::WarningFormat("ThrowController: item {0} has no view with a launch point; it launches along the aim",
+                       item.GetEquipmentId());
+    pose.Rotation = c->GetAimRotationRef();
     return pose;
   }
   pose.Rotation = point->rotation();

@@ -148,8 +148,10 @@ void LocalCharacterAgent::ResetLookLimits() {
   Character* c = GetCharacterRef();
   CharacterCommander* commander = GetCommander();
   if (!c || !commander) return;
-  commander->SetRotationTarget(c->GetRotation());
-  commander->SetLookRotationTarget(c->GetRotation());
+  // Both follow the player's view: the body's own rotation lags behind the look after a limited look.
+  const engine::Quaternion view = c->GetViewRotation();
+  commander->SetRotationTargetB(view);
+  commander->SetLookRotationTarget(view);
 }
 
 void LocalCharacterAgent::FillPose(CameraPose& pose) {

@@ -5,10 +5,21 @@
 #include "character/core/EquipmentController.h"
 #include "character/core/ItemClasses.h"
 #include "character/core/UseBindings.h"
+#include "character/items/ItemActionController.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "core/Log.h"
 
 namespace kestrel::character {
+
+namespace {
+constexpr int32_t kDefaultBindingType = 0, kTimedBindingType = 1;
+
+// The binding a loadout button gives its controller: the thrown items' is timed (the press takes the item
+// into the hands and holds it, the release throws); every other item's is the default one.
+int32_t PanelBindingTypeOf(const EquipmentController& controller) {
+  return dynamic_cast<const ItemActionController*>(&controller) ? kTimedBindingType : kDefaultBindingType;
+}
+}  // namespace
 
 TimeWindow AgentOperation::GetShownEffectWindow() const { return {}; }
 TimeWindow AgentOperation::GetShownCooldownWindow() const { return {}; }
@@ -50,11 +61,12 @@ EquipmentController* ItemSlotOperation::GetController() const {
 void ItemSlotOperation::Bind() const {
   if (!controller_) return;
   // A loadout item's press reaches the item only through the controller's use binding: a panel slot gets the
-  // default binding (a press switches to the item and starts its use), a slot past the panel the switch-use one.
-  // A binding the controller already has is kept; the other item buttons spend a use without one. The kind
-  // comes from the constructor: a dynamic cast there would still see the base class.
+  // binding of the controller's kind (a press switches to the item and starts its use; a thrown item's is
+  // timed and confirmed by the release), a slot past the panel the switch-use one. A binding the controller
+  // already has is kept; the other item buttons spend a use without one. The kind comes from the
+  // constructor: a dynamic cast there would still see the base class.
   if (!controller_->GetStateSlotB() && loadoutButton_)
-    controller_->InitBinding(slot_, kDefaultBindingType);
+    controller_->InitBinding(slot_, PanelBindingTypeOf(*controller_));
   controller_->BindOperation(operationNumber_, operationValue_);
 }
 
@@ -72,6 +84,17 @@ int32_t ItemSlotOperation::GetShownCount() const {
 void ItemSlotOperation::Press() {
   EquipmentController* controller = GetController();
   if (ItemUseBinding* binding = controller ? controller->GetStateSlotB() : nullptr) binding->Trigger();
+}
+
+bool ItemSlotOperation::TakesHold() const {
+  EquipmentController* controller = GetController();
+  const ItemUseBinding* binding = controller ? controller->GetStateSlotB() : nullptr;
+  return dynamic_cast<const TimedUseBinding*>(binding) != nullptr;
+}
+
+void ItemSlotOperation::LetGo() {
+  EquipmentController* controller = GetController();
+  if (ItemUseBinding* binding = controller ? controller->GetStateSlotB() : nullptr) binding->Confirm();
 }
 
 void ItemSlotOperation::OnTriggerEnter(const std::any& collider) {

@@ -81,6 +81,10 @@ class AgentOperation : public CounterHolder {
   virtual void Release() {}
   /// The button pressed: sets the press flag of the input state it stands for (nothing here).
   virtual void Press() {}
+  /// Whether the button is used while a finger holds it: down presses, lifting lets go (a click otherwise).
+  virtual bool TakesHold() const { return false; }
+  /// The finger lifted from a button that takes holds.
+  virtual void LetGo() {}
 
   // What the operation panel shows of the button (LocalCharacterAgent::ShowOperation).
   virtual bool IsShownUsable() const { return true; }
@@ -119,6 +123,9 @@ class ItemSlotOperation : public AgentOperation {
   /// The item's use count (0 without a controller).
   int32_t GetShownCount() const override;
   void Press() override;
+  /// A timed binding (a thrown item's) takes holds: the lift confirms the use.
+  bool TakesHold() const override;
+  void LetGo() override;
   void OnTriggerEnter(const std::any& collider) override;
   void OnTriggerExit(const std::any& collider) override;
   // Nothing of these without a controller.
@@ -138,7 +145,6 @@ class ItemSlotOperation : public AgentOperation {
   /// 1 or 2: the loadout item whose slot controller the button waits for; 0 for another item.
   int loadoutSlot_ = 0;
   bool loadoutButton_ = false;
-  static constexpr int32_t kDefaultBindingType = 0;
   /// Gives the controller its use binding, once, and binds the description's operation.
   void Bind() const;
   int32_t slot_ = 0;

@@ -17,10 +17,17 @@ class PanelOperation final : public IOperationSource {
   int GetCount() const override { return button_.GetShownCount(); }
   TimeWindow GetEffectWindow() const override { return button_.GetShownEffectWindow(); }
   TimeWindow GetCooldownWindow() const override { return button_.GetShownCooldownWindow(); }
-  void Click() override { button_.Press(); }
-  // The buttons take one-frame presses: holding adds nothing.
-  void Press() override {}
-  void Release() override {}
+  // Most buttons take one-frame presses (the click); a button that takes holds is used while the finger
+  // is down and lets go when it lifts.
+  void Click() override {
+    if (!button_.TakesHold()) button_.Press();
+  }
+  void Press() override {
+    if (button_.TakesHold()) button_.Press();
+  }
+  void Release() override {
+    if (button_.TakesHold()) button_.LetGo();
+  }
 
  private:
   AgentOperation& button_;

@@ -3,6 +3,7 @@
 // after the switch to it.
 #include <gtest/gtest.h>
 
+#include "character/StandInRows.h"
 #include "ThrownWorld.h"
 #include "character/items/HeldReportWeaponController.h"
 
@@ -26,6 +27,8 @@ class HeldReportTest : public testing::ThrownWorld {
     return values;
   }
   Equipment* Weapon() const { return c_->GetLoadoutEquipment2(); }
+  testing::StandInRows standInRows_;
+  std::unique_ptr<Equipment> standIn_;
 };
 
 TEST_F(HeldReportTest, OnlyChangesOfWhetherTheWeaponIsHeldAreSent) {
@@ -59,7 +62,15 @@ TEST_F(HeldReportTest, Input7SwitchesToTheWeaponThenHandsTheInputToTheController
   state->Enter();
   inHand->UpdateStates();
   agent_->SetHeldController(inHand);
-  auto& held = Adopt<HeldReportWeaponController>(*Weapon());
+  // The weapon stands for the rifle (loadout kind 1): the rifle stays in the hands. It shares the grenade's
+  // slot, unregistered.
+  ASSERT_NE(standInRows_.Add(1002, 1090, 2, 1), nullptr);
+  {
+    kestrel::testing::LogCapture quiet;
+    standIn_ = std::make_unique<Equipment>(10900, c_.get());
+  }
+  Equipment* weapon = standIn_.get();
+  auto& held = Adopt<HeldReportWeaponController>(*weapon);
   ASSERT_NE(dynamic_cast<HeldReportWeaponReadyState*>(held.GetStateSlotC()), nullptr);
   held.GetStateSlotC()->Enter();
   Frame();
@@ -69,7 +80,7 @@ TEST_F(HeldReportTest, Input7SwitchesToTheWeaponThenHandsTheInputToTheController
   EXPECT_EQ(agent_->GetSwitchRequestCount(), before) << "other inputs are ignored";
   held.HandleInputPhase(7, {});
   ASSERT_EQ(agent_->GetSwitchRequestCount(), before + 1);
-  EXPECT_EQ(agent_->GetLastSwitchRequest()->Item, Weapon());
+  EXPECT_EQ(agent_->GetLastSwitchRequest()->Item, weapon);
   EXPECT_EQ(agent_->GetLastSwitchMode(), 1);
   EXPECT_TRUE(state->codes.empty()) << "handed on only once the switch is done";
   CompleteSwitch();

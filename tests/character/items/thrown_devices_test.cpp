@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "character/StandInRows.h"
 #include "ThrownWorld.h"
 #include "battle/commands/CommandCenter.h"
 #include "character/items/ThrownChargeController.h"
@@ -46,7 +47,14 @@ class ThrownDevices : public testing::ThrownWorld {
  protected:
   void SetUp() override {
     ThrownWorld::SetUp();
-    row_ = config::ConfigTables::GetEquipmentTable()->GetRow(1002);
+    // The device item stands for the rifle (loadout kind 1), so the rifle stays in the hands; it shares the
+    // grenade's slot, unregistered like the item it replaces.
+    row_ = standInRows_.Add(1002, 1090, 2, 1);
+    ASSERT_NE(row_, nullptr);
+    {
+      kestrel::testing::LogCapture quiet;  // the loadout grenade holds its slot
+      item_ = std::make_unique<ArmedThrownItem>(10900, c_.get());
+    }
     saved_ = {row_->GetMotionRuleId(), row_->GetOperationId40(), row_->GetOperationId42(), row_->GetOperationId43(),
               row_->GetOperationId35()};
     row_->SetMotionRuleId(1);  // usable in every motion state
@@ -69,6 +77,7 @@ class ThrownDevices : public testing::ThrownWorld {
   IChannelRequester* Offered() { return agent_->GetRequestChannels().GetFirst(LocalCharacterAgent::kActionChannel); }
 
   class Idle final : public ActionState {};
+  testing::StandInRows standInRows_;
   config::EquipmentRow* row_ = nullptr;
   std::array<int32_t, 5> saved_{};
   EquipmentController* hands_ = nullptr;
