@@ -43,7 +43,6 @@
 #include "world/GameLayers.h"
 #include "world/game/SceneValueService.h"
 #include "world/objects/DestructibleProp.h"
-#include "world/scene_objects/PhysicsObjectBody.h"
 #include "world/scene_objects/PhysicsObjectView.h"
 #include "world/scene_objects/PlacedDevices.h"
 #include "world/scene_objects/SupplyBoxes.h"
@@ -385,8 +384,6 @@ void ObjectView(const std::string& type) {
 }
 
 void RegisterSceneObjectViews() {
-  // The thrown objects' bodies (the throwable row's prefab), beside their views.
-  ComponentRegistry::Register<PhysicsObjectBody>("PhysicsObjectBody");
   ObjectView<PhysicsObjectView>("PhysicsObjectView");
   ObjectView<SmoothedObjectView>("SmoothedObjectView");
   ObjectView<RigidbodyObjectView>("RigidbodyObjectView");
