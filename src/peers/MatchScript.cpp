@@ -338,10 +338,8 @@ struct BattleMatch::Impl {
         taken.Data.Field1.value = true;
         taken.Data.Field2 = made.Data.ObjectId;
         Send(taken);
-        // The throw uses up one of the item it came from.
-        net::BattleMessage138 used;
-        used.Data.Field1 = made.Data.ObjectId;
-        Send(used);
+        // No item-used-up notice (138): the thrown object's id does not say which
+        // of the player's items it came from, and a wrong one is an error on the client.
         std::lock_guard lock(mutex);
         ++summary.clientObjectsTaken;
         return;

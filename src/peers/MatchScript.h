@@ -12,7 +12,7 @@
 // players walk, report, shoot and die (PeerPlayers); the client's shots are
 // checked against the peer's own positions, its position reports move its
 // player there, its item reports (139) are answered with their result and
-// its thrown objects (175) are taken (176) and use up their item (138); a player the client lost track of
+// its thrown objects (175) are taken (176); a player the client lost track of
 // (159) is sent its full state (1130). The map's walls, read from the same
 // scene file the client loads, stop sight and shots.
 //

@@ -139,15 +139,14 @@ TEST_F(MatchTest, ALoggedInClientGetsBothSidesThenTheRoundsAndTheEnd) {
   const auto& answer = static_cast<const net::BattleMessage140&>(*inbox_.last[net::BattleMessage140::MessageId]);
   EXPECT_EQ(answer.Data.PlayerId.value, 0);  // accepted
   EXPECT_EQ(answer.Data.SlotId.value, 2);
-  // Its thrown object is taken and uses up one of its item.
+  // Its thrown object is taken.
   net::BattleMessage175 thrown;
   thrown.Data.ObjectId = PackedIdUtil::Compose(PeerPlayers::kGrenadeKind, BattleMatch::kClientSeat, 1, 2);
   client_->SendMessage(thrown);
-  ASSERT_TRUE(PumpFor(net::BattleMessage138::MessageId));
+  ASSERT_TRUE(PumpFor(net::BattleMessage176::MessageId));
   EXPECT_EQ(static_cast<const net::BattleMessage176&>(*inbox_.last[net::BattleMessage176::MessageId]).Data.Field2.value,
             thrown.Data.ObjectId.value);
-  EXPECT_EQ(static_cast<const net::BattleMessage138&>(*inbox_.last[net::BattleMessage138::MessageId]).Data.Field1.value,
-            thrown.Data.ObjectId.value);
+  EXPECT_EQ(Count(net::BattleMessage138::MessageId), 0);
   // A player the client lost track of: its full state.
   const uint8_t peerSeat = start.Data.Field7.GetItem(0).Field3.value;
   net::BattleMessage159 ask;
