@@ -29,7 +29,13 @@ TEST_F(SceneObjects, ModelControllers) {
 
   auto equipment = ConfigTables::GetEquipmentTable();
   const EquipmentRow* rifle = equipment->GetRow(1001);    // loadout kind 0
-  const EquipmentRow* grenade = equipment->GetRow(1002);  // loadout kind 1
+  // The sample grenade is a loadout item of its own (kind 0); a copy of it of kind 1 stands for the first loadout item.
+  const EquipmentRow* sampleGrenade = equipment->GetRow(1002);
+  ASSERT_NE(sampleGrenade, nullptr);
+  EXPECT_EQ(HolderModelControllers(rows->GetRow(1002), rows->GetRow(1003), sampleGrenade, true).SecondItem, std::nullopt);
+  EquipmentRow kindOne = *sampleGrenade;
+  kindOne.SetLoadoutKind(1);
+  const EquipmentRow* grenade = &kindOne;
   HolderControllers a = HolderModelControllers(rows->GetRow(1001), rows->GetRow(1003), rifle, true);
   EXPECT_EQ(a.FirstItem, "controllers/rifle");
   EXPECT_EQ(a.SecondItem, std::nullopt) << "the first item's loadout kind is 0";

@@ -55,6 +55,7 @@
 #include "app/boot/DeviceZones.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/ActiveBattle.h"
+#include "battle/BattleFlag.h"
 #include "battle/BattleManager.h"
 #include "battle/buffs/BuffSet.h"
 #include "config/tables/battle_tables.gen.h"
@@ -733,7 +734,7 @@ TEST_F(WiringTest, TeamMessagesTakeALineOfTheNoticeFeed) {
   engine::Object::DestroyImmediate(prefab.get());
 }
 
-TEST_F(WiringTest, SuppressibleBuffOverlaysVanishWhileTheBattleManagersScopeFlagIsUp) {
+TEST_F(WiringTest, SuppressibleBuffOverlaysVanishWhileTheBattleManagersEquipmentFlagIsOn) {
   config::ConfigRow14 row;
   row.SetColumn5(1);
   config::ConfigRow14 plain;
@@ -745,15 +746,16 @@ TEST_F(WiringTest, SuppressibleBuffOverlaysVanishWhileTheBattleManagersScopeFlag
   EXPECT_FALSE(overlay.IsSuppressed()) << "no battle manager";
   battle::BattleManager::Begin();
   Frame();
-  battle::TeamFlagSignal& flag = battle::BattleManager::GetInstance()->GetScopeSignal();
+  // The scoped weapon views set the manager's equipment flag with their team.
+  battle::BattleFlagBroadcaster* flag = battle::BattleFlagBroadcaster::OfManager();
+  ASSERT_NE(flag, nullptr);
   EXPECT_FALSE(overlay.IsSuppressed());
-  flag.Set(true, 2);
+  flag->Set(1, 2);
   EXPECT_TRUE(overlay.IsSuppressed());
   EXPECT_FALSE(unsuppressible.IsSuppressed()) << "the row does not allow it";
-  flag.Set(true, 1);
-  flag.Set(false, 2);
-  EXPECT_TRUE(overlay.IsSuppressed()) << "the other team still holds it";
-  flag.Set(false, 1);
+  flag->Set(1, 1);
+  EXPECT_TRUE(overlay.IsSuppressed()) << "another team's scope";
+  flag->Set(0, 1);
   EXPECT_FALSE(overlay.IsSuppressed());
   battle::BattleManager::End();
   EXPECT_FALSE(overlay.IsSuppressed()) << "the battle is over";
