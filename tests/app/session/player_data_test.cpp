@@ -213,7 +213,8 @@ TEST_F(PlayerDataTest, GroupValuesComeFromTheCounterTablesOrTheNamedGroups) {
   EXPECT_EQ(Player().GetGroupValue(current, "7"), 70);
   EXPECT_EQ(Player().GetGroupValue(current, "8"), 0);
   EXPECT_EQ(Player().GetGroupValue(current, "seven"), 0);
-  EXPECT_EQ(log.Errors(), 1u);
+  // Only this error: a battle channel an earlier test of the binary left connecting may log its own.
+  EXPECT_EQ(log.Count(engine::LogType::Error, "Counter table key \"seven\""), 1u) << log.Dump();
   EXPECT_EQ(Player().GetGroupValue(std::string(session::CounterTablesEntry::kPrefix) + "9", "7"), 0);
 
   std::map<std::string, int64_t> target{{"stale", 1}};

@@ -637,7 +637,9 @@ TEST_F(ServerDataTest, SeenFlagsCountNewIdsAndUploadTheirGroups) {
     kestrel::testing::LogCapture log;
     seen.SetFlaggedGroup("0", 1);
     seen.SetFlaggedGroup("40000000", 1);
-    EXPECT_EQ(log.Errors(), 2u) << "groups without 32-bit ids are skipped";
+    // Only these errors: a battle channel an earlier test of the binary left connecting may log its own.
+    EXPECT_EQ(log.Count(engine::LogType::Error, "has no 32-bit ids"), 2u) << "groups without 32-bit ids are skipped\n"
+                                                                          << log.Dump();
   }
   EXPECT_EQ(seen.Flagged().size(), 2u);
 
