@@ -1,4 +1,5 @@
 #include "battle/routing/DirectHandlers.h"
+#include "battle/routing/TypedRoute.h"
 
 
 #include <cmath>
@@ -89,20 +90,6 @@ std::string PartsOf(ecs::PackedId id) {
 
 void SubmitAmmo(character::WeaponItem& weapon, int32_t loaded, int32_t spare, bool flag) {
   CommandCenter::SetAmmoCounts(&weapon, AmmoRecord{loaded, spare, flag});
-}
-
-template <class M>
-void Route(BattleClient& client, void (*handler)(BattleClient&, const M&)) {
-  client.AddRoute(M::MessageId, [&client, handler](std::unique_ptr<net::IBattleMessage>& message) {
-    if (auto* typed = dynamic_cast<M*>(message.get())) handler(client, *typed);
-  });
-}
-
-template <class M>
-void Route(BattleClient& client, void (*handler)(const M&)) {
-  client.AddRoute(M::MessageId, [handler](std::unique_ptr<net::IBattleMessage>& message) {
-    if (auto* typed = dynamic_cast<M*>(message.get())) handler(*typed);
-  });
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "battle/routing/ObjectMessageHandlers.h"
+#include "battle/routing/TypedRoute.h"
 
 #include <memory>
 
@@ -27,20 +28,6 @@ namespace {
 
 BattleSession* SessionOf(BattleClient& client) {
   return client.GetSession() ? client.GetSession() : ActiveBattle::GetSession();
-}
-
-template <class M>
-void Route(BattleClient& client, void (*handler)(BattleClient&, const M&)) {
-  client.AddRoute(M::MessageId, [&client, handler](std::unique_ptr<net::IBattleMessage>& message) {
-    if (auto* typed = dynamic_cast<M*>(message.get())) handler(client, *typed);
-  });
-}
-
-template <class M>
-void Route(BattleClient& client, void (*handler)(const M&)) {
-  client.AddRoute(M::MessageId, [handler](std::unique_ptr<net::IBattleMessage>& message) {
-    if (auto* typed = dynamic_cast<M*>(message.get())) handler(*typed);
-  });
 }
 
 }  // namespace
