@@ -98,6 +98,7 @@
 #include "presentation/CharacterViews.h"
 #include "world/game/BattleCollectors.h"
 #include "world/game/PlacedObjects.h"
+#include "world/level/LevelMovementSources.h"
 #include "world/level/ExplosiveInstallCheck.h"
 #include "world/level/RegionVolume.h"
 #include "world/walls/DestructibleWall.h"
@@ -348,6 +349,8 @@ void Wiring::Install() {
   character::ZoneDeviceItem::SetZoneFinder(
       [](int32_t id) -> character::IDeviceZone* { return world::RegionVolume::Find(id); });
   character::InstallCharacterHooks();
+  // The local character finds the level's openings and rope targets through the world's sources.
+  world::LevelMovementSources::Install();
   // Installed charges ask the level's install check where a charge would sit.
   character::InstalledChargeController::SetInstallCheck(&world::ExplosiveInstallCheck::Check);
   // Other players' characters ask the battle's zones whether they stand in another team's.

@@ -7,18 +7,25 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "battle/ShotRay.h"
 #include "battle/session/InputState.h"
 #include "bot/BattleView.h"
 #include "bot/Bot.h"
+#include "battle/util/LevelActivity.h"
+#include "character/items/RopeController.h"
+#include "character/movement/MovementStates.h"
+#include "config/ConfigTables.h"
+#include "config/tables/loadout_tables.gen.h"
 #include "character/CharacterFixture.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "engine/Input.h"
 #include "engine/RenderComponents.h"
 #include "engine/SerializedAsset.h"
 #include "engine/physics/Physics.h"
+#include "net/battle/messages/messages_reports.gen.h"
 #include "net/battle/messages/messages_requests.gen.h"
 #include "render/culling/RayCulledRenderer.h"
 #include "settings/BattleSettings.h"
@@ -26,6 +33,7 @@
 #include "world/BattleServerFixture.h"
 #include "world/GameLayers.h"
 #include "world/level/LevelComponents.h"
+#include "world/level/LevelMovementSources.h"
 #include "world/walls/WallSegment.h"
 
 namespace kestrel::world {
@@ -74,10 +82,10 @@ class DepotBotTest : public character::testing::AgentWorld {
     engine::Physics::SyncTransforms();
     server_.Connect();
     Session().SetLocalPlayerId(1);
-    // Inside the warehouse, west of the breach wall, facing north.
-    Session().CreateLocalCharacter(Spawn(1, 1001, 1002, {}, {-5.5f, 0.05f, -4.5f}));
+    Session().CreateLocalCharacter(Spawn(1, 1001, 1002, {}, spawnAt_));
     agent_ = dynamic_cast<character::LocalCharacterAgent*>(Context().GetLocalAgent());
     ASSERT_NE(agent_, nullptr);
+    sources_ = LevelMovementSources::AttachTo(*agent_);
     {
       kestrel::testing::LogCapture quiet;
       Session().Start(now_);
@@ -113,7 +121,25 @@ class DepotBotTest : public character::testing::AgentWorld {
   }
   Vector3 Position() { return agent_->GetCharacterRef()->GetPosition(); }
 
+  /// A plan of the given steps, read as the bot reads its files.
+  bot::BotPlan PlanOf(const std::string& steps) {
+    const std::filesystem::path file = dir_.path() / "plan.json";
+    std::ofstream(file) << R"({"name": "test", "jitter": 0, "steps": [)" << steps << "]}";
+    std::string error;
+    auto plan = bot::LoadBotPlan(file.string(), error);
+    EXPECT_TRUE(plan) << error;
+    return plan ? *plan : bot::BotPlan{};
+  }
+  int Received(uint32_t id) const {
+    int n = 0;
+    for (const auto& r : server_.Received()) n += r.id == id;
+    return n;
+  }
+
   static constexpr float kStep = 1.0f / 30;
+  /// Inside the warehouse, west of the breach wall, facing north.
+  Vector3 spawnAt_{-5.5f, 0.05f, -4.5f};
+  engine::Ref<LevelMovementSources> sources_;
   settings::BattleSettings::LayerMaskGroup savedMasks_;
   settings::BattleSettings::PhysicsQueryGroup savedQueries_;
   float savedAcceleration_ = 0;
@@ -155,6 +181,112 @@ TEST_F(DepotBotTest, TheStairsPlanClimbsToTheUpperFloorAndItsShotsEndOnTheWall) 
       [] {}, true);
   EXPECT_EQ(hitName, "South_Upper_West");
   EXPECT_NEAR(hitPoint.z, -5.85f, 1e-3f) << "the wall's inner face, short of the aim point";
+}
+
+
+// Outside the warehouse's east wall, at its ground-floor window.
+class DepotWindowTest : public DepotBotTest {
+ protected:
+  DepotWindowTest() { spawnAt_ = {10.5f, 0.05f, 0.2f}; }
+};
+
+TEST_F(DepotWindowTest, TheBotAtTheGroundWindowVaultsThroughItOntoTheFloorInside) {
+  battle::LevelActivity::Reset();
+  bot::Bot bot(PlanOf(R"({ "do": "walk", "to": [8.9, 0], "radius": 0.2, "seconds": 4 },
+                         { "do": "aim", "at": [0, 1.5, 0], "tolerance": 2, "seconds": 1 },
+                         { "do": "jump", "seconds": 0.5 },
+                         { "do": "wait", "seconds": 2 })"),
+               7);
+  Play(bot, 30 * 10);
+  EXPECT_TRUE(bot.Finished());
+  EXPECT_EQ(battle::LevelActivity::Current().vaults, 1);
+  // The landing marker's drop point behind the inner face, on the floor.
+  const Vector3 end = Position();
+  EXPECT_NEAR(end.x, 7.2f, 0.3f) << "through the window";
+  EXPECT_NEAR(end.z, 0.0f, 0.5f);
+  EXPECT_NEAR(end.y, 0.0f, 0.15f);
+  EXPECT_EQ(agent_->GetMotionState(), 1) << "standing again after the vault";
+  EXPECT_GT(Received(net::BattleMessage7::MessageId), 0) << "the vault was reported";
+}
+
+TEST_F(DepotWindowTest, AwayFromTheWindowOrFacingAwayThereIsNothingToVault) {
+  character::IObstacle* obstacle = nullptr;
+  character::ObstacleInfo info;
+  sources_->Refresh();
+  EXPECT_FALSE(sources_->FindObstacle(*agent_, obstacle, info)) << "outside the marker's box";
+  bot::Bot bot(PlanOf(R"({ "do": "walk", "to": [8.9, 0], "radius": 0.2, "seconds": 4 },
+                         { "do": "aim", "at": [20, 1.5, 0], "tolerance": 2, "seconds": 1 })"),
+               7);
+  Play(bot, 30 * 6);
+  sources_->Refresh();
+  EXPECT_FALSE(sources_->FindObstacle(*agent_, obstacle, info)) << "facing away from the window";
+  EXPECT_EQ(obstacle, nullptr);
+}
+
+// Before the outer wall's ground rope target.
+class DepotRopeTest : public DepotBotTest {
+ protected:
+  DepotRopeTest() { spawnAt_ = {8.75f, 0.05f, 3.0f}; }
+};
+
+TEST_F(DepotRopeTest, AtTheOuterWallsGroundTargetTheRopeThrowsFromTheGroundUpTheWall) {
+  bot::Bot bot(PlanOf(R"({ "do": "aim", "at": [0, 1.6, 3], "tolerance": 2, "seconds": 1 })"), 7);
+  Play(bot, 30 * 2);
+  sources_->Refresh();
+  ASSERT_EQ(agent_->GetRopeTriggers().size(), 1u) << "the ground target's box holds the character";
+  character::IRopeTrigger* trigger = agent_->GetRopeTriggers().front();
+  EXPECT_EQ(trigger->GetGroupId(), 1) << "the rope is the wall's";
+
+  character::RopeClimbingInput input;
+  input.position = agent_->GetPosition();
+  input.direction = agent_->GetAimDirection();
+  input.trigger = trigger;
+  character::RopeTargetResult result;
+  ASSERT_TRUE(sources_->Find(input, result));
+  const auto& rope = Settings().RopeSettings;
+  EXPECT_EQ(result.kind, 1);
+  EXPECT_NEAR(result.attachPoint.x, 8.15f + rope.ThrowWallDistance, 1e-3f) << "stands off the wall";
+  EXPECT_NEAR(result.attachPoint.z, 3.0f, 0.3f);
+  EXPECT_NEAR(result.pointA.x, 8.15f, 1e-3f) << "hangs on the wall's plane";
+  EXPECT_NEAR(result.pointA.y, result.attachPoint.y + rope.GroundHangHeight, 1e-3f);
+  EXPECT_NEAR(result.normal.x, 1.0f, 1e-3f);
+  const Vector3 throwPoint = sources_->GetThrowPoint(result.pointA, result.pointB, result.pointC);
+  EXPECT_NEAR(throwPoint.z, result.pointA.z, 1e-3f) << "the hang point's place on the span";
+
+  // The real rope controller throws at it.
+  battle::LevelActivity::Reset();
+  config::EquipmentRow* row = config::ConfigTables::GetEquipmentTable()->GetRow(1021);
+  ASSERT_NE(row, nullptr);
+  const int32_t rules = row->GetMotionRuleId();
+  row->SetMotionRuleId(1);
+  std::unique_ptr<character::Equipment> item;
+  character::RopeController* controller = nullptr;
+  {
+    kestrel::testing::LogCapture quiet;  // the rope item has no controller row
+    item = std::make_unique<character::Equipment>(10210, agent_->GetCharacterRef());
+    controller = static_cast<character::RopeController*>(
+        agent_->AdoptController(std::make_unique<character::RopeController>(*agent_, *item)));
+    controller->Setup();
+    controller->PrepareStates();
+    controller->EnterIdleState();
+  }
+  EXPECT_TRUE(controller->ThrowAtTarget());
+  EXPECT_EQ(battle::LevelActivity::Current().ropeThrows, 1);
+  EXPECT_NE(dynamic_cast<character::RopeThrowState*>(controller->GetStateMachine().GetCurrent()), nullptr);
+  row->SetMotionRuleId(rules);
+  agent_->Release();
+}
+
+TEST_F(DepotRopeTest, LeavingTheTargetsBoxLeavesTheRopeTrigger) {
+  bot::Bot wait(PlanOf(R"({ "do": "wait", "seconds": 0.2 })"), 7);
+  Play(wait, 30);
+  sources_->Refresh();
+  ASSERT_EQ(agent_->GetRopeTriggers().size(), 1u);
+  bot::Bot bot(PlanOf(R"({ "do": "walk", "to": [11, 3], "radius": 0.3, "seconds": 3 })"), 7);
+  Play(bot, 30 * 4);
+  sources_->Refresh();
+  EXPECT_TRUE(agent_->GetRopeTriggers().empty());
+  EXPECT_EQ(sources_->GetRopeTriggerCount(), 0u);
 }
 
 }  // namespace
