@@ -13,6 +13,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "engine/ComponentRegistry.h"
 #include "engine/Debug.h"
@@ -64,6 +65,32 @@ void RefField(const std::string& type, std::string name, Set set) {
 template <class T, class R>
 void RefMember(const std::string& type, std::string name, Ref<R> T::*member) {
   RefField<T, R>(type, std::move(name), [member](T& o, Ref<R> r) { o.*member = r; });
+}
+
+/// A list of references, each a path from the owner; a path that leads nowhere is logged and left out.
+template <class T, class R, class B>
+void RefList(const std::string& type, std::string name, std::vector<Ref<R>> B::*member) {
+  SerializedFields::Of<T>(type).Custom(name, [type, name, member](T& owner, const FieldValue& v) {
+    std::vector<std::string> paths;
+    if (!v.Get(paths)) return false;
+    Ref<T> self(&owner);
+    SerializedFields::AfterBuild([self, paths, type, name, member] {
+      if (!self) return;
+      std::vector<Ref<R>> found;
+      for (const std::string& path : paths) {
+        Ref<R> r = ReferenceTarget<R>::At(SerializedFields::ResolvePath(*self, path));
+        if (!r) {
+          Debug::LogError(type + "." + name + ": nothing at '" + path + "' from '" +
+                                      self->gameObject()->name() + "'; left out.",
+                                  self.get());
+          continue;
+        }
+        found.push_back(r);
+      }
+      (*self).*member = std::move(found);
+    });
+    return true;
+  });
 }
 
 }  // namespace kestrel::engine

@@ -18,6 +18,8 @@ constexpr uint32_t kSupplyBoxRow = 302;
 // The sample depot's two breakable barrels (scene ids 601, 602), one hit each round: a kind-6 id owns its scene id.
 constexpr uint64_t kBreakableKind = 6;
 constexpr uint64_t kFirstBarrel = 601;
+// The depot's breach wall (scene id 501, two blocks side by side), one block hit each round.
+constexpr uint64_t kBreachWall = 501;
 
 net::NetVector3 ToNet(const Point3& p) {
   net::NetVector3 n;
@@ -43,6 +45,13 @@ PeerPlayers::Messages WorldScript::RoundPlay(const PeerPlayers& players, int rou
   auto barrel = std::make_shared<net::BattleMessage72>();
   barrel->Data.Field3.Add(net::NetU64((kBreakableKind << 54) | ((kFirstBarrel + static_cast<uint64_t>((round + 1) % 2)) << 32)));
   out.push_back(barrel);
+  auto wall = std::make_shared<net::BattleMessage43>();
+  wall->Data.Field1.value = kBreachWall;
+  wall->Data.Field3 = ToNet({round % 2 == 0 ? -3.5f : -2.5f, 1.5f, 2.9f});
+  net::NetVarUInt block;
+  block.value = static_cast<uint64_t>(round % 2);
+  wall->Data.Field4.Add(block);
+  out.push_back(wall);
   const PeerPlayers::Player* actor = nullptr;
   for (const PeerPlayers::Player& p : players.All()) {
     if (p.simulated && p.alive) {

@@ -4,6 +4,7 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/SerializedFields.h"
+#include "engine/SerializedRefs.h"
 #include "engine/LayerMask.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -47,6 +48,7 @@ void RegisterCullingComponents() {
   ComponentRegistry::Register<CullingVolume>("CullingVolume");
   SerializedFields::Of<CullingVolume>("CullingVolume").Field("HoldFrames", &CullingVolume::holdFrames);
   ComponentRegistry::Register<WallColliderSet>("WallColliderSet");
+  engine::RefList<WallColliderSet>("WallColliderSet", "Colliders", &WallColliderSet::colliders);
 }
 
 // ---- ray-culled renderer ----

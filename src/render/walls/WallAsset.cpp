@@ -4,6 +4,8 @@
 
 #include "core/Log.h"
 #include "engine/Application.h"
+#include "engine/GameObject.h"
+#include "engine/Resources.h"
 #include "engine/SerializedFields.h"
 
 namespace kestrel::render {
@@ -94,6 +96,19 @@ void WallAsset::Register() {
       .Field("SurfaceType", &WallAsset::surfaceType)
       .Custom("OutlinePoints", [](WallAsset& a, const FieldValue& v) { return ReadPoints(v, a.outlinePoints); })
       .Field("VertexCount", &WallAsset::vertexCount)
+      .Custom("FracturePrefab",
+              [](WallAsset& a, const FieldValue& v) {
+                // The prefab of the wall's blocks, each with its collider; a path that loads nothing is an error of
+                // the file.
+                if (v.IsNull()) {
+                  a.fracturePrefab = nullptr;
+                  return true;
+                }
+                std::string path;
+                if (!v.Get(path)) return false;
+                a.fracturePrefab = engine::Resources::Load<engine::GameObject>(path);
+                return static_cast<bool>(a.fracturePrefab);
+              })
       .Custom("Decals", [](WallAsset& a, const FieldValue& v) {
         return v.IsObject() && Optional(v, "Size", a.decals.size) && Optional(v, "CrackScale", a.decals.crackScale);
       });

@@ -68,6 +68,7 @@ namespace kestrel::world {
 using engine::ComponentRegistry;
 using engine::FieldValue;
 using engine::Ref;
+using engine::RefList;
 using engine::SerializedFields;
 
 namespace {
@@ -346,31 +347,6 @@ void RegisterRopeAreas() {
       .Custom("Height", [](LandingRect& r, const FieldValue& v) { return v.Get(r.rect.height); });
 }
 
-/// A list of references, each a path from the owner, resolved once the tree exists.
-template <class T, class R, class B>
-void RefList(const std::string& type, std::string name, std::vector<Ref<R>> B::*member) {
-  SerializedFields::Of<T>(type).Custom(name, [type, name, member](T& owner, const FieldValue& v) {
-    std::vector<std::string> paths;
-    if (!v.Get(paths)) return false;
-    Ref<T> self(&owner);
-    SerializedFields::AfterBuild([self, paths, type, name, member] {
-      if (!self) return;
-      std::vector<Ref<R>> found;
-      for (const std::string& path : paths) {
-        Ref<R> r = engine::ReferenceTarget<R>::At(SerializedFields::ResolvePath(*self, path));
-        if (!r) {
-          engine::Debug::LogError(type + "." + name + ": nothing at '" + path + "' from '" +
-                                      self->gameObject()->name() + "'; left out.",
-                                  self.get());
-          continue;
-        }
-        found.push_back(r);
-      }
-      (*self).*member = std::move(found);
-    });
-    return true;
-  });
-}
 
 template <class T>
 void ObjectView(const std::string& type) {

@@ -142,6 +142,8 @@ TEST(RegisteredTypesTest, TheLevelKindsHaveTheirSerializedFields) {
       {"AttachedDeviceView", {"DefaultModel", "ModelForKind0"}},
       {"SurfaceTypeTable", {"SurfaceType", "Keys", "PackedValues"}},
       {"LookRotatorSettings", {"Limits", "PitchSpeed"}},
+      {"WallAsset", {"Blocks", "FracturePrefab"}},
+      {"WallColliderSet", {"Colliders"}},
   };
   for (const auto& [type, fields] : expected) {
     EXPECT_TRUE(engine::ComponentRegistry::Find(type) || engine::ScriptableObjectRegistry::Has(type)) << type;

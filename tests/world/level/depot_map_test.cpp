@@ -255,5 +255,32 @@ TEST_F(DepotMapTest, TheLevelActivityCountsBarricadesAndBreaksOnce) {
   battle::LevelActivity::Reset();
 }
 
+// The breach wall's blocks are its asset's fracture prefab, each a collider of its own: a hit on one
+// breaks that one, and a ray passes where it stood while the other still stops it.
+TEST_F(DepotMapTest, TheBreachWallsBlocksComeFromItsFracturePrefabAndAHitBreaksOne) {
+  ASSERT_NO_FATAL_FAILURE(Load());
+  LiveAt(10);
+  battle::LevelActivity::Reset();
+  DestructibleWall* wall = Context().GetSceneProp<DestructibleWall>(501);
+  ASSERT_NE(wall, nullptr);
+  ASSERT_EQ(wall->GetColliders().size(), 2u) << "the fracture prefab's collider set";
+  {
+    kestrel::testing::LogCapture quiet;  // the break effects want the battle's effect pools
+    wall->HitBlock(1, {-2.5f, 1.5f, 2.9f});
+  }
+  EXPECT_TRUE(wall->GetColliders()[0]->enabled());
+  EXPECT_FALSE(wall->GetColliders()[1]->enabled());
+  EXPECT_EQ(battle::LevelActivity::Current().wallHits, 1);
+  EXPECT_EQ(battle::LevelActivity::Current().wallBlocksBroken, 1);
+  engine::Physics::SyncTransforms();
+  const int shots = Settings().LayerMasks.ShotLayers;
+  engine::RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::Raycast({-3.5f, 1.5f, 0}, {0, 0, 1}, hit, 10, shots, engine::QueryTriggerInteraction::Ignore));
+  EXPECT_EQ(hit.collider->gameObject()->name(), "Block0");
+  ASSERT_TRUE(engine::Physics::Raycast({-2.5f, 1.5f, 0}, {0, 0, 1}, hit, 10, shots, engine::QueryTriggerInteraction::Ignore));
+  EXPECT_GT(hit.point.z, 3.5f) << "through the broken block, " << hit.collider->gameObject()->name();
+  battle::LevelActivity::Reset();
+}
+
 }  // namespace
 }  // namespace kestrel::world::testing
