@@ -32,6 +32,7 @@
 #include "support/LogCapture.h"
 #include "world/BattleServerFixture.h"
 #include "world/GameLayers.h"
+#include "world/level/BarricadeSlot.h"
 #include "world/level/LevelComponents.h"
 #include "world/level/LevelMovementSources.h"
 #include "world/walls/WallSegment.h"
@@ -287,6 +288,40 @@ TEST_F(DepotRopeTest, LeavingTheTargetsBoxLeavesTheRopeTrigger) {
   sources_->Refresh();
   EXPECT_TRUE(agent_->GetRopeTriggers().empty());
   EXPECT_EQ(sources_->GetRopeTriggerCount(), 0u);
+}
+
+// Before the south doorway, facing it.
+class DepotDoorTest : public DepotBotTest {
+ protected:
+  DepotDoorTest() { spawnAt_ = {0.0f, 0.05f, -7.0f}; }
+};
+
+TEST_F(DepotDoorTest, ABoardWornDownInTheDoorwayIsVaultedAndAnEmptyDoorwayIsNoObstacle) {
+  bot::Bot wait(PlanOf(R"({ "do": "wait", "seconds": 0.2 })"), 7);
+  Play(wait, 30);
+  character::IObstacle* obstacle = nullptr;
+  character::ObstacleInfo info;
+  EXPECT_FALSE(sources_->FindObstacle(*agent_, obstacle, info)) << "no board: the doorway is walked through";
+  engine::Ref<BarricadeSlot> slot =
+      engine::GameObject::Find("DepotRoot/Barricades/Barricade_SouthDoor")->GetComponent<BarricadeSlot>();
+  ASSERT_TRUE(slot);
+  // The battle files the level's props as the scene starts in it; this scene was made before the battle.
+  if (!Context().GetSceneProp<BarricadeSlot>(301)) Context().AddSceneProp(slot.get());
+  {
+    kestrel::testing::LogCapture quiet;  // the install cue wants the battle's effect pools
+    slot->SetState(1);
+  }
+  engine::Physics::SyncTransforms();
+  ASSERT_TRUE(sources_->FindObstacle(*agent_, obstacle, info)) << "a board up and worn to the threshold";
+  EXPECT_NE(obstacle, nullptr);
+  EXPECT_FALSE(info.climb);
+  EXPECT_LT(info.point0.z, info.point1.z) << "in on the near face, out on the far one";
+  EXPECT_GT(info.point2.z, -6.0f) << "the landing lies inside";
+  battle::LevelActivity::Reset();
+  bot::Bot bot(PlanOf(R"({ "do": "jump", "seconds": 0.5 }, { "do": "wait", "seconds": 1.5 })"), 7);
+  Play(bot, 30 * 3);
+  EXPECT_EQ(battle::LevelActivity::Current().vaults, 1);
+  EXPECT_NEAR(Position().z, info.point2.z, 0.3f);
 }
 
 }  // namespace
