@@ -8,6 +8,7 @@
 
 #include "battle/manager/SceneEffects.h"
 #include "battle/modes/ObjectiveController.h"
+#include "battle/sensors/TriggerSensor.h"
 #include "battle/util/HitProbe.h"
 #include "character/battle_audio/AmbientZones.h"
 #include "character/input/AimTargetQuery.h"
@@ -545,6 +546,13 @@ void RegisterLevelMarkers() {
   ComponentRegistry::Register<battle::ObjectiveController>("ObjectiveController");
   RefList<battle::ObjectiveController>("ObjectiveController", "Anchors", &battle::ObjectiveController::Anchors);
   RefList<battle::ObjectiveController>("ObjectiveController", "Sites", &battle::ObjectiveController::Sites);
+
+  // The character prefab's trigger sensor (the layers of its second kind of sensed collider), and the
+  // notifier a sensed scene object carries so that the sensor forgets it when it goes away.
+  ComponentRegistry::Register<battle::TriggerSensorHost>("TriggerSensorHost");
+  SerializedFields::Of<battle::TriggerSensorHost>("TriggerSensorHost")
+      .Field("SecondKindLayers", &battle::TriggerSensorHost::secondKindLayers);
+  ComponentRegistry::Register<battle::LifetimeNotifier>("LifetimeNotifier");
 
   // Ambience zones of the map's rooms.
   ComponentRegistry::Register<character::AmbientZone>("AmbientZone");

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/boot/ClientBoot.h"
+#include "character/core/ItemKinds.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/RegistryNames.h"
 #include "engine/ScriptableObject.h"
@@ -76,9 +77,10 @@ std::map<std::string, std::string> CodeOnly() {
   return out;
 }
 
-/// What the start-up registers: the scene types, then the graph assets that the wiring adds.
+/// What the start-up registers: the scene types, then the agent classes and graph assets that the wiring adds.
 void RegisterAsTheStartUpDoes() {
   ClientBoot::RegisterTypes();
+  character::RegisterAgentClasses();
   RegisterGraphAssets();
 }
 
@@ -144,6 +146,7 @@ TEST(RegisteredTypesTest, TheLevelKindsHaveTheirSerializedFields) {
       {"LookRotatorSettings", {"Limits", "PitchSpeed"}},
       {"WallAsset", {"Blocks", "FracturePrefab"}},
       {"WallColliderSet", {"Colliders"}},
+      {"TriggerSensorHost", {"SecondKindLayers"}},
   };
   for (const auto& [type, fields] : expected) {
     EXPECT_TRUE(engine::ComponentRegistry::Find(type) || engine::ScriptableObjectRegistry::Has(type)) << type;
