@@ -20,6 +20,7 @@
 #include "render/props/RegionVolumePlateView.h"
 #include "render/props/SceneProp.h"
 #include "render/scene/SceneComponents.h"
+#include "render/scene/SceneGroups.h"
 #include "world/grid/PointObserver.h"
 #include "world/grid/TagList.h"
 #include "world/queries/PhysicsQuery.h"
@@ -462,6 +463,9 @@ void RegisterLevelMarkers() {
       "DestructibleSurfaceView", "Surface", &render::DestructibleSurfaceView::surface);
   ComponentRegistry::Register<render::ObjectTypeTag>("ObjectTypeTag");
   SerializedFields::Of<render::ObjectTypeTag>("ObjectTypeTag").Field("Type", &render::ObjectTypeTag::type);
+  // Level objects the match phases act on by group.
+  ComponentRegistry::Register<render::SceneGroupMember>("SceneGroupMember");
+  SerializedFields::Of<render::SceneGroupMember>("SceneGroupMember").Field("GroupId", &render::SceneGroupMember::groupId);
   ComponentRegistry::Register<render::LevelZone>("LevelZone");
   SerializedFields::Of<render::LevelZone>("LevelZone").Field("Id", &render::LevelZone::id);
   ComponentRegistry::Register<render::ScenePropLink>("ScenePropLink");

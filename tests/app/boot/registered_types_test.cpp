@@ -147,6 +147,7 @@ TEST(RegisteredTypesTest, TheLevelKindsHaveTheirSerializedFields) {
       {"WallAsset", {"Blocks", "FracturePrefab"}},
       {"WallColliderSet", {"Colliders"}},
       {"TriggerSensorHost", {"SecondKindLayers"}},
+      {"SceneGroupMember", {"GroupId"}},
   };
   for (const auto& [type, fields] : expected) {
     EXPECT_TRUE(engine::ComponentRegistry::Find(type) || engine::ScriptableObjectRegistry::Has(type)) << type;
