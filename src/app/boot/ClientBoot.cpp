@@ -20,6 +20,7 @@
 #include "app/resources/EngineAssets.h"
 #include "core/SettingsAssets.h"
 #include "update/UpdateComponents.h"
+#include "battle/features/FeatureComponents.h"
 #include "battle/commands/ComponentCommands.h"
 #include "battle/systems/OwnerValueRequests.h"
 #include "character/battle_audio/SoundEntitySystems.h"
@@ -100,6 +101,7 @@ void ClientBoot::RegisterTypes() {
   engine::RegisterRenderComponents();
   render::RegisterCullingComponents();
   battle::RegisterBattleSceneComponents();
+  settings::RegisterFeatureComponents();
   world::RegisterWallComponents();
   ecs::RegisterAuthoredComponents();
   RegisterEngineHelpers();

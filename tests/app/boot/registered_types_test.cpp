@@ -148,6 +148,8 @@ TEST(RegisteredTypesTest, TheLevelKindsHaveTheirSerializedFields) {
       {"WallColliderSet", {"Colliders"}},
       {"TriggerSensorHost", {"SecondKindLayers"}},
       {"SceneGroupMember", {"GroupId"}},
+      {"RouteNode", {"Links"}},
+      {"LoopingSoundEmitter", {"Interval", "EventName"}},
   };
   for (const auto& [type, fields] : expected) {
     EXPECT_TRUE(engine::ComponentRegistry::Find(type) || engine::ScriptableObjectRegistry::Has(type)) << type;

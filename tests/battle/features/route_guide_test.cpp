@@ -14,7 +14,9 @@
 #include "engine/Player.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "battle/features/FeatureComponents.h"
 #include "battle/features/RouteGuide.h"
+#include "engine/SerializedAsset.h"
 #include "support/LogCapture.h"
 
 namespace kestrel::settings {
@@ -204,6 +206,41 @@ TEST_F(RouteGuideTest, RandomGraphsMatchTheBruteForceShortestPaths) {
       if (found && !path.empty()) EXPECT_EQ(path.front()->to.get(), nodes[j]) << "end first";
     }
   }
+}
+
+
+// A scene file's nodes: each link names the node it leads to and its marker by path; the markers start
+// hidden, the cost is read, a link to nothing is logged and leads nowhere.
+TEST_F(RouteGuideTest, NodesReadFromAFileLinkByPathAndHideTheirMarkers) {
+  RegisterFeatureComponents();
+  engine::RegisterPhysicsComponents();
+  auto scene = engine::SerializedAsset::Parse(R"({"kind": "scene", "name": "routes", "objects": [
+    {"name": "Routes", "children": [
+      {"name": "A", "components": [{"type": "RouteNode", "fields": {"Links": [
+        {"To": "../B", "Marker": "Marker", "Cost": 2.5}, {"To": "../Nowhere"}]}}],
+       "children": [{"name": "Marker"}]},
+      {"name": "B", "components": [{"type": "RouteNode", "fields": {"Links": []}}]}]}]})",
+                                              "routes.scene");
+  ASSERT_NE(scene, nullptr);
+  std::vector<engine::Ref<engine::GameObject>> roots;
+  {
+    kestrel::testing::LogCapture log;
+    roots = scene->Instantiate();
+    EXPECT_NE(log.Dump().find("no route node at '../Nowhere'"), std::string::npos) << log.Dump();
+    EXPECT_EQ(log.Dump().find("'../B'"), std::string::npos) << log.Dump();
+  }
+  for (auto& r : roots) objects_.push_back(r);
+  ASSERT_EQ(roots.size(), 1u);
+  engine::Ref<RouteNode> a = engine::GameObject::Find("Routes/A")->GetComponent<RouteNode>();
+  engine::Ref<RouteNode> b = engine::GameObject::Find("Routes/B")->GetComponent<RouteNode>();
+  ASSERT_TRUE(a);
+  ASSERT_TRUE(b);
+  ASSERT_EQ(a->links.size(), 2u);
+  EXPECT_EQ(a->links[0].to, b);
+  EXPECT_FLOAT_EQ(a->links[0].cost, 2.5f);
+  ASSERT_TRUE(a->links[0].marker);
+  EXPECT_FALSE(a->links[0].marker->activeSelf()) << "a route shows it only while it uses the link";
+  EXPECT_FALSE(a->links[1].to);
 }
 
 }  // namespace
