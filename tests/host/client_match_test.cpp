@@ -72,6 +72,11 @@ TEST(ClientMatch, TheWholeRoadAgainstThePeersEndsBackInTheLobbyWithItsSummary) {
   ASSERT_FALSE((m = Line(text, "summary: the client received ([0-9]+) battle messages")).empty()) << text;
   EXPECT_GT(Number(m, 1), 100);
 
+  // The level: the match hits one block of the breach wall each round, and both break.
+  ASSERT_FALSE((m = Line(text, "summary: the level saw .* wall hits ([0-9]+) \\(blocks broken ([0-9]+)\\)")).empty())
+      << text;
+  EXPECT_EQ(Number(m, 1), 2);
+  EXPECT_EQ(Number(m, 2), 2);
   // The lobby after the match: the flow and status back, the lobby's result, the battle and its channel gone.
   ASSERT_FALSE((m = Line(text, "summary: lobby after the match: flow Lobby, status 1, result ([0-9]+):([0-9]+) "
                          "\\((won|lost|drawn)\\), battle left, channel 2 closed")).empty())
