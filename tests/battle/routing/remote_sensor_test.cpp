@@ -10,6 +10,7 @@
 
 #include "battle/BattleClient.h"
 #include "battle/routing/BattleRouter.h"
+#include "battle/routing/RoutingFixture.h"
 #include "battle/session/BattleAgents.h"
 #include "character/CharacterFixture.h"
 #include "config/tables/physics_tables.gen.h"
@@ -21,13 +22,6 @@
 
 namespace kestrel::battle::testing {
 namespace {
-
-struct OwnerAgent final : IBattleAgent {
-  void Tick() override {}
-  void Teardown() override {}
-  IBattleCharacter* GetCharacter() override { return character; }
-  IBattleCharacter* character = nullptr;
-};
 
 class RemoteSensor : public character::testing::CharacterWorld {
  protected:
@@ -58,7 +52,7 @@ class RemoteSensor : public character::testing::CharacterWorld {
 
   std::unique_ptr<CharacterSpawnInfo> spawn_;
   std::unique_ptr<character::Character> owner_;
-  OwnerAgent agent_;
+  CharacterOnlyAgent agent_;
   BattleSessionInfo info_;
   BattleClient client_{nullptr, &info_};
 };
