@@ -1297,6 +1297,8 @@ class BattleSettings final : public engine::ScriptableObject {
 
   /// The character views' presentation values.
   struct CharacterViewGroup {
+    /// The body view's animator controller (a resource path; empty: none).
+    std::string BodyViewController;
     /// A shot passing the ear point closer than this gives a near-miss notice.
     float NearMissDistance = 1.0f;
     /// Configured effects: the impact, the body hit and the local view's display-pair effect.
@@ -1343,6 +1345,7 @@ class BattleSettings final : public engine::ScriptableObject {
     std::array<engine::Vector3, 5> StowAngles{};
     template <class A>
     void Fields(A& a) {
+      a("BodyViewController", BodyViewController);
       a("NearMissDistance", NearMissDistance);
       a("ImpactEffectId", ImpactEffectId);
       a("HitEffectId", HitEffectId);
@@ -2015,6 +2018,79 @@ class BattleSettings final : public engine::ScriptableObject {
     }
   };
 
+  /// A box in an object's own space, as designers key it (centre and size).
+  struct BoundsGroup {
+    engine::Vector3 Center;
+    engine::Vector3 Size{1, 1, 1};
+    engine::Bounds ToBounds() const { return {Center, Size}; }
+    template <class A>
+    void Fields(A& a) {
+      a("Center", Center);
+      a("Size", Size);
+    }
+  };
+
+  /// The sensors placed on mount volumes: their trigger box height, a reference box in their own space,
+  /// and the configured effects of arming, of the device's pose and of the volume side (0: none).
+  struct VolumeSensorGroup {
+    float TriggerHeight = 1.8f;
+    BoundsGroup Reference;
+    int32_t ArmEffectId = 0;
+    int32_t PoseEffectId = 0;
+    int32_t SideEffectId = 0;
+    template <class A>
+    void Fields(A& a) {
+      a("TriggerHeight", TriggerHeight);
+      a("Reference", Reference);
+      a("ArmEffectId", ArmEffectId);
+      a("PoseEffectId", PoseEffectId);
+      a("SideEffectId", SideEffectId);
+    }
+  };
+
+  /// One retrieve check's tuning: the reach, the reach off the eye line, the edge angle (degrees), the
+  /// check box in the object's space and the facing test.
+  struct GetBackCheckGroup {
+    float Distance = 2.0f;
+    float DistanceToEyeLine = 0.5f;
+    float EdgeAngle = 30.0f;
+    BoundsGroup CheckBox{{0, 0, 0}, {0.4f, 0.4f, 0.4f}};
+    bool CheckFacing = false;
+    engine::Vector3 FrontVector{0, 0, 1};
+    template <class A>
+    void Fields(A& a) {
+      a("Distance", Distance);
+      a("DistanceToEyeLine", DistanceToEyeLine);
+      a("EdgeAngle", EdgeAngle);
+      a("CheckBox", CheckBox);
+      a("CheckFacing", CheckFacing);
+      a("FrontVector", FrontVector);
+    }
+  };
+
+  /// Zone devices: their retrieve check, the anchors a character takes them back from (in front of the
+  /// device and behind it) and the radius of the area they claim.
+  struct ZoneDeviceGroup {
+    GetBackCheckGroup GetBackCheck;
+    int32_t AnchorFront = 0;
+    int32_t AnchorBehind = 1;
+    struct AreaGroup {
+      float Radius = 5.0f;
+      template <class A>
+      void Fields(A& a) {
+        a("Radius", Radius);
+      }
+    };
+    AreaGroup Area;
+    template <class A>
+    void Fields(A& a) {
+      a("GetBackCheck", GetBackCheck);
+      a("AnchorFront", AnchorFront);
+      a("AnchorBehind", AnchorBehind);
+      a("Area", Area);
+    }
+  };
+
   struct ObjectiveGroup {
     engine::Color DefaultColour{1, 1, 1, 1};
     std::vector<engine::Color> Colours;
@@ -2154,6 +2230,8 @@ class BattleSettings final : public engine::ScriptableObject {
   SceneObjectGroup SceneObjectSettings;
   WeaponDisplayGroup WeaponDisplay;
   AttachmentPreviewGroup AttachmentPreview;
+  VolumeSensorGroup VolumeSensors;
+  ZoneDeviceGroup ZoneDevices;
 
   template <class A>
   void Fields(A& a);
@@ -2301,6 +2379,8 @@ void BattleSettings::Fields(A& a) {
   a("CharacterViews", CharacterViews);
   a("WeaponDisplay", WeaponDisplay);
   a("AttachmentPreview", AttachmentPreview);
+  a("VolumeSensors", VolumeSensors);
+  a("ZoneDevices", ZoneDevices);
 }
 
 }  // namespace kestrel::settings

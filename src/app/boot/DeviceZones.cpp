@@ -22,13 +22,22 @@ int32_t LocalTeam() {
 // A zone device's zone as the registry sees it: keyed by the object, owned by its team. Its screen
 // effect flags go by the local player's side: another team's field is flag A (the full effect), the
 // own team's flag B (the faint one); without a local character neither.
+// The zone's shape is pooled colliders: they go back to the pool with the zone, and there is no object of
+// its own for the registry to destroy.
 class DeviceZone final : public settings::IBattleZone, public settings::IZoneEffectFlags {
  public:
-  explicit DeviceZone(const world::ZoneEntry& entry) : entry_(entry), shape_(entry.volume) {}
+  explicit DeviceZone(const world::ZoneEntry& entry) : entry_(entry) {}
+  ~DeviceZone() override {
+    if (entry_.volume) entry_.volume->ReleaseParts();
+  }
+  DeviceZone(const DeviceZone&) = delete;
+  DeviceZone& operator=(const DeviceZone&) = delete;
   int32_t GetKey() const override { return entry_.objectId.GetHashCode(); }
   int32_t GetOwnerId() const override { return entry_.teamId; }
-  bool Contains(const engine::Vector3& point) const override { return shape_.Contains(point); }
-  engine::Ref<engine::Object> GetShapeObject() const override { return entry_.volume; }
+  bool Contains(const engine::Vector3& point) const override {
+    return entry_.volume && entry_.volume->ContainsPoint(point);
+  }
+  engine::Ref<engine::Object> GetShapeObject() const override { return {}; }
   bool GetFlagA() const override {
     const int32_t team = LocalTeam();
     return team != 0 && team != entry_.teamId;
@@ -40,7 +49,6 @@ class DeviceZone final : public settings::IBattleZone, public settings::IZoneEff
 
  private:
   world::ZoneEntry entry_;
-  settings::ZoneShape shape_;
 };
 
 // The registry keeps bare pointers; the zones live here until their device gives them back.

@@ -93,9 +93,9 @@ void ItemLaunchResultCommand::Execute() {
   if (d.Field2 == 5 && d.Field3 && d.Field4) {
     BattleSession* session = Session();
     auto* owner = dynamic_cast<character::Character*>(session ? session->FindCharacter(OwnerOf(id)) : nullptr);
-    auto* launcher = dynamic_cast<character::LaunchDataToolItem*>(owner ? owner->GetItem(ItemOf(id)) : nullptr);
+    character::Equipment* item = owner ? owner->GetItem(ItemOf(id)) : nullptr;
     const int32_t index = static_cast<int32_t>((id.value >> 16) & 0xFF);
-    character::LaunchData* data = launcher ? launcher->GetSpawnData(index) : nullptr;
+    character::ISpawnData* data = item ? item->GetSpawnData(index) : nullptr;
     TakeAway(dynamic_cast<IRemovableObject*>(data), d.Field3->value, *d.Field4);
   }
   DirectHandlers::ReleaseKind15Object(Session(), id, d.Field2);

@@ -82,10 +82,13 @@ std::unique_ptr<CompositeVolume> TriggerZoneSet::CreateVolume(int32_t configId, 
   auto sphere = ColliderPool::Get<engine::SphereCollider>();
   sphere->transform()->SetPosition(position);
   sphere->transform()->SetRotation(rotation);
+  // A pooled collider keeps the centre its last user set.
+  sphere->SetCenter(engine::Vector3());
   sphere->SetRadius(r);
   auto box = ColliderPool::Get<engine::BoxCollider>();
   box->transform()->SetPosition(position + (rotation * engine::Vector3::up()) * (r / 2));
   box->transform()->SetRotation(rotation);
+  box->SetCenter(engine::Vector3());
   box->SetSize({2 * r, r, 2 * r});
   auto volume = std::make_unique<CompositeVolume>();
   volume->AddPart(sphere);

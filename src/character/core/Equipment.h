@@ -81,6 +81,13 @@ class IRemoteProjectile {
   virtual void NotifyUsed() = 0;
 };
 
+/// What one launch slot of an item holds (ids of kind 15): a launch's data or a placed device.
+class ISpawnData {
+ public:
+  virtual ~ISpawnData() = default;
+  virtual ecs::PackedId GetId() const = 0;
+};
+
 class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
                   public battle::IProperty<battle::prop::SetActive>,
                   public battle::IProperty<battle::prop::SetStage>,
@@ -169,6 +176,12 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   virtual void OnThrowReleased() {}
   /// The item's projectile when it stands for another player's (none otherwise).
   virtual IRemoteProjectile* GetRemoteProjectile() const { return nullptr; }
+  /// The slot's launch data or device, made on first ask by the kinds that launch or place objects
+  /// (an index outside 0 to 255 is logged); none for the other kinds.
+  virtual ISpawnData* GetSpawnData(int32_t index) {
+    (void)index;
+    return nullptr;
+  }
   /// The items this one carries with it (a launcher's round, a second part); none without.
   Equipment* GetLinkedItem() const { return linkedItem_; }
   void SetLinkedItem(Equipment* item) { linkedItem_ = item; }

@@ -35,12 +35,12 @@ class IWeaponView;
 class MountedWeaponItem;
 
 /// One launch of a launch-data item: its id, physics row and team, and its stage (1 while ready).
-class LaunchData : public battle::IProperty<battle::prop::SetStage> {
+class LaunchData : public ISpawnData, public battle::IProperty<battle::prop::SetStage> {
  public:
   static constexpr uint32_t kReadyStage = 1;
   LaunchData(ecs::PackedId id, const config::PhysicsObjectRow* row, int32_t teamId)
       : id_(id), row_(row), teamId_(teamId) {}
-  ecs::PackedId GetId() const { return id_; }
+  ecs::PackedId GetId() const override { return id_; }
   const config::PhysicsObjectRow* GetPhysicsObjectRow() const { return row_; }
   int32_t GetTeamId() const { return teamId_; }
   bool IsReady() const { return stage_ == kReadyStage; }
@@ -69,7 +69,7 @@ class LaunchDataToolItem : public Equipment {
   /// The slot's launch data, made on first ask (slots before it are left empty). An index outside
   /// 0 to 255 is logged and gives none.
   LaunchData* GetLaunchData(int32_t index);
-  LaunchData* GetSpawnData(int32_t index) { return GetLaunchData(index); }
+  LaunchData* GetSpawnData(int32_t index) override { return GetLaunchData(index); }
   /// Submits the ready stage for every launch made.
   void ResetLaunches();
   void ResetLaunchObjects() { ResetLaunches(); }

@@ -18,6 +18,7 @@
 #include "character/core/Equipment.h"
 #include "config/tables/character_tables.gen.h"
 #include "config/tables/loadout_tables.gen.h"
+#include "core/AnimatorUtil.h"
 #include "core/Log.h"
 #include "core/TransformUtil.h"
 #include "core/animgraph/ParamName.h"
@@ -74,6 +75,15 @@ const settings::BattleSettings::CharacterViewGroup& ViewSettings() {
   return settings::BattleSettings::GetInstance().CharacterViews;
 }
 
+// The battle settings' body controller; none for an empty path, and a path that names none is logged.
+engine::Ref<engine::RuntimeAnimatorController> BodyController() {
+  const std::string& path = ViewSettings().BodyViewController;
+  if (path.empty()) return {};
+  auto controller = engine::Resources::Load<engine::RuntimeAnimatorController>(path);
+  if (!controller) Log::ErrorFormat("Character body: no animator controller at {0}", path);
+  return controller;
+}
+
 // The camera bone's axes turned into the camera's.
 const Quaternion& CameraCorrection() {
   static const Quaternion q = Quaternion::Euler(0, -90, 0) * Quaternion::Euler(0, 0, -90);
@@ -113,6 +123,7 @@ void CharacterBodyView::Awake() {
     SetEnabled(false);
     return;
   }
+  AnimatorUtil::SetController(animator_, BodyController());
   graph_->SetInt(P().ReactionDetail, -2);
   graph_->SetInt(P().ReactionKind, -2);
   updatedHandle_ = graph_->AddUpdated([this] { UpdateTimeParameters(); });

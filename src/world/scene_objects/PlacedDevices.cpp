@@ -9,6 +9,7 @@
 #include "core/StateRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/physics/Collider.h"
+#include "settings/BattleSettings.h"
 #include "world/queries/PhysicsQuery.h"
 #include "world/scene_objects/ObjectSupport.h"
 
@@ -97,12 +98,22 @@ void PlacedDeviceWrapper::OnRemoved() {
 
 // ---- kind 29
 
-ZoneDeviceTuning& ZoneDeviceTuning::Get() {
-  static ZoneDeviceTuning tuning;
-  return tuning;
+namespace {
+const settings::BattleSettings::ZoneDeviceGroup& ZoneTuning() {
+  return settings::BattleSettings::GetInstance().ZoneDevices;
 }
 
-namespace {
+GetBackCheckData CheckDataOf(const settings::BattleSettings::GetBackCheckGroup& g) {
+  GetBackCheckData d;
+  d.GetBackDis = g.Distance;
+  d.GetBackDisToEyeLine = g.DistanceToEyeLine;
+  d.GetBackEdgeAngle = g.EdgeAngle;
+  d.GetBackCheckBox = g.CheckBox.ToBounds();
+  d.NeedCheckFacing = g.CheckFacing;
+  d.FrontVector = g.FrontVector;
+  return d;
+}
+
 ZoneDeviceModel::ZoneSink& Sink() {
   static ZoneDeviceModel::ZoneSink sink;
   return sink;
@@ -113,16 +124,29 @@ void ZoneDeviceModel::SetZoneSink(ZoneSink sink) { Sink() = std::move(sink); }
 
 ZoneDeviceModel::~ZoneDeviceModel() { DropVolume(); }
 
-engine::Ref<engine::GameObject> ZoneDeviceModel::BuildZoneColliders(Vector3 position) {
+namespace {
+/// A pooled collider keeps the pose its last user gave its object: the zone's shapes are set in world space.
+template <class T>
+engine::Ref<T> PooledAtOrigin() {
+  engine::Ref<T> collider = battle::ColliderPool::Get<T>();
+  collider->transform()->SetPosition(Vector3());
+  collider->transform()->SetRotation(Quaternion::identity());
+  return collider;
+}
+}  // namespace
+
+std::shared_ptr<battle::CompositeVolume> ZoneDeviceModel::BuildZoneColliders(Vector3 position) {
   const Vector3 centre = position + Vector3::up() * kCentreLift;
-  engine::Ref<engine::GameObject> volume = engine::GameObject::Create("DeviceZone");
-  auto capsule = volume->AddComponent<engine::CapsuleCollider>();
+  auto capsule = PooledAtOrigin<engine::CapsuleCollider>();
   capsule->SetCenter(centre);
   capsule->SetRadius(kCapsuleRadius);
   capsule->SetHeight(kCapsuleHeight);
-  auto box = volume->AddComponent<engine::BoxCollider>();
+  auto box = PooledAtOrigin<engine::BoxCollider>();
   box->SetCenter(centre);
   box->SetSize({10, 3.2f, 10});
+  auto volume = std::make_shared<battle::CompositeVolume>();
+  volume->AddPart(capsule);
+  volume->AddPart(box);
   return volume;
 }
 
@@ -132,11 +156,11 @@ void ZoneDeviceModel::Spawn(const Vector3& position, const Quaternion& rotation)
     Log::ErrorFormat("ZoneDevice: object {0} has its zone already; the first stays", GetId().ToString());
     return;
   }
-  engine::Ref<engine::GameObject> volume = BuildZoneColliders(GetPosition());
+  std::shared_ptr<battle::CompositeVolume> volume = BuildZoneColliders(GetPosition());
   const ZoneEntry entry{volume, GetId(), GetTeamId()};
   if (Sink().add && !Sink().add(entry)) {
     Log::ErrorFormat("ZoneDevice: the battle has a zone for {0} already; the first stays", GetId().ToString());
-    engine::Object::Destroy(volume);
+    volume->ReleaseParts();
     return;
   }
   volume_ = volume;
@@ -144,10 +168,11 @@ void ZoneDeviceModel::Spawn(const Vector3& position, const Quaternion& rotation)
 }
 
 void ZoneDeviceModel::DropVolume() {
+  // The battle's zones give the parts back when they drop the entry; without them the model does.
   if (filed_ && Sink().remove) Sink().remove(GetId());
   filed_ = false;
-  if (volume_) engine::Object::Destroy(volume_);
-  volume_ = nullptr;
+  if (volume_) volume_->ReleaseParts();
+  volume_.reset();
 }
 
 void ZoneDeviceModel::Despawn() {
@@ -162,15 +187,15 @@ GetBackCheckInput ZoneDeviceWrapper::GetGetBackCheckInput() const {
   std::optional<GetBackCheckInput> input = GetBackCheckInput::ForLocalAgent("ZoneDevice");
   ZoneDeviceModel* model = GetZoneModel();
   if (!input || !model) return GetBackCheckInput::Zero();
-  const ZoneDeviceTuning& tuning = ZoneDeviceTuning::Get();
-  if (engine::Ref<AnchorSet> anchors = StateRegistry::Get<AnchorSet>(ZoneDeviceTuning::kAnchorStateId)) {
+  const settings::BattleSettings::ZoneDeviceGroup& tuning = ZoneTuning();
+  if (engine::Ref<AnchorSet> anchors = StateRegistry::Get<AnchorSet>(kAnchorStateId)) {
     anchors->transform()->SetPosition(model->GetPosition());
     anchors->transform()->SetRotation(model->GetRotation());
     const bool behind = PhysicsQuery::IsPointBehind(*anchors, input->CharPos);
     Quaternion rotation;
     PhysicsQuery::GetAnchorPose(*anchors, behind ? tuning.AnchorBehind : tuning.AnchorFront, standPos_, rotation);
   }
-  input->CheckData = tuning.GetBackCheck;
+  input->CheckData = CheckDataOf(tuning.GetBackCheck);
   input->StandPos = standPos_;
   engine::Ref<engine::GameObject> view = model->GetViewObject();
   input->GetbackCheckTrans = view ? view->transform() : nullptr;
@@ -209,7 +234,7 @@ void DeviceAreaService::Clear() { AreaTable().areas.clear(); }
 
 void ZoneDeviceView::OnEnable() {
   PhysicsObjectView::OnEnable();
-  const float r = ZoneDeviceTuning::Get().AreaRadius;
+  const float r = ZoneTuning().Area.Radius;
   if (areaHandle_ == 0) areaHandle_ = DeviceAreaService::Register(transform()->position(), r * r);
 }
 

@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "battle/buffs/StatusBoard.h"
 #include "battle/context/ContextEvent.h"
+#include "battle/volumes/ColliderVolumes.h"
 #include "world/scene_objects/GetBackChecker.h"
 #include "world/scene_objects/PhysicsObjectView.h"
 #include "world/scene_objects/SceneObjectWrapper.h"
@@ -87,20 +89,10 @@ class PlacedDeviceWrapper final : public SceneObjectWrapper, public IGetBackTarg
   battle::StatusBoard status_;
 };
 
-/// The zone device's settings (one set for the battle).
-struct ZoneDeviceTuning {
-  GetBackCheckData GetBackCheck;
-  int32_t AnchorFront = 0;
-  int32_t AnchorBehind = 1;
-  float AreaRadius = 5.0f;
-  /// The anchor set of zone devices in the state registry.
-  static constexpr int64_t kAnchorStateId = 29;
-  static ZoneDeviceTuning& Get();
-};
-
-/// The zone of a zone device: its team, its object and the shapes it claims.
+/// The zone of a zone device: the pooled colliders it claims, its object and its team. Whoever keeps the
+/// entry gives the colliders back to the pool when it drops it.
 struct ZoneEntry {
-  engine::Ref<engine::GameObject> volume;
+  std::shared_ptr<battle::CompositeVolume> volume;
   ecs::PackedId objectId;
   int32_t teamId = 0;
 };
@@ -124,13 +116,14 @@ class ZoneDeviceModel final : public ViewedSceneObject {
   void Spawn(const engine::Vector3& position, const engine::Quaternion& rotation) override;
   /// The zone taken out first, then the base despawn.
   void Despawn() override;
-  /// A capsule (radius and height 5) and a box (10, 3.2, 10) 0.4 above the position.
-  static engine::Ref<engine::GameObject> BuildZoneColliders(engine::Vector3 position);
-  const engine::Ref<engine::GameObject>& GetZoneVolume() const { return volume_; }
+  /// A capsule (radius and height 5) and then a box (10, 3.2, 10) from the collider pool, centred 0.4 above
+  /// the position.
+  static std::shared_ptr<battle::CompositeVolume> BuildZoneColliders(engine::Vector3 position);
+  const std::shared_ptr<battle::CompositeVolume>& GetZoneVolume() const { return volume_; }
 
  private:
   void DropVolume();
-  engine::Ref<engine::GameObject> volume_;
+  std::shared_ptr<battle::CompositeVolume> volume_;
   bool filed_ = false;
 };
 
@@ -169,6 +162,8 @@ class ZoneDeviceView final : public PhysicsObjectView, public IColliderSwitch {
 /// Kind 29.
 class ZoneDeviceWrapper final : public SceneObjectWrapper, public IGetBackTarget {
  public:
+  /// The anchor set of zone devices in the state registry.
+  static constexpr int64_t kAnchorStateId = 29;
   ZoneDeviceWrapper(ecs::PackedId id, int32_t configId, int32_t team);
   ZoneDeviceModel* GetZoneModel() const { return dynamic_cast<ZoneDeviceModel*>(GetViewedModel()); }
   GetBackCheckInput GetGetBackCheckInput() const override;

@@ -18,16 +18,14 @@
 #include "core/Log.h"
 #include "core/PackedIdUtil.h"
 #include "engine/GameObject.h"
+#include "settings/BattleSettings.h"
 
 namespace kestrel::world {
 
-VolumeSensorTuning& VolumeSensorTuning::Get() {
-  static VolumeSensorTuning tuning;
-  return tuning;
-}
-
 namespace {
-const VolumeSensorTuning& Tuning() { return VolumeSensorTuning::Get(); }
+const settings::BattleSettings::VolumeSensorGroup& Tuning() {
+  return settings::BattleSettings::GetInstance().VolumeSensors;
+}
 }  // namespace
 
 // ---- VolumeSensor
@@ -94,13 +92,14 @@ void VolumeSensor::SetState(int32_t state) {
   }
 }
 
+bool VolumeSensor::HasPendingEntry() const {
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  return context && context->GetObjectTableB().Find(GetId()) != nullptr;
+}
+
 void VolumeSensor::RequestArm(int32_t state) {
-  if (state != kArmed || state_ == kArmed || pendingArm_) return;
-  // A refused command is dropped unrun: no arm is pending then. Disposing never touches the device, which a
-  // recorded command may outlive.
-  if (!battle::CommandCenter::Submit(SensorArmCommand::Get()->Init(this, GetPosition(), GetRotation()))) {
-    pendingArm_ = false;
-  }
+  if (state != kArmed || state_ == kArmed || HasPendingEntry()) return;
+  battle::CommandCenter::Submit(SensorArmCommand::Get()->Init(this, GetPosition(), GetRotation()));
 }
 
 void VolumeSensor::RequestState(int32_t state) {
@@ -169,14 +168,12 @@ SensorArmCommand* SensorArmCommand::Init(VolumeSensor* device, engine::Vector3 p
   CharacterCommand::Init(device);
   position_ = position;
   rotation_ = rotation;
-  if (device) device->SetPendingArm(true);
   return this;
 }
 
 void SensorArmCommand::Execute() {
   VolumeSensor* device = GetTarget();
   if (!device) return;
-  device->SetPendingArm(false);
   previous_ = device->GetState();
   device->SetPosition(position_);
   device->SetRotation(rotation_);
@@ -258,11 +255,11 @@ engine::Bounds VolumeSensorView::GetTriggerBounds() {
 }
 
 engine::Vector3 VolumeSensorView::GetReferenceCentre() const {
-  const engine::Vector3 centre = Tuning().Reference.center;
+  const engine::Vector3 centre = Tuning().Reference.Center;
   return ownTransform_ ? ownTransform_->TransformPoint(centre) : centre;
 }
 
-engine::Vector3 VolumeSensorView::GetReferenceExtents() const { return Tuning().Reference.extents; }
+engine::Vector3 VolumeSensorView::GetReferenceExtents() const { return Tuning().Reference.ToBounds().extents; }
 
 void VolumeSensorView::SetPosition(const engine::Vector3& position) {
   PhysicsObjectView::SetPosition(position);

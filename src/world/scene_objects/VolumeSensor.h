@@ -24,17 +24,6 @@ namespace kestrel::world {
 
 class VolumeSensor;
 
-/// The sensor's settings (one set for the battle): the height of its trigger box, a reference box in its
-/// own space and the effects of its arming, its pose and the volume side.
-struct VolumeSensorTuning {
-  float TriggerHeight = 1.8f;
-  engine::Bounds Reference{{0, 0, 0}, {1, 1, 1}};
-  int32_t ArmEffectId = 0;
-  int32_t PoseEffectId = 0;
-  int32_t SideEffectId = 0;
-  static VolumeSensorTuning& Get();
-};
-
 /// What a character offers a sensor that touches it.
 class ISensorContact {
  public:
@@ -57,6 +46,7 @@ class IVolumeSensorView {
 };
 
 class VolumeSensor final : public ViewedSceneObject,
+                           public character::ISpawnData,
                            public battle::ITrackedObject,
                            public battle::IProperty<battle::prop::SetItemStateRef> {
  public:
@@ -97,12 +87,12 @@ class VolumeSensor final : public ViewedSceneObject,
   /// An unchanged state reports nothing; 1→3, 3→4 and 3→5 are reported, others are silent.
   void SetState(int32_t state);
 
-  /// State 3 only, and only while no arm command of this device is pending.
+  /// State 3 only, and only while the battle's pending table holds nothing under the device's id.
   void RequestArm(int32_t state);
   /// State 3 from 1, 4 or 5: the item-state reference cleared, then a state command.
   void RequestState(int32_t state);
-  bool HasPendingArm() const { return pendingArm_; }
-  void SetPendingArm(bool pending) { pendingArm_ = pending; }
+  /// Whether the running battle's pending table holds an entry under the device's id (false without a battle).
+  bool HasPendingEntry() const;
 
   /// 0 for a collider that is no character; the character's team when it is the device's; else its answer.
   int32_t CheckContact(engine::Collider& collider);
@@ -125,7 +115,6 @@ class VolumeSensor final : public ViewedSceneObject,
   int32_t state_ = kPlaced;
   float windowStart_ = std::numeric_limits<float>::infinity();
   float windowEnd_ = -std::numeric_limits<float>::infinity();
-  bool pendingArm_ = false;
   bool registered_ = false;
   void* itemRef_ = nullptr;
   void Unregister();
@@ -140,7 +129,7 @@ class VolumeSensorItem final : public character::Equipment {
   static constexpr int32_t kMaxIndex = 255;
   using character::Equipment::Equipment;
   /// An index outside 0 to 255 is logged and gives none.
-  VolumeSensor* GetSpawnData(int32_t index);
+  VolumeSensor* GetSpawnData(int32_t index) override;
   const std::vector<std::unique_ptr<VolumeSensor>>& GetSensors() const { return sensors_; }
 
  private:

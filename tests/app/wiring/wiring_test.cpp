@@ -607,7 +607,7 @@ TEST_F(WiringTest, ZoneDevicesFileTheirZonesWithTheBattlesRegistry) {
   const world::ZoneEntry first{world::ZoneDeviceModel::BuildZoneColliders({0, 0, 0}), ecs::PackedId(29), 1};
   EXPECT_TRUE(app::DeviceZones::Add(first)) << "no battle: the device keeps its colliders";
   EXPECT_EQ(app::DeviceZones::Count(), 0u);
-  engine::Object::Destroy(first.volume);
+  first.volume->ReleaseParts();
 
   battle::BattleManager::Begin();
   Frame();
@@ -630,8 +630,7 @@ TEST_F(WiringTest, ZoneDevicesFileTheirZonesWithTheBattlesRegistry) {
   app::DeviceZones::Remove(zone.objectId);
   EXPECT_EQ(registry->Count(), 0u);
   EXPECT_EQ(app::DeviceZones::Count(), 0u);
-  Frame();
-  EXPECT_FALSE(engine::IsAlive(zone.volume.get())) << "the registry destroys the shape";
+  EXPECT_EQ(zone.volume->PartCount(), 0u) << "the zone's colliders went back to the pool";
   battle::BattleManager::End();
 }
 
@@ -675,8 +674,7 @@ TEST_F(WiringTest, ADeviceZoneFlagsTheScreenEffectByTheLocalSideAndEndsWithTheBa
 
   registry->DestroyAll();
   EXPECT_EQ(app::DeviceZones::Count(), 0u) << "no stale entry outlives the battle's zones";
-  Frame();
-  EXPECT_FALSE(engine::IsAlive(zone.volume.get()));
+  EXPECT_EQ(zone.volume->PartCount(), 0u);
   battle::BattleManager::End();
   battle::ActiveBattle::Clear();
 }

@@ -9,6 +9,7 @@
 
 #include "battle/BattleClient.h"
 #include "battle/routing/BattleRouter.h"
+#include "battle/routing/RoutingFixture.h"
 #include "battle/session/BattleAgents.h"
 #include "character/CharacterFixture.h"
 #include "config/tables/battle_tables.gen.h"
@@ -34,14 +35,6 @@
 
 namespace kestrel::battle::testing {
 namespace {
-
-/// The thrower as the session finds it: a real character, no controllers.
-struct ThrowerAgent final : IBattleAgent {
-  void Tick() override {}
-  void Teardown() override {}
-  IBattleCharacter* GetCharacter() override { return character; }
-  IBattleCharacter* character = nullptr;
-};
 
 net::NetVector3 N(engine::Vector3 v) {
   net::NetVector3 n;
@@ -133,7 +126,7 @@ class RemoteGrenade : public character::testing::CharacterWorld {
   uint16_t slot_ = 2;  // the grenade's slot in the sample loadout, as the match server throws it
   std::unique_ptr<CharacterSpawnInfo> spawn_;
   std::unique_ptr<character::Character> thrower_;
-  ThrowerAgent agent_;
+  CharacterOnlyAgent agent_;
   BattleSessionInfo info_;
   BattleClient client_{nullptr, &info_};
   engine::Ref<engine::GameObject> view_;

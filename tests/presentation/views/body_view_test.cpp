@@ -12,6 +12,7 @@
 #include "ecs/EntityWorldHost.h"
 #include "ecs/instances/GameComponents.h"
 #include "engine/AnimatorController.h"
+#include "engine/AnimatorControllerFile.h"
 #include "engine/LODGroup.h"
 #include "engine/Material.h"
 #include "engine/Time.h"
@@ -32,6 +33,7 @@
 #include "settings/GameLayers.h"
 #include "settings/LodTargets.h"
 #include "battle/features/LodForcing.h"
+#include "support/LogCapture.h"
 #include "support/VectorNear.h"
 #include "util/DecalPool.h"
 
@@ -98,6 +100,29 @@ TEST_F(BodyViewTest, TheBodyIsTheFirstVariantWithItsGraphAndReactionsStartAtMinu
   EXPECT_EQ(Int(c, "ReactionDetail"), -2);
   // The ids are the process-wide table's, in the registration order.
   EXPECT_EQ(CharacterBodyView::ParamIds::Get().ActionScale - CharacterBodyView::ParamIds::Get().BattleTime, 28);
+}
+
+TEST_F(BodyViewTest, TheBodysAnimatorTakesTheSettingsControllerAndAPathNamingNoneIsLogged) {
+  engine::AnimatorControllerFile::RegisterReader();
+  auto& views = const_cast<settings::BattleSettings&>(settings::BattleSettings::GetInstance()).CharacterViews;
+  EXPECT_EQ(Body(Make(4)).GetAnimator()->runtimeAnimatorController(), nullptr) << "none named: none set";
+
+  dir_.Write("controllers/body.controller", R"({"kind": "animator-controller", "name": "body",
+    "layers": [{"name": "Base Layer", "default": "Body", "states": [{"name": "Body"}]}]})");
+  views.BodyViewController = "controllers/body";
+  Character* c = Make(5);
+  Ref<engine::RuntimeAnimatorController> controller = Body(c).GetAnimator()->runtimeAnimatorController();
+  ASSERT_NE(controller, nullptr);
+  EXPECT_EQ(controller->name(), "body");
+  EXPECT_TRUE(Body(c).GetAnimator()->hasController());
+
+  views.BodyViewController = "controllers/missing";
+  {
+    kestrel::testing::LogCapture log;
+    EXPECT_EQ(Body(Make(6)).GetAnimator()->runtimeAnimatorController(), nullptr);
+    EXPECT_EQ(log.Count(engine::LogType::Error, "no animator controller at controllers/missing"), 1u);
+  }
+  views.BodyViewController.clear();
 }
 
 TEST_F(BodyViewTest, ViewsMadeOneAfterAnotherStartOnConsecutiveFrames) {

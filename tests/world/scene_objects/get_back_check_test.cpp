@@ -23,6 +23,7 @@
 #include "world/scene_objects/PlacedDevices.h"
 #include "world/scene_objects/SupplyBoxes.h"
 #include "core/StateRegistry.h"
+#include "settings/BattleSettings.h"
 
 namespace kestrel::world::testing {
 namespace {
@@ -272,10 +273,12 @@ TEST_F(GetBackCheck, ASupplyBoxStandsAtItsAnchorAndKeepsThePreviousPointWithoutT
 
 TEST_F(GetBackCheck, AZoneDeviceIsTakenBackFromTheAnchorOnTheCharactersSide) {
   ZoneDeviceWrapper zone(ecs::PackedId(PackedIdUtil::Compose(29, 4, 1, 2)), 0, 1);
-  ZoneDeviceTuning& tuning = ZoneDeviceTuning::Get();
-  const ZoneDeviceTuning saved = tuning;
+  auto& tuning = const_cast<settings::BattleSettings&>(settings::BattleSettings::GetInstance()).ZoneDevices;
+  const auto saved = tuning;
   tuning.AnchorFront = 0;
   tuning.AnchorBehind = 1;
+  tuning.GetBackCheck.Distance = 3;
+  tuning.GetBackCheck.CheckBox.Center = {0, 0.5f, 0};
   auto anchors = engine::GameObject::Create("ZoneAnchors");
   auto set = anchors->AddComponent<AnchorSet>();
   set->root = anchors->transform();
@@ -285,7 +288,7 @@ TEST_F(GetBackCheck, AZoneDeviceIsTakenBackFromTheAnchorOnTheCharactersSide) {
     a->transform()->SetLocalPosition({0, 0, z});
     set->anchors.push_back(a->transform());
   }
-  StateRegistry::Set(ZoneDeviceTuning::kAnchorStateId, set);
+  StateRegistry::Set(ZoneDeviceWrapper::kAnchorStateId, set);
   struct Case {
     Vector3 character;
     float standZ;
@@ -294,6 +297,9 @@ TEST_F(GetBackCheck, AZoneDeviceIsTakenBackFromTheAnchorOnTheCharactersSide) {
     c_->SetPositionKeepViewPoint(c.character);
     EXPECT_NEAR(zone.GetGetBackCheckInput().StandPos.z, c.standZ, 1e-4f) << c.character.z;
   }
+  const GetBackCheckInput input = zone.GetGetBackCheckInput();
+  EXPECT_EQ(input.CheckData.GetBackDis, 3.0f) << "the settings' check";
+  EXPECT_LT((input.TargetPos - Vector3(0, 0.5f, 0)).magnitude(), 1e-4f) << "the check box centre off the device";
   EXPECT_EQ(zone.GetGetBackCheckMode(), IGetBackTarget::kReachStandPath);
   StateRegistry::Clear();
   engine::Object::DestroyImmediate(anchors);

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <typeinfo>
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "settings/BattleSettings.h"
 #include "support/LogCapture.h"
 #include "world/scene_objects/PlacedDevices.h"
 #include "world/scene_objects/SceneObjectFixture.h"
@@ -74,11 +77,18 @@ TEST_F(PlacedDevices, TheZoneDeviceKeepsItsFirstZoneAndFreesItOnDespawn) {
   ASSERT_NE(zone, nullptr);
   ZoneDeviceModel* model = zone->GetZoneModel();
   ASSERT_TRUE(model->IsSpawned());
-  const engine::Ref<engine::GameObject> first = model->GetZoneVolume();
+  const std::shared_ptr<battle::CompositeVolume> first = model->GetZoneVolume();
   ASSERT_NE(first, nullptr);
-  auto box = first->GetComponent<engine::BoxCollider>();
-  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(first->PartCount(), 2u);
+  const auto* capsule = dynamic_cast<const engine::CapsuleCollider*>(first->Part(0));
+  const auto* box = dynamic_cast<const engine::BoxCollider*>(first->Part(1));
+  ASSERT_TRUE(capsule && box) << "the capsule, then the box";
+  EXPECT_EQ(capsule->center(), engine::Vector3(0, 1.4f, 0));
+  EXPECT_EQ(capsule->radius(), 5.0f);
   EXPECT_EQ(box->center(), engine::Vector3(0, 1.4f, 0));
+  EXPECT_EQ(box->size(), engine::Vector3(10, 3.2f, 10));
+  EXPECT_TRUE(first->ContainsPoint({3, 1.4f, 0}));
+  EXPECT_FALSE(first->ContainsPoint({0, 4, 0})) << "inside the capsule, above the box: outside the zone";
   {
     kestrel::testing::LogCapture log;
     model->Spawn({5, 1, 0}, engine::Quaternion::identity());
@@ -90,22 +100,28 @@ TEST_F(PlacedDevices, TheZoneDeviceKeepsItsFirstZoneAndFreesItOnDespawn) {
   model->Despawn();
   EXPECT_EQ(removed, std::vector<ecs::PackedId>{zone->GetId()});
   EXPECT_EQ(model->GetZoneVolume(), nullptr);
+  EXPECT_EQ(first->PartCount(), 0u) << "the colliders went back to the pool";
   model->Spawn({0, 1, 0}, engine::Quaternion::identity());
-  EXPECT_NE(model->GetZoneVolume(), nullptr) << "a new zone after the despawn";
+  ASSERT_NE(model->GetZoneVolume(), nullptr) << "a new zone after the despawn";
+  EXPECT_EQ(model->GetZoneVolume()->Part(0), capsule) << "the next zone takes the pooled colliders";
+  EXPECT_EQ(model->GetZoneVolume()->Part(1), box);
   EXPECT_EQ(added.size(), 2u);
+  model->Despawn();
   ZoneDeviceModel::SetZoneSink({});
 }
 
 TEST_F(PlacedDevices, TheZoneViewHoldsItsAreaWhileActiveAndTheWrapperItsParts) {
   DeviceAreaService::Clear();
+  auto& radius = const_cast<settings::BattleSettings&>(settings::BattleSettings::GetInstance()).ZoneDevices.Area.Radius;
+  const float saved = radius;
+  radius = 7;
   auto object = engine::GameObject::Create("ZoneView");
   object->SetActive(false);
   auto view = object->AddComponent<ZoneDeviceView>();
   view->partA = object;
   object->SetActive(true);
   ASSERT_NE(view->GetAreaHandle(), 0);
-  const float r = ZoneDeviceTuning::Get().AreaRadius;
-  EXPECT_EQ(DeviceAreaService::Find(view->GetAreaHandle())->radiusSq, r * r);
+  EXPECT_EQ(DeviceAreaService::Find(view->GetAreaHandle())->radiusSq, 49.0f) << "the settings' radius, squared";
   object->SetActive(false);
   EXPECT_EQ(DeviceAreaService::Count(), 0u);
 
@@ -119,6 +135,7 @@ TEST_F(PlacedDevices, TheZoneViewHoldsItsAreaWhileActiveAndTheWrapperItsParts) {
   EXPECT_EQ(zone->GetViewPartB(), nullptr);
   zone->GetZoneModel()->BindView(nullptr);
   DeviceAreaService::Clear();
+  radius = saved;
 }
 
 }  // namespace

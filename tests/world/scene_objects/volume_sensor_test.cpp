@@ -4,15 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "character/CharacterFixture.h"
 #include "character/core/ItemClasses.h"
+#include "config/ConfigTables.h"
+#include "config/SampleTables.h"
+#include "config/tables/item_use_tables.gen.h"
 #include "config/tables/physics_tables.gen.h"
 #include "core/ListPool.h"
 #include "core/PackedIdUtil.h"
+#include "engine/AnimatorController.h"
+#include "engine/AnimatorControllerFile.h"
 #include "engine/GameObject.h"
+#include "engine/Resources.h"
+#include "settings/BattleSettings.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 #include "world/scene_objects/SceneObjectFixture.h"
 #include "world/scene_objects/VolumeSensor.h"
 
@@ -58,7 +67,6 @@ class VolumeSensorTest : public SceneObjectTest {
     volume_->data.sidePoint = {0.5f, 0, 0.2f};
   }
   ~VolumeSensorTest() override {
-    VolumeSensorTuning::Get() = {};
     if (viewObject_) engine::Object::DestroyImmediate(viewObject_);
     engine::Object::DestroyImmediate(volume_->gameObject());
   }
@@ -114,6 +122,58 @@ TEST_F(VolumeSensorTest, TheBoxSpansTheVolumeAtItsSideAndTheBeamTurnsByMode) {
   EXPECT_NEAR((bounds.center - engine::Vector3(0.5f, 1.9f, 0)).magnitude(), 0, 1e-5f);
   EXPECT_NEAR((bounds.size() - engine::Vector3(2.0f, 1.8f, 0.2f)).magnitude(), 0, 1e-5f);
   EXPECT_EQ(sensor_.GetTriggerBounds().center, bounds.center);
+}
+
+TEST_F(VolumeSensorTest, TheBoxHeightAndTheReferenceBoxComeFromTheBattleSettings) {
+  auto& tuning = const_cast<settings::BattleSettings&>(settings::BattleSettings::GetInstance()).VolumeSensors;
+  const auto saved = tuning;
+  tuning.TriggerHeight = 1.0f;
+  tuning.Reference.Center = {0, 0.5f, 0};
+  tuning.Reference.Size = {2, 1, 0.4f};
+  VolumeSensorView& view = MakeView();
+  view.SetPosition({1, 0, 0});
+  sensor_.SetMountVolume(volume_);
+  sensor_.SetSideFlag(true);
+  view.Tick();
+  auto box = viewObject_->GetComponent<engine::BoxCollider>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_NEAR((box->size() - engine::Vector3(2.0f, 1.0f, 0.2f)).magnitude(), 0, 1e-5f);
+  EXPECT_NEAR(box->center().y, 0.5f, 1e-5f);
+  EXPECT_NEAR((view.GetReferenceCentre() - engine::Vector3(1, 0.5f, 0)).magnitude(), 0, 1e-5f) << "in the device's space";
+  EXPECT_NEAR((view.GetReferenceExtents() - engine::Vector3(1, 0.5f, 0.2f)).magnitude(), 0, 1e-5f);
+  tuning = saved;
+}
+
+TEST(SampleBattleSettings, TheSensorZoneAndBodyGroupsNameRealEffectsAndAController) {
+  config::testing::LoadSampleTables();
+  const std::filesystem::path previous = engine::Resources::Root();
+  engine::Resources::UnloadAll();
+  engine::Resources::SetRoot(kestrel::testing::SourceDir() / "data" / "Resources");
+  engine::AnimatorControllerFile::RegisterReader();
+  {
+    kestrel::testing::LogCapture log;
+    const settings::BattleSettings& s = settings::BattleSettings::GetInstance();
+    EXPECT_EQ(s.VolumeSensors.TriggerHeight, 1.8f);
+    EXPECT_EQ(s.VolumeSensors.Reference.Size, engine::Vector3(2, 1.8f, 0.2f));
+    auto effects = config::ConfigTables::GetEffectTable();
+    ASSERT_NE(effects, nullptr);
+    const int32_t ids[] = {s.VolumeSensors.ArmEffectId, s.VolumeSensors.PoseEffectId, s.VolumeSensors.SideEffectId};
+    for (int32_t id : ids) EXPECT_NE(effects->GetRow(id), nullptr) << "effect " << id;
+    EXPECT_TRUE(ids[0] != ids[1] && ids[1] != ids[2] && ids[0] != ids[2]);
+    EXPECT_EQ(s.ZoneDevices.AnchorBehind, 1);
+    EXPECT_EQ(s.ZoneDevices.Area.Radius, 5.0f);
+    EXPECT_EQ(s.ZoneDevices.GetBackCheck.CheckBox.Size, engine::Vector3(0.6f, 0.6f, 0.6f));
+    EXPECT_NE(engine::Resources::Load<engine::RuntimeAnimatorController>(s.CharacterViews.BodyViewController), nullptr)
+        << s.CharacterViews.BodyViewController;
+    // The sample sensor's physics object registers the placed device with the battle.
+    const config::PhysicsObjectRow* row = config::ConfigTables::GetPhysicsObjectTable()->GetRow(303);
+    ASSERT_NE(row, nullptr);
+    EXPECT_NE(row->GetColumn10(), 0);
+    EXPECT_EQ(log.Errors(), 0u) << log.Dump();
+  }
+  engine::Resources::UnloadAll();
+  engine::Resources::SetRoot(previous);
+  config::ConfigTables::Clear();
 }
 
 TEST_F(VolumeSensorTest, TheBeamShowsOnlyInsideTheWindowBoundsIncluded) {
@@ -173,16 +233,17 @@ TEST_F(VolumeSensorTest, TheVolumeNamesItsDeviceUntilAnotherVolumeIsTaken) {
 TEST_F(VolumeSensorTest, ArmAndStateRequestsGoThroughTheSession) {
   ReportLog log;
   sensor_.BindView(&log);
-  sensor_.SetPendingArm(true);
+  ASSERT_TRUE(Context().GetObjectTableB().Add(&sensor_));
+  EXPECT_TRUE(sensor_.HasPendingEntry());
   sensor_.RequestArm(3);
-  EXPECT_EQ(sensor_.GetState(), 1) << "a pending arm drops the request";
-  sensor_.SetPendingArm(false);
+  EXPECT_EQ(sensor_.GetState(), 1) << "an entry of the device in the battle's pending table drops the request";
+  Context().GetObjectTableB().Remove(sensor_.GetId());
+  EXPECT_FALSE(sensor_.HasPendingEntry());
   sensor_.RequestArm(4);
   EXPECT_TRUE(sensor_.IsPlaced()) << "only state 3 is requested";
   sensor_.SetPosition({1, 2, 3});
   sensor_.RequestArm(3);
   EXPECT_TRUE(sensor_.IsArmed());
-  EXPECT_FALSE(sensor_.HasPendingArm());
   EXPECT_EQ(sensor_.GetPosition(), engine::Vector3(1, 2, 3));
 
   sensor_.RequestState(3);
