@@ -468,6 +468,8 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   settings.clockMs = kBattleClockMs;
   // The map's walls, from the scene the client loads for the same map row.
   settings.mapScene = (fs::path(context_->DataDir()) / "scenes" / kBattleMapScene).string();
+  // One of the server's players joins the running battle, as players do.
+  settings.lateJoiner = true;
   match_ = std::make_unique<peers::BattleMatch>(settings);
   try {
     port = match_->Start(port, peers::BattlePeer::Mode::Enciphered);

@@ -155,11 +155,28 @@ struct BattleMatch::Impl {
     start.Data.Field4.SetValue(0);
     start.Data.Field8 = net::NetU32();
     start.Data.Field8->SetValue(1);
+    const PeerPlayers::Player* late = LateJoiner();
     for (const PeerPlayers::Player& p : players->All()) {
-      (p.side == 1 ? start.Data.Field6 : start.Data.Field7).Add(Entry(p));
+      if (&p != late) (p.side == 1 ? start.Data.Field6 : start.Data.Field7).Add(Entry(p));
     }
     Send(start);
     SendTuning();
+  }
+
+  // The player that joins after the battle start: the peer's last one, when asked for.
+  const PeerPlayers::Player* LateJoiner() const {
+    if (!settings.lateJoiner || !players || players->All().empty()) return nullptr;
+    const PeerPlayers::Player& last = players->All().back();
+    return last.simulated ? &last : nullptr;
+  }
+
+  // The late player joins before anyone moves: the client has loaded, the first round not begun.
+  void SendLateJoin() {
+    const PeerPlayers::Player* late = LateJoiner();
+    if (!late) return;
+    net::BattleMessage1015 joined;
+    joined.Data.Field1.Add(Entry(*late));
+    Send(joined);
   }
 
   // The mode's tuning of the loadout's gun: its row as configured (factors of
@@ -301,6 +318,7 @@ struct BattleMatch::Impl {
           clock.Data.Field1.SetValue(settings.clockMs);
           Send(clock);
         }
+        SendLateJoin();
         StartRound(now);
         return;
       case net::BattleMessage15::MessageId: {

@@ -59,6 +59,8 @@ class BattleMatch {
     bool revives = true;
     /// The map's scene file, whose walls the peer's sight and the client's shots respect; empty for none.
     std::string mapScene;
+    /// The peer's last player is left out of the battle start and joins once the client has loaded.
+    bool lateJoiner = false;
   };
 
   /// Seconds of the preparation phase of each round, and of the pause after a round's end.

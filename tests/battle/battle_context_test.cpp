@@ -176,6 +176,10 @@ TEST_F(BattleContextTest, FinishingRaisesOnceAndPhaseTimesFollowTheSessionClock)
   EXPECT_FLOAT_EQ(context.GetRemainingTime(), 30.0f);
   session.GetClock().SetTime(140);
   EXPECT_FLOAT_EQ(context.GetRemainingTime(), 0.0f);
+  // The end is set on the real clock, read against the session's now: a replay that puts now back shows
+  // the time that was left then (in live play now and the real clock agree).
+  session.GetClock().SetTime(110);
+  EXPECT_FLOAT_EQ(context.GetRemainingTime(), 20.0f);
   BattleManager::End();
 
   using P = std::pair<std::optional<int32_t>, std::optional<int32_t>>;

@@ -297,8 +297,13 @@ void ShotRelayCommand::Execute() {
   }
   if (!d.Field4) return;
   // The struck player's character raises its value event; an unknown player is ignored.
-  if (IBattleCharacter* target = session->FindCharacter(d.Field4->Hit.Field1.value)) {
-    target->RaiseValueEvent(d.Field4->Hit.Field2);
+  const uint8_t struck = d.Field4->Hit.Field1.value;
+  IBattleCharacter* target = session->FindCharacter(struck);
+  if (!target) return;
+  target->RaiseValueEvent(d.Field4->Hit.Field2);
+  // The heads-up marks where a shot at the local player came from.
+  if (BattleContext* context = session->GetContext()) {
+    context->RaiseTargetReport(TargetReport{static_cast<uint8_t>(player), struck});
   }
 }
 

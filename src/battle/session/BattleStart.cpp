@@ -2,6 +2,7 @@
 // agents, players joining and leaving, the battle and round starts, and the
 // focus with its camera target.
 
+#include <any>
 #include <exception>
 #include <string>
 
@@ -262,6 +263,8 @@ void BattleSession::AddJoinedPlayers(const std::vector<const net::BattleData11*>
       context_->GetPlayers()[character->GetCharacterId()] = agent;
     }
     character->SetItemsEnabled(true);
+    // The feed names a player who joins the running battle, once: a replay adding them again is silent.
+    if (!IsReplaying()) context_->RaisePlayerNotice(id, std::any());
   }
 }
 

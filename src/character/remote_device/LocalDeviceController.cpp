@@ -217,13 +217,8 @@ LocalDeviceController::~LocalDeviceController() {
   if (body_) DeviceBodyPool::Release(body_);
 }
 
-DevicePanelModel* LocalDeviceController::GetPanelModel() {
-  if (!panelResolved_) {
-    panelModel_ = DevicePanel::GetModel();
-    panelResolved_ = panelModel_ != nullptr;
-  }
-  return panelModel_;
-}
+// Read on every use, not kept: the model belongs to the heads-up panel and goes when it closes.
+DevicePanelModel* LocalDeviceController::GetPanelModel() { return DevicePanel::GetModel(); }
 
 void LocalDeviceController::ResetPanel() {
   if (DevicePanelModel* model = GetPanelModel()) {

@@ -185,8 +185,6 @@ class LocalDeviceController final : public DeviceController {
  private:
   engine::Vector2 ReadMoveInput(bool* jump) const;
 
-  DevicePanelModel* panelModel_ = nullptr;
-  bool panelResolved_ = false;
   DeviceMoveStateMachine moveStateMachine_;
   DevicePoseReporter poseReporter_{*this};
   engine::Ref<engine::CharacterController> body_;

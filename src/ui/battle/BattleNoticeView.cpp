@@ -218,6 +218,7 @@ void BattleNoticeView::OnPlayerNotice(const int32_t& playerIndex, const std::any
   battle::BattleNotice notice;
   notice.kind = battle::BattleNotice::kViewKind;
   notice.byteA = static_cast<uint8_t>(playerIndex);
+  Log::Info("battle notice: a line naming player " + std::to_string(playerIndex));
   context->RaiseFeedEntry(notice, object);
 }
 

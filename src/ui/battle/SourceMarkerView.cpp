@@ -68,6 +68,7 @@ void SourceMarkerView::OnReport(const battle::TargetReport& report) {
   object->SetActive(true);
   active_.push_back(std::move(marker));
   dirty_ = true;
+  Log::Info("source marker: a shot of player " + std::to_string(report.sourceIndex) + " at the local player");
 }
 
 void SourceMarkerView::OnUpdate() {

@@ -130,7 +130,9 @@ UnitControlView::UnitControlView() : currentUnitId_(ecs::PackedId::FromInt64(-1)
   SetName(kPrefabName);
 }
 
-UnitControlView::~UnitControlView() = default;
+UnitControlView::~UnitControlView() {
+  if (character::DevicePanel::GetModel() == &deviceModel_) character::DevicePanel::SetModel(nullptr);
+}
 
 HudButton* UnitControlView::button(const char* path) const {
   const std::string p = path;
@@ -206,7 +208,32 @@ void UnitControlView::OnBindControls() {
   markerTransform_ = BindChild(root, kMarkerPath);
 }
 
-void UnitControlView::OnAddListeners() { Subscribe(); }
+void UnitControlView::OnAddListeners() {
+  Subscribe();
+  deviceModel_.Bind([this](const character::DevicePanelState& update) { OnDevicePanel(update); }, {}, {});
+  character::DevicePanel::SetModel(&deviceModel_);
+}
+
+void UnitControlView::OnDevicePanel(const character::DevicePanelState& update) {
+  // Each publish names only what changed; a reset starts over.
+  if (update.resetFlag) {
+    deviceState_ = {};
+    return;
+  }
+  if (update.hasTarget) deviceState_.hasTarget = update.hasTarget;
+  if (update.weaponIconId) deviceState_.weaponIconId = update.weaponIconId;
+  if (update.promptKind) deviceState_.promptKind = update.promptKind;
+  if (update.statusTextId) {
+    deviceState_.statusTextId = update.statusTextId;
+    deviceState_.statusArgs = update.statusArgs;
+  }
+  if (update.statusColour) deviceState_.statusColour = update.statusColour;
+  if (update.fireCallback) deviceState_.fireCallback = update.fireCallback;
+}
+
+void UnitControlView::FireDevice() {
+  if (deviceState_.fireCallback) deviceState_.fireCallback();
+}
 
 void UnitControlView::Subscribe() {
   skipButton_->AddClickHandler([this](engine::PointerEventData&) {
@@ -308,6 +335,8 @@ void UnitControlView::DoRefresh() {
 
 void UnitControlView::OnDestroying() {
   BaseView::OnDestroying();
+  // The model goes with the view: no device may publish into it after.
+  if (character::DevicePanel::GetModel() == &deviceModel_) character::DevicePanel::SetModel(nullptr);
   if (battle::BattleContext* context = Context()) {
     context->SideTwoRevealed.Remove(revealHandler_);
     context->ObjectDestroyed.Remove(destroyedHandler_);

@@ -15,6 +15,7 @@
 #include "battle/context/ContextEvent.h"
 #include "battle/context/HudReports.h"
 #include "battle/context/SideControls.h"
+#include "character/remote_device/DevicePanelState.h"
 #include "ecs/PackedId.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
@@ -167,6 +168,10 @@ class UnitControlView final : public BaseView {
   const engine::Ref<IndicatorJoystick>& joystick() const { return joystick_; }
   HudEffectSet* effects() const { return effects_.get(); }
   OptionLetterPanel* optionPanel() const { return optionPanel_.get(); }
+  /// What the driven device last published, entry by entry (a reset empties it).
+  const character::DevicePanelState& devicePanel() const { return deviceState_; }
+  /// The driven device's fire, when it has given one.
+  void FireDevice();
 
  protected:
   void OnBindControls() override;
@@ -245,6 +250,10 @@ class UnitControlView final : public BaseView {
   battle::ContextEvent<int32_t, ecs::PackedId>::HandlerType destroyedHandler_;
   /// Unknown current unit ids already logged (the text would repeat every frame).
   ecs::PackedId loggedMissingUnit_;
+  /// The battle's device panel while this view is up: a driven device publishes into it.
+  character::DevicePanelModel deviceModel_;
+  character::DevicePanelState deviceState_;
+  void OnDevicePanel(const character::DevicePanelState& update);
 };
 
 }  // namespace kestrel::ui

@@ -199,6 +199,22 @@ TEST_F(BattleManagerTest, TintOneSwitchesOffAndAnyOtherValueSetsTheStrength) {
   EXPECT_EQ(root->GetComponent<CloseRangeEffect>()->GetPlays(), 1);
 }
 
+TEST_F(BattleManagerTest, TheBackdropFaderRunsFromItsSourceWhileOnAndSwitchesItsPartOff) {
+  Manager().Setup();
+  auto backdrop = Manager().GetPart(BattleManager::kBackdropPart);
+  backdrop->SetEnabled(false);
+  Manager().SetScreenFader(true, [] { return 1.0f; });
+  EXPECT_TRUE(backdrop->enabled());
+  EXPECT_TRUE(Manager().GetScreenFader()->IsRunning());
+  Manager().SetScreenFader(false, nullptr);
+  EXPECT_FALSE(backdrop->enabled());
+  EXPECT_FALSE(Manager().GetScreenFader()->IsRunning());
+  BattleManager::SetEffectsEnabled(false);
+  Manager().SetScreenFader(true, [] { return 1.0f; });
+  EXPECT_FALSE(backdrop->enabled()) << "effects off";
+  BattleManager::SetEffectsEnabled(true);
+}
+
 TEST_F(BattleManagerTest, HitsRaiseTheContextsEventsAndFlashOnlyWithEffectsOn) {
   Manager().Setup();
   int hits = 0, indicators = 0, misses = 0;

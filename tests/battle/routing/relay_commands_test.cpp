@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/RequestSender.h"
@@ -246,6 +247,10 @@ TEST_F(RelayCommandsTest, AFarPoseAsksForTheFullStateOncePerDrift) {
 }
 
 TEST_F(RelayCommandsTest, TheShotRelayCountsTheLocalItemOrShowsTheRemoteShotAndRaisesTheHit) {
+  std::vector<std::pair<int, int>> reports;
+  ContextEvent<TargetReport>::HandlerType onReport(
+      [&reports](const TargetReport& r) { reports.emplace_back(r.sourceIndex, r.targetIndex); });
+  Context().TargetReported.Add(onReport);
   net::BattleMessage156 own;
   own.Data.PlayerId.value = kLocal;
   own.Data.ItemUseCount.value = 17;
@@ -267,6 +272,10 @@ TEST_F(RelayCommandsTest, TheShotRelayCountsTheLocalItemOrShowsTheRemoteShotAndR
   remoteShot.Data.Field4->Hit.Field1.value = 30;
   Send(remoteShot);
   EXPECT_EQ(local.calls.size(), 1u) << "a hit naming an unknown player is ignored";
+  // The shot at the local player is reported to the heads-up as the shooter acting on it; a shot without a
+  // hit or at a player the session does not know reports nothing.
+  EXPECT_EQ(reports, (std::vector<std::pair<int, int>>{{kRemote, kLocal}}));
+  Context().TargetReported.Remove(onReport);
 }
 
 TEST_F(RelayCommandsTest, RecordedRelaysTakeTheirChangeBackAndRunAgainInAReplay) {

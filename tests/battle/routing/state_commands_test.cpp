@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <any>
 #include <memory>
 #include <string>
 #include <vector>
@@ -209,6 +210,10 @@ TEST_F(StateCommandsTest, JoinedPlayersAreAddedAndAReplayRemovesThemThenAddsThem
     return agents.back().get();
   };
   BattleSession::SetCharacterHooks(hooks);
+  std::vector<int32_t> noticed;
+  ContextEvent<int32_t, std::any>::HandlerType onNotice(
+      [&noticed](const int32_t& index, const std::any&) { noticed.push_back(index); });
+  Context().PlayerNoticed.Add(onNotice);
   net::BattleMessage1015 joined;
   PlayerBattleRecord record;
   record.Field3.SetValue(12);
@@ -225,6 +230,8 @@ TEST_F(StateCommandsTest, JoinedPlayersAreAddedAndAReplayRemovesThemThenAddsThem
   PlayTo(11);
   ASSERT_EQ(agents.size(), 2u);
   EXPECT_EQ(Context().GetPlayers()[12], agents[1].get()) << "added again";
+  EXPECT_EQ(noticed, std::vector<int32_t>{12}) << "the feed names the joined player once, not again in the replay";
+  Context().PlayerNoticed.Remove(onNotice);
   Session().ClearTimeline();
   BattleSession::SetCharacterHooks({});
 }

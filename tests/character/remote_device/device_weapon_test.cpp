@@ -126,6 +126,26 @@ class DeviceWeaponTest : public testing::CharacterWorld {
   std::vector<std::unique_ptr<Player>> players;
 };
 
+TEST_F(DeviceWeaponTest, TheControllerPublishesToThePanelUpNowAndToNoneOnceItHasClosed) {
+  Weapon(5, 10);
+  controller->ResetPanel();
+  ASSERT_EQ(published.size(), 1u);
+  // The heads-up panel closes (its model goes with it) and another opens later.
+  DevicePanel::SetModel(nullptr);
+  controller->ResetPanel();
+  auto later = std::make_unique<DevicePanelModel>();
+  int heard = 0;
+  later->Bind([&heard](const DevicePanelState& s) { heard += s.resetFlag; }, {}, {});
+  DevicePanel::SetModel(later.get());
+  controller->ResetPanel();
+  EXPECT_EQ(heard, 1) << "the panel up now hears the reset";
+  DevicePanel::SetModel(nullptr);
+  later.reset();
+  controller->ResetPanel();  // nothing to publish into; the closed panel's model is not touched
+  EXPECT_EQ(published.size(), 1u);
+  DevicePanel::SetModel(&model);
+}
+
 TEST_F(DeviceWeaponTest, TheStatusNamesTheTargetCountOnlyWhenItChangesAndHasTargetOnlyOnAChange) {
   Weapon(5, 10);
   Body(2, 1, {0, 0, 5});

@@ -221,5 +221,34 @@ TEST_F(UnitControls, NamesFollowTheDrivenUnitAndAnUnknownOneIsLoggedOnce) {
   EXPECT_EQ(view->ownerText()->text(), battle::BattleSession::GetCharacterDisplayName(2)) << "kept";
 }
 
+TEST_F(UnitControls, WhileUpTheViewIsTheDevicePanelAndKeepsWhatTheDevicePublished) {
+  View* view = Open({&a});
+  character::DevicePanelModel* model = character::DevicePanel::GetModel();
+  ASSERT_NE(model, nullptr) << "a driven device finds the panel while the view is up";
+  int fired = 0;
+  character::DevicePanelState status;
+  status.statusTextId = 7;
+  status.statusArgs = {"2"};
+  status.hasTarget = true;
+  status.fireCallback = [&fired] { ++fired; };
+  model->Set(status);
+  character::DevicePanelState icon;
+  icon.weaponIconId = 40;
+  model->Set(icon);
+  EXPECT_EQ(view->devicePanel().statusTextId, 7) << "a publish naming only the icon keeps the status";
+  EXPECT_EQ(view->devicePanel().statusArgs, std::vector<std::string>{"2"});
+  EXPECT_EQ(view->devicePanel().weaponIconId, 40);
+  view->FireDevice();
+  EXPECT_EQ(fired, 1);
+  character::DevicePanelState reset;
+  reset.resetFlag = true;
+  model->Set(reset);
+  EXPECT_FALSE(view->devicePanel().statusTextId.has_value());
+  view->FireDevice();
+  EXPECT_EQ(fired, 1) << "a reset drops the fire";
+  vm.CloseAll();
+  EXPECT_EQ(character::DevicePanel::GetModel(), nullptr) << "the model goes with the view";
+}
+
 }  // namespace
 }  // namespace kestrel::ui::testing
