@@ -603,13 +603,12 @@ void WeaponController::SetFireSoundParameters() {
     return;
   }
   const uint32_t state = group.Value(index);
-  for (const config::ConfigRow80* row : item_.GetSoundSet().GetTriggerSounds()) {
-    if (!row || row->GetColumn1().empty()) continue;
-    battle::Sounds::SetSwitch(group.Group, state, emitter);
-    battle::ParameterRequestService::GetInstance().Set(
-        {static_cast<int32_t>(platform::SoundIdFromName(row->GetColumn1())), row->GetColumn3() * c->GetInverseScale(),
-         emitter});
-  }
+  item_.GetSoundSet().EachTriggerSound(
+      c->GetInverseScale(), [&](const config::ConfigRow80&, const settings::EquipmentSoundSet::Play& play) {
+        battle::Sounds::SetSwitch(group.Group, state, emitter);
+        battle::ParameterRequestService::GetInstance().Set({static_cast<int32_t>(play.EventId), play.Value, emitter});
+        return true;
+      });
 }
 
 bool WeaponController::ShowsReloadingHint(const ActionState* state) const {
