@@ -13,6 +13,7 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "config/ConfigTables.h"
+#include "config/tables/DisplayRules.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "config/tables/weapon_part_tables.gen.h"
 #include "config/tables/weapon_tables.gen.h"
@@ -221,11 +222,9 @@ void AttachableItem::SetUpParts(const net::NetArray<net::BattleData22>& entries)
 
 float AttachableItem::PairedSecond(const Equipment* other) const {
   const config::EquipmentRow* own = GetConfig();
-  const config::EquipmentRow* theirs = other ? other->GetConfig() : nullptr;
-  if (row90_ && own && theirs && own->GetSwitchPairMark() == 1 && theirs->GetSwitchPairMark() == 1) {
-    return row90_->GetPairedFactor();
-  }
-  return Equipment::GetSpreadPairA(other, 0).y;
+  if (!own) return Equipment::GetSpreadPairA(other, 0).y;
+  return config::SwitchTimeScale(*own, other ? other->GetConfig() : nullptr,
+                                 config::ConfigTables::GetConfigTable90().get());
 }
 
 engine::Vector2 AttachableItem::GetSpreadPairA(const Equipment* other, int32_t flags) const {
