@@ -101,29 +101,49 @@ const EquipmentSoundSet::SoundList& EquipmentSoundSet::GetTriggerSounds() {
 namespace {
 bool Playable(const config::ConfigRow80* e) { return e && !e->GetColumn1().empty(); }
 
-std::vector<EquipmentSoundSet::Play> PlayUntilEmpty(const EquipmentSoundSet::SoundList* list, float scale,
-                                                    int64_t emitter) {
-  std::vector<EquipmentSoundSet::Play> out;
-  if (!list) return out;
+}  // namespace
+
+void EquipmentSoundSet::EachActionSound(bool firstPerson, int32_t key, float scale, const Sink& sink) const {
+  const SoundList* list = GetActionSounds(firstPerson, key);
+  if (!list) return;
   for (const config::ConfigRow80* e : *list) {
     if (!Playable(e)) break;
     const float value = e->GetColumn3() * scale;
     if (std::isnan(value)) continue;
-    out.push_back({platform::SoundIdFromName(e->GetColumn1()), value});
-    Post(out.back(), emitter);
+    if (!sink(*e, Play{platform::SoundIdFromName(e->GetColumn1()), value})) break;
   }
-  return out;
+}
+
+void EquipmentSoundSet::EachTriggerSound(float scale, const Sink& sink) {
+  for (const config::ConfigRow80* e : GetTriggerSounds()) {
+    if (!Playable(e)) continue;
+    if (!sink(*e, Play{platform::SoundIdFromName(e->GetColumn1()), e->GetColumn3() * scale})) break;
+  }
+}
+
+namespace {
+// Posts each entry on the emitter and keeps what was played.
+EquipmentSoundSet::Sink Posting(std::vector<EquipmentSoundSet::Play>& out, int64_t emitter) {
+  return [&out, emitter](const config::ConfigRow80&, const EquipmentSoundSet::Play& p) {
+    out.push_back(p);
+    Post(p, emitter);
+    return true;
+  };
 }
 }  // namespace
 
 std::vector<EquipmentSoundSet::Play> EquipmentSoundSet::PlayAction(bool firstPerson, int32_t actionId, float timeScale,
                                                                    int64_t emitter) const {
-  if (actionId == kExtraKey) return {};  // reached only through PlayExtra
-  return PlayUntilEmpty(GetActionSounds(firstPerson, actionId), timeScale, emitter);
+  std::vector<Play> out;
+  if (actionId == kExtraKey) return out;  // reached only through PlayExtra
+  EachActionSound(firstPerson, actionId, timeScale, Posting(out, emitter));
+  return out;
 }
 
 std::vector<EquipmentSoundSet::Play> EquipmentSoundSet::PlayExtra(bool firstPerson, int64_t emitter) const {
-  return PlayUntilEmpty(GetActionSounds(firstPerson, kExtraKey), 1.0f, emitter);
+  std::vector<Play> out;
+  EachActionSound(firstPerson, kExtraKey, 1.0f, Posting(out, emitter));
+  return out;
 }
 
 std::vector<EquipmentSoundSet::Play> EquipmentSoundSet::PlayView(bool firstPerson, int64_t emitter) {
@@ -138,11 +158,7 @@ std::vector<EquipmentSoundSet::Play> EquipmentSoundSet::PlayView(bool firstPerso
 
 std::vector<EquipmentSoundSet::Play> EquipmentSoundSet::PlayTrigger(float actionTimeScale, int64_t emitter) {
   std::vector<Play> out;
-  for (const config::ConfigRow80* e : GetTriggerSounds()) {
-    if (!Playable(e)) continue;
-    out.push_back({platform::SoundIdFromName(e->GetColumn1()), e->GetColumn3() * (1.0f / actionTimeScale)});
-    Post(out.back(), emitter);
-  }
+  EachTriggerSound(1.0f / actionTimeScale, Posting(out, emitter));
   return out;
 }
 

@@ -7,6 +7,7 @@
 // Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -39,6 +40,15 @@ class EquipmentSoundSet {
   const SoundList* GetActionSounds(bool firstPerson, int32_t key) const;
   const SoundList& GetViewSounds(bool firstPerson);
   const SoundList& GetTriggerSounds();
+
+  /// Takes each entry of a list as it is played; false ends the list.
+  using Sink = std::function<bool(const config::ConfigRow80& entry, const Play& play)>;
+  /// An action's list (or the extra key's) as it is played: in list order, each value times
+  /// `scale`; the first entry without a row or name ends the list, an entry whose value is
+  /// not a number is skipped.
+  void EachActionSound(bool firstPerson, int32_t key, float scale, const Sink& sink) const;
+  /// The trigger list as it is played: each value times `scale`, skipping empty entries.
+  void EachTriggerSound(float scale, const Sink& sink);
 
   /// Plays an action's list on an emitter: in list order, each value times the
   /// action's time scale; the first entry without a row or name ends the list,

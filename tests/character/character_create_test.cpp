@@ -385,6 +385,13 @@ TEST_F(CharacterCreate, WeaponRounds) {
   rifle.LoadOneRound();
   EXPECT_EQ(rifle.GetLoaded(), -1);
   EXPECT_EQ(rifle.GetSpare(), 0) << "never below 0";
+  rifle.Set(battle::prop::SetAmmoCounts{}, battle::AmmoRecord{5, 0, false});
+  rifle.LoadOneRound();
+  EXPECT_EQ(rifle.GetLoaded(), 5) << "an empty reserve gives no round";
+  rifle.Set(battle::prop::SetAmmoCounts{}, battle::AmmoRecord{5, 2, false});
+  rifle.LoadOneRound();
+  EXPECT_EQ(rifle.GetLoaded(), 6);
+  EXPECT_EQ(rifle.GetSpare(), 1);
   rifle.UseLoadedRound();
   EXPECT_TRUE(rifle.GetAmmoFlag());
   EXPECT_FLOAT_EQ(rifle.GetAimInDuration(), rifle.GetBaseAimInDuration()) << "nothing in use: unscaled";

@@ -1,9 +1,8 @@
 #pragma once
 // Small values the character and battle code pass around whole: the id pair
 // a view shows, the pose change an item state fills and the request sender
-// puts on the wire, the rope's time window on the battle clock, and the
-// arithmetic of use and ammunition counts, where a negative count means
-// unlimited and nothing goes below 0.
+// puts on the wire and the rope's time window on the battle clock (the count
+// arithmetic is core's).
 
 #include <any>
 #include <cstdint>
@@ -11,6 +10,7 @@
 #include <optional>
 
 #include "battle/commands/CommandRecords.h"
+#include "core/Counts.h"
 #include "engine/Quaternion.h"
 #include "engine/Vector.h"
 #include "net/battle/messages/data.gen.h"
@@ -80,24 +80,6 @@ struct TimeWindow {
   bool Contains(float t) const { return Start <= t && t <= End; }
   friend bool operator==(const TimeWindow&, const TimeWindow&) = default;
 };
-
-/// Counts in which a negative value is unlimited.
-namespace counts {
-constexpr int32_t kUnlimited = -1;
-inline bool IsUnlimited(int32_t c) { return c < 0; }
-/// count + n: unlimited stays unlimited; a negative n gives unlimited; never below 0.
-int32_t Add(int32_t count, int32_t n);
-/// count - n: unlimited stays unlimited; a negative n gives unlimited; never below 0.
-int32_t Subtract(int32_t count, int32_t n);
-/// a + b of two counts: an unlimited one wins (the first before the second).
-int32_t AddCounts(int32_t a, int32_t b);
-/// a - b of two counts: an unlimited one wins (the first before the second).
-int32_t SubtractCounts(int32_t a, int32_t b);
-/// value - count: a negative value is unlimited, an unlimited count stays; never below 0.
-int32_t IntMinusCount(int32_t value, int32_t count);
-/// a > b: unlimited is above every finite count and equal to itself.
-bool Greater(int32_t a, int32_t b);
-}  // namespace counts
 
 /// The conditions every character's follow components share: always true.
 struct CharacterSharedCallbacks {

@@ -205,10 +205,6 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   virtual int32_t GetSwitchKind() const;
   /// The switch group's state index of a kind: the kind itself, -1 for a kind outside 0 to 2.
   virtual int32_t GetSwitchState(int32_t kind) const { return kind >= 0 && kind <= 2 ? kind : -1; }
-  /// The item's sound rows of an action (or a fixed sound key) in a view; null when it has none.
-  const settings::EquipmentSoundSet::SoundList* GetSoundRows(bool firstView, int32_t key) {
-    return soundSet_ ? GetSoundSet().GetActionSounds(firstView, key) : nullptr;
-  }
 
   /// The use count; negative is unlimited.
   int32_t GetCount() const { return count_; }

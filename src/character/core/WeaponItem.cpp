@@ -13,6 +13,7 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "config/ConfigTables.h"
+#include "config/tables/DisplayRules.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "config/tables/weapon_part_tables.gen.h"
 #include "config/tables/weapon_tables.gen.h"
@@ -72,10 +73,14 @@ void WeaponItem::Submit(int32_t loaded, int32_t spare, bool flag) {
 }
 
 void WeaponItem::ReloadFull() {
-  const int32_t capacity = weaponRow_ ? weaponRow_->GetColumn19() : 0;
-  int32_t need = counts::IntMinusCount(capacity, loaded_);
-  if (counts::Greater(need, spare_)) need = spare_;
-  Submit(counts::AddCounts(loaded_, need), counts::SubtractCounts(spare_, need), ammoFlag_);
+  if (!weaponRow_) return;
+  config::Ammunition ammo = CurrentAmmunition();
+  config::Refill(*weaponRow_, ammo);
+  Submit(ammo.Magazine, ammo.Reserve, ammoFlag_);
+}
+
+config::Ammunition WeaponItem::CurrentAmmunition() const {
+  return config::Ammunition{loaded_, spare_, ammoFlag_};
 }
 
 int32_t WeaponItem::GetFireMode() const {
@@ -83,7 +88,11 @@ int32_t WeaponItem::GetFireMode() const {
   return partCursor_ >= 0 && i < partSlots_.size() ? partSlots_[i] : 0;
 }
 
-void WeaponItem::LoadOneRound() { Submit(counts::Add(loaded_, 1), counts::Subtract(spare_, 1), ammoFlag_); }
+void WeaponItem::LoadOneRound() {
+  config::Ammunition ammo = CurrentAmmunition();
+  config::InsertRound(ammo);
+  Submit(ammo.Magazine, ammo.Reserve, ammoFlag_);
+}
 void WeaponItem::UseSpareRound() { Submit(loaded_, counts::Subtract(spare_, 1), true); }
 void WeaponItem::UseLoadedRound() { Submit(counts::Subtract(loaded_, 1), spare_, true); }
 
@@ -100,17 +109,12 @@ void WeaponItem::StopListening() {
 void WeaponItem::StartAmmo(const config::WeaponRow& row) {
   const battle::BattleSession* session = battle::ActiveBattle::GetSession();
   const config::BattleModeRow* mode = session ? session->GetBattleModeRow() : nullptr;
-  auto [loaded, spare] = StartingRounds(row, mode && mode->GetColumn17() == 0);
-  bool chambered = false;
-  if (row.GetChamberRound() > 0) {
-    spare = counts::Subtract(spare, 1);
-    chambered = true;
-  }
-  Submit(loaded, spare, chambered);
+  const config::Ammunition ammo = StartingRounds(row, mode && mode->GetColumn17() == 0);
+  Submit(ammo.Magazine, ammo.Reserve, ammo.ChamberLoaded);
 }
 
-std::pair<int32_t, int32_t> WeaponItem::StartingRounds(const config::WeaponRow& row, bool limited) const {
-  return {row.GetColumn19(), limited ? std::max(0, row.GetTotalRounds() - row.GetColumn19()) : counts::kUnlimited};
+config::Ammunition WeaponItem::StartingRounds(const config::WeaponRow& row, bool limited) const {
+  return config::InitialAmmunition(row, false, !limited);
 }
 
 void WeaponItem::SetWeaponRow(const config::WeaponRow* row) {
@@ -218,11 +222,9 @@ void AttachableItem::SetUpParts(const net::NetArray<net::BattleData22>& entries)
 
 float AttachableItem::PairedSecond(const Equipment* other) const {
   const config::EquipmentRow* own = GetConfig();
-  const config::EquipmentRow* theirs = other ? other->GetConfig() : nullptr;
-  if (row90_ && own && theirs && own->GetSwitchPairMark() == 1 && theirs->GetSwitchPairMark() == 1) {
-    return row90_->GetPairedFactor();
-  }
-  return Equipment::GetSpreadPairA(other, 0).y;
+  if (!own) return Equipment::GetSpreadPairA(other, 0).y;
+  return config::SwitchTimeScale(*own, other ? other->GetConfig() : nullptr,
+                                 config::ConfigTables::GetConfigTable90().get());
 }
 
 engine::Vector2 AttachableItem::GetSpreadPairA(const Equipment* other, int32_t flags) const {
@@ -346,8 +348,8 @@ LauncherItem::LauncherItem(int32_t itemConfigId, Character* owner)
   if (!row93_) Log::ErrorFormat("LauncherItem: no ConfigTable93 row for equipment {0}", GetEquipmentId());
 }
 
-std::pair<int32_t, int32_t> LauncherItem::StartingRounds(const config::WeaponRow& row, bool limited) const {
-  return {limited ? row.GetColumn19() : counts::kUnlimited, std::max(0, row.GetTotalRounds() - row.GetColumn19())};
+config::Ammunition LauncherItem::StartingRounds(const config::WeaponRow& row, bool limited) const {
+  return config::InitialAmmunition(row, !limited, false);
 }
 
 std::optional<int32_t> LauncherItem::GetTotalRounds() const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "battle/commands/Properties.h"
+#include "config/tables/LoadoutRules.h"
 #include "engine/Matrix4x4.h"
 #include "settings/EquipmentSoundSet.h"
 #include "character/core/Equipment.h"
@@ -108,6 +109,8 @@ class WeaponItem : public AttachableItem, public battle::IProperty<battle::prop:
 
   const config::WeaponRow* GetWeaponRow() const { return weaponRow_; }
   int32_t GetLoaded() const { return loaded_; }
+  /// The magazine, the spare rounds and the chamber flag as the ammunition rules take them.
+  config::Ammunition CurrentAmmunition() const;
   int32_t GetSpare() const { return spare_; }
   bool GetAmmoFlag() const { return ammoFlag_; }
 
@@ -223,9 +226,9 @@ class WeaponItem : public AttachableItem, public battle::IProperty<battle::prop:
  protected:
   /// A weapon whose row is another id's (the kinds with a row of their own naming it).
   WeaponItem(int32_t itemConfigId, Character* owner, int32_t weaponId);
-  /// The starting (loaded, spare) of a row before a kept round is chambered; `limited` when the
-  /// running battle's mode limits weapons.
-  virtual std::pair<int32_t, int32_t> StartingRounds(const config::WeaponRow& row, bool limited) const;
+  /// The starting ammunition of a row, a kept round chambered; `limited` when the running
+  /// battle's mode limits weapons (otherwise the reserve is unlimited).
+  virtual config::Ammunition StartingRounds(const config::WeaponRow& row, bool limited) const;
   void Submit(int32_t loaded, int32_t spare, bool flag);
 
  private:
@@ -263,7 +266,8 @@ class LauncherItem final : public WeaponItem {
   battle::IWorldObject* Launch(ecs::PackedId id, engine::Vector3 position, engine::Vector3 direction);
 
  protected:
-  std::pair<int32_t, int32_t> StartingRounds(const config::WeaponRow& row, bool limited) const override;
+  /// Its magazine is the unlimited one unless the mode limits weapons.
+  config::Ammunition StartingRounds(const config::WeaponRow& row, bool limited) const override;
 
  private:
   const config::ConfigRow93* row93_ = nullptr;

@@ -16,12 +16,13 @@
 #include "battle/session/InputState.h"
 #include "character/core/Character.h"
 #include "character/input/AimTargetQuery.h"
-#include "character/items/MeleeSweep.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/local_agent/LookCandidate.h"
 #include "character/queries/AimAssist.h"
 #include "character/queries/AimPoints.h"
 #include "character/queries/VisibleTargets.h"
+#include "config/ConfigTables.h"
+#include "config/tables/LoadoutRules.h"
 #include "config/tables/misc_tables.gen.h"
 #include "config/tables/weapon_tables.gen.h"
 #include "engine/DebugDraw.h"
@@ -54,15 +55,6 @@ float StepAngleLimit() { return Settings().AimAssistSwitches.ResistanceAngle; }
 float CorrectionScale() {
   const float v = Settings().AimAssistGroupB.V[0];
   return v > 0 ? v : 1.0f;
-}
-
-// The weapon's reach; in motion states 12 to 21 and 27 to 30 the strike constant's instead.
-float ProbeRange(const Character& c, const config::WeaponRow& row) {
-  const int32_t m = c.GetMotionState();
-  if ((m >= 12 && m <= 21) || (m >= 27 && m <= 30)) {
-    if (const config::ConstantRow* constant = MeleeSweep::GetConstantRow21()) return constant->GetValue();
-  }
-  return row.GetColumn11();
 }
 
 engine::Ref<engine::Camera> BattleCamera() {
@@ -216,7 +208,7 @@ engine::Vector2 LocalCharacterAgent::ComputeAimCorrection(engine::Vector3 point)
 bool LocalCharacterAgent::ProbeAimAssist(const config::WeaponRow& row) {
   const Character* c = GetCharacterRef();
   if (!c) return false;
-  const float range = ProbeRange(*c, row);
+  const float range = config::TargetDistance(c->GetMotionState(), row.GetColumn11(), config::ConfigTables::GetConstantTable().get());
   const engine::Vector3 eye = c->GetViewPoint();
   const engine::Vector3 aim = c->GetAimDirection();
   const float maxRadius = Settings().AimAssistGroupB.V[1];

@@ -46,8 +46,6 @@ constexpr int kTimedStateColumn = 18, kChamberStateColumn = 23;
 constexpr int kItemSwitchGroup = 1;
 
 bool HasAny(int32_t c) { return c != 0; }
-bool IsUnlimited(int32_t c) { return c < 0; }
-bool LessThan(int32_t n, int32_t c) { return !IsUnlimited(c) && c < n; }
 
 battle::RequestSender* Sender() {
   return dynamic_cast<battle::RequestSender*>(net::NetworkManager::GetInstance().GetSender());
@@ -109,9 +107,8 @@ bool WeaponController::HasRoundReady() const {
 
 bool WeaponController::CanReload() const {
   const WeaponItem* w = GetWeaponItem();
-  if (w->HasColumn22() && !w->GetAmmoFlag()) return false;
   const config::WeaponRow* row = w->GetWeaponRow();
-  return row && LessThan(row->GetColumn19(), w->GetLoaded()) && HasAny(w->GetSpare());
+  return row && config::CanReload(*row, w->CurrentAmmunition());
 }
 
 bool WeaponController::IsTriggerModeBusy() const {
@@ -606,13 +603,12 @@ void WeaponController::SetFireSoundParameters() {
     return;
   }
   const uint32_t state = group.Value(index);
-  for (const config::ConfigRow80* row : item_.GetSoundSet().GetTriggerSounds()) {
-    if (!row || row->GetColumn1().empty()) continue;
-    battle::Sounds::SetSwitch(group.Group, state, emitter);
-    battle::ParameterRequestService::GetInstance().Set(
-        {static_cast<int32_t>(platform::SoundIdFromName(row->GetColumn1())), row->GetColumn3() * c->GetInverseScale(),
-         emitter});
-  }
+  item_.GetSoundSet().EachTriggerSound(
+      c->GetInverseScale(), [&](const config::ConfigRow80&, const settings::EquipmentSoundSet::Play& play) {
+        battle::Sounds::SetSwitch(group.Group, state, emitter);
+        battle::ParameterRequestService::GetInstance().Set({static_cast<int32_t>(play.EventId), play.Value, emitter});
+        return true;
+      });
 }
 
 bool WeaponController::ShowsReloadingHint(const ActionState* state) const {
@@ -628,8 +624,7 @@ void WeaponController::UpdateAmmoHint() {
   if (ShowsReloadingHint(const_cast<WeaponController*>(this)->GetStateMachine().GetCurrent())) {
     id = ids.Reload;
   } else if (HasAny(w.GetSpare()) || HasAny(w.GetLoaded()) || w.GetAmmoFlag()) {
-    const int32_t capacity = row ? row->GetColumn19() : 0;
-    if (!IsUnlimited(w.GetLoaded()) && w.GetLoaded() <= capacity / 3)
+    if (row && config::IsLowAmmunition(*row, w.CurrentAmmunition()))
       id = HasAny(w.GetSpare()) ? ids.LowAmmo : ids.AmmoInsufficient;
   } else {
     id = ids.NoAmmo;

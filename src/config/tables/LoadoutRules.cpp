@@ -12,6 +12,7 @@
 #include "config/tables/misc_tables.gen.h"
 #include "config/tables/motion_tables.gen.h"
 #include "config/tables/weapon_tables.gen.h"
+#include "core/Counts.h"
 #include "core/Log.h"
 
 namespace kestrel::config {
@@ -23,28 +24,28 @@ Ammunition InitialAmmunition(const WeaponRow& row, bool unlimitedMagazine, bool 
   a.Magazine = unlimitedMagazine ? -1 : row.GetColumn19();
   a.Reserve = unlimitedReserve ? -1 : std::max(0, row.GetTotalRounds() - row.GetColumn19());
   if (row.GetChamberRound() > 0) {
-    if (a.Reserve > 0) --a.Reserve;
+    a.Reserve = counts::Subtract(a.Reserve, 1);
     a.ChamberLoaded = true;
   }
   return a;
 }
 
 int32_t RefillAmount(const WeaponRow& row, const Ammunition& ammo) {
-  if (ammo.Magazine < 0) return 0;
-  const int32_t room = std::max(0, row.GetColumn19() - ammo.Magazine);
-  return ammo.Reserve < 0 ? room : std::min(room, ammo.Reserve);
+  const int32_t need = counts::IntMinusCount(row.GetColumn19(), ammo.Magazine);
+  return counts::Greater(need, ammo.Reserve) ? ammo.Reserve : need;
 }
 
 void Refill(const WeaponRow& row, Ammunition& ammo) {
   const int32_t moved = RefillAmount(row, ammo);
-  ammo.Magazine += moved;
-  if (ammo.Reserve > 0) ammo.Reserve -= moved;
+  ammo.Magazine = counts::AddCounts(ammo.Magazine, moved);
+  ammo.Reserve = counts::SubtractCounts(ammo.Reserve, moved);
 }
 
 void InsertRound(Ammunition& ammo) {
-  if (ammo.Reserve == 0 || ammo.Magazine < 0) return;
-  ++ammo.Magazine;
-  if (ammo.Reserve > 0) --ammo.Reserve;
+  // A round comes from the reserve: an empty one gives none.
+  if (ammo.Reserve == 0 || counts::IsUnlimited(ammo.Magazine)) return;
+  ammo.Magazine = counts::Add(ammo.Magazine, 1);
+  ammo.Reserve = counts::Subtract(ammo.Reserve, 1);
 }
 
 bool CanReload(const WeaponRow& row, const Ammunition& ammo) {

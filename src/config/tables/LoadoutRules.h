@@ -46,11 +46,14 @@ struct Ammunition {
 /// empty reserve stays as it is) and marks the chamber loaded. A battle mode
 /// may make the magazine or the reserve unlimited instead.
 Ammunition InitialAmmunition(const WeaponRow& row, bool unlimitedMagazine = false, bool unlimitedReserve = false);
-/// The rounds the refill at the end of a reload moves: min(column 19 - magazine, reserve).
+/// The rounds the refill at the end of a reload moves: min(column 19 - magazine, reserve) in
+/// count arithmetic (a negative count is unlimited: a negative column 19 takes the whole
+/// reserve, an unlimited reserve fills the magazine).
 int32_t RefillAmount(const WeaponRow& row, const Ammunition& ammo);
-/// Moves the refill amount from the reserve into the magazine.
+/// Moves the refill amount from the reserve into the magazine (an unlimited count stays so).
 void Refill(const WeaponRow& row, Ammunition& ammo);
-/// Moves one round from the reserve into the magazine (nothing from an empty reserve).
+/// Moves one round from the reserve into the magazine (nothing from an empty reserve or
+/// into an unlimited magazine).
 void InsertRound(Ammunition& ammo);
 /// A reload is possible while the magazine is below column 19 and the reserve
 /// is not empty; for a chamber weapon only with a loaded chamber.

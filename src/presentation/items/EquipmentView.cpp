@@ -291,27 +291,24 @@ engine::Ref<engine::GameObject> EquipmentView::GetSoundEmitter() {
 void EquipmentView::PlayActionSounds(uint8_t kind) {
   character::Character* c = GetCharacter();
   if (!c || !item_) return;
-  const settings::EquipmentSoundSet::SoundList* rows = item_->GetSoundRows(c->IsViewInFirstMode(), kind);
-  if (!rows) return;
-  for (const config::ConfigRow80* row : *rows) {
-    if (!row || row->GetColumn1().empty()) break;
-    const float value = row->GetColumn3() / c->GetInverseScale();
-    if (std::isnan(value)) continue;
-    engine::Ref<engine::GameObject> emitter = GetSoundEmitter();
-    if (row->GetColumn1() == kViewModeEvent && emitter) SetViewModeSwitch(emitter);
-    if ((kind == 3 || kind == 4) && emitter) {
-      const int32_t index = item_->GetSwitchState(item_->GetSwitchKind());
-      if (index < 0) {
-        Log::ErrorFormat("EquipmentView: item {0} names sound switch kind {1}; its sound is not played",
-                         item_->GetEquipmentId(), item_->GetSwitchKind());
-        break;
-      }
-      const platform::SoundGroup& group = platform::SoundSwitchGroups::Get(kItemSwitchGroup);
-      ui::AudioHelper::SetSwitch(group.Group, group.Value(index), emitter);
-    }
-    playingSounds_.push_back(
-        battle::BattleAudio::PlayWithValue(platform::SoundIdFromName(row->GetColumn1()), emitter, value));
-  }
+  item_->GetSoundSet().EachActionSound(
+      c->IsViewInFirstMode(), kind, 1.0f / c->GetInverseScale(),
+      [&](const config::ConfigRow80& row, const settings::EquipmentSoundSet::Play& play) {
+        engine::Ref<engine::GameObject> emitter = GetSoundEmitter();
+        if (row.GetColumn1() == kViewModeEvent && emitter) SetViewModeSwitch(emitter);
+        if ((kind == 3 || kind == 4) && emitter) {
+          const int32_t index = item_->GetSwitchState(item_->GetSwitchKind());
+          if (index < 0) {
+            Log::ErrorFormat("EquipmentView: item {0} names sound switch kind {1}; its sound is not played",
+                             item_->GetEquipmentId(), item_->GetSwitchKind());
+            return false;
+          }
+          const platform::SoundGroup& group = platform::SoundSwitchGroups::Get(kItemSwitchGroup);
+          ui::AudioHelper::SetSwitch(group.Group, group.Value(index), emitter);
+        }
+        playingSounds_.push_back(battle::BattleAudio::PlayWithValue(play.EventId, emitter, play.Value));
+        return true;
+      });
 }
 
 void EquipmentView::StopPlayingSounds() {

@@ -344,14 +344,12 @@ void AnimatedWeaponView::ApplyItemState(bool notify, bool state) {
   character::Equipment* item = GetItem();
   character::Character* c = GetCharacter();
   if (state || !notify || !item || !c) return;
-  const settings::EquipmentSoundSet::SoundList* rows =
-      item->GetSoundRows(c->IsViewInFirstMode(), settings::EquipmentSoundSet::kExtraKey);
-  if (!rows) return;
-  for (const config::ConfigRow80* row : *rows) {
-    if (!row || row->GetColumn1().empty()) break;
-    battle::BattleAudio::PlayWithValue(platform::SoundIdFromName(row->GetColumn1()), gameObject(),
-                                       row->GetColumn3());
-  }
+  item->GetSoundSet().EachActionSound(
+      c->IsViewInFirstMode(), settings::EquipmentSoundSet::kExtraKey, 1.0f,
+      [this](const config::ConfigRow80&, const settings::EquipmentSoundSet::Play& play) {
+        battle::BattleAudio::PlayWithValue(play.EventId, gameObject(), play.Value);
+        return true;
+      });
 }
 
 void AnimatedWeaponView::OnChamberChanged(bool previous, bool current) {

@@ -32,7 +32,7 @@ std::shared_ptr<DefaultHintHandler>& Default() {
 }
 
 float DurationOf(const config::HintRow& row, float duration) {
-  return duration == HintCenter::kNoDuration ? row.GetDuration() : duration;
+  return config::HintDuration(row, duration);
 }
 
 // Every path ends here, after the caller's fields are set.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "config/tables/SetupRules.h"
 #include "ui/panels/hints/HintRequests.h"
 
 namespace kestrel::config {
@@ -51,7 +52,7 @@ class DefaultHintHandler {
 class HintCenter {
  public:
   /// The duration argument that selects the row's duration (the lowest float).
-  static constexpr float kNoDuration = -3.4028235e38f;
+  static constexpr float kNoDuration = config::kNoHintDuration;
   /// The hint whose showing also writes a line to the error log.
   static constexpr int kLoggedHint = 1000076;
 

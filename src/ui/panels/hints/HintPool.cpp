@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/ConfigTables.h"
+#include "config/tables/SetupRules.h"
 #include "config/tables/setup_tables.gen.h"
 #include "core/Log.h"
 #include "engine/Object.h"
@@ -58,9 +59,9 @@ std::shared_ptr<HintEntity> HintPresenterPool::Get(const HintRequest& source, co
   const config::HintRow* row = RowOf(source.Id);
   const HintRequest* request = &source;
   std::unique_ptr<HintRequest> adjusted;
-  if (source.Duration == 0 && row) {
+  if (row && config::HintRequestDuration(*row, source.Duration) != source.Duration) {
     adjusted = source.Clone();
-    adjusted->Duration = row->GetDuration();
+    adjusted->Duration = config::HintRequestDuration(*row, source.Duration);
     request = adjusted.get();
   }
   auto kinds = entitiesByKind_.find(request->Kind());
