@@ -572,9 +572,14 @@ void ClientStage::WatchBattle() {
   }
   battle::BattleContext* context = session->GetContext();
   if (!context) return;
-  const battle::IBattleAgent* local = context->GetLocalAgent();
+  battle::IBattleAgent* local = context->GetLocalAgent();
   int players = 0;
-  for (const auto& [id, agent] : context->GetPlayers()) {
+  // The context's player table holds the other players; the local one is its own agent.
+  std::vector<std::pair<int, battle::IBattleAgent*>> agents(context->GetPlayers().begin(),
+                                                                   context->GetPlayers().end());
+  if (local && local->GetCharacter() && !context->GetPlayers().count(local->GetCharacter()->GetCharacterId()))
+    agents.emplace_back(local->GetCharacter()->GetCharacterId(), local);
+  for (const auto& [id, agent] : agents) {
     const battle::IBattleCharacter* character = agent ? agent->GetCharacter() : nullptr;
     if (!character) continue;
     ++players;

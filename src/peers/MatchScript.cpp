@@ -133,6 +133,8 @@ struct BattleMatch::Impl {
     e.Field1 = net::NetU32(p.playerId);
     e.Field2 = net::NetS32(0);
     e.Field3 = p.seat;
+    // The player's team, which the client tells friend from foe by.
+    e.Field5 = static_cast<uint8_t>(p.side);
     e.Field8 = 1;  // the first character row
     e.Field10.Field1 = settings.equipment[0];
     e.Field10.Field2 = settings.items[0];
