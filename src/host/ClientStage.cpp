@@ -863,7 +863,8 @@ void ClientStage::ReportSummary() {
                        Plural(m.sideSwitches, "time", "times") + ", " + Plural(m.throws, "grenade", "grenades") +
                        " thrown by its players, " + Plural(m.revives, "player", "players") + " revived, " +
                        std::to_string(m.blockedByWalls) + " sight lines and shots stopped by " +
-                       std::to_string(m.walls) + " walls, the client's item reports answered " +
+                       std::to_string(m.walls) + " walls, " + Plural(m.routes, "route", "routes") + " round them (" +
+                       std::to_string(m.routesWalledIn) + " walled in), the client's item reports answered " +
                        std::to_string(m.itemUsesAnswered) + ", thrown objects taken " +
                        std::to_string(m.clientObjectsTaken) + ", players' states sent on request " +
                        std::to_string(m.statesSent));

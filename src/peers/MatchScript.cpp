@@ -393,6 +393,8 @@ struct BattleMatch::Impl {
     summary.throws = c.throws;
     summary.revives = c.revives;
     summary.blockedByWalls = c.blockedByWalls;
+    summary.routes = c.routes;
+    summary.routesWalledIn = c.routesWalledIn;
     summary.clientDeaths = clientDeaths;
   }
 

@@ -20,6 +20,10 @@ constexpr float kArenaHalf = 18.0f;
 constexpr float kStartDepth = 14.0f;
 constexpr float kChestHeight = 1.2f;
 constexpr int kRouteLength = 4;
+// A leg of a route is walked at this height, under the top of low cover; and
+// so many draws are tried for a waypoint a wall does not cut off.
+constexpr float kLegHeight = 0.5f;
+constexpr int kWaypointDraws = 12;
 // Kill notice kind of a shot (the plain weapon kill).
 constexpr int kShotKillKind = 1;
 // How long a shot shows its shooter on the other side's heads-up.
@@ -115,15 +119,32 @@ Point3 PeerPlayers::SideStart(int side, int index) const {
   return {static_cast<float>(index % 5) * 2.0f - 4.0f, 0.0f, kStartDepth * EndOf(side)};
 }
 
+bool PeerPlayers::LegIsClear(const Point3& from, const Point3& to) const {
+  if (!walls_) return true;
+  return !walls_->Blocks({from.x, from.y + kLegHeight, from.z}, {to.x, to.y + kLegHeight, to.z});
+}
+
 void PeerPlayers::NewRoute(Player& p) {
   p.route.clear();
-  // Waypoints drift from the own end towards the middle, where the sides meet.
+  // Waypoints drift from the own end towards the middle, where the sides meet;
+  // each is drawn again while a wall stands on the leg to it.
+  Point3 from = p.position;
   for (int i = 0; i < kRouteLength; ++i) {
     const float depth = kStartDepth * (1.0f - static_cast<float>(i + 1) / kRouteLength) * 0.8f;
     const float z = depth * EndOf(p.side);
-    p.route.push_back({static_cast<float>(random_.Range(-kArenaHalf, kArenaHalf)), 0.0f,
-                       std::clamp(z + static_cast<float>(random_.Range(-3, 3)), -kArenaHalf, kArenaHalf)});
+    std::optional<Point3> next;
+    for (int draw = 0; draw < kWaypointDraws && !next; ++draw) {
+      const Point3 candidate{static_cast<float>(random_.Range(-kArenaHalf, kArenaHalf)), 0.0f,
+                             std::clamp(z + static_cast<float>(random_.Range(-3, 3)), -kArenaHalf, kArenaHalf)};
+      if (LegIsClear(from, candidate)) next = candidate;
+    }
+    // Walled in on every draw: the route ends here, and the next one starts from its end.
+    if (!next) break;
+    p.route.push_back(*next);
+    from = *next;
   }
+  ++counts_.routes;
+  if (p.route.empty()) ++counts_.routesWalledIn;
   p.nextWaypoint = 0;
 }
 
@@ -366,7 +387,10 @@ PeerPlayers::Messages PeerPlayers::Step(double now, double dt, bool shooting) {
   for (Player& p : players_) {
     if (!p.simulated || !p.alive) continue;
     // Walk towards the next waypoint; at the last one a new route begins there.
-    if (!p.route.empty()) {
+    if (p.route.empty()) {
+      // Boxed in by walls: it holds its place and looks for a way out now and then.
+      if (random_.Unit() < dt) NewRoute(p);
+    } else {
       const Point3 goal = p.route[p.nextWaypoint];
       const Point3 to = Minus(goal, p.position);
       const float distance = Length(to);

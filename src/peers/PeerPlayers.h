@@ -15,8 +15,9 @@
 // server a few seconds later (the full state the client reads, alive at the
 // spot where it fell), as long as a team mate of its own still stands.
 //
-// With the map's walls given (MapWalls), they only shoot and throw at a
-// player in sight, and a shot of the client's stops at the first wall.
+// With the map's walls given (MapWalls), their routes go round the walls and
+// cover, they only shoot and throw at a player in sight, and a shot of the
+// client's stops at the first wall.
 //
 // Their fire prefers the other side's simulated players; the client's own
 // player is a target only when none of those is left, and it cannot be
@@ -27,6 +28,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kestrel::net {
@@ -120,6 +122,9 @@ class PeerPlayers {
     int revives = 0;
     /// Shots and throws held back because a wall stood between, and client shots a wall stopped.
     int blockedByWalls = 0;
+    /// Routes drawn, and those that found no leg a wall left open.
+    int routes = 0;
+    int routesWalledIn = 0;
   };
 
   using Messages = std::vector<std::shared_ptr<net::IBattleMessage>>;
@@ -163,7 +168,9 @@ class PeerPlayers {
   int ClientSide() const;
   Messages Fire(Player& shooter, Player& target, const Point3& origin, const Point3& direction, bool relayShot,
                 bool mayKill);
+  /// Draws the player's waypoints from where it stands; with walls, no leg goes through one.
   void NewRoute(Player& p);
+  bool LegIsClear(const Point3& from, const Point3& to) const;
   Point3 SideStart(int side, int index) const;
   /// The map's end a side starts from: -1 or +1 along z.
   float EndOf(int side) const;
