@@ -62,6 +62,7 @@
 #include "net/lobby/NetworkManager.h"
 #include "peers/BattlePeer.h"
 #include "peers/MatchScript.h"
+#include "peers/MatchTuning.h"
 #include "peers/LobbyPeer.h"
 #include "peers/UpdateRelease.h"
 #include "peers/UpdatePeer.h"
@@ -882,17 +883,24 @@ void ClientStage::ReportRoutes() {
   if (!router || battleStep_ == BattleStep::None) return;
   // The router's table against what arrived: the kinds a server never sent in this match.
   std::set<uint32_t> handled;
-  std::string missing;
+  // The kinds that never arrived, by the loopback match's reason (in the order first met).
+  std::vector<std::pair<std::string_view, std::string>> missingBy;
   int arrived = 0;
   for (const net::BattleMessageInfo& info : net::BattleMessageTypes()) {
     if (info.direction == net::BattleDirection::ClientToServer || !router->HasRoute(info.id)) continue;
     if (!handled.insert(info.id).second) continue;
     if (ReceivedThisMatch(info.id) > 0) {
       ++arrived;
-    } else {
-      missing += (missing.empty() ? "" : " ") + std::to_string(info.id);
+      continue;
     }
+    const std::string_view why = match_ ? peers::MatchTuning::WhyNotSent(info.id) : std::string_view();
+    auto group = std::find_if(missingBy.begin(), missingBy.end(), [&](const auto& g) { return g.first == why; });
+    if (group == missingBy.end()) group = missingBy.insert(missingBy.end(), {why, std::string()});
+    group->second += (group->second.empty() ? "" : " ") + std::to_string(info.id);
   }
+  std::string missing;
+  for (const auto& [why, ids] : missingBy)
+    missing += (missing.empty() ? "" : "; ") + ids + (why.empty() ? std::string() : " (" + std::string(why) + ")");
   context_->Progress("summary: the client's router handles " + Plural(static_cast<int>(handled.size()), "message kind", "message kinds") +
                      ", " + std::to_string(arrived) + " of them arrived in this match" +
                      (missing.empty() ? std::string() : "; never arrived: " + missing));
