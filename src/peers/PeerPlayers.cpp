@@ -143,8 +143,15 @@ void PeerPlayers::NewRoute(Player& p) {
     p.route.push_back(*next);
     from = *next;
   }
-  ++counts_.routes;
-  if (p.route.empty()) ++counts_.routesWalledIn;
+  if (p.route.empty()) {
+    // Nowhere to go from here: it holds its place and draws again at its next step.
+    if (!p.walledIn) ++counts_.routesWalledIn;
+    p.walledIn = true;
+    p.route.push_back(p.position);
+  } else {
+    p.walledIn = false;
+    ++counts_.routes;
+  }
   p.nextWaypoint = 0;
 }
 
@@ -387,10 +394,7 @@ PeerPlayers::Messages PeerPlayers::Step(double now, double dt, bool shooting) {
   for (Player& p : players_) {
     if (!p.simulated || !p.alive) continue;
     // Walk towards the next waypoint; at the last one a new route begins there.
-    if (p.route.empty()) {
-      // Boxed in by walls: it holds its place and looks for a way out now and then.
-      if (random_.Unit() < dt) NewRoute(p);
-    } else {
+    if (!p.route.empty()) {
       const Point3 goal = p.route[p.nextWaypoint];
       const Point3 to = Minus(goal, p.position);
       const float distance = Length(to);

@@ -107,6 +107,8 @@ class PeerPlayers {
     double reviveAt = -1;
     /// This round's revive has been used.
     bool revivedThisRound = false;
+    /// Its last route found no leg a wall left open.
+    bool walledIn = false;
     int kills = 0;
     int deaths = 0;
   };
@@ -122,7 +124,7 @@ class PeerPlayers {
     int revives = 0;
     /// Shots and throws held back because a wall stood between, and client shots a wall stopped.
     int blockedByWalls = 0;
-    /// Routes drawn, and those that found no leg a wall left open.
+    /// Routes drawn, and the times a player found no leg a wall left open.
     int routes = 0;
     int routesWalledIn = 0;
   };
