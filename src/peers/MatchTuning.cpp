@@ -162,7 +162,6 @@ constexpr Unsent kUnsent[] = {
     {480, kWorld},
     {492, kAct},
     {494, kAct},
-    {511, kAct},
     {530, kAct},
     {610, kAct},
     {611, kAct},

@@ -56,6 +56,14 @@ Point3 Normalised(const Point3& a) {
 
 Point3 Chest(const Point3& feet) { return {feet.x, feet.y + kChestHeight, feet.z}; }
 
+// Another player's switch to the item of a slot, relayed.
+std::shared_ptr<net::BattleMessage511> ItemSwitch(uint8_t seat, uint16_t slot) {
+  auto m = std::make_shared<net::BattleMessage511>();
+  m->Data.Field1 = seat;
+  m->Data.Field2.value = slot;
+  return m;
+}
+
 // The distance along the ray to its closest approach to the point, or a negative when it misses.
 float RayReach(const Point3& origin, const Point3& direction, const Point3& point, float radius, float range) {
   const Point3 to = Minus(point, origin);
@@ -313,6 +321,8 @@ void PeerPlayers::Throw(Player& thrower, const Player& target, double now, Messa
   // Straight at the landing point, with the lift that the flight's time takes.
   const Point3 velocity{(t.landing.x - from.x) / flight, 0.5f * 9.81f * flight - from.y / flight,
                         (t.landing.z - from.z) / flight};
+  // The grenade in hand first, as the thrower's client reports its switch.
+  out.push_back(ItemSwitch(thrower.seat, kGrenadeSlot));
   auto made = std::make_shared<net::BattleMessage176>();
   made->Data.Field1.value = true;
   made->Data.Field2 = t.id;
@@ -323,6 +333,8 @@ void PeerPlayers::Throw(Player& thrower, const Player& target, double now, Messa
   thrown->Data.Field4.Field1 = ToNet({0, thrower.yaw, 0});
   thrown->Data.Field4.Field2 = ToNet(from);
   out.push_back(thrown);
+  // And the gun back once it has left the hand.
+  out.push_back(ItemSwitch(thrower.seat, kGunSlot));
   thrown_.push_back(t);
 }
 

@@ -8,8 +8,9 @@
 // client under test sees them as it would see other clients.
 //
 // With throwing on, once a round each of them throws its grenade towards the
-// nearest enemy: the object's creation and throw, its landing and its
-// removal, as the server reports another player's thrown object.
+// nearest enemy: its switch to the grenade, the object's creation and throw,
+// its switch back to the gun, the landing and the removal, as the server
+// reports another player's thrown object.
 //
 // A player of the peer's that falls mid-round is revived once a round by the
 // server a few seconds later (the full state the client reads, alive at the

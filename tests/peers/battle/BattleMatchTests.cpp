@@ -285,9 +285,11 @@ TEST(PeerPlayers, EachThrowsItsGrenadeOnceARoundAndItLandsAndGoes) {
   PeerPlayers players(9, 3, 1, 1001);
   players.SetThrowing(true);
   std::map<uint32_t, std::vector<uint64_t>> ids;  // by message id, the objects named
+  std::vector<uint16_t> switches;                 // the slots the throwers switched to, in order
   auto play = [&](double from, double seconds) {
     for (double now = from; now < from + seconds; now += 0.05) {
       for (const auto& m : players.Step(now, 0.05, true)) {
+        if (m->Id() == net::BattleMessage511::MessageId) switches.push_back(static_cast<const net::BattleMessage511&>(*m).Data.Field2.value);
         if (m->Id() == net::BattleMessage176::MessageId) ids[176].push_back(static_cast<const net::BattleMessage176&>(*m).Data.Field2.value);
         if (m->Id() == net::BattleMessage180::MessageId) ids[180].push_back(static_cast<const net::BattleMessage180&>(*m).Data.Field2.value);
         if (m->Id() == net::BattleMessage184::MessageId) ids[184].push_back(static_cast<const net::BattleMessage184&>(*m).Data.Field1.value);
@@ -303,6 +305,12 @@ TEST(PeerPlayers, EachThrowsItsGrenadeOnceARoundAndItLandsAndGoes) {
   EXPECT_EQ(ids[180], ids[176]);
   EXPECT_EQ(ids[184], ids[176]);
   EXPECT_EQ(ids[186], ids[176]);
+  // Each thrower took the grenade in hand for its throw and the gun back after it.
+  ASSERT_EQ(switches.size(), 2 * ids[176].size());
+  for (size_t i = 0; i < switches.size(); i += 2) {
+    EXPECT_EQ(switches[i], PeerPlayers::kGrenadeSlot);
+    EXPECT_EQ(switches[i + 1], 1);
+  }
   for (uint64_t id : ids[176]) {
     EXPECT_EQ(PackedIdUtil::GetKind(id), PeerPlayers::kGrenadeKind);
     EXPECT_EQ(PackedIdUtil::GetSlot(id), PeerPlayers::kGrenadeSlot);
