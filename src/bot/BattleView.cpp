@@ -6,6 +6,7 @@
 
 #include "battle/BattleContext.h"
 #include "battle/session/BattleAgents.h"
+#include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "character/core/Character.h"
 #include "character/core/EquipmentController.h"
@@ -18,6 +19,7 @@
 #include "character/operations/AgentOperation.h"
 #include "character/operations/PanelOperation.h"
 #include "engine/Player.h"
+#include "engine/physics/Physics.h"
 
 namespace kestrel::bot {
 
@@ -74,6 +76,32 @@ bool IsDevice(const character::EquipmentController* controller) {
          dynamic_cast<const character::DeployableToolController*>(controller);
 }
 
+/// The layers whose colliders hide a body: walls, cover, floors.
+constexpr int kSightBlockingLayers = (1 << 14) | (1 << 18) | (1 << 24);
+constexpr float kEyeHeight = 1.5f;
+constexpr float kChestHeight = 1.2f;
+
+/// The chest of the nearest living character of another team that no wall hides from the eyes.
+std::optional<engine::Vector3> NearestEnemyInSight(const battle::IBattleCharacter& own) {
+  battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  battle::BattleContext* context = session ? session->GetContext() : nullptr;
+  if (!context) return std::nullopt;
+  const engine::Vector3 eyes = own.GetPosition() + engine::Vector3(0, kEyeHeight, 0);
+  std::optional<engine::Vector3> best;
+  float nearest = 0;
+  for (const auto& [id, agent] : context->GetPlayers()) {
+    const battle::IBattleCharacter* other = agent ? agent->GetCharacter() : nullptr;
+    if (!other || other == &own || other->IsDead() || other->GetTeamId() == own.GetTeamId()) continue;
+    const engine::Vector3 chest = other->GetPosition() + engine::Vector3(0, kChestHeight, 0);
+    const float distance = engine::Vector3::Distance(eyes, chest);
+    if (best && distance >= nearest) continue;
+    if (engine::Physics::Linecast(eyes, chest, kSightBlockingLayers, engine::QueryTriggerInteraction::Ignore)) continue;
+    best = chest;
+    nearest = distance;
+  }
+  return best;
+}
+
 }  // namespace
 
 BotView ObserveLocalCharacter() {
@@ -84,6 +112,7 @@ BotView ObserveLocalCharacter() {
   view.present = true;
   view.position = character->GetPosition();
   view.yaw = character->GetRotation().eulerAngles().y;
+  view.enemy = NearestEnemyInSight(*character);
   auto* local = dynamic_cast<character::LocalCharacterAgent*>(agent);
   if (!local) return view;
   // The player's look turns the view's yaw, which the movement follows, not the body.

@@ -19,6 +19,8 @@ using engine::Input;
 
 constexpr int kTriggerButton = 0;  // the left mouse button: the trigger
 constexpr float kAimGain = 8;      // of the remaining angle, per second
+// A body is followed from the camera, whose shots the server checks.
+constexpr float kEyeHeight = 1.5f;
 constexpr float kRadToDeg = 57.2957795f;
 constexpr float kTapPatience = 0.5f;  // seconds the bot waits for the hands after a slot tap
 
@@ -252,6 +254,8 @@ void Bot::ReleaseAll() {
 void Bot::StartStep(const BotView& view) {
   const BotStep& s = plan_.steps[index_];
   started_ = true;
+  if (s.kind == StepKind::Aim) followEnemy_ = s.atEnemy;
+  else if (s.kind != StepKind::Fire) followEnemy_ = false;
   elapsed_ = 0;
   pressed_ = false;
   duration_ = Jittered(s.seconds);
@@ -309,6 +313,18 @@ void Bot::Play(const BotView& view, float deltaTime) {
   if (Finished()) Log::Info("bot: the plan '" + plan_.name + "' is done");
 }
 
+bool Bot::TurnTowards(const BotView& view, const engine::Vector3& at, float tolerance, float deltaTime, float eyes) {
+  const engine::Vector3 d = at - (view.position + engine::Vector3(0, eyes, 0));
+  const float flat = std::sqrt(d.x * d.x + d.z * d.z);
+  const float yawError = WrapDegrees(std::atan2(d.x, d.z) * kRadToDeg - view.yaw);
+  const float pitchError = std::atan2(d.y, std::max(flat, 0.01f)) * kRadToDeg - view.pitch;
+  if (std::abs(yawError) <= tolerance && std::abs(pitchError) <= tolerance) return true;
+  const float most = kMaxTurnRate * deltaTime;
+  const float gain = std::min(1.0f, kAimGain * deltaTime);
+  Look(std::clamp(yawError * gain, -most, most), std::clamp(pitchError * gain, -most, most));
+  return false;
+}
+
 bool Bot::RunStep(const BotView& view, float deltaTime) {
   const BotStep& s = plan_.steps[index_];
   switch (s.kind) {
@@ -344,17 +360,12 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
         Input::SetMouseScrollDelta({0, 1});  // the wheel raises the sight
         pressed_ = true;
       }
-      const engine::Vector3 d = s.at - view.position;
-      const float flat = std::sqrt(d.x * d.x + d.z * d.z);
-      const float yawError = WrapDegrees(std::atan2(d.x, d.z) * kRadToDeg - view.yaw);
-      const float pitchError = std::atan2(d.y, std::max(flat, 0.01f)) * kRadToDeg - view.pitch;
-      if (std::abs(yawError) <= s.tolerance && std::abs(pitchError) <= s.tolerance) return true;
-      const float most = kMaxTurnRate * deltaTime;
-      const float gain = std::min(1.0f, kAimGain * deltaTime);
-      Look(std::clamp(yawError * gain, -most, most), std::clamp(pitchError * gain, -most, most));
-      return false;
+      // Nobody in sight yet: the step waits for one within its time.
+      if (s.atEnemy) return view.enemy && TurnTowards(view, *view.enemy, s.tolerance, deltaTime, kEyeHeight);
+      return TurnTowards(view, s.at, s.tolerance, deltaTime);
     }
     case StepKind::Fire: {
+      if (followEnemy_ && view.enemy) TurnTowards(view, *view.enemy, 0, deltaTime, kEyeHeight);
       if (s.untilEmpty && view.magazine == 0) return true;
       // Bursts of the trigger held, with the trigger let go between them.
       const float cycle = burst_ + pause_;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,6 +45,8 @@ struct BotView {
   engine::Ref<engine::GameObject> deviceButton;
   /// The screen's buttons of loadout slots 1 and 2 (index 0 and 1); null while not shown.
   engine::Ref<engine::GameObject> slotButtons[2];
+  /// The chest of the nearest living enemy no wall hides; none while nobody is in sight.
+  std::optional<engine::Vector3> enemy;
 };
 
 /// What the bot did so far.
@@ -93,6 +96,9 @@ class Bot {
   float Jittered(float seconds);
   double NextUnit();  // [0, 1)
   void Look(float yawDegrees, float pitchDegrees);
+  /// Turns towards the point; true once within the tolerance (degrees).
+  /// A point's height is taken from the feet, or from `eyes` above them.
+  bool TurnTowards(const BotView& view, const engine::Vector3& at, float tolerance, float deltaTime, float eyes = 0);
   void Press(int key);
   void Hold(int key, bool down);
   void Trigger(bool down);
@@ -124,6 +130,8 @@ class Bot {
   float hold_ = 0;
   int burstsLeft_ = 0;
   bool pressed_ = false;
+  /// An aim at the enemy that the fire steps after it keep following.
+  bool followEnemy_ = false;
   int startMagazine_ = -1;
   LeanSide lean_ = LeanSide::None;
   BotStats stats_;

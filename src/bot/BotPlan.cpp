@@ -130,8 +130,13 @@ BotStep ParseStep(const Json& j, size_t index) {
       break;
     case StepKind::Aim: {
       if (!j.contains("at")) Fail(where, "has no \"at\"");
-      const auto v = Numbers(j["at"], field("at"), 3, 100000);
-      s.at = {v[0], v[1], v[2]};
+      if (j["at"].is_string()) {
+        if (j["at"].get<std::string>() != "enemy") Fail(field("at"), "must be a point or \"enemy\"");
+        s.atEnemy = true;
+      } else {
+        const auto v = Numbers(j["at"], field("at"), 3, 100000);
+        s.at = {v[0], v[1], v[2]};
+      }
       if (j.contains("tolerance")) s.tolerance = Number(j["tolerance"], field("tolerance"), 0.1f, 90);
       if (j.contains("sight")) {
         if (!j["sight"].is_boolean()) Fail(field("sight"), "must be true or false");

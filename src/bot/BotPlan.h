@@ -7,7 +7,9 @@
 // Each step is one thing a person's fingers do for a while: "wait", "walk"
 // (a stick direction, or "to" a point on the ground [x, z] until within
 // "radius"), "turn" (degrees of yaw and pitch), "aim" (turn "at" a point
-// [x, y, z] until within "tolerance" degrees; "sight" raises the sight), "fire"
+// [x, y, z] until within "tolerance" degrees, or "at": "enemy", the nearest
+// enemy in sight, whom the fire steps right after keep following; "sight"
+// raises the sight), "fire"
 // ("bursts" of "burst" seconds with "pause" between; "until": "empty" stops
 // at an empty magazine), "reload" ("until": "full"), "switch" (to "slot" 1 or
 // 2), "throw" (a finger on the throwable's operation button for "hold"
@@ -46,6 +48,7 @@ struct BotStep {
   float pitch = 0;
   // aim
   engine::Vector3 at;
+  bool atEnemy = false;
   float tolerance = 3;
   bool sight = false;
   // fire

@@ -62,6 +62,7 @@
 #include "net/lobby/NetworkManager.h"
 #include "peers/BattlePeer.h"
 #include "peers/MatchScript.h"
+#include "peers/MatchTuning.h"
 #include "peers/LobbyPeer.h"
 #include "peers/UpdateRelease.h"
 #include "peers/UpdatePeer.h"
@@ -574,9 +575,14 @@ void ClientStage::WatchBattle() {
   }
   battle::BattleContext* context = session->GetContext();
   if (!context) return;
-  const battle::IBattleAgent* local = context->GetLocalAgent();
+  battle::IBattleAgent* local = context->GetLocalAgent();
   int players = 0;
-  for (const auto& [id, agent] : context->GetPlayers()) {
+  // The context's player table holds the other players; the local one is its own agent.
+  std::vector<std::pair<int, battle::IBattleAgent*>> agents(context->GetPlayers().begin(),
+                                                                   context->GetPlayers().end());
+  if (local && local->GetCharacter() && !context->GetPlayers().count(local->GetCharacter()->GetCharacterId()))
+    agents.emplace_back(local->GetCharacter()->GetCharacterId(), local);
+  for (const auto& [id, agent] : agents) {
     const battle::IBattleCharacter* character = agent ? agent->GetCharacter() : nullptr;
     if (!character) continue;
     ++players;
@@ -860,7 +866,8 @@ void ClientStage::ReportSummary() {
                        Plural(m.sideSwitches, "time", "times") + ", " + Plural(m.throws, "grenade", "grenades") +
                        " thrown by its players, " + Plural(m.revives, "player", "players") + " revived, " +
                        std::to_string(m.blockedByWalls) + " sight lines and shots stopped by " +
-                       std::to_string(m.walls) + " walls, the client's item reports answered " +
+                       std::to_string(m.walls) + " walls, " + Plural(m.routes, "route", "routes") + " round them (" +
+                       std::to_string(m.routesWalledIn) + " walled in), the client's item reports answered " +
                        std::to_string(m.itemUsesAnswered) + ", thrown objects taken " +
                        std::to_string(m.clientObjectsTaken) + ", players' states sent on request " +
                        std::to_string(m.statesSent));
@@ -878,17 +885,24 @@ void ClientStage::ReportRoutes() {
   if (!router || battleStep_ == BattleStep::None) return;
   // The router's table against what arrived: the kinds a server never sent in this match.
   std::set<uint32_t> handled;
-  std::string missing;
+  // The kinds that never arrived, by the loopback match's reason (in the order first met).
+  std::vector<std::pair<std::string_view, std::string>> missingBy;
   int arrived = 0;
   for (const net::BattleMessageInfo& info : net::BattleMessageTypes()) {
     if (info.direction == net::BattleDirection::ClientToServer || !router->HasRoute(info.id)) continue;
     if (!handled.insert(info.id).second) continue;
     if (ReceivedThisMatch(info.id) > 0) {
       ++arrived;
-    } else {
-      missing += (missing.empty() ? "" : " ") + std::to_string(info.id);
+      continue;
     }
+    const std::string_view why = match_ ? peers::MatchTuning::WhyNotSent(info.id) : std::string_view();
+    auto group = std::find_if(missingBy.begin(), missingBy.end(), [&](const auto& g) { return g.first == why; });
+    if (group == missingBy.end()) group = missingBy.insert(missingBy.end(), {why, std::string()});
+    group->second += (group->second.empty() ? "" : " ") + std::to_string(info.id);
   }
+  std::string missing;
+  for (const auto& [why, ids] : missingBy)
+    missing += (missing.empty() ? "" : "; ") + ids + (why.empty() ? std::string() : " (" + std::string(why) + ")");
   context_->Progress("summary: the client's router handles " + Plural(static_cast<int>(handled.size()), "message kind", "message kinds") +
                      ", " + std::to_string(arrived) + " of them arrived in this match" +
                      (missing.empty() ? std::string() : "; never arrived: " + missing));

@@ -17,6 +17,7 @@
 #include "net/battle/messages/messages_tuning.gen.h"
 #include "net/battle/messages/messages_world.gen.h"
 #include "peers/MapWalls.h"
+#include "peers/MatchTuning.h"
 #include "peers/WorldScript.h"
 
 namespace kestrel::peers {
@@ -133,6 +134,8 @@ struct BattleMatch::Impl {
     e.Field1 = net::NetU32(p.playerId);
     e.Field2 = net::NetS32(0);
     e.Field3 = p.seat;
+    // The player's team, which the client tells friend from foe by.
+    e.Field5 = static_cast<uint8_t>(p.side);
     e.Field8 = 1;  // the first character row
     e.Field10.Field1 = settings.equipment[0];
     e.Field10.Field2 = settings.items[0];
@@ -180,13 +183,14 @@ struct BattleMatch::Impl {
   }
 
   // The mode's tuning of the loadout's gun: its row as configured (factors of
-  // one), then the notice that tells the override listeners.
+  // one), the mode's settings, then the notice that tells the override listeners.
   void SendTuning() {
     net::BattleMessage1000025 weapon;
     weapon.Data.Field1.SetValue(settings.equipment[0]);
     weapon.Data.Field2 = net::NetF32(1.0f);
     weapon.Data.Field3 = net::NetF32(1.0f);
     Send(weapon);
+    SendAll(MatchTuning::AtStart());
     Send(net::BattleMessage1000017());
   }
 
@@ -269,7 +273,8 @@ struct BattleMatch::Impl {
     net::BattleMessage1009 end;
     end.Data.Field1 = static_cast<uint8_t>(winner);
     Send(end);
-    // The match's tuning ends with it.
+    // The match's tuning ends with it: the weapon row first, then the rest.
+    SendAll(MatchTuning::AtEnd(settings.equipment[0]));
     Send(net::BattleMessage1000065());
     endedAt = now;
     SetStage(Stage::Ended);
@@ -409,6 +414,8 @@ struct BattleMatch::Impl {
     summary.throws = c.throws;
     summary.revives = c.revives;
     summary.blockedByWalls = c.blockedByWalls;
+    summary.routes = c.routes;
+    summary.routesWalledIn = c.routesWalledIn;
     summary.clientDeaths = clientDeaths;
   }
 

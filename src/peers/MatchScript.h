@@ -91,6 +91,8 @@ class BattleMatch {
     int throws = 0;                ///< grenades the peer's own players threw
     int revives = 0;               ///< the peer's fallen players revived mid-round
     int blockedByWalls = 0;        ///< sight lines and client shots a wall stopped
+    int routes = 0;                ///< routes the peer's players drew round the walls
+    int routesWalledIn = 0;        ///< the times one of them found no open leg
     size_t walls = 0;              ///< the map's blocking colliders the peer read
     size_t decoded = 0;            ///< client messages decoded, heartbeats included
     int decodeErrors = 0;

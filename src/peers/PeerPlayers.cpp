@@ -20,6 +20,10 @@ constexpr float kArenaHalf = 18.0f;
 constexpr float kStartDepth = 14.0f;
 constexpr float kChestHeight = 1.2f;
 constexpr int kRouteLength = 4;
+// A leg of a route is walked at this height, under the top of low cover; and
+// so many draws are tried for a waypoint a wall does not cut off.
+constexpr float kLegHeight = 0.5f;
+constexpr int kWaypointDraws = 12;
 // Kill notice kind of a shot (the plain weapon kill).
 constexpr int kShotKillKind = 1;
 // How long a shot shows its shooter on the other side's heads-up.
@@ -51,6 +55,14 @@ Point3 Normalised(const Point3& a) {
 }
 
 Point3 Chest(const Point3& feet) { return {feet.x, feet.y + kChestHeight, feet.z}; }
+
+// Another player's switch to the item of a slot, relayed.
+std::shared_ptr<net::BattleMessage511> ItemSwitch(uint8_t seat, uint16_t slot) {
+  auto m = std::make_shared<net::BattleMessage511>();
+  m->Data.Field1 = seat;
+  m->Data.Field2.value = slot;
+  return m;
+}
 
 // The distance along the ray to its closest approach to the point, or a negative when it misses.
 float RayReach(const Point3& origin, const Point3& direction, const Point3& point, float radius, float range) {
@@ -115,14 +127,38 @@ Point3 PeerPlayers::SideStart(int side, int index) const {
   return {static_cast<float>(index % 5) * 2.0f - 4.0f, 0.0f, kStartDepth * EndOf(side)};
 }
 
+bool PeerPlayers::LegIsClear(const Point3& from, const Point3& to) const {
+  if (!walls_) return true;
+  return !walls_->Blocks({from.x, from.y + kLegHeight, from.z}, {to.x, to.y + kLegHeight, to.z});
+}
+
 void PeerPlayers::NewRoute(Player& p) {
   p.route.clear();
-  // Waypoints drift from the own end towards the middle, where the sides meet.
+  // Waypoints drift from the own end towards the middle, where the sides meet;
+  // each is drawn again while a wall stands on the leg to it.
+  Point3 from = p.position;
   for (int i = 0; i < kRouteLength; ++i) {
     const float depth = kStartDepth * (1.0f - static_cast<float>(i + 1) / kRouteLength) * 0.8f;
     const float z = depth * EndOf(p.side);
-    p.route.push_back({static_cast<float>(random_.Range(-kArenaHalf, kArenaHalf)), 0.0f,
-                       std::clamp(z + static_cast<float>(random_.Range(-3, 3)), -kArenaHalf, kArenaHalf)});
+    std::optional<Point3> next;
+    for (int draw = 0; draw < kWaypointDraws && !next; ++draw) {
+      const Point3 candidate{static_cast<float>(random_.Range(-kArenaHalf, kArenaHalf)), 0.0f,
+                             std::clamp(z + static_cast<float>(random_.Range(-3, 3)), -kArenaHalf, kArenaHalf)};
+      if (LegIsClear(from, candidate)) next = candidate;
+    }
+    // Walled in on every draw: the route ends here, and the next one starts from its end.
+    if (!next) break;
+    p.route.push_back(*next);
+    from = *next;
+  }
+  if (p.route.empty()) {
+    // Nowhere to go from here: it holds its place and draws again at its next step.
+    if (!p.walledIn) ++counts_.routesWalledIn;
+    p.walledIn = true;
+    p.route.push_back(p.position);
+  } else {
+    p.walledIn = false;
+    ++counts_.routes;
   }
   p.nextWaypoint = 0;
 }
@@ -285,6 +321,8 @@ void PeerPlayers::Throw(Player& thrower, const Player& target, double now, Messa
   // Straight at the landing point, with the lift that the flight's time takes.
   const Point3 velocity{(t.landing.x - from.x) / flight, 0.5f * 9.81f * flight - from.y / flight,
                         (t.landing.z - from.z) / flight};
+  // The grenade in hand first, as the thrower's client reports its switch.
+  out.push_back(ItemSwitch(thrower.seat, kGrenadeSlot));
   auto made = std::make_shared<net::BattleMessage176>();
   made->Data.Field1.value = true;
   made->Data.Field2 = t.id;
@@ -295,6 +333,8 @@ void PeerPlayers::Throw(Player& thrower, const Player& target, double now, Messa
   thrown->Data.Field4.Field1 = ToNet({0, thrower.yaw, 0});
   thrown->Data.Field4.Field2 = ToNet(from);
   out.push_back(thrown);
+  // And the gun back once it has left the hand.
+  out.push_back(ItemSwitch(thrower.seat, kGunSlot));
   thrown_.push_back(t);
 }
 

@@ -8,15 +8,17 @@
 // client under test sees them as it would see other clients.
 //
 // With throwing on, once a round each of them throws its grenade towards the
-// nearest enemy: the object's creation and throw, its landing and its
-// removal, as the server reports another player's thrown object.
+// nearest enemy: its switch to the grenade, the object's creation and throw,
+// its switch back to the gun, the landing and the removal, as the server
+// reports another player's thrown object.
 //
 // A player of the peer's that falls mid-round is revived once a round by the
 // server a few seconds later (the full state the client reads, alive at the
 // spot where it fell), as long as a team mate of its own still stands.
 //
-// With the map's walls given (MapWalls), they only shoot and throw at a
-// player in sight, and a shot of the client's stops at the first wall.
+// With the map's walls given (MapWalls), their routes go round the walls and
+// cover, they only shoot and throw at a player in sight, and a shot of the
+// client's stops at the first wall.
 //
 // Their fire prefers the other side's simulated players; the client's own
 // player is a target only when none of those is left, and it cannot be
@@ -27,6 +29,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kestrel::net {
@@ -105,6 +108,8 @@ class PeerPlayers {
     double reviveAt = -1;
     /// This round's revive has been used.
     bool revivedThisRound = false;
+    /// Its last route found no leg a wall left open.
+    bool walledIn = false;
     int kills = 0;
     int deaths = 0;
   };
@@ -120,6 +125,9 @@ class PeerPlayers {
     int revives = 0;
     /// Shots and throws held back because a wall stood between, and client shots a wall stopped.
     int blockedByWalls = 0;
+    /// Routes drawn, and the times a player found no leg a wall left open.
+    int routes = 0;
+    int routesWalledIn = 0;
   };
 
   using Messages = std::vector<std::shared_ptr<net::IBattleMessage>>;
@@ -163,7 +171,9 @@ class PeerPlayers {
   int ClientSide() const;
   Messages Fire(Player& shooter, Player& target, const Point3& origin, const Point3& direction, bool relayShot,
                 bool mayKill);
+  /// Draws the player's waypoints from where it stands; with walls, no leg goes through one.
   void NewRoute(Player& p);
+  bool LegIsClear(const Point3& from, const Point3& to) const;
   Point3 SideStart(int side, int index) const;
   /// The map's end a side starts from: -1 or +1 along z.
   float EndOf(int side) const;

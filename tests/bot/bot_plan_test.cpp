@@ -102,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPlan{R"({"steps": [{"do": "walk", "move": [0, 1], "to": [1, 1]}]})", "not both"},
                       BadPlan{R"({"steps": [{"do": "walk", "mode": "crawl"}]})", "'crawl' is none of"},
                       BadPlan{R"({"steps": [{"do": "aim"}]})", "has no \"at\""},
+                      BadPlan{R"({"steps": [{"do": "aim", "at": "friend"}]})", "a point or \"enemy\""},
                       BadPlan{R"({"steps": [{"do": "aim", "at": [0, 0, 0], "sight": 1}]})", "true or false"},
                       BadPlan{R"({"steps": [{"do": "switch", "slot": 3}]})", "between 1 and 2"},
                       BadPlan{R"({"steps": [{"do": "switch"}]})", "has no \"slot\""},

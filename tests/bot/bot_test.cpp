@@ -200,6 +200,28 @@ TEST(Bot, AimsTowardItsTargetAndEndsWhenOnIt) {
   EXPECT_EQ(run.frames[3].touchPhase, -1);
 }
 
+TEST(Bot, AimsAtTheEnemyInSightOnceThereIsOneAndTheFireAfterFollowsIt) {
+  BotRun run(Parse(R"({"jitter": 0, "steps": [{"do": "aim", "at": "enemy", "tolerance": 2, "seconds": 60},
+                                               {"do": "fire", "bursts": 1, "burst": 60, "seconds": 60}]})"),
+             1);
+  run.world = false;
+  // Nobody in sight: the aim waits without turning.
+  run.Run(2);
+  EXPECT_EQ(run.bot.StepIndex(), 0u);
+  EXPECT_EQ(run.frames[1].lookX, 0);
+  // An enemy to the right, at the eyes' height: the aim turns there and ends on it.
+  run.view.enemy = engine::Vector3(10, 1.5f, 0);
+  run.Run(1);
+  EXPECT_GT(run.frames[2].lookX, 0);
+  run.view.yaw = 90;
+  run.Run(1);
+  EXPECT_EQ(run.bot.StepIndex(), 1u);
+  // The enemy walks on to the left: the fire step turns after it.
+  run.view.enemy = engine::Vector3(10, 1.5f, 10);
+  run.Run(2);
+  EXPECT_LT(run.frames.back().lookX, 0);
+}
+
 TEST(Bot, WaitsWithoutACharacterAndSkipsWhatItNeedsNot) {
   BotRun run(Parse(R"({"jitter": 0, "steps": [{"do": "switch", "slot": 1},
       {"do": "place", "requires": "device", "hold": 1, "seconds": 2}, {"do": "jump", "seconds": 0.1}]})"),

@@ -50,7 +50,7 @@ TEST(ClientMatch, TheWholeRoadAgainstThePeersEndsBackInTheLobbyWithItsSummary) {
   // As the client saw it: every player of both sides, both rounds, the peer's players moving.
   ASSERT_FALSE((m = Line(text, "summary: battle of ([0-9]+) players, ([0-9]+) rounds .* ([0-9]+) of ([0-9]+) remote players seen moving")).empty())
       << text;
-  EXPECT_GE(Number(m, 1), 6);  // the client and three a side, as their characters come
+  EXPECT_EQ(Number(m, 1), 7);  // the client and three a side
   EXPECT_EQ(Number(m, 2), 2);
   EXPECT_GT(Number(m, 3), 0);
   EXPECT_EQ(Number(m, 4), 6);
@@ -64,11 +64,21 @@ TEST(ClientMatch, TheWholeRoadAgainstThePeersEndsBackInTheLobbyWithItsSummary) {
   EXPECT_GT(Number(m, 5), 0);
   EXPECT_EQ(Number(m, 6), 0);
   EXPECT_EQ(Number(m, 7), 0);
-  // The router's table beside what arrived: most kinds a default match does not bring.
-  ASSERT_FALSE((m = Line(text, "summary: the client's router handles ([0-9]+) message kinds, ([0-9]+) of them arrived")).empty())
+  // The router's table beside what arrived: the kinds the match sends, the mode's settings among them,
+  // and for each kind that never came the match's reason.
+  ASSERT_FALSE((m = Line(text, "summary: the client's router handles ([0-9]+) message kinds, ([0-9]+) of them arrived in this match"
+                               "(; never arrived: (.*))?$")).empty())
       << text;
   EXPECT_GT(Number(m, 1), Number(m, 2));
-  EXPECT_GT(Number(m, 2), 20);
+  EXPECT_GT(Number(m, 2), 60);
+  {
+    // A short match may miss a kind the match does send (a grenade, a kill); the rest have their reasons.
+    std::istringstream groups(m.at(4));
+    int reasons = 0;
+    for (std::string group; std::getline(groups, group, ';');)
+      reasons += std::regex_match(group, std::regex(" ?[0-9 ]+ \\([^()]+\\)"));
+    EXPECT_GT(reasons, 10) << m.at(4);
+  }
   ASSERT_FALSE((m = Line(text, "summary: the client received ([0-9]+) battle messages")).empty()) << text;
   EXPECT_GT(Number(m, 1), 100);
 
@@ -86,6 +96,26 @@ TEST(ClientMatch, TheWholeRoadAgainstThePeersEndsBackInTheLobbyWithItsSummary) {
   EXPECT_GT(Number(m, 2), 10);
   EXPECT_GE(Number(m, 1), Number(m, 2));
   EXPECT_NE(text.find("stopped cleanly"), std::string::npos) << text;
+}
+
+// The bot's plan aims at the nearest enemy in sight and fires: the server finds
+// the shots' rays on its players and turns some of them into hits.
+TEST(ClientMatch, TheBotsShotsReachThePeersPlayersAsHits) {
+  testing::TempDir persistent;
+  std::ostringstream out, err;
+  Host host(out, err);
+  AddClientStages(host);
+  const int code = host.Run({"--data", (testing::SourceDir() / "data").string(), "--no-update", "--frames", "6000",
+                             "--battle", "--bot", "--rounds", "1", "--round-seconds", "12", "--persistent",
+                             persistent.path().string()});
+  const std::string text = out.str() + err.str();
+  ASSERT_EQ(code, kExitOk) << text;
+  EXPECT_EQ(err.str().find("battle peer:"), std::string::npos) << err.str();
+  std::vector<std::string> m;
+  ASSERT_FALSE((m = Line(text, "summary: the battle server played .* the client's shots ([0-9]+) \\(hits ([0-9]+)\\)")).empty())
+      << text;
+  EXPECT_GT(Number(m, 1), 10);
+  EXPECT_GT(Number(m, 2), 0);
 }
 
 }  // namespace

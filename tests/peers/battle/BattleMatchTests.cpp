@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <set>
 #include <memory>
 #include <thread>
 
@@ -22,6 +23,7 @@
 #include "core/PackedIdUtil.h"
 #include "peers/MapWalls.h"
 #include "peers/MatchScript.h"
+#include "peers/MatchTuning.h"
 #include "peers/PeerPlayers.h"
 #include "peers/WorldScript.h"
 #include "support/LogCapture.h"
@@ -116,16 +118,23 @@ TEST_F(MatchTest, ALoggedInClientGetsBothSidesThenTheRoundsAndTheEnd) {
   EXPECT_EQ(own.Field1->Value(), 1001);
   EXPECT_EQ(own.Field3.value, BattleMatch::kClientSeat);
   EXPECT_EQ(own.Field10.Field1.Value(), 1001);  // the sample loadout
+  // Each entry carries its side as its team, which the client tells friend from foe by.
+  int team = 1;
   for (const auto* side : {&start.Data.Field6, &start.Data.Field7}) {
-    for (const net::BattleData11& e : *side) EXPECT_EQ(e.Field11.Field2.Value(), 10020);
+    for (const net::BattleData11& e : *side) {
+      EXPECT_EQ(e.Field11.Field2.Value(), 10020);
+      EXPECT_EQ(static_cast<int>(e.Field5), team);
+    }
+    ++team;
   }
   // Nothing runs before the client has loaded.
   std::this_thread::sleep_for(200ms);
   client_->Update();
   EXPECT_EQ(Count(net::BattleMessage1008::MessageId), 0);
 
-  // The mode's tuning came with the start.
+  // The mode's tuning came with the start: the gun's row and the mode's settings, then the notice.
   EXPECT_EQ(Count(net::BattleMessage1000025::MessageId), 1);
+  for (const auto& push : MatchTuning::AtStart()) EXPECT_EQ(Count(push->Id()), 1) << push->Id();
   EXPECT_EQ(Count(net::BattleMessage1000017::MessageId), 1);
 
   client_->SendMessage(net::BattleBuildCheck::Make());
@@ -174,6 +183,7 @@ TEST_F(MatchTest, ALoggedInClientGetsBothSidesThenTheRoundsAndTheEnd) {
 
   // The tuning ends with the battle and the peer's players leave before the link closes.
   EXPECT_EQ(Count(net::BattleMessage1000065::MessageId), 1);
+  EXPECT_EQ(Count(net::BattleMessage1000026::MessageId), 1);  // the gun's row given back
   EXPECT_EQ(Count(net::BattleMessage1013::MessageId), 4);
 
   const BattleMatch::Summary summary = match_->GetSummary();
@@ -275,9 +285,11 @@ TEST(PeerPlayers, EachThrowsItsGrenadeOnceARoundAndItLandsAndGoes) {
   PeerPlayers players(9, 3, 1, 1001);
   players.SetThrowing(true);
   std::map<uint32_t, std::vector<uint64_t>> ids;  // by message id, the objects named
+  std::vector<uint16_t> switches;                 // the slots the throwers switched to, in order
   auto play = [&](double from, double seconds) {
     for (double now = from; now < from + seconds; now += 0.05) {
       for (const auto& m : players.Step(now, 0.05, true)) {
+        if (m->Id() == net::BattleMessage511::MessageId) switches.push_back(static_cast<const net::BattleMessage511&>(*m).Data.Field2.value);
         if (m->Id() == net::BattleMessage176::MessageId) ids[176].push_back(static_cast<const net::BattleMessage176&>(*m).Data.Field2.value);
         if (m->Id() == net::BattleMessage180::MessageId) ids[180].push_back(static_cast<const net::BattleMessage180&>(*m).Data.Field2.value);
         if (m->Id() == net::BattleMessage184::MessageId) ids[184].push_back(static_cast<const net::BattleMessage184&>(*m).Data.Field1.value);
@@ -293,6 +305,12 @@ TEST(PeerPlayers, EachThrowsItsGrenadeOnceARoundAndItLandsAndGoes) {
   EXPECT_EQ(ids[180], ids[176]);
   EXPECT_EQ(ids[184], ids[176]);
   EXPECT_EQ(ids[186], ids[176]);
+  // Each thrower took the grenade in hand for its throw and the gun back after it.
+  ASSERT_EQ(switches.size(), 2 * ids[176].size());
+  for (size_t i = 0; i < switches.size(); i += 2) {
+    EXPECT_EQ(switches[i], PeerPlayers::kGrenadeSlot);
+    EXPECT_EQ(switches[i + 1], 1);
+  }
   for (uint64_t id : ids[176]) {
     EXPECT_EQ(PackedIdUtil::GetKind(id), PeerPlayers::kGrenadeKind);
     EXPECT_EQ(PackedIdUtil::GetSlot(id), PeerPlayers::kGrenadeSlot);
@@ -633,6 +651,56 @@ TEST(PeerPlayers, AFallenPlayerIsRevivedOnceARoundWhileAMateStands) {
   play(PeerPlayers::kReviveDelay + 1);
   EXPECT_EQ(revived.size(), 1u);
   EXPECT_EQ(players.GetCounts().revives, 1);
+}
+
+
+// Whether a walk from a to b goes through a box of the walls at the height a leg is walked.
+bool ThroughAWall(const MapWalls& walls, const Point3& a, const Point3& b) {
+  return walls.Blocks({a.x, a.y + 0.5f, a.z}, {b.x, b.y + 0.5f, b.z});
+}
+
+TEST(PeerPlayers, TheyWalkRoundTheSampleMapsWallsWhereTheyWalkedThroughThemWithoutThem) {
+  std::string error;
+  const MapWalls walls = MapWalls::FromSceneFile(DepotScene(), error);
+  ASSERT_FALSE(walls.Empty()) << error;
+  // Each step's way through a wall, with and without the walls given.
+  const auto walk = [&](bool withWalls) {
+    PeerPlayers players(7, 3, 1, 1001);
+    if (withWalls) players.SetWalls(&walls);
+    int through = 0;
+    for (int round = 0; round < 4; ++round) {
+      players.Respawn(round * 30.0, round % 2 == 1);
+      std::map<uint8_t, Point3> last;
+      for (const auto& p : players.All()) last[p.seat] = p.position;
+      for (double now = round * 30.0; now < round * 30.0 + 20; now += 0.05) {
+        players.Step(now, 0.05, false);
+        for (const auto& p : players.All()) {
+          if (!p.simulated) continue;
+          if (ThroughAWall(walls, last[p.seat], p.position)) ++through;
+          last[p.seat] = p.position;
+        }
+      }
+    }
+    return std::make_pair(through, players.GetCounts());
+  };
+  const auto [freely, unwalled] = walk(false);
+  EXPECT_GT(freely, 0);  // the map's walls stand in the way of a straight walk
+  const auto [round, counts] = walk(true);
+  EXPECT_EQ(round, 0);
+  EXPECT_GT(counts.routes, 0);
+}
+
+TEST(MatchTuning, ItPushesTheModesSettingsOnceEachAndGivesAReasonForEveryKindItNeverSends) {
+  std::set<uint32_t> pushed;
+  for (const auto& push : MatchTuning::AtStart()) {
+    EXPECT_TRUE(pushed.insert(push->Id()).second) << push->Id();
+    EXPECT_TRUE(MatchTuning::WhyNotSent(push->Id()).empty()) << push->Id();
+  }
+  EXPECT_GT(pushed.size(), 30u);
+  EXPECT_EQ(MatchTuning::AtEnd(1001).front()->Id(), net::BattleMessage1000026::MessageId);
+  // What it sends has no reason; what it cannot has one.
+  for (uint32_t sent : {1006u, 16u, 156u, 1000025u, 1000026u}) EXPECT_TRUE(MatchTuning::WhyNotSent(sent).empty()) << sent;
+  for (uint32_t unsent : {1000001u, 1000012u, 123u, 98u, 1145u}) EXPECT_FALSE(MatchTuning::WhyNotSent(unsent).empty()) << unsent;
 }
 
 }  // namespace
