@@ -64,7 +64,7 @@ class Device final : public Equipment, public IPlaceableDevice {
     if (config) return config;
     return GetExplosiveConfig();
   }
-  ecs::PackedId GetDeviceId() const override { return {}; }
+  ecs::PackedId GetDeviceId() override { return {}; }
   IPlacedObject* GetHeldObject() const override { return nullptr; }
   const std::vector<IPlacedObject*>& GetPlacedObjects() const override { return *placed; }
   IPlacementProgressView* GetProgressView() const override { return nullptr; }

@@ -55,7 +55,7 @@ class Device final : public character::Equipment, public character::IPlaceableDe
  public:
   using Equipment::Equipment;
   const settings::PlaceableDeviceConfig* GetDeviceConfig() const override { return &config; }
-  ecs::PackedId GetDeviceId() const override { return {}; }
+  ecs::PackedId GetDeviceId() override { return {}; }
   character::IPlacedObject* GetHeldObject() const override { return nullptr; }
   const std::vector<character::IPlacedObject*>& GetPlacedObjects() const override { return placed; }
   character::IPlacementProgressView* GetProgressView() const override { return nullptr; }

@@ -18,6 +18,7 @@
 #include "net/battle/messages/messages_world.gen.h"
 #include "peers/MapWalls.h"
 #include "peers/MatchTuning.h"
+#include "peers/ObjectPlacements.h"
 #include "peers/WorldScript.h"
 
 namespace kestrel::peers {
@@ -73,6 +74,7 @@ struct BattleMatch::Impl {
 
   Settings settings;
   MapWalls walls;
+  ObjectPlacements placements;
   BattlePeer peer;
   std::thread thread;
 
@@ -367,6 +369,12 @@ struct BattleMatch::Impl {
         ++summary.clientObjectsTaken;
         return;
       }
+      case net::BattleMessage362::MessageId:
+        SendAnswer(placements.Place(static_cast<const net::BattleMessage362&>(*r.message), kClientSeat));
+        return;
+      case net::BattleMessage366::MessageId:
+        SendAnswer(placements.Recall(static_cast<const net::BattleMessage366&>(*r.message), kClientSeat));
+        return;
       case net::BattleMessage19::MessageId: {
         {
           std::lock_guard lock(mutex);
@@ -386,6 +394,18 @@ struct BattleMatch::Impl {
       default:
         return;
     }
+  }
+
+  // A placement or recall the server refused is the client's fault: an error, nothing sent.
+  void SendAnswer(ObjectPlacements::Answer answer) {
+    if (!answer.error.empty()) {
+      Error(answer.error);
+      return;
+    }
+    SendAll(answer.messages);
+    std::lock_guard lock(mutex);
+    summary.clientObjectsPlaced = placements.Placed();
+    summary.clientObjectsRecalled = placements.Recalled();
   }
 
   void ClientShot(const Point3& origin, const Point3& direction) {

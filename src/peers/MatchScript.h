@@ -12,7 +12,8 @@
 // players walk, report, shoot and die (PeerPlayers); the client's shots are
 // checked against the peer's own positions, its position reports move its
 // player there, its item reports (139) are answered with their result and
-// its thrown objects (175) are taken (176); a player the client lost track of
+// its thrown objects (175) are taken (176), its placed objects (362) shown
+// to everyone (363) and taken back (366, removed with 368); a player the client lost track of
 // (159) is sent its full state (1130). The map's walls, read from the same
 // scene file the client loads, stop sight and shots.
 //
@@ -87,6 +88,8 @@ class BattleMatch {
     int sideSwitches = 0;          ///< rounds begun with the sides' ends of the map switched
     int itemUsesAnswered = 0;      ///< the client's item reports (139) answered with their result (140)
     int clientObjectsTaken = 0;    ///< the client's thrown objects (175) the server took (176)
+    int clientObjectsPlaced = 0;   ///< the client's placed objects (362) shown to everyone (363)
+    int clientObjectsRecalled = 0; ///< the client's objects taken back (366) and removed (368)
     int statesSent = 0;            ///< players' full states (1130) sent when the client asked (159)
     int throws = 0;                ///< grenades the peer's own players threw
     int revives = 0;               ///< the peer's fallen players revived mid-round

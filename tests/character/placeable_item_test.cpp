@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <memory>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "character/InertPlaceable.h"
 #include "PoseTargetFake.h"
 #include "character/core/ComponentRef.h"
+#include "battle/session/ITimelineCommand.h"
 #include "character/core/PlaceableItem.h"
 #include "core/PackedIdUtil.h"
 #include "engine/ScriptableObject.h"
@@ -28,6 +31,8 @@ class Placed final : public IPlaceableObject {
   int32_t state = -1;
   ecs::PackedId id;
   bool visible = true;
+  engine::Vector3 position;
+  engine::Quaternion rotation = engine::Quaternion::identity();
   std::vector<std::string> calls;
   void Attach(PlaceableItemBase*) override { calls.push_back("attach"); }
   int32_t GetState() const override { return state; }
@@ -39,8 +44,8 @@ class Placed final : public IPlaceableObject {
   void OnRemoved() override { calls.push_back("removed"); }
   ecs::PackedId GetId() const override { return id; }
   void SetId(ecs::PackedId v) override { id = v; }
-  engine::Vector3 GetPosition() const override { return {}; }
-  engine::Quaternion GetRotation() const override { return engine::Quaternion::identity(); }
+  engine::Vector3 GetPosition() const override { return position; }
+  engine::Quaternion GetRotation() const override { return rotation; }
   engine::Ref<engine::Transform> GetTransform() const override { return {}; }
   void SetVisible(bool v) override { visible = v; }
 };
@@ -68,16 +73,19 @@ class Kind final : public PlaceableItem<Placed> {
  public:
   using PlaceableItem::PlaceableItem;
   std::vector<int> resolved;
+  int constructed = 0;
 
  protected:
   void OnResolvedPlaced(IPlaceableObject*) override { resolved.push_back(1); }
   void OnResolvedReturned(IPlaceableObject*) override { resolved.push_back(2); }
   void OnResolvedKept(IPlaceableObject*) override { resolved.push_back(3); }
+  void OnConstructed() override { ++constructed; }
 };
 
 class Bounded final : public engine::ScriptableObject, public IPlaceableToolConfig {
  public:
-  engine::Ref<engine::GameObject> GetViewPrefab() const override { return {}; }
+  engine::Ref<engine::GameObject> view;
+  engine::Ref<engine::GameObject> GetViewPrefab() const override { return view; }
   engine::Ref<engine::GameObject> GetSecondPrefab() const override { return {}; }
   engine::Bounds GetBounds() const override { return engine::Bounds({0, 1, 0}, {1, 2, 3}); }
   engine::Ref<engine::GameObject> GetThirdPrefab() const override { return {}; }
@@ -217,6 +225,69 @@ TEST_F(Placeable, ThePreviewIsScaledToTheBoundsPlusATenth) {
   EXPECT_FALSE(item_->GetPreview()->activeSelf());
   item_->SetAsset({});
   session::AssetProvider::GetInstance().SetSource(nullptr);
+}
+
+TEST_F(Placeable, MadeItemsJoinTheirKindsRegistryAndLeaveItWhenGone) {
+  PlaceableItemRegistry& registry = PlaceableItem<Placed>::Registry();
+  {
+    Kind made(10020, &owner_);
+    made.Init();
+    EXPECT_EQ(made.constructed, 1) << "the construction's hook, after the registry step";
+    EXPECT_EQ(made.GetSourceRegistry(), &registry);
+    EXPECT_EQ(registry.Find(owner_.GetCharacterId(), made.GetSlotId()), &made);
+    EXPECT_EQ(std::count(registry.Items().begin(), registry.Items().end(), &made), 1);
+    EXPECT_EQ(made.QueryOwnerAgent(), std::nullopt) << "a character without an agent";
+  }
+  EXPECT_EQ(registry.Find(owner_.GetCharacterId(), item_->GetSlotId()), nullptr);
+}
+
+TEST_F(Placeable, ItsViewMovesAndHidesByCommandsThatAReplayUndoesAndRedoes) {
+  engine::Ref<engine::GameObject> prefab = engine::GameObject::Create("PlacementView");
+  prefab->AddComponent<PlacementViewObject>();
+  Bounded config;
+  config.view = prefab;
+  item_->SetAsset(engine::Ref<engine::Object>(&config));
+  Live(10);
+  item_->CreateViews();
+  ASSERT_TRUE(item_->GetViewA());
+  ASSERT_NE(item_->GetViewAObject(), nullptr);
+  EXPECT_FALSE(item_->GetViewA()->activeSelf()) << "made inactive by a command";
+  const engine::Vector3 start = item_->GetViewA()->transform()->position();
+
+  Live(12);
+  auto* o = static_cast<Placed*>(item_->SpawnObject(1, IdWithIndex(1)));
+  ASSERT_NE(o, nullptr);
+  o->position = {4, 0, -2};
+  o->rotation = engine::Quaternion::Euler(0, 90, 0);
+  item_->ResolveObject(o, 1);
+  EXPECT_EQ(item_->GetViewA()->transform()->position(), (engine::Vector3{4, 0, -2}));
+
+  // A rewind puts back what each command changed, newest first; the replay does it again in order.
+  Session().SetState(battle::BattleSession::kReplaying);
+  Session().GetTimeline().BeginReplay(
+      [&](battle::ITimelineCommand& c) { Session().GetClock().SetTime(c.GetTime()); }, 9);
+  EXPECT_EQ(item_->GetViewA()->transform()->position(), start);
+  EXPECT_TRUE(item_->GetViewA()->activeSelf()) << "before its making's hide";
+  const auto playTo = [&](float t) {
+    Session().GetClock().SetTime(t);
+    Session().GetTimeline().PlayReplayUntil(t);
+  };
+  playTo(11);
+  EXPECT_FALSE(item_->GetViewA()->activeSelf());
+  EXPECT_EQ(item_->GetViewA()->transform()->position(), start);
+  playTo(13);
+  EXPECT_EQ(item_->GetViewA()->transform()->position(), (engine::Vector3{4, 0, -2}));
+
+  // A view prefab without the placement view is refused, named.
+  LogCapture log;
+  Kind other(10020, &owner_);
+  config.view = engine::GameObject::Create("Bare");
+  other.SetAsset(engine::Ref<engine::Object>(&config));
+  other.CreateViews();
+  EXPECT_FALSE(other.GetViewA());
+  EXPECT_TRUE(log.Contains("has no PlacementViewObject"));
+  other.SetAsset({});
+  item_->SetAsset({});
 }
 
 // ---- the item view reference ----

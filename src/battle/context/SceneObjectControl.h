@@ -150,6 +150,15 @@ class IObjectRemovedNotice {
   virtual void OnObjectRemoved(ecs::PackedId id) = 0;
 };
 
+/// The local player's item whose placement the server answered: where the server put the object.
+/// Told again for the same id (a replay, a resent notice), it only follows the pose.
+class IPlacedObjectNotice {
+ public:
+  virtual ~IPlacedObjectNotice() = default;
+  virtual void OnObjectPlaced(ecs::PackedId id, const engine::Vector3& position,
+                              const engine::Quaternion& rotation) = 0;
+};
+
 /// A static object whose state follows hits on its kind-6 parts, and its undo.
 class IHitStateObject {
  public:

@@ -147,10 +147,13 @@ void OwnedObjectCommand::Execute() {
     return;
   }
   const bool local = lookup::IsLocalOwner(id);
-  // The local player's own object may exist already (it made it itself).
-  if (local && Main().FindObject(id)) return;
   const Vector3 position = V(d.Field6.Field2);
   const Quaternion rotation = Euler(d.Field6.Field1);
+  // The local player's item learns where the server put what it placed.
+  if (local)
+    if (auto* placed = lookup::OwnerItem<IPlacedObjectNotice>(id)) placed->OnObjectPlaced(id, position, rotation);
+  // The local player's own object may exist already (it made it itself).
+  if (local && Main().FindObject(id)) return;
   IWorldObject* object = world::ObjectFactory::CreateForOwner(Session(), id, position, rotation);
   if (!object) return;
   Main().AddObject(object);

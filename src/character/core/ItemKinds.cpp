@@ -159,6 +159,7 @@ void RegisterAgentClasses() {
   engine::ComponentRegistry::Register<LocalCharacterAgent>(LocalCharacterAgent::kTypeName);
   engine::ComponentRegistry::Register<RemoteCharacterAgent>(RemoteCharacterAgent::kTypeName);
   engine::ComponentRegistry::Register<RopeLineView>(RopeLineView::kTypeName);
+  engine::ComponentRegistry::Register<PlacementViewObject>(PlacementViewObject::kTypeName);
 }
 
 void InstallCharacterHooks() {

@@ -4,6 +4,7 @@
 
 #include "battle/commands/CommandCenter.h"
 #include "character/core/Character.h"
+#include "character/core/CharacterAgent.h"
 #include "config/ConfigTables.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "config/tables/physics_tables.gen.h"
@@ -14,11 +15,60 @@
 
 namespace kestrel::character {
 
+void PlaceableItemRegistry::Register(PlaceableItemBase* item) {
+  if (item && std::find(items_.begin(), items_.end(), item) == items_.end()) items_.push_back(item);
+}
+
+void PlaceableItemRegistry::Unregister(PlaceableItemBase* item) {
+  items_.erase(std::remove(items_.begin(), items_.end(), item), items_.end());
+}
+
+PlaceableItemBase* PlaceableItemRegistry::Find(int32_t characterId, uint16_t slotId) const {
+  for (PlaceableItemBase* item : items_) {
+    const Character* owner = item->GetOwnerCharacter();
+    if (owner && owner->GetCharacterId() == characterId && item->GetSlotId() == slotId) return item;
+  }
+  return nullptr;
+}
+
+bool PlacementViewObject::Get(battle::prop::SetActive) const { return gameObject()->activeSelf(); }
+void PlacementViewObject::Set(battle::prop::SetActive, const bool& on) { gameObject()->SetActive(on); }
+engine::Vector3 PlacementViewObject::Get(battle::prop::SetPosition) const { return transform()->position(); }
+void PlacementViewObject::Set(battle::prop::SetPosition, const engine::Vector3& p) { transform()->SetPosition(p); }
+engine::Quaternion PlacementViewObject::Get(battle::prop::SetRotation) const { return transform()->rotation(); }
+void PlacementViewObject::Set(battle::prop::SetRotation, const engine::Quaternion& r) { transform()->SetRotation(r); }
+
 PlaceableItemBase::PlaceableItemBase(int32_t itemConfigId, Character* owner) : Equipment(itemConfigId, owner), owner_(owner) {
   Holder(kPlacedHolder);
 }
 
-PlaceableItemBase::~PlaceableItemBase() = default;
+PlaceableItemBase::~PlaceableItemBase() {
+  if (sourceRegistry_) sourceRegistry_->Unregister(this);
+}
+
+void PlaceableItemBase::Init() {
+  Equipment::Init();
+  PlaceableItemRegistry& registry = KindRegistry();
+  registry.Register(this);
+  SetSourceRegistry(&registry);
+  OnConstructed();
+}
+
+PlaceableItemRegistry& PlaceableItemBase::SharedRegistry() {
+  static PlaceableItemRegistry registry;
+  return registry;
+}
+
+std::optional<int64_t> PlaceableItemBase::QueryOwnerAgent() const {
+  auto* agent = owner_ ? dynamic_cast<CharacterAgent*>(owner_->GetAgent()) : nullptr;
+  const ObjectIdAllocator* ids = agent ? agent->GetObjectIds() : nullptr;
+  if (!ids) return std::nullopt;
+  return ids->OwnerNumber();
+}
+
+IItemViewObject* PlaceableItemBase::GetViewAObject() const {
+  return engine::IsAlive(viewAObject_.get()) ? viewAObject_.get() : nullptr;
+}
 
 std::optional<int32_t> PlaceableItemBase::StateForType(int32_t type) {
   switch (type) {
@@ -63,10 +113,14 @@ void PlaceableItemBase::CreateViews() {
   if (!asset) return;
   if (engine::Ref<engine::GameObject> prefab = asset->GetViewPrefab()) {
     viewA_ = engine::Object::Instantiate(prefab, Holder(kViewHolder), true);
-    if (viewA_) {
-      viewA_->SetActive(false);
+    viewAObject_ = viewA_ ? viewA_->GetComponent<PlacementViewObject>() : nullptr;
+    if (viewAObject_) {
+      battle::CommandCenter::SetActive(viewAObject_.get(), false);
     } else {
-      Log::ErrorFormat("placeable item {0}: its view could not be made", GetEquipmentId());
+      Log::ErrorFormat("placeable item {0}: its view prefab '{1}' has no {2}", GetEquipmentId(), prefab->name(),
+                       PlacementViewObject::kTypeName);
+      if (viewA_) engine::Object::Destroy(viewA_.get());
+      viewA_ = {};
     }
   } else {
     Log::ErrorFormat("placeable item {0}: its tool config has no view prefab", GetEquipmentId());
@@ -98,7 +152,9 @@ IPlaceableObject* PlaceableItemBase::GetOrCreateCurrentObject() {
 ecs::PackedId PlaceableItemBase::NewObjectId() {
   IPlaceableObject* o = GetOrCreateCurrentObject();
   const uint32_t kind = o ? static_cast<uint32_t>(o->GetObjectKind()) : 0;
-  const uint32_t ownerNumber = owner_ ? static_cast<uint32_t>(owner_->GetCharacterId()) : 0;
+  const std::optional<int64_t> fromAgent = QueryOwnerAgent();
+  const uint32_t ownerNumber =
+      static_cast<uint32_t>(fromAgent ? *fromAgent : owner_ ? owner_->GetCharacterId() : 0);
   return ecs::PackedId(PackedIdUtil::Compose(kind, ownerNumber, static_cast<uint32_t>(nextIndex_), GetSlotId()));
 }
 
@@ -113,7 +169,7 @@ void PlaceableItemBase::ConfirmPlacement(IPlaceableObject* object) {
   if (std::find(registry_.begin(), registry_.end(), object) == registry_.end()) registry_.push_back(object);
   placed_.push_back(object);
   placingFlag_ = false;
-  if (viewA_) viewA_->SetActive(false);
+  HideViewA();
   HidePreview();
   object->OnPlaced();
   currentObject_ = nullptr;
@@ -132,9 +188,9 @@ void PlaceableItemBase::ResolveObject(IPlaceableObject* object, int32_t type) {
   if (!object) return;
   const std::optional<int32_t> state = StateForType(type);
   if (!state) return;  // logged; nothing of the object changes
-  if (viewA_) {
-    viewA_->transform()->SetRotation(object->GetRotation());
-    viewA_->transform()->SetPosition(object->GetPosition());
+  if (IItemViewObject* view = GetViewAObject()) {
+    battle::CommandCenter::SetRotation(view, object->GetRotation());
+    battle::CommandCenter::SetPosition(view, object->GetPosition());
   }
   object->SetState(*state);
   object->OnApplied();
@@ -226,8 +282,12 @@ void PlaceableItemBase::ReleaseCurrentObject() {
 
 void PlaceableItemBase::HideViews() {
   placingFlag_ = false;
-  if (viewA_) viewA_->SetActive(false);
+  HideViewA();
   HidePreview();
+}
+
+void PlaceableItemBase::HideViewA() {
+  if (IItemViewObject* view = GetViewAObject()) battle::CommandCenter::SetActive(view, false);
 }
 
 void PlaceableItemBase::ShowPreview(const engine::Vector3& position, const engine::Quaternion& rotation) {

@@ -6,7 +6,9 @@
 // that come back after a rewind or from the network are taken by id from
 // the object source. The placed objects and their source are the world's,
 // reached through IPlaceableObject and IPlaceableSource; the concrete kinds
-// derive from PlaceableItem<TObject> and fill the hooks. Main thread only.
+// derive from PlaceableItem<TObject> and fill the hooks. The placement view
+// (view A) is written through recorded commands, so a replay puts it back
+// where it was. Main thread only.
 
 #include <cstdint>
 #include <functional>
@@ -15,7 +17,9 @@
 #include <vector>
 
 #include "character/core/Equipment.h"
+#include "character/core/ItemView.h"
 #include "ecs/PackedId.h"
+#include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/Geometry.h"
 #include "engine/Quaternion.h"
@@ -73,6 +77,35 @@ class IPlaceableToolConfig {
   virtual engine::Ref<engine::GameObject> GetThirdPrefab() const = 0;
 };
 
+/// The placeable items of one kind, in the order they were made (the kind's registry).
+class PlaceableItemRegistry {
+ public:
+  /// Once per item.
+  void Register(PlaceableItemBase* item);
+  void Unregister(PlaceableItemBase* item);
+  const std::vector<PlaceableItemBase*>& Items() const { return items_; }
+  /// The item of a character's slot; null when none is registered.
+  PlaceableItemBase* Find(int32_t characterId, uint16_t slotId) const;
+
+ private:
+  std::vector<PlaceableItemBase*> items_;
+};
+
+/// A placement view: the engine object of view A as commands show and move it.
+class PlacementViewObject final : public engine::Behaviour, public IItemViewObject {
+ public:
+  static constexpr const char* kTypeName = "PlacementViewObject";
+  bool Get(battle::prop::SetActive) const override;
+  void Set(battle::prop::SetActive, const bool& on) override;
+  engine::Vector3 Get(battle::prop::SetPosition) const override;
+  void Set(battle::prop::SetPosition, const engine::Vector3& position) override;
+  engine::Quaternion Get(battle::prop::SetRotation) const override;
+  void Set(battle::prop::SetRotation, const engine::Quaternion& rotation) override;
+  std::unique_ptr<engine::Component> Clone() const override {
+    return std::unique_ptr<engine::Component>(new PlacementViewObject(*this));
+  }
+};
+
 class PlaceableItemBase : public Equipment {
  public:
   /// Names of the scene's holder objects.
@@ -85,6 +118,9 @@ class PlaceableItemBase : public Equipment {
 
   PlaceableItemBase(int32_t itemConfigId, Character* owner);
   ~PlaceableItemBase() override;
+  /// The construction's last steps, run once the item is made (a hook a constructor cannot call):
+  /// the kind's registry takes the item and becomes its source registry, then the construction hook.
+  void Init() override;
 
   /// The placement state of a placement type: 1 -> 4, 2 -> 0, 3 -> 3, 5 -> 0;
   /// any other type (from a remote or replayed path) is logged and gives none.
@@ -98,7 +134,8 @@ class PlaceableItemBase : public Equipment {
   IPlaceableObject* GetCurrentObject() const { return currentObject_; }
   void SetCurrentObject(IPlaceableObject* o) { currentObject_ = o; }
   engine::Ref<engine::GameObject> GetViewA() const { return viewA_; }
-  void SetViewA(engine::Ref<engine::GameObject> v) { viewA_ = v; }
+  /// View A as commands reach it; null while it has none.
+  IItemViewObject* GetViewAObject() const;
   engine::Ref<engine::GameObject> GetViewB() const { return viewB_; }
   void SetViewB(engine::Ref<engine::GameObject> v) { viewB_ = v; }
   engine::Ref<engine::GameObject> GetViewC() const { return viewC_; }
@@ -113,8 +150,12 @@ class PlaceableItemBase : public Equipment {
   const std::vector<IPlaceableObject*>& GetRegisteredObjects() const { return registry_; }
   void* GetExtra() const { return extra_; }
   void SetExtra(void* extra) { extra_ = extra; }
-  void* GetSourceRegistry() const { return sourceRegistry_; }
-  void SetSourceRegistry(void* r) { sourceRegistry_ = r; }
+  PlaceableItemRegistry* GetSourceRegistry() const { return sourceRegistry_; }
+  void SetSourceRegistry(PlaceableItemRegistry* r) { sourceRegistry_ = r; }
+  /// The registry of the placeable items of every kind without one of its own.
+  static PlaceableItemRegistry& SharedRegistry();
+  /// The owner's number as its agent's id source has it; none while the owner has no agent.
+  std::optional<int64_t> QueryOwnerAgent() const;
   IPlaceableSource* GetObjectSource() const { return source_.get(); }
 
   /// The item's view as the kind's view type; a view that is not alive is logged (naming the item) and gives none.
@@ -135,7 +176,8 @@ class PlaceableItemBase : public Equipment {
   void CreateViews();
   /// The ghost being placed, made by the source on first ask; null when the source has none.
   IPlaceableObject* GetOrCreateCurrentObject();
-  /// (the current object's kind, the owner's number, the next index, the item's slot).
+  /// (the current object's kind, the owner's number, the next index, the item's slot); the owner's
+  /// number is its agent's, or its character id while it has no agent.
   ecs::PackedId NewObjectId();
   void ConfirmPlacement(IPlaceableObject* object);
   /// Lists an object as placed without the placement's steps (null does nothing).
@@ -184,20 +226,26 @@ class PlaceableItemBase : public Equipment {
   virtual void RegisterSpawned(IPlaceableObject* object, bool asSystem) { (void)object, (void)asSystem; }
   /// The name of the kind's object type, for the preview's name.
   virtual const char* ObjectTypeName() const { return "Object"; }
+  /// The kind's registry (the kinds with their own override it).
+  virtual PlaceableItemRegistry& KindRegistry() const { return SharedRegistry(); }
+  /// The construction's hook, after the registry step.
+  virtual void OnConstructed() {}
 
  private:
   void LogDeadView() const;
+  void HideViewA();
   void Unlist(IPlaceableObject* object);
   engine::Ref<engine::Transform> Holder(const char* name);
 
   Character* owner_ = nullptr;
   std::unique_ptr<IPlaceableSource> source_;
-  void* sourceRegistry_ = nullptr;
+  PlaceableItemRegistry* sourceRegistry_ = nullptr;
   const config::PhysicsObjectRow* physicsObjectRow_ = nullptr;
   bool placingFlag_ = false;
   bool flagB_ = false;
   IPlaceableObject* currentObject_ = nullptr;
   engine::Ref<engine::GameObject> viewA_, viewB_, viewC_, viewD_;
+  engine::Ref<PlacementViewObject> viewAObject_;
   engine::Ref<engine::GameObject> preview_;
   std::vector<IPlaceableObject*> placed_;
   std::vector<IPlaceableObject*> registry_;
@@ -212,6 +260,14 @@ class PlaceableItem : public PlaceableItemBase {
   using PlaceableItemBase::PlaceableItemBase;
   TObject* GetTypedCurrentObject() const { return dynamic_cast<TObject*>(GetCurrentObject()); }
   TObject* FindTypedObject(ecs::PackedId id) const { return dynamic_cast<TObject*>(FindObject(id)); }
+  /// The registry of the kinds whose objects are TObject.
+  static PlaceableItemRegistry& Registry() {
+    static PlaceableItemRegistry registry;
+    return registry;
+  }
+
+ protected:
+  PlaceableItemRegistry& KindRegistry() const override { return Registry(); }
 };
 
 }  // namespace kestrel::character

@@ -13,6 +13,7 @@
 #include "character/core/Equipment.h"
 #include "character/core/PlaceableItem.h"
 #include "character/items/DeployableToolController.h"
+#include "character/items/PlaceableDeviceItem.h"
 #include "character/items/ThrownObjectInterfaces.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "config/tables/loadout_tables.gen.h"
@@ -113,6 +114,13 @@ IPlaceableDevice* PlaceableDeviceController::GetTool() const {
     Log::ErrorFormat("PlaceableDeviceController: item {0} is not a placeable device", item_.GetEquipmentId());
   }
   return device;
+}
+
+void PlaceableDeviceController::OnObjectRemoved(ecs::PackedId id) {
+  // Forgotten first: the pool takes the object's id away.
+  if (selected_ && selected_->GetId() == id) selected_ = nullptr;
+  if (pending_ && pending_->GetId() == id) pending_ = nullptr;
+  if (auto* device = dynamic_cast<PlaceableDeviceItem*>(&item_)) device->OnObjectRemoved(id);
 }
 
 const settings::PlaceableDeviceConfig* PlaceableDeviceController::GetDeviceConfig() const {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "battle/commands/Properties.h"
+#include "battle/context/SceneObjectControl.h"
 #include "character/items/ControllerSupport.h"
 #include "character/items/StandardStates.h"
 #include "ecs/PackedId.h"
@@ -72,7 +73,7 @@ class IPlaceableDevice {
  public:
   virtual ~IPlaceableDevice() = default;
   virtual const settings::PlaceableDeviceConfig* GetDeviceConfig() const = 0;
-  virtual ecs::PackedId GetDeviceId() const = 0;
+  virtual ecs::PackedId GetDeviceId() = 0;
   /// Taken out of physics queries while the device is deployed.
   virtual IPlacedObject* GetHeldObject() const = 0;
   /// The target search's candidates.
@@ -96,7 +97,7 @@ class PlaceableItemController : public HeldItemController {
   PlaceableItemBase* GetPlaceableItem() const;
 };
 
-class PlaceableDeviceController : public PlaceableItemController {
+class PlaceableDeviceController : public PlaceableItemController, public battle::IObjectRemovedNotice {
  public:
   static constexpr int kDeployColumn = 8, kOperateColumn = 10;
   /// The input codes the states take: operate (from the prompt), take into the hands, put back.
@@ -117,6 +118,8 @@ class PlaceableDeviceController : public PlaceableItemController {
 
   /// The item as a device; null (logged once) when it is none.
   IPlaceableDevice* GetTool() const;
+  /// The server took one of the device's objects back: the item lets it go.
+  void OnObjectRemoved(ecs::PackedId id) override;
   const settings::PlaceableDeviceConfig* GetDeviceConfig() const;
   OfferedOperation* GetOperatePrompt() const { return prompt_.get(); }
   ActionState* GetDeployState() const { return deploy_; }

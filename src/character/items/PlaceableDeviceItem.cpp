@@ -6,6 +6,7 @@
 #include "character/core/CharacterAgent.h"
 #include "character/core/ItemClasses.h"
 #include "character/items/DeployableGunLogic.h"
+#include "character/items/PlacedDeviceSource.h"
 #include "character/remote/PlaceableDeviceRemoteModule.h"
 #include "settings/PlaceableDeviceConfig.h"
 
@@ -18,6 +19,38 @@ PlaceableDeviceItem::~PlaceableDeviceItem() = default;
 
 const settings::PlaceableDeviceConfig* PlaceableDeviceItem::GetDeviceConfig() const {
   return dynamic_cast<const settings::PlaceableDeviceConfig*>(GetAsset().get());
+}
+
+void PlaceableDeviceItem::OnConstructed() { SetObjectSource(std::make_unique<PlacedDeviceSource>(kObjectKind)); }
+
+void PlaceableDeviceItem::OnPrefabLoaded(engine::Ref<engine::GameObject> prefab) {
+  if (auto* source = dynamic_cast<PlacedDeviceSource*>(GetObjectSource())) source->SetPrefab(prefab);
+}
+
+void PlaceableDeviceItem::OnObjectPlaced(ecs::PackedId id, const engine::Vector3& position,
+                                         const engine::Quaternion& rotation) {
+  IPlaceableObject* object = FindObject(id);
+  if (!object || object == GetCurrentObject()) {
+    // The ghost the placement was sent for; without one (a notice after a restart) one is taken for the id.
+    object = GetCurrentObject() ? GetCurrentObject() : GetObjectForType(1, id);
+    if (!object) return;
+    object->Attach(this);
+    object->SetId(id);
+    ConfirmPlacement(object);
+  }
+  auto* placed = dynamic_cast<PlacedDeviceObject*>(object);
+  if (!placed) return;
+  placed->SetPose(position, rotation);
+  placed->SetVisible(true);
+  AddPlacedDevice(placed);
+}
+
+void PlaceableDeviceItem::OnObjectRemoved(ecs::PackedId id) {
+  IPlaceableObject* object = FindObject(id);
+  if (!object) return;
+  RemoveObject(id);
+  RemovePlacedDevice(dynamic_cast<PlacedDeviceObject*>(object));
+  ReturnObject(object);
 }
 
 void PlaceableDeviceItem::AddPlacedDevice(IPlacedObject* object) {

@@ -2,12 +2,17 @@
 // The items the character sets down as devices and operates again from a
 // distance: what their controller and another player's module ask of them
 // (IPlaceableDevice) over the placeable item's own views and objects. The
-// scene's placed devices register themselves as the item's targets. The
-// deployable machine gun adds its logic object. Main thread only.
+// item's objects come from a pool of its own; each placement goes to the
+// server under a spawn id composed from the ghost's kind, the owner's number,
+// the next index and the item's slot, and once the server has placed it the
+// object is listed and becomes a target of the item's operate search; its
+// removal takes it back to the pool. The deployable machine gun adds its
+// logic object. Main thread only.
 
 #include <memory>
 #include <vector>
 
+#include "battle/context/SceneObjectControl.h"
 #include "character/core/PlaceableItem.h"
 #include "character/items/PlaceableDeviceController.h"
 
@@ -15,15 +20,22 @@ namespace kestrel::character {
 
 class DeployableGunLogic;
 
-class PlaceableDeviceItem : public PlaceableItemBase, public IPlaceableDevice {
+class PlaceableDeviceItem : public PlaceableItemBase, public IPlaceableDevice, public battle::IPlacedObjectNotice {
  public:
+  /// The kind of the objects devices place: the retrievable placed device.
+  static constexpr int32_t kObjectKind = 24;
+
   PlaceableDeviceItem(int32_t itemConfigId, Character* owner);
   ~PlaceableDeviceItem() override;
 
   /// The tool-config asset as the device config; null for none or another class.
   const settings::PlaceableDeviceConfig* GetDeviceConfig() const override;
-  /// The item's linked scene object (as the commands set it).
-  ecs::PackedId GetDeviceId() const override { return GetLinkedObjectId(); }
+  /// The spawn id of the next placement (the ghost made first when there is none).
+  ecs::PackedId GetDeviceId() override { return NewObjectId(); }
+  /// The server placed the ghost under the id: it is put there, confirmed and listed as a target once.
+  void OnObjectPlaced(ecs::PackedId id, const engine::Vector3& position, const engine::Quaternion& rotation) override;
+  /// The server took the object back: unlisted and back in the pool; an unknown id does nothing.
+  void OnObjectRemoved(ecs::PackedId id);
   IPlacedObject* GetHeldObject() const override { return held_; }
   void SetHeldObject(IPlacedObject* object) { held_ = object; }
   /// The devices the character has placed (the target search's candidates); this hides the
@@ -42,6 +54,12 @@ class PlaceableDeviceItem : public PlaceableItemBase, public IPlaceableDevice {
   const config::EquipmentRowC* GetHintRow() const override { return GetConfigC(); }
   /// The item's slot, as the device's reports name it.
   int32_t GetItemId() const override { return GetSlotId(); }
+
+ protected:
+  /// The object pool.
+  void OnConstructed() override;
+  void OnPrefabLoaded(engine::Ref<engine::GameObject> prefab) override;
+  const char* ObjectTypeName() const override { return "PlacedDevice"; }
 
  private:
   std::vector<IPlacedObject*> devices_;

@@ -146,12 +146,14 @@ void ObjectRetrieveState::RequestEnter() {
   EquipmentController* controller = GetController();
   if (!agent || !controller) return;
   Equipment& item = controller->GetItem();
+  asked_ = true;
   agent->BeginSwitch([this] { OnSwitched(); }, this, agent->GetActivePair(&item).Second, 1);
 }
 
 void ObjectRetrieveState::OnSwitched() {
   EquipmentController* controller = GetController();
-  if (!controller) return;
+  if (!controller || !asked_) return;
+  asked_ = false;
   if (controller->GetStateMachine().GetCurrent() != this) Enter();
   const ecs::PackedId id = GetTargetId();
   battle::BattleContext* context = battle::ActiveBattle::GetContext();

@@ -88,7 +88,8 @@ class ObjectRetrieveState : public ActionState {
   void RequestEnter() override;
   void OnUpdate() override;
   void OnExit() override;
-  /// The hands are on the item.
+  /// The hands are on the item: the retrieve asked for runs, once (a switch that reports its end again
+  /// takes nothing back a second time).
   void OnSwitched();
   bool IsRetrieving() const { return timer_ != nullptr; }
 
@@ -101,6 +102,7 @@ class ObjectRetrieveState : public ActionState {
 
  private:
   BattleTimer* timer_ = nullptr;
+  bool asked_ = false;
 };
 
 class ThrownDeviceRetrieveState final : public ObjectRetrieveState {

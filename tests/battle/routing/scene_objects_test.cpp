@@ -3,6 +3,7 @@
 // object's entity, and the undo of the recorded ones over a replay.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -225,6 +226,42 @@ TEST_F(SceneObjectsTest, TheLocalPlayersOwnObjectIsNotMadeTwiceAndAClearedFlagRe
   m.Data.Field5.value = false;
   Send(m);
   EXPECT_FALSE(Has(mine.id));
+}
+
+/// The local player's placing item: told where the server put what it placed.
+struct PlacingItem final : IProperty<prop::SetItemCount>, IPlacedObjectNotice {
+  int32_t Get(prop::SetItemCount) const override { return 1; }
+  void Set(prop::SetItemCount, const int32_t&) override {}
+  void OnObjectPlaced(ecs::PackedId id, const Vector3& p, const Quaternion& r) override {
+    calls.push_back("placed " + std::to_string(id.value & 0xFFFF) + " " + Fmt(p) + " yaw " +
+                    std::to_string(std::lround(r.eulerAngles().y)));
+  }
+  Calls calls;
+};
+
+struct PlacingCharacter final : RecordingCharacter {
+  using RecordingCharacter::RecordingCharacter;
+  IProperty<prop::SetItemCount>* GetItemCounter(uint16_t item) override { return item == 3 ? &device : nullptr; }
+  PlacingItem device;
+};
+
+TEST_F(SceneObjectsTest, TheLocalPlayersPlacingItemLearnsWhereTheServerPutItsObject) {
+  PlacingCharacter placer(kLocal);
+  localAgent.character = &placer;
+  kestrel::testing::LogCapture quiet;  // no world object is made for the stand-in characters
+  net::BattleMessage363 m;
+  m.Data.Field1.value = kLocal;
+  m.Data.ObjectId = U(IdOf(24, kLocal));
+  m.Data.Field5.value = true;
+  m.Data.Field6.Field1 = N(0, 90, 0);
+  m.Data.Field6.Field2 = N(2, 0, 5);
+  Send(m);
+  EXPECT_EQ(placer.device.calls, (Calls{"placed 3 (2,0,5) yaw 90"}));
+  m.Data.ObjectId = U(IdOf(24, kRemote));  // another player's object: its item is not told
+  m.Data.Field1.value = kRemote;
+  Send(m);
+  EXPECT_EQ(placer.device.calls.size(), 1u);
+  localAgent.character = &local;
 }
 
 TEST_F(SceneObjectsTest, APickedUpObjectIsGivenBackWhereItWasOverAReplay) {

@@ -54,7 +54,7 @@ class ExplosiveItem final : public Equipment, public IPlaceableDevice {
  public:
   using Equipment::Equipment;
   const settings::PlaceableDeviceConfig* GetDeviceConfig() const override { return GetExplosiveConfig(); }
-  ecs::PackedId GetDeviceId() const override { return ecs::PackedId(PackedIdUtil::Compose(31, 1, 9, 0)); }
+  ecs::PackedId GetDeviceId() override { return ecs::PackedId(PackedIdUtil::Compose(31, 1, 9, 0)); }
   IPlacedObject* GetHeldObject() const override { return nullptr; }
   const std::vector<IPlacedObject*>& GetPlacedObjects() const override { return placed; }
   IPlacementProgressView* GetProgressView() const override { return nullptr; }

@@ -65,7 +65,7 @@ class Device final : public Equipment, public IPlaceableDevice {
  public:
   using Equipment::Equipment;
   const settings::PlaceableDeviceConfig* GetDeviceConfig() const override { return &config; }
-  ecs::PackedId GetDeviceId() const override { return ecs::PackedId(PackedIdUtil::Compose(30, 1, 99, 0)); }
+  ecs::PackedId GetDeviceId() override { return ecs::PackedId(PackedIdUtil::Compose(30, 1, 99, 0)); }
   IPlacedObject* GetHeldObject() const override { return nullptr; }
   const std::vector<IPlacedObject*>& GetPlacedObjects() const override { return placed; }
   IPlacementProgressView* GetProgressView() const override { return view; }

@@ -174,6 +174,36 @@ TEST_F(ThrownDevices, AnObjectThatTakesNoRetrieveNoticeIsLoggedAndStillTakenBack
   Context().RemoveWorldObject(id);
 }
 
+TEST_F(ThrownDevices, ADeviceOfItsOwnKindIsTakenBackWithOneRequestWhateverTheSwitchReportsAgain) {
+  // A device item of loadout kind 0, whose switch to the hands runs for real: its end reaches the
+  // retrieve state from that switch and again from the recorded request.
+  config::EquipmentRow* own = standInRows_.Add(1002, 1091, 2, 0);
+  ASSERT_NE(own, nullptr);
+  own->SetMotionRuleId(1);
+  std::unique_ptr<ArmedThrownItem> device;
+  {
+    kestrel::testing::LogCapture quiet;
+    device = std::make_unique<ArmedThrownItem>(10910, c_.get());
+  }
+  auto& d = Adopt<ReachingDevice>(*device);
+  testing::Placed& placed = File(kDeviceKind, Ahead(1));
+  ASSERT_TRUE(d.FindRetrieveTarget());
+  d.BeginRetrieve();
+  CompleteSwitch();
+  EXPECT_EQ(Current(d), d.GetRetrieveState());
+  EXPECT_EQ(Sent(366).size(), 1u);
+  CompleteSwitch();
+  EXPECT_EQ(Sent(366).size(), 1u) << "one retrieve, one request";
+  EXPECT_EQ(placed.retrieved, 1);
+  Frame(0.7f);
+  EXPECT_EQ(Current(d), d.GetDefaultState());
+  // The next retrieve asks again.
+  ASSERT_TRUE(d.FindRetrieveTarget());
+  d.BeginRetrieve();
+  CompleteSwitch();
+  EXPECT_EQ(Sent(366).size(), 2u);
+}
+
 // ---- thrown charges ----
 
 class ThrownCharges : public ThrownDevices {

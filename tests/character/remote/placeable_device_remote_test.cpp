@@ -45,7 +45,7 @@ class Device final : public Equipment, public IPlaceableDevice {
  public:
   using Equipment::Equipment;
   const settings::PlaceableDeviceConfig* GetDeviceConfig() const override { return &config; }
-  ecs::PackedId GetDeviceId() const override { return {}; }
+  ecs::PackedId GetDeviceId() override { return {}; }
   IPlacedObject* GetHeldObject() const override { return nullptr; }
   const std::vector<IPlacedObject*>& GetPlacedObjects() const override { return placed; }
   IPlacementProgressView* GetProgressView() const override { return nullptr; }

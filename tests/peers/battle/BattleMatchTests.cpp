@@ -217,6 +217,56 @@ TEST_F(MatchTest, RequestsOutOfTheirOrderAreErrorsOfThePeer) {
   EXPECT_EQ(log.Count(engine::LogType::Error, "loaded twice"), 1u);
 }
 
+TEST_F(MatchTest, APlacedObjectIsShownToEveryoneAndOnlyItsPlacerTakesItBack) {
+  testing::LogCapture log;
+  Open(BattleMatch::Settings{});
+  Login(1001);
+  ASSERT_TRUE(PumpFor(net::BattleMessage1006::MessageId));
+  const uint64_t own = PackedIdUtil::Compose(24, BattleMatch::kClientSeat, 0, 7);
+  net::BattleMessage362 place;
+  place.Data.Field1 = own;
+  place.Data.Field2 = net::NetArray<net::NetU64>{net::NetU64(PackedIdUtil::Compose(5, 0, 3, 0))};
+  place.Data.Field4.Field1 = {net::NetF32(0), net::NetF32(90), net::NetF32(0)};
+  place.Data.Field4.Field2 = {net::NetF32(1), net::NetF32(0), net::NetF32(-2)};
+  client_->SendMessage(place);
+  ASSERT_TRUE(PumpFor(net::BattleMessage363::MessageId));
+  const auto& shown = static_cast<const net::BattleMessage363&>(*inbox_.last[net::BattleMessage363::MessageId]);
+  EXPECT_EQ(shown.Data.Field1.value, BattleMatch::kClientSeat);
+  EXPECT_EQ(shown.Data.ObjectId.value, own);
+  EXPECT_TRUE(shown.Data.Field5.value) << "present";
+  EXPECT_EQ(shown.Data.Field6, place.Data.Field4) << "at the reported pose";
+  ASSERT_TRUE(shown.Data.Field3.has_value());
+  EXPECT_EQ(shown.Data.Field3->GetCount(), 1);
+
+  // Refused, each an error and nothing sent: another's object, the same object again, a recall of
+  // an object not in the world.
+  net::BattleMessage362 foreign = place;
+  foreign.Data.Field1 = PackedIdUtil::Compose(24, 3, 0, 7);
+  client_->SendMessage(foreign);
+  client_->SendMessage(place);
+  net::BattleMessage366 unknown;
+  unknown.Data.Field1 = PackedIdUtil::Compose(24, BattleMatch::kClientSeat, 1, 7);
+  client_->SendMessage(unknown);
+  net::BattleMessage366 recall;
+  recall.Data.Field1 = own;
+  client_->SendMessage(recall);
+  ASSERT_TRUE(PumpFor(net::BattleMessage368::MessageId));
+  const auto& removed = static_cast<const net::BattleMessage368&>(*inbox_.last[net::BattleMessage368::MessageId]);
+  EXPECT_EQ(removed.Data.Field1.value, own);
+  EXPECT_EQ(static_cast<int32_t>(removed.Data.Field2), 2) << "given back";
+  client_->SendMessage(recall);  // taken back already
+  ASSERT_TRUE(Pump([&] { return match_->GetSummary().outOfOrder >= 4; }, 10s));
+  const BattleMatch::Summary summary = match_->GetSummary();
+  EXPECT_EQ(summary.outOfOrder, 4);
+  EXPECT_EQ(summary.clientObjectsPlaced, 1);
+  EXPECT_EQ(summary.clientObjectsRecalled, 1);
+  EXPECT_EQ(Count(net::BattleMessage363::MessageId), 1);
+  EXPECT_EQ(Count(net::BattleMessage368::MessageId), 1);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "which is not its own"), 1u);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "placed twice"), 1u);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "which is not in the world"), 2u);
+}
+
 // ---- the peer's own players
 
 Point3 ChestOf(const PeerPlayers::Player& p) { return {p.position.x, p.position.y + 1.2f, p.position.z}; }

@@ -1,0 +1,71 @@
+#include "peers/ObjectPlacements.h"
+
+#include "core/PackedIdUtil.h"
+#include "net/battle/messages/messages_notices.gen.h"
+#include "net/battle/messages/messages_reports.gen.h"
+
+namespace kestrel::peers {
+
+namespace {
+std::string Hex(uint64_t id) {
+  static const char* digits = "0123456789abcdef";
+  std::string s = "0x";
+  for (int shift = 60; shift >= 0; shift -= 4) s += digits[(id >> shift) & 0xF];
+  return s;
+}
+
+/// The player number an object id carries (the battle's player ids are bytes).
+uint8_t PlacerOf(uint64_t id) { return static_cast<uint8_t>(PackedIdUtil::GetOwner(id) & 0xFF); }
+}  // namespace
+
+ObjectPlacements::Answer ObjectPlacements::Place(const net::BattleMessage362& report, uint8_t player) {
+  Answer answer;
+  const uint64_t id = report.Data.Field1.value;
+  if (PackedIdUtil::GetKind(id) == 0 || PlacerOf(id) != player || (PackedIdUtil::GetOwner(id) >> 8) != 0) {
+    answer.error = "player " + std::to_string(player) + " placed object " + Hex(id) + ", which is not its own";
+    return answer;
+  }
+  if (objects_.contains(id)) {
+    answer.error = "object " + Hex(id) + " was placed twice";
+    return answer;
+  }
+  if (objects_.size() >= kMaxObjects) {
+    answer.error = "object " + Hex(id) + " is past the " + std::to_string(kMaxObjects) + " objects the world holds";
+    return answer;
+  }
+  objects_.emplace(id, player);
+  ++placed_;
+  auto notice = std::make_shared<net::BattleMessage363>();
+  notice->Data.Field1 = player;
+  notice->Data.ObjectId = id;
+  notice->Data.Field3 = report.Data.Field2;
+  notice->Data.Field4 = report.Data.Field3;
+  notice->Data.Field5.value = true;
+  notice->Data.Field6 = report.Data.Field4;
+  answer.messages.push_back(std::move(notice));
+  return answer;
+}
+
+ObjectPlacements::Answer ObjectPlacements::Recall(const net::BattleMessage366& recall, uint8_t player) {
+  Answer answer;
+  const uint64_t id = recall.Data.Field1.value;
+  auto it = objects_.find(id);
+  if (it == objects_.end()) {
+    answer.error = "player " + std::to_string(player) + " took back object " + Hex(id) + ", which is not in the world";
+    return answer;
+  }
+  if (it->second != player) {
+    answer.error = "player " + std::to_string(player) + " took back object " + Hex(id) + " of player " +
+                   std::to_string(it->second);
+    return answer;
+  }
+  objects_.erase(it);
+  ++recalled_;
+  auto removal = std::make_shared<net::BattleMessage368>();
+  removal->Data.Field1 = id;
+  removal->Data.Field2 = kGivenBack;
+  answer.messages.push_back(std::move(removal));
+  return answer;
+}
+
+}  // namespace kestrel::peers

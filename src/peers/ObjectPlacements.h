@@ -1,0 +1,55 @@
+#pragma once
+// The match server's side of the objects players place and take back: a
+// placement report (362) of a player's own object becomes the object's
+// notice (363, present, at the reported pose) for every client, and a recall
+// (366) of an object the player placed removes it for everyone (368, given
+// back). The server holds the rules a client cannot break: an object is
+// placed under its placer's own number, once, and only its placer takes it
+// back; a refused request is an error on the peer's side and changes
+// nothing. The match thread only.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kestrel::net {
+class IBattleMessage;
+class BattleMessage362;
+class BattleMessage366;
+}  // namespace kestrel::net
+
+namespace kestrel::peers {
+
+class ObjectPlacements {
+ public:
+  using Messages = std::vector<std::shared_ptr<net::IBattleMessage>>;
+  /// More objects at once than any loadout places; a flood beyond it is refused.
+  static constexpr size_t kMaxObjects = 64;
+  /// The removal mode of a recalled object: given back to its owner.
+  static constexpr int32_t kGivenBack = 2;
+
+  /// What a request asks; `error` is set (and nothing sent) when it is refused.
+  struct Answer {
+    Messages messages;
+    std::string error;
+  };
+
+  /// A player's placement report: the object's notice for everyone, or the refusal.
+  Answer Place(const net::BattleMessage362& report, uint8_t player);
+  /// A player's recall: the object's removal for everyone, or the refusal.
+  Answer Recall(const net::BattleMessage366& recall, uint8_t player);
+  size_t Count() const { return objects_.size(); }
+  int Placed() const { return placed_; }
+  int Recalled() const { return recalled_; }
+
+ private:
+  /// The placer of each object in the world.
+  std::map<uint64_t, uint8_t> objects_;
+  int placed_ = 0;
+  int recalled_ = 0;
+};
+
+}  // namespace kestrel::peers
