@@ -168,7 +168,7 @@ void ItemViews_Baseline(benchmark::State& state) {
   std::vector<std::vector<std::pair<uint32_t, float>>> cached;
   for (uint8_t id : kActions) {
     std::vector<std::pair<uint32_t, float>>& posts = cached.emplace_back();
-    if (const auto* rows = rifle->GetSoundRows(false, id)) {
+    if (const auto* rows = rifle->GetSoundSet().GetActionSounds(false, id)) {
       for (const config::ConfigRow80* row : *rows) {
         if (!row || row->GetColumn1().empty()) break;
         posts.emplace_back(platform::SoundIdFromName(row->GetColumn1()), row->GetColumn3());
