@@ -597,6 +597,14 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
 
   /// Blends, timers, then the item timer and the pose commands that are due.
   void TickAgent() override;
+  /// Switched on (the session shows the agent's object, or starts it while shown): the
+  /// state height, the held item's module, and the item-in-use and motion-state reactions.
+  void Enable();
+  /// Switched off (the object hidden or going): the two reactions are removed.
+  void Disable();
+  bool IsEnabled() const { return enabled_; }
+  void OnEnable() override { Enable(); }
+  void OnDisable() override { Disable(); }
 
  protected:
   RemoteCharacterAgent(const RemoteCharacterAgent& other);
@@ -638,6 +646,7 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
   IPoseEntry* currentEntry_ = nullptr;
   bool built_ = false;
   bool subscribed_ = false;
+  bool enabled_ = false;
   RemoteEquipmentModule* loadoutModule1_ = nullptr;
   RemoteEquipmentModule* loadoutModule2_ = nullptr;
   RemoteEquipmentModule* linkedDeviceModule_ = nullptr;

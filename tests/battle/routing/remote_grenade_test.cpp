@@ -27,6 +27,7 @@
 #include "render/pool/PrefabRegistry.h"
 #include "support/LogCapture.h"
 #include "world/GameMain.h"
+#include "world/RigidbodyUtil.h"
 #include "world/scene_objects/PhysicsObjectBody.h"
 #include "world/scene_objects/PhysicsObjectUtil.h"
 #include "world/scene_objects/PhysicsObjectView.h"
@@ -163,6 +164,9 @@ TEST_F(RemoteGrenade, IsMadeFliesWhereTheThrowerSaysLandsAndGoesWithoutAnError) 
 
   Lands(id, {3, 0, 6});
   EXPECT_TRUE(grenade->IsFinished());
+  EXPECT_EQ(grenade->GetViewedModel()->GetPosition(), engine::Vector3(3, 0, 6)) << "it rests where the thrower says";
+  EXPECT_EQ(grenade->GetRigidbody()->position(), engine::Vector3(3, 0, 6));
+  EXPECT_FALSE(world::RigidbodyUtil::IsPhysical(grenade->GetRigidbody())) << "and stays at rest there";
   EXPECT_FALSE(grenade->IsActive()) << "the landing switches the model off";
   Flies(id, {9, 9, 9}, {1, 1, 1});
   EXPECT_NE(grenade->GetViewedModel()->GetPosition(), engine::Vector3(9, 9, 9)) << "a late report is dropped";
@@ -175,6 +179,7 @@ TEST_F(RemoteGrenade, IsMadeFliesWhereTheThrowerSaysLandsAndGoesWithoutAnError) 
   EXPECT_EQ(seen.thrown, 1);
   EXPECT_EQ(seen.reports, 2);
   EXPECT_EQ(seen.landed, 1);
+  EXPECT_EQ(seen.placed, 1);
   EXPECT_EQ(seen.gone, 1);
   EXPECT_EQ(log.Errors(), 0u) << log.Dump();
 }
