@@ -841,7 +841,8 @@ void ClientStage::ReportSummary() {
   if (!servingOnly_) {
     const auto& f = world::ThrowableObjectWrapper::GetRemoteFlights();
     context_->Progress("summary: remote throws seen " + std::to_string(f.thrown) + " (flight reports " +
-                       std::to_string(f.reports) + ", landed " + std::to_string(f.landed) + ", gone " +
+                       std::to_string(f.reports) + ", landed " + std::to_string(f.landed) + ", placed where the server said " +
+                       std::to_string(f.placed) + ", gone " +
                        std::to_string(f.gone) + ")");
   }
  if (!servingOnly_) context_->Progress("summary: the client received " + Plural(routed, "battle message", "battle messages") + " of " +

@@ -79,6 +79,24 @@ TEST(RopeAim, ClampsTheYawToAQuarterTurnAndThePitchToTheLimitsAfterWrapping) {
   EXPECT_TRUE(Near(RemoteCharacterAgent::ClampRopeAim(turned, -10, 80, 0, 90 + 170, 40), turned * Quaternion::Euler(0, 90, 0)));
 }
 
+TEST_F(RemoteActions, HidingTheAgentsObjectSwitchesItsReactionsOffAndShowingItSwitchesThemOnAgain) {
+  const auto& v = settings::BattleSettings::GetInstance().CharacterCore.RemoteAgent;
+  ASSERT_TRUE(agent_->IsEnabled()) << "a started agent on a shown object is switched on";
+  SetMotion(4);
+  EXPECT_FLOAT_EQ(agent_->GetCapsuleHeight(), 2 * v.LowRadius) << "the motion-state reaction sizes the capsule";
+
+  agent_->gameObject()->SetActive(false);  // as the session hides the local player's stand-in
+  EXPECT_FALSE(agent_->IsEnabled());
+  SetMotion(3);
+  EXPECT_FLOAT_EQ(agent_->GetCapsuleHeight(), 2 * v.LowRadius) << "switched off, it no longer reacts";
+
+  agent_->gameObject()->SetActive(true);
+  EXPECT_TRUE(agent_->IsEnabled());
+  EXPECT_FLOAT_EQ(agent_->GetCapsuleHeight(), v.MidHeight) << "switching on sizes the capsule for the state it finds";
+  SetMotion(1);
+  EXPECT_FLOAT_EQ(agent_->GetCapsuleHeight(), v.StandHeight);
+}
+
 TEST_F(RemoteActions, ThrowTypesPlayTheirActionsAndUnknownTypesAreDroppedWhenQueued) {
   const struct {
     int32_t type;

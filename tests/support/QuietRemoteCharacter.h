@@ -66,6 +66,12 @@ struct QuietRemoteCharacter : IRemoteCharacter {
 
 /// The equipment side of an agent that takes every item relay and does nothing with it.
 struct QuietAgentEquipment : IAgentEquipment {
+  void* GetItemView() override { return nullptr; }
+  void ResetItemView() override {}
+  void SetItemViewState(int32_t, int32_t, float, float) override {}
+  void ApplyUse237() override {}
+  void AttachTarget(uint16_t, int32_t, IAgentEquipment*) override {}
+  void DetachTarget(int32_t, IAgentEquipment*) override {}
   void ApplyItemVectors(uint16_t, int32_t, uint32_t, std::optional<engine::Vector3>, std::optional<engine::Vector3>,
                         std::optional<engine::Vector3>, std::optional<engine::Vector3>) override {}
   void ApplyItemTarget(uint16_t, ecs::PackedId, bool) override {}

@@ -471,6 +471,14 @@ void Wiring::Install() {
   };
   AppContext::GetInstance().SetBattleSteps(std::move(steps));
 
+  // A battle entered outside the battle flow goes on only over a ready lobby session, and takes down
+  // the connection dialog the game flow put up. The room flow's further step is not given; none runs.
+  AppContext::GetInstance().SetEntryFlow({
+      [] { return GameFlow::GetInstance().IsSessionReady(); },
+      [] { return GameFlow::GetInstance().IsDialogShown(); },
+      {},
+  });
+
   // The round start tells the game flow; the battle end takes the application's step.
   battle::routing::RoundHandlers::SetAppSteps({
       [] { GameFlow::GetInstance().OnBattleRunning(); },

@@ -100,16 +100,16 @@ struct ItemEventVectors {
 class IAgentEquipment {
  public:
   virtual ~IAgentEquipment() = default;
-  /// The agent's item view object (its state is set through the view); null for none.
-  virtual void* GetItemView() { return nullptr; }
-  virtual void ResetItemView() {}
+  /// The agent's item view object (its state is set through the view).
+  virtual void* GetItemView() = 0;
+  virtual void ResetItemView() = 0;
   /// Sets the item view's state: two ints, two floats (the view stamps the engine time).
-  virtual void SetItemViewState(int32_t a, int32_t b, float c, float d) { (void)a, (void)b, (void)c, (void)d; }
-  virtual void ApplyUse237() {}
-  virtual void AttachTarget(uint16_t value, int32_t code, IAgentEquipment* second) {
-    (void)value, (void)code, (void)second;
-  }
-  virtual void DetachTarget(int32_t code, IAgentEquipment* second) { (void)code, (void)second; }
+  virtual void SetItemViewState(int32_t a, int32_t b, float c, float d) = 0;
+  /// The item view's state is used up.
+  virtual void ApplyUse237() = 0;
+  /// Another player's agent this agent's item works on (a revive), and its undo before a replay.
+  virtual void AttachTarget(uint16_t value, int32_t code, IAgentEquipment* second) = 0;
+  virtual void DetachTarget(int32_t code, IAgentEquipment* second) = 0;
   /// An item's report with its optional vectors (a use stage at a point, for one).
   virtual void ApplyItemVectors(uint16_t value, int32_t mode, uint32_t extra, std::optional<engine::Vector3> a,
                                 std::optional<engine::Vector3> b, std::optional<engine::Vector3> c,

@@ -16,6 +16,7 @@
 #include "core/Log.h"
 #include "engine/Camera.h"
 #include "engine/SceneManager.h"
+#include "engine/Time.h"
 #include "settings/BattleSettings.h"
 
 namespace kestrel::character {
@@ -384,6 +385,40 @@ engine::Vector3 CharacterAgent::Query6() const { return GetPosition(); }
 void CharacterAgent::FillViewInfo(int32_t& reactionIndex, float& reactionTime) const {
   reactionIndex = character_->GetReactionIndex();
   reactionTime = character_->GetReactionTime();
+}
+
+void CharacterAgent::SetItemViewState(int32_t a, int32_t b, float c, float d) {
+  itemView_ = {a, b, c, d, engine::Time::timeAsDouble()};
+}
+
+void CharacterAgent::ApplyUse237() {
+  if (!itemView_.IsSet()) {
+    Log::WarningFormat("CharacterAgent: character {0} used its item view with no state set", GetCharacterId());
+    return;
+  }
+  Log::InfoFormat("CharacterAgent: character {0} used its item view ({1}, {2})", GetCharacterId(), itemView_.a,
+                  itemView_.b);
+  itemView_ = {};
+}
+
+void CharacterAgent::AttachTarget(uint16_t value, int32_t code, IAgentEquipment* second) {
+  if (second == this) {
+    Log::WarningFormat("CharacterAgent: character {0} named itself as its item's target; ignored",
+                       GetCharacterId());
+    return;
+  }
+  itemTarget_ = code == kTargetAbandoned ? ItemTarget{} : ItemTarget{value, code, second};
+  Log::InfoFormat("CharacterAgent: character {0}'s item {1} {2} its target", GetCharacterId(), value,
+                  itemTarget_.target ? "works on" : "let go of");
+  OnItemTargetChanged();
+}
+
+void CharacterAgent::DetachTarget(int32_t code, IAgentEquipment* second) {
+  (void)code;
+  // Only the target this agent holds; a replay of an older relay leaves a newer one alone.
+  if (itemTarget_.target != second) return;
+  itemTarget_ = {};
+  OnItemTargetChanged();
 }
 
 }  // namespace kestrel::character

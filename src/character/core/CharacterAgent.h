@@ -289,6 +289,38 @@ class CharacterAgent : public engine::Behaviour,
   engine::Vector2 GetBlendVector() const override { return planarVector_; }
   void SetBlendVector(engine::Vector2 value) override { planarVector_ = value; }
 
+  // ---- the item view and item target relays (236, 237, 227), taken by every agent ----
+  /// The item view's state as the server relays it; negative time while nothing is set.
+  struct ItemViewState {
+    int32_t a = 0;
+    int32_t b = 0;
+    float c = 0;
+    float d = 0;
+    double time = -1;
+    bool IsSet() const { return time >= 0; }
+  };
+  /// Another character this player's item works on (a revive): the slot, the relayed code, its agent.
+  struct ItemTarget {
+    uint16_t slot = 0;
+    int32_t code = 0;
+    IAgentEquipment* target = nullptr;
+  };
+  static constexpr int32_t kTargetAbandoned = 2;
+
+  /// The ItemViewState; never null.
+  void* GetItemView() override { return &itemView_; }
+  const ItemViewState& GetRelayedItemView() const { return itemView_; }
+  void ResetItemView() override { itemView_ = {}; }
+  /// Two ints, two floats and the engine time of the call.
+  void SetItemViewState(int32_t a, int32_t b, float c, float d) override;
+  /// The relayed use of the item view: the state it held is used up.
+  void ApplyUse237() override;
+  /// Code 2 (abandoned) lets the target go; any other keeps it.
+  void AttachTarget(uint16_t value, int32_t code, IAgentEquipment* second) override;
+  /// Before a replay runs AttachTarget again: the target it set is let go (a newer one stays).
+  void DetachTarget(int32_t code, IAgentEquipment* second) override;
+  const ItemTarget& GetItemTarget() const { return itemTarget_; }
+
  protected:
   CharacterAgent(const CharacterAgent&);
   /// After Spawn gives the agent its character.
@@ -301,6 +333,8 @@ class CharacterAgent : public engine::Behaviour,
   /// Release's two hooks, in this order.
   virtual void OnReleasing() {}
   virtual void OnReleased() {}
+  /// The item target was set or let go (the local player's own hands show their use already).
+  virtual void OnItemTargetChanged() {}
   void OnDestroy() override;
 
   int32_t valueA_ = 0;
@@ -314,6 +348,8 @@ class CharacterAgent : public engine::Behaviour,
   /// The item of the slot; a slot the character lacks is logged.
   Equipment* ForwardTarget(uint16_t slotId) const;
 
+  ItemViewState itemView_;
+  ItemTarget itemTarget_;
   std::unique_ptr<BodyRotationStates> rotationStates_;
   std::unique_ptr<CharacterCommander> commander_;
   std::unique_ptr<CharacterTimerScheduler> presenter_;

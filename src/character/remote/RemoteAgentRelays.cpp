@@ -376,44 +376,10 @@ void ApplyRemoteCharacterState(battle::IBattleAgent& agent, const net::Character
   remote->ApplyFullState(RemoteSnapshotFromState(state));
 }
 
-void RemoteCharacterAgent::SetItemViewState(int32_t a, int32_t b, float c, float d) {
-  itemView_ = {a, b, c, d, engine::Time::timeAsDouble()};
-}
-
-void RemoteCharacterAgent::ApplyUse237() {
-  if (!itemView_.IsSet()) {
-    Log::WarningFormat("RemoteCharacterAgent: character {0} used its item view with no state set", GetCharacterId());
-    return;
-  }
-  Log::InfoFormat("RemoteCharacterAgent: character {0} used its item view ({1}, {2})", GetCharacterId(), itemView_.a,
-                  itemView_.b);
-  itemView_ = {};
-}
-
-void RemoteCharacterAgent::AttachTarget(uint16_t value, int32_t code, IAgentEquipment* second) {
-  if (second == this) {
-    Log::WarningFormat("RemoteCharacterAgent: character {0} named itself as its item's target; ignored",
-                       GetCharacterId());
-    return;
-  }
-  itemTarget_ = code == kTargetAbandoned ? ItemTarget{} : ItemTarget{value, code, second};
-  Log::InfoFormat("RemoteCharacterAgent: character {0}'s item {1} {2} its target", GetCharacterId(), value,
-                  itemTarget_.target ? "works on" : "let go of");
-  OnItemTargetChanged();
-}
-
-void RemoteCharacterAgent::DetachTarget(int32_t code, IAgentEquipment* second) {
-  (void)code;
-  // Only the target this agent holds; a replay of an older relay leaves a newer one alone.
-  if (itemTarget_.target != second) return;
-  itemTarget_ = {};
-  OnItemTargetChanged();
-}
-
 void RemoteCharacterAgent::OnItemTargetChanged() {
   Character* c = GetCharacterRef();
   if (!c) return;
-  if (itemTarget_.target) {
+  if (GetItemTarget().target) {
     battle::CommandCenter::PlayAction(c, kTargetUseAction, {1.0f, 1.0f});
   } else if (c->GetActionId() == kTargetUseAction) {
     battle::CommandCenter::ClearAction(c);

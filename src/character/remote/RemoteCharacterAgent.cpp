@@ -134,12 +134,32 @@ void RemoteCharacterAgent::BuildModules() {
   CreateFixedModules();
   if (!subscribed_) {
     c->ActionChanged.Add(ActionHandler::Bind<&RemoteCharacterAgent::OnActionChanged>(*this));
-    c->ActiveEquipmentChanged.Add(ActionHandler::Bind<&RemoteCharacterAgent::OnItemInUseChanged>(*this));
-    c->MotionStateChanged.Add(MotionHandler::Bind<&RemoteCharacterAgent::OnMotionStateChanged>(*this));
     subscribed_ = true;
   }
   shownItem_ = c->GetActiveEquipment();
   if (activeModule_) activeModule_->ApplyCurrentAction();
+}
+
+void RemoteCharacterAgent::Enable() {
+  Character* c = GetCharacterRef();
+  // The engine enables the object before the session starts the agent; the start enables it then.
+  if (enabled_ || !built_ || IsReleased() || !c) return;
+  RefreshStateHeight();
+  const Equipment* held = c->GetSelectedEquipment();
+  SelectHeldModule(held ? held->GetSlotId() : 0);
+  c->ActiveEquipmentChanged.Add(ActionHandler::Bind<&RemoteCharacterAgent::OnItemInUseChanged>(*this));
+  c->MotionStateChanged.Add(MotionHandler::Bind<&RemoteCharacterAgent::OnMotionStateChanged>(*this));
+  enabled_ = true;
+  UpdateCapsule();
+}
+
+void RemoteCharacterAgent::Disable() {
+  if (!enabled_) return;
+  enabled_ = false;
+  if (Character* c = GetCharacterRef()) {
+    c->ActiveEquipmentChanged.Remove(ActionHandler::Bind<&RemoteCharacterAgent::OnItemInUseChanged>(*this));
+    c->MotionStateChanged.Remove(MotionHandler::Bind<&RemoteCharacterAgent::OnMotionStateChanged>(*this));
+  }
 }
 
 void RemoteCharacterAgent::OnReady() {
@@ -152,15 +172,13 @@ void RemoteCharacterAgent::OnReady() {
   }
   BuildModules();
   UpdateCapsule();
+  if (isActiveAndEnabled()) Enable();
 }
 
 void RemoteCharacterAgent::OnReleasing() {
   Character* c = GetCharacterRef();
-  if (subscribed_ && c) {
-    c->ActionChanged.Remove(ActionHandler::Bind<&RemoteCharacterAgent::OnActionChanged>(*this));
-    c->ActiveEquipmentChanged.Remove(ActionHandler::Bind<&RemoteCharacterAgent::OnItemInUseChanged>(*this));
-    c->MotionStateChanged.Remove(MotionHandler::Bind<&RemoteCharacterAgent::OnMotionStateChanged>(*this));
-  }
+  Disable();
+  if (subscribed_ && c) c->ActionChanged.Remove(ActionHandler::Bind<&RemoteCharacterAgent::OnActionChanged>(*this));
   if (auxiliaryHandle_) auxiliaryHandle_->Cancelled = true;
   subscribed_ = false;
   // Queued reports are dropped unapplied.

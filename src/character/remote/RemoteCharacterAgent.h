@@ -221,39 +221,9 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
   /// The held item let go of the object: a station leaves it; another module hears it as its target.
   void ApplyItemTargetId(ecs::PackedId object) override;
 
-  // ---- the item view and item target relays (236, 237, 227) ----
-  /// The item view's state as the server relays it; negative time while nothing is set.
-  struct ItemViewState {
-    int32_t a = 0;
-    int32_t b = 0;
-    float c = 0;
-    float d = 0;
-    double time = -1;
-    bool IsSet() const { return time >= 0; }
-  };
-  /// Another character this player's item works on (a revive): the slot, the relayed code, its agent.
-  struct ItemTarget {
-    uint16_t slot = 0;
-    int32_t code = 0;
-    IAgentEquipment* target = nullptr;
-  };
-  static constexpr int32_t kTargetAbandoned = 2;
+  // ---- the item target relay (227): the agent's own bookkeeping is the base's ----
   /// The item target's use shows as the timed-use action while it holds; it ends with the target.
   static constexpr uint8_t kTargetUseAction = 39;
-
-  /// The ItemViewState; never null.
-  void* GetItemView() override { return &itemView_; }
-  const ItemViewState& GetItemViewState() const { return itemView_; }
-  void ResetItemView() override { itemView_ = {}; }
-  /// Two ints, two floats and the engine time of the call.
-  void SetItemViewState(int32_t a, int32_t b, float c, float d) override;
-  /// The relayed use of the item view: the state it held is used up.
-  void ApplyUse237() override;
-  /// Code 2 (abandoned) lets the target go; any other keeps it, shown as the timed-use action.
-  void AttachTarget(uint16_t value, int32_t code, IAgentEquipment* second) override;
-  /// Before a replay runs AttachTarget again: the target it set is let go (a newer one stays).
-  void DetachTarget(int32_t code, IAgentEquipment* second) override;
-  const ItemTarget& GetItemTarget() const { return itemTarget_; }
 
   // ---- what the session's event routing asks of the agent ----
   /// A kill puts the character down (Die with the kind, the part and the position as the direction).
@@ -501,7 +471,8 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
   void PlayItemAction(int32_t variant);
   void SetWeaponRaised(bool raised);
   void PlayAction(uint8_t actionId, float a, float b);
-  void OnItemTargetChanged();
+  /// Another player's target is shown on its character as the timed-use action.
+  void OnItemTargetChanged() override;
   /// Only 1 to 3 pass.
   void SetIntValue(int32_t value);
   void SetItemSlot(uint16_t id);
@@ -597,6 +568,14 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
 
   /// Blends, timers, then the item timer and the pose commands that are due.
   void TickAgent() override;
+  /// Switched on (the session shows the agent's object, or starts it while shown): the
+  /// state height, the held item's module, and the item-in-use and motion-state reactions.
+  void Enable();
+  /// Switched off (the object hidden or going): the two reactions are removed.
+  void Disable();
+  bool IsEnabled() const { return enabled_; }
+  void OnEnable() override { Enable(); }
+  void OnDisable() override { Disable(); }
 
  protected:
   RemoteCharacterAgent(const RemoteCharacterAgent& other);
@@ -638,6 +617,7 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
   IPoseEntry* currentEntry_ = nullptr;
   bool built_ = false;
   bool subscribed_ = false;
+  bool enabled_ = false;
   RemoteEquipmentModule* loadoutModule1_ = nullptr;
   RemoteEquipmentModule* loadoutModule2_ = nullptr;
   RemoteEquipmentModule* linkedDeviceModule_ = nullptr;
@@ -650,8 +630,6 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
   /// The auxiliary item's put-away; cancelled when the agent goes.
   battle::DelayedCall::Handle auxiliaryHandle_;
   bool resyncPending_ = false;
-  ItemViewState itemView_;
-  ItemTarget itemTarget_;
   std::unique_ptr<battle::IShotWeapon> shotWeapon_;
 };
 

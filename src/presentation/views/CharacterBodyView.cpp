@@ -185,6 +185,14 @@ void CharacterBodyView::Init() {
   }
 }
 
+CharacterBodyView::Assembly CharacterBodyView::GetAssembly() const {
+  Assembly a;
+  a.cameraBone = static_cast<bool>(cameraBone_);
+  a.hitZones = hitZones_.size();
+  for (const auto& [renderer, array] : materials_) a.materials += array.size();
+  return a;
+}
+
 void CharacterBodyView::RegisterItemAnimations(character::Character& character) {
   if (!graph_) return;
   for (const auto& [slot, item] : character.GetItems()) {

@@ -98,6 +98,14 @@ class CharacterBodyView final : public CharacterViewBase, public render::IRender
   /// Whether the collider is one of the hit zones (zone 0 is a real zone).
   bool IsHitZone(const engine::Ref<engine::Component>& collider);
   const std::vector<engine::Ref<engine::Collider>>& GetHitZoneColliders() const { return hitZones_; }
+  /// What Init read from the assembled parts: the camera bone, hit zones and captured materials.
+  struct Assembly {
+    bool cameraBone = false;
+    size_t hitZones = 0;
+    size_t materials = 0;
+    bool Complete() const { return cameraBone && hitZones > 0 && materials > 0; }
+  };
+  Assembly GetAssembly() const;
 
   // ---- values ----
   AnimGraph* GetGraph() const { return graph_.get(); }

@@ -213,8 +213,8 @@ void ThrowableObjectWrapper::Launch(const engine::Vector3& position, const engin
   }
 }
 
-void ThrowableObjectWrapper::ApplyMotion(const engine::Vector3& position, const engine::Quaternion& rotation,
-                                         const engine::Vector3& velocity) {
+void ThrowableObjectWrapper::ApplyFlightReport(const engine::Vector3& position, const engine::Quaternion& rotation,
+                                               const engine::Vector3& velocity) {
   // A late report must not bring a landed or released object back into flight.
   if (released_ || finished_) return;
   if (!launched_) {
@@ -233,6 +233,28 @@ void ThrowableObjectWrapper::ApplyMotion(const engine::Vector3& position, const 
   } else {
     PhysicsObjectUtil::SetPoseCommand(GetViewedModel(), position, rotation);
   }
+}
+
+void ThrowableObjectWrapper::PlaceWhereTold(const engine::Vector3& position, const engine::Quaternion& rotation,
+                                            const engine::Vector3& velocity) {
+  if (released_) return;
+  ViewedSceneObject* model = GetViewedModel();
+  engine::Ref<engine::Rigidbody> rigid = GetRigidbody();
+  if (RigidbodyUtil::IsPhysical(rigid)) {
+    Place(position, rotation, velocity);
+  } else if (body_) {
+    // Placing a resting body would hand it back to the physics steps.
+    if (engine::Ref<engine::Transform> t = body_->transform()) t->SetPositionAndRotation(position, rotation);
+    if (rigid) {
+      rigid->SetPosition(position);
+      rigid->SetRotation(rotation);
+    }
+  }
+  if (model) {
+    model->SetPosition(position);
+    model->SetRotation(rotation);
+  }
+  if (remote_) ++remoteFlights.placed;
 }
 
 void ThrowableObjectWrapper::Finish() {

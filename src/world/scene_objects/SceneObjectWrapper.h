@@ -112,6 +112,33 @@ class SceneObjectWrapper : public battle::IWorldObject, public battle::ITrackedO
   bool tracked_ = false;
 };
 
+/// The flight reports and the physics placements of a thrown object come
+/// through two interfaces with one signature; each face names its own call so
+/// that one object can answer both differently.
+class ThrownSyncFace : public battle::IThrownObjectSync {
+ public:
+  void ApplyMotion(const engine::Vector3& position, const engine::Quaternion& rotation,
+                   const engine::Vector3& velocity) final {
+    ApplyFlightReport(position, rotation, velocity);
+  }
+
+ protected:
+  virtual void ApplyFlightReport(const engine::Vector3& position, const engine::Quaternion& rotation,
+                                 const engine::Vector3& velocity) = 0;
+};
+
+class PhysicsSyncFace : public battle::IPhysicsObjectSync {
+ public:
+  void ApplyMotion(const engine::Vector3& position, const engine::Quaternion& rotation,
+                   const engine::Vector3& velocity) final {
+    PlaceWhereTold(position, rotation, velocity);
+  }
+
+ protected:
+  virtual void PlaceWhereTold(const engine::Vector3& position, const engine::Quaternion& rotation,
+                              const engine::Vector3& velocity) = 0;
+};
+
 /// A pose as last sent to the server.
 struct BodySnapshot {
   engine::Vector3 position;
@@ -122,7 +149,8 @@ struct BodySnapshot {
 class ThrowableObjectWrapper : public SceneObjectWrapper,
                                public battle::ILaunchable,
                                public battle::IStoppable,
-                               public battle::IThrownObjectSync,
+                               public ThrownSyncFace,
+                               public PhysicsSyncFace,
                                public battle::IFinishable {
  public:
   /// What this client saw of other players' thrown objects (the run's summary reports it).
@@ -131,6 +159,7 @@ class ThrowableObjectWrapper : public SceneObjectWrapper,
     int reports = 0;  ///< flight reports applied
     int landed = 0;   ///< flights the server ended
     int gone = 0;     ///< launched ones released again
+    int placed = 0;   ///< put where the server said (a landing point, a pose list)
   };
   static const RemoteFlights& GetRemoteFlights();
   static void ResetRemoteFlights();
@@ -160,10 +189,8 @@ class ThrowableObjectWrapper : public SceneObjectWrapper,
   bool HasThrowableEntry() const;
   /// The kind's stop-and-report; nothing in the base.
   virtual void StopAndReport() {}
-  /// The thrower's flight as the server relays it: the first report launches
-  /// the body, each one puts it where the thrower's client had it.
-  void ApplyMotion(const engine::Vector3& position, const engine::Quaternion& rotation,
-                   const engine::Vector3& velocity) override;
+  /// This client's own object moves by itself: the server's echo of it is not applied.
+  bool IgnoresRemoteMotion() const override { return IsLocallyOwned(); }
   /// The flight is over: the body stops and the model keeps its last pose. Once only.
   void Finish() override;
   bool IsFlying() const { return launched_ && !finished_; }
@@ -187,6 +214,14 @@ class ThrowableObjectWrapper : public SceneObjectWrapper,
     SyncBodyPose();
   }
   void SetPhysicsBody(engine::Ref<PhysicsObjectBody> body);
+  /// The thrower's flight as the server relays it: the first report launches
+  /// the body, each one puts it where the thrower's client had it.
+  void ApplyFlightReport(const engine::Vector3& position, const engine::Quaternion& rotation,
+                         const engine::Vector3& velocity) override;
+  /// Body and model where the server says (a landing point, a pose list),
+  /// without starting a flight: a resting body stays at rest there.
+  void PlaceWhereTold(const engine::Vector3& position, const engine::Quaternion& rotation,
+                      const engine::Vector3& velocity) override;
 
  private:
   bool SendIfChanged(const BodySnapshot& now);

@@ -579,7 +579,7 @@ TEST_F(RemotePlayersTest, ItemViewAndItemTargetRelaysActOnTheRealAgent) {
   view->Data.Field5.value = 0.5f, view->Data.Field6.value = 2.0f;
   client_.Dispatch(std::move(view));
   Settle();
-  const RemoteCharacterAgent::ItemViewState* state = &agent_->GetItemViewState();
+  const RemoteCharacterAgent::ItemViewState* state = &agent_->GetRelayedItemView();
   EXPECT_EQ(agent_->GetItemView(), static_cast<const void*>(state));
   ASSERT_TRUE(state->IsSet());
   EXPECT_EQ(state->a, 4);
@@ -590,7 +590,7 @@ TEST_F(RemotePlayersTest, ItemViewAndItemTargetRelaysActOnTheRealAgent) {
   use->Data.Field1 = kOther;
   client_.Dispatch(std::move(use));
   Settle();
-  EXPECT_FALSE(agent_->GetItemViewState().IsSet()) << "the use takes the state";
+  EXPECT_FALSE(agent_->GetRelayedItemView().IsSet()) << "the use takes the state";
 
   auto revive = [&](int32_t code) {
     auto m = std::make_unique<net::BattleMessage227>();

@@ -131,6 +131,19 @@ struct RecordingLocalAgent : IBattleAgent, character::IAgentEquipment {
     calls.push_back("vectors " + std::to_string(value) + " " + std::to_string(mode) + " " + std::to_string(extra));
   }
   void ApplyItemTargetId(ecs::PackedId id) override { calls.push_back("target id " + std::to_string(id.value)); }
+  void* GetItemView() override { return &viewState; }
+  void ResetItemView() override { calls.push_back("view reset"); }
+  void SetItemViewState(int32_t a, int32_t b, float c, float d) override {
+    calls.push_back("view " + std::to_string(a) + " " + std::to_string(b) + " " + Fmt({c, d, 0}));
+  }
+  void ApplyUse237() override { calls.push_back("use 237"); }
+  void AttachTarget(uint16_t value, int32_t code, IAgentEquipment* second) override {
+    calls.push_back("attach " + std::to_string(value) + " " + std::to_string(code) + (second ? " second" : " none"));
+  }
+  void DetachTarget(int32_t code, IAgentEquipment* second) override {
+    calls.push_back("detach " + std::to_string(code) + (second ? " second" : " none"));
+  }
+  int viewState = 0;
   IProperty<prop::SetItemCount>* GetItemInUseCount() override { return &count; }
   void OnDeath(int32_t kind, int32_t part, int32_t, int32_t, engine::Vector3 p) override {
     calls.push_back("death " + std::to_string(kind) + " " + std::to_string(part) + " " + Fmt(p));
@@ -282,6 +295,12 @@ struct RecordingRemoteAgent : IBattleAgent, character::IRemoteCharacter, charact
   bool IsResyncPending() const override { return resync; }
   void SetResyncPending(bool p) override { resync = p; }
 
+  void* GetItemView() override { return &viewState; }
+  void ResetItemView() override { Add("view reset"); }
+  void SetItemViewState(int32_t a, int32_t b, float c, float d) override {
+    Add("view " + I(a) + " " + I(b) + " " + Fmt({c, d, 0}));
+  }
+  int viewState = 0;
   void ApplyUse237() override { Add("use 237"); }
   void AttachTarget(uint16_t value, int32_t code, IAgentEquipment* second) override {
     Add("attach " + I(value) + " " + I(code) + (second ? " second" : " none"));

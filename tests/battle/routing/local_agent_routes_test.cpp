@@ -168,5 +168,36 @@ TEST_F(LocalAgentRoutes, TheLocalDisplayPairKeepsItsModeAndPosition) {
   EXPECT_EQ(c_->GetBodyMode(), bodyMode);
 }
 
+TEST_F(LocalAgentRoutes, TheLocalPlayersItemViewAndItemTargetRelaysReachItsOwnAgent) {
+  net::BattleMessage236 view;
+  view.Data.Field1 = Me();
+  view.Data.Field3 = 4u;
+  view.Data.Field4 = 5u;
+  view.Data.Field5.value = 0.5f, view.Data.Field6.value = 2.0f;
+  Send(view);
+  const auto& state = agent_->GetRelayedItemView();
+  ASSERT_TRUE(state.IsSet()) << "the local agent keeps its item view's state as another player's agent does";
+  EXPECT_EQ(state.a, 4);
+  EXPECT_EQ(state.b, 5);
+  EXPECT_FLOAT_EQ(state.d, 2.0f);
+  net::BattleMessage237 use;
+  use.Data.Field1 = Me();
+  Send(use);
+  EXPECT_FALSE(agent_->GetRelayedItemView().IsSet()) << "the use takes the state";
+
+  // A target naming the agent itself is refused, and the local hands are left alone.
+  const uint8_t action = c_->GetActionId();
+  net::BattleMessage227 revive;
+  revive.Data.Field1 = Me();
+  revive.Data.Field2 = 0x10003u;
+  revive.Data.Field4 = Me();
+  revive.Data.Field5 = 1;
+  kestrel::testing::LogCapture log;
+  Send(revive);
+  EXPECT_EQ(agent_->GetItemTarget().target, nullptr) << "an agent naming itself is ignored";
+  EXPECT_EQ(log.Count(engine::LogType::Warning, "named itself"), 1u) << log.Dump();
+  EXPECT_EQ(c_->GetActionId(), action);
+}
+
 }  // namespace
 }  // namespace kestrel::battle::routing

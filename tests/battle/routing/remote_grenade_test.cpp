@@ -1,6 +1,7 @@
 // Another player's grenade as the server relays it, routed into the real
 // thrown object: made (176), flying where the thrower's reports put it (180),
-// landing (184) and gone (186), with nothing logged as an error. A late
+// landing (184) where the server says, placed again by a pose list (1115)
+// while it rests, and gone (186), with nothing logged as an error. A late
 // flight report after the landing does not bring it back into flight.
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@
 #include "render/pool/PrefabRegistry.h"
 #include "support/LogCapture.h"
 #include "world/GameMain.h"
+#include "world/RigidbodyUtil.h"
 #include "world/scene_objects/PhysicsObjectBody.h"
 #include "world/scene_objects/PhysicsObjectUtil.h"
 #include "world/scene_objects/PhysicsObjectView.h"
@@ -156,6 +158,19 @@ TEST_F(RemoteGrenade, IsMadeFliesWhereTheThrowerSaysLandsAndGoesWithoutAnError) 
 
   Lands(id, {3, 0, 6});
   EXPECT_TRUE(grenade->IsFinished());
+  EXPECT_EQ(grenade->GetViewedModel()->GetPosition(), engine::Vector3(3, 0, 6)) << "it rests where the thrower says";
+  EXPECT_EQ(grenade->GetRigidbody()->position(), engine::Vector3(3, 0, 6));
+  EXPECT_FALSE(world::RigidbodyUtil::IsPhysical(grenade->GetRigidbody())) << "and stays at rest there";
+  net::BattleMessage1115 poses;  // a pose list moves the resting grenade without starting it again
+  net::NetIdPoseVector pose;
+  pose.Field1.value = id.value;
+  pose.Field2.Position = N({4, 0, 6});
+  pose.Field2.Rotation.W.value = 1;
+  poses.Data.Field1.Add(pose);
+  Send(poses);
+  EXPECT_EQ(grenade->GetViewedModel()->GetPosition(), engine::Vector3(4, 0, 6));
+  EXPECT_EQ(grenade->GetRigidbody()->position(), engine::Vector3(4, 0, 6));
+  EXPECT_FALSE(world::RigidbodyUtil::IsPhysical(grenade->GetRigidbody()));
   EXPECT_FALSE(grenade->IsActive()) << "the landing switches the model off";
   Flies(id, {9, 9, 9}, {1, 1, 1});
   EXPECT_NE(grenade->GetViewedModel()->GetPosition(), engine::Vector3(9, 9, 9)) << "a late report is dropped";
@@ -168,6 +183,7 @@ TEST_F(RemoteGrenade, IsMadeFliesWhereTheThrowerSaysLandsAndGoesWithoutAnError) 
   EXPECT_EQ(seen.thrown, 1);
   EXPECT_EQ(seen.reports, 2);
   EXPECT_EQ(seen.landed, 1);
+  EXPECT_EQ(seen.placed, 2);
   EXPECT_EQ(seen.gone, 1);
   EXPECT_EQ(log.Errors(), 0u) << log.Dump();
 }
