@@ -266,7 +266,8 @@ void Bot::StartStep(const BotView& view) {
   line.precision(2);
   line << "bot: step " << index_ + 1 << "/" << plan_.steps.size() << " " << Describe(s) << ", up to " << duration_
        << " s (at (" << view.position.x << ", " << view.position.y << ", " << view.position.z << "), yaw "
-       << view.yaw << ", magazine " << view.magazine << ", slot " << view.heldSlot << ")";
+       << view.yaw << ", magazine " << view.magazine << (view.aiming ? " aimed" : "") << ", slot " << view.heldSlot
+       << ")";
   Log::Info(line.str());
 }
 

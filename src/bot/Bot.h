@@ -34,6 +34,8 @@ struct BotView {
   float pitch = 0;
   /// Rounds in the held weapon's magazine; -1 without a weapon in hand.
   int magazine = -1;
+  /// The weapon in hand has its sight raised (its aim state).
+  bool aiming = false;
   /// The loadout slot in hand: 1, 2, or 0 for another item or none.
   int heldSlot = 0;
   /// The loadout has a placeable device.

@@ -232,9 +232,16 @@ TEST_F(LocalPlayerTest, EngineInputMovesAimsFiresReloadsAndCrouchesThroughTheSes
   ASSERT_NE(weapon, nullptr);
   const std::optional<int32_t> before = weapon->GetTotalRounds();
   ASSERT_TRUE(before.has_value());
+  bool settled = false;
+  const float hipSpread = rifle->GetSpread(settled);
   Wheel();
   Frames(10);
   EXPECT_TRUE(agent_->IsAiming());
+  // The sample rifle has an aim state: the hands raise the sight and the aim narrows the spread.
+  EXPECT_EQ(ClassOf(rifle->GetStateMachine().GetCurrent()), "WeaponAimState");
+  EXPECT_TRUE(rifle->IsAiming());
+  EXPECT_FLOAT_EQ(rifle->GetAimWeight(), 1.0f) << "0.2 s of blend in 10 frames";
+  EXPECT_LT(rifle->GetSpread(settled), hipSpread);
   Input::SetMouseButton(0, true);
   Frames(30);
   Input::SetMouseButton(0, false);
@@ -243,8 +250,10 @@ TEST_F(LocalPlayerTest, EngineInputMovesAimsFiresReloadsAndCrouchesThroughTheSes
   ASSERT_TRUE(after.has_value());
   EXPECT_LT(*after, *before) << "the burst used rounds";
   Wheel();
-  Frames(5);
+  Frames(10);
   EXPECT_FALSE(agent_->IsAiming());
+  EXPECT_FALSE(rifle->IsAiming());
+  EXPECT_FLOAT_EQ(rifle->GetAimWeight(), 0.0f);
 
   // Reload.
   Tap(key::R);
@@ -322,6 +331,34 @@ TEST_F(LocalPlayerTest, TheGrenadeButtonHeldTakesTheGrenadeAndItsReleaseThrowsIt
   Frames(60);
   EXPECT_EQ(agent_->GetHeldController(), rifle);
   for (const auto& r : server_.Received()) EXPECT_NE(r.message, nullptr) << "undecodable message " << r.id;
+}
+
+TEST_F(LocalPlayerTest, ASlotButtonSwitchesTheHandsOnlyToAControllerThatCanBeUsedNow) {
+  Frames(30);  // the hands take up the rifle
+  character::EquipmentController* rifle = agent_->GetPrimarySlotController();
+  character::EquipmentController* grenade = agent_->GetAlternateSlotController();
+  ASSERT_NE(rifle, nullptr);
+  ASSERT_NE(grenade, nullptr);
+  ASSERT_EQ(agent_->GetHeldController(), rifle);
+  const battle::InputState& in = battle::InputState::GetInstance();
+  // While the rifle reloads the hands are busy: the grenade's button asks for nothing.
+  Tap(key::R);
+  Frame([&] {
+    agent_->RequestAlternateSlot();
+    EXPECT_FALSE(in.AlternateSlotRequest) << "the held item is busy";
+  });
+  Frames(90);
+  EXPECT_EQ(agent_->GetHeldController(), rifle);
+  // Ready again: the tap takes the grenade, the other button the rifle back.
+  Frame([&] {
+    agent_->RequestAlternateSlot();
+    EXPECT_TRUE(in.AlternateSlotRequest);
+  });
+  Frames(60);
+  EXPECT_EQ(agent_->GetHeldController(), grenade);
+  Frame([&] { agent_->RequestPrimarySlot(); });
+  Frames(60);
+  EXPECT_EQ(agent_->GetHeldController(), rifle);
 }
 
 // The operation panel's button as the screen has it: a graphic that hands the finger to the panel's source.
