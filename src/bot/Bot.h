@@ -138,6 +138,8 @@ class Bot {
   std::vector<int> taps_;  // pressed last frame, released this one
   std::set<int> held_;
   bool trigger_ = false;
+  int triggerButton_ = 0;
+  bool aimed_ = false;
   engine::Ref<engine::GameObject> pressedButton_;
   engine::PointerEventData buttonPointer_;
   bool byName_ = false;

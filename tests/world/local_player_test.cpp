@@ -242,9 +242,14 @@ TEST_F(LocalPlayerTest, EngineInputMovesAimsFiresReloadsAndCrouchesThroughTheSes
   EXPECT_TRUE(rifle->IsAiming());
   EXPECT_FLOAT_EQ(rifle->GetAimWeight(), 1.0f) << "0.2 s of blend in 10 frames";
   EXPECT_LT(rifle->GetSpread(settled), hipSpread);
+  // The left button lets go with the sight up; the right one fires.
   Input::SetMouseButton(0, true);
-  Frames(30);
+  Frames(10);
   Input::SetMouseButton(0, false);
+  EXPECT_EQ(weapon->GetTotalRounds(), before);
+  Input::SetMouseButton(1, true);
+  Frames(30);
+  Input::SetMouseButton(1, false);
   Frames(10);
   const std::optional<int32_t> after = weapon->GetTotalRounds();
   ASSERT_TRUE(after.has_value());
@@ -341,22 +346,24 @@ TEST_F(LocalPlayerTest, ASlotButtonSwitchesTheHandsOnlyToAControllerThatCanBeUse
   ASSERT_NE(grenade, nullptr);
   ASSERT_EQ(agent_->GetHeldController(), rifle);
   const battle::InputState& in = battle::InputState::GetInstance();
-  // While the rifle reloads the hands are busy: the grenade's button asks for nothing.
-  Tap(key::R);
+  // While the character is blocked nothing can be used: the grenade's button asks for nothing.
+  Own().SetBlockedState(1);
   Frame([&] {
     agent_->RequestAlternateSlot();
-    EXPECT_FALSE(in.AlternateSlotRequest) << "the held item is busy";
+    EXPECT_FALSE(in.AlternateSlotRequest) << "blocked";
   });
-  Frames(90);
+  Frames(30);
   EXPECT_EQ(agent_->GetHeldController(), rifle);
-  // Ready again: the tap takes the grenade, the other button the rifle back.
+  Own().SetBlockedState(0);
+  // Free again: the tap takes the grenade.
   Frame([&] {
     agent_->RequestAlternateSlot();
     EXPECT_TRUE(in.AlternateSlotRequest);
   });
   Frames(60);
   EXPECT_EQ(agent_->GetHeldController(), grenade);
-  Frame([&] { agent_->RequestPrimarySlot(); });
+  // The slot key asks without the check.
+  Tap(key::Slash);
   Frames(60);
   EXPECT_EQ(agent_->GetHeldController(), rifle);
 }
@@ -449,7 +456,8 @@ TEST_F(LocalPlayerTest, TheBotPlaysTheDefaultPlanAndThePeerDecodesWhatItsItemsSe
   EXPECT_GT(rifle->GetAmmoBlock().First, 0);
   EXPECT_LE(grenade->GetItem().GetUseCount(), grenades);
   EXPECT_EQ(agent_->GetHeldController(), rifle);
-  EXPECT_EQ(ClassOf(rifle->GetStateMachine().GetCurrent()), "WeaponReadyState");
+  // The plan raises the sight once and never lowers it: the rifle is back with its sight up.
+  EXPECT_EQ(ClassOf(rifle->GetStateMachine().GetCurrent()), "WeaponAimState");
   EXPECT_EQ(ClassOf(grenade->GetStateMachine().GetCurrent()), "ItemStowedState");
   engine::Object::DestroyImmediate(canvas.get());
 }

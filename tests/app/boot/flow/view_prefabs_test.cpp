@@ -157,6 +157,8 @@ TEST_F(ViewPrefabs, TheSettingsAndResultScreensFindEveryPartTheyBind) {
 // The battle control view's prefab lays its controls out over the screen: a finger at a control's place
 // finds that control (nothing else lies on top of it), and the middle of the right half is the look pad's.
 TEST_F(ViewPrefabs, AFingerFindsEachControlOfTheBattleControlViewWhereTheScreenShowsIt) {
+  // A layer of its own above what other cases left open.
+  root->CreateLayer(100, "Layer100", true, true);
   for (const engine::Vector2 screen : {engine::Vector2{960, 540}, engine::Vector2{1920, 1080}}) {
     engine::Screen::SetResolution(static_cast<int>(screen.x), static_cast<int>(screen.y));
     root->Update();
@@ -164,10 +166,15 @@ TEST_F(ViewPrefabs, AFingerFindsEachControlOfTheBattleControlViewWhereTheScreenS
     auto asset = engine::SerializedAsset::ReadFile(PrefabFile("prefabs/ui/BattleControlView"));
     ASSERT_TRUE(asset);
     engine::Ref<engine::GameObject> view = asset->Instantiate().front();
-    root->AddToLayer(view, 0);
+    root->AddToLayer(view, 100);
     const auto under = [](engine::Vector2 at) {
-      engine::Ref<engine::GameObject> hit = engine::EventSystem::HitTest(at);
-      return hit ? hit->name() : std::string("nothing");
+      std::string path;
+      for (engine::Ref<engine::GameObject> hit = engine::EventSystem::HitTest(at); hit;) {
+        path = "/" + hit->name() + path;
+        engine::Ref<engine::Transform> parent = hit->transform()->parent();
+        hit = parent ? parent->gameObject() : nullptr;
+      }
+      return path.empty() ? std::string("nothing") : path;
     };
     // What a hit at a control's centre belongs to: the control itself or a part of it.
     const auto owner = [](engine::Vector2 at, const engine::Ref<engine::GameObject>& control) {
@@ -194,7 +201,7 @@ TEST_F(ViewPrefabs, AFingerFindsEachControlOfTheBattleControlViewWhereTheScreenS
       EXPECT_TRUE(owner(at, control->gameObject())) << path << " at (" << at.x << ", " << at.y << ") is under "
                                                     << under(at) << " on " << screen.x << "x" << screen.y;
     }
-    EXPECT_EQ(under({screen.x * 0.75f, screen.y * 0.5f}), "TouchArea");
+    EXPECT_TRUE(under({screen.x * 0.75f, screen.y * 0.5f}).ends_with("/BattleControlView/TouchArea"));
     engine::Object::DestroyImmediate(view.get());
   }
   engine::Screen::SetResolution(1920, 1080);
