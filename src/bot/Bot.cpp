@@ -21,7 +21,7 @@ constexpr int kTriggerButton = 0;  // the left mouse button: the trigger
 constexpr int kAimedTriggerButton = 1;  // with the sight raised the right button fires; the left one lets go
 constexpr float kAimGain = 8;      // of the remaining angle, per second
 constexpr float kRadToDeg = 57.2957795f;
-constexpr float kTapPatience = 0.5f;  // seconds the bot waits for the hands after a slot tap
+constexpr float kTapPatience = 1.0f;  // seconds the bot waits for the hands after a slot tap (a put-away and a take-out)
 
 float WrapDegrees(float a) {
   a = std::fmod(a + 180.0f, 360.0f);
@@ -152,11 +152,17 @@ bool Bot::FindsByPosition(const engine::Ref<engine::GameObject>& button) {
     engine::Ref<engine::Transform> parent = hit->transform()->parent();
     hit = parent ? parent->gameObject() : nullptr;
   }
-  if (!unplacedLogged_) {
-    unplacedLogged_ = true;
+  if (unplaced_.insert(button->name()).second) {
+    // Where the finger landed instead, by its path (the view it belongs to first).
+    std::string path;
+    for (engine::Ref<engine::GameObject> at = top; at;) {
+      path = "/" + at->name() + path;
+      engine::Ref<engine::Transform> parent = at->transform()->parent();
+      at = parent ? parent->gameObject() : nullptr;
+    }
     std::ostringstream line;
     line << "bot: the screen shows '" << button->name() << "' at (" << at.x << ", " << at.y << ") where a finger finds "
-         << (top ? "'" + top->name() + "'" : std::string("nothing")) << "; its events go to it by name";
+         << (top ? "'" + path + "'" : std::string("nothing")) << "; its events go to it by name";
     Log::Info(line.str());
   }
   return false;

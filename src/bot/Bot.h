@@ -144,7 +144,8 @@ class Bot {
   engine::PointerEventData buttonPointer_;
   bool byName_ = false;
   bool keyed_ = false;
-  bool unplacedLogged_ = false;
+  /// The buttons a finger could not find, each logged once.
+  std::set<std::string> unplaced_;
 };
 
 }  // namespace kestrel::bot
