@@ -119,8 +119,10 @@ BotView ObserveLocalCharacter() {
   if (const character::Character* c = local->GetCharacterRef()) view.yaw = c->GetViewRotation().eulerAngles().y;
   view.pitch = local->GetUpwardPitch();
   character::EquipmentController* held = local->GetHeldController();
-  if (auto* weapon = dynamic_cast<character::WeaponController*>(held); weapon && weapon->GetWeaponItem())
+  if (auto* weapon = dynamic_cast<character::WeaponController*>(held); weapon && weapon->GetWeaponItem()) {
     view.magazine = weapon->GetAmmoBlock().First;
+    view.aiming = weapon->IsAiming();
+  }
   if (const character::Character* c = local->GetCharacterRef(); c && held) {
     if (&held->GetItem() == c->GetLoadoutEquipment1()) view.heldSlot = 1;
     if (&held->GetItem() == c->GetLoadoutEquipment2()) view.heldSlot = 2;

@@ -18,11 +18,12 @@ namespace key = engine::KeyCode;
 using engine::Input;
 
 constexpr int kTriggerButton = 0;  // the left mouse button: the trigger
+constexpr int kAimedTriggerButton = 1;  // with the sight raised the right button fires; the left one lets go
 constexpr float kAimGain = 8;      // of the remaining angle, per second
 // A body is followed from the camera, whose shots the server checks.
 constexpr float kEyeHeight = 1.5f;
 constexpr float kRadToDeg = 57.2957795f;
-constexpr float kTapPatience = 0.5f;  // seconds the bot waits for the hands after a slot tap
+constexpr float kTapPatience = 1.0f;  // seconds the bot waits for the hands after a slot tap (a put-away and a take-out)
 
 float WrapDegrees(float a) {
   a = std::fmod(a + 180.0f, 360.0f);
@@ -98,7 +99,9 @@ void Bot::Hold(int k, bool down) {
 
 void Bot::Trigger(bool down) {
   if (down == trigger_) return;
-  Input::SetMouseButton(kTriggerButton, down);
+  // A burst keeps the button it started with.
+  if (down) triggerButton_ = aimed_ ? kAimedTriggerButton : kTriggerButton;
+  Input::SetMouseButton(triggerButton_, down);
   trigger_ = down;
   if (down) ++stats_.triggerPulls;
 }
@@ -144,16 +147,25 @@ void Bot::PublishTouches() {
 
 bool Bot::FindsByPosition(const engine::Ref<engine::GameObject>& button) {
   // The topmost graphic at the button's centre is the button or a part of it.
-  for (engine::Ref<engine::GameObject> hit = engine::EventSystem::HitTest(engine::TouchInput::ScreenCentreOf(button));
-       hit;) {
+  const engine::Vector2 at = engine::TouchInput::ScreenCentreOf(button);
+  const engine::Ref<engine::GameObject> top = engine::EventSystem::HitTest(at);
+  for (engine::Ref<engine::GameObject> hit = top; hit;) {
     if (hit == button) return true;
     engine::Ref<engine::Transform> parent = hit->transform()->parent();
     hit = parent ? parent->gameObject() : nullptr;
   }
-  if (!unplacedLogged_) {
-    unplacedLogged_ = true;
-    Log::Info("bot: the screen shows '" + button->name() +
-              "' where a finger does not find it (a view without its layout); its events go to it by name");
+  if (unplaced_.insert(button->name()).second) {
+    // Where the finger landed instead, by its path (the view it belongs to first).
+    std::string path;
+    for (engine::Ref<engine::GameObject> at = top; at;) {
+      path = "/" + at->name() + path;
+      engine::Ref<engine::Transform> parent = at->transform()->parent();
+      at = parent ? parent->gameObject() : nullptr;
+    }
+    std::ostringstream line;
+    line << "bot: the screen shows '" << button->name() << "' at (" << at.x << ", " << at.y << ") where a finger finds "
+         << (top ? "'" + path + "'" : std::string("nothing")) << "; its events go to it by name";
+    Log::Info(line.str());
   }
   return false;
 }
@@ -270,7 +282,8 @@ void Bot::StartStep(const BotView& view) {
   line.precision(2);
   line << "bot: step " << index_ + 1 << "/" << plan_.steps.size() << " " << Describe(s) << ", up to " << duration_
        << " s (at (" << view.position.x << ", " << view.position.y << ", " << view.position.z << "), yaw "
-       << view.yaw << ", magazine " << view.magazine << ", slot " << view.heldSlot << ")";
+       << view.yaw << ", magazine " << view.magazine << (view.aiming ? " aimed" : "") << ", slot " << view.heldSlot
+       << ")";
   Log::Info(line.str());
 }
 
@@ -293,6 +306,7 @@ void Bot::Play(const BotView& view, float deltaTime) {
   taps_.clear();
   Input::SetAxis("Horizontal", 0);
   Input::SetAxis("Vertical", 0);
+  aimed_ = view.aiming;
   if (!view.present || Finished()) {
     if (!view.present) ReleaseAll();
     return;

@@ -35,6 +35,8 @@ struct BotView {
   float pitch = 0;
   /// Rounds in the held weapon's magazine; -1 without a weapon in hand.
   int magazine = -1;
+  /// The weapon in hand has its sight raised (its aim state).
+  bool aiming = false;
   /// The loadout slot in hand: 1, 2, or 0 for another item or none.
   int heldSlot = 0;
   /// The loadout has a placeable device.
@@ -144,11 +146,14 @@ class Bot {
   std::vector<int> taps_;  // pressed last frame, released this one
   std::set<int> held_;
   bool trigger_ = false;
+  int triggerButton_ = 0;
+  bool aimed_ = false;
   engine::Ref<engine::GameObject> pressedButton_;
   engine::PointerEventData buttonPointer_;
   bool byName_ = false;
   bool keyed_ = false;
-  bool unplacedLogged_ = false;
+  /// The buttons a finger could not find, each logged once.
+  std::set<std::string> unplaced_;
 };
 
 }  // namespace kestrel::bot

@@ -207,6 +207,11 @@ void UIRoot::CacheComponents() {
   if (!canvas_) canvas_ = GetComponent<engine::Canvas>();
   rect_ = engine::RectTransform::Of(gameObject());
   canvasScaler = GetComponent<engine::CanvasScaler>();
+  if (canvas_) canvas_->FitToScreen();
+}
+
+void UIRoot::Update() {
+  if (canvas_) canvas_->FitToScreen();
 }
 
 void UIRoot::OnDestroy() {

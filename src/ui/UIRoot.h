@@ -104,6 +104,8 @@ class UIRoot final : public engine::Behaviour {
   /// Hides the cover once `seconds` of game time have passed.
   void HideTransitionCoverAfter(float seconds);
   bool TransitionCoverVisible() const;
+  /// Keeps the interface over the whole screen when its size changes.
+  void Update() override;
 
  protected:
   void Awake() override;

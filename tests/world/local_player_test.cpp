@@ -232,19 +232,33 @@ TEST_F(LocalPlayerTest, EngineInputMovesAimsFiresReloadsAndCrouchesThroughTheSes
   ASSERT_NE(weapon, nullptr);
   const std::optional<int32_t> before = weapon->GetTotalRounds();
   ASSERT_TRUE(before.has_value());
+  bool settled = false;
+  const float hipSpread = rifle->GetSpread(settled);
   Wheel();
   Frames(10);
   EXPECT_TRUE(agent_->IsAiming());
+  // The sample rifle has an aim state: the hands raise the sight and the aim narrows the spread.
+  EXPECT_EQ(ClassOf(rifle->GetStateMachine().GetCurrent()), "WeaponAimState");
+  EXPECT_TRUE(rifle->IsAiming());
+  EXPECT_FLOAT_EQ(rifle->GetAimWeight(), 1.0f) << "0.2 s of blend in 10 frames";
+  EXPECT_LT(rifle->GetSpread(settled), hipSpread);
+  // The left button lets go with the sight up; the right one fires.
   Input::SetMouseButton(0, true);
-  Frames(30);
+  Frames(10);
   Input::SetMouseButton(0, false);
+  EXPECT_EQ(weapon->GetTotalRounds(), before);
+  Input::SetMouseButton(1, true);
+  Frames(30);
+  Input::SetMouseButton(1, false);
   Frames(10);
   const std::optional<int32_t> after = weapon->GetTotalRounds();
   ASSERT_TRUE(after.has_value());
   EXPECT_LT(*after, *before) << "the burst used rounds";
   Wheel();
-  Frames(5);
+  Frames(10);
   EXPECT_FALSE(agent_->IsAiming());
+  EXPECT_FALSE(rifle->IsAiming());
+  EXPECT_FLOAT_EQ(rifle->GetAimWeight(), 0.0f);
 
   // Reload.
   Tap(key::R);
@@ -322,6 +336,36 @@ TEST_F(LocalPlayerTest, TheGrenadeButtonHeldTakesTheGrenadeAndItsReleaseThrowsIt
   Frames(60);
   EXPECT_EQ(agent_->GetHeldController(), rifle);
   for (const auto& r : server_.Received()) EXPECT_NE(r.message, nullptr) << "undecodable message " << r.id;
+}
+
+TEST_F(LocalPlayerTest, ASlotButtonSwitchesTheHandsOnlyToAControllerThatCanBeUsedNow) {
+  Frames(30);  // the hands take up the rifle
+  character::EquipmentController* rifle = agent_->GetPrimarySlotController();
+  character::EquipmentController* grenade = agent_->GetAlternateSlotController();
+  ASSERT_NE(rifle, nullptr);
+  ASSERT_NE(grenade, nullptr);
+  ASSERT_EQ(agent_->GetHeldController(), rifle);
+  const battle::InputState& in = battle::InputState::GetInstance();
+  // While the character is blocked nothing can be used: the grenade's button asks for nothing.
+  Own().SetBlockedState(1);
+  Frame([&] {
+    agent_->RequestAlternateSlot();
+    EXPECT_FALSE(in.AlternateSlotRequest) << "blocked";
+  });
+  Frames(30);
+  EXPECT_EQ(agent_->GetHeldController(), rifle);
+  Own().SetBlockedState(0);
+  // Free again: the tap takes the grenade.
+  Frame([&] {
+    agent_->RequestAlternateSlot();
+    EXPECT_TRUE(in.AlternateSlotRequest);
+  });
+  Frames(60);
+  EXPECT_EQ(agent_->GetHeldController(), grenade);
+  // The slot key asks without the check.
+  Tap(key::Slash);
+  Frames(60);
+  EXPECT_EQ(agent_->GetHeldController(), rifle);
 }
 
 // The operation panel's button as the screen has it: a graphic that hands the finger to the panel's source.
@@ -412,7 +456,8 @@ TEST_F(LocalPlayerTest, TheBotPlaysTheDefaultPlanAndThePeerDecodesWhatItsItemsSe
   EXPECT_GT(rifle->GetAmmoBlock().First, 0);
   EXPECT_LE(grenade->GetItem().GetUseCount(), grenades);
   EXPECT_EQ(agent_->GetHeldController(), rifle);
-  EXPECT_EQ(ClassOf(rifle->GetStateMachine().GetCurrent()), "WeaponReadyState");
+  // The plan raises the sight once and never lowers it: the rifle is back with its sight up.
+  EXPECT_EQ(ClassOf(rifle->GetStateMachine().GetCurrent()), "WeaponAimState");
   EXPECT_EQ(ClassOf(grenade->GetStateMachine().GetCurrent()), "ItemStowedState");
   engine::Object::DestroyImmediate(canvas.get());
 }

@@ -102,12 +102,8 @@ InstalledChargeController::InstalledChargeController(LocalCharacterAgent& owner,
         if (*alive) TriggerCharge();
       },
       TimedOperation::Action{}, TimedOperation::Action{}, [this, alive = alive_] { return *alive && IsTriggerAvailable(); });
-  button_ = std::make_unique<InstalledChargeTriggerButton>(owner, *operation_);
+  button_ = std::make_unique<TimedOperationButton>(owner, *operation_);
 }
-
-int32_t InstalledChargeTriggerButton::GetOperationId() const { return operation_.GetId(); }
-bool InstalledChargeTriggerButton::IsShownUsable() const { return operation_.IsAvailable(); }
-void InstalledChargeTriggerButton::Press() { operation_.RunAction1(); }
 
 // The agent may be gone by now (it destroys its controllers last): nothing of it is touched here.
 InstalledChargeController::~InstalledChargeController() { *alive_ = false; }

@@ -15,6 +15,7 @@
 
 #include "character/items/DeployableToolController.h"
 #include "character/operations/AgentOperation.h"
+#include "character/operations/OperationButtons.h"
 #include "settings/InstalledChargeConfigs.h"
 #include "world/queries/ExplosiveInstallQuery.h"
 
@@ -43,20 +44,6 @@ class IPlacedChargeLink {
 };
 
 class InstalledChargeController;
-
-/// The trigger operation as a button of the agent's operation panel: its id, usable while the operation is
-/// available, a press runs it.
-class InstalledChargeTriggerButton final : public AgentOperation {
- public:
-  InstalledChargeTriggerButton(LocalCharacterAgent& agent, const TimedOperation& operation)
-      : AgentOperation(agent), operation_(operation) {}
-  int32_t GetOperationId() const override;
-  bool IsShownUsable() const override;
-  void Press() override;
-
- private:
-  const TimedOperation& operation_;
-};
 
 /// The item classes "PlantedCharge" and "HeatCharge" with their controllers (from RegisterItemKinds).
 void RegisterInstalledChargeKinds();
@@ -148,7 +135,7 @@ class InstalledChargeController : public DeployableToolController {
 
   TriggerItemController* GetTriggerController() const { return trigger_; }
   TimedOperation& GetTriggerOperation() const { return *operation_; }
-  InstalledChargeTriggerButton& GetTriggerButton() const { return *button_; }
+  TimedOperationButton& GetTriggerButton() const { return *button_; }
   int32_t GetOperationSlot() const { return operationSlot_; }
   void SetOperationSlot(int32_t slot) { operationSlot_ = slot; }
   const world::ExplosiveInstallInput& GetInstallInput() const { return input_; }
@@ -165,7 +152,7 @@ class InstalledChargeController : public DeployableToolController {
  private:
   TriggerItemController* trigger_ = nullptr;
   std::unique_ptr<TimedOperation> operation_;
-  std::unique_ptr<InstalledChargeTriggerButton> button_;
+  std::unique_ptr<TimedOperationButton> button_;
   int32_t operationSlot_ = 0;
   bool operationShown_ = false;
   world::ExplosiveInstallInput input_;

@@ -58,8 +58,9 @@ void ThrownChargeController::SetupStates() {
     triggerOperation_->SetMinor(OrderKey::MinValue().Minor);
   }
   triggerController_ = FindTriggerController();
+  if (owner_) triggerButton_ = std::make_unique<TimedOperationButton>(*owner_, triggerOperation_->GetOperation());
   chargeOut_->Configure(
-      triggerOperation_.get(),
+      triggerOperation_.get(), triggerButton_.get(),
       [this] {
         if (owner_) owner_->SetChannelRequest(retrieveOperation_.get(), IsChargeRetrievable());
       },
@@ -100,17 +101,14 @@ void ThrownChargeController::UpdateStates() {
     HandleInputPhase(kTriggerInput);
     triggerRequested_ = false;
   }
-  // The look test of the charge's position is its aim score until the agent gives its own.
-  int32_t minor = OrderKey::MaxValue().Minor;
+  // The agent's look test scores the charge's position into the retrieve operation's key.
   const auto* retrievable = dynamic_cast<const IRetrievable*>(Registered(chargeId_));
-  const engine::Ref<engine::Transform> transform = retrievable ? retrievable->GetRetrieveTransform() : nullptr;
-  const Character* c = owner_ ? owner_->GetCharacterRef() : nullptr;
-  if (transform && c) {
-    const world::ReachCandidate d =
-        world::PhysicsQuery::GetRayPointDistance(c->GetViewPoint(), c->GetAimDirection(), transform->position());
-    minor = WeightedSum::Compute(d.lineDistanceSq, d.distanceSq);
-  }
-  if (retrieveOperation_) retrieveOperation_->SetMinor(minor);
+  const engine::Ref<engine::Transform> at = retrievable ? retrievable->GetRetrieveTransform() : nullptr;
+  if (!retrieveOperation_) return;
+  if (owner_)
+    owner_->TestLookTarget(*retrieveOperation_, at ? std::optional(at->position()) : std::nullopt);
+  else
+    retrieveOperation_->SetMinor(OrderKey::MaxValue().Minor);
 }
 
 void ThrownChargeController::OnRelease() {
@@ -135,6 +133,7 @@ void ThrownChargeController::ResetFlags() {
 }
 
 void ThrownChargeController::Release() {
+  if (chargeOut_) chargeOut_->HideButton();
   ItemActionController::Release();
   ClearCharge();
 }
@@ -182,9 +181,10 @@ ThrownChargeKind31Controller::ThrownChargeKind31Controller(LocalCharacterAgent& 
 
 // ---- charge out ----
 
-void ThrownChargeOutState::Configure(OfferedOperation* operation, std::function<void()> perFrame,
-                                     std::function<void()> onExit) {
+void ThrownChargeOutState::Configure(OfferedOperation* operation, AgentOperation* button,
+                                     std::function<void()> perFrame, std::function<void()> onExit) {
   operation_ = operation;
+  button_ = button;
   perFrame_ = std::move(perFrame);
   onExit_ = std::move(onExit);
 }
@@ -192,7 +192,19 @@ void ThrownChargeOutState::Configure(OfferedOperation* operation, std::function<
 void ThrownChargeOutState::OnEnter(ActionState* previous) {
   ActionState::OnEnter(previous);
   // The agent's operation panel shows the trigger operation in the controller's slot.
-  shown_ = operation_ != nullptr;
+  auto* controller = dynamic_cast<ThrownChargeController*>(GetController());
+  LocalCharacterAgent* agent = Owner();
+  if (!controller || !agent || !button_) return;
+  agent->ShowOperation(controller->GetPanelSlot(), *button_);
+  shown_ = true;
+}
+
+void ThrownChargeOutState::HideButton() {
+  if (!shown_) return;
+  shown_ = false;
+  auto* controller = dynamic_cast<ThrownChargeController*>(GetController());
+  LocalCharacterAgent* agent = Owner();
+  if (controller && agent && button_) agent->HideOperation(controller->GetPanelSlot(), *button_);
 }
 
 void ThrownChargeOutState::OnUpdate() {
@@ -208,7 +220,7 @@ void ThrownChargeOutState::OnUpdate() {
 
 void ThrownChargeOutState::OnExit() {
   ActionState::OnExit();
-  shown_ = false;
+  HideButton();
   if (onExit_) onExit_();
 }
 

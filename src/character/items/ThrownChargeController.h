@@ -13,6 +13,7 @@
 #include "character/items/ThrownDeviceController.h"
 #include "character/items/ThrownObjectInterfaces.h"
 #include "character/local_agent/AgentListeners.h"
+#include "character/operations/OperationButtons.h"
 
 namespace kestrel::character {
 
@@ -88,6 +89,8 @@ class ThrownChargeController : public ItemActionController, public IChannelIndex
   int32_t panelSlot_ = 0;
   std::unique_ptr<OfferedOperation> retrieveOperation_;
   std::unique_ptr<OfferedOperation> triggerOperation_;
+  /// The trigger operation as the operation panel shows it.
+  std::unique_ptr<TimedOperationButton> triggerButton_;
   TriggerItemController* triggerController_ = nullptr;
   ThrownChargeOutState* chargeOut_ = nullptr;
   ThrownChargeTriggerState* trigger_ = nullptr;
@@ -113,12 +116,15 @@ class ThrownChargeKind31Controller final : public ThrownChargeController {
   int32_t GetObjectKind() const override { return 31; }
 };
 
-/// While the charge is out: the trigger operation shown, input codes as transition events, the per-frame
-/// and exit callbacks; its put-away leaves the hands empty at once.
+/// While the charge is out: the trigger operation shown in the controller's panel slot, input codes as
+/// transition events, the per-frame and exit callbacks; its put-away leaves the hands empty at once.
 class ThrownChargeOutState final : public ActionState {
  public:
-  void Configure(OfferedOperation* operation, std::function<void()> perFrame, std::function<void()> onExit);
+  void Configure(OfferedOperation* operation, AgentOperation* button, std::function<void()> perFrame,
+                 std::function<void()> onExit);
   bool IsOperationShown() const { return shown_; }
+  /// Takes the trigger button off the panel (the controller going away while the charge is out).
+  void HideButton();
   void OnEnter(ActionState* previous) override;
   void OnUpdate() override;
   void OnExit() override;
@@ -127,6 +133,7 @@ class ThrownChargeOutState final : public ActionState {
 
  private:
   OfferedOperation* operation_ = nullptr;
+  AgentOperation* button_ = nullptr;
   std::function<void()> perFrame_;
   std::function<void()> onExit_;
   bool shown_ = false;

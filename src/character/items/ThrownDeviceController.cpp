@@ -69,9 +69,14 @@ void ThrownDeviceController::SetupTransitions() {
 
 void ThrownDeviceController::UpdateStates() {
   ItemActionController::UpdateStates();
-  // The look test of the target's position is the search's score until the agent gives its own.
-  retrieveOperation_.SetMinor(retrieveTarget_ ? retrieveScore_ : OrderKey::MaxValue().Minor);
-  if (!owner_) return;
+  if (!owner_) {
+    retrieveOperation_.SetMinor(OrderKey::MaxValue().Minor);
+    return;
+  }
+  // The agent's look test scores the target's position into the operation's key.
+  const auto* retrievable = dynamic_cast<const IRetrievable*>(retrieveTarget_);
+  const engine::Ref<engine::Transform> at = retrievable ? retrievable->GetRetrieveTransform() : nullptr;
+  owner_->TestLookTarget(retrieveOperation_, at ? std::optional(at->position()) : std::nullopt);
   const bool offered = owner_->GetHeldController() != this && CanUseNow() && FindRetrieveTarget();
   owner_->SetChannelRequest(&retrieveOperation_, offered);
 }
@@ -121,7 +126,6 @@ bool ThrownDeviceController::FindRetrieveTarget() {
   });
   reachQueries_ += s.queries;
   retrieveTarget_ = s.target;
-  retrieveScore_ = s.score;
   return retrieveTarget_ != nullptr;
 }
 

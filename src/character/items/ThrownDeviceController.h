@@ -71,7 +71,6 @@ class ThrownDeviceController : public ItemActionController {
 
  private:
   battle::IWorldObject* retrieveTarget_ = nullptr;
-  int32_t retrieveScore_ = 0;
   std::unique_ptr<DeviceRequests> requests_;
   OfferedOperation retrieveOperation_;
   ActionState* retrieveState_ = nullptr;

@@ -384,8 +384,9 @@ void LocalCharacterAgent::SetCounter(int which, TimedCounter counter) {
   counters_[static_cast<size_t>(which)] = counter;
 }
 
-void LocalCharacterAgent::RequestPrimarySlot() { battle::InputState::GetInstance().PrimarySlotRequest = true; }
-void LocalCharacterAgent::RequestAlternateSlot() { battle::InputState::GetInstance().AlternateSlotRequest = true; }
+// The screen's slot buttons ask as the selection requests do: only for a controller that can be used now.
+void LocalCharacterAgent::RequestPrimarySlot() { RequestSelectLoadout1(); }
+void LocalCharacterAgent::RequestAlternateSlot() { RequestSelectLoadout2(); }
 
 void LocalCharacterAgent::PostPostureNotice() {
   battle::BattleContext* context = battle::ActiveBattle::GetContext();

@@ -21,6 +21,11 @@
 
 namespace kestrel::character {
 
+int32_t TimedOperationButton::GetOperationId() const { return operation_.GetId(); }
+bool TimedOperationButton::IsShownUsable() const { return operation_.IsAvailable(); }
+void TimedOperationButton::Press() { operation_.RunAction1(); }
+
+
 namespace {
 battle::RequestSender* Sender() {
   return dynamic_cast<battle::RequestSender*>(net::NetworkManager::GetInstance().GetSender());

@@ -1,7 +1,7 @@
 #pragma once
-// The concrete buttons of the local character's operation panel: the extra
-// weapon toggle, the set-up of an auxiliary item, the toxin removal and the
-// sniper sight switch. Each polls its press flag of the input state every
+// The concrete buttons of the local character's operation panel: a timed
+// operation shown as a button, the extra weapon toggle, the set-up of an
+// auxiliary item, the toxin removal and the sniper sight switch. Each polls its press flag of the input state every
 // frame and turns a press into hand switches, controller input or requests.
 // Main thread only.
 
@@ -15,6 +15,21 @@ class BattleTimer;
 class DualSightRifleController;
 class ExtraWeaponController;
 class RemoveToxinController;
+class TimedOperation;
+
+/// A timed operation as a button of the operation panel: its id, usable while the operation is available,
+/// a press runs it.
+class TimedOperationButton final : public AgentOperation {
+ public:
+  TimedOperationButton(LocalCharacterAgent& agent, const TimedOperation& operation)
+      : AgentOperation(agent), operation_(operation) {}
+  int32_t GetOperationId() const override;
+  bool IsShownUsable() const override;
+  void Press() override;
+
+ private:
+  const TimedOperation& operation_;
+};
 
 /// Takes the extra weapon out, or puts it back when it is in hand; 5001 shows "take out", 5002 "put back".
 class ExtraWeaponToggle final : public AgentOperation {

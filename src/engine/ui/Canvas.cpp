@@ -2,6 +2,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/Mathf.h"
+#include "engine/Screen.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/CanvasUpdate.h"
 
 namespace kestrel::engine {
@@ -29,6 +31,19 @@ Ref<Canvas> Canvas::Of(const Component* c) {
 }
 
 void Canvas::ForceUpdateCanvases() { CanvasUpdateRegistry::PerformUpdate(); }
+
+bool Canvas::FitToScreen() {
+  if (renderMode != RenderMode::ScreenSpaceOverlay || !transform() || transform()->parent()) return false;
+  const Vector2 size{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+  Ref<RectTransform> rect = RectTransform::Of(this);
+  if (rect->sizeDelta() == size && rect->anchoredPosition() == size * 0.5f && rect->pivot() == Vector2{0.5f, 0.5f})
+    return false;
+  rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+  rect->SetPivot({0.5f, 0.5f});
+  rect->SetSizeDelta(size);
+  rect->SetAnchoredPosition(size * 0.5f);
+  return true;
+}
 
 void CanvasGroup::SetAlpha(float a) { alpha_ = Mathf::Clamp01(a); }
 

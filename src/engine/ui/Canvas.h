@@ -22,6 +22,10 @@ class Canvas final : public Behaviour {
   static Ref<Canvas> Of(const Component* c);
   /// Runs the canvas update now: pending layouts and registered rebuilds.
   static void ForceUpdateCanvases();
+  /// A root overlay canvas covers the screen: its rect is the screen's size with its lower-left
+  /// corner at the world origin, so a screen pixel is a world unit. Other canvases are left alone;
+  /// true when the rect changed.
+  bool FitToScreen();
 
   std::unique_ptr<Component> Clone() const override { return std::unique_ptr<Component>(new Canvas(*this)); }
 };

@@ -115,6 +115,9 @@ void RectTransform::GetWorldCorners(Vector3 out[4]) const {
 bool RectTransform::ContainsWorldPoint(Vector2 point) const {
   Ref<Transform> t = transform();
   if (!t) return false;
+  // A rect scaled to nothing on the way up covers no point (the inverse would map every point into it).
+  for (Ref<Transform> at = t; at; at = at->parent())
+    if (at->localScale().x == 0 || at->localScale().y == 0) return false;
   Vector3 local = t->InverseTransformPoint({point.x, point.y, t->position().z});
   Rect r = rect();
   return local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() && local.y <= r.yMax();

@@ -451,6 +451,13 @@ void BattleControlView::SetJoystickEnabled(bool on) {
 // ---- refresh
 
 void BattleControlView::Refresh() {
+  // The view may open before the battle has made the local agent, and the agent gives its items their
+  // controllers on its first frame: both are taken as they come.
+  if (!localAgent_) localAgent_ = ControlAgent();
+  if (localAgent_) {
+    weaponSlotOne_.SetSlotController(localAgent_->GetPrimarySlotController());
+    weaponSlotTwo_.SetSlotController(localAgent_->GetAlternateSlotController());
+  }
   UpdateSlots();
   const bool throttled = world::RuntimeOptions::Level() > 1;
   bool tick = true;

@@ -8,6 +8,7 @@
 #include "ThrownWorld.h"
 #include "battle/commands/CommandCenter.h"
 #include "character/items/ThrownChargeController.h"
+#include "character/operations/PanelOperation.h"
 #include "character/items/ThrownDeviceController.h"
 #include "character/items/TriggerItemController.h"
 #include "config/ConfigTables.h"
@@ -339,6 +340,29 @@ TEST_F(ThrownCharges, TheFireStepSetsTheChargeOffOrForgetsAVanishedOne) {
   EXPECT_EQ(c.GetChargeId(), charge.GetId()) << "another object's removal";
   c.OnNotify(charge.GetId());
   EXPECT_EQ(c.GetChargeId(), ecs::PackedId{});
+}
+
+TEST_F(ThrownCharges, WhileOutTheTriggerIsOnTheAgentsPanelAndTheAgentsLookTestScoresTheRetrieve) {
+  auto& c = Adopt<PlainThrownChargeController>(*item_);
+  c.SetPanelSlot(2);
+  testing::Placed& charge = File(18, Ahead(1));
+  c.SetChargeId(charge.GetId());
+  c.GetChargeOutState()->Enter();
+  auto* shown = dynamic_cast<PanelOperation*>(agent_->GetOperation(2));
+  ASSERT_NE(shown, nullptr) << "the charge-out state shows the trigger in the controller's panel slot";
+  EXPECT_EQ(shown->GetId(), c.GetTriggerOperation()->GetOperation().GetId());
+  EXPECT_TRUE(c.GetChargeOutState()->IsOperationShown());
+  Frame();
+  EXPECT_EQ(c.GetRetrieveOperation()->GetOrderKey().Minor, agent_->LookTestMinor(charge.GetRetrieveTransform()->position()));
+  // The retrieve leaves the charge-out state: the panel slot is empty again.
+  c.HandleInputPhase(10);
+  CompleteSwitch();
+  EXPECT_FALSE(c.GetChargeOutState()->IsOperationShown());
+  EXPECT_EQ(agent_->GetOperation(2), nullptr);
+  // With the charge gone the score goes back to the largest.
+  Context().RemoveWorldObject(charge.GetId());
+  Frame();
+  EXPECT_EQ(c.GetRetrieveOperation()->GetOrderKey().Minor, OrderKey::MaxValue().Minor);
 }
 
 TEST_F(ThrownCharges, TheSpawnReportIs200ForThePlainChargeAnd431ForKind31) {

@@ -108,5 +108,21 @@ TEST_F(TouchInputTest, TheCentreOfARectIsWhereAFingerFindsIt) {
   EXPECT_EQ(TouchInput::FingersDown(), TouchInput::kMaxFingers) << "at most this many fingers are followed";
 }
 
+TEST_F(TouchInputTest, AGraphicScaledToNothingTakesNoFinger) {
+  Ref<Probe> below = Area("Below", {0, 0}, {200, 200});
+  Ref<Probe> hidden = Area("Hidden", {300, 0});
+  EXPECT_EQ(EventSystem::HitTest({300, 0}), hidden->gameObject());
+  // Hidden by its own scale, then by its parent's: the finger finds what lies below, or nothing.
+  hidden->transform()->SetLocalScale({0, 0, 0});
+  EXPECT_EQ(EventSystem::HitTest({300, 0}), nullptr);
+  EXPECT_EQ(EventSystem::HitTest({10, 10}), below->gameObject());
+  hidden->transform()->SetLocalScale({1, 1, 1});
+  Ref<GameObject> child = Child("Child", hidden->gameObject(), {50, 50}, {0, 0});
+  child->AddComponent<Image>();
+  hidden->transform()->SetLocalScale({0, 1, 1});
+  EXPECT_EQ(EventSystem::HitTest({300, 0}), nullptr);
+  EXPECT_EQ(EventSystem::HitTest({10, 10}), below->gameObject());
+}
+
 }  // namespace
 }  // namespace kestrel::engine::testing

@@ -584,7 +584,7 @@ TEST_F(ControlView, AWaitHintNeedsTheLocalPlayerFirstAQuietContextAndNoExtra) {
   config::ConfigTables::SetHintTable(previous);
 }
 
-TEST_F(ControlView, WeaponSlotsFollowTheLayoutTheBodyModeAndRequestTheirSlotOnAClick) {
+TEST_F(ControlView, WeaponSlotsFollowTheLayoutTheBodyModeAndAClickAsksOnlyForAUsableSlot) {
   View* view = Open();
   Step();
   for (int n : {1, 2, 3}) EXPECT_TRUE(view->weaponSlot(n).IsActive()) << n;
@@ -600,7 +600,9 @@ TEST_F(ControlView, WeaponSlotsFollowTheLayoutTheBodyModeAndRequestTheirSlotOnAC
   PointerEventListener::Get(TransformFinder::FindChild(view->GetTransform()->transform(), View::kWeaponSlotPaths[1])
                                 ->gameObject())
       ->OnPointerClick(click);
-  EXPECT_TRUE(Input().AlternateSlotRequest);
+  // The agent here has no usable controller for the slot: the click asks for nothing (the hands follow a click
+  // on a usable slot in the local player's battle test).
+  EXPECT_FALSE(Input().AlternateSlotRequest);
   EXPECT_FALSE(Input().PrimarySlotRequest);
 
   auto layouts = std::make_shared<config::ConfigTable34>();

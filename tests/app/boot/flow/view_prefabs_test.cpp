@@ -7,7 +7,10 @@
 #include "app/boot/ClientBoot.h"
 #include "app/boot/ViewIdTable.h"
 #include "engine/GameObject.h"
+#include "engine/Screen.h"
 #include "engine/SerializedAsset.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/TouchInput.h"
 #include "support/LogCapture.h"
 #include "ui/AlertDialogView.h"
 #include "ui/NoticeViews.h"
@@ -149,6 +152,59 @@ TEST_F(ViewPrefabs, TheSettingsAndResultScreensFindEveryPartTheyBind) {
     }
     ui::ViewCommands::Close(screen.id);
   }
+}
+
+// The battle control view's prefab lays its controls out over the screen: a finger at a control's place
+// finds that control (nothing else lies on top of it), and the middle of the right half is the look pad's.
+TEST_F(ViewPrefabs, AFingerFindsEachControlOfTheBattleControlViewWhereTheScreenShowsIt) {
+  // A layer of its own above what other cases left open.
+  root->CreateLayer(100, "Layer100", true, true);
+  for (const engine::Vector2 screen : {engine::Vector2{960, 540}, engine::Vector2{1920, 1080}}) {
+    engine::Screen::SetResolution(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    root->Update();
+    EXPECT_EQ(root->GetRootSize(), screen) << "the interface covers the screen";
+    auto asset = engine::SerializedAsset::ReadFile(PrefabFile("prefabs/ui/BattleControlView"));
+    ASSERT_TRUE(asset);
+    engine::Ref<engine::GameObject> view = asset->Instantiate().front();
+    root->AddToLayer(view, 100);
+    const auto under = [](engine::Vector2 at) {
+      std::string path;
+      for (engine::Ref<engine::GameObject> hit = engine::EventSystem::HitTest(at); hit;) {
+        path = "/" + hit->name() + path;
+        engine::Ref<engine::Transform> parent = hit->transform()->parent();
+        hit = parent ? parent->gameObject() : nullptr;
+      }
+      return path.empty() ? std::string("nothing") : path;
+    };
+    // What a hit at a control's centre belongs to: the control itself or a part of it.
+    const auto owner = [](engine::Vector2 at, const engine::Ref<engine::GameObject>& control) {
+      for (engine::Ref<engine::GameObject> hit = engine::EventSystem::HitTest(at); hit;) {
+        if (hit == control) return true;
+        engine::Ref<engine::Transform> parent = hit->transform()->parent();
+        hit = parent ? parent->gameObject() : nullptr;
+      }
+      return false;
+    };
+    for (const char* path : {"Controls/WeaponSlot1", "Controls/WeaponSlot2", "Controls/WeaponSlot3", "Controls/Slot0",
+                             "Controls/Slot1", "Controls/Items/Slot2", "Controls/Items/Slot3", "Controls/Items/Slot4",
+                             "Controls/Slot5", "Controls/Slot6", "Controls/Slot7", "Controls/FireMain", "Controls/FireB",
+                             "Controls/FireC", "Controls/ReloadButton", "Controls/CrouchButton", "Controls/ProneButton",
+                             "Controls/AimButton", "Controls/LeanLeft", "Controls/LeanRight", "Controls/PanelButton",
+                             "Controls/Joystick", "FireRegion"}) {
+      engine::Ref<engine::Transform> control = view->transform()->Find(path);
+      ASSERT_TRUE(control) << path;
+      const engine::Vector2 at = engine::TouchInput::ScreenCentreOf(control->gameObject());
+      EXPECT_GE(at.x, 0) << path;
+      EXPECT_LE(at.x, screen.x) << path;
+      EXPECT_GE(at.y, 0) << path;
+      EXPECT_LE(at.y, screen.y) << path;
+      EXPECT_TRUE(owner(at, control->gameObject())) << path << " at (" << at.x << ", " << at.y << ") is under "
+                                                    << under(at) << " on " << screen.x << "x" << screen.y;
+    }
+    EXPECT_TRUE(under({screen.x * 0.75f, screen.y * 0.5f}).ends_with("/BattleControlView/TouchArea"));
+    engine::Object::DestroyImmediate(view.get());
+  }
+  engine::Screen::SetResolution(1920, 1080);
 }
 
 }  // namespace
