@@ -99,6 +99,64 @@ TEST(ByteQueueTest, AProducerAppendsWhileTheConsumerReadsAndClears) {  // THREAD
   EXPECT_GT(read, 0u);
 }
 
+TEST(ByteQueueTest, ADecoderReadsListsWhileAProducerAppendsAndTheCountsFollowEachStep) {  // THREADED
+  // Lists of 100 values: one decoder step passes many pieces through one access.
+  constexpr uint32_t kLists = 300;
+  constexpr uint32_t kPerList = 100;
+  NetArray<NetU32> sample;
+  for (uint32_t i = 0; i < kPerList; ++i) sample.Add(NetU32(i));
+  const size_t listBytes = Written(sample).size();
+  Bytes stream;
+  for (uint32_t l = 0; l < kLists; ++l) {
+    NetArray<NetU32> list;
+    for (uint32_t i = 0; i < kPerList; ++i) list.Add(NetU32(l * kPerList + i));
+    const Bytes b = Written(list);
+    stream.insert(stream.end(), b.begin(), b.end());
+  }
+  ASSERT_EQ(stream.size(), listBytes * kLists);
+
+  NetByteQueue queue;
+  std::atomic<bool> done{false};
+  std::thread producer([&] {
+    for (size_t at = 0, i = 0; at < stream.size(); ++i) {
+      const size_t n = std::min<size_t>(1 + i % 13, stream.size() - at);
+      queue.Append(stream.data() + at, n);
+      at += n;
+    }
+  });
+  // Another thread watches the counts while the reader holds and releases the queue.
+  std::thread watcher([&] {
+    uint64_t last = 0;
+    while (!done.load()) {
+      const uint64_t consumed = queue.Consumed();
+      EXPECT_GE(consumed, last);
+      EXPECT_LE(consumed + queue.Count(), stream.size());
+      last = consumed;
+    }
+  });
+  CoroutineDecoder decoder;
+  bool inOrder = true;
+  bool countsAgree = true;
+  for (uint32_t l = 0; l < kLists; ++l) {
+    NetArray<NetU32> list;
+    decoder.Start(list.CreateReader(), queue);
+    Outcome o;
+    while ((o = decoder.Step()) == Outcome::NeedMoreBytes) std::this_thread::yield();
+    ASSERT_EQ(o, Outcome::Complete);
+    for (uint32_t i = 0; i < kPerList; ++i) inOrder = inOrder && list.GetItem(int(i)).value == l * kPerList + i;
+    // What a step passed is counted by the time it returns.
+    countsAgree = countsAgree && queue.Consumed() == (l + 1) * listBytes;
+  }
+  done = true;
+  producer.join();
+  watcher.join();
+  EXPECT_TRUE(inOrder);
+  EXPECT_TRUE(countsAgree);
+  EXPECT_EQ(queue.Count(), 0u);
+  EXPECT_EQ(queue.Consumed(), stream.size());
+  EXPECT_EQ(queue.Read(1), std::nullopt);
+}
+
 // Readers built by hand: a record of one nested value and a reader that
 // fails, to see what the decoder does with the stack.
 ReadStep FailingStep(NetReader&, ReadContext& context) { return context.Fail("bad byte"); }
