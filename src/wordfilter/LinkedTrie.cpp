@@ -34,30 +34,48 @@ void LinkedTrie::BuildImpl(const std::vector<Entry>& entries, SameFn same, const
   // The paths in order (equal ones in list order): the entries below a node
   // are then one run, those that end at it first, and its children are made
   // together, in unit order.
-  std::vector<uint32_t> sorted;
+  // Sorted by value (an index per entry would send every comparison through
+  // the list); the list position keeps equal paths in list order.
+  struct Sorted {
+    std::u16string_view path;
+    uint32_t item;
+    uint32_t at;
+  };
+  std::vector<Sorted> sorted;
   sorted.reserve(entries.size());
+  size_t units = 0;  // no more nodes than this beside the root
   for (uint32_t i = 0; i < entries.size(); ++i) {
-    if (!entries[i].path.empty()) sorted.push_back(i);
+    if (entries[i].path.empty()) continue;
+    sorted.push_back(Sorted{entries[i].path, entries[i].item, i});
+    units += entries[i].path.size();
   }
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [&entries](uint32_t a, uint32_t b) { return entries[a].path < entries[b].path; });
+  std::sort(sorted.begin(), sorted.end(), [](const Sorted& a, const Sorted& b) {
+    const int c = a.path.compare(b.path);
+    return c != 0 ? c < 0 : a.at < b.at;
+  });
 
   struct Span {
     uint32_t begin = 0, end = 0;
   };
+  // Room for the most nodes the list can make: the arrays never grow by copying.
   std::vector<Node> nodes(1);
+  nodes.reserve(units + 1);
   std::vector<Span> below(1, Span{0, static_cast<uint32_t>(sorted.size())});  // a node's run of `sorted`
+  below.reserve(units + 1);
   std::vector<Child> children;
+  children.reserve(units);
   std::vector<uint32_t> own;  // each node's own items, node by node
+  own.reserve(sorted.size());
   std::vector<Span> ownOf(1);
+  ownOf.reserve(units + 1);
   // Breadth first: a node's children get the next ids and the next run of `children`.
   for (NodeId x = 0; x < nodes.size(); ++x) {
     const size_t depth = nodes[x].depth;
     uint32_t k = below[x].begin;
     const uint32_t end = below[x].end;
     ownOf[x].begin = static_cast<uint32_t>(own.size());
-    for (; k < end && entries[sorted[k]].path.size() == depth; ++k) {
-      const uint32_t item = entries[sorted[k]].item;
+    for (; k < end && sorted[k].path.size() == depth; ++k) {
+      const uint32_t item = sorted[k].item;
       bool present = false;
       for (uint32_t i = ownOf[x].begin; i < own.size() && !present; ++i) present = same(sameData, own[i], item);
       if (!present) own.push_back(item);
@@ -67,9 +85,9 @@ void LinkedTrie::BuildImpl(const std::vector<Entry>& entries, SameFn same, const
     ownOf[x].end = static_cast<uint32_t>(own.size());
     nodes[x].firstChild = static_cast<uint32_t>(children.size());
     while (k < end) {
-      const char16_t c = entries[sorted[k]].path[depth];
+      const char16_t c = sorted[k].path[depth];
       uint32_t groupEnd = k + 1;
-      while (groupEnd < end && entries[sorted[groupEnd]].path[depth] == c) ++groupEnd;
+      while (groupEnd < end && sorted[groupEnd].path[depth] == c) ++groupEnd;
       const auto id = static_cast<NodeId>(nodes.size());
       children.push_back(Child{c, id});
       Node child;
@@ -127,6 +145,9 @@ void LinkedTrie::BuildImpl(const std::vector<Entry>& entries, SameFn same, const
     nodes[y].items = std::span<const uint32_t>(items.data() + itemsOf[y].begin, itemsOf[y].end - itemsOf[y].begin);
   }
 
+  // Shared prefixes leave part of the room unused: the trie keeps only what it holds.
+  if (nodes.size() < nodes.capacity() - nodes.capacity() / 4) nodes.shrink_to_fit();
+  if (children.size() < children.capacity() - children.capacity() / 4) children.shrink_to_fit();
   nodes_ = std::move(nodes);
   children_ = std::move(children);
   items_ = std::move(items);
