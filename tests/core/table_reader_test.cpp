@@ -115,7 +115,7 @@ TEST(StreamReadUtilTest, Utf8Decoding) {
       // ASCII runs are passed eight bytes at a time: faults after and across a run's words
       {"0123456789abcdef\x80x", "0123456789abcdef" + R + "x"},
       {"abcdefg\xE2\x82\xAC", "abcdefg\xE2\x82\xAC"},
-      {"01234567\xC3\xA9abcdefgh\xC3", "01234567\xC3\xA9abcdefgh" + R},
+      {"01234567\xC3\xA9" "abcdefgh\xC3", "01234567\xC3\xA9" "abcdefgh" + R},
       {std::string(40, 'a'), std::string(40, 'a')},
   };
   for (const Case& c : cases) {

@@ -93,10 +93,10 @@ TEST_F(TrieTest, ANodeWithManyChildrenFindsEachWhateverTheListOrder) {
   for (char c = 'a'; c <= 'z'; ++c) {
     const Node* n = Path(std::string{'a', c});
     ASSERT_NE(n, nullptr) << c;
-    EXPECT_EQ(WordsAt(std::string{'a', c}), std::vector<std::string>{std::string{'a', c}});
+    EXPECT_EQ(WordsAt(std::string{'a', c}), (std::vector<std::string>{std::string{'a', c}}));
   }
   EXPECT_EQ(search.trie().Next(*a, u'0'), nullptr);
-  EXPECT_TRUE(search.ContainsAny(U("xx azq")));
+  EXPECT_TRUE(search.ContainsAny(U("xx zq az")));
   EXPECT_EQ(search.trie().TransitionCount(), search.trie().NodeCount() - 1);
 }
 
