@@ -157,6 +157,33 @@ TEST(ByteQueueTest, ADecoderReadsListsWhileAProducerAppendsAndTheCountsFollowEac
   EXPECT_EQ(queue.Read(1), std::nullopt);
 }
 
+TEST(ByteQueueTest, AListMakesRoomForWhatItsQueuedBytesCanHoldNotForItsCount) {
+  // A count of 60,000 followed by ten bytes: room for no more than those bytes can fill.
+  NetWriter w;
+  w.WriteVarUInt(60000);
+  Bytes claimed = w.CopyBytes();
+  claimed.resize(claimed.size() + 10, 0);
+  NetByteQueue queue;
+  queue.Append(claimed);
+  CoroutineDecoder decoder;
+  NetArray<NetU32> big;
+  decoder.Start(big.CreateReader(), queue);
+  EXPECT_EQ(decoder.Step(), Outcome::NeedMoreBytes);
+  EXPECT_LE(big.Items().capacity(), 64u);
+
+  // A list that arrived whole is allocated once, at its size.
+  NetArray<NetU32> whole;
+  for (uint32_t i = 0; i < 10000; ++i) whole.Add(NetU32(i));
+  NetByteQueue full;
+  full.Append(Written(whole));
+  NetArray<NetU32> read;
+  decoder.Start(read.CreateReader(), full);
+  ASSERT_EQ(decoder.Step(), Outcome::Complete);
+  EXPECT_EQ(read.GetCount(), 10000);
+  EXPECT_EQ(read.Items().capacity(), 10000u);
+  EXPECT_EQ(read.GetItem(9999).value, 9999u);
+}
+
 // Readers built by hand: a record of one nested value and a reader that
 // fails, to see what the decoder does with the stack.
 ReadStep FailingStep(NetReader&, ReadContext& context) { return context.Fail("bad byte"); }
