@@ -136,4 +136,30 @@ void EffectManagerUpdate(benchmark::State& state) {
 }
 BENCHMARK(EffectManagerUpdate);
 
+// The same 200 effects ticked from a plain list, without the manager's bookkeeping.
+void EffectManagerUpdate_Baseline(benchmark::State& state) {
+  Scene scene;
+  engine::Ref<engine::GameObject> battle = engine::GameObject::Create("battle");
+  EffectManager* manager = battle->AddComponent<EffectManager>().get();
+  engine::Ref<engine::GameObject> prefab = engine::GameObject::Create("spark");
+  EffectParams request = EffectParams::Create("spark", {}, engine::Quaternion::identity(), -1);
+  request.SetAsset(prefab);
+  request.SetDuration(1e30f);
+  std::vector<std::shared_ptr<EffectObject>> effects;
+  for (int i = 0; i < 200; ++i) effects.push_back(EffectFactory::GetInstance().Spawn<EffectObject>(request));
+  if (effects.empty() || !effects.front()) state.SkipWithError("no effect was spawned");
+  const long before = kestrel::testing::AllocationCount();
+  for (auto _ : state) {
+    const float dt = engine::Time::deltaTime();
+    for (const auto& e : effects) e->Tick(dt);
+  }
+  ReportAllocs(state, before);
+  effects.clear();
+  manager->ClearAll();
+  EffectPool::Clear();
+  engine::Object::DestroyImmediate(battle.get());
+  engine::Object::DestroyImmediate(prefab.get());
+}
+BENCHMARK(EffectManagerUpdate_Baseline);
+
 }  // namespace

@@ -32,7 +32,9 @@ void IdleFrame_Baseline(benchmark::State& state) {
 Client& TheClient() {
   static Client* client = nullptr;
   if (!client) {
-    client = new Client([](HostOptions&) {}, "lobby reached");
+    // No match asked for: the lobby's match flow and its loopback battle
+    // server would otherwise run through the measured frames.
+    client = new Client([](HostOptions& o) { o.noMatch = true; }, "lobby reached");
     kestrel::bench::AtEnd([] {
       delete client;
       client = nullptr;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -176,5 +177,21 @@ void ClockRewrite(benchmark::State& state) {
   ReportAllocs(state, before);
 }
 BENCHMARK(ClockRewrite);
+
+// The same text written by formatting it into the same string.
+void ClockRewrite_Baseline(benchmark::State& state) {
+  std::string clock = ui::TeamScoreboardView::kClockStart;
+  int seconds = 0;
+  char text[16];
+  const long before = kestrel::testing::AllocationCount();
+  for (auto _ : state) {
+    std::snprintf(text, sizeof text, "%2d:%02d", seconds / 60, seconds % 60);
+    clock.assign(text, 5);
+    seconds = (seconds + 1) % 3600;
+    benchmark::DoNotOptimize(clock);
+  }
+  ReportAllocs(state, before);
+}
+BENCHMARK(ClockRewrite_Baseline);
 
 }  // namespace

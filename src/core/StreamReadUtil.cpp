@@ -34,6 +34,20 @@ uint32_t ReadLe32(ByteStream& s, const char* what) {
 }
 
 constexpr char kReplacement[] = "\xEF\xBF\xBD";
+
+// The length of the leading run of ASCII bytes, eight at a time.
+size_t AsciiPrefix(std::string_view bytes) {
+  const char* p = bytes.data();
+  const size_t n = bytes.size();
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    if (word & 0x8080808080808080ull) break;
+  }
+  while (i < n && static_cast<unsigned char>(p[i]) < 0x80) ++i;
+  return i;
+}
 }  // namespace
 
 size_t ByteStream::Read(void* out, size_t n) {
@@ -84,9 +98,12 @@ float StreamReadUtil::ReadFloat(ByteStream& s) {
 std::string StreamReadUtil::ReadString(ByteStream& s) {
   auto length = static_cast<size_t>(ReadCount(s, "string length"));
   Require(s, length, "string");
-  std::string out;
-  DecodeUtf8(std::string_view(reinterpret_cast<const char*>(s.Here()), length), out);
+  const std::string_view bytes(reinterpret_cast<const char*>(s.Here()), length);
   s.Skip(length);
+  // Most cells are ASCII: made in one step, without the reserve and appends.
+  if (AsciiPrefix(bytes) == length) return std::string(bytes);
+  std::string out;
+  DecodeUtf8(bytes, out);
   return out;
 }
 
@@ -106,7 +123,7 @@ void StreamReadUtil::DecodeUtf8(std::string_view bytes, std::string& out) {
   const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
   const size_t n = bytes.size();
   out.reserve(out.size() + n);
-  size_t i = 0;
+  size_t i = AsciiPrefix(bytes);
   size_t run = 0;  // start of the well-formed span not yet appended
   while (i < n) {
     uint8_t b = p[i];

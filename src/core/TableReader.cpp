@@ -1,5 +1,7 @@
 #include "core/TableReader.h"
 
+#include <cstring>
+
 namespace kestrel {
 
 namespace {
@@ -18,6 +20,11 @@ size_t ReadStringCount(ByteStream& s) {
   auto count = static_cast<size_t>(StreamReadUtil::ReadCount(s, "string array count"));
   if (count > s.Remaining()) StreamReadUtil::Truncated(s, count, "string array");
   return count;
+}
+
+uint32_t Le32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
 }
 
 bool SkipNullable(ByteStream& s, const char* what) {
@@ -84,13 +91,25 @@ float TableReader::ReadNullableFloat(ByteStream& s) {
 
 std::vector<int32_t> TableReader::ReadIntArray(ByteStream& s) {
   std::vector<int32_t> out(ReadFixedCount(s, 4, "int array"));
-  for (int32_t& v : out) v = StreamReadUtil::ReadInt32(s);
+  // The count was checked against the bytes left: the elements are read in one pass.
+  const uint8_t* p = s.Here();
+  for (int32_t& v : out) {
+    v = static_cast<int32_t>(Le32(p));
+    p += 4;
+  }
+  s.Skip(out.size() * 4);
   return out;
 }
 
 std::vector<float> TableReader::ReadFloatArray(ByteStream& s) {
   std::vector<float> out(ReadFixedCount(s, 4, "float array"));
-  for (float& v : out) v = StreamReadUtil::ReadFloat(s);
+  const uint8_t* p = s.Here();
+  for (float& v : out) {
+    const uint32_t bits = Le32(p);
+    std::memcpy(&v, &bits, sizeof v);
+    p += 4;
+  }
+  s.Skip(out.size() * 4);
   return out;
 }
 

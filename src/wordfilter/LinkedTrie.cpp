@@ -10,111 +10,147 @@ using Child = LinkedTrie::Child;
 
 bool ByUnit(const Child& a, const Child& b) { return a.unit < b.unit; }
 
-void SetRange(LinkedTrie::Node& n) {
-  if (n.children.empty()) return;
-  n.minChar = n.children.front().unit;
-  n.maxChar = n.children.back().unit;
-}
-
 }  // namespace
 
 LinkedTrie::LinkedTrie() : nodes_(1), first_(new NodeId[kTableSize]()) {}
 
-LinkedTrie::NodeId LinkedTrie::FindChild(const Node& n, char16_t c) {
-  const auto& ch = n.children;
-  if (ch.size() <= 8) {
-    for (const Child& e : ch)
-      if (e.unit == c) return e.node;
+LinkedTrie::NodeId LinkedTrie::FindChild(const Child* children, const Node& n, char16_t c) {
+  const Child* begin = children + n.firstChild;
+  const Child* end = begin + n.childCount;
+  if (n.childCount <= 8) {
+    for (const Child* e = begin; e != end; ++e)
+      if (e->unit == c) return e->node;
     return kNone;
   }
-  auto it = std::lower_bound(ch.begin(), ch.end(), Child{c, 0}, ByUnit);
-  return it != ch.end() && it->unit == c ? it->node : kNone;
-}
-
-size_t LinkedTrie::TransitionCount() const {
-  size_t n = 0;
-  for (const Node& node : nodes_) n += node.children.size();
-  return n;
+  const Child* it = std::lower_bound(begin, end, Child{c, 0}, ByUnit);
+  return it != end && it->unit == c ? it->node : kNone;
 }
 
 void LinkedTrie::BuildImpl(const std::vector<Entry>& entries, SameFn same, const void* sameData) {
   // A new table every build: starting a match stays one array read.
   std::unique_ptr<NodeId[]> first(new NodeId[kTableSize]());
-  std::vector<Node> nodes(1);
   size_t maxDepth = 0;
 
-  auto addChild = [&nodes](NodeId parent, char16_t c) {
-    NodeId id = static_cast<NodeId>(nodes.size());
-    nodes.emplace_back();
-    nodes.back().depth = nodes[parent].depth + 1;
-    auto& ch = nodes[parent].children;
-    ch.insert(std::upper_bound(ch.begin(), ch.end(), Child{c, 0}, ByUnit), Child{c, id});
-    SetRange(nodes[parent]);
-    return id;
+  // The paths in order (equal ones in list order): the entries below a node
+  // are then one run, those that end at it first, and its children are made
+  // together, in unit order.
+  // Sorted by value (an index per entry would send every comparison through
+  // the list); the list position keeps equal paths in list order.
+  struct Sorted {
+    std::u16string_view path;
+    uint32_t item;
+    uint32_t at;
   };
-
-  for (const Entry& e : entries) {
-    if (e.path.empty()) continue;
-    char16_t c0 = e.path[0];
-    if (first[c0] == kNone) {
-      // The root's children are listed from the table after the loop.
-      NodeId id = static_cast<NodeId>(nodes.size());
-      nodes.emplace_back();
-      nodes.back().depth = 1;
-      first[c0] = id;
-    }
-    NodeId n = first[c0];
-    for (size_t i = 1; i < e.path.size(); ++i) {
-      NodeId next = FindChild(nodes[n], e.path[i]);
-      n = next != kNone ? next : addChild(n, e.path[i]);
-    }
-    Node& end = nodes[n];
-    bool present = false;
-    for (uint32_t item : end.items)
-      if (same(sameData, item, e.item)) present = true;
-    if (!present) end.items.push_back(e.item);
-    end.isEnd = true;
-    maxDepth = std::max(maxDepth, e.path.size());
+  std::vector<Sorted> sorted;
+  sorted.reserve(entries.size());
+  size_t units = 0;  // no more nodes than this beside the root
+  for (uint32_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].path.empty()) continue;
+    sorted.push_back(Sorted{entries[i].path, entries[i].item, i});
+    units += entries[i].path.size();
   }
-  for (size_t c = 0; c < kTableSize; ++c)
-    if (first[c] != kNone) nodes[0].children.push_back(Child{static_cast<char16_t>(c), first[c]});
-  SetRange(nodes[0]);
+  std::sort(sorted.begin(), sorted.end(), [](const Sorted& a, const Sorted& b) {
+    const int c = a.path.compare(b.path);
+    return c != 0 ? c < 0 : a.at < b.at;
+  });
 
-  // Suffix links, breadth first so that a node's link target (always
-  // shallower) has its own link when the node needs it: the link of Y, reached
-  // from X on c, is the transition on c of the nearest node of X's link chain
-  // that has one, else the depth-1 node of c.
-  std::vector<NodeId> link(nodes.size(), kNone);
-  std::vector<NodeId> order;
-  order.reserve(nodes.size());
-  for (const Child& e : nodes[0].children) order.push_back(e.node);
-  for (size_t k = 0; k < order.size(); ++k) {
-    NodeId x = order[k];
-    for (const Child& e : nodes[x].children) {
+  struct Span {
+    uint32_t begin = 0, end = 0;
+  };
+  // Room for the most nodes the list can make: the arrays never grow by copying.
+  std::vector<Node> nodes(1);
+  nodes.reserve(units + 1);
+  std::vector<Span> below(1, Span{0, static_cast<uint32_t>(sorted.size())});  // a node's run of `sorted`
+  below.reserve(units + 1);
+  std::vector<Child> children;
+  children.reserve(units);
+  std::vector<uint32_t> own;  // each node's own items, node by node
+  own.reserve(sorted.size());
+  std::vector<Span> ownOf(1);
+  ownOf.reserve(units + 1);
+  // Breadth first: a node's children get the next ids and the next run of `children`.
+  for (NodeId x = 0; x < nodes.size(); ++x) {
+    const size_t depth = nodes[x].depth;
+    uint32_t k = below[x].begin;
+    const uint32_t end = below[x].end;
+    ownOf[x].begin = static_cast<uint32_t>(own.size());
+    for (; k < end && sorted[k].path.size() == depth; ++k) {
+      const uint32_t item = sorted[k].item;
+      bool present = false;
+      for (uint32_t i = ownOf[x].begin; i < own.size() && !present; ++i) present = same(sameData, own[i], item);
+      if (!present) own.push_back(item);
+      nodes[x].isEnd = true;
+      maxDepth = std::max(maxDepth, depth);
+    }
+    ownOf[x].end = static_cast<uint32_t>(own.size());
+    nodes[x].firstChild = static_cast<uint32_t>(children.size());
+    while (k < end) {
+      const char16_t c = sorted[k].path[depth];
+      uint32_t groupEnd = k + 1;
+      while (groupEnd < end && sorted[groupEnd].path[depth] == c) ++groupEnd;
+      const auto id = static_cast<NodeId>(nodes.size());
+      children.push_back(Child{c, id});
+      Node child;
+      child.depth = static_cast<uint32_t>(depth + 1);
+      nodes.push_back(child);
+      below.push_back(Span{k, groupEnd});
+      ownOf.emplace_back();
+      if (x == 0) first[c] = id;
+      k = groupEnd;
+    }
+    Node& n = nodes[x];
+    n.childCount = static_cast<uint32_t>(children.size()) - n.firstChild;
+    if (n.childCount > 0) {
+      n.minChar = children[n.firstChild].unit;
+      n.maxChar = children[n.firstChild + n.childCount - 1].unit;
+    }
+  }
+
+  // Suffix links in id order, which is breadth first, so a node's link target
+  // (always shallower) has its own link when the node needs it: the link of
+  // Y, reached from X on c, is the transition on c of the nearest node of X's
+  // link chain that has one, else the depth-1 node of c.
+  for (NodeId x = 1; x < nodes.size(); ++x) {
+    const Node& nx = nodes[x];
+    for (uint32_t i = nx.firstChild; i < nx.firstChild + nx.childCount; ++i) {
+      const Child& e = children[i];
       NodeId g = kNone;
-      for (NodeId f = link[x]; f != kNone && g == kNone; f = link[f]) g = FindChild(nodes[f], e.unit);
+      for (NodeId f = nx.link; f != kNone && g == kNone; f = nodes[f].link) g = FindChild(children.data(), nodes[f], e.unit);
       if (g == kNone) g = first[e.unit];
-      link[e.node] = g;
-      order.push_back(e.node);
+      nodes[e.node].link = g;
     }
   }
 
-  // Merge each link target's words into the node, shallowest first: a target
-  // is complete (its own chain merged) before any deeper node takes from it,
-  // so one merge per node brings in the whole chain, nearest first.
-  for (NodeId y : order) {
-    NodeId t = link[y];
-    nodes[y].link = t;
-    if (t == kNone) continue;
+  // Each node's words: its own, then its link target's, merged shallowest
+  // first: a target is complete (its own chain merged) before any deeper node
+  // takes from it, so one merge per node brings in the whole chain, nearest first.
+  std::vector<uint32_t> items;
+  items.reserve(own.size());
+  std::vector<Span> itemsOf(nodes.size());
+  for (NodeId y = 1; y < nodes.size(); ++y) {
     Node& n = nodes[y];
-    const Node& target = nodes[t];
-    if (target.isEnd) {
+    itemsOf[y].begin = static_cast<uint32_t>(items.size());
+    items.insert(items.end(), own.begin() + ownOf[y].begin, own.begin() + ownOf[y].end);
+    const NodeId t = n.link;
+    if (t != kNone && nodes[t].isEnd) {
       n.isEnd = true;
-      n.items.insert(n.items.end(), target.items.begin(), target.items.end());
+      for (uint32_t i = itemsOf[t].begin; i < itemsOf[t].end; ++i) {
+        const uint32_t item = items[i];
+        items.push_back(item);
+      }
     }
+    itemsOf[y].end = static_cast<uint32_t>(items.size());
+  }
+  for (NodeId y = 1; y < nodes.size(); ++y) {
+    nodes[y].items = std::span<const uint32_t>(items.data() + itemsOf[y].begin, itemsOf[y].end - itemsOf[y].begin);
   }
 
+  // Shared prefixes leave part of the room unused: the trie keeps only what it holds.
+  if (nodes.size() < nodes.capacity() - nodes.capacity() / 4) nodes.shrink_to_fit();
+  if (children.size() < children.capacity() - children.capacity() / 4) children.shrink_to_fit();
   nodes_ = std::move(nodes);
+  children_ = std::move(children);
+  items_ = std::move(items);
   first_ = std::move(first);
   maxDepth_ = maxDepth;
 }

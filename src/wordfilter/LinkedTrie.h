@@ -8,13 +8,16 @@
 // depth-1 node of the unit. A node's words are every listed word that ends
 // there, the longest (its own) first.
 //
-// Nodes live in one array and refer to each other by index (0 is the root,
-// never a depth-1 node, so 0 also means "no node"). Children are kept sorted
-// by unit, with the lowest and highest unit kept apart so that a unit outside
-// that range is refused by two comparisons.
+// Nodes live in one array, breadth first, and refer to each other by index
+// (0 is the root, never a depth-1 node, so 0 also means "no node"). A node's
+// children are one sorted run of a shared array and its words one run of a
+// shared pool: a build allocates a handful of arrays, not two per node. The
+// lowest and highest child unit are kept apart so that a unit outside that
+// range is refused by two comparisons.
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +39,9 @@ class LinkedTrie {
     bool isEnd = false;
     /// Items (indexes into the build's list) that end here: own first, then
     /// those of the link chain, longest first.
-    std::vector<uint32_t> items;
-    std::vector<Child> children;  // sorted by unit
+    std::span<const uint32_t> items;
+    uint32_t firstChild = 0;  // the run of children, sorted by unit
+    uint32_t childCount = 0;
     uint32_t minChar = 0xFFFFFFFFu;
     uint32_t maxChar = 0;
     uint32_t depth = 0;
@@ -73,7 +77,7 @@ class LinkedTrie {
   const Node& Root() const { return nodes_[0]; }
   size_t NodeCount() const { return nodes_.size(); }
   /// Transitions held by all nodes, for memory figures.
-  size_t TransitionCount() const;
+  size_t TransitionCount() const { return children_.size(); }
   /// The longest path built.
   size_t MaxDepth() const { return maxDepth_; }
 
@@ -81,9 +85,12 @@ class LinkedTrie {
   using SameFn = bool (*)(const void*, uint32_t, uint32_t);
   void BuildImpl(const std::vector<Entry>& entries, SameFn same, const void* sameData);
   const Node* At(NodeId id) const { return id == kNone ? nullptr : &nodes_[id]; }
-  static NodeId FindChild(const Node& n, char16_t c);
+  static NodeId FindChild(const Child* children, const Node& n, char16_t c);
+  NodeId FindChild(const Node& n, char16_t c) const { return FindChild(children_.data(), n, c); }
 
   std::vector<Node> nodes_;
+  std::vector<Child> children_;
+  std::vector<uint32_t> items_;  // what the nodes' item spans look at
   std::unique_ptr<NodeId[]> first_;
   size_t maxDepth_ = 0;
 };

@@ -112,11 +112,22 @@ TEST(StreamReadUtilTest, Utf8Decoding) {
       {"\xED\xA0\x80", R + R + R},                // surrogate
       {"\xF4\x90\x80\x80", R + R + R + R},        // above U+10FFFF
       {"\xF0\x9F\x98", R},
+      // ASCII runs are passed eight bytes at a time: faults after and across a run's words
+      {"0123456789abcdef\x80x", "0123456789abcdef" + R + "x"},
+      {"abcdefg\xE2\x82\xAC", "abcdefg\xE2\x82\xAC"},
+      {"01234567\xC3\xA9" "abcdefgh\xC3", "01234567\xC3\xA9" "abcdefgh" + R},
+      {std::string(40, 'a'), std::string(40, 'a')},
   };
   for (const Case& c : cases) {
     std::string out;
     StreamReadUtil::DecodeUtf8(c.in, out);
     EXPECT_EQ(out, c.out);
+    // A string cell reads the same, whether all ASCII or not.
+    Bytes cell = {static_cast<uint8_t>(c.in.size())};
+    cell.insert(cell.end(), c.in.begin(), c.in.end());
+    ByteStream s = Over(cell);
+    EXPECT_EQ(StreamReadUtil::ReadString(s), c.out);
+    EXPECT_TRUE(s.AtEnd());
   }
 }
 

@@ -80,6 +80,26 @@ TEST_F(TrieTest, TheStoreHoldsOneTransitionPerNode) {
   EXPECT_TRUE(search.ContainsAny(U("say abxba now")));
 }
 
+TEST_F(TrieTest, ANodeWithManyChildrenFindsEachWhateverTheListOrder) {
+  // Listed backwards, more than a short run's worth: the children are still searched in order.
+  std::vector<std::u16string> words;
+  for (char c = 'z'; c >= 'a'; --c) words.push_back(U(std::string{'a', c}));
+  words.push_back(U("zq"));
+  search.Build(words);
+  const Node* a = Path("a");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->minChar, u'a');
+  EXPECT_EQ(a->maxChar, u'z');
+  for (char c = 'a'; c <= 'z'; ++c) {
+    const Node* n = Path(std::string{'a', c});
+    ASSERT_NE(n, nullptr) << c;
+    EXPECT_EQ(WordsAt(std::string{'a', c}), (std::vector<std::string>{std::string{'a', c}}));
+  }
+  EXPECT_EQ(search.trie().Next(*a, u'0'), nullptr);
+  EXPECT_TRUE(search.ContainsAny(U("xx zq az")));
+  EXPECT_EQ(search.trie().TransitionCount(), search.trie().NodeCount() - 1);
+}
+
 TEST_F(TrieTest, LinksFollowTheWholeSuffixChain) {
   // The link of "a.bc" is "bc", reached through "a.b" -> ".b" -> "b": a node
   // whose nearest link target lacks the character still finds a shorter suffix.

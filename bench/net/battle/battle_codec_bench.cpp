@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "net/battle/messages/data.gen.h"
@@ -230,5 +231,59 @@ BENCHMARK(EntryReplyDecode_Baseline)->Arg(1)->Arg(8192);
 BENCHMARK(EntryReplyDecode)->Arg(1)->Arg(8192);
 BENCHMARK(ObjectListDecode_Baseline)->Arg(1)->Arg(8192);
 BENCHMARK(ObjectListDecode)->Arg(1)->Arg(8192);
+
+// An object list of 1,000 and of 10,000 entries arriving in 8192-byte reads,
+// beside the direct read: the cost per entry (items/s) should not grow with the list.
+const Bytes& LongList(int entries) {
+  static std::map<int, Bytes> lists;
+  Bytes& bytes = lists[entries];
+  if (bytes.empty()) {
+    BattleMessage1123 m;
+    for (int i = 0; i < entries; ++i) {
+      BattleData32 e;
+      e.Field1 = NetU64(0x1500000100000000ull + uint64_t(i));
+      e.Field3.Field3.Field3 = NetU32(uint32_t(i));
+      m.Data.Field1.Add(e);
+    }
+    NetWriter w;
+    m.Write(w);
+    bytes = w.CopyBytes();
+  }
+  return bytes;
+}
+
+void LongListDecode(benchmark::State& state) {
+  const Bytes& bytes = LongList(int(state.range(0)));
+  NetByteQueue queue;
+  CoroutineDecoder decoder;
+  for (auto _ : state) {
+    BattleMessage1123 m;
+    decoder.Start(m, queue);
+    size_t at = 0;
+    while (decoder.Step() == CoroutineDecoder::Outcome::NeedMoreBytes) {
+      const size_t n = std::min<size_t>(8192, bytes.size() - at);
+      queue.Append(bytes.data() + at, n);
+      at += n;
+    }
+    if (m.Data.Field1.GetCount() != state.range(0)) state.SkipWithError("the list did not decode whole");
+    benchmark::DoNotOptimize(m.Data);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+
+void LongListDecode_Baseline(benchmark::State& state) {
+  const Bytes& bytes = LongList(int(state.range(0)));
+  for (auto _ : state) {
+    BattleMessage1123 m;
+    DirectReader r(bytes);
+    m.ReadDirect(r);
+    if (m.Data.Field1.GetCount() != state.range(0)) state.SkipWithError("the list did not decode whole");
+    benchmark::DoNotOptimize(m.Data);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+
+BENCHMARK(LongListDecode_Baseline)->Arg(1000)->Arg(10000);
+BENCHMARK(LongListDecode)->Arg(1000)->Arg(10000);
 
 }  // namespace

@@ -47,10 +47,20 @@ class NetByteQueue {
   void Clear();
 
   /// The queue held locked, for a reader that takes many small pieces in a row.
+  /// Count() and Consumed() follow what it passed when it ends: two atomic
+  /// updates per piece were a sixth of a decode.
   class Access {
    public:
     explicit Access(NetByteQueue& queue) : queue_(queue), lock_(queue.mutex_) {}
-    ~Access() { queue_.DropConsumed(); }
+    ~Access() {
+      // Still under the lock (members go after this body), so no append or
+      // clear sees the head moved and the counts not.
+      if (taken_ != 0) {
+        queue_.unread_.fetch_sub(taken_, std::memory_order_relaxed);
+        queue_.consumed_.fetch_add(taken_, std::memory_order_relaxed);
+      }
+      queue_.DropConsumed();
+    }
     Access(const Access&) = delete;
     Access& operator=(const Access&) = delete;
 
@@ -62,13 +72,13 @@ class NetByteQueue {
     /// Passes n bytes (n <= Available()).
     void Consume(size_t n) {
       queue_.head_ += n;
-      queue_.unread_.fetch_sub(n, std::memory_order_relaxed);
-      queue_.consumed_.fetch_add(n, std::memory_order_relaxed);
+      taken_ += n;
     }
 
    private:
     NetByteQueue& queue_;
     std::lock_guard<std::mutex> lock_;
+    size_t taken_ = 0;  // passed by this access, not yet in the counts
   };
 
  private:

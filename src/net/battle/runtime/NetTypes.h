@@ -11,6 +11,7 @@
 // use to read and write runs of them in one piece. Types read without a frame
 // of their own offer ReadInPlace.
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <concepts>
@@ -372,7 +373,7 @@ class NetArray {
   bool ReadDirect(DirectReader& r) {
     uint32_t count = 0;
     if (!r.ReadCount(count, r.Limits().maxArrayCount, "array count")) return false;
-    Start(count);
+    Start(count, r.Remaining());
     for (uint32_t i = 0; i < count; ++i) {
       if (!items_.emplace_back().ReadDirect(r)) return false;
     }
@@ -397,10 +398,21 @@ class NetArray {
     }
     return static_cast<size_t>(index);
   }
-  void Start(uint32_t count) {
+  // `queued`: the bytes already received after the count. A list that
+  // arrived whole is allocated once rather than grown through a dozen copies;
+  // room goes no further than those bytes can fill, and to at most 16 times
+  // their size, so a large count from a peer costs little until its bytes come.
+  void Start(uint32_t count, size_t queued) {
     items_.clear();
-    // Elements are added as they arrive, so a large count costs nothing until its bytes do.
-    items_.reserve(count < 64 ? count : 64);
+    constexpr size_t kLeast = [] {
+      if constexpr (FixedWire<T>) {
+        return T::WireSize > 0 ? size_t{T::WireSize} : size_t{1};
+      } else {
+        return size_t{1};
+      }
+    }();
+    const size_t room = std::max<size_t>(64, std::min(queued / kLeast, queued * 16 / sizeof(T)));
+    items_.reserve(std::min<size_t>(count, room));
     present_ = true;
   }
 
@@ -410,7 +422,7 @@ class NetArray {
     if (r.state == 0) {
       const ReadStep s = c.ReadCount(r.count, c.Limits().maxArrayCount, "array count");
       if (s != ReadStep::Done) return s;
-      self.Start(r.count);
+      self.Start(r.count, c.Available());
       r.index = 0;
       r.state = 1;
     }

@@ -99,6 +99,91 @@ TEST(ByteQueueTest, AProducerAppendsWhileTheConsumerReadsAndClears) {  // THREAD
   EXPECT_GT(read, 0u);
 }
 
+TEST(ByteQueueTest, ADecoderReadsListsWhileAProducerAppendsAndTheCountsFollowEachStep) {  // THREADED
+  // Lists of 100 values: one decoder step passes many pieces through one access.
+  constexpr uint32_t kLists = 300;
+  constexpr uint32_t kPerList = 100;
+  NetArray<NetU32> sample;
+  for (uint32_t i = 0; i < kPerList; ++i) sample.Add(NetU32(i));
+  const size_t listBytes = Written(sample).size();
+  Bytes stream;
+  for (uint32_t l = 0; l < kLists; ++l) {
+    NetArray<NetU32> list;
+    for (uint32_t i = 0; i < kPerList; ++i) list.Add(NetU32(l * kPerList + i));
+    const Bytes b = Written(list);
+    stream.insert(stream.end(), b.begin(), b.end());
+  }
+  ASSERT_EQ(stream.size(), listBytes * kLists);
+
+  NetByteQueue queue;
+  std::atomic<bool> done{false};
+  std::thread producer([&] {
+    for (size_t at = 0, i = 0; at < stream.size(); ++i) {
+      const size_t n = std::min<size_t>(1 + i % 13, stream.size() - at);
+      queue.Append(stream.data() + at, n);
+      at += n;
+    }
+  });
+  // Another thread watches the counts while the reader holds and releases the queue.
+  std::thread watcher([&] {
+    uint64_t last = 0;
+    while (!done.load()) {
+      const uint64_t consumed = queue.Consumed();
+      EXPECT_GE(consumed, last);
+      EXPECT_LE(consumed + queue.Count(), stream.size());
+      last = consumed;
+    }
+  });
+  CoroutineDecoder decoder;
+  bool inOrder = true;
+  bool countsAgree = true;
+  for (uint32_t l = 0; l < kLists; ++l) {
+    NetArray<NetU32> list;
+    decoder.Start(list.CreateReader(), queue);
+    Outcome o;
+    while ((o = decoder.Step()) == Outcome::NeedMoreBytes) std::this_thread::yield();
+    ASSERT_EQ(o, Outcome::Complete);
+    for (uint32_t i = 0; i < kPerList; ++i) inOrder = inOrder && list.GetItem(int(i)).value == l * kPerList + i;
+    // What a step passed is counted by the time it returns.
+    countsAgree = countsAgree && queue.Consumed() == (l + 1) * listBytes;
+  }
+  done = true;
+  producer.join();
+  watcher.join();
+  EXPECT_TRUE(inOrder);
+  EXPECT_TRUE(countsAgree);
+  EXPECT_EQ(queue.Count(), 0u);
+  EXPECT_EQ(queue.Consumed(), stream.size());
+  EXPECT_EQ(queue.Read(1), std::nullopt);
+}
+
+TEST(ByteQueueTest, AListMakesRoomForWhatItsQueuedBytesCanHoldNotForItsCount) {
+  // A count of 60,000 followed by ten bytes: room for no more than those bytes can fill.
+  NetWriter w;
+  w.WriteVarUInt(60000);
+  Bytes claimed = w.CopyBytes();
+  claimed.resize(claimed.size() + 10, 0);
+  NetByteQueue queue;
+  queue.Append(claimed);
+  CoroutineDecoder decoder;
+  NetArray<NetU32> big;
+  decoder.Start(big.CreateReader(), queue);
+  EXPECT_EQ(decoder.Step(), Outcome::NeedMoreBytes);
+  EXPECT_LE(big.Items().capacity(), 64u);
+
+  // A list that arrived whole is allocated once, at its size.
+  NetArray<NetU32> whole;
+  for (uint32_t i = 0; i < 10000; ++i) whole.Add(NetU32(i));
+  NetByteQueue full;
+  full.Append(Written(whole));
+  NetArray<NetU32> read;
+  decoder.Start(read.CreateReader(), full);
+  ASSERT_EQ(decoder.Step(), Outcome::Complete);
+  EXPECT_EQ(read.GetCount(), 10000);
+  EXPECT_EQ(read.Items().capacity(), 10000u);
+  EXPECT_EQ(read.GetItem(9999).value, 9999u);
+}
+
 // Readers built by hand: a record of one nested value and a reader that
 // fails, to see what the decoder does with the stack.
 ReadStep FailingStep(NetReader&, ReadContext& context) { return context.Fail("bad byte"); }
