@@ -30,8 +30,8 @@ bool RequestAudit::OnDecoded(uint32_t id, const net::IBattleMessage& message) {
   std::lock_guard lock(mutex_);
   if (id == kLoginId) loggedIn_ = true;
   if (loginFirst_ && !loggedIn_ && id != kHeartbeatId) {
-    ++malformed_;
     Log::Error("battle peer: request " + std::to_string(id) + " came before the client's login");
+    ++malformed_;
     return false;
   }
   tally_.Count(message);
@@ -41,11 +41,10 @@ bool RequestAudit::OnDecoded(uint32_t id, const net::IBattleMessage& message) {
 void RequestAudit::OnUndecodable(uint32_t id, const std::string& why) { Reject(id, why); }
 
 void RequestAudit::Reject(uint32_t id, const std::string& why) {
-  {
-    std::lock_guard lock(mutex_);
-    ++malformed_;
-  }
+  // Logged before it is counted, so whoever waits on the count also sees the line.
   Log::Error("battle peer: cannot take the client's request " + std::to_string(id) + ": " + why);
+  std::lock_guard lock(mutex_);
+  ++malformed_;
 }
 
 size_t RequestAudit::Decoded() const {

@@ -101,7 +101,9 @@ TEST_F(LinkTest, BytesThePeerCannotDecodeAreAnErrorOnItsSide) {
     testing::LogCapture log;
     ASSERT_TRUE(client.SendMessage(BattleMessage1005{}));
     ASSERT_TRUE(client.SendMessage(Broken(c.id, c.byte)));
-    ASSERT_TRUE(Pump([&] { return peer.Audit().Malformed() == 1; }));
+    // The peer counts the decode error last, after its audit and its log.
+    ASSERT_TRUE(Pump([&] { return peer.DecodeErrorCount() == 1; }));
+    EXPECT_EQ(peer.Audit().Malformed(), 1u);
     EXPECT_EQ(peer.Audit().Decoded(), 1u);
     EXPECT_TRUE(log.Contains(c.error)) << log.Dump();
     EXPECT_EQ(peer.DecodeErrorCount(), 1);
