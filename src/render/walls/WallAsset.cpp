@@ -102,11 +102,13 @@ void WallAsset::Register() {
                 // the file.
                 if (v.IsNull()) {
                   a.fracturePrefab = nullptr;
+                  a.fracturePrefabHold = nullptr;
                   return true;
                 }
                 std::string path;
                 if (!v.Get(path)) return false;
                 a.fracturePrefab = engine::Resources::Load<engine::GameObject>(path);
+                a.fracturePrefabHold = engine::Ref<engine::Object>(a.fracturePrefab);
                 return static_cast<bool>(a.fracturePrefab);
               })
       .Custom("Decals", [](WallAsset& a, const FieldValue& v) {

@@ -26,6 +26,7 @@
 #include "engine/Material.h"
 #include "engine/Mesh.h"
 #include "engine/NativeArray.h"
+#include "engine/Resources.h"
 #include "engine/ScriptableObject.h"
 #include "engine/Vector.h"
 
@@ -100,6 +101,8 @@ class WallAsset final : public engine::ScriptableObject {
 
   std::vector<WallBlock> blocks;
   engine::Ref<engine::GameObject> fracturePrefab;
+  /// Keeps the prefab through the unloads between battles: the asset outlives them, so must its blocks.
+  engine::AssetHold fracturePrefabHold;
   bool depthMode = false;
   float depthSpacing = 0;
   std::vector<engine::Vector2> points;

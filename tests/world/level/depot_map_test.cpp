@@ -282,5 +282,21 @@ TEST_F(DepotMapTest, TheBreachWallsBlocksComeFromItsFracturePrefabAndAHitBreaksO
   battle::LevelActivity::Reset();
 }
 
+// Between battles the map goes and the unused assets are freed; the wall asset stays cached, so the next
+// battle's wall must still find its blocks.
+TEST_F(DepotMapTest, TheBreachWallStillHasItsBlocksInTheNextBattleAfterTheUnusedAssetsAreFreed) {
+  ASSERT_NO_FATAL_FAILURE(Load());
+  ASSERT_NE(Context().GetSceneProp<DestructibleWall>(501), nullptr);
+  auto unload = engine::SceneManager::UnloadSceneAsync(engine::SceneManager::GetSceneByName("depot"));
+  ASSERT_TRUE(unload);
+  for (int i = 0; i < 5 && !unload->isDone(); ++i) Frame();
+  ASSERT_TRUE(unload->isDone());
+  Resources::UnloadUnusedAssets();
+  ASSERT_NO_FATAL_FAILURE(Load());
+  DestructibleWall* wall = Context().GetSceneProp<DestructibleWall>(501);
+  ASSERT_NE(wall, nullptr);
+  EXPECT_EQ(wall->GetColliders().size(), 2u);
+}
+
 }  // namespace
 }  // namespace kestrel::world::testing
