@@ -29,6 +29,32 @@ net::NetVector3 ToNet(const Point3& p) {
 
 }  // namespace
 
+void WorldScript::ActsAround(const PeerPlayers::Player& actor, PeerPlayers::Messages& out) {
+  // The reload plays as the weapon's action state, as the reloading client reports it.
+  auto action = std::make_shared<net::BattleMessage194>();
+  action->Data.Field1 = actor.seat;
+  action->Data.Field2 = kReloadAction;
+  action->Data.Field3.value = kReloadSeconds;
+  action->Data.Field4.value = 1.0f;
+  out.push_back(action);
+  // The fire mode and the hand the rifle is held in.
+  auto fireMode = std::make_shared<net::BattleMessage24>();
+  fireMode->Data.PlayerId = actor.seat;
+  fireMode->Data.Field2 = kFireMode;
+  out.push_back(fireMode);
+  auto hands = std::make_shared<net::BattleMessage461>();
+  hands->Data.Field1 = actor.seat;
+  hands->Data.Field2 = kHandMode;
+  out.push_back(hands);
+  // A lean out to the right and back upright.
+  for (uint8_t side : {kLeanRight, kUpright}) {
+    auto lean = std::make_shared<net::BattleMessage28>();
+    lean->Data.PlayerId = actor.seat;
+    lean->Data.Field2 = side;
+    out.push_back(lean);
+  }
+}
+
 PeerPlayers::Messages WorldScript::RoundPlay(const PeerPlayers& players, int round) {
   PeerPlayers::Messages out;
   // The scene's lights go on in a warm colour and the scene value counts the rounds.
@@ -89,6 +115,7 @@ PeerPlayers::Messages WorldScript::RoundPlay(const PeerPlayers& players, int rou
   reload->Data.Field3 = static_cast<uint32_t>(kRifleSlot);
   reload->Data.Field4 = kReloadPhase;
   out.push_back(reload);
+  ActsAround(*actor, out);
 
   auto stage = std::make_shared<net::BattleMessage381>();
   stage->Data.Field1 = actor->seat;

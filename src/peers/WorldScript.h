@@ -2,7 +2,8 @@
 // What the peer's players do with their items while a round plays, sent as a
 // client's relays reach the others: at each round's play start one simulated
 // player takes its rifle in hand (509) and raises it (64), reloads it (the
-// weapon state it reports, 412), reports the rifle's use stage at a point
+// weapon state it reports, 412, with its action state, 194), picks its fire
+// mode (24) and hand (461), leans out and back (28), reports the rifle's use stage at a point
 // (381), sets the rifle on an object (401) and lets go of it again (403).
 // The same player's straight projectile then appears (363), and the server
 // steers it through its states (130): flying, stopped at a point ahead of the
@@ -34,8 +35,21 @@ class WorldScript {
   /// How far ahead of the player the projectile stops.
   static constexpr float kProjectileReach = 6.0f;
 
+  /// The full reload's action and its seconds, as the rifle's reload state plays them.
+  static constexpr uint32_t kReloadAction = 1;
+  static constexpr float kReloadSeconds = 2.0f;
+  /// Burst fire, the first hand; the lean sides a client reports (1 upright, 2 left, 3 right).
+  static constexpr uint8_t kFireMode = 2;
+  static constexpr int32_t kHandMode = 1;
+  static constexpr uint8_t kUpright = 1;
+  static constexpr uint8_t kLeanRight = 3;
+
   /// The messages of a round's play start; none without a living simulated player.
   static PeerPlayers::Messages RoundPlay(const PeerPlayers& players, int round);
+
+ private:
+  /// The actor's stance and weapon reports around its reload.
+  static void ActsAround(const PeerPlayers::Player& actor, PeerPlayers::Messages& out);
 };
 
 }  // namespace kestrel::peers

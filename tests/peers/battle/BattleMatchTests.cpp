@@ -463,8 +463,8 @@ TEST(PeerPlayers, TheirFirePrefersThePeersAndSparesTheClientUntilItsTime) {
   EXPECT_EQ(ownDeathNotices, 1) << "the client hears its own death once, scoring for the other side";
 }
 
-// A round's play lights the scene, sends its value and places a supply box, and the actor sets and uses its item view and starts
-// a revive on a teammate when it has one.
+// A round's play lights the scene, sends its value and places a supply box, and the actor reloads with its action state, leans
+// out and back, sets and uses its item view and starts a revive on a teammate when it has one.
 TEST(WorldScript, ARoundsPlayLightsTheSceneAndRelaysTheActorsItemViewAndRevive) {
   PeerPlayers players(3, 1, 1, 1001);
   const PeerPlayers::Player* actor = nullptr;
@@ -496,7 +496,8 @@ TEST(WorldScript, ARoundsPlayLightsTheSceneAndRelaysTheActorsItemViewAndRevive) 
       EXPECT_EQ((hit[0].value >> 32) & 0x3FFFFF, 602u) << "the second barrel in the second round";
     }
   }
-  for (uint32_t id : {2047u, 2048u, 106u, 236u, 237u, 1127u, 72u}) EXPECT_EQ(ids[id], 1) << id;
+  for (uint32_t id : {2047u, 2048u, 106u, 236u, 237u, 1127u, 72u, 194u, 24u, 461u}) EXPECT_EQ(ids[id], 1) << id;
+  EXPECT_EQ(ids[28], 2) << "a lean out and back upright";
   ASSERT_NE(revive, nullptr) << "the actor has a teammate";
   EXPECT_EQ(revive->Data.Field1.value, actor->seat);
   const PeerPlayers::Player* target = players.Find(revive->Data.Field4.value);
