@@ -20,6 +20,9 @@ constexpr uint64_t kBreakableKind = 6;
 constexpr uint64_t kFirstBarrel = 601;
 // The depot's breach wall (scene id 501, two blocks side by side), one block hit each round.
 constexpr uint64_t kBreachWall = 501;
+// The sample rifle's rows after a full reload: a full magazine, and the reserve its loadout starts with.
+constexpr uint16_t kRifleMagazine = 30;
+constexpr uint16_t kRifleReserve = 90;
 
 net::NetVector3 ToNet(const Point3& p) {
   net::NetVector3 n;
@@ -53,6 +56,16 @@ void WorldScript::ActsAround(const PeerPlayers::Player& actor, PeerPlayers::Mess
     lean->Data.Field2 = side;
     out.push_back(lean);
   }
+}
+
+std::shared_ptr<net::IBattleMessage> WorldScript::AmmunitionAfterReload(const PeerPlayers::Player& actor) {
+  auto ammo = std::make_shared<net::BattleMessage414>();
+  ammo->Data.Field1 = actor.seat;
+  ammo->Data.Field2.value = kRifleSlot;
+  ammo->Data.Field3.value = false;
+  ammo->Data.Field4.value = kRifleMagazine;
+  ammo->Data.Field5.value = kRifleReserve;
+  return ammo;
 }
 
 PeerPlayers::Messages WorldScript::RoundPlay(const PeerPlayers& players, int round) {
@@ -98,6 +111,11 @@ PeerPlayers::Messages WorldScript::RoundPlay(const PeerPlayers& players, int rou
   box.Field3.Rotation.W.value = 1.0f;
   placed->Data.Field1.Add(box);
   out.push_back(placed);
+  // The box's spot goes on the map's markers, keyed by the player who placed it.
+  auto marker = std::make_shared<net::BattleMessage494>();
+  marker->Data.Field1 = actor->seat;
+  marker->Data.Field2 = box.Field3.Position;
+  out.push_back(marker);
 
   auto held = std::make_shared<net::BattleMessage509>();
   held->Data.Field1 = actor->seat;
@@ -116,6 +134,7 @@ PeerPlayers::Messages WorldScript::RoundPlay(const PeerPlayers& players, int rou
   reload->Data.Field4 = kReloadPhase;
   out.push_back(reload);
   ActsAround(*actor, out);
+  out.push_back(AmmunitionAfterReload(*actor));
 
   auto stage = std::make_shared<net::BattleMessage381>();
   stage->Data.Field1 = actor->seat;

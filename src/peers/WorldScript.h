@@ -4,7 +4,9 @@
 // player takes its rifle in hand (509) and raises it (64), reloads it (the
 // weapon state it reports, 412, with its action state, 194), picks its fire
 // mode (24) and hand (461), leans out and back (28), reports the rifle's use stage at a point
-// (381), sets the rifle on an object (401) and lets go of it again (403).
+// (381), sets the rifle on an object (401) and lets go of it again (403);
+// the server then gives the rifle's counts after the reload (414) and marks
+// the spot of the supply box it places (494).
 // The same player's straight projectile then appears (363), and the server
 // steers it through its states (130): flying, stopped at a point ahead of the
 // player, and taken out. Each round's play also switches the scene's lights on
@@ -48,6 +50,8 @@ class WorldScript {
   static PeerPlayers::Messages RoundPlay(const PeerPlayers& players, int round);
 
  private:
+  /// The rifle's counts the server holds once the reload has landed (414).
+  static std::shared_ptr<net::IBattleMessage> AmmunitionAfterReload(const PeerPlayers::Player& actor);
   /// The actor's stance and weapon reports around its reload.
   static void ActsAround(const PeerPlayers::Player& actor, PeerPlayers::Messages& out);
 };

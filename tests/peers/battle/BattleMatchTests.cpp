@@ -464,7 +464,8 @@ TEST(PeerPlayers, TheirFirePrefersThePeersAndSparesTheClientUntilItsTime) {
 }
 
 // A round's play lights the scene, sends its value and places a supply box, and the actor reloads with its action state, leans
-// out and back, sets and uses its item view and starts a revive on a teammate when it has one.
+// out and back, sets and uses its item view and starts a revive on a teammate when it has one; the rifle's counts follow the
+// reload and the box's spot is marked.
 TEST(WorldScript, ARoundsPlayLightsTheSceneAndRelaysTheActorsItemViewAndRevive) {
   PeerPlayers players(3, 1, 1, 1001);
   const PeerPlayers::Player* actor = nullptr;
@@ -489,6 +490,19 @@ TEST(WorldScript, ARoundsPlayLightsTheSceneAndRelaysTheActorsItemViewAndRevive) 
       EXPECT_EQ((id >> 32) & 0xFF, actor->seat) << "beside the actor";
       EXPECT_EQ((id >> 16) & 0xFFFF, 2u) << "a new one each round";
     }
+    if (m->Id() == net::BattleMessage414::MessageId) {
+      const auto& ammo = static_cast<const net::BattleMessage414&>(*m).Data;
+      EXPECT_EQ(ammo.Field1.value, actor->seat);
+      EXPECT_EQ(ammo.Field2.value, WorldScript::kRifleSlot);
+      EXPECT_EQ(ammo.Field4.value, 30u) << "a full magazine of the sample rifle";
+      EXPECT_EQ(ammo.Field5.value, 90u) << "its reserve: the 120 rounds less the magazine";
+    }
+    if (m->Id() == net::BattleMessage494::MessageId) {
+      const auto& marker = static_cast<const net::BattleMessage494&>(*m).Data;
+      EXPECT_EQ(marker.Field1.value, actor->seat) << "keyed by the box's placer";
+      EXPECT_FLOAT_EQ(marker.Field2.X.value, actor->position.x + 2.0f) << "at the box";
+      EXPECT_FLOAT_EQ(marker.Field2.Z.value, actor->position.z);
+    }
     if (m->Id() == net::BattleMessage72::MessageId) {
       const auto& hit = static_cast<const net::BattleMessage72&>(*m).Data.Field3.Items();
       ASSERT_EQ(hit.size(), 1u);
@@ -496,7 +510,7 @@ TEST(WorldScript, ARoundsPlayLightsTheSceneAndRelaysTheActorsItemViewAndRevive) 
       EXPECT_EQ((hit[0].value >> 32) & 0x3FFFFF, 602u) << "the second barrel in the second round";
     }
   }
-  for (uint32_t id : {2047u, 2048u, 106u, 236u, 237u, 1127u, 72u, 194u, 24u, 461u}) EXPECT_EQ(ids[id], 1) << id;
+  for (uint32_t id : {2047u, 2048u, 106u, 236u, 237u, 1127u, 72u, 194u, 24u, 461u, 414u, 494u}) EXPECT_EQ(ids[id], 1) << id;
   EXPECT_EQ(ids[28], 2) << "a lean out and back upright";
   ASSERT_NE(revive, nullptr) << "the actor has a teammate";
   EXPECT_EQ(revive->Data.Field1.value, actor->seat);
