@@ -32,11 +32,98 @@ std::shared_ptr<net::IBattleMessage> Push(V value) {
 constexpr uint32_t Fixed(double value) { return static_cast<uint32_t>(value * 10000.0 + 0.5); }
 
 // Why the match sends a kind the router takes nowhere.
-constexpr std::string_view kRelay = "a relay of a report the peer's players do not make: they walk, aim, shoot and throw";
 constexpr std::string_view kNotice = "a notice of something the peer's players do not do in the sample match";
 constexpr std::string_view kAct = "an act the peer's players do not act out: no rope, anchor, vehicle, device or placement in the sample loadouts";
-constexpr std::string_view kWorld = "a world object's state: the sample map places no object of its kind";
-constexpr std::string_view kNoDevice = "the sample loadouts hold no device or drone";
+constexpr std::string_view kPoseKind = "another player's pose-kind entry (the relay of 3): the peer's players change pose only by their motion reports (16)";
+constexpr std::string_view kTimedMove = "another player's timed move to a point (the relay of 5): the peer's players only walk their routes";
+constexpr std::string_view kLeap = "another player's leap over an obstacle (the relay of 7): the peer's routes cross no window or barricade";
+constexpr std::string_view kRope = "another player's rope throw, grab or leave: the sample loadouts hold no rope";
+constexpr std::string_view kRopeWindow = "a rope's window entry (another player's, or the echo of the client's own): no rope in the sample loadouts";
+constexpr std::string_view kBlendMove = "another player's blended move set (the relay of 25): the peer's players' moves are plain walks";
+constexpr std::string_view kBarricade = "another player's barricade report: the sample loadouts hold no barricade item";
+constexpr std::string_view kActivatable = "another player switching on an item module: the sample loadouts hold no activatable item";
+constexpr std::string_view kRecordedOnly = "the client only keeps it in its history: no act of the sample match stands behind it";
+constexpr std::string_view kIgnored = "the client takes it and does nothing: no act of the sample match stands behind it";
+constexpr std::string_view kAnchorIn = "another player's entry into an anchor point: the sample map has no anchor point";
+constexpr std::string_view kAnchorOut = "another player's exit from an anchor point: the sample map has no anchor point";
+constexpr std::string_view kSignal = "another player's body signal (the relay of 157): the peer's players make no such signal";
+constexpr std::string_view kFreeObject = "a free physics object's motion from its owner: the sample loadouts make none (the grenade flies by itself)";
+constexpr std::string_view kSightSwitch = "another player's sight switch on a two-sight rifle: the sample rifle has one sight";
+constexpr std::string_view kRayHits = "the hits of a shot given as rays: the peer's players' shots go as shot relays (156) with their hit records";
+constexpr std::string_view kValueEvent = "a character's value event: no rule of the sample mode raises one";
+constexpr std::string_view kSwitchable = "a switchable device's trigger: the sample map has no switchable device";
+constexpr std::string_view kTrails = "a shooter's shot trails: the sample rifle's shots are relayed whole (156)";
+constexpr std::string_view kZone = "a zone's activation, stage, flag, point or value: the sample map and mode have no zone";
+constexpr std::string_view kVolume = "a region volume's state, value or id list: the sample map has no region volume";
+constexpr std::string_view kShowTarget = "a player showing its items to a target (for the spectate view): nobody spectates in the sample match";
+constexpr std::string_view kHandsBack = "the local player's hands sent back to its slot's item: the server never takes the bot's item away";
+constexpr std::string_view kVariant = "a rule variant's value, owner or setting: the sample mode has no rule variant";
+constexpr std::string_view kContextEvent = "an event the client only raises on the battle context, where nothing of the sample match listens";
+constexpr std::string_view kOldThrow = "a thrown object made in the spawn form: the match answers throws with the create and flight messages";
+constexpr std::string_view kMount = "another player's mount-point install (its pose, launch or retrieve): the sample loadouts hold no mountable item";
+constexpr std::string_view kDisplayPair = "a player's displayed item pair: the sample mode displays no item pair";
+constexpr std::string_view kPlacedItem = "a placed item taken or given back: the sample loadouts place no item";
+constexpr std::string_view kAttachPlaced = "another player attaching a placed object: the sample loadouts place none";
+constexpr std::string_view kReleaseHeld = "an item's held object released: no sample item holds an object (a device or a charge)";
+constexpr std::string_view kServerObject = "a physics object of a kind the server makes: the match makes its objects by placement (1127) and throws";
+constexpr std::string_view kTimedEffect = "a timed effect's start, stop or swap: the sample mode has no timed effect";
+constexpr std::string_view kRowObject = "a physics object of a row (the kinds 28 and 38): the sample loadouts make neither";
+constexpr std::string_view kFeedbackEntry = "an objective's feedback entry: the sample mode's objective lists no entries";
+constexpr std::string_view kFeedbackAnswer = "the answer to the client's own objective value request (653), which the bot never sends";
+constexpr std::string_view kOperable = "an operable object's state: the sample map and loadouts have no operable object";
+constexpr std::string_view kImpact = "an entity running into an object: nothing of the sample match moves into one";
+constexpr std::string_view kWorldState = "the states of world-state objects: the sample map has none";
+constexpr std::string_view kAllStates = "many characters' states at once: the match answers a resync request with one character's state (1130)";
+constexpr std::string_view kBulkObjects = "the objects a late client lacks, in one list: the client is there from the start and takes each placement";
+constexpr std::string_view kObjectValues = "placed objects' values: the sample supply box and grenade carry none";
+constexpr std::string_view kPartRemovals = "part entities leaving the battle: the sample map's objects have no part entities";
+constexpr std::string_view kSceneItemUse = "a player's use of a scene item: the peer's players never use the supply box";
+constexpr std::string_view kSceneItemPose = "a scene item put down at a pose: the peer's players carry no scene item";
+constexpr std::string_view kSceneItemView = "a scene item's view values: no sample scene item has a view that takes them";
+constexpr std::string_view kSceneItemClaim = "a scene item retrieved by its owner: the peer's players leave their supply boxes where they stand";
+constexpr std::string_view kSceneItemTaken = "a scene item taken by a player: the peer's players take no scene item";
+constexpr std::string_view kProp = "a destructible prop's hit or break: the sample map has none (its barrels break by piece hits, 72)";
+constexpr std::string_view kViewingProp = "a player's interaction with a static viewing prop: the sample map has none";
+constexpr std::string_view kAgentPair = "a state code for a player's agent pair: the sample mode pairs no agents";
+constexpr std::string_view kConsumed = "the local player's item used up by the server: the server never spends the bot's items";
+constexpr std::string_view kLaunchResult = "a launch result for a mount or sensor item: the sample loadouts hold neither";
+constexpr std::string_view kPickUp = "a thrown object's flight end that lets it be picked up: the sample grenade is not picked up";
+constexpr std::string_view kOtherThrow = "a throw's spawn, move or answer in another throw family's form: the sample grenade uses the create and flight forms";
+constexpr std::string_view kPlacedPose = "a placed object's pose without velocity: the peer's players place nothing that moves";
+constexpr std::string_view kPlacedTrigger = "a placed item's trigger: no placed object of the sample loadouts is triggered";
+constexpr std::string_view kServerFlag = "a character's server flag (with its hint for the local player): the sample mode sets none";
+constexpr std::string_view kAuxiliary = "another player using its auxiliary item: the sample loadouts hold none";
+constexpr std::string_view kAttribute = "a character's attribute value: the sample mode changes no attribute";
+constexpr std::string_view kKeyed = "a keyed object's hand-over or link (the kinds 16 and 25): the sample loadouts carry none";
+constexpr std::string_view kTargetValue = "a target's value: the sample mode has no target that takes one";
+constexpr std::string_view kTrigger = "a trigger object's firing: the sample map has no trigger object";
+constexpr std::string_view kItemObjectValue = "a value for another player's item object: the sample items own no object that takes one";
+constexpr std::string_view kSwitchOff = "the local player's own thrown object switched off: the sample grenade is never switched off";
+constexpr std::string_view kStateEvent = "a state event: no rule of the sample mode raises one";
+constexpr std::string_view kPlayerValue = "a per-player value the server keeps: the sample mode keeps none";
+constexpr std::string_view kServerFloat = "a character's server value target: the sample mode drives none";
+constexpr std::string_view kEntityMove = "a scene entity moved by the server: the sample map has no moving entity";
+constexpr std::string_view kKeyedOff = "a keyed object switched off: the sample loadouts carry no keyed object";
+constexpr std::string_view kDiagnostic = "a server's diagnostic, logged as an error: the match has no fault to report";
+constexpr std::string_view kPositionQuery = "the local player's position query switched: no scene object of the sample map asks for it";
+constexpr std::string_view kItemCount = "an item row's use count: the sample mode limits no item";
+constexpr std::string_view kItemWindow = "an item row's time window: no sample item has one";
+constexpr std::string_view kSlotOwners = "the owners of the world's slots: the sample map has no owned slot";
+constexpr std::string_view kOperableAmmo = "a mounted weapon's ammunition: the sample map has no operable weapon";
+constexpr std::string_view kTimedLaunch = "a thrown object's launch with its remaining time: the sample grenade's fuse runs from the throw";
+constexpr std::string_view kFocus = "a battle object's attribute values (the scoreboard's focus mark): the sample mode focuses no one";
+constexpr std::string_view kTeamLine = "a team line: no view of this client shows team lines, and the sample texts have none";
+constexpr std::string_view kStaticStates = "the values of the map's static objects: the sample map's objects take none";
+constexpr std::string_view kKeyedState = "keyed-state objects' states: the sample map has none";
+constexpr std::string_view kStagedState = "staged-state objects' states: the sample map has none";
+constexpr std::string_view kRestingPoses = "the poses of resting physics objects: the peer's grenades go soon after landing and the supply box stays put";
+constexpr std::string_view kItemPanel = "the local player's item view state: the bot uses no item with a view state";
+constexpr std::string_view kTimer = "an object's timer: no placed object of the sample match has one";
+constexpr std::string_view kSecondHint = "the second name hint: its hint values are not given (the first, 386, is sent)";
+constexpr std::string_view kDrone = "a notice for the local player's drone: the sample loadouts hold no drone";
+constexpr std::string_view kAnchorDevice = "the local player's device placed at an anchor: no sample loadout holds a device, no map anchor is registered";
+constexpr std::string_view kPlaceable = "another player's placeable device report: the sample loadouts hold no placeable device";
+constexpr std::string_view kCharge = "an item charge of a character: no sample item charges";
 constexpr std::string_view kNoModeItem = "for a local item the sample loadouts do not hold";
 constexpr std::string_view kSpeeds = "the sample mode keeps the character speed row's own speeds";
 constexpr std::string_view kUnreadSetting = "no setting of the client reads this value";
@@ -57,147 +144,143 @@ struct Unsent {
 
 // In id order, for the search.
 constexpr Unsent kUnsent[] = {
-    {4, kRelay},
-    {6, kRelay},
-    {8, kRelay},
-    {10, kRelay},
-    {12, kRelay},
-    {14, kRelay},
-    {18, kRelay},
-    {20, kNotice},
-    {26, kRelay},
-    {30, kRelay},
-    {32, kRelay},
-    {38, kNotice},
-    {43, kNotice},
-    {44, kNotice},
-    {45, kNotice},
-    {47, kNotice},
-    {48, kNotice},
-    {52, kNotice},
-    {54, kRelay},
-    {56, kAct},
-    {61, kNotice},
-    {62, kNotice},
+    {4, kPoseKind},
+    {6, kTimedMove},
+    {8, kLeap},
+    {10, kRope},
+    {12, kRope},
+    {14, kRope},
+    {18, kRopeWindow},
+    {20, kRayHits},
+    {26, kBlendMove},
+    {30, kBarricade},
+    {32, kActivatable},
+    {38, kValueEvent},
+    {44, kSwitchable},
+    {45, kTrails},
+    {47, kZone},
+    {48, kZone},
+    {52, kVolume},
+    {54, kRecordedOnly},
+    {56, kRecordedOnly},
+    {61, kShowTarget},
+    {62, kShowTarget},
     {84, kLink},
-    {85, kNotice},
-    {87, kAct},
-    {89, kAct},
-    {91, kAct},
-    {93, kAct},
-    {95, kAct},
-    {96, kAct},
-    {98, kNoDevice},
-    {102, kAct},
-    {103, kAct},
-    {107, kAct},
-    {109, kAct},
-    {110, kNotice},
-    {112, kNotice},
-    {113, kAct},
-    {114, kNotice},
-    {116, kRelay},
-    {118, kRelay},
-    {119, kNoDevice},
-    {120, kNotice},
+    {85, kHandsBack},
+    {87, kSceneItemUse},
+    {89, kContextEvent},
+    {91, kSceneItemPose},
+    {93, kSceneItemView},
+    {95, kSceneItemClaim},
+    {96, kSceneItemTaken},
+    {98, kDrone},
+    {102, kContextEvent},
+    {103, kProp},
+    {107, kViewingProp},
+    {109, kProp},
+    {110, kVariant},
+    {112, kVariant},
+    {113, kAgentPair},
+    {114, kContextEvent},
+    {116, kAnchorIn},
+    {118, kAnchorOut},
+    {119, kAnchorDevice},
+    {120, kVariant},
     {123, kSpared},
-    {127, kNotice},
-    {129, kNotice},
-    {138, kAct},
+    {127, kZone},
+    {129, kOldThrow},
+    {138, kConsumed},
     {140, kItemReport},
-    {158, kRelay},
-    {161, kNotice},
-    {163, kAct},
-    {165, kNotice},
-    {168, kAct},
-    {181, kAct},
-    {183, kRelay},
-    {192, kRelay},
-    {196, kNotice},
-    {201, kAct},
-    {203, kAct},
-    {216, kAct},
-    {341, kAct},
-    {343, kAct},
-    {345, kAct},
-    {346, kAct},
-    {347, kAct},
-    {349, kAct},
-    {356, kNotice},
+    {158, kSignal},
+    {161, kMount},
+    {163, kMount},
+    {165, kMount},
+    {168, kLaunchResult},
+    {181, kPickUp},
+    {183, kFreeObject},
+    {192, kSightSwitch},
+    {196, kDisplayPair},
+    {201, kOtherThrow},
+    {203, kFreeObject},
+    {216, kOtherThrow},
+    {341, kOtherThrow},
+    {343, kFreeObject},
+    {345, kPlacedPose},
+    {346, kPlacedTrigger},
+    {347, kServerFlag},
+    {349, kAuxiliary},
+    {356, kPlacedItem},
     {361, kAct},
-    {365, kNotice},
-    {367, kNotice},
+    {365, kAttachPlaced},
+    {367, kReleaseHeld},
     {368, kNotice},
-    {369, kAct},
-    {371, kAct},
-    {373, kAct},
-    {375, kAct},
-    {376, kAct},
-    {378, kAct},
-    {379, kWorld},
-    {382, kAct},
-    {383, kAct},
-    {385, kNoDevice},
-    {405, kAct},
-    {413, kWorld},
-    {414, kWorld},
-    {432, kAct},
-    {434, kAct},
-    {435, kAct},
-    {437, kWorld},
-    {439, kAct},
-    {454, kNotice},
-    {455, kNotice},
-    {462, kNotice},
-    {464, kAct},
-    {466, kAct},
-    {470, kNotice},
-    {471, kAct},
-    {472, kAct},
-    {473, kAct},
-    {480, kWorld},
-    {492, kAct},
-    {494, kAct},
-    {530, kAct},
-    {610, kAct},
-    {611, kAct},
-    {612, kAct},
-    {620, kNotice},
-    {651, kNotice},
-    {652, kWorld},
-    {654, kAct},
-    {656, kAct},
-    {658, kNotice},
-    {661, kNotice},
-    {671, kWorld},
-    {680, kAct},
-    {681, kAct},
-    {682, kAct},
-    {690, kNotice},
-    {1012, kWorld},
-    {1015, kNotice},
-    {1101, kWorld},
-    {1103, kWorld},
-    {1105, kNotice},
-    {1107, kWorld},
-    {1109, kWorld},
-    {1111, kWorld},
-    {1113, kNotice},
-    {1115, kWorld},
-    {1117, kWorld},
-    {1119, kNotice},
-    {1123, kWorld},
-    {1125, kNotice},
-    {1126, kWorld},
-    {1128, kWorld},
-    {1129, kNotice},
-    {1138, kNoDevice},
+    {369, kRecordedOnly},
+    {371, kAttribute},
+    {373, kKeyed},
+    {375, kKeyed},
+    {376, kVolume},
+    {378, kTargetValue},
+    {379, kSlotOwners},
+    {382, kVolume},
+    {383, kTrigger},
+    {385, kPlaceable},
+    {405, kItemObjectValue},
+    {413, kOperableAmmo},
+    {432, kOtherThrow},
+    {434, kFreeObject},
+    {435, kSwitchOff},
+    {437, kTimedLaunch},
+    {439, kOtherThrow},
+    {454, kZone},
+    {455, kZone},
+    {462, kServerObject},
+    {464, kStateEvent},
+    {466, kIgnored},
+    {470, kTimedEffect},
+    {471, kTimedEffect},
+    {472, kTimedEffect},
+    {473, kTimedEffect},
+    {480, kFocus},
+    {492, kPlayerValue},
+    {530, kServerFloat},
+    {610, kEntityMove},
+    {611, kKeyedOff},
+    {612, kDiagnostic},
+    {620, kRowObject},
+    {651, kFeedbackEntry},
+    {652, kIgnored},
+    {654, kFeedbackAnswer},
+    {656, kPositionQuery},
+    {658, kOperable},
+    {661, kFeedbackEntry},
+    {671, kTeamLine},
+    {680, kItemCount},
+    {681, kItemWindow},
+    {682, kItemWindow},
+    {690, kImpact},
+    {1012, kPlayerValue},
+    {1101, kStaticStates},
+    {1103, kKeyedState},
+    {1105, kWorldState},
+    {1107, kStagedState},
+    {1109, kTrigger},
+    {1111, kProp},
+    {1113, kAllStates},
+    {1115, kRestingPoses},
+    {1117, kBulkObjects},
+    {1119, kBulkObjects},
+    {1123, kContextEvent},
+    {1125, kObjectValues},
+    {1126, kItemPanel},
+    {1128, kTimer},
+    {1129, kPartRemovals},
+    {1138, kCharge},
     {1141, kNoModeItem},
     {1142, kNoModeItem},
     {1143, kNoModeItem},
     {1144, kWindow},
     {1145, kStandQuery},
-    {1196, kWorld},
+    {1196, kSecondHint},
     {2031, kScriptsOnly},
     {1000001, kSpeeds},
     {1000002, kSpeeds},
