@@ -77,14 +77,10 @@ constexpr std::string_view kAllStates = "many characters' states at once: the ma
 constexpr std::string_view kBulkObjects = "the objects a late client lacks, in one list: the client is there from the start and takes each placement";
 constexpr std::string_view kObjectValues = "placed objects' values: the sample supply box and grenade carry none";
 constexpr std::string_view kPartRemovals = "part entities leaving the battle: the sample map's objects have no part entities";
-constexpr std::string_view kSceneItemUse = "a player's use of a scene item: the peer's players never use the supply box";
-constexpr std::string_view kSceneItemPose = "a scene item put down at a pose: the peer's players carry no scene item";
-constexpr std::string_view kSceneItemView = "a scene item's view values: no sample scene item has a view that takes them";
-constexpr std::string_view kSceneItemClaim = "a scene item retrieved by its owner: the peer's players leave their supply boxes where they stand";
-constexpr std::string_view kSceneItemTaken = "a scene item taken by a player: the peer's players take no scene item";
+constexpr std::string_view kSceneItem = "a scene item's use, pose, view, retrieval or taking: scene items are the cars of tool items, and the sample loadouts hold none";
 constexpr std::string_view kProp = "a destructible prop's hit or break: the sample map has none (its barrels break by piece hits, 72)";
 constexpr std::string_view kViewingProp = "a player's interaction with a static viewing prop: the sample map has none";
-constexpr std::string_view kAgentPair = "a state code for a player's agent pair: the sample mode pairs no agents";
+constexpr std::string_view kAgentPair = "a state code and value for a player's agent: no rule of the sample mode sets one";
 constexpr std::string_view kConsumed = "the local player's item used up by the server: the server never spends the bot's items";
 constexpr std::string_view kLaunchResult = "a launch result for a mount or sensor item: the sample loadouts hold neither";
 constexpr std::string_view kPickUp = "a thrown object's flight end that lets it be picked up: the sample grenade is not picked up";
@@ -99,7 +95,7 @@ constexpr std::string_view kTargetValue = "a target's value: the sample mode has
 constexpr std::string_view kTrigger = "a trigger object's firing: the sample map has no trigger object";
 constexpr std::string_view kItemObjectValue = "a value for another player's item object: the sample items own no object that takes one";
 constexpr std::string_view kSwitchOff = "the local player's own thrown object switched off: the sample grenade is never switched off";
-constexpr std::string_view kStateEvent = "a state event: no rule of the sample mode raises one";
+constexpr std::string_view kStateEvent = "a player's state event with its arguments: no rule of the sample mode raises one";
 constexpr std::string_view kPlayerValue = "a per-player value the server keeps: the sample mode keeps none";
 constexpr std::string_view kServerFloat = "a character's server value target: the sample mode drives none";
 constexpr std::string_view kEntityMove = "a scene entity moved by the server: the sample map has no moving entity";
@@ -112,12 +108,10 @@ constexpr std::string_view kSlotOwners = "the owners of the world's slots: the s
 constexpr std::string_view kOperableAmmo = "a mounted weapon's ammunition: the sample map has no operable weapon";
 constexpr std::string_view kTimedLaunch = "a thrown object's launch with its remaining time: the sample grenade's fuse runs from the throw";
 constexpr std::string_view kFocus = "a battle object's attribute values (the scoreboard's focus mark): the sample mode focuses no one";
-constexpr std::string_view kTeamLine = "a team line: no view of this client shows team lines, and the sample texts have none";
+constexpr std::string_view kTeamLine = "a teammate's team line for the notice feed: the sample texts hold no team-line row (15000 on)";
 constexpr std::string_view kStaticStates = "the values of the map's static objects: the sample map's objects take none";
 constexpr std::string_view kKeyedState = "keyed-state objects' states: the sample map has none";
 constexpr std::string_view kStagedState = "staged-state objects' states: the sample map has none";
-constexpr std::string_view kRestingPoses = "the poses of resting physics objects: the peer's grenades go soon after landing and the supply box stays put";
-constexpr std::string_view kItemPanel = "the local player's item view state: the bot uses no item with a view state";
 constexpr std::string_view kTimer = "an object's timer: no placed object of the sample match has one";
 constexpr std::string_view kSecondHint = "the second name hint: its hint values are not given (the first, 386, is sent)";
 constexpr std::string_view kDrone = "a notice for the local player's drone: the sample loadouts hold no drone";
@@ -167,12 +161,12 @@ constexpr Unsent kUnsent[] = {
     {62, kShowTarget},
     {84, kLink},
     {85, kHandsBack},
-    {87, kSceneItemUse},
+    {87, kSceneItem},
     {89, kContextEvent},
-    {91, kSceneItemPose},
-    {93, kSceneItemView},
-    {95, kSceneItemClaim},
-    {96, kSceneItemTaken},
+    {91, kSceneItem},
+    {93, kSceneItem},
+    {95, kSceneItem},
+    {96, kSceneItem},
     {98, kDrone},
     {102, kContextEvent},
     {103, kProp},
@@ -266,12 +260,10 @@ constexpr Unsent kUnsent[] = {
     {1109, kTrigger},
     {1111, kProp},
     {1113, kAllStates},
-    {1115, kRestingPoses},
     {1117, kBulkObjects},
     {1119, kBulkObjects},
     {1123, kContextEvent},
     {1125, kObjectValues},
-    {1126, kItemPanel},
     {1128, kTimer},
     {1129, kPartRemovals},
     {1138, kCharge},

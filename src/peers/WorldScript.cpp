@@ -166,6 +166,16 @@ PeerPlayers::Messages WorldScript::RoundPlay(const PeerPlayers& players, int rou
   viewState->Data.Field4 = static_cast<uint32_t>(round);
   viewState->Data.Field5.value = 0.5f, viewState->Data.Field6.value = 1.0f;
   out.push_back(viewState);
+  // The client's own player gets the same view state for its rifle, in the form that names only the receiver.
+  for (const PeerPlayers::Player& p : players.All()) {
+    if (p.simulated || !p.alive) continue;
+    auto own = std::make_shared<net::BattleMessage1126>();
+    own->Data.Field1 = p.seat;
+    own->Data.Field3 = viewState->Data.Field3;
+    own->Data.Field4 = viewState->Data.Field4;
+    own->Data.Field5 = viewState->Data.Field5, own->Data.Field6 = viewState->Data.Field6;
+    out.push_back(own);
+  }
   auto viewUse = std::make_shared<net::BattleMessage237>();
   viewUse->Data.Field1 = actor->seat;
   out.push_back(viewUse);
@@ -198,6 +208,15 @@ PeerPlayers::Messages WorldScript::RoundPlay(const PeerPlayers& players, int rou
     steer->Data.Field2.Position = state == 1 ? made->Data.Field6.Field2 : ToNet(stop);
     steer->Data.Field3 = state;
     out.push_back(steer);
+    if (state != 2) continue;
+    // Stopped, it drops to the floor beneath: the server's pose list puts it there before it is taken out.
+    auto rests = std::make_shared<net::BattleMessage1115>();
+    net::NetIdPoseVector pose;
+    pose.Field1.value = projectile;
+    pose.Field2.Position = ToNet({stop.x, actor->position.y, stop.z});
+    pose.Field2.Rotation.W.value = 1.0f;
+    rests->Data.Field1.Add(pose);
+    out.push_back(rests);
   }
   return out;
 }

@@ -3,16 +3,17 @@
 // client's relays reach the others: at each round's play start one simulated
 // player takes its rifle in hand (509) and raises it (64), reloads it (the
 // weapon state it reports, 412, with its action state, 194), picks its fire
-// mode (24) and hand (461), leans out and back (28), reports the rifle's use stage at a point
-// (381), sets the rifle on an object (401) and lets go of it again (403);
-// the server then gives the rifle's counts after the reload (414) and marks
-// the spot of the supply box it places (494).
-// The same player's straight projectile then appears (363), and the server
-// steers it through its states (130): flying, stopped at a point ahead of the
-// player, and taken out. Each round's play also switches the scene's lights on
-// (2047, 2048), sends the scene value (106), sets and uses the actor's item view
-// (236, 237) and starts its revive on a teammate (227). Match thread only, like
-// PeerPlayers.
+// mode (24) and hand (461), leans out and back (28), reports the rifle's use
+// stage at a point (381), sets the rifle on an object (401) and lets go of it
+// again (403); the server gives the rifle's counts after the reload (414) and
+// marks the spot of the supply box it places (494). The same player's straight
+// projectile then appears (363), and the server steers it through its states
+// (130): flying, stopped at a point ahead of the player (then resting on the
+// floor beneath by a pose list, 1115), and taken out. Each
+// round's play also switches the scene's lights on (2047, 2048), sends the
+// scene value (106), sets and uses the actor's item view (236, 237; the
+// client's own player gets the same state by 1126) and starts the actor's
+// revive on a teammate (227). Match thread only, like PeerPlayers.
 
 #include <cstdint>
 
