@@ -112,6 +112,7 @@ constexpr std::string_view kTeamLine = "a teammate's team line for the notice fe
 constexpr std::string_view kStaticStates = "the values of the map's static objects: the sample map's objects take none";
 constexpr std::string_view kKeyedState = "keyed-state objects' states: the sample map has none";
 constexpr std::string_view kStagedState = "staged-state objects' states: the sample map has none";
+constexpr std::string_view kRestingPoses = "the poses of resting thrown objects: the peer's grenades rest only briefly after their landing (184), and its straight projectile stops by its state (130)";
 constexpr std::string_view kTimer = "an object's timer: no placed object of the sample match has one";
 constexpr std::string_view kSecondHint = "the second name hint: its hint values are not given (the first, 386, is sent)";
 constexpr std::string_view kDrone = "a notice for the local player's drone: the sample loadouts hold no drone";
@@ -260,6 +261,7 @@ constexpr Unsent kUnsent[] = {
     {1109, kTrigger},
     {1111, kProp},
     {1113, kAllStates},
+    {1115, kRestingPoses},
     {1117, kBulkObjects},
     {1119, kBulkObjects},
     {1123, kContextEvent},

@@ -208,15 +208,6 @@ PeerPlayers::Messages WorldScript::RoundPlay(const PeerPlayers& players, int rou
     steer->Data.Field2.Position = state == 1 ? made->Data.Field6.Field2 : ToNet(stop);
     steer->Data.Field3 = state;
     out.push_back(steer);
-    if (state != 2) continue;
-    // Stopped, it drops to the floor beneath: the server's pose list puts it there before it is taken out.
-    auto rests = std::make_shared<net::BattleMessage1115>();
-    net::NetIdPoseVector pose;
-    pose.Field1.value = projectile;
-    pose.Field2.Position = ToNet({stop.x, actor->position.y, stop.z});
-    pose.Field2.Rotation.W.value = 1.0f;
-    rests->Data.Field1.Add(pose);
-    out.push_back(rests);
   }
   return out;
 }

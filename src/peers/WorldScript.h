@@ -8,8 +8,7 @@
 // again (403); the server gives the rifle's counts after the reload (414) and
 // marks the spot of the supply box it places (494). The same player's straight
 // projectile then appears (363), and the server steers it through its states
-// (130): flying, stopped at a point ahead of the player (then resting on the
-// floor beneath by a pose list, 1115), and taken out. Each
+// (130): flying, stopped at a point ahead of the player, and taken out. Each
 // round's play also switches the scene's lights on (2047, 2048), sends the
 // scene value (106), sets and uses the actor's item view (236, 237; the
 // client's own player gets the same state by 1126) and starts the actor's

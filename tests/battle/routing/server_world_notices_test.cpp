@@ -1,0 +1,102 @@
+// What the match server sends about another player's rifle and the map's
+// markers, routed into the real character and marker table: the rifle's counts
+// after a reload (414) and a marked spot (494); a notice for a player the
+// battle lacks changes nothing and logs no error.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "battle/BattleClient.h"
+#include "battle/routing/BattleRouter.h"
+#include "battle/routing/RoutingFixture.h"
+#include "character/CharacterFixture.h"
+#include "character/core/WeaponItem.h"
+#include "core/BattleSessionInfo.h"
+#include "net/battle/messages/messages_events.gen.h"
+#include "net/battle/messages/messages_world.gen.h"
+#include "settings/BattleSettings.h"
+#include "support/LogCapture.h"
+#include "world/GameMain.h"
+#include "world/game/PositionMarkers.h"
+
+namespace kestrel::battle::testing {
+namespace {
+
+class ServerWorldNotices : public character::testing::CharacterWorld {
+ protected:
+  static constexpr uint8_t kLocal = 4;
+  static constexpr uint8_t kOther = 7;
+  static constexpr uint16_t kRifleSlot = 1;
+
+  ServerWorldNotices() {
+    spawn_ = Spawn(kOther);
+    other_ = character::Character::Create(*spawn_, false);
+    agent_.character = other_.get();
+    Context().GetPlayers()[kOther] = &agent_;
+    Session().SetLocalPlayerId(kLocal);
+    routing::BattleRouter::Install(client_);
+    client_.SetSession(&Session());
+    Live(10);
+    world::GameMain::GetInstance().SetMarkerRegistry(
+        std::make_unique<world::PositionMarkerRegistry>(settings::BattleSettings::GetInstance().MarkerSettings));
+  }
+  ~ServerWorldNotices() override {
+    world::GameMain::GetInstance().SetMarkerRegistry(nullptr);
+    client_.SetSession(nullptr);
+    Context().GetPlayers().erase(kOther);
+    if (other_) other_->Destroy();
+  }
+  template <class M>
+  void Send(const M& message) {
+    client_.Dispatch(std::make_unique<M>(message));
+  }
+  static net::BattleMessage414 Ammo(uint8_t player, uint16_t loaded, uint16_t spare) {
+    net::BattleMessage414 m;
+    m.Data.Field1 = player;
+    m.Data.Field2.value = kRifleSlot;
+    m.Data.Field4.value = loaded;
+    m.Data.Field5.value = spare;
+    return m;
+  }
+
+  std::unique_ptr<CharacterSpawnInfo> spawn_;
+  std::unique_ptr<character::Character> other_;
+  CharacterOnlyAgent agent_;
+  BattleSessionInfo info_;
+  BattleClient client_{nullptr, &info_};
+};
+
+TEST_F(ServerWorldNotices, TheRiflesCountsAfterAReloadReachThatPlayersRifle) {
+  auto* rifle = dynamic_cast<character::WeaponItem*>(other_->GetItem(kRifleSlot));
+  ASSERT_NE(rifle, nullptr) << "the sample loadout holds the rifle first";
+  kestrel::testing::LogCapture log;
+  // Counts unlike the loadout's starting ones, so a dropped notice shows.
+  Send(Ammo(kOther, 30, 48));
+  EXPECT_EQ(rifle->GetStateBlock().First, 30);
+  EXPECT_EQ(rifle->GetStateBlock().Second, 48);
+  Send(Ammo(kOther + 1, 5, 5));  // nobody of that number: nothing changes
+  EXPECT_EQ(rifle->GetStateBlock().Second, 48);
+  EXPECT_EQ(log.Errors(), 0u) << log.Dump();
+}
+
+TEST_F(ServerWorldNotices, AMarkedSpotIsKeptUnderItsOwnerAndMovesWithTheNextMark) {
+  world::PositionMarkerRegistry* markers = world::GameMain::GetInstance().GetMarkerRegistry();
+  ASSERT_NE(markers, nullptr);
+  kestrel::testing::LogCapture log;
+  net::BattleMessage494 mark;
+  mark.Data.Field1 = kOther;
+  mark.Data.Field2.X.value = 3, mark.Data.Field2.Y.value = 0, mark.Data.Field2.Z.value = -2;
+  Send(mark);
+  const world::PositionMarker* kept = markers->TryGet(kOther);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->position, engine::Vector3(3, 0, -2));
+  mark.Data.Field2.X.value = 5;
+  Send(mark);
+  EXPECT_EQ(markers->Count(), 1) << "one marker per owner";
+  EXPECT_EQ(markers->TryGet(kOther)->position, engine::Vector3(5, 0, -2));
+  EXPECT_EQ(log.Errors(), 0u) << log.Dump();
+}
+
+}  // namespace
+}  // namespace kestrel::battle::testing
