@@ -102,7 +102,6 @@ constexpr std::string_view kEntityMove = "a scene entity moved by the server: th
 constexpr std::string_view kKeyedOff = "a keyed object switched off: the sample loadouts carry no keyed object";
 constexpr std::string_view kDiagnostic = "a server's diagnostic, logged as an error: the match has no fault to report";
 constexpr std::string_view kPositionQuery = "the local player's position query switched: no scene object of the sample map asks for it";
-constexpr std::string_view kItemCount = "an item row's use count: the sample mode limits no item";
 constexpr std::string_view kItemWindow = "an item row's time window: no sample item has one";
 constexpr std::string_view kSlotOwners = "the owners of the world's slots: the sample map has no owned slot";
 constexpr std::string_view kOperableAmmo = "a mounted weapon's ammunition: the sample map has no operable weapon";
@@ -249,7 +248,6 @@ constexpr Unsent kUnsent[] = {
     {658, kOperable},
     {661, kFeedbackEntry},
     {671, kTeamLine},
-    {680, kItemCount},
     {681, kItemWindow},
     {682, kItemWindow},
     {690, kImpact},

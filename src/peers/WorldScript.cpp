@@ -23,6 +23,9 @@ constexpr uint64_t kBreachWall = 501;
 // The sample rifle's rows after a full reload: a full magazine, and the reserve its loadout starts with.
 constexpr uint16_t kRifleMagazine = 30;
 constexpr uint16_t kRifleReserve = 90;
+// The sample grenade pack (item row 31, the grenade's equipment row 1002) and its uses, given afresh each round.
+constexpr uint32_t kGrenadePackRow = 31;
+constexpr uint32_t kGrenadePackUses = 3;
 
 net::NetVector3 ToNet(const Point3& p) {
   net::NetVector3 n;
@@ -135,6 +138,11 @@ PeerPlayers::Messages WorldScript::RoundPlay(const PeerPlayers& players, int rou
   out.push_back(reload);
   ActsAround(*actor, out);
   out.push_back(AmmunitionAfterReload(*actor));
+  auto pack = std::make_shared<net::BattleMessage680>();
+  pack->Data.Field1 = actor->seat;
+  pack->Data.Field2 = kGrenadePackRow;
+  pack->Data.Field3 = kGrenadePackUses;
+  out.push_back(pack);
 
   auto stage = std::make_shared<net::BattleMessage381>();
   stage->Data.Field1 = actor->seat;

@@ -6,7 +6,8 @@
 // mode (24) and hand (461), leans out and back (28), reports the rifle's use
 // stage at a point (381), sets the rifle on an object (401) and lets go of it
 // again (403); the server gives the rifle's counts after the reload (414) and
-// marks the spot of the supply box it places (494). The same player's straight
+// the round's grenade pack (680), and marks the spot of the supply box it
+// places (494). The same player's straight
 // projectile then appears (363), and the server steers it through its states
 // (130): flying, stopped at a point ahead of the player, and taken out. Each
 // round's play also switches the scene's lights on (2047, 2048), sends the

@@ -1,7 +1,7 @@
 // What the match server sends about another player's rifle and the map's
 // markers, routed into the real character and marker table: the rifle's counts
-// after a reload (414) and a marked spot (494); a notice for a player the
-// battle lacks changes nothing and logs no error.
+// after a reload (414), the round's grenade pack (680) and a marked spot (494);
+// a notice for a player the battle lacks changes nothing and logs no error.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "battle/routing/BattleRouter.h"
 #include "battle/routing/RoutingFixture.h"
 #include "character/CharacterFixture.h"
+#include "character/core/Equipment.h"
 #include "character/core/WeaponItem.h"
 #include "core/BattleSessionInfo.h"
 #include "net/battle/messages/messages_events.gen.h"
@@ -78,6 +79,23 @@ TEST_F(ServerWorldNotices, TheRiflesCountsAfterAReloadReachThatPlayersRifle) {
   Send(Ammo(kOther + 1, 5, 5));  // nobody of that number: nothing changes
   EXPECT_EQ(rifle->GetStateBlock().Second, 48);
   EXPECT_EQ(log.Errors(), 0u) << log.Dump();
+}
+
+TEST_F(ServerWorldNotices, TheGrenadePacksUsesReachThatPlayersGrenade) {
+  character::Equipment* grenade = other_->GetItem(2);
+  ASSERT_NE(grenade, nullptr) << "the sample loadout holds the grenade second";
+  kestrel::testing::LogCapture log;
+  net::BattleMessage680 pack;
+  pack.Data.Field1 = kOther;
+  pack.Data.Field2 = 31;  // the sample grenade pack, of the grenade's row
+  pack.Data.Field3 = 3;
+  Send(pack);
+  EXPECT_EQ(grenade->GetUseCount(), 3);
+  EXPECT_EQ(log.Errors(), 0u) << log.Dump();
+  pack.Data.Field2 = 999;  // no such pack row: an error, and the count stays
+  Send(pack);
+  EXPECT_EQ(grenade->GetUseCount(), 3);
+  EXPECT_EQ(log.Errors(), 1u);
 }
 
 TEST_F(ServerWorldNotices, AMarkedSpotIsKeptUnderItsOwnerAndMovesWithTheNextMark) {

@@ -490,6 +490,12 @@ TEST(WorldScript, ARoundsPlayLightsTheSceneAndRelaysTheActorsItemViewAndRevive) 
       EXPECT_EQ((id >> 32) & 0xFF, actor->seat) << "beside the actor";
       EXPECT_EQ((id >> 16) & 0xFFFF, 2u) << "a new one each round";
     }
+    if (m->Id() == net::BattleMessage680::MessageId) {
+      const auto& pack = static_cast<const net::BattleMessage680&>(*m).Data;
+      EXPECT_EQ(pack.Field1.value, actor->seat);
+      EXPECT_EQ(pack.Field2.value, 31u) << "the sample grenade pack";
+      EXPECT_EQ(pack.Field3.value, 3u) << "its uses";
+    }
     if (m->Id() == net::BattleMessage1126::MessageId) {
       const auto& own = static_cast<const net::BattleMessage1126&>(*m).Data;
       const PeerPlayers::Player* client = players.Find(own.Field1.value);
@@ -518,7 +524,7 @@ TEST(WorldScript, ARoundsPlayLightsTheSceneAndRelaysTheActorsItemViewAndRevive) 
       EXPECT_EQ((hit[0].value >> 32) & 0x3FFFFF, 602u) << "the second barrel in the second round";
     }
   }
-  for (uint32_t id : {2047u, 2048u, 106u, 236u, 237u, 1127u, 72u, 194u, 24u, 461u, 414u, 494u, 1126u}) EXPECT_EQ(ids[id], 1) << id;
+  for (uint32_t id : {2047u, 2048u, 106u, 236u, 237u, 1127u, 72u, 194u, 24u, 461u, 414u, 494u, 1126u, 680u}) EXPECT_EQ(ids[id], 1) << id;
   EXPECT_EQ(ids[28], 2) << "a lean out and back upright";
   ASSERT_NE(revive, nullptr) << "the actor has a teammate";
   EXPECT_EQ(revive->Data.Field1.value, actor->seat);
@@ -772,7 +778,7 @@ TEST(MatchTuning, ItPushesTheModesSettingsOnceEachAndGivesAReasonForEveryKindItN
   EXPECT_GT(pushed.size(), 30u);
   EXPECT_EQ(MatchTuning::AtEnd(1001).front()->Id(), net::BattleMessage1000026::MessageId);
   // What it sends has no reason; what it cannot has one.
-  for (uint32_t sent : {1006u, 16u, 156u, 1000025u, 1000026u, 43u, 1015u, 414u, 494u, 1126u}) EXPECT_TRUE(MatchTuning::WhyNotSent(sent).empty()) << sent;
+  for (uint32_t sent : {1006u, 16u, 156u, 1000025u, 1000026u, 43u, 1015u, 414u, 494u, 1126u, 680u}) EXPECT_TRUE(MatchTuning::WhyNotSent(sent).empty()) << sent;
   for (uint32_t unsent : {1000001u, 1000012u, 123u, 98u, 1145u}) EXPECT_FALSE(MatchTuning::WhyNotSent(unsent).empty()) << unsent;
   // A rope's kinds and an anchor's have causes of their own, not one family's.
   EXPECT_EQ(MatchTuning::WhyNotSent(10), MatchTuning::WhyNotSent(12));
