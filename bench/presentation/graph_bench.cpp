@@ -62,16 +62,20 @@ std::vector<int> ParameterIds() {
 }
 
 void ParameterWrites_Baseline(benchmark::State& state) {
+  const bool write = state.range(0) != 0;
   const std::vector<int> ids = ParameterIds();
   std::vector<std::array<float, 64>> floats(kOwners);
   std::vector<std::array<bool, 64>> changed(kOwners);
   float v = 0;
   for (auto _ : state) {
     for (int o = 0; o < kOwners; ++o) {
-      for (int id : ids) {
-        floats[static_cast<size_t>(o)][static_cast<size_t>(id % 64)] = v;
-        changed[static_cast<size_t>(o)][static_cast<size_t>(id % 64)] = true;
+      if (write) {
+        for (int id : ids) {
+          floats[static_cast<size_t>(o)][static_cast<size_t>(id % 64)] = v;
+          changed[static_cast<size_t>(o)][static_cast<size_t>(id % 64)] = true;
+        }
       }
+      // A tick without writes still clears the change marks.
       changed[static_cast<size_t>(o)].fill(false);
     }
     benchmark::DoNotOptimize(floats.data());
@@ -205,7 +209,7 @@ void CharacterGraphs(benchmark::State& state, int mode) {
 
 BENCHMARK(CurveEvaluate_Baseline);
 BENCHMARK(CurveEvaluate);
-BENCHMARK(ParameterWrites_Baseline)->Arg(1);  // the same writes as the owners' /1
+BENCHMARK(ParameterWrites_Baseline)->Arg(1)->Arg(0);  // the owners' writes (/1) and ticks alone (/0)
 BENCHMARK(ParameterWrites)->Arg(1)->Arg(0);
 void CharacterGraphs_Baseline(benchmark::State& state) { CharacterGraphs(state, 2); }
 void CharacterGraphs_Changing(benchmark::State& state) { CharacterGraphs(state, 1); }

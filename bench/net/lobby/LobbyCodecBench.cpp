@@ -1,12 +1,16 @@
 // Lobby codec throughput: encode and decode of the sign-in reply, of a player
 // profile with its lists, of a match start with its two sides and of one large
-// list message, in time and heap allocations per message; zero-packing beside
-// memcpy of the same bytes.
+// list message, in time and heap allocations per message; the large list
+// beside the same wire written and read straight through the writer and the
+// reader from a plain vector (the generated message's own cost); zero-packing
+// beside memcpy of the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <random>
 
+#include "net/lobby/TaggedReader.h"
+#include "net/lobby/TaggedWriter.h"
 #include "net/lobby/ZeroPacker.h"
 #include "net/lobby/lobby.gen.h"
 #include "support/CountingAllocator.h"
@@ -169,13 +173,52 @@ void MatchStartEncode(benchmark::State& s) { Encode(s, MatchStart); }
 void MatchStartDecode(benchmark::State& s) { Decode(s, MatchStart); }
 void LargeListEncode(benchmark::State& s) { Encode(s, LargeList); }
 void LargeListDecode(benchmark::State& s) { Decode(s, LargeList); }
+// The large list's wire from a plain vector: the writer's and the reader's work without the message.
+void LargeListEncode_Baseline(benchmark::State& state) {
+  const std::vector<int64_t> ids = LargeList()->GetField2();
+  TaggedStream stream;
+  TaggedWriter w(3);
+  int64_t bytes = 0;
+  const long before = testing::AllocationCount();
+  for (auto _ : state) {
+    stream.Seek(0, StreamOrigin::Start);
+    w.Open(stream);
+    w.WriteIntegerList(ids, 2);
+    bytes += w.Close();
+    benchmark::DoNotOptimize(stream.Buffer());
+  }
+  CountAllocations(state, before);
+  state.SetBytesProcessed(bytes);
+}
+
+void LargeListDecode_Baseline(benchmark::State& state) {
+  std::vector<uint8_t> wire = LargeList()->EncodeToBytes();
+  std::vector<int64_t> ids;
+  const long before = testing::AllocationCount();
+  for (auto _ : state) {
+    TaggedReader r(wire);
+    for (int tag; (tag = r.ReadTag()) != -1;) {
+      if (tag == 2) {
+        ids = r.ReadIntegerList();
+      } else {
+        r.Skip();
+      }
+    }
+    benchmark::DoNotOptimize(ids.data());
+  }
+  CountAllocations(state, before);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(wire.size()));
+}
+
 BENCHMARK(SignInEncode);
 BENCHMARK(SignInDecode);
 BENCHMARK(ProfileEncode);
 BENCHMARK(ProfileDecode);
 BENCHMARK(MatchStartEncode);
 BENCHMARK(MatchStartDecode);
+BENCHMARK(LargeListEncode_Baseline);
 BENCHMARK(LargeListEncode);
+BENCHMARK(LargeListDecode_Baseline);
 BENCHMARK(LargeListDecode);
 
 // A packet as the connection builds it: header and encoded body.
