@@ -6,37 +6,49 @@ local interface = UIRoot and UIRoot.GetInstance()
 if interface then
   for _, id in ipairs({-100, -5, -4, 0, 1, 2, 3, 4, 5, 6, 10}) do interface:CreateLayer(id, "Layer" .. id, true, true) end
 end
--- The lobby's settings screen: once signed in, the player looks at it (its
--- first page shows) and closes it again, which saves the settings.
-Lobby = { SettingsView = 1, SettingsLayer = 10, SettingsTicks = 30, settingsShown = nil }
+-- The lobby once signed in: a message box greets the player, the voice status
+-- sits in the corner, and the player looks at the settings screen (its first
+-- page shows) and closes it again, which saves the settings.
+Lobby = {
+  SettingsView = 1, SettingsLayer = 10, SettingsTicks = 30, settingsShown = nil,
+  MessageView = 32, MessageLayer = 10, MessageTicks = 15,
+  VoiceView = 3, VoiceLayer = 5,
+}
 
 function Lobby.Tick()
   if not Views then return end
   if Lobby.settingsShown == nil then
     if PlayerData.GetPlayerId() ~= 0 and not Match.assigned then
+      Views.Open(Lobby.MessageView, Lobby.MessageLayer, "Welcome back", "")
+      Views.Open(Lobby.VoiceView, Lobby.VoiceLayer)
       Views.Open(Lobby.SettingsView, Lobby.SettingsLayer)
       Lobby.settingsShown = 0
     end
   elseif Lobby.settingsShown >= 0 then
     Lobby.settingsShown = Lobby.settingsShown + 1
+    if Lobby.settingsShown == Lobby.MessageTicks then Views.Close(Lobby.MessageView) end
     if Lobby.settingsShown >= Lobby.SettingsTicks or Match.assigned then
+      if Views.IsVisible(Lobby.MessageView) then Views.Close(Lobby.MessageView) end
       Views.Close(Lobby.SettingsView)
       Lobby.settingsShown = -1
     end
   end
 end
 
--- The battle's status widget: shown while a battle session runs, closed after it.
-BattleHud = { StatusView = 6, StatusLayer = 3, shown = false }
+-- The battle's status widget and scoreboard: shown while a battle session
+-- runs, closed after it (a round's result closes the scoreboard on its own).
+BattleHud = { StatusView = 6, ScoreView = 2, HudLayer = 3, shown = false }
 
 function BattleHud.Tick()
   if not Views or not BattleSession then return end
   local running = BattleSession.IsRunning()
   if running and not BattleHud.shown then
-    Views.Open(BattleHud.StatusView, BattleHud.StatusLayer)
+    Views.Open(BattleHud.StatusView, BattleHud.HudLayer)
+    Views.Open(BattleHud.ScoreView, BattleHud.HudLayer)
     BattleHud.shown = true
   elseif not running and BattleHud.shown then
     Views.Close(BattleHud.StatusView)
+    if Views.IsVisible(BattleHud.ScoreView) then Views.Close(BattleHud.ScoreView) end
     BattleHud.shown = false
   end
 end
