@@ -53,10 +53,23 @@ function BattleHud.Tick()
   end
 end
 
+-- After the match: the summary the result brings goes, with its backdrop,
+-- once the player has moved on to the match result pages.
+Results = { SummaryView = 7, BackdropView = 41, PagesView = 31 }
+
+function Results.Tick()
+  if not Views or not Views.IsVisible(Results.SummaryView) then return end
+  if Views.IsVisible(Results.PagesView) then
+    Views.Close(Results.SummaryView)
+    Views.Close(Results.BackdropView)
+  end
+end
+
 function Tick()
   Boot.ticks = Boot.ticks + 1
   if Match then Lobby.Tick() end
   BattleHud.Tick()
+  Results.Tick()
   if Match and Match.loginPending and ConnectionHolder.IsBattleChannelConnected() then
     Match.loginPending = false
     local ok, err = pcall(ScriptApi.SendBattleLogin, PlayerData.GetPlayerId(), "")
