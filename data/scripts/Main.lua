@@ -8,11 +8,12 @@ if interface then
 end
 -- The lobby once signed in: a message box greets the player, the voice status
 -- sits in the corner, and the player looks at the settings screen (its first
--- page shows) and closes it again, which saves the settings.
+-- page shows) and closes it again, which saves the settings. Once the message
+-- is gone the player opens the voice panel for a moment.
 Lobby = {
   SettingsView = 1, SettingsLayer = 10, SettingsTicks = 30, settingsShown = nil,
   MessageView = 32, MessageLayer = 10, MessageTicks = 15,
-  VoiceView = 3, VoiceLayer = 5,
+  VoiceView = 3, VoiceLayer = 5, VoicePanel = 15,
 }
 
 function Lobby.Tick()
@@ -26,9 +27,13 @@ function Lobby.Tick()
     end
   elseif Lobby.settingsShown >= 0 then
     Lobby.settingsShown = Lobby.settingsShown + 1
-    if Lobby.settingsShown == Lobby.MessageTicks then Views.Close(Lobby.MessageView) end
+    if Lobby.settingsShown == Lobby.MessageTicks then
+      Views.Close(Lobby.MessageView)
+      Views.Open(Lobby.VoicePanel, Lobby.VoiceLayer)
+    end
     if Lobby.settingsShown >= Lobby.SettingsTicks or Match.assigned then
       if Views.IsVisible(Lobby.MessageView) then Views.Close(Lobby.MessageView) end
+      if Views.IsVisible(Lobby.VoicePanel) then Views.Close(Lobby.VoicePanel) end
       Views.Close(Lobby.SettingsView)
       Lobby.settingsShown = -1
     end

@@ -50,7 +50,8 @@ void MatchResultHandler::OnLobbyMessage(int tag, net::TaggedMessage& message) {
   if (!result || !result->GetField0()) return;
   if (GameApp::GetInstance().GetFlowState() != session::FlowNames::kD) return;
   ui::ViewCommands::Open(kEndView, kEndLayer, ui::ViewArgs{result->GetField0()});
-  ui::ViewCommands::Open(kBackdropView, kSummaryLayer, ui::ViewArgs{});
+  if (ui::ViewCommands::IsVisible(kSummaryView)) return;
+  ui::ViewCommands::Open(kBackdropView, kBackdropLayer, ui::ViewArgs{});
   ui::ViewCommands::Open(kSummaryView, kSummaryLayer, ui::ViewArgs{SummaryOf(*result->GetField0())});
 }
 

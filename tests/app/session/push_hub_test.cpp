@@ -313,6 +313,7 @@ TEST_F(PushHubTest, TheMatchResultInABattleOpensTheEndViewAndTheSummaryOfTheSide
   ui::ViewManager& views = ui::ViewManager::GetInstance();
   views_.root->CreateLayer(MatchResultHandler::kEndLayer, "End", false, false);
   views_.root->CreateLayer(MatchResultHandler::kSummaryLayer, "Summary", false, false);
+  views_.root->CreateLayer(MatchResultHandler::kBackdropLayer, "Backdrop", false, false);
   ui::ViewTypeMap::Clear();
   ui::ViewTypeMap::Bind<ResultView<0>>(MatchResultHandler::kEndView);
   ui::ViewTypeMap::Bind<ResultView<1>>(MatchResultHandler::kBackdropView);
@@ -363,6 +364,10 @@ TEST_F(PushHubTest, TheMatchResultInABattleOpensTheEndViewAndTheSummaryOfTheSide
   EXPECT_EQ(d.heading, 4);
   EXPECT_EQ(d.modeId, 0);  // no battle session: no mode or map row
   EXPECT_EQ(d.entryId, 0);
+  // A second result while the summary is up leaves it as it is.
+  auto again = result(0, 2);
+  ASSERT_NO_FATAL_FAILURE(deliver(*again));
+  EXPECT_EQ(summary->shown.size(), 1u);
 
   views.CloseAll(nullptr);
   ui::ViewCommands::SetTarget(nullptr);
