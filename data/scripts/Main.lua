@@ -8,10 +8,10 @@ if interface then
 end
 -- The lobby once signed in: a message box greets the player, the voice status
 -- sits in the corner, and the player looks at the settings screen (its first
--- page shows) and closes it again, which saves the settings. Once the message
+-- page shows, then each of the others) and closes it again, which saves the settings. Once the message
 -- is gone the player opens the voice panel for a moment.
 Lobby = {
-  SettingsView = 1, SettingsLayer = 10, SettingsTicks = 30, settingsShown = nil,
+  SettingsView = 1, SettingsLayer = 10, SettingsTicks = 30, settingsShown = nil, SettingsPages = 6, PageTicks = 2,
   MessageView = 32, MessageLayer = 10, MessageTicks = 15,
   VoiceView = 3, VoiceLayer = 5, VoicePanel = 15,
 }
@@ -27,6 +27,11 @@ function Lobby.Tick()
     end
   elseif Lobby.settingsShown >= 0 then
     Lobby.settingsShown = Lobby.settingsShown + 1
+    -- The player goes through the settings' pages in turn, a few frames each.
+    local page = Lobby.settingsShown // Lobby.PageTicks
+    if Lobby.settingsShown % Lobby.PageTicks == 0 and page < Lobby.SettingsPages then
+      if Views.SelectSettingsPage(page) then AppLog.Notice("scripts: settings page " .. page .. " shown") end
+    end
     if Lobby.settingsShown == Lobby.MessageTicks then
       Views.Close(Lobby.MessageView)
       Views.Open(Lobby.VoicePanel, Lobby.VoiceLayer)

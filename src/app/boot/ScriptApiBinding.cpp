@@ -4,6 +4,8 @@
 #include "app/boot/ScriptGameService.h"
 
 #include "ui/ViewCommands.h"
+#include "ui/ViewManager.h"
+#include "ui/misc/SmallViews.h"
 #include "app/boot/ServerClockTexts.h"
 #include "app/resources/ResourceHolder.h"
 #include "core/EventIds.h"
@@ -116,6 +118,13 @@ void ScriptGameService::Open(lua_State* L) {
         bool visible = false;
         ScriptViews::Run("look up", id, [&] { visible = ui::ViewCommands::IsVisible(id); });
         return visible;
+      })
+      // The settings screen's page as its tab bar selects it; false while the screen is not up.
+      .Static("SelectSettingsPage", [](int page) {
+        ui::SettingsView* settings = ui::ViewManager::GetInstance().GetView<ui::SettingsView>();
+        if (!settings || !settings->IsVisible()) return false;
+        settings->SelectTab(page);
+        return settings->Current() != nullptr;
       });
   script::binding::Class<ScriptApi>(L, "ScriptApi")
       .Static("SwitchSceneState3", &ScriptApi::SwitchSceneState3)
