@@ -6,38 +6,72 @@ local interface = UIRoot and UIRoot.GetInstance()
 if interface then
   for _, id in ipairs({-100, -5, -4, 0, 1, 2, 3, 4, 5, 6, 10}) do interface:CreateLayer(id, "Layer" .. id, true, true) end
 end
--- The lobby's settings screen: once signed in, the player looks at it (its
--- first page shows) and closes it again, which saves the settings.
-Lobby = { SettingsView = 1, SettingsLayer = 10, SettingsTicks = 30, settingsShown = nil }
+-- The lobby once signed in: a message box greets the player, the voice status
+-- sits in the corner, and the player looks at the settings screen (its first
+-- page shows, then each of the others) and closes it again, which saves the settings. Once the message
+-- is gone the player opens the voice panel for a moment.
+Lobby = {
+  SettingsView = 1, SettingsLayer = 10, SettingsTicks = 30, settingsShown = nil, SettingsPages = 6, PageTicks = 2,
+  MessageView = 32, MessageLayer = 10, MessageTicks = 15,
+  VoiceView = 3, VoiceLayer = 5, VoicePanel = 15,
+}
 
 function Lobby.Tick()
   if not Views then return end
   if Lobby.settingsShown == nil then
     if PlayerData.GetPlayerId() ~= 0 and not Match.assigned then
+      Views.Open(Lobby.MessageView, Lobby.MessageLayer, "Welcome back", "")
+      Views.Open(Lobby.VoiceView, Lobby.VoiceLayer)
       Views.Open(Lobby.SettingsView, Lobby.SettingsLayer)
       Lobby.settingsShown = 0
     end
   elseif Lobby.settingsShown >= 0 then
     Lobby.settingsShown = Lobby.settingsShown + 1
+    -- The player goes through the settings' pages in turn, a few frames each.
+    local page = Lobby.settingsShown // Lobby.PageTicks
+    if Lobby.settingsShown % Lobby.PageTicks == 0 and page < Lobby.SettingsPages then
+      if Views.SelectSettingsPage(page) then AppLog.Notice("scripts: settings page " .. page .. " shown") end
+    end
+    if Lobby.settingsShown == Lobby.MessageTicks then
+      Views.Close(Lobby.MessageView)
+      Views.Open(Lobby.VoicePanel, Lobby.VoiceLayer)
+    end
     if Lobby.settingsShown >= Lobby.SettingsTicks or Match.assigned then
+      if Views.IsVisible(Lobby.MessageView) then Views.Close(Lobby.MessageView) end
+      if Views.IsVisible(Lobby.VoicePanel) then Views.Close(Lobby.VoicePanel) end
       Views.Close(Lobby.SettingsView)
       Lobby.settingsShown = -1
     end
   end
 end
 
--- The battle's status widget: shown while a battle session runs, closed after it.
-BattleHud = { StatusView = 6, StatusLayer = 3, shown = false }
+-- The battle's status widget and scoreboard: shown while a battle session
+-- runs, closed after it (a round's result closes the scoreboard on its own).
+BattleHud = { StatusView = 6, ScoreView = 2, HudLayer = 3, shown = false }
 
 function BattleHud.Tick()
   if not Views or not BattleSession then return end
   local running = BattleSession.IsRunning()
   if running and not BattleHud.shown then
-    Views.Open(BattleHud.StatusView, BattleHud.StatusLayer)
+    Views.Open(BattleHud.StatusView, BattleHud.HudLayer)
+    Views.Open(BattleHud.ScoreView, BattleHud.HudLayer)
     BattleHud.shown = true
   elseif not running and BattleHud.shown then
     Views.Close(BattleHud.StatusView)
+    if Views.IsVisible(BattleHud.ScoreView) then Views.Close(BattleHud.ScoreView) end
     BattleHud.shown = false
+  end
+end
+
+-- After the match: the summary the result brings goes, with its backdrop,
+-- once the player has moved on to the match result pages.
+Results = { SummaryView = 7, BackdropView = 41, PagesView = 31 }
+
+function Results.Tick()
+  if not Views or not Views.IsVisible(Results.SummaryView) then return end
+  if Views.IsVisible(Results.PagesView) then
+    Views.Close(Results.SummaryView)
+    Views.Close(Results.BackdropView)
   end
 end
 
@@ -45,6 +79,7 @@ function Tick()
   Boot.ticks = Boot.ticks + 1
   if Match then Lobby.Tick() end
   BattleHud.Tick()
+  Results.Tick()
   if Match and Match.loginPending and ConnectionHolder.IsBattleChannelConnected() then
     Match.loginPending = false
     local ok, err = pcall(ScriptApi.SendBattleLogin, PlayerData.GetPlayerId(), "")

@@ -4,6 +4,8 @@
 #include "app/boot/ScriptGameService.h"
 
 #include "ui/ViewCommands.h"
+#include "ui/ViewManager.h"
+#include "ui/misc/SmallViews.h"
 #include "app/boot/ServerClockTexts.h"
 #include "app/resources/ResourceHolder.h"
 #include "core/EventIds.h"
@@ -48,6 +50,27 @@ std::function<void()> Action(const LuaFunctionRef& fn) {
   return [ref] { script::binding::detail::CallScript<void>(ref); };
 }
 
+// A script's view data: booleans, whole numbers (as int), other numbers (as
+// float), texts, and functions as parameterless actions; anything else is an
+// empty element, which the views treat as absent.
+ui::ViewArgs ScriptViewArgs(const script::LuaArgs& values) {
+  ui::ViewArgs args;
+  args.reserve(values.size());
+  for (const script::LuaValue& v : values) {
+    if (v.IsBoolean()) args.emplace_back(v.AsBoolean());
+    else if (v.IsInteger()) args.emplace_back(static_cast<int>(v.AsInteger()));
+    else if (v.IsNumber()) args.emplace_back(static_cast<float>(v.AsNumber()));
+    else if (v.IsString()) args.emplace_back(v.AsString());
+    else if (v.IsFunction()) {
+      script::LuaRef ref = v.AsRef();
+      args.emplace_back(std::function<void()>([ref] { script::binding::detail::CallScript<void>(ref); }));
+    } else {
+      args.emplace_back();
+    }
+  }
+  return args;
+}
+
 struct ScriptViews {
   template <class F>
   static void Run(const char* what, int id, F&& f) {
@@ -85,8 +108,9 @@ void ScriptGameService::Open(lua_State* L) {
   // screens; an id without a view is logged and does nothing.
   script::binding::Class<ScriptViews>(L, "Views")
       .Static("Open",
-              [](int id, int layer) {
-                ScriptViews::Run("open", id, [&] { ui::ViewCommands::Open(id, layer, ui::ViewArgs{}); });
+              [](int id, int layer, script::binding::Rest extra) {
+                ui::ViewArgs args = ScriptViewArgs(extra.values);
+                ScriptViews::Run("open", id, [&] { ui::ViewCommands::Open(id, layer, std::move(args)); });
               })
       .Static("Close", [](int id) { ScriptViews::Run("close", id, [&] { ui::ViewCommands::Close(id); }); })
       .Static("Hide", [](int id) { ScriptViews::Run("hide", id, [&] { ui::ViewCommands::Hide(id); }); })
@@ -94,6 +118,13 @@ void ScriptGameService::Open(lua_State* L) {
         bool visible = false;
         ScriptViews::Run("look up", id, [&] { visible = ui::ViewCommands::IsVisible(id); });
         return visible;
+      })
+      // The settings screen's page as its tab bar selects it; false while the screen is not up.
+      .Static("SelectSettingsPage", [](int page) {
+        ui::SettingsView* settings = ui::ViewManager::GetInstance().GetView<ui::SettingsView>();
+        if (!settings || !settings->IsVisible()) return false;
+        settings->SelectTab(page);
+        return settings->Current() != nullptr;
       });
   script::binding::Class<ScriptApi>(L, "ScriptApi")
       .Static("SwitchSceneState3", &ScriptApi::SwitchSceneState3)

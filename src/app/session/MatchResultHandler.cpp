@@ -3,12 +3,42 @@
 #include <memory>
 
 #include "app/GameApp.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
+#include "config/tables/battle_tables.gen.h"
+#include "config/tables/map_tables.gen.h"
+#include "ui/MatchSummaryView.h"
+#include "ui/battle/BuffOverlay.h"
 #include "net/lobby/lobby.gen.h"
 #include "session/FlowNames.h"
 #include "session/ValueHolders.h"
 #include "ui/ViewCommands.h"
 
 namespace kestrel::app {
+
+namespace {
+
+// The summary of the result record: the blocks are sides 1 and 2, so the
+// numbers are the two sides' scores in that order; the heading counts the
+// rounds played.
+ui::MatchSummaryData SummaryOf(const net::LobbyRecord111& record) {
+  ui::MatchSummaryData d;
+  d.ownSide = ui::SideResolver::GetLocalSide();
+  d.outcome = ui::SideResolver::ResolveSide(record) == 1 ? 1 : 2;
+  const int32_t own = record.GetField0();
+  const int32_t other = record.GetField1();
+  d.first = d.ownSide == 2 ? other : own;
+  d.second = d.ownSide == 2 ? own : other;
+  const int64_t rounds = static_cast<int64_t>(own) + other;
+  d.heading = static_cast<uint8_t>(rounds < 0 ? 0 : rounds > 255 ? 255 : rounds);
+  if (const battle::BattleSession* session = battle::ActiveBattle::GetSession()) {
+    if (const config::BattleModeRow* mode = session->GetBattleModeRow()) d.modeId = mode->GetColumn0();
+    if (const config::ConfigRow54* map = session->GetRow54()) d.entryId = map->GetId();
+  }
+  return d;
+}
+
+}  // namespace
 
 void MatchResultHandler::OnLobbyMessage(int tag, net::TaggedMessage& message) {
   Keep(tag, message);
@@ -20,6 +50,9 @@ void MatchResultHandler::OnLobbyMessage(int tag, net::TaggedMessage& message) {
   if (!result || !result->GetField0()) return;
   if (GameApp::GetInstance().GetFlowState() != session::FlowNames::kD) return;
   ui::ViewCommands::Open(kEndView, kEndLayer, ui::ViewArgs{result->GetField0()});
+  if (ui::ViewCommands::IsVisible(kSummaryView)) return;
+  ui::ViewCommands::Open(kBackdropView, kBackdropLayer, ui::ViewArgs{});
+  ui::ViewCommands::Open(kSummaryView, kSummaryLayer, ui::ViewArgs{SummaryOf(*result->GetField0())});
 }
 
 }  // namespace kestrel::app

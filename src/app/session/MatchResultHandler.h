@@ -1,8 +1,8 @@
 #pragma once
 // The lobby's result of the last match (push 1032): kept whole in the held
 // lobby message, which raises its change event for the result screens; in a
-// battle it opens the battle end view with the result's record. Main thread
-// only.
+// battle it opens the battle end view with the result's record, and the match
+// summary over its backdrop (once: a summary already up stays as it is). Main thread only.
 
 #include "core/Singleton.h"
 #include "net/lobby/LobbyHandlerSet.h"
@@ -15,6 +15,11 @@ class MatchResultHandler final : public Singleton<MatchResultHandler>, public ne
   /// The battle end view and its layer.
   static constexpr int kEndView = 27;
   static constexpr int kEndLayer = 5;
+  /// The match summary and its backdrop, opened first on a layer of its own.
+  static constexpr int kSummaryView = 7;
+  static constexpr int kSummaryLayer = 0;
+  static constexpr int kBackdropView = 41;
+  static constexpr int kBackdropLayer = -5;
 
  protected:
   void OnLobbyMessage(int tag, net::TaggedMessage& message) override;

@@ -42,6 +42,9 @@ void StandardBattleMode::RefreshModeView() {
 
 bool StandardBattleMode::OnBattleStart(BattleSession* session) {
   const bool announced = BattleMode::OnBattleStart(session);
+  if (!session) session = ActiveBattle::GetSession();
+  // The scene's picture (or its row's text) goes up as the battle starts.
+  if (session) session->AnnounceScene();
   RefreshModeView();
   return announced;
 }

@@ -9,7 +9,12 @@
 #include "battle/DelayedCall.h"
 #include "battle/match/CurrentMatchHolder.h"
 #include "battle/match/LobbyPushHub.h"
+#include "net/lobby/ConnectionHolder.h"
 #include "net/lobby/lobby.gen.h"
+#include "app/session/MatchResultHandler.h"
+#include "ui/MatchSummaryView.h"
+#include "ui/ViewCommands.h"
+#include "ui/ViewManager.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "session/FlowNames.h"
@@ -293,6 +298,81 @@ TEST_F(PushHubTest, AfterUnsubscribeNoTagReachesTheHub) {
   EXPECT_EQ(hub.ReceivedCount(1060), before);
   EXPECT_NE(session::LobbyStateHolder::GetInstance().GetValue(), 9);
   hub.Subscribe();
+}
+
+
+class ShownView : public ui::BaseView {
+ public:
+  void OnShow(const std::any& data) override { shown.push_back(data); }
+  std::vector<std::any> shown;
+};
+template <int N>
+class ResultView final : public ShownView {};
+
+TEST_F(PushHubTest, TheMatchResultInABattleOpensTheEndViewAndTheSummaryOfTheSidesScores) {
+  ui::ViewManager& views = ui::ViewManager::GetInstance();
+  views_.root->CreateLayer(MatchResultHandler::kEndLayer, "End", false, false);
+  views_.root->CreateLayer(MatchResultHandler::kSummaryLayer, "Summary", false, false);
+  views_.root->CreateLayer(MatchResultHandler::kBackdropLayer, "Backdrop", false, false);
+  ui::ViewTypeMap::Clear();
+  ui::ViewTypeMap::Bind<ResultView<0>>(MatchResultHandler::kEndView);
+  ui::ViewTypeMap::Bind<ResultView<1>>(MatchResultHandler::kBackdropView);
+  ui::ViewTypeMap::Bind<ResultView<2>>(MatchResultHandler::kSummaryView);
+  views.RegisterView<ResultView<0>>("End");
+  views.RegisterView<ResultView<1>>("Backdrop");
+  views.RegisterView<ResultView<2>>("Summary");
+  ui::ViewCommands::SetTarget(std::make_shared<ui::ViewCommandTarget>(&views));
+  net::ConnectionHolder& holder = net::ConnectionHolder::GetInstance();
+  Step(holder.Init());
+  holder.GetSessionInfo()->SetSide(2);
+  auto result = [](int32_t own, int32_t other) {
+    auto push = std::make_shared<net::Lobby1032Request>();
+    auto record = std::make_shared<net::LobbyRecord111>();
+    record->SetField0(own);
+    record->SetField1(other);
+    push->SetField0(record);
+    return push;
+  };
+  auto deliver = [&](net::TaggedMessage& push) {
+    const int before = MatchResultHandler::GetInstance().ReceivedCount(1032);
+    peer_.Push(1032, &push);
+    ASSERT_TRUE(PumpUntil([&] { return MatchResultHandler::GetInstance().ReceivedCount(1032) == before + 1; }));
+  };
+
+  // Outside the battle the result is only kept.
+  SetFlow("Hall");
+  auto first = result(1, 0);
+  ASSERT_NO_FATAL_FAILURE(deliver(*first));
+  EXPECT_FALSE(ui::ViewCommands::IsVisible(MatchResultHandler::kSummaryView));
+
+  // Side 2 won 3 to 1: the first block is side 1, so the numbers read 1, 3.
+  SetFlow(session::FlowNames::kD);
+  auto won = result(3, 1);
+  ASSERT_NO_FATAL_FAILURE(deliver(*won));
+  EXPECT_TRUE(ui::ViewCommands::IsVisible(MatchResultHandler::kEndView));
+  EXPECT_TRUE(ui::ViewCommands::IsVisible(MatchResultHandler::kBackdropView));
+  auto* summary = views.GetView<ResultView<2>>();
+  ASSERT_NE(summary, nullptr);
+  EXPECT_EQ(summary->GetLayer(), MatchResultHandler::kSummaryLayer);
+  ASSERT_EQ(summary->shown.size(), 1u);
+  const auto& args = std::any_cast<const ui::ViewArgs&>(summary->shown[0]);
+  const auto& d = std::any_cast<const ui::MatchSummaryData&>(args.at(0));
+  EXPECT_EQ(d.ownSide, 2);
+  EXPECT_EQ(d.outcome, 2);
+  EXPECT_EQ(d.first, 1);
+  EXPECT_EQ(d.second, 3);
+  EXPECT_EQ(d.heading, 4);
+  EXPECT_EQ(d.modeId, 0);  // no battle session: no mode or map row
+  EXPECT_EQ(d.entryId, 0);
+  // A second result while the summary is up leaves it as it is.
+  auto again = result(0, 2);
+  ASSERT_NO_FATAL_FAILURE(deliver(*again));
+  EXPECT_EQ(summary->shown.size(), 1u);
+
+  views.CloseAll(nullptr);
+  ui::ViewCommands::SetTarget(nullptr);
+  ui::ViewTypeMap::Clear();
+  holder.Release();
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ class ModeView : public ui::BaseView {
 };
 template <int N>
 class ResultView : public ui::BaseView {};
+class SceneView : public ui::BaseView {};
 
 TEST(StandardBattleModeTest, TheStartRefreshesTheModeViewAndTheEndClosesTheResultViews) {
   ui::ViewManager& views = ui::ViewManager::GetInstance();
@@ -38,6 +39,8 @@ TEST(StandardBattleModeTest, TheStartRefreshesTheModeViewAndTheEndClosesTheResul
   views.RegisterView<ResultView<0>>("R0");
   views.RegisterView<ResultView<1>>("R1");
   views.RegisterView<ResultView<2>>("R2");
+  ui::ViewTypeMap::Bind<SceneView>(BattleSession::kSceneView);
+  views.RegisterView<SceneView>("Scene");
   ui::ViewCommands::SetTarget(std::make_shared<ui::ViewCommandTarget>(&views));
   for (int id : {StandardBattleMode::kModeView, 42, 44, 45}) ui::ViewCommands::Open(id, 0, std::any());
 
@@ -53,6 +56,8 @@ TEST(StandardBattleModeTest, TheStartRefreshesTheModeViewAndTheEndClosesTheResul
   ASSERT_EQ(view->received.size(), 2u);
   EXPECT_TRUE(std::any_cast<bool>(view->received[0]));
   EXPECT_EQ(std::any_cast<int32_t>(view->received[1]), 7);
+  // The start announces the scene: without a scene text row its picture view opens.
+  EXPECT_TRUE(ui::ViewCommands::IsVisible(BattleSession::kSceneView));
 
   mode.OnBattleEnd();
   for (int id : StandardBattleMode::kResultViews) EXPECT_FALSE(ui::ViewCommands::IsVisible(id)) << id;

@@ -210,6 +210,26 @@ TEST_F(ScriptApiTest, DetailViewOpensWithItsPreViewUnlessTheBlockingViewShows) {
   EXPECT_EQ(detail->shown.size(), 1u);
 }
 
+TEST_F(ScriptApiTest, AViewOpenedByTheScriptsGetsTheirValuesAsItsData) {
+  Run("clicked = false; Views.Open(" + std::to_string(ScriptApi::kDetailView) +
+      ", 0, 'Title', 3, 2.5, true, function() clicked = true end, {})");
+  DetailView* detail = views.GetView<DetailView>();
+  ASSERT_NE(detail, nullptr);
+  ASSERT_EQ(detail->shown.size(), 1u);
+  const auto* args = std::any_cast<ui::ViewArgs>(&detail->shown[0]);
+  ASSERT_NE(args, nullptr);
+  ASSERT_EQ(args->size(), 6u);
+  EXPECT_EQ(std::any_cast<std::string>((*args)[0]), "Title");
+  EXPECT_EQ(std::any_cast<int>((*args)[1]), 3);
+  EXPECT_FLOAT_EQ(std::any_cast<float>((*args)[2]), 2.5f);
+  EXPECT_TRUE(std::any_cast<bool>((*args)[3]));
+  std::any_cast<std::function<void()>>((*args)[4])();
+  EXPECT_TRUE(Run("return clicked")[0].AsBoolean());
+  EXPECT_FALSE((*args)[5].has_value());  // a table is no view value
+  // An id without a view is logged by the scripts' side and raises nothing in the script.
+  EXPECT_NO_THROW(Run("Views.Open(4711, 0, 'x')"));
+}
+
 TEST_F(ScriptApiTest, LobbyRequestsAreQueuedAndTheCurrentNumberSends1101First) {
   net::NetSend::ClearPending();
   Run("ScriptApi.Send1101(3); ScriptApi.SendVoiceToggles()");

@@ -154,6 +154,22 @@ TEST_F(ViewPrefabs, TheSettingsAndResultScreensFindEveryPartTheyBind) {
   }
 }
 
+// The settings screen from its prefab: each of its six pages shows in turn
+// as the tab bar selects it, with every part it binds.
+TEST_F(ViewPrefabs, EachSettingsPageShowsInTurnFromThePrefab) {
+  kestrel::testing::LogCapture log;
+  ui::ViewCommands::Open(1, 5, ui::ViewArgs{});
+  auto* settings = ui::ViewManager::GetInstance().GetView<ui::SettingsView>();
+  ASSERT_NE(settings, nullptr);
+  for (int page = ui::SettingsView::kPageCount - 1; page >= 0; --page) {
+    settings->SelectTab(page);
+    ASSERT_NE(settings->Current(), nullptr) << page;
+    EXPECT_EQ(settings->Current()->GetIndex(), page);
+  }
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
+  ui::ViewCommands::Close(1);
+}
+
 // The battle control view's prefab lays its controls out over the screen: a finger at a control's place
 // finds that control (nothing else lies on top of it), and the middle of the right half is the look pad's.
 TEST_F(ViewPrefabs, AFingerFindsEachControlOfTheBattleControlViewWhereTheScreenShowsIt) {
