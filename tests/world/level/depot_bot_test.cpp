@@ -15,7 +15,10 @@
 #include "bot/BattleView.h"
 #include "bot/Bot.h"
 #include "battle/util/LevelActivity.h"
+#include "character/core/ItemClasses.h"
+#include "character/core/ItemKinds.h"
 #include "character/items/RopeController.h"
+#include "character/items/RopeItem.h"
 #include "character/movement/MovementStates.h"
 #include "config/ConfigTables.h"
 #include "config/tables/loadout_tables.gen.h"
@@ -60,6 +63,8 @@ class DepotBotTest : public character::testing::AgentWorld {
     Settings().PhysicsQuerySettings.CharacterLayers = GameLayers::kLevelMask;
     Settings().PhysicsQuerySettings.SightBlockingLayers = GameLayers::kLevelMask;
     Settings().LayerMasks.BodyCastLayers = GameLayers::kLevelMask;
+    Settings().LayerMasks.VaultSightLayers = GameLayers::kLevelMask;
+    Settings().LayerMasks.VaultBodyLayers = GameLayers::kLevelMask;
     Settings().LayerMasks.ShotLayers = ~(1 << 2 | 1 << GameLayers::kIndoorVolume);
     // The map's assets beside the fixture's settings.
     for (const char* folder : {"Battle/Barricades", "walls"}) {
@@ -264,12 +269,33 @@ TEST_F(DepotRopeTest, AtTheOuterWallsGroundTargetTheRopeThrowsFromTheGroundUpThe
   character::RopeController* controller = nullptr;
   {
     kestrel::testing::LogCapture quiet;  // the rope item has no controller row
-    item = std::make_unique<character::Equipment>(10210, agent_->GetCharacterRef());
+    if (!character::ItemClasses::Find("Rope")) character::RegisterItemKinds();
+    const character::ItemClass* rope = character::ItemClasses::Find("Rope");
+    ASSERT_NE(rope, nullptr);
+    item = rope->MakeItem(10210, agent_->GetCharacterRef());
     controller = static_cast<character::RopeController*>(
         agent_->AdoptController(std::make_unique<character::RopeController>(*agent_, *item)));
     controller->Setup();
     controller->PrepareStates();
     controller->EnterIdleState();
+  }
+  {
+    // The rope's own item is a rope item: its controller and other players' rope modules reach its launch
+    // objects and its config's times.
+    kestrel::testing::LogCapture log;
+    character::IRopeItem* ropeItem = controller->GetRopeItem();
+    ASSERT_NE(ropeItem, nullptr);
+    EXPECT_EQ(log.Count("is not a rope"), 0u);
+    character::IRopeLaunchObject* first = ropeItem->GetLaunchObject(1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(ropeItem->GetLaunchObject(1), first) << "made once per slot";
+    EXPECT_EQ(ropeItem->GetLaunchObjectCount(), 2);
+    EXPECT_FALSE(first->IsAttached());
+    EXPECT_EQ(ropeItem->GetLaunchObject(256), nullptr);
+    EXPECT_EQ(log.Count("no launch slot 256"), 1u);
+    const character::IRopeItem::Times t = ropeItem->GetRopeTimes();
+    EXPECT_GT(t.DeployDuration, t.SecondMark) << "the marks fall inside the deploy";
+    EXPECT_GT(t.FirstMark, 0.0f);
   }
   EXPECT_TRUE(controller->ThrowAtTarget());
   EXPECT_EQ(battle::LevelActivity::Current().ropeThrows, 1);
@@ -290,39 +316,63 @@ TEST_F(DepotRopeTest, LeavingTheTargetsBoxLeavesTheRopeTrigger) {
   EXPECT_EQ(sources_->GetRopeTriggerCount(), 0u);
 }
 
-// Before the south doorway, facing it.
-class DepotDoorTest : public DepotBotTest {
- protected:
-  DepotDoorTest() { spawnAt_ = {0.0f, 0.05f, -7.0f}; }
+// Before a barricade slot's opening, facing in: a doorway on the floor, a window above its sill.
+struct BoardCase {
+  const char* name;
+  Vector3 spawn;
+  const char* slot;
+  int32_t id;
+  Vector3 aimAt;
+  Vector3 inward;  ///< the horizontal way in
 };
 
-TEST_F(DepotDoorTest, ABoardWornDownInTheDoorwayIsVaultedAndAnEmptyDoorwayIsNoObstacle) {
-  bot::Bot wait(PlanOf(R"({ "do": "wait", "seconds": 0.2 })"), 7);
-  Play(wait, 30);
+class DepotBoardTest : public DepotBotTest, public ::testing::WithParamInterface<BoardCase> {
+ protected:
+  DepotBoardTest() { spawnAt_ = GetParam().spawn; }
+};
+
+TEST_P(DepotBoardTest, ABoardWornDownInTheOpeningIsVaultedAndAnEmptyOpeningIsNoObstacle) {
+  const BoardCase& c = GetParam();
+  const std::string aim = "{ \"do\": \"aim\", \"at\": [" + std::to_string(c.aimAt.x) + ", " +
+                          std::to_string(c.aimAt.y) + ", " + std::to_string(c.aimAt.z) +
+                          "], \"tolerance\": 2, \"seconds\": 1 }";
+  bot::Bot face(PlanOf(aim + R"(, { "do": "wait", "seconds": 0.2 })"), 7);
+  Play(face, 60);
   character::IObstacle* obstacle = nullptr;
   character::ObstacleInfo info;
-  EXPECT_FALSE(sources_->FindObstacle(*agent_, obstacle, info)) << "no board: the doorway is walked through";
-  engine::Ref<BarricadeSlot> slot =
-      engine::GameObject::Find("DepotRoot/Barricades/Barricade_SouthDoor")->GetComponent<BarricadeSlot>();
+  EXPECT_FALSE(sources_->FindObstacle(*agent_, obstacle, info)) << "no board: nothing to vault";
+  engine::Ref<BarricadeSlot> slot = engine::GameObject::Find(c.slot)->GetComponent<BarricadeSlot>();
   ASSERT_TRUE(slot);
   // The battle files the level's props as the scene starts in it; this scene was made before the battle.
-  if (!Context().GetSceneProp<BarricadeSlot>(301)) Context().AddSceneProp(slot.get());
+  if (!Context().GetSceneProp<BarricadeSlot>(c.id)) Context().AddSceneProp(slot.get());
   {
     kestrel::testing::LogCapture quiet;  // the install cue wants the battle's effect pools
     slot->SetState(1);
   }
   engine::Physics::SyncTransforms();
+  const Vector3 start = Position();
   ASSERT_TRUE(sources_->FindObstacle(*agent_, obstacle, info)) << "a board up and worn to the threshold";
   EXPECT_NE(obstacle, nullptr);
   EXPECT_FALSE(info.climb);
-  EXPECT_LT(info.point0.z, info.point1.z) << "in on the near face, out on the far one";
-  EXPECT_GT(info.point2.z, -6.0f) << "the landing lies inside";
+  EXPECT_LT(Vector3::Dot(info.point0 - start, c.inward), Vector3::Dot(info.point1 - start, c.inward))
+      << "in on the near face, out on the far one";
+  const float landingDepth = Vector3::Dot(info.point2 - slot->transform()->position(), c.inward);
+  EXPECT_GT(landingDepth, 0.0f) << "the landing lies inside";
   battle::LevelActivity::Reset();
   bot::Bot bot(PlanOf(R"({ "do": "jump", "seconds": 0.5 }, { "do": "wait", "seconds": 1.5 })"), 7);
   Play(bot, 30 * 3);
   EXPECT_EQ(battle::LevelActivity::Current().vaults, 1);
+  EXPECT_NEAR(Position().x, info.point2.x, 0.3f);
   EXPECT_NEAR(Position().z, info.point2.z, 0.3f);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Depot, DepotBoardTest,
+    ::testing::Values(BoardCase{"SouthDoor", {0.0f, 0.05f, -7.0f}, "DepotRoot/Barricades/Barricade_SouthDoor", 301,
+                                {0.0f, 1.5f, 0.0f}, {0, 0, 1}},
+                      BoardCase{"WestWindow", {-9.0f, 0.05f, 3.0f}, "DepotRoot/Barricades/Barricade_WestWindow", 303,
+                                {0.0f, 1.5f, 3.0f}, {1, 0, 0}}),
+    [](const ::testing::TestParamInfo<BoardCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kestrel::world
