@@ -19,6 +19,10 @@
 #include "character/core/ItemKinds.h"
 #include "character/items/RopeController.h"
 #include "character/items/RopeItem.h"
+#include "character/core/RopeLineView.h"
+#include "world/rope/PlanarMover.h"
+#include "world/level/TraversalAnchor.h"
+#include "battle/sensors/TriggerSensor.h"
 #include "character/movement/MovementStates.h"
 #include "config/ConfigTables.h"
 #include "config/tables/loadout_tables.gen.h"
@@ -300,6 +304,28 @@ TEST_F(DepotRopeTest, AtTheOuterWallsGroundTargetTheRopeThrowsFromTheGroundUpThe
   EXPECT_TRUE(controller->ThrowAtTarget());
   EXPECT_EQ(battle::LevelActivity::Current().ropeThrows, 1);
   EXPECT_NE(dynamic_cast<character::RopeThrowState*>(controller->GetStateMachine().GetCurrent()), nullptr);
+
+  // On the rope the character hangs on the wall's plane: moves slide inside the wall's outline and keep
+  // the character's distance from the wall.
+  character::ITraversalContext* traversal = agent_->GetMovementWorld().traversal;
+  ASSERT_NE(traversal, nullptr);
+  bot::Bot hang(PlanOf(R"({ "do": "wait", "seconds": 3 })"), 7);
+  {
+    kestrel::testing::LogCapture quiet;  // the rope's actions want rows the fixture has not
+    Play(hang, 30 * 4);
+  }
+  ASSERT_TRUE(character::RopeLineView::IsRopeState(*agent_->GetCharacterRef()))
+      << "motion state " << agent_->GetMotionState();
+  character::IPlanarWorld* plane = traversal->GetPlanarWorld();
+  ASSERT_NE(plane, nullptr);
+  const Vector3 at = Position() + Vector3(0, 1, 0);
+  EXPECT_TRUE(plane->Contains(at));
+  Vector3 along = at;
+  for (int i = 0; i < 200; ++i) along = plane->Move(along, {0, 0, -0.1f});  // frame-sized steps
+  EXPECT_NEAR(along.x, at.x, 1e-3f) << "keeps its distance from the wall";
+  EXPECT_NEAR(along.y, at.y, 1e-3f);
+  EXPECT_NEAR(along.z, -6.0f + PlanarMover::kRadius, 0.05f) << "stopped inside the outline's end";
+  EXPECT_FALSE(plane->Contains({at.x, at.y, -7.0f})) << "past the wall's end";
   row->SetMotionRuleId(rules);
   agent_->Release();
 }
@@ -314,6 +340,79 @@ TEST_F(DepotRopeTest, LeavingTheTargetsBoxLeavesTheRopeTrigger) {
   sources_->Refresh();
   EXPECT_TRUE(agent_->GetRopeTriggers().empty());
   EXPECT_EQ(sources_->GetRopeTriggerCount(), 0u);
+}
+
+// The level's sources on the agent: the anchors it senses and the window entry's object.
+class DepotAnchorTest : public DepotBotTest {
+ protected:
+  /// Out in the yard south-east of the warehouse, facing north.
+  DepotAnchorTest() { spawnAt_ = {15.0f, 0.05f, -15.0f}; }
+};
+
+TEST_F(DepotAnchorTest, ASensedAnchorFacedFromItsLowerSideIsTheAnchorInReachAndTheInteractButtonGetsOnIt) {
+  engine::Ref<engine::GameObject> sensor = engine::GameObject::Create("Sensor");
+  sensor->transform()->SetParent(agent_->transform(), false);
+  engine::Ref<battle::TriggerSensorHost> host = sensor->AddComponent<battle::TriggerSensorHost>();
+  agent_->SetUpSensor();
+  // A ledge a step north of the character, facing north: its lower box about the body, its upper one on top.
+  const Vector3 feet = Position();
+  engine::Ref<engine::GameObject> ledge = engine::GameObject::Create("Ledge");
+  roots_.push_back(ledge);
+  ledge->transform()->SetPosition(feet + Vector3(0, 0, 0.8f));
+  engine::Ref<engine::BoxCollider> lower = ledge->AddComponent<engine::BoxCollider>();
+  lower->SetCenter({0, 1, -0.8f});
+  lower->SetSize({1, 2, 1});
+  engine::Ref<engine::BoxCollider> upper = ledge->AddComponent<engine::BoxCollider>();
+  upper->SetCenter({0, 3, 0.5f});
+  upper->SetSize({1, 1, 1});
+  engine::Ref<TraversalAnchor> anchor = ledge->AddComponent<TraversalAnchor>();
+  anchor->SetId(61);
+  anchor->ownCollider = upper;
+  anchor->Setup();
+  const auto savedTraversal = Settings().TraversalGroup;
+  Settings().TraversalGroup.Values[8] = 50;  // the largest entry angle, as the sample settings have it
+  character::IAnchorSource* anchors = agent_->GetMovementWorld().anchors;
+  ASSERT_NE(anchors, nullptr);
+  const void* collider = nullptr;
+  EXPECT_EQ(anchors->FindAnchor(*agent_, collider), nullptr) << "nothing sensed yet";
+
+  host->OnTriggerEnter(*lower);
+  ASSERT_EQ(anchors->FindAnchor(*agent_, collider), static_cast<const character::ITraversalAnchor*>(anchor.get()));
+  EXPECT_EQ(collider, lower.get()) << "the side the body is in";
+  bot::Bot away(PlanOf(R"({ "do": "aim", "at": [15, 1.5, -40], "tolerance": 2, "seconds": 1 })"), 7);
+  Play(away, 60);
+  EXPECT_EQ(anchors->FindAnchor(*agent_, collider), nullptr) << "facing away from the anchor";
+  bot::Bot back(PlanOf(R"({ "do": "aim", "at": [15, 1.5, 10], "tolerance": 2, "seconds": 1 })"), 7);
+  Play(back, 60);
+  ASSERT_NE(anchors->FindAnchor(*agent_, collider), nullptr) << "facing it again";
+  EXPECT_FALSE(agent_->IsAnchorEndBlocked(*anchor, collider)) << "room to stand at the base";
+  EXPECT_FALSE(agent_->IsHeldItemBusy());
+  battle::InputState::GetInstance().InteractRequest = true;
+  agent_->CheckAnchorUse();
+  EXPECT_EQ(agent_->GetCharacterRef()->GetTraversalAnchor(), static_cast<const character::ITraversalAnchor*>(anchor.get()));
+  host->OnTriggerExit(*lower);
+  EXPECT_EQ(anchors->FindAnchor(*agent_, collider), nullptr) << "left";
+  Settings().TraversalGroup = savedTraversal;
+}
+
+TEST_F(DepotBotTest, TheWindowEntrysObjectStrikesAtItsPoseAndTellsTheServerAndAnotherIdMakesNothing) {
+  character::ISceneObjectSpawner* spawner = agent_->GetMovementWorld().spawner;
+  ASSERT_NE(spawner, nullptr);
+  const int before = Received(net::BattleMessage37::MessageId);
+  {
+    kestrel::testing::LogCapture log;
+    spawner->SpawnAtPose(4711, Position(), engine::Quaternion::identity());
+    EXPECT_EQ(log.Count(engine::LogType::Error, "config id 4711"), 1u);
+  }
+  {
+    kestrel::testing::LogCapture log;
+    spawner->SpawnAtPose(Settings().CharacterCore.Movement.WindowEntryObjectId, Position() + Vector3(0, 1, 0),
+                         engine::Quaternion::identity());
+    EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
+  }
+  bot::Bot wait(PlanOf(R"({ "do": "wait", "seconds": 0.2 })"), 7);
+  Play(wait, 10);
+  EXPECT_EQ(Received(net::BattleMessage37::MessageId), before + 1);
 }
 
 // Before a barricade slot's opening, facing in: a doorway on the floor, a window above its sill.
