@@ -3,7 +3,10 @@
 // warehouse, with the path box, ground probe and a sight line to the next
 // character that the movement states ask for, then one physics step; beside
 // the bare physics step of the same scene with the same eight controllers
-// standing still.
+// standing still. Then the same frame with agents: the local character's agent
+// walks the ring on its controller with the level's movement sources (obstacle,
+// rope, anchor searches) while seven other players' agents follow the ring by
+// their commanders, beside the physics step of that scene.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -12,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "CharacterBenchWorld.h"
 #include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
 #include "battle/session/ActiveBattle.h"
@@ -28,6 +32,10 @@
 #include "world/GameLayers.h"
 #include "world/level/LevelCensus.h"
 #include "world/level/LevelComponents.h"
+#include "world/level/LevelMovementSources.h"
+#include "character/core/CharacterAgent.h"
+#include "character/core/CharacterCommander.h"
+#include "engine/Clock.h"
 #include "world/queries/PhysicsQuery.h"
 #include "world/walls/WallSegment.h"
 
@@ -130,5 +138,103 @@ void MapFrame_Baseline(benchmark::State& state) {
   state.counters["colliders"] = w.census.colliders;
 }
 BENCHMARK(MapFrame_Baseline);
+
+/// A point of the ring, `a` radians round.
+Vector3 Ring(float a) { return {std::sin(a) * 14, 0.05f, std::cos(a) * 12}; }
+
+/// The map with a battle's agents on it: the local agent on a controller and seven other players'.
+struct AgentMap : character::testing::LocalAgentBenchWorld {
+  static constexpr const char* kSettings = R"({"kind": "settings", "type": "BattleSettings", "name": "Battle", "fields": {}})";
+  explicit AgentMap(std::shared_ptr<ManualClock> manual = std::make_shared<ManualClock>())
+      : LocalAgentBenchWorld(kSettings, manual), clock(std::move(manual)) {
+    // The map's assets and the sample battle settings (layer masks, movement) from the data folder.
+    Resources::UnloadAll();
+    Resources::SetRoot(std::string(KESTREL_DATA_DIR) + "/Resources");
+    RegisterPhysicsComponents();
+    RegisterRenderComponents();
+    render::RegisterCullingComponents();
+    world::RegisterWallComponents();
+    world::RegisterLevelComponents();
+    Physics::SetAutoSimulation(false);
+    world::GameLayers::ApplyCollisionMatrix();
+    auto scene = SerializedAsset::ReadFile(std::string(KESTREL_DATA_DIR) + "/scenes/Maps/depot/depot.scene");
+    if (scene) roots = scene->Instantiate();
+    character->SetPositionMoveViewPoint(Ring(0));
+    controller = agent->gameObject()->AddComponent<CharacterController>();
+    controller->SetRadius(0.3f);
+    world::LevelMovementSources::AttachTo(*agent);
+    for (int i = 1; i < kCharacters; ++i) {
+      const Vector3 p = Ring(6.2831853f * static_cast<float>(i) / kCharacters);
+      spawns.push_back(SpawnAt(static_cast<uint8_t>(i + 1), p.x, p.y, p.z));
+      characters.push_back(character::Character::Create(*spawns.back(), false));
+      auto* other = dynamic_cast<character::CharacterAgent*>(battle::BattleSession::GetCharacterHooks().createAgent(
+          battle::CharacterHooks::AgentKind::kRemote, characters.back().get(), {}, "Other"));
+      other->Initialise();
+      others.push_back(other);
+      battle::ActiveBattle::GetContext()->GetPlayers()[static_cast<uint8_t>(i + 1)] = other;
+    }
+    player.Tick();
+    Physics::SyncTransforms();
+    census = world::LevelCensus::Of(roots.empty() ? Scene() : roots.front()->scene());
+  }
+  ~AgentMap() {
+    for (character::CharacterAgent* a : others) a->Release();
+    for (auto& c : characters) c->Destroy();
+    for (auto& root : roots)
+      if (root) Object::Destroy(root);
+    player.Tick();
+  }
+  void Step() {
+    clock->AdvanceSeconds(kFrame);
+    player.Tick();
+  }
+  /// One frame: the local agent walks on (the stick turns it round the ring), the others step along the
+  /// ring, then the physics step.
+  void Frame(int frame) {
+    Step();
+    battle::InputState& in = battle::InputState::GetInstance();
+    in.Move = {std::sin(0.02f * static_cast<float>(frame)), 1};
+    in.MoveMode = 2;
+    const Vector3 before = character->GetPosition();
+    agent->TickAgent();
+    in.ResetFrame();
+    for (size_t i = 0; i < others.size(); ++i) {
+      const float a = 6.2831853f * static_cast<float>(i + 1) / kCharacters + 0.01f * static_cast<float>(frame);
+      if (character::CharacterCommander* c = others[i]->GetCommander()) c->SetPositionTarget(Ring(a));
+      others[i]->TickAgent();
+    }
+    Physics::Simulate(kFrame);
+    walked += (character->GetPosition() - before).magnitude();
+  }
+  std::shared_ptr<ManualClock> clock;
+  float walked = 0;
+  std::vector<Ref<GameObject>> roots;
+  Ref<CharacterController> controller;
+  std::vector<std::unique_ptr<character::Character>> characters;
+  std::vector<character::CharacterAgent*> others;
+  world::LevelCensus census;
+};
+
+void MapFrameWithAgents(benchmark::State& state) {
+  AgentMap w;
+  for (int i = 0; i < 10; ++i) w.Frame(i);
+  int frame = 10;
+  for (auto _ : state) w.Frame(frame++);
+  benchmark::DoNotOptimize(w.channels.sent);
+  state.counters["colliders"] = w.census.colliders;
+  // The local character really walks: metres a frame.
+  state.counters["walk_per_frame"] = w.walked / static_cast<float>(frame);
+}
+BENCHMARK(MapFrameWithAgents);
+
+void MapFrameWithAgents_Baseline(benchmark::State& state) {
+  AgentMap w;
+  for (auto _ : state) {
+    w.Step();
+    Physics::Simulate(kFrame);
+  }
+  state.counters["colliders"] = w.census.colliders;
+}
+BENCHMARK(MapFrameWithAgents_Baseline);
 
 }  // namespace

@@ -191,10 +191,12 @@ TEST_F(MeleeSweepTest, TheAttackIsSentWithItsHitOrWithout) {
   ASSERT_TRUE(channels_.melee[1].Field3);
   EXPECT_EQ(channels_.melee[1].Field3->Hit.Field1.value, 9);
 
+  // The alternate strike (the window entry's, rows 20012) is sent under its own id.
   kestrel::testing::LogCapture log;
   MeleeSweep::AttackAlternate(kOrigin, Quaternion::identity(), *attacker_);
-  EXPECT_EQ(channels_.melee.size(), 2u) << "the sample tables have no weapon row 20012";
-  EXPECT_EQ(log.Errors(), 1u);
+  ASSERT_EQ(channels_.melee.size(), 3u);
+  EXPECT_EQ(channels_.melee[2].Field1.value, 20012u);
+  EXPECT_EQ(log.Errors(), 0u) << log.Dump();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/boot/ServerClockTexts.h"
 #include "app/boot/TestControllerAnimator.h"
 #include "app/boot/ClientBoot.h"
+#include "app/boot/ScenePartTypes.h"
 
 #include <fstream>
 #include <iterator>
@@ -158,6 +159,7 @@ void ClientBoot::RegisterTypes() {
   presentation::RegisterItemViewTypes();
   engine::ComponentRegistry::Register<util::HudLayoutElement>("HudLayoutElement");
   engine::SerializedFields::Of<util::HudLayoutElement>("HudLayoutElement").Field("Key", &util::HudLayoutElement::key);
+  RegisterScenePartTypes();
   // Entity systems join before the first entity world fixes the list.
   if (!ecs::EntitySystemTypes::Fixed()) ecs::EntitySystemTypes::Register<ui::CountdownTextSystem>();
   battle::RegisterBlendSystems();

@@ -19,6 +19,9 @@ namespace kestrel::battle {
 
 class ColorGradingCamera : public engine::Behaviour, public engine::ICameraRenderCallbacks {
  public:
+  // Its sheets and tree of levels belong to this instance: a copy starts with none.
+  ColorGradingCamera(const ColorGradingCamera&) = delete;
+  ColorGradingCamera& operator=(const ColorGradingCamera&) = delete;
   static constexpr const char* kSettingsPrefix = "PostProcessing/Grading_";
   static constexpr const char* kDefaultSettings = "PostProcessing/Grading_Default";
   static constexpr const char* kBakeShader = "Hidden/ColorGradingBake";

@@ -12,6 +12,7 @@
 #include "character/remote/PlaceableDeviceRemoteModule.h"
 #include "character/items/PrimedThrowableController.h"
 #include "character/items/RopeController.h"
+#include "character/items/RopeItem.h"
 #include "character/items/ScoutDroneController.h"
 #include "character/items/ShieldController.h"
 #include "character/items/SurfaceDeviceController.h"
@@ -80,7 +81,7 @@ void RegisterItemFamilies() {
   Plain<Equipment, SurfaceDeviceController>("SurfaceDevice");
   Plain<Equipment, TwoSidedDeviceController>("TwoSidedDevice");
   Plain<Equipment, ScoutDroneController>("ScoutDrone");
-  Plain<Equipment, RopeController>("Rope");
+  Plain<RopeItem, RopeController>("Rope");
   // Melee: the alternative-use weapon item with its strike controller.
   ItemClass melee = Kind<AltWeaponItem, MeleeController>("Melee", kNeedsNone);
   melee.MakeRemote = [](RemoteCharacterAgent& owner, Equipment& item) -> std::unique_ptr<RemoteEquipmentModule> {

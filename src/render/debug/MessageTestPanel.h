@@ -76,6 +76,10 @@ class ParamRow {
 
 class MessageTestPanel : public engine::Behaviour {
  public:
+  MessageTestPanel() = default;
+  // Its sheets and tree of levels belong to this instance: a copy starts with none.
+  MessageTestPanel(const MessageTestPanel&) = delete;
+  MessageTestPanel& operator=(const MessageTestPanel&) = delete;
   // Set in the content.
   engine::Ref<engine::Transform> levelsContainer;
   engine::Ref<engine::Text> title;

@@ -7,12 +7,16 @@
 #include "battle/session/BattleSession.h"
 #include "battle/util/BoundsVolume.h"
 #include "character/core/Character.h"
+#include "character/core/RopeLineView.h"
+#include "character/items/MeleeSweep.h"
+#include "core/Log.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
 #include "world/level/BarricadeSlot.h"
+#include "world/level/TraversalAnchor.h"
 #include "world/rope/RopeArea.h"
 #include "world/rope/RopeTarget.h"
 #include "world/rope/RopeTargetFinder.h"
@@ -26,6 +30,7 @@ using engine::Vector3;
 /// A rope target the character stands in, as the agent's rope trigger and as its one target.
 struct LevelMovementSources::Trigger final : character::IRopeTrigger, character::IRopeTarget {
   Ref<RopeTarget> target;
+  LevelMovementSources* owner = nullptr;
 
   std::vector<character::IRopeTarget*> GetTargets() const override {
     return {const_cast<Trigger*>(this)};
@@ -33,7 +38,9 @@ struct LevelMovementSources::Trigger final : character::IRopeTrigger, character:
   bool IsDestroyed() const override { return !target; }
   int32_t GetGroupId() const override { return WallId(); }
   void NotifyUsed() override {
-    if (target) target->RaiseRopeThrown();
+    if (!target) return;
+    owner->ropeWall_ = WallId();
+    target->RaiseRopeThrown();
   }
   int32_t GetKind() const override { return target ? static_cast<int32_t>(target->kind) : 0; }
   int32_t GetRopeId() const override { return WallId(); }
@@ -54,6 +61,20 @@ struct LevelMovementSources::Opening final : character::IObstacle {
   void NotifyUsed() override {
     if (auto* marker = dynamic_cast<RopeLandingMarker*>(source.get())) marker->RaiseUsed();
   }
+};
+
+/// A rope wall's plane as the character moves on it: the move slides through the wall's outlines and
+/// keeps the character's distance from the plane.
+struct LevelMovementSources::WallPlane final : character::IPlanarWorld {
+  int32_t wallId = 0;
+  std::shared_ptr<RopeWallFrame> frame;
+
+  Vector3 Move(const Vector3& position, const Vector3& step) override {
+    const engine::Vector2 p = frame->WorldToPlane(position);
+    const Vector3 offset = position - frame->PlaneToWorld(p.x, p.y);
+    return frame->MoveFromTo(position, step) + offset;
+  }
+  bool Contains(const Vector3& position) const override { return frame->ContainsPoint(position); }
 };
 
 namespace {
@@ -100,6 +121,9 @@ Ref<LevelMovementSources> LevelMovementSources::AttachTo(character::LocalCharact
   character::MovementWorld& world = agent.GetMovementWorld();
   world.obstacles = sources.get();
   world.ropeFinder = sources.get();
+  world.anchors = sources.get();
+  world.traversal = sources.get();
+  world.spawner = sources.get();
   return sources;
 }
 
@@ -114,7 +138,11 @@ void LevelMovementSources::OnDestroy() {
     character::MovementWorld& world = agent->GetMovementWorld();
     if (world.obstacles == this) world.obstacles = nullptr;
     if (world.ropeFinder == this) world.ropeFinder = nullptr;
+    if (world.anchors == this) world.anchors = nullptr;
+    if (world.traversal == this) world.traversal = nullptr;
+    if (world.spawner == this) world.spawner = nullptr;
   }
+  plane_.reset();
   triggers_.clear();
   openings_.clear();
   markers_.clear();
@@ -122,21 +150,20 @@ void LevelMovementSources::OnDestroy() {
 }
 
 bool LevelMovementSources::BodyIn(const engine::Component& marker) const {
+  // A marker's box becomes a bounds volume once it starts; before that the box itself is the marker's room.
+  if (Ref<battle::BoundsVolume> volume = marker.GetComponent<battle::BoundsVolume>())
+    return BodyInBox(*marker.transform(), volume->GetLocalBounds());
+  if (Ref<engine::BoxCollider> box = marker.GetComponent<engine::BoxCollider>())
+    return BodyInBox(*marker.transform(), engine::Bounds(box->center(), box->size()));
+  return false;
+}
+
+bool LevelMovementSources::BodyInBox(const engine::Transform& space, const engine::Bounds& local) const {
   const character::Character* c = agent_ ? agent_.get()->GetCharacterRef() : nullptr;
   if (!c) return false;
-  // A marker's box becomes a bounds volume once it starts; before that the box itself is the marker's room.
-  engine::Bounds local;
-  if (Ref<battle::BoundsVolume> volume = marker.GetComponent<battle::BoundsVolume>()) {
-    local = volume->GetLocalBounds();
-  } else if (Ref<engine::BoxCollider> box = marker.GetComponent<engine::BoxCollider>()) {
-    local = engine::Bounds(box->center(), box->size());
-  } else {
-    return false;
-  }
-  const Ref<engine::Transform> t = marker.transform();
   const Vector3 feet = c->GetPosition();
   return std::any_of(std::begin(kBodyPoints), std::end(kBodyPoints), [&](float h) {
-    return local.Contains(t->InverseTransformPoint(feet + Vector3(0, h, 0)));
+    return local.Contains(space.InverseTransformPoint(feet + Vector3(0, h, 0)));
   });
 }
 
@@ -173,6 +200,7 @@ void LevelMovementSources::Refresh() {
     if (known) continue;
     auto trigger = std::make_unique<Trigger>();
     trigger->target = target;
+    trigger->owner = this;
     agent->EnterTrigger(trigger.get());
     triggers_.push_back(std::move(trigger));
   }
@@ -232,6 +260,59 @@ bool LevelMovementSources::FindObstacle(const character::LocalCharacterAgent& ag
     return true;
   }
   return false;
+}
+
+// ---- traversal anchors ----
+
+const character::ITraversalAnchor* LevelMovementSources::FindAnchor(const character::LocalCharacterAgent& agent,
+                                                                    const void*& collider) {
+  collider = nullptr;
+  const Vector3 aim = agent.GetAimDirection();
+  for (const character::LocalCharacterAgent::SensedEntry& e : agent.GetNearbyObjectsA()) {
+    auto* anchor = dynamic_cast<TraversalAnchor*>(e.component.get());
+    if (!anchor || !anchor->isActiveAndEnabled()) continue;
+    // The side the body is in: a box of the anchor's object (its shape stays on the object beside
+    // the volume made of it); the lower side when the body is in none.
+    Ref<engine::Collider> touched;
+    for (const Ref<engine::BoxCollider>& box : anchor->gameObject()->GetComponents<engine::BoxCollider>()) {
+      if (BodyInBox(*anchor->transform(), engine::Bounds(box->center(), box->size()))) {
+        touched = box;
+        break;
+      }
+      if (!touched && !anchor->IsOwnCollider(box)) touched = box;
+    }
+    if (!touched || !anchor->IsEntryAngleValid(aim, touched)) continue;
+    collider = touched.get();
+    return anchor;
+  }
+  return nullptr;
+}
+
+// ---- the wall plane ----
+
+character::IPlanarWorld* LevelMovementSources::GetPlanarWorld() {
+  const character::Character* c = agent_ ? agent_.get()->GetCharacterRef() : nullptr;
+  if (!c || !ropeWall_ || !character::RopeLineView::IsRopeState(*c)) return nullptr;
+  Ref<RopeWall> wall = RopeAreaRegistry::FindWall(ropeWall_);
+  if (!wall || !wall->GetData().HasOutlines()) return nullptr;
+  if (!plane_ || plane_->wallId != ropeWall_) {
+    plane_ = std::make_unique<WallPlane>();
+    plane_->wallId = ropeWall_;
+    plane_->frame = wall->GetFrame();
+  }
+  return plane_->frame ? plane_.get() : nullptr;
+}
+
+// ---- scene objects ----
+
+void LevelMovementSources::SpawnAtPose(int32_t configId, const Vector3& position, const engine::Quaternion& rotation) {
+  const character::Character* c = agent_ ? agent_.get()->GetCharacterRef() : nullptr;
+  if (!c) return;
+  if (configId != character::MeleeSweep::kAlternateAttackId) {
+    Log::ErrorFormat("LevelMovementSources: no scene object of config id {0} is made here", configId);
+    return;
+  }
+  character::MeleeSweep::AttackAlternate(position, rotation, *c);
 }
 
 // ---- the rope ----

@@ -18,6 +18,20 @@
 #include <vector>
 
 #include "app/boot/ClientBoot.h"
+#include "character/CharacterModelRig.h"
+#include "battle/features/ObjectivePoint.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/SerializedAsset.h"
+#include "engine/Transform.h"
+#include "engine/ui/Graphic.h"
+#include "render/SceneCaptureRig.h"
+#include "render/culling/HighlightCameras.h"
+#include "render/debug/MessageTestPanel.h"
+#include "ui/InterfaceWidgets.h"
+#include "ui/LocalizedText.h"
+#include "ui/battle/QuickMessages.h"
+#include "ui/battle/map/BattleMapPanel.h"
 #include "character/core/ItemKinds.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/RegistryNames.h"
@@ -162,6 +176,78 @@ TEST(RegisteredTypesTest, TheLevelKindsHaveTheirSerializedFields) {
     }
   }
   EXPECT_TRUE(engine::ComponentRegistry::Find("RopeAreaRegistry"));
+}
+
+
+// Scene parts that only the program registers: a prefab with the render cameras, a debug panel, the
+// character model's parts and the quick-message wheel builds each with its values and references, and the
+// sample map's data asset reads its floors.
+TEST(RegisteredTypesTest, APrefabOfCamerasAPanelAndCharacterPartsBuildsThemWithTheirFieldsAndReferences) {
+  RegisterAsTheStartUpDoes();
+  kestrel::testing::TempDir dir;
+  const auto file = dir.path() / "Rig.prefab";
+  std::ofstream(file) << R"({"kind": "prefab", "name": "Rig", "root": {"name": "Rig", "components": [
+      {"type": "OutlineCamera", "fields": {"OutlineWidth": 3.5}},
+      {"type": "ReplacementCamera", "fields": {"sourceCamera": "Source", "displayObject": "Hand"}},
+      {"type": "CharacterModelView", "fields": {"firstAnchor": "Hand", "secondAnchor": "Missing"}},
+      {"type": "MessageTestPanel", "fields": {"title": "Title"}},
+      {"type": "QuickMessageWheel", "fields": {"items": ["Item0", "Item1"], "highlight": [1, 0, 0, 1]}},
+      {"type": "RadialLayoutGroup", "fields": {"stepAngle": 45, "clockwise": false}},
+      {"type": "ObjectivePoint", "fields": {"team": 2, "label": "B"}}],
+    "children": [
+      {"name": "Source", "components": [{"type": "Camera"}]},
+      {"name": "Hand"},
+      {"name": "Title", "components": [{"type": "Text"}]},
+      {"name": "Item0", "components": [{"type": "LocalizedText"}]},
+      {"name": "Item1", "components": [{"type": "LocalizedText"}]}]}})";
+  auto asset = engine::SerializedAsset::ReadFile(file);
+  ASSERT_NE(asset, nullptr);
+  std::vector<engine::Ref<engine::GameObject>> roots;
+  {
+    kestrel::testing::LogCapture log;
+    roots = asset->Instantiate();
+    EXPECT_EQ(log.Count(engine::LogType::Error), 1u) << "the anchor path that leads nowhere:\n" << log.Dump();
+    EXPECT_EQ(log.Count("secondAnchor"), 1u);
+  }
+  ASSERT_EQ(roots.size(), 1u);
+  engine::GameObject& rig = *roots[0];
+  auto outline = rig.GetComponent<render::OutlineCamera>();
+  ASSERT_TRUE(outline);
+  EXPECT_FLOAT_EQ(outline->OutlineWidth, 3.5f);
+  auto replacement = rig.GetComponent<render::ReplacementCamera>();
+  ASSERT_TRUE(replacement);
+  EXPECT_EQ(replacement->sourceCamera.get(), rig.transform()->Find("Source")->gameObject()->GetComponent<engine::Camera>().get());
+  EXPECT_EQ(replacement->displayObject->name(), "Hand");
+  auto model = rig.GetComponent<character::CharacterModelView>();
+  ASSERT_TRUE(model);
+  EXPECT_EQ(model->firstAnchor->gameObject()->name(), "Hand");
+  EXPECT_FALSE(model->secondAnchor);
+  auto panel = rig.GetComponent<render::MessageTestPanel>();
+  ASSERT_TRUE(panel && panel->title);
+  EXPECT_EQ(panel->title->gameObject()->name(), "Title");
+  auto wheel = rig.GetComponent<ui::QuickMessageWheel>();
+  ASSERT_TRUE(wheel);
+  ASSERT_EQ(wheel->items.size(), 2u);
+  EXPECT_EQ(wheel->items[1]->gameObject()->name(), "Item1");
+  EXPECT_EQ(wheel->highlight, engine::Color(1, 0, 0, 1));
+  auto radial = rig.GetComponent<ui::RadialLayoutGroup>();
+  ASSERT_TRUE(radial);
+  EXPECT_FLOAT_EQ(radial->stepAngle, 45.0f);
+  EXPECT_FALSE(radial->clockwise);
+  auto objective = rig.GetComponent<settings::ObjectivePoint>();
+  ASSERT_TRUE(objective);
+  EXPECT_EQ(objective->team, 2);
+  EXPECT_EQ(objective->label, "B");
+  for (auto& root : roots) engine::Object::DestroyImmediate(root.get());
+
+  auto map = engine::SerializedAsset::ReadFile(kestrel::testing::SourceDir() / "data" / "Resources" / "Battle" / "maps" /
+                                               "depot" / "MapData.asset");
+  ASSERT_NE(map, nullptr);
+  std::unique_ptr<engine::ScriptableObject> data = map->CreateSettings();
+  auto* mapData = dynamic_cast<ui::MapDataAsset*>(data.get());
+  ASSERT_NE(mapData, nullptr);
+  ASSERT_EQ(mapData->asset.floors.size(), 4u);
+  EXPECT_FLOAT_EQ(mapData->asset.floors[1].baseHeight, 3.1f);
 }
 
 }  // namespace

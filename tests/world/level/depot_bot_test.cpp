@@ -15,7 +15,14 @@
 #include "bot/BattleView.h"
 #include "bot/Bot.h"
 #include "battle/util/LevelActivity.h"
+#include "character/core/ItemClasses.h"
+#include "character/core/ItemKinds.h"
 #include "character/items/RopeController.h"
+#include "character/items/RopeItem.h"
+#include "character/core/RopeLineView.h"
+#include "world/rope/PlanarMover.h"
+#include "world/level/TraversalAnchor.h"
+#include "battle/sensors/TriggerSensor.h"
 #include "character/movement/MovementStates.h"
 #include "config/ConfigTables.h"
 #include "config/tables/loadout_tables.gen.h"
@@ -60,6 +67,8 @@ class DepotBotTest : public character::testing::AgentWorld {
     Settings().PhysicsQuerySettings.CharacterLayers = GameLayers::kLevelMask;
     Settings().PhysicsQuerySettings.SightBlockingLayers = GameLayers::kLevelMask;
     Settings().LayerMasks.BodyCastLayers = GameLayers::kLevelMask;
+    Settings().LayerMasks.VaultSightLayers = GameLayers::kLevelMask;
+    Settings().LayerMasks.VaultBodyLayers = GameLayers::kLevelMask;
     Settings().LayerMasks.ShotLayers = ~(1 << 2 | 1 << GameLayers::kIndoorVolume);
     // The map's assets beside the fixture's settings.
     for (const char* folder : {"Battle/Barricades", "walls"}) {
@@ -264,16 +273,59 @@ TEST_F(DepotRopeTest, AtTheOuterWallsGroundTargetTheRopeThrowsFromTheGroundUpThe
   character::RopeController* controller = nullptr;
   {
     kestrel::testing::LogCapture quiet;  // the rope item has no controller row
-    item = std::make_unique<character::Equipment>(10210, agent_->GetCharacterRef());
+    if (!character::ItemClasses::Find("Rope")) character::RegisterItemKinds();
+    const character::ItemClass* rope = character::ItemClasses::Find("Rope");
+    ASSERT_NE(rope, nullptr);
+    item = rope->MakeItem(10210, agent_->GetCharacterRef());
     controller = static_cast<character::RopeController*>(
         agent_->AdoptController(std::make_unique<character::RopeController>(*agent_, *item)));
     controller->Setup();
     controller->PrepareStates();
     controller->EnterIdleState();
   }
+  {
+    // The rope's own item is a rope item: its controller and other players' rope modules reach its launch
+    // objects and its config's times.
+    kestrel::testing::LogCapture log;
+    character::IRopeItem* ropeItem = controller->GetRopeItem();
+    ASSERT_NE(ropeItem, nullptr);
+    EXPECT_EQ(log.Count("is not a rope"), 0u);
+    character::IRopeLaunchObject* first = ropeItem->GetLaunchObject(1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(ropeItem->GetLaunchObject(1), first) << "made once per slot";
+    EXPECT_EQ(ropeItem->GetLaunchObjectCount(), 2);
+    EXPECT_FALSE(first->IsAttached());
+    EXPECT_EQ(ropeItem->GetLaunchObject(256), nullptr);
+    EXPECT_EQ(log.Count("no launch slot 256"), 1u);
+    const character::IRopeItem::Times t = ropeItem->GetRopeTimes();
+    EXPECT_GT(t.DeployDuration, t.SecondMark) << "the marks fall inside the deploy";
+    EXPECT_GT(t.FirstMark, 0.0f);
+  }
   EXPECT_TRUE(controller->ThrowAtTarget());
   EXPECT_EQ(battle::LevelActivity::Current().ropeThrows, 1);
   EXPECT_NE(dynamic_cast<character::RopeThrowState*>(controller->GetStateMachine().GetCurrent()), nullptr);
+
+  // On the rope the character hangs on the wall's plane: moves slide inside the wall's outline and keep
+  // the character's distance from the wall.
+  character::ITraversalContext* traversal = agent_->GetMovementWorld().traversal;
+  ASSERT_NE(traversal, nullptr);
+  bot::Bot hang(PlanOf(R"({ "do": "wait", "seconds": 3 })"), 7);
+  {
+    kestrel::testing::LogCapture quiet;  // the rope's actions want rows the fixture has not
+    Play(hang, 30 * 4);
+  }
+  ASSERT_TRUE(character::RopeLineView::IsRopeState(*agent_->GetCharacterRef()))
+      << "motion state " << agent_->GetMotionState();
+  character::IPlanarWorld* plane = traversal->GetPlanarWorld();
+  ASSERT_NE(plane, nullptr);
+  const Vector3 at = Position() + Vector3(0, 1, 0);
+  EXPECT_TRUE(plane->Contains(at));
+  Vector3 along = at;
+  for (int i = 0; i < 200; ++i) along = plane->Move(along, {0, 0, -0.1f});  // frame-sized steps
+  EXPECT_NEAR(along.x, at.x, 1e-3f) << "keeps its distance from the wall";
+  EXPECT_NEAR(along.y, at.y, 1e-3f);
+  EXPECT_NEAR(along.z, -6.0f + PlanarMover::kRadius, 0.05f) << "stopped inside the outline's end";
+  EXPECT_FALSE(plane->Contains({at.x, at.y, -7.0f})) << "past the wall's end";
   row->SetMotionRuleId(rules);
   agent_->Release();
 }
@@ -290,39 +342,136 @@ TEST_F(DepotRopeTest, LeavingTheTargetsBoxLeavesTheRopeTrigger) {
   EXPECT_EQ(sources_->GetRopeTriggerCount(), 0u);
 }
 
-// Before the south doorway, facing it.
-class DepotDoorTest : public DepotBotTest {
+// The level's sources on the agent: the anchors it senses and the window entry's object.
+class DepotAnchorTest : public DepotBotTest {
  protected:
-  DepotDoorTest() { spawnAt_ = {0.0f, 0.05f, -7.0f}; }
+  /// Out in the yard south-east of the warehouse, facing north.
+  DepotAnchorTest() { spawnAt_ = {15.0f, 0.05f, -15.0f}; }
 };
 
-TEST_F(DepotDoorTest, ABoardWornDownInTheDoorwayIsVaultedAndAnEmptyDoorwayIsNoObstacle) {
+TEST_F(DepotAnchorTest, ASensedAnchorFacedFromItsLowerSideIsTheAnchorInReachAndTheInteractButtonGetsOnIt) {
+  engine::Ref<engine::GameObject> sensor = engine::GameObject::Create("Sensor");
+  sensor->transform()->SetParent(agent_->transform(), false);
+  engine::Ref<battle::TriggerSensorHost> host = sensor->AddComponent<battle::TriggerSensorHost>();
+  agent_->SetUpSensor();
+  // A ledge a step north of the character, facing north: its lower box about the body, its upper one on top.
+  const Vector3 feet = Position();
+  engine::Ref<engine::GameObject> ledge = engine::GameObject::Create("Ledge");
+  roots_.push_back(ledge);
+  ledge->transform()->SetPosition(feet + Vector3(0, 0, 0.8f));
+  engine::Ref<engine::BoxCollider> lower = ledge->AddComponent<engine::BoxCollider>();
+  lower->SetCenter({0, 1, -0.8f});
+  lower->SetSize({1, 2, 1});
+  engine::Ref<engine::BoxCollider> upper = ledge->AddComponent<engine::BoxCollider>();
+  upper->SetCenter({0, 3, 0.5f});
+  upper->SetSize({1, 1, 1});
+  engine::Ref<TraversalAnchor> anchor = ledge->AddComponent<TraversalAnchor>();
+  anchor->SetId(61);
+  anchor->ownCollider = upper;
+  anchor->Setup();
+  const auto savedTraversal = Settings().TraversalGroup;
+  Settings().TraversalGroup.Values[8] = 50;  // the largest entry angle, as the sample settings have it
+  character::IAnchorSource* anchors = agent_->GetMovementWorld().anchors;
+  ASSERT_NE(anchors, nullptr);
+  const void* collider = nullptr;
+  EXPECT_EQ(anchors->FindAnchor(*agent_, collider), nullptr) << "nothing sensed yet";
+
+  host->OnTriggerEnter(*lower);
+  ASSERT_EQ(anchors->FindAnchor(*agent_, collider), static_cast<const character::ITraversalAnchor*>(anchor.get()));
+  EXPECT_EQ(collider, lower.get()) << "the side the body is in";
+  bot::Bot away(PlanOf(R"({ "do": "aim", "at": [15, 1.5, -40], "tolerance": 2, "seconds": 1 })"), 7);
+  Play(away, 60);
+  EXPECT_EQ(anchors->FindAnchor(*agent_, collider), nullptr) << "facing away from the anchor";
+  bot::Bot back(PlanOf(R"({ "do": "aim", "at": [15, 1.5, 10], "tolerance": 2, "seconds": 1 })"), 7);
+  Play(back, 60);
+  ASSERT_NE(anchors->FindAnchor(*agent_, collider), nullptr) << "facing it again";
+  EXPECT_FALSE(agent_->IsAnchorEndBlocked(*anchor, collider)) << "room to stand at the base";
+  EXPECT_FALSE(agent_->IsHeldItemBusy());
+  battle::InputState::GetInstance().InteractRequest = true;
+  agent_->CheckAnchorUse();
+  EXPECT_EQ(agent_->GetCharacterRef()->GetTraversalAnchor(), static_cast<const character::ITraversalAnchor*>(anchor.get()));
+  host->OnTriggerExit(*lower);
+  EXPECT_EQ(anchors->FindAnchor(*agent_, collider), nullptr) << "left";
+  Settings().TraversalGroup = savedTraversal;
+}
+
+TEST_F(DepotBotTest, TheWindowEntrysObjectStrikesAtItsPoseAndTellsTheServerAndAnotherIdMakesNothing) {
+  character::ISceneObjectSpawner* spawner = agent_->GetMovementWorld().spawner;
+  ASSERT_NE(spawner, nullptr);
+  const int before = Received(net::BattleMessage37::MessageId);
+  {
+    kestrel::testing::LogCapture log;
+    spawner->SpawnAtPose(4711, Position(), engine::Quaternion::identity());
+    EXPECT_EQ(log.Count(engine::LogType::Error, "config id 4711"), 1u);
+  }
+  {
+    kestrel::testing::LogCapture log;
+    spawner->SpawnAtPose(Settings().CharacterCore.Movement.WindowEntryObjectId, Position() + Vector3(0, 1, 0),
+                         engine::Quaternion::identity());
+    EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
+  }
   bot::Bot wait(PlanOf(R"({ "do": "wait", "seconds": 0.2 })"), 7);
-  Play(wait, 30);
+  Play(wait, 10);
+  EXPECT_EQ(Received(net::BattleMessage37::MessageId), before + 1);
+}
+
+// Before a barricade slot's opening, facing in: a doorway on the floor, a window above its sill.
+struct BoardCase {
+  const char* name;
+  Vector3 spawn;
+  const char* slot;
+  int32_t id;
+  Vector3 aimAt;
+  Vector3 inward;  ///< the horizontal way in
+};
+
+class DepotBoardTest : public DepotBotTest, public ::testing::WithParamInterface<BoardCase> {
+ protected:
+  DepotBoardTest() { spawnAt_ = GetParam().spawn; }
+};
+
+TEST_P(DepotBoardTest, ABoardWornDownInTheOpeningIsVaultedAndAnEmptyOpeningIsNoObstacle) {
+  const BoardCase& c = GetParam();
+  const std::string aim = "{ \"do\": \"aim\", \"at\": [" + std::to_string(c.aimAt.x) + ", " +
+                          std::to_string(c.aimAt.y) + ", " + std::to_string(c.aimAt.z) +
+                          "], \"tolerance\": 2, \"seconds\": 1 }";
+  bot::Bot face(PlanOf(aim + R"(, { "do": "wait", "seconds": 0.2 })"), 7);
+  Play(face, 60);
   character::IObstacle* obstacle = nullptr;
   character::ObstacleInfo info;
-  EXPECT_FALSE(sources_->FindObstacle(*agent_, obstacle, info)) << "no board: the doorway is walked through";
-  engine::Ref<BarricadeSlot> slot =
-      engine::GameObject::Find("DepotRoot/Barricades/Barricade_SouthDoor")->GetComponent<BarricadeSlot>();
+  EXPECT_FALSE(sources_->FindObstacle(*agent_, obstacle, info)) << "no board: nothing to vault";
+  engine::Ref<BarricadeSlot> slot = engine::GameObject::Find(c.slot)->GetComponent<BarricadeSlot>();
   ASSERT_TRUE(slot);
   // The battle files the level's props as the scene starts in it; this scene was made before the battle.
-  if (!Context().GetSceneProp<BarricadeSlot>(301)) Context().AddSceneProp(slot.get());
+  if (!Context().GetSceneProp<BarricadeSlot>(c.id)) Context().AddSceneProp(slot.get());
   {
     kestrel::testing::LogCapture quiet;  // the install cue wants the battle's effect pools
     slot->SetState(1);
   }
   engine::Physics::SyncTransforms();
+  const Vector3 start = Position();
   ASSERT_TRUE(sources_->FindObstacle(*agent_, obstacle, info)) << "a board up and worn to the threshold";
   EXPECT_NE(obstacle, nullptr);
   EXPECT_FALSE(info.climb);
-  EXPECT_LT(info.point0.z, info.point1.z) << "in on the near face, out on the far one";
-  EXPECT_GT(info.point2.z, -6.0f) << "the landing lies inside";
+  EXPECT_LT(Vector3::Dot(info.point0 - start, c.inward), Vector3::Dot(info.point1 - start, c.inward))
+      << "in on the near face, out on the far one";
+  const float landingDepth = Vector3::Dot(info.point2 - slot->transform()->position(), c.inward);
+  EXPECT_GT(landingDepth, 0.0f) << "the landing lies inside";
   battle::LevelActivity::Reset();
   bot::Bot bot(PlanOf(R"({ "do": "jump", "seconds": 0.5 }, { "do": "wait", "seconds": 1.5 })"), 7);
   Play(bot, 30 * 3);
   EXPECT_EQ(battle::LevelActivity::Current().vaults, 1);
+  EXPECT_NEAR(Position().x, info.point2.x, 0.3f);
   EXPECT_NEAR(Position().z, info.point2.z, 0.3f);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Depot, DepotBoardTest,
+    ::testing::Values(BoardCase{"SouthDoor", {0.0f, 0.05f, -7.0f}, "DepotRoot/Barricades/Barricade_SouthDoor", 301,
+                                {0.0f, 1.5f, 0.0f}, {0, 0, 1}},
+                      BoardCase{"WestWindow", {-9.0f, 0.05f, 3.0f}, "DepotRoot/Barricades/Barricade_WestWindow", 303,
+                                {0.0f, 1.5f, 3.0f}, {1, 0, 0}}),
+    [](const ::testing::TestParamInfo<BoardCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kestrel::world

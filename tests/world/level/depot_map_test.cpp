@@ -25,6 +25,7 @@
 #include "support/LogCapture.h"
 #include "world/GameLayers.h"
 #include "world/level/BarricadeSlot.h"
+#include "world/level/TraversalAnchor.h"
 #include "world/level/BoardApproachFinder.h"
 #include "world/level/BreakableSceneObject.h"
 #include "world/level/InteractPoint.h"
@@ -121,6 +122,15 @@ TEST_F(DepotMapTest, TheSampleMapHoldsEveryLevelKindWithItsReferencesResolved) {
   EXPECT_EQ(engine::Player::Current().FindObjectsOfType<BreakableSceneObject>().size(), 2u);
   EXPECT_TRUE(Named("DepotRoot/Props/Forklift_Seat")->GetComponent<MountVolume>());
   EXPECT_EQ(Named("DepotRoot/Props/Switchboard")->GetComponent<InteractPoint>()->GetTargetId(), 701);
+  // The loading dock's anchor: its upper side is its first box, its points on the dock's face and top.
+  Ref<engine::GameObject> dockObject = Named("DepotRoot/Cover/LoadingDock/DockAnchor");
+  ASSERT_TRUE(dockObject);
+  Ref<TraversalAnchor> dock = dockObject->GetComponent<TraversalAnchor>();
+  ASSERT_TRUE(dock);
+  EXPECT_EQ(dock->GetId(), 801);
+  ASSERT_TRUE(dock->ownCollider) << "the upper side's box";
+  EXPECT_EQ(dock->ownCollider.get(), dockObject->GetComponents<engine::BoxCollider>()[0].get());
+  EXPECT_NEAR(dock->GetRaisedPoint().y - dock->GetBasePoint().y, 1.2f, 1e-4f);
 
   // What the charge, impact and thrown-object code read off the breach wall, the barrels and the crates.
   Ref<engine::GameObject> breach = Named("DepotRoot/Warehouse/BreachWall");
