@@ -171,30 +171,33 @@ void LoadoutManager::Equip(int32_t characterId, int32_t itemId) {
   std::shared_ptr<CharacterLoadout> loadout = GetOrCreate(characterId);
   const config::CharacterRow* row = CharacterOf(characterId);
   if (!loadout || !row) return;
+  struct Slot {
+    const config::IntArray& list;
+    int32_t& held;
+    int32_t index;
+  };
+  // The first of the two slots whose list holds the id and which holds another id takes it.
+  auto intoPair = [&](Slot first, Slot second) {
+    for (Slot* slot : {&first, &second}) {
+      if (Contains(slot->list, itemId) && itemId != slot->held) {
+        slot->held = itemId;
+        SendChange(characterId, slot->index, itemId);
+        return;
+      }
+    }
+  };
   switch (config::EquipTargetOf(itemId, config::ConfigTables::GetConfigTable90().get(),
                                 config::ConfigTables::GetConfigTable36().get(),
                                 config::ConfigTables::GetConfigTable77().get())) {
     case config::EquipTarget::WeaponSlot:
-      if (Contains(row->GetLoadoutList1(), itemId) && itemId != loadout->slotOne) {
-        loadout->slotOne = itemId;
-        SendChange(characterId, 0, itemId);
-      } else if (Contains(row->GetLoadoutList2(), itemId) && itemId != loadout->slotTwo) {
-        loadout->slotTwo = itemId;
-        SendChange(characterId, 1, itemId);
-      }
+      intoPair({row->GetLoadoutList1(), loadout->slotOne, 0}, {row->GetLoadoutList2(), loadout->slotTwo, 1});
       return;
     case config::EquipTarget::WeaponPart:
       loadout->SetSlotOneVariant(itemId);
       SendChange(characterId, 0, loadout->slotOne);
       return;
     case config::EquipTarget::ItemSlot:
-      if (Contains(row->GetColumn23(), itemId) && itemId != loadout->slotThree) {
-        loadout->slotThree = itemId;
-        SendChange(characterId, 2, itemId);
-      } else if (Contains(row->GetColumn27(), itemId) && itemId != loadout->slotFour) {
-        loadout->slotFour = itemId;
-        SendChange(characterId, 3, itemId);
-      }
+      intoPair({row->GetColumn23(), loadout->slotThree, 2}, {row->GetColumn27(), loadout->slotFour, 3});
       return;
     case config::EquipTarget::None:
       return;
