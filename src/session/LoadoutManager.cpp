@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/ConfigTables.h"
+#include "config/tables/DisplayRules.h"
 #include "config/tables/character_tables.gen.h"
 #include "config/tables/item_use_tables.gen.h"
 #include "config/tables/presentation_tables.gen.h"
@@ -22,16 +23,9 @@ const config::CharacterRow* CharacterOf(int32_t id) {
   return table ? table->GetRow(id) : nullptr;
 }
 
-template <class Table>
-bool HasRow(const std::shared_ptr<Table>& table, int32_t id) {
-  return table && table->GetRow(id) != nullptr;
-}
-
 bool Contains(const config::IntArray& list, int32_t id) {
   return std::find(list.begin(), list.end(), id) != list.end();
 }
-
-int32_t First(const config::IntArray& list) { return list.empty() ? 0 : list[0]; }
 }  // namespace
 
 int32_t CharacterLoadout::GetVariant(int32_t itemId) const {
@@ -62,9 +56,7 @@ void LoadoutManager::SendChange(int32_t characterId, int32_t slotIndex, int32_t 
 }
 
 int32_t LoadoutManager::DefaultVariant(int32_t itemId) {
-  auto table = config::ConfigTables::GetConfigTable90();
-  const config::ConfigRow90* row = table ? table->GetRow(itemId) : nullptr;
-  return row ? First(row->GetColumn13()) : 0;
+  return config::DefaultPartOf(config::ConfigTables::GetConfigTable90().get(), itemId);
 }
 
 void LoadoutManager::PlayState(const engine::Ref<engine::GameObject>& object, const std::string& state) {
@@ -179,32 +171,36 @@ void LoadoutManager::Equip(int32_t characterId, int32_t itemId) {
   std::shared_ptr<CharacterLoadout> loadout = GetOrCreate(characterId);
   const config::CharacterRow* row = CharacterOf(characterId);
   if (!loadout || !row) return;
-  if (HasRow(config::ConfigTables::GetConfigTable90(), itemId)) {
-    if (Contains(row->GetLoadoutList1(), itemId) && itemId != loadout->slotOne) {
-      loadout->slotOne = itemId;
-      SendChange(characterId, 0, itemId);
-      return;
+  struct Slot {
+    const config::IntArray& list;
+    int32_t& held;
+    int32_t index;
+  };
+  // The first of the two slots whose list holds the id and which holds another id takes it.
+  auto intoPair = [&](Slot first, Slot second) {
+    for (Slot* slot : {&first, &second}) {
+      if (Contains(slot->list, itemId) && itemId != slot->held) {
+        slot->held = itemId;
+        SendChange(characterId, slot->index, itemId);
+        return;
+      }
     }
-    if (Contains(row->GetLoadoutList2(), itemId) && itemId != loadout->slotTwo) {
-      loadout->slotTwo = itemId;
-      SendChange(characterId, 1, itemId);
+  };
+  switch (config::EquipTargetOf(itemId, config::ConfigTables::GetConfigTable90().get(),
+                                config::ConfigTables::GetConfigTable36().get(),
+                                config::ConfigTables::GetConfigTable77().get())) {
+    case config::EquipTarget::WeaponSlot:
+      intoPair({row->GetLoadoutList1(), loadout->slotOne, 0}, {row->GetLoadoutList2(), loadout->slotTwo, 1});
       return;
-    }
-  }
-  if (HasRow(config::ConfigTables::GetConfigTable36(), itemId)) {
-    loadout->SetSlotOneVariant(itemId);
-    SendChange(characterId, 0, loadout->slotOne);
-    return;
-  }
-  if (!HasRow(config::ConfigTables::GetConfigTable77(), itemId)) return;
-  if (Contains(row->GetColumn23(), itemId) && itemId != loadout->slotThree) {
-    loadout->slotThree = itemId;
-    SendChange(characterId, 2, itemId);
-    return;
-  }
-  if (Contains(row->GetColumn27(), itemId) && itemId != loadout->slotFour) {
-    loadout->slotFour = itemId;
-    SendChange(characterId, 3, itemId);
+    case config::EquipTarget::WeaponPart:
+      loadout->SetSlotOneVariant(itemId);
+      SendChange(characterId, 0, loadout->slotOne);
+      return;
+    case config::EquipTarget::ItemSlot:
+      intoPair({row->GetColumn23(), loadout->slotThree, 2}, {row->GetColumn27(), loadout->slotFour, 3});
+      return;
+    case config::EquipTarget::None:
+      return;
   }
 }
 

@@ -66,8 +66,8 @@ TEST_F(Display, PartSlots) {
   EXPECT_EQ(EquipTargetOf(3602, Weapons(), parts, items), EquipTarget::WeaponPart);
   EXPECT_EQ(EquipTargetOf(31, Weapons(), parts, items), EquipTarget::ItemSlot);
   EXPECT_EQ(WeaponDisplayName(Weapons(), 1003, TextOf), "t55003");
-  EXPECT_EQ(WeaponPictureSprite(rifle), "weapons/pictures/rifle_wide");
-  EXPECT_EQ(WeaponIconSprite(rifle), "weapons/icons/icon_rifle");
+  EXPECT_EQ(WeaponPictureSprite(rifle), "ui/weapons/rifle_wide");
+  EXPECT_EQ(WeaponIconSprite(rifle), "ui/weapons/icon_rifle");
   EXPECT_EQ(WeaponPictureSprite(*Weapons()->GetRow(1003)), std::nullopt);
   EXPECT_EQ(WeaponIconSprite(*Weapons()->GetRow(1003)), std::nullopt) << "an empty icon clears it";
   EXPECT_EQ(WeaponDisplayName(Weapons(), 20000, TextOf), "");
@@ -107,7 +107,7 @@ TEST_F(Display, ScoreFeedGroupsFromTheEnd) {
   EXPECT_EQ(feed.Groups[3][0].Value, 2);
   EXPECT_EQ(feed.Total, 9) << "the first record is not visited";
 
-  // Walked from the end the group reads [3, 2, 1]; the main line swaps with the first.
+  // Walked from the end the group reads [3, 2, 1]; shown main line first, then in record order.
   const ScoreRecord stacked[] = {{1, 4}, {2, 1}, {99, 100}, {3, 2}, {5, 6}};
   feed = BuildScoreFeed(stacked, Events());
   ASSERT_EQ(feed.Groups.size(), 2u);
@@ -119,6 +119,14 @@ TEST_F(Display, ScoreFeedGroupsFromTheEnd) {
   EXPECT_EQ(feed.Groups[1][1].ValueText, "+1");
   EXPECT_EQ(feed.Total, 13);
   EXPECT_TRUE(BuildScoreFeed(stacked, nullptr).Groups.empty());
+
+  // Three secondaries keep their record order behind the main line.
+  const ScoreRecord three[] = {{1, 1}, {2, 1}, {3, 2}, {2, 3}};
+  feed = BuildScoreFeed(three, Events());
+  ASSERT_EQ(feed.Groups.size(), 1u);
+  std::vector<int32_t> values;
+  for (const ScoreLine& line : feed.Groups[0]) values.push_back(line.Value);
+  EXPECT_EQ(values, (std::vector<int32_t>{1, 1, 2, 3}));
 }
 
 TEST_F(Display, ResultLinesAndTheTotal) {

@@ -389,6 +389,8 @@ TEST_F(SampleTables, CharacterEntryAvailability) {
   EXPECT_EQ(ids, (std::vector<int32_t>{2, 1, 77}));
   SortEntries(ids, t23, [](int32_t id) { return id == 1; });
   EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, 77}));
+  SortEntries(ids, t23, [](int32_t id) { return id == 77; });
+  EXPECT_EQ(ids, (std::vector<int32_t>{77, 2, 1})) << "a started entry leads even without a row";
 }
 
 TEST_F(SampleTables, MotionSoundsAndThrowMarkers) {

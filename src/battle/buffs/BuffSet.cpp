@@ -13,6 +13,7 @@
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "config/ConfigTables.h"
+#include "config/tables/TableRules.h"
 #include "config/tables/battle_tables.gen.h"
 #include "config/tables/buff_tables.gen.h"
 #include "config/tables/motion_tables.gen.h"
@@ -108,8 +109,8 @@ void Buff::Hide() {
 }
 
 float Buff::GetCurrentValue() const {
-  const float rate = config_ ? config_->GetColumn16() : 0.0f;
-  return data_.StartValue + (SessionNow(data_.StartTime) - data_.StartTime) * rate;
+  if (!config_) return data_.StartValue;
+  return config::BuffCurrentValue(*config_, data_.StartValue, data_.StartTime, SessionNow(data_.StartTime));
 }
 
 ecs::PackedId Buff::GetOwnerId() const { return owner_ ? owner_->GetId() : ecs::PackedId(); }
@@ -421,14 +422,10 @@ void BuffSet::UpdateVfxColors() {
   static engine::MaterialPropertyBlock block;  // shared and re-filled: no allocation per frame
   for (auto& [value, record] : vfx_) {
     if (!record.cfg || record.cfg->GetColumn2().empty()) continue;
-    const auto& from = record.cfg->GetColumn3();
-    const auto& to = record.cfg->GetColumn4();
-    if (from.size() < 4 || to.size() < 4) continue;  // a colour needs four parts
     const std::vector<engine::Ref<engine::Renderer>>& renderers = record.GetRenderers();
     if (renderers.empty()) continue;
-    const float t = record.buff ? Clamp01(record.buff->GetCurrentValue()) : 0.0f;
-    const engine::Vector4 colour(from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t,
-                                 from[2] + (to[2] - from[2]) * t, from[3] + (to[3] - from[3]) * t);
+    const config::Rgba tint = config::BuffTint(*record.cfg, record.buff ? record.buff->GetCurrentValue() : 0.0f);
+    const engine::Vector4 colour(tint[0], tint[1], tint[2], tint[3]);
     block.SetVector(record.cfg->GetColumn2(), colour);
     for (const auto& r : renderers) {
       if (engine::Renderer* renderer = r.get()) renderer->SetPropertyBlock(block);

@@ -5,6 +5,7 @@
 #include "battle/ports/Hints.h"
 #include "battle/ports/Texts.h"
 #include "config/ConfigTables.h"
+#include "config/tables/TableRules.h"
 #include "config/tables/character_tables.gen.h"
 #include "config/tables/setup_tables.gen.h"
 #include "core/Log.h"
@@ -18,11 +19,6 @@ namespace {
 const config::ConfigRow23* ChoiceRow(int32_t id) {
   auto table = config::ConfigTables::GetConfigTable23();
   return table ? table->GetRow(id) : nullptr;
-}
-
-int32_t SortOrder(int32_t id) {
-  const config::ConfigRow23* row = ChoiceRow(id);
-  return row ? row->GetColumn10() : 0;
 }
 
 }  // namespace
@@ -64,14 +60,6 @@ SideMember* SideReport::FindMember(int32_t id) {
 
 bool MatchReport::IsTimeReached(int64_t time) {
   return time >= 0 && net::LobbyConnectionManager::GetInstance().GetTimeValue() >= time;
-}
-
-bool MatchReport::ChoiceBefore(const MatchChoice& a, const MatchChoice& b) {
-  const bool ra = IsTimeReached(a.Opens);
-  const bool rb = IsTimeReached(b.Opens);
-  if (ra != rb) return ra;
-  if (ra) return a.Id < b.Id;
-  return SortOrder(a.Id) < SortOrder(b.Id);
 }
 
 std::shared_ptr<SideReport> MatchReport::SideFromRecord(const net::LobbyRecord105& record) {
@@ -128,7 +116,13 @@ std::shared_ptr<MatchReport> MatchReport::BuildFromMessage(int32_t localId, cons
     seen[choice.Id] = choice;
   }
   if (!choices.empty()) {
-    std::stable_sort(choices.begin(), choices.end(), ChoiceBefore);
+    std::vector<int32_t> order;
+    for (const MatchChoice& c : choices) order.push_back(c.Id);
+    config::SortEntries(order, config::ConfigTables::GetConfigTable23().get(),
+                        [&seen](int32_t id) { return IsTimeReached(seen[id].Opens); });
+    std::vector<MatchChoice> sorted;
+    for (int32_t id : order) sorted.push_back(seen[id]);
+    choices = std::move(sorted);
     report->firstChoiceId_ = choices.front().Id;
     choices.erase(choices.begin());
   }

@@ -95,8 +95,6 @@ class MatchReport {
   static std::shared_ptr<SideReport> SideFromRecord(const net::LobbyRecord105& record);
   static std::shared_ptr<MatchMember> MemberFromRecord(const net::LobbyRecord108& record);
   static std::vector<int32_t> CollectIds(const std::vector<std::shared_ptr<MatchMember>>& members);
-  /// Open choices (opened by the keep-alive server time) first by id, the others by the table's sort order.
-  static bool ChoiceBefore(const MatchChoice& a, const MatchChoice& b);
   /// False for a negative time, else whether the keep-alive server time has reached it.
   static bool IsTimeReached(int64_t time);
 

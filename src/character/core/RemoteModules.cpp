@@ -14,6 +14,7 @@
 #include "character/core/WeaponItem.h"
 #include "character/remote/RemoteCharacterAgent.h"
 #include "config/ConfigTables.h"
+#include "config/tables/WeaponPartRules.h"
 #include "config/tables/item_use_tables.gen.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "config/tables/weapon_part_tables.gen.h"
@@ -392,7 +393,7 @@ void RemoteModeWeaponModule::OnEvent(int32_t code) {
     return;
   }
   const config::ConfigRow95* row = linked->GetLinkedRow();
-  const float second = row ? row->GetSwitchTimeScale() : 0.0f;
+  const float second = row ? config::LinkedTimeScale(*row) : 0.0f;
   CommandCenter::SetCounter(&item_, code == 101 ? 1 : 0);
   PlayActionWith(29, code == 101 ? linked->GetLinkedRowColumn6() : linked->GetLinkedRowColumn7(), second);
 }

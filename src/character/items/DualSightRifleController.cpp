@@ -12,6 +12,7 @@
 #include "character/core/WeaponItem.h"
 #include "character/items/StandardStates.h"
 #include "character/local_agent/LocalCharacterAgent.h"
+#include "config/tables/WeaponPartRules.h"
 #include "config/tables/weapon_part_tables.gen.h"
 #include "core/Log.h"
 #include "engine/Time.h"
@@ -120,8 +121,8 @@ void DualSightRifleSwitchState::OnEnter(ActionState* previous) {
   LinkedWeaponItem& item = rifle->GetSightItem();
   const float duration = mode_ == 1 ? item.GetLinkedRowColumn6() : item.GetLinkedRowColumn7();
   const config::ConfigRow95* row = item.GetLinkedRow();
-  const float factor = row ? row->GetSwitchTimeScale() : 0.0f;
-  endTime_ = engine::Time::time() + duration * factor;
+  const float factor = row ? config::LinkedTimeScale(*row) : 0.0f;
+  endTime_ = engine::Time::time() + (row ? config::LinkedSwitchDuration(*row, mode_ == 1) : 0.0f);
   battle::CommandCenter::SetCounter(&item, mode_);
   if (Character* c = rifle->GetCharacter())
     battle::CommandCenter::PlayActionWith(c, DualSightRifleController::kSwitchAction, duration, factor);

@@ -9,6 +9,7 @@
 #include "character/core/Character.h"
 #include "character/core/CharacterAgent.h"
 #include "config/ConfigTables.h"
+#include "config/tables/TableRules.h"
 #include "config/tables/battle_tables.gen.h"
 #include "core/ListPool.h"
 #include "core/Log.h"
@@ -64,7 +65,7 @@ void TrajectoryPredictor::ShowThrow(int itemId, bool showPath, Vector3 viewOrigi
   }
   const auto& lines = settings::BattleSettings::GetInstance().ThrowLineOffsets;
   const Vector3 start = viewOrigin + aimRotation * Vector3(0, 0, lines.StartDistance);
-  const float ringScale = row->GetColumn15() >= 1 ? row->GetColumn16() : 0.0f;
+  const float ringScale = config::SecondMarkerScale(*row);
   Show(anchor, view, showPath, start, aimDirection.normalized() * row->GetColumn9(), engine::Physics::gravity(),
        row->GetColumn11(), ringScale);
 }

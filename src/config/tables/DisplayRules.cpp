@@ -1,11 +1,13 @@
 #include "config/tables/DisplayRules.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "config/tables/item_use_tables.gen.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "config/tables/presentation_tables.gen.h"
 #include "config/tables/weapon_part_tables.gen.h"
+#include "core/Log.h"
 #include "engine/Text.h"
 
 namespace kestrel::config {
@@ -110,11 +112,16 @@ ScoreFeed BuildScoreFeed(std::span<const ScoreRecord> records, const ConfigTable
   std::vector<ScoreLine> group;
   for (size_t i = records.size(); i-- > 0 && feed.Groups.size() < kMaxScoreGroups;) {
     const ConfigRow64* row = events ? events->GetRow(records[i].Type) : nullptr;
-    if (!row) continue;
+    if (!row) {
+      // Skipped alone: the rest of the list and its total still show.
+      if (events) Log::ErrorFormat("ConfigTable64: no score event {0}", records[i].Type);
+      continue;
+    }
     feed.Total += records[i].Value;
     group.push_back(*ScoreLineOf(records[i], events));
     if (row->GetColumn8() != 0) continue;
-    std::swap(group.front(), group.back());
+    // Popped as a stack: the main line, then the lines that followed it in the list.
+    std::reverse(group.begin(), group.end());
     feed.Groups.push_back(std::move(group));
     group.clear();
   }
@@ -125,6 +132,7 @@ std::vector<ScoreLine> ResultScoreLines(std::span<const ScoreRecord> records, co
   std::vector<ScoreLine> lines;
   for (size_t i = records.size(); i-- > 0 && lines.size() < kMaxScoreGroups;) {
     const ConfigRow64* row = events ? events->GetRow(records[i].Type) : nullptr;
+    if (!row && events) Log::ErrorFormat("ConfigTable64: no score event {0}", records[i].Type);
     if (row && row->GetColumn8() == 0) lines.push_back(*ScoreLineOf(records[i], events));
   }
   return lines;

@@ -46,9 +46,9 @@ EquipTarget EquipTargetOf(int32_t id, const ConfigTable90* displays, const Confi
                           const ConfigTable77* items);
 /// The empty-slot text of a slot.
 std::string EmptyPartSlotText(int slot, std::string (*textOf)(int));
-constexpr const char* kWeaponPicturePrefix = "weapons/pictures";
+constexpr const char* kWeaponPicturePrefix = "ui/weapons";
 constexpr const char* kWeaponPictureSeparator = "/";
-constexpr const char* kWeaponIconPrefix = "weapons/icons/";
+constexpr const char* kWeaponIconPrefix = "ui/weapons/";
 /// The weapon's picture in the lobby item views (column 4 after the prefix
 /// and separator); nothing for an empty name.
 std::optional<std::string> WeaponPictureSprite(const ConfigRow90& row);
@@ -96,8 +96,9 @@ std::string ScoreValueText(int64_t value);
 /// The line of a record; nothing when its type has no row.
 std::optional<ScoreLine> ScoreLineOf(const ScoreRecord& record, const ConfigTable64* events);
 /// Walks the records from the last: secondary records collect into the
-/// current group, a main record joins it, ends it and takes the group's
-/// first place (it swaps with the first line). Records after the fourth
+/// current group, a main record joins it and ends it; a group lists its main
+/// line first, then the lines that followed it in record order (a record
+/// without a row is logged). Records after the fourth
 /// group are not visited; secondary records no main record follows are not
 /// shown; records of a type without a row are skipped and not counted.
 ScoreFeed BuildScoreFeed(std::span<const ScoreRecord> records, const ConfigTable64* events);

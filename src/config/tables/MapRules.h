@@ -19,8 +19,8 @@ using TextLookup = std::string (*)(int);
 // ---- map assets (ConfigTable54 column 4)
 
 constexpr const char* kMapScenePrefix = "scenes/maps/";
-constexpr const char* kMapLayoutPrefix = "ui/maps/layouts/";
-constexpr const char* kMapLayoutSuffix = "_layout";
+constexpr const char* kMapLayoutPrefix = "battle/maps/";
+constexpr const char* kMapLayoutSuffix = "/MapData";
 constexpr const char* kMapPicturePrefix = "ui/maps/";
 constexpr const char* kMapPathSeparator = "/";
 

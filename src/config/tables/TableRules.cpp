@@ -326,9 +326,9 @@ std::optional<int32_t> EntryTextHintId(const ConfigRow23* row) {
 
 void SortEntries(std::vector<int32_t>& ids, const ConfigTable23* table, const std::function<bool(int32_t)>& started) {
   auto rank = [&](int32_t id) {
+    if (started && started(id)) return std::make_tuple(0, int64_t{0}, id);
     const ConfigRow23* row = table ? table->GetRow(id) : nullptr;
     if (!row) return std::make_tuple(2, int64_t{0}, id);
-    if (started && started(id)) return std::make_tuple(0, int64_t{0}, id);
     return std::make_tuple(1, static_cast<int64_t>(row->GetColumn10()), id);
   };
   std::stable_sort(ids.begin(), ids.end(), [&](int32_t a, int32_t b) { return rank(a) < rank(b); });

@@ -185,7 +185,8 @@ std::optional<int32_t> UnavailableHintId(const ConfigRow23* row);
 /// 0 or less or no row, where the panel shows its fixed text.
 std::optional<int32_t> EntryTextHintId(const ConfigRow23* row);
 /// Sorts entry ids for a list: those whose start has come first, ascending
-/// by id; the others by column 10 ascending (then by id). Ids without a row sort last.
+/// by id (with or without a row); the others by column 10 ascending (then by
+/// id), those without a row last.
 void SortEntries(std::vector<int32_t>& ids, const ConfigTable23* table, const std::function<bool(int32_t)>& started);
 
 // ---- result codes (ConfigTable33)

@@ -14,6 +14,7 @@
 #include "config/tables/loadout_tables.gen.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "config/ConfigTables.h"
+#include "config/tables/SetupRules.h"
 #include "config/tables/map_tables.gen.h"
 #include "config/tables/setup_tables.gen.h"
 #include "core/EventIds.h"
@@ -409,19 +410,20 @@ void BattleControlView::ApplyLayout() {
     Log::ErrorFormat(kNoLayout, layoutId_);
     return;
   }
-  auto on = [](int32_t v) { return v == 1; };
-  reloadButton_.SetEnabled(on(row->GetColumn2()));
-  if (aimButton_) aimButton_->SetEnabled(on(row->GetColumn10()));
-  actionButton_.SetEnabled(on(row->GetColumn16()));
-  crouchButton_.SetEnabled(on(row->GetColumn12()));
-  proneButton_.SetEnabled(on(row->GetColumn11()));
-  specialButton_.SetEnabled(on(row->GetColumn11()));
-  panelButton_.SetEnabled(on(row->GetColumn17()));
-  if (leanButtons_) leanButtons_->SetEnabled(on(row->GetColumn19()));
-  SetJoystickEnabled(on(row->GetColumn18()));
-  weaponSlotOne_.SetActive(on(row->GetColumn13()));
-  weaponSlotTwo_.SetActive(on(row->GetColumn14()));
-  weaponSlotThree_.SetActive(on(row->GetColumn15()));
+  const std::array<bool, 24> switches = config::LayoutSwitches(*row);
+  auto on = [&switches](int column) { return switches[static_cast<size_t>(column - 2)]; };
+  reloadButton_.SetEnabled(on(2));
+  if (aimButton_) aimButton_->SetEnabled(on(10));
+  actionButton_.SetEnabled(on(16));
+  crouchButton_.SetEnabled(on(12));
+  proneButton_.SetEnabled(on(11));
+  specialButton_.SetEnabled(on(11));
+  panelButton_.SetEnabled(on(17));
+  if (leanButtons_) leanButtons_->SetEnabled(on(19));
+  SetJoystickEnabled(on(18));
+  weaponSlotOne_.SetActive(on(13));
+  weaponSlotTwo_.SetActive(on(14));
+  weaponSlotThree_.SetActive(on(15));
   // The third slot shows a mounted controller's item (the mounted layout's controller).
   character::EquipmentController* current = localAgent_ ? localAgent_->GetCurrentController() : nullptr;
   battle::BattleSession* session = battle::ActiveBattle::GetSession();
@@ -430,17 +432,16 @@ void BattleControlView::ApplyLayout() {
   auto slot = [this](int id, bool enabled) {
     if (auto it = slots_.find(id); it != slots_.end()) it->second->SetEnabled(enabled);
   };
-  const int32_t singles[5] = {row->GetColumn4(), row->GetColumn5(), row->GetColumn6(), row->GetColumn7(), row->GetColumn8()};
-  for (int i = 0; i < 5; ++i) slot(i, on(singles[i]));
-  for (int id : {8, 9, 10}) slot(id, on(row->GetColumn3()));
-  for (int id : {5, 6, 7}) slot(id, on(row->GetColumn9()));
-  autoRunButton_.SetEnabled(on(row->GetColumn23()));
-  cooldownButton_.SetShown(on(row->GetColumn21()));
+  for (int i = 0; i < 5; ++i) slot(i, on(4 + i));
+  for (int id : {8, 9, 10}) slot(id, on(3));
+  for (int id : {5, 6, 7}) slot(id, on(9));
+  autoRunButton_.SetEnabled(on(23));
+  cooldownButton_.SetShown(on(21));
   if (stanceMap_) {
-    const float s = on(row->GetColumn24()) ? 1.0f : 0.0f;
+    const float s = on(24) ? 1.0f : 0.0f;
     stanceMap_->transform()->SetLocalScale({s, s, s});
   }
-  if (zoneLabel_) UIHelper::SetShownByScale(zoneLabel_->transform(), on(row->GetColumn25()));
+  if (zoneLabel_) UIHelper::SetShownByScale(zoneLabel_->transform(), on(25));
 }
 
 void BattleControlView::SetJoystickEnabled(bool on) {

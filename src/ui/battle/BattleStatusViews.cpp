@@ -7,6 +7,7 @@
 #include "battle/BattleContext.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
+#include "config/tables/MapRules.h"
 #include "config/tables/map_tables.gen.h"
 #include "core/BattleSessionInfo.h"
 #include "core/Log.h"
@@ -85,10 +86,9 @@ void ScenePictureView::OnBindControls() {
     Log::Error("scene picture: the battle has no map row; the prefab's picture stays");
     return;
   }
-  const std::string& name = row->GetPictureName();
-  if (name.empty()) return;
-  const std::string path = kPictureFolder + row->GetColumn4() + "/" + name;
-  if (engine::Ref<engine::Sprite> sprite = GetAssets().Load<engine::Sprite>(path)) picture_->SetSprite(sprite);
+  const std::optional<std::string> path = config::MapPicturePath(*row, row->GetPictureName());
+  if (!path) return;
+  if (engine::Ref<engine::Sprite> sprite = GetAssets().Load<engine::Sprite>(*path)) picture_->SetSprite(sprite);
 }
 
 void ScenePictureView::OnAddListeners() {

@@ -64,7 +64,6 @@ class ScenePictureView final : public BaseView {
  public:
   static constexpr const char* kPrefabName = "ScenePictureView";
   static constexpr const char* kPicturePath = "Picture";
-  static constexpr const char* kPictureFolder = "ui/battle/scenes/";
   /// Entry 13 of the view id table.
   static constexpr int kFollowUpView = 12;
 

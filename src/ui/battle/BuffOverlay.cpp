@@ -7,6 +7,7 @@
 #include "engine/SerializedFields.h"
 #include "engine/SerializedFields.h"
 #include "battle/buffs/BuffSet.h"
+#include "config/tables/TableRules.h"
 #include "config/tables/buff_tables.gen.h"
 #include "battle/session/BattleSession.h"
 #include "config/tables/battle_tables.gen.h"
@@ -80,19 +81,16 @@ void BuffOverlay::Tick() {
   if (!graphic_) return;
   engine::Color c = graphic_->color();
   float alpha = 0;
-  if (!IsSuppressed() && buff_) {
-    const float fadeIn = row_ ? row_->GetColumn4() : 0;
-    float fade = 1;
-    if (fadeIn > 0) {
-      battle::BattleManager* manager = battle::BattleManager::GetInstance();
-      battle::BattleSession* session = manager ? manager->GetSession() : nullptr;
-      const float now = session ? session->GetNow() : buff_->GetStartTime();
-      // The fade runs until the buff's end; past a full fade-in it grows
-      // beyond one, which the cap below holds.
-      if (now <= buff_->GetEndTime()) fade = std::max(0.0f, (now - buff_->GetStartTime()) / fadeIn);
-    }
-    const float cap = row_ ? row_->GetColumn3() : 1;
-    alpha = std::min(fade * std::min(buff_->GetCurrentValue(), cap), cap);
+  if (!IsSuppressed() && buff_ && row_) {
+    battle::BattleManager* manager = battle::BattleManager::GetInstance();
+    battle::BattleSession* session = manager ? manager->GetSession() : nullptr;
+    const float now = session ? session->GetNow() : buff_->GetStartTime();
+    // The fade runs until the buff's end; past a full fade-in it grows
+    // beyond one, which the cap below holds.
+    const float fade = std::max(0.0f, config::BuffProgress(*row_, now, buff_->GetStartTime(), buff_->GetEndTime()));
+    alpha = std::min(fade * config::ShownBuffValue(*row_, buff_->GetCurrentValue()), row_->GetColumn3());
+  } else if (!IsSuppressed() && buff_) {
+    alpha = std::min(buff_->GetCurrentValue(), 1.0f);
   }
   c.a = alpha;
   graphic_->SetColor(c);

@@ -7,6 +7,7 @@
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "config/ConfigTables.h"
+#include "config/tables/TableRules.h"
 #include "config/tables/battle_tables.gen.h"
 #include "config/tables/item_tables.gen.h"
 #include "core/Log.h"
@@ -41,7 +42,8 @@ engine::Color Colour(int rowId) {
   const auto table = config::ConfigTables::GetConfigTable25();
   const config::ConfigRow25* row = table ? table->GetRow(rowId) : nullptr;
   if (!row) return engine::Color::white();
-  return {row->GetColumn2() / 255.0f, row->GetColumn3() / 255.0f, row->GetColumn4() / 255.0f, row->GetColumn5() / 255.0f};
+  const config::Rgba c = config::ColourOf(*row);
+  return {c[0], c[1], c[2], c[3]};
 }
 
 }  // namespace

@@ -253,27 +253,14 @@ void ItemGainFeed::ClearInstance() {
 
 void ItemGainFeed::OnItemsMessage(std::span<const config::ScoreRecord> items) {
   if (!g_instance) return;
-  const std::shared_ptr<config::ConfigTable64> table = config::ConfigTables::GetConfigTable64();
-  int64_t sum = 0;
-  int batches = 0;
-  std::vector<config::ScoreRecord> pending;
-  for (size_t i = items.size(); i-- > 0 && batches < 4;) {
-    const config::ConfigRow64* row = table ? table->GetRow(items[i].Type) : nullptr;
-    if (!row) {
-      // Skipped alone: the rest of the report and its total still show.
-      Log::Error("item gain feed: no item row for id " + std::to_string(items[i].Type));
-      continue;
-    }
-    sum += items[i].Value;
-    pending.push_back(items[i]);
-    if (row->GetColumn8() != 0) continue;
-    // The stack pops the main item first, then the items that followed it in the report.
-    std::reverse(pending.begin(), pending.end());
-    g_instance->AddBatch(pending);
-    pending.clear();
-    ++batches;
+  const config::ScoreFeed feed = config::BuildScoreFeed(items, config::ConfigTables::GetConfigTable64().get());
+  for (const std::vector<config::ScoreLine>& group : feed.Groups) {
+    std::vector<config::ScoreRecord> batch;
+    batch.reserve(group.size());
+    for (const config::ScoreLine& line : group) batch.push_back({line.Type, line.Value});
+    g_instance->AddBatch(batch);
   }
-  g_instance->ShowTotal(sum);
+  g_instance->ShowTotal(feed.Total);
 }
 
 void ItemGainFeed::AddBatch(std::span<const config::ScoreRecord> items) {

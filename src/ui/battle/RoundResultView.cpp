@@ -67,33 +67,27 @@ void RoundResultView::OnShow(const std::any& data) {
 void RoundResultView::RefreshAwards() {
   util::TeamRegistry* registry = RegistrySource() ? RegistrySource()() : nullptr;
   if (!registry) return;
-  const std::shared_ptr<config::ConfigTable64> table = config::ConfigTables::GetConfigTable64();
-  std::vector<util::RoundAward>& awards = registry->GetRoundAwards();
-  int kept = 0;
-  for (size_t i = awards.size(); i-- > 0 && kept < kMaxAwards;) {
-    const config::ConfigRow64* row = table ? table->GetRow(awards[i].id) : nullptr;
-    if (!row || row->GetColumn8() != 0) continue;
-    const std::string name = engine::FormatText(kAwardPattern, kept);
+  std::vector<config::ScoreRecord> records;
+  for (const util::RoundAward& award : registry->GetRoundAwards()) records.push_back({award.id, award.count});
+  const std::vector<config::ScoreLine> lines =
+      config::ResultScoreLines(records, config::ConfigTables::GetConfigTable64().get());
+  for (size_t k = 0; k < lines.size() && k < static_cast<size_t>(kMaxAwards); ++k) {
+    const std::string name = engine::FormatText(kAwardPattern, static_cast<int>(k));
     if (engine::Ref<engine::Transform> entry = gameObject()->transform()->Find(name)) {
-      FillAwardEntry(entry->gameObject(), awards[i]);
+      FillAwardEntry(entry->gameObject(), lines[k]);
     }
-    ++kept;
   }
   registry->ClearRoundAwards();
 }
 
-void RoundResultView::FillAwardEntry(const engine::Ref<engine::GameObject>& entry, const util::RoundAward& award) {
+void RoundResultView::FillAwardEntry(const engine::Ref<engine::GameObject>& entry, const config::ScoreLine& line) {
   entry->SetActive(true);
-  const std::shared_ptr<config::ConfigTable64> table = config::ConfigTables::GetConfigTable64();
-  const config::ConfigRow64* row = table ? table->GetRow(award.id) : nullptr;
-  if (!row) return;
   auto name = BindChild<engine::Text>(entry->transform(), kAwardNamePath);
   auto count = BindChild<engine::Text>(entry->transform(), kAwardCountPath);
-  name->SetText(LanguageManager::GetInstance().GetText(row->GetNameTextId()));
-  count->SetText(config::ScoreValueText(award.count));
-  const engine::Color colour = config::ScoreLineColour(*row, award.count);
-  name->SetColor(colour);
-  count->SetColor(colour);
+  name->SetText(LanguageManager::GetInstance().GetText(line.TextId));
+  count->SetText(line.ValueText);
+  name->SetColor(line.Colour);
+  count->SetColor(line.Colour);
 }
 
 }  // namespace kestrel::ui

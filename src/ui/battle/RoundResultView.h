@@ -17,8 +17,11 @@
 
 namespace kestrel::util {
 class TeamRegistry;
-struct RoundAward;
 }  // namespace kestrel::util
+
+namespace kestrel::config {
+struct ScoreLine;
+}  // namespace kestrel::config
 
 namespace kestrel::ui {
 
@@ -47,7 +50,7 @@ class RoundResultView final : public BaseView {
   void OnShow(const std::any& data) override;
   void RefreshAwards();
   std::string GetReasonText(int32_t mode, int32_t reasonKey) const;
-  static void FillAwardEntry(const engine::Ref<engine::GameObject>& entry, const util::RoundAward& award);
+  static void FillAwardEntry(const engine::Ref<engine::GameObject>& entry, const config::ScoreLine& line);
 
   const engine::Ref<engine::Text>& title() const { return title_; }
   const engine::Ref<engine::Text>& reason() const { return reason_; }

@@ -9,6 +9,7 @@
 #include "battle/session/CharacterSpawnInfo.h"
 #include "battle/session/InputState.h"
 #include "config/ConfigTables.h"
+#include "config/tables/DisplayRules.h"
 #include "config/tables/map_tables.gen.h"
 #include "config/tables/presentation_tables.gen.h"
 #include "core/BattleSessionInfo.h"
@@ -212,11 +213,12 @@ void SideTwoControlView::ApplyLayout() {
     Log::Error(kNoLayout + std::to_string(layoutId_));
     return;
   }
-  toggle_->SetShownSecondary(row->GetShowFlag2() == 1);
-  holdA_->SetShownSecondary(row->GetShowFlag3() == 1);
-  holdB_->SetShownSecondary(row->GetShowFlag3() == 1);
-  sideB_->SetShownSecondary(row->GetShowFlag4() == 1);
-  sideA_->SetShownSecondary(row->GetShowFlag4() == 1);
+  const std::array<bool, 3> flags = config::SecondViewLayoutFlags(*row);
+  toggle_->SetShownSecondary(flags[0]);
+  holdA_->SetShownSecondary(flags[1]);
+  holdB_->SetShownSecondary(flags[1]);
+  sideB_->SetShownSecondary(flags[2]);
+  sideA_->SetShownSecondary(flags[2]);
 }
 
 void SideTwoControlView::UpdateControls() {

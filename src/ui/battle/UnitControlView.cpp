@@ -8,6 +8,7 @@
 #include "battle/session/BattleSession.h"
 #include "battle/session/InputState.h"
 #include "config/ConfigTables.h"
+#include "config/tables/DisplayRules.h"
 #include "config/tables/map_tables.gen.h"
 #include "config/tables/presentation_tables.gen.h"
 #include "core/BattleSessionInfo.h"
@@ -417,16 +418,17 @@ void UnitControlView::ApplyLayout() {
     Log::ErrorFormat(kNoLayout, layoutId_);
     return;
   }
-  skipButton_->SetShownSecondary(row->GetShowFlag2() == 1);
-  holdButtonA_->SetShownSecondary(row->GetShowFlag3() == 1);
-  holdButtonB_->SetShownSecondary(row->GetShowFlag3() == 1);
-  skillButton_->SetShownSecondary(row->GetShowFlag4() == 1);
-  counterButtonB_->SetShownSecondary(row->GetShowFlag5() == 1);
-  counterButtonA_->SetShownSecondary(row->GetShowFlag5() == 1);
-  sideButtonA_->SetShownSecondary(row->GetShowFlag6() == 1);
-  sideButtonB_->SetShownSecondary(row->GetShowFlag6() == 1);
-  joystickShown_.SetFirst(row->GetShowFlag7() == 1);
-  UIHelper::SetShownByScale(areaNameText_->transform(), row->GetShowFlag8() == 1);
+  const std::array<bool, 7> flags = config::MainViewLayoutFlags(*row);
+  skipButton_->SetShownSecondary(flags[0]);
+  holdButtonA_->SetShownSecondary(flags[1]);
+  holdButtonB_->SetShownSecondary(flags[1]);
+  skillButton_->SetShownSecondary(flags[2]);
+  counterButtonB_->SetShownSecondary(flags[3]);
+  counterButtonA_->SetShownSecondary(flags[3]);
+  sideButtonA_->SetShownSecondary(flags[4]);
+  sideButtonB_->SetShownSecondary(flags[4]);
+  joystickShown_.SetFirst(flags[5]);
+  UIHelper::SetShownByScale(areaNameText_->transform(), flags[6]);
 }
 
 void UnitControlView::UpdateControls() {

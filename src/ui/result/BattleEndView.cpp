@@ -122,7 +122,7 @@ void BattleEndView::OnBindControls() {
   scriptAction_ = LoggedComponent<engine::Button>(root, kScriptActionPath);
   scriptActionObject_ = Logged(root, kScriptActionPath);
   badge_ = Logged(root, kBadgePath);
-  if (auto value = LoggedComponent<engine::Text>(root, kBadgeValuePath)) value->SetText(result::ConstantText(kBadgeConstant));
+  if (auto value = LoggedComponent<engine::Text>(root, kBadgeValuePath)) value->SetText(result::BonusConstantText());
   if (auto image = LoggedComponent<engine::Image>(root, kBadgeImagePath)) {
     if (auto sprite = GetAssets().Load<engine::Sprite>(kBadgeSprite)) image->SetSprite(sprite);
   }

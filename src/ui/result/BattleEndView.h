@@ -76,7 +76,6 @@ class BattleEndView final : public BaseView {
   static constexpr const char* kBadgeValuePath = "ScriptAction/Badge/Value";
   static constexpr const char* kBadgeImagePath = "ScriptAction/Badge/Image";
   static constexpr const char* kBadgeSprite = "ui/result/badge";
-  static constexpr int kBadgeConstant = 3202;
   static constexpr int kKillerMusicState = 11;
   static constexpr int kSideGroupEvent = 86;
   static constexpr int kFeaturedEvent = 87;

@@ -7,6 +7,7 @@
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "config/ConfigTables.h"
+#include "config/tables/DisplayRules.h"
 #include "config/tables/battle_tables.gen.h"
 #include "config/tables/presentation_tables.gen.h"
 #include "core/BattleSessionInfo.h"
@@ -32,9 +33,6 @@ using namespace result;
 
 constexpr engine::Color kVictoryColour{255 / 255.0f, 226 / 255.0f, 63 / 255.0f, 1};
 constexpr engine::Color kDefeatColour{171 / 255.0f, 171 / 255.0f, 171 / 255.0f, 1};
-constexpr engine::Color kWhite{1, 1, 1, 1};
-constexpr engine::Color kRed{1, 0, 0, 1};
-constexpr engine::Color kYellow{1, 0.92156863f, 0.015686275f, 1};
 
 /// The child at the path, or none with an error naming the path and the parent.
 engine::Ref<engine::Transform> Logged(const engine::Ref<engine::Transform>& parent, const std::string& path) {
@@ -59,11 +57,6 @@ void SetTextColour(const engine::Ref<engine::Text>& text, const std::string& val
   if (!text) return;
   text->SetText(value);
   text->SetColor(colour);
-}
-
-const config::ConfigRow64* RewardRow(int32_t id) {
-  auto table = config::ConfigTables::GetConfigTable64();
-  return table ? table->GetRow(id) : nullptr;
 }
 
 }  // namespace
@@ -129,26 +122,19 @@ void ResultPanel::ShowRewards() const {
   const util::TeamRegistry* teams = session::AppHooks::TeamRegistry();
   const std::vector<util::SettlementEntry>* list = teams ? teams->GetSettlements() : nullptr;
   if (!list || !root) return;
-  std::vector<std::pair<util::SettlementEntry, const config::ConfigRow64*>> taken;
-  for (auto it = list->rbegin(); it != list->rend() && taken.size() < kRewardLines; ++it) {
-    const config::ConfigRow64* row = RewardRow(it->configId);
-    if (!row) {
-      Log::Error("battle result: no reward row " + std::to_string(it->configId));
-      continue;
-    }
-    if (row->GetColumn8() == 0) taken.emplace_back(*it, row);
+  std::vector<config::ScoreRecord> records;
+  for (const util::SettlementEntry& entry : *list) {
+    records.push_back({entry.configId, static_cast<int32_t>(entry.value)});
   }
-  for (size_t j = 0; j < taken.size(); ++j) {
+  const std::vector<config::ScoreLine> lines =
+      config::ResultScoreLines(records, config::ConfigTables::GetConfigTable64().get());
+  for (size_t j = 0; j < lines.size() && j < static_cast<size_t>(kRewardLines); ++j) {
     engine::Ref<engine::Transform> line = Logged(root, kRewardLinePrefix + std::to_string(j));
     if (!line) continue;
     line->gameObject()->SetActive(true);
-    const auto& [entry, row] = taken[j];
-    const int64_t v = entry.value;
-    const engine::Color colour = row->GetColumn8() != 0 ? kWhite : (v <= 0 ? kRed : kYellow);
     SetTextColour(ComponentAt<engine::Text>(line, kRewardNamePath),
-                  LanguageManager::GetInstance().GetText(row->GetNameTextId()), colour);
-    SetTextColour(ComponentAt<engine::Text>(line, kRewardValuePath),
-                  v <= 0 ? std::to_string(v) : kValuePrefix + std::to_string(v), colour);
+                  LanguageManager::GetInstance().GetText(lines[j].TextId), lines[j].Colour);
+    SetTextColour(ComponentAt<engine::Text>(line, kRewardValuePath), lines[j].ValueText, lines[j].Colour);
   }
 }
 

@@ -36,7 +36,6 @@ struct ResultPanel {
   static constexpr const char* kRewardLinePrefix = "Rewards/Line";
   static constexpr const char* kRewardNamePath = "Name";
   static constexpr const char* kRewardValuePath = "Value";
-  static constexpr const char* kValuePrefix = "+";
   static constexpr int kVictoryText = 52100;
   static constexpr int kDefeatText = 52101;
   static constexpr int kRewardLines = 4;

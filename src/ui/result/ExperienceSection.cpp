@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "config/ConfigTables.h"
+#include "config/tables/TableRules.h"
 #include "config/tables/character_tables.gen.h"
 #include "config/tables/misc_tables.gen.h"
 #include "core/Log.h"
@@ -87,8 +88,8 @@ void ExperienceSection::Bind(const engine::Ref<engine::Transform>& at) {
 }
 
 int64_t ExperienceSection::GetAbsoluteExp(int level, int exp) {
-  const config::ConfigRow20* row = LevelRow(level);
-  return row ? static_cast<int64_t>(exp) + row->GetColumn1() : kNoRow;
+  auto levels = config::ConfigTables::GetConfigTable20();
+  return LevelRow(level) ? static_cast<int64_t>(exp) + config::LevelStart(levels.get(), level) : kNoRow;
 }
 
 int ExperienceSection::LoadData() {
@@ -184,25 +185,20 @@ int ExperienceSection::LevelWithRow(int level) {
 }
 
 void ExperienceSection::Fill(float x) {
+  auto levels = config::ConfigTables::GetConfigTable20();
   const double gained = static_cast<double>(expGained_) * x;
   const double current = gained + static_cast<double>(GetAbsoluteExp(startLevel, startExp));
-  int level = startLevel;
-  for (const config::ConfigRow20* next = LevelRow(level + 1); next && current >= next->GetColumn1();
-       next = LevelRow(level + 1)) {
-    ++level;
-  }
+  // Thresholds are whole points: the whole part of the gain decides the level.
+  int level = config::ProgressOf(levels.get(), startLevel, startExp + static_cast<int64_t>(gained)).Level;
   double e = 0;
   if (level == startLevel) {
-    const config::ConfigRow20* next = LevelRow(level + 1);
-    e = static_cast<double>(startExp) / static_cast<double>(next ? next->GetColumn2() : kNoRow);
+    e = static_cast<double>(startExp) / static_cast<double>(config::LevelSpan(levels.get(), level + 1));
   }
   // The server's experience decides the level: one beyond the table shows as the highest it has.
   level = LevelWithRow(level);
-  const config::ConfigRow20* row = LevelRow(level);
-  if (row) {
-    const config::ConfigRow20* next = LevelRow(level + 1);
-    const double need = next ? next->GetColumn2() : static_cast<double>(kNoRow);
-    const double within = current - row->GetColumn1();
+  if (LevelRow(level)) {
+    const double need = config::LevelSpan(levels.get(), level + 1);
+    const double within = current - config::LevelStart(levels.get(), level);
     if (progressText) {
       progressText->SetText(std::to_string(static_cast<int64_t>(within)) + kSeparator +
                             std::to_string(static_cast<int64_t>(need)) + Lang::Get(kNextLevelText));
@@ -231,9 +227,10 @@ void ExperienceSection::Fill(float x) {
 
 void ExperienceSection::OnFillDone() {
   if (stage_ != kFillDone) return;
-  const config::ConfigRow20* row = newLevel != startLevel ? LevelRow(newLevel) : nullptr;
-  if (row && row->GetColumn3() == 2) {
-    const int64_t item = row->GetColumn4();
+  const std::optional<int32_t> reward =
+      newLevel != startLevel ? config::ScriptRewardId(LevelRow(newLevel)) : std::nullopt;
+  if (reward) {
+    const int64_t item = *reward;
     const long count = ItemNumber(item, kCountField);
     if (ItemNumber(item, kKindField) == 2 && count > 0) {
       script::LuaValue closed;
@@ -295,7 +292,7 @@ void ExperienceSection::RefreshBonus() {
       if (image->spriteName() != kBonusSprite) image->SetSpriteName(kBonusSprite);
     }
   }
-  if (bonusValueLabel) bonusValueLabel->SetText(ConstantText(kBonusConstant));
+  if (bonusValueLabel) bonusValueLabel->SetText(BonusConstantText());
 }
 
 void ExperienceSection::Clear() {

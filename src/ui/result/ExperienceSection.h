@@ -45,7 +45,6 @@ class ExperienceSection {
   static constexpr const char* kGainPrefix = "+";
   static constexpr const char* kSeparator = "/";
   static constexpr int kNextLevelText = 52212;
-  static constexpr int kBonusConstant = 3202;
   static constexpr float kFillSeconds = 1.5f;
   /// The scripts' item query: the table key and the kind and count fields.
   static constexpr const char* kItemTable = "Items";

@@ -118,7 +118,7 @@ void MatchResultView::OnAddListeners() {
   if (bar.infoRect) {
     const engine::Ref<engine::Transform> info = bar.infoRect->transform();
     bar.infoRect->gameObject()->SetActive(!BonusHidden());
-    SetText(ComponentAt<engine::Text>(info, "Text"), ConstantText(kBonusConstant));
+    SetText(ComponentAt<engine::Text>(info, "Text"), BonusConstantText());
     if (engine::Ref<engine::Transform> icon = info->Find("Icon")) {
       engine::Ref<AtlasImage> image = icon->gameObject()->GetComponent<AtlasImage>();
       if (!image) image = icon->gameObject()->AddComponent<AtlasImage>();

@@ -62,7 +62,6 @@ class MatchResultView final : public BaseView {
   static constexpr const char* kShownChunkName = "=MatchResultView";
   static constexpr int kRostersTabText = 52200;
   static constexpr int kExperienceTabText = 52201;
-  static constexpr int kBonusConstant = 3202;
   static constexpr int kCountdownSeconds = 5;
   static constexpr int kToggleEventIndex = 79;
 

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "config/ConfigTables.h"
+#include "config/tables/LoadoutRules.h"
 #include "config/tables/misc_tables.gen.h"
 #include "script/LuaCallbacks.h"
 
@@ -14,14 +15,7 @@ namespace kestrel::ui::result {
 
 void PostSound(const char* name) { AudioHelper::PostEvent(name, session::AppHooks::MusicEmitter()); }
 
-std::string ConstantText(int row) {
-  auto constants = config::ConfigTables::GetConstantTable();
-  const config::ConstantRow* r = constants ? constants->GetRow(row) : nullptr;
-  if (!r) return {};
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(r->GetValue()));
-  return buffer;
-}
+std::string BonusConstantText() { return config::PanelConstantText(config::ConfigTables::GetConstantTable().get()); }
 
 bool BonusHidden() {
   try {

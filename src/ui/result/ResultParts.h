@@ -32,8 +32,8 @@ inline void SetText(const engine::Ref<engine::Text>& text, const std::string& va
 
 void PostSound(const char* name);
 
-/// The constant table row's value as text; empty without the table or the row.
-std::string ConstantText(int row);
+/// The panels' bonus constant as text; empty without the table or the row.
+std::string BonusConstantText();
 
 /// Whether the scripts hide the result's bonus; a failing script shows it
 /// (its error was reported where it ran).

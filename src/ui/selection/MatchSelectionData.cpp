@@ -2,6 +2,7 @@
 
 #include "battle/match/MatchReport.h"
 #include "config/ConfigTables.h"
+#include "config/tables/DisplayRules.h"
 #include "config/tables/character_tables.gen.h"
 #include <algorithm>
 #include <stdexcept>
@@ -103,14 +104,7 @@ int32_t MatchSelectionData::GetLocalCharacterId() const {
 }
 
 std::string MatchSelectionData::GetContextName(int32_t id) const {
-  auto weapons = config::ConfigTables::GetConfigTable90();
-  const config::ConfigRow90* row = weapons ? weapons->GetRow(id) : nullptr;
-  if (!row) return {};
-  try {
-    return LanguageManagerExt::GetText(row->GetNameTextId());
-  } catch (const std::invalid_argument&) {
-    return {};
-  }
+  return config::WeaponDisplayName(config::ConfigTables::GetConfigTable90().get(), id, &Lang::Get);
 }
 
 void MatchSelectionData::RequestSelect(int32_t characterId) {
@@ -242,7 +236,7 @@ std::optional<std::string> CharacterIconSource::GetContextIcon(int32_t id) const
   auto weapons = config::ConfigTables::GetConfigTable90();
   const config::ConfigRow90* row = weapons ? weapons->GetRow(id) : nullptr;
   if (!row) return std::nullopt;
-  return kContextFolder + row->GetColumn4();
+  return config::WeaponPictureSprite(*row);
 }
 
 std::optional<std::string> CharacterIconSource::GetIconName(int characterId) const {

@@ -186,7 +186,6 @@ class MatchSelectionData final : public IMatchSelectionData {
 class CharacterIconSource {
  public:
   static constexpr const char* kPortraitFolder = "ui/portraits/";
-  static constexpr const char* kContextFolder = "ui/weapons/";
 
   /// A choice's character icon (the choice table names the character); none
   /// without the choice or character row, or for an empty name.

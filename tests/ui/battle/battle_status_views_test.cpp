@@ -102,7 +102,7 @@ TEST_F(StatusViews, TeamTwoNeverWaitsForThePhase) {
 TEST_F(StatusViews, ThePictureComesFromTheScenesRowAndAnEmptyNameKeepsThePrefabs) {
   auto assets = kestrel::testing::HudAssets();
   engine::Sprite sprite("loading");
-  const std::string path = std::string(ScenePictureView::kPictureFolder) + "Depot/loading";
+  const std::string path = "ui/maps/Depot/loading";  // the map picture path of the scene's row
   assets->assets[path] = engine::Ref<engine::Object>(&sprite);
   EXPECT_EQ(OpenPicture()->picture()->sprite().get(), &sprite);
   vm.CloseAll();

@@ -86,7 +86,7 @@ TEST_F(ItemFeed, BatchesEndAtMainItemsAndUnknownIdsAreSkippedWithALog) {
   kestrel::testing::LogCapture log;
   // 8 before the first main item forms no batch; 99 has no row.
   ItemGainFeed::OnItemsMessage(std::vector<ScoreRecord>{{8, 1}, {1, 0}, {7, 2}, {99, 5}, {9, 3}});
-  EXPECT_EQ(log.Count(engine::LogType::Error, "no item row for id 99"), 1u);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "no score event 99"), 1u);
   ASSERT_EQ(feed->entries().size(), 1u);
   const FeedEntry* e = feed->entries()[0];
   ASSERT_EQ(e->rows().size(), 3u);

@@ -129,7 +129,7 @@ TEST_F(BattleResultViewTest, AnEntryWithoutItsRowIsLoggedAndNotTaken) {
   kestrel::testing::LogCapture log;
   V& view = Open(1, 0);
   Run(1.1);
-  EXPECT_EQ(log.Count(engine::LogType::Error, "no reward row 99"), 1u) << log.Dump();
+  EXPECT_EQ(log.Count(engine::LogType::Error, "no score event 99"), 1u) << log.Dump();
   EXPECT_FALSE(view.panel().root->Find(std::string(P::kRewardLinePrefix) + "0")->gameObject()->activeSelf());
 }
 

@@ -76,7 +76,7 @@ TEST_F(SlotChoiceTest, MovesFollowTheServerAndOnlyTheLocalPlayerMovesTheHighligh
   EXPECT_EQ(Highlights(view), (std::vector<bool>{false, true}));
   EXPECT_TRUE(view.markers()[2]->selected());
   EXPECT_FALSE(view.markers()[0]->selected());
-  EXPECT_EQ(view.mapLabel()->image()->spriteName(), "ui/maps/depot_depot_south");
+  EXPECT_EQ(view.mapLabel()->image()->spriteName(), "ui/maps/depot/depot_south");
   EXPECT_TRUE(view.mapLabel()->image()->GetImage()) << "the map picture has an image to show the name on";
 
   auto side = std::make_shared<net::LobbyRecord105>();

@@ -184,7 +184,8 @@ TEST_F(GetBackCheck, ATargetAboveTheEyeFailsTheStandPathCheckAtOnceButMayPassThe
     int mode;
     float height;
     bool offered;
-  } cases[] = {{0, 1.5f, true}, {0, 1.85f, false}, {1, 1.85f, true}, {1, 1.5f, true}};
+    bool physicsTested;
+  } cases[] = {{0, 1.5f, true, true}, {0, 1.85f, false, false}, {1, 1.85f, true, true}, {1, 1.5f, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " at " << c.height);
     offers_.clear();
@@ -193,10 +194,9 @@ TEST_F(GetBackCheck, ATargetAboveTheEyeFailsTheStandPathCheckAtOnceButMayPassThe
     GetBackChecker::CheckEntity(t.get());
     const GetBackResult* offer = Offer(kGrenadeOperation);
     ASSERT_NE(offer, nullptr);
-    EXPECT_EQ(offer->targetId.has_value(), c.offered);
-    if (offer->targetId) EXPECT_EQ(*offer->targetId, t->GetId().ToInt64());
+    EXPECT_EQ(offer->targetId, c.offered ? std::optional<int64_t>(t->GetId().ToInt64()) : std::nullopt);
     EXPECT_EQ(t->view.off, 0) << "the colliders are back on";
-    if (c.mode == 0 && !c.offered) EXPECT_EQ(t->view.switches, 0) << "failed before any physics test";
+    EXPECT_EQ(t->view.switches > 0, c.physicsTested) << "a target above the eye fails before any physics test";
   }
 }
 

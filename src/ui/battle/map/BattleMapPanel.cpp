@@ -8,6 +8,7 @@
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
 #include "battle/session/Focus.h"
+#include "config/tables/MapRules.h"
 #include "config/tables/map_tables.gen.h"
 #include "core/Log.h"
 #include "core/PackedIdUtil.h"
@@ -146,7 +147,7 @@ BattleMapPanel::BattleMapPanel(engine::Ref<engine::RectTransform> first, engine:
   if (!row) {
     Log::Error("battle map: no map row for the battle; the map has no floors");
   } else {
-    const std::string path = kMapDataFolder + row->GetColumn4() + kMapDataName;
+    const std::string path = config::MapLayoutPath(*row);
     if (engine::Ref<MapDataAsset> data = assets_.Load<MapDataAsset>(path)) {
       asset = data->asset;
     } else {

@@ -119,8 +119,6 @@ class BattleMapPanel final : public IMapView {
   static constexpr const char* kFullModeChild = "FullModeControls";
   static constexpr const char* kFloorNameFormat = "Floor_{0}";
   static constexpr const char* kIndoorLayer = "IndoorVolume";
-  static constexpr const char* kMapDataFolder = "battle/maps/";
-  static constexpr const char* kMapDataName = "/MapData";
   static constexpr float kProbeRadius = 0.05f;
   static constexpr engine::Vector2 kFloorImageSize{2160, 1080};
 

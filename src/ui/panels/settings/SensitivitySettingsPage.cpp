@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "config/ConfigTables.h"
+#include "config/tables/InterfaceRules.h"
 #include "config/tables/interface_tables.gen.h"
 #include "session/AppHooks.h"
 #include "ui/AudioHelper.h"
@@ -14,17 +15,9 @@ namespace kestrel::ui {
 
 namespace {
 
-float Default75(int id) {
-  auto table = config::ConfigTables::GetConfigTable75();
-  const config::ConfigRow75* row = table ? table->GetRow(id) : nullptr;
-  return row ? row->GetValue() : 0.0f;
-}
+float Default75(int id) { return config::FirstPanelDefault(config::ConfigTables::GetConfigTable75().get(), id); }
 
-float Default79(int id) {
-  auto table = config::ConfigTables::GetConfigTable79();
-  const config::ConfigRow79* row = table ? table->GetRow(id) : nullptr;
-  return row ? row->GetValue() : 0.0f;
-}
+float Default79(int id) { return config::SecondPanelDefault(config::ConfigTables::GetConfigTable79().get(), id); }
 
 /// Where a slider id of 2200 to 2215 is kept: (group, position in the group's floats).
 std::pair<int, int> SensitivitySlot(int id) {
@@ -41,7 +34,10 @@ std::pair<int, int> SensitivitySlot(int id) {
 
 const std::vector<int>& SensitivitySettingsPage::GroupIds(int group) {
   static const std::vector<int> ids[4] = {
-      {2200, 2201, 2202, 2203, 2212, 2213}, {2204, 2205, 2206, 2207, 2214, 2215}, {2208, 2209}, {2210, 2211}};
+      {config::FirstPanelGroupIds(0).begin(), config::FirstPanelGroupIds(0).end()},
+      {config::FirstPanelGroupIds(1).begin(), config::FirstPanelGroupIds(1).end()},
+      {config::FirstPanelGroupIds(2).begin(), config::FirstPanelGroupIds(2).end()},
+      {config::FirstPanelGroupIds(3).begin(), config::FirstPanelGroupIds(3).end()}};
   return ids[group];
 }
 
@@ -64,8 +60,6 @@ SensitivitySettingsPage::SensitivitySettingsPage(engine::Ref<engine::Transform> 
     group->ModeChanged = [this](int g2, int mode) { SetGroupMode(g2, mode); };
     groups_[static_cast<size_t>(g)] = std::move(group);
   }
-  SensitivityGroup::presetFactorA = Default75(kFactorARow);
-  SensitivityGroup::presetFactorB = Default75(kFactorBRow);
 }
 
 void SensitivitySettingsPage::SetSensitivity(int id, float value) {

@@ -21,8 +21,6 @@ class SensitivitySettingsPage final : public SettingsPageBase {
   static constexpr const char* kSlotPrefix = "Slot";
   static constexpr int kFirstId = 2200;
   static constexpr int kLastId = 2215;
-  static constexpr int kFactorARow = 2100;
-  static constexpr int kFactorBRow = 2101;
 
   SensitivitySettingsPage(engine::Ref<engine::Transform> root, int index, BaseView* owner);
 

@@ -2,14 +2,13 @@
 
 #include <string>
 
+#include "config/ConfigTables.h"
+#include "config/tables/InterfaceRules.h"
 #include "core/Log.h"
 #include "ui/PointerEventListener.h"
 #include "ui/panels/base/ControlBinding.h"
 
 namespace kestrel::ui {
-
-float SensitivityGroup::presetFactorA = 1;
-float SensitivityGroup::presetFactorB = 1;
 
 SliderItem::SliderItem(engine::Ref<engine::GameObject> object, int id, float value, float defaultValue, float minimum,
                        float maximum)
@@ -36,14 +35,9 @@ void SliderItem::Change(float candidate) {
 }
 
 void SliderItem::ApplyPreset(int preset) {
-  float candidate;
-  switch (preset) {
-    case 0: candidate = defaultValue_; break;
-    case 1: candidate = defaultValue_ * SensitivityGroup::presetFactorA; break;
-    case 2: candidate = defaultValue_ * SensitivityGroup::presetFactorB; break;
-    default: return;
-  }
-  value_ = Clamp(candidate);
+  const std::optional<float> factor = config::GroupModeFactor(config::ConfigTables::GetConfigTable75().get(), preset);
+  if (!factor) return;
+  value_ = Clamp(defaultValue_ * *factor);
   if (ValueChanged) ValueChanged(value_);
   Refresh();
 }

@@ -63,10 +63,6 @@ class SensitivityGroup {
   static constexpr const char* kModeNames[4] = {"Preset0", "Preset1", "Preset2", "Custom"};
   static constexpr int kCustom = 3;
 
-  /// The presets' shared factors (preset 1 and 2).
-  static float presetFactorA;
-  static float presetFactorB;
-
   SensitivityGroup(engine::Ref<engine::Transform> root, int groupIndex, int mode);
   /// Each id once; a repeated id is logged and left out.
   SliderItem* AddSlider(engine::Ref<engine::GameObject> object, int id, float value, float defaultValue, float minimum,

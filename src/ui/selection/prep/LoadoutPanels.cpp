@@ -4,6 +4,8 @@
 #include <string>
 
 #include "config/ConfigTables.h"
+#include "config/tables/DisplayRules.h"
+#include "config/tables/LoadoutRules.h"
 #include "config/tables/item_use_tables.gen.h"
 #include "config/tables/misc_tables.gen.h"
 #include "config/tables/presentation_tables.gen.h"
@@ -38,12 +40,6 @@ const config::ConfigRow90* WeaponRow(int id) {
 const config::ConfigRow77* ItemRow(int id) {
   auto items = config::ConfigTables::GetConfigTable77();
   return items ? items->GetRow(id) : nullptr;
-}
-
-float ScaleOf(int row) {
-  auto constants = config::ConfigTables::GetConstantTable();
-  const config::ConstantRow* r = constants ? constants->GetRow(row) : nullptr;
-  return r ? r->GetValue() : 0.0f;
 }
 
 std::shared_ptr<net::LobbyRecord103> Record(int64_t kind, int64_t id) {
@@ -131,8 +127,7 @@ OptionFill FillOptionSlots(const std::vector<std::unique_ptr<OptionItem>>& slots
   }
   const LoadoutWeaponEntry* entry = FindWeaponEntry(record, type, weaponId);
   size_t next = 0;
-  for (int kind = 0; kind < 4; ++kind) {
-    if (WeaponOptionIds(weaponId, kind).empty()) continue;
+  for (int kind : config::ShownPartSlots(WeaponRow(weaponId))) {
     fill.any = true;
     int id = -1;
     if (!entry) {
@@ -236,8 +231,8 @@ void LoadoutDetailPanel::Refresh() {
       Log::Error(std::string(kView) + ": no weapon row " + std::to_string(id));
       return;
     }
-    name_->SetText(Lang::Get(row->GetNameTextId()));
-    icon_->SetSpriteName(row->GetIconName().empty() ? std::string() : kWeaponIconPrefix + row->GetIconName());
+    name_->SetText(config::WeaponDisplayName(config::ConfigTables::GetConfigTable90().get(), id, &Lang::Get));
+    icon_->SetSpriteName(config::WeaponIconSprite(*row).value_or(std::string()));
     auto weapons = config::ConfigTables::GetWeaponTable();
     const config::WeaponRow* weapon = weapons ? weapons->GetRow(id) : nullptr;
     class_->SetText(weapon ? Lang::Get(weapon->GetInfoTextId()) : std::string());
@@ -276,14 +271,14 @@ void LoadoutDetailPanel::RefreshDetails() {
   auto weapons = config::ConfigTables::GetWeaponTable();
   const config::WeaponRow* row = weapons ? weapons->GetRow(id) : nullptr;
   if (!row) return;
-  std::vector<std::pair<int, float>> played;
-  if (row->GetColumn13().size() > 2) played.emplace_back(0, row->GetColumn13()[1]);
-  if (row->GetColumn17() != -1) played.emplace_back(1, static_cast<float>(row->GetColumn17()));
-  if (row->GetColumn19() != -1) played.emplace_back(2, static_cast<float>(row->GetColumn19()));
-  if (row->GetColumn58() != -1) played.emplace_back(3, static_cast<float>(row->GetColumn58()));
+  auto constants = config::ConfigTables::GetConstantTable();
+  std::vector<std::pair<int, config::StatBar>> played;
+  for (int b = 0; b < static_cast<int>(bars_.size()); ++b) {
+    if (auto bar = config::WeaponStatBar(*row, b, constants.get())) played.emplace_back(b, *bar);
+  }
   for (size_t k = 0; k < played.size(); ++k) {
     Bar& bar = bars_[static_cast<size_t>(played[k].first)];
-    bar.roll->Play(played[k].second, ScaleOf(kBarScaleRows[played[k].first]));
+    bar.roll->Play(played[k].second.Value, played[k].second.FullScale);
     const engine::Vector3 place = BarPlace(static_cast<int>(k));
     bar.rect->SetAnchoredPosition({place.x, place.y});
     bar.rect->gameObject()->SetActive(true);
@@ -389,28 +384,27 @@ void LoadoutCell::SetEquipped(bool equipped) {
 
 void LoadoutCell::RefreshLabel() {
   std::string name;
-  std::string prefix;
-  std::string icon;
+  std::optional<std::string> picture;
   if (type_ == 3 || type_ == 4) {
     const config::ConfigRow77* row = ItemRow(itemId_);
     if (!row) {
       Log::Error(std::string(kView) + ": no item row " + std::to_string(itemId_));
+    } else if (const std::string& icon = row->GetSpriteName(); !icon.empty()) {
+      name = Lang::Get(row->GetColumn5());
+      picture = std::string(kSpriteFolder) + kItemPrefix + kSeparator + icon;
     } else {
       name = Lang::Get(row->GetColumn5());
-      icon = row->GetSpriteName();
     }
-    prefix = kItemPrefix;
   } else {
     const config::ConfigRow90* row = WeaponRow(itemId_);
     if (!row) {
       Log::Error(std::string(kView) + ": no weapon row " + std::to_string(itemId_));
     } else {
-      name = Lang::Get(row->GetNameTextId());
-      icon = row->GetColumn4();
+      name = config::WeaponDisplayName(config::ConfigTables::GetConfigTable90().get(), itemId_, &Lang::Get);
+      picture = config::WeaponPictureSprite(*row);
     }
-    prefix = kWeaponPrefix;
   }
-  icon_->SetSpriteName(icon.empty() ? std::string() : std::string(kSpriteFolder) + prefix + kSeparator + icon);
+  icon_->SetSpriteName(picture.value_or(std::string()));
   name_->SetText(name);
 }
 

@@ -95,11 +95,8 @@ class LoadoutDetailPanel {
   static constexpr const char* kBarValuePath = "Value";
   static constexpr const char* kBarFillPath = "Fill";
   static constexpr const char* kHeaderPath = "OptionsHeader";
-  static constexpr const char* kWeaponIconPrefix = "ui/weapons/";
   static constexpr const char* kItemIconPrefix = "ui/items/";
   static constexpr int kStatLabels[4] = {51605, 51606, 51607, 51608};
-  /// Constant rows holding the bars' full scales.
-  static constexpr int kBarScaleRows[4] = {2000, 2001, 2002, 2003};
 
   LoadoutDetailPanel(const engine::Ref<engine::Transform>& detail, const engine::Ref<engine::Transform>& slotPart,
                      OptionPicker& picker);
@@ -195,7 +192,6 @@ class LoadoutCell {
   static constexpr const char* kSelectionPath = "Selection";
   static constexpr const char* kStripPath = "Strip";
   static constexpr const char* kSpriteFolder = "ui/";
-  static constexpr const char* kWeaponPrefix = "weapons";
   static constexpr const char* kItemPrefix = "items";
   static constexpr const char* kSeparator = "/";
 

@@ -5,6 +5,7 @@
 
 #include "battle/match/CurrentMatchHolder.h"
 #include "config/ConfigTables.h"
+#include "config/tables/MapRules.h"
 #include "config/tables/battle_tables.gen.h"
 #include "config/tables/map_tables.gen.h"
 #include "core/Log.h"
@@ -110,13 +111,8 @@ std::shared_ptr<MatchPrepState> MatchPrepView::BuildState(const net::Lobby1014Re
   auto maps = config::ConfigTables::GetConfigTable54();
   const config::ConfigRow54* mapRow = maps ? maps->GetRow(state->mapId) : nullptr;
   if (!mapRow) Log::Error(std::string(kView) + ": no map row " + std::to_string(state->mapId));
-  size_t length = 0;
-  if (mapRow) {
-    const config::IntArray& layout = state->sideKind == 1  ? mapRow->GetGroupLayoutA()
-                                     : state->modeId == 4 ? mapRow->GetGroupLayoutC()
-                                                          : mapRow->GetGroupLayoutB();
-    length = layout.size();
-  }
+  const int32_t groups =
+      mapRow ? config::GroupCount(*mapRow, config::GroupColumnsFor(state->sideKind, state->modeId)) : 0;
   auto add = [&](int index) {
     auto entry = std::make_shared<SlotEntry>();
     entry->sideKind = state->sideKind;
@@ -126,9 +122,7 @@ std::shared_ptr<MatchPrepState> MatchPrepView::BuildState(const net::Lobby1014Re
     state->slots.entries.push_back(std::move(entry));
   };
   if (state->sideKind == 1) add(SlotEntry::kAnySlot);
-  if (length >= 5) {
-    for (int i = 0; i < static_cast<int>(length / 5); ++i) add(i);
-  }
+  for (int i = 0; i < groups; ++i) add(i);
   if (side) {
     for (const auto& entry : state->slots.entries) {
       for (const auto& record : side->GetField3()) {
@@ -149,9 +143,7 @@ void MatchPrepView::ApplyNames() {
     modeName_->SetText(Text(row->GetColumn2()));
   }
   auto maps = config::ConfigTables::GetConfigTable54();
-  if (const config::ConfigRow54* row = maps ? maps->GetRow(state_->mapId) : nullptr) {
-    mapName_->SetText(Text(row->GetColumn3()));
-  }
+  if (maps && maps->GetRow(state_->mapId)) mapName_->SetText(config::MapNameText(maps.get(), state_->mapId, &Text));
 }
 
 void MatchPrepView::OnInit() {

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "config/ConfigTables.h"
+#include "config/tables/DisplayRules.h"
+#include "config/tables/LoadoutRules.h"
 #include "config/tables/misc_tables.gen.h"
 #include "config/tables/presentation_tables.gen.h"
 #include "config/tables/weapon_part_tables.gen.h"
@@ -19,12 +21,6 @@ namespace kestrel::ui {
 namespace {
 constexpr const char* kView = "option picker";
 
-std::string Trimmed(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 const config::ConfigRow36* OptionRow(int id) {
   auto options = config::ConfigTables::GetConfigTable36();
   return options ? options->GetRow(id) : nullptr;
@@ -39,13 +35,8 @@ std::vector<int32_t> WeaponOptionIds(int weaponId, int kind) {
   auto weapons = config::ConfigTables::GetConfigTable90();
   const config::ConfigRow90* row = weapons ? weapons->GetRow(weaponId) : nullptr;
   if (!row) return {};
-  switch (kind) {
-    case 0: return row->GetColumn13().Values();
-    case 1: return row->GetPartIdsSlot1().Values();
-    case 2: return row->GetPartIdsSlot2().Values();
-    case 3: return row->GetPartIdsSlot3().Values();
-    default: return {};
-  }
+  const std::span<const int32_t> ids = config::PartIdsOf(*row, kind);
+  return {ids.begin(), ids.end()};
 }
 
 // --- item ---
@@ -66,8 +57,8 @@ void OptionItem::OnClick() {
 }
 
 std::string OptionItem::KindText(int kind) {
-  if (kind < 0 || kind > 3) return {};
-  return Lang::Get(OptionPicker::kKindTexts[kind]);
+  if (kind < 0 || kind >= config::kPartSlotCount) return {};
+  return Lang::Get(config::PartSlotTextId(kind));
 }
 
 void OptionItem::SetVisible(bool visible) {
@@ -90,7 +81,7 @@ void OptionItem::SetMarked(bool marked) {
 
 void OptionItem::Refresh(bool quiet) {
   iconObject_->SetActive(true);
-  if (!IsNoOption(optionId_)) {
+  if (config::IsPartFitted(optionId_)) {
     const config::ConfigRow36* row = OptionRow(optionId_);
     if (!row) {
       Log::Error(std::string(kView) + ": no option row " + std::to_string(optionId_));
@@ -108,12 +99,12 @@ void OptionItem::Refresh(bool quiet) {
     PlayViewState(object_, OptionStates::kRest);
     return;
   }
-  const std::string kind = KindText(kind_);
-  name_->SetText(kind.empty() ? std::string() : Lang::Get(kNoOptionText) + kind);
-  auto constants = config::ConfigTables::GetConstantTable();
-  const config::ConstantRow* row = constants ? constants->GetRow(kNoOptionIconRow) : nullptr;
-  const std::string icon = row ? Trimmed(row->GetStringValue()) : std::string();
-  icon_->SetSpriteName(icon.empty() ? std::string() : kIconPrefix + icon);
+  const bool knownKind = kind_ >= 0 && kind_ < config::kPartSlotCount;
+  name_->SetText(knownKind ? config::EmptyPartSlotText(kind_, &Lang::Get) : std::string());
+  // Without the constant row the icon keeps what it showed.
+  if (const auto icon = config::EmptySlotIcon(config::ConfigTables::GetConstantTable().get())) {
+    icon_->SetSpriteName(icon->empty() ? std::string() : kIconPrefix + *icon);
+  }
   if (!quiet) PlayViewState(object_, OptionStates::kAttention);
 }
 
@@ -158,7 +149,7 @@ void OptionPicker::Refresh() {
   none.Set(-1, kind_);
   none.Refresh(true);
   none.SetSelected(current_ == -1);
-  if (kind_ >= 0 && kind_ <= 3) kindTitle_->SetText(Lang::Get(kKindTexts[kind_]));
+  if (kind_ >= 0 && kind_ < config::kPartSlotCount) kindTitle_->SetText(OptionItem::KindText(kind_));
   for (size_t j = 0; j < optionIds_.size(); ++j) {
     if (j + 1 >= items_.size()) {
       Log::Error(std::string(kView) + ": " + std::to_string(optionIds_.size()) + " options for " +

@@ -32,9 +32,6 @@ class OptionItem {
   static constexpr const char* kSelectionPath = "Selection";
   static constexpr const char* kSecondMarkedPath = "Marked2";
   static constexpr const char* kIconPrefix = "ui/parts/";
-  static constexpr int kNoOptionText = 11204;
-  /// The constant row naming the no-option icon.
-  static constexpr int kNoOptionIconRow = 2004;
 
   explicit OptionItem(const engine::Ref<engine::Transform>& entry);
   OptionItem(const OptionItem&) = delete;
@@ -62,7 +59,6 @@ class OptionItem {
 
   /// The text of a kind 0 to 3 (empty for another).
   static std::string KindText(int kind);
-  static bool IsNoOption(int id) { return id == -1 || id == 0; }
 
  private:
   engine::Ref<engine::Transform> transform_;
@@ -87,7 +83,6 @@ class OptionPicker {
   static constexpr const char* kItemsPath = "Content/Items";
   static constexpr const char* kConfirmPath = "Content/Confirm";
   static constexpr const char* kClosePath = "Content/Close";
-  static constexpr int kKindTexts[4] = {11200, 11201, 11202, 11203};
 
   using Choice = std::function<void(int optionId, int kind)>;
 

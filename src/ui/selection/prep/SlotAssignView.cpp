@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "config/ConfigTables.h"
+#include "config/tables/MapRules.h"
 #include "config/tables/battle_tables.gen.h"
 #include "config/tables/map_tables.gen.h"
 #include "config/tables/setup_tables.gen.h"
@@ -34,14 +35,11 @@ const config::ConfigRow54* MapRow(int mapId) {
   return row;
 }
 
-/// The element of a name array, empty (logged) beyond its end.
-std::string NameAt(const config::StringArray& names, int index) {
-  if (index < 0 || static_cast<size_t>(index) >= names.size()) {
-    Log::Error(std::string(kView) + ": the map's pictures have no entry " + std::to_string(index));
-    return {};
-  }
-  return names[static_cast<size_t>(index)];
+config::GroupColumns GroupSet(const MatchPrepState& state) {
+  return config::GroupColumnsFor(state.sideKind, state.modeId);
 }
+
+std::string TextOf(int id) { return LanguageManager::GetInstance().GetText(id); }
 }  // namespace
 
 void PlayViewState(const engine::Ref<engine::GameObject>& object, const char* state) {
@@ -63,15 +61,12 @@ void SlotMapLabel::Update(const MatchPrepState& state) {
   if (d == -1) return;
   const config::ConfigRow54* row = MapRow(state.mapId);
   if (!row) return;
-  std::string element;
-  if (state.sideKind == 1) {
-    element = NameAt(row->GetGroupPicturesA(), d == SlotEntry::kAnySlot ? 0 : d);
-  } else {
-    element = NameAt(state.modeId == 4 ? row->GetGroupPicturesC() : row->GetGroupPicturesB(), d);
-  }
+  const std::optional<std::string> picture = config::GroupPicture(*row, GroupSet(state), d);
+  if (!picture) Log::Error(std::string(kView) + ": the map's pictures have no entry " + std::to_string(d));
+  const std::string element = picture.value_or(std::string());
   if (element == lastName_) return;
   lastName_ = element;
-  image_->SetSpriteName(std::string(kSpritePrefix) + row->GetColumn4() + kSeparator + element);
+  image_->SetSpriteName(config::MapPicturePath(*row, element).value_or(std::string()));
 }
 
 // --- grid ---
@@ -275,14 +270,9 @@ void SlotAssignView::OnMarkerClicked(const std::any& key) {
 }
 
 std::string SlotAssignView::SlotLabel(int slot) const {
-  if (slot == SlotEntry::kAnySlot) return Upper(LanguageManager::GetInstance().GetText(kAnySlotText));
-  const config::ConfigRow54* row = MapRow(state_->mapId);
-  if (!row) return {};
-  const size_t s = static_cast<size_t>(std::max(slot, 0));
-  if (state_->sideKind == 1) return Upper(SlotAreaName(row->GetGroupAreasA().Values(), s, "areas"));
-  if (state_->modeId != 4) return Upper(SlotAreaName(row->GetGroupAreasB().Values(), s, "areas"));
-  const auto& pairs = row->GetGroupAreaPairsC().Values();
-  return Upper(SlotAreaName(pairs, 2 * s, "area pairs") + kPairSeparator + SlotAreaName(pairs, 2 * s + 1, "area pairs"));
+  const config::ConfigRow54* row = slot == SlotEntry::kAnySlot ? nullptr : MapRow(state_->mapId);
+  return Upper(config::GroupListText(row, GroupSet(*state_), slot, config::ConfigTables::GetConfigTable53().get(),
+                                     &TextOf));
 }
 
 void SlotAssignView::BuildMarkers() {

@@ -22,8 +22,6 @@ struct SlotList;
 /// The map image at the local player's slot.
 class SlotMapLabel {
  public:
-  static constexpr const char* kSpritePrefix = "ui/maps/";
-  static constexpr const char* kSeparator = "_";
 
   explicit SlotMapLabel(const engine::Ref<engine::GameObject>& image);
   void Update(const MatchPrepState& state);
@@ -73,9 +71,7 @@ class SlotAssignView final : public BaseView {
   static constexpr const char* kModelFolder = "prefabs/slot_maps/";
   static constexpr const char* kShowState = "Show";
   static constexpr const char* kHideState = "Hide";
-  static constexpr const char* kPairSeparator = " / ";
   static constexpr int kMarkerObjects = 5;
-  static constexpr int kAnySlotText = 51401;
   static constexpr int kSideOneTitle = 51402;
   static constexpr int kLockedTitle = 51403;
   static constexpr int kChoiceTitle = 51404;
