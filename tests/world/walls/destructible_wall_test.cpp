@@ -241,8 +241,10 @@ TEST_F(DestructibleWallTest, EachBlockAnswersByItsIdToWhatHitsItAndTheWallsOwnCo
   }
   EXPECT_EQ(battle::ObjectOwner::FromCollider(wall->GetComponent<engine::BoxCollider>()), nullptr);
   // A ray that meets only the last block finds it by its id.
+  engine::Physics::SyncTransforms();
   engine::RaycastHit hit;
-  ASSERT_TRUE(engine::Physics::Raycast(Vector3(2, 0, -5), Vector3(0, 0, 1), hit, 10.0f, -1,
+  const Vector3 last = wall->GetColliders()[2]->bounds().center;
+  ASSERT_TRUE(engine::Physics::Raycast(last - Vector3(0, 0, 5), Vector3(0, 0, 1), hit, 10.0f, -1,
                                        engine::QueryTriggerInteraction::Ignore));
   battle::IBattleObject* found = battle::ObjectOwner::FromCollider(hit.collider);
   ASSERT_NE(found, nullptr);
