@@ -5,6 +5,7 @@
 #include <map>
 
 #include "CharacterFixture.h"
+#include "battle/ObjectOwner.h"
 #include "character/core/Equipment.h"
 #include "character/core/WeaponItem.h"
 #include "config/tables/battle_tables.gen.h"
@@ -192,6 +193,27 @@ TEST_F(CharacterCreate, TheSecondViewIsBoundAndTheFirstStillMade) {
 
   c->SetViewObject(nullptr);
   EXPECT_TRUE(c->IsViewInFirstMode()) << "true without a view";
+}
+
+TEST_F(CharacterCreate, TheBoundViewsCollidersNameTheCharacterToQueriesByCollider) {
+  Character* c = Make(Spawn(3), false);
+  ASSERT_NE(c, nullptr);
+  const auto colliderUnder = [](ICharacterView* view) {
+    auto* component = dynamic_cast<engine::Component*>(view);
+    engine::Ref<engine::GameObject> zone = engine::GameObject::Create("zone");
+    zone->transform()->SetParent(component->transform(), false);
+    return zone->AddComponent<engine::BoxCollider>();
+  };
+  engine::Ref<engine::BoxCollider> second = colliderUnder(c->GetView());
+  EXPECT_EQ(battle::ObjectOwner::FromCollider(second), c);
+  ICharacterView* firstView = c->GetOrCreateFirstView();
+  engine::Ref<engine::BoxCollider> first = colliderUnder(firstView);
+  EXPECT_EQ(battle::ObjectOwner::FromCollider(first), nullptr) << "made, not bound";
+  c->SwitchToFirstView();
+  EXPECT_EQ(battle::ObjectOwner::FromCollider(first), c);
+  EXPECT_EQ(battle::ObjectOwner::FromCollider(second), nullptr) << "the unbound view answers for nobody";
+  c->SetViewObject(nullptr);
+  EXPECT_EQ(battle::ObjectOwner::FromCollider(first), nullptr);
 }
 
 TEST_F(CharacterCreate, EntriesBecomeComponents) {

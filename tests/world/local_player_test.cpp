@@ -22,7 +22,14 @@
 #include "character/core/EquipmentController.h"
 #include "character/core/UseBindings.h"
 #include "character/core/WeaponItem.h"
+#include "battle/ObjectOwner.h"
 #include "character/items/BuiltInControllers.h"
+#include "character/core/CharacterComponents.h"
+#include "character/items/ExplosiveController.h"
+#include "session/AssetProvider.h"
+#include "settings/PlaceableDeviceConfig.h"
+#include "support/AssetTableSource.h"
+#include "core/PackedIdUtil.h"
 #include "character/items/ThrownProjectileControllers.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/operations/AgentOperation.h"
@@ -55,6 +62,7 @@
 #include "world/scene_objects/PhysicsObjectBody.h"
 #include "world/scene_objects/PhysicsObjectUtil.h"
 #include "world/scene_objects/PhysicsObjectView.h"
+#include "world/walls/WallBlockOwner.h"
 #include "world/scene_objects/SceneObjectWrapper.h"
 
 namespace kestrel::world {
@@ -101,7 +109,7 @@ class LocalPlayerTest : public character::testing::AgentWorld {
     world::ObjectFactory::Install();
     server_.Connect();
     Session().SetLocalPlayerId(1);
-    Session().CreateLocalCharacter(Spawn(1));
+    Session().CreateLocalCharacter(Spawn(1, 1001, 1002, Entries()));
     agent_ = dynamic_cast<character::LocalCharacterAgent*>(Context().GetLocalAgent());
     ASSERT_NE(agent_, nullptr) << "the battle start makes the local agent";
     {
@@ -110,6 +118,8 @@ class LocalPlayerTest : public character::testing::AgentWorld {
     }
     Input::SetCursorLocked(true);
   }
+  /// The character's entries (none: only the loadout and the fixed items).
+  virtual std::vector<int32_t> Entries() const { return {}; }
   void TearDown() override {
     Input::Reset();
     engine::TouchInput::Reset();
@@ -433,7 +443,7 @@ TEST_F(LocalPlayerTest, TheBotPlaysTheDefaultPlanAndThePeerDecodesWhatItsItemsSe
   player.ReleaseAll();
   engine::TouchInput::Process();
   Frames(30);
-  EXPECT_EQ(player.Stats().stepsSkipped, 1) << "only the place step: the sample loadout has no device";
+  EXPECT_EQ(player.Stats().stepsSkipped, 1) << "only the place step: this character has no entries, so no device";
   EXPECT_GT(travelled, 3.0f) << "the route moved the character";
 
   // What the peer decoded, by kind, once the throw's launch is in.
@@ -460,6 +470,72 @@ TEST_F(LocalPlayerTest, TheBotPlaysTheDefaultPlanAndThePeerDecodesWhatItsItemsSe
   EXPECT_EQ(ClassOf(rifle->GetStateMachine().GetCurrent()), "WeaponAimState");
   EXPECT_EQ(ClassOf(grenade->GetStateMachine().GetCurrent()), "ItemStowedState");
   engine::Object::DestroyImmediate(canvas.get());
+}
+
+// The sample character's charge entry gives the player the device its panel shows.
+class LocalPlayerWithChargeTest : public LocalPlayerTest {
+ protected:
+  void SetUp() override {
+    // The entry's descriptor and the charge's tool config, as the sample data has them.
+    config_.DeployTime = 0.3f;
+    config_.DeployLeadTime = 0.05f;
+    config_.ProbeDistance = 12;
+    config_.SurfaceMask = 1 << 14;
+    config_.SurfaceKinds = {2};
+    config_.NearJoinKinds = {2};
+    auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+    assets->assets["Characters/Entries/charge_kit"] = engine::Ref<engine::Object>(&kit_);
+    assets->assets["ToolConfigs/tools/charge"] = engine::Ref<engine::Object>(&config_);
+    session::AssetProvider::GetInstance().SetSource(assets);
+    LocalPlayerTest::SetUp();
+  }
+  void TearDown() override {
+    LocalPlayerTest::TearDown();
+    session::AssetProvider::GetInstance().SetSource(nullptr);
+  }
+  std::vector<int32_t> Entries() const override { return {63}; }
+
+  character::TraitAsset5 kit_;
+  settings::ExplosiveConfig config_;
+};
+
+TEST_F(LocalPlayerWithChargeTest, ItsButtonHeldAndLetGoSticksTheChargeOnTheBlockAheadAndAsksTheServerToPlaceIt) {
+  // A wall block 3 m ahead that answers as a destructible wall's block does: by its kind-2 id.
+  engine::Ref<engine::GameObject> wall = engine::GameObject::Create("Block");
+  wall->SetLayer(14);
+  wall->transform()->SetPosition({0, 1.5f, 3});
+  wall->AddComponent<engine::BoxCollider>()->SetSize({4, 3, 0.2f});
+  WallBlockOwner::Block block(ecs::PackedId(PackedIdUtil::ComposeNoSlot(2, 17, 0)), wall);
+  wall->AddComponent<battle::ObjectOwner>()->SetObject(&block);
+  engine::Physics::SyncTransforms();
+  character::OperationSlots::CreateForLoadout(*agent_);
+  Frames(30);  // the rifle in the hands
+  character::ExplosiveController* charge = nullptr;
+  character::PanelOperation* button = nullptr;
+  for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot; ++kind) {
+    auto* shown = dynamic_cast<character::PanelOperation*>(agent_->GetOperation(kind));
+    auto* item = shown ? dynamic_cast<character::ItemSlotOperation*>(&shown->GetButton()) : nullptr;
+    auto* controller = item ? dynamic_cast<character::ExplosiveController*>(item->GetController()) : nullptr;
+    if (controller) charge = controller, button = shown;
+  }
+  ASSERT_NE(charge, nullptr) << "the charge has its controller and a button on the panel";
+  ASSERT_TRUE(button->GetButton().TakesHold()) << "a placed device's button is held and let go";
+  const int32_t charges = charge->GetItem().GetUseCount();
+  Frame([&] { button->Press(); });
+  Frames(10);
+  Frame([&] { button->Release(); });
+  Frames(45);
+  // The placement under the spawn id composed for the item's next object, stuck on the block.
+  const std::vector<net::BattleMessage362> placed = server_.Of<net::BattleMessage362>(1);
+  ASSERT_EQ(placed.size(), 1u);
+  const uint64_t id = placed[0].Data.Field1.value;
+  EXPECT_EQ(PackedIdUtil::GetKind(id), 24u) << "the placed device's kind";
+  EXPECT_EQ(id & 0xFFFF, charge->GetItem().GetSlotId()) << "under the item's slot";
+  ASSERT_TRUE(placed[0].Data.Field3);
+  EXPECT_EQ(placed[0].Data.Field3->value, block.GetId().value) << "the block the charge sticks to";
+  EXPECT_LE(charge->GetItem().GetUseCount(), charges);
+  for (const auto& r : server_.Received()) EXPECT_NE(r.message, nullptr) << "undecodable message " << r.id;
+  engine::Object::DestroyImmediate(wall.get());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/BattleContext.h"
+#include "battle/ObjectOwner.h"
 #include "battle/audio/SoundBankSet.h"
 #include "battle/buffs/BuffSet.h"
 #include "battle/buffs/StatusBoard.h"
@@ -508,11 +509,25 @@ bool Character::HasZeroAttribute15() const { return attributes_->GetValue(15, 1.
 
 // ---- view ----
 
+namespace {
+engine::Ref<engine::GameObject> ViewGameObject(ICharacterView* view) {
+  auto* component = dynamic_cast<engine::Component*>(view);
+  return engine::IsAlive(component) ? component->gameObject() : engine::Ref<engine::GameObject>();
+}
+}  // namespace
+
 void Character::SetViewObject(ICharacterView* view) {
   if (view == view_) return;
-  if (view_) view_->Detach();
+  if (view_) {
+    battle::ObjectOwner::Detach(ViewGameObject(view_), this);
+    view_->Detach();
+  }
   view_ = view;
-  if (view_) view_->Attach(this);
+  if (view_) {
+    view_->Attach(this);
+    // The view's hit colliders name this character to shots, sweeps and aim queries.
+    battle::ObjectOwner::Attach(ViewGameObject(view_), this);
+  }
 }
 
 void Character::SetView(ICharacterView* view) {

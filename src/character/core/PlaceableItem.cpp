@@ -52,6 +52,8 @@ void PlaceableItemBase::Init() {
   registry.Register(this);
   SetSourceRegistry(&registry);
   OnConstructed();
+  // The item's set-up follows its construction, as for every item made by equipment id.
+  SetUp();
 }
 
 PlaceableItemRegistry& PlaceableItemBase::SharedRegistry() {
@@ -337,6 +339,7 @@ void PlaceableItemBase::SetObjectSource(std::unique_ptr<IPlaceableSource> source
 }
 
 void PlaceableItemBase::SetUp() {
+  CreateViews();
   LoadPrefab(GetPhysicsObjectId());
   PrepareForCount(GetUseCount());
   OnSetUp();

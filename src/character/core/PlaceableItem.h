@@ -119,7 +119,8 @@ class PlaceableItemBase : public Equipment {
   PlaceableItemBase(int32_t itemConfigId, Character* owner);
   ~PlaceableItemBase() override;
   /// The construction's last steps, run once the item is made (a hook a constructor cannot call):
-  /// the kind's registry takes the item and becomes its source registry, then the construction hook.
+  /// the kind's registry takes the item and becomes its source registry, then the construction hook;
+  /// then the item's set-up.
   void Init() override;
 
   /// The placement state of a placement type: 1 -> 4, 2 -> 0, 3 -> 3, 5 -> 0;
@@ -197,7 +198,7 @@ class PlaceableItemBase : public Equipment {
   void LoadPrefab(int32_t physicsObjectId);
   /// The source the kind made; it is bound to this item with capacity 10.
   void SetObjectSource(std::unique_ptr<IPlaceableSource> source);
-  /// Loads the prefab, prepares for the item's count, then the completion hook.
+  /// The views, then the prefab, the preparation for the item's count and the completion hook.
   void SetUp();
   static bool IsNotInState2(const IPlaceableObject* object) { return object && object->GetState() != 2; }
   void ReturnObject(IPlaceableObject* object);

@@ -8,6 +8,7 @@
 #include "character/items/DeployableGunLogic.h"
 #include "character/items/PlacedDeviceSource.h"
 #include "character/remote/PlaceableDeviceRemoteModule.h"
+#include "core/Log.h"
 #include "settings/PlaceableDeviceConfig.h"
 
 namespace kestrel::character {
@@ -37,6 +38,8 @@ void PlaceableDeviceItem::OnObjectPlaced(ecs::PackedId id, const engine::Vector3
     object->Attach(this);
     object->SetId(id);
     ConfirmPlacement(object);
+    Log::InfoFormat("placed device: item {0} of character {1} has its object {2} where the server put it",
+                    GetEquipmentId(), GetOwnerCharacter() ? GetOwnerCharacter()->GetCharacterId() : 0, id.value);
   }
   auto* placed = dynamic_cast<PlacedDeviceObject*>(object);
   if (!placed) return;

@@ -2,15 +2,19 @@
 
 #include <algorithm>
 
+#include "battle/ObjectOwner.h"
 #include "core/Log.h"
 #include "engine/Transform.h"
 
 namespace kestrel::character {
 
 PlacedDeviceObject::PlacedDeviceObject(int32_t kind, engine::Ref<engine::GameObject> object)
-    : kind_(kind), object_(std::move(object)) {}
+    : kind_(kind), object_(std::move(object)) {
+  battle::ObjectOwner::Attach(object_, this);
+}
 
 PlacedDeviceObject::~PlacedDeviceObject() {
+  battle::ObjectOwner::Detach(object_, this);
   if (engine::IsAlive(object_.get())) engine::Object::Destroy(object_.get());
 }
 

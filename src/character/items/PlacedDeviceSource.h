@@ -11,12 +11,14 @@
 #include <memory>
 #include <vector>
 
+#include "battle/commands/TargetInterfaces.h"
 #include "character/core/PlaceableItem.h"
 #include "character/items/PlaceableDeviceController.h"
 
 namespace kestrel::character {
 
-class PlacedDeviceObject final : public IPlaceableObject, public IPlacedObject {
+/// A placed device answers for its object's colliders (charges and box queries find it).
+class PlacedDeviceObject final : public IPlaceableObject, public IPlacedObject, public battle::IBattleObject {
  public:
   /// The height of the point the owner aims at above the object's position.
   static constexpr float kAimHeight = 0.25f;
@@ -38,6 +40,8 @@ class PlacedDeviceObject final : public IPlaceableObject, public IPlacedObject {
   engine::Vector3 GetPosition() const override;
   engine::Quaternion GetRotation() const override;
   engine::Ref<engine::Transform> GetTransform() const override;
+  battle::BuffSet* GetBuffSet() override { return nullptr; }
+  engine::Ref<engine::GameObject> GetGameObject() const override { return object_; }
   void SetVisible(bool visible) override;
   bool IsVisible() const;
   /// Puts the object where the server placed it.

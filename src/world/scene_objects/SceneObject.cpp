@@ -1,6 +1,7 @@
 #include "world/scene_objects/SceneObject.h"
 
 #include "battle/BattleContext.h"
+#include "battle/ObjectOwner.h"
 #include "battle/ports/Views.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
@@ -105,12 +106,20 @@ void ViewedSceneObject::SetActive(bool active) {
 
 void ViewedSceneObject::BindView(battle::ISceneObjectView* view) {
   if (view == view_ && (view || !viewIsComponent_)) return;
-  if (battle::ISceneObjectView* old = GetView()) old->Dispose();
+  if (battle::ISceneObjectView* old = GetView()) {
+    // A pooled view object may come back for another model: it stops answering for this one.
+    battle::ObjectOwner::Detach(old->GetViewObject(), this);
+    old->Dispose();
+  }
   view_ = view;
   auto* component = dynamic_cast<engine::Component*>(view);
   viewIsComponent_ = component != nullptr;
   viewObject_ = component ? engine::Ref<engine::Object>(component) : engine::Ref<engine::Object>();
-  if (view_) view_->Bind(this);
+  if (view_) {
+    view_->Bind(this);
+    // Shots, probes and box queries that hit the view's colliders find this object.
+    battle::ObjectOwner::Attach(view_->GetViewObject(), this);
+  }
 }
 
 void ViewedSceneObject::CreateView() {
@@ -143,7 +152,10 @@ void ViewedSceneObject::Despawn() {
   view_ = nullptr;
   viewObject_ = {};
   viewIsComponent_ = false;
-  if (view) view->Dispose();
+  if (view) {
+    battle::ObjectOwner::Detach(view->GetViewObject(), this);
+    view->Dispose();
+  }
   SceneObject::Despawn();
 }
 

@@ -12,6 +12,7 @@
 #include "render/culling/RayCulledRenderer.h"
 #include "render/culling/VisibilityProbe.h"
 #include "settings/SceneSettings.h"
+#include "world/walls/WallBlockOwner.h"
 #include "world/walls/WallSegment.h"
 #include "battle/util/LevelActivity.h"
 
@@ -68,6 +69,10 @@ void DestructibleWall::EnsureInstance() {
   for (size_t i = 0; i < colliderSet_->colliders.size(); ++i) {
     blockIndex_[colliderSet_->colliders[i].get()] = static_cast<int32_t>(i);
   }
+  // The blocks answer by their ids to what hits them.
+  Ref<WallBlockOwner> owner = GetComponent<WallBlockOwner>();
+  if (!owner) owner = gameObject()->AddComponent<WallBlockOwner>();
+  if (owner) owner->Take(*this);
 }
 
 void DestructibleWall::SetUpRenderer() {

@@ -7,7 +7,10 @@
 
 #include <vector>
 
+#include "battle/ObjectOwner.h"
 #include "ecs/EntityWorldHost.h"
+#include "engine/physics/Collider.h"
+#include "world/queries/BodyQuery.h"
 #include "support/LogCapture.h"
 #include "world/scene_objects/SceneObjectFixture.h"
 
@@ -160,6 +163,24 @@ TEST_F(SceneObjects, AViewDestroyedBehindTheModelsBackIsNeverCalledAgain) {
   ASSERT_NE(model.GetView(), nullptr) << "a new view can be made";
   EXPECT_EQ(model.GetViewTransform()->position(), (engine::Vector3{3, 0, 0}));
   model.Despawn();
+}
+
+TEST_F(SceneObjects, TheViewsCollidersNameTheModelUntilItsViewGoesBack) {
+  ViewedSceneObject model(Id(30), Row(kPlain), 1);
+  model.Spawn({40, 0, 0}, engine::Quaternion::identity());
+  ASSERT_TRUE(model.GetViewObject());
+  engine::Ref<engine::GameObject> part = engine::GameObject::Create("part");
+  part->transform()->SetParent(model.GetViewTransform(), false);
+  engine::Ref<engine::BoxCollider> box = part->AddComponent<engine::BoxCollider>();
+  EXPECT_EQ(battle::ObjectOwner::FromCollider(box), &model) << "a collider below the view answers too";
+  // The box query by collider finds the model where its view stands.
+  std::vector<battle::IBattleObject*> found;
+  BodyQuery::CollectObjectsInBox(found, -1, {}, 4, {40, 0, 0}, {1, 1, 1}, engine::Quaternion::identity());
+  EXPECT_EQ(found, (std::vector<battle::IBattleObject*>{&model}));
+
+  // A view object goes back to its pool: whoever takes it next is its owner, not this model.
+  model.Despawn();
+  EXPECT_EQ(battle::ObjectOwner::FromCollider(box), nullptr);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 
 #include <cmath>
 
+#include "battle/ObjectOwner.h"
 #include "core/PackedIdUtil.h"
+#include "engine/physics/Physics.h"
 #include "platform/SoundIds.h"
 #include "platform/SoundStandIn.h"
 #include "render/culling/VisibilityProbe.h"
@@ -228,6 +230,29 @@ TEST_F(DestructibleWallTest, BlockIdsUseTheNumberSpaceOfWhatEnclosesTheWall) {
   ownerObject->SetActive(true);
   Frame();
   EXPECT_EQ(parts(set->segments[1]->GetBlockId(1)->value), (std::vector<uint32_t>{21, 12, 1, 1}));
+}
+
+TEST_F(DestructibleWallTest, EachBlockAnswersByItsIdToWhatHitsItAndTheWallsOwnColliderByNone) {
+  auto wall = Wall(Asset(3), 17);
+  for (int i = 0; i < 3; ++i) {
+    battle::IBattleObject* block = battle::ObjectOwner::FromCollider(wall->GetColliders()[static_cast<size_t>(i)]);
+    ASSERT_NE(block, nullptr) << "block " << i;
+    EXPECT_EQ(block->GetId(), *wall->GetBlockId(i));
+  }
+  EXPECT_EQ(battle::ObjectOwner::FromCollider(wall->GetComponent<engine::BoxCollider>()), nullptr);
+  // A ray that meets only the last block finds it by its id.
+  engine::Physics::SyncTransforms();
+  engine::RaycastHit hit;
+  const Vector3 last = wall->GetColliders()[2]->bounds().center;
+  ASSERT_TRUE(engine::Physics::Raycast(last - Vector3(0, 0, 5), Vector3(0, 0, 1), hit, 10.0f, -1,
+                                       engine::QueryTriggerInteraction::Ignore));
+  battle::IBattleObject* found = battle::ObjectOwner::FromCollider(hit.collider);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->GetId(), *wall->GetBlockId(2));
+  // Once the wall is gone its blocks answer for nothing.
+  engine::Object::Destroy(wall.get());
+  Frame();
+  EXPECT_EQ(battle::ObjectOwner::FromCollider(hit.collider), nullptr);
 }
 
 TEST_F(DestructibleWallTest, IndicesOutsideTheWallAreLoggedAndIgnoredAtEveryLevel) {
