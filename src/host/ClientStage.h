@@ -70,7 +70,7 @@ class ClientStage final : public HostStage {
   /// The most battle frames the bot's plan may take; then the battle goes on without it.
   static constexpr int kBotFrameLimit = 1800;
   /// Seconds before the first round's end at which the peer's players take the client's player down.
-  static constexpr double kStrikeBeforeRoundEnd = 2.5;
+  static constexpr double kStrikeBeforeRoundEnd = 5.0;
   /// The running frame at which the host lists the local player's item controllers.
   static constexpr int kControllersFrame = 10;
 
