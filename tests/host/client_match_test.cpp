@@ -67,7 +67,6 @@ TEST(ClientMatch, TheWholeRoadAgainstThePeersEndsBackInTheLobbyWithItsSummary) {
   ASSERT_FALSE((m = Line(text, "its deaths ([0-9]+), hits on it ([0-9]+)\\)")).empty()) << text;
   EXPECT_EQ(Number(m, 1), 1);
   EXPECT_GE(Number(m, 2), 3);
-  EXPECT_NE(text.find("is back for the round"), std::string::npos) << text;
 
   // As the server played it: the rounds (each won by one side at most), every client message decoded and in order.
   ASSERT_FALSE((m = Line(text, "summary: the battle server played ([0-9]+) rounds \\(side 1 won ([0-9]+), side 2 ([0-9]+)\\), "

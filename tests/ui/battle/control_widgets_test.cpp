@@ -363,7 +363,7 @@ TEST_F(ControlWidgetsInBattle, AnItemSlotFollowsTheAgentsOperationOfItsKind) {
   binding.Refresh();
   EXPECT_EQ(binding.data()->source(), nullptr) << "a gone agent's operation is not kept";
   EXPECT_EQ(changes, 2);
-  battle.Context().SetLocalAgent(agent);
+  battle.Context().SetLocalAgent(agent.get());
   binding.Refresh();
   EXPECT_EQ(binding.data()->source(), &second) << "the agent of the next round gives its own again";
 }
