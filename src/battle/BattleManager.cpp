@@ -405,6 +405,8 @@ void BattleManager::SetScreenFader(bool on, const std::function<float()>& source
 
 void BattleManager::NotifyHit(IBattleCharacter* character, std::optional<engine::Vector3> point, bool flash) {
   if (flash && EffectsEnabled() && pulse_) pulse_->Play();
+  IBattleAgent* local = BattleSession::GetLocalAgent();
+  if (character && local && local->GetCharacter() == character) ++BattleSession::GetLocalLife().hits;
   if (BattleContext* context = GetBattleContext()) context->RaiseCharacterHit(character, point);
 }
 

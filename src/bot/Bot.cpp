@@ -309,6 +309,7 @@ void Bot::Play(const BotView& view, float deltaTime) {
   aimed_ = view.aiming;
   if (!view.present || Finished()) {
     if (!view.present) ReleaseAll();
+    if (!view.present && !Finished() && stats_.stepsStarted > 0) ++stats_.framesWaiting;
     return;
   }
   // Mouse look counts only while the cursor is held by the view.

@@ -59,6 +59,8 @@ struct BotStats {
   int keyPresses = 0;
   int triggerPulls = 0;
   int buttonPresses = 0;
+  /// Frames in the middle of its plan without a live character (it was down): the step waits.
+  long framesWaiting = 0;
 };
 
 class Bot {

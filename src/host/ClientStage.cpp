@@ -456,7 +456,11 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   peers::BattleMatch::Settings settings;
   // Each further match plays on from the next seed.
   settings.seed = options.seed + static_cast<uint64_t>(matchesDone_);
-  settings.spareClientSeconds = botPlanSeconds_;
+  // Once a match the peer's players take the client's player down near the first round's end;
+  // the bot's plan waits for the next round, so the spare covers that wait too.
+  settings.strikeClientAt = std::max(0.5, options.roundSeconds - kStrikeBeforeRoundEnd);
+  settings.spareClientSeconds = botPlanSeconds_ + kStrikeBeforeRoundEnd + peers::BattleMatch::kRoundBreakSeconds +
+                                peers::BattleMatch::kPrepSeconds;
   settings.rounds = options.rounds;
   settings.roundSeconds = options.roundSeconds;
   settings.peerPlayers = options.peerPlayers;
@@ -580,6 +584,7 @@ void ClientStage::WatchBattle() {
   // The context's player table holds the other players; the local one is its own agent.
   std::vector<std::pair<int, battle::IBattleAgent*>> agents(context->GetPlayers().begin(),
                                                                    context->GetPlayers().end());
+  if (local && local->GetCharacter()) seen_.localSeat = local->GetCharacter()->GetCharacterId();
   if (local && local->GetCharacter() && !context->GetPlayers().count(local->GetCharacter()->GetCharacterId()))
     agents.emplace_back(local->GetCharacter()->GetCharacterId(), local);
   for (const auto& [id, agent] : agents) {
@@ -592,7 +597,7 @@ void ClientStage::WatchBattle() {
     if (dead && !wasDead) ++seen_.deaths;
     if (!dead && wasDead) ++seen_.revives;
     wasDead = dead;
-    if (agent == local) continue;
+    if (agent == local || id == seen_.localSeat) continue;
     const engine::Vector3 at = character->GetPosition();
     auto [first, added] = seen_.firstPosition.try_emplace(seat, at.x, at.z);
     const float dx = at.x - first->second.first, dz = at.z - first->second.second;
@@ -680,7 +685,9 @@ void ClientStage::FollowBattle() {
                            " steps, " + std::to_string(stats.stepsSkipped) + " skipped, " +
                            std::to_string(stats.keyPresses) + " key presses, " +
                            std::to_string(stats.triggerPulls) + " trigger pulls, " +
-                           std::to_string(stats.buttonPresses) + " button presses)");
+                           std::to_string(stats.buttonPresses) + " button presses; waited " +
+                           Plural(static_cast<int>(stats.framesWaiting), "frame", "frames") +
+                           " while its character was down)");
       }
       if (battleFrames_ == kControllersFrame) {
         // The local player's items once the battle runs.
@@ -839,6 +846,12 @@ void ClientStage::ReportSummary() {
                      " and " + std::to_string(seen_.revives) + " back up seen, " + std::to_string(seen_.moved.size()) + " of " +
                      std::to_string(seen_.firstPosition.size()) + " remote players seen moving");
   if (!servingOnly_) {
+    const battle::BattleSession::LocalLife& life = battle::BattleSession::GetLocalLife();
+    char watched[32];
+    std::snprintf(watched, sizeof watched, "%.1f", life.watchedSeconds);
+    context_->Progress("summary: the client was hit " + Plural(life.hits, "time", "times") + ", died " +
+                       std::to_string(life.deaths) + ", spectated " + watched + " s, back up " +
+                       std::to_string(life.returns));
     const auto& f = world::ThrowableObjectWrapper::GetRemoteFlights();
     context_->Progress("summary: remote throws seen " + std::to_string(f.thrown) + " (flight reports " +
                        std::to_string(f.reports) + ", landed " + std::to_string(f.landed) + ", placed where the server said " +
@@ -852,7 +865,8 @@ void ClientStage::ReportSummary() {
     context_->Progress("summary: the battle server played " + Plural(m.roundsPlayed, "round", "rounds") + " (side 1 won " +
                        std::to_string(m.roundsWon[1]) + ", side 2 " + std::to_string(m.roundsWon[2]) + "), " +
                        Plural(m.kills, "kill", "kills") + " (the client's " + std::to_string(m.clientKills) +
-                       ", its deaths " + std::to_string(m.clientDeaths) + "), the client's shots " +
+                       ", its deaths " + std::to_string(m.clientDeaths) + ", hits on it " +
+                       std::to_string(m.clientHitsTaken) + "), the client's shots " +
                        std::to_string(m.clientShots) + " (hits " + std::to_string(m.clientHits) + "), decoded " +
                        std::to_string(m.decoded) + " client messages, " + std::to_string(m.decodeErrors) +
                        " undecodable, " + std::to_string(m.outOfOrder) + " out of order");

@@ -69,6 +69,8 @@ class ClientStage final : public HostStage {
   static constexpr int kResultWaitFrames = 300;
   /// The most battle frames the bot's plan may take; then the battle goes on without it.
   static constexpr int kBotFrameLimit = 1800;
+  /// Seconds before the first round's end at which the peer's players take the client's player down.
+  static constexpr double kStrikeBeforeRoundEnd = 5.0;
   /// The running frame at which the host lists the local player's item controllers.
   static constexpr int kControllersFrame = 10;
 
@@ -167,6 +169,8 @@ class ClientStage final : public HostStage {
     std::map<uint8_t, bool> dead;
     std::map<uint8_t, std::pair<float, float>> firstPosition;
     std::set<uint8_t> moved;
+    /// The local player's battle id; its proxy stands in the player table while it is dead.
+    int localSeat = 0;
     std::string lobbyState;
     int routed = 0;
     int kinds = 0;

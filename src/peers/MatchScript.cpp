@@ -96,6 +96,8 @@ struct BattleMatch::Impl {
   int round = 0;
   int roundKills[3] = {0, 0, 0};
   uint32_t clientPlayerId = 0;
+  /// When the strike's next hit on the client's player is due; negative once it has fallen.
+  double nextStrikeAt = -1;
 
   double Now() const { return std::chrono::duration<double>(Clock::now() - origin).count(); }
 
@@ -240,12 +242,15 @@ struct BattleMatch::Impl {
     state.Data.Round = Round(now, kPhasePlay, settings.roundSeconds, std::nullopt);
     Send(state);
     SendAll(WorldScript::RoundPlay(*players, round));
+    if (round == 1 && settings.strikeClientAt >= 0) nextStrikeAt = now + settings.strikeClientAt;
     stageEndsAt = now + settings.roundSeconds;
     nextRoundStateAt = now + 1.0;
     SetStage(Stage::Playing);
   }
 
   void EndRound(double now) {
+    // A strike the round did not see through ends with it.
+    nextStrikeAt = -1;
     // The side with more kills this round wins it; the same count is a draw.
     const int winner = roundKills[1] > roundKills[2] ? 1 : roundKills[2] > roundKills[1] ? 2 : 0;
     net::BattleMessage1017 state;
@@ -421,6 +426,24 @@ struct BattleMatch::Impl {
     SendAll(out);
   }
 
+  // The scripted strike on the client's player: a hit each interval until it is down.
+  void StepStrike(double now) {
+    if (nextStrikeAt < 0 || now < nextStrikeAt) return;
+    nextStrikeAt = now + BattleMatch::kStrikeInterval;
+    // Its death counts for the other side with the step's other deaths.
+    PeerPlayers::Messages out = players->StrikeClient();
+    const PeerPlayers::Player* own = ClientPlayer();
+    if (!own || !own->alive) nextStrikeAt = -1;
+    SendAll(out);
+  }
+
+  const PeerPlayers::Player* ClientPlayer() const {
+    for (const PeerPlayers::Player& p : players->All()) {
+      if (!p.simulated) return &p;
+    }
+    return nullptr;
+  }
+
   void CountStep() {
     const PeerPlayers::Counts& c = players->GetCounts();
     int clientDeaths = 0;
@@ -437,6 +460,7 @@ struct BattleMatch::Impl {
     summary.routes = c.routes;
     summary.routesWalledIn = c.routesWalledIn;
     summary.clientDeaths = clientDeaths;
+    summary.clientHitsTaken = c.hitsOnClient;
   }
 
   void Step() {
@@ -456,6 +480,7 @@ struct BattleMatch::Impl {
       std::vector<int> sideDeathsBefore(3, 0);
       for (const auto& p : players->All()) sideDeathsBefore[p.side] += p.deaths;
       SendAll(players->Step(now, dt, stage == Stage::Playing));
+      if (stage == Stage::Playing) StepStrike(now);
       if (players->GetCounts().kills != killsBefore) {
         // A death on one side is a kill for the other.
         std::vector<int> sideDeaths(3, 0);

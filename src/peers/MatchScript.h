@@ -14,7 +14,9 @@
 // player there, its item reports (139) are answered with their result and
 // its thrown objects (175) are taken (176), its placed objects (362) shown
 // to everyone (363) and taken back (366, removed with 368); a player the client lost track of
-// (159) is sent its full state (1130). The map's walls, read from the same
+// (159) is sent its full state (1130). Once a match, when asked for, its players
+// take the client's player down in the first round (hits, its health, the kill);
+// the next round's start has it up again. The map's walls, read from the same
 // scene file the client loads, stop sight and shots.
 //
 // It checks the client as it goes: every message must decode, and a request
@@ -62,11 +64,17 @@ class BattleMatch {
     std::string mapScene;
     /// The peer's last player is left out of the battle start and joins once the client has loaded.
     bool lateJoiner = false;
+    /// Seconds into the first round's play at which the peer's players take the client's player
+    /// down, a hit every kStrikeInterval until it falls; it is up again with the next round.
+    /// Negative for never.
+    double strikeClientAt = -1;
   };
 
   /// Seconds of the preparation phase of each round, and of the pause after a round's end.
   static constexpr double kPrepSeconds = 1.0;
   static constexpr double kRoundBreakSeconds = 1.0;
+  /// Seconds between two hits of the strike on the client's player.
+  static constexpr double kStrikeInterval = 0.3;
   /// The client's battle player id in the battle start.
   static constexpr uint8_t kClientSeat = 1;
 
@@ -80,6 +88,7 @@ class BattleMatch {
     int kills = 0;
     int clientKills = 0;
     int clientDeaths = 0;
+    int clientHitsTaken = 0;       ///< hits of the peer's players on the client's player, the strike's among them
     int clientShots = 0;           ///< every shot request; only those of the play phase are checked
     int clientHits = 0;
     int shots = 0;                 ///< of the peer's own players

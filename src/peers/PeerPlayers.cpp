@@ -251,6 +251,16 @@ PeerPlayers::Messages PeerPlayers::Fire(Player& shooter, Player& target, const P
   target.health -= kFullHealth / kHitsToKill + 1;
   // A spared player is left wounded.
   if (!mayKill && target.health <= 0) target.health = 1;
+  if (!target.simulated) {
+    ++counts_.hitsOnClient;
+    // The client's player is told what health it has left, and where the shot came from.
+    auto health = std::make_shared<net::BattleMessage196>();
+    health->Data.PlayerId = target.seat;
+    health->Data.ItemIds.Field1.value = static_cast<uint16_t>(std::max(0, target.health));
+    health->Data.ItemIds.Field2.value = 0;
+    health->Data.Position = ToNet(shooter.position);
+    out.push_back(health);
+  }
   if (target.health <= 0 && target.alive) {
     target.alive = false;
     target.health = 0;
@@ -307,6 +317,32 @@ PeerPlayers::Messages PeerPlayers::ClientShot(const Point3& origin, const Point3
   }
   // The client showed its own shot; only the outcome goes back.
   return Fire(*own, *struck, origin, dir, false, true);
+}
+
+PeerPlayers::Messages PeerPlayers::StrikeClient() {
+  Player* own = nullptr;
+  for (Player& p : players_) {
+    if (!p.simulated) own = &p;
+  }
+  if (!own || !own->alive) return {};
+  Player* shooter = nullptr;
+  bool shooterInSight = false;
+  float nearest = 0;
+  for (Player& p : players_) {
+    if (!p.simulated || !p.alive || p.side == own->side) continue;
+    const bool seen = InSight(p, *own);
+    const float d = Length(Minus(p.position, own->position));
+    if (shooter && (shooterInSight && !seen)) continue;
+    if (shooter && shooterInSight == seen && d >= nearest) continue;
+    shooter = &p;
+    shooterInSight = seen;
+    nearest = d;
+  }
+  if (!shooter) return {};
+  const Point3 origin = Chest(shooter->position);
+  const Point3 direction = Normalised(Minus(Chest(own->position), origin));
+  shooter->yaw = std::atan2(direction.x, direction.z) * 57.29578f;
+  return Fire(*shooter, *own, origin, direction, true, true);
 }
 
 void PeerPlayers::Throw(Player& thrower, const Player& target, double now, Messages& out) {

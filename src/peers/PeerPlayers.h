@@ -123,6 +123,8 @@ class PeerPlayers {
     int throws = 0;
     int landings = 0;
     int revives = 0;
+    /// Hits on the client's player.
+    int hitsOnClient = 0;
     /// Shots and throws held back because a wall stood between, and client shots a wall stopped.
     int blockedByWalls = 0;
     /// Routes drawn, and the times a player found no leg a wall left open.
@@ -165,6 +167,10 @@ class PeerPlayers {
   /// positions: a hit on a living enemy within the ray's reach becomes the
   /// hit message and, when it takes the last health, the kill notice.
   Messages ClientShot(const Point3& origin, const Point3& direction);
+  /// One hit on the client's player by the nearest living enemy of its side (one in sight
+  /// first): the relayed shot, the hit and its health left, and with the last of its health
+  /// the kill and its own death notice. Nothing while it is down or no enemy stands.
+  Messages StrikeClient();
 
  private:
   /// The client's side (0 without the client's player).

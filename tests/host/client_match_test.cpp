@@ -55,6 +55,19 @@ TEST(ClientMatch, TheWholeRoadAgainstThePeersEndsBackInTheLobbyWithItsSummary) {
   EXPECT_GT(Number(m, 3), 0);
   EXPECT_EQ(Number(m, 4), 6);
 
+  // Once a match the peer's players take the client's player down in the first round: it is hit, dies,
+  // watches the others and is back up for the second round, as the server and the client both count.
+  ASSERT_FALSE((m = Line(text, "summary: the client was hit ([0-9]+) times?, died ([0-9]+), spectated ([0-9.]+) s, back up ([0-9]+)"))
+                   .empty())
+      << text;
+  EXPECT_GE(Number(m, 1), 1);
+  EXPECT_EQ(Number(m, 2), 1);
+  EXPECT_GT(std::stod(m.at(3)), 0.5);
+  EXPECT_EQ(Number(m, 4), 1);
+  ASSERT_FALSE((m = Line(text, "its deaths ([0-9]+), hits on it ([0-9]+)\\)")).empty()) << text;
+  EXPECT_EQ(Number(m, 1), 1);
+  EXPECT_GE(Number(m, 2), 3);
+
   // As the server played it: the rounds (each won by one side at most), every client message decoded and in order.
   ASSERT_FALSE((m = Line(text, "summary: the battle server played ([0-9]+) rounds \\(side 1 won ([0-9]+), side 2 ([0-9]+)\\), "
                          "([0-9]+) kills? .* decoded ([0-9]+) client messages, ([0-9]+) undecodable, ([0-9]+) out of order")).empty())

@@ -471,6 +471,18 @@ class BattleSession {
   void StartDeathCamera(IBattleCharacter* target, std::function<void()> callback);
   /// The local character is shown through the local proxy from now on (the local id becomes 0).
   void DetachLocalPlayer();
+  /// After the local player's death a new round has it back: whatever of the kill's presentation
+  /// still runs ends, the proxy goes, and a new local agent takes the character up again and
+  /// becomes the focus. Nothing while the local player is attached or the battle has finished.
+  void ReturnLocalPlayer();
+  /// What became of the local player in the running battle.
+  struct LocalLife {
+    int hits = 0;               ///< hits shown on its character
+    int deaths = 0;             ///< kills of the local player presented
+    double watchedSeconds = 0;  ///< seconds from a death to the return, on the engine clock
+    int returns = 0;            ///< times a new round had it back
+  };
+  static LocalLife& GetLocalLife();
   /// Hides the kill's views, ends the replay and moves to spectating.
   void FinishKillReplay(int killerId);
   /// The view moves through a transition focus to the roster's next player.
@@ -601,6 +613,8 @@ class BattleSession {
   }
   IBattleAgent* MakeAgent(CharacterHooks::AgentKind kind, IBattleCharacter* character, const std::string& prefab,
                           const char* name);
+  /// The local character's proxy (kept inactive) and its local agent, made from the settings' prefabs.
+  void MakeLocalAgents(IBattleCharacter* character);
   void ReportCameraTarget();
   /// The device sound parameter back to 0 when the camera followed a device.
   void ReleaseCameraTarget();
@@ -646,6 +660,8 @@ class BattleSession {
   std::unique_ptr<ReplayDirector> replayDirector_;
   std::unique_ptr<IFocusTarget> transitionFocus_;
   std::shared_ptr<void> killerPortrait_;
+  /// The engine time of the local player's detachment; negative while it is attached.
+  double detachedAt_ = -1;
   std::optional<uint8_t> replayEndPlayer_;
   bool awaitingControl_ = false;
   int state_ = kCreated;

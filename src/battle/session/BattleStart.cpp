@@ -215,6 +215,12 @@ void BattleSession::CreateLocalCharacter(std::unique_ptr<CharacterSpawnInfo> inf
   if (!info || !Characters().createCharacter) return;
   IBattleCharacter* character = Characters().createCharacter(std::move(info), false);
   if (!character) return;
+  MakeLocalAgents(character);
+  // Registered once, here: a local player back after its death keeps its character.
+  if (context_ && context_->GetLocalAgent()) RegisterCharacter(character);
+}
+
+void BattleSession::MakeLocalAgents(IBattleCharacter* character) {
   const auto& names = settings::BattleSettings::GetInstance().BattleStart;
   if (IBattleAgent* proxy =
           MakeAgent(CharacterHooks::AgentKind::kLocalProxy, character, names.AgentPrefab, kLocalProxyName)) {
@@ -225,7 +231,6 @@ void BattleSession::CreateLocalCharacter(std::unique_ptr<CharacterSpawnInfo> inf
       MakeAgent(CharacterHooks::AgentKind::kLocal, character, names.LocalAgentPrefab, kLocalAgentName);
   if (!agent) return;
   agent->Initialise();
-  RegisterCharacter(character);
   if (context_) context_->SetLocalAgent(agent);
   SessionCameras::SetLocalAgent(agent);
 }
@@ -291,6 +296,7 @@ void BattleSession::RemoveLeftPlayers(const std::vector<const net::BattleData11*
 
 void BattleSession::Start(float startTime) {
   started_ = true;
+  GetLocalLife() = LocalLife{};
   HideLoadingView();
   clock_.Reset(startTime);
   battleStartElapsed_ = clock_.GetElapsed();
@@ -386,6 +392,7 @@ void BattleSession::OnStartMessage(uint32_t timeMs) {
 }
 
 void BattleSession::StartRound(float startTime) {
+  ReturnLocalPlayer();
   if (focus_ && focus_->IsDeviceFocus() && context_) SetFocus(dynamic_cast<IFocusTarget*>(context_->GetLocalAgent()));
   clock_.Reset(startTime);
   battleStartElapsed_ = clock_.GetElapsed();

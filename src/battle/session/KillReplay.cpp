@@ -2,6 +2,7 @@
 // the killer's portrait, the replay of the last seconds and the way back to
 // live time and to spectating; the battle's end and result messages.
 
+#include <algorithm>
 #include <utility>
 
 #include "battle/BattleContext.h"
@@ -20,6 +21,7 @@
 #include "config/tables/battle_tables.gen.h"
 #include "core/EventMessenger.h"
 #include "core/Log.h"
+#include "engine/Time.h"
 #include "render/RendererVisibility.h"
 #include "settings/BattleSettings.h"
 
@@ -151,6 +153,7 @@ void BattleSession::PresentKill(uint8_t victimId, uint8_t killerId, int64_t kill
 
 void BattleSession::StartKillReplay(std::shared_ptr<KillRecord> kill) {
   const uint8_t localId = localPlayerId_;
+  ++GetLocalLife().deaths;
   DetachLocalPlayer();
   kill->savedFirst = render::RendererVisibilitySwitches::First;
   kill->savedSecond = render::RendererVisibilitySwitches::Second;
@@ -287,9 +290,15 @@ void BattleSession::EnterSpectating() {
   if (settings::BattleSettings::GetInstance().InterfaceSettings.AutoDeviceControl) RequestDeviceControl();
 }
 
+BattleSession::LocalLife& BattleSession::GetLocalLife() {
+  static LocalLife life;
+  return life;
+}
+
 void BattleSession::DetachLocalPlayer() {
   if (localPlayerId_ == 0) return;
   localPlayerId_ = 0;
+  detachedAt_ = engine::Time::time();
   BattleContext* context = ActiveBattle::GetContext();
   if (!context) return;
   IBattleAgent* local = context->GetLocalAgent();
@@ -318,6 +327,46 @@ void BattleSession::DetachLocalPlayer() {
     context->SetLocalAgent(nullptr);
     SessionCameras::SetLocalAgent(nullptr);
   }
+}
+
+void BattleSession::ReturnLocalPlayer() {
+  if (localPlayerId_ != 0 || !context_ || context_->IsBattleFinished()) return;
+  IBattleAgent* proxy = context_->GetLocalProxy();
+  IBattleCharacter* character = proxy ? proxy->GetCharacter() : nullptr;
+  if (!character) return;
+  // The kill's presentation ends here: its replay is played out, its views and camera go.
+  if (state_ == kReplaying) FinishReplay();
+  EndReplay();
+  Cancel(killReplayCall_);
+  killerPortrait_.reset();
+  context_->ToggleKillerView(false, 0, nullptr);
+  if (IKillerCameraFocus* camera = SessionCameras::GetKillerCamera()) camera->End();
+  replayDirector_->SetTarget(nullptr);
+  // The roster holds the proxy, and the focus may be either: nothing may follow them once it goes.
+  SetFocus(nullptr);
+  previousFocus_ = nullptr;
+  transitionFocus_.reset();
+  if (BattleManager* manager = BattleManager::GetInstance()) manager->SetSpectatorRoster(nullptr);
+  const int id = character->GetCharacterId();
+  context_->GetPlayers().erase(id);
+  proxy->Teardown();
+  context_->SetLocalProxy(nullptr);
+  MakeLocalAgents(character);
+  IBattleAgent* local = context_->GetLocalAgent();
+  if (!IsLiveAgent(local)) {
+    Log::ErrorFormat("BattleSession: no local agent to have player {0} back", id);
+    return;
+  }
+  localPlayerId_ = static_cast<uint8_t>(id);
+  // Up again with its own health, nothing linked.
+  local->OnRevive(nullptr, nullptr, {0, 0}, 0);
+  local->OnBattleStart();
+  SetFocus(dynamic_cast<IFocusTarget*>(local));
+  LocalLife& life = GetLocalLife();
+  ++life.returns;
+  if (detachedAt_ >= 0) life.watchedSeconds += std::max(0.0, static_cast<double>(engine::Time::time()) - detachedAt_);
+  detachedAt_ = -1;
+  Log::InfoFormat("battle: player {0} is back for the round", id);
 }
 
 void BattleSession::OnBattleFinished(const FinalKillRecord& message) {

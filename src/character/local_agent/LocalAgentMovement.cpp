@@ -337,6 +337,17 @@ void LocalCharacterAgent::OnRevivedEntry() {
   if (MovementState* s = GetCurrentMovementState()) s->OnRevived();
   SwitchToSlotEquipment(0, {});
 }
+void LocalCharacterAgent::OnDeath(int32_t kind, int32_t part, int32_t, int32_t, engine::Vector3 position) {
+  EnterDown(kind, part, position);
+}
+void LocalCharacterAgent::OnRevive(battle::ISceneItem* linkedObject, battle::IViewingProp*,
+                                   std::pair<uint16_t, uint16_t> itemPair, int32_t) {
+  const Character* c = GetCharacterRef();
+  if (!c) return;
+  const IdPair pair = itemPair.first == 0 && itemPair.second == 0 ? IdPair(c->GetDefaultDisplayId(), 0)
+                                                                  : IdPair(itemPair.first, itemPair.second);
+  Revive(pair, 0, linkedObject, {});
+}
 void LocalCharacterAgent::OnSignalA() {
   if (MovementState* s = GetCurrentMovementState()) s->OnAgentSignalA();
 }

@@ -733,6 +733,12 @@ class LocalCharacterAgent : public CharacterAgent {
   void OnDownedEntry();
   /// The state hears it, then the hands go back to the slot item.
   void OnRevivedEntry();
+  /// Killed: the character goes down (the session tears this agent down right after a live kill).
+  void OnDeath(int32_t kind, int32_t part, int32_t a, int32_t b, engine::Vector3 position) override;
+  /// Up again (a new round, or a replay putting back what a kill took); a pair of zeros is the
+  /// character's own health.
+  void OnRevive(battle::ISceneItem* linkedObject, battle::IViewingProp* cameraAnchor,
+                std::pair<uint16_t, uint16_t> itemPair, int32_t itemCount) override;
   void OnSignalA();
   void OnSignalB();
   /// The overlap recovery follows the held item state; false also zeroes the two counters.

@@ -156,12 +156,12 @@ void BattleControlView::OnBindControls() {
   fireSchemeOne_ = ControlOptions::FireScheme() == 1;
   BindFireArea(view);
 
+  variantHandler_ = battle::ContextEvent<>::HandlerType([this] { RefreshStance(); });
   if (localAgent_) {
     if ((watched_ = localAgent_->GetCharacterRef())) {
       motionHandler_ = Handler<int32_t>([this](int32_t) { RefreshStance(); });
       watched_->MotionStateChanged.Add(motionHandler_);
     }
-    variantHandler_ = battle::ContextEvent<>::HandlerType([this] { RefreshStance(); });
     localAgent_->VariantChanged.Add(variantHandler_);
   }
   RefreshStance();
@@ -341,7 +341,19 @@ void BattleControlView::ReleaseFireArea() {
 
 // ---- lifecycle
 
+void BattleControlView::FollowLocalAgent() {
+  // A death tears the agent down (the view is hidden meanwhile) and the next round makes a new
+  // one: the view never keeps one that is no longer the local agent.
+  character::LocalCharacterAgent* agent = ControlAgent();
+  if (agent == localAgent_) return;
+  localAgent_ = agent;
+  if (localAgent_) localAgent_->VariantChanged.Add(variantHandler_);
+  // The operation buttons' sources were the old agent's.
+  for (const auto& binding : itemSlots_) binding->Refresh();
+}
+
 void BattleControlView::OnShow(const std::any&) {
+  FollowLocalAgent();
   character::LocalCharacterAgent::SetSwitchingItem(nullptr);
   if (crosshair_ && crosshairEnabled_) crosshair_->SetOn(true);
   SetHealthMaximum();
@@ -378,7 +390,9 @@ void BattleControlView::OnDestroying() {
   BaseView::OnDestroying();
   if (watched_) watched_->MotionStateChanged.Remove(motionHandler_);
   watched_ = nullptr;
-  if (localAgent_) localAgent_->VariantChanged.Remove(variantHandler_);
+  // An agent torn down since the last frame has taken its event with it.
+  if (localAgent_ && localAgent_ == ControlAgent()) localAgent_->VariantChanged.Remove(variantHandler_);
+  localAgent_ = nullptr;
   SubscribeContext(false);
   if (progressButton_ && progressClickToken_) progressButton_->onClick.RemoveListener(progressClickToken_);
   stanceMap_ = nullptr;
@@ -454,11 +468,9 @@ void BattleControlView::SetJoystickEnabled(bool on) {
 void BattleControlView::Refresh() {
   // The view may open before the battle has made the local agent, and the agent gives its items their
   // controllers on its first frame: both are taken as they come.
-  if (!localAgent_) localAgent_ = ControlAgent();
-  if (localAgent_) {
-    weaponSlotOne_.SetSlotController(localAgent_->GetPrimarySlotController());
-    weaponSlotTwo_.SetSlotController(localAgent_->GetAlternateSlotController());
-  }
+  FollowLocalAgent();
+  weaponSlotOne_.SetSlotController(localAgent_ ? localAgent_->GetPrimarySlotController() : nullptr);
+  weaponSlotTwo_.SetSlotController(localAgent_ ? localAgent_->GetAlternateSlotController() : nullptr);
   UpdateSlots();
   const bool throttled = world::RuntimeOptions::Level() > 1;
   bool tick = true;

@@ -266,6 +266,8 @@ class BattleControlView final : public BaseView {
   engine::Ref<StateWidgetMap> stanceMap_;
   std::unique_ptr<PanelSwitcher> crosshair_;
   bool crosshairEnabled_ = true;
+  /// Takes the battle's local agent when it is another than the one held.
+  void FollowLocalAgent();
   character::LocalCharacterAgent* localAgent_ = nullptr;
   engine::Ref<engine::Text> zoneLabel_;
   engine::Ref<engine::RectTransform> markerRect_;

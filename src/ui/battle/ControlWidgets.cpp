@@ -365,8 +365,7 @@ ItemSlotBinding::ItemSlotBinding(int kind) : data_(std::make_shared<OperationSlo
 }
 
 void ItemSlotBinding::Refresh() {
-  battle::BattleContext* context = battle::ActiveBattle::GetContext();
-  if (!context || !context->GetLocalAgent()) return;
+  // Without a local agent (it died) the source it gave is gone with it.
   character::LocalCharacterAgent* agent = ControlAgent();
   data_->SetSource(agent ? agent->GetOperation(kind_) : nullptr);
 }

@@ -174,7 +174,8 @@ LoadoutSlotWidget::LoadoutSlotWidget(const engine::Ref<engine::Transform>& root,
 
 void LoadoutSlotWidget::Refresh() {
   ++refreshes_;
-  if (!record_ || record_->GetItemId() == -1) {
+  // No item: -1, or 0, which no item row carries (an entry that names no item in the slot).
+  if (!record_ || record_->GetItemId() == -1 || record_->GetItemId() == 0) {
     Show(root_, false);
     return;
   }

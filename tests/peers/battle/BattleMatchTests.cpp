@@ -463,6 +463,57 @@ TEST(PeerPlayers, TheirFirePrefersThePeersAndSparesTheClientUntilItsTime) {
   EXPECT_EQ(ownDeathNotices, 1) << "the client hears its own death once, scoring for the other side";
 }
 
+// The scripted strike: the nearest enemy hits the client's player until it is down, each hit
+// with the relayed shot, the hit and its health left, the last with the kill and its own death
+// notice; a player that is down is not struck again, and the next round has it up.
+TEST(PeerPlayers, TheStrikeTakesTheClientDownInItsHitsAndTheNextRoundHasItUp) {
+  PeerPlayers players(2, 2, 1, 1001);
+  PeerPlayers::Player* own = nullptr;
+  for (const auto& p : players.All()) {
+    if (!p.simulated) own = players.Find(p.seat);
+  }
+  ASSERT_TRUE(own);
+  std::vector<int> health;
+  std::map<uint32_t, int> ids;
+  for (int hit = 0; hit < PeerPlayers::kHitsToKill + 2; ++hit) {
+    for (const auto& m : players.StrikeClient()) {
+      ++ids[m->Id()];
+      if (m->Id() == net::BattleMessage196::MessageId) {
+        const auto& h = static_cast<const net::BattleMessage196&>(*m);
+        EXPECT_EQ(h.Data.PlayerId.value, own->seat);
+        ASSERT_TRUE(h.Data.Position);
+        health.push_back(h.Data.ItemIds.Field1.value);
+      }
+      if (m->Id() == net::BattleMessage156::MessageId) {
+        const auto& shot = static_cast<const net::BattleMessage156&>(*m);
+        ASSERT_TRUE(shot.Data.Field4);
+        EXPECT_EQ(shot.Data.Field4->Hit.Field1.value, own->seat);
+        const PeerPlayers::Player* shooter = players.Find(shot.Data.PlayerId.value);
+        ASSERT_TRUE(shooter && shooter->simulated);
+        EXPECT_NE(shooter->side, own->side);
+      }
+      if (m->Id() == net::BattleMessage51::MessageId) {
+        EXPECT_EQ(static_cast<const net::BattleMessage51&>(*m).Data.Field1.value, own->seat);
+      }
+    }
+  }
+  EXPECT_EQ(ids[net::BattleMessage156::MessageId], PeerPlayers::kHitsToKill);
+  EXPECT_EQ(ids[net::BattleMessage137::MessageId], PeerPlayers::kHitsToKill);
+  EXPECT_EQ(ids[net::BattleMessage51::MessageId], 1);
+  EXPECT_EQ(ids[net::BattleMessage123::MessageId], 1);
+  EXPECT_EQ(health, (std::vector<int>{66, 32, 0}));
+  EXPECT_FALSE(own->alive);
+  EXPECT_EQ(own->deaths, 1);
+  players.Respawn(10);
+  EXPECT_TRUE(own->alive);
+  EXPECT_EQ(own->health, PeerPlayers::kFullHealth);
+  // With nobody of the other side standing there is nobody to strike.
+  for (const auto& p : players.All()) {
+    if (p.simulated && p.side != own->side) players.Find(p.seat)->alive = false;
+  }
+  EXPECT_TRUE(players.StrikeClient().empty());
+}
+
 // A round's play lights the scene, sends its value and places a supply box, and the actor reloads with its action state, leans
 // out and back, sets and uses its item view and starts a revive on a teammate when it has one; the rifle's counts follow the
 // reload and the box's spot is marked.

@@ -358,10 +358,14 @@ TEST_F(ControlWidgetsInBattle, AnItemSlotFollowsTheAgentsOperationOfItsKind) {
   EXPECT_EQ(binding.data()->source(), &second);
   EXPECT_EQ(changes, 1);
 
+  // A death tears the agent down, and its operations with it: the button lets them go.
   battle.Context().SetLocalAgent(nullptr);
-  agent->SetOperation(4, nullptr);
   binding.Refresh();
-  EXPECT_EQ(binding.data()->source(), &second) << "without a local player nothing changes";
+  EXPECT_EQ(binding.data()->source(), nullptr) << "a gone agent's operation is not kept";
+  EXPECT_EQ(changes, 2);
+  battle.Context().SetLocalAgent(agent.get());
+  binding.Refresh();
+  EXPECT_EQ(binding.data()->source(), &second) << "the agent of the next round gives its own again";
 }
 
 }  // namespace

@@ -157,6 +157,30 @@ TEST_F(Loadout, CountsFollowTheKindAndCompactShowsNone) {
   }
 }
 
+// An entry that names no item for a slot (0, as a server leaves the two item slots) hides the slot
+// instead of looking a row up for it.
+TEST_F(Loadout, ASlotOfItemZeroIsHiddenWithoutAnError) {
+  battle::PlayerBattleRecord r;
+  r.Field1.emplace();
+  r.Field1->SetValue(501);
+  r.Field5 = static_cast<decltype(r.Field5)>(1);
+  r.Field8.SetValue(1);
+  r.Field10.Field2.SetValue(1001);
+  r.Field11.Field2.SetValue(1003);
+  {
+    kestrel::testing::LogCapture quiet;
+    watched->spawn = battle::CharacterSpawnInfo::Create(r, {});
+  }
+  kestrel::testing::LogCapture log;
+  LoadoutPanel panel(root->transform(), 0);
+  panel.Bind(LoadoutSnapshot::Create(watched, 1));
+  panel.RefreshAll();
+  EXPECT_TRUE(Shown(panel.slot(0).root()));
+  EXPECT_FALSE(Shown(panel.slot(2).root()));
+  EXPECT_FALSE(Shown(panel.slot(3).root()));
+  EXPECT_EQ(log.Count("no item row"), 0u);
+}
+
 TEST_F(Loadout, TheHealthFillAtAMaximumOfZero) {
   struct Case {
     int32_t health;
