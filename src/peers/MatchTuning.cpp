@@ -61,7 +61,6 @@ constexpr std::string_view kVariant = "a rule variant's value, owner or setting:
 constexpr std::string_view kContextEvent = "an event the client only raises on the battle context, where nothing of the sample match listens";
 constexpr std::string_view kOldThrow = "a thrown object made in the spawn form: the match answers throws with the create and flight messages";
 constexpr std::string_view kMount = "another player's mount-point install, its pose, launch or retrieve: the sample loadouts hold no mountable item";
-constexpr std::string_view kDisplayPair = "a player's display pair changed in the battle: the sample mode keeps each character's display from the start";
 constexpr std::string_view kPlacedItem = "a placed item taken or given back: the sample loadouts place no item";
 constexpr std::string_view kAttachPlaced = "another player attaching a placed object: the sample loadouts place none";
 constexpr std::string_view kReleaseHeld = "an item's held object released: no sample item holds an object, a device or a charge";
@@ -124,7 +123,6 @@ constexpr std::string_view kUnreadSetting = "no setting of the client reads this
 constexpr std::string_view kDisplay = "the sample mode keeps every character's own display";
 constexpr std::string_view kBuffs = "the sample mode changes no buff row, so there is none to give back";
 constexpr std::string_view kCull = "the sample map's camera keeps its own cull distances";
-constexpr std::string_view kSpared = "the local player's death: the match spares it while the bot's plan runs";
 constexpr std::string_view kItemReport = "the answer to an item report, which the bot's plan does not send";
 constexpr std::string_view kStandQuery = "no scene object of the sample map asks where the local player stands";
 constexpr std::string_view kWindow = "the window-entry answer: the bot enters no window";
@@ -180,7 +178,6 @@ constexpr Unsent kUnsent[] = {
     {118, kAnchorOut},
     {119, kAnchorDevice},
     {120, kVariant},
-    {123, kSpared},
     {127, kZone},
     {129, kOldThrow},
     {138, kConsumed},
@@ -193,7 +190,6 @@ constexpr Unsent kUnsent[] = {
     {181, kPickUp},
     {183, kFreeObject},
     {192, kSightSwitch},
-    {196, kDisplayPair},
     {201, kOtherThrow},
     {203, kFreeObject},
     {216, kOtherThrow},
