@@ -1,13 +1,16 @@
 #include "presentation/CharacterViews.h"
 
+#include "battle/BattleManager.h"
 #include "battle/session/CharacterSpawnInfo.h"
 #include "character/core/Character.h"
 #include "config/tables/character_tables.gen.h"
 #include "core/Log.h"
 #include "engine/Animator.h"
 #include "engine/LODGroup.h"
+#include "engine/SceneManager.h"
 #include "presentation/graph/AnimGraph.h"
 #include "presentation/views/RendererBoundsWidener.h"
+#include "session/AssetProvider.h"
 
 namespace kestrel::presentation {
 
@@ -25,6 +28,35 @@ void ReportAssembly(const CharacterBodyView& view, const std::string& name) {
   }
 }
 
+// The two view variants' prefabs: the full body with its bones and hit zones, and the local player's own view.
+constexpr const char* kViewFolder = "Characters";
+constexpr const char* kViewSubfolder = "Views";
+constexpr const char* kBodyPrefab = "BodyView";
+constexpr const char* kLocalPrefab = "LocalView";
+
+engine::Ref<engine::GameObject> InstantiateVariant(bool first, const std::string& name) {
+  const char* file = first ? kBodyPrefab : kLocalPrefab;
+  session::AssetProvider& assets = session::AssetProvider::GetInstance();
+  engine::Ref<engine::GameObject> prefab;
+  if (assets.HasSource()) prefab = assets.LoadFromParts<engine::GameObject>(kViewFolder, kViewSubfolder, file);
+  engine::Ref<engine::GameObject> object = prefab ? engine::Object::Instantiate(prefab) : nullptr;
+  if (!object) {
+    // The character still gets a view it can bind; it has no bones or hit zones, so shots pass through it.
+    Log::ErrorFormat("character view: there is no view prefab {0}/{1}/{2}; {3} gets a plain body", kViewFolder,
+                     kViewSubfolder, file, name);
+    object = engine::GameObject::Create(name);
+  }
+  object->SetName(name);
+  // The body's detail levels, which the appearance parts fill.
+  engine::Ref<engine::LODGroup> levels = object->GetComponent<engine::LODGroup>();
+  if (!levels) levels = object->AddComponent<engine::LODGroup>();
+  if (levels->lodCount() == 0) levels->SetLODCount(3);
+  if (!object->GetComponent<engine::Animator>()) object->AddComponent<engine::Animator>();
+  if (battle::BattleManager* manager = battle::BattleManager::GetInstance())
+    engine::SceneManager::MoveGameObjectToScene(object, manager->gameObject()->scene());
+  return object;
+}
+
 }  // namespace
 
 void InstallCharacterViews() {
@@ -32,13 +64,10 @@ void InstallCharacterViews() {
     std::string name = first ? "FirstView" : "SecondView";
     if (const battle::CharacterSpawnInfo* spawn = c.GetSpawnInfo()) name += " " + spawn->GetDisplayName();
     if (const config::CharacterRow* row = c.GetCharacterRow()) name += " (" + row->GetName() + ")";
-    engine::Ref<engine::GameObject> object = engine::GameObject::Create(name);
-    // The body's three detail levels, which the appearance parts fill.
-    object->AddComponent<engine::LODGroup>()->SetLODCount(3);
+    engine::Ref<engine::GameObject> object = InstantiateVariant(first, name);
     // The view reads its bones, hit zones and materials from the assembled parts: dressed first, then Init.
     if (first) {
-      object->AddComponent<engine::Animator>();
-      object->AddComponent<AnimGraph>();
+      if (!object->GetComponent<AnimGraph>()) object->AddComponent<AnimGraph>();
       auto view = object->AddComponent<CharacterBodyView>();
       c.DressView(object, true);
       view->Init();
@@ -47,7 +76,7 @@ void InstallCharacterViews() {
       object->SetActive(false);  // the assembly turned the body on
       return view;
     }
-    object->AddComponent<engine::Animator>()->SetRuntimeAnimatorController(CharacterLocalView::DefaultController());
+    object->GetComponent<engine::Animator>()->SetRuntimeAnimatorController(CharacterLocalView::DefaultController());
     object->AddComponent<PoseOffsetDriver>();
     auto view = object->AddComponent<CharacterLocalView>();
     c.DressView(object, false);
