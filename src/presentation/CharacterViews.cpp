@@ -42,15 +42,16 @@ engine::Ref<engine::GameObject> InstantiateVariant(bool first, const std::string
   engine::Ref<engine::GameObject> object = prefab ? engine::Object::Instantiate(prefab) : nullptr;
   if (!object) {
     // The character still gets a view it can bind; it has no bones or hit zones, so shots pass through it.
-    Log::ErrorFormat("character view: there is no view prefab {0}/{1}/{2}; {3} gets a plain body", kViewFolder,
-                     kViewSubfolder, file, name);
+    // Without any asset source (tools, tests) every view is plain: said once per view, not as an error.
+    const std::string text = std::string("character view: there is no view prefab ") + kViewFolder + "/" +
+                             kViewSubfolder + "/" + file + "; " + name + " gets a plain body";
+    if (assets.HasSource()) Log::Error(text);
+    else Log::Warning(text + " (no asset source)");
     object = engine::GameObject::Create(name);
   }
   object->SetName(name);
   // The body's detail levels, which the appearance parts fill.
-  engine::Ref<engine::LODGroup> levels = object->GetComponent<engine::LODGroup>();
-  if (!levels) levels = object->AddComponent<engine::LODGroup>();
-  if (levels->lodCount() == 0) levels->SetLODCount(3);
+  if (!object->GetComponent<engine::LODGroup>()) object->AddComponent<engine::LODGroup>()->SetLODCount(3);
   if (!object->GetComponent<engine::Animator>()) object->AddComponent<engine::Animator>();
   if (battle::BattleManager* manager = battle::BattleManager::GetInstance())
     engine::SceneManager::MoveGameObjectToScene(object, manager->gameObject()->scene());
