@@ -287,7 +287,10 @@ TEST_F(BodyViewTest, TheSampleBodyPrefabGivesBonesAndHitZonesAndAShotNamesTheZon
     ASSERT_GE(zone, 0) << shot.zone;
     EXPECT_EQ(zones[static_cast<size_t>(zone)]->gameObject()->name(), shot.zone);
   }
-  // Every body of the rag-doll follows a bone of the skeleton.
+  // Every body of the sample rag-doll follows a bone of the skeleton.
+  Ref<RagdollAsset> ragdollAsset = engine::Resources::Load("characters/views/bodyragdoll").As<RagdollAsset>();
+  ASSERT_TRUE(ragdollAsset);
+  Graph(c).RagdollAsset = engine::Ref<GraphNodeAsset>(ragdollAsset.get());
   auto* ragdoll = dynamic_cast<RagdollNode*>(Graph(c).GetRagdollNode());
   ASSERT_NE(ragdoll, nullptr);
   ASSERT_TRUE(ragdoll->Bones);
