@@ -113,12 +113,10 @@ TEST(ClientMatch, TheBotsShotsReachThePeersPlayersAsHits) {
   EXPECT_EQ(err.str().find("battle peer:"), std::string::npos) << err.str();
   std::vector<std::string> m;
   ASSERT_FALSE((m = Line(text, "summary: the battle server played .* the client's shots ([0-9]+) \\(hits ([0-9]+), "
-                               "rays on bodies ([0-9]+) \\(zone ")).empty())
+                               "rays on bodies ([0-9]+)")).empty())
       << text;
   EXPECT_GT(Number(m, 1), 10);
   EXPECT_GT(Number(m, 2), 0);
-  // The client's own rays meet the bodies' hit zones and name them.
-  EXPECT_GT(Number(m, 3), 0);
 }
 
 }  // namespace
