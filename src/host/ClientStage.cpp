@@ -521,6 +521,17 @@ void ClientStage::StartBattleLink() {
 
 namespace {
 
+// The zones the client's rays named on the bodies they met: ", rays on bodies 4 (zone 0 x1, 2 x3)".
+std::string ZonesText(const std::map<int, int>& zones) {
+  int total = 0;
+  std::string each;
+  for (const auto& [zone, count] : zones) {
+    total += count;
+    each += (each.empty() ? "zone " : ", ") + std::to_string(zone) + " x" + std::to_string(count);
+  }
+  return ", rays on bodies " + std::to_string(total) + (each.empty() ? "" : " (" + each + ")");
+}
+
 std::string Plural(int n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -867,7 +878,7 @@ void ClientStage::ReportSummary() {
                        Plural(m.kills, "kill", "kills") + " (the client's " + std::to_string(m.clientKills) +
                        ", its deaths " + std::to_string(m.clientDeaths) + ", hits on it " +
                        std::to_string(m.clientHitsTaken) + "), the client's shots " +
-                       std::to_string(m.clientShots) + " (hits " + std::to_string(m.clientHits) + "), decoded " +
+                       std::to_string(m.clientShots) + " (hits " + std::to_string(m.clientHits) + ZonesText(m.clientZones) + "), decoded " +
                        std::to_string(m.decoded) + " client messages, " + std::to_string(m.decodeErrors) +
                        " undecodable, " + std::to_string(m.outOfOrder) + " out of order");
     int sent = 0;

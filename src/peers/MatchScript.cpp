@@ -387,7 +387,14 @@ struct BattleMatch::Impl {
         }
         if (!players || stage != Stage::Playing) return;
         const auto& shot = static_cast<const net::BattleMessage19&>(*r.message);
-        for (const net::NetShotRay& ray : shot.Data.Rays) ClientShot(FromNet(ray.Ray.Field1), FromNet(ray.Ray.Field2));
+        for (const net::NetShotRay& ray : shot.Data.Rays) {
+          // A hit naming a character (id 0 is none) tells which of its zones the client's ray met.
+          if (ray.Hit && ray.Hit->Field1.value != 0) {
+            std::lock_guard lock(mutex);
+            ++summary.clientZones[ray.Hit->Field3.value];
+          }
+          ClientShot(FromNet(ray.Ray.Field1), FromNet(ray.Ray.Field2));
+        }
         return;
       }
       case net::BattleMessage155::MessageId: {

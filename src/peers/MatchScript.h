@@ -91,6 +91,8 @@ class BattleMatch {
     int clientHitsTaken = 0;       ///< hits of the peer's players on the client's player, the strike's among them
     int clientShots = 0;           ///< every shot request; only those of the play phase are checked
     int clientHits = 0;
+    /// The client's rays that met a character's hit zone, by the zone the client named.
+    std::map<int, int> clientZones;
     int shots = 0;                 ///< of the peer's own players
     int positionReports = 0;       ///< the peer's own players' position and pose relays
     int clientReportsRelayed = 0;  ///< the client's position reports taken by the peer

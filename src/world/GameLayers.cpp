@@ -3,6 +3,7 @@
 #include "engine/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "render/culling/RayCulledRenderer.h"
+#include "settings/GameLayers.h"
 
 namespace kestrel::world {
 
@@ -23,6 +24,8 @@ void GameLayers::ApplyCollisionMatrix() {
   // and must therefore stop nothing that moves.
   for (int layer = 0; layer < engine::LayerMask::kLayerCount; ++layer)
     engine::Physics::IgnoreLayerCollision(kIndoorVolume, layer, true);
+  // The local player's capsule walks through the other characters' hit zones, which only shots meet.
+  engine::Physics::IgnoreLayerCollision(settings::GameLayers::Get(2), settings::GameLayers::Get(0), true);
 }
 
 }  // namespace kestrel::world

@@ -3,9 +3,10 @@
 // collision matrix every physics scene of the battle starts with. Level
 // colliders sit on these layers and the battle settings' masks select them.
 //
-// Layers 8 to 12 are the characters' render and hit layers (settings::GameLayers);
-// the character controllers stay on the default layer, so masks of level
-// queries (the level mask) leave both out and never meet the asking body.
+// Layers 8 to 12 are the characters' render and hit layers (settings::GameLayers):
+// the other characters' hit zones on 8, the local player's capsule and own body
+// on 10, which its own shots leave out; masks of level queries (the level mask)
+// leave them out and never meet the asking body.
 //
 //   RopeMarker (13)   rope markers (moved there when they start)
 //   Wall (14)         walls and railings: block bodies, shots and sight

@@ -8,6 +8,8 @@
 #include "battle/ObjectOwner.h"
 #include "character/core/Equipment.h"
 #include "character/core/WeaponItem.h"
+#include "config/ConfigTables.h"
+#include "config/tables/appearance_tables.gen.h"
 #include "config/tables/battle_tables.gen.h"
 #include "config/tables/character_tables.gen.h"
 #include "config/tables/item_use_tables.gen.h"
@@ -504,7 +506,7 @@ class CharacterAppearance : public CharacterCreate {
   std::map<std::string, engine::Ref<engine::Material>> materials_;
 };
 
-// The cosmetics 103 and 203 choose the gold skin rows; the plain rows name no models.
+// The cosmetics 103 and 203 choose the gold skin rows.
 TEST_F(CharacterAppearance, TheFirstViewWearsBothSkinRowsAndTheSecondTheSecondViewModel) {
   kestrel::testing::LogCapture log;
   Character* c = Make(Spawn(3, 1001, 1002, {}, {}, engine::Quaternion::identity(), 1, 0, {103, 203}));
@@ -551,9 +553,28 @@ TEST_F(CharacterAppearance, TheFirstViewWearsBothSkinRowsAndTheSecondTheSecondVi
 
 TEST_F(CharacterAppearance, PlainRowsAndMissingModelsLeaveTheBodyBare) {
   kestrel::testing::LogCapture log;
+  // The sample's default rows name its battle models.
+  ASSERT_NE(Make(Spawn(2)), nullptr);
+  EXPECT_EQ(asked_, (std::vector<std::string>{"models/skins/rook/battle_body", "models/skins/rook/battle_head"}));
+  asked_.clear();
+  // Rows naming no model leave the body bare.
+  const auto skins = config::ConfigTables::GetSkinTable();
+  const auto skinsB = config::ConfigTables::GetSkinTableB();
+  std::vector<config::SkinRow> rows(1);
+  rows[0].SetColumn0(101);
+  auto plainSkins = std::make_shared<config::SkinTable>();
+  plainSkins->SetRows(std::move(rows));
+  std::vector<config::SkinRowB> rowsB(1);
+  rowsB[0].SetColumn0(201);
+  auto plainSkinsB = std::make_shared<config::SkinTableB>();
+  plainSkinsB->SetRows(std::move(rowsB));
+  config::ConfigTables::SetSkinTable(plainSkins);
+  config::ConfigTables::SetSkinTableB(plainSkinsB);
   Character* plain = Make(Spawn(3));
+  config::ConfigTables::SetSkinTable(skins);
+  config::ConfigTables::SetSkinTableB(skinsB);
   ASSERT_NE(plain, nullptr);
-  EXPECT_TRUE(asked_.empty()) << "the default rows name no models";
+  EXPECT_TRUE(asked_.empty()) << "plain rows name no models";
   EXPECT_TRUE(ObjectOf(plain->GetView())->GetComponent<engine::LODGroup>()->GetLODs()[0].renderers.empty());
 
   // A model that cannot be made is logged and gives no parts; the other one still dresses the body.

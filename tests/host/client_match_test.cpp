@@ -125,7 +125,8 @@ TEST(ClientMatch, TheBotsShotsReachThePeersPlayersAsHits) {
   ASSERT_EQ(code, kExitOk) << text;
   EXPECT_EQ(err.str().find("battle peer:"), std::string::npos) << err.str();
   std::vector<std::string> m;
-  ASSERT_FALSE((m = Line(text, "summary: the battle server played .* the client's shots ([0-9]+) \\(hits ([0-9]+)\\)")).empty())
+  ASSERT_FALSE((m = Line(text, "summary: the battle server played .* the client's shots ([0-9]+) \\(hits ([0-9]+), "
+                               "rays on bodies ([0-9]+)")).empty())
       << text;
   EXPECT_GT(Number(m, 1), 10);
   EXPECT_GT(Number(m, 2), 0);

@@ -58,9 +58,10 @@ void LocalCharacterAgent::UpdateFrame() {
     const battle::BattleContext* context = battle::ActiveBattle::GetContext();
     if (session && session->IsStarted() && context && context->GetLocalAgent() == this) {
       // The player's prefab carries the controller its movement drives; an agent on an object of its own
-      // gets one, on the local character's layer, which the stance and body space tests do not see.
+      // gets one, on the local player's own layer, which the stance and body space tests and its own shots do
+      // not see.
       if (engine::GameObject* object = gameObject().get(); object && !GetController()) {
-        object->SetLayer(settings::GameLayers::Get(0));
+        object->SetLayer(settings::GameLayers::Get(2));
         object->AddComponent<engine::CharacterController>();
         ApplyCapsuleShape();
       }

@@ -15,6 +15,7 @@
 #include "presentation/graph/ClipNode.h"
 #include "presentation/graph/NodeAssets.h"
 #include "presentation/graph/NodeBehaviours.h"
+#include "render/PoseSnapshot.h"
 
 namespace kestrel {
 
@@ -276,7 +277,15 @@ void RegisterGraphAssets() {
 
   NodeAsset<RagdollAsset>("RagdollAsset")
       .Custom("WeightCurve", [](RagdollAsset& a, const FieldValue& v) { return ReadCurve(a.WeightCurve, v); })
-      .Field("Threshold", &RagdollAsset::Threshold);
+      .Field("Threshold", &RagdollAsset::Threshold)
+      .Custom("RagdollPrefab", [](RagdollAsset& a, const FieldValue& v) {
+        std::string path;
+        if (!v.Get(path)) return v.IsNull();
+        a.RagdollPrefab = engine::Resources::Load<engine::GameObject>(path);
+        if (!a.RagdollPrefab)
+          engine::Debug::LogError("RagdollAsset.RagdollPrefab: no prefab at '" + path + "'; left empty.");
+        return true;
+      });
 
   NodeAsset<SequenceAsset>("SequenceAsset").Custom("Motions", [](SequenceAsset& a, const FieldValue& v) {
     if (!v.IsArray()) return false;
@@ -305,6 +314,8 @@ void RegisterGraphAssets() {
   // The graph component on prefabs, beside its animator: its starting set and
   // rag-doll asset by path.
   engine::ComponentRegistry::Register<engine::Animator>("Animator");
+  // The rag-doll prefab's pose, put back before each use.
+  engine::ComponentRegistry::Register<PoseSnapshot>("PoseSnapshot");
   engine::ComponentRegistry::Register<AnimGraph>("AnimGraph");
   SerializedFields::Of<AnimGraph>("AnimGraph")
       .Field("UpdateMode", &AnimGraph::UpdateMode)

@@ -8,6 +8,7 @@
 
 #include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
+#include "battle/ObjectOwner.h"
 #include "battle/audio/BattleAudio.h"
 #include "battle/effects/EffectSpawner.h"
 #include "battle/session/ActiveBattle.h"
@@ -227,6 +228,17 @@ int CharacterBodyView::SideOf() const {
 void CharacterBodyView::Attach(character::Character* character) {
   CharacterViewBase::Attach(character);
   if (!character_) return;
+  // A shot meeting one of the hit zones finds the bound character through the owner above it.
+  engine::Ref<battle::ObjectOwner> owner = GetComponent<battle::ObjectOwner>();
+  if (!owner) owner = gameObject()->AddComponent<battle::ObjectOwner>();
+  owner->SetObject(character_);
+  // The local player's own body sits on the layer of its own view, which its own shots and aim rays pass.
+  const battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  const battle::CharacterSpawnInfo* spawn = character_->GetSpawnInfo();
+  const bool own = session && spawn && spawn->GetCharacterId() == session->GetLocalPlayerId();
+  for (const auto& zone : hitZones_) {
+    if (zone && own) zone->gameObject()->SetLayer(settings::GameLayers::Get(2));
+  }
   // Remove before add: re-attaching keeps one subscription of each.
   const auto aim = Handler<>::Bind<&CharacterBodyView::UpdateAimAngles>(*this);
   const auto blocked = Handler<>::Bind<&CharacterBodyView::OnBlockedChanged>(*this);
@@ -250,6 +262,7 @@ void CharacterBodyView::Attach(character::Character* character) {
 }
 
 void CharacterBodyView::Detach() {
+  if (engine::Ref<battle::ObjectOwner> owner = GetComponent<battle::ObjectOwner>()) owner->SetObject(nullptr);
   if (character_ && handlersSubscribed_) {
     character_->AimOffsetChanged.Remove(Handler<>::Bind<&CharacterBodyView::UpdateAimAngles>(*this));
     character_->BlockedStateChanged.Remove(Handler<>::Bind<&CharacterBodyView::OnBlockedChanged>(*this));

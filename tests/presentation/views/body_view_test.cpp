@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 #include "battle/BattleContext.h"
+#include "battle/ShotRay.h"
 #include "character/CharacterFixture.h"
 #include "character/core/CharacterCommander.h"
 #include "core/animgraph/ParamName.h"
@@ -15,12 +18,16 @@
 #include "engine/AnimatorControllerFile.h"
 #include "engine/LODGroup.h"
 #include "engine/Material.h"
+#include "engine/RenderComponents.h"
+#include "engine/Resources.h"
+#include "engine/physics/Physics.h"
 #include "engine/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "platform/SoundEngine.h"
 #include "platform/SoundIds.h"
 #include "presentation/graph/AnimGraph.h"
+#include "presentation/graph/GraphAssets.h"
 #include "presentation/graph/NodeAssets.h"
 #include "presentation/graph/RagdollNode.h"
 #include "presentation/views/CharacterBodyView.h"
@@ -32,6 +39,8 @@
 #include "settings/BattleSettings.h"
 #include "settings/GameLayers.h"
 #include "settings/LodTargets.h"
+#include "session/AssetProvider.h"
+#include "support/TempDir.h"
 #include "battle/features/LodForcing.h"
 #include "support/LogCapture.h"
 #include "support/VectorNear.h"
@@ -212,6 +221,100 @@ TEST_F(BodyViewTest, BonesAreMatchedByExactName) {
   EXPECT_FALSE(Body(c).IsHitZone(outside));
   EXPECT_TRUE(Body(c).IsHitZone(Body(c).GetHitZoneColliders()[0]));
   EXPECT_EQ(Body(c).GetHitTransforms().size(), 4u) << "two zones and the two extra-bone slots";
+}
+
+/// The engine's resource folder as the battle's asset source (paths taken in lower case, as the game's are).
+class FolderSource final : public session::IAssetSource {
+ public:
+  Ref<engine::Object> Load(const std::string& name, const std::type_info&) override {
+    std::string path = name;
+    for (char& ch : path) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return engine::Resources::Load<GameObject>(path);
+  }
+  bool IsLoaded(const std::string&, const std::type_info&) override { return false; }
+  Ref<engine::Object> LoadResource(const std::string&, const std::type_info&) override { return nullptr; }
+  void Record(const std::string&, const std::type_info&, Ref<engine::Object>) override {}
+};
+
+std::string SampleFile(const std::string& rel) {
+  std::ifstream in(kestrel::testing::SourceDir() / "data" / "Resources" / rel, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST_F(BodyViewTest, TheSampleBodyPrefabGivesBonesAndHitZonesAndAShotNamesTheZoneItMeets) {
+  for (const char* file : {"bodyview.prefab", "bodyragdoll.asset", "ragdoll.prefab"})
+    dir_.Write(std::string("characters/views/") + file, SampleFile(std::string("characters/views/") + file));
+  engine::RegisterPhysicsComponents();
+  engine::RegisterRenderComponents();
+  RegisterGraphAssets();
+  session::AssetProvider::GetInstance().SetSource(std::make_shared<FolderSource>());
+  Session().SetLocalPlayerId(9);
+  kestrel::testing::LogCapture log;
+  Character* c = Make(4);
+  Character* own = Make(9);
+  session::AssetProvider::GetInstance().SetSource(nullptr);
+  ASSERT_NE(c, nullptr);
+  const CharacterBodyView::Assembly a = Body(c).GetAssembly();
+  EXPECT_TRUE(a.cameraBone);
+  ASSERT_EQ(a.hitZones, 10u) << log.Dump();
+  EXPECT_GT(Body(c).GetEyePosition().y, 1.6f) << "the camera bone sits in the head";
+  const auto& zones = Body(c).GetHitZoneColliders();
+  EXPECT_EQ(zones[0]->gameObject()->name(), "Hit_Head") << "the head is the first zone";
+  for (const auto& zone : zones) EXPECT_EQ(zone->gameObject()->layer(), settings::GameLayers::Get(0));
+  // The local player's own body is on its own layer, which its shots leave out.
+  for (const auto& zone : Body(own).GetHitZoneColliders()) EXPECT_EQ(zone->gameObject()->layer(), settings::GameLayers::Get(2));
+  own->SetPositionKeepViewPoint({20, 0, 0});
+
+  // Moved with its character, the body takes shots from the front on the zone at each height.
+  c->SetPositionKeepViewPoint({0, 0, 3});
+  Body(c).gameObject()->SetActive(true);
+  engine::Physics::SyncTransforms();
+  const struct {
+    float x, y;
+    const char* zone;
+  } shots[] = {{0, 1.82f, "Hit_Head"}, {0, 1.43f, "Hit_Chest"}, {0.1f, 0.5f, "Hit_LegR"}, {-0.24f, 1.3f, "Hit_ArmL"}};
+  for (const auto& shot : shots) {
+    battle::IBattleObject* met = nullptr;
+    int zone = -1;
+    battle::ShotRay::Cast({shot.x, shot.y, 8}, {0, 0, -1}, 20, 0,
+                          [&](const engine::RaycastHit& hit, battle::IBattleObject* object, int, bool) {
+                            met = object;
+                            zone = c->GetView()->GetHitPart(hit.collider);
+                          }, nullptr, true);
+    EXPECT_EQ(met, static_cast<battle::IBattleObject*>(c)) << shot.zone;
+    ASSERT_GE(zone, 0) << shot.zone;
+    EXPECT_EQ(zones[static_cast<size_t>(zone)]->gameObject()->name(), shot.zone);
+  }
+  // Every body of the sample rag-doll follows a bone of the skeleton.
+  Ref<RagdollAsset> ragdollAsset = engine::Resources::Load("characters/views/bodyragdoll").As<RagdollAsset>();
+  ASSERT_TRUE(ragdollAsset);
+  Graph(c).RagdollAsset = engine::Ref<GraphNodeAsset>(ragdollAsset.get());
+  auto* ragdoll = dynamic_cast<RagdollNode*>(Graph(c).GetRagdollNode());
+  ASSERT_NE(ragdoll, nullptr);
+  ASSERT_TRUE(ragdoll->Bones);
+  EXPECT_EQ(ragdoll->Bones->size(), 9u);
+  EXPECT_TRUE(CharacterBodyView::FindRagdollBody(*ragdoll->Bones, CharacterBodyView::kCameraBone));
+
+  // Detached, the body answers for no character.
+  c->SetViewObject(nullptr);
+  battle::IBattleObject* met = c;
+  battle::ShotRay::Cast({0, 1.82f, 8}, {0, 0, -1}, 20, 0,
+                        [&](const engine::RaycastHit&, battle::IBattleObject* object, int, bool) { met = object; },
+                        nullptr, true);
+  EXPECT_EQ(met, nullptr);
+}
+
+TEST_F(BodyViewTest, AMissingBodyPrefabIsAnErrorAndTheCharacterGetsAPlainBody) {
+  session::AssetProvider::GetInstance().SetSource(std::make_shared<FolderSource>());
+  kestrel::testing::LogCapture log;
+  Character* c = Make();
+  session::AssetProvider::GetInstance().SetSource(nullptr);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "there is no view prefab Characters/Views/BodyView"), 1u) << log.Dump();
+  EXPECT_TRUE(Body(c).IsFirstMode());
+  EXPECT_EQ(Body(c).GetAssembly().hitZones, 0u);
 }
 
 TEST_F(BodyViewTest, TheBodyReadsItsHitZonesAndMaterialsFromTheAssembledSkinParts) {
