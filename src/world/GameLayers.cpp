@@ -26,6 +26,8 @@ void GameLayers::ApplyCollisionMatrix() {
     engine::Physics::IgnoreLayerCollision(kIndoorVolume, layer, true);
   // The local player's capsule walks through the other characters' hit zones, which only shots meet.
   engine::Physics::IgnoreLayerCollision(settings::GameLayers::Get(2), settings::GameLayers::Get(0), true);
+  // Nor does it stop at its own body's hit zones, which share its layer and move with it.
+  engine::Physics::IgnoreLayerCollision(settings::GameLayers::Get(2), settings::GameLayers::Get(2), true);
 }
 
 }  // namespace kestrel::world
