@@ -17,11 +17,13 @@
 #include "engine/RenderComponents.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "render/culling/RayCulledRenderer.h"
 #include "render/props/LevelMarkers.h"
 #include "settings/BattleSettings.h"
+#include "settings/GameLayers.h"
 #include "support/LogCapture.h"
 #include "world/GameLayers.h"
 #include "world/level/BarricadeSlot.h"
@@ -306,6 +308,33 @@ TEST_F(DepotMapTest, TheBreachWallStillHasItsBlocksInTheNextBattleAfterTheUnused
   DestructibleWall* wall = Context().GetSceneProp<DestructibleWall>(501);
   ASSERT_NE(wall, nullptr);
   EXPECT_EQ(wall->GetColliders().size(), 2u);
+}
+
+// The local player's capsule walks through its own body's hit zones (its own layer) and the other
+// characters' (theirs), and still stops at a wall.
+TEST_F(DepotMapTest, TheLocalCapsulePassesTheCharactersHitZonesAndStopsAtAWall) {
+  struct Case {
+    const char* what;
+    int layer;
+    bool passes;
+  };
+  for (const Case& c : {Case{"its own hit zone", settings::GameLayers::Get(2), true},
+                        Case{"another character's hit zone", settings::GameLayers::Get(0), true},
+                        Case{"a wall", GameLayers::kWall, false}}) {
+    Ref<engine::GameObject> block = engine::GameObject::Create("Block");
+    block->SetLayer(c.layer);
+    block->transform()->SetPosition({0, 101, 2});
+    block->AddComponent<engine::BoxCollider>()->SetSize({2, 4, 0.4f});
+    Ref<engine::GameObject> body = engine::GameObject::Create("LocalAgent");
+    body->SetLayer(settings::GameLayers::Get(2));
+    body->transform()->SetPosition({0, 100, 0});
+    auto* controller = body->AddComponent<engine::CharacterController>().get();
+    engine::Physics::SyncTransforms();
+    for (int i = 0; i < 20; ++i) controller->Move({0, 0, 0.2f});
+    EXPECT_EQ(body->transform()->position().z > 3.0f, c.passes) << c.what << ": z " << body->transform()->position().z;
+    engine::Object::DestroyImmediate(body);
+    engine::Object::DestroyImmediate(block);
+  }
 }
 
 }  // namespace
