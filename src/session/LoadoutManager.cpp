@@ -182,26 +182,24 @@ void LoadoutManager::Equip(int32_t characterId, int32_t itemId) {
       if (Contains(slot->list, itemId) && itemId != slot->held) {
         slot->held = itemId;
         SendChange(characterId, slot->index, itemId);
-        return;
+        return true;
       }
     }
+    return false;
   };
-  switch (config::EquipTargetOf(itemId, config::ConfigTables::GetConfigTable90().get(),
-                                config::ConfigTables::GetConfigTable36().get(),
-                                config::ConfigTables::GetConfigTable77().get())) {
-    case config::EquipTarget::WeaponSlot:
-      intoPair({row->GetLoadoutList1(), loadout->slotOne, 0}, {row->GetLoadoutList2(), loadout->slotTwo, 1});
-      return;
-    case config::EquipTarget::WeaponPart:
-      loadout->SetSlotOneVariant(itemId);
-      SendChange(characterId, 0, loadout->slotOne);
-      return;
-    case config::EquipTarget::ItemSlot:
-      intoPair({row->GetColumn23(), loadout->slotThree, 2}, {row->GetColumn27(), loadout->slotFour, 3});
-      return;
-    case config::EquipTarget::None:
-      return;
+  // The first rule that applies wins: a weapon that takes neither weapon slot is left to the later rules.
+  const auto parts = config::ConfigTables::GetConfigTable36();
+  const auto items = config::ConfigTables::GetConfigTable77();
+  if (config::IsDisplayWeapon(config::ConfigTables::GetConfigTable90().get(), itemId) &&
+      intoPair({row->GetLoadoutList1(), loadout->slotOne, 0}, {row->GetLoadoutList2(), loadout->slotTwo, 1}))
+    return;
+  if (parts && parts->GetRow(itemId)) {
+    loadout->SetSlotOneVariant(itemId);
+    SendChange(characterId, 0, loadout->slotOne);
+    return;
   }
+  if (!items || !items->GetRow(itemId)) return;
+  intoPair({row->GetColumn23(), loadout->slotThree, 2}, {row->GetColumn27(), loadout->slotFour, 3});
 }
 
 }  // namespace kestrel::session

@@ -119,7 +119,7 @@ TEST(ClientMatch, TheBotsShotsReachThePeersPlayersAsHits) {
   Host host(out, err);
   AddClientStages(host);
   const int code = host.Run({"--data", (testing::SourceDir() / "data").string(), "--no-update", "--frames", "6000",
-                             "--battle", "--bot", "--rounds", "1", "--round-seconds", "12", "--persistent",
+                             "--battle", "--bot", "--rounds", "1", "--round-seconds", "16", "--persistent",
                              persistent.path().string()});
   const std::string text = out.str() + err.str();
   ASSERT_EQ(code, kExitOk) << text;

@@ -223,7 +223,15 @@ TEST_F(ConfigPreload, AppearancePartsAsTheCosmeticsResolveThem) {
                             }));
   PreloadList plain;
   P::PreloadAppearance(plain, 1, {});
-  EXPECT_EQ(plain.GetCount(), 0) << "the default parts name no assets";
+  EXPECT_EQ(Requests(plain), (std::vector<std::string>{
+                                 "object models/skins/rook/battle_body",
+                                 "material materials/skins/rook_body",
+                                 "material materials/skins/rook_body_trim",
+                                 "material materials/skins/rook_gear",
+                                 "object models/skins/rook/battle_head",
+                                 "material materials/skins/rook_head",
+                             }))
+      << "the default parts: the sample skin's battle models";
   kestrel::testing::LogCapture log;
   P::PreloadAppearance(plain, 77, gold);
   EXPECT_EQ(log.Count(engine::LogType::Error, "character 77"), 1u) << log.Dump();
