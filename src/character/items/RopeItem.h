@@ -53,8 +53,6 @@ class RopeLaunchObject final : public ISpawnData, public IRopeLaunchObject {
 class RopeItem final : public Equipment, public IRopeItem {
  public:
   static constexpr uint32_t kLaunchKind = 15;
-  /// Launch slots are bytes on the wire.
-  static constexpr int32_t kMaxIndex = 255;
 
   using Equipment::Equipment;
   /// Made on first ask; an index outside 0 to 255 is logged and gives none.

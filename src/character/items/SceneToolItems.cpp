@@ -1,5 +1,7 @@
 #include "character/items/SceneToolItems.h"
 
+#include "character/items/LaunchSlots.h"
+
 #include "character/items/MountedObject.h"
 
 #include <cmath>
@@ -47,19 +49,10 @@ int32_t LaunchDataToolItem::GetNextLaunchIndex() const {
 }
 
 LaunchData* LaunchDataToolItem::GetLaunchData(int32_t index) {
-  if (index < 0 || index > kMaxIndex) {
-    Log::ErrorFormat("LaunchDataToolItem: equipment {0} has no launch slot {1}", GetEquipmentId(), index);
-    return nullptr;
-  }
-  const auto slot = static_cast<size_t>(index);
-  if (launches_.size() <= slot) launches_.resize(slot + 1);
-  if (!launches_[slot]) {
-    Character* owner = GetOwner();
-    const uint32_t characterId = owner ? static_cast<uint32_t>(owner->GetCharacterId()) : 0;
-    const ecs::PackedId id(PackedIdUtil::Compose(kLaunchKind, characterId, static_cast<uint32_t>(index), GetSlotId()));
-    launches_[slot] = std::make_unique<MountedObject>(id, PhysicsRowOf(*this), owner ? owner->GetTeamId() : 0);
-  }
-  return launches_[slot].get();
+  return LaunchSlotOf(launches_, *this, kLaunchKind, index, "LaunchDataToolItem",
+                      [this](ecs::PackedId id, Character* owner) -> std::unique_ptr<LaunchData> {
+                        return std::make_unique<MountedObject>(id, PhysicsRowOf(*this), owner ? owner->GetTeamId() : 0);
+                      });
 }
 
 void LaunchDataToolItem::ResetLaunches() {

@@ -58,8 +58,6 @@ class LaunchData : public ISpawnData, public battle::IProperty<battle::prop::Set
 class LaunchDataToolItem : public Equipment {
  public:
   static constexpr uint32_t kLaunchKind = 15;
-  /// Launch slots are bytes on the wire.
-  static constexpr int32_t kMaxIndex = 255;
 
   using Equipment::Equipment;
   /// -1 for a finite use count of 0; else the first slot that is empty or still ready, or the
