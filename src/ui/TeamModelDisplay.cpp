@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/ConfigTables.h"
+#include "config/tables/CosmeticRules.h"
 #include "config/tables/appearance_tables.gen.h"
 #include "config/tables/character_tables.gen.h"
 #include "engine/Coroutine.h"
@@ -25,12 +26,6 @@ engine::Routine OneFrame() { co_yield nullptr; }
 bool SameIds(const std::vector<int64_t>& a, const std::vector<int64_t>& b) {
   if (a.size() != b.size()) return false;
   return std::all_of(a.begin(), a.end(), [&b](int64_t id) { return std::find(b.begin(), b.end(), id) != b.end(); });
-}
-
-bool Contains(const config::IntArray& list, int64_t id) {
-  for (int32_t v : list)
-    if (v == id) return true;
-  return false;
 }
 
 }  // namespace
@@ -217,31 +212,34 @@ bool TeamModelDisplay::SameMember(const MemberData& a, const MemberData& b) {
 MemberLoadout TeamModelDisplay::CollectLoadout(const net::LobbyRecord003& data) {
   MemberLoadout out;
   out.characterId = static_cast<int>(data.GetField0());
-  auto skins = config::ConfigTables::GetSkinItemTable();
-  auto kindOf = [&skins](int64_t id) -> int {
-    const config::SkinItemRow* row = skins ? skins->GetRow(static_cast<int32_t>(id)) : nullptr;
-    return row ? row->GetKind() : 0;
+  auto narrow = [](const auto& ids) {
+    std::vector<int32_t> out;
+    for (int64_t id : ids) out.push_back(static_cast<int32_t>(id));
+    return out;
   };
-  for (int64_t id : data.GetField1()) {
-    switch (kindOf(id)) {
-      case 1: out.skinSet = static_cast<int>(id); break;
-      case 2: out.skinPartB = static_cast<int>(id); break;
-      case 3: out.skinPartA = static_cast<int>(id); break;
-      default: break;
-    }
+  const std::vector<int32_t> equipped = narrow(data.GetField1());
+  // Reserved so that the spans into it stay valid.
+  std::vector<std::vector<int32_t>> itemIds;
+  itemIds.reserve(data.GetField2().size());
+  std::vector<config::ItemCosmetics> items;
+  for (const auto& item : data.GetField2()) {
+    if (!item) continue;
+    itemIds.push_back(narrow(item->GetField2()));
+    items.push_back({static_cast<int32_t>(item->GetField0()), itemIds.back()});
   }
   auto characters = config::ConfigTables::GetCharacterTable();
   const config::CharacterRow* character = characters ? characters->GetRow(out.characterId) : nullptr;
-  if (!character) return out;
-  for (const auto& item : data.GetField2()) {
-    if (!item) continue;
-    int* weapon = Contains(character->GetLoadoutList1(), item->GetField0())   ? &out.weaponSkinA
-                  : Contains(character->GetLoadoutList2(), item->GetField0()) ? &out.weaponSkinB
-                                                                              : nullptr;
-    if (!weapon) continue;
-    for (int64_t part : item->GetField2())
-      if (kindOf(part) == 4) *weapon = static_cast<int>(part);
-  }
+  // Without a character row no item belongs to a loadout list: only the appearance is picked.
+  static const config::CharacterRow kNoCharacter;
+  const config::PreviewCosmetics picks = config::PickPreviewCosmetics(
+      character ? *character : kNoCharacter, equipped, character ? std::span<const config::ItemCosmetics>(items)
+                                                                 : std::span<const config::ItemCosmetics>(),
+      config::ConfigTables::GetSkinItemTable().get());
+  out.skinSet = picks.SetId;
+  out.skinPartB = picks.PartB;
+  out.skinPartA = picks.PartA;
+  out.weaponSkinA = picks.FirstItem;
+  out.weaponSkinB = picks.SecondItem;
   return out;
 }
 

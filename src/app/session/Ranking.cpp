@@ -8,6 +8,7 @@
 #include "core/NumericCast.h"
 #include "session/ServerTime.h"
 #include "config/ConfigTables.h"
+#include "config/tables/CosmeticRules.h"
 #include "config/tables/appearance_tables.gen.h"
 #include "core/Log.h"
 #include "net/lobby/lobby.gen.h"
@@ -27,21 +28,15 @@ int64_t At(const session::PlayerData::Section& section, int key) {
 int32_t SubIdOf(int64_t key) { return static_cast<int32_t>(static_cast<uint64_t>(key) >> 32); }
 int32_t TypeOf(int64_t key) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(key))); }
 
-void CountCosmetics(const session::PlayerData& player, RankingEntry& entry) {
-  std::array<int64_t, 6> kinds{};
-  auto skins = config::ConfigTables::GetSkinItemTable();
-  for (int64_t id : session::PlayerData::GetPermanentCharacterIds()) {
-    const config::SkinItemRow* row = skins ? skins->GetRow(static_cast<int32_t>(id)) : nullptr;
-    if (!row) {
-      Log::Error("No SkinItemTable row for owned item " + std::to_string(id));
-      continue;
-    }
-    if (row->GetKind() >= 1 && row->GetKind() <= 5) ++kinds[static_cast<size_t>(row->GetKind())];
-  }
-  entry.score = kinds[1] + kinds[2] + kinds[3] + kinds[4] + kinds[5];
-  entry.value1 = kinds[1] + kinds[2] + kinds[3];
-  entry.value2 = kinds[4];
-  entry.value3 = kinds[5];
+void CountCosmetics(RankingEntry& entry) {
+  std::vector<int32_t> owned;
+  for (int64_t id : session::PlayerData::GetPermanentCharacterIds()) owned.push_back(static_cast<int32_t>(id));
+  const config::CosmeticSummary summary =
+      config::SummarizeCosmetics(owned, config::ConfigTables::GetSkinItemTable().get());
+  entry.score = summary.Total;
+  entry.value1 = summary.Appearance;
+  entry.value2 = summary.Items;
+  entry.value3 = summary.Loadout;
 }
 
 }  // namespace
@@ -136,7 +131,7 @@ std::optional<RankingEntry> RankingService::OwnEntry(int32_t type, int32_t subId
       }
       break;
     case 4:
-      CountCosmetics(player, entry);
+      CountCosmetics(entry);
       break;
     default:
       Log::Error("Unknown ranking type " + std::to_string(type));

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "config/ConfigTables.h"
+#include "config/tables/CosmeticRules.h"
+#include "config/tables/TableRules.h"
 #include "config/tables/appearance_tables.gen.h"
 #include "config/tables/character_tables.gen.h"
 #include "core/Log.h"
@@ -24,12 +26,7 @@ const config::CharacterRow* ListedCharacter(int32_t characterId) {
     Log::Error("Owned character has no character row: " + std::to_string(characterId));
     return nullptr;
   }
-  return row->GetColumn29() == 0 ? nullptr : row;
-}
-
-const config::SkinItemRow* SkinItem(int32_t itemId) {
-  auto table = config::ConfigTables::GetSkinItemTable();
-  return table ? table->GetRow(itemId) : nullptr;
+  return config::IsListedCharacter(*row) ? row : nullptr;
 }
 
 }  // namespace
@@ -124,37 +121,7 @@ SkinItemGroup::SkinItemGroup(const net::LobbyRecord018& record) : GroupId(record
 }
 
 void CharacterSkins::AddItem(int32_t itemId) {
-  const config::SkinItemRow* row = SkinItem(itemId);
-  if (!row) {
-    Log::Error("Cosmetic item " + std::to_string(itemId) + " has no item row; not put on");
-    return;
-  }
-  const int kind = row->GetKind();
-  switch (kind) {
-    case 1:
-      ItemIds.assign(1, itemId);
-      return;
-    case 2:
-    case 3: {
-      // A listed item without a row has no kind: it matches nothing.
-      auto match = std::find_if(ItemIds.begin(), ItemIds.end(), [kind](int32_t listed) {
-        const config::SkinItemRow* r = SkinItem(listed);
-        return r && (r->GetKind() == 1 || r->GetKind() == kind);
-      });
-      if (match != ItemIds.end()) {
-        *match = itemId;
-      } else {
-        ItemIds.push_back(itemId);
-      }
-      return;
-    }
-    case 4:
-    case 5:
-      Log::Error("Cosmetic items of kinds 4 and 5 are not put on characters");
-      return;
-    default:
-      return;
-  }
+  config::EquipCosmetic(ItemIds, itemId, config::ConfigTables::GetSkinItemTable().get());
 }
 
 std::shared_ptr<CharacterSkinsEntry> CharacterSkinsEntry::Get(int playerId) {
