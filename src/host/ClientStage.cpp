@@ -115,6 +115,30 @@ bool UsableFolder(const fs::path& folder, std::string& error) {
   return true;
 }
 
+// The lobby's entries for the sample tables: the timed entry 10 with its two
+// goals (the player holds enough for both) and the group entry 20.
+peers::LobbyPeer::SessionDataScript SampleEntries() {
+  peers::LobbyPeer::SessionDataScript script;
+  auto list = std::make_shared<net::Lobby1097Request>();
+  std::vector<std::shared_ptr<net::LobbyRecord098>> entries;
+  for (int64_t id : {10, 20}) {
+    entries.push_back(std::make_shared<net::LobbyRecord098>());
+    entries.back()->SetField0(id);
+  }
+  list->SetField0(entries);
+  script.activities = list;
+  auto state = std::make_shared<net::Lobby1095Request>();
+  std::vector<std::shared_ptr<net::LobbyRecord097>> counts;
+  for (auto [item, count] : {std::pair<int64_t, int64_t>{7, 5}, {9, 1}}) {
+    counts.push_back(std::make_shared<net::LobbyRecord097>());
+    counts.back()->SetField0(item);
+    counts.back()->SetField1(count);
+  }
+  state->SetField1(counts);
+  script.taskState = state;
+  return script;
+}
+
 }  // namespace
 
 ClientStage::ClientStage() = default;
@@ -248,6 +272,7 @@ bool ClientStage::StartLobby(std::string& error) {
     regionPeers_.push_back(std::move(peer));
   }
   lobbyPeer_->EnableSignIn(signIn);
+  lobbyPeer_->EnableActivities(SampleEntries());
   app::LobbyEndpoint::Set("127.0.0.1", port);
   context_->Progress("loopback lobby peer at 127.0.0.1:" + std::to_string(port));
   return true;

@@ -470,6 +470,11 @@ std::unique_ptr<T> CopyOrEmpty(const std::shared_ptr<const T>& message) {
 }  // namespace
 
 void LobbyPeer::EnableSessionData(const SessionDataScript& script) {
+  EnableActivities(script);
+  EnableOtherSessionData(script);
+}
+
+void LobbyPeer::EnableActivities(const SessionDataScript& script) {
   auto pushActivities = [this, script](const Request&) -> std::unique_ptr<net::TaggedMessage> {
     Push(1097, CopyOrEmpty(script.activities).get());
     return nullptr;
@@ -491,6 +496,9 @@ void LobbyPeer::EnableSessionData(const SessionDataScript& script) {
     Push(1095, state.get());
     return nullptr;
   });
+}
+
+void LobbyPeer::EnableOtherSessionData(const SessionDataScript& script) {
   SetResponder(1110, [script](const Request&) -> std::unique_ptr<net::TaggedMessage> {
     return CopyOrEmpty(script.rewardTrack);
   });

@@ -175,6 +175,8 @@ class LobbyPeer {
   void EnableSignIn(const SignInScript& script);
   /// Installs the responders of the player's lobby data (replacing those of its tags).
   void EnableSessionData(const SessionDataScript& script);
+  /// Only the activity requests of the session data (1090, 1091, 1094, 1096).
+  void EnableActivities(const SessionDataScript& script);
   /// Pushes the status and the match assignment, and answers the client's 1030 with the match start.
   void StartMatch(const MatchScript& script);
   /// Pushes the result of the match and the status after it.
@@ -198,6 +200,7 @@ class LobbyPeer {
   int DecodeErrorCount() const;
 
  private:
+  void EnableOtherSessionData(const SessionDataScript& script);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

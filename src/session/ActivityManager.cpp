@@ -5,10 +5,10 @@
 #include <string>
 
 #include "config/ConfigTables.h"
+#include "config/tables/TableRules.h"
 #include "config/tables/equipment_tables.gen.h"
 #include "core/DecimalText.h"
 #include "core/Log.h"
-#include "core/TimeText.h"
 #include "engine/PlayerPrefs.h"
 #include "net/lobby/NetSend.h"
 #include "net/lobby/lobby.gen.h"
@@ -232,11 +232,11 @@ void ActivityManager::BuildActivity(const net::LobbyRecord098& record) {
   if (auto* tasks = dynamic_cast<TaskActivity*>(entry.get())) {
     tasks->endTime = 0;
     if (!row->GetColumn15().empty()) {
-      try {
-        tasks->endTime = TimeText::ToEpochMillis(row->GetColumn15()) / 1000;
-      } catch (const std::exception& e) {
+      if (std::optional<int64_t> end = config::EntryDeadlineSeconds(*row)) {
+        tasks->endTime = *end;
+      } else {
         Log::Error("Activity " + std::to_string(id) + ": the end time \"" + row->GetColumn15() +
-                   "\" is not read, so it has none: " + e.what());
+                   "\" is not a date and a time, so it has none");
       }
     }
     tasks->itemCounts.clear();
@@ -246,12 +246,11 @@ void ActivityManager::BuildActivity(const net::LobbyRecord098& record) {
       tasks->trackedItems.push_back(item);
     }
     tasks->tasks.clear();
-    for (int32_t taskId : row->GetColumn18()) {
-      const config::ConfigRow04* taskRow = TaskRowOf(taskId);
-      if (!taskRow) break;
+    for (const config::EntryGoal& goal : config::EntryGoals(*row, config::ConfigTables::GetConfigTable04().get())) {
+      const int32_t taskId = goal.Id;
       auto task = std::make_shared<ActivityTask>();
       task->id = taskId;
-      task->limit = taskRow->GetColumn4();
+      task->limit = goal.Limit;
       task->muted = engine::PlayerPrefs::GetInt(ReminderKey(id, taskId)) != 0;
       task->owner = tasks;
       tasks->tasks.push_back(std::move(task));
@@ -265,13 +264,7 @@ void ActivityManager::BuildActivity(const net::LobbyRecord098& record) {
         exchange->groupValues[*key] = static_cast<int32_t>(value->GetField1());
       }
     }
-    exchange->itemGroups.clear();
-    auto groups = config::ConfigTables::GetConfigTable02();
-    for (int32_t group : row->GetColumn17()) {
-      const config::ConfigRow02* groupRow = groups ? groups->GetRow(group) : nullptr;
-      if (!groupRow) continue;
-      for (int32_t item : groupRow->GetColumn2()) exchange->itemGroups[item] = group;
-    }
+    exchange->itemGroups = config::EntryMemberGroups(*row, config::ConfigTables::GetConfigTable02().get());
   }
 }
 
@@ -380,23 +373,12 @@ void ActivityManager::ApplyTaskState(const net::TaggedMessage& message) {
 bool ActivityManager::CanRedeem(const TaskActivity* owner, const ActivityTask& task) {
   if (!owner) return false;
   const config::ConfigRow04* row = TaskRowOf(task.id);
+  // The limit is the task's own: the server's task state may change it.
   if (!row || task.done >= task.limit) return false;
-  for (const std::string& text : row->GetColumn2()) {
-    const size_t dash = text.find('-');
-    std::optional<int32_t> item, count;
-    if (dash != std::string::npos) {
-      item = ParseInt32(std::string_view(text).substr(0, dash));
-      count = ParseInt32(std::string_view(text).substr(dash + 1));
-    }
-    if (!item || !count) {
-      Log::Error("Activity task " + std::to_string(task.id) + ": the cost \"" + text +
-                 "\" is not an item and a count, so it cannot be redeemed");
-      return false;
-    }
-    auto held = owner->itemCounts.find(*item);
-    if (held == owner->itemCounts.end() || held->second < *count) return false;
-  }
-  return true;
+  return config::RequirementsMet(*row, [owner](int32_t item) -> std::optional<int32_t> {
+    auto held = owner->itemCounts.find(item);
+    return held == owner->itemCounts.end() ? std::nullopt : std::optional<int32_t>(held->second);
+  });
 }
 
 void ActivityManager::RefreshFlags() {
