@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/ConfigTables.h"
+#include "config/tables/LoadoutRules.h"
 #include "config/tables/misc_tables.gen.h"
 #include "core/Log.h"
 #include "engine/GameObject.h"
@@ -49,9 +50,10 @@ void ItemIdView::ShowName(int32_t rowId) {
 void ItemIdView::ShowLevel(int32_t rowId, int32_t level) {
   if (!LevelLabel) return;
   std::shared_ptr<config::ConstantTable> constants = config::ConfigTables::GetConstantTable();
-  const config::ConstantRow* limit = constants ? constants->GetRow(kLevelConstant) : nullptr;
+  // The row as a composite id of level 0: the split's limit test on the row alone.
+  const config::RankParts rank = config::SplitRank(static_cast<int64_t>(rowId) * 1000, constants.get());
   engine::Ref<engine::GameObject> go = LevelLabel->gameObject();
-  if (limit && limit->GetValue() > static_cast<float>(rowId)) {
+  if (!rank.ShowMinor) {
     if (go->activeSelf()) go->SetActive(false);
     return;
   }

@@ -28,7 +28,6 @@ class ItemLevelLabel : public engine::Behaviour {
 class ItemIdView : public engine::Behaviour {
  public:
   /// The constant row whose value is the first row id that shows a level.
-  static constexpr int kLevelConstant = 2021;
 
   engine::Ref<engine::Transform> IconParent;
   engine::Ref<ItemLevelLabel> LevelLabel;

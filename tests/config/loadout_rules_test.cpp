@@ -175,7 +175,7 @@ TEST_F(LoadoutTables, RecoilVectorsModesAndBars) {
   EXPECT_FLOAT_EQ(RecoveryRemaining(rifle, 0.15f), 0.5f);
   const WeaponRow& shotgun = Weapon(1004);  // kick and recovery 0
   EXPECT_FLOAT_EQ(KickProgress(shotgun, 0.0f), 1.0f) << "kicks at once";
-  EXPECT_FLOAT_EQ(RecoveryRemaining(shotgun, 10.0f), 1.0f) << "no recovery";
+  EXPECT_FLOAT_EQ(RecoveryRemaining(shotgun, 0.0f), 0.0f) << "no recovery time: back to zero at once";
 
   EXPECT_EQ(ThreeVector(rifle.GetAttachedEffectOffset()), (std::array<float, 3>{0.1f, 0.2f, 0}));
   EXPECT_EQ(ThreeVector(rifle.GetAttachedEffectRotation()), (std::array<float, 3>{0, 90, 0}));
@@ -389,6 +389,17 @@ TEST_F(LoadoutTables, ConstantsByRole) {
   EXPECT_FALSE(r2999.ShowMinor);
   EXPECT_TRUE(r3000.ShowMinor);
   EXPECT_TRUE(SplitRank(2999, &blank).ShowMinor) << "without the row the minor part shows";
+  struct Split {
+    int64_t id;
+    int32_t row, level;
+  };
+  for (const Split& c : {Split{12003, 12, 3}, Split{999, 0, 0}, Split{-999, 0, 0}, Split{-1005, -1, -5},
+                         Split{4'000'000'007, 4'000'000, 7}}) {
+    const RankParts r = SplitRank(c.id, nullptr);
+    EXPECT_EQ(r.Major, c.row) << c.id;
+    EXPECT_EQ(r.Minor, c.level) << c.id << ": no level below 1000";
+    EXPECT_TRUE(r.ShowMinor) << c.id;
+  }
   EXPECT_EQ(PanelConstantText(constants), "12.5");
   EXPECT_EQ(PanelConstantText(&blank), "");
 }

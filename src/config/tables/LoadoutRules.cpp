@@ -125,7 +125,7 @@ float KickProgress(const WeaponRow& row, float sinceShot) {
 
 float RecoveryRemaining(const WeaponRow& row, float sinceKickEnd) {
   const float recovery = row.GetRecoilRecoveryTime();
-  if (!(recovery > 0.0f)) return 1.0f;
+  if (!(recovery > 0.0f)) return 0.0f;
   return 1.0f - std::clamp(sinceKickEnd / recovery, 0.0f, 1.0f);
 }
 
@@ -413,8 +413,9 @@ std::optional<std::string> EmptySlotIcon(const ConstantTable* constants) {
   return text.substr(begin, end - begin);
 }
 
-RankParts SplitRank(int32_t value, const ConstantTable* constants) {
-  RankParts r{value / 1000, value % 1000, true};
+RankParts SplitRank(int64_t id, const ConstantTable* constants) {
+  const bool hasLevel = id >= 1000 || id <= -1000;
+  RankParts r{static_cast<int32_t>(id / 1000), hasLevel ? static_cast<int32_t>(id % 1000) : 0, true};
   if (const ConstantRow* row = constants ? constants->GetRow(2021) : nullptr) {
     r.ShowMinor = !(row->GetValue() > static_cast<float>(r.Major));
   }

@@ -97,7 +97,8 @@ RecoilBounds RecoilBoundsAt(const WeaponRow& row, int shotIndex);
 /// over the kick time (column 59); a kick time of 0 or less kicks at once.
 float KickProgress(const WeaponRow& row, float sinceShot);
 /// The share of the offset left `sinceKickEnd` seconds after the kick: falls
-/// linearly to 0 over column 60; a recovery time of 0 or less keeps it all.
+/// linearly to 0 over column 60, so a recovery time of 0 or less leaves none
+/// (a reader that does no recovery then checks column 60 itself).
 float RecoveryRemaining(const WeaponRow& row, float sinceKickEnd);
 
 /// A float list as a three-component vector: one entry (x, 0, 0), two (x, y, 0),
@@ -248,14 +249,15 @@ float TargetDistance(int32_t motionState, float weaponRange, const ConstantTable
 /// The icon of an empty part slot: constant 2004's text trimmed of white
 /// space (empty clears the icon); nothing without the row (the icon stays).
 std::optional<std::string> EmptySlotIcon(const ConstantTable* constants);
-/// A rank value split into value / 1000 and the rest; the minor part is
-/// hidden while constant 2021 is greater than the major part (shown without the row).
+/// A composite id split into its row (id / 1000) and level (id % 1000, 0
+/// while |id| < 1000); the level is hidden while constant 2021 is greater
+/// than the row (shown without the row or without a table).
 struct RankParts {
   int32_t Major = 0;
   int32_t Minor = 0;
   bool ShowMinor = true;
 };
-RankParts SplitRank(int32_t value, const ConstantTable* constants);
+RankParts SplitRank(int64_t id, const ConstantTable* constants);
 /// Constant 3202 as the panels show it (shortest text of the float); empty without the row.
 std::string PanelConstantText(const ConstantTable* constants);
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "config/tables/LoadoutRules.h"
 #include "core/Log.h"
 #include "core/TransformUtil.h"
 #include "engine/TaskQueue.h"
@@ -78,6 +79,9 @@ std::string ItemDisplay::GetItemName(int64_t id) {
   settings::ConfigText::TextSource source = settings::ConfigText::GetTextSource();
   return source ? source(static_cast<int>(textId)) : std::string();
 }
+
+int32_t ItemDisplay::RowOf(int64_t id) { return config::SplitRank(id, nullptr).Major; }
+int32_t ItemDisplay::LevelOf(int64_t id) { return config::SplitRank(id, nullptr).Minor; }
 
 void ItemDisplay::SetId(int64_t id) { SetPair(RowOf(id), LevelOf(id)); }
 

@@ -41,8 +41,9 @@ class ItemDisplay : public std::enable_shared_from_this<ItemDisplay> {
   static std::shared_ptr<ItemDisplay> CreateOn(int kind, const engine::Ref<engine::Transform>& instance);
   /// The localized name of the id's row; empty without a name text.
   static std::string GetItemName(int64_t id);
-  static int32_t RowOf(int64_t id) { return static_cast<int32_t>(id / 1000); }
-  static int32_t LevelOf(int64_t id) { return id >= 1000 || id <= -1000 ? static_cast<int32_t>(id % 1000) : 0; }
+  /// The halves of a composite id (the config rules' split).
+  static int32_t RowOf(int64_t id);
+  static int32_t LevelOf(int64_t id);
 
   /// The query target of the scripts' time texts (their InvokeQuery gets it with the whole seconds).
   static constexpr const char* kTimeTextQuery = "TimeText";
