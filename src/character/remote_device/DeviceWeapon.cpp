@@ -11,6 +11,7 @@
 #include "character/remote_device/ControlLock.h"
 #include "character/remote_device/DeviceMagazine.h"
 #include "character/remote_device/LocalDeviceController.h"
+#include "config/tables/LoadoutRules.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "config/tables/weapon_tables.gen.h"
 #include "core/Log.h"
@@ -236,8 +237,7 @@ void DeviceWeapon::UpdateRecoil() {
     item.SetRecoil({recoilX_, recoilY_});
     return;
   }
-  const float t = std::min(now - recoilUntil_, recovery);
-  item.SetRecoil(engine::Vector2(recoilX_, recoilY_) * (1 - t / recovery));
+  item.SetRecoil(engine::Vector2(recoilX_, recoilY_) * config::RecoveryRemaining(*row, now - recoilUntil_));
 }
 
 bool DeviceWeapon::TryAbsorbRecoil(float amount) {

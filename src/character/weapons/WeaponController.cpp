@@ -277,10 +277,7 @@ void WeaponController::UpdateRecoil() {
   }
   const engine::Vector2 current = c->GetRecoilOffset();
   if (current.x == 0 && current.y == 0) return;
-  const float recovery = row->GetRecoilRecoveryTime();
-  // No recovery time: back to zero at once.
-  const float remaining = recovery > 0 ? 1 - std::min(now - s.recoilEndTime, recovery) / recovery : 0.0f;
-  battle::CommandCenter::SetRecoilOffset(c, s.recoilOffset * remaining);
+  battle::CommandCenter::SetRecoilOffset(c, s.recoilOffset * config::RecoveryRemaining(*row, now - s.recoilEndTime));
 }
 
 bool WeaponController::AbsorbRecoil(float amount) {

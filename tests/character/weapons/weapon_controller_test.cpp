@@ -147,6 +147,23 @@ TEST_F(WeaponControllerTest, RecoilKicksByShotIndexWithinItsCapsAndRecoversToZer
   EXPECT_EQ(c_->GetRecoilOffset(), (engine::Vector2{0, 0}));
 }
 
+TEST_F(WeaponControllerTest, RecoilWithoutARecoveryTimeIsBackToZeroRightAfterTheKick) {
+  row_.SetRecoilYMin({1});
+  row_.SetRecoilYMax({1});
+  row_.SetRecoilXMin({0.5f});
+  row_.SetRecoilXMax({0.5f});
+  row_.SetRecoilYLimit(5);
+  row_.SetRecoilRecoveryTime(0);
+  WeaponController& w = MakeWeapon();
+  Frame(0.5f);
+  w.Fire(0, 2);
+  Frame(0.05f);
+  const engine::Vector2 kicked = c_->GetRecoilOffset();
+  ASSERT_GT(kicked.y, 0) << "the kick still moves the view";
+  Frame(0.1f);
+  EXPECT_EQ(c_->GetRecoilOffset(), (engine::Vector2{0, 0})) << "no offset kept, and no division by zero";
+}
+
 TEST_F(WeaponControllerTest, ALookDownAbsorbsLessThanTheVerticalRecoilOnlyDuringTheKick) {
   bool& enabled = const_cast<settings::BattleSettings&>(settings::BattleSettings::GetInstance()).ItemGroupB.Flag;
   WeaponController& w = MakeWeapon();
