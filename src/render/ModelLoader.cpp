@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "config/tables/WeaponPartRules.h"
 #include "core/Log.h"
 #include "engine/Material.h"
 #include "engine/QualitySettings.h"
@@ -179,14 +180,11 @@ void ModelLoader::LoadParts(const std::string& prefix, const std::vector<std::st
     const std::string& rendererName = renderer->gameObject()->name();
     if (!filter.empty() && rendererName.find(filter) == std::string::npos) continue;
     std::vector<engine::Ref<engine::Material>> slots(renderer->sharedMaterials().size());
-    for (size_t j = 0; j < slots.size(); ++j) {
-      if (j >= loaded.size()) {
-        Log::Error("model loader: " + rendererName + " has more material slots than the " +
-                   std::to_string(loaded.size()) + " materials given");
-        break;
-      }
-      slots[j] = loaded[j];
-    }
+    const config::SlotAssignment fill = config::AssignSlots(names, slots.size());
+    for (size_t j = 0; j < fill.Slots.size() && j < loaded.size(); ++j) slots[j] = loaded[j];
+    if (fill.Short)
+      Log::Error("model loader: " + rendererName + " has more material slots than the " +
+                 std::to_string(loaded.size()) + " materials given");
     renderer->SetSharedMaterials(std::move(slots));
   }
 }
@@ -194,24 +192,12 @@ void ModelLoader::LoadParts(const std::string& prefix, const std::vector<std::st
 void ModelLoader::LoadPartSpecs(const std::string& prefix, const std::vector<std::string>& entries,
                                 const std::vector<std::string>& names,
                                 const std::vector<engine::Ref<engine::Renderer>>& renderers, int source) {
-  if (entries.empty()) {
-    LoadParts(prefix, names, renderers, "", source);
+  const config::MaterialPlan plan = config::PlanMaterials(names, entries);
+  if (!plan.PerRenderer) {
+    LoadParts(prefix, plan.Shared, renderers, "", source);
     return;
   }
-  std::vector<std::string> pieces;
-  for (const std::string& entry : entries) {
-    pieces.clear();
-    for (size_t start = 0;;) {
-      const size_t comma = entry.find(',', start);
-      pieces.push_back(entry.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-      if (comma == std::string::npos) break;
-      start = comma + 1;
-    }
-    if (pieces.size() < 2) continue;
-    const std::string key = pieces.front();
-    pieces.erase(pieces.begin());
-    LoadParts(prefix, pieces, renderers, key, source);
-  }
+  for (const auto& [filter, materials] : plan.ByRenderer) LoadParts(prefix, materials, renderers, filter, source);
 }
 
 }  // namespace kestrel::render

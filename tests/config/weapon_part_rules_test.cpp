@@ -74,6 +74,8 @@ TEST_F(WeaponParts, MaterialsAndFieldOfView) {
   const ConfigRow35& holo = *ConfigTables::GetConfigTable35()->GetRow(3501);  // "glass,holo_a,holo_b", "frame"
   MaterialPlan plan = PlanMaterials(holo.GetColumn4(), holo.GetColumn5());
   EXPECT_EQ(plan.For("glass"), (std::vector<std::string>{"holo_a", "holo_b"}));
+  EXPECT_EQ(plan.For("glass_lod1"), (std::vector<std::string>{"holo_a", "holo_b"})) << "the filter is part of the name";
+  EXPECT_EQ(plan.For("gla"), std::nullopt);
   EXPECT_EQ(plan.For("frame"), std::nullopt) << "an entry of one piece is ignored";
   EXPECT_EQ(plan.For("body"), std::nullopt) << "column 4 is not used while column 5 has entries";
   const ConfigRow35& red = *ConfigTables::GetConfigTable35()->GetRow(3500);

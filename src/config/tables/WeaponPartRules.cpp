@@ -69,7 +69,7 @@ std::optional<std::vector<std::string>> MaterialPlan::For(const std::string& ren
   if (!PerRenderer) return Shared;
   std::optional<std::vector<std::string>> found;
   for (const auto& [renderer, materials] : ByRenderer) {
-    if (renderer == rendererName) found = materials;
+    if (rendererName.find(renderer) != std::string::npos) found = materials;
   }
   return found;
 }

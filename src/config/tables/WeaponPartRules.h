@@ -32,8 +32,9 @@ struct MaterialPlan {
   bool PerRenderer = false;         ///< column 5 has entries
   std::vector<std::string> Shared;                                          ///< every renderer, when no entry applies
   std::vector<std::pair<std::string, std::vector<std::string>>> ByRenderer;  ///< entries of two pieces or more
-  /// The materials of a renderer by its name: its entries' materials when
-  /// column 5 has entries (nothing for a renderer no entry names), else the shared list.
+  /// The materials of a renderer by its name: the last entry whose filter its
+  /// name contains, when column 5 has entries (nothing for a renderer no
+  /// entry's filter is part of), else the shared list.
   std::optional<std::vector<std::string>> For(const std::string& rendererName) const;
 };
 /// Column 5 entries with fewer than two pieces are ignored; with any entry, column 4 is not used.

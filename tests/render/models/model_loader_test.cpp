@@ -163,6 +163,17 @@ TEST_F(ModelLoaderTest, PartsGetTheLoadedMaterialsInTheirFirstSlots) {
   EXPECT_EQ(hat->sharedMaterials(), (std::vector<Ref<Material>>(2))) << "no names, no change";
 }
 
+TEST_F(ModelLoaderTest, PartSpecsGoToTheRenderersWhoseNamesHoldTheirFilterAndPlainNamesOnlyWithoutSpecs) {
+  Ref<engine::Renderer> hat = RendererWithSlots("hat", 1);
+  Ref<engine::Renderer> trim = RendererWithSlots("hat_trim_LOD1", 1);
+  ModelLoader::LoadPartSpecs("mat/", {"trim,c", "a"}, {"b"}, {hat, trim}, 0);
+  EXPECT_EQ(trim->sharedMaterials()[0], materials["mat/c"]) << "the filter is part of the renderer's name";
+  EXPECT_EQ(hat->sharedMaterials()[0], nullptr) << "an entry of one piece and the plain names are passed over";
+  ModelLoader::LoadPartSpecs("mat/", {}, {"b"}, {hat, trim}, 0);
+  EXPECT_EQ(hat->sharedMaterials()[0], materials["mat/b"]);
+  EXPECT_EQ(trim->sharedMaterials()[0], materials["mat/b"]);
+}
+
 TEST_F(ModelLoaderTest, TheLobbySourceHoldsWhatItLoadsAndOtherSourcesLoadNothing) {
   Ref<engine::Renderer> r = RendererWithSlots("coat", 1);
   ModelLoader::LoadParts("mat/", {"a"}, {r}, "", ModelLoader::kSourceLobby);
