@@ -14,6 +14,7 @@
 #include "character/core/Equipment.h"
 #include "character/core/ItemView.h"
 #include "config/ConfigTables.h"
+#include "config/tables/TableRules.h"
 #include "config/tables/character_tables.gen.h"
 #include "core/GameObjectUtil.h"
 #include "core/Log.h"
@@ -490,16 +491,10 @@ void CharacterViewBase::PlayMotionStateSounds(int32_t previous) {
   if (character_) {
     const int32_t current = character_->GetMotionState();
     const bool first = IsFirstMode();
-    auto post = [&](const config::IntArray& firstView, const config::IntArray& secondView) {
-      for (int32_t id : first ? firstView : secondView) ui::AudioHelper::PostEventById(static_cast<uint32_t>(id), gameObject());
-    };
-    if (const config::MotionSoundTable* table = config::ConfigTables::GetMotionSoundTable()) {
-      if (const config::MotionSoundRow* row = table->GetRow(current)) post(row->GetFirstViewSounds(), row->GetSecondViewSounds());
-    }
-    if (const config::MotionTransitionSoundTable* table = config::ConfigTables::GetMotionTransitionSoundTable()) {
-      if (const config::MotionTransitionSoundRow* row = table->GetRow(previous, current))
-        post(row->GetFirstViewSounds(), row->GetSecondViewSounds());
-    }
+    for (int32_t id : config::MotionChangeSounds(config::ConfigTables::GetConfigTable11().get(),
+                                                 config::ConfigTables::GetConfigTable10().get(), previous, current,
+                                                 !first))
+      ui::AudioHelper::PostEventById(static_cast<uint32_t>(id), gameObject());
   }
   // The movement loop follows the new state at once rather than at the next tick.
   OnMotionStateSound();

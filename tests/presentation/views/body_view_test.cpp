@@ -752,7 +752,10 @@ TEST_F(BodyViewTest, MotionStatesPostTheirTableSoundsOfTheFirstVariant) {
   c->SetMotionState({3, 0, 0});
   EXPECT_EQ(posted(31001), 2u) << "no transition row for 19 -> 3 in the first variant: the state's row only";
   c->SetMotionState({7, 0, 0});
-  EXPECT_EQ(posted(31001), 2u) << "a state without rows posts nothing";
+  EXPECT_EQ(posted(8003), 1u) << "state 7's own row";
+  EXPECT_EQ(posted(9001), 1u) << "the change 3 -> 7, after the state's row";
+  c->SetMotionState({9, 0, 0});
+  EXPECT_EQ(posted(9003) + posted(9004), 0u) << "no row for 7 -> 9 nor for state 9: nothing";
 }
 
 TEST_F(BodyViewTest, TheBodyViewIsForcedToTheQualityOptionsLevelAndTheFirstPersonViewIsNot) {
