@@ -1,10 +1,11 @@
 #include "util/SettingsStore.h"
 
+#include <algorithm>
 #include <sstream>
-#include <span>
 #include <system_error>
 
 #include "config/ConfigTables.h"
+#include "config/tables/InterfaceRules.h"
 #include "config/tables/interface_tables.gen.h"
 #include "core/Log.h"
 #include "core/YamlUtil.h"
@@ -191,47 +192,32 @@ void SettingsStore::KeepDamaged(const std::string& path) {
   }
 }
 
-namespace {
-// Takes column 2 counted from the key at 0 (3 counting from the key at 1) of
-// each row into the values from `first` on.
-template <class Table>
-void FillFrom(const Table* table, std::span<const int32_t> keys, std::vector<float>& values, size_t first,
-              const char* name) {
-  if (values.size() < first + keys.size()) values.resize(first + keys.size());
-  if (!table) {
-    Log::ErrorFormat("settings store: {0} is not loaded; its defaults stay", name);
-    return;
-  }
-  for (size_t i = 0; i < keys.size(); ++i) {
-    if (const auto* row = table->GetRow(keys[i])) {
-      values[first + i] = row->GetValue();
-    } else {
-      values[first + i] = 0.0f;
-      Log::ErrorFormat("settings store: {0} has no row {1}; that default is 0", name, keys[i]);
-    }
-  }
-}
-
-constexpr int32_t kSliderRows[4][6] = {
-    {2200, 2201, 2202, 2203, 2212, 2213}, {2204, 2205, 2206, 2207, 2214, 2215}, {2208, 2209}, {2210, 2211}};
-constexpr size_t kSliderCounts[4] = {6, 6, 2, 2};
-constexpr int32_t kVoiceRows[6] = {1, 2, 3, 4, 5, 6};
-}  // namespace
-
 void SettingsStore::LoadDefaultValues(SensitivitySettings& section) {
   auto table = config::ConfigTables::GetConfigTable75();
   if (!table) {
     Log::Error("settings store: ConfigTable75 is not loaded; its defaults stay");
     return;
   }
+  // The panel's defaults, so that a fresh record and the panel's reset agree.
+  const std::vector<float> values = config::FirstPanelDefaults(table.get());
+  size_t next = 0;
   for (size_t g = 0; g < 4; ++g) {
-    FillFrom(table.get(), std::span<const int32_t>(kSliderRows[g], kSliderCounts[g]), section.groups[g].values, 0,
-             "ConfigTable75");
+    const size_t count = config::FirstPanelGroupIds(static_cast<int>(g)).size();
+    std::vector<float>& group = section.groups[g].values;
+    if (group.size() < count) group.resize(count);
+    for (size_t i = 0; i < count && next < values.size(); ++i) group[i] = values[next++];
   }
 }
 
 void SettingsStore::LoadDefaultVoiceValues(AudioSettings& section) {
-  FillFrom(config::ConfigTables::GetConfigTable79().get(), kVoiceRows, section.volumes, 0, "ConfigTable79");
+  auto table = config::ConfigTables::GetConfigTable79();
+  if (!table) {
+    Log::Error("settings store: ConfigTable79 is not loaded; its defaults stay");
+    return;
+  }
+  const std::vector<float> values = config::SecondPanelDefaults(table.get());
+  if (section.volumes.size() < values.size()) section.volumes.resize(values.size());
+  std::copy(values.begin(), values.end(), section.volumes.begin());
 }
 
 // Always the current format: a record saved before any load (still at the

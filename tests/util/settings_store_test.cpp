@@ -149,13 +149,14 @@ TEST_F(SettingsStoreTest, FreshDefaultsTakeTheSliderAndVolumeRowsInOrder) {
   EXPECT_EQ(s.groups[3].values, (std::vector<float>{200, 180}));
   EXPECT_EQ(store.Record().audio.volumes, (std::vector<float>{80, 80, 60, 60, 50, 100}));
 
-  // A missing row gives 0 with one error line; the others still fill.
+  // A missing row gives the middle of its slider's range (0 to 100), as the
+  // panel's reset does, with one error line; the others still fill.
   auto& rows = config::ConfigTables::GetConfigTable79()->Rows();
   rows.erase(rows.begin() + 2);
   AudioSettings audio;
   kestrel::testing::LogCapture log;
   SettingsStore::LoadDefaultVoiceValues(audio);
-  EXPECT_EQ(audio.volumes, (std::vector<float>{80, 80, 0, 60, 50, 100}));
+  EXPECT_EQ(audio.volumes, (std::vector<float>{80, 80, 50, 60, 50, 100}));
   EXPECT_EQ(log.Count(engine::LogType::Error, "row 3"), 1u) << log.Dump();
   EXPECT_EQ(log.Errors(), 1u);
 
