@@ -75,9 +75,54 @@ function Results.Tick()
   end
 end
 
+-- The lobby's entries: once signed in the player asks for them, and once the
+-- timed entry's counts are in, its goals and the group entry are read out.
+Entries = { asked = false, shown = false, Timed = 10, Grouped = 20, Member = 12, CountedItem = 7 }
+
+function Entries.Tick()
+  if not ActivityManager or Entries.shown then return end
+  if not Entries.asked then
+    if PlayerData.GetPlayerId() ~= 0 then
+      ActivityManager.RequestAll()
+      Entries.asked = true
+    end
+    return
+  end
+  if not ActivityManager.IsLoaded() then return end
+  local timed = ActivityManager.FindActivity(Entries.Timed)
+  if not timed or (timed:GetItemCount(Entries.CountedItem) or 0) == 0 then return end
+  local goals = {}
+  for _, task in ipairs(timed.Tasks) do
+    goals[#goals + 1] = task.Id .. " (limit " .. task.Limit .. (task:CanRedeem() and ", can be completed)" or ")")
+  end
+  local grouped = ActivityManager.FindActivity(Entries.Grouped)
+  AppLog.Notice("scripts: entry " .. timed.Id .. " ends at " .. timed.EndTime .. ", its goals " ..
+    table.concat(goals, ", ") .. "; entry " .. Entries.Grouped .. " puts member " .. Entries.Member ..
+    " in group " .. (grouped and grouped:GetGroupOf(Entries.Member) or 0))
+  Entries.shown = true
+end
+
+-- The player tries cosmetics on in the lobby: two parts, a second part of the
+-- first kind, then a set (which replaces them) and a part again.
+Wardrobe = { tried = false, Pieces = { 102, 202, 103, 301, 202 } }
+
+function Wardrobe.Tick()
+  if Wardrobe.tried or not CharacterSkins or PlayerData.GetPlayerId() == 0 then return end
+  Wardrobe.tried = true
+  local skins = CharacterSkins.New()
+  local worn = {}
+  for _, id in ipairs(Wardrobe.Pieces) do
+    skins:AddItem(id)
+    worn[#worn + 1] = table.concat(skins.ItemIds, "+")
+  end
+  AppLog.Notice("scripts: cosmetics worn in turn: " .. table.concat(worn, ", "))
+end
+
 function Tick()
   Boot.ticks = Boot.ticks + 1
   if Match then Lobby.Tick() end
+  Entries.Tick()
+  Wardrobe.Tick()
   BattleHud.Tick()
   Results.Tick()
   if Match and Match.loginPending and ConnectionHolder.IsBattleChannelConnected() then
