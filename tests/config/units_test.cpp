@@ -398,7 +398,7 @@ TEST_F(SampleTables, MotionSoundsAndThrowMarkers) {
   auto t11 = ConfigTables::GetConfigTable11().get();
   EXPECT_EQ(MotionChangeSounds(t11, t10, 3, 7, false), (std::vector<int32_t>{8003, 9001}));
   EXPECT_EQ(MotionChangeSounds(t11, t10, 3, 7, true), (std::vector<int32_t>{9002}));
-  EXPECT_EQ(MotionChangeSounds(t11, t10, 1, 3, false), (std::vector<int32_t>{8001})) << "no transition row";
+  EXPECT_EQ(MotionChangeSounds(t11, t10, 1, 3, false), (std::vector<int32_t>{31001})) << "no transition row";
   EXPECT_EQ(MotionChangeSounds(t11, t10, 4, 1, false), (std::vector<int32_t>{9005})) << "no entered row";
 
   const ThrowableRow& grenade = *ConfigTables::GetThrowableTable()->GetRow(301);

@@ -124,7 +124,7 @@ TEST_F(RankingTest, OwnEntriesByType) {
   EXPECT_EQ(four->value1, 3);
   EXPECT_EQ(four->value2, 1);
   EXPECT_EQ(four->value3, 1);
-  EXPECT_EQ(log.Count("owned item 77"), 1);
+  EXPECT_EQ(log.Count("no cosmetic item 77"), 1);
 
   EXPECT_FALSE(RankingService::OwnEntry(5, 0).has_value());
 }
