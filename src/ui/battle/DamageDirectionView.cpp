@@ -243,8 +243,18 @@ void DamageDirectionView::Mark(int kind, float threshold, battle::IBattleCharact
   }
 }
 
+namespace {
+int sourcedHits = 0;
+}  // namespace
+
+int DamageDirectionView::GetSourcedHits() { return sourcedHits; }
+
 void DamageDirectionView::OnHit(battle::IBattleCharacter* victim, const std::optional<engine::Vector3>& source) {
-  if (source) Mark(0, kHitAngleCosine, victim, *source);
+  if (source) {
+    ++sourcedHits;
+    Log::InfoFormat("damage direction: a hit from ({0}, {1}, {2}) marked", source->x, source->y, source->z);
+    Mark(0, kHitAngleCosine, victim, *source);
+  }
   flash_->SetShown(true);
   flash_->Play();
 }
