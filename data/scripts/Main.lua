@@ -47,7 +47,7 @@ end
 
 -- From the settings screen's pages the player opens the heads-up layout editor
 -- for a moment and leaves it unchanged (the editor's own leave: nothing to save).
-LayoutEditor = { View = 0, Layer = 5, OpenAt = 6, LeaveAt = 12, state = nil }
+LayoutEditor = { View = 0, Layer = 5, OpenAt = 0, LeaveAt = 12, state = nil }
 
 function LayoutEditor.Tick()
   if not Views or LayoutEditor.state == "done" then return end
