@@ -16,6 +16,7 @@
 #include "engine/SerializedAsset.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/TouchInput.h"
+#include "support/IdleVariantBody.h"
 #include "support/LogCapture.h"
 #include "ui/AlertDialogView.h"
 #include "ui/NoticeViews.h"
@@ -94,18 +95,7 @@ TEST_F(ViewPrefabs, EveryIdOpensItsClassFromItsPrefab) {
 // A battle on a scene with variants: its start opens the enemy reveal markers and
 // the item gain feed together, each its own class from its prefab.
 TEST_F(ViewPrefabs, AVariantBattlesStartOpensTheRevealMarkersAndTheItemFeedFromTheirPrefabs) {
-  struct Body final : battle::IVariantBody {
-    engine::Vector3 GetAnchorPosition() const override { return {}; }
-    engine::Quaternion GetAnchorRotation() const override { return engine::Quaternion::identity(); }
-    bool IsEnabled() const override { return true; }
-    void SetEnabled(bool) override {}
-    float GetLevel() const override { return 0; }
-    void MarkInactive() override {}
-    bool IsDone() const override { return true; }
-    void RequestStart() override {}
-    void ApplyValue(int32_t) override {}
-    bool IsMarked() const override { return false; }
-  } body;
+  kestrel::testing::IdleVariantBody body;
   battle::ActiveBattle::SetContext(std::make_unique<battle::BattleContext>());
   battle::BattleManager::Begin();
   engine::Ref<engine::GameObject> holder = engine::GameObject::Create("switcher");
