@@ -45,6 +45,23 @@ function Lobby.Tick()
   end
 end
 
+-- From the settings screen's pages the player opens the heads-up layout editor
+-- for a moment and leaves it unchanged (the editor's own leave: nothing to save).
+LayoutEditor = { View = 0, Layer = 5, OpenAt = 0, LeaveAt = 12, state = nil }
+
+function LayoutEditor.Tick()
+  if not Views or LayoutEditor.state == "done" then return end
+  local shown = Lobby.settingsShown
+  if LayoutEditor.state == nil and shown and shown >= LayoutEditor.OpenAt and Views.IsVisible(Lobby.SettingsView) then
+    Views.Open(LayoutEditor.View, LayoutEditor.Layer)
+    LayoutEditor.state = "open"
+  elseif LayoutEditor.state == "open" and (not shown or shown < 0 or shown >= LayoutEditor.LeaveAt) then
+    if Views.LeaveLayoutEditor() then AppLog.Notice("scripts: the layout editor left unchanged") end
+    Views.Close(LayoutEditor.View)
+    LayoutEditor.state = "done"
+  end
+end
+
 -- The battle's status widget and scoreboard: shown while a battle session
 -- runs, closed after it (a round's result closes the scoreboard on its own).
 BattleHud = { StatusView = 6, ScoreView = 2, HudLayer = 3, shown = false }
@@ -123,6 +140,7 @@ function Tick()
   if Match then Lobby.Tick() end
   Entries.Tick()
   Wardrobe.Tick()
+  if Match then LayoutEditor.Tick() end
   BattleHud.Tick()
   Results.Tick()
   if Match and Match.loginPending and ConnectionHolder.IsBattleChannelConnected() then

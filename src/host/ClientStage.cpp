@@ -78,6 +78,7 @@
 #include "app/session/SessionNames.h"
 #include "app/boot/AppContext.h"
 #include "world/GameMain.h"
+#include "ui/battle/DamageDirectionView.h"
 #include "config/tables/map_tables.gen.h"
 
 namespace kestrel::host {
@@ -887,7 +888,8 @@ void ClientStage::ReportSummary() {
     std::snprintf(watched, sizeof watched, "%.1f", life.watchedSeconds);
     context_->Progress("summary: the client was hit " + Plural(life.hits, "time", "times") + ", died " +
                        std::to_string(life.deaths) + ", spectated " + watched + " s, back up " +
-                       std::to_string(life.returns));
+                       std::to_string(life.returns) + ", hits marked from their source " +
+                       std::to_string(ui::DamageDirectionView::GetSourcedHits()));
     const auto& f = world::ThrowableObjectWrapper::GetRemoteFlights();
     context_->Progress("summary: remote throws seen " + std::to_string(f.thrown) + " (flight reports " +
                        std::to_string(f.reports) + ", landed " + std::to_string(f.landed) + ", placed where the server said " +

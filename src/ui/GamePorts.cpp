@@ -8,6 +8,7 @@
 #include "battle/ports/Views.h"
 #include "ui/AudioHelper.h"
 #include "ui/LanguageManager.h"
+#include "ui/MessageViews.h"
 #include "ui/SoundCues.h"
 #include "ui/UiColors.h"
 #include "ui/ViewCommands.h"
@@ -43,7 +44,7 @@ std::type_index PromptType(battle::PromptView kind) {
     case battle::PromptView::Timed:
       return typeid(TimedPromptView);
     case battle::PromptView::DeathNotice:
-      return typeid(DeathNoticeView);
+      return typeid(CountdownView);  // the player's name and the notice's seconds counting down
     case battle::PromptView::KillerCamera:
       break;
   }
@@ -52,7 +53,7 @@ std::type_index PromptType(battle::PromptView kind) {
 
 bool IsPromptView(BaseView& view) {
   return dynamic_cast<PlayerPromptView*>(&view) || dynamic_cast<TimedPromptView*>(&view) ||
-         dynamic_cast<DeathNoticeView*>(&view);
+         dynamic_cast<CountdownView*>(&view);
 }
 
 class ViewSide final : public battle::ViewPort {

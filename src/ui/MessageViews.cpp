@@ -1,5 +1,10 @@
 #include "ui/MessageViews.h"
 
+#include <algorithm>
+#include <chrono>
+
+#include "battle/ports/Prompts.h"
+
 #include "core/Log.h"
 #include "engine/Text.h"
 #include "engine/Time.h"
@@ -91,14 +96,15 @@ std::string CountdownPanel::FormatRemaining(Ticks span) {
 void CountdownPanel::Show(Ticks now, Ticks duration, const std::string& name, int32_t mode) {
   timer_ = std::make_unique<CountdownTimer>(now + duration);
   const LanguageManager& lm = LanguageManager::GetInstance();
-  message_->SetText(mode == 1 ? lm.GetTextFormatted(kNamedText, {name}) : lm.GetText(kPlainText));
-  time_->SetText(FormatRemaining(timer_->Remaining(now)));
+  // A prefab without one of the texts (logged when bound) still counts down.
+  if (message_) message_->SetText(mode == 1 ? lm.GetTextFormatted(kNamedText, {name}) : lm.GetText(kPlainText));
+  if (time_) time_->SetText(FormatRemaining(timer_->Remaining(now)));
   // The first refresh is now; the next at least a second later.
   timer_->ShouldRefresh(now);
 }
 
 void CountdownPanel::Tick(Ticks now) {
-  if (timer_ && timer_->ShouldRefresh(now)) time_->SetText(FormatRemaining(timer_->Remaining(now)));
+  if (timer_ && timer_->ShouldRefresh(now) && time_) time_->SetText(FormatRemaining(timer_->Remaining(now)));
 }
 
 void CountdownPanel::Hide() {
@@ -114,6 +120,12 @@ Ticks CountdownView::Now() {
 void CountdownView::OnBindControls() { panel_.Init(gameObject()->transform()); }
 
 void CountdownView::OnShow(const std::any& data) {
+  // The battle's death notice comes as the game's own record: a name, its seconds and a mode.
+  if (const auto* notice = std::any_cast<battle::DeathNoticeData>(&data)) {
+    const auto seconds = std::chrono::duration<double>(std::max(0.0f, notice->seconds));
+    panel_.Show(Now(), std::chrono::duration_cast<Ticks>(seconds), notice->displayName, notice->value);
+    return;
+  }
   const ViewArgs* args = std::any_cast<ViewArgs>(&data);
   const CountdownData* d = args && !args->empty() ? std::any_cast<CountdownData>(&(*args)[0]) : nullptr;
   if (!d) {

@@ -64,6 +64,9 @@ TEST(ClientMatch, TheWholeRoadAgainstThePeersEndsBackInTheLobbyWithItsSummary) {
   EXPECT_EQ(Number(m, 2), 1);
   EXPECT_GT(std::stod(m.at(3)), 0.5);
   EXPECT_EQ(Number(m, 4), 1);
+  // The server's health message names where a hit came from: the damage direction marks it.
+  ASSERT_FALSE((m = Line(text, "back up [0-9]+, hits marked from their source ([0-9]+)")).empty()) << text;
+  EXPECT_GE(Number(m, 1), 1);
   ASSERT_FALSE((m = Line(text, "its deaths ([0-9]+), hits on it ([0-9]+)\\)")).empty()) << text;
   EXPECT_EQ(Number(m, 1), 1);
   EXPECT_GE(Number(m, 2), 3);

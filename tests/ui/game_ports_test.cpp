@@ -17,9 +17,11 @@
 #include "battle/ports/Texts.h"
 #include "battle/ports/Views.h"
 #include "config/SampleTables.h"
+#include "engine/Text.h"
 #include "support/ViewStage.h"
 #include "ui/BaseView.h"
 #include "ui/LanguageManager.h"
+#include "ui/MessageViews.h"
 #include "ui/UiColors.h"
 #include "ui/ViewCommands.h"
 #include "ui/ViewManager.h"
@@ -38,6 +40,9 @@ class NumberedView : public BaseView {
   int opened = 0;
   int refreshed = 0;
 };
+
+// The view the countdown refreshes when it is made; not open here.
+class RefreshedView final : public BaseView {};
 
 struct RecordingHints final : HintHandler {
   void Show(const HintRequest& r, bool forceNew) override {
@@ -59,7 +64,9 @@ class GamePortsTest : public testing::UiTestBase {
     ViewTypeMap::Bind<NumberedView>(kViewId);
     views.RegisterView<NumberedView>("Numbered");
     views.RegisterView<PlayerPromptView>(PlayerPromptView::kPrefabName);
-    views.RegisterView<DeathNoticeView>(DeathNoticeView::kPrefabName);
+    views.RegisterView<CountdownView>(CountdownView::kPrefabName);
+    ViewTypeMap::Bind<RefreshedView>(CountdownPanel::kRefreshedView);
+    views.RegisterView<RefreshedView>("Refreshed");
     ViewCommands::SetTarget(std::make_shared<ViewCommandTarget>(&views));
   }
   ~GamePortsTest() override {
@@ -93,13 +100,25 @@ TEST_F(GamePortsTest, ViewsByIdAndPromptsByKindReachTheViewManager) {
   ASSERT_NE(prompt, nullptr);
   EXPECT_EQ(prompt->GetRecord().displayName, "Ann");
   EXPECT_EQ(prompt->GetRecord().playerId, 12);
+  // The death notice is the countdown view: its prefab has the two texts it binds.
+  stage.SetMaker([](const std::string& path) {
+    engine::Ref<engine::GameObject> object = engine::GameObject::Create(path.substr(path.rfind('/') + 1));
+    for (const char* text : {CountdownPanel::kMessagePath, CountdownPanel::kTimePath}) {
+      engine::Ref<engine::GameObject> child = engine::GameObject::Create(text);
+      child->transform()->SetParent(object->transform(), false);
+      child->AddComponent<engine::Text>();
+    }
+    return object;
+  });
   battle::Views::OpenPrompt(battle::PromptView::DeathNotice, battle::DeathNoticeData{"Bo", 10, 3});
+  ASSERT_NE(views.GetView<CountdownView>(), nullptr);
+  EXPECT_EQ(views.GetView<CountdownView>()->panel().timeText()->text(), "00:10");
   battle::Views::HidePrompts();
   EXPECT_FALSE(views.IsViewVisible(typeid(PlayerPromptView)));
-  EXPECT_FALSE(views.IsViewVisible(typeid(DeathNoticeView)));
+  EXPECT_FALSE(views.IsViewVisible(typeid(CountdownView)));
   battle::Views::ClosePrompt(battle::PromptView::Player);
   EXPECT_EQ(views.GetView<PlayerPromptView>(), nullptr);
-  EXPECT_NE(views.GetView<DeathNoticeView>(), nullptr) << "only the kind asked for closes";
+  EXPECT_NE(views.GetView<CountdownView>(), nullptr) << "only the kind asked for closes";
 }
 
 TEST_F(GamePortsTest, HintsByIdReachTheirRowsHandler) {

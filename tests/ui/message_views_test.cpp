@@ -2,6 +2,10 @@
 // view manager on a manual clock.
 #include <gtest/gtest.h>
 
+#include "battle/ports/Prompts.h"
+#include "battle/ports/Views.h"
+#include "ui/GamePorts.h"
+
 #include "UiTestBase.h"
 #include "core/Log.h"
 #include "support/LogCapture.h"
@@ -117,6 +121,21 @@ TEST_F(MessageViews, TheCountdownTicksOnceASecondAndStopsAtZero) {
             "02:03") << "hours are not shown";
   vm.Open<CountdownView>(0, std::any(ViewArgs{CountdownData{"Rook", std::chrono::seconds(10), 0}}));
   EXPECT_EQ(view->panel().messageText()->text(), "Waiting");
+}
+
+// The battle's death notice, asked for by kind through the game's view port, is this countdown.
+TEST_F(MessageViews, TheBattlesDeathNoticeIsTheCountdownOfThePlayersName) {
+  GamePorts::Install();
+  battle::Views::OpenPrompt(battle::PromptView::DeathNotice, battle::DeathNoticeData{"Rook", 10, 1});
+  CountdownView* view = vm.GetView<CountdownView>();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->IsVisible());
+  EXPECT_EQ(view->panel().messageText()->text(), "Rook left");
+  EXPECT_EQ(view->panel().timeText()->text(), "00:10");
+  battle::Views::HidePrompts();
+  EXPECT_FALSE(view->IsVisible()) << "one of the prompts";
+  battle::Views::ClosePrompt(battle::PromptView::DeathNotice);
+  EXPECT_EQ(vm.GetView<CountdownView>(), nullptr);
 }
 
 TEST_F(MessageViews, AScrollViewGoesBackToItsTopWhenActivated) {

@@ -3,6 +3,7 @@
 #include "app/boot/RewardNoticeRelay.h"
 #include "app/boot/ScriptGameService.h"
 
+#include "ui/HudLayoutEditor.h"
 #include "ui/ViewCommands.h"
 #include "ui/ViewManager.h"
 #include "ui/misc/SmallViews.h"
@@ -125,6 +126,14 @@ void ScriptGameService::Open(lua_State* L) {
         if (!settings || !settings->IsVisible()) return false;
         settings->SelectTab(page);
         return settings->Current() != nullptr;
+      })
+      // The layout editor's own leave (a confirmation first when it has unsaved edits); false while it is not up.
+      .Static("LeaveLayoutEditor", [] {
+        ui::HudLayoutEditorView* editor = ui::ViewManager::GetInstance().GetView<ui::HudLayoutEditorView>();
+        if (!editor || !editor->IsVisible()) return false;
+        const bool unchanged = !editor->IsDirty();
+        editor->RequestClose();
+        return unchanged;
       });
   script::binding::Class<ScriptApi>(L, "ScriptApi")
       .Static("SwitchSceneState3", &ScriptApi::SwitchSceneState3)

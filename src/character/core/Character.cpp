@@ -599,16 +599,16 @@ ICharacterView* Character::GetOrCreateSecondView() { return MakeView(false); }
 
 bool Character::IsViewInFirstMode() const { return view_ ? view_->IsFirstMode() : true; }
 
-void Character::SetDisplayPair(IdPair pair) {
-  const IdPair old = displayPair_;
-  displayPair_ = pair;
-  if (view_) view_->OnDisplayPairChanged(old, pair);
-}
+void Character::SetDisplayPair(IdPair pair) { SetDisplayPair(pair, std::nullopt, std::nullopt); }
 
+// The view reads the change's reason and the position it came from (where a
+// hit came from) while it is told; a plain change carries neither.
 void Character::SetDisplayPair(IdPair pair, std::optional<int32_t> mode, std::optional<engine::Vector3> extra) {
   displayMode_ = mode;
   displayExtra_ = extra;
-  SetDisplayPair(pair);
+  const IdPair old = displayPair_;
+  displayPair_ = pair;
+  if (view_) view_->OnDisplayPairChanged(old, pair);
 }
 
 int32_t Character::GetDefaultDisplayId() const {

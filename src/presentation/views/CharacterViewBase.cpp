@@ -282,7 +282,7 @@ void CharacterViewBase::OnDisplayPairChanged(character::IdPair previous, charact
   Note("OnDisplayPairChanged");
   lastPreviousPair = previous;
   lastPair = current;
-  OnDisplayPairChanged(previous, std::nullopt, nullptr);
+  OnDisplayPairChanged(previous, character_ ? character_->GetDisplayMode() : std::nullopt, nullptr);
 }
 
 void CharacterViewBase::Refresh() {
@@ -427,8 +427,9 @@ void CharacterViewBase::OnDisplayPairChanged(character::IdPair previous, std::op
   };
   if (packed(character_->GetDisplayPair()) >= packed(previous)) return;
   if (!ShouldShowFeedback() || character_->GetBodyOverride()) return;
+  // The change's position, when its message gave one, is where the hit came from.
   if (battle::BattleManager* manager = battle::BattleManager::GetInstance())
-    manager->NotifyHit(character_, std::nullopt, true);
+    manager->NotifyHit(character_, character_->GetDisplayExtra(), true);
 }
 
 void CharacterViewBase::PlayImpact(engine::Vector3 a, engine::Vector3 b) {

@@ -218,7 +218,12 @@ bool DamageDirectionView::IsSameDirection(engine::Vector3 a, engine::Vector3 b, 
 }
 
 void DamageDirectionView::Mark(int kind, float threshold, battle::IBattleCharacter* victim, engine::Vector3 source) {
-  battle::IBattleCharacter* own = localAgent_ ? localAgent_->GetCharacter() : nullptr;
+  // The agent captured at creation may be gone: a fallen local player's agent is torn down and the
+  // next round makes a new one, so the direction is seen from the context's agent of the moment.
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  battle::IBattleAgent* local = context ? context->GetLocalAgent() : nullptr;
+  localAgent_ = local;
+  battle::IBattleCharacter* own = local ? local->GetCharacter() : victim;
   engine::Vector3 reference = own ? own->GetPosition() : engine::Vector3();
   if (ViewManager* manager = GetManager()) {
     const std::optional<std::type_index> type = ViewTypeMap::GetType(kRefocusView);
@@ -243,8 +248,18 @@ void DamageDirectionView::Mark(int kind, float threshold, battle::IBattleCharact
   }
 }
 
+namespace {
+int sourcedHits = 0;
+}  // namespace
+
+int DamageDirectionView::GetSourcedHits() { return sourcedHits; }
+
 void DamageDirectionView::OnHit(battle::IBattleCharacter* victim, const std::optional<engine::Vector3>& source) {
-  if (source) Mark(0, kHitAngleCosine, victim, *source);
+  if (source) {
+    ++sourcedHits;
+    Log::InfoFormat("damage direction: a hit from ({0}, {1}, {2}) marked", source->x, source->y, source->z);
+    Mark(0, kHitAngleCosine, victim, *source);
+  }
   flash_->SetShown(true);
   flash_->Play();
 }

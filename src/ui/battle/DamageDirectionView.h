@@ -131,6 +131,8 @@ class DamageDirectionView final : public BaseView {
 
   void OnHit(battle::IBattleCharacter* victim, const std::optional<engine::Vector3>& source);
   void OnHitKindOne(battle::IBattleCharacter* victim, engine::Vector3 source);
+  /// The hits so far, over the process, that came with their source (each marked).
+  static int GetSourcedHits();
   void PlayHitAnimation(bool on);
   static bool IsSameDirection(engine::Vector3 a, engine::Vector3 b, float threshold);
   void ShowTip(int key);

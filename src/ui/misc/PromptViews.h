@@ -14,7 +14,6 @@
 
 namespace kestrel::ui {
 
-using battle::DeathNoticeData;
 using battle::KillerHighlight;
 using battle::PlayerPromptData;
 using battle::TimedPromptData;
@@ -41,12 +40,6 @@ class TimedPromptView final : public RecordView<TimedPromptData> {
  public:
   static constexpr const char* kPrefabName = "TimedPromptView";
   TimedPromptView() { SetName(kPrefabName); }
-};
-
-class DeathNoticeView final : public RecordView<DeathNoticeData> {
- public:
-  static constexpr const char* kPrefabName = "DeathNoticeView";
-  DeathNoticeView() { SetName(kPrefabName); }
 };
 
 /// The killer camera's view: opened with the killer's highlights while the camera is the focus,

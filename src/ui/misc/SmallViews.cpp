@@ -202,7 +202,6 @@ void RegisterSmallViews() {
   // The prompts the game opens by kind through its view port.
   add(static_cast<PlayerPromptView*>(nullptr));
   add(static_cast<TimedPromptView*>(nullptr));
-  add(static_cast<DeathNoticeView*>(nullptr));
   add(static_cast<SelectionView*>(nullptr));
 }
 

@@ -12,6 +12,7 @@
 #include "battle/routing/RelayAgents.h"
 #include "battle/routing/VariantCommands.h"
 #include "config/ConfigTables.h"
+#include "support/IdleVariantBody.h"
 #include "config/SampleTables.h"
 #include "config/tables/setup_tables.gen.h"
 #include "core/EventIds.h"
@@ -26,16 +27,9 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-struct Rule final : IVariantBody, IVariantRule {
+struct Rule final : kestrel::testing::IdleVariantBody, IVariantRule {
   explicit Rule(Calls& calls) : calls(calls) {}
-  engine::Vector3 GetAnchorPosition() const override { return {}; }
-  engine::Quaternion GetAnchorRotation() const override { return engine::Quaternion::identity(); }
-  bool IsEnabled() const override { return true; }
-  void SetEnabled(bool) override {}
-  float GetLevel() const override { return 0; }
-  void MarkInactive() override {}
-  bool IsDone() const override { return true; }
-  void RequestStart() override {}
+  void SetEnabled(bool) override {}  // both bases have it
   void SetMode(int32_t m) override { calls.push_back("mode " + std::to_string(m)); }
   void SetValue(float a, float b) override {
     calls.push_back("value " + std::to_string(static_cast<int>(a)) + " " + std::to_string(static_cast<int>(b)));

@@ -77,6 +77,18 @@ TEST_F(DamageDirections, ASourceBehindSitsAtTheBottomAndMarkersLiveTheirLifetime
   EXPECT_EQ(view->poolSize(0), 10u) << "back in its pool";
 }
 
+// A fallen local player's agent is torn down and the next round brings a new one: a hit after that is
+// seen from the new agent's place, and the agent the view saw at its creation is never read again.
+TEST_F(DamageDirections, AHitAfterTheLocalAgentWasReplacedIsSeenFromTheNewOne) {
+  kestrel::testing::FakeCharacter& next = AddPlayer(9, 1, "Rook again", engine::Vector3{0, 0, 20});
+  context().SetLocalAgent(battle.agents[next.id].get());
+  battle.agents.erase(kestrel::testing::HudBattle::kLocal);
+  context().RaiseCharacterHit(&next, engine::Vector3{0, 0, 10});
+  Step();
+  ASSERT_EQ(view->activeMarkers().size(), 1u);
+  EXPECT_NEAR(view->activeMarkers()[0]->transform()->localPosition().y, -230, 1e-3) << "behind the new agent";
+}
+
 TEST_F(DamageDirections, AnEleventhMarkerIsANewCopy) {
   for (int i = 0; i < 11; ++i) context().RaiseCharacterHit(own, At(i * 32.0f));
   EXPECT_EQ(view->activeMarkers().size(), 11u);

@@ -6,15 +6,23 @@
 
 #include "app/boot/ClientBoot.h"
 #include "app/boot/ViewIdTable.h"
+#include "battle/BattleContext.h"
+#include "battle/BattleManager.h"
+#include "battle/SceneSwitches.h"
+#include "battle/features/VariantSessions.h"
+#include "battle/session/ActiveBattle.h"
 #include "engine/GameObject.h"
 #include "engine/Screen.h"
 #include "engine/SerializedAsset.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/TouchInput.h"
+#include "support/IdleVariantBody.h"
 #include "support/LogCapture.h"
 #include "ui/AlertDialogView.h"
 #include "ui/NoticeViews.h"
 #include "ui/battle/BuffOverlay.h"
+#include "ui/battle/EnemyRevealView.h"
+#include "ui/battle/ItemGainFeed.h"
 #include "ui/misc/PromptViews.h"
 #include "ui/misc/SmallViews.h"
 #include "ui/panels/widgets/FloatingTooltipView.h"
@@ -84,6 +92,40 @@ TEST_F(ViewPrefabs, EveryIdOpensItsClassFromItsPrefab) {
   EXPECT_EQ(failures, "");
 }
 
+// A battle on a scene with variants: its start opens the enemy reveal markers and
+// the item gain feed together, each its own class from its prefab.
+TEST_F(ViewPrefabs, AVariantBattlesStartOpensTheRevealMarkersAndTheItemFeedFromTheirPrefabs) {
+  kestrel::testing::IdleVariantBody body;
+  battle::ActiveBattle::SetContext(std::make_unique<battle::BattleContext>());
+  battle::BattleManager::Begin();
+  engine::Ref<engine::GameObject> holder = engine::GameObject::Create("switcher");
+  auto& switcher = *holder->AddComponent<battle::VariantSwitcher>();
+  engine::Ref<engine::GameObject> variant = engine::GameObject::Create("variant");
+  variant->transform()->SetParent(holder->transform(), false);
+  switcher.Entries.push_back({1u, variant, &body});
+  switcher.Select(1);
+  kestrel::testing::LogCapture log;
+  {
+    settings::VariantBattleSession session(battle::ActiveBattle::GetContext());
+    session.OnBattleStarted(0);
+    ui::ViewManager& views = ui::ViewManager::GetInstance();
+    auto* reveal = views.GetView<ui::EnemyRevealView>();
+    auto* feed = views.GetView<ui::ItemGainView>();
+    ASSERT_NE(reveal, nullptr);
+    ASSERT_NE(feed, nullptr);
+    EXPECT_EQ(reveal->GetLayer(), -4);
+    EXPECT_EQ(feed->GetLayer(), -4);
+    EXPECT_EQ(ui::ViewTypeMap::GetId(typeid(*reveal)), 10);
+    EXPECT_EQ(ui::ViewTypeMap::GetId(typeid(*feed)), 24);
+    EXPECT_EQ(log.Count(engine::LogType::Error, "no child"), 0u) << log.Dump();
+    ui::ViewCommands::Close(10);
+    ui::ViewCommands::Close(24);
+  }
+  engine::Object::DestroyImmediate(holder.get());
+  battle::BattleManager::End();
+  battle::ActiveBattle::Clear();
+}
+
 // The views opened only by class (dialogs, prompts, tooltips, hints) open from
 // their prefabs too.
 TEST_F(ViewPrefabs, EveryViewOpenedByClassOpensFromItsPrefab) {
@@ -94,7 +136,7 @@ TEST_F(ViewPrefabs, EveryViewOpenedByClassOpensFromItsPrefab) {
                                    typeid(ui::PlainViewB),       typeid(ui::HintView),
                                    typeid(ui::ContentOnlyView),  typeid(ui::SelectionView),
                                    typeid(ui::PlayerPromptView), typeid(ui::TimedPromptView),
-                                   typeid(ui::DeathNoticeView),  typeid(ui::KillerCameraView)};
+                                   typeid(ui::KillerCameraView)};
   std::string failures;
   ui::ViewManager& views = ui::ViewManager::GetInstance();
   for (std::type_index type : types) {
