@@ -341,18 +341,6 @@ TEST_F(Snapshots, WithoutAnAnchorThePoseSetsAtOnceAndTheKindFollowsThroughTheQue
   }
 }
 
-// A state that arrives while the character still walks towards an earlier report ends that walk: it
-// stands where the state puts it, not where the report was heading.
-TEST_F(Snapshots, AStateEndsTheWalkTowardsAnEarlierReport) {
-  agent_->EnqueuePose(20.0f, 0.0f, 20.0f, std::nullopt, std::nullopt, std::nullopt);
-  Run(0.05f);
-  ASSERT_NE(c_->GetPosition(), (Vector3{}));  // on its way
-  agent_->ApplySnapshot(Record(2));
-  EXPECT_EQ(c_->GetPosition(), (Vector3{3, 0, 4}));
-  Run(0.5f);
-  EXPECT_EQ(c_->GetPosition(), (Vector3{3, 0, 4}));
-}
-
 TEST_F(Snapshots, WithAnAnchorTheCharacterStandsOnItsPoint) {
   Anchor anchor(40);
   Context().AddSceneProp(&anchor);

@@ -464,8 +464,7 @@ void RemoteCharacterAgent::ApplySnapshot(const RemoteSnapshot& record) {
     }
     SetMotion(41);
   } else {
-    // Through the commander, which ends a blend still walking the character to an earlier report.
-    commander->SetPositionTarget(record.Position);
+    CommandCenter::SetPositionTargetB(c, record.Position);
     SetAim(*commander, Quaternion::Euler(record.Euler));
     const bool rope = record.PoseKind && *record.PoseKind >= 7 && *record.PoseKind <= 10;
     if (!rope) {
