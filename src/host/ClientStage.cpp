@@ -923,7 +923,7 @@ void ClientStage::ReportSummary() {
                        std::to_string(m.routesWalledIn) + " walled in), the client's item reports answered " +
                        std::to_string(m.itemUsesAnswered) + ", thrown objects taken " +
                        std::to_string(m.clientObjectsTaken) + ", players' states sent on request " +
-                       std::to_string(m.statesSent));
+                       std::to_string(m.statesSent) + " and at round starts " + std::to_string(m.spawnStatesSent));
   }
   if (!servingOnly_) ReportRoutes();
   if (!battleScene_.empty()) {

@@ -222,8 +222,25 @@ struct BattleMatch::Impl {
     net::BattleMessage1016 start;
     start.Data.Round = Round(now, kPhasePreparation, kPrepSeconds, std::nullopt);
     Send(start);
+    // After the start, which brings the fallen back up where they lay.
+    SendSpawnStates();
+    SendRoundRefill();
     stageEndsAt = now + kPrepSeconds;
     SetStage(Stage::Preparing);
+  }
+
+  // Where the round puts the peer's players: without it the client would see their first
+  // reports far from where it last saw them and ask for each one's state.
+  void SendSpawnStates() {
+    const PeerPlayers::Messages states = players->SpawnStates();
+    SendAll(states);
+    std::lock_guard lock(mutex);
+    summary.spawnStatesSent += static_cast<int>(states.size());
+  }
+
+  // A new round gives every player a full rifle again.
+  void SendRoundRefill() {
+    Send(*players->RoundRefill());
   }
 
   void StartPlay(double now) {
@@ -486,7 +503,7 @@ struct BattleMatch::Impl {
       const int killsBefore = players->GetCounts().kills;
       std::vector<int> sideDeathsBefore(3, 0);
       for (const auto& p : players->All()) sideDeathsBefore[p.side] += p.deaths;
-      SendAll(players->Step(now, dt, stage == Stage::Playing));
+      SendAll(stage == Stage::RoundOver ? players->Hold(now) : players->Step(now, dt, stage == Stage::Playing));
       if (stage == Stage::Playing) StepStrike(now);
       if (players->GetCounts().kills != killsBefore) {
         // A death on one side is a kill for the other.

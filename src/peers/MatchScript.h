@@ -102,6 +102,7 @@ class BattleMatch {
     int clientObjectsPlaced = 0;   ///< the client's placed objects (362) shown to everyone (363)
     int clientObjectsRecalled = 0; ///< the client's objects taken back (366) and removed (368)
     int statesSent = 0;            ///< players' full states (1130) sent when the client asked (159)
+    int spawnStatesSent = 0;       ///< players' full states (1130) sent at the round starts
     int throws = 0;                ///< grenades the peer's own players threw
     int revives = 0;               ///< the peer's fallen players revived mid-round
     int blockedByWalls = 0;        ///< sight lines and client shots a wall stopped

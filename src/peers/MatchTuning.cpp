@@ -72,7 +72,6 @@ constexpr std::string_view kFeedbackAnswer = "the answer to the client's own obj
 constexpr std::string_view kOperable = "an operable object's state: the sample map and loadouts have no operable object";
 constexpr std::string_view kImpact = "an entity running into an object: nothing of the sample match moves into one";
 constexpr std::string_view kWorldState = "the states of world-state objects: the sample map has none";
-constexpr std::string_view kAllStates = "many characters' states at once: the match answers a resync request with one character's state, 1130";
 constexpr std::string_view kBulkObjects = "the objects a late client lacks, in one list: the client is there from the start and takes each placement";
 constexpr std::string_view kObjectValues = "placed objects' values: the sample supply box and grenade carry none";
 constexpr std::string_view kPartRemovals = "part entities leaving the battle: the sample map's objects have no part entities";
@@ -254,7 +253,6 @@ constexpr Unsent kUnsent[] = {
     {1107, kStagedState},
     {1109, kTrigger},
     {1111, kProp},
-    {1113, kAllStates},
     {1115, kRestingPoses},
     {1117, kBulkObjects},
     {1119, kBulkObjects},

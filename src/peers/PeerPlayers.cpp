@@ -193,6 +193,34 @@ std::shared_ptr<net::BattleMessage1130> PeerPlayers::StateOf(const Player& p) {
   return state;
 }
 
+PeerPlayers::Messages PeerPlayers::Hold(double now) {
+  Messages out;
+  now_ = now;
+  StepThrown(now, out);
+  return out;
+}
+
+PeerPlayers::Messages PeerPlayers::SpawnStates() const {
+  Messages out;
+  for (const Player& p : players_) {
+    if (p.simulated) out.push_back(StateOf(p));
+  }
+  return out;
+}
+
+std::shared_ptr<net::BattleMessage1113> PeerPlayers::RoundRefill() const {
+  auto refill = std::make_shared<net::BattleMessage1113>();
+  for (const Player& p : players_) {
+    net::CharacterStateData state;
+    state.Field2 = PackedIdUtil::ComposeKindOwner(0, p.seat);
+    state.Field10 = kGunSlot;
+    state.Field14.Field3.Field1 = kRifleMagazine;
+    state.Field14.Field3.Field2 = kRifleReserve;
+    refill->Data.Field1.Add(state);
+  }
+  return refill;
+}
+
 bool PeerPlayers::InSight(const Player& a, const Player& b) const {
   return !walls_ || !walls_->Blocks(Chest(a.position), Chest(b.position));
 }

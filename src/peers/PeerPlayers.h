@@ -35,6 +35,7 @@
 namespace kestrel::net {
 class IBattleMessage;
 class BattleMessage1130;
+class BattleMessage1113;
 }
 
 namespace kestrel::peers {
@@ -83,6 +84,9 @@ class PeerPlayers {
   static constexpr uint32_t kGrenadeSlot = 2;
   static constexpr double kGrenadeFlight = 1.2;
   static constexpr double kGrenadeLinger = 0.6;
+  /// The sample rifle after a full reload: a full magazine, and the reserve its loadout starts with.
+  static constexpr uint16_t kRifleMagazine = 30;
+  static constexpr uint16_t kRifleReserve = 90;
   /// Seconds from a fall to the revive.
   static constexpr double kReviveDelay = 2.5;
   /// The share of the full health a revived player comes back with.
@@ -158,8 +162,20 @@ class PeerPlayers {
   /// Moves, reports and shoots for one step; returns what the client is sent.
   Messages Step(double now, double dt, bool shooting);
 
+  /// Between rounds: nobody walks or reports, only objects already thrown land and go. A
+  /// report sent then would reach the client after the next round's start had placed them.
+  Messages Hold(double now);
+
   /// A player's full state as the server has it (1130): position, aim, the gun in hand, alive or dead.
   static std::shared_ptr<net::BattleMessage1130> StateOf(const Player& p);
+
+  /// Each simulated player's full state where the last respawn put it: the server sets them
+  /// at their start, so their first reports of the round follow on from where they stand.
+  Messages SpawnStates() const;
+
+  /// Every player's rifle filled again for a new round, the client's included: one list of
+  /// their states (1113), each naming its player by the owner of its id.
+  std::shared_ptr<net::BattleMessage1113> RoundRefill() const;
 
   /// The client's own position report moves its player.
   void MoveClient(const Point3& position);

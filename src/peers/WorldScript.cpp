@@ -21,8 +21,8 @@ constexpr uint64_t kFirstBarrel = 601;
 // The depot's breach wall (scene id 501, two blocks side by side), one block hit each round.
 constexpr uint64_t kBreachWall = 501;
 // The sample rifle's rows after a full reload: a full magazine, and the reserve its loadout starts with.
-constexpr uint16_t kRifleMagazine = 30;
-constexpr uint16_t kRifleReserve = 90;
+constexpr uint16_t kRifleMagazine = PeerPlayers::kRifleMagazine;
+constexpr uint16_t kRifleReserve = PeerPlayers::kRifleReserve;
 // The sample grenade pack (item row 31, the grenade's equipment row 1002) and its uses, given afresh each round.
 constexpr uint32_t kGrenadePackRow = 31;
 constexpr uint32_t kGrenadePackUses = 3;

@@ -80,6 +80,11 @@ TEST(ClientMatch, TheWholeRoadAgainstThePeersEndsBackInTheLobbyWithItsSummary) {
   EXPECT_GT(Number(m, 5), 0);
   EXPECT_EQ(Number(m, 6), 0);
   EXPECT_EQ(Number(m, 7), 0);
+  // Every round start places the peer's six players, so the client seldom loses track of one and asks
+  // for its state (at most once for each of its own side's, after its return).
+  ASSERT_FALSE((m = Line(text, "players' states sent on request ([0-9]+) and at round starts ([0-9]+)")).empty()) << text;
+  EXPECT_LE(Number(m, 1), 3);
+  EXPECT_EQ(Number(m, 2), 12);
   // The router's table beside what arrived: the kinds the match sends, the mode's settings among them,
   // and for each kind that never came the match's reason.
   ASSERT_FALSE((m = Line(text, "summary: the client's router handles ([0-9]+) message kinds, ([0-9]+) of them arrived in this match"

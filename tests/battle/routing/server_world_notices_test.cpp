@@ -1,7 +1,8 @@
 // What the match server sends about another player's rifle and the map's
 // markers, routed into the real character and marker table: the rifle's counts
 // after a reload (414), the round's grenade pack (680) and a marked spot (494);
-// a notice for a player the battle lacks changes nothing and logs no error.
+// a new round's list of states (1113); a notice for a player the battle lacks changes nothing and
+// logs no error.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,9 @@
 #include "character/core/WeaponItem.h"
 #include "core/BattleSessionInfo.h"
 #include "net/battle/messages/messages_events.gen.h"
+#include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_world.gen.h"
+#include "peers/PeerPlayers.h"
 #include "settings/BattleSettings.h"
 #include "support/LogCapture.h"
 #include "world/GameMain.h"
@@ -78,6 +81,22 @@ TEST_F(ServerWorldNotices, TheRiflesCountsAfterAReloadReachThatPlayersRifle) {
   EXPECT_EQ(rifle->GetStateBlock().Second, 48);
   Send(Ammo(kOther + 1, 5, 5));  // nobody of that number: nothing changes
   EXPECT_EQ(rifle->GetStateBlock().Second, 48);
+  EXPECT_EQ(log.Errors(), 0u) << log.Dump();
+}
+
+// The match's list of states at a new round fills each named player's rifle; the owner of a record's
+// id names its player, and the records for players the battle lacks change nothing.
+TEST_F(ServerWorldNotices, ARoundsListOfStatesFillsEachNamedPlayersRifle) {
+  auto* rifle = dynamic_cast<character::WeaponItem*>(other_->GetItem(kRifleSlot));
+  ASSERT_NE(rifle, nullptr);
+  Send(Ammo(kOther, 4, 10));
+  kestrel::testing::LogCapture log;
+  // Seats 1 to 7 but the client's: the match's last player sits where the battle's other one does.
+  const peers::PeerPlayers players(3, 3, kLocal, 1001);
+  ASSERT_EQ(players.All().back().seat, kOther);
+  Send(*players.RoundRefill());
+  EXPECT_EQ(rifle->GetStateBlock().First, peers::PeerPlayers::kRifleMagazine);
+  EXPECT_EQ(rifle->GetStateBlock().Second, peers::PeerPlayers::kRifleReserve);
   EXPECT_EQ(log.Errors(), 0u) << log.Dump();
 }
 

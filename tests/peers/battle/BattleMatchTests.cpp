@@ -157,11 +157,13 @@ TEST_F(MatchTest, ALoggedInClientGetsBothSidesThenTheRoundsAndTheEnd) {
             thrown.Data.ObjectId.value);
   EXPECT_EQ(Count(net::BattleMessage138::MessageId), 0);
   // A player the client lost track of: its full state.
+  // The first round's start has placed the peer's four with their states first.
+  ASSERT_TRUE(Pump([&] { return Count(net::BattleMessage1130::MessageId) >= 4; }));
   const uint8_t peerSeat = start.Data.Field7.GetItem(0).Field3.value;
   net::BattleMessage159 ask;
   ask.Data.Field1 = peerSeat;
   client_->SendMessage(ask);
-  ASSERT_TRUE(PumpFor(net::BattleMessage1130::MessageId));
+  ASSERT_TRUE(Pump([&] { return Count(net::BattleMessage1130::MessageId) >= 5; }));
   const auto& state = static_cast<const net::BattleMessage1130&>(*inbox_.last[net::BattleMessage1130::MessageId]);
   EXPECT_EQ(state.Data.Field1.value, peerSeat);
   EXPECT_GT(std::abs(state.Data.Field2.Field6.Field1.Z.value), 1.0f);  // at its side's end, not the origin
@@ -193,6 +195,9 @@ TEST_F(MatchTest, ALoggedInClientGetsBothSidesThenTheRoundsAndTheEnd) {
   EXPECT_EQ(summary.itemUsesAnswered, 1);
   EXPECT_EQ(summary.clientObjectsTaken, 1);
   EXPECT_EQ(summary.statesSent, 1);
+  // Each round start places the peer's players with their states, besides the one asked for.
+  EXPECT_EQ(summary.spawnStatesSent, 2 * 4);
+  EXPECT_EQ(summary.sentById.at(net::BattleMessage1130::MessageId), 1 + 2 * 4);
   EXPECT_EQ(summary.sentById.at(net::BattleMessage1016::MessageId), 2);
   EXPECT_EQ(summary.decodeErrors, 0);
   EXPECT_EQ(summary.outOfOrder, 0);
@@ -409,6 +414,30 @@ TEST(PeerPlayers, TheSidesTakeEachOthersEndsWhenSwitched) {
     if (p.simulated && p.side == 1) {
       EXPECT_GT(p.position.z, -2.0f);
     }
+  }
+}
+
+// Between rounds they stand and report nothing; the next round's start gives each of them, and
+// not the client's player, its full state at its new start.
+TEST(PeerPlayers, BetweenRoundsTheyHoldAndARoundStartPlacesEachOfThem) {
+  PeerPlayers players(5, 2, 1, 1001);
+  for (int i = 1; i <= 10; ++i) players.Step(i * 0.05, 0.05, false);
+  std::map<uint8_t, float> walked;
+  for (const auto& p : players.All()) walked[p.seat] = p.position.z;
+  for (int i = 11; i <= 30; ++i) EXPECT_TRUE(players.Hold(i * 0.05).empty());
+  for (const auto& p : players.All()) EXPECT_EQ(p.position.z, walked[p.seat]);
+
+  players.Respawn(2.0, true);
+  const PeerPlayers::Messages states = players.SpawnStates();
+  ASSERT_EQ(states.size(), 4u);
+  for (const auto& m : states) {
+    ASSERT_EQ(m->Id(), net::BattleMessage1130::MessageId);
+    const auto& state = static_cast<const net::BattleMessage1130&>(*m);
+    const PeerPlayers::Player* p = players.Find(state.Data.Field1.value);
+    ASSERT_TRUE(p && p->simulated);
+    EXPECT_EQ(state.Data.Field2.Field6.Field1.Z.value, p->position.z);
+    EXPECT_EQ(state.Data.Field2.Field6.Field1.X.value, p->position.x);
+    EXPECT_EQ(state.Data.Field2.Field21.value, 0);  // alive
   }
 }
 
@@ -829,7 +858,7 @@ TEST(MatchTuning, ItPushesTheModesSettingsOnceEachAndGivesAReasonForEveryKindItN
   EXPECT_GT(pushed.size(), 30u);
   EXPECT_EQ(MatchTuning::AtEnd(1001).front()->Id(), net::BattleMessage1000026::MessageId);
   // What it sends has no reason; what it cannot has one.
-  for (uint32_t sent : {1006u, 16u, 156u, 123u, 196u, 1000025u, 1000026u, 43u, 1015u, 414u, 494u, 1126u, 680u}) EXPECT_TRUE(MatchTuning::WhyNotSent(sent).empty()) << sent;
+  for (uint32_t sent : {1006u, 16u, 156u, 123u, 196u, 1000025u, 1000026u, 43u, 1015u, 414u, 494u, 1126u, 680u, 1113u}) EXPECT_TRUE(MatchTuning::WhyNotSent(sent).empty()) << sent;
   for (uint32_t unsent : {1000001u, 1000012u, 98u, 1145u}) EXPECT_FALSE(MatchTuning::WhyNotSent(unsent).empty()) << unsent;
   // The summary wraps each reason in parentheses and parts the groups with semicolons.
   for (const net::BattleMessageInfo& info : net::BattleMessageTypes()) {
