@@ -136,6 +136,7 @@ void AnchorClimbEnterState::Enter(const void* collider) {
 }
 
 void AnchorClimbEnterState::EntryWork() {
+  ++battle::LevelActivity::Current().anchorClimbs;
   BattleTimer::Renew(timer_);
   const ITraversalAnchor* anchor = CurrentAnchor(agent_);
   CharacterCommander* commander = agent_.GetCommander();
