@@ -43,7 +43,12 @@ void AirborneState::EntryWork() {
   agent_.SyncOverlapRecovery(true);
 }
 
-void AirborneState::OnAgentTick() { agent_.UpdateMovement(); }
+void AirborneState::OnAgentTick() {
+  agent_.UpdateMovement();
+  // The ground moves report no landing while the held item keeps overlap recovery off; a body the
+  // controller has put on the ground has landed all the same.
+  if (IsCurrent() && agent_.IsGrounded()) OnLanded();
+}
 
 void AirborneState::OnLanded() {
   MovementStates& s = *agent_.GetMovement();

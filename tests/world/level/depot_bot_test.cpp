@@ -422,12 +422,12 @@ TEST_F(DepotAnchorTest, ASensedAnchorFacedFromItsLowerSideIsTheAnchorInReachAndT
   Settings().TraversalGroup = savedTraversal;
 }
 
-// The agent made from the game's prefab, south of the loading dock: its own sensor finds the dock's anchor.
+// The agent made from the game's prefab, north of the loading dock: its own sensor finds the dock's anchor.
 class DepotDockTest : public DepotBotTest {
  protected:
   DepotDockTest() {
     realAgentPrefab_ = true;
-    spawnAt_ = {22.0f, 0.05f, -22.5f};
+    spawnAt_ = {10.0f, 0.05f, 8.5f};
   }
 };
 
@@ -439,10 +439,10 @@ TEST_F(DepotDockTest, ThePrefabsSensorFindsTheDocksAnchorAndTheInteractKeyClimbs
   EXPECT_TRUE(agent_->GetNearbyObjectsA().empty()) << "out of the anchor's boxes";
 
   battle::LevelActivity::Reset();
-  bot::Bot bot(PlanOf(R"({ "do": "walk", "to": [22, -20.8], "radius": 0.25, "seconds": 2.5 },
-                         { "do": "aim", "at": [22, 1.2, -10], "tolerance": 2, "seconds": 0.6 },
+  bot::Bot bot(PlanOf(R"({ "do": "walk", "to": [10, 6.8], "radius": 0.25, "seconds": 2.5 },
+                         { "do": "aim", "at": [10, 1.2, -10], "tolerance": 2, "seconds": 0.6 },
                          { "do": "climb", "hold": 0.2, "seconds": 0.8 },
-                         { "do": "walk", "move": [0, 1], "seconds": 2 },
+                         { "do": "walk", "move": [0, 1], "seconds": 1.5 },
                          { "do": "wait", "seconds": 0.5 })"),
                7);
   bool sensed = false;
@@ -456,10 +456,16 @@ TEST_F(DepotDockTest, ThePrefabsSensorFindsTheDocksAnchorAndTheInteractKeyClimbs
   EXPECT_EQ(battle::LevelActivity::Current().anchorClimbs, 1);
   EXPECT_EQ(Received(net::BattleMessage115::MessageId), 1) << "got on the anchor";
   EXPECT_EQ(Received(net::BattleMessage117::MessageId), 1) << "got off it";
-  EXPECT_NEAR(Position().y, 1.2f, 0.15f) << "standing on the dock";
-  EXPECT_GT(Position().z, -20.0f) << "over the dock's south edge";
+  EXPECT_NEAR(Position().y, 0.6f, 0.15f) << "standing on the dock";
+  EXPECT_LT(Position().z, 6.0f) << "over the dock's north edge";
   EXPECT_EQ(log.Count(engine::LogType::Error, "traversal anchor"), 0u)
       << "the sensor hears only the anchors' layer: " << log.Dump();
+  // Off the anchor the character walks on: down the dock's far side onto the yard.
+  bot::Bot on(PlanOf(R"({ "do": "walk", "to": [10.5, 1.5], "radius": 0.3, "seconds": 4 })"), 7);
+  Play(on, 30 * 5);
+  EXPECT_NEAR(Position().z, 1.5f, 0.4f);
+  EXPECT_NEAR(Position().y, 0.0f, 0.15f);
+  EXPECT_EQ(agent_->GetMotionState(), 1) << "landed and standing after the drop";
 }
 
 TEST_F(DepotBotTest, TheWindowEntrysObjectStrikesAtItsPoseAndTellsTheServerAndAnotherIdMakesNothing) {
