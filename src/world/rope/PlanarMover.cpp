@@ -125,7 +125,9 @@ void PlanarMover::Move(float dx, float dy) {
     dy *= scale;
     length = kMaxStep * kMaxSteps;
   }
-  const int steps = std::max(1, static_cast<int>(std::ceil(length / kMaxStep)));
+  // No edge within the whole move's reach: nothing to pass, one step.
+  GatherCandidates(length);
+  const int steps = candidates_.empty() ? 1 : std::max(1, static_cast<int>(std::ceil(length / kMaxStep)));
   const Vector2 step(dx / steps, dy / steps);
   for (int i = 0; i < steps; ++i) {
     start_ = GetPosition();
