@@ -82,10 +82,12 @@ engine::Collider* TriggerSensorHost::BoxOf(VolumeBase& volume) {
 }
 
 void TriggerSensorHost::OnVolumeEntered(VolumeBase& volume) {
+  inside_.emplace_back(&volume);
   if (engine::Collider* box = BoxOf(volume)) OnTriggerEnter(*box);
 }
 
 void TriggerSensorHost::OnVolumeExited(VolumeBase& volume) {
+  std::erase_if(inside_, [&](const engine::Ref<VolumeBase>& v) { return !v || v.get() == &volume; });
   if (engine::Collider* box = BoxOf(volume)) OnTriggerExit(*box);
 }
 
@@ -109,6 +111,9 @@ void TriggerSensorHost::OnTriggerExit(engine::Collider& other) {
 
 void TriggerSensorHost::OnDestroy() {
   VolumeRegistry::GetInstance().RemoveMember(this);
+  for (const engine::Ref<VolumeBase>& v : inside_)
+    if (v) v->Forget(this);
+  inside_.clear();
   points_.clear();
   std::erase_if(Registered(), [this](const engine::Ref<TriggerSensorHost>& h) { return !h || h.get() == this; });
 }

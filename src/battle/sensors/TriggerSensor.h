@@ -89,6 +89,8 @@ class TriggerSensorHost final : public engine::Behaviour, public IVolumeMember {
 
   engine::Ref<TriggerProbeSet> probes_;
   std::vector<engine::Vector3> points_;
+  /// The volumes the points are in: they forget the host when it goes, so no volume keeps it as inside.
+  std::vector<engine::Ref<VolumeBase>> inside_;
 };
 
 /// Tells its handlers once, when its object is destroyed.

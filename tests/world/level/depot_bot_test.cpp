@@ -460,6 +460,15 @@ TEST_F(DepotDockTest, ThePrefabsSensorFindsTheDocksAnchorAndTheInteractKeyClimbs
   EXPECT_LT(Position().z, 6.0f) << "over the dock's north edge";
   EXPECT_EQ(log.Count(engine::LogType::Error, "traversal anchor"), 0u)
       << "the sensor hears only the anchors' layer: " << log.Dump();
+  // On top the body is in the anchor's upper box; a host that goes is forgotten by the volumes it was in.
+  engine::Ref<battle::TriggerSensorHost> host = agent_->gameObject()->GetComponent<battle::TriggerSensorHost>();
+  const auto volumes = engine::GameObject::Find("DepotRoot/Cover/LoadingDock/DockAnchor")
+                           ->GetComponents<battle::BoundsVolume>();
+  ASSERT_EQ(volumes.size(), 2u);
+  battle::IVolumeMember* member = host.get();
+  EXPECT_TRUE(volumes[0]->IsInside(member) || volumes[1]->IsInside(member));
+  engine::Object::DestroyImmediate(host.get());
+  EXPECT_FALSE(volumes[0]->IsInside(member) || volumes[1]->IsInside(member));
   // Off the anchor the character walks on: down the dock's far side onto the yard.
   bot::Bot on(PlanOf(R"({ "do": "walk", "to": [10.5, 1.5], "radius": 0.3, "seconds": 4 })"), 7);
   Play(on, 30 * 5);
