@@ -449,6 +449,10 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     case StepKind::Interact:
       Hold(key::F, elapsed_ < hold_);
       return false;
+    case StepKind::Climb:
+      // The interact control gets on an anchor in reach; it acts when let go.
+      Hold(key::B, elapsed_ < hold_);
+      return false;
     case StepKind::Place:
       if (s.requiresDevice && !view.hasDevice) {
         if (!pressed_) {

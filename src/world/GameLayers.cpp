@@ -17,6 +17,7 @@ void GameLayers::Install() {
   engine::LayerMask::SetLayerName(kBlocker, "Blocker");
   engine::LayerMask::SetLayerName(kRopeMarker, "RopeMarker");
   engine::LayerMask::SetLayerName(kProp, "Prop");
+  engine::LayerMask::SetLayerName(kAnchorTrigger, "AnchorTrigger");
 }
 
 void GameLayers::ApplyCollisionMatrix() {

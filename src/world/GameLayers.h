@@ -16,6 +16,8 @@
 //   Blocker (17)      wall blockers that a break switches on
 //   Prop (18)         cover and props: block like walls, count as ground
 //   Ground (24)       floors, slabs, roofs and stairs (a culling layer's name)
+//   AnchorTrigger (26) the traversal anchors' side boxes, the only layer the
+//                     local character's sensor hears
 
 namespace kestrel::world {
 
@@ -27,6 +29,7 @@ struct GameLayers {
   static constexpr int kBlocker = 17;
   static constexpr int kProp = 18;
   static constexpr int kGround = 24;
+  static constexpr int kAnchorTrigger = 26;
 
   /// Names the layers (idempotent). Main thread only.
   static void Install();

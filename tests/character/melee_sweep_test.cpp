@@ -9,11 +9,14 @@
 
 #include "CharacterFixture.h"
 #include "RecordingChannels.h"
+#include "support/LogCapture.h"
 #include "battle/ObjectOwner.h"
 #include "battle/RequestSender.h"
 #include "battle/manager/SceneEffects.h"
 #include "character/items/MeleeSweep.h"
+#include "config/ConfigTables.h"
 #include "config/tables/weapon_part_tables.gen.h"
+#include "config/tables/weapon_tables.gen.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "net/lobby/NetworkManager.h"
@@ -197,6 +200,27 @@ TEST_F(MeleeSweepTest, TheAttackIsSentWithItsHitOrWithout) {
   ASSERT_EQ(channels_.melee.size(), 3u);
   EXPECT_EQ(channels_.melee[2].Field1.value, 20012u);
   EXPECT_EQ(log.Errors(), 0u) << log.Dump();
+}
+
+TEST_F(MeleeSweepTest, WithoutItsWeaponRowTheAlternateStrikeIsLoggedAndNotSent) {
+  // The sample weapon table without row 20012: the strike names a row that is not there.
+  const std::shared_ptr<config::WeaponTable> sample = config::ConfigTables::GetWeaponTable();
+  ASSERT_NE(sample, nullptr);
+  auto without = std::make_shared<config::WeaponTable>();
+  std::vector<config::WeaponRow> rows;
+  for (const config::WeaponRow& r : sample->Rows())
+    if (r.GetId() != MeleeSweep::kAlternateAttackId) rows.push_back(r);
+  without->SetRows(std::move(rows));
+  config::ConfigTables::SetWeaponTable(without);
+  {
+    kestrel::testing::LogCapture log;
+    MeleeSweep::AttackAlternate(kOrigin, Quaternion::identity(), *attacker_);
+    EXPECT_TRUE(channels_.melee.empty()) << "nothing sent";
+    EXPECT_EQ(log.Count(engine::LogType::Error, "no weapon row 20012"), 1u) << log.Dump();
+  }
+  config::ConfigTables::SetWeaponTable(sample);
+  MeleeSweep::AttackAlternate(kOrigin, Quaternion::identity(), *attacker_);
+  EXPECT_EQ(channels_.melee.size(), 1u) << "with the row back the strike goes out";
 }
 
 }  // namespace

@@ -6,12 +6,18 @@
 // space, each in local and in world coordinates. A lifetime notifier tells
 // its handlers once when its object goes away, so that what sensed the
 // object can forget it without waiting for a leave that never comes.
-// A raise runs over the handlers as they were when it began. Main thread only.
+// A raise runs over the handlers as they were when it began.
+// The level's trigger boxes become bounds volumes when they start, so the
+// host is also a member of the battle's volumes: its probe points, moved with
+// its object every frame, enter and leave them, and a volume made from a box
+// comes out as that box's enter and leave. Only colliders on the sensed
+// layers are heard at all. Main thread only.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "battle/util/BoundsVolume.h"
 #include "core/HandlerList.h"
 #include "engine/Behaviour.h"
 #include "engine/Transform.h"
@@ -39,8 +45,10 @@ class TriggerProbeSet final : public engine::Behaviour {
   std::vector<Point> points_;
 };
 
-class TriggerSensorHost final : public engine::Behaviour {
+class TriggerSensorHost final : public engine::Behaviour, public IVolumeMember {
  public:
+  /// The layers whose colliders the host hears at all (-1: every layer); the others raise nothing.
+  int32_t sensedLayers = -1;
   /// The layers whose colliders raise the second pair of events (none: every collider raises the first).
   int32_t secondKindLayers = 0;
 
@@ -58,14 +66,31 @@ class TriggerSensorHost final : public engine::Behaviour {
   TriggerProbeSet* GetProbes() const { return probes_.get(); }
   /// Whether a collider raises the second pair.
   bool IsSecondKind(const engine::Collider& other) const;
+  /// Whether a collider's layer is among the sensed layers.
+  bool Senses(const engine::Collider& other) const;
+
+  // ---- as a member of the battle's volumes ----
+  /// The probe points in world coordinates as of the last frame; null without probes.
+  const std::vector<engine::Vector3>* GetPoints() const override;
+  void OnVolumeEntered(VolumeBase& volume) override;
+  void OnVolumeExited(VolumeBase& volume) override;
 
   void OnTriggerEnter(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;
   void OnDestroy() override;
   std::unique_ptr<engine::Component> Clone() const override;
 
+ protected:
+  /// Moves the probe points with the object and stays a member of the volumes.
+  void Update() override;
+
  private:
+  static engine::Collider* BoxOf(VolumeBase& volume);
+
   engine::Ref<TriggerProbeSet> probes_;
+  std::vector<engine::Vector3> points_;
+  /// The volumes the points are in: they forget the host when it goes, so no volume keeps it as inside.
+  std::vector<engine::Ref<VolumeBase>> inside_;
 };
 
 /// Tells its handlers once, when its object is destroyed.

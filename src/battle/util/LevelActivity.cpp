@@ -9,7 +9,8 @@ LevelActivity& LevelActivity::Current() {
 
 std::string LevelActivity::Describe() const {
   auto n = [](int v) { return std::to_string(v); };
-  return "vaults " + n(vaults) + ", rope throws " + n(ropeThrows) + ", barricades placed " + n(barricadesPlaced) +
+  return "vaults " + n(vaults) + ", rope throws " + n(ropeThrows) + ", anchor climbs " + n(anchorClimbs) +
+         ", window entries " + n(windowEntries) + ", barricades placed " + n(barricadesPlaced) +
          " broken " + n(barricadesBroken) + ", wall hits " + n(wallHits) + " (blocks broken " + n(wallBlocksBroken) +
          "), wall pieces broken " + n(piecesBroken) + ", objects broken " + n(objectsBroken) + ", body bounces " +
          n(bodyBounces);

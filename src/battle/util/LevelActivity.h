@@ -1,7 +1,8 @@
 #pragma once
 // What the level saw during the current battle: counted where it happens (the
 // barricade slots, the walls, the scene objects' bodies, the local
-// character's vaults and rope throws), read by the host for its summary.
+// character's vaults, rope throws, anchor climbs and window entries), read
+// by the host for its summary.
 // Reset when a battle starts. Main thread only.
 
 #include <string>
@@ -11,6 +12,8 @@ namespace kestrel::battle {
 struct LevelActivity {
   int vaults = 0;
   int ropeThrows = 0;
+  int anchorClimbs = 0;
+  int windowEntries = 0;
   int barricadesPlaced = 0;
   int barricadesBroken = 0;
   int wallHits = 0;
@@ -21,7 +24,7 @@ struct LevelActivity {
 
   static LevelActivity& Current();
   static void Reset() { Current() = {}; }
-  /// "vaults N, rope throws N, barricades placed N broken N, ...".
+  /// "vaults N, rope throws N, anchor climbs N, window entries N, barricades placed N broken N, ...".
   std::string Describe() const;
 };
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "battle/util/LevelActivity.h"
 #include "character/core/Character.h"
 #include "character/core/CharacterCommander.h"
 #include "character/movement/MovementStates.h"
@@ -14,6 +15,7 @@
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "core/Log.h"
+#include "battle/util/LevelActivity.h"
 #include "battle/session/InputState.h"
 #include "engine/physics/Physics.h"
 #include "settings/BattleSettings.h"
@@ -380,6 +382,7 @@ void RappelWindowEntryState::Enter(int32_t rappelType, const WindowEntryResult& 
 }
 
 void RappelWindowEntryState::EntryWork() {
+  ++battle::LevelActivity::Current().windowEntries;
   agent_.SyncOverlapRecovery(true);
   const float d = Rope().WindowSwingBack;
   agent_.GetPresenter().StartTimer(d).OnComplete([this] {

@@ -43,7 +43,12 @@ void AirborneState::EntryWork() {
   agent_.SyncOverlapRecovery(true);
 }
 
-void AirborneState::OnAgentTick() { agent_.UpdateMovement(); }
+void AirborneState::OnAgentTick() {
+  agent_.UpdateMovement();
+  // The ground moves report no landing while the held item keeps overlap recovery off; a body the
+  // controller has put on the ground has landed all the same.
+  if (IsCurrent() && agent_.IsGrounded()) OnLanded();
+}
 
 void AirborneState::OnLanded() {
   MovementStates& s = *agent_.GetMovement();
@@ -136,6 +141,7 @@ void AnchorClimbEnterState::Enter(const void* collider) {
 }
 
 void AnchorClimbEnterState::EntryWork() {
+  ++battle::LevelActivity::Current().anchorClimbs;
   BattleTimer::Renew(timer_);
   const ITraversalAnchor* anchor = CurrentAnchor(agent_);
   CharacterCommander* commander = agent_.GetCommander();

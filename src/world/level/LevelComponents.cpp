@@ -555,7 +555,8 @@ void RegisterLevelMarkers() {
   // notifier a sensed scene object carries so that the sensor forgets it when it goes away.
   ComponentRegistry::Register<battle::TriggerSensorHost>("TriggerSensorHost");
   SerializedFields::Of<battle::TriggerSensorHost>("TriggerSensorHost")
-      .Field("SecondKindLayers", &battle::TriggerSensorHost::secondKindLayers);
+      .Field("SecondKindLayers", &battle::TriggerSensorHost::secondKindLayers)
+      .Field("SensedLayers", &battle::TriggerSensorHost::sensedLayers);
   ComponentRegistry::Register<battle::LifetimeNotifier>("LifetimeNotifier");
 
   // Ambience zones of the map's rooms.

@@ -2,6 +2,7 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -113,10 +114,29 @@ Vector2 PlanarMover::GetPosition() const { return Alive() ? FromB2(body_->GetPos
 
 void PlanarMover::Move(float dx, float dy) {
   if (!Alive()) return;
-  start_ = GetPosition();
-  GatherCandidates(std::sqrt(dx * dx + dy * dy));
-  target_ = start_ + Vector2(dx, dy);
-  Solve();
+  if (!std::isfinite(dx) || !std::isfinite(dy)) return;
+  // The contacts are only read at the ends of a solve, so one long solve could land beyond an edge
+  // it never touched: a move is cut into steps short enough that the circle cannot clear an edge
+  // within one. A move longer than the last step count allows is cut short: no wall is that wide.
+  float length = std::hypot(dx, dy);
+  if (length > kMaxStep * kMaxSteps) {
+    const float scale = kMaxStep * kMaxSteps / length;
+    dx *= scale;
+    dy *= scale;
+    length = kMaxStep * kMaxSteps;
+  }
+  // No edge within the whole move's reach: nothing to pass, one step.
+  GatherCandidates(length);
+  const int steps = candidates_.empty() ? 1 : std::max(1, static_cast<int>(std::ceil(length / kMaxStep)));
+  const Vector2 step(dx / steps, dy / steps);
+  for (int i = 0; i < steps; ++i) {
+    start_ = GetPosition();
+    GatherCandidates(length / steps);
+    target_ = start_ + step;
+    Solve();
+    // A cancelled step leaves the circle where it was; the next ones would repeat it.
+    if (GetPosition() == start_) break;
+  }
 }
 
 void PlanarMover::GatherCandidates(float distance) {

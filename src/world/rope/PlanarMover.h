@@ -3,8 +3,8 @@
 // along the wall's outline edges instead of crossing them. The wall's Box2D
 // world serves only as a store of edge fixtures for an area query and as the
 // source of edge-circle manifolds: it is never stepped, and the circle's body
-// is moved by setting its transform. A move that cannot be resolved leaves
-// the circle where it was. Main thread only.
+// is moved by setting its transform, in short steps. A step that cannot be
+// resolved leaves the circle where that step began. Main thread only.
 
 #include <cstdint>
 #include <memory>
@@ -62,6 +62,10 @@ class PlanarMover {
  public:
   static constexpr float kRadius = 0.2f;
   static constexpr float kSkin = 0.001f;
+  /// The longest single step of a move: half the radius, so that no step clears an edge.
+  static constexpr float kMaxStep = kRadius * 0.5f;
+  /// The most steps of one move (a longer move is cut to this many).
+  static constexpr int kMaxSteps = 4096;
 
   PlanarMover(std::shared_ptr<PlanarWorld> world, engine::Vector2 position);
   ~PlanarMover();
@@ -71,7 +75,7 @@ class PlanarMover {
   /// Moves the circle; the contact records are not recomputed.
   void SetPosition(float x, float y);
   engine::Vector2 GetPosition() const;
-  /// One collide-and-slide move.
+  /// One collide-and-slide move, in steps of at most kMaxStep; a step that cannot be resolved ends it.
   void Move(float dx, float dy);
   void MoveAlong(float dirX, float dirY, float distance) { Move(dirX * distance, dirY * distance); }
 

@@ -36,7 +36,10 @@
 #include "net/battle/messages/messages_requests.gen.h"
 #include "render/culling/RayCulledRenderer.h"
 #include "settings/BattleSettings.h"
+#include "support/AssetTableSource.h"
 #include "support/LogCapture.h"
+#include "engine/Resources.h"
+#include "session/AssetProvider.h"
 #include "world/BattleServerFixture.h"
 #include "world/GameLayers.h"
 #include "world/level/BarricadeSlot.h"
@@ -70,6 +73,13 @@ class DepotBotTest : public character::testing::AgentWorld {
     Settings().LayerMasks.VaultSightLayers = GameLayers::kLevelMask;
     Settings().LayerMasks.VaultBodyLayers = GameLayers::kLevelMask;
     Settings().LayerMasks.ShotLayers = ~(1 << 2 | 1 << GameLayers::kIndoorVolume);
+    savedTraversal_ = Settings().TraversalGroup;
+    if (realAgentPrefab_) {
+      // The sample settings' anchor values: the widest entry angle, the stand-off and the step onto the top.
+      Settings().TraversalGroup.Values[8] = 50;
+      Settings().TraversalGroup.AnchorDistance = 0.4f;
+      Settings().TraversalGroup.AnchorOffset = {0, 0, 0.8f};
+    }
     // The map's assets beside the fixture's settings.
     for (const char* folder : {"Battle/Barricades", "walls"}) {
       std::filesystem::create_directories(dir_.path() / folder);
@@ -90,6 +100,18 @@ class DepotBotTest : public character::testing::AgentWorld {
       ASSERT_FALSE(roots_.empty());
     }
     engine::Physics::SyncTransforms();
+    if (realAgentPrefab_) {
+      // The game's own agent prefab, with its trigger sensor, makes the local agent.
+      std::filesystem::create_directories(dir_.path() / "Battle");
+      std::filesystem::copy_file(kData / "bundles" / "battle" / "Battle" / "LocalAgent.prefab",
+                                 dir_.path() / "Battle" / "LocalAgent.prefab",
+                                 std::filesystem::copy_options::overwrite_existing);
+      auto prefab = engine::Resources::Load<engine::GameObject>("Battle/LocalAgent");
+      ASSERT_TRUE(prefab);
+      auto source = std::make_shared<kestrel::testing::AssetTableSource>();
+      source->assets[Settings().BattleStart.LocalAgentPrefab] = prefab;
+      session::AssetProvider::GetInstance().SetSource(source);
+    }
     server_.Connect();
     Session().SetLocalPlayerId(1);
     Session().CreateLocalCharacter(Spawn(1, 1001, 1002, {}, spawnAt_));
@@ -106,10 +128,12 @@ class DepotBotTest : public character::testing::AgentWorld {
     Input::Reset();
     battle::InputState::GetInstance().ResetAll();
     Session().Release();
+    if (realAgentPrefab_) session::AssetProvider::GetInstance().SetSource(nullptr);
     character::LocalCharacterAgent::SetEditorKeyboardEnabled(false);
     Settings().LayerMasks = savedMasks_;
     Settings().PhysicsQuerySettings = savedQueries_;
     Settings().AccelerationSettings.Acceleration = savedAcceleration_;
+    Settings().TraversalGroup = savedTraversal_;
     for (auto& root : roots_)
       if (root) engine::Object::Destroy(root);
     AgentWorld::TearDown();
@@ -147,12 +171,15 @@ class DepotBotTest : public character::testing::AgentWorld {
   }
 
   static constexpr float kStep = 1.0f / 30;
+  /// The local agent comes from the game's agent prefab (else the fixture's bare agent).
+  bool realAgentPrefab_ = false;
   /// Inside the warehouse, west of the breach wall, facing north.
   Vector3 spawnAt_{-5.5f, 0.05f, -4.5f};
   engine::Ref<LevelMovementSources> sources_;
   settings::BattleSettings::LayerMaskGroup savedMasks_;
   settings::BattleSettings::PhysicsQueryGroup savedQueries_;
   float savedAcceleration_ = 0;
+  settings::BattleSettings::TraversalGroupValues savedTraversal_;
   testing::BattleServer server_;
   character::LocalCharacterAgent* agent_ = nullptr;
   float now_ = 10;
@@ -393,6 +420,61 @@ TEST_F(DepotAnchorTest, ASensedAnchorFacedFromItsLowerSideIsTheAnchorInReachAndT
   host->OnTriggerExit(*lower);
   EXPECT_EQ(anchors->FindAnchor(*agent_, collider), nullptr) << "left";
   Settings().TraversalGroup = savedTraversal;
+}
+
+// The agent made from the game's prefab, north of the loading dock: its own sensor finds the dock's anchor.
+class DepotDockTest : public DepotBotTest {
+ protected:
+  DepotDockTest() {
+    realAgentPrefab_ = true;
+    spawnAt_ = {10.0f, 0.05f, 8.5f};
+  }
+};
+
+TEST_F(DepotDockTest, ThePrefabsSensorFindsTheDocksAnchorAndTheInteractKeyClimbsItOntoTheDock) {
+  kestrel::testing::LogCapture log;
+  ASSERT_NE(agent_->gameObject()->GetComponent<battle::TriggerSensorHost>(), nullptr);
+  bot::Bot wait(PlanOf(R"({ "do": "wait", "seconds": 0.3 })"), 7);
+  Play(wait, 30);
+  EXPECT_TRUE(agent_->GetNearbyObjectsA().empty()) << "out of the anchor's boxes";
+
+  battle::LevelActivity::Reset();
+  bot::Bot bot(PlanOf(R"({ "do": "walk", "to": [10, 6.8], "radius": 0.25, "seconds": 2.5 },
+                         { "do": "aim", "at": [10, 1.2, -10], "tolerance": 2, "seconds": 0.6 },
+                         { "do": "climb", "hold": 0.2, "seconds": 0.8 },
+                         { "do": "walk", "move": [0, 1], "seconds": 1.5 },
+                         { "do": "wait", "seconds": 0.5 })"),
+               7);
+  bool sensed = false;
+  for (int i = 0; i < 30 * 8 && !bot.Finished(); ++i) {
+    Play(bot, 1);
+    for (const auto& e : agent_->GetNearbyObjectsA())
+      sensed = sensed || dynamic_cast<TraversalAnchor*>(e.component.get()) != nullptr;
+  }
+  EXPECT_TRUE(bot.Finished());
+  EXPECT_TRUE(sensed) << "the probe points entered the anchor's lower box";
+  EXPECT_EQ(battle::LevelActivity::Current().anchorClimbs, 1);
+  EXPECT_EQ(Received(net::BattleMessage115::MessageId), 1) << "got on the anchor";
+  EXPECT_EQ(Received(net::BattleMessage117::MessageId), 1) << "got off it";
+  EXPECT_NEAR(Position().y, 0.6f, 0.15f) << "standing on the dock";
+  EXPECT_LT(Position().z, 6.0f) << "over the dock's north edge";
+  EXPECT_EQ(log.Count(engine::LogType::Error, "traversal anchor"), 0u)
+      << "the sensor hears only the anchors' layer: " << log.Dump();
+  // On top the body is in the anchor's upper box; a host that goes is forgotten by the volumes it was in.
+  engine::Ref<battle::TriggerSensorHost> host = agent_->gameObject()->GetComponent<battle::TriggerSensorHost>();
+  const auto volumes = engine::GameObject::Find("DepotRoot/Cover/LoadingDock/DockAnchor")
+                           ->GetComponents<battle::BoundsVolume>();
+  ASSERT_EQ(volumes.size(), 2u);
+  battle::IVolumeMember* member = host.get();
+  EXPECT_TRUE(volumes[0]->IsInside(member) || volumes[1]->IsInside(member));
+  engine::Object::DestroyImmediate(host.get());
+  EXPECT_FALSE(volumes[0]->IsInside(member) || volumes[1]->IsInside(member));
+  // Off the anchor the character walks on: down the dock's far side onto the yard.
+  bot::Bot on(PlanOf(R"({ "do": "walk", "to": [10.5, 1.5], "radius": 0.3, "seconds": 4 })"), 7);
+  Play(on, 30 * 5);
+  EXPECT_NEAR(Position().z, 1.5f, 0.4f);
+  EXPECT_NEAR(Position().y, 0.0f, 0.15f);
+  EXPECT_EQ(agent_->GetMotionState(), 1) << "landed and standing after the drop";
 }
 
 TEST_F(DepotBotTest, TheWindowEntrysObjectStrikesAtItsPoseAndTellsTheServerAndAnotherIdMakesNothing) {

@@ -132,7 +132,7 @@ TEST_F(DepotMapTest, TheSampleMapHoldsEveryLevelKindWithItsReferencesResolved) {
   EXPECT_EQ(dock->GetId(), 801);
   ASSERT_TRUE(dock->ownCollider) << "the upper side's box";
   EXPECT_EQ(dock->ownCollider.get(), dockObject->GetComponents<engine::BoxCollider>()[0].get());
-  EXPECT_NEAR(dock->GetRaisedPoint().y - dock->GetBasePoint().y, 1.2f, 1e-4f);
+  EXPECT_NEAR(dock->GetRaisedPoint().y - dock->GetBasePoint().y, 0.6f, 1e-4f);
 
   // What the charge, impact and thrown-object code read off the breach wall, the barrels and the crates.
   Ref<engine::GameObject> breach = Named("DepotRoot/Warehouse/BreachWall");

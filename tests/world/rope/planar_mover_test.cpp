@@ -1,5 +1,7 @@
 #include "world/rope/PlanarMover.h"
 
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "world/rope/RopeFixture.h"
@@ -73,6 +75,35 @@ TEST(PlanarMoverTest, CorrectionsThatDoNotSettleOrTurnBackCancelTheMove) {
   const Vector2 at = deep.GetPosition();
   deep.Move(0, -0.01f);
   EXPECT_EQ(deep.GetPosition(), at);
+}
+
+// One move of each size from 1 m above the edge, straight at it: short ones land short of it, long ones
+// stop on its near side however long they are (no deeper than a blocking overlap).
+TEST(PlanarMoverTest, AMoveOfAnySizeStopsAtTheEdgeOnItsOwnSide) {
+  constexpr float kDeepest = PlanarMover::kRadius - 0.011f;
+  constexpr float kHighest = PlanarMover::kRadius + 2 * PlanarMover::kSkin;
+  for (const float size : {0.05f, 0.3f, 0.79f, 0.81f, 1.2f, 2.5f, 10.0f, 1000.0f, 1e30f}) {
+    EdgeWorld w;
+    PlanarMover m(w.world, {0, 1});
+    m.Move(0, -size);
+    const float y = m.GetPosition().y;
+    if (1 - size > kHighest) {
+      EXPECT_NEAR(y, 1 - size, 1e-4f) << "a free move of " << size;
+    } else {
+      EXPECT_GE(y, kDeepest) << "a move of " << size;
+      EXPECT_LE(y, kHighest) << "a move of " << size;
+    }
+    EXPECT_NEAR(m.GetPosition().x, 0, kTol) << "a move of " << size;
+    // At a slant the circle ends on the near side too.
+    PlanarMover slant(w.world, {-2, 1});
+    slant.Move(size * 0.001f, -size);
+    EXPECT_GE(slant.GetPosition().y, kDeepest) << "a slanted move of " << size;
+  }
+  EdgeWorld w;
+  PlanarMover m(w.world, {0, 1});
+  m.Move(std::nanf(""), -1);
+  m.Move(0, -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(m.GetPosition(), Vector2(0, 1)) << "a move that is not a number moves nothing";
 }
 
 TEST(PlanarMoverTest, ContactsWithinTheSkinGiveOnePlane) {
