@@ -182,6 +182,10 @@ std::unique_ptr<Material> Material::Parse(std::string_view text, std::string nam
     if (!it->is_number_integer()) return fail("\"renderQueue\" is not an integer.");
     m->renderQueue = it->get<int>();
   }
+  if (auto it = doc.find("enableInstancing"); it != doc.end()) {
+    if (!it->is_boolean()) return fail("\"enableInstancing\" is not true or false.");
+    m->enableInstancing = it->get<bool>();
+  }
   auto four = [](const json& v, float out[4]) {
     if (!v.is_array() || v.size() != 4) return false;
     for (int i = 0; i < 4; ++i) {

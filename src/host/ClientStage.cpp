@@ -34,7 +34,9 @@
 #include "engine/Application.h"
 #include "engine/Jobs.h"
 #include "engine/Player.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
+#include "render/quality/QualityManager.h"
 #include "app/GameApp.h"
 #include "app/GameFlow.h"
 #include "net/lobby/LobbyConnectionManager.h"
@@ -86,6 +88,9 @@ namespace kestrel::host {
 namespace fs = std::filesystem;
 
 namespace {
+
+/// The quality option of a run with none saved.
+constexpr int kHostQualityOption = 3;
 
 // Data the build makes from data/ (packed tables, bundles, enciphered scripts).
 fs::path BuiltDataDir() {
@@ -173,6 +178,12 @@ bool ClientStage::Start(HostContext& context, std::string& error) {
   fs::path stores = fs::path(engine::Application::persistentDataPath()) / "device";
   platform::Keychain::Install(std::make_shared<platform::KeyValueStoreStandIn>(stores / "keychain.json"));
   platform::UserDefaults::Install(std::make_shared<platform::KeyValueStoreStandIn>(stores / "userdefaults.json"));
+
+  // This machine names no graphics device, so the device tier would choose the
+  // lowest quality, where the battle places no impact marks; the host plays at
+  // the highest unless the player saved a choice.
+  if (!engine::PlayerPrefs::HasKey(render::QualityManager::kOptionKey))
+    engine::PlayerPrefs::SetInt(render::QualityManager::kOptionKey, kHostQualityOption);
 
   // The application controller sees the launch before the engine starts; the
   // SDK facade's service hooks are filled first, so the launch reaches them.

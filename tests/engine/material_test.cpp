@@ -133,8 +133,9 @@ TEST_F(MaterialTest, GraphicFallsBackToTheDefaultMaterial) {
 TEST_F(MaterialTest, MaterialFilesLoadFromTheResourceFolder) {
   ::kestrel::testing::TempDir dir;
   dir.Write("materials/Fade.mat", R"({"shader": "Test/FileShader", "renderQueue": 3000, "floats": {"_Cut": 0.25},
-                        "colors": {"_Color": [1, 0, 0, 0.5]}, "keywords": ["Z_ON", "A_ON"]})");
+                        "colors": {"_Color": [1, 0, 0, 0.5]}, "keywords": ["Z_ON", "A_ON"], "enableInstancing": true})");
   dir.Write("materials/Bad.mat", R"({"floats": {"_Cut": "high"}})");
+  dir.Write("materials/BadInstancing.mat", R"({"enableInstancing": 1})");
   dir.Write("materials/Broken.mat", "{not json");
   Resources::SetRoot(dir.path());
 
@@ -146,11 +147,13 @@ TEST_F(MaterialTest, MaterialFilesLoadFromTheResourceFolder) {
   EXPECT_FLOAT_EQ(m->GetFloat("_Cut"), 0.25f);
   EXPECT_EQ(m->color(), Color(1, 0, 0, 0.5f));
   EXPECT_EQ(m->shaderKeywords(), (std::vector<std::string>{"A_ON", "Z_ON"}));
+  EXPECT_TRUE(m->enableInstancing);
 
   ::kestrel::testing::LogCapture log;
   EXPECT_FALSE(Resources::Load<Material>("materials/Bad"));
   EXPECT_FALSE(Resources::Load<Material>("materials/Broken"));
-  EXPECT_GE(log.Errors(), 2u);
+  EXPECT_FALSE(Resources::Load<Material>("materials/BadInstancing"));
+  EXPECT_GE(log.Errors(), 3u);
 }
 
 }  // namespace

@@ -102,6 +102,8 @@
 #include "util/debug/DeviceInfoReadout.h"
 #include "util/misc/ScreenHelpers.h"
 
+#include "core/Log.h"
+#include "engine/Resources.h"
 #include "engine/ComponentRegistry.h"
 #include "platform/SpringBoneChain.h"
 #include "engine/ScriptableObject.h"
@@ -134,6 +136,20 @@ engine::SerializedFields::Builder<T> Asset(const char* name) {
 template <class T, class... R>
 void Refs(const char* type, std::pair<const char*, engine::Ref<R> T::*>... fields) {
   (RefMember<T, R>(type, fields.first, fields.second), ...);
+}
+
+/// Resources by path, in order; one that loads nothing is logged and kept as an empty slot.
+template <class R>
+bool LoadAll(std::vector<engine::Ref<R>>& out, const FieldValue& value, const char* field) {
+  std::vector<std::string> paths;
+  if (!value.Get(paths)) return false;
+  out.clear();
+  for (const std::string& path : paths) {
+    engine::Ref<R> loaded = engine::Resources::Load<R>(path);
+    if (!loaded) Log::Error(std::string(field) + ": nothing at '" + path + "'");
+    out.push_back(loaded);
+  }
+  return true;
 }
 
 template <class T, class R>
@@ -352,6 +368,18 @@ void RegisterRenderParts() {
                             At("up", &util::CrosshairArms::up), At("down", &util::CrosshairArms::down));
   Part<util::DebugInfoPanel>("DebugInfoPanel");
   Part<util::DebugTabPanel>("DebugTabPanel");
+  Part<util::DecalManager>("DecalManager")
+      .Custom("prefabs", [](util::DecalManager& m, const FieldValue& v) { return LoadAll(m.prefabs, v, "DecalManager.prefabs"); })
+      .Custom("materials",
+              [](util::DecalManager& m, const FieldValue& v) { return LoadAll(m.materials, v, "DecalManager.materials"); })
+      .Field("capacities", &util::DecalManager::capacities)
+      .Custom("quadMesh", [](util::DecalManager& m, const FieldValue& v) {
+        std::string path;
+        if (!v.Get(path)) return false;
+        m.quadMesh = engine::Resources::Load<engine::Mesh>(path);
+        if (!m.quadMesh) Log::Error("DecalManager.quadMesh: nothing at '" + path + "'");
+        return true;
+      });
   Part<util::DecalDrawer>("DecalDrawer");
   Refs<util::DecalDrawer>("DecalDrawer", At("mainCamera", &util::DecalDrawer::mainCamera),
                           At("battleCamera", &util::DecalDrawer::battleCamera));

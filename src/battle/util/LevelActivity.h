@@ -21,6 +21,8 @@ struct LevelActivity {
   int piecesBroken = 0;
   int objectsBroken = 0;
   int bodyBounces = 0;
+  /// Impact marks the body views put on the scenery behind a hit.
+  int decalsPlaced = 0;
 
   static LevelActivity& Current();
   static void Reset() { Current() = {}; }

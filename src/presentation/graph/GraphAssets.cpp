@@ -6,7 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Animator.h"
+#include "engine/Avatar.h"
 #include "engine/ComponentRegistry.h"
+#include "engine/GameObject.h"
 #include "engine/Debug.h"
 #include "engine/Resources.h"
 #include "engine/ScriptableObject.h"
@@ -314,6 +317,22 @@ void RegisterGraphAssets() {
   // The graph component on prefabs, beside its animator: its starting set and
   // rag-doll asset by path.
   engine::ComponentRegistry::Register<engine::Animator>("Animator");
+  // Its humanoid avatar: [bone number, transform name] pairs.
+  SerializedFields::Of<engine::Animator>("Animator").Custom("humanBones", [](engine::Animator& a, const FieldValue& v) {
+    if (!v.IsArray()) return false;
+    auto avatar = std::make_shared<engine::Avatar>(a.gameObject()->name() + "Avatar");
+    for (size_t i = 0; i < v.size(); ++i) {
+      const FieldValue pair = v.At(i);
+      int bone = -1;
+      std::string name;
+      if (!pair.IsArray() || pair.size() != 2 || !pair.At(0).Get(bone) || !pair.At(1).Get(name) || bone < 0 ||
+          bone >= static_cast<int>(engine::HumanBodyBones::LastBone))
+        return false;
+      avatar->SetHumanBone(static_cast<engine::HumanBodyBones>(bone), name);
+    }
+    a.SetAvatar(std::move(avatar));
+    return true;
+  });
   // The rag-doll prefab's pose, put back before each use.
   engine::ComponentRegistry::Register<PoseSnapshot>("PoseSnapshot");
   engine::ComponentRegistry::Register<AnimGraph>("AnimGraph");

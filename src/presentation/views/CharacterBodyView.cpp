@@ -15,6 +15,7 @@
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
 #include "battle/session/CharacterSpawnInfo.h"
+#include "battle/util/LevelActivity.h"
 #include "character/core/Character.h"
 #include "character/core/Equipment.h"
 #include "config/tables/character_tables.gen.h"
@@ -30,13 +31,14 @@
 #include "engine/physics/Physics.h"
 #include "platform/SoundIds.h"
 #include "presentation/graph/AnimGraph.h"
+#include "presentation/graph/LookAtNode.h"
 #include "presentation/graph/RagdollNode.h"
 #include "render/models/ModelAssembler.h"
 #include "render/quality/QualityManager.h"
+#include "render/scenery/Decals.h"
 #include "settings/BattleSettings.h"
 #include "settings/GameLayers.h"
 #include "ui/AudioHelper.h"
-#include "util/DecalPool.h"
 #include "world/GameMain.h"
 #include "world/PhysicsStepper.h"
 #include "world/queries/BodyQuery.h"
@@ -350,7 +352,18 @@ void CharacterBodyView::Tick() {
     if (graph_) graph_->SetFloat(P().WallProximity, smoothedWall_);
   }
   UpdateHandStates();
+  AimLookAtJob();
   ++frameCounter_;
+}
+
+void CharacterBodyView::AimLookAtJob() {
+  auto* look = graph_ ? dynamic_cast<LookAtNode*>(graph_->GetActiveNode()) : nullptr;
+  if (!look) return;
+  const LookAtJob job = look->GetJobData();
+  // The same far point along the aim as the animator's look-at pass.
+  look->SetTarget(job.HeadWeight, job.SpineWeight, job.AngleLimit, transform()->position() + lookDirection_ * 1000.0f);
+  if (!lookAtAimed_) Log::Info("body view " + gameObject()->name() + ": its look-at job follows the aim");
+  lookAtAimed_ = true;
 }
 
 void CharacterBodyView::StepTurnRate() {
@@ -725,8 +738,7 @@ void CharacterBodyView::OnHit(int32_t zone, const ViewHitRecord& record, Vector3
   if (QualityOption() >= 2 && engine::Physics::Raycast(origin, direction, hit, 5.0f, obstacleMask_)) {
     const int variant = engine::Random::Range(0, 100) % 4;
     const float size = engine::Random::Range(1.2f, 1.8f);
-    if (util::DecalPool* pool = util::DecalPool::GetInstance())
-      pool->Place(util::DecalPool::kHitDecal, variant, hit.point, Quaternion::LookRotation(hit.normal), size, 0, 10.0f);
+    PlaceHitDecal(variant, hit.point, size, hit.normal);
   }
   if (graph_) {
     graph_->SetInt(P().ReactionKind, 1);
@@ -734,6 +746,12 @@ void CharacterBodyView::OnHit(int32_t zone, const ViewHitRecord& record, Vector3
   }
   if (const config::CharacterSoundRow* row = character_ ? character_->GetSoundRow() : nullptr)
     ui::AudioHelper::PostEvent(row->GetColumn6(), gameObject());
+}
+
+void CharacterBodyView::PlaceHitDecal(int variant, Vector3 point, float size, Vector3 normal) {
+  util::DecalManager* decals = util::DecalManager::GetInstance();
+  if (decals && decals->PlaceDecal(kHitDecalKind, 0, variant, point, size, normal, 10.0f))
+    ++battle::LevelActivity::Current().decalsPlaced;
 }
 
 void CharacterBodyView::OnDisplayPairChanged(character::IdPair previous, std::optional<int32_t> reason,

@@ -153,6 +153,8 @@ class CharacterBodyView final : public CharacterViewBase, public render::IRender
   void PlayImpact(engine::Vector3 a, engine::Vector3 b) override;
   bool IsInFrontOfCover(engine::Vector3 point) override;
   void PlayCharacterSound();
+  /// The decal material of hit marks (the client's decal settings).
+  static constexpr int kHitDecalKind = 1;
 
   // ---- death ----
   void StartRagdoll();
@@ -175,6 +177,10 @@ class CharacterBodyView final : public CharacterViewBase, public render::IRender
   void OnMotionStateSound() override;
 
  private:
+  /// A mark on the scenery behind a hit, through the battle's decal manager (none outside a battle).
+  void PlaceHitDecal(int variant, engine::Vector3 point, float size, engine::Vector3 normal);
+  /// Turns the graph's look-at job (when the motion set has one) towards the aim.
+  void AimLookAtJob();
   void SetIntIfChanged(int id, int value);
   void SetFloatIfChanged(int id, float value);
   void StepTurnRate();
@@ -186,6 +192,7 @@ class CharacterBodyView final : public CharacterViewBase, public render::IRender
   bool graphReady() const { return graph_ != nullptr; }
 
   engine::Ref<AnimGraph> graph_;
+  bool lookAtAimed_ = false;
   std::vector<engine::Ref<engine::Collider>> hitZones_;
   engine::Ref<engine::Transform> specialZone_, cameraBone_, markerBone_;
   std::vector<std::pair<engine::Ref<engine::Renderer>, std::vector<engine::Ref<engine::Material>>>> materials_;

@@ -113,22 +113,22 @@ void DecalManager::Retire(const Ref<engine::GameObject>& object) {
   else engine::Object::DestroyImmediate(object);
 }
 
-void DecalManager::PlaceDecal(int material, int prefabIndex, int frame, Vector3 position, float scale, Vector3 normal,
+bool DecalManager::PlaceDecal(int material, int prefabIndex, int frame, Vector3 position, float scale, Vector3 normal,
                               float roll) {
-  Place({material, prefabIndex, frame, position, Vector3{scale, scale, scale}, normal, roll, true});
+  return Place({material, prefabIndex, frame, position, Vector3{scale, scale, scale}, normal, roll, true});
 }
 
-void DecalManager::PlaceDecalScaled(int material, int prefabIndex, int frame, Vector3 position, Vector3 scale,
+bool DecalManager::PlaceDecalScaled(int material, int prefabIndex, int frame, Vector3 position, Vector3 scale,
                                     Vector3 normal, float roll) {
-  Place({material, prefabIndex, frame, position, scale, normal, roll, false});
+  return Place({material, prefabIndex, frame, position, scale, normal, roll, false});
 }
 
-void DecalManager::Place(const Placement& p) {
-  if (prefabCount_ == 0 || !ValidMaterial(p.material, "placement")) return;
+bool DecalManager::Place(const Placement& p) {
+  if (prefabCount_ == 0 || !ValidMaterial(p.material, "placement")) return false;
   const int prefab = p.prefab >= 0 && p.prefab < prefabCount_ ? p.prefab : 0;
   auto& list = entries_[p.material];
   const int capacity = CapacityOf(capacities, p.material);
-  if (capacity == 0) return;
+  if (capacity == 0) return false;
   int& cursor = cursors_[p.material];
   if (cursor >= static_cast<int>(list.size())) cursor = 0;
   const bool full = static_cast<int>(list.size()) >= capacity;
@@ -145,7 +145,7 @@ void DecalManager::Place(const Placement& p) {
     made = true;
     if (object) sourceScale = object->transform()->localScale();
   }
-  if (!object) return;
+  if (!object) return false;
 
   Ref<engine::Transform> t = object->transform();
   t->SetParent(transform(), true);
@@ -161,7 +161,7 @@ void DecalManager::Place(const Placement& p) {
   Ref<engine::Renderer> renderer = object->GetComponent<engine::Renderer>();
   if (!renderer) {
     if (made) engine::Object::DestroyImmediate(object);
-    return;
+    return false;
   }
   renderer->shadowCastingMode = engine::ShadowCastingMode::kOff;
   renderer->reflectionProbeUsage = engine::ProbeUsage::kOff;
@@ -185,6 +185,7 @@ void DecalManager::Place(const Placement& p) {
     cursor = (cursor + 1) % capacity;
   }
   decalsDirty = true;
+  return true;
 }
 
 void DecalManager::RemoveDecal(int material, const DecalEntry& entry) {

@@ -64,9 +64,10 @@ class DecalManager final : public BattleSingleton<DecalManager> {
   /// The per-material lists and, when the culling detail level is 4 or more, the pools.
   void Start() override;
 
-  void PlaceDecal(int material, int prefabIndex, int frame, engine::Vector3 position, float scale,
+  /// Whether a decal was placed (none without a prefab, a material, a capacity or a renderer).
+  bool PlaceDecal(int material, int prefabIndex, int frame, engine::Vector3 position, float scale,
                   engine::Vector3 normal, float roll);
-  void PlaceDecalScaled(int material, int prefabIndex, int frame, engine::Vector3 position, engine::Vector3 scale,
+  bool PlaceDecalScaled(int material, int prefabIndex, int frame, engine::Vector3 position, engine::Vector3 scale,
                         engine::Vector3 normal, float roll);
   void RemoveDecal(int material, const DecalEntry& entry);
   void ClearMaterial(int material);
@@ -91,7 +92,7 @@ class DecalManager final : public BattleSingleton<DecalManager> {
 
  private:
   struct Placement;
-  void Place(const Placement& p);
+  bool Place(const Placement& p);
   bool ValidMaterial(int material, const char* what) const;
   engine::Ref<engine::GameObject> FreePoolObject(int material) const;
   void Retire(const engine::Ref<engine::GameObject>& object);

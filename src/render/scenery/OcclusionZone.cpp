@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Log.h"
 #include "engine/Gizmos.h"
 #include "engine/LayerMask.h"
 #include "engine/Renderer.h"
@@ -61,6 +62,8 @@ void OcclusionZone::Start() {
   viewerOverlaps_ = false;
   collider_ = GetComponent<engine::Collider>();
   Scan();
+  Log::Info("occlusion zone " + gameObject()->name() + ": " + std::to_string(objects_.size()) + " renderers, " +
+            std::to_string(groups_.size()) + " culling groups" + (viewer_ ? ", viewer found" : ", no viewer yet"));
 }
 
 void OcclusionZone::BuildSharedScan() {

@@ -36,6 +36,11 @@
 #include "config/tables/character_tables.gen.h"
 #include "render/ModelLoader.h"
 #include "render/quality/QualityManager.h"
+#include "render/scenery/Decals.h"
+#include "presentation/graph/LookAtNode.h"
+#include "core/TransformUtil.h"
+#include "battle/util/LevelActivity.h"
+#include "engine/Material.h"
 #include "settings/BattleSettings.h"
 #include "settings/GameLayers.h"
 #include "settings/LodTargets.h"
@@ -44,7 +49,6 @@
 #include "battle/features/LodForcing.h"
 #include "support/LogCapture.h"
 #include "support/VectorNear.h"
-#include "util/DecalPool.h"
 
 namespace kestrel::presentation {
 namespace {
@@ -69,7 +73,6 @@ class BodyViewTest : public character::testing::CharacterWorld {
   void TearDown() override {
     for (auto& c : made_) c->Destroy();
     made_.clear();
-    util::DecalPool::Install(nullptr);
     render::QualityManager::GetInstance().SetQualityOption(1);
   }
   /// A character of `team` with its body view current.
@@ -243,9 +246,13 @@ std::string SampleFile(const std::string& rel) {
   return text.str();
 }
 
+void WriteSampleBody(kestrel::testing::TempDir& dir) {
+  for (const char* file : {"bodyview.prefab", "bodyragdoll.asset", "ragdoll.prefab", "bodymotion.asset", "bodylookat.asset"})
+    dir.Write(std::string("characters/views/") + file, SampleFile(std::string("characters/views/") + file));
+}
+
 TEST_F(BodyViewTest, TheSampleBodyPrefabGivesBonesAndHitZonesAndAShotNamesTheZoneItMeets) {
-  for (const char* file : {"bodyview.prefab", "bodyragdoll.asset", "ragdoll.prefab"})
-    dir_.Write(std::string("characters/views/") + file, SampleFile(std::string("characters/views/") + file));
+  WriteSampleBody(dir_);
   engine::RegisterPhysicsComponents();
   engine::RegisterRenderComponents();
   RegisterGraphAssets();
@@ -304,6 +311,34 @@ TEST_F(BodyViewTest, TheSampleBodyPrefabGivesBonesAndHitZonesAndAShotNamesTheZon
                         [&](const engine::RaycastHit&, battle::IBattleObject* object, int, bool) { met = object; },
                         nullptr, true);
   EXPECT_EQ(met, nullptr);
+}
+
+TEST_F(BodyViewTest, TheSampleBodysLookAtJobTurnsItsHeadTowardsTheAim) {
+  WriteSampleBody(dir_);
+  engine::RegisterPhysicsComponents();
+  engine::RegisterRenderComponents();
+  RegisterGraphAssets();
+  session::AssetProvider::GetInstance().SetSource(std::make_shared<FolderSource>());
+  kestrel::testing::LogCapture log;
+  Character* c = Make(4);
+  session::AssetProvider::GetInstance().SetSource(nullptr);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "graph asset"), 0u) << log.Dump();
+  EXPECT_EQ(log.Count(engine::LogType::Error, "Look-at"), 0u) << log.Dump();
+  Body(c).gameObject()->SetActive(true);
+  Graph(c).Evaluate(0.1f);  // the start set becomes active in the first tick
+  auto* look = dynamic_cast<LookAtNode*>(Graph(c).GetActiveNode());
+  ASSERT_NE(look, nullptr) << "the sample motion set is the look-at";
+  const Ref<engine::Transform> head = TransformUtil::FindDeep(Body(c).transform(), "Head");
+  ASSERT_TRUE(head);
+  const Vector3 before = head->forward();
+  // Aimed to the right: the job's target lies far along the aim, and the head turns that way.
+  c->SetAimRotation(Quaternion::Euler(0, 90, 0));
+  Body(c).OnAimChanged();
+  Body(c).Tick();
+  testing::ExpectNear(look->GetJobData().Target, Body(c).transform()->position() + Vector3(1000, 0, 0), 1e-2f);
+  Graph(c).Evaluate(0.1f);
+  EXPECT_GT(head->forward().x, before.x + 0.1f) << "before " << before.x << ", after " << head->forward().x;
 }
 
 TEST_F(BodyViewTest, AMissingBodyPrefabIsAnErrorAndTheCharacterGetsAPlainBody) {
@@ -528,26 +563,46 @@ TEST_F(BodyViewTest, HitsReactOnTheirZoneOnly) {
   testing::ExpectNear(manager.GetLastHitEffect().first, inside + Vector3(0, 0.5f, 0));
 }
 
-TEST_F(BodyViewTest, DecalsOnlyFromQualityTwo) {
+TEST_F(BodyViewTest, AHitMarksTheWallBehindThroughTheBattlesDecalsFromQualityTwo) {
   Character* c = Make();
   AddBone(c, "Hit_Head");
   Body(c).Init();
-  util::DecalPool pool;
-  util::DecalPool::Install(&pool);
+  Ref<GameObject> prefab = GameObject::Create("Mark");
+  prefab->AddComponent<engine::MeshRenderer>();
+  Ref<GameObject> decals = GameObject::Create("Decals");
+  Ref<util::DecalManager> manager = decals->AddComponent<util::DecalManager>();
+  manager->prefabs = {prefab};
+  manager->materials = {engine::Material::Create(Ref<engine::Shader>()), engine::Material::Create(Ref<engine::Shader>())};
+  manager->capacities = {4, 4};
+  manager->Start();
+  ASSERT_EQ(util::DecalManager::GetInstance(), manager.get());
+  battle::LevelActivity::Reset();
   Ref<GameObject> wall = GameObject::Create("Wall");
   wall->AddComponent<engine::BoxCollider>();
   wall->transform()->SetPosition(Vector3(0, 0, 3));
   const Vector3 at = Body(c).GetHitZoneColliders()[0]->transform()->position();
   Body(c).OnHit(0, {}, at, Vector3(0, 0, 1));
-  EXPECT_TRUE(pool.Placements().empty()) << "quality 1";
+  EXPECT_TRUE(manager->entries(CharacterBodyView::kHitDecalKind).empty()) << "quality 1";
   render::QualityManager::GetInstance().SetQualityOption(2);
   Body(c).SetCollidersEnabled(false);  // the ray starts inside the zone's own collider
   Body(c).OnHit(0, {}, at, Vector3(0, 0, 1));
-  ASSERT_EQ(pool.Placements().size(), 1u);
-  EXPECT_EQ(pool.Placements()[0].Kind, util::DecalPool::kHitDecal);
-  EXPECT_NEAR(pool.Placements()[0].Point.z, 2.5f, 1e-3);
-  EXPECT_GE(pool.Placements()[0].Size, 1.2f);
-  EXPECT_LE(pool.Placements()[0].Size, 1.8f);
+  ASSERT_EQ(manager->entries(CharacterBodyView::kHitDecalKind).size(), 1u);
+  EXPECT_TRUE(manager->entries(0).empty());
+  const Ref<engine::Transform> mark = manager->entries(CharacterBodyView::kHitDecalKind)[0].object->transform();
+  EXPECT_NEAR(mark->position().z, 2.5f, 1e-3);
+  EXPECT_GE(mark->localScale().x, 1.2f);
+  EXPECT_LE(mark->localScale().x, 1.8f);
+  EXPECT_NEAR(mark->eulerAngles().z, 10.0f, 1e-3);
+  EXPECT_EQ(battle::LevelActivity::Current().decalsPlaced, 1);
+  // Far from any wall: no ray hit, no mark.
+  wall->transform()->SetPosition(Vector3(0, 0, 8));
+  Body(c).OnHit(0, {}, at, Vector3(0, 0, 1));
+  EXPECT_EQ(battle::LevelActivity::Current().decalsPlaced, 1);
+  engine::Object::DestroyImmediate(decals.get());
+  EXPECT_EQ(util::DecalManager::GetInstance(), nullptr);
+  Body(c).OnHit(0, {}, at, Vector3(0, 0, 1));  // outside a battle: nothing to place on
+  engine::Object::DestroyImmediate(wall.get());
+  engine::Object::DestroyImmediate(prefab.get());
 }
 
 TEST_F(BodyViewTest, DisplayPairReactions) {

@@ -28,6 +28,8 @@
 #include "world/GameLayers.h"
 #include "world/level/BarricadeSlot.h"
 #include "world/level/TraversalAnchor.h"
+#include "render/scenery/OcclusionZone.h"
+#include "engine/ComponentRegistry.h"
 #include "world/level/BoardApproachFinder.h"
 #include "world/level/BreakableSceneObject.h"
 #include "world/level/InteractPoint.h"
@@ -60,6 +62,7 @@ class DepotMapTest : public LevelTest {
     render::RegisterCullingComponents();
     RegisterWallComponents();
     RegisterLevelComponents();
+    engine::ComponentRegistry::Register<util::OcclusionZone>("OcclusionZone");
     GameLayers::ApplyCollisionMatrix();
     engine::SceneManager::SetBuildScenes({std::string(KESTREL_DATA_DIR) + "/scenes/Maps/depot/depot.scene"});
   }
@@ -87,6 +90,14 @@ TEST_F(DepotMapTest, TheSampleMapHoldsEveryLevelKindWithItsReferencesResolved) {
   const LevelCensus census = LevelCensus::OfScene("depot");
   EXPECT_GE(census.colliders, 60) << census.Describe();
   EXPECT_GE(census.triggers, 3) << "the barricade slots' triggers";
+  // The warehouse is an occlusion zone, and the local player starts inside it.
+  const auto zones = engine::Player::Current().FindObjectsOfType<util::OcclusionZone>();
+  ASSERT_EQ(zones.size(), 1u);
+  Ref<engine::Collider> zone = zones[0]->GetComponent<engine::Collider>();
+  ASSERT_TRUE(zone);
+  EXPECT_TRUE(zone->isTrigger());
+  EXPECT_TRUE(zone->bounds().Contains(Vector3(0, 1.6f, 0)));
+  EXPECT_FALSE(zone->bounds().Contains(Vector3(10.5f, 1.6f, 0.2f))) << "the yard is outside";
 
   const auto slots = engine::Player::Current().FindObjectsOfType<BarricadeSlot>();
   ASSERT_EQ(slots.size(), 3u);
