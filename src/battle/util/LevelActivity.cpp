@@ -12,7 +12,7 @@ std::string LevelActivity::Describe() const {
   return "vaults " + n(vaults) + ", rope throws " + n(ropeThrows) + ", barricades placed " + n(barricadesPlaced) +
          " broken " + n(barricadesBroken) + ", wall hits " + n(wallHits) + " (blocks broken " + n(wallBlocksBroken) +
          "), wall pieces broken " + n(piecesBroken) + ", objects broken " + n(objectsBroken) + ", body bounces " +
-         n(bodyBounces);
+         n(bodyBounces) + ", rag-dolls " + n(ragdolls);
 }
 
 }  // namespace kestrel::battle

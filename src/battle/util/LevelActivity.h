@@ -18,10 +18,11 @@ struct LevelActivity {
   int piecesBroken = 0;
   int objectsBroken = 0;
   int bodyBounces = 0;
+  int ragdolls = 0;  // bodies handed over to their rag-doll
 
   static LevelActivity& Current();
   static void Reset() { Current() = {}; }
-  /// "vaults N, rope throws N, barricades placed N broken N, ...".
+  /// "vaults N, rope throws N, barricades placed N broken N, ..., rag-dolls N".
   std::string Describe() const;
 };
 

@@ -15,6 +15,7 @@
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
 #include "battle/session/CharacterSpawnInfo.h"
+#include "battle/util/LevelActivity.h"
 #include "character/core/Character.h"
 #include "character/core/Equipment.h"
 #include "config/tables/character_tables.gen.h"
@@ -889,6 +890,7 @@ void CharacterBodyView::StartRagdoll() {
     body->SetVelocity((body->worldCenterOfMass() - hitAt).normalized() * speed);
   }
   world::PhysicsStepper::GetInstance().AddHolder(node->Instance.get());
+  ++battle::LevelActivity::Current().ragdolls;
   CancelInvoke();
   Invoke([this] { HideRagdoll(); }, 3.0f);
 }
