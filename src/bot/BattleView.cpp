@@ -92,6 +92,7 @@ std::optional<engine::Vector3> NearestEnemyInSight(const battle::IBattleCharacte
   for (const auto& [id, agent] : context->GetPlayers()) {
     const battle::IBattleCharacter* other = agent ? agent->GetCharacter() : nullptr;
     if (!other || other == &own || other->IsDead() || other->GetTeamId() == own.GetTeamId()) continue;
+    if (other->IsBlocked()) continue;  // going down: its body is the rag-doll's, its zones take no shot
     const engine::Vector3 chest = other->GetPosition() + engine::Vector3(0, kChestHeight, 0);
     const float distance = engine::Vector3::Distance(eyes, chest);
     if (best && distance >= nearest) continue;

@@ -8,8 +8,11 @@ void PoseSnapshot::Awake() {
   entries_.clear();
   engine::Ref<engine::GameObject> object = gameObject();
   if (!object) return;
+  // The object's own place belongs to whoever shows it (the rag-doll node moves it onto its character
+  // first), so only the hierarchy below it is kept.
+  const engine::Transform* own = object->transform().get();
   for (const engine::Ref<engine::Transform>& t : object->GetComponentsInChildren<engine::Transform>(false))
-    if (t) entries_.push_back({t, t->localPosition(), t->localRotation()});
+    if (t && t.get() != own) entries_.push_back({t, t->localPosition(), t->localRotation()});
 }
 
 void PoseSnapshot::Restore() const {

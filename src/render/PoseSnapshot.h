@@ -1,6 +1,6 @@
 #pragma once
 // Remembers, at awake, the local pose of every transform in its object's
-// active hierarchy (the object itself included) and puts them back on
+// active hierarchy (below the object itself) and puts them back on
 // Restore, in the same order: position, then rotation; scale and activity
 // are left alone. Objects inactive at awake are not in the snapshot. The
 // rag-doll node restores it on a pooled rag-doll before showing it.

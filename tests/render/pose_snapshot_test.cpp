@@ -23,8 +23,10 @@ TEST(PoseSnapshotTest, RestorePutsBackTheActiveHierarchysLocalPoseAtAwake) {
   hidden->transform()->SetParent(arm->transform(), false);
   arm->transform()->SetLocalPosition({1, 2, 3});
   hidden->SetActive(false);
+  root->transform()->SetLocalPosition({5, 0, 0});
   auto snapshot = root->AddComponent<PoseSnapshot>();
-  EXPECT_EQ(snapshot->entries().size(), 2u);
+  EXPECT_EQ(snapshot->entries().size(), 1u) << "the object's own place is not kept";
+  root->transform()->SetLocalPosition({7, 0, 0});
 
   arm->transform()->SetLocalPosition({9, 9, 9});
   arm->transform()->SetLocalRotation(Quaternion::AngleAxis(45, Vector3::up()));
@@ -36,6 +38,7 @@ TEST(PoseSnapshotTest, RestorePutsBackTheActiveHierarchysLocalPoseAtAwake) {
     EXPECT_TRUE(arm->transform()->localRotation() == Quaternion::identity());
     EXPECT_EQ(arm->transform()->localScale(), (Vector3{2, 2, 2}));
     EXPECT_EQ(hidden->transform()->localPosition(), (Vector3{4, 4, 4}));
+    EXPECT_EQ(root->transform()->localPosition(), (Vector3{7, 0, 0})) << "moved by its owner, it stays";
   }
   engine::Object::DestroyImmediate(arm);
   snapshot->Restore();  // destroyed transforms are skipped

@@ -372,6 +372,9 @@ void Wiring::Install() {
   // the main game's flag decides whether graphs make their rag-doll node at once.
   RegisterGraphAssets();
   AnimGraph::SetEagerRagdollSource([] { return world::GameMain::GetInstance().EagerRagdoll != 0; });
+  // A body hands over to its rag-doll only when its graph already has the node, and nothing else asks
+  // for one: the game makes them with the graphs.
+  world::GameMain::GetInstance().EagerRagdoll = 1;
 
   // The settings stay loaded for the process, as the settings cache holds them.
   ViewPreloadSettings::SetLoader([](const std::string& path) {

@@ -13,7 +13,7 @@ std::string LevelActivity::Describe() const {
          ", window entries " + n(windowEntries) + ", barricades placed " + n(barricadesPlaced) +
          " broken " + n(barricadesBroken) + ", wall hits " + n(wallHits) + " (blocks broken " + n(wallBlocksBroken) +
          "), wall pieces broken " + n(piecesBroken) + ", objects broken " + n(objectsBroken) + ", body bounces " +
-         n(bodyBounces) + ", decals placed " + n(decalsPlaced);
+         n(bodyBounces) + ", decals placed " + n(decalsPlaced) + ", rag-dolls " + n(ragdolls);
 }
 
 }  // namespace kestrel::battle

@@ -23,10 +23,11 @@ struct LevelActivity {
   int bodyBounces = 0;
   /// Impact marks the body views put on the scenery behind a hit.
   int decalsPlaced = 0;
+  int ragdolls = 0;  // bodies handed over to their rag-doll
 
   static LevelActivity& Current();
   static void Reset() { Current() = {}; }
-  /// "vaults N, rope throws N, anchor climbs N, window entries N, barricades placed N broken N, ...".
+  /// "vaults N, rope throws N, anchor climbs N, window entries N, barricades placed N broken N, ..., decals placed N, rag-dolls N".
   std::string Describe() const;
 };
 

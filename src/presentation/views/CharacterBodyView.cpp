@@ -907,6 +907,7 @@ void CharacterBodyView::StartRagdoll() {
     body->SetVelocity((body->worldCenterOfMass() - hitAt).normalized() * speed);
   }
   world::PhysicsStepper::GetInstance().AddHolder(node->Instance.get());
+  ++battle::LevelActivity::Current().ragdolls;
   CancelInvoke();
   Invoke([this] { HideRagdoll(); }, 3.0f);
 }

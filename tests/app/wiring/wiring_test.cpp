@@ -1,3 +1,4 @@
+#include <utility>
 #include <gtest/gtest.h>
 
 #include "ui/widgets/ContentFilePanel.h"
@@ -568,6 +569,9 @@ TEST_F(WiringTest, PrefabsCarryAnAnimationGraphThatStartsWithItsMotionSet) {
       "fields": {"Root": "graph/Idle"}})");
   WriteFile(dir / "Resources/Hero.prefab", R"({"kind": "prefab", "name": "Hero", "root": {"name": "Hero",
       "components": [{"type": "Animator"}, {"type": "AnimGraph", "fields": {"MotionSet": "graph/Base"}}]}})");
+  // This graph names no rag-doll: with the game's flag on it would ask for one at once.
+  uint8_t& eager = world::GameMain::GetInstance().EagerRagdoll;
+  const uint8_t wired = std::exchange(eager, 0);
   LogCapture log;
   auto prefab = engine::Resources::Load<engine::GameObject>("Hero");
   ASSERT_TRUE(prefab) << log.Dump();
@@ -580,6 +584,7 @@ TEST_F(WiringTest, PrefabsCarryAnAnimationGraphThatStartsWithItsMotionSet) {
   ASSERT_NE(idle, nullptr) << log.Dump();
   EXPECT_EQ(idle->clip()->name(), "Idle");
   EXPECT_EQ(log.Errors(), 0u) << log.Dump();
+  eager = wired;
 }
 
 TEST_F(WiringTest, TheMainGamesFlagMakesGraphsBuildTheirRagdollNodeAtOnce) {
@@ -596,11 +601,13 @@ TEST_F(WiringTest, TheMainGamesFlagMakesGraphsBuildTheirRagdollNodeAtOnce) {
     return made;
   };
   world::GameMain& game = world::GameMain::GetInstance();
+  const uint8_t wired = game.EagerRagdoll;
+  EXPECT_EQ(wired, 1) << "the game makes the rag-doll nodes with the graphs";
   game.EagerRagdoll = 0;
   EXPECT_FALSE(build());
   game.EagerRagdoll = 1;
   EXPECT_TRUE(build());
-  game.EagerRagdoll = 0;
+  game.EagerRagdoll = wired;
 }
 
 TEST_F(WiringTest, ZoneDevicesFileTheirZonesWithTheBattlesRegistry) {

@@ -102,7 +102,9 @@ TEST_F(RagdollNodeTest, FollowingBlendsByTheCurveFromPoint314AndSnapsOnceTheWeig
   Make();
   owner.Tick(0.02f);
   Rag("Prop")->SetLocalPosition({5, 5, 5});
+  rig.root->transform()->SetPosition({3, 0, 0});  // the character walked on since the pose was recorded
   node->Activate(true);
+  ExpectNear(node->Instance->transform()->position(), {3, 0, 0});  // the snapshot keeps it on the character
   EXPECT_TRUE(node->IsRagdollActive());
   EXPECT_TRUE(node->Instance->activeSelf());
   const RagdollState on = State();
@@ -115,9 +117,9 @@ TEST_F(RagdollNodeTest, FollowingBlendsByTheCurveFromPoint314AndSnapsOnceTheWeig
   // The physics moves the rag-doll's spine one unit along x.
   Rag("Hips/Spine")->SetPosition(Rag("Hips/Spine")->position() + Vector3{1, 0, 0});
   owner.Tick(0.02f);
-  EXPECT_NEAR(rig.Bone("Spine")->position().x, 0.314f, 1e-4f);
+  EXPECT_NEAR(rig.Bone("Spine")->position().x, 3.314f, 1e-4f);
   for (int i = 0; i < 38; ++i) owner.Tick(0.02f);  // t = 0.78: weight 0.846
-  EXPECT_NEAR(rig.Bone("Spine")->position().x, 0.846f, 1e-3f);
+  EXPECT_NEAR(rig.Bone("Spine")->position().x, 3.846f, 1e-3f);
   owner.Tick(0.02f);  // t = 0.80: past 0.786 s, the bones copy the rag-doll
   EXPECT_FLOAT_EQ(rig.Bone("Spine")->position().x, Rag("Hips/Spine")->position().x);
   EXPECT_NEAR(State().Elapsed, 0.8f, 1e-4f);

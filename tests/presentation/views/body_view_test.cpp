@@ -9,6 +9,7 @@
 
 #include "battle/BattleContext.h"
 #include "battle/ShotRay.h"
+#include "battle/util/LevelActivity.h"
 #include "character/CharacterFixture.h"
 #include "character/core/CharacterCommander.h"
 #include "core/animgraph/ParamName.h"
@@ -339,6 +340,60 @@ TEST_F(BodyViewTest, TheSampleBodysLookAtJobTurnsItsHeadTowardsTheAim) {
   testing::ExpectNear(look->GetJobData().Target, Body(c).transform()->position() + Vector3(1000, 0, 0), 1e-2f);
   Graph(c).Evaluate(0.1f);
   EXPECT_GT(head->forward().x, before.x + 0.1f) << "before " << before.x << ", after " << head->forward().x;
+}
+
+TEST_F(BodyViewTest, TheSampleBodyHandsOverToItsRagdollWhereItFallsAndTakesShotsAgainOnceBackUp) {
+  WriteSampleBody(dir_);
+  engine::RegisterPhysicsComponents();
+  engine::RegisterRenderComponents();
+  RegisterGraphAssets();
+  AnimGraph::SetEagerRagdollSource([] { return true; });
+  session::AssetProvider::GetInstance().SetSource(std::make_shared<FolderSource>());
+  kestrel::testing::LogCapture log;
+  Character* c = Make(4);
+  session::AssetProvider::GetInstance().SetSource(nullptr);
+  AnimGraph::SetEagerRagdollSource(nullptr);
+  ASSERT_NE(c, nullptr);
+  ASSERT_TRUE(Graph(c).HasRagdollNode()) << "the body prefab names the rag-doll: " << log.Dump();
+  auto* node = dynamic_cast<RagdollNode*>(Graph(c).GetRagdollNode());
+  ASSERT_TRUE(node && node->Instance && node->Bones);
+  EXPECT_EQ(node->Bones->size(), 9u) << log.Dump();
+  EXPECT_EQ(log.Count(engine::LogType::Error, "Rag-doll"), 0u) << log.Dump();
+  c->SetPositionKeepViewPoint({0, 0, 3});
+  Body(c).gameObject()->SetActive(true);
+  const auto tick = [&] {
+    for (int i = 0; i < 3; ++i) Graph(c).Evaluate(0.03f);
+    engine::Physics::SyncTransforms();
+  };
+  const auto chestShot = [&] {
+    battle::IBattleObject* met = nullptr;
+    battle::ShotRay::Cast({0, 1.43f, 8}, {0, 0, -1}, 20, 0,
+                          [&](const engine::RaycastHit&, battle::IBattleObject* object, int, bool) { met = object; },
+                          nullptr, true);
+    return met;
+  };
+  tick();
+  EXPECT_EQ(chestShot(), static_cast<battle::IBattleObject*>(c)) << "the hidden rag-doll is in no shot's way";
+
+  const int before = battle::LevelActivity::Current().ragdolls;
+  c->StartDown(1, 2, Vector3(0, 1.43f, 4));
+  ASSERT_TRUE(node->IsRagdollActive());
+  EXPECT_EQ(battle::LevelActivity::Current().ragdolls, before + 1);
+  // The rag-doll mirrors the skeleton: each body starts on its bone, on the character.
+  for (const RagdollBone& b : *node->Bones) {
+    Ref<engine::Transform> bone = b.StreamHandle.transform();
+    ASSERT_TRUE(bone);
+    EXPECT_LT((b.Transform->position() - bone->position()).magnitude(), 1e-3f) << b.Transform->name();
+  }
+  tick();
+  EXPECT_LT((Body(c).GetHitZoneColliders()[6]->transform()->position() - Vector3(0, 1.15f, 3)).magnitude(), 0.1f)
+      << "the skeleton follows the rag-doll where the character fell";
+  EXPECT_EQ(chestShot(), nullptr) << "the zones are off and the rag-doll's bodies take no shot";
+
+  c->Revive({}, 1, nullptr, {});
+  EXPECT_FALSE(node->IsRagdollActive());
+  tick();
+  EXPECT_EQ(chestShot(), static_cast<battle::IBattleObject*>(c));
 }
 
 TEST_F(BodyViewTest, AMissingBodyPrefabIsAnErrorAndTheCharacterGetsAPlainBody) {
