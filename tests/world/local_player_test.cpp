@@ -535,6 +535,10 @@ TEST_F(LocalPlayerWithChargeTest, ItsButtonHeldAndLetGoSticksTheChargeOnTheBlock
   EXPECT_EQ(placed[0].Data.Field3->value, block.GetId().value) << "the block the charge sticks to";
   EXPECT_LE(charge->GetItem().GetUseCount(), charges);
   for (const auto& r : server_.Received()) EXPECT_NE(r.message, nullptr) << "undecodable message " << r.id;
+  EXPECT_EQ(agent_->GetHeldController(), agent_->GetPrimarySlotController())
+      << "the hands go back to the rifle once the charge is placed; held "
+      << ClassOf(agent_->GetHeldController() ? agent_->GetHeldController()->GetStateMachine().GetCurrent() : nullptr)
+      << ", charge " << ClassOf(charge->GetStateMachine().GetCurrent());
   engine::Object::DestroyImmediate(wall.get());
 }
 
