@@ -38,6 +38,7 @@ const KindInfo kKinds[] = {
     {"lean", StepKind::Lean, {"side"}},
     {"interact", StepKind::Interact, {"hold"}},
     {"place", StepKind::Place, {"hold", "requires"}},
+    {"takeback", StepKind::TakeBack, {"hold", "requires"}},
 };
 
 // A failure with its place in the plan.
@@ -160,6 +161,7 @@ BotStep ParseStep(const Json& j, size_t index) {
     case StepKind::Throw:
     case StepKind::Interact:
     case StepKind::Place:
+    case StepKind::TakeBack:
       if (j.contains("hold")) s.hold = Number(j["hold"], field("hold"), 0.02f, 60);
       if (j.contains("requires")) s.requiresDevice = Text(j["requires"], field("requires"), {"device"}) == "device";
       break;
