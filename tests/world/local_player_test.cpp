@@ -26,6 +26,12 @@
 #include "character/items/BuiltInControllers.h"
 #include "character/core/CharacterComponents.h"
 #include "character/items/ExplosiveController.h"
+#include "character/core/ItemClasses.h"
+#include "character/core/ItemKinds.h"
+#include "world/objects/SceneItemToolItem.h"
+#include "world/scene_objects/VolumeSensor.h"
+#include "config/ConfigTables.h"
+#include "config/tables/loadout_tables.gen.h"
 #include "character/items/PlaceableDeviceItem.h"
 #include "character/local_agent/LocalAgentFrameHooks.h"
 #include "character/operations/ActionChannelButton.h"
@@ -115,6 +121,7 @@ class LocalPlayerTest : public character::testing::AgentWorld {
     grenadeBody_->AddComponent<world::PhysicsObjectBody>();
     render::PrefabRegistry::Register(std::string(world::PhysicsObjectUtil::kPrefabFolder) + "items/grenade", grenadeBody_, 0);
     world::ObjectFactory::Install();
+    BeforeStart();
     server_.Connect();
     Session().SetLocalPlayerId(1);
     Session().CreateLocalCharacter(Spawn(1, 1001, 1002, Entries()));
@@ -126,6 +133,8 @@ class LocalPlayerTest : public character::testing::AgentWorld {
     }
     Input::SetCursorLocked(true);
   }
+  /// Runs with the tables loaded, before the local character is made.
+  virtual void BeforeStart() {}
   /// The character's entries (none: only the loadout and the fixed items).
   virtual std::vector<int32_t> Entries() const { return {}; }
   void TearDown() override {
@@ -507,6 +516,67 @@ TEST_F(LocalPlayerTest, TheBotPlaysTheDefaultPlanAndThePeerDecodesWhatItsItemsSe
   EXPECT_EQ(ClassOf(grenade->GetStateMachine().GetCurrent()), "ItemStowedState");
   engine::Object::DestroyImmediate(canvas.get());
 }
+
+// Every item kind the registry knows, in a real battle start: the loadout's second item (the grenade's
+// row, with its side rows) is of the kind; it gets its item and the controller class of its kind.
+// The kinds as the program registers them: the character's, then the world's tools over them.
+void RegisterEveryItemKind() {
+  character::RegisterItemKinds();
+  world::RegisterSceneItemTools();
+  world::RegisterVolumeSensorItem();
+}
+
+std::vector<std::string> EveryItemKind() {
+  RegisterEveryItemKind();
+  std::vector<std::string> stems = character::ItemClasses::Stems();
+  character::ItemClasses::Clear();
+  stems.push_back("NoClasses");  // a kind the tables name that no class serves
+  return stems;
+}
+
+class LocalPlayerOfEveryKindTest : public LocalPlayerTest, public ::testing::WithParamInterface<std::string> {
+ protected:
+  void BeforeStart() override {
+    RegisterEveryItemKind();
+    std::shared_ptr<config::EquipmentTable> equipment = config::ConfigTables::GetEquipmentTable();
+    ASSERT_NE(equipment, nullptr);
+    kept_ = equipment;
+    auto changed = std::make_shared<config::EquipmentTable>(*equipment);
+    for (config::EquipmentRow& row : changed->Rows())
+      if (row.GetId() == 1002) row.SetClassName(GetParam());
+    config::ConfigTables::SetEquipmentTable(changed);
+    log_.emplace();
+  }
+  std::shared_ptr<config::EquipmentTable> kept_;
+  std::optional<kestrel::testing::LogCapture> log_;
+};
+
+TEST_P(LocalPlayerOfEveryKindTest, TheLoadoutItemOfTheKindGetsItsItemAndControllerClasses) {
+  const std::string& stem = GetParam();
+  Frame();  // the agent's first frame in the started battle gives its items their controllers
+  const character::ItemClass* kind = character::ItemClasses::Find(stem);
+  character::Equipment* item = Own().GetLoadoutEquipment2();
+  if (!kind) {
+    EXPECT_EQ(item, nullptr) << "no item is made of a kind without classes";
+    EXPECT_GE(log_->Count(engine::LogType::Error, stem), 1u) << "the error names the kind";
+    return;
+  }
+  ASSERT_NE(item, nullptr) << "the item of kind " << stem;
+  EXPECT_EQ(item->GetConfig()->GetClassName(), stem);
+  character::EquipmentController* controller = agent_->FindController(item->GetSlotId());
+  ASSERT_NE(controller, nullptr) << "the controller of kind " << stem;
+  ASSERT_TRUE(kind->MakeController && kind->MakeItem && kind->MakeRemote) << stem;
+  // The class the kind makes, against a controller made of it aside (and let go at once).
+  std::unique_ptr<character::EquipmentController> made = kind->MakeController(*agent_, *item);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(std::string(typeid(*controller).name()), std::string(typeid(*made).name())) << stem;
+  // The grenade's row lacks what some kinds read (a weapon row, a tool config): those are data errors
+  // naming the equipment, never a missing class.
+  EXPECT_EQ(log_->Count(engine::LogType::Error, "class"), 0u) << stem << ": " << log_->Dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LocalPlayerOfEveryKindTest, ::testing::ValuesIn(EveryItemKind()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // The sample character's charge entry gives the player the device its panel shows.
 class LocalPlayerWithChargeTest : public LocalPlayerTest {
