@@ -119,6 +119,7 @@ BotView ObserveLocalCharacter() {
   // The player's look turns the view's yaw, which the movement follows, not the body.
   if (const character::Character* c = local->GetCharacterRef()) view.yaw = c->GetViewRotation().eulerAngles().y;
   view.pitch = local->GetUpwardPitch();
+  view.eyes = local->GetViewPointRef();
   character::EquipmentController* held = local->GetHeldController();
   if (auto* weapon = dynamic_cast<character::WeaponController*>(held); weapon && weapon->GetWeaponItem()) {
     view.magazine = weapon->GetAmmoBlock().First;
@@ -130,7 +131,11 @@ BotView ObserveLocalCharacter() {
   }
   for (const auto& [slot, controller] : local->GetEquipmentControllers()) {
     if (IsDevice(controller)) view.hasDevice = true;
+    if (const auto* device = dynamic_cast<const character::PlaceableDeviceController*>(controller))
+      if (const character::IPlaceableDevice* tool = device->GetTool())
+        view.placedDevices += static_cast<int>(tool->GetPlacedObjects().size());
   }
+  view.actionOffered = local->GetChannelRequester(character::LocalCharacterAgent::kActionChannel) != nullptr;
   // The buttons the operation panel shows for the throwable and the device, as the screen has them.
   engine::Ref<engine::GameObject> screen = ShownControlView();
   for (int i = 0; i < 2; ++i) {

@@ -56,6 +56,9 @@ std::string Describe(const BotStep& s) {
     case StepKind::Switch:
       o << " to slot " << s.slot;
       break;
+    case StepKind::TakeBack:
+      o << " a placed device";
+      break;
     default:
       break;
   }
@@ -276,6 +279,8 @@ void Bot::StartStep(const BotView& view) {
   hold_ = std::min(Jittered(s.hold), duration_);
   burstsLeft_ = s.bursts;
   startMagazine_ = view.magazine;
+  startPlaced_ = view.placedDevices;
+  tookBackPressAt_.reset();
   ++stats_.stepsStarted;
   std::ostringstream line;
   line.setf(std::ios::fixed);
@@ -329,7 +334,8 @@ void Bot::Play(const BotView& view, float deltaTime) {
 }
 
 bool Bot::TurnTowards(const BotView& view, const engine::Vector3& at, float tolerance, float deltaTime, float eyes) {
-  const engine::Vector3 d = at - (view.position + engine::Vector3(0, eyes, 0));
+  // From the eyes the items aim with; a view without them (a test's) stands in the feet plus `eyes`.
+  const engine::Vector3 d = at - (view.eyes ? *view.eyes : view.position + engine::Vector3(0, eyes, 0));
   const float flat = std::sqrt(d.x * d.x + d.z * d.z);
   const float yawError = WrapDegrees(std::atan2(d.x, d.z) * kRadToDeg - view.yaw);
   const float pitchError = std::atan2(d.y, std::max(flat, 0.01f)) * kRadToDeg - view.pitch;
@@ -462,7 +468,26 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
         return true;
       }
       return HoldButton(view.deviceButton, "device");
+    case StepKind::TakeBack:
+      return TakeBack(view);
   }
+  return true;
+}
+
+bool Bot::TakeBack(const BotView& view) {
+  const BotStep& s = plan_.steps[index_];
+  if (!pressed_ && ((s.requiresDevice && !view.hasDevice) || view.placedDevices == 0)) {
+    pressed_ = true;
+    ++stats_.stepsSkipped;
+    Log::Info("bot: nothing placed to take back; the step is skipped");
+    return true;
+  }
+  pressed_ = true;
+  // A person waits for the button to show before pressing it; the hold counts from the press.
+  if (!tookBackPressAt_ && view.actionOffered) tookBackPressAt_ = elapsed_;
+  Hold(key::F, tookBackPressAt_ && elapsed_ - *tookBackPressAt_ < hold_);
+  if (view.placedDevices >= startPlaced_) return false;
+  stats_.takenBack += startPlaced_ - view.placedDevices;
   return true;
 }
 

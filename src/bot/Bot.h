@@ -30,6 +30,8 @@ struct BotView {
   /// A live local character to play; without one the bot holds still and waits.
   bool present = false;
   engine::Vector3 position;
+  /// Where the character's eyes are (its aim's origin); none when unknown.
+  std::optional<engine::Vector3> eyes;
   /// Facing, degrees: yaw about the up axis (0 looks along +z, 90 along +x), pitch up positive.
   float yaw = 0;
   float pitch = 0;
@@ -41,6 +43,10 @@ struct BotView {
   int heldSlot = 0;
   /// The loadout has a placeable device.
   bool hasDevice = false;
+  /// The devices the character has placed that are still in the world.
+  int placedDevices = 0;
+  /// The action button shows (the agent offers a request on it).
+  bool actionOffered = false;
   /// The operation panel's buttons on the screen for the loadout's throwable and for its device;
   /// null while the panel shows none.
   engine::Ref<engine::GameObject> throwButton;
@@ -59,6 +65,8 @@ struct BotStats {
   int keyPresses = 0;
   int triggerPulls = 0;
   int buttonPresses = 0;
+  /// Placed devices the server took back while a take-back step ran.
+  int takenBack = 0;
   /// Frames in the middle of its plan without a live character (it was down): the step waits.
   long framesWaiting = 0;
 };
@@ -100,8 +108,7 @@ class Bot {
   float Jittered(float seconds);
   double NextUnit();  // [0, 1)
   void Look(float yawDegrees, float pitchDegrees);
-  /// Turns towards the point; true once within the tolerance (degrees).
-  /// A point's height is taken from the feet, or from `eyes` above them.
+  /// Turns towards the point from the eyes; true once within the tolerance (degrees).
   bool TurnTowards(const BotView& view, const engine::Vector3& at, float tolerance, float deltaTime, float eyes = 0);
   void Press(int key);
   void Hold(int key, bool down);
@@ -122,6 +129,9 @@ class Bot {
   void PublishTouches();
   /// Presses the button for the step's hold; a missing button skips the step (logged once).
   bool HoldButton(const engine::Ref<engine::GameObject>& button, const char* what);
+  /// The use key at a placed device in view: held for the step's hold, then the step waits for the
+  /// server to take one back.
+  bool TakeBack(const BotView& view);
 
   BotPlan plan_;
   uint64_t state_;
@@ -137,6 +147,8 @@ class Bot {
   /// An aim at the enemy that the fire steps after it keep following.
   bool followEnemy_ = false;
   int startMagazine_ = -1;
+  int startPlaced_ = 0;
+  std::optional<float> tookBackPressAt_;
   LeanSide lean_ = LeanSide::None;
   BotStats stats_;
   engine::Vector2 look_;  // this frame's turn, degrees (yaw, pitch)

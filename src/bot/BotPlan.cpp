@@ -39,6 +39,7 @@ const KindInfo kKinds[] = {
     {"interact", StepKind::Interact, {"hold"}},
     {"place", StepKind::Place, {"hold", "requires"}},
     {"climb", StepKind::Climb, {"hold"}},
+    {"takeback", StepKind::TakeBack, {"hold", "requires"}},
 };
 
 // A failure with its place in the plan.
@@ -162,6 +163,7 @@ BotStep ParseStep(const Json& j, size_t index) {
     case StepKind::Interact:
     case StepKind::Place:
     case StepKind::Climb:
+    case StepKind::TakeBack:
       if (j.contains("hold")) s.hold = Number(j["hold"], field("hold"), 0.02f, 60);
       if (j.contains("requires")) s.requiresDevice = Text(j["requires"], field("requires"), {"device"}) == "device";
       break;

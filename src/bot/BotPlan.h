@@ -16,7 +16,9 @@
 // seconds), "crouch", "stand", "jump", "lean" ("side": left, right or none),
 // "interact" (hold the use key "hold" seconds), "place" (a finger on the
 // device's operation button for "hold" seconds; "requires": "device" skips it
-// when the loadout has none). A step whose button the screen does not show is skipped.
+// when the loadout has none), "takeback" (the action button, the use key,
+// pressed for "hold" seconds at a placed device in view, until the server has
+// taken one back; "requires": "device" as for "place"). A step whose button the screen does not show is skipped.
 // "seconds" bounds every step; "jitter" (a fraction) varies the times by the seed.
 
 #include <optional>
@@ -27,7 +29,7 @@
 
 namespace kestrel::bot {
 
-enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb };
+enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack };
 
 const char* StepKindName(StepKind kind);
 

@@ -733,7 +733,8 @@ void ClientStage::FollowBattle() {
                            " steps, " + std::to_string(stats.stepsSkipped) + " skipped, " +
                            std::to_string(stats.keyPresses) + " key presses, " +
                            std::to_string(stats.triggerPulls) + " trigger pulls, " +
-                           std::to_string(stats.buttonPresses) + " button presses; waited " +
+                           std::to_string(stats.buttonPresses) + " button presses, took back " +
+                           std::to_string(stats.takenBack) + "; waited " +
                            Plural(static_cast<int>(stats.framesWaiting), "frame", "frames") +
                            " while its character was down)");
       }
@@ -935,6 +936,8 @@ void ClientStage::ReportSummary() {
                        std::to_string(m.itemUsesAnswered) + ", thrown objects taken " +
                        std::to_string(m.clientObjectsTaken) + ", players' states sent on request " +
                        std::to_string(m.statesSent) + " and at round starts " + std::to_string(m.spawnStatesSent));
+    context_->Progress("summary: the client's placed objects " + std::to_string(m.clientObjectsPlaced) +
+                       ", taken back " + std::to_string(m.clientObjectsRecalled));
   }
   if (!servingOnly_) ReportRoutes();
   if (!battleScene_.empty()) {

@@ -58,6 +58,7 @@ class BattleServer {
     return out;
   }
   peers::BattlePeer& Peer() { return *peer_; }
+  battle::BattleClient& Client() { return client_; }
 
  private:
   std::unique_ptr<peers::BattlePeer> peer_;

@@ -26,6 +26,20 @@
 #include "character/items/BuiltInControllers.h"
 #include "character/core/CharacterComponents.h"
 #include "character/items/ExplosiveController.h"
+#include "character/core/ItemClasses.h"
+#include "character/core/ItemKinds.h"
+#include "world/objects/SceneItemToolItem.h"
+#include "world/scene_objects/VolumeSensor.h"
+#include "config/ConfigTables.h"
+#include "config/tables/loadout_tables.gen.h"
+#include "character/items/PlaceableDeviceItem.h"
+#include "character/local_agent/LocalAgentFrameHooks.h"
+#include "character/operations/ActionChannelButton.h"
+#include "battle/DelayedCall.h"
+#include "battle/routing/MessageRoutes.h"
+#include "battle/systems/BattleHints.h"
+#include "peers/ObjectPlacements.h"
+#include "net/battle/messages/messages_notices.gen.h"
 #include "session/AssetProvider.h"
 #include "settings/PlaceableDeviceConfig.h"
 #include "support/AssetTableSource.h"
@@ -107,6 +121,7 @@ class LocalPlayerTest : public character::testing::AgentWorld {
     grenadeBody_->AddComponent<world::PhysicsObjectBody>();
     render::PrefabRegistry::Register(std::string(world::PhysicsObjectUtil::kPrefabFolder) + "items/grenade", grenadeBody_, 0);
     world::ObjectFactory::Install();
+    BeforeStart();
     server_.Connect();
     Session().SetLocalPlayerId(1);
     Session().CreateLocalCharacter(Spawn(1, 1001, 1002, Entries()));
@@ -118,6 +133,8 @@ class LocalPlayerTest : public character::testing::AgentWorld {
     }
     Input::SetCursorLocked(true);
   }
+  /// Runs with the tables loaded, before the local character is made.
+  virtual void BeforeStart() {}
   /// The character's entries (none: only the loadout and the fixed items).
   virtual std::vector<int32_t> Entries() const { return {}; }
   void TearDown() override {
@@ -378,6 +395,34 @@ TEST_F(LocalPlayerTest, ASlotButtonSwitchesTheHandsOnlyToAControllerThatCanBeUse
   EXPECT_EQ(agent_->GetHeldController(), rifle);
 }
 
+TEST_F(LocalPlayerTest, TheBotAimingAtAPointBelowTheEyesLooksDownTheWayTheItemsProbe) {
+  Frames(30);
+  // A point on the floor 3 m ahead and 2 m to the side: well below the eyes.
+  bot::BotPlan plan;
+  plan.jitter = 0;
+  bot::BotStep aim;
+  aim.kind = bot::StepKind::Aim;
+  aim.at = {2, 0, 3};
+  aim.tolerance = 1;
+  aim.seconds = 3;
+  plan.steps = {aim};
+  bot::Bot player(std::move(plan), 1);
+  for (int i = 0; i < 120 && !player.Finished(); ++i) Frame([&] { player.Frame(bot::ObserveLocalCharacter(), kStep); });
+  player.ReleaseAll();
+  Frame();
+  ASSERT_TRUE(player.Finished()) << "the aim came within its tolerance";
+  const engine::Vector3 eye = agent_->GetViewPointRef();
+  const engine::Vector3 wanted = (engine::Vector3(2, 0, 3) - eye).normalized();
+  // What the items aim with: the character's aim direction and the aim rotation the placement probe turns.
+  const engine::Vector3 direction = Own().GetAimDirection();
+  const engine::Vector3 probe = Own().GetAimRotationRef() * engine::Vector3::forward();
+  EXPECT_LT(agent_->GetUpwardPitch(), 0) << "the view pitch reads downward";
+  EXPECT_LT(direction.y, 0) << "aim direction " << direction.x << ", " << direction.y << ", " << direction.z;
+  EXPECT_LT(probe.y, 0) << "probe " << probe.x << ", " << probe.y << ", " << probe.z;
+  EXPECT_GT(engine::Vector3::Dot(direction, wanted), 0.99f) << "the aim meets the point";
+  EXPECT_GT(engine::Vector3::Dot(probe, wanted), 0.99f) << "the probe meets the point";
+}
+
 // The operation panel's button as the screen has it: a graphic that hands the finger to the panel's source.
 class PanelButton : public engine::Behaviour,
                     public engine::IPointerDownHandler,
@@ -443,7 +488,7 @@ TEST_F(LocalPlayerTest, TheBotPlaysTheDefaultPlanAndThePeerDecodesWhatItsItemsSe
   player.ReleaseAll();
   engine::TouchInput::Process();
   Frames(30);
-  EXPECT_EQ(player.Stats().stepsSkipped, 1) << "only the place step: this character has no entries, so no device";
+  EXPECT_EQ(player.Stats().stepsSkipped, 2) << "only the place and take-back steps: this character has no entries, so no device";
   EXPECT_GT(travelled, 3.0f) << "the route moved the character";
 
   // What the peer decoded, by kind, once the throw's launch is in.
@@ -472,6 +517,67 @@ TEST_F(LocalPlayerTest, TheBotPlaysTheDefaultPlanAndThePeerDecodesWhatItsItemsSe
   engine::Object::DestroyImmediate(canvas.get());
 }
 
+// Every item kind the registry knows, in a real battle start: the loadout's second item (the grenade's
+// row, with its side rows) is of the kind; it gets its item and the controller class of its kind.
+// The kinds as the program registers them: the character's, then the world's tools over them.
+void RegisterEveryItemKind() {
+  character::RegisterItemKinds();
+  world::RegisterSceneItemTools();
+  world::RegisterVolumeSensorItem();
+}
+
+std::vector<std::string> EveryItemKind() {
+  RegisterEveryItemKind();
+  std::vector<std::string> stems = character::ItemClasses::Stems();
+  character::ItemClasses::Clear();
+  stems.push_back("NoClasses");  // a kind the tables name that no class serves
+  return stems;
+}
+
+class LocalPlayerOfEveryKindTest : public LocalPlayerTest, public ::testing::WithParamInterface<std::string> {
+ protected:
+  void BeforeStart() override {
+    RegisterEveryItemKind();
+    std::shared_ptr<config::EquipmentTable> equipment = config::ConfigTables::GetEquipmentTable();
+    ASSERT_NE(equipment, nullptr);
+    kept_ = equipment;
+    auto changed = std::make_shared<config::EquipmentTable>(*equipment);
+    for (config::EquipmentRow& row : changed->Rows())
+      if (row.GetId() == 1002) row.SetClassName(GetParam());
+    config::ConfigTables::SetEquipmentTable(changed);
+    log_.emplace();
+  }
+  std::shared_ptr<config::EquipmentTable> kept_;
+  std::optional<kestrel::testing::LogCapture> log_;
+};
+
+TEST_P(LocalPlayerOfEveryKindTest, TheLoadoutItemOfTheKindGetsItsItemAndControllerClasses) {
+  const std::string& stem = GetParam();
+  Frame();  // the agent's first frame in the started battle gives its items their controllers
+  const character::ItemClass* kind = character::ItemClasses::Find(stem);
+  character::Equipment* item = Own().GetLoadoutEquipment2();
+  if (!kind) {
+    EXPECT_EQ(item, nullptr) << "no item is made of a kind without classes";
+    EXPECT_GE(log_->Count(engine::LogType::Error, stem), 1u) << "the error names the kind";
+    return;
+  }
+  ASSERT_NE(item, nullptr) << "the item of kind " << stem;
+  EXPECT_EQ(item->GetConfig()->GetClassName(), stem);
+  character::EquipmentController* controller = agent_->FindController(item->GetSlotId());
+  ASSERT_NE(controller, nullptr) << "the controller of kind " << stem;
+  ASSERT_TRUE(kind->MakeController && kind->MakeItem && kind->MakeRemote) << stem;
+  // The class the kind makes, against a controller made of it aside (and let go at once).
+  std::unique_ptr<character::EquipmentController> made = kind->MakeController(*agent_, *item);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(std::string(typeid(*controller).name()), std::string(typeid(*made).name())) << stem;
+  // The grenade's row lacks what some kinds read (a weapon row, a tool config): those are data errors
+  // naming the equipment, never a missing class.
+  EXPECT_EQ(log_->Count(engine::LogType::Error, "class"), 0u) << stem << ": " << log_->Dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LocalPlayerOfEveryKindTest, ::testing::ValuesIn(EveryItemKind()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
 // The sample character's charge entry gives the player the device its panel shows.
 class LocalPlayerWithChargeTest : public LocalPlayerTest {
  protected:
@@ -494,37 +600,51 @@ class LocalPlayerWithChargeTest : public LocalPlayerTest {
     session::AssetProvider::GetInstance().SetSource(nullptr);
   }
   std::vector<int32_t> Entries() const override { return {63}; }
+  /// A wall block 3 m ahead that answers as a destructible wall's block does: by its kind-2 id.
+  engine::Ref<engine::GameObject> BlockAhead() {
+    engine::Ref<engine::GameObject> wall = engine::GameObject::Create("Block");
+    wall->SetLayer(14);
+    wall->transform()->SetPosition({0, 1.5f, 3});
+    wall->AddComponent<engine::BoxCollider>()->SetSize({4, 3, 0.2f});
+    block_ = std::make_unique<WallBlockOwner::Block>(ecs::PackedId(PackedIdUtil::ComposeNoSlot(2, 17, 0)), wall);
+    wall->AddComponent<battle::ObjectOwner>()->SetObject(block_.get());
+    engine::Physics::SyncTransforms();
+    return wall;
+  }
+  /// The panel's buttons made, the rifle in the hands: the charge's controller, its button in `button_`.
+  character::ExplosiveController* PanelCharge() {
+    character::OperationSlots::CreateForLoadout(*agent_);
+    Frames(30);
+    character::ExplosiveController* charge = nullptr;
+    for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot; ++kind) {
+      auto* shown = dynamic_cast<character::PanelOperation*>(agent_->GetOperation(kind));
+      auto* item = shown ? dynamic_cast<character::ItemSlotOperation*>(&shown->GetButton()) : nullptr;
+      auto* controller = item ? dynamic_cast<character::ExplosiveController*>(item->GetController()) : nullptr;
+      if (controller) charge = controller, button_ = shown;
+    }
+    return charge;
+  }
+  /// The charge's button held a third of a second and let go, then the deploy's time.
+  void PressAndLetGo() {
+    Frame([&] { button_->Press(); });
+    Frames(10);
+    Frame([&] { button_->Release(); });
+    Frames(45);
+  }
 
   character::TraitAsset5 kit_;
   settings::ExplosiveConfig config_;
+  std::unique_ptr<WallBlockOwner::Block> block_;
+  character::PanelOperation* button_ = nullptr;
 };
 
 TEST_F(LocalPlayerWithChargeTest, ItsButtonHeldAndLetGoSticksTheChargeOnTheBlockAheadAndAsksTheServerToPlaceIt) {
-  // A wall block 3 m ahead that answers as a destructible wall's block does: by its kind-2 id.
-  engine::Ref<engine::GameObject> wall = engine::GameObject::Create("Block");
-  wall->SetLayer(14);
-  wall->transform()->SetPosition({0, 1.5f, 3});
-  wall->AddComponent<engine::BoxCollider>()->SetSize({4, 3, 0.2f});
-  WallBlockOwner::Block block(ecs::PackedId(PackedIdUtil::ComposeNoSlot(2, 17, 0)), wall);
-  wall->AddComponent<battle::ObjectOwner>()->SetObject(&block);
-  engine::Physics::SyncTransforms();
-  character::OperationSlots::CreateForLoadout(*agent_);
-  Frames(30);  // the rifle in the hands
-  character::ExplosiveController* charge = nullptr;
-  character::PanelOperation* button = nullptr;
-  for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot; ++kind) {
-    auto* shown = dynamic_cast<character::PanelOperation*>(agent_->GetOperation(kind));
-    auto* item = shown ? dynamic_cast<character::ItemSlotOperation*>(&shown->GetButton()) : nullptr;
-    auto* controller = item ? dynamic_cast<character::ExplosiveController*>(item->GetController()) : nullptr;
-    if (controller) charge = controller, button = shown;
-  }
+  engine::Ref<engine::GameObject> wall = BlockAhead();
+  character::ExplosiveController* charge = PanelCharge();
   ASSERT_NE(charge, nullptr) << "the charge has its controller and a button on the panel";
-  ASSERT_TRUE(button->GetButton().TakesHold()) << "a placed device's button is held and let go";
+  ASSERT_TRUE(button_->GetButton().TakesHold()) << "a placed device's button is held and let go";
   const int32_t charges = charge->GetItem().GetUseCount();
-  Frame([&] { button->Press(); });
-  Frames(10);
-  Frame([&] { button->Release(); });
-  Frames(45);
+  PressAndLetGo();
   // The placement under the spawn id composed for the item's next object, stuck on the block.
   const std::vector<net::BattleMessage362> placed = server_.Of<net::BattleMessage362>(1);
   ASSERT_EQ(placed.size(), 1u);
@@ -532,9 +652,82 @@ TEST_F(LocalPlayerWithChargeTest, ItsButtonHeldAndLetGoSticksTheChargeOnTheBlock
   EXPECT_EQ(PackedIdUtil::GetKind(id), 24u) << "the placed device's kind";
   EXPECT_EQ(id & 0xFFFF, charge->GetItem().GetSlotId()) << "under the item's slot";
   ASSERT_TRUE(placed[0].Data.Field3);
-  EXPECT_EQ(placed[0].Data.Field3->value, block.GetId().value) << "the block the charge sticks to";
+  EXPECT_EQ(placed[0].Data.Field3->value, block_->GetId().value) << "the block the charge sticks to";
   EXPECT_LE(charge->GetItem().GetUseCount(), charges);
   for (const auto& r : server_.Received()) EXPECT_NE(r.message, nullptr) << "undecodable message " << r.id;
+  EXPECT_EQ(agent_->GetHeldController(), agent_->GetPrimarySlotController())
+      << "the hands go back to the rifle once the charge is placed; held "
+      << ClassOf(agent_->GetHeldController() ? agent_->GetHeldController()->GetStateMachine().GetCurrent() : nullptr)
+      << ", charge " << ClassOf(charge->GetStateMachine().GetCurrent());
+  engine::Object::DestroyImmediate(wall.get());
+}
+
+TEST_F(LocalPlayerWithChargeTest, TheUseKeyAtThePlacedChargeTakesItBackAndTheServersRemovalLetsItGo) {
+  // As the program wires them: the action button after the input step, the countdown run out headless.
+  auto savedStep = character::LocalAgentFrameHooks::InputStep();
+  character::LocalAgentFrameHooks::InputStep() = [](character::LocalCharacterAgent& a) {
+    character::ActionChannelButton::Poll(a);
+  };
+  battle::BattleHints::GetInstance().SetTimedEntrySink([](float seconds, std::function<void()> callback) {
+    battle::DelayedCall::Run(std::move(callback), seconds);
+  });
+  battle::routing::MessageRoutes::Install(server_.Client());
+  server_.Client().SetSession(&Session());
+  engine::Ref<engine::GameObject> wall = BlockAhead();
+  character::ExplosiveController* charge = PanelCharge();
+  ASSERT_NE(charge, nullptr);
+  auto* device = dynamic_cast<character::PlaceableDeviceItem*>(&charge->GetItem());
+  ASSERT_NE(device, nullptr);
+  auto* rifle = agent_->GetPrimarySlotController();
+  PressAndLetGo();
+  // The server's side, as the loopback match answers: the object shown to everyone, then its removal.
+  peers::ObjectPlacements placements;
+  const std::vector<net::BattleMessage362> placed = server_.Of<net::BattleMessage362>(1);
+  ASSERT_EQ(placed.size(), 1u);
+  const peers::ObjectPlacements::Answer shown = placements.Place(placed[0], 1);
+  ASSERT_TRUE(shown.error.empty()) << shown.error;
+  for (const auto& m : shown.messages) server_.Peer().Send(*m);
+  const auto tick = [] { battle::DelayedCall::Tick(); };
+  for (int i = 0; i < 60 && !agent_->GetChannelRequester(character::LocalCharacterAgent::kActionChannel); ++i) Frame(tick);
+  ASSERT_EQ(device->GetPlacedObjects().size(), 1u) << "the server's notice gave the item its object";
+  ASSERT_EQ(agent_->GetHeldController(), rifle);
+  ASSERT_NE(agent_->GetChannelRequester(character::LocalCharacterAgent::kActionChannel), nullptr)
+      << "with the rifle in the hands and the charge ahead, the action button offers to take it back";
+
+  Frame([] { Input::SetKey(key::F, true); });
+  Frame([&] {
+    Input::SetKey(key::F, false);
+    tick();
+  });
+  const std::vector<net::BattleMessage366> recalls = [&] {
+    std::vector<net::BattleMessage366> out;
+    for (int i = 0; i < 120 && out.empty(); ++i) {
+      Frame(tick);
+      for (const auto& r : server_.Received())
+        if (const auto* m = dynamic_cast<const net::BattleMessage366*>(r.message.get())) out.push_back(*m);
+    }
+    return out;
+  }();
+  ASSERT_EQ(recalls.size(), 1u) << "the countdown's end asks the server to take the charge back";
+  EXPECT_EQ(recalls[0].Data.Field1.value, placed[0].Data.Field1.value);
+  const peers::ObjectPlacements::Answer removed = placements.Recall(recalls[0], 1);
+  ASSERT_TRUE(removed.error.empty()) << removed.error;
+  for (const auto& m : removed.messages) server_.Peer().Send(*m);
+  for (int i = 0; i < 60 && !device->GetPlacedObjects().empty(); ++i) Frame(tick);
+  EXPECT_TRUE(device->GetPlacedObjects().empty()) << "the server's removal takes the object from the item";
+  Frames(30);
+  EXPECT_EQ(agent_->GetHeldController(), rifle) << "the hands are back on the rifle";
+  int operateCodes = 0;
+  for (const auto& r : server_.Received())
+    if (const auto* m = dynamic_cast<const net::BattleMessage191*>(r.message.get()))
+      operateCodes += m->Data.Field2 == character::PlaceableDeviceController::kOperatePhaseCode ||
+                      m->Data.Field2 == character::PlaceableDeviceController::kOperateDoneCode;
+  EXPECT_EQ(operateCodes, 2) << "both phases of the take-back told";
+  for (const auto& r : server_.Received()) EXPECT_NE(r.message, nullptr) << "undecodable message " << r.id;
+  battle::BattleHints::GetInstance().SetTimedEntrySink({});
+  character::LocalAgentFrameHooks::InputStep() = savedStep;
+  battle::DelayedCall::Clear();
+  server_.Client().SetSession(nullptr);
   engine::Object::DestroyImmediate(wall.get());
 }
 

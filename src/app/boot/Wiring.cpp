@@ -37,6 +37,9 @@
 #include "battle/modes/ObjectiveController.h"
 #include "battle/modes/StandardBattleMode.h"
 #include "battle/BattleClient.h"
+#include "battle/DelayedCall.h"
+#include "battle/systems/BattleHints.h"
+#include "character/operations/ActionChannelButton.h"
 #include "battle/BattleContext.h"
 #include "battle/BattleFlag.h"
 #include "battle/BattleManager.h"
@@ -334,8 +337,13 @@ void Wiring::Install() {
   });
   // The local agent runs the retrieve check after its input step and clears the board when it goes.
   character::LocalAgentFrameHooks::InputStep() = [](character::LocalCharacterAgent& agent) {
+    character::ActionChannelButton::Poll(agent);
     world::GetBackChecker::RunFrame(&agent);
   };
+  // Headless there is no hint view to show a countdown: its callback runs when the countdown is over.
+  battle::BattleHints::GetInstance().SetTimedEntrySink([](float seconds, std::function<void()> callback) {
+    if (callback) battle::DelayedCall::Run(std::move(callback), seconds);
+  });
   character::LocalAgentFrameHooks::Teardown() = [] { world::GetBackChecker::ResetFrame(); };
   // The local agent's operation panel gets the buttons of its character's loadout once it is set up.
   character::LocalAgentFrameHooks::Ready() = [](character::LocalCharacterAgent& agent) {

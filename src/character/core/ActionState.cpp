@@ -156,6 +156,18 @@ void ExtraTargetState::Start(const std::any& a, const std::any& b, const std::an
   Enter();
 }
 
+void ActionState::BeginSwitchIn(std::function<void()> callback, bool both, int32_t mode) {
+  // A switch back to an item that was put away (the hands went to a device, say) finds it resting: nothing in
+  // that state takes it up, so the hands would stay on the other item.
+  LocalCharacterAgent* agent = controller_ ? controller_->GetOwner() : nullptr;
+  ActionState* primary = controller_ ? controller_->GetPrimaryState() : nullptr;
+  if (!both && agent && primary && primary != this && agent->GetHeldController() != controller_) {
+    agent->BeginSwitch(std::move(callback), primary, nullptr, mode);
+    return;
+  }
+  HandleSwitchRequest(std::move(callback), both, mode);
+}
+
 void ActionState::BeginSwitchOut(std::function<void()> callback, std::function<void()> second, ActionState* target,
                                  std::optional<float> start, bool both, int32_t mode) {
   (void)both, (void)mode;

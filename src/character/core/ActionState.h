@@ -93,10 +93,9 @@ class ActionState : public IState<ActionState> {
   virtual void ResetState() {}
   // The agent's hand switches ask the current state of a controller: to take its item into the hands (`both`:
   // together with the item in use), to hand the hands over toward `target`, or to change only the item in use.
-  /// The switch request handler takes the item in.
-  virtual void BeginSwitchIn(std::function<void()> callback, bool both, int32_t mode) {
-    HandleSwitchRequest(std::move(callback), both, mode);
-  }
+  /// The switch request handler takes the item in; an item resting out of the hands (put away, stowed) is
+  /// first taken up through a timed switch into its controller's primary state.
+  virtual void BeginSwitchIn(std::function<void()> callback, bool both, int32_t mode);
   /// Through the controller's draw state when it has one, else at once; the target state is entered, then the
   /// callback runs.
   virtual void BeginSwitchOut(std::function<void()> callback, std::function<void()> second, ActionState* target,

@@ -518,7 +518,9 @@ void PlaceableDeviceOperateState::OnSwitched() {
   const settings::PlaceableDeviceConfig* config = device ? device->GetDeviceConfig() : nullptr;
   if (!tool || !config) return;
   battle::BattleHints::GetInstance().PostTimedEntry(config->OperateTime * config->CountdownScale,
-                                                    [this] { RequestTargetAction(); });
+                                                    [this, alive = std::weak_ptr<int>(alive_)] {
+                                                      if (alive.lock()) RequestTargetAction();
+                                                    });
   if (IPlacementProgressView* view = tool->GetProgressView()) view->ShowOperateTarget(device->GetPendingTarget());
   BattleTimer::Start(timer_, std::nullopt, config->OperateTime * config->OperateSplit)->OnComplete([this] {
     OnPhase1Over();

@@ -297,6 +297,8 @@ class PlaceableDeviceOperateState final : public ActionState {
   void OnPhase1Over();
   void OnPhase2Over();
   BattleTimer* timer_ = nullptr;
+  // The hint view may run the countdown's callback after the state is gone (the agent torn down).
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 class PlaceableDeviceDrawState final : public DrawState {};

@@ -364,6 +364,8 @@ void LocalCharacterAgent::RunSwitchSequence(std::function<void()> callback, int3
 }
 
 void LocalCharacterAgent::SwitchMainItem(Equipment* item, int32_t mode, std::function<void()> callback) {
+  // A state that first takes its item up (a timed switch) is a step of this sequence, not a request of its own.
+  const Nested nested(recordDepth_);
   if (ActionState* state = CurrentStateOf(ControllerOf(item))) state->BeginSwitchIn(std::move(callback), false, mode);
 }
 

@@ -348,6 +348,8 @@ void BattleControlView::FollowLocalAgent() {
   if (agent == localAgent_) return;
   localAgent_ = agent;
   if (localAgent_) localAgent_->VariantChanged.Add(variantHandler_);
+  // The crosshair follows the aim state of the agent now in play.
+  if (crosshair_) crosshair_->Listen(localAgent_ ? &localAgent_->GetAimComponent() : nullptr);
   // The operation buttons' sources were the old agent's.
   for (const auto& binding : itemSlots_) binding->Refresh();
 }

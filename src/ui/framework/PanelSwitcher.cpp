@@ -25,6 +25,13 @@ void SwitchedPanel::Apply(const PanelState&) { ++applies_; }
 PanelSwitcher::PanelSwitcher(session::AssetHolder& assets, PanelStateSource* source,
                              const engine::Ref<engine::GameObject>& parent, std::function<void(const PanelState&)> callback)
     : assets_(assets), parent_(parent ? engine::RectTransform::Of(parent) : nullptr), callback_(std::move(callback)) {
+  Listen(source);
+}
+
+void PanelSwitcher::Listen(PanelStateSource* source) {
+  // The listener of a source this switcher followed before is dropped with a new token: a source that
+  // outlives its turn (or went first) reaches nothing.
+  self_ = std::make_shared<PanelSwitcher*>(this);
   if (!source) return;
   std::weak_ptr<PanelSwitcher*> self = self_;
   source->SetListener(

@@ -82,6 +82,8 @@ class PanelSwitcher {
   PanelSwitcher(const PanelSwitcher&) = delete;
   PanelSwitcher& operator=(const PanelSwitcher&) = delete;
 
+  /// Follows another source (null: none); it publishes its current state at once.
+  void Listen(PanelStateSource* source);
   /// Loads, places and hides each named prefab; a name given twice is logged and skipped.
   void Preload(const std::vector<std::string>& names);
   void OnState(const PanelState& state);

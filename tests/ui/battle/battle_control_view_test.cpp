@@ -220,6 +220,48 @@ TEST_F(ControlView, TheCrosshairIsSizedBySpreadAndTheDataHookSwitchesItOffForGoo
   session::AssetProvider::GetInstance().SetSource(nullptr);
 }
 
+TEST_F(ControlView, AfterADeathTheCrosshairFollowsTheAimOfTheAgentOfTheNextRound) {
+  auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+  std::vector<engine::Ref<engine::GameObject>> prefabs;
+  for (const char* name : View::kCrosshairPanels) {
+    prefabs.push_back(engine::GameObject::Create(name));
+    assets->assets[std::string(PanelSwitcher::kPanelFolder) + name] = engine::Ref<engine::Object>(prefabs.back().get());
+  }
+  session::AssetProvider::GetInstance().SetSource(assets);
+  auto rows = std::make_shared<config::ConfigTable30>();
+  std::vector<config::ConfigRow30> kinds;
+  for (int kind : {3, 4}) {
+    config::ConfigRow30 r;
+    r.SetColumn0(kind);
+    r.SetColumn4(View::kCrosshairPanels[kind - 3]);
+    kinds.push_back(r);
+  }
+  rows->SetRows(kinds);
+  config::ConfigTables::SetConfigTable30(rows);
+  View* view = Open();
+  Step();
+  agent->GetAimComponent().Publish(PanelState{false, 3});
+  ASSERT_NE(view->crosshair()->current(), nullptr);
+  EXPECT_EQ(view->crosshair()->current()->kind, 3);
+
+  // The death tears the agent down; the next round's return makes a new one for the same character.
+  battle.Context().SetLocalAgent(nullptr);
+  Step();
+  engine::Object::DestroyImmediate(local.object.get());
+  engine::Ref<engine::GameObject> next = engine::GameObject::Create("LocalAgent");
+  engine::Ref<character::LocalCharacterAgent> returned = next->AddComponent<character::LocalCharacterAgent>();
+  returned->SetCharacter(character.get());
+  battle.Context().SetLocalAgent(returned.get());
+  Step();
+  returned->GetAimComponent().Publish(PanelState{false, 4});
+  ASSERT_NE(view->crosshair()->current(), nullptr);
+  EXPECT_EQ(view->crosshair()->current()->kind, 4) << "the new agent's aim state picks the crosshair";
+  ViewManager::GetInstance().CloseAll();
+  battle.Context().SetLocalAgent(nullptr);
+  engine::Object::DestroyImmediate(next.get());
+  session::AssetProvider::GetInstance().SetSource(nullptr);
+}
+
 TEST_F(ControlView, TheSideFireButtonsFollowTheFireSchemeAndKeepAFlagUntilReleased) {
   General().controlLayout = 1;  // scheme one
   View* view = Open();

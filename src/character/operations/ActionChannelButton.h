@@ -1,0 +1,20 @@
+#pragma once
+// The action button: the request at the front of the local agent's action
+// channel is the one the player is offered, and a press of the button (the
+// interact key headless) goes to it: an item's offered operation runs its
+// action, a mounted gun's button sets its one-frame flag. Main thread only.
+
+namespace kestrel::character {
+
+class LocalCharacterAgent;
+
+class ActionChannelButton {
+ public:
+  /// Runs after the agent's input step: when this frame's input pressed the action button, the channel's
+  /// front request is pressed. True when a request took the press.
+  static bool Poll(LocalCharacterAgent& agent);
+  /// Requests pressed since the start (the road's summary).
+  static int Presses();
+};
+
+}  // namespace kestrel::character
