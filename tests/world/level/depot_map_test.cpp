@@ -321,6 +321,7 @@ TEST_F(DepotMapTest, TheYardCameraIsFiledAmongTheWorldObjectsWhileItsSceneIsLoad
   Ref<DestructibleProp> camera = object->GetComponent<DestructibleProp>();
   ASSERT_TRUE(camera);
   EXPECT_EQ(Context().FindWorldObject(ecs::PackedId(901)), static_cast<battle::IWorldObject*>(camera.get()));
+  EXPECT_EQ(Context().GetSceneProp<DestructibleProp>(901), camera.get()) << "where the break and look messages find it";
   ASSERT_TRUE(camera->debris && camera->indicator);
   EXPECT_FALSE(camera->debris->activeSelf()) << "the debris shows only after a break";
   EXPECT_FALSE(camera->indicator->activeSelf()) << "nobody uses it";
