@@ -1,10 +1,13 @@
 #include "world/level/LevelCensus.h"
 
+#include "battle/BattleContext.h"
+#include "battle/session/ActiveBattle.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "world/objects/DestructibleProp.h"
 
 namespace kestrel::world {
 
@@ -24,6 +27,10 @@ LevelCensus LevelCensus::Of(const engine::Scene& scene) {
       }
     }
     c.bodies += static_cast<int>(root->GetComponentsInChildren<engine::Rigidbody>().size());
+    const battle::BattleContext* context = battle::ActiveBattle::GetContext();
+    for (const auto& camera : root->GetComponentsInChildren<DestructibleProp>()) {
+      if (context && context->FindWorldObject(camera->GetId()) == camera.get()) ++c.cameras;
+    }
   }
   return c;
 }
@@ -34,7 +41,7 @@ LevelCensus LevelCensus::OfScene(const std::string& name) {
 
 std::string LevelCensus::Describe() const {
   return std::to_string(colliders) + " colliders, " + std::to_string(triggers) + " triggers, " +
-         std::to_string(bodies) + " bodies, " + std::to_string(controllers) + " character controllers";
+         std::to_string(bodies) + " bodies, " + std::to_string(controllers) + " character controllers, " + std::to_string(cameras) + " cameras";
 }
 
 }  // namespace kestrel::world

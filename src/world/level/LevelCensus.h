@@ -14,11 +14,13 @@ struct LevelCensus {
   int triggers = 0;
   int bodies = 0;
   int controllers = 0;
+  /// Surveillance cameras the running battle has filed among its world objects.
+  int cameras = 0;
 
   static LevelCensus Of(const engine::Scene& scene);
   /// The loaded scene of that name; an empty census when none is loaded.
   static LevelCensus OfScene(const std::string& name);
-  /// "N colliders, T triggers, B bodies, C character controllers".
+  /// "N colliders, T triggers, B bodies, C character controllers, V cameras".
   std::string Describe() const;
 };
 

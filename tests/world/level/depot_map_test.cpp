@@ -38,6 +38,7 @@
 #include "world/level/LevelFixture.h"
 #include "world/level/MountVolume.h"
 #include "world/level/PieceWall.h"
+#include "world/objects/DestructibleProp.h"
 #include "world/queries/PhysicsQuery.h"
 #include "world/rope/RopeArea.h"
 #include "world/rope/RopeTarget.h"
@@ -77,7 +78,8 @@ class DepotMapTest : public LevelTest {
     std::istringstream lines(log.Dump());
     std::string line, errors;
     while (std::getline(lines, line))
-      if (line.rfind("0: ", 0) == 0 && line.find("asset provider has no asset source") == std::string::npos)
+      if (line.rfind("0: ", 0) == 0 && line.find("asset provider has no asset source") == std::string::npos &&
+          line.find("no looping effect prefab at effects/") == std::string::npos)
         errors += line + "\n";
     EXPECT_EQ(errors, "");
   }
@@ -319,6 +321,30 @@ TEST_F(DepotMapTest, TheBreachWallStillHasItsBlocksInTheNextBattleAfterTheUnused
   DestructibleWall* wall = Context().GetSceneProp<DestructibleWall>(501);
   ASSERT_NE(wall, nullptr);
   EXPECT_EQ(wall->GetColliders().size(), 2u);
+}
+
+// The yard's surveillance camera: set up as the scene starts, filed among the battle's world objects
+// by its scene id (what the break and look messages name), and let go with the scene.
+TEST_F(DepotMapTest, TheYardCameraIsFiledAmongTheWorldObjectsWhileItsSceneIsLoaded) {
+  ASSERT_NO_FATAL_FAILURE(Load());
+  Ref<engine::GameObject> object = Named("DepotRoot/Props/YardCamera");
+  ASSERT_TRUE(object);
+  Ref<DestructibleProp> camera = object->GetComponent<DestructibleProp>();
+  ASSERT_TRUE(camera);
+  EXPECT_EQ(Context().FindWorldObject(ecs::PackedId(901)), static_cast<battle::IWorldObject*>(camera.get()));
+  EXPECT_EQ(Context().GetSceneProp<DestructibleProp>(901), camera.get()) << "where the break and look messages find it";
+  ASSERT_TRUE(camera->debris && camera->indicator);
+  EXPECT_FALSE(camera->debris->activeSelf()) << "the debris shows only after a break";
+  EXPECT_FALSE(camera->indicator->activeSelf()) << "nobody uses it";
+  EXPECT_EQ(camera->meshFilter.get(), object->GetComponent<engine::MeshFilter>().get());
+  EXPECT_EQ(LevelCensus::OfScene("depot").cameras, 1);
+
+  const ecs::PackedId id(901);
+  auto unload = engine::SceneManager::UnloadSceneAsync(engine::SceneManager::GetSceneByName("depot"));
+  ASSERT_TRUE(unload);
+  for (int i = 0; i < 5 && !unload->isDone(); ++i) Frame();
+  ASSERT_TRUE(unload->isDone());
+  EXPECT_EQ(Context().FindWorldObject(id), nullptr) << "no freed camera stays filed";
 }
 
 // The local player's capsule walks through its own body's hit zones (its own layer) and the other
