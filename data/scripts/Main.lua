@@ -352,10 +352,30 @@ end
 -- loading, whose sequence the loading view ticks.
 function Match.OnBattleForward(name, data)
   AppLog.Notice("scripts: " .. tostring(name) .. " received; starting the battle")
+  BattleStart.Read(data)
   Match.loading = GameMain.BeginBattleLoading()
   Match.battleStarted = Match.loading ~= nil
   Match.layoutsCleared = false
   if not Match.battleStarted then AppLog.Notice("scripts: the battle did not start") end
+end
+
+-- The battle start's two player lists, read through the message's members:
+-- the battle's heads-up shows each side's size and which side the local player is on.
+BattleStart = {}
+
+function BattleStart.Read(start)
+  local data = start and start.Data
+  if not data then return end
+  local me, sides, mine = PlayerData.GetPlayerId(), {}, 0
+  for side, list in ipairs({ data.Field6 or {}, data.Field7 or {} }) do
+    sides[side] = #list
+    for _, player in ipairs(list) do
+      if player.Field1 == me then mine = side end
+    end
+  end
+  AppLog.Notice("scripts: the battle starts with sides of " .. sides[1] .. " and " .. sides[2] ..
+    " players; the local player " .. me .. (mine > 0 and (" is on side " .. mine) or " is on neither side"))
+  BattleStart.side = mine
 end
 
 function Dispatch(name, values)

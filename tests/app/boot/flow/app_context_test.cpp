@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <lua.hpp>
+
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "AppContextFixture.h"
 #include "app/boot/AppLauncher.h"
@@ -17,7 +21,9 @@
 #include "engine/Debug.h"
 #include "engine/SceneManager.h"
 #include "net/crypto/Cipher.h"
+#include "net/battle/messages/messages_world.gen.h"
 #include "net/lobby/lobby.gen.h"
+#include "script/exports/battle_script.gen.h"
 #include "script/LuaHost.h"
 #include "script/reddot/RedDotTree.h"
 #include "session/PlayerData.h"
@@ -134,6 +140,39 @@ TEST_F(AppContextTest, TheSampleLobbyMarksTheEntriesGoalsFromTheServersListOnceT
   Frame(0.02);
   EXPECT_EQ(log.Count("scripts: the server lists"), 1u) << "read out once";
   tree.Reset();
+}
+
+// The sample scripts read the battle start's two player lists through the
+// message's members to find the local player's side.
+TEST_F(AppContextTest, TheSampleBattleStartFindsTheLocalPlayersSideInTheStartsLists) {
+  BootSampleScripts();
+  session::PlayerData::GetInstance().SetPlayerId(1001);
+  lua_State* L = script::LuaHost::GetInstance().State();
+  auto player = [](std::optional<uint32_t> id) {
+    net::BattleData11 p;
+    if (id) p.Field1 = net::NetU32(*id);
+    return p;
+  };
+  struct Case {
+    std::vector<std::optional<uint32_t>> one, two;
+    int64_t side;
+  };
+  for (const Case& c : std::vector<Case>{{{1001, 1002}, {2001}, 1},
+                                         {{1002, std::nullopt}, {2001, 1001, 2002}, 2},
+                                         {{1002}, {}, 0}}) {
+    net::BattleMessage1006 start;
+    std::vector<net::BattleData11> one, two;
+    for (auto id : c.one) one.push_back(player(id));
+    for (auto id : c.two) two.push_back(player(id));
+    start.Data.Field6 = one;
+    start.Data.Field7 = two;
+    lua_getglobal(L, "BattleStart");
+    lua_getfield(L, -1, "Read");
+    ASSERT_TRUE(script::exports::PushBattleMessage(L, start));
+    ASSERT_EQ(lua_pcall(L, 1, 0, 0), LUA_OK) << lua_tostring(L, -1);
+    lua_pop(L, 1);
+    EXPECT_EQ(ScriptInt("BattleStart.side"), c.side) << c.one.size() << " and " << c.two.size() << " players";
+  }
 }
 
 TEST_F(AppContextTest, TheBootOrderIsChunkInitMainAndBindingWaitsForTheLobby) {
