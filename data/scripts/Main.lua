@@ -135,12 +135,64 @@ function Wardrobe.Tick()
   AppLog.Notice("scripts: cosmetics worn in turn: " .. table.concat(worn, ", "))
 end
 
+-- The lobby's red dots: the entry list the server sends is read through its
+-- members, and once the entries are built every goal that can be completed
+-- marks its dot under "Lobby.Entries" (the entries button listens there and
+-- shows the count). The entry's deadline is shown as its date and time left.
+-- The entry list's tag is written out: the lobby screens' own table above took the name "Lobby".
+Marks = { listening = false, listed = nil, marked = false, Root = "Lobby.Entries", EntryListTag = 1097 }
+
+function Marks.OnEntryList(message)
+  local ids = {}
+  for _, record in ipairs(message:GetField0() or {}) do ids[#ids + 1] = record:GetField0() end
+  Marks.listed = ids
+end
+
+function Marks.OnButton(marked, count)
+  if Marks.button and Marks.button[1] == marked and Marks.button[2] == count then return end
+  Marks.button = { marked, count }
+  AppLog.Notice("scripts: red dot " .. Marks.Root .. (marked and " shown, " or " hidden, ") .. count .. " to complete")
+end
+
+function Marks.Tick()
+  if Marks.marked or not RedDotTree or not ScriptApi then return end
+  if not Marks.listening then
+    if PlayerData.GetPlayerId() == 0 then return end
+    RedDotTree.GetInstance():AddListener(Marks.Root, Marks.OnButton)
+    ScriptApi.AddListenerObject(Marks.EntryListTag, Marks.OnEntryList)
+    Marks.listening = true
+    return
+  end
+  -- The goals' dots wait for the entries' counts, which come after the list.
+  if not Marks.listed or not Entries.shown then return end
+  local tree = RedDotTree.GetInstance()
+  local texts = {}
+  for _, id in ipairs(Marks.listed) do
+    local entry = ActivityManager.FindActivity(id)
+    if entry and entry.Tasks then
+      for _, task in ipairs(entry.Tasks) do
+        local path = Marks.Root .. "." .. id .. "." .. task.Id
+        tree:GetOrCreate(path)
+        tree:SetState(path, task:CanRedeem(), task:CanRedeem() and 1 or 0)
+      end
+      local left = entry.EndTime - ScriptUtil.NowUnixSeconds()
+      local shown = ScriptUtil.FormatLargestUnit(left, "{0} days left", "{0} hours left", "{0} minutes left")
+      texts[#texts + 1] = "entry " .. id .. " until " .. ScriptUtil.FormatUnixSeconds(entry.EndTime, "yyyy-MM-dd HH:mm") ..
+        " (" .. (shown ~= "" and shown or "ended") .. ")"
+    end
+  end
+  AppLog.Notice("scripts: the server lists entries " .. table.concat(Marks.listed, ", ") .. "; " .. table.concat(texts, ", ") ..
+    "; " .. Marks.Root .. " holds " .. tree:GetCount(Marks.Root))
+  Marks.marked = true
+end
+
 function Tick()
   Boot.ticks = Boot.ticks + 1
   if Match then Lobby.Tick() end
   Entries.Tick()
   Wardrobe.Tick()
   if Match then LayoutEditor.Tick() end
+  Marks.Tick()
   BattleHud.Tick()
   Results.Tick()
   if Match and Match.loginPending and ConnectionHolder.IsBattleChannelConnected() then
@@ -318,10 +370,30 @@ end
 -- loading, whose sequence the loading view ticks.
 function Match.OnBattleForward(name, data)
   AppLog.Notice("scripts: " .. tostring(name) .. " received; starting the battle")
+  BattleStart.Read(data)
   Match.loading = GameMain.BeginBattleLoading()
   Match.battleStarted = Match.loading ~= nil
   Match.layoutsCleared = false
   if not Match.battleStarted then AppLog.Notice("scripts: the battle did not start") end
+end
+
+-- The battle start's two player lists, read through the message's members:
+-- the battle's heads-up shows each side's size and which side the local player is on.
+BattleStart = {}
+
+function BattleStart.Read(start)
+  local data = start and start.Data
+  if not data then return end
+  local me, sides, mine = PlayerData.GetPlayerId(), {}, 0
+  for side, list in ipairs({ data.Field6 or {}, data.Field7 or {} }) do
+    sides[side] = #list
+    for _, player in ipairs(list) do
+      if player.Field1 == me then mine = side end
+    end
+  end
+  AppLog.Notice("scripts: the battle starts with sides of " .. sides[1] .. " and " .. sides[2] ..
+    " players; the local player " .. me .. (mine > 0 and (" is on side " .. mine) or " is on neither side"))
+  BattleStart.side = mine
 end
 
 function Dispatch(name, values)

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <lua.hpp>
+
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "AppContextFixture.h"
 #include "app/boot/AppLauncher.h"
@@ -14,9 +18,16 @@
 #include "platform/VoiceChat.h"
 #include "core/ModuleManager.h"
 #include "engine/EngineFixture.h"
+#include "engine/Debug.h"
 #include "engine/SceneManager.h"
 #include "net/crypto/Cipher.h"
+#include "net/battle/messages/messages_world.gen.h"
+#include "net/lobby/lobby.gen.h"
+#include "script/exports/battle_script.gen.h"
 #include "script/LuaHost.h"
+#include "script/reddot/RedDotTree.h"
+#include "session/PlayerData.h"
+#include "core/EventMessenger.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -80,6 +91,88 @@ TEST_F(AppContextTest, TheSampleScriptsBootAndTheFlowReachesTheLobbyWhereTheyAre
   EXPECT_EQ(context.ScenesReady(), 2);
   ASSERT_TRUE(context.NetworkHandler());
   EXPECT_FALSE(context.NetworkHandler()->IsNull());
+}
+
+// The sample lobby reads the server's entry list through the message's members
+// and, once the counts are in, marks the goals that can be completed under the
+// entries' red dot, which the real tree adds up.
+TEST_F(AppContextTest, TheSampleLobbyMarksTheEntriesGoalsFromTheServersListOnceTheCountsAreIn) {
+  BootSampleScripts();
+  session::PlayerData::GetInstance().SetPlayerId(1001);
+  engine::Debug::SetFilterLogType(engine::LogType::Log);  // the scripts' notices, as --verbose shows them
+  Frame(0.02);  // the lobby listens and asks for its entries
+  kestrel::testing::LogCapture log;
+  auto list = std::make_shared<net::Lobby1097Request>();
+  std::vector<std::shared_ptr<net::LobbyRecord098>> entries;
+  for (int64_t id : {10, 20, 99}) {  // 99 has no row: listed, but no entry is built for it
+    entries.push_back(std::make_shared<net::LobbyRecord098>());
+    entries.back()->SetField0(id);
+  }
+  list->SetField0(entries);
+  EventMessenger::BroadcastToEach<net::TaggedMessage*>(1097, list.get());
+  for (int i = 0; i < 3; ++i) Frame(0.02);
+  script::RedDotTree& tree = script::RedDotTree::GetInstance();
+  EXPECT_EQ(tree.Find("Lobby.Entries"), nullptr) << "no dot before the counts";
+  EXPECT_EQ(log.Count("scripts: the server lists"), 0u) << log.Dump();
+
+  net::Lobby1095Request state;
+  std::vector<std::shared_ptr<net::LobbyRecord097>> counts;
+  for (auto [item, count] : {std::pair<int64_t, int64_t>{7, 5}, {9, 1}}) {
+    counts.push_back(std::make_shared<net::LobbyRecord097>());
+    counts.back()->SetField0(item);
+    counts.back()->SetField1(count);
+  }
+  state.SetField0(10);
+  state.SetField1(counts);
+  EventMessenger::BroadcastToEach<net::TaggedMessage*>(1095, &state);
+  for (int i = 0; i < 3; ++i) Frame(0.02);
+  const script::RedDotNode* root = tree.Find("Lobby.Entries");
+  ASSERT_NE(root, nullptr) << log.Dump();
+  EXPECT_TRUE(root->GetState().Marked);
+  EXPECT_EQ(root->GetState().Count, 2);
+  EXPECT_EQ(tree.Find("Lobby.Entries.10")->GetState().Count, 2) << "both goals of the timed entry";
+  EXPECT_EQ(tree.Find("Lobby.Entries.20"), nullptr) << "the group entry has no goals";
+  EXPECT_EQ(log.Count("scripts: red dot Lobby.Entries shown, 2 to complete"), 1u) << log.Dump();
+  EXPECT_EQ(log.Count("scripts: the server lists entries 10, 20, 99; entry 10 until 2024-05-01 12:30 (ended); "
+                      "Lobby.Entries holds 2"),
+            1u)
+      << log.Dump();
+  Frame(0.02);
+  EXPECT_EQ(log.Count("scripts: the server lists"), 1u) << "read out once";
+  tree.Reset();
+}
+
+// The sample scripts read the battle start's two player lists through the
+// message's members to find the local player's side.
+TEST_F(AppContextTest, TheSampleBattleStartFindsTheLocalPlayersSideInTheStartsLists) {
+  BootSampleScripts();
+  session::PlayerData::GetInstance().SetPlayerId(1001);
+  lua_State* L = script::LuaHost::GetInstance().State();
+  auto player = [](std::optional<uint32_t> id) {
+    net::BattleData11 p;
+    if (id) p.Field1 = net::NetU32(*id);
+    return p;
+  };
+  struct Case {
+    std::vector<std::optional<uint32_t>> one, two;
+    int64_t side;
+  };
+  for (const Case& c : std::vector<Case>{{{1001, 1002}, {2001}, 1},
+                                         {{1002, std::nullopt}, {2001, 1001, 2002}, 2},
+                                         {{1002}, {}, 0}}) {
+    net::BattleMessage1006 start;
+    std::vector<net::BattleData11> one, two;
+    for (auto id : c.one) one.push_back(player(id));
+    for (auto id : c.two) two.push_back(player(id));
+    start.Data.Field6 = one;
+    start.Data.Field7 = two;
+    lua_getglobal(L, "BattleStart");
+    lua_getfield(L, -1, "Read");
+    ASSERT_TRUE(script::exports::PushBattleMessage(L, start));
+    ASSERT_EQ(lua_pcall(L, 1, 0, 0), LUA_OK) << lua_tostring(L, -1);
+    lua_pop(L, 1);
+    EXPECT_EQ(ScriptInt("BattleStart.side"), c.side) << c.one.size() << " and " << c.two.size() << " players";
+  }
 }
 
 TEST_F(AppContextTest, TheBootOrderIsChunkInitMainAndBindingWaitsForTheLobby) {
