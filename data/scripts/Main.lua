@@ -10,37 +10,37 @@ end
 -- sits in the corner, and the player looks at the settings screen (its first
 -- page shows, then each of the others) and closes it again, which saves the settings. Once the message
 -- is gone the player opens the voice panel for a moment.
-Lobby = {
+LobbyScreen = {
   SettingsView = 1, SettingsLayer = 10, SettingsTicks = 30, settingsShown = nil, SettingsPages = 6, PageTicks = 2,
   MessageView = 32, MessageLayer = 10, MessageTicks = 15,
   VoiceView = 3, VoiceLayer = 5, VoicePanel = 15,
 }
 
-function Lobby.Tick()
+function LobbyScreen.Tick()
   if not Views then return end
-  if Lobby.settingsShown == nil then
+  if LobbyScreen.settingsShown == nil then
     if PlayerData.GetPlayerId() ~= 0 and not Match.assigned then
-      Views.Open(Lobby.MessageView, Lobby.MessageLayer, "Welcome back", "")
-      Views.Open(Lobby.VoiceView, Lobby.VoiceLayer)
-      Views.Open(Lobby.SettingsView, Lobby.SettingsLayer)
-      Lobby.settingsShown = 0
+      Views.Open(LobbyScreen.MessageView, LobbyScreen.MessageLayer, "Welcome back", "")
+      Views.Open(LobbyScreen.VoiceView, LobbyScreen.VoiceLayer)
+      Views.Open(LobbyScreen.SettingsView, LobbyScreen.SettingsLayer)
+      LobbyScreen.settingsShown = 0
     end
-  elseif Lobby.settingsShown >= 0 then
-    Lobby.settingsShown = Lobby.settingsShown + 1
+  elseif LobbyScreen.settingsShown >= 0 then
+    LobbyScreen.settingsShown = LobbyScreen.settingsShown + 1
     -- The player goes through the settings' pages in turn, a few frames each.
-    local page = Lobby.settingsShown // Lobby.PageTicks
-    if Lobby.settingsShown % Lobby.PageTicks == 0 and page < Lobby.SettingsPages then
+    local page = LobbyScreen.settingsShown // LobbyScreen.PageTicks
+    if LobbyScreen.settingsShown % LobbyScreen.PageTicks == 0 and page < LobbyScreen.SettingsPages then
       if Views.SelectSettingsPage(page) then AppLog.Notice("scripts: settings page " .. page .. " shown") end
     end
-    if Lobby.settingsShown == Lobby.MessageTicks then
-      Views.Close(Lobby.MessageView)
-      Views.Open(Lobby.VoicePanel, Lobby.VoiceLayer)
+    if LobbyScreen.settingsShown == LobbyScreen.MessageTicks then
+      Views.Close(LobbyScreen.MessageView)
+      Views.Open(LobbyScreen.VoicePanel, LobbyScreen.VoiceLayer)
     end
-    if Lobby.settingsShown >= Lobby.SettingsTicks or Match.assigned then
-      if Views.IsVisible(Lobby.MessageView) then Views.Close(Lobby.MessageView) end
-      if Views.IsVisible(Lobby.VoicePanel) then Views.Close(Lobby.VoicePanel) end
-      Views.Close(Lobby.SettingsView)
-      Lobby.settingsShown = -1
+    if LobbyScreen.settingsShown >= LobbyScreen.SettingsTicks or Match.assigned then
+      if Views.IsVisible(LobbyScreen.MessageView) then Views.Close(LobbyScreen.MessageView) end
+      if Views.IsVisible(LobbyScreen.VoicePanel) then Views.Close(LobbyScreen.VoicePanel) end
+      Views.Close(LobbyScreen.SettingsView)
+      LobbyScreen.settingsShown = -1
     end
   end
 end
@@ -51,8 +51,8 @@ LayoutEditor = { View = 0, Layer = 5, OpenAt = 0, LeaveAt = 12, state = nil }
 
 function LayoutEditor.Tick()
   if not Views or LayoutEditor.state == "done" then return end
-  local shown = Lobby.settingsShown
-  if LayoutEditor.state == nil and shown and shown >= LayoutEditor.OpenAt and Views.IsVisible(Lobby.SettingsView) then
+  local shown = LobbyScreen.settingsShown
+  if LayoutEditor.state == nil and shown and shown >= LayoutEditor.OpenAt and Views.IsVisible(LobbyScreen.SettingsView) then
     Views.Open(LayoutEditor.View, LayoutEditor.Layer)
     LayoutEditor.state = "open"
   elseif LayoutEditor.state == "open" and (not shown or shown < 0 or shown >= LayoutEditor.LeaveAt) then
@@ -139,7 +139,6 @@ end
 -- members, and once the entries are built every goal that can be completed
 -- marks its dot under "Lobby.Entries" (the entries button listens there and
 -- shows the count). The entry's deadline is shown as its date and time left.
--- The entry list's tag is written out: the lobby screens' own table above took the name "Lobby".
 Marks = { listening = false, listed = nil, marked = false, Root = "Lobby.Entries", EntryListTag = 1097 }
 
 function Marks.OnEntryList(message)
@@ -188,7 +187,7 @@ end
 
 function Tick()
   Boot.ticks = Boot.ticks + 1
-  if Match then Lobby.Tick() end
+  if Match then LobbyScreen.Tick() end
   Entries.Tick()
   Wardrobe.Tick()
   if Match then LayoutEditor.Tick() end

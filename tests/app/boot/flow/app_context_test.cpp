@@ -72,6 +72,8 @@ TEST_F(AppContextTest, TheSampleScriptsBootAndTheFlowReachesTheLobbyWhereTheyAre
   Frame(0.02);
   EXPECT_EQ(ScriptInt("Boot.ticks"), ticks + 2) << "the tick function runs once a frame";
   EXPECT_TRUE(ScriptEvents::Notify(ScriptEventId::ApplicationPause)) << "events reach the scripts once bound";
+  // The sample scripts keep their own tables apart from the exported namespaces.
+  EXPECT_EQ(ScriptInt("type(Lobby.New) == 'function' and 1 or 0"), 1) << "the lobby's message types stay reachable";
 
   // A second PostStart finds the flow in the lobby already: the lobby is not
   // entered or loaded again, only its callback binds once more (the binding
