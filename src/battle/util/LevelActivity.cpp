@@ -12,7 +12,8 @@ std::string LevelActivity::Describe() const {
   return "vaults " + n(vaults) + ", rope throws " + n(ropeThrows) + ", barricades placed " + n(barricadesPlaced) +
          " broken " + n(barricadesBroken) + ", wall hits " + n(wallHits) + " (blocks broken " + n(wallBlocksBroken) +
          "), wall pieces broken " + n(piecesBroken) + ", objects broken " + n(objectsBroken) + ", body bounces " +
-         n(bodyBounces) + ", rag-dolls " + n(ragdolls);
+         n(bodyBounces) + ", rag-dolls " + n(ragdolls) +
+         ", carried objects " + n(carriedObjects) + " (let go " + n(carriedLetGo) + ")";
 }
 
 }  // namespace kestrel::battle

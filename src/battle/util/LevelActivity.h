@@ -19,10 +19,12 @@ struct LevelActivity {
   int objectsBroken = 0;
   int bodyBounces = 0;
   int ragdolls = 0;  // bodies handed over to their rag-doll
+  int carriedObjects = 0;  // objects a character took to carry
+  int carriedLetGo = 0;    // carried objects let go by their holder
 
   static LevelActivity& Current();
   static void Reset() { Current() = {}; }
-  /// "vaults N, rope throws N, barricades placed N broken N, ..., rag-dolls N".
+  /// "vaults N, rope throws N, barricades placed N broken N, ..., rag-dolls N, carried objects N (let go N)".
   std::string Describe() const;
 };
 
