@@ -19,6 +19,7 @@
 #include "peers/MapWalls.h"
 #include "peers/MatchTuning.h"
 #include "peers/ObjectPlacements.h"
+#include "peers/CarriedItems.h"
 #include "peers/WorldScript.h"
 
 namespace kestrel::peers {
@@ -259,6 +260,7 @@ struct BattleMatch::Impl {
     state.Data.Round = Round(now, kPhasePlay, settings.roundSeconds, std::nullopt);
     Send(state);
     SendAll(WorldScript::RoundPlay(*players, round));
+    SendAll(CarriedItems::RoundPlay(*players, round));
     if (round == 1 && settings.strikeClientAt >= 0) nextStrikeAt = now + settings.strikeClientAt;
     stageEndsAt = now + settings.roundSeconds;
     nextRoundStateAt = now + 1.0;

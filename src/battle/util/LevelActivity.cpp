@@ -13,7 +13,8 @@ std::string LevelActivity::Describe() const {
          ", window entries " + n(windowEntries) + ", barricades placed " + n(barricadesPlaced) +
          " broken " + n(barricadesBroken) + ", wall hits " + n(wallHits) + " (blocks broken " + n(wallBlocksBroken) +
          "), wall pieces broken " + n(piecesBroken) + ", objects broken " + n(objectsBroken) + ", body bounces " +
-         n(bodyBounces) + ", decals placed " + n(decalsPlaced) + ", rag-dolls " + n(ragdolls);
+         n(bodyBounces) + ", decals placed " + n(decalsPlaced) + ", rag-dolls " + n(ragdolls) +
+         ", carried objects " + n(carriedObjects) + " (let go " + n(carriedLetGo) + ")";
 }
 
 }  // namespace kestrel::battle

@@ -24,10 +24,13 @@ struct LevelActivity {
   /// Impact marks the body views put on the scenery behind a hit.
   int decalsPlaced = 0;
   int ragdolls = 0;  // bodies handed over to their rag-doll
+  int carriedObjects = 0;  // objects a character took to carry
+  int carriedLetGo = 0;    // carried objects let go by their holder
 
   static LevelActivity& Current();
   static void Reset() { Current() = {}; }
-  /// "vaults N, rope throws N, anchor climbs N, window entries N, barricades placed N broken N, ..., decals placed N, rag-dolls N".
+  /// "vaults N, rope throws N, anchor climbs N, window entries N, barricades placed N broken N, ..., decals placed N,
+  /// rag-dolls N, carried objects N (let go N)".
   std::string Describe() const;
 };
 

@@ -16,6 +16,7 @@
 #include "config/tables/physics_tables.gen.h"
 #include "core/Log.h"
 #include "core/PackedIdUtil.h"
+#include "world/scene_objects/CarriedObjects.h"
 #include "world/scene_objects/Devices.h"
 #include "world/scene_objects/PlacedDevices.h"
 #include "world/scene_objects/Projectiles.h"
@@ -51,6 +52,7 @@ const std::vector<Entry>& Table() {
       {32, false, Make<AreaDevice>()},       {30, true, Make<TriggerThrowable>()},
       {33, true, Make<AlignedThrowableWrapper>()}, {35, true, Make<ModeThrowable>()},
       {23, false, Make<LinearProjectile>()}, {37, true, Make<StickyObjectWrapper>()},
+      {16, false, Make<CarriedObject>()},    {25, false, Make<CarriedObject>()},
   };
   return table;
 }

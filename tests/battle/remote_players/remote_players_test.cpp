@@ -43,6 +43,9 @@
 #include "net/battle/messages/messages_notices.gen.h"
 #include "world/scene_objects/ObjectFactory.h"
 #include "world/scene_objects/Projectiles.h"
+#include "world/scene_objects/CarriedObjects.h"
+#include "peers/CarriedItems.h"
+#include "battle/util/LevelActivity.h"
 
 namespace kestrel::battle {
 namespace {
@@ -666,6 +669,53 @@ TEST_F(RemotePlayersTest, TheServerSteersAnotherPlayersProjectileThroughItsState
   EXPECT_EQ(projectile->GetPosition(), Vector3(4, 1.5f, 5));
   steer(3, {});
   EXPECT_EQ(Context().FindWorldObject(id), nullptr) << "the final state takes it out";
+}
+
+}  // namespace
+}  // namespace kestrel::battle
+
+namespace kestrel::battle {
+namespace {
+
+// Another player's item makes an object on it to carry and the player lets it
+// go: the peer's take and release, through the router, make the carried object
+// under its holder and leave it free in the world; a release of an object the
+// player no longer holds changes nothing.
+TEST_F(RemotePlayersTest, AnotherPlayerCarriesAnObjectAndLetsItGoWhereItStands) {
+  world::ObjectFactory::Install();
+  struct Uninstall {
+    ~Uninstall() { SceneObjectFactory::SetMaker({}); }
+  } uninstall;
+  auto* carrier = dynamic_cast<ICarrier*>(c_);
+  ASSERT_NE(carrier, nullptr);
+  peers::PeerPlayers::Player actor;
+  actor.seat = kOther;
+  actor.position = {3, 0, 4};
+  actor.yaw = 90;
+  const peers::PeerPlayers::Messages sent = peers::CarriedItems::TakeAndLetGo(actor, 2);
+  ASSERT_EQ(sent.size(), 2u);
+  const ecs::PackedId id(peers::CarriedItems::ObjectId(kOther, 2));
+  ASSERT_EQ(PackedIdUtil::GetKind(id.value), 16u);
+  const LevelActivity before = LevelActivity::Current();
+
+  Deliver({sent[0]});
+  auto* object = dynamic_cast<world::CarriedObject*>(Context().FindWorldObject(id));
+  ASSERT_NE(object, nullptr) << "the take made no carried object";
+  EXPECT_EQ(carrier->FindCarried(id), object);
+  EXPECT_EQ(object->GetHolder(), carrier);
+  EXPECT_EQ(Context().FindItemObject(id), object) << "keyed for the pick-up and removal commands";
+  EXPECT_EQ(object->GetPosition(), Vector3(3, 1.2f, 4));
+  EXPECT_EQ(LevelActivity::Current().carriedObjects, before.carriedObjects + 1);
+
+  Deliver({sent[1]});
+  EXPECT_EQ(carrier->FindCarried(id), nullptr);
+  EXPECT_EQ(object->GetHolder(), nullptr);
+  EXPECT_EQ(Context().FindWorldObject(id), object) << "let go, it stays where it is";
+  EXPECT_EQ(object->GetPosition(), Vector3(3, 1.2f, 4));
+  EXPECT_EQ(LevelActivity::Current().carriedLetGo, before.carriedLetGo + 1);
+
+  Deliver({sent[1]});
+  EXPECT_EQ(LevelActivity::Current().carriedLetGo, before.carriedLetGo + 1) << "nothing held, nothing let go";
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+#include "peers/CarriedItems.h"
+
+#include <memory>
+
+#include "net/battle/messages/messages_world.gen.h"
+
+namespace kestrel::peers {
+
+uint64_t CarriedItems::ObjectId(uint8_t seat, int round) {
+  return (kCarriedKind << 54) | (static_cast<uint64_t>(seat) << 32) |
+         ((kIndexBase + static_cast<uint64_t>(round & 0xFFF)) << 16) | kCarrierSlot;
+}
+
+PeerPlayers::Messages CarriedItems::RoundPlay(const PeerPlayers& players, int round) {
+  PeerPlayers::Messages out;
+  const PeerPlayers::Player* actor = nullptr;
+  for (const PeerPlayers::Player& p : players.All()) {
+    if (p.simulated && p.alive) {
+      actor = &p;
+      break;
+    }
+  }
+  return actor ? TakeAndLetGo(*actor, round) : out;
+}
+
+PeerPlayers::Messages CarriedItems::TakeAndLetGo(const PeerPlayers::Player& actor, int round) {
+  PeerPlayers::Messages out;
+  for (bool attach : {true, false}) {
+    auto notice = std::make_shared<net::BattleMessage363>();
+    notice->Data.Field1 = actor.seat;
+    notice->Data.ObjectId = ObjectId(actor.seat, round);
+    notice->Data.Field5.value = attach;
+    notice->Data.Field6.Field1.Y.value = actor.yaw;
+    net::NetVector3& at = notice->Data.Field6.Field2;
+    at.X.value = actor.position.x, at.Y.value = actor.position.y + 1.2f, at.Z.value = actor.position.z;
+    out.push_back(notice);
+  }
+  return out;
+}
+
+}  // namespace kestrel::peers

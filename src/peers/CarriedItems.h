@@ -1,0 +1,30 @@
+#pragma once
+// The server's side of an object a player carries: at each round's play
+// start the first living simulated player's item makes an object on it to
+// carry (363, kind 16, the attach flag set, at the player's chest) and the
+// player lets it go again (363 without the flag), so the object lies free
+// where it was. Match thread only, like PeerPlayers.
+
+#include <cstdint>
+
+#include "peers/PeerPlayers.h"
+
+namespace kestrel::peers {
+
+class CarriedItems {
+ public:
+  /// The carried object's kind, and the loadout item that makes it (its second, row 1002).
+  static constexpr uint64_t kCarriedKind = 16;
+  static constexpr uint16_t kCarrierSlot = 2;
+  /// Sets the carried ids apart from the other objects the item makes in a round.
+  static constexpr uint64_t kIndexBase = 0x4000;
+
+  /// The object's id for the player and round.
+  static uint64_t ObjectId(uint8_t seat, int round);
+  /// The take and the release of the first living simulated player; none without one.
+  static PeerPlayers::Messages RoundPlay(const PeerPlayers& players, int round);
+  /// The player takes this round's object to carry, then lets it go where it stands.
+  static PeerPlayers::Messages TakeAndLetGo(const PeerPlayers::Player& actor, int round);
+};
+
+}  // namespace kestrel::peers

@@ -1,0 +1,62 @@
+#include "world/scene_objects/CarriedObjects.h"
+
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
+#include "battle/util/LevelActivity.h"
+#include "character/core/Character.h"
+#include "character/core/Equipment.h"
+#include "core/PackedIdUtil.h"
+#include "world/scene_objects/ObjectSupport.h"
+#include "world/scene_objects/PhysicsObjectUtil.h"
+
+namespace kestrel::world {
+
+namespace {
+character::Character* OwnerOf(ecs::PackedId id) {
+  battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  if (!session) return nullptr;
+  const int player = static_cast<int>(PackedIdUtil::GetOwner(id.value) & 0xFF);
+  return dynamic_cast<character::Character*>(session->FindCharacter(player));
+}
+}  // namespace
+
+CarriedObject::CarriedObject(ecs::PackedId id, int32_t configId, int32_t team)
+    : SceneObjectWrapper(std::make_unique<CarriedObjectModel>(id, support::RowOf(configId), team)) {}
+
+battle::ISourceItem* CarriedObject::GetSourceItem() const {
+  character::Character* owner = OwnerOf(GetId());
+  if (!owner) return nullptr;
+  return dynamic_cast<battle::ISourceItem*>(owner->GetItem(static_cast<uint16_t>(PackedIdUtil::GetSlot(GetId().value))));
+}
+
+battle::ICarrier* CarriedObject::GetHolder() const { return held_ ? OwnerOf(GetId()) : nullptr; }
+
+void CarriedObject::SetHeld(bool held) {
+  if (held && !held_) ++battle::LevelActivity::Current().carriedObjects;
+  held_ = held;
+}
+
+void CarriedObject::OnPicked(bool) {}
+
+void CarriedObject::Release(ecs::PackedId) {
+  if (!held_) return;
+  if (battle::ICarrier* holder = GetHolder()) holder->DetachCarried(this);
+  held_ = false;
+  ++battle::LevelActivity::Current().carriedLetGo;
+}
+
+engine::Vector3 CarriedObject::GetPosition() const {
+  ViewedSceneObject* model = GetViewedModel();
+  return model ? model->GetPosition() : engine::Vector3();
+}
+
+engine::Quaternion CarriedObject::GetRotation() const {
+  ViewedSceneObject* model = GetViewedModel();
+  return model ? model->GetRotation() : engine::Quaternion();
+}
+
+void CarriedObject::SetPose(const engine::Vector3& position, const engine::Quaternion& rotation) {
+  if (ViewedSceneObject* model = GetViewedModel()) PhysicsObjectUtil::SetPoseCommand(model, position, rotation);
+}
+
+}  // namespace kestrel::world
