@@ -32,7 +32,6 @@ std::shared_ptr<net::IBattleMessage> Push(V value) {
 constexpr uint32_t Fixed(double value) { return static_cast<uint32_t>(value * 10000.0 + 0.5); }
 
 // Why the match sends a kind the router takes nowhere.
-constexpr std::string_view kNotice = "a notice of something the peer's players do not do in the sample match";
 constexpr std::string_view kAct = "an act the peer's players do not act out: no rope, anchor, vehicle, device or placement in the sample loadouts";
 constexpr std::string_view kPoseKind = "another player's pose-kind entry, the relay of 3: the peer's players change pose only by their motion reports, 16";
 constexpr std::string_view kTimedMove = "another player's timed move to a point, the relay of 5: the peer's players only walk their routes";
@@ -202,7 +201,6 @@ constexpr Unsent kUnsent[] = {
     {361, kAct},
     {365, kAttachPlaced},
     {367, kReleaseHeld},
-    {368, kNotice},
     {369, kRecordedOnly},
     {371, kAttribute},
     {373, kKeyed},

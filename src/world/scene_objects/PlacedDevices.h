@@ -12,6 +12,7 @@
 
 #include "battle/buffs/StatusBoard.h"
 #include "battle/context/ContextEvent.h"
+#include "battle/context/ThrownObjectInterfaces.h"
 #include "battle/volumes/ColliderVolumes.h"
 #include "world/scene_objects/GetBackChecker.h"
 #include "world/scene_objects/PhysicsObjectView.h"
@@ -46,7 +47,7 @@ class PlacedDeviceView final : public PhysicsObjectView, public IDeviceView, pub
 };
 
 /// Kind 24.
-class PlacedDeviceWrapper final : public SceneObjectWrapper, public IGetBackTarget {
+class PlacedDeviceWrapper final : public SceneObjectWrapper, public IGetBackTarget, public battle::IRemovableObject {
  public:
   static constexpr int kPlacedSoundKind = 13;
   static constexpr int kShowSoundKind = 2;
@@ -70,6 +71,9 @@ class PlacedDeviceWrapper final : public SceneObjectWrapper, public IGetBackTarg
   void ShowPart();
   void PlayDestroyed();
   void OnRemoved() override;
+  /// The server took the device away (given back to its owner, say): its visible part goes at once; the
+  /// world's removal that follows does the rest.
+  void Remove() override { ShowSwitchPart(false); }
   /// Raised once, on the first removal.
   battle::ContextEvent<> Removed;
 
