@@ -935,7 +935,9 @@ void ClientStage::ReportSummary() {
                        std::to_string(m.routesWalledIn) + " walled in), the client's item reports answered " +
                        std::to_string(m.itemUsesAnswered) + ", thrown objects taken " +
                        std::to_string(m.clientObjectsTaken) + ", players' states sent on request " +
-                       std::to_string(m.statesSent) + " and at round starts " + std::to_string(m.spawnStatesSent));
+                       std::to_string(m.statesSent) + " and at round starts " + std::to_string(m.spawnStatesSent) +
+                       "; peer placed " + std::to_string(m.peerObjectsPlaced) + ", took back " +
+                       std::to_string(m.peerObjectsRecalled));
     context_->Progress("summary: the client's placed objects " + std::to_string(m.clientObjectsPlaced) +
                        ", taken back " + std::to_string(m.clientObjectsRecalled));
   }

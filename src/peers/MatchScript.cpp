@@ -20,6 +20,7 @@
 #include "peers/MatchTuning.h"
 #include "peers/ObjectPlacements.h"
 #include "peers/CarriedItems.h"
+#include "peers/PeerCharge.h"
 #include "peers/WorldScript.h"
 
 namespace kestrel::peers {
@@ -76,6 +77,7 @@ struct BattleMatch::Impl {
   Settings settings;
   MapWalls walls;
   ObjectPlacements placements;
+  PeerCharge charge;
   BattlePeer peer;
   std::thread thread;
 
@@ -262,6 +264,7 @@ struct BattleMatch::Impl {
     SendAll(WorldScript::RoundPlay(*players, round));
     SendAll(CarriedItems::RoundPlay(*players, round));
     if (round == 1 && settings.strikeClientAt >= 0) nextStrikeAt = now + settings.strikeClientAt;
+    if (round == 1) charge.Plan(now);
     stageEndsAt = now + settings.roundSeconds;
     nextRoundStateAt = now + 1.0;
     SetStage(Stage::Playing);
@@ -270,6 +273,7 @@ struct BattleMatch::Impl {
   void EndRound(double now) {
     // A strike the round did not see through ends with it.
     nextStrikeAt = -1;
+    SendChargeAnswer(charge.TakeBack(placements));
     // The side with more kills this round wins it; the same count is a draw.
     const int winner = roundKills[1] > roundKills[2] ? 1 : roundKills[2] > roundKills[1] ? 2 : 0;
     net::BattleMessage1017 state;
@@ -439,6 +443,18 @@ struct BattleMatch::Impl {
     summary.clientObjectsRecalled = placements.Recalled();
   }
 
+  // The peer's own player's charge: a refusal is the peer's own fault, logged, nothing sent.
+  void SendChargeAnswer(ObjectPlacements::Answer answer) {
+    if (!answer.error.empty()) {
+      Log::Error("battle peer: its player's charge: " + answer.error);
+      return;
+    }
+    SendAll(answer.messages);
+    std::lock_guard lock(mutex);
+    summary.peerObjectsPlaced = charge.Placed();
+    summary.peerObjectsRecalled = charge.Recalled();
+  }
+
   void ClientShot(const Point3& origin, const Point3& direction) {
     const int killsBefore = players->GetCounts().kills;
     PeerPlayers::Messages out = players->ClientShot(origin, direction);
@@ -507,6 +523,7 @@ struct BattleMatch::Impl {
       for (const auto& p : players->All()) sideDeathsBefore[p.side] += p.deaths;
       SendAll(stage == Stage::RoundOver ? players->Hold(now) : players->Step(now, dt, stage == Stage::Playing));
       if (stage == Stage::Playing) StepStrike(now);
+      if (stage == Stage::Playing) SendChargeAnswer(charge.Step(now, *players, placements));
       if (players->GetCounts().kills != killsBefore) {
         // A death on one side is a kill for the other.
         std::vector<int> sideDeaths(3, 0);

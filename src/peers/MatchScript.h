@@ -101,6 +101,8 @@ class BattleMatch {
     int clientObjectsTaken = 0;    ///< the client's thrown objects (175) the server took (176)
     int clientObjectsPlaced = 0;   ///< the client's placed objects (362) shown to everyone (363)
     int clientObjectsRecalled = 0; ///< the client's objects taken back (366) and removed (368)
+    int peerObjectsPlaced = 0;     ///< the peer's players' charges shown to everyone (363)
+    int peerObjectsRecalled = 0;   ///< the peer's players' charges taken back and removed (368)
     int statesSent = 0;            ///< players' full states (1130) sent when the client asked (159)
     int spawnStatesSent = 0;       ///< players' full states (1130) sent at the round starts
     int throws = 0;                ///< grenades the peer's own players threw

@@ -32,7 +32,6 @@ std::shared_ptr<net::IBattleMessage> Push(V value) {
 constexpr uint32_t Fixed(double value) { return static_cast<uint32_t>(value * 10000.0 + 0.5); }
 
 // Why the match sends a kind the router takes nowhere.
-constexpr std::string_view kNotice = "a notice of something the peer's players do not do in the sample match";
 constexpr std::string_view kAct = "an act the peer's players do not act out: no rope, anchor, vehicle, device or placement in the sample loadouts";
 constexpr std::string_view kPoseKind = "another player's pose-kind entry, the relay of 3: the peer's players change pose only by their motion reports, 16";
 constexpr std::string_view kTimedMove = "another player's timed move to a point, the relay of 5: the peer's players only walk their routes";
@@ -62,7 +61,7 @@ constexpr std::string_view kContextEvent = "an event the client only raises on t
 constexpr std::string_view kOldThrow = "a thrown object made in the spawn form: the match answers throws with the create and flight messages";
 constexpr std::string_view kMount = "another player's mount-point install, its pose, launch or retrieve: the sample loadouts hold no mountable item";
 constexpr std::string_view kPlacedItem = "a placed item taken or given back: the sample loadouts place no item";
-constexpr std::string_view kAttachPlaced = "another player attaching a placed object: the sample loadouts place none";
+constexpr std::string_view kAttachPlaced = "another player attaching a placed object: the peer's players place their charges where they stand, on no object";
 constexpr std::string_view kReleaseHeld = "an item's held object released: no sample item holds an object, a device or a charge";
 constexpr std::string_view kServerObject = "a physics object of a kind the server makes: the match makes its objects by placement, 1127, and throws";
 constexpr std::string_view kTimedEffect = "a timed effect's start, stop or swap: the sample mode has no timed effect";
@@ -202,7 +201,6 @@ constexpr Unsent kUnsent[] = {
     {361, kAct},
     {365, kAttachPlaced},
     {367, kReleaseHeld},
-    {368, kNotice},
     {369, kRecordedOnly},
     {371, kAttribute},
     {373, kKeyed},

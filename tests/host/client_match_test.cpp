@@ -85,6 +85,10 @@ TEST(ClientMatch, TheWholeRoadAgainstThePeersEndsBackInTheLobbyWithItsSummary) {
   ASSERT_FALSE((m = Line(text, "players' states sent on request ([0-9]+) and at round starts ([0-9]+)")).empty()) << text;
   EXPECT_LE(Number(m, 1), 3);
   EXPECT_EQ(Number(m, 2), 12);
+  // One of the client's mates places its charge in the first round and takes it back.
+  ASSERT_FALSE((m = Line(text, "peer placed ([0-9]+), took back ([0-9]+)")).empty()) << text;
+  EXPECT_EQ(Number(m, 1), 1);
+  EXPECT_EQ(Number(m, 2), 1);
   // The router's table beside what arrived: the kinds the match sends, the mode's settings among them,
   // and for each kind that never came the match's reason.
   ASSERT_FALSE((m = Line(text, "summary: the client's router handles ([0-9]+) message kinds, ([0-9]+) of them arrived in this match"

@@ -160,6 +160,7 @@ void OwnedObjectCommand::Execute() {
   if (auto* target = lookup::StateTarget<IProperty<prop::SetActive>>(object)) CommandCenter::SetActive(target, true);
   if (auto* body = dynamic_cast<IPhysicsObjectSync*>(object)) body->ApplyMotion(position, rotation, Vector3());
   if (local) return;
+  Log::InfoFormat("another player's object {0} is in the scene", id.ToString());
   if (auto* module = lookup::OwnerItem<IEquipmentModule>(id)) module->UpdateModule();
   if (lookup::OwnerItem<ILauncherModule>(id)) {
     if (auto* carrier = dynamic_cast<ICarrier*>(lookup::OwnerCharacter(id))) {
@@ -177,6 +178,8 @@ void ObjectRemoveCommand::Execute() {
     case 2:
       if (lookup::IsLocalOwner(id)) {
         if (auto* notice = lookup::LocalController<IObjectRemovedNotice>(id)) notice->OnObjectRemoved(id);
+      } else if (Main().FindObject(id)) {
+        Log::InfoFormat("another player's object {0} is given back", id.ToString());
       }
       RemoveTyped(id);
       break;

@@ -18,6 +18,7 @@
 #include "battle/routing/BattleRouter.h"
 #include "battle/routing/DirectHandlers.h"
 #include "character/CharacterFixture.h"
+#include "character/core/CharacterComponents.h"
 #include "character/core/Equipment.h"
 #include "character/core/WeaponItem.h"
 #include "character/remote/RemoteCharacterAgent.h"
@@ -35,7 +36,11 @@
 #include "net/lobby/ConnectionHolder.h"
 #include "net/lobby/NetworkManager.h"
 #include "peers/BattlePeer.h"
+#include "peers/ObjectPlacements.h"
+#include "peers/PeerCharge.h"
 #include "presentation/views/CharacterViewBase.h"
+#include "session/AssetProvider.h"
+#include "support/AssetTableSource.h"
 #include "support/LogCapture.h"
 #include "support/PumpUntil.h"
 #include "core/PackedIdUtil.h"
@@ -716,6 +721,54 @@ TEST_F(RemotePlayersTest, AnotherPlayerCarriesAnObjectAndLetsItGoWhereItStands) 
 
   Deliver({sent[1]});
   EXPECT_EQ(LevelActivity::Current().carriedLetGo, before.carriedLetGo + 1) << "nothing held, nothing let go";
+}
+
+// Another player's charge as the match server tells the others of it: the peer's own placement
+// and take-back, through the router into the scene; the object is there between the two and
+// gone after, and a second take-back is the server's refusal with nothing sent.
+TEST_F(RemotePlayersTest, AnotherPlayersChargeIsInTheSceneFromItsPlacementToItsTakeBack) {
+  world::ObjectFactory::Install();
+  struct Uninstall {
+    ~Uninstall() { SceneObjectFactory::SetMaker({}); }
+  } uninstall;
+  // A player whose loadout holds the sample charge entry, as the match's players' do.
+  constexpr uint8_t kPlacer = 6;
+  character::TraitAsset5 kit;  // the entry's descriptor, as the sample data has it
+  auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+  assets->assets["Characters/Entries/charge_kit"] = engine::Ref<engine::Object>(&kit);
+  session::AssetProvider::GetInstance().SetSource(assets);
+  struct Unsource {
+    ~Unsource() { session::AssetProvider::GetInstance().SetSource(nullptr); }
+  } unsource;
+  {
+    StepSequence steps;
+    kestrel::testing::LogCapture quiet;  // no agent prefab in the test's resources
+    Session().AddRemoteCharacterStep(Spawn(kPlacer, 1001, 1002, {63}), steps);
+    Session().RunSequence(steps);
+  }
+  auto* placer = dynamic_cast<Character*>(Session().FindCharacter(kPlacer));
+  ASSERT_NE(placer, nullptr);
+  // Its items go with the test: the made characters' list outlives the placeable items' registry.
+  struct Gone {
+    Character* c;
+    ~Gone() { c->Destroy(); }
+  } gone{placer};
+  ASSERT_NE(placer->GetItem(peers::PeerCharge::kChargeItem), nullptr) << "the charge entry's item";
+  peers::ObjectPlacements placements;
+  const ecs::PackedId id(peers::PeerCharge::ObjectId(kPlacer));
+  kestrel::testing::LogCapture log;
+  peers::ObjectPlacements::Answer placed =
+      placements.Place(peers::PeerCharge::Placement(kPlacer, {2, 0, 5}, 90), kPlacer);
+  ASSERT_TRUE(placed.error.empty()) << placed.error;
+  Deliver(placed.messages);
+  EXPECT_NE(Context().FindWorldObject(id), nullptr) << "the owned-object notice made no charge";
+  peers::ObjectPlacements::Answer back = placements.Recall(peers::PeerCharge::Recall(kPlacer), kPlacer);
+  ASSERT_TRUE(back.error.empty()) << back.error;
+  Deliver(back.messages);
+  EXPECT_EQ(Context().FindWorldObject(id), nullptr) << "the removal left it in the scene";
+  // The test's resources hold no view prefab for the charge; nothing else may fail.
+  EXPECT_EQ(log.Errors(), log.Count(engine::LogType::Error, "no prefab could be loaded")) << log.Dump();
+  EXPECT_FALSE(placements.Recall(peers::PeerCharge::Recall(kPlacer), kPlacer).error.empty());
 }
 
 }  // namespace

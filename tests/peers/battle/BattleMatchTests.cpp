@@ -24,6 +24,8 @@
 #include "peers/MapWalls.h"
 #include "peers/MatchScript.h"
 #include "peers/MatchTuning.h"
+#include "peers/ObjectPlacements.h"
+#include "peers/PeerCharge.h"
 #include "peers/PeerPlayers.h"
 #include "peers/WorldScript.h"
 #include "support/LogCapture.h"
@@ -439,6 +441,49 @@ TEST(PeerPlayers, BetweenRoundsTheyHoldAndARoundStartPlacesEachOfThem) {
     EXPECT_EQ(state.Data.Field2.Field6.Field1.X.value, p->position.x);
     EXPECT_EQ(state.Data.Field2.Field21.value, 0);  // alive
   }
+}
+
+// A living peer player of the client's side places its charge where it stands a little into the
+// first round's play, once a match, and takes it back later or at the round's end.
+TEST(PeerPlayers, OneOfTheClientsMatesPlacesItsChargeOnceAndTakesItBack) {
+  PeerPlayers players(3, 1, 1, 1001);
+  ObjectPlacements placements;
+  PeerCharge charge;
+  EXPECT_TRUE(charge.Step(100, players, placements).messages.empty()) << "nothing before the play";
+  charge.Plan(10);
+  EXPECT_TRUE(charge.Step(10 + PeerCharge::kPlaceAfter - 0.1, players, placements).messages.empty());
+  PeerCharge::Messages placed = charge.Step(10 + PeerCharge::kPlaceAfter, players, placements).messages;
+  ASSERT_EQ(placed.size(), 1u);
+  ASSERT_EQ(placed[0]->Id(), net::BattleMessage363::MessageId);
+  const auto& notice = static_cast<const net::BattleMessage363&>(*placed[0]);
+  const PeerPlayers::Player* placer = players.Find(notice.Data.Field1.value);
+  ASSERT_TRUE(placer && placer->simulated);
+  EXPECT_EQ(placer->side, 1) << "the client sees its mate's charge";
+  EXPECT_EQ(notice.Data.ObjectId.value, PeerCharge::ObjectId(placer->seat));
+  EXPECT_EQ(notice.Data.Field6.Field2.Z.value, placer->position.z) << "where it stands";
+  EXPECT_TRUE(notice.Data.Field5.value);
+
+  const double backAt = 10 + PeerCharge::kPlaceAfter + PeerCharge::kHoldFor;
+  EXPECT_TRUE(charge.Step(backAt - 0.1, players, placements).messages.empty());
+  PeerCharge::Messages back = charge.Step(backAt, players, placements).messages;
+  ASSERT_EQ(back.size(), 1u);
+  ASSERT_EQ(back[0]->Id(), net::BattleMessage368::MessageId);
+  EXPECT_EQ(static_cast<const net::BattleMessage368&>(*back[0]).Data.Field1.value, notice.Data.ObjectId.value);
+  EXPECT_EQ(placements.Count(), 0u);
+  EXPECT_EQ(charge.Placed(), 1);
+  EXPECT_EQ(charge.Recalled(), 1);
+
+  // Once a match: a later plan and the round's end's take-back send nothing.
+  charge.Plan(50);
+  EXPECT_TRUE(charge.Step(60, players, placements).messages.empty());
+  EXPECT_TRUE(charge.TakeBack(placements).messages.empty());
+
+  // A round that ends first takes it back then.
+  PeerCharge early;
+  early.Plan(0);
+  ASSERT_EQ(early.Step(PeerCharge::kPlaceAfter, players, placements).messages.size(), 1u);
+  ASSERT_EQ(early.TakeBack(placements).messages.size(), 1u);
+  EXPECT_TRUE(early.Step(100, players, placements).messages.empty());
 }
 
 TEST(PeerPlayers, TheirFirePrefersThePeersAndSparesTheClientUntilItsTime) {
@@ -858,7 +903,7 @@ TEST(MatchTuning, ItPushesTheModesSettingsOnceEachAndGivesAReasonForEveryKindItN
   EXPECT_GT(pushed.size(), 30u);
   EXPECT_EQ(MatchTuning::AtEnd(1001).front()->Id(), net::BattleMessage1000026::MessageId);
   // What it sends has no reason; what it cannot has one.
-  for (uint32_t sent : {1006u, 16u, 156u, 123u, 196u, 1000025u, 1000026u, 43u, 1015u, 414u, 494u, 1126u, 680u, 1113u}) EXPECT_TRUE(MatchTuning::WhyNotSent(sent).empty()) << sent;
+  for (uint32_t sent : {1006u, 16u, 156u, 123u, 196u, 1000025u, 1000026u, 43u, 1015u, 414u, 494u, 1126u, 680u, 1113u, 368u}) EXPECT_TRUE(MatchTuning::WhyNotSent(sent).empty()) << sent;
   for (uint32_t unsent : {1000001u, 1000012u, 98u, 1145u}) EXPECT_FALSE(MatchTuning::WhyNotSent(unsent).empty()) << unsent;
   // The summary wraps each reason in parentheses and parts the groups with semicolons.
   for (const net::BattleMessageInfo& info : net::BattleMessageTypes()) {

@@ -1,0 +1,57 @@
+#pragma once
+// One of the peer's players places the charge every sample loadout carries
+// where it stands, and takes it back a few seconds later, as the client's own
+// bot does. Its placement report (362) and recall (366) go through the same
+// ObjectPlacements as the client's, so the other clients are told what they
+// are told of the client's charge: the object's notice (363), then its
+// removal (368, given back). The match thread only.
+
+#include <cstdint>
+
+#include "peers/ObjectPlacements.h"
+#include "peers/PeerPlayers.h"
+
+namespace kestrel::net {
+class BattleMessage362;
+class BattleMessage366;
+}  // namespace kestrel::net
+
+namespace kestrel::peers {
+
+class PeerCharge {
+ public:
+  using Messages = ObjectPlacements::Messages;
+  /// An installed charge's object kind, and the charge's item in every sample loadout.
+  static constexpr uint32_t kObjectKind = 24;
+  static constexpr uint32_t kChargeItem = 8;
+  /// Seconds from the first round's play to the placing, and from the placing to the take-back.
+  static constexpr double kPlaceAfter = 2.0;
+  static constexpr double kHoldFor = 4.0;
+
+  /// The id of a player's charge: the kind, the player's number, the item.
+  static uint64_t ObjectId(uint8_t seat);
+  /// The player's report of its charge placed at `at`, turned by `yaw` degrees.
+  static net::BattleMessage362 Placement(uint8_t seat, const Point3& at, float yaw);
+  static net::BattleMessage366 Recall(uint8_t seat);
+
+  /// The round's play began at `now`: the placing is due a little later, once a match.
+  void Plan(double now);
+  /// What is due at `now`: the placing player's charge placed, or taken back; nothing otherwise.
+  /// The placer is the first living peer player on the client's side.
+  ObjectPlacements::Answer Step(double now, const PeerPlayers& players, ObjectPlacements& placements);
+  /// Takes a placed charge back at once (the round ends before its time).
+  ObjectPlacements::Answer TakeBack(ObjectPlacements& placements);
+
+  int Placed() const { return placed_; }
+  int Recalled() const { return recalled_; }
+
+ private:
+  double placeAt_ = -1;
+  double recallAt_ = -1;
+  uint8_t placer_ = 0;
+  bool planned_ = false;
+  int placed_ = 0;
+  int recalled_ = 0;
+};
+
+}  // namespace kestrel::peers
