@@ -1,6 +1,7 @@
 // The request sender's two most frequent sends (the pose report and an
 // object's sync), each refilling its kept message and encoding it with its id
-// through a pooled writer, beside a memcpy of the same bytes; and a burst of
+// through a pooled writer, beside the same fields refilled in a plain struct
+// and stored byte by byte into a kept buffer; and a burst of
 // pose and state relays for ten players read by the resumable decoder beside
 // the direct read of the same bytes. The kept sync message is also measured
 // beside a new message per send into the same encoding sink.
@@ -75,24 +76,108 @@ Bytes OneSend(SendOne send) {
   return bytes;
 }
 
-void CopyBench(benchmark::State& state, const Bytes& bytes) {
-  Bytes out(bytes.size());
+// The plain form of a send: the fields kept in a plain struct, refilled from
+// the same values, and stored byte by byte into a kept buffer (the id as a
+// variable-length number, then the presence mask and the present fields as
+// little-endian numbers, as the battle channel's messages are written).
+struct PlainOut {
+  Bytes buffer = Bytes(64);
+  size_t length = 0;
+  void Byte(uint8_t b) { buffer[length++] = b; }
+  template <class U>
+  void Little(U v) {
+    for (size_t i = 0; i < sizeof(U); ++i) Byte(uint8_t(v >> (8 * i)));
+  }
+  void Float(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    Little(bits);
+  }
+  void VarUInt(uint64_t v) {
+    uint8_t bytes[9];
+    const int n = net::EncodeVarUInt(v, bytes);
+    for (int i = 0; i < n; ++i) Byte(bytes[i]);
+  }
+  // The mask of the present values, then each present one.
+  template <size_t N>
+  void Optionals(const std::array<std::optional<float>, N>& values, const std::array<size_t, N>& order) {
+    uint8_t mask = 0;
+    for (size_t i = 0; i < N; ++i) mask = uint8_t(mask | (values[order[i]] ? 1u << i : 0u));
+    Byte(mask);
+  }
+  template <size_t N>
+  void Present(const std::array<std::optional<float>, N>& values, const std::array<size_t, N>& order) {
+    for (size_t i = 0; i < N; ++i)
+      if (values[order[i]]) Float(*values[order[i]]);
+  }
+};
+
+struct PlainPose {
+  uint32_t timeMs = 0;
+  std::array<std::optional<float>, 6> components;
+};
+struct PlainSync {
+  uint64_t objectId = 0;
+  std::array<std::optional<float>, 7> values;
+};
+
+constexpr std::array<size_t, 6> kPoseOrder{0, 1, 2, 3, 4, 5};
+// The sync's rotation is given as y, x, z and written as x, y, z.
+constexpr std::array<size_t, 7> kSyncOrder{0, 1, 2, 3, 5, 4, 6};
+
+void PlainPoseSend(PlainPose& m, PlainOut& out, uint32_t t) {
+  m.timeMs = t * 125;
+  m.components = kPose;
+  out.length = 0;
+  out.VarUInt(1);
+  out.Little(m.timeMs);
+  out.Optionals(m.components, kPoseOrder);
+  out.Present(m.components, kPoseOrder);
+}
+
+void PlainSyncSend(PlainSync& m, PlainOut& out, uint32_t) {
+  m.objectId = 0x1500000100000007ull;
+  m.values = kSync;
+  out.length = 0;
+  out.VarUInt(92);
+  out.Optionals(m.values, kSyncOrder);
+  out.Little(m.objectId);
+  out.Present(m.values, kSyncOrder);
+}
+
+// Runs the plain send after checking its bytes against the sender's own.
+template <class Message, class PlainSend>
+void PlainBench(benchmark::State& state, const Bytes& expected, PlainSend send) {
+  Message m;
+  PlainOut out;
+  send(m, out, 1u);
+  if (Bytes(out.buffer.begin(), out.buffer.begin() + long(out.length)) != expected) {
+    state.SkipWithError("the plain send's bytes differ from the sender's");
+    return;
+  }
+  size_t sent = 0;
+  uint32_t t = 0;
   for (auto _ : state) {
-    std::memcpy(out.data(), bytes.data(), bytes.size());
-    benchmark::DoNotOptimize(out.data());
+    send(m, out, ++t);
+    benchmark::DoNotOptimize(out.buffer.data());
     benchmark::ClobberMemory();
+    sent += out.length;
   }
   state.SetItemsProcessed(int64_t(state.iterations()));
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+  state.SetBytesProcessed(int64_t(sent));
 }
 
 auto PoseReport = [](battle::RequestSender& s, uint32_t t) { s.SendPoseReport(t * 125, kPose); };
 auto ObjectSync = [](battle::RequestSender& s, uint32_t) { s.SendMessage92(0x1500000100000007ull, kSync); };
 
 void PoseReportSend(benchmark::State& state) { SendBench(state, PoseReport); }
-void PoseReportSend_Baseline(benchmark::State& state) { CopyBench(state, OneSend(PoseReport)); }
+void PoseReportSend_Baseline(benchmark::State& state) {
+  PlainBench<PlainPose>(state, OneSend(PoseReport), PlainPoseSend);
+}
 void ObjectSyncSend(benchmark::State& state) { SendBench(state, ObjectSync); }
-void ObjectSyncSend_Baseline(benchmark::State& state) { CopyBench(state, OneSend(ObjectSync)); }
+void ObjectSyncSend_Baseline(benchmark::State& state) {
+  PlainBench<PlainSync>(state, OneSend(ObjectSync), PlainSyncSend);
+}
 // The same sync as a new message made, filled, encoded and dropped per send.
 void ObjectSyncSend_FreshMessage(benchmark::State& state) {
   EncodingChannels channels;

@@ -2,7 +2,7 @@
 // stowed states (every 50 frames half of them swap, playing and reporting
 // their entries), and the rope's stowed search over eight rope triggers (the
 // last one has a rope point), for 10,000 frames. Beside it, the same finder
-// calls and the same commands and reports made directly. Both report
+// calls, pending-switch checks, commands and reports made directly. Both report
 // nanoseconds and heap allocations per frame (over the run and its second half).
 #include <benchmark/benchmark.h>
 
@@ -130,7 +130,8 @@ void ItemStateFrames(benchmark::State& state) {
 }
 BENCHMARK(ItemStateFrames)->Iterations(kFrames);
 
-/// The baseline: the finder's calls and the entries' commands and reports, made directly.
+/// The baseline: the finder's calls, the ready states' pending-switch checks and the entries'
+/// commands and reports, made directly.
 void ItemStateFrames_Baseline(benchmark::State& state) {
   Items world;
   auto* sender = dynamic_cast<battle::RequestSender*>(net::NetworkManager::GetInstance().GetSender());
@@ -149,6 +150,9 @@ void ItemStateFrames_Baseline(benchmark::State& state) {
         battle::CommandCenter::SetActive(&world.controllers[k]->GetItem(), false);
       }
     });
+    // The ready states' one step each frame: the pending-switch check.
+    for (int k = 0; k < kControllers; ++k)
+      if (isReady[static_cast<size_t>(k)]) world.controllers[static_cast<size_t>(k)]->UpdatePendingSwitch();
     for (Trigger& t : world.triggers) {
       RopeClimbingInput input;
       input.position = world.agent->GetPosition();

@@ -1,6 +1,7 @@
 // Loading every built table unit from a synthetic set the size of a real
 // game's (about 24 MB, millions of cells, the weapon table at 5,000 rows of 88
-// columns) beside only copying the same bytes, in bytes and rows per second;
+// columns) beside a plain reader of the same files into plain rows, in bytes
+// and rows per second;
 // a row lookup beside a plain binary search; a weapon override applied and
 // restored beside writing the same values through the setters; the item sound
 // sets of a full match (10 characters, 5 items each) beside resolving the same
@@ -127,18 +128,170 @@ void Install() {
   });
 }
 
-// Copies the bytes of every table as the loader hook hands them out.
+// The same files read by a plain reader into plain rows: per table, the
+// cells of each kind in one flat row-major vector (numbers, texts, number
+// lists, text lists), with the same checks of lengths and counts, the file's
+// columns matched to the known ones by name and type, and the key order of
+// the first key column checked row by row.
+struct PlainTable {
+  size_t rows = 0;
+  std::vector<int32_t> numbers;
+  std::vector<std::string> texts;
+  std::vector<std::vector<int32_t>> numberLists;
+  std::vector<std::vector<std::string>> textLists;
+  size_t outOfOrder = 0;
+};
+
+struct PlainReader {
+  const uint8_t* p;
+  const uint8_t* end;
+  bool Need(size_t n) const { return size_t(end - p) >= n; }
+  bool Varint(uint64_t& v) {
+    if (!Need(1)) return false;
+    const uint8_t lead = *p++;
+    int n = 0;
+    while (n < 8 && (lead & (0x80 >> n))) ++n;
+    if (!Need(size_t(n))) return false;
+    v = n >= 7 ? 0 : lead & ((1u << (7 - n)) - 1);
+    for (int i = 0; i < n; ++i) v = (v << 8) | *p++;
+    return true;
+  }
+  bool Le32(int32_t& v) {
+    if (!Need(4)) return false;
+    v = int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+    p += 4;
+    return true;
+  }
+  bool Text(std::string& out) {
+    uint64_t n = 0;
+    if (!Varint(n) || !Need(n)) return false;
+    out.assign(reinterpret_cast<const char*>(p), size_t(n));
+    p += n;
+    return true;
+  }
+};
+
+enum class Kind : uint8_t { Skip, Number, Text, NumberList, TextList };
+
+Kind KindOf(uint8_t type) {
+  switch (type & 0x7F) {
+    case 0x01:
+    case 0x02: return Kind::Number;
+    case 0x03: return Kind::Text;
+    case 0x41:
+    case 0x42: return Kind::NumberList;
+    default: return Kind::TextList;
+  }
+}
+
+bool PlainLoad(const RowLayout& layout, const std::vector<uint8_t>& bytes, PlainTable& t, size_t& cells) {
+  PlainReader r{bytes.data(), bytes.data() + bytes.size()};
+  if (!r.Need(4) || std::memcmp(r.p, "TBL", 4) != 0) return false;
+  r.p += 4;
+  uint64_t columns = 0;
+  if (!r.Varint(columns) || !r.Need(columns * 2)) return false;
+  std::vector<uint8_t> types(r.p, r.p + columns);
+  r.p += columns;
+  if (!r.Need(4)) return false;
+  r.p += 4;
+  // The file's columns by kind; unknown names and differing types are skipped.
+  std::vector<Kind> kinds(columns, Kind::Skip);
+  size_t perKind[5] = {};
+  int keyColumn = -1;
+  std::string name;
+  for (size_t c = 0; c < columns; ++c) {
+    if (!r.Text(name)) return false;
+    for (size_t k = 0; k < layout.Columns.size(); ++k) {
+      if (name != layout.Columns[k].Name) continue;
+      if (layout.Columns[k].Type != types[c]) return false;
+      kinds[c] = KindOf(types[c]);
+      if (!layout.Keys.empty() && k == layout.Keys[0]) keyColumn = int(c);
+      break;
+    }
+    ++perKind[size_t(kinds[c])];
+  }
+  uint64_t rows = 0;
+  if (!r.Varint(rows) || rows > bytes.size()) return false;
+  t.rows = size_t(rows);
+  t.numbers.reserve(t.rows * perKind[size_t(Kind::Number)]);
+  t.texts.reserve(t.rows * perKind[size_t(Kind::Text)]);
+  t.numberLists.reserve(t.rows * perKind[size_t(Kind::NumberList)]);
+  t.textLists.reserve(t.rows * perKind[size_t(Kind::TextList)]);
+  int32_t lastKey = 0;
+  std::string lastTextKey;
+  for (size_t row = 0; row < t.rows; ++row) {
+    for (size_t c = 0; c < columns; ++c) {
+      const bool key = int(c) == keyColumn;
+      switch (kinds[c] == Kind::Skip ? KindOf(types[c]) : kinds[c]) {
+        case Kind::Number: {
+          if (!r.Need(1)) return false;
+          const bool null = *r.p++ == 1;
+          int32_t v = 0;
+          if (!null && !r.Le32(v)) return false;
+          if (kinds[c] != Kind::Skip) t.numbers.push_back(v);
+          if (key) {
+            t.outOfOrder += row > 0 && v < lastKey;
+            lastKey = v;
+          }
+          break;
+        }
+        case Kind::Text: {
+          std::string v;
+          if (!r.Text(v)) return false;
+          if (key) {
+            t.outOfOrder += row > 0 && v < lastTextKey;
+            lastTextKey = v;
+          }
+          if (kinds[c] != Kind::Skip) t.texts.push_back(std::move(v));
+          break;
+        }
+        case Kind::NumberList: {
+          uint64_t n = 0;
+          if (!r.Varint(n) || n > size_t(r.end - r.p) / 4) return false;
+          std::vector<int32_t> v(static_cast<size_t>(n));
+          for (int32_t& x : v) r.Le32(x);
+          if (kinds[c] != Kind::Skip) t.numberLists.push_back(std::move(v));
+          break;
+        }
+        default: {
+          uint64_t n = 0;
+          if (!r.Varint(n) || n > size_t(r.end - r.p)) return false;
+          std::vector<std::string> v(static_cast<size_t>(n));
+          for (std::string& x : v)
+            if (!r.Text(x)) return false;
+          if (kinds[c] != Kind::Skip) t.textLists.push_back(std::move(v));
+        }
+      }
+      ++cells;
+    }
+  }
+  return true;
+}
+
+// Every table's bytes as the loader hook hands them out, read by the plain reader.
 void LoadAllTables_Baseline(benchmark::State& state) {
   const SyntheticSet& s = Set();
-  for (auto _ : state) {
-    size_t sum = 0;
+  auto loadAll = [&](std::vector<PlainTable>& tables, size_t& rows, size_t& cells) {
+    tables.clear();
     for (const auto& slot : detail::RegistrySlots()) {
       if (!slot.Load) continue;
-      auto it = s.files.find(slot.File);
-      std::vector<uint8_t> copy = it->second;
-      sum += copy[copy.size() / 2];
+      const std::vector<uint8_t> copy = s.files.find(slot.File)->second;
+      PlainTable& t = tables.emplace_back();
+      if (!PlainLoad(*slot.Layout(), copy, t, cells)) return false;
+      rows += t.rows;
     }
-    benchmark::DoNotOptimize(sum);
+    return true;
+  };
+  std::vector<PlainTable> tables;
+  size_t rows = 0, cells = 0;
+  if (!loadAll(tables, rows, cells) || rows != s.rows || cells != s.cells) {
+    state.SkipWithError("the plain reader did not read every row and cell of the set");
+    return;
+  }
+  for (auto _ : state) {
+    // Dropped before the next load, as the loaded tables are replaced.
+    benchmark::DoNotOptimize(loadAll(tables, rows, cells));
+    benchmark::DoNotOptimize(tables.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.bytes));
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * s.rows));

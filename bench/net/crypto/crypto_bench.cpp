@@ -58,12 +58,30 @@ void ChaCha20Cipher_(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
 }
 
+// OpenSSL with the cipher class's work per call: a new output buffer of the
+// input's size, filled from the unchanged input.
+void ChaCha20Cipher_Baseline(benchmark::State& state) {
+  Buf data(size_t(state.range(0)), 1);
+  uint8_t iv[16] = {};
+  std::copy(kNonce.begin(), kNonce.end(), iv + 4);
+  std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+  EVP_EncryptInit_ex(ctx.get(), EVP_chacha20(), nullptr, kKey.data(), iv);
+  for (auto _ : state) {
+    Buf out(data.size());
+    int len = 0;
+    EVP_EncryptUpdate(ctx.get(), out.data(), &len, data.data(), int(data.size()));
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+}
+
 // Battle-sized chunks (a few hundred bytes) and bulk.
 #define CHACHA_ARGS ->Arg(256)->Arg(1400)->Arg(16384)
 BENCHMARK(ChaCha20_Baseline) CHACHA_ARGS;
 BENCHMARK(ChaCha20Array_)->Name("ChaCha20_Array") CHACHA_ARGS;
 BENCHMARK(ChaCha20Unsafe_)->Name("ChaCha20_Unsafe") CHACHA_ARGS;
 BENCHMARK(ChaCha20Struct_)->Name("ChaCha20_Struct") CHACHA_ARGS;
+BENCHMARK(ChaCha20Cipher_Baseline)->Name("ChaCha20_Cipher_Baseline") CHACHA_ARGS;
 BENCHMARK(ChaCha20Cipher_)->Name("ChaCha20_Cipher") CHACHA_ARGS;
 
 using u128 = unsigned __int128;

@@ -3,7 +3,7 @@
 // list message, in time and heap allocations per message; each beside the same
 // wire written and read straight through the writer and the reader from plain
 // structs and vectors (the generated message's own cost); zero-packing beside
-// memcpy of the same bytes.
+// the same format packed and unpacked by a plain byte loop.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -647,12 +647,88 @@ std::vector<uint8_t> Packet() {
   return std::vector<uint8_t>(stream.Buffer(), stream.Buffer() + stream.Position());
 }
 
+// The same packed format written as a plain loop over the input's bytes:
+// per 8-byte group a bitmap of its non-zero bytes and those bytes, or a raw
+// run (FF, groups - 1, the bytes) opened by a full group and continued by
+// groups with at least six non-zero bytes, at most 256 groups.
+size_t PlainPack(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
+  const size_t n = in.size();
+  auto byteAt = [&](size_t i) -> uint8_t { return i < n ? in[i] : 0; };
+  auto nonZero = [&](size_t at) {
+    int count = 0;
+    for (size_t j = 0; j < 8; ++j) count += byteAt(at + j) != 0;
+    return count;
+  };
+  size_t pos = 0;
+  size_t i = 0;
+  while (i < n) {
+    if (nonZero(i) == 8) {
+      const size_t start = i;
+      size_t groups = 1;
+      for (i += 8; i < n && groups < 256 && nonZero(i) >= 6; i += 8) ++groups;
+      out[pos++] = 0xFF;
+      out[pos++] = static_cast<uint8_t>(groups - 1);
+      for (size_t j = 0; j < groups * 8; ++j) out[pos++] = byteAt(start + j);
+      continue;
+    }
+    uint8_t bitmap = 0;
+    const size_t bitmapAt = pos++;
+    for (size_t j = 0; j < 8; ++j) {
+      const uint8_t b = byteAt(i + j);
+      if (b != 0) {
+        bitmap = static_cast<uint8_t>(bitmap | (1u << j));
+        out[pos++] = b;
+      }
+    }
+    out[bitmapAt] = bitmap;
+    i += 8;
+  }
+  return pos;
+}
+
+// Its inverse, with the same truncation checks as the packer.
+size_t PlainUnpack(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
+  const size_t n = in.size();
+  size_t pos = 0;
+  size_t i = 0;
+  while (i < n) {
+    const uint8_t b = in[i++];
+    if (b == 0xFF) {
+      if (i >= n) return 0;
+      const size_t bytes = (size_t(in[i++]) + 1) * 8;
+      if (n - i < bytes || pos + bytes > out.size()) return 0;
+      for (size_t j = 0; j < bytes; ++j) out[pos++] = in[i++];
+      continue;
+    }
+    if (pos + 8 > out.size()) return 0;
+    for (size_t j = 0; j < 8; ++j) {
+      if (b & (1u << j)) {
+        if (i >= n) return 0;
+        out[pos++] = in[i++];
+      } else {
+        out[pos++] = 0;
+      }
+    }
+  }
+  return pos;
+}
+
+bool SameBytes(const std::vector<uint8_t>& plain, size_t length, std::span<const uint8_t> real) {
+  return length == real.size() && std::memcmp(plain.data(), real.data(), length) == 0;
+}
+
 void Pack_Baseline(benchmark::State& state) {
   std::vector<uint8_t> in = Packet();
-  std::vector<uint8_t> out(in.size() + 64);
+  std::vector<uint8_t> out(size_t(ZeroPacker::PackedBound(int64_t(in.size()))) + 16);
+  ZeroPacker packer;
+  int length = 0;
+  packer.PackRetained(in, length);
+  if (!SameBytes(out, PlainPack(in, out), packer.Output())) {
+    state.SkipWithError("the plain packer's bytes differ from the packer's");
+    return;
+  }
   for (auto _ : state) {
-    std::memcpy(out.data(), in.data(), in.size());
-    benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(PlainPack(in, out));
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(in.size()));
@@ -669,7 +745,23 @@ void Pack(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(in.size()));
 }
 
-void Unpack_Baseline(benchmark::State& state) { Pack_Baseline(state); }
+void Unpack_Baseline(benchmark::State& state) {
+  std::vector<uint8_t> in = Packet();
+  ZeroPacker packer;
+  std::vector<uint8_t> packed = packer.Pack(in);
+  std::vector<uint8_t> out(in.size() + 8);
+  int length = 0;
+  packer.UnpackRetained(packed, length);
+  if (!SameBytes(out, PlainUnpack(packed, out), packer.Output())) {
+    state.SkipWithError("the plain unpacker's bytes differ from the packer's");
+    return;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(PlainUnpack(packed, out));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(in.size()));
+}
 
 void Unpack(benchmark::State& state) {
   std::vector<uint8_t> in = Packet();
