@@ -537,6 +537,13 @@ std::string Plural(int n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// What the sample lobby credits the player with after a match: a level up
+// (to a level whose row gives no script reward) and a star within the tier.
+void SampleProgress(peers::LobbyPeer::MatchResult& result) {
+  result.experience = peers::LobbyPeer::MatchResult::Experience{2, 50, 3, 20};
+  result.rank = peers::LobbyPeer::MatchResult::RankChange{1003, 1004, 40, 70};
+}
+
 }  // namespace
 
 FrameResult ClientStage::ServeFrame(std::string& error) {
@@ -738,6 +745,7 @@ void ClientStage::FollowBattle() {
           result.otherScore = seen_.roundsLost;
         }
         result.listedPlayers = {session::PlayerData::GetInstance().GetPlayerId()};
+        SampleProgress(result);
         lobbyPeer_->FinishMatch(result);
       }
       return;
@@ -757,6 +765,10 @@ void ClientStage::FollowBattle() {
         return;
       }
       if (continuedAt_ >= 0 && endedFrames_ < continuedAt_ + kResultFrames) return;
+      if (continuedAt_ >= 0 && app::ResultScreens::Settling()) {
+        if (endedFrames_ < continuedAt_ + kResultSettleFrames) return;
+        context_->Progress("the match result pages did not settle; left as they were");
+      }
       app::ResultScreens::Leave();
       ReturnToLobby();
       battleStep_ = BattleStep::Done;
