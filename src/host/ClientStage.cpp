@@ -538,10 +538,12 @@ std::string Plural(int n, const char* one, const char* many) {
 }
 
 // What the sample lobby credits the player with after a match: a level up
-// (to a level whose row gives no script reward) and a star within the tier.
+// (to a level whose row gives no script reward), a star within the tier and
+// a reward roll that wins nothing.
 void SampleProgress(peers::LobbyPeer::MatchResult& result) {
   result.experience = peers::LobbyPeer::MatchResult::Experience{2, 50, 3, 20};
   result.rank = peers::LobbyPeer::MatchResult::RankChange{1003, 1004, 40, 70};
+  result.roll = peers::LobbyPeer::MatchResult::Roll{0, 200, 300};
 }
 
 }  // namespace

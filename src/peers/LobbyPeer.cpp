@@ -653,6 +653,13 @@ void LobbyPeer::FinishMatch(const MatchResult& result) {
     rank->SetField3(r->newPoints);
     push.SetField1(rank);
   }
+  if (const auto& r = result.roll) {
+    auto roll = std::make_shared<net::LobbyRecord107>();
+    roll->SetField0(r->reward);
+    roll->SetField1(r->bonusChance);
+    roll->SetField2(r->baseChance);
+    push.SetField2(roll);
+  }
   Push(1032, &push);
   PushStatus(result.lobbyStatus);
 }

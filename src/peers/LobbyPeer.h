@@ -114,7 +114,7 @@ class LobbyPeer {
 
   /// The lobby's side of a match's end: the result push (1032, its record
   /// holding both sides' scores and the listed players, with the player's
-  /// experience when given, and the rank change when given) and the status
+  /// experience, the rank change and the reward roll when given) and the status
   /// back in the lobby (1040).
   struct MatchResult {
     int64_t ownScore = 0;
@@ -131,6 +131,12 @@ class LobbyPeer {
       int64_t oldRank = 0, newRank = 0, oldPoints = 0, newPoints = 0;
     };
     std::optional<RankChange> rank;
+    /// The reward roll: the reward won (0 for none), the bonus and the base
+    /// chance in tenths of a percent.
+    struct Roll {
+      int64_t reward = 0, bonusChance = 0, baseChance = 0;
+    };
+    std::optional<Roll> roll;
   };
 
   /// The player's lobby data the server-data requests are answered from: a

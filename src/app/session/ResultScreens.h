@@ -12,7 +12,8 @@ struct ResultScreens {
   /// Leaves the match result pages; false while they are not up.
   static bool Leave();
   /// Whether the match result pages still run their own steps: a countdown
-  /// to the next page, or the experience page's fill and rank change.
+  /// to the next page, the experience page's fill and rank change, or the
+  /// reward roll.
   static bool Settling();
 };
 
