@@ -266,7 +266,9 @@ void ExperienceSection::StartRank() {
             std::to_string(expGained_) + " points");
   if (rankWidget_ && rankWidget_->IsShown()) {
     Log::Info("experience: the rank change from " + std::to_string(rankWidget_->oldRank) + " to " +
-              std::to_string(rankWidget_->newRank) + " plays");
+              std::to_string(rankWidget_->newRank) + " plays (tier step " +
+              std::to_string(rankWidget_->GetTierChangeKind()) + ", points step " +
+              std::to_string(rankWidget_->GetProgressKind()) + ")");
     rankWidget_->Start();
     return;
   }
