@@ -185,6 +185,17 @@ function Marks.Tick()
   Marks.marked = true
 end
 
+-- The rank rows the result pages' rank change asks for, by tier: the stars
+-- of a tier and the points its bar holds.
+Ranks = { [1] = { stars = 5, points = 100 } }
+
+-- The interface's row query: (table name, row, field); nil for what the
+-- sample has no row of, so the caller keeps its fallback.
+function InvokeQuery(target, row, field)
+  if target == "Ranks" and Ranks[row] then return Ranks[row][field] end
+  return nil
+end
+
 function Tick()
   Boot.ticks = Boot.ticks + 1
   if Match then LobbyScreen.Tick() end

@@ -573,6 +573,15 @@ std::string Plural(int n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// What the sample lobby credits the player with after a match: a level up
+// (to a level whose row gives no script reward), a star within the tier and
+// a reward roll that wins nothing.
+void SampleProgress(peers::LobbyPeer::MatchResult& result) {
+  result.experience = peers::LobbyPeer::MatchResult::Experience{2, 50, 3, 20};
+  result.rank = peers::LobbyPeer::MatchResult::RankChange{1003, 1004, 40, 70};
+  result.roll = peers::LobbyPeer::MatchResult::Roll{0, 200, 300};
+}
+
 }  // namespace
 
 FrameResult ClientStage::ServeFrame(std::string& error) {
@@ -775,6 +784,7 @@ void ClientStage::FollowBattle() {
           result.otherScore = seen_.roundsLost;
         }
         result.listedPlayers = {session::PlayerData::GetInstance().GetPlayerId()};
+        SampleProgress(result);
         lobbyPeer_->FinishMatch(result);
       }
       return;
@@ -794,6 +804,10 @@ void ClientStage::FollowBattle() {
         return;
       }
       if (continuedAt_ >= 0 && endedFrames_ < continuedAt_ + kResultFrames) return;
+      if (continuedAt_ >= 0 && app::ResultScreens::Settling()) {
+        if (endedFrames_ < continuedAt_ + kResultSettleFrames) return;
+        context_->Progress("the match result pages did not settle; left as they were");
+      }
       app::ResultScreens::Leave();
       ReturnToLobby();
       battleStep_ = BattleStep::Done;

@@ -61,6 +61,9 @@ class ClientStage final : public HostStage {
   /// Frames after the battle's end before the host leaves it for the lobby
   /// (the result screen's delay and the server's close of the link pass meanwhile).
   static constexpr int kResultFrames = 90;
+  /// The most frames the player waits on the match result pages' own steps
+  /// (the countdown to the experience page, its fill and rank change).
+  static constexpr int kResultSettleFrames = 600;
   /// Frames each preparation step stays up before the next is asked for.
   static constexpr int kPrepStepFrames = 20;
   /// Frames an alert stays up before the player closes it.

@@ -643,8 +643,31 @@ void LobbyPeer::FinishMatch(const MatchResult& result) {
   record->SetField0(result.ownScore);
   record->SetField1(result.otherScore);
   record->SetField2(result.listedPlayers);
+  if (const auto& e = result.experience) {
+    auto experience = std::make_shared<net::LobbyRecord113>();
+    experience->SetField0(e->startLevel);
+    experience->SetField1(e->startPoints);
+    experience->SetField2(e->newLevel);
+    experience->SetField3(e->newPoints);
+    record->SetField4(experience);
+  }
   net::Lobby1032Request push;
   push.SetField0(record);
+  if (const auto& r = result.rank) {
+    auto rank = std::make_shared<net::LobbyRecord115>();
+    rank->SetField0(r->oldRank);
+    rank->SetField1(r->newRank);
+    rank->SetField2(r->oldPoints);
+    rank->SetField3(r->newPoints);
+    push.SetField1(rank);
+  }
+  if (const auto& r = result.roll) {
+    auto roll = std::make_shared<net::LobbyRecord107>();
+    roll->SetField0(r->reward);
+    roll->SetField1(r->bonusChance);
+    roll->SetField2(r->baseChance);
+    push.SetField2(roll);
+  }
   Push(1032, &push);
   PushStatus(result.lobbyStatus);
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,13 +113,30 @@ class LobbyPeer {
   };
 
   /// The lobby's side of a match's end: the result push (1032, its record
-  /// holding both sides' scores and the listed players) and the status back
-  /// in the lobby (1040).
+  /// holding both sides' scores and the listed players, with the player's
+  /// experience, the rank change and the reward roll when given) and the status
+  /// back in the lobby (1040).
   struct MatchResult {
     int64_t ownScore = 0;
     int64_t otherScore = 0;
     std::vector<int64_t> listedPlayers;
     int64_t lobbyStatus = 1;
+    /// Level and points within it, before and after the match.
+    struct Experience {
+      int64_t startLevel = 0, startPoints = 0, newLevel = 0, newPoints = 0;
+    };
+    std::optional<Experience> experience;
+    /// Ranks as tier * 1000 + stars, and the rank points, before and after.
+    struct RankChange {
+      int64_t oldRank = 0, newRank = 0, oldPoints = 0, newPoints = 0;
+    };
+    std::optional<RankChange> rank;
+    /// The reward roll: the reward won (0 for none), the bonus and the base
+    /// chance in tenths of a percent.
+    struct Roll {
+      int64_t reward = 0, bonusChance = 0, baseChance = 0;
+    };
+    std::optional<Roll> roll;
   };
 
   /// The player's lobby data the server-data requests are answered from: a

@@ -113,6 +113,7 @@ void TeamRegistry::LoadResult(const net::LobbyRecord111& result) {
     if (record) Upsert(*record, false);
   }
   resultDetail_ = result.GetField4();
+  if (result.GetField4()) experience_ = result.GetField4();
   resultField8_ = result.HasField8() ? result.GetField8() : 0;
   resultHasField6_ = result.HasField6();
   loaded_ = true;

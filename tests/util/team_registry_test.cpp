@@ -245,6 +245,7 @@ TEST_F(TeamRegistrySourcesTest, AResultReplacesTheSidesAndResetKeepsItsDetailAnd
   EXPECT_TRUE(r.GetTeams().IsEmpty());
   EXPECT_EQ(r.GetOwnScore(), 0);
   EXPECT_EQ(r.GetResultDetail(), detail);
+  EXPECT_EQ(r.GetExperienceRecord(), detail) << "the result pages read the kept detail as the experience";
   EXPECT_EQ(r.GetPlayerSlot(1), 4);
 }
 

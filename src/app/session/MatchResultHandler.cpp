@@ -10,9 +10,11 @@
 #include "ui/MatchSummaryView.h"
 #include "ui/battle/BuffOverlay.h"
 #include "net/lobby/lobby.gen.h"
+#include "session/AppHooks.h"
 #include "session/FlowNames.h"
 #include "session/ValueHolders.h"
 #include "ui/ViewCommands.h"
+#include "util/TeamRegistry.h"
 
 namespace kestrel::app {
 
@@ -48,6 +50,11 @@ void MatchResultHandler::OnLobbyMessage(int tag, net::TaggedMessage& message) {
   // screen; its continue button leads on to the match result pages.
   const std::shared_ptr<net::Lobby1032Request>& result = held.GetMessage();
   if (!result || !result->GetField0()) return;
+  // The result pages' experience section reads the player's experience from
+  // the match registry, which keeps it from the result record.
+  if (util::TeamRegistry* teams = session::AppHooks::TeamRegistry(); teams && result->GetField0()->GetField4()) {
+    teams->SetExperienceRecord(result->GetField0()->GetField4());
+  }
   if (GameApp::GetInstance().GetFlowState() != session::FlowNames::kD) return;
   ui::ViewCommands::Open(kEndView, kEndLayer, ui::ViewArgs{result->GetField0()});
   if (ui::ViewCommands::IsVisible(kSummaryView)) return;

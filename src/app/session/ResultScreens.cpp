@@ -3,6 +3,8 @@
 #include "ui/ViewManager.h"
 #include "ui/battle/BuffOverlay.h"
 #include "ui/result/BattleEndView.h"
+#include "ui/result/ChanceRollGauge.h"
+#include "ui/result/ExperienceSection.h"
 #include "ui/result/MatchResultView.h"
 
 namespace kestrel::app {
@@ -19,6 +21,14 @@ bool ResultScreens::Leave() {
   if (!result || !result->IsVisible()) return false;
   result->Close();
   return true;
+}
+
+bool ResultScreens::Settling() {
+  ui::MatchResultView* result = ui::ViewManager::GetInstance().GetView<ui::MatchResultView>();
+  if (!result || !result->IsVisible()) return false;
+  return result->autoMode() != ui::MatchResultView::kNone ||
+         result->experience().stage() != ui::ExperienceSection::kDone ||
+         (result->page() == 3 && result->rollGauge().state() != ui::ChanceRollGauge::kDone);
 }
 
 }  // namespace kestrel::app

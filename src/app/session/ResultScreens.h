@@ -11,6 +11,10 @@ struct ResultScreens {
   static bool Continue();
   /// Leaves the match result pages; false while they are not up.
   static bool Leave();
+  /// Whether the match result pages still run their own steps: a countdown
+  /// to the next page, the experience page's fill and rank change, or the
+  /// reward roll.
+  static bool Settling();
 };
 
 }  // namespace kestrel::app

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <random>
 
+#include "core/Log.h"
 #include "engine/Animator.h"
 #include "engine/Time.h"
 #include "net/lobby/lobby.gen.h"
@@ -172,8 +173,10 @@ void ChanceRollGauge::Update() {
         SetChanceLabel(static_cast<float>(totalChance_) * 0.1f);
         elapsed_ = 0;
         state_ = kDone;
+        Log::Info("reward roll: nothing won, the chance grows to " + FormatChance(static_cast<float>(totalChance_) * 0.1f));
       } else if (elapsed_ >= kGrowth) {
         state_ = kDone;
+        Log::Info("reward roll: reward " + std::to_string(resultId_) + " won");
         SetActive(winContent, true);
         PlayState(winAnimator, kRevealState);
         PostSound(kWinSound);

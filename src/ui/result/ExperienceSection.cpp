@@ -262,7 +262,13 @@ void ExperienceSection::OnRewardClosed() {
 
 void ExperienceSection::StartRank() {
   if (stage_ != kRank) return;
+  Log::Info("experience: level " + std::to_string(startLevel) + " to " + std::to_string(newLevel) + " filled, " +
+            std::to_string(expGained_) + " points");
   if (rankWidget_ && rankWidget_->IsShown()) {
+    Log::Info("experience: the rank change from " + std::to_string(rankWidget_->oldRank) + " to " +
+              std::to_string(rankWidget_->newRank) + " plays (tier step " +
+              std::to_string(rankWidget_->GetTierChangeKind()) + ", points step " +
+              std::to_string(rankWidget_->GetProgressKind()) + ")");
     rankWidget_->Start();
     return;
   }
@@ -273,6 +279,7 @@ void ExperienceSection::StartRank() {
 
 void ExperienceSection::OnRankDone() {
   if (stage_ != kRank) return;
+  Log::Info("experience: the rank change played");
   stage_ = kDone;
   const Callback<> finished = finished_;
   finished();
