@@ -20,7 +20,7 @@ function Lobby.Tick()
   if not Views then return end
   if Lobby.settingsShown == nil then
     if PlayerData.GetPlayerId() ~= 0 and not Match.assigned then
-      Views.Open(Lobby.MessageView, Lobby.MessageLayer, "Welcome back", "")
+      Views.Open(Lobby.MessageView, Lobby.MessageLayer, Names.Greeting(), "")
       Views.Open(Lobby.VoiceView, Lobby.VoiceLayer)
       Views.Open(Lobby.SettingsView, Lobby.SettingsLayer)
       Lobby.settingsShown = 0
@@ -43,6 +43,34 @@ function Lobby.Tick()
       Lobby.settingsShown = -1
     end
   end
+end
+
+-- Player text passes the word filter before it shows: the scripts keep a
+-- filter of their own (its Init reads the word list) and the greeting shows
+-- the player's name as the filter masks it.
+Names = { filter = nil }
+
+function Names.Filter()
+  if Names.filter == nil and WordFilter then
+    local filter = WordFilter.New()
+    local init = filter:Init()
+    while init:MoveNext() do end
+    Names.filter = filter
+  end
+  return Names.filter
+end
+
+function Names.Greeting()
+  local name = PlayerData.GetName() or ""
+  local filter = Names.Filter()
+  if filter == nil or name == "" then return "Welcome back" end
+  local shown = filter:Replace(name)
+  if filter:Contains(name) then
+    AppLog.Notice("scripts: the word filter masks the player's name as '" .. shown .. "'")
+  else
+    AppLog.Notice("scripts: the word filter passes the player's name '" .. shown .. "'")
+  end
+  return "Welcome back, " .. shown
 end
 
 -- The battle's status widget and scoreboard: shown while a battle session
