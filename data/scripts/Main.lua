@@ -73,6 +73,23 @@ function Names.Greeting()
   return "Welcome back, " .. shown
 end
 
+-- The lobby screen's activities: asked for once signed in, counted once they arrive.
+Activities = { requested = false, shown = false }
+
+function Activities.Tick()
+  if not ActivityManager then return end
+  if not Activities.requested then
+    if PlayerData.GetPlayerId() ~= 0 then
+      ActivityManager.Subscribe()
+      ActivityManager.RequestAll()
+      Activities.requested = true
+    end
+  elseif not Activities.shown and ActivityManager.IsLoaded() then
+    Activities.shown = true
+    AppLog.Notice("scripts: the lobby lists " .. #ActivityManager.GetSortedActivities() .. " activities")
+  end
+end
+
 -- The battle's status widget and scoreboard: shown while a battle session
 -- runs, closed after it (a round's result closes the scoreboard on its own).
 BattleHud = { StatusView = 6, ScoreView = 2, HudLayer = 3, shown = false }
@@ -106,6 +123,7 @@ end
 function Tick()
   Boot.ticks = Boot.ticks + 1
   if Match then Lobby.Tick() end
+  if Match then Activities.Tick() end
   BattleHud.Tick()
   Results.Tick()
   if Match and Match.loginPending and ConnectionHolder.IsBattleChannelConnected() then

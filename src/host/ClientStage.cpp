@@ -100,6 +100,26 @@ fs::path BuiltDataDir() {
 #endif
 }
 
+// The lobby's activities the lobby screen asks for: one listing each of the
+// sample activity table's rows, the first with a reward ready to claim.
+peers::LobbyPeer::SessionDataScript SampleSessionData() {
+  auto listed = [](int64_t id, int64_t rewardId, int64_t state) {
+    auto record = std::make_shared<net::LobbyRecord098>();
+    record->SetField0(id);
+    auto reward = std::make_shared<net::LobbyRecord099>();
+    reward->SetField0(rewardId);
+    reward->SetField1(state);
+    reward->SetField2(1);
+    record->SetField2({reward});
+    return record;
+  };
+  auto list = std::make_shared<net::Lobby1097Request>();
+  list->SetField0({listed(10, 100, 3), listed(20, 200, 4), listed(30, 101, 4)});
+  peers::LobbyPeer::SessionDataScript script;
+  script.activities = list;
+  return script;
+}
+
 bool UsableFolder(const fs::path& folder, std::string& error) {
   std::error_code ec;
   fs::create_directories(folder, ec);
@@ -259,6 +279,7 @@ bool ClientStage::StartLobby(std::string& error) {
     regionPeers_.push_back(std::move(peer));
   }
   lobbyPeer_->EnableSignIn(signIn);
+  lobbyPeer_->EnableSessionData(SampleSessionData());
   app::LobbyEndpoint::Set("127.0.0.1", port);
   context_->Progress("loopback lobby peer at 127.0.0.1:" + std::to_string(port));
   return true;
