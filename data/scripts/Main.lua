@@ -73,8 +73,9 @@ function Names.Greeting()
   return "Welcome back, " .. shown
 end
 
--- The lobby screen's activities: asked for once signed in, counted once they arrive.
-Activities = { requested = false, shown = false }
+-- The lobby screen's activities and reward track: asked for once signed in,
+-- shown once they arrive.
+Activities = { requested = false, shown = false, trackShown = false }
 
 function Activities.Tick()
   if not ActivityManager then return end
@@ -82,11 +83,17 @@ function Activities.Tick()
     if PlayerData.GetPlayerId() ~= 0 then
       ActivityManager.Subscribe()
       ActivityManager.RequestAll()
+      RewardTrackManager.Subscribe()
+      RewardTrackManager.RequestState()
       Activities.requested = true
     end
   elseif not Activities.shown and ActivityManager.IsLoaded() then
     Activities.shown = true
     AppLog.Notice("scripts: the lobby lists " .. #ActivityManager.GetSortedActivities() .. " activities")
+  end
+  if Activities.requested and not Activities.trackShown and RewardTrackManager.IsReady() then
+    Activities.trackShown = true
+    AppLog.Notice(string.format("scripts: the reward track's state arrived (progress %.2f)", RewardTrackManager.GetProgressFraction()))
   end
 end
 
