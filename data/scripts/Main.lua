@@ -20,7 +20,7 @@ function LobbyScreen.Tick()
   if not Views then return end
   if LobbyScreen.settingsShown == nil then
     if PlayerData.GetPlayerId() ~= 0 and not Match.assigned then
-      Views.Open(LobbyScreen.MessageView, LobbyScreen.MessageLayer, "Welcome back", "")
+      Views.Open(LobbyScreen.MessageView, LobbyScreen.MessageLayer, Names.Greeting(), "")
       Views.Open(LobbyScreen.VoiceView, LobbyScreen.VoiceLayer)
       Views.Open(LobbyScreen.SettingsView, LobbyScreen.SettingsLayer)
       LobbyScreen.settingsShown = 0
@@ -59,6 +59,57 @@ function LayoutEditor.Tick()
     if Views.LeaveLayoutEditor() then AppLog.Notice("scripts: the layout editor left unchanged") end
     Views.Close(LayoutEditor.View)
     LayoutEditor.state = "done"
+  end
+end
+
+-- Player text passes the word filter before it shows: the scripts keep a
+-- filter of their own (its Init reads the word list) and the greeting shows
+-- the player's name as the filter masks it.
+Names = { filter = nil }
+
+function Names.Filter()
+  if Names.filter == nil and WordFilter then
+    local filter = WordFilter.New()
+    local init = filter:Init()
+    while init:MoveNext() do end
+    Names.filter = filter
+  end
+  return Names.filter
+end
+
+function Names.Greeting()
+  local name = PlayerData.GetName() or ""
+  local filter = Names.Filter()
+  if filter == nil or name == "" then return "Welcome back" end
+  local shown = filter:Replace(name)
+  if filter:Contains(name) then
+    AppLog.Notice("scripts: the word filter masks the player's name as '" .. shown .. "'")
+  else
+    AppLog.Notice("scripts: the word filter passes the player's name '" .. shown .. "'")
+  end
+  return "Welcome back, " .. shown
+end
+
+-- The lobby screen's activities and reward track: asked for once signed in,
+-- shown once they arrive.
+Activities = { requested = false, shown = false, trackShown = false }
+
+function Activities.Tick()
+  if not ActivityManager then return end
+  if not Activities.requested then
+    if PlayerData.GetPlayerId() ~= 0 then
+      ActivityManager.Subscribe()  -- the entries' block asks for them
+      RewardTrackManager.Subscribe()
+      RewardTrackManager.RequestState()
+      Activities.requested = true
+    end
+  elseif not Activities.shown and ActivityManager.IsLoaded() then
+    Activities.shown = true
+    AppLog.Notice("scripts: the lobby lists " .. #ActivityManager.GetSortedActivities() .. " activities")
+  end
+  if Activities.requested and not Activities.trackShown and RewardTrackManager.IsReady() then
+    Activities.trackShown = true
+    AppLog.Notice(string.format("scripts: the reward track's state arrived (progress %.2f)", RewardTrackManager.GetProgressFraction()))
   end
 end
 
@@ -203,6 +254,7 @@ function Tick()
   Wardrobe.Tick()
   if Match then LayoutEditor.Tick() end
   Marks.Tick()
+  if Match then Activities.Tick() end
   BattleHud.Tick()
   Results.Tick()
   if Match and Match.loginPending and ConnectionHolder.IsBattleChannelConnected() then

@@ -121,17 +121,23 @@ bool UsableFolder(const fs::path& folder, std::string& error) {
   return true;
 }
 
-// The lobby's entries for the sample tables: the timed entry 10 with its two
-// goals (the player holds enough for both) and the group entry 20.
+// The lobby's entries for the sample tables, each listed with its reward's
+// state (the first ready to claim): the timed entry 10 with its two goals (the
+// player holds enough for both), the group entry 20, and 30.
 peers::LobbyPeer::SessionDataScript SampleEntries() {
   peers::LobbyPeer::SessionDataScript script;
+  auto listed = [](int64_t id, int64_t rewardId, int64_t state) {
+    auto record = std::make_shared<net::LobbyRecord098>();
+    record->SetField0(id);
+    auto reward = std::make_shared<net::LobbyRecord099>();
+    reward->SetField0(rewardId);
+    reward->SetField1(state);
+    reward->SetField2(1);
+    record->SetField2({reward});
+    return record;
+  };
   auto list = std::make_shared<net::Lobby1097Request>();
-  std::vector<std::shared_ptr<net::LobbyRecord098>> entries;
-  for (int64_t id : {10, 20}) {
-    entries.push_back(std::make_shared<net::LobbyRecord098>());
-    entries.back()->SetField0(id);
-  }
-  list->SetField0(entries);
+  list->SetField0({listed(10, 100, 3), listed(20, 200, 4), listed(30, 101, 4)});
   script.activities = list;
   auto state = std::make_shared<net::Lobby1095Request>();
   std::vector<std::shared_ptr<net::LobbyRecord097>> counts;
@@ -285,6 +291,10 @@ bool ClientStage::StartLobby(std::string& error) {
   }
   lobbyPeer_->EnableSignIn(signIn);
   lobbyPeer_->EnableActivities(SampleEntries());
+  // The reward track's state: an empty track, the other session answers as they are.
+  lobbyPeer_->SetResponder(1110, [](const peers::LobbyPeer::Request&) -> std::unique_ptr<net::TaggedMessage> {
+    return std::make_unique<net::Lobby1110Response>();
+  });
   app::LobbyEndpoint::Set("127.0.0.1", port);
   context_->Progress("loopback lobby peer at 127.0.0.1:" + std::to_string(port));
   return true;

@@ -11,6 +11,7 @@
 #include "host/Stages.h"
 #include "net/lobby/TaggedMessage.h"
 #include "peers/LobbyPeer.h"
+#include "session/PlayerData.h"
 #include "support/TempDir.h"
 
 namespace kestrel::host {
@@ -89,6 +90,39 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       "the lobby sign-in did not finish within 7 s (the lobby server did not answer)"}),
     [](const ::testing::TestParamInfo<SignInFailure>& info) { return std::string(info.param.name); });
+
+// The lobby's greeting shows the player's name as the scripts' word filter
+// masks it, with the sample word list.
+struct GreetedName {
+  const char* name;
+  const char* line;
+};
+
+class ClientLobbyGreeting : public ::testing::TestWithParam<GreetedName> {};
+
+TEST_P(ClientLobbyGreeting, ShowsThePlayersNameThroughTheWordFilter) {
+  // The player data outlives an earlier run in this process; the greeting waits for this run's sign-in.
+  session::PlayerData::GetInstance().SetFromRecord(0, nullptr);
+  peers::LobbyPeer peer;
+  peers::LobbyPeer::SignInScript script;
+  script.playerName = GetParam().name;
+  peer.EnableSignIn(script);
+  const int port = peer.Start();
+  testing::TempDir persistent;
+  std::ostringstream out, err;
+  Host host(out, err);
+  AddClientStages(host);
+  const int code = host.Run({"--data", (testing::SourceDir() / "data").string(), "--no-update", "--frames", "300",
+                             "--no-match", "--verbose", "--lobby", "127.0.0.1:" + std::to_string(port), "--persistent",
+                             persistent.path().string()});
+  EXPECT_EQ(code, kExitOk) << out.str() << err.str();
+  EXPECT_NE(err.str().find(GetParam().line), std::string::npos) << err.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ClientLobbyGreeting,
+                         ::testing::Values(GreetedName{"Sample", "word filter passes the player's name 'Sample'"},
+                                           GreetedName{"badword", "word filter masks the player's name as '*******'"},
+                                           GreetedName{"x-foulword", "word filter masks the player's name as 'x-********'"}));
 
 size_t Count(const std::string& text, const std::string& what) {
   size_t n = 0;
