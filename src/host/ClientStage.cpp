@@ -48,6 +48,7 @@
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
+#include "battle/session/KillReplayStats.h"
 #include "net/battle/messages/messages_events.gen.h"
 #include "net/battle/messages/messages_link.gen.h"
 #include "net/battle/messages/messages_notices.gen.h"
@@ -926,6 +927,14 @@ void ClientStage::ReportSummary() {
                        std::to_string(life.deaths) + ", spectated " + watched + " s, back up " +
                        std::to_string(life.returns) + ", hits marked from their source " +
                        std::to_string(ui::DamageDirectionView::GetSourcedHits()));
+    const battle::KillReplayStats& replays = battle::GetKillReplayStats();
+    char replaySeconds[64];
+    std::snprintf(replaySeconds, sizeof replaySeconds, "%.1f s shown, %.1f s played", replays.seconds,
+                  replays.playedSeconds);
+    context_->Progress("summary: kill replays " + std::to_string(replays.started) + " (killer camera kind " +
+                       std::to_string(replays.cameraKind) + (replays.cameraFocused ? " in its own view, " : " through the director, ") +
+                       replaySeconds + "), back to live time " +
+                       std::to_string(replays.finished) + ", too short for one " + std::to_string(replays.tooShort));
     const auto& f = world::ThrowableObjectWrapper::GetRemoteFlights();
     context_->Progress("summary: remote throws seen " + std::to_string(f.thrown) + " (flight reports " +
                        std::to_string(f.reports) + ", landed " + std::to_string(f.landed) + ", placed where the server said " +

@@ -72,8 +72,11 @@ class ClientStage final : public HostStage {
   static constexpr int kResultWaitFrames = 300;
   /// The most battle frames the bot's plan may take; then the battle goes on without it.
   static constexpr int kBotFrameLimit = 1800;
-  /// Seconds before the first round's end at which the peer's players take the client's player down.
-  static constexpr double kStrikeBeforeRoundEnd = 5.0;
+  /// Seconds before the first round's end at which the peer's players take the client's player down:
+  /// room for its fall, the death camera, the killer's view and the whole kill replay before the round ends.
+  /// Rounds too short for the replay's history (under 20 s with the sample settings) go without it, never
+  /// with one cut by the round's end.
+  static constexpr double kStrikeBeforeRoundEnd = 11.0;
   /// The running frame at which the host lists the local player's item controllers.
   static constexpr int kControllersFrame = 10;
 

@@ -70,6 +70,13 @@ TEST(ClientMatch, TheWholeRoadAgainstThePeersEndsBackInTheLobbyWithItsSummary) {
   ASSERT_FALSE((m = Line(text, "its deaths ([0-9]+), hits on it ([0-9]+)\\)")).empty()) << text;
   EXPECT_EQ(Number(m, 1), 1);
   EXPECT_GE(Number(m, 2), 3);
+  // Rounds of 3 s are shorter than the replay's history: the death goes straight to spectating.
+  ASSERT_FALSE((m = Line(text, "summary: kill replays ([0-9]+) .*, back to live time ([0-9]+), too short for one ([0-9]+)"))
+                   .empty())
+      << text;
+  EXPECT_EQ(Number(m, 1), 0);
+  EXPECT_EQ(Number(m, 2), 0);
+  EXPECT_EQ(Number(m, 3), 1);
 
   // As the server played it: the rounds (each won by one side at most), every client message decoded and in order.
   ASSERT_FALSE((m = Line(text, "summary: the battle server played ([0-9]+) rounds \\(side 1 won ([0-9]+), side 2 ([0-9]+)\\), "
@@ -124,14 +131,16 @@ TEST(ClientMatch, TheWholeRoadAgainstThePeersEndsBackInTheLobbyWithItsSummary) {
 }
 
 // The bot's plan aims at the nearest enemy in sight and fires: the server finds
-// the shots' rays on its players and turns some of them into hits.
+// the shots' rays on its players and turns some of them into hits. In a round of
+// the default length the client's death is replayed whole from its killer's side
+// and the battle comes back to live time before the round ends.
 TEST(ClientMatch, TheBotsShotsReachThePeersPlayersAsHits) {
   testing::TempDir persistent;
   std::ostringstream out, err;
   Host host(out, err);
   AddClientStages(host);
   const int code = host.Run({"--data", (testing::SourceDir() / "data").string(), "--no-update", "--frames", "6000",
-                             "--battle", "--bot", "--rounds", "1", "--round-seconds", "16", "--persistent",
+                             "--battle", "--bot", "--rounds", "1", "--round-seconds", "20", "--persistent",
                              persistent.path().string()});
   const std::string text = out.str() + err.str();
   ASSERT_EQ(code, kExitOk) << text;
@@ -142,6 +151,19 @@ TEST(ClientMatch, TheBotsShotsReachThePeersPlayersAsHits) {
       << text;
   EXPECT_GT(Number(m, 1), 10);
   EXPECT_GT(Number(m, 2), 0);
+
+  ASSERT_FALSE((m = Line(text, "summary: kill replays ([0-9]+) \\(killer camera kind ([0-9]+) [a-z ]+, ([0-9.]+) s shown, "
+                               "([0-9.]+) s played\\), back to live time ([0-9]+), too short for one ([0-9]+)")).empty())
+      << text;
+  EXPECT_EQ(Number(m, 1), 1);
+  EXPECT_GT(Number(m, 2), 0);  // the killer camera was set up for the kill
+  EXPECT_FLOAT_EQ(std::stof(m.at(3)), 7.0f);
+  // It runs until the rewound clock is back at live time (the rewind is shorter than the time shown),
+  // not cut short by the round's end.
+  EXPECT_GE(std::stod(m.at(4)), 5.5);
+  EXPECT_LE(std::stod(m.at(4)), 7.5);
+  EXPECT_EQ(Number(m, 5), 1);
+  EXPECT_EQ(Number(m, 6), 0);
 }
 
 }  // namespace

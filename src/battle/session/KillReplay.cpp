@@ -15,6 +15,7 @@
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
 #include "battle/session/Focus.h"
+#include "battle/session/KillReplayStats.h"
 #include "battle/session/ReplayFocus.h"
 #include "battle/session/SessionCameras.h"
 #include "battle/session/SpectatorRoster.h"
@@ -64,8 +65,10 @@ void ShowInSlowMotion(BattleSession* session, IBattleCharacter* character, IFocu
 
 /// The killer camera set up for the local player's death; null when it has no pose of its own to show
 /// (a character killer is followed through the replay director). A delegating camera shows its clip shot.
+/// `cameraKindOut` is the kind set up, 0 without a killer camera.
 IFocusTarget* KillerCameraFor(int64_t killer, engine::Vector3 from, int32_t kind, IBattleAgent* victim,
-                              IFocusTarget* fallback) {
+                              IFocusTarget* fallback, int& cameraKindOut) {
+  cameraKindOut = 0;
   IKillerCameraFocus* camera = SessionCameras::GetKillerCamera();
   if (!camera) return nullptr;
   IBattleCharacter* character = CharacterOf(victim);
@@ -75,9 +78,15 @@ IFocusTarget* KillerCameraFor(int64_t killer, engine::Vector3 from, int32_t kind
   const int cameraKind = BattleSession::ShowsLocalProxy(kind) ? IKillerCameraFocus::kDelegate
                                                                : IKillerCameraFocus::kFollow;
   camera->SetupKill(ecs::PackedId(static_cast<uint64_t>(killer)), from, head, at, victim, cameraKind, fallback);
+  cameraKindOut = cameraKind;
   return cameraKind == IKillerCameraFocus::kDelegate || !camera->IsFinished() ? camera : nullptr;
 }
 }  // namespace
+
+KillReplayStats& GetKillReplayStats() {
+  static KillReplayStats stats;
+  return stats;
+}
 
 struct BattleSession::KillRecord {
   uint8_t victimId = 0;
@@ -233,7 +242,10 @@ void BattleSession::DecideKillReplay(const std::shared_ptr<KillRecord>& kill) {
   IBattleCharacter* proxyCharacter = CharacterOf(proxy);
   const auto [d1, d2] = proxyCharacter ? proxyCharacter->GetDyingDurations() : std::pair<float, float>{0, 0};
   const int killerId = kill->killerId;
+  KillReplayStats& stats = GetKillReplayStats();
   if (timeline_.GetWindow() + 3.0f > clock_.GetElapsed() - battleStartElapsed_) {
+    ++stats.tooShort;
+    Log::InfoFormat("battle: no kill replay, the round is shorter than {0} s", timeline_.GetWindow() + 3.0f);
     FinishKillReplay(killerId);
     return;
   }
@@ -241,8 +253,18 @@ void BattleSession::DecideKillReplay(const std::shared_ptr<KillRecord>& kill) {
   replayDirector_->SetKillData({kill->killValue, kill->position, ForwardOf(proxyCharacter),
                                 proxyCharacter ? proxyCharacter->GetPosition() : engine::Vector3(), proxy});
   replayDirector_->SetMode(1);
-  IFocusTarget* camera = KillerCameraFor(kill->killValue, kill->position, kill->kind, proxy, replayDirector_.get());
+  int cameraKind = 0;
+  IFocusTarget* camera =
+      KillerCameraFor(kill->killValue, kill->position, kill->kind, proxy, replayDirector_.get(), cameraKind);
   SetFocus(camera ? camera : replayDirector_.get());
+  ++stats.started;
+  stats.cameraKind = cameraKind;
+  stats.cameraFocused = camera != nullptr;
+  stats.seconds = before + after;
+  const double startedAt = engine::Time::time();
+  Log::InfoFormat("battle: kill replay {0} of player {1}'s death by player {2} (killer camera kind {3}, {4}, {5} s)",
+                  stats.started, static_cast<int>(kill->victimId), killerId, cameraKind,
+                  camera ? "its own view" : "through the replay director", before + after);
   StartReplay(
       [this, kill, before, after] {
         if (BattleContext* c = ActiveBattle::GetContext()) c->SetReplayViewState(1);
@@ -252,8 +274,12 @@ void BattleSession::DecideKillReplay(const std::shared_ptr<KillRecord>& kill) {
             },
             before + after);
       },
-      [this, kill, killerId] {
+      [this, kill, killerId, startedAt] {
         Cancel(kill->finishCall);
+        KillReplayStats& done = GetKillReplayStats();
+        ++done.finished;
+        done.playedSeconds = static_cast<double>(engine::Time::time()) - startedAt;
+        Log::InfoFormat("battle: kill replay {0} back to live time after {1} s", done.started, done.playedSeconds);
         if (IsRunning(this)) FinishKillReplay(killerId);
       },
       (d1 + d2) + (FreezeFrameTime() + before));

@@ -1,0 +1,20 @@
+#pragma once
+
+// What the local player's kill replays showed in the running battle, for the host's summary.
+
+namespace kestrel::battle {
+
+struct KillReplayStats {
+  int started = 0;            ///< kill replays that rewound the battle
+  int finished = 0;           ///< of them, those that came back to live time
+  int cameraKind = 0;         ///< the last one's killer camera kind; 0 without a killer camera
+  bool cameraFocused = false; ///< the killer camera showed it itself, not through the replay director
+  float seconds = 0;          ///< the last one's length as shown (seconds before plus after the death)
+  double playedSeconds = 0;   ///< the last one's time from its start to its end, on the engine clock
+  int tooShort = 0;           ///< kills whose battle was too short for a replay
+};
+
+/// Cleared at each battle start.
+KillReplayStats& GetKillReplayStats();
+
+}  // namespace kestrel::battle
