@@ -283,8 +283,13 @@ void RegisterGraphAssets() {
       .Field("Threshold", &RagdollAsset::Threshold)
       .Custom("RagdollPrefab", [](RagdollAsset& a, const FieldValue& v) {
         std::string path;
-        if (!v.Get(path)) return v.IsNull();
+        if (!v.Get(path)) {
+          a.RagdollPrefab = nullptr;
+          a.RagdollPrefabHold = nullptr;
+          return v.IsNull();
+        }
         a.RagdollPrefab = engine::Resources::Load<engine::GameObject>(path);
+        a.RagdollPrefabHold = engine::Ref<engine::Object>(a.RagdollPrefab);
         if (!a.RagdollPrefab)
           engine::Debug::LogError("RagdollAsset.RagdollPrefab: no prefab at '" + path + "'; left empty.");
         return true;

@@ -19,6 +19,7 @@
 #include "engine/AnimatorController.h"
 #include "engine/AvatarMask.h"
 #include "engine/GameObject.h"
+#include "engine/Resources.h"
 #include "engine/Vector.h"
 #include "presentation/graph/MotionRef.h"
 #include "anim-jobs/SampledAnimationCurve.h"
@@ -251,6 +252,8 @@ class RagdollAsset final : public GraphNodeAsset {
 
   SampledAnimationCurve SampledWeightCurve;
   engine::Ref<engine::GameObject> RagdollPrefab;
+  /// Keeps the prefab through the unloads between battles: the asset outlives them, so must its bodies.
+  engine::AssetHold RagdollPrefabHold;
   engine::AnimationCurve WeightCurve = DefaultGraphWeightCurve();
   float Threshold = 0.85f;
 

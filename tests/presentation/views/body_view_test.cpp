@@ -379,11 +379,14 @@ TEST_F(BodyViewTest, TheSampleBodyHandsOverToItsRagdollWhereItFallsAndTakesShots
   c->StartDown(1, 2, Vector3(0, 1.43f, 4));
   ASSERT_TRUE(node->IsRagdollActive());
   EXPECT_EQ(battle::LevelActivity::Current().ragdolls, before + 1);
-  // The rag-doll mirrors the skeleton: each body starts on its bone, on the character.
+  // The rag-doll mirrors the skeleton: each body starts on its bone, on the character. The
+  // look-at job turns the head after the pose is read, so the head's bodies start a little off.
   for (const RagdollBone& b : *node->Bones) {
     Ref<engine::Transform> bone = b.StreamHandle.transform();
     ASSERT_TRUE(bone);
-    EXPECT_LT((b.Transform->position() - bone->position()).magnitude(), 1e-3f) << b.Transform->name();
+    const bool turnedByTheLookAt = b.Transform->name() == "Head" || b.Transform->name() == "Bone_Camera";
+    EXPECT_LT((b.Transform->position() - bone->position()).magnitude(), turnedByTheLookAt ? 0.05f : 1e-3f)
+        << b.Transform->name();
   }
   tick();
   EXPECT_LT((Body(c).GetHitZoneColliders()[6]->transform()->position() - Vector3(0, 1.15f, 3)).magnitude(), 0.1f)
@@ -394,6 +397,30 @@ TEST_F(BodyViewTest, TheSampleBodyHandsOverToItsRagdollWhereItFallsAndTakesShots
   EXPECT_FALSE(node->IsRagdollActive());
   tick();
   EXPECT_EQ(chestShot(), static_cast<battle::IBattleObject*>(c));
+}
+
+// Between battles the unused assets are freed; the rag-doll asset outlives that
+// unload, so its prefab must too, or the next battle's bodies get no rag-doll.
+TEST_F(BodyViewTest, TheNextBattlesBodiesStillGetTheirRagdollAfterTheUnusedAssetsAreFreed) {
+  WriteSampleBody(dir_);
+  engine::RegisterPhysicsComponents();
+  engine::RegisterRenderComponents();
+  RegisterGraphAssets();
+  AnimGraph::SetEagerRagdollSource([] { return true; });
+  session::AssetProvider::GetInstance().SetSource(std::make_shared<FolderSource>());
+  kestrel::testing::LogCapture log;
+  Character* first = Make(4);
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(Graph(first).HasRagdollNode()) << log.Dump();
+  engine::Resources::UnloadUnusedAssets();
+  Character* next = Make(5);
+  session::AssetProvider::GetInstance().SetSource(nullptr);
+  AnimGraph::SetEagerRagdollSource(nullptr);
+  ASSERT_NE(next, nullptr);
+  auto* node = dynamic_cast<RagdollNode*>(Graph(next).GetRagdollNode());
+  ASSERT_NE(node, nullptr);
+  EXPECT_TRUE(node->Instance) << log.Dump();
+  EXPECT_EQ(log.Count(engine::LogType::Error, "no rag-doll instance"), 0u) << log.Dump();
 }
 
 TEST_F(BodyViewTest, AMissingBodyPrefabIsAnErrorAndTheCharacterGetsAPlainBody) {
