@@ -21,6 +21,7 @@
 #include "core/TransformUtil.h"
 #include "ecs/EntityWorldHost.h"
 #include "engine/Time.h"
+#include "net/battle/messages/data.gen.h"
 #include "net/battle/messages/messages_notices.gen.h"
 #include "platform/SoundIds.h"
 #include "render/SceneQueryUtil.h"
@@ -189,17 +190,29 @@ void CharacterViewBase::OnActionChanged() {
   animator_->Update(0);
 }
 
+// The weapon hands over the wire's hit record (zone-local point and normal); without
+// it the view would only know the shooter's origin and guess the struck spot.
+ViewHitRecord CharacterViewBase::HitRecordOf(const std::any& record) {
+  if (const auto* r = std::any_cast<ViewHitRecord>(&record)) return *r;
+  ViewHitRecord out;
+  if (const auto* wire = std::any_cast<net::BattleMessage38Data>(&record); wire && wire->LocalPoint) {
+    out.HasLocal = true;
+    out.LocalPoint = battle::NetConvert::ToVector3(*wire->LocalPoint);
+    if (wire->LocalNormal) out.LocalDirection = battle::NetConvert::ToVector3(*wire->LocalNormal);
+  }
+  return out;
+}
+
 void CharacterViewBase::PlayHit(int32_t zone, const std::any& record, const std::any& point,
                                 const std::any& direction) {
   Note("PlayHit");
-  const auto* r = std::any_cast<ViewHitRecord>(&record);
   const auto* p = std::any_cast<engine::Vector3>(&point);
   const auto* d = std::any_cast<engine::Vector3>(&direction);
   if (!p || !d) {
     Log::Error("CharacterView: a hit without its point and direction");
     return;
   }
-  OnHit(zone, r ? *r : ViewHitRecord{}, *p, *d);
+  OnHit(zone, HitRecordOf(record), *p, *d);
 }
 
 void CharacterViewBase::OnDownStarted() {

@@ -183,6 +183,8 @@ class CharacterViewBase : public engine::Behaviour,
 
   // ---- feedback ----
   /// The hit feedback: the battle manager's hit notice and the hit sounds.
+  /// The view's own record as is; the wire's hit record (its zone-local point and normal) converted.
+  static ViewHitRecord HitRecordOf(const std::any& record);
   virtual void OnHit(int32_t zone, const ViewHitRecord& record, engine::Vector3 point, engine::Vector3 direction);
   /// A shot passing near the character; `endPoints` empty gives no notice.
   virtual void OnNearMiss(const NearMissShot& shot, std::span<const engine::Vector3> endPoints);

@@ -9,6 +9,7 @@
 
 #include "battle/BattleContext.h"
 #include "battle/ShotRay.h"
+#include "battle/requests/NetConvert.h"
 #include "battle/util/LevelActivity.h"
 #include "character/CharacterFixture.h"
 #include "character/core/CharacterCommander.h"
@@ -32,6 +33,7 @@
 #include "presentation/graph/NodeAssets.h"
 #include "presentation/graph/RagdollNode.h"
 #include "presentation/views/CharacterBodyView.h"
+#include "net/battle/messages/data.gen.h"
 #include "config/ConfigTables.h"
 #include "config/tables/appearance_tables.gen.h"
 #include "config/tables/character_tables.gen.h"
@@ -643,6 +645,19 @@ TEST_F(BodyViewTest, HitsReactOnTheirZoneOnly) {
   ViewHitRecord local{true, Vector3(0, 0.5f, 0), Vector3(1, 0, 0)};
   Body(c).OnHit(0, local, inside, Vector3(0, 0, 1));
   testing::ExpectNear(manager.GetLastHitEffect().first, inside + Vector3(0, 0.5f, 0));
+  // The weapon hands the wire's record to PlayHit: its zone-local point and normal are used,
+  // not the shooter's origin; a wire record without a local point falls back to the origin.
+  net::BattleMessage38Data wire;
+  wire.LocalPoint = net::NetVector3{};
+  battle::NetConvert::FillNetVector3(*wire.LocalPoint, Vector3(0, 0.25f, 0));
+  wire.LocalNormal = net::NetVector3{};
+  battle::NetConvert::FillNetVector3(*wire.LocalNormal, Vector3(0, 0, -1));
+  const Vector3 shooter = inside + Vector3(0, 0, -10);
+  Body(c).PlayHit(0, std::any(wire), std::any(shooter), std::any(Vector3(0, 0, 1)));
+  testing::ExpectNear(manager.GetLastHitEffect().first, inside + Vector3(0, 0.25f, 0));
+  testing::ExpectNear(manager.GetLastHitEffect().second, Vector3(0, 0, -1));
+  Body(c).PlayHit(0, std::any(net::BattleMessage38Data{}), std::any(inside), std::any(Vector3(0, 0, 1)));
+  testing::ExpectNear(manager.GetLastHitEffect().first, inside);
 }
 
 TEST_F(BodyViewTest, AHitMarksTheWallBehindThroughTheBattlesDecalsFromQualityTwo) {
