@@ -30,7 +30,14 @@ LuaRef FunctionOf(const LuaValue& fn) {
 RedDotTree::Listener ListenerFor(const LuaValue& fn) {
   LuaRef ref = FunctionOf(fn);
   auto& map = ScriptListeners();
-  std::erase_if(map, [](const auto& entry) { return entry.first.IsNull(); });
+  // A reference of a closed environment hashes apart from where it was filed, so
+  // erasing it in place would look in the wrong bucket: the live entries are
+  // filed again instead.
+  std::unordered_map<LuaRef, RedDotTree::Listener> live;
+  for (auto& [key, listener] : map) {
+    if (!key.IsNull()) live.emplace(key, std::move(listener));
+  }
+  map.swap(live);
   auto it = map.find(ref);
   if (it != map.end()) return it->second;
   auto function = std::make_shared<LuaFunctionRef>(ref);

@@ -223,5 +223,26 @@ TEST_F(RedDotViewTest, ScriptsCreateAndDriveViews) {
   EXPECT_EQ(tree.ListenerCount("Q"), 0u);
 }
 
+// A second script environment (the next client of a process) adds listeners
+// while the first one's are still filed: those of the closed environment go.
+TEST_F(RedDotViewTest, ListenersOfAClosedEnvironmentGoWhenTheNextOneAddsItsOwn) {
+  constexpr const char* kAdd = R"(
+    Seen = 0
+    for i = 1, 40 do RedDotTree.GetInstance():AddListener("Env.dot", function() Seen = Seen + 1 end) end
+  )";
+  {
+    LuaEnv first;
+    OpenRedDotBinding(first.State());
+    first.DoString(kAdd, "=first");
+  }
+  LuaEnv next;
+  OpenRedDotBinding(next.State());
+  next.DoString(kAdd, "=next");
+  tree.Notify("Env.dot", RedDotState{true, 1});
+  LuaArgs r = next.DoString("return Seen", "=seen");
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].AsInteger(), 40) << "only the live environment's listeners run";
+}
+
 }  // namespace
 }  // namespace kestrel::script
