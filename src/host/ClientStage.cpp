@@ -291,11 +291,9 @@ bool ClientStage::StartLobby(std::string& error) {
     regionPeers_.push_back(std::move(peer));
   }
   lobbyPeer_->EnableSignIn(signIn);
-  lobbyPeer_->EnableActivities(SampleEntries());
-  // The reward track's state: an empty track, the other session answers as they are.
-  lobbyPeer_->SetResponder(1110, [](const peers::LobbyPeer::Request&) -> std::unique_ptr<net::TaggedMessage> {
-    return std::make_unique<net::Lobby1110Response>();
-  });
+  const peers::LobbyPeer::SessionDataScript entries = SampleEntries();
+  lobbyPeer_->EnableActivities(entries);
+  lobbyPeer_->EnableRewardTrack(entries);  // an empty track; the other session answers stay as they are
   app::LobbyEndpoint::Set("127.0.0.1", port);
   context_->Progress("loopback lobby peer at 127.0.0.1:" + std::to_string(port));
   return true;

@@ -498,10 +498,14 @@ void LobbyPeer::EnableActivities(const SessionDataScript& script) {
   });
 }
 
-void LobbyPeer::EnableOtherSessionData(const SessionDataScript& script) {
+void LobbyPeer::EnableRewardTrack(const SessionDataScript& script) {
   SetResponder(1110, [script](const Request&) -> std::unique_ptr<net::TaggedMessage> {
     return CopyOrEmpty(script.rewardTrack);
   });
+}
+
+void LobbyPeer::EnableOtherSessionData(const SessionDataScript& script) {
+  EnableRewardTrack(script);
   SetResponder(1112, [script](const Request& request) {
     auto reply = std::make_unique<net::Lobby1112Response>();
     reply->SetField0(script.rewardClaimResult);

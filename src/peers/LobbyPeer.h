@@ -195,6 +195,8 @@ class LobbyPeer {
   void EnableSessionData(const SessionDataScript& script);
   /// Only the activity requests of the session data (1090, 1091, 1094, 1096).
   void EnableActivities(const SessionDataScript& script);
+  /// Only the reward track's state request (1110), empty without a track.
+  void EnableRewardTrack(const SessionDataScript& script);
   /// Pushes the status and the match assignment, and answers the client's 1030 with the match start.
   void StartMatch(const MatchScript& script);
   /// Pushes the result of the match and the status after it.

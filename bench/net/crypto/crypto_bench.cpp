@@ -19,12 +19,20 @@ using Buf = std::vector<uint8_t>;
 const Buf kKey(32, 0x17);
 const Buf kNonce(12, 0x2a);
 
-void ChaCha20_Baseline(benchmark::State& state) {
-  Buf data(size_t(state.range(0)), 1);
+using OpenSslContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+
+// OpenSSL's ChaCha20 on the same key and nonce (its IV is the 32-bit counter, then the nonce).
+OpenSslContext OpenSslChaCha20() {
   uint8_t iv[16] = {};
   std::copy(kNonce.begin(), kNonce.end(), iv + 4);
-  std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+  OpenSslContext ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
   EVP_EncryptInit_ex(ctx.get(), EVP_chacha20(), nullptr, kKey.data(), iv);
+  return ctx;
+}
+
+void ChaCha20_Baseline(benchmark::State& state) {
+  Buf data(size_t(state.range(0)), 1);
+  const OpenSslContext ctx = OpenSslChaCha20();
   for (auto _ : state) {
     int len = 0;
     EVP_EncryptUpdate(ctx.get(), data.data(), &len, data.data(), int(data.size()));
@@ -62,10 +70,7 @@ void ChaCha20Cipher_(benchmark::State& state) {
 // input's size, filled from the unchanged input.
 void ChaCha20Cipher_Baseline(benchmark::State& state) {
   Buf data(size_t(state.range(0)), 1);
-  uint8_t iv[16] = {};
-  std::copy(kNonce.begin(), kNonce.end(), iv + 4);
-  std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
-  EVP_EncryptInit_ex(ctx.get(), EVP_chacha20(), nullptr, kKey.data(), iv);
+  const OpenSslContext ctx = OpenSslChaCha20();
   for (auto _ : state) {
     Buf out(data.size());
     int len = 0;
