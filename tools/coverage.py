@@ -4,15 +4,21 @@
 Every folder under src/ with a CMakeLists.txt is one library; a file belongs
 to the nearest such folder above it. The report gives, per library, the share
 of functions and of lines the roads executed, the total of the game's
-libraries (all but engine, platform and peers), and then every function no
-road executed, grouped by library and file, except those the allow-list
-names.
+libraries (every folder of src/ but engine/, platform/ and peers/), and then
+every function no road executed, grouped by library and file, except those
+the allow-list names.
+
+A function is one definition in the source, its file and line: gcov lists each
+template instantiation (and each emitted copy) on its own, and those fold into
+the one definition, executed when any of them ran. The table's "folded" column
+and the "[N instantiations]" after a listed function say how many were folded.
 
 The allow-list (tools/coverage-allow.txt): one entry a line,
     PATTERN -- reason
 where PATTERN is a shell-style pattern matched against "FILE:FUNCTION" (the
 function's demangled name, e.g. "src/net/*:kestrel::net::Foo::Bar(int)") or
-against the function name alone. An entry without a reason is refused.
+against the function name alone; a definition is allowed when any of its
+instantiations matches. An entry without a reason is refused.
 
   tools/coverage.py build/coverage/coverage.json --out build/coverage/report.txt
 """
@@ -26,6 +32,8 @@ import re
 import subprocess
 import sys
 
+# The folders of src/ that are not the game: a library in one of them (the
+# platform's SDK stand-ins under platform/ too) counts only in "all of src/".
 NOT_GAME = ("engine", "platform", "peers")
 
 
@@ -100,6 +108,8 @@ def main():
     funcs = collections.defaultdict(lambda: [0, 0, 0])  # library -> executed, allowed, total
     lines = collections.defaultdict(lambda: [0, 0])  # library -> executed, total
     missing = collections.defaultdict(lambda: collections.defaultdict(list))
+    not_game = set()
+    folded = collections.Counter()  # library -> instantiations counted in its functions
     names = set()
     for file in data.get("files", []):
         for fn in file.get("functions", []):
@@ -111,27 +121,34 @@ def main():
         if not path.startswith(src + os.sep):
             continue
         lib = library_of(path, src, cache)
+        if os.path.relpath(path, src).split(os.sep)[0] in NOT_GAME:
+            not_game.add(lib)
         for line in file.get("lines", []):
             if line.get("gcovr/noncode"):
                 continue
             lines[lib][1] += 1
             if line.get("count", 0) > 0:
                 lines[lib][0] += 1
+        # A function is its definition in the source (file, line): each
+        # template instantiation or emitted copy of it folds into one, executed
+        # when any of them ran.
         seen = {}
         for fn in file.get("functions", []):
             name = fn.get("demangled_name") or readable.get(fn.get("name", ""), fn.get("name", ""))
-            # One source function may appear once per instantiation or copy: it
-            # counts once, executed when any copy ran.
-            key = (name, fn.get("lineno"))
-            seen[key] = seen.get(key, False) or fn.get("execution_count", 0) > 0
-        for (name, lineno), ran in seen.items():
+            d = seen.setdefault(fn.get("lineno") or 0, [False, set()])
+            d[0] = d[0] or fn.get("execution_count", 0) > 0
+            d[1].add(name)
+        for lineno, (ran, copies) in seen.items():
             funcs[lib][2] += 1
+            folded[lib] += len(copies)
+            # The shortest spelling names it: a template's fewest arguments.
+            name = min(copies, key=lambda n: (len(n), n))
             if ran:
                 funcs[lib][0] += 1
-            elif allowed(entries, path, name):
+            elif any(allowed(entries, path, n) for n in copies):
                 funcs[lib][1] += 1
             else:
-                missing[lib][path].append((lineno or 0, name))
+                missing[lib][path].append((lineno, name, len(copies)))
 
     out = []
     if args.roads and os.path.exists(args.roads):
@@ -143,19 +160,20 @@ def main():
     def share(a, b):
         return f"{100.0 * a / b:5.1f}%" if b else "    -"
 
-    out.append(f"{'library':<22} {'functions':>20} {'allowed':>8} {'lines':>20}")
-    total = {"game": [0, 0, 0, 0, 0], "all": [0, 0, 0, 0, 0]}
+    # "folded": the instantiations and copies counted as those functions.
+    out.append(f"{'library':<22} {'functions':>20} {'folded':>8} {'allowed':>8} {'lines':>20}")
+    total = {"game": [0, 0, 0, 0, 0, 0], "all": [0, 0, 0, 0, 0, 0]}
     for lib in sorted(funcs.keys() | lines.keys()):
         fe, fa, ft = funcs[lib]
         le, lt = lines[lib]
-        out.append(f"{lib:<22} {share(fe, ft)} {fe:>6}/{ft:<6} {fa:>8} {share(le, lt)} {le:>6}/{lt:<6}")
-        for key in ("all", "game") if lib not in NOT_GAME else ("all",):
+        out.append(f"{lib:<22} {share(fe, ft)} {fe:>6}/{ft:<6} {folded[lib]:>8} {fa:>8} {share(le, lt)} {le:>6}/{lt:<6}")
+        for key in ("all", "game") if lib not in not_game else ("all",):
             t = total[key]
-            t[0] += fe; t[1] += fa; t[2] += ft; t[3] += le; t[4] += lt
+            t[0] += fe; t[1] += fa; t[2] += ft; t[3] += le; t[4] += lt; t[5] += folded[lib]
     out.append("")
     for key, label in (("game", "game (all but engine, platform, peers)"), ("all", "all of src/")):
-        fe, fa, ft, le, lt = total[key]
-        out.append(f"{label}: functions {share(fe, ft).strip()} executed ({fe} of {ft}), "
+        fe, fa, ft, le, lt, fo = total[key]
+        out.append(f"{label}: functions {share(fe, ft).strip()} executed ({fe} of {ft}, from {fo} instantiations), "
                    f"{share(fe + fa, ft).strip()} with the allow-list ({fa} allowed); lines {share(le, lt).strip()} ({le} of {lt})")
     out.append("")
     out.append("Functions no road executed (not on the allow-list), by library and file:")
@@ -164,8 +182,9 @@ def main():
         out.append(f"== {lib} ({count})")
         for path in sorted(missing[lib]):
             out.append(f"  {path}")
-            for lineno, name in sorted(missing[lib][path]):
-                out.append(f"    {lineno:>5}  {name}")
+            for lineno, name, copies in sorted(missing[lib][path]):
+                more = f"  [{copies} instantiations]" if copies > 1 else ""
+                out.append(f"    {lineno:>5}  {name}{more}")
     text = "\n".join(out) + "\n"
     if args.out:
         with open(args.out, "w", encoding="utf-8") as f:

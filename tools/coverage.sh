@@ -3,7 +3,9 @@
 # counters (build/coverage), plays its roads against the loopback peers, and
 # writes what those runs executed, per library and function:
 #   build/coverage/report.txt   shares per library, then every function of
-#                               src/ no road executed (unless allow-listed)
+#                               src/ no road executed (unless allow-listed);
+#                               a function is a definition (file, line), its
+#                               template instantiations folded into it
 #   build/coverage/html/        the line-by-line report
 # Only the program counts: no test binary is built or run in this tree.
 # The allow-list, tools/coverage-allow.txt, names functions no road can reach
@@ -19,7 +21,7 @@ while (($#)); do
   case "$1" in
     --no-build) build=0 ;;
     --seconds) seconds=$2; shift ;;
-    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
     *) echo "coverage: unknown argument '$1'" >&2; exit 2 ;;
   esac
   shift
