@@ -113,6 +113,18 @@ function Activities.Tick()
   end
 end
 
+-- The player's heads-up layout: its file is named after the player, so it is
+-- loaded once signed in, before the battle's widgets and the layout editor read it.
+HudLayouts = { loaded = false }
+
+function HudLayouts.Tick()
+  if HudLayouts.loaded or not LayoutFiles or PlayerData.GetPlayerId() == 0 then return end
+  HudLayouts.loaded = true
+  LayoutFiles.LoadCurrent()
+  AppLog.Notice(string.format("scripts: the heads-up layout of scheme %d is loaded (%s)", HudLayoutStore.GetScheme(),
+    HudLayoutStore.HasCustomLayout() and "a custom layout" or "the default layout"))
+end
+
 -- The battle's status widget and scoreboard: shown while a battle session
 -- runs, closed after it (a round's result closes the scoreboard on its own).
 BattleHud = { StatusView = 6, ScoreView = 2, HudLayer = 3, shown = false }
@@ -252,6 +264,7 @@ function Tick()
   if Match then LobbyScreen.Tick() end
   Entries.Tick()
   Wardrobe.Tick()
+  if Match then HudLayouts.Tick() end
   if Match then LayoutEditor.Tick() end
   Marks.Tick()
   if Match then Activities.Tick() end
