@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "app/boot/ClientBoot.h"
 #include "app/boot/ViewIdTable.h"
@@ -15,10 +16,15 @@
 #include "engine/Screen.h"
 #include "engine/SerializedAsset.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/TouchInput.h"
 #include "support/IdleVariantBody.h"
 #include "support/LogCapture.h"
 #include "ui/AlertDialogView.h"
+#include "ui/HudLayoutEditor.h"
+#include "util/HudLayoutElement.h"
+#include "util/HudLayoutStore.h"
 #include "ui/NoticeViews.h"
 #include "ui/battle/BuffOverlay.h"
 #include "ui/battle/EnemyRevealView.h"
@@ -266,6 +272,44 @@ TEST_F(ViewPrefabs, AFingerFindsEachControlOfTheBattleControlViewWhereTheScreenS
     engine::Object::DestroyImmediate(view.get());
   }
   engine::Screen::SetResolution(1920, 1080);
+}
+
+// The layout editor's mock is of the battle controls' customisable widgets: the same keys as the battle
+// view's, so what it saves reaches them. It opens on the lowest key's widget, with the saved values.
+TEST_F(ViewPrefabs, TheLayoutEditorOpensOnTheBattleControlsWidgetsWithTheSavedValues) {
+  const auto keys = [](const engine::Ref<engine::GameObject>& view) {
+    std::set<int> out;
+    for (const auto& e : view->GetComponentsInChildren<util::HudLayoutElement>(true)) out.insert(e->Key());
+    return out;
+  };
+  auto battle = engine::SerializedAsset::ReadFile(PrefabFile("prefabs/ui/BattleControlView"));
+  ASSERT_TRUE(battle);
+  engine::Ref<engine::GameObject> controls = battle->Instantiate().front();
+  const std::set<int> battleKeys = keys(controls);
+  engine::Object::DestroyImmediate(controls.get());
+  EXPECT_EQ(battleKeys.size(), 5u);
+
+  util::HudLayoutStore& store = util::HudLayoutStore::GetInstance();
+  auto layout = std::make_shared<util::HudLayoutData>();
+  layout->Set(*battleKeys.begin(), {0.5f, 1.25f, {20, 0}});
+  store.SetData(layout);
+  kestrel::testing::LogCapture log;
+  ui::ViewCommands::Open(0, 5, ui::ViewArgs{});
+  auto* editor = ui::ViewManager::GetInstance().GetView<ui::HudLayoutEditorView>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(keys(editor->gameObject()), battleKeys);
+  EXPECT_EQ(editor->GetItems().size(), battleKeys.size());
+  ASSERT_NE(editor->GetSelected(), nullptr);
+  EXPECT_EQ(editor->GetSelected()->GetElement()->Key(), *battleKeys.begin());
+  ASSERT_NE(editor->GetPanel(), nullptr);
+  ASSERT_NE(editor->GetPanel()->GetAlphaLabel(), nullptr);
+  EXPECT_EQ(editor->GetPanel()->GetAlphaLabel()->text(), "50%");
+  ASSERT_NE(editor->GetPanel()->GetScaleSlider(), nullptr);
+  EXPECT_FLOAT_EQ(editor->GetPanel()->GetScaleSlider()->value(), 1.25f);
+  EXPECT_FALSE(editor->IsDirty()) << "showing the saved values is no edit";
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
+  ui::ViewCommands::Close(0);
+  store.Reset();
 }
 
 }  // namespace
