@@ -67,7 +67,9 @@ road() {
   rm -rf "$dir/persistent-$name"
   mkdir -p "$dir/persistent-$name"
   if [[ $name == damaged-settings ]]; then
-    head -c 300 /dev/urandom >"$dir/persistent-$name/client.settings"
+    # Where the settings store keeps its file (settings/ under the persistent folder).
+    mkdir -p "$dir/persistent-$name/settings"
+    head -c 300 /dev/urandom >"$dir/persistent-$name/settings/client.settings"
   fi
   timeout -k 10 $((seconds * 2 + 60)) "$kestrel" --data data --persistent "$dir/persistent-$name" "$@" \
     >"$dir/logs/$name.log" 2>&1
