@@ -28,7 +28,6 @@
 #include "character/core/CharacterComponents.h"
 #include "ecs/SystemTypes.h"
 #include "ecs/instances/GameComponents.h"
-#include "engine-helpers/EngineHelpers.h"
 #include "engine/ComponentRegistry.h"
 #include "platform/SoundIds.h"
 #include "engine/Media.h"
@@ -105,7 +104,6 @@ void ClientBoot::RegisterTypes() {
   settings::RegisterFeatureComponents();
   world::RegisterWallComponents();
   ecs::RegisterAuthoredComponents();
-  RegisterEngineHelpers();
   ui::RegisterScrollViews();
   ui::RegisterInterfaceComponents();
   ui::RegisterBattleWidgets();
