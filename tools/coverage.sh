@@ -21,7 +21,7 @@ while (($#)); do
   case "$1" in
     --no-build) build=0 ;;
     --seconds) seconds=$2; shift ;;
-    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
     *) echo "coverage: unknown argument '$1'" >&2; exit 2 ;;
   esac
   shift
