@@ -259,9 +259,24 @@ function InvokeQuery(target, row, field)
   return nil
 end
 
+-- The player tries the first sensitivity group's first preset once the
+-- sensitivity page is up, then goes back to the defaults.
+Sensitivity = { tried = false, Group = 0, Preset = 1 }
+
+function Sensitivity.Tick()
+  if Sensitivity.tried or not Views or not Views.ChooseSensitivityMode then return end
+  local preset = Views.ChooseSensitivityMode(Sensitivity.Group, Sensitivity.Preset)
+  if preset < 0 then return end
+  Sensitivity.tried = true
+  local default = Views.ChooseSensitivityMode(Sensitivity.Group, 0)
+  AppLog.Notice(string.format("scripts: sensitivity group %d on preset %d puts its first slider at %d, the defaults at %d",
+    Sensitivity.Group, Sensitivity.Preset, math.floor(preset), math.floor(default)))
+end
+
 function Tick()
   Boot.ticks = Boot.ticks + 1
   if Match then LobbyScreen.Tick() end
+  if Match then Sensitivity.Tick() end
   Entries.Tick()
   Wardrobe.Tick()
   if Match then HudLayouts.Tick() end

@@ -37,11 +37,6 @@ const config::ConfigRow03* RowOf(int32_t id) {
   return table ? table->GetRow(id) : nullptr;
 }
 
-const config::ConfigRow04* TaskRowOf(int32_t id) {
-  auto table = config::ConfigTables::GetConfigTable04();
-  return table ? table->GetRow(id) : nullptr;
-}
-
 bool IsTaskKind(int32_t kind) { return kind == 4 || kind == 8; }
 
 // The orderings: each a strict weak order, ties by ascending id.
@@ -372,13 +367,12 @@ void ActivityManager::ApplyTaskState(const net::TaggedMessage& message) {
 
 bool ActivityManager::CanRedeem(const TaskActivity* owner, const ActivityTask& task) {
   if (!owner) return false;
-  const config::ConfigRow04* row = TaskRowOf(task.id);
-  // The limit is the task's own: the server's task state may change it.
-  if (!row || task.done >= task.limit) return false;
-  return config::RequirementsMet(*row, [owner](int32_t item) -> std::optional<int32_t> {
-    auto held = owner->itemCounts.find(item);
-    return held == owner->itemCounts.end() ? std::nullopt : std::optional<int32_t>(held->second);
-  });
+  return config::CanCompleteGoal(config::ConfigTables::GetConfigTable04().get(), task.id, task.done, task.limit,
+                                 [owner](int32_t item) -> std::optional<int32_t> {
+                                   auto held = owner->itemCounts.find(item);
+                                   return held == owner->itemCounts.end() ? std::nullopt
+                                                                          : std::optional<int32_t>(held->second);
+                                 });
 }
 
 void ActivityManager::RefreshFlags() {

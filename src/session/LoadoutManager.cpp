@@ -1,9 +1,11 @@
 #include "session/LoadoutManager.h"
 
 #include <algorithm>
+#include <array>
 
 #include "config/ConfigTables.h"
 #include "config/tables/DisplayRules.h"
+#include "config/tables/TableRules.h"
 #include "config/tables/character_tables.gen.h"
 #include "config/tables/item_use_tables.gen.h"
 #include "config/tables/presentation_tables.gen.h"
@@ -74,10 +76,11 @@ std::shared_ptr<CharacterLoadout> LoadoutManager::GetOrCreate(int32_t characterI
   }
   auto loadout = std::make_shared<CharacterLoadout>();
   loadout->characterId = characterId;
-  loadout->slotOne = row->GetLoadoutList1()[0];
-  loadout->slotTwo = row->GetLoadoutList2()[0];
-  loadout->slotThree = row->GetColumn23()[0];
-  loadout->slotFour = row->GetColumn27()[0];
+  const std::array<int32_t, 4> defaults = config::DefaultLoadout(*row);
+  loadout->slotOne = defaults[0];
+  loadout->slotTwo = defaults[1];
+  loadout->slotThree = defaults[2];
+  loadout->slotFour = defaults[3];
   loadout->variants[loadout->slotOne] = DefaultVariant(loadout->slotOne);
   loadouts_[characterId] = loadout;
   RebuildList();

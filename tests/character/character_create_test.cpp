@@ -431,12 +431,13 @@ TEST_F(CharacterCreate, WeaponRounds) {
 }
 
 
-TEST_F(CharacterCreate, TheBattlesDisplayIdOverrideReplacesTheRowsAndIsCutTo16Bits) {
+TEST_F(CharacterCreate, TheBattlesDisplayIdOverrideReplacesTheRowsAsDisplayAndMaximumAndIsCutTo16Bits) {
   Character* plain = Make(Spawn(3));
   ASSERT_NE(plain, nullptr);
   const int32_t own = static_cast<uint16_t>(plain->GetCharacterRow()->GetColumn15());
   settings::RowOverrideCache::RestoreAll();  // the weapons made with the character subscribed to a cache
   EXPECT_EQ(plain->GetDefaultDisplayId(), own);
+  EXPECT_EQ(plain->GetMaxHealth(), own);
   EXPECT_FALSE(settings::RowOverrideCache::HasInstance()) << "reading creates no cache";
 
   auto& cache = settings::RowOverrideCache::GetInstance();
@@ -444,6 +445,7 @@ TEST_F(CharacterCreate, TheBattlesDisplayIdOverrideReplacesTheRowsAndIsCutTo16Bi
   for (auto [set, read] : cases) {
     cache.SetDisplayIdOverride(set);
     EXPECT_EQ(plain->GetDefaultDisplayId(), read) << set;
+    EXPECT_EQ(plain->GetMaxHealth(), read) << "the bars' maximum follows the override: " << set;
   }
   cache.SetDisplayIdOverride(77);
   Character* c = Make(Spawn(4));

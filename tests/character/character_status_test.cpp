@@ -36,7 +36,7 @@ class Status : public CharacterWorld {
   std::unique_ptr<Character> c_;
 };
 
-TEST_F(Status, CountersMoveLinearlyWrapBelowZeroAndReadZeroWhileBlocked) {
+TEST_F(Status, CountersMoveLinearlyStayWithinTheGaugesRangeAndReadZeroWhileBlocked) {
   struct Case {
     const char* what;
     uint32_t base;
@@ -44,10 +44,12 @@ TEST_F(Status, CountersMoveLinearlyWrapBelowZeroAndReadZeroWhileBlocked) {
     bool (*check)(uint32_t);
   } cases[] = {
       {"rate 0 keeps the base", 70, 0, [](uint32_t v) { return v == 70; }},
-      {"a negative rate falls below the base", 1000, -1000, [](uint32_t v) { return v < 1000; }},
-      {"below 0 wraps as unsigned", 0, -1e6f, [](uint32_t v) { return v > 0x80000000u; }},
+      {"a negative rate falls below the base", 1000, -1000, [](uint32_t v) { return v > 0 && v < 1000; }},
+      {"below 0 is an empty gauge, not a wrapped one", 0, -1e6f, [](uint32_t v) { return v == 0; }},
       {"NaN reads 0", 5, std::numeric_limits<float>::quiet_NaN(), [](uint32_t v) { return v == 0; }},
-      {"far out of range is defined", 0, -1e30f, [](uint32_t v) { return v == 0; }},
+      {"far below the range is empty", 0, -1e30f, [](uint32_t v) { return v == 0; }},
+      {"far above the range stays at the signed maximum", 0, 1e30f, [](uint32_t v) { return v == 2147483647u; }},
+      {"past 2^32 does not wrap to a small value", 0, 1e10f, [](uint32_t v) { return v == 2147483647u; }},
   };
   for (const Case& k : cases) {
     c_->SetCounters(k.base, k.base, k.rate, 0);
@@ -59,7 +61,7 @@ TEST_F(Status, CountersMoveLinearlyWrapBelowZeroAndReadZeroWhileBlocked) {
   EXPECT_EQ(c_->GetCounterA(), 0u);
   c_->SetCounterRates(0, 0);
   c_->SetCounters(4000000000u, 9, 0, 0);
-  EXPECT_EQ(c_->GetCounterA(), 4000000000u) << "a base above the signed range reads back unsigned";
+  EXPECT_EQ(c_->GetCounterA(), 2147483647u) << "a base above the signed range is a full gauge, not a negative one";
 
   c_->SetBlockedState(1);
   EXPECT_EQ(c_->GetCounterB(), 0u);

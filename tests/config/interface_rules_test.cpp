@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "SampleTables.h"
 #include "UnitChecks.h"
 #include "config/ConfigTables.h"
@@ -114,8 +116,15 @@ TEST(SettingsDefaults, ModeFactorsClampToTheSliderRange) {
   };
   for (const Case& c : cases) {
     ConfigTable75 t = Sliders({{2100, c.factor}, {2101, c.factor}, {2200, c.value}});
-    EXPECT_EQ(SliderValueForMode(&t, 2200, c.mode), c.want) << c.value << " x " << c.factor << " mode " << c.mode;
+    EXPECT_EQ(SliderValueForMode(&t, FirstPanelDefault(&t, 2200), c.mode), c.want)
+        << c.value << " x " << c.factor << " mode " << c.mode;
   }
+  // A slider of the second panel keeps to its own limits and default.
+  ConfigTable75 t = Sliders({{2100, 3}, {2101, 0.5f}});
+  EXPECT_EQ(SliderValueForMode(&t, 80, 1, kSecondPanelMin, kSecondPanelMax), 100.0f);
+  EXPECT_EQ(SliderValueForMode(&t, 80, 2, kSecondPanelMin, kSecondPanelMax), 40.0f);
+  EXPECT_EQ(SliderValueForMode(&t, 0, 0, kSecondPanelMin, kSecondPanelMax), 0.0f) << "0 is inside 0..100";
+  EXPECT_EQ(SliderValueForMode(&t, std::nanf(""), 0, 0, 100), 0.0f) << "not a number ends at the lower end";
 }
 
 TEST(SettingsDefaults, MissingRowsGiveTheMidpointAndAnError) {
@@ -124,7 +133,7 @@ TEST(SettingsDefaults, MissingRowsGiveTheMidpointAndAnError) {
   EXPECT_FLOAT_EQ(FirstPanelDefault(&t, 2201), 150.5f);
   EXPECT_FLOAT_EQ(SecondPanelDefault(nullptr, 3), 50.0f);
   EXPECT_EQ(GroupModeFactor(&t, 1), 1.0f) << "a missing factor counts as 1";
-  EXPECT_EQ(SliderValueForMode(&t, 2200, 2), 40.0f);
+  EXPECT_EQ(SliderValueForMode(&t, FirstPanelDefault(&t, 2200), 2), 40.0f);
   EXPECT_EQ(log.Count(engine::LogType::Error, "no row 2201"), 1u) << log.Dump();
   EXPECT_EQ(log.Count(engine::LogType::Error, "no row 3"), 1u) << log.Dump();
   EXPECT_EQ(log.Count(engine::LogType::Error, "factor row 2100"), 1u) << log.Dump();

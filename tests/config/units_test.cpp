@@ -333,9 +333,12 @@ TEST_F(SampleTables, EntryPickAndParts) {
   EXPECT_EQ(EntryMemberGroups(missing, t02), (std::map<int32_t, int32_t>{{21, 2}}));
 
   auto counts = [](int32_t id) -> std::optional<int32_t> { return id == 7 ? std::optional<int32_t>(5) : 1; };
-  EXPECT_TRUE(CanCompleteGoal(t04, 101, 1, counts));
-  EXPECT_FALSE(CanCompleteGoal(t04, 101, 2, counts)) << "the count reached the limit";
-  EXPECT_FALSE(CanCompleteGoal(t04, 999, 0, counts));
+  const int32_t limit = t04->GetRow(101)->GetColumn4();
+  EXPECT_TRUE(CanCompleteGoal(t04, 101, 1, limit, counts));
+  EXPECT_FALSE(CanCompleteGoal(t04, 101, 2, limit, counts)) << "the count reached the limit";
+  EXPECT_FALSE(CanCompleteGoal(t04, 101, 2, 1, counts)) << "a record's lowered limit holds over the row's";
+  EXPECT_TRUE(CanCompleteGoal(t04, 101, 2, limit + 1, counts)) << "and a raised one";
+  EXPECT_FALSE(CanCompleteGoal(t04, 999, 0, limit, counts));
 }
 
 TEST_F(SampleTables, LevelThresholds) {

@@ -7,6 +7,7 @@
 #include "ui/ViewCommands.h"
 #include "ui/ViewManager.h"
 #include "ui/misc/SmallViews.h"
+#include "ui/panels/settings/SensitivitySettingsPage.h"
 #include "app/boot/ServerClockTexts.h"
 #include "app/resources/ResourceHolder.h"
 #include "core/EventIds.h"
@@ -126,6 +127,19 @@ void ScriptGameService::Open(lua_State* L) {
         if (!settings || !settings->IsVisible()) return false;
         settings->SelectTab(page);
         return settings->Current() != nullptr;
+      })
+      // A sensitivity group's mode as its mode buttons choose it: the group's first slider after it, or -1
+      // while the sensitivity page is not the one shown or the group is out of range.
+      .Static("ChooseSensitivityMode", [](int group, int mode) {
+        ui::SettingsView* settings = ui::ViewManager::GetInstance().GetView<ui::SettingsView>();
+        auto* page = settings && settings->IsVisible()
+                         ? dynamic_cast<ui::SensitivitySettingsPage*>(settings->Current())
+                         : nullptr;
+        if (!page || group < 0 || group > 3) return -1.0f;
+        page->group(group).OnModeChosen(mode);
+        const std::vector<int>& ids = ui::SensitivitySettingsPage::GroupIds(group);
+        const ui::SliderItem* first = ids.empty() ? nullptr : page->group(group).slider(ids.front());
+        return first ? first->value() : -1.0f;
       })
       // The layout editor's own leave (a confirmation first when it has unsaved edits); false while it is not up.
       .Static("LeaveLayoutEditor", [] {

@@ -44,6 +44,10 @@ const config::EffectRow* RowOf(int effectId) {
 const std::string& PathOf(const config::EffectRow& row) {
   return config::EffectPrefabPath(row, render::QualityManager::GetInstance().GetQualityOption());
 }
+// -1 is the spawner's "until removed".
+float LifetimeOf(const config::EffectRow& row, bool endless) {
+  return endless ? -1.0f : config::EffectLifetime(row).value_or(-1.0f);
+}
 }  // namespace
 
 engine::Ref<engine::GameObject> EffectSpawner::PlayConfiguredEffect(int effectId, engine::Vector3 position,
@@ -52,7 +56,7 @@ engine::Ref<engine::GameObject> EffectSpawner::PlayConfiguredEffect(int effectId
   if (!Enabled) return nullptr;
   const config::EffectRow* row = RowOf(effectId);
   if (!row) return nullptr;
-  return SpawnEffect(PathOf(*row), nullptr, layer, true, position, rotation, row->GetLifetime());
+  return SpawnEffect(PathOf(*row), nullptr, layer, true, position, rotation, LifetimeOf(*row, false));
 }
 
 bool EffectSpawner::TryPlayConfiguredEffect(int effectId, engine::Vector3 position, engine::Quaternion rotation,
@@ -61,7 +65,7 @@ bool EffectSpawner::TryPlayConfiguredEffect(int effectId, engine::Vector3 positi
   const config::EffectRow* row = RowOf(effectId);
   if (!row) return false;
   return static_cast<bool>(
-      SpawnEffect(PathOf(*row), effect, std::nullopt, true, position, rotation, endless ? -1.0f : row->GetLifetime()));
+      SpawnEffect(PathOf(*row), effect, std::nullopt, true, position, rotation, LifetimeOf(*row, endless)));
 }
 
 }  // namespace kestrel::battle

@@ -140,13 +140,16 @@ void SceneEffects::Spawn(ecs::PackedId ownerId, int effectId, engine::Vector3 po
   const std::string name =
       kPrefabPrefix + config::EffectPrefabPath(*row, render::QualityManager::GetInstance().GetQualityOption());
   session->Submit(CreateSceneEffectCommand::Get()->Init(ownerId, name, startTime, position, rotation), false);
+  // A row without a lifetime stays until it is removed: no end in the past.
+  const std::optional<float> lifetime = config::EffectLifetime(*row);
+  if (!lifetime) return;
   SessionScheduler::RunAt(
       [ownerId] {
         if (BattleSession* live = ActiveBattle::GetSession()) {
           live->Submit(RemoveSceneEffectCommand::Get()->Init(ownerId), false);
         }
       },
-      startTime + row->GetLifetime());
+      startTime + *lifetime);
 }
 
 SceneEffect* SceneEffects::Create(ecs::PackedId ownerId, const std::string& name, float startTime,

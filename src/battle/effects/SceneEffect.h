@@ -88,7 +88,8 @@ class SceneEffects {
   static constexpr int kLowQualityLayerEntry = 3;
 
   /// The entry point of networked objects: submits the create command for the
-  /// row's prefab and schedules the remove command at start + the row's lifetime.
+  /// row's prefab and schedules the remove command at start + the row's lifetime
+  /// (none for a negative lifetime: the effect stays until removed).
   /// An id without a row is logged; nothing is submitted or scheduled.
   static void Spawn(ecs::PackedId ownerId, int effectId, engine::Vector3 position, engine::Quaternion rotation,
                     float startTime);

@@ -26,6 +26,7 @@
 #include "character/core/Character.h"
 #include "character/core/RemoteStationModule.h"
 #include "character/core/WeaponItem.h"
+#include "config/tables/SetupRules.h"
 #include "core/BattleSessionInfo.h"
 #include "core/Log.h"
 #include "core/NumericCast.h"
@@ -303,7 +304,7 @@ void DirectHandlers::OnTeamMessage(BattleClient& client, const net::BattleMessag
   const CharacterSpawnInfo* spawn = sender->GetSpawnInfo();
   const std::string name = spawn ? spawn->GetDisplayName() : std::string();
   const std::string line =
-      Texts::GetFormatted(kTeamMessageTextBase + message.Data.Field2.value, {name});
+      Texts::GetFormatted(config::TeamMessageLineTextId(static_cast<int32_t>(message.Data.Field2.value)), {name});
   if (TeamView()) TeamView()(line, sender->GetSpawnConfigId(), sender->GetCurrentEquipmentId());
 }
 

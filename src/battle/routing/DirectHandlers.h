@@ -63,9 +63,6 @@ namespace kestrel::battle::routing {
 
 class DirectHandlers {
  public:
-  /// Team message lines are this text id plus the message's value.
-  static constexpr int32_t kTeamMessageTextBase = 15000;
-
   static void Install(BattleClient& client);
 
   // ---- helpers of the received commands ----

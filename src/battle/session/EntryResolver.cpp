@@ -6,6 +6,7 @@
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "config/ConfigTables.h"
+#include "config/tables/TableRules.h"
 #include "config/tables/battle_tables.gen.h"
 #include "config/tables/character_tables.gen.h"
 #include "config/tables/item_use_tables.gen.h"
@@ -32,15 +33,8 @@ std::vector<int32_t> EntryResolver::BuildBaseEntries(const PlayerBattleRecord& r
     Log::ErrorFormat("entries: character config {0} has no row", configId);
     return {};
   }
-  std::vector<int32_t> list;
-  list.reserve(5 + row->GetColumn28().size());
-  list.push_back(static_cast<int32_t>(record.Field12.Value()));
-  list.push_back(row->GetColumn24());
-  list.push_back(row->GetColumn25());
-  list.push_back(row->GetColumn26());
-  list.push_back(static_cast<int32_t>(record.Field13.Value()));
-  for (int32_t id : row->GetColumn28()) list.push_back(id);
-  return list;
+  return config::CharacterItemIds(*row, static_cast<int32_t>(record.Field12.Value()),
+                                  static_cast<int32_t>(record.Field13.Value()));
 }
 
 void EntryResolver::InitBaseEntries(const Team& teamOne, const Team& teamTwo) {

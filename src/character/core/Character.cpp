@@ -15,6 +15,7 @@
 #include "character/core/ICharacterView.h"
 #include "character/core/ItemClasses.h"
 #include "config/ConfigTables.h"
+#include "config/tables/TableRules.h"
 #include "config/tables/appearance_tables.gen.h"
 #include "config/tables/character_tables.gen.h"
 #include "config/tables/item_use_tables.gen.h"
@@ -615,7 +616,7 @@ int32_t Character::GetDefaultDisplayId() const {
   std::optional<int32_t> id;
   // Asked only while a battle's cache lives: reading must not create one.
   if (settings::RowOverrideCache::HasInstance()) id = settings::RowOverrideCache::GetInstance().GetDisplayIdOverride();
-  if (!id) id = characterRow_ ? characterRow_->GetColumn15() : 0;
+  if (!id) id = characterRow_ ? config::GaugeMaximum(*characterRow_) : 0;
   return static_cast<int32_t>(static_cast<uint16_t>(*id));
 }
 

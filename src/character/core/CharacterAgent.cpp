@@ -369,9 +369,9 @@ ItemPair CharacterAgent::GetSwapPair(Equipment* item) const {
 
 ItemPair CharacterAgent::GetActivePair(Equipment* item) const {
   Equipment* inUse = character_ ? character_->GetActiveEquipment() : nullptr;
-  Equipment* second = nullptr;
-  if (GroupOf(item) != 0 && inUse && GroupOf(inUse) != GroupOf(item) && inUse != item) second = inUse;
-  return {item, second};
+  const bool pairs = item && item->GetConfig() &&
+                     config::PairsWithItemInUse(*item->GetConfig(), inUse ? inUse->GetConfig() : nullptr, inUse == item);
+  return {item, pairs ? inUse : nullptr};
 }
 
 int CharacterAgent::GetCharacterId() const { return character_ ? character_->GetCharacterId() : 0; }

@@ -257,7 +257,7 @@ bool Character::IsInStateGroupB() const {
 
 const config::MotionSpeedRow* Character::GetMotionSpeedRow() const {
   const config::MotionSpeedRow* buffRow = buffSet_ ? buffSet_->GetMotionSpeedRow() : nullptr;
-  return buffRow ? buffRow : motionSpeedRow_;
+  return config::SpeedProfile(motionSpeedRow_, buffRow);
 }
 
 void Character::SetMotionState(const MotionStateRecord& record) {

@@ -12,6 +12,7 @@
 #include "battle/session/CharacterSpawnInfo.h"
 #include "character/core/Character.h"
 #include "config/ConfigTables.h"
+#include "config/tables/LoadoutRules.h"
 #include "config/tables/character_tables.gen.h"
 #include "engine/Time.h"
 #include "settings/BattleSettings.h"
@@ -24,13 +25,12 @@ Character::RopeLookup& Ropes() {
   return lookup;
 }
 
-// A float sum as the counters' unsigned value: truncated toward zero through
-// 64 bits (so a negative sum wraps, -1 reading 4294967295), NaN as 0.
-uint32_t CounterValue(float sum) {
-  if (std::isnan(sum)) return 0;
-  constexpr float kLimit = 9.0e18f;
-  const float clamped = std::fmax(-kLimit, std::fmin(kLimit, sum));
-  return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(clamped)));
+// A gauge as the counters' unsigned value. The gauge rule saturates at the
+// signed range; below zero it is an empty gauge, not a wrapped 4294967295
+// that would fill every bar past its maximum.
+uint32_t CounterValue(uint32_t base, float rate, float start, bool blocked) {
+  const int32_t value = config::GaugeValue(static_cast<float>(base), rate, engine::Time::time(), start, blocked);
+  return static_cast<uint32_t>(std::max(0, value));
 }
 }  // namespace
 
@@ -56,13 +56,11 @@ void Character::SetCounterRates(float rateA, float rateB) {
 }
 
 uint32_t Character::GetCounterA() const {
-  if (blockedState_ != 0) return 0;
-  return CounterValue(counterRateA_ * (engine::Time::time() - counterStart_) + static_cast<float>(counterBaseA_));
+  return CounterValue(counterBaseA_, counterRateA_, counterStart_, blockedState_ != 0);
 }
 
 uint32_t Character::GetCounterB() const {
-  if (blockedState_ != 0) return 0;
-  return CounterValue(counterRateB_ * (engine::Time::time() - counterStart_) + static_cast<float>(counterBaseB_));
+  return CounterValue(counterBaseB_, counterRateB_, counterStart_, blockedState_ != 0);
 }
 
 int Character::GetCounterAMax() { return config::ConfigTables::GetConstantValue8(); }
@@ -129,7 +127,8 @@ bool Character::IsFocused() const {
   return focus && focus == static_cast<battle::IFocusTarget*>(GetOwner());
 }
 
-int32_t Character::GetMaxHealth() const { return characterRow_ ? characterRow_->GetColumn15() : 0; }
+// One 16-bit value with the default display id: the battle's override, else the row's gauge maximum.
+int32_t Character::GetMaxHealth() const { return GetDefaultDisplayId(); }
 
 int32_t Character::GetEnergy() const {
   if (IsBlocked()) return 0;

@@ -80,12 +80,13 @@ std::optional<float> GroupModeFactor(const ConfigTable75* table, int mode) {
   return 1.0f;
 }
 
-std::optional<float> SliderValueForMode(const ConfigTable75* table, int32_t id, int mode) {
+std::optional<float> SliderValueForMode(const ConfigTable75* table, float defaultValue, int mode, float minimum,
+                                        float maximum) {
   auto factor = GroupModeFactor(table, mode);
   if (!factor) return std::nullopt;
-  const float value = FirstPanelDefault(table, id) * *factor;
+  const float value = defaultValue * *factor;
   // Written so that a value that is not a number ends at the lower end.
-  return value > kFirstPanelMax ? kFirstPanelMax : value >= kFirstPanelMin ? value : kFirstPanelMin;
+  return value > maximum ? maximum : value >= minimum ? value : minimum;
 }
 
 std::vector<float> FirstPanelDefaults(const ConfigTable75* table) {

@@ -70,10 +70,12 @@ float SecondPanelDefault(const ConfigTable79* table, int32_t id);
 /// for mode 2; nothing for another mode. A missing factor row is logged
 /// naming the id and counts as 1.
 std::optional<float> GroupModeFactor(const ConfigTable75* table, int mode);
-/// What setting a group's mode puts into one of its sliders: the default
-/// times the mode's factor, clamped to 1..300. Nothing for a mode without a
-/// factor (the slider keeps its value).
-std::optional<float> SliderValueForMode(const ConfigTable75* table, int32_t id, int mode);
+/// What setting a group's mode puts into one of its sliders: the slider's
+/// default times the mode's factor, clamped to the slider's limits (the first
+/// panel's are 1..300). Nothing for a mode without a factor (the slider keeps
+/// its value).
+std::optional<float> SliderValueForMode(const ConfigTable75* table, float defaultValue, int mode,
+                                        float minimum = kFirstPanelMin, float maximum = kFirstPanelMax);
 
 /// The default settings sections: the first panel's sixteen values in
 /// section order, and the second panel's six.

@@ -258,10 +258,10 @@ std::vector<EntryGoal> EntryGoals(const ConfigRow03& entry, const ConfigTable04*
   return out;
 }
 
-bool CanCompleteGoal(const ConfigTable04* goals, int32_t goalId, int32_t count,
+bool CanCompleteGoal(const ConfigTable04* goals, int32_t goalId, int32_t count, int32_t limit,
                      const std::function<std::optional<int32_t>(int32_t)>& countOf) {
   const ConfigRow04* goal = goals ? goals->GetRow(goalId) : nullptr;
-  if (!goal || count >= goal->GetColumn4()) return false;
+  if (!goal || count >= limit) return false;
   return RequirementsMet(*goal, countOf);
 }
 

@@ -137,9 +137,11 @@ struct EntryGoal {
 /// The goals of an entry with a deadline, in order; the list ends at the
 /// first id without a goal row. Other kinds have none.
 std::vector<EntryGoal> EntryGoals(const ConfigRow03& entry, const ConfigTable04* goals);
-/// True when the goal can still be completed: it has a row, its count is
-/// below the limit, and every requirement is met.
-bool CanCompleteGoal(const ConfigTable04* goals, int32_t goalId, int32_t count,
+/// True when the goal can still be completed: it has a row, its record's count
+/// is below the record's limit, and every requirement is met. The limit is
+/// the record's, not the row's: it starts as column 4 and the server's task
+/// state may change it.
+bool CanCompleteGoal(const ConfigTable04* goals, int32_t goalId, int32_t count, int32_t limit,
                      const std::function<std::optional<int32_t>(int32_t)>& countOf);
 
 /// The member lookup of an entry with member groups: member id to group id,

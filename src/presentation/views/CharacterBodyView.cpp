@@ -18,6 +18,7 @@
 #include "battle/util/LevelActivity.h"
 #include "character/core/Character.h"
 #include "character/core/Equipment.h"
+#include "config/tables/LoadoutRules.h"
 #include "config/tables/character_tables.gen.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "core/AnimatorUtil.h"
@@ -586,7 +587,7 @@ void CharacterBodyView::ReassignHandItems() {
   Equipment* inUse = character_->GetActiveEquipment();
   if (inUse) {
     const config::EquipmentRow* row = starting ? starting->GetConfig() : nullptr;
-    if (row && row->GetPairGroup() == 1) {
+    if (row && config::StartingItemIsMainInView(*row)) {
       handItems_ = {starting, inUse};
     } else {
       handItems_ = {inUse, starting};

@@ -7,6 +7,7 @@
 #include "battle/effects/EffectSpawner.h"
 #include "character/core/Character.h"
 #include "character/core/Equipment.h"
+#include "config/tables/LoadoutRules.h"
 #include "config/tables/character_tables.gen.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
@@ -536,8 +537,8 @@ void CharacterLocalView::OnMotionStateSound() {
     ui::AudioHelper::PostEvent(kStateLoopStart, gameObject());
     stateLoopPlaying_ = true;
   } else if (inLoop) {
-    const int max = character::Character::GetCounterAMax();
-    const float share = max > 0 ? static_cast<float>(character_->GetCounterA()) / static_cast<float>(max) : 0.0f;
+    const float share = config::GaugeFraction(static_cast<int32_t>(character_->GetCounterA()),
+                                              character::Character::GetCounterAMax());
     ui::AudioHelper::SetObjectRtpcValue(platform::SoundParameterIds::Get(3), 1 - share, gameObject());
   } else if (stateLoopPlaying_) {
     StopStateLoop();

@@ -2,6 +2,7 @@
 
 #include "config/ConfigTables.h"
 #include "config/tables/SetupRules.h"
+#include "config/tables/WeaponPartRules.h"
 #include "config/tables/battle_tables.gen.h"
 #include "config/tables/item_use_tables.gen.h"
 #include "config/tables/loadout_tables.gen.h"
@@ -96,11 +97,7 @@ void AssetPreloadRequests::CollectThrowableEffectIds(std::vector<int32_t>& ids, 
 }
 
 int32_t AssetPreloadRequests::GetPhysicsObjectIdForEquipment(int32_t equipmentId) {
-  if (auto b = ConfigTables::GetEquipmentTableB())
-    if (const config::EquipmentRowB* row = b->GetRow(equipmentId)) return row->GetPhysicsObjectId();
-  if (auto t93 = ConfigTables::GetConfigTable93())
-    if (const config::ConfigRow93* row = t93->GetRow(equipmentId)) return row->GetColumn3();
-  return 0;
+  return config::ObjectIdOf(equipmentId);
 }
 
 int32_t AssetPreloadRequests::GetPhysicsObjectIdForItem(int32_t itemId) {

@@ -1,5 +1,6 @@
 #include "ui/battle/DistanceMarkers.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -38,13 +39,7 @@ engine::Ref<engine::Camera> BattleCamera() {
   return HudMarkers::BattleCamera();
 }
 
-engine::Color Colour(int rowId) {
-  const auto table = config::ConfigTables::GetConfigTable25();
-  const config::ConfigRow25* row = table ? table->GetRow(rowId) : nullptr;
-  if (!row) return engine::Color::white();
-  const config::Rgba c = config::ColourOf(*row);
-  return {c[0], c[1], c[2], c[3]};
-}
+engine::Color ColorOf(const config::Rgba& c) { return {c[0], c[1], c[2], c[3]}; }
 
 }  // namespace
 
@@ -136,10 +131,12 @@ ThrowableMarkerData::ThrowableMarkerData(ecs::PackedId key) {
   const auto table = config::ConfigTables::GetThrowableTable();
   row_ = table ? table->GetRow(entry->GetThrowableId()) : nullptr;
   if (!row_) return;
-  farRange = row_->GetColumn16();
-  farColour = Colour(row_->GetColumn17());
-  nearRange = row_->GetColumn18();
-  nearColour = Colour(row_->GetColumn19());
+  const std::array<config::ColourKey, 2> keys =
+      config::MarkerGradient(*row_, config::ConfigTables::GetConfigTable25().get());
+  farRange = keys[0].Time;
+  farColour = ColorOf(keys[0].Colour);
+  nearRange = keys[1].Time;
+  nearColour = ColorOf(keys[1].Colour);
 }
 
 std::string ThrowableMarkerData::GetIconName() const { return row_ ? row_->GetColumn13() : std::string(); }

@@ -4,6 +4,7 @@
 
 #include "character/local_agent/AreaSystem.h"
 #include "config/ConfigTables.h"
+#include "config/tables/TableRules.h"
 #include "config/tables/equipment_tables.gen.h"
 #include "core/Log.h"
 #include "engine/ComponentRegistry.h"
@@ -23,7 +24,7 @@ void MapAreaVolume::Start() {
   const std::string name = NameOf(gameObject().get());
   if (std::shared_ptr<config::ConfigTable06> table = config::ConfigTables::GetConfigTable06()) {
     const config::ConfigRow06* row = table->GetRow(areaId);
-    if (row && row->GetColumn2() != 0 && row->GetColumn3() != 0) {
+    if (config::IsVolumeRowUsable(row)) {
       zoneValue1 = row->GetColumn2();
       zoneValue2 = row->GetColumn3();
       zoneValue3 = row->GetColumn4();

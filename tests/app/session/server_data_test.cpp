@@ -242,6 +242,11 @@ TEST_F(ServerDataTest, ClaimsTaskStateRemindersAndPushesForUnknownActivities) {
   EXPECT_TRUE(first.CanRedeem());
   tasks->itemCounts[500] = 1;
   EXPECT_FALSE(first.CanRedeem());
+  tasks->itemCounts[500] = 2;
+  tasks->tasks[0]->limit = 1;  // as a task state naming limit 1 would leave it; the row says 3
+  EXPECT_FALSE(first.CanRedeem()) << "the task's own limit, not its row's";
+  tasks->tasks[0]->limit = 3;
+  tasks->itemCounts[500] = 1;
   ActivityTask bad{43, 1, 0, false, false, tasks};
   {
     kestrel::testing::LogCapture log;

@@ -122,6 +122,24 @@ TEST_F(SceneEffectTest, ASpawnedEffectIsRemovedAtItsEndAndARewindUndoesAndRedoes
   ASSERT_NE(Live()->GetComponent(), nullptr);
 }
 
+TEST_F(SceneEffectTest, ARowWithoutALifetimeStaysUntilItIsRemoved) {
+  auto table = std::make_shared<config::EffectTable>();
+  std::vector<config::EffectRow> rows(1);
+  rows[0].SetId(kSmoke);
+  rows[0].SetPrefabPathLevel3("fx/smoke");
+  rows[0].SetLifetime(-1);
+  table->SetRows(std::move(rows));
+  config::ConfigTables::SetEffectTable(table);
+  LiveAt(40);
+  SceneEffects::Spawn(kOwner, kSmoke, {}, engine::Quaternion::identity(), 40);
+  EXPECT_EQ(SessionScheduler::GetInstance().Count(), 0) << "no end scheduled, least of all one already past";
+  LiveAt(400);
+  SessionScheduler::Update();
+  EXPECT_NE(Live(), nullptr);
+  SceneEffects::Remove(kOwner);
+  EXPECT_EQ(Live(), nullptr);
+}
+
 TEST_F(SceneEffectTest, RefusalsAndMissingPartsLeaveNothingBehind) {
   LiveAt(10);
   kestrel::testing::LogCapture log;

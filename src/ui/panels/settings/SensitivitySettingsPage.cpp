@@ -1,5 +1,6 @@
 #include "ui/panels/settings/SensitivitySettingsPage.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,7 @@ SensitivitySettingsPage::SensitivitySettingsPage(engine::Ref<engine::Transform> 
       const int slot = ids.size() == 2 ? static_cast<int>(1 + 2 * i) : static_cast<int>(1 + i);
       const float value = stored && i < stored->values.size() ? stored->values[i] : Default75(ids[i]);
       group->AddSlider(BindChild(group->sliderContainer(), kSlotPrefix + std::to_string(slot))->gameObject(), ids[i],
-                       value, Default75(ids[i]), 1, 300);
+                       value, Default75(ids[i]), config::kFirstPanelMin, config::kFirstPanelMax);
     }
     group->SliderChanged = [this](int id, float value) { SetSensitivity(id, value); };
     group->ModeChanged = [this](int g2, int mode) { SetGroupMode(g2, mode); };
@@ -86,14 +87,15 @@ AudioSettingsPage::AudioSettingsPage(engine::Ref<engine::Transform> root, int in
     const size_t at = static_cast<size_t>(kStoreSlots[id - 1]);
     return v && at < v->size() ? (*v)[at] : Default79(id);
   };
+  // The panel's ids in order: the first four are the sound group, the rest the voice group.
+  const std::span<const int32_t> ids = config::SecondPanelDefaultIds();
   for (int g = 0; g < 2; ++g) {
     auto group = std::make_unique<SensitivityGroup>(BindChild(content, kGroupNames[g]), g, SensitivityGroup::kCustom);
-    const int first = g == 0 ? 1 : 5;
-    const int count = g == 0 ? 4 : 2;
-    for (int k = 0; k < count; ++k) {
-      const int id = first + k;
-      group->AddSlider(BindChild(group->sliderContainer(), kSlotNames[k])->gameObject(), id, stored(id), Default79(id), 0,
-                       100);
+    const std::span<const int32_t> own = g == 0 ? ids.first(4) : ids.subspan(4);
+    for (size_t k = 0; k < own.size(); ++k) {
+      const int id = own[k];
+      group->AddSlider(BindChild(group->sliderContainer(), kSlotNames[k])->gameObject(), id, stored(id), Default79(id),
+                       config::kSecondPanelMin, config::kSecondPanelMax);
     }
     group->SliderChanged = [this](int id, float value) { OnSliderChanged(id, value); };
     groups_[static_cast<size_t>(g)] = std::move(group);

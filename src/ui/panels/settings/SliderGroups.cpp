@@ -35,9 +35,11 @@ void SliderItem::Change(float candidate) {
 }
 
 void SliderItem::ApplyPreset(int preset) {
-  const std::optional<float> factor = config::GroupModeFactor(config::ConfigTables::GetConfigTable75().get(), preset);
-  if (!factor) return;
-  value_ = Clamp(defaultValue_ * *factor);
+  // The slider's own default and limits: the item serves both panels.
+  const std::optional<float> value = config::SliderValueForMode(config::ConfigTables::GetConfigTable75().get(),
+                                                                defaultValue_, preset, minimum_, maximum_);
+  if (!value) return;
+  value_ = *value;
   if (ValueChanged) ValueChanged(value_);
   Refresh();
 }

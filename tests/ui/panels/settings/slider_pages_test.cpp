@@ -75,6 +75,13 @@ TEST_F(SliderPages, StepsRatiosAndPresetsKeepToTheLimits) {
   low.ApplyPreset(0);
   low.ApplyPreset(0);
   EXPECT_EQ(calls, 2) << "a preset reports even an unchanged value";
+
+  // A preset takes the slider's own default and limits, whichever panel it is on.
+  full.ApplyPreset(0);
+  EXPECT_EQ(full.value(), 40);
+  SliderItem silent(Slot("Q", Child("Box3")), 2, 30, 0, 0, 100);
+  silent.ApplyPreset(0);
+  EXPECT_EQ(silent.value(), 0) << "0 is inside an audio slider's range";
 }
 
 TEST_F(SliderPages, APresetRecomputesTheGroupAndMovingASliderGoesCustom) {
