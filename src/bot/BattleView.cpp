@@ -16,6 +16,9 @@
 #include "character/weapons/WeaponController.h"
 #include "character/core/WeaponItem.h"
 #include "character/items/ThrownProjectileControllers.h"
+#include "character/items/ThrownObjectInterfaces.h"
+#include "config/ConfigTables.h"
+#include "config/tables/operation_tables.gen.h"
 #include "character/operations/AgentOperation.h"
 #include "character/operations/PanelOperation.h"
 #include "engine/Player.h"
@@ -30,6 +33,19 @@ constexpr int kScreenSlotOfKind[] = {0, 2, 3, 4, 1};
 constexpr const char* kControlView = "BattleControlView";
 /// The control view's buttons of loadout slots 1 and 2.
 constexpr const char* kLoadoutSlotButtons[2] = {"WeaponSlot1", "WeaponSlot2"};
+
+// The action button's operation as the screen shows it: the row of the offered operation's id.
+void ReadActionButton(character::LocalCharacterAgent& local, BotView& view) {
+  const auto* offered = dynamic_cast<const character::OfferedOperation*>(
+      local.GetChannelRequester(character::LocalCharacterAgent::kActionChannel));
+  if (!offered) return;
+  view.actionOperation = offered->GetOperation().GetId();
+  const auto table = config::ConfigTables::GetTimedOperationTable();
+  const config::TimedOperationRow* row = table && view.actionOperation ? table->GetRow(view.actionOperation) : nullptr;
+  if (!row) return;
+  view.actionCaption = row->GetColumn3();
+  view.actionIcon = row->GetAssetPath();
+}
 
 engine::Ref<engine::GameObject> FindNamed(const engine::Ref<engine::Transform>& t, std::string_view name) {
   if (!t) return nullptr;
@@ -136,6 +152,7 @@ BotView ObserveLocalCharacter() {
         view.placedDevices += static_cast<int>(tool->GetPlacedObjects().size());
   }
   view.actionOffered = local->GetChannelRequester(character::LocalCharacterAgent::kActionChannel) != nullptr;
+  ReadActionButton(*local, view);
   // The buttons the operation panel shows for the throwable and the device, as the screen has them.
   engine::Ref<engine::GameObject> screen = ShownControlView();
   for (int i = 0; i < 2; ++i) {

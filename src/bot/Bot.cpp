@@ -484,7 +484,12 @@ bool Bot::TakeBack(const BotView& view) {
   }
   pressed_ = true;
   // A person waits for the button to show before pressing it; the hold counts from the press.
-  if (!tookBackPressAt_ && view.actionOffered) tookBackPressAt_ = elapsed_;
+  if (!tookBackPressAt_ && view.actionOffered) {
+    tookBackPressAt_ = elapsed_;
+    Log::Info("bot: the action button shows \"" + view.actionCaption + "\" (operation " +
+              std::to_string(view.actionOperation) + ", icon " +
+              (view.actionIcon.empty() ? std::string("none") : view.actionIcon) + ")");
+  }
   Hold(key::F, tookBackPressAt_ && elapsed_ - *tookBackPressAt_ < hold_);
   if (view.placedDevices >= startPlaced_) return false;
   stats_.takenBack += startPlaced_ - view.placedDevices;

@@ -47,6 +47,11 @@ struct BotView {
   int placedDevices = 0;
   /// The action button shows (the agent offers a request on it).
   bool actionOffered = false;
+  /// What the action button shows for a timed operation: its operation id, the caption and the icon
+  /// of that operation's row (0 and empty for none, or for a request without an operation).
+  int actionOperation = 0;
+  std::string actionCaption;
+  std::string actionIcon;
   /// The operation panel's buttons on the screen for the loadout's throwable and for its device;
   /// null while the panel shows none.
   engine::Ref<engine::GameObject> throwButton;

@@ -818,6 +818,7 @@ void ClientStage::FollowBattle() {
         context_->Progress("the match result pages did not settle; left as they were");
       }
       app::ResultScreens::Leave();
+      ReportFinalKill();
       ReturnToLobby();
       battleStep_ = BattleStep::Done;
       return;
@@ -825,6 +826,14 @@ void ClientStage::FollowBattle() {
     default:
       return;
   }
+}
+
+void ClientStage::ReportFinalKill() {
+  if (servingOnly_) return;
+  const battle::KillReplayStats::Final& f = battle::GetKillReplayStats().final;
+  context_->Progress("summary: final-kill replays " + std::to_string(f.started) + " (not replayed: no final kill " +
+                     std::to_string(f.noKill) + ", a mode without replays " + std::to_string(f.notInMode) +
+                     ", too short for one " + std::to_string(f.tooShort) + ")");
 }
 
 void ClientStage::ReturnToLobby() {

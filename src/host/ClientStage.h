@@ -112,6 +112,8 @@ class ClientStage final : public HostStage {
   void InputFrame();
   /// The battle's last lines: the requests sent by kind beside what the peer decoded, the travel.
   void ReportBattleSummary();
+  /// What became of the battle's final kill, once the result screens have had their time.
+  void ReportFinalKill();
   /// The sign-in's progress once the lobby is reached; false (with the error) when it was refused.
   bool FollowSignIn(std::string& error);
   /// The scripted match once signed in: statuses, the assignment, the match start, then the battle start.

@@ -289,8 +289,15 @@ struct BattleMatch::Impl {
       ++summary.roundsPlayed;
       if (winner) ++summary.roundsWon[winner];
     }
+    if (round >= settings.rounds) SendBattleFinished(winner == 1);
     stageEndsAt = now + kRoundBreakSeconds;
     SetStage(Stage::RoundOver);
+  }
+
+  // The last round's end finishes the battle with its last kill as the final kill, which the client
+  // replays; the battle's end with the result follows after the break.
+  void SendBattleFinished(bool clientSideWon) {
+    Send(*players->BattleFinished(clientSideWon));
   }
 
   void EndBattle(double now) {

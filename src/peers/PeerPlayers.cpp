@@ -165,6 +165,7 @@ void PeerPlayers::NewRoute(Player& p) {
 
 void PeerPlayers::Respawn(double now, bool sidesSwitched) {
   switched_ = sidesSwitched;
+  lastKill_.reset();
   int index[3] = {0, 0, 0};
   for (Player& p : players_) {
     p.alive = true;
@@ -304,16 +305,21 @@ PeerPlayers::Messages PeerPlayers::Fire(Player& shooter, Player& target, const P
     kill->Data.Field4 = kShotKillKind;
     kill->Data.Field5 = ToNet(target.position);
     out.push_back(kill);
-    if (!target.simulated) {
-      // The client hears its own death as well; it scores for the other side.
-      auto death = std::make_shared<net::BattleMessage123>();
-      death->Data.Field1 = target.seat;
-      death->Data.Field2.value = false;
-      death->Data.Field4 = shooter.seat;
-      out.push_back(death);
-    }
+    lastKill_ = Kill{shooter.seat, target.seat, kill->Data.Field2.value, target.position};
   }
   return out;
+}
+
+std::shared_ptr<net::BattleMessage123> PeerPlayers::BattleFinished(bool clientSideWon) const {
+  auto finished = std::make_shared<net::BattleMessage123>();
+  finished->Data.Field2.value = clientSideWon;
+  finished->Data.Field3 = kShotKillKind;
+  if (!lastKill_) return finished;
+  finished->Data.Field1 = lastKill_->killer;
+  finished->Data.Field5 = net::NetU8{lastKill_->victim};
+  finished->Data.Field6 = net::NetU64{lastKill_->value};
+  finished->Data.Field7 = ToNet(lastKill_->position);
+  return finished;
 }
 
 PeerPlayers::Messages PeerPlayers::ClientShot(const Point3& origin, const Point3& direction) {

@@ -35,6 +35,7 @@
 namespace kestrel::net {
 class IBattleMessage;
 class BattleMessage1130;
+class BattleMessage123;
 class BattleMessage1113;
 }
 
@@ -145,6 +146,10 @@ class PeerPlayers {
   Player* Find(uint8_t seat);
   const Counts& GetCounts() const { return counts_; }
 
+  /// The battle-finished message with the round's last kill as the final kill (the killer, the
+  /// victim with the kill's value and place); killer 0 when the round saw none.
+  std::shared_ptr<net::BattleMessage123> BattleFinished(bool clientSideWon) const;
+
   /// Every player alive at its side's start with a fresh route (a new round);
   /// with the sides switched each side starts at the other's end.
   void Respawn(double now, bool sidesSwitched = false);
@@ -216,6 +221,14 @@ class PeerPlayers {
   SeededRandom random_;
   std::vector<Player> players_;
   Counts counts_;
+  /// The round's last kill, for the battle's end.
+  struct Kill {
+    uint8_t killer = 0;
+    uint8_t victim = 0;
+    uint64_t value = 0;
+    Point3 position;
+  };
+  std::optional<Kill> lastKill_;
   uint32_t clientPlayerId_;
   bool switched_ = false;
   bool throwing_ = false;

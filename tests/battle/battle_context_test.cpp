@@ -529,8 +529,8 @@ TEST_F(BattleContextTest, PooledItemLayoutFollowsTheSessionMode) {
 }
 
 TEST_F(BattleContextTest, TheBattleServicesLiveFromSetupToTeardown) {
-  std::vector<int> controls;
-  LocalControlService::SetHandler([&](int value) { controls.push_back(value); });
+  std::vector<float> controls;
+  LocalControlService::SetHandler([&](float value) { controls.push_back(value); });
   const int controlEvent = EventIds::At(LocalControlService::kEventIndex);
   struct Case {
     int option;
@@ -545,7 +545,7 @@ TEST_F(BattleContextTest, TheBattleServicesLiveFromSetupToTeardown) {
     EXPECT_EQ(ecs::EntityWorldHost::GetComponentValue<settings::QualityModeValue>(quality).mode, c.mode)
         << "option " << c.option;
     EXPECT_EQ(settings::QualityEntityService::GetQualityMode(), c.mode);
-    EventMessenger::Broadcast<int>(controlEvent, c.option);
+    EventMessenger::Broadcast<float>(controlEvent, static_cast<float>(c.option));
 
     auto prop = engine::GameObject::Create("Prop");
     SceneObjectKinds::Add(4, ecs::PackedId(9), prop);
@@ -562,9 +562,9 @@ TEST_F(BattleContextTest, TheBattleServicesLiveFromSetupToTeardown) {
     Frame();
     EXPECT_FALSE(mesh) << "mesh copies are destroyed";
     EXPECT_TRUE(prop) << "filed objects are only forgotten";
-    EventMessenger::Broadcast<int>(controlEvent, -1);
+    EventMessenger::Broadcast<float>(controlEvent, -1.0f);
   }
-  EXPECT_EQ(controls, (std::vector<int>{0, 1, 2, 3})) << "one call per event while a battle runs";
+  EXPECT_EQ(controls, (std::vector<float>{0, 1, 2, 3})) << "one call per event while a battle runs";
   LocalControlService::SetHandler(nullptr);
   render::QualityManager::GetInstance().ResetForTests();
 }

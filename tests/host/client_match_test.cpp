@@ -77,6 +77,14 @@ TEST(ClientMatch, TheWholeRoadAgainstThePeersEndsBackInTheLobbyWithItsSummary) {
   EXPECT_EQ(Number(m, 1), 0);
   EXPECT_EQ(Number(m, 2), 0);
   EXPECT_EQ(Number(m, 3), 1);
+  // The last round's end finishes the battle: its last kill is not replayed in so short a round,
+  // or the round saw none.
+  ASSERT_FALSE((m = Line(text, "summary: final-kill replays ([0-9]+) \\(not replayed: no final kill ([0-9]+), a mode "
+                               "without replays ([0-9]+), too short for one ([0-9]+)\\)")).empty())
+      << text;
+  EXPECT_EQ(Number(m, 1), 0);
+  EXPECT_EQ(Number(m, 3), 0);
+  EXPECT_EQ(Number(m, 2) + Number(m, 4), 1);
 
   // As the server played it: the rounds (each won by one side at most), every client message decoded and in order.
   ASSERT_FALSE((m = Line(text, "summary: the battle server played ([0-9]+) rounds \\(side 1 won ([0-9]+), side 2 ([0-9]+)\\), "
@@ -140,8 +148,8 @@ TEST(ClientMatch, TheBotsShotsReachThePeersPlayersAsHits) {
   Host host(out, err);
   AddClientStages(host);
   const int code = host.Run({"--data", (testing::SourceDir() / "data").string(), "--no-update", "--frames", "6000",
-                             "--battle", "--bot", "--rounds", "1", "--round-seconds", "20", "--persistent",
-                             persistent.path().string()});
+                             "--battle", "--bot", "--rounds", "1", "--round-seconds", "20", "--ui-trace",
+                             "--persistent", persistent.path().string()});
   const std::string text = out.str() + err.str();
   ASSERT_EQ(code, kExitOk) << text;
   EXPECT_EQ(err.str().find("battle peer:"), std::string::npos) << err.str();
@@ -164,6 +172,12 @@ TEST(ClientMatch, TheBotsShotsReachThePeersPlayersAsHits) {
   EXPECT_LE(std::stod(m.at(4)), 7.5);
   EXPECT_EQ(Number(m, 5), 1);
   EXPECT_EQ(Number(m, 6), 0);
+
+  // The round's end finishes the battle with its last kill: that kill is replayed, and the replay
+  // shows the killer's countdown view.
+  ASSERT_FALSE((m = Line(text, "summary: final-kill replays ([0-9]+) ")).empty()) << text;
+  EXPECT_EQ(Number(m, 1), 1);
+  EXPECT_FALSE(Line(text, "^ui: open 34 [a-zA-Z:]+CountdownView ").empty()) << text;
 }
 
 }  // namespace

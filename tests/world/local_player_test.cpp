@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <typeinfo>
 
@@ -26,12 +27,14 @@
 #include "character/items/BuiltInControllers.h"
 #include "character/core/CharacterComponents.h"
 #include "character/items/ExplosiveController.h"
+#include "character/items/ThrownObjectInterfaces.h"
 #include "character/core/ItemClasses.h"
 #include "character/core/ItemKinds.h"
 #include "world/objects/SceneItemToolItem.h"
 #include "world/scene_objects/VolumeSensor.h"
 #include "config/ConfigTables.h"
 #include "config/tables/loadout_tables.gen.h"
+#include "config/tables/operation_tables.gen.h"
 #include "character/items/PlaceableDeviceItem.h"
 #include "character/local_agent/LocalAgentFrameHooks.h"
 #include "character/operations/ActionChannelButton.h"
@@ -42,6 +45,12 @@
 #include "net/battle/messages/messages_notices.gen.h"
 #include "session/AssetProvider.h"
 #include "settings/PlaceableDeviceConfig.h"
+#include "config/tables/equipment_tables.gen.h"
+#include "config/tables/weapon_part_tables.gen.h"
+#include "config/tables/sound_tables.gen.h"
+#include "config/tables/weapon_tables.gen.h"
+#include "settings/ToolAssets.h"
+#include "settings/PlacedToolConfigs.h"
 #include "support/AssetTableSource.h"
 #include "core/PackedIdUtil.h"
 #include "character/items/ThrownProjectileControllers.h"
@@ -518,7 +527,8 @@ TEST_F(LocalPlayerTest, TheBotPlaysTheDefaultPlanAndThePeerDecodesWhatItsItemsSe
 }
 
 // Every item kind the registry knows, in a real battle start: the loadout's second item (the grenade's
-// row, with its side rows) is of the kind; it gets its item and the controller class of its kind.
+// row, with its side rows) is of the kind, with the rows and the tool config that kind reads; it gets
+// its item and the controller class of its kind, and the start logs no error of its own.
 // The kinds as the program registers them: the character's, then the world's tools over them.
 void RegisterEveryItemKind() {
   character::RegisterItemKinds();
@@ -534,20 +544,127 @@ std::vector<std::string> EveryItemKind() {
   return stems;
 }
 
+constexpr int32_t kKindItem = 1002;
+// The variant tool's companion: the sample sensor, which the loadout does not hold, with a sound row.
+constexpr int32_t kCompanion = 1006;
+
+// What a kind reads beside the item's equipment rows: its weapon row (by the item's id), the row of its
+// weapon family that names the weapon row, and the tool config of its class.
+struct KindRows {
+  bool weapon = false;
+  enum Family { kNone, kAlternate, kMounted, kTwoMode } family = kNone;
+  std::function<std::unique_ptr<engine::Object>()> toolConfig;
+  /// The sound row of the item the kind makes beside it.
+  bool companionSounds = false;
+  /// The error the kind logs all the same, and why.
+  const char* expectedError = nullptr;
+};
+
+template <class T>
+std::function<std::unique_ptr<engine::Object>()> ToolConfig() {
+  return [] { return std::make_unique<T>(); };
+}
+
+// No table links a charge to its trigger item, nor the board to its breaker: those kinds log it.
+constexpr const char* kNoTriggerItem = "has no trigger item";
+
+const KindRows& RowsOfKind(const std::string& stem) {
+  static const std::map<std::string, KindRows> kinds = [] {
+    std::map<std::string, KindRows> k;
+    for (const char* s : {"Rifle", "ExtraWeapon", "HeldReport", "HeldVariant", "WeaponRow", "WeaponValueTool"})
+      k[s].weapon = true;
+    for (const char* s : {"AltWeapon", "Melee"}) k[s] = {true, KindRows::kAlternate};
+    k["Mounted"] = {true, KindRows::kMounted};
+    for (const char* s : {"Linked", "SightRifle"}) k[s] = {true, KindRows::kTwoMode};
+    k["Interceptor"].toolConfig = ToolConfig<settings::InterceptorConfig>();
+    k["SupplyPack"].toolConfig = ToolConfig<settings::SupplyPackConfig>();
+    k["WireObstacle"].toolConfig = ToolConfig<settings::WireObstacleConfig>();
+    k["VariantTool"].toolConfig = [] {
+      auto variant = std::make_unique<settings::VariantToolSettings>();
+      variant->CompanionEquipmentId = kCompanion;
+      return std::unique_ptr<engine::Object>(std::move(variant));
+    };
+    k["VariantTool"].companionSounds = true;
+    for (const char* s : {"HeatCharge", "PlantedCharge", "ThrownCharge", "ThrownChargeKind31"})
+      k[s].expectedError = kNoTriggerItem;
+    k["Barricade"].expectedError = "has no linked item";
+    return k;
+  }();
+  static const KindRows none;
+  auto it = kinds.find(stem);
+  return it == kinds.end() ? none : it->second;
+}
+
+// A copy of a table with one more row: the row `from` under the key `to`, changed by `change`.
+template <class Table>
+std::shared_ptr<Table> WithRowCopy(const std::shared_ptr<Table>& table, int32_t from, int32_t to,
+                                   const std::function<void(typename Table::Row&)>& change = {}) {
+  if (!table || !table->GetRow(from)) return table;
+  auto copy = std::make_shared<Table>(*table);
+  typename Table::Row row = *table->GetRow(from);
+  row.SetId(to);
+  if (change) change(row);
+  std::vector<typename Table::Row>& rows = copy->Rows();
+  rows.insert(std::find_if(rows.begin(), rows.end(), [to](const auto& r) { return r.GetId() > to; }), row);
+  return copy;
+}
+
 class LocalPlayerOfEveryKindTest : public LocalPlayerTest, public ::testing::WithParamInterface<std::string> {
  protected:
   void BeforeStart() override {
     RegisterEveryItemKind();
-    std::shared_ptr<config::EquipmentTable> equipment = config::ConfigTables::GetEquipmentTable();
+    using config::ConfigTables;
+    std::shared_ptr<config::EquipmentTable> equipment = ConfigTables::GetEquipmentTable();
     ASSERT_NE(equipment, nullptr);
-    kept_ = equipment;
     auto changed = std::make_shared<config::EquipmentTable>(*equipment);
     for (config::EquipmentRow& row : changed->Rows())
-      if (row.GetId() == 1002) row.SetClassName(GetParam());
-    config::ConfigTables::SetEquipmentTable(changed);
+      if (row.GetId() == kKindItem) row.SetClassName(GetParam());
+    ConfigTables::SetEquipmentTable(changed);
+    const KindRows& rows = RowsOfKind(GetParam());
+    const auto weaponOfItem = [](auto& row) { row.SetWeaponId(kKindItem); };
+    if (rows.weapon) ConfigTables::SetWeaponTable(WithRowCopy(ConfigTables::GetWeaponTable(), 1001, kKindItem));
+    if (rows.family == KindRows::kAlternate)
+      ConfigTables::SetConfigTable91(WithRowCopy<config::ConfigTable91>(ConfigTables::GetConfigTable91(), 1001, kKindItem, weaponOfItem));
+    if (rows.family == KindRows::kMounted)
+      ConfigTables::SetConfigTable92(WithRowCopy<config::ConfigTable92>(ConfigTables::GetConfigTable92(), 1003, kKindItem, weaponOfItem));
+    if (rows.family == KindRows::kTwoMode)
+      ConfigTables::SetConfigTable95(WithRowCopy<config::ConfigTable95>(ConfigTables::GetConfigTable95(), 1005, kKindItem, weaponOfItem));
+    if (rows.companionSounds)
+      ConfigTables::SetConfigTable42(WithRowCopy(ConfigTables::GetConfigTable42(), 1001, kCompanion));
+    // Every kind starts with an asset source; a tool kind finds its config under the item's path.
+    assets_ = std::make_shared<kestrel::testing::AssetTableSource>();
+    if (rows.toolConfig) {
+      toolConfig_ = rows.toolConfig();
+      assets_->assets["ToolConfigs/tools/kind"] = engine::Ref<engine::Object>(toolConfig_.get());
+      auto side = std::make_shared<config::EquipmentTableB>(*ConfigTables::GetEquipmentTableB());
+      for (config::EquipmentRowB& row : side->Rows())
+        if (row.GetId() == kKindItem) row.SetToolConfigPath("tools/kind");
+      ConfigTables::SetEquipmentTableB(side);
+    }
+    session::AssetProvider::GetInstance().SetSource(assets_);
     log_.emplace();
   }
-  std::shared_ptr<config::EquipmentTable> kept_;
+  void TearDown() override {
+    LocalPlayerTest::TearDown();
+    session::AssetProvider::GetInstance().SetSource(nullptr);
+  }
+  // What the start logs for the fixture itself, whatever the kind: the sample's prefabs, models and
+  // effects are not in its asset table.
+  static bool FromTheFixture(const std::string& line) {
+    for (const char* fixture : {"no agent prefab", "there is no appearance model", "there is no view prefab",
+                                "camera bone missing", "Effects/BulletHole"})
+      if (line.find(fixture) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<std::string> KindErrors() const {
+    std::vector<std::string> out;
+    std::istringstream lines(log_->Dump());
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("0:", 0) == 0 && !FromTheFixture(line)) out.push_back(line);
+    return out;
+  }
+  std::shared_ptr<kestrel::testing::AssetTableSource> assets_;
+  std::unique_ptr<engine::Object> toolConfig_;
   std::optional<kestrel::testing::LogCapture> log_;
 };
 
@@ -570,9 +687,14 @@ TEST_P(LocalPlayerOfEveryKindTest, TheLoadoutItemOfTheKindGetsItsItemAndControll
   std::unique_ptr<character::EquipmentController> made = kind->MakeController(*agent_, *item);
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(std::string(typeid(*controller).name()), std::string(typeid(*made).name())) << stem;
-  // The grenade's row lacks what some kinds read (a weapon row, a tool config): those are data errors
-  // naming the equipment, never a missing class.
-  EXPECT_EQ(log_->Count(engine::LogType::Error, "class"), 0u) << stem << ": " << log_->Dump();
+  // With the rows and the config it reads, the kind logs no error (the one it must log aside).
+  std::vector<std::string> errors = KindErrors();
+  if (const char* expected = RowsOfKind(stem).expectedError) {
+    const auto known = [expected](const std::string& e) { return e.find(expected) != std::string::npos; };
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), known)) << stem << ": " << log_->Dump();
+    errors.erase(std::remove_if(errors.begin(), errors.end(), known), errors.end());
+  }
+  EXPECT_TRUE(errors.empty()) << stem << ": " << ::testing::PrintToString(errors);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LocalPlayerOfEveryKindTest, ::testing::ValuesIn(EveryItemKind()),
@@ -693,6 +815,21 @@ TEST_F(LocalPlayerWithChargeTest, TheUseKeyAtThePlacedChargeTakesItBackAndTheSer
   ASSERT_EQ(agent_->GetHeldController(), rifle);
   ASSERT_NE(agent_->GetChannelRequester(character::LocalCharacterAgent::kActionChannel), nullptr)
       << "with the rifle in the hands and the charge ahead, the action button offers to take it back";
+  {
+    // The button names the charge's take-back operation as its row has it, and the prompt ranks by
+    // that row's priority.
+    const bot::BotView shown = bot::ObserveLocalCharacter();
+    const auto operations = config::ConfigTables::GetTimedOperationTable();
+    const config::TimedOperationRow* row = operations ? operations->GetRow(shown.actionOperation) : nullptr;
+    ASSERT_NE(row, nullptr) << "operation " << shown.actionOperation;
+    EXPECT_EQ(shown.actionCaption, "Take back");
+    EXPECT_EQ(shown.actionIcon, "take_back");
+    EXPECT_NE(row->GetColumn5(), 0) << "shown as available";
+    const auto* offered = dynamic_cast<const character::OfferedOperation*>(
+        agent_->GetChannelRequester(character::LocalCharacterAgent::kActionChannel));
+    ASSERT_NE(offered, nullptr);
+    EXPECT_EQ(offered->GetMajor(), row->GetOperationValue());
+  }
 
   Frame([] { Input::SetKey(key::F, true); });
   Frame([&] {

@@ -201,9 +201,22 @@ std::shared_ptr<ResourceAssetSource> Wiring::AssetSource() {
 
 namespace {
 
-/// The battle music after the local player's death: its own side scores, or the other.
-constexpr int kOwnSideScoresMusic = 6;
-constexpr int kOtherSideScoresMusic = 7;
+/// The final-kill record of the battle-finished message: the killer, whether the local side won, the
+/// value the battle's end broadcasts, the replay kind, and the second player with its kill value and
+/// position when the server names one.
+battle::FinalKillRecord FinalKillOf(const net::BattleMessage123& message) {
+  const auto& d = message.Data;
+  battle::FinalKillRecord record;
+  record.killerId = d.Field1.value;
+  record.result = d.Field2.value ? 1 : 0;
+  record.idValue = d.Field3.value;
+  record.value = static_cast<float>(d.Field4.value);
+  record.kind = d.Field8.value;
+  if (d.Field5) record.secondPlayerId = d.Field5->value;
+  if (d.Field6) record.secondValue = static_cast<int64_t>(d.Field6->value);
+  if (d.Field7) record.secondPosition = engine::Vector3(d.Field7->X.value, d.Field7->Y.value, d.Field7->Z.value);
+  return record;
+}
 
 // The server clock once the lobby has answered a keep-alive; the device's until then.
 bool ServerClockKnown() { return session::ServerTime::GetInstance().GetTimestamp() >= 1; }
@@ -473,12 +486,15 @@ void Wiring::Install() {
     AppContext::GetInstance().GetTeamRegistry().UpdateFromBattleList(list);
   });
 
-  // The local player's death sets the battle music by the side it scores for.
+  // The battle's final kill ends it: the session replays it (and sets the music by the result), then
+  // the battle is finished. The battle end's own message carries no kill and replays nothing.
   AppContext::BattleSteps steps;
   steps.sessionLocalPlayerKilled = [](const net::IBattleMessage* message) {
-    if (const auto* death = dynamic_cast<const net::BattleMessage123*>(message)) {
-      MusicState::SetState(death->Data.Field2.value ? kOwnSideScoresMusic : kOtherSideScoresMusic);
-    }
+    const auto* finished = dynamic_cast<const net::BattleMessage123*>(message);
+    battle::BattleSession* session = battle::ActiveBattle::GetSession();
+    if (!finished || !session) return;
+    session->OnBattleFinished(FinalKillOf(*finished));
+    if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->FinishBattle();
   };
   AppContext::GetInstance().SetBattleSteps(std::move(steps));
 

@@ -7,12 +7,12 @@
 namespace kestrel::battle {
 
 namespace {
-std::function<void(int)>& Handler() {
-  static std::function<void(int)> handler;
+std::function<void(float)>& Handler() {
+  static std::function<void(float)> handler;
   return handler;
 }
-const Callback<int>& Listener() {
-  static const Callback<int> listener([](int value) {
+const Callback<float>& Listener() {
+  static const Callback<float> listener([](float value) {
     if (Handler()) Handler()(value);
   });
   return listener;
@@ -25,18 +25,18 @@ bool& Listening() {
 
 void LocalControlService::Begin() {
   if (Listening()) return;
-  EventMessenger::AddListener<int>(EventIds::At(kEventIndex), Listener());
+  EventMessenger::AddListener<float>(EventIds::At(kEventIndex), Listener());
   Listening() = true;
 }
 
 void LocalControlService::End() {
   if (!Listening()) return;
-  EventMessenger::RemoveListener<int>(EventIds::At(kEventIndex), Listener());
+  EventMessenger::RemoveListener<float>(EventIds::At(kEventIndex), Listener());
   Listening() = false;
 }
 
 bool LocalControlService::IsListening() { return Listening(); }
 
-void LocalControlService::SetHandler(std::function<void(int)> handler) { Handler() = std::move(handler); }
+void LocalControlService::SetHandler(std::function<void(float)> handler) { Handler() = std::move(handler); }
 
 }  // namespace kestrel::battle

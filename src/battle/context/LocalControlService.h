@@ -1,6 +1,6 @@
 #pragma once
 // The local player's control service of a battle: it listens to the game
-// event of index 43 (an int) while a battle runs. The control layer installs
+// event of index 43 (the battle end's value, a float) while a battle runs. The control layer installs
 // what the event does; until then the event is taken and nothing happens.
 
 #include <functional>
@@ -18,7 +18,7 @@ class LocalControlService {
   static bool IsListening();
 
   /// What the event does (empty: nothing).
-  static void SetHandler(std::function<void(int)> handler);
+  static void SetHandler(std::function<void(float)> handler);
 };
 
 }  // namespace kestrel::battle

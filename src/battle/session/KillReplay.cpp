@@ -435,7 +435,11 @@ void BattleSession::OnBattleResult(std::shared_ptr<void> result) {
 }
 
 void BattleSession::BeginFinalKillReplay(const FinalKillRecord& message, float freezeTime) {
-  if (message.killerId == 0) return;
+  KillReplayStats::Final& stats = GetKillReplayStats().final;
+  if (message.killerId == 0) {
+    ++stats.noKill;
+    return;
+  }
   SwitchOffScreenEffects();
   FinishReplay();
   EndReplay();
@@ -468,12 +472,14 @@ void BattleSession::BeginFinalKillReplay(const FinalKillRecord& message, float f
   }
   replayDirector_->SetMode(message.kind);
   SetFocus(replayDirector_.get());
-  if (!modeRow_ || modeRow_->GetColumn10() <= 0 ||
-      !(timeline_.GetWindow() + 3.0f < clock_.GetElapsed() - battleStartElapsed_)) {
+  const bool inMode = modeRow_ && modeRow_->GetColumn10() > 0;
+  if (!inMode || !(timeline_.GetWindow() + 3.0f < clock_.GetElapsed() - battleStartElapsed_)) {
     // The deciding kill is not replayed: the killer is shown in slow motion, then followed as before.
+    ++(inMode ? stats.tooShort : stats.notInMode);
     ShowInSlowMotion(this, CharacterOf(killer), replayDirector_.get());
     return;
   }
+  ++stats.started;
   const int32_t kind = message.kind;
   StartReplay([] {
         if (BattleContext* c = ActiveBattle::GetContext()) c->SetReplayViewState(1);

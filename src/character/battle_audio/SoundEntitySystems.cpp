@@ -354,13 +354,13 @@ constexpr int kEvent43 = 43;
 
 void Event43Sink::Init() {
   if (subscribed_) return;
-  EventMessenger::AddListener(EventIds::At(kEvent43), Callback<int32_t>::Bind<&Event43Sink::OnEvent>(*this));
+  EventMessenger::AddListener(EventIds::At(kEvent43), Callback<float>::Bind<&Event43Sink::OnEvent>(*this));
   subscribed_ = true;
 }
 
 void Event43Sink::Release() {
   if (!subscribed_) return;
-  EventMessenger::RemoveListener(EventIds::At(kEvent43), Callback<int32_t>::Bind<&Event43Sink::OnEvent>(*this));
+  EventMessenger::RemoveListener(EventIds::At(kEvent43), Callback<float>::Bind<&Event43Sink::OnEvent>(*this));
   subscribed_ = false;
 }
 

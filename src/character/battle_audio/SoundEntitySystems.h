@@ -161,13 +161,13 @@ class ListenerEntity final : public ISystem, public Singleton<ListenerEntity> {
 /// Nothing for an entity that is gone.
 void DelayedEntityDestroy(const ecs::EntityId& entity, int& frames);
 
-/// Takes the EventIds entry 43 event so that broadcasts of it find a listener.
+/// Takes the EventIds entry 43 event (the battle end's value, a float) so that broadcasts of it find a listener.
 class Event43Sink final : public ISystem, public Singleton<Event43Sink> {
  public:
   void Init() override;
   void Update() override {}
   void Release() override;
-  void OnEvent(int32_t) {}
+  void OnEvent(float) {}
 
  private:
   friend class Singleton<Event43Sink>;

@@ -499,7 +499,7 @@ TEST(PeerPlayers, TheirFirePrefersThePeersAndSparesTheClientUntilItsTime) {
   ASSERT_TRUE(mate && own && enemy);
   players.SpareClientUntil(1000);
   double now = 0;
-  int atMate = 0, atClient = 0, atClientWhileMateLived = 0, ownDeathNotices = 0;
+  int atMate = 0, atClient = 0, atClientWhileMateLived = 0, ownDeaths = 0, finishedNotices = 0;
   auto shootFor = [&](double seconds) {
     for (const double end = now + seconds; now < end; now += 0.05) {
       // The client stands right beside the enemy: still the peer is its target.
@@ -507,10 +507,10 @@ TEST(PeerPlayers, TheirFirePrefersThePeersAndSparesTheClientUntilItsTime) {
       enemy->alive = true;
       enemy->health = PeerPlayers::kFullHealth;
       for (const auto& m : players.Step(now, 0.05, true)) {
-        if (m->Id() == net::BattleMessage123::MessageId) {
-          const auto& death = static_cast<const net::BattleMessage123&>(*m);
-          if (death.Data.Field1.value == own->seat && !death.Data.Field2.value) ++ownDeathNotices;
+        if (m->Id() == net::BattleMessage51::MessageId) {
+          ownDeaths += static_cast<const net::BattleMessage51&>(*m).Data.Field1.value == own->seat;
         }
+        finishedNotices += m->Id() == net::BattleMessage123::MessageId;
         if (m->Id() != net::BattleMessage137::MessageId) continue;
         const auto& hits = static_cast<const net::BattleMessage137&>(*m);
         if (hits.Data.Field1.value != enemy->seat) continue;
@@ -534,12 +534,13 @@ TEST(PeerPlayers, TheirFirePrefersThePeersAndSparesTheClientUntilItsTime) {
   shootFor(30);
   EXPECT_FALSE(own->alive);
   EXPECT_EQ(own->deaths, 1);
-  EXPECT_EQ(ownDeathNotices, 1) << "the client hears its own death once, scoring for the other side";
+  EXPECT_EQ(ownDeaths, 1) << "the client hears its own death once";
+  EXPECT_EQ(finishedNotices, 0) << "a death in play does not finish the battle";
 }
 
 // The scripted strike: the nearest enemy hits the client's player until it is down, each hit
-// with the relayed shot, the hit and its health left, the last with the kill and its own death
-// notice; a player that is down is not struck again, and the next round has it up.
+// with the relayed shot, the hit and its health left, the last with the kill, which the battle's
+// end names as its final kill; a player that is down is not struck again, and the next round has it up.
 TEST(PeerPlayers, TheStrikeTakesTheClientDownInItsHitsAndTheNextRoundHasItUp) {
   PeerPlayers players(2, 2, 1, 1001);
   PeerPlayers::Player* own = nullptr;
@@ -574,13 +575,27 @@ TEST(PeerPlayers, TheStrikeTakesTheClientDownInItsHitsAndTheNextRoundHasItUp) {
   EXPECT_EQ(ids[net::BattleMessage156::MessageId], PeerPlayers::kHitsToKill);
   EXPECT_EQ(ids[net::BattleMessage137::MessageId], PeerPlayers::kHitsToKill);
   EXPECT_EQ(ids[net::BattleMessage51::MessageId], 1);
-  EXPECT_EQ(ids[net::BattleMessage123::MessageId], 1);
+  EXPECT_EQ(ids[net::BattleMessage123::MessageId], 0);
   EXPECT_EQ(health, (std::vector<int>{66, 32, 0}));
   EXPECT_FALSE(own->alive);
   EXPECT_EQ(own->deaths, 1);
+  // Were the battle to end now, that kill is its final kill: the striker, the client with the
+  // kill's value and place, and whether the client's side won.
+  const auto finished = players.BattleFinished(false);
+  const PeerPlayers::Player* striker = players.Find(finished->Data.Field1.value);
+  ASSERT_TRUE(striker && striker->simulated) << finished->Data.ToString();
+  EXPECT_EQ(striker->kills, 1);
+  EXPECT_FALSE(finished->Data.Field2.value);
+  ASSERT_TRUE(finished->Data.Field5 && finished->Data.Field6 && finished->Data.Field7);
+  EXPECT_EQ(finished->Data.Field5->value, own->seat);
+  EXPECT_EQ(finished->Data.Field6->value, static_cast<uint64_t>(striker->seat) << 56);
+  EXPECT_FLOAT_EQ(finished->Data.Field7->X.value, own->position.x);
   players.Respawn(10);
   EXPECT_TRUE(own->alive);
   EXPECT_EQ(own->health, PeerPlayers::kFullHealth);
+  // A round without a kill ends the battle without a final kill.
+  EXPECT_EQ(players.BattleFinished(true)->Data.Field1.value, 0);
+  EXPECT_FALSE(players.BattleFinished(true)->Data.Field5);
   // With nobody of the other side standing there is nobody to strike.
   for (const auto& p : players.All()) {
     if (p.simulated && p.side != own->side) players.Find(p.seat)->alive = false;
