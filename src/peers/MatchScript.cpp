@@ -453,6 +453,7 @@ struct BattleMatch::Impl {
     std::lock_guard lock(mutex);
     summary.peerObjectsPlaced = charge.Placed();
     summary.peerObjectsRecalled = charge.Recalled();
+    summary.peerDeviceReports = charge.DeviceReports();
   }
 
   void ClientShot(const Point3& origin, const Point3& direction) {

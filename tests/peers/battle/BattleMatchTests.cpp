@@ -453,9 +453,17 @@ TEST(PeerPlayers, OneOfTheClientsMatesPlacesItsChargeOnceAndTakesItBack) {
   charge.Plan(10);
   EXPECT_TRUE(charge.Step(10 + PeerCharge::kPlaceAfter - 0.1, players, placements).messages.empty());
   PeerCharge::Messages placed = charge.Step(10 + PeerCharge::kPlaceAfter, players, placements).messages;
-  ASSERT_EQ(placed.size(), 1u);
-  ASSERT_EQ(placed[0]->Id(), net::BattleMessage363::MessageId);
-  const auto& notice = static_cast<const net::BattleMessage363&>(*placed[0]);
+  // The placer's deploy start is relayed ahead of the object's notice, as its device's report.
+  ASSERT_EQ(placed.size(), 2u);
+  ASSERT_EQ(placed[0]->Id(), net::BattleMessage361::MessageId);
+  ASSERT_EQ(placed[1]->Id(), net::BattleMessage363::MessageId);
+  const auto& notice = static_cast<const net::BattleMessage363&>(*placed[1]);
+  const auto& deploy = static_cast<const net::BattleMessage361&>(*placed[0]);
+  EXPECT_EQ(deploy.Data.Field1.value, notice.Data.Field1.value);
+  EXPECT_EQ(deploy.Data.Field2.value, PeerCharge::kChargeItem);
+  EXPECT_EQ(deploy.Data.Field6, 1) << "the deploy mode";
+  ASSERT_TRUE(deploy.Data.Field7.Field5.has_value());
+  EXPECT_EQ(deploy.Data.Field7.Field5->Z.value, notice.Data.Field6.Field2.Z.value) << "deployed where it is placed";
   const PeerPlayers::Player* placer = players.Find(notice.Data.Field1.value);
   ASSERT_TRUE(placer && placer->simulated);
   EXPECT_EQ(placer->side, 1) << "the client sees its mate's charge";
@@ -466,12 +474,18 @@ TEST(PeerPlayers, OneOfTheClientsMatesPlacesItsChargeOnceAndTakesItBack) {
   const double backAt = 10 + PeerCharge::kPlaceAfter + PeerCharge::kHoldFor;
   EXPECT_TRUE(charge.Step(backAt - 0.1, players, placements).messages.empty());
   PeerCharge::Messages back = charge.Step(backAt, players, placements).messages;
-  ASSERT_EQ(back.size(), 1u);
-  ASSERT_EQ(back[0]->Id(), net::BattleMessage368::MessageId);
-  EXPECT_EQ(static_cast<const net::BattleMessage368&>(*back[0]).Data.Field1.value, notice.Data.ObjectId.value);
+  ASSERT_EQ(back.size(), 2u);
+  ASSERT_EQ(back[0]->Id(), net::BattleMessage385::MessageId);
+  const auto& recalled = static_cast<const net::BattleMessage385&>(*back[0]);
+  EXPECT_EQ(recalled.Data.Field3.value, 3) << "the recalled report";
+  ASSERT_TRUE(recalled.Data.Field4.has_value());
+  EXPECT_EQ(recalled.Data.Field4->value, notice.Data.ObjectId.value);
+  ASSERT_EQ(back[1]->Id(), net::BattleMessage368::MessageId);
+  EXPECT_EQ(static_cast<const net::BattleMessage368&>(*back[1]).Data.Field1.value, notice.Data.ObjectId.value);
   EXPECT_EQ(placements.Count(), 0u);
   EXPECT_EQ(charge.Placed(), 1);
   EXPECT_EQ(charge.Recalled(), 1);
+  EXPECT_EQ(charge.DeviceReports(), 2);
 
   // Once a match: a later plan and the round's end's take-back send nothing.
   charge.Plan(50);
@@ -481,8 +495,8 @@ TEST(PeerPlayers, OneOfTheClientsMatesPlacesItsChargeOnceAndTakesItBack) {
   // A round that ends first takes it back then.
   PeerCharge early;
   early.Plan(0);
-  ASSERT_EQ(early.Step(PeerCharge::kPlaceAfter, players, placements).messages.size(), 1u);
-  ASSERT_EQ(early.TakeBack(placements).messages.size(), 1u);
+  ASSERT_EQ(early.Step(PeerCharge::kPlaceAfter, players, placements).messages.size(), 2u);
+  ASSERT_EQ(early.TakeBack(placements).messages.size(), 2u);
   EXPECT_TRUE(early.Step(100, players, placements).messages.empty());
 }
 
