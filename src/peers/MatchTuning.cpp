@@ -51,7 +51,7 @@ constexpr std::string_view kRayHits = "the hits of a shot given as rays: the pee
 constexpr std::string_view kValueEvent = "a character's value event: no rule of the sample mode raises one, and the client's characters take none";
 constexpr std::string_view kSwitchable = "a switchable device's trigger: the sample map has no switchable device";
 constexpr std::string_view kTrails = "a shooter's shot trails: the sample rifle's shots are relayed whole, 156";
-constexpr std::string_view kZone = "a zone's activation, stage, flag, point or value: the sample map and mode have no zone";
+constexpr std::string_view kZone = "a zone's activation, flag or value: the sample map and mode have no zone, and a barricade slot sets its own progress from its stage";
 constexpr std::string_view kVolume = "a region volume's state, value or id list: the sample map has no region volume";
 constexpr std::string_view kShowTarget = "a player showing its items to a target, for the spectate view: nobody spectates in the sample match";
 constexpr std::string_view kHandsBack = "the local player's hands sent back to its slot's item: the server never takes the bot's item away";
@@ -147,7 +147,6 @@ constexpr Unsent kUnsent[] = {
     {44, kSwitchable},
     {45, kTrails},
     {47, kZone},
-    {48, kZone},
     {52, kVolume},
     {54, kRecordedOnly},
     {56, kRecordedOnly},
@@ -214,7 +213,6 @@ constexpr Unsent kUnsent[] = {
     {435, kSwitchOff},
     {437, kTimedLaunch},
     {439, kOtherThrow},
-    {454, kZone},
     {455, kZone},
     {462, kServerObject},
     {464, kStateEvent},

@@ -25,6 +25,7 @@
 #include "peers/MatchScript.h"
 #include "peers/MatchTuning.h"
 #include "peers/ObjectPlacements.h"
+#include "peers/PeerBarricade.h"
 #include "peers/PeerCharge.h"
 #include "peers/PeerPlayers.h"
 #include "peers/WorldScript.h"
@@ -740,6 +741,7 @@ TEST(MapWalls, AFileItCannotReadLeavesNoWallsAndSaysWhy) {
       {"a position of texts", R"({"objects": [{"position": ["a", "b", "c"]}]})"},
       {"children that are no list", R"({"objects": [{"children": 3}]})"},
       {"objects nested beyond the bound", "{\"objects\": [" + deep + "]}"},
+      {"a barricade slot without its id", R"({"objects": [{"components": [{"type": "BarricadeSlot", "fields": {}}]}]})"},
   };
   for (const auto& [what, text] : files) {
     const std::string path = (dir.path() / "bad.scene").string();
@@ -927,6 +929,64 @@ TEST(MatchTuning, ItPushesTheModesSettingsOnceEachAndGivesAReasonForEveryKindItN
   // A rope's kinds and an anchor's have causes of their own, not one family's.
   EXPECT_EQ(MatchTuning::WhyNotSent(10), MatchTuning::WhyNotSent(12));
   EXPECT_NE(MatchTuning::WhyNotSent(10), MatchTuning::WhyNotSent(116));
+}
+
+}  // namespace
+}  // namespace kestrel::peers
+
+namespace kestrel::peers {
+namespace {
+
+// The sample map's slots, read with its walls; a mate of the client boards up the one nearest to it,
+// and the opponent nearest to that slot breaks the board: once a match, or at the round's end.
+TEST(PeerPlayers, AMateOfTheClientBoardsUpTheSlotNearestToItAndAnOpponentBreaksItOnceAMatch) {
+  Standoff s;
+  ASSERT_TRUE(s.own && s.mate && s.enemy);
+  std::map<int32_t, Point3> slots;
+  for (const MapWalls::Slot& slot : s.walls.Slots()) slots[slot.id] = slot.position;
+  ASSERT_EQ(slots.size(), 3u) << "the depot's two doors and its west window";
+  ASSERT_TRUE(slots.count(302));
+  const Point3 door = slots[302];
+  for (const auto& p : s.players.All())
+    if (p.simulated) s.Place(*s.players.Find(p.seat), {40, 0, 40});
+  s.Place(*s.mate, {door.x + 0.5f, door.y, door.z + 1});
+  s.Place(*s.enemy, {door.x + 1, door.y, door.z + 2});
+
+  PeerBarricade board;
+  EXPECT_TRUE(board.Step(100, s.players, s.walls.Slots()).empty()) << "nothing before the play";
+  board.Plan(10);
+  const double upAt = 10 + PeerBarricade::kPutUpAfter;
+  EXPECT_TRUE(board.Step(upAt - 0.1, s.players, s.walls.Slots()).empty());
+  EXPECT_TRUE(board.Step(upAt, s.players, {}).empty()) << "a map without slots";
+  const PeerBarricade::Messages up = board.Step(upAt, s.players, s.walls.Slots());
+  ASSERT_EQ(up.size(), 1u);
+  ASSERT_EQ(up[0]->Id(), net::BattleMessage48::MessageId);
+  const auto& stage = static_cast<const net::BattleMessage48&>(*up[0]);
+  EXPECT_EQ(stage.Data.Field1.value, 302u);
+  EXPECT_EQ(stage.Data.Field3, PeerBarricade::kFrontBoard);
+  ASSERT_TRUE(stage.Data.Field2.has_value());
+  EXPECT_EQ(stage.Data.Field2->value >> 32, s.mate->seat) << "the builder";
+
+  const double breakAt = upAt + PeerBarricade::kBreakAfter;
+  EXPECT_TRUE(board.Step(breakAt - 0.1, s.players, s.walls.Slots()).empty());
+  const PeerBarricade::Messages down = board.Step(breakAt, s.players, s.walls.Slots());
+  ASSERT_EQ(down.size(), 1u);
+  ASSERT_EQ(down[0]->Id(), net::BattleMessage454::MessageId);
+  const auto& broken = static_cast<const net::BattleMessage454&>(*down[0]);
+  EXPECT_EQ(broken.Data.Field1.value, 302u);
+  EXPECT_EQ(broken.Data.Field2.Z.value, s.enemy->position.z) << "where the breaker stands";
+  EXPECT_EQ(board.PutUp(), 1);
+  EXPECT_EQ(board.Broken(), 1);
+
+  board.Plan(50);
+  EXPECT_TRUE(board.Step(60, s.players, s.walls.Slots()).empty()) << "once a match";
+  EXPECT_TRUE(board.BreakNow(s.players).empty()) << "nothing left to break";
+
+  PeerBarricade early;
+  early.Plan(0);
+  ASSERT_EQ(early.Step(PeerBarricade::kPutUpAfter, s.players, s.walls.Slots()).size(), 1u);
+  ASSERT_EQ(early.BreakNow(s.players).size(), 1u) << "the round's end breaks it";
+  EXPECT_TRUE(early.Step(100, s.players, s.walls.Slots()).empty());
 }
 
 }  // namespace
