@@ -345,6 +345,28 @@ TEST_F(DepotMapTest, TheBreachWallStillHasItsBlocksInTheNextBattleAfterTheUnused
   EXPECT_EQ(wall->GetColliders().size(), 2u);
 }
 
+// The board data outlives the battle's scene, and so do its board and pivot: the next battle's slot
+// still shows its board.
+TEST_F(DepotMapTest, ASlotOfTheNextBattleStillShowsItsBoardAfterTheUnusedAssetsAreFreed) {
+  ASSERT_NO_FATAL_FAILURE(Load());
+  LiveAt(10);
+  battle::CommandCenter::SetStageA(Context().GetSceneProp<BarricadeSlot>(301), 1);
+  auto unload = engine::SceneManager::UnloadSceneAsync(engine::SceneManager::GetSceneByName("depot"));
+  ASSERT_TRUE(unload);
+  for (int i = 0; i < 5 && !unload->isDone(); ++i) Frame();
+  ASSERT_TRUE(unload->isDone());
+  Session().ClearTimeline();
+  Resources::UnloadUnusedAssets();
+  ASSERT_NO_FATAL_FAILURE(Load());
+  BarricadeSlot* slot = Context().GetSceneProp<BarricadeSlot>(301);
+  ASSERT_NE(slot, nullptr);
+  kestrel::testing::LogCapture log;
+  battle::CommandCenter::SetStageA(slot, 1);
+  EXPECT_NE(slot->GetView(), nullptr) << log.Dump();
+  EXPECT_EQ(log.Errors(), 0) << log.Dump();
+  Session().ClearTimeline();
+}
+
 // The yard's surveillance camera: set up as the scene starts, filed among the battle's world objects
 // by its scene id (what the break and look messages name), and let go with the scene.
 TEST_F(DepotMapTest, TheYardCameraIsFiledAmongTheWorldObjectsWhileItsSceneIsLoaded) {
