@@ -977,7 +977,9 @@ void ClientStage::ReportSummary() {
                        std::to_string(m.clientObjectsTaken) + ", players' states sent on request " +
                        std::to_string(m.statesSent) + " and at round starts " + std::to_string(m.spawnStatesSent) +
                        "; peer placed " + std::to_string(m.peerObjectsPlaced) + ", took back " +
-                       std::to_string(m.peerObjectsRecalled));
+                       std::to_string(m.peerObjectsRecalled) + " (device reports " +
+                       std::to_string(m.peerDeviceReports) + "), boards put up " +
+                       std::to_string(m.peerBarricadesPutUp) + ", broken " + std::to_string(m.peerBarricadesBroken));
     context_->Progress("summary: the client's placed objects " + std::to_string(m.clientObjectsPlaced) +
                        ", taken back " + std::to_string(m.clientObjectsRecalled));
   }

@@ -68,7 +68,18 @@ struct Frame {
   Point3 scale{1, 1, 1};
 };
 
-void Walk(const json& object, const Frame& parent, int depth, std::vector<MapWalls::Box>& out) {
+// A barricade slot's scene id, where the object stands; a slot without a numeric id is malformed.
+void AddSlot(const json& component, const Frame& frame, std::vector<MapWalls::Slot>& slots) {
+  const auto fields = component.find("fields");
+  if (fields == component.end() || !fields->is_object()) throw std::runtime_error("a barricade slot without its id");
+  const auto id = fields->find("Id");
+  if (id == fields->end() || !id->is_number_integer()) throw std::runtime_error("a barricade slot without its id");
+  if (slots.size() >= kMostBoxes) throw std::runtime_error("more than " + std::to_string(kMostBoxes) + " slots");
+  slots.push_back({id->get<int32_t>(), frame.position});
+}
+
+void Walk(const json& object, const Frame& parent, int depth, std::vector<MapWalls::Box>& out,
+          std::vector<MapWalls::Slot>& slots) {
   if (!object.is_object()) throw std::runtime_error("an object is not a JSON object");
   if (depth > kDeepest) throw std::runtime_error("objects nest deeper than " + std::to_string(kDeepest));
   const Point3 local = Vector(object, "position", {});
@@ -82,6 +93,7 @@ void Walk(const json& object, const Frame& parent, int depth, std::vector<MapWal
   const int layer = object.value("layer", 0);
   if (auto components = object.find("components"); components != object.end() && components->is_array()) {
     for (const json& c : *components) {
+      if (c.is_object() && c.value("type", std::string()) == "BarricadeSlot") AddSlot(c, frame, slots);
       if (!c.is_object() || c.value("type", std::string()) != "BoxCollider" || !Blocking(layer)) continue;
       static const json kNoFields = json::object();
       const json& fields = c.contains("fields") && c["fields"].is_object() ? c["fields"] : kNoFields;
@@ -109,7 +121,7 @@ void Walk(const json& object, const Frame& parent, int depth, std::vector<MapWal
   }
   if (auto children = object.find("children"); children != object.end()) {
     if (!children->is_array()) throw std::runtime_error("'children' is not a list");
-    for (const json& child : *children) Walk(child, frame, depth + 1, out);
+    for (const json& child : *children) Walk(child, frame, depth + 1, out, slots);
   }
 }
 
@@ -153,16 +165,17 @@ MapWalls MapWalls::FromSceneFile(const std::string& path, std::string& error) {
     return {};
   }
   std::vector<Box> boxes;
+  std::vector<Slot> slots;
   try {
     const json scene = json::parse(text);
     if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array())
       throw std::runtime_error("no list of objects");
-    for (const json& object : scene["objects"]) Walk(object, Frame{}, 0, boxes);
+    for (const json& object : scene["objects"]) Walk(object, Frame{}, 0, boxes, slots);
   } catch (const std::exception& e) {
     error = path + ": " + e.what();
     return {};
   }
-  return MapWalls(std::move(boxes));
+  return MapWalls(std::move(boxes), std::move(slots));
 }
 
 float MapWalls::FirstWall(const Point3& origin, const Point3& direction, float range) const {

@@ -6,6 +6,7 @@
 // tells it where the walls stand, so that its players neither see nor hit
 // through them.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,18 @@ class MapWalls {
     Point3 min, max;
     std::string name;
   };
+  /// A barricade slot of the map: its scene id and where its opening stands.
+  struct Slot {
+    int32_t id = 0;
+    Point3 position;
+  };
 
   MapWalls() = default;
-  explicit MapWalls(std::vector<Box> boxes) : boxes_(std::move(boxes)) {}
+  explicit MapWalls(std::vector<Box> boxes, std::vector<Slot> slots = {})
+      : boxes_(std::move(boxes)), slots_(std::move(slots)) {}
 
-  /// Reads the scene file; an unreadable or malformed one leaves no walls and
-  /// says why in error (a peer without walls still plays).
+  /// Reads the scene file, its walls and its barricade slots; an unreadable or
+  /// malformed one leaves neither and says why in error (a peer without walls still plays).
   static MapWalls FromSceneFile(const std::string& path, std::string& error);
 
   /// Whether the segment from a to b passes through a wall (a wall the
@@ -38,9 +45,11 @@ class MapWalls {
 
   const std::vector<Box>& Boxes() const { return boxes_; }
   bool Empty() const { return boxes_.empty(); }
+  const std::vector<Slot>& Slots() const { return slots_; }
 
  private:
   std::vector<Box> boxes_;
+  std::vector<Slot> slots_;
 };
 
 }  // namespace kestrel::peers

@@ -20,6 +20,7 @@
 #include "peers/MatchTuning.h"
 #include "peers/ObjectPlacements.h"
 #include "peers/CarriedItems.h"
+#include "peers/PeerBarricade.h"
 #include "peers/PeerCharge.h"
 #include "peers/WorldScript.h"
 
@@ -78,6 +79,7 @@ struct BattleMatch::Impl {
   MapWalls walls;
   ObjectPlacements placements;
   PeerCharge charge;
+  PeerBarricade barricade;
   BattlePeer peer;
   std::thread thread;
 
@@ -265,6 +267,7 @@ struct BattleMatch::Impl {
     SendAll(CarriedItems::RoundPlay(*players, round));
     if (round == 1 && settings.strikeClientAt >= 0) nextStrikeAt = now + settings.strikeClientAt;
     if (round == 1) charge.Plan(now);
+    if (round == 1) barricade.Plan(now);
     stageEndsAt = now + settings.roundSeconds;
     nextRoundStateAt = now + 1.0;
     SetStage(Stage::Playing);
@@ -274,6 +277,7 @@ struct BattleMatch::Impl {
     // A strike the round did not see through ends with it.
     nextStrikeAt = -1;
     SendChargeAnswer(charge.TakeBack(placements));
+    SendBarricade(barricade.BreakNow(*players));
     // The side with more kills this round wins it; the same count is a draw.
     const int winner = roundKills[1] > roundKills[2] ? 1 : roundKills[2] > roundKills[1] ? 2 : 0;
     net::BattleMessage1017 state;
@@ -460,6 +464,16 @@ struct BattleMatch::Impl {
     std::lock_guard lock(mutex);
     summary.peerObjectsPlaced = charge.Placed();
     summary.peerObjectsRecalled = charge.Recalled();
+    summary.peerDeviceReports = charge.DeviceReports();
+  }
+
+  // The peer's players' board on a slot of the map, put up and broken.
+  void SendBarricade(const PeerBarricade::Messages& messages) {
+    if (messages.empty()) return;
+    SendAll(messages);
+    std::lock_guard lock(mutex);
+    summary.peerBarricadesPutUp = barricade.PutUp();
+    summary.peerBarricadesBroken = barricade.Broken();
   }
 
   void ClientShot(const Point3& origin, const Point3& direction) {
@@ -531,6 +545,7 @@ struct BattleMatch::Impl {
       SendAll(stage == Stage::RoundOver ? players->Hold(now) : players->Step(now, dt, stage == Stage::Playing));
       if (stage == Stage::Playing) StepStrike(now);
       if (stage == Stage::Playing) SendChargeAnswer(charge.Step(now, *players, placements));
+      if (stage == Stage::Playing) SendBarricade(barricade.Step(now, *players, walls.Slots()));
       if (players->GetCounts().kills != killsBefore) {
         // A death on one side is a kill for the other.
         std::vector<int> sideDeaths(3, 0);

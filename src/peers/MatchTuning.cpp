@@ -32,7 +32,6 @@ std::shared_ptr<net::IBattleMessage> Push(V value) {
 constexpr uint32_t Fixed(double value) { return static_cast<uint32_t>(value * 10000.0 + 0.5); }
 
 // Why the match sends a kind the router takes nowhere.
-constexpr std::string_view kAct = "an act the peer's players do not act out: no rope, anchor, vehicle, device or placement in the sample loadouts";
 constexpr std::string_view kPoseKind = "another player's pose-kind entry, the relay of 3: the peer's players change pose only by their motion reports, 16";
 constexpr std::string_view kTimedMove = "another player's timed move to a point, the relay of 5: the peer's players only walk their routes";
 constexpr std::string_view kLeap = "another player's leap over an obstacle, the relay of 7: the peer's routes cross no window or barricade";
@@ -52,7 +51,7 @@ constexpr std::string_view kRayHits = "the hits of a shot given as rays: the pee
 constexpr std::string_view kValueEvent = "a character's value event: no rule of the sample mode raises one, and the client's characters take none";
 constexpr std::string_view kSwitchable = "a switchable device's trigger: the sample map has no switchable device";
 constexpr std::string_view kTrails = "a shooter's shot trails: the sample rifle's shots are relayed whole, 156";
-constexpr std::string_view kZone = "a zone's activation, stage, flag, point or value: the sample map and mode have no zone";
+constexpr std::string_view kZone = "a zone's activation, flag or value: the sample map and mode have no zone, and a barricade slot sets its own progress from its stage";
 constexpr std::string_view kVolume = "a region volume's state, value or id list: the sample map has no region volume";
 constexpr std::string_view kShowTarget = "a player showing its items to a target, for the spectate view: nobody spectates in the sample match";
 constexpr std::string_view kHandsBack = "the local player's hands sent back to its slot's item: the server never takes the bot's item away";
@@ -113,7 +112,6 @@ constexpr std::string_view kTimer = "an object's timer: no placed object of the 
 constexpr std::string_view kSecondHint = "the second name hint: its hint values are not given, and the first, 386, is sent";
 constexpr std::string_view kDrone = "a notice for the local player's drone: the sample loadouts hold no drone";
 constexpr std::string_view kAnchorDevice = "the local player's device placed at an anchor: no sample loadout holds a device, no map anchor is registered";
-constexpr std::string_view kPlaceable = "another player's placeable device report: the sample loadouts hold no placeable device";
 constexpr std::string_view kCharge = "an item charge of a character: no sample item charges";
 constexpr std::string_view kNoModeItem = "for a local item the sample loadouts do not hold";
 constexpr std::string_view kSpeeds = "the sample mode keeps the character speed row's own speeds";
@@ -149,7 +147,6 @@ constexpr Unsent kUnsent[] = {
     {44, kSwitchable},
     {45, kTrails},
     {47, kZone},
-    {48, kZone},
     {52, kVolume},
     {54, kRecordedOnly},
     {56, kRecordedOnly},
@@ -198,7 +195,6 @@ constexpr Unsent kUnsent[] = {
     {347, kServerFlag},
     {349, kAuxiliary},
     {356, kPlacedItem},
-    {361, kAct},
     {365, kAttachPlaced},
     {367, kReleaseHeld},
     {369, kRecordedOnly},
@@ -210,7 +206,6 @@ constexpr Unsent kUnsent[] = {
     {379, kSlotOwners},
     {382, kVolume},
     {383, kTrigger},
-    {385, kPlaceable},
     {405, kItemObjectValue},
     {413, kOperableAmmo},
     {432, kOtherThrow},
@@ -218,7 +213,6 @@ constexpr Unsent kUnsent[] = {
     {435, kSwitchOff},
     {437, kTimedLaunch},
     {439, kOtherThrow},
-    {454, kZone},
     {455, kZone},
     {462, kServerObject},
     {464, kStateEvent},

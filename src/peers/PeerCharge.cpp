@@ -1,6 +1,10 @@
 #include "peers/PeerCharge.h"
 
 #include "core/PackedIdUtil.h"
+#include <cmath>
+#include <memory>
+
+#include "net/battle/messages/messages_events.gen.h"
 #include "net/battle/messages/messages_reports.gen.h"
 
 namespace kestrel::peers {
@@ -21,6 +25,37 @@ net::BattleMessage366 PeerCharge::Recall(uint8_t seat) {
   return recall;
 }
 
+net::BattleMessage361 PeerCharge::DeployRelay(uint8_t seat, const Point3& at, float yaw) {
+  constexpr float kHalfRadians = 3.14159265f / 360.0f;
+  const net::NetVector3 where{net::NetF32(at.x), net::NetF32(at.y), net::NetF32(at.z)};
+  const net::NetQuaternion facing{net::NetF32(0), net::NetF32(std::sin(yaw * kHalfRadians)), net::NetF32(0),
+                                  net::NetF32(std::cos(yaw * kHalfRadians))};
+  net::BattleMessage361 relay;
+  relay.Data.Field1 = seat;
+  relay.Data.Field2 = kChargeItem;
+  relay.Data.Field6 = 1;
+  relay.Data.Field7.Field2 = where;
+  relay.Data.Field7.Field3 = facing;
+  relay.Data.Field7.Field5 = where;
+  relay.Data.Field7.Field6 = facing;
+  return relay;
+}
+
+net::BattleMessage385 PeerCharge::RecalledReport(uint8_t seat) {
+  net::BattleMessage385 report;
+  report.Data.Field1 = seat;
+  report.Data.Field2 = kChargeItem;
+  report.Data.Field3 = 3;
+  report.Data.Field4 = net::NetU64(ObjectId(seat));
+  return report;
+}
+
+void PeerCharge::Precede(ObjectPlacements::Answer& answer, std::shared_ptr<net::IBattleMessage> report) {
+  if (!answer.error.empty()) return;
+  answer.messages.insert(answer.messages.begin(), std::move(report));
+  ++deviceReports_;
+}
+
 void PeerCharge::Plan(double now) {
   if (planned_) return;
   planned_ = true;
@@ -39,6 +74,7 @@ ObjectPlacements::Answer PeerCharge::Step(double now, const PeerPlayers& players
     ObjectPlacements::Answer answer = placements.Place(Placement(p.seat, p.position, p.yaw), p.seat);
     placeAt_ = -1;
     if (!answer.error.empty()) return answer;
+    Precede(answer, std::make_shared<net::BattleMessage361>(DeployRelay(p.seat, p.position, p.yaw)));
     placer_ = p.seat;
     recallAt_ = now + kHoldFor;
     ++placed_;
@@ -52,6 +88,7 @@ ObjectPlacements::Answer PeerCharge::TakeBack(ObjectPlacements& placements) {
   recallAt_ = -1;
   ObjectPlacements::Answer answer = placements.Recall(Recall(placer_), placer_);
   if (answer.error.empty()) ++recalled_;
+  Precede(answer, std::make_shared<net::BattleMessage385>(RecalledReport(placer_)));
   return answer;
 }
 

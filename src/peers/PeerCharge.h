@@ -4,7 +4,10 @@
 // bot does. Its placement report (362) and recall (366) go through the same
 // ObjectPlacements as the client's, so the other clients are told what they
 // are told of the client's charge: the object's notice (363), then its
-// removal (368, given back). The match thread only.
+// removal (368, given back). The charge is a placeable device, so the client
+// also hears the player's own device reports as any other client would: the
+// relayed deploy start (361) ahead of the notice, and the device's recalled
+// report (385) ahead of the removal. The match thread only.
 
 #include <cstdint>
 
@@ -12,8 +15,10 @@
 #include "peers/PeerPlayers.h"
 
 namespace kestrel::net {
+class BattleMessage361;
 class BattleMessage362;
 class BattleMessage366;
+class BattleMessage385;
 }  // namespace kestrel::net
 
 namespace kestrel::peers {
@@ -33,6 +38,11 @@ class PeerCharge {
   /// The player's report of its charge placed at `at`, turned by `yaw` degrees.
   static net::BattleMessage362 Placement(uint8_t seat, const Point3& at, float yaw);
   static net::BattleMessage366 Recall(uint8_t seat);
+  /// The relay of the player's deploy start (mode 1): its charge's slot, the placement's pose,
+  /// then the player's own, standing at the placement.
+  static net::BattleMessage361 DeployRelay(uint8_t seat, const Point3& at, float yaw);
+  /// The player's device report that its placed charge was recalled (report kind 3).
+  static net::BattleMessage385 RecalledReport(uint8_t seat);
 
   /// The round's play began at `now`: the placing is due a little later, once a match.
   void Plan(double now);
@@ -44,14 +54,20 @@ class PeerCharge {
 
   int Placed() const { return placed_; }
   int Recalled() const { return recalled_; }
+  /// Device reports sent beside the placements (361 and 385).
+  int DeviceReports() const { return deviceReports_; }
 
  private:
+  /// Puts the device report ahead of an accepted answer's messages.
+  void Precede(ObjectPlacements::Answer& answer, std::shared_ptr<net::IBattleMessage> report);
+
   double placeAt_ = -1;
   double recallAt_ = -1;
   uint8_t placer_ = 0;
   bool planned_ = false;
   int placed_ = 0;
   int recalled_ = 0;
+  int deviceReports_ = 0;
 };
 
 }  // namespace kestrel::peers

@@ -23,6 +23,13 @@ T* Prop(BattleContext* context, uint32_t id) {
   return context ? context->GetSceneProp<T>(static_cast<int32_t>(id)) : nullptr;
 }
 
+// The stage, value and point pushes reach every fixed object of the map that holds them by its
+// scene id, the zones and the barricade slots alike; the zone's own operations stay the zones'.
+template <class P>
+IProperty<P>* Field(BattleContext* context, uint32_t id) {
+  return Prop<IProperty<P>>(context, id);
+}
+
 std::vector<int32_t> IdsOf(const net::BattleMessage47& m) {
   std::vector<int32_t> ids;
   ids.reserve(m.Data.Field3.GetCount());
@@ -53,30 +60,34 @@ void ZoneFlagCommand::Execute() {
 }
 
 void ZoneRecordCommand::Execute() {
-  IZone* zone = Prop<IZone>(GetBattleContext(), message_->Data.Field1.value);
-  if (!zone) return;
-  CommandCenter::SetRecord(zone, PointRecord{true, NetConvert::ToVector3(message_->Data.Field2)});
-  CommandCenter::SetStageA(zone, 0);
+  const uint32_t id = message_->Data.Field1.value;
+  auto* record = Field<prop::SetRecord>(GetBattleContext(), id);
+  auto* stage = Field<prop::SetStage>(GetBattleContext(), id);
+  if (!record || !stage) return;
+  CommandCenter::SetRecord(record, PointRecord{true, NetConvert::ToVector3(message_->Data.Field2)});
+  CommandCenter::SetStageA(stage, 0);
 }
 
 void ZoneFloatCommand::Execute() {
-  // The facade submits nothing when the zone already holds the value.
-  if (IZone* zone = Prop<IZone>(GetBattleContext(), message_->Data.Field1.value)) {
-    CommandCenter::SetFloatA(zone, message_->Data.Field2.value);
+  // The facade submits nothing when the object already holds the value.
+  if (auto* value = Field<prop::SetFloatA>(GetBattleContext(), message_->Data.Field1.value)) {
+    CommandCenter::SetFloatA(value, message_->Data.Field2.value);
   }
 }
 
 void ZoneStageCommand::Execute() {
   const auto& d = message_->Data;
-  IZone* zone = Prop<IZone>(GetBattleContext(), static_cast<uint32_t>(d.Field1));
+  const auto id = static_cast<uint32_t>(d.Field1);
+  auto* zone = Field<prop::SetStage>(GetBattleContext(), id);
   if (!zone) return;
   const int32_t stage = d.Field3;
   if (stage == 0 && d.Field2) {
     BattleSession* session = GetSession();
     const int owner = static_cast<int>((d.Field2->value >> 32) & 0xFF);
     // The record is the character's height offset; characters of other kinds have none.
-    if (auto* character = dynamic_cast<character::Character*>(session ? session->FindCharacter(owner) : nullptr)) {
-      CommandCenter::SetRecord(zone, PointRecord{true, character->ChannelValue(battle::channel::HeightOffset{})});
+    auto* character = dynamic_cast<character::Character*>(session ? session->FindCharacter(owner) : nullptr);
+    if (auto* record = character ? Field<prop::SetRecord>(GetBattleContext(), id) : nullptr) {
+      CommandCenter::SetRecord(record, PointRecord{true, character->ChannelValue(battle::channel::HeightOffset{})});
     }
   }
   CommandCenter::SetStageA(zone, stage);

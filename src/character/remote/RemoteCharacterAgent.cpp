@@ -126,6 +126,13 @@ RemoteEquipmentModule* RemoteCharacterAgent::BuildModuleFor(Equipment* item) {
   return RemoteEquipmentModule::Create<RemoteEquipmentModule>(*this, *item);
 }
 
+RemoteEquipmentModule* RemoteCharacterAgent::ModuleForHandedItem(uint16_t slot) {
+  if (RemoteEquipmentModule* m = FindModule(slot)) return m;
+  Character* c = GetCharacterRef();
+  Equipment* item = c ? c->GetItem(slot) : nullptr;
+  return item ? BuildModuleFor(item) : nullptr;
+}
+
 void RemoteCharacterAgent::BuildModules() {
   Character* c = GetCharacterRef();
   if (built_ || !c) return;
@@ -440,7 +447,7 @@ void RemoteCharacterAgent::ApplyPlacement(uint32_t value, uint32_t optionalValue
                                           engine::Vector3 secondAngles, std::optional<ecs::IdIndexPair> object) {
   (void)optionalValue, (void)firstPosition, (void)firstAngles, (void)object;
   const auto slot = static_cast<uint16_t>(value & 0xFFFF);
-  if (!dynamic_cast<PlaceableRemoteModule*>(FindModule(slot))) return;
+  if (!dynamic_cast<PlaceableRemoteModule*>(ModuleForHandedItem(slot))) return;
   RemoteItemNotice n;
   n.NoticeKind = RemoteItemNotice::kPlaceableDeploy;
   n.Slot = slot;
@@ -452,6 +459,7 @@ void RemoteCharacterAgent::ApplyPlacement(uint32_t value, uint32_t optionalValue
 void RemoteCharacterAgent::ApplyPlaceableReport(uint16_t slot, int32_t kind, uint64_t objectId,
                                                 std::optional<engine::Vector3> angles,
                                                 std::optional<engine::Vector3> position) {
+  ModuleForHandedItem(slot);
   RemoteItemNotice n;
   n.Slot = slot;
   switch (kind) {

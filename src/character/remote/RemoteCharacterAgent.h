@@ -300,6 +300,9 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
   void BuildModules();
   /// A module for an item handed over later, by its class; a missing item is logged.
   RemoteEquipmentModule* BuildModuleFor(Equipment* item);
+  /// The slot's module; one is built for an item the player holds beyond the loadout (an entry's
+  /// placeable device) at its first report. Null when the player holds nothing there.
+  RemoteEquipmentModule* ModuleForHandedItem(uint16_t slot);
   /// The loadout items' modules by their class.
   void CreateLoadoutModules();
   /// Plain modules for the extra, the two entry and the three fixed items; the

@@ -10,6 +10,7 @@
 
 #include "engine/Geometry.h"
 #include "engine/GameObject.h"
+#include "engine/Resources.h"
 #include "engine/ScriptableObject.h"
 #include "engine/Vector.h"
 
@@ -57,6 +58,10 @@ class BarricadeData final : public engine::ScriptableObject {
   engine::Ref<engine::GameObject> PivotPrefab;
   /// 0 to 3; bits 0 and 1 pick per-kind behaviour.
   int Kind = 0;
+  /// Keep the two prefabs through the unloads between battles: the data asset outlives them, and the
+  /// next battle's slots instantiate its board and pivot.
+  engine::AssetHold BoardPrefabHold;
+  engine::AssetHold PivotPrefabHold;
 
   /// Built on the first call; null (logged, nothing kept, tried again next
   /// time) while a prefab, the board's mesh filter or its mesh is missing.

@@ -300,8 +300,10 @@ void BarricadeSlot::SetState(int next) {
       break;
     default: break;
   }
-  if (cue && (next == 1 || next == 2) && old == 0) ++battle::LevelActivity::Current().barricadesPlaced;
-  if (cue && next == 0 && old >= 1 && old <= 4) ++battle::LevelActivity::Current().barricadesBroken;
+  // A replay plays the board's changes again: they were counted when they happened.
+  const bool counted = cue && !(session && session->IsReplaying());
+  if (counted && (next == 1 || next == 2) && old == 0) ++battle::LevelActivity::Current().barricadesPlaced;
+  if (counted && next == 0 && old >= 1 && old <= 4) ++battle::LevelActivity::Current().barricadesBroken;
   if (next == 0 && breakPosition_.HasValue && old >= 1 && old <= 4) {
     PlayBreakEffects(breakPosition_.Point, old == 1 || old == 3);
   }

@@ -92,6 +92,24 @@ void AssetField(SerializedFields::Builder<T>& fields, std::string name, Ref<A> T
   });
 }
 
+/// As AssetField, and the asset is held through the unloads between battles as long as its owner holds it.
+template <class A, class T>
+void HeldAssetField(SerializedFields::Builder<T>& fields, std::string name, Ref<A> T::*member,
+                    engine::AssetHold T::*hold) {
+  fields.Custom(std::move(name), [member, hold](T& owner, const FieldValue& v) {
+    owner.*member = nullptr;
+    owner.*hold = nullptr;
+    if (v.IsNull()) return true;
+    std::string path;
+    if (!v.Get(path)) return false;
+    Ref<A> asset = engine::Resources::Load<A>(path);
+    if (!asset) return false;
+    owner.*member = asset;
+    owner.*hold = Ref<engine::Object>(asset);
+    return true;
+  });
+}
+
 template <class T>
 SerializedFields::Builder<T> PropComponent(const std::string& type) {
   ComponentRegistry::Register<T>(type);
@@ -166,8 +184,8 @@ void RegisterBarricades() {
       .Field("ExtraHeight", &BarricadeData::ExtraHeight)
       .Field("Thickness", &BarricadeData::Thickness)
       .Field("Kind", &BarricadeData::Kind);
-  AssetField(data, "BoardPrefab", &BarricadeData::BoardPrefab);
-  AssetField(data, "PivotPrefab", &BarricadeData::PivotPrefab);
+  HeldAssetField(data, "BoardPrefab", &BarricadeData::BoardPrefab, &BarricadeData::BoardPrefabHold);
+  HeldAssetField(data, "PivotPrefab", &BarricadeData::PivotPrefab, &BarricadeData::PivotPrefabHold);
 
   auto slot = PropComponent<BarricadeSlot>("BarricadeSlot");
   slot.Field("MarkerFlag", &BarricadeSlot::markerFlag).Field("InitialState", &BarricadeSlot::initialState);

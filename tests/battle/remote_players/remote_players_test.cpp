@@ -21,6 +21,7 @@
 #include "character/core/CharacterComponents.h"
 #include "character/core/Equipment.h"
 #include "character/core/WeaponItem.h"
+#include "character/remote/PlaceableDeviceRemoteModule.h"
 #include "character/remote/RemoteCharacterAgent.h"
 #include "core/BattleSessionInfo.h"
 #include "core/StepSequence.h"
@@ -726,7 +727,7 @@ TEST_F(RemotePlayersTest, AnotherPlayerCarriesAnObjectAndLetsItGoWhereItStands) 
 // Another player's charge as the match server tells the others of it: the peer's own placement
 // and take-back, through the router into the scene; the object is there between the two and
 // gone after, and a second take-back is the server's refusal with nothing sent.
-TEST_F(RemotePlayersTest, AnotherPlayersChargeIsInTheSceneFromItsPlacementToItsTakeBack) {
+TEST_F(RemotePlayersTest, AnotherPlayersChargeIsDeployedAndInTheSceneFromItsPlacementToItsTakeBack) {
   world::ObjectFactory::Install();
   struct Uninstall {
     ~Uninstall() { SceneObjectFactory::SetMaker({}); }
@@ -749,19 +750,30 @@ TEST_F(RemotePlayersTest, AnotherPlayersChargeIsInTheSceneFromItsPlacementToItsT
   auto* placer = dynamic_cast<Character*>(Session().FindCharacter(kPlacer));
   ASSERT_NE(placer, nullptr);
   // Its items go with the test: the made characters' list outlives the placeable items' registry.
+  // Its agent goes first, as the modules it built for the items hold them.
   struct Gone {
     Character* c;
-    ~Gone() { c->Destroy(); }
-  } gone{placer};
+    character::CharacterAgent* agent;
+    ~Gone() {
+      if (agent) agent->Release();
+      c->Destroy();
+    }
+  } gone{placer, dynamic_cast<character::CharacterAgent*>(Session().GetAgentById(kPlacer))};
   ASSERT_NE(placer->GetItem(peers::PeerCharge::kChargeItem), nullptr) << "the charge entry's item";
   peers::ObjectPlacements placements;
   const ecs::PackedId id(peers::PeerCharge::ObjectId(kPlacer));
   kestrel::testing::LogCapture log;
+  // The charge is a placeable device: its deploy start, relayed, plays the deploy on the placer.
+  Deliver({std::make_shared<net::BattleMessage361>(peers::PeerCharge::DeployRelay(kPlacer, {2, 0, 5}, 90))});
+  EXPECT_EQ(placer->GetActionId(), character::PlaceableDeviceRemoteModule::kDeployAction);
   peers::ObjectPlacements::Answer placed =
       placements.Place(peers::PeerCharge::Placement(kPlacer, {2, 0, 5}, 90), kPlacer);
   ASSERT_TRUE(placed.error.empty()) << placed.error;
   Deliver(placed.messages);
   EXPECT_NE(Context().FindWorldObject(id), nullptr) << "the owned-object notice made no charge";
+  // Its recalled report plays the recall and puts the item away, ahead of the removal.
+  Deliver({std::make_shared<net::BattleMessage385>(peers::PeerCharge::RecalledReport(kPlacer))});
+  EXPECT_EQ(placer->GetActionId(), character::PlaceableDeviceRemoteModule::kRecallAction);
   peers::ObjectPlacements::Answer back = placements.Recall(peers::PeerCharge::Recall(kPlacer), kPlacer);
   ASSERT_TRUE(back.error.empty()) << back.error;
   Deliver(back.messages);

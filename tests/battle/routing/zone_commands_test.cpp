@@ -6,6 +6,8 @@
 
 #include "battle/context/ZoneObjects.h"
 #include "battle/routing/RelayAgents.h"
+#include "engine/GameObject.h"
+#include "world/level/BarricadeSlot.h"
 
 namespace kestrel::battle::testing {
 namespace {
@@ -145,6 +147,34 @@ TEST_F(ZoneCommandsTest, ValuesStagesAndRecordsGoThroughTheFacade) {
   Send(net::BattleMessage114());
   EXPECT_EQ(raisedA, 1);
   EXPECT_EQ(raisedC, 1);
+}
+
+// A barricade slot of the map holds a stage, a progress and a break point as a zone does: the
+// server's board and break reach it by its scene id.
+TEST_F(ZoneCommandsTest, ABarricadeSlotTakesTheServersBoardAndItsBreak) {
+  engine::Ref<engine::GameObject> go = engine::GameObject::Create("slot");
+  engine::Ref<world::BarricadeSlot> slot = go->AddComponent<world::BarricadeSlot>();
+  slot->SetId(21);
+  Context().AddSceneProp(slot.get());
+  net::BattleMessage48 stage;
+  stage.Data.Field1 = 21;
+  stage.Data.Field2 = net::NetU64(uint64_t(kRemote) << 32);
+  stage.Data.Field3 = 1;
+  Send(stage);
+  EXPECT_EQ(slot->GetState(), 1) << "the board is up from the front";
+  EXPECT_EQ(slot->GetProgress(), 1.0f);
+
+  net::BattleMessage454 broken;
+  broken.Data.Field1.value = 21;
+  broken.Data.Field2 = N(4, 5, 6);
+  Send(broken);
+  EXPECT_EQ(slot->GetState(), 0) << "the break takes the board down";
+  EXPECT_TRUE(slot->GetBreakPosition().HasValue);
+  EXPECT_EQ(slot->GetBreakPosition().Point, engine::Vector3(4, 5, 6));
+  EXPECT_EQ(slot->GetProgress(), 0.0f);
+  Session().ClearTimeline();
+  Context().RemoveSceneProp(slot.get());
+  engine::Object::DestroyImmediate(go.get());
 }
 
 TEST_F(ZoneCommandsTest, StaticObjectsAreTriggeredByCommandAndByList) {

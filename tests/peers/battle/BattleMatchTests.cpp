@@ -25,6 +25,7 @@
 #include "peers/MatchScript.h"
 #include "peers/MatchTuning.h"
 #include "peers/ObjectPlacements.h"
+#include "peers/PeerBarricade.h"
 #include "peers/PeerCharge.h"
 #include "peers/PeerPlayers.h"
 #include "peers/WorldScript.h"
@@ -453,9 +454,17 @@ TEST(PeerPlayers, OneOfTheClientsMatesPlacesItsChargeOnceAndTakesItBack) {
   charge.Plan(10);
   EXPECT_TRUE(charge.Step(10 + PeerCharge::kPlaceAfter - 0.1, players, placements).messages.empty());
   PeerCharge::Messages placed = charge.Step(10 + PeerCharge::kPlaceAfter, players, placements).messages;
-  ASSERT_EQ(placed.size(), 1u);
-  ASSERT_EQ(placed[0]->Id(), net::BattleMessage363::MessageId);
-  const auto& notice = static_cast<const net::BattleMessage363&>(*placed[0]);
+  // The placer's deploy start is relayed ahead of the object's notice, as its device's report.
+  ASSERT_EQ(placed.size(), 2u);
+  ASSERT_EQ(placed[0]->Id(), net::BattleMessage361::MessageId);
+  ASSERT_EQ(placed[1]->Id(), net::BattleMessage363::MessageId);
+  const auto& notice = static_cast<const net::BattleMessage363&>(*placed[1]);
+  const auto& deploy = static_cast<const net::BattleMessage361&>(*placed[0]);
+  EXPECT_EQ(deploy.Data.Field1.value, notice.Data.Field1.value);
+  EXPECT_EQ(deploy.Data.Field2.value, PeerCharge::kChargeItem);
+  EXPECT_EQ(deploy.Data.Field6, 1) << "the deploy mode";
+  ASSERT_TRUE(deploy.Data.Field7.Field5.has_value());
+  EXPECT_EQ(deploy.Data.Field7.Field5->Z.value, notice.Data.Field6.Field2.Z.value) << "deployed where it is placed";
   const PeerPlayers::Player* placer = players.Find(notice.Data.Field1.value);
   ASSERT_TRUE(placer && placer->simulated);
   EXPECT_EQ(placer->side, 1) << "the client sees its mate's charge";
@@ -466,12 +475,18 @@ TEST(PeerPlayers, OneOfTheClientsMatesPlacesItsChargeOnceAndTakesItBack) {
   const double backAt = 10 + PeerCharge::kPlaceAfter + PeerCharge::kHoldFor;
   EXPECT_TRUE(charge.Step(backAt - 0.1, players, placements).messages.empty());
   PeerCharge::Messages back = charge.Step(backAt, players, placements).messages;
-  ASSERT_EQ(back.size(), 1u);
-  ASSERT_EQ(back[0]->Id(), net::BattleMessage368::MessageId);
-  EXPECT_EQ(static_cast<const net::BattleMessage368&>(*back[0]).Data.Field1.value, notice.Data.ObjectId.value);
+  ASSERT_EQ(back.size(), 2u);
+  ASSERT_EQ(back[0]->Id(), net::BattleMessage385::MessageId);
+  const auto& recalled = static_cast<const net::BattleMessage385&>(*back[0]);
+  EXPECT_EQ(recalled.Data.Field3.value, 3) << "the recalled report";
+  ASSERT_TRUE(recalled.Data.Field4.has_value());
+  EXPECT_EQ(recalled.Data.Field4->value, notice.Data.ObjectId.value);
+  ASSERT_EQ(back[1]->Id(), net::BattleMessage368::MessageId);
+  EXPECT_EQ(static_cast<const net::BattleMessage368&>(*back[1]).Data.Field1.value, notice.Data.ObjectId.value);
   EXPECT_EQ(placements.Count(), 0u);
   EXPECT_EQ(charge.Placed(), 1);
   EXPECT_EQ(charge.Recalled(), 1);
+  EXPECT_EQ(charge.DeviceReports(), 2);
 
   // Once a match: a later plan and the round's end's take-back send nothing.
   charge.Plan(50);
@@ -481,8 +496,8 @@ TEST(PeerPlayers, OneOfTheClientsMatesPlacesItsChargeOnceAndTakesItBack) {
   // A round that ends first takes it back then.
   PeerCharge early;
   early.Plan(0);
-  ASSERT_EQ(early.Step(PeerCharge::kPlaceAfter, players, placements).messages.size(), 1u);
-  ASSERT_EQ(early.TakeBack(placements).messages.size(), 1u);
+  ASSERT_EQ(early.Step(PeerCharge::kPlaceAfter, players, placements).messages.size(), 2u);
+  ASSERT_EQ(early.TakeBack(placements).messages.size(), 2u);
   EXPECT_TRUE(early.Step(100, players, placements).messages.empty());
 }
 
@@ -741,6 +756,7 @@ TEST(MapWalls, AFileItCannotReadLeavesNoWallsAndSaysWhy) {
       {"a position of texts", R"({"objects": [{"position": ["a", "b", "c"]}]})"},
       {"children that are no list", R"({"objects": [{"children": 3}]})"},
       {"objects nested beyond the bound", "{\"objects\": [" + deep + "]}"},
+      {"a barricade slot without its id", R"({"objects": [{"components": [{"type": "BarricadeSlot", "fields": {}}]}]})"},
   };
   for (const auto& [what, text] : files) {
     const std::string path = (dir.path() / "bad.scene").string();
@@ -928,6 +944,64 @@ TEST(MatchTuning, ItPushesTheModesSettingsOnceEachAndGivesAReasonForEveryKindItN
   // A rope's kinds and an anchor's have causes of their own, not one family's.
   EXPECT_EQ(MatchTuning::WhyNotSent(10), MatchTuning::WhyNotSent(12));
   EXPECT_NE(MatchTuning::WhyNotSent(10), MatchTuning::WhyNotSent(116));
+}
+
+}  // namespace
+}  // namespace kestrel::peers
+
+namespace kestrel::peers {
+namespace {
+
+// The sample map's slots, read with its walls; a mate of the client boards up the one nearest to it,
+// and the opponent nearest to that slot breaks the board: once a match, or at the round's end.
+TEST(PeerPlayers, AMateOfTheClientBoardsUpTheSlotNearestToItAndAnOpponentBreaksItOnceAMatch) {
+  Standoff s;
+  ASSERT_TRUE(s.own && s.mate && s.enemy);
+  std::map<int32_t, Point3> slots;
+  for (const MapWalls::Slot& slot : s.walls.Slots()) slots[slot.id] = slot.position;
+  ASSERT_EQ(slots.size(), 3u) << "the depot's two doors and its west window";
+  ASSERT_TRUE(slots.count(302));
+  const Point3 door = slots[302];
+  for (const auto& p : s.players.All())
+    if (p.simulated) s.Place(*s.players.Find(p.seat), {40, 0, 40});
+  s.Place(*s.mate, {door.x + 0.5f, door.y, door.z + 1});
+  s.Place(*s.enemy, {door.x + 1, door.y, door.z + 2});
+
+  PeerBarricade board;
+  EXPECT_TRUE(board.Step(100, s.players, s.walls.Slots()).empty()) << "nothing before the play";
+  board.Plan(10);
+  const double upAt = 10 + PeerBarricade::kPutUpAfter;
+  EXPECT_TRUE(board.Step(upAt - 0.1, s.players, s.walls.Slots()).empty());
+  EXPECT_TRUE(board.Step(upAt, s.players, {}).empty()) << "a map without slots";
+  const PeerBarricade::Messages up = board.Step(upAt, s.players, s.walls.Slots());
+  ASSERT_EQ(up.size(), 1u);
+  ASSERT_EQ(up[0]->Id(), net::BattleMessage48::MessageId);
+  const auto& stage = static_cast<const net::BattleMessage48&>(*up[0]);
+  EXPECT_EQ(stage.Data.Field1.value, 302u);
+  EXPECT_EQ(stage.Data.Field3, PeerBarricade::kFrontBoard);
+  ASSERT_TRUE(stage.Data.Field2.has_value());
+  EXPECT_EQ(stage.Data.Field2->value >> 32, s.mate->seat) << "the builder";
+
+  const double breakAt = upAt + PeerBarricade::kBreakAfter;
+  EXPECT_TRUE(board.Step(breakAt - 0.1, s.players, s.walls.Slots()).empty());
+  const PeerBarricade::Messages down = board.Step(breakAt, s.players, s.walls.Slots());
+  ASSERT_EQ(down.size(), 1u);
+  ASSERT_EQ(down[0]->Id(), net::BattleMessage454::MessageId);
+  const auto& broken = static_cast<const net::BattleMessage454&>(*down[0]);
+  EXPECT_EQ(broken.Data.Field1.value, 302u);
+  EXPECT_EQ(broken.Data.Field2.Z.value, s.enemy->position.z) << "where the breaker stands";
+  EXPECT_EQ(board.PutUp(), 1);
+  EXPECT_EQ(board.Broken(), 1);
+
+  board.Plan(50);
+  EXPECT_TRUE(board.Step(60, s.players, s.walls.Slots()).empty()) << "once a match";
+  EXPECT_TRUE(board.BreakNow(s.players).empty()) << "nothing left to break";
+
+  PeerBarricade early;
+  early.Plan(0);
+  ASSERT_EQ(early.Step(PeerBarricade::kPutUpAfter, s.players, s.walls.Slots()).size(), 1u);
+  ASSERT_EQ(early.BreakNow(s.players).size(), 1u) << "the round's end breaks it";
+  EXPECT_TRUE(early.Step(100, s.players, s.walls.Slots()).empty());
 }
 
 }  // namespace

@@ -280,6 +280,28 @@ TEST_F(DepotMapTest, TheLevelActivityCountsBarricadesAndBreaksOnce) {
   battle::LevelActivity::Reset();
 }
 
+// A replay plays a board's changes again; the level counted them once, when they happened.
+TEST_F(DepotMapTest, AReplayedBoardIsCountedOnlyWhenItHappened) {
+  ASSERT_NO_FATAL_FAILURE(Load());
+  LiveAt(10);
+  battle::LevelActivity::Reset();
+  Ref<BarricadeSlot> slot = Named("DepotRoot/Barricades/Barricade_SouthDoor")->GetComponent<BarricadeSlot>();
+  ASSERT_TRUE(slot);
+  kestrel::testing::LogCapture quiet;  // the break effects want the battle's effect pools
+  battle::CommandCenter::SetStageA(slot.get(), 1);
+  LiveAt(11);
+  battle::CommandCenter::SetStageA(slot.get(), 0);
+  LiveAt(12);
+  Rewind(10.5f);
+  EXPECT_EQ(slot->GetState(), 1) << "the rewind put the board back";
+  PlayTo(12);
+  EXPECT_EQ(slot->GetState(), 0);
+  EXPECT_EQ(battle::LevelActivity::Current().barricadesPlaced, 1);
+  EXPECT_EQ(battle::LevelActivity::Current().barricadesBroken, 1);
+  LiveAt(12);
+  battle::LevelActivity::Reset();
+}
+
 // The breach wall's blocks are its asset's fracture prefab, each a collider of its own: a hit on one
 // breaks that one, and a ray passes where it stood while the other still stops it.
 TEST_F(DepotMapTest, TheBreachWallsBlocksComeFromItsFracturePrefabAndAHitBreaksOne) {
@@ -321,6 +343,28 @@ TEST_F(DepotMapTest, TheBreachWallStillHasItsBlocksInTheNextBattleAfterTheUnused
   DestructibleWall* wall = Context().GetSceneProp<DestructibleWall>(501);
   ASSERT_NE(wall, nullptr);
   EXPECT_EQ(wall->GetColliders().size(), 2u);
+}
+
+// The board data outlives the battle's scene, and so do its board and pivot: the next battle's slot
+// still shows its board.
+TEST_F(DepotMapTest, ASlotOfTheNextBattleStillShowsItsBoardAfterTheUnusedAssetsAreFreed) {
+  ASSERT_NO_FATAL_FAILURE(Load());
+  LiveAt(10);
+  battle::CommandCenter::SetStageA(Context().GetSceneProp<BarricadeSlot>(301), 1);
+  auto unload = engine::SceneManager::UnloadSceneAsync(engine::SceneManager::GetSceneByName("depot"));
+  ASSERT_TRUE(unload);
+  for (int i = 0; i < 5 && !unload->isDone(); ++i) Frame();
+  ASSERT_TRUE(unload->isDone());
+  Session().ClearTimeline();
+  Resources::UnloadUnusedAssets();
+  ASSERT_NO_FATAL_FAILURE(Load());
+  BarricadeSlot* slot = Context().GetSceneProp<BarricadeSlot>(301);
+  ASSERT_NE(slot, nullptr);
+  kestrel::testing::LogCapture log;
+  battle::CommandCenter::SetStageA(slot, 1);
+  EXPECT_NE(slot->GetView(), nullptr) << log.Dump();
+  EXPECT_EQ(log.Errors(), 0) << log.Dump();
+  Session().ClearTimeline();
 }
 
 // The yard's surveillance camera: set up as the scene starts, filed among the battle's world objects

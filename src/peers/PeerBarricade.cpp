@@ -1,0 +1,77 @@
+#include "peers/PeerBarricade.h"
+
+#include "net/battle/messages/messages_notices.gen.h"
+
+namespace kestrel::peers {
+
+namespace {
+
+float Distance2(const Point3& a, const Point3& b) {
+  const float x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
+  return x * x + y * y + z * z;
+}
+
+/// The living peer player nearest to the point whose side passes the test; null for none.
+template <class SideTest>
+const PeerPlayers::Player* Nearest(const PeerPlayers& players, const Point3& at, SideTest side) {
+  const PeerPlayers::Player* best = nullptr;
+  for (const PeerPlayers::Player& p : players.All()) {
+    if (!p.simulated || !p.alive || !side(p.side)) continue;
+    if (!best || Distance2(p.position, at) < Distance2(best->position, at)) best = &p;
+  }
+  return best;
+}
+
+}  // namespace
+
+void PeerBarricade::Plan(double now) {
+  if (planned_) return;
+  planned_ = true;
+  putUpAt_ = now + kPutUpAfter;
+}
+
+PeerBarricade::Messages PeerBarricade::Step(double now, const PeerPlayers& players,
+                                            const std::vector<MapWalls::Slot>& slots) {
+  if (breakAt_ >= 0 && now >= breakAt_) return BreakNow(players);
+  if (putUpAt_ < 0 || now < putUpAt_ || slots.empty()) return {};
+  int clientSide = 0;
+  for (const PeerPlayers::Player& p : players.All()) {
+    if (!p.simulated) clientSide = p.side;
+  }
+  // The client's mate nearest to any slot boards that slot up.
+  const PeerPlayers::Player* builder = nullptr;
+  const MapWalls::Slot* chosen = nullptr;
+  for (const MapWalls::Slot& slot : slots) {
+    const PeerPlayers::Player* p = Nearest(players, slot.position, [&](int side) { return side == clientSide; });
+    if (p && (!builder || Distance2(p->position, slot.position) < Distance2(builder->position, chosen->position))) {
+      builder = p;
+      chosen = &slot;
+    }
+  }
+  if (!builder) return {};  // nobody to build it yet: the next step tries again
+  putUpAt_ = -1;
+  slot_ = *chosen;
+  builderSide_ = builder->side;
+  breakAt_ = now + kBreakAfter;
+  ++putUp_;
+  auto stage = std::make_shared<net::BattleMessage48>();
+  stage->Data.Field1 = static_cast<uint32_t>(slot_.id);
+  stage->Data.Field2 = net::NetU64(static_cast<uint64_t>(builder->seat) << 32);
+  stage->Data.Field3 = kFrontBoard;
+  return {stage};
+}
+
+PeerBarricade::Messages PeerBarricade::BreakNow(const PeerPlayers& players) {
+  if (breakAt_ < 0) return {};
+  breakAt_ = -1;
+  const PeerPlayers::Player* breaker =
+      Nearest(players, slot_.position, [&](int side) { return side != builderSide_; });
+  ++broken_;
+  auto broken = std::make_shared<net::BattleMessage454>();
+  broken->Data.Field1 = static_cast<uint32_t>(slot_.id);
+  const Point3 at = breaker ? breaker->position : slot_.position;
+  broken->Data.Field2 = {net::NetF32(at.x), net::NetF32(at.y), net::NetF32(at.z)};
+  return {broken};
+}
+
+}  // namespace kestrel::peers

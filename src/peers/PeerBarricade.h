@@ -1,0 +1,55 @@
+#pragma once
+// One of the peer's players boards up the barricade slot of the map nearest
+// to it early in the first round, and a player of the other side breaks the
+// board a few seconds later, as players would. The server tells every client
+// through the slot's own messages: the slot's new stage with the builder
+// (48: a board up from the front), then the break at the breaker's position
+// (454: the board down, stage 0). Once a match; a round that ends first has
+// the board broken then. The match thread only.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "peers/MapWalls.h"
+#include "peers/PeerPlayers.h"
+
+namespace kestrel::net {
+class IBattleMessage;
+}  // namespace kestrel::net
+
+namespace kestrel::peers {
+
+class PeerBarricade {
+ public:
+  using Messages = std::vector<std::shared_ptr<net::IBattleMessage>>;
+  /// A board up from the slot's front, and the slot left empty.
+  static constexpr int32_t kFrontBoard = 1;
+  static constexpr int32_t kEmpty = 0;
+  /// Seconds from the first round's play to the board going up, and from then to its break.
+  static constexpr double kPutUpAfter = 3.0;
+  static constexpr double kBreakAfter = 5.0;
+
+  /// The round's play began at `now`: the board is due a little later, once a match.
+  void Plan(double now);
+  /// What is due at `now` on the map's slots: the board put up by the living peer player nearest
+  /// to a slot of the client's side, or broken by the nearest living player of the other side;
+  /// nothing otherwise (nor on a map without slots).
+  Messages Step(double now, const PeerPlayers& players, const std::vector<MapWalls::Slot>& slots);
+  /// Breaks a board still up at once (the round ends before its time).
+  Messages BreakNow(const PeerPlayers& players);
+
+  int PutUp() const { return putUp_; }
+  int Broken() const { return broken_; }
+
+ private:
+  double putUpAt_ = -1;
+  double breakAt_ = -1;
+  bool planned_ = false;
+  MapWalls::Slot slot_;
+  int builderSide_ = 0;
+  int putUp_ = 0;
+  int broken_ = 0;
+};
+
+}  // namespace kestrel::peers
