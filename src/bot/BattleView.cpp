@@ -136,6 +136,7 @@ BotView ObserveLocalCharacter() {
         view.placedDevices += static_cast<int>(tool->GetPlacedObjects().size());
   }
   view.actionOffered = local->GetChannelRequester(character::LocalCharacterAgent::kActionChannel) != nullptr;
+  view.motionState = local->GetMotionState();
   // The buttons the operation panel shows for the throwable and the device, as the screen has them.
   engine::Ref<engine::GameObject> screen = ShownControlView();
   for (int i = 0; i < 2; ++i) {

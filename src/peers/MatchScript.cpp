@@ -21,6 +21,7 @@
 #include "peers/ObjectPlacements.h"
 #include "peers/CarriedItems.h"
 #include "peers/PeerCharge.h"
+#include "peers/WindowAnswer.h"
 #include "peers/WorldScript.h"
 
 namespace kestrel::peers {
@@ -395,6 +396,13 @@ struct BattleMatch::Impl {
         // of the player's items it came from, and a wrong one is an error on the client.
         std::lock_guard lock(mutex);
         ++summary.clientObjectsTaken;
+        return;
+      }
+      case net::BattleMessage17::MessageId: {
+        // The client's window entry from its rope waits for the server's word.
+        Send(WindowEntryAnswer(stage == Stage::Playing));
+        std::lock_guard lock(mutex);
+        ++summary.windowEntriesAnswered;
         return;
       }
       case net::BattleMessage362::MessageId:

@@ -123,7 +123,7 @@ constexpr std::string_view kBuffs = "the sample mode changes no buff row, so the
 constexpr std::string_view kCull = "the sample map's camera keeps its own cull distances";
 constexpr std::string_view kItemReport = "the answer to an item report, which the bot's plan does not send";
 constexpr std::string_view kStandQuery = "no scene object of the sample map asks where the local player stands";
-constexpr std::string_view kWindow = "the window-entry answer: the bot enters no window";
+constexpr std::string_view kWindow = "the window-entry answer, sent only when the client enters a window from its rope";
 constexpr std::string_view kScriptsOnly = "read by the scripts only, which never ask for it";
 constexpr std::string_view kLink = "a link notice the loopback link has no cause for";
 

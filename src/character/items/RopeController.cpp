@@ -88,6 +88,9 @@ void RopeController::SetupStates() {
   SetPrimaryState(equip_);
   SetStateSlotC(noTarget_);
   SetDefaultState(stowed_);
+  // The stowed rope offers its use on the action button at a rope point, wherever its own button sits: the
+  // use trigger is there from the start (a panel button keeps it).
+  if (!GetStateSlotB()) InitBinding(0, 0);
 }
 
 int32_t RopeController::SelectOperationId() {

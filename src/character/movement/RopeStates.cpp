@@ -521,22 +521,25 @@ bool WindowEntryDetector::TryFindWindowTarget(WindowEntryResult& result, IRopeTa
   return false;
 }
 
+void WindowEntryDetector::SetAvailable(bool available) {
+  if (available_ == available) return;
+  available_ = available;
+  EventMessenger::Broadcast<bool>(EventIds::kWindowEntryShown, available);
+  agent_.SetChannelRequest(this, available);
+}
+
 void WindowEntryDetector::Update() {
   WindowEntryResult result;
   IRopeTarget* target = nullptr;
+  const bool pressed = pressed_;
+  pressed_ = false;
   if (!TryFindWindowTarget(result, target)) {
     // The button goes when the window leaves reach.
-    if (available_) {
-      available_ = false;
-      EventMessenger::Broadcast<bool>(EventIds::kWindowEntryShown, false);
-    }
+    SetAvailable(false);
     return;
   }
-  if (!available_) {
-    available_ = true;
-    EventMessenger::Broadcast<bool>(EventIds::kWindowEntryShown, true);
-  }
-  if (!battle::InputState::GetInstance().WindowEntryRequest) return;
+  SetAvailable(true);
+  if (!pressed && !battle::InputState::GetInstance().WindowEntryRequest) return;
   target->NotifyEntry();
   MovementStates& s = *agent_.GetMovement();
   s.rappelWindowEntry.Enter(s.rappel.GetType(), result, target);
