@@ -404,7 +404,9 @@ class RappelWindowEntryState final : public DownableState {
   float end_ = 0;
   engine::Vector3 start_;
   WindowEntryResult result_;
-  IRopeTarget* target_ = nullptr;
+  /// The target's window object, taken at the entry: the target itself is the level's trigger, which goes
+  /// once the swing carries the character out of its box.
+  IWindowObject* window_ = nullptr;
   bool entered_ = false;
 };
 
