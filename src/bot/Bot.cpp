@@ -470,8 +470,42 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       return HoldButton(view.deviceButton, "device");
     case StepKind::TakeBack:
       return TakeBack(view);
+    case StepKind::Rope:
+      return ThrowRope(view);
+    case StepKind::Window:
+      return EnterWindow(view);
   }
   return true;
+}
+
+namespace {
+bool OnRope(int motion) { return motion == 18 || motion == 19 || motion == 27 || motion == 28; }
+}  // namespace
+
+bool Bot::ThrowRope(const BotView& view) {
+  // At a rope point the action button offers the rope: pressed once it shows, done once the character hangs.
+  if (!pressed_ && view.actionOffered) {
+    pressed_ = true;
+    Press(key::F);
+  }
+  return pressed_ && OnRope(view.motionState);
+}
+
+bool Bot::EnterWindow(const BotView& view) {
+  // On the rope, along the wall until a window is in reach and the action button offers it; done once the
+  // character stands inside.
+  const BotStep& s = plan_.steps[index_];
+  if (!pressed_) {
+    if (view.actionOffered && OnRope(view.motionState)) {
+      pressed_ = true;
+      Press(key::F);
+      return false;
+    }
+    Input::SetAxis("Horizontal", s.move.x);
+    Input::SetAxis("Vertical", s.move.y);
+    return false;
+  }
+  return view.motionState == 1;
 }
 
 bool Bot::TakeBack(const BotView& view) {

@@ -52,6 +52,8 @@ struct BotView {
   int actionOperation = 0;
   std::string actionCaption;
   std::string actionIcon;
+  /// The character's motion state (1 standing; 18, 19, 27 and 28 hanging on a rope).
+  int motionState = 0;
   /// The operation panel's buttons on the screen for the loadout's throwable and for its device;
   /// null while the panel shows none.
   engine::Ref<engine::GameObject> throwButton;
@@ -137,6 +139,8 @@ class Bot {
   /// The use key at a placed device in view: held for the step's hold, then the step waits for the
   /// server to take one back.
   bool TakeBack(const BotView& view);
+  bool ThrowRope(const BotView& view);
+  bool EnterWindow(const BotView& view);
 
   BotPlan plan_;
   uint64_t state_;

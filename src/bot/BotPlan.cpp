@@ -40,6 +40,8 @@ const KindInfo kKinds[] = {
     {"place", StepKind::Place, {"hold", "requires"}},
     {"climb", StepKind::Climb, {"hold"}},
     {"takeback", StepKind::TakeBack, {"hold", "requires"}},
+    {"rope", StepKind::Rope, {}},
+    {"window", StepKind::Window, {"move"}},
 };
 
 // A failure with its place in the plan.
@@ -72,6 +74,14 @@ std::vector<float> Numbers(const Json& v, const std::string& where, size_t count
   std::vector<float> out;
   for (size_t i = 0; i < count; ++i) out.push_back(Number(v[i], where, -limit, limit));
   return out;
+}
+
+// A stick direction: two numbers, at most 1 long.
+engine::Vector2 Stick(const Json& v, const std::string& where) {
+  const auto n = Numbers(v, where, 2, 1);
+  const engine::Vector2 move{n[0], n[1]};
+  if (move.magnitude() > 1.001f) Fail(where, "must be at most 1 long");
+  return move;
 }
 
 std::string Text(const Json& v, const std::string& where, std::initializer_list<const char*> allowed) {
@@ -111,11 +121,7 @@ BotStep ParseStep(const Json& j, size_t index) {
   switch (s.kind) {
     case StepKind::Walk:
       if (j.contains("move") && j.contains("to")) Fail(where, "takes \"move\" or \"to\", not both");
-      if (j.contains("move")) {
-        const auto v = Numbers(j["move"], field("move"), 2, 1);
-        s.move = {v[0], v[1]};
-        if (s.move.magnitude() > 1.001f) Fail(field("move"), "must be at most 1 long");
-      }
+      if (j.contains("move")) s.move = Stick(j["move"], field("move"));
       if (j.contains("to")) {
         const auto v = Numbers(j["to"], field("to"), 2, 100000);
         s.to = engine::Vector2{v[0], v[1]};
@@ -166,6 +172,9 @@ BotStep ParseStep(const Json& j, size_t index) {
     case StepKind::TakeBack:
       if (j.contains("hold")) s.hold = Number(j["hold"], field("hold"), 0.02f, 60);
       if (j.contains("requires")) s.requiresDevice = Text(j["requires"], field("requires"), {"device"}) == "device";
+      break;
+    case StepKind::Window:
+      if (j.contains("move")) s.move = Stick(j["move"], field("move"));
       break;
     case StepKind::Lean:
       if (j.contains("side")) {

@@ -973,7 +973,8 @@ void ClientStage::ReportSummary() {
                        std::to_string(m.blockedByWalls) + " sight lines and shots stopped by " +
                        std::to_string(m.walls) + " walls, " + Plural(m.routes, "route", "routes") + " round them (" +
                        std::to_string(m.routesWalledIn) + " walled in), the client's item reports answered " +
-                       std::to_string(m.itemUsesAnswered) + ", thrown objects taken " +
+                       std::to_string(m.itemUsesAnswered) + ", window entries answered " +
+                       std::to_string(m.windowEntriesAnswered) + ", thrown objects taken " +
                        std::to_string(m.clientObjectsTaken) + ", players' states sent on request " +
                        std::to_string(m.statesSent) + " and at round starts " + std::to_string(m.spawnStatesSent) +
                        "; peer placed " + std::to_string(m.peerObjectsPlaced) + ", took back " +

@@ -22,6 +22,7 @@
 #include "peers/CarriedItems.h"
 #include "peers/PeerBarricade.h"
 #include "peers/PeerCharge.h"
+#include "peers/WindowAnswer.h"
 #include "peers/WorldScript.h"
 
 namespace kestrel::peers {
@@ -406,6 +407,13 @@ struct BattleMatch::Impl {
         // of the player's items it came from, and a wrong one is an error on the client.
         std::lock_guard lock(mutex);
         ++summary.clientObjectsTaken;
+        return;
+      }
+      case net::BattleMessage17::MessageId: {
+        // The client's window entry from its rope waits for the server's word.
+        Send(WindowEntryAnswer(stage == Stage::Playing));
+        std::lock_guard lock(mutex);
+        ++summary.windowEntriesAnswered;
         return;
       }
       case net::BattleMessage362::MessageId:

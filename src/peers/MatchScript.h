@@ -99,6 +99,7 @@ class BattleMatch {
     int sideSwitches = 0;          ///< rounds begun with the sides' ends of the map switched
     int itemUsesAnswered = 0;      ///< the client's item reports (139) answered with their result (140)
     int clientObjectsTaken = 0;    ///< the client's thrown objects (175) the server took (176)
+    int windowEntriesAnswered = 0; ///< the client's window entries from its rope (17) answered (1144)
     int clientObjectsPlaced = 0;   ///< the client's placed objects (362) shown to everyone (363)
     int clientObjectsRecalled = 0; ///< the client's objects taken back (366) and removed (368)
     int peerObjectsPlaced = 0;     ///< the peer's players' charges shown to everyone (363)

@@ -38,11 +38,13 @@ TEST(BotPlan, ReadsEveryField) {
       {"do": "switch", "slot": 2},
       {"do": "throw", "hold": 1.5},
       {"do": "lean", "side": "right"},
-      {"do": "place", "requires": "device", "hold": 2}]})",
+      {"do": "place", "requires": "device", "hold": 2},
+      {"do": "rope"},
+      {"do": "window", "move": [0.6, 0.8]}]})",
                            error);
   ASSERT_TRUE(plan) << error;
   EXPECT_FLOAT_EQ(plan->jitter, 0.25f);
-  ASSERT_EQ(plan->steps.size(), 10u);
+  ASSERT_EQ(plan->steps.size(), 12u);
   const auto& s = plan->steps;
   ASSERT_TRUE(s[0].to);
   EXPECT_FLOAT_EQ(s[0].to->x, 3);
@@ -65,6 +67,9 @@ TEST(BotPlan, ReadsEveryField) {
   EXPECT_FLOAT_EQ(s[7].hold, 1.5f);
   EXPECT_EQ(s[8].side, LeanSide::Right);
   EXPECT_TRUE(s[9].requiresDevice);
+  EXPECT_EQ(s[10].kind, StepKind::Rope);
+  EXPECT_EQ(s[11].kind, StepKind::Window);
+  EXPECT_FLOAT_EQ(s[11].move.x, 0.6f);
 }
 
 struct BadPlan {
@@ -98,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPlan{R"({"steps": [{"do": "wait", "seconds": "long"}]})", "must be a number"},
                       BadPlan{R"({"steps": [{"do": "wait", "yaw": 3}]})", "unknown field \"yaw\""},
                       BadPlan{R"({"steps": [{"do": "walk", "move": [0.9, 0.9]}]})", "at most 1 long"},
+                      BadPlan{R"({"steps": [{"do": "window", "move": [0.9, 0.9]}]})", "at most 1 long"},
                       BadPlan{R"({"steps": [{"do": "walk", "move": [0]}]})", "a list of 2 numbers"},
                       BadPlan{R"({"steps": [{"do": "walk", "move": [0, 1], "to": [1, 1]}]})", "not both"},
                       BadPlan{R"({"steps": [{"do": "walk", "mode": "crawl"}]})", "'crawl' is none of"},

@@ -88,6 +88,9 @@ void RopeController::SetupStates() {
   SetPrimaryState(equip_);
   SetStateSlotC(noTarget_);
   SetDefaultState(stowed_);
+  // The stowed rope offers its use on the action button at a rope point, wherever its own button sits: the
+  // use trigger is there from the start (a panel button keeps it).
+  if (!GetStateSlotB()) InitBinding(0, 0);
 }
 
 int32_t RopeController::SelectOperationId() {
@@ -274,6 +277,8 @@ void RopeThrowState::OnEnter(ActionState* previous) {
   CommandCenter::SetValueC(c, result_.rotation);
   CommandCenter::SetValueD(c, result_.height);
   CommandCenter::SetValueA(c, static_cast<uint32_t>(group));
+  // The character hangs on this wall's rope from now on: the rope the window search on it looks for.
+  c->SetRope(group);
   if (trigger_) trigger_->NotifyUsed();
   agent->QueueRopeReport(result_.attachPoint, throwPoint, result_.height, result_.rotation.eulerAngles().y,
                          result_.kind, group);

@@ -404,7 +404,9 @@ class RappelWindowEntryState final : public DownableState {
   float end_ = 0;
   engine::Vector3 start_;
   WindowEntryResult result_;
-  IRopeTarget* target_ = nullptr;
+  /// The target's window object, taken at the entry: the target itself is the level's trigger, which goes
+  /// once the swing carries the character out of its box.
+  IWindowObject* window_ = nullptr;
   bool entered_ = false;
 };
 
@@ -424,15 +426,22 @@ class RopeThrowCancelState final : public MovementState {
 };
 
 /// Looks each frame for a window the rappelling character can swing into.
+/// While one is in reach it is also the window-entry button on the agent's
+/// action channel.
 class WindowEntryDetector final : public AgentOperation {
  public:
   using AgentOperation::AgentOperation;
   void Update() override;
   bool IsAvailable() const { return available_; }
+  /// The button pressed: the next update takes it as the window-entry input (the
+  /// press comes after this frame's update, and the input state's flag would not last).
+  void Press() { pressed_ = available_; }
 
  private:
   bool TryFindWindowTarget(WindowEntryResult& result, IRopeTarget*& target) const;
+  void SetAvailable(bool available);
   bool available_ = false;
+  bool pressed_ = false;
 };
 
 // ---- knock-down and downed ----

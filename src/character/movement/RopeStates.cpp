@@ -372,12 +372,11 @@ void RappelWindowEntryState::Enter(int32_t rappelType, const WindowEntryResult& 
   end_ = Now() + Rope().WindowSwingBack + Rope().WindowSwingIn;
   start_ = agent_.GetPosition();
   result_ = result;
-  target_ = target;
+  window_ = target ? target->GetWindowObject() : nullptr;
   entered_ = false;
   const int32_t m = rappelType == 2 || rappelType == 4 ? 17 : 14;
   SetMotion(m);
-  const IWindowObject* window = target ? target->GetWindowObject() : nullptr;
-  agent_.QueueWindowEntryReport(window ? window->GetId() : 0, result.point, result.secondPoint, m);
+  agent_.QueueWindowEntryReport(window_ ? window_->GetId() : 0, result.point, result.secondPoint, m);
   Change();
 }
 
@@ -408,7 +407,7 @@ void RappelWindowEntryState::SwingIn() {
 }
 
 void RappelWindowEntryState::PhaseThreeDone() {
-  IWindowObject* window = target_ ? target_->GetWindowObject() : nullptr;
+  IWindowObject* window = window_;
   if (window && window->IsSettled()) return;
   Character* c = agent_.GetCharacterRef();
   const engine::Quaternion base = c ? c->GetRopeRotationRef() : engine::Quaternion::identity();
@@ -521,22 +520,25 @@ bool WindowEntryDetector::TryFindWindowTarget(WindowEntryResult& result, IRopeTa
   return false;
 }
 
+void WindowEntryDetector::SetAvailable(bool available) {
+  if (available_ == available) return;
+  available_ = available;
+  EventMessenger::Broadcast<bool>(EventIds::kWindowEntryShown, available);
+  agent_.SetChannelRequest(this, available);
+}
+
 void WindowEntryDetector::Update() {
   WindowEntryResult result;
   IRopeTarget* target = nullptr;
+  const bool pressed = pressed_;
+  pressed_ = false;
   if (!TryFindWindowTarget(result, target)) {
     // The button goes when the window leaves reach.
-    if (available_) {
-      available_ = false;
-      EventMessenger::Broadcast<bool>(EventIds::kWindowEntryShown, false);
-    }
+    SetAvailable(false);
     return;
   }
-  if (!available_) {
-    available_ = true;
-    EventMessenger::Broadcast<bool>(EventIds::kWindowEntryShown, true);
-  }
-  if (!battle::InputState::GetInstance().WindowEntryRequest) return;
+  SetAvailable(true);
+  if (!pressed && !battle::InputState::GetInstance().WindowEntryRequest) return;
   target->NotifyEntry();
   MovementStates& s = *agent_.GetMovement();
   s.rappelWindowEntry.Enter(s.rappel.GetType(), result, target);

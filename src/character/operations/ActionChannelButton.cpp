@@ -2,7 +2,10 @@
 
 #include "battle/session/InputState.h"
 #include "character/items/ThrownObjectInterfaces.h"
+#include "character/core/Equipment.h"
+#include "character/core/UseBindings.h"
 #include "character/local_agent/LocalCharacterAgent.h"
+#include "character/movement/MovementStates.h"
 #include "character/weapons/OperateController.h"
 #include "core/Log.h"
 
@@ -29,6 +32,21 @@ bool ActionChannelButton::Poll(LocalCharacterAgent& agent) {
     Log::InfoFormat("action button: operation {0} pressed", gun->GetOperationId());
     ++PressCount();
     gun->Press();
+    return true;
+  }
+  // A rappelling character's window in reach.
+  if (auto* window = dynamic_cast<WindowEntryDetector*>(front)) {
+    Log::Info("action button: window entry pressed");
+    ++PressCount();
+    window->Press();
+    return true;
+  }
+  // An item's use its state offers while the item is away (the rope at a rope point): the press starts the
+  // use as the item's own button would.
+  if (auto* use = dynamic_cast<ItemUseBinding*>(front)) {
+    Log::InfoFormat("action button: item {0} used", use->GetController().GetItem().GetEquipmentId());
+    ++PressCount();
+    use->Trigger();
     return true;
   }
   // Nothing offered (or a request that takes no press): the key does its other work only.

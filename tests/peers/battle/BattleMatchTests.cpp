@@ -14,6 +14,7 @@
 #include "net/battle/messages/BattleBuildCheck.h"
 #include "net/battle/messages/catalog.gen.h"
 #include "net/battle/messages/messages_events.gen.h"
+#include "net/battle/messages/messages_reports.gen.h"
 #include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_requests.gen.h"
 #include "net/battle/messages/messages_tuning.gen.h"
@@ -159,6 +160,16 @@ TEST_F(MatchTest, ALoggedInClientGetsBothSidesThenTheRoundsAndTheEnd) {
   EXPECT_EQ(static_cast<const net::BattleMessage176&>(*inbox_.last[net::BattleMessage176::MessageId]).Data.Field2.value,
             thrown.Data.ObjectId.value);
   EXPECT_EQ(Count(net::BattleMessage138::MessageId), 0);
+  // A window entry from the client's rope waits for the server's word: back onto the rope before the
+  // round plays, through once it does.
+  const auto windowAnswer = [&](int n) {
+    client_->SendMessage(net::BattleMessage17());
+    EXPECT_TRUE(PumpFor(net::BattleMessage1144::MessageId, n));
+    return static_cast<const net::BattleMessage1144&>(*inbox_.last[net::BattleMessage1144::MessageId]).Data.Value.value;
+  };
+  EXPECT_EQ(windowAnswer(1), 0);
+  ASSERT_TRUE(PumpFor(net::BattleMessage1017::MessageId, 2));  // the play, then its first second
+  EXPECT_NE(windowAnswer(2), 0);
   // A player the client lost track of: its full state.
   // The first round's start has placed the peer's four with their states first.
   ASSERT_TRUE(Pump([&] { return Count(net::BattleMessage1130::MessageId) >= 4; }));
@@ -196,6 +207,7 @@ TEST_F(MatchTest, ALoggedInClientGetsBothSidesThenTheRoundsAndTheEnd) {
   EXPECT_EQ(summary.roundsPlayed, 2);
   EXPECT_EQ(summary.sideSwitches, 1);  // the second round
   EXPECT_EQ(summary.itemUsesAnswered, 1);
+  EXPECT_EQ(summary.windowEntriesAnswered, 2);
   EXPECT_EQ(summary.clientObjectsTaken, 1);
   EXPECT_EQ(summary.statesSent, 1);
   // Each round start places the peer's players with their states, besides the one asked for.

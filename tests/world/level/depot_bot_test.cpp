@@ -24,6 +24,10 @@
 #include "world/level/TraversalAnchor.h"
 #include "battle/sensors/TriggerSensor.h"
 #include "character/movement/MovementStates.h"
+#include "character/local_agent/LocalAgentFrameHooks.h"
+#include "character/operations/ActionChannelButton.h"
+#include "peers/WindowAnswer.h"
+#include "battle/routing/AgentForwardHandlers.h"
 #include "config/ConfigTables.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "character/CharacterFixture.h"
@@ -263,11 +267,11 @@ TEST_F(DepotWindowTest, AwayFromTheWindowOrFacingAwayThereIsNothingToVault) {
 // Before the outer wall's ground rope target.
 class DepotRopeTest : public DepotBotTest {
  protected:
-  DepotRopeTest() { spawnAt_ = {8.75f, 0.05f, 3.0f}; }
+  DepotRopeTest() { spawnAt_ = {8.75f, 0.05f, 0.0f}; }
 };
 
 TEST_F(DepotRopeTest, AtTheOuterWallsGroundTargetTheRopeThrowsFromTheGroundUpTheWall) {
-  bot::Bot bot(PlanOf(R"({ "do": "aim", "at": [0, 1.6, 3], "tolerance": 2, "seconds": 1 })"), 7);
+  bot::Bot bot(PlanOf(R"({ "do": "aim", "at": [0, 1.6, 0], "tolerance": 2, "seconds": 1 })"), 7);
   Play(bot, 30 * 2);
   sources_->Refresh();
   ASSERT_EQ(agent_->GetRopeTriggers().size(), 1u) << "the ground target's box holds the character";
@@ -283,7 +287,7 @@ TEST_F(DepotRopeTest, AtTheOuterWallsGroundTargetTheRopeThrowsFromTheGroundUpThe
   const auto& rope = Settings().RopeSettings;
   EXPECT_EQ(result.kind, 1);
   EXPECT_NEAR(result.attachPoint.x, 8.15f + rope.ThrowWallDistance, 1e-3f) << "stands off the wall";
-  EXPECT_NEAR(result.attachPoint.z, 3.0f, 0.3f);
+  EXPECT_NEAR(result.attachPoint.z, 0.0f, 0.3f);
   EXPECT_NEAR(result.pointA.x, 8.15f, 1e-3f) << "hangs on the wall's plane";
   EXPECT_NEAR(result.pointA.y, result.attachPoint.y + rope.GroundHangHeight, 1e-3f);
   EXPECT_NEAR(result.normal.x, 1.0f, 1e-3f);
@@ -367,6 +371,65 @@ TEST_F(DepotRopeTest, LeavingTheTargetsBoxLeavesTheRopeTrigger) {
   sources_->Refresh();
   EXPECT_TRUE(agent_->GetRopeTriggers().empty());
   EXPECT_EQ(sources_->GetRopeTriggerCount(), 0u);
+}
+
+// The sample rope on the road's route: its use is offered on the action button at the rope point, the
+// press throws it, and on the rope the button becomes the window entry, which the server's answer lets
+// through onto the upper floor.
+TEST_F(DepotRopeTest, TheActionKeyThrowsTheSampleRopeAndOnItEntersTheUpperWindowOnTheServersWord) {
+  auto& hook = character::LocalAgentFrameHooks::InputStep();
+  const auto savedHook = hook;
+  hook = [](character::LocalCharacterAgent& agent) { character::ActionChannelButton::Poll(agent); };
+  battle::routing::AgentForwardHandlers::Install(server_.Client());
+  int answered = 0;
+  server_.Peer().SetResponder(net::BattleMessage17::MessageId, [&](const peers::BattlePeer::Received&) {
+    ++answered;
+    return std::vector<std::shared_ptr<net::IBattleMessage>>{
+        std::make_shared<net::BattleMessage1144>(peers::WindowEntryAnswer(true))};
+  });
+  battle::LevelActivity::Reset();
+  std::unique_ptr<character::Equipment> item;
+  character::RopeController* controller = nullptr;
+  {
+    if (!character::ItemClasses::Find("Rope")) character::RegisterItemKinds();
+    kestrel::testing::LogCapture log;
+    item = character::ItemClasses::Find("Rope")->MakeItem(10220, agent_->GetCharacterRef());
+    ASSERT_EQ(item->GetEquipmentId(), 1022) << "the sample rope's row";
+    controller = static_cast<character::RopeController*>(
+        agent_->AdoptController(std::make_unique<character::RopeController>(*agent_, *item)));
+    controller->Setup();
+    controller->PrepareStates();
+    controller->EnterIdleState();
+    EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
+  }
+  ASSERT_NE(controller->GetStateSlotB(), nullptr) << "the stowed rope's use trigger";
+
+  // Away from the wall's rope point nothing is offered and the key throws nothing.
+  bot::Bot away(PlanOf(R"({ "do": "walk", "to": [11, 0], "radius": 0.3, "seconds": 3 },
+                        { "do": "rope", "seconds": 0.5 })"), 7);
+  Play(away, 30 * 4);
+  EXPECT_EQ(battle::LevelActivity::Current().ropeThrows, 0);
+
+  bot::Bot bot(PlanOf(R"({ "do": "walk", "to": [8.75, 0], "radius": 0.2, "seconds": 3 },
+                       { "do": "aim", "at": [0, 1.6, 0], "tolerance": 2, "seconds": 1 },
+                       { "do": "rope", "seconds": 3 },
+                       { "do": "window", "move": [0, 1], "seconds": 6 })"), 7);
+  {
+    kestrel::testing::LogCapture quiet;  // the rope's actions want rows the sample tables leave out
+    Play(bot, 30 * 14);
+  }
+  const long frames = bot.Stats().frames;
+  EXPECT_TRUE(bot.Finished());
+  EXPECT_EQ(battle::LevelActivity::Current().ropeThrows, 1);
+  EXPECT_EQ(battle::LevelActivity::Current().windowEntries, 1);
+  EXPECT_EQ(Received(net::BattleMessage9::MessageId), 1) << "the rope report";
+  EXPECT_EQ(answered, 1) << "one window entry told";
+  EXPECT_EQ(agent_->GetMotionState(), 1) << "standing inside";
+  const Vector3 inside{7.5f, 3.25f, 0};
+  EXPECT_LT(frames, 30 * 5) << "the throw and the entry take a few seconds";
+  EXPECT_LT((Position() - inside).magnitude(), 0.6f) << Position().x << " " << Position().y << " " << Position().z;
+  hook = savedHook;
+  agent_->Release();
 }
 
 // The level's sources on the agent: the anchors it senses and the window entry's object.
