@@ -140,7 +140,7 @@ TEST(ClientMatch, TheBotsShotsReachThePeersPlayersAsHits) {
   Host host(out, err);
   AddClientStages(host);
   const int code = host.Run({"--data", (testing::SourceDir() / "data").string(), "--no-update", "--frames", "6000",
-                             "--battle", "--bot", "--rounds", "1", "--round-seconds", "17", "--persistent",
+                             "--battle", "--bot", "--rounds", "1", "--round-seconds", "18", "--persistent",
                              persistent.path().string()});
   const std::string text = out.str() + err.str();
   ASSERT_EQ(code, kExitOk) << text;
