@@ -813,6 +813,7 @@ void ClientStage::FollowBattle() {
         return;
       }
       if (continuedAt_ >= 0 && endedFrames_ < continuedAt_ + kResultFrames) return;
+      if (continuedAt_ >= 0 && app::ResultScreens::SkipToRoll()) context_->Progress("the player went on to the reward roll");
       if (continuedAt_ >= 0 && app::ResultScreens::Settling()) {
         if (endedFrames_ < continuedAt_ + kResultSettleFrames) return;
         context_->Progress("the match result pages did not settle; left as they were");

@@ -58,25 +58,26 @@ class ClientStage final : public HostStage {
   static constexpr uint32_t kLoadoutEquipment[2] = {1001, 1002};
   static constexpr uint32_t kLoadoutItems[2] = {10010, 10020};
   static constexpr uint32_t kBattleClockMs = 2000;
-  /// Frames after the battle's end before the host leaves it for the lobby
-  /// (the result screen's delay and the server's close of the link pass meanwhile).
-  static constexpr int kResultFrames = 90;
+  /// Frames the player looks at the battle's end screen before going on (the
+  /// server's close of the link comes meanwhile), and at the result pages
+  /// before following their steps.
+  static constexpr int kResultFrames = 30;
   /// The most frames the player waits on the match result pages' own steps
   /// (the countdown to the experience page, its fill and rank change).
   static constexpr int kResultSettleFrames = 600;
   /// Frames each preparation step stays up before the next is asked for.
-  static constexpr int kPrepStepFrames = 20;
+  static constexpr int kPrepStepFrames = 10;
   /// Frames an alert stays up before the player closes it.
-  static constexpr int kAlertFrames = 30;
+  static constexpr int kAlertFrames = 15;
   /// Frames the host waits for the lobby's result once the battle has ended.
   static constexpr int kResultWaitFrames = 300;
   /// The most battle frames the bot's plan may take; then the battle goes on without it.
   static constexpr int kBotFrameLimit = 1800;
   /// Seconds before the first round's end at which the peer's players take the client's player down:
-  /// room for its fall, the death camera, the killer's view and the whole kill replay before the round ends.
-  /// Rounds too short for the replay's history (under 20 s with the sample settings) go without it, never
-  /// with one cut by the round's end.
-  static constexpr double kStrikeBeforeRoundEnd = 11.0;
+  /// room for its fall (at most three hits), the death camera, the killer's view and the whole kill replay
+  /// (about 6.2 s with the sample settings) before the round ends. Rounds too short for the replay's
+  /// history (under 12 s with the sample settings) go without it, never with one cut by the round's end.
+  static constexpr double kStrikeBeforeRoundEnd = 7.0;
   /// The running frame at which the host lists the local player's item controllers.
   static constexpr int kControllersFrame = 10;
 

@@ -38,7 +38,7 @@ constexpr auto kStep = std::chrono::milliseconds(20);
 constexpr int kPhasePreparation = 1;
 constexpr int kPhasePlay = 2;
 // The link's end after the battle end: the reason "left", once the result has had its time.
-constexpr double kCloseAfterEndSeconds = 1.5;
+constexpr double kCloseAfterEndSeconds = 0.5;
 constexpr int kDisconnectLeft = 0;
 // The item report's answer: accepted and shown.
 constexpr uint8_t kItemUseAccepted = 0;

@@ -37,7 +37,7 @@ TEST(ClientMatch, TheWholeRoadAgainstThePeersEndsBackInTheLobbyWithItsSummary) {
   Host host(out, err);
   AddClientStages(host);
   const int code = host.Run({"--data", (testing::SourceDir() / "data").string(), "--no-update", "--frames", "6000",
-                             "--rounds", "2", "--round-seconds", "3", "--persistent", persistent.path().string()});
+                             "--rounds", "2", "--round-seconds", "4", "--persistent", persistent.path().string()});
   const std::string text = out.str() + err.str();
   ASSERT_EQ(code, kExitOk) << text;
   EXPECT_EQ(err.str().find("battle peer:"), std::string::npos) << err.str();
@@ -70,7 +70,7 @@ TEST(ClientMatch, TheWholeRoadAgainstThePeersEndsBackInTheLobbyWithItsSummary) {
   ASSERT_FALSE((m = Line(text, "its deaths ([0-9]+), hits on it ([0-9]+)\\)")).empty()) << text;
   EXPECT_EQ(Number(m, 1), 1);
   EXPECT_GE(Number(m, 2), 3);
-  // Rounds of 3 s are shorter than the replay's history: the death goes straight to spectating.
+  // Rounds of 4 s are shorter than the replay's history: the death goes straight to spectating.
   ASSERT_FALSE((m = Line(text, "summary: kill replays ([0-9]+) .*, back to live time ([0-9]+), too short for one ([0-9]+)"))
                    .empty())
       << text;
@@ -158,7 +158,7 @@ TEST(ClientMatch, TheBotsShotsReachThePeersPlayersAsHits) {
   Host host(out, err);
   AddClientStages(host);
   const int code = host.Run({"--data", (testing::SourceDir() / "data").string(), "--no-update", "--frames", "6000",
-                             "--battle", "--bot", "--rounds", "1", "--round-seconds", "20", "--ui-trace",
+                             "--battle", "--bot", "--rounds", "1", "--round-seconds", "18", "--ui-trace",
                              "--persistent", persistent.path().string()});
   const std::string text = out.str() + err.str();
   ASSERT_EQ(code, kExitOk) << text;
@@ -175,11 +175,11 @@ TEST(ClientMatch, TheBotsShotsReachThePeersPlayersAsHits) {
       << text;
   EXPECT_EQ(Number(m, 1), 1);
   EXPECT_GT(Number(m, 2), 0);  // the killer camera was set up for the kill
-  EXPECT_FLOAT_EQ(std::stof(m.at(3)), 7.0f);
+  EXPECT_FLOAT_EQ(std::stof(m.at(3)), 4.0f);
   // It runs until the rewound clock is back at live time (the rewind is shorter than the time shown),
   // not cut short by the round's end.
-  EXPECT_GE(std::stod(m.at(4)), 5.5);
-  EXPECT_LE(std::stod(m.at(4)), 7.5);
+  EXPECT_GE(std::stod(m.at(4)), 2.8);
+  EXPECT_LE(std::stod(m.at(4)), 4.0);
   EXPECT_EQ(Number(m, 5), 1);
   EXPECT_EQ(Number(m, 6), 0);
 

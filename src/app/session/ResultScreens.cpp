@@ -6,6 +6,7 @@
 #include "ui/result/ChanceRollGauge.h"
 #include "ui/result/ExperienceSection.h"
 #include "ui/result/MatchResultView.h"
+#include "ui/result/ResultTabBar.h"
 
 namespace kestrel::app {
 
@@ -20,6 +21,16 @@ bool ResultScreens::Leave() {
   ui::MatchResultView* result = ui::ViewManager::GetInstance().GetView<ui::MatchResultView>();
   if (!result || !result->IsVisible()) return false;
   result->Close();
+  return true;
+}
+
+bool ResultScreens::SkipToRoll() {
+  ui::MatchResultView* result = ui::ViewManager::GetInstance().GetView<ui::MatchResultView>();
+  if (!result || !result->IsVisible() || result->autoMode() != ui::MatchResultView::kCountingExperience) return false;
+  if (result->countdown() >= ui::MatchResultView::kCountdownSeconds) return false;
+  const auto& tab = result->tabBar().GetTab(3)->GetButton();
+  if (!tab || !tab->gameObject()->activeInHierarchy()) return false;
+  tab->onClick.Invoke();
   return true;
 }
 

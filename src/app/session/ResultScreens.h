@@ -11,6 +11,10 @@ struct ResultScreens {
   static bool Continue();
   /// Leaves the match result pages; false while they are not up.
   static bool Leave();
+  /// Taps the roll page's tab once the pages count down to it after the
+  /// experience page (a player who has seen the fill goes on at once); false
+  /// while that countdown does not run or has not yet shown a second pass.
+  static bool SkipToRoll();
   /// Whether the match result pages still run their own steps: a countdown
   /// to the next page, the experience page's fill and rank change, or the
   /// reward roll.
