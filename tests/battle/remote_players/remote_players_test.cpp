@@ -712,6 +712,22 @@ TEST_F(RemotePlayersTest, AnotherPlayerCarriesAnObjectAndLetsItGoWhereItStands) 
   EXPECT_EQ(object->GetPosition(), Vector3(3, 1.2f, 4));
   EXPECT_EQ(LevelActivity::Current().carriedObjects, before.carriedObjects + 1);
 
+  // A replay undoes the take and runs it again: the object under the id is taken again, not made twice.
+  const int objects = Context().WorldObjectCount();
+  {
+    kestrel::testing::LogCapture log;
+    carrier->DetachCarried(object);
+    EXPECT_EQ(object->GetHolder(), nullptr);
+    Deliver({sent[0]});
+    Deliver({sent[0]});
+    EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
+  }
+  EXPECT_EQ(Context().WorldObjectCount(), objects);
+  EXPECT_EQ(Context().FindWorldObject(id), object);
+  EXPECT_EQ(Context().FindItemObject(id), object);
+  EXPECT_EQ(carrier->FindCarried(id), object);
+  EXPECT_EQ(object->GetHolder(), carrier);
+
   Deliver({sent[1]});
   EXPECT_EQ(carrier->FindCarried(id), nullptr);
   EXPECT_EQ(object->GetHolder(), nullptr);
