@@ -164,6 +164,7 @@ TEST(ClientMatch, TheBotsShotsReachThePeersPlayersAsHits) {
       << text;
   EXPECT_GT(Number(m, 1), 10);
   EXPECT_GT(Number(m, 2), 0);
+  EXPECT_GT(Number(m, 3), 0) << "the rays the client sent named the bodies they met";
 
   ASSERT_FALSE((m = Line(text, "summary: kill replays ([0-9]+) \\(killer camera kind ([0-9]+) [a-z ]+, ([0-9.]+) s shown, "
                                "([0-9.]+) s played\\), back to live time ([0-9]+), too short for one ([0-9]+)")).empty())
