@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "battle/BattleContext.h"
+#include "battle/ShotRay.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
@@ -97,23 +98,54 @@ constexpr int kSightBlockingLayers = (1 << 14) | (1 << 18) | (1 << 24);
 constexpr float kEyeHeight = 1.5f;
 constexpr float kChestHeight = 1.2f;
 
-/// The chest of the nearest living character of another team that no wall hides from the eyes.
-std::optional<engine::Vector3> NearestEnemyInSight(const battle::IBattleCharacter& own) {
+// Where on a body the bot aims, best first: the chest, else the upper chest over a low cover.
+constexpr float kAimHeights[] = {kChestHeight, 1.4f};
+// How far below the aim point the shots' spread still has to pass clear of cover.
+constexpr float kSpreadMargin = 0.2f;
+
+/// No wall hides the point from `origin`, and a shot from there meets the body itself first
+/// (or nothing, for a body without hit zones), as the player's own shot would.
+bool ShotReaches(const engine::Vector3& origin, const engine::Vector3& point, const battle::IBattleCharacter& target) {
+  if (engine::Physics::Linecast(origin, point, kSightBlockingLayers, engine::QueryTriggerInteraction::Ignore)) return false;
+  const engine::Vector3 d = point - origin;
+  const float distance = d.magnitude();
+  if (distance <= 0) return true;
+  const auto* body = dynamic_cast<const battle::IBattleObject*>(&target);
+  bool reaches = true;
+  battle::ShotRay::Cast(
+      origin, d / distance, distance + 0.5f, 0,
+      [&](const engine::RaycastHit&, battle::IBattleObject* object, int, bool) { reaches = object && object == body; },
+      nullptr, true);
+  return reaches;
+}
+
+/// The aim point on the nearest living character of another team that a shot from `origin`
+/// (the shots' own origin) reaches; a point the spread also passes clear to comes first.
+std::optional<engine::Vector3> NearestEnemyInSight(const battle::IBattleCharacter& own,
+                                                   const engine::Vector3& origin) {
   battle::BattleSession* session = battle::ActiveBattle::GetSession();
   battle::BattleContext* context = session ? session->GetContext() : nullptr;
   if (!context) return std::nullopt;
-  const engine::Vector3 eyes = own.GetPosition() + engine::Vector3(0, kEyeHeight, 0);
   std::optional<engine::Vector3> best;
   float nearest = 0;
   for (const auto& [id, agent] : context->GetPlayers()) {
     const battle::IBattleCharacter* other = agent ? agent->GetCharacter() : nullptr;
     if (!other || other == &own || other->IsDead() || other->GetTeamId() == own.GetTeamId()) continue;
     if (other->IsBlocked()) continue;  // going down: its body is the rag-doll's, its zones take no shot
-    const engine::Vector3 chest = other->GetPosition() + engine::Vector3(0, kChestHeight, 0);
-    const float distance = engine::Vector3::Distance(eyes, chest);
+    const float distance = engine::Vector3::Distance(origin, other->GetPosition() + engine::Vector3(0, kChestHeight, 0));
     if (best && distance >= nearest) continue;
-    if (engine::Physics::Linecast(eyes, chest, kSightBlockingLayers, engine::QueryTriggerInteraction::Ignore)) continue;
-    best = chest;
+    std::optional<engine::Vector3> aim;
+    for (float height : kAimHeights) {
+      const engine::Vector3 point = other->GetPosition() + engine::Vector3(0, height, 0);
+      if (!ShotReaches(origin, point, *other)) continue;
+      if (!aim) aim = point;
+      if (ShotReaches(origin, point - engine::Vector3(0, kSpreadMargin, 0), *other)) {
+        aim = point;
+        break;
+      }
+    }
+    if (!aim) continue;
+    best = aim;
     nearest = distance;
   }
   return best;
@@ -129,13 +161,17 @@ BotView ObserveLocalCharacter() {
   view.present = true;
   view.position = character->GetPosition();
   view.yaw = character->GetRotation().eulerAngles().y;
-  view.enemy = NearestEnemyInSight(*character);
   auto* local = dynamic_cast<character::LocalCharacterAgent*>(agent);
+  // The shots leave from the leaned view point: the bot looks and aims from there.
+  const character::Character* shooter = local ? local->GetCharacterRef() : nullptr;
+  const engine::Vector3 origin =
+      shooter ? shooter->GetLeanedViewPoint() : character->GetPosition() + engine::Vector3(0, kEyeHeight, 0);
+  view.enemy = NearestEnemyInSight(*character, origin);
   if (!local) return view;
   // The player's look turns the view's yaw, which the movement follows, not the body.
   if (const character::Character* c = local->GetCharacterRef()) view.yaw = c->GetViewRotation().eulerAngles().y;
   view.pitch = local->GetUpwardPitch();
-  view.eyes = local->GetViewPointRef();
+  view.eyes = origin;
   character::EquipmentController* held = local->GetHeldController();
   if (auto* weapon = dynamic_cast<character::WeaponController*>(held); weapon && weapon->GetWeaponItem()) {
     view.magazine = weapon->GetAmmoBlock().First;

@@ -13,9 +13,10 @@ namespace kestrel::peers {
 
 class CarriedItems {
  public:
-  /// The carried object's kind, and the loadout item that makes it (its second, row 1002).
+  /// The carried object's kind, and the item that makes it: the sample character's parcel entry
+  /// (equipment 1008 in slot 9, whose physics row 305 is the parcel's own).
   static constexpr uint64_t kCarriedKind = 16;
-  static constexpr uint16_t kCarrierSlot = 2;
+  static constexpr uint16_t kCarrierSlot = 9;
   /// Sets the carried ids apart from the other objects the item makes in a round.
   static constexpr uint64_t kIndexBase = 0x4000;
 

@@ -31,6 +31,15 @@ std::vector<std::string> Line(const std::string& out, const std::string& pattern
 
 int Number(const std::vector<std::string>& groups, size_t index) { return std::stoi(groups.at(index)); }
 
+// The error lines of a run's output, joined (empty when there are none).
+std::string Errors(const std::string& out) {
+  std::istringstream lines(out);
+  std::string errors;
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("[error]") != std::string::npos) errors += line + "\n";
+  return errors;
+}
+
 TEST(ClientMatch, TheWholeRoadAgainstThePeersEndsBackInTheLobbyWithItsSummary) {
   testing::TempDir persistent;
   std::ostringstream out, err;
@@ -41,6 +50,8 @@ TEST(ClientMatch, TheWholeRoadAgainstThePeersEndsBackInTheLobbyWithItsSummary) {
   const std::string text = out.str() + err.str();
   ASSERT_EQ(code, kExitOk) << text;
   EXPECT_EQ(err.str().find("battle peer:"), std::string::npos) << err.str();
+  // Also when it is not the first client of this process.
+  EXPECT_EQ(Errors(text), "");
   std::vector<std::string> m;
 
   // The lobby's assignment names the battle's map and mode rows; the match start has the match's own id.
@@ -163,12 +174,15 @@ TEST(ClientMatch, TheBotsShotsReachThePeersPlayersAsHits) {
   const std::string text = out.str() + err.str();
   ASSERT_EQ(code, kExitOk) << text;
   EXPECT_EQ(err.str().find("battle peer:"), std::string::npos) << err.str();
+  // Also when it is not the first client of this process.
+  EXPECT_EQ(Errors(text), "");
   std::vector<std::string> m;
   ASSERT_FALSE((m = Line(text, "summary: the battle server played .* the client's shots ([0-9]+) \\(hits ([0-9]+), "
                                "rays on bodies ([0-9]+)")).empty())
       << text;
   EXPECT_GT(Number(m, 1), 10);
   EXPECT_GT(Number(m, 2), 0);
+  EXPECT_GT(Number(m, 3), 0) << "the rays the client sent named the bodies they met";
 
   ASSERT_FALSE((m = Line(text, "summary: kill replays ([0-9]+) \\(killer camera kind ([0-9]+) [a-z ]+, ([0-9.]+) s shown, "
                                "([0-9.]+) s played\\), back to live time ([0-9]+), too short for one ([0-9]+)")).empty())

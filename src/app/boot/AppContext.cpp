@@ -187,6 +187,10 @@ void AppContext::Release() {
   eventQueue_.reset();
   scriptsBound_ = false;
   scenesReady_ = 0;
+  // The persistent objects die with the scenes: the next launch in this process makes its own,
+  // and the music forgets the emitter and script handlers of this one.
+  prefabsCreated_ = false;
+  MusicState::Reset();
   battle::BattleReactions::Install({});
   ScriptEvents::SetSender(nullptr);
   ScriptNotifier::SetSender(nullptr);

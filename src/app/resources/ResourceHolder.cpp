@@ -52,6 +52,23 @@ class ResourceHolder::Impl : public std::enable_shared_from_this<Impl> {
   engine::Ref<render::CoroutineRunner> QueueRunner;
   uint64_t NextPendingId = 1;
   uint64_t ReleaseCount = 0;  // bumped by ReleaseAll, so a running queue step sees it was stopped
+  // The manager's releases when the records were made. A holder that outlives the
+  // manager's release (a process-wide one, across two clients of one process) would
+  // otherwise hand out objects that died with the first client.
+  uint64_t ManagerReleases = ResourceManager::GetInstance().ReleaseCount();
+
+  /// Forgets what the manager's release took; those references are gone already, so nothing is unloaded.
+  void Follow() {
+    const uint64_t releases = ResourceManager::GetInstance().ReleaseCount();
+    if (releases == ManagerReleases) return;
+    ManagerReleases = releases;
+    ++ReleaseCount;
+    HeldAssets.clear();
+    std::map<Key, Pending> pending = std::move(PendingLoads);
+    PendingLoads.clear();
+    for (auto& [key, p] : pending)
+      for (auto& w : p.waiters) w.handle->Complete(nullptr);
+  }
 
   bool TryGet(const std::string& path, const AssetType& type, engine::Ref<engine::Object>& out) const {
     out = nullptr;
@@ -67,12 +84,14 @@ class ResourceHolder::Impl : public std::enable_shared_from_this<Impl> {
   }
 
   engine::Ref<engine::Object> Get(const std::string& path, const AssetType& type) {
+    Follow();
     engine::Ref<engine::Object> found;
     if (TryGet(path, type, found)) return found;
     return Load(path, type);
   }
 
   engine::Ref<engine::Object> Load(const std::string& path, const AssetType& type) {
+    Follow();
     engine::Ref<engine::Object> result = ResourceManager::GetInstance().Load(path, type);
     if (HeldAssets.count(KeyOf(path, type)) != 0) {
       // The pair already holds its reference; this load's one goes back at once.
@@ -85,6 +104,7 @@ class ResourceHolder::Impl : public std::enable_shared_from_this<Impl> {
   }
 
   void Record(const std::string& path, const AssetType& type, engine::Ref<engine::Object> object) {
+    Follow();
     if (HeldAssets.count(KeyOf(path, type)) != 0) Log::Error("ResourceHolder: recorded twice: " + path);
     Store(path, type, object);
   }
@@ -98,6 +118,7 @@ class ResourceHolder::Impl : public std::enable_shared_from_this<Impl> {
   }
 
   ResourceLoadHandlePtr LoadAsync(const std::string& path, const AssetType& type) {
+    Follow();
     auto handle = std::make_shared<ResourceLoadHandle>(path);
     engine::Ref<engine::Object> found;
     if (TryGet(path, type, found)) {
@@ -197,6 +218,7 @@ class ResourceHolder::Impl : public std::enable_shared_from_this<Impl> {
   }
 
   void ReleaseAll() {
+    Follow();
     ++ReleaseCount;
     auto& rm = ResourceManager::GetInstance();
     std::map<Key, Held> held = std::move(HeldAssets);
@@ -220,14 +242,19 @@ ResourceHolder::ResourceHolder() : impl_(std::make_shared<Impl>()) {}
 
 ResourceHolder::~ResourceHolder() { impl_->ReleaseAll(); }
 
-int ResourceHolder::Count() const { return static_cast<int>(impl_->HeldAssets.size()); }
+int ResourceHolder::Count() const {
+  impl_->Follow();
+  return static_cast<int>(impl_->HeldAssets.size());
+}
 
 bool ResourceHolder::Has(const std::string& path, const AssetType& type) const {
+  impl_->Follow();
   engine::Ref<engine::Object> ignored;
   return impl_->TryGet(path, type, ignored);
 }
 
 bool ResourceHolder::TryGet(const std::string& path, const AssetType& type, engine::Ref<engine::Object>& out) const {
+  impl_->Follow();
   return impl_->TryGet(path, type, out);
 }
 
@@ -256,6 +283,7 @@ void ResourceHolder::Cancel(const QueuedLoadPtr& item) {
 }
 
 bool ResourceHolder::Release(const std::string& path, const AssetType& type) {
+  impl_->Follow();
   auto it = impl_->HeldAssets.find(KeyOf(path, type));
   if (it == impl_->HeldAssets.end()) return false;
   const AssetType* mapped = it->second.type;
@@ -266,7 +294,10 @@ bool ResourceHolder::Release(const std::string& path, const AssetType& type) {
 
 void ResourceHolder::ReleaseAll() { impl_->ReleaseAll(); }
 
-int ResourceHolder::PendingCount() const { return static_cast<int>(impl_->PendingLoads.size()); }
+int ResourceHolder::PendingCount() const {
+  impl_->Follow();
+  return static_cast<int>(impl_->PendingLoads.size());
+}
 
 int ResourceHolder::QueuedCount() const { return static_cast<int>(impl_->LoadQueue.size()); }
 

@@ -250,6 +250,7 @@ void ResourceManager::CollectLoaded(std::vector<std::pair<std::string, std::stri
 
 void ResourceManager::ReleaseAll() {
   TraceLoads = false;
+  ++Releases;
   std::vector<ResourceCacheEntry*> entries;
   CacheEntries.ForEach([&](ResourceCacheEntry* e) { entries.push_back(e); });
   CacheEntries.Clear();

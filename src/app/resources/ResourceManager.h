@@ -97,6 +97,8 @@ class ResourceManager final : public Singleton<ResourceManager>, public ModuleBa
   void SetTraceLoads(bool trace) { TraceLoads = trace; }
   /// Resets every entry and empties the cache (also the module's release hook).
   void ReleaseAll();
+  /// How many times ReleaseAll ran: a holder whose records are older holds no reference any more.
+  uint64_t ReleaseCount() const { return Releases; }
 
   /// The entry of a path and type, or null (tests, diagnostics).
   const ResourceCacheEntry* FindEntry(const std::string& path, const AssetType& type) const;
@@ -121,6 +123,7 @@ class ResourceManager final : public Singleton<ResourceManager>, public ModuleBa
   std::function<void(ResourceCacheEntry*)> ReleaseStepAction;
   float ReleaseClock = 0.0f;
   bool TraceLoads = false;
+  uint64_t Releases = 0;
 };
 
 }  // namespace kestrel::app

@@ -30,7 +30,30 @@ battle::IWorldObject* Character::MakeItemObject(ecs::PackedId id, const engine::
 
 void Character::AttachCarried(ecs::PackedId id, uint32_t, std::optional<ecs::IdIndexPair>,
                               const engine::Vector3& position, const engine::Vector3& angles) {
-  battle::IWorldObject* made = MakeItemObject(id, position, engine::Quaternion::Euler(angles.x, angles.y, angles.z));
+  const engine::Quaternion rotation = engine::Quaternion::Euler(angles.x, angles.y, angles.z);
+  // A replayed or repeated attach finds the object already made under the id: one id, one object.
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  if (battle::IWorldObject* existing = context ? context->FindWorldObject(id) : nullptr) {
+    auto* object = dynamic_cast<battle::IItemObject*>(existing);
+    auto* carried = dynamic_cast<battle::ICarriedObject*>(existing);
+    if (!object || !carried) {
+      Log::ErrorFormat("character {0}: object {1} is in the world already and cannot be carried", GetCharacterId(),
+                       id.ToString());
+      return;
+    }
+    if (battle::ICarrier* holder = carried->GetHolder(); holder && holder != this) holder->DetachCarried(object);
+    const auto slot = static_cast<uint16_t>(PackedIdUtil::GetSlot(id.value));
+    if (auto it = carried_.find(slot); it != carried_.end() && it->second != object) DetachCarried(it->second);
+    carried_[slot] = object;
+    if (battle::IItemObject* keyed = context->FindItemObject(id); keyed != object) {
+      if (keyed) context->RemoveItemObject(id);
+      context->AddItemObject(object);
+    }
+    carried->SetPose(position, rotation);
+    carried->SetHeld(true);
+    return;
+  }
+  battle::IWorldObject* made = MakeItemObject(id, position, rotation);
   auto* object = dynamic_cast<battle::IItemObject*>(made);
   if (!object) {
     if (made) Log::ErrorFormat("character {0}: object {1} cannot be carried", GetCharacterId(), id.ToString());
@@ -39,7 +62,7 @@ void Character::AttachCarried(ecs::PackedId id, uint32_t, std::optional<ecs::IdI
   const auto slot = static_cast<uint16_t>(PackedIdUtil::GetSlot(id.value));
   carried_[slot] = object;
   // The world objects own what the factory made; the item objects key it for the commands.
-  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) {
+  if (context) {
     context->AddWorldObject(made);
     context->AddItemObject(object);
   }

@@ -216,6 +216,27 @@ TEST_F(ResourceHolderTest, ReleasedOrDestroyedMidLoadUnloadsOnceAndIgnoresTheLat
   EXPECT_FALSE(orphan->GetAsset());
 }
 
+// A holder that outlives the manager's release (one kept for the whole process,
+// with two clients one after the other) must not hand out the first one's objects.
+TEST_F(ResourceHolderTest, AHolderThatOutlivesTheManagersReleaseLoadsAfreshAndUnloadsOnlyWhatItHoldsNow) {
+  ResourceHolder h;
+  ASSERT_EQ(h.Get("prefab/hero", Prefab()), Ref<Object>(prefab_));
+  auto inFlight = h.LoadAsync("ui/title", Text());
+
+  rm().ReleaseAll();
+  engine::Object::DestroyImmediate(Ref<Object>(prefab_));
+  prefab_ = engine::GameObject::Create("Hero again");
+
+  EXPECT_EQ(h.Count(), 0) << "the released references are forgotten";
+  EXPECT_TRUE(inFlight->IsDone()) << "a load the release cut short is not left waiting";
+  EXPECT_FALSE(inFlight->GetAsset());
+  EXPECT_EQ(h.Get("prefab/hero", Prefab()), Ref<Object>(prefab_)) << "the pair is loaded again";
+  EXPECT_EQ(Refs("prefab/hero", Prefab()), 1);
+  h.ReleaseAll();
+  EXPECT_EQ(Refs("prefab/hero", Prefab()), 0);
+  EXPECT_EQ(log_.Count(engine::LogType::Error, "count"), 0u) << log_.Dump();
+}
+
 TEST_F(ResourceHolderTest, QueuedLoadsAreServedOnePerFrameSkippingCancelledOnes) {
   ResourceHolder h;
   std::vector<std::pair<int, std::string>> served;

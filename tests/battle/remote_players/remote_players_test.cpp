@@ -42,6 +42,7 @@
 #include "presentation/views/CharacterViewBase.h"
 #include "session/AssetProvider.h"
 #include "support/AssetTableSource.h"
+#include "config/tables/physics_tables.gen.h"
 #include "support/LogCapture.h"
 #include "support/PumpUntil.h"
 #include "core/PackedIdUtil.h"
@@ -692,26 +693,67 @@ TEST_F(RemotePlayersTest, AnotherPlayerCarriesAnObjectAndLetsItGoWhereItStands) 
   struct Uninstall {
     ~Uninstall() { SceneObjectFactory::SetMaker({}); }
   } uninstall;
-  auto* carrier = dynamic_cast<ICarrier*>(c_);
+  // A player whose loadout holds the sample parcel entry, as the match's players' do.
+  constexpr uint8_t kHolder = 5;
+  character::TraitAsset5 kit;  // the entry's descriptor, as the sample data has it
+  auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+  assets->assets["Characters/Entries/parcel_kit"] = engine::Ref<engine::Object>(&kit);
+  session::AssetProvider::GetInstance().SetSource(assets);
+  struct Unsource {
+    ~Unsource() { session::AssetProvider::GetInstance().SetSource(nullptr); }
+  } unsource;
+  {
+    StepSequence steps;
+    kestrel::testing::LogCapture quiet;  // no agent prefab in the test's resources
+    Session().AddRemoteCharacterStep(Spawn(kHolder, 1001, 1002, {65}), steps);
+    Session().RunSequence(steps);
+  }
+  auto* holder = dynamic_cast<Character*>(Session().FindCharacter(kHolder));
+  ASSERT_NE(holder, nullptr);
+  struct Gone {
+    Character* c;
+    ~Gone() { c->Destroy(); }
+  } gone{holder};
+  auto* carrier = dynamic_cast<ICarrier*>(holder);
   ASSERT_NE(carrier, nullptr);
+  ASSERT_NE(holder->GetItem(peers::CarriedItems::kCarrierSlot), nullptr) << "the parcel entry's item";
   peers::PeerPlayers::Player actor;
-  actor.seat = kOther;
+  actor.seat = kHolder;
   actor.position = {3, 0, 4};
   actor.yaw = 90;
   const peers::PeerPlayers::Messages sent = peers::CarriedItems::TakeAndLetGo(actor, 2);
   ASSERT_EQ(sent.size(), 2u);
-  const ecs::PackedId id(peers::CarriedItems::ObjectId(kOther, 2));
+  const ecs::PackedId id(peers::CarriedItems::ObjectId(kHolder, 2));
   ASSERT_EQ(PackedIdUtil::GetKind(id.value), 16u);
   const LevelActivity before = LevelActivity::Current();
 
   Deliver({sent[0]});
   auto* object = dynamic_cast<world::CarriedObject*>(Context().FindWorldObject(id));
   ASSERT_NE(object, nullptr) << "the take made no carried object";
+  ASSERT_NE(object->GetViewedModel(), nullptr);
+  ASSERT_NE(object->GetViewedModel()->GetData(), nullptr);
+  EXPECT_EQ(object->GetViewedModel()->GetData()->GetId(), 305) << "the parcel's own physics row";
   EXPECT_EQ(carrier->FindCarried(id), object);
   EXPECT_EQ(object->GetHolder(), carrier);
   EXPECT_EQ(Context().FindItemObject(id), object) << "keyed for the pick-up and removal commands";
   EXPECT_EQ(object->GetPosition(), Vector3(3, 1.2f, 4));
   EXPECT_EQ(LevelActivity::Current().carriedObjects, before.carriedObjects + 1);
+
+  // A replay undoes the take and runs it again: the object under the id is taken again, not made twice.
+  const int objects = Context().WorldObjectCount();
+  {
+    kestrel::testing::LogCapture log;
+    carrier->DetachCarried(object);
+    EXPECT_EQ(object->GetHolder(), nullptr);
+    Deliver({sent[0]});
+    Deliver({sent[0]});
+    EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
+  }
+  EXPECT_EQ(Context().WorldObjectCount(), objects);
+  EXPECT_EQ(Context().FindWorldObject(id), object);
+  EXPECT_EQ(Context().FindItemObject(id), object);
+  EXPECT_EQ(carrier->FindCarried(id), object);
+  EXPECT_EQ(object->GetHolder(), carrier);
 
   Deliver({sent[1]});
   EXPECT_EQ(carrier->FindCarried(id), nullptr);

@@ -304,7 +304,7 @@ TEST_F(BodyViewTest, TheSampleBodyPrefabGivesBonesAndHitZonesAndAShotNamesTheZon
   auto* ragdoll = dynamic_cast<RagdollNode*>(Graph(c).GetRagdollNode());
   ASSERT_NE(ragdoll, nullptr);
   ASSERT_TRUE(ragdoll->Bones);
-  EXPECT_EQ(ragdoll->Bones->size(), 9u);
+  EXPECT_EQ(ragdoll->Bones->size(), 10u);
   EXPECT_TRUE(CharacterBodyView::FindRagdollBody(*ragdoll->Bones, CharacterBodyView::kCameraBone));
 
   // Detached, the body answers for no character.
@@ -359,7 +359,7 @@ TEST_F(BodyViewTest, TheSampleBodyHandsOverToItsRagdollWhereItFallsAndTakesShots
   ASSERT_TRUE(Graph(c).HasRagdollNode()) << "the body prefab names the rag-doll: " << log.Dump();
   auto* node = dynamic_cast<RagdollNode*>(Graph(c).GetRagdollNode());
   ASSERT_TRUE(node && node->Instance && node->Bones);
-  EXPECT_EQ(node->Bones->size(), 9u) << log.Dump();
+  EXPECT_EQ(node->Bones->size(), 10u) << log.Dump();
   EXPECT_EQ(log.Count(engine::LogType::Error, "Rag-doll"), 0u) << log.Dump();
   c->SetPositionKeepViewPoint({0, 0, 3});
   Body(c).gameObject()->SetActive(true);
@@ -381,14 +381,13 @@ TEST_F(BodyViewTest, TheSampleBodyHandsOverToItsRagdollWhereItFallsAndTakesShots
   c->StartDown(1, 2, Vector3(0, 1.43f, 4));
   ASSERT_TRUE(node->IsRagdollActive());
   EXPECT_EQ(battle::LevelActivity::Current().ragdolls, before + 1);
-  // The rag-doll mirrors the skeleton: each body starts on its bone, on the character. The
-  // look-at job turns the head after the pose is read, so the head's bodies start a little off.
+  // The rag-doll mirrors the skeleton: each body starts on its bone, on the character, the head too
+  // (the pose is read after the look-at has turned the neck and the head towards the aim).
   for (const RagdollBone& b : *node->Bones) {
     Ref<engine::Transform> bone = b.StreamHandle.transform();
     ASSERT_TRUE(bone);
-    const bool turnedByTheLookAt = b.Transform->name() == "Head" || b.Transform->name() == "Bone_Camera";
-    EXPECT_LT((b.Transform->position() - bone->position()).magnitude(), turnedByTheLookAt ? 0.05f : 1e-3f)
-        << b.Transform->name();
+    EXPECT_LT((b.Transform->position() - bone->position()).magnitude(), 1e-3f) << b.Transform->name();
+    EXPECT_GT(std::abs(Quaternion::Dot(b.Transform->rotation(), bone->rotation())), 0.9999f) << b.Transform->name();
   }
   tick();
   EXPECT_LT((Body(c).GetHitZoneColliders()[6]->transform()->position() - Vector3(0, 1.15f, 3)).magnitude(), 0.1f)

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "battle/ShotRay.h"
+#include "core/StepSequence.h"
 #include "battle/session/InputState.h"
 #include "bot/BattleView.h"
 #include "bot/Bot.h"
@@ -226,6 +227,36 @@ TEST_F(DepotBotTest, TheStairsPlanClimbsToTheUpperFloorAndItsShotsEndOnTheWall) 
 
 
 // Outside the warehouse's east wall, at its ground-floor window.
+// The bot's sight in the yard north of the warehouse: an enemy counts as seen only where the
+// player's own shot from the leaned view point would meet it, and over a low crate the aim
+// moves up the body so the spread below the aim point still passes clear.
+class DepotSightTest : public DepotBotTest {
+ protected:
+  DepotSightTest() { spawnAt_ = {10.0f, 0.05f, 9.0f}; }
+  void AddEnemy(uint8_t id, const Vector3& at) {
+    StepSequence steps;
+    kestrel::testing::LogCapture quiet;  // no remote agent prefab in the fixture's resources
+    Session().AddRemoteCharacterStep(Spawn(id, 1001, 1002, {}, at, engine::Quaternion::identity(), 1, 1), steps);
+    Session().RunSequence(steps);
+  }
+};
+
+TEST_F(DepotSightTest, AnEnemyCountsAsSeenWhereTheShotWouldMeetItAndOverALowCrateTheAimIsHigherUp) {
+  for (int i = 0; i < 3; ++i) AdvanceEngineTime(kStep);
+  // Inside the warehouse, behind its north wall: out of sight.
+  AddEnemy(2, {6, 0, 5});
+  EXPECT_FALSE(bot::ObserveLocalCharacter().enemy);
+  // Behind the crate in the yard (1.2 m high): the chest clears its top, the spread below it would not.
+  AddEnemy(3, {13.5f, 0, 9});
+  const bot::BotView view = bot::ObserveLocalCharacter();
+  ASSERT_TRUE(view.enemy);
+  EXPECT_NEAR(view.enemy->x, 13.5f, 1e-3f);
+  EXPECT_NEAR(view.enemy->y, 1.4f, 1e-3f) << "the upper chest";
+  ASSERT_TRUE(view.eyes);
+  EXPECT_LT((*view.eyes - agent_->GetCharacterRef()->GetLeanedViewPoint()).magnitude(), 1e-4f)
+      << "it aims from where the shots leave";
+}
+
 class DepotWindowTest : public DepotBotTest {
  protected:
   DepotWindowTest() { spawnAt_ = {10.5f, 0.05f, 0.2f}; }
