@@ -1,5 +1,8 @@
 #include "host/ClientStage.h"
 
+#include "host/Host.h"
+#include "settings/BattleSettings.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -804,7 +807,11 @@ void ClientStage::FollowBattle() {
       const auto& held = session::HeldLobbyMessage::GetInstance().GetMessage();
       const bool lobbyDone = !lobbyPeer_ || context_->Options().battle ||
                              (held && session::ServerStatusManager::GetInstance().IsStatusOne());
-      if (endedFrames_ < kResultFrames || (!lobbyDone && endedFrames_ < kResultWaitFrames)) return;
+      // The battle's end screen goes up after the result delay: the player looks at it before going on.
+      const int endScreenFrames = std::max(
+          kResultFrames,
+          static_cast<int>(settings::BattleSettings::GetInstance().InterfaceSettings.ResultViewDelay / Host::kFrameInterval) + 10);
+      if (endedFrames_ < endScreenFrames || (!lobbyDone && endedFrames_ < kResultWaitFrames)) return;
       if (!lobbyDone && continuedAt_ < 0) context_->Progress("the lobby sent no result of the match");
       // The player's taps: on from the battle's end screen, a while on the
       // match result pages, then out of them.
