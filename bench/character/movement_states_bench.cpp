@@ -1,11 +1,13 @@
 // The local agent's movement frame for 10,000 frames: the input step (stance
 // buttons and sprint mode on a fixed schedule, look input every frame), the
-// movement state's update with its look driver, and the one pending report
-// sent. Beside it, the same motion commands and reports issued directly.
+// movement state's update with its look driver and the body's moves through its
+// character controller, and the one pending report sent. Beside it, the same
+// motion commands, reports, look sums and body moves made directly.
 // Both report nanoseconds and heap allocations per frame (over the run and
 // over its second half).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -20,8 +22,12 @@
 #include "battle/util/SessionScheduler.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/movement/MovementStates.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "engine/physics/CharacterController.h"
 #include "net/channels/IMessageChannelSet.h"
 #include "net/lobby/NetworkManager.h"
+#include "settings/GameLayers.h"
 
 namespace kestrel::character {
 namespace {
@@ -31,8 +37,16 @@ constexpr const char* kSettings = R"({"kind": "settings", "type": "BattleSetting
 
 using FrameWindow = testing::FrameWindow<kFrames>;
 
+/// The agent's object carries a character controller on the local player's
+/// layer, as a started battle gives it: without one every controller lookup of
+/// the frame searches the object in vain and no fall moves the body.
 struct Movement : testing::LocalAgentBenchWorld {
-  Movement() : LocalAgentBenchWorld(kSettings) {}
+  Movement() : LocalAgentBenchWorld(kSettings) {
+    engine::GameObject* object = agent->gameObject().get();
+    object->SetLayer(settings::GameLayers::Get(2));
+    object->AddComponent<engine::CharacterController>();
+    agent->ApplyCapsuleShape();
+  }
 };
 
 /// The fixed input schedule of a 120-frame cycle: crouch, stand, sprint, run.
@@ -60,10 +74,17 @@ void AgentMovementFrames(benchmark::State& state) {
 }
 BENCHMARK(AgentMovementFrames)->Iterations(kFrames);
 
-/// The baseline: the motion commands and state reports of the same schedule, issued directly.
+/// The baseline: the same schedule's work by plain means: the motion commands
+/// and state reports issued directly, the look added up, and the frame's two
+/// body moves (the walk with its fall, then the late fall) made straight on the
+/// same controller.
 void AgentMovementFrames_Baseline(benchmark::State& state) {
   Movement world;
   Character& c = *world.character;
+  engine::Ref<engine::CharacterController> controller = world.agent->gameObject()->GetComponent<engine::CharacterController>();
+  constexpr float kGravity = -9.81f;
+  constexpr float kSpeeds[] = {0, 1.5f, 3.5f, 5.5f};  // by motion: crouch walk, run, sprint
+  float fall = 0, yaw = 0, pitch = 0;
   FrameWindow w;
   for (auto _ : state) {
     w.Next();
@@ -73,8 +94,20 @@ void AgentMovementFrames_Baseline(benchmark::State& state) {
       battle::CommandCenter::SetMotionState(&c, motion);
       world.agent->QueueStateReport(motion);
     }
+    yaw += 0.5f;
+    pitch = std::clamp(pitch + (f % 2 ? 0.2f : -0.2f), -80.0f, 80.0f);
+    const float dt = engine::Time::deltaTime();
+    fall += -kGravity * dt;
+    const float speed = kSpeeds[motion == 3 ? 1 : motion == 2 ? 3 : 2];
+    controller->Move(engine::Vector3{0, -fall, speed} * dt);
+    if (controller->isGrounded()) fall = 0;
+    fall += -kGravity * dt;
+    controller->Move(engine::Vector3{0, -fall * dt, 0});
+    if (controller->isGrounded()) fall = 0;
     world.agent->GetReports().SendPending(*world.agent);
   }
+  benchmark::DoNotOptimize(yaw);
+  benchmark::DoNotOptimize(pitch);
   benchmark::DoNotOptimize(world.channels.sent);
   w.Report(state);
   state.counters["sent"] = benchmark::Counter(static_cast<double>(world.channels.sent));

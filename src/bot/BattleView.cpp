@@ -65,11 +65,15 @@ engine::Ref<engine::GameObject> FindInstance(const engine::Ref<engine::Transform
   return nullptr;
 }
 
-/// The control view on the screen; null while none is shown.
+/// The control view on the screen; null while none is shown. The one found last is kept while it is alive and
+/// shown: finding it again walks the whole scene, every frame of the battle.
 engine::Ref<engine::GameObject> ShownControlView() {
+  static engine::Ref<engine::GameObject> shown;
+  if (shown && shown->activeInHierarchy()) return shown;
+  shown = nullptr;
   for (const engine::Ref<engine::GameObject>& root : engine::Player::Current().GetRootGameObjects()) {
     engine::Ref<engine::GameObject> view = root ? FindInstance(root->transform(), kControlView) : nullptr;
-    if (view && view->activeInHierarchy()) return view;
+    if (view && view->activeInHierarchy()) return shown = view;
   }
   return nullptr;
 }

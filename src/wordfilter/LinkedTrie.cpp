@@ -37,37 +37,61 @@ void LinkedTrie::BuildImpl(const std::vector<Entry>& entries, SameFn same, const
   // Sorted by value (an index per entry would send every comparison through
   // the list); the list position keeps equal paths in list order.
   struct Sorted {
+    uint64_t head;  // the first four units, high first, zero past the end
     std::u16string_view path;
     uint32_t item;
     uint32_t at;
   };
   std::vector<Sorted> sorted;
   sorted.reserve(entries.size());
-  size_t units = 0;  // no more nodes than this beside the root
+  size_t units = 0;
   for (uint32_t i = 0; i < entries.size(); ++i) {
-    if (entries[i].path.empty()) continue;
-    sorted.push_back(Sorted{entries[i].path, entries[i].item, i});
-    units += entries[i].path.size();
+    const std::u16string_view path = entries[i].path;
+    if (path.empty()) continue;
+    uint64_t head = 0;
+    for (size_t k = 0; k < 4; ++k) head = head << 16 | (k < path.size() ? path[k] : 0u);
+    sorted.push_back(Sorted{head, path, entries[i].item, i});
+    units += path.size();
   }
+  // The heads decide most comparisons without reading the words: padding
+  // with the lowest unit keeps a shorter path before its extensions.
   std::sort(sorted.begin(), sorted.end(), [](const Sorted& a, const Sorted& b) {
+    if (a.head != b.head) return a.head < b.head;
     const int c = a.path.compare(b.path);
     return c != 0 ? c < 0 : a.at < b.at;
   });
+  // The paths copied out in sorted order: each depth of the walk below then
+  // reads them front to back instead of jumping about the caller's strings.
+  std::u16string pool;
+  pool.reserve(units);
+  for (const Sorted& e : sorted) pool.append(e.path);
+  // Each path adds a node per unit beyond what it shares with the one before
+  // it, so the arrays are sized exactly once and never copied to shrink.
+  size_t made = 0;
+  std::u16string_view previous;
+  for (size_t k = 0, at = 0; k < sorted.size(); ++k) {
+    const std::u16string_view path = std::u16string_view(pool).substr(at, sorted[k].path.size());
+    size_t shared = 0;
+    while (shared < path.size() && shared < previous.size() && path[shared] == previous[shared]) ++shared;
+    made += path.size() - shared;
+    sorted[k].path = previous = path;
+    at += path.size();
+  }
 
   struct Span {
     uint32_t begin = 0, end = 0;
   };
-  // Room for the most nodes the list can make: the arrays never grow by copying.
+  // Room for exactly the nodes the list makes: the arrays never grow by copying.
   std::vector<Node> nodes(1);
-  nodes.reserve(units + 1);
+  nodes.reserve(made + 1);
   std::vector<Span> below(1, Span{0, static_cast<uint32_t>(sorted.size())});  // a node's run of `sorted`
-  below.reserve(units + 1);
+  below.reserve(made + 1);
   std::vector<Child> children;
-  children.reserve(units);
+  children.reserve(made);
   std::vector<uint32_t> own;  // each node's own items, node by node
   own.reserve(sorted.size());
   std::vector<Span> ownOf(1);
-  ownOf.reserve(units + 1);
+  ownOf.reserve(made + 1);
   // Breadth first: a node's children get the next ids and the next run of `children`.
   for (NodeId x = 0; x < nodes.size(); ++x) {
     const size_t depth = nodes[x].depth;
@@ -115,7 +139,10 @@ void LinkedTrie::BuildImpl(const std::vector<Entry>& entries, SameFn same, const
     for (uint32_t i = nx.firstChild; i < nx.firstChild + nx.childCount; ++i) {
       const Child& e = children[i];
       NodeId g = kNone;
-      for (NodeId f = nx.link; f != kNone && g == kNone; f = nodes[f].link) g = FindChild(children.data(), nodes[f], e.unit);
+      for (NodeId f = nx.link; f != kNone && g == kNone; f = nodes[f].link) {
+        const Node& nf = nodes[f];
+        if (e.unit >= nf.minChar && e.unit <= nf.maxChar) g = FindChild(children.data(), nf, e.unit);
+      }
       if (g == kNone) g = first[e.unit];
       nodes[e.node].link = g;
     }
@@ -145,9 +172,6 @@ void LinkedTrie::BuildImpl(const std::vector<Entry>& entries, SameFn same, const
     nodes[y].items = std::span<const uint32_t>(items.data() + itemsOf[y].begin, itemsOf[y].end - itemsOf[y].begin);
   }
 
-  // Shared prefixes leave part of the room unused: the trie keeps only what it holds.
-  if (nodes.size() < nodes.capacity() - nodes.capacity() / 4) nodes.shrink_to_fit();
-  if (children.size() < children.capacity() - children.capacity() / 4) children.shrink_to_fit();
   nodes_ = std::move(nodes);
   children_ = std::move(children);
   items_ = std::move(items);

@@ -941,5 +941,21 @@ TEST_F(LocalAgentMovementTest, ForwardedInputsNeedAControllerAndTheLoadoutReques
   c_->SetBlockedState(0);
 }
 
+TEST_F(LocalAgentMovementTest, ItsControllerIsTheFirstLiveOneOnItsObjectAfterAnyChange) {
+  EXPECT_EQ(agent_->GetController().get(), controller_.get());
+  // A second one comes after the first: the first still moves the body.
+  auto second = agent_->gameObject()->AddComponent<engine::CharacterController>();
+  EXPECT_EQ(agent_->GetController().get(), controller_.get());
+  // The first gone, the second; both gone, none, and the frame still runs.
+  engine::Object::DestroyImmediate(controller_.get());
+  EXPECT_EQ(agent_->GetController().get(), second.get());
+  engine::Object::DestroyImmediate(second.get());
+  EXPECT_EQ(agent_->GetController().get(), nullptr);
+  Hold({0, 1});
+  auto third = agent_->gameObject()->AddComponent<engine::CharacterController>();
+  EXPECT_EQ(agent_->GetController().get(), third.get());
+  controller_ = third;
+}
+
 }  // namespace
 }  // namespace kestrel::character

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "WordFilterTest.h"
 #include "wordfilter/MultiPassWordSearch.h"
 
@@ -105,6 +107,29 @@ TEST_F(TrieTest, LinksFollowTheWholeSuffixChain) {
   // whose nearest link target lacks the character still finds a shorter suffix.
   search.Build(Words({"a.bcd", ".b", "bc", "c"}));
   EXPECT_EQ(WordsAt("a.bc"), (std::vector<std::string>{"bc", "c"}));
+}
+
+TEST_F(TrieTest, EveryWordEndsAtItsOwnPathWhateverItsUnits) {
+  // Paths that agree on their first four units, units at both ends of the
+  // range and a zero unit inside a word: each still ends where it should,
+  // and the trie holds one node per distinct prefix.
+  const std::vector<std::string> listed = {"abcdf", "\xEF\xBF\xBF\x01", "abcde", std::string("ab\0c", 4), "\x01\xEF\xBF\xBF",
+                                           "abcd",  "ab",                   "\xE8\x80\x80", "abcdef", std::string("a\0", 2)};
+  std::vector<std::u16string> words;
+  std::set<std::u16string> prefixes;
+  for (const std::string& w : listed) {
+    words.push_back(U(w));
+    for (size_t n = 1; n <= words.back().size(); ++n) prefixes.insert(words.back().substr(0, n));
+  }
+  search.Build(words);
+  for (const std::string& w : listed) {
+    const Node* n = Path(w);
+    ASSERT_NE(n, nullptr) << w;
+    ASSERT_TRUE(n->isEnd) << w;
+    EXPECT_EQ(WordsAt(w).front(), w);
+  }
+  EXPECT_EQ(search.trie().NodeCount(), prefixes.size() + 1);
+  EXPECT_FALSE(Path("abc")->isEnd);
 }
 
 }  // namespace

@@ -40,7 +40,14 @@ constexpr int32_t kSlowAttribute = 41;
 
 engine::Ref<engine::CharacterController> LocalCharacterAgent::GetController() const {
   engine::Ref<engine::GameObject> object = gameObject();
-  return object ? object->GetComponent<engine::CharacterController>() : engine::Ref<engine::CharacterController>();
+  if (!object) return {};
+  // Asked for many times a frame, and a component search is a failing dynamic cast for every component before
+  // the controller: the last one found is kept while its handle lives and it sits on this agent's object (a
+  // destroyed controller's handle dies, and one added later comes after it, so the search would find it too).
+  thread_local engine::Ref<engine::CharacterController> last;
+  if (const engine::CharacterController* c = last.get(); c && c->gameObject().get() == object.get()) return last;
+  last = object->GetComponent<engine::CharacterController>();
+  return last;
 }
 
 float LocalCharacterAgent::GetSlowFactor() const {
