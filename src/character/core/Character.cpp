@@ -15,6 +15,7 @@
 #include "character/core/ICharacterView.h"
 #include "character/core/ItemClasses.h"
 #include "config/ConfigTables.h"
+#include "config/tables/LoadoutRules.h"
 #include "config/tables/TableRules.h"
 #include "config/tables/appearance_tables.gen.h"
 #include "config/tables/character_tables.gen.h"
@@ -200,10 +201,10 @@ std::unique_ptr<Character> Character::Create(const battle::CharacterSpawnInfo& s
                      static_cast<int>(spawn.GetCharacterId()));
     return nullptr;
   }
-  const int32_t kind = c->loadout1_->GetConfig()->GetLoadoutKind();
-  if (kind < 0 || kind > 2 || (kind == 2 && !c->loadout2_)) {
-    Log::ErrorFormat("Character: loadout kind {0} of equipment {1} cannot start; no character", kind,
-                     c->loadout1_->GetEquipmentId());
+  const std::optional<int> start = config::StartingLoadoutIndex(*c->loadout1_->GetConfig());
+  if (!start || (*start == 1 && !c->loadout2_)) {
+    Log::ErrorFormat("Character: loadout kind {0} of equipment {1} cannot start; no character",
+                     c->loadout1_->GetConfig()->GetLoadoutKind(), c->loadout1_->GetEquipmentId());
     return nullptr;
   }
 
@@ -222,7 +223,7 @@ std::unique_ptr<Character> Character::Create(const battle::CharacterSpawnInfo& s
   c->SetLookRotation(q);
   c->SetAimRotation(q);
 
-  if (kind == 2) {
+  if (*start == 1) {
     c->selected_ = c->loadout2_;
     battle::CommandCenter::SetItemId(c.get(), c->loadout1_->GetSlotId());
   } else {
