@@ -17,6 +17,7 @@
 #include "config/ConfigTables.h"
 #include "config/tables/LoadoutRules.h"
 #include "config/tables/TableRules.h"
+#include "config/tables/WeaponPartRules.h"
 #include "config/tables/appearance_tables.gen.h"
 #include "config/tables/character_tables.gen.h"
 #include "config/tables/item_use_tables.gen.h"
@@ -486,22 +487,11 @@ void Character::DespawnItemObject(ISpawnedItemObject* object) {
 }
 
 void Character::TryUseItemConfig(int32_t configId, int32_t count) {
-  auto table = config::ConfigTables::GetConfigTable77();
-  const config::ConfigRow77* row = table ? table->GetRow(configId) : nullptr;
-  if (!row) {
-    Log::ErrorFormat("Character: no ConfigTable77 row {0}", configId);
-    return;
-  }
-  auto equipment = config::ConfigTables::GetEquipmentTable();
-  const config::EquipmentRow* e = equipment ? equipment->GetRow(row->GetEquipmentId()) : nullptr;
-  if (!e) {
-    Log::ErrorFormat("Character: no EquipmentTable row {0}", row->GetEquipmentId());
-    return;
-  }
-  const uint16_t slot = static_cast<uint16_t>(e->GetSlotId());
-  Equipment* item = GetItem(slot);
+  const std::optional<uint16_t> slot = config::CharacterItemSlot(configId);  // logs a missing row
+  if (!slot) return;
+  Equipment* item = GetItem(*slot);
   if (!item) {
-    Log::ErrorFormat("Character: no item in slot {0}", slot);
+    Log::ErrorFormat("Character: no item in slot {0}", *slot);
     return;
   }
   battle::CommandCenter::SetItemCount(item, count);
