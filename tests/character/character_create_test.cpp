@@ -5,6 +5,7 @@
 #include <map>
 
 #include "CharacterFixture.h"
+#include "StandInRows.h"
 #include "battle/ObjectOwner.h"
 #include "character/core/Equipment.h"
 #include "character/core/WeaponItem.h"
@@ -147,17 +148,28 @@ TEST_F(CharacterCreate, CreationThatCannotFinishRegistersNothing) {
     int32_t first;
     int configId;
     const char* log;
+    /// Refused already by the spawn record, so there is nothing to create from.
+    bool recordRefused;
+    int32_t second = 1002;
   } cases[] = {
-      {"unknown first loadout", 888, 1, "no first loadout item"},
-      {"no character row", 1001, 77, "no character row"},
+      {"unknown first loadout", 888, 1, "no first loadout item", false},
+      {"no character row", 1001, 77, "no character row", true},
+      {"a first item of loadout kind 3", 1091, 1, "cannot start", false},
+      {"kind 2 without a second item", 1003, 1, "cannot start", false, 888},
   };
+  testing::StandInRows rows;
+  ASSERT_NE(rows.Add(1001, 1091, 91, 3), nullptr);
   for (const Case& k : cases) {
     kestrel::testing::LogCapture log;
     const int owners = Context().BuffOwnerCount();
-    auto spawn = Spawn(6, k.first, 1002, {}, {}, engine::Quaternion::identity(), k.configId);
-    if (spawn) EXPECT_EQ(Character::Create(*spawn, true), nullptr) << k.what;
+    auto spawn = Spawn(6, k.first, k.second, {}, {}, engine::Quaternion::identity(), k.configId);
+    EXPECT_EQ(spawn == nullptr, k.recordRefused) << k.what;
+    if (!k.recordRefused) {
+      ASSERT_NE(spawn, nullptr) << k.what;
+      EXPECT_EQ(Character::Create(*spawn, true), nullptr) << k.what;
+      EXPECT_GE(log.Count(engine::LogType::Error, k.log), 1u) << k.what << log.Dump();
+    }
     EXPECT_EQ(Context().BuffOwnerCount(), owners) << k.what;
-    if (spawn) EXPECT_GE(log.Count(engine::LogType::Error, k.log), 1u) << k.what << log.Dump();
   }
 }
 

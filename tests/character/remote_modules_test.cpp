@@ -329,6 +329,27 @@ TEST_F(RemoteModules, StageWeaponAndModeNoticesOutsideTheirRangesChangeNothing) 
   EXPECT_EQ(rifle_->GetCounter(), 0);
 }
 
+TEST_F(RemoteModules, RelayedSightSwitchesPlayTheSwitchWithTheRowsTimeScale) {
+  // Row 1005: 0.5 s in, 0.4 s out, time scale 2; the animator then runs at 1 / 2.
+  LinkedWeaponItem linked(10050, c_.get());
+  ASSERT_NE(linked.GetLinkedRow(), nullptr);
+  auto* mode = agent_->MakeModule<RemoteModeWeaponModule>(linked);
+  mode->OnEvent(101);
+  EXPECT_EQ(linked.GetCounter(), 1);
+  EXPECT_EQ(c_->GetActionId(), 29);
+  EXPECT_EQ(c_->GetActionRef().Params, (battle::FloatPair{0.5f, 2.0f}));
+  EXPECT_FLOAT_EQ(c_->GetInverseScale(), 0.5f);
+  mode->OnEvent(102);
+  EXPECT_EQ(linked.GetCounter(), 0);
+  EXPECT_EQ(c_->GetActionRef().Params, (battle::FloatPair{0.4f, 2.0f}));
+
+  LogCapture log;
+  LinkedWeaponItem rowless(rifle_->GetItemConfigId(), c_.get());
+  ASSERT_EQ(rowless.GetLinkedRow(), nullptr);
+  agent_->MakeModule<RemoteModeWeaponModule>(rowless)->OnEvent(101);
+  EXPECT_TRUE(std::isfinite(c_->GetInverseScale())) << "without a row the animator's factor stays finite";
+}
+
 // ---- the rope ----
 
 class RemoteRope : public RemoteModules {

@@ -15,7 +15,9 @@
 #include "character/core/ICharacterView.h"
 #include "character/core/ItemClasses.h"
 #include "config/ConfigTables.h"
+#include "config/tables/LoadoutRules.h"
 #include "config/tables/TableRules.h"
+#include "config/tables/WeaponPartRules.h"
 #include "config/tables/appearance_tables.gen.h"
 #include "config/tables/character_tables.gen.h"
 #include "config/tables/item_use_tables.gen.h"
@@ -200,10 +202,10 @@ std::unique_ptr<Character> Character::Create(const battle::CharacterSpawnInfo& s
                      static_cast<int>(spawn.GetCharacterId()));
     return nullptr;
   }
-  const int32_t kind = c->loadout1_->GetConfig()->GetLoadoutKind();
-  if (kind < 0 || kind > 2 || (kind == 2 && !c->loadout2_)) {
-    Log::ErrorFormat("Character: loadout kind {0} of equipment {1} cannot start; no character", kind,
-                     c->loadout1_->GetEquipmentId());
+  const std::optional<int> start = config::StartingLoadoutIndex(*c->loadout1_->GetConfig());
+  if (!start || (*start == 1 && !c->loadout2_)) {
+    Log::ErrorFormat("Character: loadout kind {0} of equipment {1} cannot start; no character",
+                     c->loadout1_->GetConfig()->GetLoadoutKind(), c->loadout1_->GetEquipmentId());
     return nullptr;
   }
 
@@ -222,7 +224,7 @@ std::unique_ptr<Character> Character::Create(const battle::CharacterSpawnInfo& s
   c->SetLookRotation(q);
   c->SetAimRotation(q);
 
-  if (kind == 2) {
+  if (*start == 1) {
     c->selected_ = c->loadout2_;
     battle::CommandCenter::SetItemId(c.get(), c->loadout1_->GetSlotId());
   } else {
@@ -485,22 +487,11 @@ void Character::DespawnItemObject(ISpawnedItemObject* object) {
 }
 
 void Character::TryUseItemConfig(int32_t configId, int32_t count) {
-  auto table = config::ConfigTables::GetConfigTable77();
-  const config::ConfigRow77* row = table ? table->GetRow(configId) : nullptr;
-  if (!row) {
-    Log::ErrorFormat("Character: no ConfigTable77 row {0}", configId);
-    return;
-  }
-  auto equipment = config::ConfigTables::GetEquipmentTable();
-  const config::EquipmentRow* e = equipment ? equipment->GetRow(row->GetEquipmentId()) : nullptr;
-  if (!e) {
-    Log::ErrorFormat("Character: no EquipmentTable row {0}", row->GetEquipmentId());
-    return;
-  }
-  const uint16_t slot = static_cast<uint16_t>(e->GetSlotId());
-  Equipment* item = GetItem(slot);
+  const std::optional<uint16_t> slot = config::CharacterItemSlot(configId);  // logs a missing row
+  if (!slot) return;
+  Equipment* item = GetItem(*slot);
   if (!item) {
-    Log::ErrorFormat("Character: no item in slot {0}", slot);
+    Log::ErrorFormat("Character: no item in slot {0}", *slot);
     return;
   }
   battle::CommandCenter::SetItemCount(item, count);

@@ -393,7 +393,8 @@ void RemoteModeWeaponModule::OnEvent(int32_t code) {
     return;
   }
   const config::ConfigRow95* row = linked->GetLinkedRow();
-  const float second = row ? config::LinkedTimeScale(*row) : 0.0f;
+  // The time scale (its inverse is the animator's factor); 1 without a row keeps that finite.
+  const float second = row ? config::LinkedTimeScale(*row) : 1.0f;
   CommandCenter::SetCounter(&item_, code == 101 ? 1 : 0);
   PlayActionWith(29, code == 101 ? linked->GetLinkedRowColumn6() : linked->GetLinkedRowColumn7(), second);
 }

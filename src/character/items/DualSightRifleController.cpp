@@ -121,7 +121,9 @@ void DualSightRifleSwitchState::OnEnter(ActionState* previous) {
   LinkedWeaponItem& item = rifle->GetSightItem();
   const float duration = mode_ == 1 ? item.GetLinkedRowColumn6() : item.GetLinkedRowColumn7();
   const config::ConfigRow95* row = item.GetLinkedRow();
-  const float factor = row ? config::LinkedTimeScale(*row) : 0.0f;
+  // The time scale, not its inverse: the presentation inverts the action's second parameter, and
+  // without a row 1 keeps the animator's factor finite.
+  const float factor = row ? config::LinkedTimeScale(*row) : 1.0f;
   endTime_ = engine::Time::time() + (row ? config::LinkedSwitchDuration(*row, mode_ == 1) : 0.0f);
   battle::CommandCenter::SetCounter(&item, mode_);
   if (Character* c = rifle->GetCharacter())

@@ -13,6 +13,7 @@
 #include "character/core/EquipmentController.h"
 #include "character/items/ItemModeController.h"
 #include "character/items/ScoutDroneController.h"
+#include "config/tables/WeaponPartRules.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/movement/MovementState.h"
 #include "character/movement/MovementStates.h"
@@ -62,23 +63,11 @@ void LocalCharacterAgent::ForwardItemMode(int32_t first, int32_t second, uint16_
 // ---- item windows ----
 
 engine::Vector2 LocalCharacterAgent::SetItemWindow(bool second, int32_t rowId, float duration, float offset) {
-  auto items = config::ConfigTables::GetConfigTable77();
-  const config::ConfigRow77* row = items ? items->GetRow(rowId) : nullptr;
-  if (!row) {
-    Log::ErrorFormat("LocalCharacterAgent: no item row {0} for a window", rowId);
-    return {};
-  }
-  auto equipment = config::ConfigTables::GetEquipmentTable();
-  const config::EquipmentRow* e = equipment ? equipment->GetRow(row->GetEquipmentId()) : nullptr;
-  if (!e) {
-    Log::ErrorFormat("LocalCharacterAgent: item row {0} names equipment {1}, which has no row; no window", rowId,
-                     row->GetEquipmentId());
-    return {};
-  }
-  const auto slot = static_cast<uint16_t>(e->GetSlotId());
-  EquipmentController* controller = FindController(slot);
+  const std::optional<uint16_t> slot = config::CharacterItemSlot(rowId);  // logs a missing row
+  if (!slot) return {};
+  EquipmentController* controller = FindController(*slot);
   if (!controller) {
-    Log::ErrorFormat("LocalCharacterAgent: no controller for item {0} (row {1}); no window", slot, rowId);
+    Log::ErrorFormat("LocalCharacterAgent: no controller for item {0} (row {1}); no window", *slot, rowId);
     return {};
   }
   return second ? controller->SetWindowB(duration, offset) : controller->SetWindowA(duration, offset);

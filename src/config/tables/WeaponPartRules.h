@@ -60,7 +60,9 @@ std::pair<float, float> AimedFieldOfView(float defaultFov, float ironSightFov, c
 float LinkedTimeScale(const ConfigRow95& row);
 /// How long the switch into mode 1 (column 6) or back to mode 0 (column 7) lasts, times the time scale.
 float LinkedSwitchDuration(const ConfigRow95& row, bool entering);
-/// The animator factor of the switch action: 1 / the time scale.
+/// The animator's playback factor during the switch: 1 / the time scale. The switch action itself
+/// carries the time scale as its second parameter; the presentation inverts it
+/// (`Character::GetInverseScale`), so this is what the animator ends up with, not what is played.
 float LinkedAnimatorFactor(const ConfigRow95& row);
 /// The aim-in and aim-out durations by mode: columns 3 and 4 in mode 1, the
 /// weapon row's in mode 0; another mode is logged and gives nothing.

@@ -351,7 +351,8 @@ TEST_F(FloorTools, OnlyThePackMustBeReachedOnFoot) {
     const bool valid = t.IsPlacementValid();
     settings_->PhysicsQuerySettings.GroundLayers = 1;
     EXPECT_EQ(valid, !pack);
-    if (valid) EXPECT_LT(t.GetPreviewPose().GetPosition().x, 0) << "pushed away from the post";
+    // The wire's pose must show the push; the pack's refused placement says nothing about it.
+    if (!pack) EXPECT_LT(t.GetPreviewPose().GetPosition().x, 0) << "pushed away from the post";
     EXPECT_EQ(battle::BattleHints::GetInstance().GetPendingHint(), 77) << "no new hint";
     engine::Object::DestroyImmediate(made_.back().get());
     made_.pop_back();

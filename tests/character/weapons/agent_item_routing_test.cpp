@@ -76,18 +76,16 @@ TEST_F(AgentItemRouting, AnItemWindowFollowsTheItemRowToItsControllerAndEachMiss
 
   kestrel::testing::LogCapture log;
   const auto slot = static_cast<uint16_t>(LocalCharacterAgent::GetItemSlotId(rifle_->GetConfig()->GetId()));
-  EquipmentController* controller = agent_->FindController(slot);
-  if (!controller) {
-    EXPECT_EQ(agent_->SetItemWindow(false, 9001, 2, 5), engine::Vector2()) << "no controller yet";
-    EXPECT_EQ(log.Count("no window"), 1u) << log.Dump();
-    controller = &MakeWeapon();  // files itself under its item
-    ASSERT_EQ(agent_->FindController(slot), controller);
-  }
+  ASSERT_EQ(agent_->FindController(slot), nullptr) << "the agent starts without the rifle's controller";
+  EXPECT_EQ(agent_->SetItemWindow(false, 9001, 2, 5), engine::Vector2()) << "no controller yet";
+  EXPECT_EQ(log.Count("no window"), 1u) << log.Dump();
+  EquipmentController* controller = &MakeWeapon();  // files itself under its item
+  ASSERT_EQ(agent_->FindController(slot), controller);
   log.Clear();
   EXPECT_EQ(agent_->SetItemWindow(false, 9003, 2, 5), engine::Vector2());
   EXPECT_EQ(agent_->SetItemWindow(true, 9002, 2, 5), engine::Vector2());
-  EXPECT_EQ(log.Count("no window"), 1u) << log.Dump();
-  EXPECT_EQ(log.Count("no item row 9003"), 1u);
+  EXPECT_EQ(log.Count("character item 9003 has no row"), 1u) << log.Dump();
+  EXPECT_EQ(log.Count("character item 9002: equipment -77 has no row"), 1u) << log.Dump();
   EquipmentController& rifle = *controller;
 
   const float now = CharacterCommander::GetNow();
