@@ -19,6 +19,7 @@
 #include "core/Log.h"
 #include "engine/GameObject.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
 #include "settings/ToolAssets.h"
 #include "world/queries/BodyQuery.h"
 
@@ -49,14 +50,17 @@ void CapsuleOf(const LocalCharacterAgent& agent, float& height, float& radius) {
 
 OperableTarget* TargetIn(engine::GameObject* object) {
   if (!object) return nullptr;
-  for (const engine::Ref<engine::Component>& c : object->GetComponents<engine::Component>())
-    if (auto* t = dynamic_cast<OperableTarget*>(c.get())) return t;
+  // A slot's child trigger stands for the slot above it.
+  for (engine::GameObject* o = object; o; o = o->transform()->parent() ? o->transform()->parent()->gameObject().get() : nullptr)
+    for (const engine::Ref<engine::Component>& c : o->GetComponents<engine::Component>())
+      if (auto* t = dynamic_cast<OperableTarget*>(c.get())) return t;
   return nullptr;
 }
 
 engine::GameObject* ObjectOf(const std::any& value) {
   if (const auto* p = std::any_cast<engine::GameObject*>(&value)) return *p;
   if (const auto* r = std::any_cast<engine::Ref<engine::GameObject>>(&value)) return r->get();
+  if (const auto* c = std::any_cast<engine::Collider*>(&value)) return *c ? (*c)->gameObject().get() : nullptr;
   return nullptr;
 }
 }  // namespace

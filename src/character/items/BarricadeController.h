@@ -70,7 +70,7 @@ class BarricadeController : public OperableToolController {
   void UpdateStates() override;
   /// The breaker is released with the board (the agent releases only the controllers it holds).
   void Release() override;
-  /// A game object (pointer) entered or left.
+  /// A game object or its collider (pointers) entered or left.
   void OnTriggerEnter(const std::any& component) override;
   void OnTriggerExit(const std::any& component) override;
   /// An object already kept, or without a target component, is ignored.

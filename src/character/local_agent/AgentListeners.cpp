@@ -3,6 +3,7 @@
 #include "character/core/EquipmentController.h"
 #include "character/items/ItemModeController.h"
 #include "character/local_agent/LocalCharacterAgent.h"
+#include "engine/physics/Collider.h"
 
 namespace kestrel::character {
 
@@ -33,6 +34,14 @@ void ExtraItemListener::OnHeldControllerAdded(EquipmentController* controller) {
 
 void ExtraItemListener::OnHeldControllerRemoved(EquipmentController* controller) {
   if (controller && controller == controller_) SetOperationId(kTakeOutId);
+}
+
+void SlotListener::OnSensedEnterB(engine::Collider& collider) {
+  if (controller_) controller_->OnTriggerEnter(std::any(&collider));
+}
+
+void SlotListener::OnSensedLeaveB(engine::Collider& collider) {
+  if (controller_) controller_->OnTriggerExit(std::any(&collider));
 }
 
 ModeListener::ModeListener(LocalCharacterAgent& agent, ItemModeController* controller)

@@ -49,6 +49,9 @@ class ExtraItemListener final : public SensorListener {
 class SlotListener : public SensorListener {
  public:
   EquipmentController* GetController() const { return controller_; }
+  /// The second sensed set reaches the entry's item as its trigger notifications.
+  void OnSensedEnterB(engine::Collider& collider) override;
+  void OnSensedLeaveB(engine::Collider& collider) override;
 
  protected:
   SlotListener(LocalCharacterAgent& agent, int32_t kind, EquipmentController* controller)

@@ -82,6 +82,8 @@ void BarricadeSlot::Start() {
   childBox->SetCenter(bounds.center);
   childBox->SetSize(bounds.size());
   childBox->SetIsTrigger(true);
+  // The item code finds the slot through this box: it joins the volumes the character's sensor is heard in.
+  if (engine::Application::isPlaying()) MakeBodyTrigger(*child->AddComponent<battle::BoundsVolume>(), childBox);
   breakPosition_ = {};
   state_ = -1;
   if (initialState < 0 || initialState > 2) {

@@ -6,7 +6,10 @@
 
 #include "OperableWorld.h"
 #include "battle/commands/CommandCenter.h"
+#include "battle/sensors/TriggerSensor.h"
 #include "character/core/Character.h"
+#include "character/core/CharacterComponents.h"
+#include "character/local_agent/AgentListeners.h"
 #include "character/core/UseBindings.h"
 #include "character/items/TimedUseController.h"
 #include "character/operations/TimedOperation.h"
@@ -120,6 +123,54 @@ TEST_F(Boards, AnOpeningEnteredTwiceIsKeptOnceUntilLeft) {
   EXPECT_EQ(b.GetNearbyCount(), 1u) << "an object without an opening is ignored";
   b.OnTriggerExit(std::any(o.get()));
   EXPECT_EQ(b.GetNearbyCount(), 0u);
+}
+
+TEST_F(Boards, TheCharactersSensorHandsTheBoardItemAnOpeningsChildTriggerOfTheSecondKindOnly) {
+  // The agent's own sensor host, hearing the anchors' layer as the first kind and the board triggers as the second.
+  constexpr int kBoardLayer = 16, kAnchorLayer = 26;
+  auto sensor = engine::GameObject::Create("Sensor");
+  made_.push_back(sensor);
+  sensor->transform()->SetParent(agent_->transform(), false);
+  engine::Ref<battle::TriggerSensorHost> host = sensor->AddComponent<battle::TriggerSensorHost>();
+  host->sensedLayers = 1 << kBoardLayer | 1 << kAnchorLayer;
+  host->secondKindLayers = 1 << kBoardLayer;
+  agent_->SetUpSensor();
+  BarricadeController& b = MakeBoard();
+  CharacterEntry entry{{}, 3, nullptr};
+  LoadoutComponentF record;
+  record.SetEntry(&entry);
+  record.SetItem(board_.get());
+  {
+    kestrel::testing::LogCapture quiet;  // the items share the grenade's slot
+    record.OnAgentAttached(*agent_);
+  }
+  auto* listener = dynamic_cast<SlotListener*>(agent_->GetSensorListener(3));
+  ASSERT_NE(listener, nullptr);
+  ASSERT_EQ(listener->GetController(), &b) << "the entry's listener holds the board item's controller";
+
+  auto opening = engine::GameObject::Create("Opening");
+  made_.push_back(opening);
+  opening->AddComponent<testing::Opening>();
+  auto trigger = engine::GameObject::Create("BoardTrigger");
+  trigger->SetLayer(kBoardLayer);
+  trigger->transform()->SetParent(opening->transform(), false);
+  engine::Ref<engine::BoxCollider> box = trigger->AddComponent<engine::BoxCollider>();
+  auto other = engine::GameObject::Create("Elsewhere");
+  made_.push_back(other);
+  other->SetLayer(3);
+  other->AddComponent<testing::Opening>();
+  engine::Ref<engine::BoxCollider> unheard = other->AddComponent<engine::BoxCollider>();
+
+  kestrel::testing::LogCapture log;
+  host->OnTriggerEnter(*box);
+  host->OnTriggerEnter(*unheard);
+  EXPECT_EQ(b.GetNearbyCount(), 1u) << "the child trigger stands for its opening; another layer is not heard";
+  EXPECT_TRUE(agent_->GetNearbyObjectsA().empty()) << "no anchor table entry, and no error for one";
+  EXPECT_TRUE(b.FindTarget());
+  EXPECT_EQ(b.GetTarget(), static_cast<OperableTarget*>(opening->GetComponent<testing::Opening>().get()));
+  host->OnTriggerExit(*box);
+  EXPECT_EQ(b.GetNearbyCount(), 0u);
+  EXPECT_EQ(log.Count(engine::LogType::Error, ""), 0u) << log.Dump();
 }
 
 TEST_F(Boards, TheOperationPlaysTheKindsActionForItsTimeAndSetsTheStageBySide) {

@@ -649,5 +649,37 @@ INSTANTIATE_TEST_SUITE_P(
                                 {0.0f, 1.5f, 3.0f}, {1, 0, 0}}),
     [](const ::testing::TestParamInfo<BoardCase>& info) { return std::string(info.param.name); });
 
+
+// The agent made from the game's prefab, outside the south door: the door's board trigger is heard as the second kind.
+class DepotDoorSensorTest : public DepotBotTest {
+ protected:
+  DepotDoorSensorTest() {
+    realAgentPrefab_ = true;
+    spawnAt_ = {0.0f, 0.05f, -9.0f};
+  }
+};
+
+TEST_F(DepotDoorSensorTest, ThePrefabsSensorHearsTheDoorsBoardTriggerAsTheSecondKindAndLeavesItAgain) {
+  kestrel::testing::LogCapture log;
+  engine::Ref<battle::TriggerSensorHost> host = agent_->gameObject()->GetComponent<battle::TriggerSensorHost>();
+  ASSERT_TRUE(host);
+  std::vector<std::string> entered, left;
+  const int in = host->EnteredB.Add([&](engine::Collider& c) { entered.push_back(c.gameObject()->name()); });
+  const int out = host->LeftB.Add([&](engine::Collider& c) { left.push_back(c.gameObject()->name()); });
+  bot::Bot walk(PlanOf(R"({ "do": "walk", "to": [0, -6.2], "radius": 0.25, "seconds": 3 },
+                          { "do": "wait", "seconds": 0.2 })"),
+                7);
+  Play(walk, 30 * 4);
+  EXPECT_EQ(entered, std::vector<std::string>{BarricadeSlot::kTriggerName}) << "in the doorway";
+  EXPECT_TRUE(left.empty());
+  EXPECT_TRUE(agent_->GetNearbyObjectsA().empty()) << "a board trigger is no anchor";
+  bot::Bot back(PlanOf(R"({ "do": "walk", "to": [0, -10], "radius": 0.3, "seconds": 3 })"), 7);
+  Play(back, 30 * 4);
+  EXPECT_EQ(left, std::vector<std::string>{BarricadeSlot::kTriggerName}) << "back out of the doorway";
+  host->EnteredB.Remove(in);
+  host->LeftB.Remove(out);
+  EXPECT_EQ(log.Count(engine::LogType::Error, ""), 0u) << log.Dump();
+}
+
 }  // namespace
 }  // namespace kestrel::world
