@@ -249,7 +249,9 @@ void RappelState::ExitProbe() {
   if (!engine::Physics::Raycast(agent_.GetViewPointRef(), engine::Vector3::down(), hit, reach, v.RopeProbeMask,
                                 engine::QueryTriggerInteraction::Ignore))
     return;
-  const engine::Vector3 facing = c->GetRopeRotationRef() * engine::Vector3::forward();
+  // The rope faces out of its wall (its plane's normal): the feet land beside the wall, never in it.
+  const engine::Vector3 facing =
+      (c->GetRopeRotationRef() * engine::Quaternion::Euler(0, 180, 0)) * engine::Vector3::forward();
   const engine::Vector3 point = engine::Vector3{position.x, hit.point.y, position.z} + facing * v.LandOffset;
   s.rappelLand.Enter(type_, point, rotation);
 }

@@ -299,6 +299,45 @@ TEST_F(DepotWindowTest, AwayFromTheWindowOrFacingAwayThereIsNothingToVault) {
 class DepotRopeTest : public DepotBotTest {
  protected:
   DepotRopeTest() { spawnAt_ = {8.75f, 0.05f, 0.0f}; }
+  void SetUp() override {
+    // The sample settings' rope probes: their mask and reach decide where the rope's foot lands.
+    savedMovement_ = Settings().CharacterCore.Movement;
+    settings::BattleSettings::Register();
+    auto asset = engine::SerializedAsset::ReadFile(kData / "Resources" / "settings" / "BattleSettings.asset");
+    ASSERT_NE(asset, nullptr);
+    std::unique_ptr<engine::ScriptableObject> sample = asset->CreateSettings();
+    auto* battle = dynamic_cast<settings::BattleSettings*>(sample.get());
+    ASSERT_NE(battle, nullptr);
+    Settings().CharacterCore.Movement = battle->CharacterCore.Movement;
+    DepotBotTest::SetUp();
+  }
+  void TearDown() override {
+    DepotBotTest::TearDown();
+    Settings().CharacterCore.Movement = savedMovement_;
+  }
+  settings::BattleSettings::MovementGroup savedMovement_;
+
+  /// The sample rope (row 1022) in the local agent's hands, stowed, its use on the action key.
+  character::RopeController* AdoptSampleRope(std::unique_ptr<character::Equipment>& item) {
+    auto& hook = character::LocalAgentFrameHooks::InputStep();
+    savedHook_ = hook;
+    hook = [](character::LocalCharacterAgent& agent) { character::ActionChannelButton::Poll(agent); };
+    if (!character::ItemClasses::Find("Rope")) character::RegisterItemKinds();
+    kestrel::testing::LogCapture log;
+    item = character::ItemClasses::Find("Rope")->MakeItem(10220, agent_->GetCharacterRef());
+    EXPECT_EQ(item->GetEquipmentId(), 1022) << "the sample rope's row";
+    auto* controller = static_cast<character::RopeController*>(
+        agent_->AdoptController(std::make_unique<character::RopeController>(*agent_, *item)));
+    controller->Setup();
+    controller->PrepareStates();
+    controller->EnterIdleState();
+    EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
+    return controller;
+  }
+  ~DepotRopeTest() override {
+    if (savedHook_) character::LocalAgentFrameHooks::InputStep() = savedHook_;
+  }
+  std::function<void(character::LocalCharacterAgent&)> savedHook_;
 };
 
 TEST_F(DepotRopeTest, AtTheOuterWallsGroundTargetTheRopeThrowsFromTheGroundUpTheWall) {
@@ -408,9 +447,6 @@ TEST_F(DepotRopeTest, LeavingTheTargetsBoxLeavesTheRopeTrigger) {
 // press throws it, and on the rope the button becomes the window entry, which the server's answer lets
 // through onto the upper floor.
 TEST_F(DepotRopeTest, TheActionKeyThrowsTheSampleRopeAndOnItEntersTheUpperWindowOnTheServersWord) {
-  auto& hook = character::LocalAgentFrameHooks::InputStep();
-  const auto savedHook = hook;
-  hook = [](character::LocalCharacterAgent& agent) { character::ActionChannelButton::Poll(agent); };
   battle::routing::AgentForwardHandlers::Install(server_.Client());
   int answered = 0;
   server_.Peer().SetResponder(net::BattleMessage17::MessageId, [&](const peers::BattlePeer::Received&) {
@@ -420,19 +456,7 @@ TEST_F(DepotRopeTest, TheActionKeyThrowsTheSampleRopeAndOnItEntersTheUpperWindow
   });
   battle::LevelActivity::Reset();
   std::unique_ptr<character::Equipment> item;
-  character::RopeController* controller = nullptr;
-  {
-    if (!character::ItemClasses::Find("Rope")) character::RegisterItemKinds();
-    kestrel::testing::LogCapture log;
-    item = character::ItemClasses::Find("Rope")->MakeItem(10220, agent_->GetCharacterRef());
-    ASSERT_EQ(item->GetEquipmentId(), 1022) << "the sample rope's row";
-    controller = static_cast<character::RopeController*>(
-        agent_->AdoptController(std::make_unique<character::RopeController>(*agent_, *item)));
-    controller->Setup();
-    controller->PrepareStates();
-    controller->EnterIdleState();
-    EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
-  }
+  character::RopeController* controller = AdoptSampleRope(item);
   ASSERT_NE(controller->GetStateSlotB(), nullptr) << "the stowed rope's use trigger";
 
   // Away from the wall's rope point nothing is offered and the key throws nothing.
@@ -459,7 +483,34 @@ TEST_F(DepotRopeTest, TheActionKeyThrowsTheSampleRopeAndOnItEntersTheUpperWindow
   const Vector3 inside{7.5f, 3.25f, 0};
   EXPECT_LT(frames, 30 * 5) << "the throw and the entry take a few seconds";
   EXPECT_LT((Position() - inside).magnitude(), 0.6f) << Position().x << " " << Position().y << " " << Position().z;
-  hook = savedHook;
+  agent_->Release();
+}
+
+TEST_F(DepotRopeTest, MovingDownTheRopeToItsFootLandsTheCharacterBesideTheWallAndItWalksOn) {
+  battle::LevelActivity::Reset();
+  std::unique_ptr<character::Equipment> item;
+  AdoptSampleRope(item);
+  bot::Bot bot(PlanOf(R"({ "do": "aim", "at": [0, 1.6, 0], "tolerance": 2, "seconds": 1 },
+                       { "do": "rope", "seconds": 3 },
+                       { "do": "walk", "move": [0, 1], "seconds": 0.6 })"), 7);
+  {
+    kestrel::testing::LogCapture quiet;  // the rope's actions want rows the sample tables leave out
+    Play(bot, 30 * 6);
+  }
+  ASSERT_EQ(battle::LevelActivity::Current().ropeThrows, 1);
+  ASSERT_GT(Position().y, 1.5f) << "up the rope, clear of the ground";
+  EXPECT_EQ(Received(net::BattleMessage13::MessageId), 0) << "still on the rope";
+
+  bot::Bot down(PlanOf(R"({ "do": "walk", "move": [0, -1], "seconds": 1.5 })"), 7);
+  Play(down, 30 * 2);
+  EXPECT_EQ(agent_->GetMotionState(), 1) << "standing at the rope's foot";
+  EXPECT_EQ(Received(net::BattleMessage13::MessageId), 1) << "the rope exit was reported";
+  EXPECT_NEAR(Position().y, 0.0f, 0.15f) << "on the ground";
+  EXPECT_GT(Position().x, 8.4f) << "beside the wall, not in it";
+
+  bot::Bot on(PlanOf(R"({ "do": "walk", "to": [9.5, 2], "radius": 0.3, "seconds": 3 })"), 7);
+  Play(on, 30 * 4);
+  EXPECT_LT((Position() - Vector3(9.5f, Position().y, 2)).magnitude(), 0.4f) << "walks on from the foot";
   agent_->Release();
 }
 
