@@ -2,6 +2,7 @@
 
 #include "battle/BattleContext.h"
 #include "battle/session/ActiveBattle.h"
+#include "battle/util/BoundsVolume.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/physics/CharacterController.h"
@@ -11,13 +12,30 @@
 
 namespace kestrel::world {
 
+namespace {
+
+bool TakenByVolume(const engine::Collider& collider) {
+  const engine::Ref<engine::GameObject> owner = collider.gameObject();
+  if (!owner) return false;
+  for (const auto& volume : owner->GetComponents<battle::BoundsVolume>()) {
+    if (volume->GetCollider().get() == &collider) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 LevelCensus LevelCensus::Of(const engine::Scene& scene) {
   LevelCensus c;
   if (!scene.IsValid()) return c;
   for (const engine::Ref<engine::GameObject>& root : scene.GetRootGameObjects()) {
     if (!root || !root->activeInHierarchy()) continue;
     for (const auto& collider : root->GetComponentsInChildren<engine::Collider>()) {
-      if (!collider->enabled()) continue;
+      if (!collider->enabled()) {
+        // A trigger box the level handed to a bounds volume is still the level's trigger.
+        if (collider->isTrigger() && TakenByVolume(*collider)) ++c.triggers;
+        continue;
+      }
       if (dynamic_cast<const engine::CharacterController*>(collider.get())) {
         ++c.controllers;
       } else if (collider->isTrigger()) {
