@@ -178,6 +178,13 @@ TEST(ClientMatch, TheBotsShotsReachThePeersPlayersAsHits) {
   ASSERT_FALSE((m = Line(text, "summary: final-kill replays ([0-9]+) ")).empty()) << text;
   EXPECT_EQ(Number(m, 1), 1);
   EXPECT_FALSE(Line(text, "^ui: open 34 [a-zA-Z:]+CountdownView ").empty()) << text;
+
+  // The bot places its charge once it is in hand and shows its place, and takes it back.
+  ASSERT_FALSE((m = Line(text, "summary: the client's placed objects ([0-9]+), taken back ([0-9]+)")).empty()) << text;
+  EXPECT_EQ(Number(m, 1), 1);
+  EXPECT_EQ(Number(m, 2), 1);
+  ASSERT_FALSE((m = Line(text, "bot: finished its plan .* took back ([0-9]+);")).empty()) << text;
+  EXPECT_EQ(Number(m, 1), 1);
 }
 
 }  // namespace
