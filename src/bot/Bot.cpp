@@ -498,13 +498,18 @@ bool Bot::Place(const BotView& view) {
     if (elapsed_ - placePressAt_ >= hold_ && view.devicePlaceShown) {
       Log::Info("bot: the device is up and shows its place " + at(placePressAt_) + " after the press; letting go");
       LiftButton();
+      placeLetGoAt_ = elapsed_;
     }
     return false;
   }
-  // Let go: it goes down and the server answers, or the hands went back without it (a refused place).
-  if (placeWentDown_ || view.heldSlot != 1) return false;
-  if (!view.deviceButton) return false;
-  Log::Info("bot: the place was refused (the hands went back without it going down); pressing again");
+  // Let go: it goes down and the server answers, or the hands went back without it (a refused place),
+  // or the device stays up as if the let-go never came.
+  if (placeWentDown_ || !view.deviceButton) return false;
+  const bool back = view.heldSlot == 1;
+  const bool stillUp = view.deviceReady && elapsed_ - placeLetGoAt_ > kPlaceAnswerSeconds;
+  if (!back && !stillUp) return false;
+  Log::Info(back ? "bot: the place was refused (the hands went back without it going down); pressing again"
+                 : "bot: the device stays up without going down; pressing again");
   placePressAt_ = elapsed_;
   PressButton(view.deviceButton);
   return false;

@@ -167,7 +167,10 @@ class Bot {
   std::optional<float> tookBackPressAt_;
   /// The place step's press (step time) and whether its device was seen going down since.
   float placePressAt_ = 0;
+  float placeLetGoAt_ = 0;
   bool placeWentDown_ = false;
+  /// How long a let-go device may stay up before the let-go counts as lost.
+  static constexpr float kPlaceAnswerSeconds = 0.3f;
   LeanSide lean_ = LeanSide::None;
   BotStats stats_;
   engine::Vector2 look_;  // this frame's turn, degrees (yaw, pitch)

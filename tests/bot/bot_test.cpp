@@ -314,6 +314,7 @@ TEST(Bot, ThrowsAndPlacesWithAFingerOnTheOperationButtonsItSees) {
 struct DeviceHands {
   int upAfter = 8;         // frames from the press until the device is up and shows its place
   int refusals = 0;        // let-gos refused before one goes down
+  int lost = 0;            // let-gos that leave the device up, as if they never came
   int downFrames = 6;      // frames of going down, then the server's answer
   int pressedFor = -1;     // frames since the press; -1 while not pressed
   int downFor = -1;
@@ -330,6 +331,10 @@ struct DeviceHands {
       ++lets;
       if (!view.deviceReady) ++letsBeforeUp;
       pressedFor = -1;
+      if (lost > 0) {
+        --lost;
+        return;
+      }
       view.deviceReady = view.devicePlaceShown = false;
       if (refusals > 0) {
         --refusals;
@@ -350,11 +355,11 @@ struct DeviceHands {
 TEST(Bot, PlacesOnceTheDeviceShowsItsPlacePressesAgainWhenRefusedAndGoesOnWhenTheServerShowsIt) {
   struct Case {
     const char* name;
-    int upAfter, refusals;
+    int upAfter, refusals, lost;
     int lets;
   };
-  for (const Case& c : {Case{"up after the hold", 15, 0, 1}, Case{"up before the hold", 3, 0, 1},
-                        Case{"refused once", 8, 1, 2}}) {
+  for (const Case& c : {Case{"up after the hold", 15, 0, 0, 1}, Case{"up before the hold", 3, 0, 0, 1},
+                        Case{"refused once", 8, 1, 0, 2}, Case{"a let-go lost", 8, 0, 1, 2}}) {
     SCOPED_TRACE(c.name);
     // The hold (0.2 s, 6 frames) is shorter than some switches; the step's 3 s outlast every case.
     BotRun run(Parse(R"({"jitter": 0, "steps": [{"do": "place", "requires": "device", "hold": 0.2, "seconds": 3},
@@ -367,6 +372,7 @@ TEST(Bot, PlacesOnceTheDeviceShowsItsPlacePressesAgainWhenRefusedAndGoesOnWhenTh
     DeviceHands hands;
     hands.upAfter = c.upAfter;
     hands.refusals = c.refusals;
+    hands.lost = c.lost;
     int seenDown = -1, seenUp = -1, frames = 0;
     while (run.bot.StepIndex() == 0 && frames < 90) {
       run.Run(1);

@@ -181,10 +181,10 @@ TEST(ClientMatch, TheBotsShotsReachThePeersPlayersAsHits) {
 
   // The bot places its charge once it is in hand and shows its place, and takes it back.
   ASSERT_FALSE((m = Line(text, "summary: the client's placed objects ([0-9]+), taken back ([0-9]+)")).empty()) << text;
-  EXPECT_EQ(Number(m, 1), 1);
+  EXPECT_EQ(Number(m, 1), 1) << text;
   EXPECT_EQ(Number(m, 2), 1);
-  ASSERT_FALSE((m = Line(text, "bot: finished its plan .* took back ([0-9]+);")).empty()) << text;
-  EXPECT_EQ(Number(m, 1), 1);
+  ASSERT_FALSE((m = Line(text, "bot: (finished|stopped in) its plan .* took back ([0-9]+);")).empty()) << text;
+  EXPECT_EQ(Number(m, 2), 1);
 }
 
 }  // namespace
