@@ -155,6 +155,18 @@ std::optional<engine::Vector3> NearestEnemyInSight(const battle::IBattleCharacte
   return best;
 }
 
+/// What the screen shows of a placeable device in the hands: up and ready, its preview, going down.
+void ObserveHeldDevice(character::EquipmentController* held, BotView& view) {
+  auto* device = dynamic_cast<character::PlaceableDeviceController*>(held);
+  if (!device) return;
+  const character::ActionState* current = device->GetStateMachine().GetCurrent();
+  view.deviceReady = current && current == device->GetStateSlotC();
+  view.devicePlacing = device->IsBusy();
+  const character::IPlaceableDevice* tool = device->GetTool();
+  engine::Ref<engine::GameObject> preview = tool ? tool->GetPreviewObject() : nullptr;
+  view.devicePlaceShown = view.deviceReady && (!preview || preview->activeInHierarchy());
+}
+
 }  // namespace
 
 BotView ObserveLocalCharacter() {
@@ -191,6 +203,7 @@ BotView ObserveLocalCharacter() {
       if (const character::IPlaceableDevice* tool = device->GetTool())
         view.placedDevices += static_cast<int>(tool->GetPlacedObjects().size());
   }
+  ObserveHeldDevice(held, view);
   view.actionOffered = local->GetChannelRequester(character::LocalCharacterAgent::kActionChannel) != nullptr;
   ReadActionButton(*local, view);
   view.motionState = local->GetMotionState();

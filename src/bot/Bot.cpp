@@ -460,14 +460,7 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       Hold(key::B, elapsed_ < hold_);
       return false;
     case StepKind::Place:
-      if (s.requiresDevice && !view.hasDevice) {
-        if (!pressed_) {
-          ++stats_.stepsSkipped;
-          Log::Info("bot: no device in the loadout; the place step is skipped");
-        }
-        return true;
-      }
-      return HoldButton(view.deviceButton, "device");
+      return Place(view);
     case StepKind::TakeBack:
       return TakeBack(view);
     case StepKind::Rope:
@@ -506,6 +499,54 @@ bool Bot::EnterWindow(const BotView& view) {
     return false;
   }
   return view.motionState == 1;
+}
+
+bool Bot::Place(const BotView& view) {
+  const BotStep& s = plan_.steps[index_];
+  if (s.requiresDevice && !view.hasDevice) {
+    if (!pressed_) {
+      ++stats_.stepsSkipped;
+      Log::Info("bot: no device in the loadout; the place step is skipped");
+    }
+    return true;
+  }
+  const auto at = [this](float since) {
+    std::ostringstream t;
+    t.setf(std::ios::fixed);
+    t.precision(2);
+    t << elapsed_ - since << " s";
+    return t.str();
+  };
+  if (!pressed_) {
+    placeWentDown_ = false;
+    placePressAt_ = elapsed_;
+    return HoldButton(view.deviceButton, "device");
+  }
+  if (view.placedDevices > startPlaced_) {
+    Log::Info("bot: the device is down, the server shows it " + at(0) + " into the step");
+    return true;
+  }
+  if (view.devicePlacing) placeWentDown_ = true;
+  if (pressedButton_) {
+    // A person lets go once the device is up and shows its place, not while the hands still switch.
+    if (elapsed_ - placePressAt_ >= hold_ && view.devicePlaceShown) {
+      Log::Info("bot: the device is up and shows its place " + at(placePressAt_) + " after the press; letting go");
+      LiftButton();
+      placeLetGoAt_ = elapsed_;
+    }
+    return false;
+  }
+  // Let go: it goes down and the server answers, or the hands went back without it (a refused place),
+  // or the device stays up as if the let-go never came.
+  if (placeWentDown_ || !view.deviceButton) return false;
+  const bool back = view.heldSlot == 1;
+  const bool stillUp = view.deviceReady && elapsed_ - placeLetGoAt_ > kPlaceAnswerSeconds;
+  if (!back && !stillUp) return false;
+  Log::Info(back ? "bot: the place was refused (the hands went back without it going down); pressing again"
+                 : "bot: the device stays up without going down; pressing again");
+  placePressAt_ = elapsed_;
+  PressButton(view.deviceButton);
+  return false;
 }
 
 bool Bot::TakeBack(const BotView& view) {

@@ -45,6 +45,13 @@ struct BotView {
   bool hasDevice = false;
   /// The devices the character has placed that are still in the world.
   int placedDevices = 0;
+  /// The device is in the hands and up (its ready state), so its placement can be confirmed.
+  bool deviceReady = false;
+  /// The device in the hands shows where it would go: its preview is on the screen (up is enough for
+  /// a device without one).
+  bool devicePlaceShown = false;
+  /// The device is going down (its placement runs).
+  bool devicePlacing = false;
   /// The action button shows (the agent offers a request on it).
   bool actionOffered = false;
   /// What the action button shows for a timed operation: its operation id, the caption and the icon
@@ -136,6 +143,10 @@ class Bot {
   void PublishTouches();
   /// Presses the button for the step's hold; a missing button skips the step (logged once).
   bool HoldButton(const engine::Ref<engine::GameObject>& button, const char* what);
+  /// The device's button held until the device is up and shows its place (at least the step's hold),
+  /// then let go; a place refused without going down is pressed again while the step lasts. The step
+  /// ends once the server shows the new object.
+  bool Place(const BotView& view);
   /// The use key at a placed device in view: held for the step's hold, then the step waits for the
   /// server to take one back.
   bool TakeBack(const BotView& view);
@@ -158,6 +169,12 @@ class Bot {
   int startMagazine_ = -1;
   int startPlaced_ = 0;
   std::optional<float> tookBackPressAt_;
+  /// The place step's press (step time) and whether its device was seen going down since.
+  float placePressAt_ = 0;
+  float placeLetGoAt_ = 0;
+  bool placeWentDown_ = false;
+  /// How long a let-go device may stay up before the let-go counts as lost.
+  static constexpr float kPlaceAnswerSeconds = 0.3f;
   LeanSide lean_ = LeanSide::None;
   BotStats stats_;
   engine::Vector2 look_;  // this frame's turn, degrees (yaw, pitch)

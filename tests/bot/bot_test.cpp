@@ -287,6 +287,9 @@ TEST(Bot, ThrowsAndPlacesWithAFingerOnTheOperationButtonsItSees) {
   run.view.throwButton = throwObject;
   run.view.hasDevice = true;
   run.view.deviceButton = deviceObject;
+  // The device is up at once, in the hands, and shows its place: the hold alone sets the let-go.
+  run.view.deviceReady = run.view.devicePlaceShown = true;
+  run.view.heldSlot = 0;
   run.Run(10);
   ASSERT_GE(throwButton->down, 0) << "the throw pressed the throwable's button";
   EXPECT_EQ(throwButton->up, -1) << "held for the step's hold";
@@ -303,6 +306,88 @@ TEST(Bot, ThrowsAndPlacesWithAFingerOnTheOperationButtonsItSees) {
   EXPECT_TRUE(run.bot.Finished());
   EXPECT_EQ(run.bot.Stats().stepsSkipped, 1);
   EXPECT_EQ(throwButton->clicks, 1);
+}
+
+// The device's hands as the game has them: a press switches to the device, which is up after a few
+// frames; a let-go while it is up places it (or is refused, the hands going back), and the server shows
+// the object a few frames after it went down.
+struct DeviceHands {
+  int upAfter = 8;         // frames from the press until the device is up and shows its place
+  int refusals = 0;        // let-gos refused before one goes down
+  int lost = 0;            // let-gos that leave the device up, as if they never came
+  int downFrames = 6;      // frames of going down, then the server's answer
+  int pressedFor = -1;     // frames since the press; -1 while not pressed
+  int downFor = -1;
+  int lets = 0, letsBeforeUp = 0;
+  void Frame(BotView& view, const ButtonProbe& button, int& seenDown, int& seenUp) {
+    if (button.down != seenDown) {
+      seenDown = button.down;
+      pressedFor = 0;
+      view.heldSlot = 0;
+    }
+    if (pressedFor >= 0 && ++pressedFor >= upAfter) view.deviceReady = view.devicePlaceShown = true;
+    if (button.up != seenUp) {
+      seenUp = button.up;
+      ++lets;
+      if (!view.deviceReady) ++letsBeforeUp;
+      pressedFor = -1;
+      if (lost > 0) {
+        --lost;
+        return;
+      }
+      view.deviceReady = view.devicePlaceShown = false;
+      if (refusals > 0) {
+        --refusals;
+        view.heldSlot = 1;
+      } else {
+        downFor = 0;
+        view.devicePlacing = true;
+      }
+    }
+    if (downFor >= 0 && ++downFor == downFrames) {
+      view.devicePlacing = false;
+      view.heldSlot = 1;
+    }
+    if (downFor >= 0 && downFor == downFrames + 2) ++view.placedDevices;
+  }
+};
+
+TEST(Bot, PlacesOnceTheDeviceShowsItsPlacePressesAgainWhenRefusedAndGoesOnWhenTheServerShowsIt) {
+  struct Case {
+    const char* name;
+    int upAfter, refusals, lost;
+    int lets;
+  };
+  for (const Case& c : {Case{"up after the hold", 15, 0, 0, 1}, Case{"up before the hold", 3, 0, 0, 1},
+                        Case{"refused once", 8, 1, 0, 2}, Case{"a let-go lost", 8, 0, 1, 2}}) {
+    SCOPED_TRACE(c.name);
+    // The hold (0.2 s, 6 frames) is shorter than some switches; the step's 3 s outlast every case.
+    BotRun run(Parse(R"({"jitter": 0, "steps": [{"do": "place", "requires": "device", "hold": 0.2, "seconds": 3},
+        {"do": "jump", "seconds": 0.1}]})"),
+               1);
+    Screen screen;
+    auto button = screen.Button("Slot3", {600, -200});
+    run.view.hasDevice = true;
+    run.view.deviceButton = button->gameObject();
+    DeviceHands hands;
+    hands.upAfter = c.upAfter;
+    hands.refusals = c.refusals;
+    hands.lost = c.lost;
+    int seenDown = -1, seenUp = -1, frames = 0;
+    while (run.bot.StepIndex() == 0 && frames < 90) {
+      run.Run(1);
+      ++frames;
+      hands.Frame(run.view, *button, seenDown, seenUp);
+    }
+    EXPECT_EQ(run.bot.StepIndex(), 1u) << "the step goes on once the server shows the object";
+    EXPECT_LT(frames, 60) << "well before the step's time";
+    EXPECT_EQ(run.view.placedDevices, 1);
+    EXPECT_EQ(hands.letsBeforeUp, 0) << "never let go while the hands still switch";
+    EXPECT_EQ(hands.lets, c.lets);
+    EXPECT_EQ(button->clicks, c.lets);
+    EXPECT_EQ(run.bot.Stats().buttonPresses, c.lets);
+    EXPECT_EQ(run.bot.Stats().stepsSkipped, 0);
+  }
 }
 
 TEST(Bot, SwitchesWithATapOnTheSlotButtonAndWithTheSlotKeyWithoutOne) {
