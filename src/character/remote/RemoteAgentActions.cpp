@@ -475,7 +475,9 @@ class SnapshotReviveCommand final : public battle::ITimelineCommand {
 
 void ReviveOnTimeline(CharacterAgent& agent, int playerId, IdPair displayPair) {
   battle::BattleSession* session = battle::ActiveBattle::GetSession();
-  if (!session || session->GetState() == battle::BattleSession::kCreated) {
+  // An agent the session cannot find by its id could not be revived by the command: at once, then.
+  if (!session || session->GetState() == battle::BattleSession::kCreated ||
+      dynamic_cast<CharacterAgent*>(session->GetAgentById(playerId)) != &agent) {
     agent.Revive(displayPair, 0, nullptr, {});
     return;
   }
