@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
 #include "battle/BattleContext.h"
 #include "battle/DelayedCall.h"
 #include "battle/commands/CommandCenter.h"
@@ -442,6 +444,49 @@ void RemoteCharacterAgent::SetMotionState3() {
   SetMotion(3);
 }
 
+namespace {
+
+/// The server's revive of a down character, kept in the battle's history: a
+/// replay that re-runs the kill before it must run the revive after it too, or
+/// the character stays down (and, skipped by the catch-up, behind its reports).
+/// The player is looked up when it runs, so a player gone by then is skipped.
+class SnapshotReviveCommand final : public battle::ITimelineCommand {
+ public:
+  SnapshotReviveCommand(int playerId, IdPair displayPair) : playerId_(playerId), displayPair_(displayPair) {}
+  bool IsRecorded() const override { return true; }
+  float GetTime() const override { return time_; }
+  void SetTime(float time) override { time_ = time; }
+  void Execute() override {
+    battle::BattleSession* session = battle::ActiveBattle::GetSession();
+    auto* agent = session ? dynamic_cast<CharacterAgent*>(session->GetAgentById(playerId_)) : nullptr;
+    Character* c = agent ? agent->GetCharacterRef() : nullptr;
+    if (c && c->IsBlocked()) agent->Revive(displayPair_, 0, nullptr, {});
+  }
+  /// The kill before it takes the down back on a rewind; the revive itself has nothing to undo.
+  void PrepareReplay() override {}
+  void Dispose() override { delete this; }
+  std::string Describe() const override { return "SnapshotReviveCommand"; }
+
+ private:
+  int playerId_;
+  IdPair displayPair_;
+  float time_ = -1;
+};
+
+void ReviveOnTimeline(CharacterAgent& agent, int playerId, IdPair displayPair) {
+  battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  // An agent the session cannot find by its id could not be revived by the command: at once, then.
+  if (!session || session->GetState() == battle::BattleSession::kCreated ||
+      dynamic_cast<CharacterAgent*>(session->GetAgentById(playerId)) != &agent) {
+    agent.Revive(displayPair, 0, nullptr, {});
+    return;
+  }
+  // As a received command: during a replay it waits for the catch-up, at the live time it arrived.
+  session->Submit(new SnapshotReviveCommand(playerId, displayPair), true);
+}
+
+}  // namespace
+
 void RemoteCharacterAgent::ApplySnapshot(const RemoteSnapshot& record) {
   Character* c = GetCharacterRef();
   CharacterCommander* commander = GetCommander();
@@ -499,7 +544,7 @@ void RemoteCharacterAgent::ApplySnapshot(const RemoteSnapshot& record) {
       case 0:
         CommandCenter::SetFlagB(c, false);
         // The server has the character up again (a revive): a down one here gets up.
-        if (c->IsBlocked()) Revive(record.DisplayPair, 0, nullptr, {});
+        if (c->IsBlocked()) ReviveOnTimeline(*this, GetCharacterId(), record.DisplayPair);
         break;
       default:
         Log::ErrorFormat("RemoteCharacterAgent: the snapshot of character {0} has life value {1}", GetCharacterId(),

@@ -221,6 +221,70 @@ TEST_F(RemotePlayersTest, AFarPoseAsksForTheFullStateOncePerDriftAndTheStateSett
   EXPECT_EQ(Requests(159), 2u);
 }
 
+// A kill replay rewinds 3.2 s while the player walks on; the reports that
+// arrive meanwhile run in the catch-up, which must bring the character to the
+// newest one whether the replay plays out or ends early, and also when the
+// player was killed and revived by the server inside the rewound span.
+TEST_F(RemotePlayersTest, AfterTheReplaysCatchUpAWalkingPlayerStandsAtItsNewestReport) {
+  struct Case {
+    const char* name;
+    float replaySeconds;  // real time spent replaying before the replay ends
+    bool downAndUp;       // killed, then back up by the server's full state, inside the rewound span
+  };
+  for (const Case& k : {Case{"played out", 3.4f, false}, Case{"ended early", 1.0f, false},
+                        Case{"killed and revived", 1.0f, true}}) {
+    SCOPED_TRACE(k.name);
+    const float start = now_;
+    Session().GetClock().Reset(start);
+    const Vector3 from = c_->GetPosition();  // the second case walks on from where the first ended
+    auto path = [start, from](float t) { return from + Vector3(1.3f * (t - start), 0, 0); };
+    float newest = start;
+    auto frame = [&](bool report) {
+      const float t = Session().GetElapsed();
+      if (report && t >= newest + 0.1f - 1e-4f) {
+        Deliver({Pose(path(t))});
+        newest = t;
+      }
+      AdvanceEngineTime(1.0 / 30);
+      Session().TickClock();
+      Session().Update();
+    };
+    Deliver({Pose(path(start))});
+    for (int i = 0; i < 120; ++i) {  // 4 s of live walking
+      if (k.downAndUp && i == 45) {
+        auto kill = std::make_shared<net::BattleMessage51>();
+        kill->Data.Field1.value = kOther;
+        kill->Data.Field3.value = kLocal;
+        kill->Data.Field5 = N({0, 0, -1});
+        Deliver({kill});
+        ASSERT_TRUE(c_->IsBlocked());
+      }
+      if (k.downAndUp && i == 75) {
+        auto state = std::make_shared<net::BattleMessage1130>();
+        state->Data.Field1.value = kOther;
+        state->Data.Field2.Field6.Field1 = N(path(Session().GetElapsed()));
+        state->Data.Field2.Field17.Field1.value = c_->GetLoadoutEquipment1()->GetSlotId();
+        state->Data.Field2.Field22.value = 1;
+        state->Data.Field2.Field21.value = 0;  // alive
+        Deliver({state});
+        ASSERT_FALSE(c_->IsBlocked());
+      }
+      frame(true);
+    }
+    Session().StartReplay(nullptr, nullptr, 3.2f);
+    ASSERT_EQ(Session().GetState(), BattleSession::kReplaying);
+    for (float spent = 0; spent < k.replaySeconds; spent += 1.0f / 30) frame(true);
+    Session().EndReplay();
+    EXPECT_EQ(Session().GetState(), BattleSession::kLive);
+    EXPECT_NEAR(Session().GetNow(), Session().GetElapsed(), 1e-4f);
+    for (int i = 0; i < 10; ++i) frame(false);  // the queue's delay plays out
+    EXPECT_FALSE(c_->IsBlocked()) << "the replay leaves a revived player up";
+    EXPECT_NEAR((c_->GetPosition() - path(newest)).magnitude(), 0.0f, 1e-3f);
+    EXPECT_EQ(Requests(159), 0u) << "the catch-up leaves no drift to resync";
+    now_ = Session().GetElapsed() + 1;
+  }
+}
+
 TEST_F(RemotePlayersTest, StanceItemShotAndKillReachTheCharacter) {
   // Stance: a state report of pose kind 3 takes motion state 3 once it falls due.
   auto stance = std::make_shared<net::BattleMessage4>();
