@@ -159,9 +159,26 @@ std::unique_ptr<AnimatorController> AnimatorControllerFile::Parse(std::string_vi
   }
 }
 
+std::unique_ptr<AnimationClip> AnimatorControllerFile::ParseClip(std::string_view bytes, std::string_view source) {
+  try {
+    const Json root = Json::parse(bytes.begin(), bytes.end());
+    if (!root.is_object()) throw Bad("not an object");
+    if (Text(root, "kind") != kClipKind) throw Bad(std::string("its kind is not \"") + kClipKind + "\"");
+    const float length = Number(root, "length", 1.0f);
+    if (!(length > 0)) throw Bad("its length is not above 0");
+    return std::make_unique<AnimationClip>(Text(root, "name", std::string(source)), length, Flag(root, "loop", false));
+  } catch (const std::exception& e) {
+    Debug::LogError("animation clip " + std::string(source) + ": " + e.what());
+    return nullptr;
+  }
+}
+
 void AnimatorControllerFile::RegisterReader() {
   Resources::RegisterReader(kExtension, [](const std::string& bytes, const std::string& name) {
     return std::unique_ptr<Object>(Parse(bytes, name).release());
+  });
+  Resources::RegisterReader(kClipExtension, [](const std::string& bytes, const std::string& name) {
+    return std::unique_ptr<Object>(ParseClip(bytes, name).release());
   });
   AssetBundle::RegisterDecoder(kAssetTypeName, [](const std::string& name, std::span<const uint8_t> bytes) {
     return std::shared_ptr<Object>(Parse({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, name));

@@ -23,6 +23,7 @@
 namespace kestrel::engine {
 
 class AnimatorController;
+class AnimationClip;
 
 class AnimatorControllerFile {
  public:
@@ -33,9 +34,15 @@ class AnimatorControllerFile {
   /// Limits of one file (larger ones are refused).
   static constexpr size_t kMaxEntries = 10000;
 
+  /// A clip file: {"kind": "animation-clip", "name", "length" (above 0), "loop"}.
+  static constexpr const char* kClipExtension = ".clip";
+  static constexpr const char* kClipKind = "animation-clip";
+
   static std::unique_ptr<AnimatorController> Parse(std::string_view bytes, std::string_view source);
-  /// Makes ".controller" files load as animator controllers through Resources,
-  /// and bundle entries of the controller type decode the same way (idempotent).
+  /// A clip file's clip; null (logged) when it is not one.
+  static std::unique_ptr<AnimationClip> ParseClip(std::string_view bytes, std::string_view source);
+  /// Makes ".controller" files load as animator controllers and ".clip" files as clips through
+  /// Resources, and bundle entries of the controller type decode the same way (idempotent).
   static void RegisterReader();
 };
 

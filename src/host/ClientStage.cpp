@@ -27,6 +27,7 @@
 #include "update-flows/StartupUpdate.h"
 #include "bot/BattleView.h"
 #include "bot/Bot.h"
+#include "character/core/ItemViewSetUp.h"
 #include "core/Log.h"
 #include "core/TypeName.h"
 #include "engine/ui/TouchInput.h"
@@ -955,6 +956,9 @@ void ClientStage::ReportSummary() {
                        std::to_string(f.reports) + ", landed " + std::to_string(f.landed) + ", placed where the server said " +
                        std::to_string(f.placed) + ", gone " +
                        std::to_string(f.gone) + ")");
+  }
+  if (!servingOnly_) {
+    context_->Progress("summary: item views attached " + std::to_string(character::ItemViewsAttached()));
   }
  if (!servingOnly_) context_->Progress("summary: the client received " + Plural(routed, "battle message", "battle messages") + " of " +
                      Plural(kinds, "kind", "kinds"));

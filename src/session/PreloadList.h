@@ -253,7 +253,7 @@ class ConfigAssetPreloader {
   using ModelAsset = engine::GameObject;
   using IconAsset = engine::Sprite;
   using MaterialAsset = engine::Material;
-  using PresentationAssetA = engine::GameObject;
+  using PresentationAssetA = engine::AnimationClip;  // the items load them as animations
   using PresentationAssetB = engine::AnimatorController;
   using ToolConfigAsset = engine::ScriptableObject;
   using BehaviourAsset = engine::ScriptableObject;

@@ -23,7 +23,7 @@ struct ServedClips {
   std::shared_ptr<engine::AnimationClip> Clip(const std::string& path) {
     auto clip = engine::AnimationClip::Create(path, 1.0f);
     clips.push_back(clip);
-    assets->assets[session::AssetPath::Combine(Equipment::kAnimationFolder, "", path)] =
+    assets->assets[session::AssetPath::Combine("models", "", path)] =
         engine::Ref<engine::Object>(clip.get());
     return clip;
   }

@@ -313,10 +313,11 @@ TEST_F(CharacterCreate, SelectingAndUsingItems) {
   EXPECT_EQ(log.Count(engine::LogType::Error, "no item 77"), 2u) << log.Dump();
   EXPECT_EQ(c->GetSelectedEquipment(), c->GetLoadoutEquipment1());
 
+  const int told = view->Count("OnSelectedItemChanged");  // the starting item's view set-up told it already
   c->SelectEquipmentById(2);
   EXPECT_EQ(c->GetSelectedEquipment(), c->GetLoadoutEquipment2());
   EXPECT_EQ(order.back(), "selected");
-  EXPECT_EQ(view->Count("OnSelectedItemChanged"), 1);
+  EXPECT_EQ(view->Count("OnSelectedItemChanged"), told + 1);
 
   EXPECT_EQ(c->FindItemByObjectId(ecs::PackedId(0xABCD000000010001ull)), nullptr) << "plain items spawn nothing";
   EXPECT_FALSE(c->HasZeroAttribute15());
@@ -473,6 +474,7 @@ class CharacterAppearance : public CharacterCreate {
  protected:
   CharacterAppearance() {
     render::ModelLoader::SetInstantiator([this](const std::string& path, int) -> engine::Ref<engine::GameObject> {
+      if (path.starts_with("models/items/")) return nullptr;  // the items' own models are not the body's
       asked_.push_back(path);
       if (missing_ == path) return nullptr;
       auto model = engine::GameObject::Create(path);

@@ -80,8 +80,8 @@ TEST_F(DeviceItems, VariantsShowByModeAndRefreshInTheirOrders) {
   settings.FirstPersonAnimationA = "first_a";
   settings.FirstPersonAnimationB = "first_b";
   engine::AnimationClip firstA("first_a"), firstB("first_b");
-  assets_->assets[session::AssetPath::Combine(Equipment::kAnimationFolder, "", "first_a")] = RefOf(firstA);
-  assets_->assets[session::AssetPath::Combine(Equipment::kAnimationFolder, "", "first_b")] = RefOf(firstB);
+  assets_->assets[session::AssetPath::Combine("models", "", "first_a")] = RefOf(firstA);
+  assets_->assets[session::AssetPath::Combine("models", "", "first_b")] = RefOf(firstB);
   ProvideToolConfig(settings);
   auto& item = Make<VariantToolItem>();
   ASSERT_NE(item.GetCompanion(), nullptr) << "made from the settings' equipment id";

@@ -24,6 +24,7 @@
 #include "ServedClips.h"
 #include "StandInRows.h"
 #include "support/AssetTableSource.h"
+#include "session/PreloadList.h"
 #include "support/LogCapture.h"
 
 namespace kestrel::character {
@@ -199,7 +200,7 @@ TEST_F(EquipmentModel, PreparingGivesTheModelsRenderersTheirPartsByAnchor) {
   auto grip = part("grip");
   auto material = [&](const std::string& name) {
     engine::Ref<engine::Material> m = engine::Material::Create(engine::Ref<engine::Shader>());
-    assets->assets[std::string(Equipment::kPartFolder) + name] = engine::Ref<engine::Object>(m.get());
+    assets->assets[std::string(session::ConfigAssetPreloader::kMaterialFolder) + name] = engine::Ref<engine::Object>(m.get());
     return m;
   };
   auto trimBody = material("rifle_body");
@@ -216,7 +217,7 @@ TEST_F(EquipmentModel, PreparingGivesTheModelsRenderersTheirPartsByAnchor) {
     rifle.Prepare();
   }
   render::ModelLoader::SetInstantiator(nullptr);
-  EXPECT_EQ(asked, std::string(Equipment::kModelFolder) + "items/rifle");
+  EXPECT_EQ(asked, std::string(session::ConfigAssetPreloader::kModelFolder) + "items/rifle") << "where the preloader asks for it";
   EXPECT_EQ(body->sharedMaterials(), (Materials{trimBody, trim}));
   EXPECT_EQ(grip->sharedMaterials(), Materials(2)) << "not under the anchor; the one-piece entry is skipped";
   EXPECT_EQ(rifle.models, std::vector<engine::Object*>{view.get()}) << "the model's item view";

@@ -12,6 +12,7 @@
 #include "battle/session/CharacterSpawnInfo.h"
 #include "character/core/CharacterEntityComponents.h"
 #include "character/core/Equipment.h"
+#include "character/core/ItemViewSetUp.h"
 #include "character/core/ICharacterView.h"
 #include "character/core/ItemClasses.h"
 #include "config/ConfigTables.h"
@@ -529,7 +530,7 @@ void Character::SetView(ICharacterView* view) {
     engine::Ref<engine::GameObject> attachment = old->GetAttachment();
     if (attachment && view_) view_->SetAttachment(old->GetAttachment());
   }
-  for (const auto& [slot, item] : items_) item->ReapplyView();
+  for (const auto& [slot, item] : items_) ShowItemOnView(*item);
   if (old) old->OnUnbound();
 }
 

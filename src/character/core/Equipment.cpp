@@ -6,6 +6,7 @@
 #include "battle/ports/Texts.h"
 #include "character/core/Character.h"
 #include "character/core/ICharacterView.h"
+#include "character/core/ItemViewSetUp.h"
 #include "config/ConfigTables.h"
 #include "config/tables/equipment_tables.gen.h"
 #include "config/tables/item_tables.gen.h"
@@ -17,6 +18,7 @@
 #include "platform/SoundIds.h"
 #include "render/ModelLoader.h"
 #include "session/AssetProvider.h"
+#include "session/PreloadList.h"
 #include "settings/BattleSettings.h"
 #include "settings/ToolAssets.h"
 
@@ -61,6 +63,8 @@ Equipment::Equipment(int32_t itemConfigId, Character* owner)
 }
 
 Equipment::~Equipment() {
+  // The view lets go of the item it shows before the item goes.
+  if (IItemView* view = GetView()) view->OnDetached();
   // Drops the slot entry only when it is this item's, and the link when it points here.
   if (owner_ && registered_) owner_->RemoveItem(slotId_, this);
 }
@@ -213,11 +217,13 @@ std::string EquipmentRowUtil::GetNameText(const config::EquipmentRow* row) {
 
 namespace {
 
+// The item's presentation assets sit in its model folder, where the preloader asks for them.
+constexpr const char* kItemAssetFolder = "models";
+
 template <class T>
 engine::Ref<T> LoadAnimationPart(const std::string& path) {
   if (path.empty()) return {};
-  engine::Ref<T> asset =
-      session::AssetProvider::GetInstance().LoadFromParts<T>(Equipment::kAnimationFolder, "", path);
+  engine::Ref<T> asset = session::AssetProvider::GetInstance().LoadFromParts<T>(kItemAssetFolder, "", path);
   if (!asset) Log::Error("Equipment: the animation asset " + path + " did not load");
   return asset;
 }
@@ -253,6 +259,54 @@ engine::Ref<engine::Object> Equipment::FindItemViewComponent(const engine::Ref<e
   return component;
 }
 
+namespace {
+
+// The folders the preloader asks for the item's model and materials under.
+const std::string kItemModelFolder = session::ConfigAssetPreloader::kModelFolder;
+const std::string kItemMaterialFolder = session::ConfigAssetPreloader::kMaterialFolder;
+
+int& AttachedCount() {
+  static int count = 0;
+  return count;
+}
+
+void HandViewToItem(Equipment& item, const engine::Ref<engine::Object>& component) {
+  item.SetView(component);
+  ++AttachedCount();
+  const config::ItemRow* row = item.GetItemRow();
+  Character* owner = item.GetCharacter();
+  Log::Info("item view: " + (row ? row->GetName() : std::to_string(item.GetEquipmentId())) +
+            " attached under character " + std::to_string(owner ? owner->GetCharacterId() : 0) + "'s view");
+}
+
+}  // namespace
+
+int ItemViewsAttached() { return AttachedCount(); }
+
+void ShowItemOnView(Equipment& item) {
+  item.ReapplyView();
+  Character* owner = item.GetCharacter();
+  ICharacterView* ownerView = owner ? owner->GetView() : nullptr;
+  if (!ownerView) return;
+  auto* component = dynamic_cast<engine::Component*>(item.GetLinkedView().get());
+  if (!item.GetLinkedView()) {
+    try {
+      item.Prepare();
+    } catch (const std::exception& e) {
+      Log::Error("item view: the view of equipment " + std::to_string(item.GetEquipmentId()) +
+                 " could not be set up: " + e.what());
+    }
+    return;
+  }
+  if (!component) return;
+  // Already set up: its model (the view component sits on the model's root) moves under the newly bound view.
+  engine::Ref<engine::GameObject> root = ownerView->GetModelObject();
+  engine::Ref<engine::Transform> model = component->transform();
+  model->SetParent(root ? root->transform() : engine::Ref<engine::Transform>(), false);
+  TransformUtil::ResetLocal(model);
+  item.RefreshVisibility();
+}
+
 void Equipment::Prepare() {
   const config::EquipmentRow& row = Need(rows_.Main, "Prepare");
   // Without the sound row (logged when the item was made) there are no banks to load.
@@ -269,9 +323,9 @@ void Equipment::Prepare() {
   const config::ItemRow* item = rows_.Item;
   if (item && !item->GetColumn3().empty()) {
     engine::Ref<engine::GameObject> model =
-        render::ModelLoader::Instantiate(kModelFolder + item->GetColumn3(), render::ModelLoader::kSourceBattle);
+        render::ModelLoader::Instantiate(kItemModelFolder + item->GetColumn3(), render::ModelLoader::kSourceBattle);
     if (model) {
-      render::ModelLoader::LoadPartSpecs(kPartFolder, item->GetColumn5().Values(), item->GetColumn4().Values(),
+      render::ModelLoader::LoadPartSpecs(kItemMaterialFolder, item->GetColumn5().Values(), item->GetColumn4().Values(),
                                          Renderers(model), render::ModelLoader::kSourceBattle);
       ICharacterView* ownerView = owner_ ? owner_->GetView() : nullptr;
       engine::Ref<engine::GameObject> root = ownerView ? ownerView->GetModelObject() : engine::Ref<engine::GameObject>();
@@ -280,6 +334,8 @@ void Equipment::Prepare() {
       engine::Ref<engine::Object> component;
       ItemViewOf(model, component);
       OnModelCreated(component);
+      // The model's view component becomes the item's view (a kind may have taken it already).
+      if (component && !GetLinkedView()) HandViewToItem(*this, component);
     }
   }
   if (owner_ && (owner_->GetSelectedEquipment() == this || owner_->GetActiveEquipment() == this)) {

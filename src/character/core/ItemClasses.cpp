@@ -7,6 +7,8 @@
 #include "config/tables/loadout_tables.gen.h"
 #include "config/tables/weapon_part_tables.gen.h"
 #include "config/tables/weapon_tables.gen.h"
+#include "character/core/Character.h"
+#include "character/core/ItemViewSetUp.h"
 #include "character/core/RemoteModules.h"
 #include "core/Log.h"
 
@@ -110,6 +112,9 @@ std::unique_ptr<Equipment> ItemClasses::Create(int32_t equipmentId, int32_t item
   if (!made_item) return nullptr;
   if (made) made(*made_item);
   made_item->Init();
+  // An item that joins a character already shown gets its view at once; the others get it when
+  // the character's view binds.
+  if (owner && owner->GetView()) ShowItemOnView(*made_item);
   return made_item;
 }
 

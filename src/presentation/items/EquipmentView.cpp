@@ -107,7 +107,21 @@ void EquipmentView::Release() {
   if (character::Character* c = GetCharacter()) Unsubscribe(c);
   if (registered_) battle::ReplayListeners::GetInstance().Unregister(this);
   registered_ = false;
+  // The item may go before the object's destruction runs.
+  item_ = nullptr;
   engine::Object::Destroy(engine::Ref<engine::Object>(gameObject().get()));
+}
+
+void EquipmentView::RefreshVisibility() {
+  if (item_ && cachedGameObject_) UpdateVisibility();
+}
+
+void EquipmentView::OnRefresh() {
+  if (item_) RefreshGuarded();
+}
+
+void EquipmentView::OnOwnerChanged(character::Character* previousOwner) {
+  if (item_) Resubscribe(previousOwner);
 }
 
 void EquipmentView::RefreshAndUpdateAnimator() {

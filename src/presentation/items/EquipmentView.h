@@ -75,6 +75,14 @@ class EquipmentView : public engine::Behaviour, public character::ILinkedWeaponV
   virtual void Release();
   /// The guarded refresh, then a zero-time animator step (only with a bound item).
   void RefreshAndUpdateAnimator() override;
+  // The item's notices through its view interface: the item binds the view on its model.
+  void OnAttached(character::Equipment& item) override { Bind(&item); }
+  void OnDetached() override { Release(); }
+  void RefreshVisibility() override;
+  void OnRefresh() override;
+  void OnOwnerChanged(character::Character* previousOwner) override;
+  void ReleaseModel() override { DestroyView(); }
+  character::Equipment* GetViewItem() const override { return item_; }
   virtual void DestroyView();
   virtual void Resubscribe(character::Character* previous);
   virtual void Subscribe(character::Character* character);

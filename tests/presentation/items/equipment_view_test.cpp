@@ -4,6 +4,7 @@
 // the stow motion's arc.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "character/CharacterFixture.h"
@@ -880,6 +881,61 @@ TEST_F(ActionViewTest, TheGroupRoutesAnimatorControllerAndActionFlagToTheSelecte
   EXPECT_EQ(group->GetAnimator(), nullptr) << "no child has the key";
   group->SelectVariant();
   for (const auto& child : children) EXPECT_FALSE(child->gameObject()->activeSelf());
+}
+
+}  // namespace
+}  // namespace kestrel::presentation
+
+namespace kestrel::presentation {
+namespace {
+
+// The item views as the character's start makes them: every model the loader gives carries a view.
+class ItemViewSetUpTest : public character::testing::CharacterWorld {
+ protected:
+  void TearDown() override {
+    if (c_) c_->Destroy();
+    render::ModelLoader::SetInstantiator(nullptr);
+  }
+  std::unique_ptr<battle::CharacterSpawnInfo> spawn_;
+  std::unique_ptr<character::Character> c_;
+};
+
+TEST_F(ItemViewSetUpTest, TheRiflesViewIsBoundUnderTheCharactersViewAndMovesWhenTheOtherViewBinds) {
+  std::vector<std::string> asked;
+  render::ModelLoader::SetInstantiator([&](const std::string& path, int) {
+    asked.push_back(path);
+    engine::Ref<engine::GameObject> model = engine::GameObject::Create(path);
+    model->transform()->SetLocalPosition({1, 2, 3});
+    model->AddComponent<BasicEquipmentView>();
+    return model;
+  });
+  spawn_ = character::testing::CharacterWorld::Spawn(4);
+  {
+    kestrel::testing::LogCapture quiet;
+    c_ = character::Character::Create(*spawn_, false);
+  }
+  ASSERT_NE(c_, nullptr);
+  character::Equipment* rifle = c_->GetSelectedEquipment();
+  ASSERT_NE(rifle, nullptr);
+  EXPECT_NE(std::find(asked.begin(), asked.end(), "models/items/rifle"), asked.end());
+  auto* view = rifle->GetLinkedAs<EquipmentView>();
+  ASSERT_NE(view, nullptr) << "the model's view is handed to the item";
+  EXPECT_EQ(view->GetViewItem(), rifle) << "and bound to it";
+  character::ICharacterView* shown = c_->GetView();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(view->transform()->parent().get(), shown->GetModelObject()->transform().get());
+  EXPECT_EQ(view->transform()->localPosition(), engine::Vector3());
+
+  const size_t made = asked.size();
+  {
+    kestrel::testing::LogCapture quiet;
+    c_->SwitchToFirstView();
+  }
+  ASSERT_NE(c_->GetView(), shown);
+  EXPECT_EQ(asked.size(), made) << "no second model on the re-apply";
+  EXPECT_EQ(rifle->GetLinkedAs<EquipmentView>(), view);
+  EXPECT_EQ(view->transform()->parent().get(), c_->GetView()->GetModelObject()->transform().get())
+      << "the model follows the newly bound view";
 }
 
 }  // namespace
