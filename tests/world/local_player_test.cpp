@@ -588,6 +588,11 @@ const KindRows& RowsOfKind(const std::string& stem) {
     for (const char* s : {"HeatCharge", "PlantedCharge", "ThrownCharge", "ThrownChargeKind31"})
       k[s].expectedError = kNoTriggerItem;
     k["Barricade"].expectedError = "has no linked item";
+    // The item's set-up reads rows the fixture leaves at the grenade's: its use count is unlimited (the
+    // drone makes its cars from it), no row names a sub item, the variant settings name no prefab.
+    k["ScoutDrone"].expectedError = "an unlimited use count makes no cars";
+    for (const char* s : {"SubItemTool", "SubItemToolB"}) k[s].expectedError = "no EquipmentTable row for equipment 0";
+    k["VariantTool"].expectedError = "the variant prefab  made no model";
     return k;
   }();
   static const KindRows none;
@@ -648,11 +653,11 @@ class LocalPlayerOfEveryKindTest : public LocalPlayerTest, public ::testing::Wit
     LocalPlayerTest::TearDown();
     session::AssetProvider::GetInstance().SetSource(nullptr);
   }
-  // What the start logs for the fixture itself, whatever the kind: the sample's prefabs, models and
+  // What the start logs for the fixture itself, whatever the kind: the sample's prefabs, models, item animations and
   // effects are not in its asset table.
   static bool FromTheFixture(const std::string& line) {
     for (const char* fixture : {"no agent prefab", "there is no appearance model", "there is no view prefab",
-                                "camera bone missing", "Effects/BulletHole"})
+                                "camera bone missing", "Effects/BulletHole", "the animation asset"})
       if (line.find(fixture) != std::string::npos) return true;
     return false;
   }
