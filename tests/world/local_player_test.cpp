@@ -404,6 +404,20 @@ TEST_F(LocalPlayerTest, ASlotButtonSwitchesTheHandsOnlyToAControllerThatCanBeUse
   EXPECT_EQ(agent_->GetHeldController(), rifle);
 }
 
+TEST_F(LocalPlayerTest, ThePlayerBackAtTheRoundStartAfterItsDeathHoldsTheRifleAgain) {
+  Frames(30);
+  ASSERT_EQ(agent_->GetHeldController(), agent_->GetPrimarySlotController());
+  // Killed: the session lets the local agent go; the next round's start has the player back.
+  Session().DetachLocalPlayer();
+  ASSERT_EQ(Context().GetLocalAgent(), nullptr);
+  Session().OnStartMessage(static_cast<uint32_t>((now_ + 1) * 1000));
+  auto* back = dynamic_cast<character::LocalCharacterAgent*>(Context().GetLocalAgent());
+  ASSERT_NE(back, nullptr) << "the round start makes a new local agent";
+  Frames(30);
+  ASSERT_NE(back->GetPrimarySlotController(), nullptr);
+  EXPECT_EQ(back->GetHeldController(), back->GetPrimarySlotController()) << "the hands went back to the rifle";
+}
+
 TEST_F(LocalPlayerTest, TheBotAimingAtAPointBelowTheEyesLooksDownTheWayTheItemsProbe) {
   Frames(30);
   // A point on the floor 3 m ahead and 2 m to the side: well below the eyes.

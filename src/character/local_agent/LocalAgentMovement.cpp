@@ -7,9 +7,12 @@
 #include <cmath>
 
 #include "battle/buffs/StatusBoard.h"
+#include "battle/BattleContext.h"
 #include "battle/commands/CommandCenter.h"
 #include "battle/ports/Hints.h"
 #include "battle/ports/Texts.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
 #include "battle/session/InputState.h"
 #include "character/core/ActionState.h"
 #include "character/core/BattleTimer.h"
@@ -347,6 +350,12 @@ void LocalCharacterAgent::OnRevive(battle::ISceneItem* linkedObject, battle::IVi
   const IdPair pair = itemPair.first == 0 && itemPair.second == 0 ? IdPair(c->GetDefaultDisplayId(), 0)
                                                                   : IdPair(itemPair.first, itemPair.second);
   Revive(pair, 0, linkedObject, {});
+  // The player back at a round start is a new agent whose items get their controllers at its first frame:
+  // they are made now, so the hands can go back to the slot item rather than stay on the down item.
+  const battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  const battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  if (session && session->IsStarted() && context && context->GetLocalAgent() == this) EnsureItemControllers();
+  if (GetSlotController()) OnRevivedEntry();
 }
 void LocalCharacterAgent::OnSignalA() {
   if (MovementState* s = GetCurrentMovementState()) s->OnAgentSignalA();

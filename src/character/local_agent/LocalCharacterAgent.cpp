@@ -52,8 +52,9 @@ void LocalCharacterAgent::UpdateFrame() {
     return;
   }
   ++frames_;
-  // Once the battle has started, the local player's items get their controllers (at its first frame).
-  if (!itemControllersMade_) {
+  // Once the battle has started, the local player's items get their controllers (at its first frame; a
+  // player back at a round start has them from its revive, and still needs its body here).
+  if (!itemControllersMade_ || frames_ == 1) {
     const battle::BattleSession* session = battle::ActiveBattle::GetSession();
     const battle::BattleContext* context = battle::ActiveBattle::GetContext();
     if (session && session->IsStarted() && context && context->GetLocalAgent() == this) {
