@@ -407,7 +407,9 @@ TEST_F(LocalPlayerTest, ASlotButtonSwitchesTheHandsOnlyToAControllerThatCanBeUse
 TEST_F(LocalPlayerTest, ThePlayerBackAtTheRoundStartAfterItsDeathHoldsTheRifleAgain) {
   Frames(30);
   ASSERT_EQ(agent_->GetHeldController(), agent_->GetPrimarySlotController());
-  // Killed: the session lets the local agent go; the next round's start has the player back.
+  // Killed: the character goes down (the down item in hand), the session lets the local agent go, and the
+  // next round's start has the player back.
+  agent_->OnDeath(0, 0, 0, 0, {});
   Session().DetachLocalPlayer();
   ASSERT_EQ(Context().GetLocalAgent(), nullptr);
   Session().OnStartMessage(static_cast<uint32_t>((now_ + 1) * 1000));
