@@ -84,6 +84,19 @@ std::shared_ptr<net::BattleMessage2> Pose(Vector3 p, std::optional<float> yaw = 
   return m;
 }
 
+// A loadout entry's descriptor served under its path while in scope, as the sample data has it.
+struct KitAsset {
+  explicit KitAsset(const std::string& path) {
+    assets->assets[path] = engine::Ref<engine::Object>(&kit);
+    session::AssetProvider::GetInstance().SetSource(assets);
+  }
+  ~KitAsset() { session::AssetProvider::GetInstance().SetSource(nullptr); }
+  KitAsset(const KitAsset&) = delete;
+  KitAsset& operator=(const KitAsset&) = delete;
+  character::TraitAsset5 kit;
+  std::shared_ptr<kestrel::testing::AssetTableSource> assets = std::make_shared<kestrel::testing::AssetTableSource>();
+};
+
 class RemotePlayersTest : public character::testing::CharacterWorld {
  protected:
   void SetUp() override {
@@ -142,6 +155,13 @@ class RemotePlayersTest : public character::testing::CharacterWorld {
     Session().GetClock().SetTime(now_);
     AdvanceEngineTime(seconds);
     Session().Update();
+  }
+  // Another player of the match, with one loadout entry (whose descriptor a `KitAsset` serves).
+  void SpawnWithEntry(uint8_t id, int32_t entry) {
+    StepSequence steps;
+    kestrel::testing::LogCapture quiet;  // no agent prefab in the test's resources
+    Session().AddRemoteCharacterStep(Spawn(id, 1001, 1002, {entry}), steps);
+    Session().RunSequence(steps);
   }
   size_t Requests(uint32_t id) {
     channels_.UpdateAll();
@@ -759,19 +779,8 @@ TEST_F(RemotePlayersTest, AnotherPlayerCarriesAnObjectAndLetsItGoWhereItStands) 
   } uninstall;
   // A player whose loadout holds the sample parcel entry, as the match's players' do.
   constexpr uint8_t kHolder = 5;
-  character::TraitAsset5 kit;  // the entry's descriptor, as the sample data has it
-  auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
-  assets->assets["Characters/Entries/parcel_kit"] = engine::Ref<engine::Object>(&kit);
-  session::AssetProvider::GetInstance().SetSource(assets);
-  struct Unsource {
-    ~Unsource() { session::AssetProvider::GetInstance().SetSource(nullptr); }
-  } unsource;
-  {
-    StepSequence steps;
-    kestrel::testing::LogCapture quiet;  // no agent prefab in the test's resources
-    Session().AddRemoteCharacterStep(Spawn(kHolder, 1001, 1002, {65}), steps);
-    Session().RunSequence(steps);
-  }
+  const KitAsset kit("Characters/Entries/parcel_kit");
+  SpawnWithEntry(kHolder, 65);
   auto* holder = dynamic_cast<Character*>(Session().FindCharacter(kHolder));
   ASSERT_NE(holder, nullptr);
   struct Gone {
@@ -840,19 +849,8 @@ TEST_F(RemotePlayersTest, AnotherPlayersChargeIsDeployedAndInTheSceneFromItsPlac
   } uninstall;
   // A player whose loadout holds the sample charge entry, as the match's players' do.
   constexpr uint8_t kPlacer = 6;
-  character::TraitAsset5 kit;  // the entry's descriptor, as the sample data has it
-  auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
-  assets->assets["Characters/Entries/charge_kit"] = engine::Ref<engine::Object>(&kit);
-  session::AssetProvider::GetInstance().SetSource(assets);
-  struct Unsource {
-    ~Unsource() { session::AssetProvider::GetInstance().SetSource(nullptr); }
-  } unsource;
-  {
-    StepSequence steps;
-    kestrel::testing::LogCapture quiet;  // no agent prefab in the test's resources
-    Session().AddRemoteCharacterStep(Spawn(kPlacer, 1001, 1002, {63}), steps);
-    Session().RunSequence(steps);
-  }
+  const KitAsset kit("Characters/Entries/charge_kit");
+  SpawnWithEntry(kPlacer, 63);
   auto* placer = dynamic_cast<Character*>(Session().FindCharacter(kPlacer));
   ASSERT_NE(placer, nullptr);
   // Its items go with the test: the made characters' list outlives the placeable items' registry.
