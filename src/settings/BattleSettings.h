@@ -2068,6 +2068,18 @@ class BattleSettings final : public engine::ScriptableObject {
     }
   };
 
+  /// The retrieve checks' limits: how far the stand point may lie above or below the character and the
+  /// path tests' width scale.
+  struct GetBackLimitsGroup {
+    float MaxStandHeightDiff = 0.5f;
+    float PathWidthScale = 1.0f;
+    template <class A>
+    void Fields(A& a) {
+      a("MaxStandHeightDiff", MaxStandHeightDiff);
+      a("PathWidthScale", PathWidthScale);
+    }
+  };
+
   /// Zone devices: their retrieve check, the anchors a character takes them back from (in front of the
   /// device and behind it) and the radius of the area they claim.
   struct ZoneDeviceGroup {
@@ -2232,6 +2244,13 @@ class BattleSettings final : public engine::ScriptableObject {
   AttachmentPreviewGroup AttachmentPreview;
   VolumeSensorGroup VolumeSensors;
   ZoneDeviceGroup ZoneDevices;
+  GetBackLimitsGroup GetBackLimits;
+  /// How far past the stand point, along the eye, must be free.
+  float GetBackProbeAhead = 0.3f;
+  /// The retrieve check of every object that does not carry its own.
+  GetBackCheckGroup GetBackCheckData;
+  /// Which anchor of a supply box's set the character stands at.
+  int32_t SupplyStandAnchor = 0;
 
   template <class A>
   void Fields(A& a);
@@ -2381,6 +2400,10 @@ void BattleSettings::Fields(A& a) {
   a("AttachmentPreview", AttachmentPreview);
   a("VolumeSensors", VolumeSensors);
   a("ZoneDevices", ZoneDevices);
+  a("GetBackLimits", GetBackLimits);
+  a("GetBackProbeAhead", GetBackProbeAhead);
+  a("GetBackCheckData", GetBackCheckData);
+  a("SupplyStandAnchor", SupplyStandAnchor);
 }
 
 }  // namespace kestrel::settings

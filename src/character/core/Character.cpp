@@ -660,4 +660,9 @@ void Character::PlayViewPair(int32_t a, int32_t b) {
 
 void Character::LoadSoundBank(const std::string& name) { Banks().Load(name); }
 
+void Character::Set(battle::prop::SetValueA, const uint32_t& v) { snapshotBits_ = v; }
+void Character::Set(battle::prop::SetValueB, const int32_t& v) { snapshotInt_ = v; }
+void Character::Set(battle::prop::SetValueC, const engine::Quaternion& v) { snapshotRotation_ = v; }
+void Character::Set(battle::prop::SetValueD, const float& v) { snapshotValue_ = v; }
+
 }  // namespace kestrel::character

@@ -845,14 +845,15 @@ class Character : public ReactiveBody,
   void Set(battle::prop::SetVectorA, const engine::Vector3& v) override { velocity_ = v; }
   engine::Vector3 Get(battle::prop::SetVectorB) const override { return angularVelocity_; }
   void Set(battle::prop::SetVectorB, const engine::Vector3& v) override { angularVelocity_ = v; }
+  // The snapshot values' setters live in the source: what they feed besides the snapshot changes there.
   uint32_t Get(battle::prop::SetValueA) const override { return snapshotBits_; }
-  void Set(battle::prop::SetValueA, const uint32_t& v) override { snapshotBits_ = v; }
+  void Set(battle::prop::SetValueA, const uint32_t& v) override;
   int32_t Get(battle::prop::SetValueB) const override { return snapshotInt_; }
-  void Set(battle::prop::SetValueB, const int32_t& v) override { snapshotInt_ = v; }
+  void Set(battle::prop::SetValueB, const int32_t& v) override;
   engine::Quaternion Get(battle::prop::SetValueC) const override { return snapshotRotation_; }
-  void Set(battle::prop::SetValueC, const engine::Quaternion& v) override { snapshotRotation_ = v; }
+  void Set(battle::prop::SetValueC, const engine::Quaternion& v) override;
   float Get(battle::prop::SetValueD) const override { return snapshotValue_; }
-  void Set(battle::prop::SetValueD, const float& v) override { snapshotValue_ = v; }
+  void Set(battle::prop::SetValueD, const float& v) override;
   /// Two reported values of other players' characters, kept as they come.
   uint32_t Get(battle::prop::SetValueE) const override { return reportValueE_; }
   void Set(battle::prop::SetValueE, const uint32_t& v) override { reportValueE_ = v; }

@@ -383,10 +383,6 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   float GetEffectiveScale() const;
 
   // ---- assets and animations ----
-  /// The folders the item's animations, model and model parts load from.
-  static constexpr const char* kAnimationFolder = "Animations";
-  static constexpr const char* kModelFolder = "Items/";
-  static constexpr const char* kPartFolder = "Items/Parts/";
   /// Loads the item's sound banks, its animations and its model with parts, placed under the owner's
   /// view; raises std::logic_error without a main row. Item kinds call it first.
   virtual void Prepare();

@@ -15,6 +15,7 @@
 #include "engine/GameObject.h"
 #include "render/ModelLoader.h"
 #include "session/AssetProvider.h"
+#include "session/PreloadList.h"
 #include "settings/ToolAssets.h"
 
 namespace kestrel::character {
@@ -145,7 +146,8 @@ void VariantToolItem::Prepare() {
 engine::Ref<engine::Object> VariantToolItem::InstantiateView(const std::string& prefabPath) {
   engine::Ref<engine::GameObject> model =
       prefabPath.empty() ? nullptr
-                         : render::ModelLoader::Instantiate(kModelFolder + prefabPath, render::ModelLoader::kSourceBattle);
+                         : render::ModelLoader::Instantiate(session::ConfigAssetPreloader::kModelFolder + prefabPath,
+                                                            render::ModelLoader::kSourceBattle);
   if (!model) {
     Log::Error("VariantToolItem: the variant prefab " + prefabPath + " made no model");
     return {};
