@@ -275,6 +275,30 @@ TEST_F(CharacterCreate, EntriesBecomeComponents) {
   EXPECT_EQ(visitor.log, (std::vector<int>{4, 7, 2, 4}));
 }
 
+TEST_F(CharacterCreate, AnEntrysUnlimitedFlagCountsOnlyInABattleModeThatAllowsIt) {
+  // Entry 31 (3 uses, kind 7) gives the loadout grenade its count.
+  auto items = std::make_shared<config::ConfigTable77>(*config::ConfigTables::GetConfigTable77());
+  for (config::ConfigRow77& row : items->Rows())
+    if (row.GetId() == 31) row.SetUnlimitedFlag(1);
+  config::ConfigTables::SetConfigTable77(items);
+  struct Case {
+    int32_t modeColumn16;
+    int32_t count;
+  } cases[] = {{0, 3}, {1, -1}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.modeColumn16);
+    config::BattleModeRow mode;
+    mode.SetColumn16(k.modeColumn16);
+    Session().SetBattleModeRow(&mode);
+    kestrel::testing::LogCapture quiet;  // the sample items have no model files
+    Character* c = Make(Spawn(3, 1001, 1002, {31}));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->GetLoadoutEquipment2()->GetCount(), k.count);
+    c->Destroy();
+    Session().SetBattleModeRow(nullptr);
+  }
+}
+
 TEST_F(CharacterCreate, DestroyReleasesEverythingAndASecondCallOnlyRepeatsTheRemoval) {
   Character* c = Make(Spawn(3, 1001, 1002, {43}));
   ASSERT_NE(c, nullptr);

@@ -33,7 +33,9 @@
 #include "world/objects/SceneItemToolItem.h"
 #include "world/scene_objects/VolumeSensor.h"
 #include "config/ConfigTables.h"
+#include "config/tables/item_use_tables.gen.h"
 #include "config/tables/loadout_tables.gen.h"
+#include "config/tables/physics_tables.gen.h"
 #include "config/tables/operation_tables.gen.h"
 #include "character/items/PlaceableDeviceItem.h"
 #include "character/local_agent/LocalAgentFrameHooks.h"
@@ -44,6 +46,7 @@
 #include "peers/ObjectPlacements.h"
 #include "net/battle/messages/messages_notices.gen.h"
 #include "session/AssetProvider.h"
+#include "session/PreloadList.h"
 #include "settings/PlaceableDeviceConfig.h"
 #include "config/tables/equipment_tables.gen.h"
 #include "config/tables/weapon_part_tables.gen.h"
@@ -572,6 +575,12 @@ struct KindRows {
   std::function<std::unique_ptr<engine::Object>()> toolConfig;
   /// The sound row of the item the kind makes beside it.
   bool companionSounds = false;
+  /// The item's physics object names the companion as the item it makes beside it.
+  bool companionOfObject = false;
+  /// The character item that gives the kind's item its use count (its row names the item).
+  int32_t countEntry = 0;
+  /// A model the kind's settings name, under the item model folder.
+  const char* model = nullptr;
   /// The error the kind logs all the same, and why.
   const char* expectedError = nullptr;
 };
@@ -580,6 +589,10 @@ template <class T>
 std::function<std::unique_ptr<engine::Object>()> ToolConfig() {
   return [] { return std::make_unique<T>(); };
 }
+
+constexpr const char* kVariantModel = "items/variant";
+// The sample's character item of the grenade's equipment, with 3 uses.
+constexpr int32_t kGrenadePackEntry = 31;
 
 // No table links a charge to its trigger item, nor the board to its breaker: those kinds log it.
 constexpr const char* kNoTriggerItem = "has no trigger item";
@@ -598,17 +611,21 @@ const KindRows& RowsOfKind(const std::string& stem) {
     k["VariantTool"].toolConfig = [] {
       auto variant = std::make_unique<settings::VariantToolSettings>();
       variant->CompanionEquipmentId = kCompanion;
+      variant->VariantPrefabs.fill(kVariantModel);
       return std::unique_ptr<engine::Object>(std::move(variant));
     };
     k["VariantTool"].companionSounds = true;
+    k["VariantTool"].model = kVariantModel;
+    for (const char* s : {"SubItemTool", "SubItemToolB"}) {
+      k[s].companionOfObject = true;
+      k[s].companionSounds = true;
+    }
+    // A drone's cars are one per use: its character item (3 uses) gives the count.
+    k["ScoutDrone"].countEntry = kGrenadePackEntry;
+    k["ScoutDrone"].toolConfig = ToolConfig<settings::ScoutDroneSettings>();
     for (const char* s : {"HeatCharge", "PlantedCharge", "ThrownCharge", "ThrownChargeKind31"})
       k[s].expectedError = kNoTriggerItem;
     k["Barricade"].expectedError = "has no linked item";
-    // The item's set-up reads rows the fixture leaves at the grenade's: its use count is unlimited (the
-    // drone makes its cars from it), no row names a sub item, the variant settings name no prefab.
-    k["ScoutDrone"].expectedError = "an unlimited use count makes no cars";
-    for (const char* s : {"SubItemTool", "SubItemToolB"}) k[s].expectedError = "no EquipmentTable row for equipment 0";
-    k["VariantTool"].expectedError = "the variant prefab  made no model";
     return k;
   }();
   static const KindRows none;
@@ -652,8 +669,27 @@ class LocalPlayerOfEveryKindTest : public LocalPlayerTest, public ::testing::Wit
       ConfigTables::SetConfigTable95(WithRowCopy<config::ConfigTable95>(ConfigTables::GetConfigTable95(), 1005, kKindItem, weaponOfItem));
     if (rows.companionSounds)
       ConfigTables::SetConfigTable42(WithRowCopy(ConfigTables::GetConfigTable42(), 1001, kCompanion));
+    if (rows.companionOfObject) {
+      const int32_t object = ConfigTables::GetEquipmentTableB()->GetRow(kKindItem)->GetPhysicsObjectId();
+      auto objects = std::make_shared<config::PhysicsObjectTable>(*ConfigTables::GetPhysicsObjectTable());
+      for (config::PhysicsObjectRow& row : objects->Rows())
+        if (row.GetId() == object) row.SetColumn6(kCompanion);
+      ConfigTables::SetPhysicsObjectTable(objects);
+    }
     // Every kind starts with an asset source; a tool kind finds its config under the item's path.
     assets_ = std::make_shared<kestrel::testing::AssetTableSource>();
+    if (rows.countEntry) {
+      const config::ConfigRow77* entry = ConfigTables::GetConfigTable77()->GetRow(rows.countEntry);
+      ASSERT_NE(entry, nullptr);
+      ASSERT_EQ(entry->GetEquipmentId(), kKindItem);
+      assets_->assets["Characters/Entries/" + entry->GetAssetName()] = engine::Ref<engine::Object>(&countEntry_);
+    }
+    if (rows.model) {
+      model_ = engine::GameObject::Create("VariantModel");
+      model_->SetActive(false);
+      assets_->assets[std::string(session::ConfigAssetPreloader::kModelFolder) + rows.model] =
+          engine::Ref<engine::Object>(model_.get());
+    }
     if (rows.toolConfig) {
       toolConfig_ = rows.toolConfig();
       assets_->assets["ToolConfigs/tools/kind"] = engine::Ref<engine::Object>(toolConfig_.get());
@@ -668,6 +704,11 @@ class LocalPlayerOfEveryKindTest : public LocalPlayerTest, public ::testing::Wit
   void TearDown() override {
     LocalPlayerTest::TearDown();
     session::AssetProvider::GetInstance().SetSource(nullptr);
+    if (model_) engine::Object::DestroyImmediate(model_);
+  }
+  std::vector<int32_t> Entries() const override {
+    const int32_t entry = RowsOfKind(GetParam()).countEntry;
+    return entry ? std::vector<int32_t>{entry} : std::vector<int32_t>{};
   }
   // What the start logs for the fixture itself, whatever the kind: the sample's prefabs, models, item animations and
   // effects are not in its asset table.
@@ -686,6 +727,9 @@ class LocalPlayerOfEveryKindTest : public LocalPlayerTest, public ::testing::Wit
   }
   std::shared_ptr<kestrel::testing::AssetTableSource> assets_;
   std::unique_ptr<engine::Object> toolConfig_;
+  // The character item's descriptor: its component sets the loadout item's count from the row.
+  character::TraitAsset7 countEntry_;
+  engine::Ref<engine::GameObject> model_;
   std::optional<kestrel::testing::LogCapture> log_;
 };
 
@@ -708,6 +752,9 @@ TEST_P(LocalPlayerOfEveryKindTest, TheLoadoutItemOfTheKindGetsItsItemAndControll
   std::unique_ptr<character::EquipmentController> made = kind->MakeController(*agent_, *item);
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(std::string(typeid(*controller).name()), std::string(typeid(*made).name())) << stem;
+  if (auto* drone = dynamic_cast<SceneItemToolItem*>(item)) {
+    EXPECT_EQ(drone->GetSceneItems().size(), 3u) << "one car per use its character item gives";
+  }
   // With the rows and the config it reads, the kind logs no error (the one it must log aside).
   std::vector<std::string> errors = KindErrors();
   if (const char* expected = RowsOfKind(stem).expectedError) {

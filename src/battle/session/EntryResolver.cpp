@@ -7,6 +7,7 @@
 #include "battle/session/BattleSession.h"
 #include "config/ConfigTables.h"
 #include "config/tables/TableRules.h"
+#include "config/tables/WeaponPartRules.h"
 #include "config/tables/battle_tables.gen.h"
 #include "config/tables/character_tables.gen.h"
 #include "config/tables/item_use_tables.gen.h"
@@ -65,21 +66,13 @@ void EntryResolver::AddModeEntries(const Team& teamOne, const Team& teamTwo, con
     Log::Error("entries: no battle mode row; the mode grants nothing");
     return;
   }
-  const auto& ids = modeRow->GetColumn22();
-  const auto& masks = modeRow->GetColumn23();
-  for (size_t i = 0; i < ids.size(); ++i) {
-    // A mask list shorter than the grants reads as 0 for the rest.
-    const int32_t mask = i < masks.size() ? masks[i] : 0;
-    const std::vector<int32_t> grant{ids[i]};
-    if (mask & kTeamOne) {
-      for (const PlayerBattleRecord* r : teamOne) {
-        if (r && HasEntries(CharacterIdOf(*r))) AddEntries(CharacterIdOf(*r), grant);
-      }
-    }
-    if (mask & kTeamTwo) {
-      for (const PlayerBattleRecord* r : teamTwo) {
-        if (r && HasEntries(CharacterIdOf(*r))) AddEntries(CharacterIdOf(*r), grant);
-      }
+  // Each character is on one team, so its list gets the mode's ids in the row's order either way.
+  const Team* teams[2] = {&teamOne, &teamTwo};
+  for (int list = 0; list < 2; ++list) {
+    const std::vector<int32_t> grants = config::ModeItemIdsForList(*modeRow, list);
+    if (grants.empty()) continue;
+    for (const PlayerBattleRecord* r : *teams[list]) {
+      if (r && HasEntries(CharacterIdOf(*r))) AddEntries(CharacterIdOf(*r), grants);
     }
   }
 }
@@ -110,13 +103,8 @@ void EntryResolver::ApplyEntry(int32_t entry, int32_t source, int targetTeam, in
   auto table = config::ConfigTables::GetConfigTable77();
   const config::ConfigRow77* row = table ? table->GetRow(entry) : nullptr;
   if (!row) return;
-  const auto& masks = row->GetTargetMask();
-  const int32_t mask = masks.empty() ? 0 : masks[0];
-  const std::vector<int32_t>& grants = row->GetGrantedIds().Values();
-  if (source == target) {
-    if (mask & kToSelf) AddEntries(source, grants);
-  } else if ((targetTeam != sourceTeam && (mask & kToEnemies)) || (targetTeam == sourceTeam && (mask & kToAllies))) {
-    AddEntries(target, grants);
+  if (config::GrantsTo(*row, source == target, targetTeam == sourceTeam)) {
+    AddEntries(target, row->GetGrantedIds().Values());
   }
 }
 

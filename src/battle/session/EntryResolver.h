@@ -20,11 +20,6 @@ namespace kestrel::battle {
 
 class EntryResolver {
  public:
-  /// Grant mask bits of an entry's row.
-  static constexpr int32_t kToSelf = 1, kToAllies = 2, kToEnemies = 4;
-  /// Team mask bits of the mode's grants.
-  static constexpr int32_t kTeamOne = 1, kTeamTwo = 2;
-
   using Team = std::vector<const PlayerBattleRecord*>;
 
   /// Record's first entry id, character columns 24-26, its last fixed entry

@@ -11,6 +11,7 @@
 #include "config/tables/battle_tables.gen.h"
 #include "config/tables/item_use_tables.gen.h"
 #include "config/tables/loadout_tables.gen.h"
+#include "config/tables/WeaponPartRules.h"
 #include "core/Log.h"
 #include "engine/SettingsBases.h"
 #include "settings/AssetFields.h"
@@ -58,9 +59,7 @@ void RegisterCharacterTraitAssets() {
 void ApplyEntryItemCount(const CharacterEntry& entry, Equipment& item) {
   battle::BattleSession* session = battle::ActiveBattle::GetSession();
   const config::BattleModeRow* mode = session ? session->GetBattleModeRow() : nullptr;
-  const bool unlimited = mode && mode->GetColumn16() != 0 && entry.Row && entry.Row->GetUnlimitedFlag() != 0;
-  const int32_t count = unlimited ? -1 : (entry.Row ? entry.Row->GetUseCount() : 0);
-  battle::CommandCenter::SetItemCount(&item, count);
+  battle::CommandCenter::SetItemCount(&item, entry.Row ? config::ItemUseCount(*entry.Row, mode) : 0);
 }
 
 namespace {

@@ -26,7 +26,18 @@ SceneItemToolItem::~SceneItemToolItem() {
 
 void SceneItemToolItem::Prepare() {
   Equipment::Prepare();
+  prepared_ = true;
+  if (GetUseCount() < 0 && GetOwner()) {
+    Log::Info("ScoutDrone item " + std::to_string(GetEquipmentId()) + ": no use count yet; the cars come with it");
+    return;
+  }
   BuildCars();
+}
+
+void SceneItemToolItem::Set(battle::prop::SetItemCount, const int32_t& count) {
+  Row84Item::Set(battle::prop::SetItemCount{}, count);
+  // A replay writing back an unlimited count changes nothing: the cars stay.
+  if (prepared_ && count >= 0) BuildCars();
 }
 
 void SceneItemToolItem::BuildCars() {
@@ -60,6 +71,7 @@ void SceneItemToolItem::BuildCars() {
 }
 
 void SceneItemToolItem::ReleaseSceneItems() {
+  prepared_ = false;  // a count after the release makes no new cars
   if (cars_.empty() || !RemoveCars()) return;
   ReleaseView();
 }

@@ -2,7 +2,9 @@
 // The scout drone tool a character carries: once the item is set up it makes
 // one car per use (ids of kind 9 with the owner's character id, the index and
 // the item's slot), registers each with the battle manager, its spectate list
-// and the battle context's item objects, and keeps them for the battle. The
+// and the battle context's item objects, and keeps them for the battle. An item
+// set up before its use count is known (the character item that gives it is
+// installed after the view) makes its cars when the count comes. The
 // character letting the item go takes them out again. Main thread only.
 
 #include <cstdint>
@@ -29,8 +31,11 @@ class SceneItemToolItem final : public character::Row84Item,
   SceneItemToolItem(int32_t itemConfigId, character::Character* owner);
   ~SceneItemToolItem() override;
 
-  /// The item's own set-up, then the cars.
+  /// The item's own set-up, then the cars (none yet while the count is unlimited).
   void Prepare() override;
+  using Row84Item::Set;
+  /// A known count on a set-up item makes the cars it still lacks.
+  void Set(battle::prop::SetItemCount, const int32_t& count) override;
   /// One car per use at each index that has none yet. An unlimited use count, or an item
   /// without an owner, is logged and makes no car.
   void BuildCars();
@@ -52,6 +57,7 @@ class SceneItemToolItem final : public character::Row84Item,
   /// Out of the battle and dropped, in order; false (the list kept) at an empty entry.
   bool RemoveCars();
   static void RemoveCar(SceneItem& car);
+  bool prepared_ = false;
   std::vector<std::unique_ptr<SceneItem>> cars_;
   /// One per entry of cars_, over the same car.
   std::vector<std::unique_ptr<ScoutDrone>> drivers_;

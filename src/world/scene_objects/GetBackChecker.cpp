@@ -34,15 +34,29 @@ std::optional<Vector3> GetBackCheckData::GetFrontVector() const {
   return NeedCheckFacing ? std::optional<Vector3>(FrontVector) : std::nullopt;
 }
 
-GetBackCheckData GetBackCheckData::FromSettings() {
-  GetBackCheckData d = GetBackChecker::Tuning().CheckData;
-  d.disSqr_.reset();
-  d.lineSqr_.reset();
+GetBackCheckData GetBackCheckData::Of(const settings::BattleSettings::GetBackCheckGroup& group) {
+  GetBackCheckData d;
+  d.GetBackDis = group.Distance;
+  d.GetBackDisToEyeLine = group.DistanceToEyeLine;
+  d.GetBackEdgeAngle = group.EdgeAngle;
+  d.GetBackCheckBox = group.CheckBox.ToBounds();
+  d.NeedCheckFacing = group.CheckFacing;
+  d.FrontVector = group.FrontVector;
   return d;
 }
 
-GetBackTuning& GetBackChecker::Tuning() {
-  static GetBackTuning tuning;
+GetBackCheckData GetBackCheckData::FromSettings() {
+  return Of(settings::BattleSettings::GetInstance().GetBackCheckData);
+}
+
+GetBackTuning GetBackChecker::Tuning() {
+  const settings::BattleSettings& s = settings::BattleSettings::GetInstance();
+  GetBackTuning tuning;
+  tuning.MaxStandHeightDiff = s.GetBackLimits.MaxStandHeightDiff;
+  tuning.PathWidthScale = s.GetBackLimits.PathWidthScale;
+  tuning.ProbeAhead = s.GetBackProbeAhead;
+  tuning.SupplyStandAnchor = s.SupplyStandAnchor;
+  tuning.CheckData = GetBackCheckData::Of(s.GetBackCheckData);
   return tuning;
 }
 
@@ -192,7 +206,7 @@ void GetBackChecker::CheckReachStandPath(GetBackCheckInput& input, battle::IWorl
   if (static_cast<double>(model->GetPosition().y - input.EyePos.y) > kMaxAboveEye || !InReach(input)) {
     return SubmitForOwnItem(entity, {});
   }
-  const GetBackTuning& s = GetBackChecker::Tuning();
+  const GetBackTuning s = GetBackChecker::Tuning();
   bool ok = false;
   {
     CollidersOff off(colliders);

@@ -16,6 +16,7 @@
 #include "engine/Geometry.h"
 #include "engine/Transform.h"
 #include "engine/Vector.h"
+#include "settings/BattleSettings.h"
 #include "world/queries/PhysicsQuery.h"
 
 namespace kestrel::battle {
@@ -31,13 +32,14 @@ namespace kestrel::world {
 
 class IColliderSwitch;
 
-/// The tuning of one retrieve check; the squared limits are cached per copy.
+/// The tuning of one retrieve check; the squared limits are cached per copy. Its values come
+/// from the battle settings (`Of`, `FromSettings`); a plain one reaches nothing.
 struct GetBackCheckData {
-  float GetBackDis = 2.0f;
-  float GetBackDisToEyeLine = 0.5f;
+  float GetBackDis = 0;
+  float GetBackDisToEyeLine = 0;
   /// Degrees.
-  float GetBackEdgeAngle = 30.0f;
-  engine::Bounds GetBackCheckBox{{0, 0, 0}, {0.4f, 0.4f, 0.4f}};
+  float GetBackEdgeAngle = 0;
+  engine::Bounds GetBackCheckBox;
   bool NeedCheckFacing = false;
   engine::Vector3 FrontVector{0, 0, 1};
 
@@ -47,7 +49,9 @@ struct GetBackCheckData {
   void SetBackDisToEyeLineSqr(float value) { lineSqr_ = value; }
   /// FrontVector only when the facing is checked.
   std::optional<engine::Vector3> GetFrontVector() const;
-  /// The checker's tuning's copy.
+  /// A check of the battle settings' form (the caches empty).
+  static GetBackCheckData Of(const settings::BattleSettings::GetBackCheckGroup& group);
+  /// The battle settings' check of every object that carries none of its own.
   static GetBackCheckData FromSettings();
 
  private:
@@ -109,13 +113,13 @@ class IGetBackSupply {
   virtual int32_t GetPiecesLeft() const = 0;
 };
 
-/// The checks' limits (one set for the battle; tests and the settings owner may change it).
+/// The checks' limits, as the battle settings hold them.
 struct GetBackTuning {
   /// How far the stand point may lie above or below the character.
-  float MaxStandHeightDiff = 0.5f;
-  float PathWidthScale = 1.0f;
+  float MaxStandHeightDiff = 0;
+  float PathWidthScale = 0;
   /// How far past the stand point, along the eye, must be free.
-  float ProbeAhead = 0.3f;
+  float ProbeAhead = 0;
   /// Which anchor of a supply box's set the character stands at.
   int32_t SupplyStandAnchor = 0;
   GetBackCheckData CheckData;
@@ -131,7 +135,8 @@ struct GetBackBoard {
 
 class GetBackChecker {
  public:
-  static GetBackTuning& Tuning();
+  /// Read from the battle settings at each call, so a loaded or changed asset applies at once.
+  static GetBackTuning Tuning();
   /// Without a board the results are dropped.
   static void SetBoard(GetBackBoard board);
   static const GetBackBoard& GetBoard();

@@ -103,17 +103,6 @@ const settings::BattleSettings::ZoneDeviceGroup& ZoneTuning() {
   return settings::BattleSettings::GetInstance().ZoneDevices;
 }
 
-GetBackCheckData CheckDataOf(const settings::BattleSettings::GetBackCheckGroup& g) {
-  GetBackCheckData d;
-  d.GetBackDis = g.Distance;
-  d.GetBackDisToEyeLine = g.DistanceToEyeLine;
-  d.GetBackEdgeAngle = g.EdgeAngle;
-  d.GetBackCheckBox = g.CheckBox.ToBounds();
-  d.NeedCheckFacing = g.CheckFacing;
-  d.FrontVector = g.FrontVector;
-  return d;
-}
-
 ZoneDeviceModel::ZoneSink& Sink() {
   static ZoneDeviceModel::ZoneSink sink;
   return sink;
@@ -195,7 +184,7 @@ GetBackCheckInput ZoneDeviceWrapper::GetGetBackCheckInput() const {
     Quaternion rotation;
     PhysicsQuery::GetAnchorPose(*anchors, behind ? tuning.AnchorBehind : tuning.AnchorFront, standPos_, rotation);
   }
-  input->CheckData = CheckDataOf(tuning.GetBackCheck);
+  input->CheckData = GetBackCheckData::Of(tuning.GetBackCheck);
   input->StandPos = standPos_;
   engine::Ref<engine::GameObject> view = model->GetViewObject();
   input->GetbackCheckTrans = view ? view->transform() : nullptr;

@@ -180,8 +180,8 @@ TEST(EntryResolverTest, BaseListsAndGrantsToSelfAlliesAndEnemies) {
 TEST(EntryResolverTest, ModeGrantsCyclesAndBadData) {
   GrantTables tables;
   config::BattleModeRow mode;
-  mode.SetColumn22(config::IntArray{7, 8});
-  mode.SetColumn23(config::IntArray{3});  // shorter than the grants: 8 goes to nobody
+  mode.SetColumn22(config::IntArray{7, 8, 9});
+  mode.SetColumn23(config::IntArray{3, 2});  // 7 to both teams, 8 to team two; shorter than the grants: 9 to nobody
   PlayerBattleRecord a = Record(1), b = Record(2), c = Record(3), twin = Record(1), rowless = Record(9, {}, 99);
   a.Field12.SetValue(60);
   kestrel::testing::LogCapture log;
@@ -189,7 +189,7 @@ TEST(EntryResolverTest, ModeGrantsCyclesAndBadData) {
     EntryResolver::Resolve({&a, &b, &twin}, {&c, &rowless}, &mode);
     EXPECT_EQ(Tail(1), (std::vector<int32_t>{7})) << "60 grants to allies only";
     EXPECT_EQ(Tail(2), (std::vector<int32_t>{7, 61})) << "61 grants 60 back, which a holds: the passes end";
-    EXPECT_EQ(Tail(3), (std::vector<int32_t>{7}));
+    EXPECT_EQ(Tail(3), (std::vector<int32_t>{7, 8})) << "team two's grant";
   }
   EXPECT_FALSE(EntryResolver::HasEntries(9));
   EXPECT_EQ(log.Errors(), 4u) << "the doubled id and the rowless player, each round";

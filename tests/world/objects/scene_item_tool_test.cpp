@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "battle/commands/CommandCenter.h"
 #include "battle/session/TeamList.h"
 #include "character/CharacterFixture.h"
 #include "config/tables/battle_tables.gen.h"
@@ -106,6 +107,26 @@ TEST_F(DroneToolTest, AnUnlimitedUseCountMakesNoCarsAndTheBattlesTeardownMayTake
   item_->ReleaseSceneItems();
   EXPECT_TRUE(item_->GetSceneItems().empty());
   EXPECT_EQ(log.Errors(), 0u) << "nothing removed twice: " << log.Dump();
+}
+
+TEST_F(DroneToolTest, AnItemSetUpBeforeItsCountMakesItsCarsWhenTheCountComesAndNoneAfterItsRelease) {
+  ASSERT_NE(owner_, nullptr);
+  MakeItem(-1);
+  {
+    kestrel::testing::LogCapture log;  // the sample item has no model files
+    item_->Prepare();
+    EXPECT_EQ(log.Count(engine::LogType::Error, "unlimited"), 0u) << "the count is still to come: " << log.Dump();
+  }
+  EXPECT_TRUE(item_->GetSceneItems().empty());
+  battle::CommandCenter::SetItemCount(item_.get(), 2);  // as the character item gives it
+  ASSERT_EQ(item_->GetSceneItems().size(), 2u);
+  EXPECT_EQ(item_->GetSceneItems()[1]->GetId(), CarId(1));
+  battle::CommandCenter::SetItemCount(item_.get(), 1);  // one car placed
+  EXPECT_EQ(item_->GetSceneItems().size(), 2u) << "a lower count keeps the cars";
+  item_->ReleaseItem();
+  battle::CommandCenter::SetItemCount(item_.get(), 3);
+  EXPECT_TRUE(item_->GetSceneItems().empty()) << "no cars after the release";
+  EXPECT_EQ(Context().FindItemObject(CarId(0)), nullptr);
 }
 
 TEST_F(DroneToolTest, TheCarsArePlacedDrivenAndStoredAgainThroughTheItem) {

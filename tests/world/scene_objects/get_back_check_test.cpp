@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -216,6 +217,42 @@ TEST_F(GetBackCheck, AFailedPathTestRestoresTheColliders) {
   EXPECT_EQ(t->view.off, 0);
 }
 
+TEST_F(GetBackCheck, TheStandPathCheckTakesItsLimitsFromTheBattleSettings) {
+  auto& settings = const_cast<settings::BattleSettings&>(settings::BattleSettings::GetInstance());
+  const auto savedLimits = settings.GetBackLimits;
+  const auto savedCheck = settings.GetBackCheckData;
+  const float savedStep = settings.PhysicsQuerySettings.MaxStepHeight;
+  settings.PhysicsQuerySettings.MaxStepHeight = 1;  // only the retrieve limit decides the stand point's height
+  struct Case {
+    const char* what;
+    float standHeight;
+    std::function<void()> change;
+    bool offered;
+  } cases[] = {
+      {"within the default limit", 0.45f, [] {}, true},
+      {"just past the default limit", 0.55f, [] {}, false},
+      {"past the default, within a raised limit", 0.55f, [&] { settings.GetBackLimits.MaxStandHeightDiff = 0.6f; }, true},
+      {"a reach shorter than the target", 0.0f, [&] { settings.GetBackCheckData.Distance = 0.5f; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    settings.GetBackLimits = savedLimits;
+    settings.GetBackCheckData = savedCheck;
+    c.change();
+    offers_.clear();
+    auto t = Target(2);
+    t->mode = IGetBackTarget::kReachStandPath;
+    t->input.StandPos.y = c.standHeight;
+    GetBackChecker::CheckEntity(t.get());
+    const GetBackResult* offer = Offer(kGrenadeOperation);
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->targetId.has_value(), c.offered);
+  }
+  settings.GetBackLimits = savedLimits;
+  settings.GetBackCheckData = savedCheck;
+  settings.PhysicsQuerySettings.MaxStepHeight = savedStep;
+}
+
 TEST_F(GetBackCheck, ASupplyNeedsPiecesAndTheAttributeForTheSupplyItemsOperation) {
   struct Case {
     int pieces;
@@ -262,11 +299,19 @@ TEST_F(GetBackCheck, ASupplyBoxStandsAtItsAnchorAndKeepsThePreviousPointWithoutT
   auto stand = engine::GameObject::Create("Stand");
   stand->transform()->SetParent(anchors->transform(), false);
   stand->transform()->SetLocalPosition({0, 0, -1});
-  set->anchors = {stand->transform()};
+  auto other = engine::GameObject::Create("OtherStand");
+  other->transform()->SetParent(anchors->transform(), false);
+  other->transform()->SetLocalPosition({0, 0, -2});
+  set->anchors = {stand->transform(), other->transform()};
   StateRegistry::Set(SupplyBoxWrapper::kAnchorStateId, set);
   const GetBackCheckInput input = box.GetGetBackCheckInput();
   EXPECT_LT((input.StandPos - Vector3(0, 0, -1)).magnitude(), 1e-4f) << "the anchor at the box (at the origin)";
   EXPECT_EQ(box.GetStandPos(), input.StandPos);
+  auto& anchor = const_cast<settings::BattleSettings&>(settings::BattleSettings::GetInstance()).SupplyStandAnchor;
+  const int32_t savedAnchor = anchor;
+  anchor = 1;
+  EXPECT_LT((box.GetGetBackCheckInput().StandPos - Vector3(0, 0, -2)).magnitude(), 1e-4f) << "the settings' anchor";
+  anchor = savedAnchor;
   StateRegistry::Clear();
   engine::Object::DestroyImmediate(anchors);
 }
