@@ -516,6 +516,35 @@ TEST_F(DepotRopeTest, TheActionKeyThrowsTheSampleRopeAShortClimbEntersTheGroundW
   agent_->Release();
 }
 
+// Climbing on past the ground window, the upper window comes in reach: its swing clears the sill (the
+// sample room test looks at the walls) and ends on the upper floor.
+TEST_F(DepotRopeTest, ClimbingOnPastTheGroundWindowTheUpperWindowIsEnteredOntoTheUpperFloor) {
+  battle::routing::AgentForwardHandlers::Install(server_.Client());
+  server_.Peer().SetResponder(net::BattleMessage17::MessageId, [](const peers::BattlePeer::Received&) {
+    return std::vector<std::shared_ptr<net::IBattleMessage>>{
+        std::make_shared<net::BattleMessage1144>(peers::WindowEntryAnswer(true))};
+  });
+  battle::LevelActivity::Reset();
+  std::unique_ptr<character::Equipment> item;
+  AdoptSampleRope(item);
+  bot::Bot bot(PlanOf(R"({ "do": "aim", "at": [0, 1.6, 0], "tolerance": 2, "seconds": 1 },
+                       { "do": "rope", "seconds": 3 })"), 7);
+  kestrel::testing::LogCapture quiet;  // the rope's actions want rows the sample tables leave out
+  Play(bot, 30 * 4);
+  ASSERT_EQ(battle::LevelActivity::Current().ropeThrows, 1);
+  bot::Bot up(PlanOf(R"({ "do": "walk", "move": [0, 1], "seconds": 5 })"), 7);
+  for (int i = 0; i < 30 * 5 && Position().y < 3.2f; ++i) Play(up, 1);
+  ASSERT_GE(Position().y, 3.2f) << "past the ground window's reach";
+  bot::Bot in(PlanOf(R"({ "do": "window", "move": [0, 1], "seconds": 3 },
+                      { "do": "wait", "seconds": 1 })"), 7);
+  Play(in, 30 * 5);
+  EXPECT_EQ(battle::LevelActivity::Current().windowEntries, 1);
+  EXPECT_EQ(agent_->GetMotionState(), 1) << "standing inside";
+  EXPECT_LT((Position() - Vector3(7.4f, 3.25f, 0)).magnitude(), 0.3f)
+      << "on the upper floor: " << Position().x << " " << Position().y << " " << Position().z;
+  agent_->Release();
+}
+
 // The wall's rope hangs from the wall's top: the character climbs on it past both windows and only
 // near the top climbs out over the eave onto the roof.
 TEST_F(DepotRopeTest, TheWallsRopeHangsFromItsTopAndOnlyThereTheClimbLeadsOutOntoTheRoof) {
