@@ -349,6 +349,16 @@ class DepotRopeTest : public DepotBotTest {
     EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
     return controller;
   }
+  /// The server lets every window entry through during play, as the loopback match answers (1144).
+  void AnswerWindowEntries() {
+    battle::routing::AgentForwardHandlers::Install(server_.Client());
+    server_.Peer().SetResponder(net::BattleMessage17::MessageId, [this](const peers::BattlePeer::Received&) {
+      ++answered_;
+      return std::vector<std::shared_ptr<net::IBattleMessage>>{
+          std::make_shared<net::BattleMessage1144>(peers::WindowEntryAnswer(true))};
+    });
+  }
+  int answered_ = 0;
   ~DepotRopeTest() override {
     if (savedHook_) character::LocalAgentFrameHooks::InputStep() = savedHook_;
   }
@@ -462,13 +472,7 @@ TEST_F(DepotRopeTest, LeavingTheTargetsBoxLeavesTheRopeTrigger) {
 // press throws it, a short climb brings the ground window in reach and the button becomes the window
 // entry, which the server's answer lets through onto the floor inside; from there the plan vaults back out.
 TEST_F(DepotRopeTest, TheActionKeyThrowsTheSampleRopeAShortClimbEntersTheGroundWindowOnTheServersWordAndTheVaultLeadsBackOut) {
-  battle::routing::AgentForwardHandlers::Install(server_.Client());
-  int answered = 0;
-  server_.Peer().SetResponder(net::BattleMessage17::MessageId, [&](const peers::BattlePeer::Received&) {
-    ++answered;
-    return std::vector<std::shared_ptr<net::IBattleMessage>>{
-        std::make_shared<net::BattleMessage1144>(peers::WindowEntryAnswer(true))};
-  });
+  AnswerWindowEntries();
   battle::LevelActivity::Reset();
   std::unique_ptr<character::Equipment> item;
   character::RopeController* controller = AdoptSampleRope(item);
@@ -498,7 +502,7 @@ TEST_F(DepotRopeTest, TheActionKeyThrowsTheSampleRopeAShortClimbEntersTheGroundW
   EXPECT_EQ(battle::LevelActivity::Current().ropeThrows, 1);
   EXPECT_EQ(battle::LevelActivity::Current().windowEntries, 1);
   EXPECT_EQ(Received(net::BattleMessage9::MessageId), 1) << "the rope report";
-  EXPECT_EQ(answered, 1) << "one window entry told";
+  EXPECT_EQ(answered_, 1) << "one window entry told";
   EXPECT_GT(highest, 1.0f) << "climbed to the window";
   EXPECT_LT(highest, 2.5f) << "not past it";
   EXPECT_EQ(agent_->GetMotionState(), 1) << "standing inside";
@@ -519,11 +523,7 @@ TEST_F(DepotRopeTest, TheActionKeyThrowsTheSampleRopeAShortClimbEntersTheGroundW
 // Climbing on past the ground window, the upper window comes in reach: its swing clears the sill (the
 // sample room test looks at the walls) and ends on the upper floor.
 TEST_F(DepotRopeTest, ClimbingOnPastTheGroundWindowTheUpperWindowIsEnteredOntoTheUpperFloor) {
-  battle::routing::AgentForwardHandlers::Install(server_.Client());
-  server_.Peer().SetResponder(net::BattleMessage17::MessageId, [](const peers::BattlePeer::Received&) {
-    return std::vector<std::shared_ptr<net::IBattleMessage>>{
-        std::make_shared<net::BattleMessage1144>(peers::WindowEntryAnswer(true))};
-  });
+  AnswerWindowEntries();
   battle::LevelActivity::Reset();
   std::unique_ptr<character::Equipment> item;
   AdoptSampleRope(item);
