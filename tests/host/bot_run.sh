@@ -3,8 +3,8 @@
 # it stops cleanly after the bot's plan and the battle's end with its summary: the client's
 # requests all decoded by the peer (the same number), none malformed, and a
 # count above 0 for each of the comma-separated request KINDS (none: "-"); and
-# the local character walked at least a metre; the default plan climbs the loading dock's anchor and
-# vaults through the depot's east window.
+# the local character walked at least a metre; the default plan climbs the loading dock's anchor, throws
+# the rope at the depot's east wall, enters its ground window from the rope and vaults back out.
 set -u
 kinds=$1
 shift
@@ -15,7 +15,8 @@ fail() { echo "bot_run: $*"; exit 1; }
 [ "$got" -eq 0 ] || fail "expected exit 0, got $got"
 for pattern in "bot: plan 'default' of [0-9]+ steps, seed" "bot: finished its plan after" "battle ended after" \
                "battle: sent [0-9]+ requests" "battle: the local character travelled [0-9.]+ m" \
-               "summary: the level saw vaults 1," "anchor climbs 1," "stopped cleanly"; do
+               "summary: the level saw vaults 1, rope throws 1," "anchor climbs 1, window entries 1," \
+               "stopped cleanly"; do
   printf '%s\n' "$out" | grep -Eq -- "$pattern" || fail "no line matching: $pattern"
 done
 summary=$(printf '%s\n' "$out" | grep -E -m1 "battle: sent [0-9]+ requests")

@@ -660,9 +660,18 @@ void Character::PlayViewPair(int32_t a, int32_t b) {
 
 void Character::LoadSoundBank(const std::string& name) { Banks().Load(name); }
 
-void Character::Set(battle::prop::SetValueA, const uint32_t& v) { snapshotBits_ = v; }
+// A rope throw (local or another player's) and a state snapshot name the rope by A and its rotation by C.
+void Character::Set(battle::prop::SetValueA, const uint32_t& v) {
+  snapshotBits_ = v;
+  SetRope(static_cast<int32_t>(v));
+  // C comes before A: the rope plane runs through the new rope's end only once the rope is known.
+  SetRopeRotation(ropeRotation_);
+}
 void Character::Set(battle::prop::SetValueB, const int32_t& v) { snapshotInt_ = v; }
-void Character::Set(battle::prop::SetValueC, const engine::Quaternion& v) { snapshotRotation_ = v; }
+void Character::Set(battle::prop::SetValueC, const engine::Quaternion& v) {
+  snapshotRotation_ = v;
+  SetRopeRotation(v);
+}
 void Character::Set(battle::prop::SetValueD, const float& v) { snapshotValue_ = v; }
 
 }  // namespace kestrel::character

@@ -277,9 +277,6 @@ void RopeThrowState::OnEnter(ActionState* previous) {
   CommandCenter::SetValueC(c, result_.rotation);
   CommandCenter::SetValueD(c, result_.height);
   CommandCenter::SetValueA(c, static_cast<uint32_t>(group));
-  // The character hangs on this wall's rope from now on: the rope the window search on it looks for.
-  c->SetRope(group);
-  c->SetRopeRotation(result_.rotation);
   if (trigger_) trigger_->NotifyUsed();
   agent->QueueRopeReport(result_.attachPoint, throwPoint, result_.height, result_.rotation.eulerAngles().y,
                          result_.kind, group);

@@ -74,7 +74,8 @@ void RemoteCharacterAgent::ApplyMovement8(engine::Vector3& first, engine::Vector
 
 void RemoteCharacterAgent::ApplyMovement10(uint32_t value, uint8_t byte, engine::Vector3 first, engine::Vector3,
                                            engine::Vector3 a, engine::Vector3 b, float f, float g) {
-  const std::array<float, 8> floats{a.x, a.y, a.z, b.x, b.y, b.z, f, g};
+  // The thrower's report carries the rope's height value, then its yaw; the queued throw takes the yaw first.
+  const std::array<float, 8> floats{a.x, a.y, a.z, b.x, b.y, b.z, g, f};
   EnqueueRopeThrow(value, byte, first, lastEuler_, floats);
 }
 

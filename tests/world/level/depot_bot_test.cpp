@@ -22,6 +22,7 @@
 #include "character/items/RopeItem.h"
 #include "character/core/RopeLineView.h"
 #include "world/rope/PlanarMover.h"
+#include "world/rope/WallRopes.h"
 #include "world/level/TraversalAnchor.h"
 #include "battle/sensors/TriggerSensor.h"
 #include "character/movement/MovementStates.h"
@@ -29,6 +30,7 @@
 #include "character/operations/ActionChannelButton.h"
 #include "peers/WindowAnswer.h"
 #include "battle/routing/AgentForwardHandlers.h"
+#include "battle/routing/MessageRoutes.h"
 #include "config/ConfigTables.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "character/CharacterFixture.h"
@@ -159,6 +161,13 @@ class DepotBotTest : public character::testing::AgentWorld {
     }
   }
   Vector3 Position() { return agent_->GetCharacterRef()->GetPosition(); }
+  /// Another player of the other side, standing at `at`.
+  void AddEnemy(uint8_t id, const Vector3& at) {
+    StepSequence steps;
+    kestrel::testing::LogCapture quiet;  // no remote agent prefab in the fixture's resources
+    Session().AddRemoteCharacterStep(Spawn(id, 1001, 1002, {}, at, engine::Quaternion::identity(), 1, 1), steps);
+    Session().RunSequence(steps);
+  }
 
   /// A plan of the given steps, read as the bot reads its files.
   bot::BotPlan PlanOf(const std::string& steps) {
@@ -233,12 +242,6 @@ TEST_F(DepotBotTest, TheStairsPlanClimbsToTheUpperFloorAndItsShotsEndOnTheWall) 
 class DepotSightTest : public DepotBotTest {
  protected:
   DepotSightTest() { spawnAt_ = {10.0f, 0.05f, 9.0f}; }
-  void AddEnemy(uint8_t id, const Vector3& at) {
-    StepSequence steps;
-    kestrel::testing::LogCapture quiet;  // no remote agent prefab in the fixture's resources
-    Session().AddRemoteCharacterStep(Spawn(id, 1001, 1002, {}, at, engine::Quaternion::identity(), 1, 1), steps);
-    Session().RunSequence(steps);
-  }
 };
 
 TEST_F(DepotSightTest, AnEnemyCountsAsSeenWhereTheShotWouldMeetItAndOverALowCrateTheAimIsHigherUp) {
@@ -309,13 +312,25 @@ class DepotRopeTest : public DepotBotTest {
     auto* battle = dynamic_cast<settings::BattleSettings*>(sample.get());
     ASSERT_NE(battle, nullptr);
     Settings().CharacterCore.Movement = battle->CharacterCore.Movement;
+    // And the window entry's room test and the roof's floors, as the game reads them.
+    savedWindow_ = Settings().WindowSettings;
+    savedFloors_ = Settings().FloorLayers;
+    Settings().WindowSettings = battle->WindowSettings;
+    Settings().FloorLayers = battle->FloorLayers;
     DepotBotTest::SetUp();
+    // The character's rope is the scene's rope wall, as the game wires it.
+    InstallCharacterRopes();
   }
   void TearDown() override {
+    character::Character::SetRopeLookup({});
     DepotBotTest::TearDown();
     Settings().CharacterCore.Movement = savedMovement_;
+    Settings().WindowSettings = savedWindow_;
+    Settings().FloorLayers = savedFloors_;
   }
   settings::BattleSettings::MovementGroup savedMovement_;
+  settings::BattleSettings::WindowGroup savedWindow_;
+  int32_t savedFloors_ = 0;
 
   /// The sample rope (row 1022) in the local agent's hands, stowed, its use on the action key.
   character::RopeController* AdoptSampleRope(std::unique_ptr<character::Equipment>& item) {
@@ -334,6 +349,16 @@ class DepotRopeTest : public DepotBotTest {
     EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
     return controller;
   }
+  /// The server lets every window entry through during play, as the loopback match answers (1144).
+  void AnswerWindowEntries() {
+    battle::routing::AgentForwardHandlers::Install(server_.Client());
+    server_.Peer().SetResponder(net::BattleMessage17::MessageId, [this](const peers::BattlePeer::Received&) {
+      ++answered_;
+      return std::vector<std::shared_ptr<net::IBattleMessage>>{
+          std::make_shared<net::BattleMessage1144>(peers::WindowEntryAnswer(true))};
+    });
+  }
+  int answered_ = 0;
   ~DepotRopeTest() override {
     if (savedHook_) character::LocalAgentFrameHooks::InputStep() = savedHook_;
   }
@@ -444,16 +469,10 @@ TEST_F(DepotRopeTest, LeavingTheTargetsBoxLeavesTheRopeTrigger) {
 }
 
 // The sample rope on the road's route: its use is offered on the action button at the rope point, the
-// press throws it, and on the rope the button becomes the window entry, which the server's answer lets
-// through onto the upper floor.
-TEST_F(DepotRopeTest, TheActionKeyThrowsTheSampleRopeAndOnItEntersTheUpperWindowOnTheServersWord) {
-  battle::routing::AgentForwardHandlers::Install(server_.Client());
-  int answered = 0;
-  server_.Peer().SetResponder(net::BattleMessage17::MessageId, [&](const peers::BattlePeer::Received&) {
-    ++answered;
-    return std::vector<std::shared_ptr<net::IBattleMessage>>{
-        std::make_shared<net::BattleMessage1144>(peers::WindowEntryAnswer(true))};
-  });
+// press throws it, a short climb brings the ground window in reach and the button becomes the window
+// entry, which the server's answer lets through onto the floor inside; from there the plan vaults back out.
+TEST_F(DepotRopeTest, TheActionKeyThrowsTheSampleRopeAShortClimbEntersTheGroundWindowOnTheServersWordAndTheVaultLeadsBackOut) {
+  AnswerWindowEntries();
   battle::LevelActivity::Reset();
   std::unique_ptr<character::Equipment> item;
   character::RopeController* controller = AdoptSampleRope(item);
@@ -468,21 +487,96 @@ TEST_F(DepotRopeTest, TheActionKeyThrowsTheSampleRopeAndOnItEntersTheUpperWindow
   bot::Bot bot(PlanOf(R"({ "do": "walk", "to": [8.75, 0], "radius": 0.2, "seconds": 3 },
                        { "do": "aim", "at": [0, 1.6, 0], "tolerance": 2, "seconds": 1 },
                        { "do": "rope", "seconds": 3 },
-                       { "do": "window", "move": [0, 1], "seconds": 6 })"), 7);
+                       { "do": "window", "move": [0, 1], "seconds": 4 },
+                       { "do": "wait", "seconds": 0.5 })"), 7);
+  float highest = 0;
   {
     kestrel::testing::LogCapture quiet;  // the rope's actions want rows the sample tables leave out
-    Play(bot, 30 * 14);
+    for (int i = 0; i < 30 * 12 && !bot.Finished(); ++i) {
+      Play(bot, 1);
+      if (character::RopeLineView::IsRopeState(*agent_->GetCharacterRef())) highest = std::max(highest, Position().y);
+    }
   }
   const long frames = bot.Stats().frames;
   EXPECT_TRUE(bot.Finished());
   EXPECT_EQ(battle::LevelActivity::Current().ropeThrows, 1);
   EXPECT_EQ(battle::LevelActivity::Current().windowEntries, 1);
   EXPECT_EQ(Received(net::BattleMessage9::MessageId), 1) << "the rope report";
-  EXPECT_EQ(answered, 1) << "one window entry told";
+  EXPECT_EQ(answered_, 1) << "one window entry told";
+  EXPECT_GT(highest, 1.0f) << "climbed to the window";
+  EXPECT_LT(highest, 2.5f) << "not past it";
   EXPECT_EQ(agent_->GetMotionState(), 1) << "standing inside";
-  const Vector3 inside{7.5f, 3.25f, 0};
-  EXPECT_LT(frames, 30 * 5) << "the throw and the entry take a few seconds";
-  EXPECT_LT((Position() - inside).magnitude(), 0.6f) << Position().x << " " << Position().y << " " << Position().z;
+  EXPECT_LT(frames, 30 * 6) << "the throw and the entry take a few seconds";
+  EXPECT_LT((Position() - Vector3(7.3f, 0, 0)).magnitude(), 0.3f)
+      << "on the ground floor: " << Position().x << " " << Position().y << " " << Position().z;
+
+  bot::Bot out(PlanOf(R"({ "do": "aim", "at": [20, 1.5, 0], "tolerance": 2, "seconds": 0.6 },
+                       { "do": "jump", "seconds": 0.7 },
+                       { "do": "wait", "seconds": 1 })"), 7);
+  Play(out, 30 * 3);
+  EXPECT_EQ(battle::LevelActivity::Current().vaults, 1);
+  EXPECT_GT(Position().x, 8.4f) << "back out through the window";
+  EXPECT_NEAR(Position().y, 0.0f, 0.15f);
+  agent_->Release();
+}
+
+// Climbing on past the ground window, the upper window comes in reach: its swing clears the sill (the
+// sample room test looks at the walls) and ends on the upper floor.
+TEST_F(DepotRopeTest, ClimbingOnPastTheGroundWindowTheUpperWindowIsEnteredOntoTheUpperFloor) {
+  AnswerWindowEntries();
+  battle::LevelActivity::Reset();
+  std::unique_ptr<character::Equipment> item;
+  AdoptSampleRope(item);
+  bot::Bot bot(PlanOf(R"({ "do": "aim", "at": [0, 1.6, 0], "tolerance": 2, "seconds": 1 },
+                       { "do": "rope", "seconds": 3 })"), 7);
+  kestrel::testing::LogCapture quiet;  // the rope's actions want rows the sample tables leave out
+  Play(bot, 30 * 4);
+  ASSERT_EQ(battle::LevelActivity::Current().ropeThrows, 1);
+  bot::Bot up(PlanOf(R"({ "do": "walk", "move": [0, 1], "seconds": 5 })"), 7);
+  for (int i = 0; i < 30 * 5 && Position().y < 3.2f; ++i) Play(up, 1);
+  ASSERT_GE(Position().y, 3.2f) << "past the ground window's reach";
+  bot::Bot in(PlanOf(R"({ "do": "window", "move": [0, 1], "seconds": 3 },
+                      { "do": "wait", "seconds": 1 })"), 7);
+  Play(in, 30 * 5);
+  EXPECT_EQ(battle::LevelActivity::Current().windowEntries, 1);
+  EXPECT_EQ(agent_->GetMotionState(), 1) << "standing inside";
+  EXPECT_LT((Position() - Vector3(7.4f, 3.25f, 0)).magnitude(), 0.3f)
+      << "on the upper floor: " << Position().x << " " << Position().y << " " << Position().z;
+  agent_->Release();
+}
+
+// The wall's rope hangs from the wall's top: the character climbs on it past both windows and only
+// near the top climbs out over the eave onto the roof.
+TEST_F(DepotRopeTest, TheWallsRopeHangsFromItsTopAndOnlyThereTheClimbLeadsOutOntoTheRoof) {
+  battle::LevelActivity::Reset();
+  std::unique_ptr<character::Equipment> item;
+  AdoptSampleRope(item);
+  bot::Bot bot(PlanOf(R"({ "do": "aim", "at": [0, 1.6, 0], "tolerance": 2, "seconds": 1 },
+                       { "do": "rope", "seconds": 3 })"), 7);
+  {
+    kestrel::testing::LogCapture quiet;  // the rope's actions want rows the sample tables leave out
+    Play(bot, 30 * 4);
+  }
+  ASSERT_EQ(battle::LevelActivity::Current().ropeThrows, 1);
+  character::Character* c = agent_->GetCharacterRef();
+  ASSERT_TRUE(character::RopeLineView::IsRopeState(*c));
+  EXPECT_NEAR(c->GetRopePointHeight(), 6.25f, 1e-3f) << "the rope point is on the wall's top";
+
+  bot::Bot up(PlanOf(R"({ "do": "walk", "move": [0, 1], "seconds": 8 })"), 7);
+  float onRopeHighest = 0;
+  int frame = 0, outAt = -1;
+  for (; frame < 30 * 8; ++frame) {
+    Play(up, 1);
+    if (character::RopeLineView::IsRopeState(*c)) onRopeHighest = std::max(onRopeHighest, Position().y);
+    else if (outAt < 0) outAt = frame;
+    if (agent_->GetMotionState() == 1) break;
+  }
+  ASSERT_GE(outAt, 0) << "still on the rope at " << Position().y;
+  EXPECT_GT(onRopeHighest, 5.0f) << "on the rope up to near the top";
+  EXPECT_EQ(Received(net::BattleMessage13::MessageId), 1) << "the rope exit was reported";
+  EXPECT_EQ(agent_->GetMotionState(), 1) << "standing on the roof";
+  EXPECT_NEAR(Position().y, 6.25f, 0.15f);
+  EXPECT_LT(Position().x, 8.0f) << "over the eave";
   agent_->Release();
 }
 
@@ -511,6 +605,51 @@ TEST_F(DepotRopeTest, MovingDownTheRopeToItsFootLandsTheCharacterBesideTheWallAn
   bot::Bot on(PlanOf(R"({ "do": "walk", "to": [9.5, 2], "radius": 0.3, "seconds": 3 })"), 7);
   Play(on, 30 * 4);
   EXPECT_LT((Position() - Vector3(9.5f, Position().y, 2)).magnitude(), 0.4f) << "walks on from the foot";
+  agent_->Release();
+}
+
+// Another player's rope throw, as the server relays it: the local player's own rope report comes back
+// from the loopback peer as the relay (10) of a player beside it, and that player's character hangs on
+// the same wall's rope, with the same rotation and the plane through the rope's end.
+TEST_F(DepotRopeTest, AnotherPlayersRelayedRopeThrowLinksItsCharacterToTheSameWallsRope) {
+  battle::routing::MessageRoutes::Install(server_.Client());
+  server_.Client().SetSession(&Session());
+  constexpr uint8_t kOther = 2;
+  AddEnemy(kOther, {8.75f, 0, 1.5f});
+  auto* otherAgent = dynamic_cast<character::CharacterAgent*>(Session().GetAgentById(kOther));
+  ASSERT_NE(otherAgent, nullptr);
+  character::Character* other = otherAgent->GetCharacterRef();
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->GetRopeObject(), nullptr);
+  server_.Peer().SetResponder(net::BattleMessage9::MessageId, [&](const peers::BattlePeer::Received& r) {
+    const auto& report = static_cast<const net::BattleMessage9&>(*r.message).Data;
+    auto relay = std::make_shared<net::BattleMessage10>();
+    relay->Data.Field1 = report.Field1;
+    relay->Data.PlayerId.value = kOther;
+    relay->Data.CharacterPositions = report.CharacterPositions;
+    relay->Data.Field4 = report.Field3;
+    return std::vector<std::shared_ptr<net::IBattleMessage>>{relay};
+  });
+  std::unique_ptr<character::Equipment> item;
+  AdoptSampleRope(item);
+  bot::Bot bot(PlanOf(R"({ "do": "aim", "at": [0, 1.6, 0], "tolerance": 2, "seconds": 1 },
+                       { "do": "rope", "seconds": 3 },
+                       { "do": "wait", "seconds": 0.5 })"), 7);
+  {
+    kestrel::testing::LogCapture quiet;  // the rope's actions want rows the sample tables leave out
+    Play(bot, 30 * 5);
+  }
+  ASSERT_EQ(Received(net::BattleMessage9::MessageId), 1);
+  character::Character* local = agent_->GetCharacterRef();
+  EXPECT_EQ(local->GetRopeId(), 1) << "the wall's area id";
+  EXPECT_EQ(other->GetRopeId(), local->GetRopeId());
+  ASSERT_NE(other->GetRopeObject(), nullptr) << "the id reads the wall";
+  EXPECT_LT((other->GetRopeEndA() - Vector3(8.15f, 6.25f, 6)).magnitude(), 1e-3f) << "the wall's top line";
+  EXPECT_LT(engine::Quaternion::Angle(other->GetRopeRotationRef(), local->GetRopeRotationRef()), 0.5f)
+      << "facing the wall as the thrower does";
+  const auto plane = other->GetRopePlane();
+  EXPECT_NEAR(plane.Normal.x, 1.0f, 1e-3f) << "out of the wall";
+  EXPECT_NEAR(plane.Distance, -8.15f, 1e-3f) << "through the rope's end, though the rotation came first";
   agent_->Release();
 }
 

@@ -127,8 +127,11 @@ TEST_F(DepotMapTest, TheSampleMapHoldsEveryLevelKindWithItsReferencesResolved) {
 
   Ref<RopeWall> wall = RopeAreaRegistry::FindWall(1);
   ASSERT_TRUE(wall) << "the east rope wall in the scene's registry";
-  EXPECT_EQ(wall->GetTargets().size(), 3u);
+  EXPECT_EQ(wall->GetTargets().size(), 4u) << "ground, both windows, roof";
   EXPECT_EQ(wall->GetData().outlines.size(), 1u);
+  // The rope hangs from the span: the wall's top line, at the eave.
+  EXPECT_FLOAT_EQ(wall->GetSpanStart().y, wall->GetData().eave.start.y);
+  EXPECT_FLOAT_EQ(wall->GetSpanEnd().y, wall->GetData().eave.end.y);
   EXPECT_TRUE(wall->ContainsPlanePoint(3, 2)) << "on the wall";
   EXPECT_FALSE(wall->ContainsPlanePoint(3, 7)) << "above the eave";
   EXPECT_EQ(engine::LayerMask::LayerToName(wall->GetTargets()[0]->gameObject()->layer()), "RopeMarker");
