@@ -477,11 +477,12 @@ struct BattleMatch::Impl {
 
   // The peer's players' board on a slot of the map, put up and broken.
   void SendBarricade(const PeerBarricade::Messages& messages) {
-    if (messages.empty()) return;
+    if (messages.empty() && barricade.OutOfReach() == summary.peerBarricadesOutOfReach) return;
     SendAll(messages);
     std::lock_guard lock(mutex);
     summary.peerBarricadesPutUp = barricade.PutUp();
     summary.peerBarricadesBroken = barricade.Broken();
+    summary.peerBarricadesOutOfReach = barricade.OutOfReach();
   }
 
   void ClientShot(const Point3& origin, const Point3& direction) {

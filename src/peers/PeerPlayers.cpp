@@ -470,6 +470,17 @@ PeerPlayers::Player* PeerPlayers::TargetOf(const Player& shooter) {
   return target ? target : client;
 }
 
+bool PeerPlayers::Steer(uint8_t seat, const Point3& to) {
+  Player* p = Find(seat);
+  if (!p || !p->simulated || !p->alive) return false;
+  const bool there = p->route.size() == 1 && p->nextWaypoint == 0 && Length(Minus(p->route[0], to)) < 0.01f;
+  if (there) return true;
+  if (!LegIsClear(p->position, to)) return false;
+  p->route = {to};
+  p->nextWaypoint = 0;
+  return true;
+}
+
 PeerPlayers::Messages PeerPlayers::Step(double now, double dt, bool shooting) {
   Messages out;
   now_ = now;

@@ -167,6 +167,10 @@ class PeerPlayers {
   /// Moves, reports and shoots for one step; returns what the client is sent.
   Messages Step(double now, double dt, bool shooting);
 
+  /// Sends a living simulated player straight to `to` (its route from now on), when no wall
+  /// stands on the way; false (its route kept) otherwise. One already on its way there keeps going.
+  bool Steer(uint8_t seat, const Point3& to);
+
   /// Between rounds: nobody walks or reports, only objects already thrown land and go. A
   /// report sent then would reach the client after the next round's start had placed them.
   Messages Hold(double now);
