@@ -71,7 +71,7 @@ class BattleMatch {
   };
 
   /// Seconds of the preparation phase of each round, and of the pause after a round's end.
-  static constexpr double kPrepSeconds = 1.0;
+  static constexpr double kPrepSeconds = 0.5;
   static constexpr double kRoundBreakSeconds = 0.5;
   /// Seconds between two hits of the strike on the client's player.
   static constexpr double kStrikeInterval = 0.3;

@@ -278,6 +278,11 @@ PeerPlayers::Messages PeerPlayers::Fire(Player& shooter, Player& target, const P
   out.push_back(hits);
   ++counts_.hits;
   target.health -= kFullHealth / kHitsToKill + 1;
+  if (spareLastOpponent_ && target.simulated && target.side != ClientSide()) {
+    int standing = 0;
+    for (const Player& p : players_) standing += p.alive && p.side == target.side ? 1 : 0;
+    mayKill = mayKill && standing > 1;
+  }
   // A spared player is left wounded.
   if (!mayKill && target.health <= 0) target.health = 1;
   if (!target.simulated) {

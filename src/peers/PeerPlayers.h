@@ -164,6 +164,9 @@ class PeerPlayers {
   bool InSight(const Player& a, const Player& b) const;
   /// Until this time the peer's fire wounds the client's player but does not kill it.
   void SpareClientUntil(double time) { spareClientUntil_ = time; }
+  /// While on, shots (the client's and its mates') wound the last living player of the client's
+  /// opponents but do not kill it, so that the server still has a shooter for its strike on the client.
+  void SpareLastOpponent(bool on) { spareLastOpponent_ = on; }
   /// Moves, reports and shoots for one step; returns what the client is sent.
   Messages Step(double now, double dt, bool shooting);
 
@@ -239,6 +242,7 @@ class PeerPlayers {
   bool reviving_ = false;
   const MapWalls* walls_ = nullptr;
   double spareClientUntil_ = 0;
+  bool spareLastOpponent_ = false;
   /// The time of the last step, for the revive timers a kill starts.
   double now_ = 0;
 };

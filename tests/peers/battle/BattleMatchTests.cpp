@@ -330,6 +330,31 @@ TEST(PeerPlayers, TheClientsShotHitsOnlyALivingEnemyNearItsRayAndTheThirdHitKill
   EXPECT_EQ(enemy->health, PeerPlayers::kFullHealth);
 }
 
+// While the server still means to strike the client, the client's shots leave the other side's last
+// player standing (wounded); the one before it falls as always, and so does the last once it is off.
+// (The client's mates' fire goes through the same hit rule.)
+TEST(PeerPlayers, WhileSparingTheLastOpponentTheClientsShotsWoundButDoNotKillIt) {
+  PeerPlayers players(3, 2, 1, 1001);
+  players.MoveClient({0, 0, 0});
+  const Point3 eye{0, 1.2f, 0};
+  std::vector<const PeerPlayers::Player*> enemies;
+  for (const auto& p : players.All())
+    if (p.side == 2) enemies.push_back(&p);
+  ASSERT_EQ(enemies.size(), 2u);
+  auto shoot = [&](const PeerPlayers::Player& at, int times) {
+    for (int i = 0; i < times; ++i) players.ClientShot(eye, Towards(eye, ChestOf(at)));
+  };
+  players.SpareLastOpponent(true);
+  shoot(*enemies[0], PeerPlayers::kHitsToKill);
+  EXPECT_FALSE(enemies[0]->alive) << "another of its side still stands";
+  shoot(*enemies[1], 2 * PeerPlayers::kHitsToKill);
+  EXPECT_TRUE(enemies[1]->alive);
+  EXPECT_EQ(enemies[1]->health, 1);
+  players.SpareLastOpponent(false);
+  shoot(*enemies[1], 1);
+  EXPECT_FALSE(enemies[1]->alive);
+}
+
 TEST(PeerPlayers, RoutesAndShotsFollowTheSeed) {
   auto run = [](uint64_t seed) {
     PeerPlayers players(seed, 3, 1, 1001);
