@@ -273,6 +273,74 @@ function Sensitivity.Tick()
     Sensitivity.Group, Sensitivity.Preset, math.floor(preset), math.floor(default)))
 end
 
+-- The player looks at its contacts once signed in: the lobby sends the list in
+-- pages, the contact list keeps it and counts the new entries of each kind on
+-- its badges, and the screen shows the names the pages brought.
+Contacts = { asked = false, replaced = false, lastPage = false, shown = false, names = {}, ids = {}, ListTag = 505 }
+
+function Contacts.OnPage(page)
+  for _, record in ipairs(page:GetField0() or {}) do
+    Contacts.names[#Contacts.names + 1] = record:GetField1()
+    Contacts.ids[#Contacts.ids + 1] = record:GetField0()
+  end
+  -- A page without the mark is the last one too.
+  if not page:HasField1() or page:GetField1() then Contacts.lastPage = true end
+end
+
+function Contacts.Tick()
+  if Contacts.shown or not ContactList or not LobbyRequests or PlayerData.GetPlayerId() == 0 then return end
+  if not Contacts.asked then
+    Contacts.asked = true
+    ContactList.SetOnListReplaced(function() Contacts.replaced = true end)
+    ScriptApi.AddListenerObject(Contacts.ListTag, Contacts.OnPage)
+    LobbyRequests.Send504()
+    return
+  end
+  -- Both the list's own handler and the screen's have heard the last page.
+  if not Contacts.replaced or not Contacts.lastPage then return end
+  Contacts.shown = true
+  local badges = RedDotTree.GetInstance()
+  AppLog.Notice(string.format("scripts: the contacts screen lists %d contacts (%s); new: %d of kind 1, %d of kind 2",
+    ContactList.Count(), table.concat(Contacts.names, ", "), badges:GetCount(ContactList.BadgeKind1),
+    badges:GetCount(ContactList.BadgeKind2)))
+end
+
+-- From the contacts the player opens the rankings: the board's first places
+-- with the player's own place, then the player and its contacts ranked among
+-- themselves (the lobby gives their entries, the client sorts them).
+Rankings = { asked = false, shown = {}, Type = 1, SubId = 0, Places = 5, BoardTag = 107, ListedTag = 132 }
+
+function Rankings.OnBoard(reply) RankingService.StoreKind1Reply(reply) end
+function Rankings.OnListed(reply) RankingService.StoreKind2Reply(reply) end
+
+function Rankings.OnPage(kind, type, subId)
+  local page = RankingStore.Get(kind, type, subId)
+  if not page or Rankings.shown[kind] then return end
+  Rankings.shown[kind] = true
+  local rows = {}
+  for i = 1, page:GetCount() do
+    local entry = page.entries[i]
+    rows[#rows + 1] = entry.rank .. ". " .. entry.name .. " " .. entry.score
+  end
+  local own = page.own
+  AppLog.Notice("scripts: the rankings screen shows " ..
+    (kind == RankingKinds.First and "the board's first places" or "the player among its contacts") .. ": " ..
+    table.concat(rows, ", ") .. "; the player " ..
+    ((own and own.rank >= 0) and ("is " .. own.rank .. " with " .. own.score) or "is not ranked"))
+end
+
+function Rankings.Tick()
+  if Rankings.asked or not Contacts.shown or not RankingStore then return end
+  Rankings.asked = true
+  ScriptApi.AddListenerObject(Rankings.BoardTag, Rankings.OnBoard)
+  ScriptApi.AddListenerObject(Rankings.ListedTag, Rankings.OnListed)
+  RankingStore.AddChangedListener(Rankings.OnPage)
+  LobbyRequests.Send107(Rankings.Type, Rankings.SubId, 0, Rankings.Places)
+  local listed = { PlayerData.GetPlayerId() }
+  for _, id in ipairs(Contacts.ids) do listed[#listed + 1] = id end
+  LobbyRequests.Send132(Rankings.Type, Rankings.SubId, listed)
+end
+
 function Tick()
   Boot.ticks = Boot.ticks + 1
   if Match then LobbyScreen.Tick() end
@@ -283,6 +351,8 @@ function Tick()
   if Match then LayoutEditor.Tick() end
   Marks.Tick()
   if Match then Activities.Tick() end
+  if Match then Contacts.Tick() end
+  if Match then Rankings.Tick() end
   BattleHud.Tick()
   Results.Tick()
   if Match and Match.loginPending and ConnectionHolder.IsBattleChannelConnected() then

@@ -129,6 +129,19 @@ bool UsableFolder(const fs::path& folder, std::string& error) {
 // The lobby's entries for the sample tables, each listed with its reward's
 // state (the first ready to claim): the timed entry 10 with its two goals (the
 // player holds enough for both), the group entry 20, and 30.
+// The sample player's contacts (two of them new, one of each kind) and the lobby's board, on
+// which the player stands sixth, below the five places its rankings screen asks for.
+peers::LobbyPeer::SocialScript SampleSocial() {
+  peers::LobbyPeer::SocialScript script;
+  script.contacts = {{1002, "Marten", 1, true}, {2001, "Osprey", 1, false}, {2002, "Plover", 2, false}};
+  script.board = {{3001, "Harrier", 2480, {41, 1310, 96}}, {2001, "Osprey", 2210, {38, 1150, 80}},
+                  {3002, "Merlin", 1990, {35, 1020, 77}},  {3003, "Hobby", 1760, {30, 990, 61}},
+                  {2002, "Plover", 1540, {27, 930, 58}},   {1001, "Sample", 1320, {22, 870, 40}},
+                  {1002, "Marten", 1100, {19, 800, 33}}};
+  script.playerId = 1001;
+  return script;
+}
+
 peers::LobbyPeer::SessionDataScript SampleEntries() {
   peers::LobbyPeer::SessionDataScript script;
   auto listed = [](int64_t id, int64_t rewardId, int64_t state) {
@@ -298,6 +311,7 @@ bool ClientStage::StartLobby(std::string& error) {
   const peers::LobbyPeer::SessionDataScript entries = SampleEntries();
   lobbyPeer_->EnableActivities(entries);
   lobbyPeer_->EnableRewardTrack(entries);  // an empty track; the other session answers stay as they are
+  lobbyPeer_->EnableSocial(SampleSocial());
   app::LobbyEndpoint::Set("127.0.0.1", port);
   context_->Progress("loopback lobby peer at 127.0.0.1:" + std::to_string(port));
   return true;
@@ -992,7 +1006,8 @@ void ClientStage::ReportSummary() {
                        "; peer placed " + std::to_string(m.peerObjectsPlaced) + ", took back " +
                        std::to_string(m.peerObjectsRecalled) + " (device reports " +
                        std::to_string(m.peerDeviceReports) + "), boards put up " +
-                       std::to_string(m.peerBarricadesPutUp) + ", broken " + std::to_string(m.peerBarricadesBroken));
+                       std::to_string(m.peerBarricadesPutUp) + ", broken " + std::to_string(m.peerBarricadesBroken) +
+                       ", builders refused out of reach " + std::to_string(m.peerBarricadesOutOfReach));
     context_->Progress("summary: the client's placed objects " + std::to_string(m.clientObjectsPlaced) +
                        ", taken back " + std::to_string(m.clientObjectsRecalled));
   }

@@ -158,6 +158,33 @@ class LobbyPeer {
     bool promptSwitch = true;
   };
 
+  /// The player's contacts and the lobby's rankings. The contact list request (504) is answered
+  /// with the whole list pushed in pages (505, the last one marked). A ranking request (107: the
+  /// ranking type, the first place asked from 0 and how many, the sub id) is answered with those
+  /// places of the board, their ranks, the player's own rank and entry, and the total on the board;
+  /// a ranking of listed players (132: the type, the player ids, the sub id) with the board's entries
+  /// of those players in the order asked (the client sorts them). An id the board lacks is left out.
+  struct SocialScript {
+    struct Contact {
+      int64_t id = 0;
+      std::string name;
+      int64_t kind = 1;        ///< 1 or 2, each kind with its own badge
+      bool answered = false;   ///< false counts as new
+    };
+    std::vector<Contact> contacts;
+    size_t contactsPerPage = 2;
+    /// The board, best first: a player's id, name, score and the three figures of its row.
+    struct Ranked {
+      int64_t playerId = 0;
+      std::string name;
+      int64_t score = 0;
+      int64_t figures[3] = {0, 0, 0};
+    };
+    std::vector<Ranked> board;
+    /// Whose own entry the ranking answers carry.
+    int64_t playerId = 1001;
+  };
+
   LobbyPeer();
   ~LobbyPeer();
   LobbyPeer(const LobbyPeer&) = delete;
@@ -197,6 +224,8 @@ class LobbyPeer {
   void EnableActivities(const SessionDataScript& script);
   /// Only the reward track's state request (1110), empty without a track.
   void EnableRewardTrack(const SessionDataScript& script);
+  /// Installs the answers of the contact list and the rankings (504, 107, 132).
+  void EnableSocial(const SocialScript& script);
   /// Pushes the status and the match assignment, and answers the client's 1030 with the match start.
   void StartMatch(const MatchScript& script);
   /// Pushes the result of the match and the status after it.

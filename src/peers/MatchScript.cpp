@@ -266,7 +266,11 @@ struct BattleMatch::Impl {
     Send(state);
     SendAll(WorldScript::RoundPlay(*players, round));
     SendAll(CarriedItems::RoundPlay(*players, round));
-    if (round == 1 && settings.strikeClientAt >= 0) nextStrikeAt = now + settings.strikeClientAt;
+    if (round == 1 && settings.strikeClientAt >= 0) {
+      nextStrikeAt = now + settings.strikeClientAt;
+      // Someone of the other side is left to strike with, however well the client shoots.
+      players->SpareLastOpponent(true);
+    }
     if (round == 1) charge.Plan(now);
     if (round == 1) barricade.Plan(now);
     stageEndsAt = now + settings.roundSeconds;
@@ -277,6 +281,7 @@ struct BattleMatch::Impl {
   void EndRound(double now) {
     // A strike the round did not see through ends with it.
     nextStrikeAt = -1;
+    players->SpareLastOpponent(false);
     SendChargeAnswer(charge.TakeBack(placements));
     SendBarricade(barricade.BreakNow(*players));
     // The side with more kills this round wins it; the same count is a draw.
@@ -477,11 +482,12 @@ struct BattleMatch::Impl {
 
   // The peer's players' board on a slot of the map, put up and broken.
   void SendBarricade(const PeerBarricade::Messages& messages) {
-    if (messages.empty()) return;
+    if (messages.empty() && barricade.OutOfReach() == summary.peerBarricadesOutOfReach) return;
     SendAll(messages);
     std::lock_guard lock(mutex);
     summary.peerBarricadesPutUp = barricade.PutUp();
     summary.peerBarricadesBroken = barricade.Broken();
+    summary.peerBarricadesOutOfReach = barricade.OutOfReach();
   }
 
   void ClientShot(const Point3& origin, const Point3& direction) {
@@ -504,7 +510,10 @@ struct BattleMatch::Impl {
     // Its death counts for the other side with the step's other deaths.
     PeerPlayers::Messages out = players->StrikeClient();
     const PeerPlayers::Player* own = ClientPlayer();
-    if (!own || !own->alive) nextStrikeAt = -1;
+    if (!own || !own->alive) {
+      nextStrikeAt = -1;
+      players->SpareLastOpponent(false);
+    }
     SendAll(out);
   }
 

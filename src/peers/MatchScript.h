@@ -71,7 +71,7 @@ class BattleMatch {
   };
 
   /// Seconds of the preparation phase of each round, and of the pause after a round's end.
-  static constexpr double kPrepSeconds = 1.0;
+  static constexpr double kPrepSeconds = 0.5;
   static constexpr double kRoundBreakSeconds = 0.5;
   /// Seconds between two hits of the strike on the client's player.
   static constexpr double kStrikeInterval = 0.3;
@@ -107,6 +107,7 @@ class BattleMatch {
     int peerDeviceReports = 0;     ///< their device reports beside those: deploy start (361), recalled (385)
     int peerBarricadesPutUp = 0;   ///< boards the peer's players put up on the map's slots (48)
     int peerBarricadesBroken = 0;  ///< and broke (454)
+    int peerBarricadesOutOfReach = 0;  ///< their builders refused for standing out of the slot's reach
     int statesSent = 0;            ///< players' full states (1130) sent when the client asked (159)
     int spawnStatesSent = 0;       ///< players' full states (1130) sent at the round starts
     int throws = 0;                ///< grenades the peer's own players threw

@@ -1,5 +1,7 @@
 #include "peers/PeerBarricade.h"
 
+#include <cmath>
+
 #include "net/battle/messages/messages_notices.gen.h"
 
 namespace kestrel::peers {
@@ -24,13 +26,18 @@ const PeerPlayers::Player* Nearest(const PeerPlayers& players, const Point3& at,
 
 }  // namespace
 
+bool PeerBarricade::InReach(const Point3& at, const MapWalls::Slot& slot) {
+  const float x = at.x - slot.position.x, z = at.z - slot.position.z;
+  return x * x + z * z <= kReach * kReach;
+}
+
 void PeerBarricade::Plan(double now) {
   if (planned_) return;
   planned_ = true;
   putUpAt_ = now + kPutUpAfter;
 }
 
-PeerBarricade::Messages PeerBarricade::Step(double now, const PeerPlayers& players,
+PeerBarricade::Messages PeerBarricade::Step(double now, PeerPlayers& players,
                                             const std::vector<MapWalls::Slot>& slots) {
   if (breakAt_ >= 0 && now >= breakAt_) return BreakNow(players);
   if (putUpAt_ < 0 || now < putUpAt_ || slots.empty()) return {};
@@ -49,6 +56,17 @@ PeerBarricade::Messages PeerBarricade::Step(double now, const PeerPlayers& playe
     }
   }
   if (!builder) return {};  // nobody to build it yet: the next step tries again
+  if (!InReach(builder->position, *chosen)) {
+    // Too far to reach the opening: refused; it walks up to the slot, and a later step tries again.
+    if (refused_ != builder->seat) ++outOfReach_;
+    refused_ = builder->seat;
+    const float x = builder->position.x - chosen->position.x, z = builder->position.z - chosen->position.z;
+    const float length = std::sqrt(x * x + z * z);
+    players.Steer(builder->seat, {chosen->position.x + x / length * kStandOff, builder->position.y,
+                                  chosen->position.z + z / length * kStandOff});
+    return {};
+  }
+  refused_ = 0;
   putUpAt_ = -1;
   slot_ = *chosen;
   builderSide_ = builder->side;

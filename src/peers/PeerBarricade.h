@@ -5,7 +5,9 @@
 // through the slot's own messages: the slot's new stage with the builder
 // (48: a board up from the front), then the break at the breaker's position
 // (454: the board down, stage 0). Once a match; a round that ends first has
-// the board broken then. The match thread only.
+// the board broken then. The server puts a board up only for a builder that
+// stands within reach of the slot: one farther away is refused and walks to
+// the slot first. The match thread only.
 
 #include <cstdint>
 #include <memory>
@@ -29,18 +31,28 @@ class PeerBarricade {
   /// Seconds from the first round's play to the board going up, and from then to its break.
   static constexpr double kPutUpAfter = 3.0;
   static constexpr double kBreakAfter = 5.0;
+  /// How far (across the ground) a builder may stand from the slot's opening, as far as a
+  /// client's own board reaches; and how far from the opening a refused builder is sent to stand.
+  static constexpr float kReach = 2.0f;
+  static constexpr float kStandOff = 1.0f;
+
+  /// Whether a player standing at `at` may board up the slot: within reach of its opening.
+  static bool InReach(const Point3& at, const MapWalls::Slot& slot);
 
   /// The round's play began at `now`: the board is due a little later, once a match.
   void Plan(double now);
-  /// What is due at `now` on the map's slots: the board put up by the living peer player nearest
-  /// to a slot of the client's side, or broken by the nearest living player of the other side;
-  /// nothing otherwise (nor on a map without slots).
-  Messages Step(double now, const PeerPlayers& players, const std::vector<MapWalls::Slot>& slots);
+  /// What is due at `now` on the map's slots: the board put up by the living peer player of the
+  /// client's side nearest to a slot, once it stands within reach (until then it is refused and
+  /// sent towards the slot), or broken by the nearest living player of the other side; nothing
+  /// otherwise (nor on a map without slots).
+  Messages Step(double now, PeerPlayers& players, const std::vector<MapWalls::Slot>& slots);
   /// Breaks a board still up at once (the round ends before its time).
   Messages BreakNow(const PeerPlayers& players);
 
   int PutUp() const { return putUp_; }
   int Broken() const { return broken_; }
+  /// Builders refused for standing out of reach (each one counted once).
+  int OutOfReach() const { return outOfReach_; }
 
  private:
   double putUpAt_ = -1;
@@ -50,6 +62,9 @@ class PeerBarricade {
   int builderSide_ = 0;
   int putUp_ = 0;
   int broken_ = 0;
+  int outOfReach_ = 0;
+  /// The last builder refused out of reach, so that one walk counts once.
+  uint8_t refused_ = 0;
 };
 
 }  // namespace kestrel::peers

@@ -278,6 +278,11 @@ PeerPlayers::Messages PeerPlayers::Fire(Player& shooter, Player& target, const P
   out.push_back(hits);
   ++counts_.hits;
   target.health -= kFullHealth / kHitsToKill + 1;
+  if (spareLastOpponent_ && target.simulated && target.side != ClientSide()) {
+    int standing = 0;
+    for (const Player& p : players_) standing += p.alive && p.side == target.side ? 1 : 0;
+    mayKill = mayKill && standing > 1;
+  }
   // A spared player is left wounded.
   if (!mayKill && target.health <= 0) target.health = 1;
   if (!target.simulated) {
@@ -468,6 +473,17 @@ PeerPlayers::Player* PeerPlayers::TargetOf(const Player& shooter) {
     }
   }
   return target ? target : client;
+}
+
+bool PeerPlayers::Steer(uint8_t seat, const Point3& to) {
+  Player* p = Find(seat);
+  if (!p || !p->simulated || !p->alive) return false;
+  const bool there = p->route.size() == 1 && p->nextWaypoint == 0 && Length(Minus(p->route[0], to)) < 0.01f;
+  if (there) return true;
+  if (!LegIsClear(p->position, to)) return false;
+  p->route = {to};
+  p->nextWaypoint = 0;
+  return true;
 }
 
 PeerPlayers::Messages PeerPlayers::Step(double now, double dt, bool shooting) {

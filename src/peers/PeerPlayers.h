@@ -164,8 +164,15 @@ class PeerPlayers {
   bool InSight(const Player& a, const Player& b) const;
   /// Until this time the peer's fire wounds the client's player but does not kill it.
   void SpareClientUntil(double time) { spareClientUntil_ = time; }
+  /// While on, shots (the client's and its mates') wound the last living player of the client's
+  /// opponents but do not kill it, so that the server still has a shooter for its strike on the client.
+  void SpareLastOpponent(bool on) { spareLastOpponent_ = on; }
   /// Moves, reports and shoots for one step; returns what the client is sent.
   Messages Step(double now, double dt, bool shooting);
+
+  /// Sends a living simulated player straight to `to` (its route from now on), when no wall
+  /// stands on the way; false (its route kept) otherwise. One already on its way there keeps going.
+  bool Steer(uint8_t seat, const Point3& to);
 
   /// Between rounds: nobody walks or reports, only objects already thrown land and go. A
   /// report sent then would reach the client after the next round's start had placed them.
@@ -235,6 +242,7 @@ class PeerPlayers {
   bool reviving_ = false;
   const MapWalls* walls_ = nullptr;
   double spareClientUntil_ = 0;
+  bool spareLastOpponent_ = false;
   /// The time of the last step, for the revive timers a kill starts.
   double now_ = 0;
 };

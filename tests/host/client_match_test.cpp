@@ -203,9 +203,9 @@ TEST(ClientMatch, TheBotsShotsReachThePeersPlayersAsHits) {
   EXPECT_EQ(Number(m, 1), 1);
   EXPECT_FALSE(Line(text, "^ui: open 34 [a-zA-Z:]+CountdownView ").empty()) << text;
 
-  // The bot places its charge once it is in hand and shows its place, and takes it back. After other
-  // matches in one process the loadout comes without the charge, and the bot skips both steps.
-  if (Line(text, "battle:   item 1007 Explosive").empty()) return;
+  // The bot places its charge once it is in hand and shows its place, and takes it back; the loadout
+  // holds the charge also when this is not the process's first match.
+  EXPECT_FALSE(Line(text, "battle:   item 1007 Explosive \\(slot 8\\): ExplosiveController").empty()) << text;
   ASSERT_FALSE((m = Line(text, "summary: the client's placed objects ([0-9]+), taken back ([0-9]+)")).empty()) << text;
   EXPECT_EQ(Number(m, 1), 1) << text;
   EXPECT_EQ(Number(m, 2), 1);

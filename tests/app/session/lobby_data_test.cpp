@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "app/boot/AppContext.h"
+#include "app/boot/ScriptGameService.h"
 #include "util/TeamRegistry.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "SessionFixture.h"
 #include "config/ConfigTables.h"
@@ -15,6 +18,7 @@
 #include "app/session/MatchRequestSnapshot.h"
 #include "app/session/Ranking.h"
 #include "session/ActivityManager.h"
+#include "script/ScriptApi.h"
 #include "script/ScriptDataManagers.h"
 #include "script/reddot/RedDotTree.h"
 #include "session/ServerDataManagers.h"
@@ -293,6 +297,64 @@ TEST_F(LobbyDataTest, TheContactListFollowsItsPagesAndChangesAndCountsTheUnanswe
   contacts.onEntryAdded = nullptr;
   contacts.onEntryRemoved = nullptr;
   contacts.onIdsMarked = nullptr;
+}
+
+// The sample lobby's contacts and rankings screens against the lobby peer's answers: the contacts come
+// in pages and show once the last has come; the board's first places come with the player's own place
+// below them, and the player's contacts come unsorted and are ranked by the client. An empty contact list
+// is one last page, and a player off the board gets its own entry from its profile, unranked.
+TEST_F(LobbyDataTest, TheSampleLobbysContactsAndRankingsScreensShowTheLobbyPeersAnswers) {
+  using Social = peers::LobbyPeer::SocialScript;
+  const std::vector<Social::Ranked> board = {{3001, "Harrier", 900}, {2002, "Plover", 700}, {3002, "Merlin", 600},
+                                             {2001, "Osprey", 500},  {1001, "Sample", 400}, {2003, "Heron", 800}};
+  const struct Case {
+    std::vector<Social::Contact> contacts;
+    std::vector<Social::Ranked> board;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {{{2001, "Osprey", 1, false}, {2002, "Plover", 2, false}, {2003, "Heron", 1, true}},
+       board,
+       {"the contacts screen lists 3 contacts (Osprey, Plover, Heron); new: 1 of kind 1, 1 of kind 2",
+        "the board's first places: 1. Harrier 900, 2. Plover 700, 3. Merlin 600; the player is 5 with 400",
+        "the player among its contacts: 1. Heron 800, 2. Plover 700, 3. Osprey 500, 4. Sample 400; the player is 4"}},
+      {{},
+       {board[0]},
+       {"the contacts screen lists 0 contacts (); new: 0 of kind 1, 0 of kind 2",
+        "the board's first places: 1. Harrier 900; the player is not ranked",
+        "the player among its contacts: ; the player is not ranked"}},
+  };
+  std::ifstream file(kestrel::testing::SourceDir() / "data" / "scripts" / "Main.lua");
+  const std::string sample((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(sample.empty());
+  ScriptGameService::Open(script::LuaHost::GetInstance().State());  // the listeners the screens add
+  ASSERT_NO_FATAL_FAILURE(SignIn());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines[0]);
+    Social social;
+    social.contacts = c.contacts;
+    social.board = c.board;
+    social.playerId = session::PlayerData::GetInstance().GetPlayerId();
+    peer_.EnableSocial(social);
+    kestrel::testing::LogCapture log;
+    const size_t from = peer_.RequestCount();
+    script::LuaHost::GetInstance().DoString(sample, "Main.lua");  // the screens start afresh
+    script::LuaHost::GetInstance().DoString("Rankings.Places = 3", "test");
+    ASSERT_TRUE(PumpUntil([&] {
+      script::LuaHost::GetInstance().DoString("Contacts.Tick() Rankings.Tick()", "test");
+      return log.Count("the player among its contacts") > 0;
+    })) << log.Dump();
+    for (const std::string& line : c.lines) EXPECT_EQ(log.Count(line), 1u) << line << "\n" << log.Dump();
+    // (An earlier test's battle channel may still report its failed connect here.)
+    EXPECT_EQ(log.Errors(), log.Count(engine::LogType::Error, "Battle connect failed")) << log.Dump();
+    auto* asked = dynamic_cast<net::Lobby107Request*>(LastRequest(107, from).get());
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->GetField1(), 0);  // from the first place
+    EXPECT_EQ(asked->GetField2(), 3);
+    RankingStore::GetInstance().Clear();
+  }
+  EXPECT_EQ(peer_.DecodeErrorCount(), 0);
+  ContactList::GetInstance().onListReplaced = nullptr;
+  script::ScriptApi::ClearBridges();  // the screens' listeners go with this test's scripts
 }
 
 TEST_F(LobbyDataTest, TheScriptsFillAndReadTheTeamRegistry) {

@@ -330,6 +330,31 @@ TEST(PeerPlayers, TheClientsShotHitsOnlyALivingEnemyNearItsRayAndTheThirdHitKill
   EXPECT_EQ(enemy->health, PeerPlayers::kFullHealth);
 }
 
+// While the server still means to strike the client, the client's shots leave the other side's last
+// player standing (wounded); the one before it falls as always, and so does the last once it is off.
+// (The client's mates' fire goes through the same hit rule.)
+TEST(PeerPlayers, WhileSparingTheLastOpponentTheClientsShotsWoundButDoNotKillIt) {
+  PeerPlayers players(3, 2, 1, 1001);
+  players.MoveClient({0, 0, 0});
+  const Point3 eye{0, 1.2f, 0};
+  std::vector<const PeerPlayers::Player*> enemies;
+  for (const auto& p : players.All())
+    if (p.side == 2) enemies.push_back(&p);
+  ASSERT_EQ(enemies.size(), 2u);
+  auto shoot = [&](const PeerPlayers::Player& at, int times) {
+    for (int i = 0; i < times; ++i) players.ClientShot(eye, Towards(eye, ChestOf(at)));
+  };
+  players.SpareLastOpponent(true);
+  shoot(*enemies[0], PeerPlayers::kHitsToKill);
+  EXPECT_FALSE(enemies[0]->alive) << "another of its side still stands";
+  shoot(*enemies[1], 2 * PeerPlayers::kHitsToKill);
+  EXPECT_TRUE(enemies[1]->alive);
+  EXPECT_EQ(enemies[1]->health, 1);
+  players.SpareLastOpponent(false);
+  shoot(*enemies[1], 1);
+  EXPECT_FALSE(enemies[1]->alive);
+}
+
 TEST(PeerPlayers, RoutesAndShotsFollowTheSeed) {
   auto run = [](uint64_t seed) {
     PeerPlayers players(seed, 3, 1, 1001);
@@ -1014,6 +1039,48 @@ TEST(PeerPlayers, AMateOfTheClientBoardsUpTheSlotNearestToItAndAnOpponentBreaksI
   ASSERT_EQ(early.Step(PeerBarricade::kPutUpAfter, s.players, s.walls.Slots()).size(), 1u);
   ASSERT_EQ(early.BreakNow(s.players).size(), 1u) << "the round's end breaks it";
   EXPECT_TRUE(early.Step(100, s.players, s.walls.Slots()).empty());
+}
+
+// The server boards a slot up only for a builder within reach of its opening (across the ground, so a
+// window's height does not count): one farther away is refused, walks up to the slot and boards it there.
+TEST(PeerPlayers, AMateOutOfTheSlotsReachIsRefusedWalksUpToItAndBoardsItThere) {
+  const MapWalls::Slot window{303, {-8, 1, 3}};
+  const struct {
+    Point3 at;
+    bool reaches;
+  } stands[] = {{{-8, 0, 3}, true}, {{-6.1f, 0, 3}, true}, {{-8, 0, 5.1f}, false}, {{-5, 0, 6}, false}};
+  for (const auto& stand : stands)
+    EXPECT_EQ(PeerBarricade::InReach(stand.at, window), stand.reaches) << stand.at.x << ", " << stand.at.z;
+
+  Standoff s;
+  ASSERT_TRUE(s.own && s.mate && s.enemy);
+  Point3 door;
+  for (const MapWalls::Slot& slot : s.walls.Slots())
+    if (slot.id == 302) door = slot.position;
+  s.Place(*s.enemy, {40, 0, 40});
+  s.Place(*s.mate, {door.x, door.y, door.z + 8});  // out in the yard, north of the north door
+
+  PeerBarricade board;
+  board.Plan(0);
+  EXPECT_TRUE(board.Step(PeerBarricade::kPutUpAfter, s.players, s.walls.Slots()).empty()) << "8 m away";
+  EXPECT_EQ(board.OutOfReach(), 1);
+  EXPECT_EQ(board.PutUp(), 0);
+  ASSERT_EQ(s.mate->route.size(), 1u) << "sent towards the slot";
+
+  PeerBarricade::Messages up;
+  double now = PeerBarricade::kPutUpAfter;
+  for (; now < 20 && up.empty(); now += 0.05) {
+    s.players.Step(now, 0.05, false);
+    up = board.Step(now, s.players, s.walls.Slots());
+  }
+  ASSERT_EQ(up.size(), 1u) << "it never reached the slot";
+  const auto& stage = static_cast<const net::BattleMessage48&>(*up[0]);
+  EXPECT_EQ(stage.Data.Field1.value, 302u);
+  EXPECT_EQ(stage.Data.Field2->value >> 32, s.mate->seat);
+  EXPECT_TRUE(PeerBarricade::InReach(s.mate->position, {302, door}));
+  EXPECT_LT(now, PeerBarricade::kPutUpAfter + 8 / PeerPlayers::kWalkSpeed + 1) << "it walked straight there";
+  EXPECT_EQ(board.OutOfReach(), 1) << "one walk, one refusal";
+  EXPECT_EQ(board.PutUp(), 1);
 }
 
 }  // namespace

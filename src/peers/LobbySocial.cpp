@@ -1,0 +1,107 @@
+// The lobby peer's answers for the player's contacts and the rankings.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/lobby/lobby.gen.h"
+#include "peers/LobbyPeer.h"
+
+namespace kestrel::peers {
+
+namespace {
+
+using Ranked = LobbyPeer::SocialScript::Ranked;
+
+std::shared_ptr<net::LobbyRecord012> RankedRecord(const Ranked& r) {
+  auto shown = std::make_shared<net::LobbyRecord011>();
+  shown->SetField0(r.name);
+  shown->SetField1(r.figures[0]);
+  shown->SetField2(r.figures[1]);
+  shown->SetField3(r.figures[2]);
+  auto record = std::make_shared<net::LobbyRecord012>();
+  record->SetField0(std::to_string(r.playerId));
+  record->SetField1(shown);
+  record->SetField2(r.score);
+  return record;
+}
+
+std::vector<std::shared_ptr<net::LobbyRecord233>> ContactPage(const LobbyPeer::SocialScript& script, size_t first,
+                                                              size_t count) {
+  std::vector<std::shared_ptr<net::LobbyRecord233>> page;
+  for (size_t i = first; i < std::min(script.contacts.size(), first + count); ++i) {
+    const LobbyPeer::SocialScript::Contact& c = script.contacts[i];
+    auto record = std::make_shared<net::LobbyRecord233>();
+    record->SetField0(c.id);
+    record->SetField1(c.name);
+    record->SetField3(c.kind);
+    record->SetField6(c.answered ? 1 : 0);
+    page.push_back(record);
+  }
+  return page;
+}
+
+}  // namespace
+
+void LobbyPeer::EnableSocial(const SocialScript& script) {
+  SetResponder(504, [this, script](const Request&) -> std::unique_ptr<net::TaggedMessage> {
+    // An empty list is one last page; a page size of 0 would never end, so it counts as one.
+    const size_t per = std::max<size_t>(script.contactsPerPage, 1);
+    size_t first = 0;
+    do {
+      net::Lobby505Request page;
+      page.SetField0(ContactPage(script, first, per));
+      first += per;
+      page.SetField1(first >= script.contacts.size());
+      Push(505, &page);
+    } while (first < script.contacts.size());
+    return nullptr;
+  });
+  SetResponder(107, [script](const Request& request) -> std::unique_ptr<net::TaggedMessage> {
+    auto reply = std::make_unique<net::Lobby107Response>();
+    const auto* ask = dynamic_cast<const net::Lobby107Request*>(request.body.get());
+    const int64_t type = ask ? ask->GetField0() : 0;
+    const int64_t from = ask ? std::max<int64_t>(ask->GetField1(), 0) : 0;
+    const int64_t count = ask ? std::max<int64_t>(ask->GetField2(), 0) : 0;
+    reply->SetField0(type);
+    reply->SetField1(static_cast<int64_t>(script.board.size()));
+    std::vector<std::shared_ptr<net::LobbyRecord012>> records;
+    std::vector<int64_t> ranks;
+    const int64_t size = static_cast<int64_t>(script.board.size());
+    for (int64_t i = from; i < size && i - from < count; ++i) {
+      records.push_back(RankedRecord(script.board[static_cast<size_t>(i)]));
+      ranks.push_back(i + 1);
+    }
+    reply->SetField2(records);
+    reply->SetField3(ranks);
+    const auto own = std::find_if(script.board.begin(), script.board.end(),
+                                  [&](const Ranked& r) { return r.playerId == script.playerId; });
+    if (own != script.board.end()) {
+      reply->SetField4(own - script.board.begin() + 1);
+      reply->SetField5(RankedRecord(*own));
+    } else {
+      reply->SetField4(-1);  // unranked: the client makes its own entry
+    }
+    reply->SetField6(ask ? ask->GetField3() : 0);
+    return reply;
+  });
+  SetResponder(132, [script](const Request& request) -> std::unique_ptr<net::TaggedMessage> {
+    auto reply = std::make_unique<net::Lobby132Response>();
+    const auto* ask = dynamic_cast<const net::Lobby132Request*>(request.body.get());
+    reply->SetField0(ask ? ask->GetField0() : 0);
+    std::vector<std::shared_ptr<net::LobbyRecord012>> records;
+    if (ask) {
+      for (int64_t id : ask->GetField1()) {
+        const auto found = std::find_if(script.board.begin(), script.board.end(),
+                                        [id](const Ranked& r) { return r.playerId == id; });
+        if (found != script.board.end()) records.push_back(RankedRecord(*found));
+      }
+    }
+    reply->SetField1(static_cast<int64_t>(records.size()));
+    reply->SetField2(records);
+    reply->SetField3(ask ? ask->GetField2() : 0);
+    return reply;
+  });
+}
+
+}  // namespace kestrel::peers
