@@ -277,9 +277,9 @@ end
 -- goes into an interface layer and its relay hands over the named parts. The
 -- card shows the player's name, id and record values (again whenever they
 -- change), the lobby clock and the connection's quality from the lobby's
--- latency, and the battle regions in a scrolling list, to whose last row the
--- player scrolls once. It goes when the match is assigned (or a battle starts).
-LobbyCard = { Prefab = "LobbyCardView", Layer = 1, RowHeight = 40, state = nil, ui = nil, object = nil }
+-- latency, the player's first character in its model preview, and the battle
+-- regions in a scrolling list, to whose last row the player scrolls once. It goes when the match is assigned (or a battle starts).
+LobbyCard = { Prefab = "LobbyCardView", Layer = 1, RowHeight = 40, PreviewView = 1, state = nil, ui = nil, object = nil }
 
 -- The child-table function of the relay's export: a table under a key, made once.
 function LobbyCard.ChildTable(parent, key)
@@ -298,6 +298,21 @@ function LobbyCard.OnLoaded(object)
   LobbyCard.state = "open"
   PlayerData.AddChanged(LobbyCard.ShowPlayer)
   LobbyCard.ShowPlayer()
+  LobbyCard.ShowCharacter()
+end
+
+-- The player's first character stands in the card's preview, turned by drags on its area.
+function LobbyCard.ShowCharacter()
+  local ids = PlayerData.GetCharacterIds() or {}
+  local id = ids[1]
+  if not id or not ModelPreviewModule then
+    AppLog.Notice("scripts: the lobby card's preview stays empty (no character)")
+    return
+  end
+  ModelPreviewModule.OpenCharacter(id, LobbyCard.ui.refs.Preview, 0, 0, 0, LobbyCard.PreviewView, 0)
+  LobbyCard.previewOpen = true
+  AppLog.Notice(string.format("scripts: the lobby card's preview shows character %d (skin %d, view %d)",
+    ModelPreviewModule.GetCharacterId(), ModelPreviewModule.GetSkinId(), ModelPreviewModule.GetCurrentViewType()))
 end
 
 function LobbyCard.ShowPlayer()
@@ -343,6 +358,8 @@ end
 
 function LobbyCard.Close()
   PlayerData.RemoveChanged(LobbyCard.ShowPlayer)
+  if LobbyCard.previewOpen then ModelPreviewModule.CloseAll(true) end
+  LobbyCard.previewOpen = false
   ScriptApi.DestroyObject(LobbyCard.object)
   LobbyCard.state, LobbyCard.ui, LobbyCard.object = "closed", nil, nil
   AppLog.Notice("scripts: the lobby card closed")

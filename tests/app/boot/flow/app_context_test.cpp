@@ -30,6 +30,7 @@
 #include "session/ServerDataManagers.h"
 #include "engine/ui/Graphic.h"
 #include "ui/UIRoot.h"
+#include "ui/preview/ModelPreviewModule.h"
 #include "core/EventMessenger.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -158,6 +159,7 @@ TEST_F(AppContextTest, TheSampleLobbyMakesItsPlayerCardFromItsPrefabAndListsTheR
   kestrel::testing::LogCapture log;
   session::PlayerData& player = session::PlayerData::GetInstance();
   player.SetName("Ada");
+  player.SetCharacterIds({2, 1});
   player.SetPlayerId(1001);
   Frame(0.02);
   engine::Ref<engine::Transform> layer = ui::UIRoot::GetInstance()->GetLayerRoot(1);
@@ -169,6 +171,8 @@ TEST_F(AppContextTest, TheSampleLobbyMakesItsPlayerCardFromItsPrefabAndListsTheR
   EXPECT_EQ(text("Details"), "player 1001, values 1/0/0");
   EXPECT_EQ(log.Count("scripts: the lobby card shows Ada (player 1001, values 1/0/0), the lobby clock "), 1u) << log.Dump();
   EXPECT_EQ(log.Count("scripts: the region list"), 0u) << "no regions listed yet";
+  EXPECT_EQ(log.Count("scripts: the lobby card's preview shows character 2 (skin "), 1u) << log.Dump();
+  EXPECT_EQ(ui::ModelPreviewModule::GetInstance().GetCharacterId(), 2) << "the first character stands in the preview";
 
   std::vector<session::RegionEntry> regions;
   for (int id = 1; id <= 8; ++id) regions.push_back({"127.0.0.1:" + std::to_string(id), id, 0, -1, "r" + std::to_string(id)});
@@ -196,10 +200,14 @@ TEST_F(AppContextTest, TheSampleLobbyMakesItsPlayerCardFromItsPrefabAndListsTheR
   Frame(0.02);
   EXPECT_FALSE(layer->Find("LobbyCardView")) << "the card goes with the match's assignment";
   EXPECT_EQ(log.Count("scripts: the lobby card closed"), 1u) << log.Dump();
+  EXPECT_EQ(ui::ModelPreviewModule::GetInstance().GetCharacterId(), 0) << "the preview closed with the card";
   EXPECT_EQ(log.Count("scripts: the match screen finds flow "), 1u) << log.Dump();
   player.SetName("Cy");
   EXPECT_EQ(log.Count("scripts: the lobby card shows Cy"), 0u) << "its player data listener went with it";
+  for (const char* what : {"model preview", "ScriptEventRelay", "scripts", "Tick"})
+    EXPECT_EQ(log.Count(engine::LogType::Error, what) + log.Count(engine::LogType::Exception, what), 0u) << what;
   session::ServerDataManagerB::GetInstance().Reset();
+  player.SetCharacterIds({});
 }
 
 // The sample scripts read the battle start's two player lists through the
