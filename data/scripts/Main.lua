@@ -294,7 +294,10 @@ end
 function LobbyCard.OnLoaded(object)
   LobbyCard.object = object
   LobbyCard.ui = {}
-  object:GetComponent("ScriptEventRelay"):ExportToTable(LobbyCard.ui, LobbyCard.ChildTable)
+  local relay = object:GetComponent("ScriptEventRelay")
+  relay:ExportToTable(LobbyCard.ui, LobbyCard.ChildTable)
+  -- What the card holds goes with its object (the relay's destroy message).
+  relay:SetHandlers(LobbyCard.Prefab, nil, nil, nil, nil, LobbyCard.OnGone)
   LobbyCard.state = "open"
   PlayerData.AddChanged(LobbyCard.ShowPlayer)
   LobbyCard.ShowPlayer()
@@ -316,6 +319,7 @@ function LobbyCard.ShowCharacter()
 end
 
 function LobbyCard.ShowPlayer()
+  if not LobbyCard.ui then return end  -- closed, its object not yet gone
   local refs = LobbyCard.ui.refs
   refs.Name.text = PlayerData.GetName() or ""
   refs.Details.text = string.format("player %d, values %d/%d/%d", PlayerData.GetPlayerId(), PlayerData.GetValue1(),
@@ -357,12 +361,15 @@ function LobbyCard.ShowRegions()
 end
 
 function LobbyCard.Close()
+  ScriptApi.DestroyObject(LobbyCard.object)
+  LobbyCard.state, LobbyCard.ui, LobbyCard.object = "closed", nil, nil
+end
+
+function LobbyCard.OnGone(name)
   PlayerData.RemoveChanged(LobbyCard.ShowPlayer)
   if LobbyCard.previewOpen then ModelPreviewModule.CloseAll(true) end
   LobbyCard.previewOpen = false
-  ScriptApi.DestroyObject(LobbyCard.object)
-  LobbyCard.state, LobbyCard.ui, LobbyCard.object = "closed", nil, nil
-  AppLog.Notice("scripts: the lobby card closed")
+  AppLog.Notice("scripts: the lobby card closed (" .. tostring(name) .. " destroyed)")
 end
 
 function LobbyCard.Tick()

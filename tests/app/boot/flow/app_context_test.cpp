@@ -199,7 +199,7 @@ TEST_F(AppContextTest, TheSampleLobbyMakesItsPlayerCardFromItsPrefabAndListsTheR
   Frame(0.02);
   Frame(0.02);
   EXPECT_FALSE(layer->Find("LobbyCardView")) << "the card goes with the match's assignment";
-  EXPECT_EQ(log.Count("scripts: the lobby card closed"), 1u) << log.Dump();
+  EXPECT_EQ(log.Count("scripts: the lobby card closed (LobbyCardView destroyed)"), 1u) << log.Dump();
   EXPECT_EQ(ui::ModelPreviewModule::GetInstance().GetCharacterId(), 0) << "the preview closed with the card";
   EXPECT_EQ(log.Count("scripts: the match screen finds flow "), 1u) << log.Dump();
   player.SetName("Cy");
