@@ -279,7 +279,7 @@ end
 -- change), the lobby clock and the connection's quality from the lobby's
 -- latency, the player's first character in its model preview, and the battle
 -- regions in a scrolling list, to whose last row the player scrolls once. It goes when the match is assigned (or a battle starts).
-LobbyCard = { Prefab = "LobbyCardView", Layer = 1, RowHeight = 40, PreviewView = 1, state = nil, ui = nil, object = nil }
+LobbyCard = { Prefab = "LobbyCardView", Layer = 1, RowHeight = 40, PreviewView = 1, ClockTimer = "LobbyCard.Clock", state = nil, ui = nil, object = nil }
 
 -- The child-table function of the relay's export: a table under a key, made once.
 function LobbyCard.ChildTable(parent, key)
@@ -300,6 +300,7 @@ function LobbyCard.OnLoaded(object)
   relay:SetHandlers(LobbyCard.Prefab, nil, nil, nil, nil, LobbyCard.OnGone)
   LobbyCard.state = "open"
   PlayerData.AddChanged(LobbyCard.ShowPlayer)
+  LobbyCard.StartClock()
   LobbyCard.ShowPlayer()
   LobbyCard.ShowCharacter()
 end
@@ -324,11 +325,24 @@ function LobbyCard.ShowPlayer()
   refs.Name.text = PlayerData.GetName() or ""
   refs.Details.text = string.format("player %d, values %d/%d/%d", PlayerData.GetPlayerId(), PlayerData.GetValue1(),
     PlayerData.GetValue2(), PlayerData.GetValue4())
-  refs.Clock.text = ScriptUtil.FormatUnixSeconds(ServerTime.GetTimestamp(), "yyyy-MM-dd HH:mm")
   local icon = NetworkQualityIcon.Get(refs.Connection)
   icon:SetPing(LobbyLatency.GetLatency())
   AppLog.Notice(string.format("scripts: the lobby card shows %s (%s), the lobby clock %s, latency %d ms (quality %d)",
     refs.Name.text, refs.Details.text, refs.Clock.text, LobbyLatency.GetLatency(), icon.level))
+end
+
+-- The clock shows the lobby server's time: a server timer runs to the next
+-- whole minute, redrawing it each second, and is started again once it fires.
+function LobbyCard.ShowClock()
+  if not LobbyCard.ui then return end
+  LobbyCard.ui.refs.Clock.text = ScriptUtil.FormatUnixSeconds(ServerTime.GetTimestamp(), "yyyy-MM-dd HH:mm")
+end
+
+function LobbyCard.StartClock()
+  LobbyCard.clockDue = false
+  ServerTime.AddTimer(LobbyCard.ClockTimer, 60 - ServerTime.GetTimestamp() % 60, 1,
+    function() LobbyCard.clockDue = true end, LobbyCard.ShowClock)
+  LobbyCard.ShowClock()
 end
 
 -- One row per region: its id and report text, the selected one marked.
@@ -367,6 +381,7 @@ end
 
 function LobbyCard.OnGone(name)
   PlayerData.RemoveChanged(LobbyCard.ShowPlayer)
+  ServerTime.StopTimer(LobbyCard.ClockTimer)
   if LobbyCard.previewOpen then ModelPreviewModule.CloseAll(true) end
   LobbyCard.previewOpen = false
   AppLog.Notice("scripts: the lobby card closed (" .. tostring(name) .. " destroyed)")
@@ -383,6 +398,7 @@ function LobbyCard.Tick()
     if LobbyCard.state == "opening" then LobbyCard.state = "closed" end
   elseif LobbyCard.state == "open" then
     if not LobbyCard.listed and RegionList.GetCount() > 0 then LobbyCard.ShowRegions() end
+    if LobbyCard.clockDue then LobbyCard.StartClock() end
     if Match.assigned or Match.battleStarted then LobbyCard.Close() end
   end
 end

@@ -28,6 +28,7 @@
 #include "script/reddot/RedDotTree.h"
 #include "session/PlayerData.h"
 #include "session/ServerDataManagers.h"
+#include "session/ServerTime.h"
 #include "engine/ui/Graphic.h"
 #include "ui/UIRoot.h"
 #include "ui/preview/ModelPreviewModule.h"
@@ -171,6 +172,11 @@ TEST_F(AppContextTest, TheSampleLobbyMakesItsPlayerCardFromItsPrefabAndListsTheR
   EXPECT_EQ(text("Details"), "player 1001, values 1/0/0");
   EXPECT_EQ(log.Count("scripts: the lobby card shows Ada (player 1001, values 1/0/0), the lobby clock "), 1u) << log.Dump();
   EXPECT_EQ(log.Count("scripts: the region list"), 0u) << "no regions listed yet";
+  // The clock follows the server time each second.
+  session::ServerTime::GetInstance().SetTimestamp(1798675200 + 30);  // 2026-12-31 00:00:30
+  Frame(1.0);
+  Frame(0.02);
+  EXPECT_EQ(text("Clock"), "2026-12-31 00:00");
   EXPECT_EQ(log.Count("scripts: the lobby card's preview shows character 2 (skin "), 1u) << log.Dump();
   EXPECT_EQ(ui::ModelPreviewModule::GetInstance().GetCharacterId(), 2) << "the first character stands in the preview";
 
@@ -204,6 +210,8 @@ TEST_F(AppContextTest, TheSampleLobbyMakesItsPlayerCardFromItsPrefabAndListsTheR
   EXPECT_EQ(log.Count("scripts: the match screen finds flow "), 1u) << log.Dump();
   player.SetName("Cy");
   EXPECT_EQ(log.Count("scripts: the lobby card shows Cy"), 0u) << "its player data listener went with it";
+  Frame(1.0);  // a stopped timer goes at its next tick
+  EXPECT_FALSE(session::ServerTime::GetInstance().HasTimer("LobbyCard.Clock")) << "the clock's timer stops with the card";
   for (const char* what : {"model preview", "ScriptEventRelay", "scripts", "Tick"})
     EXPECT_EQ(log.Count(engine::LogType::Error, what) + log.Count(engine::LogType::Exception, what), 0u) << what;
   session::ServerDataManagerB::GetInstance().Reset();
