@@ -339,6 +339,163 @@ function Rankings.Tick()
   local listed = { PlayerData.GetPlayerId() }
   for _, id in ipairs(Contacts.ids) do listed[#listed + 1] = id end
   LobbyRequests.Send132(Rankings.Type, Rankings.SubId, listed)
+-- The lobby's player card, a screen the scripts make themselves: its prefab
+-- goes into an interface layer and its relay hands over the named parts. The
+-- card shows the player's name, id and record values (again whenever they
+-- change), the lobby clock and the connection's quality from the lobby's
+-- latency, the player's first character in its model preview, and the battle
+-- regions in a scrolling list, to whose last row the player scrolls once. It goes when the match is assigned (or a battle starts).
+LobbyCard = { Prefab = "LobbyCardView", Layer = 1, RowHeight = 40, PreviewView = 1, ClockTimer = "LobbyCard.Clock", state = nil, ui = nil, object = nil }
+
+-- The child-table function of the relay's export: a table under a key, made once.
+function LobbyCard.ChildTable(parent, key)
+  local child = parent[key]
+  if child == nil then
+    child = {}
+    parent[key] = child
+  end
+  return child
+end
+
+function LobbyCard.OnLoaded(object)
+  LobbyCard.object = object
+  LobbyCard.ui = {}
+  local relay = object:GetComponent("ScriptEventRelay")
+  relay:ExportToTable(LobbyCard.ui, LobbyCard.ChildTable)
+  -- What the card holds goes with its object (the relay's destroy message).
+  relay:SetHandlers(LobbyCard.Prefab, nil, nil, nil, nil, LobbyCard.OnGone)
+  LobbyCard.state = "open"
+  PlayerData.AddChanged(LobbyCard.ShowPlayer)
+  LobbyCard.StartClock()
+  LobbyCard.ShowPlayer()
+  LobbyCard.ShowCharacter()
+end
+
+-- The player's first character stands in the card's preview, turned by drags on its area.
+function LobbyCard.ShowCharacter()
+  local ids = PlayerData.GetCharacterIds() or {}
+  local id = ids[1]
+  if not id or not ModelPreviewModule then
+    AppLog.Notice("scripts: the lobby card's preview stays empty (no character)")
+    return
+  end
+  ModelPreviewModule.OpenCharacter(id, LobbyCard.ui.refs.Preview, 0, 0, 0, LobbyCard.PreviewView, 0)
+  LobbyCard.previewOpen = true
+  AppLog.Notice(string.format("scripts: the lobby card's preview shows character %d (skin %d, view %d)",
+    ModelPreviewModule.GetCharacterId(), ModelPreviewModule.GetSkinId(), ModelPreviewModule.GetCurrentViewType()))
+end
+
+function LobbyCard.ShowPlayer()
+  if not LobbyCard.ui then return end  -- closed, its object not yet gone
+  local refs = LobbyCard.ui.refs
+  refs.Name.text = PlayerData.GetName() or ""
+  refs.Details.text = string.format("player %d, values %d/%d/%d", PlayerData.GetPlayerId(), PlayerData.GetValue1(),
+    PlayerData.GetValue2(), PlayerData.GetValue4())
+  local icon = NetworkQualityIcon.Get(refs.Connection)
+  icon:SetPing(LobbyLatency.GetLatency())
+  AppLog.Notice(string.format("scripts: the lobby card shows %s (%s), the lobby clock %s, latency %d ms (quality %d)",
+    refs.Name.text, refs.Details.text, refs.Clock.text, LobbyLatency.GetLatency(), icon.level))
+end
+
+-- The clock shows the lobby server's time: a server timer runs to the next
+-- whole minute, redrawing it each second, and is started again once it fires.
+function LobbyCard.ShowClock()
+  if not LobbyCard.ui then return end
+  LobbyCard.ui.refs.Clock.text = ScriptUtil.FormatUnixSeconds(ServerTime.GetTimestamp(), "yyyy-MM-dd HH:mm")
+end
+
+function LobbyCard.StartClock()
+  LobbyCard.clockDue = false
+  ServerTime.AddTimer(LobbyCard.ClockTimer, 60 - ServerTime.GetTimestamp() % 60, 1,
+    function() LobbyCard.clockDue = true end, LobbyCard.ShowClock)
+  LobbyCard.ShowClock()
+end
+
+-- One row per region: its id and report text, the selected one marked.
+function LobbyCard.RegionText(id)
+  local region = RegionList.GetRegion(id)
+  if not region then return "" end
+  return string.format("%s%d %s", id == RegionList.GetStoredInt() and "* " or "", id, region.ReportText)
+end
+
+function LobbyCard.FillRegion(index, cell)
+  local id = LobbyCard.regionIds[index + 1]
+  cell.name = id and LobbyCard.RegionText(id) or ""
+  cell.sizeDelta = Vector2(300, LobbyCard.RowHeight)
+  LobbyCard.fills = LobbyCard.fills + 1
+end
+
+function LobbyCard.ShowRegions()
+  LobbyCard.regionIds, LobbyCard.fills = RegionList.GetIds(), 0
+  local list = RecyclingScrollList.Get(LobbyCard.ui.refs.Regions)
+  list.onFillCell = LobbyCard.FillRegion
+  list:SetTotalCount(#LobbyCard.regionIds)
+  list:Refill()
+  local shown = list.endIndex - list.firstIndex
+  list:JumpToIndex(#LobbyCard.regionIds - 1)
+  local texts = {}
+  for _, id in ipairs(LobbyCard.regionIds) do texts[#texts + 1] = LobbyCard.RegionText(id) end
+  AppLog.Notice(string.format("scripts: the region list holds %d regions (%s), %d in view; scrolled to the last, rows %d to %d live",
+    #LobbyCard.regionIds, table.concat(texts, ", "), shown, list.firstIndex, list.endIndex - 1))
+  LobbyCard.listed = true
+end
+
+function LobbyCard.Close()
+  ScriptApi.DestroyObject(LobbyCard.object)
+  LobbyCard.state, LobbyCard.ui, LobbyCard.object = "closed", nil, nil
+end
+
+function LobbyCard.OnGone(name)
+  PlayerData.RemoveChanged(LobbyCard.ShowPlayer)
+  ServerTime.StopTimer(LobbyCard.ClockTimer)
+  if LobbyCard.previewOpen then ModelPreviewModule.CloseAll(true) end
+  LobbyCard.previewOpen = false
+  AppLog.Notice("scripts: the lobby card closed (" .. tostring(name) .. " destroyed)")
+end
+
+function LobbyCard.Tick()
+  if LobbyCard.state == "closed" or not UIRoot or PlayerData.GetPlayerId() == 0 then return end
+  if LobbyCard.state == nil then
+    local root = UIRoot.GetInstance()
+    if not root or Match.assigned or Match.battleStarted then return end
+    LobbyCard.state = "opening"
+    root:LoadViewPrefab("prefabs", "ui", LobbyCard.Prefab, LobbyCard.Layer, LobbyCard.OnLoaded)
+    -- A prefab that cannot be made is logged by the root; the card stays away.
+    if LobbyCard.state == "opening" then LobbyCard.state = "closed" end
+  elseif LobbyCard.state == "open" then
+    if not LobbyCard.listed and RegionList.GetCount() > 0 then LobbyCard.ShowRegions() end
+    if LobbyCard.clockDue then LobbyCard.StartClock() end
+    if Match.assigned or Match.battleStarted then LobbyCard.Close() end
+  end
+end
+
+-- The match flow as the lobby's match screen reads it: the flow and scene the
+-- assignment finds; the match's result (lobby push 1032) goes into the team
+-- registry, whose score the match result pages show.
+MatchScreen = { assignedShown = false, resultShown = false, listening = false, ResultTag = 1032 }
+
+function MatchScreen.OnResult(message)
+  local record = message:GetField0()
+  if record then TeamRegistry.LoadResult(record) end
+end
+
+function MatchScreen.Tick()
+  if not MatchScreen.listening and ScriptApi then
+    ScriptApi.AddListenerObject(MatchScreen.ResultTag, MatchScreen.OnResult)
+    MatchScreen.listening = true
+  end
+  if not MatchScreen.assignedShown and Match.assigned then
+    MatchScreen.assignedShown = true
+    AppLog.Notice(string.format("scripts: the match screen finds flow %s in scene %s, the lobby session %s",
+      tostring(GameApp.GetFlowState()), tostring(GameApp.GetSceneName()),
+      GameFlow.IsSessionReady() and "ready" or "not ready"))
+  end
+  if MatchScreen.assignedShown and not MatchScreen.resultShown and Views and Views.IsVisible(Results.PagesView)
+      and TeamRegistry.IsLoaded() then
+    MatchScreen.resultShown = true
+    AppLog.Notice(string.format("scripts: the match result shows the score %d:%d (%s)", TeamRegistry.GetOwnScore(),
+      TeamRegistry.GetOtherScore(), TeamRegistry.IsAhead() and "won" or "not won"))
+  end
 end
 
 function Tick()
@@ -353,6 +510,8 @@ function Tick()
   if Match then Activities.Tick() end
   if Match then Contacts.Tick() end
   if Match then Rankings.Tick() end
+  if Match then LobbyCard.Tick() end
+  if Match then MatchScreen.Tick() end
   BattleHud.Tick()
   Results.Tick()
   if Match and Match.loginPending and ConnectionHolder.IsBattleChannelConnected() then

@@ -378,6 +378,12 @@ std::shared_ptr<net::LobbyRecord079> Profile(const LobbyPeer::SignInScript& scri
     named.back()->SetField1(value);
   }
   profile->SetField8(named);
+  std::vector<std::shared_ptr<net::LobbyRecord002>> characters;
+  for (int64_t id : script.characters) {
+    characters.push_back(std::make_shared<net::LobbyRecord002>());
+    characters.back()->SetField0(id);
+  }
+  profile->SetField6(characters);
   return profile;
 }
 }  // namespace

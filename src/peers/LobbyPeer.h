@@ -80,6 +80,8 @@ class LobbyPeer {
     std::vector<Region> regions = {{1, "127.0.0.1:1", "sample-east"}, {2, "127.0.0.1:1", "sample-west"}};
     /// The entries the 110 answer grants (their entry table ids); none answers with an empty list.
     std::vector<int64_t> granted;
+    /// The player's characters in the record (field 6), all without a validity window.
+    std::vector<int64_t> characters = {1, 2};
   };
 
   /// A scripted match: StartMatch pushes the status (1040) and the match

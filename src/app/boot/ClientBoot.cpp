@@ -130,7 +130,7 @@ void ClientBoot::RegisterTypes() {
   engine::ComponentRegistry::Register<CountdownText>("ServerCountdownText");
   engine::ComponentRegistry::Register<WeekRangeText>("WeekRangeText");
   engine::ComponentRegistry::Register<ui::ClickBinder>("ClickBinder");
-  engine::ComponentRegistry::Register<ui::ScriptEventRelay>("ScriptEventRelay");
+  ui::ScriptEventRelay::Register();
   engine::ComponentRegistry::Register<ui::RectFollower>("RectFollower");
   engine::ComponentRegistry::Register<ui::PositionBlend>("PositionBlend");
   engine::ComponentRegistry::Register<ui::TextReplacer>("TextReplacer");

@@ -603,6 +603,26 @@ void Open(lua_State* L) {
       .Method("SetTopViewName", [](ui::UIRoot& r, std::string name) { r.SetTopViewName(name); })
       .Method("RefreshTopView", [](ui::UIRoot& r, std::string name) { r.RefreshTopView(name); })
       .Method("GetRootSize", [](const ui::UIRoot& r) { return r.GetRootSize(); })
+      // Script-made screens: the prefab is placed in the layer and handed to the callback.
+      .Method("LoadViewPrefab",
+              [](ui::UIRoot& r, std::string prefix, std::string folder, std::string name, int layer,
+                 std::function<void(engine::Ref<engine::GameObject>)> loaded) {
+                if (!loaded) throw std::invalid_argument("UIRoot.LoadViewPrefab: the callback must be a function");
+                r.LoadViewPrefab(prefix, folder, name, layer, loaded);
+              })
+      .Method("TakeOrLoadPrefab",
+              [](ui::UIRoot& r, std::string prefix, std::string folder, std::string name) {
+                return r.TakeOrLoadPrefab(prefix, folder, name);
+              })
+      .Method("PreloadView",
+              [](ui::UIRoot& r, std::string prefix, std::string folder, std::string name) {
+                r.PreloadView(prefix, folder, name);
+              })
+      .Method("AddToLayer",
+              [](ui::UIRoot& r, engine::Ref<engine::GameObject> object, int layer) {
+                if (!object) throw NullReferenceError("UIRoot.AddToLayer: no object");
+                r.AddToLayer(object, layer);
+              })
       .Property("canvasScaler", &ui::UIRoot::canvasScaler);
 }
 

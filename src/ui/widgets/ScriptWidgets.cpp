@@ -7,7 +7,11 @@
 #include "core/CollectionErrors.h"
 #include "core/Log.h"
 #include "engine/Application.h"
+#include "engine/ComponentRegistry.h"
 #include "engine/Debug.h"
+#include "engine/SerializedFields.h"
+#include "engine/Object.h"
+#include "engine/Transform.h"
 #include "platform/Clipboard.h"
 #include "script/LuaEnv.h"
 #include "script/binding/Binding.h"
@@ -66,6 +70,52 @@ script::LuaTableRef ChildTable(const script::LuaFunctionRef& childTable, const s
 }
 
 }  // namespace
+
+void ScriptEventRelay::Register() {
+  engine::ComponentRegistry::Register<ScriptEventRelay>("ScriptEventRelay");
+  engine::SerializedFields::Of<ScriptEventRelay>("ScriptEventRelay")
+      .Custom("references", [](ScriptEventRelay& relay, const engine::FieldValue& v) {
+        if (!v.IsArray()) return false;
+        struct Entry {
+          std::string name, path, component;
+        };
+        std::vector<Entry> entries;
+        for (size_t i = 0; i < v.size(); ++i) {
+          const engine::FieldValue e = v.At(i);
+          Entry entry;
+          if (!e.IsObject() || !e.Member("name").Get(entry.name) || !e.Member("path").Get(entry.path)) return false;
+          if (!e.Member("component").IsNull() && !e.Member("component").Get(entry.component)) return false;
+          entries.push_back(std::move(entry));
+        }
+        engine::Ref<ScriptEventRelay> self(&relay);
+        engine::SerializedFields::AfterBuild([self, entries] {
+          if (!self) return;
+          self->references.clear();
+          for (const Entry& e : entries) {
+            engine::Ref<engine::Object> object;
+            if (engine::Transform* t = engine::SerializedFields::ResolvePath(*self, e.path)) {
+              if (e.component.empty()) {
+                object = t->gameObject();
+              } else {
+                object = t->gameObject()->GetComponent(e.component);
+              }
+            }
+            // Kept without an object: the export then fails on it by name.
+            if (!object) {
+              Log::Error("ScriptEventRelay.references: nothing" +
+                         (e.component.empty() ? std::string() : " of type " + e.component) + " at '" + e.path +
+                         "' for '" + e.name + "' from '" + self->gameObject()->name() + "'");
+            }
+            self->references.push_back({e.name, object});
+          }
+        });
+        return true;
+      });
+}
+
+void ScriptEventRelay::RemapReferences(const engine::CloneMap& map) {
+  for (NamedReference& reference : references) reference.object = map.Remap(reference.object);
+}
 
 void ScriptEventRelay::ExportToTable(const script::LuaTableRef& table, const script::LuaFunctionRef& childTable) {
   std::vector<const ScriptEventRelay*> visiting;

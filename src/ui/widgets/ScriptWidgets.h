@@ -46,6 +46,13 @@ class ScriptEventRelay : public engine::Behaviour {
   };
   std::vector<NamedReference> references;
 
+  /// Registers the relay for scene files: `references` is a list of
+  /// {name, path, component}, each path seen from the relay's object and the
+  /// component a type name on it (the object itself without one).
+  static void Register();
+  /// A clone's references point into the clone's tree, as the prefab's point into its own.
+  void RemapReferences(const engine::CloneMap& map) override;
+
   using Handler = std::function<void()>;
   /// Slot k (1 to 5) calls function k with the argument; an empty function leaves its slot.
   void SetHandlers(std::function<void()> h1, std::function<void()> h2, std::function<void()> h3,

@@ -155,15 +155,16 @@ TEST_F(HubTest, AFailingLobbyHandlerLeavesTheOtherHandlersOfItsTag) {
 TEST_F(HubTest, ScriptsReachTheSessionClasses) {
   script::LuaArgs r = script::LuaHost::GetInstance().DoString(R"(
     GameApp.SetFlowState(SessionNames.FlowA)
+    GameApp.SetSceneName(SessionNames.SceneA)
     GameApp.SetSubFlow(nil)
     GameFlow.SetReconnectCount(6)
     LoginManager.SetToken("t")
     PartySlots.SetActive(true)
     return GameApp.GetFlowState(), GameApp.GetSubFlow(), GameFlow.GetReconnectCount(), LoginManager.GetState(),
            PartySlots.IsActive(), ConfirmRoster.Count(), ErrorCodeHints.Show(5), GameFlow.IsSessionIdle(),
-           LobbySession.IsConfigured(), SessionNames.ViewKey1
+           LobbySession.IsConfigured(), SessionNames.ViewKey1, GameFlow.IsSessionReady(), GameApp.GetSceneName()
   )", "test");
-  ASSERT_EQ(r.size(), 10u);
+  ASSERT_EQ(r.size(), 12u);
   EXPECT_EQ(r[0].AsString(), SessionNames::kFlowNameA);
   EXPECT_TRUE(r[1].IsNil());
   EXPECT_EQ(r[2].AsInteger(), 6);
@@ -174,6 +175,8 @@ TEST_F(HubTest, ScriptsReachTheSessionClasses) {
   EXPECT_TRUE(r[7].AsBoolean());
   EXPECT_FALSE(r[8].AsBoolean());
   EXPECT_EQ(r[9].AsString(), SessionNames::kScriptViewKeys[1]);
+  EXPECT_FALSE(r[10].AsBoolean()) << "no lobby session before a connection";
+  EXPECT_EQ(r[11].AsString(), SessionNames::kSceneNameA);
   EXPECT_TRUE(LoginManager::GetInstance().HasToken());
   PartySlots::GetInstance().Reset();
 }

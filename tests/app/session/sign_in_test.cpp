@@ -39,10 +39,12 @@ TEST_F(SignInTest, ASessionTextSignsInAndTheFollowUpsGoOut) {
   EXPECT_EQ(Login().GetAccountNumber(), 1001);
   EXPECT_EQ(session::PlayerData::GetInstance().GetName(), "Sample");
   // The sign-in pushes that follow the answer reach the player data.
-  ASSERT_TRUE(PumpUntil([] { return !session::PlayerData::GetPermanentCharacterIds().empty(); }));
+  ASSERT_TRUE(PumpUntil([] { return session::PlayerData::GetPermanentCharacterIds().size() == 3; }));
   EXPECT_EQ(session::PlayerData::GetInstance().GetValue2(), 7);
   EXPECT_EQ(session::PlayerData::GetInstance().GetValue1(), 8);
-  EXPECT_EQ(session::PlayerData::GetPermanentCharacterIds(), std::vector<int64_t>{5001});
+  // The record's two characters, then the one a push adds.
+  EXPECT_EQ(session::PlayerData::GetPermanentCharacterIds(), (std::vector<int64_t>{1, 2, 5001}));
+  EXPECT_EQ(session::PlayerData::GetInstance().GetCharacterIds(), (std::vector<int32_t>{1, 2}));
   // The report carries the renewed sign-in text and the session text, and neither is logged.
   std::vector<peers::LobbyPeer::Request> requests;
   for (const auto& r : peer_.Requests())

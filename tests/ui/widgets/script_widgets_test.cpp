@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "engine/Application.h"
+#include "engine/SerializedAsset.h"
+#include "engine/ui/UiComponents.h"
 #include "engine/ui/Graphic.h"
 #include "platform/Clipboard.h"
 #include "script/LuaEnv.h"
@@ -105,6 +107,57 @@ TEST_F(ScriptWidgetsTest, ExportGivesNestedRelaysAFlaggedChildTableAndStopsAtACy
   EXPECT_EQ(log.Errors(), 1u) << "a relay met again is skipped: " << log.Dump();
   inner->references.push_back({"missing", engine::Ref<engine::Object>()});
   EXPECT_THROW(Run("outer:ExportToTable({}, function(p, k) local c = {}; p[k] = c; return c end)"), script::LuaError);
+}
+
+// A prefab names the relay's references by path from its object, each the
+// object there or a component of it; one that leads nowhere is logged at the
+// build and fails the export with its name; a copy's references are its own.
+TEST_F(ScriptWidgetsTest, APrefabsReferencesAreTheObjectsOrComponentsAtTheirPaths) {
+  engine::RegisterUiComponents();
+  ScriptEventRelay::Register();
+  kestrel::testing::LogCapture log;
+  auto asset = engine::SerializedAsset::Parse(R"({"kind": "prefab", "root": {"name": "Card",
+      "components": [{"type": "RectTransform"}, {"type": "ScriptEventRelay", "fields": {"references": [
+        {"name": "Title", "path": "Title", "component": "Text"},
+        {"name": "List", "path": "Body/List"},
+        {"name": "Gone", "path": "Body/Missing", "component": "Text"}]}}],
+      "children": [{"name": "Title", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
+                   {"name": "Body", "children": [{"name": "List"}]}]}})",
+                                              "card.prefab");
+  ASSERT_NE(asset, nullptr);
+  auto roots = asset->Instantiate(canvas->transform());
+  ASSERT_EQ(roots.size(), 1u);
+  auto relay = roots[0]->GetComponent<ScriptEventRelay>();
+  ASSERT_TRUE(relay);
+  ASSERT_EQ(relay->references.size(), 3u);
+  ASSERT_TRUE(relay->references[0].object);
+  EXPECT_EQ(relay->references[0].object.get(), roots[0]->transform()->Find("Title")->gameObject()->GetComponent<engine::Text>().get());
+  EXPECT_EQ(relay->references[1].object.get(), roots[0]->transform()->Find("Body/List")->gameObject().get());
+  EXPECT_FALSE(relay->references[2].object);
+  EXPECT_EQ(log.Count("'Body/Missing' for 'Gone' from 'Card'"), 1u) << log.Dump();
+  SetGlobal("relay", relay);
+  try {
+    Run("relay:ExportToTable({}, function(p, k) local c = p[k] or {}; p[k] = c; return c end)");
+    ADD_FAILURE() << "the export went through a reference without an object";
+  } catch (const script::LuaError& e) {
+    EXPECT_NE(std::string(e.what()).find("'Gone'"), std::string::npos) << e.what();
+  }
+  relay->references.pop_back();
+  // A copy of the card (as a prefab asset is instantiated) holds its own parts.
+  engine::Ref<engine::GameObject> copy = engine::Object::Instantiate(roots[0], canvas->transform());
+  auto copied = copy->GetComponent<ScriptEventRelay>();
+  ASSERT_EQ(copied->references.size(), 2u);
+  EXPECT_EQ(copied->references[1].object.get(), copy->transform()->Find("Body/List")->gameObject().get());
+  EXPECT_EQ(copied->references[0].object.get(),
+            copy->transform()->Find("Title")->gameObject()->GetComponent<engine::Text>().get());
+  script::LuaArgs r = Run(R"(
+    local t = {}
+    relay:ExportToTable(t, function(p, k) local c = p[k] or {}; p[k] = c; return c end)
+    return t.refs.List.name, t.name, t.refs.Title ~= nil
+  )");
+  EXPECT_EQ(r[0].AsString(), "List");
+  EXPECT_EQ(r[1].AsString(), "Card");
+  EXPECT_TRUE(r[2].AsBoolean());
 }
 
 TEST_F(ScriptWidgetsTest, CommandRunnerStepsItsStackAndStopsWhenTheLastHandlerGoes) {

@@ -27,6 +27,11 @@
 #include "script/LuaHost.h"
 #include "script/reddot/RedDotTree.h"
 #include "session/PlayerData.h"
+#include "session/ServerDataManagers.h"
+#include "session/ServerTime.h"
+#include "engine/ui/Graphic.h"
+#include "ui/UIRoot.h"
+#include "ui/preview/ModelPreviewModule.h"
 #include "core/EventMessenger.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -142,6 +147,75 @@ TEST_F(AppContextTest, TheSampleLobbyMarksTheEntriesGoalsFromTheServersListOnceT
   Frame(0.02);
   EXPECT_EQ(log.Count("scripts: the server lists"), 1u) << "read out once";
   tree.Reset();
+}
+
+// The sample lobby makes its player card itself: the card's prefab goes into
+// layer 1 and its relay hands the named parts to the scripts. The card shows
+// the player (again when the player data changes) and, once the battle regions
+// are listed, fills the region list and scrolls to its last row; it goes when
+// the match is assigned, and the player data's changes no longer reach it.
+TEST_F(AppContextTest, TheSampleLobbyMakesItsPlayerCardFromItsPrefabAndListsTheRegionsInIt) {
+  BootSampleScripts();
+  engine::Debug::SetFilterLogType(engine::LogType::Log);  // the scripts' notices, as --verbose shows them
+  kestrel::testing::LogCapture log;
+  session::PlayerData& player = session::PlayerData::GetInstance();
+  player.SetName("Ada");
+  player.SetCharacterIds({2, 1});
+  player.SetPlayerId(1001);
+  Frame(0.02);
+  engine::Ref<engine::Transform> layer = ui::UIRoot::GetInstance()->GetLayerRoot(1);
+  ASSERT_TRUE(layer);
+  engine::Ref<engine::Transform> card = layer->Find("LobbyCardView");
+  ASSERT_TRUE(card) << log.Dump();
+  auto text = [&](const char* path) { return card->Find(path)->gameObject()->GetComponent<engine::Text>()->text(); };
+  EXPECT_EQ(text("Name"), "Ada");
+  EXPECT_EQ(text("Details"), "player 1001, values 1/0/0");
+  EXPECT_EQ(log.Count("scripts: the lobby card shows Ada (player 1001, values 1/0/0), the lobby clock "), 1u) << log.Dump();
+  EXPECT_EQ(log.Count("scripts: the region list"), 0u) << "no regions listed yet";
+  // The clock follows the server time each second.
+  session::ServerTime::GetInstance().SetTimestamp(1798675200 + 30);  // 2026-12-31 00:00:30
+  Frame(1.0);
+  Frame(0.02);
+  EXPECT_EQ(text("Clock"), "2026-12-31 00:00");
+  EXPECT_EQ(log.Count("scripts: the lobby card's preview shows character 2 (skin "), 1u) << log.Dump();
+  EXPECT_EQ(ui::ModelPreviewModule::GetInstance().GetCharacterId(), 2) << "the first character stands in the preview";
+
+  std::vector<session::RegionEntry> regions;
+  for (int id = 1; id <= 8; ++id) regions.push_back({"127.0.0.1:" + std::to_string(id), id, 0, -1, "r" + std::to_string(id)});
+  session::ServerDataManagerB::GetInstance().Fill(regions);
+  Frame(0.02);
+  EXPECT_EQ(log.Count("scripts: the region list holds 8 regions (* 1 r1, 2 r2, 3 r3, "), 1u) << log.Dump();
+  EXPECT_EQ(log.Count("scrolled to the last, rows "), 1u) << log.Dump();
+  engine::Ref<engine::Transform> content = card->Find("Regions/Viewport/Content");
+  ASSERT_TRUE(content);
+  bool lastLive = false;
+  int live = 0;
+  for (int i = 0; i < content->childCount(); ++i) {
+    engine::Ref<engine::GameObject> cell = content->GetChild(i)->gameObject();
+    if (!cell->activeSelf()) continue;  // pooled
+    ++live;
+    if (cell->name() == "8 r8") lastLive = true;
+  }
+  EXPECT_TRUE(lastLive) << "the last region's row is live after the scroll";
+  EXPECT_LT(live, 8) << "one row in view: not every region has a live cell";
+
+  player.SetName("Bea");
+  EXPECT_EQ(text("Name"), "Bea") << "the card follows the player data";
+  script::LuaHost::GetInstance().DoString("Match.assigned = true", "test");
+  Frame(0.02);
+  Frame(0.02);
+  EXPECT_FALSE(layer->Find("LobbyCardView")) << "the card goes with the match's assignment";
+  EXPECT_EQ(log.Count("scripts: the lobby card closed (LobbyCardView destroyed)"), 1u) << log.Dump();
+  EXPECT_EQ(ui::ModelPreviewModule::GetInstance().GetCharacterId(), 0) << "the preview closed with the card";
+  EXPECT_EQ(log.Count("scripts: the match screen finds flow "), 1u) << log.Dump();
+  player.SetName("Cy");
+  EXPECT_EQ(log.Count("scripts: the lobby card shows Cy"), 0u) << "its player data listener went with it";
+  Frame(1.0);  // a stopped timer goes at its next tick
+  EXPECT_FALSE(session::ServerTime::GetInstance().HasTimer("LobbyCard.Clock")) << "the clock's timer stops with the card";
+  for (const char* what : {"model preview", "ScriptEventRelay", "scripts", "Tick"})
+    EXPECT_EQ(log.Count(engine::LogType::Error, what) + log.Count(engine::LogType::Exception, what), 0u) << what;
+  session::ServerDataManagerB::GetInstance().Reset();
+  player.SetCharacterIds({});
 }
 
 // The sample scripts read the battle start's two player lists through the

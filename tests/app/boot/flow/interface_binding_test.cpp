@@ -6,6 +6,7 @@
 #include "ui/CopyTextOnClick.h"
 #include "ui/ToggleIndexSelector.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/boot/InterfaceBinding.h"
@@ -18,6 +19,7 @@
 #include "script/binding/Binding.h"
 #include "script/binding/EngineHandles.h"
 #include "support/AlertDialogFixture.h"
+#include "support/LogCapture.h"
 #include "session/AssetProvider.h"
 #include "support/AssetTableSource.h"
 #include "support/ViewStage.h"
@@ -103,6 +105,40 @@ TEST_F(InterfaceBindingTest, ScriptsCreateLayersAndReadTheTopView) {
   EXPECT_EQ(r[0].AsString(), ui::UIRoot::kMaskName);
   EXPECT_EQ(r[1].AsString(), "");
   EXPECT_TRUE(stage->root->HasLayer(3));
+}
+
+// Screens the scripts make: the root puts a prefab into a layer and hands it to
+// the script's callback, and takes a preloaded instance before loading again;
+// a layer that was never made is logged and the callback does not run.
+TEST_F(InterfaceBindingTest, ScriptsMakeScreensFromPrefabsInALayer) {
+  stage->root->CreateLayer(ui::UIRoot::kPreloadLayer, "Preloaded", false, false);
+  stage->root->CreateLayer(1, "Cards", false, false);
+  kestrel::testing::LogCapture log;
+  script::LuaArgs r = Run(R"(
+    local root = UIRoot.GetInstance()
+    local made = {}
+    local function keep(o) made[#made + 1] = o end
+    root:LoadViewPrefab("prefabs", "ui", "Card", 1, keep)
+    root:PreloadView("prefabs", "ui", "Panel")
+    local taken = root:TakeOrLoadPrefab("prefabs", "ui", "Panel")
+    root:AddToLayer(taken, 1)
+    root:LoadViewPrefab("prefabs", "ui", "Card", 7, keep)
+    local noObject = pcall(function() root:AddToLayer(nil, 1) end)
+    local noCallback = pcall(function() root:LoadViewPrefab("prefabs", "ui", "Card", 1, nil) end)
+    return #made, made[1].name, made[1].transform.parent.name, taken.name, taken.transform.parent.name, noObject,
+           noCallback
+  )");
+  ASSERT_EQ(r.size(), 7u);
+  EXPECT_EQ(r[0].AsInteger(), 1) << "the load into a missing layer hands nothing over";
+  EXPECT_EQ(r[1].AsString(), "Card");
+  EXPECT_EQ(r[2].AsString(), "Cards");
+  EXPECT_EQ(r[3].AsString(), "Panel");
+  EXPECT_EQ(r[4].AsString(), "Cards");
+  EXPECT_FALSE(r[5].AsBoolean());
+  EXPECT_FALSE(r[6].AsBoolean());
+  EXPECT_EQ(std::count(stage->asked.begin(), stage->asked.end(), "prefabs/ui/Panel"), 1)
+      << "the take used the preloaded instance";
+  EXPECT_EQ(log.Errors(), 1u) << log.Dump();
 }
 
 TEST_F(InterfaceBindingTest, AScriptsSwitchRegistryFollowsTheTopView) {
