@@ -339,6 +339,8 @@ function Rankings.Tick()
   local listed = { PlayerData.GetPlayerId() }
   for _, id in ipairs(Contacts.ids) do listed[#listed + 1] = id end
   LobbyRequests.Send132(Rankings.Type, Rankings.SubId, listed)
+end
+
 -- The lobby's player card, a screen the scripts make themselves: its prefab
 -- goes into an interface layer and its relay hands over the named parts. The
 -- card shows the player's name, id and record values (again whenever they
