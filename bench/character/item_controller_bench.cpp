@@ -2,9 +2,10 @@
 // for 10,000 frames: every frame the held controller takes the input, the
 // controller of the item in use continues its pending switch, and every
 // controller updates its state machine, whose states move on by flag-guarded
-// handlers; the agent asks the held state's rules. Beside it, the same rule
-// lookups as plain reads of a table of ints. Both report nanoseconds and heap
-// allocations per frame (over the run and over its second half).
+// handlers; the agent asks the held state's rules. Beside it, the same frame
+// written plainly over the same rows. Both report nanoseconds and heap
+// allocations per frame (over the run and over its second half), and the
+// sum of the agents' answers, which must agree.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -20,6 +21,7 @@
 #include "character/core/ActionState.h"
 #include "character/core/EquipmentController.h"
 #include "character/local_agent/LocalCharacterAgent.h"
+#include "config/tables/LoadoutRules.h"
 #include "config/tables/motion_tables.gen.h"
 #include "support/CountingAllocator.h"
 
@@ -115,32 +117,55 @@ void ControllerFrames(benchmark::State& state) {
     benchmark::DoNotOptimize(answers);
   }
   w.Report(state);
+  state.counters["answers"] = answers;
 }
 BENCHMARK(ControllerFrames)->Iterations(kFrames);
 
-// The same rule reads as plain lookups: a state index per controller into a table of int columns.
+// The same frame the plain way: per controller a ring of the same state rows
+// and an index into it, moved on by the same flag; the held controller reads
+// the same input requests into its input phase; entering a state asks the
+// same two rules of its row as a state's entry does, and each agent's three
+// answers are the same rule queries of the held state's row, all answered
+// by the same permission table, without states, handlers or a machine.
 void ControllerFrames_Baseline(benchmark::State& state) {
   constexpr int kControllers = kCharacters * 5;
-  const int rows[2][22] = {{1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {}};
-  std::vector<int> current(kControllers, 0);
-  std::vector<int> flags(kControllers, 0);
-  int answers = 0;
+  InstallStateRows();
+  const auto table = config::ConfigTables::GetActionStateTable();
+  const config::ActionStateRow* ring[kStatesPerController];
+  for (int s = 0; s < kStatesPerController; ++s) ring[s] = table->GetRow(s % 2 + 1);
+  constexpr int kBusy = 4, kStart = 9, kOverlap = 15, kSwitch = 17;
+  auto ask = [](int query, const config::ActionStateRow* row) { return config::AnswerPermission(query, row, nullptr); };
+  std::vector<int> current(kControllers, 0), flags(kControllers, 0), phase(kCharacters, 0);
+  battle::InputState& input = battle::InputState::GetInstance();
+  int answers = 0, entered = 0;
   FrameWindow w;
   for (auto _ : state) {
     w.Next();
     const int frame = w.frame;
-    for (int i = 0; i < kControllers; ++i) {
-      flags[static_cast<size_t>(i)] = (frame + i) % 7 == 0 ? 1 : 0;
-      if (flags[static_cast<size_t>(i)] == 1)
-        current[static_cast<size_t>(i)] = (current[static_cast<size_t>(i)] + 1) % kStatesPerController;
-    }
+    input.Requests[1] = frame % 10 == 0;
+    input.Requests[4] = frame % 25 == 0;
+    for (int i = 0; i < kControllers; ++i) flags[static_cast<size_t>(i)] = (frame + i) % 7 == 0 ? 1 : 0;
     for (int a = 0; a < kCharacters; ++a) {
-      const int* row = rows[current[static_cast<size_t>(a * 5)] % 2];
-      answers += (row[5] == 1 && row[17] == 1) + (row[5] != 1) + (row[16] == 1);
+      const auto& f = input.Requests;
+      phase[static_cast<size_t>(a)] = f[1] ? 1 : f[3] ? 3 : f[2] ? 2 : 0;
+      if (f[4]) phase[static_cast<size_t>(a)] = 4;
+      for (int c = a * 5; c < a * 5 + 5; ++c) {
+        int& at = current[static_cast<size_t>(c)];
+        if (flags[static_cast<size_t>(c)] != 1) continue;
+        at = (at + 1) % kStatesPerController;
+        entered += ask(kBusy, ring[at]) + ask(kOverlap, ring[at]);
+      }
+      const config::ActionStateRow* held = ring[current[static_cast<size_t>(a * 5)]];
+      const bool busy = ask(kBusy, held);
+      answers += (!busy && ask(kSwitch, held)) + busy + ask(kStart, held);
     }
     benchmark::DoNotOptimize(answers);
+    benchmark::DoNotOptimize(entered);
+    benchmark::DoNotOptimize(phase.data());
   }
+  input.ResetAll();
   w.Report(state);
+  state.counters["answers"] = answers;
 }
 BENCHMARK(ControllerFrames_Baseline)->Iterations(kFrames);
 

@@ -1,6 +1,7 @@
 #include "bot/BattleView.h"
 
 #include <iterator>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -78,10 +79,26 @@ engine::Ref<engine::GameObject> ShownControlView() {
   return nullptr;
 }
 
+/// The first object of that name under the view, depth first. What it found is kept while it lives, keeps its
+/// name and stays under the view (the view's buttons have names of their own): walking the view's tree for
+/// each button, every frame, was most of what the bot's look at the screen cost.
+engine::Ref<engine::GameObject> FindInView(const engine::Ref<engine::GameObject>& view, const std::string& name) {
+  struct Found {
+    engine::Ref<engine::GameObject> view, object;
+  };
+  static std::map<std::string, Found, std::less<>> found;
+  if (!view) return nullptr;
+  Found& f = found[name];
+  if (f.object && f.view == view && f.object->name() == name && f.object->transform()->IsChildOf(view->transform()))
+    return f.object;
+  f = Found{view, FindNamed(view->transform(), name)};
+  return f.object;
+}
+
 /// The control view's button of an operation kind; null when it shows none.
 engine::Ref<engine::GameObject> ScreenButton(const engine::Ref<engine::GameObject>& view, int kind) {
   if (!view || kind < 0 || kind >= static_cast<int>(std::size(kScreenSlotOfKind))) return nullptr;
-  engine::Ref<engine::GameObject> button = FindNamed(view->transform(), "Slot" + std::to_string(kScreenSlotOfKind[kind]));
+  engine::Ref<engine::GameObject> button = FindInView(view, "Slot" + std::to_string(kScreenSlotOfKind[kind]));
   return button && button->activeInHierarchy() ? button : nullptr;
 }
 
@@ -210,7 +227,7 @@ BotView ObserveLocalCharacter() {
   // The buttons the operation panel shows for the throwable and the device, as the screen has them.
   engine::Ref<engine::GameObject> screen = ShownControlView();
   for (int i = 0; i < 2; ++i) {
-    engine::Ref<engine::GameObject> button = screen ? FindNamed(screen->transform(), kLoadoutSlotButtons[i]) : nullptr;
+    engine::Ref<engine::GameObject> button = FindInView(screen, kLoadoutSlotButtons[i]);
     if (button && button->activeInHierarchy()) view.slotButtons[i] = button;
   }
   for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot; ++kind) {

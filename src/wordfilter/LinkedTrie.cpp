@@ -4,14 +4,6 @@
 
 namespace kestrel::ui {
 
-namespace {
-
-using Child = LinkedTrie::Child;
-
-bool ByUnit(const Child& a, const Child& b) { return a.unit < b.unit; }
-
-}  // namespace
-
 LinkedTrie::LinkedTrie() : nodes_(1), first_(new NodeId[kTableSize]()) {}
 
 LinkedTrie::NodeId LinkedTrie::FindChild(const Child* children, const Node& n, char16_t c) {
@@ -22,8 +14,16 @@ LinkedTrie::NodeId LinkedTrie::FindChild(const Child* children, const Node& n, c
       if (e->unit == c) return e->node;
     return kNone;
   }
-  const Child* it = std::lower_bound(begin, end, Child{c, 0}, ByUnit);
-  return it != end && it->unit == c ? it->node : kNone;
+  // Halving without a branch on the comparison: a node's units are as likely
+  // either side of any probe, so a branching search pays a mispredicted jump
+  // at most steps, and the fan-out of a node grows with the list.
+  const Child* base = begin;
+  for (size_t len = n.childCount; len > 1;) {
+    const size_t half = len / 2;
+    base = base[half].unit <= c ? base + half : base;
+    len -= half;
+  }
+  return base->unit == c ? base->node : kNone;
 }
 
 void LinkedTrie::BuildImpl(const std::vector<Entry>& entries, SameFn same, const void* sameData) {

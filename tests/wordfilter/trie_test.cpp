@@ -102,6 +102,24 @@ TEST_F(TrieTest, ANodeWithManyChildrenFindsEachWhateverTheListOrder) {
   EXPECT_EQ(search.trie().TransitionCount(), search.trie().NodeCount() - 1);
 }
 
+TEST_F(TrieTest, ANodeOfEveryFanOutFindsItsChildrenAndNoUnitBetweenOrBeyondThem) {
+  // Fan-outs on both sides of the short run and of every power of two: the
+  // children are every third unit from 0x100, and each unit around them is refused.
+  for (int count : {1, 2, 8, 9, 10, 15, 16, 17, 31, 32, 33, 64, 65, 300}) {
+    std::vector<std::u16string> words;
+    for (int i = count - 1; i >= 0; --i) words.push_back(std::u16string{u'a', static_cast<char16_t>(0x100 + 3 * i)});
+    search.Build(words);
+    const Node* a = Path("a");
+    ASSERT_NE(a, nullptr) << count;
+    for (int u = 0x100 - 2; u <= 0x100 + 3 * count; ++u) {
+      const Node* child = search.trie().Next(*a, static_cast<char16_t>(u));
+      const bool listed = (u - 0x100) % 3 == 0 && u >= 0x100 && u < 0x100 + 3 * count;
+      ASSERT_EQ(child != nullptr, listed) << count << " children, unit " << u;
+      if (listed) EXPECT_EQ(search.Word(child->items.front()), (std::u16string{u'a', static_cast<char16_t>(u)}));
+    }
+  }
+}
+
 TEST_F(TrieTest, LinksFollowTheWholeSuffixChain) {
   // The link of "a.bc" is "bc", reached through "a.b" -> ".b" -> "b": a node
   // whose nearest link target lacks the character still finds a shorter suffix.

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <typeinfo>
+#include <utility>
 
 #include "battle/session/InputState.h"
 #include "character/CharacterFixture.h"
@@ -421,6 +422,38 @@ TEST_F(LocalPlayerTest, ThePlayerBackAtTheRoundStartAfterItsDeathHoldsTheRifleAg
   Frames(30);
   ASSERT_NE(back->GetPrimarySlotController(), nullptr);
   EXPECT_EQ(back->GetHeldController(), back->GetPrimarySlotController()) << "the hands went back to the rifle";
+}
+
+TEST_F(LocalPlayerTest, TheBotSeesTheLoadoutButtonsOfTheShownControlViewAsTheyAreEachFrame) {
+  Frames(30);
+  engine::Ref<engine::GameObject> view = engine::GameObject::Create("BattleControlView(Clone)");
+  engine::Ref<engine::GameObject> panel = engine::GameObject::Create("Panel");
+  panel->transform()->SetParent(view->transform(), false);
+  auto Button = [](const char* name, const engine::Ref<engine::GameObject>& under) {
+    engine::Ref<engine::GameObject> b = engine::GameObject::Create(name);
+    b->transform()->SetParent(under->transform(), false);
+    return b;
+  };
+  engine::Ref<engine::GameObject> first = Button("WeaponSlot1", panel), second = Button("WeaponSlot2", view);
+  using Seen = std::pair<engine::GameObject*, engine::GameObject*>;
+  auto seen = [] {
+    const bot::BotView v = bot::ObserveLocalCharacter();
+    return Seen{v.slotButtons[0].get(), v.slotButtons[1].get()};
+  };
+  EXPECT_EQ(seen(), Seen(first.get(), second.get()));
+  EXPECT_EQ(seen(), Seen(first.get(), second.get())) << "the next frame sees the same buttons";
+  second->SetActive(false);
+  EXPECT_EQ(seen(), Seen(first.get(), nullptr)) << "a hidden button is not seen";
+  second->SetActive(true);
+  first->transform()->SetParent(view->transform()->parent(), false);
+  EXPECT_EQ(seen(), Seen(nullptr, second.get())) << "a button taken out of the view is not seen";
+  second->SetName("Other");
+  EXPECT_EQ(seen().second, nullptr) << "nor a renamed one";
+  engine::Object::DestroyImmediate(first.get());
+  engine::Ref<engine::GameObject> again = Button("WeaponSlot1", panel), renamedBack = Button("WeaponSlot2", panel);
+  EXPECT_EQ(seen(), Seen(again.get(), renamedBack.get())) << "new buttons of those names are found";
+  engine::Object::DestroyImmediate(view.get());
+  EXPECT_EQ(seen(), Seen(nullptr, nullptr)) << "no view shown";
 }
 
 TEST_F(LocalPlayerTest, TheBotAimingAtAPointBelowTheEyesLooksDownTheWayTheItemsProbe) {

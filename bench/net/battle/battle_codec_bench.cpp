@@ -1,11 +1,15 @@
 // Battle values read by the resumable decoder from the received-byte queue,
 // fed in 1-, 64- and 8192-byte slices, beside the direct read of the same
-// bytes from one buffer; and written through a pooled writer beside a memcpy
-// of their bytes. The stream repeats a pose change, a three-ray shot list and
-// a list of four character states.
+// bytes from one buffer; and written through a pooled writer beside a plain
+// serialiser of the same values into one flat buffer. The stream repeats a
+// pose change, a three-ray shot list and a list of four character states.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
+#include <optional>
+#include <span>
 #include <map>
 #include <vector>
 
@@ -140,12 +144,124 @@ void BattleWrite(benchmark::State& state) {
   Count(state);
 }
 
+// The same values serialised the plain way: one flat buffer kept from run to
+// run, each field's bytes stored where it goes, lists as a count and their
+// entries; no pooled writer, no chunks, no flush. Checked against the
+// writer's bytes before it is timed.
+class PlainOut {
+ public:
+  void Clear() { at_ = 0; }
+  std::span<const uint8_t> Bytes() const { return {bytes_.data(), at_}; }
+  void U8(uint8_t v) { *Take(1) = v; }
+  template <class T>
+  void Fixed(const T& v) {
+    v.Encode(Take(T::WireSize));
+  }
+  template <class T>
+  void Optional(const std::optional<T>& v) {
+    if (v) Fixed(*v);
+  }
+  void Count(uint64_t n) {
+    uint8_t b[9];
+    const size_t k = static_cast<size_t>(EncodeVarUInt(n, b));
+    std::memcpy(Take(k), b, k);
+  }
+  void Text(const std::string& t) {
+    Count(t.size());
+    if (!t.empty()) std::memcpy(Take(t.size()), t.data(), t.size());
+  }
+
+ private:
+  uint8_t* Take(size_t n) {
+    if (at_ + n > bytes_.size()) bytes_.resize(2 * (at_ + n));
+    uint8_t* p = bytes_.data() + at_;
+    at_ += n;
+    return p;
+  }
+  std::vector<uint8_t> bytes_;
+  size_t at_ = 0;
+};
+
+uint8_t Bits(std::initializer_list<bool> present) {
+  uint8_t mask = 0, bit = 1;
+  for (bool p : present) {
+    if (p) mask |= bit;
+    bit = static_cast<uint8_t>(bit << 1);
+  }
+  return mask;
+}
+
+void PlainPose(PlainOut& o, const NetPoseDelta& p) {
+  o.U8(Bits({bool(p.Field2), bool(p.Field3), bool(p.Field4), bool(p.Field5), bool(p.Field6), bool(p.Field7),
+             bool(p.Field8), bool(p.Field9)}));
+  o.U8(Bits({bool(p.Field10), bool(p.Field11)}));
+  o.Fixed(p.Field1);
+  o.Optional(p.Field2), o.Optional(p.Field3), o.Optional(p.Field4), o.Optional(p.Field5), o.Optional(p.Field6);
+  o.Optional(p.Field7), o.Optional(p.Field8), o.Optional(p.Field9), o.Optional(p.Field10), o.Optional(p.Field11);
+}
+
+void PlainShot(PlainOut& o, const NetShotRay& r) {
+  o.U8(Bits({bool(r.Hit), bool(r.Distance)}));
+  o.Fixed(r.Ray);
+  if (r.Hit) {
+    const auto& h = *r.Hit;
+    o.U8(Bits({bool(h.LocalPoint), bool(h.LocalNormal)}));
+    o.Fixed(h.Field1), o.Fixed(h.Field2), o.Fixed(h.Field3);
+    o.Optional(h.LocalPoint), o.Optional(h.LocalNormal);
+  }
+  o.Optional(r.Distance);
+}
+
+void PlainSlot(PlainOut& o, const BattleData13& d) {
+  o.Fixed(d.Field1), o.Fixed(d.Field2);
+  o.U8(Bits({bool(d.Field3.Field3)}));
+  o.Fixed(d.Field3.Field1), o.Fixed(d.Field3.Field2);
+  o.Optional(d.Field3.Field3);
+}
+
+void PlainState(PlainOut& o, const CharacterStateData& c) {
+  o.U8(Bits({bool(c.Field32), bool(c.Field33)}));
+  o.Fixed(c.Field1), o.Fixed(c.Field2), o.Fixed(c.Field3);
+  o.Text(c.Field4);
+  o.Fixed(c.Field5), o.Fixed(c.Field6), o.Fixed(c.Field7), o.Fixed(c.Field8), o.Fixed(c.Field9);
+  o.Fixed(c.Field10), o.Fixed(c.Field11), o.Fixed(c.Field12), o.Fixed(c.Field13);
+  PlainSlot(o, c.Field14), PlainSlot(o, c.Field15);
+  o.Fixed(c.Field16), o.Fixed(c.Field17), o.Fixed(c.Field18), o.Fixed(c.Field19), o.Fixed(c.Field20);
+  o.Fixed(c.Field21), o.Fixed(c.Field22), o.Fixed(c.Field23), o.Fixed(c.Field24), o.Fixed(c.Field25);
+  o.Fixed(c.Field26), o.Fixed(c.Field27), o.Fixed(c.Field28), o.Fixed(c.Field29), o.Fixed(c.Field30);
+  o.Fixed(c.Field31);
+  o.Optional(c.Field32), o.Optional(c.Field33);
+  o.Count(static_cast<uint64_t>(c.Field34.GetCount()));
+  for (const BattleData18& e : c.Field34) {
+    o.U8(Bits({bool(e.Field2), bool(e.Field3)}));
+    o.Fixed(e.Field1);
+    o.Optional(e.Field2), o.Optional(e.Field3);
+  }
+}
+
+void PlainAll(PlainOut& o) {
+  const Sample& s = TheSample();
+  o.Clear();
+  for (int g = 0; g < kGroups; ++g) {
+    PlainPose(o, s.pose);
+    o.Count(static_cast<uint64_t>(s.shots.GetCount()));
+    for (const NetShotRay& r : s.shots) PlainShot(o, r);
+    o.Count(static_cast<uint64_t>(s.states.GetCount()));
+    for (const CharacterStateData& c : s.states) PlainState(o, c);
+  }
+}
+
 void BattleWrite_Baseline(benchmark::State& state) {
-  const Bytes& bytes = Stream();
-  Bytes out(bytes.size());
+  PlainOut out;
+  PlainAll(out);
+  const Bytes& expected = Stream();
+  if (!std::equal(out.Bytes().begin(), out.Bytes().end(), expected.begin(), expected.end())) {
+    state.SkipWithError("the plain serialiser's bytes differ from the writer's");
+    return;
+  }
   for (auto _ : state) {
-    std::memcpy(out.data(), bytes.data(), bytes.size());
-    benchmark::DoNotOptimize(out.data());
+    PlainAll(out);
+    benchmark::DoNotOptimize(out.Bytes().data());
     benchmark::ClobberMemory();
   }
   Count(state);
