@@ -14,6 +14,7 @@
 #include "character/core/EquipmentController.h"
 #include "character/items/DeployableToolController.h"
 #include "character/items/PlaceableDeviceController.h"
+#include "character/items/ScoutDroneController.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/weapons/WeaponController.h"
 #include "character/core/WeaponItem.h"
@@ -184,6 +185,17 @@ void ObserveHeldDevice(character::EquipmentController* held, BotView& view) {
   view.devicePlaceShown = view.deviceReady && (!preview || preview->activeInHierarchy());
 }
 
+/// What the screen shows of the scout drone: up in the hands, and whether the view is through a car.
+void ObserveDrone(character::EquipmentController* held, BotView& view) {
+  if (auto* drone = dynamic_cast<character::ScoutDroneController*>(held)) {
+    const character::ActionState* current = drone->GetStateMachine().GetCurrent();
+    view.droneReady = current && current == drone->GetStateSlotC();
+  }
+  battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  const battle::IFocusTarget* focus = session ? session->GetFocusTarget() : nullptr;
+  view.droneViewing = focus && focus->IsDeviceFocus();
+}
+
 }  // namespace
 
 BotView ObserveLocalCharacter() {
@@ -221,6 +233,7 @@ BotView ObserveLocalCharacter() {
         view.placedDevices += static_cast<int>(tool->GetPlacedObjects().size());
   }
   ObserveHeldDevice(held, view);
+  ObserveDrone(held, view);
   view.actionOffered = local->GetChannelRequester(character::LocalCharacterAgent::kActionChannel) != nullptr;
   ReadActionButton(*local, view);
   view.motionState = local->GetMotionState();
@@ -234,9 +247,11 @@ BotView ObserveLocalCharacter() {
     character::EquipmentController* controller = PanelController(*local, kind);
     const bool thrown = dynamic_cast<character::ThrownProjectileController*>(controller) != nullptr;
     const bool device = IsDevice(controller);
-    if (!thrown && !device) continue;
+    if (!thrown && !device && !dynamic_cast<character::ScoutDroneController*>(controller)) continue;
     if (thrown && !view.throwButton) view.throwButton = ScreenButton(screen, kind);
     if (device && !view.deviceButton) view.deviceButton = ScreenButton(screen, kind);
+    if (dynamic_cast<character::ScoutDroneController*>(controller) && !view.droneButton)
+      view.droneButton = ScreenButton(screen, kind);
   }
   return view;
 }

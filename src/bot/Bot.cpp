@@ -467,6 +467,8 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       return ThrowRope(view);
     case StepKind::Window:
       return EnterWindow(view);
+    case StepKind::Drone:
+      return FlyDrone(view, deltaTime);
   }
   return true;
 }
@@ -569,6 +571,46 @@ bool Bot::TakeBack(const BotView& view) {
   if (view.placedDevices >= startPlaced_) return false;
   stats_.takenBack += startPlaced_ - view.placedDevices;
   return true;
+}
+
+bool Bot::FlyDrone(const BotView& view, float deltaTime) {
+  const BotStep& s = plan_.steps[index_];
+  if (!pressed_) {
+    droneLetGo_ = droneViewed_ = droneLeft_ = false;
+    droneDriven_ = 0;
+    placePressAt_ = elapsed_;
+    return HoldButton(view.droneButton, "drone");
+  }
+  if (!droneLetGo_) {
+    // Let go once it is up: the release puts it down.
+    if (pressedButton_ && elapsed_ - placePressAt_ >= hold_ && view.droneReady) {
+      Log::Info("bot: the drone is up; letting go to put it down");
+      LiftButton();
+      droneLetGo_ = true;
+      ++stats_.dronesPlaced;
+    }
+    return false;
+  }
+  if (!droneViewed_) {
+    if (!view.droneViewing) return false;
+    droneViewed_ = true;
+    ++stats_.droneViews;
+    Log::Info("bot: the screen looks through the drone; driving it");
+  }
+  if (droneLeft_) return !view.droneViewing;
+  if (droneDriven_ < s.drive) {
+    droneDriven_ += std::max(0.0f, deltaTime);
+    Input::SetAxis("Horizontal", s.move.x);
+    Input::SetAxis("Vertical", s.move.y);
+    ++stats_.droneFrames;
+    return false;
+  }
+  // The leave key, as a person would press it to look through the own eyes again.
+  Press(key::Period);
+  droneLeft_ = true;
+  ++stats_.droneLeaves;
+  Log::Info("bot: drove the drone " + std::to_string(stats_.droneFrames) + " frames; leaving it");
+  return false;
 }
 
 }  // namespace kestrel::bot

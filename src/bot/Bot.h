@@ -65,6 +65,12 @@ struct BotView {
   /// null while the panel shows none.
   engine::Ref<engine::GameObject> throwButton;
   engine::Ref<engine::GameObject> deviceButton;
+  /// The operation panel's button of the scout drone; null while the panel shows none.
+  engine::Ref<engine::GameObject> droneButton;
+  /// The drone is in the hands and up (its ready state): let go, it is put down.
+  bool droneReady = false;
+  /// The screen looks through a device (a car of the drone) instead of the character's eyes.
+  bool droneViewing = false;
   /// The screen's buttons of loadout slots 1 and 2 (index 0 and 1); null while not shown.
   engine::Ref<engine::GameObject> slotButtons[2];
   /// The chest of the nearest living enemy no wall hides; none while nobody is in sight.
@@ -83,6 +89,11 @@ struct BotStats {
   int takenBack = 0;
   /// Frames in the middle of its plan without a live character (it was down): the step waits.
   long framesWaiting = 0;
+  /// The scout drone: frames it drove a car, cars it put down, views through one, leaves.
+  long droneFrames = 0;
+  int dronesPlaced = 0;
+  int droneViews = 0;
+  int droneLeaves = 0;
 };
 
 class Bot {
@@ -151,6 +162,9 @@ class Bot {
   /// server to take one back.
   bool TakeBack(const BotView& view);
   bool ThrowRope(const BotView& view);
+  /// The drone's button held until it is up, then let go; once the view is through the car, the stick
+  /// for the step's drive, then the leave key; done when the view is the character's again.
+  bool FlyDrone(const BotView& view, float deltaTime);
   bool EnterWindow(const BotView& view);
 
   BotPlan plan_;
@@ -175,6 +189,11 @@ class Bot {
   bool placeWentDown_ = false;
   /// How long a let-go device may stay up before the let-go counts as lost.
   static constexpr float kPlaceAnswerSeconds = 0.3f;
+  /// The drone step: the button let go, how long the view has been through the car, the leave key pressed.
+  bool droneLetGo_ = false;
+  float droneDriven_ = 0;
+  bool droneViewed_ = false;
+  bool droneLeft_ = false;
   LeanSide lean_ = LeanSide::None;
   BotStats stats_;
   engine::Vector2 look_;  // this frame's turn, degrees (yaw, pitch)

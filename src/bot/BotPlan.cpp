@@ -42,6 +42,7 @@ const KindInfo kKinds[] = {
     {"takeback", StepKind::TakeBack, {"hold", "requires"}},
     {"rope", StepKind::Rope, {}},
     {"window", StepKind::Window, {"move"}},
+    {"drone", StepKind::Drone, {"hold", "move", "drive"}},
 };
 
 // A failure with its place in the plan.
@@ -175,6 +176,11 @@ BotStep ParseStep(const Json& j, size_t index) {
       break;
     case StepKind::Window:
       if (j.contains("move")) s.move = Stick(j["move"], field("move"));
+      break;
+    case StepKind::Drone:
+      if (j.contains("hold")) s.hold = Number(j["hold"], field("hold"), 0.02f, 60);
+      if (j.contains("move")) s.move = Stick(j["move"], field("move"));
+      if (j.contains("drive")) s.drive = Number(j["drive"], field("drive"), 0, 60);
       break;
     case StepKind::Lean:
       if (j.contains("side")) {

@@ -18,7 +18,10 @@
 // device's operation button for "hold" seconds; "requires": "device" skips it
 // when the loadout has none), "takeback" (the action button, the use key,
 // pressed for "hold" seconds at a placed device in view, until the server has
-// taken one back; "requires": "device" as for "place"). A step whose button the screen does not show is skipped.
+// taken one back; "requires": "device" as for "place"), "drone" (a finger on the scout drone's operation
+// button until the drone is up, let go so that it is put down, then, once the screen looks through it,
+// the stick held at "move" for "drive" seconds and the leave key; done when the own view is back).
+// A step whose button the screen does not show is skipped.
 // "seconds" bounds every step; "jitter" (a fraction) varies the times by the seed.
 
 #include <optional>
@@ -29,7 +32,7 @@
 
 namespace kestrel::bot {
 
-enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window };
+enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone };
 
 const char* StepKindName(StepKind kind);
 
@@ -67,6 +70,8 @@ struct BotStep {
   bool requiresDevice = false;
   // lean
   LeanSide side = LeanSide::None;
+  // drone: seconds of driving once the view is through the car
+  float drive = 1;
 };
 
 struct BotPlan {

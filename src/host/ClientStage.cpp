@@ -773,6 +773,9 @@ void ClientStage::FollowBattle() {
                            std::to_string(stats.takenBack) + "; waited " +
                            Plural(static_cast<int>(stats.framesWaiting), "frame", "frames") +
                            " while its character was down)");
+        context_->Progress("bot: drove the drone " + Plural(static_cast<int>(stats.droneFrames), "frame", "frames") +
+                           " (put down " + std::to_string(stats.dronesPlaced) + ", views " +
+                           std::to_string(stats.droneViews) + ", left " + std::to_string(stats.droneLeaves) + ")");
       }
       if (battleFrames_ == kControllersFrame) {
         // The local player's items once the battle runs.
@@ -1010,6 +1013,9 @@ void ClientStage::ReportSummary() {
                        ", builders refused out of reach " + std::to_string(m.peerBarricadesOutOfReach));
     context_->Progress("summary: the client's placed objects " + std::to_string(m.clientObjectsPlaced) +
                        ", taken back " + std::to_string(m.clientObjectsRecalled));
+    context_->Progress("summary: the client's scout drone: cars put down " + std::to_string(m.droneCarsPlaced) +
+                       ", views given " + std::to_string(m.droneViews) + ", poses " + std::to_string(m.dronePoses) +
+                       ", scans " + std::to_string(m.droneScans) + ", leaves " + std::to_string(m.droneLeaves));
   }
   if (!servingOnly_) ReportRoutes();
   if (!battleScene_.empty()) {

@@ -22,6 +22,7 @@
 #include "peers/CarriedItems.h"
 #include "peers/PeerBarricade.h"
 #include "peers/PeerCharge.h"
+#include "peers/PeerDrone.h"
 #include "peers/WindowAnswer.h"
 #include "peers/WorldScript.h"
 
@@ -81,6 +82,7 @@ struct BattleMatch::Impl {
   ObjectPlacements placements;
   PeerCharge charge;
   PeerBarricade barricade;
+  PeerDrone drone{kClientSeat};
   BattlePeer peer;
   std::thread thread;
 
@@ -427,6 +429,14 @@ struct BattleMatch::Impl {
       case net::BattleMessage366::MessageId:
         SendAnswer(placements.Recall(static_cast<const net::BattleMessage366&>(*r.message), kClientSeat));
         return;
+      case net::BattleMessage90::MessageId:
+      case net::BattleMessage86::MessageId:
+      case net::BattleMessage92::MessageId:
+      case net::BattleMessage88::MessageId:
+      case net::BattleMessage97::MessageId:
+      case net::BattleMessage94::MessageId:
+        DroneRequest(r.id, *r.message);
+        return;
       case net::BattleMessage19::MessageId: {
         {
           std::lock_guard lock(mutex);
@@ -478,6 +488,40 @@ struct BattleMatch::Impl {
     summary.peerObjectsPlaced = charge.Placed();
     summary.peerObjectsRecalled = charge.Recalled();
     summary.peerDeviceReports = charge.DeviceReports();
+  }
+
+  // The client's scout drone: its cars, the views through them and the leaves.
+  void DroneRequest(uint32_t id, const net::IBattleMessage& message) {
+    PeerDrone::Messages out;
+    switch (id) {
+      case net::BattleMessage90::MessageId:
+        drone.Placed(static_cast<uint64_t>(static_cast<const net::BattleMessage90&>(message).Data.ObjectId));
+        break;
+      case net::BattleMessage86::MessageId:
+        out = drone.Switch(static_cast<uint64_t>(static_cast<const net::BattleMessage86&>(message).Data.ObjectId));
+        break;
+      case net::BattleMessage92::MessageId:
+        drone.Pose();
+        break;
+      case net::BattleMessage88::MessageId:
+        drone.Scan();
+        break;
+      case net::BattleMessage97::MessageId:
+        out = drone.Leave();
+        break;
+      case net::BattleMessage94::MessageId:
+        drone.TakenBack(static_cast<uint64_t>(static_cast<const net::BattleMessage94&>(message).Data.ObjectId));
+        break;
+      default:
+        return;
+    }
+    SendAll(out);
+    std::lock_guard lock(mutex);
+    summary.droneCarsPlaced = drone.Placements();
+    summary.droneViews = drone.Views();
+    summary.dronePoses = drone.Poses();
+    summary.droneScans = drone.Scans();
+    summary.droneLeaves = drone.Leaves();
   }
 
   // The peer's players' board on a slot of the map, put up and broken.

@@ -108,6 +108,11 @@ class BattleMatch {
     int peerBarricadesPutUp = 0;   ///< boards the peer's players put up on the map's slots (48)
     int peerBarricadesBroken = 0;  ///< and broke (454)
     int peerBarricadesOutOfReach = 0;  ///< their builders refused for standing out of the slot's reach
+    int droneCarsPlaced = 0;       ///< the client's scout drone cars put down (90)
+    int droneViews = 0;            ///< views through them the server gave (86 answered by 87)
+    int dronePoses = 0;            ///< the driven car's poses (92)
+    int droneScans = 0;            ///< its scans (88)
+    int droneLeaves = 0;           ///< leaves (97) answered by the interaction's end (87)
     int statesSent = 0;            ///< players' full states (1130) sent when the client asked (159)
     int spawnStatesSent = 0;       ///< players' full states (1130) sent at the round starts
     int throws = 0;                ///< grenades the peer's own players threw

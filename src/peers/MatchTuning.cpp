@@ -73,7 +73,7 @@ constexpr std::string_view kWorldState = "the states of world-state objects: the
 constexpr std::string_view kBulkObjects = "the objects a late client lacks, in one list: the client is there from the start and takes each placement";
 constexpr std::string_view kObjectValues = "placed objects' values: the sample supply box and grenade carry none";
 constexpr std::string_view kPartRemovals = "part entities leaving the battle: the sample map's objects have no part entities";
-constexpr std::string_view kSceneItem = "a scene item's use, pose, view, retrieval or taking: scene items are the cars of tool items, and the sample loadouts hold none";
+constexpr std::string_view kSceneItem = "a scene item's pose, view, retrieval or taking: the only car put down is the client's own drone, whose view the peer answers with 87, and the peer's players put none down";
 constexpr std::string_view kProp = "a destructible prop's hit or break: the peer's players never shoot the map's camera, and its barrels break by piece hits, 72";
 constexpr std::string_view kViewingProp = "a player's interaction with a static viewing prop: the peer's players never look through the map's camera";
 constexpr std::string_view kAgentPair = "a state code and value for a player's agent: no rule of the sample mode sets one";
@@ -110,7 +110,7 @@ constexpr std::string_view kStagedState = "staged-state objects' states: the sam
 constexpr std::string_view kRestingPoses = "the poses of resting thrown objects: the peer's grenades rest only briefly after their landing, 184, and its straight projectile stops by its state, 130";
 constexpr std::string_view kTimer = "an object's timer: no placed object of the sample match has one";
 constexpr std::string_view kSecondHint = "the second name hint: its hint values are not given, and the first, 386, is sent";
-constexpr std::string_view kDrone = "a notice for the local player's drone: the sample loadouts hold no drone";
+constexpr std::string_view kDrone = "a notice for the local player's drone, its remote view ready, a car returned or a countdown: the sample drone has no remote-view button, so no countdown runs";
 constexpr std::string_view kAnchorDevice = "the local player's device placed at an anchor: no sample loadout holds a device, no map anchor is registered";
 constexpr std::string_view kCharge = "an item charge of a character: no sample item charges";
 constexpr std::string_view kNoModeItem = "for a local item the sample loadouts do not hold";
@@ -154,7 +154,6 @@ constexpr Unsent kUnsent[] = {
     {62, kShowTarget},
     {84, kLink},
     {85, kHandsBack},
-    {87, kSceneItem},
     {89, kContextEvent},
     {91, kSceneItem},
     {93, kSceneItem},

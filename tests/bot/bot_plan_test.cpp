@@ -17,10 +17,10 @@ TEST(BotPlan, ShippedDefaultPlanReadsAndCoversTheRoute) {
   ASSERT_TRUE(plan) << error;
   EXPECT_EQ(plan->name, "default");
   // The road the battle plays: it walks, turns, aims, fires, reloads, crouches, switches, throws, climbs,
-  // throws the rope and enters the window from it, and vaults.
+  // throws the rope and enters the window from it, vaults, and drives the scout drone.
   for (StepKind kind : {StepKind::Walk, StepKind::Turn, StepKind::Aim, StepKind::Fire, StepKind::Reload,
                         StepKind::Crouch, StepKind::Stand, StepKind::Switch, StepKind::Throw, StepKind::Interact,
-                        StepKind::Place, StepKind::Climb, StepKind::Rope, StepKind::Window, StepKind::Jump}) {
+                        StepKind::Place, StepKind::Climb, StepKind::Rope, StepKind::Window, StepKind::Jump, StepKind::Drone}) {
     bool found = false;
     for (const BotStep& s : plan->steps) found = found || s.kind == kind;
     EXPECT_TRUE(found) << StepKindName(kind);
@@ -41,11 +41,12 @@ TEST(BotPlan, ReadsEveryField) {
       {"do": "lean", "side": "right"},
       {"do": "place", "requires": "device", "hold": 2},
       {"do": "rope"},
-      {"do": "window", "move": [0.6, 0.8]}]})",
+      {"do": "window", "move": [0.6, 0.8]},
+      {"do": "drone", "hold": 0.4, "move": [0, -1], "drive": 2.5}]})",
                            error);
   ASSERT_TRUE(plan) << error;
   EXPECT_FLOAT_EQ(plan->jitter, 0.25f);
-  ASSERT_EQ(plan->steps.size(), 12u);
+  ASSERT_EQ(plan->steps.size(), 13u);
   const auto& s = plan->steps;
   ASSERT_TRUE(s[0].to);
   EXPECT_FLOAT_EQ(s[0].to->x, 3);
@@ -71,6 +72,10 @@ TEST(BotPlan, ReadsEveryField) {
   EXPECT_EQ(s[10].kind, StepKind::Rope);
   EXPECT_EQ(s[11].kind, StepKind::Window);
   EXPECT_FLOAT_EQ(s[11].move.x, 0.6f);
+  EXPECT_EQ(s[12].kind, StepKind::Drone);
+  EXPECT_FLOAT_EQ(s[12].hold, 0.4f);
+  EXPECT_FLOAT_EQ(s[12].move.y, -1);
+  EXPECT_FLOAT_EQ(s[12].drive, 2.5f);
 }
 
 struct BadPlan {
@@ -105,6 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPlan{R"({"steps": [{"do": "wait", "yaw": 3}]})", "unknown field \"yaw\""},
                       BadPlan{R"({"steps": [{"do": "walk", "move": [0.9, 0.9]}]})", "at most 1 long"},
                       BadPlan{R"({"steps": [{"do": "window", "move": [0.9, 0.9]}]})", "at most 1 long"},
+                      BadPlan{R"({"steps": [{"do": "drone", "drive": -1}]})", "step 1 (drone) \"drive\""},
                       BadPlan{R"({"steps": [{"do": "walk", "move": [0]}]})", "a list of 2 numbers"},
                       BadPlan{R"({"steps": [{"do": "walk", "move": [0, 1], "to": [1, 1]}]})", "not both"},
                       BadPlan{R"({"steps": [{"do": "walk", "mode": "crawl"}]})", "'crawl' is none of"},

@@ -28,7 +28,7 @@ namespace key = engine::KeyCode;
 using engine::Input;
 
 constexpr int kKeys[] = {key::R, key::C, key::Slash, key::Space, key::Q, key::E, key::F, key::X, key::LeftShift,
-                         key::CapsLock};
+                         key::CapsLock, key::Period};
 
 // What the engine input says in one frame.
 struct Snapshot {
@@ -388,6 +388,51 @@ TEST(Bot, PlacesOnceTheDeviceShowsItsPlacePressesAgainWhenRefusedAndGoesOnWhenTh
     EXPECT_EQ(run.bot.Stats().buttonPresses, c.lets);
     EXPECT_EQ(run.bot.Stats().stepsSkipped, 0);
   }
+}
+
+// The drone as the game has it: the press takes it up after a few frames, the let-go puts it down, the
+// server's answer puts the screen's view through it, and the leave key's release gives the view back.
+TEST(Bot, PutsTheDroneDownOnceUpDrivesItWhileTheViewIsThroughItAndLeavesWithTheKey) {
+  BotRun run(Parse(R"({"jitter": 0, "steps": [{"do": "drone", "hold": 0.1, "move": [0, 1], "drive": 0.5,
+      "seconds": 4}, {"do": "jump", "seconds": 0.1}]})"),
+             1);
+  Screen screen;
+  auto button = screen.Button("Slot4", {600, -200});
+  run.view.droneButton = button->gameObject();
+  int seenDown = -1, upAt = -1, viewAt = -1, leaveAt = -1, frames = 0, letsBeforeUp = 0, drivenFrames = 0;
+  while (run.bot.StepIndex() == 0 && frames < 150) {
+    run.Run(1);
+    ++frames;
+    const Snapshot& now = run.frames.back();
+    if (button->down != seenDown) seenDown = button->down;
+    if (seenDown >= 0 && frames >= 8 && upAt < 0) run.view.droneReady = true;  // up after 8 frames
+    if (button->up >= 0 && upAt < 0) {
+      upAt = frames;
+      if (!run.view.droneReady) ++letsBeforeUp;
+      run.view.droneReady = false;
+    }
+    if (upAt >= 0 && frames == upAt + 5) viewAt = frames, run.view.droneViewing = true;
+    if (run.view.droneViewing && now.v > 0) ++drivenFrames;
+    if (std::find(now.pressed.begin(), now.pressed.end(), key::Period) != now.pressed.end()) leaveAt = frames;
+    if (leaveAt >= 0 && frames == leaveAt + 3) run.view.droneViewing = false;
+  }
+  EXPECT_EQ(run.bot.StepIndex(), 1u) << "done once the view is the character's again";
+  EXPECT_EQ(letsBeforeUp, 0) << "never let go before the drone is up";
+  EXPECT_EQ(button->clicks, 1);
+  ASSERT_GE(viewAt, 0);
+  ASSERT_GT(leaveAt, viewAt) << "the leave key comes after the driving";
+  EXPECT_NEAR(drivenFrames, 15, 1) << "half a second of the stick at 30 frames";
+  EXPECT_EQ(run.bot.Stats().dronesPlaced, 1);
+  EXPECT_EQ(run.bot.Stats().droneViews, 1);
+  EXPECT_EQ(run.bot.Stats().droneLeaves, 1);
+  EXPECT_NEAR(run.bot.Stats().droneFrames, 15, 1);
+
+  // Without the drone's button the step is skipped and nothing is pressed.
+  BotRun bare(Parse(R"({"jitter": 0, "steps": [{"do": "drone", "seconds": 1}]})"), 1);
+  bare.Run(3);
+  EXPECT_TRUE(bare.bot.Finished());
+  EXPECT_EQ(bare.bot.Stats().stepsSkipped, 1);
+  EXPECT_EQ(bare.bot.Stats().dronesPlaced, 0);
 }
 
 TEST(Bot, SwitchesWithATapOnTheSlotButtonAndWithTheSlotKeyWithoutOne) {

@@ -3,6 +3,7 @@
 // way back to the lobby, read from the run's own summary.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -211,6 +212,44 @@ TEST(ClientMatch, TheBotsShotsReachThePeersPlayersAsHits) {
   EXPECT_EQ(Number(m, 2), 1);
   ASSERT_FALSE((m = Line(text, "bot: (finished|stopped in) its plan .* took back ([0-9]+);")).empty()) << text;
   EXPECT_EQ(Number(m, 2), 1);
+}
+
+// The bot puts its scout drone down, the server gives it the view through the car, the control view
+// opens, the car is driven and reports its poses, and the leave key takes the view back.
+TEST(ClientMatch, TheBotDrivesItsDroneThroughTheControlViewAndLeavesIt) {
+  testing::TempDir persistent;
+  testing::TempDir plans;
+  const std::string plan = (plans.path() / "drone.json").string();
+  {
+    std::ofstream file(plan);
+    file << R"({"name": "drone", "jitter": 0, "steps": [{"do": "wait", "seconds": 0.5},
+        {"do": "drone", "hold": 0.3, "move": [0, 1], "drive": 1, "seconds": 5}]})";
+  }
+  std::ostringstream out, err;
+  Host host(out, err);
+  AddClientStages(host);
+  const int code = host.Run({"--data", (testing::SourceDir() / "data").string(), "--no-update", "--frames", "6000",
+                             "--battle", "--bot", "--bot-plan", plan, "--rounds", "1", "--round-seconds", "9",
+                             "--ui-trace", "--persistent", persistent.path().string()});
+  const std::string text = out.str() + err.str();
+  ASSERT_EQ(code, kExitOk) << text;
+  EXPECT_EQ(Errors(text), "");
+  std::vector<std::string> m;
+  ASSERT_FALSE((m = Line(text, "bot: drove the drone ([0-9]+) frames? \\(put down ([0-9]+), views ([0-9]+), left ([0-9]+)\\)"))
+                   .empty())
+      << text;
+  EXPECT_GT(Number(m, 1), 10);
+  EXPECT_EQ(Number(m, 2), 1);
+  EXPECT_EQ(Number(m, 3), 1);
+  EXPECT_EQ(Number(m, 4), 1);
+  EXPECT_FALSE(Line(text, "^ui: open 16 ").empty()) << text;
+  ASSERT_FALSE((m = Line(text, "summary: the client's scout drone: cars put down ([0-9]+), views given ([0-9]+), "
+                               "poses ([0-9]+), scans ([0-9]+), leaves ([0-9]+)")).empty())
+      << text;
+  EXPECT_EQ(Number(m, 1), 1);
+  EXPECT_EQ(Number(m, 2), 1);
+  EXPECT_GT(Number(m, 3), 0) << "the driven car reports where it goes";
+  EXPECT_EQ(Number(m, 5), 1);
 }
 
 }  // namespace

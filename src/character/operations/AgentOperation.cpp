@@ -7,6 +7,7 @@
 #include "character/core/UseBindings.h"
 #include "character/items/ItemActionController.h"
 #include "character/items/PlaceableDeviceController.h"
+#include "character/items/ScoutDroneController.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "core/Log.h"
 
@@ -15,12 +16,16 @@ namespace kestrel::character {
 namespace {
 constexpr int32_t kDefaultBindingType = 0, kTimedBindingType = 1;
 
-// The binding a button gives its controller: the thrown items' and the placed devices' is timed (the press
-// takes the item into the hands and holds it, the release throws it or confirms the place); every other
-// item's is the default one.
+// The binding a button gives its controller: the thrown items', the placed devices' and the scout drone's
+// is timed (the press takes the item into the hands and holds it, the release throws it, confirms the
+// place or puts the drone down: its ready state goes on to the place on the flag the release sets); every
+// other item's is the default one.
+bool IsReleasedDevice(const EquipmentController& controller) {
+  return dynamic_cast<const PlaceableDeviceController*>(&controller) ||
+         dynamic_cast<const ScoutDroneController*>(&controller);
+}
 bool TakesTimedBinding(const EquipmentController& controller) {
-  return dynamic_cast<const ItemActionController*>(&controller) ||
-         dynamic_cast<const PlaceableDeviceController*>(&controller);
+  return dynamic_cast<const ItemActionController*>(&controller) || IsReleasedDevice(controller);
 }
 int32_t PanelBindingTypeOf(const EquipmentController& controller) {
   return TakesTimedBinding(controller) ? kTimedBindingType : kDefaultBindingType;
@@ -69,10 +74,10 @@ void ItemSlotOperation::Bind() const {
   // A loadout item's press reaches the item only through the controller's use binding: a panel slot gets the
   // binding of the controller's kind (a press switches to the item and starts its use; a thrown item's is
   // timed and confirmed by the release), a slot past the panel the switch-use one. A binding the controller
-  // already has is kept; a placed device's button gives one too (its release confirms the place); the other
+  // already has is kept; a placed device's or the drone's button gives one too (its release confirms the place); the other
   // item buttons spend a use without one. The kind comes from the
   // constructor: a dynamic cast there would still see the base class.
-  if (!controller_->GetStateSlotB() && (loadoutButton_ || dynamic_cast<PlaceableDeviceController*>(controller_)))
+  if (!controller_->GetStateSlotB() && (loadoutButton_ || IsReleasedDevice(*controller_)))
     controller_->InitBinding(slot_, PanelBindingTypeOf(*controller_));
   controller_->BindOperation(operationNumber_, operationValue_);
 }

@@ -1,5 +1,7 @@
 #include "character/operations/OperationButtons.h"
 
+#include "character/weapons/RemoteViewController.h"
+
 #include "battle/RequestSender.h"
 #include "battle/commands/CommandCenter.h"
 #include "battle/session/ActiveBattle.h"
@@ -103,7 +105,9 @@ AuxiliaryItemSetup::AuxiliaryItemSetup(LocalCharacterAgent& agent, Equipment* it
     return;
   }
   controller_ = agent.CreateController(*item);
-  agent.SetAuxiliaryController(controller_);
+  // A viewing device the character's auxiliary entry registered stays: a placed drone's remote view runs
+  // through it, and the built-in item has no view to switch into (the hands would never arrive).
+  if (!dynamic_cast<RemoteViewController*>(agent.GetAuxiliaryController())) agent.SetAuxiliaryController(controller_);
 }
 
 // ---- toxin removal ----

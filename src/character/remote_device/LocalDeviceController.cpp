@@ -260,10 +260,11 @@ void LocalDeviceController::EnterControl() {
 }
 
 void LocalDeviceController::ExitControl() {
+  // The base's steps too: without them the control view stayed up over the player's own view after a leave.
+  DeviceController::ExitControl();
   controlling_ = false;
   if (weapon_) weapon_->SetStatusMode(DeviceWeapon::kOff);
   ResetPanel();
-  SetDisabledHint(false);
 }
 
 void LocalDeviceController::HandleControlInput() {

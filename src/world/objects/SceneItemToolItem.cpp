@@ -64,7 +64,11 @@ void SceneItemToolItem::BuildCars() {
       manager->RegisterSceneItem(car.get());
       if (const auto& list = manager->GetSpectateList()) list->Add(id);
     }
-    if (context) context->AddItemObject(car.get());
+    if (context) {
+      context->AddItemObject(car.get());
+      // The server names the car by its id in every interaction, pose and retrieval: the session finds it here.
+      context->RegisterSceneItem(car.get());
+    }
     drivers_[i] = std::make_unique<ScoutDrone>(*car);
     cars_[i] = std::move(car);
   }
@@ -91,6 +95,7 @@ void SceneItemToolItem::RemoveCar(SceneItem& car) {
   // The battle's own teardown may have given the car back already.
   battle::BattleContext* context = battle::ActiveBattle::GetContext();
   if (context && context->FindItemObject(id) == &car) context->RemoveItemObject(id);
+  if (context && context->FindSceneItem(id) == &car) context->UnregisterSceneItem(id);
   if (battle::BattleManager* manager = battle::BattleManager::GetInstance()) {
     manager->UnregisterSceneItem(&car);
     if (const auto& list = manager->GetSpectateList()) list->Remove(id);

@@ -28,6 +28,7 @@
 #include "peers/ObjectPlacements.h"
 #include "peers/PeerBarricade.h"
 #include "peers/PeerCharge.h"
+#include "peers/PeerDrone.h"
 #include "peers/PeerPlayers.h"
 #include "peers/WorldScript.h"
 #include "support/LogCapture.h"
@@ -285,6 +286,54 @@ TEST_F(MatchTest, APlacedObjectIsShownToEveryoneAndOnlyItsPlacerTakesItBack) {
   EXPECT_EQ(log.Count(engine::LogType::Error, "which is not its own"), 1u);
   EXPECT_EQ(log.Count(engine::LogType::Error, "placed twice"), 1u);
   EXPECT_EQ(log.Count(engine::LogType::Error, "which is not in the world"), 2u);
+}
+
+// The client's scout drone: a view is given only through a car it put down, once, and a leave ends it
+// released so the client goes back to its own eyes.
+TEST_F(MatchTest, TheClientLooksThroughItsOwnPlacedCarUntilItLeaves) {
+  testing::LogCapture log;
+  Open(BattleMatch::Settings{});
+  Login(1001);
+  ASSERT_TRUE(PumpFor(net::BattleMessage1006::MessageId));
+  const uint64_t car = PackedIdUtil::Compose(9, BattleMatch::kClientSeat, 0, 30);
+  net::BattleMessage86 view;
+  view.Data.ObjectId = net::NetU64(car);
+  client_->SendMessage(view);  // not put down yet
+  net::BattleMessage97 leave;
+  client_->SendMessage(leave);  // looking through nothing
+  net::BattleMessage90 placed;
+  placed.Data.ObjectId = net::NetU64(car);
+  client_->SendMessage(placed);
+  client_->SendMessage(view);
+  ASSERT_TRUE(PumpFor(net::BattleMessage87::MessageId));
+  {
+    const auto& given = static_cast<const net::BattleMessage87&>(*inbox_.last[net::BattleMessage87::MessageId]);
+    EXPECT_EQ(given.Data.Field1.value, BattleMatch::kClientSeat);
+    EXPECT_EQ(given.Data.Field2.value, car);
+    ASSERT_TRUE(given.Data.Field3.has_value());
+    EXPECT_EQ(static_cast<int32_t>(*given.Data.Field3), PeerDrone::kControlled);
+    EXPECT_FALSE(given.Data.Field4.value);
+  }
+  client_->SendMessage(view);  // the car it looks through already: nothing
+  net::BattleMessage92 pose;
+  pose.Data.ObjectId = net::NetU64(car);
+  pose.Data.Field2 = net::NetF32(1.5f);
+  client_->SendMessage(pose);
+  client_->SendMessage(leave);
+  ASSERT_TRUE(PumpFor(net::BattleMessage87::MessageId, 2));
+  const auto& ended = static_cast<const net::BattleMessage87&>(*inbox_.last[net::BattleMessage87::MessageId]);
+  EXPECT_EQ(ended.Data.Field2.value, car);
+  ASSERT_TRUE(ended.Data.Field3.has_value());
+  EXPECT_EQ(static_cast<int32_t>(*ended.Data.Field3), PeerDrone::kEnded);
+  EXPECT_TRUE(ended.Data.Field4.value) << "released: the client returns to its own view";
+  ASSERT_TRUE(Pump([&] { return match_->GetSummary().droneLeaves >= 1; }, 10s));
+  const BattleMatch::Summary summary = match_->GetSummary();
+  EXPECT_EQ(summary.droneCarsPlaced, 1);
+  EXPECT_EQ(summary.droneViews, 1);
+  EXPECT_EQ(summary.dronePoses, 1);
+  EXPECT_EQ(summary.droneLeaves, 1);
+  EXPECT_EQ(Count(net::BattleMessage87::MessageId), 2);
+  EXPECT_EQ(summary.outOfOrder, 0);
 }
 
 // ---- the peer's own players
@@ -971,7 +1020,7 @@ TEST(MatchTuning, ItPushesTheModesSettingsOnceEachAndGivesAReasonForEveryKindItN
   EXPECT_GT(pushed.size(), 30u);
   EXPECT_EQ(MatchTuning::AtEnd(1001).front()->Id(), net::BattleMessage1000026::MessageId);
   // What it sends has no reason; what it cannot has one.
-  for (uint32_t sent : {1006u, 16u, 156u, 123u, 196u, 1000025u, 1000026u, 43u, 1015u, 414u, 494u, 1126u, 680u, 1113u, 368u}) EXPECT_TRUE(MatchTuning::WhyNotSent(sent).empty()) << sent;
+  for (uint32_t sent : {1006u, 16u, 156u, 123u, 196u, 1000025u, 1000026u, 43u, 1015u, 414u, 494u, 1126u, 680u, 1113u, 368u, 87u}) EXPECT_TRUE(MatchTuning::WhyNotSent(sent).empty()) << sent;
   for (uint32_t unsent : {1000001u, 1000012u, 98u, 1145u}) EXPECT_FALSE(MatchTuning::WhyNotSent(unsent).empty()) << unsent;
   // The summary wraps each reason in parentheses and parts the groups with semicolons.
   for (const net::BattleMessageInfo& info : net::BattleMessageTypes()) {

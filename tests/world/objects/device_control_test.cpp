@@ -12,6 +12,7 @@
 #include "battle/session/BattleAgents.h"
 #include "battle/session/CameraRig.h"
 #include "battle/session/InputState.h"
+#include "battle/ports/Views.h"
 #include "config/ConfigTables.h"
 #include "config/SampleTables.h"
 #include "core/Callback.h"
@@ -127,6 +128,39 @@ class DeviceControlTest : public LevelTest {
   BattleServer server;
   std::vector<std::unique_ptr<SceneItem>> cars;
 };
+
+// The interface's side of the views, as the screen would have it: what is up, in order of the calls.
+struct ShownViews final : battle::ViewPort {
+  std::vector<int> up;
+  void Open(int id, int, bool, const std::any&) override {
+    if (std::find(up.begin(), up.end(), id) == up.end()) up.push_back(id);
+  }
+  void Hide(int id) override { up.erase(std::remove(up.begin(), up.end(), id), up.end()); }
+  void Close(int id) override { Hide(id); }
+  void CloseAll() override { up.clear(); }
+  void Refresh(int, bool, const battle::ViewArgs&) override {}
+  bool IsVisible(int id) override { return std::find(up.begin(), up.end(), id) != up.end(); }
+  void PreloadViews(int) override {}
+  void OpenPrompt(battle::PromptView, const std::any&) override {}
+  void HidePrompt(battle::PromptView) override {}
+  void ClosePrompt(battle::PromptView) override {}
+  void HidePrompts() override {}
+};
+
+TEST_F(DeviceControlTest, TheOwnersCarOpensItsControlViewWhileLookedThroughAndTakesItDownOnLeaving) {
+  ShownViews screen;
+  battle::ViewPort* before = battle::Views::Installed();
+  battle::Views::Install(&screen);
+  screen.Open(12, 0, true, {});  // the battle controls
+  SceneItem& car = Car(0);
+  ASSERT_EQ(car.GetController(), &car.GetLocalController()) << "driven here";
+  View(car);
+  EXPECT_TRUE(screen.IsVisible(character::DeviceController::kControlView));
+  EXPECT_FALSE(screen.IsVisible(12)) << "the car's controls take the battle controls' place";
+  car.Detach(pose);
+  EXPECT_FALSE(screen.IsVisible(character::DeviceController::kControlView)) << "no control view over the own eyes";
+  battle::Views::Install(before);
+}
 
 TEST_F(DeviceControlTest, AScanReleasedEarlyKeepsItsProgressAndOneThatEndsReportsEvenAnEmptyList) {
   SceneItem& car = Car(0);

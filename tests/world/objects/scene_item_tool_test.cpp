@@ -72,6 +72,7 @@ TEST_F(DroneToolTest, SettingUpMakesOneRegisteredCarPerUseAndLettingGoTakesThemO
     EXPECT_EQ(car->GetToolSettings(), &tool_);
     EXPECT_EQ(car->GetSourceItem(), item_.get());
     EXPECT_EQ(Context().FindItemObject(CarId(i)), car) << "a battle item object";
+    EXPECT_EQ(Context().FindSceneItem(CarId(i)), car) << "the scene item the server's messages name";
     EXPECT_TRUE(Selectable(CarId(i))) << "a scene item of the battle manager";
   }
   EXPECT_EQ(spectate_->GetEntries(), (std::vector<ecs::PackedId>{CarId(0), CarId(1)}));
@@ -84,6 +85,7 @@ TEST_F(DroneToolTest, SettingUpMakesOneRegisteredCarPerUseAndLettingGoTakesThemO
   item_->ReleaseItem();
   EXPECT_TRUE(item_->GetSceneItems().empty());
   EXPECT_EQ(Context().FindItemObject(CarId(0)), nullptr);
+  EXPECT_EQ(Context().FindSceneItem(CarId(0)), nullptr);
   EXPECT_FALSE(Selectable(CarId(1)));
   EXPECT_TRUE(spectate_->GetEntries().empty());
   EXPECT_EQ(log.Errors(), 0u) << log.Dump();
