@@ -14,6 +14,7 @@
 #include "character/items/DeployableToolController.h"
 #include "character/items/PlaceableDeviceController.h"
 #include "character/local_agent/LocalCharacterAgent.h"
+#include "character/weapons/DeployableController.h"
 #include "character/weapons/WeaponController.h"
 #include "character/core/WeaponItem.h"
 #include "character/items/ThrownProjectileControllers.h"
@@ -217,6 +218,8 @@ BotView ObserveLocalCharacter() {
     character::EquipmentController* controller = PanelController(*local, kind);
     const bool thrown = dynamic_cast<character::ThrownProjectileController*>(controller) != nullptr;
     const bool device = IsDevice(controller);
+    if (dynamic_cast<character::DeployableController*>(controller) && !view.lobButton)
+      view.lobButton = ScreenButton(screen, kind);
     if (!thrown && !device) continue;
     if (thrown && !view.throwButton) view.throwButton = ScreenButton(screen, kind);
     if (device && !view.deviceButton) view.deviceButton = ScreenButton(screen, kind);

@@ -65,6 +65,8 @@ struct BotView {
   /// null while the panel shows none.
   engine::Ref<engine::GameObject> throwButton;
   engine::Ref<engine::GameObject> deviceButton;
+  /// The operation panel's button of the thrown device that goes off where it comes to rest; null while not shown.
+  engine::Ref<engine::GameObject> lobButton;
   /// The screen's buttons of loadout slots 1 and 2 (index 0 and 1); null while not shown.
   engine::Ref<engine::GameObject> slotButtons[2];
   /// The chest of the nearest living enemy no wall hides; none while nobody is in sight.
@@ -152,6 +154,9 @@ class Bot {
   bool TakeBack(const BotView& view);
   bool ThrowRope(const BotView& view);
   bool EnterWindow(const BotView& view);
+  /// The thrown device's button, once the panel shows it again after a change of the hands.
+  bool Lob(const BotView& view);
+  float lobShownAt_ = -1;
 
   BotPlan plan_;
   uint64_t state_;

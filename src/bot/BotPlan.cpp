@@ -42,6 +42,7 @@ const KindInfo kKinds[] = {
     {"takeback", StepKind::TakeBack, {"hold", "requires"}},
     {"rope", StepKind::Rope, {}},
     {"window", StepKind::Window, {"move"}},
+    {"lob", StepKind::Lob, {"hold"}},
 };
 
 // A failure with its place in the plan.
@@ -166,6 +167,7 @@ BotStep ParseStep(const Json& j, size_t index) {
       s.slot = Whole(j["slot"], field("slot"), 1, 2);
       break;
     case StepKind::Throw:
+    case StepKind::Lob:
     case StepKind::Interact:
     case StepKind::Place:
     case StepKind::Climb:

@@ -18,7 +18,8 @@
 // device's operation button for "hold" seconds; "requires": "device" skips it
 // when the loadout has none), "takeback" (the action button, the use key,
 // pressed for "hold" seconds at a placed device in view, until the server has
-// taken one back; "requires": "device" as for "place"). A step whose button the screen does not show is skipped.
+// taken one back; "requires": "device" as for "place"), "lob" (a finger on the thrown device's operation
+// button for "hold" seconds: it leaves the hand along the aim). A step whose button the screen does not show is skipped.
 // "seconds" bounds every step; "jitter" (a fraction) varies the times by the seed.
 
 #include <optional>
@@ -29,7 +30,7 @@
 
 namespace kestrel::bot {
 
-enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window };
+enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Lob };
 
 const char* StepKindName(StepKind kind);
 
@@ -62,7 +63,7 @@ struct BotStep {
   bool untilFull = false;
   // switch
   int slot = 1;
-  // throw, interact, place
+  // throw, lob, interact, place
   float hold = 0.5f;
   bool requiresDevice = false;
   // lean
