@@ -19,7 +19,7 @@ TEST(BotPlan, ShippedDefaultPlanReadsAndCoversTheRoute) {
   // The road the battle plays: it walks, turns, aims, fires, reloads, crouches, switches, throws, climbs.
   for (StepKind kind : {StepKind::Walk, StepKind::Turn, StepKind::Aim, StepKind::Fire, StepKind::Reload,
                         StepKind::Crouch, StepKind::Stand, StepKind::Switch, StepKind::Throw, StepKind::Interact,
-                        StepKind::Place, StepKind::Climb}) {
+                        StepKind::Place, StepKind::Climb, StepKind::Lob}) {
     bool found = false;
     for (const BotStep& s : plan->steps) found = found || s.kind == kind;
     EXPECT_TRUE(found) << StepKindName(kind);
