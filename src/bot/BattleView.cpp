@@ -16,6 +16,7 @@
 #include "character/items/PlaceableDeviceController.h"
 #include "character/items/ScoutDroneController.h"
 #include "character/local_agent/LocalCharacterAgent.h"
+#include "character/weapons/DeployableController.h"
 #include "character/weapons/WeaponController.h"
 #include "character/core/WeaponItem.h"
 #include "character/items/ThrownProjectileControllers.h"
@@ -247,11 +248,13 @@ BotView ObserveLocalCharacter() {
     character::EquipmentController* controller = PanelController(*local, kind);
     const bool thrown = dynamic_cast<character::ThrownProjectileController*>(controller) != nullptr;
     const bool device = IsDevice(controller);
-    if (!thrown && !device && !dynamic_cast<character::ScoutDroneController*>(controller)) continue;
-    if (thrown && !view.throwButton) view.throwButton = ScreenButton(screen, kind);
-    if (device && !view.deviceButton) view.deviceButton = ScreenButton(screen, kind);
+    if (dynamic_cast<character::DeployableController*>(controller) && !view.lobButton)
+      view.lobButton = ScreenButton(screen, kind);
     if (dynamic_cast<character::ScoutDroneController*>(controller) && !view.droneButton)
       view.droneButton = ScreenButton(screen, kind);
+    if (!thrown && !device) continue;
+    if (thrown && !view.throwButton) view.throwButton = ScreenButton(screen, kind);
+    if (device && !view.deviceButton) view.deviceButton = ScreenButton(screen, kind);
   }
   return view;
 }

@@ -469,8 +469,26 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       return EnterWindow(view);
     case StepKind::Drone:
       return FlyDrone(view, deltaTime);
+    case StepKind::Lob:
+      return Lob(view);
   }
   return true;
+}
+
+bool Bot::Lob(const BotView& view) {
+  // The panel hides its item buttons while the hands change items: the finger waits for it a moment,
+  // then holds it for the step's hold.
+  const bool shown = view.lobButton && view.lobButton->activeInHierarchy();
+  if (!pressed_) {
+    if (!shown && elapsed_ < kTapPatience) return false;
+    if (!shown) return HoldButton(view.lobButton, "thrown device");
+    pressed_ = true;
+    lobShownAt_ = elapsed_;
+    PressButton(view.lobButton);
+    return false;
+  }
+  if (pressedButton_ && elapsed_ - lobShownAt_ >= hold_) LiftButton();
+  return false;
 }
 
 namespace {

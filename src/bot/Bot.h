@@ -71,6 +71,8 @@ struct BotView {
   bool droneReady = false;
   /// The screen looks through a device (a car of the drone) instead of the character's eyes.
   bool droneViewing = false;
+  /// The operation panel's button of the thrown device that goes off where it comes to rest; null while not shown.
+  engine::Ref<engine::GameObject> lobButton;
   /// The screen's buttons of loadout slots 1 and 2 (index 0 and 1); null while not shown.
   engine::Ref<engine::GameObject> slotButtons[2];
   /// The chest of the nearest living enemy no wall hides; none while nobody is in sight.
@@ -166,6 +168,9 @@ class Bot {
   /// for the step's drive, then the leave key; done when the view is the character's again.
   bool FlyDrone(const BotView& view, float deltaTime);
   bool EnterWindow(const BotView& view);
+  /// The thrown device's button, once the panel shows it again after a change of the hands.
+  bool Lob(const BotView& view);
+  float lobShownAt_ = -1;
 
   BotPlan plan_;
   uint64_t state_;

@@ -43,6 +43,7 @@ const KindInfo kKinds[] = {
     {"rope", StepKind::Rope, {}},
     {"window", StepKind::Window, {"move"}},
     {"drone", StepKind::Drone, {"hold", "move", "drive"}},
+    {"lob", StepKind::Lob, {"hold"}},
 };
 
 // A failure with its place in the plan.
@@ -167,6 +168,7 @@ BotStep ParseStep(const Json& j, size_t index) {
       s.slot = Whole(j["slot"], field("slot"), 1, 2);
       break;
     case StepKind::Throw:
+    case StepKind::Lob:
     case StepKind::Interact:
     case StepKind::Place:
     case StepKind::Climb:

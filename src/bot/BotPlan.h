@@ -21,7 +21,8 @@
 // taken one back; "requires": "device" as for "place"), "drone" (a finger on the scout drone's operation
 // button until the drone is up, let go so that it is put down, then, once the screen looks through it,
 // the stick held at "move" for "drive" seconds and the leave key; done when the own view is back).
-// A step whose button the screen does not show is skipped.
+// "lob" (a finger on the thrown device's operation button for "hold" seconds: it leaves the hand along
+// the aim). A step whose button the screen does not show is skipped.
 // "seconds" bounds every step; "jitter" (a fraction) varies the times by the seed.
 
 #include <optional>
@@ -32,7 +33,7 @@
 
 namespace kestrel::bot {
 
-enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone };
+enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob };
 
 const char* StepKindName(StepKind kind);
 
@@ -65,7 +66,7 @@ struct BotStep {
   bool untilFull = false;
   // switch
   int slot = 1;
-  // throw, interact, place
+  // throw, lob, interact, place
   float hold = 0.5f;
   bool requiresDevice = false;
   // lean

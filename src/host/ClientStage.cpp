@@ -63,6 +63,7 @@
 #include "world/level/LevelCensus.h"
 #include "battle/util/LevelActivity.h"
 #include "world/scene_objects/SceneObjectWrapper.h"
+#include "world/scene_objects/ThrownObjects.h"
 #include "net/battle/messages/BattleBuildCheck.h"
 #include "net/battle/messages/catalog.gen.h"
 #include "net/lobby/ConnectionHolder.h"
@@ -755,6 +756,7 @@ void ClientStage::FollowBattle() {
         context_->Progress("battle scene " + battleScene_);
       }
       battle::LevelActivity::Reset();
+      world::ImpactThrowable::ResetTally();
       battleStep_ = BattleStep::Running;
       return;
     }
@@ -1016,6 +1018,9 @@ void ClientStage::ReportSummary() {
     context_->Progress("summary: the client's scout drone: cars put down " + std::to_string(m.droneCarsPlaced) +
                        ", views given " + std::to_string(m.droneViews) + ", poses " + std::to_string(m.dronePoses) +
                        ", scans " + std::to_string(m.droneScans) + ", leaves " + std::to_string(m.droneLeaves));
+    ReportImpactGrenades(m.blasts);
+    context_->Progress("summary: the battle server's hunter took " + std::to_string(m.hunterStands) +
+                       " stands in sight of the client's player");
   }
   if (!servingOnly_) ReportRoutes();
   if (!battleScene_.empty()) {
@@ -1023,6 +1028,17 @@ void ClientStage::ReportSummary() {
     context_->Progress("summary: the level saw " + battle::LevelActivity::Current().Describe());
   }
   if (!seen_.lobbyState.empty()) context_->Progress("summary: lobby after the match: " + seen_.lobbyState);
+}
+
+void ClientStage::ReportImpactGrenades(const peers::PeerBlasts::Counts& b) {
+  const world::ImpactThrowable::Tally& t = world::ImpactThrowable::GetTally();
+  context_->Progress("summary: impact grenades: the client threw " + std::to_string(b.clientThrows) + ", went off " +
+                     std::to_string(t.goOffs) + " (hit reports " + std::to_string(t.hitReports) + " naming " +
+                     std::to_string(t.objectsNamed) + " objects); the server's blasts " +
+                     std::to_string(b.clientGoOffs) + " hit " + Plural(b.playersHit, "player", "players") +
+                     " (sheltered by walls " + std::to_string(b.sheltered) + "); the peer's players threw " +
+                     std::to_string(b.peerThrows) + " (landed " + std::to_string(b.peerLandings) + "); removed " +
+                     std::to_string(b.removed));
 }
 
 void ClientStage::ReportRoutes() {

@@ -20,6 +20,7 @@
 #include "engine/Vector.h"
 #include "host/HostStage.h"
 #include "net/battle/runtime/RequestKinds.h"
+#include "peers/PeerBlasts.h"
 
 namespace kestrel::engine {
 class AppController;
@@ -104,6 +105,8 @@ class ClientStage final : public HostStage {
   void ReportSummary();
   /// The router's table against the kinds that arrived in this match.
   void ReportRoutes();
+  /// The impact grenades of the match, the client's side and the battle server's.
+  void ReportImpactGrenades(const peers::PeerBlasts::Counts& blasts);
   /// Messages of the id the router received in this match.
   int ReceivedThisMatch(uint32_t id) const;
   FrameResult ServeFrame(std::string& error);

@@ -21,8 +21,10 @@
 #include "peers/ObjectPlacements.h"
 #include "peers/CarriedItems.h"
 #include "peers/PeerBarricade.h"
+#include "peers/PeerBlasts.h"
 #include "peers/PeerCharge.h"
 #include "peers/PeerDrone.h"
+#include "peers/PeerHunt.h"
 #include "peers/WindowAnswer.h"
 #include "peers/WorldScript.h"
 
@@ -81,6 +83,8 @@ struct BattleMatch::Impl {
   MapWalls walls;
   ObjectPlacements placements;
   PeerCharge charge;
+  PeerBlasts blasts;
+  PeerHunt hunt;
   PeerBarricade barricade;
   PeerDrone drone{kClientSeat};
   BattlePeer peer;
@@ -274,6 +278,8 @@ struct BattleMatch::Impl {
       players->SpareLastOpponent(true);
     }
     if (round == 1) charge.Plan(now);
+    if (round == 1) blasts.Plan(now);
+    hunt.Reset();
     if (round == 1) barricade.Plan(now);
     stageEndsAt = now + settings.roundSeconds;
     nextRoundStateAt = now + 1.0;
@@ -285,6 +291,7 @@ struct BattleMatch::Impl {
     nextStrikeAt = -1;
     players->SpareLastOpponent(false);
     SendChargeAnswer(charge.TakeBack(placements));
+    SendBlasts(blasts.RemoveAll());
     SendBarricade(barricade.BreakNow(*players));
     // The side with more kills this round wins it; the same count is a draw.
     const int winner = roundKills[1] > roundKills[2] ? 1 : roundKills[2] > roundKills[1] ? 2 : 0;
@@ -416,6 +423,15 @@ struct BattleMatch::Impl {
         ++summary.clientObjectsTaken;
         return;
       }
+      case net::BattleMessage1::MessageId:
+        FollowClientPose(static_cast<const net::BattleMessage1&>(*r.message));
+        return;
+      case net::BattleMessage200::MessageId:
+        SendBlasts(blasts.Launched(static_cast<const net::BattleMessage200&>(*r.message)));
+        return;
+      case net::BattleMessage438::MessageId:
+        if (players && stage == Stage::Playing) BlastGoneOff(static_cast<const net::BattleMessage438&>(*r.message), now);
+        return;
       case net::BattleMessage17::MessageId: {
         // The client's window entry from its rope waits for the server's word.
         Send(WindowEntryAnswer(stage == Stage::Playing));
@@ -547,6 +563,44 @@ struct BattleMatch::Impl {
     SendAll(out);
   }
 
+  // The client's pose report carries the parts of its position that changed: its player follows them,
+  // so the peer knows where it stands between its rarer position reports (15).
+  void FollowClientPose(const net::BattleMessage1& pose) {
+    const PeerPlayers::Player* own = players ? ClientPlayer() : nullptr;
+    if (!own) return;
+    const net::BattleData5& c = pose.Data.PoseComponents;
+    Point3 at = own->position;
+    if (c.Field1) at.x = c.Field1->value;
+    if (c.Field2) at.y = c.Field2->value;
+    if (c.Field3) at.z = c.Field3->value;
+    players->MoveClient(at);
+  }
+
+  // The client's grenade went off: the blast's hits and kills count as its shots' do.
+  void BlastGoneOff(const net::BattleMessage438& report, double now) {
+    const int killsBefore = players->GetCounts().kills;
+    PeerPlayers::Messages out = blasts.WentOff(report, *players, now);
+    const int newKills = players->GetCounts().kills - killsBefore;
+    roundKills[1] += newKills;
+    {
+      std::lock_guard lock(mutex);
+      summary.clientKills += newKills;
+    }
+    SendBlasts(out);
+  }
+
+  void StepHunt(double now) {
+    if (!hunt.Step(now, *players, walls.Empty() ? nullptr : &walls)) return;
+    std::lock_guard lock(mutex);
+    summary.hunterStands = hunt.Stands();
+  }
+
+  void SendBlasts(const PeerPlayers::Messages& out) {
+    SendAll(out);
+    std::lock_guard lock(mutex);
+    summary.blasts = blasts.GetCounts();
+  }
+
   // The scripted strike on the client's player: a hit each interval until it is down.
   void StepStrike(double now) {
     if (nextStrikeAt < 0 || now < nextStrikeAt) return;
@@ -606,6 +660,8 @@ struct BattleMatch::Impl {
       SendAll(stage == Stage::RoundOver ? players->Hold(now) : players->Step(now, dt, stage == Stage::Playing));
       if (stage == Stage::Playing) StepStrike(now);
       if (stage == Stage::Playing) SendChargeAnswer(charge.Step(now, *players, placements));
+      if (stage == Stage::Playing) SendBlasts(blasts.Step(now, *players));
+      if (stage == Stage::Playing) StepHunt(now);
       if (stage == Stage::Playing) SendBarricade(barricade.Step(now, *players, walls.Slots()));
       if (players->GetCounts().kills != killsBefore) {
         // A death on one side is a kill for the other.

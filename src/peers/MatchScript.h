@@ -33,6 +33,7 @@
 #include <string>
 
 #include "peers/BattlePeer.h"
+#include "peers/PeerBlasts.h"
 #include "peers/PeerPlayers.h"
 
 namespace kestrel::peers {
@@ -116,6 +117,8 @@ class BattleMatch {
     int statesSent = 0;            ///< players' full states (1130) sent when the client asked (159)
     int spawnStatesSent = 0;       ///< players' full states (1130) sent at the round starts
     int throws = 0;                ///< grenades the peer's own players threw
+    PeerBlasts::Counts blasts;     ///< the impact grenades, the client's and the peer's players'
+    int hunterStands = 0;          ///< stands near the client's player its hunter took (PeerHunt)
     int revives = 0;               ///< the peer's fallen players revived mid-round
     int blockedByWalls = 0;        ///< sight lines and client shots a wall stopped
     int routes = 0;                ///< routes the peer's players drew round the walls

@@ -195,6 +195,10 @@ class PeerPlayers {
   /// positions: a hit on a living enemy within the ray's reach becomes the
   /// hit message and, when it takes the last health, the kill notice.
   Messages ClientShot(const Point3& origin, const Point3& direction);
+  /// The client's grenade going off at `at`: each living player of the other side whose chest is within
+  /// `reach` and that no wall shelters takes a hit, as from a shot of the client's. `sheltered` counts
+  /// those within reach a wall kept it from. Defined with the grenade (PeerBlasts.cpp).
+  Messages ClientBlast(const Point3& at, float reach, int& sheltered);
   /// One hit on the client's player by the nearest living enemy of its side (one in sight
   /// first): the relayed shot, the hit and its health left, and with the last of its health
   /// the kill and its own death notice. Nothing while it is down or no enemy stands.

@@ -8,6 +8,7 @@
 #include "character/items/ItemActionController.h"
 #include "character/items/PlaceableDeviceController.h"
 #include "character/items/ScoutDroneController.h"
+#include "character/items/ThrownDeviceController.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "core/Log.h"
 
@@ -74,10 +75,12 @@ void ItemSlotOperation::Bind() const {
   // A loadout item's press reaches the item only through the controller's use binding: a panel slot gets the
   // binding of the controller's kind (a press switches to the item and starts its use; a thrown item's is
   // timed and confirmed by the release), a slot past the panel the switch-use one. A binding the controller
-  // already has is kept; a placed device's or the drone's button gives one too (its release confirms the place); the other
+  // already has is kept; a placed device's or the drone's button gives one too (its release confirms the place),
+  // and so does a thrown device's (its release throws it: without one its button could never throw); the other
   // item buttons spend a use without one. The kind comes from the
   // constructor: a dynamic cast there would still see the base class.
-  if (!controller_->GetStateSlotB() && (loadoutButton_ || IsReleasedDevice(*controller_)))
+  if (!controller_->GetStateSlotB() &&
+      (loadoutButton_ || IsReleasedDevice(*controller_) || dynamic_cast<ThrownDeviceController*>(controller_)))
     controller_->InitBinding(slot_, PanelBindingTypeOf(*controller_));
   controller_->BindOperation(operationNumber_, operationValue_);
 }

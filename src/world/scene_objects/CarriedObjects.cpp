@@ -18,6 +18,12 @@ character::Character* OwnerOf(ecs::PackedId id) {
   const int player = static_cast<int>(PackedIdUtil::GetOwner(id.value) & 0xFF);
   return dynamic_cast<character::Character*>(session->FindCharacter(player));
 }
+
+// A replay or a rewind plays a take or a let-go again: the level counted it when it happened.
+bool CountsAsNew() {
+  battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  return !(session && (session->IsReplaying() || session->IsRewinding()));
+}
 }  // namespace
 
 CarriedObject::CarriedObject(ecs::PackedId id, int32_t configId, int32_t team)
@@ -32,7 +38,7 @@ battle::ISourceItem* CarriedObject::GetSourceItem() const {
 battle::ICarrier* CarriedObject::GetHolder() const { return held_ ? OwnerOf(GetId()) : nullptr; }
 
 void CarriedObject::SetHeld(bool held) {
-  if (held && !held_) ++battle::LevelActivity::Current().carriedObjects;
+  if (held && !held_ && CountsAsNew()) ++battle::LevelActivity::Current().carriedObjects;
   held_ = held;
 }
 
@@ -42,7 +48,7 @@ void CarriedObject::Release(ecs::PackedId) {
   if (!held_) return;
   if (battle::ICarrier* holder = GetHolder()) holder->DetachCarried(this);
   held_ = false;
-  ++battle::LevelActivity::Current().carriedLetGo;
+  if (CountsAsNew()) ++battle::LevelActivity::Current().carriedLetGo;
 }
 
 engine::Vector3 CarriedObject::GetPosition() const {

@@ -172,6 +172,13 @@ void HeldThrowable::StopAndReport() {
 
 // ---- kind 20
 
+namespace {
+ImpactThrowable::Tally impactTally;
+}  // namespace
+
+const ImpactThrowable::Tally& ImpactThrowable::GetTally() { return impactTally; }
+void ImpactThrowable::ResetTally() { impactTally = {}; }
+
 ImpactThrowable::ImpactThrowable(ecs::PackedId id, int32_t configId, int32_t team)
     : ThrowableObjectWrapper(std::make_unique<TaggedModel<ImpactThrowableTag>>(id, RowOf(configId), team), configId) {}
 
@@ -232,6 +239,7 @@ void ImpactThrowable::GoOff() {
   ReportHits();
   StopSimulation();
   ++goOffs_;
+  ++impactTally.goOffs;
   if (animator_) animator_->SetTrigger(kGoOffTrigger);
   if (!model || !model->GetData()) return;
   battle::CommandCenter::PlayEffect(model->GetData()->GetEffectId18(), model->GetPosition(), Quaternion::identity());
@@ -249,6 +257,8 @@ void ImpactThrowable::ReportHits() {
   const std::vector<uint64_t> ids = IdsInBox(bounds.center, bounds.size() * 0.5f + Vector3(0, 0.01f, 0),
                                              BodyRotation(*this), kHitCapacity);
   ObjectRequestHelper::SendHits(GetId(), ids, BodyPosition(*this), BodyRotation(*this).eulerAngles(), Vector3());
+  ++impactTally.hitReports;
+  impactTally.objectsNamed += static_cast<int>(ids.size());
 }
 
 void ImpactThrowable::PlayImpact() {

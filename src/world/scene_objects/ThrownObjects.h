@@ -127,6 +127,16 @@ class ImpactThrowable final : public ThrowableObjectWrapper {
   engine::Ref<engine::Transform> GetBodyTransform() const;
   int GetGoOffCount() const { return goOffs_; }
 
+  /// What the battle's objects of this kind did: go-offs, and the local owner's hit reports with the
+  /// objects they named.
+  struct Tally {
+    int goOffs = 0;
+    int hitReports = 0;
+    int objectsNamed = 0;
+  };
+  static const Tally& GetTally();
+  static void ResetTally();
+
  protected:
   void SendPose(engine::Vector3 position, engine::Vector3 euler, engine::Vector3 velocity) override;
 

@@ -839,6 +839,63 @@ TEST_F(RemotePlayersTest, AnotherPlayerCarriesAnObjectAndLetsItGoWhereItStands) 
   EXPECT_EQ(LevelActivity::Current().carriedLetGo, before.carriedLetGo + 1) << "nothing held, nothing let go";
 }
 
+// A kill replay rewinds past another player's take and plays it again: the object is held again, and
+// the level counted the take and the let-go once each, when they happened.
+TEST_F(RemotePlayersTest, AReplayedTakeIsCountedOnlyWhenItHappened) {
+  world::ObjectFactory::Install();
+  struct Uninstall {
+    ~Uninstall() { SceneObjectFactory::SetMaker({}); }
+  } uninstall;
+  constexpr uint8_t kHolder = 5;
+  const KitAsset kit("Characters/Entries/parcel_kit");
+  SpawnWithEntry(kHolder, 65);
+  auto* holder = dynamic_cast<Character*>(Session().FindCharacter(kHolder));
+  ASSERT_NE(holder, nullptr);
+  struct Gone {
+    Character* c;
+    ~Gone() { c->Destroy(); }
+  } gone{holder};
+  auto* carrier = dynamic_cast<ICarrier*>(holder);
+  ASSERT_NE(carrier, nullptr);
+  peers::PeerPlayers::Player actor;
+  actor.seat = kHolder;
+  actor.position = {3, 0, 4};
+  const peers::PeerPlayers::Messages sent = peers::CarriedItems::TakeAndLetGo(actor, 3);
+  ASSERT_EQ(sent.size(), 2u);
+  const ecs::PackedId id(peers::CarriedItems::ObjectId(kHolder, 3));
+
+  Session().GetClock().Reset(now_);
+  auto frames = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      AdvanceEngineTime(1.0 / 30);
+      Session().TickClock();
+      Session().Update();
+    }
+  };
+  const LevelActivity before = LevelActivity::Current();
+  frames(15);
+  Deliver({sent[0]});
+  auto* object = dynamic_cast<world::CarriedObject*>(Context().FindWorldObject(id));
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(LevelActivity::Current().carriedObjects, before.carriedObjects + 1);
+  frames(15);
+  Deliver({sent[1]});
+  EXPECT_EQ(object->GetHolder(), nullptr);
+  frames(15);
+
+  Session().StartReplay(nullptr, nullptr, 3.2f);
+  ASSERT_EQ(Session().GetState(), BattleSession::kReplaying);
+  frames(110);
+  Session().EndReplay();
+  frames(10);
+  EXPECT_EQ(Session().GetState(), BattleSession::kLive);
+  EXPECT_EQ(Context().FindWorldObject(id), object) << "one object under the id";
+  EXPECT_EQ(object->GetHolder(), nullptr) << "let go again, as it was live";
+  EXPECT_EQ(LevelActivity::Current().carriedObjects, before.carriedObjects + 1);
+  EXPECT_EQ(LevelActivity::Current().carriedLetGo, before.carriedLetGo + 1);
+  now_ = Session().GetElapsed() + 1;
+}
+
 // Another player's charge as the match server tells the others of it: the peer's own placement
 // and take-back, through the router into the scene; the object is there between the two and
 // gone after, and a second take-back is the server's refusal with nothing sent.

@@ -1,0 +1,208 @@
+// The battle server's side of the impact grenade and the hunter that seeks out
+// the client's player, against the sample map's walls.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/PackedIdUtil.h"
+#include "net/battle/messages/messages_events.gen.h"
+#include "net/battle/messages/messages_notices.gen.h"
+#include "net/battle/messages/messages_requests.gen.h"
+#include "peers/MapWalls.h"
+#include "peers/PeerBlasts.h"
+#include "peers/PeerHunt.h"
+#include "peers/PeerPlayers.h"
+#include "support/TempDir.h"
+
+namespace kestrel::peers {
+namespace {
+
+std::string Depot() { return (kestrel::testing::SourceDir() / "data/scenes/Maps/depot/depot.scene").string(); }
+
+net::NetVector3 N(const Point3& p) {
+  net::NetVector3 v;
+  v.X = p.x;
+  v.Y = p.y;
+  v.Z = p.z;
+  return v;
+}
+
+// The client (side 1) and two of the peer's a side, on the sample map, standing where a case puts them.
+struct Yard {
+  PeerPlayers players{7, 2, 1, 1001};
+  MapWalls walls;
+  PeerPlayers::Player* own = nullptr;
+  std::vector<PeerPlayers::Player*> mates, enemies;
+  Yard() {
+    std::string error;
+    walls = MapWalls::FromSceneFile(Depot(), error);
+    players.SetWalls(&walls);
+    for (const auto& p : players.All()) {
+      PeerPlayers::Player* found = players.Find(p.seat);
+      if (!p.simulated) own = found;
+      else (p.side == 1 ? mates : enemies).push_back(found);
+    }
+  }
+  static void Place(PeerPlayers::Player& p, Point3 at) {
+    p.position = at;
+    p.route.clear();
+  }
+};
+
+net::BattleMessage438 GoOff(uint64_t id, const Point3& at) {
+  net::BattleMessage438 m;
+  m.Data.Field1.ObjectId = id;
+  m.Data.Field1.Field2.Field2 = N(at);
+  return m;
+}
+
+std::vector<uint8_t> Struck(const PeerPlayers::Messages& out) {
+  std::vector<uint8_t> seats;
+  for (const auto& m : out) {
+    if (m->Id() == net::BattleMessage137::MessageId)
+      seats.push_back(static_cast<const net::BattleMessage137&>(*m).Data.Field4.GetItem(0).value);
+  }
+  return seats;
+}
+
+// The client's grenade: its launch is taken, its go-off hurts the enemies in reach that no wall shelters
+// (never a mate, never one too far), a second report of it is nothing, and the object goes a moment later.
+TEST(PeerBlasts, TheClientsGrenadeIsTakenItsBlastHitsTheEnemiesInReachAndInTheOpenAndItGoes) {
+  Yard y;
+  ASSERT_TRUE(y.own && y.mates.size() == 2 && y.enemies.size() == 2);
+  ASSERT_FALSE(y.walls.Empty());
+  PeerBlasts blasts;
+  const uint64_t id = PackedIdUtil::Compose(PeerBlasts::kObjectKind, 1, 1, PeerBlasts::kItemSlot);
+
+  net::BattleMessage200 launch;
+  launch.Data.ObjectId = id;
+  launch.Data.Field3.Field1 = N({9, 1.5f, 8});
+  const PeerPlayers::Messages taken = blasts.Launched(launch);
+  ASSERT_EQ(taken.size(), 1u);
+  ASSERT_EQ(taken[0]->Id(), net::BattleMessage201::MessageId);
+  const auto& answer = static_cast<const net::BattleMessage201&>(*taken[0]);
+  EXPECT_TRUE(answer.Data.Field1.value);
+  EXPECT_EQ(answer.Data.Field2.value, id);
+  net::BattleMessage200 other = launch;
+  other.Data.ObjectId = PackedIdUtil::Compose(26, 1, 2, 2);
+  EXPECT_TRUE(blasts.Launched(other).empty()) << "another kind's launch is not the grenade's";
+
+  // North of the warehouse, the blast at (8, 0, 9): an enemy 3 m off in the open, one 5 m off behind the
+  // north wall, a mate 1 m off and a mate far away.
+  const Point3 at{8, 0, 9};
+  Yard::Place(*y.own, {12, 0, 12});
+  Yard::Place(*y.enemies[0], {5, 0, 9});     // in the open, 3 m
+  Yard::Place(*y.enemies[1], {7.5f, 0, 5});  // 4 m, but the north wall between
+  Yard::Place(*y.mates[0], {9, 0, 9});       // a mate, 1 m
+  Yard::Place(*y.mates[1], {-10, 0, -10});  // far
+  const PeerPlayers::Messages hits = blasts.WentOff(GoOff(id, at), y.players, 10.0);
+  EXPECT_EQ(Struck(hits), std::vector<uint8_t>{y.enemies[0]->seat});
+  EXPECT_EQ(blasts.GetCounts().playersHit, 1);
+  EXPECT_EQ(blasts.GetCounts().sheltered, 1);
+  EXPECT_EQ(y.enemies[0]->health, PeerPlayers::kFullHealth - (PeerPlayers::kFullHealth / PeerPlayers::kHitsToKill + 1));
+  EXPECT_EQ(y.mates[0]->health, PeerPlayers::kFullHealth);
+  EXPECT_TRUE(blasts.WentOff(GoOff(id, at), y.players, 10.1).empty()) << "one object goes off once";
+
+  EXPECT_TRUE(blasts.Step(10.0 + PeerBlasts::kRemoveAfter / 2, y.players).empty());
+  const PeerPlayers::Messages gone = blasts.Step(10.0 + PeerBlasts::kRemoveAfter, y.players);
+  ASSERT_EQ(gone.size(), 1u);
+  ASSERT_EQ(gone[0]->Id(), net::BattleMessage186::MessageId);
+  EXPECT_EQ(static_cast<const net::BattleMessage186&>(*gone[0]).Data.Field2.value, id);
+  EXPECT_EQ(blasts.GetCounts().removed, 1);
+}
+
+// A blast takes the last of an enemy's health like a shot does: the kill follows the hit.
+TEST(PeerBlasts, ABlastOnAWoundedEnemyKillsIt) {
+  Yard y;
+  PeerBlasts blasts;
+  Yard::Place(*y.own, {12, 0, 12});
+  for (auto* p : y.enemies) Yard::Place(*p, {-12, 0, 14});
+  Yard::Place(*y.enemies[0], {8, 0, 10});
+  y.enemies[0]->health = 10;
+  const uint64_t id = PackedIdUtil::Compose(PeerBlasts::kObjectKind, 1, 1, PeerBlasts::kItemSlot);
+  const PeerPlayers::Messages out = blasts.WentOff(GoOff(id, {8, 0, 9}), y.players, 1.0);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out.back()->Id(), net::BattleMessage51::MessageId);
+  EXPECT_FALSE(y.enemies[0]->alive);
+  EXPECT_EQ(y.players.GetCounts().kills, 1);
+}
+
+// The peer's own throw, by the first of the client's opponents that sees an enemy: the switch, the object (kind 20, its item's slot) with its flight, the switch back;
+// its landing at the target after the flight and its removal after that. Once a match.
+TEST(PeerBlasts, OneOfThePeersPlayersThrowsOnceAtTheNearestEnemyInSightAndItLandsAndGoes) {
+  Yard y;
+  PeerBlasts blasts;
+  Yard::Place(*y.own, {0, 0, 10});
+  for (auto* p : y.mates) Yard::Place(*p, {-12, 0, -14});
+  Yard::Place(*y.enemies[0], {0, 0, 16});
+  Yard::Place(*y.enemies[1], {16, 0, -14});
+  blasts.Plan(0);
+  blasts.Plan(5);  // once a match
+  EXPECT_TRUE(blasts.Step(PeerBlasts::kThrowAfter - 0.1, y.players).empty());
+  const PeerPlayers::Messages thrown = blasts.Step(PeerBlasts::kThrowAfter, y.players);
+  ASSERT_EQ(thrown.size(), 3u);
+  EXPECT_EQ(thrown[0]->Id(), net::BattleMessage511::MessageId);
+  EXPECT_EQ(static_cast<const net::BattleMessage511&>(*thrown[0]).Data.Field2.value, PeerBlasts::kItemSlot);
+  ASSERT_EQ(thrown[1]->Id(), net::BattleMessage432::MessageId);
+  const auto& made = static_cast<const net::BattleMessage432&>(*thrown[1]);
+  const uint64_t id = made.Data.Field3.ObjectId.value;
+  EXPECT_EQ(made.Data.Field1.value, y.enemies[0]->seat);
+  EXPECT_TRUE(made.Data.Field2.value);
+  EXPECT_EQ(PackedIdUtil::GetKind(id), PeerBlasts::kObjectKind);
+  EXPECT_EQ(PackedIdUtil::GetSlot(id), PeerBlasts::kItemSlot);
+  EXPECT_LT(made.Data.Field3.Field3.Z.value, 0) << "it flies towards the client, south of it";
+  EXPECT_EQ(thrown[2]->Id(), net::BattleMessage511::MessageId);
+
+  const double landAt = PeerBlasts::kThrowAfter + PeerBlasts::kFlight;
+  const PeerPlayers::Messages landed = blasts.Step(landAt, y.players);
+  ASSERT_EQ(landed.size(), 1u);
+  ASSERT_EQ(landed[0]->Id(), net::BattleMessage184::MessageId);
+  EXPECT_FLOAT_EQ(static_cast<const net::BattleMessage184&>(*landed[0]).Data.Field3.Z.value, 10);
+  const PeerPlayers::Messages gone = blasts.Step(landAt + PeerBlasts::kLinger, y.players);
+  ASSERT_EQ(gone.size(), 1u);
+  EXPECT_EQ(gone[0]->Id(), net::BattleMessage186::MessageId);
+  EXPECT_TRUE(blasts.Step(30, y.players).empty()) << "once a match";
+  EXPECT_EQ(blasts.GetCounts().peerThrows, 1);
+}
+
+// The hunter takes a stand in sight of the client's player on its own side of it; with the warehouse
+// on the straight way, a stand round its corner that the walls leave open. A client that is down is left.
+TEST(PeerHunt, TheFirstLivingEnemyTakesAStandInSightOfTheClientWhereTheWallsLeaveItOpen) {
+  struct Case {
+    const char* name;
+    Point3 client, hunter;
+  };
+  for (const Case& k : {Case{"in the open north yard", {9, 0, 8}, {-5, 0, 14}},
+                        Case{"the client east of the warehouse, the hunter north", {11, 0, 0}, {0, 0, 14}}}) {
+    SCOPED_TRACE(k.name);
+    Yard y;
+    Yard::Place(*y.own, k.client);
+    Yard::Place(*y.enemies[0], k.hunter);
+    Yard::Place(*y.enemies[1], {-16, 0, -16});
+    PeerHunt hunt;
+    const std::optional<Point3> stand = hunt.Step(0, y.players, &y.walls);
+    ASSERT_TRUE(stand.has_value());
+    EXPECT_FALSE(y.walls.Blocks({k.hunter.x, 0.5f, k.hunter.z}, {stand->x, 0.5f, stand->z})) << "the way there";
+    const float dx = stand->x - k.client.x, dz = stand->z - k.client.z;
+    EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), PeerHunt::kStandOff, 1e-3f);
+    EXPECT_FALSE(y.walls.Blocks({stand->x, 1.2f, stand->z}, {k.client.x, 1.2f, k.client.z}));
+    ASSERT_EQ(y.enemies[0]->route.size(), 1u);
+    EXPECT_FLOAT_EQ(y.enemies[0]->route[0].x, stand->x);
+    EXPECT_TRUE(y.enemies[1]->route.empty()) << "only the first living enemy hunts";
+    EXPECT_FALSE(hunt.Step(PeerHunt::kInterval / 2, y.players, &y.walls)) << "not before its interval";
+    y.enemies[0]->alive = false;
+    Yard::Place(*y.enemies[1], k.hunter);
+    EXPECT_TRUE(hunt.Step(PeerHunt::kInterval, y.players, &y.walls)) << "the next living one takes over";
+    EXPECT_EQ(y.enemies[1]->route.size(), 1u);
+  }
+  Yard y;
+  Yard::Place(*y.own, {9, 0, 8});
+  y.own->alive = false;
+  PeerHunt hunt;
+  EXPECT_FALSE(hunt.Step(0, y.players, &y.walls));
+  EXPECT_EQ(hunt.Stands(), 0);
+}
+
+}  // namespace
+}  // namespace kestrel::peers
