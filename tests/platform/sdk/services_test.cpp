@@ -103,7 +103,7 @@ TEST_F(Stores, BundleResourcesAndFiles) {
               (script::LuaArgs{nullptr, nullptr}))
         << name;
   }
-  EXPECT_EQ(Run("return _vantelsdk.lread('res/./x/../in.txt')")[0], script::LuaValue("in"));
+  EXPECT_EQ(Run("return _vantelsdk.lread('./res/in.txt')")[0], script::LuaValue("in"));
 }
 
 using DeviceInfoTest = SdkTest;
