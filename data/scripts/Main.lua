@@ -317,7 +317,7 @@ VantelSdk = {
   DeviceRecord = function(self)
     local sdk = rawget(_G, "_vantelsdk")
     if not sdk then return "" end
-    return sdk.os() .. "/" .. sdk.bin_version()
+    return require("SdkServices"):DeviceRecord(sdk)
   end,
   DeviceRecord2 = function(self) return "" end,
   OnNativeCall = function(arg) return arg end,

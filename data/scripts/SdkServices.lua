@@ -28,6 +28,18 @@ function SdkServices:Answer(cid, ...)
   return true
 end
 
+-- The sign-in report's device record: the system, the SDK's build, the model
+-- and the system version. Logged the first time the report asks for it.
+function SdkServices:DeviceRecord(sdk)
+  local record = string.format("%s/%s/%s/%s", tostring(sdk.os()), tostring(sdk.bin_version()),
+    tostring(sdk.sysinfo_model()), tostring(sdk.sysinfo_os_version()))
+  if not self.recordSaid then
+    self.recordSaid = true
+    self.say("sdk: the sign-in report carries the device record " .. record)
+  end
+  return record
+end
+
 function SdkServices:Device(sdk)
   local screen = sdk.sysinfo_screen_size()
   self.say(string.format("sdk: device %s, system %s, app %s, language %s, country %s, network %d, screen %dx%d",

@@ -97,6 +97,18 @@ TEST_F(SampleServices, EveryServiceAnswersOnceAndTheSavedAccountIsFoundOnTheNext
   EXPECT_EQ(Run("return _vantelsdk.load_from_keychain('kestrel_account').token")[0].AsString(), token);
 }
 
+TEST_F(SampleServices, TheDeviceRecordNamesTheSystemTheBuildAndTheModelAndIsLoggedOnce) {
+  RunModule();
+  auto r = Run("lines = {}\n"
+               "local a, b = S:DeviceRecord(_vantelsdk), S:DeviceRecord(_vantelsdk)\n"
+               "return a, a == b, #lines, lines[1], _vantelsdk.os(), _vantelsdk.bin_version()");
+  std::string expected = r[4].AsString() + "/" + r[5].AsString() + "/iPhone Simulator/14.0";
+  EXPECT_EQ(r[0], script::LuaValue(expected));
+  EXPECT_EQ(r[1], script::LuaValue(true));
+  EXPECT_EQ(r[2], script::LuaValue(int64_t{1}));
+  EXPECT_EQ(r[3], script::LuaValue("sdk: the sign-in report carries the device record " + expected));
+}
+
 TEST_F(SampleServices, WithoutANoticePageTheRestStillRuns) {
   std::filesystem::remove(data_.path() / "vantelsdk/notice.html");
   std::vector<std::string> lines = RunModule();
