@@ -1,6 +1,6 @@
 #include "platform/Alert.h"
 
-#include "core/Log.h"
+#include "engine/Debug.h"
 #include "engine/TaskQueue.h"
 
 namespace kestrel::platform {
@@ -54,10 +54,10 @@ int HeadlessAlertPresenter::Show(const AlertContent& content, ButtonHandler pres
                                   : content.cancelButton;
   if (button.empty()) {
     // Nothing to press: the alert stays unanswered, as one without buttons would on a screen.
-    Log::Warning("alert \"" + content.title + "\" has no button; it stays open");
+    engine::Debug::LogWarning("alert \"" + content.title + "\" has no button; it stays open");
     return id;
   }
-  Log::Info("alert \"" + content.title + "\" answered by its default button \"" + button + "\"");
+  engine::Debug::Log("alert \"" + content.title + "\" answered by its default button \"" + button + "\"");
   engine::TaskQueue::Main().Post([answered = answered_, pressed = std::move(pressed)] {
     ++*answered;
     if (pressed) pressed(0);
