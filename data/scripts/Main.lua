@@ -548,7 +548,7 @@ VantelSdk = {
   DeviceRecord = function(self)
     local sdk = rawget(_G, "_vantelsdk")
     if not sdk then return "" end
-    return sdk.os() .. "/" .. sdk.bin_version()
+    return require("SdkServices"):DeviceRecord(sdk)
   end,
   DeviceRecord2 = function(self) return "" end,
   OnNativeCall = function(arg) return arg end,
@@ -562,7 +562,8 @@ VantelSdk = {
         print(string.format("sdk: %s answer from %s: %s", id == 1 and "sign-in" or "purchase", name, tostring(code)))
       end
     end)
-    sdk.register_cb("ASYNC_CALL", function(cid, data)
+    sdk.register_cb("ASYNC_CALL", function(cid, data, ...)
+      if require("SdkServices"):Answer(cid, data, ...) then return end
       print(string.format("sdk: answer %d: %s", math.tointeger(cid) or -1, tostring(data)))
     end)
     sdk.trisdk_init()
@@ -589,6 +590,7 @@ VantelSdk = {
     sdk.trisdk_cast("AGORA", "CAST_SET_PARAMETERS", '{"params":"{}"}', "")
     print("sdk: ad status " .. tostring(sdk.trisdk_sync_call("GOOGLEADS", "ADS_STATUS", '{"id":"sample-ad"}', "")))
     print("sdk: reports cast to CRASH_SDK, APPSFLYER, FIREBASE, BIZDATA, HELPSHIFT and AGORA")
+    require("SdkServices"):Run(sdk)
   end,
 }
 

@@ -74,6 +74,7 @@
 #include "peers/LobbyPeer.h"
 #include "peers/UpdateRelease.h"
 #include "peers/UpdatePeer.h"
+#include "platform/Alert.h"
 #include "script/ScriptApi.h"
 #include "platform/KeyValueStore.h"
 #include "platform/sdk/core/MainAppController.h"
@@ -203,6 +204,8 @@ bool ClientStage::Start(HostContext& context, std::string& error) {
   fs::path stores = fs::path(engine::Application::persistentDataPath()) / "device";
   platform::Keychain::Install(std::make_shared<platform::KeyValueStoreStandIn>(stores / "keychain.json"));
   platform::UserDefaults::Install(std::make_shared<platform::KeyValueStoreStandIn>(stores / "userdefaults.json"));
+  // No screen here: a native alert is answered by its default button, as the player would.
+  platform::Alerts::Install(std::make_shared<platform::HeadlessAlertPresenter>());
 
   // This machine names no graphics device, so the device tier would choose the
   // lowest quality, where the battle places no impact marks; the host plays at

@@ -1,5 +1,8 @@
 #include "platform/Alert.h"
 
+#include "engine/Debug.h"
+#include "engine/TaskQueue.h"
+
 namespace kestrel::platform {
 
 int AlertStandIn::Show(const AlertContent& content, ButtonHandler pressed) {
@@ -43,5 +46,25 @@ bool AlertStandIn::Press(int index, int id) {
   handler(index);
   return true;
 }
+
+int HeadlessAlertPresenter::Show(const AlertContent& content, ButtonHandler pressed) {
+  int id = nextId_++;
+  const std::string& button = content.cancelButton.empty()
+                                  ? (content.otherButtons.empty() ? std::string() : content.otherButtons.front())
+                                  : content.cancelButton;
+  if (button.empty()) {
+    // Nothing to press: the alert stays unanswered, as one without buttons would on a screen.
+    engine::Debug::LogWarning("alert \"" + content.title + "\" has no button; it stays open");
+    return id;
+  }
+  engine::Debug::Log("alert \"" + content.title + "\" answered by its default button \"" + button + "\"");
+  engine::TaskQueue::Main().Post([answered = answered_, pressed = std::move(pressed)] {
+    ++*answered;
+    if (pressed) pressed(0);
+  });
+  return id;
+}
+
+int HeadlessAlertPresenter::answered() const { return answered_->load(); }
 
 }  // namespace kestrel::platform

@@ -6,7 +6,9 @@
 // The stand-in shows nothing: it keeps every alert it was asked to show, and
 // the test or the host presses a button of an open one with Press.
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -54,6 +56,21 @@ class AlertStandIn final : public IAlertPresenter {
   std::vector<Shown> shown_;
   std::vector<ButtonHandler> handlers_;
   int nextId_ = 1;
+};
+
+/// A machine without a screen: every alert is answered by its default button,
+/// index 0 (the cancel button, or the first button without one), on the next
+/// turn of the main task queue, as a player's press would come. Logs the title
+/// and the button, never the message (it may carry what the caller was shown).
+class HeadlessAlertPresenter final : public IAlertPresenter {
+ public:
+  int Show(const AlertContent& content, ButtonHandler pressed) override;
+  int answered() const;
+
+ private:
+  // Shared with the posted answers, which may run after the presenter is replaced.
+  std::shared_ptr<std::atomic<int>> answered_ = std::make_shared<std::atomic<int>>(0);
+  std::atomic<int> nextId_{1};
 };
 
 using Alerts = ServiceSlot<IAlertPresenter, AlertStandIn>;

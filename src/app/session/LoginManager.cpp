@@ -155,7 +155,8 @@ void LoginManager::SendSignInReport() {
   } else {
     record->SetField2(version ? version->VersionText() : std::string(SessionNames::kUnknownText));
   }
-  record->SetField3(platform::SdkBridgeModule::GetInstance().GetDeviceRecord().platform);
+  // The device record is the SDK scripts' own text.
+  record->SetField3(platform::SdkBridgeModule::GetInstance().GetScriptText());
   auto device = std::make_shared<net::LobbyRecord008>();
   const std::vector<std::string>& values = Player().ClientInfo.texts;
   for (size_t i = 0; i < values.size() && i < 12; ++i) {

@@ -1,12 +1,11 @@
 #pragma once
 // Module 702: attaches the native SDK to the script environment during
 // start-up (after the application context's boot scripts, 701) and keeps
-// the scripts' SDK table, from which the game reads two texts. It also holds
-// the device record that the sign-in report carries.
+// the scripts' SDK table, from which the game reads two texts (the first is
+// the device record that the sign-in report carries).
 
 #include <memory>
 #include <string>
-#include <utility>
 
 #include "core/IModule.h"
 #include "core/Singleton.h"
@@ -20,13 +19,6 @@ class SdkBridge;
 }
 
 namespace kestrel::platform {
-
-/// What the native SDK reports of the device; read as one value by the sign-in report.
-struct SdkDeviceRecord {
-  std::string platform = "headless";
-  std::string model;
-  std::string systemVersion;
-};
 
 class SdkBridgeModule final : public Singleton<SdkBridgeModule>, public ModuleBase {
  public:
@@ -48,9 +40,6 @@ class SdkBridgeModule final : public Singleton<SdkBridgeModule>, public ModuleBa
   /// The first step of Init, run at once.
   void Attach();
 
-  const SdkDeviceRecord& GetDeviceRecord() const { return device_; }
-  void SetDeviceRecord(SdkDeviceRecord record) { device_ = std::move(record); }
-
  private:
   friend class Singleton<SdkBridgeModule>;
   SdkBridgeModule();
@@ -60,7 +49,6 @@ class SdkBridgeModule final : public Singleton<SdkBridgeModule>, public ModuleBa
   std::unique_ptr<sdk::SdkBridge> bridge_;
   script::LuaEnv* env_ = nullptr;
   std::shared_ptr<script::LuaTableRef> sdkTable_;
-  SdkDeviceRecord device_;
 };
 
 }  // namespace kestrel::platform

@@ -93,6 +93,17 @@ TEST_F(Stores, BundleResourcesAndFiles) {
                " _vantelsdk.get_path('nope'), _vantelsdk.read_file('" + full + "'), _vantelsdk.read_file('/no/such/file')");
   EXPECT_EQ(r, (script::LuaArgs{"h\xC3\xA9llo", nullptr, nullptr, nullptr, std::string("\xFF\x00\x01", 3), ""}));
   EXPECT_EQ(Run("return _vantelsdk.get_path('res/hello.txt')")[0], script::LuaValue((data_.path() / "res/hello.txt").string()));
+  // A name that leaves the bundle names no resource, though the file exists.
+  data_.Write("outside.txt", "secret");
+  data_.Write("res/in.txt", "in");
+  std::string outside = (data_.path() / "outside.txt").string();
+  for (const std::string& name : {std::string("res/../../") + data_.path().filename().string() + "/outside.txt",
+                                  std::string("../") + data_.path().filename().string() + "/outside.txt", outside}) {
+    EXPECT_EQ(Run("return _vantelsdk.lread('" + name + "'), _vantelsdk.get_path('" + name + "')"),
+              (script::LuaArgs{nullptr, nullptr}))
+        << name;
+  }
+  EXPECT_EQ(Run("return _vantelsdk.lread('./res/in.txt')")[0], script::LuaValue("in"));
 }
 
 using DeviceInfoTest = SdkTest;

@@ -148,6 +148,9 @@ int DeleteFromUserDefault(lua_State* L) {
 
 std::optional<std::string> ResourcePath(const std::optional<std::string>& name) {
   if (!name || name->empty()) return std::nullopt;
+  // A resource lies inside the bundle: a name that climbs out of it or starts at
+  // the root names none, as the writes keep to the documents folder.
+  if (!StaysInside(fs::path(*name))) return std::nullopt;
   std::string path = SdkBundle::Path(*name);
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return std::nullopt;

@@ -1,0 +1,155 @@
+-- The device services the sign-in and the lobby use through the native SDK:
+-- the device record, the saved account in the keychain, the notices, a dialog,
+-- the store's product list and the crypto and socket modules. Each step logs
+-- one line of what came back; account tokens never reach a line.
+
+local SdkServices = {
+  pending = {},      -- callback id -> handler of its answer
+  nextId = 100,      -- the ids below belong to the main script's own calls
+  accountKey = "kestrel_account",
+  noticeResource = "vantelsdk/notice.html",
+  products = { "sample.gems.small", "sample.gems.large" },
+  say = print,
+}
+
+function SdkServices:Ask(handler)
+  local id = self.nextId
+  self.nextId = id + 1
+  self.pending[id] = handler
+  return id
+end
+
+-- The main script's answer handler hands every answer here first; true when it was ours.
+function SdkServices:Answer(cid, ...)
+  local handler = self.pending[cid]
+  if not handler then return false end
+  self.pending[cid] = nil
+  handler(...)
+  return true
+end
+
+-- The sign-in report's device record: the system, the SDK's build, the model
+-- and the system version. Logged the first time the report asks for it.
+function SdkServices:DeviceRecord(sdk)
+  local record = string.format("%s/%s/%s/%s", tostring(sdk.os()), tostring(sdk.bin_version()),
+    tostring(sdk.sysinfo_model()), tostring(sdk.sysinfo_os_version()))
+  if not self.recordSaid then
+    self.recordSaid = true
+    self.say("sdk: the sign-in report carries the device record " .. record)
+  end
+  return record
+end
+
+function SdkServices:Device(sdk)
+  local screen = sdk.sysinfo_screen_size()
+  self.say(string.format("sdk: device %s, system %s, app %s, language %s, country %s, network %d, screen %dx%d",
+    tostring(sdk.sysinfo_model()), tostring(sdk.sysinfo_os_version()), tostring(sdk.sysinfo_app_version_name()),
+    tostring(sdk.sysinfo_language()), tostring(sdk.sysinfo_country()), sdk.sysinfo_network_type(),
+    screen.width, screen.height))
+end
+
+-- The account saved by an earlier run, or a new one saved now. The token is a
+-- fresh random key; only its presence is logged.
+function SdkServices:Account(sdk, crypt)
+  local saved = sdk.load_from_keychain(self.accountKey)
+  if saved and saved.account and saved.token then
+    self.say(string.format("sdk: keychain holds the saved account %s (token kept)", saved.account))
+    return saved
+  end
+  local record = { account = "sample-player", token = crypt.hexencode(crypt.randomkey()) }
+  sdk.save_to_keychain(self.accountKey, record)
+  local back = sdk.load_from_keychain(self.accountKey)
+  self.say(string.format("sdk: keychain saved the account %s (read back %s)", record.account,
+    tostring(back ~= nil and back.token == record.token)))
+  return record
+end
+
+function SdkServices:Notifications(sdk)
+  sdk.LOCAL_NOTIFICATION_INIT()
+  self.say("sdk: local notifications registered")
+end
+
+-- The notice page from the bundle: fetched, then shown in the web view and closed.
+function SdkServices:Notice(sdk, crypt)
+  local path = sdk.get_path(self.noticeResource)
+  if not path or path:sub(1, 1) ~= "/" then
+    self.say("sdk: no notice page in the bundle")
+    return
+  end
+  local url = "file://" .. path
+  sdk.http_get(self:Ask(function(status, headers, body)
+    if status == 200 and body then
+      self.say(string.format("sdk: notice page fetched, status %d, %d bytes, md5 %s", status, #body, crypt.md5(body)))
+    else
+      self.say("sdk: notice page not fetched, status " .. tostring(status))
+    end
+  end), url, {})
+  sdk.webview_open(url, "{}", "{}")
+  self.say("sdk: notice page opened in the web view, open " .. tostring(sdk.webview_is_opened()))
+  sdk.webview_close()
+end
+
+function SdkServices:OnWebView(id, payload)
+  if id == 1 then self.say("sdk: the web view reported closed") end
+end
+
+function SdkServices:Dialog(sdk)
+  local buttons = { "Later", "Rate now" }
+  sdk.modal_open(self:Ask(function(index)
+    self.say(string.format("sdk: dialog answered with button %d (%s)", index, tostring(buttons[index + 1])))
+  end), "Enjoying Kestrel?", '{"message":"Rate the game in the store?","buttons":["Later","Rate now"]}')
+end
+
+function SdkServices:Store(sdk)
+  sdk.iap_init()
+  local can, code = sdk.iap_can_buy_product()
+  local known = sdk.iap_product_infos(self.products)
+  local count = 0
+  for _ in pairs(known or {}) do count = count + 1 end
+  self.say(string.format("sdk: store can buy %s%s, %d product(s) known, listing asked for %d",
+    tostring(can), code and (" (code " .. code .. ")") or "", count, #self.products))
+end
+
+function SdkServices:Crypto(crypt)
+  local text = "kestrel"
+  self.say(string.format("sdk: crypt md5 %s, sha1 %s, base64 %s", crypt.md5(text), crypt.hexencode(crypt.sha1(text)),
+    crypt.base64encode(text)))
+end
+
+-- A datagram to a socket of our own on the loopback address, and its echo.
+function SdkServices:Socket(socket)
+  local server, err = socket.bind("udp", "127.0.0.1", 0)
+  if not server then
+    self.say("sdk: socket module could not bind: " .. tostring(err))
+    return
+  end
+  local port = server:info("socket").port
+  local client = socket.connect("udp", "127.0.0.1", port)
+  local echoed
+  if client and client:send("ping") == 4 and socket.select({ server }, 1.0) then
+    local data, from, fromPort = server:recvfrom()
+    server:sendto(data, from, fromPort)
+    if socket.select({ client }, 1.0) then echoed = client:recv() end
+  end
+  self.say(string.format("sdk: socket module echoed %s over udp 127.0.0.1:%d", tostring(echoed), port))
+  if client then client:close() end
+  server:close()
+end
+
+function SdkServices:Run(sdk)
+  if self.ran then return end
+  self.ran = true
+  local crypt = rawget(_G, "_vantelsdk_crypt") or package.loaded["_vantelsdk_crypt"]
+  local socket = rawget(_G, "_vantelsdk_lsocket") or package.loaded["_vantelsdk_lsocket"]
+  sdk.register_cb("WEBVIEW_EVENT", function(id, payload) self:OnWebView(id, payload) end)
+  self:Device(sdk)
+  if crypt then self:Account(sdk, crypt) end
+  self:Notifications(sdk)
+  if crypt then self:Notice(sdk, crypt) end
+  self:Dialog(sdk)
+  self:Store(sdk)
+  if crypt then self:Crypto(crypt) end
+  if socket then self:Socket(socket) end
+end
+
+return SdkServices

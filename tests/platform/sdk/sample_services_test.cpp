@@ -1,0 +1,147 @@
+// The sample scripts' device-services module, run in the real script VM over
+// the SDK layer's real services, as the client runs it at start.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "SdkFixture.h"
+#include "core/Log.h"
+#include "engine/WebRequest.h"
+#include "platform/Alert.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Store.h"
+#include "platform/sdk/services/SdkServiceHooks.h"
+
+namespace kestrel::platform::sdk::testing {
+namespace {
+
+std::string SampleModule() {
+  std::ifstream in(std::string(KESTREL_SAMPLE_SCRIPTS) + "/SdkServices.lua", std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class SampleServices : public SdkTest {
+ protected:
+  void SetUp() override {
+    AttachScripts();
+    InstallSdkServiceHooks();
+    Alerts::Install(std::make_shared<HeadlessAlertPresenter>());
+    data_.Write("vantelsdk/notice.html", "<p>notice</p>");
+    std::string text = SampleModule();
+    ASSERT_FALSE(text.empty());
+    lua_pushlstring(L(), text.data(), text.size());
+    lua_setglobal(L(), "sample_text");
+  }
+  /// Loads the module afresh (as a new run of the client would), routes the
+  /// answers to it as the main script does, runs it and settles every answer.
+  std::vector<std::string> RunModule() {
+    Run("S = assert(load(sample_text, '@SdkServices'))()");
+    Run("lines = {}\n"
+        "S.say = function(line) lines[#lines + 1] = line end\n"
+        "_vantelsdk.register_cb('ASYNC_CALL', function(cid, ...)\n"
+        "  if not S:Answer(cid, ...) then lines[#lines + 1] = 'stray answer ' .. cid end\n"
+        "end)\n"
+        "S:Run(_vantelsdk)");
+    auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    do {
+      engine::WebRequest::PumpCompletions();
+      Advance(0.1);  // the alert's answer and the web view's dismissal
+      DrainTicks();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    } while ((engine::WebRequest::InFlightCount() > 0 || Run("return next(S.pending) ~= nil")[0].AsBoolean()) &&
+             std::chrono::steady_clock::now() < guard);
+    script::LuaArgs r = Run("return table.concat(lines, '\\n')");
+    std::vector<std::string> out;
+    std::istringstream text(r[0].AsString());
+    for (std::string line; std::getline(text, line);) out.push_back(line);
+    return out;
+  }
+  static bool Has(const std::vector<std::string>& lines, const std::string& start) {
+    for (const auto& l : lines) {
+      if (l.rfind(start, 0) == 0) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(SampleServices, EveryServiceAnswersOnceAndTheSavedAccountIsFoundOnTheNextRun) {
+  std::vector<std::string> first = RunModule();
+  for (const char* line : {"sdk: device ", "sdk: keychain saved the account sample-player (read back true)",
+                           "sdk: local notifications registered", "sdk: notice page fetched, status 200, 13 bytes, md5 ",
+                           "sdk: notice page opened in the web view, open true", "sdk: the web view reported closed",
+                           "sdk: dialog answered with button 0 (Later)",
+                           "sdk: store can buy false (code 1), 0 product(s) known, listing asked for 2",
+                           "sdk: crypt md5 92e1289e6ed27436e253765bb20922e5, sha1 9d65c9c5a1edcfbe9f2f916eba32c3255d29c75a",
+                           "sdk: socket module echoed ping over udp 127.0.0.1:"}) {
+    EXPECT_TRUE(Has(first, line)) << line;
+  }
+  EXPECT_EQ(first.size(), 10u);
+  EXPECT_FALSE(Has(first, "stray"));
+  // The store was asked for the listing; the dialog was shown with its two buttons.
+  ASSERT_EQ(Store::StandIn()->productRequests().size(), 1u);
+  EXPECT_EQ(Store::StandIn()->productRequests()[0], (std::set<std::string>{"sample.gems.small", "sample.gems.large"}));
+
+  // The token is kept in the keychain and reaches no line, neither the script's nor the log.
+  std::string token = Run("return _vantelsdk.load_from_keychain('kestrel_account').token")[0].AsString();
+  EXPECT_EQ(token.size(), 16u);
+  for (const auto& l : first) EXPECT_EQ(l.find(token), std::string::npos) << l;
+  EXPECT_EQ(log_.Count(token), 0u);
+
+  std::vector<std::string> second = RunModule();
+  EXPECT_TRUE(Has(second, "sdk: keychain holds the saved account sample-player (token kept)"));
+  EXPECT_EQ(Run("return _vantelsdk.load_from_keychain('kestrel_account').token")[0].AsString(), token);
+}
+
+TEST_F(SampleServices, TheDeviceRecordNamesTheSystemTheBuildAndTheModelAndIsLoggedOnce) {
+  RunModule();
+  auto r = Run("lines = {}\n"
+               "local a, b = S:DeviceRecord(_vantelsdk), S:DeviceRecord(_vantelsdk)\n"
+               "return a, a == b, #lines, lines[1], _vantelsdk.os(), _vantelsdk.bin_version()");
+  std::string expected = r[4].AsString() + "/" + r[5].AsString() + "/iPhone Simulator/14.0";
+  EXPECT_EQ(r[0], script::LuaValue(expected));
+  EXPECT_EQ(r[1], script::LuaValue(true));
+  EXPECT_EQ(r[2], script::LuaValue(int64_t{1}));
+  EXPECT_EQ(r[3], script::LuaValue("sdk: the sign-in report carries the device record " + expected));
+}
+
+TEST_F(SampleServices, WithoutANoticePageTheRestStillRuns) {
+  std::filesystem::remove(data_.path() / "vantelsdk/notice.html");
+  std::vector<std::string> lines = RunModule();
+  EXPECT_TRUE(Has(lines, "sdk: no notice page in the bundle"));
+  EXPECT_FALSE(Has(lines, "sdk: notice page fetched"));
+  EXPECT_TRUE(Has(lines, "sdk: dialog answered with button 0 (Later)"));
+  EXPECT_EQ(lines.size(), 8u);
+}
+
+// The host's alerts: the default button is index 0, answered on the main queue's next turn.
+TEST_F(SampleServices, HeadlessAlertsPressTheDefaultButtonLater) {
+  HeadlessAlertPresenter alerts;
+  struct Case {
+    AlertContent content;
+    bool answered;
+    std::string logged;
+  };
+  std::vector<Case> cases = {
+      {{"Retry?", "no network", "Ignore", {"Retry"}}, true, "\"Ignore\""},
+      {{"Rate", "", "", {"Later", "Now"}}, true, "\"Later\""},
+      {{"Empty", "", "", {}}, false, "has no button"},
+  };
+  for (const Case& c : cases) {
+    int pressed = -1;
+    alerts.Show(c.content, [&pressed](int index) { pressed = index; });
+    EXPECT_EQ(pressed, -1) << c.content.title;  // not from inside Show
+    Advance(0);
+    EXPECT_EQ(pressed, c.answered ? 0 : -1) << c.content.title;
+    EXPECT_TRUE(log_.Contains(c.logged) || !Log::kVerbose) << c.content.title;
+  }
+  EXPECT_EQ(alerts.answered(), 2);
+  EXPECT_FALSE(log_.Contains("no network"));  // the message is not logged
+}
+
+}  // namespace
+}  // namespace kestrel::platform::sdk::testing
