@@ -21,6 +21,7 @@
 #include "peers/ObjectPlacements.h"
 #include "peers/CarriedItems.h"
 #include "peers/PeerBarricade.h"
+#include "peers/PeerBuffs.h"
 #include "peers/PeerCharge.h"
 #include "peers/WindowAnswer.h"
 #include "peers/WorldScript.h"
@@ -81,6 +82,7 @@ struct BattleMatch::Impl {
   ObjectPlacements placements;
   PeerCharge charge;
   PeerBarricade barricade;
+  PeerBuffs buffs;
   BattlePeer peer;
   std::thread thread;
 
@@ -269,6 +271,7 @@ struct BattleMatch::Impl {
     if (round == 1 && settings.strikeClientAt >= 0) nextStrikeAt = now + settings.strikeClientAt;
     if (round == 1) charge.Plan(now);
     if (round == 1) barricade.Plan(now);
+    if (round == 1) buffs.Plan(now, kClientSeat);
     stageEndsAt = now + settings.roundSeconds;
     nextRoundStateAt = now + 1.0;
     SetStage(Stage::Playing);
@@ -279,6 +282,7 @@ struct BattleMatch::Impl {
     nextStrikeAt = -1;
     SendChargeAnswer(charge.TakeBack(placements));
     SendBarricade(barricade.BreakNow(*players));
+    SendAll(buffs.TakeOffNow());
     // The side with more kills this round wins it; the same count is a draw.
     const int winner = roundKills[1] > roundKills[2] ? 1 : roundKills[2] > roundKills[1] ? 2 : 0;
     net::BattleMessage1017 state;
@@ -554,6 +558,7 @@ struct BattleMatch::Impl {
       if (stage == Stage::Playing) StepStrike(now);
       if (stage == Stage::Playing) SendChargeAnswer(charge.Step(now, *players, placements));
       if (stage == Stage::Playing) SendBarricade(barricade.Step(now, *players, walls.Slots()));
+      if (stage == Stage::Playing) SendAll(buffs.Step(now));
       if (players->GetCounts().kills != killsBefore) {
         // A death on one side is a kill for the other.
         std::vector<int> sideDeaths(3, 0);
