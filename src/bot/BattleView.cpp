@@ -35,6 +35,9 @@ namespace {
 /// Where the control view lays out the agent's operation kinds: its screen slot of each kind ("Slot<n>").
 constexpr int kScreenSlotOfKind[] = {0, 2, 3, 4, 1};
 constexpr const char* kControlView = "BattleControlView";
+constexpr const char* kMapView = "BattleMapView";
+constexpr const char* kMapRect = "Frame/Panel/Map";
+constexpr const char* kMapClose = "Content/Close";
 /// The control view's buttons of loadout slots 1 and 2.
 constexpr const char* kLoadoutSlotButtons[2] = {"WeaponSlot1", "WeaponSlot2"};
 
@@ -68,14 +71,13 @@ engine::Ref<engine::GameObject> FindInstance(const engine::Ref<engine::Transform
   return nullptr;
 }
 
-/// The control view on the screen; null while none is shown. The one found last is kept while it is alive and
-/// shown: finding it again walks the whole scene, every frame of the battle.
-engine::Ref<engine::GameObject> ShownControlView() {
-  static engine::Ref<engine::GameObject> shown;
+/// The shown instance of a view's prefab; null while none is shown. The one found last is kept in `shown` while
+/// it is alive and shown: finding it again walks the whole scene, every frame of the battle.
+engine::Ref<engine::GameObject> ShownView(std::string_view prefab, engine::Ref<engine::GameObject>& shown) {
   if (shown && shown->activeInHierarchy()) return shown;
   shown = nullptr;
   for (const engine::Ref<engine::GameObject>& root : engine::Player::Current().GetRootGameObjects()) {
-    engine::Ref<engine::GameObject> view = root ? FindInstance(root->transform(), kControlView) : nullptr;
+    engine::Ref<engine::GameObject> view = root ? FindInstance(root->transform(), prefab) : nullptr;
     if (view && view->activeInHierarchy()) return shown = view;
   }
   return nullptr;
@@ -95,6 +97,22 @@ engine::Ref<engine::GameObject> FindInView(const engine::Ref<engine::GameObject>
     return f.object;
   f = Found{view, FindNamed(view->transform(), name)};
   return f.object;
+}
+
+engine::Ref<engine::GameObject> ShownControlView() {
+  static engine::Ref<engine::GameObject> shown;
+  return ShownView(kControlView, shown);
+}
+
+/// The battle map's rectangle (a click opens the full map) and the full map's close button.
+void ObserveMap(BotView& view) {
+  static engine::Ref<engine::GameObject> shown;
+  engine::Ref<engine::GameObject> map = ShownView(kMapView, shown);
+  engine::Ref<engine::Transform> rect = map ? map->transform()->Find(kMapRect) : nullptr;
+  if (!rect || !rect->gameObject()->activeInHierarchy()) return;
+  view.mapButton = rect->gameObject();
+  engine::Ref<engine::Transform> close = rect->Find(kMapClose);
+  if (close && close->gameObject()->activeInHierarchy()) view.mapCloseButton = close->gameObject();
 }
 
 /// The control view's button of an operation kind; null when it shows none.
@@ -256,6 +274,7 @@ BotView ObserveLocalCharacter() {
     if (thrown && !view.throwButton) view.throwButton = ScreenButton(screen, kind);
     if (device && !view.deviceButton) view.deviceButton = ScreenButton(screen, kind);
   }
+  ObserveMap(view);
   return view;
 }
 

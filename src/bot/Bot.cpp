@@ -333,6 +333,28 @@ void Bot::Play(const BotView& view, float deltaTime) {
   if (Finished()) Log::Info("bot: the plan '" + plan_.name + "' is done");
 }
 
+void Bot::GlanceAtMap(const BotView& view, bool ending) {
+  if (mapGlance_ == 0 && !ending && elapsed_ >= kGlanceAfter && view.mapButton) {
+    // The mini map's own parts (its floor buttons among them) cover the rectangle's centre: the tap is the
+    // rectangle's own, as one on its bare edge would be.
+    ++stats_.buttonPresses;
+    engine::EventSystem::Click(view.mapButton);
+    mapGlance_ = 1;
+    glanceAt_ = elapsed_;
+    ++stats_.mapOpened;
+    Log::Info("bot: a look at the full map while the weapon reloads");
+    return;
+  }
+  if (mapGlance_ != 1 || tapDown_ || (!ending && elapsed_ - glanceAt_ < kGlanceFor)) return;
+  mapGlance_ = 2;
+  if (!view.mapCloseButton) {
+    Log::Info("bot: the full map shows no close button");
+    return;
+  }
+  TapButton(view.mapCloseButton);
+  ++stats_.mapClosed;
+}
+
 bool Bot::TurnTowards(const BotView& view, const engine::Vector3& at, float tolerance, float deltaTime, float eyes) {
   // From the eyes the items aim with; a view without them (a test's) stands in the feet plus `eyes`.
   const engine::Vector3 d = at - (view.eyes ? *view.eyes : view.position + engine::Vector3(0, eyes, 0));
@@ -398,13 +420,17 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       Trigger(elapsed_ - static_cast<float>(index) * cycle < burst_);
       return false;
     }
-    case StepKind::Reload:
+    case StepKind::Reload: {
       if (!pressed_) {
         Press(key::R);
         pressed_ = true;
         return false;
       }
-      return !s.untilFull || (view.magazine >= 0 && view.magazine > startMagazine_);
+      const bool done = !s.untilFull || (view.magazine >= 0 && view.magazine > startMagazine_);
+      // While the hands reload, a look at the map (closed again before the step ends).
+      if (s.untilFull) GlanceAtMap(view, done || elapsed_ + deltaTime >= duration_);
+      return done;
+    }
     case StepKind::Switch: {
       if (view.heldSlot == s.slot) return true;
       if (pressed_) {

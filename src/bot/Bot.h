@@ -75,6 +75,10 @@ struct BotView {
   engine::Ref<engine::GameObject> lobButton;
   /// The screen's buttons of loadout slots 1 and 2 (index 0 and 1); null while not shown.
   engine::Ref<engine::GameObject> slotButtons[2];
+  /// The battle map on the screen (a tap opens the full map) and the full map's close button; null while
+  /// not shown.
+  engine::Ref<engine::GameObject> mapButton;
+  engine::Ref<engine::GameObject> mapCloseButton;
   /// The chest of the nearest living enemy no wall hides; none while nobody is in sight.
   std::optional<engine::Vector3> enemy;
 };
@@ -96,6 +100,9 @@ struct BotStats {
   int dronesPlaced = 0;
   int droneViews = 0;
   int droneLeaves = 0;
+  /// Glances at the full map during a wait: opened, and closed again.
+  int mapOpened = 0;
+  int mapClosed = 0;
 };
 
 class Bot {
@@ -171,6 +178,9 @@ class Bot {
   /// The thrown device's button, once the panel shows it again after a change of the hands.
   bool Lob(const BotView& view);
   float lobShownAt_ = -1;
+  /// Once a bot, while a step waits (a reload): a tap on the map, a look, a tap on its close button;
+  /// `ending` closes an open map at once.
+  void GlanceAtMap(const BotView& view, bool ending);
 
   BotPlan plan_;
   uint64_t state_;
@@ -216,6 +226,11 @@ class Bot {
   engine::PointerEventData buttonPointer_;
   bool byName_ = false;
   bool keyed_ = false;
+  /// The map glance: 0 not yet, 1 the full map is open, 2 done; opened at this step time, for this long.
+  int mapGlance_ = 0;
+  float glanceAt_ = 0;
+  static constexpr float kGlanceAfter = 0.2f;
+  static constexpr float kGlanceFor = 0.6f;
   /// The buttons a finger could not find, each logged once.
   std::set<std::string> unplaced_;
 };

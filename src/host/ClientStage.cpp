@@ -88,6 +88,9 @@
 #include "app/boot/AppContext.h"
 #include "world/GameMain.h"
 #include "ui/battle/DamageDirectionView.h"
+#include "ui/battle/StatusEffectView.h"
+#include "battle/buffs/BuffCounts.h"
+#include "ui/battle/map/BattleMapPanel.h"
 #include "config/tables/map_tables.gen.h"
 
 namespace kestrel::host {
@@ -867,6 +870,21 @@ void ClientStage::ReportFinalKill() {
                      ", too short for one " + std::to_string(f.tooShort) + ")");
 }
 
+void ClientStage::ReportHeadsUp() {
+  std::string glances;
+  if (bot_) {
+    glances = " (the bot's looks " + std::to_string(bot_->Stats().mapOpened) + ", closed " +
+              std::to_string(bot_->Stats().mapClosed) + ")";
+  }
+  const battle::BuffCounts& buffs = battle::GetBuffCounts();
+  context_->Progress("summary: the heads-up showed the full map " + std::to_string(ui::BattleMapPanel::FullMapsOpened()) +
+                     " time(s), back to the mini map " + std::to_string(ui::BattleMapPanel::FullMapsClosed()) + glances +
+                     "; timed effects given " + std::to_string(buffs.added) + " (renewed " +
+                     std::to_string(buffs.updated) + ", taken off " + std::to_string(buffs.removed) +
+                     "), on the status panel " + std::to_string(ui::StatusEffectView::EffectsShown()) + " (ended " +
+                     std::to_string(ui::StatusEffectView::EffectsEnded()) + ")");
+}
+
 void ClientStage::ReturnToLobby() {
   // The host stands in for the result screen's button: the battle ends,
   // channel 2 closes and the flow is the lobby's again.
@@ -981,6 +999,7 @@ void ClientStage::ReportSummary() {
   }
   if (!servingOnly_) {
     context_->Progress("summary: item views attached " + std::to_string(character::ItemViewsAttached()));
+    ReportHeadsUp();
   }
  if (!servingOnly_) context_->Progress("summary: the client received " + Plural(routed, "battle message", "battle messages") + " of " +
                      Plural(kinds, "kind", "kinds"));

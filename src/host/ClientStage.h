@@ -119,6 +119,8 @@ class ClientStage final : public HostStage {
   void ReportBattleSummary();
   /// What became of the battle's final kill, once the result screens have had their time.
   void ReportFinalKill();
+  /// What the battle heads-up showed of the map and of the timed effects on the followed character.
+  void ReportHeadsUp();
   /// The sign-in's progress once the lobby is reached; false (with the error) when it was refused.
   bool FollowSignIn(std::string& error);
   /// The scripted match once signed in: statuses, the assignment, the match start, then the battle start.

@@ -22,6 +22,7 @@
 #include "peers/CarriedItems.h"
 #include "peers/PeerBarricade.h"
 #include "peers/PeerBlasts.h"
+#include "peers/PeerBuffs.h"
 #include "peers/PeerCharge.h"
 #include "peers/PeerDrone.h"
 #include "peers/PeerHunt.h"
@@ -87,6 +88,7 @@ struct BattleMatch::Impl {
   PeerHunt hunt;
   PeerBarricade barricade;
   PeerDrone drone{kClientSeat};
+  PeerBuffs buffs;
   BattlePeer peer;
   std::thread thread;
 
@@ -281,6 +283,7 @@ struct BattleMatch::Impl {
     if (round == 1) blasts.Plan(now);
     hunt.Reset();
     if (round == 1) barricade.Plan(now);
+    if (round == 1) buffs.Plan(now, kClientSeat);
     stageEndsAt = now + settings.roundSeconds;
     nextRoundStateAt = now + 1.0;
     SetStage(Stage::Playing);
@@ -293,6 +296,7 @@ struct BattleMatch::Impl {
     SendChargeAnswer(charge.TakeBack(placements));
     SendBlasts(blasts.RemoveAll());
     SendBarricade(barricade.BreakNow(*players));
+    SendAll(buffs.TakeOffNow());
     // The side with more kills this round wins it; the same count is a draw.
     const int winner = roundKills[1] > roundKills[2] ? 1 : roundKills[2] > roundKills[1] ? 2 : 0;
     net::BattleMessage1017 state;
@@ -663,6 +667,7 @@ struct BattleMatch::Impl {
       if (stage == Stage::Playing) SendBlasts(blasts.Step(now, *players));
       if (stage == Stage::Playing) StepHunt(now);
       if (stage == Stage::Playing) SendBarricade(barricade.Step(now, *players, walls.Slots()));
+      if (stage == Stage::Playing) SendAll(buffs.Step(now));
       if (players->GetCounts().kills != killsBefore) {
         // A death on one side is a kill for the other.
         std::vector<int> sideDeaths(3, 0);

@@ -63,7 +63,8 @@ constexpr std::string_view kPlacedItem = "a placed item taken or given back: the
 constexpr std::string_view kAttachPlaced = "another player attaching a placed object: the peer's players place their charges where they stand, on no object";
 constexpr std::string_view kReleaseHeld = "an item's held object released: no sample item holds an object, a device or a charge";
 constexpr std::string_view kServerObject = "a physics object of a kind the server makes: the match makes its objects by placement, 1127, and throws";
-constexpr std::string_view kTimedEffect = "a timed effect's start, stop or swap: the sample mode has no timed effect";
+constexpr std::string_view kTimedEffect =
+    "a timed effect renewed in place or swapped: the match's one effect is given, 470, and taken off, 471";
 constexpr std::string_view kRowObject = "a physics object of a row, the kinds 28 and 38: the sample loadouts make neither";
 constexpr std::string_view kFeedbackEntry = "an objective's feedback entry: the sample mode's objective lists no entries";
 constexpr std::string_view kFeedbackAnswer = "the answer to the client's own objective value request, 653, which the bot never sends";
@@ -214,8 +215,6 @@ constexpr Unsent kUnsent[] = {
     {462, kServerObject},
     {464, kStateEvent},
     {466, kIgnored},
-    {470, kTimedEffect},
-    {471, kTimedEffect},
     {472, kTimedEffect},
     {473, kTimedEffect},
     {480, kFocus},

@@ -460,3 +460,51 @@ TEST(Bot, SwitchesWithATapOnTheSlotButtonAndWithTheSlotKeyWithoutOne) {
 
 }  // namespace
 }  // namespace kestrel::bot
+
+namespace kestrel::bot {
+namespace {
+
+struct MapGlanceCase {
+  const char* name;
+  bool refills;       // the reload ends soon (a third of a second) or never within the step
+  int closeByFrame;   // the close button's click has come by this frame
+};
+
+class BotMapGlance : public ::testing::TestWithParam<MapGlanceCase> {};
+
+TEST_P(BotMapGlance, OpensTheFullMapOnceWhileReloadingAndClosesItBeforeTheStepEnds) {
+  const MapGlanceCase& c = GetParam();
+  BotRun run(Parse(R"({"jitter": 0, "steps": [{"do": "reload", "until": "full", "seconds": 2},
+      {"do": "reload", "until": "full", "seconds": 2}]})"),
+             1);
+  run.world = c.refills;
+  run.view.magazine = 0;
+  Screen screen;
+  auto map = screen.Button("Map", {0, 0});
+  // The mini map's floor button over the rectangle's centre takes no part in the glance.
+  auto floor = screen.Button("FloorButton", {0, 0});
+  floor->transform()->SetParent(map->transform(), false);
+  auto close = screen.Button("Close", {500, 300});
+  run.view.mapButton = map->gameObject();
+  run.view.mapCloseButton = close->gameObject();
+  run.Run(c.closeByFrame);
+  EXPECT_EQ(map->clicks, 1);
+  EXPECT_EQ(floor->clicks, 0);
+  EXPECT_EQ(close->clicks, 1) << "closed again before the step is over";
+  EXPECT_LT(map->down, close->down);
+  EXPECT_EQ(run.bot.Stats().mapOpened, 1);
+  EXPECT_EQ(run.bot.Stats().mapClosed, 1);
+  // The second reload looks no more.
+  if (c.refills) run.view.magazine = 0;
+  run.Run(90);
+  EXPECT_EQ(map->clicks, 1);
+  EXPECT_EQ(close->clicks, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reloads, BotMapGlance,
+                         ::testing::Values(MapGlanceCase{"EndingBeforeTheLookIsOver", true, 14},
+                                           MapGlanceCase{"OutlastingTheLook", false, 30}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kestrel::bot

@@ -126,6 +126,14 @@ TEST(ClientMatch, TheWholeRoadAgainstThePeersEndsBackInTheLobbyWithItsSummary) {
   ASSERT_FALSE((m = Line(text, "summary: the level saw .* barricades placed ([0-9]+) broken ([0-9]+)")).empty()) << text;
   EXPECT_EQ(Number(m, 1), 1);
   EXPECT_EQ(Number(m, 2), 1);
+  // The server gives the client's player a timed effect in the first round; this short round ends before
+  // its time and takes it off (counts of the whole process: each match gives one and takes it off).
+  ASSERT_FALSE((m = Line(text, "summary: the heads-up showed .*; timed effects given ([0-9]+) \\(renewed ([0-9]+), "
+                               "taken off ([0-9]+)\\)")).empty())
+      << text;
+  EXPECT_GE(Number(m, 1), 1);
+  EXPECT_EQ(Number(m, 2), 0);
+  EXPECT_EQ(Number(m, 3), Number(m, 1));
   // The router's table beside what arrived: the kinds the match sends, the mode's settings among them,
   // and for each kind that never came the match's reason.
   ASSERT_FALSE((m = Line(text, "summary: the client's router handles ([0-9]+) message kinds, ([0-9]+) of them arrived in this match"

@@ -1,4 +1,5 @@
 #include "battle/buffs/BuffSet.h"
+#include "battle/buffs/BuffCounts.h"
 
 #include <algorithm>
 #include <limits>
@@ -28,6 +29,10 @@
 namespace kestrel::battle {
 
 namespace {
+
+BuffCounts g_counts;
+
+uint64_t GetOwnerIdOf(const IBattleObject* owner) { return owner ? owner->GetId().value : 0; }
 
 float SessionNow(float fallback) {
   BattleManager* manager = BattleManager::GetInstance();
@@ -154,6 +159,9 @@ void BuffSet::AddOrUpdate(uint32_t buffId, const BuffData& data, IBattleObject* 
   }
   buff->Show();
   ApplyEffects(buff);
+  ++(added ? g_counts.added : g_counts.updated);
+  Log::Info("buffs: object " + std::to_string(GetOwnerIdOf(owner)) + (added ? " has" : " renews") + " buff " +
+            std::to_string(buffId) + " (config " + std::to_string(data.ConfigId) + ")");
   if (added) BuffAdded.Raise(buff);
   else BuffUpdated.Raise(buff);
 }
@@ -169,6 +177,7 @@ void BuffSet::Remove(uint32_t buffId) {
   buff->Hide();
   RemoveEffects(buff);
   buffs_.erase(it);
+  ++g_counts.removed;
   BuffRemoved.Raise(buffId);
 }
 
@@ -446,6 +455,8 @@ void BuffSet::UpdateSoundParameters() {
     battle::Sounds::SetRtpcValue(static_cast<uint32_t>(row->GetColumn15()), value);
   }
 }
+
+const BuffCounts& GetBuffCounts() { return g_counts; }
 
 ecs::PackedId BuffSet::GetFocusedId() {
   BattleContext* context = ActiveBattle::GetContext();

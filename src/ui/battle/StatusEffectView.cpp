@@ -17,6 +17,8 @@ std::map<std::string, StatusEffectView::HandlerFactory>& Factories() {
   static std::map<std::string, StatusEffectView::HandlerFactory> factories;
   return factories;
 }
+int g_effectsShown = 0;
+int g_effectsEnded = 0;
 }  // namespace
 
 void StatusEffectHandler::Attach(StatusEffectView&) {
@@ -35,6 +37,9 @@ void StatusEffectView::RegisterHandler(const std::string& className, HandlerFact
 }
 
 void StatusEffectView::ClearHandlers() { Factories().clear(); }
+
+int StatusEffectView::EffectsShown() { return g_effectsShown; }
+int StatusEffectView::EffectsEnded() { return g_effectsEnded; }
 
 StatusEffectView::StatusEffectView() { SetName(kPrefabName); }
 
@@ -89,6 +94,8 @@ void StatusEffectView::CreateHandler(battle::Buff* buff) {
   handler->SetPoolKey(key);
   handler->Attach(*this);
   handlers_[buff->GetId()] = std::move(handler);
+  ++g_effectsShown;
+  Log::Info("status effects: effect " + std::to_string(buff->GetId()) + " shows as '" + row->GetColumn6() + "'");
 }
 
 void StatusEffectView::OnBuffRemoved(uint32_t id) {
@@ -97,6 +104,8 @@ void StatusEffectView::OnBuffRemoved(uint32_t id) {
   std::unique_ptr<StatusEffectHandler> handler = std::move(it->second);
   handlers_.erase(it);
   handler->Detach(*this);
+  ++g_effectsEnded;
+  Log::Info("status effects: effect " + std::to_string(id) + " ended");
 }
 
 void StatusEffectView::Rebuild() {

@@ -60,6 +60,9 @@ class StatusEffectView final : public BaseView {
   /// The handler class of a display row's class name; a second registration replaces the first.
   static void RegisterHandler(const std::string& className, HandlerFactory factory);
   static void ClearHandlers();
+  /// Effects the panels of this process showed and saw end (the run's summary).
+  static int EffectsShown();
+  static int EffectsEnded();
 
   StatusEffectView();
   void OnUpdate() override;

@@ -23,6 +23,9 @@ namespace kestrel::ui {
 
 namespace {
 
+int g_fullMapsOpened = 0;
+int g_fullMapsClosed = 0;
+
 constexpr engine::Color kYellow{1, 0.92156863f, 0.015686275f, 1};
 
 void LogFloorDataOnce(const char* what) {
@@ -337,6 +340,9 @@ void BattleMapPanel::RemoveListeners() {
   subscribed_ = nullptr;
 }
 
+int BattleMapPanel::FullMapsOpened() { return g_fullMapsOpened; }
+int BattleMapPanel::FullMapsClosed() { return g_fullMapsClosed; }
+
 void BattleMapPanel::SetPopulateHook(std::function<void(BattleMapPanel&)> hook) { PopulateHook() = std::move(hook); }
 
 void BattleMapPanel::PopulateMarkers() {
@@ -560,6 +566,10 @@ void BattleMapPanel::EnterMiniMode() {
 }
 
 void BattleMapPanel::ExitFullMode() {
+  if (mode_ == 2) {
+    ++g_fullMapsClosed;
+    Log::Info("battle map: back to the mini map");
+  }
   EnterMiniMode();
   SetFullModeChildShown(false);
 }
@@ -567,6 +577,8 @@ void BattleMapPanel::ExitFullMode() {
 void BattleMapPanel::EnterFullMode() {
   if (mode_ == 2) return;
   mode_ = 2;
+  ++g_fullMapsOpened;
+  Log::Info("battle map: the full map shows");
   // Without a focused marker the full map stays on the displayed floor.
   if (focusMarker_) SetDisplayedFloor(GetFloorAt(focusMarker_->GetWorldPosition()));
   UpdateFloorButtons(true);

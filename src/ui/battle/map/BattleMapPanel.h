@@ -176,6 +176,9 @@ class BattleMapPanel final : public IMapView {
   void ExitFullMode();
   void EnterFullMode();
   void SetFullModeChildShown(bool shown);
+  /// The full maps the panels of this process opened and closed again (the run's summary).
+  static int FullMapsOpened();
+  static int FullMapsClosed();
   /// The alpha and size factors the dock's adjustment gives the mini map.
   void SetDockFactors(float alpha, float size) { dockFactors_ = {alpha, size}; }
 
