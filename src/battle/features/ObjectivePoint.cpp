@@ -32,8 +32,9 @@ std::string TextOf(int id) {
   return source ? source(id) : std::string();
 }
 
-Callback<bool, bool> RoundListener(ObjectivePoint& point) {
-  return Callback<bool, bool>::Bind<&ObjectivePoint::OnRoundEvent>(point);
+// The score event's own argument types: a listener of other types makes its broadcast throw.
+Callback<uint32_t, bool> RoundListener(ObjectivePoint& point) {
+  return Callback<uint32_t, bool>::Bind<&ObjectivePoint::OnRoundEvent>(point);
 }
 
 const engine::Color kRed{1, 0, 0, 1};
@@ -184,8 +185,8 @@ void ObjectivePoint::OnDestroy() {
   if (context && marker_) std::erase(context->GetMarkedObjects(), &marker_->Target());
 }
 
-void ObjectivePoint::OnRoundEvent(bool a, bool b) {
-  if (a || !b) return;
+void ObjectivePoint::OnRoundEvent(uint32_t value, bool flag) {
+  if (value != 0 || !flag) return;
   // The progress holds from here on at what was last stored.
   rate_ = 0;
   progressTime_ = engine::Time::time();

@@ -101,8 +101,9 @@ class ObjectivePoint final : public engine::Behaviour, public battle::IVariantBo
   IRouteTarget& GetRouteTarget();
   static constexpr float kReachRadius = 2.0f;
 
-  /// The round event: (false, true) freezes the progress at its stored value.
-  void OnRoundEvent(bool a, bool b);
+  /// The round's score event with the value and the flag it carries: a value of 0 with the flag set
+  /// freezes the progress at its stored value.
+  void OnRoundEvent(uint32_t value, bool flag);
   void SetProgress(float value);
   void SetRate(float value) { rate_ = value; }
   /// The stored progress moved on by the rate since it was set, within 0..100.

@@ -78,7 +78,8 @@ TEST_F(ObjectivePointTest, TheProgressRunsAtItsRateWithinZeroAndAHundredAndTheRo
   point_->SetRate(10);
   point_->SetProgress(40);
   Advance(3);
-  EventMessenger::Broadcast<bool, bool>(EventIds::At(ObjectivePoint::kRoundEvent), false, true);
+  // As the round's score message broadcasts it: a value and a flag.
+  EventMessenger::Broadcast<uint32_t, bool>(EventIds::At(ObjectivePoint::kRoundEvent), 0u, true);
   Advance(2);
   EXPECT_NEAR(point_->GetProgress(), 40, 1e-3) << "the value last stored, not 70";
 }
