@@ -69,6 +69,10 @@ struct BotView {
   engine::Ref<engine::GameObject> slotButtons[2];
   /// The chest of the nearest living enemy no wall hides; none while nobody is in sight.
   std::optional<engine::Vector3> enemy;
+  /// The battle's objective point (the selected one of its scene's points); none in a battle without one.
+  std::optional<engine::Vector3> objective;
+  /// A player has taken that point.
+  bool objectiveTaken = false;
 };
 
 /// What the bot did so far.
@@ -152,6 +156,10 @@ class Bot {
   bool TakeBack(const BotView& view);
   bool ThrowRope(const BotView& view);
   bool EnterWindow(const BotView& view);
+  /// The stick that walks the character towards a ground point (x, z).
+  engine::Vector2 StickTowards(const BotView& view, const engine::Vector2& to) const;
+  /// To the objective point, then standing there until it is taken.
+  bool TakeObjective(const BotView& view, float deltaTime);
 
   BotPlan plan_;
   uint64_t state_;

@@ -42,6 +42,7 @@ const KindInfo kKinds[] = {
     {"takeback", StepKind::TakeBack, {"hold", "requires"}},
     {"rope", StepKind::Rope, {}},
     {"window", StepKind::Window, {"move"}},
+    {"objective", StepKind::Objective, {"radius"}},
 };
 
 // A failure with its place in the plan.
@@ -175,6 +176,9 @@ BotStep ParseStep(const Json& j, size_t index) {
       break;
     case StepKind::Window:
       if (j.contains("move")) s.move = Stick(j["move"], field("move"));
+      break;
+    case StepKind::Objective:
+      if (j.contains("radius")) s.radius = Number(j["radius"], field("radius"), 0.05f, 100);
       break;
     case StepKind::Lean:
       if (j.contains("side")) {

@@ -18,7 +18,9 @@
 // device's operation button for "hold" seconds; "requires": "device" skips it
 // when the loadout has none), "takeback" (the action button, the use key,
 // pressed for "hold" seconds at a placed device in view, until the server has
-// taken one back; "requires": "device" as for "place"). A step whose button the screen does not show is skipped.
+// taken one back; "requires": "device" as for "place"), "objective" (to the battle's objective point
+// until within "radius", then stand there until it is taken; skipped in a battle without one). A step whose
+// button the screen does not show is skipped.
 // "seconds" bounds every step; "jitter" (a fraction) varies the times by the seed.
 
 #include <optional>
@@ -29,7 +31,7 @@
 
 namespace kestrel::bot {
 
-enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window };
+enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Objective };
 
 const char* StepKindName(StepKind kind);
 

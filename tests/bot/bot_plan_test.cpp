@@ -40,11 +40,12 @@ TEST(BotPlan, ReadsEveryField) {
       {"do": "lean", "side": "right"},
       {"do": "place", "requires": "device", "hold": 2},
       {"do": "rope"},
-      {"do": "window", "move": [0.6, 0.8]}]})",
+      {"do": "window", "move": [0.6, 0.8]},
+      {"do": "objective", "radius": 1.5}]})",
                            error);
   ASSERT_TRUE(plan) << error;
   EXPECT_FLOAT_EQ(plan->jitter, 0.25f);
-  ASSERT_EQ(plan->steps.size(), 12u);
+  ASSERT_EQ(plan->steps.size(), 13u);
   const auto& s = plan->steps;
   ASSERT_TRUE(s[0].to);
   EXPECT_FLOAT_EQ(s[0].to->x, 3);
@@ -70,6 +71,8 @@ TEST(BotPlan, ReadsEveryField) {
   EXPECT_EQ(s[10].kind, StepKind::Rope);
   EXPECT_EQ(s[11].kind, StepKind::Window);
   EXPECT_FLOAT_EQ(s[11].move.x, 0.6f);
+  EXPECT_EQ(s[12].kind, StepKind::Objective);
+  EXPECT_FLOAT_EQ(s[12].radius, 1.5f);
 }
 
 struct BadPlan {
