@@ -57,7 +57,7 @@ constexpr std::string_view kShowTarget = "a player showing its items to a target
 constexpr std::string_view kHandsBack = "the local player's hands sent back to its slot's item: the server never takes the bot's item away";
 constexpr std::string_view kVariant =
     "a rule variant's value, owner or setting: the two-sided mode has no rule variant, and the objective points' "
-    "mode (every second match) sends its point's owner only once it is taken";
+    "mode of every second match sends its point's owner only once it is taken";
 constexpr std::string_view kContextEvent = "an event the client only raises on the battle context, where nothing of the sample match listens";
 constexpr std::string_view kOldThrow = "a thrown object made in the spawn form: the match answers throws with the create and flight messages";
 constexpr std::string_view kMount = "another player's mount-point install, its pose, launch or retrieve: the sample loadouts hold no mountable item";

@@ -513,7 +513,9 @@ TEST_F(LocalPlayerTest, TheBotPlaysTheDefaultPlanAndThePeerDecodesWhatItsItemsSe
   player.ReleaseAll();
   engine::TouchInput::Process();
   Frames(30);
-  EXPECT_EQ(player.Stats().stepsSkipped, 2) << "only the place and take-back steps: this character has no entries, so no device";
+  EXPECT_EQ(player.Stats().stepsSkipped, 3)
+      << "only the objective, place and take-back steps: this battle has no objective point, and this character has "
+         "no entries, so no device";
   EXPECT_GT(travelled, 3.0f) << "the route moved the character";
 
   // What the peer decoded, by kind, once the throw's launch is in.
