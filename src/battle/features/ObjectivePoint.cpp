@@ -142,6 +142,20 @@ ObjectivePoint::ObjectivePoint()
 
 ObjectivePoint::~ObjectivePoint() = default;
 
+std::unique_ptr<engine::Component> ObjectivePoint::Clone() const {
+  auto copy = std::make_unique<ObjectivePoint>();
+  copy->configId = configId;
+  copy->team = team;
+  copy->label = label;
+  copy->colorIndex = colorIndex;
+  copy->spawnedObjects = spawnedObjects;
+  return copy;
+}
+
+void ObjectivePoint::RemapReferences(const engine::CloneMap& map) {
+  for (engine::Ref<engine::Component>& object : spawnedObjects) object = map.Remap(object);
+}
+
 battle::IVariantBody* ObjectivePoint::GetVariantBody() { return body_.get(); }
 battle::IVariantRule& ObjectivePoint::GetVariantRule() { return *rule_; }
 

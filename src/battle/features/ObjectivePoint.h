@@ -83,6 +83,9 @@ class ObjectivePoint final : public engine::Behaviour, public battle::IVariantBo
   void Start() override;
   void OnDestroy() override;
   void Update() override;
+  /// A copy (a prefab's instance) takes what the scene sets; its body, rules and marker are its own.
+  std::unique_ptr<engine::Component> Clone() const override;
+  void RemapReferences(const engine::CloneMap& map) override;
 
   /// The switcher's body: enabled is selected, the anchor is the point's pose, the level its
   /// progress, inactive is alternate, marked is activated or alternate.
