@@ -86,6 +86,7 @@ else
   road battle --battle --seconds "$seconds"
 fi
 if has_option --matches; then
+  # The second match plays the objective points' mode (its variant session, points and capture).
   road two-matches --bot --matches 2 --seconds $((seconds * 2))
 fi
 # Bad input: nothing listening where the lobby should be, a damaged settings

@@ -108,6 +108,19 @@ void VariantSwitcher::RequestUnfinished() {
   }
 }
 
+void VariantSwitcher::RemapReferences(const engine::CloneMap& map) {
+  for (VariantEntry& entry : Entries) {
+    const engine::Ref<engine::GameObject> object = map.Remap(entry.Object);
+    if (object.get() != entry.Object.get()) entry.Body = nullptr;
+    entry.Object = object;
+  }
+  Anchor = map.Remap(Anchor);
+  table_.clear();
+  tableBuilt_ = false;
+  selectedBody_ = nullptr;
+  animator_ = nullptr;
+}
+
 void VariantSwitcher::Update() {
   IVariantBody* body = GetSelectedVariant();
   engine::Ref<engine::Animator> animator = body ? GetAnimator() : nullptr;

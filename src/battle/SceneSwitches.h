@@ -121,6 +121,9 @@ class VariantSwitcher final : public BattleSingleton<VariantSwitcher> {
   std::unique_ptr<engine::Component> Clone() const override {
     return std::unique_ptr<engine::Component>(new VariantSwitcher(*this));
   }
+  /// A switcher instantiated from a prefab switches the instance's variants: its entries and anchor
+  /// point into the new tree, and what it had found in the original is looked up again.
+  void RemapReferences(const engine::CloneMap& map) override;
 
  private:
   std::map<uint32_t, VariantEntry> table_;

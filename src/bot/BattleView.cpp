@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "battle/BattleContext.h"
+#include "battle/SceneSwitches.h"
 #include "battle/ShotRay.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/ActiveBattle.h"
@@ -215,6 +216,16 @@ void ObserveDrone(character::EquipmentController* held, BotView& view) {
   view.droneViewing = focus && focus->IsDeviceFocus();
 }
 
+// The battle's objective point as its marker shows it: the scene's selected variant, and whether a
+// player has taken it.
+void ObserveObjective(BotView& view) {
+  battle::VariantSwitcher* switcher = battle::VariantSwitcher::GetInstance();
+  battle::IVariantBody* point = switcher ? switcher->GetSelectedVariant() : nullptr;
+  if (!point) return;
+  view.objective = point->GetAnchorPosition();
+  view.objectiveTaken = switcher->GetOwner().first != 0 && point->IsMarked();
+}
+
 }  // namespace
 
 BotView ObserveLocalCharacter() {
@@ -231,6 +242,7 @@ BotView ObserveLocalCharacter() {
   const engine::Vector3 origin =
       shooter ? shooter->GetLeanedViewPoint() : character->GetPosition() + engine::Vector3(0, kEyeHeight, 0);
   view.enemy = NearestEnemyInSight(*character, origin);
+  ObserveObjective(view);
   if (!local) return view;
   // The player's look turns the view's yaw, which the movement follows, not the body.
   if (const character::Character* c = local->GetCharacterRef()) view.yaw = c->GetViewRotation().eulerAngles().y;

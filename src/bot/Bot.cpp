@@ -23,7 +23,8 @@ constexpr float kAimGain = 8;      // of the remaining angle, per second
 // A body is followed from the camera, whose shots the server checks.
 constexpr float kEyeHeight = 1.5f;
 constexpr float kRadToDeg = 57.2957795f;
-constexpr float kTapPatience = 1.0f;  // seconds the bot waits for the hands after a slot tap (a put-away and a take-out)
+constexpr float kTapPatience = 1.0f;
+constexpr float kObjectiveTolerance = 10;  // degrees off the objective's bearing it walks on without turning  // seconds the bot waits for the hands after a slot tap (a put-away and a take-out)
 
 float WrapDegrees(float a) {
   a = std::fmod(a + 180.0f, 360.0f);
@@ -378,12 +379,7 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       if (s.to) {
         const engine::Vector2 d{s.to->x - view.position.x, s.to->y - view.position.z};
         if (d.magnitude() <= s.radius) return true;
-        // The world direction in the character's frame: x to its right, y ahead.
-        const float yaw = view.yaw / kRadToDeg;
-        const engine::Vector2 forward{std::sin(yaw), std::cos(yaw)};
-        const engine::Vector2 right{std::cos(yaw), -std::sin(yaw)};
-        const engine::Vector2 n = d.normalized();
-        stick = {n.x * right.x + n.y * right.y, n.x * forward.x + n.y * forward.y};
+        stick = StickTowards(view, *s.to);
       }
       Input::SetAxis("Horizontal", stick.x);
       Input::SetAxis("Vertical", stick.y);
@@ -497,6 +493,8 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       return FlyDrone(view, deltaTime);
     case StepKind::Lob:
       return Lob(view);
+    case StepKind::Objective:
+      return TakeObjective(view, deltaTime);
   }
   return true;
 }
@@ -654,6 +652,42 @@ bool Bot::FlyDrone(const BotView& view, float deltaTime) {
   droneLeft_ = true;
   ++stats_.droneLeaves;
   Log::Info("bot: drove the drone " + std::to_string(stats_.droneFrames) + " frames; leaving it");
+  return false;
+}
+
+engine::Vector2 Bot::StickTowards(const BotView& view, const engine::Vector2& to) const {
+  const engine::Vector2 n = engine::Vector2{to.x - view.position.x, to.y - view.position.z}.normalized();
+  // The world direction in the character's frame: x to its right, y ahead.
+  const float yaw = view.yaw / kRadToDeg;
+  const engine::Vector2 forward{std::sin(yaw), std::cos(yaw)};
+  const engine::Vector2 right{std::cos(yaw), -std::sin(yaw)};
+  return {n.x * right.x + n.y * right.y, n.x * forward.x + n.y * forward.y};
+}
+
+bool Bot::TakeObjective(const BotView& view, float deltaTime) {
+  const BotStep& s = plan_.steps[index_];
+  if (!pressed_) {
+    pressed_ = true;
+    if (!view.objective) {
+      ++stats_.stepsSkipped;
+      Log::Info("bot: the battle has no objective point; the objective step is skipped");
+      return true;
+    }
+  }
+  if (!view.objective || view.objectiveTaken) {
+    Input::SetAxis("Horizontal", 0);
+    Input::SetAxis("Vertical", 0);
+    if (view.objectiveTaken) Log::Info("bot: the objective point is taken");
+    return true;
+  }
+  const engine::Vector2 to{view.objective->x, view.objective->z};
+  const bool there = engine::Vector2{to.x - view.position.x, to.y - view.position.z}.magnitude() <= s.radius;
+  // It faces where it goes (a walk backwards is slow), level, and stands still at the point while the
+  // capture runs.
+  if (!there) TurnTowards(view, *view.objective + engine::Vector3(0, kEyeHeight, 0), kObjectiveTolerance, deltaTime);
+  const engine::Vector2 stick = there ? engine::Vector2{0, 0} : StickTowards(view, to);
+  Input::SetAxis("Horizontal", stick.x);
+  Input::SetAxis("Vertical", stick.y);
   return false;
 }
 

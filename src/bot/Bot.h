@@ -81,6 +81,10 @@ struct BotView {
   engine::Ref<engine::GameObject> mapCloseButton;
   /// The chest of the nearest living enemy no wall hides; none while nobody is in sight.
   std::optional<engine::Vector3> enemy;
+  /// The battle's objective point (the selected one of its scene's points); none in a battle without one.
+  std::optional<engine::Vector3> objective;
+  /// A player has taken that point.
+  bool objectiveTaken = false;
 };
 
 /// What the bot did so far.
@@ -181,6 +185,10 @@ class Bot {
   /// Once a bot, while a step waits (a reload): a tap on the map, a look, a tap on its close button;
   /// `ending` closes an open map at once.
   void GlanceAtMap(const BotView& view, bool ending);
+  /// The stick that walks the character towards a ground point (x, z).
+  engine::Vector2 StickTowards(const BotView& view, const engine::Vector2& to) const;
+  /// To the objective point, then standing there until it is taken.
+  bool TakeObjective(const BotView& view, float deltaTime);
 
   BotPlan plan_;
   uint64_t state_;

@@ -44,6 +44,7 @@ const KindInfo kKinds[] = {
     {"window", StepKind::Window, {"move"}},
     {"drone", StepKind::Drone, {"hold", "move", "drive"}},
     {"lob", StepKind::Lob, {"hold"}},
+    {"objective", StepKind::Objective, {"radius"}},
 };
 
 // A failure with its place in the plan.
@@ -183,6 +184,8 @@ BotStep ParseStep(const Json& j, size_t index) {
       if (j.contains("hold")) s.hold = Number(j["hold"], field("hold"), 0.02f, 60);
       if (j.contains("move")) s.move = Stick(j["move"], field("move"));
       if (j.contains("drive")) s.drive = Number(j["drive"], field("drive"), 0, 60);
+    case StepKind::Objective:
+      if (j.contains("radius")) s.radius = Number(j["radius"], field("radius"), 0.05f, 100);
       break;
     case StepKind::Lean:
       if (j.contains("side")) {

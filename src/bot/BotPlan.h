@@ -20,9 +20,10 @@
 // pressed for "hold" seconds at a placed device in view, until the server has
 // taken one back; "requires": "device" as for "place"), "drone" (a finger on the scout drone's operation
 // button until the drone is up, let go so that it is put down, then, once the screen looks through it,
-// the stick held at "move" for "drive" seconds and the leave key; done when the own view is back).
+// the stick held at "move" for "drive" seconds and the leave key; done when the own view is back),
 // "lob" (a finger on the thrown device's operation button for "hold" seconds: it leaves the hand along
-// the aim). A step whose button the screen does not show is skipped.
+// the aim), "objective" (to the battle's objective point until within "radius", then stand there until it
+// is taken; skipped in a battle without one). A step whose button the screen does not show is skipped.
 // "seconds" bounds every step; "jitter" (a fraction) varies the times by the seed.
 
 #include <optional>
@@ -33,7 +34,7 @@
 
 namespace kestrel::bot {
 
-enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob };
+enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective };
 
 const char* StepKindName(StepKind kind);
 

@@ -537,6 +537,11 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   settings.peerPlayers = options.peerPlayers;
   settings.mapRow = kBattleMapRow;
   settings.modeRow = kBattleModeRow;
+  if (options.matches > 1 && matchesDone_ % 2 == 1) {
+    settings.modeRow = kVariantModeRow;
+    settings.variantSelected = kVariantSelected;
+    settings.variantPrefab = (fs::path(context_->DataDir()) / kVariantPrefab).string();
+  }
   for (int i = 0; i < 2; ++i) {
     settings.equipment[i] = kLoadoutEquipment[i];
     settings.items[i] = kLoadoutItems[i];
@@ -796,6 +801,7 @@ void ClientStage::FollowBattle() {
       const int roundsBefore = seen_.rounds;
       const bool decidedBefore = seen_.lastDecided;
       WatchBattle();
+      seen_.variant.Frame([this](std::string_view line) { context_->Progress(line); });
       if (seen_.rounds != roundsBefore) context_->Progress("battle: round " + std::to_string(seen_.rounds) + " started");
       if (seen_.lastDecided && !decidedBefore) {
         context_->Progress("battle: round " + std::to_string(seen_.rounds) + " ended (" +
@@ -945,7 +951,8 @@ bool ClientStage::NextMatch(std::string& error) {
   travelled_ = 0;
   lastPosition_.reset();
   if (botPlan_) bot_ = std::make_unique<bot::Bot>(*botPlan_, context_->Options().botSeed);
-  // The next match of the lobby: an id and a text of its own, on the same map and mode.
+  // The next match of the lobby: an id and a text of its own, on the same map (every second one in
+  // the objective points' mode, see StartMatchServer).
   ++matchId_;
   matchText_ = "sample-match-" + std::to_string(matchesDone_ + 1);
   if (match_) {
@@ -1043,7 +1050,14 @@ void ClientStage::ReportSummary() {
     ReportImpactGrenades(m.blasts);
     context_->Progress("summary: the battle server's hunter took " + std::to_string(m.hunterStands) +
                        " stands in sight of the client's player");
+    if (m.variantPoints) {
+      context_->Progress("summary: the battle server ran " + Plural(static_cast<int>(m.variantPoints), "objective point", "objective points") +
+                         ": captures begun " + std::to_string(m.variant.captureStarts) + ", broken off " +
+                         std::to_string(m.variant.captureStops) + ", taken " + std::to_string(m.variant.taken) +
+                         (m.variant.owner ? " by seat " + std::to_string(m.variant.owner) : std::string()));
+    }
   }
+  if (seen_.variant.Seen()) context_->Progress("summary: " + seen_.variant.Describe());
   if (!servingOnly_) ReportRoutes();
   if (!battleScene_.empty()) {
     context_->Progress("summary: battle scene " + battleScene_);

@@ -19,6 +19,7 @@
 
 #include "engine/Vector.h"
 #include "host/HostStage.h"
+#include "host/VariantWatch.h"
 #include "net/battle/runtime/RequestKinds.h"
 #include "peers/PeerBlasts.h"
 
@@ -54,6 +55,11 @@ class ClientStage final : public HostStage {
   /// map setup the preparation screens show (the battle's own mode has none).
   static constexpr uint32_t kLobbyModeRow = 1;
   static constexpr uint32_t kBattleMapRow = 10;
+  /// Every second match of a run of several plays the objective points' mode on the same map: its
+  /// mode row, the point the server selects, and the scene prefab (below the data folder) holding them.
+  static constexpr uint32_t kVariantModeRow = 900;
+  static constexpr uint32_t kVariantSelected = 1;
+  static constexpr const char* kVariantPrefab = "bundles/battle/Scenes/Scene_variant_depot.prefab";
   /// The scene of that map row, below the data folder's scenes.
   static constexpr const char* kBattleMapScene = "Maps/depot/depot.scene";
   static constexpr uint32_t kLoadoutEquipment[2] = {1001, 1002};
@@ -189,6 +195,7 @@ class ClientStage final : public HostStage {
     std::string lobbyState;
     int routed = 0;
     int kinds = 0;
+    VariantWatch variant;
   } seen_;
   int servedStage_ = -1;
   /// Battles the server-only run has served to their end; whether the current one is over.

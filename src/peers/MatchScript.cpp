@@ -78,6 +78,28 @@ struct BattleMatch::Impl {
       if (!error.empty()) Log::Error("battle peer: the map's walls: " + error);
       summary.walls = walls.Boxes().size();
     }
+    if (settings.variantSelected) ReadVariantPoints();
+  }
+
+  // The objective points of a variant battle; without them the battle still plays, uncaptured.
+  void ReadVariantPoints() {
+    std::string error;
+    std::vector<VariantPoints::Point> points = VariantPoints::FromPrefabFile(settings.variantPrefab, error);
+    if (!error.empty()) Log::Error("battle peer: the variant points: " + error);
+    summary.variantPoints = points.size();
+    variant = std::make_unique<VariantPoints>(std::move(points), settings.variantSelected);
+  }
+
+  void SendVariant(const PeerPlayers::Messages& messages) {
+    if (messages.empty()) return;
+    SendAll(messages);
+    std::lock_guard lock(mutex);
+    summary.variant = variant->GetCounts();
+  }
+
+  void StepVariant(double now) {
+    const PeerPlayers::Player* own = ClientPlayer();
+    if (variant && own) SendVariant(variant->Step(now, own->alive, own->seat));
   }
 
   Settings settings;
@@ -89,6 +111,7 @@ struct BattleMatch::Impl {
   PeerBarricade barricade;
   PeerDrone drone{kClientSeat};
   PeerBuffs buffs;
+  std::unique_ptr<VariantPoints> variant;
   BattlePeer peer;
   std::thread thread;
 
@@ -174,6 +197,10 @@ struct BattleMatch::Impl {
     start.Data.Field2.SetValue(settings.mapRow);
     start.Data.Field3.SetValue(settings.modeRow);
     start.Data.Field4.SetValue(0);
+    if (settings.variantSelected) {
+      start.Data.Field5 = net::NetU32();
+      start.Data.Field5->SetValue(settings.variantSelected);
+    }
     start.Data.Field8 = net::NetU32();
     start.Data.Field8->SetValue(1);
     const PeerPlayers::Player* late = LateJoiner();
@@ -284,6 +311,7 @@ struct BattleMatch::Impl {
     hunt.Reset();
     if (round == 1) barricade.Plan(now);
     if (round == 1) buffs.Plan(now, kClientSeat);
+    if (variant) SendVariant(variant->RoundPlay(now));
     stageEndsAt = now + settings.roundSeconds;
     nextRoundStateAt = now + 1.0;
     SetStage(Stage::Playing);
@@ -391,6 +419,15 @@ struct BattleMatch::Impl {
         if (players) players->MoveClient(FromNet(moved.Data.CharacterPositions.Field1));
         std::lock_guard lock(mutex);
         ++summary.clientReportsRelayed;
+        return;
+      }
+      case net::BattleMessage1::MessageId: {
+        // Where the client's player stands, for the capture of a variant battle's point.
+        const auto& pose = static_cast<const net::BattleMessage1&>(*r.message).Data.PoseComponents;
+        const auto value = [](const std::optional<net::NetF32>& f) {
+          return f ? std::optional<float>(f->value) : std::nullopt;
+        };
+        if (variant) variant->TakeClientPose(value(pose.Field1), value(pose.Field2), value(pose.Field3));
         return;
       }
       case net::BattleMessage159::MessageId: {
@@ -668,6 +705,7 @@ struct BattleMatch::Impl {
       if (stage == Stage::Playing) StepHunt(now);
       if (stage == Stage::Playing) SendBarricade(barricade.Step(now, *players, walls.Slots()));
       if (stage == Stage::Playing) SendAll(buffs.Step(now));
+      if (stage == Stage::Playing) StepVariant(now);
       if (players->GetCounts().kills != killsBefore) {
         // A death on one side is a kill for the other.
         std::vector<int> sideDeaths(3, 0);

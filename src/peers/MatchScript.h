@@ -35,6 +35,7 @@
 #include "peers/BattlePeer.h"
 #include "peers/PeerBlasts.h"
 #include "peers/PeerPlayers.h"
+#include "peers/VariantPoints.h"
 
 namespace kestrel::peers {
 
@@ -69,6 +70,10 @@ class BattleMatch {
     /// down, a hit every kStrikeInterval until it falls; it is up again with the next round.
     /// Negative for never.
     double strikeClientAt = -1;
+    /// A battle of objective points: the selected one of the scene prefab's variant switcher, which
+    /// the start names as its mode value and whose capture the server runs (VariantPoints); 0 for none.
+    uint32_t variantSelected = 0;
+    std::string variantPrefab;
   };
 
   /// Seconds of the preparation phase of each round, and of the pause after a round's end.
@@ -128,6 +133,8 @@ class BattleMatch {
     int decodeErrors = 0;
     int outOfOrder = 0;
     std::map<uint32_t, int> sentById;  ///< the peer's messages to the client, by id
+    size_t variantPoints = 0;          ///< the objective points read from the variant prefab
+    VariantPoints::Counts variant;     ///< the selected point's captures
   };
 
   explicit BattleMatch(Settings settings);

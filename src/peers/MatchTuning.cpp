@@ -55,7 +55,9 @@ constexpr std::string_view kZone = "a zone's activation, flag or value: the samp
 constexpr std::string_view kVolume = "a region volume's state, value or id list: the sample map has no region volume";
 constexpr std::string_view kShowTarget = "a player showing its items to a target, for the spectate view: nobody spectates in the sample match";
 constexpr std::string_view kHandsBack = "the local player's hands sent back to its slot's item: the server never takes the bot's item away";
-constexpr std::string_view kVariant = "a rule variant's value, owner or setting: the sample mode has no rule variant";
+constexpr std::string_view kVariant =
+    "a rule variant's value, owner or setting: the two-sided mode has no rule variant, and the objective points' "
+    "mode of every second match sends its point's owner only once it is taken";
 constexpr std::string_view kContextEvent = "an event the client only raises on the battle context, where nothing of the sample match listens";
 constexpr std::string_view kOldThrow = "a thrown object made in the spawn form: the match answers throws with the create and flight messages";
 constexpr std::string_view kMount = "another player's mount-point install, its pose, launch or retrieve: the sample loadouts hold no mountable item";
@@ -66,7 +68,8 @@ constexpr std::string_view kServerObject = "a physics object of a kind the serve
 constexpr std::string_view kTimedEffect =
     "a timed effect renewed in place or swapped: the match's one effect is given, 470, and taken off, 471";
 constexpr std::string_view kRowObject = "a physics object of a row, the kinds 28 and 38: the sample loadouts make neither";
-constexpr std::string_view kFeedbackEntry = "an objective's feedback entry: the sample mode's objective lists no entries";
+constexpr std::string_view kFeedbackEntry =
+    "the round's objective sites, the site holding the device or a site's state: the sample modes have no objective sites";
 constexpr std::string_view kFeedbackAnswer = "the answer to the client's own objective value request, 653, which the bot never sends";
 constexpr std::string_view kOperable = "an operable object's state: the sample map and loadouts have no operable object";
 constexpr std::string_view kImpact = "an entity running into an object: nothing of the sample match moves into one";
@@ -225,7 +228,7 @@ constexpr Unsent kUnsent[] = {
     {612, kDiagnostic},
     {620, kRowObject},
     {651, kFeedbackEntry},
-    {652, kIgnored},
+    {652, kFeedbackEntry},
     {654, kFeedbackAnswer},
     {656, kPositionQuery},
     {658, kOperable},

@@ -43,11 +43,12 @@ TEST(BotPlan, ReadsEveryField) {
       {"do": "place", "requires": "device", "hold": 2},
       {"do": "rope"},
       {"do": "window", "move": [0.6, 0.8]},
-      {"do": "drone", "hold": 0.4, "move": [0, -1], "drive": 2.5}]})",
+      {"do": "drone", "hold": 0.4, "move": [0, -1], "drive": 2.5},
+      {"do": "objective", "radius": 1.5}]})",
                            error);
   ASSERT_TRUE(plan) << error;
   EXPECT_FLOAT_EQ(plan->jitter, 0.25f);
-  ASSERT_EQ(plan->steps.size(), 13u);
+  ASSERT_EQ(plan->steps.size(), 14u);
   const auto& s = plan->steps;
   ASSERT_TRUE(s[0].to);
   EXPECT_FLOAT_EQ(s[0].to->x, 3);
@@ -77,6 +78,8 @@ TEST(BotPlan, ReadsEveryField) {
   EXPECT_FLOAT_EQ(s[12].hold, 0.4f);
   EXPECT_FLOAT_EQ(s[12].move.y, -1);
   EXPECT_FLOAT_EQ(s[12].drive, 2.5f);
+  EXPECT_EQ(s[13].kind, StepKind::Objective);
+  EXPECT_FLOAT_EQ(s[13].radius, 1.5f);
 }
 
 struct BadPlan {

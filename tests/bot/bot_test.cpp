@@ -180,6 +180,35 @@ TEST(Bot, WalksTowardAPointInItsOwnFrameAndStopsThere) {
   EXPECT_EQ(run.frames.back().v, 0);
 }
 
+TEST(Bot, GoesToTheObjectiveFacingItStandsThereUntilItIsTakenAndSkipsItInABattleWithout) {
+  const char* plan = R"({"jitter": 0, "steps": [{"do": "objective", "radius": 1, "seconds": 60},
+                                                 {"do": "wait", "seconds": 60}]})";
+  BotRun run(Parse(plan), 1);
+  run.world = false;
+  run.view.objective = engine::Vector3{10, 0, 0};  // to the right, while it faces +z
+  run.Run(1);
+  EXPECT_GT(run.frames.back().lookX, 0) << "it turns towards the point";
+  EXPECT_NEAR(run.frames.back().h, 1, 1e-4) << "and walks there meanwhile";
+  run.view.yaw = 90;
+  run.Run(1);
+  EXPECT_NEAR(run.frames.back().v, 1, 1e-4);
+  EXPECT_EQ(run.frames.back().lookX, 0) << "on its bearing: no more turning";
+  run.view.position = {9.5f, 0, 0};
+  run.Run(30);
+  EXPECT_EQ(run.bot.StepIndex(), 0u) << "at the point it waits for the capture";
+  EXPECT_EQ(run.frames.back().v, 0);
+  EXPECT_EQ(run.frames.back().h, 0);
+  run.view.objectiveTaken = true;
+  run.Run(1);
+  EXPECT_EQ(run.bot.StepIndex(), 1u);
+  EXPECT_EQ(run.bot.Stats().stepsSkipped, 0);
+
+  BotRun without(Parse(plan), 1);
+  without.Run(1);
+  EXPECT_EQ(without.bot.StepIndex(), 1u);
+  EXPECT_EQ(without.bot.Stats().stepsSkipped, 1);
+}
+
 TEST(Bot, AimsTowardItsTargetAndEndsWhenOnIt) {
   BotRun run(Parse(R"({"jitter": 0, "steps": [{"do": "aim", "at": [10, 0, 0], "seconds": 60},
                                                {"do": "wait", "seconds": 60}]})"),

@@ -549,8 +549,9 @@ TEST_F(LocalPlayerTest, TheBotPlaysTheDefaultPlanAndThePeerDecodesWhatItsItemsSe
   player.ReleaseAll();
   engine::TouchInput::Process();
   Frames(30);
-  EXPECT_EQ(player.Stats().stepsSkipped, 4) << "only the place, take-back, drone and lob steps: this character has "
-                                               "no entries, so no device to place or throw and no drone";
+  EXPECT_EQ(player.Stats().stepsSkipped, 5)
+      << "only the objective, place, take-back, drone and lob steps: this battle has no objective point, and this "
+         "character has no entries, so no device to place or throw and no drone";
   EXPECT_EQ(player.Stats().dronesPlaced, 0);
   EXPECT_GT(travelled, 3.0f) << "the route moved the character";
 

@@ -13,6 +13,7 @@
 #include "app/boot/StartScreen.h"
 #include "app/panels/DebugCommandPanel.h"
 #include "app/panels/TeamPanel.h"
+#include "battle/SceneSwitches.h"
 #include "battle/SpawnedItemList.h"
 #include "battle/VariantMarker.h"
 #include "battle/audio/BuffEffectAudioDriver.h"
@@ -213,6 +214,39 @@ void RegisterCoreAndAppParts() {
   Refs<VideoEndSwitch>("VideoEndSwitch", At("target", &VideoEndSwitch::target));
 }
 
+/// The variant switcher of a battle scene: its entries, each an id and a path to the variant's object
+/// (whose body the switcher finds there), and the anchor it moves to the selected one.
+void RegisterVariantSwitcher() {
+  Part<battle::VariantSwitcher>("VariantSwitcher")
+      .Custom("Entries", [](battle::VariantSwitcher& switcher, const FieldValue& v) {
+        if (!v.IsArray()) return false;
+        std::vector<std::pair<uint32_t, std::string>> entries;
+        for (size_t i = 0; i < v.size(); ++i) {
+          const FieldValue entry = v.At(i);
+          int id = 0;
+          std::string path;
+          if (!entry.IsObject() || !entry.Member("Id").Get(id) || id <= 0 || !entry.Member("Object").Get(path))
+            return false;
+          entries.emplace_back(static_cast<uint32_t>(id), path);
+        }
+        engine::Ref<battle::VariantSwitcher> self(&switcher);
+        engine::SerializedFields::AfterBuild([self, entries] {
+          if (!self) return;
+          for (const auto& [id, path] : entries) {
+            engine::Transform* at = engine::SerializedFields::ResolvePath(*self, path);
+            if (!at) {
+              Log::Error("VariantSwitcher.Entries: nothing at '" + path + "' for variant " + std::to_string(id) +
+                         "; left out");
+              continue;
+            }
+            self->Entries.push_back({id, at->gameObject(), nullptr});
+          }
+        });
+        return true;
+      });
+  RefMember<battle::VariantSwitcher, engine::Transform>("VariantSwitcher", "Anchor", &battle::VariantSwitcher::Anchor);
+}
+
 void RegisterGameParts() {
   Part<battle::BuffEffectAudioDriver>("BuffEffectAudioDriver");
   Asset<battle::CameraShakeSettings>("CameraShakeSettings")
@@ -257,6 +291,7 @@ void RegisterGameParts() {
         p.team = static_cast<uint8_t>(team);
         return true;
       });
+  RegisterVariantSwitcher();
   Part<settings::QuickMessageSender>("QuickMessageSender").Field("coolDown", &settings::QuickMessageSender::coolDown);
   Part<settings::RequestCooldown>("RequestCooldown").Field("cooldown", &settings::RequestCooldown::cooldown);
   Part<settings::RequestCooldownBridge>("RequestCooldownBridge");

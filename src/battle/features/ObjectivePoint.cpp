@@ -32,8 +32,9 @@ std::string TextOf(int id) {
   return source ? source(id) : std::string();
 }
 
-Callback<bool, bool> RoundListener(ObjectivePoint& point) {
-  return Callback<bool, bool>::Bind<&ObjectivePoint::OnRoundEvent>(point);
+// The score event's own argument types: a listener of other types makes its broadcast throw.
+Callback<uint32_t, bool> RoundListener(ObjectivePoint& point) {
+  return Callback<uint32_t, bool>::Bind<&ObjectivePoint::OnRoundEvent>(point);
 }
 
 const engine::Color kRed{1, 0, 0, 1};
@@ -141,6 +142,20 @@ ObjectivePoint::ObjectivePoint()
 
 ObjectivePoint::~ObjectivePoint() = default;
 
+std::unique_ptr<engine::Component> ObjectivePoint::Clone() const {
+  auto copy = std::make_unique<ObjectivePoint>();
+  copy->configId = configId;
+  copy->team = team;
+  copy->label = label;
+  copy->colorIndex = colorIndex;
+  copy->spawnedObjects = spawnedObjects;
+  return copy;
+}
+
+void ObjectivePoint::RemapReferences(const engine::CloneMap& map) {
+  for (engine::Ref<engine::Component>& object : spawnedObjects) object = map.Remap(object);
+}
+
 battle::IVariantBody* ObjectivePoint::GetVariantBody() { return body_.get(); }
 battle::IVariantRule& ObjectivePoint::GetVariantRule() { return *rule_; }
 
@@ -184,8 +199,8 @@ void ObjectivePoint::OnDestroy() {
   if (context && marker_) std::erase(context->GetMarkedObjects(), &marker_->Target());
 }
 
-void ObjectivePoint::OnRoundEvent(bool a, bool b) {
-  if (a || !b) return;
+void ObjectivePoint::OnRoundEvent(uint32_t value, bool flag) {
+  if (value != 0 || !flag) return;
   // The progress holds from here on at what was last stored.
   rate_ = 0;
   progressTime_ = engine::Time::time();

@@ -83,6 +83,9 @@ class ObjectivePoint final : public engine::Behaviour, public battle::IVariantBo
   void Start() override;
   void OnDestroy() override;
   void Update() override;
+  /// A copy (a prefab's instance) takes what the scene sets; its body, rules and marker are its own.
+  std::unique_ptr<engine::Component> Clone() const override;
+  void RemapReferences(const engine::CloneMap& map) override;
 
   /// The switcher's body: enabled is selected, the anchor is the point's pose, the level its
   /// progress, inactive is alternate, marked is activated or alternate.
@@ -101,8 +104,9 @@ class ObjectivePoint final : public engine::Behaviour, public battle::IVariantBo
   IRouteTarget& GetRouteTarget();
   static constexpr float kReachRadius = 2.0f;
 
-  /// The round event: (false, true) freezes the progress at its stored value.
-  void OnRoundEvent(bool a, bool b);
+  /// The round's score event with the value and the flag it carries: a value of 0 with the flag set
+  /// freezes the progress at its stored value.
+  void OnRoundEvent(uint32_t value, bool flag);
   void SetProgress(float value);
   void SetRate(float value) { rate_ = value; }
   /// The stored progress moved on by the rate since it was set, within 0..100.

@@ -268,27 +268,6 @@ void ObjectiveController::ApplyServerState(int32_t state) {
   StateTransition.Raise(previous, state);
 }
 
-void ObjectiveController::SelectEntry(uint32_t id) {
-  selectedEntry_.reset();
-  for (size_t i = 0; i < feedbackEntries_.size(); ++i) {
-    if (feedbackEntries_[i].id == id) selectedEntry_ = i;
-  }
-  EntrySelected.Raise(id);
-}
-
-void ObjectiveController::ApplyEntry(uint32_t id, uint8_t player, bool flag) {
-  for (FeedbackEntry& entry : feedbackEntries_) {
-    if (entry.id == id) {
-      entry.player = player;
-      entry.flag = flag;
-    } else {
-      entry.player = 0;
-      entry.flag = false;
-    }
-  }
-  EntryApplied.Raise(player);
-}
-
 void ObjectiveController::SetValueAndSend(ObjectiveController& controller, int32_t state) {
   CommandCenter::SetSelfValue(&controller, state);
   if (auto* sender = dynamic_cast<RequestSender*>(net::NetworkManager::GetInstance().GetSender()))

@@ -190,32 +190,12 @@ class ObjectiveController final : public engine::Behaviour,
   /// A team outside 0..2 is logged the first time only.
   static void ReportUnknownTeam(int team);
 
-  // ---- the server's feedback entries ----
-  struct FeedbackEntry {
-    uint32_t id = 0;
-    uint8_t player = 0;
-    bool flag = false;
-  };
-  std::vector<FeedbackEntry>& GetFeedbackEntries() { return feedbackEntries_; }
-  /// The index of the selected entry; none when no entry matched the last selection.
-  std::optional<size_t> GetSelectedEntry() const { return selectedEntry_; }
-  /// Clears the selection, selects each entry of the id in turn (the last match
-  /// stays), then raises EntrySelected with the id, also when none matched.
-  void SelectEntry(uint32_t id);
-  /// The entry of the id takes the player and the flag, the others are reset,
-  /// then EntryApplied is raised with the player.
-  void ApplyEntry(uint32_t id, uint8_t player, bool flag);
-  ContextEvent<uint32_t> EntrySelected;
-  ContextEvent<uint8_t> EntryApplied;
-
   std::unique_ptr<engine::Component> Clone() const override {
     return std::unique_ptr<engine::Component>(new ObjectiveController(*this));
   }
 
  private:
   void RegisterSites();
-  std::vector<FeedbackEntry> feedbackEntries_;
-  std::optional<size_t> selectedEntry_;
 
   int32_t state_ = 0;
   std::optional<std::vector<engine::Ref<ObjectiveSite>>> activeSites_;

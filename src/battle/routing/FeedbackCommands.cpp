@@ -20,11 +20,13 @@ void FeedbackValueCommand::Execute() { Feedback().ApplyServerState(message_->Dat
 
 void FeedbackSetValueCommand::Execute() { CommandCenter::SetSelfValue(&Feedback(), message_->Data.Field1); }
 
-void FeedbackSelectCommand::Execute() { Feedback().SelectEntry(message_->Data.Field1.value); }
+// The site the objective device is in.
+void FeedbackSelectCommand::Execute() { Feedback().SetCurrentSite(message_->Data.Field1.value); }
 
+// One site's state kind (the byte of field 1) and whether it goes without a hint.
 void FeedbackEntryCommand::Execute() {
   const auto& d = message_->Data;
-  Feedback().ApplyEntry(d.Field2.value, d.Field1.value, d.Field3.value);
+  Feedback().OnSiteState(d.Field2.value, d.Field1.value, d.Field3.value);
 }
 
 void ShowPlayerNameHint(int hintId, int playerId) {

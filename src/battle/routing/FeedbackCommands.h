@@ -1,7 +1,8 @@
 #pragma once
 // Received feedback answers for the battle's objective controller (its value,
-// the selected entry, one entry's player), and the hints that name a player
-// in that player's team colour.
+// the site the device is in, one site's state kind), and the hints that name
+// a player in that player's team colour. The round's active sites (652) go to
+// the controller straight from the router.
 
 #include "battle/commands/CommandLayers.h"
 #include "battle/routing/PlainCommands.h"

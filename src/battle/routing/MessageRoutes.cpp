@@ -5,11 +5,13 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "battle/BattleClient.h"
 #include "battle/BattleContext.h"
 #include "battle/BattleInfo.h"
 #include "battle/context/BattleObjects.h"
+#include "battle/modes/ObjectiveController.h"
 #include "battle/routing/ReceivedCommands.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
@@ -196,6 +198,16 @@ void OnNameHint(BattleClient&, BattleSession& session, std::unique_ptr<net::Batt
   Submit<PlayerNameHintCommandB>(&session, std::move(m));
 }
 
+// The round's objective sites go to the controller at once, outside the replay history; the message's
+// own command does nothing.
+void OnActiveSites(BattleClient&, BattleSession& session, std::unique_ptr<net::BattleMessage652> m) {
+  std::vector<uint32_t> ids;
+  ids.reserve(static_cast<size_t>(m->Data.Field1.GetCount()));
+  for (const net::NetU32& id : m->Data.Field1) ids.push_back(id.value);
+  ComponentSingleton<ObjectiveController>::GetInstance()->SetActiveSites(ids);
+  Submit<IgnoredCommandA>(&session, std::move(m));
+}
+
 // The feedback value goes to the main game's battle, whichever the client holds.
 void OnFeedback(BattleClient&, BattleSession&, std::unique_ptr<net::BattleMessage655> m) {
   Submit<FeedbackValueCommand>(ActiveBattle::GetSession(), std::move(m));
@@ -243,6 +255,7 @@ void MessageRoutes::Install(BattleClient& client) {
   Add<net::BattleMessage51>(client, &OnKilled);
   Add<net::BattleMessage1196>(client, &OnNameHint);
   Add<net::BattleMessage655>(client, &OnFeedback);
+  Add<net::BattleMessage652>(client, &OnActiveSites);
   Add<net::BattleMessage107>(client, &OnInteract<StaticObjectInteractCommand, net::BattleMessage107>);
   Add<net::BattleMessage87>(client, &OnInteract<SceneItemInteractCommand, net::BattleMessage87>);
   // Relays of the other players' actions.
@@ -310,7 +323,6 @@ void MessageRoutes::Install(BattleClient& client) {
   AddPlain<SceneItemPoseCommand>(client);
   AddPlain<ContextEventCommand>(client);
   AddPlain<ContextBodyEventCommand>(client);
-  AddPlain<IgnoredCommandA>(client);
   AddPlain<IgnoredCommandB>(client);
   AddPlain<IgnoredCommandC>(client);
   AddPlain<IgnoredCommandD>(client);

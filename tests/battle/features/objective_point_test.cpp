@@ -78,7 +78,8 @@ TEST_F(ObjectivePointTest, TheProgressRunsAtItsRateWithinZeroAndAHundredAndTheRo
   point_->SetRate(10);
   point_->SetProgress(40);
   Advance(3);
-  EventMessenger::Broadcast<bool, bool>(EventIds::At(ObjectivePoint::kRoundEvent), false, true);
+  // As the round's score message broadcasts it: a value and a flag.
+  EventMessenger::Broadcast<uint32_t, bool>(EventIds::At(ObjectivePoint::kRoundEvent), 0u, true);
   Advance(2);
   EXPECT_NEAR(point_->GetProgress(), 40, 1e-3) << "the value last stored, not 70";
 }
@@ -230,6 +231,47 @@ TEST_F(ObjectivePointTest, ItsMarkerIsAmongTheMarkedObjectsAndReadsTheMarkerQuer
   EXPECT_TRUE(marked.empty()) << "a destroyed point leaves the marked objects";
   EXPECT_FALSE(marker->IsActive()) << "the marker a view may still hold reads as gone";
   EXPECT_EQ(marker->GetCaption(), "");
+}
+
+// The mode's scene content comes as a prefab: its instance must switch its own points, named as set.
+TEST_F(ObjectivePointTest, AnInstanceOfAPrefabsSwitcherSwitchesItsOwnPointsWithTheirSceneFields) {
+  engine::Ref<engine::GameObject> prefab = engine::GameObject::Create("points");
+  prefab->SetActive(false);
+  engine::Ref<battle::VariantSwitcher> switcher = prefab->AddComponent<battle::VariantSwitcher>();
+  engine::Ref<engine::GameObject> marker = engine::GameObject::Create("marker");
+  marker->transform()->SetParent(prefab->transform(), false);
+  switcher->Anchor = marker->transform();
+  for (uint32_t id : {1u, 2u}) {
+    engine::Ref<engine::GameObject> object = engine::GameObject::Create("point" + std::to_string(id));
+    object->transform()->SetParent(prefab->transform(), false);
+    object->transform()->SetPosition({static_cast<float>(id) * 3, 0, 0});
+    ObjectivePoint& point = *object->AddComponent<ObjectivePoint>();
+    point.configId = 900 + static_cast<int32_t>(id);
+    point.label = id == 1 ? "S" : "N";
+    switcher->Entries.push_back({id, object, nullptr});
+  }
+  kestrel::testing::LogCapture log;
+  engine::Ref<engine::GameObject> instance = engine::Object::Instantiate(prefab);
+  instance->SetActive(true);
+  battle::VariantSwitcher* own = battle::VariantSwitcher::GetInstance();
+  ASSERT_NE(own, nullptr);
+  ASSERT_EQ(own->Entries.size(), 2u);
+  for (const battle::VariantEntry& entry : own->Entries)
+    EXPECT_EQ(entry.Object->transform()->parent().get(), instance->transform().get()) << "the instance's object";
+  EXPECT_EQ(own->Anchor->parent().get(), instance->transform().get());
+  own->Select(2);
+  auto* selected = own->Entries[1].Object->GetComponent<ObjectivePoint>().get();
+  ASSERT_NE(selected, nullptr);
+  EXPECT_TRUE(selected->IsSelected());
+  EXPECT_EQ(own->GetSelectedVariant(), selected->GetVariantBody());
+  EXPECT_EQ(selected->configId, 902);
+  EXPECT_EQ(selected->label, "N");
+  EXPECT_FALSE(prefab->transform()->GetChild(2)->gameObject()->GetComponent<ObjectivePoint>()->IsSelected())
+      << "the prefab's point is left alone";
+  EXPECT_EQ(own->Anchor->position().x, 6) << "the instance's anchor moved to the selected point";
+  EXPECT_EQ(log.Count(engine::LogType::Warning, "not copyable"), 0u);
+  engine::Object::DestroyImmediate(instance.get());
+  engine::Object::DestroyImmediate(prefab.get());
 }
 
 }  // namespace

@@ -236,7 +236,7 @@ TEST_F(StateCommandsTest, JoinedPlayersAreAddedAndAReplayRemovesThemThenAddsThem
   BattleSession::SetCharacterHooks({});
 }
 
-TEST_F(StateCommandsTest, FeedbackCallsItsListenersAndNameHintsTakeTheTeamColour) {
+TEST_F(StateCommandsTest, FeedbackReachesTheObjectiveSitesAndNameHintsTakeTheTeamColour) {
   ObjectiveController& feedback = *ComponentSingleton<ObjectiveController>::GetInstance().get();
   std::vector<std::pair<int, int>> values;
   feedback.StateTransition.Add([&](int32_t a, int32_t b) { values.push_back({a, b}); });
@@ -251,24 +251,65 @@ TEST_F(StateCommandsTest, FeedbackCallsItsListenersAndNameHintsTakeTheTeamColour
   EXPECT_EQ(feedback.GetState(), 3);
   EXPECT_EQ(values.size(), 2u);
 
-  feedback.GetFeedbackEntries() = {{4, 0, false}, {5, 0, false}, {4, 0, false}};
-  std::vector<uint32_t> selected;
-  feedback.EntrySelected.Add([&](uint32_t id) { selected.push_back(id); });
+  // The scene's sites: ids 4, 5 and 6 ("B" belongs with "B2"), one marker anchor each.
+  std::vector<engine::Ref<engine::GameObject>> objects;
+  const std::pair<int32_t, const char*> sites[] = {{4, "A"}, {5, "B"}, {6, "B2"}};
+  for (const auto& [id, name] : sites) {
+    objects.push_back(engine::GameObject::Create(name));
+    engine::Ref<ObjectiveSite> site = objects.back()->AddComponent<ObjectiveSite>();
+    site->SiteId = id;
+    site->Name = name;
+    site->MarkerParent = objects.back()->transform();
+    feedback.Sites.push_back(site);
+    objects.push_back(engine::GameObject::Create("anchor"));
+    feedback.Anchors.push_back(objects.back()->transform());
+  }
+  std::vector<uint32_t> current;
+  feedback.OnCurrentSiteChanged.Add([&](uint32_t id) { current.push_back(id); });
+  std::vector<uint8_t> kinds;
+  feedback.OnSiteStateReceived.Add([&](uint8_t kind) { kinds.push_back(kind); });
+  // The round's active sites, straight to the controller: 4 and 5, and an id no site has.
+  net::BattleMessage652 active;
+  for (uint32_t id : {4u, 5u, 9u}) active.Data.Field1.Add(net::NetU32(id));
+  const int history = Session().GetTimeline().HistoryCount();
+  Send(active);
+  ASSERT_TRUE(feedback.GetActiveSites());
+  ASSERT_EQ(feedback.GetActiveSites()->size(), 3u);
+  EXPECT_EQ((*feedback.GetActiveSites())[0].get(), feedback.Sites[0].get());
+  EXPECT_EQ((*feedback.GetActiveSites())[2].get(), nullptr) << "no site of that id";
+  EXPECT_TRUE(feedback.Sites[1]->IsActive());
+  EXPECT_FALSE(feedback.Sites[2]->IsActive());
+  EXPECT_EQ(Context().GetPublishedSites().size(), 3u) << "every site of the scene is published";
+  EXPECT_EQ(Session().GetTimeline().HistoryCount(), history) << "not part of the replay history";
+  // The next round names only sites the scene has.
+  net::BattleMessage652 next;
+  for (uint32_t id : {4u, 5u}) next.Data.Field1.Add(net::NetU32(id));
+  Send(next);
+  ASSERT_EQ(feedback.GetActiveSites()->size(), 2u);
+  // The site the device is in, and then one no active site has.
   net::BattleMessage661 select;
-  select.Data.Field1.value = 4;
+  select.Data.Field1.value = 5;
   Send(select);
-  EXPECT_EQ(feedback.GetSelectedEntry(), std::optional<size_t>(2)) << "the last match";
-  select.Data.Field1.value = 9;
+  EXPECT_EQ(feedback.GetCurrentSite(), feedback.Sites[1].get());
+  select.Data.Field1.value = 6;
   Send(select);
-  EXPECT_EQ(feedback.GetSelectedEntry(), std::nullopt);
-  EXPECT_EQ(selected, (std::vector<uint32_t>{4, 9}));
-  net::BattleMessage651 entry;
-  entry.Data.Field1.value = kRemote;
-  entry.Data.Field2.value = 5;
-  entry.Data.Field3.value = true;
-  Send(entry);
-  EXPECT_EQ(feedback.GetFeedbackEntries()[1].player, kRemote);
-  EXPECT_TRUE(feedback.GetFeedbackEntries()[1].flag);
+  EXPECT_EQ(feedback.GetCurrentSite(), nullptr) << "6 is not active this round";
+  EXPECT_EQ(current, (std::vector<uint32_t>{5, 6}));
+  // A state kind for active site 4 (quiet): the related-by-name stateless sites keep theirs.
+  net::BattleMessage651 state;
+  state.Data.Field1.value = 2;
+  state.Data.Field2.value = 4;
+  state.Data.Field3.value = true;
+  Send(state);
+  EXPECT_EQ(feedback.Sites[0]->GetStateKind(), std::optional<uint8_t>(2));
+  EXPECT_EQ(kinds, std::vector<uint8_t>{2});
+  EXPECT_FALSE(feedback.GetAllActiveSitesHaveState()) << "site 5 has none yet";
+  state.Data.Field2.value = 5;
+  Send(state);
+  EXPECT_TRUE(feedback.GetAllActiveSitesHaveState());
+  for (const auto& object : objects) engine::Object::DestroyImmediate(object.get());
+  feedback.Sites.clear();
+  feedback.Anchors.clear();
 
   for (auto [character, team] : {std::pair{&local, 1}, std::pair{&remote, 2}}) {
     PlayerBattleRecord record;

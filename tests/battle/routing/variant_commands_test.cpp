@@ -19,6 +19,7 @@
 #include "core/EventMessenger.h"
 #include "net/lobby/ConnectionHolder.h"
 #include "battle/features/ObjectivePoint.h"
+#include "support/LogCapture.h"
 #include "ui/panels/hints/HintCenter.h"
 #include "ui/panels/hints/HintRequests.h"
 
@@ -173,6 +174,29 @@ TEST_F(VariantCommandsTest, ObjectivePointsTakeProgressStateTeamAndActivationFro
   EXPECT_TRUE(points[0]->IsActivated());
   EXPECT_EQ(hints->shown, std::vector<int>{settings::ObjectivePoint::kActivationHint}) << "session mode 0";
   EXPECT_EQ(hintEvents, 1);
+}
+
+// The round's score message broadcasts its value and flag on the event the points hear.
+TEST_F(VariantCommandsTest, TheRoundScoreReachesAPointWithoutFailingAndAZeroWithTheFlagFreezesIt) {
+  engine::Ref<engine::GameObject> object = engine::GameObject::Create("point");
+  settings::ObjectivePoint* point = object->AddComponent<settings::ObjectivePoint>().get();
+  driver.Frame();  // the point starts and hears the event
+  point->SetProgress(40);
+  point->SetRate(10);
+  kestrel::testing::LogCapture log;
+  net::BattleMessage1018 score;
+  score.Data.Value.SetValue(2);
+  score.Data.Flag.value = true;
+  Send(score);
+  driver.Frame(1.0);
+  EXPECT_GT(point->GetProgress(), 41) << "a value other than 0 leaves the rate";
+  point->SetProgress(40);
+  score.Data.Value.SetValue(0);
+  Send(score);
+  driver.Frame(1.0);
+  EXPECT_FLOAT_EQ(point->GetProgress(), 40) << "frozen at the stored value";
+  EXPECT_EQ(log.Errors(), 0u) << "the handler did not fail";
+  engine::Object::DestroyImmediate(object.get());
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "peers/PeerCharge.h"
 #include "peers/PeerDrone.h"
 #include "peers/PeerPlayers.h"
+#include "peers/VariantPoints.h"
 #include "peers/WorldScript.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -334,6 +335,126 @@ TEST_F(MatchTest, TheClientLooksThroughItsOwnPlacedCarUntilItLeaves) {
   EXPECT_EQ(summary.droneLeaves, 1);
   EXPECT_EQ(Count(net::BattleMessage87::MessageId), 2);
   EXPECT_EQ(summary.outOfOrder, 0);
+}
+
+// ---- a battle of objective points
+
+std::string VariantPrefab() {
+  return (kestrel::testing::SourceDir() / "data/bundles/battle/Scenes/Scene_variant_depot.prefab").string();
+}
+
+TEST_F(MatchTest, TheClientStandingAtTheSelectedPointTakesItAndSteppingAwayBreaksTheCaptureOff) {
+  BattleMatch::Settings settings;
+  settings.rounds = 1;
+  settings.roundSeconds = 10;
+  settings.peerPlayers = 0;
+  settings.variantSelected = 1;
+  settings.variantPrefab = VariantPrefab();
+  Open(settings);
+  Login(1001);
+  ASSERT_TRUE(PumpFor(net::BattleMessage1006::MessageId));
+  const auto& start = static_cast<const net::BattleMessage1006&>(*inbox_.last[net::BattleMessage1006::MessageId]);
+  ASSERT_TRUE(start.Data.Field5.has_value());
+  EXPECT_EQ(start.Data.Field5->Value(), 1u) << "the selected point as the mode value";
+  client_->SendMessage(net::BattleMessage1007());
+  ASSERT_TRUE(PumpFor(net::BattleMessage110::MessageId));  // the play opens the point
+  const auto progress = [&] {
+    return static_cast<const net::BattleMessage110&>(*inbox_.last[net::BattleMessage110::MessageId]).Data;
+  };
+  const auto state = [&] {
+    return static_cast<int>(static_cast<const net::BattleMessage120&>(*inbox_.last[net::BattleMessage120::MessageId]).Data.Field1);
+  };
+  EXPECT_EQ(progress().Field1.value, 0.0f);
+  EXPECT_EQ(state(), VariantPoints::kStateOpen);
+  // The client's pose report; it leaves out the height, which has not changed.
+  const auto stand = [&](float x, float z) {
+    net::BattleMessage1 pose;
+    pose.Data.PoseComponents.Field1 = net::NetF32(x);
+    pose.Data.PoseComponents.Field3 = net::NetF32(z);
+    client_->SendMessage(pose);
+  };
+  // The selected point of the sample prefab stands at (-4, -3); the other one is no goal.
+  stand(4, 3);
+  stand(-4.5f, -2);
+  ASSERT_TRUE(PumpFor(net::BattleMessage110::MessageId, 2));
+  EXPECT_EQ(progress().Field1.value, VariantPoints::kCaptureRate);
+  EXPECT_EQ(state(), VariantPoints::kStateTaking);
+  std::this_thread::sleep_for(300ms);
+  stand(0, -14);
+  ASSERT_TRUE(PumpFor(net::BattleMessage110::MessageId, 3));
+  EXPECT_EQ(progress().Field1.value, 0.0f) << "broken off";
+  const int reached = progress().Field2.value;
+  EXPECT_GT(reached, 0);
+  EXPECT_LT(reached, 100);
+  EXPECT_EQ(state(), VariantPoints::kStateOpen);
+  stand(-4, -3);
+  ASSERT_TRUE(PumpFor(net::BattleMessage112::MessageId));
+  const auto& owner = static_cast<const net::BattleMessage112&>(*inbox_.last[net::BattleMessage112::MessageId]).Data;
+  EXPECT_EQ(owner.Field1.value, BattleMatch::kClientSeat);
+  EXPECT_EQ(owner.Field2.value, 1u);
+  EXPECT_TRUE(owner.Field3.value);
+  ASSERT_TRUE(Pump([&] { return state() == VariantPoints::kStateTaken; }));
+  EXPECT_EQ(progress().Field2.value, 100);
+  // Taken is taken: standing there again sends nothing more.
+  stand(0, -14);
+  stand(-4, -3);
+  ASSERT_TRUE(PumpFor(net::BattleMessage2002::MessageId));
+  EXPECT_EQ(Count(net::BattleMessage112::MessageId), 1);
+  const BattleMatch::Summary summary = match_->GetSummary();
+  EXPECT_EQ(summary.variantPoints, 2u);
+  EXPECT_EQ(summary.variant.captureStarts, 2);
+  EXPECT_EQ(summary.variant.captureStops, 1);
+  EXPECT_EQ(summary.variant.taken, 1);
+  EXPECT_EQ(summary.variant.owner, BattleMatch::kClientSeat);
+  EXPECT_EQ(summary.outOfOrder, 0);
+}
+
+TEST(VariantPoints, TheSamplePrefabsSwitcherNamesItsPointsWhereTheyStand) {
+  std::string error;
+  const std::vector<VariantPoints::Point> points = VariantPoints::FromPrefabFile(VariantPrefab(), error);
+  ASSERT_TRUE(error.empty()) << error;
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_EQ(points[0].id, 1u);
+  EXPECT_EQ(points[0].position.x, -4);
+  EXPECT_EQ(points[0].position.z, -3);
+  EXPECT_EQ(points[1].id, 2u);
+  EXPECT_EQ(points[1].position.z, 3);
+}
+
+TEST(VariantPoints, AFileItCannotReadGivesNoPointsAndSaysWhy) {
+  kestrel::testing::TempDir dir;
+  const auto prefab = [](const std::string& root) { return R"({"kind": "prefab", "root": )" + root + "}"; };
+  const std::string entries = R"("components": [{"type": "VariantSwitcher", "fields": {"Entries": [{"Id": 1, "Object": "A/P"}]}}])";
+  const std::pair<const char*, std::string> files[] = {
+      {"not JSON", "{\"root\": {"},
+      {"no root", R"({"kind": "prefab"})"},
+      {"no switcher", prefab(R"({"name": "r"})")},
+      {"an entry naming nothing", prefab(R"({"name": "r", )" + entries + "}")},
+      {"a parent that turns its point",
+       prefab(R"({"name": "r", )" + entries + R"(, "children": [{"name": "A", "rotation": [0, 90, 0], "children": [{"name": "P"}]}]})")},
+      {"an id of 0", prefab(R"({"name": "r", "components": [{"type": "VariantSwitcher", "fields": {"Entries": [{"Id": 0, "Object": "."}]}}]})")},
+      {"a position of two numbers",
+       prefab(R"({"name": "r", )" + entries + R"(, "children": [{"name": "A", "position": [1, 2], "children": [{"name": "P"}]}]})")},
+  };
+  for (const auto& [what, text] : files) {
+    const std::string path = (dir.path() / "bad.prefab").string();
+    std::ofstream(path, std::ios::trunc) << text;
+    std::string error;
+    EXPECT_TRUE(VariantPoints::FromPrefabFile(path, error).empty()) << what;
+    EXPECT_FALSE(error.empty()) << what;
+  }
+  // A nested point adds up its parents' positions.
+  const std::string path = (dir.path() / "good.prefab").string();
+  std::ofstream(path, std::ios::trunc)
+      << prefab(R"({"name": "r", "position": [1, 0, 1], )" + entries +
+                R"(, "children": [{"name": "A", "position": [2, 0, 3], "children": [{"name": "P", "position": [0, 0, 1]}]}]})");
+  std::string error;
+  const auto points = VariantPoints::FromPrefabFile(path, error);
+  ASSERT_EQ(points.size(), 1u) << error;
+  EXPECT_EQ(points[0].position.x, 3);
+  EXPECT_EQ(points[0].position.z, 5);
+  EXPECT_TRUE(VariantPoints::FromPrefabFile((dir.path() / "absent.prefab").string(), error).empty());
+  EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
 }
 
 // ---- the peer's own players
