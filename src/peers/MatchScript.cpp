@@ -422,12 +422,14 @@ struct BattleMatch::Impl {
         return;
       }
       case net::BattleMessage1::MessageId: {
-        // Where the client's player stands, for the capture of a variant battle's point.
+        // Where the client's player stands: for the capture of a variant battle's point,
         const auto& pose = static_cast<const net::BattleMessage1&>(*r.message).Data.PoseComponents;
         const auto value = [](const std::optional<net::NetF32>& f) {
           return f ? std::optional<float>(f->value) : std::nullopt;
         };
         if (variant) variant->TakeClientPose(value(pose.Field1), value(pose.Field2), value(pose.Field3));
+        // And for the peer's own players, who aim and walk at it.
+        FollowClientPose(static_cast<const net::BattleMessage1&>(*r.message));
         return;
       }
       case net::BattleMessage159::MessageId: {
@@ -464,9 +466,6 @@ struct BattleMatch::Impl {
         ++summary.clientObjectsTaken;
         return;
       }
-      case net::BattleMessage1::MessageId:
-        FollowClientPose(static_cast<const net::BattleMessage1&>(*r.message));
-        return;
       case net::BattleMessage200::MessageId:
         SendBlasts(blasts.Launched(static_cast<const net::BattleMessage200&>(*r.message)));
         return;
