@@ -17,6 +17,7 @@
 #include "app/boot/ScriptGameService.h"
 #include "app/session/BattleLogin.h"
 #include "app/session/LayoutFiles.h"
+#include "app/session/MatchTeamsFromBattle.h"
 #include "app/boot/InterfaceBinding.h"
 #include "app/session/SessionHooks.h"
 #include "app/session/TeamSources.h"
@@ -52,6 +53,7 @@
 #include "battle/ParticipantInfo.h"
 #include "battle/RequestSender.h"
 #include "battle/routing/BattleRouter.h"
+#include "battle/routing/BattleStartHandlers.h"
 #include "battle/routing/DirectHandlers.h"
 #include "battle/routing/MessageRoutes.h"
 #include "battle/routing/RoundHandlers.h"
@@ -505,6 +507,9 @@ void Wiring::Install() {
       [] { return GameFlow::GetInstance().IsDialogShown(); },
       {},
   });
+
+  // The battle start's player lists fill the match teams and the player team index.
+  battle::routing::BattleStartHandlers::SetTeamTablesSink(&LoadTeamTablesFromBattle);
 
   // The round start tells the game flow; the battle end takes the application's step.
   battle::routing::RoundHandlers::SetAppSteps({

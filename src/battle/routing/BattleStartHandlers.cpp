@@ -1,6 +1,7 @@
 #include "battle/routing/BattleStartHandlers.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/BattleClient.h"
@@ -30,6 +31,11 @@ namespace kestrel::battle::routing {
 namespace {
 
 constexpr int kBattleChannel = net::ConnectionHolder::BattleChannel;
+
+BattleStartHandlers::TeamTablesSink& TeamTables() {
+  static BattleStartHandlers::TeamTablesSink sink;
+  return sink;
+}
 
 std::vector<util::StartSlot> SlotsOf(const net::NetArray<net::BattleData11>& list) {
   std::vector<util::StartSlot> slots;
@@ -96,6 +102,11 @@ void BattleStartHandlers::OnBattleStart(BattleClient& client, std::shared_ptr<co
     for (const net::BattleData11& entry : start.Field6) first = first || &entry == &own;
     info->SetTeamId(first ? 1 : 2);
   }
+  if (TeamTables()) {
+    bool ownFirst = false;
+    for (const net::BattleData11& entry : start.Field6) ownFirst = ownFirst || &entry == &own;
+    TeamTables()(start, ownFirst ? 1 : 2);
+  }
 
   auto record = std::make_shared<world::BattleStartData>();
   record->header = std::make_shared<BattleStartRecord>(BattleInfo::GetInstance().GetValueA(),
@@ -110,6 +121,8 @@ void BattleStartHandlers::OnBattleStart(BattleClient& client, std::shared_ptr<co
   }
   if (teams && info) teams->FillOwnFromBattleStart(info->GetTeamId(), SlotsOf(start.Field6), SlotsOf(start.Field7));
 }
+
+void BattleStartHandlers::SetTeamTablesSink(TeamTablesSink sink) { TeamTables() = std::move(sink); }
 
 void BattleStartHandlers::OnClockStart(BattleClient& client, const net::BattleMessage1008& message) {
   BattleSession* session = client.GetSession();

@@ -8,11 +8,13 @@
 // client itself. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace kestrel::net {
 class BattleMessage1006;
 class BattleMessage1008;
+struct BattleMessage1006Fields;
 }
 
 namespace kestrel::battle {
@@ -39,6 +41,12 @@ class BattleStartHandlers {
 
   static void OnBattleStart(BattleClient& client, std::shared_ptr<const net::BattleMessage1006> message);
   static void OnClockStart(BattleClient& client, const net::BattleMessage1008& message);
+
+  /// Where the start's two player lists go beyond the game: the application's
+  /// match teams and player team index (with the local side, 1 or 2). Empty
+  /// in game-only runs.
+  using TeamTablesSink = std::function<void(const net::BattleMessage1006Fields& start, int ownTeam)>;
+  static void SetTeamTablesSink(TeamTablesSink sink);
 };
 
 }  // namespace kestrel::battle::routing
