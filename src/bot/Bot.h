@@ -83,6 +83,10 @@ struct BotStats {
   int takenBack = 0;
   /// Frames in the middle of its plan without a live character (it was down): the step waits.
   long framesWaiting = 0;
+  /// Stance changes its character went through: into a crouch, lying down, and up again to standing.
+  int crouched = 0;
+  int wentProne = 0;
+  int stoodUp = 0;
 };
 
 class Bot {
@@ -176,6 +180,8 @@ class Bot {
   /// How long a let-go device may stay up before the let-go counts as lost.
   static constexpr float kPlaceAnswerSeconds = 0.3f;
   LeanSide lean_ = LeanSide::None;
+  int lastMotion_ = 0;  ///< the last stance seen (1, 3 or 4), 0 before the first
+  void CountStance(int motion);
   BotStats stats_;
   engine::Vector2 look_;  // this frame's turn, degrees (yaw, pitch)
   bool touching_ = false;

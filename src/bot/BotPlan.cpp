@@ -42,6 +42,8 @@ const KindInfo kKinds[] = {
     {"takeback", StepKind::TakeBack, {"hold", "requires"}},
     {"rope", StepKind::Rope, {}},
     {"window", StepKind::Window, {"move"}},
+    {"prone", StepKind::Prone, {}},
+    {"strike", StepKind::Strike, {}},
 };
 
 // A failure with its place in the plan.

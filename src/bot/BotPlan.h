@@ -19,6 +19,8 @@
 // when the loadout has none), "takeback" (the action button, the use key,
 // pressed for "hold" seconds at a placed device in view, until the server has
 // taken one back; "requires": "device" as for "place"). A step whose button the screen does not show is skipped.
+// "prone" (the prone key: a standing or crouching character lies down, a lying one stands up),
+// "strike" (the melee key: the weapon in hand strikes).
 // "seconds" bounds every step; "jitter" (a fraction) varies the times by the seed.
 
 #include <optional>
@@ -29,7 +31,7 @@
 
 namespace kestrel::bot {
 
-enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window };
+enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Prone, Strike };
 
 const char* StepKindName(StepKind kind);
 

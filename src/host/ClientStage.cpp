@@ -773,6 +773,9 @@ void ClientStage::FollowBattle() {
                            std::to_string(stats.takenBack) + "; waited " +
                            Plural(static_cast<int>(stats.framesWaiting), "frame", "frames") +
                            " while its character was down)");
+        context_->Progress("bot: its character crouched " + std::to_string(stats.crouched) + ", lay down " +
+                           std::to_string(stats.wentProne) + " and stood up " + std::to_string(stats.stoodUp) +
+                           " time(s)");
       }
       if (battleFrames_ == kControllersFrame) {
         // The local player's items once the battle runs.
