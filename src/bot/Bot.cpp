@@ -289,8 +289,20 @@ void Bot::StartStep(const BotView& view) {
   line << "bot: step " << index_ + 1 << "/" << plan_.steps.size() << " " << Describe(s) << ", up to " << duration_
        << " s (at (" << view.position.x << ", " << view.position.y << ", " << view.position.z << "), yaw "
        << view.yaw << ", magazine " << view.magazine << (view.aiming ? " aimed" : "") << ", slot " << view.heldSlot
-       << ")";
+       << ", motion " << view.motionState << ")";
   Log::Info(line.str());
+}
+
+void Bot::CountStance(int motion) {
+  // 1 standing, 3 crouched, 4 and 5 the two prone forms; the transitions between them keep the last one.
+  const int stance = motion == 5 ? 4 : motion;
+  if (stance != 1 && stance != 3 && stance != 4) return;
+  if (lastMotion_ != 0 && stance != lastMotion_) {
+    if (stance == 3) ++stats_.crouched;
+    if (stance == 4) ++stats_.wentProne;
+    if (stance == 1) ++stats_.stoodUp;
+  }
+  lastMotion_ = stance;
 }
 
 void Bot::Frame(const BotView& view, float deltaTime) {
@@ -313,6 +325,7 @@ void Bot::Play(const BotView& view, float deltaTime) {
   Input::SetAxis("Horizontal", 0);
   Input::SetAxis("Vertical", 0);
   aimed_ = view.aiming;
+  if (view.present) CountStance(view.motionState);
   if (!view.present || Finished()) {
     if (!view.present) ReleaseAll();
     if (!view.present && !Finished() && stats_.stepsStarted > 0) ++stats_.framesWaiting;
@@ -495,6 +508,13 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       return Lob(view);
     case StepKind::Objective:
       return TakeObjective(view, deltaTime);
+    case StepKind::Prone:
+    case StepKind::Strike:
+      if (!pressed_) {
+        Press(s.kind == StepKind::Prone ? key::Z : key::V);
+        pressed_ = true;
+      }
+      return false;
   }
   return true;
 }

@@ -107,6 +107,10 @@ struct BotStats {
   /// Glances at the full map during a wait: opened, and closed again.
   int mapOpened = 0;
   int mapClosed = 0;
+  /// Stance changes its character went through: into a crouch, lying down, and up again to standing.
+  int crouched = 0;
+  int wentProne = 0;
+  int stoodUp = 0;
 };
 
 class Bot {
@@ -218,6 +222,8 @@ class Bot {
   bool droneViewed_ = false;
   bool droneLeft_ = false;
   LeanSide lean_ = LeanSide::None;
+  int lastMotion_ = 0;  ///< the last stance seen (1, 3 or 4), 0 before the first
+  void CountStance(int motion);
   BotStats stats_;
   engine::Vector2 look_;  // this frame's turn, degrees (yaw, pitch)
   bool touching_ = false;

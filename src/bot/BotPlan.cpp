@@ -45,6 +45,8 @@ const KindInfo kKinds[] = {
     {"drone", StepKind::Drone, {"hold", "move", "drive"}},
     {"lob", StepKind::Lob, {"hold"}},
     {"objective", StepKind::Objective, {"radius"}},
+    {"prone", StepKind::Prone, {}},
+    {"strike", StepKind::Strike, {}},
 };
 
 // A failure with its place in the plan.

@@ -23,7 +23,9 @@
 // the stick held at "move" for "drive" seconds and the leave key; done when the own view is back),
 // "lob" (a finger on the thrown device's operation button for "hold" seconds: it leaves the hand along
 // the aim), "objective" (to the battle's objective point until within "radius", then stand there until it
-// is taken; skipped in a battle without one). A step whose button the screen does not show is skipped.
+// is taken; skipped in a battle without one), "prone" (the prone key: a standing or crouching character lies
+// down, a lying one stands up), "strike" (the melee key: the weapon in hand strikes). A step whose button the
+// screen does not show is skipped.
 // "seconds" bounds every step; "jitter" (a fraction) varies the times by the seed.
 
 #include <optional>
@@ -34,7 +36,7 @@
 
 namespace kestrel::bot {
 
-enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective };
+enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike };
 
 const char* StepKindName(StepKind kind);
 

@@ -789,6 +789,9 @@ void ClientStage::FollowBattle() {
         context_->Progress("bot: drove the drone " + Plural(static_cast<int>(stats.droneFrames), "frame", "frames") +
                            " (put down " + std::to_string(stats.dronesPlaced) + ", views " +
                            std::to_string(stats.droneViews) + ", left " + std::to_string(stats.droneLeaves) + ")");
+        context_->Progress("bot: its character crouched " + std::to_string(stats.crouched) + ", lay down " +
+                           std::to_string(stats.wentProne) + " and stood up " + std::to_string(stats.stoodUp) +
+                           " time(s)");
       }
       if (battleFrames_ == kControllersFrame) {
         // The local player's items once the battle runs.

@@ -16,12 +16,13 @@ TEST(BotPlan, ShippedDefaultPlanReadsAndCoversTheRoute) {
   auto plan = LoadBotPlan((testing::SourceDir() / "data" / "bots" / "default.json").string(), error);
   ASSERT_TRUE(plan) << error;
   EXPECT_EQ(plan->name, "default");
-  // The road the battle plays: it walks, turns, aims, fires, reloads, crouches, switches, throws, climbs,
-  // throws the rope and enters the window from it, vaults, drives the scout drone and lobs the impact grenade.
+  // The road the battle plays: it walks, turns, aims, fires, reloads, crouches, lies down, strikes, switches,
+  // throws, climbs, throws the rope and enters the window from it, vaults, drives the scout drone and lobs the
+  // impact grenade.
   for (StepKind kind : {StepKind::Walk, StepKind::Turn, StepKind::Aim, StepKind::Fire, StepKind::Reload,
                         StepKind::Crouch, StepKind::Stand, StepKind::Switch, StepKind::Throw, StepKind::Interact,
                         StepKind::Place, StepKind::Climb, StepKind::Rope, StepKind::Window, StepKind::Jump, StepKind::Drone,
-                        StepKind::Lob}) {
+                        StepKind::Lob, StepKind::Prone, StepKind::Strike}) {
     bool found = false;
     for (const BotStep& s : plan->steps) found = found || s.kind == kind;
     EXPECT_TRUE(found) << StepKindName(kind);

@@ -871,5 +871,59 @@ TEST_F(DepotDoorSensorTest, ThePrefabsSensorHearsTheDoorsBoardTriggerAsTheSecond
   EXPECT_EQ(log.Count(engine::LogType::Error, ""), 0u) << log.Dump();
 }
 
+
+// The stance keys with the sample settings' stance room tests, in the warehouse: the map's floor leaves
+// room to crouch, lie down and stand again, and a low slab of the level's prop layer over the character
+// keeps it crouched.
+class DepotStanceTest : public DepotBotTest {
+ protected:
+  void SetUp() override {
+    savedMovement_ = Settings().CharacterCore.Movement;
+    settings::BattleSettings::Register();
+    auto asset = engine::SerializedAsset::ReadFile(kData / "Resources" / "settings" / "BattleSettings.asset");
+    ASSERT_NE(asset, nullptr);
+    std::unique_ptr<engine::ScriptableObject> sample = asset->CreateSettings();
+    auto* battle = dynamic_cast<settings::BattleSettings*>(sample.get());
+    ASSERT_NE(battle, nullptr);
+    Settings().CharacterCore.Movement = battle->CharacterCore.Movement;
+    DepotBotTest::SetUp();
+  }
+  void TearDown() override {
+    if (slab_) engine::Object::DestroyImmediate(slab_);
+    DepotBotTest::TearDown();
+    Settings().CharacterCore.Movement = savedMovement_;
+  }
+  void LowCeiling() {
+    slab_ = engine::GameObject::Create("LowSlab");
+    slab_->SetLayer(GameLayers::kProp);
+    slab_->transform()->SetPosition(Position() + Vector3{0, 1.55f, 0});
+    slab_->transform()->SetLocalScale({3, 0.2f, 3});
+    slab_->AddComponent<engine::BoxCollider>();
+    engine::Physics::SyncTransforms();
+  }
+  int32_t Motion() const { return agent_->GetMotionState(); }
+  settings::BattleSettings::MovementGroup savedMovement_;
+  engine::Ref<engine::GameObject> slab_;
+};
+
+TEST_F(DepotStanceTest, TheMapsFloorLeavesRoomForEveryStanceAndALowSlabKeepsTheCharacterCrouched) {
+  bot::Bot bot(PlanOf(R"({"do": "crouch", "seconds": 0.5}, {"do": "prone", "seconds": 1.2},
+                         {"do": "prone", "seconds": 1.2})"),
+               1);
+  Play(bot, 30 * 4);
+  EXPECT_TRUE(bot.Finished());
+  EXPECT_TRUE(Motion() == 1 || Motion() == 2) << "stood up from prone, motion " << Motion();
+  EXPECT_EQ(agent_->GetLastTip(), 0) << "no stance was refused on the open floor";
+
+  bot::Bot crouch(PlanOf(R"({"do": "crouch", "seconds": 0.5})"), 1);
+  Play(crouch, 30);
+  ASSERT_TRUE(character::motion::IsCrouchGroup(Motion())) << Motion();
+  LowCeiling();
+  bot::Bot stand(PlanOf(R"({"do": "stand", "seconds": 0.5})"), 1);
+  Play(stand, 30);
+  EXPECT_TRUE(character::motion::IsCrouchGroup(Motion())) << "no room to stand under the slab, motion " << Motion();
+  EXPECT_EQ(agent_->GetLastTip(), Settings().HintTextIds.StandNotHere);
+}
+
 }  // namespace
 }  // namespace kestrel::world
