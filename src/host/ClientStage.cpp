@@ -87,6 +87,7 @@
 #include "world/GameMain.h"
 #include "ui/battle/DamageDirectionView.h"
 #include "config/tables/map_tables.gen.h"
+#include "presentation/graph/GraphStats.h"
 
 namespace kestrel::host {
 
@@ -973,6 +974,7 @@ void ClientStage::ReportSummary() {
   }
   if (!servingOnly_) {
     context_->Progress("summary: item views attached " + std::to_string(character::ItemViewsAttached()));
+    context_->Progress("summary: " + DescribeGraphRunStats());
   }
  if (!servingOnly_) context_->Progress("summary: the client received " + Plural(routed, "battle message", "battle messages") + " of " +
                      Plural(kinds, "kind", "kinds"));
