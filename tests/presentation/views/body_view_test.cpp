@@ -369,6 +369,7 @@ TEST_F(BodyViewTest, TheSampleBodysGraphEntersTheStatesItsCharacterShows) {
   ASSERT_NE(c, nullptr);
   Body(c).gameObject()->SetActive(true);
   Graph(c).Evaluate(0.1f);
+  Graph(c).Evaluate(0.1f);
   EXPECT_EQ(stats.graphsRunning, running + 1);
   EXPECT_EQ(entries("bodystances:1"), stand + 1) << "a standing character starts in the standing state";
   EXPECT_EQ(entries("bodylife:0"), alive + 1);
