@@ -92,6 +92,8 @@
 #include "battle/buffs/BuffCounts.h"
 #include "ui/battle/map/BattleMapPanel.h"
 #include "config/tables/map_tables.gen.h"
+#include "presentation/graph/GraphStats.h"
+#include "presentation/items/WeaponViews.h"
 
 namespace kestrel::host {
 
@@ -1010,6 +1012,10 @@ void ClientStage::ReportSummary() {
   if (!servingOnly_) {
     context_->Progress("summary: item views attached " + std::to_string(character::ItemViewsAttached()));
     ReportHeadsUp();
+    context_->Progress("summary: " + DescribeGraphRunStats());
+    const auto& shown = presentation::WeaponView::Shown();
+    context_->Progress("summary: weapon views showed " + std::to_string(shown.shots) + " shots (muzzle effects " +
+                       std::to_string(shown.muzzleEffects) + ", shells " + std::to_string(shown.shells) + ")");
   }
  if (!servingOnly_) context_->Progress("summary: the client received " + Plural(routed, "battle message", "battle messages") + " of " +
                      Plural(kinds, "kind", "kinds"));

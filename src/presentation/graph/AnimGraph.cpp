@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "core/PlayableWeightUtil.h"
 #include "engine/GameObject.h"
+#include "presentation/graph/GraphStats.h"
 
 namespace kestrel {
 
@@ -158,6 +159,12 @@ void AnimGraph::AddMotionSet(engine::Ref<MotionSet> set) {
 }
 
 void AnimGraph::TickGraph(float deltaTime) {
+  GraphRunStats& stats = GetGraphRunStats();
+  if (!ticked_) {
+    ticked_ = true;
+    ++stats.graphsRunning;
+  }
+  ++stats.ticks;
   UpdateGraph(deltaTime);
   RunTickSteps(deltaTime);
 }

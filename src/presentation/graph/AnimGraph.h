@@ -71,6 +71,11 @@ class AnimGraph final : public engine::Behaviour, public GraphOwner {
   std::pair<GraphNode*, int> GetSetNode(const engine::Ref<MotionSet>& set);
   /// The node of the active set (null while none).
   GraphNode* GetActiveNode() const { return active_.first; }
+  /// The first node of kind T in the active set's tree, depth first (null for none).
+  template <class T>
+  T* FindActiveNode() const {
+    return FindIn<T>(active_.first);
+  }
 
   /// The rag-doll node, made on first ask from RagdollAsset and placed
   /// between the tree and the output; null (logged) without an asset.
@@ -91,6 +96,14 @@ class AnimGraph final : public engine::Behaviour, public GraphOwner {
   void OnDestroy() override;
 
  private:
+  template <class T>
+  static T* FindIn(GraphNode* node) {
+    if (!node) return nullptr;
+    if (auto* found = dynamic_cast<T*>(node)) return found;
+    for (int i = 0; i < node->GetChildCount(); ++i)
+      if (T* found = FindIn<T>(node->GetChild(i))) return found;
+    return nullptr;
+  }
   void InitGraph();
   void UpdateGraph(float deltaTime);
   std::pair<GraphNode*, int> Register(const MotionSet& set);
@@ -106,6 +119,7 @@ class AnimGraph final : public engine::Behaviour, public GraphOwner {
   std::pair<GraphNode*, int> active_{nullptr, -1};
   std::unique_ptr<GraphNode> ragdoll_;
   bool awake_ = false;
+  bool ticked_ = false;  // counted once in the run stats
 };
 
 }  // namespace kestrel

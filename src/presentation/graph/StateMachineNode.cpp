@@ -5,6 +5,7 @@
 
 #include "core/Log.h"
 #include "core/PlayableWeightUtil.h"
+#include "presentation/graph/GraphStats.h"
 
 namespace kestrel {
 
@@ -127,6 +128,7 @@ void StateMachineNode::Step(float deltaTime) {
     return;
   }
   const MachineState& state = a.States[static_cast<size_t>(currentState_)];
+  if (justEntered_) CountEntry(a, state);
   const StateTransition* transition = state.TransitionFrom(fromState_);
   const float fade = transition ? transition->FadeDuration : state.FadeDuration.GetValue(o);
   const int input = state.ChildIndex;
@@ -183,6 +185,13 @@ void StateMachineNode::Step(float deltaTime) {
   node->SetTime(t);
   if (weight == 1.0f && done) running_ = false;  // rests until a parameter changes
   justEntered_ = false;
+}
+
+void StateMachineNode::CountEntry(const StateMachineAsset& a, const MachineState& state) {
+  GraphRunStats& stats = GetGraphRunStats();
+  ++stats.statesEntered;
+  const std::string value = state.Values.empty() ? "?" : std::to_string(state.Values.front());
+  ++stats.entriesByState[a.name() + ":" + value];
 }
 
 void StateMachineNode::FadeOut(float now, float fade) {

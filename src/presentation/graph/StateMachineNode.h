@@ -43,6 +43,7 @@ class StateMachineNode final : public ContainerNode<StateMachineNode, StateMachi
  private:
   void ReadParameters();
   void FadeOut(float now, float fade);
+  static void CountEntry(const StateMachineAsset& a, const MachineState& state);
   void ApplyActivity();
   void DropEmptyState(int input, StateNode& state);
   float Weight(int input) const { return mixer_.GetInputWeight(input); }

@@ -88,12 +88,18 @@ engine::Matrix4x4 WeaponView::GetMuzzleInverseMatrix() {
   return muzzle ? muzzle->worldToLocalMatrix() : engine::Matrix4x4::identity();
 }
 
+WeaponView::ShownCounts& WeaponView::Shown() {
+  static ShownCounts counts;
+  return counts;
+}
+
 void WeaponView::OnShot(int kind, bool quick) {
   const int frame = engine::Time::frameCount();
   if (lastShotFrame_ >= frame) return;
   lastShotFrame_ = frame;
   UpdateFireSound(kind, quick);
   if (!EffectRoot || !battle::EffectSpawner::Enabled) return;
+  ++Shown().shots;
   lastShotTime_ = engine::Time::time();
   character::WeaponItem* item = GetWeaponItem();
   character::Character* c = GetCharacter();
@@ -109,6 +115,7 @@ void WeaponView::OnShot(int kind, bool quick) {
           battle::EffectSpawner::PlayConfiguredEffect(muzzleId, engine::Vector3(), engine::Quaternion::identity())) {
     Adopt(effect, EffectRoot);
     TransformUtil::ResetLocal(effect->transform());
+    ++Shown().muzzleEffects;
   }
   if (shotCounter_ > 1) return;
   if (engine::Ref<engine::GameObject> effect =
@@ -174,6 +181,7 @@ void WeaponView::EjectShell(const config::WeaponRow* row) {
       row->GetAttachedEffectId(), point->position(), point->rotation(),
       layer >= 0 ? std::optional<int>(layer) : std::nullopt);
   if (!shell) return;
+  ++Shown().shells;
   shell->transform()->SetParent(point, true);
   shell->transform()->SetLocalPosition(ToVector3(row->GetAttachedEffectOffset()));
   shell->transform()->SetLocalRotation(engine::Quaternion::Euler(ToVector3(row->GetAttachedEffectRotation())));

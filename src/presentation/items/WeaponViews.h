@@ -32,6 +32,13 @@ namespace kestrel::presentation {
 
 class WeaponView : public PartsEquipmentView {
  public:
+  /// What the weapons' views showed in this process (for the run summary).
+  struct ShownCounts {
+    int shots = 0;         // shots shown at an effect root
+    int muzzleEffects = 0; // muzzle effects placed under it
+    int shells = 0;        // shells ejected
+  };
+  static ShownCounts& Shown();
   static constexpr const char* kMuzzleName = "Muzzle";
   static constexpr const char* kShellPointName = "ShellEjectPoint";
   static constexpr const char* kEffectLayerName = "Effects";

@@ -358,7 +358,8 @@ void CharacterBodyView::Tick() {
 }
 
 void CharacterBodyView::AimLookAtJob() {
-  auto* look = graph_ ? dynamic_cast<LookAtNode*>(graph_->GetActiveNode()) : nullptr;
+  // The look-at may sit anywhere in the set's tree (a layer over the body's states).
+  auto* look = graph_ ? graph_->FindActiveNode<LookAtNode>() : nullptr;
   if (!look) return;
   const LookAtJob job = look->GetJobData();
   // The same far point along the aim as the animator's look-at pass.
@@ -923,6 +924,8 @@ void CharacterBodyView::HideRagdoll() {
 
 void CharacterBodyView::OnRevived() {
   CharacterViewBase::OnRevived();
+  // Back up: the graph leaves its death state (the death parameters stay as written).
+  if (graph_) SetIntIfChanged(P().DeathKind, 0);
   battle::BattleManager* manager = battle::BattleManager::GetInstance();
   if (manager && character_ && render::RendererVisibility::GetDetailLevel() <= 4) manager->GetViewSet(SideOf()).Add(this);
   StopRagdoll();

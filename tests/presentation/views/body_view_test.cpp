@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "battle/BattleContext.h"
@@ -29,6 +30,7 @@
 #include "platform/SoundEngine.h"
 #include "platform/SoundIds.h"
 #include "presentation/graph/AnimGraph.h"
+#include "presentation/graph/GraphStats.h"
 #include "presentation/graph/GraphAssets.h"
 #include "presentation/graph/NodeAssets.h"
 #include "presentation/graph/RagdollNode.h"
@@ -250,7 +252,9 @@ std::string SampleFile(const std::string& rel) {
 }
 
 void WriteSampleBody(kestrel::testing::TempDir& dir) {
-  for (const char* file : {"bodyview.prefab", "bodyragdoll.asset", "ragdoll.prefab", "bodymotion.asset", "bodylookat.asset"})
+  for (const char* file : {"bodyview.prefab", "bodyragdoll.asset", "ragdoll.prefab", "bodymotion.asset", "bodylookat.asset",
+                           "bodylife.asset", "bodylayers.asset", "bodystances.asset", "bodylocomotion.asset",
+                           "bodyactions.asset"})
     dir.Write(std::string("characters/views/") + file, SampleFile(std::string("characters/views/") + file));
 }
 
@@ -330,8 +334,8 @@ TEST_F(BodyViewTest, TheSampleBodysLookAtJobTurnsItsHeadTowardsTheAim) {
   EXPECT_EQ(log.Count(engine::LogType::Error, "Look-at"), 0u) << log.Dump();
   Body(c).gameObject()->SetActive(true);
   Graph(c).Evaluate(0.1f);  // the start set becomes active in the first tick
-  auto* look = dynamic_cast<LookAtNode*>(Graph(c).GetActiveNode());
-  ASSERT_NE(look, nullptr) << "the sample motion set is the look-at";
+  auto* look = Graph(c).FindActiveNode<LookAtNode>();
+  ASSERT_NE(look, nullptr) << "the sample motion set has a look-at layer";
   const Ref<engine::Transform> head = TransformUtil::FindDeep(Body(c).transform(), "Head");
   ASSERT_TRUE(head);
   const Vector3 before = head->forward();
@@ -342,6 +346,54 @@ TEST_F(BodyViewTest, TheSampleBodysLookAtJobTurnsItsHeadTowardsTheAim) {
   testing::ExpectNear(look->GetJobData().Target, Body(c).transform()->position() + Vector3(1000, 0, 0), 1e-2f);
   Graph(c).Evaluate(0.1f);
   EXPECT_GT(head->forward().x, before.x + 0.1f) << "before " << before.x << ", after " << head->forward().x;
+}
+
+// The sample graph follows what the character shows: its stance, its shots and
+// reloads, its death, and its return (which must leave the death state).
+TEST_F(BodyViewTest, TheSampleBodysGraphEntersTheStatesItsCharacterShows) {
+  WriteSampleBody(dir_);
+  engine::RegisterPhysicsComponents();
+  engine::RegisterRenderComponents();
+  RegisterGraphAssets();
+  session::AssetProvider::GetInstance().SetSource(std::make_shared<FolderSource>());
+  const GraphRunStats& stats = GetGraphRunStats();
+  const auto entries = [&](const std::string& state) {
+    const auto it = stats.entriesByState.find(state);
+    return it == stats.entriesByState.end() ? 0 : it->second;
+  };
+  const int running = stats.graphsRunning;
+  const int stand = entries("bodystances:1"), alive = entries("bodylife:0");
+  kestrel::testing::LogCapture log;
+  Character* c = Make(4);
+  session::AssetProvider::GetInstance().SetSource(nullptr);
+  ASSERT_NE(c, nullptr);
+  Body(c).gameObject()->SetActive(true);
+  Graph(c).Evaluate(0.1f);
+  Graph(c).Evaluate(0.1f);
+  EXPECT_EQ(stats.graphsRunning, running + 1);
+  EXPECT_EQ(entries("bodystances:1"), stand + 1) << "a standing character starts in the standing state";
+  EXPECT_EQ(entries("bodylife:0"), alive + 1);
+
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    const char* state;
+  } steps[] = {
+      {"crouch", [&] { c->SetMotionState({.Id = 3}); }, "bodystances:3"},
+      {"shot", [&] { Body(c).OnShot(2, false); }, "bodyactions:44"},
+      {"reload", [&] { SetAction(c, 1, character::CharacterCommander::GetNow()); }, "bodyactions:1"},
+      {"down", [&] { c->StartDown(2, 2, Vector3(0, 1.43f, 4)); }, "bodylife:1"},
+      {"back up", [&] { c->Revive({}, 1, nullptr, {}); }, "bodylife:0"},
+  };
+  for (const auto& step : steps) {
+    const int before = entries(step.state);
+    step.act();
+    Graph(c).Evaluate(0.05f);
+    EXPECT_EQ(entries(step.state), before + 1) << step.what << ": " << DescribeGraphRunStats();
+  }
+  EXPECT_NE(Graph(c).FindActiveNode<LookAtNode>(), nullptr);
+  for (const char* graphError : {"State machine", "graph asset", "Look-at", "Motion"})
+    EXPECT_EQ(log.Count(engine::LogType::Error, graphError), 0u) << log.Dump();
 }
 
 TEST_F(BodyViewTest, TheSampleBodyHandsOverToItsRagdollWhereItFallsAndTakesShotsAgainOnceBackUp) {

@@ -1,0 +1,25 @@
+#pragma once
+// What the characters' animation graphs did in this process: how many graphs
+// ticked, and the states their state machines entered (for the run summary).
+
+#include <map>
+#include <string>
+
+namespace kestrel {
+
+struct GraphRunStats {
+  /// Graphs that ticked at least once.
+  int graphsRunning = 0;
+  /// Graph ticks, all graphs together.
+  long ticks = 0;
+  /// State entries, all machines together.
+  int statesEntered = 0;
+  /// Entries by "machine asset name:state value".
+  std::map<std::string, int> entriesByState;
+};
+
+GraphRunStats& GetGraphRunStats();
+/// One line: "N running, M states entered (machine:value count, ...)".
+std::string DescribeGraphRunStats();
+
+}  // namespace kestrel
