@@ -83,7 +83,7 @@ TEST_F(CharacterCreate, AFreshCharacterFromASpawnRecord) {
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(announced, 1);
   EXPECT_EQ(Context().FindBuffOwner(c->GetObjectId()), c) << "registered with the battle context";
-  EXPECT_EQ(c->GetComponentCount(), 5u + 7u) << "5 + the character row's seven extra ids, no entries";
+  EXPECT_EQ(c->GetComponentCount(), 5u + 8u) << "5 + the character row's eight extra ids, no entries";
   for (size_t i = 0; i < c->GetComponentCount(); ++i) EXPECT_EQ(c->GetComponent(i), nullptr);
 
   // Pose: the view point starts the stand height above the feet.
@@ -236,7 +236,7 @@ TEST_F(CharacterCreate, EntriesBecomeComponents) {
   kestrel::testing::LogCapture log;
   Character* c = Make(Spawn(3, 1001, 1002, {0, 43, 31, 501, 9999, 51}));
   ASSERT_NE(c, nullptr);
-  EXPECT_EQ(c->GetComponentCount(), 5u + 6u + 7u);
+  EXPECT_EQ(c->GetComponentCount(), 5u + 6u + 8u);
   EXPECT_EQ(c->GetComponent(0), nullptr);
   EXPECT_EQ(log.Count(engine::LogType::Error, "entry 9999"), 1u) << log.Dump();
   EXPECT_EQ(c->GetComponent(4), nullptr);

@@ -76,7 +76,7 @@ TEST_F(BattleSettingsTest, AnAssetFileRoundTripsEveryField) {
   BattleSettings changed;
   testing::Perturb perturb;
   changed.Fields(perturb);
-  EXPECT_EQ(perturb.topLevel, 142);
+  EXPECT_EQ(perturb.topLevel, 146);
   WriteAsset(Text(changed));
   engine::Ref<BattleSettings> loaded = engine::Resources::Load<BattleSettings>(BattleSettings::kResourcePath);
   ASSERT_TRUE(loaded);

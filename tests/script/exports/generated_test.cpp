@@ -52,7 +52,7 @@ TEST_F(ScriptExportsGenerated, ConfigRowColumnsReadByNameFromTheSampleTable) {
   EXPECT_EQ(r[2].AsString(), "Rook");
   EXPECT_EQ(r[3].AsString(), "Rook");
   EXPECT_EQ(r[4].AsInteger(), 1004);
-  EXPECT_EQ(r[5].AsInteger(), 5);
+  EXPECT_EQ(r[5].AsInteger(), 8);
   EXPECT_EQ(r[6].AsInteger(), 1);
   EXPECT_TRUE(r[7].IsNil());
   EXPECT_TRUE(r[8].IsNil());
