@@ -95,9 +95,11 @@ end
 
 function SdkServices:Dialog(sdk)
   local buttons = { "Later", "Rate now" }
-  sdk.modal_open(self:Ask(function(index)
+  -- The system shows one dialog at a time: while another is up this one is not asked.
+  local ok, err = pcall(sdk.modal_open, self:Ask(function(index)
     self.say(string.format("sdk: dialog answered with button %d (%s)", index, tostring(buttons[index + 1])))
   end), "Enjoying Kestrel?", '{"message":"Rate the game in the store?","buttons":["Later","Rate now"]}')
+  if not ok then self.say("sdk: the dialog was not shown: " .. tostring(err)) end
 end
 
 function SdkServices:Store(sdk)

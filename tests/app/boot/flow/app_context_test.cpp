@@ -213,7 +213,7 @@ TEST_F(AppContextTest, TheSampleLobbyMakesItsPlayerCardFromItsPrefabAndListsTheR
   Frame(1.0);  // a stopped timer goes at its next tick
   EXPECT_FALSE(session::ServerTime::GetInstance().HasTimer("LobbyCard.Clock")) << "the clock's timer stops with the card";
   for (const char* what : {"model preview", "ScriptEventRelay", "scripts", "Tick"})
-    EXPECT_EQ(log.Count(engine::LogType::Error, what) + log.Count(engine::LogType::Exception, what), 0u) << what;
+    EXPECT_EQ(log.Count(engine::LogType::Error, what) + log.Count(engine::LogType::Exception, what), 0u) << what << "\n" << log.Dump();
   session::ServerDataManagerB::GetInstance().Reset();
   player.SetCharacterIds({});
 }
