@@ -719,7 +719,7 @@ void BattleControlView::AlignJoystickRect() {
 }
 
 void BattleControlView::UpdateActionButtons() {
-  character::LocalCharacterAgent* agent = localAgent_;
+  character::LocalCharacterAgent* agent = localAgent_.get();
   bool jump = false;
   if (agent && agent->CanVault()) {
     jump = true;
@@ -748,7 +748,7 @@ void BattleControlView::UpdateActionButtons() {
 
 void BattleControlView::SelectJoystickIndicator() {
   if (!joystick_) return;
-  const int m = MotionOf(localAgent_);
+  const int m = MotionOf(localAgent_.get());
   const bool aiming = localAgent_ && localAgent_->IsAiming();
   int kind = 1;
   if (m == 3 || m == 4 || aiming)
@@ -778,7 +778,7 @@ void BattleControlView::RefreshStance() {
   stanceIcon_ = nullptr;
   if (!stanceMap_) return;
   const int variant = localAgent_ ? localAgent_->GetVariant() : 0;
-  if (engine::Ref<engine::Transform> widget = stanceMap_->Find(MotionOf(localAgent_), variant)) {
+  if (engine::Ref<engine::Transform> widget = stanceMap_->Find(MotionOf(localAgent_.get()), variant)) {
     UIHelper::SetShownByScale(widget, true);
     stanceIcon_ = widget;
   }
@@ -789,7 +789,7 @@ void BattleControlView::RefreshStance() {
 void BattleControlView::OnReloadPressed() { Input().ReloadRequest = true; }
 
 void BattleControlView::OnCrouchPressed() {
-  character::LocalCharacterAgent* agent = localAgent_;
+  character::LocalCharacterAgent* agent = localAgent_.get();
   if (agent && agent->IsInSpecialAction()) {
     Input().SpecialRequest = true;
     return;
@@ -807,7 +807,7 @@ bool BattleControlView::IsSpecialPosture(int m) {
 }
 
 void BattleControlView::OnPronePressed() {
-  const int m = MotionOf(localAgent_);
+  const int m = MotionOf(localAgent_.get());
   if (IsSpecialPosture(m)) {
     Input().SpecialRequest = true;
     return;
@@ -916,7 +916,7 @@ void BattleControlView::UpdateActionButton() {
 }
 
 void BattleControlView::UpdateProneButton() {
-  const int m = MotionOf(localAgent_);
+  const int m = MotionOf(localAgent_.get());
   if (IsSpecialPosture(m)) {
     proneButton_.SetShown(false);
     return;
@@ -929,7 +929,7 @@ void BattleControlView::UpdateProneButton() {
 }
 
 void BattleControlView::UpdateCrouchButton() {
-  const int m = MotionOf(localAgent_);
+  const int m = MotionOf(localAgent_.get());
   if (IsSpecialPosture(m)) {
     crouchButton_.SetShown(false);
     return;
@@ -944,7 +944,7 @@ void BattleControlView::UpdateCrouchButton() {
 }
 
 void BattleControlView::UpdateSpecialButton() {
-  const int m = MotionOf(localAgent_);
+  const int m = MotionOf(localAgent_.get());
   specialButton_.SetShown(IsSpecialPosture(m));
   const settings::HudSlotColors& c = GetPalette();
   if (specialButton_.icon)

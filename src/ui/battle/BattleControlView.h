@@ -268,7 +268,9 @@ class BattleControlView final : public BaseView {
   bool crosshairEnabled_ = true;
   /// Takes the battle's local agent when it is another than the one held.
   void FollowLocalAgent();
-  character::LocalCharacterAgent* localAgent_ = nullptr;
+  /// A handle, not a pointer: the agent is destroyed with its character (a death, a round's end) before the
+  /// view hears of the next one, and a tap in between must find nothing.
+  engine::Ref<character::LocalCharacterAgent> localAgent_;
   engine::Ref<engine::Text> zoneLabel_;
   engine::Ref<engine::RectTransform> markerRect_;
   engine::Ref<engine::Image> markerImage_;
