@@ -345,7 +345,10 @@ void BattleControlView::FollowLocalAgent() {
   // A death tears the agent down (the view is hidden meanwhile) and the next round makes a new
   // one: the view never keeps one that is no longer the local agent.
   character::LocalCharacterAgent* agent = ControlAgent();
-  if (agent == localAgent_) return;
+  if (agent && agent == localAgent_.get()) return;
+  // A gone agent's handle reads null: its buttons are unbound once, not on every frame after.
+  if (!agent && !followingAgent_) return;
+  followingAgent_ = agent != nullptr;
   localAgent_ = agent;
   if (localAgent_) localAgent_->VariantChanged.Add(variantHandler_);
   // The crosshair follows the aim state of the agent now in play.

@@ -271,6 +271,8 @@ class BattleControlView final : public BaseView {
   /// A handle, not a pointer: the agent is destroyed with its character (a death, a round's end) before the
   /// view hears of the next one, and a tap in between must find nothing.
   engine::Ref<character::LocalCharacterAgent> localAgent_;
+  /// The buttons are bound to an agent's operations (a live one or one since gone).
+  bool followingAgent_ = false;
   engine::Ref<engine::Text> zoneLabel_;
   engine::Ref<engine::RectTransform> markerRect_;
   engine::Ref<engine::Image> markerImage_;

@@ -244,10 +244,11 @@ TEST_F(ControlView, AfterADeathTheCrosshairFollowsTheAimOfTheAgentOfTheNextRound
   ASSERT_NE(view->crosshair()->current(), nullptr);
   EXPECT_EQ(view->crosshair()->current()->kind, 3);
 
-  // The death tears the agent down; the next round's return makes a new one for the same character.
+  // The death tears the agent down, before the view's next frame; the next round's return makes a new one for
+  // the same character. Meanwhile the view's buttons read none of the gone agent's operations.
   battle.Context().SetLocalAgent(nullptr);
-  Step();
   engine::Object::DestroyImmediate(local.object.get());
+  Step();
   engine::Ref<engine::GameObject> next = engine::GameObject::Create("LocalAgent");
   engine::Ref<character::LocalCharacterAgent> returned = next->AddComponent<character::LocalCharacterAgent>();
   returned->SetCharacter(character.get());
