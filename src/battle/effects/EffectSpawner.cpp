@@ -6,6 +6,7 @@
 #include "config/tables/WeaponPartRules.h"
 #include "config/tables/item_use_tables.gen.h"
 #include "core/GameObjectUtil.h"
+#include "core/Log.h"
 #include "render/quality/QualityManager.h"
 
 namespace kestrel::battle {
@@ -37,9 +38,13 @@ engine::Ref<engine::GameObject> EffectSpawner::SpawnEffect(const std::string& pa
 }
 
 namespace {
+// An id of 0 or below means "no effect"; a positive id the table lacks is a data fault worth a line.
 const config::EffectRow* RowOf(int effectId) {
+  if (effectId <= 0) return nullptr;
   auto table = config::ConfigTables::GetEffectTable();
-  return table ? table->GetRow(effectId) : nullptr;
+  const config::EffectRow* row = table ? table->GetRow(effectId) : nullptr;
+  if (!row) Log::WarningFormat("effect {0}: no effect table row; nothing is spawned", effectId);
+  return row;
 }
 const std::string& PathOf(const config::EffectRow& row) {
   return config::EffectPrefabPath(row, render::QualityManager::GetInstance().GetQualityOption());

@@ -271,6 +271,42 @@ TEST_F(WeaponViewTest, ShellsLeaveTheShellPointOrTheWeaponItselfAndNeverInTheFir
   body->Destroy();
 }
 
+TEST_F(WeaponViewTest, TheSampleRiflesShotsShowAMuzzleEffectInEitherVariantAndAnUnknownIdIsLogged) {
+  // The sample rifle row as it ships: the body view (the first variant, as every shooter of the
+  // running match) and the local view each place their own muzzle column's effect.
+  auto spawn = Spawn(5);
+  auto body = Character::Create(*spawn, true);
+  ASSERT_TRUE(body->IsViewInFirstMode());
+  for (Character* shooter : {body.get(), c_.get()}) {
+    SCOPED_TRACE(shooter->IsViewInFirstMode() ? "first variant" : "second variant");
+    auto& rifle = dynamic_cast<character::WeaponItem&>(*shooter->GetSelectedEquipment());
+    WeaponView& v = MakeWeapon<WeaponView>();
+    v.Bind(&rifle);
+    const int before = WeaponView::Shown().muzzleEffects;
+    Frame(0.02);
+    v.OnShot(1, false);
+    EXPECT_EQ(ChildrenNamed(v.GetEffectRoot(), "muzzle"), 1);
+    EXPECT_EQ(WeaponView::Shown().muzzleEffects, before + 1);
+  }
+
+  // A column naming a row the effect table lacks skips the effect with a warning; 0 stays silent.
+  RifleRow().SetShotEffectId(4040);
+  WeaponView& v = MakeWeapon<WeaponView>();
+  v.Bind(&Rifle());
+  kestrel::testing::LogCapture log;
+  Frame(0.02);
+  v.OnShot(1, false);
+  EXPECT_EQ(v.GetEffectRoot()->childCount(), 0);
+  EXPECT_EQ(log.Count(engine::LogType::Warning, "effect 4040"), 1u);
+  RifleRow().SetShotEffectId(0);
+  Frame(0.02);
+  v.OnShot(1, false);
+  EXPECT_EQ(log.Count(engine::LogType::Warning), 1u);
+  Object::DestroyImmediate(Ref<Object>(views_.front()->gameObject().get()));  // the body's, before its character
+  views_.erase(views_.begin());
+  body->Destroy();
+}
+
 TEST_F(WeaponViewTest, TheMuzzleLookupAndTheChildSearch) {
   WeaponView& v = MakeWeapon<WeaponView>();
   EXPECT_EQ(v.GetMuzzle()->name(), WeaponView::kMuzzleName);
