@@ -258,6 +258,10 @@ TEST(ClientMatch, TheBotDrivesItsDroneThroughTheControlViewAndLeavesIt) {
   EXPECT_EQ(Number(m, 2), 1);
   EXPECT_GT(Number(m, 3), 0) << "the driven car reports where it goes";
   EXPECT_EQ(Number(m, 5), 1);
+  // Leaving the car for the own character gives the battle controls back.
+  const size_t left = text.rfind("\nui: hide 16 ");
+  ASSERT_NE(left, std::string::npos) << text;
+  EXPECT_NE(text.find("\nui: open 12 ", left), std::string::npos) << text.substr(left);
 }
 
 }  // namespace

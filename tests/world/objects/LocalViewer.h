@@ -1,9 +1,11 @@
 #pragma once
 // The local player as the battle sees it in the camera and car tests: a
 // character that may be blocked and linked to a scene item, and an agent
-// that may be under a disabling effect since a given time.
+// that may be under a disabling effect since a given time, and that the
+// view can return to.
 
 #include "battle/session/BattleAgents.h"
+#include "battle/session/Focus.h"
 
 namespace kestrel::world::testing {
 
@@ -20,7 +22,8 @@ struct ViewerBody final : battle::IBattleCharacter {
   battle::ISceneItem* linked = nullptr;
 };
 
-struct Viewer final : battle::IBattleAgent {
+struct Viewer final : battle::IBattleAgent, battle::IFocusTarget {
+  battle::ICameraTarget* GetCameraTarget() override { return nullptr; }
   void Tick() override {}
   void Teardown() override {}
   battle::IBattleCharacter* GetCharacter() override { return &body; }

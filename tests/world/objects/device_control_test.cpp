@@ -147,7 +147,7 @@ struct ShownViews final : battle::ViewPort {
   void HidePrompts() override {}
 };
 
-TEST_F(DeviceControlTest, TheOwnersCarOpensItsControlViewWhileLookedThroughAndTakesItDownOnLeaving) {
+TEST_F(DeviceControlTest, TheOwnersCarOpensItsControlViewWhileLookedThroughAndGivesTheBattleControlsBackOnLeaving) {
   ShownViews screen;
   battle::ViewPort* before = battle::Views::Installed();
   battle::Views::Install(&screen);
@@ -157,8 +157,30 @@ TEST_F(DeviceControlTest, TheOwnersCarOpensItsControlViewWhileLookedThroughAndTa
   View(car);
   EXPECT_TRUE(screen.IsVisible(character::DeviceController::kControlView));
   EXPECT_FALSE(screen.IsVisible(12)) << "the car's controls take the battle controls' place";
+  Session().SetFocus(&viewer);  // the leave's answer: back to the own character
   car.Detach(pose);
   EXPECT_FALSE(screen.IsVisible(character::DeviceController::kControlView)) << "no control view over the own eyes";
+  EXPECT_TRUE(screen.IsVisible(12)) << "the player can act again";
+  battle::Views::Install(before);
+}
+
+TEST_F(DeviceControlTest, SwitchingToTheNextCarOrLosingTheViewElsewhereKeepsTheBattleControlsDown) {
+  ShownViews screen;
+  battle::ViewPort* before = battle::Views::Installed();
+  battle::Views::Install(&screen);
+  screen.Open(12, 0, true, {});
+  SceneItem& car = Car(0);
+  SceneItem& next = Car(1);
+  View(car);
+  Session().SetFocus(&next);
+  car.Detach(pose);
+  next.Attach(pose);
+  EXPECT_TRUE(screen.IsVisible(character::DeviceController::kControlView)) << "the next car's controls";
+  EXPECT_FALSE(screen.IsVisible(12)) << "still looking through a car";
+  Session().SetFocus(nullptr);  // neither a car nor the own character (the character is down)
+  next.Detach(pose);
+  EXPECT_FALSE(screen.IsVisible(character::DeviceController::kControlView));
+  EXPECT_FALSE(screen.IsVisible(12)) << "nothing to act with";
   battle::Views::Install(before);
 }
 
