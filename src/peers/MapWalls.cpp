@@ -150,20 +150,25 @@ bool Slabs(const MapWalls::Box& box, const Point3& o, const Point3& d, float& en
 
 }  // namespace
 
-MapWalls MapWalls::FromSceneFile(const std::string& path, std::string& error) {
+bool ReadBoundedText(const std::string& path, size_t most, std::string& text, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "cannot open " + path;
-    return {};
+    return false;
   }
-  std::string text;
-  text.resize(kMostBytes + 1);
+  text.resize(most + 1);
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<size_t>(in.gcount()));
-  if (text.size() > kMostBytes) {
-    error = path + " is larger than " + std::to_string(kMostBytes) + " bytes";
-    return {};
+  if (text.size() > most) {
+    error = path + " is larger than " + std::to_string(most) + " bytes";
+    return false;
   }
+  return true;
+}
+
+MapWalls MapWalls::FromSceneFile(const std::string& path, std::string& error) {
+  std::string text;
+  if (!ReadBoundedText(path, kMostBytes, text, error)) return {};
   std::vector<Box> boxes;
   std::vector<Slot> slots;
   try {

@@ -14,6 +14,9 @@
 
 namespace kestrel::peers {
 
+/// The text of a file of at most `most` bytes; false with the reason when it cannot be read or is larger.
+bool ReadBoundedText(const std::string& path, size_t most, std::string& text, std::string& error);
+
 class MapWalls {
  public:
   /// The scene layers whose colliders block sight: walls, cover, floors.

@@ -49,7 +49,6 @@ constexpr uint8_t kItemUseAccepted = 0;
 
 using Clock = std::chrono::steady_clock;
 
-Point3 FromNet(const net::NetVector3& v) { return {v.X.value, v.Y.value, v.Z.value}; }
 
 }  // namespace
 

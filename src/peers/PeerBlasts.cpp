@@ -18,14 +18,6 @@ constexpr float kChestHeight = 1.2f;
 constexpr float kBlastLift = 0.7f;
 constexpr uint16_t kGunSlot = 1;
 
-net::NetVector3 ToNet(const Point3& p) {
-  net::NetVector3 v;
-  v.X = p.x;
-  v.Y = p.y;
-  v.Z = p.z;
-  return v;
-}
-Point3 FromNet(const net::NetVector3& v) { return {v.X.value, v.Y.value, v.Z.value}; }
 Point3 Minus(const Point3& a, const Point3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 float Length(const Point3& a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
 Point3 Chest(const Point3& feet) { return {feet.x, feet.y + kChestHeight, feet.z}; }

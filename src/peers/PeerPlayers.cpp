@@ -36,13 +36,6 @@ constexpr uint8_t kLifeDead = 2;
 constexpr uint8_t kWalkingPose = 1;
 constexpr uint16_t kGunSlot = 1;
 
-net::NetVector3 ToNet(const Point3& p) {
-  net::NetVector3 v;
-  v.X = p.x;
-  v.Y = p.y;
-  v.Z = p.z;
-  return v;
-}
 
 Point3 Minus(const Point3& a, const Point3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 float Dot(const Point3& a, const Point3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -74,6 +67,15 @@ float RayReach(const Point3& origin, const Point3& direction, const Point3& poin
 }
 
 }  // namespace
+
+net::NetVector3 ToNet(const Point3& p) {
+  net::NetVector3 v;
+  v.X = p.x;
+  v.Y = p.y;
+  v.Z = p.z;
+  return v;
+}
+Point3 FromNet(const net::NetVector3& v) { return {v.X.value, v.Y.value, v.Z.value}; }
 
 uint64_t SeededRandom::Next() {
   uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);

@@ -33,6 +33,7 @@
 #include <vector>
 
 namespace kestrel::net {
+struct NetVector3;
 class IBattleMessage;
 class BattleMessage1130;
 class BattleMessage123;
@@ -63,6 +64,10 @@ class SeededRandom {
 struct Point3 {
   float x = 0, y = 0, z = 0;
 };
+
+/// A point as the battle messages carry it, and back.
+net::NetVector3 ToNet(const Point3& p);
+Point3 FromNet(const net::NetVector3& v);
 
 class PeerPlayers {
  public:

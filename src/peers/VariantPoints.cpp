@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "net/battle/messages/messages_notices.gen.h"
+#include "peers/MapWalls.h"
 
 namespace kestrel::peers {
 
@@ -65,19 +66,8 @@ Point3 Resolve(const json& root, const std::string& path) {
 
 std::vector<VariantPoints::Point> VariantPoints::FromPrefabFile(const std::string& path, std::string& error) {
   error.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + path;
-    return {};
-  }
   std::string text;
-  text.resize(kMostBytes + 1);
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
-  if (text.size() > kMostBytes) {
-    error = path + " is larger than " + std::to_string(kMostBytes) + " bytes";
-    return {};
-  }
+  if (!ReadBoundedText(path, kMostBytes, text, error)) return {};
   try {
     const json file = json::parse(text);
     const json& root = file.at("root");

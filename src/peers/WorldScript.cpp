@@ -27,12 +27,6 @@ constexpr uint16_t kRifleReserve = PeerPlayers::kRifleReserve;
 constexpr uint32_t kGrenadePackRow = 31;
 constexpr uint32_t kGrenadePackUses = 3;
 
-net::NetVector3 ToNet(const Point3& p) {
-  net::NetVector3 n;
-  n.X.value = p.x, n.Y.value = p.y, n.Z.value = p.z;
-  return n;
-}
-
 }  // namespace
 
 void WorldScript::ActsAround(const PeerPlayers::Player& actor, PeerPlayers::Messages& out) {

@@ -454,7 +454,7 @@ TEST(VariantPoints, AFileItCannotReadGivesNoPointsAndSaysWhy) {
   EXPECT_EQ(points[0].position.x, 3);
   EXPECT_EQ(points[0].position.z, 5);
   EXPECT_TRUE(VariantPoints::FromPrefabFile((dir.path() / "absent.prefab").string(), error).empty());
-  EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
+  EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
 }
 
 // ---- the peer's own players
