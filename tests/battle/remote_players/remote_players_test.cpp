@@ -163,6 +163,25 @@ class RemotePlayersTest : public character::testing::CharacterWorld {
     Session().AddRemoteCharacterStep(Spawn(id, 1001, 1002, {entry}), steps);
     Session().RunSequence(steps);
   }
+  // A player whose loadout holds the sample parcel entry, as the match's players' do, with the world's scene
+  // object factory installed while it lives.
+  struct ParcelHolder {
+    struct Uninstall {
+      ~Uninstall() { SceneObjectFactory::SetMaker({}); }
+    } uninstall;
+    KitAsset kit{"Characters/Entries/parcel_kit"};
+    Character* character = nullptr;
+    ~ParcelHolder() {
+      if (character) character->Destroy();
+    }
+  };
+  std::unique_ptr<ParcelHolder> HoldParcel(uint8_t id) {
+    world::ObjectFactory::Install();
+    auto holder = std::make_unique<ParcelHolder>();
+    SpawnWithEntry(id, 65);
+    holder->character = dynamic_cast<Character*>(Session().FindCharacter(id));
+    return holder;
+  }
   size_t Requests(uint32_t id) {
     channels_.UpdateAll();
     size_t n = 0;
@@ -773,20 +792,10 @@ namespace {
 // under its holder and leave it free in the world; a release of an object the
 // player no longer holds changes nothing.
 TEST_F(RemotePlayersTest, AnotherPlayerCarriesAnObjectAndLetsItGoWhereItStands) {
-  world::ObjectFactory::Install();
-  struct Uninstall {
-    ~Uninstall() { SceneObjectFactory::SetMaker({}); }
-  } uninstall;
-  // A player whose loadout holds the sample parcel entry, as the match's players' do.
   constexpr uint8_t kHolder = 5;
-  const KitAsset kit("Characters/Entries/parcel_kit");
-  SpawnWithEntry(kHolder, 65);
-  auto* holder = dynamic_cast<Character*>(Session().FindCharacter(kHolder));
+  const auto parcel = HoldParcel(kHolder);
+  Character* holder = parcel->character;
   ASSERT_NE(holder, nullptr);
-  struct Gone {
-    Character* c;
-    ~Gone() { c->Destroy(); }
-  } gone{holder};
   auto* carrier = dynamic_cast<ICarrier*>(holder);
   ASSERT_NE(carrier, nullptr);
   ASSERT_NE(holder->GetItem(peers::CarriedItems::kCarrierSlot), nullptr) << "the parcel entry's item";
@@ -842,19 +851,10 @@ TEST_F(RemotePlayersTest, AnotherPlayerCarriesAnObjectAndLetsItGoWhereItStands) 
 // A kill replay rewinds past another player's take and plays it again: the object is held again, and
 // the level counted the take and the let-go once each, when they happened.
 TEST_F(RemotePlayersTest, AReplayedTakeIsCountedOnlyWhenItHappened) {
-  world::ObjectFactory::Install();
-  struct Uninstall {
-    ~Uninstall() { SceneObjectFactory::SetMaker({}); }
-  } uninstall;
   constexpr uint8_t kHolder = 5;
-  const KitAsset kit("Characters/Entries/parcel_kit");
-  SpawnWithEntry(kHolder, 65);
-  auto* holder = dynamic_cast<Character*>(Session().FindCharacter(kHolder));
+  const auto parcel = HoldParcel(kHolder);
+  Character* holder = parcel->character;
   ASSERT_NE(holder, nullptr);
-  struct Gone {
-    Character* c;
-    ~Gone() { c->Destroy(); }
-  } gone{holder};
   auto* carrier = dynamic_cast<ICarrier*>(holder);
   ASSERT_NE(carrier, nullptr);
   peers::PeerPlayers::Player actor;
