@@ -28,6 +28,7 @@
 #include "bot/BattleView.h"
 #include "bot/Bot.h"
 #include "character/core/ItemViewSetUp.h"
+#include "character/core/RemoteActionStats.h"
 #include "core/Log.h"
 #include "core/TypeName.h"
 #include "engine/ui/TouchInput.h"
@@ -987,6 +988,12 @@ void ClientStage::ReportSummary() {
                      std::to_string(seen_.roundsLost) + " lost), " + Plural(seen_.deaths, "death", "deaths") +
                      " and " + std::to_string(seen_.revives) + " back up seen, " + std::to_string(seen_.moved.size()) + " of " +
                      std::to_string(seen_.firstPosition.size()) + " remote players seen moving");
+  if (!servingOnly_) {
+    const character::RemoteActionStats& remote = character::GetRemoteActionStats();
+    context_->Progress("summary: other players' handling applied: reloads " + std::to_string(remote.reloads) +
+                       ", crouched " + std::to_string(remote.crouches) + ", stood up " +
+                       std::to_string(remote.standUps) + ", item switches " + std::to_string(remote.switches));
+  }
   if (!servingOnly_) {
     const battle::BattleSession::LocalLife& life = battle::BattleSession::GetLocalLife();
     char watched[32];

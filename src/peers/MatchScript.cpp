@@ -190,6 +190,7 @@ struct BattleMatch::Impl {
     players = std::make_unique<PeerPlayers>(settings.seed, settings.peerPlayers, kClientSeat, clientPlayerId);
     players->SetThrowing(settings.grenades);
     players->SetReviving(settings.revives);
+    players->SetHandling(true);
     players->SetWalls(&walls);
     net::BattleMessage1006 start;
     start.Data.Field1 = 1;

@@ -28,8 +28,20 @@ constexpr int kWaypointDraws = 12;
 constexpr int kShotKillKind = 1;
 // How long a shot shows its shooter on the other side's heads-up.
 constexpr uint32_t kShotRevealMs = 3000;
-// A stance the client reads as standing and moving.
+// The stances the client reads: standing and moving, and crouched.
 constexpr int kMovingStance = 1;
+constexpr int kCrouchedStance = 3;
+// How long a player stays crouched at a waypoint; shots before its reload and the reload's
+// seconds; the window of the round in which it takes its second slot in hand, and for how long.
+constexpr double kCrouchTime = 1.5;
+constexpr int kShotsPerReload = 4;
+constexpr double kReloadTime = 2.0;
+constexpr double kSwitchEarliest = 5.0;
+constexpr double kSwitchLatest = 9.0;
+constexpr double kSwitchHold = 1.0;
+// The weapon event of a full reload, at its last phase (the rounds are in).
+constexpr uint8_t kFullReload = 0;
+constexpr uint8_t kEventDone = 4;
 // A player's full state: alive or dead, walking, the gun of the loadout's first slot in hand.
 constexpr uint8_t kLifeAlive = 0;
 constexpr uint8_t kLifeDead = 2;
@@ -182,6 +194,7 @@ void PeerPlayers::Respawn(double now, bool sidesSwitched) {
     p.throwAt = now + random_.Range(2.0, 5.0);
     p.reviveAt = -1;
     p.revivedThisRound = false;
+    StartHandling(p, now);
   }
 }
 
@@ -501,6 +514,7 @@ PeerPlayers::Messages PeerPlayers::Step(double now, double dt, bool shooting) {
       const float step = kWalkSpeed * static_cast<float>(dt);
       if (distance <= step) {
         p.position = goal;
+        ReachWaypoint(p, now);
         if (++p.nextWaypoint >= p.route.size()) NewRoute(p);
       } else {
         const Point3 d = Normalised(to);
@@ -514,7 +528,7 @@ PeerPlayers::Messages PeerPlayers::Step(double now, double dt, bool shooting) {
       moved->Data.PlayerId = p.seat;
       moved->Data.CharacterPositions.Field1 = ToNet(p.position);
       moved->Data.CharacterPositions.Field2 = ToNet(p.position);
-      moved->Data.MotionState = kMovingStance;
+      moved->Data.MotionState = StanceOf(p, now);
       out.push_back(moved);
       ++counts_.positionReports;
     }
@@ -543,8 +557,11 @@ PeerPlayers::Messages PeerPlayers::Step(double now, double dt, bool shooting) {
       thrower.throwAt = -1;
     }
   }
+  for (Player& p : players_) {
+    if (p.simulated && p.alive) StepSwitches(p, now, out);
+  }
   for (Player& shooter : players_) {
-    if (!shooter.simulated || !shooter.alive || now < shooter.nextShotAt) continue;
+    if (!shooter.simulated || !shooter.alive || now < shooter.nextShotAt || Switched(shooter)) continue;
     shooter.nextShotAt = now + random_.Range(kShotInterval, 2.5 * kShotInterval);
     // A shot misses now and then.
     Player* target = TargetOf(shooter);
@@ -553,8 +570,58 @@ PeerPlayers::Messages PeerPlayers::Step(double now, double dt, bool shooting) {
     const Point3 direction = Normalised(Minus(Chest(target->position), origin));
     Messages fired = Fire(shooter, *target, origin, direction, true, target->simulated || now >= spareClientUntil_);
     out.insert(out.end(), fired.begin(), fired.end());
+    AfterShot(shooter, out);
   }
   return out;
+}
+
+// ---- gun handling: the relays another client sends for its stance, reloads and switches
+
+int PeerPlayers::StanceOf(const Player& p, double now) const {
+  return handling_ && now < p.crouchUntil ? kCrouchedStance : kMovingStance;
+}
+
+void PeerPlayers::ReachWaypoint(Player& p, double now) {
+  if (!handling_ || now < p.crouchUntil) return;
+  p.crouchUntil = now + kCrouchTime;
+  ++counts_.crouches;
+}
+
+void PeerPlayers::StartHandling(Player& p, double now) {
+  p.shotsSinceReload = 0;
+  p.crouchUntil = -1;
+  p.switchBackAt = -1;
+  p.switchAt = handling_ ? now + random_.Range(kSwitchEarliest, kSwitchLatest) : -1;
+}
+
+void PeerPlayers::AfterShot(Player& p, Messages& out) {
+  if (!handling_ || ++p.shotsSinceReload < kShotsPerReload) return;
+  p.shotsSinceReload = 0;
+  auto reload = std::make_shared<net::BattleMessage412>();
+  reload->Data.Field1 = p.seat;
+  reload->Data.Field2 = kFullReload;
+  reload->Data.Field3 = kGunSlot;
+  reload->Data.Field4 = kEventDone;
+  out.push_back(reload);
+  ++counts_.reloads;
+  // No shot while the magazine goes in.
+  p.nextShotAt = std::max(p.nextShotAt, now_ + kReloadTime);
+}
+
+void PeerPlayers::StepSwitches(Player& p, double now, Messages& out) {
+  if (!handling_) return;
+  if (p.switchBackAt >= 0 && now >= p.switchBackAt) {
+    p.switchBackAt = -1;
+    out.push_back(ItemSwitch(p.seat, kGunSlot));
+    return;
+  }
+  // Not while its grenade is about to leave the hand: the throw does its own switches.
+  const bool throwDue = throwing_ && p.throwAt >= 0 && p.throwAt < now + kSwitchHold;
+  if (p.switchAt < 0 || now < p.switchAt || throwDue) return;
+  p.switchAt = -1;
+  p.switchBackAt = now + kSwitchHold;
+  out.push_back(ItemSwitch(p.seat, kGrenadeSlot));
+  ++counts_.switches;
 }
 
 }  // namespace kestrel::peers

@@ -122,6 +122,12 @@ class PeerPlayers {
     bool walledIn = false;
     int kills = 0;
     int deaths = 0;
+    /// Its gun handling: shots since the last reload, the end of its crouch at cover,
+    /// when it takes the second slot in hand this round and when the gun again (negative: not due).
+    int shotsSinceReload = 0;
+    double crouchUntil = -1;
+    double switchAt = -1;
+    double switchBackAt = -1;
   };
 
   struct Counts {
@@ -140,6 +146,10 @@ class PeerPlayers {
     /// Routes drawn, and the times a player found no leg a wall left open.
     int routes = 0;
     int routesWalledIn = 0;
+    /// Their gun handling relayed: reloads, crouches at cover, and switches to the second slot and back.
+    int reloads = 0;
+    int crouches = 0;
+    int switches = 0;
   };
 
   using Messages = std::vector<std::shared_ptr<net::IBattleMessage>>;
@@ -161,6 +171,9 @@ class PeerPlayers {
   bool SidesSwitched() const { return switched_; }
   /// Their grenades (off by default).
   void SetThrowing(bool on) { throwing_ = on; }
+  /// Their gun handling (off by default): a reload after a few shots, a crouch at each
+  /// waypoint, and once a round the second slot in hand for a moment and the gun back.
+  void SetHandling(bool on) { handling_ = on; }
   /// Mid-round revives of the peer's fallen players (off by default).
   void SetReviving(bool on) { reviving_ = on; }
   /// The map's walls, which their sight and the client's shots respect; null for none. Not owned.
@@ -232,6 +245,14 @@ class PeerPlayers {
   void Throw(Player& thrower, const Player& target, double now, Messages& out);
   void StepThrown(double now, Messages& out);
   void StepRevives(double now, Messages& out);
+  /// The gun handling: what a player's reports say of its stance, its arrival
+  /// at a waypoint, the round's start, its shot, and the switch timers of one step.
+  int StanceOf(const Player& p, double now) const;
+  void ReachWaypoint(Player& p, double now);
+  void StartHandling(Player& p, double now);
+  void AfterShot(Player& p, Messages& out);
+  void StepSwitches(Player& p, double now, Messages& out);
+  bool Switched(const Player& p) const { return p.switchBackAt >= 0; }
 
   std::vector<Thrown> thrown_;
   SeededRandom random_;
@@ -249,6 +270,7 @@ class PeerPlayers {
   bool switched_ = false;
   bool throwing_ = false;
   bool reviving_ = false;
+  bool handling_ = false;
   const MapWalls* walls_ = nullptr;
   double spareClientUntil_ = 0;
   bool spareLastOpponent_ = false;

@@ -11,6 +11,7 @@
 #include "character/core/CharacterCommander.h"
 #include "character/core/Equipment.h"
 #include "character/core/ItemClasses.h"
+#include "character/core/RemoteActionStats.h"
 #include "character/core/WeaponItem.h"
 #include "character/remote/RemoteCharacterAgent.h"
 #include "config/ConfigTables.h"
@@ -360,6 +361,11 @@ void RemoteWeaponModule::SetRaised(bool raised) {
   }
 }
 
+RemoteActionStats& GetRemoteActionStats() {
+  static RemoteActionStats stats;
+  return stats;
+}
+
 void RemoteWeaponModule::OnWeaponEvent(int32_t kind, int32_t phase) {
   if (phase != 4) return;
   WeaponItem* weapon = GetWeapon();
@@ -368,6 +374,7 @@ void RemoteWeaponModule::OnWeaponEvent(int32_t kind, int32_t phase) {
     case 0:
     case 1:
       weapon->ReloadFull();
+      ++GetRemoteActionStats().reloads;
       break;
     case 2:
     case 3:

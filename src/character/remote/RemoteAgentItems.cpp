@@ -11,6 +11,7 @@
 #include "character/core/Character.h"
 #include "character/core/CharacterCommander.h"
 #include "character/core/Equipment.h"
+#include "character/core/RemoteActionStats.h"
 #include "character/core/ICharacterView.h"
 #include "character/core/RemoteModules.h"
 #include "character/operations/AgentOperation.h"
@@ -362,7 +363,12 @@ void RemoteCharacterAgent::EquipByConfigTimed(int32_t id) {
     return;
   }
   const ItemPair pair = GetSwapPair(item);
-  SwitchItemThen([this, pair] { SetItemIdsDirect(pair); }, pair, std::nullopt);
+  SwitchItemThen(
+      [this, pair] {
+        SetItemIdsDirect(pair);
+        ++GetRemoteActionStats().switches;
+      },
+      pair, std::nullopt);
 }
 
 void RemoteCharacterAgent::SelectHeldModule(uint16_t slot) { activeModule_ = FindModule(slot); }

@@ -13,6 +13,7 @@
 #include "character/core/WeaponItem.h"
 #include "config/ConfigTables.h"
 #include "config/tables/weapon_part_tables.gen.h"
+#include "character/core/RemoteActionStats.h"
 #include "character/core/RemoteModules.h"
 #include "character/core/RemotePoseCommand.h"
 #include "character/core/RemoteRopeModule.h"
@@ -41,6 +42,13 @@ constexpr PoseKindRow kPoseKinds[RemoteCharacterAgent::kPoseKindCount] = {
     {-1, 0}, {1, 0},  {2, 0},  {3, 0},  {4, 0},  {5, 0},  {6, 0},  {18, 1}, {19, 2}, {27, 1},
     {28, 2}, {25, 0}, {24, 0}, {33, 0}, {34, 0}, {23, 0}, {31, 0}, {22, 0}, {32, 0}, {35, 0},
     {36, 0}, {-1, 0}, {42, 0}, {43, 0}, {44, 0}, {45, 0}, {46, 0}, {47, 0}, {48, 0}, {-1, 0}};
+
+// 1 standing, 3 crouched: the changes between them the summary counts.
+void CountStanceChange(int32_t from, int32_t to) {
+  if (from == to) return;
+  if (from == 1 && to == 3) ++GetRemoteActionStats().crouches;
+  if (from == 3 && to == 1) ++GetRemoteActionStats().standUps;
+}
 
 bool SameRotation(const engine::Quaternion& a, const engine::Quaternion& b) {
   return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
@@ -414,6 +422,7 @@ void RemoteCharacterAgent::ApplyPoseKind() {
       if (!SameRotation(c->GetLookRotation(), look)) commander->SetLookRotationTarget(look);
     }
   }
+  CountStanceChange(c->GetMotionState(), row.Motion);
   battle::CommandCenter::SetMotionState(c, row.Motion);
 }
 

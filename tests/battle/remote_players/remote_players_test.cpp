@@ -39,6 +39,8 @@
 #include "peers/BattlePeer.h"
 #include "peers/ObjectPlacements.h"
 #include "peers/PeerCharge.h"
+#include "peers/PeerPlayers.h"
+#include "character/core/RemoteActionStats.h"
 #include "presentation/views/CharacterViewBase.h"
 #include "session/AssetProvider.h"
 #include "support/AssetTableSource.h"
@@ -942,6 +944,82 @@ TEST_F(RemotePlayersTest, AnotherPlayersChargeIsDeployedAndInTheSceneFromItsPlac
   // The test's resources hold no view prefab for the charge; nothing else may fail.
   EXPECT_EQ(log.Errors(), log.Count(engine::LogType::Error, "no prefab could be loaded")) << log.Dump();
   EXPECT_FALSE(placements.Recall(peers::PeerCharge::Recall(kPlacer), kPlacer).error.empty());
+}
+
+// The peer's players handle their guns as other clients do: one of them reloads after a few shots, crouches
+// at its waypoints and takes its second slot in hand for a moment; the client applies each relay on the
+// real agent, and its counts match what the peer sent.
+TEST_F(RemotePlayersTest, ThePeersPlayersReloadCrouchAndSwitchAndTheClientAppliesEach) {
+  peers::PeerPlayers players(5, 1, kLocal, 1000);
+  players.SetHandling(true);
+  players.SpareLastOpponent(true);  // seat 2, the only one of the other side, keeps shooting
+  players.SpareClientUntil(1e9);
+  players.Respawn(now_);
+  constexpr uint8_t kShooter = 2;
+  Equipment* rifle = c_->GetLoadoutEquipment1();
+  ASSERT_NE(rifle, nullptr);
+  ASSERT_EQ(rifle->GetSlotId(), 1) << "the peer's gun slot";
+  auto* weapon = dynamic_cast<character::WeaponItem*>(rifle);
+  ASSERT_NE(weapon, nullptr);
+  const int32_t full = weapon->GetLoaded();
+  const character::RemoteActionStats before = character::GetRemoteActionStats();
+  kestrel::testing::LogCapture log;
+
+  // The shooter's relays, as the server forwards them for the agent's player.
+  auto own = [&](const std::shared_ptr<net::IBattleMessage>& m) -> bool {
+    if (auto* moved = dynamic_cast<net::BattleMessage16*>(m.get()); moved && moved->Data.PlayerId.value == kShooter) {
+      moved->Data.PlayerId.value = kOther;
+      return true;
+    }
+    if (auto* event = dynamic_cast<net::BattleMessage412*>(m.get()); event && event->Data.Field1.value == kShooter) {
+      event->Data.Field1.value = kOther;
+      return true;
+    }
+    if (auto* use = dynamic_cast<net::BattleMessage511*>(m.get()); use && use->Data.Field1.value == kShooter) {
+      use->Data.Field1.value = kOther;
+      return true;
+    }
+    return false;
+  };
+  bool crouched = false;
+  bool secondInHand = false;
+  for (int frame = 0; frame < 250; ++frame) {
+    std::vector<std::shared_ptr<net::IBattleMessage>> relayed;
+    for (auto& m : players.Step(now_, 0.1, true)) {
+      if (own(m)) relayed.push_back(m);
+    }
+    // A shot spends a round, as the shooter's own weapon event would say.
+    if (frame % 10 == 0) relayed.push_back([&] {
+      auto fired = std::make_shared<net::BattleMessage412>();
+      fired->Data.Field1.value = kOther;
+      fired->Data.Field2 = 8;
+      fired->Data.Field3.value = rifle->GetSlotId();
+      fired->Data.Field4 = 4;
+      return fired;
+    }());
+    Deliver(relayed);
+    Step(0.1f);
+    crouched = crouched || c_->GetMotionState() == 3;
+    const Equipment* held = c_->GetSelectedEquipment();
+    secondInHand = secondInHand || (held && held->GetSlotId() == 2);
+  }
+  const peers::PeerPlayers::Counts& sent = players.GetCounts();
+  const character::RemoteActionStats& applied = character::GetRemoteActionStats();
+  ASSERT_GE(sent.reloads, 1);
+  ASSERT_GE(sent.crouches, 1);
+  ASSERT_GE(sent.switches, 1);  // of both players; the shooter switches once a round
+  EXPECT_EQ(applied.reloads - before.reloads, sent.reloads);
+  EXPECT_TRUE(crouched) << "a crouch report took the character to motion state 3";
+  EXPECT_GE(applied.crouches - before.crouches, 1);
+  EXPECT_LE(applied.crouches - before.crouches, sent.crouches);
+  EXPECT_GE(applied.standUps - before.standUps, applied.crouches - before.crouches - 1);
+  EXPECT_TRUE(secondInHand) << "the switch took the second slot in hand";
+  EXPECT_EQ(applied.switches - before.switches, 2) << "the switch and the one back both finished";
+  EXPECT_EQ(c_->GetSelectedEquipment(), rifle) << "the gun is back in hand";
+  EXPECT_LT(weapon->GetLoaded(), full) << "rounds were spent since the last reload";
+  EXPECT_EQ(log.Count(engine::LogType::Error) - log.Count(engine::LogType::Error, "has no asset source"), 0u)
+      << log.Dump();
+  EXPECT_EQ(channelErrors_, 0);
 }
 
 }  // namespace
