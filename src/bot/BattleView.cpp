@@ -226,6 +226,28 @@ void ObserveObjective(BotView& view) {
   view.objectiveTaken = switcher->GetOwner().first != 0 && point->IsMarked();
 }
 
+/// The stance the character rests in; the transitions between stances, the air, a vault, a climb and a rope
+/// are none.
+void ObserveStance(BotView& view) {
+  const int m = view.motionState;
+  view.stance = m == 1 || m == 2 ? 1 : m == 3 ? 3 : m == 4 || m == 5 ? 4 : 0;
+  view.settled = view.stance != 0;
+}
+
+/// Which of the loadout's panel items it has, and whether the hands hold or go to the drone (a press of its
+/// button took).
+void ObserveHands(const character::LocalCharacterAgent& local, const character::EquipmentController* held,
+                  BotView& view) {
+  const character::Equipment* target = local.GetSwitchInfo().Target.First;
+  for (const auto& [slot, controller] : local.GetEquipmentControllers()) {
+    const bool drone = dynamic_cast<const character::ScoutDroneController*>(controller) != nullptr;
+    view.hasThrowable = view.hasThrowable || dynamic_cast<const character::ThrownProjectileController*>(controller);
+    view.hasDrone = view.hasDrone || drone;
+    view.hasLob = view.hasLob || dynamic_cast<const character::DeployableController*>(controller);
+    if (drone && (controller == held || (target && target == &controller->GetItem()))) view.droneTaken = true;
+  }
+}
+
 }  // namespace
 
 BotView ObserveLocalCharacter() {
@@ -243,6 +265,8 @@ BotView ObserveLocalCharacter() {
       shooter ? shooter->GetLeanedViewPoint() : character->GetPosition() + engine::Vector3(0, kEyeHeight, 0);
   view.enemy = NearestEnemyInSight(*character, origin);
   ObserveObjective(view);
+  if (battle::BattleSession* session = battle::ActiveBattle::GetSession())
+    if (const battle::BattleSession::RoundState* round = session->GetRoundState()) view.roundPhase = round->phase;
   if (!local) return view;
   // The player's look turns the view's yaw, which the movement follows, not the body.
   if (const character::Character* c = local->GetCharacterRef()) view.yaw = c->GetViewRotation().eulerAngles().y;
@@ -268,6 +292,8 @@ BotView ObserveLocalCharacter() {
   view.actionOffered = local->GetChannelRequester(character::LocalCharacterAgent::kActionChannel) != nullptr;
   ReadActionButton(*local, view);
   view.motionState = local->GetMotionState();
+  ObserveStance(view);
+  ObserveHands(*local, held, view);
   // The buttons the operation panel shows for the throwable and the device, as the screen has them.
   engine::Ref<engine::GameObject> screen = ShownControlView();
   for (int i = 0; i < 2; ++i) {

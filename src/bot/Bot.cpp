@@ -68,7 +68,9 @@ std::string Describe(const BotStep& s) {
 
 }  // namespace
 
-Bot::Bot(BotPlan plan, uint64_t seed) : plan_(std::move(plan)), state_(seed ^ 0x9E3779B97F4A7C15ull) {}
+Bot::Bot(BotPlan plan, uint64_t seed) : plan_(std::move(plan)), state_(seed ^ 0x9E3779B97F4A7C15ull) {
+  for (size_t i = 0; i < plan_.steps.size(); ++i) order_.push_back(i);
+}
 
 double Bot::NextUnit() {
   // splitmix64: the same numbers on every platform for one seed.
@@ -211,10 +213,12 @@ void Bot::TapButton(const engine::Ref<engine::GameObject>& button) {
   tapDown_ = true;
 }
 
-bool Bot::HoldButton(const engine::Ref<engine::GameObject>& button, const char* what) {
+bool Bot::HoldButton(const engine::Ref<engine::GameObject>& button, const char* what, bool has) {
   if (!pressed_) {
     pressed_ = true;
     if (!button || !button->activeInHierarchy()) {
+      if (has && Defer(std::string("the operation panel shows no ") + what + " button yet")) return true;
+      if (has) return true;
       ++stats_.stepsSkipped;
       Log::Info(std::string("bot: the operation panel shows no ") + what + " button; the step is skipped");
       return true;
@@ -268,8 +272,15 @@ void Bot::ReleaseAll() {
 }
 
 void Bot::StartStep(const BotView& view) {
+  index_ = order_[pos_];
   const BotStep& s = plan_.steps[index_];
   started_ = true;
+  away_ = false;
+  deferNow_ = false;
+  pressTook_ = false;
+  liftedAt_ = -1;
+  startStance_ = view.stance;
+  leftStance_ = false;
   if (s.kind == StepKind::Aim) followEnemy_ = s.atEnemy;
   else if (s.kind != StepKind::Fire) followEnemy_ = false;
   elapsed_ = 0;
@@ -287,7 +298,7 @@ void Bot::StartStep(const BotView& view) {
   line.setf(std::ios::fixed);
   line.precision(2);
   line << "bot: step " << index_ + 1 << "/" << plan_.steps.size() << " " << Describe(s) << ", up to " << duration_
-       << " s (at (" << view.position.x << ", " << view.position.y << ", " << view.position.z << "), yaw "
+       << " s, from " << clock_ << " s (at (" << view.position.x << ", " << view.position.y << ", " << view.position.z << "), yaw "
        << view.yaw << ", magazine " << view.magazine << (view.aiming ? " aimed" : "") << ", slot " << view.heldSlot
        << ", motion " << view.motionState << ")";
   Log::Info(line.str());
@@ -307,6 +318,7 @@ void Bot::CountStance(int motion) {
 
 void Bot::Frame(const BotView& view, float deltaTime) {
   ++stats_.frames;
+  clock_ += std::max(0.0f, deltaTime);
   look_ = {};
   // A tap lasts one frame: down in one, up in the next.
   if (tapDown_) {
@@ -327,23 +339,101 @@ void Bot::Play(const BotView& view, float deltaTime) {
   aimed_ = view.aiming;
   if (view.present) CountStance(view.motionState);
   if (!view.present || Finished()) {
-    if (!view.present) ReleaseAll();
+    if (!view.present) {
+      ReleaseAll();
+      away_ = away_ || started_;
+    }
     if (!view.present && !Finished() && stats_.stepsStarted > 0) ++stats_.framesWaiting;
     return;
   }
+  // Back after being down, or put at its spawn by a round's start: the step it was in begins again where
+  // the character now is.
+  const bool roundBegins = view.roundPhase == 1 && lastPhase_ != 0 && lastPhase_ != 1;
+  lastPhase_ = view.roundPhase;
+  if (started_ && (away_ || roundBegins)) Resume(view);
   // Mouse look counts only while the cursor is held by the view.
   Input::SetCursorLocked(true);
   if (!started_) StartStep(view);
   elapsed_ += std::max(0.0f, deltaTime);
-  if (!RunStep(view, deltaTime) && elapsed_ < duration_) return;
-  // The step is over: let go of what it held.
+  const bool done = RunStep(view, deltaTime);
+  if (!done && elapsed_ < duration_) return;
+  // Out of time without its act: put off for later when it may run then.
+  EndStep(deferNow_ || (!done && CouldNotRun(view) && Defer("its act did not happen within its time")));
+}
+
+void Bot::LetGoOfStep() {
   Hold(key::LeftShift, false);
   Hold(key::CapsLock, false);
   Trigger(false);
   LiftButton();
   Hold(key::F, false);
-  ++index_;
+  Hold(key::B, false);
+}
+
+void Bot::EndStep(bool later) {
+  // The step is over: let go of what it held.
+  LetGoOfStep();
+  if (later) order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(std::min(pos_ + 2, order_.size())), index_);
+  ++pos_;
   started_ = false;
+  deferNow_ = false;
+  if (Finished()) Log::Info("bot: the plan '" + plan_.name + "' is done");
+}
+
+bool Bot::Defer(const std::string& why) {
+  const BotStep& s = plan_.steps[index_];
+  const int tries = ++tries_[index_];
+  const std::string what = "bot: step " + std::to_string(index_ + 1) + " " + StepKindName(s.kind) + " cannot run now (" + why + ")";
+  if (tries > kMostDeferrals) {
+    ++stats_.stepsSkipped;
+    Log::Info(what + "; put off " + std::to_string(kMostDeferrals) + " times already, it is skipped");
+    return false;
+  }
+  ++stats_.deferred;
+  Log::Info(what + "; it is tried again after the next step");
+  deferNow_ = true;
+  return true;
+}
+
+bool Bot::CouldNotRun(const BotView&) const {
+  switch (plan_.steps[index_].kind) {
+    case StepKind::Drone:
+      // The drone never came up (every press refused): nothing was put down.
+      return pressed_ && !droneLetGo_;
+    default:
+      return false;
+  }
+}
+
+void Bot::Resume(const BotView& view) {
+  // What the steps since the latest walk to a point do depends on where that walk ended.
+  constexpr size_t kResumeReach = 6;
+  size_t from = pos_;
+  for (size_t back = 0; back <= std::min(pos_, kResumeReach); ++back) {
+    const BotStep& s = plan_.steps[order_[pos_ - back]];
+    if (s.kind == StepKind::Walk && s.to) {
+      from = pos_ - back;
+      break;
+    }
+  }
+  LetGoOfStep();
+  // A step whose act had begun (its key or button pressed) is not done twice: the plan goes on after it.
+  const bool actBegun = from == pos_ && pressed_ && plan_.steps[index_].kind != StepKind::Walk;
+  if (actBegun) from = pos_ + 1;
+  ++stats_.resumed;
+  std::ostringstream line;
+  line << "bot: " << (away_ ? "its character is back up" : "its character was placed anew") << " at ("
+       << view.position.x << ", " << view.position.z << ") in step " << index_ + 1 << "; ";
+  if (actBegun)
+    line << "that step had done its act, the plan goes on after it";
+  else if (from != pos_)
+    line << "it walks again from step " << order_[from] + 1;
+  else
+    line << "the step begins again";
+  Log::Info(line.str());
+  pos_ = from;
+  started_ = false;
+  away_ = false;
   if (Finished()) Log::Info("bot: the plan '" + plan_.name + "' is done");
 }
 
@@ -393,6 +483,7 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
         const engine::Vector2 d{s.to->x - view.position.x, s.to->y - view.position.z};
         if (d.magnitude() <= s.radius) return true;
         stick = StickTowards(view, *s.to);
+        stick = AroundWhatBlocks(d.magnitude(), stick);
       }
       Input::SetAxis("Horizontal", stick.x);
       Input::SetAxis("Vertical", stick.y);
@@ -463,21 +554,22 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     }
     case StepKind::Throw:
       // The throwable's button on the operation panel: held, then let go.
-      return HoldButton(view.throwButton, "throwable");
+      return HoldButton(view.throwButton, "throwable", view.hasThrowable);
     case StepKind::Crouch:
     case StepKind::Stand:
       // The stance key crouches a standing character and stands a crouching one.
-      if (!pressed_) {
-        Press(key::C);
-        pressed_ = true;
-      }
-      return false;
+      return StanceKey(view, key::C);
     case StepKind::Jump:
+      // Done once the character has left its stance and come to rest again (a jump, or a vault through
+      // the opening ahead, has landed).
       if (!pressed_) {
+        if (!view.settled && elapsed_ < kTapPatience) return false;
         Press(key::Space);
         pressed_ = true;
+        return false;
       }
-      return false;
+      if (!view.settled) leftStance_ = true;
+      return leftStance_ && view.settled && view.stance != 0;
     case StepKind::Lean: {
       if (pressed_) return false;
       pressed_ = true;
@@ -490,10 +582,26 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     case StepKind::Interact:
       Hold(key::F, elapsed_ < hold_);
       return false;
-    case StepKind::Climb:
-      // The interact control gets on an anchor in reach; it acts when let go.
-      Hold(key::B, elapsed_ < hold_);
+    case StepKind::Climb: {
+      // The interact control gets on an anchor in reach; it acts when let go. Done a moment after the
+      // character has left its stance for the climb; when nothing came of the let-go, held again.
+      if (!pressed_) {
+        pressed_ = true;
+        keyAt_ = elapsed_;
+      }
+      const float since = elapsed_ - keyAt_;
+      Hold(key::B, since < hold_);
+      if (!view.settled) leftStance_ = true;
+      if (since < hold_ + kPressAnswerSeconds) return false;
+      if (leftStance_) return true;
+      if (startStance_ != 0 && view.settled) {
+        Log::Info("bot: the climb control changed nothing (motion " + std::to_string(view.motionState) +
+                  "); holding it again");
+        ++stats_.retries;
+        keyAt_ = elapsed_;
+      }
       return false;
+    }
     case StepKind::Place:
       return Place(view);
     case StepKind::TakeBack:
@@ -509,9 +617,10 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     case StepKind::Objective:
       return TakeObjective(view, deltaTime);
     case StepKind::Prone:
+      return StanceKey(view, key::Z);
     case StepKind::Strike:
       if (!pressed_) {
-        Press(s.kind == StepKind::Prone ? key::Z : key::V);
+        Press(key::V);
         pressed_ = true;
       }
       return false;
@@ -519,13 +628,63 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
   return true;
 }
 
+engine::Vector2 Bot::AroundWhatBlocks(float distance, engine::Vector2 stick) {
+  // No nearer for a while: something stands in the straight way. A person steps aside, one way and then
+  // the other, and walks on.
+  constexpr float kStuckSeconds = 0.5f, kStuckGain = 0.1f, kSideSeconds = 0.6f;
+  if (!pressed_) {
+    pressed_ = true;
+    checkAt_ = elapsed_;
+    checkDistance_ = distance;
+    sideUntil_ = -1;
+  }
+  if (elapsed_ < sideUntil_) {
+    const engine::Vector2 side = sideLeft_ ? engine::Vector2{-stick.y, stick.x} : engine::Vector2{stick.y, -stick.x};
+    return (side + stick * 0.3f).normalized();
+  }
+  if (elapsed_ - checkAt_ < kStuckSeconds) return stick;
+  if (checkDistance_ - distance < kStuckGain) {
+    sideLeft_ = !sideLeft_;
+    sideUntil_ = elapsed_ + kSideSeconds;
+    ++stats_.detours;
+    Log::Info(std::string("bot: the walk comes no nearer; stepping aside to the ") + (sideLeft_ ? "left" : "right"));
+  }
+  checkAt_ = elapsed_;
+  checkDistance_ = distance;
+  return stick;
+}
+
+bool Bot::StanceKey(const BotView& view, int stanceKey) {
+  // A person changes stance once at rest (not in the air or mid-vault), and presses again when nothing
+  // came of the press; the step is done once the character rests in another stance.
+  if (!pressed_) {
+    if (!view.settled && elapsed_ < kTapPatience) return false;
+    Press(stanceKey);
+    pressed_ = true;
+    startStance_ = view.stance;
+    keyAt_ = elapsed_;
+    keyMotion_ = view.motionState;
+    return false;
+  }
+  if (startStance_ == 0) return false;  // a view without stances: the step's time
+  if (view.stance != 0 && view.stance != startStance_) return true;
+  if (view.motionState == keyMotion_ && elapsed_ - keyAt_ >= kPressAnswerSeconds) {
+    Log::Info("bot: the " + std::string(StepKindName(plan_.steps[index_].kind)) + " key changed nothing (motion " +
+              std::to_string(view.motionState) + "); pressing again");
+    Press(stanceKey);
+    ++stats_.retries;
+    keyAt_ = elapsed_;
+  }
+  return false;
+}
+
 bool Bot::Lob(const BotView& view) {
   // The panel hides its item buttons while the hands change items: the finger waits for it a moment,
   // then holds it for the step's hold.
   const bool shown = view.lobButton && view.lobButton->activeInHierarchy();
   if (!pressed_) {
-    if (!shown && elapsed_ < kTapPatience) return false;
-    if (!shown) return HoldButton(view.lobButton, "thrown device");
+    if ((!shown || !view.settled) && elapsed_ < kTapPatience) return false;
+    if (!shown) return HoldButton(view.lobButton, "thrown device", view.hasLob);
     pressed_ = true;
     lobShownAt_ = elapsed_;
     PressButton(view.lobButton);
@@ -533,6 +692,17 @@ bool Bot::Lob(const BotView& view) {
   }
   if (pressedButton_ && elapsed_ - lobShownAt_ >= hold_) LiftButton();
   return false;
+}
+
+bool Bot::RefusedPressAgain(const BotView& view, const engine::Ref<engine::GameObject>& button, const char* what) {
+  if (pressTook_ || pressedButton_ || liftedAt_ < 0 || elapsed_ - liftedAt_ < kPressAnswerSeconds) return false;
+  if (!view.settled || !button || !button->activeInHierarchy()) return false;
+  Log::Info(std::string("bot: the ") + what + " button's press was refused (motion " + std::to_string(view.motionState) +
+            "); pressing again");
+  ++stats_.retries;
+  liftedAt_ = -1;
+  PressButton(button);
+  return true;
 }
 
 namespace {
@@ -584,7 +754,7 @@ bool Bot::Place(const BotView& view) {
   if (!pressed_) {
     placeWentDown_ = false;
     placePressAt_ = elapsed_;
-    return HoldButton(view.deviceButton, "device");
+    return HoldButton(view.deviceButton, "device", view.hasDevice);
   }
   if (view.placedDevices > startPlaced_) {
     Log::Info("bot: the device is down, the server shows it " + at(0) + " into the step");
@@ -617,6 +787,10 @@ bool Bot::TakeBack(const BotView& view) {
   const BotStep& s = plan_.steps[index_];
   if (!pressed_ && ((s.requiresDevice && !view.hasDevice) || view.placedDevices == 0)) {
     pressed_ = true;
+    // A place step still to come (put off) may yet give it something to take back.
+    bool placeToCome = false;
+    for (size_t i = pos_ + 1; i < order_.size(); ++i) placeToCome = placeToCome || plan_.steps[order_[i]].kind == StepKind::Place;
+    if (view.hasDevice && placeToCome && Defer("nothing placed yet")) return true;
     ++stats_.stepsSkipped;
     Log::Info("bot: nothing placed to take back; the step is skipped");
     return true;
@@ -638,12 +812,21 @@ bool Bot::TakeBack(const BotView& view) {
 bool Bot::FlyDrone(const BotView& view, float deltaTime) {
   const BotStep& s = plan_.steps[index_];
   if (!pressed_) {
+    // Not in the air or mid-vault: the drone is taken up only at rest.
+    if (!view.settled && elapsed_ < kTapPatience) return false;
     droneLetGo_ = droneViewed_ = droneLeft_ = false;
     droneDriven_ = 0;
     placePressAt_ = elapsed_;
-    return HoldButton(view.droneButton, "drone");
+    return HoldButton(view.droneButton, "drone", view.hasDrone);
   }
   if (!droneLetGo_) {
+    if (view.droneTaken || view.droneReady) pressTook_ = true;
+    // Nothing came of the press: let go (which puts nothing down) and press again once it may take.
+    if (!pressTook_ && pressedButton_ && elapsed_ - placePressAt_ >= kRefusedAfterSeconds) {
+      LiftButton();
+      liftedAt_ = elapsed_;
+    }
+    if (RefusedPressAgain(view, view.droneButton, "drone")) placePressAt_ = elapsed_;
     // Let go once it is up: the release puts it down.
     if (pressedButton_ && elapsed_ - placePressAt_ >= hold_ && view.droneReady) {
       Log::Info("bot: the drone is up; letting go to put it down");

@@ -61,6 +61,20 @@ struct BotView {
   std::string actionIcon;
   /// The character's motion state (1 standing; 18, 19, 27 and 28 hanging on a rope).
   int motionState = 0;
+  /// The stance the character has come to rest in: 1 standing, 3 crouched, 4 lying; 0 while in the air,
+  /// vaulting, climbing or hanging on a rope, and where the view does not know it.
+  int stance = 0;
+  /// The battle round's phase: 1 its preparation (the players at their spawns), 2 its play; 0 unknown.
+  int roundPhase = 0;
+  /// The character is in a stance and not between two (a view that does not say is taken as settled).
+  bool settled = true;
+  /// The loadout holds a throwable, a thrown device and a scout drone (their buttons may still be hidden
+  /// for a while, as while the hands change items).
+  bool hasThrowable = false;
+  bool hasLob = false;
+  bool hasDrone = false;
+  /// The hands hold the drone or are on their way to it: a press of its button took.
+  bool droneTaken = false;
   /// The operation panel's buttons on the screen for the loadout's throwable and for its device;
   /// null while the panel shows none.
   engine::Ref<engine::GameObject> throwButton;
@@ -111,6 +125,14 @@ struct BotStats {
   int crouched = 0;
   int wentProne = 0;
   int stoodUp = 0;
+  /// Presses the game refused (nothing came of them) and that were pressed again once it could take them.
+  int retries = 0;
+  /// Steps that could not run when their turn came and were tried again later; each time counts.
+  int deferred = 0;
+  /// Steps begun again after the character was down or placed anew by a round start.
+  int resumed = 0;
+  /// Walks to a point that stepped aside round something in the way.
+  int detours = 0;
 };
 
 class Bot {
@@ -136,8 +158,11 @@ class Bot {
   /// Releases everything it holds (the end of a battle).
   void ReleaseAll();
 
-  bool Finished() const { return index_ >= plan_.steps.size(); }
-  size_t StepIndex() const { return index_; }
+  bool Finished() const { return pos_ >= order_.size(); }
+  /// How many steps are done (the ones tried again later among them).
+  size_t StepIndex() const { return pos_; }
+  /// Seconds of battle frames the bot has seen.
+  float Clock() const { return clock_; }
   const BotPlan& Plan() const { return plan_; }
   const BotStats& Stats() const { return stats_; }
 
@@ -169,8 +194,9 @@ class Bot {
   void FingerUp(int finger);
   /// This frame's fingers to the engine input; then ended fingers go and the others rest.
   void PublishTouches();
-  /// Presses the button for the step's hold; a missing button skips the step (logged once).
-  bool HoldButton(const engine::Ref<engine::GameObject>& button, const char* what);
+  /// Presses the button for the step's hold; a missing button puts the step off when the loadout has the
+  /// item (`has`: the button may show later), else skips it (logged once).
+  bool HoldButton(const engine::Ref<engine::GameObject>& button, const char* what, bool has = false);
   /// The device's button held until the device is up and shows its place (at least the step's hold),
   /// then let go; a place refused without going down is pressed again while the step lasts. The step
   /// ends once the server shows the new object.
@@ -185,18 +211,61 @@ class Bot {
   bool EnterWindow(const BotView& view);
   /// The thrown device's button, once the panel shows it again after a change of the hands.
   bool Lob(const BotView& view);
+  /// The stance keys: pressed at rest, pressed again when nothing came of it; done in another stance.
+  bool StanceKey(const BotView& view, int stanceKey);
+  /// After a let-go of a press the hands never took: the button pressed again once the character is at
+  /// rest and the button shows. True when it pressed.
+  bool RefusedPressAgain(const BotView& view, const engine::Ref<engine::GameObject>& button, const char* what);
+  /// Lets go of every key, button and the trigger a step holds.
+  void LetGoOfStep();
   float lobShownAt_ = -1;
   /// Once a bot, while a step waits (a reload): a tap on the map, a look, a tap on its close button;
   /// `ending` closes an open map at once.
   void GlanceAtMap(const BotView& view, bool ending);
+  /// A walk to a point that comes no nearer steps aside for a moment (`distance`: how far it still is).
+  engine::Vector2 AroundWhatBlocks(float distance, engine::Vector2 stick);
+  float checkAt_ = 0, checkDistance_ = 0, sideUntil_ = -1;
+  bool sideLeft_ = false;
   /// The stick that walks the character towards a ground point (x, z).
   engine::Vector2 StickTowards(const BotView& view, const engine::Vector2& to) const;
   /// To the objective point, then standing there until it is taken.
   bool TakeObjective(const BotView& view, float deltaTime);
 
+  /// Ends the current step: done, or put off (`later`) to be tried again after the next step.
+  void EndStep(bool later);
+  /// Whether the step, at its time's end, did not get to do its act and may do it later.
+  bool CouldNotRun(const BotView& view) const;
+  /// A step that cannot run now: tried again after the next one, a few times; skipped after that.
+  /// True when it was put off.
+  bool Defer(const std::string& why);
+  /// Back after being down or placed anew: the step begins again, from the latest walk to a point
+  /// before it, since what it does depends on where the character stands.
+  void Resume(const BotView& view);
+
   BotPlan plan_;
   uint64_t state_;
-  size_t index_ = 0;
+  /// The plan's steps in the order they run; a put-off step comes again later in it.
+  std::vector<size_t> order_;
+  size_t pos_ = 0;
+  size_t index_ = 0;  ///< the running step's place in the plan
+  std::map<size_t, int> tries_;  ///< by place in the plan: how often the step was put off
+  static constexpr int kMostDeferrals = 3;
+  float clock_ = 0;
+  bool away_ = false;  ///< the character was not there (down) since the step began
+  int lastPhase_ = 0;  ///< the round phase of the last frame with a character
+  /// A key press of the step (the stance keys, the jump): when, in what motion, in which stance.
+  float keyAt_ = 0;
+  int keyMotion_ = 0;
+  int startStance_ = 0;
+  bool leftStance_ = false;
+  /// How long a press may show no effect before it counts as refused, and the pause before the next.
+  static constexpr float kPressAnswerSeconds = 0.3f;
+  /// How long a held button may show nothing of the hands taking its item before the press counts as refused.
+  static constexpr float kRefusedAfterSeconds = 0.4f;
+  /// The drone's and the thrown device's press: when it was made and whether the hands took it.
+  bool pressTook_ = false;
+  float liftedAt_ = -1;
+  bool deferNow_ = false;  ///< the running step put itself off
   bool started_ = false;
   float elapsed_ = 0;
   float duration_ = 0;

@@ -788,7 +788,10 @@ void ClientStage::FollowBattle() {
                            std::to_string(stats.buttonPresses) + " button presses, took back " +
                            std::to_string(stats.takenBack) + "; waited " +
                            Plural(static_cast<int>(stats.framesWaiting), "frame", "frames") +
-                           " while its character was down)");
+                           " while its character was down; pressed again after a refusal " +
+                           std::to_string(stats.retries) + ", put off " + std::to_string(stats.deferred) +
+                           ", begun again " + std::to_string(stats.resumed) + ", stepped aside " +
+                           std::to_string(stats.detours) + ")");
         context_->Progress("bot: drove the drone " + Plural(static_cast<int>(stats.droneFrames), "frame", "frames") +
                            " (put down " + std::to_string(stats.dronesPlaced) + ", views " +
                            std::to_string(stats.droneViews) + ", left " + std::to_string(stats.droneLeaves) + ")");

@@ -66,6 +66,12 @@ PeerBarricade::Messages PeerBarricade::Step(double now, PeerPlayers& players,
                                   chosen->position.z + z / length * kStandOff});
     return {};
   }
+  // Nobody puts a board up across a player standing in the opening: a later step tries again.
+  for (const PeerPlayers::Player& p : players.All()) {
+    if (&p == builder || !p.alive) continue;
+    const float x = p.position.x - chosen->position.x, z = p.position.z - chosen->position.z;
+    if (x * x + z * z <= kClearance * kClearance) return {};
+  }
   refused_ = 0;
   putUpAt_ = -1;
   slot_ = *chosen;

@@ -115,11 +115,11 @@ BotPlan DefaultPlan() {
 
 TEST(Bot, OneSeedGivesOneInputSequence) {
   BotRun a(DefaultPlan(), 7);
-  a.Run(1200);
+  a.Run(1800);
   BotRun b(DefaultPlan(), 7);
-  b.Run(1200);
+  b.Run(1800);
   BotRun c(DefaultPlan(), 8);
-  c.Run(1200);
+  c.Run(1800);
   EXPECT_TRUE(a.bot.Finished());
   ASSERT_EQ(a.frames.size(), b.frames.size());
   EXPECT_TRUE(a.frames == b.frames);
@@ -462,6 +462,63 @@ TEST(Bot, PutsTheDroneDownOnceUpDrivesItWhileTheViewIsThroughItAndLeavesWithTheK
   EXPECT_TRUE(bare.bot.Finished());
   EXPECT_EQ(bare.bot.Stats().stepsSkipped, 1);
   EXPECT_EQ(bare.bot.Stats().dronesPlaced, 0);
+}
+
+// A throw whose button the panel does not show yet (the loadout has the throwable) is put off behind the
+// next step and tried again then; one that never shows is skipped after a few tries.
+TEST(Bot, AStepThatCannotRunNowIsTriedAgainAfterTheNextOneAndSkippedOnlyAfterAFewTries) {
+  const char* plan = R"({"jitter": 0, "steps": [{"do": "throw", "hold": 0.2, "seconds": 1},
+      {"do": "wait", "seconds": 0.2}, {"do": "wait", "seconds": 0.2}]})";
+  BotRun run(Parse(plan), 1);
+  Screen screen;
+  auto button = screen.Button("Slot2", {400, -200});
+  run.view.hasThrowable = true;
+  run.Run(2);
+  EXPECT_EQ(run.bot.Stats().deferred, 1);
+  EXPECT_EQ(run.bot.StepIndex(), 1u) << "the first wait runs meanwhile";
+  run.view.throwButton = button->gameObject();
+  run.Run(50);
+  EXPECT_EQ(button->clicks, 1) << "the throw ran after the first wait";
+  EXPECT_EQ(run.bot.Stats().stepsSkipped, 0);
+  EXPECT_TRUE(run.bot.Finished());
+  EXPECT_EQ(run.bot.Stats().stepsStarted, 4);
+
+  BotRun never(Parse(plan), 1);
+  never.view.hasThrowable = true;
+  never.Run(60);
+  EXPECT_TRUE(never.bot.Finished());
+  EXPECT_EQ(never.bot.Stats().deferred, 3);
+  EXPECT_EQ(never.bot.Stats().stepsSkipped, 1);
+}
+
+// Down in the middle of a step: back up, the step begins again; after the latest walk to a point the walk
+// comes again first; a step that had pressed its key is not done twice.
+TEST(Bot, BackUpAfterADeathThePlanGoesOnWhereItLeftOff) {
+  struct Case {
+    const char* name;
+    const char* steps;
+    int downAfter;       // frames into the plan
+    size_t resumesAt;    // the step done count once back
+  };
+  for (const Case& c : {
+           Case{"a walk begins again", R"({"do": "walk", "move": [0, 1], "seconds": 2}, {"do": "wait", "seconds": 1})", 10, 0},
+           Case{"from the walk to a point", R"({"do": "walk", "to": [0, 50], "seconds": 0.2},
+               {"do": "aim", "at": [10, 0, 0], "seconds": 2}, {"do": "wait", "seconds": 1})", 10, 0},
+           Case{"a jump pressed is not done again", R"({"do": "jump", "seconds": 2}, {"do": "wait", "seconds": 1})", 10, 1},
+       }) {
+    SCOPED_TRACE(c.name);
+    BotRun run(Parse(std::string(R"({"jitter": 0, "steps": [)") + c.steps + "]}"), 1);
+    run.world = false;
+    run.Run(c.downAfter);
+    const size_t before = run.bot.StepIndex();
+    run.view.present = false;
+    run.Run(30);
+    EXPECT_EQ(run.bot.StepIndex(), before) << "no step goes on while down";
+    run.view.present = true;
+    run.Run(1);
+    EXPECT_EQ(run.bot.StepIndex(), c.resumesAt);
+    EXPECT_EQ(run.bot.Stats().resumed, 1);
+  }
 }
 
 TEST(Bot, SwitchesWithATapOnTheSlotButtonAndWithTheSlotKeyWithoutOne) {

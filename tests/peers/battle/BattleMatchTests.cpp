@@ -1213,6 +1213,26 @@ TEST(PeerPlayers, AMateOfTheClientBoardsUpTheSlotNearestToItAndAnOpponentBreaksI
   EXPECT_TRUE(early.Step(100, s.players, s.walls.Slots()).empty());
 }
 
+// A board never goes up across a player walking through the opening: it waits until the way is clear.
+TEST(PeerPlayers, NoBoardGoesUpWhileAnotherPlayerStandsInTheOpening) {
+  Standoff s;
+  ASSERT_TRUE(s.own && s.mate && s.enemy);
+  Point3 door;
+  for (const MapWalls::Slot& slot : s.walls.Slots())
+    if (slot.id == 302) door = slot.position;
+  for (const auto& p : s.players.All())
+    if (p.simulated) s.Place(*s.players.Find(p.seat), {40, 0, 40});
+  s.Place(*s.mate, {door.x + 0.5f, door.y, door.z + 1});
+  s.Place(*s.own, {door.x, door.y, door.z - 0.5f});  // the client's player in the doorway
+  PeerBarricade board;
+  board.Plan(0);
+  EXPECT_TRUE(board.Step(PeerBarricade::kPutUpAfter, s.players, s.walls.Slots()).empty());
+  EXPECT_EQ(board.PutUp(), 0);
+  s.Place(*s.own, {door.x, door.y, door.z - 3});  // through and on
+  EXPECT_EQ(board.Step(PeerBarricade::kPutUpAfter + 0.1, s.players, s.walls.Slots()).size(), 1u);
+  EXPECT_EQ(board.PutUp(), 1);
+}
+
 // The server boards a slot up only for a builder within reach of its opening (across the ground, so a
 // window's height does not count): one farther away is refused, walks up to the slot and boards it there.
 TEST(PeerPlayers, AMateOutOfTheSlotsReachIsRefusedWalksUpToItAndBoardsItThere) {

@@ -927,3 +927,29 @@ TEST_F(DepotStanceTest, TheMapsFloorLeavesRoomForEveryStanceAndALowSlabKeepsTheC
 
 }  // namespace
 }  // namespace kestrel::world
+
+namespace kestrel::world {
+namespace {
+
+// A stand refused under a low slab is pressed again while the step lasts: once the slab is gone the next
+// press stands the character up, and the step ends there, well before its time.
+TEST_F(DepotStanceTest, ARefusedStandIsPressedAgainAndEndsOnceTheCharacterStands) {
+  bot::Bot crouch(PlanOf(R"({"do": "crouch", "seconds": 0.5})"), 1);
+  Play(crouch, 30);
+  ASSERT_TRUE(character::motion::IsCrouchGroup(Motion())) << Motion();
+  LowCeiling();
+  bot::Bot stand(PlanOf(R"({"do": "stand", "seconds": 3}, {"do": "wait", "seconds": 3})"), 1);
+  Play(stand, 20);
+  EXPECT_EQ(stand.StepIndex(), 0u) << "still trying to stand";
+  EXPECT_GE(stand.Stats().retries, 1) << "pressed again after the refusal";
+  EXPECT_TRUE(character::motion::IsCrouchGroup(Motion())) << Motion();
+  engine::Object::DestroyImmediate(slab_);
+  slab_ = nullptr;
+  engine::Physics::SyncTransforms();
+  for (int i = 0; i < 45 && stand.StepIndex() == 0; ++i) Play(stand, 1);
+  EXPECT_EQ(stand.StepIndex(), 1u) << "done once standing, before the step's 3 s";
+  EXPECT_TRUE(character::motion::IsStandingGroup(Motion())) << Motion();
+}
+
+}  // namespace
+}  // namespace kestrel::world
