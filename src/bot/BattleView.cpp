@@ -281,6 +281,11 @@ BotView ObserveLocalCharacter() {
     if (&held->GetItem() == c->GetLoadoutEquipment1()) view.heldSlot = 1;
     if (&held->GetItem() == c->GetLoadoutEquipment2()) view.heldSlot = 2;
   }
+  if (const character::Character* c = local->GetCharacterRef()) {
+    const character::Equipment* target = local->GetSwitchInfo().Target.First;
+    if (target && target == c->GetLoadoutEquipment1()) view.targetSlot = 1;
+    if (target && target == c->GetLoadoutEquipment2()) view.targetSlot = 2;
+  }
   for (const auto& [slot, controller] : local->GetEquipmentControllers()) {
     if (IsDevice(controller)) view.hasDevice = true;
     if (const auto* device = dynamic_cast<const character::PlaceableDeviceController*>(controller))

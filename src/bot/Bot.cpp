@@ -24,6 +24,7 @@ constexpr float kAimGain = 8;      // of the remaining angle, per second
 constexpr float kEyeHeight = 1.5f;
 constexpr float kRadToDeg = 57.2957795f;
 constexpr float kTapPatience = 1.0f;
+constexpr float kSwitchPatience = 0.4f;  // a slot tap the hands took shows within a few frames
 constexpr float kObjectiveTolerance = 10;  // degrees off the objective's bearing it walks on without turning  // seconds the bot waits for the hands after a slot tap (a put-away and a take-out)
 
 float WrapDegrees(float a) {
@@ -534,8 +535,10 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     case StepKind::Switch: {
       if (view.heldSlot == s.slot) return true;
       if (pressed_) {
-        // A tap the hands did not follow: the slot key, as a player would try next.
-        if (!keyed_ && elapsed_ >= kTapPatience) {
+        // A tap the hands did not follow (they are not on their way to the slot): the slot key, as a
+        // player would try next.
+        if (view.targetSlot == s.slot) return false;
+        if (!keyed_ && elapsed_ >= kSwitchPatience) {
           keyed_ = true;
           Press(key::Slash);
         }
@@ -767,6 +770,7 @@ bool Bot::Place(const BotView& view) {
       Log::Info("bot: the device is up and shows its place " + at(placePressAt_) + " after the press; letting go");
       LiftButton();
       placeLetGoAt_ = elapsed_;
+      placeLetGoFrame_ = stats_.frames;
     }
     return false;
   }
@@ -774,7 +778,9 @@ bool Bot::Place(const BotView& view) {
   // or the device stays up as if the let-go never came.
   if (placeWentDown_ || !view.deviceButton) return false;
   const bool back = view.heldSlot == 1;
-  const bool stillUp = view.deviceReady && elapsed_ - placeLetGoAt_ > kPlaceAnswerSeconds;
+  // Counted in frames too: one long frame passes the seconds before the hands have had a frame to answer.
+  const bool stillUp = view.deviceReady && elapsed_ - placeLetGoAt_ > kPlaceAnswerSeconds &&
+                       stats_.frames - placeLetGoFrame_ >= kPlaceAnswerFrames;
   if (!back && !stillUp) return false;
   Log::Info(back ? "bot: the place was refused (the hands went back without it going down); pressing again"
                  : "bot: the device stays up without going down; pressing again");

@@ -41,6 +41,8 @@ struct BotView {
   bool aiming = false;
   /// The loadout slot in hand: 1, 2, or 0 for another item or none.
   int heldSlot = 0;
+  /// The loadout slot the hands are on their way to (a switch the game took): 1, 2, or 0.
+  int targetSlot = 0;
   /// The loadout has a placeable device.
   bool hasDevice = false;
   /// The devices the character has placed that are still in the world.
@@ -282,9 +284,11 @@ class Bot {
   /// The place step's press (step time) and whether its device was seen going down since.
   float placePressAt_ = 0;
   float placeLetGoAt_ = 0;
+  long placeLetGoFrame_ = 0;
   bool placeWentDown_ = false;
   /// How long a let-go device may stay up before the let-go counts as lost.
   static constexpr float kPlaceAnswerSeconds = 0.3f;
+  static constexpr long kPlaceAnswerFrames = 9;
   /// The drone step: the button let go, how long the view has been through the car, the leave key pressed.
   bool droneLetGo_ = false;
   float droneDriven_ = 0;

@@ -861,6 +861,8 @@ void ClientStage::FollowBattle() {
         return;
       }
       if (continuedAt_ >= 0 && endedFrames_ < continuedAt_ + kResultFrames) return;
+      if (continuedAt_ >= 0 && app::ResultScreens::SkipToExperience())
+        context_->Progress("the player went on to the experience page");
       if (continuedAt_ >= 0 && app::ResultScreens::SkipToRoll()) context_->Progress("the player went on to the reward roll");
       if (continuedAt_ >= 0 && app::ResultScreens::Settling()) {
         if (endedFrames_ < continuedAt_ + kResultSettleFrames) return;

@@ -7,7 +7,7 @@
 // (454: the board down, stage 0). Once a match; a round that ends first has
 // the board broken then. The server puts a board up only for a builder that
 // stands within reach of the slot: one farther away is refused and walks to
-// the slot first, and not while another player stands in the opening. The match thread only.
+// the slot first, and not while another player is in or just before the opening. The match thread only.
 
 #include <cstdint>
 #include <memory>
@@ -35,8 +35,9 @@ class PeerBarricade {
   /// client's own board reaches; and how far from the opening a refused builder is sent to stand.
   static constexpr float kReach = 2.0f;
   static constexpr float kStandOff = 1.0f;
-  /// How near the opening (across the ground) another player keeps the board from going up.
-  static constexpr float kClearance = 1.5f;
+  /// How near the opening (across the ground) another player keeps the board from going up: one in it or
+  /// about to pass through it.
+  static constexpr float kClearance = 3.0f;
 
   /// Whether a player standing at `at` may board up the slot: within reach of its opening.
   static bool InReach(const Point3& at, const MapWalls::Slot& slot);

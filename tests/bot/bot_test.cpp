@@ -344,10 +344,12 @@ struct DeviceHands {
   int upAfter = 8;         // frames from the press until the device is up and shows its place
   int refusals = 0;        // let-gos refused before one goes down
   int lost = 0;            // let-gos that leave the device up, as if they never came
+  int answerLate = 0;      // frames the hands take to answer a let-go (the device still up meanwhile)
   int downFrames = 6;      // frames of going down, then the server's answer
   int pressedFor = -1;     // frames since the press; -1 while not pressed
   int downFor = -1;
   int lets = 0, letsBeforeUp = 0;
+  int lateFor = -1;        // frames until a late answer comes
   void Frame(BotView& view, const ButtonProbe& button, int& seenDown, int& seenUp) {
     if (button.down != seenDown) {
       seenDown = button.down;
@@ -360,24 +362,33 @@ struct DeviceHands {
       ++lets;
       if (!view.deviceReady) ++letsBeforeUp;
       pressedFor = -1;
-      if (lost > 0) {
-        --lost;
-        return;
-      }
-      view.deviceReady = view.devicePlaceShown = false;
-      if (refusals > 0) {
-        --refusals;
-        view.heldSlot = 1;
+      if (answerLate > 0) {
+        lateFor = answerLate;
       } else {
-        downFor = 0;
-        view.devicePlacing = true;
+        Answer(view);
       }
+    } else if (lateFor > 0 && --lateFor == 0) {
+      Answer(view);
     }
     if (downFor >= 0 && ++downFor == downFrames) {
       view.devicePlacing = false;
       view.heldSlot = 1;
     }
     if (downFor >= 0 && downFor == downFrames + 2) ++view.placedDevices;
+  }
+  void Answer(BotView& view) {
+    if (lost > 0) {
+      --lost;
+      return;
+    }
+    view.deviceReady = view.devicePlaceShown = false;
+    if (refusals > 0) {
+      --refusals;
+      view.heldSlot = 1;
+    } else {
+      downFor = 0;
+      view.devicePlacing = true;
+    }
   }
 };
 
@@ -386,9 +397,12 @@ TEST(Bot, PlacesOnceTheDeviceShowsItsPlacePressesAgainWhenRefusedAndGoesOnWhenTh
     const char* name;
     int upAfter, refusals, lost;
     int lets;
+    // The frame after the let-go lasts this long (a stall), and the hands answer a frame later.
+    float stall = 0;
   };
   for (const Case& c : {Case{"up after the hold", 15, 0, 0, 1}, Case{"up before the hold", 3, 0, 0, 1},
-                        Case{"refused once", 8, 1, 0, 2}, Case{"a let-go lost", 8, 0, 1, 2}}) {
+                        Case{"refused once", 8, 1, 0, 2}, Case{"a let-go lost", 8, 0, 1, 2},
+                        Case{"a long frame after the let-go", 8, 0, 0, 1, 0.5f}}) {
     SCOPED_TRACE(c.name);
     // The hold (0.2 s, 6 frames) is shorter than some switches; the step's 3 s outlast every case.
     BotRun run(Parse(R"({"jitter": 0, "steps": [{"do": "place", "requires": "device", "hold": 0.2, "seconds": 3},
@@ -402,9 +416,13 @@ TEST(Bot, PlacesOnceTheDeviceShowsItsPlacePressesAgainWhenRefusedAndGoesOnWhenTh
     hands.upAfter = c.upAfter;
     hands.refusals = c.refusals;
     hands.lost = c.lost;
+    hands.answerLate = c.stall > 0 ? 2 : 0;
     int seenDown = -1, seenUp = -1, frames = 0;
+    bool stalled = false;
     while (run.bot.StepIndex() == 0 && frames < 90) {
-      run.Run(1);
+      const bool stall = c.stall > 0 && !stalled && seenUp >= 0;
+      stalled = stalled || stall;
+      run.driver.Frame(stall ? c.stall : 1.0 / 30);
       ++frames;
       hands.Frame(run.view, *button, seenDown, seenUp);
     }

@@ -24,14 +24,36 @@ bool ResultScreens::Leave() {
   return true;
 }
 
+namespace {
+
+bool TapTab(ui::MatchResultView& result, int tab) {
+  const auto& button = result.tabBar().GetTab(tab)->GetButton();
+  if (!button || !button->gameObject()->activeInHierarchy()) return false;
+  button->onClick.Invoke();
+  return true;
+}
+
+}  // namespace
+
+bool ResultScreens::SkipToExperience() {
+  ui::MatchResultView* result = ui::ViewManager::GetInstance().GetView<ui::MatchResultView>();
+  if (!result || !result->IsVisible() || result->autoMode() != ui::MatchResultView::kCountingRosters) return false;
+  if (result->countdown() >= ui::MatchResultView::kCountdownSeconds) return false;
+  // Only where the pages lead on to the roll: without its tab the rosters' countdown ends the auto steps.
+  const auto& roll = result->tabBar().GetTab(3)->GetButton();
+  if (!roll || !roll->gameObject()->activeSelf()) return false;
+  return TapTab(*result, 2);
+}
+
 bool ResultScreens::SkipToRoll() {
   ui::MatchResultView* result = ui::ViewManager::GetInstance().GetView<ui::MatchResultView>();
-  if (!result || !result->IsVisible() || result->autoMode() != ui::MatchResultView::kCountingExperience) return false;
-  if (result->countdown() >= ui::MatchResultView::kCountdownSeconds) return false;
-  const auto& tab = result->tabBar().GetTab(3)->GetButton();
-  if (!tab || !tab->gameObject()->activeInHierarchy()) return false;
-  tab->onClick.Invoke();
-  return true;
+  if (!result || !result->IsVisible()) return false;
+  const bool counting = result->autoMode() == ui::MatchResultView::kCountingExperience &&
+                        result->countdown() < ui::MatchResultView::kCountdownSeconds;
+  // The experience page the player tapped to, its fill and rank change over.
+  const bool seen = result->autoMode() == ui::MatchResultView::kNone && result->page() == 2 &&
+                    result->experience().stage() == ui::ExperienceSection::kDone;
+  return (counting || seen) && TapTab(*result, 3);
 }
 
 bool ResultScreens::Settling() {

@@ -11,9 +11,13 @@ struct ResultScreens {
   static bool Continue();
   /// Leaves the match result pages; false while they are not up.
   static bool Leave();
+  /// Taps the experience page's tab while the rosters page counts down to it
+  /// (a player who has seen the rosters goes on); false while that countdown
+  /// does not run, has not yet shown a second pass, or leads to no roll.
+  static bool SkipToExperience();
   /// Taps the roll page's tab once the pages count down to it after the
-  /// experience page (a player who has seen the fill goes on at once); false
-  /// while that countdown does not run or has not yet shown a second pass.
+  /// experience page, or once the experience page tapped to has filled (a
+  /// player who has seen the fill goes on at once); false before either.
   static bool SkipToRoll();
   /// Whether the match result pages still run their own steps: a countdown
   /// to the next page, the experience page's fill and rank change, or the

@@ -362,6 +362,10 @@ void CountBadge::SetShown(bool on) {
 ItemSlotBinding::ItemSlotBinding(int kind) : data_(std::make_shared<OperationSlotData>(kind)), kind_(kind) {
   character::LocalCharacterAgent* agent = ControlAgent();
   data_->SetSource(agent ? agent->GetOperation(kind) : nullptr);
+  data_->SetLiveSource([kind] {
+    character::LocalCharacterAgent* live = ControlAgent();
+    return live ? live->GetOperation(kind) : nullptr;
+  });
 }
 
 void ItemSlotBinding::Refresh() {

@@ -59,7 +59,10 @@ void OperationSlotData::SetSource(character::IOperationSource* source) {
   changed.Invoke();
 }
 
-void OperationSlotData::Refresh() { SetId(source_ && source_->IsValid() ? source_->GetId() : -1); }
+void OperationSlotData::Refresh() {
+  character::IOperationSource* source = Source();
+  SetId(source && source->IsValid() ? source->GetId() : -1);
+}
 
 void OperationSlotData::SetId(int id) {
   if (id == id_) return;
@@ -69,7 +72,8 @@ void OperationSlotData::SetId(int id) {
 }
 
 bool OperationSlotData::IsValid() const {
-  return source_ && source_->IsValid() && source_->GetId() != 0 && row_ && row_->GetColumn5() != 0;
+  character::IOperationSource* source = Source();
+  return source && source->IsValid() && source->GetId() != 0 && row_ && row_->GetColumn5() != 0;
 }
 
 void OperationSlotData::Dispose() {

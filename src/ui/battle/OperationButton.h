@@ -99,34 +99,42 @@ class OperationSlotData final : public TimedOperationData {
 
   /// Nothing for the attached source; a source with a new id looks its row up. Runs the changed callbacks.
   void SetSource(character::IOperationSource* source);
-  character::IOperationSource* source() const { return source_; }
+  /// Where the attached source lives (the local agent's operation of the kind): asked before the source is
+  /// used, so that a source gone with its agent (a death while a finger is on the button) is never called
+  /// before the next refresh lets go of it. None: the attached source is taken as it is.
+  void SetLiveSource(std::function<character::IOperationSource*()> live) { live_ = std::move(live); }
+  character::IOperationSource* source() const { return Source(); }
   engine::UiEvent<> changed;
 
   int GetKind() const override { return kind_; }
   void Refresh() override;
   bool IsValid() const override;
   int GetId() const override { return id_; }
-  int GetCount() const override { return source_ ? source_->GetCount() : 0; }
-  TimeWindow GetCooldownWindow() const override { return source_ ? source_->GetCooldownWindow() : TimeWindow{}; }
-  TimeWindow GetEffectWindow() const override { return source_ ? source_->GetEffectWindow() : TimeWindow{}; }
-  bool IsAimable() const override { return source_ && source_->IsAimable(); }
-  bool IsAiming() const override { return IsAimable() && source_->IsAiming(); }
+  int GetCount() const override { return Source() ? Source()->GetCount() : 0; }
+  TimeWindow GetCooldownWindow() const override { return Source() ? Source()->GetCooldownWindow() : TimeWindow{}; }
+  TimeWindow GetEffectWindow() const override { return Source() ? Source()->GetEffectWindow() : TimeWindow{}; }
+  bool IsAimable() const override { return Source() && Source()->IsAimable(); }
+  bool IsAiming() const override { return IsAimable() && Source()->IsAiming(); }
   void Click() override {
-    if (source_) source_->Click();
+    if (auto* s = Source()) s->Click();
   }
   void Press() override {
-    if (source_) source_->Press();
+    if (auto* s = Source()) s->Press();
   }
   void Release() override {
-    if (source_) source_->Release();
+    if (auto* s = Source()) s->Release();
   }
   void Dispose() override;
 
  private:
   void SetId(int id);
 
+  /// The attached source while its home still gives it.
+  character::IOperationSource* Source() const { return !live_ || live_() == source_ ? source_ : nullptr; }
+
   int sourceId_ = 0;
   character::IOperationSource* source_ = nullptr;
+  std::function<character::IOperationSource*()> live_;
   int kind_;
   int id_ = -1;
 };

@@ -1174,7 +1174,7 @@ TEST(PeerPlayers, AMateOfTheClientBoardsUpTheSlotNearestToItAndAnOpponentBreaksI
   for (const auto& p : s.players.All())
     if (p.simulated) s.Place(*s.players.Find(p.seat), {40, 0, 40});
   s.Place(*s.mate, {door.x + 0.5f, door.y, door.z + 1});
-  s.Place(*s.enemy, {door.x + 1, door.y, door.z + 2});
+  s.Place(*s.enemy, {door.x + 1, door.y, door.z + 4});  // near, but clear of the opening
 
   PeerBarricade board;
   EXPECT_TRUE(board.Step(100, s.players, s.walls.Slots()).empty()) << "nothing before the play";
@@ -1213,7 +1213,7 @@ TEST(PeerPlayers, AMateOfTheClientBoardsUpTheSlotNearestToItAndAnOpponentBreaksI
   EXPECT_TRUE(early.Step(100, s.players, s.walls.Slots()).empty());
 }
 
-// A board never goes up across a player walking through the opening: it waits until the way is clear.
+// A board never goes up in front of a player walking through the opening: it waits until the way is clear.
 TEST(PeerPlayers, NoBoardGoesUpWhileAnotherPlayerStandsInTheOpening) {
   Standoff s;
   ASSERT_TRUE(s.own && s.mate && s.enemy);
@@ -1228,7 +1228,9 @@ TEST(PeerPlayers, NoBoardGoesUpWhileAnotherPlayerStandsInTheOpening) {
   board.Plan(0);
   EXPECT_TRUE(board.Step(PeerBarricade::kPutUpAfter, s.players, s.walls.Slots()).empty());
   EXPECT_EQ(board.PutUp(), 0);
-  s.Place(*s.own, {door.x, door.y, door.z - 3});  // through and on
+  s.Place(*s.own, {door.x, door.y, door.z - 2});  // about to pass through: still too near
+  EXPECT_TRUE(board.Step(PeerBarricade::kPutUpAfter + 0.05, s.players, s.walls.Slots()).empty());
+  s.Place(*s.own, {door.x, door.y, door.z - 4});  // through and on
   EXPECT_EQ(board.Step(PeerBarricade::kPutUpAfter + 0.1, s.players, s.walls.Slots()).size(), 1u);
   EXPECT_EQ(board.PutUp(), 1);
 }

@@ -247,6 +247,30 @@ TEST_F(OperationButtons, AKindSixSlotBroadcastsItsIdAndTheLayoutSwitchHidesIt) {
   EXPECT_GT(source->released, released) << "icons and effects given back";
 }
 
+// A finger on the button when its source goes with the agent that held it (a death): the lift reaches
+// nothing, and nothing reads the gone source, until the next agent's source is attached.
+TEST_F(OperationButtons, ASlotWhoseSourceWentWithItsAgentNeverCallsIt) {
+  auto held = std::make_unique<ScriptedOperation>();
+  character::IOperationSource* home = held.get();
+  OperationSlotData data(0);
+  data.SetSource(held.get());
+  data.SetLiveSource([&home] { return home; });
+  data.Press();
+  EXPECT_EQ(held->presses, 1);
+  held.reset();  // the agent and its operations are gone
+  home = nullptr;
+  data.Release();
+  data.Click();
+  EXPECT_EQ(data.GetCount(), 0);
+  EXPECT_FALSE(data.IsValid());
+  EXPECT_EQ(data.source(), nullptr);
+  ScriptedOperation next;
+  home = &next;
+  data.SetSource(&next);
+  data.Release();
+  EXPECT_EQ(next.releases, 1);
+}
+
 TEST_F(OperationButtons, FireDataSwitchesItsOperationAndTracksThePress) {
   FireOperationData fire(0);
   int pressed = 0, released = 0;
