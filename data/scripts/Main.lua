@@ -516,6 +516,10 @@ function Tick()
   if Match then MatchScreen.Tick() end
   BattleHud.Tick()
   Results.Tick()
+  -- The lobby's pages and the match's preparation, in modules of their own.
+  if Match and Views then
+    require("LobbyPages"):Tick(Views.IsVisible(LobbyScreen.SettingsView))
+  end
   if Match and Match.loginPending and ConnectionHolder.IsBattleChannelConnected() then
     Match.loginPending = false
     local ok, err = pcall(ScriptApi.SendBattleLogin, PlayerData.GetPlayerId(), "")

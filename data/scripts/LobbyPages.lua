@@ -1,0 +1,89 @@
+-- The lobby's pages the player looks at once signed in: the player's own
+-- page (its data and the lobby's view of it), the reward track page (the
+-- server's track, read once it arrives), and the region choice on the
+-- settings page (a local setting: saved as it changes, read back, and put
+-- back when the settings close). One line each of what the page shows.
+
+local LobbyPages = { say = function(text) AppLog.Notice(text) end }
+
+local function Join(list, show)
+  local out = {}
+  for _, v in ipairs(list or {}) do out[#out + 1] = show and show(v) or tostring(v) end
+  return table.concat(out, ", ")
+end
+
+local function Count(map)
+  local n = 0
+  for _ in pairs(map or {}) do n = n + 1 end
+  return n
+end
+
+-- The player page: who the player is, its characters, its record values and
+-- what the lobby knows of it (its flags, the server's clock).
+LobbyPages.Player = { shown = false }
+
+function LobbyPages.Player:Tick()
+  if self.shown or PlayerData.GetPlayerId() == 0 or PlayerData.IsNameMissing() then return end
+  self.shown = true
+  local flags = PlayerFlagTable.IsLoaded() and "loaded" or "not loaded"
+  LobbyPages.say(string.format(
+    "scripts: the player page shows %s (player %d): record %d/%d/%d/%d, characters %s (%d permanent), %d keyed value(s), flags %s, server time %s",
+    PlayerData.GetName(), PlayerData.GetPlayerId(), PlayerData.GetValue1(), PlayerData.GetValue2(),
+    PlayerData.GetValue10(), PlayerData.GetValue13(), Join(PlayerData.GetCharacterIds()),
+    #(PlayerData.GetPermanentCharacterIds() or {}), Count(PlayerData.GetKeyedValues()), flags,
+    ServerTime.ToLocalDateTimeText()))
+end
+
+-- The reward track page: its levels and tasks with their states, once the
+-- server's state has been applied.
+LobbyPages.Track = { shown = false }
+
+function LobbyPages.Track:Tick()
+  if self.shown or not RewardTrackManager.IsReady() then return end
+  self.shown = true
+  local levels = RewardTrackManager.GetLevels() or {}
+  local tasks = RewardTrackManager.GetTasks() or {}
+  LobbyPages.say(string.format(
+    "scripts: the reward track page shows %d level(s) (%s), %d task(s) (%s); first step to claim %d, %s",
+    #levels, Join(levels, function(l) return l.Id .. ":" .. l.State end), #tasks,
+    Join(tasks, function(t) return t.Id .. " " .. t.Amount .. "/" .. t.Threshold end),
+    RewardTrackManager.FirstClaimableStep(), RewardTrackManager.HasClaimable() and "something to claim" or "nothing to claim"))
+end
+
+-- The region choice on the settings page: with the page up and the regions
+-- listed, the player turns the automatic choice off and picks another
+-- region (each change is saved at once); when the settings close the
+-- earlier choice comes back.
+LobbyPages.Region = { state = nil }
+
+function LobbyPages.Region:Tick(settingsOpen)
+  if self.state == nil then
+    if not settingsOpen or RegionList.GetCount() < 2 then return end
+    self.kept = { id = RegionList.GetStoredInt(), auto = RegionList.GetAutoSelect() }
+    local chosen
+    for _, id in ipairs(RegionList.GetIds()) do
+      if id ~= self.kept.id then chosen = id break end
+    end
+    RegionList.SetAutoSelect(false)
+    RegionList.SetSelected(chosen)
+    local region = RegionList.GetRegion(RegionList.GetStoredInt())
+    LobbyPages.say(string.format("scripts: the settings page picks region %d (%s) by hand; read back: region %d, automatic choice %s",
+      chosen, region and region.ReportText or "?", RegionList.GetStoredInt(), RegionList.GetAutoSelect() and "on" or "off"))
+    self.state = "changed"
+  elseif self.state == "changed" and not settingsOpen then
+    RegionList.SetSelected(self.kept.id)
+    RegionList.SetAutoSelect(self.kept.auto)
+    LobbyPages.say(string.format("scripts: the settings closed; region %d again, automatic choice %s",
+      RegionList.GetStoredInt(), RegionList.GetAutoSelect() and "on" or "off"))
+    self.state = "done"
+  end
+end
+
+function LobbyPages:Tick(settingsOpen)
+  if not PlayerData or not RegionList then return end
+  self.Player:Tick()
+  if RewardTrackManager then self.Track:Tick() end
+  self.Region:Tick(settingsOpen)
+end
+
+return LobbyPages
