@@ -519,6 +519,10 @@ function Tick()
   -- The lobby's pages and the match's preparation, in modules of their own.
   if Match and Views then
     require("LobbyPages"):Tick(Views.IsVisible(LobbyScreen.SettingsView))
+    require("MatchPrep"):Tick(Match, Views.IsVisible(Results.PagesView))
+  end
+  if Match and Views and HintCenter and BattleSession then
+    require("BattleHints"):Tick(BattleSession.IsRunning(), BattleStart.side, BattleStart.sides)
   end
   if Match and Match.loginPending and ConnectionHolder.IsBattleChannelConnected() then
     Match.loginPending = false
@@ -720,7 +724,7 @@ function BattleStart.Read(start)
   end
   AppLog.Notice("scripts: the battle starts with sides of " .. sides[1] .. " and " .. sides[2] ..
     " players; the local player " .. me .. (mine > 0 and (" is on side " .. mine) or " is on neither side"))
-  BattleStart.side = mine
+  BattleStart.side, BattleStart.sides = mine, sides
 end
 
 function Dispatch(name, values)

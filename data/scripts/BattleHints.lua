@@ -1,0 +1,40 @@
+-- The battle's notices and hints: once the battle runs the notices view
+-- opens (its hint canvas takes the hints of type 0) and the scripts show the
+-- sides' sizes (a row whose text takes them as "{0}" and "{1}") and the
+-- round's order, kept up until the battle ends; then the hints go and the
+-- view closes.
+
+local BattleHints = { say = function(text) AppLog.Notice(text) end, Sides = 502, Order = 504, Group = 6, Type = 0,
+  NoticeView = 14, NoticeLayer = 3 }
+
+function BattleHints:OnOrderShown(entity)
+  local view = entity:GetView()
+  self.say(string.format("scripts: the battle's order hint %d is up (%s), in view %s", entity:GetId(),
+    entity:IsActive() and "active" or "not active", view and view.name or "none"))
+end
+
+function BattleHints:Show(side, sides)
+  local own, other = sides[side] or 0, sides[3 - side] or 0
+  local shown = HintCenter.Show(self.Sides, nil, HintCenter.NoDuration, false, own, other)
+  local order = HintCenter.ShowTT(self.Order, "Round 1", "Hold the line", nil, HintCenter.NoDuration, false,
+    function(entity) self:OnOrderShown(entity) end)
+  self.say(string.format("scripts: the battle's hints: sides %d against %d %s, the order %s", own, other,
+    shown and "shown" or "not shown", order and "shown" or "not shown"))
+end
+
+function BattleHints:Tick(running, side, sides)
+  if running and not self.shown and side and side > 0 then
+    self.shown = true
+    if not Views.IsVisible(self.NoticeView) then Views.Open(self.NoticeView, self.NoticeLayer) end
+    self:Show(side, sides)
+  elseif not running and self.shown then
+    self.shown = false
+    HintCenter.Hide(self.Order)
+    HintCenter.HideGroup(self.Type, self.Group)
+    HintCenter.ClearHints(self.Type)
+    if Views.IsVisible(self.NoticeView) then Views.Close(self.NoticeView) end
+    self.say("scripts: the battle is over; its hints cleared")
+  end
+end
+
+return BattleHints
