@@ -5,7 +5,7 @@
 -- view closes.
 
 local BattleHints = { say = function(text) AppLog.Notice(text) end, Sides = 502, Order = 504, Group = 6, Type = 0,
-  NoticeView = 14, NoticeLayer = 3 }
+  NoticeView = 14, NoticeLayer = 3, EndView = 27 }
 
 function BattleHints:OnOrderShown(entity)
   local view = entity:GetView()
@@ -22,12 +22,14 @@ function BattleHints:Show(side, sides)
     shown and "shown" or "not shown", order and "shown" or "not shown"))
 end
 
-function BattleHints:Tick(running, side, sides)
-  if running and not self.shown and side and side > 0 then
-    self.shown = true
+-- Once per battle (each battle's loading is its own); its end is the battle
+-- end screen or the session's end, whichever comes first.
+function BattleHints:Tick(running, ended, battle, side, sides)
+  if not self.shown and running and not ended and battle and battle ~= self.battle and side and side > 0 then
+    self.shown, self.battle = true, battle
     if not Views.IsVisible(self.NoticeView) then Views.Open(self.NoticeView, self.NoticeLayer) end
     self:Show(side, sides)
-  elseif not running and self.shown then
+  elseif self.shown and (not running or ended) then
     self.shown = false
     HintCenter.Hide(self.Order)
     HintCenter.HideGroup(self.Type, self.Group)

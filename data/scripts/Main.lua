@@ -516,13 +516,14 @@ function Tick()
   if Match then MatchScreen.Tick() end
   BattleHud.Tick()
   Results.Tick()
-  -- The lobby's pages and the match's preparation, in modules of their own.
+  -- The lobby's pages, the battle's hints and the match's preparation, in modules of their own.
+  if Match and Views and HintCenter and BattleSession then
+    local hints = require("BattleHints")
+    hints:Tick(BattleSession.IsRunning(), Views.IsVisible(hints.EndView), Match.loading, BattleStart.side, BattleStart.sides)
+  end
   if Match and Views then
     require("LobbyPages"):Tick(Views.IsVisible(LobbyScreen.SettingsView))
     require("MatchPrep"):Tick(Match, Views.IsVisible(Results.PagesView))
-  end
-  if Match and Views and HintCenter and BattleSession then
-    require("BattleHints"):Tick(BattleSession.IsRunning(), BattleStart.side, BattleStart.sides)
   end
   if Match and Match.loginPending and ConnectionHolder.IsBattleChannelConnected() then
     Match.loginPending = false
