@@ -1,8 +1,9 @@
 -- The lobby's pages the player looks at once signed in: the player's own
 -- page (its data and the lobby's view of it), the reward track page (the
--- server's track, read once it arrives), and the region choice on the
--- settings page (a local setting: saved as it changes, read back, and put
--- back when the settings close). One line each of what the page shows.
+-- server's track, read once it arrives), and on the settings page the region
+-- choice (a local setting: saved as it changes, read back, and put back when
+-- the settings close), the reminders switch and the about page. One line
+-- each of what the page shows.
 
 local LobbyPages = { say = function(text) AppLog.Notice(text) end }
 
@@ -79,11 +80,50 @@ function LobbyPages.Region:Tick(settingsOpen)
   end
 end
 
+-- The settings' about page: the client's version and resources, the lobby
+-- connection's state and where the flow stands.
+LobbyPages.About = { shown = false }
+
+function LobbyPages.About:Tick(settingsOpen)
+  if self.shown or not settingsOpen then return end
+  self.shown = true
+  local update = UpdateState.GetInstance()
+  local version, list = update:GetCurrentVersion(), update:GetCurrentList()
+  LobbyPages.say(string.format(
+    "scripts: the settings' about page shows version %s (%d resource file(s)); sign-in state %d, lobby session %s, %s, %d reconnect(s), latency %d ms; scene %s, flow %s%s",
+    version and version:VersionText() or "unknown", list and #(list.Entries or {}) or 0, LoginManager.GetState(),
+    GameFlow.IsSessionReady() and "ready" or "not ready", GameFlow.IsConnectionIdle() and "idle" or "busy",
+    GameFlow.GetReconnectCount(), LobbyLatency.GetLatency(), tostring(GameApp.GetSceneName()), tostring(GameApp.GetFlowState()),
+    SceneFlow.IsLobby() and " (the lobby)" or ""))
+end
+
+-- The reminders switch on the settings page: the player flips the local
+-- reminders' switch and reads it back; it is put back when the settings close.
+LobbyPages.Reminders = { state = nil }
+
+function LobbyPages.Reminders:Tick(settingsOpen)
+  if self.state == nil and settingsOpen then
+    self.was = NotificationScheduler.IsEnabled()
+    NotificationScheduler.SetEnabled(not self.was)
+    local options = NotificationScheduler.GetOptions()
+    LobbyPages.say(string.format("scripts: the settings page switches the reminders %s (read back %s; sound %q, badge %d)",
+      self.was and "off" or "on", NotificationScheduler.IsEnabled() and "on" or "off", options.Sound or "",
+      math.tointeger(options.Badge) or 0))
+    self.state = "switched"
+  elseif self.state == "switched" and not settingsOpen then
+    NotificationScheduler.SetEnabled(self.was)
+    LobbyPages.say("scripts: the settings closed; reminders " .. (NotificationScheduler.IsEnabled() and "on" or "off") .. " again")
+    self.state = "done"
+  end
+end
+
 function LobbyPages:Tick(settingsOpen)
   if not PlayerData or not RegionList then return end
   self.Player:Tick()
   if RewardTrackManager then self.Track:Tick() end
   self.Region:Tick(settingsOpen)
+  if UpdateState and GameFlow then self.About:Tick(settingsOpen) end
+  if NotificationScheduler then self.Reminders:Tick(settingsOpen) end
 end
 
 return LobbyPages

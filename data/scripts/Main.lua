@@ -523,7 +523,7 @@ function Tick()
   end
   if Match and Views then
     require("LobbyPages"):Tick(Views.IsVisible(LobbyScreen.SettingsView))
-    require("MatchPrep"):Tick(Match, Views.IsVisible(Results.PagesView))
+    require("MatchPrep"):Tick(Match, Views.IsVisible(Results.PagesView), Match.loading)
   end
   if Match and Match.loginPending and ConnectionHolder.IsBattleChannelConnected() then
     Match.loginPending = false

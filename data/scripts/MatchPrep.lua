@@ -48,6 +48,27 @@ function MatchPrep:ShowRoster()
     TeamRegistry.GetStartSlot(me)))
 end
 
+-- The battle's roster bar reads the match teams the battle start loaded:
+-- each team's side and members (the own team leads with the local player)
+-- and the player index's names.
+function MatchPrep:ShowBattleTeams()
+  local function Members(team)
+    local names = {}
+    for i = 0, team:Count() - 1 do
+      local member = team:GetMember(i)
+      names[#names + 1] = member.Name ~= "" and member.Name or tostring(member.PlayerId)
+    end
+    return table.concat(names, ", ")
+  end
+  local a, b = MatchTeams.GetTeamA(), MatchTeams.GetTeamB()
+  if a:Count() + b:Count() == 0 then return false end
+  local own = PlayerTeamIndex.GetOwn()
+  self.say(string.format("scripts: the battle's roster: team 1 on side %d (%s), team 2 on side %d (%s); own team %d; the index knows %d player(s), the local player as %s of team %d",
+    a.Side, Members(a), b.Side, Members(b), MatchTeams.GetOwnTeam(), PlayerTeamIndex.Count(),
+    own and (own.Name ~= "" and own.Name or tostring(own.PlayerId)) or "nobody", own and own.TeamCode or 0))
+  return true
+end
+
 local function Seen(events, name)
   local n = 0
   for _, e in ipairs(events) do if e == name then n = n + 1 end end
@@ -55,7 +76,8 @@ local function Seen(events, name)
 end
 
 -- Each assignment begins a match of its own (a second match starts again).
-function MatchPrep:Tick(match, resultUp)
+function MatchPrep:Tick(match, resultUp, battle)
+  if battle and battle ~= self.battle and BattleSession.IsRunning() and self:ShowBattleTeams() then self.battle = battle end
   local assigned = Seen(match.events, "MatchAssigned")
   if assigned > (self.assignments or 0) then
     self.assignments = assigned

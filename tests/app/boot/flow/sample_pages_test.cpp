@@ -8,9 +8,14 @@
 #include <vector>
 
 #include "AppContextFixture.h"
+#include "app/session/MatchTeams.h"
+#include "app/session/MatchTeamsFromBattle.h"
+#include "app/session/NotificationScheduler.h"
 #include "battle/match/VoiceChatBridge.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
+#include "net/battle/messages/data.gen.h"
+#include "net/battle/messages/messages_world.gen.h"
 #include "net/lobby/lobby.gen.h"
 #include "platform/VoiceChat.h"
 #include "script/LuaHost.h"
@@ -69,12 +74,17 @@ TEST_F(SamplePagesTest, TheSettingsPagePicksARegionByHandSavesItAndPutsTheEarlie
       << log.Dump();
   EXPECT_EQ(engine::PlayerPrefs::GetInt(session::RegionListHandler::kSelectedKey, 0), 2) << "saved as it changed";
   EXPECT_EQ(engine::PlayerPrefs::GetInt(session::RegionListHandler::kAutoSelectKey, 1), 0);
+  EXPECT_EQ(log.Count("scripts: the settings' about page shows version "), 1u) << log.Dump();
+  const bool reminders = NotificationScheduler::GetInstance().IsEnabled();
+  EXPECT_EQ(log.Count(std::string("scripts: the settings page switches the reminders ") + (reminders ? "on (read back on" : "off (read back off")),
+            1u) << log.Dump();
 
   Frames(40);  // the settings close after their pages
   EXPECT_EQ(log.Count("scripts: the settings closed; region 1 again, automatic choice on"), 1u) << log.Dump();
   EXPECT_EQ(regions.GetStoredInt(), 1);
   EXPECT_EQ(engine::PlayerPrefs::GetInt(session::RegionListHandler::kSelectedKey, 0), 1);
   EXPECT_EQ(engine::PlayerPrefs::GetInt(session::RegionListHandler::kAutoSelectKey, 0), 1);
+  EXPECT_EQ(NotificationScheduler::GetInstance().IsEnabled(), !reminders) << "the switch is put back";
   ExpectNoScriptErrors(log);
 }
 
@@ -130,6 +140,37 @@ TEST_F(SamplePagesTest, TheMatchPreparationJoinsTheVoiceChannelFollowsTheStepsAn
   EXPECT_EQ(ScriptInt("#require('MatchPrep').steps"), 0) << "its steps start afresh";
   battle::VoiceChatBridge::GetInstance().ResetVoiceSession();
   platform::VoiceChat::Install(nullptr);
+}
+
+// The battle's roster reads the team tables the battle start loaded: the own
+// team leads with the local player, and the player index names it.
+TEST_F(SamplePagesTest, TheBattleRosterListsTheTeamsTheBattleStartLoaded) {
+  BootSampleScripts();
+  engine::Debug::SetFilterLogType(engine::LogType::Log);
+  kestrel::testing::LogCapture log;
+  SignIn();
+  EXPECT_EQ(ScriptInt("require('MatchPrep'):ShowBattleTeams() and 1 or 0"), 0) << "no teams yet, nothing shown";
+  auto entry = [](uint32_t player, const char* name) {
+    net::BattleData11 e;
+    e.Field1 = net::NetU32();
+    e.Field1->SetValue(player);
+    e.Field6 = name;
+    return e;
+  };
+  net::BattleMessage1006Fields start;
+  start.Field6.Add(entry(1200, "Bo"));
+  start.Field6.Add(entry(1001, "Ada"));
+  start.Field7.Add(entry(1300, "Cy"));
+  LoadTeamTablesFromBattle(start, 1);
+  EXPECT_EQ(ScriptInt("require('MatchPrep'):ShowBattleTeams() and 1 or 0"), 1);
+  EXPECT_EQ(log.Count("scripts: the battle's roster: team 1 on side 1 (Ada, Bo), team 2 on side 2 (Cy); own team 1; "
+                      "the index knows 3 player(s), the local player as Ada of team 1"),
+            1u)
+      << log.Dump();
+  ExpectNoScriptErrors(log);
+  MatchTeams::GetInstance().TeamA()->Clear();
+  MatchTeams::GetInstance().TeamB()->Clear();
+  PlayerTeamIndex::GetInstance().Clear();
 }
 
 // The battle's hints go to the notices view's hint canvas: the sides' sizes
