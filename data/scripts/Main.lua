@@ -524,6 +524,7 @@ function Tick()
   if Match and Views then
     require("LobbyPages"):Tick(Views.IsVisible(LobbyScreen.SettingsView))
     require("MatchPrep"):Tick(Match, Views.IsVisible(Results.PagesView), Match.loading)
+    if UIRoot then require("ResultCard"):Tick(Match.loading, Views.IsVisible(Results.PagesView)) end
   end
   if Match and Match.loginPending and ConnectionHolder.IsBattleChannelConnected() then
     Match.loginPending = false

@@ -23,7 +23,12 @@
 #include "session/ServerDataManagers.h"
 #include "script/ScriptApi.h"
 #include "support/LogCapture.h"
+#include "ui/CopyTextOnClick.h"
+#include "ui/UIRoot.h"
 #include "ui/panels/hints/HintCenter.h"
+#include "util/TeamRegistry.h"
+#include "app/boot/AppContext.h"
+#include "engine/Resources.h"
 
 namespace kestrel::app::testing {
 namespace {
@@ -195,6 +200,49 @@ TEST_F(SamplePagesTest, TheBattleHintsShowInTheNoticesViewAndGoWithTheBattle) {
   Run("BattleHints:Tick(false, false, nil)");
   EXPECT_EQ(log.Count("scripts: the battle is over; its hints cleared"), 2u) << "the session's end clears them too";
   ExpectNoScriptErrors(log);
+}
+
+// The result card is made from its prefab: preloaded hidden when the battle
+// begins, taken into its layer when the result pages show the score, its
+// texts filled (the share button's own label, not the prefab's), and
+// destroyed when the pages close.
+TEST_F(SamplePagesTest, TheResultCardIsPreloadedFilledFromTheScoreAndGoesWithTheResultPages) {
+  BootSampleScripts();
+  engine::Debug::SetFilterLogType(engine::LogType::Log);
+  kestrel::testing::LogCapture log;
+  SignIn();
+  Run("ResultCard = require('ResultCard'); battle = {}; ResultCard:Tick(battle, false)");
+  ui::UIRoot& root = *ui::UIRoot::GetInstance();
+  ASSERT_TRUE(root.GetLayerRoot(ui::UIRoot::kPreloadLayer)->Find("ResultCardView")) << "preloaded, hidden";
+  Run("ResultCard:Tick(battle, true)");
+  EXPECT_FALSE(root.GetLayerRoot(2)->Find("ResultCardView")) << "no score yet: the card waits";
+  util::TeamRegistry& teams = AppContext::GetInstance().GetTeamRegistry();
+  teams.SetOwnScore(2);
+  teams.SetOtherScore(1);
+  teams.SetAhead(true);
+  teams.SetLoaded(true);
+  Run("ResultCard:Tick(battle, true)");
+  engine::Ref<engine::Transform> card = root.GetLayerRoot(2)->Find("ResultCardView");
+  ASSERT_TRUE(card) << log.Dump();
+  auto text = [&](const char* path) { return card->Find(path)->gameObject()->GetComponent<engine::Text>()->text(); };
+  EXPECT_EQ(text("Title"), "Won 2:1");
+  EXPECT_EQ(text("Player"), "Ada");
+  EXPECT_EQ(text("Share/Label"), "Ada won 2:1 in Kestrel");
+  EXPECT_EQ(card->Find("Share")->gameObject()->GetComponent<ui::CopyTextOnClick>()->label->text(), "Ada won 2:1 in Kestrel");
+  engine::Ref<engine::GameObject> asset = engine::Resources::Load<engine::GameObject>("prefabs/ui/ResultCardView");
+  ASSERT_TRUE(asset);
+  EXPECT_EQ(asset->transform()->Find("Share/Label")->gameObject()->GetComponent<engine::Text>()->text(), "")
+      << "the prefab's own label stays as it is";
+  EXPECT_EQ(log.Count("scripts: the result card shows 'Won 2:1' for Ada (preloaded), its share button copies "
+                      "'Ada won 2:1 in Kestrel'; the top view is "),
+            1u)
+      << log.Dump();
+  Run("ResultCard:Tick(battle, false)");
+  Frames(1);
+  EXPECT_FALSE(root.GetLayerRoot(2)->Find("ResultCardView"));
+  EXPECT_EQ(log.Count("scripts: the result card closed with the result pages"), 1u);
+  ExpectNoScriptErrors(log);
+  teams.Reset();
 }
 
 }  // namespace
