@@ -13,6 +13,16 @@ function BattleHints:OnOrderShown(entity)
     entity:IsActive() and "active" or "not active", view and view.name or "none"))
 end
 
+-- What the heads-up's buttons ask of the battle before they show: whether
+-- the local player holds its current equipment and is free to act, and the
+-- player's record totals.
+function BattleHints:State()
+  local function yes(b) return b and "yes" or "no" end
+  self.say(string.format("scripts: the battle's state: holding its equipment %s, free %s, option one %s, option two %s, session flag %s; records %d (pair %d)",
+    yes(EventIds.IsHoldingCurrentEquipment()), yes(EventIds.IsLocalCharacterFree()), yes(EventIds.IsBattleOptionOne()),
+    yes(EventIds.IsBattleOptionTwo()), yes(EventIds.GetSessionFlag()), EventIds.GetRecordTotal(), EventIds.GetRecordPairTotal()))
+end
+
 function BattleHints:Show(side, sides)
   local own, other = sides[side] or 0, sides[3 - side] or 0
   local shown = HintCenter.Show(self.Sides, nil, HintCenter.NoDuration, false, own, other)
@@ -29,6 +39,7 @@ function BattleHints:Tick(running, ended, battle, side, sides)
     self.shown, self.battle = true, battle
     if not Views.IsVisible(self.NoticeView) then Views.Open(self.NoticeView, self.NoticeLayer) end
     self:Show(side, sides)
+    if EventIds then self:State() end
   elseif self.shown and (not running or ended) then
     self.shown = false
     HintCenter.Hide(self.Order)
