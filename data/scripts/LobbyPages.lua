@@ -2,8 +2,9 @@
 -- page (its data and the lobby's view of it), the reward track page (the
 -- server's track, read once it arrives), and on the settings page the region
 -- choice (a local setting: saved as it changes, read back, and put back when
--- the settings close), the reminders switch and the about page. One line
--- each of what the page shows.
+-- the settings close), the reminders switch and the about page; the
+-- contacts put in the player cache, and the season page. One line each of
+-- what the page shows.
 
 local LobbyPages = { say = function(text) AppLog.Notice(text) end }
 
@@ -117,6 +118,52 @@ function LobbyPages.Reminders:Tick(settingsOpen)
   end
 end
 
+-- Once the contacts screen has its list, the contacts go into the player
+-- cache with their kind (the notices about another player take its name
+-- from there) and the player marks the first contact; the screen reads both back.
+LobbyPages.Cache = { done = false }
+
+function LobbyPages.Cache:Tick(contacts)
+  if self.done or not contacts or not contacts.shown then return end
+  self.done = true
+  local found = {}
+  for i, id in ipairs(contacts.ids) do
+    -- The contact's kind is the entry's value C (an entry needs one).
+    local record = ContactList.Find(id)
+    PlayerInfoCache.Set(id, contacts.names[i] or "", 0, record and record:GetField3() or 0, "", "", 0)
+    local entry = PlayerInfoCache.TryGet(id)
+    if entry and entry.Name == contacts.names[i] then found[#found + 1] = entry.Name end
+  end
+  local first = contacts.ids[1]
+  if first then MarkedPlayerSet.Add(first) end
+  LobbyPages.say(string.format("scripts: the contacts go into the player cache (%d of %d read back: %s; it holds %d); contact %s %s",
+    #found, #contacts.ids, table.concat(found, ", "), PlayerInfoCache.Count(), tostring(first),
+    first and MarkedPlayerSet.Contains(first) and "marked" or "not marked"))
+end
+
+-- The season page, opened after the settings: the seasons of the schedule
+-- table with their windows and the ones running now (the list is built at
+-- the lobby's second keep-alive answer; the page builds it itself when that
+-- has not come yet).
+LobbyPages.Seasons = { shown = false, Ids = { 1, 2 } }
+
+function LobbyPages.Seasons:Tick()
+  if self.shown then return end
+  self.shown = true
+  local built = ScheduledRowList.GetFired()
+  if not built then ScheduledRowList.Build() end
+  local windows = {}
+  for _, id in ipairs(self.Ids) do
+    local row = ScheduledRowList.MakeRow(id)
+    if row then
+      windows[#windows + 1] = string.format("%d (%s to %s)", row.Id, ScriptUtil.FormatUnixSeconds(row.Start // 1000, "yyyy-MM-dd"),
+        ScriptUtil.FormatUnixSeconds(row.End // 1000, "yyyy-MM-dd"))
+    end
+  end
+  LobbyPages.say(string.format("scripts: the season page lists seasons %s; %d running now (list %s)", table.concat(windows, ", "),
+    #(ScheduledRowList.GetRows() or {}), built and "built at the keep-alive" or "built by the page"))
+end
+
 function LobbyPages:Tick(settingsOpen)
   if not PlayerData or not RegionList then return end
   self.Player:Tick()
@@ -124,6 +171,8 @@ function LobbyPages:Tick(settingsOpen)
   self.Region:Tick(settingsOpen)
   if UpdateState and GameFlow then self.About:Tick(settingsOpen) end
   if NotificationScheduler then self.Reminders:Tick(settingsOpen) end
+  if PlayerInfoCache and MarkedPlayerSet then self.Cache:Tick(rawget(_G, "Contacts")) end
+  if ScheduledRowList and self.Region.state == "done" then self.Seasons:Tick() end
 end
 
 return LobbyPages

@@ -90,6 +90,11 @@ TEST_F(SamplePagesTest, TheSettingsPagePicksARegionByHandSavesItAndPutsTheEarlie
   EXPECT_EQ(engine::PlayerPrefs::GetInt(session::RegionListHandler::kSelectedKey, 0), 1);
   EXPECT_EQ(engine::PlayerPrefs::GetInt(session::RegionListHandler::kAutoSelectKey, 0), 1);
   EXPECT_EQ(NotificationScheduler::GetInstance().IsEnabled(), !reminders) << "the switch is put back";
+  // From the settings the player goes to the season page: the sample's seasons are over.
+  EXPECT_EQ(log.Count("scripts: the season page lists seasons 1 (2024-03-01 to 2024-06-01), 2 (2024-06-01 to 2024-09-01); "
+                      "0 running now"),
+            1u)
+      << log.Dump();
   ExpectNoScriptErrors(log);
 }
 
