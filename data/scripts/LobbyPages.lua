@@ -34,6 +34,29 @@ function LobbyPages.Player:Tick()
     PlayerData.GetValue10(), PlayerData.GetValue13(), Join(PlayerData.GetCharacterIds()),
     #(PlayerData.GetPermanentCharacterIds() or {}), Count(PlayerData.GetKeyedValues()), flags,
     ServerTime.ToLocalDateTimeText()))
+  if PlayerEntry and KeyValueEntry and CharacterCollection then self:Registry(PlayerData.GetPlayerId()) end
+end
+
+-- The player page's details come from the data registry's entries of the
+-- player: its entry (with the days since the player started), its keyed
+-- values and its owned characters.
+function LobbyPages.Player:Registry(id)
+  local entry, keyed, owned = PlayerEntry.Get(id), KeyValueEntry.Get(id), CharacterCollection.Get(id)
+  local values = {}
+  for key, value in pairs(PlayerData.GetKeyedValues() or {}) do
+    -- The registry's entry keeps the sign-in's values; later pushes change the player data's.
+    values[#values + 1] = string.format("%s %d (at sign-in %d)", key, value, keyed and keyed:TryGet(key) or -1)
+  end
+  table.sort(values)
+  local characters = {}
+  for _, character in ipairs(PlayerData.GetCharacterIds() or {}) do
+    if owned and owned:Contains(character) then
+      characters[#characters + 1] = character .. (owned:IsActive(character) and " active" or " inactive")
+    end
+  end
+  LobbyPages.say(string.format("scripts: the player page's details: entry %s, %d day(s) since the start; keyed %s; owned characters %s (%d of %d active)",
+    entry and entry.Name or "none", entry and entry:GetDaysSinceStart() or -1, table.concat(values, ", "),
+    table.concat(characters, ", "), owned and owned:CountActive() or 0, owned and owned:Count() or 0))
 end
 
 -- The reward track page: its levels and tasks with their states, once the
