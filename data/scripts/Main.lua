@@ -516,6 +516,16 @@ function Tick()
   if Match then MatchScreen.Tick() end
   BattleHud.Tick()
   Results.Tick()
+  -- The lobby's pages, the battle's hints and the match's preparation, in modules of their own.
+  if Match and Views and HintCenter and BattleSession then
+    local hints = require("BattleHints")
+    hints:Tick(BattleSession.IsRunning(), Views.IsVisible(hints.EndView), Match.loading, BattleStart.side, BattleStart.sides)
+  end
+  if Match and Views then
+    require("LobbyPages"):Tick(Views.IsVisible(LobbyScreen.SettingsView))
+    require("MatchPrep"):Tick(Match, Views.IsVisible(Results.PagesView), Match.loading)
+    if UIRoot then require("ResultCard"):Tick(Match.loading, Views.IsVisible(Results.PagesView)) end
+  end
   if Match and Match.loginPending and ConnectionHolder.IsBattleChannelConnected() then
     Match.loginPending = false
     local ok, err = pcall(ScriptApi.SendBattleLogin, PlayerData.GetPlayerId(), "")
@@ -716,7 +726,7 @@ function BattleStart.Read(start)
   end
   AppLog.Notice("scripts: the battle starts with sides of " .. sides[1] .. " and " .. sides[2] ..
     " players; the local player " .. me .. (mine > 0 and (" is on side " .. mine) or " is on neither side"))
-  BattleStart.side = mine
+  BattleStart.side, BattleStart.sides = mine, sides
 end
 
 function Dispatch(name, values)

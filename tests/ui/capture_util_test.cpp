@@ -166,5 +166,26 @@ TEST_F(CaptureTest, AClickCopiesTheLabelsTextAndTheEventCarriesIt) {
   platform::Clipboard::Install(nullptr);
 }
 
+// A copy of an object with a copy button copies its own label: the original's
+// label keeps its text, and a click on the copy copies the copy's.
+TEST_F(CaptureTest, ACopiedButtonCopiesItsOwnLabel) {
+  auto clipboard = std::make_shared<platform::ClipboardStandIn>();
+  platform::Clipboard::Install(clipboard);
+  engine::Ref<engine::GameObject> original = Child("Share");
+  engine::Ref<engine::GameObject> text = Child("Label", original);
+  auto label = text->AddComponent<engine::Text>();
+  label->SetText("original");
+  original->AddComponent<CopyTextOnClick>()->label = label;
+  engine::Ref<engine::GameObject> copy = engine::Object::Instantiate(original);
+  auto button = copy->GetComponent<CopyTextOnClick>();
+  ASSERT_TRUE(button && button->label);
+  EXPECT_EQ(button->label->gameObject()->transform()->parent(), copy->transform()) << "the copy's own label";
+  button->SetText("the copy's");
+  EXPECT_EQ(label->text(), "original");
+  engine::EventSystem::Click(copy);
+  EXPECT_EQ(clipboard->GetText(), "the copy's");
+  platform::Clipboard::Install(nullptr);
+}
+
 }  // namespace
 }  // namespace kestrel::ui::testing

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Log.h"
 #include "engine/Color.h"
 #include "script/binding/Binding.h"
 #include "script/binding/EngineHandles.h"
@@ -55,9 +56,19 @@ std::vector<std::string> ToArgs(const Rest& rest) {
   return args;
 }
 
+// The callback runs while the hint's entity is being set up: a script error
+// there would leave the entity half made (its view shown, never timed or
+// given back), so it is logged and the hint goes on.
 std::function<void(ui::HintEntity&)> ToShown(std::function<void(ui::HintEntity*)> f) {
   if (!f) return nullptr;
-  return [f = std::move(f)](ui::HintEntity& e) { f(&e); };
+  return [f = std::move(f)](ui::HintEntity& e) {
+    try {
+      f(&e);
+    } catch (const std::exception& error) {
+      Log::Error("HintCenter.ShowTT: the shown callback of hint " + std::to_string(e.Request().Id) +
+                 " failed: " + error.what());
+    }
+  };
 }
 
 void OpenRequests(lua_State* L) {

@@ -468,11 +468,23 @@ void OpenIconDisplayLoader(lua_State* L) {
 }
 
 // A registry the scripts construct becomes the one the interface root switches.
+// The interface root switches from wherever a view opens or closes: a
+// script callback's error is logged there instead of unwinding that code.
 void OpenSwitchRegistry(lua_State* L) {
   Class<NamedSwitchRegistry>(L, "NamedSwitchRegistry")
       .Factory([] { return NamedSwitchRegistry::Create(); })
       .Static("GetInstance", [] { return &NamedSwitchRegistry::GetInstance(); })
-      .Method("Register", &NamedSwitchRegistry::Register)
+      .Method("Register",
+              [](NamedSwitchRegistry& r, std::string name, NamedSwitchRegistry::Callback callback) {
+                if (!callback) return r.Register(name, nullptr);  // logged by the registry
+                r.Register(name, [name, callback = std::move(callback)](bool on) {
+                  try {
+                    callback(on);
+                  } catch (const std::exception& e) {
+                    Log::Error("NamedSwitchRegistry: the callback of '" + name + "' failed: " + e.what());
+                  }
+                });
+              })
       .Method("Unregister", &NamedSwitchRegistry::Unregister)
       .Method("Notify", &NamedSwitchRegistry::Notify)
       .Method("SetCurrent", &NamedSwitchRegistry::SetCurrent)

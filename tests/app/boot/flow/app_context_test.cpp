@@ -13,6 +13,7 @@
 #include "app/boot/ErrorReporter.h"
 #include "app/boot/SceneFlow.h"
 #include "app/boot/ScriptEvents.h"
+#include "battle/DelayedCall.h"
 #include "battle/match/VoiceChatBridge.h"
 #include "core/AppEventQueue.h"
 #include "platform/VoiceChat.h"
@@ -279,6 +280,8 @@ TEST_F(AppContextTest, AThrowingTickIsLoggedEveryFrameAndTheLoopGoesOn) {
   EXPECT_EQ(log.Count("tick broke"), 3u);
   EXPECT_EQ(delayed, 3) << "the delayed calls still tick in those frames";
   EXPECT_EQ(ScriptInt("n"), before + 3) << "the tick ran once in each of those frames before it threw";
+  // The counter lives on this stack: later tests of the binary tick the real delayed calls.
+  AppContext::GetInstance().SetDelayedCallTick(&battle::DelayedCall::Tick);
 }
 
 TEST_F(AppContextTest, ABrokenBootScriptStopsTheStartupWithAClearMessage) {

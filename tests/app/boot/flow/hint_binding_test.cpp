@@ -5,6 +5,7 @@
 
 #include "app/boot/InterfaceBinding.h"
 #include "script/LuaHost.h"
+#include "support/LogCapture.h"
 #include "script/binding/Binding.h"
 #include "script/binding/EngineHandles.h"
 #include "ui/panels/hints/HintHandlers.h"
@@ -106,6 +107,34 @@ TEST_F(HintBindingTest, ScriptViewsMakeAndDriveTheirHandlers) {
   EXPECT_EQ(scroll->stacks()[0]->items().size(), 3u);
   Run("HintCenter.ClearDefaultHints(); HintCenter.RemoveDefaultHandler()");
   EXPECT_EQ(ui::HintCenter::GetDefaultHandler(), nullptr);
+}
+
+// A shown callback that fails is the script's error, logged: the hint itself
+// is made whole, shown and timed out like any other (before, its view stayed
+// up and out of the pool for good).
+TEST_F(HintBindingTest, AFailingShownCallbackIsLoggedAndTheHintStillTimesOut) {
+  auto canvas = Child("Canvas");
+  Child("5", Child(ui::GroupHintHandler::kSlots, canvas));
+  Child(ui::GroupHintHandler::kPreload, canvas);
+  SetGlobal("canvas", canvas->transform());
+  kestrel::testing::LogCapture log;
+  script::LuaArgs out = Run(R"(
+    group = GroupHintHandler.New(canvas)
+    HintCenter.RegisterHandler(group, 0, false)
+    group:SetEnabled(true)
+    return HintCenter.ShowTT(501, "a", "b", nil, 1, false, function(entity) error("no such field") end)
+  )");
+  ASSERT_FALSE(out.empty());
+  EXPECT_TRUE(out[0].AsBoolean()) << "shown";
+  EXPECT_EQ(log.Count(engine::LogType::Error, "HintCenter.ShowTT: the shown callback of hint 501 failed: "), 1u) << log.Dump();
+  auto* group = dynamic_cast<ui::GroupHintHandler*>(ui::HintCenter::GetHandler(0));
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->entities().size(), 1u) << "the handler keeps and times the hint";
+  for (int i = 0; i < 40; ++i) {
+    Frame(0.1);
+    Run("group:Update()");
+  }
+  EXPECT_TRUE(group->entities().empty()) << "gone after its second";
 }
 
 }  // namespace

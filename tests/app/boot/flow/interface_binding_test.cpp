@@ -160,6 +160,26 @@ TEST_F(InterfaceBindingTest, AScriptsSwitchRegistryFollowsTheTopView) {
   NamedSwitchRegistry::Create();  // the script's callback must not outlive its VM
 }
 
+// The root switches from wherever a view opens or closes: a script callback
+// that fails is logged there, and the switching goes on.
+TEST_F(InterfaceBindingTest, AFailingSwitchCallbackIsLoggedAndTheRootSwitchesOn) {
+  Run(R"(
+    told = {}
+    local registry = NamedSwitchRegistry.New()
+    registry:Register("Shop", function(on) error("the shop is gone") end)
+    registry:Register("Bag", function(on) told[#told + 1] = tostring(on) end)
+  )");
+  kestrel::testing::LogCapture log;
+  ui::UIRoot& root = *stage->root;
+  EXPECT_NO_THROW(root.SetTopViewName("Shop"));
+  EXPECT_NO_THROW(root.SetTopViewName("Bag"));
+  EXPECT_EQ(log.Count(engine::LogType::Error, "NamedSwitchRegistry: the callback of 'Shop' failed: "), 2u) << log.Dump();
+  EXPECT_EQ(NamedSwitchRegistry::GetInstance().GetCurrent(), "Bag");
+  script::LuaArgs r = Run("return table.concat(told, ',')");
+  EXPECT_EQ(r[0].AsString(), "true");
+  NamedSwitchRegistry::Create();  // the script's callbacks must not outlive their VM
+}
+
 TEST_F(InterfaceBindingTest, ScriptsReadAndReplaceTheRootsCanvasScaler) {
   auto scaler = stage->root->gameObject()->AddComponent<engine::CanvasScaler>();
   stage->root->canvasScaler = scaler;  // as the root caches it when it wakes with one

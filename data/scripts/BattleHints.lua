@@ -1,0 +1,53 @@
+-- The battle's notices and hints: once the battle runs the notices view
+-- opens (its hint canvas takes the hints of type 0) and the scripts show the
+-- sides' sizes (a row whose text takes them as "{0}" and "{1}") and the
+-- round's order, kept up until the battle ends; then the hints go and the
+-- view closes.
+
+local BattleHints = { say = function(text) AppLog.Notice(text) end, Sides = 502, Order = 504, Group = 6, Type = 0,
+  NoticeView = 14, NoticeLayer = 3, EndView = 27 }
+
+function BattleHints:OnOrderShown(entity)
+  local view = entity:GetView()
+  self.say(string.format("scripts: the battle's order hint %d is up (%s), in view %s", entity:GetId(),
+    entity:IsActive() and "active" or "not active", view and view.name or "none"))
+end
+
+-- What the heads-up's buttons ask of the battle before they show: whether
+-- the local player holds its current equipment and is free to act, and the
+-- player's record totals.
+function BattleHints:State()
+  local function yes(b) return b and "yes" or "no" end
+  self.say(string.format("scripts: the battle's state: holding its equipment %s, free %s, option one %s, option two %s, session flag %s; records %d (pair %d)",
+    yes(EventIds.IsHoldingCurrentEquipment()), yes(EventIds.IsLocalCharacterFree()), yes(EventIds.IsBattleOptionOne()),
+    yes(EventIds.IsBattleOptionTwo()), yes(EventIds.GetSessionFlag()), EventIds.GetRecordTotal(), EventIds.GetRecordPairTotal()))
+end
+
+function BattleHints:Show(side, sides)
+  local own, other = sides[side] or 0, sides[3 - side] or 0
+  local shown = HintCenter.Show(self.Sides, nil, HintCenter.NoDuration, false, own, other)
+  local order = HintCenter.ShowTT(self.Order, "Round 1", "Hold the line", nil, HintCenter.NoDuration, false,
+    function(entity) self:OnOrderShown(entity) end)
+  self.say(string.format("scripts: the battle's hints: sides %d against %d %s, the order %s", own, other,
+    shown and "shown" or "not shown", order and "shown" or "not shown"))
+end
+
+-- Once per battle (each battle's loading is its own); its end is the battle
+-- end screen or the session's end, whichever comes first.
+function BattleHints:Tick(running, ended, battle, side, sides)
+  if not self.shown and running and not ended and battle and battle ~= self.battle and side and side > 0 then
+    self.shown, self.battle = true, battle
+    if not Views.IsVisible(self.NoticeView) then Views.Open(self.NoticeView, self.NoticeLayer) end
+    self:Show(side, sides)
+    if EventIds then self:State() end
+  elseif self.shown and (not running or ended) then
+    self.shown = false
+    HintCenter.Hide(self.Order)
+    HintCenter.HideGroup(self.Type, self.Group)
+    HintCenter.ClearHints(self.Type)
+    if Views.IsVisible(self.NoticeView) then Views.Close(self.NoticeView) end
+    self.say("scripts: the battle is over; its hints cleared")
+  end
+end
+
+return BattleHints

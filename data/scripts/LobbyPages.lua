@@ -1,0 +1,201 @@
+-- The lobby's pages the player looks at once signed in: the player's own
+-- page (its data and the lobby's view of it), the reward track page (the
+-- server's track, read once it arrives), and on the settings page the region
+-- choice (a local setting: saved as it changes, read back, and put back when
+-- the settings close), the reminders switch and the about page; the
+-- contacts put in the player cache, and the season page. One line each of
+-- what the page shows.
+
+local LobbyPages = { say = function(text) AppLog.Notice(text) end }
+
+local function Join(list, show)
+  local out = {}
+  for _, v in ipairs(list or {}) do out[#out + 1] = show and show(v) or tostring(v) end
+  return table.concat(out, ", ")
+end
+
+local function Count(map)
+  local n = 0
+  for _ in pairs(map or {}) do n = n + 1 end
+  return n
+end
+
+-- The player page: who the player is, its characters, its record values and
+-- what the lobby knows of it (its flags, the server's clock).
+LobbyPages.Player = { shown = false }
+
+function LobbyPages.Player:Tick()
+  if self.shown or PlayerData.GetPlayerId() == 0 or PlayerData.IsNameMissing() then return end
+  self.shown = true
+  local flags = PlayerFlagTable.IsLoaded() and "loaded" or "not loaded"
+  LobbyPages.say(string.format(
+    "scripts: the player page shows %s (player %d): record %d/%d/%d/%d, characters %s (%d permanent), %d keyed value(s), flags %s, server time %s",
+    PlayerData.GetName(), PlayerData.GetPlayerId(), PlayerData.GetValue1(), PlayerData.GetValue2(),
+    PlayerData.GetValue10(), PlayerData.GetValue13(), Join(PlayerData.GetCharacterIds()),
+    #(PlayerData.GetPermanentCharacterIds() or {}), Count(PlayerData.GetKeyedValues()), flags,
+    ServerTime.ToLocalDateTimeText()))
+  if PlayerEntry and KeyValueEntry and CharacterCollection then self:Registry(PlayerData.GetPlayerId()) end
+end
+
+-- The player page's details come from the data registry's entries of the
+-- player: its entry (with the days since the player started), its keyed
+-- values and its owned characters.
+function LobbyPages.Player:Registry(id)
+  local entry, keyed, owned = PlayerEntry.Get(id), KeyValueEntry.Get(id), CharacterCollection.Get(id)
+  local values = {}
+  for key, value in pairs(PlayerData.GetKeyedValues() or {}) do
+    -- The registry's entry keeps the sign-in's values; later pushes change the player data's.
+    values[#values + 1] = string.format("%s %d (at sign-in %d)", key, value, keyed and keyed:TryGet(key) or -1)
+  end
+  table.sort(values)
+  local characters = {}
+  for _, character in ipairs(PlayerData.GetCharacterIds() or {}) do
+    if owned and owned:Contains(character) then
+      characters[#characters + 1] = character .. (owned:IsActive(character) and " active" or " inactive")
+    end
+  end
+  LobbyPages.say(string.format("scripts: the player page's details: entry %s, %d day(s) since the start; keyed %s; owned characters %s (%d of %d active)",
+    entry and entry.Name or "none", entry and entry:GetDaysSinceStart() or -1, table.concat(values, ", "),
+    table.concat(characters, ", "), owned and owned:CountActive() or 0, owned and owned:Count() or 0))
+end
+
+-- The reward track page: its levels and tasks with their states, once the
+-- server's state has been applied.
+LobbyPages.Track = { shown = false }
+
+function LobbyPages.Track:Tick()
+  if self.shown or not RewardTrackManager.IsReady() then return end
+  self.shown = true
+  local levels = RewardTrackManager.GetLevels() or {}
+  local tasks = RewardTrackManager.GetTasks() or {}
+  LobbyPages.say(string.format(
+    "scripts: the reward track page shows %d level(s) (%s), %d task(s) (%s); first step to claim %d, %s",
+    #levels, Join(levels, function(l) return l.Id .. ":" .. l.State end), #tasks,
+    Join(tasks, function(t) return t.Id .. " " .. t.Amount .. "/" .. t.Threshold end),
+    RewardTrackManager.FirstClaimableStep(), RewardTrackManager.HasClaimable() and "something to claim" or "nothing to claim"))
+end
+
+-- The region choice on the settings page: with the page up and the regions
+-- listed, the player turns the automatic choice off and picks another
+-- region (each change is saved at once); when the settings close the
+-- earlier choice comes back.
+LobbyPages.Region = { state = nil }
+
+function LobbyPages.Region:Tick(settingsOpen)
+  if self.state == nil then
+    if not settingsOpen or RegionList.GetCount() < 2 then return end
+    self.kept = { id = RegionList.GetStoredInt(), auto = RegionList.GetAutoSelect() }
+    local chosen
+    for _, id in ipairs(RegionList.GetIds()) do
+      if id ~= self.kept.id then chosen = id break end
+    end
+    RegionList.SetAutoSelect(false)
+    RegionList.SetSelected(chosen)
+    local region = RegionList.GetRegion(RegionList.GetStoredInt())
+    LobbyPages.say(string.format("scripts: the settings page picks region %d (%s) by hand; read back: region %d, automatic choice %s",
+      chosen, region and region.ReportText or "?", RegionList.GetStoredInt(), RegionList.GetAutoSelect() and "on" or "off"))
+    self.state = "changed"
+  elseif self.state == "changed" and not settingsOpen then
+    RegionList.SetSelected(self.kept.id)
+    RegionList.SetAutoSelect(self.kept.auto)
+    LobbyPages.say(string.format("scripts: the settings closed; region %d again, automatic choice %s",
+      RegionList.GetStoredInt(), RegionList.GetAutoSelect() and "on" or "off"))
+    self.state = "done"
+  end
+end
+
+-- The settings' about page: the client's version and resources, the lobby
+-- connection's state and where the flow stands.
+LobbyPages.About = { shown = false }
+
+function LobbyPages.About:Tick(settingsOpen)
+  if self.shown or not settingsOpen then return end
+  self.shown = true
+  local update = UpdateState.GetInstance()
+  local version, list = update:GetCurrentVersion(), update:GetCurrentList()
+  LobbyPages.say(string.format(
+    "scripts: the settings' about page shows version %s (%d resource file(s)); sign-in state %d, lobby session %s, %s, %d reconnect(s), latency %d ms; scene %s, flow %s%s",
+    version and version:VersionText() or "unknown", list and #(list.Entries or {}) or 0, LoginManager.GetState(),
+    GameFlow.IsSessionReady() and "ready" or "not ready", GameFlow.IsConnectionIdle() and "idle" or "busy",
+    GameFlow.GetReconnectCount(), LobbyLatency.GetLatency(), tostring(GameApp.GetSceneName()), tostring(GameApp.GetFlowState()),
+    SceneFlow.IsLobby() and " (the lobby)" or ""))
+end
+
+-- The reminders switch on the settings page: the player flips the local
+-- reminders' switch and reads it back; it is put back when the settings close.
+LobbyPages.Reminders = { state = nil }
+
+function LobbyPages.Reminders:Tick(settingsOpen)
+  if self.state == nil and settingsOpen then
+    self.was = NotificationScheduler.IsEnabled()
+    NotificationScheduler.SetEnabled(not self.was)
+    local options = NotificationScheduler.GetOptions()
+    LobbyPages.say(string.format("scripts: the settings page switches the reminders %s (read back %s; sound %q, badge %d)",
+      self.was and "off" or "on", NotificationScheduler.IsEnabled() and "on" or "off", options.Sound or "",
+      math.tointeger(options.Badge) or 0))
+    self.state = "switched"
+  elseif self.state == "switched" and not settingsOpen then
+    NotificationScheduler.SetEnabled(self.was)
+    LobbyPages.say("scripts: the settings closed; reminders " .. (NotificationScheduler.IsEnabled() and "on" or "off") .. " again")
+    self.state = "done"
+  end
+end
+
+-- Once the contacts screen has its list, the contacts go into the player
+-- cache with their kind (the notices about another player take its name
+-- from there) and the player marks the first contact; the screen reads both back.
+LobbyPages.Cache = { done = false }
+
+function LobbyPages.Cache:Tick(contacts)
+  if self.done or not contacts or not contacts.shown then return end
+  self.done = true
+  local found = {}
+  for i, id in ipairs(contacts.ids) do
+    -- The contact's kind is the entry's value C (an entry needs one).
+    local record = ContactList.Find(id)
+    PlayerInfoCache.Set(id, contacts.names[i] or "", 0, record and record:GetField3() or 0, "", "", 0)
+    local entry = PlayerInfoCache.TryGet(id)
+    if entry and entry.Name == contacts.names[i] then found[#found + 1] = entry.Name end
+  end
+  local first = contacts.ids[1]
+  if first then MarkedPlayerSet.Add(first) end
+  LobbyPages.say(string.format("scripts: the contacts go into the player cache (%d of %d read back: %s; it holds %d); contact %s %s",
+    #found, #contacts.ids, table.concat(found, ", "), PlayerInfoCache.Count(), tostring(first),
+    first and MarkedPlayerSet.Contains(first) and "marked" or "not marked"))
+end
+
+-- The season page, opened after the settings: the seasons of the schedule
+-- table with their windows and the ones running now (the list is built at
+-- the lobby's second keep-alive answer; the page builds it itself when that
+-- has not come yet).
+LobbyPages.Seasons = { shown = false, Ids = { 1, 2 } }
+
+function LobbyPages.Seasons:Tick()
+  if self.shown then return end
+  self.shown = true
+  local built = ScheduledRowList.GetFired()
+  if not built then ScheduledRowList.Build() end
+  local windows = {}
+  for _, id in ipairs(self.Ids) do
+    local row = ScheduledRowList.MakeRow(id)
+    if row then
+      windows[#windows + 1] = string.format("%d (%s to %s)", row.Id, ScriptUtil.FormatUnixSeconds(row.Start // 1000, "yyyy-MM-dd"),
+        ScriptUtil.FormatUnixSeconds(row.End // 1000, "yyyy-MM-dd"))
+    end
+  end
+  LobbyPages.say(string.format("scripts: the season page lists seasons %s; %d running now (list %s)", table.concat(windows, ", "),
+    #(ScheduledRowList.GetRows() or {}), built and "built at the keep-alive" or "built by the page"))
+end
+
+function LobbyPages:Tick(settingsOpen)
+  if not PlayerData or not RegionList then return end
+  self.Player:Tick()
+  if RewardTrackManager then self.Track:Tick() end
+  self.Region:Tick(settingsOpen)
+  if UpdateState and GameFlow then self.About:Tick(settingsOpen) end
+  if NotificationScheduler then self.Reminders:Tick(settingsOpen) end
+  if PlayerInfoCache and MarkedPlayerSet then self.Cache:Tick(rawget(_G, "Contacts")) end
+  if ScheduledRowList and self.Region.state == "done" then self.Seasons:Tick() end
+end
+
+return LobbyPages

@@ -1,0 +1,95 @@
+-- The match as the scripts follow it: when the match is assigned the player
+-- joins the match's voice channel and the preparation screen follows the
+-- server's steps (1016) and the loadout it offers (1023); when the match
+-- starts the roster lists both sides from the team registry; the player
+-- leaves the voice channel once the match's result is up.
+
+local MatchPrep = { say = function(text) AppLog.Notice(text) end, StepTag = 1016, LoadoutTag = 1023 }
+
+function MatchPrep:Reset()
+  self.state, self.steps, self.loadoutShown, self.rosterShown = nil, {}, false, false
+end
+MatchPrep:Reset()
+
+function MatchPrep:OnStep(message)
+  if not message:GetField1() or message:GetField0() ~= PlayerData.GetPlayerId() then return end
+  self.steps[#self.steps + 1] = math.tointeger(message:GetField2()) or message:GetField2()
+end
+
+function MatchPrep:OnLoadout(message)
+  if self.loadoutShown then return end
+  self.loadoutShown = true
+  local weapons = {}
+  for _, record in ipairs(message:GetField1() or {}) do weapons[#weapons + 1] = tostring(record:GetField0()) end
+  self.say(string.format("scripts: the loadout step offers weapon(s) %s, %s chosen", table.concat(weapons, ", "),
+    tostring(message:GetField0())))
+end
+
+function MatchPrep:Assigned()
+  if not self.listening then
+    self.listening = true
+    ScriptApi.AddListenerObject(self.StepTag, function(m) self:OnStep(m) end)
+    ScriptApi.AddListenerObject(self.LoadoutTag, function(m) self:OnLoadout(m) end)
+  end
+  VoiceChatBridge.Join()
+  self.say("scripts: the match preparation joins the match's voice channel (voice " ..
+    (VoiceChatBridge.IsEnabled() and "on" or "off") .. ", session " .. (VoiceChat.running and "running" or "not running") .. ")")
+  self.state = "preparing"
+end
+
+-- Both sides of the match start as the team registry holds them, the local
+-- player's start slot among them.
+function MatchPrep:ShowRoster()
+  if TeamRegistry.Count() == 0 then return end
+  self.rosterShown = true
+  local me = PlayerData.GetPlayerId()
+  self.say(string.format("scripts: the match preparation went through step(s) %s; the roster lists %d player(s), %s %s on the first side at start slot %d",
+    table.concat(self.steps, ", "), TeamRegistry.Count(), TeamRegistry.GetName(me), TeamRegistry.IsFirstSide(me) and "is" or "is not",
+    TeamRegistry.GetStartSlot(me)))
+end
+
+-- The battle's roster bar reads the match teams the battle start loaded:
+-- each team's side and members (the own team leads with the local player)
+-- and the player index's names.
+function MatchPrep:ShowBattleTeams()
+  local function Members(team)
+    local names = {}
+    for i = 0, team:Count() - 1 do
+      local member = team:GetMember(i)
+      names[#names + 1] = member.Name ~= "" and member.Name or tostring(member.PlayerId)
+    end
+    return table.concat(names, ", ")
+  end
+  local a, b = MatchTeams.GetTeamA(), MatchTeams.GetTeamB()
+  if a:Count() + b:Count() == 0 then return false end
+  local own = PlayerTeamIndex.GetOwn()
+  self.say(string.format("scripts: the battle's roster: team 1 on side %d (%s), team 2 on side %d (%s); own team %d; the index knows %d player(s), the local player as %s of team %d",
+    a.Side, Members(a), b.Side, Members(b), MatchTeams.GetOwnTeam(), PlayerTeamIndex.Count(),
+    own and (own.Name ~= "" and own.Name or tostring(own.PlayerId)) or "nobody", own and own.TeamCode or 0))
+  return true
+end
+
+local function Seen(events, name)
+  local n = 0
+  for _, e in ipairs(events) do if e == name then n = n + 1 end end
+  return n
+end
+
+-- Each assignment begins a match of its own (a second match starts again).
+function MatchPrep:Tick(match, resultUp, battle)
+  if battle and battle ~= self.battle and BattleSession.IsRunning() and self:ShowBattleTeams() then self.battle = battle end
+  local assigned = Seen(match.events, "MatchAssigned")
+  if assigned > (self.assignments or 0) then
+    self.assignments = assigned
+    self:Reset()
+    self:Assigned()
+  end
+  if self.state == "preparing" and not self.rosterShown and Seen(match.events, "MatchStart") >= assigned then self:ShowRoster() end
+  if self.state == "preparing" and resultUp then
+    VoiceChatBridge.Leave()
+    self.say("scripts: the match is over; the voice channel left (session " .. (VoiceChat.running and "running" or "not running") .. ")")
+    self.state = "done"
+  end
+end
+
+return MatchPrep
