@@ -39,6 +39,8 @@ constexpr const char* kControlView = "BattleControlView";
 constexpr const char* kMapView = "BattleMapView";
 constexpr const char* kMapRect = "Frame/Panel/Map";
 constexpr const char* kMapClose = "Content/Close";
+/// The quick message button of the control view (under its controls).
+constexpr const char* kQuickMessageButton = "QuickMessageButton";
 /// The control view's buttons of loadout slots 1 and 2.
 constexpr const char* kLoadoutSlotButtons[2] = {"WeaponSlot1", "WeaponSlot2"};
 
@@ -114,6 +116,12 @@ void ObserveMap(BotView& view) {
   view.mapButton = rect->gameObject();
   engine::Ref<engine::Transform> close = rect->Find(kMapClose);
   if (close && close->gameObject()->activeInHierarchy()) view.mapCloseButton = close->gameObject();
+}
+
+/// The control view's quick message button, while it shows.
+void ObserveQuickMessage(const engine::Ref<engine::GameObject>& screen, BotView& view) {
+  engine::Ref<engine::GameObject> button = FindInView(screen, kQuickMessageButton);
+  if (button && button->activeInHierarchy()) view.quickMessageButton = button;
 }
 
 /// The control view's button of an operation kind; null when it shows none.
@@ -318,6 +326,7 @@ BotView ObserveLocalCharacter() {
     if (device && !view.deviceButton) view.deviceButton = ScreenButton(screen, kind);
   }
   ObserveMap(view);
+  ObserveQuickMessage(screen, view);
   return view;
 }
 

@@ -356,6 +356,7 @@ void Bot::Play(const BotView& view, float deltaTime) {
   Input::SetCursorLocked(true);
   if (!started_) StartStep(view);
   elapsed_ += std::max(0.0f, deltaTime);
+  SendQuickMessage(view, deltaTime);
   const bool done = RunStep(view, deltaTime);
   if (!done && elapsed_ < duration_) return;
   // Out of time without its act: put off for later when it may run then.
@@ -436,6 +437,40 @@ void Bot::Resume(const BotView& view) {
   started_ = false;
   away_ = false;
   if (Finished()) Log::Info("bot: the plan '" + plan_.name + "' is done");
+}
+
+void Bot::SendQuickMessage(const BotView& view, float deltaTime) {
+  if (quickMessage_ == 3) return;
+  quickClock_ += std::max(0.0f, deltaTime);
+  if (quickMessage_ == 0) {
+    if (quickClock_ < kQuickMessageAfter || !view.quickMessageButton) return;
+    quickButton_ = view.quickMessageButton;
+    quickPointer_ = {};
+    quickPointer_.pointerId = kQuickMessageFinger;
+    quickPointer_.position = engine::TouchInput::ScreenCentreOf(quickButton_);
+    engine::EventSystem::PointerDown(quickButton_, quickPointer_);
+    quickHeldAt_ = quickClock_;
+    quickMessage_ = 1;
+    return;
+  }
+  if (!quickButton_ || !quickButton_->activeInHierarchy()) {
+    // The controls went away under the finger (a death, a round's end): the next time they show.
+    quickMessage_ = 0;
+    quickButton_ = nullptr;
+    return;
+  }
+  if (quickMessage_ == 1) {
+    if (quickClock_ - quickHeldAt_ < kQuickMessageHold) return;
+    // Straight up, well past the ring: the wheel's first slot.
+    engine::EventSystem::Move(quickPointer_, quickPointer_.position + engine::Vector2(0, 400));
+    quickMessage_ = 2;
+    return;
+  }
+  engine::EventSystem::PointerUp(quickButton_, quickPointer_);
+  quickButton_ = nullptr;
+  quickMessage_ = 3;
+  ++stats_.quickMessages;
+  Log::Info("bot: sent a quick message from the wheel");
 }
 
 void Bot::GlanceAtMap(const BotView& view, bool ending) {

@@ -95,6 +95,8 @@ struct BotView {
   /// not shown.
   engine::Ref<engine::GameObject> mapButton;
   engine::Ref<engine::GameObject> mapCloseButton;
+  /// The control view's quick message button; null while not shown.
+  engine::Ref<engine::GameObject> quickMessageButton;
   /// The chest of the nearest living enemy no wall hides; none while nobody is in sight.
   std::optional<engine::Vector3> enemy;
   /// The battle's objective point (the selected one of its scene's points); none in a battle without one.
@@ -123,6 +125,8 @@ struct BotStats {
   /// Glances at the full map during a wait: opened, and closed again.
   int mapOpened = 0;
   int mapClosed = 0;
+  /// Quick messages sent: a hold on the button, a drag out of its ring, the release there.
+  int quickMessages = 0;
   /// Stance changes its character went through: into a crouch, lying down, and up again to standing.
   int crouched = 0;
   int wentProne = 0;
@@ -150,6 +154,8 @@ class Bot {
   static constexpr int kButtonFinger = 2;
   /// The finger that taps the loadout slot buttons.
   static constexpr int kTapFinger = 3;
+  /// The pointer that holds and drags the quick message button.
+  static constexpr int kQuickMessageFinger = 4;
 
   Bot(BotPlan plan, uint64_t seed);
   Bot(const Bot&) = delete;
@@ -318,6 +324,17 @@ class Bot {
   float glanceAt_ = 0;
   static constexpr float kGlanceAfter = 0.2f;
   static constexpr float kGlanceFor = 0.6f;
+  /// Once a battle, a while into the plan: the quick message button held, dragged up out of its ring and
+  /// let go there (its first message). Beside the plan's steps; a pointer of its own.
+  void SendQuickMessage(const BotView& view, float deltaTime);
+  /// 0 not yet, 1 held, 2 dragged out, 3 done; the time played, the press's point and pointer.
+  int quickMessage_ = 0;
+  float quickClock_ = 0;
+  float quickHeldAt_ = 0;
+  engine::Ref<engine::GameObject> quickButton_;
+  engine::PointerEventData quickPointer_;
+  static constexpr float kQuickMessageAfter = 6.0f;
+  static constexpr float kQuickMessageHold = 0.45f;
   /// The buttons a finger could not find, each logged once.
   std::set<std::string> unplaced_;
 };

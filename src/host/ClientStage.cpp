@@ -17,6 +17,7 @@
 #include "app/boot/AppContext.h"
 #include "app/boot/AppLauncher.h"
 #include "app/boot/AppPaths.h"
+#include "app/session/QuickMessageRequest.h"
 #include "app/boot/ClientBoot.h"
 #include "app/boot/SceneFlow.h"
 #include "update-flows/ReleaseInstall.h"
@@ -89,6 +90,7 @@
 #include "app/boot/AppContext.h"
 #include "world/GameMain.h"
 #include "ui/battle/DamageDirectionView.h"
+#include "ui/battle/SpectatePanelView.h"
 #include "ui/battle/StatusEffectView.h"
 #include "battle/buffs/BuffCounts.h"
 #include "ui/battle/map/BattleMapPanel.h"
@@ -900,6 +902,16 @@ void ClientStage::ReportHeadsUp() {
                      std::to_string(buffs.updated) + ", taken off " + std::to_string(buffs.removed) +
                      "), on the status panel " + std::to_string(ui::StatusEffectView::EffectsShown()) + " (ended " +
                      std::to_string(ui::StatusEffectView::EffectsEnded()) + ")");
+  context_->Progress("summary: the spectate panel showed the loadout of " +
+                     std::to_string(ui::SpectatePanelView::LoadoutsShown()) + " watched mate(s)");
+}
+
+void ClientStage::ReportQuickMessages(const peers::PeerQuickMessages::Counts& q) {
+  const std::string bot = bot_ ? " (the bot's " + std::to_string(bot_->Stats().quickMessages) + ")" : std::string();
+  context_->Progress("summary: quick messages: the client sent " + std::to_string(app::QuickMessagesSent()) + bot +
+                     "; the battle server took " + std::to_string(q.taken) + " (refused " + std::to_string(q.refused) +
+                     "), its team line for " + std::to_string(q.relayed) + " mate(s), a mate's answer " +
+                     std::to_string(q.answered) + "; team lines shown " + std::to_string(app::TeamLinesShown()));
 }
 
 void ClientStage::ReturnToLobby() {
@@ -1068,6 +1080,7 @@ void ClientStage::ReportSummary() {
     context_->Progress("summary: the client's scout drone: cars put down " + std::to_string(m.droneCarsPlaced) +
                        ", views given " + std::to_string(m.droneViews) + ", poses " + std::to_string(m.dronePoses) +
                        ", scans " + std::to_string(m.droneScans) + ", leaves " + std::to_string(m.droneLeaves));
+    ReportQuickMessages(m.quickMessages);
     ReportImpactGrenades(m.blasts);
     context_->Progress("summary: the battle server's hunter took " + std::to_string(m.hunterStands) +
                        " stands in sight of the client's player");

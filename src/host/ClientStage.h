@@ -22,6 +22,7 @@
 #include "host/VariantWatch.h"
 #include "net/battle/runtime/RequestKinds.h"
 #include "peers/PeerBlasts.h"
+#include "peers/PeerQuickMessages.h"
 
 namespace kestrel::engine {
 class AppController;
@@ -113,6 +114,7 @@ class ClientStage final : public HostStage {
   void ReportRoutes();
   /// The impact grenades of the match, the client's side and the battle server's.
   void ReportImpactGrenades(const peers::PeerBlasts::Counts& blasts);
+  void ReportQuickMessages(const peers::PeerQuickMessages::Counts& counts);
   /// Messages of the id the router received in this match.
   int ReceivedThisMatch(uint32_t id) const;
   FrameResult ServeFrame(std::string& error);

@@ -23,6 +23,7 @@
 #include "peers/PeerBarricade.h"
 #include "peers/PeerBlasts.h"
 #include "peers/PeerBuffs.h"
+#include "peers/PeerQuickMessages.h"
 #include "peers/PeerCharge.h"
 #include "peers/PeerDrone.h"
 #include "peers/PeerHunt.h"
@@ -110,6 +111,7 @@ struct BattleMatch::Impl {
   PeerBarricade barricade;
   PeerDrone drone{kClientSeat};
   PeerBuffs buffs;
+  PeerQuickMessages quickMessages;
   std::unique_ptr<VariantPoints> variant;
   BattlePeer peer;
   std::thread thread;
@@ -368,6 +370,21 @@ struct BattleMatch::Impl {
     SetStage(Stage::Ended);
   }
 
+  // The client's quick message: the team lines of its mates, one mate's answer.
+  void QuickMessage(const net::BattleMessage670& request) {
+    std::vector<PeerQuickMessages::Mate> mates;
+    int clientSide = 1;
+    if (players) {
+      for (const PeerPlayers::Player& p : players->All()) {
+        mates.push_back({p.seat, p.side, p.simulated});
+        if (p.seat == kClientSeat) clientSide = p.side;
+      }
+    }
+    SendAll(quickMessages.Take(request.Data.Field1.value, kClientSeat, clientSide, mates));
+    std::lock_guard lock(mutex);
+    summary.quickMessages = quickMessages.GetCounts();
+  }
+
   void OnMessage(const BattlePeer::Received& r, double now) {
     if (!r.message) {
       Log::Error("battle peer: a client message of id " + std::to_string(r.id) + " did not decode");
@@ -492,6 +509,9 @@ struct BattleMatch::Impl {
       case net::BattleMessage97::MessageId:
       case net::BattleMessage94::MessageId:
         DroneRequest(r.id, *r.message);
+        return;
+      case net::BattleMessage670::MessageId:
+        QuickMessage(static_cast<const net::BattleMessage670&>(*r.message));
         return;
       case net::BattleMessage19::MessageId: {
         {

@@ -34,6 +34,7 @@
 
 #include "peers/BattlePeer.h"
 #include "peers/PeerBlasts.h"
+#include "peers/PeerQuickMessages.h"
 #include "peers/PeerPlayers.h"
 #include "peers/VariantPoints.h"
 
@@ -119,6 +120,7 @@ class BattleMatch {
     int dronePoses = 0;            ///< the driven car's poses (92)
     int droneScans = 0;            ///< its scans (88)
     int droneLeaves = 0;           ///< leaves (97) answered by the interaction's end (87)
+    PeerQuickMessages::Counts quickMessages;  ///< the client's quick messages and their team lines
     int statesSent = 0;            ///< players' full states (1130) sent when the client asked (159)
     int spawnStatesSent = 0;       ///< players' full states (1130) sent at the round starts
     int throws = 0;                ///< grenades the peer's own players threw

@@ -107,7 +107,6 @@ constexpr std::string_view kSlotOwners = "the owners of the battle's item slots:
 constexpr std::string_view kOperableAmmo = "a mounted weapon's ammunition: the sample map has no operable weapon";
 constexpr std::string_view kTimedLaunch = "a thrown object's launch with its remaining time: the sample grenade's fuse runs from the throw";
 constexpr std::string_view kFocus = "a battle object's attribute values, the scoreboard's focus mark: the sample mode focuses no one";
-constexpr std::string_view kTeamLine = "a teammate's team line for the notice feed: the sample texts hold no team-line row, 15000 on";
 constexpr std::string_view kStaticStates = "the values of the map's static objects: the sample map's objects take none";
 constexpr std::string_view kKeyedState = "keyed-state objects' states: the sample map has none";
 constexpr std::string_view kStagedState = "staged-state objects' states: the sample map has none";
@@ -233,7 +232,6 @@ constexpr Unsent kUnsent[] = {
     {656, kPositionQuery},
     {658, kOperable},
     {661, kFeedbackEntry},
-    {671, kTeamLine},
     {681, kItemWindow},
     {682, kItemWindow},
     {690, kImpact},

@@ -267,5 +267,43 @@ TEST(ClientMatch, TheBotDrivesItsDroneThroughTheControlViewAndLeavesIt) {
   EXPECT_NE(text.find("\nui: open 12 ", left), std::string::npos) << text.substr(left);
 }
 
+// What the heads-up follows on the real road: the camera follows the bot's own character, so the
+// status panel shows the timed effect the server gives it; after its death the spectate panel shows
+// the watched mate's loadout; the bot's quick message goes to the server, whose mate answers with a
+// team line; and the player who joins the running battle is in the team index beside the six others.
+TEST(ClientMatch, TheHeadsUpFollowsTheWatchedCharacterAndTheBotsQuickMessageReachesTheServer) {
+  testing::TempDir persistent;
+  std::ostringstream out, err;
+  Host host(out, err);
+  AddClientStages(host);
+  const int code = host.Run({"--data", (testing::SourceDir() / "data").string(), "--no-update", "--frames", "6000",
+                             "--battle", "--bot", "--rounds", "1", "--round-seconds", "18", "--verbose",
+                             "--persistent", persistent.path().string()});
+  const std::string text = out.str() + err.str();
+  ASSERT_EQ(code, kExitOk) << text;
+  EXPECT_EQ(Errors(text), "");
+  std::vector<std::string> m;
+  ASSERT_FALSE((m = Line(text, "timed effects given ([0-9]+) .*, on the status panel ([0-9]+)")).empty()) << text;
+  EXPECT_EQ(Number(m, 1), 1);
+  EXPECT_EQ(Number(m, 2), 1) << "the panel follows the character the camera follows";
+  ASSERT_FALSE((m = Line(text, "summary: the spectate panel showed the loadout of ([0-9]+) watched mate")).empty()) << text;
+  EXPECT_GE(Number(m, 1), 1);
+  ASSERT_FALSE((m = Line(text, "summary: quick messages: the client sent ([0-9]+) \\(the bot's ([0-9]+)\\); the battle "
+                               "server took ([0-9]+) \\(refused ([0-9]+)\\), its team line for ([0-9]+) mate\\(s\\), a "
+                               "mate's answer ([0-9]+); team lines shown ([0-9]+)")).empty())
+      << text;
+  EXPECT_EQ(Number(m, 1), 1);
+  EXPECT_EQ(Number(m, 2), 1);
+  EXPECT_EQ(Number(m, 3), 1);
+  EXPECT_EQ(Number(m, 4), 0);
+  EXPECT_EQ(Number(m, 5), 3) << "the client's three mates";
+  EXPECT_EQ(Number(m, 6), 1);
+  EXPECT_EQ(Number(m, 7), 1);
+  ASSERT_FALSE((m = Line(text, "match teams: player ([0-9]+) joined team ([12]); the team index knows ([0-9]+) players"))
+                   .empty())
+      << text;
+  EXPECT_EQ(Number(m, 3), 7);
+}
+
 }  // namespace
 }  // namespace kestrel::host

@@ -18,6 +18,7 @@
 #include "app/session/BattleLogin.h"
 #include "app/session/LayoutFiles.h"
 #include "app/session/MatchTeamsFromBattle.h"
+#include "app/session/QuickMessageRequest.h"
 #include "app/boot/InterfaceBinding.h"
 #include "app/session/SessionHooks.h"
 #include "app/session/TeamSources.h"
@@ -122,6 +123,7 @@
 #include "ui/IntroVideoPlayer.h"
 #include "ui/MessageViews.h"
 #include "ui/battle/BuffOverlay.h"
+#include "ui/battle/StatusEffectView.h"
 #include "ui/battle/RoundResultView.h"
 #include "ui/battle/BattleStatusViews.h"
 #include "battle/session/ActiveBattle.h"
@@ -453,6 +455,7 @@ void Wiring::Install() {
   battle::routing::DirectHandlers::SetTeamMessageView([](const std::string& line, int32_t configId, int32_t item) {
     ui::NoticeFeed::GetInstance()->Add(line, configId);
     ui::NoticeItemSlot::GetInstance()->Show(item);
+    NoteTeamLineShown(line);
   });
 
   // The local player's item view state (1126 names only the local player) goes to the local agent, as
@@ -510,6 +513,7 @@ void Wiring::Install() {
 
   // The battle start's player lists fill the match teams and the player team index.
   battle::routing::BattleStartHandlers::SetTeamTablesSink(&LoadTeamTablesFromBattle);
+  battle::routing::BattleStartHandlers::SetJoinedPlayerSink(&FileJoinedPlayer);
 
   // The round start tells the game flow; the battle end takes the application's step.
   battle::routing::RoundHandlers::SetAppSteps({
@@ -605,8 +609,8 @@ void Wiring::Install() {
   ui::InterfaceMusic::SetHooks({[](int state) { MusicState::SetState(state); },
                                 [](std::function<void(int)> handler) { return MusicState::AddStateChanged(std::move(handler)); },
                                 [](int token) { MusicState::RemoveStateChanged(token); }});
-  // A quick message sent too early tells the player the seconds left.
-  settings::QuickMessageSender::SetHooks({nullptr, [](float seconds) {
+  // A quick message goes out as the battle request; one sent too early tells the player the seconds left.
+  settings::QuickMessageSender::SetHooks({&SendQuickMessage, [](float seconds) {
     ui::HintCenter::ShowWithArgs(settings::QuickMessageSender::kWaitHint, {engine::FormatText("{0:F1}", seconds)});
   }});
   // The match preparation's ready step sets its music state.
@@ -702,6 +706,12 @@ void Wiring::Install() {
   ui::RegisterSmallViews();
   ui::RegisterBattleHudViews();
   ui::BuffOverlay::Register();
+  // A display row that names the handler base shows its widget as it is, for as long as the effect lasts.
+  ui::StatusEffectView::RegisterHandler(
+      "StatusEffectHandler",
+      [](battle::Buff* buff, const config::ConfigRow14* row, engine::Ref<engine::GameObject> widget) {
+        return std::make_unique<ui::StatusEffectHandler>(buff, row, std::move(widget));
+      });
   ui::RegisterPrepViews();
   StartScreen::SetLanguageReadyHook([](std::function<void()> ready) {
     if (ui::LanguageManager::GetInstance().IsReady()) {

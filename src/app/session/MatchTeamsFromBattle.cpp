@@ -53,4 +53,17 @@ void LoadTeamTablesFromBattle(const net::BattleMessage1006Fields& start, int own
             " players");
 }
 
+void FileJoinedPlayer(const net::BattleData11& entry) {
+  const int32_t team = static_cast<int32_t>(entry.Field5);
+  const MatchStartMember member = MemberOf(entry, team);
+  if (member.playerId == 0) {
+    Log::Error("match teams: a joining player without an id is not filed");
+    return;
+  }
+  PlayerTeamIndex& index = PlayerTeamIndex::GetInstance();
+  index.SetFromMember(team, member);
+  Log::Info("match teams: player " + std::to_string(member.playerId) + " joined team " + std::to_string(team) +
+            "; the team index knows " + std::to_string(index.Count()) + " players");
+}
+
 }  // namespace kestrel::app

@@ -6,6 +6,7 @@
 
 namespace kestrel::net {
 struct BattleMessage1006Fields;
+struct BattleData11;
 }
 
 namespace kestrel::app {
@@ -14,5 +15,8 @@ MatchStartMessage MatchStartFromBattle(const net::BattleMessage1006Fields& start
 
 /// Loads `MatchTeams` and `PlayerTeamIndex` from the start and logs what they hold.
 void LoadTeamTablesFromBattle(const net::BattleMessage1006Fields& start, int ownTeam);
+
+/// Files a player who joined after the start in `PlayerTeamIndex` under its own team.
+void FileJoinedPlayer(const net::BattleData11& entry);
 
 }  // namespace kestrel::app

@@ -124,6 +124,16 @@ void BattleStartHandlers::OnBattleStart(BattleClient& client, std::shared_ptr<co
 
 void BattleStartHandlers::SetTeamTablesSink(TeamTablesSink sink) { TeamTables() = std::move(sink); }
 
+namespace {
+BattleStartHandlers::JoinedPlayerSink& JoinedPlayer() {
+  static BattleStartHandlers::JoinedPlayerSink sink;
+  return sink;
+}
+}  // namespace
+
+void BattleStartHandlers::SetJoinedPlayerSink(JoinedPlayerSink sink) { JoinedPlayer() = std::move(sink); }
+const BattleStartHandlers::JoinedPlayerSink& BattleStartHandlers::GetJoinedPlayerSink() { return JoinedPlayer(); }
+
 void BattleStartHandlers::OnClockStart(BattleClient& client, const net::BattleMessage1008& message) {
   BattleSession* session = client.GetSession();
   if (!session || session->IsStarted()) {

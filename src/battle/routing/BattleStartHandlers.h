@@ -15,6 +15,7 @@ namespace kestrel::net {
 class BattleMessage1006;
 class BattleMessage1008;
 struct BattleMessage1006Fields;
+struct BattleData11;
 }
 
 namespace kestrel::battle {
@@ -47,6 +48,11 @@ class BattleStartHandlers {
   /// in game-only runs.
   using TeamTablesSink = std::function<void(const net::BattleMessage1006Fields& start, int ownTeam)>;
   static void SetTeamTablesSink(TeamTablesSink sink);
+  /// Where a player who joins after the start (message 1015) goes beyond the
+  /// game: the application's player team index. Empty in game-only runs.
+  using JoinedPlayerSink = std::function<void(const net::BattleData11& entry)>;
+  static void SetJoinedPlayerSink(JoinedPlayerSink sink);
+  static const JoinedPlayerSink& GetJoinedPlayerSink();
 };
 
 }  // namespace kestrel::battle::routing

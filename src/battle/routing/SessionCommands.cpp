@@ -7,6 +7,7 @@
 
 #include "battle/BattleContext.h"
 #include "battle/requests/NetConvert.h"
+#include "battle/routing/BattleStartHandlers.h"
 #include "battle/routing/DirectHandlers.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
@@ -26,6 +27,10 @@ std::vector<const net::BattleData11*> RecordsOf(const net::BattleMessage1015& m)
 
 void PlayersAddCommand::Execute() {
   if (BattleSession* session = GetSession()) session->AddJoinedPlayers(RecordsOf(*message_));
+  // The start's lists never named a late player: the team index learns of it here.
+  if (const auto& sink = BattleStartHandlers::GetJoinedPlayerSink()) {
+    for (const auto& record : message_->Data.Field1.Items()) sink(record);
+  }
 }
 
 void PlayersAddCommand::PrepareReplay() {

@@ -450,8 +450,10 @@ std::shared_ptr<SpectatorRoster> BattleSession::GetOrCreateRoster() {
   auto own = context->GetPlayers().find(localId);
   IBattleAgent* shown = own != context->GetPlayers().end() && own->second ? own->second : local;
   std::map<int, IBattleAgent*> players{{localId, shown}};
+  // The local player watches its team mates; the other side's players are not for it to watch.
   for (const auto& [id, agent] : context->GetPlayers()) {
-    if (agent && id != localId) players.emplace(id, agent);
+    IBattleCharacter* mate = agent && id != localId ? agent->GetCharacter() : nullptr;
+    if (mate && mate->GetTeamId() == character->GetTeamId()) players.emplace(id, agent);
   }
   auto roster = std::make_shared<SpectatorRoster>(std::move(players), shown);
   if (manager) manager->SetSpectatorRoster(roster);

@@ -5,7 +5,9 @@
 #include "battle/BattleManager.h"
 #include "battle/commands/CommandCenter.h"
 #include "battle/session/ActiveBattle.h"
+#include "battle/session/CameraRig.h"
 #include "battle/session/CharacterSpawnInfo.h"
+#include "character/core/AgentCameraTarget.h"
 #include "character/core/BodyRotationStates.h"
 #include "character/core/CharacterCommander.h"
 #include "character/core/Equipment.h"
@@ -23,12 +25,25 @@ namespace kestrel::character {
 
 namespace cc = battle;
 
-CharacterAgent::CharacterAgent() : presenter_(std::make_unique<CharacterTimerScheduler>(*this)) {}
+CharacterAgent::CharacterAgent()
+    : presenter_(std::make_unique<CharacterTimerScheduler>(*this)),
+      cameraTarget_(std::make_unique<AgentCameraTarget>(*this)) {}
 
 CharacterAgent::CharacterAgent(const CharacterAgent& other)
-    : engine::Behaviour(other), presenter_(std::make_unique<CharacterTimerScheduler>(*this)) {}
+    : engine::Behaviour(other),
+      presenter_(std::make_unique<CharacterTimerScheduler>(*this)),
+      cameraTarget_(std::make_unique<AgentCameraTarget>(*this)) {}
 
-CharacterAgent::~CharacterAgent() = default;
+// The session must not go on following a view that is gone.
+CharacterAgent::~CharacterAgent() { cameraTarget_->Leave(); }
+
+battle::ICameraTarget* CharacterAgent::GetCameraTarget() { return released_ ? nullptr : cameraTarget_.get(); }
+
+void CharacterAgent::FillCameraPose(battle::CameraPose& pose) {
+  if (!character_) return;
+  pose.position = character_->GetViewEyePosition();
+  pose.rotation = character_->GetViewEyeRotation();
+}
 
 std::string CharacterAgent::ComposeName(const Character& character, const std::string& prefix) {
   const battle::CharacterSpawnInfo* spawn = character.GetSpawnInfo();
@@ -122,6 +137,7 @@ void CharacterAgent::Release() {
   OnReleasing();
   OnReleased();
   presenter_->CancelAll();
+  cameraTarget_->Leave();
   if (character_ && attached_) {
     OnDetached();
     character_->RotationChanged.Remove(

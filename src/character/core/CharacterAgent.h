@@ -27,8 +27,13 @@
 #include "engine/Transform.h"
 #include "engine/Vector.h"
 
+namespace kestrel::battle {
+class CameraPose;
+}
+
 namespace kestrel::character {
 
+class AgentCameraTarget;
 class BodyRotationStates;
 class CharacterCommander;
 class Equipment;
@@ -158,9 +163,14 @@ class CharacterAgent : public engine::Behaviour,
   bool IsLive() const override;
   engine::Ref<engine::GameObject> GetGameObject() const override { return gameObject(); }
   void DestroyView() override;
-  battle::ICameraTarget* GetCameraTarget() override { return nullptr; }
+  /// The agent's own character view (null once released): the camera follows
+  /// it while the agent or a spectator watching it is the focus.
+  battle::ICameraTarget* GetCameraTarget() override;
   /// Focused again: the camera height of the current motion state at once.
   void PrepareFocus() override { SnapStateHeight(); }
+  /// What the camera takes of the character each frame while it follows this
+  /// agent: the view's eye position and rotation (the local agent adds its own).
+  virtual void FillCameraPose(battle::CameraPose& pose);
 
   // ---- the height of the motion state ----
   /// The current state's height rule, entered from `previous`.
@@ -353,6 +363,7 @@ class CharacterAgent : public engine::Behaviour,
   std::unique_ptr<BodyRotationStates> rotationStates_;
   std::unique_ptr<CharacterCommander> commander_;
   std::unique_ptr<CharacterTimerScheduler> presenter_;
+  std::unique_ptr<AgentCameraTarget> cameraTarget_;
   /// Counts pose blends, so that a stopped one's completion knows it is stale.
   uint32_t poseBlendSerial_ = 0;
   std::unique_ptr<ObjectIdAllocator> objectIds_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/session/CameraRig.h"
 #include "battle/session/InputState.h"
 #include "character/core/CharacterCommander.h"
 #include "character/core/EquipmentController.h"
@@ -175,6 +176,15 @@ void LocalCharacterAgent::FillPose(CameraPose& pose) {
   const float yaw = look.y + swayOffset_.x;
   const float roll = c->GetLeanAmount() * (v.LeanRollAngle + v.LeanRollExtra);
   pose.viewRotation = engine::Quaternion::Euler(-pitch, yaw, roll);
+}
+
+void LocalCharacterAgent::FillCameraPose(battle::CameraPose& pose) {
+  Character* c = GetCharacterRef();
+  if (!c) return;
+  CameraPose own;
+  FillPose(own);
+  pose.position = c->GetViewEyePosition();
+  pose.rotation = own.viewRotation;
 }
 
 }  // namespace kestrel::character

@@ -684,6 +684,8 @@ class LocalCharacterAgent : public CharacterAgent {
   void SetPoseSource(const IPoseSource* source) { poseSource_ = source; }
   /// The body rolled by the lean, the sway that follows the look input, the view rotation with the view roll.
   void FillPose(CameraPose& pose);
+  /// The camera at the character's eye, looking along the view rotation of FillPose.
+  void FillCameraPose(battle::CameraPose& pose) override;
   engine::Vector2 GetSwayOffset() const { return swayOffset_; }
 
   // ---- look drivers ----

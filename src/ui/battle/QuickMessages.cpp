@@ -79,6 +79,12 @@ void QuickMessageWheel::Start() {
   }
 }
 
+void QuickMessageWheel::RemapReferences(const engine::CloneMap& map) {
+  for (auto& item : items) item = map.Remap(item);
+  pointer = map.Remap(pointer);
+  idle = map.Remap(idle);
+}
+
 void QuickMessageWheel::OnDestroy() {
   items.clear();
   pointer = nullptr;
@@ -88,6 +94,14 @@ engine::Ref<engine::GameObject> QuickHintHolder::Current;
 
 void QuickHintHolder::Hide() {
   if (Current) Current->SetActive(false);
+}
+
+void QuickMessageButton::RemapReferences(const engine::CloneMap& map) {
+  handle = map.Remap(handle);
+  wheel = map.Remap(wheel);
+  coolDownFill = map.Remap(coolDownFill);
+  holdIndicator = map.Remap(holdIndicator);
+  hint = map.Remap(hint);
 }
 
 void QuickMessageButton::Awake() {

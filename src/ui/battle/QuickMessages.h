@@ -52,6 +52,8 @@ class QuickMessageWheel final : public engine::Behaviour {
   std::unique_ptr<engine::Component> Clone() const override {
     return std::unique_ptr<engine::Component>(new QuickMessageWheel(*this));
   }
+  /// A copy's slots, pointer and idle element are its own, not the original's.
+  void RemapReferences(const engine::CloneMap& map) override;
 
  private:
   bool HasItems() const;
@@ -102,6 +104,8 @@ class QuickMessageButton final : public engine::Behaviour,
     copy->hint = hint;
     return copy;
   }
+  /// A copy's handle, wheel, fill, indicator and hint are its own, not the original's.
+  void RemapReferences(const engine::CloneMap& map) override;
 
  private:
   bool HoldPassed() const;

@@ -44,6 +44,8 @@ float Now() {
   return session ? session->GetNow() : 0.0f;
 }
 
+int g_loadoutsShown = 0;
+
 
 }  // namespace
 
@@ -299,7 +301,11 @@ void SpectatePanelView::RefreshLoadout() {
   }
   loadout_->SetShown(true);
   loadout_->RefreshAll();
+  ++g_loadoutsShown;
+  Log::Info("spectate panel: the loadout of the watched player " + std::to_string(target_->playerIndex));
 }
+
+int SpectatePanelView::LoadoutsShown() { return g_loadoutsShown; }
 
 void SpectatePanelView::Tick() {
   UpdateSlots();

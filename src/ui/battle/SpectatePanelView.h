@@ -83,6 +83,8 @@ class SpectatePanelView final : public BaseView {
   void OnDestroying() override;
 
   engine::Vector3 GetTargetPosition() const;
+  /// Watched mates whose loadout the panels showed since start-up (the summary reads it).
+  static int LoadoutsShown();
   const SpectateSlotItem* target() const { return target_; }
   const SpectateSlotItem& slot(int i) const { return *slots_[static_cast<size_t>(i)]; }
   const engine::Ref<engine::Text>& nameText() const { return nameText_; }

@@ -53,7 +53,8 @@ class StatusEffectHandler {
 class StatusEffectView final : public BaseView {
  public:
   static constexpr const char* kPrefabName = "StatusEffectView";
-  static constexpr const char* kWidgetPrefix = "ui/battle/buffs/";
+  /// The buff display folder, where the preload list and the bundles keep the widgets.
+  static constexpr const char* kWidgetPrefix = "ui/buffs/";
   using HandlerFactory = std::function<std::unique_ptr<StatusEffectHandler>(
       battle::Buff*, const config::ConfigRow14*, engine::Ref<engine::GameObject>)>;
 

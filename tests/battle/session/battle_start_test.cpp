@@ -298,8 +298,8 @@ TEST_F(BattleStartTest, TheRosterWatchesTheLocalAgentFirstAndIsKept) {
   auto roster = BattleSession::GetOrCreateRoster();
   ASSERT_NE(roster, nullptr);
   EXPECT_EQ(roster->GetWatchedId(), 1);
-  EXPECT_EQ(roster->GetPlayers().size(), 3u);
-  EXPECT_EQ(roster->Advance(), 3) << "the order is highest id first";
+  EXPECT_EQ(roster->GetPlayers().size(), 2u) << "the local player and its mate, not the other side's player";
+  EXPECT_EQ(roster->Advance(), 2);
   EXPECT_EQ(BattleSession::GetOrCreateRoster(), roster);
 }
 

@@ -223,5 +223,52 @@ TEST_F(QuickMessageHold, WhileCoolingDownTheButtonIsDimmedAndTellsTheWait) {
   EXPECT_TRUE(sender->IsReady()) << "a message that did not go out starts no cool-down";
 }
 
+// A view's button and ring come from a prefab: the copy's references are the copy's own parts, so
+// holding it opens the copy's ring, filled with the local team's messages, and sends one of them.
+TEST_F(QuickMessageHold, ACopiedButtonHoldsAndSendsThroughItsOwnRing) {
+  auto original = HudChild(canvas, "Original");
+  auto ring = HudChild(original, "Ring");
+  auto ownWheel = ring->AddComponent<QuickMessageWheel>();
+  ownWheel->pointer = HudChild(ring, "Pointer")->transform();
+  for (const char* name : {"Message0", "Message1"}) {
+    auto slot = HudChild(ring, name);
+    slot->AddComponent<engine::Text>();
+    ownWheel->items.push_back(slot->AddComponent<LocalizedText>());
+  }
+  ring->SetActive(false);
+  auto held = original->AddComponent<QuickMessageButton>();
+  held->handle = HudChild(original, "Handle")->transform();
+  held->wheel = ownWheel;
+  held->hint = HudChild(original, "Hint");
+  original->SetActive(false);
+
+  engine::Ref<engine::GameObject> copy = engine::Object::Instantiate(original, canvas->transform());
+  copy->SetActive(true);
+  copy->transform()->SetPosition({500, 500, 0});
+  auto button = copy->GetComponent<QuickMessageButton>();
+  ASSERT_TRUE(button);
+  ASSERT_TRUE(button->wheel);
+  EXPECT_TRUE(button->wheel->transform()->IsChildOf(copy->transform())) << "not the original's ring";
+  EXPECT_TRUE(button->hint->transform()->IsChildOf(copy->transform()));
+  EXPECT_TRUE(button->handle->IsChildOf(copy->transform()));
+  ASSERT_EQ(button->wheel->items.size(), 2u);
+  for (const auto& item : button->wheel->items) EXPECT_TRUE(item->transform()->IsChildOf(copy->transform()));
+  EXPECT_TRUE(button->wheel->pointer->IsChildOf(copy->transform()));
+
+  Frame(0.01);
+  auto down = At(500, 500);
+  button->OnPointerDown(down);
+  Frame(0.2);
+  Frame(0.2);
+  EXPECT_TRUE(button->wheel->IsShown());
+  EXPECT_FALSE(ownWheel->IsShown()) << "the original's ring stays shut";
+  Frame(0.05);  // the ring starts in the frame after it first shows
+  auto up = At(500, 700);  // straight up: the first slot
+  button->OnDrag(up);
+  button->OnPointerUp(up);
+  // Team 1's first message in sort order is the one of label 101.
+  EXPECT_EQ(sent, std::vector<int>{101});
+}
+
 }  // namespace
 }  // namespace kestrel::ui::testing

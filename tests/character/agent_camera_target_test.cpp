@@ -1,0 +1,43 @@
+// A character agent as the battle camera's target, on a live battle's real
+// session: what the session reports of it, the pose it gives, and that a
+// released agent leaves the camera.
+#include <gtest/gtest.h>
+
+#include "battle/session/CameraRig.h"
+#include "battle/session/Focus.h"
+#include "character/LiveCharacterBattle.h"
+
+namespace kestrel::character::testing {
+namespace {
+
+TEST(AgentCameraTarget, AFocusedAgentIsFollowedAsItsCharacterAndLeavesTheCameraWhenReleased) {
+  LiveCharacterBattle battle(3);
+  LiveCharacterBattle::Remote remote = battle.MakeRemote(false);
+  ASSERT_NE(remote.agent, nullptr);
+  battle::BattleSession& session = *battle::ActiveBattle::GetSession();
+  const battle::CameraTargetRecord* record = battle::ActiveBattle::GetContext()->GetCameraTargetRecord();
+  ASSERT_NE(record, nullptr);
+
+  session.SetFocus(remote.agent);
+  battle::ICameraTarget* target = session.GetCameraTarget();
+  ASSERT_NE(target, nullptr) << "the agent names its own view";
+  EXPECT_EQ(target, remote.agent->GetCameraTarget());
+  EXPECT_EQ(record->kind, battle::ICameraTarget::kCharacterView);
+  EXPECT_EQ(record->characterId, 3);
+  EXPECT_TRUE(record->remote) << "the focus is not the local agent";
+
+  battle::CameraPose pose;
+  target->LateUpdatePose(pose);
+  EXPECT_EQ(pose.position, remote.character->GetViewEyePosition());
+  EXPECT_EQ(pose.rotation, remote.character->GetViewEyeRotation());
+
+  // The camera may go on following a view after its focus went elsewhere; the view must not outlive that.
+  session.SetFocus(nullptr);
+  ASSERT_EQ(session.GetCameraTarget(), target);
+  remote.agent->Release();
+  EXPECT_EQ(session.GetCameraTarget(), nullptr);
+  EXPECT_EQ(record->kind, 0);
+}
+
+}  // namespace
+}  // namespace kestrel::character::testing
