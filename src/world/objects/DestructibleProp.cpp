@@ -235,6 +235,7 @@ void DestructibleProp::Break() {
   breakTime_ = engine::Time::time();
   if (!destroyed_) {
     destroyed_ = true;
+    ++brokenCount_;
     RefreshIndicator();
   }
   if (engine::MeshFilter* filter = meshFilter.get()) filter->sharedMesh = brokenMesh;
