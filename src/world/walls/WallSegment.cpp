@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "battle/RequestSender.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
 #include "battle/effects/EffectSpawner.h"
 #include "config/ConfigTables.h"
 #include "config/tables/physics_tables.gen.h"
@@ -216,14 +218,22 @@ WallSegmentTally& Tallied() {
   static WallSegmentTally tally;
   return tally;
 }
+// A replay hits and breaks blocks again after its rewind repaired them: counted when it happened.
+bool Live() {
+  battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  return !(session && (session->IsReplaying() || session->IsRewinding()));
+}
 }  // namespace
 
 const WallSegmentTally& WallSegment::GetTally() { return Tallied(); }
 void WallSegment::ResetTally() { Tallied() = {}; }
 
-void WallSegment::OnBlockHit(int) { ++Tallied().hits; }
+void WallSegment::OnBlockHit(int) {
+  if (Live()) ++Tallied().hits;
+}
 
 void WallSegment::OnBlockBroken(int) {
+  if (!Live()) return;
   ++Tallied().blocksBroken;
   for (const Ref<engine::Collider>& c : GetColliders()) {
     if (c && c->enabled()) return;
