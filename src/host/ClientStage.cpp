@@ -30,6 +30,8 @@
 #include "bot/Bot.h"
 #include "character/core/ItemViewSetUp.h"
 #include "character/core/RemoteActionStats.h"
+#include "world/objects/DestructibleProp.h"
+#include "world/walls/WallSegment.h"
 #include "core/Log.h"
 #include "core/TypeName.h"
 #include "engine/ui/TouchInput.h"
@@ -554,6 +556,8 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   settings.clockMs = kBattleClockMs;
   // The map's walls, from the scene the client loads for the same map row.
   settings.mapScene = (fs::path(context_->DataDir()) / "scenes" / kBattleMapScene).string();
+  // Its wall segments' blocks, from the same assets the client builds them from.
+  settings.mapResources = (fs::path(context_->DataDir()) / app::ClientBoot::kResourcesFolder).string();
   // One of the server's players joins the running battle, as players do.
   settings.lateJoiner = true;
   match_ = std::make_unique<peers::BattleMatch>(settings);
@@ -772,6 +776,8 @@ void ClientStage::FollowBattle() {
         context_->Progress("battle scene " + battleScene_);
       }
       battle::LevelActivity::Reset();
+      world::WallSegment::ResetTally();
+      world::DestructibleProp::ResetBrokenCount();
       world::ImpactThrowable::ResetTally();
       battleStep_ = BattleStep::Running;
       return;
@@ -1010,6 +1016,9 @@ void ClientStage::ReportSummary() {
     context_->Progress("summary: other players' handling applied: reloads " + std::to_string(remote.reloads) +
                        ", crouched " + std::to_string(remote.crouches) + ", stood up " +
                        std::to_string(remote.standUps) + ", item switches " + std::to_string(remote.switches));
+    context_->Progress("summary: other players' ropes applied: throws " + std::to_string(remote.ropeThrows) +
+                       ", grabs " + std::to_string(remote.ropeGrabs) + ", climbs out " +
+                       std::to_string(remote.ropeClimbsOut));
   }
   if (!servingOnly_) {
     const battle::BattleSession::LocalLife& life = battle::BattleSession::GetLocalLife();
@@ -1096,8 +1105,24 @@ void ClientStage::ReportSummary() {
   if (!battleScene_.empty()) {
     context_->Progress("summary: battle scene " + battleScene_);
     context_->Progress("summary: the level saw " + battle::LevelActivity::Current().Describe());
+    ReportLevelParts();
   }
   if (!seen_.lobbyState.empty()) context_->Progress("summary: lobby after the match: " + seen_.lobbyState);
+}
+
+void ClientStage::ReportLevelParts() {
+  const world::WallSegment::Tally& t = world::WallSegment::GetTally();
+  context_->Progress("summary: the level's walls: segments hit " + std::to_string(t.hits) + ", broken " +
+                     std::to_string(t.segmentsBroken) + " (blocks broken " + std::to_string(t.blocksBroken) +
+                     "); cameras broken " + std::to_string(world::DestructibleProp::BrokenCount()));
+  if (!match_) return;
+  const peers::BattleMatch::Summary m = match_->GetSummary();
+  context_->Progress("summary: the battle server broke " + std::to_string(m.level.blockHits) +
+                     " wall blocks the client's shots met (segments left without one " +
+                     std::to_string(m.level.segmentsBroken) + "), props " + std::to_string(m.level.propsBroken) +
+                     "; its rope climber threw " + std::to_string(m.rope.throws) + ", grabbed " +
+                     std::to_string(m.rope.grabs) + ", climbed out " + std::to_string(m.rope.climbsOut) +
+                     " (gave up " + std::to_string(m.rope.givenUp) + ")");
 }
 
 void ClientStage::ReportImpactGrenades(const peers::PeerBlasts::Counts& b) {

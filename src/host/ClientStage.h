@@ -115,6 +115,8 @@ class ClientStage final : public HostStage {
   /// The impact grenades of the match, the client's side and the battle server's.
   void ReportImpactGrenades(const peers::PeerBlasts::Counts& blasts);
   void ReportQuickMessages(const peers::PeerQuickMessages::Counts& counts);
+  /// The wall segments, cameras and rope climb of the level, the client's and the peer's sides.
+  void ReportLevelParts();
   /// Messages of the id the router received in this match.
   int ReceivedThisMatch(uint32_t id) const;
   FrameResult ServeFrame(std::string& error);

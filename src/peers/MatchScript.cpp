@@ -73,7 +73,7 @@ struct BattleMatch::Impl {
     if (settings.roundSeconds > 3600) settings.roundSeconds = 3600;
     if (!settings.mapScene.empty()) {
       std::string error;
-      walls = MapWalls::FromSceneFile(settings.mapScene, error);
+      walls = MapWalls::FromSceneFile(settings.mapScene, error, settings.mapResources);
       // Without its walls the match still plays; its players then see through them.
       if (!error.empty()) Log::Error("battle peer: the map's walls: " + error);
       summary.walls = walls.Boxes().size();
@@ -108,6 +108,8 @@ struct BattleMatch::Impl {
   PeerCharge charge;
   PeerBlasts blasts;
   PeerHunt hunt;
+  LevelHits levelHits;
+  PeerRope rope;
   PeerBarricade barricade;
   PeerDrone drone{kClientSeat};
   PeerBuffs buffs;
@@ -310,6 +312,7 @@ struct BattleMatch::Impl {
     }
     if (round == 1) charge.Plan(now);
     if (round == 1) blasts.Plan(now);
+    if (round == 1) rope.Plan(now);
     hunt.Reset();
     if (round == 1) barricade.Plan(now);
     if (round == 1) buffs.Plan(now, kClientSeat);
@@ -621,6 +624,20 @@ struct BattleMatch::Impl {
       summary.clientKills += newKills;
     }
     SendAll(out);
+    if (out.empty()) ShotAtTheLevel(origin, direction);
+  }
+
+  // A shot that struck no player may break a block of a wall segment or a camera prop first in its way.
+  void ShotAtTheLevel(const Point3& origin, const Point3& direction) {
+    SendAll(levelHits.Shot(walls, kClientSeat, origin, direction, PeerPlayers::kShotRange));
+    std::lock_guard lock(mutex);
+    summary.level = levelHits.GetCounts();
+  }
+
+  void StepRope(double now) {
+    SendAll(rope.Step(now, *players));
+    std::lock_guard lock(mutex);
+    summary.rope = rope.GetCounts();
   }
 
   // The client's pose report carries the parts of its position that changed: its player follows them,
@@ -722,6 +739,7 @@ struct BattleMatch::Impl {
       if (stage == Stage::Playing) SendChargeAnswer(charge.Step(now, *players, placements));
       if (stage == Stage::Playing) SendBlasts(blasts.Step(now, *players));
       if (stage == Stage::Playing) StepHunt(now);
+      if (stage == Stage::Playing) StepRope(now);
       if (stage == Stage::Playing) SendBarricade(barricade.Step(now, *players, walls.Slots()));
       if (stage == Stage::Playing) SendAll(buffs.Step(now));
       if (stage == Stage::Playing) StepVariant(now);

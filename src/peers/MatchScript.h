@@ -33,9 +33,11 @@
 #include <string>
 
 #include "peers/BattlePeer.h"
+#include "peers/LevelHits.h"
 #include "peers/PeerBlasts.h"
 #include "peers/PeerQuickMessages.h"
 #include "peers/PeerPlayers.h"
+#include "peers/PeerRope.h"
 #include "peers/VariantPoints.h"
 
 namespace kestrel::peers {
@@ -65,6 +67,9 @@ class BattleMatch {
     bool revives = true;
     /// The map's scene file, whose walls the peer's sight and the client's shots respect; empty for none.
     std::string mapScene;
+    /// The folder the scene's assets are read from (its wall segments' fracture prefabs); empty: the peer
+    /// knows no wall segment.
+    std::string mapResources;
     /// The peer's last player is left out of the battle start and joins once the client has loaded.
     bool lateJoiner = false;
     /// Seconds into the first round's play at which the peer's players take the client's player
@@ -126,6 +131,8 @@ class BattleMatch {
     int throws = 0;                ///< grenades the peer's own players threw
     PeerBlasts::Counts blasts;     ///< the impact grenades, the client's and the peer's players'
     int hunterStands = 0;          ///< stands near the client's player its hunter took (PeerHunt)
+    LevelHits::Counts level;       ///< the map's segment blocks and props the client's shots broke
+    PeerRope::Counts rope;         ///< the rope climb of one of the peer's players
     int revives = 0;               ///< the peer's fallen players revived mid-round
     int blockedByWalls = 0;        ///< sight lines and client shots a wall stopped
     int routes = 0;                ///< routes the peer's players drew round the walls

@@ -35,8 +35,7 @@ constexpr uint32_t Fixed(double value) { return static_cast<uint32_t>(value * 10
 constexpr std::string_view kPoseKind = "another player's pose-kind entry, the relay of 3: the peer's players change pose only by their motion reports, 16";
 constexpr std::string_view kTimedMove = "another player's timed move to a point, the relay of 5: the peer's players only walk their routes";
 constexpr std::string_view kLeap = "another player's leap over an obstacle, the relay of 7: the peer's routes cross no window or barricade";
-constexpr std::string_view kRope = "another player's rope throw, grab or leave: the peer's players throw no rope";
-constexpr std::string_view kRopeWindow = "a rope's window entry, another player's or the echo of the client's own: the peer's players throw no rope and echo none";
+constexpr std::string_view kRopeWindow = "a rope's window entry, another player's or the echo of the client's own: the peer's climber enters no window and the peer echoes none";
 constexpr std::string_view kBlendMove = "another player's blended move set, the relay of 25: the peer's players' moves are plain walks";
 constexpr std::string_view kBarricade = "another player's barricade report: the sample loadouts hold no barricade item";
 constexpr std::string_view kActivatable = "another player switching on an item module: the sample loadouts hold no activatable item";
@@ -44,7 +43,7 @@ constexpr std::string_view kRecordedOnly = "the client only keeps it in its hist
 constexpr std::string_view kIgnored = "the client takes it and does nothing: no act of the sample match stands behind it";
 constexpr std::string_view kAnchorIn = "another player's entry into an anchor point: the peer's players climb no anchor, only the client climbs one, 115";
 constexpr std::string_view kAnchorOut = "another player's exit from an anchor point: the peer's players climb no anchor, only the client leaves one, 117";
-constexpr std::string_view kSignal = "another player's rope throw hold, the relay of 157: the peer's players throw no rope";
+constexpr std::string_view kSignal = "another player's rope throw hold, the relay of 157: the peer's climber throws without holding";
 constexpr std::string_view kFreeObject = "a free physics object's motion from its owner: the sample loadouts make none, the grenade flies by itself";
 constexpr std::string_view kSightSwitch = "another player's sight switch on a two-sight rifle: the sample rifle has one sight";
 constexpr std::string_view kRayHits = "the hits of a shot given as rays: the peer's players' shots go as shot relays, 156, with their hit records";
@@ -78,7 +77,7 @@ constexpr std::string_view kBulkObjects = "the objects a late client lacks, in o
 constexpr std::string_view kObjectValues = "placed objects' values: the sample supply box and grenade carry none";
 constexpr std::string_view kPartRemovals = "part entities leaving the battle: the sample map's objects have no part entities";
 constexpr std::string_view kSceneItem = "a scene item's pose, view, retrieval or taking: the only car put down is the client's own drone, whose view the peer answers with 87, and the peer's players put none down";
-constexpr std::string_view kProp = "a destructible prop's hit or break: the peer's players never shoot the map's camera, and its barrels break by piece hits, 72";
+constexpr std::string_view kProp = "a destructible prop's look or a list of breaks: nobody looks through the map's camera, whose break comes alone, 103, and its barrels break by piece hits, 72";
 constexpr std::string_view kViewingProp = "a player's interaction with a static viewing prop: the peer's players never look through the map's camera";
 constexpr std::string_view kAgentPair = "a state code and value for a player's agent: no rule of the sample mode sets one";
 constexpr std::string_view kConsumed = "the local player's item used up by the server: the server never spends the bot's items";
@@ -138,9 +137,6 @@ constexpr Unsent kUnsent[] = {
     {4, kPoseKind},
     {6, kTimedMove},
     {8, kLeap},
-    {10, kRope},
-    {12, kRope},
-    {14, kRope},
     {18, kRopeWindow},
     {20, kRayHits},
     {26, kBlendMove},
@@ -164,7 +160,6 @@ constexpr Unsent kUnsent[] = {
     {96, kSceneItem},
     {98, kDrone},
     {102, kContextEvent},
-    {103, kProp},
     {107, kViewingProp},
     {109, kProp},
     {110, kVariant},

@@ -184,6 +184,7 @@ void PeerPlayers::Respawn(double now, bool sidesSwitched) {
   for (Player& p : players_) {
     p.alive = true;
     p.health = kFullHealth;
+    p.held = false;
     if (!p.simulated) continue;
     p.position = SideStart(p.side, index[p.side]++);
     NewRoute(p);
@@ -473,7 +474,8 @@ PeerPlayers::Player* PeerPlayers::TargetOf(const Player& shooter) {
   Player* client = nullptr;
   float best = kShotRange;
   for (Player& other : players_) {
-    if (!other.alive || other.side == shooter.side) continue;
+    // One the server holds for its own act (a climb) is out of the fight meanwhile.
+    if (!other.alive || other.held || other.side == shooter.side) continue;
     const float d = Length(Minus(other.position, shooter.position));
     if (d >= kShotRange) continue;
     if (!InSight(shooter, other)) {
@@ -492,7 +494,7 @@ PeerPlayers::Player* PeerPlayers::TargetOf(const Player& shooter) {
 
 bool PeerPlayers::Steer(uint8_t seat, const Point3& to) {
   Player* p = Find(seat);
-  if (!p || !p->simulated || !p->alive) return false;
+  if (!p || !p->simulated || !p->alive || p->held) return false;
   const bool there = p->route.size() == 1 && p->nextWaypoint == 0 && Length(Minus(p->route[0], to)) < 0.01f;
   if (there) return true;
   if (!LegIsClear(p->position, to)) return false;
@@ -505,7 +507,7 @@ PeerPlayers::Messages PeerPlayers::Step(double now, double dt, bool shooting) {
   Messages out;
   now_ = now;
   for (Player& p : players_) {
-    if (!p.simulated || !p.alive) continue;
+    if (!p.simulated || !p.alive || p.held) continue;
     // Walk towards the next waypoint; at the last one a new route begins there.
     if (!p.route.empty()) {
       const Point3 goal = p.route[p.nextWaypoint];
@@ -550,7 +552,9 @@ PeerPlayers::Messages PeerPlayers::Step(double now, double dt, bool shooting) {
   if (!shooting) return out;
   StepRevives(now, out);
   for (Player& thrower : players_) {
-    if (!throwing_ || !thrower.simulated || !thrower.alive || thrower.throwAt < 0 || now < thrower.throwAt) continue;
+    if (!throwing_ || !thrower.simulated || !thrower.alive || thrower.held || thrower.throwAt < 0 ||
+        now < thrower.throwAt)
+      continue;
     if (const Player* target = TargetOf(thrower)) {
       Throw(thrower, *target, now, out);
     } else {
@@ -558,10 +562,10 @@ PeerPlayers::Messages PeerPlayers::Step(double now, double dt, bool shooting) {
     }
   }
   for (Player& p : players_) {
-    if (p.simulated && p.alive) StepSwitches(p, now, out);
+    if (p.simulated && p.alive && !p.held) StepSwitches(p, now, out);
   }
   for (Player& shooter : players_) {
-    if (!shooter.simulated || !shooter.alive || now < shooter.nextShotAt || Switched(shooter)) continue;
+    if (!shooter.simulated || !shooter.alive || shooter.held || now < shooter.nextShotAt || Switched(shooter)) continue;
     shooter.nextShotAt = now + random_.Range(kShotInterval, 2.5 * kShotInterval);
     // A shot misses now and then.
     Player* target = TargetOf(shooter);

@@ -128,6 +128,9 @@ class PeerPlayers {
     double crouchUntil = -1;
     double switchAt = -1;
     double switchBackAt = -1;
+    /// Held by a scripted act of the server's (a rope climb): it neither walks, reports nor fires
+    /// until the act lets go or the next round places it again.
+    bool held = false;
   };
 
   struct Counts {

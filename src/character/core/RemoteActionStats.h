@@ -1,7 +1,7 @@
 #pragma once
 // What the client applied of the other players' weapon handling, for the
 // run's summary: full reloads their weapons took, stance changes their
-// characters made, and item switches that finished.
+// characters made, item switches that finished, and their rope uses.
 
 namespace kestrel::character {
 
@@ -10,6 +10,10 @@ struct RemoteActionStats {
   int crouches = 0;
   int standUps = 0;
   int switches = 0;
+  /// Their rope throws, grabs and climbs out at the rope's top.
+  int ropeThrows = 0;
+  int ropeGrabs = 0;
+  int ropeClimbsOut = 0;
 };
 
 RemoteActionStats& GetRemoteActionStats();

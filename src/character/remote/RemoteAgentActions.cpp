@@ -14,6 +14,7 @@
 #include "character/core/Character.h"
 #include "character/core/CharacterCommander.h"
 #include "character/core/Equipment.h"
+#include "character/core/RemoteActionStats.h"
 #include "character/core/RemoteModules.h"
 #include "character/core/RemotePoseCommand.h"
 #include "character/remote/RemoteCharacterAgent.h"
@@ -189,6 +190,7 @@ void RemoteCharacterAgent::ApplyRopeThrow(uint32_t value, int32_t type, const Ve
                      GetCharacterId());
     return;
   }
+  ++GetRemoteActionStats().ropeThrows;
   HoldFollow();
   StopItemTimer();
   CommandCenter::SetValueC(c, Quaternion::Euler(0, yaw, 0));
@@ -211,6 +213,7 @@ void RemoteCharacterAgent::ApplyRopeGrab(int32_t state, const std::array<float, 
                      GetCharacterId());
     return;
   }
+  ++GetRemoteActionStats().ropeGrabs;
   HoldFollow();
   CommandCenter::SetValueC(c, Quaternion::Euler(0, yaw, 0));
   RopeEntry entry;
@@ -269,9 +272,15 @@ void RemoteCharacterAgent::ApplyRopeLeave(int32_t state, const Vector3& destinat
   Quaternion r = Quaternion::identity();
   switch (state) {
     case 12: d = values.RopeLandDuration, r = c->GetRotation(); break;
-    case 13: d = values.ClimbOutDuration1 + values.ClimbOutDuration2, r = c->GetRotation(); break;
+    case 13:
+      d = values.ClimbOutDuration1 + values.ClimbOutDuration2, r = c->GetRotation();
+      ++GetRemoteActionStats().ropeClimbsOut;
+      break;
     case 15: d = values.RopeLandDuration, r = turned; break;
-    case 16: d = values.ClimbOutDuration1 + values.ClimbOutDuration2, r = turned; break;
+    case 16:
+      d = values.ClimbOutDuration1 + values.ClimbOutDuration2, r = turned;
+      ++GetRemoteActionStats().ropeClimbsOut;
+      break;
     default:
       // Kept as reported: the body turns to the world's facing over a second.
       Log::WarningFormat("RemoteCharacterAgent: character {0} leaves the rope in motion state {1}", GetCharacterId(),

@@ -235,6 +235,9 @@ void DestructibleProp::Break() {
   breakTime_ = engine::Time::time();
   if (!destroyed_) {
     destroyed_ = true;
+    // A replay breaks it again after its rewind: counted when it happened.
+    battle::BattleSession* session = battle::ActiveBattle::GetSession();
+    if (!(session && (session->IsReplaying() || session->IsRewinding()))) ++brokenCount_;
     RefreshIndicator();
   }
   if (engine::MeshFilter* filter = meshFilter.get()) filter->sharedMesh = brokenMesh;

@@ -87,6 +87,9 @@ class DestructibleProp final : public render::ScenePropBase,
   /// The flag and the indicator only: the mesh and the debris stay as they are.
   void SetDestroyed(bool destroyed);
   void Break();
+  /// The cameras an intact one broke in the current battle (reset when a battle starts), for the run's summary.
+  static int BrokenCount() { return brokenCount_; }
+  static void ResetBrokenCount() { brokenCount_ = 0; }
 
   /// Mode 1 makes the character the user; any other mode clears it only when it is the user.
   void SetUser(const void* character, int mode);
@@ -218,6 +221,7 @@ class DestructibleProp final : public render::ScenePropBase,
   battle::IBattleCharacter* owner_ = nullptr;
   battle::ContextEvent<battle::RevealList>::HandlerType revealHandler_;
   battle::StatusBoard::Listener loopSource_;
+  static inline int brokenCount_ = 0;
 };
 
 }  // namespace kestrel::world

@@ -129,10 +129,12 @@ void DestructibleWall::MarkBroken() {
 
 void DestructibleWall::BreakBlock(int block) {
   if (!enabled() || !CheckBlock(block, "a break")) return;
-  if (GetColliders()[static_cast<size_t>(block)]->enabled()) ++battle::LevelActivity::Current().wallBlocksBroken;
+  const bool stood = GetColliders()[static_cast<size_t>(block)]->enabled();
+  if (stood) ++battle::LevelActivity::Current().wallBlocksBroken;
   if (!broken_) MarkBroken();
   GetColliders()[static_cast<size_t>(block)]->SetEnabled(false);
   MarkDirty();
+  if (stood) OnBlockBroken(block);
 }
 
 void DestructibleWall::RepairBlock(int block) {
@@ -153,6 +155,7 @@ void DestructibleWall::ApplyStateValue(std::optional<uint32_t> value) {
 void DestructibleWall::HitBlock(int block, Vector3 hitPoint) {
   if (!CheckBlock(block, "a hit")) return;
   ++battle::LevelActivity::Current().wallHits;
+  OnBlockHit(block);
   const int surface = GetSurfaceType();
   if (surface == 3 || surface == 4) {
     const Vector3 centre = GetColliders()[static_cast<size_t>(block)]->bounds().center;

@@ -117,6 +117,9 @@ class DestructibleWall : public render::ScenePropBase,
   void TearDown();
   /// After the family's setup hook (segments find their place in their set).
   virtual void OnPostSetup() {}
+  /// After a hit on a block, and after a standing block broke (segments keep their tallies).
+  virtual void OnBlockHit(int block) { (void)block; }
+  virtual void OnBlockBroken(int block) { (void)block; }
   /// Turns the own colliders into triggers and the ray-culled renderer off.
   void MarkBroken();
   /// The scene-set fields, for the clones of the wall types.

@@ -1,8 +1,11 @@
 #include "world/walls/WallSegment.h"
 
 #include <string>
+#include <utility>
 
 #include "battle/RequestSender.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
 #include "battle/effects/EffectSpawner.h"
 #include "config/ConfigTables.h"
 #include "config/tables/physics_tables.gen.h"
@@ -14,6 +17,7 @@
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/SerializedFields.h"
+#include "engine/SerializedRefs.h"
 #include "engine/LayerMask.h"
 #include "engine/Transform.h"
 #include "net/lobby/NetworkManager.h"
@@ -62,8 +66,27 @@ void RegisterWallComponents() {
   WallFields<WallSegment>("WallSegment");
   WallFields<StandaloneWall>("StandaloneWall");
   PropFields<WallIdScope>("WallIdScope");
-  PropFields<SegmentOwnerProp>("SegmentOwnerProp");
+  PropFields<SegmentOwnerProp>("SegmentOwnerProp").Custom("Data", [](SegmentOwnerProp& prop, const engine::FieldValue& v) {
+    // {"PhysicsObjectId": n, "DestroyedEffectId": n, "DamagedEffectId": n, "SurfaceMaterialKind": 0 to 2}
+    if (!v.IsObject()) return false;
+    auto data = std::make_shared<SegmentOwnerData>();
+    const std::pair<const char*, int32_t*> members[] = {{"PhysicsObjectId", &data->physicsObjectId},
+                                                        {"DestroyedEffectId", &data->destroyedEffectId},
+                                                        {"DamagedEffectId", &data->damagedEffectId},
+                                                        {"SurfaceMaterialKind", &data->surfaceMaterialKind}};
+    for (const auto& [key, out] : members) {
+      const engine::FieldValue member = v.Member(key);
+      int value = 0;
+      if (!member.IsNull() && !member.Get(value)) return false;
+      *out = value;
+    }
+    if (data->surfaceMaterialKind < 0 || data->surfaceMaterialKind > 2) return false;
+    prop.data = std::move(data);
+    return true;
+  });
   engine::ComponentRegistry::Register<WallSegmentSet>("WallSegmentSet");
+  engine::RefList<WallSegmentSet>("WallSegmentSet", "Segments", &WallSegmentSet::segments);
+  engine::RefMember<WallSegmentSet, engine::Transform>("WallSegmentSet", "ProbeAnchor", &WallSegmentSet::probeAnchor);
   engine::ComponentRegistry::Register<WallGroupSwitch>("WallGroupSwitch");
   engine::ComponentRegistry::Register<WallBreakEffect>("WallBreakEffect");
   engine::SerializedFields::Of<WallBreakEffect>("WallBreakEffect").Field("EffectId", &WallBreakEffect::effectId);
@@ -188,6 +211,34 @@ void WallSegment::HitBlocks(const std::vector<int32_t>& blocks, Vector3 hitPoint
 
 void WallSegment::RepairBlocks(const std::vector<int32_t>& blocks) {
   for (int32_t b : blocks) RepairBlock(b);
+}
+
+namespace {
+WallSegmentTally& Tallied() {
+  static WallSegmentTally tally;
+  return tally;
+}
+// A replay hits and breaks blocks again after its rewind repaired them: counted when it happened.
+bool Live() {
+  battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  return !(session && (session->IsReplaying() || session->IsRewinding()));
+}
+}  // namespace
+
+const WallSegmentTally& WallSegment::GetTally() { return Tallied(); }
+void WallSegment::ResetTally() { Tallied() = {}; }
+
+void WallSegment::OnBlockHit(int) {
+  if (Live()) ++Tallied().hits;
+}
+
+void WallSegment::OnBlockBroken(int) {
+  if (!Live()) return;
+  ++Tallied().blocksBroken;
+  for (const Ref<engine::Collider>& c : GetColliders()) {
+    if (c && c->enabled()) return;
+  }
+  ++Tallied().segmentsBroken;
 }
 
 // ---- set ----

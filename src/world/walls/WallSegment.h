@@ -45,6 +45,14 @@ class SegmentOwnerProp final : public render::ScenePropBase {
 
 class WallSegmentSet;
 
+/// What the battle's segments went through: block hits, blocks broken, and
+/// segments left without a standing block. Reset when a battle starts.
+struct WallSegmentTally {
+  int hits = 0;
+  int blocksBroken = 0;
+  int segmentsBroken = 0;
+};
+
 class WallSegment final : public DestructibleWall {
  public:
   /// Shader property of the wall shader: how damaged the segment looks (0 to 1).
@@ -72,11 +80,17 @@ class WallSegment final : public DestructibleWall {
   void HitBlocks(const std::vector<int32_t>& blocks, engine::Vector3 hitPoint);
   void RepairBlocks(const std::vector<int32_t>& blocks);
 
+  using Tally = WallSegmentTally;
+  static const Tally& GetTally();
+  static void ResetTally();
+
   std::unique_ptr<engine::Component> Clone() const override;
 
  protected:
   void Start() override;
   void OnPostSetup() override { FindIndexInSet(); }
+  void OnBlockHit(int block) override;
+  void OnBlockBroken(int block) override;
 
  private:
   std::vector<engine::Ref<engine::GameObject>> children_;

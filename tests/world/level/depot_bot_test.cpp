@@ -18,6 +18,7 @@
 #include "battle/util/LevelActivity.h"
 #include "character/core/ItemClasses.h"
 #include "character/core/ItemKinds.h"
+#include "character/core/RemoteActionStats.h"
 #include "character/items/RopeController.h"
 #include "character/items/RopeItem.h"
 #include "character/core/RopeLineView.h"
@@ -28,6 +29,9 @@
 #include "character/movement/MovementStates.h"
 #include "character/local_agent/LocalAgentFrameHooks.h"
 #include "character/operations/ActionChannelButton.h"
+#include "peers/LevelHits.h"
+#include "peers/MapWalls.h"
+#include "peers/PeerRope.h"
 #include "peers/WindowAnswer.h"
 #include "battle/routing/AgentForwardHandlers.h"
 #include "battle/routing/MessageRoutes.h"
@@ -52,6 +56,7 @@
 #include "world/level/BarricadeSlot.h"
 #include "world/level/LevelComponents.h"
 #include "world/level/LevelMovementSources.h"
+#include "world/objects/DestructibleProp.h"
 #include "world/walls/WallSegment.h"
 
 namespace kestrel::world {
@@ -651,6 +656,131 @@ TEST_F(DepotRopeTest, AnotherPlayersRelayedRopeThrowLinksItsCharacterToTheSameWa
   EXPECT_NEAR(plane.Normal.x, 1.0f, 1e-3f) << "out of the wall";
   EXPECT_NEAR(plane.Distance, -8.15f, 1e-3f) << "through the rope's end, though the rotation came first";
   agent_->Release();
+}
+
+// The peer's rope climber as the client sees it: the peer's own relays of its throw, grab and climb out
+// (as its players walk them on the sample map) move that player's character up the east wall's rope
+// and out onto the roof.
+TEST_F(DepotRopeTest, ThePeersClimbersThreeRelaysTakeItsCharacterUpTheEastWallsRopeOntoTheRoof) {
+  battle::routing::MessageRoutes::Install(server_.Client());
+  server_.Client().SetSession(&Session());
+  std::string error;
+  const peers::MapWalls walls =
+      peers::MapWalls::FromSceneFile((kData / "scenes" / "Maps" / "depot" / "depot.scene").string(), error);
+  peers::PeerPlayers players(1, 2, 1, 1001);
+  players.SetWalls(&walls);
+  players.Respawn(0);
+  peers::PeerRope rope;
+  rope.Plan(0);
+  std::vector<std::pair<double, std::shared_ptr<net::IBattleMessage>>> relays;
+  for (double now = 0; now < 25 && relays.size() < 3; now += kStep) {
+    players.Step(now, kStep, false);
+    for (auto& m : rope.Step(now, players)) relays.emplace_back(now, m);
+  }
+  ASSERT_EQ(relays.size(), 3u);
+  const uint8_t climberSeat = rope.Climber();
+  AddEnemy(climberSeat, {peers::PeerRope::kFoot.x, 0, peers::PeerRope::kFoot.z});
+  auto* climberAgent = dynamic_cast<character::CharacterAgent*>(Session().GetAgentById(climberSeat));
+  ASSERT_NE(climberAgent, nullptr);
+  character::Character* climber = climberAgent->GetCharacterRef();
+  ASSERT_NE(climber, nullptr);
+  const character::RemoteActionStats before = character::GetRemoteActionStats();
+  bot::Bot idle(PlanOf(R"({ "do": "wait", "seconds": 20 })"), 7);
+  double at = relays[0].first;
+  float highest = 0;
+  {
+    kestrel::testing::LogCapture quiet;  // the rope's actions want rows the sample tables leave out
+    for (const auto& [when, message] : relays) {
+      for (; at < when; at += kStep) Play(idle, 1);
+      server_.Peer().Send(*message);
+      Play(idle, 2);
+      highest = std::max(highest, climber->GetPosition().y);
+    }
+    for (int frame = 0; frame < 30 * 4; ++frame) {
+      Play(idle, 1);
+      highest = std::max(highest, climber->GetPosition().y);
+    }
+  }
+  const character::RemoteActionStats& after = character::GetRemoteActionStats();
+  EXPECT_EQ(after.ropeThrows - before.ropeThrows, 1);
+  EXPECT_EQ(after.ropeGrabs - before.ropeGrabs, 1);
+  EXPECT_EQ(after.ropeClimbsOut - before.ropeClimbsOut, 1);
+  EXPECT_EQ(climber->GetRopeId(), 1) << "the east wall's rope";
+  EXPECT_NE(climber->GetRopeObject(), nullptr);
+  const Vector3 roof(peers::PeerRope::kRoof.x, peers::PeerRope::kRoof.y, peers::PeerRope::kRoof.z);
+  EXPECT_LT((climber->GetPosition() - roof).magnitude(), 0.3f) << "out on the roof beyond the eave";
+  EXPECT_GT(highest, 6.0f);
+}
+
+// The yard wall's segments and the camera behind them on the server's word: the peer reads the same
+// scene and assets as the client, and what a shot from the north-east yard meets first breaks.
+TEST_F(DepotBotTest, TheYardWallsSegmentsBreakBlockByBlockOnTheServersWordAndTheCameraBehindThemBreaks) {
+  battle::routing::MessageRoutes::Install(server_.Client());
+  server_.Client().SetSession(&Session());
+  AdvanceEngineTime(kStep);  // the scene's parts start: the segments build their blocks
+  // The scene was built before the battle; its parts are filed as the battle files them.
+  auto part = [&](const char* path) {
+    engine::Ref<engine::GameObject> object = engine::GameObject::Find(path);
+    EXPECT_TRUE(object) << path;
+    auto* prop = object ? object->GetComponent<render::ScenePropBase>().get() : nullptr;
+    auto* key = dynamic_cast<battle::IScenePropKey*>(prop);
+    if (key && !Context().GetSceneProp<battle::IScenePropKey>(key->GetPropId())) Context().AddSceneProp(key);
+    return prop;
+  };
+  auto* middle = dynamic_cast<WallSegment*>(part("DepotRoot/YardWall/Segments/Segment_2"));
+  auto* next = dynamic_cast<WallSegment*>(part("DepotRoot/YardWall/Segments/Segment_3"));
+  ASSERT_NE(middle, nullptr);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(middle->GetId(), 523);
+  ASSERT_NE(middle->GetSet(), nullptr);
+  EXPECT_EQ(middle->GetSet()->segments.size(), 6u);
+  EXPECT_EQ(middle->GetIndexInSet(), 2);
+  ASSERT_TRUE(middle->GetOwnerProp() && middle->GetOwnerProp()->data);
+  EXPECT_EQ(middle->GetOwnerProp()->data->physicsObjectId, 760);
+  EXPECT_FLOAT_EQ(middle->GetFullHealth(), 100) << "the row's piece durability";
+  ASSERT_EQ(middle->GetColliders().size(), 1u) << "the fracture prefab's block";
+  ASSERT_EQ(next->GetColliders().size(), 1u);
+  auto* camera = dynamic_cast<DestructibleProp*>(part("DepotRoot/Props/YardCamera"));
+  ASSERT_NE(camera, nullptr);
+  std::string error;
+  peers::MapWalls walls = peers::MapWalls::FromSceneFile((kData / "scenes" / "Maps" / "depot" / "depot.scene").string(),
+                                                         error, (kData / "Resources").string());
+  ASSERT_TRUE(error.empty()) << error;
+  peers::LevelHits hits;
+  WallSegment::ResetTally();
+  bot::Bot idle(PlanOf(R"({ "do": "wait", "seconds": 20 })"), 7);
+  const Vector3 from(6.78f, 1.53f, 7.35f);
+  // The client's own ray and the server's answer to the same shot.
+  auto shoot = [&](Vector3 at) -> const engine::Collider* {
+    const Vector3 direction = (at - from).normalized();
+    const engine::Collider* met = nullptr;
+    battle::ShotRay::Cast(from, direction, 80, 1,
+                          [&](const engine::RaycastHit& hit, battle::IBattleObject*, int, bool) { met = hit.collider.get(); },
+                          {}, true);
+    for (const auto& m : hits.Shot(walls, 1, peers::Point3{from.x, from.y, from.z}, {direction.x, direction.y, direction.z}, 80))
+      server_.Peer().Send(*m);
+    Play(idle, 6);
+    return met;
+  };
+  const Vector3 firstBlock(29.0f, 1.2f, -11.5f), secondBlock(29.0f, 1.2f, -12.5f);
+  EXPECT_EQ(shoot(firstBlock), middle->GetColliders()[0].get()) << "client and server see the same block";
+  EXPECT_FALSE(middle->GetColliders()[0]->enabled());
+  EXPECT_TRUE(next->GetColliders()[0]->enabled());
+  EXPECT_EQ(WallSegment::GetTally().hits, 1);
+  EXPECT_EQ(WallSegment::GetTally().segmentsBroken, 1);
+  EXPECT_FALSE(camera->IsDestroyed());
+
+  const engine::Collider* behind = shoot(firstBlock);
+  ASSERT_NE(behind, nullptr);
+  EXPECT_EQ(behind->gameObject().get(), camera->gameObject().get()) << "through the gap onto the camera";
+  EXPECT_TRUE(camera->IsDestroyed());
+
+  EXPECT_EQ(shoot(secondBlock), next->GetColliders()[0].get());
+  EXPECT_EQ(WallSegment::GetTally().blocksBroken, 2);
+  EXPECT_EQ(WallSegment::GetTally().segmentsBroken, 2) << "segment by segment";
+  auto* side = dynamic_cast<WallSegment*>(part("DepotRoot/YardWall/Segments/Segment_1"));
+  ASSERT_NE(side, nullptr);
+  EXPECT_TRUE(side->GetColliders()[0]->enabled()) << "its neighbours untouched";
 }
 
 // The level's sources on the agent: the anchors it senses and the window entry's object.

@@ -1,0 +1,192 @@
+// The map's breakable parts on the battle peer (the wall segments' blocks read
+// from their fracture prefabs, the camera prop, what a client's shot breaks)
+// and the peer's rope climber on the sample map's east wall.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "net/battle/messages/messages_events.gen.h"
+#include "net/battle/messages/messages_notices.gen.h"
+#include "net/battle/messages/messages_reports.gen.h"
+#include "peers/LevelHits.h"
+#include "peers/MapWalls.h"
+#include "peers/PeerRope.h"
+#include "support/TempDir.h"
+
+namespace kestrel::peers {
+namespace {
+
+std::string DepotScene() { return (kestrel::testing::SourceDir() / "data/scenes/Maps/depot/depot.scene").string(); }
+std::string Resources() { return (kestrel::testing::SourceDir() / "data/Resources").string(); }
+
+// Where the road's client shoots from, north-east of the warehouse, towards the yard wall on the east fence.
+constexpr Point3 kShooter{6.78f, 1.53f, 7.35f};
+Point3 Towards(const Point3& to) { return {to.x - kShooter.x, to.y - kShooter.y, to.z - kShooter.z}; }
+
+TEST(LevelParts, TheYardWallsSegmentsAreReadWithTheirBlocksAndAShotBreaksWhatItMeetsFirst) {
+  std::string error;
+  MapWalls walls = MapWalls::FromSceneFile(DepotScene(), error, Resources());
+  ASSERT_TRUE(error.empty()) << error;
+  ASSERT_EQ(walls.Segments().size(), 6u);
+  const MapWalls::Segment& third = walls.Segments()[2];
+  EXPECT_EQ(third.id, 523);
+  ASSERT_EQ(third.blocks.size(), 1u) << "the yard wall's fracture prefab lists one block a segment";
+  // Turned a quarter about the set, the segments run north to south, one metre each, up from the ground.
+  EXPECT_NEAR(third.blocks[0].max.z, -11.0f, 1e-3f);
+  EXPECT_NEAR(third.blocks[0].min.z, -12.0f, 1e-3f);
+  EXPECT_NEAR(walls.Segments()[3].blocks[0].min.z, -13.0f, 1e-3f);
+  EXPECT_NEAR(third.blocks[0].min.y, 0.0f, 1e-3f);
+  EXPECT_NEAR(third.blocks[0].max.y, 3.0f, 1e-3f);
+  EXPECT_NEAR(third.blocks[0].max.x, 29.1f, 1e-3f);
+  ASSERT_EQ(walls.Props().size(), 1u);
+  EXPECT_EQ(walls.Props()[0].id, 901);
+
+  LevelHits hits;
+  const Point3 block0{29.0f, 1.2f, -11.5f};
+  // The first shot breaks the segment it meets; the second goes through the gap to the camera behind;
+  // the third meets only the fence.
+  auto first = hits.Shot(walls, 1, kShooter, Towards(block0), 80);
+  ASSERT_EQ(first.size(), 1u);
+  const auto* hit = dynamic_cast<const net::BattleMessage43*>(first[0].get());
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit->Data.Field1.value, 523u);
+  ASSERT_EQ(hit->Data.Field4.GetCount(), 1u);
+  EXPECT_EQ(hit->Data.Field4.Items()[0].value, 0u);
+  EXPECT_NEAR(hit->Data.Field3.X.value, 28.9f, 0.01f) << "at the block's face";
+  EXPECT_EQ(hits.GetCounts().segmentsBroken, 1);
+  EXPECT_TRUE(walls.Blocks(kShooter, {29.05f, 1.2f, -12.5f})) << "the next segment still stands";
+
+  auto second = hits.Shot(walls, 1, kShooter, Towards(block0), 80);
+  ASSERT_EQ(second.size(), 1u);
+  const auto* broken = dynamic_cast<const net::BattleMessage103*>(second[0].get());
+  ASSERT_NE(broken, nullptr);
+  EXPECT_EQ(broken->Data.Field1.value, 901u);
+  EXPECT_EQ(broken->Data.Field2.value, 1) << "the client's player broke it";
+  EXPECT_EQ(static_cast<int>(broken->Data.Field3), LevelHits::kShotReason);
+  EXPECT_TRUE(hits.Shot(walls, 1, kShooter, Towards(block0), 80).empty()) << "a broken camera is only a wall";
+
+  auto last = hits.Shot(walls, 1, kShooter, Towards({29.0f, 1.2f, -12.5f}), 80);
+  ASSERT_EQ(last.size(), 1u);
+  EXPECT_EQ(dynamic_cast<const net::BattleMessage43*>(last[0].get())->Data.Field1.value, 524u);
+  EXPECT_EQ(hits.GetCounts().blockHits, 2);
+  EXPECT_EQ(hits.GetCounts().segmentsBroken, 2);
+  EXPECT_EQ(hits.GetCounts().propsBroken, 1);
+  EXPECT_TRUE(hits.Shot(walls, 1, kShooter, Towards(block0), 5).empty()) << "out of range";
+  EXPECT_TRUE(hits.Shot(walls, 1, kShooter, {0, 0, 0}, 80).empty()) << "no direction";
+}
+
+TEST(LevelParts, ASegmentWhoseAssetCannotBeReadSafelyIsLeftOutAndNamedAndTheRestOfTheMapKept) {
+  kestrel::testing::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "walls");
+  std::ofstream(dir.path() / "walls" / "Good.asset") << R"({"fields": {"FracturePrefab": "walls/GoodFracture"}})";
+  std::ofstream(dir.path() / "walls" / "GoodFracture.prefab")
+      << R"({"root": {"name": "F", "layer": 14, "components": [{"type": "WallColliderSet", "fields": {"Colliders": ["B"]}}],
+             "children": [{"name": "B", "layer": 14, "components": [{"type": "BoxCollider", "fields": {"size": [1, 1, 1]}}]}]}})";
+  std::ofstream(dir.path() / "walls" / "NoBlock.asset") << R"({"fields": {"FracturePrefab": "walls/NoBlockFracture"}})";
+  std::ofstream(dir.path() / "walls" / "NoBlockFracture.prefab")
+      << R"({"root": {"name": "F", "components": [{"type": "WallColliderSet", "fields": {"Colliders": ["Missing"]}}]}})";
+  std::ofstream(dir.path() / "walls" / "Escapes.asset") << R"({"fields": {"FracturePrefab": "../../etc/passwd"}})";
+  const std::string scene = (dir.path() / "walls.scene").string();
+  auto segment = [](int id, const char* asset) {
+    return std::string(R"({"name": "S", "components": [{"type": "WallSegment", "fields": {"Id": )") +
+           std::to_string(id) + R"(, "Asset": ")" + asset + R"("}}]})";
+  };
+  std::ofstream(scene) << R"({"objects": [)" << segment(1, "walls/Good") << "," << segment(2, "../walls/Good") << ","
+                       << segment(3, "walls/Absent") << "," << segment(4, "walls/NoBlock") << ","
+                       << segment(5, "walls/Escapes") << ","
+                       << R"({"name": "Fence", "layer": 14, "components": [{"type": "BoxCollider"}]}]})";
+  std::string error;
+  const MapWalls walls = MapWalls::FromSceneFile(scene, error, dir.path().string());
+  EXPECT_EQ(walls.Boxes().size(), 1u) << "the map's own walls stay";
+  ASSERT_EQ(walls.Segments().size(), 1u);
+  EXPECT_EQ(walls.Segments()[0].id, 1);
+  for (const char* named : {"segment 2", "segment 3", "segment 4", "segment 5"})
+    EXPECT_NE(error.find(named), std::string::npos) << named << " in: " << error;
+  EXPECT_EQ(error.find("segment 1:"), std::string::npos);
+
+  // Without the resources folder the segments are not looked at at all.
+  std::string plain;
+  EXPECT_TRUE(MapWalls::FromSceneFile(scene, plain).Segments().empty());
+  EXPECT_TRUE(plain.empty()) << plain;
+  std::ofstream(scene, std::ios::trunc) << R"({"objects": [{"components": [{"type": "WallSegment", "fields": {"Id": 1}}]}]})";
+  EXPECT_TRUE(MapWalls::FromSceneFile(scene, error, dir.path().string()).Empty());
+  EXPECT_NE(error.find("without its id or asset"), std::string::npos) << error;
+}
+
+// The climber's steps against the real players and the sample map's walls: round the corner,
+// to the foot, then the throw, the grab and the climb out, each relayed once in that order.
+TEST(PeerRope, AMateOfTheClientWalksToTheEastWallThenItsThrowGrabAndClimbOutGoOutInOrderWhileItIsHeld) {
+  std::string error;
+  const MapWalls walls = MapWalls::FromSceneFile(DepotScene(), error, Resources());
+  ASSERT_TRUE(error.empty()) << error;
+  PeerPlayers players(1, 2, 1, 1001);
+  players.SetWalls(&walls);
+  players.Respawn(0);
+  PeerRope rope;
+  rope.Plan(0);
+  struct Relay {
+    uint32_t id;
+    double at;
+  };
+  std::vector<Relay> relays;
+  std::vector<const net::IBattleMessage*> kept;
+  PeerPlayers::Messages all;
+  int reportsWhileHeld = 0;
+  const double dt = 0.05;
+  for (double now = 0; now < 25; now += dt) {
+    PeerPlayers::Messages step = players.Step(now, dt, false);
+    const PeerPlayers::Player* climber = rope.Climber() ? players.Find(rope.Climber()) : nullptr;
+    for (const auto& m : step) {
+      const auto* moved = dynamic_cast<const net::BattleMessage16*>(m.get());
+      if (climber && climber->held && moved && moved->Data.PlayerId.value == climber->seat) ++reportsWhileHeld;
+    }
+    for (const auto& m : rope.Step(now, players)) {
+      relays.push_back({m->Id(), now});
+      all.push_back(m);
+    }
+  }
+  ASSERT_EQ(relays.size(), 3u) << "given up " << rope.GetCounts().givenUp;
+  EXPECT_EQ(relays[0].id, net::BattleMessage10::MessageId);
+  EXPECT_EQ(relays[1].id, net::BattleMessage12::MessageId);
+  EXPECT_EQ(relays[2].id, net::BattleMessage14::MessageId);
+  EXPECT_NEAR(relays[1].at - relays[0].at, PeerRope::kThrowSeconds, 2 * dt);
+  EXPECT_NEAR(relays[2].at - relays[1].at, PeerRope::kClimbSeconds, 2 * dt);
+  const PeerPlayers::Player* climber = players.Find(rope.Climber());
+  ASSERT_NE(climber, nullptr);
+  EXPECT_TRUE(climber->simulated);
+  EXPECT_EQ(climber->side, 1) << "a mate of the client's player";
+  EXPECT_TRUE(climber->held);
+  EXPECT_EQ(reportsWhileHeld, 0) << "on the rope and on the roof it reports nothing";
+  EXPECT_NEAR(climber->position.y, PeerRope::kRoof.y, 1e-4f);
+  const auto& thrown = static_cast<const net::BattleMessage10&>(*all[0]);
+  EXPECT_EQ(thrown.Data.PlayerId.value, climber->seat);
+  EXPECT_EQ(thrown.Data.Field1.value, PeerRope::kRopeArea);
+  EXPECT_EQ(thrown.Data.Field4.Field5.value, PeerRope::kGroundThrow);
+  EXPECT_NEAR(thrown.Data.Field4.Field4.value, PeerRope::kFacing, 1e-4f) << "the yaw after the height";
+  EXPECT_EQ(static_cast<const net::BattleMessage12&>(*all[1]).Data.Field2.Field1, PeerRope::kGrabFromGround);
+  EXPECT_EQ(static_cast<const net::BattleMessage14&>(*all[2]).Data.Field3.Field1, PeerRope::kClimbOut);
+  EXPECT_EQ(rope.GetCounts().climbsOut, 1);
+
+  // The next round places it again and lets it walk.
+  players.Respawn(30);
+  EXPECT_FALSE(players.Find(rope.Climber())->held);
+}
+
+TEST(PeerRope, AClimberThatFallsOnItsWayIsGivenUpAndNothingIsRelayed) {
+  PeerPlayers players(1, 2, 1, 1001);
+  players.Respawn(0);
+  PeerRope rope;
+  rope.Plan(0);
+  EXPECT_TRUE(rope.Step(0.5, players).empty()) << "not yet set out";
+  EXPECT_TRUE(rope.Step(PeerRope::kSetOutAfter, players).empty());
+  ASSERT_NE(rope.Climber(), 0);
+  players.Find(rope.Climber())->alive = false;
+  EXPECT_TRUE(rope.Step(2, players).empty());
+  EXPECT_EQ(rope.GetCounts().givenUp, 1);
+  EXPECT_TRUE(rope.Step(30, players).empty()) << "once given up, done";
+  EXPECT_EQ(rope.GetCounts().throws, 0);
+}
+
+}  // namespace
+}  // namespace kestrel::peers
