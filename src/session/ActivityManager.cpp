@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "config/ConfigTables.h"
 #include "config/tables/TableRules.h"
@@ -396,10 +397,10 @@ void ActivityManager::BuildNoticeQueue() {
   if (noticeShown_ || noticesBuilt_) return;
   noticesBuilt_ = true;
   RecommendedId = 0;
-  int32_t best = 999999;
-  int32_t bestId = 0;
   bool mainFound = false;
-  EntryPtr bestEntry;
+  // The main activities are queued by themselves; the others compete for the recommendation, where an
+  // entry of the main kind never takes part.
+  std::vector<config::EntryOrder> others;
   for (const EntryPtr& entry : sorted_) {
     if (entry->kind == kMainKind) {
       if (entry->rewards.empty()) continue;
@@ -408,15 +409,15 @@ void ActivityManager::BuildNoticeQueue() {
       mainFound = true;
       continue;
     }
-    const int32_t p = entry->priority;
-    if (p > 0 && (p < best || (p == best && entry->id > bestId))) {
-      best = p;
-      bestId = entry->id;
-      bestEntry = entry;
-    }
+    others.push_back({entry->id, entry->priority, entry->kind});
   }
-  RecommendedId = bestId;
-  if (bestId > 0 && bestEntry) notices_.push_back(bestEntry);
+  RecommendedId = config::PickPresentedEntry(others).value_or(0);
+  if (RecommendedId > 0) {
+    const auto best = std::find_if(sorted_.begin(), sorted_.end(), [this](const EntryPtr& entry) {
+      return entry->kind != kMainKind && entry->id == RecommendedId;
+    });
+    if (best != sorted_.end()) notices_.push_back(*best);
+  }
   std::stable_sort(notices_.begin(), notices_.end(), NoticeOrder);
   Call(MainBadgeChanged, mainFound);
   if (!noticeShown_ && !NoticesHeld() && NoticesEnabled) {

@@ -29,6 +29,10 @@ void ThresholdList::Clear() { Store().Clear(); }
 
 int ThresholdList::BandOf(float x) { return Store().FloorOf(x); }
 
+int ThresholdList::Relation(float emitterHeight, float listenerHeight, bool inSight) {
+  return Store().Relation(emitterHeight, listenerHeight, inSight);
+}
+
 void ThresholdList::SetScalar(float scalar) { Store().SetTolerance(scalar); }
 
 float ThresholdList::GetScalar() { return Store().Tolerance(); }

@@ -24,6 +24,9 @@ class ThresholdList {
   static void Clear();
   /// The number of thresholds not above x; 0 without thresholds.
   static int BandOf(float x);
+  /// An emitter's floor relation to the listener (`config::FloorMap::Relation`):
+  /// 0 within the scalar, in sight or on one floor; 1 one floor below, 2 one above, 3 further.
+  static int Relation(float emitterHeight, float listenerHeight, bool inSight);
   static void SetScalar(float scalar);
   static float GetScalar();
   /// The thresholds ascending; null when there are none.

@@ -44,7 +44,7 @@ TEST_F(SceneObjects, ModelControllers) {
   EXPECT_EQ(b.SecondItem, "controllers/pistol");
   EXPECT_EQ(HolderModelControllers(rows->GetRow(1002), rows->GetRow(1003), grenade, false).SecondItem, std::nullopt);
   HolderControllers c = HolderModelControllers(rows->GetRow(1003), nullptr, grenade, true);
-  EXPECT_EQ(c.Character, std::nullopt) << "an empty column 2 names no controller";
+  EXPECT_EQ(c.Character, "") << "column 2 is taken as it is, even empty";
   EXPECT_EQ(HolderModelControllers(nullptr, nullptr, nullptr, true).FirstItem, std::nullopt);
 }
 

@@ -17,15 +17,6 @@ int32_t EmitterFloorTracker::GetKey(const engine::Object* object) {
   return object ? object->GetInstanceID() : 0;  // a destroyed one's handle resolves to null
 }
 
-int32_t EmitterFloorTracker::ToRelation(int32_t floorDifference) {
-  switch (floorDifference) {
-    case -1: return 1;
-    case 0: return 0;
-    case 1: return 2;
-    default: return 3;
-  }
-}
-
 int32_t EmitterFloorTracker::Register(const EmitterFloorEntry& entry) {
   const int32_t key = GetKey(entry.Emitter.get());
   if (key == 0) {
@@ -50,13 +41,12 @@ void EmitterFloorTracker::UpdateEntry(EmitterFloorEntry& entry) {
 
   const engine::Vector3 e = emitter->transform()->position();
   const engine::Vector3 l = camera->position();
-  const float emitterHeight = e.y + kEmitterLift;
-  int32_t relation = 0;
-  if (std::fabs(emitterHeight - l.y) >= settings::ThresholdList::GetScalar()) {
+  // The sight line is cast only when the heights alone put the emitter on another floor.
+  int32_t relation = settings::ThresholdList::Relation(e.y, l.y, false);
+  if (relation != 0) {
     const int32_t mask = settings::BattleSettings::GetInstance().PhysicsQuerySettings.SightBlockingLayers;
     const bool inSight = !engine::Physics::Linecast(l, e, mask, engine::QueryTriggerInteraction::Ignore);
-    if (!inSight)
-      relation = ToRelation(settings::ThresholdList::BandOf(emitterHeight) - settings::ThresholdList::BandOf(l.y));
+    relation = settings::ThresholdList::Relation(e.y, l.y, inSight);
   }
   if (relation == entry.LastRelation) return;
   const int position = entry.Flag ? kFlaggedParameterEntry : kParameterEntry;

@@ -27,13 +27,9 @@ class EmitterFloorTracker final : public RecordService<EmitterFloorTracker, Emit
   /// Sound parameter table positions of the two floor parameters.
   static constexpr int kParameterEntry = 14;
   static constexpr int kFlaggedParameterEntry = 15;
-  /// Added to an emitter's height before its floor is taken.
-  static constexpr float kEmitterLift = 0.05f;
 
   /// The instance id; 0 for none or a destroyed object.
   static int32_t GetKey(const engine::Object* object);
-  /// -1 -> 1, 0 -> 0, 1 -> 2, anything else -> 3.
-  static int32_t ToRelation(int32_t floorDifference);
 
   /// Adds or replaces the emitter's entry, always as never reported so the
   /// next update sets the parameter; its key. A null or destroyed emitter is

@@ -265,19 +265,16 @@ std::shared_ptr<MatchChoiceRules> MatchChoiceRules::Create(std::shared_ptr<Match
 }
 
 bool MatchChoiceRules::IsOpen(int32_t choiceId) const {
-  if (choiceId == firstChoiceId_) return true;
   auto it = choiceById_.find(choiceId);
-  if (it == choiceById_.end()) return false;
-  const int64_t now = net::LobbyConnectionManager::GetInstance().GetTimeValue();
-  bool open = it->second.Opens >= 0 && now >= it->second.Opens;
-  if (it->second.Closes > 0) open = open && now < it->second.Closes;
-  return open;
+  std::optional<config::EntryPeriod> period;
+  if (it != choiceById_.end()) period = config::EntryPeriod{it->second.Opens, it->second.Closes};
+  return config::IsEntryAvailable(choiceId, firstChoiceId_, period ? &*period : nullptr,
+                                  net::LobbyConnectionManager::GetInstance().GetTimeValue());
 }
 
 bool MatchChoiceRules::CheckAndHint(int32_t choiceId) const {
   if (IsOpen(choiceId)) return false;
-  const config::ConfigRow23* row = ChoiceRow(choiceId);
-  if (row && row->GetColumn9() > 0) battle::Hints::Show(row->GetColumn9());
+  if (const std::optional<int32_t> hint = config::UnavailableHintId(ChoiceRow(choiceId))) battle::Hints::Show(*hint);
   return true;
 }
 
@@ -292,10 +289,10 @@ bool MatchChoiceRules::HasTeammateWithValue(int32_t value) const {
 }
 
 std::string MatchChoiceRules::GetChoiceText(int32_t choiceId) {
-  const config::ConfigRow23* row = ChoiceRow(choiceId);
-  if (!row || row->GetColumn8() <= 0) return {};
+  const std::optional<int32_t> id = config::EntryTextHintId(ChoiceRow(choiceId));
+  if (!id) return {};
   auto hints = config::ConfigTables::GetHintTable();
-  const config::HintRow* hint = hints ? hints->GetRow(row->GetColumn8()) : nullptr;
+  const config::HintRow* hint = hints ? hints->GetRow(*id) : nullptr;
   return hint ? battle::Texts::GetChecked(hint->GetTextId()) : std::string();
 }
 

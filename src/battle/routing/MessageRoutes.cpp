@@ -199,13 +199,12 @@ void OnNameHint(BattleClient&, BattleSession& session, std::unique_ptr<net::Batt
 }
 
 // The round's objective sites go to the controller at once, outside the replay history; the message's
-// own command does nothing.
-void OnActiveSites(BattleClient&, BattleSession& session, std::unique_ptr<net::BattleMessage652> m) {
+// own command (which does nothing) is not used.
+void OnActiveSites(BattleClient&, BattleSession&, std::unique_ptr<net::BattleMessage652> m) {
   std::vector<uint32_t> ids;
   ids.reserve(static_cast<size_t>(m->Data.Field1.GetCount()));
   for (const net::NetU32& id : m->Data.Field1) ids.push_back(id.value);
   ComponentSingleton<ObjectiveController>::GetInstance()->SetActiveSites(ids);
-  Submit<IgnoredCommandA>(&session, std::move(m));
 }
 
 // The feedback value goes to the main game's battle, whichever the client holds.

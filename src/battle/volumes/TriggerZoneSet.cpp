@@ -1,6 +1,7 @@
 #include "battle/volumes/TriggerZoneSet.h"
 
 #include "config/ConfigTables.h"
+#include "config/tables/SceneObjectRules.h"
 #include "config/tables/scene_object_tables.gen.h"
 #include "core/Log.h"
 #include "engine/Geometry.h"
@@ -71,25 +72,20 @@ bool TriggerZoneSet::AnyZoneHit(engine::Vector3 from, engine::Vector3 to) const 
 
 std::unique_ptr<CompositeVolume> TriggerZoneSet::CreateVolume(int32_t configId, engine::Vector3 position,
                                                               engine::Quaternion rotation) {
-  auto table = config::ConfigTables::GetConfigTable68();
-  const config::ConfigRow68* row = table ? table->GetRow(configId) : nullptr;
-  if (!row || row->GetRadii().empty()) {
-    Log::ErrorFormat("TriggerZoneSet: zone config {0} {1}; no zone is made", configId,
-                     row ? "has no radius" : "has no row (ConfigTable68)");
-    return nullptr;
-  }
-  const float r = row->GetRadii()[0];
+  const std::optional<config::ZoneShape> zone =
+      config::BuildZone(config::ConfigTables::GetConfigTable68().get(), configId, position, rotation);
+  if (!zone) return nullptr;
   auto sphere = ColliderPool::Get<engine::SphereCollider>();
-  sphere->transform()->SetPosition(position);
-  sphere->transform()->SetRotation(rotation);
+  sphere->transform()->SetPosition(zone->SphereCentre);
+  sphere->transform()->SetRotation(zone->Rotation);
   // A pooled collider keeps the centre its last user set.
   sphere->SetCenter(engine::Vector3());
-  sphere->SetRadius(r);
+  sphere->SetRadius(zone->Radius);
   auto box = ColliderPool::Get<engine::BoxCollider>();
-  box->transform()->SetPosition(position + (rotation * engine::Vector3::up()) * (r / 2));
-  box->transform()->SetRotation(rotation);
+  box->transform()->SetPosition(zone->BoxCentre);
+  box->transform()->SetRotation(zone->Rotation);
   box->SetCenter(engine::Vector3());
-  box->SetSize({2 * r, r, 2 * r});
+  box->SetSize(zone->BoxSize);
   auto volume = std::make_unique<CompositeVolume>();
   volume->AddPart(sphere);
   volume->AddPart(box);

@@ -157,8 +157,10 @@ void WeaponItem::ConsumeRound() {
 }
 
 std::optional<int32_t> WeaponItem::GetTotalRounds() const {
-  if (counts::IsUnlimited(loaded_)) return loaded_;
-  return loaded_ + (HasColumn22() && ammoFlag_ ? 1 : 0);
+  // Only a weapon that keeps a round chambered counts its chambered flag.
+  config::Ammunition ammo = CurrentAmmunition();
+  ammo.ChamberLoaded = ammo.ChamberLoaded && HasColumn22();
+  return ammo.LoadedRounds();
 }
 
 float WeaponItem::GetShotInterval() const { return weaponRow_ ? weaponRow_->GetShotInterval() : 0.0f; }
@@ -353,8 +355,7 @@ config::Ammunition LauncherItem::StartingRounds(const config::WeaponRow& row, bo
 }
 
 std::optional<int32_t> LauncherItem::GetTotalRounds() const {
-  if (counts::IsUnlimited(GetLoaded())) return GetLoaded();
-  return GetLoaded() + (GetAmmoFlag() ? 1 : 0);
+  return config::Ammunition{GetLoaded(), 0, GetAmmoFlag()}.LoadedRounds();
 }
 
 void LauncherItem::SetLoadedCount(int32_t count) {

@@ -17,6 +17,7 @@
 #include "config/ConfigTables.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "config/tables/physics_tables.gen.h"
+#include "config/tables/SetupRules.h"
 #include "config/tables/setup_tables.gen.h"
 #include "core/Log.h"
 #include "engine/Time.h"
@@ -40,12 +41,13 @@ const settings::MountDeployableConfig& ConfigOr(const ItemModeController& c) {
 }
 constexpr int32_t kCrouchState = 3, kStandState = 1;
 
-/// Float column 5 of the ConfigTable86 row that the object's physics row names in its column 4.
-float ActivationTime(const MountedObject& object) {
+/// The placed object's activation window from its timing row; without the row (logged) it opens at once.
+engine::Vector2 ActivationWindow(const MountedObject& object, float now) {
+  const float length = MountSettings().ActivationDelay;
   const config::PhysicsObjectRow* physics = object.GetPhysicsObjectRow();
-  auto table = config::ConfigTables::GetConfigTable86();
-  const config::ConfigRow86* row = physics && table ? table->GetRow(physics->GetColumn4()) : nullptr;
-  return row ? row->GetColumn5() : 0.0f;
+  const std::optional<std::pair<float, float>> window =
+      physics ? config::ObjectTimeWindow(*physics, now, length) : std::nullopt;
+  return window ? engine::Vector2{window->first, window->second} : engine::Vector2{now, now + length};
 }
 
 }  // namespace
@@ -266,9 +268,7 @@ void MountInstallState::Place() {
     object->SetBounds(engine::Bounds(config.PlacementBounds.Center, config.PlacementBounds.Size));
     battle::CommandCenter::SetStageB(object, static_cast<int32_t>(MountedObject::kInstalledStage));
     battle::CommandCenter::SetActive(object, true);
-    const float now = engine::Time::time();
-    const float d = ActivationTime(*object);
-    object->SetActivationWindow({now + d, now + d + MountSettings().ActivationDelay});
+    object->SetActivationWindow(ActivationWindow(*object, engine::Time::time()));
     object->SetInstallMode(mode_);
     point_->SetDevice(object);
     battle::CommandCenter::SetActive(&mount.GetItem(), false);

@@ -24,8 +24,8 @@ HolderControllers HolderModelControllers(const ConfigRow43* first, const ConfigR
   HolderControllers c;
   if (first) {
     c.FirstItem = NonEmpty(first->GetItemControllerPath());
-    // An empty path names no controller rather than the bare model folder.
-    c.Character = NonEmpty(first->GetCharacterControllerPath());
+    // Not tested for emptiness: an empty path is the bare model folder, which the loader refuses with an error.
+    c.Character = first->GetCharacterControllerPath();
   }
   if (second && secondModelBuilt && firstEquipment && firstEquipment->GetLoadoutKind() != 0) {
     c.SecondItem = NonEmpty(second->GetItemControllerPath());

@@ -21,9 +21,9 @@ std::optional<std::string> ItemModelController(bool ownControllerExists, const C
 struct HolderControllers {
   std::optional<std::string> FirstItem;   ///< column 3 of the first item's row
   std::optional<std::string> SecondItem;  ///< column 3 of the second's, when its model is built and the first item's loadout kind is not 0
-  std::optional<std::string> Character;   ///< column 2 of the first item's row
+  std::optional<std::string> Character;   ///< column 2 of the first item's row, even when empty
 };
-/// Rows and paths that are missing or empty give no controller.
+/// Missing rows give no controller, and so do empty item paths (column 3).
 HolderControllers HolderModelControllers(const ConfigRow43* first, const ConfigRow43* second,
                                          const EquipmentRow* firstEquipment, bool secondModelBuilt);
 

@@ -68,14 +68,8 @@ void PhysicsObjectRowUtil::DrawRangeSpheres(int rangeRowId, engine::Vector3 cent
   if (!row) return;
   const engine::Color saved = engine::Gizmos::color();
   engine::Gizmos::SetColor(color);
-  if (row->GetShapeKind() == 1) DrawRadii(row->GetRadii(), center);
+  for (float radius : config::DebugZoneRadii(row)) engine::Gizmos::DrawSphere(center, radius);
   engine::Gizmos::SetColor(saved);
-}
-
-void PhysicsObjectRowUtil::DrawRadii(const config::FloatArray& radii, engine::Vector3 center) {
-  if (radii.empty()) return;
-  engine::Gizmos::DrawSphere(center, radii[0]);
-  for (size_t i = 2; i < radii.size(); i += 3) engine::Gizmos::DrawSphere(center, radii[i]);
 }
 
 }  // namespace kestrel::render

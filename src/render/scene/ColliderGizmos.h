@@ -31,11 +31,10 @@ class PhysicsObjectRowUtil {
   /// The value a placed physics object announces: its zone shape id
   /// (`config::ZoneIdOf`: the first buff's column 9; 0 without one).
   static int GetPlacementValue(const config::PhysicsObjectRow& row);
-  /// The range row's radii as solid spheres in `color` when the row's shape
-  /// kind is 1; the gizmo colour is put back afterwards.
+  /// The range row's radii (`config::DebugZoneRadii`: element 0, then every third
+  /// from index 2, when the row's shape kind is 1) as solid spheres in `color`;
+  /// the gizmo colour is put back afterwards.
   static void DrawRangeSpheres(int rangeRowId, engine::Vector3 center, engine::Color color);
-  /// Element 0, then every third element from index 2.
-  static void DrawRadii(const config::FloatArray& radii, engine::Vector3 center);
 };
 
 }  // namespace kestrel::render

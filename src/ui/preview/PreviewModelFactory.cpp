@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "config/ConfigTables.h"
+#include "config/tables/SceneObjectRules.h"
+#include "config/tables/TableRules.h"
 #include "config/tables/WeaponPartRules.h"
 #include "config/tables/appearance_tables.gen.h"
 #include "config/tables/character_tables.gen.h"
@@ -81,16 +83,6 @@ void SetFirstActiveController(const Ref<GameObject>& go, const Ref<engine::Runti
   if (!controller) return;
   if (Ref<engine::Animator> animator = go->GetComponentInChildren<engine::Animator>()) {
     AnimatorUtil::SetController(animator, controller);
-  }
-}
-
-std::vector<std::string> SplitCommas(const std::string& text) {
-  std::vector<std::string> pieces;
-  for (size_t start = 0;;) {
-    const size_t comma = text.find(',', start);
-    pieces.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos) return pieces;
-    start = comma + 1;
   }
 }
 
@@ -247,8 +239,8 @@ Ref<GameObject> PreviewModelFactory::CreateItemModel(int itemId, ItemPreviewReco
     if (Ref<engine::Animator> animator = item->GetComponentInChildren<engine::Animator>()) {
       animator->SetRuntimeAnimatorController(own);
     }
-  } else if (controllerRow) {
-    SetFirstActiveController(item, LoadController(controllerRow->GetItemControllerPath()));
+  } else if (const std::optional<std::string> path = config::ItemModelController(false, controllerRow)) {
+    SetFirstActiveController(item, LoadController(*path));
   }
   for (int kind = 1; kind <= 5; ++kind) {
     ComputeMountFrame(kind, item->transform(), root->transform(), record, entry, showMarkers);
@@ -309,14 +301,10 @@ Ref<GameObject> PreviewModelFactory::CreateCharacterModel(int characterId, int s
     engine::Debug::LogError("character preview: there is no character " + std::to_string(characterId));
     return nullptr;
   }
-  auto sets = config::ConfigTables::GetSkinSetTable();
-  if (const config::SkinSetRow* set = sets ? sets->GetRow(skinSetId) : nullptr) {
-    skinId = set->GetSkinId();
-    secondSkinId = set->GetSkinBId();
-  } else {
-    if (skinId <= 0) skinId = character->GetDefaultSkinId();
-    if (secondSkinId <= 0) secondSkinId = character->GetDefaultSkinBId();
-  }
+  const config::SkinParts chosen = config::ResolveModelParts(character, skinId, secondSkinId, skinSetId,
+                                                             config::ConfigTables::GetSkinSetTable().get());
+  skinId = chosen.PartA;
+  secondSkinId = chosen.PartB;
   auto secondSkins = config::ConfigTables::GetSkinTableB();
   const config::SkinRowB* secondSkin = secondSkins ? secondSkins->GetRow(secondSkinId) : nullptr;
   if (!secondSkin) {
@@ -378,17 +366,17 @@ void PreviewModelFactory::AttachSkinSetParts(const Ref<GameObject>& instance, co
                                              std::vector<Ref<GameObject>>& parts) {
   parts.clear();
   for (const std::string& pair : pairs) {
-    const std::vector<std::string> pieces = SplitCommas(pair);
-    if (pieces.size() != 2) {
+    const std::optional<std::pair<std::string, std::string>> pieces = config::SplitAttachment(pair);
+    if (!pieces) {
       Log::Error("skin set: '" + pair + "' is not a bone and a part");
       continue;
     }
-    Ref<Transform> bone = TransformUtil::FindDeep(instance->transform(), pieces[0]);
+    Ref<Transform> bone = TransformUtil::FindDeep(instance->transform(), pieces->first);
     if (!bone) {
-      Log::Error("skin set: " + instance->name() + " has no bone " + pieces[0]);
+      Log::Error("skin set: " + instance->name() + " has no bone " + pieces->first);
       continue;
     }
-    const std::string path = kSkinSetPartFolder + pieces[1];
+    const std::string path = kSkinSetPartFolder + pieces->second;
     Ref<GameObject> prefab = LoadLobbyPrefab(path);
     if (!prefab) {
       Log::Error("skin set: there is no part " + path + kSkinSetPartSuffix);
@@ -402,21 +390,12 @@ void PreviewModelFactory::AttachSkinSetParts(const Ref<GameObject>& instance, co
   }
 }
 
-Ref<engine::RuntimeAnimatorController> PreviewModelFactory::LoadCharacterController(const config::ConfigRow43& row) {
-  const std::string path = kItemFolder + row.GetCharacterControllerPath();
+Ref<engine::RuntimeAnimatorController> PreviewModelFactory::LoadCharacterController(const std::string& name) {
+  const std::string path = kItemFolder + name;
   Ref<engine::RuntimeAnimatorController> controller =
       session::LobbyAssetProvider::GetInstance().Load<engine::RuntimeAnimatorController>(path);
   if (!controller) Log::Error("character preview: there is no controller " + path);
   return controller;
-}
-
-Ref<engine::RuntimeAnimatorController> PreviewModelFactory::LoadSecondaryController(
-    const config::EquipmentRow& primaryEquipment, const config::ConfigRow43* secondaryControllerRow) {
-  if (primaryEquipment.GetLoadoutKind() == 0 || !secondaryControllerRow ||
-      secondaryControllerRow->GetItemControllerPath().empty()) {
-    return nullptr;
-  }
-  return LoadController(secondaryControllerRow->GetItemControllerPath());
 }
 
 Ref<GameObject> PreviewModelFactory::CreateModel(int kind, int characterId, int skinId, int secondSkinId, int skinSetId,
@@ -484,13 +463,11 @@ Ref<GameObject> PreviewModelFactory::CreateModel(int kind, int characterId, int 
       return LoadItemModel(*w.item, attachments ? &list : nullptr);
     };
     Ref<GameObject> primaryItem = build(primary, primaryAttachments);
-    if (primaryItem && primary.controllers) {
-      SetFirstActiveController(primaryItem, LoadController(primary.controllers->GetItemControllerPath()));
-    }
     Ref<GameObject> secondaryItem = build(secondary, secondaryAttachments);
-    if (secondaryItem && primary.equipment) {
-      SetFirstActiveController(secondaryItem, LoadSecondaryController(*primary.equipment, secondary.controllers));
-    }
+    const config::HolderControllers held = config::HolderModelControllers(
+        primary.controllers, secondary.controllers, primary.equipment, static_cast<bool>(secondaryItem));
+    if (primaryItem && held.FirstItem) SetFirstActiveController(primaryItem, LoadController(*held.FirstItem));
+    if (secondaryItem && held.SecondItem) SetFirstActiveController(secondaryItem, LoadController(*held.SecondItem));
     const Ref<Transform> handA = TransformUtil::FindDeep(character->transform(), render::ModelAssembler::kHandBoneA);
     const Ref<Transform> handB = TransformUtil::FindDeep(character->transform(), render::ModelAssembler::kHandBoneB);
     if (primaryItem) HangAndReset(primaryItem->transform(), primaryInHandB ? handB : handA);
@@ -500,7 +477,7 @@ Ref<GameObject> PreviewModelFactory::CreateModel(int kind, int characterId, int 
     }
     if (primary.item) {
       controllerChosen = true;
-      if (primary.controllers) characterController = LoadCharacterController(*primary.controllers);
+      if (held.Character) characterController = LoadCharacterController(*held.Character);
     }
   }
   if (!controllerChosen) {
@@ -529,14 +506,12 @@ Ref<GameObject> PreviewModelFactory::CreateStage(int kind, int skinSetId) {
     Log::ErrorFormat("preview stage: there is no stage kind {0}", kind);
     return nullptr;
   }
-  std::string name = kDefaultStages[static_cast<size_t>(kind)];
   auto sets = config::ConfigTables::GetSkinSetTable();
   const config::SkinSetRow* set = sets ? sets->GetRow(skinSetId) : nullptr;
-  if (set) {
-    const std::string& own = kind == 4 ? set->GetColumn9() : set->GetColumn8();
-    if (!own.empty()) name = own;
-  }
-  const std::string path = kStageFolder + name;
+  const std::array<std::string_view, kDefaultStages.size()> defaults{kDefaultStages[0], kDefaultStages[1],
+                                                                     kDefaultStages[2], kDefaultStages[3],
+                                                                     kDefaultStages[4]};
+  const std::string path = kStageFolder + config::StageName(kind, set, defaults).value_or(std::string());
   Ref<GameObject> prefab = LoadLobbyPrefab(path);
   if (!prefab) {
     Log::Error("preview stage: there is no stage " + path);

@@ -21,8 +21,6 @@
 #include "settings/BattleSettings.h"
 
 namespace kestrel::config {
-class ConfigRow43;
-class EquipmentRow;
 class ItemRow;
 class SkinSetRow;
 }  // namespace kestrel::config
@@ -159,9 +157,8 @@ class PreviewModelFactory {
                                  std::vector<engine::Ref<engine::GameObject>>& parts);
   /// The stage of a kind 0 to 4 (the skin set may name another) with its decorations.
   static engine::Ref<engine::GameObject> CreateStage(int kind, int skinSetId);
-  static engine::Ref<engine::RuntimeAnimatorController> LoadCharacterController(const config::ConfigRow43& row);
-  static engine::Ref<engine::RuntimeAnimatorController> LoadSecondaryController(
-      const config::EquipmentRow& primaryEquipment, const config::ConfigRow43* secondaryControllerRow);
+  /// The character controller a held item's row names (under the item folder); null (logged) when missing.
+  static engine::Ref<engine::RuntimeAnimatorController> LoadCharacterController(const std::string& name);
 
   /// What the item preview reads of a record: the second attachment sits at mount
   /// kind 1 (its socket and viewing angle are that frame's matrix and offset), the

@@ -209,6 +209,22 @@ TEST_F(ServerDataTest, TheActivityListBuildsRewardsTasksExchangesFlagsAndTheNoti
   EXPECT_TRUE(activities.Notices().empty());
 }
 
+TEST_F(ServerDataTest, TheRecommendationTakesTheSmallestPositiveOrderHoweverLarge) {
+  ActivityTables();
+  // Activity 4 leaves the recommendation; 7's order is above any starting best a walk might use.
+  config::ConfigTables::GetConfigTable03()->GetRow(4)->SetColumn10(0);
+  config::ConfigTables::GetConfigTable03()->GetRow(7)->SetColumn10(1000000);
+  peers::LobbyPeer::SessionDataScript data;
+  data.activities = ActivityList();
+  peer_.EnableSessionData(data);
+  ActivityManager& activities = ActivityManager::GetInstance();
+  ASSERT_NO_FATAL_FAILURE(SignIn());
+  ActivityManager::RequestAll();
+  ASSERT_TRUE(PumpUntil([&] { return activities.IsLoaded(); }));
+  EXPECT_EQ(activities.RecommendedId, 7);
+  EXPECT_EQ(Ids(activities.Notices()), (std::vector<int>{3, 5, 7})) << "the main activities, then the recommended";
+}
+
 TEST_F(ServerDataTest, ClaimsTaskStateRemindersAndPushesForUnknownActivities) {
   ActivityTables();
   peers::LobbyPeer::SessionDataScript data;

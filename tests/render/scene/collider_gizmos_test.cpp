@@ -91,7 +91,7 @@ TEST_F(ColliderGizmosTest, AMeshColliderDrawnTwiceShowsOnlyTheSecondMesh) {
   EXPECT_EQ(Gizmos::matrix(), Matrix4x4::identity());
 }
 
-TEST_F(ColliderGizmosTest, RadiiDrawElementZeroThenEveryThirdFromTwo) {
+TEST_F(ColliderGizmosTest, ARangeRowDrawsElementZeroThenEveryThirdFromTwo) {
   struct Case {
     std::vector<float> radii;
     std::vector<float> drawn;
@@ -99,7 +99,14 @@ TEST_F(ColliderGizmosTest, RadiiDrawElementZeroThenEveryThirdFromTwo) {
   const Case cases[] = {{{}, {}}, {{1, 2}, {1}}, {{1, 2, 3}, {1, 3}}, {{1, 2, 3, 4, 5, 6}, {1, 3, 6}}};
   for (const Case& c : cases) {
     engine::DebugDraw::Clear();
-    PhysicsObjectRowUtil::DrawRadii(config::FloatArray(c.radii), Vector3(1, 0, 0));
+    config::ConfigRow68 row;
+    row.SetZoneId(10);
+    row.SetShapeKind(1);
+    row.SetRadii(config::FloatArray(c.radii));
+    auto table = std::make_shared<config::ConfigTable68>();
+    table->SetRows({row});
+    config::ConfigTables::SetConfigTable68(table);
+    PhysicsObjectRowUtil::DrawRangeSpheres(10, Vector3(1, 0, 0), Color::red());
     std::vector<float> drawn;
     for (const GizmoShape& s : Shapes()) {
       EXPECT_EQ(s.kind, GizmoShape::Kind::Sphere);
@@ -109,7 +116,8 @@ TEST_F(ColliderGizmosTest, RadiiDrawElementZeroThenEveryThirdFromTwo) {
     EXPECT_EQ(drawn, c.drawn) << c.radii.size() << " radii";
   }
   engine::DebugDraw::Clear();
-  PhysicsObjectRowUtil::DrawRadii(config::FloatArray(), Vector3());  // a cell no file filled
+  config::ConfigTables::SetConfigTable68(std::make_shared<config::ConfigTable68>());
+  PhysicsObjectRowUtil::DrawRangeSpheres(10, Vector3(), Color::red());  // no row
   EXPECT_TRUE(Shapes().empty());
 }
 

@@ -622,6 +622,57 @@ TEST_F(PreviewCharacterTest, WeaponsHangFromTheHandsTheirEquipmentNames) {
       << "the primary is not the player's own, so the secondary takes its controller";
 }
 
+TEST_F(PreviewCharacterTest, TheHeldItemsRowsNameTheControllersAndOnlyTheItemPathMayBeEmpty) {
+  ItemTables();
+  RifleModel();
+  Prefab("models/items/pistol", "Pistol")->AddComponent<engine::Animator>();
+  const Ref<engine::RuntimeAnimatorController> holder = Controller("models/controllers/rifle_holder");
+  const Ref<engine::RuntimeAnimatorController> rifle = Controller("models/controllers/rifle");
+  const Ref<engine::RuntimeAnimatorController> pistol = Controller("models/controllers/pistol");
+  SetHandFlags(1, 0);
+  const uint64_t both = 10u | (uint64_t{20} << 32);
+  struct Case {
+    const char* name;
+    const char* characterPath;  // the rifle's column 2
+    const char* itemPath;       // the rifle's column 3
+    int loadoutKind;            // the rifle's
+    Ref<engine::RuntimeAnimatorController> character, first, second;
+    const char* error;  // the one error expected, or none
+  };
+  const Case cases[] = {
+      {"both rows", "controllers/rifle_holder", "controllers/rifle", 1, holder, rifle, pistol, nullptr},
+      {"loadout kind 0: the second item takes nothing", "controllers/rifle_holder", "controllers/rifle", 0, holder,
+       rifle, nullptr, nullptr},
+      {"an empty item path loads nothing", "controllers/rifle_holder", "", 1, holder, nullptr, pistol, nullptr},
+      {"an empty character path is the bare folder", "", "controllers/rifle", 1, nullptr, rifle, pistol,
+       "no controller models/"},
+      {"a missing character controller", "controllers/gone", "controllers/rifle", 1, nullptr, rifle, pistol,
+       "models/controllers/gone"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    config::ConfigRow43* row = config::ConfigTables::GetConfigTable43()->GetRow(1001);
+    row->SetCharacterControllerPath(c.characterPath);
+    row->SetItemControllerPath(c.itemPath);
+    config::ConfigTables::GetEquipmentTable()->GetRow(1001)->SetLoadoutKind(c.loadoutKind);
+    kestrel::testing::LogCapture log;
+    Ref<GameObject> model = Build(F::kKindWithWeapons, 0, 0, 0, both);
+    ASSERT_TRUE(model);
+    Ref<Transform> first = model->transform()->Find("Hips/RightHand/Rifle(Clone)");
+    Ref<Transform> second = model->transform()->Find("Hips/LeftHand/Pistol(Clone)");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(model->GetComponent<engine::Animator>()->runtimeAnimatorController(), c.character)
+        << "the character keeps its controller when the row's does not load";
+    EXPECT_EQ(first->GetComponent<engine::Animator>()->runtimeAnimatorController(), c.first);
+    EXPECT_EQ(second->GetComponent<engine::Animator>()->runtimeAnimatorController(), c.second);
+    EXPECT_EQ(log.Count(engine::LogType::Error, "controller"), c.error ? 1u : 0u) << log.Dump();
+    if (c.error) {
+      EXPECT_TRUE(log.Contains(c.error)) << log.Dump();
+    }
+    engine::Object::DestroyImmediate(model);
+  }
+}
+
 TEST_F(PreviewCharacterTest, AWeaponWithoutItemRowLeavesTheCharacterUnarmed) {
   ItemTables();
   kestrel::testing::LogCapture log;

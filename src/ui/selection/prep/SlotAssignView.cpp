@@ -5,6 +5,7 @@
 
 #include "config/ConfigTables.h"
 #include "config/tables/MapRules.h"
+#include "config/tables/SetupRules.h"
 #include "config/tables/battle_tables.gen.h"
 #include "config/tables/map_tables.gen.h"
 #include "config/tables/setup_tables.gen.h"
@@ -310,18 +311,10 @@ void SlotAssignView::BuildMarkers() {
 void SlotAssignView::LoadMapModel() {
   const int mode = state_->modeId;
   const int map = state_->mapId;
-  auto setups = config::ConfigTables::GetConfigTable52();
-  const config::ConfigRow52* row = setups ? setups->GetRow(mode, map) : nullptr;
-  if (!row) {
-    Log::Error(std::string(kView) + ": no map setup for mode " + std::to_string(mode) + " and map " + std::to_string(map));
-    return;
-  }
-  const std::string& name = state_->sideKind == 1 ? row->GetPanelPrefabPath1() : row->GetPanelPrefabPath2();
-  if (name.empty()) {
-    Log::Error(std::string(kView) + ": no map model for mode " + std::to_string(mode) + ", map " + std::to_string(map) +
-               " and side " + std::to_string(state_->sideKind));
-    return;
-  }
+  const std::optional<std::string> found =
+      config::PanelPrefabPath(config::ConfigTables::GetConfigTable52().get(), mode, map, state_->sideKind);
+  if (!found) return;
+  const std::string& name = *found;
   engine::Ref<engine::GameObject> asset = GetAssets().Load<engine::GameObject>(kModelFolder + name);
   if (!asset) {
     Log::Error(std::string(kView) + ": the map model " + name + " is missing");
