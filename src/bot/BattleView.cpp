@@ -1,9 +1,11 @@
 #include "bot/BattleView.h"
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "battle/BattleContext.h"
 #include "battle/SceneSwitches.h"
@@ -176,29 +178,37 @@ std::optional<engine::Vector3> NearestEnemyInSight(const battle::IBattleCharacte
   battle::BattleSession* session = battle::ActiveBattle::GetSession();
   battle::BattleContext* context = session ? session->GetContext() : nullptr;
   if (!context) return std::nullopt;
-  std::optional<engine::Vector3> best;
-  float nearest = 0;
+  // Nearest first (ties in the players' order), so the first one in sight is
+  // the answer and no line is cast to anyone farther.
+  struct Enemy {
+    float distance;
+    const battle::IBattleCharacter* character;
+  };
+  std::vector<Enemy> enemies;
   for (const auto& [id, agent] : context->GetPlayers()) {
     const battle::IBattleCharacter* other = agent ? agent->GetCharacter() : nullptr;
     if (!other || other == &own || other->IsDead() || other->GetTeamId() == own.GetTeamId()) continue;
     if (other->IsBlocked()) continue;  // going down: its body is the rag-doll's, its zones take no shot
-    const float distance = engine::Vector3::Distance(origin, other->GetPosition() + engine::Vector3(0, kChestHeight, 0));
-    if (best && distance >= nearest) continue;
+    enemies.push_back({engine::Vector3::Distance(origin, other->GetPosition() + engine::Vector3(0, kChestHeight, 0)),
+                       other});
+  }
+  std::stable_sort(enemies.begin(), enemies.end(),
+                   [](const Enemy& a, const Enemy& b) { return a.distance < b.distance; });
+  for (const Enemy& enemy : enemies) {
+    const battle::IBattleCharacter& other = *enemy.character;
     std::optional<engine::Vector3> aim;
     for (float height : kAimHeights) {
-      const engine::Vector3 point = other->GetPosition() + engine::Vector3(0, height, 0);
-      if (!ShotReaches(origin, point, *other)) continue;
+      const engine::Vector3 point = other.GetPosition() + engine::Vector3(0, height, 0);
+      if (!ShotReaches(origin, point, other)) continue;
       if (!aim) aim = point;
-      if (ShotReaches(origin, point - engine::Vector3(0, kSpreadMargin, 0), *other)) {
+      if (ShotReaches(origin, point - engine::Vector3(0, kSpreadMargin, 0), other)) {
         aim = point;
         break;
       }
     }
-    if (!aim) continue;
-    best = aim;
-    nearest = distance;
+    if (aim) return aim;
   }
-  return best;
+  return std::nullopt;
 }
 
 /// What the screen shows of a placeable device in the hands: up and ready, its preview, going down.

@@ -243,11 +243,25 @@ bool SameScale(Vector3 a, Vector3 b) {
   return std::fabs(a.x - b.x) < 1e-6f && std::fabs(a.y - b.y) < 1e-6f && std::fabs(a.z - b.z) < 1e-6f;
 }
 
-Vector3 CenterOf(const Collider* c) {
-  if (auto* b = dynamic_cast<const BoxCollider*>(c)) return b->center();
-  if (auto* s = dynamic_cast<const SphereCollider*>(c)) return s->center();
-  if (auto* k = dynamic_cast<const CapsuleCollider*>(c)) return k->center();
-  if (auto* cc = dynamic_cast<const CharacterController*>(c)) return cc->center();
+ColliderRecord::CenterKind CenterKindOf(const Collider* c) {
+  if (dynamic_cast<const BoxCollider*>(c)) return ColliderRecord::CenterKind::Box;
+  if (dynamic_cast<const SphereCollider*>(c)) return ColliderRecord::CenterKind::Sphere;
+  if (dynamic_cast<const CapsuleCollider*>(c)) return ColliderRecord::CenterKind::Capsule;
+  if (dynamic_cast<const CharacterController*>(c)) return ColliderRecord::CenterKind::Controller;
+  return ColliderRecord::CenterKind::None;
+}
+
+// The kind is the collider's class, known when it was added: poses are synced
+// every frame, and a cast per moved collider showed in the frame's profile.
+Vector3 CenterOf(const ColliderRecord& r) {
+  using Kind = ColliderRecord::CenterKind;
+  switch (r.centerKind) {
+    case Kind::Box: return static_cast<const BoxCollider*>(r.collider)->center();
+    case Kind::Sphere: return static_cast<const SphereCollider*>(r.collider)->center();
+    case Kind::Capsule: return static_cast<const CapsuleCollider*>(r.collider)->center();
+    case Kind::Controller: return static_cast<const CharacterController*>(r.collider)->center();
+    case Kind::None: break;
+  }
   return {};
 }
 
@@ -265,9 +279,20 @@ bool ColliderRecord::trigger() const { return collider->isTrigger() && !isContro
 int ColliderRecord::layer() const { return object->layer(); }
 
 btTransform ColliderRecord::WorldPose() const {
-  Vector3 c = transform->TransformPoint(CenterOf(collider));
+  Vector3 c = transform->TransformPoint(CenterOf(*this));
   Quaternion q = isController ? Quaternion::identity() : transform->rotation();
   return btTransform(ToBt(q), ToBt(c));
+}
+
+ColliderRecord::WorldState ColliderRecord::CurrentWorld() const {
+  // The same sums as lossyScale() and WorldPose(), from one walk up the
+  // hierarchy for each of the matrix and the rotation rather than two.
+  const Matrix4x4 world = transform->localToWorldMatrix();
+  const Quaternion rotation = transform->rotation();
+  const Matrix4x4 unrotated = Matrix4x4::Rotate(Quaternion::Inverse(rotation)) * world;
+  const Vector3 c = world.MultiplyPoint3x4(CenterOf(*this));
+  const Quaternion q = isController ? Quaternion::identity() : rotation;
+  return {Vector3{unrotated.m00, unrotated.m11, unrotated.m22}, btTransform(ToBt(q), ToBt(c))};
 }
 
 // ---- life ----
@@ -324,6 +349,7 @@ void PhysicsWorld::AddCollider(Collider* c) {
   r->transform = r->object->transform().get();
   r->id = c->GetInstanceID();
   r->isController = dynamic_cast<CharacterController*>(c) != nullptr;
+  r->centerKind = CenterKindOf(c);
   r->slot = colliders_.size();
   c->record_ = r.get();
   ++recordsOn_[r->transform];
@@ -708,11 +734,12 @@ void PhysicsWorld::SyncPoses() {
       uint32_t v = c->transform->poseVersion();
       if (v == c->poseVersion) continue;
       c->poseVersion = v;
-      if (!SameScale(c->transform->lossyScale(), c->builtScale)) {
+      const ColliderRecord::WorldState now = c->CurrentWorld();
+      if (!SameScale(now.scale, c->builtScale)) {
         ShapeChanged(c);
         continue;
       }
-      btTransform local = inverse * c->WorldPose();
+      btTransform local = inverse * now.pose;
       if (b->single && !IsIdentity(local)) {
         BodyChanged(b);  // off the body's origin: back to the compound
         continue;
@@ -729,11 +756,12 @@ void PhysicsWorld::SyncPoses() {
     uint32_t v = r->transform->poseVersion();
     if (v == r->poseVersion) continue;
     r->poseVersion = v;
-    if (!SameScale(r->transform->lossyScale(), r->builtScale)) {
+    const ColliderRecord::WorldState now = r->CurrentWorld();
+    if (!SameScale(now.scale, r->builtScale)) {
       ShapeChanged(r);
       continue;
     }
-    r->own->setWorldTransform(r->WorldPose());
+    r->own->setWorldTransform(now.pose);
     dynamics_->updateSingleAabb(r->own.get());
   }
   seenPoses_ = Transform::PoseEpoch();

@@ -1,4 +1,8 @@
 #include <array>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/SerializedAsset.h"
 #include "engine/physics/PhysicsFixture.h"
@@ -250,6 +254,51 @@ TEST_F(QueryScene, CollidersFollowTheirTransformsEnabledStateAndShape) {
   Physics::SyncTransforms();
   ASSERT_TRUE(Physics::Raycast({0, 0, 10}, {0, 0, 1}, hit, 100, 1));
   EXPECT_EQ(hit.collider, quad);
+}
+
+// A shape off its object's origin follows a moved and turned parent about its
+// own centre, whatever the collider's class.
+TEST_F(PhysicsTest, AShapesCentreFollowsItsMovedParentForEveryColliderClass) {
+  const std::vector<std::pair<std::string, std::function<Ref<Collider>(GameObject&)>>> kinds = {
+      {"box", [](GameObject& go) {
+         Ref<BoxCollider> c = go.AddComponent<BoxCollider>();
+         c->SetSize({1, 1, 1});
+         c->SetCenter({0, 0, 2});
+         return Ref<Collider>(c);
+       }},
+      {"sphere", [](GameObject& go) {
+         Ref<SphereCollider> c = go.AddComponent<SphereCollider>();
+         c->SetRadius(0.5f);
+         c->SetCenter({0, 0, 2});
+         return Ref<Collider>(c);
+       }},
+      {"capsule", [](GameObject& go) {
+         Ref<CapsuleCollider> c = go.AddComponent<CapsuleCollider>();
+         c->SetRadius(0.5f);
+         c->SetHeight(1);
+         c->SetCenter({0, 0, 2});
+         return Ref<Collider>(c);
+       }},
+  };
+  for (const auto& [name, make] : kinds) {
+    SCOPED_TRACE(name);
+    Ref<GameObject> parent = Object(name + "-parent", {0, 0, 0});
+    Ref<GameObject> child = Object(name, {0, 0, 0});
+    child->transform()->SetParent(parent->transform(), false);
+    Ref<Collider> shape = make(*child);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 2}, {0, -1, 0}, hit, 20));
+    EXPECT_EQ(hit.collider, shape);
+    EXPECT_NEAR(hit.distance, 9.5f, kTol);
+    // Turned a quarter about y, the centre's local z lies along world x.
+    parent->transform()->SetPositionAndRotation({10, 0, 0}, Quaternion::Euler(0, 90, 0));
+    EXPECT_FALSE(Physics::Raycast({0, 10, 2}, {0, -1, 0}, hit, 20));
+    EXPECT_FALSE(Physics::Raycast({10, 10, 0}, {0, -1, 0}, hit, 20)) << "the object's origin holds no shape";
+    ASSERT_TRUE(Physics::Raycast({12, 10, 0}, {0, -1, 0}, hit, 20));
+    EXPECT_EQ(hit.collider, shape);
+    EXPECT_NEAR(hit.distance, 9.5f, kTol);
+    engine::Object::DestroyImmediate(parent.get());
+  }
 }
 
 TEST_F(PhysicsTest, PrefabFilesBuildCollidersAndBodiesAndChildCollidersJoinTheBodyAbove) {

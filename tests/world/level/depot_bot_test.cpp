@@ -265,6 +265,21 @@ TEST_F(DepotSightTest, AnEnemyCountsAsSeenWhereTheShotWouldMeetItAndOverALowCrat
       << "it aims from where the shots leave";
 }
 
+TEST_F(DepotSightTest, TheEnemyAimedAtIsTheNearestInSightWhateverThePlayersOrder) {
+  for (int i = 0; i < 3; ++i) AdvanceEngineTime(kStep);
+  AddEnemy(2, {6, 0, 5});  // the nearest, behind the warehouse's north wall
+  AddEnemy(4, {10, 0, 15});
+  std::optional<Vector3> enemy = bot::ObserveLocalCharacter().enemy;
+  ASSERT_TRUE(enemy) << "the hidden one is passed over for one farther off in the open";
+  EXPECT_NEAR(enemy->z, 15.0f, 1e-3f);
+  EXPECT_NEAR(enemy->y, 1.2f, 1e-3f) << "the chest, nothing in the way";
+  // A nearer one in the open, later in the players' order.
+  AddEnemy(5, {10, 0, 12});
+  enemy = bot::ObserveLocalCharacter().enemy;
+  ASSERT_TRUE(enemy);
+  EXPECT_NEAR(enemy->z, 12.0f, 1e-3f);
+}
+
 class DepotWindowTest : public DepotBotTest {
  protected:
   DepotWindowTest() { spawnAt_ = {10.5f, 0.05f, 0.2f}; }

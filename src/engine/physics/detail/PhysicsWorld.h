@@ -43,6 +43,9 @@ struct ColliderRecord {
   int id = 0;
   bool isController = false;
   bool isMesh = false;  // a triangle mesh (not convex)
+  /// The collider's class, for the shape centre its pose is moved to.
+  enum class CenterKind : uint8_t { None, Box, Sphere, Capsule, Controller };
+  CenterKind centerKind = CenterKind::None;
 
   std::unique_ptr<btCollisionShape> shape;  // null when there is nothing to collide with
   std::vector<btScalar> meshVertices;
@@ -66,6 +69,12 @@ struct ColliderRecord {
   int layer() const;
   /// World pose of the shape (transform pose moved to the centre).
   btTransform WorldPose() const;
+  /// The transform's world scale (as lossyScale) and the shape's world pose, together.
+  struct WorldState {
+    Vector3 scale;
+    btTransform pose;
+  };
+  WorldState CurrentWorld() const;
 };
 
 struct BodyRecord {

@@ -1,9 +1,37 @@
 #include "net/battle/runtime/CoroutineDecoder.h"
 
+#include <cstring>
+
 #include "core/Log.h"
 #include "net/battle/runtime/IBattleMessage.h"
 
 namespace kestrel::net {
+
+namespace {
+
+void PushNested(std::vector<NetReader>& stack, const NetReader& next) {
+  // Field by field, each in a register of its own: the step function has just
+  // stored the reader in pieces, and reading it back in wider loads (as a
+  // plain copy compiles to) waited on those stores once per nested value,
+  // half of the decoder's own time.
+  NetReader& pushed = stack.emplace_back();
+  auto take = [](auto v) {
+    asm("" : "+r"(v));
+    return v;
+  };
+  pushed.step = take(next.step);
+  pushed.target = take(next.target);
+  pushed.name = take(next.name);
+  pushed.state = take(next.state);
+  pushed.index = take(next.index);
+  pushed.count = take(next.count);
+  uint32_t mask = 0;
+  std::memcpy(&mask, next.mask, sizeof mask);
+  mask = take(mask);
+  std::memcpy(pushed.mask, &mask, sizeof mask);
+}
+
+}  // namespace
 
 CoroutineDecoder::CoroutineDecoder() : limits_(NetReadLimits::Defaults()) { stack_.reserve(16); }
 
@@ -53,7 +81,7 @@ CoroutineDecoder::Outcome CoroutineDecoder::Step() {
       case ReadStep::NeedMore:
         return Outcome::NeedMoreBytes;
       case ReadStep::Nested:
-        stack_.push_back(context.TakeNested());
+        PushNested(stack_, context.TakeNested());
         break;
       case ReadStep::Error:
         lastError_ = context.Error().empty() ? std::string("format error") : context.Error();
