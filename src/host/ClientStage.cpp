@@ -134,6 +134,14 @@ bool UsableFolder(const fs::path& folder, std::string& error) {
   return true;
 }
 
+// The sample server newly gave the player two items: the sample catalogue's
+// third and fifth entries (the shotgun and the drone).
+peers::LobbyPeer::NewItemsScript SampleNewItems() {
+  peers::LobbyPeer::NewItemsScript items;
+  items.entries = {3, 5};
+  return items;
+}
+
 // The lobby's entries for the sample tables, each listed with its reward's
 // state (the first ready to claim): the timed entry 10 with its two goals (the
 // player holds enough for both), the group entry 20, and 30.
@@ -322,6 +330,7 @@ bool ClientStage::StartLobby(std::string& error) {
   lobbyPeer_->EnableActivities(entries);
   lobbyPeer_->EnableRewardTrack(entries);  // an empty track; the other session answers stay as they are
   lobbyPeer_->EnableSocial(SampleSocial());
+  lobbyPeer_->EnableNewItems(SampleNewItems());
   app::LobbyEndpoint::Set("127.0.0.1", port);
   context_->Progress("loopback lobby peer at 127.0.0.1:" + std::to_string(port));
   return true;
