@@ -142,6 +142,27 @@ peers::LobbyPeer::NewItemsScript SampleNewItems() {
   return items;
 }
 
+// What the lobby peer took of the equip screen: its new-item lists and the
+// loadout changes it saved (each as character, slot and item).
+void ReportLobbyItems(HostContext& context, const peers::LobbyPeer& peer) {
+  int lists = 0;
+  std::vector<std::string> changes;
+  for (const peers::LobbyPeer::Request& request : peer.Requests()) {
+    if (request.tag == 114) ++lists;
+    if (auto* change = dynamic_cast<const net::Lobby1122Request*>(request.body.get())) {
+      changes.push_back(std::to_string(change->GetField0()) + "/" + std::to_string(change->GetField1()) + "/" +
+                        std::to_string(change->GetField2()));
+    }
+  }
+  if (lists == 0 && changes.empty()) return;
+  std::string saved;
+  for (const std::string& c : changes) saved += (saved.empty() ? " (" : ", ") + c;
+  if (!saved.empty()) saved += ")";
+  const size_t n = changes.size();
+  context.Progress("summary: the lobby peer took " + std::to_string(n) + (n == 1 ? " loadout change" : " loadout changes") +
+                   saved + " and answered " + std::to_string(lists) + (lists == 1 ? " new-item list" : " new-item lists"));
+}
+
 // The lobby's entries for the sample tables, each listed with its reward's
 // state (the first ready to claim): the timed entry 10 with its two goals (the
 // player holds enough for both), the group entry 20, and 30.
@@ -1219,6 +1240,7 @@ void ClientStage::Stop() {
                        (servingOnly_ ? " battles served" : " matches played"));
   }
   match_.reset();
+  if (context_ && lobbyPeer_) ReportLobbyItems(*context_, *lobbyPeer_);
   if (lobbyPeer_) {
     lobbyPeer_->Stop();
     lobbyPeer_.reset();
