@@ -7,11 +7,11 @@
 -- list, picks the shotgun into the character's first slot (the loadout goes to
 -- the server, which confirms it) and looks at it in the preview. Every new
 -- item scrolled into view counts as seen, so the dot clears once the last one
--- was looked at. The screen goes when it is done or the match is assigned.
+-- was looked at. The screen goes when the player is done or the match starts.
 
 local Loadout = {
   Prefab = "LoadoutView", Layer = 2, Character = 1, Picked = 1004, PickedLevel = 2, Previewed = 10010,
-  RowHeight = 40, ScrollSpeed = 2000, PreviewView = 1, CloseAfter = 12,
+  RowHeight = 40, ScrollSpeed = 2000, PreviewView = 1, WaitForList = 30, SavedAfter = 3, CloseAfter = 4,
   NewPath = "Items.New.All", TabPath = "Items.New.Type1",
   -- Display kinds: the plain icon display for the rows, the star display for the slot;
   -- red dots: the plain mark (loaded under the tab), the count on the marker the tab holds.
@@ -159,8 +159,6 @@ function Loadout.ShowSaved()
   AppLog.Notice(string.format("scripts: the equip screen put %s (level %d, %d stars shown) into character %d's first slot; the saved loadout holds %s",
     Loadout.Name(Loadout.Picked), Loadout.slot.Level, shown, Loadout.Character,
     loadout and string.format("%d, %d, %d, %d", loadout.SlotOne, loadout.SlotTwo, loadout.SlotThree, loadout.SlotFour) or "nothing"))
-  AppLog.Notice(string.format("scripts: the items tab's mark is %s (%d new of its kind)",
-    Loadout.tabDot.Marked and "on" or "off", Loadout.tabDot.Count))
 end
 
 function Loadout.Close()
@@ -190,7 +188,7 @@ function Loadout.Tick()
   if Loadout.state == "closed" or not UIRoot or not NewItemTracker or PlayerData.GetPlayerId() == 0 then return end
   if Loadout.state == nil then
     local root = UIRoot.GetInstance()
-    if not root or Match.assigned or Match.battleStarted then return end
+    if not root or Match.started or Match.battleStarted then return end
     Loadout.tracker = NewItemTracker.GetInstance()
     -- The catalogue comes from the scripts, which are bound by now.
     Loadout.tracker:LoadCatalogue()
@@ -202,20 +200,39 @@ function Loadout.Tick()
   end
   if Loadout.state ~= "open" then return end
   Loadout.frames = Loadout.frames + 1
-  if Match.assigned or Match.battleStarted then
+  -- The player's steps follow what the screen shows, a frame apart; the
+  -- match's start takes the screen away whatever step it is at.
+  if Match.started or Match.battleStarted then
     Loadout.Close()
-  elseif Loadout.frames == 2 and Loadout.dotShown then
-    -- Down the list to the shotgun, then on to its end.
-    Loadout.list:ScrollToIndex(2, Loadout.ScrollSpeed)
-  elseif Loadout.frames == 3 then
+  elseif Loadout.step == nil then
+    -- Once the new items are marked (or they were all seen on an earlier run),
+    -- down the list towards the shotgun.
+    if Loadout.dotShown or Loadout.frames >= Loadout.WaitForList then
+      -- The tab's own dot (loaded under it) marks the new items of its kind.
+      local tab = Loadout.ui.refs.Tab.transform
+      local mark = nil
+      for i = 0, tab.childCount - 1 do
+        local child = tab:GetChild(i)
+        if string.find(child.name, "MarkDot", 1, true) == 1 then mark = child end
+      end
+      AppLog.Notice(string.format("scripts: the items tab's dot is %s (%d new of its kind)",
+        mark and (mark.gameObject.activeSelf and "shown" or "hidden") or "not loaded", Loadout.tabDot.Count))
+      Loadout.list:ScrollToIndex(2, Loadout.ScrollSpeed)
+      Loadout.step = "preview"
+    end
+  elseif Loadout.step == "preview" then
     Loadout.Preview()
-  elseif Loadout.frames == 4 then
+    Loadout.step = "pick"
+  elseif Loadout.step == "pick" then
     Loadout.Pick()
-  elseif Loadout.frames == 5 then
+    Loadout.step = "scroll"
+  elseif Loadout.step == "scroll" then
     Loadout.list:ScrollToIndex(#Loadout.ids - 1, Loadout.ScrollSpeed)
-  elseif Loadout.frames == 8 then
+    Loadout.step, Loadout.due = "saved", Loadout.frames + Loadout.SavedAfter
+  elseif Loadout.step == "saved" and Loadout.frames >= Loadout.due then
     Loadout.ShowSaved()
-  elseif Loadout.frames >= Loadout.CloseAfter then
+    Loadout.step, Loadout.due = "done", Loadout.frames + Loadout.CloseAfter
+  elseif Loadout.step == "done" and Loadout.frames >= Loadout.due then
     Loadout.Close()
   end
 end
