@@ -143,7 +143,10 @@ function Loadout.Pick()
   LoadoutManager.Equip(Loadout.Character, Loadout.Picked)
   Loadout.slot = ItemDisplay.Create(Loadout.SlotDisplay, refs.Slot.transform, true)
   Loadout.slot:SetPair(Loadout.Picked, Loadout.PickedLevel)
+  Loadout.slot:PlayCurrentStar()
   Loadout.slot:PlayNextStar()
+  -- Below the slot, the item's own view: its icon, name and level.
+  refs.SlotInfo:SetId(Loadout.Picked * 1000 + Loadout.PickedLevel)
 end
 
 function Loadout.ShowSaved()
@@ -159,6 +162,13 @@ function Loadout.ShowSaved()
   AppLog.Notice(string.format("scripts: the equip screen put %s (level %d, %d stars shown) into character %d's first slot; the saved loadout holds %s",
     Loadout.Name(Loadout.Picked), Loadout.slot.Level, shown, Loadout.Character,
     loadout and string.format("%d, %d, %d, %d", loadout.SlotOne, loadout.SlotTwo, loadout.SlotThree, loadout.SlotFour) or "nothing"))
+end
+
+function Loadout.ShowInfo()
+  local refs = Loadout.ui.refs
+  local icon = refs.SlotInfo.transform:Find("Icon")
+  AppLog.Notice(string.format("scripts: below the slot the item's view reads '%s', '%s' (its icon slot %s)",
+    refs.SlotName.text, refs.SlotLevel.text, icon and icon.childCount > 0 and "loaded" or "empty"))
 end
 
 function Loadout.Close()
@@ -231,6 +241,7 @@ function Loadout.Tick()
     Loadout.step, Loadout.due = "saved", Loadout.frames + Loadout.SavedAfter
   elseif Loadout.step == "saved" and Loadout.frames >= Loadout.due then
     Loadout.ShowSaved()
+    Loadout.ShowInfo()
     Loadout.step, Loadout.due = "done", Loadout.frames + Loadout.CloseAfter
   elseif Loadout.step == "done" and Loadout.frames >= Loadout.due then
     Loadout.Close()
