@@ -500,6 +500,10 @@ function MatchScreen.Tick()
   end
 end
 
+-- The lobby's equip screen (its own module): loaded here, so that the item
+-- configuration it brings is there when the scripts are bound.
+Loadout = require("Loadout")
+
 function Tick()
   Boot.ticks = Boot.ticks + 1
   if Match then LobbyScreen.Tick() end
@@ -514,6 +518,7 @@ function Tick()
   if Match then Rankings.Tick() end
   if Match then LobbyCard.Tick() end
   if Match then MatchScreen.Tick() end
+  if Match then Loadout.Tick() end
   BattleHud.Tick()
   Results.Tick()
   -- The lobby's pages, the battle's hints and the match's preparation, in modules of their own.

@@ -6,6 +6,7 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/Debug.h"
 #include "engine/Player.h"
+#include "engine/ReferenceRemaps.h"
 #include "engine/detail/Guard.h"
 #include "engine/detail/SceneTable.h"
 
@@ -349,7 +350,10 @@ GameObject* GameObject::InstantiateTree(const GameObject* original, Transform* p
   }
   for (const auto& [o, c] : map.pairs()) {
     if (auto* comp = dynamic_cast<Component*>(c); comp && IsAlive(comp)) {
-      detail::Guarded(comp, [&] { comp->RemapReferences(map); });
+      detail::Guarded(comp, [&] {
+        ReferenceRemaps::Apply(*comp, map);
+        comp->RemapReferences(map);
+      });
     }
   }
   root->SetActive(original->activeSelf_);

@@ -6,7 +6,8 @@
 //   RefMember<BattleManager, Camera>("BattleManager", "mainCamera", &BattleManager::mainCamera);
 //
 // A path that leads nowhere, or to an object without the component, is logged
-// and leaves the field empty; null clears it. ReferenceTarget<R> says how a
+// and leaves the field empty; null clears it. A copy of the tree (a prefab's
+// instance) takes member and list fields into its own objects. ReferenceTarget<R> says how a
 // transform yields the R it points at; types that live beside the transform
 // (RectTransform) specialise it.
 
@@ -18,6 +19,7 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
+#include "engine/ReferenceRemaps.h"
 #include "engine/SerializedFields.h"
 #include "engine/Transform.h"
 
@@ -64,12 +66,20 @@ void RefField(const std::string& type, std::string name, Set set) {
 
 template <class T, class R>
 void RefMember(const std::string& type, std::string name, Ref<R> T::*member) {
+  ReferenceRemaps::Add(typeid(T), name, [member](Component& c, const CloneMap& map) {
+    if (T* o = dynamic_cast<T*>(&c)) o->*member = map.Remap(o->*member);
+  });
   RefField<T, R>(type, std::move(name), [member](T& o, Ref<R> r) { o.*member = r; });
 }
 
 /// A list of references, each a path from the owner; a path that leads nowhere is logged and left out.
 template <class T, class R, class B>
 void RefList(const std::string& type, std::string name, std::vector<Ref<R>> B::*member) {
+  ReferenceRemaps::Add(typeid(T), name, [member](Component& c, const CloneMap& map) {
+    if (T* o = dynamic_cast<T*>(&c)) {
+      for (Ref<R>& r : o->*member) r = map.Remap(r);
+    }
+  });
   SerializedFields::Of<T>(type).Custom(name, [type, name, member](T& owner, const FieldValue& v) {
     std::vector<std::string> paths;
     if (!v.Get(paths)) return false;

@@ -138,6 +138,35 @@ bool UsableFolder(const fs::path& folder, std::string& error) {
   return true;
 }
 
+// The sample server newly gave the player two items: the sample catalogue's
+// third and fifth entries (the shotgun and the drone).
+peers::LobbyPeer::NewItemsScript SampleNewItems() {
+  peers::LobbyPeer::NewItemsScript items;
+  items.entries = {3, 5};
+  return items;
+}
+
+// What the lobby peer took of the equip screen: its new-item lists and the
+// loadout changes it saved (each as character, slot and item).
+void ReportLobbyItems(HostContext& context, const peers::LobbyPeer& peer) {
+  int lists = 0;
+  std::vector<std::string> changes;
+  for (const peers::LobbyPeer::Request& request : peer.Requests()) {
+    if (request.tag == 114) ++lists;
+    if (auto* change = dynamic_cast<const net::Lobby1122Request*>(request.body.get())) {
+      changes.push_back(std::to_string(change->GetField0()) + "/" + std::to_string(change->GetField1()) + "/" +
+                        std::to_string(change->GetField2()));
+    }
+  }
+  if (lists == 0 && changes.empty()) return;
+  std::string saved;
+  for (const std::string& c : changes) saved += (saved.empty() ? " (" : ", ") + c;
+  if (!saved.empty()) saved += ")";
+  const size_t n = changes.size();
+  context.Progress("summary: the lobby peer took " + std::to_string(n) + (n == 1 ? " loadout change" : " loadout changes") +
+                   saved + " and answered " + std::to_string(lists) + (lists == 1 ? " new-item list" : " new-item lists"));
+}
+
 // The lobby's entries for the sample tables, each listed with its reward's
 // state (the first ready to claim): the timed entry 10 with its two goals (the
 // player holds enough for both), the group entry 20, and 30.
@@ -326,6 +355,7 @@ bool ClientStage::StartLobby(std::string& error) {
   lobbyPeer_->EnableActivities(entries);
   lobbyPeer_->EnableRewardTrack(entries);  // an empty track; the other session answers stay as they are
   lobbyPeer_->EnableSocial(SampleSocial());
+  lobbyPeer_->EnableNewItems(SampleNewItems());
   app::LobbyEndpoint::Set("127.0.0.1", port);
   context_->Progress("loopback lobby peer at 127.0.0.1:" + std::to_string(port));
   return true;
@@ -1253,6 +1283,7 @@ void ClientStage::Stop() {
                        (servingOnly_ ? " battles served" : " matches played"));
   }
   match_.reset();
+  if (context_ && lobbyPeer_) ReportLobbyItems(*context_, *lobbyPeer_);
   if (lobbyPeer_) {
     lobbyPeer_->Stop();
     lobbyPeer_.reset();

@@ -166,6 +166,12 @@ class LobbyPeer {
   /// places of the board, their ranks, the player's own rank and entry, and the total on the board;
   /// a ranking of listed players (132: the type, the player ids, the sub id) with the board's entries
   /// of those players in the order asked (the client sorts them). An id the board lacks is left out.
+  /// The items the server newly gave the player: the answer to the client's list request (114) of
+  /// `kind`, naming entries of the scripts' item catalogue. Requests of other kinds go unanswered.
+  struct NewItemsScript {
+    int64_t kind = 9;
+    std::vector<int64_t> entries;
+  };
   struct SocialScript {
     struct Contact {
       int64_t id = 0;
@@ -228,6 +234,8 @@ class LobbyPeer {
   void EnableRewardTrack(const SessionDataScript& script);
   /// Installs the answers of the contact list and the rankings (504, 107, 132).
   void EnableSocial(const SocialScript& script);
+  /// Installs the answer of the new-items list (114).
+  void EnableNewItems(const NewItemsScript& script);
   /// Pushes the status and the match assignment, and answers the client's 1030 with the match start.
   void StartMatch(const MatchScript& script);
   /// Pushes the result of the match and the status after it.

@@ -12,6 +12,7 @@
 #include "engine/AssetBundleWriter.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
+#include "engine/SerializedRefs.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -65,6 +66,47 @@ TEST_F(PrefabAssetTest, APrefabIsATemplateThatNeverWakesAndScenesDoNotSee) {
   LogCapture log;
   EXPECT_FALSE(Resources::Load<GameObject>("units/Scene")) << "a scene file is no prefab";
   EXPECT_EQ(log.Errors(), 1u) << log.Dump();
+}
+
+// A component whose fields name other parts of its prefab by path.
+class PartsProbe : public Behaviour {
+ public:
+  Ref<Transform> part;
+  Ref<FieldProbe> probe;
+  std::vector<Ref<GameObject>> parts;
+  Ref<Transform> outside;
+};
+
+// Every copy of a prefab holds its own parts: the reference fields its file
+// gave point into the copy, not into the template; a target the template does
+// not hold is kept as it is.
+TEST_F(PrefabAssetTest, TheCopiesReferenceFieldsNameTheirOwnParts) {
+  ComponentRegistry::Register<PartsProbe>("PartsProbe");
+  RefMember<PartsProbe, Transform>("PartsProbe", "part", &PartsProbe::part);
+  RefMember<PartsProbe, FieldProbe>("PartsProbe", "probe", &PartsProbe::probe);
+  RefList<PartsProbe, GameObject>("PartsProbe", "parts", &PartsProbe::parts);
+  dir.Write("Resources/units/Panel.prefab", R"({"kind": "prefab", "name": "Panel", "root": {"name": "panel",
+      "components": [{"type": "PartsProbe", "fields": {"part": "body/icon", "probe": "gun", "parts": ["body", "gun"]}}],
+      "children": [{"name": "gun", "components": [{"type": "FieldProbe"}]},
+                   {"name": "body", "children": [{"name": "icon"}]}]}})");
+  Ref<GameObject> prefab = Resources::Load<GameObject>("units/Panel");
+  ASSERT_TRUE(prefab);
+  Ref<GameObject> elsewhere = GameObject::Create("elsewhere");
+  prefab->GetComponent<PartsProbe>()->outside = elsewhere->transform();
+
+  for (int copyNumber = 0; copyNumber < 2; ++copyNumber) {
+    Ref<GameObject> copy = Object::Instantiate(prefab);
+    Ref<PartsProbe> parts = copy->GetComponent<PartsProbe>();
+    ASSERT_TRUE(parts);
+    EXPECT_EQ(parts->part.get(), copy->transform()->Find("body/icon").get());
+    EXPECT_EQ(parts->probe.get(), copy->transform()->Find("gun")->gameObject()->GetComponent<FieldProbe>().get());
+    ASSERT_EQ(parts->parts.size(), 2u);
+    EXPECT_EQ(parts->parts[0].get(), copy->transform()->Find("body")->gameObject().get());
+    EXPECT_EQ(parts->parts[1].get(), copy->transform()->Find("gun")->gameObject().get());
+    EXPECT_FALSE(parts->part->gameObject()->isPrefabAsset());
+    // Not a field of the file, and outside the template: left alone.
+    EXPECT_EQ(parts->outside.get(), elsewhere->transform().get());
+  }
 }
 
 TEST_F(PrefabAssetTest, InstantiateCopiesTheTemplateIntoTheScene) {

@@ -293,12 +293,18 @@ bool NewItemTracker::IsSeen(int32_t id) const {
 void NewItemTracker::InvokeScriptEntry() { LuaCallbacks::PushText(script::LuaValue(SessionNames::kScriptViewKeys[9])); }
 
 const std::string& NewItemTracker::SavePath() {
-  if (savePath_.empty()) {
-    std::filesystem::path folder = std::filesystem::path(AppPaths::GetPersistentRoot()) / kSeenFolder;
-    std::error_code ec;
+  // A client started again on another persistent folder keeps its seen items there.
+  const std::string& root = AppPaths::GetPersistentRoot();
+  if (!savePathSet_ && (savePath_.empty() || root != savePathRoot_)) {
+    savePathRoot_ = root;
+    savePath_ = (std::filesystem::path(root) / kSeenFolder / kSeenFile).string();
+  }
+  // The folder is made when it is missing, also when it went after the first use.
+  const std::filesystem::path folder = std::filesystem::path(savePath_).parent_path();
+  std::error_code ec;
+  if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
     std::filesystem::create_directories(folder, ec);
     if (ec) Log::Error("seen items: cannot create " + folder.string() + ": " + ec.message());
-    savePath_ = (folder / kSeenFile).string();
   }
   return savePath_;
 }

@@ -87,9 +87,13 @@ class NewItemTracker final : public Singleton<NewItemTracker>, public net::Lobby
   static std::vector<uint8_t> SerializeSeen(const SeenMap& seen);
 
   /// The seen-ids file: the fixed folder and name under the persistent data
-  /// folder, computed on first use unless set.
+  /// folder (again when that folder is another one), unless set.
   const std::string& SavePath();
-  void SetSavePath(std::string path) { savePath_ = std::move(path); }
+  /// An empty path goes back to the one under the persistent data folder.
+  void SetSavePath(std::string path) {
+    savePathSet_ = !path.empty();
+    savePath_ = std::move(path);
+  }
   const std::set<int32_t>& Catalogue() const { return catalogue_; }
   const std::set<int32_t>& Active() const { return active_; }
   const SeenMap& SeenByPlayer() const { return seen_; }
@@ -116,6 +120,8 @@ class NewItemTracker final : public Singleton<NewItemTracker>, public net::Lobby
   std::map<std::string, int32_t> recordScratch_;
   std::map<int32_t, int32_t> primary_, secondary_;
   std::string savePath_;
+  std::string savePathRoot_;
+  bool savePathSet_ = false;
   std::set<int32_t> catalogue_;
   SeenMap seen_;
   std::set<int32_t> pushed_, candidate_, active_;

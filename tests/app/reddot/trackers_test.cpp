@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/GameApp.h"
+#include "app/boot/AppPaths.h"
+#include "engine/Application.h"
 #include "app/reddot/RedDotTrackers.h"
 #include "app/reddot/TrackerBinding.h"
 #include "core/EventMessenger.h"
@@ -219,6 +221,37 @@ TEST_F(TrackerTest, SaveThatCannotWriteKeepsTheLastGoodFile) {
   auto parsed = NewItemTracker::ParseSeen(bytes);
   ASSERT_TRUE(parsed);
   EXPECT_EQ(parsed->at(7), (std::set<int32_t>{101}));
+}
+
+// Without a path of its own the seen-ids file lives under the persistent data
+// folder: the one the client runs on now, made again when it went away.
+TEST_F(TrackerTest, TheSeenFileFollowsThePersistentFolderAndItsFolderIsMadeWhenMissing) {
+  const engine::ApplicationSettings before = engine::Application::settings();
+  auto runOn = [&](const std::filesystem::path& folder) {
+    engine::ApplicationSettings s = before;
+    s.persistentDataPath = folder;
+    engine::Application::Configure(s);
+  };
+  testing::TempDir a, b;
+  runOn(a.path());
+  items.SetSavePath("");
+  items.Init();
+  items.MarkSeen(101);
+  const std::filesystem::path inA = std::filesystem::path(AppPaths::GetPersistentRoot()) / "reddot" / "seen_items.bin";
+  EXPECT_TRUE(std::filesystem::exists(inA)) << items.SavePath();
+
+  testing::LogCapture log;
+  std::filesystem::remove_all(a.path() / "reddot");
+  items.MarkSeen(102);
+  EXPECT_TRUE(std::filesystem::exists(inA)) << "its folder is made again";
+  runOn(b.path());
+  items.MarkSeen(103);
+  EXPECT_TRUE(std::filesystem::exists(b.path() / "reddot" / "seen_items.bin")) << items.SavePath();
+  EXPECT_EQ(log.Errors(), 0u) << log.Dump();
+  items.Release();
+  items.Init();  // read from the folder it runs on
+  EXPECT_TRUE(items.IsSeen(101) && items.IsSeen(102) && items.IsSeen(103));
+  engine::Application::Configure(before);
 }
 
 TEST_F(TrackerTest, LadderCountsReachedUnclaimedStepsWithEntries) {

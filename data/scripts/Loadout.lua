@@ -1,0 +1,251 @@
+-- The lobby's equip screen, as the player uses it before a match: a screen the
+-- scripts make from its prefab, with the character's slot, the list of items
+-- (each row shows the item's icons), the items tab whose red dot counts the
+-- items the server newly gave, and the item preview.
+--
+-- The player opens it, asks for the server's new items, scrolls through the
+-- list, picks the shotgun into the character's first slot (the loadout goes to
+-- the server, which confirms it) and looks at it in the preview. Every new
+-- item scrolled into view counts as seen, so the dot clears once the last one
+-- was looked at. The screen goes when the player is done or the match starts.
+
+local Loadout = {
+  Prefab = "LoadoutView", Layer = 2, Character = 1, Picked = 1004, PickedLevel = 2, Previewed = 10010,
+  RowHeight = 40, ScrollSpeed = 2000, PreviewView = 1, WaitForList = 30, SavedAfter = 3, CloseAfter = 4,
+  NewPath = "Items.New.All", TabPath = "Items.New.Type1",
+  -- Display kinds: the plain icon display for the rows, the star display for the slot;
+  -- red dots: the plain mark (loaded under the tab), the count on the marker the tab holds.
+  RowDisplay = 2, SlotDisplay = 4, MarkDot = 1, CountDot = 2,
+  state = nil, frames = 0, seen = {}, rows = {}, made = 0,
+}
+
+-- The scripts' item configuration: the catalogue the new-item marks follow
+-- (its keys are what the server's list names), the items' types and whether a
+-- new one is marked, and what the displays show of each.
+ScriptConfig = ScriptConfig or {}
+ScriptConfig.ItemCatalogue = {
+  [1] = { ItemId = 1001 }, [2] = { ItemId = 1003 }, [3] = { ItemId = 1004 },
+  [4] = { ItemId = 31 }, [5] = { ItemId = 1030 }, [6] = { ItemId = 1031 },
+}
+ScriptConfig.ItemTypes = {
+  [1001] = { Type = 1, ShowNew = 1 }, [1003] = { Type = 1, ShowNew = 1 }, [1004] = { Type = 1, ShowNew = 1 },
+  [31] = { Type = 2, ShowNew = 0 }, [1030] = { Type = 3, ShowNew = 1 }, [1031] = { Type = 3, ShowNew = 1 },
+}
+ScriptConfig.ItemConfig = {
+  [1001] = { Name = 55001, Icon = "weapons/rifle_wide", StarCount = 5 },
+  [1003] = { Name = 55003, Icon = "weapons/rifle_wide", NumericLevel = 1 },
+  [1004] = { Name = 55004, Icon = "weapons/rifle_wide", SubIcon = "weapons/grenade_wide", StarCount = 5 },
+  [31] = { Name = 55031, Icon = "weapons/grenade_wide" },
+  [1030] = { Name = 55030, Icon = "weapons/grenade_wide" },
+  [1031] = { Name = 55031, Icon = "weapons/grenade_wide" },
+}
+
+-- The game reads the configuration through these two functions (a table by
+-- name; a row's field). Scripts that define their own keep them.
+if not GetResultTable then
+  function GetResultTable(name) return ScriptConfig[name] end
+end
+if not QueryValue then
+  function QueryValue(name, row, field)
+    local rows = ScriptConfig[name]
+    local entry = rows and rows[row]
+    if entry == nil then return nil end
+    return entry[field]
+  end
+end
+
+function Loadout.ChildTable(parent, key)
+  local child = parent[key]
+  if child == nil then
+    child = {}
+    parent[key] = child
+  end
+  return child
+end
+
+function Loadout.Ids()
+  local ids = {}
+  for key = 1, #ScriptConfig.ItemCatalogue do ids[#ids + 1] = ScriptConfig.ItemCatalogue[key].ItemId end
+  return ids
+end
+
+function Loadout.Name(id)
+  local name = ItemDisplay.GetItemName(id * 1000)
+  return name ~= "" and name or tostring(id)
+end
+
+-- A row's cell keeps its display: made once per cell, shown again for each item it holds.
+function Loadout.FillRow(index, cell)
+  local id = Loadout.ids[index + 1]
+  cell.sizeDelta = Vector2(300, Loadout.RowHeight)
+  if cell.transform.childCount == 0 then
+    Loadout.made = Loadout.made + 1
+    cell.name = "Row" .. Loadout.made
+    Loadout.rows[cell.name] = ItemDisplay.Create(Loadout.RowDisplay, cell.transform, true)
+  end
+  local display = Loadout.rows[cell.name]
+  if display and id then display:SetId(id * 1000) end
+  -- A new item the player scrolls to is one it has seen.
+  if id and Loadout.tracker:IsActive(id) and not Loadout.tracker:IsSeen(id) then
+    Loadout.seen[#Loadout.seen + 1] = Loadout.Name(id)
+    Loadout.tracker:MarkSeen(id)
+  end
+end
+
+function Loadout.OnNewCount(marked, count)
+  if Loadout.state ~= "open" then return end
+  if marked and not Loadout.dotShown then
+    Loadout.dotShown = count
+    AppLog.Notice(string.format("scripts: the equip screen's red dot shows %d new items (its count reads %s, the marker %s)",
+      count, Loadout.ui.refs.NewCount.text, Loadout.ui.refs.NewDot.activeSelf and "shown" or "hidden"))
+  elseif not marked and Loadout.dotShown and not Loadout.dotCleared then
+    Loadout.dotCleared = true
+    AppLog.Notice(string.format("scripts: the equip screen's red dot cleared once the new items were seen (%s); the marker %s",
+      table.concat(Loadout.seen, ", "), Loadout.ui.refs.NewDot.activeSelf and "still shows" or "is hidden"))
+  end
+end
+
+function Loadout.OnLoaded(object)
+  Loadout.object = object
+  Loadout.ui = {}
+  local relay = object:GetComponent("ScriptEventRelay")
+  relay:ExportToTable(Loadout.ui, Loadout.ChildTable)
+  relay:SetHandlers(Loadout.Prefab, nil, nil, nil, nil, Loadout.OnGone)
+  local refs = Loadout.ui.refs
+  Loadout.state = "open"
+  Loadout.tabDot = RedDotView.Create(Loadout.MarkDot, refs.Tab.transform)
+  Loadout.tabDot:SetKey(Loadout.TabPath)
+  Loadout.dot = RedDotView.CreateOn(Loadout.CountDot, refs.NewDot.transform)
+  Loadout.dot:SetKey(Loadout.NewPath)
+  RedDotTree.GetInstance():AddListener(Loadout.NewPath, Loadout.OnNewCount)
+  Loadout.ids = Loadout.Ids()
+  Loadout.list = RecyclingScrollList.Get(refs.Items)
+  Loadout.list.onFillCell = Loadout.FillRow
+  Loadout.list:SetTotalCount(#Loadout.ids)
+  Loadout.list:Refill()
+  -- The server's new items: its list (114) marks them.
+  Loadout.tracker:RequestList()
+end
+
+-- Before it changes the slot, the player turns the rifle the slot holds in the
+-- item preview (the lobby card's character makes way for it).
+function Loadout.Preview()
+  ModelPreviewModule.OpenItem(Loadout.Previewed, Loadout.ui.refs.ItemPreview, nil, Loadout.PreviewView, 0)
+  Loadout.previewOpen = true
+  AppLog.Notice(string.format("scripts: the equip screen's preview shows item %d (view %d, preview kind %d)",
+    Loadout.Previewed, ModelPreviewModule.GetCurrentViewType(), ModelPreviewModule.GetCurrentKind()))
+end
+
+-- The player picks the shotgun into the first slot: the slot shows it with
+-- its level's stars, and the loadout goes to the server.
+function Loadout.Pick()
+  local refs = Loadout.ui.refs
+  LoadoutManager.Equip(Loadout.Character, Loadout.Picked)
+  Loadout.slot = ItemDisplay.Create(Loadout.SlotDisplay, refs.Slot.transform, true)
+  Loadout.slot:SetPair(Loadout.Picked, Loadout.PickedLevel)
+  Loadout.slot:PlayCurrentStar()
+  Loadout.slot:PlayNextStar()
+  -- Below the slot, the item's own view: its icon, name and level.
+  refs.SlotInfo:SetId(Loadout.Picked * 1000 + Loadout.PickedLevel)
+end
+
+function Loadout.ShowSaved()
+  local loadout = LoadoutManager.GetOrCreate(Loadout.Character)
+  local slot = Loadout.ui.refs.Slot.transform
+  local stars = slot.childCount > 0 and slot:GetChild(0):Find("Stars") or nil
+  local shown = 0
+  if stars then
+    for i = 0, stars.childCount - 1 do
+      if stars:GetChild(i).gameObject.activeSelf then shown = shown + 1 end
+    end
+  end
+  AppLog.Notice(string.format("scripts: the equip screen put %s (level %d, %d stars shown) into character %d's first slot; the saved loadout holds %s",
+    Loadout.Name(Loadout.Picked), Loadout.slot.Level, shown, Loadout.Character,
+    loadout and string.format("%d, %d, %d, %d", loadout.SlotOne, loadout.SlotTwo, loadout.SlotThree, loadout.SlotFour) or "nothing"))
+end
+
+function Loadout.ShowInfo()
+  local refs = Loadout.ui.refs
+  local icon = refs.SlotInfo.transform:Find("Icon")
+  AppLog.Notice(string.format("scripts: below the slot the item's view reads '%s', '%s' (its icon slot %s)",
+    refs.SlotName.text, refs.SlotLevel.text, icon and icon.childCount > 0 and "loaded" or "empty"))
+end
+
+function Loadout.Close()
+  -- The preview lets go of the screen's drag area before it goes; the lobby
+  -- card's character comes back into it.
+  if Loadout.previewOpen then
+    ModelPreviewModule.CloseAll(false)
+    if LobbyCard and LobbyCard.state == "open" then LobbyCard.ShowCharacter() end
+  end
+  Loadout.previewOpen = false
+  ScriptApi.DestroyObject(Loadout.object)
+  Loadout.state = "closed"
+end
+
+function Loadout.OnGone(name)
+  RedDotTree.GetInstance():RemoveListener(Loadout.NewPath, Loadout.OnNewCount)
+  if Loadout.dot then Loadout.dot:Release() end
+  if Loadout.tabDot then Loadout.tabDot:Release() end
+  if Loadout.slot then Loadout.slot:Release() end
+  for _, display in pairs(Loadout.rows) do display:Release() end
+  Loadout.rows = {}
+  Loadout.ui, Loadout.object = nil, nil
+  AppLog.Notice("scripts: the equip screen closed (" .. tostring(name) .. " destroyed)")
+end
+
+function Loadout.Tick()
+  if Loadout.state == "closed" or not UIRoot or not NewItemTracker or PlayerData.GetPlayerId() == 0 then return end
+  if Loadout.state == nil then
+    local root = UIRoot.GetInstance()
+    if not root or Match.started or Match.battleStarted then return end
+    Loadout.tracker = NewItemTracker.GetInstance()
+    -- The catalogue comes from the scripts, which are bound by now.
+    Loadout.tracker:LoadCatalogue()
+    Loadout.tracker:RefreshAll()
+    Loadout.state = "opening"
+    root:LoadViewPrefab("prefabs", "ui", Loadout.Prefab, Loadout.Layer, Loadout.OnLoaded)
+    if Loadout.state == "opening" then Loadout.state = "closed" end
+    return
+  end
+  if Loadout.state ~= "open" then return end
+  Loadout.frames = Loadout.frames + 1
+  -- The player's steps follow what the screen shows, a frame apart; the
+  -- match's start takes the screen away whatever step it is at.
+  if Match.started or Match.battleStarted then
+    Loadout.Close()
+  elseif Loadout.step == nil then
+    -- Once the new items are marked (or they were all seen on an earlier run),
+    -- down the list towards the shotgun.
+    if Loadout.dotShown or Loadout.frames >= Loadout.WaitForList then
+      -- The tab's own dot (loaded under it) marks the new items of its kind.
+      local tab = Loadout.ui.refs.Tab.transform
+      local mark = nil
+      for i = 0, tab.childCount - 1 do
+        local child = tab:GetChild(i)
+        if string.find(child.name, "MarkDot", 1, true) == 1 then mark = child end
+      end
+      AppLog.Notice(string.format("scripts: the items tab's dot is %s (%d new of its kind)",
+        mark and (mark.gameObject.activeSelf and "shown" or "hidden") or "not loaded", Loadout.tabDot.Count))
+      Loadout.list:ScrollToIndex(2, Loadout.ScrollSpeed)
+      Loadout.step = "preview"
+    end
+  elseif Loadout.step == "preview" then
+    Loadout.Preview()
+    Loadout.step = "pick"
+  elseif Loadout.step == "pick" then
+    Loadout.Pick()
+    Loadout.step = "scroll"
+  elseif Loadout.step == "scroll" then
+    Loadout.list:ScrollToIndex(#Loadout.ids - 1, Loadout.ScrollSpeed)
+    Loadout.step, Loadout.due = "saved", Loadout.frames + Loadout.SavedAfter
+  elseif Loadout.step == "saved" and Loadout.frames >= Loadout.due then
+    Loadout.ShowSaved()
+    Loadout.ShowInfo()
+    Loadout.step, Loadout.due = "done", Loadout.frames + Loadout.CloseAfter
+  elseif Loadout.step == "done" and Loadout.frames >= Loadout.due then
+    Loadout.Close()
+  end
+end
+
+return Loadout

@@ -1,0 +1,21 @@
+// The lobby peer's answer to the client's list of the player's new items.
+#include <memory>
+
+#include "net/lobby/lobby.gen.h"
+#include "peers/LobbyPeer.h"
+
+namespace kestrel::peers {
+
+void LobbyPeer::EnableNewItems(const NewItemsScript& script) {
+  SetResponder(114, [script](const Request& request) -> std::unique_ptr<net::TaggedMessage> {
+    auto* asked = dynamic_cast<net::Lobby114Request*>(request.body.get());
+    if (!asked || asked->GetField0() != script.kind) return nullptr;
+    auto reply = std::make_unique<net::Lobby114Response>();
+    reply->SetField0(0);
+    reply->SetField1(script.kind);
+    reply->SetField2(script.entries);
+    return reply;
+  });
+}
+
+}  // namespace kestrel::peers
