@@ -105,6 +105,15 @@ namespace {
 /// The quality option of a run with none saved.
 constexpr int kHostQualityOption = 3;
 
+/// The second sample character's second weapon, which takes the grenade's place in its loadout.
+constexpr uint32_t kSecondCharacterWeapon = 1009;
+constexpr uint32_t kSecondCharacterWeaponItem = 10090;
+
+/// The bot's plan of a character when none is given: its own, in the data folder's bots folder.
+std::string DefaultBotPlan(const std::string& dataDir, int character) {
+  return (fs::path(dataDir) / "bots" / (character == kSecondCharacter ? "marten.json" : "default.json")).string();
+}
+
 // Data the build makes from data/ (packed tables, bundles, enciphered scripts).
 fs::path BuiltDataDir() {
 #ifdef KESTREL_BUILT_DATA_DIR
@@ -232,7 +241,7 @@ bool ClientStage::Start(HostContext& context, std::string& error) {
   engine::TouchInput::Enable();
   if (options.bot) {
     const std::string path =
-        options.botPlan.empty() ? (fs::path(context.DataDir()) / "bots" / "default.json").string() : options.botPlan;
+        options.botPlan.empty() ? DefaultBotPlan(context.DataDir(), ChosenCharacter(options)) : options.botPlan;
     std::string planError;
     if (std::optional<bot::BotPlan> plan = bot::LoadBotPlan(path, planError)) {
       context.Progress("bot: plan '" + plan->name + "' of " + std::to_string(plan->steps.size()) + " steps, seed " +
@@ -548,6 +557,11 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   for (int i = 0; i < 2; ++i) {
     settings.equipment[i] = kLoadoutEquipment[i];
     settings.items[i] = kLoadoutItems[i];
+  }
+  settings.clientCharacter = static_cast<uint32_t>(ChosenCharacter(options));
+  if (settings.clientCharacter == kSecondCharacter) {
+    settings.clientEquipment2 = kSecondCharacterWeapon;
+    settings.clientItem2 = kSecondCharacterWeaponItem;
   }
   settings.clockMs = kBattleClockMs;
   // The map's walls, from the scene the client loads for the same map row.

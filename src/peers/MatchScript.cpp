@@ -181,9 +181,19 @@ struct BattleMatch::Impl {
     e.Field10.Field2 = settings.items[0];
     e.Field11.Field1 = settings.equipment[1];
     e.Field11.Field2 = settings.items[1];
+    if (p.seat == kClientSeat) ClientCharacter(e);
     // Other players are shown with weight.
     e.Field16.value = p.simulated;
     return e;
+  }
+
+  // The client's player plays the character the host chose, with its own second item.
+  void ClientCharacter(net::BattleData11& e) const {
+    e.Field8 = settings.clientCharacter;
+    if (settings.clientEquipment2) {
+      e.Field11.Field1 = settings.clientEquipment2;
+      e.Field11.Field2 = settings.clientItem2;
+    }
   }
 
   void SendBattleStart() {

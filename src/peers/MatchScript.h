@@ -53,6 +53,11 @@ class BattleMatch {
     /// Every player's loadout: equipment and item rows of the sample tables.
     uint32_t equipment[2] = {1001, 1002};
     uint32_t items[2] = {10010, 10020};
+    /// The client's player's character row, and its second loadout item in place of every player's
+    /// (0 keeps that).
+    uint32_t clientCharacter = 1;
+    uint32_t clientEquipment2 = 0;
+    uint32_t clientItem2 = 0;
     /// The battle clock at its start.
     uint32_t clockMs = 2000;
     /// Seconds from the clock's start in which the peer's fire wounds the
