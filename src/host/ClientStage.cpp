@@ -629,6 +629,27 @@ std::string Plural(int n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+const char* FireModeName(int mode) {
+  switch (mode) {
+    case 1: return "automatic";
+    case 2: return "bursts of three";
+    case 4: return "single shots";
+    case 8: return "bursts of two";
+    case 16: return "safe";
+    default: return "none";
+  }
+}
+
+// The weapons the bot used beyond the first: the second loadout place's, and the reloads it began early.
+void ReportBotWeapons(HostContext& context, const bot::BotStats& s) {
+  context.Progress("bot: pulled the trigger " + std::to_string(s.secondWeaponPulls) +
+                   " time(s) with its second weapon in hand (fire mode " + std::to_string(s.secondWeaponFireMode) +
+                   ", " + FireModeName(s.secondWeaponFireMode) + "); reloads from a partial magazine " +
+                   std::to_string(s.partialReloads) +
+                   (s.partialReloads ? " (the last from " + std::to_string(s.partialReloadFrom) + " rounds)" : "") +
+                   "; board button pressed " + std::to_string(s.boardPresses) + " time(s)");
+}
+
 // What the sample lobby credits the player with after a match: a level up
 // (to a level whose row gives no script reward), a star within the tier and
 // a reward roll that wins nothing.
@@ -809,6 +830,7 @@ void ClientStage::FollowBattle() {
         context_->Progress("bot: its character crouched " + std::to_string(stats.crouched) + ", lay down " +
                            std::to_string(stats.wentProne) + " and stood up " + std::to_string(stats.stoodUp) +
                            " time(s)");
+        ReportBotWeapons(*context_, stats);
       }
       if (battleFrames_ == kControllersFrame) {
         // The local player's items once the battle runs.
@@ -1071,7 +1093,9 @@ void ClientStage::ReportSummary() {
                        std::to_string(m.peerObjectsRecalled) + " (device reports " +
                        std::to_string(m.peerDeviceReports) + "), boards put up " +
                        std::to_string(m.peerBarricadesPutUp) + ", broken " + std::to_string(m.peerBarricadesBroken) +
-                       ", builders refused out of reach " + std::to_string(m.peerBarricadesOutOfReach));
+                       ", builders refused out of reach " + std::to_string(m.peerBarricadesOutOfReach) +
+                       "; the client's boards put up " + std::to_string(m.clientBoards) + ", refused " +
+                       std::to_string(m.clientBoardsRefused));
     context_->Progress("summary: the client's placed objects " + std::to_string(m.clientObjectsPlaced) +
                        ", taken back " + std::to_string(m.clientObjectsRecalled));
     context_->Progress("summary: the client's scout drone: cars put down " + std::to_string(m.droneCarsPlaced) +

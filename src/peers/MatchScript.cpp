@@ -109,6 +109,7 @@ struct BattleMatch::Impl {
   PeerHunt hunt;
   PeerBarricade barricade;
   PeerDrone drone{kClientSeat};
+  ClientBoards boards;
   PeerBuffs buffs;
   std::unique_ptr<VariantPoints> variant;
   BattlePeer peer;
@@ -185,6 +186,15 @@ struct BattleMatch::Impl {
     // Other players are shown with weight.
     e.Field16.value = p.simulated;
     return e;
+  }
+
+  // The client's own board: the slot's stage, for every client to see.
+  void ClientBoard(const net::BattleMessage49& request) {
+    const PeerPlayers::Player* client = players->Find(kClientSeat);
+    Send(*boards.Answer(request, kClientSeat, client ? client->position : Point3{}, walls.Slots()));
+    std::lock_guard lock(mutex);
+    summary.clientBoards = boards.Installed();
+    summary.clientBoardsRefused = boards.Refused();
   }
 
   // The client's player plays the character the host chose, with its own second item.
@@ -476,6 +486,9 @@ struct BattleMatch::Impl {
         ++summary.clientObjectsTaken;
         return;
       }
+      case net::BattleMessage49::MessageId:
+        if (players && stage == Stage::Playing) ClientBoard(static_cast<const net::BattleMessage49&>(*r.message));
+        return;
       case net::BattleMessage200::MessageId:
         SendBlasts(blasts.Launched(static_cast<const net::BattleMessage200&>(*r.message)));
         return;

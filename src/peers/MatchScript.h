@@ -33,6 +33,7 @@
 #include <string>
 
 #include "peers/BattlePeer.h"
+#include "peers/ClientBoards.h"
 #include "peers/PeerBlasts.h"
 #include "peers/PeerPlayers.h"
 #include "peers/VariantPoints.h"
@@ -119,6 +120,8 @@ class BattleMatch {
     int peerBarricadesPutUp = 0;   ///< boards the peer's players put up on the map's slots (48)
     int peerBarricadesBroken = 0;  ///< and broke (454)
     int peerBarricadesOutOfReach = 0;  ///< their builders refused for standing out of the slot's reach
+    int clientBoards = 0;         ///< the client's own boards put up on its install requests
+    int clientBoardsRefused = 0;  ///< and refused (out of reach, or no such slot)
     int droneCarsPlaced = 0;       ///< the client's scout drone cars put down (90)
     int droneViews = 0;            ///< views through them the server gave (86 answered by 87)
     int dronePoses = 0;            ///< the driven car's poses (92)
