@@ -15,6 +15,7 @@
 #include "battle/session/BattleSession.h"
 #include "character/core/Character.h"
 #include "character/core/EquipmentController.h"
+#include "character/items/BarricadeController.h"
 #include "character/items/DeployableToolController.h"
 #include "character/items/PlaceableDeviceController.h"
 #include "character/items/ScoutDroneController.h"
@@ -294,6 +295,7 @@ BotView ObserveLocalCharacter() {
   if (auto* weapon = dynamic_cast<character::WeaponController*>(held); weapon && weapon->GetWeaponItem()) {
     view.magazine = weapon->GetAmmoBlock().First;
     view.aiming = weapon->IsAiming();
+    view.fireMode = weapon->GetWeaponItem()->GetFireMode();
   }
   if (const character::Character* c = local->GetCharacterRef(); c && held) {
     if (&held->GetItem() == c->GetLoadoutEquipment1()) view.heldSlot = 1;
@@ -329,6 +331,8 @@ BotView ObserveLocalCharacter() {
     const bool device = IsDevice(controller);
     if (dynamic_cast<character::DeployableController*>(controller) && !view.lobButton)
       view.lobButton = ScreenButton(screen, kind);
+    if (dynamic_cast<character::BarricadeController*>(controller) && !view.boardButton)
+      view.boardButton = ScreenButton(screen, kind);
     if (dynamic_cast<character::ScoutDroneController*>(controller) && !view.droneButton)
       view.droneButton = ScreenButton(screen, kind);
     if (!thrown && !device) continue;

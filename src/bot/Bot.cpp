@@ -553,13 +553,22 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
         Trigger(false);
         return true;
       }
-      Trigger(elapsed_ - static_cast<float>(index) * cycle < burst_);
+      const bool pulling = elapsed_ - static_cast<float>(index) * cycle < burst_;
+      if (pulling && !trigger_ && view.heldSlot == 2) {
+        ++stats_.secondWeaponPulls;
+        stats_.secondWeaponFireMode = view.fireMode;
+      }
+      Trigger(pulling);
       return false;
     }
     case StepKind::Reload: {
       if (!pressed_) {
         Press(key::R);
         pressed_ = true;
+        if (startMagazine_ > 0) {
+          ++stats_.partialReloads;
+          stats_.partialReloadFrom = startMagazine_;
+        }
         return false;
       }
       const bool done = !s.untilFull || (view.magazine >= 0 && view.magazine > startMagazine_);
@@ -652,6 +661,9 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       return FlyDrone(view, deltaTime);
     case StepKind::Lob:
       return Lob(view);
+    case StepKind::Board:
+      if (!pressed_ && view.boardButton && view.boardButton->activeInHierarchy()) ++stats_.boardPresses;
+      return HoldPanelButton(view, view.boardButton, "board");
     case StepKind::Objective:
       return TakeObjective(view, deltaTime);
     case StepKind::Prone:
@@ -716,16 +728,19 @@ bool Bot::StanceKey(const BotView& view, int stanceKey) {
   return false;
 }
 
-bool Bot::Lob(const BotView& view) {
+bool Bot::Lob(const BotView& view) { return HoldPanelButton(view, view.lobButton, "thrown device", view.hasLob); }
+
+bool Bot::HoldPanelButton(const BotView& view, const engine::Ref<engine::GameObject>& button, const char* what,
+                          bool has) {
   // The panel hides its item buttons while the hands change items: the finger waits for it a moment,
   // then holds it for the step's hold.
-  const bool shown = view.lobButton && view.lobButton->activeInHierarchy();
+  const bool shown = button && button->activeInHierarchy();
   if (!pressed_) {
     if ((!shown || !view.settled) && elapsed_ < kTapPatience) return false;
-    if (!shown) return HoldButton(view.lobButton, "thrown device", view.hasLob);
+    if (!shown) return HoldButton(button, what, has);
     pressed_ = true;
     lobShownAt_ = elapsed_;
-    PressButton(view.lobButton);
+    PressButton(button);
     return false;
   }
   if (pressedButton_ && elapsed_ - lobShownAt_ >= hold_) LiftButton();

@@ -89,6 +89,10 @@ struct BotView {
   bool droneViewing = false;
   /// The operation panel's button of the thrown device that goes off where it comes to rest; null while not shown.
   engine::Ref<engine::GameObject> lobButton;
+  /// The operation panel's button of the board; null while not shown.
+  engine::Ref<engine::GameObject> boardButton;
+  /// The fire mode the held weapon's trigger enters (1 automatic, 4 single shots, ...); 0 without a weapon.
+  int fireMode = 0;
   /// The screen's buttons of loadout slots 1 and 2 (index 0 and 1); null while not shown.
   engine::Ref<engine::GameObject> slotButtons[2];
   /// The battle map on the screen (a tap opens the full map) and the full map's close button; null while
@@ -139,6 +143,14 @@ struct BotStats {
   int resumed = 0;
   /// Walks to a point that stepped aside round something in the way.
   int detours = 0;
+  /// Trigger pulls with the second loadout place's weapon in hand, and its fire mode then.
+  int secondWeaponPulls = 0;
+  int secondWeaponFireMode = 0;
+  /// Reloads begun from a partial magazine, and the rounds the last of them began with.
+  int partialReloads = 0;
+  int partialReloadFrom = -1;
+  /// Presses of the board's button.
+  int boardPresses = 0;
 };
 
 class Bot {
@@ -226,6 +238,9 @@ class Bot {
   bool RefusedPressAgain(const BotView& view, const engine::Ref<engine::GameObject>& button, const char* what);
   /// Lets go of every key, button and the trigger a step holds.
   void LetGoOfStep();
+  /// A finger on a panel button for the step's hold, once the panel shows it (a moment's patience).
+  bool HoldPanelButton(const BotView& view, const engine::Ref<engine::GameObject>& button, const char* what,
+                       bool has = false);
   float lobShownAt_ = -1;
   /// Once a bot, while a step waits (a reload): a tap on the map, a look, a tap on its close button;
   /// `ending` closes an open map at once.

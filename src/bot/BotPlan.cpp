@@ -47,6 +47,7 @@ const KindInfo kKinds[] = {
     {"objective", StepKind::Objective, {"radius"}},
     {"prone", StepKind::Prone, {}},
     {"strike", StepKind::Strike, {}},
+    {"board", StepKind::Board, {"hold"}},
 };
 
 // A failure with its place in the plan.
@@ -172,6 +173,7 @@ BotStep ParseStep(const Json& j, size_t index) {
       break;
     case StepKind::Throw:
     case StepKind::Lob:
+    case StepKind::Board:
     case StepKind::Interact:
     case StepKind::Place:
     case StepKind::Climb:

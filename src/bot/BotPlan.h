@@ -25,7 +25,8 @@
 // the aim), "objective" (to the battle's objective point until within "radius", then stand there until it
 // is taken; skipped in a battle without one), "prone" (the prone key: a standing or crouching character lies
 // down, a lying one stands up), "strike" (the melee key: the weapon in hand strikes). A step whose button the
-// screen does not show is skipped.
+// screen does not show is skipped. "board" (a finger on the board's operation button for "hold" seconds, at
+// an empty slot's opening: the board goes up across it).
 // "seconds" bounds every step; "jitter" (a fraction) varies the times by the seed.
 
 #include <optional>
@@ -36,7 +37,7 @@
 
 namespace kestrel::bot {
 
-enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike };
+enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike, Board };
 
 const char* StepKindName(StepKind kind);
 

@@ -109,6 +109,15 @@ namespace {
 /// The quality option of a run with none saved.
 constexpr int kHostQualityOption = 3;
 
+/// The second sample character's second weapon, which takes the grenade's place in its loadout.
+constexpr uint32_t kSecondCharacterWeapon = 1009;
+constexpr uint32_t kSecondCharacterWeaponItem = 10090;
+
+/// The bot's plan of a character when none is given: its own, in the data folder's bots folder.
+std::string DefaultBotPlan(const std::string& dataDir, int character) {
+  return (fs::path(dataDir) / "bots" / (character == kSecondCharacter ? "marten.json" : "default.json")).string();
+}
+
 // Data the build makes from data/ (packed tables, bundles, enciphered scripts).
 fs::path BuiltDataDir() {
 #ifdef KESTREL_BUILT_DATA_DIR
@@ -265,7 +274,7 @@ bool ClientStage::Start(HostContext& context, std::string& error) {
   engine::TouchInput::Enable();
   if (options.bot) {
     const std::string path =
-        options.botPlan.empty() ? (fs::path(context.DataDir()) / "bots" / "default.json").string() : options.botPlan;
+        options.botPlan.empty() ? DefaultBotPlan(context.DataDir(), ChosenCharacter(options)) : options.botPlan;
     std::string planError;
     if (std::optional<bot::BotPlan> plan = bot::LoadBotPlan(path, planError)) {
       context.Progress("bot: plan '" + plan->name + "' of " + std::to_string(plan->steps.size()) + " steps, seed " +
@@ -583,6 +592,11 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
     settings.equipment[i] = kLoadoutEquipment[i];
     settings.items[i] = kLoadoutItems[i];
   }
+  settings.clientCharacter = static_cast<uint32_t>(ChosenCharacter(options));
+  if (settings.clientCharacter == kSecondCharacter) {
+    settings.clientEquipment2 = kSecondCharacterWeapon;
+    settings.clientItem2 = kSecondCharacterWeaponItem;
+  }
   settings.clockMs = kBattleClockMs;
   // The map's walls, from the scene the client loads for the same map row.
   settings.mapScene = (fs::path(context_->DataDir()) / "scenes" / kBattleMapScene).string();
@@ -649,6 +663,27 @@ std::string ZonesText(const std::map<int, int>& zones) {
 
 std::string Plural(int n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+const char* FireModeName(int mode) {
+  switch (mode) {
+    case 1: return "automatic";
+    case 2: return "bursts of three";
+    case 4: return "single shots";
+    case 8: return "bursts of two";
+    case 16: return "safe";
+    default: return "none";
+  }
+}
+
+// The weapons the bot used beyond the first: the second loadout place's, and the reloads it began early.
+void ReportBotWeapons(HostContext& context, const bot::BotStats& s) {
+  context.Progress("bot: pulled the trigger " + std::to_string(s.secondWeaponPulls) +
+                   " time(s) with its second weapon in hand (fire mode " + std::to_string(s.secondWeaponFireMode) +
+                   ", " + FireModeName(s.secondWeaponFireMode) + "); reloads from a partial magazine " +
+                   std::to_string(s.partialReloads) +
+                   (s.partialReloads ? " (the last from " + std::to_string(s.partialReloadFrom) + " rounds)" : "") +
+                   "; board button pressed " + std::to_string(s.boardPresses) + " time(s)");
 }
 
 // What the sample lobby credits the player with after a match: a level up
@@ -836,6 +871,7 @@ void ClientStage::FollowBattle() {
         context_->Progress("bot: its character crouched " + std::to_string(stats.crouched) + ", lay down " +
                            std::to_string(stats.wentProne) + " and stood up " + std::to_string(stats.stoodUp) +
                            " time(s)");
+        ReportBotWeapons(*context_, stats);
       }
       if (battleFrames_ == kControllersFrame) {
         // The local player's items once the battle runs.
@@ -1113,7 +1149,9 @@ void ClientStage::ReportSummary() {
                        std::to_string(m.peerObjectsRecalled) + " (device reports " +
                        std::to_string(m.peerDeviceReports) + "), boards put up " +
                        std::to_string(m.peerBarricadesPutUp) + ", broken " + std::to_string(m.peerBarricadesBroken) +
-                       ", builders refused out of reach " + std::to_string(m.peerBarricadesOutOfReach));
+                       ", builders refused out of reach " + std::to_string(m.peerBarricadesOutOfReach) +
+                       "; the client's boards put up " + std::to_string(m.clientBoards) + ", refused " +
+                       std::to_string(m.clientBoardsRefused));
     context_->Progress("summary: the client's placed objects " + std::to_string(m.clientObjectsPlaced) +
                        ", taken back " + std::to_string(m.clientObjectsRecalled));
     context_->Progress("summary: the client's scout drone: cars put down " + std::to_string(m.droneCarsPlaced) +

@@ -12,7 +12,7 @@ const char* HostUsage() {
          "               [--battle] [--battle-server HOST:PORT | --serve-battle PORT]\n"
          "               [--rounds N] [--round-seconds S] [--peer-players N] [--seed N] [--no-match]\n"
          "               [--matches N]\n"
-         "               [--bot [SEED]] [--bot-plan FILE]\n"
+         "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). The start-up\n"
          "                runs in frames too: the lobby is reached after about 50 frames\n"
@@ -49,6 +49,9 @@ const char* HostUsage() {
          "                varies its timing, the same seed giving the same input\n"
          "  --bot-plan FILE  the bot's plan (default: bots/default.json in the data\n"
          "                folder); implies --bot\n"
+         "  --character ID  the sample character the local player plays: 1 or 3\n"
+         "                (default 3 with --battle, else 1); the bot's default plan\n"
+         "                is the character's own\n"
          "  --persistent DIR  persistent data folder (installed updates, preferences)\n"
          "  --verbose     echo the whole engine console to standard error (errors and\n"
          "                exceptions are shown without it too, one line each)\n"
@@ -203,6 +206,15 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         return std::nullopt;
       }
       (rounds ? o.rounds : matches ? o.matches : o.peerPlayers) = static_cast<int>(n);
+    } else if (a == "--character") {
+      long n = 0;
+      if (!value(v)) return std::nullopt;
+      if (!ParseFrames(v, n) || (n != kFirstCharacter && n != kSecondCharacter)) {
+        error = "--character takes a sample character, " + std::to_string(kFirstCharacter) + " or " +
+                std::to_string(kSecondCharacter) + ", not '" + v + "'";
+        return std::nullopt;
+      }
+      o.character = static_cast<int>(n);
     } else if (a == "--round-seconds") {
       double s = 0;
       if (!value(v)) return std::nullopt;
@@ -292,6 +304,11 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     return std::nullopt;
   }
   return o;
+}
+
+int ChosenCharacter(const HostOptions& o) {
+  if (o.character) return o.character;
+  return o.battle ? kSecondCharacter : kFirstCharacter;
 }
 
 }  // namespace kestrel::host

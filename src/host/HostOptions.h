@@ -47,8 +47,11 @@ struct HostOptions {
   /// The headless player drives the local character from a plan.
   bool bot = false;
   uint64_t botSeed = 1;
-  /// The plan file; empty is bots/default.json in the data folder.
+  /// The plan file; empty is the chosen character's plan in the data folder's bots folder.
   std::string botPlan;
+  /// The local player's character row; 0 is the road's own: the second sample character with
+  /// --battle, the first otherwise.
+  int character = 0;
   bool verbose = false;
   /// Print each view opened, hidden and closed on standard output.
   bool uiTrace = false;
@@ -60,5 +63,11 @@ struct HostOptions {
 std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args, std::string& error);
 
 const char* HostUsage();
+
+/// The sample characters the loopback battle can give the local player.
+inline constexpr int kFirstCharacter = 1;
+inline constexpr int kSecondCharacter = 3;
+/// The character the local player plays: the chosen one, else the road's own.
+int ChosenCharacter(const HostOptions& o);
 
 }  // namespace kestrel::host

@@ -112,6 +112,7 @@ struct BattleMatch::Impl {
   PeerRope rope;
   PeerBarricade barricade;
   PeerDrone drone{kClientSeat};
+  ClientBoards boards;
   PeerBuffs buffs;
   PeerQuickMessages quickMessages;
   std::unique_ptr<VariantPoints> variant;
@@ -185,9 +186,28 @@ struct BattleMatch::Impl {
     e.Field10.Field2 = settings.items[0];
     e.Field11.Field1 = settings.equipment[1];
     e.Field11.Field2 = settings.items[1];
+    if (p.seat == kClientSeat) ClientCharacter(e);
     // Other players are shown with weight.
     e.Field16.value = p.simulated;
     return e;
+  }
+
+  // The client's own board: the slot's stage, for every client to see.
+  void ClientBoard(const net::BattleMessage49& request) {
+    const PeerPlayers::Player* client = players->Find(kClientSeat);
+    Send(*boards.Answer(request, kClientSeat, client ? client->position : Point3{}, walls.Slots()));
+    std::lock_guard lock(mutex);
+    summary.clientBoards = boards.Installed();
+    summary.clientBoardsRefused = boards.Refused();
+  }
+
+  // The client's player plays the character the host chose, with its own second item.
+  void ClientCharacter(net::BattleData11& e) const {
+    e.Field8 = settings.clientCharacter;
+    if (settings.clientEquipment2) {
+      e.Field11.Field1 = settings.clientEquipment2;
+      e.Field11.Field2 = settings.clientItem2;
+    }
   }
 
   void SendBattleStart() {
@@ -486,6 +506,9 @@ struct BattleMatch::Impl {
         ++summary.clientObjectsTaken;
         return;
       }
+      case net::BattleMessage49::MessageId:
+        if (players && stage == Stage::Playing) ClientBoard(static_cast<const net::BattleMessage49&>(*r.message));
+        return;
       case net::BattleMessage200::MessageId:
         SendBlasts(blasts.Launched(static_cast<const net::BattleMessage200&>(*r.message)));
         return;

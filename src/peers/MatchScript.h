@@ -33,6 +33,7 @@
 #include <string>
 
 #include "peers/BattlePeer.h"
+#include "peers/ClientBoards.h"
 #include "peers/LevelHits.h"
 #include "peers/PeerBlasts.h"
 #include "peers/PeerQuickMessages.h"
@@ -56,6 +57,11 @@ class BattleMatch {
     /// Every player's loadout: equipment and item rows of the sample tables.
     uint32_t equipment[2] = {1001, 1002};
     uint32_t items[2] = {10010, 10020};
+    /// The client's player's character row, and its second loadout item in place of every player's
+    /// (0 keeps that).
+    uint32_t clientCharacter = 1;
+    uint32_t clientEquipment2 = 0;
+    uint32_t clientItem2 = 0;
     /// The battle clock at its start.
     uint32_t clockMs = 2000;
     /// Seconds from the clock's start in which the peer's fire wounds the
@@ -120,6 +126,8 @@ class BattleMatch {
     int peerBarricadesPutUp = 0;   ///< boards the peer's players put up on the map's slots (48)
     int peerBarricadesBroken = 0;  ///< and broke (454)
     int peerBarricadesOutOfReach = 0;  ///< their builders refused for standing out of the slot's reach
+    int clientBoards = 0;         ///< the client's own boards put up on its install requests
+    int clientBoardsRefused = 0;  ///< and refused (out of reach, or no such slot)
     int droneCarsPlaced = 0;       ///< the client's scout drone cars put down (90)
     int droneViews = 0;            ///< views through them the server gave (86 answered by 87)
     int dronePoses = 0;            ///< the driven car's poses (92)

@@ -29,6 +29,30 @@ TEST(BotPlan, ShippedDefaultPlanReadsAndCoversTheRoute) {
   }
 }
 
+TEST(BotPlan, TheSecondCharactersPlanReadsAndBoardsFiresItsSecondWeaponAndReloadsEarly) {
+  std::string error;
+  auto plan = LoadBotPlan((testing::SourceDir() / "data" / "bots" / "marten.json").string(), error);
+  ASSERT_TRUE(plan) << error;
+  EXPECT_EQ(plan->name, "marten");
+  auto at = [&plan](StepKind kind, size_t from = 0) {
+    for (size_t i = from; i < plan->steps.size(); ++i)
+      if (plan->steps[i].kind == kind) return i;
+    return plan->steps.size();
+  };
+  const size_t board = at(StepKind::Board);
+  ASSERT_LT(board, plan->steps.size());
+  EXPECT_LT(plan->steps[board].hold, 0.5f) << "let go while the board comes into the hands";
+  const size_t second = at(StepKind::Switch);
+  ASSERT_LT(second, plan->steps.size());
+  EXPECT_EQ(plan->steps[second].slot, 2);
+  // Single shots from the second weapon, then a reload before its magazine is empty.
+  const size_t fire = at(StepKind::Fire, second);
+  ASSERT_LT(fire, plan->steps.size());
+  EXPECT_FALSE(plan->steps[fire].untilEmpty);
+  EXPECT_GT(plan->steps[fire].bursts, 1);
+  EXPECT_LT(at(StepKind::Reload, fire), plan->steps.size());
+}
+
 TEST(BotPlan, ReadsEveryField) {
   std::string error;
   auto plan = ParseBotPlan(R"({"name": "p", "jitter": 0.25, "steps": [

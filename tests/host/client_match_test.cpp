@@ -178,7 +178,7 @@ TEST(ClientMatch, TheBotsShotsReachThePeersPlayersAsHits) {
   Host host(out, err);
   AddClientStages(host);
   const int code = host.Run({"--data", (testing::SourceDir() / "data").string(), "--no-update", "--frames", "6000",
-                             "--battle", "--bot", "--rounds", "1", "--round-seconds", "18", "--ui-trace",
+                             "--battle", "--character", "1", "--bot", "--rounds", "1", "--round-seconds", "18", "--ui-trace",
                              "--persistent", persistent.path().string()});
   const std::string text = out.str() + err.str();
   ASSERT_EQ(code, kExitOk) << text;
@@ -240,7 +240,7 @@ TEST(ClientMatch, TheBotDrivesItsDroneThroughTheControlViewAndLeavesIt) {
   Host host(out, err);
   AddClientStages(host);
   const int code = host.Run({"--data", (testing::SourceDir() / "data").string(), "--no-update", "--frames", "6000",
-                             "--battle", "--bot", "--bot-plan", plan, "--rounds", "1", "--round-seconds", "9",
+                             "--battle", "--character", "1", "--bot", "--bot-plan", plan, "--rounds", "1", "--round-seconds", "9",
                              "--ui-trace", "--persistent", persistent.path().string()});
   const std::string text = out.str() + err.str();
   ASSERT_EQ(code, kExitOk) << text;

@@ -83,6 +83,12 @@ TEST(HostOptions, ParsesEveryOption) {
   EXPECT_TRUE(bot->bot && bot->battle);
   EXPECT_EQ(bot->botSeed, 1u);
   EXPECT_TRUE(bot->botPlan.empty());
+  // The short road plays the second sample character unless one is chosen; the main road the first.
+  EXPECT_EQ(ChosenCharacter(*bot), kSecondCharacter);
+  EXPECT_EQ(ChosenCharacter(*ParseHostOptions({"--bot"}, error)), kFirstCharacter);
+  auto chosen = ParseHostOptions({"--battle", "--character", "1"}, error);
+  ASSERT_TRUE(chosen) << error;
+  EXPECT_EQ(ChosenCharacter(*chosen), kFirstCharacter);
   auto seeded = ParseHostOptions({"--bot", "42", "--frames", "3"}, error);
   ASSERT_TRUE(seeded) << error;
   EXPECT_EQ(seeded->botSeed, 42u);
@@ -144,6 +150,8 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--bot=-1"}, "not '-1'"},
       {{"--bot-plan"}, "--bot-plan needs a value"},
       {{"--bot-plan", ""}, "--bot-plan needs a file"},
+      {{"--character", "2"}, "--character takes a sample character, 1 or 3, not '2'"},
+      {{"--character", "x"}, "not 'x'"},
   };
   for (const Case& c : cases) {
     std::string error;

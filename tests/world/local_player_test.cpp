@@ -27,6 +27,8 @@
 #include "battle/ObjectOwner.h"
 #include "character/items/BuiltInControllers.h"
 #include "character/core/CharacterComponents.h"
+#include "character/OpeningFake.h"
+#include "character/items/BarricadeController.h"
 #include "character/items/ExplosiveController.h"
 #include "character/items/ThrownObjectInterfaces.h"
 #include "character/core/ItemClasses.h"
@@ -803,6 +805,79 @@ TEST_P(LocalPlayerOfEveryKindTest, TheLoadoutItemOfTheKindGetsItsItemAndControll
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LocalPlayerOfEveryKindTest, ::testing::ValuesIn(EveryItemKind()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// The second sample character's board entry: the board and its breaker come from the sample rows, the
+// board's panel button is held and let go, and let go while the board comes into the hands it goes on to
+// fix the board across the opening in reach.
+class LocalPlayerWithBoardTest : public LocalPlayerTest {
+ protected:
+  void SetUp() override {
+    boardConfig_.ActionTimeA = 0.5f;
+    boardConfig_.ApproachTime = 0.1f;
+    auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+    assets->assets["Characters/Entries/board_kit"] = engine::Ref<engine::Object>(&kit_);
+    assets->assets["ToolConfigs/tools/board"] = engine::Ref<engine::Object>(&boardConfig_);
+    assets->assets["ToolConfigs/tools/breaker"] = engine::Ref<engine::Object>(&breakerConfig_);
+    session::AssetProvider::GetInstance().SetSource(assets);
+    log_.emplace();
+    LocalPlayerTest::SetUp();
+  }
+  void TearDown() override {
+    LocalPlayerTest::TearDown();
+    session::AssetProvider::GetInstance().SetSource(nullptr);
+    if (opening_) engine::Object::DestroyImmediate(opening_.get());
+  }
+  std::vector<int32_t> Entries() const override { return {kBoardEntry}; }
+  static constexpr int32_t kBoardEntry = 90;
+
+  character::TraitAsset5 kit_;
+  settings::ToolAssetC boardConfig_;
+  settings::ToolAssetG breakerConfig_;
+  std::optional<kestrel::testing::LogCapture> log_;
+  engine::Ref<engine::GameObject> opening_;
+};
+
+TEST_F(LocalPlayerWithBoardTest, TheBoardsButtonLetGoWhileItComesIntoTheHandsFixesItAcrossTheOpeningInReach) {
+  character::OperationSlots::CreateForLoadout(*agent_);
+  Frames(30);
+  character::BarricadeController* board = nullptr;
+  character::PanelOperation* button = nullptr;
+  for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot; ++kind) {
+    auto* shown = dynamic_cast<character::PanelOperation*>(agent_->GetOperation(kind));
+    auto* item = shown ? dynamic_cast<character::ItemSlotOperation*>(&shown->GetButton()) : nullptr;
+    if (auto* b = item ? dynamic_cast<character::BarricadeController*>(item->GetController()) : nullptr)
+      board = b, button = shown;
+  }
+  ASSERT_NE(board, nullptr) << "the board has its controller and a button on the panel";
+  ASSERT_NE(board->GetItem().GetLinkedItem(), nullptr) << "the breaker its physics object names";
+  EXPECT_EQ(board->GetItem().GetLinkedItem()->GetEquipmentId(), 1061);
+  EXPECT_NE(board->GetLinkedController(), nullptr);
+  EXPECT_EQ(log_->Count(engine::LogType::Error, "has no linked item"), 0u);
+  EXPECT_NE(dynamic_cast<character::TimedUseBinding*>(board->GetStateSlotB()), nullptr)
+      << "the board's button gives it the timed binding";
+  const config::EquipmentRow* row = board->GetItem().GetConfig();
+  ASSERT_NE(row, nullptr);
+  EXPECT_FLOAT_EQ(board->GetItem().GetDrawTimes(nullptr, false).First, row->GetTakeOutTime())
+      << "the board comes into the hands in its row's take-out time";
+  ASSERT_GT(row->GetTakeOutTime(), 0.2f);
+
+  opening_ = engine::GameObject::Create("Opening");
+  auto* opening = opening_->AddComponent<character::testing::Opening>().get();
+  opening->id = 77;
+  opening->point = agent_->GetCharacterRef()->GetPosition();
+  board->OnTargetEnter(opening_.get());
+  // Held a few frames and let go while the board comes into the hands: the equip goes on to the operation.
+  Frame([&] { button->Press(); });
+  Frames(3);
+  Frame([&] { button->Release(); });
+  bool operated = false;
+  for (int i = 0; i < 60 && !operated; ++i) {
+    Frame();
+    operated = board->GetStateMachine().GetCurrent() == board->GetOperateState();
+  }
+  EXPECT_TRUE(operated) << ClassOf(board->GetStateMachine().GetCurrent());
+  EXPECT_EQ(opening->started, std::vector<bool>{true}) << "the opening hears the operation start";
+}
 
 // The sample character's charge entry gives the player the device its panel shows.
 class LocalPlayerWithChargeTest : public LocalPlayerTest {

@@ -1,6 +1,7 @@
 #include "battle/session/RosterSpectate.h"
 
 #include "battle/BattleContext.h"
+#include "battle/BattleManager.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
@@ -23,6 +24,12 @@ IBattleParticipant* ParticipantOf(uint8_t playerIndex) {
 
 }  // namespace
 
+const std::shared_ptr<SpectatorRoster>& RosterSpectate::Roster() const {
+  BattleManager* manager = BattleManager::GetInstance();
+  if (manager && manager->GetSpectatorRoster() != roster_) roster_ = manager->GetSpectatorRoster();
+  return roster_;
+}
+
 std::function<bool(uint8_t, uint8_t)> RosterSpectate::GetComparison() const {
   return [](uint8_t a, uint8_t b) { return a < b; };
 }
@@ -40,13 +47,13 @@ bool RosterSpectate::IsOut(uint8_t playerIndex) const {
 }
 
 bool RosterSpectate::IsWatched(uint8_t playerIndex) const {
-  return roster_ && roster_->GetWatchedId() == playerIndex;
+  return Roster() && Roster()->GetWatchedId() == playerIndex;
 }
 
 std::vector<SpectateMember> RosterSpectate::GetMembers() const {
   std::vector<SpectateMember> members;
-  if (!roster_) return members;
-  for (const auto& [id, agent] : roster_->GetPlayers()) {
+  if (!Roster()) return members;
+  for (const auto& [id, agent] : Roster()->GetPlayers()) {
     const uint8_t index = static_cast<uint8_t>(id);
     members.push_back({index, ParticipantOf(index), !agent || !agent->GetCharacter()});
   }
@@ -54,7 +61,7 @@ std::vector<SpectateMember> RosterSpectate::GetMembers() const {
 }
 
 void RosterSpectate::Step(int direction) {
-  if (!roster_) return;
+  if (!Roster()) return;
   // The roster's own order passes over mates out of play and keeps the watched one when nobody else is in.
   IBattleAgent* before = roster_->GetWatched();
   if (direction > 0) roster_->Next();

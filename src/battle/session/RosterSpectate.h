@@ -3,7 +3,9 @@
 // roster: its players are the members (their participants from the context's
 // list), the roster's watched player is the watched mate, and stepping follows
 // the roster's order, which skips mates who are out (no character, or
-// blocked). Main thread only.
+// blocked). It follows the battle's current roster: the battle makes its roster
+// again once the local player is back and down once more, and the agents of the
+// earlier one are gone by then. Main thread only.
 
 #include <memory>
 
@@ -32,8 +34,10 @@ class RosterSpectate final : public TeamSpectateController {
 
  private:
   void Step(int direction);
+  /// The battle's roster when it has moved on from the one this list was made with (none while it has none).
+  const std::shared_ptr<SpectatorRoster>& Roster() const;
 
-  std::shared_ptr<SpectatorRoster> roster_;
+  mutable std::shared_ptr<SpectatorRoster> roster_;
   ContextEvent<SpectateChange> changed_;
 };
 

@@ -6,6 +6,7 @@
 #include "character/core/ItemClasses.h"
 #include "character/items/BarricadeController.h"
 #include "character/items/InterceptorController.h"
+#include "character/items/SceneToolItems.h"
 #include "character/items/SupplyPackController.h"
 #include "character/items/WireObstacleController.h"
 #include "character/items/TimedUseController.h"
@@ -60,6 +61,18 @@ void RegisterPlacedToolKinds() {
   RegisterPlacedKind<InterceptorController, InterceptorRemoteModule>("Interceptor");
   RegisterPlacedKind<SupplyPackController, SupplyPackRemoteModule>("SupplyPack");
   RegisterPlacedKind<WireObstacleController, WireObstacleRemoteModule>("WireObstacle");
+}
+
+void BarricadeItem::Prepare() {
+  OperableToolItem::Prepare();
+  // Made before the board's controller, which makes the breaker's.
+  if (Equipment* breaker = MakeCompanion(*this, ownBreaker_, "board", false)) SetLinkedItem(breaker);
+}
+
+battle::FloatPair BarricadeItem::GetDrawTimes(const Equipment* selected, bool alternate) const {
+  if (!GetConfig()) return OperableToolItem::GetDrawTimes(selected, alternate);
+  const engine::Vector2 times = GetSpreadPairB(selected, alternate ? 1 : 0);
+  return {times.x, times.y};
 }
 
 void SetItemMode(Equipment& item, int32_t mode) { battle::CommandCenter::SetCounter(&item, mode); }

@@ -6,6 +6,7 @@
 // operate state on the operate input. Main thread only.
 
 #include <any>
+#include <memory>
 #include <string>
 
 #include "character/core/Equipment.h"
@@ -21,10 +22,17 @@ class OperableToolItem : public Equipment {
  public:
   using Equipment::Equipment;
 };
-/// The board; its linked item is the breaker.
+/// The board; its linked item is the breaker, the companion its rows name (MakeCompanion).
 class BarricadeItem final : public OperableToolItem {
  public:
   using OperableToolItem::OperableToolItem;
+  void Prepare() override;
+  /// Its row's take-out time and scale: the release of its button within that time has the equip go on to
+  /// fix it across the opening.
+  battle::FloatPair GetDrawTimes(const Equipment* selected, bool alternate) const override;
+
+ private:
+  std::unique_ptr<Equipment> ownBreaker_;
 };
 class BarricadeBreakerItem final : public OperableToolItem {
  public:

@@ -66,15 +66,15 @@ void LaunchDataToolItem::ResetLaunches() {
 SubItemToolItem::SubItemToolItem(int32_t itemConfigId, Character* owner, bool second)
     : Equipment(itemConfigId, owner), second_(second) {}
 
-void SubItemToolItem::Prepare() {
-  Equipment::Prepare();
-  const config::PhysicsObjectRow* physics = PhysicsRowOf(*this);
+Equipment* MakeCompanion(Equipment& item, std::unique_ptr<Equipment>& kept, const char* who, bool required) {
+  const config::PhysicsObjectRow* physics = PhysicsRowOf(item);
+  if (!required && (!physics || physics->GetColumn6() == 0)) return nullptr;
   if (!physics) {
-    Log::ErrorFormat("SubItemToolItem: equipment {0} has no physics object row; no companion", GetEquipmentId());
-    return;
+    Log::ErrorFormat("{0}: equipment {1} has no physics object row; no companion", who, item.GetEquipmentId());
+    return nullptr;
   }
   const int32_t equipmentId = physics->GetColumn6();
-  Character* owner = GetOwner();
+  Character* owner = item.GetOwner();
   Equipment* companion = nullptr;
   if (owner) companion = owner->GetItem(Character::GetSlotIdOfEquipment(equipmentId));
   if (!companion) {
@@ -83,9 +83,16 @@ void SubItemToolItem::Prepare() {
     if (owner && made) {
       owner->Adopt(std::move(made));
     } else {
-      ownCompanion_ = std::move(made);
+      kept = std::move(made);
     }
   }
+  return companion;
+}
+
+void SubItemToolItem::Prepare() {
+  Equipment::Prepare();
+  Equipment* companion = MakeCompanion(*this, ownCompanion_, "SubItemToolItem");
+  if (!companion) return;
   if (second_) {
     SetSecondLinkedItem(companion);
   } else {

@@ -77,6 +77,12 @@ class LaunchDataToolItem : public Equipment {
   std::vector<std::unique_ptr<LaunchData>> launches_;
 };
 
+/// The companion of an item, found through its rows: row B's physics object names the companion's
+/// equipment id; the owner's item in that equipment's slot is taken, else one is made for the owner (or
+/// kept in `kept` without one). Null, logged under `who`, without a physics object row; an item whose
+/// companion is not `required` has none, unlogged, when its rows name none.
+Equipment* MakeCompanion(Equipment& item, std::unique_ptr<Equipment>& kept, const char* who, bool required = true);
+
 /// An item whose companion is found through its rows: row B's physics object names the companion's
 /// equipment id; the owner's item in that equipment's slot is taken, else one is made for the
 /// owner. The first form keeps it as its linked item, the second as its second linked item.

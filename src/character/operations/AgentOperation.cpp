@@ -5,6 +5,7 @@
 #include "character/core/EquipmentController.h"
 #include "character/core/ItemClasses.h"
 #include "character/core/UseBindings.h"
+#include "character/items/BarricadeController.h"
 #include "character/items/ItemActionController.h"
 #include "character/items/PlaceableDeviceController.h"
 #include "character/items/ScoutDroneController.h"
@@ -17,13 +18,14 @@ namespace kestrel::character {
 namespace {
 constexpr int32_t kDefaultBindingType = 0, kTimedBindingType = 1;
 
-// The binding a button gives its controller: the thrown items', the placed devices' and the scout drone's
-// is timed (the press takes the item into the hands and holds it, the release throws it, confirms the
-// place or puts the drone down: its ready state goes on to the place on the flag the release sets); every
-// other item's is the default one.
+// The binding a button gives its controller: the thrown items', the placed devices', the scout drone's and
+// the board's is timed (the press takes the item into the hands and holds it, the release throws it, confirms
+// the place, puts the drone down or has the board's equip go on to fix it across the opening in reach: their
+// states go on on the flag the release sets); every other item's is the default one.
 bool IsReleasedDevice(const EquipmentController& controller) {
   return dynamic_cast<const PlaceableDeviceController*>(&controller) ||
-         dynamic_cast<const ScoutDroneController*>(&controller);
+         dynamic_cast<const ScoutDroneController*>(&controller) ||
+         dynamic_cast<const BarricadeController*>(&controller);
 }
 bool TakesTimedBinding(const EquipmentController& controller) {
   return dynamic_cast<const ItemActionController*>(&controller) || IsReleasedDevice(controller);
@@ -75,7 +77,7 @@ void ItemSlotOperation::Bind() const {
   // A loadout item's press reaches the item only through the controller's use binding: a panel slot gets the
   // binding of the controller's kind (a press switches to the item and starts its use; a thrown item's is
   // timed and confirmed by the release), a slot past the panel the switch-use one. A binding the controller
-  // already has is kept; a placed device's or the drone's button gives one too (its release confirms the place),
+  // already has is kept; a placed device's, the drone's or the board's button gives one too (its release confirms),
   // and so does a thrown device's (its release throws it: without one its button could never throw); the other
   // item buttons spend a use without one. The kind comes from the
   // constructor: a dynamic cast there would still see the base class.

@@ -26,6 +26,7 @@
 #include "peers/MatchScript.h"
 #include "peers/MatchTuning.h"
 #include "peers/ObjectPlacements.h"
+#include "peers/ClientBoards.h"
 #include "peers/PeerBarricade.h"
 #include "peers/PeerCharge.h"
 #include "peers/PeerDrone.h"
@@ -1160,6 +1161,48 @@ TEST(MatchTuning, ItPushesTheModesSettingsOnceEachAndGivesAReasonForEveryKindItN
 
 namespace kestrel::peers {
 namespace {
+
+// The client's own board: its install request is answered with the slot's stage, the client's player the
+// builder, only within reach of a slot the map has; a step on the board is granted as asked.
+TEST(ClientBoards, TheClientsInstallIsAnsweredWithTheSlotsStageWithinReachAndTheEmptySlotOtherwise) {
+  Standoff s;
+  std::map<int32_t, Point3> slots;
+  for (const MapWalls::Slot& slot : s.walls.Slots()) slots[slot.id] = slot.position;
+  ASSERT_TRUE(slots.count(302));
+  const Point3 door = slots[302];
+  const Point3 near{door.x, door.y, door.z - 0.5f}, far{door.x, door.y, door.z - 6};
+  struct Case {
+    uint32_t slot;
+    uint8_t asked;
+    Point3 at;
+    int32_t stage;
+    bool refused;
+  };
+  ClientBoards boards;
+  int refused = 0;
+  for (const Case& c : {Case{302, ClientBoards::kFrontInstall, near, 1, false},
+                        Case{302, ClientBoards::kBackInstall, near, 2, false},
+                        Case{302, ClientBoards::kFrontInstall, far, 0, true},
+                        Case{999, ClientBoards::kFrontInstall, near, 0, true}, Case{302, 3, far, 3, false},
+                        Case{302, 0, far, 0, false}, Case{302, 9, near, 0, false}}) {
+    SCOPED_TRACE(std::to_string(c.slot) + " stage " + std::to_string(c.asked));
+    net::BattleMessage49 request;
+    request.Data.Field1 = c.slot;
+    request.Data.Stage = c.asked;
+    kestrel::testing::LogCapture log;
+    const std::shared_ptr<net::IBattleMessage> answer = boards.Answer(request, 1, c.at, s.walls.Slots());
+    ASSERT_EQ(answer->Id(), net::BattleMessage48::MessageId);
+    const auto& stage = static_cast<const net::BattleMessage48&>(*answer);
+    EXPECT_EQ(stage.Data.Field1.value, c.slot);
+    EXPECT_EQ(stage.Data.Field3, c.stage);
+    ASSERT_TRUE(stage.Data.Field2.has_value());
+    EXPECT_EQ(stage.Data.Field2->value >> 32, 1u) << "the client's player is the builder";
+    refused += c.refused;
+    EXPECT_EQ(log.Count(engine::LogType::Warning, "is refused"), c.refused ? 1u : 0u);
+  }
+  EXPECT_EQ(boards.Installed(), 2);
+  EXPECT_EQ(boards.Refused(), refused);
+}
 
 // The sample map's slots, read with its walls; a mate of the client boards up the one nearest to it,
 // and the opponent nearest to that slot breaks the board: once a match, or at the round's end.

@@ -189,6 +189,37 @@ TEST_F(Spectate, WithoutAListTheRosterIsTheTeamAndSteppingSkipsBlockedMates) {
   manager->SetSpectatorRoster(nullptr);
 }
 
+// The battle makes its roster again when the local player comes back and goes down once more; the list the
+// panel made from the first one must not go on showing that one's agents, which are gone by then.
+TEST_F(Spectate, TheRosterListFollowsTheRosterTheBattleMadeLastAndNoneOnceItHasNone) {
+  std::map<int, battle::IBattleAgent*> first, second;
+  for (uint8_t p : {2, 3, 4}) {
+    AddPlayer(p, 1, "mate" + std::to_string(p));
+    first[p] = context().GetPlayers()[p];
+    if (p != 3) second[p] = first[p];
+  }
+  battle::BattleManager* manager = battle::BattleManager::GetInstance();
+  manager->SetTeamSpectateController(nullptr);
+  manager->SetSpectatorRoster(std::make_shared<battle::SpectatorRoster>(first, nullptr));
+  View* view = Open();
+  ASSERT_NE(manager->GetTeamSpectateController(), nullptr);
+  EXPECT_EQ(manager->GetTeamSpectateController()->GetMembers().size(), 3u);
+
+  vm.Hide<View>();
+  manager->SetSpectatorRoster(std::make_shared<battle::SpectatorRoster>(second, nullptr));
+  vm.Open<View>(0, std::any());
+  const std::vector<battle::SpectateMember> members = manager->GetTeamSpectateController()->GetMembers();
+  ASSERT_EQ(members.size(), 2u) << "the second roster's players, not the first's";
+  EXPECT_EQ(members[1].playerIndex, 4);
+  EXPECT_EQ(view->slot(2).state, 0) << "player 3's slot is empty";
+  ClickButton(view->nextButton());
+  Step();
+  EXPECT_EQ(view->target()->playerIndex, 4) << "stepping goes through the second roster";
+
+  manager->SetSpectatorRoster(nullptr);
+  EXPECT_TRUE(manager->GetTeamSpectateController()->GetMembers().empty());
+}
+
 TEST_F(Spectate, AnOnScreenActionRequestRunsTheObserveActionWhileThePanelIsOpen) {
   AddLocal(1, "Rook");
   // The no-device hint as a copy of row 1, in key order.
