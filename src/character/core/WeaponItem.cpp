@@ -123,12 +123,12 @@ void WeaponItem::SetWeaponRow(const config::WeaponRow* row) {
     return;
   }
   weaponRow_ = row;
-  SetPartMask(row->GetModeFlags());
+  SetPartSlots(*row);
   StartAmmo(*row);
   // Subscribed exactly once, however often a row is taken; an override may change the part slots.
   StopListening();
   overrideToken_ = settings::RowOverrideCache::GetInstance().AddOnOverridesChanged([this] {
-    if (weaponRow_) SetPartMask(weaponRow_->GetModeFlags());
+    if (weaponRow_) SetPartSlots(*weaponRow_);
   });
 }
 
@@ -136,11 +136,8 @@ void WeaponItem::ResetAmmo() {
   if (weaponRow_) StartAmmo(*weaponRow_);
 }
 
-void WeaponItem::SetPartMask(int32_t mask) {
-  partSlots_.clear();
-  for (int32_t bit : {1, 2, 4, 8, 16}) {
-    if (mask & bit) partSlots_.push_back(bit);
-  }
+void WeaponItem::SetPartSlots(const config::WeaponRow& row) {
+  partSlots_ = config::ModeList(row);
   partCursor_ = 0;
 }
 

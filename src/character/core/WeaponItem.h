@@ -135,8 +135,8 @@ class WeaponItem : public AttachableItem, public battle::IProperty<battle::prop:
   virtual void SetWeaponRow(const config::WeaponRow* row);
   /// The starting ammunition of the row again (no part slots, no new subscription).
   void ResetAmmo();
-  /// The allowed part slots of a mask (1, 2, 4, 8, 16 in that order); the cursor back to 0.
-  void SetPartMask(int32_t mask);
+  /// The allowed part slots of the row's mode list (`config::ModeList`); the cursor back to 0.
+  void SetPartSlots(const config::WeaponRow& row);
   const std::vector<int32_t>& GetPartSlots() const { return partSlots_; }
   /// The fire mode the trigger selector enters: the mode list's entry at the cursor; 0 without one.
   int32_t GetFireMode() const;
