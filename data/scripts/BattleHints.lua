@@ -14,13 +14,14 @@ function BattleHints:OnOrderShown(entity)
 end
 
 -- What the heads-up's buttons ask of the battle before they show: whether
--- the local player holds its current equipment and is free to act, and the
--- player's record totals.
+-- the local player holds its current equipment and is free to act, the
+-- player's record totals and the battle link's latency.
 function BattleHints:State()
   local function yes(b) return b and "yes" or "no" end
-  self.say(string.format("scripts: the battle's state: holding its equipment %s, free %s, option one %s, option two %s, session flag %s; records %d (pair %d)",
+  self.say(string.format("scripts: the battle's state: holding its equipment %s, free %s, option one %s, option two %s, session flag %s; records %d (pair %d); link latency %d ms",
     yes(EventIds.IsHoldingCurrentEquipment()), yes(EventIds.IsLocalCharacterFree()), yes(EventIds.IsBattleOptionOne()),
-    yes(EventIds.IsBattleOptionTwo()), yes(EventIds.GetSessionFlag()), EventIds.GetRecordTotal(), EventIds.GetRecordPairTotal()))
+    yes(EventIds.IsBattleOptionTwo()), yes(EventIds.GetSessionFlag()), EventIds.GetRecordTotal(), EventIds.GetRecordPairTotal(),
+    BattleLinkTiming and BattleLinkTiming.GetLatency() or -1))
 end
 
 function BattleHints:Show(side, sides)

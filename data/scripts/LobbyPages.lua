@@ -114,11 +114,11 @@ function LobbyPages.About:Tick(settingsOpen)
   local update = UpdateState.GetInstance()
   local version, list = update:GetCurrentVersion(), update:GetCurrentList()
   LobbyPages.say(string.format(
-    "scripts: the settings' about page shows version %s (%d resource file(s)); sign-in state %d, lobby session %s, %s, %d reconnect(s), latency %d ms; scene %s, flow %s%s",
+    "scripts: the settings' about page shows version %s (%d resource file(s)); sign-in state %d, lobby session %s, %s, %d reconnect(s), latency %d ms; scene %s, flow %s%s, music state %d",
     version and version:VersionText() or "unknown", list and #(list.Entries or {}) or 0, LoginManager.GetState(),
     GameFlow.IsSessionReady() and "ready" or "not ready", GameFlow.IsConnectionIdle() and "idle" or "busy",
     GameFlow.GetReconnectCount(), LobbyLatency.GetLatency(), tostring(GameApp.GetSceneName()), tostring(GameApp.GetFlowState()),
-    SceneFlow.IsLobby() and " (the lobby)" or ""))
+    SceneFlow.IsLobby() and " (the lobby)" or "", MusicState.GetState()))
 end
 
 -- The reminders switch on the settings page: the player flips the local

@@ -244,12 +244,14 @@ TEST_F(SamplePagesTest, TheResultCardIsPreloadedFilledFromTheScoreAndGoesWithThe
                       "'Ada won 2:1 in Kestrel'; the top view is "),
             1u)
       << log.Dump();
+  root.SetTopViewName("MatchResultView");  // the pages on top, as on the road (an earlier test may have left another)
+  EXPECT_EQ(card->localScale().x, 1.0f);
   root.SetTopViewName("SettingsView");
   EXPECT_EQ(card->localScale().x, 0.0f) << "hidden while another view is on top";
+  EXPECT_EQ(log.Count("scripts: the result card hides: another view is on top"), 1u) << log.Dump();
   root.SetTopViewName("MatchResultView");
   EXPECT_EQ(card->localScale().x, 1.0f);
-  EXPECT_EQ(log.Count("scripts: the result card hides: another view is on top"), 1u) << log.Dump();
-  EXPECT_EQ(log.Count("scripts: the result card shows again: the result pages are on top"), 1u);
+  EXPECT_GE(log.Count("scripts: the result card shows again: the result pages are on top"), 1u);
   Run("ResultCard:Tick(battle, false)");
   Frames(1);
   EXPECT_FALSE(root.GetLayerRoot(2)->Find("ResultCardView"));
