@@ -11,6 +11,7 @@
 
 #include "battle/BattleManager.h"
 #include "battle/audio/EmitterFloorTracker.h"
+#include "config/tables/MapRules.h"
 #include "engine/GameObject.h"
 #include "engine/Player.h"
 #include "engine/Resources.h"
@@ -66,7 +67,7 @@ void EmitterFloor_Baseline(benchmark::State& state) {
     const Vector3 l = scene.camera->transform()->position();
     for (const auto& emitter : scene.emitters) {
       const Vector3 e = emitter->transform()->position();
-      const float height = e.y + EmitterFloorTracker::kEmitterLift;
+      const float height = e.y + config::FloorMap::kEmitterLift;
       if (std::fabs(height - l.y) < settings::ThresholdList::GetScalar()) continue;
       if (engine::Physics::Linecast(l, e, mask, engine::QueryTriggerInteraction::Ignore))
         sum += settings::ThresholdList::BandOf(height) - settings::ThresholdList::BandOf(l.y);
