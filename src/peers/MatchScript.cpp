@@ -575,8 +575,9 @@ struct BattleMatch::Impl {
     }
     SendAll(answer.messages);
     std::lock_guard lock(mutex);
-    summary.clientObjectsPlaced = placements.Placed();
-    summary.clientObjectsRecalled = placements.Recalled();
+    // The client's own: the peer's players' charges go into the same world.
+    summary.clientObjectsPlaced = placements.PlacedBy(kClientSeat);
+    summary.clientObjectsRecalled = placements.RecalledBy(kClientSeat);
   }
 
   // The peer's own player's charge: a refusal is the peer's own fault, logged, nothing sent.

@@ -18,6 +18,16 @@ std::string Hex(uint64_t id) {
 uint8_t PlacerOf(uint64_t id) { return static_cast<uint8_t>(PackedIdUtil::GetOwner(id) & 0xFF); }
 }  // namespace
 
+int ObjectPlacements::PlacedBy(uint8_t player) const {
+  const auto it = placedBy_.find(player);
+  return it == placedBy_.end() ? 0 : it->second;
+}
+
+int ObjectPlacements::RecalledBy(uint8_t player) const {
+  const auto it = recalledBy_.find(player);
+  return it == recalledBy_.end() ? 0 : it->second;
+}
+
 ObjectPlacements::Answer ObjectPlacements::Place(const net::BattleMessage362& report, uint8_t player) {
   Answer answer;
   const uint64_t id = report.Data.Field1.value;
@@ -35,6 +45,7 @@ ObjectPlacements::Answer ObjectPlacements::Place(const net::BattleMessage362& re
   }
   objects_.emplace(id, player);
   ++placed_;
+  ++placedBy_[player];
   auto notice = std::make_shared<net::BattleMessage363>();
   notice->Data.Field1 = player;
   notice->Data.ObjectId = id;
@@ -61,6 +72,7 @@ ObjectPlacements::Answer ObjectPlacements::Recall(const net::BattleMessage366& r
   }
   objects_.erase(it);
   ++recalled_;
+  ++recalledBy_[player];
   auto removal = std::make_shared<net::BattleMessage368>();
   removal->Data.Field1 = id;
   removal->Data.Field2 = kGivenBack;

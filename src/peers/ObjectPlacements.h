@@ -44,12 +44,16 @@ class ObjectPlacements {
   size_t Count() const { return objects_.size(); }
   int Placed() const { return placed_; }
   int Recalled() const { return recalled_; }
+  /// One player's: the client's own beside the peer's players' charges, which share the world.
+  int PlacedBy(uint8_t player) const;
+  int RecalledBy(uint8_t player) const;
 
  private:
   /// The placer of each object in the world.
   std::map<uint64_t, uint8_t> objects_;
   int placed_ = 0;
   int recalled_ = 0;
+  std::map<uint8_t, int> placedBy_, recalledBy_;
 };
 
 }  // namespace kestrel::peers

@@ -30,7 +30,7 @@ class PeerBarricade {
   static constexpr int32_t kEmpty = 0;
   /// Seconds from the first round's play to the board going up, and from then to its break.
   static constexpr double kPutUpAfter = 3.0;
-  static constexpr double kBreakAfter = 5.0;
+  static constexpr double kBreakAfter = 2.0;
   /// How far (across the ground) a builder may stand from the slot's opening, as far as a
   /// client's own board reaches; and how far from the opening a refused builder is sent to stand.
   static constexpr float kReach = 2.0f;

@@ -216,10 +216,8 @@ TEST(ClientMatch, TheBotsShotsReachThePeersPlayersAsHits) {
   // holds the charge also when this is not the process's first match.
   EXPECT_FALSE(Line(text, "battle:   item 1007 Explosive \\(slot 8\\): ExplosiveController").empty()) << text;
   ASSERT_FALSE((m = Line(text, "summary: the client's placed objects ([0-9]+), taken back ([0-9]+)")).empty()) << text;
-  // The bot presses again when its place shows no answer in time; once, with the binary run whole, that
-  // made a second placement (not yet explained), so one or two are placed and one is taken back.
-  EXPECT_GE(Number(m, 1), 1) << text;
-  EXPECT_LE(Number(m, 1), 2) << text;
+  // Once placed, once taken back: the count is the client's own, not the peer's mates' charges beside it.
+  EXPECT_EQ(Number(m, 1), 1) << text;
   EXPECT_EQ(Number(m, 2), 1);
   ASSERT_FALSE((m = Line(text, "bot: (finished|stopped in) its plan .* took back ([0-9]+);")).empty()) << text;
   EXPECT_EQ(Number(m, 2), 1);

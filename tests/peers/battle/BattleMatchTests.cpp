@@ -694,6 +694,11 @@ TEST(PeerPlayers, OneOfTheClientsMatesPlacesItsChargeOnceAndTakesItBack) {
   EXPECT_EQ(placements.Count(), 0u);
   EXPECT_EQ(charge.Placed(), 1);
   EXPECT_EQ(charge.Recalled(), 1);
+  // The world's counts by placer: the mate's charge is not the client's (seat 1).
+  EXPECT_EQ(placements.PlacedBy(placer->seat), 1);
+  EXPECT_EQ(placements.RecalledBy(placer->seat), 1);
+  EXPECT_EQ(placements.PlacedBy(BattleMatch::kClientSeat), 0);
+  EXPECT_EQ(placements.RecalledBy(BattleMatch::kClientSeat), 0);
   EXPECT_EQ(charge.DeviceReports(), 2);
 
   // Once a match: a later plan and the round's end's take-back send nothing.
