@@ -29,6 +29,7 @@
 #include "character/core/CharacterComponents.h"
 #include "character/OpeningFake.h"
 #include "character/items/BarricadeController.h"
+#include "character/items/ThrownChargeController.h"
 #include "character/items/ExplosiveController.h"
 #include "character/items/ThrownObjectInterfaces.h"
 #include "character/core/ItemClasses.h"
@@ -877,6 +878,48 @@ TEST_F(LocalPlayerWithBoardTest, TheBoardsButtonLetGoWhileItComesIntoTheHandsFix
   }
   EXPECT_TRUE(operated) << ClassOf(board->GetStateMachine().GetCurrent());
   EXPECT_EQ(opening->started, std::vector<bool>{true}) << "the opening hears the operation start";
+}
+
+// The second sample character's thrown charge: its trigger item comes from the sample rows, its button is held
+// and let go to throw it, and the trigger it then shows sits in the charge's own panel slot (the charge's entry
+// index counts the character's other entries, which the panel does not).
+class LocalPlayerWithThrownChargeTest : public LocalPlayerTest {
+ protected:
+  void SetUp() override {
+    auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+    assets->assets["Characters/Entries/thrown_kit"] = engine::Ref<engine::Object>(&kit_);
+    session::AssetProvider::GetInstance().SetSource(assets);
+    LocalPlayerTest::SetUp();
+  }
+  void TearDown() override {
+    LocalPlayerTest::TearDown();
+    session::AssetProvider::GetInstance().SetSource(nullptr);
+  }
+  std::vector<int32_t> Entries() const override { return {90, kChargeEntry}; }
+  static constexpr int32_t kChargeEntry = 91;
+  character::TraitAsset5 kit_;
+};
+
+TEST_F(LocalPlayerWithThrownChargeTest, ItsTriggerIsTheSampleTriggerItemAndShowsInTheChargesOwnPanelSlot) {
+  kestrel::testing::LogCapture log;
+  character::OperationSlots::CreateForLoadout(*agent_);
+  Frames(30);
+  character::ThrownChargeController* charge = nullptr;
+  int slot = -1;
+  for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot; ++kind) {
+    auto* shown = dynamic_cast<character::PanelOperation*>(agent_->GetOperation(kind));
+    auto* item = shown ? dynamic_cast<character::ItemSlotOperation*>(&shown->GetButton()) : nullptr;
+    if (auto* c = item ? dynamic_cast<character::ThrownChargeController*>(item->GetController()) : nullptr)
+      charge = c, slot = kind;
+  }
+  ASSERT_NE(charge, nullptr) << "the thrown charge has its controller and a button on the panel";
+  ASSERT_NE(charge->GetItem().GetLinkedItem(), nullptr);
+  EXPECT_EQ(charge->GetItem().GetLinkedItem()->GetEquipmentId(), 1063);
+  ASSERT_NE(charge->GetTriggerController(), nullptr);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "has no trigger item"), 0u);
+  EXPECT_NE(dynamic_cast<character::TimedUseBinding*>(charge->GetStateSlotB()), nullptr)
+      << "the charge's button is held and let go to throw it";
+  EXPECT_EQ(charge->GetPanelSlot(), slot) << "the charge shows its trigger where its own button is";
 }
 
 // The sample character's charge entry gives the player the device its panel shows.
