@@ -807,6 +807,22 @@ TEST_P(LocalPlayerOfEveryKindTest, TheLoadoutItemOfTheKindGetsItsItemAndControll
 INSTANTIATE_TEST_SUITE_P(Kinds, LocalPlayerOfEveryKindTest, ::testing::ValuesIn(EveryItemKind()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
+// The panel's button whose item controller is a `C`: the controller, the shown button and the panel kind
+// it sits in (null and -1 without one).
+template <class C>
+struct PanelItem {
+  C* controller = nullptr;
+  character::PanelOperation* button = nullptr;
+  int kind = -1;
+  explicit PanelItem(character::LocalCharacterAgent& agent) {
+    for (int k = 0; k <= character::LocalCharacterAgent::kLastPanelSlot; ++k) {
+      auto* shown = dynamic_cast<character::PanelOperation*>(agent.GetOperation(k));
+      auto* item = shown ? dynamic_cast<character::ItemSlotOperation*>(&shown->GetButton()) : nullptr;
+      if (auto* c = item ? dynamic_cast<C*>(item->GetController()) : nullptr) controller = c, button = shown, kind = k;
+    }
+  }
+};
+
 // The second sample character's board entry: the board and its breaker come from the sample rows, the
 // board's panel button is held and let go, and let go while the board comes into the hands it goes on to
 // fix the board across the opening in reach.
@@ -841,14 +857,9 @@ class LocalPlayerWithBoardTest : public LocalPlayerTest {
 TEST_F(LocalPlayerWithBoardTest, TheBoardsButtonLetGoWhileItComesIntoTheHandsFixesItAcrossTheOpeningInReach) {
   character::OperationSlots::CreateForLoadout(*agent_);
   Frames(30);
-  character::BarricadeController* board = nullptr;
-  character::PanelOperation* button = nullptr;
-  for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot; ++kind) {
-    auto* shown = dynamic_cast<character::PanelOperation*>(agent_->GetOperation(kind));
-    auto* item = shown ? dynamic_cast<character::ItemSlotOperation*>(&shown->GetButton()) : nullptr;
-    if (auto* b = item ? dynamic_cast<character::BarricadeController*>(item->GetController()) : nullptr)
-      board = b, button = shown;
-  }
+  const PanelItem<character::BarricadeController> panel(*agent_);
+  character::BarricadeController* board = panel.controller;
+  character::PanelOperation* button = panel.button;
   ASSERT_NE(board, nullptr) << "the board has its controller and a button on the panel";
   ASSERT_NE(board->GetItem().GetLinkedItem(), nullptr) << "the breaker its physics object names";
   EXPECT_EQ(board->GetItem().GetLinkedItem()->GetEquipmentId(), 1061);
@@ -904,14 +915,9 @@ TEST_F(LocalPlayerWithThrownChargeTest, ItsTriggerIsTheSampleTriggerItemAndShows
   kestrel::testing::LogCapture log;
   character::OperationSlots::CreateForLoadout(*agent_);
   Frames(30);
-  character::ThrownChargeController* charge = nullptr;
-  int slot = -1;
-  for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot; ++kind) {
-    auto* shown = dynamic_cast<character::PanelOperation*>(agent_->GetOperation(kind));
-    auto* item = shown ? dynamic_cast<character::ItemSlotOperation*>(&shown->GetButton()) : nullptr;
-    if (auto* c = item ? dynamic_cast<character::ThrownChargeController*>(item->GetController()) : nullptr)
-      charge = c, slot = kind;
-  }
+  const PanelItem<character::ThrownChargeController> panel(*agent_);
+  character::ThrownChargeController* charge = panel.controller;
+  const int slot = panel.kind;
   ASSERT_NE(charge, nullptr) << "the thrown charge has its controller and a button on the panel";
   ASSERT_NE(charge->GetItem().GetLinkedItem(), nullptr);
   EXPECT_EQ(charge->GetItem().GetLinkedItem()->GetEquipmentId(), 1063);
