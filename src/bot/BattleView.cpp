@@ -17,6 +17,7 @@
 #include "character/core/EquipmentController.h"
 #include "character/items/BarricadeController.h"
 #include "character/items/DeployableToolController.h"
+#include "character/items/ThrownChargeController.h"
 #include "character/items/PlaceableDeviceController.h"
 #include "character/items/ScoutDroneController.h"
 #include "character/local_agent/LocalCharacterAgent.h"
@@ -338,6 +339,11 @@ BotView ObserveLocalCharacter() {
     if (!thrown && !device) continue;
     if (thrown && !view.throwButton) view.throwButton = ScreenButton(screen, kind);
     if (device && !view.deviceButton) view.deviceButton = ScreenButton(screen, kind);
+  }
+  // The thrown charge's slot shows its own button, and its trigger's once the charge is out.
+  for (const auto& [slot, controller] : local->GetEquipmentControllers()) {
+    const auto* charge = dynamic_cast<const character::ThrownChargeController*>(controller);
+    if (charge && !view.chargeButton) view.chargeButton = ScreenButton(screen, charge->GetPanelSlot());
   }
   ObserveMap(view);
   ObserveQuickMessage(screen, view);

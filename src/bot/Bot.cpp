@@ -664,6 +664,9 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     case StepKind::Board:
       if (!pressed_ && view.boardButton && view.boardButton->activeInHierarchy()) ++stats_.boardPresses;
       return HoldPanelButton(view, view.boardButton, "board");
+    case StepKind::Charge:
+      if (!pressed_ && view.chargeButton && view.chargeButton->activeInHierarchy()) ++stats_.chargePresses;
+      return HoldPanelButton(view, view.chargeButton, "thrown charge");
     case StepKind::Objective:
       return TakeObjective(view, deltaTime);
     case StepKind::Prone:

@@ -91,6 +91,8 @@ struct BotView {
   engine::Ref<engine::GameObject> lobButton;
   /// The operation panel's button of the board; null while not shown.
   engine::Ref<engine::GameObject> boardButton;
+  /// The operation panel's button of the thrown charge (its trigger once the charge is out); null while not shown.
+  engine::Ref<engine::GameObject> chargeButton;
   /// The fire mode the held weapon's trigger enters (1 automatic, 4 single shots, ...); 0 without a weapon.
   int fireMode = 0;
   /// The screen's buttons of loadout slots 1 and 2 (index 0 and 1); null while not shown.
@@ -149,8 +151,9 @@ struct BotStats {
   /// Reloads begun from a partial magazine, and the rounds the last of them began with.
   int partialReloads = 0;
   int partialReloadFrom = -1;
-  /// Presses of the board's button.
+  /// Presses of the board's button, and of the thrown charge's.
   int boardPresses = 0;
+  int chargePresses = 0;
 };
 
 class Bot {

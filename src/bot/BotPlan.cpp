@@ -48,6 +48,7 @@ const KindInfo kKinds[] = {
     {"prone", StepKind::Prone, {}},
     {"strike", StepKind::Strike, {}},
     {"board", StepKind::Board, {"hold"}},
+    {"charge", StepKind::Charge, {"hold"}},
 };
 
 // A failure with its place in the plan.
@@ -174,6 +175,7 @@ BotStep ParseStep(const Json& j, size_t index) {
     case StepKind::Throw:
     case StepKind::Lob:
     case StepKind::Board:
+    case StepKind::Charge:
     case StepKind::Interact:
     case StepKind::Place:
     case StepKind::Climb:

@@ -26,7 +26,9 @@
 // is taken; skipped in a battle without one), "prone" (the prone key: a standing or crouching character lies
 // down, a lying one stands up), "strike" (the melee key: the weapon in hand strikes). A step whose button the
 // screen does not show is skipped. "board" (a finger on the board's operation button for "hold" seconds, at
-// an empty slot's opening: the board goes up across it).
+// an empty slot's opening: the board goes up across it), "charge" (a finger on the thrown charge's operation
+// button for "hold" seconds: held and let go it throws the charge; once the charge is out the same button sets
+// it off).
 // "seconds" bounds every step; "jitter" (a fraction) varies the times by the seed.
 
 #include <optional>
@@ -37,7 +39,7 @@
 
 namespace kestrel::bot {
 
-enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike, Board };
+enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike, Board, Charge };
 
 const char* StepKindName(StepKind kind);
 

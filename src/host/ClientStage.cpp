@@ -683,7 +683,8 @@ void ReportBotWeapons(HostContext& context, const bot::BotStats& s) {
                    ", " + FireModeName(s.secondWeaponFireMode) + "); reloads from a partial magazine " +
                    std::to_string(s.partialReloads) +
                    (s.partialReloads ? " (the last from " + std::to_string(s.partialReloadFrom) + " rounds)" : "") +
-                   "; board button pressed " + std::to_string(s.boardPresses) + " time(s)");
+                   "; board button pressed " + std::to_string(s.boardPresses) + " time(s), thrown charge's " +
+                   std::to_string(s.chargePresses));
 }
 
 // What the sample lobby credits the player with after a match: a level up

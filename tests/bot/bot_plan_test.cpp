@@ -29,7 +29,7 @@ TEST(BotPlan, ShippedDefaultPlanReadsAndCoversTheRoute) {
   }
 }
 
-TEST(BotPlan, TheSecondCharactersPlanReadsAndBoardsFiresItsSecondWeaponAndReloadsEarly) {
+TEST(BotPlan, TheSecondCharactersPlanBoardsThrowsAndSetsOffItsChargeFiresItsSecondWeaponAndReloadsEarly) {
   std::string error;
   auto plan = LoadBotPlan((testing::SourceDir() / "data" / "bots" / "marten.json").string(), error);
   ASSERT_TRUE(plan) << error;
@@ -42,6 +42,10 @@ TEST(BotPlan, TheSecondCharactersPlanReadsAndBoardsFiresItsSecondWeaponAndReload
   const size_t board = at(StepKind::Board);
   ASSERT_LT(board, plan->steps.size());
   EXPECT_LT(plan->steps[board].hold, 0.5f) << "let go while the board comes into the hands";
+  // The charge's button twice: thrown, then set off.
+  const size_t thrown = at(StepKind::Charge);
+  ASSERT_LT(thrown, plan->steps.size());
+  EXPECT_LT(at(StepKind::Charge, thrown + 1), plan->steps.size());
   const size_t second = at(StepKind::Switch);
   ASSERT_LT(second, plan->steps.size());
   EXPECT_EQ(plan->steps[second].slot, 2);

@@ -178,8 +178,8 @@ TEST(ClientMatch, TheBotsShotsReachThePeersPlayersAsHits) {
   Host host(out, err);
   AddClientStages(host);
   const int code = host.Run({"--data", (testing::SourceDir() / "data").string(), "--no-update", "--frames", "6000",
-                             "--battle", "--character", "1", "--bot", "--rounds", "1", "--round-seconds", "18", "--ui-trace",
-                             "--persistent", persistent.path().string()});
+                             "--battle", "--character", "1", "--bot", "--rounds", "1", "--round-seconds", "18",
+                             "--ui-trace", "--persistent", persistent.path().string()});
   const std::string text = out.str() + err.str();
   ASSERT_EQ(code, kExitOk) << text;
   EXPECT_EQ(err.str().find("battle peer:"), std::string::npos) << err.str();
@@ -238,8 +238,8 @@ TEST(ClientMatch, TheBotDrivesItsDroneThroughTheControlViewAndLeavesIt) {
   Host host(out, err);
   AddClientStages(host);
   const int code = host.Run({"--data", (testing::SourceDir() / "data").string(), "--no-update", "--frames", "6000",
-                             "--battle", "--character", "1", "--bot", "--bot-plan", plan, "--rounds", "1", "--round-seconds", "9",
-                             "--ui-trace", "--persistent", persistent.path().string()});
+                             "--battle", "--character", "1", "--bot", "--bot-plan", plan, "--rounds", "1",
+                             "--round-seconds", "9", "--ui-trace", "--persistent", persistent.path().string()});
   const std::string text = out.str() + err.str();
   ASSERT_EQ(code, kExitOk) << text;
   EXPECT_EQ(Errors(text), "");

@@ -29,6 +29,7 @@
 #include "character/core/CharacterComponents.h"
 #include "character/OpeningFake.h"
 #include "character/items/BarricadeController.h"
+#include "character/items/ThrownChargeController.h"
 #include "character/items/ExplosiveController.h"
 #include "character/items/ThrownObjectInterfaces.h"
 #include "character/core/ItemClasses.h"
@@ -806,6 +807,22 @@ TEST_P(LocalPlayerOfEveryKindTest, TheLoadoutItemOfTheKindGetsItsItemAndControll
 INSTANTIATE_TEST_SUITE_P(Kinds, LocalPlayerOfEveryKindTest, ::testing::ValuesIn(EveryItemKind()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
+// The panel's button whose item controller is a `C`: the controller, the shown button and the panel kind
+// it sits in (null and -1 without one).
+template <class C>
+struct PanelItem {
+  C* controller = nullptr;
+  character::PanelOperation* button = nullptr;
+  int kind = -1;
+  explicit PanelItem(character::LocalCharacterAgent& agent) {
+    for (int k = 0; k <= character::LocalCharacterAgent::kLastPanelSlot; ++k) {
+      auto* shown = dynamic_cast<character::PanelOperation*>(agent.GetOperation(k));
+      auto* item = shown ? dynamic_cast<character::ItemSlotOperation*>(&shown->GetButton()) : nullptr;
+      if (auto* c = item ? dynamic_cast<C*>(item->GetController()) : nullptr) controller = c, button = shown, kind = k;
+    }
+  }
+};
+
 // The second sample character's board entry: the board and its breaker come from the sample rows, the
 // board's panel button is held and let go, and let go while the board comes into the hands it goes on to
 // fix the board across the opening in reach.
@@ -840,14 +857,9 @@ class LocalPlayerWithBoardTest : public LocalPlayerTest {
 TEST_F(LocalPlayerWithBoardTest, TheBoardsButtonLetGoWhileItComesIntoTheHandsFixesItAcrossTheOpeningInReach) {
   character::OperationSlots::CreateForLoadout(*agent_);
   Frames(30);
-  character::BarricadeController* board = nullptr;
-  character::PanelOperation* button = nullptr;
-  for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot; ++kind) {
-    auto* shown = dynamic_cast<character::PanelOperation*>(agent_->GetOperation(kind));
-    auto* item = shown ? dynamic_cast<character::ItemSlotOperation*>(&shown->GetButton()) : nullptr;
-    if (auto* b = item ? dynamic_cast<character::BarricadeController*>(item->GetController()) : nullptr)
-      board = b, button = shown;
-  }
+  const PanelItem<character::BarricadeController> panel(*agent_);
+  character::BarricadeController* board = panel.controller;
+  character::PanelOperation* button = panel.button;
   ASSERT_NE(board, nullptr) << "the board has its controller and a button on the panel";
   ASSERT_NE(board->GetItem().GetLinkedItem(), nullptr) << "the breaker its physics object names";
   EXPECT_EQ(board->GetItem().GetLinkedItem()->GetEquipmentId(), 1061);
@@ -877,6 +889,43 @@ TEST_F(LocalPlayerWithBoardTest, TheBoardsButtonLetGoWhileItComesIntoTheHandsFix
   }
   EXPECT_TRUE(operated) << ClassOf(board->GetStateMachine().GetCurrent());
   EXPECT_EQ(opening->started, std::vector<bool>{true}) << "the opening hears the operation start";
+}
+
+// The second sample character's thrown charge: its trigger item comes from the sample rows, its button is held
+// and let go to throw it, and the trigger it then shows sits in the charge's own panel slot (the charge's entry
+// index counts the character's other entries, which the panel does not).
+class LocalPlayerWithThrownChargeTest : public LocalPlayerTest {
+ protected:
+  void SetUp() override {
+    auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+    assets->assets["Characters/Entries/thrown_kit"] = engine::Ref<engine::Object>(&kit_);
+    session::AssetProvider::GetInstance().SetSource(assets);
+    LocalPlayerTest::SetUp();
+  }
+  void TearDown() override {
+    LocalPlayerTest::TearDown();
+    session::AssetProvider::GetInstance().SetSource(nullptr);
+  }
+  std::vector<int32_t> Entries() const override { return {90, kChargeEntry}; }
+  static constexpr int32_t kChargeEntry = 91;
+  character::TraitAsset5 kit_;
+};
+
+TEST_F(LocalPlayerWithThrownChargeTest, ItsTriggerIsTheSampleTriggerItemAndShowsInTheChargesOwnPanelSlot) {
+  kestrel::testing::LogCapture log;
+  character::OperationSlots::CreateForLoadout(*agent_);
+  Frames(30);
+  const PanelItem<character::ThrownChargeController> panel(*agent_);
+  character::ThrownChargeController* charge = panel.controller;
+  const int slot = panel.kind;
+  ASSERT_NE(charge, nullptr) << "the thrown charge has its controller and a button on the panel";
+  ASSERT_NE(charge->GetItem().GetLinkedItem(), nullptr);
+  EXPECT_EQ(charge->GetItem().GetLinkedItem()->GetEquipmentId(), 1063);
+  ASSERT_NE(charge->GetTriggerController(), nullptr);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "has no trigger item"), 0u);
+  EXPECT_NE(dynamic_cast<character::TimedUseBinding*>(charge->GetStateSlotB()), nullptr)
+      << "the charge's button is held and let go to throw it";
+  EXPECT_EQ(charge->GetPanelSlot(), slot) << "the charge shows its trigger where its own button is";
 }
 
 // The sample character's charge entry gives the player the device its panel shows.

@@ -2,11 +2,8 @@
 // agents, players joining and leaving, the battle and round starts, and the
 // focus with its camera target.
 
-#include <algorithm>
 #include <any>
 #include <exception>
-#include <map>
-#include <optional>
 #include <string>
 
 #include "battle/BattleContext.h"
@@ -441,14 +438,14 @@ void BattleSession::FocusLocalAgent() {
   if (context_) SetFocus(dynamic_cast<IFocusTarget*>(context_->GetLocalAgent()));
 }
 
-namespace {
-
-// The players a roster made now would follow: the local character (its proxy in the player table once the
-// local player is detached) and every other player of the table.
-std::optional<std::pair<std::map<int, IBattleAgent*>, IBattleAgent*>> RosterPlayers(BattleContext* context) {
+std::shared_ptr<SpectatorRoster> BattleSession::GetOrCreateRoster() {
+  BattleManager* manager = BattleManager::GetInstance();
+  if (manager && manager->GetSpectatorRoster()) return manager->GetSpectatorRoster();
+  BattleContext* context = ActiveBattle::GetContext();
   IBattleAgent* local = context ? context->GetLocalAgent() : nullptr;
   IBattleCharacter* character = local ? local->GetCharacter() : nullptr;
-  if (!character || character->GetCharacterId() == 0) return std::nullopt;
+  if (!character || character->GetCharacterId() == 0) return nullptr;
+  // Once the local player is detached its proxy in the player table shows the local character.
   const int localId = character->GetCharacterId();
   auto own = context->GetPlayers().find(localId);
   IBattleAgent* shown = own != context->GetPlayers().end() && own->second ? own->second : local;
@@ -458,32 +455,7 @@ std::optional<std::pair<std::map<int, IBattleAgent*>, IBattleAgent*>> RosterPlay
     IBattleCharacter* mate = agent && id != localId ? agent->GetCharacter() : nullptr;
     if (mate && mate->GetTeamId() == character->GetTeamId()) players.emplace(id, agent);
   }
-  return std::make_pair(std::move(players), shown);
-}
-
-}  // namespace
-
-std::shared_ptr<SpectatorRoster> BattleSession::GetOrCreateRoster() {
-  BattleManager* manager = BattleManager::GetInstance();
-  BattleContext* context = ActiveBattle::GetContext();
-  auto now = RosterPlayers(context);
-  if (manager && manager->GetSpectatorRoster()) {
-    // A roster made before the local player came back and went down again may still hold the agents
-    // torn down since: only pointers are compared here, and such a roster is made again.
-    std::shared_ptr<SpectatorRoster> kept = manager->GetSpectatorRoster();
-    const auto stillThere = [&now](const auto& entry) {
-      auto it = now->first.find(entry.first);
-      return it != now->first.end() && it->second == entry.second;
-    };
-    if (!now || std::all_of(kept->GetPlayers().begin(), kept->GetPlayers().end(), stillThere)) return kept;
-    if (BattleSession* session = ActiveBattle::GetSession()) {
-      if (session->focus_ == kept.get()) session->SetFocus(nullptr);
-      if (session->previousFocus_ == kept.get()) session->previousFocus_ = nullptr;
-    }
-    manager->SetSpectatorRoster(nullptr);
-  }
-  if (!now) return nullptr;
-  auto roster = std::make_shared<SpectatorRoster>(std::move(now->first), now->second);
+  auto roster = std::make_shared<SpectatorRoster>(std::move(players), shown);
   if (manager) manager->SetSpectatorRoster(roster);
   return roster;
 }

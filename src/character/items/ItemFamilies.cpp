@@ -66,8 +66,8 @@ void RegisterItemFamilies() {
   Thrown<ThrownItem, ThrowableKind30Controller>("ThrowableKind30");
   Thrown<ThrownItem, ThrowableKind27Controller>("ThrowableKind27");
   Thrown<ArmedThrownItem, PrimedThrowableController>("PrimedThrowable");
-  Thrown<ThrownItem, PlainThrownChargeController>("ThrownCharge");
-  Thrown<ThrownItem, ThrownChargeKind31Controller>("ThrownChargeKind31");
+  Thrown<ThrownChargeItem, PlainThrownChargeController>("ThrownCharge");
+  Thrown<ThrownChargeItem, ThrownChargeKind31Controller>("ThrownChargeKind31");
   // The device thrown out and taken back.
   Thrown<ThrownItem, DeployableController>("Deployable");
   // Placed and deployed devices.

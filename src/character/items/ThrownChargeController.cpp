@@ -10,6 +10,7 @@
 #include "battle/session/ActiveBattle.h"
 #include "character/core/Character.h"
 #include "character/core/ThrowController.h"
+#include "character/items/SceneToolItems.h"
 #include "character/items/TriggerItemController.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "config/tables/loadout_tables.gen.h"
@@ -32,6 +33,12 @@ battle::IWorldObject* Registered(ecs::PackedId id) {
   return context && id != ecs::PackedId{} ? context->FindWorldObject(id) : nullptr;
 }
 }  // namespace
+
+void ThrownChargeItem::Prepare() {
+  ThrownItem::Prepare();
+  // Made before the charge's controller, which finds or makes the trigger's controller for it.
+  if (Equipment* trigger = MakeCompanion(*this, ownTrigger_, "thrown charge", false)) SetLinkedItem(trigger);
+}
 
 ThrownChargeController::ThrownChargeController(LocalCharacterAgent& owner, Equipment& item)
     : ItemActionController(owner, item), requests_(std::make_unique<ChargeRequests>()) {}

@@ -22,6 +22,16 @@ class ThrownChargeOutState;
 class ThrownChargeTriggerState;
 class ThrownChargeRetrieveState;
 
+/// A charge thrown by hand: its trigger item is the companion its rows name (MakeCompanion), when they name one.
+class ThrownChargeItem final : public ThrownItem {
+ public:
+  using ThrownItem::ThrownItem;
+  void Prepare() override;
+
+ private:
+  std::unique_ptr<Equipment> ownTrigger_;
+};
+
 class ThrownChargeController : public ItemActionController, public IChannelIndexed {
  public:
   static constexpr int32_t kRetrieveInput = 10, kTriggerInput = 12;
