@@ -11,9 +11,12 @@ namespace kestrel::character::testing {
 namespace {
 
 TEST(AgentCameraTarget, AFocusedAgentIsFollowedAsItsCharacterAndLeavesTheCameraWhenReleased) {
+  // The character outlives the battle's objects: the released agent goes with them at the end.
+  std::unique_ptr<Character> character;
   LiveCharacterBattle battle(3);
   LiveCharacterBattle::Remote remote = battle.MakeRemote(false);
   ASSERT_NE(remote.agent, nullptr);
+  character = std::move(remote.character);
   battle::BattleSession& session = *battle::ActiveBattle::GetSession();
   const battle::CameraTargetRecord* record = battle::ActiveBattle::GetContext()->GetCameraTargetRecord();
   ASSERT_NE(record, nullptr);
@@ -28,8 +31,8 @@ TEST(AgentCameraTarget, AFocusedAgentIsFollowedAsItsCharacterAndLeavesTheCameraW
 
   battle::CameraPose pose;
   target->LateUpdatePose(pose);
-  EXPECT_EQ(pose.position, remote.character->GetViewEyePosition());
-  EXPECT_EQ(pose.rotation, remote.character->GetViewEyeRotation());
+  EXPECT_EQ(pose.position, character->GetViewEyePosition());
+  EXPECT_EQ(pose.rotation, character->GetViewEyeRotation());
 
   // The camera may go on following a view after its focus went elsewhere; the view must not outlive that.
   session.SetFocus(nullptr);

@@ -9,9 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "app/session/QuickMessageRequest.h"
+#include "battle/buffs/BuffCounts.h"
 #include "host/Host.h"
 #include "host/Stages.h"
 #include "support/TempDir.h"
+#include "ui/battle/SpectatePanelView.h"
+#include "ui/battle/StatusEffectView.h"
 
 namespace kestrel::host {
 namespace {
@@ -270,6 +274,10 @@ TEST(ClientMatch, TheBotDrivesItsDroneThroughTheControlViewAndLeavesIt) {
 // the watched mate's loadout; the bot's quick message goes to the server, whose mate answers with a
 // team line; and the player who joins the running battle is in the team index beside the six others.
 TEST(ClientMatch, TheHeadsUpFollowsTheWatchedCharacterAndTheBotsQuickMessageReachesTheServer) {
+  // The client's counts run for the whole process: this match's are what they grew by.
+  const int given = battle::GetBuffCounts().added, shown = ui::StatusEffectView::EffectsShown();
+  const int loadouts = ui::SpectatePanelView::LoadoutsShown();
+  const int sent = app::QuickMessagesSent(), lines = app::TeamLinesShown();
   testing::TempDir persistent;
   std::ostringstream out, err;
   Host host(out, err);
@@ -282,21 +290,21 @@ TEST(ClientMatch, TheHeadsUpFollowsTheWatchedCharacterAndTheBotsQuickMessageReac
   EXPECT_EQ(Errors(text), "");
   std::vector<std::string> m;
   ASSERT_FALSE((m = Line(text, "timed effects given ([0-9]+) .*, on the status panel ([0-9]+)")).empty()) << text;
-  EXPECT_EQ(Number(m, 1), 1);
-  EXPECT_EQ(Number(m, 2), 1) << "the panel follows the character the camera follows";
+  EXPECT_EQ(Number(m, 1) - given, 1);
+  EXPECT_EQ(Number(m, 2) - shown, 1) << "the panel follows the character the camera follows";
   ASSERT_FALSE((m = Line(text, "summary: the spectate panel showed the loadout of ([0-9]+) watched mate")).empty()) << text;
-  EXPECT_GE(Number(m, 1), 1);
+  EXPECT_GE(Number(m, 1) - loadouts, 1);
   ASSERT_FALSE((m = Line(text, "summary: quick messages: the client sent ([0-9]+) \\(the bot's ([0-9]+)\\); the battle "
                                "server took ([0-9]+) \\(refused ([0-9]+)\\), its team line for ([0-9]+) mate\\(s\\), a "
                                "mate's answer ([0-9]+); team lines shown ([0-9]+)")).empty())
       << text;
-  EXPECT_EQ(Number(m, 1), 1);
+  EXPECT_EQ(Number(m, 1) - sent, 1);
   EXPECT_EQ(Number(m, 2), 1);
   EXPECT_EQ(Number(m, 3), 1);
   EXPECT_EQ(Number(m, 4), 0);
   EXPECT_EQ(Number(m, 5), 3) << "the client's three mates";
   EXPECT_EQ(Number(m, 6), 1);
-  EXPECT_EQ(Number(m, 7), 1);
+  EXPECT_EQ(Number(m, 7) - lines, 1);
   ASSERT_FALSE((m = Line(text, "match teams: player ([0-9]+) joined team ([12]); the team index knows ([0-9]+) players"))
                    .empty())
       << text;

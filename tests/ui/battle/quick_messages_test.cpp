@@ -4,6 +4,7 @@
 
 #include "BattleHudFixture.h"
 #include "config/ConfigTables.h"
+#include "engine/ComponentRegistry.h"
 #include "config/tables/setup_tables.gen.h"
 #include "support/LogCapture.h"
 #include "battle/features/QuickMessageSender.h"
@@ -226,6 +227,8 @@ TEST_F(QuickMessageHold, WhileCoolingDownTheButtonIsDimmedAndTellsTheWait) {
 // A view's button and ring come from a prefab: the copy's references are the copy's own parts, so
 // holding it opens the copy's ring, filled with the local team's messages, and sends one of them.
 TEST_F(QuickMessageHold, ACopiedButtonHoldsAndSendsThroughItsOwnRing) {
+  // The slots' texts are copied as the program copies them: by their registered type.
+  engine::ComponentRegistry::Register<LocalizedText>("LocalizedText");
   auto original = HudChild(canvas, "Original");
   auto ring = HudChild(original, "Ring");
   auto ownWheel = ring->AddComponent<QuickMessageWheel>();

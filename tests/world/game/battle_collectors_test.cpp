@@ -145,7 +145,8 @@ TEST_F(BattleCollectorsTest, ABuffOfKind78IsFollowedToTheBuffItNamesAndACycleEnd
   shield.SetEffectParam(2.0f);  // haste, whose effect kind names a screen effect
   PreloadList list;
   ConfigAssetPreloader::PreloadBuff(list, 1);
-  const std::vector<std::string> haste{"effects/fx/smoke", "effects/vignette"};  // its look's effect, its screen effect
+  // Its status panel widget, its look's effect, its screen effect.
+  const std::vector<std::string> haste{"ui/buffs/ui/buff_shield", "effects/fx/smoke", "effects/vignette"};
   EXPECT_EQ(Paths(list), haste);
   config::BuffRow& second = *buffs->GetRow(2);
   second.SetColumn22(config::IntArray{1});  // back to the first
