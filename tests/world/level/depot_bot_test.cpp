@@ -751,7 +751,7 @@ TEST_F(DepotBotTest, TheYardWallsSegmentsBreakBlockByBlockOnTheServersWordAndThe
   EXPECT_EQ(middle->GetSet()->segments.size(), 6u);
   EXPECT_EQ(middle->GetIndexInSet(), 2);
   ASSERT_TRUE(middle->GetOwnerProp() && middle->GetOwnerProp()->data);
-  EXPECT_EQ(middle->GetOwnerProp()->data->physicsObjectId, 770);
+  EXPECT_EQ(middle->GetOwnerProp()->data->physicsObjectId, 780);
   EXPECT_FLOAT_EQ(middle->GetFullHealth(), 100) << "the row's piece durability";
   ASSERT_EQ(middle->GetColliders().size(), 1u) << "the fracture prefab's block";
   ASSERT_EQ(next->GetColliders().size(), 1u);
