@@ -18,10 +18,10 @@ TEST(AgentCameraTarget, AFocusedAgentIsFollowedAsItsCharacterAndLeavesTheCameraW
   ASSERT_NE(remote.agent, nullptr);
   character = std::move(remote.character);
   battle::BattleSession& session = *battle::ActiveBattle::GetSession();
+  session.SetFocus(remote.agent);
+  // The record is made by the context's set-up or by the first target it is told of.
   const battle::CameraTargetRecord* record = battle::ActiveBattle::GetContext()->GetCameraTargetRecord();
   ASSERT_NE(record, nullptr);
-
-  session.SetFocus(remote.agent);
   battle::ICameraTarget* target = session.GetCameraTarget();
   ASSERT_NE(target, nullptr) << "the agent names its own view";
   EXPECT_EQ(target, remote.agent->GetCameraTarget());
