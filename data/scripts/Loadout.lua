@@ -1,17 +1,17 @@
 -- The lobby's equip screen, as the player uses it before a match: a screen the
 -- scripts make from its prefab, with the character's slot, the list of items
--- (each row shows the item's icons), and the items tab whose red dot counts
--- the items the server newly gave.
+-- (each row shows the item's icons), the items tab whose red dot counts the
+-- items the server newly gave, and the item preview.
 --
 -- The player opens it, asks for the server's new items, scrolls through the
 -- list, picks the shotgun into the character's first slot (the loadout goes to
--- the server, which confirms it). Every new
+-- the server, which confirms it) and looks at it in the preview. Every new
 -- item scrolled into view counts as seen, so the dot clears once the last one
 -- was looked at. The screen goes when the player is done or the match starts.
 
 local Loadout = {
-  Prefab = "LoadoutView", Layer = 2, Character = 1, Picked = 1004, PickedLevel = 2,
-  RowHeight = 40, ScrollSpeed = 2000, WaitForList = 30, SavedAfter = 3, CloseAfter = 4,
+  Prefab = "LoadoutView", Layer = 2, Character = 1, Picked = 1004, PickedLevel = 2, Previewed = 10010,
+  RowHeight = 40, ScrollSpeed = 2000, PreviewView = 1, WaitForList = 30, SavedAfter = 3, CloseAfter = 4,
   NewPath = "Items.New.All", TabPath = "Items.New.Type1",
   -- Display kinds: the plain icon display for the rows, the star display for the slot;
   -- red dots: the plain mark (loaded under the tab), the count on the marker the tab holds.
@@ -127,6 +127,15 @@ function Loadout.OnLoaded(object)
   Loadout.tracker:RequestList()
 end
 
+-- Before it changes the slot, the player turns the rifle the slot holds in the
+-- item preview (the lobby card's character makes way for it).
+function Loadout.Preview()
+  ModelPreviewModule.OpenItem(Loadout.Previewed, Loadout.ui.refs.ItemPreview, nil, Loadout.PreviewView, 0)
+  Loadout.previewOpen = true
+  AppLog.Notice(string.format("scripts: the equip screen's preview shows item %d (view %d, preview kind %d)",
+    Loadout.Previewed, ModelPreviewModule.GetCurrentViewType(), ModelPreviewModule.GetCurrentKind()))
+end
+
 -- The player picks the shotgun into the first slot: the slot shows it with
 -- its level's stars, and the loadout goes to the server.
 function Loadout.Pick()
@@ -163,6 +172,13 @@ function Loadout.ShowInfo()
 end
 
 function Loadout.Close()
+  -- The preview lets go of the screen's drag area before it goes; the lobby
+  -- card's character comes back into it.
+  if Loadout.previewOpen then
+    ModelPreviewModule.CloseAll(false)
+    if LobbyCard and LobbyCard.state == "open" then LobbyCard.ShowCharacter() end
+  end
+  Loadout.previewOpen = false
   ScriptApi.DestroyObject(Loadout.object)
   Loadout.state = "closed"
 end
@@ -212,8 +228,11 @@ function Loadout.Tick()
       AppLog.Notice(string.format("scripts: the items tab's dot is %s (%d new of its kind)",
         mark and (mark.gameObject.activeSelf and "shown" or "hidden") or "not loaded", Loadout.tabDot.Count))
       Loadout.list:ScrollToIndex(2, Loadout.ScrollSpeed)
-      Loadout.step = "pick"
+      Loadout.step = "preview"
     end
+  elseif Loadout.step == "preview" then
+    Loadout.Preview()
+    Loadout.step = "pick"
   elseif Loadout.step == "pick" then
     Loadout.Pick()
     Loadout.step = "scroll"

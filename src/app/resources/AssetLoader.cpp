@@ -1,9 +1,11 @@
 #include "app/resources/AssetLoader.h"
 
 #include "app/resources/BundleCache.h"
+#include "app/resources/ResourceManager.h"
 #include "core/ListPool.h"
 #include "core/Log.h"
 #include "engine/AssetBundle.h"
+#include "session/OptionalAsset.h"
 
 namespace kestrel::app {
 
@@ -54,6 +56,10 @@ void AssetLoader::SetResult(engine::Ref<engine::Object> asset) {
 }
 
 void AssetLoader::LogMissing() const {
+  // A path its caller may rightly miss gives null quietly; the loader's path is the cache's normalized key.
+  for (const std::string& optional : session::OptionalAssetScope::Open()) {
+    if (ResourceManager::NormalizePath(optional) == LoaderPath) return;
+  }
   Log::Error("AssetLoader: no asset '" + LoaderPath + "' of type " + (LoaderType ? LoaderType->name() : std::string("?")));
 }
 

@@ -32,6 +32,7 @@
 #include "render/ModelLoader.h"
 #include "render/models/ModelAssembler.h"
 #include "session/LobbyAssetProvider.h"
+#include "session/OptionalAsset.h"
 #include "settings/GameLayers.h"
 #include "ui/preview/PreviewViews.h"
 
@@ -277,7 +278,10 @@ void PreviewModelFactory::ComputeMountFrame(int kind, const Ref<Transform>& item
 
 Ref<engine::RuntimeAnimatorController> PreviewModelFactory::LoadController(const std::string& name) {
   if (name.empty()) return nullptr;
-  return session::LobbyAssetProvider::GetInstance().Load<engine::RuntimeAnimatorController>(kItemFolder + name);
+  // Most items have no controller of their own: their model keeps its animator as it is.
+  const std::string path = kItemFolder + name;
+  session::OptionalAssetScope optional(path);
+  return session::LobbyAssetProvider::GetInstance().Load<engine::RuntimeAnimatorController>(path);
 }
 
 void PreviewModelFactory::CreateMarker(const std::string& name, const engine::Matrix4x4& matrix,

@@ -1,6 +1,7 @@
 #include "ResourceFixture.h"
 
 #include "engine/GameObject.h"
+#include "session/OptionalAsset.h"
 
 namespace kestrel::testing {
 namespace {
@@ -176,6 +177,21 @@ TEST_F(ResourceManagerTest, AMissingAssetGivesAnErrorAndNullUntilTheEntryGoes) {
   for (int i = 0; i < 5; ++i) Frame();
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(asyncResult, nullptr);
+}
+
+TEST_F(ResourceManagerTest, AMissingAssetItsCallerMayMissGivesNullQuietlyAndOthersStillError) {
+  StartModules();
+  {
+    session::OptionalAssetScope optional(" Models/Items/Rifle_Controller.controller");
+    EXPECT_EQ(rm().Load("models/items/rifle_controller", Text()), nullptr);
+    EXPECT_EQ(rm().Load("config/absent", Text()), nullptr) << "another path inside the scope";
+    EXPECT_NE(rm().Load("config/a", Text()), nullptr);
+  }
+  EXPECT_EQ(log_.Count(engine::LogType::Error, "rifle_controller"), 0u) << log_.Dump();
+  EXPECT_EQ(log_.Count(engine::LogType::Error, "config/absent"), 1u) << log_.Dump();
+  EXPECT_TRUE(session::OptionalAssetScope::Open().empty());
+  EXPECT_EQ(rm().Load("models/items/knife_controller", Text()), nullptr);
+  EXPECT_EQ(log_.Count(engine::LogType::Error, "knife_controller"), 1u) << "the scope is closed\n" << log_.Dump();
 }
 
 TEST_F(ResourceManagerTest, UnloadErrorsOnlyForAnEntryAlreadyAtZero) {

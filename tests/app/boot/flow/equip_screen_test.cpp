@@ -76,6 +76,7 @@ TEST_F(AppContextTest, TheSampleEquipScreenMarksTheServersNewItemsUntilSeenAndSa
   for (const std::string& line :
        {std::string("scripts: the equip screen's red dot shows 2 new items (its count reads 2, the marker shown)"),
         std::string("scripts: the items tab's dot is shown (1 new of its kind)"),
+        std::string("scripts: the equip screen's preview shows item 10010 (view 1, preview kind 2)"),
         "scripts: the equip screen's red dot cleared once the new items were seen (" + shotgun + ", " + drone +
             "); the marker is hidden",
         "scripts: the equip screen put " + shotgun +
@@ -96,7 +97,7 @@ TEST_F(AppContextTest, TheSampleEquipScreenMarksTheServersNewItemsUntilSeenAndSa
   EXPECT_FALSE(items.IsSeen(1001));
   List(NewItemTracker::kListKind, {3, 5, 6});
   EXPECT_EQ(count(), 1) << "only the viewer is new";
-  for (const char* what : {"item display", "item view", "red dot", "ScriptEventRelay", "scripts", "Tick"})
+  for (const char* what : {"model preview", "_controller", "item display", "item view", "red dot", "ScriptEventRelay", "scripts", "Tick"})
     EXPECT_EQ(log.Count(engine::LogType::Error, what) + log.Count(engine::LogType::Exception, what), 0u)
         << what << "\n" << log.Dump();
   EXPECT_EQ(log.Count(engine::LogType::Error, "prefab asset"), 0u) << log.Dump();
