@@ -157,11 +157,25 @@ function LobbyPages.Cache:Tick(contacts)
     local entry = PlayerInfoCache.TryGet(id)
     if entry and entry.Name == contacts.names[i] then found[#found + 1] = entry.Name end
   end
+  self:ShowOwn()
   local first = contacts.ids[1]
   if first then MarkedPlayerSet.Add(first) end
   LobbyPages.say(string.format("scripts: the contacts go into the player cache (%d of %d read back: %s; it holds %d); contact %s %s",
     #found, #contacts.ids, table.concat(found, ", "), PlayerInfoCache.Count(), tostring(first),
     first and MarkedPlayerSet.Contains(first) and "marked" or "not marked"))
+end
+
+-- The sign-in put the own player in the cache (notices about the player read
+-- its name there too).
+function LobbyPages.Cache:ShowOwn()
+  local id = PlayerData.GetPlayerId()
+  local own = PlayerInfoCache.TryGet(id)
+  if own then
+    LobbyPages.say(string.format("scripts: the player cache holds the own player %s (%d) since the sign-in, value C %d",
+      own.Name, own.PlayerId, own.ValueC))
+  else
+    LobbyPages.say(string.format("scripts: the player cache does not hold the own player %d", id))
+  end
 end
 
 -- The season page, opened after the settings: the seasons of the schedule

@@ -348,6 +348,8 @@ bool ClientStage::StartLobby(std::string& error) {
   peers::LobbyPeer::SignInScript signIn;
   // The sample account is granted its first character, which the lobby announces in an alert.
   signIn.granted = {1};
+  // Its record carries a value C, so the sign-in puts the player in the player cache.
+  signIn.recordValue4 = 1;
   for (auto& region : signIn.regions) {
     auto peer = std::make_unique<peers::BattlePeer>();
     peer->SetMessageClass(1, [] { return std::make_unique<net::BattleMessage1B>(); });

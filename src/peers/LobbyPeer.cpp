@@ -371,6 +371,7 @@ std::shared_ptr<net::LobbyRecord079> Profile(const LobbyPeer::SignInScript& scri
   auto profile = std::make_shared<net::LobbyRecord079>();
   profile->SetField0(script.playerName);
   profile->SetField1(script.playerId);
+  if (script.recordValue4 != 0) profile->SetField4(script.recordValue4);
   std::vector<std::shared_ptr<net::LobbyRecord016>> named;
   for (const auto& [name, value] : script.namedValues) {
     named.push_back(std::make_shared<net::LobbyRecord016>());

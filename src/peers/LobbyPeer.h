@@ -62,6 +62,8 @@ class LobbyPeer {
     int64_t reportResult = 0;
     int64_t playerId = 1001;
     std::string playerName = "Sample";
+    /// The record's tag 4; 0 (with no tag 9 text) keeps the player out of the client's player cache.
+    int64_t recordValue4 = 0;
     uint64_t featureMask = 0;
     /// The record's named values (field 8); none leaves the list out.
     std::vector<std::pair<std::string, int64_t>> namedValues;
