@@ -54,15 +54,6 @@ if not QueryValue then
   end
 end
 
-function Loadout.ChildTable(parent, key)
-  local child = parent[key]
-  if child == nil then
-    child = {}
-    parent[key] = child
-  end
-  return child
-end
-
 function Loadout.Ids()
   local ids = {}
   for key = 1, #ScriptConfig.ItemCatalogue do ids[#ids + 1] = ScriptConfig.ItemCatalogue[key].ItemId end
@@ -109,7 +100,7 @@ function Loadout.OnLoaded(object)
   Loadout.object = object
   Loadout.ui = {}
   local relay = object:GetComponent("ScriptEventRelay")
-  relay:ExportToTable(Loadout.ui, Loadout.ChildTable)
+  relay:ExportToTable(Loadout.ui, ExportChildTable)
   relay:SetHandlers(Loadout.Prefab, nil, nil, nil, nil, Loadout.OnGone)
   local refs = Loadout.ui.refs
   Loadout.state = "open"

@@ -349,8 +349,9 @@ end
 -- regions in a scrolling list, to whose last row the player scrolls once. It goes when the match is assigned (or a battle starts).
 LobbyCard = { Prefab = "LobbyCardView", Layer = 1, RowHeight = 40, PreviewView = 1, ClockTimer = "LobbyCard.Clock", state = nil, ui = nil, object = nil }
 
--- The child-table function of the relay's export: a table under a key, made once.
-function LobbyCard.ChildTable(parent, key)
+-- The child-table function of a relay's export (the lobby card, the equip
+-- screen, the result card): a table under a key, made once.
+function ExportChildTable(parent, key)
   local child = parent[key]
   if child == nil then
     child = {}
@@ -363,7 +364,7 @@ function LobbyCard.OnLoaded(object)
   LobbyCard.object = object
   LobbyCard.ui = {}
   local relay = object:GetComponent("ScriptEventRelay")
-  relay:ExportToTable(LobbyCard.ui, LobbyCard.ChildTable)
+  relay:ExportToTable(LobbyCard.ui, ExportChildTable)
   -- What the card holds goes with its object (the relay's destroy message).
   relay:SetHandlers(LobbyCard.Prefab, nil, nil, nil, nil, LobbyCard.OnGone)
   LobbyCard.state = "open"

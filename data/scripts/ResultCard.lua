@@ -7,15 +7,6 @@
 local ResultCard = { say = function(text) AppLog.Notice(text) end, Prefab = "ResultCardView", Layer = 2,
   PagesName = "MatchResultView" }
 
-local function Table(parent, key)
-  local child = parent[key]
-  if child == nil then
-    child = {}
-    parent[key] = child
-  end
-  return child
-end
-
 function ResultCard:Preload(root)
   root:PreloadView("prefabs", "ui", self.Prefab)
   self.preloaded = true
@@ -30,7 +21,7 @@ function ResultCard:Open(root)
   end
   root:AddToLayer(object, self.Layer)
   local ui = {}
-  object:GetComponent("ScriptEventRelay"):ExportToTable(ui, Table)
+  object:GetComponent("ScriptEventRelay"):ExportToTable(ui, ExportChildTable)
   local own, other = TeamRegistry.GetOwnScore(), TeamRegistry.GetOtherScore()
   local won, drawn = TeamRegistry.IsAhead(), own == other
   ui.refs.Title.text = string.format("%s %d:%d", won and "Won" or (drawn and "Drawn" or "Lost"), own, other)
