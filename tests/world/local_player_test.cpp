@@ -93,6 +93,7 @@
 #include "world/scene_objects/PhysicsObjectUtil.h"
 #include "world/scene_objects/PhysicsObjectView.h"
 #include "world/walls/WallBlockOwner.h"
+#include "world/GameMain.h"
 #include "world/scene_objects/SceneObjectWrapper.h"
 
 namespace kestrel::world {
@@ -425,6 +426,77 @@ TEST_F(LocalPlayerTest, ThePlayerBackAtTheRoundStartAfterItsDeathHoldsTheRifleAg
   Frames(30);
   ASSERT_NE(back->GetPrimarySlotController(), nullptr);
   EXPECT_EQ(back->GetHeldController(), back->GetPrimarySlotController()) << "the hands went back to the rifle";
+}
+
+TEST_F(LocalPlayerTest, TheOwnGrenadeStaysTheClientsOwnAfterADeathJustAfterTheThrowAndIdsStayUnique) {
+  battle::routing::MessageRoutes::Install(server_.Client());
+  server_.Client().SetSession(&Session());
+  // The grenade's panel button of the agent pressed and let go, as the screen's button does.
+  auto throwGrenade = [&](character::LocalCharacterAgent& agent) {
+    character::OperationSlots::CreateForLoadout(agent);
+    Frames(60);
+    if (agent.GetHeldController() != agent.GetPrimarySlotController()) {
+      Tap(key::Slash);  // the button's press takes the grenade from the rifle
+      Frames(60);
+    }
+    ASSERT_EQ(agent.GetHeldController(), agent.GetPrimarySlotController());
+    character::PanelOperation* button = nullptr;
+    for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot; ++kind) {
+      auto* shown = dynamic_cast<character::PanelOperation*>(agent.GetOperation(kind));
+      auto* item = shown ? dynamic_cast<character::ItemSlotOperation*>(&shown->GetButton()) : nullptr;
+      if (item && item->GetController() == agent.GetAlternateSlotController()) button = shown;
+    }
+    ASSERT_NE(button, nullptr);
+    Frame([button] { button->Press(); });
+    Frames(60);
+    const auto launches = [&] {
+      size_t n = 0;
+      for (const auto& r : server_.Received()) n += r.id == net::BattleMessage179::MessageId;
+      return n;
+    };
+    const size_t before = launches();
+    Frame([button] {
+      button->Release();
+      button->Click();
+    });
+    // Until the launch leaves: the death comes right after it.
+    for (int i = 0; i < 90 && launches() == before; ++i) Frame();
+  };
+  throwGrenade(*agent_);
+  const auto thrown = server_.Of<net::BattleMessage179>(1);
+  ASSERT_EQ(thrown.size(), 1u);
+  const ecs::PackedId first(thrown[0].Data.ObjectId.value);
+  ASSERT_NE(world::GameMain::GetInstance().FindObject(first), nullptr) << "the throw made the object here";
+  world::ThrowableObjectWrapper::ResetRemoteFlights();
+  const int objects = Context().WorldObjectCount();
+  {
+    kestrel::testing::LogCapture log;
+    // Killed while the grenade flies: the local agent goes, then the server's answers for the throw arrive.
+    agent_->OnDeath(0, 0, 0, 0, {});
+    Session().DetachLocalPlayer();
+    net::BattleMessage201 taken;
+    taken.Data.Field1.value = true;
+    taken.Data.Field2.value = first.value;
+    taken.Data.Field4.value = 1;
+    server_.Peer().Send(taken);
+    net::BattleMessage432 made;
+    made.Data.Field1.value = 1;
+    made.Data.Field2.value = true;
+    made.Data.Field3.ObjectId.value = first.value;
+    server_.Peer().Send(made);
+    Frames(30);
+    EXPECT_EQ(log.Errors(), 0u) << log.Dump();
+    EXPECT_EQ(Context().WorldObjectCount(), objects) << "the own grenade is not made a second time";
+    EXPECT_EQ(world::ThrowableObjectWrapper::GetRemoteFlights().thrown, 0) << "nor taken for another player's";
+  }
+  // Back for the next round: a new agent, whose next grenade has an id of its own.
+  Session().OnStartMessage(static_cast<uint32_t>((now_ + 1) * 1000));
+  auto* back = dynamic_cast<character::LocalCharacterAgent*>(Context().GetLocalAgent());
+  ASSERT_NE(back, nullptr);
+  throwGrenade(*back);
+  const auto again = server_.Of<net::BattleMessage179>(2);
+  ASSERT_EQ(again.size(), 2u);
+  EXPECT_NE(again[1].Data.ObjectId.value, first.value);
 }
 
 TEST_F(LocalPlayerTest, TheBotSeesTheLoadoutButtonsOfTheShownControlViewAsTheyAreEachFrame) {

@@ -11,6 +11,7 @@
 #include "battle/routing/ThrownObjectCommands.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
+#include "battle/session/OwnObjects.h"
 #include "character/core/EquipmentController.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 
@@ -18,10 +19,8 @@ namespace kestrel::battle::routing::lookup {
 
 inline BattleSession* Session() { return ActiveBattle::GetSession(); }
 
-inline bool IsLocalOwner(ecs::PackedId id) {
-  BattleSession* session = Session();
-  return session && ObjectIds::OwnerOf(id) == session->GetLocalPlayerId();
-}
+/// Also while the local character is down: its thrown objects are still this client's.
+inline bool IsLocalOwner(ecs::PackedId id) { return OwnObjects::Owns(Session(), id.value); }
 
 inline IBattleAgent* LocalAgent() { return BattleSession::GetLocalAgent(); }
 inline IBattleAgent* OwnerAgent(ecs::PackedId id) {

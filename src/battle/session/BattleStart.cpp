@@ -18,6 +18,7 @@
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
+#include "battle/session/OwnObjects.h"
 #include "battle/session/KillReplayStats.h"
 #include "battle/session/CameraRig.h"
 #include "battle/session/CharacterSpawnInfo.h"
@@ -298,6 +299,7 @@ void BattleSession::RemoveLeftPlayers(const std::vector<const net::BattleData11*
 void BattleSession::Start(float startTime) {
   started_ = true;
   GetLocalLife() = LocalLife{};
+  OwnObjects::Reset();
   GetKillReplayStats() = KillReplayStats{};
   HideLoadingView();
   clock_.Reset(startTime);

@@ -14,6 +14,7 @@
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "battle/session/InputState.h"
+#include "battle/session/OwnObjects.h"
 #include "character/core/CharacterCommander.h"
 #include "character/core/Equipment.h"
 #include "character/core/EquipmentController.h"
@@ -28,6 +29,7 @@
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "core/Log.h"
+#include "core/PackedIdUtil.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/physics/CharacterController.h"
@@ -344,12 +346,15 @@ void LocalCharacterAgent::EndActionProgress() {
 
 ObjectIdAllocator& LocalCharacterAgent::ObjectIds() {
   // The owner number is the character's id; the character is bound before the first object is made.
-  if (!objectIds_) objectIds_.emplace(GetCharacterId(), 0);
+  // An agent made again after a death goes on from the battle's last sequence: ids stay unique.
+  if (!objectIds_) objectIds_.emplace(GetCharacterId(), battle::OwnObjects::LastSequence(GetCharacterId()));
   return *objectIds_;
 }
 
 ecs::PackedId LocalCharacterAgent::NewObjectId(int32_t kind, int32_t slot) {
-  return ObjectIds().NewId(static_cast<uint8_t>(kind), static_cast<uint16_t>(slot));
+  const ecs::PackedId id = ObjectIds().NewId(static_cast<uint8_t>(kind), static_cast<uint16_t>(slot));
+  battle::OwnObjects::NoteSequence(GetCharacterId(), static_cast<int>((id.value >> 16) & PackedIdUtil::kValueMask));
+  return id;
 }
 
 bool LocalCharacterAgent::ContinuePendingSwitch() {

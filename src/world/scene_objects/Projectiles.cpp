@@ -13,6 +13,7 @@
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
+#include "battle/session/OwnObjects.h"
 #include "config/tables/battle_tables.gen.h"
 #include "core/Log.h"
 #include "core/PackedIdUtil.h"
@@ -259,8 +260,7 @@ void LinearProjectile::Deactivate() {
 }
 
 bool LinearProjectile::IsLocallyOwned() const {
-  battle::BattleSession* session = battle::ActiveBattle::GetSession();
-  return session && (PackedIdUtil::GetOwner(GetId().value) & 0xFF) == session->GetLocalPlayerId();
+  return battle::OwnObjects::Owns(battle::ActiveBattle::GetSession(), GetId().value);
 }
 
 void LinearProjectile::UpdateFrame() {

@@ -8,6 +8,7 @@
 #include "battle/commands/CommandCenter.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
+#include "battle/session/OwnObjects.h"
 #include "character/core/Character.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "config/ConfigTables.h"
@@ -331,8 +332,7 @@ void ThrowableObjectWrapper::SyncModelPose() {
 }
 
 bool ThrowableObjectWrapper::IsLocallyOwned() const {
-  battle::BattleSession* session = battle::ActiveBattle::GetSession();
-  return session && (PackedIdUtil::GetOwner(GetId().value) & 0xFF) == session->GetLocalPlayerId();
+  return battle::OwnObjects::Owns(battle::ActiveBattle::GetSession(), GetId().value);
 }
 
 void ThrowableObjectWrapper::UpdateFrame() {
