@@ -25,6 +25,8 @@
 namespace kestrel::character::testing {
 
 struct LiveCharacterBattle {
+  // Quiet while it lives; the tests after it in the same process log as before.
+  const int previousLogLevel = Log::Level();
   explicit LiveCharacterBattle(uint8_t playerId = 1) {
     Log::SetLevel(0);
     InstallSmallCharacterTables();
@@ -42,6 +44,9 @@ struct LiveCharacterBattle {
     r.Field11.Field1.SetValue(1002);
     spawn = battle::CharacterSpawnInfo::Create(r, {});
   }
+  ~LiveCharacterBattle() { Log::SetLevel(previousLogLevel); }
+  LiveCharacterBattle(const LiveCharacterBattle&) = delete;
+  LiveCharacterBattle& operator=(const LiveCharacterBattle&) = delete;
   /// Player 1's character with an initialised remote agent, on an empty
   /// timeline at session time 1; either is null when making it failed.
   struct Remote {
