@@ -11,6 +11,7 @@
 // transform yields the R it points at; types that live beside the transform
 // (RectTransform) specialise it.
 
+#include <array>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -98,6 +99,43 @@ void RefList(const std::string& type, std::string name, std::vector<Ref<R>> B::*
         found.push_back(r);
       }
       (*self).*member = std::move(found);
+    });
+    return true;
+  });
+}
+
+/// A fixed number of references, each a path from the owner, slot by slot: a
+/// path that leads nowhere leaves its slot empty, and paths past the last slot
+/// are logged and dropped.
+template <class T, class R, std::size_t N>
+void RefArray(const std::string& type, std::string name, std::array<Ref<R>, N> T::*member) {
+  ReferenceRemaps::Add(typeid(T), name, [member](Component& c, const CloneMap& map) {
+    if (T* o = dynamic_cast<T*>(&c)) {
+      for (Ref<R>& r : o->*member) r = map.Remap(r);
+    }
+  });
+  SerializedFields::Of<T>(type).Custom(name, [type, name, member](T& owner, const FieldValue& v) {
+    std::vector<std::string> paths;
+    if (!v.Get(paths)) return false;
+    Ref<T> self(&owner);
+    SerializedFields::AfterBuild([self, paths, type, name, member] {
+      if (!self) return;
+      std::array<Ref<R>, N> found{};
+      for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (i >= N) {
+          Debug::LogError(type + "." + name + ": " + std::to_string(paths.size()) + " paths for " +
+                              std::to_string(N) + " slots from '" + self->gameObject()->name() + "'; the rest dropped.",
+                          self.get());
+          break;
+        }
+        found[i] = ReferenceTarget<R>::At(SerializedFields::ResolvePath(*self, paths[i]));
+        if (!found[i]) {
+          Debug::LogError(type + "." + name + ": nothing at '" + paths[i] + "' from '" + self->gameObject()->name() +
+                              "'; slot " + std::to_string(i) + " left empty.",
+                          self.get());
+        }
+      }
+      (*self).*member = found;
     });
     return true;
   });

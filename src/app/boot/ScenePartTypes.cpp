@@ -504,6 +504,7 @@ void RegisterInterfaceParts() {
                               At("idle", &ui::QuickMessageWheel::idle));
   Part<ui::RadarChart>("RadarChart");
   Refs<ui::RadarChart>("RadarChart", At("graphic", &ui::RadarChart::graphic));
+  engine::RefArray<ui::RadarChart, engine::Text>("RadarChart", "labels", &ui::RadarChart::labels);
   Part<ui::RadialLayoutGroup>("RadialLayoutGroup")
       .Field("fixedStep", &ui::RadialLayoutGroup::fixedStep)
       .Field("stepAngle", &ui::RadialLayoutGroup::stepAngle)

@@ -30,6 +30,7 @@
 #include "render/debug/MessageTestPanel.h"
 #include "ui/InterfaceWidgets.h"
 #include "ui/LocalizedText.h"
+#include "ui/SceneWidgets.h"
 #include "ui/battle/QuickMessages.h"
 #include "ui/battle/map/BattleMapPanel.h"
 #include "character/core/ItemKinds.h"
@@ -248,6 +249,55 @@ TEST(RegisteredTypesTest, APrefabOfCamerasAPanelAndCharacterPartsBuildsThemWithT
   ASSERT_NE(mapData, nullptr);
   ASSERT_EQ(mapData->asset.floors.size(), 4u);
   EXPECT_FLOAT_EQ(mapData->asset.floors[1].baseHeight, 3.1f);
+}
+
+// A copy of a radar chart read from a file draws into its own graphic and
+// labels: before, its labels could not be named in a file and a copy's stayed
+// the template's, so the copy wrote its percentages into the template.
+TEST(RegisteredTypesTest, ACopiedRadarChartDrawsIntoItsOwnGraphicAndLabels) {
+  RegisterAsTheStartUpDoes();
+  kestrel::testing::TempDir dir;
+  const auto file = dir.path() / "Radar.prefab";
+  std::ofstream(file) << R"({"kind": "prefab", "name": "Radar", "root": {"name": "Radar", "components": [
+      {"type": "RadarGraphic"},
+      {"type": "RadarChart", "fields": {"graphic": ".", "labels": ["L0", "L1", "L2", "L3", "Missing", "L0"]}}],
+    "children": [
+      {"name": "L0", "components": [{"type": "Text"}]}, {"name": "L1", "components": [{"type": "Text"}]},
+      {"name": "L2", "components": [{"type": "Text"}]}, {"name": "L3", "components": [{"type": "Text"}]}]}})";
+  auto asset = engine::SerializedAsset::ReadFile(file);
+  ASSERT_NE(asset, nullptr);
+  std::vector<engine::Ref<engine::GameObject>> roots;
+  {
+    kestrel::testing::LogCapture log;
+    roots = asset->Instantiate();
+    EXPECT_EQ(log.Count(engine::LogType::Error), 2u) << log.Dump();
+    EXPECT_EQ(log.Count("slot 4 left empty"), 1u) << "the path that leads nowhere";
+    EXPECT_EQ(log.Count("6 paths for 5 slots"), 1u) << "the path past the last slot";
+  }
+  ASSERT_EQ(roots.size(), 1u);
+  engine::Ref<engine::GameObject> original = roots[0];
+  auto template_ = original->GetComponent<ui::RadarChart>();
+  ASSERT_TRUE(template_ && template_->graphic);
+  EXPECT_EQ(template_->labels[3]->gameObject()->name(), "L3");
+  EXPECT_FALSE(template_->labels[4]);
+
+  engine::Ref<engine::GameObject> copy = engine::Object::Instantiate(original);
+  auto chart = copy->GetComponent<ui::RadarChart>();
+  ASSERT_TRUE(chart);
+  EXPECT_EQ(chart->graphic.get(), copy->GetComponent<ui::RadarGraphic>().get());
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(chart->labels[i]) << i;
+    EXPECT_EQ(chart->labels[i]->gameObject()->transform()->parent(), copy->transform()) << "the copy's own label " << i;
+  }
+  EXPECT_FALSE(chart->labels[4]);
+  chart->SetValue(1, 0.5f);
+  chart->Refresh();
+  EXPECT_EQ(chart->labels[1]->text(), "50");
+  EXPECT_EQ(chart->graphic->GetCount(), 5);
+  EXPECT_EQ(template_->labels[1]->text(), "") << "the template's label keeps its text";
+  EXPECT_EQ(template_->graphic->GetCount(), 0);
+  engine::Object::DestroyImmediate(copy.get());
+  for (auto& root : roots) engine::Object::DestroyImmediate(root.get());
 }
 
 }  // namespace
