@@ -977,6 +977,8 @@ void ClientStage::ReportHeadsUp() {
                      std::to_string(buffs.updated) + ", taken off " + std::to_string(buffs.removed) +
                      "), on the status panel " + std::to_string(ui::StatusEffectView::EffectsShown()) + " (ended " +
                      std::to_string(ui::StatusEffectView::EffectsEnded()) + ")");
+  context_->Progress("summary: the battle map marked " + std::to_string(ui::MapParticipants::MarkersMade()) +
+                     " participant(s) of the local team");
   context_->Progress("summary: the spectate panel showed the loadout of " +
                      std::to_string(ui::SpectatePanelView::LoadoutsShown()) + " watched mate(s)");
 }

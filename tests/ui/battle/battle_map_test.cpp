@@ -7,6 +7,7 @@
 
 #include "BattleHudFixture.h"
 #include "MapPrefab.h"
+#include "battle/ParticipantInfo.h"
 #include "core/PackedIdUtil.h"
 #include "engine/LayerMask.h"
 #include "engine/physics/Collider.h"
@@ -574,6 +575,68 @@ TEST_F(BattleMap, TheMapViewFocusesOnMessageCodeZeroOnceInitialised) {
   BattleMapView fresh;
   fresh.OnUpdate();  // before initialisation: nothing
   EXPECT_FALSE(fresh.currentMap());
+}
+
+/// A participant's character: where the map reads it.
+struct Walker final : battle::IBattleCharacter {
+  engine::Vector3 position;
+  int team = 1;
+  bool dead = false;
+  uint64_t GetPackedId() const override { return 0; }
+  int GetTeamId() const override { return team; }
+  bool IsDead() const override { return dead; }
+  engine::Vector3 GetPosition() const override { return position; }
+};
+
+// The map marks the local team's participants that the battle lists, once each
+// however often it populates, and follows their characters.
+TEST_F(BattleMap, TheLocalTeamsParticipantsGetOneCharacterMarkerEachThatFollowsThem) {
+  battle::IParticipantQueries queries;
+  std::vector<std::unique_ptr<Walker>> walkers;
+  std::vector<std::shared_ptr<battle::ParticipantInfo>> records;
+  auto add = [&](uint32_t character, int team, bool withCharacter) {
+    auto record = std::make_shared<battle::ParticipantInfo>(&queries);
+    record->SetObjectId(battle::ParticipantInfo::ComposeObjectId(character));
+    record->SetTeamId(team);
+    if (withCharacter) {
+      walkers.push_back(std::make_unique<Walker>());
+      walkers.back()->position = {static_cast<float>(character), 1, 0};
+      walkers.back()->team = team;
+      record->SetCharacter(walkers.back().get());
+    }
+    records.push_back(record);
+  };
+  add(1, 1, true);
+  add(2, 2, true);
+  add(3, 1, true);
+  add(4, 1, false);  // no character yet: nothing to place
+  context().PublishParticipants(records);
+  info().SetTeamId(1);
+  const int before = MapParticipants::MarkersMade();
+
+  BattleMapPanel& panel = Make();
+  auto characterMarkers = [&] {
+    std::vector<std::shared_ptr<CharacterMapMarker>> out;
+    for (const auto& m : panel.markers()) {
+      if (auto c = std::dynamic_pointer_cast<CharacterMapMarker>(m)) out.push_back(c);
+    }
+    return out;
+  };
+  ASSERT_EQ(characterMarkers().size(), 2u) << "the two of team 1 with a character";
+  EXPECT_EQ(MapParticipants::MarkersMade() - before, 2);
+  EXPECT_EQ(characterMarkers()[1]->GetId(), ecs::PackedId(battle::ParticipantInfo::ComposeObjectId(3)));
+  walkers[2]->position = {7, 1, 2};
+  EXPECT_EQ(characterMarkers()[1]->GetWorldPosition(), engine::Vector3(7, 1, 2)) << "read live";
+  walkers[2]->dead = true;
+  EXPECT_EQ(characterMarkers()[1]->characterData().GetLifeState(), 3);
+
+  panel.ResetToMinimap();
+  EXPECT_EQ(characterMarkers().size(), 2u) << "populating again adds none";
+  panel.ClearMarkers();
+  panel.ResetToMinimap();
+  EXPECT_EQ(characterMarkers().size(), 2u) << "made again after a clear";
+  context().PublishParticipants({});
+  map.reset();
 }
 
 }  // namespace

@@ -346,8 +346,9 @@ int BattleMapPanel::FullMapsClosed() { return g_fullMapsClosed; }
 void BattleMapPanel::SetPopulateHook(std::function<void(BattleMapPanel&)> hook) { PopulateHook() = std::move(hook); }
 
 void BattleMapPanel::PopulateMarkers() {
-  if (PopulateHook()) PopulateHook()(*this);
   battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  if (context) participants_.Populate(*this, *context, MapMarkerFactory::LocalTeam());
+  if (PopulateHook()) PopulateHook()(*this);
   if (!context || !context->GetFocusProvider()) return;
   SetFocus(MapFocusTarget::From(context->GetFocusProvider()()));
   if (focusMarker_) {
@@ -671,6 +672,7 @@ void BattleMapPanel::RemoveMarkers(const std::function<bool(IMapMarker&)>& predi
 void BattleMapPanel::ClearMarkers() {
   for (const auto& marker : markers_) marker->DestroyInstance();
   markers_.clear();
+  participants_.Clear();
   cycledMarkers_.clear();
   focusMarker_ = nullptr;
   markersDirty_ = true;

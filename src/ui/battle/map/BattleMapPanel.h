@@ -27,6 +27,7 @@
 #include "engine/ui/RectTransform.h"
 #include "session/AssetProvider.h"
 #include "ui/battle/map/MapMarkerKinds.h"
+#include "ui/battle/map/MapParticipants.h"
 
 namespace kestrel::battle {
 class BattleContext;
@@ -187,9 +188,11 @@ class BattleMapPanel final : public IMapView {
   std::shared_ptr<IMapMarker> CreateMarker(const std::shared_ptr<IMapMarkerData>& data);
   void RemoveMarkers(const std::function<bool(IMapMarker&)>& predicate);
   void ClearMarkers();
+  const MapParticipants& participants() const { return participants_; }
   /// A tracker of mode 2 also gets a hidden companion marker.
   void AddTrackedMarker(const std::shared_ptr<ObjectTracker>& tracker);
-  /// The markers of what the battle already holds (the populate hook) and the session's focus.
+  /// The markers of what the battle already holds (the local team's participants, then the populate hook) and
+  /// the session's focus.
   void PopulateMarkers();
   /// Adds markers for the battle's present objects (the heads-up layer's).
   static void SetPopulateHook(std::function<void(BattleMapPanel&)> hook);
@@ -243,6 +246,8 @@ class BattleMapPanel final : public IMapView {
   std::map<int, engine::Ref<engine::GameObject>> floorImages_;
   std::map<int, std::unique_ptr<FloorButton>> floorButtons_;
   bool markersDirty_ = false;
+  // Before the markers: their sources outlive them.
+  MapParticipants participants_;
   std::vector<std::shared_ptr<IMapMarker>> markers_;
   std::vector<std::shared_ptr<IMapMarker>> frameMarkers_;
   std::vector<std::shared_ptr<IMapMarker>> cycledMarkers_;
