@@ -34,6 +34,8 @@ void PlayerKilledCommand::Execute() {
   saved_ = session->OnKill(victim, kind, part, killer, source, 0, 0, NetConvert::ToVector3(d.Field5));
   if (BattleContext* context = session->GetContext()) {
     if (context->GetStateValue() == 0) context->RaisePlayerKilled(message_);
+    // The heads-up's kill listeners (a teammate's death marker) hear every received kill.
+    context->ReportKill({victim, killer, kind, NetConvert::ToVector3(d.Field5)});
     context->RaiseFeedEntry(BattleNotice::FromMessage(kind, killer, victim, source));
   }
   if (localVictim) BattleHints::GetInstance().HideHint();

@@ -54,6 +54,7 @@ void BattleMarkerView::OnBindControls() {
 
 void BattleMarkerView::OnAddListeners() {
   if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) {
+    context->RemoveKillListener(killHandler_);
     killHandler_ = decltype(killHandler_)([this](const battle::KillReport& k) { OnKillMessage(k); });
     context->AddKillListener(killHandler_);
   }
@@ -65,7 +66,9 @@ void BattleMarkerView::OnAddListeners() {
 
 void BattleMarkerView::OnDestroying() {
   BaseView::OnDestroying();
-  // The context's listener goes with the context at the battle's end.
+  // The view can close while the battle goes on (the kill replay closes the
+  // heads-up and plays the kill again), so its kill listener goes with it.
+  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->RemoveKillListener(killHandler_);
   EventMessenger::RemoveListener<uint64_t>(kNetObjectAdded, addedHandler_);
   EventMessenger::RemoveListener<uint64_t>(kNetObjectRemoved, removedHandler_);
 }
@@ -91,6 +94,7 @@ void BattleMarkerView::OnKillMessage(const battle::KillReport& kill) {
   if (std::shared_ptr<IBattleMarker> marker = CreateTeammateMarker(kill.victim)) {
     marker->Init();
     AddMarker(std::move(marker));
+    Log::Info("battle markers: a death marker for player " + std::to_string(kill.victim) + " of the local side");
   }
 }
 

@@ -23,6 +23,7 @@ class PlayerStateTest : public RoutedBattle {
   PlayerStateTest() {
     Context().FeedEntryAdded.Add([this](const BattleNotice& n, const std::any&) { notices.push_back(n); });
     Context().PlayerKilled.Add([this](const net::IBattleMessage*) { ++killMessages; });
+    Context().AddKillListener([this](const KillReport& k) { kills.push_back(k); });
   }
   ~PlayerStateTest() override { BattleHints::GetInstance().Init(); }
   static net::BattleMessage51 Kill(uint8_t victim, uint8_t killer, int kind) {
@@ -36,6 +37,7 @@ class PlayerStateTest : public RoutedBattle {
   }
   std::vector<BattleNotice> notices;
   int killMessages = 0;
+  std::vector<KillReport> kills;
 };
 
 TEST_F(PlayerStateTest, AKillRaisesItsNoticesWithTheKindsCodeAndAReplayRevivesTheVictimFirst) {
@@ -53,6 +55,11 @@ TEST_F(PlayerStateTest, AKillRaisesItsNoticesWithTheKindsCodeAndAReplayRevivesTh
     EXPECT_EQ(notices[0].value, 0x99);
   }
   EXPECT_EQ(killMessages, 4);
+  // The heads-up's kill listeners hear each kill with its players and kind.
+  ASSERT_EQ(kills.size(), 4u);
+  EXPECT_EQ(kills[0].victim, kRemote);
+  EXPECT_EQ(kills[0].killer, kLocal);
+  EXPECT_EQ(kills[0].kind, 84);
   EXPECT_EQ(remoteAgent.calls.front(), "death 84 0");
   EXPECT_EQ(localAgent.calls.front(), "kill made");
 

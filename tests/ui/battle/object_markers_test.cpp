@@ -328,6 +328,22 @@ class BattleMarkerViews : public BattleHudTest {
   Participant mate;
 };
 
+// The kill replay closes the heads-up while the battle goes on and plays the
+// kill again: a closed view no longer hears kills, and the one opened after
+// it hears each kill once.
+TEST_F(BattleMarkerViews, AViewClosedMidBattleStopsHearingKillsAndTheNextHearsEachOnce) {
+  Open();
+  EXPECT_EQ(context().KillReported.Count(), 1u);
+  vm.Close<BattleMarkerView>();
+  Step();  // the closed view is freed
+  EXPECT_EQ(context().KillReported.Count(), 0u);
+  context().ReportKill({2, 3, 0, {}});
+  BattleMarkerView* view = Open();
+  EXPECT_EQ(context().KillReported.Count(), 1u);
+  context().ReportKill({2, 3, 0, {}});
+  EXPECT_EQ(view->markers().size(), 1u);
+}
+
 TEST_F(BattleMarkerViews, KillsOfTheOwnSideLeaveADeathMarkerThatShrinksAndEnds) {
   BattleMarkerView* view = Open();
   context().ReportKill({3, 2, 0, {}});
