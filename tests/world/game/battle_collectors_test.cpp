@@ -146,7 +146,7 @@ TEST_F(BattleCollectorsTest, ABuffOfKind78IsFollowedToTheBuffItNamesAndACycleEnd
   PreloadList list;
   ConfigAssetPreloader::PreloadBuff(list, 1);
   // Its status panel widget, its look's effect, its screen effect.
-  const std::vector<std::string> haste{"ui/buffs/ui/buff_shield", "effects/fx/smoke", "effects/vignette"};
+  const std::vector<std::string> haste{"ui/buffs/ui/buff_haste", "effects/fx/smoke", "effects/vignette"};
   EXPECT_EQ(Paths(list), haste);
   config::BuffRow& second = *buffs->GetRow(2);
   second.SetColumn22(config::IntArray{1});  // back to the first
