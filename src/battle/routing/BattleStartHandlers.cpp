@@ -101,6 +101,8 @@ void BattleStartHandlers::OnBattleStart(BattleClient& client, std::shared_ptr<co
     bool first = false;
     for (const net::BattleData11& entry : start.Field6) first = first || &entry == &own;
     info->SetTeamId(first ? 1 : 2);
+    // The heads-up reads the local side from here; in a battle it is the own team.
+    info->SetSide(first ? 1 : 2);
   }
   if (TeamTables()) {
     bool ownFirst = false;
