@@ -160,6 +160,7 @@ TEST_F(BattleStartTest, TheStartSpreadsItsDataAnswersWithTheBuildAndHandsOverLat
   EXPECT_EQ(info_.GetSeat(), 2);
   EXPECT_EQ(info_.GetEntryValue(), -12);
   EXPECT_EQ(info_.GetTeamId(), 1);
+  EXPECT_EQ(info_.GetSide(), 1) << "the heads-up's local side";
   const auto& record = world::GameMain::GetInstance().GetStartData();
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->info, Start()->Data);
