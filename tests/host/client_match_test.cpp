@@ -16,6 +16,7 @@
 #include "support/TempDir.h"
 #include "ui/battle/SpectatePanelView.h"
 #include "ui/battle/StatusEffectView.h"
+#include "ui/battle/map/MapParticipants.h"
 
 namespace kestrel::host {
 namespace {
@@ -278,6 +279,7 @@ TEST(ClientMatch, TheHeadsUpFollowsTheWatchedCharacterAndTheBotsQuickMessageReac
   const int given = battle::GetBuffCounts().added, shown = ui::StatusEffectView::EffectsShown();
   const int loadouts = ui::SpectatePanelView::LoadoutsShown();
   const int sent = app::QuickMessagesSent(), lines = app::TeamLinesShown();
+  const int marked = ui::MapParticipants::MarkersMade();
   testing::TempDir persistent;
   std::ostringstream out, err;
   Host host(out, err);
@@ -294,6 +296,13 @@ TEST(ClientMatch, TheHeadsUpFollowsTheWatchedCharacterAndTheBotsQuickMessageReac
   EXPECT_EQ(Number(m, 2) - shown, 1) << "the panel follows the character the camera follows";
   ASSERT_FALSE((m = Line(text, "summary: the spectate panel showed the loadout of ([0-9]+) watched mate")).empty()) << text;
   EXPECT_GE(Number(m, 1) - loadouts, 1);
+  // The haste effect's display row is a screen tint; the mini map marks the client's team of four; the bot's
+  // death leaves a death marker on its side.
+  EXPECT_NE(text.find("status effects: effect 1 shows as 'BuffOverlay'"), std::string::npos) << text;
+  ASSERT_FALSE((m = Line(text, "summary: the battle map marked ([0-9]+) participant\\(s\\) of the local team")).empty())
+      << text;
+  EXPECT_EQ(Number(m, 1) - marked, 4);
+  EXPECT_NE(text.find("battle markers: a death marker for player "), std::string::npos) << text;
   ASSERT_FALSE((m = Line(text, "summary: quick messages: the client sent ([0-9]+) \\(the bot's ([0-9]+)\\); the battle "
                                "server took ([0-9]+) \\(refused ([0-9]+)\\), its team line for ([0-9]+) mate\\(s\\), a "
                                "mate's answer ([0-9]+); team lines shown ([0-9]+)")).empty())
