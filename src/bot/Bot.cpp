@@ -421,7 +421,9 @@ void Bot::Resume(const BotView& view) {
   }
   LetGoOfStep();
   // A step whose act had begun (its key or button pressed) is not done twice: the plan goes on after it.
-  const bool actBegun = from == pos_ && pressed_ && plan_.steps[index_].kind != StepKind::Walk;
+  // A switch is the exception: the character back or placed anew takes up its hands afresh.
+  const StepKind kind = plan_.steps[index_].kind;
+  const bool actBegun = from == pos_ && pressed_ && kind != StepKind::Walk && kind != StepKind::Switch;
   if (actBegun) from = pos_ + 1;
   ++stats_.resumed;
   std::ostringstream line;
