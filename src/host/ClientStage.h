@@ -86,7 +86,7 @@ class ClientStage final : public HostStage {
   /// its fall (at most three hits), the death camera and the killer's view take about 2.6 s with the
   /// sample settings, so the kill replay starts shortly before the round ends, plays on through
   /// the round's end and is cut short by the next round's start. Rounds too short for the replay's
-  /// history (under about 17 s with the sample settings) go without it.
+  /// history (under about 9 s with the sample settings) go without it.
   static constexpr double kStrikeBeforeRoundEnd = 3.0;
   /// The running frame at which the host lists the local player's item controllers.
   static constexpr int kControllersFrame = 10;
