@@ -313,6 +313,7 @@ void Bot::CountStance(int motion) {
     if (stance == 3) ++stats_.crouched;
     if (stance == 4) ++stats_.wentProne;
     if (stance == 1) ++stats_.stoodUp;
+    if (stance == 1 && lastMotion_ == 4) ++stats_.stoodFromProne;
   }
   lastMotion_ = stance;
 }
@@ -420,7 +421,9 @@ void Bot::Resume(const BotView& view) {
   }
   LetGoOfStep();
   // A step whose act had begun (its key or button pressed) is not done twice: the plan goes on after it.
-  const bool actBegun = from == pos_ && pressed_ && plan_.steps[index_].kind != StepKind::Walk;
+  // A switch is the exception: the character back or placed anew takes up its hands afresh.
+  const StepKind kind = plan_.steps[index_].kind;
+  const bool actBegun = from == pos_ && pressed_ && kind != StepKind::Walk && kind != StepKind::Switch;
   if (actBegun) from = pos_ + 1;
   ++stats_.resumed;
   std::ostringstream line;
@@ -603,9 +606,14 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       // The throwable's button on the operation panel: held, then let go.
       return HoldButton(view.throwButton, "throwable", view.hasThrowable);
     case StepKind::Crouch:
-    case StepKind::Stand:
       // The stance key crouches a standing character and stands a crouching one.
       return StanceKey(view, key::C);
+    case StepKind::Stand:
+      // From lying, the prone key stands the character straight up (the stance key would only crouch it).
+    {
+      const int from = pressed_ ? startStance_ : view.stance;
+      return StanceKey(view, from == 4 ? key::Z : key::C);
+    }
     case StepKind::Jump:
       // Done once the character has left its stance and come to rest again (a jump, or a vault through
       // the opening ahead, has landed).

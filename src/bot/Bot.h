@@ -137,6 +137,8 @@ struct BotStats {
   int crouched = 0;
   int wentProne = 0;
   int stoodUp = 0;
+  /// Of the times it stood up, those straight from lying, without crouching on the way.
+  int stoodFromProne = 0;
   /// Presses the game refused (nothing came of them) and that were pressed again once it could take them.
   int retries = 0;
   /// Steps that could not run when their turn came and were tried again later; each time counts.

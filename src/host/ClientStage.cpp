@@ -873,7 +873,7 @@ void ClientStage::FollowBattle() {
                            std::to_string(stats.droneViews) + ", left " + std::to_string(stats.droneLeaves) + ")");
         context_->Progress("bot: its character crouched " + std::to_string(stats.crouched) + ", lay down " +
                            std::to_string(stats.wentProne) + " and stood up " + std::to_string(stats.stoodUp) +
-                           " time(s)");
+                           " time(s) (straight up from lying " + std::to_string(stats.stoodFromProne) + ")");
         ReportBotWeapons(*context_, stats);
       }
       if (battleFrames_ == kControllersFrame) {
@@ -1106,7 +1106,8 @@ void ClientStage::ReportSummary() {
     context_->Progress("summary: kill replays " + std::to_string(replays.started) + " (killer camera kind " +
                        std::to_string(replays.cameraKind) + (replays.cameraFocused ? " in its own view, " : " through the director, ") +
                        replaySeconds + "), back to live time " +
-                       std::to_string(replays.finished) + ", too short for one " + std::to_string(replays.tooShort));
+                       std::to_string(replays.finished) + ", too short for one " + std::to_string(replays.tooShort) +
+                       ", cut short by the next round's start " + std::to_string(replays.cutByRound));
     const auto& f = world::ThrowableObjectWrapper::GetRemoteFlights();
     context_->Progress("summary: remote throws seen " + std::to_string(f.thrown) + " (flight reports " +
                        std::to_string(f.reports) + ", landed " + std::to_string(f.landed) + ", placed where the server said " +

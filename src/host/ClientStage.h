@@ -83,10 +83,11 @@ class ClientStage final : public HostStage {
   /// The most battle frames the bot's plan may take; then the battle goes on without it.
   static constexpr int kBotFrameLimit = 1800;
   /// Seconds before the first round's end at which the peer's players take the client's player down:
-  /// room for its fall (at most three hits), the death camera, the killer's view and the whole kill replay
-  /// (about 6.2 s with the sample settings) before the round ends. Rounds too short for the replay's
-  /// history (under 12 s with the sample settings) go without it, never with one cut by the round's end.
-  static constexpr double kStrikeBeforeRoundEnd = 7.0;
+  /// its fall (at most three hits), the death camera and the killer's view take about 2.6 s with the
+  /// sample settings, so the kill replay starts shortly before the round ends, plays on through
+  /// the round's end and is cut short by the next round's start. Rounds too short for the replay's
+  /// history (under about 9 s with the sample settings) go without it.
+  static constexpr double kStrikeBeforeRoundEnd = 3.0;
   /// The running frame at which the host lists the local player's item controllers.
   static constexpr int kControllersFrame = 10;
 

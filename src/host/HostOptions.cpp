@@ -36,7 +36,7 @@ const char* HostUsage() {
          "  --serve-battle PORT  serve only the loopback battle match on 127.0.0.1:PORT,\n"
          "                for a client run as another process; stops after its battle\n"
          "  --rounds N    rounds of the loopback battle match, 1 to 99 (default 2)\n"
-         "  --round-seconds S  play time of each round, 1 to 600 (default 22: the\n"
+         "  --round-seconds S  play time of each round, 1 to 600 (default 20: the\n"
          "                bot's default plan and the kill replay fit in two rounds)\n"
          "  --peer-players N  the loopback battle's own players per side, 0 to 15 (default 3)\n"
          "  --seed N      seed of the loopback battle's routes, timings and choices (default 1)\n"

@@ -38,7 +38,7 @@ struct HostOptions {
   /// The loopback battle match: its rounds, each round's play time, the
   /// peer's own players per side and the seed of everything they choose.
   int rounds = 2;
-  double roundSeconds = 22.0;
+  double roundSeconds = 20.0;
   int peerPlayers = 3;
   uint64_t seed = 1;
   /// Lobby matches played one after another before the run stops (with

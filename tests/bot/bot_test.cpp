@@ -523,6 +523,8 @@ TEST(Bot, BackUpAfterADeathThePlanGoesOnWhereItLeftOff) {
            Case{"from the walk to a point", R"({"do": "walk", "to": [0, 50], "seconds": 0.2},
                {"do": "aim", "at": [10, 0, 0], "seconds": 2}, {"do": "wait", "seconds": 1})", 10, 0},
            Case{"a jump pressed is not done again", R"({"do": "jump", "seconds": 2}, {"do": "wait", "seconds": 1})", 10, 1},
+           Case{"a switch pressed begins again: the hands are taken up afresh",
+                R"({"do": "switch", "slot": 2, "seconds": 2}, {"do": "wait", "seconds": 1})", 10, 0},
        }) {
     SCOPED_TRACE(c.name);
     BotRun run(Parse(std::string(R"({"jitter": 0, "steps": [)") + c.steps + "]}"), 1);

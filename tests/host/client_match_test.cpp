@@ -175,8 +175,8 @@ TEST(ClientMatch, TheWholeRoadAgainstThePeersEndsBackInTheLobbyWithItsSummary) {
 
 // The bot's plan aims at the nearest enemy in sight and fires: the server finds
 // the shots' rays on its players and turns some of them into hits. In a round of
-// the default length the client's death is replayed whole from its killer's side
-// and the battle comes back to live time before the round ends.
+// the default length the client's death is replayed from its killer's side until
+// the battle's end takes over.
 TEST(ClientMatch, TheBotsShotsReachThePeersPlayersAsHits) {
   testing::TempDir persistent;
   std::ostringstream out, err;
@@ -204,9 +204,9 @@ TEST(ClientMatch, TheBotsShotsReachThePeersPlayersAsHits) {
   EXPECT_EQ(Number(m, 1), 1);
   EXPECT_GT(Number(m, 2), 0);  // the killer camera was set up for the kill
   EXPECT_FLOAT_EQ(std::stof(m.at(3)), 4.0f);
-  // It runs until the rewound clock is back at live time (the rewind is shorter than the time shown),
-  // not cut short by the round's end.
-  EXPECT_GE(std::stod(m.at(4)), 2.8);
+  // The peer's strike comes near the round's end, so the battle's end cuts the replay short (its
+  // final-kill replay takes over) before the rewound clock is back at live time.
+  EXPECT_GT(std::stod(m.at(4)), 0.5);
   EXPECT_LE(std::stod(m.at(4)), 4.0);
   EXPECT_EQ(Number(m, 5), 1);
   EXPECT_EQ(Number(m, 6), 0);
@@ -226,6 +226,47 @@ TEST(ClientMatch, TheBotsShotsReachThePeersPlayersAsHits) {
   EXPECT_EQ(Number(m, 2), 1);
   ASSERT_FALSE((m = Line(text, "bot: (finished|stopped in) its plan .* took back ([0-9]+);")).empty()) << text;
   EXPECT_EQ(Number(m, 2), 1);
+}
+
+// The peer takes the client's player down a few seconds before the first round's end: its kill replay
+// starts, plays on through the round's end, and the next round's start cuts it short; the player is back
+// for that round, which runs live.
+TEST(ClientMatch, AKillReplayStillPlayingWhenTheNextRoundStartsIsCutShortAndThePlayerIsBack) {
+  testing::TempDir persistent;
+  std::ostringstream out, err;
+  Host host(out, err);
+  AddClientStages(host);
+  const int code = host.Run({"--data", (testing::SourceDir() / "data").string(), "--no-update", "--frames", "6000",
+                             "--battle", "--character", "1", "--bot", "--rounds", "2", "--round-seconds", "18",
+                             "--verbose", "--persistent", persistent.path().string()});
+  const std::string text = out.str() + err.str();
+  ASSERT_EQ(code, kExitOk) << text;
+  EXPECT_EQ(Errors(text), "");
+  // In this order (the log's own lines): the replay begins, the round's end (its result) comes during
+  // it, the next round's start cuts it short and brings the player back.
+  const std::string log = err.str();
+  size_t at = 0;
+  for (const char* line : {"battle: kill replay 1 of player 1's death", "battle notice: the round's result",
+                           "battle: kill replay 1 cut short by the round's start", "battle: kill replay 1 back to live time",
+                           "battle: player 1 is back for the round"}) {
+    const size_t found = log.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "'" << line << "' after the lines before it:\n" << log;
+    at = found;
+  }
+  EXPECT_FALSE(Line(out.str(), "battle: round 2 started").empty()) << out.str();
+  std::vector<std::string> m;
+  ASSERT_FALSE((m = Line(text, "summary: kill replays ([0-9]+) \\(.*, ([0-9.]+) s played\\), back to live time ([0-9]+), "
+                               "too short for one ([0-9]+), cut short by the next round's start ([0-9]+)")).empty())
+      << text;
+  EXPECT_EQ(Number(m, 1), 1);
+  EXPECT_LT(std::stod(m.at(2)), 2.5) << "cut short, not played to live time";
+  EXPECT_EQ(Number(m, 3), 1);
+  EXPECT_EQ(Number(m, 5), 1);
+  ASSERT_FALSE((m = Line(text, "summary: the client was hit [0-9]+ times, died ([0-9]+), spectated ([0-9.]+) s, back up ([0-9]+)")).empty())
+      << text;
+  EXPECT_EQ(Number(m, 1), 1);
+  EXPECT_EQ(Number(m, 3), 1);
+  EXPECT_LT(std::stod(m.at(2)), 5.0) << "down from the strike to the next round's start";
 }
 
 // The bot puts its scout drone down, the server gives it the view through the car, the control view

@@ -428,6 +428,32 @@ TEST_F(LocalPlayerTest, ThePlayerBackAtTheRoundStartAfterItsDeathHoldsTheRifleAg
   EXPECT_EQ(back->GetHeldController(), back->GetPrimarySlotController()) << "the hands went back to the rifle";
 }
 
+// Killed with the finger still on the grenade's button: the agent goes while the grenade's timed use runs,
+// and its controllers take that use off the agent as they go.
+TEST_F(LocalPlayerTest, AnAgentThatGoesWhileItsGrenadeIsHeldOnItsButtonGoesCleanly) {
+  character::OperationSlots::CreateForLoadout(*agent_);
+  Frames(30);
+  character::EquipmentController* grenade = agent_->GetAlternateSlotController();
+  ASSERT_NE(grenade, nullptr);
+  character::PanelOperation* button = nullptr;
+  for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot; ++kind) {
+    auto* shown = dynamic_cast<character::PanelOperation*>(agent_->GetOperation(kind));
+    auto* item = shown ? dynamic_cast<character::ItemSlotOperation*>(&shown->GetButton()) : nullptr;
+    if (item && item->GetController() == grenade) button = shown;
+  }
+  ASSERT_NE(button, nullptr);
+  Frame([button] { button->Press(); });
+  Frames(20);
+  ASSERT_EQ(agent_->GetHeldController(), grenade) << "the grenade is in hand, held on its button";
+  kestrel::testing::LogCapture log;
+  agent_->OnDeath(0, 0, 0, 0, {});
+  Session().DetachLocalPlayer();
+  agent_ = nullptr;
+  Frames(10);
+  EXPECT_EQ(Context().GetLocalAgent(), nullptr);
+  EXPECT_EQ(log.Errors(), 0u) << log.Dump();
+}
+
 TEST_F(LocalPlayerTest, TheOwnGrenadeStaysTheClientsOwnAfterADeathJustAfterTheThrowAndIdsStayUnique) {
   battle::routing::MessageRoutes::Install(server_.Client());
   server_.Client().SetSession(&Session());

@@ -262,6 +262,7 @@ void BattleSession::DecideKillReplay(const std::shared_ptr<KillRecord>& kill) {
   stats.cameraFocused = camera != nullptr;
   stats.seconds = before + after;
   const double startedAt = engine::Time::time();
+  stats.playing = true;
   Log::InfoFormat("battle: kill replay {0} of player {1}'s death by player {2} (killer camera kind {3}, {4}, {5} s)",
                   stats.started, static_cast<int>(kill->victimId), killerId, cameraKind,
                   camera ? "its own view" : "through the replay director", before + after);
@@ -277,6 +278,7 @@ void BattleSession::DecideKillReplay(const std::shared_ptr<KillRecord>& kill) {
       [this, kill, killerId, startedAt] {
         Cancel(kill->finishCall);
         KillReplayStats& done = GetKillReplayStats();
+        done.playing = false;
         ++done.finished;
         done.playedSeconds = static_cast<double>(engine::Time::time()) - startedAt;
         Log::InfoFormat("battle: kill replay {0} back to live time after {1} s", done.started, done.playedSeconds);
@@ -360,8 +362,15 @@ void BattleSession::ReturnLocalPlayer() {
   IBattleAgent* proxy = context_->GetLocalProxy();
   IBattleCharacter* character = proxy ? proxy->GetCharacter() : nullptr;
   if (!character) return;
-  // The kill's presentation ends here: its replay is played out, its views and camera go.
-  if (state_ == kReplaying) FinishReplay();
+  // The kill's presentation ends here: a replay still running is cut short (what arrived meanwhile is
+  // caught up before the round's clock starts), its views and camera go.
+  if (state_ == kReplaying) {
+    if (GetKillReplayStats().playing) {
+      ++GetKillReplayStats().cutByRound;
+      Log::InfoFormat("battle: kill replay {0} cut short by the round's start", GetKillReplayStats().started);
+    }
+    FinishReplay();
+  }
   EndReplay();
   Cancel(killReplayCall_);
   killerPortrait_.reset();

@@ -12,6 +12,8 @@ struct KillReplayStats {
   float seconds = 0;          ///< the last one's length as shown (seconds before plus after the death)
   double playedSeconds = 0;   ///< the last one's time from its start to its end, on the engine clock
   int tooShort = 0;           ///< kills whose battle was too short for a replay
+  int cutByRound = 0;         ///< of the started ones, those the next round's start cut short
+  bool playing = false;       ///< one is playing now
   /// The battle's final kill: replays started, and those the battle-finished message did not replay
   /// because it named no killer, the mode has no replays, or the round was too short for one.
   struct Final {

@@ -153,7 +153,13 @@ void LocalCharacterAgent::LateTick() {
   ApplyGravity();
   FlushPendingReport();
 }
-LocalCharacterAgent::~LocalCharacterAgent() = default;
+LocalCharacterAgent::~LocalCharacterAgent() {
+  // A controller's binding whose timed use is still running takes it off this agent as it goes (the
+  // agent can go mid-use, at a death): the controllers go first, while what they reach still lives.
+  controllers_.clear();
+  held_ = nullptr;
+  owned_.clear();
+}
 
 void LocalCharacterAgent::SetMode(int32_t mode) {
   if (mode == mode_) return;
