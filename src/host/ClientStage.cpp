@@ -1194,7 +1194,8 @@ void ClientStage::ReportLevelParts() {
   context_->Progress("summary: the battle server broke " + std::to_string(m.level.blockHits) +
                      " wall blocks the client's shots met (segments left without one " +
                      std::to_string(m.level.segmentsBroken) + "), props " + std::to_string(m.level.propsBroken) +
-                     "; its rope climber threw " + std::to_string(m.rope.throws) + ", grabbed " +
+                     ", blocks its blasts broke " + std::to_string(m.level.blastBlocks) + " (sheltered " +
+                     std::to_string(m.level.blastSheltered) + "); its rope climber threw " + std::to_string(m.rope.throws) + ", grabbed " +
                      std::to_string(m.rope.grabs) + ", climbed out " + std::to_string(m.rope.climbsOut) +
                      " (gave up " + std::to_string(m.rope.givenUp) + ")");
 }

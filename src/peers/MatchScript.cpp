@@ -680,6 +680,7 @@ struct BattleMatch::Impl {
   // The client's grenade went off: the blast's hits and kills count as its shots' do.
   void BlastGoneOff(const net::BattleMessage438& report, double now) {
     const int killsBefore = players->GetCounts().kills;
+    const int goOffsBefore = blasts.GetCounts().clientGoOffs;
     PeerPlayers::Messages out = blasts.WentOff(report, *players, now);
     const int newKills = players->GetCounts().kills - killsBefore;
     roundKills[1] += newKills;
@@ -688,6 +689,14 @@ struct BattleMatch::Impl {
       summary.clientKills += newKills;
     }
     SendBlasts(out);
+    if (blasts.GetCounts().clientGoOffs > goOffsBefore) BlastAtTheLevel(PeerBlasts::Centre(report));
+  }
+
+  // The same blast breaks the wall segments' blocks in its reach.
+  void BlastAtTheLevel(const Point3& centre) {
+    SendAll(levelHits.Blast(walls, centre, PeerBlasts::kBlastReach));
+    std::lock_guard lock(mutex);
+    summary.level = levelHits.GetCounts();
   }
 
   void StepHunt(double now) {

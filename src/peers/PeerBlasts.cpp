@@ -57,6 +57,11 @@ PeerPlayers::Messages PeerPlayers::ClientBlast(const Point3& at, float reach, in
   return out;
 }
 
+Point3 PeerBlasts::Centre(const net::BattleMessage438& report) {
+  const Point3 at = FromNet(report.Data.Field1.Field2.Field2);
+  return {at.x, at.y + kBlastLift, at.z};
+}
+
 uint64_t PeerBlasts::ObjectId(uint8_t seat, uint32_t count) {
   return PackedIdUtil::Compose(kObjectKind, seat, count, kItemSlot);
 }

@@ -57,6 +57,8 @@ class PeerBlasts {
 
   /// The id of a player's grenade: the kind, the player's number, its count, the item.
   static uint64_t ObjectId(uint8_t seat, uint32_t count);
+  /// Where a go-off report's blast is centred: a little above the point where the grenade rests.
+  static Point3 Centre(const net::BattleMessage438& report);
 
   /// The client's launch report: the throw taken with its uses left; nothing for another object kind.
   Messages Launched(const net::BattleMessage200& report);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "net/battle/messages/messages_events.gen.h"
@@ -20,8 +21,9 @@ namespace {
 std::string DepotScene() { return (kestrel::testing::SourceDir() / "data/scenes/Maps/depot/depot.scene").string(); }
 std::string Resources() { return (kestrel::testing::SourceDir() / "data/Resources").string(); }
 
-// Where the road's client shoots from, north-east of the warehouse, towards the yard wall on the east fence.
-constexpr Point3 kShooter{6.78f, 1.53f, 7.35f};
+// Where the road's client shoots from, north-east of the warehouse, towards the yard wall beyond the north end
+// of the players' ground.
+constexpr Point3 kShooter{6.4f, 1.53f, 8.3f};
 Point3 Towards(const Point3& to) { return {to.x - kShooter.x, to.y - kShooter.y, to.z - kShooter.z}; }
 
 TEST(LevelParts, TheYardWallsSegmentsAreReadWithTheirBlocksAndAShotBreaksWhatItMeetsFirst) {
@@ -32,20 +34,21 @@ TEST(LevelParts, TheYardWallsSegmentsAreReadWithTheirBlocksAndAShotBreaksWhatItM
   const MapWalls::Segment& third = walls.Segments()[2];
   EXPECT_EQ(third.id, 523);
   ASSERT_EQ(third.blocks.size(), 1u) << "the yard wall's fracture prefab lists one block a segment";
-  // Turned a quarter about the set, the segments run north to south, one metre each, up from the ground.
-  EXPECT_NEAR(third.blocks[0].max.z, -11.0f, 1e-3f);
-  EXPECT_NEAR(third.blocks[0].min.z, -12.0f, 1e-3f);
-  EXPECT_NEAR(walls.Segments()[3].blocks[0].min.z, -13.0f, 1e-3f);
+  // The segments run west to east, one metre each, up from the ground, each as thick as the asset says.
+  EXPECT_NEAR(third.blocks[0].min.x, 4.5f, 1e-3f);
+  EXPECT_NEAR(third.blocks[0].max.x, 5.5f, 1e-3f);
+  EXPECT_NEAR(walls.Segments()[3].blocks[0].min.x, 5.5f, 1e-3f);
   EXPECT_NEAR(third.blocks[0].min.y, 0.0f, 1e-3f);
   EXPECT_NEAR(third.blocks[0].max.y, 3.0f, 1e-3f);
-  EXPECT_NEAR(third.blocks[0].max.x, 29.1f, 1e-3f);
-  ASSERT_EQ(walls.Props().size(), 1u);
+  EXPECT_NEAR(third.blocks[0].min.z, 18.9f, 1e-3f);
+  EXPECT_NEAR(third.blocks[0].max.z, 19.1f, 1e-3f);
+  ASSERT_EQ(walls.Props().size(), 3u) << "the cameras behind the middle segments";
   EXPECT_EQ(walls.Props()[0].id, 901);
 
   LevelHits hits;
-  const Point3 block0{29.0f, 1.2f, -11.5f};
   // The first shot breaks the segment it meets; the second goes through the gap to the camera behind;
-  // the third meets only the fence.
+  // the third meets the broken camera, now only a wall.
+  const Point3 block0{5.0f, 1.2f, 19.0f};
   auto first = hits.Shot(walls, 1, kShooter, Towards(block0), 80);
   ASSERT_EQ(first.size(), 1u);
   const auto* hit = dynamic_cast<const net::BattleMessage43*>(first[0].get());
@@ -53,9 +56,9 @@ TEST(LevelParts, TheYardWallsSegmentsAreReadWithTheirBlocksAndAShotBreaksWhatItM
   EXPECT_EQ(hit->Data.Field1.value, 523u);
   ASSERT_EQ(hit->Data.Field4.GetCount(), 1u);
   EXPECT_EQ(hit->Data.Field4.Items()[0].value, 0u);
-  EXPECT_NEAR(hit->Data.Field3.X.value, 28.9f, 0.01f) << "at the block's face";
+  EXPECT_NEAR(hit->Data.Field3.Z.value, 18.9f, 0.01f) << "at the block's face";
   EXPECT_EQ(hits.GetCounts().segmentsBroken, 1);
-  EXPECT_TRUE(walls.Blocks(kShooter, {29.05f, 1.2f, -12.5f})) << "the next segment still stands";
+  EXPECT_TRUE(walls.Blocks(kShooter, {6.0f, 1.2f, 19.05f})) << "the next segment still stands";
 
   auto second = hits.Shot(walls, 1, kShooter, Towards(block0), 80);
   ASSERT_EQ(second.size(), 1u);
@@ -66,14 +69,57 @@ TEST(LevelParts, TheYardWallsSegmentsAreReadWithTheirBlocksAndAShotBreaksWhatItM
   EXPECT_EQ(static_cast<int>(broken->Data.Field3), LevelHits::kShotReason);
   EXPECT_TRUE(hits.Shot(walls, 1, kShooter, Towards(block0), 80).empty()) << "a broken camera is only a wall";
 
-  auto last = hits.Shot(walls, 1, kShooter, Towards({29.0f, 1.2f, -12.5f}), 80);
+  auto last = hits.Shot(walls, 1, kShooter, Towards({6.0f, 1.2f, 19.0f}), 80);
   ASSERT_EQ(last.size(), 1u);
   EXPECT_EQ(dynamic_cast<const net::BattleMessage43*>(last[0].get())->Data.Field1.value, 524u);
   EXPECT_EQ(hits.GetCounts().blockHits, 2);
   EXPECT_EQ(hits.GetCounts().segmentsBroken, 2);
   EXPECT_EQ(hits.GetCounts().propsBroken, 1);
-  EXPECT_TRUE(hits.Shot(walls, 1, kShooter, Towards(block0), 5).empty()) << "out of range";
+  EXPECT_TRUE(hits.Shot(walls, 1, kShooter, Towards(block0), 2).empty()) << "out of range";
   EXPECT_TRUE(hits.Shot(walls, 1, kShooter, {0, 0, 0}, 80).empty()) << "no direction";
+}
+
+// A blast in front of the yard wall: the blocks within its reach break, one piece hit a segment.
+TEST(LevelParts, ABlastBreaksTheStandingBlocksInItsReachThatNoPlainWallShelters) {
+  std::string error;
+  MapWalls walls = MapWalls::FromSceneFile(DepotScene(), error, Resources());
+  ASSERT_TRUE(error.empty()) << error;
+  LevelHits hits;
+  // 0.8 m south of segment 523's face, 0.94 m from its two neighbours', 1.7 m from the next ones'.
+  const Point3 centre{5.0f, 1.2f, 18.1f};
+  EXPECT_TRUE(hits.Blast(walls, centre, 0.5f).empty()) << "out of reach";
+  auto near = hits.Blast(walls, centre, 0.85f);
+  ASSERT_EQ(near.size(), 1u);
+  const auto* hit = dynamic_cast<const net::BattleMessage43*>(near[0].get());
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit->Data.Field1.value, 523u);
+  EXPECT_NEAR(hit->Data.Field3.Z.value, 18.1f, 1e-3f) << "the blast's centre is the hit point";
+  auto wider = hits.Blast(walls, centre, 1.0f);
+  ASSERT_EQ(wider.size(), 2u) << "the broken one is not broken again";
+  EXPECT_EQ(dynamic_cast<const net::BattleMessage43*>(wider[0].get())->Data.Field1.value, 522u);
+  EXPECT_EQ(dynamic_cast<const net::BattleMessage43*>(wider[1].get())->Data.Field1.value, 524u);
+  EXPECT_EQ(hits.GetCounts().blastBlocks, 3);
+  EXPECT_EQ(hits.GetCounts().segmentsBroken, 3);
+  EXPECT_EQ(hits.GetCounts().blockHits, 0) << "shots and blasts are counted apart";
+  EXPECT_TRUE(hits.Blast(walls, {NAN, 1, 1}, 5).empty());
+
+  // Two blocks of one segment in reach go in one message; a plain wall shelters the third segment,
+  // a standing block before another does not.
+  auto box = [](float x0, float x1, float z0, float z1) { return MapWalls::Box{{x0, 0, z0}, {x1, 3, z1}, ""}; };
+  MapWalls::Segment two{7, {box(0, 1, 2, 2.2f), box(1, 2, 2, 2.2f)}, {true, true}};
+  MapWalls::Segment behind{8, {box(0, 2, 2.5f, 2.7f)}, {true}};
+  MapWalls::Segment sheltered{9, {box(-3, -2, 0, 0.2f)}, {true}};
+  MapWalls small({box(-1.6f, -1.4f, -1, 1)}, {}, {two, behind, sheltered});
+  LevelHits blast;
+  auto out = blast.Blast(small, {1, 1, 0}, 3.5f);
+  ASSERT_EQ(out.size(), 2u);
+  const auto* first = dynamic_cast<const net::BattleMessage43*>(out[0].get());
+  EXPECT_EQ(first->Data.Field1.value, 7u);
+  ASSERT_EQ(first->Data.Field4.GetCount(), 2u);
+  EXPECT_EQ(first->Data.Field4.Items()[1].value, 1u);
+  EXPECT_EQ(dynamic_cast<const net::BattleMessage43*>(out[1].get())->Data.Field1.value, 8u);
+  EXPECT_TRUE(small.Segments()[2].standing[0]);
+  EXPECT_EQ(blast.GetCounts().blastSheltered, 1);
 }
 
 TEST(LevelParts, ASegmentWhoseAssetCannotBeReadSafelyIsLeftOutAndNamedAndTheRestOfTheMapKept) {

@@ -764,7 +764,7 @@ TEST_F(DepotBotTest, TheYardWallsSegmentsBreakBlockByBlockOnTheServersWordAndThe
   peers::LevelHits hits;
   WallSegment::ResetTally();
   bot::Bot idle(PlanOf(R"({ "do": "wait", "seconds": 20 })"), 7);
-  const Vector3 from(6.78f, 1.53f, 7.35f);
+  const Vector3 from(6.4f, 1.53f, 8.3f);
   // The client's own ray and the server's answer to the same shot.
   auto shoot = [&](Vector3 at) -> const engine::Collider* {
     const Vector3 direction = (at - from).normalized();
@@ -777,7 +777,7 @@ TEST_F(DepotBotTest, TheYardWallsSegmentsBreakBlockByBlockOnTheServersWordAndThe
     Play(idle, 6);
     return met;
   };
-  const Vector3 firstBlock(29.0f, 1.2f, -11.5f), secondBlock(29.0f, 1.2f, -12.5f);
+  const Vector3 firstBlock(5.0f, 1.2f, 19.0f), secondBlock(6.0f, 1.2f, 19.0f);
   EXPECT_EQ(shoot(firstBlock), middle->GetColliders()[0].get()) << "client and server see the same block";
   EXPECT_FALSE(middle->GetColliders()[0]->enabled());
   EXPECT_TRUE(next->GetColliders()[0]->enabled());

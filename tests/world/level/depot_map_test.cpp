@@ -384,7 +384,7 @@ TEST_F(DepotMapTest, TheYardCameraIsFiledAmongTheWorldObjectsWhileItsSceneIsLoad
   EXPECT_FALSE(camera->debris->activeSelf()) << "the debris shows only after a break";
   EXPECT_FALSE(camera->indicator->activeSelf()) << "nobody uses it";
   EXPECT_EQ(camera->meshFilter.get(), object->GetComponent<engine::MeshFilter>().get());
-  EXPECT_EQ(LevelCensus::OfScene("depot").cameras, 1);
+  EXPECT_EQ(LevelCensus::OfScene("depot").cameras, 3) << "the three behind the yard wall";
 
   const ecs::PackedId id(901);
   auto unload = engine::SceneManager::UnloadSceneAsync(engine::SceneManager::GetSceneByName("depot"));
