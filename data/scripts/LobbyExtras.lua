@@ -1,8 +1,8 @@
 -- What the lobby shows a signed-in player beside its pages: the reward
 -- track's levels with the player claiming what is ready, the prompt queue
 -- with the player dismissing its first prompt, and the party panel with its
--- slots, where the player says it is ready. One line each of what the
--- screen shows.
+-- slots, where the player says it is ready; and on the settings page the
+-- graphics quality. One line each of what the screen shows.
 
 local LobbyExtras = { say = function(text) AppLog.Notice(text) end }
 
@@ -131,8 +131,32 @@ end
 
 if ScriptApi and PartySlots then ScriptApi.AddListenerObject(LobbyExtras.Party.TableTag, LobbyExtras.Party.OnTable) end
 
+-- The settings' graphics page: the player picks another quality option and
+-- keeps the frame rate it had (as the page's own quality choice does); the
+-- earlier option comes back when the settings close.
+LobbyExtras.Graphics = { state = nil }
+
+function LobbyExtras.Graphics:Tick(settingsOpen)
+  if self.state == nil and settingsOpen then
+    self.was = { option = QualityManager.GetQualityOption(), rate = QualityManager.GetTargetFrameRate() }
+    local option = self.was.option == 2 and 1 or 2
+    QualityManager.SetQualityOption(option)
+    QualityManager.SetTargetFrameRate(self.was.rate)
+    LobbyExtras.say(string.format("scripts: the settings' graphics page picks quality %d (was %d); read back: quality %d, %d frames a second (every %.3f s)",
+      option, self.was.option, QualityManager.GetQualityOption(), QualityManager.GetTargetFrameRate(), QualityManager.GetFrameInterval()))
+    self.state = "picked"
+  elseif self.state == "picked" and not settingsOpen then
+    QualityManager.SetQualityOption(self.was.option)
+    QualityManager.SetTargetFrameRate(self.was.rate)
+    LobbyExtras.say(string.format("scripts: the settings closed; quality %d again, %d frames a second",
+      QualityManager.GetQualityOption(), QualityManager.GetTargetFrameRate()))
+    self.state = "done"
+  end
+end
+
 -- One screen after the other: the track, the party panel, then the prompts.
-function LobbyExtras:Tick()
+function LobbyExtras:Tick(settingsOpen)
+  if QualityManager then self.Graphics:Tick(settingsOpen) end
   if not PlayerData or PlayerData.GetPlayerId() == 0 or not RewardTrackManager then return end
   self.Track:Tick()
   if self.Track.state ~= "done" or not (PartySlots and PartyRequests and PlayerInfoCache) then return end
