@@ -131,6 +131,33 @@ end
 
 if ScriptApi and PartySlots then ScriptApi.AddListenerObject(LobbyExtras.Party.TableTag, LobbyExtras.Party.OnTable) end
 
+-- The collection page: its items are ids 1 to 5 of group 1; the lobby keeps
+-- which the player has seen (a mask per group of 64 under the seen key
+-- prefix, sent with the player's record). The page counts the new ones, and
+-- the player looks at the first of them, which the lobby is told to keep.
+LobbyExtras.Collection = { done = false, Group = "1", Items = 0x1f }
+
+function LobbyExtras.Collection:Tick()
+  if self.done then return end
+  self.done = true
+  local stored = {}
+  for key, value in pairs(PlayerData.GetKeyedValues() or {}) do stored[#stored + 1] = { key, value } end
+  SeenFlagTracker.LoadSeen(stored)
+  SeenFlagTracker.ResetFlagged({ { self.Group, self.Items } })
+  local new = {}
+  for id = 1, 5 do
+    if SeenFlagTracker.IsNew(id) then new[#new + 1] = id end
+  end
+  local badges = RedDotTree.GetInstance()
+  LobbyExtras.say(string.format("scripts: the collection page shows %d new of 5 (%s); its badge counts %d",
+    SeenFlagTracker.CountNew(), table.concat(new, ", "), badges:GetCount(SeenFlagTracker.BadgePathB)))
+  if new[1] then
+    SeenFlagTracker.MarkSeen(new[1])
+    LobbyExtras.say(string.format("scripts: the player looked at item %d; %d new left (badge %d)", new[1],
+      SeenFlagTracker.CountNew(), badges:GetCount(SeenFlagTracker.BadgePathB)))
+  end
+end
+
 -- The settings' graphics page: the player picks another quality option and
 -- keeps the frame rate it had (as the page's own quality choice does); the
 -- earlier option comes back when the settings close.
@@ -154,7 +181,7 @@ function LobbyExtras.Graphics:Tick(settingsOpen)
   end
 end
 
--- One screen after the other: the track, the party panel, then the prompts.
+-- One screen after the other: the track, the party panel, the prompts, then the collection.
 function LobbyExtras:Tick(settingsOpen)
   if QualityManager then self.Graphics:Tick(settingsOpen) end
   if not PlayerData or PlayerData.GetPlayerId() == 0 or not RewardTrackManager then return end
@@ -162,6 +189,7 @@ function LobbyExtras:Tick(settingsOpen)
   if self.Track.state ~= "done" or not (PartySlots and PartyRequests and PlayerInfoCache) then return end
   self.Party:Tick()
   if self.Party.listed >= 2 then self.Prompts:Tick() end
+  if self.Prompts.state == "done" and SeenFlagTracker and RedDotTree then self.Collection:Tick() end
 end
 
 return LobbyExtras

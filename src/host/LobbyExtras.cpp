@@ -45,6 +45,9 @@ peers::LobbyPeer::PartyScript SampleParty(int64_t playerId) {
 
 }  // namespace
 
+// The player has seen the first and third of the collection's items (group 1, bits 0 and 2).
+std::vector<std::pair<std::string, int64_t>> SampleStoredValues() { return {{"SeenGroup1", 0b101}}; }
+
 void EnableSampleLobbyExtras(peers::LobbyPeer& peer, int64_t playerId) {
   peers::LobbyPeer::SessionDataScript data;
   data.rewardTrack = SampleTrack();
@@ -55,7 +58,12 @@ void EnableSampleLobbyExtras(peers::LobbyPeer& peer, int64_t playerId) {
 void ReportLobbyExtras(HostContext& context, const peers::LobbyPeer& peer) {
   int switches = 0, acks = 0, promptAsks = 0;
   std::vector<int64_t> claims;
+  std::string seen;
   for (const peers::LobbyPeer::Request& request : peer.Requests()) {
+    auto* stored = dynamic_cast<const net::Lobby111Request*>(request.body.get());
+    if (stored && stored->GetField0().rfind("SeenGroup", 0) == 0) {
+      seen += (seen.empty() ? "" : ", ") + stored->GetField0() + " " + std::to_string(stored->GetField1());
+    }
     if (request.tag == 404) ++switches;
     if (request.tag == 1125) ++acks;
     if (request.tag == 145) ++promptAsks;
@@ -66,7 +74,8 @@ void ReportLobbyExtras(HostContext& context, const peers::LobbyPeer& peer) {
   if (!claimed.empty()) claimed += ")";
   context.Progress("summary: the lobby's extras: the prompts' switch asked " + std::to_string(promptAsks) +
                    ", prompts dismissed " + std::to_string(acks) + "; reward claims " + std::to_string(claims.size()) +
-                   claimed + "; the party's ready switches " + std::to_string(switches));
+                   claimed + "; the party's ready switches " + std::to_string(switches) + "; seen items saved: " +
+                   (seen.empty() ? std::string("none") : seen));
 }
 
 }  // namespace kestrel::host

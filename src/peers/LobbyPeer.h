@@ -67,6 +67,8 @@ class LobbyPeer {
     uint64_t featureMask = 0;
     /// The record's named values (field 8); none leaves the list out.
     std::vector<std::pair<std::string, int64_t>> namedValues;
+    /// The player's stored key-value pairs in the record (field 3); none leaves the list out.
+    std::vector<std::pair<std::string, int64_t>> storedValues;
     /// A whole player record to answer with (a copy goes out) in place of the one above.
     std::shared_ptr<const net::LobbyRecord079> profile;
     /// False answers without a player record.
