@@ -91,12 +91,16 @@ end
 
 -- The party panel: the seat table the lobby pushes, slot by slot with the
 -- members' names from the player cache; the player switches its ready flag
--- once, and the lobby's next table shows it.
+-- once, and the lobby's next table shows it; then a member leaves (the lobby
+-- names them in a hint) and the table after that lists the rest.
 LobbyExtras.Party = { loads = 0, listed = 0, TableTag = 408 }
 
+-- The tables after the player's switch can come in one frame: each is shown as it is loaded.
 function LobbyExtras.Party.OnTable(message)
+  local self = LobbyExtras.Party
   PartySlots.Load(message:GetField0())
-  LobbyExtras.Party.loads = LobbyExtras.Party.loads + 1
+  self.loads = self.loads + 1
+  if self.loads >= 2 then self:Show(self.loads) end
 end
 
 function LobbyExtras.Party:Slots()
@@ -115,18 +119,26 @@ function LobbyExtras.Party:Slots()
   return table.concat(out, ", "), ready
 end
 
-function LobbyExtras.Party:Tick()
-  if self.loads == self.listed then return end
-  self.listed = self.loads
+function LobbyExtras.Party:Show(load)
+  self.listed = load
   local slots, ready = self:Slots()
-  if self.listed == 1 then
+  if load == 1 then
     LobbyExtras.say(string.format("scripts: the party panel lists '%s': %d of %d slots taken: %s; own slot %d",
       PartySlots.GetPartyName() or "", PartySlots.OccupiedCount(), PartySlots.SlotCount(), slots, PartySlots.GetOwnSlotNumber()))
-    PartyRequests.ToggleReady()
-  elseif self.listed == 2 then
+  elseif load == 2 then
     LobbyExtras.say(string.format("scripts: the party panel after the ready switch: %d of %d ready (%s)", ready,
       PartySlots.OccupiedCount(), slots))
+  else
+    LobbyExtras.say(string.format("scripts: the party panel after a member left: %d of %d slots taken (%s), %d ready",
+      PartySlots.OccupiedCount(), PartySlots.SlotCount(), slots, ready))
   end
+end
+
+-- The first table waits for the panel; the player then switches its ready flag.
+function LobbyExtras.Party:Tick()
+  if self.loads < 1 or self.listed > 0 then return end
+  self:Show(1)
+  PartyRequests.ToggleReady()
 end
 
 if ScriptApi and PartySlots then ScriptApi.AddListenerObject(LobbyExtras.Party.TableTag, LobbyExtras.Party.OnTable) end
@@ -188,7 +200,7 @@ function LobbyExtras:Tick(settingsOpen)
   self.Track:Tick()
   if self.Track.state ~= "done" or not (PartySlots and PartyRequests and PlayerInfoCache) then return end
   self.Party:Tick()
-  if self.Party.listed >= 2 then self.Prompts:Tick() end
+  if self.Party.listed >= 3 then self.Prompts:Tick() end
   if self.Prompts.state == "done" and SeenFlagTracker and RedDotTree then self.Collection:Tick() end
 end
 

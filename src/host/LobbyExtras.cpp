@@ -34,12 +34,13 @@ std::shared_ptr<net::Lobby1110Response> SampleTrack() {
 }
 
 // The player's squad: the player in the first seat, a mate ready in the
-// second and a third member in the fourth.
+// second and a third member in the fourth, who leaves once the player is ready.
 peers::LobbyPeer::PartyScript SampleParty(int64_t playerId) {
   peers::LobbyPeer::PartyScript party;
   party.name = "Dawn Patrol";
   party.playerId = playerId;
   party.seats = {{1, playerId, "Sample", 12, false}, {2, 1002, "Marten", 9, true}, {4, 1004, "Wren", 7, false}};
+  party.leaver = 1004;
   return party;
 }
 
