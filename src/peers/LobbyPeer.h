@@ -204,15 +204,12 @@ class LobbyPeer {
       int64_t number = 0;
       int64_t playerId = 0;
       std::string name;
-      int64_t level = 0;  ///< the member's tag 2
+      int64_t valueC = 0;  ///< the member's tag 2, the player cache's value C
       bool ready = false;
     };
     std::vector<Seat> seats;
     /// The party's own player: a ready switch (404) from the client switches this member's seat.
     int64_t playerId = 1001;
-    /// A member who leaves once the player has first switched its ready flag: the lobby names them
-    /// (416) and pushes the table without their seat; 0 for none.
-    int64_t leaver = 0;
   };
 
   LobbyPeer();
