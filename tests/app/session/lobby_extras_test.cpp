@@ -98,6 +98,8 @@ TEST_F(LobbyExtrasTest, ASwitchFromAPlayerWithoutASeatIsRefusedAndNoTableFollows
 
 TEST_F(LobbyExtrasTest, ThePromptsSwitchOnOrOffAndADismissedPromptIsAcknowledged) {
   ASSERT_NO_FATAL_FAILURE(SignIn());
+  // The sign-in's own ask goes unanswered: it must reach the peer before the switch is installed.
+  ASSERT_TRUE(PumpUntil([&] { return Count(145) == 1; }));
   for (bool on : {true, false}) {
     SCOPED_TRACE(on ? "on" : "off");
     script::LuaHost::GetInstance().DoString(R"(
