@@ -1,6 +1,7 @@
 #include "host/ClientStage.h"
 
 #include "host/Host.h"
+#include "host/LobbyExtras.h"
 #include "settings/BattleSettings.h"
 
 #include <algorithm>
@@ -350,6 +351,7 @@ bool ClientStage::StartLobby(std::string& error) {
   signIn.granted = {1};
   // Its record carries a value C, so the sign-in puts the player in the player cache.
   signIn.recordValue4 = 1;
+  signIn.storedValues = SampleStoredValues();
   for (auto& region : signIn.regions) {
     auto peer = std::make_unique<peers::BattlePeer>();
     peer->SetMessageClass(1, [] { return std::make_unique<net::BattleMessage1B>(); });
@@ -364,7 +366,7 @@ bool ClientStage::StartLobby(std::string& error) {
   lobbyPeer_->EnableSignIn(signIn);
   const peers::LobbyPeer::SessionDataScript entries = SampleEntries();
   lobbyPeer_->EnableActivities(entries);
-  lobbyPeer_->EnableRewardTrack(entries);  // an empty track; the other session answers stay as they are
+  EnableSampleLobbyExtras(*lobbyPeer_, signIn.playerId);
   lobbyPeer_->EnableSocial(SampleSocial());
   lobbyPeer_->EnableNewItems(SampleNewItems());
   app::LobbyEndpoint::Set("127.0.0.1", port);
@@ -398,6 +400,8 @@ bool ClientStage::FollowSignIn(std::string& error) {
     const session::PlayerData& player = session::PlayerData::GetInstance();
     context_->Progress("lobby: signed in (account " + std::to_string(login.GetAccountNumber()) + ") as player " +
                        std::to_string(player.GetPlayerId()) + " \"" + player.GetName() + "\"");
+    // A player in a party hears its seats once signed in.
+    if (lobbyPeer_) lobbyPeer_->PushParty();
   }
   return true;
 }
@@ -1329,6 +1333,7 @@ void ClientStage::Stop() {
   }
   match_.reset();
   if (context_ && lobbyPeer_) ReportLobbyItems(*context_, *lobbyPeer_);
+  if (context_ && lobbyPeer_) ReportLobbyExtras(*context_, *lobbyPeer_);
   if (lobbyPeer_) {
     lobbyPeer_->Stop();
     lobbyPeer_.reset();

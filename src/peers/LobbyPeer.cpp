@@ -379,6 +379,15 @@ std::shared_ptr<net::LobbyRecord079> Profile(const LobbyPeer::SignInScript& scri
     named.back()->SetField1(value);
   }
   profile->SetField8(named);
+  if (!script.storedValues.empty()) {
+    std::vector<std::shared_ptr<net::LobbyRecord016>> stored;
+    for (const auto& [key, value] : script.storedValues) {
+      stored.push_back(std::make_shared<net::LobbyRecord016>());
+      stored.back()->SetField0(key);
+      stored.back()->SetField1(value);
+    }
+    profile->SetField3(stored);
+  }
   std::vector<std::shared_ptr<net::LobbyRecord002>> characters;
   for (int64_t id : script.characters) {
     characters.push_back(std::make_shared<net::LobbyRecord002>());

@@ -67,6 +67,8 @@ class LobbyPeer {
     uint64_t featureMask = 0;
     /// The record's named values (field 8); none leaves the list out.
     std::vector<std::pair<std::string, int64_t>> namedValues;
+    /// The player's stored key-value pairs in the record (field 3); none leaves the list out.
+    std::vector<std::pair<std::string, int64_t>> storedValues;
     /// A whole player record to answer with (a copy goes out) in place of the one above.
     std::shared_ptr<const net::LobbyRecord079> profile;
     /// False answers without a player record.
@@ -195,6 +197,21 @@ class LobbyPeer {
     int64_t playerId = 1001;
   };
 
+  /// The player's party as the lobby keeps it: its name and the seats (1 to 5) with their members.
+  struct PartyScript {
+    std::string name;
+    struct Seat {
+      int64_t number = 0;
+      int64_t playerId = 0;
+      std::string name;
+      int64_t valueC = 0;  ///< the member's tag 2, the player cache's value C
+      bool ready = false;
+    };
+    std::vector<Seat> seats;
+    /// The party's own player: a ready switch (404) from the client switches this member's seat.
+    int64_t playerId = 1001;
+  };
+
   LobbyPeer();
   ~LobbyPeer();
   LobbyPeer(const LobbyPeer&) = delete;
@@ -238,6 +255,13 @@ class LobbyPeer {
   void EnableSocial(const SocialScript& script);
   /// Installs the answer of the new-items list (114).
   void EnableNewItems(const NewItemsScript& script);
+  /// What the lobby answers a signed-in player beside the sign-in: the timed prompts' switch (145, on
+  /// unless promptSwitch is off), the reward track's claims (1112, echoed with rewardClaimResult) and
+  /// the party's ready switch (404: answered with result 0 and the new flag, then the seat table pushed
+  /// again with the own seat switched). The prompts' acknowledgements (1125) are only recorded.
+  void EnableLobbyExtras(const SessionDataScript& data, const PartyScript& party);
+  /// Pushes the party's seat table (408) as it stands; nothing without a party.
+  void PushParty();
   /// Pushes the status and the match assignment, and answers the client's 1030 with the match start.
   void StartMatch(const MatchScript& script);
   /// Pushes the result of the match and the status after it.
@@ -262,6 +286,8 @@ class LobbyPeer {
 
  private:
   void EnableOtherSessionData(const SessionDataScript& script);
+  struct PartyState;
+  std::shared_ptr<PartyState> party_;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

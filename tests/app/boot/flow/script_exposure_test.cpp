@@ -19,6 +19,7 @@
 #include "engine/QualitySettings.h"
 #include "render/quality/QualityManager.h"
 #include "engine/Resources.h"
+#include "engine/Screen.h"
 #include "platform/SoundComponents.h"
 #include "platform/SoundEngine.h"
 #include "script/LuaHost.h"
@@ -342,6 +343,33 @@ TEST_F(ScriptExposureTest, ScriptsSetTheQualityOptionAndThePreviewPair) {
   EXPECT_EQ(engine::QualitySettings::pixelLightCount(),
             render::QualityManager::GetPreset(quality.GetCurrentPresetIndex()).PixelLightCount);
   quality.SetQualityOption(before);
+}
+
+// Values the manager would save for the next start, divide by or turn into pixel counts.
+TEST_F(ScriptExposureTest, AScriptsBadQualityValuesAreScriptErrorsAndChangeNothing) {
+  kestrel::testing::TempDir dir;
+  engine::ApplicationSettings saved = engine::Application::settings();
+  engine::ApplicationSettings app = saved;
+  app.persistentDataPath = dir.path();
+  engine::Application::Configure(app);
+  render::QualityManager& quality = render::QualityManager::GetInstance();
+  const int option = quality.GetQualityOption(), rate = quality.GetTargetFrameRate();
+  const float interval = quality.GetFrameInterval();
+  const int width = engine::Screen::width(), height = engine::Screen::height();
+  for (const char* call :
+       {"QualityManager.SetQualityOption(7)", "QualityManager.SetQualityOption(-1)", "QualityManager.SetTargetFrameRate(0)",
+        "QualityManager.SetFrameInterval(0/0)", "QualityManager.SetFrameInterval(-1)",
+        "QualityManager.SetResolution(720, 0/0)", "QualityManager.SetResolution(720, 1e30)",
+        "QualityManager.ScaleBaseResolution(0/0)", "QualityManager.ScaleBaseResolution(-2)"}) {
+    EXPECT_THROW(Run(call), std::exception) << call;
+  }
+  EXPECT_EQ(quality.GetQualityOption(), option);
+  EXPECT_EQ(quality.GetSavedQualityOption(), option) << "nothing saved for the next start";
+  EXPECT_EQ(quality.GetTargetFrameRate(), rate);
+  EXPECT_FLOAT_EQ(quality.GetFrameInterval(), interval);
+  EXPECT_EQ(engine::Screen::width(), width);
+  EXPECT_EQ(engine::Screen::height(), height);
+  engine::Application::Configure(saved);
 }
 
 }  // namespace

@@ -1,0 +1,203 @@
+-- What the lobby shows a signed-in player beside its pages: the reward
+-- track's levels with the player claiming what is ready, the prompt queue
+-- with the player dismissing its first prompt, and the party panel with its
+-- slots, where the player says it is ready; and on the settings page the
+-- graphics quality. One line each of what the screen shows.
+
+local LobbyExtras = { say = function(text) AppLog.Notice(text) end }
+
+-- The reward track: the level rewards in pairs and the bar's marks; the
+-- player claims the first ready slot task, then the first ready level reward.
+LobbyExtras.Track = { state = nil, claims = {}, asked = {} }
+
+local function Described(pair)
+  return string.format("%d (%d:%d, %d:%d)", pair.Key, pair.SideOneId, pair.SideOneState, pair.OtherSideId, pair.OtherSideState)
+end
+
+function LobbyExtras.Track:FirstReady()
+  for _, level in ipairs(RewardTrackManager.GetLevels() or {}) do
+    if level.State == 2 then return level.Id, "slot task" end
+  end
+  for _, pair in ipairs(RewardTrackManager.GetPairs() or {}) do
+    if pair.SideOneState == 2 then return pair.SideOneId, "level " .. pair.Key .. " reward" end
+    if pair.OtherSideState == 2 then return pair.OtherSideId, "level " .. pair.Key .. " reward" end
+  end
+end
+
+-- The claim's answer comes before the track's indicator is worked out again:
+-- the indicator is read on the next frame.
+function LobbyExtras.Track:OnClaimed(id)
+  LobbyExtras.say(string.format("scripts: the lobby confirms the claim of %s %d", self.claims[id] or "entry", id))
+  self.state = "ready"
+end
+
+function LobbyExtras.Track:Tick()
+  if self.state == nil then
+    if not RewardTrackManager.IsReady() then return end
+    local levels = {}
+    for _, pair in ipairs(RewardTrackManager.GetPairs() or {}) do levels[#levels + 1] = Described(pair) end
+    local marks = {}
+    for _, mark in ipairs(RewardTrackManager.GetThresholds() or {}) do marks[#marks + 1] = tostring(mark) end
+    LobbyExtras.say(string.format("scripts: the reward track's levels %s; the bar at %d of %d (marks %s)",
+      table.concat(levels, ", "), RewardTrackManager.GetMaxAmount(), RewardTrackManager.GetMaxThreshold(), table.concat(marks, ", ")))
+    RewardTrackManager.SetOnClaimed(function(id) self:OnClaimed(id) end)
+    self.state = "ready"
+  end
+  if self.state ~= "ready" then return end
+  local id, what
+  if #self.asked < 2 then id, what = self:FirstReady() end
+  if id then
+    self.claims[id] = what
+    self.asked[#self.asked + 1] = id
+    LobbyExtras.say(string.format("scripts: the player claims the reward track's %s %d", what, id))
+    RewardTrackManager.Claim(id)
+    self.state = "asked"
+  else
+    LobbyExtras.say(string.format("scripts: the reward track after %d claim(s): %s; first step to claim %d", #self.asked,
+      RewardTrackManager.HasClaimable() and "something to claim" or "nothing to claim", RewardTrackManager.FirstClaimableStep()))
+    self.state = "done"
+  end
+end
+
+-- The prompt queue: once the lobby has switched the prompts on (the queue's
+-- notice), the screen fills it and selects the first; when its time is up and
+-- its code says it may go, the player dismisses it and the lobby is told.
+LobbyExtras.Prompts = { state = nil, changes = 0, Wait = 0.5,
+  List = { { "The season ends in three days", 2, 1099 }, { "A squad invited you", 1, 0 } } }
+
+function LobbyExtras.Prompts:Tick()
+  if self.state == nil then
+    if not TimedPromptQueue or not PromptQueue or PromptQueue.notices == 0 then return end
+    TimedPromptQueue.SetOnChanged(function() self.changes = self.changes + 1 end)
+    local shown = {}
+    for _, p in ipairs(self.List) do
+      TimedPromptQueue.Enqueue(p[1], p[2], p[3], self.Wait)
+      shown[#shown + 1] = string.format("'%s' x%d", p[1], p[2])
+    end
+    TimedPromptQueue.TakeHead()
+    LobbyExtras.say(string.format("scripts: the prompt queue shows %d prompt(s) (%s); the first for %.1f s, code %d",
+      #self.List, table.concat(shown, ", "), TimedPromptQueue.GetRemaining(), TimedPromptQueue.GetCurrentCode()))
+    self.state = "waiting"
+  elseif self.state == "waiting" then
+    if not (TimedPromptQueue.IsTimerDone() and TimedPromptQueue.IsCodeReady() and TimedPromptQueue.GetCurrentCount() > 0) then return end
+    local text = TimedPromptQueue.GetCurrentText()
+    TimedPromptQueue.ConsumeOne()
+    TimedPromptQueue.SendAck()
+    LobbyExtras.say(string.format("scripts: the player dismissed the prompt '%s' (%d repetition(s) left, %d change(s) shown); the lobby was told",
+      text, TimedPromptQueue.GetCurrentCount(), self.changes))
+    self.state = "done"
+  end
+end
+
+-- The party panel: the seat table the lobby pushes, slot by slot with the
+-- members' names from the player cache; the player switches its ready flag
+-- once, and the lobby's next table shows it.
+LobbyExtras.Party = { loads = 0, listed = 0, TableTag = 408 }
+
+-- A table after the player's switch is shown as it is loaded (two can come in one frame).
+function LobbyExtras.Party.OnTable(message)
+  local self = LobbyExtras.Party
+  PartySlots.Load(message:GetField0())
+  self.loads = self.loads + 1
+  if self.loads >= 2 then self:Show(self.loads) end
+end
+
+function LobbyExtras.Party:Slots()
+  local out, ready = {}, 0
+  for i = 1, PartySlots.SlotCount() do
+    local id = PartySlots.GetSlotPlayer(i)
+    local seat = PartySlots.GetSeatRecord(i)
+    if id == 0 or not seat then
+      out[#out + 1] = i .. " empty"
+    else
+      local member = PlayerInfoCache.TryGet(id)
+      if seat.Flag ~= 0 then ready = ready + 1 end
+      out[#out + 1] = string.format("%d %s%s", i, member and member.Name or tostring(id), seat.Flag ~= 0 and " (ready)" or "")
+    end
+  end
+  return table.concat(out, ", "), ready
+end
+
+function LobbyExtras.Party:Show(load)
+  self.listed = load
+  local slots, ready = self:Slots()
+  if load == 1 then
+    LobbyExtras.say(string.format("scripts: the party panel lists '%s': %d of %d slots taken: %s; own slot %d",
+      PartySlots.GetPartyName() or "", PartySlots.OccupiedCount(), PartySlots.SlotCount(), slots, PartySlots.GetOwnSlotNumber()))
+  else
+    LobbyExtras.say(string.format("scripts: the party panel after the ready switch: %d of %d ready (%s)", ready,
+      PartySlots.OccupiedCount(), slots))
+  end
+end
+
+-- The first table waits for the panel; the player then switches its ready flag.
+function LobbyExtras.Party:Tick()
+  if self.loads < 1 or self.listed > 0 then return end
+  self:Show(1)
+  PartyRequests.ToggleReady()
+end
+
+if ScriptApi and PartySlots then ScriptApi.AddListenerObject(LobbyExtras.Party.TableTag, LobbyExtras.Party.OnTable) end
+
+-- The collection page: its items are ids 1 to 5 of group 1; the lobby keeps
+-- which the player has seen (a mask per group of 64 under the seen key
+-- prefix, sent with the player's record). The page counts the new ones, and
+-- the player looks at the first of them, which the lobby is told to keep.
+LobbyExtras.Collection = { done = false, Group = "1", Items = 0x1f }
+
+function LobbyExtras.Collection:Tick()
+  if self.done then return end
+  self.done = true
+  local stored = {}
+  for key, value in pairs(PlayerData.GetKeyedValues() or {}) do stored[#stored + 1] = { key, value } end
+  SeenFlagTracker.LoadSeen(stored)
+  SeenFlagTracker.ResetFlagged({ { self.Group, self.Items } })
+  local new = {}
+  for id = 1, 5 do
+    if SeenFlagTracker.IsNew(id) then new[#new + 1] = id end
+  end
+  local badges = RedDotTree.GetInstance()
+  LobbyExtras.say(string.format("scripts: the collection page shows %d new of 5 (%s); its badge counts %d",
+    SeenFlagTracker.CountNew(), table.concat(new, ", "), badges:GetCount(SeenFlagTracker.BadgePathB)))
+  if new[1] then
+    SeenFlagTracker.MarkSeen(new[1])
+    LobbyExtras.say(string.format("scripts: the player looked at item %d; %d new left (badge %d)", new[1],
+      SeenFlagTracker.CountNew(), badges:GetCount(SeenFlagTracker.BadgePathB)))
+  end
+end
+
+-- The settings' graphics page: the player picks another quality option and
+-- keeps the frame rate it had (as the page's own quality choice does); the
+-- earlier option comes back when the settings close.
+LobbyExtras.Graphics = { state = nil }
+
+function LobbyExtras.Graphics:Tick(settingsOpen)
+  if self.state == nil and settingsOpen then
+    self.was = { option = QualityManager.GetQualityOption(), rate = QualityManager.GetTargetFrameRate() }
+    local option = self.was.option == 2 and 1 or 2
+    QualityManager.SetQualityOption(option)
+    QualityManager.SetTargetFrameRate(self.was.rate)
+    LobbyExtras.say(string.format("scripts: the settings' graphics page picks quality %d (was %d); read back: quality %d, %d frames a second (every %.3f s)",
+      option, self.was.option, QualityManager.GetQualityOption(), QualityManager.GetTargetFrameRate(), QualityManager.GetFrameInterval()))
+    self.state = "picked"
+  elseif self.state == "picked" and not settingsOpen then
+    QualityManager.SetQualityOption(self.was.option)
+    QualityManager.SetTargetFrameRate(self.was.rate)
+    LobbyExtras.say(string.format("scripts: the settings closed; quality %d again, %d frames a second",
+      QualityManager.GetQualityOption(), QualityManager.GetTargetFrameRate()))
+    self.state = "done"
+  end
+end
+
+-- One screen after the other: the track, the party panel, the prompts, then the collection.
+function LobbyExtras:Tick(settingsOpen)
+  if QualityManager then self.Graphics:Tick(settingsOpen) end
+  if not PlayerData or PlayerData.GetPlayerId() == 0 or not RewardTrackManager then return end
+  self.Track:Tick()
+  if self.Track.state ~= "done" or not (PartySlots and PartyRequests and PlayerInfoCache) then return end
+  self.Party:Tick()
+  if self.Party.listed >= 2 then self.Prompts:Tick() end
+  if self.Prompts.state == "done" and SeenFlagTracker and RedDotTree then self.Collection:Tick() end
+end
+
+return LobbyExtras

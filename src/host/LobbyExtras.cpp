@@ -1,0 +1,82 @@
+#include "host/LobbyExtras.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/HostStage.h"
+#include "net/lobby/lobby.gen.h"
+
+namespace kestrel::host {
+
+namespace {
+
+std::shared_ptr<net::LobbyRecord215> Reward(int64_t entry, int64_t progress, int64_t slot, int64_t state) {
+  auto record = std::make_shared<net::LobbyRecord215>();
+  record->SetField0(entry);
+  record->SetField1(progress);
+  record->SetField2(slot);
+  record->SetField3(state);
+  return record;
+}
+
+// The sample reward table's entries as the lobby reports them: the first slot
+// task done and ready to claim, the second under way; the milestones at 15
+// points, the bronze one claimed; the first level's free reward ready to claim.
+// Levels the list leaves out keep their defaults.
+std::shared_ptr<net::Lobby1110Response> SampleTrack() {
+  auto track = std::make_shared<net::Lobby1110Response>();
+  track->SetField0({Reward(1, 1, 1, 2), Reward(2, 3, 2, 1), Reward(3, 0, 3, 1), Reward(11, 15, 0, 3),
+                    Reward(12, 15, 0, 1), Reward(13, 15, 0, 1), Reward(21, 0, 0, 2), Reward(22, 0, 0, 1)});
+  track->SetField1(1);
+  track->SetField2(0);
+  return track;
+}
+
+// The player's squad: the player in the first seat, a mate ready in the
+// second and a third member in the fourth. Each member's value C is the one
+// its own record carries (the player's is its sign-in record's).
+peers::LobbyPeer::PartyScript SampleParty(int64_t playerId) {
+  peers::LobbyPeer::PartyScript party;
+  party.name = "Dawn Patrol";
+  party.playerId = playerId;
+  party.seats = {{1, playerId, "Sample", 1, false}, {2, 1002, "Marten", 1, true}, {4, 1004, "Wren", 1, false}};
+  return party;
+}
+
+}  // namespace
+
+// The player has seen the first and third of the collection's items (group 1, bits 0 and 2).
+std::vector<std::pair<std::string, int64_t>> SampleStoredValues() { return {{"SeenGroup1", 0b101}}; }
+
+void EnableSampleLobbyExtras(peers::LobbyPeer& peer, int64_t playerId) {
+  peers::LobbyPeer::SessionDataScript data;
+  data.rewardTrack = SampleTrack();
+  peer.EnableRewardTrack(data);
+  peer.EnableLobbyExtras(data, SampleParty(playerId));
+}
+
+void ReportLobbyExtras(HostContext& context, const peers::LobbyPeer& peer) {
+  int switches = 0, acks = 0, promptAsks = 0;
+  std::vector<int64_t> claims;
+  std::string seen;
+  for (const peers::LobbyPeer::Request& request : peer.Requests()) {
+    auto* stored = dynamic_cast<const net::Lobby111Request*>(request.body.get());
+    if (stored && stored->GetField0().rfind("SeenGroup", 0) == 0) {
+      seen += (seen.empty() ? "" : ", ") + stored->GetField0() + " " + std::to_string(stored->GetField1());
+    }
+    if (request.tag == 404) ++switches;
+    if (request.tag == 1125) ++acks;
+    if (request.tag == 145) ++promptAsks;
+    if (auto* claim = dynamic_cast<const net::Lobby1112Request*>(request.body.get())) claims.push_back(claim->GetField0());
+  }
+  std::string claimed;
+  for (int64_t id : claims) claimed += (claimed.empty() ? " (" : ", ") + std::to_string(id);
+  if (!claimed.empty()) claimed += ")";
+  context.Progress("summary: the lobby's extras: the prompts' switch asked " + std::to_string(promptAsks) +
+                   ", prompts dismissed " + std::to_string(acks) + "; reward claims " + std::to_string(claims.size()) +
+                   claimed + "; the party's ready switches " + std::to_string(switches) + "; seen items saved: " +
+                   (seen.empty() ? std::string("none") : seen));
+}
+
+}  // namespace kestrel::host

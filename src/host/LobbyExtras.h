@@ -1,0 +1,24 @@
+#pragma once
+// The sample lobby's data for a signed-in player beside the sign-in and the
+// match: the reward track, the timed prompts' switch and the party; and the
+// summary of what the client did with them.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "peers/LobbyPeer.h"
+
+namespace kestrel::host {
+
+class HostContext;
+
+/// The values the lobby stores for the sample player and sends with its record: the seen items' group.
+std::vector<std::pair<std::string, int64_t>> SampleStoredValues();
+/// Installs the sample reward track, the prompts' switch and the party on the peer.
+void EnableSampleLobbyExtras(peers::LobbyPeer& peer, int64_t playerId);
+/// One summary line: the prompts dismissed, the claims, the ready switches and the seen groups saved.
+void ReportLobbyExtras(HostContext& context, const peers::LobbyPeer& peer);
+
+}  // namespace kestrel::host

@@ -1,0 +1,89 @@
+// The lobby peer's answers to a signed-in player beside the sign-in: the
+// timed prompts' switch, the reward track's claims and the party's seat table
+// with its ready switch.
+#include <memory>
+#include <mutex>
+
+#include "net/lobby/lobby.gen.h"
+#include "peers/LobbyPeer.h"
+
+namespace kestrel::peers {
+
+struct LobbyPeer::PartyState {
+  std::mutex mutex;
+  PartyScript party;
+
+  std::shared_ptr<net::LobbyRecord250> Table() {
+    std::lock_guard lock(mutex);
+    auto table = std::make_shared<net::LobbyRecord250>();
+    table->SetField0(party.name);
+    std::vector<std::shared_ptr<net::LobbyRecord251>> seats;
+    for (const PartyScript::Seat& s : party.seats) {
+      auto member = std::make_shared<net::LobbyRecord252>();
+      member->SetField0(s.playerId);
+      member->SetField1(s.name);
+      member->SetField2(s.valueC);
+      auto seat = std::make_shared<net::LobbyRecord251>();
+      seat->SetField0(s.number);
+      seat->SetField1(member);
+      seat->SetField3(s.ready);
+      seats.push_back(std::move(seat));
+    }
+    table->SetField1(seats);
+    return table;
+  }
+
+  // The own seat takes the flag asked for; false when the party has no such seat.
+  bool SetOwnReady(bool ready) {
+    std::lock_guard lock(mutex);
+    for (PartyScript::Seat& s : party.seats) {
+      if (s.playerId != party.playerId) continue;
+      s.ready = ready;
+      return true;
+    }
+    return false;
+  }
+};
+
+void LobbyPeer::EnableLobbyExtras(const SessionDataScript& data, const PartyScript& party) {
+  SetResponder(145, [on = data.promptSwitch](const Request&) {
+    auto reply = std::make_unique<net::Lobby145Response>();
+    reply->SetField0(0);
+    reply->SetField1(on);
+    return reply;
+  });
+  SetResponder(1112, [result = data.rewardClaimResult](const Request& request) {
+    auto reply = std::make_unique<net::Lobby1112Response>();
+    reply->SetField0(result);
+    if (auto* claim = dynamic_cast<net::Lobby1112Request*>(request.body.get())) reply->SetField1(claim->GetField0());
+    return reply;
+  });
+  // A recorded request with nothing to answer.
+  SetResponder(1125, [](const Request&) { return std::unique_ptr<net::TaggedMessage>(); });
+  party_ = party.seats.empty() ? nullptr : std::make_shared<PartyState>();
+  if (!party_) return;
+  party_->party = party;
+  SetResponder(404, [this, state = party_](const Request& request) -> std::unique_ptr<net::TaggedMessage> {
+    auto* ask = dynamic_cast<net::Lobby404Request*>(request.body.get());
+    auto reply = std::make_unique<net::Lobby404Response>();
+    // A switch without its flag, or from a player with no seat, is refused with a code.
+    const bool seated = ask && ask->HasField0() && state->SetOwnReady(ask->GetField0());
+    reply->SetField0(seated ? 0 : 1);
+    reply->SetField1(seated && ask->GetField0());
+    Respond(request.session, 404, reply.get());
+    if (!seated) return nullptr;
+    net::Lobby408Request push;
+    push.SetField0(state->Table());
+    Push(408, &push);
+    return nullptr;
+  });
+}
+
+void LobbyPeer::PushParty() {
+  if (!party_) return;
+  net::Lobby408Request push;
+  push.SetField0(party_->Table());
+  Push(408, &push);
+}
+
+}  // namespace kestrel::peers

@@ -1,0 +1,178 @@
+// What the loopback lobby answers a signed-in player beside the sign-in, as
+// the client's managers and its scripts take it: the party's seat table with
+// its ready switch, the prompts' switch and acknowledgement, the reward claims.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "SessionFixture.h"
+#include "app/boot/GameScriptApi.h"
+#include "app/session/LobbyDataManagers.h"
+#include "config/tables/reward_tables.gen.h"
+#include "net/lobby/lobby.gen.h"
+#include "session/RewardTrackManager.h"
+#include "session/ServerDataManagers.h"
+#include "session/TimedPromptQueue.h"
+
+namespace kestrel::app::testing {
+namespace {
+
+class LobbyExtrasTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    GameScriptApi::Register();  // the scripts' lobby message listeners
+    SessionTest::SetUp();
+  }
+  void TearDown() override {
+    PartySlots::GetInstance().Reset();
+    session::PlayerInfoCache::GetInstance().Clear();
+    SessionTest::TearDown();
+  }
+  void SignIn() {
+    peer_.EnableSignIn({});
+    Login().SetToken("t");
+    Connect();
+    ASSERT_TRUE(PumpUntil([] { return Login().GetState() == LoginManager::kSignedIn; }));
+  }
+  size_t Count(int tag) const {
+    const std::vector<int> sent = Sent();
+    return static_cast<size_t>(std::count(sent.begin(), sent.end(), tag));
+  }
+  static peers::LobbyPeer::PartyScript Party(int64_t own) {
+    peers::LobbyPeer::PartyScript party;
+    party.name = "Squad";
+    party.playerId = own;
+    party.seats = {{1, 1001, "Sample", 12, false}, {3, 1002, "Marten", 9, true}};
+    return party;
+  }
+};
+
+// The scripts hand the pushed table to the slots, as the sample lobby does.
+constexpr const char* kPartyPanel = R"(
+  Tables = 0
+  ScriptApi.AddListenerObject(408, function(m) PartySlots.Load(m:GetField0()) Tables = Tables + 1 end)
+)";
+
+TEST_F(LobbyExtrasTest, ThePartysTableReachesTheSlotsAndTheReadySwitchComesBackInTheNextTable) {
+  script::LuaHost::GetInstance().DoString(kPartyPanel, "test");
+  peer_.EnableLobbyExtras({}, Party(1001));
+  ASSERT_NO_FATAL_FAILURE(SignIn());
+  peer_.PushParty();
+  ASSERT_TRUE(PumpUntil([] { return ScriptInt("Tables") == 1; }));
+  EXPECT_EQ(ScriptText("PartySlots.GetPartyName()"), "Squad");
+  EXPECT_EQ(ScriptInt("PartySlots.OccupiedCount()"), 2);
+  EXPECT_EQ(ScriptInt("PartySlots.GetOwnSlotNumber()"), 1);
+  EXPECT_EQ(ScriptInt("PartySlots.GetSlotPlayer(3)"), 1002);
+  EXPECT_EQ(ScriptInt("PartySlots.GetSeatRecord(3).Flag"), 1);
+  EXPECT_EQ(ScriptInt("PartySlots.GetSlotPlayer(2)"), 0);
+  EXPECT_EQ(ScriptText("PlayerInfoCache.TryGet(1002).Name"), "Marten");
+
+  // The switch asks for ready; the lobby's next table seats the player ready, then not ready again.
+  for (bool ready : {true, false}) {
+    const size_t before = peer_.Requests().size();
+    script::LuaHost::GetInstance().DoString("PartyRequests.ToggleReady()", "test");
+    const int64_t tables = ScriptInt("Tables");
+    ASSERT_TRUE(PumpUntil([&] { return ScriptInt("Tables") == tables + 1; })) << ready;
+    auto* asked = dynamic_cast<net::Lobby404Request*>(LastRequest(404, before).get());
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->GetField0(), ready);
+    EXPECT_EQ(PartySlots::GetInstance().GetOwnSlot().ready, ready);
+    EXPECT_EQ(ScriptInt("PartySlots.GetSeatRecord(3).Flag"), 1) << "the mate's seat stays as it was";
+  }
+}
+
+TEST_F(LobbyExtrasTest, ASwitchFromAPlayerWithoutASeatIsRefusedAndNoTableFollows) {
+  script::LuaHost::GetInstance().DoString(kPartyPanel, "test");
+  peer_.EnableLobbyExtras({}, Party(4242));  // the lobby's party does not seat this client's player
+  ASSERT_NO_FATAL_FAILURE(SignIn());
+  peer_.PushParty();
+  ASSERT_TRUE(PumpUntil([] { return ScriptInt("Tables") == 1; }));
+  PartyRequests& requests = PartyRequests::GetInstance();
+  const int answers = requests.ReceivedCount(404);
+  script::LuaHost::GetInstance().DoString("PartyRequests.ToggleReady()", "test");
+  ASSERT_TRUE(PumpUntil([&] { return requests.ReceivedCount(404) == answers + 1; }));
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_EQ(ScriptInt("Tables"), 1);
+  EXPECT_FALSE(PartySlots::GetInstance().GetOwnSlot().ready);
+}
+
+TEST_F(LobbyExtrasTest, ThePromptsSwitchOnOrOffAndADismissedPromptIsAcknowledged) {
+  ASSERT_NO_FATAL_FAILURE(SignIn());
+  // The sign-in's own ask goes unanswered: it must reach the peer before the switch is installed.
+  ASSERT_TRUE(PumpUntil([&] { return Count(145) == 1; }));
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    script::LuaHost::GetInstance().DoString(R"(
+      Notices = 0
+      PromptQueue = { OnPromptSelected = function() end, OnPromptNotify = function() Notices = Notices + 1 end,
+                      PollPromptCode = function() end }
+    )", "test");
+    session::TimedPromptQueue& prompts = session::TimedPromptQueue::GetInstance();
+    prompts.Subscribe();
+    prompts.BindScriptFunctions();
+    peers::LobbyPeer::SessionDataScript data;
+    data.promptSwitch = on;
+    peer_.EnableLobbyExtras(data, {});
+    const size_t asked = Count(145);
+    prompts.Request();
+    ASSERT_TRUE(PumpUntil([&] { return Count(145) == asked + 1; }));
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_EQ(prompts.IsEnabled(), on);
+    EXPECT_EQ(ScriptInt("Notices"), on ? 1 : 0);
+
+    // The screen's prompt: its time runs only while the lobby has the prompts on.
+    script::LuaHost::GetInstance().DoString(
+        "TimedPromptQueue.Enqueue('Season ends', 2, 1099, 0.5) TimedPromptQueue.TakeHead()", "test");
+    prompts.Tick(1.0f);
+    EXPECT_EQ(prompts.IsTimerDone(), on);
+    if (!on) continue;
+    const size_t acks = Count(1125);
+    script::LuaHost::GetInstance().DoString("TimedPromptQueue.ConsumeOne() TimedPromptQueue.SendAck()", "test");
+    ASSERT_TRUE(PumpUntil([&] { return Count(1125) == acks + 1; }));
+    EXPECT_EQ(prompts.GetCurrentCount(), 1);
+    EXPECT_FALSE(prompts.IsTimerDone());
+  }
+  session::TimedPromptQueue::GetInstance().Subscribe();
+}
+
+TEST_F(LobbyExtrasTest, AClaimTheLobbyConfirmsMarksTheEntryClaimedAndARefusedOneChangesNothing) {
+  config::ConfigTables::SetTableFolder(KESTREL_PACKED_TABLES_DIR);
+  config::ConfigTables::LoadAllTables();
+  session::RewardTrackManager& track = session::RewardTrackManager::GetInstance();
+  ASSERT_NO_FATAL_FAILURE(SignIn());
+  struct Case {
+    int64_t result;
+    int32_t stateAfter;
+  };
+  for (const Case c : {Case{0, session::kRewardClaimed}, Case{3, session::kRewardClaimable}}) {
+    SCOPED_TRACE(c.result);
+    auto state = std::make_shared<net::Lobby1110Response>();
+    auto record = std::make_shared<net::LobbyRecord215>();
+    record->SetField0(1);  // the sample table's first slot task
+    record->SetField1(1);
+    record->SetField2(1);
+    record->SetField3(session::kRewardClaimable);
+    state->SetField0({record});
+    peers::LobbyPeer::SessionDataScript data;
+    data.rewardTrack = state;
+    data.rewardClaimResult = c.result;
+    peer_.EnableRewardTrack(data);
+    peer_.EnableLobbyExtras(data, {});
+    track.Reset();
+    track.RequestState();
+    ASSERT_TRUE(PumpUntil([&] { return track.IsReady(); }));
+    ASSERT_EQ(track.Levels().size(), 1u);
+    int claimed = 0;
+    track.Claimed = [&](int32_t) { ++claimed; };
+    const size_t claims = Count(1112);
+    script::LuaHost::GetInstance().DoString("RewardTrackManager.Claim(1)", "test");
+    ASSERT_TRUE(PumpUntil([&] { return Count(1112) == claims + 1; }));
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_EQ(track.Levels()[0].State, c.stateAfter);
+    EXPECT_EQ(claimed, c.result == 0 ? 1 : 0);
+    track.Claimed = nullptr;
+  }
+}
+
+}  // namespace
+}  // namespace kestrel::app::testing
