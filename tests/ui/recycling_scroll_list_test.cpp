@@ -426,6 +426,34 @@ TEST_F(RecyclingScrollListTest, NormalizedPositionAndScrollbarFollowTheLiveCells
   EXPECT_NEAR(list->verticalNormalizedPosition(), 0, 1e-3);
 }
 
+// An idle list keeps its last measure, so whatever it depends on has to show:
+// its content moved by hand, and its view resized from a parent.
+TEST_F(RecyclingScrollListTest, AnIdleListFollowsItsContentMovedByHandAndItsViewResizedFromAbove) {
+  auto list = MakeVertical(30);
+  auto view = RectTransform::Of(listObject);
+  view->SetAnchors({0.5f, 0}, {0.5f, 1});
+  view->SetSizeDelta({300, -580});  // 500 of the canvas's 1080
+  auto bar = Child("Bar", listObject)->AddComponent<engine::Scrollbar>();
+  list->SetVerticalScrollbar(bar);
+  list->Refill();
+  Frame();
+  Frame();
+  ASSERT_NEAR(bar->size(), 0.5f, 1e-4);
+  ASSERT_NEAR(bar->value(), 0, 1e-4);
+
+  auto content = RectTransform::Of(contentObject);
+  content->SetAnchoredPosition({0, 200});
+  Frame();
+  EXPECT_GT(bar->value(), 0.05f) << "the bar follows a content moved by hand";
+
+  content->SetAnchoredPosition({});
+  Frame();
+  RectTransform::Of(canvas)->SetSizeDelta({1920, 830});
+  Frame();
+  EXPECT_NEAR(view->rect().height, 250, 1e-3);
+  EXPECT_NEAR(bar->size(), 0.25f, 1e-3) << "the bar follows a view its parent made shorter";
+}
+
 TEST_F(RecyclingScrollListTest, DisabledListIgnoresPointersAndLeavesTheRegistry) {
   auto list = MakeVertical(30);
   list->Refill();

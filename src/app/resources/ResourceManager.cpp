@@ -72,6 +72,8 @@ void ResourceCacheEntry::NotifyProgress() {
 }
 
 void ResourceCacheEntry::NotifyCompleted() {
+  // Every loaded entry passes here each frame; most have no one waiting.
+  if (OnLoaded.empty() && OnProgress.empty()) return;
   std::vector<LoadedCallback> callbacks = std::move(OnLoaded);
   OnLoaded.clear();
   OnProgress.clear();

@@ -1,16 +1,26 @@
 #include "engine/ui/RectTransform.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/GameObject.h"
 
 namespace kestrel::engine {
+namespace {
+
+// The class is final, so its exact type is the whole test: cheaper than the
+// general cast, and every rect's size walks its parents through this.
+bool IsRectTransform(const Component* c) { return typeid(*c) == typeid(RectTransform); }
+
+RectTransform* FindRect(const GameObject& g) { return static_cast<RectTransform*>(g.FindComponent(&IsRectTransform)); }
+
+}  // namespace
 
 Ref<RectTransform> RectTransform::Of(const Ref<GameObject>& go) {
   GameObject* g = go.get();
   if (!g) return nullptr;
-  Ref<RectTransform> rt = g->GetComponent<RectTransform>();
-  return rt ? rt : g->AddComponent<RectTransform>();
+  if (RectTransform* rt = FindRect(*g)) return Ref<RectTransform>(rt);
+  return g->AddComponent<RectTransform>();
 }
 
 Ref<RectTransform> RectTransform::Of(const Component* c) {
@@ -74,7 +84,8 @@ Rect RectTransform::parentRect() const {
   Ref<Transform> t = transform();
   Ref<Transform> parent = t ? t->parent() : Ref<Transform>();
   if (!parent) return {};
-  Ref<RectTransform> prt = parent->GetComponent<RectTransform>();
+  const GameObject* g = parent->gameObject().get();
+  const RectTransform* prt = g ? FindRect(*g) : nullptr;
   return prt ? prt->rect() : Rect{};
 }
 

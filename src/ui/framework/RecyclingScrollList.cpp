@@ -400,7 +400,27 @@ Bounds RecyclingScrollList::ViewBoundsNow() {
   return view ? FromRect(view->rect()) : Bounds();
 }
 
+RecyclingScrollList::BoundsInputs RecyclingScrollList::CurrentBoundsInputs() const {
+  BoundsInputs in;
+  in.hierarchy = engine::Transform::HierarchyEpoch();
+  if (auto view = ViewRect()) {
+    in.view = view.get();
+    if (auto t = view->transform()) in.viewPose = t->poseVersion();
+  }
+  if (content) {
+    in.content = content.get();
+    if (auto t = content->transform()) in.contentPose = t->poseVersion();
+  }
+  return in;
+}
+
+bool RecyclingScrollList::BoundsStillHold() const {
+  if (!boundsMeasured_ || !content || engine::LayoutRebuilder::IsMarked(content.get())) return false;
+  return CurrentBoundsInputs() == boundsInputs_;
+}
+
 void RecyclingScrollList::UpdateBounds(bool updateCells) {
+  boundsMeasured_ = false;
   viewBounds_ = ViewBoundsNow();
   contentBounds_ = GetBounds();
   if (!content) return;
@@ -420,6 +440,8 @@ void RecyclingScrollList::UpdateBounds(bool updateCells) {
   }
   contentBounds_.center = center;
   contentBounds_.SetSize(size);
+  boundsInputs_ = CurrentBoundsInputs();
+  boundsMeasured_ = true;
 }
 
 Vector2 RecyclingScrollList::CalculateOffset(Vector2 delta) const {
@@ -545,7 +567,8 @@ void RecyclingScrollList::LayoutStep() {
   if (!content) return;
   EnsureLayoutHasRebuilt();
   UpdateScrollbarVisibility();
-  UpdateBounds(false);
+  // An idle list measures nothing: its bounds hold until a pose, a rect or the layout changes.
+  if (!BoundsStillHold()) UpdateBounds(false);
   const float dt = engine::Time::unscaledDeltaTime();
   Vector2 offset = CalculateOffset({});
   if (!dragging_ && (offset != Vector2() || velocity_ != Vector2())) {
@@ -829,6 +852,7 @@ void RecyclingScrollList::SetLayoutHorizontal() {
   if (!view) return;
   using P = engine::DrivenTransformProperties;
   auto measure = [&] {
+    boundsMeasured_ = false;
     viewBounds_ = FromRect(view->rect());
     contentBounds_ = GetBounds();
   };
@@ -857,6 +881,7 @@ void RecyclingScrollList::SetLayoutHorizontal() {
 void RecyclingScrollList::SetLayoutVertical() {
   LayoutScrollbars();
   auto view = ViewRect();
+  boundsMeasured_ = false;
   if (view) viewBounds_ = FromRect(view->rect());
   contentBounds_ = GetBounds();
 }

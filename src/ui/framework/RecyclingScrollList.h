@@ -208,6 +208,19 @@ class RecyclingScrollList : public engine::Behaviour,
   engine::Bounds GetBounds();
   engine::Bounds BoxOf(const engine::RectTransform& rect) const;
   engine::Bounds ViewBoundsNow();
+  /// What the measured bounds were computed from: the view and the content
+  /// with their pose versions (a pose or rect change of them or of a parent
+  /// bumps these) and the hierarchy's epoch.
+  struct BoundsInputs {
+    const void* view = nullptr;
+    const void* content = nullptr;
+    uint32_t viewPose = 0, contentPose = 0;
+    uint64_t hierarchy = 0;
+    bool operator==(const BoundsInputs&) const = default;
+  };
+  BoundsInputs CurrentBoundsInputs() const;
+  /// Whether the bounds measured last still hold (nothing they depend on moved).
+  bool BoundsStillHold() const;
   Vector2 CalculateOffset(Vector2 delta) const;
   void UpdateScrollbars(Vector2 offset);
   void UpdateScrollbarVisibility();
@@ -246,6 +259,8 @@ class RecyclingScrollList : public engine::Behaviour,
   bool dragging_ = false;
   Vector2 prevPosition_;
   engine::Bounds prevContentBounds_, prevViewBounds_;
+  BoundsInputs boundsInputs_;
+  bool boundsMeasured_ = false;
   bool hasRebuiltLayout_ = false;
   bool hSliderExpand_ = false, vSliderExpand_ = false;
   float hSliderHeight_ = 0, vSliderWidth_ = 0;
