@@ -115,7 +115,10 @@ constexpr uint32_t kSecondCharacterWeaponItem = 10090;
 
 /// The bot's plan of a character when none is given: its own, in the data folder's bots folder.
 std::string DefaultBotPlan(const std::string& dataDir, int character) {
-  return (fs::path(dataDir) / "bots" / (character == kSecondCharacter ? "marten.json" : "default.json")).string();
+  const char* plan = character == kSecondCharacter  ? "marten.json"
+                     : character == kShieldCharacter ? "shield.json"
+                                                     : "default.json";
+  return (fs::path(dataDir) / "bots" / plan).string();
 }
 
 // Data the build makes from data/ (packed tables, bundles, enciphered scripts).
@@ -686,7 +689,7 @@ void ReportBotWeapons(HostContext& context, const bot::BotStats& s) {
                    std::to_string(s.partialReloads) +
                    (s.partialReloads ? " (the last from " + std::to_string(s.partialReloadFrom) + " rounds)" : "") +
                    "; board button pressed " + std::to_string(s.boardPresses) + " time(s), thrown charge's " +
-                   std::to_string(s.chargePresses));
+                   std::to_string(s.chargePresses) + "; shields put down " + std::to_string(s.shieldsPlaced));
 }
 
 // What the sample lobby credits the player with after a match: a level up

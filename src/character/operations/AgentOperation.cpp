@@ -6,6 +6,7 @@
 #include "character/core/ItemClasses.h"
 #include "character/core/UseBindings.h"
 #include "character/items/BarricadeController.h"
+#include "character/items/DeployableToolController.h"
 #include "character/items/ItemActionController.h"
 #include "character/items/PlaceableDeviceController.h"
 #include "character/items/ScoutDroneController.h"
@@ -27,7 +28,8 @@ constexpr int32_t kDefaultBindingType = 0, kTimedBindingType = 1;
 bool IsReleasedDevice(const EquipmentController& controller) {
   return dynamic_cast<const PlaceableDeviceController*>(&controller) ||
          dynamic_cast<const ScoutDroneController*>(&controller) ||
-         dynamic_cast<const BarricadeController*>(&controller);
+         dynamic_cast<const BarricadeController*>(&controller) ||
+         dynamic_cast<const DeployableToolController*>(&controller);
 }
 bool TakesTimedBinding(const EquipmentController& controller) {
   return dynamic_cast<const ItemActionController*>(&controller) || IsReleasedDevice(controller);
