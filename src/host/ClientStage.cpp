@@ -1165,6 +1165,7 @@ void ClientStage::ReportSummary() {
                        ", scans " + std::to_string(m.droneScans) + ", leaves " + std::to_string(m.droneLeaves));
     ReportQuickMessages(m.quickMessages);
     ReportImpactGrenades(m.blasts);
+    ReportThrownCharges(m.thrownCharges);
     context_->Progress("summary: the battle server's hunter took " + std::to_string(m.hunterStands) +
                        " stands in sight of the client's player");
     if (m.variantPoints) {
@@ -1208,6 +1209,14 @@ void ClientStage::ReportImpactGrenades(const peers::PeerBlasts::Counts& b) {
                      " (sheltered by walls " + std::to_string(b.sheltered) + "); the peer's players threw " +
                      std::to_string(b.peerThrows) + " (landed " + std::to_string(b.peerLandings) + "); removed " +
                      std::to_string(b.removed));
+}
+
+void ClientStage::ReportThrownCharges(const peers::ClientThrownCharges::Counts& c) {
+  context_->Progress("summary: the client's thrown charges: thrown " + std::to_string(c.thrown) + ", triggered " +
+                     std::to_string(c.triggered) + " (with none out " + std::to_string(c.idle) + "); the server set off " +
+                     std::to_string(c.wentOff) + ", hitting " + Plural(c.playersHit, "player", "players") +
+                     " (sheltered by walls " + std::to_string(c.sheltered) + "), and released " +
+                     std::to_string(c.released));
 }
 
 void ClientStage::ReportRoutes() {

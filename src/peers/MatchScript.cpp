@@ -107,6 +107,7 @@ struct BattleMatch::Impl {
   ObjectPlacements placements;
   PeerCharge charge;
   PeerBlasts blasts;
+  ClientThrownCharges thrownCharges;
   PeerHunt hunt;
   LevelHits levelHits;
   PeerRope rope;
@@ -348,6 +349,7 @@ struct BattleMatch::Impl {
     players->SpareLastOpponent(false);
     SendChargeAnswer(charge.TakeBack(placements));
     SendBlasts(blasts.RemoveAll());
+    thrownCharges.Forget();
     SendBarricade(barricade.BreakNow(*players));
     SendAll(buffs.TakeOffNow());
     // The side with more kills this round wins it; the same count is a draw.
@@ -511,6 +513,11 @@ struct BattleMatch::Impl {
         return;
       case net::BattleMessage200::MessageId:
         SendBlasts(blasts.Launched(static_cast<const net::BattleMessage200&>(*r.message)));
+        SendThrownCharges(thrownCharges.Launched(static_cast<const net::BattleMessage200&>(*r.message)));
+        return;
+      case net::BattleMessage31::MessageId:
+        if (players && stage == Stage::Playing)
+          ThrownChargeTriggered(static_cast<const net::BattleMessage31&>(*r.message), now);
         return;
       case net::BattleMessage438::MessageId:
         if (players && stage == Stage::Playing) BlastGoneOff(static_cast<const net::BattleMessage438&>(*r.message), now);
@@ -690,6 +697,25 @@ struct BattleMatch::Impl {
     SendBlasts(out);
   }
 
+  // The client's thrown charge set off by its trigger: the blasts' hits and kills count as its shots' do.
+  void ThrownChargeTriggered(const net::BattleMessage31& report, double now) {
+    const int killsBefore = players->GetCounts().kills;
+    PeerPlayers::Messages out = thrownCharges.Triggered(report, *players, now);
+    const int newKills = players->GetCounts().kills - killsBefore;
+    roundKills[1] += newKills;
+    {
+      std::lock_guard lock(mutex);
+      summary.clientKills += newKills;
+    }
+    SendThrownCharges(out);
+  }
+
+  void SendThrownCharges(const PeerPlayers::Messages& out) {
+    SendAll(out);
+    std::lock_guard lock(mutex);
+    summary.thrownCharges = thrownCharges.GetCounts();
+  }
+
   void StepHunt(double now) {
     if (!hunt.Step(now, *players, walls.Empty() ? nullptr : &walls)) return;
     std::lock_guard lock(mutex);
@@ -762,6 +788,7 @@ struct BattleMatch::Impl {
       if (stage == Stage::Playing) StepStrike(now);
       if (stage == Stage::Playing) SendChargeAnswer(charge.Step(now, *players, placements));
       if (stage == Stage::Playing) SendBlasts(blasts.Step(now, *players));
+      if (stage == Stage::Playing) SendThrownCharges(thrownCharges.Step(now));
       if (stage == Stage::Playing) StepHunt(now);
       if (stage == Stage::Playing) StepRope(now);
       if (stage == Stage::Playing) SendBarricade(barricade.Step(now, *players, walls.Slots()));

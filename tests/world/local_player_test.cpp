@@ -52,6 +52,10 @@
 #include "battle/routing/MessageRoutes.h"
 #include "battle/systems/BattleHints.h"
 #include "peers/ObjectPlacements.h"
+#include "peers/ClientThrownCharges.h"
+#include "peers/PeerPlayers.h"
+#include "net/battle/messages/messages_reports.gen.h"
+#include "net/battle/messages/messages_requests.gen.h"
 #include "net/battle/messages/messages_notices.gen.h"
 #include "session/AssetProvider.h"
 #include "session/PreloadList.h"
@@ -1002,6 +1006,61 @@ TEST_F(LocalPlayerWithThrownChargeTest, ItsTriggerIsTheSampleTriggerItemAndShows
   EXPECT_NE(dynamic_cast<character::TimedUseBinding*>(charge->GetStateSlotB()), nullptr)
       << "the charge's button is held and let go to throw it";
   EXPECT_EQ(charge->GetPanelSlot(), slot) << "the charge shows its trigger where its own button is";
+}
+
+// Thrown, then set off by its trigger: the server's answer (the throw taken, the charge released a moment after
+// it went off) takes the charge out of the world, and the item is back from its charge-out state.
+TEST_F(LocalPlayerWithThrownChargeTest, TheServersReleaseAfterTheTriggerTakesTheChargeOutOfTheWorld) {
+  kestrel::testing::LogCapture log;
+  battle::routing::MessageRoutes::Install(server_.Client());
+  server_.Client().SetSession(&Session());
+  character::OperationSlots::CreateForLoadout(*agent_);
+  Frames(30);
+  const PanelItem<character::ThrownChargeController> panel(*agent_);
+  ASSERT_NE(panel.controller, nullptr);
+  character::ThrownChargeController& charge = *panel.controller;
+  const auto slotButton = [&] { return dynamic_cast<character::PanelOperation*>(agent_->GetOperation(panel.kind)); };
+  Frame([&] { slotButton()->Press(); });
+  Frames(12);
+  Frame([&] { slotButton()->Release(); });
+  for (int i = 0; i < 120 && charge.GetStateMachine().GetCurrent() != charge.GetChargeOutState(); ++i) Frame();
+  ASSERT_EQ(charge.GetStateMachine().GetCurrent(), charge.GetChargeOutState()) << ClassOf(charge.GetStateMachine().GetCurrent());
+  const std::vector<net::BattleMessage200> launched = server_.Of<net::BattleMessage200>(1);
+  ASSERT_EQ(launched.size(), 1u);
+  const ecs::PackedId id(launched[0].Data.ObjectId.value);
+  ASSERT_EQ(charge.GetChargeId(), id);
+  ASSERT_NE(Context().FindWorldObject(id), nullptr);
+
+  // The trigger operation (the slot's button now): the hands go to the trigger item, which reports it.
+  Frames(24);
+  ASSERT_TRUE(charge.CanTrigger());
+  Frame([&] { charge.RequestTrigger(); });
+  const auto reported = [&] {
+    for (const auto& r : server_.Received())
+      if (r.id == net::BattleMessage31::MessageId) return true;
+    return false;
+  };
+  for (int i = 0; i < 90 && !reported(); ++i) Frame();
+  const std::vector<net::BattleMessage31> triggered = server_.Of<net::BattleMessage31>(1);
+  ASSERT_EQ(triggered.size(), 1u);
+
+  // The server's side as the loopback match plays it (only its answers to the client: no other player is here).
+  peers::ClientThrownCharges charges;
+  peers::PeerPlayers players{7, 0, 1, 1001};
+  for (const auto& m : charges.Launched(launched[0])) server_.Peer().Send(*m);
+  charges.Triggered(triggered[0], players, 0);
+  // The hands reach the trigger and press it; the charge's object stays until the server releases it.
+  Frames(45);
+  EXPECT_NE(Context().FindWorldObject(id), nullptr);
+  for (const auto& m : charges.Step(peers::ClientThrownCharges::kReleaseAfter)) server_.Peer().Send(*m);
+  for (int i = 0; i < 90 && Context().FindWorldObject(id); ++i) Frame();
+  EXPECT_EQ(Context().FindWorldObject(id), nullptr) << "the release takes the charge out of the world";
+  Frames(30);
+  EXPECT_NE(charge.GetStateMachine().GetCurrent(), charge.GetChargeOutState());
+  EXPECT_FALSE(charge.HasCharge());
+  // (The fixture loads no pooled view of the grenade family, which its own error names.)
+  EXPECT_EQ(log.Count(engine::LogType::Error, "refused"), 0u) << log.Dump();
+  EXPECT_EQ(log.Count(engine::LogType::Error, "already"), 0u) << log.Dump();
 }
 
 // The shield character's entry: the shield's panel button is held until the hands show a free spot in
