@@ -686,28 +686,24 @@ struct BattleMatch::Impl {
 
   // The client's grenade went off: the blast's hits and kills count as its shots' do.
   void BlastGoneOff(const net::BattleMessage438& report, double now) {
+    SendBlasts(CountingClientKills([&] { return blasts.WentOff(report, *players, now); }));
+  }
+
+  // What a blast of the client's made, its kills counted as its shots' are.
+  template <class Blast>
+  PeerPlayers::Messages CountingClientKills(Blast blast) {
     const int killsBefore = players->GetCounts().kills;
-    PeerPlayers::Messages out = blasts.WentOff(report, *players, now);
+    PeerPlayers::Messages out = blast();
     const int newKills = players->GetCounts().kills - killsBefore;
     roundKills[1] += newKills;
-    {
-      std::lock_guard lock(mutex);
-      summary.clientKills += newKills;
-    }
-    SendBlasts(out);
+    std::lock_guard lock(mutex);
+    summary.clientKills += newKills;
+    return out;
   }
 
   // The client's thrown charge set off by its trigger: the blasts' hits and kills count as its shots' do.
   void ThrownChargeTriggered(const net::BattleMessage31& report, double now) {
-    const int killsBefore = players->GetCounts().kills;
-    PeerPlayers::Messages out = thrownCharges.Triggered(report, *players, now);
-    const int newKills = players->GetCounts().kills - killsBefore;
-    roundKills[1] += newKills;
-    {
-      std::lock_guard lock(mutex);
-      summary.clientKills += newKills;
-    }
-    SendThrownCharges(out);
+    SendThrownCharges(CountingClientKills([&] { return thrownCharges.Triggered(report, *players, now); }));
   }
 
   void SendThrownCharges(const PeerPlayers::Messages& out) {
