@@ -20,6 +20,7 @@
 #include "character/items/ThrownChargeController.h"
 #include "character/items/PlaceableDeviceController.h"
 #include "character/items/ScoutDroneController.h"
+#include "character/items/ShieldController.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/weapons/DeployableController.h"
 #include "character/weapons/WeaponController.h"
@@ -225,6 +226,16 @@ void ObserveHeldDevice(character::EquipmentController* held, BotView& view) {
   view.devicePlaceShown = view.deviceReady && (!preview || preview->activeInHierarchy());
 }
 
+/// The shield: its uses left, and whether the hands hold it up showing a free place in front.
+void ObserveShield(const character::LocalCharacterAgent& local, character::EquipmentController* held, BotView& view) {
+  for (const auto& [slot, controller] : local.GetEquipmentControllers())
+    if (dynamic_cast<const character::ShieldController*>(controller)) view.shieldsLeft += controller->GetItemCount();
+  auto* shield = dynamic_cast<character::ShieldController*>(held);
+  if (!shield) return;
+  const character::ActionState* current = shield->GetStateMachine().GetCurrent();
+  view.shieldShowsPlace = current && current == shield->GetStateSlotC() && shield->GetLastValidPosition();
+}
+
 /// What the screen shows of the scout drone: up in the hands, and whether the view is through a car.
 void ObserveDrone(character::EquipmentController* held, BotView& view) {
   if (auto* drone = dynamic_cast<character::ScoutDroneController*>(held)) {
@@ -315,6 +326,7 @@ BotView ObserveLocalCharacter() {
   }
   ObserveHeldDevice(held, view);
   ObserveDrone(held, view);
+  ObserveShield(*local, held, view);
   view.actionOffered = local->GetChannelRequester(character::LocalCharacterAgent::kActionChannel) != nullptr;
   ReadActionButton(*local, view);
   view.motionState = local->GetMotionState();
@@ -334,6 +346,8 @@ BotView ObserveLocalCharacter() {
       view.lobButton = ScreenButton(screen, kind);
     if (dynamic_cast<character::BarricadeController*>(controller) && !view.boardButton)
       view.boardButton = ScreenButton(screen, kind);
+    if (dynamic_cast<character::ShieldController*>(controller) && !view.shieldButton)
+      view.shieldButton = ScreenButton(screen, kind);
     if (dynamic_cast<character::ScoutDroneController*>(controller) && !view.droneButton)
       view.droneButton = ScreenButton(screen, kind);
     if (!thrown && !device) continue;

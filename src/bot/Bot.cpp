@@ -675,6 +675,8 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     case StepKind::Charge:
       if (!pressed_ && view.chargeButton && view.chargeButton->activeInHierarchy()) ++stats_.chargePresses;
       return HoldPanelButton(view, view.chargeButton, "thrown charge");
+    case StepKind::Shield:
+      return PlaceShield(view);
     case StepKind::Objective:
       return TakeObjective(view, deltaTime);
     case StepKind::Prone:
@@ -847,6 +849,26 @@ bool Bot::Place(const BotView& view) {
                  : "bot: the device stays up without going down; pressing again");
   placePressAt_ = elapsed_;
   PressButton(view.deviceButton);
+  return false;
+}
+
+bool Bot::PlaceShield(const BotView& view) {
+  if (!pressed_) {
+    placeWentDown_ = false;
+    startPlaced_ = view.shieldsLeft;
+    placePressAt_ = elapsed_;
+    return HoldPanelButton(view, view.shieldButton, "shield");
+  }
+  if (view.shieldsLeft < startPlaced_) {
+    stats_.shieldsPlaced += startPlaced_ - view.shieldsLeft;
+    Log::Info("bot: the shield is down");
+    return true;
+  }
+  // A person lets go once the hands show where it goes, not while they still switch.
+  if (pressedButton_ && elapsed_ - lobShownAt_ >= hold_ && view.shieldShowsPlace) {
+    Log::Info("bot: the shield shows a free place in front; letting go");
+    LiftButton();
+  }
   return false;
 }
 

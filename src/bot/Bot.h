@@ -93,6 +93,11 @@ struct BotView {
   engine::Ref<engine::GameObject> boardButton;
   /// The operation panel's button of the thrown charge (its trigger once the charge is out); null while not shown.
   engine::Ref<engine::GameObject> chargeButton;
+  /// The operation panel's button of the shield; null while not shown. The shield is in the hands and
+  /// shows a free place in front (let go, it goes down there), and the shields the character has left.
+  engine::Ref<engine::GameObject> shieldButton;
+  bool shieldShowsPlace = false;
+  int shieldsLeft = 0;
   /// The fire mode the held weapon's trigger enters (1 automatic, 4 single shots, ...); 0 without a weapon.
   int fireMode = 0;
   /// The screen's buttons of loadout slots 1 and 2 (index 0 and 1); null while not shown.
@@ -156,6 +161,8 @@ struct BotStats {
   /// Presses of the board's button, and of the thrown charge's.
   int boardPresses = 0;
   int chargePresses = 0;
+  /// Shields put down: let go once the hands showed a free place, and down.
+  int shieldsPlaced = 0;
 };
 
 class Bot {
@@ -193,6 +200,8 @@ class Bot {
 
  private:
   void Play(const BotView& view, float deltaTime);
+  /// The shield step: its button held until the hands show a free place, let go there, done once it is down.
+  bool PlaceShield(const BotView& view);
   void ApplyLook();
   void StartStep(const BotView& view);
   /// Runs the current step; true when it is done.

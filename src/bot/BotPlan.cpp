@@ -49,6 +49,7 @@ const KindInfo kKinds[] = {
     {"strike", StepKind::Strike, {}},
     {"board", StepKind::Board, {"hold"}},
     {"charge", StepKind::Charge, {"hold"}},
+    {"shield", StepKind::Shield, {"hold"}},
 };
 
 // A failure with its place in the plan.
@@ -176,6 +177,7 @@ BotStep ParseStep(const Json& j, size_t index) {
     case StepKind::Lob:
     case StepKind::Board:
     case StepKind::Charge:
+    case StepKind::Shield:
     case StepKind::Interact:
     case StepKind::Place:
     case StepKind::Climb:

@@ -116,7 +116,10 @@ constexpr uint32_t kSecondCharacterWeaponItem = 10090;
 
 /// The bot's plan of a character when none is given: its own, in the data folder's bots folder.
 std::string DefaultBotPlan(const std::string& dataDir, int character) {
-  return (fs::path(dataDir) / "bots" / (character == kSecondCharacter ? "marten.json" : "default.json")).string();
+  const char* plan = character == kSecondCharacter  ? "marten.json"
+                     : character == kShieldCharacter ? "shield.json"
+                                                     : "default.json";
+  return (fs::path(dataDir) / "bots" / plan).string();
 }
 
 // Data the build makes from data/ (packed tables, bundles, enciphered scripts).
@@ -690,7 +693,7 @@ void ReportBotWeapons(HostContext& context, const bot::BotStats& s) {
                    std::to_string(s.partialReloads) +
                    (s.partialReloads ? " (the last from " + std::to_string(s.partialReloadFrom) + " rounds)" : "") +
                    "; board button pressed " + std::to_string(s.boardPresses) + " time(s), thrown charge's " +
-                   std::to_string(s.chargePresses));
+                   std::to_string(s.chargePresses) + "; shields put down " + std::to_string(s.shieldsPlaced));
 }
 
 // What the sample lobby credits the player with after a match: a level up
@@ -1169,6 +1172,7 @@ void ClientStage::ReportSummary() {
                        ", scans " + std::to_string(m.droneScans) + ", leaves " + std::to_string(m.droneLeaves));
     ReportQuickMessages(m.quickMessages);
     ReportImpactGrenades(m.blasts);
+    ReportThrownCharges(m.thrownCharges);
     context_->Progress("summary: the battle server's hunter took " + std::to_string(m.hunterStands) +
                        " stands in sight of the client's player");
     if (m.variantPoints) {
@@ -1213,6 +1217,14 @@ void ClientStage::ReportImpactGrenades(const peers::PeerBlasts::Counts& b) {
                      " (sheltered by walls " + std::to_string(b.sheltered) + "); the peer's players threw " +
                      std::to_string(b.peerThrows) + " (landed " + std::to_string(b.peerLandings) + "); removed " +
                      std::to_string(b.removed));
+}
+
+void ClientStage::ReportThrownCharges(const peers::ClientThrownCharges::Counts& c) {
+  context_->Progress("summary: the client's thrown charges: thrown " + std::to_string(c.thrown) + ", triggered " +
+                     std::to_string(c.triggered) + " (with none out " + std::to_string(c.idle) + "); the server set off " +
+                     std::to_string(c.wentOff) + ", hitting " + Plural(c.playersHit, "player", "players") +
+                     " (sheltered by walls " + std::to_string(c.sheltered) + "), and released " +
+                     std::to_string(c.released));
 }
 
 void ClientStage::ReportRoutes() {

@@ -49,7 +49,7 @@ const char* HostUsage() {
          "                varies its timing, the same seed giving the same input\n"
          "  --bot-plan FILE  the bot's plan (default: the character's own in the data\n"
          "                folder's bots folder); implies --bot\n"
-         "  --character ID  the sample character the local player plays: 1 or 3\n"
+         "  --character ID  the sample character the local player plays: 1, 3 or 2000\n"
          "                (default 3 with --battle, else 1); the bot's default plan\n"
          "                is the character's own\n"
          "  --persistent DIR  persistent data folder (installed updates, preferences)\n"
@@ -209,9 +209,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--character") {
       long n = 0;
       if (!value(v)) return std::nullopt;
-      if (!ParseFrames(v, n) || (n != kFirstCharacter && n != kSecondCharacter)) {
-        error = "--character takes a sample character, " + std::to_string(kFirstCharacter) + " or " +
-                std::to_string(kSecondCharacter) + ", not '" + v + "'";
+      if (!ParseFrames(v, n) || (n != kFirstCharacter && n != kSecondCharacter && n != kShieldCharacter)) {
+        error = "--character takes a sample character, " + std::to_string(kFirstCharacter) + ", " +
+                std::to_string(kSecondCharacter) + " or " + std::to_string(kShieldCharacter) + ", not '" + v + "'";
         return std::nullopt;
       }
       o.character = static_cast<int>(n);

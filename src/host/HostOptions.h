@@ -67,6 +67,8 @@ const char* HostUsage();
 /// The sample characters the loopback battle can give the local player.
 inline constexpr int kFirstCharacter = 1;
 inline constexpr int kSecondCharacter = 3;
+/// A character who carries the shield into the `--battle` match (played only when chosen).
+inline constexpr int kShieldCharacter = 2000;
 /// The character the local player plays: the chosen one, else the road's own.
 int ChosenCharacter(const HostOptions& o);
 

@@ -107,6 +107,7 @@ struct BattleMatch::Impl {
   ObjectPlacements placements;
   PeerCharge charge;
   PeerBlasts blasts;
+  ClientThrownCharges thrownCharges;
   PeerHunt hunt;
   LevelHits levelHits;
   PeerRope rope;
@@ -348,6 +349,7 @@ struct BattleMatch::Impl {
     players->SpareLastOpponent(false);
     SendChargeAnswer(charge.TakeBack(placements));
     SendBlasts(blasts.RemoveAll());
+    thrownCharges.Forget();
     SendBarricade(barricade.BreakNow(*players));
     SendAll(buffs.TakeOffNow());
     // The side with more kills this round wins it; the same count is a draw.
@@ -511,6 +513,11 @@ struct BattleMatch::Impl {
         return;
       case net::BattleMessage200::MessageId:
         SendBlasts(blasts.Launched(static_cast<const net::BattleMessage200&>(*r.message)));
+        SendThrownCharges(thrownCharges.Launched(static_cast<const net::BattleMessage200&>(*r.message)));
+        return;
+      case net::BattleMessage31::MessageId:
+        if (players && stage == Stage::Playing)
+          ThrownChargeTriggered(static_cast<const net::BattleMessage31&>(*r.message), now);
         return;
       case net::BattleMessage438::MessageId:
         if (players && stage == Stage::Playing) BlastGoneOff(static_cast<const net::BattleMessage438&>(*r.message), now);
@@ -677,26 +684,41 @@ struct BattleMatch::Impl {
     players->MoveClient(at);
   }
 
-  // The client's grenade went off: the blast's hits and kills count as its shots' do.
+  // The client's grenade went off: the blast's hits and kills count as its shots' do,
+  // and the same blast breaks the wall segments' blocks in its reach.
   void BlastGoneOff(const net::BattleMessage438& report, double now) {
-    const int killsBefore = players->GetCounts().kills;
     const int goOffsBefore = blasts.GetCounts().clientGoOffs;
-    PeerPlayers::Messages out = blasts.WentOff(report, *players, now);
-    const int newKills = players->GetCounts().kills - killsBefore;
-    roundKills[1] += newKills;
-    {
-      std::lock_guard lock(mutex);
-      summary.clientKills += newKills;
-    }
-    SendBlasts(out);
+    SendBlasts(CountingClientKills([&] { return blasts.WentOff(report, *players, now); }));
     if (blasts.GetCounts().clientGoOffs > goOffsBefore) BlastAtTheLevel(PeerBlasts::Centre(report));
   }
 
-  // The same blast breaks the wall segments' blocks in its reach.
   void BlastAtTheLevel(const Point3& centre) {
     SendAll(levelHits.Blast(walls, centre, PeerBlasts::kBlastReach));
     std::lock_guard lock(mutex);
     summary.level = levelHits.GetCounts();
+  }
+
+  // What a blast of the client's made, its kills counted as its shots' are.
+  template <class Blast>
+  PeerPlayers::Messages CountingClientKills(Blast blast) {
+    const int killsBefore = players->GetCounts().kills;
+    PeerPlayers::Messages out = blast();
+    const int newKills = players->GetCounts().kills - killsBefore;
+    roundKills[1] += newKills;
+    std::lock_guard lock(mutex);
+    summary.clientKills += newKills;
+    return out;
+  }
+
+  // The client's thrown charge set off by its trigger: the blasts' hits and kills count as its shots' do.
+  void ThrownChargeTriggered(const net::BattleMessage31& report, double now) {
+    SendThrownCharges(CountingClientKills([&] { return thrownCharges.Triggered(report, *players, now); }));
+  }
+
+  void SendThrownCharges(const PeerPlayers::Messages& out) {
+    SendAll(out);
+    std::lock_guard lock(mutex);
+    summary.thrownCharges = thrownCharges.GetCounts();
   }
 
   void StepHunt(double now) {
@@ -771,6 +793,7 @@ struct BattleMatch::Impl {
       if (stage == Stage::Playing) StepStrike(now);
       if (stage == Stage::Playing) SendChargeAnswer(charge.Step(now, *players, placements));
       if (stage == Stage::Playing) SendBlasts(blasts.Step(now, *players));
+      if (stage == Stage::Playing) SendThrownCharges(thrownCharges.Step(now));
       if (stage == Stage::Playing) StepHunt(now);
       if (stage == Stage::Playing) StepRope(now);
       if (stage == Stage::Playing) SendBarricade(barricade.Step(now, *players, walls.Slots()));

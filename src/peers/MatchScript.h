@@ -35,6 +35,7 @@
 #include "peers/BattlePeer.h"
 #include "peers/ClientBoards.h"
 #include "peers/LevelHits.h"
+#include "peers/ClientThrownCharges.h"
 #include "peers/PeerBlasts.h"
 #include "peers/PeerQuickMessages.h"
 #include "peers/PeerPlayers.h"
@@ -138,6 +139,7 @@ class BattleMatch {
     int spawnStatesSent = 0;       ///< players' full states (1130) sent at the round starts
     int throws = 0;                ///< grenades the peer's own players threw
     PeerBlasts::Counts blasts;     ///< the impact grenades, the client's and the peer's players'
+    ClientThrownCharges::Counts thrownCharges;  ///< the client's thrown charges and their triggers
     int hunterStands = 0;          ///< stands near the client's player its hunter took (PeerHunt)
     LevelHits::Counts level;       ///< the map's segment blocks and props the client's shots broke
     PeerRope::Counts rope;         ///< the rope climb of one of the peer's players

@@ -89,6 +89,7 @@ TEST(HostOptions, ParsesEveryOption) {
   auto chosen = ParseHostOptions({"--battle", "--character", "1"}, error);
   ASSERT_TRUE(chosen) << error;
   EXPECT_EQ(ChosenCharacter(*chosen), kFirstCharacter);
+  EXPECT_EQ(ChosenCharacter(*ParseHostOptions({"--battle", "--character", "2000"}, error)), kShieldCharacter);
   auto seeded = ParseHostOptions({"--bot", "42", "--frames", "3"}, error);
   ASSERT_TRUE(seeded) << error;
   EXPECT_EQ(seeded->botSeed, 42u);
@@ -150,7 +151,7 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--bot=-1"}, "not '-1'"},
       {{"--bot-plan"}, "--bot-plan needs a value"},
       {{"--bot-plan", ""}, "--bot-plan needs a file"},
-      {{"--character", "2"}, "--character takes a sample character, 1 or 3, not '2'"},
+      {{"--character", "2"}, "--character takes a sample character, 1, 3 or 2000, not '2'"},
       {{"--character", "x"}, "not 'x'"},
   };
   for (const Case& c : cases) {

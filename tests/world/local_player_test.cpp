@@ -30,6 +30,10 @@
 #include "character/OpeningFake.h"
 #include "character/items/BarricadeController.h"
 #include "character/items/ThrownChargeController.h"
+#include "character/items/ShieldController.h"
+#include "settings/DeviceToolConfigs.h"
+#include "world/scene_objects/Devices.h"
+#include "world/scene_objects/PhysicsObjectView.h"
 #include "character/items/ExplosiveController.h"
 #include "character/items/ThrownObjectInterfaces.h"
 #include "character/core/ItemClasses.h"
@@ -48,6 +52,10 @@
 #include "battle/routing/MessageRoutes.h"
 #include "battle/systems/BattleHints.h"
 #include "peers/ObjectPlacements.h"
+#include "peers/ClientThrownCharges.h"
+#include "peers/PeerPlayers.h"
+#include "net/battle/messages/messages_reports.gen.h"
+#include "net/battle/messages/messages_requests.gen.h"
 #include "net/battle/messages/messages_notices.gen.h"
 #include "session/AssetProvider.h"
 #include "session/PreloadList.h"
@@ -1024,6 +1032,175 @@ TEST_F(LocalPlayerWithThrownChargeTest, ItsTriggerIsTheSampleTriggerItemAndShows
   EXPECT_NE(dynamic_cast<character::TimedUseBinding*>(charge->GetStateSlotB()), nullptr)
       << "the charge's button is held and let go to throw it";
   EXPECT_EQ(charge->GetPanelSlot(), slot) << "the charge shows its trigger where its own button is";
+}
+
+// Thrown, then set off by its trigger: the server's answer (the throw taken, the charge released a moment after
+// it went off) takes the charge out of the world, and the item is back from its charge-out state.
+TEST_F(LocalPlayerWithThrownChargeTest, TheServersReleaseAfterTheTriggerTakesTheChargeOutOfTheWorld) {
+  kestrel::testing::LogCapture log;
+  battle::routing::MessageRoutes::Install(server_.Client());
+  server_.Client().SetSession(&Session());
+  character::OperationSlots::CreateForLoadout(*agent_);
+  Frames(30);
+  const PanelItem<character::ThrownChargeController> panel(*agent_);
+  ASSERT_NE(panel.controller, nullptr);
+  character::ThrownChargeController& charge = *panel.controller;
+  const auto slotButton = [&] { return dynamic_cast<character::PanelOperation*>(agent_->GetOperation(panel.kind)); };
+  Frame([&] { slotButton()->Press(); });
+  Frames(12);
+  Frame([&] { slotButton()->Release(); });
+  for (int i = 0; i < 120 && charge.GetStateMachine().GetCurrent() != charge.GetChargeOutState(); ++i) Frame();
+  ASSERT_EQ(charge.GetStateMachine().GetCurrent(), charge.GetChargeOutState()) << ClassOf(charge.GetStateMachine().GetCurrent());
+  const std::vector<net::BattleMessage200> launched = server_.Of<net::BattleMessage200>(1);
+  ASSERT_EQ(launched.size(), 1u);
+  const ecs::PackedId id(launched[0].Data.ObjectId.value);
+  ASSERT_EQ(charge.GetChargeId(), id);
+  ASSERT_NE(Context().FindWorldObject(id), nullptr);
+
+  // The trigger operation (the slot's button now): the hands go to the trigger item, which reports it.
+  Frames(24);
+  ASSERT_TRUE(charge.CanTrigger());
+  Frame([&] { charge.RequestTrigger(); });
+  const auto reported = [&] {
+    for (const auto& r : server_.Received())
+      if (r.id == net::BattleMessage31::MessageId) return true;
+    return false;
+  };
+  for (int i = 0; i < 90 && !reported(); ++i) Frame();
+  const std::vector<net::BattleMessage31> triggered = server_.Of<net::BattleMessage31>(1);
+  ASSERT_EQ(triggered.size(), 1u);
+
+  // The server's side as the loopback match plays it (only its answers to the client: no other player is here).
+  peers::ClientThrownCharges charges;
+  peers::PeerPlayers players{7, 0, 1, 1001};
+  for (const auto& m : charges.Launched(launched[0])) server_.Peer().Send(*m);
+  charges.Triggered(triggered[0], players, 0);
+  // The hands reach the trigger and press it; the charge's object stays until the server releases it.
+  Frames(45);
+  EXPECT_NE(Context().FindWorldObject(id), nullptr);
+  for (const auto& m : charges.Step(peers::ClientThrownCharges::kReleaseAfter)) server_.Peer().Send(*m);
+  for (int i = 0; i < 90 && Context().FindWorldObject(id); ++i) Frame();
+  EXPECT_EQ(Context().FindWorldObject(id), nullptr) << "the release takes the charge out of the world";
+  Frames(30);
+  EXPECT_NE(charge.GetStateMachine().GetCurrent(), charge.GetChargeOutState());
+  EXPECT_FALSE(charge.HasCharge());
+  // (The fixture loads no pooled view of the grenade family, which its own error names.)
+  EXPECT_EQ(log.Count(engine::LogType::Error, "refused"), 0u) << log.Dump();
+  EXPECT_EQ(log.Count(engine::LogType::Error, "already"), 0u) << log.Dump();
+}
+
+// The shield character's entry: the shield's panel button is held until the hands show a free spot in
+// front and let go there; the shield goes down on that spot as a scene object of its own, which the client
+// reports and the server's placement notice then shows without making it twice. With a wall in the way no
+// spot shows, and a let-go places nothing and keeps the shield.
+class LocalPlayerWithShieldTest : public LocalPlayerTest {
+ protected:
+  void SetUp() override {
+    for (settings::DeviceCheckBox& box : config_.CheckBoxes) box = {{{0, 0.5f, 1.2f}, {1, 1, 0.3f}}, kWallLayers};
+    config_.PlaceTime = 0.5f;
+    auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+    assets->assets["Characters/Entries/shield_kit"] = engine::Ref<engine::Object>(&kit_);
+    assets->assets["ToolConfigs/tools/shield"] = engine::Ref<engine::Object>(&config_);
+    session::AssetProvider::GetInstance().SetSource(assets);
+    LocalPlayerTest::SetUp();
+    view_ = engine::GameObject::Create("ShieldView");
+    view_->SetActive(false);
+    view_->AddComponent<world::AnchoredDeviceView>();
+    render::PrefabRegistry::Register(std::string(world::PhysicsObjectUtil::kPrefabFolder) + "objects/shield", view_, 0);
+  }
+  void TearDown() override {
+    LocalPlayerTest::TearDown();
+    session::AssetProvider::GetInstance().SetSource(nullptr);
+    engine::Object::DestroyImmediate(view_.get());
+    if (wall_) engine::Object::DestroyImmediate(wall_.get());
+  }
+  std::vector<int32_t> Entries() const override { return {2000}; }
+  /// The layers the shield's boxes test (and find the ground on): walls, cover, floors.
+  static constexpr int32_t kWallLayers = (1 << 0) | (1 << 14) | (1 << 18) | (1 << 24);
+
+  /// Held until the aim shows a free spot (at most 2 s), let go, then up to 2 s for the place.
+  void HoldAndLetGo(character::ShieldController& shield, character::PanelOperation& button) {
+    Frame([&] { button.Press(); });
+    for (int i = 0; i < 60; ++i) {
+      Frame();
+      if (shield.GetStateMachine().GetCurrent() == shield.GetStateSlotC() && shield.GetLastValidPosition()) {
+        shown_ = true;
+        break;
+      }
+    }
+    Frame([&] { button.Release(); });
+    for (int i = 0; i < 60 && shield.GetItemCount() > 0; ++i) Frame();
+  }
+
+  character::TraitAsset5 kit_;
+  settings::ShieldConfig config_;
+  engine::Ref<engine::GameObject> view_;
+  engine::Ref<engine::GameObject> wall_;
+  bool shown_ = false;
+};
+
+TEST_F(LocalPlayerWithShieldTest, LetGoOnTheFreeSpotInFrontItGoesDownThereAsItsOwnReportedObject) {
+  kestrel::testing::LogCapture log;
+  battle::routing::MessageRoutes::Install(server_.Client());
+  server_.Client().SetSession(&Session());
+  character::OperationSlots::CreateForLoadout(*agent_);
+  Frames(30);
+  const PanelItem<character::ShieldController> panel(*agent_);
+  ASSERT_NE(panel.controller, nullptr) << "the shield has its controller and a button on the panel";
+  character::ShieldController& shield = *panel.controller;
+  EXPECT_NE(dynamic_cast<character::TimedUseBinding*>(shield.GetStateSlotB()), nullptr)
+      << "the shield's button is held and let go to set it down";
+  const int uses = shield.GetItemCount();
+  ASSERT_GT(uses, 0);
+  const engine::Vector3 at = agent_->GetCharacterRef()->GetPosition();
+  const engine::Quaternion view = agent_->GetCharacterRef()->GetViewRotation();
+  HoldAndLetGo(shield, *panel.button);
+  EXPECT_TRUE(shown_) << "the hands show the free spot in front";
+  EXPECT_EQ(shield.GetItemCount(), uses - 1) << ClassOf(shield.GetStateMachine().GetCurrent());
+
+  const std::vector<net::BattleMessage362> placed = server_.Of<net::BattleMessage362>(1);
+  ASSERT_EQ(placed.size(), 1u) << "the client reports what it placed";
+  const ecs::PackedId id(placed[0].Data.Field1.value);
+  EXPECT_EQ(PackedIdUtil::GetKind(id.value), static_cast<uint32_t>(character::ShieldController::kObjectKind));
+  EXPECT_EQ(PackedIdUtil::GetSlot(id.value), shield.GetItem().GetSlotId());
+  battle::IWorldObject* object = Context().FindWorldObject(id);
+  ASSERT_NE(object, nullptr) << "the client made the shield's object itself";
+  EXPECT_NE(dynamic_cast<world::AnchoredDevice*>(object), nullptr);
+  const engine::Vector3 expected = at + view * config_.PreviewOffset;
+  const net::NetVector3& where = placed[0].Data.Field4.Field2;
+  EXPECT_NEAR(where.X.value, expected.x, 0.05f);
+  EXPECT_NEAR(where.Z.value, expected.z, 0.05f) << "on the spot in front, at the preview's offset";
+
+  // The server's notice shows it to everyone; the client keeps the one it made.
+  peers::ObjectPlacements placements;
+  const peers::ObjectPlacements::Answer shown = placements.Place(placed[0], 1);
+  ASSERT_TRUE(shown.error.empty()) << shown.error;
+  for (const auto& m : shown.messages) server_.Peer().Send(*m);
+  Frames(10);
+  EXPECT_EQ(Context().FindWorldObject(id), object);
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
+  for (const auto& r : server_.Received()) EXPECT_NE(r.message, nullptr) << "undecodable message " << r.id;
+}
+
+TEST_F(LocalPlayerWithShieldTest, WithAWallInFrontNoSpotShowsAndTheLetGoPlacesNothing) {
+  character::OperationSlots::CreateForLoadout(*agent_);
+  Frames(30);
+  const PanelItem<character::ShieldController> panel(*agent_);
+  ASSERT_NE(panel.controller, nullptr);
+  character::ShieldController& shield = *panel.controller;
+  const int uses = shield.GetItemCount();
+  wall_ = engine::GameObject::Create("Wall");
+  wall_->SetLayer(14);
+  const engine::Quaternion view = agent_->GetCharacterRef()->GetViewRotation();
+  wall_->transform()->SetPosition(agent_->GetCharacterRef()->GetPosition() + view * engine::Vector3{0, 1, 1.2f});
+  wall_->transform()->SetRotation(view);
+  wall_->AddComponent<engine::BoxCollider>()->SetSize({6, 2, 0.4f});
+  engine::Physics::SyncTransforms();
+  HoldAndLetGo(shield, *panel.button);
+  EXPECT_FALSE(shown_);
+  EXPECT_EQ(shield.GetItemCount(), uses) << "the shield is kept";
+  Frames(10);
+  EXPECT_TRUE(server_.Of<net::BattleMessage362>(0).empty()) << "nothing reported";
 }
 
 // The sample character's charge entry gives the player the device its panel shows.

@@ -6,6 +6,7 @@
 #include "character/core/ItemClasses.h"
 #include "character/core/UseBindings.h"
 #include "character/items/BarricadeController.h"
+#include "character/items/DeployableToolController.h"
 #include "character/items/ItemActionController.h"
 #include "character/items/PlaceableDeviceController.h"
 #include "character/items/ScoutDroneController.h"
@@ -20,14 +21,16 @@ namespace kestrel::character {
 namespace {
 constexpr int32_t kDefaultBindingType = 0, kTimedBindingType = 1;
 
-// The binding a button gives its controller: the thrown items', the placed devices', the scout drone's and
-// the board's is timed (the press takes the item into the hands and holds it, the release throws it, confirms
-// the place, puts the drone down or has the board's equip go on to fix it across the opening in reach: their
-// states go on on the flag the release sets); every other item's is the default one.
+// The binding a button gives its controller: the thrown items', the placed devices', the scout drone's, the
+// board's and the deployable tools' (the shield's) is timed (the press takes the item into the hands and holds
+// it, the release throws it, confirms the place, sets the tool down on the free spot the hands show, puts the
+// drone down or has the board's equip go on to fix it across the opening in reach: their states go on on the
+// flag the release sets); every other item's is the default one.
 bool IsReleasedDevice(const EquipmentController& controller) {
   return dynamic_cast<const PlaceableDeviceController*>(&controller) ||
          dynamic_cast<const ScoutDroneController*>(&controller) ||
-         dynamic_cast<const BarricadeController*>(&controller);
+         dynamic_cast<const BarricadeController*>(&controller) ||
+         dynamic_cast<const DeployableToolController*>(&controller);
 }
 bool TakesTimedBinding(const EquipmentController& controller) {
   return dynamic_cast<const ItemActionController*>(&controller) || IsReleasedDevice(controller);

@@ -9,7 +9,10 @@
 #include "net/battle/messages/messages_events.gen.h"
 #include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_requests.gen.h"
+#include "peers/ClientThrownCharges.h"
 #include "peers/MapWalls.h"
+#include "net/battle/messages/messages_reports.gen.h"
+#include "support/LogCapture.h"
 #include "peers/PeerBlasts.h"
 #include "peers/PeerHunt.h"
 #include "peers/PeerPlayers.h"
@@ -110,6 +113,51 @@ TEST(PeerBlasts, TheClientsGrenadeIsTakenItsBlastHitsTheEnemiesInReachAndInTheOp
   ASSERT_EQ(gone[0]->Id(), net::BattleMessage186::MessageId);
   EXPECT_EQ(static_cast<const net::BattleMessage186&>(*gone[0]).Data.Field2.value, id);
   EXPECT_EQ(blasts.GetCounts().removed, 1);
+}
+
+// The client's thrown charge: its launch is taken and the charge kept where it left the hand; the trigger
+// sets it off there (the enemy in reach in the open is hit, the sheltered one and the mate are not) and a
+// moment later releases it, which tells the thrower it is gone; a trigger with nothing out, and a grenade's launch, are nothing.
+TEST(ClientThrownCharges, TheTriggerSetsOffTheChargeWhereItWasThrownHitsTheEnemiesInReachAndReleasesIt) {
+  Yard y;
+  ASSERT_TRUE(y.own && y.mates.size() == 2 && y.enemies.size() == 2);
+  ClientThrownCharges charges;
+  const uint64_t id = PackedIdUtil::Compose(ClientThrownCharges::kObjectKind, 1, 0, 14);
+  net::BattleMessage200 launch;
+  launch.Data.ObjectId = id;
+  launch.Data.Field3.Field1 = N({8, 0, 9});
+  const PeerPlayers::Messages taken = charges.Launched(launch);
+  ASSERT_EQ(taken.size(), 1u);
+  ASSERT_EQ(taken[0]->Id(), net::BattleMessage201::MessageId);
+  EXPECT_EQ(static_cast<const net::BattleMessage201&>(*taken[0]).Data.Field2.value, id);
+  net::BattleMessage200 grenade = launch;
+  grenade.Data.ObjectId = PackedIdUtil::Compose(PeerBlasts::kObjectKind, 1, 1, PeerBlasts::kItemSlot);
+  EXPECT_TRUE(charges.Launched(grenade).empty()) << "the grenade is not a thrown charge";
+
+  Yard::Place(*y.own, {12, 0, 12});
+  Yard::Place(*y.enemies[0], {5, 0, 9});     // in the open, 3 m
+  Yard::Place(*y.enemies[1], {7.5f, 0, 5});  // 4 m, but the north wall between
+  Yard::Place(*y.mates[0], {9, 0, 9});
+  Yard::Place(*y.mates[1], {-10, 0, -10});
+  net::BattleMessage31 trigger;
+  trigger.Data.Field1 = 15;
+  const PeerPlayers::Messages out = charges.Triggered(trigger, y.players, 10.0);
+  EXPECT_EQ(Struck(out), std::vector<uint8_t>{y.enemies[0]->seat});
+  EXPECT_TRUE(charges.Step(10.0 + ClientThrownCharges::kReleaseAfter / 2).empty()) << "not before the hands pressed";
+  const PeerPlayers::Messages gone = charges.Step(10.0 + ClientThrownCharges::kReleaseAfter);
+  ASSERT_EQ(gone.size(), 1u);
+  ASSERT_EQ(gone[0]->Id(), net::BattleMessage368::MessageId);
+  const auto& released = static_cast<const net::BattleMessage368&>(*gone[0]);
+  EXPECT_EQ(released.Data.Field1.value, id);
+  EXPECT_EQ(static_cast<int32_t>(released.Data.Field2), ClientThrownCharges::kReleased);
+  EXPECT_EQ(charges.GetCounts().wentOff, 1);
+  EXPECT_EQ(charges.GetCounts().playersHit, 1);
+  EXPECT_EQ(charges.GetCounts().sheltered, 1);
+
+  kestrel::testing::LogCapture log;
+  EXPECT_TRUE(charges.Triggered(trigger, y.players, 12.0).empty()) << "the charge went off once";
+  EXPECT_EQ(charges.GetCounts().idle, 1);
+  EXPECT_EQ(log.Count(engine::LogType::Warning, "has no thrown charge out"), 1u);
 }
 
 // A blast takes the last of an enemy's health like a shot does: the kill follows the hit.

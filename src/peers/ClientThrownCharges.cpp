@@ -1,0 +1,69 @@
+#include "peers/ClientThrownCharges.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "core/Log.h"
+#include "core/PackedIdUtil.h"
+#include "net/battle/messages/messages_events.gen.h"
+#include "net/battle/messages/messages_notices.gen.h"
+#include "net/battle/messages/messages_reports.gen.h"
+#include "net/battle/messages/messages_requests.gen.h"
+
+namespace kestrel::peers {
+
+ClientThrownCharges::Messages ClientThrownCharges::Launched(const net::BattleMessage200& report) {
+  const uint64_t id = report.Data.ObjectId.value;
+  if (PackedIdUtil::GetKind(id) != kObjectKind) return {};
+  ++counts_.thrown;
+  const auto same = [id](const Out& o) { return o.id == id; };
+  if (std::none_of(out_.begin(), out_.end(), same) && out_.size() < kMaxOut) {
+    const net::NetVector3& from = report.Data.Field3.Field1;
+    out_.push_back(Out{id, Point3{from.X.value, from.Y.value, from.Z.value}});
+  }
+  auto taken = std::make_shared<net::BattleMessage201>();
+  taken->Data.Field1.value = true;
+  taken->Data.Field2 = id;
+  taken->Data.Field5 = report.Data.Field3;
+  taken->Data.Field6 = report.Data.Field4;
+  return {taken};
+}
+
+ClientThrownCharges::Messages ClientThrownCharges::Triggered(const net::BattleMessage31& report, PeerPlayers& players,
+                                                             double now) {
+  const auto live = [](const Out& o) { return o.releaseAt < 0; };
+  if (std::none_of(out_.begin(), out_.end(), live)) {
+    ++counts_.idle;
+    Log::Warning("battle peer: the client's trigger (item " + std::to_string(report.Data.Field1.value) +
+                 ") has no thrown charge out");
+    return {};
+  }
+  ++counts_.triggered;
+  Messages out;
+  for (Out& charge : out_) {
+    if (!live(charge)) continue;
+    ++counts_.wentOff;
+    const int hitsBefore = players.GetCounts().hits;
+    for (auto& m : players.ClientBlast(charge.at, kBlastReach, counts_.sheltered)) out.push_back(std::move(m));
+    counts_.playersHit += players.GetCounts().hits - hitsBefore;
+    charge.releaseAt = now + kReleaseAfter;
+  }
+  return out;
+}
+
+ClientThrownCharges::Messages ClientThrownCharges::Step(double now) {
+  Messages out;
+  const auto due = [now](const Out& o) { return o.releaseAt >= 0 && now >= o.releaseAt; };
+  for (const Out& charge : out_) {
+    if (!due(charge)) continue;
+    ++counts_.released;
+    auto released = std::make_shared<net::BattleMessage368>();
+    released->Data.Field1 = charge.id;
+    released->Data.Field2 = kReleased;
+    out.push_back(std::move(released));
+  }
+  out_.erase(std::remove_if(out_.begin(), out_.end(), due), out_.end());
+  return out;
+}
+
+}  // namespace kestrel::peers

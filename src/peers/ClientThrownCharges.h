@@ -1,0 +1,70 @@
+#pragma once
+// The client's thrown charges (object kind 18) as the server plays them.
+// The launch report (200) is answered with the throw taken (201) and the
+// charge kept where it was thrown from, the only place the client reports.
+// The trigger report (31) sets off every charge of the client still out: each
+// of the peer's players on the other side within the blast's reach that no
+// wall shelters takes a hit (as a shot's, the kill with the last of its
+// health), and a moment later the charge is released (368, mode 3), which
+// tells the thrower its charge is gone. The moment lets the thrower's hands
+// reach the trigger and press it first: a charge gone before then would read
+// to its player as one lost before it could go off. A trigger with no charge
+// out is a warning and changes nothing. The match thread only.
+
+#include <cstdint>
+#include <vector>
+
+#include "peers/PeerPlayers.h"
+
+namespace kestrel::net {
+class BattleMessage200;
+class BattleMessage31;
+}  // namespace kestrel::net
+
+namespace kestrel::peers {
+
+class ClientThrownCharges {
+ public:
+  using Messages = PeerPlayers::Messages;
+  static constexpr uint32_t kObjectKind = 18;
+  /// Metres from the charge within which a chest takes the blast.
+  static constexpr float kBlastReach = 5.0f;
+  /// The removal mode of a charge that went off: released, its thrower told.
+  static constexpr int32_t kReleased = 3;
+  /// More charges out at once than a loadout throws; a flood beyond it is not kept.
+  static constexpr size_t kMaxOut = 8;
+  /// Seconds from the trigger report to the release: past the switch to the trigger and its press.
+  static constexpr double kReleaseAfter = 1.5;
+
+  struct Counts {
+    int thrown = 0;      ///< launch reports of the client's charges taken
+    int triggered = 0;   ///< trigger reports that set a charge off
+    int wentOff = 0;     ///< charges set off
+    int playersHit = 0;  ///< the peer's players their blasts hit
+    int sheltered = 0;   ///< players within reach a wall sheltered
+    int idle = 0;        ///< trigger reports with no charge out
+    int released = 0;    ///< charges released after going off
+  };
+
+  /// The client's launch report: the throw taken; nothing for another object kind.
+  Messages Launched(const net::BattleMessage200& report);
+  /// The client's trigger report at `now`: its charges' blasts; their releases follow in Step.
+  Messages Triggered(const net::BattleMessage31& report, PeerPlayers& players, double now);
+  /// The releases due at `now`.
+  Messages Step(double now);
+  /// A new round: the charges of the last one are gone with its world.
+  void Forget() { out_.clear(); }
+
+  const Counts& GetCounts() const { return counts_; }
+
+ private:
+  struct Out {
+    uint64_t id = 0;
+    Point3 at;
+    double releaseAt = -1;  ///< set off: when it is released
+  };
+  std::vector<Out> out_;
+  Counts counts_;
+};
+
+}  // namespace kestrel::peers
