@@ -1088,6 +1088,9 @@ void ClientStage::ReportSummary() {
     context_->Progress("summary: other players' ropes applied: throws " + std::to_string(remote.ropeThrows) +
                        ", grabs " + std::to_string(remote.ropeGrabs) + ", climbs out " +
                        std::to_string(remote.ropeClimbsOut));
+    context_->Progress("summary: other players' climbs and leaps applied: anchors entered " +
+                       std::to_string(remote.anchorsEntered) + ", left " + std::to_string(remote.anchorsLeft) +
+                       ", leaps " + std::to_string(remote.leaps));
   }
   if (!servingOnly_) {
     const battle::BattleSession::LocalLife& life = battle::BattleSession::GetLocalLife();
@@ -1193,7 +1196,10 @@ void ClientStage::ReportLevelParts() {
                      std::to_string(m.level.segmentsBroken) + "), props " + std::to_string(m.level.propsBroken) +
                      "; its rope climber threw " + std::to_string(m.rope.throws) + ", grabbed " +
                      std::to_string(m.rope.grabs) + ", climbed out " + std::to_string(m.rope.climbsOut) +
-                     " (gave up " + std::to_string(m.rope.givenUp) + ")");
+                     " (gave up " + std::to_string(m.rope.givenUp) + "); its dock climber entered the anchor " +
+                     std::to_string(m.traversal.anchorsEntered) + ", left it " +
+                     std::to_string(m.traversal.anchorsLeft) + ", leapt " + std::to_string(m.traversal.leaps) +
+                     " (gave up " + std::to_string(m.traversal.givenUp) + ")");
 }
 
 void ClientStage::ReportImpactGrenades(const peers::PeerBlasts::Counts& b) {

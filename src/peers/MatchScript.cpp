@@ -110,6 +110,7 @@ struct BattleMatch::Impl {
   PeerHunt hunt;
   LevelHits levelHits;
   PeerRope rope;
+  PeerTraversal traversal;
   PeerBarricade barricade;
   PeerDrone drone{kClientSeat};
   ClientBoards boards;
@@ -333,6 +334,7 @@ struct BattleMatch::Impl {
     if (round == 1) charge.Plan(now);
     if (round == 1) blasts.Plan(now);
     if (round == 1) rope.Plan(now);
+    if (round == 1) traversal.Plan(now);
     hunt.Reset();
     if (round == 1) barricade.Plan(now);
     if (round == 1) buffs.Plan(now, kClientSeat);
@@ -664,6 +666,12 @@ struct BattleMatch::Impl {
     summary.rope = rope.GetCounts();
   }
 
+  void StepTraversal(double now) {
+    SendAll(traversal.Step(now, *players));
+    std::lock_guard lock(mutex);
+    summary.traversal = traversal.GetCounts();
+  }
+
   // The client's pose report carries the parts of its position that changed: its player follows them,
   // so the peer knows where it stands between its rarer position reports (15).
   void FollowClientPose(const net::BattleMessage1& pose) {
@@ -764,6 +772,7 @@ struct BattleMatch::Impl {
       if (stage == Stage::Playing) SendBlasts(blasts.Step(now, *players));
       if (stage == Stage::Playing) StepHunt(now);
       if (stage == Stage::Playing) StepRope(now);
+      if (stage == Stage::Playing) StepTraversal(now);
       if (stage == Stage::Playing) SendBarricade(barricade.Step(now, *players, walls.Slots()));
       if (stage == Stage::Playing) SendAll(buffs.Step(now));
       if (stage == Stage::Playing) StepVariant(now);

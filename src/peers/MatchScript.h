@@ -39,6 +39,7 @@
 #include "peers/PeerQuickMessages.h"
 #include "peers/PeerPlayers.h"
 #include "peers/PeerRope.h"
+#include "peers/PeerTraversal.h"
 #include "peers/VariantPoints.h"
 
 namespace kestrel::peers {
@@ -141,6 +142,7 @@ class BattleMatch {
     int hunterStands = 0;          ///< stands near the client's player its hunter took (PeerHunt)
     LevelHits::Counts level;       ///< the map's segment blocks and props the client's shots broke
     PeerRope::Counts rope;         ///< the rope climb of one of the peer's players
+    PeerTraversal::Counts traversal;  ///< one of the peer's players climbs the dock's anchor and leaps off
     int revives = 0;               ///< the peer's fallen players revived mid-round
     int blockedByWalls = 0;        ///< sight lines and client shots a wall stopped
     int routes = 0;                ///< routes the peer's players drew round the walls
