@@ -20,10 +20,11 @@ class PeerTraversal {
   static constexpr uint32_t kAnchor = 801;
   /// Seconds into the first round's play before the climber sets out, on the anchor until the
   /// exit at its top, from the exit to the leap, and from the leap to the walk on.
-  static constexpr double kSetOutAfter = 1.0;
-  static constexpr double kOnAnchorSeconds = 2.0;
-  static constexpr double kExitSeconds = 1.0;
-  static constexpr double kLeapSeconds = 1.5;
+  /// The act is over before the client's player looks for enemies at the yard's north side.
+  static constexpr double kSetOutAfter = 0.3;
+  static constexpr double kOnAnchorSeconds = 1.5;
+  static constexpr double kExitSeconds = 0.8;
+  static constexpr double kLeapSeconds = 1.2;
   /// Where the climber stands at the anchor's foot (facing it, south), where the exit at the
   /// top leaves it on the dock, and the leap's take-off at the dock's edge, the point over
   /// the edge and the landing.

@@ -32,6 +32,7 @@
 #include "peers/LevelHits.h"
 #include "peers/MapWalls.h"
 #include "peers/PeerRope.h"
+#include "peers/PeerTraversal.h"
 #include "peers/WindowAnswer.h"
 #include "battle/routing/AgentForwardHandlers.h"
 #include "battle/routing/MessageRoutes.h"
@@ -725,6 +726,75 @@ TEST_F(DepotRopeTest, ThePeersClimbersThreeRelaysTakeItsCharacterUpTheEastWallsR
   const Vector3 roof(peers::PeerRope::kRoof.x, peers::PeerRope::kRoof.y, peers::PeerRope::kRoof.z);
   EXPECT_LT((climber->GetPosition() - roof).magnitude(), 0.3f) << "out on the roof beyond the eave";
   EXPECT_GT(highest, 6.0f);
+}
+
+// The peer's dock climber as the client sees it: the server's relays of its climb onto the dock's anchor,
+// its exit at the top and its leap off the dock's south edge take that player's character up onto the
+// dock and down again to the landing, where its walk goes on.
+TEST_F(DepotBotTest, ThePeersDockClimbersRelaysTakeItsCharacterUpTheAnchorOntoTheDockAndItsLeapDownBeyond) {
+  battle::routing::MessageRoutes::Install(server_.Client());
+  server_.Client().SetSession(&Session());
+  auto* dock = engine::GameObject::Find("DepotRoot/Cover/LoadingDock/DockAnchor")->GetComponent<TraversalAnchor>().get();
+  ASSERT_NE(dock, nullptr);
+  AdvanceEngineTime(kStep);  // the anchor takes its points at its start
+  // The scene was built before the battle; its props are filed as the battle files them.
+  if (!Context().GetSceneProp<battle::IScenePropKey>(dock->GetPropId())) Context().AddSceneProp(dock);
+  std::string error;
+  const peers::MapWalls walls =
+      peers::MapWalls::FromSceneFile((kData / "scenes" / "Maps" / "depot" / "depot.scene").string(), error);
+  peers::PeerPlayers players(1, 2, 1, 1001);
+  players.SetWalls(&walls);
+  players.Respawn(0);
+  peers::PeerTraversal traversal;
+  traversal.Plan(0);
+  std::vector<std::pair<double, std::shared_ptr<net::IBattleMessage>>> relays;
+  double now = 0;
+  for (; now < 25 && relays.size() < 3; now += kStep) {
+    players.Step(now, kStep, false);
+    for (auto& m : traversal.Step(now, players)) relays.emplace_back(now, m);
+  }
+  ASSERT_EQ(relays.size(), 3u) << "gave up " << traversal.GetCounts().givenUp;
+  EXPECT_EQ(relays[0].second->Id(), net::BattleMessage116::MessageId);
+  EXPECT_EQ(relays[1].second->Id(), net::BattleMessage118::MessageId);
+  EXPECT_EQ(relays[2].second->Id(), net::BattleMessage8::MessageId);
+  const uint8_t seat = traversal.Climber();
+  const peers::PeerPlayers::Player* held = players.Find(seat);
+  ASSERT_NE(held, nullptr);
+  EXPECT_NE(held->side, players.Find(1)->side) << "one of the client's opponents";
+  EXPECT_TRUE(held->held) << "no walk or report while it climbs and leaps";
+  for (; now < relays[2].first + 2; now += kStep) players.Step(now, kStep, false), traversal.Step(now, players);
+  EXPECT_FALSE(players.Find(seat)->held) << "it walks on from the landing";
+
+  AddEnemy(seat, {peers::PeerTraversal::kFoot.x, 0, peers::PeerTraversal::kFoot.z});
+  auto* agent = dynamic_cast<character::CharacterAgent*>(Session().GetAgentById(seat));
+  ASSERT_NE(agent, nullptr);
+  character::Character* climber = agent->GetCharacterRef();
+  ASSERT_NE(climber, nullptr);
+  const character::RemoteActionStats before = character::GetRemoteActionStats();
+  bot::Bot idle(PlanOf(R"({ "do": "wait", "seconds": 20 })"), 7);
+  kestrel::testing::LogCapture log;
+  double at = relays[0].first;
+  float highestBeforeLeap = 0;
+  for (size_t i = 0; i < relays.size(); ++i) {
+    for (; at < relays[i].first; at += kStep) {
+      Play(idle, 1);
+      if (i == 2) highestBeforeLeap = std::max(highestBeforeLeap, climber->GetPosition().y);
+    }
+    server_.Peer().Send(*relays[i].second);
+    Play(idle, 2);
+  }
+  for (int frame = 0; frame < 30 * 2; ++frame) Play(idle, 1);
+  const character::RemoteActionStats& after = character::GetRemoteActionStats();
+  EXPECT_EQ(after.anchorsEntered - before.anchorsEntered, 1);
+  EXPECT_EQ(after.anchorsLeft - before.anchorsLeft, 1);
+  EXPECT_EQ(after.leaps - before.leaps, 1);
+  EXPECT_EQ(climber->GetTraversalAnchor(), static_cast<const character::ITraversalAnchor*>(dock))
+      << "the anchor the relay names";
+  EXPECT_NEAR(highestBeforeLeap, 0.6f, 0.1f) << "up on the dock before the leap";
+  const Vector3 landing(peers::PeerTraversal::kLanding.x, peers::PeerTraversal::kLanding.y,
+                        peers::PeerTraversal::kLanding.z);
+  EXPECT_LT((climber->GetPosition() - landing).magnitude(), 0.3f) << "down beyond the dock's south edge";
+  EXPECT_EQ(log.Count(engine::LogType::Error, "anchor"), 0u) << log.Dump();
 }
 
 // The yard wall's segments and the camera behind them on the server's word: the peer reads the same
