@@ -1205,11 +1205,13 @@ void ClientStage::ReportLevelParts() {
 void ClientStage::ReportImpactGrenades(const peers::PeerBlasts::Counts& b) {
   const world::ImpactThrowable::Tally& t = world::ImpactThrowable::GetTally();
   context_->Progress("summary: impact grenades: the client threw " + std::to_string(b.clientThrows) + ", went off " +
-                     std::to_string(t.goOffs) + " (hit reports " + std::to_string(t.hitReports) + " naming " +
+                     std::to_string(t.goOffs) + " (another player's on the server's word " +
+                     std::to_string(t.othersOnTheServersWord) + "; hit reports " + std::to_string(t.hitReports) + " naming " +
                      std::to_string(t.objectsNamed) + " objects); the server's blasts " +
                      std::to_string(b.clientGoOffs) + " hit " + Plural(b.playersHit, "player", "players") +
                      " (sheltered by walls " + std::to_string(b.sheltered) + "); the peer's players threw " +
-                     std::to_string(b.peerThrows) + " (landed " + std::to_string(b.peerLandings) + "); removed " +
+                     std::to_string(b.peerThrows) + " (landed " + std::to_string(b.peerLandings) + ", went off " +
+                     std::to_string(b.peerGoOffs) + " hitting " + std::to_string(b.peerBlastHits) + "); removed " +
                      std::to_string(b.removed));
 }
 
