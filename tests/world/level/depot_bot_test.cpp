@@ -19,6 +19,8 @@
 #include "character/core/ItemClasses.h"
 #include "character/core/ItemKinds.h"
 #include "character/core/RemoteActionStats.h"
+#include "character/local_agent/CharacterStateSnapshot.h"
+#include "character/movement/DownedTally.h"
 #include "character/items/RopeController.h"
 #include "character/items/RopeItem.h"
 #include "character/core/RopeLineView.h"
@@ -31,11 +33,14 @@
 #include "character/operations/ActionChannelButton.h"
 #include "peers/LevelHits.h"
 #include "peers/MapWalls.h"
+#include "peers/PeerKnockDown.h"
 #include "peers/PeerRope.h"
 #include "peers/PeerTraversal.h"
 #include "peers/WindowAnswer.h"
 #include "battle/routing/AgentForwardHandlers.h"
 #include "battle/routing/MessageRoutes.h"
+#include "battle/routing/DirectHandlers.h"
+#include "battle/routing/BattleRouter.h"
 #include "config/ConfigTables.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "character/CharacterFixture.h"
@@ -795,6 +800,54 @@ TEST_F(DepotBotTest, ThePeersDockClimbersRelaysTakeItsCharacterUpTheAnchorOntoTh
                         peers::PeerTraversal::kLanding.z);
   EXPECT_LT((climber->GetPosition() - landing).magnitude(), 0.3f) << "down beyond the dock's south edge";
   EXPECT_EQ(log.Count(engine::LogType::Error, "anchor"), 0u) << log.Dump();
+}
+
+// The server's knock-down of the client's player as the client plays it: its full state with the
+// knock-down code takes the local character down from standing, the knock-down runs into the downed
+// form, and the state with the crouching code gets it up again.
+TEST_F(DepotBotTest, TheServersKnockDownTakesTheLocalCharacterIntoTheDownedFormAndItsNextStateGetsItUpCrouching) {
+  battle::routing::BattleRouter::Install(server_.Client());
+  server_.Client().SetSession(&Session());
+  // As the application wires it: the local player's full state goes to its agent.
+  battle::routing::DirectHandlers::SetLocalStateApplier(&character::ApplyCharacterState);
+  struct Unwire {
+    ~Unwire() { battle::routing::DirectHandlers::SetLocalStateApplier(nullptr); }
+  } unwire;
+  peers::PeerPlayers players(1, 1, 1, 1001);
+  players.Respawn(0);
+  players.MoveClient({spawnAt_.x, 0, spawnAt_.z});
+  peers::PeerKnockDown knockDown;
+  const double roundEnds = 20;
+  const character::DownedTally before = character::GetDownedTally();
+  bot::Bot idle(PlanOf(R"({ "do": "wait", "seconds": 20 })"), 7);
+  Play(idle, 3);
+  EXPECT_TRUE(knockDown.Step(1.0, roundEnds, -1, players).empty()) << "not while the client still acts";
+  const peers::PeerPlayers::Messages down = knockDown.Step(1.0, roundEnds, 0.5, players);
+  ASSERT_EQ(down.size(), 1u);
+  server_.Peer().Send(*down[0]);
+  kestrel::testing::LogCapture log;
+  const auto playUntil = [&](const char* state) {
+    for (int frame = 0; frame < 90; ++frame) {
+      const character::MovementState* now = agent_->GetCurrentMovementState();
+      if (now && std::string(now->Name()) == state) return true;
+      Play(idle, 1);
+    }
+    return false;
+  };
+  ASSERT_TRUE(playUntil("KnockDown")) << log.Dump();
+  EXPECT_EQ(agent_->GetMotionState(), 42) << "from standing";
+  ASSERT_TRUE(playUntil("Downed")) << "the knock-down runs into the downed form";
+  EXPECT_EQ(agent_->GetMotionState(), 46);
+  const peers::PeerPlayers::Messages up = knockDown.Step(1.0 + peers::PeerKnockDown::kDownSeconds, roundEnds, 0.5, players);
+  ASSERT_EQ(up.size(), 1u);
+  server_.Peer().Send(*up[0]);
+  EXPECT_TRUE(playUntil("Crouch")) << "up again, crouching";
+  const character::DownedTally& after = character::GetDownedTally();
+  EXPECT_EQ(after.knockDowns - before.knockDowns, 1);
+  EXPECT_EQ(after.downed - before.downed, 1);
+  EXPECT_EQ(after.upAgain - before.upAgain, 1);
+  EXPECT_TRUE(knockDown.Step(5.0, roundEnds, 0.5, players).empty()) << "once a match";
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
 }
 
 // The yard wall's segments and the camera behind them on the server's word: the peer reads the same
