@@ -31,6 +31,7 @@
 #include "bot/Bot.h"
 #include "character/core/ItemViewSetUp.h"
 #include "character/core/RemoteActionStats.h"
+#include "character/movement/DownedTally.h"
 #include "world/objects/DestructibleProp.h"
 #include "world/walls/WallSegment.h"
 #include "core/Log.h"
@@ -606,6 +607,11 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
     settings.clientEquipment2 = kSecondCharacterWeapon;
     settings.clientItem2 = kSecondCharacterWeaponItem;
   }
+  // Once the bot's plan is done, the server knocks its character down and gets it up again: the first
+  // character's plan ends with its drone's leave; the second's is done well before the last round's end.
+  settings.knockDownClient = settings.clientCharacter == kSecondCharacter
+                                 ? peers::BattleMatch::Settings::KnockDown::BeforeTheEnd
+                                 : peers::BattleMatch::Settings::KnockDown::AfterDroneLeave;
   settings.clockMs = kBattleClockMs;
   // The map's walls, from the scene the client loads for the same map row.
   settings.mapScene = (fs::path(context_->DataDir()) / "scenes" / kBattleMapScene).string();
@@ -1097,6 +1103,13 @@ void ClientStage::ReportSummary() {
     context_->Progress("summary: other players' ropes applied: throws " + std::to_string(remote.ropeThrows) +
                        ", grabs " + std::to_string(remote.ropeGrabs) + ", climbs out " +
                        std::to_string(remote.ropeClimbsOut));
+    const character::DownedTally& down = character::GetDownedTally();
+    context_->Progress("summary: the client's player knocked down " + std::to_string(down.knockDowns) +
+                       ", in the downed form " + std::to_string(down.downed) + ", up again " +
+                       std::to_string(down.upAgain));
+    context_->Progress("summary: other players' climbs and leaps applied: anchors entered " +
+                       std::to_string(remote.anchorsEntered) + ", left " + std::to_string(remote.anchorsLeft) +
+                       ", leaps " + std::to_string(remote.leaps));
   }
   if (!servingOnly_) {
     const battle::BattleSession::LocalLife& life = battle::BattleSession::GetLocalLife();
@@ -1205,17 +1218,25 @@ void ClientStage::ReportLevelParts() {
                      ", blocks its blasts broke " + std::to_string(m.level.blastBlocks) + " (sheltered " +
                      std::to_string(m.level.blastSheltered) + "); its rope climber threw " + std::to_string(m.rope.throws) + ", grabbed " +
                      std::to_string(m.rope.grabs) + ", climbed out " + std::to_string(m.rope.climbsOut) +
-                     " (gave up " + std::to_string(m.rope.givenUp) + ")");
+                     " (gave up " + std::to_string(m.rope.givenUp) + "); its dock climber entered the anchor " +
+                     std::to_string(m.traversal.anchorsEntered) + ", left it " +
+                     std::to_string(m.traversal.anchorsLeft) + ", leapt " + std::to_string(m.traversal.leaps) +
+                     " (gave up " + std::to_string(m.traversal.givenUp) + "); it knocked the client's player down " +
+                     std::to_string(m.knockDown.downs) + " and got it up " + std::to_string(m.knockDown.ups) +
+                     " (left down at the round's end " + std::to_string(m.knockDown.leftDown) + ", too late in the round " +
+                     std::to_string(m.knockDown.noTime) + ")");
 }
 
 void ClientStage::ReportImpactGrenades(const peers::PeerBlasts::Counts& b) {
   const world::ImpactThrowable::Tally& t = world::ImpactThrowable::GetTally();
   context_->Progress("summary: impact grenades: the client threw " + std::to_string(b.clientThrows) + ", went off " +
-                     std::to_string(t.goOffs) + " (hit reports " + std::to_string(t.hitReports) + " naming " +
+                     std::to_string(t.goOffs) + " (another player's on the server's word " +
+                     std::to_string(t.othersOnTheServersWord) + "; hit reports " + std::to_string(t.hitReports) + " naming " +
                      std::to_string(t.objectsNamed) + " objects); the server's blasts " +
                      std::to_string(b.clientGoOffs) + " hit " + Plural(b.playersHit, "player", "players") +
                      " (sheltered by walls " + std::to_string(b.sheltered) + "); the peer's players threw " +
-                     std::to_string(b.peerThrows) + " (landed " + std::to_string(b.peerLandings) + "); removed " +
+                     std::to_string(b.peerThrows) + " (landed " + std::to_string(b.peerLandings) + ", went off " +
+                     std::to_string(b.peerGoOffs) + " hitting " + std::to_string(b.peerBlastHits) + "); removed " +
                      std::to_string(b.removed));
 }
 

@@ -111,6 +111,10 @@ struct BattleMatch::Impl {
   PeerHunt hunt;
   LevelHits levelHits;
   PeerRope rope;
+  PeerTraversal traversal;
+  PeerKnockDown knockDown;
+  int droneLeavesSeen = 0;
+  double droneLeftAt = -1;
   PeerBarricade barricade;
   PeerDrone drone{kClientSeat};
   ClientBoards boards;
@@ -334,6 +338,7 @@ struct BattleMatch::Impl {
     if (round == 1) charge.Plan(now);
     if (round == 1) blasts.Plan(now);
     if (round == 1) rope.Plan(now);
+    if (round == 1) traversal.Plan(now);
     hunt.Reset();
     if (round == 1) barricade.Plan(now);
     if (round == 1) buffs.Plan(now, kClientSeat);
@@ -671,6 +676,25 @@ struct BattleMatch::Impl {
     summary.rope = rope.GetCounts();
   }
 
+  void StepTraversal(double now) {
+    SendAll(traversal.Step(now, *players));
+    std::lock_guard lock(mutex);
+    summary.traversal = traversal.GetCounts();
+  }
+
+  // In the last round, once the client's player is done (as the settings say when that is).
+  void StepKnockDown(double now) {
+    using KnockDown = Settings::KnockDown;
+    if (settings.knockDownClient == KnockDown::Never || round < settings.rounds) return;
+    if (drone.Leaves() > droneLeavesSeen) droneLeavesSeen = drone.Leaves(), droneLeftAt = now;
+    const double idleSince = settings.knockDownClient == KnockDown::AfterDroneLeave
+                                 ? droneLeftAt
+                                 : stageEndsAt - PeerKnockDown::kIdleBeforeEnd;
+    SendAll(knockDown.Step(now, stageEndsAt, idleSince, *players));
+    std::lock_guard lock(mutex);
+    summary.knockDown = knockDown.GetCounts();
+  }
+
   // The client's pose report carries the parts of its position that changed: its player follows them,
   // so the peer knows where it stands between its rarer position reports (15).
   void FollowClientPose(const net::BattleMessage1& pose) {
@@ -796,6 +820,8 @@ struct BattleMatch::Impl {
       if (stage == Stage::Playing) SendThrownCharges(thrownCharges.Step(now));
       if (stage == Stage::Playing) StepHunt(now);
       if (stage == Stage::Playing) StepRope(now);
+      if (stage == Stage::Playing) StepTraversal(now);
+      if (stage == Stage::Playing) StepKnockDown(now);
       if (stage == Stage::Playing) SendBarricade(barricade.Step(now, *players, walls.Slots()));
       if (stage == Stage::Playing) SendAll(buffs.Step(now));
       if (stage == Stage::Playing) StepVariant(now);

@@ -39,7 +39,9 @@
 #include "peers/PeerBlasts.h"
 #include "peers/PeerQuickMessages.h"
 #include "peers/PeerPlayers.h"
+#include "peers/PeerKnockDown.h"
 #include "peers/PeerRope.h"
+#include "peers/PeerTraversal.h"
 #include "peers/VariantPoints.h"
 
 namespace kestrel::peers {
@@ -87,6 +89,11 @@ class BattleMatch {
     /// the start names as its mode value and whose capture the server runs (VariantPoints); 0 for none.
     uint32_t variantSelected = 0;
     std::string variantPrefab;
+    /// When the server knocks the client's player down and gets it up again, once a match near the
+    /// last round's end (PeerKnockDown): never, a few seconds before the end, or after its drone's
+    /// leave (the last act of a plan that flies the drone).
+    enum class KnockDown { Never, BeforeTheEnd, AfterDroneLeave };
+    KnockDown knockDownClient = KnockDown::Never;
   };
 
   /// Seconds of the preparation phase of each round, and of the pause after a round's end.
@@ -143,6 +150,8 @@ class BattleMatch {
     int hunterStands = 0;          ///< stands near the client's player its hunter took (PeerHunt)
     LevelHits::Counts level;       ///< the map's segment blocks and props the client's shots broke
     PeerRope::Counts rope;         ///< the rope climb of one of the peer's players
+    PeerTraversal::Counts traversal;  ///< one of the peer's players climbs the dock's anchor and leaps off
+    PeerKnockDown::Counts knockDown;  ///< the client's player knocked down and got up again
     int revives = 0;               ///< the peer's fallen players revived mid-round
     int blockedByWalls = 0;        ///< sight lines and client shots a wall stopped
     int routes = 0;                ///< routes the peer's players drew round the walls

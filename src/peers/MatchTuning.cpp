@@ -34,15 +34,12 @@ constexpr uint32_t Fixed(double value) { return static_cast<uint32_t>(value * 10
 // Why the match sends a kind the router takes nowhere.
 constexpr std::string_view kPoseKind = "another player's pose-kind entry, the relay of 3: the peer's players change pose only by their motion reports, 16";
 constexpr std::string_view kTimedMove = "another player's timed move to a point, the relay of 5: the peer's players only walk their routes";
-constexpr std::string_view kLeap = "another player's leap over an obstacle, the relay of 7: the peer's routes cross no window or barricade";
 constexpr std::string_view kRopeWindow = "a rope's window entry, another player's or the echo of the client's own: the peer's climber enters no window and the peer echoes none";
 constexpr std::string_view kBlendMove = "another player's blended move set, the relay of 25: the peer's players' moves are plain walks";
 constexpr std::string_view kBarricade = "another player's barricade report: the sample loadouts hold no barricade item";
 constexpr std::string_view kActivatable = "another player switching on an item module: the sample loadouts hold no activatable item";
 constexpr std::string_view kRecordedOnly = "the client only keeps it in its history: no act of the sample match stands behind it";
 constexpr std::string_view kIgnored = "the client takes it and does nothing: no act of the sample match stands behind it";
-constexpr std::string_view kAnchorIn = "another player's entry into an anchor point: the peer's players climb no anchor, only the client climbs one, 115";
-constexpr std::string_view kAnchorOut = "another player's exit from an anchor point: the peer's players climb no anchor, only the client leaves one, 117";
 constexpr std::string_view kSignal = "another player's rope throw hold, the relay of 157: the peer's climber throws without holding";
 constexpr std::string_view kFreeObject = "a free physics object's motion from its owner: the sample loadouts make none, the grenade flies by itself";
 constexpr std::string_view kSightSwitch = "another player's sight switch on a two-sight rifle: the sample rifle has one sight";
@@ -83,7 +80,7 @@ constexpr std::string_view kAgentPair = "a state code and value for a player's a
 constexpr std::string_view kConsumed = "the local player's item used up by the server: the server never spends the bot's items";
 constexpr std::string_view kLaunchResult = "a launch result for a mount or sensor item: the sample loadouts hold neither";
 constexpr std::string_view kPickUp = "a thrown object's flight end that lets it be picked up: the sample grenade is not picked up";
-constexpr std::string_view kOtherThrow = "a throw's spawn, move or answer in another throw family's form: the sample grenade uses the create and flight forms";
+constexpr std::string_view kOtherThrow = "a throw's spawn or answer in another throw family's form: the sample grenade uses the create and flight forms";
 constexpr std::string_view kPlacedPose = "a placed object's pose without velocity: the peer's players place nothing that moves";
 constexpr std::string_view kPlacedTrigger = "a placed item's trigger: no placed object of the sample loadouts is triggered";
 constexpr std::string_view kServerFlag = "a character's server flag, with its hint for the local player: the sample mode sets none";
@@ -136,7 +133,6 @@ struct Unsent {
 constexpr Unsent kUnsent[] = {
     {4, kPoseKind},
     {6, kTimedMove},
-    {8, kLeap},
     {18, kRopeWindow},
     {20, kRayHits},
     {26, kBlendMove},
@@ -166,8 +162,6 @@ constexpr Unsent kUnsent[] = {
     {112, kVariant},
     {113, kAgentPair},
     {114, kContextEvent},
-    {116, kAnchorIn},
-    {118, kAnchorOut},
     {119, kAnchorDevice},
     {120, kVariant},
     {127, kZone},
@@ -207,7 +201,6 @@ constexpr Unsent kUnsent[] = {
     {434, kFreeObject},
     {435, kSwitchOff},
     {437, kTimedLaunch},
-    {439, kOtherThrow},
     {455, kZone},
     {462, kServerObject},
     {464, kStateEvent},

@@ -33,10 +33,14 @@ bool IsGrenade(uint64_t id) { return PackedIdUtil::GetKind(id) == PeerBlasts::kO
 }  // namespace
 
 PeerPlayers::Messages PeerPlayers::ClientBlast(const Point3& at, float reach, int& sheltered) {
-  Player* own = nullptr;
-  for (Player& p : players_) {
-    if (!p.simulated) own = &p;
+  for (const Player& p : players_) {
+    if (!p.simulated) return Blast(p.seat, at, reach, sheltered);
   }
+  return {};
+}
+
+PeerPlayers::Messages PeerPlayers::Blast(uint8_t throwerSeat, const Point3& at, float reach, int& sheltered) {
+  Player* own = Find(throwerSeat);
   if (!own) return {};
   const Point3 centre{at.x, at.y + kBlastLift, at.z};
   Messages out;
@@ -52,7 +56,8 @@ PeerPlayers::Messages PeerPlayers::ClientBlast(const Point3& at, float reach, in
     }
     const Point3 direction =
         distance > 1e-4f ? Point3{to.x / distance, to.y / distance, to.z / distance} : Point3{0, 1, 0};
-    for (auto& m : Fire(*own, p, centre, direction, false, true)) out.push_back(std::move(m));
+    const bool mayKill = p.simulated || now_ >= spareClientUntil_;
+    for (auto& m : Fire(*own, p, centre, direction, false, mayKill)) out.push_back(std::move(m));
   }
   return out;
 }
@@ -126,7 +131,17 @@ PeerBlasts::Messages PeerBlasts::Throw(const PeerPlayers::Player& thrower, const
   return messages;
 }
 
-PeerBlasts::Messages PeerBlasts::Step(double now, const PeerPlayers& players) {
+// The owner's go-off report as the server relays it to the others: the object where it went off, still.
+std::shared_ptr<net::IBattleMessage> PeerBlasts::GoOffRelay(uint64_t id, const Point3& at) {
+  auto relay = std::make_shared<net::BattleMessage439>();
+  relay->Data.Field1.ObjectId = id;
+  relay->Data.Field1.Field2.Field1 = ToNet({0, 0, 0});
+  relay->Data.Field1.Field2.Field2 = ToNet(at);
+  relay->Data.Field1.Field3 = ToNet({0, 0, 0});
+  return relay;
+}
+
+PeerBlasts::Messages PeerBlasts::Step(double now, PeerPlayers& players) {
   Messages messages;
   if (throwAt_ >= 0 && now >= throwAt_) {
     // The first living one of the client's opponents with an enemy in sight throws at the nearest such.
@@ -157,6 +172,7 @@ PeerBlasts::Messages PeerBlasts::Step(double now, const PeerPlayers& players) {
   for (Out& o : out_) {
     if (o.peers && !o.landed && now >= o.landAt) {
       o.landed = true;
+      o.goOffAt = now + kGoOffAfterRest;
       o.removeAt = now + kLinger;
       ++counts_.peerLandings;
       auto land = std::make_shared<net::BattleMessage184>();
@@ -164,6 +180,16 @@ PeerBlasts::Messages PeerBlasts::Step(double now, const PeerPlayers& players) {
       land->Data.Field3 = ToNet(o.landing);
       messages.push_back(land);
     }
+  }
+  for (Out& o : out_) {
+    if (!o.peers || o.goOffAt < 0 || now < o.goOffAt) continue;
+    // At rest it goes off: the others hear it, and the server decides the blast's hits.
+    o.goOffAt = -1;
+    ++counts_.peerGoOffs;
+    messages.push_back(GoOffRelay(o.id, o.landing));
+    const int hitsBefore = players.GetCounts().hits;
+    for (auto& m : players.Blast(o.seat, o.landing, kBlastReach, counts_.sheltered)) messages.push_back(std::move(m));
+    counts_.peerBlastHits += players.GetCounts().hits - hitsBefore;
   }
   const auto due = [now](const Out& o) { return o.removeAt >= 0 && now >= o.removeAt; };
   for (const Out& o : out_) {

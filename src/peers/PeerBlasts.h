@@ -12,7 +12,9 @@
 // The peer's own: once a match one of the client's opponents throws one at
 // the nearest enemy in sight. The client hears it as any other client's throw: the
 // switch to the item, the object's creation with its flight (432), its
-// landing (184), its removal (186) and the switch back to the gun.
+// landing (184), its go-off at rest as the owner's report is relayed (439)
+// with the blast's hits the server decides, its removal (186) and the
+// switch back to the gun.
 //
 // The match thread only.
 
@@ -44,6 +46,8 @@ class PeerBlasts {
   static constexpr double kThrowAfter = 3.0;
   static constexpr double kFlight = 1.0;
   static constexpr double kLinger = 0.8;
+  /// Seconds from the peer's grenade's landing to its go-off (the kind goes off once at rest), before its removal.
+  static constexpr double kGoOffAfterRest = 0.5;
 
   struct Counts {
     int clientThrows = 0;   ///< the client's launch reports taken
@@ -52,6 +56,8 @@ class PeerBlasts {
     int sheltered = 0;      ///< players within reach a wall sheltered
     int peerThrows = 0;     ///< the peer's players' throws
     int peerLandings = 0;
+    int peerGoOffs = 0;     ///< the peer's players' grenades gone off, relayed to the client
+    int peerBlastHits = 0;  ///< the hits their blasts gave
     int removed = 0;        ///< objects of either removed
   };
 
@@ -68,8 +74,8 @@ class PeerBlasts {
 
   /// The round's play began at `now`: the peer's throw is due a little later, once a match.
   void Plan(double now);
-  /// What is due at `now`: the peer's throw, landings and removals.
-  Messages Step(double now, const PeerPlayers& players);
+  /// What is due at `now`: the peer's throw, landings, go-offs with their blasts, and removals.
+  Messages Step(double now, PeerPlayers& players);
   /// Between rounds and at the battle's end: every object still out is removed.
   Messages RemoveAll();
 
@@ -84,9 +90,11 @@ class PeerBlasts {
     double landAt = -1;  ///< the peer's: when it lands
     double removeAt = -1;
     bool landed = false;
+    double goOffAt = -1;  ///< the peer's: when it goes off, once landed
   };
   Messages Throw(const PeerPlayers::Player& thrower, const PeerPlayers::Player& target, double now);
   static std::shared_ptr<net::IBattleMessage> Removal(uint64_t id);
+  static std::shared_ptr<net::IBattleMessage> GoOffRelay(uint64_t id, const Point3& at);
 
   std::vector<Out> out_;
   std::vector<uint64_t> goneOff_;

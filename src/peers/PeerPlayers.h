@@ -220,6 +220,9 @@ class PeerPlayers {
   /// `reach` and that no wall shelters takes a hit, as from a shot of the client's. `sheltered` counts
   /// those within reach a wall kept it from. Defined with the grenade (PeerBlasts.cpp).
   Messages ClientBlast(const Point3& at, float reach, int& sheltered);
+  /// The same for a grenade of the player `throwerSeat`: the blast wounds the other side of the
+  /// thrower's (the client's player too, not killing it while it is spared). Nothing for an unknown seat.
+  Messages Blast(uint8_t throwerSeat, const Point3& at, float reach, int& sheltered);
   /// One hit on the client's player by the nearest living enemy of its side (one in sight
   /// first): the relayed shot, the hit and its health left, and with the last of its health
   /// the kill and its own death notice. Nothing while it is down or no enemy stands.

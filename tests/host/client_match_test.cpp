@@ -355,10 +355,12 @@ TEST(ClientMatch, TheHeadsUpFollowsTheWatchedCharacterAndTheBotsQuickMessageReac
   EXPECT_EQ(Number(m, 5), 3) << "the client's three mates";
   EXPECT_EQ(Number(m, 6), 1);
   EXPECT_EQ(Number(m, 7) - lines, 1);
-  ASSERT_FALSE((m = Line(text, "match teams: player ([0-9]+) joined team ([12]); the team index knows ([0-9]+) players"))
+  ASSERT_FALSE((m = Line(text, "match teams: player ([0-9]+) joined team ([12]); the team index knows ([0-9]+) players, "
+                               "the match's teams ([0-9]+) and ([0-9]+)"))
                    .empty())
       << text;
   EXPECT_EQ(Number(m, 3), 7);
+  EXPECT_EQ(Number(m, 4) + Number(m, 5), 7) << "the joiner is in the match's teams too";
 }
 
 }  // namespace

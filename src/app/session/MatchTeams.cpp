@@ -69,6 +69,26 @@ void MatchTeams::PutOwnFirst() {
   std::rotate(members.begin(), it, it + 1);
 }
 
+bool MatchTeams::AddJoiner(const MatchStartMember& member) {
+  if (member.playerId == 0) return false;
+  for (const auto& team : {teamA_, teamB_}) {
+    auto& members = team->Members();
+    members.erase(std::remove_if(members.begin(), members.end(),
+                                 [&](const auto& m) { return m->playerId == member.playerId; }),
+                  members.end());
+  }
+  const bool wasEmpty = teamA_->Count() == 0 && teamB_->Count() == 0;
+  const auto& team = member.teamCode == 1 ? teamA_ : teamB_;
+  auto& members = team->Members();
+  // After the members of lower ids, the own team's leader staying in front.
+  auto at = std::find_if(members.begin(), members.end(), [&](const auto& m) {
+    return m->playerId > member.playerId && !(team == OwnTeam() && m == members.front() && m->playerId == LocalPlayerId());
+  });
+  members.insert(at, MemberOf(member));
+  if (wasEmpty) AssignSides();
+  return true;
+}
+
 std::shared_ptr<PlayerTeamEntry> PlayerTeamIndex::GetOwn() const {
   const int64_t own = LocalPlayerId();
   if (own < INT32_MIN || own > INT32_MAX) return nullptr;

@@ -82,6 +82,9 @@ class MatchTeams final : public Singleton<MatchTeams> {
   /// The own team sorted by player id, with the local player moved to the
   /// front; a missing local player is logged and the order stays sorted.
   void PutOwnFirst();
+  /// A player who joined after the start goes into the team of its team code (out of any team
+  /// that held it before); the own team keeps its order. An id of 0 is refused (false).
+  bool AddJoiner(const MatchStartMember& member);
 
   const std::shared_ptr<MatchTeam>& TeamA() const { return teamA_; }
   const std::shared_ptr<MatchTeam>& TeamB() const { return teamB_; }

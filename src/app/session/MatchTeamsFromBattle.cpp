@@ -62,8 +62,11 @@ void FileJoinedPlayer(const net::BattleData11& entry) {
   }
   PlayerTeamIndex& index = PlayerTeamIndex::GetInstance();
   index.SetFromMember(team, member);
+  MatchTeams& teams = MatchTeams::GetInstance();
+  teams.AddJoiner(member);
   Log::Info("match teams: player " + std::to_string(member.playerId) + " joined team " + std::to_string(team) +
-            "; the team index knows " + std::to_string(index.Count()) + " players");
+            "; the team index knows " + std::to_string(index.Count()) + " players, the match's teams " +
+            std::to_string(teams.TeamA()->Count()) + " and " + std::to_string(teams.TeamB()->Count()));
 }
 
 }  // namespace kestrel::app

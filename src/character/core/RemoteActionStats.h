@@ -14,6 +14,10 @@ struct RemoteActionStats {
   int ropeThrows = 0;
   int ropeGrabs = 0;
   int ropeClimbsOut = 0;
+  /// Their leaps, and their climbs onto a traversal anchor and off it.
+  int leaps = 0;
+  int anchorsEntered = 0;
+  int anchorsLeft = 0;
 };
 
 RemoteActionStats& GetRemoteActionStats();

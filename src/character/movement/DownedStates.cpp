@@ -1,12 +1,18 @@
 // The knock-down out of a stance and the three downed forms.
 
 #include "character/core/Character.h"
+#include "character/movement/DownedTally.h"
 #include "character/movement/MovementStates.h"
 #include "config/tables/motion_tables.gen.h"
 #include "core/Log.h"
 #include "settings/BattleSettings.h"
 
 namespace kestrel::character {
+
+DownedTally& GetDownedTally() {
+  static DownedTally tally;
+  return tally;
+}
 
 void KnockDownState::Enter(uint8_t variant) {
   if (variant >= 4) {
@@ -19,12 +25,16 @@ void KnockDownState::Enter(uint8_t variant) {
 }
 
 void KnockDownState::EntryWork() {
+  ++GetDownedTally().knockDowns;
   SetMotion(motion_);
   agent_.SyncOverlapRecovery(true);
   end_ = Now() + settings::BattleSettings::GetInstance().CharacterCore.Movement.KnockDownDuration;
 }
 
-void KnockDownState::OnRevived() { agent_.GetMovement()->crouch.Enter(true); }
+void KnockDownState::OnRevived() {
+  ++GetDownedTally().upAgain;
+  agent_.GetMovement()->crouch.Enter(true);
+}
 void KnockDownState::OnDowned() { agent_.GetMovement()->downed48.Enter(); }
 void KnockDownState::OnAgentSignalA() { agent_.GetMovement()->downed47.Enter(); }
 
@@ -36,6 +46,7 @@ void KnockDownState::OnUpdate() {
 }
 
 void DownedState::EntryWork() {
+  ++GetDownedTally().downed;
   SetMotion(motion::kDowned);
   agent_.QueueStateReport(26);
   agent_.SyncOverlapRecovery(true);
@@ -43,7 +54,10 @@ void DownedState::EntryWork() {
 
 float DownedState::GetMoveSpeed() const { return ProfileMaxSpeed(motion::kDowned); }
 
-void DownedState::OnRevived() { agent_.GetMovement()->crouch.Enter(true); }
+void DownedState::OnRevived() {
+  ++GetDownedTally().upAgain;
+  agent_.GetMovement()->crouch.Enter(true);
+}
 void DownedState::OnDowned() { agent_.GetMovement()->downed48.Enter(); }
 void DownedState::OnAgentSignalA() { agent_.GetMovement()->downed47.Enter(); }
 
@@ -59,7 +73,10 @@ void Downed48State::EntryWork() {
   agent_.SyncOverlapRecovery(true);
 }
 
-void Downed48State::OnRevived() { agent_.GetMovement()->crouch.Enter(true); }
+void Downed48State::OnRevived() {
+  ++GetDownedTally().upAgain;
+  agent_.GetMovement()->crouch.Enter(true);
+}
 void Downed48State::OnAgentSignalA() { agent_.GetMovement()->downed47.Enter(); }
 void Downed48State::OnAgentSignalB() { agent_.GetMovement()->downed.Enter(); }
 
@@ -75,7 +92,10 @@ void Downed47State::EntryWork() {
   agent_.SyncOverlapRecovery(true);
 }
 
-void Downed47State::OnRevived() { agent_.GetMovement()->crouch.Enter(false); }
+void Downed47State::OnRevived() {
+  ++GetDownedTally().upAgain;
+  agent_.GetMovement()->crouch.Enter(false);
+}
 void Downed47State::OnAgentSignalB() { agent_.GetMovement()->downed.Enter(); }
 
 void Downed47State::OnUpdate() {

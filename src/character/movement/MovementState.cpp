@@ -3,6 +3,7 @@
 #include "battle/commands/CommandCenter.h"
 #include "character/core/Character.h"
 #include "character/core/CharacterCommander.h"
+#include "character/movement/DownedTally.h"
 #include "character/movement/MovementStates.h"
 #include "config/tables/LoadoutRules.h"
 #include "config/tables/motion_tables.gen.h"
@@ -150,6 +151,10 @@ void MovementStates::EnterFromCode(int32_t code, const AnchorSnapshot& snapshot)
 void MovementStates::EnterFromCode(int32_t code) {
   if (!IsStateCode(code)) return;
   LocalCharacterAgent& agent = stand.GetAgent();
+  // The server's state gets a knocked-down or downed character up again.
+  const MovementState* was = agent.GetCurrentMovementState();
+  const bool wasDown = was == &knockDown || was == &downed || was == &downed47 || was == &downed48;
+  if (wasDown && (code < 22 || code > 28)) ++GetDownedTally().upAgain;
   switch (code) {
     case 0:
     case 1: {

@@ -171,6 +171,7 @@ void RemoteCharacterAgent::ApplyTimedMove(const Vector3& destination) {
 }
 
 void RemoteCharacterAgent::ApplyLeap(const Vector3& destination, const Vector3& second, const Vector3& third) {
+  ++GetRemoteActionStats().leaps;
   SuspendPoseTimes(true, false);
   SetMotion(8);
   BeginLeap(destination, {}, second, third);
@@ -355,8 +356,13 @@ void RemoteCharacterAgent::EnterAnchor(int32_t value, bool top) {
   if (!c) return;
   HoldFollow();
   CommandCenter::SetValueB(c, value);
+  // Only the local agent finds its anchor in reach; another player's is the one the report names.
   const ITraversalAnchor* anchor = c->GetTraversalAnchor();
-  if (!anchor) Log::ErrorFormat("RemoteCharacterAgent: character {0} enters an anchor without one", GetCharacterId());
+  if (!anchor || anchor->GetId() != value) {
+    anchor = FindAnchor(value);
+    c->SetTraversalAnchor(anchor);
+  }
+  if (anchor) ++GetRemoteActionStats().anchorsEntered;
   const float d = BeginTimedSwitch(c->GetFixedEquipment5(), [this, anchor, top] {
     Character* ch = GetCharacterRef();
     if (!ch) return;
@@ -401,6 +407,7 @@ void RemoteCharacterAgent::ExitAnchor(int32_t anchorId, bool top) {
   const float d = top ? moves.AnchorExitTopDuration : moves.AnchorExitBottomDuration;
   GetPresenter().StartTimer(d).OnComplete([this] { ResetStateAndItem(); });
   const ITraversalAnchor* anchor = FindAnchor(anchorId);
+  if (anchor) ++GetRemoteActionStats().anchorsLeft;
   CharacterCommander* commander = GetCommander();
   if (!anchor || !commander) return;
   const Quaternion q = anchor->GetAnchorRotation();

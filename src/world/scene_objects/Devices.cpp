@@ -7,6 +7,7 @@
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
+#include "battle/session/OwnObjects.h"
 #include "character/core/Character.h"
 #include "character/core/CharacterAgent.h"
 #include "config/tables/SceneObjectRules.h"
@@ -213,9 +214,9 @@ void AreaDevice::SetPose(Vector3 position, Quaternion rotation) {
   PhysicsObjectUtil::SetPoseCommand(GetViewedModel(), position, rotation);
 }
 
+// Asked of the client's own objects as the throw routing asks: a device placed just before a death stays its own.
 bool AreaDevice::IsOwnedByLocalPlayer() const {
-  battle::BattleSession* session = battle::ActiveBattle::GetSession();
-  return session && (PackedIdUtil::GetOwner(GetId().value) & 0xFF) == session->GetLocalPlayerId();
+  return battle::OwnObjects::Owns(battle::ActiveBattle::GetSession(), GetId().value);
 }
 
 }  // namespace kestrel::world

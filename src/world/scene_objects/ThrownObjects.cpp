@@ -248,6 +248,7 @@ void ImpactThrowable::GoOff() {
 
 void ImpactThrowable::GoOffAt(Vector3 position, Quaternion rotation, Vector3 velocity) {
   Place(position, rotation, velocity);
+  ++impactTally.othersOnTheServersWord;
   GoOff();
 }
 

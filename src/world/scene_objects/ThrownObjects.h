@@ -101,7 +101,7 @@ class HeldThrowable final : public ThrowableObjectWrapper {
 };
 
 /// Kind 20: goes off on its own 0.5 s after it comes to rest.
-class ImpactThrowable final : public ThrowableObjectWrapper {
+class ImpactThrowable final : public ThrowableObjectWrapper, public battle::IMovingObject {
  public:
   static constexpr float kSettleSqrSpeed = 0.2f;
   static constexpr float kSettleDelay = 0.5f;
@@ -122,6 +122,10 @@ class ImpactThrowable final : public ThrowableObjectWrapper {
   void GoOff();
   /// The server's go-off of another player's object.
   void GoOffAt(engine::Vector3 position, engine::Quaternion rotation, engine::Vector3 velocity);
+  /// The relay of the owner's go-off report places the object where it went off, and it goes off.
+  void SetMotion(engine::Vector3 position, engine::Quaternion rotation, engine::Vector3 velocity) override {
+    GoOffAt(position, rotation, velocity);
+  }
   void ReportHits();
   void PlayImpact() override;
   engine::Ref<engine::Transform> GetBodyTransform() const;
@@ -131,6 +135,8 @@ class ImpactThrowable final : public ThrowableObjectWrapper {
   /// objects they named.
   struct Tally {
     int goOffs = 0;
+    /// Of those, other players' objects the server's word set off.
+    int othersOnTheServersWord = 0;
     int hitReports = 0;
     int objectsNamed = 0;
   };

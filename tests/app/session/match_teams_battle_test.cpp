@@ -123,5 +123,36 @@ TEST_F(MatchTeamsBattleTest, TheBattleStartFillsBothTeamTablesWithTheLocalPlayer
   EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
 }
 
+TEST_F(MatchTeamsBattleTest, APlayerWhoJoinsLaterIsInTheMatchsTeamsTooInIdOrderBehindTheOwnLeader) {
+  kestrel::testing::LogCapture log;
+  peer_.SetGreeting({Start()});
+  peer_.Start(peers::BattlePeer::Mode::Plain);
+  channels_.Connect(2, "127.0.0.1", peer_.Port(), &client_);
+  MatchTeams& teams = MatchTeams::GetInstance();
+  ASSERT_TRUE(kestrel::testing::PumpUntil([&] { channels_.UpdateAll(); }, [&] { return teams.TeamB()->Count() > 0; }));
+
+  auto joiner = [](uint32_t player, uint8_t team) {
+    net::BattleData11 e = Entry(player, 5, "Late");
+    e.Field5 = static_cast<uint8_t>(team);
+    return e;
+  };
+  FileJoinedPlayer(joiner(650, 2));  // a lower id than the own leader's mate
+  FileJoinedPlayer(joiner(605, 1));
+  EXPECT_EQ(Ids(*teams.TeamB()), (std::vector<int32_t>{static_cast<int32_t>(kLocal), 650, 700}));
+  EXPECT_EQ(Ids(*teams.TeamA()), (std::vector<int32_t>{600, 605, 610}));
+  // Filed again under the other team: it moves, never in both.
+  FileJoinedPlayer(joiner(650, 1));
+  EXPECT_EQ(Ids(*teams.TeamB()), (std::vector<int32_t>{static_cast<int32_t>(kLocal), 700}));
+  EXPECT_EQ(Ids(*teams.TeamA()), (std::vector<int32_t>{600, 605, 610, 650}));
+  EXPECT_EQ(PlayerTeamIndex::GetInstance().GetTeamCode(650), 1);
+  EXPECT_TRUE(log.Contains("the team index knows 6 players, the match's teams 4 and 2")) << log.Dump();
+
+  net::BattleData11 nobody = joiner(0, 2);
+  nobody.Field1.reset();
+  FileJoinedPlayer(nobody);
+  EXPECT_EQ(teams.TeamA()->Count() + teams.TeamB()->Count(), 6);
+  EXPECT_EQ(log.Count(engine::LogType::Error), 1u) << log.Dump();
+}
+
 }  // namespace
 }  // namespace kestrel::app

@@ -207,6 +207,18 @@ TEST(PeerBlasts, OneOfThePeersPlayersThrowsOnceAtTheNearestEnemyInSightAndItLand
   ASSERT_EQ(landed.size(), 1u);
   ASSERT_EQ(landed[0]->Id(), net::BattleMessage184::MessageId);
   EXPECT_FLOAT_EQ(static_cast<const net::BattleMessage184&>(*landed[0]).Data.Field3.Z.value, 10);
+  // At rest it goes off: the owner's report relayed where it lies, and the blast wounds the client there.
+  EXPECT_TRUE(blasts.Step(landAt + PeerBlasts::kGoOffAfterRest - 0.1, y.players).empty());
+  const PeerPlayers::Messages wentOff = blasts.Step(landAt + PeerBlasts::kGoOffAfterRest, y.players);
+  ASSERT_FALSE(wentOff.empty());
+  ASSERT_EQ(wentOff[0]->Id(), net::BattleMessage439::MessageId);
+  const auto& relay = static_cast<const net::BattleMessage439&>(*wentOff[0]);
+  EXPECT_EQ(relay.Data.Field1.ObjectId.value, id);
+  EXPECT_FLOAT_EQ(relay.Data.Field1.Field2.Field2.Z.value, 10);
+  EXPECT_EQ(Struck(wentOff), (std::vector<uint8_t>{y.own->seat})) << "the client's player, not the thrower's mates";
+  EXPECT_TRUE(y.own->alive);
+  EXPECT_EQ(blasts.GetCounts().peerGoOffs, 1);
+  EXPECT_EQ(blasts.GetCounts().peerBlastHits, 1);
   const PeerPlayers::Messages gone = blasts.Step(landAt + PeerBlasts::kLinger, y.players);
   ASSERT_EQ(gone.size(), 1u);
   EXPECT_EQ(gone[0]->Id(), net::BattleMessage186::MessageId);

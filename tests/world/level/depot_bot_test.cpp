@@ -19,6 +19,8 @@
 #include "character/core/ItemClasses.h"
 #include "character/core/ItemKinds.h"
 #include "character/core/RemoteActionStats.h"
+#include "character/local_agent/CharacterStateSnapshot.h"
+#include "character/movement/DownedTally.h"
 #include "character/items/RopeController.h"
 #include "character/items/RopeItem.h"
 #include "character/core/RopeLineView.h"
@@ -31,10 +33,14 @@
 #include "character/operations/ActionChannelButton.h"
 #include "peers/LevelHits.h"
 #include "peers/MapWalls.h"
+#include "peers/PeerKnockDown.h"
 #include "peers/PeerRope.h"
+#include "peers/PeerTraversal.h"
 #include "peers/WindowAnswer.h"
 #include "battle/routing/AgentForwardHandlers.h"
 #include "battle/routing/MessageRoutes.h"
+#include "battle/routing/DirectHandlers.h"
+#include "battle/routing/BattleRouter.h"
 #include "config/ConfigTables.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "character/CharacterFixture.h"
@@ -725,6 +731,123 @@ TEST_F(DepotRopeTest, ThePeersClimbersThreeRelaysTakeItsCharacterUpTheEastWallsR
   const Vector3 roof(peers::PeerRope::kRoof.x, peers::PeerRope::kRoof.y, peers::PeerRope::kRoof.z);
   EXPECT_LT((climber->GetPosition() - roof).magnitude(), 0.3f) << "out on the roof beyond the eave";
   EXPECT_GT(highest, 6.0f);
+}
+
+// The peer's dock climber as the client sees it: the server's relays of its climb onto the dock's anchor,
+// its exit at the top and its leap off the dock's south edge take that player's character up onto the
+// dock and down again to the landing, where its walk goes on.
+TEST_F(DepotBotTest, ThePeersDockClimbersRelaysTakeItsCharacterUpTheAnchorOntoTheDockAndItsLeapDownBeyond) {
+  battle::routing::MessageRoutes::Install(server_.Client());
+  server_.Client().SetSession(&Session());
+  auto* dock = engine::GameObject::Find("DepotRoot/Cover/LoadingDock/DockAnchor")->GetComponent<TraversalAnchor>().get();
+  ASSERT_NE(dock, nullptr);
+  AdvanceEngineTime(kStep);  // the anchor takes its points at its start
+  // The scene was built before the battle; its props are filed as the battle files them.
+  if (!Context().GetSceneProp<battle::IScenePropKey>(dock->GetPropId())) Context().AddSceneProp(dock);
+  std::string error;
+  const peers::MapWalls walls =
+      peers::MapWalls::FromSceneFile((kData / "scenes" / "Maps" / "depot" / "depot.scene").string(), error);
+  peers::PeerPlayers players(1, 2, 1, 1001);
+  players.SetWalls(&walls);
+  players.Respawn(0);
+  peers::PeerTraversal traversal;
+  traversal.Plan(0);
+  std::vector<std::pair<double, std::shared_ptr<net::IBattleMessage>>> relays;
+  double now = 0;
+  for (; now < 25 && relays.size() < 3; now += kStep) {
+    players.Step(now, kStep, false);
+    for (auto& m : traversal.Step(now, players)) relays.emplace_back(now, m);
+  }
+  ASSERT_EQ(relays.size(), 3u) << "gave up " << traversal.GetCounts().givenUp;
+  EXPECT_EQ(relays[0].second->Id(), net::BattleMessage116::MessageId);
+  EXPECT_EQ(relays[1].second->Id(), net::BattleMessage118::MessageId);
+  EXPECT_EQ(relays[2].second->Id(), net::BattleMessage8::MessageId);
+  const uint8_t seat = traversal.Climber();
+  const peers::PeerPlayers::Player* held = players.Find(seat);
+  ASSERT_NE(held, nullptr);
+  EXPECT_NE(held->side, players.Find(1)->side) << "one of the client's opponents";
+  EXPECT_TRUE(held->held) << "no walk or report while it climbs and leaps";
+  for (; now < relays[2].first + 2; now += kStep) players.Step(now, kStep, false), traversal.Step(now, players);
+  EXPECT_FALSE(players.Find(seat)->held) << "it walks on from the landing";
+
+  AddEnemy(seat, {peers::PeerTraversal::kFoot.x, 0, peers::PeerTraversal::kFoot.z});
+  auto* agent = dynamic_cast<character::CharacterAgent*>(Session().GetAgentById(seat));
+  ASSERT_NE(agent, nullptr);
+  character::Character* climber = agent->GetCharacterRef();
+  ASSERT_NE(climber, nullptr);
+  const character::RemoteActionStats before = character::GetRemoteActionStats();
+  bot::Bot idle(PlanOf(R"({ "do": "wait", "seconds": 20 })"), 7);
+  kestrel::testing::LogCapture log;
+  double at = relays[0].first;
+  float highestBeforeLeap = 0;
+  for (size_t i = 0; i < relays.size(); ++i) {
+    for (; at < relays[i].first; at += kStep) {
+      Play(idle, 1);
+      if (i == 2) highestBeforeLeap = std::max(highestBeforeLeap, climber->GetPosition().y);
+    }
+    server_.Peer().Send(*relays[i].second);
+    Play(idle, 2);
+  }
+  for (int frame = 0; frame < 30 * 2; ++frame) Play(idle, 1);
+  const character::RemoteActionStats& after = character::GetRemoteActionStats();
+  EXPECT_EQ(after.anchorsEntered - before.anchorsEntered, 1);
+  EXPECT_EQ(after.anchorsLeft - before.anchorsLeft, 1);
+  EXPECT_EQ(after.leaps - before.leaps, 1);
+  EXPECT_EQ(climber->GetTraversalAnchor(), static_cast<const character::ITraversalAnchor*>(dock))
+      << "the anchor the relay names";
+  EXPECT_NEAR(highestBeforeLeap, 0.6f, 0.1f) << "up on the dock before the leap";
+  const Vector3 landing(peers::PeerTraversal::kLanding.x, peers::PeerTraversal::kLanding.y,
+                        peers::PeerTraversal::kLanding.z);
+  EXPECT_LT((climber->GetPosition() - landing).magnitude(), 0.3f) << "down beyond the dock's south edge";
+  EXPECT_EQ(log.Count(engine::LogType::Error, "anchor"), 0u) << log.Dump();
+}
+
+// The server's knock-down of the client's player as the client plays it: its full state with the
+// knock-down code takes the local character down from standing, the knock-down runs into the downed
+// form, and the state with the crouching code gets it up again.
+TEST_F(DepotBotTest, TheServersKnockDownTakesTheLocalCharacterIntoTheDownedFormAndItsNextStateGetsItUpCrouching) {
+  battle::routing::BattleRouter::Install(server_.Client());
+  server_.Client().SetSession(&Session());
+  // As the application wires it: the local player's full state goes to its agent.
+  battle::routing::DirectHandlers::SetLocalStateApplier(&character::ApplyCharacterState);
+  struct Unwire {
+    ~Unwire() { battle::routing::DirectHandlers::SetLocalStateApplier(nullptr); }
+  } unwire;
+  peers::PeerPlayers players(1, 1, 1, 1001);
+  players.Respawn(0);
+  players.MoveClient({spawnAt_.x, 0, spawnAt_.z});
+  peers::PeerKnockDown knockDown;
+  const double roundEnds = 20;
+  const character::DownedTally before = character::GetDownedTally();
+  bot::Bot idle(PlanOf(R"({ "do": "wait", "seconds": 20 })"), 7);
+  Play(idle, 3);
+  EXPECT_TRUE(knockDown.Step(1.0, roundEnds, -1, players).empty()) << "not while the client still acts";
+  const peers::PeerPlayers::Messages down = knockDown.Step(1.0, roundEnds, 0.5, players);
+  ASSERT_EQ(down.size(), 1u);
+  server_.Peer().Send(*down[0]);
+  kestrel::testing::LogCapture log;
+  const auto playUntil = [&](const char* state) {
+    for (int frame = 0; frame < 90; ++frame) {
+      const character::MovementState* now = agent_->GetCurrentMovementState();
+      if (now && std::string(now->Name()) == state) return true;
+      Play(idle, 1);
+    }
+    return false;
+  };
+  ASSERT_TRUE(playUntil("KnockDown")) << log.Dump();
+  EXPECT_EQ(agent_->GetMotionState(), 42) << "from standing";
+  ASSERT_TRUE(playUntil("Downed")) << "the knock-down runs into the downed form";
+  EXPECT_EQ(agent_->GetMotionState(), 46);
+  const peers::PeerPlayers::Messages up = knockDown.Step(1.0 + peers::PeerKnockDown::kDownSeconds, roundEnds, 0.5, players);
+  ASSERT_EQ(up.size(), 1u);
+  server_.Peer().Send(*up[0]);
+  EXPECT_TRUE(playUntil("Crouch")) << "up again, crouching";
+  const character::DownedTally& after = character::GetDownedTally();
+  EXPECT_EQ(after.knockDowns - before.knockDowns, 1);
+  EXPECT_EQ(after.downed - before.downed, 1);
+  EXPECT_EQ(after.upAgain - before.upAgain, 1);
+  EXPECT_TRUE(knockDown.Step(5.0, roundEnds, 0.5, players).empty()) << "once a match";
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
 }
 
 // The yard wall's segments and the camera behind them on the server's word: the peer reads the same

@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "battle/BattleContext.h"
+#include "battle/session/BattleAgents.h"
+#include "battle/session/BattleSession.h"
 #include "battle/volumes/TriggerZoneSet.h"
 #include "core/StateRegistry.h"
 #include "engine/GameObject.h"
@@ -152,6 +154,38 @@ TEST_F(Devices, TheAreaModelFilesItsTriggerAreaWhileSpawnedAndKeepsWhatIsInside)
   EXPECT_EQ(model->GetTriggerArea(), nullptr);
   EXPECT_EQ(Context().FindInteraction(area->GetId()), nullptr);
   engine::Object::DestroyImmediate(go);
+}
+
+// The character a down player's stand-in shows, as the session's local proxy.
+struct ShownCharacter final : battle::IBattleCharacter {
+  uint64_t GetPackedId() const override { return 0; }
+  int GetTeamId() const override { return 1; }
+  bool IsDead() const override { return false; }
+  int GetCharacterId() const override { return 3; }
+};
+struct StandIn final : battle::IBattleAgent {
+  void Tick() override {}
+  void Teardown() override {}
+  battle::IBattleCharacter* GetCharacter() override { return &shown; }
+  ShownCharacter shown;
+};
+
+TEST_F(Devices, TheAreaDeviceStaysTheClientsOwnWhileItsPlayerIsDownAndIsNeverAnotherPlayers) {
+  LiveAt(1);
+  auto* area = Make<AreaDevice>(32);  // placed by player 3
+  ASSERT_NE(area, nullptr);
+  Session().SetLocalPlayerId(3);
+  EXPECT_TRUE(area->IsOwnedByLocalPlayer());
+  Session().SetLocalPlayerId(4);
+  EXPECT_FALSE(area->IsOwnedByLocalPlayer());
+
+  // Down just after placing it: the session's id is 0 and the stand-in shows player 3.
+  StandIn standIn;
+  Session().SetLocalPlayerId(0);
+  EXPECT_FALSE(area->IsOwnedByLocalPlayer()) << "no player and no stand-in: nobody's";
+  Context().SetLocalProxy(&standIn);
+  EXPECT_TRUE(area->IsOwnedByLocalPlayer());
+  Context().SetLocalProxy(nullptr);
 }
 
 }  // namespace

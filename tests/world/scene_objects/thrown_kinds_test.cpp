@@ -12,10 +12,12 @@
 #include "battle/ObjectOwner.h"
 #include "battle/RequestSender.h"
 #include "battle/modes/ObjectiveController.h"
+#include "battle/routing/MessageRoutes.h"
 #include "battle/sensors/CollisionRelay.h"
 #include "config/tables/setup_tables.gen.h"
 #include "ecs/EntityWorldHost.h"
 #include "engine/Gizmos.h"
+#include "net/battle/messages/messages_events.gen.h"
 #include "net/battle/messages/messages_requests.gen.h"
 #include "support/LogCapture.h"
 #include "ui/panels/hints/HintCenter.h"
@@ -117,6 +119,45 @@ TEST_F(ThrownKinds, AnImpactObjectGoesOffOnceAfterItRestsAndNotWhenRemovedFirst)
   first->Tick();
   EXPECT_EQ(first->GetGoOffCount(), 1) << "once";
   EXPECT_EQ(second->GetGoOffCount(), 0) << "a removed object never goes off";
+}
+
+// Another player's impact object goes off where the server's relay of its owner's report puts it, once,
+// and names no hits itself (the server decides those); the relay of the client's own is not for it.
+TEST_F(ThrownKinds, AnotherPlayersImpactObjectGoesOffWhereTheRelayedReportPutsItAndTheOwnOneIgnoresIt) {
+  BattleServer server;
+  server.Connect();
+  battle::routing::MessageRoutes::Install(server.Client());
+  server.Client().SetSession(&Session());
+  LiveAt(1);
+  auto* theirs = Make<ImpactThrowable>(20, 1, 4);
+  auto* own = Make<ImpactThrowable>(20, 2, 3);
+  ASSERT_TRUE(theirs && own);
+  for (ImpactThrowable* o : {theirs, own}) {
+    o->Launch({0, 1, 0}, engine::Quaternion::identity(), {0, 0, 1});
+    o->GetRigidbody()->SetUseGravity(false);  // the own one keeps moving: it never settles by itself
+  }
+  ImpactThrowable::ResetTally();
+  const auto relay = [&](const ImpactThrowable& o, engine::Vector3 at) {
+    net::BattleMessage439 m;
+    m.Data.Field1.ObjectId = o.GetId().value;
+    m.Data.Field1.Field2.Field2 = {net::NetF32(at.x), net::NetF32(at.y), net::NetF32(at.z)};
+    server.Peer().Send(m);
+  };
+  relay(*own, {5, 0, 5});
+  relay(*theirs, {2, 0.1f, 3});
+  for (int i = 0; i < 100 && theirs->GetGoOffCount() == 0; ++i) {
+    server.Pump([] { return true; });
+    Session().Update();
+    Frames(1);
+  }
+  EXPECT_EQ(theirs->GetGoOffCount(), 1);
+  EXPECT_LT((theirs->GetViewedModel()->GetPosition() - engine::Vector3(2, 0.1f, 3)).magnitude(), 0.05f);
+  EXPECT_EQ(own->GetGoOffCount(), 0) << "the client's own goes off by its own settle";
+  EXPECT_EQ(ImpactThrowable::GetTally().othersOnTheServersWord, 1);
+  EXPECT_EQ(ImpactThrowable::GetTally().hitReports, 0) << "only the owner names what its blast met";
+  Frames(20);
+  theirs->Tick();
+  EXPECT_EQ(theirs->GetGoOffCount(), 1) << "stopped where it went off, it does not go off again";
 }
 
 TEST_F(ThrownKinds, TheObjectiveDeviceShowsItsStateAndFreezesByMode) {

@@ -1,0 +1,57 @@
+#pragma once
+// The server knocks the client's player down once a match and gets it up
+// again, with the full state the client reads (1130): near the end of the
+// last round, once the client's player has nothing left to do (its drone, if
+// it put one down, has been left), its state goes to the knock-down from
+// standing (state code 22), and a moment later, once the knock-down has run
+// into the downed form, to crouching (3), up again. A player that is dead or
+// has too little of the round left to get up again stays down until the
+// battle's end; with less still it is left alone. The match thread only.
+
+#include <cstdint>
+#include <memory>
+
+#include "peers/PeerPlayers.h"
+
+namespace kestrel::peers {
+
+class PeerKnockDown {
+ public:
+  /// The state codes: knocked down from standing, and crouching.
+  static constexpr uint8_t kKnockedDown = 22;
+  static constexpr uint8_t kCrouching = 3;
+  /// Seconds down: the client's knock-down (0.8 s) and a few frames in the downed form after it.
+  static constexpr double kDownSeconds = 0.95;
+  /// Seconds after the client's last act before it goes down, and the round's time it needs left
+  /// (the plan that flies the drone ends a second or two before the last round does).
+  static constexpr double kAfterLastAct = 0.1;
+  static constexpr double kNeedsLeft = kDownSeconds + 0.1;
+  /// Without a drone the client's player is idle this long before the round's end.
+  static constexpr double kIdleBeforeEnd = 4.0;
+
+  /// With less than kNeedsLeft but this much of the round left it goes down all the same, and the
+  /// battle's end finds it down.
+  static constexpr double kNeedsLeftToGoDown = 0.2;
+
+  struct Counts {
+    int downs = 0;
+    int ups = 0;
+    int leftDown = 0;  ///< down too late in the round to be got up before its end
+    int noTime = 0;    ///< the last act came too late in the round for either
+  };
+
+  /// What is due at `now` in the last round, ending at `roundEndsAt`; `idleSince` is when the client's
+  /// player did its last act (negative while it still has one to do).
+  PeerPlayers::Messages Step(double now, double roundEndsAt, double idleSince, const PeerPlayers& players);
+  const Counts& GetCounts() const { return counts_; }
+
+ private:
+  enum class Phase { Waiting, Down, Done };
+  static std::shared_ptr<net::IBattleMessage> StateOf(const PeerPlayers::Player& client, uint8_t code);
+
+  Phase phase_ = Phase::Waiting;
+  double upAt_ = 0;
+  Counts counts_;
+};
+
+}  // namespace kestrel::peers

@@ -1,0 +1,116 @@
+#include "peers/PeerTraversal.h"
+
+#include <cmath>
+#include <memory>
+
+#include "net/battle/messages/messages_reports.gen.h"
+
+namespace kestrel::peers {
+
+namespace {
+constexpr float kArrived = 0.4f;
+
+float Distance(const Point3& a, const Point3& b) {
+  const float x = a.x - b.x, z = a.z - b.z;
+  return std::sqrt(x * x + z * z);
+}
+}  // namespace
+
+void PeerTraversal::GiveUp(PeerPlayers& players) {
+  if (PeerPlayers::Player* climber = seat_ ? players.Find(seat_) : nullptr) climber->held = false;
+  phase_ = Phase::Idle, ++counts_.givenUp;
+}
+
+PeerPlayers::Messages PeerTraversal::Step(double now, PeerPlayers& players) {
+  if (phase_ == Phase::Idle || (phase_ == Phase::Planned && now < setOutAt_)) return {};
+  if (phase_ == Phase::Planned) {
+    // The client's opponent nearest the anchor's foot.
+    int clientSide = 0;
+    for (const PeerPlayers::Player& p : players.All()) {
+      if (!p.simulated) clientSide = p.side;
+    }
+    seat_ = 0;
+    float nearest = 0;
+    for (const PeerPlayers::Player& p : players.All()) {
+      if (!p.simulated || !p.alive || p.held || p.side == clientSide) continue;
+      const float d = Distance(p.position, kFoot);
+      if (!seat_ || d < nearest) seat_ = p.seat, nearest = d;
+    }
+    if (!seat_) {
+      GiveUp(players);
+      return {};
+    }
+    phase_ = Phase::ToFoot;
+  }
+  PeerPlayers::Player* climber = players.Find(seat_);
+  if (!climber || !climber->alive) {
+    GiveUp(players);
+    return {};
+  }
+  PeerPlayers::Messages out;
+  switch (phase_) {
+    case Phase::ToFoot: {
+      if (Distance(climber->position, kFoot) >= kArrived) {
+        if (!players.Steer(seat_, kFoot)) GiveUp(players);
+        return {};
+      }
+      climber->held = true;
+      climber->route.clear();
+      climber->nextWaypoint = 0;
+      climber->position = kFoot;
+      climber->yaw = kFacing;
+      auto enter = std::make_shared<net::BattleMessage116>();
+      enter->Data.PlayerId = seat_;
+      enter->Data.Field2 = kAnchor;
+      enter->Data.Field3 = false;  // from the bottom
+      out.push_back(enter);
+      ++counts_.anchorsEntered;
+      dueAt_ = now + kOnAnchorSeconds;
+      phase_ = Phase::OnAnchor;
+      return out;
+    }
+    case Phase::OnAnchor: {
+      if (now < dueAt_) return {};
+      auto exit = std::make_shared<net::BattleMessage118>();
+      exit->Data.PlayerId = seat_;
+      exit->Data.Field2 = kAnchor;
+      exit->Data.Field3 = true;  // at the top
+      out.push_back(exit);
+      ++counts_.anchorsLeft;
+      climber->position = kOnDock;
+      dueAt_ = now + kExitSeconds;
+      phase_ = Phase::OnDock;
+      return out;
+    }
+    case Phase::OnDock: {
+      if (now < dueAt_) return {};
+      auto leap = std::make_shared<net::BattleMessage8>();
+      leap->Data.PlayerId = seat_;
+      leap->Data.CharacterPositions.Field1 = ToNet(kOnDock);
+      leap->Data.CharacterPositions.Field2 = ToNet(kOnDock);
+      leap->Data.Field3.Field1 = ToNet(kTakeOff);
+      leap->Data.Field3.Field2 = ToNet(kOverEdge);
+      leap->Data.Field3.Field3 = ToNet(kLanding);
+      out.push_back(leap);
+      ++counts_.leaps;
+      dueAt_ = now + kLeapSeconds;
+      phase_ = Phase::Leaping;
+      return out;
+    }
+    case Phase::Leaping: {
+      if (now < dueAt_) return {};
+      // Down on the ground: it walks on from the landing.
+      climber->position = kLanding;
+      climber->held = false;
+      climber->nextPositionAt = now;
+      climber->nextPoseAt = now;
+      players.Steer(seat_, kWalkOn);  // walled, it stands where it landed
+      phase_ = Phase::Idle;
+      return {};
+    }
+    default:
+      return {};
+  }
+}
+
+}  // namespace kestrel::peers
