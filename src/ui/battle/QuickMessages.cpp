@@ -10,6 +10,7 @@
 #include "config/tables/SetupRules.h"
 #include "config/tables/setup_tables.gen.h"
 #include "core/Log.h"
+#include "engine/ReferenceRemaps.h"
 #include "engine/Time.h"
 #include "battle/features/QuickMessageSender.h"
 #include "ui/UIHelper.h"
@@ -79,10 +80,15 @@ void QuickMessageWheel::Start() {
   }
 }
 
-void QuickMessageWheel::RemapReferences(const engine::CloneMap& map) {
-  for (auto& item : items) item = map.Remap(item);
-  pointer = map.Remap(pointer);
-  idle = map.Remap(idle);
+std::unique_ptr<engine::Component> QuickMessageWheel::Clone() const {
+  static const bool remaps = [] {
+    engine::ReferenceRemaps::List<QuickMessageWheel>("items", &QuickMessageWheel::items);
+    engine::ReferenceRemaps::Member("pointer", &QuickMessageWheel::pointer);
+    engine::ReferenceRemaps::Member("idle", &QuickMessageWheel::idle);
+    return true;
+  }();
+  (void)remaps;
+  return std::unique_ptr<engine::Component>(new QuickMessageWheel(*this));
 }
 
 void QuickMessageWheel::OnDestroy() {
@@ -96,12 +102,26 @@ void QuickHintHolder::Hide() {
   if (Current) Current->SetActive(false);
 }
 
-void QuickMessageButton::RemapReferences(const engine::CloneMap& map) {
-  handle = map.Remap(handle);
-  wheel = map.Remap(wheel);
-  coolDownFill = map.Remap(coolDownFill);
-  holdIndicator = map.Remap(holdIndicator);
-  hint = map.Remap(hint);
+std::unique_ptr<engine::Component> QuickMessageButton::Clone() const {
+  static const bool remaps = [] {
+    engine::ReferenceRemaps::Member("handle", &QuickMessageButton::handle);
+    engine::ReferenceRemaps::Member("wheel", &QuickMessageButton::wheel);
+    engine::ReferenceRemaps::Member("coolDownFill", &QuickMessageButton::coolDownFill);
+    engine::ReferenceRemaps::Member("holdIndicator", &QuickMessageButton::holdIndicator);
+    engine::ReferenceRemaps::Member("hint", &QuickMessageButton::hint);
+    return true;
+  }();
+  (void)remaps;
+  auto copy = std::unique_ptr<QuickMessageButton>(new QuickMessageButton());
+  copy->handle = handle;
+  copy->radius = radius;
+  copy->holdDelay = holdDelay;
+  copy->holdScale = holdScale;
+  copy->wheel = wheel;
+  copy->coolDownFill = coolDownFill;
+  copy->holdIndicator = holdIndicator;
+  copy->hint = hint;
+  return copy;
 }
 
 void QuickMessageButton::Awake() {
