@@ -12,7 +12,7 @@
 #include "core/Log.h"
 #include "engine/ReferenceRemaps.h"
 #include "engine/Time.h"
-#include "battle/features/QuickMessageSender.h"
+#include "battle/features/SceneComponents.h"
 #include "ui/UIHelper.h"
 
 namespace kestrel::ui {
@@ -168,8 +168,8 @@ void QuickMessageButton::Update() {
     }
   }
   if (coolDownFill) {
-    engine::Ref<settings::QuickMessageSender> sender = settings::QuickMessageSender::GetInstance();
-    const float duration = sender->coolDown;
+    engine::Ref<settings::RequestCooldown> sender = settings::RequestCooldown::GetInstance();
+    const float duration = sender->cooldown;
     coolDownFill->SetFillAmount(duration > 0 ? sender->GetRemaining() / duration : 0);
     const bool ready = sender->IsReady();
     if (group_) {
@@ -209,11 +209,34 @@ void QuickMessageButton::OnPointerUp(engine::PointerEventData& e) {
   HideHint();
   if (wheel) {
     const engine::Vector2 d = e.position - Centre();
-    if (d.sqrMagnitude() > radius * radius) settings::QuickMessageSender::GetInstance()->Send(wheel->GetSelectedId());
+    if (d.sqrMagnitude() > radius * radius) SendMessage(wheel->GetSelectedId());
     wheel->SetShown(false);
   }
   transform()->SetLocalScale(restScale_);
 }
+
+namespace {
+int g_sent = 0;
+}  // namespace
+
+bool QuickMessageButton::SendMessage(int textId) {
+  // The ring names a message by its label text, the server by the message's row id.
+  const config::ConfigRow67* message = nullptr;
+  for (const config::ConfigRow67* row : LocalTeamMessages()) {
+    if (row && row->GetLabelTextId() == textId) message = row;
+  }
+  if (!message) {
+    Log::Error("quick message: the local team lists no message with text " + std::to_string(textId));
+    return false;
+  }
+  if (!settings::RequestCooldown::GetInstance()->Send(message->GetId())) return false;
+  ++g_sent;
+  Log::Info("quick message: sent message " + std::to_string(message->GetId()) + " (text " + std::to_string(textId) +
+            ")");
+  return true;
+}
+
+int QuickMessageButton::MessagesSent() { return g_sent; }
 
 void QuickMessageItem::SetId(int id) {
   if (id == id_) return;

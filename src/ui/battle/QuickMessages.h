@@ -91,6 +91,11 @@ class QuickMessageButton final : public engine::Behaviour,
   engine::Vector2 Centre() const;
   /// A copy's handle, wheel, fill, indicator and hint are its own, not the original's.
   std::unique_ptr<engine::Component> Clone() const override;
+  /// Sends the local team's message of that label through the request cooldown; false
+  /// (logged) when the team lists no such message, the wait runs or there is no battle channel.
+  static bool SendMessage(int textId);
+  /// The quick messages sent since start-up.
+  static int MessagesSent();
 
  private:
   bool HoldPassed() const;
