@@ -38,7 +38,6 @@ void RegisterBattleSceneComponents() {
   SerializedFields::Of<ScreenEffectPart>("ScreenEffectPart")
       .Field("partName", &ScreenEffectPart::partName)
       .Custom("key", [](ScreenEffectPart& part, const engine::FieldValue& v) { return v.Get(part.key); });
-  ComponentRegistry::Register<CameraMount>("CameraMount");
   ComponentRegistry::Register<CloseRangeEffect>("CloseRangeEffect");
 
   // The scene's lights the server switches (2047) and colours (2048).
