@@ -65,6 +65,26 @@ struct Agent : IBattleAgent {
   IBattleCharacter* GetCharacter() override { return c; }
 };
 
+/// Player 4 of team 1, its agent and its buff owner, filed with the context while it lives.
+struct PlayerFour {
+  struct Character : IBattleCharacter {
+    uint64_t GetPackedId() const override { return PackedIdUtil::ComposeKindOwner(10, 4); }
+    int GetTeamId() const override { return 1; }
+    bool IsDead() const override { return false; }
+  } character;
+  Agent agent{&character};
+  Owner owner{character.GetPackedId()};
+  BattleContext& context;
+  explicit PlayerFour(BattleContext& c) : context(c) {
+    context.GetPlayers()[4] = &agent;
+    context.AddBuffOwner(&owner);
+  }
+  ~PlayerFour() {
+    context.RemoveBuffOwner(owner.GetId());
+    context.GetPlayers().erase(4);
+  }
+};
+
 class BuffSetTest : public BattleFixture {
  protected:
   BuffData Data(int config, float start = 0, float value = 0) { return BuffData{config, start, 10, value}; }
@@ -301,15 +321,8 @@ TEST_F(BuffSetTest, TheCameraMountShowsTheFollowedCharactersBuffScreenEffectsEac
   driver.Frame(0.02);
   EXPECT_FALSE(mount->enabled()) << "nothing to show yet";
 
-  struct Followed : IBattleCharacter {
-    uint64_t GetPackedId() const override { return PackedIdUtil::ComposeKindOwner(10, 4); }
-    int GetTeamId() const override { return 1; }
-    bool IsDead() const override { return false; }
-  } character;
-  Agent agent(&character);
-  Owner followed(character.GetPackedId());
-  Context().GetPlayers()[4] = &agent;
-  Context().AddBuffOwner(&followed);
+  PlayerFour four(Context());
+  Owner& followed = four.owner;
   Context().SetCameraTargetRecord(1, 4, ecs::PackedId(), false);
   session::ScreenEffectSlots& slots = session::ScreenEffectSlots::GetInstance();
   followed.buffs.AddOrUpdate(1, Data(1, 0, 1.0f), &followed);
@@ -329,8 +342,6 @@ TEST_F(BuffSetTest, TheCameraMountShowsTheFollowedCharactersBuffScreenEffectsEac
   BattleManager::GetInstance()->SetCameraMount(nullptr);
   session::MaterialCache::GetInstance().Clear();
   config::ConfigTables::SetConfigTable65(nullptr);
-  Context().RemoveBuffOwner(followed.GetId());
-  Context().GetPlayers().clear();
 }
 
 TEST_F(BuffSetTest, TheFollowedCharactersSetFeedsTheSoundParametersAndTheBuffSoundDriver) {
@@ -340,15 +351,8 @@ TEST_F(BuffSetTest, TheFollowedCharactersSetFeedsTheSoundParametersAndTheBuffSou
                                   r.SetColumn15(77);
                                   r.SetColumn16(0.1f);
                                 }}}});
-  struct Followed : IBattleCharacter {
-    uint64_t GetPackedId() const override { return PackedIdUtil::ComposeKindOwner(10, 4); }
-    int GetTeamId() const override { return 1; }
-    bool IsDead() const override { return false; }
-  } character;
-  Agent agent(&character);
-  Owner followed(character.GetPackedId());
-  Context().GetPlayers()[4] = &agent;
-  Context().AddBuffOwner(&followed);
+  PlayerFour four(Context());
+  Owner& followed = four.owner;
   followed.buffs.AddOrUpdate(1, Data(1, 0, 0.6f), &followed);
   EXPECT_EQ(BuffSet::GetFocusedSet(), nullptr) << "the camera follows nobody";
   EXPECT_EQ(BuffEffectAudioDriver::GetFocusedEffectLevel(), 0.0f);
@@ -360,8 +364,6 @@ TEST_F(BuffSetTest, TheFollowedCharactersSetFeedsTheSoundParametersAndTheBuffSou
   followed.buffs.Update();
   EXPECT_FLOAT_EQ(sound.standIn->parameters().back().value, 0.6f) << "followed: the current value";
 
-  Context().RemoveBuffOwner(followed.GetId());
-  Context().GetPlayers().clear();
 }
 
 /// Answers every prefab name with one empty game object per name.
