@@ -10,6 +10,7 @@
 #include "battle/commands/CommandCenter.h"
 #include "battle/effects/EffectSpawner.h"
 #include "battle/effects/Effects.h"
+#include "battle/effects/ScreenEffectTriggers.h"
 #include "battle/manager/BulletHolePool.h"
 #include "battle/manager/CameraShakeSettings.h"
 #include "battle/ports/Sounds.h"
@@ -260,7 +261,8 @@ void BattleManager::Setup() {
         Log::Error("BattleManager: a second camera part named " + part->partName + " is left out");
       }
     }
-    if (auto mount = rootObject->GetComponent<CameraMount>()) SetCameraMount(mount);
+    // The camera mount is the step that shows the followed character's buff screen effects.
+    if (auto mount = rootObject->GetComponent<FocusedBuffEffects>()) SetCameraMount(mount);
   }
   // The stand-in has no rig by design; a scene's manager without one, or without a part, is a data fault.
   if (!cameraRoot && !standIn_) Log::Error("BattleManager: no camera rig; the screen effects stay off");

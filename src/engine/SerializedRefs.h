@@ -67,20 +67,14 @@ void RefField(const std::string& type, std::string name, Set set) {
 
 template <class T, class R>
 void RefMember(const std::string& type, std::string name, Ref<R> T::*member) {
-  ReferenceRemaps::Add(typeid(T), name, [member](Component& c, const CloneMap& map) {
-    if (T* o = dynamic_cast<T*>(&c)) o->*member = map.Remap(o->*member);
-  });
+  ReferenceRemaps::Member<T, R>(name, member);
   RefField<T, R>(type, std::move(name), [member](T& o, Ref<R> r) { o.*member = r; });
 }
 
 /// A list of references, each a path from the owner; a path that leads nowhere is logged and left out.
 template <class T, class R, class B>
 void RefList(const std::string& type, std::string name, std::vector<Ref<R>> B::*member) {
-  ReferenceRemaps::Add(typeid(T), name, [member](Component& c, const CloneMap& map) {
-    if (T* o = dynamic_cast<T*>(&c)) {
-      for (Ref<R>& r : o->*member) r = map.Remap(r);
-    }
-  });
+  ReferenceRemaps::List<T, R, B>(name, member);
   SerializedFields::Of<T>(type).Custom(name, [type, name, member](T& owner, const FieldValue& v) {
     std::vector<std::string> paths;
     if (!v.Get(paths)) return false;

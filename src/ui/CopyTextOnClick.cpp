@@ -1,11 +1,14 @@
 #include "ui/CopyTextOnClick.h"
 
 #include "engine/GameObject.h"
+#include "engine/ReferenceRemaps.h"
 #include "platform/Clipboard.h"
 
 namespace kestrel::ui {
 
 std::unique_ptr<engine::Component> CopyTextOnClick::Clone() const {
+  static const bool remaps = (engine::ReferenceRemaps::Member("label", &CopyTextOnClick::label), true);
+  (void)remaps;
   auto copy = std::make_unique<CopyTextOnClick>();
   copy->label = label;
   return copy;

@@ -25,9 +25,8 @@ class CopyTextOnClick final : public engine::Behaviour {
   CopiedEvent& Copied() { return *copied_; }
   const std::shared_ptr<CopiedEvent>& GetCopiedEvent() const { return copied_; }
   void SetCopiedEvent(std::shared_ptr<CopiedEvent> e) { copied_ = e ? std::move(e) : std::make_shared<CopiedEvent>(); }
-  std::unique_ptr<engine::Component> Clone() const override;
   /// A copy's label is its own copy's, not the original's.
-  void RemapReferences(const engine::CloneMap& map) override { label = map.Remap(label); }
+  std::unique_ptr<engine::Component> Clone() const override;
 
  protected:
   void OnEnable() override { Attach(); }

@@ -10,6 +10,7 @@
 #include "battle/SystemRegistrar.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
+#include "battle/session/OwnObjects.h"
 #include "config/SampleTables.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "engine/GameObject.h"
@@ -38,6 +39,22 @@ TEST(BattleNoticeTest, MessageSubKindsMapAndReachTheFeedsHandlers) {
   context.FeedEntryAdded.Remove(handler);
   context.RaiseFeedEntry(BattleNotice{});
   EXPECT_EQ(heard, 1);
+}
+
+// A battle's own object ids never continue an earlier battle's, even when the
+// new context takes the freed one's memory.
+TEST(OwnObjectsTest, ANewContextStartsTheSequencesAgainWhereverItLives) {
+  ActiveBattle::SetContext(std::make_unique<BattleContext>());
+  OwnObjects::NoteSequence(3, 7);
+  EXPECT_EQ(OwnObjects::LastSequence(3), 7);
+  EXPECT_EQ(OwnObjects::LastSequence(4), 0);
+  const BattleContext* first = ActiveBattle::GetContext();
+  ActiveBattle::SetContext(nullptr);
+  ActiveBattle::SetContext(std::make_unique<BattleContext>());
+  EXPECT_EQ(OwnObjects::LastSequence(3), 0) << (ActiveBattle::GetContext() == first ? "same address" : "new address");
+  OwnObjects::NoteSequence(3, 2);
+  ActiveBattle::Clear();
+  EXPECT_EQ(OwnObjects::LastSequence(3), 0);
 }
 
 struct Tracker : ecs::ComponentBase {

@@ -65,7 +65,7 @@ TEST_F(SceneComponentsTest, CooldownReportsTheWaitAndRefusesKindsWhoseByteWouldW
   EXPECT_TRUE(cooldown->IsReady());
   cooldown->SetRemaining(0.04f);
   kestrel::testing::LogCapture log;
-  EXPECT_NO_THROW(cooldown->Send(5)) << "a refusal sends nothing, so no channel is needed";
+  EXPECT_FALSE(cooldown->Send(5)) << "a refusal sends nothing, so no channel is needed";
   EXPECT_EQ(log.Contains("wait 0.1 s"), Log::kVerbose) << "at least 0.1 is shown: " << log.Dump();
   languages.Reset();
   languages.Unload();
@@ -79,7 +79,10 @@ TEST_F(SceneComponentsTest, CooldownReportsTheWaitAndRefusesKindsWhoseByteWouldW
     EXPECT_NO_THROW(cooldown->Send(kind));
     EXPECT_EQ(log.Errors(), 1u) << kind;
   }
-  EXPECT_THROW(cooldown->Send(0), std::runtime_error) << "a ready cooldown sends, and there is no battle channel";
+  log.Clear();
+  EXPECT_FALSE(cooldown->Send(0)) << "a ready cooldown sends, and there is no battle channel";
+  EXPECT_EQ(log.Count(engine::LogType::Error, "there is no battle channel"), 1u) << log.Dump();
+  EXPECT_TRUE(cooldown->IsReady()) << "a request that did not go out starts no wait";
 }
 
 TEST_F(SceneComponentsTest, PeriodicSoundKeepsTheRemainderAndTheLoopingOneStartsAgain) {

@@ -148,7 +148,6 @@ void ClientBoot::RegisterTypes() {
   engine::ComponentRegistry::Register<battle::MaterialBlitEffect>("MaterialBlitEffect");
   engine::ComponentRegistry::Register<battle::ScreenEffectSource>("ScreenEffectSource");
   engine::ComponentRegistry::Register<battle::TimedScreenFlash>("TimedScreenFlash");
-  engine::ComponentRegistry::Register<battle::FocusedBuffEffects>("FocusedBuffEffects");
   engine::ComponentRegistry::Register<battle::SortingTag>("SortingTag");
   engine::ComponentRegistry::Register<battle::OverlayIdTag>("OverlayIdTag");
   world::RegisterMapAreaVolume();

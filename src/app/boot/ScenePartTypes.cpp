@@ -21,7 +21,6 @@
 #include "battle/effects/ColorGradingCamera.h"
 #include "battle/features/Attachments.h"
 #include "battle/features/ObjectivePoint.h"
-#include "battle/features/QuickMessageSender.h"
 #include "battle/features/SceneComponents.h"
 #include "battle/features/SmallTypes.h"
 #include "battle/manager/CameraShakeSettings.h"
@@ -292,7 +291,6 @@ void RegisterGameParts() {
         return true;
       });
   RegisterVariantSwitcher();
-  Part<settings::QuickMessageSender>("QuickMessageSender").Field("coolDown", &settings::QuickMessageSender::coolDown);
   Part<settings::RequestCooldown>("RequestCooldown").Field("cooldown", &settings::RequestCooldown::cooldown);
   Part<settings::RequestCooldownBridge>("RequestCooldownBridge");
 

@@ -131,7 +131,6 @@
 #include "ui/InterfaceMusic.h"
 #include "ui/panels/hints/HintCenter.h"
 #include "engine/Text.h"
-#include "battle/features/QuickMessageSender.h"
 #include "ui/ServerPingLabel.h"
 #include "ui/selection/SelectionHooks.h"
 #include "ui/HudHooks.h"
@@ -609,10 +608,6 @@ void Wiring::Install() {
   ui::InterfaceMusic::SetHooks({[](int state) { MusicState::SetState(state); },
                                 [](std::function<void(int)> handler) { return MusicState::AddStateChanged(std::move(handler)); },
                                 [](int token) { MusicState::RemoveStateChanged(token); }});
-  // A quick message goes out as the battle request; one sent too early tells the player the seconds left.
-  settings::QuickMessageSender::SetHooks({&SendQuickMessage, [](float seconds) {
-    ui::HintCenter::ShowWithArgs(settings::QuickMessageSender::kWaitHint, {engine::FormatText("{0:F1}", seconds)});
-  }});
   // The match preparation's ready step sets its music state.
   ui::SelectionHooks::SetMusicStateHook([](int state) { MusicState::SetState(state); });
   // The battle heads-up and end views: their music states and the scripts' end action.

@@ -2,6 +2,7 @@
 
 #include "battle/BattleManager.h"
 #include "battle/buffs/BuffSet.h"
+#include "core/Log.h"
 #include "engine/Time.h"
 #include "session/MaterialCache.h"
 #include "session/ScreenEffectSlots.h"
@@ -75,10 +76,18 @@ void FocusedBuffEffects::Update() {
   const BuffSet* set = BuffSet::GetFocusedSet();
   const auto* effects = set ? set->GetScreenEffects() : nullptr;
   if (!effects || effects->empty()) {
+    NoteShown(0);
     SetEnabled(false);
     return;
   }
   for (const auto& [buff, effect] : *effects) effect.Apply();
+  NoteShown(effects->size());
+}
+
+void FocusedBuffEffects::NoteShown(size_t count) {
+  if (count == shown_) return;
+  shown_ = count;
+  Log::Info("screen effects: the followed character's buffs show " + std::to_string(count) + " screen effect(s)");
 }
 
 std::unique_ptr<engine::Component> FocusedBuffEffects::Clone() const {

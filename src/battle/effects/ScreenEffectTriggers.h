@@ -5,6 +5,7 @@
 // its 5.5 seconds (full strength for 2.5, then a linear fade over 3), and the
 // screen effects of the followed character's buffs. Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -56,6 +57,11 @@ class FocusedBuffEffects : public engine::Behaviour {
 
  protected:
   void Update() override;
+
+ private:
+  /// How many effects the last frame showed (logged when it changes).
+  size_t shown_ = 0;
+  void NoteShown(size_t count);
 };
 
 }  // namespace kestrel::battle

@@ -64,10 +64,10 @@ size_t GameObjectPool::ParkedCount(int key) {
 
 // ---------------------------------------------------------------- cooldown
 
-void RequestCooldown::Send(int kind) {
+bool RequestCooldown::Send(int kind) {
   if (kind < 0 || kind > kMaxKind) {
     Log::Error("RequestCooldown.Send: request kind " + std::to_string(kind) + " is outside 0 to 151");
-    return;
+    return false;
   }
   if (remaining > 0) {
     const float shown = std::max(remaining, 0.1f);
@@ -81,12 +81,16 @@ void RequestCooldown::Send(int kind) {
     }
     if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->RaiseFeedEntry(notice, text);
     Log::Info(text);
-    return;
+    return false;
   }
   auto* sender = dynamic_cast<battle::RequestSender*>(net::NetworkManager::GetInstance().GetSender());
-  if (!sender) throw std::runtime_error("RequestCooldown.Send: there is no battle channel");
+  if (!sender) {
+    Log::Error("RequestCooldown.Send: there is no battle channel; request " + std::to_string(kind) + " not sent");
+    return false;
+  }
   sender->SendMessage670(kind);
   remaining = cooldown;
+  return true;
 }
 
 void RequestCooldown::Tick(float delta) {

@@ -47,8 +47,9 @@ class RequestCooldown final : public engine::Behaviour, public ComponentSingleto
   static constexpr int kMaxKind = 151;
 
   /// Sends the request (byte kind + 104) and restarts the wait, or tells the
-  /// player the time left (at least 0.1 s) and sends nothing.
-  void Send(int kind);
+  /// player the time left (at least 0.1 s) and sends nothing. True when it went
+  /// out; without a battle channel nothing is sent (logged) and no wait starts.
+  bool Send(int kind);
   void Tick(float delta);
   bool IsReady() const;
   float GetRemaining() const { return remaining; }

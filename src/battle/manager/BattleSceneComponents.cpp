@@ -1,6 +1,7 @@
 #include "battle/manager/BattleSceneComponents.h"
 
 #include "battle/BattleManager.h"
+#include "battle/effects/ScreenEffectTriggers.h"
 #include "battle/manager/SceneEffects.h"
 #include "battle/session/CameraRig.h"
 #include "engine/Camera.h"
@@ -38,8 +39,9 @@ void RegisterBattleSceneComponents() {
   SerializedFields::Of<ScreenEffectPart>("ScreenEffectPart")
       .Field("partName", &ScreenEffectPart::partName)
       .Custom("key", [](ScreenEffectPart& part, const engine::FieldValue& v) { return v.Get(part.key); });
-  ComponentRegistry::Register<CameraMount>("CameraMount");
   ComponentRegistry::Register<CloseRangeEffect>("CloseRangeEffect");
+  // The camera root's mount: the step that shows the followed character's buff screen effects.
+  ComponentRegistry::Register<FocusedBuffEffects>("FocusedBuffEffects");
 
   // The scene's lights the server switches (2047) and colours (2048).
   if (!ComponentRegistry::Find("Light")) ComponentRegistry::Register<engine::Light>("Light");

@@ -62,14 +62,6 @@ class CloseRangeEffect final : public engine::Behaviour {
   int plays_ = 0;
 };
 
-/// The camera root's component that follows the camera target; enabled at every change of target.
-class CameraMount final : public engine::Behaviour {
- public:
-  std::unique_ptr<engine::Component> Clone() const override {
-    return std::unique_ptr<engine::Component>(new CameraMount(*this));
-  }
-};
-
 /// The throw trajectory preview: hidden every step, drawn on request. A request goes to the drawer installed
 /// at start-up, which puts the landing markers and the path line on the view.
 class TrajectoryView final : public engine::Behaviour {

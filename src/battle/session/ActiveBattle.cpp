@@ -2,6 +2,7 @@
 
 #include "battle/BattleContext.h"
 #include "battle/session/BattleSession.h"
+#include "battle/session/OwnObjects.h"
 
 namespace kestrel::battle {
 
@@ -29,6 +30,8 @@ void ActiveBattle::SetSession(std::unique_ptr<BattleSession> session) {
 void ActiveBattle::SetContext(std::unique_ptr<BattleContext> context) {
   auto old = std::move(GetHeld().context);
   GetHeld().context = std::move(context);
+  // The own objects' id sequences belong to the context they were made in.
+  OwnObjects::Reset();
 }
 float ActiveBattle::Now() {
   BattleSession* session = GetSession();

@@ -3,7 +3,6 @@
 #include <map>
 
 #include "battle/BattleContext.h"
-#include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
 #include "core/PackedIdUtil.h"
@@ -11,23 +10,11 @@
 namespace kestrel::battle {
 
 namespace {
-// Keyed by the battle's context too: a sequence of another battle is never continued.
-struct Sequences {
-  const BattleContext* context = nullptr;
-  std::map<int, int> last;
-};
-Sequences& Held() {
-  static Sequences held;
-  return held;
-}
+// The running battle's sequences; ActiveBattle drops them whenever its context
+// changes, so a later battle never continues them, wherever its context lives.
 std::map<int, int>& ForRunningBattle() {
-  Sequences& held = Held();
-  const BattleContext* context = ActiveBattle::GetContext();
-  if (held.context != context) {
-    held.context = context;
-    held.last.clear();
-  }
-  return held.last;
+  static std::map<int, int> last;
+  return last;
 }
 }  // namespace
 
@@ -53,6 +40,6 @@ int OwnObjects::LastSequence(int owner) {
 
 void OwnObjects::NoteSequence(int owner, int sequence) { ForRunningBattle()[owner] = sequence; }
 
-void OwnObjects::Reset() { Held() = Sequences{}; }
+void OwnObjects::Reset() { ForRunningBattle().clear(); }
 
 }  // namespace kestrel::battle

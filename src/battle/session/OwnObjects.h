@@ -22,7 +22,7 @@ class OwnObjects {
   /// The last sequence the owner's own objects used in the running battle (0 before the first).
   static int LastSequence(int owner);
   static void NoteSequence(int owner, int sequence);
-  /// A new battle starts the sequences again.
+  /// A new battle, or a new battle context, starts the sequences again.
   static void Reset();
 };
 

@@ -10,8 +10,9 @@
 #include "config/tables/SetupRules.h"
 #include "config/tables/setup_tables.gen.h"
 #include "core/Log.h"
+#include "engine/ReferenceRemaps.h"
 #include "engine/Time.h"
-#include "battle/features/QuickMessageSender.h"
+#include "battle/features/SceneComponents.h"
 #include "ui/UIHelper.h"
 
 namespace kestrel::ui {
@@ -79,10 +80,15 @@ void QuickMessageWheel::Start() {
   }
 }
 
-void QuickMessageWheel::RemapReferences(const engine::CloneMap& map) {
-  for (auto& item : items) item = map.Remap(item);
-  pointer = map.Remap(pointer);
-  idle = map.Remap(idle);
+std::unique_ptr<engine::Component> QuickMessageWheel::Clone() const {
+  static const bool remaps = [] {
+    engine::ReferenceRemaps::List<QuickMessageWheel>("items", &QuickMessageWheel::items);
+    engine::ReferenceRemaps::Member("pointer", &QuickMessageWheel::pointer);
+    engine::ReferenceRemaps::Member("idle", &QuickMessageWheel::idle);
+    return true;
+  }();
+  (void)remaps;
+  return std::unique_ptr<engine::Component>(new QuickMessageWheel(*this));
 }
 
 void QuickMessageWheel::OnDestroy() {
@@ -96,12 +102,26 @@ void QuickHintHolder::Hide() {
   if (Current) Current->SetActive(false);
 }
 
-void QuickMessageButton::RemapReferences(const engine::CloneMap& map) {
-  handle = map.Remap(handle);
-  wheel = map.Remap(wheel);
-  coolDownFill = map.Remap(coolDownFill);
-  holdIndicator = map.Remap(holdIndicator);
-  hint = map.Remap(hint);
+std::unique_ptr<engine::Component> QuickMessageButton::Clone() const {
+  static const bool remaps = [] {
+    engine::ReferenceRemaps::Member("handle", &QuickMessageButton::handle);
+    engine::ReferenceRemaps::Member("wheel", &QuickMessageButton::wheel);
+    engine::ReferenceRemaps::Member("coolDownFill", &QuickMessageButton::coolDownFill);
+    engine::ReferenceRemaps::Member("holdIndicator", &QuickMessageButton::holdIndicator);
+    engine::ReferenceRemaps::Member("hint", &QuickMessageButton::hint);
+    return true;
+  }();
+  (void)remaps;
+  auto copy = std::unique_ptr<QuickMessageButton>(new QuickMessageButton());
+  copy->handle = handle;
+  copy->radius = radius;
+  copy->holdDelay = holdDelay;
+  copy->holdScale = holdScale;
+  copy->wheel = wheel;
+  copy->coolDownFill = coolDownFill;
+  copy->holdIndicator = holdIndicator;
+  copy->hint = hint;
+  return copy;
 }
 
 void QuickMessageButton::Awake() {
@@ -148,8 +168,8 @@ void QuickMessageButton::Update() {
     }
   }
   if (coolDownFill) {
-    engine::Ref<settings::QuickMessageSender> sender = settings::QuickMessageSender::GetInstance();
-    const float duration = sender->coolDown;
+    engine::Ref<settings::RequestCooldown> sender = settings::RequestCooldown::GetInstance();
+    const float duration = sender->cooldown;
     coolDownFill->SetFillAmount(duration > 0 ? sender->GetRemaining() / duration : 0);
     const bool ready = sender->IsReady();
     if (group_) {
@@ -189,11 +209,34 @@ void QuickMessageButton::OnPointerUp(engine::PointerEventData& e) {
   HideHint();
   if (wheel) {
     const engine::Vector2 d = e.position - Centre();
-    if (d.sqrMagnitude() > radius * radius) settings::QuickMessageSender::GetInstance()->Send(wheel->GetSelectedId());
+    if (d.sqrMagnitude() > radius * radius) SendMessage(wheel->GetSelectedId());
     wheel->SetShown(false);
   }
   transform()->SetLocalScale(restScale_);
 }
+
+namespace {
+int g_sent = 0;
+}  // namespace
+
+bool QuickMessageButton::SendMessage(int textId) {
+  // The ring names a message by its label text, the server by the message's row id.
+  const config::ConfigRow67* message = nullptr;
+  for (const config::ConfigRow67* row : LocalTeamMessages()) {
+    if (row && row->GetLabelTextId() == textId) message = row;
+  }
+  if (!message) {
+    Log::Error("quick message: the local team lists no message with text " + std::to_string(textId));
+    return false;
+  }
+  if (!settings::RequestCooldown::GetInstance()->Send(message->GetId())) return false;
+  ++g_sent;
+  Log::Info("quick message: sent message " + std::to_string(message->GetId()) + " (text " + std::to_string(textId) +
+            ")");
+  return true;
+}
+
+int QuickMessageButton::MessagesSent() { return g_sent; }
 
 void QuickMessageItem::SetId(int id) {
   if (id == id_) return;

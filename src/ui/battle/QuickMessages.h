@@ -49,11 +49,8 @@ class QuickMessageWheel final : public engine::Behaviour {
   void SetShown(bool shown);
   void Start() override;
   void OnDestroy() override;
-  std::unique_ptr<engine::Component> Clone() const override {
-    return std::unique_ptr<engine::Component>(new QuickMessageWheel(*this));
-  }
   /// A copy's slots, pointer and idle element are its own, not the original's.
-  void RemapReferences(const engine::CloneMap& map) override;
+  std::unique_ptr<engine::Component> Clone() const override;
 
  private:
   bool HasItems() const;
@@ -92,20 +89,13 @@ class QuickMessageButton final : public engine::Behaviour,
   bool pressed() const { return pressed_; }
   /// The world position of the own rectangle's centre, as a screen point.
   engine::Vector2 Centre() const;
-  std::unique_ptr<engine::Component> Clone() const override {
-    auto copy = std::unique_ptr<QuickMessageButton>(new QuickMessageButton());
-    copy->handle = handle;
-    copy->radius = radius;
-    copy->holdDelay = holdDelay;
-    copy->holdScale = holdScale;
-    copy->wheel = wheel;
-    copy->coolDownFill = coolDownFill;
-    copy->holdIndicator = holdIndicator;
-    copy->hint = hint;
-    return copy;
-  }
   /// A copy's handle, wheel, fill, indicator and hint are its own, not the original's.
-  void RemapReferences(const engine::CloneMap& map) override;
+  std::unique_ptr<engine::Component> Clone() const override;
+  /// Sends the local team's message of that label through the request cooldown; false
+  /// (logged) when the team lists no such message, the wait runs or there is no battle channel.
+  static bool SendMessage(int textId);
+  /// The quick messages sent since start-up.
+  static int MessagesSent();
 
  private:
   bool HoldPassed() const;

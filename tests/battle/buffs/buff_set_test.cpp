@@ -16,6 +16,7 @@
 #include "battle/session/BattleAgents.h"
 #include "battle/effects/EffectSpawner.h"
 #include "battle/effects/Effects.h"
+#include "battle/effects/ScreenEffectTriggers.h"
 #include "config/SampleTables.h"
 #include "config/tables/battle_tables.gen.h"
 #include "config/tables/item_use_tables.gen.h"
@@ -29,6 +30,7 @@
 #include "engine/Behaviour.h"
 #include "platform/SoundEngine.h"
 #include "platform/SoundStandIn.h"
+#include "support/FrameDriver.h"
 #include "support/LogCapture.h"
 #include "ui/AudioHelper.h"
 
@@ -61,6 +63,26 @@ struct Agent : IBattleAgent {
   void Tick() override {}
   void Teardown() override {}
   IBattleCharacter* GetCharacter() override { return c; }
+};
+
+/// Player 4 of team 1, its agent and its buff owner, filed with the context while it lives.
+struct PlayerFour {
+  struct Character : IBattleCharacter {
+    uint64_t GetPackedId() const override { return PackedIdUtil::ComposeKindOwner(10, 4); }
+    int GetTeamId() const override { return 1; }
+    bool IsDead() const override { return false; }
+  } character;
+  Agent agent{&character};
+  Owner owner{character.GetPackedId()};
+  BattleContext& context;
+  explicit PlayerFour(BattleContext& c) : context(c) {
+    context.GetPlayers()[4] = &agent;
+    context.AddBuffOwner(&owner);
+  }
+  ~PlayerFour() {
+    context.RemoveBuffOwner(owner.GetId());
+    context.GetPlayers().erase(4);
+  }
 };
 
 class BuffSetTest : public BattleFixture {
@@ -282,6 +304,46 @@ TEST_F(BuffSetTest, ScreenEffectsSwitchTheCameraMountOnAndClampTheirIntensity) {
   EXPECT_TRUE(owner.buffs.GetScreenEffects()->empty());
 }
 
+// The camera mount the buff switches on is the real per-frame step: each frame it shows the
+// followed character's buff screen effects, and it switches itself off once there are none.
+TEST_F(BuffSetTest, TheCameraMountShowsTheFollowedCharactersBuffScreenEffectsEachFrame) {
+  ScopedBuffTables tables({{1, {0, [](BuffEffectRow& r) { r.SetColumn3(5); }}}});
+  config::ConfigRow65 material;
+  material.SetId(5);
+  material.SetSlot(2);
+  auto materials = std::make_shared<config::ConfigTable65>();
+  materials->SetRows({material});
+  config::ConfigTables::SetConfigTable65(materials);
+  kestrel::testing::FrameDriver driver;
+  driver.NewPlayer();
+  auto mount = engine::GameObject::Create("CameraRoot")->AddComponent<FocusedBuffEffects>();
+  BattleManager::GetInstance()->SetCameraMount(mount);
+  driver.Frame(0.02);
+  EXPECT_FALSE(mount->enabled()) << "nothing to show yet";
+
+  PlayerFour four(Context());
+  Owner& followed = four.owner;
+  Context().SetCameraTargetRecord(1, 4, ecs::PackedId(), false);
+  session::ScreenEffectSlots& slots = session::ScreenEffectSlots::GetInstance();
+  followed.buffs.AddOrUpdate(1, Data(1, 0, 1.0f), &followed);
+  EXPECT_TRUE(mount->enabled());
+  driver.Frame(0.02);
+  EXPECT_TRUE(slots.IsActive(5));
+  EXPECT_EQ(slots.FirstBank()[2], 5);
+  slots.Clear();
+  driver.Frame(0.02);
+  EXPECT_TRUE(slots.IsActive(5)) << "shown again in the next frame";
+
+  followed.buffs.Remove(1);
+  slots.Clear();
+  driver.Frame(0.02);
+  EXPECT_FALSE(slots.IsActive(5));
+  EXPECT_FALSE(mount->enabled());
+  BattleManager::GetInstance()->SetCameraMount(nullptr);
+  session::MaterialCache::GetInstance().Clear();
+  config::ConfigTables::SetConfigTable65(nullptr);
+}
+
 TEST_F(BuffSetTest, TheFollowedCharactersSetFeedsTheSoundParametersAndTheBuffSoundDriver) {
   ScopedBuffTables tables({{1, {0, [](BuffEffectRow& r) {
                                   r.SetColumn6(1);
@@ -289,15 +351,8 @@ TEST_F(BuffSetTest, TheFollowedCharactersSetFeedsTheSoundParametersAndTheBuffSou
                                   r.SetColumn15(77);
                                   r.SetColumn16(0.1f);
                                 }}}});
-  struct Followed : IBattleCharacter {
-    uint64_t GetPackedId() const override { return PackedIdUtil::ComposeKindOwner(10, 4); }
-    int GetTeamId() const override { return 1; }
-    bool IsDead() const override { return false; }
-  } character;
-  Agent agent(&character);
-  Owner followed(character.GetPackedId());
-  Context().GetPlayers()[4] = &agent;
-  Context().AddBuffOwner(&followed);
+  PlayerFour four(Context());
+  Owner& followed = four.owner;
   followed.buffs.AddOrUpdate(1, Data(1, 0, 0.6f), &followed);
   EXPECT_EQ(BuffSet::GetFocusedSet(), nullptr) << "the camera follows nobody";
   EXPECT_EQ(BuffEffectAudioDriver::GetFocusedEffectLevel(), 0.0f);
@@ -309,8 +364,6 @@ TEST_F(BuffSetTest, TheFollowedCharactersSetFeedsTheSoundParametersAndTheBuffSou
   followed.buffs.Update();
   EXPECT_FLOAT_EQ(sound.standIn->parameters().back().value, 0.6f) << "followed: the current value";
 
-  Context().RemoveBuffOwner(followed.GetId());
-  Context().GetPlayers().clear();
 }
 
 /// Answers every prefab name with one empty game object per name.

@@ -18,6 +18,7 @@
 #include "battle/audio/BattleAudio.h"
 #include "platform/SoundStandIn.h"
 #include "battle/manager/CameraShakeSettings.h"
+#include "battle/effects/ScreenEffectTriggers.h"
 #include "battle/manager/SceneEffects.h"
 #include "battle/session/CameraRig.h"
 #include "battle/session/Focus.h"
@@ -61,7 +62,7 @@ class BattleManagerTest : public BattleFixture {
     root = engine::GameObject::Create("root");
     Manager().cameraRoot = root->AddComponent<CameraRoot>();
     root->AddComponent<CloseRangeEffect>()->SetEnabled(false);
-    root->AddComponent<CameraMount>();
+    root->AddComponent<FocusedBuffEffects>();
     for (const char* name : parts) AddPart(name);
   }
   ~BattleManagerTest() override {

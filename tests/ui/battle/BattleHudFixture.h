@@ -50,7 +50,7 @@ class BattleHudTest : public UiTestBase {
     lm.Reset();
     lm.SetExpectedFileCount(1);
     EXPECT_TRUE(lm.ParseLanguageFile(
-        R"({"texts": {"1": "English", "20001": "Line", "20520": "Ends in|f1", "60001": "Rook unit", "60002": "Wren unit"}})"));
+        R"({"texts": {"1": "English", "20001": "Line", "20520": "Ends in|f1", "60001": "Rook unit", "60002": "Wren unit", "15200": "wait {0} s"}})"));
     lm.SelectInitialLanguage(1);
     HintCenter::RegisterHandler(hints, 0, false);
     HintCenter::SetDefaultHandler(feed);

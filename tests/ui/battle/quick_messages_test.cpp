@@ -7,7 +7,18 @@
 #include "engine/ComponentRegistry.h"
 #include "config/tables/setup_tables.gen.h"
 #include "support/LogCapture.h"
-#include "battle/features/QuickMessageSender.h"
+#include "battle/BattleClient.h"
+#include "battle/BattleContext.h"
+#include "battle/BattleNotice.h"
+#include "battle/RequestSender.h"
+#include "battle/features/SceneComponents.h"
+#include "core/BattleSessionInfo.h"
+#include "net/battle/messages/messages_requests.gen.h"
+#include "net/channels/MessageChannelSet.h"
+#include "net/channels/PeriodicTimer.h"
+#include "net/lobby/NetworkManager.h"
+#include "peers/BattlePeer.h"
+#include "support/PumpUntil.h"
 #include "ui/battle/QuickMessages.h"
 
 namespace kestrel::ui::testing {
@@ -109,11 +120,15 @@ TEST_F(QuickMessages, TheOtherTeamsListAndAWheelWithoutSlots) {
 class QuickMessageHold : public QuickMessages {
  protected:
   QuickMessageHold() {
-    settings::QuickMessageSender::SetHooks({[this](int id) {
-                                              sent.push_back(id);
-                                              return true;
-                                            },
-                                            [this](float s) { tips.push_back(s); }});
+    // The requests go out on a real battle channel to the loopback battle peer.
+    peer.Start(peers::BattlePeer::Mode::Plain);
+    channels.SetLoginAcceptedSource([] { return true; });
+    channels.Connect(battle::RequestSender::Channel, "127.0.0.1", peer.Port(), &client);
+    EXPECT_TRUE(Pump([&] { return channels.IsChannelConnected(battle::RequestSender::Channel); }));
+    EXPECT_TRUE(peer.WaitForHandshake());
+    net::NetworkManager::GetInstance().SetSender(std::make_shared<battle::RequestSender>(&channels));
+    settings::RequestCooldown::GetInstance()->SetRemaining(0);
+    sentBefore = QuickMessageButton::MessagesSent();
     AddLocal(1, "Rook");
     wheel = Wheel(8);
     auto object = HudChild(canvas, "Hold");
@@ -129,8 +144,28 @@ class QuickMessageHold : public QuickMessages {
     wheel->SetShown(false);
   }
   ~QuickMessageHold() override {
-    settings::QuickMessageSender::SetHooks({});
+    net::NetworkManager::GetInstance().SetSender(nullptr);
     QuickHintHolder::Current = nullptr;
+  }
+  template <class Pred>
+  bool Pump(Pred done) {
+    return kestrel::testing::PumpUntil([&] { channels.UpdateAll(); }, done);
+  }
+  /// The label texts of the quick messages the peer has received, once every one the button sent arrived.
+  std::vector<int> Sent() {
+    const size_t expected = static_cast<size_t>(QuickMessageButton::MessagesSent() - sentBefore);
+    std::vector<int> texts;
+    Pump([&] {
+      texts.clear();
+      for (const auto& r : peer.Messages()) {
+        if (const auto* m = dynamic_cast<const net::BattleMessage670*>(r.message.get())) {
+          // The byte is the row id above 104; team 1's row i + 1 is labelled 108 - i.
+          texts.push_back(109 - (m->Data.Field1 - 104));
+        }
+      }
+      return texts.size() >= expected;
+    });
+    return texts;
   }
   engine::PointerEventData At(float x, float y) {
     engine::PointerEventData e;
@@ -153,8 +188,12 @@ class QuickMessageHold : public QuickMessages {
   engine::Ref<QuickMessageWheel> wheel;
   engine::Ref<QuickMessageButton> button;
   engine::Ref<engine::CanvasGroup> group;
-  std::vector<int> sent;
-  std::vector<float> tips;
+  net::ManualTimerService timers;
+  net::MessageChannelSet channels{timers};
+  BattleSessionInfo info;
+  battle::BattleClient client{&channels, &info};
+  peers::BattlePeer peer;
+  int sentBefore = 0;
 };
 
 TEST_F(QuickMessageHold, ATapTogglesTheHintAndSendsNothing) {
@@ -168,7 +207,7 @@ TEST_F(QuickMessageHold, ATapTogglesTheHintAndSendsNothing) {
     EXPECT_EQ(button->hint->activeSelf(), shown);
   }
   EXPECT_FALSE(wheel->IsShown()) << "the ring opens only after the hold delay";
-  EXPECT_TRUE(sent.empty());
+  EXPECT_TRUE(Sent().empty());
   button->hint->SetActive(true);
   QuickHintHolder::Hide();
   EXPECT_FALSE(button->hint->activeSelf());
@@ -185,32 +224,43 @@ TEST_F(QuickMessageHold, AHoldOpensTheRingAndAReleaseOutsideSendsTheSlotOnce) {
   EXPECT_EQ(wheel->selectedIndex(), 2);
   EXPECT_EQ(button->handle->position(), engine::Vector3(436, 500, 0)) << "the handle stops on the ring";
   button->OnPointerUp(left);
-  EXPECT_EQ(sent, std::vector<int>{103});
+  EXPECT_EQ(Sent(), std::vector<int>{103});
   EXPECT_FALSE(wheel->IsShown());
   EXPECT_EQ(button->transform()->localScale(), engine::Vector3(1, 1, 1));
   EXPECT_EQ(button->handle->position(), engine::Vector3(500, 500, 0));
 
   Wait(3.5);
   HoldAndRelease(520, 510);  // inside the radius
-  EXPECT_EQ(sent.size(), 1u) << "a release inside the ring sends nothing";
+  EXPECT_EQ(Sent().size(), 1u) << "a release inside the ring sends nothing";
   EXPECT_FALSE(wheel->IsShown());
   HoldAndRelease(600, 500);  // 270 degrees: slot 6
-  EXPECT_EQ(sent.back(), 107);
+  EXPECT_EQ(Sent().back(), 107);
 }
 
 TEST_F(QuickMessageHold, WhileCoolingDownTheButtonIsDimmedAndTellsTheWait) {
   HoldAndRelease(500, 600);
-  ASSERT_EQ(sent, std::vector<int>{101});
+  ASSERT_EQ(Sent(), std::vector<int>{101});
   Wait(1.0);
   EXPECT_FLOAT_EQ(group->alpha(), 0.5f);
   EXPECT_FALSE(group->blocksRaycasts);
-  engine::Ref<settings::QuickMessageSender> sender = settings::QuickMessageSender::GetInstance();
+  engine::Ref<settings::RequestCooldown> sender = settings::RequestCooldown::GetInstance();
   EXPECT_NEAR(sender->GetRemaining(), 2.0f, 1e-3);
   EXPECT_NEAR(button->coolDownFill->fillAmount(), 2.0f / 3, 0.04) << "the remaining fraction";
-  HoldAndRelease(500, 600);
-  EXPECT_EQ(sent.size(), 1u);
-  ASSERT_EQ(tips.size(), 1u);
-  EXPECT_NEAR(tips[0], sender->GetRemaining(), 1e-5);
+  {
+    // A send too early tells the wait in the battle feed and sends nothing.
+    std::vector<std::string> feed;
+    auto handler = battle::ContextEvent<battle::BattleNotice, std::any>::HandlerType(
+        [&](const battle::BattleNotice&, const std::any& text) {
+          if (const auto* s = std::any_cast<std::string>(&text)) feed.push_back(*s);
+        });
+    context().FeedEntryAdded.Add(handler);
+    HoldAndRelease(500, 600);
+    context().FeedEntryAdded.Remove(handler);
+    EXPECT_EQ(Sent().size(), 1u);
+    ASSERT_EQ(feed.size(), 1u);
+    ASSERT_EQ(feed[0].rfind("wait ", 0), 0u) << feed[0];
+    EXPECT_NEAR(std::stof(feed[0].substr(5)), sender->GetRemaining(), 0.05) << feed[0];
+  }
   Wait(2.0);
   Frame(0.01);
   EXPECT_FLOAT_EQ(group->alpha(), 1.0f);
@@ -218,10 +268,13 @@ TEST_F(QuickMessageHold, WhileCoolingDownTheButtonIsDimmedAndTellsTheWait) {
   EXPECT_FLOAT_EQ(button->coolDownFill->fillAmount(), 0);
 
   kestrel::testing::LogCapture log;
-  settings::QuickMessageSender::SetHooks({});
-  EXPECT_FALSE(sender->Send(101));
-  EXPECT_EQ(log.Count(engine::LogType::Error, "no battle request sender"), 1u);
+  net::NetworkManager::GetInstance().SetSender(nullptr);
+  EXPECT_FALSE(QuickMessageButton::SendMessage(101));
+  EXPECT_EQ(log.Count(engine::LogType::Error, "there is no battle channel"), 1u) << log.Dump();
   EXPECT_TRUE(sender->IsReady()) << "a message that did not go out starts no cool-down";
+  log.Clear();
+  EXPECT_FALSE(QuickMessageButton::SendMessage(999));
+  EXPECT_EQ(log.Count(engine::LogType::Error, "no message with text 999"), 1u) << log.Dump();
 }
 
 // A view's button and ring come from a prefab: the copy's references are the copy's own parts, so
@@ -270,7 +323,7 @@ TEST_F(QuickMessageHold, ACopiedButtonHoldsAndSendsThroughItsOwnRing) {
   button->OnDrag(up);
   button->OnPointerUp(up);
   // Team 1's first message in sort order is the one of label 101.
-  EXPECT_EQ(sent, std::vector<int>{101});
+  EXPECT_EQ(Sent(), std::vector<int>{101});
 }
 
 }  // namespace
