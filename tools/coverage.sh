@@ -85,6 +85,10 @@ if has_option --bot; then
 else
   road battle --battle --seconds "$seconds"
 fi
+if has_option --character; then
+  # The third sample character's kit: the shield and the thrown charge.
+  road battle-shield --battle --bot 1 --character 2000 --seconds "$seconds"
+fi
 if has_option --matches; then
   # The second match plays the objective points' mode (its variant session, points and capture).
   road two-matches --bot --matches 2 --seconds $((seconds * 2))
