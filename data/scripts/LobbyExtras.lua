@@ -94,7 +94,7 @@ end
 -- once, and the lobby's next table shows it; then a member leaves (the lobby
 -- names them in a hint) and the table after that lists the rest.
 -- The panel's party hints (an invite, a member's leave) show on the hint list view.
-LobbyExtras.Party = { loads = 0, listed = 0, TableTag = 408, HintView = 37, HintLayer = 5 }
+LobbyExtras.Party = { loads = 0, listed = 0, TableTag = 408, HintView = 37, HintLayer = 5, LeftText = 20401 }
 
 -- The tables after the player's switch can come in one frame: each is shown as it is loaded.
 function LobbyExtras.Party.OnTable(message)
@@ -120,8 +120,35 @@ function LobbyExtras.Party:Slots()
   return table.concat(out, ", "), ready
 end
 
+-- The seated members by id, to name who is gone from the next table.
+function LobbyExtras.Party:Members()
+  local members = {}
+  for i = 1, PartySlots.SlotCount() do
+    local id = PartySlots.GetSlotPlayer(i)
+    if id ~= 0 then
+      local member = PlayerInfoCache.TryGet(id)
+      members[id] = member and member.Name or tostring(id)
+    end
+  end
+  return members
+end
+
+-- The leave's text as the lobby's hint gives it (the script host's text lookup), naming who is gone.
+function LobbyExtras.Party:LeaveText(before)
+  local now, gone = self:Members(), {}
+  for id, name in pairs(before or {}) do
+    if not now[id] then gone[#gone + 1] = name end
+  end
+  local text = (ScriptApi.GetText(self.LeftText) or ""):gsub("{0}", table.concat(gone, ", "))
+  return text
+end
+
 function LobbyExtras.Party:Show(load)
   self.listed = load
+  if load == 3 and ScriptApi then
+    LobbyExtras.say(string.format("scripts: the party panel names who left: '%s'", self:LeaveText(self.before)))
+  end
+  self.before = self:Members()
   local slots, ready = self:Slots()
   if load == 1 then
     LobbyExtras.say(string.format("scripts: the party panel lists '%s': %d of %d slots taken: %s; own slot %d",
@@ -141,6 +168,14 @@ function LobbyExtras.Party:Tick()
   if Views and not Views.IsVisible(self.HintView) then Views.Open(self.HintView, self.HintLayer) end
   self:Show(1)
   PartyRequests.ToggleReady()
+  self:Wait()
+end
+
+-- The panel's waiting indicator runs while the lobby answers the switch (the script host's wait, keyed by the session).
+function LobbyExtras.Party:Wait()
+  if not ScriptApi then return end
+  ScriptApi.ShowWaiting("", 1)
+  LobbyExtras.say("scripts: the party panel waits for the lobby's answer")
 end
 
 if ScriptApi and PartySlots then ScriptApi.AddListenerObject(LobbyExtras.Party.TableTag, LobbyExtras.Party.OnTable) end
