@@ -91,10 +91,12 @@ end
 
 -- The party panel: the seat table the lobby pushes, slot by slot with the
 -- members' names from the player cache; the player switches its ready flag
--- once, and the lobby's next table shows it.
-LobbyExtras.Party = { loads = 0, listed = 0, TableTag = 408 }
+-- once, and the lobby's next table shows it; then a member leaves (the lobby
+-- names them in a hint) and the table after that lists the rest.
+-- The panel's party hints (an invite, a member's leave) show on the hint list view.
+LobbyExtras.Party = { loads = 0, listed = 0, TableTag = 408, HintView = 37, HintLayer = 5, LeftText = 20401 }
 
--- A table after the player's switch is shown as it is loaded (two can come in one frame).
+-- The tables after the player's switch can come in one frame: each is shown as it is loaded.
 function LobbyExtras.Party.OnTable(message)
   local self = LobbyExtras.Party
   PartySlots.Load(message:GetField0())
@@ -118,23 +120,62 @@ function LobbyExtras.Party:Slots()
   return table.concat(out, ", "), ready
 end
 
+-- The seated members by id, to name who is gone from the next table.
+function LobbyExtras.Party:Members()
+  local members = {}
+  for i = 1, PartySlots.SlotCount() do
+    local id = PartySlots.GetSlotPlayer(i)
+    if id ~= 0 then
+      local member = PlayerInfoCache.TryGet(id)
+      members[id] = member and member.Name or tostring(id)
+    end
+  end
+  return members
+end
+
+-- The leave's text as the lobby's hint gives it (the script host's text lookup), naming who is gone.
+function LobbyExtras.Party:LeaveText(before)
+  local now, gone = self:Members(), {}
+  for id, name in pairs(before or {}) do
+    if not now[id] then gone[#gone + 1] = name end
+  end
+  local text = (ScriptApi.GetText(self.LeftText) or ""):gsub("{0}", table.concat(gone, ", "))
+  return text
+end
+
 function LobbyExtras.Party:Show(load)
   self.listed = load
+  if load == 3 and ScriptApi then
+    LobbyExtras.say(string.format("scripts: the party panel names who left: '%s'", self:LeaveText(self.before)))
+  end
+  self.before = self:Members()
   local slots, ready = self:Slots()
   if load == 1 then
     LobbyExtras.say(string.format("scripts: the party panel lists '%s': %d of %d slots taken: %s; own slot %d",
       PartySlots.GetPartyName() or "", PartySlots.OccupiedCount(), PartySlots.SlotCount(), slots, PartySlots.GetOwnSlotNumber()))
-  else
+  elseif load == 2 then
     LobbyExtras.say(string.format("scripts: the party panel after the ready switch: %d of %d ready (%s)", ready,
       PartySlots.OccupiedCount(), slots))
+  else
+    LobbyExtras.say(string.format("scripts: the party panel after a member left: %d of %d slots taken (%s), %d ready",
+      PartySlots.OccupiedCount(), PartySlots.SlotCount(), slots, ready))
   end
 end
 
 -- The first table waits for the panel; the player then switches its ready flag.
 function LobbyExtras.Party:Tick()
   if self.loads < 1 or self.listed > 0 then return end
+  if Views and not Views.IsVisible(self.HintView) then Views.Open(self.HintView, self.HintLayer) end
   self:Show(1)
   PartyRequests.ToggleReady()
+  self:Wait()
+end
+
+-- The panel's waiting indicator runs while the lobby answers the switch (the script host's wait, keyed by the session).
+function LobbyExtras.Party:Wait()
+  if not ScriptApi then return end
+  ScriptApi.ShowWaiting("", 1)
+  LobbyExtras.say("scripts: the party panel waits for the lobby's answer")
 end
 
 if ScriptApi and PartySlots then ScriptApi.AddListenerObject(LobbyExtras.Party.TableTag, LobbyExtras.Party.OnTable) end
@@ -196,7 +237,7 @@ function LobbyExtras:Tick(settingsOpen)
   self.Track:Tick()
   if self.Track.state ~= "done" or not (PartySlots and PartyRequests and PlayerInfoCache) then return end
   self.Party:Tick()
-  if self.Party.listed >= 2 then self.Prompts:Tick() end
+  if self.Party.listed >= 3 then self.Prompts:Tick() end
   if self.Prompts.state == "done" and SeenFlagTracker and RedDotTree then self.Collection:Tick() end
 end
 

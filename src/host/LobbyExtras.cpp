@@ -34,13 +34,15 @@ std::shared_ptr<net::Lobby1110Response> SampleTrack() {
 }
 
 // The player's squad: the player in the first seat, a mate ready in the
-// second and a third member in the fourth. Each member's value C is the one
-// its own record carries (the player's is its sign-in record's).
+// second and a third member in the fourth, who leaves once the player is
+// ready. Each member's value C is the one its own record carries (the
+// player's is its sign-in record's).
 peers::LobbyPeer::PartyScript SampleParty(int64_t playerId) {
   peers::LobbyPeer::PartyScript party;
   party.name = "Dawn Patrol";
   party.playerId = playerId;
   party.seats = {{1, playerId, "Sample", 1, false}, {2, 1002, "Marten", 1, true}, {4, 1004, "Wren", 1, false}};
+  party.leaver = 1004;
   return party;
 }
 

@@ -3,6 +3,7 @@
 // with its ready switch.
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "net/lobby/lobby.gen.h"
 #include "peers/LobbyPeer.h"
@@ -31,6 +32,16 @@ struct LobbyPeer::PartyState {
     }
     table->SetField1(seats);
     return table;
+  }
+
+  // The leaver's seat goes, once; false when nobody is to leave (any more).
+  bool TakeLeaver(int64_t& who) {
+    std::lock_guard lock(mutex);
+    who = party.leaver;
+    party.leaver = 0;
+    if (who == 0) return false;
+    std::erase_if(party.seats, [&](const PartyScript::Seat& s) { return s.playerId == who; });
+    return true;
   }
 
   // The own seat takes the flag asked for; false when the party has no such seat.
@@ -75,6 +86,14 @@ void LobbyPeer::EnableLobbyExtras(const SessionDataScript& data, const PartyScri
     net::Lobby408Request push;
     push.SetField0(state->Table());
     Push(408, &push);
+    int64_t leaver = 0;
+    if (state->TakeLeaver(leaver)) {
+      net::Lobby416Request left;
+      left.SetField0(leaver);
+      Push(416, &left);
+      push.SetField0(state->Table());
+      Push(408, &push);
+    }
     return nullptr;
   });
 }

@@ -210,6 +210,9 @@ class LobbyPeer {
     std::vector<Seat> seats;
     /// The party's own player: a ready switch (404) from the client switches this member's seat.
     int64_t playerId = 1001;
+    /// A member who leaves once the player has first switched its ready flag: the lobby names them
+    /// (416) and pushes the table without their seat; 0 for none.
+    int64_t leaver = 0;
   };
 
   LobbyPeer();

@@ -8,7 +8,9 @@
 set -u
 kinds=$1
 shift
-out=$("$@" 2>&1)
+. "$(dirname "$0")/own_persistent.sh"
+own_persistent "$@" || { echo "no temporary folder for the run"; exit 1; }
+out=$("${cmd[@]}" 2>&1)
 got=$?
 echo "$out"
 fail() { echo "bot_run: $*"; exit 1; }

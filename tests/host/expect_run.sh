@@ -4,7 +4,8 @@
 # (grep -E).
 # expect_run.sh CODE --in-order PATTERN... -- COMMAND...: the output has a line
 # matching each PATTERN, in that order.
-# A run killed by a signal (a crash at exit included) never passes.
+# A run killed by a signal (a crash at exit included) never passes. A command
+# without --persistent runs with a temporary folder of its own.
 set -u
 code=$1
 shift
@@ -20,7 +21,9 @@ else
   patterns=("$1")
   shift
 fi
-out=$("$@" 2>&1)
+. "$(dirname "$0")/own_persistent.sh"
+own_persistent "$@" || { echo "no temporary folder for the run"; exit 1; }
+out=$("${cmd[@]}" 2>&1)
 got=$?
 echo "$out"
 [ "$got" -eq "$code" ] || { echo "expected exit $code, got $got"; exit 1; }

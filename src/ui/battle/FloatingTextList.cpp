@@ -128,6 +128,17 @@ void HintListView::OnHide() {
   if (presenter_) presenter_->HideGroup(0);
 }
 
+// A closed view's handler leaves the hint center: a later hint of its type
+// must not reach slots that are gone.
+void HintListView::OnDestroying() {
+  BaseView::OnDestroying();
+  if (!presenter_) return;
+  HintCenter::Forget(presenter_.get());
+  presenter_->SetEnabled(false);
+  presenter_->Release();
+  presenter_.reset();
+}
+
 void HintListView::DoRefresh() {
   BaseView::DoRefresh();
   if (presenter_) {

@@ -70,6 +70,7 @@ class HintListView final : public BaseView {
   void OnBindControls() override;
   void OnUpdate() override;
   void OnHide() override;
+  void OnDestroying() override;
   void DoRefresh() override;
   GroupHintHandler* presenter() { return presenter_.get(); }
 

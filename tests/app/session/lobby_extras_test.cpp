@@ -6,13 +6,26 @@
 #include <algorithm>
 
 #include "SessionFixture.h"
+#include "app/boot/ClientBoot.h"
 #include "app/boot/GameScriptApi.h"
+#include "app/boot/ViewIdTable.h"
 #include "app/session/LobbyDataManagers.h"
 #include "config/tables/reward_tables.gen.h"
 #include "net/lobby/lobby.gen.h"
 #include "session/RewardTrackManager.h"
 #include "session/ServerDataManagers.h"
 #include "session/TimedPromptQueue.h"
+#include "engine/SerializedAsset.h"
+#include "support/AssetTableSource.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+#include "ui/UIRoot.h"
+#include "ui/ViewCommands.h"
+#include "ui/ViewManager.h"
+#include "ui/battle/FloatingTextList.h"
+#include "ui/panels/hints/HintCenter.h"
+#include "ui/panels/hints/HintHandlers.h"
+#include "ui/panels/hints/HintPool.h"
 
 namespace kestrel::app::testing {
 namespace {
@@ -79,6 +92,69 @@ TEST_F(LobbyExtrasTest, ThePartysTableReachesTheSlotsAndTheReadySwitchComesBackI
     EXPECT_EQ(PartySlots::GetInstance().GetOwnSlot().ready, ready);
     EXPECT_EQ(ScriptInt("PartySlots.GetSeatRecord(3).Flag"), 1) << "the mate's seat stays as it was";
   }
+}
+
+constexpr int kHintListViewId = 37;
+
+engine::Ref<engine::GameObject> SamplePrefab(const std::string& path) {
+  auto asset = engine::SerializedAsset::ReadFile(kestrel::testing::SourceDir() / "data" / "Resources" / (path + ".prefab"));
+  if (!asset) return nullptr;
+  auto roots = asset->Instantiate();
+  return roots.empty() ? nullptr : roots.front();
+}
+
+// A member's leave as the lobby sends it (416, then the table without them):
+// the party's hint naming them shows on the hint list view the sample data
+// opens, in the slot of its group, and the view's close takes its handler away.
+TEST_F(LobbyExtrasTest, AMembersLeaveShowsItsHintOnTheHintListViewFromTheSampleData) {
+  config::ConfigTables::SetTableFolder(KESTREL_PACKED_TABLES_DIR);
+  config::ConfigTables::LoadAllTables();
+  ClientBoot::RegisterTypes();
+  ui::UIRoot::SetPrefabSource({[](const std::string& path) { return SamplePrefab(path); }, nullptr});
+  ui::UIRoot::Get()->CreateLayer(5, "Layer5", false, false);
+  ui::ViewTypeMap::Clear();
+  ViewIdTable::Install();
+  ui::ViewCommands::SetTarget(std::make_shared<ui::ViewCommandTarget>(&ui::ViewManager::GetInstance()));
+  auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+  const std::string banner = std::string(ui::HintPresenterPool::kPrefabFolder) + "hint_banner";
+  engine::Ref<engine::GameObject> bannerPrefab = SamplePrefab(banner);
+  ASSERT_TRUE(bannerPrefab);
+  assets->assets[banner] = engine::Ref<engine::Object>(bannerPrefab.get());
+  session::AssetProvider::GetInstance().SetSource(assets);
+
+  kestrel::testing::LogCapture log;  // earlier tests of a whole run may leave a battle link's errors: only hints count
+  script::LuaHost::GetInstance().DoString(kPartyPanel, "test");
+  peers::LobbyPeer::PartyScript party = Party(1001);
+  party.leaver = 1002;
+  peer_.EnableLobbyExtras({}, party);
+  ASSERT_NO_FATAL_FAILURE(SignIn());
+  ui::ViewCommands::Open(kHintListViewId, 5, {});
+  auto* view = ui::ViewManager::GetInstance().GetView<ui::HintListView>();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->presenter(), nullptr);
+  peer_.PushParty();
+  ASSERT_TRUE(PumpUntil([] { return ScriptInt("Tables") == 1; }));
+  script::LuaHost::GetInstance().DoString("PartyRequests.ToggleReady()", "test");
+  ASSERT_TRUE(PumpUntil([&] { return ScriptInt("Tables") == 3 && !view->presenter()->entities().empty(); }));
+  EXPECT_EQ(ScriptInt("PartySlots.OccupiedCount()"), 1);
+  EXPECT_EQ(ScriptInt("PartySlots.GetSlotPlayer(3)"), 0);
+  const auto& shown = view->presenter()->entities();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]->Request().Id, app::PartyRequests::kLeftHint);
+  ASSERT_TRUE(shown[0]->View());
+  EXPECT_EQ(shown[0]->View()->transform()->parent()->gameObject()->name(), "2") << "the party hints' slot";
+  EXPECT_EQ(log.Count(engine::LogType::Error, "hint"), 0u) << log.Dump();
+
+  ui::ViewCommands::Close(kHintListViewId);
+  EXPECT_EQ(ui::HintCenter::GetHandler(ui::HintListView::kHintType), nullptr);
+  ui::HintCenter::Show(app::PartyRequests::kLeftHint, std::nullopt, ui::HintCenter::kNoDuration, false, {"Marten"});
+  EXPECT_EQ(log.Count(engine::LogType::Error, "hint"), 0u) << log.Dump();
+
+  ui::ViewManager::GetInstance().CloseAll();
+  ui::ViewCommands::SetTarget(nullptr);
+  ui::UIRoot::SetPrefabSource({});
+  ui::ViewTypeMap::Clear();
+  session::AssetProvider::GetInstance().SetSource(nullptr);
 }
 
 TEST_F(LobbyExtrasTest, ASwitchFromAPlayerWithoutASeatIsRefusedAndNoTableFollows) {
