@@ -127,19 +127,25 @@ end
 
 -- The battle's status widget and scoreboard: shown while a battle session
 -- runs, closed after it (a round's result closes the scoreboard on its own).
-BattleHud = { StatusView = 6, ScoreView = 2, HudLayer = 3, shown = false }
+-- The scoreboard takes its players once, so it waits for the battle's start,
+-- which sets the player list.
+BattleHud = { StatusView = 6, ScoreView = 2, HudLayer = 3, shown = false, scored = false }
 
 function BattleHud.Tick()
   if not Views or not BattleSession then return end
   local running = BattleSession.IsRunning()
   if running and not BattleHud.shown then
     Views.Open(BattleHud.StatusView, BattleHud.HudLayer)
-    Views.Open(BattleHud.ScoreView, BattleHud.HudLayer)
     BattleHud.shown = true
   elseif not running and BattleHud.shown then
     Views.Close(BattleHud.StatusView)
     if Views.IsVisible(BattleHud.ScoreView) then Views.Close(BattleHud.ScoreView) end
     BattleHud.shown = false
+    BattleHud.scored = false
+  end
+  if running and not BattleHud.scored and BattleSession.IsStarted() then
+    Views.Open(BattleHud.ScoreView, BattleHud.HudLayer)
+    BattleHud.scored = true
   end
 end
 

@@ -75,6 +75,8 @@ class ParticipantInfo {
   void SetTeamId(int32_t v) { teamId_ = v; }
   int32_t GetTeamId() const { return teamId_; }
   IParticipantQueries* GetAgent() const { return agent_; }
+  /// Its player left (none) or came back with a new agent.
+  void SetAgent(IParticipantQueries* agent) { agent_ = agent; }
   /// The character whose death the alive counts read; none reads as alive.
   void SetCharacter(IBattleCharacter* character) { character_ = character; }
   IBattleCharacter* GetCharacter() const { return character_; }

@@ -56,6 +56,7 @@
 #include "battle/match/LobbyPushHub.h"
 #include "battle/BattleContext.h"
 #include "battle/session/ActiveBattle.h"
+#include "battle/session/BattlePlayerList.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
 #include "battle/session/KillReplayStats.h"
@@ -992,6 +993,8 @@ void ClientStage::ReportHeadsUp() {
                      std::to_string(ui::StatusEffectView::EffectsEnded()) + ")");
   context_->Progress("summary: the battle map marked " + std::to_string(ui::MapParticipants::MarkersMade()) +
                      " participant(s) of the local team");
+  context_->Progress("summary: the battle's player list held " + std::to_string(battle::BattlePlayerList::LastFilled()) +
+                     " player(s) at its start (left since " + std::to_string(battle::BattlePlayerList::LastLeft()) + ")");
   context_->Progress("summary: the spectate panel showed the loadout of " +
                      std::to_string(ui::SpectatePanelView::LoadoutsShown()) + " watched mate(s)");
 }

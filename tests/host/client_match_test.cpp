@@ -344,6 +344,12 @@ TEST(ClientMatch, TheHeadsUpFollowsTheWatchedCharacterAndTheBotsQuickMessageReac
       << text;
   EXPECT_EQ(Number(m, 1) - marked, 4);
   EXPECT_NE(text.find("battle markers: a death marker for player "), std::string::npos) << text;
+  // The start's player list: the six players there at the start (the late joiner comes after it), read by the
+  // character markers, the scoreboard split by team, and the death marker that follows the body.
+  EXPECT_NE(text.find("battle players: 6 in the battle's player list"), std::string::npos) << text;
+  EXPECT_NE(text.find("character markers: 6 marker(s) from the battle's player list"), std::string::npos) << text;
+  EXPECT_NE(text.find("scoreboard: 4 own and 2 other player(s) from the battle's player list"), std::string::npos) << text;
+  EXPECT_NE(text.find("battle markers: the death marker of player "), std::string::npos) << text;
   ASSERT_FALSE((m = Line(text, "summary: quick messages: the client sent ([0-9]+) \\(the bot's ([0-9]+)\\); the battle "
                                "server took ([0-9]+) \\(refused ([0-9]+)\\), its team line for ([0-9]+) mate\\(s\\), a "
                                "mate's answer ([0-9]+); team lines shown ([0-9]+)")).empty())

@@ -244,6 +244,10 @@ void Open(lua_State* L) {
       });
   Class<battle::BattleSession>(L, "BattleSession")
       .Static("IsRunning", [] { return battle::ActiveBattle::GetSession() != nullptr; })
+      .Static("IsStarted", [] {
+        const battle::BattleSession* session = battle::ActiveBattle::GetSession();
+        return session != nullptr && session->IsStarted();
+      })
       .Static("GetNow", [] { return battle::ActiveBattle::Now(); })
       .Static("SetOverrideValue", [](int v) { WithSession([v](battle::BattleSession& s) { s.SetOverrideValue(v); }); })
       .Static("SetOverrideModeA", [](int v) { WithSession([v](battle::BattleSession& s) { s.SetOverrideModeA(v); }); })

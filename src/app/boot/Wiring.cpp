@@ -61,6 +61,7 @@
 #include "battle/match/BattleScriptModule.h"
 #include "app/session/MatchRequestSnapshot.h"
 #include "battle/session/BattleSession.h"
+#include "battle/session/BattlePlayerList.h"
 #include "session/ServerTime.h"
 #include "battle/match/VoiceChatBridge.h"
 #include "core/Log.h"
@@ -77,6 +78,7 @@
 #include "core/ViewFilter.h"
 #include "character/battle_audio/BattleAudioSystems.h"
 #include "character/core/AgentInterfaces.h"
+#include "character/core/Character.h"
 #include "character/core/ItemKinds.h"
 #include "character/items/DeviceItems.h"
 #include "character/items/ScoutDroneNotices.h"
@@ -580,6 +582,14 @@ void Wiring::Install() {
        nullptr, [](ecs::PackedId id) { world::GameMain::GetInstance().RemoveObject(id); }});
   // Objective battles run the objective session.
   battle::ObjectiveSession::Register();
+  // The player list's bars: the client keeps no remote health, so a living
+  // character reads full and a dead one empty, against its row's maximum.
+  battle::ParticipantEntry::SetValueReader([](battle::IBattleCharacter& character) {
+    battle::ParticipantEntry::Values values;
+    if (auto* c = dynamic_cast<character::Character*>(&character)) values.maximum = c->GetMaxHealth();
+    values.first = character.IsDead() ? 0 : values.maximum;
+    return values;
+  });
   // The standard mode refreshes its battle view with the battle settings' value.
   battle::StandardBattleMode::ViewValue() = [] {
     return settings::BattleSettings::GetInstance().BattleStart.ModeViewValue;

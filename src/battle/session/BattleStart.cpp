@@ -17,6 +17,7 @@
 #include "battle/ports/Views.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
+#include "battle/session/BattlePlayerList.h"
 #include "battle/session/BattleSession.h"
 #include "battle/session/OwnObjects.h"
 #include "battle/session/KillReplayStats.h"
@@ -268,6 +269,7 @@ void BattleSession::AddJoinedPlayers(const std::vector<const net::BattleData11*>
     if (agent) {
       agent->Initialise();
       context_->GetPlayers()[character->GetCharacterId()] = agent;
+      BattlePlayerList::Join(*context_, agent);
     }
     character->SetItemsEnabled(true);
     // The feed names a player who joins the running battle, once: a replay adding them again is silent.
@@ -288,6 +290,7 @@ void BattleSession::RemoveLeftPlayers(const std::vector<const net::BattleData11*
       Log::Error("BattleSession: player " + std::to_string(id) + " left without a character");
       continue;
     }
+    BattlePlayerList::Leave(*context_, character);
     if (agent) agent->DestroyView();
     character->ClearAgent();
     UnregisterCharacter(character);
@@ -350,6 +353,7 @@ void BattleSession::Start(float startTime) {
     }
     if (App().participantsBuilt) App().participantsBuilt(participants);
     context_->PublishParticipants(std::move(participants));
+    BattlePlayerList::Fill(*context_);
   }
   if (context_) {
     std::vector<ISceneItem*> items;

@@ -111,6 +111,7 @@ std::shared_ptr<IBattleMarker> BattleMarkerView::CreateTeammateMarker(uint8_t pl
       }
     }
   }
+  if (teammate) Log::Info("battle markers: the death marker of player " + std::to_string(player) + " follows " + teammate->GetDisplayName());
   return std::make_shared<TeammateDeathMarker>(object, teammate);
 }
 

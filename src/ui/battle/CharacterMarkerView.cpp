@@ -9,6 +9,7 @@
 #include "character/core/Character.h"
 #include "character/core/CharacterAgent.h"
 #include "core/BattleSessionInfo.h"
+#include "core/Log.h"
 #include "core/PackedIdUtil.h"
 #include "engine/Screen.h"
 #include "net/lobby/ConnectionHolder.h"
@@ -369,6 +370,7 @@ void CharacterMarkerView::BuildMarkers() {
     marker->Init(localSide_);
     AddMarker(std::move(marker));
   }
+  Log::Info("character markers: " + std::to_string(markers_.size()) + " marker(s) from the battle's player list");
 }
 
 void CharacterMarkerView::AddMarker(std::shared_ptr<CharacterMarker> marker) {

@@ -240,6 +240,8 @@ void TeamScoreboardView::FillTeams() {
   const int n = static_cast<int>(own.size());
   for (int k = 0; k < kItems && k < n; ++k) own_[static_cast<size_t>(kItems - 1 - k)]->SetPlayer(own[static_cast<size_t>(n - 1 - k)]);
   for (size_t k = 0; k < static_cast<size_t>(kItems) && k < other.size(); ++k) other_[k]->SetPlayer(other[k]);
+  Log::Info("scoreboard: " + std::to_string(std::min<size_t>(own.size(), kItems)) + " own and " +
+            std::to_string(std::min<size_t>(other.size(), kItems)) + " other player(s) from the battle's player list");
   UpdateClock();
   RefreshItems();
   SetCounters();

@@ -15,6 +15,7 @@
 #include "battle/DelayedCall.h"
 #include "battle/RecordingCommand.h"
 #include "battle/session/BattleAgents.h"
+#include "battle/session/BattlePlayerList.h"
 #include "battle/session/CameraRig.h"
 #include "battle/session/CharacterSpawnInfo.h"
 #include "battle/session/Focus.h"
@@ -283,6 +284,64 @@ TEST_F(BattleStartTest, JoiningPlayersAreRemoteAndLeavingOnesLoseAgentAndRegistr
   EXPECT_TRUE(agent4->viewDestroyed);
   EXPECT_TRUE(CharacterOf(4)->agentCleared);
   EXPECT_EQ(Session().GetCharacters().Count(), before + 1);
+}
+
+TEST_F(BattleStartTest, TheStartListsEveryParticipantAndALeaverGoesGoneWithoutReachingItsFreedCharacter) {
+  Load();
+  CharacterOf(2)->blocked = true;
+  Session().OnStartMessage(5000);
+  const std::vector<IBattleParticipant*> players = Context().GetListenerList();
+  const auto& records = Context().GetPublishedParticipants();
+  ASSERT_EQ(players.size(), records.size());
+  ASSERT_EQ(players.size(), 3u);
+  for (size_t i = 0; i < players.size(); ++i) {
+    EXPECT_EQ(players[i]->GetPackedId().value, records[i]->GetObjectId()) << "the records' order";
+    EXPECT_EQ(players[i]->GetSide(), records[i]->GetTeamId());
+    EXPECT_EQ(players[i]->GetUid(), records[i]->GetPlayerUid());
+    EXPECT_FALSE(players[i]->IsGone());
+  }
+  IBattleParticipant* enemy = nullptr;
+  for (IBattleParticipant* p : players) {
+    if (p->GetPackedId().value == CharacterOf(3)->info->ObjectId.value) enemy = p;
+    if (p->GetPackedId().value == CharacterOf(2)->info->ObjectId.value) EXPECT_EQ(p->GetStateCode(), 3) << "down";
+  }
+  ASSERT_NE(enemy, nullptr);
+  EXPECT_EQ(enemy->GetSide(), 2);
+  EXPECT_EQ(enemy->GetStateCode(), 0);
+
+  // The enemy leaves; its character and agent are then freed while views may still hold its entry.
+  const PlayerBattleRecord left = Record(200, 3, 2);
+  Session().RemoveLeftPlayers({&left});
+  EXPECT_EQ(Context().GetListenerList().size(), 2u);
+  EXPECT_EQ(std::count(Context().GetListenerList().begin(), Context().GetListenerList().end(), enemy), 0);
+  const auto& record = static_cast<ParticipantEntry*>(enemy)->GetRecord();
+  EXPECT_EQ(record->GetCharacter(), nullptr);
+  EXPECT_EQ(record->GetAgent(), nullptr);
+  std::erase_if(agents, [](const auto& a) { return a->character && a->character->GetCharacterId() == 3; });
+  std::erase_if(characters, [](const auto& c) { return c->GetCharacterId() == 3; });
+  EXPECT_TRUE(enemy->IsGone());
+  EXPECT_EQ(enemy->GetStateCode(), 0);
+  EXPECT_EQ(enemy->GetPosition(), engine::Vector3());
+  EXPECT_FALSE(record->IsDead());
+  EXPECT_FALSE(BattlePlayerList::Leave(Context(), nullptr));
+
+  // A replay's catch-up adds the player again: the same entry follows the new character, in its place.
+  Session().AddJoinedPlayers({&left});
+  ASSERT_EQ(Context().GetListenerList().size(), 3u);
+  EXPECT_EQ(Context().GetListenerList(), players) << "the start's order";
+  EXPECT_FALSE(enemy->IsGone());
+  EXPECT_EQ(record->GetCharacter(), CharacterOf(3));
+  EXPECT_EQ(record->GetAgent(), static_cast<IParticipantQueries*>(dynamic_cast<FakeAgent*>(Context().GetPlayers()[3])));
+  EXPECT_EQ(BattlePlayerList::LastLeft(), 0);
+  const PlayerBattleRecord late = Record(202, 6, 2);
+  Session().AddJoinedPlayers({&late});
+  EXPECT_EQ(Context().GetListenerList().size(), 3u) << "the list is the start's players";
+
+  // A second fill in the same battle lists the records again and keeps the old entries sound.
+  BattlePlayerList::Fill(Context());
+  EXPECT_EQ(Context().GetListenerList().size(), Context().GetPublishedParticipants().size());
+  EXPECT_EQ(std::count(Context().GetListenerList().begin(), Context().GetListenerList().end(), enemy), 0);
+  EXPECT_EQ(enemy->GetSide(), 2) << "an earlier entry still answers";
 }
 
 TEST_F(BattleStartTest, ThePiecePoolHoldsExactlyFiftyAfterEachPrewarm) {

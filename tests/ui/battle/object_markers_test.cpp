@@ -8,6 +8,8 @@
 #include "MarkerPrefabs.h"
 #include "battle/buffs/BuffTables.h"
 #include "battle/buffs/BuffSet.h"
+#include "battle/ParticipantInfo.h"
+#include "battle/session/BattlePlayerList.h"
 #include "config/tables/physics_tables.gen.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
@@ -375,6 +377,39 @@ TEST_F(BattleMarkerViews, KillsOfTheOwnSideLeaveADeathMarkerThatShrinksAndEnds) 
   EXPECT_EQ(view->markers().size(), 2u);
   Run(1);
   EXPECT_TRUE(view->markers().empty()) << "removed on the first tick past the lifetime";
+}
+
+// The battle start's player entry over a participant record: the death marker
+// follows the body the record reads; once the player left, the record lets go of it.
+TEST_F(BattleMarkerViews, ADeathMarkerFollowsTheBodyThroughTheStartsPlayerEntry) {
+  struct Body final : battle::IBattleCharacter {
+    uint64_t GetPackedId() const override { return PackedIdUtil::ComposeKindOwner(10, 2); }
+    int GetTeamId() const override { return 1; }
+    bool IsDead() const override { return true; }
+    engine::Vector3 GetPosition() const override { return position; }
+    engine::Vector3 position{0, 0, 15};
+  } body;
+  auto record = std::make_shared<battle::ParticipantInfo>(nullptr);
+  record->SetObjectId(battle::ParticipantInfo::ComposeObjectId(2));
+  record->SetTeamId(1);
+  record->SetCharacter(&body);
+  battle::ParticipantEntry entry(record);
+  context().GetListenerList() = {&entry};
+  BattleMarkerView* view = Open();
+  context().ReportKill({2, 3, 0, {}});
+  ASSERT_EQ(view->markers().size(), 1u);
+  auto* marker = Marker<TeammateDeathMarker>(view, 0);
+  EXPECT_EQ(marker->teammate(), &entry);
+  EXPECT_EQ(entry.GetStateCode(), 3) << "dead";
+  for (auto [distance, scale] : {std::pair{15.0f, 0.9f}, {40.0f, 0.8f}}) {
+    body.position = {0, 0, distance};
+    Step();
+    EXPECT_NEAR(marker->rect()->transform()->localScale().x, scale, 1e-4) << distance;
+  }
+  entry.MarkGone();
+  EXPECT_EQ(record->GetCharacter(), nullptr) << "the record no longer reaches the body";
+  Step();
+  context().GetListenerList().clear();
 }
 
 TEST_F(BattleMarkerViews, PlacedObjectsOfTheOwnSideGetAnIconAndWithAModelPathAModel) {
