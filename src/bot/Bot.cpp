@@ -675,6 +675,12 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     case StepKind::Charge:
       if (!pressed_ && view.chargeButton && view.chargeButton->activeInHierarchy()) ++stats_.chargePresses;
       return HoldPanelButton(view, view.chargeButton, "thrown charge");
+    case StepKind::Primed:
+      if (!pressed_ && view.primedButton && view.primedButton->activeInHierarchy()) ++stats_.primedPresses;
+      return HoldPanelButton(view, view.primedButton, "primed grenade");
+    case StepKind::Brace:
+      if (!pressed_ && view.braceButton && view.braceButton->activeInHierarchy()) ++stats_.bracePresses;
+      return HoldPanelButton(view, view.braceButton, "wall brace");
     case StepKind::Objective:
       return TakeObjective(view, deltaTime);
     case StepKind::Prone:

@@ -93,6 +93,9 @@ struct BotView {
   engine::Ref<engine::GameObject> boardButton;
   /// The operation panel's button of the thrown charge (its trigger once the charge is out); null while not shown.
   engine::Ref<engine::GameObject> chargeButton;
+  /// The operation panel's buttons of the primed grenade and of the wall brace; null while not shown.
+  engine::Ref<engine::GameObject> primedButton;
+  engine::Ref<engine::GameObject> braceButton;
   /// The fire mode the held weapon's trigger enters (1 automatic, 4 single shots, ...); 0 without a weapon.
   int fireMode = 0;
   /// The screen's buttons of loadout slots 1 and 2 (index 0 and 1); null while not shown.
@@ -156,6 +159,9 @@ struct BotStats {
   /// Presses of the board's button, and of the thrown charge's.
   int boardPresses = 0;
   int chargePresses = 0;
+  /// Presses of the primed grenade's button, and of the wall brace's.
+  int primedPresses = 0;
+  int bracePresses = 0;
 };
 
 class Bot {

@@ -49,6 +49,8 @@ const KindInfo kKinds[] = {
     {"strike", StepKind::Strike, {}},
     {"board", StepKind::Board, {"hold"}},
     {"charge", StepKind::Charge, {"hold"}},
+    {"primed", StepKind::Primed, {"hold"}},
+    {"brace", StepKind::Brace, {"hold"}},
 };
 
 // A failure with its place in the plan.
@@ -176,6 +178,8 @@ BotStep ParseStep(const Json& j, size_t index) {
     case StepKind::Lob:
     case StepKind::Board:
     case StepKind::Charge:
+    case StepKind::Primed:
+    case StepKind::Brace:
     case StepKind::Interact:
     case StepKind::Place:
     case StepKind::Climb:

@@ -49,9 +49,10 @@ const char* HostUsage() {
          "                varies its timing, the same seed giving the same input\n"
          "  --bot-plan FILE  the bot's plan (default: the character's own in the data\n"
          "                folder's bots folder); implies --bot\n"
-         "  --character ID  the sample character the local player plays: 1 or 3\n"
-         "                (default 3 with --battle, else 1); the bot's default plan\n"
-         "                is the character's own\n"
+         "  --character ID  the sample character the local player plays: 1, 3 or\n"
+         "                2500 (default 3 with --battle, else 1, and 2500 in every\n"
+         "                second match of --matches); the bot's default plan is\n"
+         "                the character's own\n"
          "  --persistent DIR  persistent data folder (installed updates, preferences)\n"
          "  --verbose     echo the whole engine console to standard error (errors and\n"
          "                exceptions are shown without it too, one line each)\n"
@@ -209,9 +210,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--character") {
       long n = 0;
       if (!value(v)) return std::nullopt;
-      if (!ParseFrames(v, n) || (n != kFirstCharacter && n != kSecondCharacter)) {
-        error = "--character takes a sample character, " + std::to_string(kFirstCharacter) + " or " +
-                std::to_string(kSecondCharacter) + ", not '" + v + "'";
+      if (!ParseFrames(v, n) || (n != kFirstCharacter && n != kSecondCharacter && n != kFourthCharacter)) {
+        error = "--character takes a sample character, " + std::to_string(kFirstCharacter) + ", " +
+                std::to_string(kSecondCharacter) + " or " + std::to_string(kFourthCharacter) + ", not '" + v + "'";
         return std::nullopt;
       }
       o.character = static_cast<int>(n);
@@ -309,6 +310,11 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
 int ChosenCharacter(const HostOptions& o) {
   if (o.character) return o.character;
   return o.battle ? kSecondCharacter : kFirstCharacter;
+}
+
+int MatchCharacter(const HostOptions& o, int matchIndex) {
+  if (!o.character && o.matches > 1 && matchIndex % 2 == 1) return kFourthCharacter;
+  return ChosenCharacter(o);
 }
 
 }  // namespace kestrel::host
