@@ -18,6 +18,8 @@
 #include "character/items/BarricadeController.h"
 #include "character/items/DeployableToolController.h"
 #include "character/items/ThrownChargeController.h"
+#include "character/items/PrimedThrowableController.h"
+#include "character/items/WallReinforcementController.h"
 #include "character/items/PlaceableDeviceController.h"
 #include "character/items/ScoutDroneController.h"
 #include "character/items/ShieldController.h"
@@ -279,6 +281,18 @@ void ObserveHands(const character::LocalCharacterAgent& local, const character::
   }
 }
 
+/// The panel's buttons of the primed grenade and of the wall brace, as the screen has them.
+void ObservePrimedAndBrace(const character::LocalCharacterAgent& local, const engine::Ref<engine::GameObject>& screen,
+                           BotView& view) {
+  for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot; ++kind) {
+    character::EquipmentController* controller = PanelController(local, kind);
+    if (dynamic_cast<character::PrimedThrowableController*>(controller) && !view.primedButton)
+      view.primedButton = ScreenButton(screen, kind);
+    if (dynamic_cast<character::WallReinforcementController*>(controller) && !view.braceButton)
+      view.braceButton = ScreenButton(screen, kind);
+  }
+}
+
 }  // namespace
 
 BotView ObserveLocalCharacter() {
@@ -354,6 +368,7 @@ BotView ObserveLocalCharacter() {
     if (thrown && !view.throwButton) view.throwButton = ScreenButton(screen, kind);
     if (device && !view.deviceButton) view.deviceButton = ScreenButton(screen, kind);
   }
+  ObservePrimedAndBrace(*local, screen, view);
   // The thrown charge's slot shows its own button, and its trigger's once the charge is out.
   for (const auto& [slot, controller] : local->GetEquipmentControllers()) {
     const auto* charge = dynamic_cast<const character::ThrownChargeController*>(controller);

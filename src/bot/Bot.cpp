@@ -677,6 +677,12 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       return HoldPanelButton(view, view.chargeButton, "thrown charge");
     case StepKind::Shield:
       return PlaceShield(view);
+    case StepKind::Primed:
+      if (!pressed_ && view.primedButton && view.primedButton->activeInHierarchy()) ++stats_.primedPresses;
+      return HoldPanelButton(view, view.primedButton, "primed grenade");
+    case StepKind::Brace:
+      if (!pressed_ && view.braceButton && view.braceButton->activeInHierarchy()) ++stats_.bracePresses;
+      return HoldPanelButton(view, view.braceButton, "wall brace");
     case StepKind::Objective:
       return TakeObjective(view, deltaTime);
     case StepKind::Prone:

@@ -98,6 +98,9 @@ struct BotView {
   engine::Ref<engine::GameObject> shieldButton;
   bool shieldShowsPlace = false;
   int shieldsLeft = 0;
+  /// The operation panel's buttons of the primed grenade and of the wall brace; null while not shown.
+  engine::Ref<engine::GameObject> primedButton;
+  engine::Ref<engine::GameObject> braceButton;
   /// The fire mode the held weapon's trigger enters (1 automatic, 4 single shots, ...); 0 without a weapon.
   int fireMode = 0;
   /// The screen's buttons of loadout slots 1 and 2 (index 0 and 1); null while not shown.
@@ -163,6 +166,9 @@ struct BotStats {
   int chargePresses = 0;
   /// Shields put down: let go once the hands showed a free place, and down.
   int shieldsPlaced = 0;
+  /// Presses of the primed grenade's button, and of the wall brace's.
+  int primedPresses = 0;
+  int bracePresses = 0;
 };
 
 class Bot {

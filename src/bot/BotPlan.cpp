@@ -50,6 +50,8 @@ const KindInfo kKinds[] = {
     {"board", StepKind::Board, {"hold"}},
     {"charge", StepKind::Charge, {"hold"}},
     {"shield", StepKind::Shield, {"hold"}},
+    {"primed", StepKind::Primed, {"hold"}},
+    {"brace", StepKind::Brace, {"hold"}},
 };
 
 // A failure with its place in the plan.
@@ -178,6 +180,8 @@ BotStep ParseStep(const Json& j, size_t index) {
     case StepKind::Board:
     case StepKind::Charge:
     case StepKind::Shield:
+    case StepKind::Primed:
+    case StepKind::Brace:
     case StepKind::Interact:
     case StepKind::Place:
     case StepKind::Climb:

@@ -118,10 +118,11 @@ constexpr uint32_t kSecondCharacterWeaponItem = 10090;
 
 /// The bot's plan of a character when none is given: its own, in the data folder's bots folder.
 std::string DefaultBotPlan(const std::string& dataDir, int character) {
-  const char* plan = character == kSecondCharacter  ? "marten.json"
+  const char* file = character == kSecondCharacter   ? "marten.json"
                      : character == kShieldCharacter ? "shield.json"
+                     : character == kFourthCharacter ? "plover.json"
                                                      : "default.json";
-  return (fs::path(dataDir) / "bots" / plan).string();
+  return (fs::path(dataDir) / "bots" / file).string();
 }
 
 // Data the build makes from data/ (packed tables, bundles, enciphered scripts).
@@ -279,21 +280,11 @@ bool ClientStage::Start(HostContext& context, std::string& error) {
   // The frame's touches reach the interface under them, as on the device.
   engine::TouchInput::Enable();
   if (options.bot) {
+    botCharacter_ = ChosenCharacter(options);
     const std::string path =
-        options.botPlan.empty() ? DefaultBotPlan(context.DataDir(), ChosenCharacter(options)) : options.botPlan;
-    std::string planError;
-    if (std::optional<bot::BotPlan> plan = bot::LoadBotPlan(path, planError)) {
-      context.Progress("bot: plan '" + plan->name + "' of " + std::to_string(plan->steps.size()) + " steps, seed " +
-                       std::to_string(options.botSeed));
-      // The peer's fire spares the local player while the plan may still run.
-      for (const bot::BotStep& step : plan->steps) botPlanSeconds_ += step.seconds;
-      botPlanSeconds_ *= 1.0 + std::max(0.0f, plan->jitter);
-      botPlan_ = std::make_unique<bot::BotPlan>(*plan);
-      bot_ = std::make_unique<bot::Bot>(std::move(*plan), options.botSeed);
-    } else {
-      // A bad plan leaves the player idle; the run goes on without it.
-      Log::Error("bot: " + planError + "; the bot stays idle");
-    }
+        options.botPlan.empty() ? DefaultBotPlan(context.DataDir(), botCharacter_) : options.botPlan;
+    // A bad plan leaves the player idle; the run goes on without it.
+    if (!LoadBotPlanFile(path)) Log::Error("bot: the bot stays idle");
   }
   // Mesh jobs run beside the frame; tests keep the default of running them inline.
   engine::JobSystem::SetWorkerCount(2);
@@ -579,6 +570,25 @@ void ClientStage::FollowMatch() {
   }
 }
 
+bool ClientStage::LoadBotPlanFile(const std::string& path) {
+  std::string planError;
+  std::optional<bot::BotPlan> plan = bot::LoadBotPlan(path, planError);
+  if (!plan) {
+    Log::Error("bot: " + planError);
+    return false;
+  }
+  const uint64_t seed = context_->Options().botSeed;
+  context_->Progress("bot: plan '" + plan->name + "' of " + std::to_string(plan->steps.size()) + " steps, seed " +
+                     std::to_string(seed));
+  // The peer's fire spares the local player while the plan may still run.
+  botPlanSeconds_ = 0;
+  for (const bot::BotStep& step : plan->steps) botPlanSeconds_ += step.seconds;
+  botPlanSeconds_ *= 1.0 + std::max(0.0f, plan->jitter);
+  botPlan_ = std::make_unique<bot::BotPlan>(*plan);
+  bot_ = std::make_unique<bot::Bot>(std::move(*plan), seed);
+  return true;
+}
+
 bool ClientStage::StartMatchServer(int port, std::string& error) {
   const HostOptions& options = context_->Options();
   peers::BattleMatch::Settings settings;
@@ -603,7 +613,7 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
     settings.equipment[i] = kLoadoutEquipment[i];
     settings.items[i] = kLoadoutItems[i];
   }
-  settings.clientCharacter = static_cast<uint32_t>(ChosenCharacter(options));
+  settings.clientCharacter = static_cast<uint32_t>(MatchCharacter(options, matchesDone_));
   if (settings.clientCharacter == kSecondCharacter) {
     settings.clientEquipment2 = kSecondCharacterWeapon;
     settings.clientItem2 = kSecondCharacterWeaponItem;
@@ -701,6 +711,13 @@ void ReportBotWeapons(HostContext& context, const bot::BotStats& s) {
                    (s.partialReloads ? " (the last from " + std::to_string(s.partialReloadFrom) + " rounds)" : "") +
                    "; board button pressed " + std::to_string(s.boardPresses) + " time(s), thrown charge's " +
                    std::to_string(s.chargePresses) + "; shields put down " + std::to_string(s.shieldsPlaced));
+}
+
+// The fourth sample character's kit as the bot used it.
+void ReportBotKit(HostContext& context, const bot::BotStats& s) {
+  if (!s.primedPresses && !s.bracePresses) return;
+  context.Progress("bot: primed grenade button pressed " + std::to_string(s.primedPresses) + " time(s), wall brace's " +
+                   std::to_string(s.bracePresses));
 }
 
 // What the sample lobby credits the player with after a match: a level up
@@ -889,6 +906,7 @@ void ClientStage::FollowBattle() {
                            std::to_string(stats.wentProne) + " and stood up " + std::to_string(stats.stoodUp) +
                            " time(s) (straight up from lying " + std::to_string(stats.stoodFromProne) + ")");
         ReportBotWeapons(*context_, stats);
+        ReportBotKit(*context_, stats);
       }
       if (battleFrames_ == kControllersFrame) {
         // The local player's items once the battle runs.
@@ -1067,6 +1085,12 @@ bool ClientStage::NextMatch(std::string& error) {
   travelled_ = 0;
   lastPosition_.reset();
   if (botPlan_) bot_ = std::make_unique<bot::Bot>(*botPlan_, context_->Options().botSeed);
+  // A match of another character plays that character's own plan.
+  if (const int character = MatchCharacter(context_->Options(), matchesDone_);
+      botPlan_ && context_->Options().botPlan.empty() && character != botCharacter_) {
+    botCharacter_ = character;
+    LoadBotPlanFile(DefaultBotPlan(context_->DataDir(), character));
+  }
   // The next match of the lobby: an id and a text of its own, on the same map (every second one in
   // the objective points' mode, see StartMatchServer).
   ++matchId_;

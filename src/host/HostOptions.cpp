@@ -49,9 +49,10 @@ const char* HostUsage() {
          "                varies its timing, the same seed giving the same input\n"
          "  --bot-plan FILE  the bot's plan (default: the character's own in the data\n"
          "                folder's bots folder); implies --bot\n"
-         "  --character ID  the sample character the local player plays: 1, 3 or 2000\n"
-         "                (default 3 with --battle, else 1); the bot's default plan\n"
-         "                is the character's own\n"
+         "  --character ID  the sample character the local player plays: 1, 3, 2000\n"
+         "                or 2500 (default 3 with --battle, else 1, and 2500 in\n"
+         "                every second match of --matches); the bot's default\n"
+         "                plan is the character's own\n"
          "  --persistent DIR  persistent data folder (installed updates, preferences)\n"
          "  --verbose     echo the whole engine console to standard error (errors and\n"
          "                exceptions are shown without it too, one line each)\n"
@@ -209,9 +210,11 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--character") {
       long n = 0;
       if (!value(v)) return std::nullopt;
-      if (!ParseFrames(v, n) || (n != kFirstCharacter && n != kSecondCharacter && n != kShieldCharacter)) {
+      if (!ParseFrames(v, n) || (n != kFirstCharacter && n != kSecondCharacter && n != kShieldCharacter &&
+                                 n != kFourthCharacter)) {
         error = "--character takes a sample character, " + std::to_string(kFirstCharacter) + ", " +
-                std::to_string(kSecondCharacter) + " or " + std::to_string(kShieldCharacter) + ", not '" + v + "'";
+                std::to_string(kSecondCharacter) + ", " + std::to_string(kShieldCharacter) + " or " +
+                std::to_string(kFourthCharacter) + ", not '" + v + "'";
         return std::nullopt;
       }
       o.character = static_cast<int>(n);
@@ -309,6 +312,11 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
 int ChosenCharacter(const HostOptions& o) {
   if (o.character) return o.character;
   return o.battle ? kSecondCharacter : kFirstCharacter;
+}
+
+int MatchCharacter(const HostOptions& o, int matchIndex) {
+  if (!o.character && o.matches > 1 && matchIndex % 2 == 1) return kFourthCharacter;
+  return ChosenCharacter(o);
 }
 
 }  // namespace kestrel::host

@@ -72,4 +72,10 @@ inline constexpr int kShieldCharacter = 2000;
 /// The character the local player plays: the chosen one, else the road's own.
 int ChosenCharacter(const HostOptions& o);
 
+/// The sample character of the primed grenade and the wall brace, picked for every second match.
+inline constexpr int kFourthCharacter = 2500;
+/// The character of the lobby match of this index (from 0): the chosen one, else every second
+/// match of several plays the fourth sample character and the others the road's own.
+int MatchCharacter(const HostOptions& o, int matchIndex);
+
 }  // namespace kestrel::host

@@ -90,6 +90,24 @@ TEST(HostOptions, ParsesEveryOption) {
   ASSERT_TRUE(chosen) << error;
   EXPECT_EQ(ChosenCharacter(*chosen), kFirstCharacter);
   EXPECT_EQ(ChosenCharacter(*ParseHostOptions({"--battle", "--character", "2000"}, error)), kShieldCharacter);
+  // Several matches: every second one plays the fourth sample character, unless one is chosen for all.
+  const struct {
+    std::vector<std::string> args;
+    int first, second, third;
+  } matchCases[] = {
+      {{"--bot"}, kFirstCharacter, kFirstCharacter, kFirstCharacter},
+      {{"--bot", "--matches", "3"}, kFirstCharacter, kFourthCharacter, kFirstCharacter},
+      {{"--matches", "2", "--character", "3"}, kSecondCharacter, kSecondCharacter, kSecondCharacter},
+      {{"--character", "2500"}, kFourthCharacter, kFourthCharacter, kFourthCharacter},
+  };
+  for (const auto& c : matchCases) {
+    auto o = ParseHostOptions(c.args, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(MatchCharacter(*o, 0), c.first) << c.args.size();
+    EXPECT_EQ(MatchCharacter(*o, 1), c.second) << c.args.size();
+    EXPECT_EQ(MatchCharacter(*o, 2), c.third) << c.args.size();
+  }
+  EXPECT_FALSE(ParseHostOptions({"--character", "2"}, error));
   auto seeded = ParseHostOptions({"--bot", "42", "--frames", "3"}, error);
   ASSERT_TRUE(seeded) << error;
   EXPECT_EQ(seeded->botSeed, 42u);
@@ -151,7 +169,7 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--bot=-1"}, "not '-1'"},
       {{"--bot-plan"}, "--bot-plan needs a value"},
       {{"--bot-plan", ""}, "--bot-plan needs a file"},
-      {{"--character", "2"}, "--character takes a sample character, 1, 3 or 2000, not '2'"},
+      {{"--character", "2"}, "--character takes a sample character, 1, 3, 2000 or 2500, not '2'"},
       {{"--character", "x"}, "not 'x'"},
   };
   for (const Case& c : cases) {

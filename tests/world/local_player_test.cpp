@@ -34,6 +34,9 @@
 #include "settings/DeviceToolConfigs.h"
 #include "world/scene_objects/Devices.h"
 #include "world/scene_objects/PhysicsObjectView.h"
+#include "character/items/PrimedThrowableController.h"
+#include "character/items/WallReinforcementController.h"
+#include "world/level/InteractPoint.h"
 #include "character/items/ExplosiveController.h"
 #include "character/items/ThrownObjectInterfaces.h"
 #include "character/core/ItemClasses.h"
@@ -1201,6 +1204,53 @@ TEST_F(LocalPlayerWithShieldTest, WithAWallInFrontNoSpotShowsAndTheLetGoPlacesNo
   EXPECT_EQ(shield.GetItemCount(), uses) << "the shield is kept";
   Frames(10);
   EXPECT_TRUE(server_.Of<net::BattleMessage362>(0).empty()) << "nothing reported";
+}
+
+// The fourth sample character's kit: the primed grenade and the wall brace from the sample rows.
+class LocalPlayerWithGrenadeAndBraceTest : public LocalPlayerTest {
+ protected:
+  void SetUp() override {
+    auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+    assets->assets["Characters/Entries/primed_kit"] = engine::Ref<engine::Object>(&primedKit_);
+    assets->assets["Characters/Entries/brace_kit"] = engine::Ref<engine::Object>(&braceKit_);
+    session::AssetProvider::GetInstance().SetSource(assets);
+    LocalPlayerTest::SetUp();
+  }
+  void TearDown() override {
+    LocalPlayerTest::TearDown();
+    session::AssetProvider::GetInstance().SetSource(nullptr);
+  }
+  std::vector<int32_t> Entries() const override { return {2501, 2502}; }
+  character::TraitAsset5 primedKit_, braceKit_;
+};
+
+TEST_F(LocalPlayerWithGrenadeAndBraceTest, TheirButtonsGiveTheirUsesAndTheBraceHearsAWallPointThroughItsCollider) {
+  character::OperationSlots::CreateForLoadout(*agent_);
+  Frames(30);
+  const PanelItem<character::PrimedThrowableController> primed(*agent_);
+  ASSERT_NE(primed.controller, nullptr) << "the primed grenade has its controller and a button on the panel";
+  EXPECT_NE(dynamic_cast<character::TimedUseBinding*>(primed.controller->GetStateSlotB()), nullptr)
+      << "the grenade's button is held to prime it and let go to throw it";
+  const PanelItem<character::WallReinforcementController> brace(*agent_);
+  ASSERT_NE(brace.controller, nullptr) << "the wall brace has its controller and a button on the panel";
+  EXPECT_NE(brace.controller->GetStateSlotB(), nullptr) << "the brace's button takes it up";
+
+  // A wall point a metre ahead at the feet, reported by the sensor as the collider it met.
+  engine::Ref<engine::GameObject> object = engine::GameObject::Create("BracePoint");
+  engine::Ref<world::InteractPoint> point = object->AddComponent<world::InteractPoint>();
+  point->maxAngle = 90;
+  engine::Ref<engine::BoxCollider> box = object->AddComponent<engine::BoxCollider>();
+  box->SetIsTrigger(true);
+  object->transform()->SetPosition(Own().GetPosition() + engine::Vector3(0, 0.3f, 1.0f));
+  engine::Collider* collider = box.get();
+  character::InteractTarget* found = nullptr;
+  EXPECT_FALSE(brace.controller->FindInteractTarget(found));
+  brace.controller->OnTriggerEnter(std::any(collider));
+  EXPECT_TRUE(brace.controller->FindInteractTarget(found));
+  EXPECT_EQ(found, static_cast<character::InteractTarget*>(point.get()));
+  brace.controller->OnTriggerExit(std::any(collider));
+  EXPECT_FALSE(brace.controller->FindInteractTarget(found));
+  engine::Object::DestroyImmediate(object);
 }
 
 // The sample character's charge entry gives the player the device its panel shows.

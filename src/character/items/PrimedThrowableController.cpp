@@ -9,6 +9,7 @@
 #include "character/items/StandardStates.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "core/Log.h"
+#include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "net/lobby/NetworkManager.h"
 
@@ -63,6 +64,10 @@ void PrimedThrowableController::PostOnHeldModel(const char* event) const {
   const IItemView* view = item_.GetView();
   engine::Ref<engine::Object> model = view ? view->GetPrimaryObject() : engine::Ref<engine::Object>();
   engine::Ref<engine::GameObject> emitter = model ? model.As<engine::GameObject>() : engine::Ref<engine::GameObject>();
+  // A view that names no separate model sits on the held model itself.
+  if (const auto* component = dynamic_cast<const engine::Component*>(view); !emitter && component)
+    emitter = component->gameObject();
+  if (!emitter) return;
   battle::Sounds::PostEvent(event, emitter);
 }
 

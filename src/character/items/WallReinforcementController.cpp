@@ -16,6 +16,8 @@
 #include "config/tables/loadout_tables.gen.h"
 #include "core/EventMessenger.h"
 #include "core/Log.h"
+#include "engine/GameObject.h"
+#include "engine/physics/Collider.h"
 #include "net/lobby/NetworkManager.h"
 #include "settings/BattleSettings.h"
 #include "settings/ToolAssets.h"
@@ -54,14 +56,28 @@ void WallReinforcementController::SetupStates() {
   OperableToolController::SetupStates();
 }
 
+namespace {
+// The target a sensed trigger stands for: given itself, or a point on the collider's object or one above it
+// (the character's sensor reports the collider it met, as it does for the board's openings).
+InteractTarget* TargetOf(const std::any& component) {
+  if (const auto* t = std::any_cast<InteractTarget*>(&component)) return *t;
+  const auto* collider = std::any_cast<engine::Collider*>(&component);
+  engine::GameObject* object = collider && *collider ? (*collider)->gameObject().get() : nullptr;
+  for (; object; object = object->transform()->parent() ? object->transform()->parent()->gameObject().get() : nullptr)
+    for (const engine::Ref<engine::Component>& c : object->GetComponents<engine::Component>())
+      if (auto* t = dynamic_cast<InteractTarget*>(c.get())) return t;
+  return nullptr;
+}
+}  // namespace
+
 void WallReinforcementController::OnTriggerEnter(const std::any& component) {
   OperableToolController::OnTriggerEnter(component);
-  if (const auto* t = std::any_cast<InteractTarget*>(&component)) AddTarget(*t);
+  if (InteractTarget* t = TargetOf(component)) AddTarget(t);
 }
 
 void WallReinforcementController::OnTriggerExit(const std::any& component) {
   OperableToolController::OnTriggerExit(component);
-  if (const auto* t = std::any_cast<InteractTarget*>(&component)) RemoveTarget(*t);
+  if (InteractTarget* t = TargetOf(component)) RemoveTarget(t);
 }
 
 void WallReinforcementController::AddTarget(InteractTarget* target) {

@@ -9,9 +9,11 @@
 #include "character/items/DeployableToolController.h"
 #include "character/items/ItemActionController.h"
 #include "character/items/PlaceableDeviceController.h"
+#include "character/items/PrimedThrowableController.h"
 #include "character/items/ScoutDroneController.h"
 #include "character/items/ThrownChargeController.h"
 #include "character/items/ThrownDeviceController.h"
+#include "character/items/WallReinforcementController.h"
 #include "character/local_agent/AgentListeners.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "core/Log.h"
@@ -83,12 +85,14 @@ void ItemSlotOperation::Bind() const {
   // binding of the controller's kind (a press switches to the item and starts its use; a thrown item's is
   // timed and confirmed by the release), a slot past the panel the switch-use one. A binding the controller
   // already has is kept; a placed device's, the drone's or the board's button gives one too (its release confirms),
-  // and so do a thrown device's and a thrown charge's (the release throws: without one the button could never
-  // throw); the other item buttons spend a use without one. The kind comes from the constructor: a dynamic cast
-  // there would still see the base class.
+  // and so do a thrown device's, a thrown charge's and a primed grenade's (the release throws: without one the
+  // button could never throw), and a wall brace's (its press takes it out to work on the wall in reach, and the
+  // action button offers the same use); the other item buttons spend a use without one. The kind comes from the
+  // constructor: a dynamic cast there would still see the base class.
   if (!controller_->GetStateSlotB() &&
       (loadoutButton_ || IsReleasedDevice(*controller_) || dynamic_cast<ThrownDeviceController*>(controller_) ||
-       dynamic_cast<ThrownChargeController*>(controller_)))
+       dynamic_cast<ThrownChargeController*>(controller_) || dynamic_cast<PrimedThrowableController*>(controller_) ||
+       dynamic_cast<WallReinforcementController*>(controller_)))
     controller_->InitBinding(slot_, PanelBindingTypeOf(*controller_));
   controller_->BindOperation(operationNumber_, operationValue_);
   // A controller that shows its own buttons in its panel slot (the thrown charge's trigger) shows them in this

@@ -1,6 +1,8 @@
 #include "world/level/InteractPoint.h"
 
+#include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "world/level/BodyTrigger.h"
 
 namespace kestrel::world {
 
@@ -9,6 +11,11 @@ bool InteractPoint::IsInReach(engine::Vector3 position, engine::Vector3 eye, eng
   const engine::Vector3 v = transform()->position() - eye;
   if (v.sqrMagnitude() > reach * reach) return false;
   return v.sqrMagnitude() < 1e-8f || engine::Vector3::Angle(v, aim) <= maxAngle;
+}
+
+void InteractPoint::Start() {
+  for (const engine::Ref<engine::BoxCollider>& box : gameObject()->GetComponents<engine::BoxCollider>())
+    MakeBodyTrigger(*gameObject()->AddComponent<battle::BoundsVolume>(), box);
 }
 
 engine::Vector3 InteractPoint::FacingSide(const engine::Quaternion& aim) const {

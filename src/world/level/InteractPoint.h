@@ -29,6 +29,8 @@ class InteractPoint final : public engine::Behaviour, public character::Interact
   /// The stand-off point on that side, at the point's own height.
   engine::Vector3 GetOperatePosition(const engine::Quaternion& aim) const override;
   int32_t GetTargetKind() const override { return kind; }
+  /// Its boxes watch character bodies, so the sensor of a character that comes near reports it to the items.
+  void Start() override;
 
   std::unique_ptr<engine::Component> Clone() const override {
     return std::unique_ptr<engine::Component>(new InteractPoint(*this));

@@ -122,7 +122,8 @@ void HeldThrowable::SubmitSpawn(const Vector3& position, const Quaternion& rotat
   if (PhysicsObjectBody* body = GetPhysicsBody()) body->gameObject()->SetActive(false);
   const int player = static_cast<int>(PackedIdUtil::GetOwner(GetId().value) & 0xFF);
   auto* owner = dynamic_cast<character::Character*>(battle::BattleSession::GetCharacterById(player));
-  character::Equipment* item = owner ? owner->FindItemByObjectId(GetId()) : nullptr;
+  // The held item is the one in the id's slot; it need not make objects of its own to hold this one.
+  character::Equipment* item = owner ? owner->GetItem(static_cast<uint16_t>(GetId().value & 0xFFFF)) : nullptr;
   const auto* view = item ? item->GetLinkedAs<character::ILaunchPointView>() : nullptr;
   hand_ = view ? view->GetLaunchPoint() : engine::Ref<engine::Transform>();
   if (!hand_) {
