@@ -37,6 +37,10 @@ class SphereVolume final : public world::TagList {
   float GetWorldRadius() const { return worldRadius_; }
   std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<SphereVolume>(*this); }
 
+ protected:
+  /// The world sphere follows the object's place as the zone is enabled.
+  void Setup() override { Refresh(); }
+
  private:
   float radius_ = 0.5f;
   engine::Vector3 worldCenter_;

@@ -1,6 +1,7 @@
 #include "world/level/LevelComponents.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -598,6 +599,17 @@ void RegisterLevelMarkers() {
   auto observerTags = SerializedFields::Of<ObserverTagSet>("ObserverTagSet");
   TagsField(observerTags);
   ComponentRegistry::Register<PointObserver>("PointObserver");
+  // The sample points in the object's space; a list with one bad point sets none.
+  SerializedFields::Of<PointObserver>("PointObserver").Custom("Points", [](PointObserver& o, const FieldValue& v) {
+    if (!v.IsArray()) return false;
+    std::vector<engine::Vector3> points(v.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+      const engine::Vector3& p = points[i];
+      if (!v.At(i).Get(points[i]) || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
+    }
+    for (const engine::Vector3& p : points) o.AddPoint(p);
+    return true;
+  });
 
   // A prop's anchor objects.
   ComponentRegistry::Register<AnchorSet>("AnchorSet");
