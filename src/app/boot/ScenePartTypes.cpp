@@ -198,14 +198,6 @@ void RegisterCoreAndAppParts() {
       .Field("baseValue", &ShaderFloatDriver::baseValue)
       .Field("value", &ShaderFloatDriver::value)
       .Field("propertyName", &ShaderFloatDriver::propertyName);
-  Part<SphereVolume>("SphereVolume")
-      .Field("centerOffset", &SphereVolume::centerOffset)
-      .Custom("Tags", [](SphereVolume& zone, const FieldValue& v) {
-        std::vector<std::string> tags;
-        if (!v.Get(tags)) return false;
-        for (const std::string& tag : tags) zone.AddTag(tag);
-        return true;
-      });
   Part<StartScreen>("StartScreen").Field("minDisplayTime", &StartScreen::minDisplayTime);
   Refs<StartScreen>("StartScreen", At("view", &StartScreen::view));
   Part<TeamPanel>("TeamPanel").Field("otherSide", &TeamPanel::otherSide);

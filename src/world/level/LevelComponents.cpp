@@ -23,6 +23,7 @@
 #include "render/scene/SceneComponents.h"
 #include "render/scene/SceneGroups.h"
 #include "world/grid/PointObserver.h"
+#include "world/grid/SphereVolume.h"
 #include "world/grid/TagList.h"
 #include "world/queries/PhysicsQuery.h"
 #include "world/queries/PoseRecord.h"
@@ -595,6 +596,10 @@ void RegisterLevelMarkers() {
   tags.Field("AlwaysEvaluate", &TagList::alwaysEvaluate).Setter("Static", &TagList::SetStatic);
   TagsField(tags);
   engine::RefMember<TagList, engine::Object>("TagList", "Target", &TagList::target);
+  ComponentRegistry::Register<SphereVolume>("SphereVolume");
+  auto sphere = SerializedFields::Of<SphereVolume>("SphereVolume");
+  sphere.Field("centerOffset", &SphereVolume::centerOffset);
+  TagsField(sphere);
   ComponentRegistry::Register<ObserverTagSet>("ObserverTagSet");
   auto observerTags = SerializedFields::Of<ObserverTagSet>("ObserverTagSet");
   TagsField(observerTags);
