@@ -1,12 +1,7 @@
 #pragma once
-// A tagged zone shaped as a sphere around an offset from its object, scaled
-// by the object's largest scale component.
+// The level's sphere zone, kept under the application's name for its callers.
 
-#include <memory>
-#include <vector>
-
-#include "engine/Vector.h"
-#include "world/grid/TagList.h"
+#include "world/grid/SphereVolume.h"
 
 namespace kestrel::util {
 class TeamRegistry;
@@ -14,36 +9,7 @@ class TeamRegistry;
 
 namespace kestrel::app {
 
-class SphereVolume final : public world::TagList {
- public:
-  engine::Vector3 centerOffset;
-
-  float GetRadius() const { return radius_; }
-  /// Stores the radius, then refreshes the world sphere.
-  void SetRadius(float radius);
-  /// World centre and radius from the transform; an always-evaluating zone
-  /// also forgets the observers it found inside (they are tested afresh).
-  void Refresh() override;
-  /// The base's release, then the found observers.
-  void Release() override;
-  /// Strictly inside: a point on the surface is outside.
-  bool ContainsPoint(float x, float y, float z) override;
-  /// As soon as one of the observer's world points is inside; false for none.
-  /// An observer found inside is listed until the next refresh or release.
-  bool ContainsAny(world::IGridObserver* observer);
-  const std::vector<world::IGridObserver*>& GetFound() const { return found_; }
-
-  engine::Vector3 GetWorldCenter() const { return worldCenter_; }
-  float GetWorldRadius() const { return worldRadius_; }
-  std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<SphereVolume>(*this); }
-
- private:
-  float radius_ = 0.5f;
-  engine::Vector3 worldCenter_;
-  float worldRadius_ = 0.5f;
-  float worldRadiusSquared_ = 0.25f;
-  std::vector<world::IGridObserver*> found_;
-};
+using SphereVolume = world::SphereVolume;
 
 /// The result music: the first event when the own side is ahead, else the second.
 class ResultMusic {

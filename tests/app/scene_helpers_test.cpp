@@ -6,10 +6,15 @@
 #include <gtest/gtest.h>
 
 #include "app/boot/MusicState.h"
+#include "app/boot/ScenePartTypes.h"
 #include "engine/EngineFixture.h"
+#include "engine/SerializedAsset.h"
 #include "platform/SoundEngine.h"
 #include "support/LogCapture.h"
 #include "util/TeamRegistry.h"
+#include "world/grid/PointObserver.h"
+#include "world/grid/VolumeGrid.h"
+#include "world/level/LevelComponents.h"
 
 namespace kestrel::app {
 namespace {
@@ -58,6 +63,53 @@ TEST_F(SceneHelpersTest, TheSphereTakesTheLargestScaleAndItsSurfaceIsOutside) {
   sphere->Release();
   EXPECT_TRUE(sphere->GetFound().empty());
   EXPECT_TRUE(sphere->GetTagList().empty());
+}
+
+// A level's sphere zone and a character's observer as their files write them:
+// the zone is placed where its object stands once enabled, and the grid reports
+// the observer's points coming in and going out.
+TEST_F(SceneHelpersTest, ASceneZoneSeesACharactersObserverComeAndGoThroughTheGrid) {
+  RegisterScenePartTypes();
+  world::RegisterLevelComponents();
+  auto zoneFile = engine::SerializedAsset::Parse(R"({"kind": "prefab", "root": {"name": "Zone",
+      "position": [6, 1, 7], "scale": [3, 3, 3],
+      "components": [{"type": "SphereVolume", "fields": {"Tags": ["Character"]}}]}})", "zone.prefab");
+  auto agentFile = engine::SerializedAsset::Parse(R"({"kind": "prefab", "root": {"name": "Agent",
+      "components": [{"type": "ObserverTagSet", "fields": {"Tags": ["Character"]}},
+                     {"type": "PointObserver", "fields": {"Points": [[0, 0.3, 0], [0, 1.5, 0]]}}]}})", "agent.prefab");
+  ASSERT_NE(zoneFile, nullptr);
+  ASSERT_NE(agentFile, nullptr);
+  kestrel::testing::LogCapture log;
+  auto zone = zoneFile->Instantiate(nullptr).at(0)->GetComponent<SphereVolume>();
+  auto agent = agentFile->Instantiate(nullptr).at(0);
+  auto observer = agent->GetComponent<world::PointObserver>();
+  ASSERT_TRUE(zone);
+  ASSERT_TRUE(observer);
+  EXPECT_FLOAT_EQ(zone->GetWorldRadius(), 1.5f);
+  EXPECT_EQ(zone->GetWorldCenter(), (engine::Vector3{6, 1, 7}));
+  ASSERT_EQ(observer->GetWorldPoints()->size(), 2u);
+
+  auto& grid = world::VolumeGrid::GetInstance();
+  std::vector<std::string> seen;
+  observer->SetEnterCallback([&](world::TagList*) { seen.push_back("in"); });
+  observer->SetExitCallback([&](world::TagList*) { seen.push_back("out"); });
+  for (engine::Vector3 at : {engine::Vector3{0, 0, 0}, {6, 0, 7}, {6.5f, 0, 7}, {10, 0, 7}}) {
+    agent->transform()->SetPosition(at);
+    Frame();
+    grid.RunPass();
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"in", "out"}));
+
+  // A point list with a bad point places none and is refused.
+  auto bad = engine::SerializedAsset::Parse(R"({"kind": "prefab", "root": {"name": "Bad",
+      "components": [{"type": "ObserverTagSet"}, {"type": "PointObserver", "fields": {"Points": [[0, 1, 0], [0, 1]]}}]}})",
+                                            "bad.prefab");
+  ASSERT_NE(bad, nullptr);
+  auto refused = bad->Instantiate(nullptr).at(0)->GetComponent<world::PointObserver>();
+  ASSERT_TRUE(refused);
+  EXPECT_TRUE(refused->GetWorldPoints()->empty());
+  EXPECT_GE(log.Count("Points"), 1u);
+  grid.Release();
 }
 
 TEST_F(SceneHelpersTest, TheResultMusicFollowsTheAheadFlag) {

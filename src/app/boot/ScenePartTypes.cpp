@@ -197,7 +197,6 @@ void RegisterCoreAndAppParts() {
       .Field("baseValue", &ShaderFloatDriver::baseValue)
       .Field("value", &ShaderFloatDriver::value)
       .Field("propertyName", &ShaderFloatDriver::propertyName);
-  Part<SphereVolume>("SphereVolume").Field("centerOffset", &SphereVolume::centerOffset);
   Part<StartScreen>("StartScreen").Field("minDisplayTime", &StartScreen::minDisplayTime);
   Refs<StartScreen>("StartScreen", At("view", &StartScreen::view));
   Part<TeamPanel>("TeamPanel").Field("otherSide", &TeamPanel::otherSide);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Log.h"
 #include "engine/GameObject.h"
 #include "world/grid/ZoneRegistry.h"
 #include "world/grid/VolumeGrid.h"
@@ -71,11 +72,13 @@ bool TagList::ContainsObject(ITaggedMember* member) {
 bool TagList::Apply(ITaggedMember* member, bool in) {
   if (in) {
     if (!inside_.insert(member).second) return false;
+    Log::Info("zone " + gameObject()->name() + ": an observer entered (" + std::to_string(inside_.size()) + " inside)");
     OnMemberEnter(member);
     member->OnZoneEntered(*this);
     return true;
   }
   if (inside_.erase(member) == 0) return false;
+  Log::Info("zone " + gameObject()->name() + ": an observer left (" + std::to_string(inside_.size()) + " inside)");
   OnMemberExit(member);
   member->OnZoneExited(*this);
   return false;

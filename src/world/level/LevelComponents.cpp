@@ -1,6 +1,7 @@
 #include "world/level/LevelComponents.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -22,6 +23,7 @@
 #include "render/scene/SceneComponents.h"
 #include "render/scene/SceneGroups.h"
 #include "world/grid/PointObserver.h"
+#include "world/grid/SphereVolume.h"
 #include "world/grid/TagList.h"
 #include "world/queries/PhysicsQuery.h"
 #include "world/queries/PoseRecord.h"
@@ -594,10 +596,25 @@ void RegisterLevelMarkers() {
   tags.Field("AlwaysEvaluate", &TagList::alwaysEvaluate).Setter("Static", &TagList::SetStatic);
   TagsField(tags);
   engine::RefMember<TagList, engine::Object>("TagList", "Target", &TagList::target);
+  ComponentRegistry::Register<SphereVolume>("SphereVolume");
+  auto sphere = SerializedFields::Of<SphereVolume>("SphereVolume");
+  sphere.Field("centerOffset", &SphereVolume::centerOffset);
+  TagsField(sphere);
   ComponentRegistry::Register<ObserverTagSet>("ObserverTagSet");
   auto observerTags = SerializedFields::Of<ObserverTagSet>("ObserverTagSet");
   TagsField(observerTags);
   ComponentRegistry::Register<PointObserver>("PointObserver");
+  // The sample points in the object's space; a list with one bad point sets none.
+  SerializedFields::Of<PointObserver>("PointObserver").Custom("Points", [](PointObserver& o, const FieldValue& v) {
+    if (!v.IsArray()) return false;
+    std::vector<engine::Vector3> points(v.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+      const engine::Vector3& p = points[i];
+      if (!v.At(i).Get(points[i]) || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
+    }
+    for (const engine::Vector3& p : points) o.AddPoint(p);
+    return true;
+  });
 
   // A prop's anchor objects.
   ComponentRegistry::Register<AnchorSet>("AnchorSet");
