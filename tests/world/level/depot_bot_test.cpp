@@ -189,10 +189,16 @@ class DepotBotTest : public character::testing::AgentWorld {
     EXPECT_TRUE(plan) << error;
     return plan ? *plan : bot::BotPlan{};
   }
-  int Received(uint32_t id) const {
-    int n = 0;
-    for (const auto& r : server_.Received()) n += r.id == id;
-    return n;
+  /// The messages of the id the server has read, once `awaited` of them are there (the server reads on its
+  /// own thread, so a busy machine may not have read the last frame's yet) or the wait runs out.
+  int Received(uint32_t id, int awaited = 0) {
+    auto count = [&] {
+      int n = 0;
+      for (const auto& r : server_.Received()) n += r.id == id;
+      return n;
+    };
+    if (awaited > 0) server_.Pump([&] { return count() >= awaited; });
+    return count();
   }
 
   static constexpr float kStep = 1.0f / 30;
@@ -224,8 +230,7 @@ TEST_F(DepotBotTest, TheStairsPlanClimbsToTheUpperFloorAndItsShotsEndOnTheWall) 
   EXPECT_NEAR(end.z, 2.0f, 0.6f);
   EXPECT_NEAR(end.y, 3.25f, 0.15f) << "climbed the stairs";
 
-  int shots = 0;
-  for (const auto& r : server_.Received()) shots += r.id == net::BattleMessage19::MessageId;
+  const int shots = Received(net::BattleMessage19::MessageId, 1);
   EXPECT_GT(shots, 0) << "the plan fired (" << bot.Stats().triggerPulls << " trigger pulls)";
 
   // The weapon's shot ray from where the plan stands, at the point it aimed at outside: the wall takes it.
@@ -307,7 +312,7 @@ TEST_F(DepotWindowTest, TheBotAtTheGroundWindowVaultsThroughItOntoTheFloorInside
   EXPECT_NEAR(end.z, 0.0f, 0.5f);
   EXPECT_NEAR(end.y, 0.0f, 0.15f);
   EXPECT_EQ(agent_->GetMotionState(), 1) << "standing again after the vault";
-  EXPECT_GT(Received(net::BattleMessage7::MessageId), 0) << "the vault was reported";
+  EXPECT_GT(Received(net::BattleMessage7::MessageId, 1), 0) << "the vault was reported";
 }
 
 TEST_F(DepotWindowTest, AwayFromTheWindowOrFacingAwayThereIsNothingToVault) {
@@ -527,7 +532,7 @@ TEST_F(DepotRopeTest, TheActionKeyThrowsTheSampleRopeAShortClimbEntersTheGroundW
   EXPECT_TRUE(bot.Finished());
   EXPECT_EQ(battle::LevelActivity::Current().ropeThrows, 1);
   EXPECT_EQ(battle::LevelActivity::Current().windowEntries, 1);
-  EXPECT_EQ(Received(net::BattleMessage9::MessageId), 1) << "the rope report";
+  EXPECT_EQ(Received(net::BattleMessage9::MessageId, 1), 1) << "the rope report";
   EXPECT_EQ(answered_, 1) << "one window entry told";
   EXPECT_GT(highest, 1.0f) << "climbed to the window";
   EXPECT_LT(highest, 2.5f) << "not past it";
@@ -599,7 +604,7 @@ TEST_F(DepotRopeTest, TheWallsRopeHangsFromItsTopAndOnlyThereTheClimbLeadsOutOnt
   }
   ASSERT_GE(outAt, 0) << "still on the rope at " << Position().y;
   EXPECT_GT(onRopeHighest, 5.0f) << "on the rope up to near the top";
-  EXPECT_EQ(Received(net::BattleMessage13::MessageId), 1) << "the rope exit was reported";
+  EXPECT_EQ(Received(net::BattleMessage13::MessageId, 1), 1) << "the rope exit was reported";
   EXPECT_EQ(agent_->GetMotionState(), 1) << "standing on the roof";
   EXPECT_NEAR(Position().y, 6.25f, 0.15f);
   EXPECT_LT(Position().x, 8.0f) << "over the eave";
@@ -624,7 +629,7 @@ TEST_F(DepotRopeTest, MovingDownTheRopeToItsFootLandsTheCharacterBesideTheWallAn
   bot::Bot down(PlanOf(R"({ "do": "walk", "move": [0, -1], "seconds": 1.5 })"), 7);
   Play(down, 30 * 2);
   EXPECT_EQ(agent_->GetMotionState(), 1) << "standing at the rope's foot";
-  EXPECT_EQ(Received(net::BattleMessage13::MessageId), 1) << "the rope exit was reported";
+  EXPECT_EQ(Received(net::BattleMessage13::MessageId, 1), 1) << "the rope exit was reported";
   EXPECT_NEAR(Position().y, 0.0f, 0.15f) << "on the ground";
   EXPECT_GT(Position().x, 8.4f) << "beside the wall, not in it";
 
@@ -665,7 +670,7 @@ TEST_F(DepotRopeTest, AnotherPlayersRelayedRopeThrowLinksItsCharacterToTheSameWa
     kestrel::testing::LogCapture quiet;  // the rope's actions want rows the sample tables leave out
     Play(bot, 30 * 5);
   }
-  ASSERT_EQ(Received(net::BattleMessage9::MessageId), 1);
+  ASSERT_EQ(Received(net::BattleMessage9::MessageId, 1), 1);
   character::Character* local = agent_->GetCharacterRef();
   EXPECT_EQ(local->GetRopeId(), 1) << "the wall's area id";
   EXPECT_EQ(other->GetRopeId(), local->GetRopeId());
@@ -1006,8 +1011,8 @@ TEST_F(DepotDockTest, ThePrefabsSensorFindsTheDocksAnchorAndTheInteractKeyClimbs
   EXPECT_TRUE(bot.Finished());
   EXPECT_TRUE(sensed) << "the probe points entered the anchor's lower box";
   EXPECT_EQ(battle::LevelActivity::Current().anchorClimbs, 1);
-  EXPECT_EQ(Received(net::BattleMessage115::MessageId), 1) << "got on the anchor";
-  EXPECT_EQ(Received(net::BattleMessage117::MessageId), 1) << "got off it";
+  EXPECT_EQ(Received(net::BattleMessage115::MessageId, 1), 1) << "got on the anchor";
+  EXPECT_EQ(Received(net::BattleMessage117::MessageId, 1), 1) << "got off it";
   EXPECT_NEAR(Position().y, 0.6f, 0.15f) << "standing on the dock";
   EXPECT_LT(Position().z, 6.0f) << "over the dock's north edge";
   EXPECT_EQ(log.Count(engine::LogType::Error, "traversal anchor"), 0u)
@@ -1046,7 +1051,7 @@ TEST_F(DepotBotTest, TheWindowEntrysObjectStrikesAtItsPoseAndTellsTheServerAndAn
   }
   bot::Bot wait(PlanOf(R"({ "do": "wait", "seconds": 0.2 })"), 7);
   Play(wait, 10);
-  EXPECT_EQ(Received(net::BattleMessage37::MessageId), before + 1);
+  EXPECT_EQ(Received(net::BattleMessage37::MessageId, before + 1), before + 1);
 }
 
 // Before a barricade slot's opening, facing in: a doorway on the floor, a window above its sill.
