@@ -50,6 +50,7 @@ const KindInfo kKinds[] = {
     {"board", StepKind::Board, {"hold"}},
     {"charge", StepKind::Charge, {"hold"}},
     {"shield", StepKind::Shield, {"hold"}},
+    {"wire", StepKind::Wire, {"hold"}},
 };
 
 // A failure with its place in the plan.
@@ -178,6 +179,7 @@ BotStep ParseStep(const Json& j, size_t index) {
     case StepKind::Board:
     case StepKind::Charge:
     case StepKind::Shield:
+    case StepKind::Wire:
     case StepKind::Interact:
     case StepKind::Place:
     case StepKind::Climb:
