@@ -23,6 +23,7 @@
 #include "character/items/PlaceableDeviceController.h"
 #include "character/items/ScoutDroneController.h"
 #include "character/items/ShieldController.h"
+#include "character/items/WireObstacleController.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/weapons/DeployableController.h"
 #include "character/weapons/WeaponController.h"
@@ -238,6 +239,16 @@ void ObserveShield(const character::LocalCharacterAgent& local, character::Equip
   view.shieldShowsPlace = current && current == shield->GetStateSlotC() && shield->GetLastValidPosition();
 }
 
+/// The wire obstacle: its uses left, and whether the hands aim it (a free spot shows its preview).
+void ObserveWire(const character::LocalCharacterAgent& local, character::EquipmentController* held, BotView& view) {
+  for (const auto& [slot, controller] : local.GetEquipmentControllers())
+    if (dynamic_cast<const character::WireObstacleController*>(controller)) view.wiresLeft += controller->GetItemCount();
+  auto* wire = dynamic_cast<character::WireObstacleController*>(held);
+  if (!wire) return;
+  const character::ActionState* current = wire->GetStateMachine().GetCurrent();
+  view.wireShowsPlace = current && current == wire->GetStateSlotC();
+}
+
 /// What the screen shows of the scout drone: up in the hands, and whether the view is through a car.
 void ObserveDrone(character::EquipmentController* held, BotView& view) {
   if (auto* drone = dynamic_cast<character::ScoutDroneController*>(held)) {
@@ -341,6 +352,7 @@ BotView ObserveLocalCharacter() {
   ObserveHeldDevice(held, view);
   ObserveDrone(held, view);
   ObserveShield(*local, held, view);
+  ObserveWire(*local, held, view);
   view.actionOffered = local->GetChannelRequester(character::LocalCharacterAgent::kActionChannel) != nullptr;
   ReadActionButton(*local, view);
   view.motionState = local->GetMotionState();
@@ -362,6 +374,8 @@ BotView ObserveLocalCharacter() {
       view.boardButton = ScreenButton(screen, kind);
     if (dynamic_cast<character::ShieldController*>(controller) && !view.shieldButton)
       view.shieldButton = ScreenButton(screen, kind);
+    if (dynamic_cast<character::WireObstacleController*>(controller) && !view.wireButton)
+      view.wireButton = ScreenButton(screen, kind);
     if (dynamic_cast<character::ScoutDroneController*>(controller) && !view.droneButton)
       view.droneButton = ScreenButton(screen, kind);
     if (!thrown && !device) continue;

@@ -683,6 +683,8 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     case StepKind::Brace:
       if (!pressed_ && view.braceButton && view.braceButton->activeInHierarchy()) ++stats_.bracePresses;
       return HoldPanelButton(view, view.braceButton, "wall brace");
+    case StepKind::Wire:
+      return LayWire(view);
     case StepKind::Objective:
       return TakeObjective(view, deltaTime);
     case StepKind::Prone:
@@ -859,20 +861,29 @@ bool Bot::Place(const BotView& view) {
 }
 
 bool Bot::PlaceShield(const BotView& view) {
+  return HoldUntilDown(view, view.shieldButton, view.shieldShowsPlace, view.shieldsLeft, stats_.shieldsPlaced, "shield");
+}
+
+bool Bot::LayWire(const BotView& view) {
+  return HoldUntilDown(view, view.wireButton, view.wireShowsPlace, view.wiresLeft, stats_.wiresLaid, "wire");
+}
+
+bool Bot::HoldUntilDown(const BotView& view, const engine::Ref<engine::GameObject>& button, bool showsPlace,
+                        int left, int& counter, const char* name) {
   if (!pressed_) {
     placeWentDown_ = false;
-    startPlaced_ = view.shieldsLeft;
+    startPlaced_ = left;
     placePressAt_ = elapsed_;
-    return HoldPanelButton(view, view.shieldButton, "shield");
+    return HoldPanelButton(view, button, name);
   }
-  if (view.shieldsLeft < startPlaced_) {
-    stats_.shieldsPlaced += startPlaced_ - view.shieldsLeft;
-    Log::Info("bot: the shield is down");
+  if (left < startPlaced_) {
+    counter += startPlaced_ - left;
+    Log::Info(std::string("bot: the ") + name + " is down");
     return true;
   }
   // A person lets go once the hands show where it goes, not while they still switch.
-  if (pressedButton_ && elapsed_ - lobShownAt_ >= hold_ && view.shieldShowsPlace) {
-    Log::Info("bot: the shield shows a free place in front; letting go");
+  if (pressedButton_ && elapsed_ - lobShownAt_ >= hold_ && showsPlace) {
+    Log::Info(std::string("bot: the ") + name + " shows a free place in front; letting go");
     LiftButton();
   }
   return false;

@@ -101,6 +101,10 @@ struct BotView {
   /// The operation panel's buttons of the primed grenade and of the wall brace; null while not shown.
   engine::Ref<engine::GameObject> primedButton;
   engine::Ref<engine::GameObject> braceButton;
+  /// The same for the wire obstacle: its button, the hands aiming it, and the wires left.
+  engine::Ref<engine::GameObject> wireButton;
+  bool wireShowsPlace = false;
+  int wiresLeft = 0;
   /// The fire mode the held weapon's trigger enters (1 automatic, 4 single shots, ...); 0 without a weapon.
   int fireMode = 0;
   /// The screen's buttons of loadout slots 1 and 2 (index 0 and 1); null while not shown.
@@ -169,6 +173,8 @@ struct BotStats {
   /// Presses of the primed grenade's button, and of the wall brace's.
   int primedPresses = 0;
   int bracePresses = 0;
+  /// Wire obstacles laid.
+  int wiresLaid = 0;
 };
 
 class Bot {
@@ -208,6 +214,10 @@ class Bot {
   void Play(const BotView& view, float deltaTime);
   /// The shield step: its button held until the hands show a free place, let go there, done once it is down.
   bool PlaceShield(const BotView& view);
+  /// The wire step: the same as the shield's, with the wire obstacle's button.
+  bool LayWire(const BotView& view);
+  bool HoldUntilDown(const BotView& view, const engine::Ref<engine::GameObject>& button, bool showsPlace, int left,
+                     int& counter, const char* name);
   void ApplyLook();
   void StartStep(const BotView& view);
   /// Runs the current step; true when it is done.

@@ -52,6 +52,7 @@ const KindInfo kKinds[] = {
     {"shield", StepKind::Shield, {"hold"}},
     {"primed", StepKind::Primed, {"hold"}},
     {"brace", StepKind::Brace, {"hold"}},
+    {"wire", StepKind::Wire, {"hold"}},
 };
 
 // A failure with its place in the plan.
@@ -182,6 +183,7 @@ BotStep ParseStep(const Json& j, size_t index) {
     case StepKind::Shield:
     case StepKind::Primed:
     case StepKind::Brace:
+    case StepKind::Wire:
     case StepKind::Interact:
     case StepKind::Place:
     case StepKind::Climb:

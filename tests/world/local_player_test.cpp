@@ -31,6 +31,8 @@
 #include "character/items/BarricadeController.h"
 #include "character/items/ThrownChargeController.h"
 #include "character/items/ShieldController.h"
+#include "character/items/WireObstacleController.h"
+#include "settings/PlacedToolConfigs.h"
 #include "settings/DeviceToolConfigs.h"
 #include "world/scene_objects/Devices.h"
 #include "world/scene_objects/PhysicsObjectView.h"
@@ -1251,6 +1253,81 @@ TEST_F(LocalPlayerWithGrenadeAndBraceTest, TheirButtonsGiveTheirUsesAndTheBraceH
   brace.controller->OnTriggerExit(std::any(collider));
   EXPECT_FALSE(brace.controller->FindInteractTarget(found));
   engine::Object::DestroyImmediate(object);
+}
+
+// The wire obstacle is laid on the free floor in front; unlike the shield, the client makes no object for it.
+class LocalPlayerWithWireTest : public LocalPlayerTest {
+ protected:
+  void SetUp() override {
+    config_.PlaceTime = 0.5f;
+    config_.PlaceOffset = {0, 0, 1.2f};
+    config_.CheckBox = {{0, 0.35f, 1.2f}, {1.6f, 0.5f, 0.6f}, (1 << 0) | (1 << 14) | (1 << 18) | (1 << 24)};
+    auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+    assets->assets["Characters/Entries/wire_kit"] = engine::Ref<engine::Object>(&kit_);
+    assets->assets["ToolConfigs/tools/wire"] = engine::Ref<engine::Object>(&config_);
+    session::AssetProvider::GetInstance().SetSource(assets);
+    LocalPlayerTest::SetUp();
+    view_ = engine::GameObject::Create("WireView");
+    view_->SetActive(false);
+    view_->AddComponent<world::AnchoredDeviceView>();
+    render::PrefabRegistry::Register(std::string(world::PhysicsObjectUtil::kPrefabFolder) + "objects/wire", view_, 0);
+  }
+  void TearDown() override {
+    LocalPlayerTest::TearDown();
+    session::AssetProvider::GetInstance().SetSource(nullptr);
+    engine::Object::DestroyImmediate(view_.get());
+  }
+  std::vector<int32_t> Entries() const override { return {2050}; }
+
+  character::TraitAsset5 kit_;
+  settings::WireObstacleConfig config_;
+  engine::Ref<engine::GameObject> view_;
+};
+
+TEST_F(LocalPlayerWithWireTest, LetGoOnTheFreeFloorItIsReportedWithoutAnObjectOfItsOwnAndThePeersNoticeIsTaken) {
+  kestrel::testing::LogCapture log;
+  battle::routing::MessageRoutes::Install(server_.Client());
+  server_.Client().SetSession(&Session());
+  character::OperationSlots::CreateForLoadout(*agent_);
+  Frames(30);
+  const PanelItem<character::WireObstacleController> panel(*agent_);
+  ASSERT_NE(panel.controller, nullptr) << "the wire has its controller and a button on the panel";
+  character::WireObstacleController& wire = *panel.controller;
+  EXPECT_NE(dynamic_cast<character::TimedUseBinding*>(wire.GetStateSlotB()), nullptr);
+  const int uses = wire.GetItemCount();
+  ASSERT_GT(uses, 0);
+  const engine::Vector3 at = agent_->GetCharacterRef()->GetPosition();
+  const engine::Quaternion view = agent_->GetCharacterRef()->GetViewRotation();
+  Frame([&] { panel.button->Press(); });
+  bool aimed = false;
+  for (int i = 0; i < 60 && !aimed; ++i) {
+    Frame();
+    aimed = wire.GetStateMachine().GetCurrent() == wire.GetStateSlotC();
+  }
+  ASSERT_TRUE(aimed) << "the hands aim the wire";
+  Frames(5);
+  Frame([&] { panel.button->Release(); });
+  for (int i = 0; i < 60 && wire.GetItemCount() == uses; ++i) Frame();
+  EXPECT_EQ(wire.GetItemCount(), uses - 1) << ClassOf(wire.GetStateMachine().GetCurrent());
+
+  const std::vector<net::BattleMessage362> placed = server_.Of<net::BattleMessage362>(1);
+  ASSERT_EQ(placed.size(), 1u) << "the client reports the placement";
+  const ecs::PackedId id(placed[0].Data.Field1.value);
+  EXPECT_EQ(PackedIdUtil::GetKind(id.value), static_cast<uint32_t>(character::WireObstacleController::kObjectKind));
+  EXPECT_EQ(PackedIdUtil::GetSlot(id.value), wire.GetItem().GetSlotId());
+  EXPECT_EQ(Context().FindWorldObject(id), nullptr) << "the client does not make the wire itself";
+  const engine::Vector3 expected = at + view * config_.PlaceOffset;
+  const net::NetVector3& where = placed[0].Data.Field4.Field2;
+  EXPECT_NEAR(where.X.value, expected.x, 0.3f);
+  EXPECT_NEAR(where.Z.value, expected.z, 0.3f) << "on the floor in front";
+
+  peers::ObjectPlacements placements;
+  const peers::ObjectPlacements::Answer shown = placements.Place(placed[0], 1);
+  ASSERT_TRUE(shown.error.empty()) << shown.error;
+  for (const auto& m : shown.messages) server_.Peer().Send(*m);
+  Frames(10);
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
+  for (const auto& r : server_.Received()) EXPECT_NE(r.message, nullptr) << "undecodable message " << r.id;
 }
 
 // The sample character's charge entry gives the player the device its panel shows.
