@@ -33,6 +33,7 @@
 #include "character/core/RemoteActionStats.h"
 #include "character/movement/DownedTally.h"
 #include "world/objects/DestructibleProp.h"
+#include "world/objects/RemoteCarTally.h"
 #include "world/walls/WallSegment.h"
 #include "core/Log.h"
 #include "core/TypeName.h"
@@ -1252,6 +1253,16 @@ void ClientStage::ReportLevelParts() {
                      std::to_string(m.knockDown.downs) + " and got it up " + std::to_string(m.knockDown.ups) +
                      " (left down at the round's end " + std::to_string(m.knockDown.leftDown) + ", too late in the round " +
                      std::to_string(m.knockDown.noTime) + ")");
+  {
+    // Another player's drone: what the server relayed, and what this client made of it.
+    const world::RemoteCarTally& car = world::GetRemoteCarTally();
+    context_->Progress("summary: another player's drone: the server launched " + std::to_string(m.flight.launched) +
+                       ", relayed poses " + std::to_string(m.flight.poses) + ", took it back " +
+                       std::to_string(m.flight.ended) + " (cut short " + std::to_string(m.flight.cutShort) +
+                       "); the client saw it appear " + std::to_string(car.placed) + ", took poses " +
+                       std::to_string(car.poses) + ", saw it go " + std::to_string(car.gone) + " (moved off " +
+                       std::to_string(car.movedOff) + ")");
+  }
 }
 
 void ClientStage::ReportImpactGrenades(const peers::PeerBlasts::Counts& b) {

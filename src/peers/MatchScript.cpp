@@ -112,6 +112,7 @@ struct BattleMatch::Impl {
   LevelHits levelHits;
   PeerRope rope;
   PeerTraversal traversal;
+  PeerFlight flight;
   PeerKnockDown knockDown;
   int droneLeavesSeen = 0;
   double droneLeftAt = -1;
@@ -339,6 +340,7 @@ struct BattleMatch::Impl {
     if (round == 1) blasts.Plan(now);
     if (round == 1) rope.Plan(now);
     if (round == 1) traversal.Plan(now);
+    if (round == 1) flight.Plan(now);
     hunt.Reset();
     if (round == 1) barricade.Plan(now);
     if (round == 1) buffs.Plan(now, kClientSeat);
@@ -353,6 +355,7 @@ struct BattleMatch::Impl {
     nextStrikeAt = -1;
     players->SpareLastOpponent(false);
     SendChargeAnswer(charge.TakeBack(placements));
+    SendFlight(flight.EndNow());
     SendBlasts(blasts.RemoveAll());
     thrownCharges.Forget();
     SendBarricade(barricade.BreakNow(*players));
@@ -682,6 +685,14 @@ struct BattleMatch::Impl {
     summary.traversal = traversal.GetCounts();
   }
 
+  // One of the peer's players flies its drone.
+  void StepFlight(double now) { SendFlight(flight.Step(now, *players, kClientSeat)); }
+  void SendFlight(PeerFlight::Messages out) {
+    SendAll(out);
+    std::lock_guard lock(mutex);
+    summary.flight = flight.GetCounts();
+  }
+
   // In the last round, once the client's player is done (as the settings say when that is).
   void StepKnockDown(double now) {
     using KnockDown = Settings::KnockDown;
@@ -821,6 +832,7 @@ struct BattleMatch::Impl {
       if (stage == Stage::Playing) StepHunt(now);
       if (stage == Stage::Playing) StepRope(now);
       if (stage == Stage::Playing) StepTraversal(now);
+      if (stage == Stage::Playing) StepFlight(now);
       if (stage == Stage::Playing) StepKnockDown(now);
       if (stage == Stage::Playing) SendBarricade(barricade.Step(now, *players, walls.Slots()));
       if (stage == Stage::Playing) SendAll(buffs.Step(now));

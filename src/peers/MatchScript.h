@@ -41,6 +41,7 @@
 #include "peers/PeerPlayers.h"
 #include "peers/PeerKnockDown.h"
 #include "peers/PeerRope.h"
+#include "peers/PeerFlight.h"
 #include "peers/PeerTraversal.h"
 #include "peers/VariantPoints.h"
 
@@ -152,6 +153,7 @@ class BattleMatch {
     PeerRope::Counts rope;         ///< the rope climb of one of the peer's players
     PeerTraversal::Counts traversal;  ///< one of the peer's players climbs the dock's anchor and leaps off
     PeerKnockDown::Counts knockDown;  ///< the client's player knocked down and got up again
+    PeerFlight::Counts flight;     ///< one of the peer's players flies its drone
     int revives = 0;               ///< the peer's fallen players revived mid-round
     int blockedByWalls = 0;        ///< sight lines and client shots a wall stopped
     int routes = 0;                ///< routes the peer's players drew round the walls

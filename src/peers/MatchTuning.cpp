@@ -73,7 +73,7 @@ constexpr std::string_view kWorldState = "the states of world-state objects: the
 constexpr std::string_view kBulkObjects = "the objects a late client lacks, in one list: the client is there from the start and takes each placement";
 constexpr std::string_view kObjectValues = "placed objects' values: the sample supply box and grenade carry none";
 constexpr std::string_view kPartRemovals = "part entities leaving the battle: the sample map's objects have no part entities";
-constexpr std::string_view kSceneItem = "a scene item's pose, view, retrieval or taking: the only car put down is the client's own drone, whose view the peer answers with 87, and the peer's players put none down";
+constexpr std::string_view kSceneItem = "a scene item taken by force: nobody destroys or seizes a car, and the one peer player that flies its drone takes it back itself";
 constexpr std::string_view kProp = "a destructible prop's look or a list of breaks: nobody looks through the map's camera, whose break comes alone, 103, and its barrels break by piece hits, 72";
 constexpr std::string_view kViewingProp = "a player's interaction with a static viewing prop: the peer's players never look through the map's camera";
 constexpr std::string_view kAgentPair = "a state code and value for a player's agent: no rule of the sample mode sets one";
@@ -150,9 +150,6 @@ constexpr Unsent kUnsent[] = {
     {84, kLink},
     {85, kHandsBack},
     {89, kContextEvent},
-    {91, kSceneItem},
-    {93, kSceneItem},
-    {95, kSceneItem},
     {96, kSceneItem},
     {98, kDrone},
     {102, kContextEvent},

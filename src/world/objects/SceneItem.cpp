@@ -29,6 +29,7 @@
 #include "settings/BattleSettings.h"
 #include "settings/ScenePrefabPool.h"
 #include "settings/SceneSettings.h"
+#include "world/objects/RemoteCarTally.h"
 #include "world/queries/PhysicsQuery.h"
 #include "world/scene_objects/PhysicsObjectUtil.h"
 #include "world/scene_objects/SceneObject.h"
@@ -39,6 +40,9 @@ using engine::Quaternion;
 using engine::Vector3;
 
 namespace {
+
+/// How far another player's car must have gone from its placement to count as moved.
+constexpr float kMovedOffDistance = 0.5f;
 
 // Events by position in the game's event ids.
 constexpr int kActivatedEvent = 29;
@@ -186,9 +190,41 @@ void SceneItem::Activate(float value) {
 }
 
 void SceneItem::Deactivate() {
+  if (othersOut_) {
+    othersOut_ = false;
+    RemoteCarTally& tally = GetRemoteCarTally();
+    ++tally.gone;
+    if (Vector3::Distance(position_, othersPlacedAt_) > kMovedOffDistance) ++tally.movedOff;
+  }
   SetInteractable(false);
   SetController(nullptr);
   DestroyView();
+}
+
+RemoteCarTally& GetRemoteCarTally() {
+  static RemoteCarTally tally;
+  return tally;
+}
+
+void SceneItem::SetupView(bool ownedLocally) {
+  if (ownedLocally) {
+    TakeLocalControl(kModeC);
+    return;
+  }
+  ReleaseToRemoteControl();
+  if (!othersOut_ && IsActive()) {
+    othersOut_ = true;
+    othersPlacedAt_ = position_;
+    ++GetRemoteCarTally().placed;
+  }
+}
+
+battle::ISceneItemView* SceneItem::GetView() { return IsActive() && controller_ == &remote_ ? this : nullptr; }
+
+void SceneItem::ApplyValues(const std::array<std::optional<float>, 7>& v) {
+  if (!IsActive() || controller_ != &remote_) return;
+  remote_.ReceivePose(v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
+  if (othersOut_) ++GetRemoteCarTally().poses;
 }
 
 void SceneItem::SetDestroyed(bool destroyed) {

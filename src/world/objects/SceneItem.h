@@ -15,6 +15,8 @@
 #include "battle/buffs/StatusBoard.h"
 #include "battle/context/BattleObjects.h"
 #include "battle/BattleContext.h"
+#include "battle/commands/TargetInterfaces.h"
+#include "battle/context/SceneItemInterfaces.h"
 #include "battle/session/Focus.h"
 #include "character/core/MotionBody.h"
 #include "character/remote_device/DeviceController.h"
@@ -42,6 +44,9 @@ class IDroneOperator {
 };
 
 class SceneItem final : public battle::ISceneItem,
+                        public battle::ISceneItemActivation,
+                        public battle::ISceneItemFeedback,
+                        public battle::ISceneItemView,
                         public battle::IWorldObject,
                         public battle::IItemObject,
                         public IScoutDronePose,
@@ -74,9 +79,18 @@ class SceneItem final : public battle::ISceneItem,
   bool IsDestroyed() const override { return destroyed_; }
   void SetDestroyed(bool destroyed);
   bool IsActive() const { return !destroyed_ && interactable_; }
-  void Activate(float value);
-  void Deactivate();
+  void Activate(float value) override;
+  void Deactivate() override;
+  float GetActivationTime() const override { return activationValue_; }
   float GetActivationValue() const { return activationValue_; }
+  /// After the server's placement: the owner drives its own car freely, another player's follows the server.
+  void SetupView(bool ownedLocally) override;
+  void PlayLocalTakeSound() override { PlayRowSound(15); }
+  void PlayTakeSound() override { PlayRowSound(14); }
+  /// The relayed poses of a car out in the world under the server's control; none otherwise.
+  battle::ISceneItemView* GetView() override;
+  /// Position, body yaw and camera yaw, pitch and roll; absent values keep the last ones.
+  void ApplyValues(const std::array<std::optional<float>, 7>& values) override;
   void SetActivationValue(float value) { activationValue_ = value; }
 
   character::DeviceController* GetController() const { return controller_; }
@@ -257,6 +271,9 @@ class SceneItem final : public battle::ISceneItem,
   engine::Ref<character::DeviceItemView> view_;
   bool shaking_ = false;
   bool bodyVisible_ = true;
+  // Out in the world for another player, since the server placed it there.
+  bool othersOut_ = false;
+  engine::Vector3 othersPlacedAt_;
   bool childFlag_ = false;
   float spawnTime_ = 0;
   bool interactable_ = false;

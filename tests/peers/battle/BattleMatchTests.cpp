@@ -1148,7 +1148,7 @@ TEST(MatchTuning, ItPushesTheModesSettingsOnceEachAndGivesAReasonForEveryKindItN
   EXPECT_EQ(MatchTuning::AtEnd(1001).front()->Id(), net::BattleMessage1000026::MessageId);
   // What it sends has no reason; what it cannot has one.
   for (uint32_t sent : {1006u, 16u, 156u, 123u, 196u, 1000025u, 1000026u, 43u, 1015u, 414u, 494u, 1126u, 680u, 1113u,
-                        10u, 12u, 14u, 103u, 368u, 87u, 470u, 471u, 671u})
+                        10u, 12u, 14u, 103u, 368u, 87u, 470u, 471u, 671u, 91u, 93u, 95u})
     EXPECT_TRUE(MatchTuning::WhyNotSent(sent).empty()) << sent;
   for (uint32_t unsent : {1000001u, 1000012u, 98u, 1145u}) EXPECT_FALSE(MatchTuning::WhyNotSent(unsent).empty()) << unsent;
   // The summary wraps each reason in parentheses and parts the groups with semicolons.
@@ -1156,9 +1156,9 @@ TEST(MatchTuning, ItPushesTheModesSettingsOnceEachAndGivesAReasonForEveryKindItN
     const std::string_view why = MatchTuning::WhyNotSent(info.id);
     EXPECT_EQ(why.find_first_of("();"), std::string_view::npos) << info.id << ": " << why;
   }
-  // A rope's kinds and an anchor's have causes of their own, not one family's.
+  // A rope's kinds and an anchor's are sent now: the peer's climbers make them.
   EXPECT_EQ(MatchTuning::WhyNotSent(10), MatchTuning::WhyNotSent(12));
-  EXPECT_NE(MatchTuning::WhyNotSent(10), MatchTuning::WhyNotSent(116));
+  EXPECT_TRUE(MatchTuning::WhyNotSent(116).empty());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "battle/routing/MessageRoutes.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/CameraRig.h"
 #include "battle/session/InputState.h"
@@ -20,13 +21,18 @@
 #include "core/EventMessenger.h"
 #include "core/PackedIdUtil.h"
 #include "engine/Vector.h"
+#include "net/battle/messages/messages_events.gen.h"
+#include "peers/PeerFlight.h"
+#include "peers/PeerPlayers.h"
 #include "settings/ScenePrefabPool.h"
 #include "ui/panels/hints/HintCenter.h"
 #include "world/BattleServerFixture.h"
 #include "world/level/LevelFixture.h"
 #include "world/objects/LocalViewer.h"
+#include "world/objects/RemoteCarTally.h"
 #include "world/objects/SceneItem.h"
 #include "world/scene_objects/SceneObject.h"
+#include "support/LogCapture.h"
 
 namespace kestrel::world::testing {
 namespace {
@@ -382,6 +388,100 @@ TEST_F(DeviceControlTest, TheMoveSoundsSpeedParameterTopsOutAtTheBaseSpeed) {
   EXPECT_FLOAT_EQ(view.SpeedToParameter(tool.MaxSpeed / 2), 0.5f);
   EXPECT_FLOAT_EQ(view.SpeedToParameter(tool.MaxSpeed * 3), 1.0f);
   EXPECT_FLOAT_EQ(view.SpeedToParameter(-1), 0.0f);
+}
+
+}  // namespace
+}  // namespace kestrel::world::testing
+
+namespace kestrel::world::testing {
+namespace {
+
+// Another player's drone as the loopback server flies it: the placement puts its car out where the
+// flier stands under the server's control, the relayed poses move it on through its remote controller,
+// and the take-back stores it again. A pose for a car not out is dropped.
+TEST_F(DeviceControlTest, AnotherPlayersCarComesOutOnThePlacementFollowsTheRelayedPosesAndGoesOnTheTakeBack) {
+  battle::routing::MessageRoutes::Install(server.Client());
+  server.Client().SetSession(&Session());
+  Session().SetLocalPlayerId(1);
+  peers::PeerPlayers players(1, 1, 1, 1001);
+  players.Respawn(0);
+  uint8_t flier = 0;
+  for (const auto& p : players.All())
+    if (p.simulated && p.side == players.Find(1)->side) flier = p.seat;
+  ASSERT_NE(flier, 0) << "a mate of the client's to fly it";
+  SceneItem car(0, 1, ecs::PackedId(peers::PeerFlight::CarId(flier)), kConfig, &tool);
+  Context().RegisterSceneItem(&car);
+  struct Unregister {
+    SceneItem& car;
+    ~Unregister() { Context().UnregisterSceneItem(car.GetId()); }
+  } unregister{car};
+
+  peers::PeerFlight flight;
+  flight.Plan(0);
+  std::vector<std::pair<double, std::shared_ptr<net::IBattleMessage>>> sent;
+  for (double now = 0; now < 5; now += 1.0 / 32)
+    for (auto& m : flight.Step(now, players, 1)) sent.emplace_back(now, m);
+  ASSERT_GE(sent.size(), 4u);
+  EXPECT_EQ(sent.front().second->Id(), net::BattleMessage91::MessageId);
+  EXPECT_EQ(sent.back().second->Id(), net::BattleMessage95::MessageId);
+  EXPECT_EQ(flight.GetCounts().launched, 1);
+  EXPECT_EQ(flight.GetCounts().cutShort, 0);
+
+  // A pose before the placement finds no car out.
+  net::BattleMessage93 early;
+  early.Data.Field1 = flier;
+  early.Data.Field2 = net::NetU64(car.GetId().value);
+  early.Data.Field3 = net::NetF32(9);
+  const RemoteCarTally before = GetRemoteCarTally();
+  server.Peer().Send(early);  // taken in ahead of the placement, which comes after it
+  kestrel::testing::LogCapture log;
+  float now = 1;
+  const auto frames = [&](float until) {
+    for (; now < until; now += 1.0f / 32) {
+      LiveAt(now);
+      server.Pump([] { return true; });
+      // The car's frame, as its tick runs it while the remote controller drives.
+      if (car.GetController() == &car.GetRemoteController()) car.GetRemoteController().Update(1.0f / 32);
+    }
+  };
+  // Each message is sent at its time and taken in before the frames go on.
+  const auto takeIn = [&](const net::IBattleMessage& m, auto taken) {
+    server.Peer().Send(m);
+    EXPECT_TRUE(server.Pump([&] {
+      LiveAt(now);
+      return taken();
+    })) << m.Name();
+  };
+  engine::Vector3 placedAt;
+  for (const auto& [at, m] : sent) {
+    frames(1 + static_cast<float>(at));
+    const RemoteCarTally seen = GetRemoteCarTally();
+    switch (m->Id()) {
+      case net::BattleMessage91::MessageId:
+        takeIn(*m, [&] { return car.IsInteractable(); });
+        placedAt = car.GetPosition();
+        EXPECT_EQ(car.GetController(), static_cast<character::DeviceController*>(&car.GetRemoteController()))
+            << "another player's car follows the server";
+        EXPECT_NE(car.GetViewComponent(), nullptr);
+        break;
+      case net::BattleMessage93::MessageId:
+        takeIn(*m, [&] { return GetRemoteCarTally().poses > seen.poses; });
+        break;
+      case net::BattleMessage95::MessageId:
+        EXPECT_GT((car.GetPosition() - placedAt).magnitude(), 2.0f) << "flown on by its poses";
+        takeIn(*m, [&] { return !car.IsInteractable(); });
+        break;
+      default:
+        break;  // the flier's own view (87): the fixture has no agent for it
+    }
+  }
+  EXPECT_EQ(car.GetViewComponent(), nullptr) << "stored again";
+  const RemoteCarTally& after = GetRemoteCarTally();
+  EXPECT_EQ(after.placed - before.placed, 1);
+  EXPECT_EQ(after.poses - before.poses, flight.GetCounts().poses) << "the early pose is not among them";
+  EXPECT_EQ(after.gone - before.gone, 1);
+  EXPECT_EQ(after.movedOff - before.movedOff, 1);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "scene item"), 0u) << log.Dump();
 }
 
 }  // namespace

@@ -1,0 +1,94 @@
+#include "peers/PeerFlight.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "core/PackedIdUtil.h"
+#include "net/battle/messages/messages_events.gen.h"
+
+namespace kestrel::peers {
+
+uint64_t PeerFlight::CarId(uint8_t seat) { return PackedIdUtil::Compose(kCarKind, seat, 0, kDroneSlot); }
+
+Point3 PeerFlight::At(double t) const {
+  const float f = static_cast<float>(std::clamp(t / kFlightSeconds, 0.0, 1.0));
+  return {from_.x + (to_.x - from_.x) * f, kHeight, from_.z + (to_.z - from_.z) * f};
+}
+
+PeerFlight::Messages PeerFlight::Launch(double now, PeerPlayers& players, uint8_t clientSeat) {
+  const PeerPlayers::Player* client = players.Find(clientSeat);
+  const PeerPlayers::Player* flier = nullptr;
+  for (const PeerPlayers::Player& p : players.All()) {
+    if (p.simulated && p.alive && client && p.side == client->side) {
+      flier = &p;
+      break;
+    }
+  }
+  if (!flier) {
+    phase_ = Phase::Done;  // nobody to fly it this match
+    return {};
+  }
+  seat_ = flier->seat;
+  // Towards the map's middle, from where the flier stands.
+  from_ = {flier->position.x, kHeight, flier->position.z};
+  const float dx = -from_.x, dz = -from_.z;
+  const float length = std::sqrt(dx * dx + dz * dz);
+  const float ux = length > 0.01f ? dx / length : 0.0f, uz = length > 0.01f ? dz / length : 1.0f;
+  to_ = {from_.x + ux * kFlightDistance, kHeight, from_.z + uz * kFlightDistance};
+  yaw_ = std::atan2(ux, uz) * 57.29578f;
+
+  const uint64_t car = CarId(seat_);
+  auto placed = std::make_shared<net::BattleMessage91>();
+  placed->Data.Field1 = net::NetU64(car);
+  placed->Data.Field2.Field1 = ToNet(from_);
+  placed->Data.Field2.Field2 = ToNet({0, yaw_, 0});
+  Messages out{placed};
+  view_.emplace(seat_);
+  view_->Placed(car);
+  for (auto& m : view_->Switch(car)) out.push_back(std::move(m));
+  ++counts_.launched;
+  startedAt_ = now;
+  nextPoseAt_ = now + kPoseEvery;
+  phase_ = Phase::Flying;
+  return out;
+}
+
+PeerFlight::Messages PeerFlight::End(bool cutShort) {
+  Messages out = view_ ? view_->Leave() : Messages{};
+  auto back = std::make_shared<net::BattleMessage95>();
+  back->Data.Field1 = net::NetU64(CarId(seat_));
+  out.push_back(back);
+  view_.reset();
+  ++counts_.ended;
+  if (cutShort) ++counts_.cutShort;
+  phase_ = Phase::Done;
+  return out;
+}
+
+PeerFlight::Messages PeerFlight::EndNow() { return phase_ == Phase::Flying ? End(true) : Messages{}; }
+
+PeerFlight::Messages PeerFlight::Step(double now, PeerPlayers& players, uint8_t clientSeat) {
+  if (phase_ == Phase::Planned && now >= launchAt_) return Launch(now, players, clientSeat);
+  if (phase_ != Phase::Flying) return {};
+  const PeerPlayers::Player* flier = players.Find(seat_);
+  if (!flier || !flier->alive) return End(true);
+  if (now - startedAt_ >= kFlightSeconds) return End(false);
+  if (now < nextPoseAt_) return {};
+  nextPoseAt_ = now + kPoseEvery;
+  const Point3 at = At(now - startedAt_);
+  auto pose = std::make_shared<net::BattleMessage93>();
+  pose->Data.Field1 = seat_;
+  pose->Data.Field2 = net::NetU64(CarId(seat_));
+  pose->Data.Field3 = net::NetF32(at.x);
+  pose->Data.Field4 = net::NetF32(at.y);
+  pose->Data.Field5 = net::NetF32(at.z);
+  pose->Data.Field6 = net::NetF32(yaw_);  // the car's body
+  pose->Data.Field7 = net::NetF32(0);     // its camera's pitch,
+  pose->Data.Field8 = net::NetF32(yaw_);  // yaw
+  pose->Data.Field9 = net::NetF32(0);     // and roll
+  ++counts_.poses;
+  return {pose};
+}
+
+}  // namespace kestrel::peers

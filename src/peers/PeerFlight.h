@@ -1,0 +1,69 @@
+#pragma once
+// One of the peer's players flies its scout drone in the first round, as
+// another client's drone reaches the others: the server puts the player's
+// car out where it stands (91), the player looks through it (87, state 1),
+// the car's poses while it is driven are relayed (93), then the player
+// leaves it (87, state 4, released) and takes it back (95). The flier is the
+// first living player on the client's side, so the client's bot does not
+// shoot it down mid-flight; a flier that falls ends its flight at once, as
+// does the round's end. The match thread only.
+
+#include <cstdint>
+#include <optional>
+
+#include "peers/PeerDrone.h"
+#include "peers/PeerPlayers.h"
+
+namespace kestrel::peers {
+
+class PeerFlight {
+ public:
+  using Messages = PeerPlayers::Messages;
+  /// A car's object kind, and the drone's slot in the sample character every peer player plays.
+  static constexpr uint32_t kCarKind = 9;
+  static constexpr uint32_t kDroneSlot = 30;
+  /// Seconds from the first round's play to the launch, of flight, and between two relayed poses.
+  static constexpr double kLaunchAfter = 1.0;
+  static constexpr double kFlightSeconds = 2.0;
+  static constexpr double kPoseEvery = 0.125;
+  /// How far the car flies, towards the map's middle, and how high it stays.
+  static constexpr float kFlightDistance = 3.0f;
+  static constexpr float kHeight = 0.1f;
+
+  struct Counts {
+    int launched = 0;
+    int poses = 0;
+    int ended = 0;
+    int cutShort = 0;  ///< flights that ended early: the flier fell, or the round ended
+  };
+
+  /// The id of a player's (only) car: the kind, the player's number, the first car, the drone's slot.
+  static uint64_t CarId(uint8_t seat);
+
+  void Plan(double now) { launchAt_ = now + kLaunchAfter, phase_ = Phase::Planned; }
+  /// What is due at `now`: the launch, the flight's poses and its end.
+  Messages Step(double now, PeerPlayers& players, uint8_t clientSeat);
+  /// Ends a flight under way at once (the round ends).
+  Messages EndNow();
+  const Counts& GetCounts() const { return counts_; }
+  uint8_t Flier() const { return seat_; }
+
+ private:
+  enum class Phase { Idle, Planned, Flying, Done };
+  Messages Launch(double now, PeerPlayers& players, uint8_t clientSeat);
+  Messages End(bool cutShort);
+  Point3 At(double t) const;
+
+  Phase phase_ = Phase::Idle;
+  double launchAt_ = 0;
+  double startedAt_ = 0;
+  double nextPoseAt_ = 0;
+  uint8_t seat_ = 0;
+  Point3 from_{};
+  Point3 to_{};
+  float yaw_ = 0;
+  std::optional<PeerDrone> view_;
+  Counts counts_;
+};
+
+}  // namespace kestrel::peers

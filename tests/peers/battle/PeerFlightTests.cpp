@@ -1,0 +1,72 @@
+// A peer player's drone flight: what the server relays, in order, and how a fall or the round's end
+// cuts it short with the take-back all the same.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "net/battle/messages/messages_events.gen.h"
+#include "peers/PeerFlight.h"
+#include "peers/PeerPlayers.h"
+
+namespace kestrel::peers {
+namespace {
+
+TEST(PeerFlight, AMateOfTheClientsLaunchesLooksThroughPosesLeavesAndTakesBackAndAFallOrTheRoundsEndCutsItShort) {
+  enum class Cut { None, FlierFalls, RoundEnds };
+  struct Case {
+    const char* name;
+    Cut cut;
+    bool cutShort;
+  };
+  const Case cases[] = {{"the whole flight", Cut::None, false},
+                        {"the flier falls", Cut::FlierFalls, true},
+                        {"the round ends", Cut::RoundEnds, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PeerPlayers players(1, 2, 1, 1001);
+    players.Respawn(0);
+    PeerFlight flight;
+    flight.Plan(0);
+    std::vector<uint32_t> ids;
+    bool cut = false;
+    for (double now = 0; now < 6; now += 0.05) {
+      if (!cut && c.cut != Cut::None && flight.GetCounts().poses >= 3) {
+        cut = true;
+        if (c.cut == Cut::FlierFalls) players.Find(flight.Flier())->alive = false;
+        if (c.cut == Cut::RoundEnds) {
+          for (const auto& m : flight.EndNow()) ids.push_back(m->Id());
+          break;
+        }
+      }
+      for (const auto& m : flight.Step(now, players, 1)) ids.push_back(m->Id());
+    }
+    const PeerPlayers::Player* flier = players.Find(flight.Flier());
+    ASSERT_NE(flier, nullptr);
+    EXPECT_TRUE(flier->simulated);
+    EXPECT_EQ(flier->side, players.Find(1)->side) << "one of the client's mates";
+    ASSERT_GE(ids.size(), 4u);
+    EXPECT_EQ(ids[0], net::BattleMessage91::MessageId) << "the car put out";
+    EXPECT_EQ(ids[1], net::BattleMessage87::MessageId) << "the flier looks through it";
+    EXPECT_EQ(ids[ids.size() - 2], net::BattleMessage87::MessageId) << "and leaves it";
+    EXPECT_EQ(ids.back(), net::BattleMessage95::MessageId) << "then takes it back";
+    const int poses = static_cast<int>(std::count(ids.begin(), ids.end(), net::BattleMessage93::MessageId));
+    EXPECT_EQ(poses, flight.GetCounts().poses);
+    EXPECT_EQ(c.cutShort ? poses == 3 : poses > 10, true) << poses;
+    EXPECT_EQ(flight.GetCounts().ended, 1);
+    EXPECT_EQ(flight.GetCounts().cutShort, c.cutShort ? 1 : 0);
+    EXPECT_TRUE(flight.EndNow().empty()) << "once over, nothing more";
+  }
+}
+
+TEST(PeerFlight, WithoutAMateOfTheClientsNobodyFlies) {
+  PeerPlayers players(1, 0, 1, 1001);
+  players.Respawn(0);
+  PeerFlight flight;
+  flight.Plan(0);
+  for (double now = 0; now < 4; now += 0.05) EXPECT_TRUE(flight.Step(now, players, 1).empty());
+  EXPECT_EQ(flight.GetCounts().launched, 0);
+}
+
+}  // namespace
+}  // namespace kestrel::peers
