@@ -285,7 +285,8 @@ bool ClientStage::Start(HostContext& context, std::string& error) {
     const std::string path =
         options.botPlan.empty() ? DefaultBotPlan(context.DataDir(), botCharacter_) : options.botPlan;
     // A bad plan leaves the player idle; the run goes on without it.
-    if (!LoadBotPlanFile(path)) Log::Error("bot: the bot stays idle");
+    if (std::string planError; !LoadBotPlanFile(path, planError))
+      Log::Error("bot: " + planError + "; the bot stays idle");
   }
   // Mesh jobs run beside the frame; tests keep the default of running them inline.
   engine::JobSystem::SetWorkerCount(2);
@@ -571,13 +572,9 @@ void ClientStage::FollowMatch() {
   }
 }
 
-bool ClientStage::LoadBotPlanFile(const std::string& path) {
-  std::string planError;
+bool ClientStage::LoadBotPlanFile(const std::string& path, std::string& planError) {
   std::optional<bot::BotPlan> plan = bot::LoadBotPlan(path, planError);
-  if (!plan) {
-    Log::Error("bot: " + planError);
-    return false;
-  }
+  if (!plan) return false;
   const uint64_t seed = context_->Options().botSeed;
   context_->Progress("bot: plan '" + plan->name + "' of " + std::to_string(plan->steps.size()) + " steps, seed " +
                      std::to_string(seed));
@@ -1090,7 +1087,8 @@ bool ClientStage::NextMatch(std::string& error) {
   if (const int character = MatchCharacter(context_->Options(), matchesDone_);
       botPlan_ && context_->Options().botPlan.empty() && character != botCharacter_) {
     botCharacter_ = character;
-    LoadBotPlanFile(DefaultBotPlan(context_->DataDir(), character));
+    if (std::string planError; !LoadBotPlanFile(DefaultBotPlan(context_->DataDir(), character), planError))
+      Log::Error("bot: " + planError + "; the bot plays the last match's plan");
   }
   // The next match of the lobby: an id and a text of its own, on the same map (every second one in
   // the objective points' mode, see StartMatchServer).

@@ -156,8 +156,8 @@ class ClientStage final : public HostStage {
   double botPlanSeconds_ = 0;
   /// The character whose plan the bot plays (its own plan is loaded again when a match plays another).
   int botCharacter_ = 0;
-  /// Loads the bot's plan from the file and gives it a new bot; false (logged) leaves the bot as it was.
-  bool LoadBotPlanFile(const std::string& path);
+  /// Loads the bot's plan from the file and gives it a new bot; false (with the reason) leaves the bot as it was.
+  bool LoadBotPlanFile(const std::string& path, std::string& planError);
   /// Lobby matches ended so far; the lobby's match id and text of the current one.
   int matchesDone_ = 0;
   int64_t matchId_ = 501;
