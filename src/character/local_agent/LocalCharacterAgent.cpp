@@ -154,8 +154,10 @@ void LocalCharacterAgent::LateTick() {
   FlushPendingReport();
 }
 LocalCharacterAgent::~LocalCharacterAgent() {
-  // A controller's binding whose timed use is still running takes it off this agent as it goes (the
-  // agent can go mid-use, at a death): the controllers go first, while what they reach still lives.
+  // The operations go first, while the controllers they watch still live; then the controllers, whose
+  // binding may take a timed use still running off this agent as it goes (the agent can go mid-use, at a
+  // death), while the agent's own lists still live.
+  agentOperations_.clear();
   controllers_.clear();
   held_ = nullptr;
   owned_.clear();

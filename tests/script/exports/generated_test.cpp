@@ -47,7 +47,7 @@ TEST_F(ScriptExportsGenerated, ConfigRowColumnsReadByNameFromTheSampleTable) {
            row:Get("sound_id"), row:Get("no_such_column"), t:GetRow(99), t:At(1).name, #t:Rows()
   )");
   ASSERT_EQ(r.size(), 11u);
-  EXPECT_EQ(r[0].AsInteger(), 3);
+  EXPECT_EQ(r[0].AsInteger(), 5);
   EXPECT_EQ(r[1].AsInteger(), 1);
   EXPECT_EQ(r[2].AsString(), "Rook");
   EXPECT_EQ(r[3].AsString(), "Rook");
@@ -57,7 +57,7 @@ TEST_F(ScriptExportsGenerated, ConfigRowColumnsReadByNameFromTheSampleTable) {
   EXPECT_TRUE(r[7].IsNil());
   EXPECT_TRUE(r[8].IsNil());
   EXPECT_EQ(r[9].AsString(), "Wren");
-  EXPECT_EQ(r[10].AsInteger(), 3);
+  EXPECT_EQ(r[10].AsInteger(), 5);
 }
 
 TEST_F(ScriptExportsGenerated, ScriptRowsAreCopiesAndWritesAreChecked) {
@@ -76,7 +76,7 @@ TEST_F(ScriptExportsGenerated, ScriptRowsAreCopiesAndWritesAreChecked) {
 
   EXPECT_NE(ErrorOf("ConfigTables.GetCharacterTable():GetRow(1).id = 'x'").find("'CharacterRow.id'"),
             std::string::npos);
-  EXPECT_NE(ErrorOf("ConfigTables.GetCharacterTable():At(3)").find("outside 0..2"), std::string::npos);
+  EXPECT_NE(ErrorOf("ConfigTables.GetCharacterTable():At(5)").find("outside 0..4"), std::string::npos);
   EXPECT_NE(ErrorOf("ConfigTables.GetCharacterTable():GetRow('1')").find("CharacterTable.GetRow"),
             std::string::npos);
   // An empty slot reads as nil.
