@@ -183,7 +183,8 @@ struct BattleMatch::Impl {
   net::BattleData11 Entry(const PeerPlayers::Player& p) const {
     net::BattleData11 e;
     e.Field1 = net::NetU32(p.playerId);
-    e.Field2 = net::NetS32(0);
+    // The peer's players are people, not the server's bots: no bot id, and each its own name.
+    e.Field6 = PlayerName(p.playerId);
     e.Field3 = p.seat;
     // The player's team, which the client tells friend from foe by.
     e.Field5 = static_cast<uint8_t>(p.side);
@@ -197,6 +198,9 @@ struct BattleMatch::Impl {
     e.Field16.value = p.simulated;
     return e;
   }
+
+  // The name the lobby's match sides give the same player.
+  static std::string PlayerName(uint32_t playerId) { return "player-" + std::to_string(playerId); }
 
   // The client's own board: the slot's stage, for every client to see.
   void ClientBoard(const net::BattleMessage49& request) {

@@ -350,6 +350,9 @@ TEST(ClientMatch, TheHeadsUpFollowsTheWatchedCharacterAndTheBotsQuickMessageReac
   EXPECT_NE(text.find("character markers: 6 marker(s) from the battle's player list"), std::string::npos) << text;
   EXPECT_NE(text.find("scoreboard: 4 own and 2 other player(s) from the battle's player list"), std::string::npos) << text;
   EXPECT_NE(text.find("battle markers: the death marker of player "), std::string::npos) << text;
+  // The players' names are the ones the server's start gave them.
+  EXPECT_FALSE(Line(text, "battle markers: the death marker of player [0-9]+ follows player-[0-9]+").empty()) << text;
+  EXPECT_EQ(text.find("#10000"), std::string::npos) << text;
   ASSERT_FALSE((m = Line(text, "summary: quick messages: the client sent ([0-9]+) \\(the bot's ([0-9]+)\\); the battle "
                                "server took ([0-9]+) \\(refused ([0-9]+)\\), its team line for ([0-9]+) mate\\(s\\), a "
                                "mate's answer ([0-9]+); team lines shown ([0-9]+)")).empty())

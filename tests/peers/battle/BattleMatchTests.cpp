@@ -131,6 +131,9 @@ TEST_F(MatchTest, ALoggedInClientGetsBothSidesThenTheRoundsAndTheEnd) {
     for (const net::BattleData11& e : *side) {
       EXPECT_EQ(e.Field11.Field2.Value(), 10020);
       EXPECT_EQ(static_cast<int>(e.Field5), team);
+      // Each is a person with a name of its own (the lobby's name for it), not a bot.
+      EXPECT_FALSE(e.Field2.has_value());
+      EXPECT_EQ(e.Field6.value, "player-" + std::to_string(e.Field1->Value()));
     }
     ++team;
   }
