@@ -71,6 +71,7 @@
 #include "world/level/LevelCensus.h"
 #include "battle/util/LevelActivity.h"
 #include "world/scene_objects/SceneObjectWrapper.h"
+#include "world/scene_objects/SpawnedPhysicsObject.h"
 #include "world/scene_objects/ThrownObjects.h"
 #include "net/battle/messages/BattleBuildCheck.h"
 #include "net/battle/messages/catalog.gen.h"
@@ -1206,6 +1207,9 @@ void ClientStage::ReportSummary() {
                        std::to_string(m.clientBoardsRefused));
     context_->Progress("summary: the client's placed objects " + std::to_string(m.clientObjectsPlaced) +
                        ", taken back " + std::to_string(m.clientObjectsRecalled));
+    context_->Progress("summary: the client's world made " +
+                       std::to_string(world::SpawnedPhysicsObject::MadeCount()) +
+                       " physics object(s) from their rows");
     context_->Progress("summary: the client's scout drone: cars put down " + std::to_string(m.droneCarsPlaced) +
                        ", views given " + std::to_string(m.droneViews) + ", poses " + std::to_string(m.dronePoses) +
                        ", scans " + std::to_string(m.droneScans) + ", leaves " + std::to_string(m.droneLeaves));

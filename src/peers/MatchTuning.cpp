@@ -63,7 +63,9 @@ constexpr std::string_view kReleaseHeld = "an item's held object released: no sa
 constexpr std::string_view kServerObject = "a physics object of a kind the server makes: the match makes its objects by placement, 1127, and throws";
 constexpr std::string_view kTimedEffect =
     "a timed effect renewed in place or swapped: the match's one effect is given, 470, and taken off, 471";
-constexpr std::string_view kRowObject = "a physics object of a row, the kinds 28 and 38: the sample loadouts make neither";
+constexpr std::string_view kRowObject =
+    "a physics object of a row, the kinds 28 and 38: the peer announces the laid wire by its object notice, 363, "
+    "which the client turns into this message itself";
 constexpr std::string_view kFeedbackEntry =
     "the round's objective sites, the site holding the device or a site's state: the sample modes have no objective sites";
 constexpr std::string_view kFeedbackAnswer = "the answer to the client's own objective value request, 653, which the bot never sends";

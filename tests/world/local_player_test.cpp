@@ -108,6 +108,7 @@
 #include "world/walls/WallBlockOwner.h"
 #include "world/GameMain.h"
 #include "world/scene_objects/SceneObjectWrapper.h"
+#include "world/scene_objects/SpawnedPhysicsObject.h"
 
 namespace kestrel::world {
 namespace {
@@ -1271,20 +1272,28 @@ class LocalPlayerWithWireTest : public LocalPlayerTest {
     view_->SetActive(false);
     view_->AddComponent<world::AnchoredDeviceView>();
     render::PrefabRegistry::Register(std::string(world::PhysicsObjectUtil::kPrefabFolder) + "objects/wire", view_, 0);
+    // What the server's notice makes: the laid wire's physics row names this prefab.
+    laid_ = engine::GameObject::Create("LaidWire");
+    laid_->SetActive(false);
+    laid_->AddComponent<world::PhysicsObjectBody>();
+    render::PrefabRegistry::Register(std::string(world::PhysicsObjectUtil::kPrefabFolder) + "objects/wire_laid",
+                                     laid_, 0);
   }
   void TearDown() override {
     LocalPlayerTest::TearDown();
     session::AssetProvider::GetInstance().SetSource(nullptr);
     engine::Object::DestroyImmediate(view_.get());
+    engine::Object::DestroyImmediate(laid_.get());
   }
   std::vector<int32_t> Entries() const override { return {2050}; }
 
   character::TraitAsset5 kit_;
   settings::WireObstacleConfig config_;
   engine::Ref<engine::GameObject> view_;
+  engine::Ref<engine::GameObject> laid_;
 };
 
-TEST_F(LocalPlayerWithWireTest, LetGoOnTheFreeFloorItIsReportedWithoutAnObjectOfItsOwnAndThePeersNoticeIsTaken) {
+TEST_F(LocalPlayerWithWireTest, LetGoOnTheFreeFloorItIsReportedAndThePeersNoticePutsItIntoTheWorld) {
   kestrel::testing::LogCapture log;
   battle::routing::MessageRoutes::Install(server_.Client());
   server_.Client().SetSession(&Session());
@@ -1326,6 +1335,31 @@ TEST_F(LocalPlayerWithWireTest, LetGoOnTheFreeFloorItIsReportedWithoutAnObjectOf
   ASSERT_TRUE(shown.error.empty()) << shown.error;
   for (const auto& m : shown.messages) server_.Peer().Send(*m);
   Frames(10);
+  auto* laid = dynamic_cast<world::SpawnedPhysicsObject*>(Context().FindWorldObject(id));
+  ASSERT_NE(laid, nullptr) << "the peer's notice puts the wire into the world";
+  EXPECT_EQ(laid->GetRowId(), battle::routing::MessageRoutes::kSpawnValueKind28);
+  ASSERT_NE(laid->GetBody(), nullptr);
+  EXPECT_TRUE(laid->GetBody()->gameObject()->activeSelf());
+  EXPECT_NEAR(laid->GetBody()->transform()->position().z, where.Z.value, 0.01f);
+
+  // Only the notice's object flag decides; the optional id list does not.
+  const auto notice = [&](uint16_t slot, bool present, bool withList) {
+    net::BattleMessage363 m = *std::static_pointer_cast<net::BattleMessage363>(shown.messages[0]);
+    m.Data.ObjectId.value = PackedIdUtil::Compose(28, PackedIdUtil::GetOwner(id.value), 0, slot);
+    m.Data.Field5.value = present;
+    if (withList) {
+      m.Data.Field3 = net::NetArray<net::NetU64>{net::NetU64{id.value}};
+    } else {
+      m.Data.Field3.reset();
+    }
+    server_.Peer().Send(m);
+    return ecs::PackedId(m.Data.ObjectId.value);
+  };
+  const ecs::PackedId gone = notice(40, false, true);
+  const ecs::PackedId bare = notice(41, true, false);
+  Frames(10);
+  EXPECT_EQ(Context().FindWorldObject(gone), nullptr) << "a notice that the object is gone makes none";
+  EXPECT_NE(Context().FindWorldObject(bare), nullptr) << "an object without the id list is still made";
   EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
   for (const auto& r : server_.Received()) EXPECT_NE(r.message, nullptr) << "undecodable message " << r.id;
 }

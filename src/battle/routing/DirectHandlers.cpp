@@ -14,7 +14,6 @@
 #include "battle/context/ChargeNotices.h"
 #include "battle/commands/CommandCenter.h"
 #include "battle/context/SceneObjectControl.h"
-#include "battle/context/SceneObjectFactory.h"
 #include "battle/context/ZoneObjects.h"
 #include "battle/requests/NetConvert.h"
 #include "battle/routing/ObjectStateLists.h"
@@ -52,6 +51,7 @@
 #include "world/level/BreakableSceneObject.h"
 #include "world/objects/DestructibleProp.h"
 #include "world/scene_objects/ObjectFactory.h"
+#include "world/scene_objects/SpawnedPhysicsObject.h"
 #include "world/walls/DestructibleWall.h"
 
 namespace kestrel::battle::routing {
@@ -188,7 +188,8 @@ void DirectHandlers::ReleaseKind15Object(BattleSession* session, ecs::PackedId i
 
 IWorldObject* DirectHandlers::SpawnPhysicsObject(ecs::PackedId id, uint32_t rowId, engine::Vector3 position,
                                                  engine::Quaternion rotation) {
-  IWorldObject* object = SceneObjectFactory::Create(id, position, rotation, static_cast<int32_t>(rowId), 0);
+  // Made from the physics-object row alone, whatever the id's kind.
+  IWorldObject* object = world::SpawnedPhysicsObject::Spawn(id, rowId, position, rotation);
   if (object) world::GameMain::GetInstance().AddObject(object);
   return object;
 }

@@ -81,7 +81,8 @@ void OnObjectNotice(BattleClient&, BattleSession& session, std::unique_ptr<net::
   if (IsKind(kind, 16, 25)) {
     Submit<CarriedObjectCommand>(&session, std::move(m));
   } else if (IsKind(kind, 28, 38)) {
-    if (!m->Data.Field3 || m->Data.Field3->GetCount() == 0) return;
+    // A notice that the object is gone makes nothing; the id list is not what says so.
+    if (!m->Data.Field5.value) return;
     auto spawn = std::make_unique<net::BattleMessage620>();
     spawn->Data.ObjectId = m->Data.ObjectId;
     spawn->Data.Field2.SetValue(kind == 28 ? MessageRoutes::kSpawnValueKind28 : MessageRoutes::kSpawnValueKind38);

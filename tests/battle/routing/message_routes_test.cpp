@@ -143,19 +143,23 @@ TEST_F(MessageRoutesTest, TheObjectRemovalChoosesByKindAndMode) {
 
 TEST_F(MessageRoutesTest, AnObjectNoticeOfAPhysicsKindBecomesASpawnOrNothing) {
   StartSession();
-  auto notice = [](uint32_t kind, int ids) {
+  auto notice = [](uint32_t kind, int ids, bool present = true) {
     auto m = std::make_unique<net::BattleMessage363>();
     m->Data.ObjectId = net::NetU64(IdOfKind(kind));
     if (ids >= 0) {
       m->Data.Field3 = net::NetArray<net::NetU64>(ids);
     }
+    m->Data.Field5.value = present;
     m->Data.Field6.Field1.X = 4.0f;
     return m;
   };
   EXPECT_EQ(Route(notice(16, -1)), Names{"Carried"});
   EXPECT_EQ(Route(notice(9, -1)), Names{"Owned"});
-  EXPECT_EQ(Route(notice(28, -1)), Names{}) << "no sub-record";
-  EXPECT_EQ(Route(notice(28, 0)), Names{}) << "an empty sub-record";
+  // Only the notice's object flag drops it: a gone object with ids must not become a spawn.
+  EXPECT_EQ(Route(notice(28, 2, false)), Names{}) << "the object is gone";
+  EXPECT_EQ(Route(notice(38, -1, false)), Names{}) << "the object is gone";
+  EXPECT_EQ(Route(notice(28, -1)), Names{"PhysicsSpawn"}) << "no sub-record";
+  EXPECT_EQ(Route(notice(38, 0)), Names{"PhysicsSpawn"}) << "an empty sub-record";
 
   // During a replay received commands wait in the queue, where the built message can be read.
   BattleSession* session = client_.GetSession();

@@ -13,12 +13,18 @@
 #include "battle/context/SceneObjectControl.h"
 #include "battle/context/SceneObjectFactory.h"
 #include "battle/routing/RelayAgents.h"
+#include "config/ConfigTables.h"
+#include "config/tables/physics_tables.gen.h"
 #include "core/PackedIdUtil.h"
 #include "ecs/EntityBehaviour.h"
 #include "ecs/EntityWorldHost.h"
 #include "engine/GameObject.h"
 #include "support/LogCapture.h"
 #include "world/GameMain.h"
+#include "render/pool/PrefabRegistry.h"
+#include "world/scene_objects/PhysicsObjectBody.h"
+#include "world/scene_objects/PhysicsObjectUtil.h"
+#include "world/scene_objects/SpawnedPhysicsObject.h"
 
 namespace kestrel::battle::testing {
 namespace {
@@ -356,25 +362,49 @@ TEST_F(SceneObjectsTest, AThrownObjectIsMadeByItsThrowerButTheLocalPlayersOnlyOn
 }
 
 TEST_F(SceneObjectsTest, APhysicsObjectOfARowIsFiledAndTakenAwayBeforeAReplay) {
-  std::vector<int32_t> rows;
-  SceneObjectFactory::SetMaker([&](ecs::PackedId id, const Vector3&, const Quaternion&, int32_t row, int32_t) {
-    rows.push_back(row);
-    kept.push_back(std::make_unique<Steered>(id));
-    added.push_back(kept.back().get());
-    return kept.back().get();
-  });
+  // The row alone names what is made, whatever the id's kind: its prefab's physics body.
+  auto saved = config::ConfigTables::GetPhysicsObjectTable();
+  auto objects = std::make_shared<config::PhysicsObjectTable>();
+  config::PhysicsObjectRow row, bare;
+  row.SetId(41);
+  row.SetAssetPath("objects/row_test");
+  bare.SetId(42);
+  objects->SetRows({row, bare});
+  config::ConfigTables::SetPhysicsObjectTable(objects);
+  engine::Ref<engine::GameObject> prefab = engine::GameObject::Create("RowTest");
+  prefab->SetActive(false);
+  prefab->AddComponent<world::PhysicsObjectBody>();
+  render::PrefabRegistry::Register(std::string(world::PhysicsObjectUtil::kPrefabFolder) + "objects/row_test", prefab, 0);
+
   net::BattleMessage620 m;
   m.Data.ObjectId = U(IdOf(30, 0));
   m.Data.Field2.value = 41;
+  m.Data.Field3.Field2.X = 2.0f;
   Send(m);
-  EXPECT_EQ(rows, std::vector<int32_t>{41});
-  EXPECT_TRUE(Has(IdOf(30, 0)));
+  auto* made = dynamic_cast<world::SpawnedPhysicsObject*>(world::GameMain::GetInstance().FindObject(IdOf(30, 0)));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetRowId(), 41u);
+  ASSERT_NE(made->GetBody(), nullptr);
+  EXPECT_TRUE(made->GetBody()->gameObject()->activeSelf());
+  EXPECT_NEAR(made->GetBody()->transform()->position().x, 2.0f, 1e-4f);
+  {
+    kestrel::testing::LogCapture log;
+    for (uint32_t missing : {42u, 43u}) {  // a row without a prefab path, no row
+      m.Data.ObjectId = U(IdOf(28, 0, static_cast<uint16_t>(missing)));
+      m.Data.Field2.value = missing;
+      Send(m);
+      EXPECT_FALSE(Has(IdOf(28, 0, static_cast<uint16_t>(missing)))) << missing;
+    }
+    EXPECT_EQ(log.Errors(), 2u);
+  }
   LiveAt(11);
   Rewind(9);
   EXPECT_FALSE(Has(IdOf(30, 0)));
   PlayTo(11);
   EXPECT_TRUE(Has(IdOf(30, 0)));
-  EXPECT_EQ(rows.size(), 2u);
+
+  config::ConfigTables::SetPhysicsObjectTable(saved);
+  engine::Object::DestroyImmediate(prefab.get());
 }
 
 TEST_F(SceneObjectsTest, TheOwnersItemLetsItsObjectGoAndIsSwitchedOff) {
