@@ -1204,7 +1204,10 @@ void ClientStage::ReportSummary() {
                        std::to_string(m.peerBarricadesPutUp) + ", broken " + std::to_string(m.peerBarricadesBroken) +
                        ", builders refused out of reach " + std::to_string(m.peerBarricadesOutOfReach) +
                        "; the client's boards put up " + std::to_string(m.clientBoards) + ", refused " +
-                       std::to_string(m.clientBoardsRefused));
+                       std::to_string(m.clientBoardsRefused) + "; the client's wall braces begun " +
+                       std::to_string(m.clientBracesBegun) + " (cancelled " + std::to_string(m.clientBracesCancelled) +
+                       ", finished " + std::to_string(m.clientBracesFinished) + ", refused " +
+                       std::to_string(m.clientBracesRefused) + ")");
     context_->Progress("summary: the client's placed objects " + std::to_string(m.clientObjectsPlaced) +
                        ", taken back " + std::to_string(m.clientObjectsRecalled));
     context_->Progress("summary: the client's world made " +

@@ -119,6 +119,7 @@ struct BattleMatch::Impl {
   PeerBarricade barricade;
   PeerDrone drone{kClientSeat};
   ClientBoards boards;
+  ClientBraces braces;
   PeerBuffs buffs;
   PeerQuickMessages quickMessages;
   std::unique_ptr<VariantPoints> variant;
@@ -209,6 +210,16 @@ struct BattleMatch::Impl {
     std::lock_guard lock(mutex);
     summary.clientBoards = boards.Installed();
     summary.clientBoardsRefused = boards.Refused();
+  }
+
+  // The client's own wall brace: the server keeps the points it works on.
+  void ClientBrace(const net::BattleMessage380& request) {
+    braces.Take(request);
+    std::lock_guard lock(mutex);
+    summary.clientBracesBegun = braces.Begun();
+    summary.clientBracesCancelled = braces.Cancelled();
+    summary.clientBracesFinished = braces.Finished();
+    summary.clientBracesRefused = braces.Refused();
   }
 
   // The client's player plays the character the host chose, with its own second item.
@@ -522,6 +533,9 @@ struct BattleMatch::Impl {
       }
       case net::BattleMessage49::MessageId:
         if (players && stage == Stage::Playing) ClientBoard(static_cast<const net::BattleMessage49&>(*r.message));
+        return;
+      case net::BattleMessage380::MessageId:
+        if (players && stage == Stage::Playing) ClientBrace(static_cast<const net::BattleMessage380&>(*r.message));
         return;
       case net::BattleMessage200::MessageId:
         SendBlasts(blasts.Launched(static_cast<const net::BattleMessage200&>(*r.message)));

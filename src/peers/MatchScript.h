@@ -34,6 +34,7 @@
 
 #include "peers/BattlePeer.h"
 #include "peers/ClientBoards.h"
+#include "peers/ClientBraces.h"
 #include "peers/LevelHits.h"
 #include "peers/ClientThrownCharges.h"
 #include "peers/PeerBlasts.h"
@@ -137,6 +138,10 @@ class BattleMatch {
     int peerBarricadesOutOfReach = 0;  ///< their builders refused for standing out of the slot's reach
     int clientBoards = 0;         ///< the client's own boards put up on its install requests
     int clientBoardsRefused = 0;  ///< and refused (out of reach, or no such slot)
+    int clientBracesBegun = 0;      ///< the client's wall braces begun on a wall point (380)
+    int clientBracesCancelled = 0;  ///< and cancelled
+    int clientBracesFinished = 0;   ///< and finished
+    int clientBracesRefused = 0;    ///< requests refused (no pose, no work begun, an unknown phase)
     int droneCarsPlaced = 0;       ///< the client's scout drone cars put down (90)
     int droneViews = 0;            ///< views through them the server gave (86 answered by 87)
     int dronePoses = 0;            ///< the driven car's poses (92)

@@ -1236,7 +1236,11 @@ TEST_F(LocalPlayerWithGrenadeAndBraceTest, TheirButtonsGiveTheirUsesAndTheBraceH
       << "the grenade's button is held to prime it and let go to throw it";
   const PanelItem<character::WallReinforcementController> brace(*agent_);
   ASSERT_NE(brace.controller, nullptr) << "the wall brace has its controller and a button on the panel";
-  EXPECT_NE(brace.controller->GetStateSlotB(), nullptr) << "the brace's button takes it up";
+  auto* braceBinding = dynamic_cast<character::TimedUseBinding*>(brace.controller->GetStateSlotB());
+  ASSERT_NE(braceBinding, nullptr) << "the brace's button is held to take it up and let go to work on the wall";
+  ASSERT_TRUE(braceBinding->Use());
+  braceBinding->Confirm();
+  EXPECT_EQ(brace.controller->GetStateFlag(0), 1) << "the release sets the flag the brace's equip goes on with";
 
   // A wall point a metre ahead at the feet, reported by the sensor as the collider it met.
   engine::Ref<engine::GameObject> object = engine::GameObject::Create("BracePoint");

@@ -24,14 +24,15 @@ namespace {
 constexpr int32_t kDefaultBindingType = 0, kTimedBindingType = 1;
 
 // The binding a button gives its controller: the thrown items', the placed devices', the scout drone's, the
-// board's and the deployable tools' (the shield's) is timed (the press takes the item into the hands and holds
-// it, the release throws it, confirms the place, sets the tool down on the free spot the hands show, puts the
-// drone down or has the board's equip go on to fix it across the opening in reach: their states go on on the
-// flag the release sets); every other item's is the default one.
+// board's, the wall brace's and the deployable tools' (the shield's) is timed (the press takes the item into the
+// hands and holds it, the release throws it, confirms the place, sets the tool down on the free spot the hands
+// show, puts the drone down or has the board's or the brace's equip go on to work on the opening or wall point in
+// reach: their states go on on the flag the release sets); every other item's is the default one.
 bool IsReleasedDevice(const EquipmentController& controller) {
   return dynamic_cast<const PlaceableDeviceController*>(&controller) ||
          dynamic_cast<const ScoutDroneController*>(&controller) ||
          dynamic_cast<const BarricadeController*>(&controller) ||
+         dynamic_cast<const WallReinforcementController*>(&controller) ||
          dynamic_cast<const DeployableToolController*>(&controller);
 }
 bool TakesTimedBinding(const EquipmentController& controller) {
@@ -86,13 +87,11 @@ void ItemSlotOperation::Bind() const {
   // timed and confirmed by the release), a slot past the panel the switch-use one. A binding the controller
   // already has is kept; a placed device's, the drone's or the board's button gives one too (its release confirms),
   // and so do a thrown device's, a thrown charge's and a primed grenade's (the release throws: without one the
-  // button could never throw), and a wall brace's (its press takes it out to work on the wall in reach, and the
-  // action button offers the same use); the other item buttons spend a use without one. The kind comes from the
+  // button could never throw); the other item buttons spend a use without one. The kind comes from the
   // constructor: a dynamic cast there would still see the base class.
   if (!controller_->GetStateSlotB() &&
       (loadoutButton_ || IsReleasedDevice(*controller_) || dynamic_cast<ThrownDeviceController*>(controller_) ||
-       dynamic_cast<ThrownChargeController*>(controller_) || dynamic_cast<PrimedThrowableController*>(controller_) ||
-       dynamic_cast<WallReinforcementController*>(controller_)))
+       dynamic_cast<ThrownChargeController*>(controller_) || dynamic_cast<PrimedThrowableController*>(controller_)))
     controller_->InitBinding(slot_, PanelBindingTypeOf(*controller_));
   controller_->BindOperation(operationNumber_, operationValue_);
   // A controller that shows its own buttons in its panel slot (the thrown charge's trigger) shows them in this
