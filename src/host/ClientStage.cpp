@@ -1266,7 +1266,9 @@ void ClientStage::ReportLevelParts() {
                        std::to_string(m.flight.ended) + " (cut short " + std::to_string(m.flight.cutShort) +
                        "); the client saw it appear " + std::to_string(car.placed) + ", took poses " +
                        std::to_string(car.poses) + ", saw it go " + std::to_string(car.gone) + " (moved off " +
-                       std::to_string(car.movedOff) + ")");
+                       std::to_string(car.movedOff) + "); its scans relayed " + std::to_string(m.flight.scans) +
+                       " finding " + std::to_string(m.flight.revealed) + ", the client's map marked " +
+                       std::to_string(ui::BattleMapPanel::RevealsMarked()) + " revealed position(s)");
   }
 }
 

@@ -151,7 +151,6 @@ constexpr Unsent kUnsent[] = {
     {62, kShowTarget},
     {84, kLink},
     {85, kHandsBack},
-    {89, kContextEvent},
     {96, kSceneItem},
     {98, kDrone},
     {102, kContextEvent},

@@ -50,6 +50,7 @@ PeerFlight::Messages PeerFlight::Launch(double now, PeerPlayers& players, uint8_
   ++counts_.launched;
   startedAt_ = now;
   nextPoseAt_ = now + kPoseEvery;
+  scanned_ = false;
   phase_ = Phase::Flying;
   return out;
 }
@@ -64,6 +65,26 @@ PeerFlight::Messages PeerFlight::End(bool cutShort) {
   if (cutShort) ++counts_.cutShort;
   phase_ = Phase::Done;
   return out;
+}
+
+PeerFlight::Messages PeerFlight::Scan(PeerPlayers& players, const Point3& at) {
+  scanned_ = true;
+  const PeerPlayers::Player* flier = players.Find(seat_);
+  auto scan = std::make_shared<net::BattleMessage89>();
+  scan->Data.Field1 = seat_;
+  scan->Data.Field2 = net::NetU64(CarId(seat_));
+  scan->Data.Field3 = ToNet(at);
+  for (const PeerPlayers::Player& p : players.All()) {
+    if (!p.alive || !flier || p.side == flier->side) continue;
+    net::BattleData23 found;
+    found.Field1 = p.seat;
+    found.Field2 = net::NetString("0");  // the first bone the scan saw
+    found.Field3 = ToNet(p.position);
+    scan->Data.Field4.Add(found);
+    ++counts_.revealed;
+  }
+  ++counts_.scans;
+  return {scan};
 }
 
 PeerFlight::Messages PeerFlight::EndNow() { return phase_ == Phase::Flying ? End(true) : Messages{}; }
@@ -88,6 +109,11 @@ PeerFlight::Messages PeerFlight::Step(double now, PeerPlayers& players, uint8_t 
   pose->Data.Field8 = net::NetF32(yaw_);  // yaw
   pose->Data.Field9 = net::NetF32(0);     // and roll
   ++counts_.poses;
+  if (!scanned_ && now - startedAt_ >= kScanAfter) {
+    Messages out = Scan(players, at);
+    out.insert(out.begin(), pose);
+    return out;
+  }
   return {pose};
 }
 

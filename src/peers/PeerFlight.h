@@ -3,7 +3,9 @@
 // another client's drone reaches the others: the server puts the player's
 // car out where it stands (91), the player looks through it (87, state 1),
 // the car's poses while it is driven are relayed (93), then the player
-// leaves it (87, state 4, released) and takes it back (95). The flier is the
+// leaves it (87, state 4, released) and takes it back (95). Halfway through
+// its flight the car scans: the server relays the scan's finds, the client's
+// living enemies where they stand, to every client (89). The flier is the
 // first living player on the client's side, so the client's bot does not
 // shoot it down mid-flight; a flier that falls ends its flight at once, as
 // does the round's end. The match thread only.
@@ -26,6 +28,8 @@ class PeerFlight {
   static constexpr double kLaunchAfter = 1.0;
   static constexpr double kFlightSeconds = 2.0;
   static constexpr double kPoseEvery = 0.125;
+  /// Seconds of flight before the car's scan is relayed.
+  static constexpr double kScanAfter = 1.0;
   /// How far the car flies, towards the map's middle, and how high it stays.
   static constexpr float kFlightDistance = 3.0f;
   static constexpr float kHeight = 0.1f;
@@ -35,6 +39,8 @@ class PeerFlight {
     int poses = 0;
     int ended = 0;
     int cutShort = 0;  ///< flights that ended early: the flier fell, or the round ended
+    int scans = 0;     ///< scans relayed
+    int revealed = 0;  ///< players those scans found
   };
 
   /// The id of a player's (only) car: the kind, the player's number, the first car, the drone's slot.
@@ -52,12 +58,14 @@ class PeerFlight {
   enum class Phase { Idle, Planned, Flying, Done };
   Messages Launch(double now, PeerPlayers& players, uint8_t clientSeat);
   Messages End(bool cutShort);
+  Messages Scan(PeerPlayers& players, const Point3& at);
   Point3 At(double t) const;
 
   Phase phase_ = Phase::Idle;
   double launchAt_ = 0;
   double startedAt_ = 0;
   double nextPoseAt_ = 0;
+  bool scanned_ = false;
   uint8_t seat_ = 0;
   Point3 from_{};
   Point3 to_{};

@@ -103,7 +103,16 @@ void SceneItemPoseCommand::Execute() {
 }
 
 void ContextEventCommand::Execute() {
-  if (BattleContext* context = GetBattleContext()) context->RaiseRelayedMessageB(message_);
+  BattleContext* context = GetBattleContext();
+  if (!context) return;
+  context->RaiseRelayedMessageB(message_);
+  // The same body is a reveal of side two's players (a device's scan): who reported it, and whom where.
+  const auto& d = message_->Data;
+  RevealList list;
+  list.reporter = d.Field1.value;
+  list.entries.reserve(d.Field4.GetCount());
+  for (const auto& entry : d.Field4.Items()) list.entries.push_back({entry.Field1.value, NetConvert::ToVector3(entry.Field3)});
+  context->RaiseSideTwoRevealed(list);
 }
 
 void ContextBodyEventCommand::Execute() {

@@ -1,5 +1,5 @@
 // A peer player's drone flight: what the server relays, in order, and how a fall or the round's end
-// cuts it short with the take-back all the same.
+// cuts it short with the take-back all the same; halfway the car's scan finds the client's enemies.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +12,7 @@
 namespace kestrel::peers {
 namespace {
 
-TEST(PeerFlight, AMateOfTheClientsLaunchesLooksThroughPosesLeavesAndTakesBackAndAFallOrTheRoundsEndCutsItShort) {
+TEST(PeerFlight, AMateOfTheClientsLaunchesLooksThroughPosesScansLeavesAndTakesBackAndAFallOrTheRoundsEndCutsItShort) {
   enum class Cut { None, FlierFalls, RoundEnds };
   struct Case {
     const char* name;
@@ -29,17 +29,24 @@ TEST(PeerFlight, AMateOfTheClientsLaunchesLooksThroughPosesLeavesAndTakesBackAnd
     PeerFlight flight;
     flight.Plan(0);
     std::vector<uint32_t> ids;
+    std::vector<net::BattleMessage89> scans;
+    auto take = [&](const PeerFlight::Messages& out) {
+      for (const auto& m : out) {
+        ids.push_back(m->Id());
+        if (const auto* scan = dynamic_cast<const net::BattleMessage89*>(m.get())) scans.push_back(*scan);
+      }
+    };
     bool cut = false;
     for (double now = 0; now < 6; now += 0.05) {
       if (!cut && c.cut != Cut::None && flight.GetCounts().poses >= 3) {
         cut = true;
         if (c.cut == Cut::FlierFalls) players.Find(flight.Flier())->alive = false;
         if (c.cut == Cut::RoundEnds) {
-          for (const auto& m : flight.EndNow()) ids.push_back(m->Id());
+          take(flight.EndNow());
           break;
         }
       }
-      for (const auto& m : flight.Step(now, players, 1)) ids.push_back(m->Id());
+      take(flight.Step(now, players, 1));
     }
     const PeerPlayers::Player* flier = players.Find(flight.Flier());
     ASSERT_NE(flier, nullptr);
@@ -56,6 +63,25 @@ TEST(PeerFlight, AMateOfTheClientsLaunchesLooksThroughPosesLeavesAndTakesBackAnd
     EXPECT_EQ(flight.GetCounts().ended, 1);
     EXPECT_EQ(flight.GetCounts().cutShort, c.cutShort ? 1 : 0);
     EXPECT_TRUE(flight.EndNow().empty()) << "once over, nothing more";
+    // A flight cut short before its halfway point scans nothing; a whole one scans once.
+    ASSERT_EQ(scans.size(), c.cutShort ? 0u : 1u);
+    EXPECT_EQ(flight.GetCounts().scans, c.cutShort ? 0 : 1);
+    if (c.cutShort) continue;
+    const auto& body = scans[0].Data;
+    EXPECT_EQ(body.Field1.value, flight.Flier());
+    EXPECT_EQ(body.Field2.value, PeerFlight::CarId(flight.Flier()));
+    std::vector<uint8_t> enemies, found;
+    for (const PeerPlayers::Player& p : players.All())
+      if (p.alive && p.side != flier->side) enemies.push_back(p.seat);
+    for (const auto& entry : body.Field4.Items()) {
+      found.push_back(entry.Field1.value);
+      const PeerPlayers::Player* p = players.Find(entry.Field1.value);
+      ASSERT_NE(p, nullptr);
+      EXPECT_FLOAT_EQ(entry.Field3.X.value, p->position.x) << "where it stands";
+    }
+    EXPECT_FALSE(enemies.empty());
+    EXPECT_EQ(found, enemies) << "every living enemy of the client's, and none of its side";
+    EXPECT_EQ(flight.GetCounts().revealed, static_cast<int>(enemies.size()));
   }
 }
 

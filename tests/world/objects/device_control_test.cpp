@@ -399,7 +399,7 @@ namespace {
 // Another player's drone as the loopback server flies it: the placement puts its car out where the
 // flier stands under the server's control, the relayed poses move it on through its remote controller,
 // and the take-back stores it again. A pose for a car not out is dropped.
-TEST_F(DeviceControlTest, AnotherPlayersCarComesOutOnThePlacementFollowsTheRelayedPosesAndGoesOnTheTakeBack) {
+TEST_F(DeviceControlTest, AnotherPlayersCarComesOutFollowsTheRelayedPosesRevealsItsScansFindsAndGoesOnTheTakeBack) {
   battle::routing::MessageRoutes::Install(server.Client());
   server.Client().SetSession(&Session());
   Session().SetLocalPlayerId(1);
@@ -452,6 +452,15 @@ TEST_F(DeviceControlTest, AnotherPlayersCarComesOutOnThePlacementFollowsTheRelay
       return taken();
     })) << m.Name();
   };
+  // The car's scan on the way: its finds reach this client as side two's revealed players.
+  std::vector<battle::RevealList> revealed;
+  const battle::ContextEvent<battle::RevealList>::HandlerType onRevealed(
+      [&](const battle::RevealList& list) { revealed.push_back(list); });
+  Context().SideTwoRevealed.Add(onRevealed);
+  struct StopHearing {
+    const battle::ContextEvent<battle::RevealList>::HandlerType& handler;
+    ~StopHearing() { Context().SideTwoRevealed.Remove(handler); }
+  } stopHearing{onRevealed};
   engine::Vector3 placedAt;
   for (const auto& [at, m] : sent) {
     frames(1 + static_cast<float>(at));
@@ -466,6 +475,9 @@ TEST_F(DeviceControlTest, AnotherPlayersCarComesOutOnThePlacementFollowsTheRelay
         break;
       case net::BattleMessage93::MessageId:
         takeIn(*m, [&] { return GetRemoteCarTally().poses > seen.poses; });
+        break;
+      case net::BattleMessage89::MessageId:
+        takeIn(*m, [&] { return !revealed.empty(); });
         break;
       case net::BattleMessage95::MessageId:
         EXPECT_GT((car.GetPosition() - placedAt).magnitude(), 2.0f) << "flown on by its poses";
@@ -482,6 +494,14 @@ TEST_F(DeviceControlTest, AnotherPlayersCarComesOutOnThePlacementFollowsTheRelay
   EXPECT_EQ(after.gone - before.gone, 1);
   EXPECT_EQ(after.movedOff - before.movedOff, 1);
   EXPECT_EQ(log.Count(engine::LogType::Error, "scene item"), 0u) << log.Dump();
+  ASSERT_EQ(revealed.size(), 1u) << "one scan";
+  EXPECT_EQ(revealed[0].reporter, flier);
+  std::vector<uint8_t> enemies, found;
+  for (const auto& p : players.All())
+    if (p.alive && p.side != players.Find(1)->side) enemies.push_back(p.seat);
+  for (const battle::RevealEntry& e : revealed[0].entries) found.push_back(e.playerIndex);
+  EXPECT_FALSE(enemies.empty());
+  EXPECT_EQ(found, enemies);
 }
 
 }  // namespace

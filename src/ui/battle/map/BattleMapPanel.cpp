@@ -25,6 +25,7 @@ namespace {
 
 int g_fullMapsOpened = 0;
 int g_fullMapsClosed = 0;
+int g_revealsMarked = 0;
 
 constexpr engine::Color kYellow{1, 0.92156863f, 0.015686275f, 1};
 
@@ -342,6 +343,7 @@ void BattleMapPanel::RemoveListeners() {
 
 int BattleMapPanel::FullMapsOpened() { return g_fullMapsOpened; }
 int BattleMapPanel::FullMapsClosed() { return g_fullMapsClosed; }
+int BattleMapPanel::RevealsMarked() { return g_revealsMarked; }
 
 void BattleMapPanel::SetPopulateHook(std::function<void(BattleMapPanel&)> hook) { PopulateHook() = std::move(hook); }
 
@@ -727,8 +729,11 @@ void BattleMapPanel::RevealList(const battle::RevealList& list) {
     const ecs::PackedId id(PackedIdUtil::ComposeKindOwner(10, e.playerIndex));
     if (auto marker = FindMarker<TimedPositionMarker>([id](TimedPositionMarker& m) { return m.GetId() == id; })) {
       marker->ResetCountdown();
-    } else {
-      CreateMarker(std::make_shared<PositionMarkerData>(id, e.position));
+      ++g_revealsMarked;
+    } else if (CreateMarker(std::make_shared<PositionMarkerData>(id, e.position))) {
+      ++g_revealsMarked;
+      Log::Info("battle map: player " + std::to_string(e.playerIndex) + " revealed by player " +
+                std::to_string(list.reporter));
     }
   }
 }

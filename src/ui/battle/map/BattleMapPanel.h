@@ -180,6 +180,8 @@ class BattleMapPanel final : public IMapView {
   /// The full maps the panels of this process opened and closed again (the run's summary).
   static int FullMapsOpened();
   static int FullMapsClosed();
+  /// The revealed players' positions the panels marked (new markers, markers shown again).
+  static int RevealsMarked();
   /// The alpha and size factors the dock's adjustment gives the mini map.
   void SetDockFactors(float alpha, float size) { dockFactors_ = {alpha, size}; }
 
