@@ -1338,8 +1338,12 @@ TEST_F(LocalPlayerWithWireTest, LetGoOnTheFreeFloorItIsReportedAndThePeersNotice
   const peers::ObjectPlacements::Answer shown = placements.Place(placed[0], 1);
   ASSERT_TRUE(shown.error.empty()) << shown.error;
   for (const auto& m : shown.messages) server_.Peer().Send(*m);
-  Frames(10);
-  auto* laid = dynamic_cast<world::SpawnedPhysicsObject*>(Context().FindWorldObject(id));
+  // The notice comes over the loopback socket: frames until it is in (a busy machine needs more).
+  world::SpawnedPhysicsObject* laid = nullptr;
+  kestrel::testing::PumpUntil([&] { Frame(); }, [&] {
+    laid = dynamic_cast<world::SpawnedPhysicsObject*>(Context().FindWorldObject(id));
+    return laid != nullptr;
+  });
   ASSERT_NE(laid, nullptr) << "the peer's notice puts the wire into the world";
   EXPECT_EQ(laid->GetRowId(), battle::routing::MessageRoutes::kSpawnValueKind28);
   ASSERT_NE(laid->GetBody(), nullptr);
@@ -1361,7 +1365,8 @@ TEST_F(LocalPlayerWithWireTest, LetGoOnTheFreeFloorItIsReportedAndThePeersNotice
   };
   const ecs::PackedId gone = notice(40, false, true);
   const ecs::PackedId bare = notice(41, true, false);
-  Frames(10);
+  // Both were sent in order, so once the second is in, the first has been taken too.
+  kestrel::testing::PumpUntil([&] { Frame(); }, [&] { return Context().FindWorldObject(bare) != nullptr; });
   EXPECT_EQ(Context().FindWorldObject(gone), nullptr) << "a notice that the object is gone makes none";
   EXPECT_NE(Context().FindWorldObject(bare), nullptr) << "an object without the id list is still made";
   EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
