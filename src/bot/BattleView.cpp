@@ -16,6 +16,7 @@
 #include "character/core/Character.h"
 #include "character/core/EquipmentController.h"
 #include "character/items/BarricadeController.h"
+#include "character/items/ItemActionController.h"
 #include "character/items/DeployableToolController.h"
 #include "character/items/ThrownChargeController.h"
 #include "character/items/PrimedThrowableController.h"
@@ -278,6 +279,17 @@ void ObserveStance(BotView& view) {
   view.settled = view.stance != 0;
 }
 
+/// The thrown item in the hands has left them: its throw is past the release moment, or the hands are on
+/// their way back.
+void ObserveThrowRelease(character::EquipmentController* held, BotView& view) {
+  auto* thrower = dynamic_cast<character::ItemActionController*>(held);
+  if (!thrower) return;
+  const character::ActionState* current = thrower->GetStateMachine().GetCurrent();
+  if (!current) return;
+  const auto* release = dynamic_cast<const character::ThrowReleaseState*>(current);
+  view.throwReleased = (release && release->HasReleased()) || current == thrower->GetReturnState();
+}
+
 /// Which of the loadout's panel items it has, and whether the hands hold or go to the drone (a press of its
 /// button took).
 void ObserveHands(const character::LocalCharacterAgent& local, const character::EquipmentController* held,
@@ -350,6 +362,7 @@ BotView ObserveLocalCharacter() {
         view.placedDevices += static_cast<int>(tool->GetPlacedObjects().size());
   }
   ObserveHeldDevice(held, view);
+  ObserveThrowRelease(held, view);
   ObserveDrone(held, view);
   ObserveShield(*local, held, view);
   ObserveWire(*local, held, view);

@@ -403,6 +403,9 @@ bool Bot::CouldNotRun(const BotView&) const {
     case StepKind::Drone:
       // The drone never came up (every press refused): nothing was put down.
       return pressed_ && !droneLetGo_;
+    case StepKind::Lob:
+      // Pressed, but the device never left the hands.
+      return pressed_ && !pressTook_;
     default:
       return false;
   }
@@ -410,10 +413,23 @@ bool Bot::CouldNotRun(const BotView&) const {
 
 void Bot::Resume(const BotView& view) {
   // What the steps since the latest walk to a point do depends on where that walk ended.
+  // A walk behind a step that put something into the world (a board, a device, a throw) is not gone again:
+  // that would do the act twice.
   constexpr size_t kResumeReach = 6;
+  const auto once = [](StepKind k) {
+    switch (k) {
+      case StepKind::Throw: case StepKind::Place: case StepKind::TakeBack: case StepKind::Drone:
+      case StepKind::Lob: case StepKind::Board: case StepKind::Charge: case StepKind::Shield:
+      case StepKind::Primed: case StepKind::Brace: case StepKind::Wire:
+        return true;
+      default:
+        return false;
+    }
+  };
   size_t from = pos_;
   for (size_t back = 0; back <= std::min(pos_, kResumeReach); ++back) {
     const BotStep& s = plan_.steps[order_[pos_ - back]];
+    if (back > 0 && once(s.kind)) break;
     if (s.kind == StepKind::Walk && s.to) {
       from = pos_ - back;
       break;
@@ -423,7 +439,9 @@ void Bot::Resume(const BotView& view) {
   // A step whose act had begun (its key or button pressed) is not done twice: the plan goes on after it.
   // A switch is the exception: the character back or placed anew takes up its hands afresh.
   const StepKind kind = plan_.steps[index_].kind;
-  const bool actBegun = from == pos_ && pressed_ && kind != StepKind::Walk && kind != StepKind::Switch;
+  // So is a throw whose item never left the hands: a death cut it short, nothing was thrown.
+  const bool thrown = kind != StepKind::Lob || pressTook_;
+  const bool actBegun = from == pos_ && pressed_ && thrown && kind != StepKind::Walk && kind != StepKind::Switch;
   if (actBegun) from = pos_ + 1;
   ++stats_.resumed;
   std::ostringstream line;
@@ -587,11 +605,19 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
         if (view.targetSlot == s.slot) return false;
         if (!keyed_ && elapsed_ >= kSwitchPatience) {
           keyed_ = true;
+          keyAt_ = elapsed_;
+          Press(key::Slash);
+        } else if (keyed_ && view.heldSlot != 0 && elapsed_ - keyAt_ >= kSwitchPatience) {
+          // The key took the hands from an item of neither slot to the other weapon: once more from there.
+          Log::Info("bot: the slot key took the hands to slot " + std::to_string(view.heldSlot) + "; pressing it again");
+          ++stats_.retries;
+          keyAt_ = elapsed_;
           Press(key::Slash);
         }
         return false;
       }
       pressed_ = true;
+      keyAt_ = elapsed_;
       // The screen's button of the slot when it shows one; else the slot key, which asks for the other
       // loadout item than the one in hand.
       const engine::Ref<engine::GameObject>& button = view.slotButtons[s.slot == 2 ? 1 : 0];
@@ -606,14 +632,9 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       // The throwable's button on the operation panel: held, then let go.
       return HoldButton(view.throwButton, "throwable", view.hasThrowable);
     case StepKind::Crouch:
-      // The stance key crouches a standing character and stands a crouching one.
-      return StanceKey(view, key::C);
+      return TakeStance(view, kCrouched);
     case StepKind::Stand:
-      // From lying, the prone key stands the character straight up (the stance key would only crouch it).
-    {
-      const int from = pressed_ ? startStance_ : view.stance;
-      return StanceKey(view, from == 4 ? key::Z : key::C);
-    }
+      return TakeStance(view, kStanding);
     case StepKind::Jump:
       // Done once the character has left its stance and come to rest again (a jump, or a vault through
       // the opening ahead, has landed).
@@ -688,7 +709,7 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     case StepKind::Objective:
       return TakeObjective(view, deltaTime);
     case StepKind::Prone:
-      return StanceKey(view, key::Z);
+      return TakeStance(view, kLying);
     case StepKind::Strike:
       if (!pressed_) {
         Press(key::V);
@@ -725,31 +746,55 @@ engine::Vector2 Bot::AroundWhatBlocks(float distance, engine::Vector2 stick) {
   return stick;
 }
 
-bool Bot::StanceKey(const BotView& view, int stanceKey) {
-  // A person changes stance once at rest (not in the air or mid-vault), and presses again when nothing
-  // came of the press; the step is done once the character rests in another stance.
+namespace {
+/// The key that takes a character resting in `from` towards `to`: the prone key lies down and, from lying,
+/// stands straight up; the stance key crouches a standing or lying character and stands a crouching one.
+int StanceKeyFor(int from, int to) {
+  if (to == 4) return key::Z;
+  if (to == 1 && from == 4) return key::Z;
+  return key::C;
+}
+}  // namespace
+
+bool Bot::TakeStance(const BotView& view, int target) {
+  // The keys toggle; a person presses the one that gets to the stance the step names, once at rest (not in
+  // the air or mid-vault), and presses again when nothing came of the press. Already there, nothing is
+  // pressed; the step is done once the character rests in that stance.
+  const char* name = StepKindName(plan_.steps[index_].kind);
   if (!pressed_) {
     if (!view.settled && elapsed_ < kTapPatience) return false;
-    Press(stanceKey);
     pressed_ = true;
     startStance_ = view.stance;
+    if (view.stance == target) {
+      Log::Info(std::string("bot: its character already rests in the stance of the ") + name + " step");
+      return true;
+    }
+    Press(StanceKeyFor(view.stance, target));
     keyAt_ = elapsed_;
     keyMotion_ = view.motionState;
     return false;
   }
   if (startStance_ == 0) return false;  // a view without stances: the step's time
-  if (view.stance != 0 && view.stance != startStance_) return true;
-  if (view.motionState == keyMotion_ && elapsed_ - keyAt_ >= kPressAnswerSeconds) {
-    Log::Info("bot: the " + std::string(StepKindName(plan_.steps[index_].kind)) + " key changed nothing (motion " +
-              std::to_string(view.motionState) + "); pressing again");
-    Press(stanceKey);
+  if (view.stance == target) return true;
+  const bool between = view.stance != 0 && view.stance != startStance_;  // on the way, as lying to crouched
+  if (!between && (view.motionState != keyMotion_ || elapsed_ - keyAt_ < kPressAnswerSeconds)) return false;
+  if (between) {
+    startStance_ = view.stance;
+  } else {
+    Log::Info(std::string("bot: the ") + name + " key changed nothing (motion " + std::to_string(view.motionState) +
+              "); pressing again");
     ++stats_.retries;
-    keyAt_ = elapsed_;
   }
+  Press(StanceKeyFor(view.stance, target));
+  keyAt_ = elapsed_;
+  keyMotion_ = view.motionState;
   return false;
 }
 
-bool Bot::Lob(const BotView& view) { return HoldPanelButton(view, view.lobButton, "thrown device", view.hasLob); }
+bool Bot::Lob(const BotView& view) {
+  if (pressed_ && view.throwReleased) pressTook_ = true;
+  return HoldPanelButton(view, view.lobButton, "thrown device", view.hasLob);
+}
 
 bool Bot::HoldPanelButton(const BotView& view, const engine::Ref<engine::GameObject>& button, const char* what,
                           bool has) {

@@ -105,6 +105,8 @@ struct BotView {
   engine::Ref<engine::GameObject> wireButton;
   bool wireShowsPlace = false;
   int wiresLeft = 0;
+  /// The thrown item in the hands has left them (past its throw's release moment).
+  bool throwReleased = false;
   /// The fire mode the held weapon's trigger enters (1 automatic, 4 single shots, ...); 0 without a weapon.
   int fireMode = 0;
   /// The screen's buttons of loadout slots 1 and 2 (index 0 and 1); null while not shown.
@@ -261,8 +263,11 @@ class Bot {
   bool EnterWindow(const BotView& view);
   /// The thrown device's button, once the panel shows it again after a change of the hands.
   bool Lob(const BotView& view);
-  /// The stance keys: pressed at rest, pressed again when nothing came of it; done in another stance.
-  bool StanceKey(const BotView& view, int stanceKey);
+  /// The stances a view rests in.
+  static constexpr int kStanding = 1, kCrouched = 3, kLying = 4;
+  /// The stance keys towards the `target` stance: pressed at rest (none when already there), pressed again
+  /// when nothing came of it; done once resting in it.
+  bool TakeStance(const BotView& view, int target);
   /// After a let-go of a press the hands never took: the button pressed again once the character is at
   /// rest and the button shows. True when it pressed.
   bool RefusedPressAgain(const BotView& view, const engine::Ref<engine::GameObject>& button, const char* what);

@@ -13,7 +13,8 @@
 // ("bursts" of "burst" seconds with "pause" between; "until": "empty" stops
 // at an empty magazine), "reload" ("until": "full"), "switch" (to "slot" 1 or
 // 2), "throw" (a finger on the throwable's operation button for "hold"
-// seconds), "crouch", "stand", "jump", "lean" ("side": left, right or none),
+// seconds), "crouch", "stand" (the keys that take the character to that
+// stance; nothing when it rests in it already), "jump", "lean" ("side": left, right or none),
 // "interact" (hold the use key "hold" seconds), "place" (a finger on the
 // device's operation button for "hold" seconds; "requires": "device" skips it
 // when the loadout has none), "takeback" (the action button, the use key,
@@ -23,8 +24,7 @@
 // the stick held at "move" for "drive" seconds and the leave key; done when the own view is back),
 // "lob" (a finger on the thrown device's operation button for "hold" seconds: it leaves the hand along
 // the aim), "objective" (to the battle's objective point until within "radius", then stand there until it
-// is taken; skipped in a battle without one), "prone" (the prone key: a standing or crouching character lies
-// down, a lying one stands up), "strike" (the melee key: the weapon in hand strikes). A step whose button the
+// is taken; skipped in a battle without one), "prone" (a standing or crouching character lies down), "strike" (the melee key: the weapon in hand strikes). A step whose button the
 // screen does not show is skipped. "board" (a finger on the board's operation button for "hold" seconds, at
 // an empty slot's opening: the board goes up across it), "charge" (a finger on the thrown charge's operation
 // button for "hold" seconds: held and let go it throws the charge; once the charge is out the same button sets

@@ -46,6 +46,7 @@ ClientThrownCharges::Messages ClientThrownCharges::Triggered(const net::BattleMe
     const int hitsBefore = players.GetCounts().hits;
     for (auto& m : players.ClientBlast(charge.at, kBlastReach, counts_.sheltered)) out.push_back(std::move(m));
     counts_.playersHit += players.GetCounts().hits - hitsBefore;
+    blasts_.push_back(charge.at);
     charge.releaseAt = now + kReleaseAfter;
   }
   return out;

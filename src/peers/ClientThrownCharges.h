@@ -5,13 +5,15 @@
 // The trigger report (31) sets off every charge of the client still out: each
 // of the peer's players on the other side within the blast's reach that no
 // wall shelters takes a hit (as a shot's, the kill with the last of its
-// health), and a moment later the charge is released (368, mode 3), which
+// health), the same blast breaks the map's blocks in its reach (the caller
+// takes its centres with TakeBlasts), and a moment later the charge is released (368, mode 3), which
 // tells the thrower its charge is gone. The moment lets the thrower's hands
 // reach the trigger and press it first: a charge gone before then would read
 // to its player as one lost before it could go off. A trigger with no charge
 // out is a warning and changes nothing. The match thread only.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "peers/PeerPlayers.h"
@@ -52,8 +54,13 @@ class ClientThrownCharges {
   Messages Triggered(const net::BattleMessage31& report, PeerPlayers& players, double now);
   /// The releases due at `now`.
   Messages Step(double now);
+  /// The centres of the blasts set off since the last call, for the map's blocks in their reach.
+  std::vector<Point3> TakeBlasts() { return std::exchange(blasts_, {}); }
   /// A new round: the charges of the last one are gone with its world.
-  void Forget() { out_.clear(); }
+  void Forget() {
+    out_.clear();
+    blasts_.clear();
+  }
 
   const Counts& GetCounts() const { return counts_; }
 
@@ -64,6 +71,7 @@ class ClientThrownCharges {
     double releaseAt = -1;  ///< set off: when it is released
   };
   std::vector<Out> out_;
+  std::vector<Point3> blasts_;
   Counts counts_;
 };
 

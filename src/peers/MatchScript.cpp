@@ -742,11 +742,11 @@ struct BattleMatch::Impl {
   void BlastGoneOff(const net::BattleMessage438& report, double now) {
     const int goOffsBefore = blasts.GetCounts().clientGoOffs;
     SendBlasts(CountingClientKills([&] { return blasts.WentOff(report, *players, now); }));
-    if (blasts.GetCounts().clientGoOffs > goOffsBefore) BlastAtTheLevel(PeerBlasts::Centre(report));
+    if (blasts.GetCounts().clientGoOffs > goOffsBefore) BlastAtTheLevel(PeerBlasts::Centre(report), PeerBlasts::kBlastReach);
   }
 
-  void BlastAtTheLevel(const Point3& centre) {
-    SendAll(levelHits.Blast(walls, centre, PeerBlasts::kBlastReach));
+  void BlastAtTheLevel(const Point3& centre, float reach) {
+    SendAll(levelHits.Blast(walls, centre, reach));
     std::lock_guard lock(mutex);
     summary.level = levelHits.GetCounts();
   }
@@ -766,6 +766,8 @@ struct BattleMatch::Impl {
   // The client's thrown charge set off by its trigger: the blasts' hits and kills count as its shots' do.
   void ThrownChargeTriggered(const net::BattleMessage31& report, double now) {
     SendThrownCharges(CountingClientKills([&] { return thrownCharges.Triggered(report, *players, now); }));
+    // The charge's blast breaks the map's blocks in its reach as the grenade's does.
+    for (const Point3& centre : thrownCharges.TakeBlasts()) BlastAtTheLevel(centre, ClientThrownCharges::kBlastReach);
   }
 
   void SendThrownCharges(const PeerPlayers::Messages& out) {

@@ -46,9 +46,14 @@ TEST(BotPlan, TheSecondCharactersPlanBoardsThrowsAndSetsOffItsChargeFiresItsSeco
   const size_t thrown = at(StepKind::Charge);
   ASSERT_LT(thrown, plan->steps.size());
   EXPECT_LT(at(StepKind::Charge, thrown + 1), plan->steps.size());
-  const size_t second = at(StepKind::Switch);
-  ASSERT_LT(second, plan->steps.size());
-  EXPECT_EQ(plan->steps[second].slot, 2);
+  // The charge goes off where it left the hand: the walk before it ends within its blast's reach of the yard wall.
+  size_t walk = thrown;
+  while (walk > 0 && plan->steps[walk].kind != StepKind::Walk) --walk;
+  ASSERT_TRUE(plan->steps[walk].to);
+  EXPECT_GT(plan->steps[walk].to->y, 18.9f - 5);
+  size_t second = at(StepKind::Switch);
+  while (second < plan->steps.size() && plan->steps[second].slot != 2) second = at(StepKind::Switch, second + 1);
+  ASSERT_LT(second, plan->steps.size()) << "a switch to the second weapon";
   // Single shots from the second weapon, then a reload before its magazine is empty.
   const size_t fire = at(StepKind::Fire, second);
   ASSERT_LT(fire, plan->steps.size());

@@ -28,7 +28,7 @@ namespace key = engine::KeyCode;
 using engine::Input;
 
 constexpr int kKeys[] = {key::R, key::C, key::Slash, key::Space, key::Q, key::E, key::F, key::X, key::LeftShift,
-                         key::CapsLock, key::Period};
+                         key::CapsLock, key::Period, key::Z};
 
 // What the engine input says in one frame.
 struct Snapshot {
@@ -523,6 +523,9 @@ TEST(Bot, BackUpAfterADeathThePlanGoesOnWhereItLeftOff) {
            Case{"from the walk to a point", R"({"do": "walk", "to": [0, 50], "seconds": 0.2},
                {"do": "aim", "at": [10, 0, 0], "seconds": 2}, {"do": "wait", "seconds": 1})", 10, 0},
            Case{"a jump pressed is not done again", R"({"do": "jump", "seconds": 2}, {"do": "wait", "seconds": 1})", 10, 1},
+           Case{"not back over a board that went up", R"({"do": "walk", "to": [0, 50], "seconds": 0.2},
+               {"do": "board", "seconds": 0.1}, {"do": "aim", "at": [10, 0, 0], "seconds": 2},
+               {"do": "wait", "seconds": 1})", 12, 2},
            Case{"a switch pressed begins again: the hands are taken up afresh",
                 R"({"do": "switch", "slot": 2, "seconds": 2}, {"do": "wait", "seconds": 1})", 10, 0},
        }) {
@@ -611,6 +614,109 @@ INSTANTIATE_TEST_SUITE_P(Reloads, BotMapGlance,
                          ::testing::Values(MapGlanceCase{"EndingBeforeTheLookIsOver", true, 14},
                                            MapGlanceCase{"OutlastingTheLook", false, 30}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kestrel::bot
+
+namespace kestrel::bot {
+namespace {
+
+// The stance steps name a stance, not a key: each presses the key that gets there from where the character
+// rests (the keys toggle), and nothing when it already rests there.
+TEST(Bot, AStanceStepTakesTheCharacterToTheStanceItNamesAndPressesNothingWhenItIsThere) {
+  struct Case {
+    const char* step;
+    int from;
+    int key;  // the one pressed; 0 for none
+  };
+  for (const Case& c : {Case{"stand", 1, 0}, Case{"stand", 3, key::C}, Case{"stand", 4, key::Z},
+                        Case{"crouch", 3, 0}, Case{"crouch", 1, key::C}, Case{"prone", 4, 0},
+                        Case{"prone", 1, key::Z}}) {
+    SCOPED_TRACE(std::string(c.step) + " from stance " + std::to_string(c.from));
+    BotRun run(Parse(std::string(R"({"jitter": 0, "steps": [{"do": ")") + c.step +
+                     R"(", "seconds": 1}, {"do": "wait", "seconds": 1}]})"),
+               1);
+    run.world = false;
+    run.view.stance = c.from;
+    run.view.motionState = c.from;
+    std::vector<int> pressed;
+    for (int i = 0; i < 3; ++i) {
+      run.Run(1);
+      for (int k : run.frames.back().pressed) pressed.push_back(k);
+    }
+    if (c.key == 0) {
+      EXPECT_TRUE(pressed.empty());
+      EXPECT_EQ(run.bot.StepIndex(), 1u) << "done at once";
+      continue;
+    }
+    EXPECT_EQ(pressed, std::vector<int>{c.key});
+    EXPECT_EQ(run.bot.StepIndex(), 0u);
+    const int target = std::string(c.step) == "stand" ? 1 : std::string(c.step) == "crouch" ? 3 : 4;
+    run.view.stance = run.view.motionState = target;
+    run.Run(1);
+    EXPECT_EQ(run.bot.StepIndex(), 1u) << "done once it rests there";
+  }
+}
+
+// A death cuts a lob short: if the device never left the hands the step begins again once back; if it had
+// left them the plan goes on. A lob whose device never leaves the hands within its time is put off.
+TEST(Bot, ALobCutShortBeforeItsDeviceLeftTheHandsBeginsAgainAndOneNeverThrownIsPutOff) {
+  const char* plan = R"({"jitter": 0, "steps": [{"do": "lob", "hold": 0.3, "seconds": 1}, {"do": "wait", "seconds": 1}]})";
+  for (const bool released : {false, true}) {
+    SCOPED_TRACE(released ? "released" : "still in the hands");
+    BotRun run(Parse(plan), 1);
+    Screen screen;
+    auto button = screen.Button("Slot4", {400, -200});
+    run.world = false;
+    run.view.hasLob = true;
+    run.view.lobButton = button->gameObject();
+    run.Run(12);
+    ASSERT_GE(button->down, 0);
+    run.view.throwReleased = released;
+    run.Run(1);
+    run.view.present = false;
+    run.view.throwReleased = false;
+    run.Run(20);
+    run.view.present = true;
+    run.Run(1);
+    EXPECT_EQ(run.bot.StepIndex(), released ? 1u : 0u);
+  }
+  BotRun never(Parse(plan), 1);
+  Screen screen;
+  never.world = false;
+  never.view.hasLob = true;
+  never.view.lobButton = screen.Button("Slot4", {400, -200})->gameObject();
+  never.Run(35);
+  EXPECT_EQ(never.bot.Stats().deferred, 1) << "tried again after the next step";
+}
+
+}  // namespace
+}  // namespace kestrel::bot
+
+namespace kestrel::bot {
+namespace {
+
+// With an item of neither slot in the hands the slot key takes them to a weapon, maybe the other one: once
+// they rest there, the key is pressed again and the step ends on the slot it names.
+TEST(Bot, ASwitchWhoseKeyTookTheOtherWeaponPressesItAgain) {
+  BotRun run(Parse(R"({"jitter": 0, "steps": [{"do": "switch", "slot": 1, "seconds": 2}, {"do": "wait", "seconds": 1}]})"), 1);
+  run.world = false;
+  run.view.heldSlot = 0;
+  run.Run(1);
+  ASSERT_EQ(run.frames.back().pressed, std::vector<int>{key::Slash});
+  run.view.heldSlot = 2;
+  int presses = 0;
+  for (int i = 0; i < 20 && run.bot.StepIndex() == 0; ++i) {
+    run.Run(1);
+    if (!run.frames.back().pressed.empty()) {
+      ++presses;
+      run.view.heldSlot = 1;
+    }
+  }
+  EXPECT_EQ(presses, 1);
+  EXPECT_EQ(run.bot.StepIndex(), 1u);
+  EXPECT_EQ(run.bot.Stats().retries, 1);
+}
 
 }  // namespace
 }  // namespace kestrel::bot

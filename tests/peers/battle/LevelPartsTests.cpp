@@ -10,6 +10,9 @@
 #include "net/battle/messages/messages_events.gen.h"
 #include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_reports.gen.h"
+#include "core/PackedIdUtil.h"
+#include "net/battle/messages/messages_requests.gen.h"
+#include "peers/ClientThrownCharges.h"
 #include "peers/LevelHits.h"
 #include "peers/MapWalls.h"
 #include "peers/PeerRope.h"
@@ -120,6 +123,40 @@ TEST(LevelParts, ABlastBreaksTheStandingBlocksInItsReachThatNoPlainWallShelters)
   EXPECT_EQ(dynamic_cast<const net::BattleMessage43*>(out[1].get())->Data.Field1.value, 8u);
   EXPECT_TRUE(small.Segments()[2].standing[0]);
   EXPECT_EQ(blast.GetCounts().blastSheltered, 1);
+}
+
+// The client's thrown charge, set off by its trigger where it left the hand: thrown a few metres in front of
+// the yard wall its blast breaks the segments in its reach; thrown from the warehouse's north door, none.
+TEST(LevelParts, AThrownChargesBlastBreaksTheYardWallsBlocksInItsReachOnly) {
+  std::string error;
+  MapWalls walls = MapWalls::FromSceneFile(DepotScene(), error, Resources());
+  ASSERT_TRUE(error.empty()) << error;
+  PeerPlayers players{7, 2, 1, 1001};
+  players.SetWalls(&walls);
+  LevelHits hits;
+  const auto setOff = [&](ClientThrownCharges& charges, const Point3& from, uint32_t serial) {
+    net::BattleMessage200 launch;
+    launch.Data.ObjectId = PackedIdUtil::Compose(ClientThrownCharges::kObjectKind, 1, serial, 14);
+    launch.Data.Field3.Field1.X = from.x;
+    launch.Data.Field3.Field1.Y = from.y;
+    launch.Data.Field3.Field1.Z = from.z;
+    charges.Launched(launch);
+    net::BattleMessage31 trigger;
+    trigger.Data.Field1 = 15;
+    charges.Triggered(trigger, players, 10.0);
+    PeerPlayers::Messages out;
+    for (const Point3& centre : charges.TakeBlasts())
+      for (auto& m : hits.Blast(walls, centre, ClientThrownCharges::kBlastReach)) out.push_back(std::move(m));
+    return out;
+  };
+  ClientThrownCharges atTheDoor;
+  EXPECT_TRUE(setOff(atTheDoor, {0, 1.4f, 5.5f}, 1).empty()) << "13 m from the wall";
+  ClientThrownCharges nearTheWall;
+  const PeerPlayers::Messages out = setOff(nearTheWall, {4.5f, 1.4f, 15.8f}, 2);
+  ASSERT_GE(out.size(), 3u);
+  EXPECT_EQ(dynamic_cast<const net::BattleMessage43*>(out[0].get())->Data.Field1.value, 521u);
+  EXPECT_EQ(hits.GetCounts().blastBlocks, static_cast<int>(out.size()));
+  EXPECT_FALSE(walls.Segments()[0].standing[0]) << "the nearest segment is broken";
 }
 
 TEST(LevelParts, ASegmentWhoseAssetCannotBeReadSafelyIsLeftOutAndNamedAndTheRestOfTheMapKept) {

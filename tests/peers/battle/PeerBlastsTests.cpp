@@ -143,6 +143,10 @@ TEST(ClientThrownCharges, TheTriggerSetsOffTheChargeWhereItWasThrownHitsTheEnemi
   trigger.Data.Field1 = 15;
   const PeerPlayers::Messages out = charges.Triggered(trigger, y.players, 10.0);
   EXPECT_EQ(Struck(out), std::vector<uint8_t>{y.enemies[0]->seat});
+  const std::vector<Point3> blasts = charges.TakeBlasts();
+  ASSERT_EQ(blasts.size(), 1u) << "the blast's centre goes on to the map's blocks";
+  EXPECT_EQ(blasts[0].z, 9.0f);
+  EXPECT_TRUE(charges.TakeBlasts().empty()) << "taken once";
   EXPECT_TRUE(charges.Step(10.0 + ClientThrownCharges::kReleaseAfter / 2).empty()) << "not before the hands pressed";
   const PeerPlayers::Messages gone = charges.Step(10.0 + ClientThrownCharges::kReleaseAfter);
   ASSERT_EQ(gone.size(), 1u);
@@ -156,6 +160,7 @@ TEST(ClientThrownCharges, TheTriggerSetsOffTheChargeWhereItWasThrownHitsTheEnemi
 
   kestrel::testing::LogCapture log;
   EXPECT_TRUE(charges.Triggered(trigger, y.players, 12.0).empty()) << "the charge went off once";
+  EXPECT_TRUE(charges.TakeBlasts().empty()) << "an idle trigger sets nothing off";
   EXPECT_EQ(charges.GetCounts().idle, 1);
   EXPECT_EQ(log.Count(engine::LogType::Warning, "has no thrown charge out"), 1u);
 }

@@ -1181,11 +1181,14 @@ class DepotStanceTest : public DepotBotTest {
 
 TEST_F(DepotStanceTest, TheMapsFloorLeavesRoomForEveryStanceAndALowSlabKeepsTheCharacterCrouched) {
   bot::Bot bot(PlanOf(R"({"do": "crouch", "seconds": 0.5}, {"do": "prone", "seconds": 1.2},
-                         {"do": "prone", "seconds": 1.2})"),
+                         {"do": "prone", "seconds": 1.2}, {"do": "stand", "seconds": 1.2},
+                         {"do": "stand", "seconds": 1.2})"),
                1);
-  Play(bot, 30 * 4);
+  Play(bot, 30 * 6);
   EXPECT_TRUE(bot.Finished());
   EXPECT_TRUE(Motion() == 1 || Motion() == 2) << "stood up from prone, motion " << Motion();
+  EXPECT_EQ(bot.Stats().wentProne, 1) << "a second prone step keeps it lying";
+  EXPECT_EQ(bot.Stats().stoodUp, 1) << "a second stand step keeps it standing";
   EXPECT_EQ(agent_->GetLastTip(), 0) << "no stance was refused on the open floor";
 
   bot::Bot crouch(PlanOf(R"({"do": "crouch", "seconds": 0.5})"), 1);
