@@ -257,7 +257,7 @@ TEST_F(ScriptExposureTest, AScriptHandlerHandsTheBattlesEntryListToTheTeamRegist
   client->Dispatch(list);
   list.Data.Field2.GetItem(1).Field2 = 99;  // the sender's own message changes afterwards
 
-  script::LuaArgs r = Run("return before, TeamRegistry.GetEntryListCount(), pcall(TeamRegistry.KeepEntryList, 5)");
+  script::LuaArgs r = Run("return before, TeamRegistry.GetEntryListCount(), (pcall(TeamRegistry.KeepEntryList, 5))");
   ASSERT_EQ(r.size(), 3u);
   EXPECT_EQ(r[0].AsInteger(), -1) << "nothing kept yet";
   EXPECT_EQ(r[1].AsInteger(), 2);
