@@ -26,3 +26,13 @@ end
 -- The battle start data comes through the battle client's script forward.
 local ok, err = pcall(BattleClient.SetScriptForward, Match.OnBattleForward)
 if not ok then AppLog.Notice("scripts: no battle start hand-over: " .. tostring(err)) end
+
+-- The battle's entry list (223) goes to the team registry, which keeps it for the match's pages.
+local function KeepEntryList(_, list)
+  if not list then return end
+  TeamRegistry.KeepEntryList(list)
+  AppLog.Notice("scripts: the team registry keeps the battle's entry list of " ..
+    TeamRegistry.GetEntryListCount() .. " entries")
+end
+local kept, why = pcall(BattleClient.SetHandler, 223, KeepEntryList)
+if not kept then AppLog.Notice("scripts: no entry list handler: " .. tostring(why)) end

@@ -253,7 +253,19 @@ struct BattleMatch::Impl {
       if (&p != late) (p.side == 1 ? start.Data.Field6 : start.Data.Field7).Add(Entry(p));
     }
     Send(start);
+    SendEntryList();
     SendTuning();
+  }
+
+  // The battle's entry list for the scripts' team registry: one entry per side, its number and its players.
+  void SendEntryList() {
+    net::BattleMessage223 list;
+    list.Data.Field1 = settings.seed;
+    int sides[2] = {0, 0};
+    for (const PeerPlayers::Player& p : players->All()) ++sides[p.side == 1 ? 0 : 1];
+    for (int side = 0; side < 2; ++side)
+      list.Data.Field2.Add(net::BattleData26{net::NetU32(side + 1), net::NetS32(sides[side])});
+    Send(list);
   }
 
   // The player that joins after the battle start: the peer's last one, when asked for.

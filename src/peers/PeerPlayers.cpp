@@ -89,6 +89,11 @@ net::NetVector3 ToNet(const Point3& p) {
 }
 Point3 FromNet(const net::NetVector3& v) { return {v.X.value, v.Y.value, v.Z.value}; }
 
+float GroundDistance(const Point3& a, const Point3& b) {
+  const float x = a.x - b.x, z = a.z - b.z;
+  return std::sqrt(x * x + z * z);
+}
+
 uint64_t SeededRandom::Next() {
   uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -490,6 +495,14 @@ PeerPlayers::Player* PeerPlayers::TargetOf(const Player& shooter) {
     }
   }
   return target ? target : client;
+}
+
+void PeerPlayers::HoldAt(Player& p, const Point3& at, float yaw) {
+  p.held = true;
+  p.route.clear();
+  p.nextWaypoint = 0;
+  p.position = at;
+  p.yaw = yaw;
 }
 
 bool PeerPlayers::Steer(uint8_t seat, const Point3& to) {

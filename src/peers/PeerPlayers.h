@@ -68,6 +68,8 @@ struct Point3 {
 /// A point as the battle messages carry it, and back.
 net::NetVector3 ToNet(const Point3& p);
 Point3 FromNet(const net::NetVector3& v);
+/// The distance of two points across the ground (heights left out).
+float GroundDistance(const Point3& a, const Point3& b);
 
 class PeerPlayers {
  public:
@@ -194,6 +196,10 @@ class PeerPlayers {
   /// Sends a living simulated player straight to `to` (its route from now on), when no wall
   /// stands on the way; false (its route kept) otherwise. One already on its way there keeps going.
   bool Steer(uint8_t seat, const Point3& to);
+  /// Takes a player into a scripted act of the server's: held, its route dropped, standing at `at` facing `yaw`.
+  static void HoldAt(Player& p, const Point3& at, float yaw);
+  /// The client's side (0 without the client's player).
+  int ClientSide() const;
 
   /// Between rounds: nobody walks or reports, only objects already thrown land and go. A
   /// report sent then would reach the client after the next round's start had placed them.
@@ -229,8 +235,6 @@ class PeerPlayers {
   Messages StrikeClient();
 
  private:
-  /// The client's side (0 without the client's player).
-  int ClientSide() const;
   Messages Fire(Player& shooter, Player& target, const Point3& origin, const Point3& direction, bool relayShot,
                 bool mayKill);
   /// Draws the player's waypoints from where it stands; with walls, no leg goes through one.

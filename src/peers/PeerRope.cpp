@@ -1,6 +1,5 @@
 #include "peers/PeerRope.h"
 
-#include <cmath>
 #include <memory>
 
 #include "net/battle/messages/messages_reports.gen.h"
@@ -9,11 +8,6 @@ namespace kestrel::peers {
 
 namespace {
 constexpr float kArrived = 0.4f;
-
-float Distance(const Point3& a, const Point3& b) {
-  const float x = a.x - b.x, z = a.z - b.z;
-  return std::sqrt(x * x + z * z);
-}
 
 net::NetVectorPairA Pair(const Point3& at) {
   net::NetVectorPairA pair;
@@ -27,10 +21,7 @@ PeerPlayers::Messages PeerRope::Step(double now, PeerPlayers& players) {
   if (phase_ == Phase::Idle || (phase_ == Phase::Planned && now < setOutAt_)) return {};
   if (phase_ == Phase::Planned) {
     // The last living mate of the client's player: the first ones are the other scripts' picks.
-    int clientSide = 0;
-    for (const PeerPlayers::Player& p : players.All()) {
-      if (!p.simulated) clientSide = p.side;
-    }
+    const int clientSide = players.ClientSide();
     seat_ = 0;
     for (const PeerPlayers::Player& p : players.All()) {
       if (p.simulated && p.alive && !p.held && p.side == clientSide) seat_ = p.seat;
@@ -50,7 +41,7 @@ PeerPlayers::Messages PeerRope::Step(double now, PeerPlayers& players) {
   switch (phase_) {
     case Phase::ToCorner:
       // Round the corner, or straight to the foot from where the corner's leg is walled.
-      if (Distance(climber->position, kCorner) < kArrived) {
+      if (GroundDistance(climber->position, kCorner) < kArrived) {
         phase_ = Phase::ToFoot;
       } else if (!players.Steer(seat_, kCorner)) {
         if (players.Steer(seat_, kFoot)) {
@@ -61,15 +52,11 @@ PeerPlayers::Messages PeerRope::Step(double now, PeerPlayers& players) {
       }
       return {};
     case Phase::ToFoot: {
-      if (Distance(climber->position, kFoot) >= kArrived) {
+      if (GroundDistance(climber->position, kFoot) >= kArrived) {
         if (!players.Steer(seat_, kFoot)) GiveUp();
         return {};
       }
-      climber->held = true;
-      climber->route.clear();
-      climber->nextWaypoint = 0;
-      climber->position = kFoot;
-      climber->yaw = kFacing;
+      PeerPlayers::HoldAt(*climber, kFoot, kFacing);
       auto thrown = std::make_shared<net::BattleMessage10>();
       thrown->Data.Field1 = kRopeArea;
       thrown->Data.PlayerId = seat_;

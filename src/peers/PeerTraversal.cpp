@@ -1,6 +1,5 @@
 #include "peers/PeerTraversal.h"
 
-#include <cmath>
 #include <memory>
 
 #include "net/battle/messages/messages_reports.gen.h"
@@ -9,11 +8,6 @@ namespace kestrel::peers {
 
 namespace {
 constexpr float kArrived = 0.4f;
-
-float Distance(const Point3& a, const Point3& b) {
-  const float x = a.x - b.x, z = a.z - b.z;
-  return std::sqrt(x * x + z * z);
-}
 }  // namespace
 
 void PeerTraversal::GiveUp(PeerPlayers& players) {
@@ -25,15 +19,12 @@ PeerPlayers::Messages PeerTraversal::Step(double now, PeerPlayers& players) {
   if (phase_ == Phase::Idle || (phase_ == Phase::Planned && now < setOutAt_)) return {};
   if (phase_ == Phase::Planned) {
     // The client's opponent nearest the anchor's foot.
-    int clientSide = 0;
-    for (const PeerPlayers::Player& p : players.All()) {
-      if (!p.simulated) clientSide = p.side;
-    }
+    const int clientSide = players.ClientSide();
     seat_ = 0;
     float nearest = 0;
     for (const PeerPlayers::Player& p : players.All()) {
       if (!p.simulated || !p.alive || p.held || p.side == clientSide) continue;
-      const float d = Distance(p.position, kFoot);
+      const float d = GroundDistance(p.position, kFoot);
       if (!seat_ || d < nearest) seat_ = p.seat, nearest = d;
     }
     if (!seat_) {
@@ -50,15 +41,11 @@ PeerPlayers::Messages PeerTraversal::Step(double now, PeerPlayers& players) {
   PeerPlayers::Messages out;
   switch (phase_) {
     case Phase::ToFoot: {
-      if (Distance(climber->position, kFoot) >= kArrived) {
+      if (GroundDistance(climber->position, kFoot) >= kArrived) {
         if (!players.Steer(seat_, kFoot)) GiveUp(players);
         return {};
       }
-      climber->held = true;
-      climber->route.clear();
-      climber->nextWaypoint = 0;
-      climber->position = kFoot;
-      climber->yaw = kFacing;
+      PeerPlayers::HoldAt(*climber, kFoot, kFacing);
       auto enter = std::make_shared<net::BattleMessage116>();
       enter->Data.PlayerId = seat_;
       enter->Data.Field2 = kAnchor;

@@ -242,6 +242,7 @@ void TeamRegistry::DropMatch() {
   ownScore_ = 0;
   otherScore_ = 0;
   teams_ = TeamPair();
+  entryList_.reset();
   ClearHolders();
   changed_ = nullptr;
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 namespace kestrel::net {
+class BattleMessage223;
 class Lobby1014Request;
 class Lobby1029Request;
 class Lobby1031Request;
@@ -220,6 +221,9 @@ class TeamRegistry {
   void SetLastRoomMessage(std::any message) { lastRoom_ = std::move(message); }
   const std::any& GetLastBattleMessage() const { return lastBattle_; }
   const std::any& GetLastRoomMessage() const { return lastRoom_; }
+  /// The battle's entry list (223) the scripts were given, kept as it came; null before one and after a reset.
+  const std::shared_ptr<const net::BattleMessage223>& GetEntryList() const { return entryList_; }
+  void KeepEntryList(std::shared_ptr<const net::BattleMessage223> list) { entryList_ = std::move(list); }
   /// The match's experience record (level and experience before and after), or null.
   const std::shared_ptr<const net::LobbyRecord113>& GetExperienceRecord() const { return experience_; }
   void SetExperienceRecord(std::shared_ptr<const net::LobbyRecord113> record) { experience_ = std::move(record); }
@@ -288,6 +292,7 @@ class TeamRegistry {
   TeamPair teams_;
   std::any lastBattle_;
   std::any lastRoom_;
+  std::shared_ptr<const net::BattleMessage223> entryList_;
   std::function<void()> changed_;
   std::shared_ptr<const net::LobbyRecord113> experience_;
   int64_t rewardAmount_ = 0;

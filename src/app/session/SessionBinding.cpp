@@ -19,6 +19,7 @@
 #include "app/session/PartySlots.h"
 #include "app/session/ScriptFunction.h"
 #include "app/session/SessionNames.h"
+#include "net/battle/messages/messages_world.gen.h"
 #include "net/lobby/lobby.gen.h"
 #include "core/Log.h"
 #include "script/LuaRefs.h"
@@ -245,6 +246,16 @@ void OpenTeamRegistry(lua_State* L) {
       .Static("SetLastRoomMessage",
               [](std::shared_ptr<net::TaggedMessage> m) { Teams().SetLastRoomMessage(std::any(m)); })
       .Static("ClearHolders", [] { Teams().ClearHolders(); })
+      // The battle's entry list (223) a script handler was given: kept as a copy of its own.
+      .Static("KeepEntryList",
+              [](const net::BattleMessage223& list) {
+                Teams().KeepEntryList(std::make_shared<const net::BattleMessage223>(list));
+              })
+      .Static("GetEntryListCount",
+              [] {
+                const auto& list = Teams().GetEntryList();
+                return list ? static_cast<int64_t>(list->Data.Field2.GetCount()) : int64_t{-1};
+              })
       .Static("Reset", [] { Teams().Reset(); })
       .Static("Count", [] { return Teams().GetCount(); })
       .Static("GetName",

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "character/core/ConfirmedOnRelease.h"
 #include "character/items/ItemButtonRequest.h"
 #include "character/items/OperableToolController.h"
 #include "engine/Quaternion.h"
@@ -49,7 +50,7 @@ OperatorPose PoseOf(const LocalCharacterAgent* agent);
 /// Keeps the action button raised while the breaker has an opening (column 40 of the linked item).
 using OperateButtonRequest = ItemButtonRequest;
 
-class BarricadeController : public OperableToolController {
+class BarricadeController : public OperableToolController, public IConfirmedOnRelease {
  public:
   BarricadeController(LocalCharacterAgent& owner, Equipment& item);
   ~BarricadeController() override;

@@ -20,6 +20,7 @@
 
 #include "character/core/ActionState.h"
 #include "character/core/CharacterValues.h"
+#include "character/core/ConfirmedOnRelease.h"
 #include "character/items/ControllerSupport.h"
 #include "character/items/StandardStates.h"
 #include "ecs/PackedId.h"
@@ -83,7 +84,7 @@ class IPlacingModel {
 /// A pose place as the deploy requests carry it: the blend targets with their duration.
 using LerpData = PoseDelta;
 
-class DeployableToolController : public HeldItemController {
+class DeployableToolController : public HeldItemController, public IConfirmedOnRelease {
  public:
   /// The controller row's columns of the place and the recall steps.
   static constexpr int kPlaceColumn = 8, kRecallColumn = 10;

@@ -8,6 +8,7 @@
 
 #include "battle/commands/Properties.h"
 #include "character/core/ActionState.h"
+#include "character/core/ConfirmedOnRelease.h"
 #include "character/items/ControllerSupport.h"
 #include "character/items/StandardStates.h"
 #include "character/items/ToolItems.h"
@@ -33,7 +34,7 @@ class ArmedThrownItem : public ThrownItem, public battle::IProperty<battle::prop
   bool armed_ = false;
 };
 
-class ItemActionController : public HeldItemController {
+class ItemActionController : public HeldItemController, public IConfirmedOnRelease {
  public:
   /// The controller row's columns of the throw, prepare, hold and return states.
   static constexpr int kThrowColumn = 8, kPrepareColumn = 12, kHoldColumn = 13, kReturnColumn = 14;

@@ -16,6 +16,7 @@
 
 #include "battle/commands/Properties.h"
 #include "battle/context/SceneObjectControl.h"
+#include "character/core/ConfirmedOnRelease.h"
 #include "character/items/ControllerSupport.h"
 #include "character/items/StandardStates.h"
 #include "ecs/PackedId.h"
@@ -97,7 +98,9 @@ class PlaceableItemController : public HeldItemController {
   PlaceableItemBase* GetPlaceableItem() const;
 };
 
-class PlaceableDeviceController : public PlaceableItemController, public battle::IObjectRemovedNotice {
+class PlaceableDeviceController : public PlaceableItemController,
+                                  public battle::IObjectRemovedNotice,
+                                  public IConfirmedOnRelease {
  public:
   static constexpr int kDeployColumn = 8, kOperateColumn = 10;
   /// The input codes the states take: operate (from the prompt), take into the hands, put back.

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "battle/context/ContextEvent.h"
+#include "character/core/ConfirmedOnRelease.h"
 #include "character/core/Equipment.h"
 #include "core/Callback.h"
 #include "character/core/EquipmentController.h"
@@ -95,7 +96,7 @@ class ScoutDroneCountdown {
   BattleTimer* timer_ = nullptr;
 };
 
-class ScoutDroneController : public EquipmentController {
+class ScoutDroneController : public EquipmentController, public IConfirmedOnRelease {
  public:
   static constexpr int32_t kRemoteViewOperation = 3001;
   static constexpr int32_t kTakeBackInput = 10;

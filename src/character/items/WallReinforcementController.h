@@ -8,6 +8,7 @@
 #include <any>
 #include <vector>
 
+#include "character/core/ConfirmedOnRelease.h"
 #include "character/items/OperableToolController.h"
 
 namespace kestrel::settings {
@@ -19,7 +20,7 @@ namespace kestrel::character {
 class InteractTarget;
 class WallReinforcementReadyState;
 
-class WallReinforcementController : public OperableToolController {
+class WallReinforcementController : public OperableToolController, public IConfirmedOnRelease {
  public:
   static constexpr int32_t kStartPhase = 1, kCancelPhase = 2, kCompletePhase = 4;
 

@@ -2,18 +2,10 @@
 
 #include "character/core/Character.h"
 #include "character/core/CharacterValues.h"
+#include "character/core/ConfirmedOnRelease.h"
 #include "character/core/EquipmentController.h"
 #include "character/core/ItemClasses.h"
 #include "character/core/UseBindings.h"
-#include "character/items/BarricadeController.h"
-#include "character/items/DeployableToolController.h"
-#include "character/items/ItemActionController.h"
-#include "character/items/PlaceableDeviceController.h"
-#include "character/items/PrimedThrowableController.h"
-#include "character/items/ScoutDroneController.h"
-#include "character/items/ThrownChargeController.h"
-#include "character/items/ThrownDeviceController.h"
-#include "character/items/WallReinforcementController.h"
 #include "character/local_agent/AgentListeners.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "core/Log.h"
@@ -23,23 +15,12 @@ namespace kestrel::character {
 namespace {
 constexpr int32_t kDefaultBindingType = 0, kTimedBindingType = 1;
 
-// The binding a button gives its controller: the thrown items', the placed devices', the scout drone's, the
-// board's, the wall brace's and the deployable tools' (the shield's) is timed (the press takes the item into the
-// hands and holds it, the release throws it, confirms the place, sets the tool down on the free spot the hands
-// show, puts the drone down or has the board's or the brace's equip go on to work on the opening or wall point in
-// reach: their states go on on the flag the release sets); every other item's is the default one.
-bool IsReleasedDevice(const EquipmentController& controller) {
-  return dynamic_cast<const PlaceableDeviceController*>(&controller) ||
-         dynamic_cast<const ScoutDroneController*>(&controller) ||
-         dynamic_cast<const BarricadeController*>(&controller) ||
-         dynamic_cast<const WallReinforcementController*>(&controller) ||
-         dynamic_cast<const DeployableToolController*>(&controller);
-}
-bool TakesTimedBinding(const EquipmentController& controller) {
-  return dynamic_cast<const ItemActionController*>(&controller) || IsReleasedDevice(controller);
+// A controller that says its use is confirmed by the release takes the timed binding; every other the default.
+bool ConfirmsOnRelease(const EquipmentController& controller) {
+  return dynamic_cast<const IConfirmedOnRelease*>(&controller) != nullptr;
 }
 int32_t PanelBindingTypeOf(const EquipmentController& controller) {
-  return TakesTimedBinding(controller) ? kTimedBindingType : kDefaultBindingType;
+  return ConfirmsOnRelease(controller) ? kTimedBindingType : kDefaultBindingType;
 }
 }  // namespace
 
@@ -83,15 +64,12 @@ EquipmentController* ItemSlotOperation::GetController() const {
 void ItemSlotOperation::Bind() const {
   if (!controller_) return;
   // A loadout item's press reaches the item only through the controller's use binding: a panel slot gets the
-  // binding of the controller's kind (a press switches to the item and starts its use; a thrown item's is
-  // timed and confirmed by the release), a slot past the panel the switch-use one. A binding the controller
-  // already has is kept; a placed device's, the drone's or the board's button gives one too (its release confirms),
-  // and so do a thrown device's, a thrown charge's and a primed grenade's (the release throws: without one the
-  // button could never throw); the other item buttons spend a use without one. The kind comes from the
-  // constructor: a dynamic cast there would still see the base class.
-  if (!controller_->GetStateSlotB() &&
-      (loadoutButton_ || IsReleasedDevice(*controller_) || dynamic_cast<ThrownDeviceController*>(controller_) ||
-       dynamic_cast<ThrownChargeController*>(controller_) || dynamic_cast<PrimedThrowableController*>(controller_)))
+  // binding of the controller's kind (a press switches to the item and starts its use; one confirmed on the
+  // release takes the timed one), a slot past the panel the switch-use one. A binding the controller already has
+  // is kept; any other button gives one to a controller confirmed on the release (without it the button could
+  // never finish the use); the other item buttons spend a use without one. The kind comes from the constructor:
+  // a dynamic cast there would still see the base class.
+  if (!controller_->GetStateSlotB() && (loadoutButton_ || ConfirmsOnRelease(*controller_)))
     controller_->InitBinding(slot_, PanelBindingTypeOf(*controller_));
   controller_->BindOperation(operationNumber_, operationValue_);
   // A controller that shows its own buttons in its panel slot (the thrown charge's trigger) shows them in this

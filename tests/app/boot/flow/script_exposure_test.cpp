@@ -38,6 +38,8 @@
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "ui/AudioHelper.h"
+#include "util/TeamRegistry.h"
+#include "app/boot/AppContext.h"
 #include "support/PumpUntil.h"
 #include "script/ScriptTestSupport.h"
 
@@ -235,6 +237,39 @@ TEST_F(ScriptExposureTest, ScriptsHandleTheBattleMessagesOfTheIdsTheyRegister) {
   EXPECT_TRUE(r[4].AsBoolean());
   Run("BattleClient.SetHandler(2031, nil)");
   EXPECT_FALSE(client->HasHandler(2031));
+  net::NetworkManager::GetInstance().SetClient(nullptr);
+}
+
+TEST_F(ScriptExposureTest, AScriptHandlerHandsTheBattlesEntryListToTheTeamRegistryWhichKeepsItsOwnCopy) {
+  script::LuaHost::GetInstance().GetEnv()->Protected([](lua_State* L) { script::exports::OpenBattleExports(L); });
+  auto client = std::make_shared<battle::BattleClient>(nullptr, nullptr);
+  net::NetworkManager::GetInstance().SetClient(client);
+  util::TeamRegistry& teams = AppContext::GetInstance().GetTeamRegistry();
+  teams.KeepEntryList(nullptr);
+  Run(R"(
+    BattleClient.SetHandler(223, function(_, list) TeamRegistry.KeepEntryList(list) end)
+    before = TeamRegistry.GetEntryListCount()
+  )");
+  net::BattleMessage223 list;
+  list.Data.Field1 = 0x8000000000000009ull;
+  list.Data.Field2.Add(net::BattleData26{net::NetU32(1), net::NetS32(4)});
+  list.Data.Field2.Add(net::BattleData26{net::NetU32(2), net::NetS32(-3)});
+  client->Dispatch(list);
+  list.Data.Field2.GetItem(1).Field2 = 99;  // the sender's own message changes afterwards
+
+  script::LuaArgs r = Run("return before, TeamRegistry.GetEntryListCount(), (pcall(TeamRegistry.KeepEntryList, 5))");
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0].AsInteger(), -1) << "nothing kept yet";
+  EXPECT_EQ(r[1].AsInteger(), 2);
+  EXPECT_FALSE(r[2].AsBoolean()) << "only an entry list is kept";
+  ASSERT_NE(teams.GetEntryList(), nullptr);
+  EXPECT_EQ(teams.GetEntryList()->Data.Field1.value, 0x8000000000000009ull);
+  EXPECT_EQ(teams.GetEntryList()->Data.Field2.GetItem(1).Field2.value, -3) << "the registry keeps a copy";
+
+  teams.CountRoundResult(true);
+  teams.Reset();
+  EXPECT_EQ(teams.GetEntryList(), nullptr) << "a full reset empties the lists";
+  Run("BattleClient.SetHandler(223, nil)");
   net::NetworkManager::GetInstance().SetClient(nullptr);
 }
 
