@@ -115,8 +115,8 @@ namespace {
 constexpr int kHostQualityOption = 3;
 
 /// The second sample character's second weapon, which takes the grenade's place in its loadout.
-constexpr uint32_t kSecondCharacterWeapon = 1009;
-constexpr uint32_t kSecondCharacterWeaponItem = 10090;
+constexpr uint32_t kSecondCharacterWeapon = 2700;
+constexpr uint32_t kSecondCharacterWeaponItem = 2701;
 
 /// The bot's plan of a character when none is given: its own, in the data folder's bots folder.
 std::string DefaultBotPlan(const std::string& dataDir, int character) {
@@ -701,6 +701,16 @@ const char* FireModeName(int mode) {
   }
 }
 
+// What the server saw of the client's gun: its reloads, the rounds it loaded one by one and chambered.
+std::string GunActionsLine(const peers::ClientGunActions::Counts& g) {
+  return "summary: the client reloaded " + std::to_string(g.magazines) + " magazine(s) and " +
+         std::to_string(g.roundsLoaded) + " round(s) one by one, chambered " + std::to_string(g.fromMagazine) +
+         " round(s) from the magazine and " + std::to_string(g.fromSpare) + " from the spare rounds; its sight went up " + std::to_string(g.aimed) + " time(s) and down " +
+         std::to_string(g.lowered) + " (gun actions " +
+         std::to_string(g.begun) + ", cut short " + std::to_string(g.cutShort) + ", refused " +
+         std::to_string(g.refused) + ")";
+}
+
 // The weapons the bot used beyond the first: the second loadout place's, and the reloads it began early.
 void ReportBotWeapons(HostContext& context, const bot::BotStats& s) {
   context.Progress("bot: pulled the trigger " + std::to_string(s.secondWeaponPulls) +
@@ -1208,6 +1218,7 @@ void ClientStage::ReportSummary() {
                        std::to_string(m.clientBracesBegun) + " (cancelled " + std::to_string(m.clientBracesCancelled) +
                        ", finished " + std::to_string(m.clientBracesFinished) + ", refused " +
                        std::to_string(m.clientBracesRefused) + ")");
+    context_->Progress(GunActionsLine(m.gunActions));
     context_->Progress("summary: the client's placed objects " + std::to_string(m.clientObjectsPlaced) +
                        ", taken back " + std::to_string(m.clientObjectsRecalled));
     context_->Progress("summary: the client's world made " +

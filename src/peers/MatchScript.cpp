@@ -120,6 +120,7 @@ struct BattleMatch::Impl {
   PeerDrone drone{kClientSeat};
   ClientBoards boards;
   ClientBraces braces;
+  ClientGunActions gunActions;
   PeerBuffs buffs;
   PeerQuickMessages quickMessages;
   std::unique_ptr<VariantPoints> variant;
@@ -220,6 +221,18 @@ struct BattleMatch::Impl {
     summary.clientBracesCancelled = braces.Cancelled();
     summary.clientBracesFinished = braces.Finished();
     summary.clientBracesRefused = braces.Refused();
+  }
+
+  // The client's own gun actions: the server keeps what each slot's gun is doing.
+  void ClientGunAction(const net::BattleMessage411& request) {
+    gunActions.Take(request);
+    std::lock_guard lock(mutex);
+    summary.gunActions = gunActions.Tally();
+  }
+  void ClientGunAim(const net::BattleMessage63& report) {
+    gunActions.TakeAim(report);
+    std::lock_guard lock(mutex);
+    summary.gunActions = gunActions.Tally();
   }
 
   // The client's player plays the character the host chose, with its own second item.
@@ -548,6 +561,12 @@ struct BattleMatch::Impl {
         return;
       case net::BattleMessage380::MessageId:
         if (players && stage == Stage::Playing) ClientBrace(static_cast<const net::BattleMessage380&>(*r.message));
+        return;
+      case net::BattleMessage411::MessageId:
+        if (players) ClientGunAction(static_cast<const net::BattleMessage411&>(*r.message));
+        return;
+      case net::BattleMessage63::MessageId:
+        if (players) ClientGunAim(static_cast<const net::BattleMessage63&>(*r.message));
         return;
       case net::BattleMessage200::MessageId:
         SendBlasts(blasts.Launched(static_cast<const net::BattleMessage200&>(*r.message)));

@@ -58,6 +58,7 @@
 #include "battle/systems/BattleHints.h"
 #include "peers/ObjectPlacements.h"
 #include "peers/ClientThrownCharges.h"
+#include "peers/ClientGunActions.h"
 #include "peers/PeerPlayers.h"
 #include "net/battle/messages/messages_reports.gen.h"
 #include "net/battle/messages/messages_requests.gen.h"
@@ -155,7 +156,7 @@ class LocalPlayerTest : public character::testing::AgentWorld {
     BeforeStart();
     server_.Connect();
     Session().SetLocalPlayerId(1);
-    Session().CreateLocalCharacter(Spawn(1, 1001, 1002, Entries()));
+    Session().CreateLocalCharacter(Spawn(1, PrimaryEquipment(), 1002, Entries()));
     agent_ = dynamic_cast<character::LocalCharacterAgent*>(Context().GetLocalAgent());
     ASSERT_NE(agent_, nullptr) << "the battle start makes the local agent";
     {
@@ -168,6 +169,8 @@ class LocalPlayerTest : public character::testing::AgentWorld {
   virtual void BeforeStart() {}
   /// The character's entries (none: only the loadout and the fixed items).
   virtual std::vector<int32_t> Entries() const { return {}; }
+  /// The first loadout place's equipment (the sample rifle).
+  virtual int32_t PrimaryEquipment() const { return 1001; }
   void TearDown() override {
     Input::Reset();
     engine::TouchInput::Reset();
@@ -1539,6 +1542,93 @@ TEST_F(LocalPlayerWithChargeTest, TheUseKeyAtThePlacedChargeTakesItBackAndTheSer
   battle::DelayedCall::Clear();
   server_.Client().SetSession(nullptr);
   engine::Object::DestroyImmediate(wall.get());
+}
+
+}  // namespace
+}  // namespace kestrel::world
+
+namespace kestrel::world {
+namespace {
+
+// The second character's bolt gun: a round goes into the chamber after each shot, an emptied gun takes one
+// from the spare rounds, and the reload loads the magazine one round at a time.
+class LocalPlayerWithBoltGunTest : public LocalPlayerTest {
+ protected:
+  int32_t PrimaryEquipment() const override { return 2700; }
+  /// Frames until the gun's state is `name` (at most `limit`); false when it never is.
+  bool FramesUntil(character::WeaponController& gun, const std::string& name, int limit = 60) {
+    for (int i = 0; i < limit; ++i) {
+      if (ClassOf(gun.GetStateMachine().GetCurrent()) == name) return true;
+      Frame();
+    }
+    return ClassOf(gun.GetStateMachine().GetCurrent()) == name;
+  }
+  void Shoot() {
+    Input::SetMouseButton(1, true);  // with the sight up the right button fires
+    Frames(2);
+    Input::SetMouseButton(1, false);
+    Frame();
+  }
+};
+
+TEST_F(LocalPlayerWithBoltGunTest, ItChambersAfterEachShotTakesASpareRoundOnceEmptyAndReloadsRoundByRound) {
+  kestrel::testing::LogCapture log;
+  Frames(30);
+  auto* gun = dynamic_cast<character::WeaponController*>(agent_->GetPrimarySlotController());
+  ASSERT_NE(gun, nullptr);
+  auto* item = dynamic_cast<character::WeaponItem*>(&gun->GetItem());
+  ASSERT_NE(item, nullptr);
+  ASSERT_EQ(item->GetLoaded(), 4);
+  ASSERT_TRUE(item->GetAmmoFlag()) << "it starts with a round in the chamber";
+  // The test battle has no mode row that limits the rounds: the spare rounds are unlimited and stay so.
+  ASSERT_LT(item->GetSpare(), 0);
+  Wheel();
+  ASSERT_TRUE(FramesUntil(*gun, "WeaponAimState"));
+
+  // A shot leaves the chamber empty: the next round comes from the magazine, then the sight goes up again.
+  Shoot();
+  ASSERT_TRUE(FramesUntil(*gun, "WeaponPhaseState9", 10));
+  ASSERT_TRUE(FramesUntil(*gun, "WeaponPhaseState11", 30));
+  EXPECT_EQ(item->GetLoaded(), 3);
+  EXPECT_TRUE(item->GetAmmoFlag());
+  EXPECT_TRUE(FramesUntil(*gun, "WeaponAimState", 30)) << "the player still wants the sight up";
+
+  // Empty it, the chambered round too: the hands take a round from the spare rounds by themselves.
+  for (int i = 0; i < 8 && (item->GetLoaded() > 0 || item->GetAmmoFlag()); ++i) {
+    Shoot();
+    for (int f = 0; f < 40 && ClassOf(gun->GetStateMachine().GetCurrent()) != "WeaponAimState" &&
+                    ClassOf(gun->GetStateMachine().GetCurrent()) != "WeaponPhaseState5";
+         ++f)
+      Frame();
+    if (ClassOf(gun->GetStateMachine().GetCurrent()) == "WeaponPhaseState5") break;
+  }
+  ASSERT_TRUE(FramesUntil(*gun, "WeaponPhaseState5", 10)) << ClassOf(gun->GetStateMachine().GetCurrent());
+  ASSERT_TRUE(FramesUntil(*gun, "WeaponPhaseState13", 40));
+  EXPECT_EQ(item->GetLoaded(), 0);
+  EXPECT_TRUE(item->GetAmmoFlag());
+  EXPECT_LT(item->GetSpare(), 0);
+  Frames(15);
+
+  // The reload key: one round, then the loading loop until the magazine is full.
+  Tap(key::R);
+  ASSERT_TRUE(FramesUntil(*gun, "WeaponPhaseState2", 5)) << ClassOf(gun->GetStateMachine().GetCurrent());
+  ASSERT_TRUE(FramesUntil(*gun, "WeaponPhaseState3", 30));
+  ASSERT_TRUE(FramesUntil(*gun, "WeaponPhaseState12", 60));
+  EXPECT_EQ(item->GetLoaded(), 4);
+  EXPECT_LT(item->GetSpare(), 0);
+  Frames(15);
+
+  // What the server makes of the actions the client reported.
+  peers::ClientGunActions actions;
+  for (const net::BattleMessage411& m : server_.Of<net::BattleMessage411>(1)) actions.Take(m);
+  const peers::ClientGunActions::Counts tally = actions.Tally();
+  EXPECT_EQ(tally.fromMagazine, 4) << "the first shot's round and three more";
+  EXPECT_EQ(tally.fromSpare, 1);
+  EXPECT_EQ(tally.roundsLoaded, 4);
+  EXPECT_EQ(tally.magazines, 0);
+  EXPECT_EQ(tally.refused, 0);
+  for (const net::BattleMessage63& m : server_.Of<net::BattleMessage63>(1)) actions.TakeAim(m);
+  EXPECT_GE(actions.Tally().aimed, 1);
 }
 
 }  // namespace
