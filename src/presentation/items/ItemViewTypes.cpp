@@ -114,8 +114,10 @@ void RegisterItemViewTypes() {
   View<PartModel>("PartModel");
   View<ActionProgressMaterialView>("ActionProgressMaterialView");
   View<ViewModeLodSwitch>("ViewModeLodSwitch");
-  Reference<ViewModeLodSwitch, engine::LODGroup>("ViewModeLodSwitch", "LodGroup", &ViewModeLodSwitch::LodGroup);
+  engine::RefMember<ViewModeLodSwitch, engine::LODGroup>("ViewModeLodSwitch", "LodGroup", &ViewModeLodSwitch::LodGroup);
+  engine::RefList<ViewModeLodSwitch, engine::Renderer>("ViewModeLodSwitch", "Renderers", &ViewModeLodSwitch::Renderers);
   View<AimMaterialDriver>("AimMaterialDriver");
+  engine::RefList<AimMaterialDriver, engine::Renderer>("AimMaterialDriver", "Renderers", &AimMaterialDriver::Renderers);
   Value<AimMaterialDriver>("AimMaterialDriver", "Mode", &AimMaterialDriver::Mode);
   Value<AimMaterialDriver>("AimMaterialDriver", "FadeFrom", &AimMaterialDriver::FadeFrom);
   Value<AimMaterialDriver>("AimMaterialDriver", "FadeTo", &AimMaterialDriver::FadeTo);
