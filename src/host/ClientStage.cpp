@@ -1005,7 +1005,8 @@ std::string DescribeItemViews() {
          std::to_string(c.partRenderers) + "), part levels of detail forced " + std::to_string(c.lodSwitchesApplied) +
          ", aim material drivers bound " + std::to_string(c.aimDriversBound) + "; stowed " +
          std::to_string(c.stowsBegun) + " (settled " + std::to_string(c.stowsSettled) + "), taken out of the stow " +
-         std::to_string(c.stowsStopped);
+         std::to_string(c.stowsStopped) + "; actions pushed into item animators " + std::to_string(c.actionPushes) +
+         ", posture layers turned to " + std::to_string(c.postureLayers);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@ struct ItemViewCounts {
   int stowsBegun = 0;         // items that started moving to their stowed pose
   int stowsSettled = 0;       // ... and reached it
   int stowsStopped = 0;       // stow moves stopped as the item came into use
+  int actionPushes = 0;       // character actions pushed into an item view's animator
+  int postureLayers = 0;      // posture layers an item view's animator turned to
 };
 
 ItemViewCounts& ItemViewCounters();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Animator.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Resources.h"
@@ -60,6 +61,15 @@ void View(const std::string& type) {
 }  // namespace
 
 void RegisterItemViewTypes() {
+  // An item model's animator names its controller (the item's own asset folder), as the views drive it.
+  SerializedFields::Of<engine::Animator>("Animator").Custom("Controller", [](engine::Animator& a, const FieldValue& f) {
+    std::string path;
+    if (!f.Get(path)) return false;
+    auto controller = engine::Resources::Load<engine::RuntimeAnimatorController>(path);
+    if (!controller) return false;
+    a.SetRuntimeAnimatorController(controller);
+    return true;
+  });
   View<EquipmentView>("EquipmentView");
   View<BasicEquipmentView>("BasicEquipmentView");
   View<AttachedEquipmentView>("AttachedEquipmentView");

@@ -20,7 +20,10 @@
 #include "engine/LODGroup.h"
 #include "engine/AnimatorController.h"
 #include "engine/Mathf.h"
+#include "engine/AnimatorControllerFile.h"
+#include "engine/ComponentRegistry.h"
 #include "engine/QualitySettings.h"
+#include "engine/Resources.h"
 #include "platform/SoundEngine.h"
 #include "presentation/items/ActionAnimatorViews.h"
 #include "presentation/items/ActionItemViews.h"
@@ -553,6 +556,52 @@ TEST_F(ActionViewTest, PosturesKeepOneLayerAtFullWeightWithIndicesSharedByEveryC
   v.Release();
   AdvanceEngineTime(0.02);
   c_->SetMotionState({19, 0, 0});  // no listener left
+  LayeredAttachedView::LayerIds().Reset();
+}
+
+TEST_F(ActionViewTest, AnItemModelsAnimatorTakesTheControllerItsPrefabNamesAndItsViewDrivesIt) {
+  // As the client's start does: the animator is registered with the graphs, controller files get their reader.
+  engine::ComponentRegistry::Register<engine::Animator>("Animator");
+  engine::AnimatorControllerFile::RegisterReader();
+  RegisterItemViewTypes();
+  LayeredAttachedView::LayerIds().Reset();
+  dir_.Write("controllers/items/brace.controller", R"({"kind": "animator-controller", "name": "brace",
+    "parameters": [{"name": "ActionId", "type": "int"}, {"name": "PlaybackScale", "type": "float", "default": 1}],
+    "layers": [{"name": "Base Layer", "weight": 1, "default": "Idle", "states": [{"name": "Idle"}]},
+               {"name": "MotionLayerA", "weight": 1, "default": "A", "states": [{"name": "A"}]},
+               {"name": "MotionLayerB", "weight": 0, "default": "B", "states": [{"name": "B"}]},
+               {"name": "MotionLayerC", "weight": 0, "default": "C", "states": [{"name": "C"}]},
+               {"name": "MotionLayerD", "weight": 0, "default": "D", "states": [{"name": "D"}]}]})");
+  dir_.Write("items/brace.prefab", R"({"kind": "prefab", "name": "Brace", "root": {"name": "Brace",
+    "components": [{"type": "Animator", "fields": {"Controller": "controllers/items/brace"}},
+                   {"type": "LayeredAttachedView"}],
+    "children": [{"name": "Brace_LOD0", "components": [{"type": "MeshRenderer"}]}]}})");
+  dir_.Write("items/brace_lost.prefab", R"({"kind": "prefab", "name": "Lost", "root": {"name": "Lost",
+    "components": [{"type": "Animator", "fields": {"Controller": "controllers/items/none"}}]}})");
+  Ref<GameObject> prefab = engine::Resources::Load<GameObject>("items/brace");
+  ASSERT_NE(prefab, nullptr);
+  ASSERT_NE(prefab->GetComponent<engine::Animator>(), nullptr);
+  EXPECT_NE(prefab->GetComponent<engine::Animator>()->runtimeAnimatorController(), nullptr);
+  Ref<GameObject> model(engine::Object::Instantiate(prefab).get());
+  auto view = model->GetComponent<LayeredAttachedView>();
+  ASSERT_NE(view, nullptr);
+  views_.push_back(view);
+  ASSERT_NE(view->GetAnimator()->runtimeAnimatorController(), nullptr) << "the copy keeps the prefab's controller";
+  AdvanceEngineTime(0.02);
+  ASSERT_TRUE(view->HasBlender()) << "its posture layers were found in the named controller";
+  view->Bind(Selected());
+  c_->SetMotionState({3, 0, 0});
+  engine::Animator& a = *view->GetAnimator();
+  EXPECT_EQ(a.GetLayerWeight(2), 1.0f);
+  EXPECT_EQ(a.GetLayerWeight(1), 0.0f);
+  SetAction(9, 0);
+  EXPECT_EQ(a.GetInteger(LayeredAttachedView::kActionIdName), 9);
+
+  // A controller path that names nothing is the asset's fault: said, and the animator stays without one.
+  kestrel::testing::LogCapture log;
+  Ref<GameObject> lost = engine::Resources::Load<GameObject>("items/brace_lost");
+  if (lost) EXPECT_EQ(lost->GetComponent<engine::Animator>()->runtimeAnimatorController(), nullptr);
+  EXPECT_GE(log.Count(engine::LogType::Error, "Controller"), 1u) << log.Dump();
   LayeredAttachedView::LayerIds().Reset();
 }
 
