@@ -6,6 +6,7 @@
 #include "engine/Animator.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/ParticleSystem.h"
+#include "engine/ReferenceRemaps.h"
 #include "engine/Resources.h"
 #include "engine/SerializedFields.h"
 #include "engine/SerializedRefs.h"
@@ -36,9 +37,13 @@ void Value(const std::string& type, std::string name, V B::*member) {
   SerializedFields::Of<T>(type).Custom(std::move(name), [member](T& o, const FieldValue& v) { return v.Get(o.*member); });
 }
 
-/// A reference field of T or of one of its bases, to an R at a path from the object.
+/// A reference field of T or of one of its bases, to an R at a path from the object; a copy of
+/// the model (its instance) points at its own object, not at the prefab's.
 template <class T, class R, class M, class B>
 void Reference(const std::string& type, std::string name, Ref<M> B::*member) {
+  engine::ReferenceRemaps::Add(typeid(T), name, [member](engine::Component& c, const engine::CloneMap& map) {
+    if (T* o = dynamic_cast<T*>(&c)) o->*member = map.Remap(o->*member);
+  });
   engine::RefField<T, R>(type, std::move(name), [member](T& o, Ref<R> r) { o.*member = Ref<M>(r); });
 }
 

@@ -605,6 +605,24 @@ TEST_F(ActionViewTest, AnItemModelsAnimatorTakesTheControllerItsPrefabNamesAndIt
   LayeredAttachedView::LayerIds().Reset();
 }
 
+TEST_F(ActionViewTest, AModelsCopyPointsItsViewsReferencesAtItsOwnObjects) {
+  RegisterItemViewTypes();
+  dir_.Write("items/primed.prefab", R"({"kind": "prefab", "name": "Primed", "root": {"name": "Primed",
+    "components": [{"type": "LaunchPointEquipmentView", "fields": {"LaunchPoint": "Hand", "Target": "Grip"}}],
+    "children": [{"name": "Hand", "position": [0, 0, 0.2]}, {"name": "Grip"}]}})");
+  Ref<GameObject> prefab = engine::Resources::Load<GameObject>("items/primed");
+  ASSERT_NE(prefab, nullptr);
+  Ref<GameObject> model(engine::Object::Instantiate(prefab).get());
+  auto view = model->GetComponent<LaunchPointEquipmentView>();
+  ASSERT_NE(view, nullptr);
+  views_.push_back(view);
+  ASSERT_NE(view->GetLaunchPoint(), nullptr);
+  EXPECT_EQ(view->GetLaunchPoint()->parent(), model->transform()) << "the launch point is the copy's hand";
+  EXPECT_EQ(view->GetTarget().get(), model->transform()->Find("Grip")->gameObject().get());
+  model->transform()->SetPosition({5, 0, 0});
+  EXPECT_FLOAT_EQ(view->GetLaunchPoint()->position().x, 5.0f) << "thrown items start where the hand is";
+}
+
 TEST_F(ActionViewTest, APostureLayerTheControllerLacksIsSkipped) {
   LayeredAttachedView::LayerIds().Reset();
   LayeredAttachedView& v = Make<LayeredAttachedView>({"Base", "MotionLayerA", "MotionLayerC"});
