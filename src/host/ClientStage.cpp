@@ -103,6 +103,7 @@
 #include "ui/battle/map/BattleMapPanel.h"
 #include "config/tables/map_tables.gen.h"
 #include "presentation/graph/GraphStats.h"
+#include "presentation/items/ItemViewCounts.h"
 #include "presentation/items/WeaponViews.h"
 
 namespace kestrel::host {
@@ -1005,6 +1006,21 @@ void ClientStage::ReportFinalKill() {
                      ", too short for one " + std::to_string(f.tooShort) + ")");
 }
 
+namespace {
+
+// What the item views did beyond attaching: the weapon's parts, their drivers, the stowing.
+std::string DescribeItemViews() {
+  const presentation::ItemViewCounts& c = presentation::ItemViewCounters();
+  return "item views: parts shown " + std::to_string(c.partsShown) + " (their renderers " +
+         std::to_string(c.partRenderers) + "), part levels of detail forced " + std::to_string(c.lodSwitchesApplied) +
+         ", aim material drivers bound " + std::to_string(c.aimDriversBound) + "; stowed " +
+         std::to_string(c.stowsBegun) + " (settled " + std::to_string(c.stowsSettled) + "), taken out of the stow " +
+         std::to_string(c.stowsStopped) + "; actions pushed into item animators " + std::to_string(c.actionPushes) +
+         ", posture layers turned to " + std::to_string(c.postureLayers);
+}
+
+}  // namespace
+
 void ClientStage::ReportHeadsUp() {
   std::string glances;
   if (bot_) {
@@ -1178,6 +1194,7 @@ void ClientStage::ReportSummary() {
     const auto& shown = presentation::WeaponView::Shown();
     context_->Progress("summary: weapon views showed " + std::to_string(shown.shots) + " shots (muzzle effects " +
                        std::to_string(shown.muzzleEffects) + ", shells " + std::to_string(shown.shells) + ")");
+    context_->Progress("summary: " + DescribeItemViews());
   }
  if (!servingOnly_) context_->Progress("summary: the client received " + Plural(routed, "battle message", "battle messages") + " of " +
                      Plural(kinds, "kind", "kinds"));

@@ -5,6 +5,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/Log.h"
@@ -241,6 +242,20 @@ struct BattleMatch::Impl {
     if (settings.clientEquipment2) {
       e.Field11.Field1 = settings.clientEquipment2;
       e.Field11.Field2 = settings.clientItem2;
+    }
+    ClientRifleParts(e.Field10);
+  }
+
+  // The client's rifle comes with a muzzle and a long grip fitted (part kind, its variant).
+  static void ClientRifleParts(net::BattleData24& loadout) {
+    static constexpr uint32_t kRifleItem = 10010;
+    static constexpr std::pair<uint32_t, uint32_t> kParts[] = {{3602, 3510}, {3605, 3521}};
+    if (loadout.Field2.Value() != kRifleItem) return;
+    for (const auto& [kind, variant] : kParts) {
+      net::BattleData22 part;
+      part.Field1 = kind;
+      part.Field2 = net::NetU32(variant);
+      loadout.Field3.Add(part);
     }
   }
 

@@ -4,6 +4,7 @@
 #include "battle/session/BattleSession.h"
 #include "character/core/Character.h"
 #include "config/tables/loadout_tables.gen.h"
+#include "presentation/items/ItemViewCounts.h"
 
 namespace kestrel::presentation {
 
@@ -50,6 +51,7 @@ void MotionActionAttachedView::OnActionChanged() {
   const uint8_t id = c->GetActionId();
   animator->SetInteger(action, id);
   animator->SetTrigger(trigger);
+  ++ItemViewCounters().actionPushes;
   if (id == 22 || id == 23) animator->Update(0);
 }
 
@@ -112,7 +114,9 @@ void TwoLayerAttachedView::SelectLayer() {
   if (!blender_ || !c) return;
   const int32_t s = c->GetMotionState();
   const int layer = s == 1 ? Layers().Get(0) : s == 3 ? Layers().Get(1) : -1;
-  if (layer >= 0) blender_->SetTarget(layer, kBlendTime);
+  if (layer < 0) return;
+  blender_->SetTarget(layer, kBlendTime);
+  ++ItemViewCounters().postureLayers;
 }
 
 void TwoLayerAttachedView::OnActionChanged() {
@@ -122,6 +126,7 @@ void TwoLayerAttachedView::OnActionChanged() {
   if (!c || !animator) return;
   static const int itemAction = Hash("ItemAction");
   animator->SetInteger(itemAction, c->GetActionId());
+  ++ItemViewCounters().actionPushes;
   if (EntersAtOnce()) {
     animator->Update(0);
     animator->Update(0);

@@ -6,6 +6,7 @@
 #include "battle/session/BattleSession.h"
 #include "character/core/WeaponItem.h"
 #include "config/tables/weapon_tables.gen.h"
+#include "presentation/items/ItemViewCounts.h"
 
 namespace kestrel::presentation {
 
@@ -21,6 +22,7 @@ bool ActionIdAttachedView::PushAction() {
   engine::Ref<engine::Animator> animator = GetActiveAnimator();
   if (!animator) return false;
   animator->SetInteger(ItemAction(), c->GetActionId());
+  ++ItemViewCounters().actionPushes;
   return true;
 }
 

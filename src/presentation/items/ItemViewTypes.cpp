@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/Animator.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/ParticleSystem.h"
+#include "engine/ReferenceRemaps.h"
 #include "engine/Resources.h"
 #include "engine/SerializedFields.h"
 #include "engine/SerializedRefs.h"
@@ -35,9 +37,13 @@ void Value(const std::string& type, std::string name, V B::*member) {
   SerializedFields::Of<T>(type).Custom(std::move(name), [member](T& o, const FieldValue& v) { return v.Get(o.*member); });
 }
 
-/// A reference field of T or of one of its bases, to an R at a path from the object.
+/// A reference field of T or of one of its bases, to an R at a path from the object; a copy of
+/// the model (its instance) points at its own object, not at the prefab's.
 template <class T, class R, class M, class B>
 void Reference(const std::string& type, std::string name, Ref<M> B::*member) {
+  engine::ReferenceRemaps::Add(typeid(T), name, [member](engine::Component& c, const engine::CloneMap& map) {
+    if (T* o = dynamic_cast<T*>(&c)) o->*member = map.Remap(o->*member);
+  });
   engine::RefField<T, R>(type, std::move(name), [member](T& o, Ref<R> r) { o.*member = Ref<M>(r); });
 }
 
@@ -60,6 +66,15 @@ void View(const std::string& type) {
 }  // namespace
 
 void RegisterItemViewTypes() {
+  // An item model's animator names its controller (the item's own asset folder), as the views drive it.
+  SerializedFields::Of<engine::Animator>("Animator").Custom("Controller", [](engine::Animator& a, const FieldValue& f) {
+    std::string path;
+    if (!f.Get(path)) return false;
+    auto controller = engine::Resources::Load<engine::RuntimeAnimatorController>(path);
+    if (!controller) return false;
+    a.SetRuntimeAnimatorController(controller);
+    return true;
+  });
   View<EquipmentView>("EquipmentView");
   View<BasicEquipmentView>("BasicEquipmentView");
   View<AttachedEquipmentView>("AttachedEquipmentView");
@@ -114,8 +129,10 @@ void RegisterItemViewTypes() {
   View<PartModel>("PartModel");
   View<ActionProgressMaterialView>("ActionProgressMaterialView");
   View<ViewModeLodSwitch>("ViewModeLodSwitch");
-  Reference<ViewModeLodSwitch, engine::LODGroup>("ViewModeLodSwitch", "LodGroup", &ViewModeLodSwitch::LodGroup);
+  engine::RefMember<ViewModeLodSwitch, engine::LODGroup>("ViewModeLodSwitch", "LodGroup", &ViewModeLodSwitch::LodGroup);
+  engine::RefList<ViewModeLodSwitch, engine::Renderer>("ViewModeLodSwitch", "Renderers", &ViewModeLodSwitch::Renderers);
   View<AimMaterialDriver>("AimMaterialDriver");
+  engine::RefList<AimMaterialDriver, engine::Renderer>("AimMaterialDriver", "Renderers", &AimMaterialDriver::Renderers);
   Value<AimMaterialDriver>("AimMaterialDriver", "Mode", &AimMaterialDriver::Mode);
   Value<AimMaterialDriver>("AimMaterialDriver", "FadeFrom", &AimMaterialDriver::FadeFrom);
   Value<AimMaterialDriver>("AimMaterialDriver", "FadeTo", &AimMaterialDriver::FadeTo);

@@ -1,6 +1,7 @@
 #include "presentation/items/LayeredAttachedView.h"
 
 #include "character/core/Character.h"
+#include "presentation/items/ItemViewCounts.h"
 
 namespace kestrel::presentation {
 
@@ -69,6 +70,7 @@ void LayeredAttachedView::UpdateLayer() {
   const int layer = LayerIds().Get(*posture);
   if (layer < 0) return;
   blender_->SetTarget(layer, 0);
+  ++ItemViewCounters().postureLayers;
 }
 
 void LayeredAttachedView::OnActionChanged() {
@@ -81,6 +83,7 @@ void LayeredAttachedView::OnActionChanged() {
   animator->SetInteger(actionId, c->GetActionId());
   animator->SetFloat(playbackScale, c->GetInverseScale());
   animator->Update(0);
+  ++ItemViewCounters().actionPushes;
 }
 
 }  // namespace kestrel::presentation

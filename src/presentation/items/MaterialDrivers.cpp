@@ -14,6 +14,7 @@
 #include "engine/Material.h"
 #include "engine/QualitySettings.h"
 #include "platform/SpringBoneChain.h"
+#include "presentation/items/ItemViewCounts.h"
 #include "presentation/items/PartsEquipmentView.h"
 #include "settings/AssetFields.h"
 
@@ -125,6 +126,7 @@ void ViewModeLodSwitch::ApplyViewMode() {
 void ViewModeLodSwitch::ForceLod(bool firstVariant) {
   if (!LodGroup || !LodGroup->enabled() || !LodGroup->gameObject()->activeInHierarchy()) return;
   LodGroup->ForceLOD(firstVariant ? kFirstViewLod : engine::QualitySettings::maximumLODLevel());
+  ++ItemViewCounters().lodSwitchesApplied;
 }
 
 void ViewModeLodSwitch::ApplyTint() {
@@ -155,6 +157,7 @@ void AimMaterialDriver::Bind(character::WeaponPart* part) {
   c->WeightChanged.Add(Handler<float>::Bind<&AimMaterialDriver::OnWeightChanged>(*this));
   listened_ = c;
   ApplyWeight(c->GetWeight());
+  ++ItemViewCounters().aimDriversBound;
   if (Mode == kTagSwitchOff) return;
   lastTag_ = c->GetBuffSetRef().HasTag(kBuffTag);
   ApplyTagState(lastTag_);

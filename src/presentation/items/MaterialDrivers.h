@@ -83,7 +83,10 @@ class ViewModeLodSwitch : public engine::Behaviour, public character::IPartView 
   std::vector<engine::Ref<engine::Renderer>> Renderers;
   engine::Ref<engine::LODGroup> LodGroup;
 
-  std::unique_ptr<engine::Component> Clone() const override { return nullptr; }
+  ViewModeLodSwitch() = default;
+  /// A copy (a part model's instance) takes the designer values, not the original's part.
+  ViewModeLodSwitch(const ViewModeLodSwitch& other)
+      : engine::Behaviour(other), character::IPartView(other), Renderers(other.Renderers), LodGroup(other.LodGroup) {}
 
   character::WeaponPart* GetPart() const { return part_; }
   void SetPart(character::WeaponPart* part) { part_ = part; }
@@ -126,7 +129,15 @@ class AimMaterialDriver : public engine::Behaviour, public character::IPartView 
   float FadeFrom = 1.0f;
   float FadeTo = 0.0f;
 
-  std::unique_ptr<engine::Component> Clone() const override { return nullptr; }
+  AimMaterialDriver() = default;
+  /// A copy (a part model's instance) takes the designer values, not the original's part or listening.
+  AimMaterialDriver(const AimMaterialDriver& other)
+      : engine::Behaviour(other),
+        character::IPartView(other),
+        Renderers(other.Renderers),
+        Mode(other.Mode),
+        FadeFrom(other.FadeFrom),
+        FadeTo(other.FadeTo) {}
   ~AimMaterialDriver() override;
 
   void OnAttached(character::WeaponPart& part) override { Bind(&part); }

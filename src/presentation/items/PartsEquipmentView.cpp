@@ -7,11 +7,17 @@
 #include "core/GameObjectUtil.h"
 #include "core/Log.h"
 #include "core/TransformUtil.h"
+#include "presentation/items/ItemViewCounts.h"
 #include "presentation/items/MaterialDrivers.h"
 #include "render/ModelLoader.h"
 #include "session/PreloadList.h"
 
 namespace kestrel::presentation {
+
+ItemViewCounts& ItemViewCounters() {
+  static ItemViewCounts counts;
+  return counts;
+}
 
 std::vector<engine::Ref<engine::Renderer>> PartModel::GetRenderers() const {
   return gameObject()->GetComponentsInChildren<engine::Renderer>(true);
@@ -67,6 +73,9 @@ void PartsEquipmentView::AssembleParts() {
                                        model->GetComponentsInChildren<engine::Renderer>(true),
                                        render::ModelLoader::kSourceBattle);
     part->SetView(FindPartModel(model));
+    ++ItemViewCounters().partsShown;
+    Log::Info("item view: part " + std::to_string(row->GetId()) + " shown on " + gameObject()->name() + " at '" +
+              mountName + "'");
   }
   const character::WeaponPart* third = item->GetThirdPart();
   if (third && third->GetView()) {
@@ -87,6 +96,7 @@ void PartsEquipmentView::CollectPartRenderers() {
       for (engine::Ref<engine::Renderer>& r : part->GetView()->GetRenderers()) all.push_back(std::move(r));
     }
   }
+  ItemViewCounters().partRenderers += static_cast<int>(all.size());
   partRenderers_ = std::move(all);
 }
 

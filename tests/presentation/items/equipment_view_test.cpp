@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "character/CharacterFixture.h"
 #include "presentation/items/ItemViewWorld.h"
@@ -19,12 +20,19 @@
 #include "engine/LODGroup.h"
 #include "engine/AnimatorController.h"
 #include "engine/Mathf.h"
+#include "engine/AnimatorControllerFile.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/QualitySettings.h"
+#include "engine/Resources.h"
 #include "platform/SoundEngine.h"
 #include "presentation/items/ActionAnimatorViews.h"
 #include "presentation/items/ActionItemViews.h"
 #include "presentation/items/AttachedEquipmentView.h"
 #include "presentation/items/EquipmentView.h"
+#include "presentation/items/ItemViewCounts.h"
+#include "presentation/items/ItemViewTypes.h"
 #include "presentation/items/LayeredAttachedView.h"
+#include "presentation/items/MaterialDrivers.h"
 #include "presentation/items/PartsEquipmentView.h"
 #include "presentation/items/SecondaryModelView.h"
 #include "presentation/items/StowMotion.h"
@@ -551,6 +559,70 @@ TEST_F(ActionViewTest, PosturesKeepOneLayerAtFullWeightWithIndicesSharedByEveryC
   LayeredAttachedView::LayerIds().Reset();
 }
 
+TEST_F(ActionViewTest, AnItemModelsAnimatorTakesTheControllerItsPrefabNamesAndItsViewDrivesIt) {
+  // As the client's start does: the animator is registered with the graphs, controller files get their reader.
+  engine::ComponentRegistry::Register<engine::Animator>("Animator");
+  engine::AnimatorControllerFile::RegisterReader();
+  RegisterItemViewTypes();
+  LayeredAttachedView::LayerIds().Reset();
+  dir_.Write("controllers/items/brace.controller", R"({"kind": "animator-controller", "name": "brace",
+    "parameters": [{"name": "ActionId", "type": "int"}, {"name": "PlaybackScale", "type": "float", "default": 1}],
+    "layers": [{"name": "Base Layer", "weight": 1, "default": "Idle", "states": [{"name": "Idle"}]},
+               {"name": "MotionLayerA", "weight": 1, "default": "A", "states": [{"name": "A"}]},
+               {"name": "MotionLayerB", "weight": 0, "default": "B", "states": [{"name": "B"}]},
+               {"name": "MotionLayerC", "weight": 0, "default": "C", "states": [{"name": "C"}]},
+               {"name": "MotionLayerD", "weight": 0, "default": "D", "states": [{"name": "D"}]}]})");
+  dir_.Write("items/brace.prefab", R"({"kind": "prefab", "name": "Brace", "root": {"name": "Brace",
+    "components": [{"type": "Animator", "fields": {"Controller": "controllers/items/brace"}},
+                   {"type": "LayeredAttachedView"}],
+    "children": [{"name": "Brace_LOD0", "components": [{"type": "MeshRenderer"}]}]}})");
+  dir_.Write("items/brace_lost.prefab", R"({"kind": "prefab", "name": "Lost", "root": {"name": "Lost",
+    "components": [{"type": "Animator", "fields": {"Controller": "controllers/items/none"}}]}})");
+  Ref<GameObject> prefab = engine::Resources::Load<GameObject>("items/brace");
+  ASSERT_NE(prefab, nullptr);
+  ASSERT_NE(prefab->GetComponent<engine::Animator>(), nullptr);
+  EXPECT_NE(prefab->GetComponent<engine::Animator>()->runtimeAnimatorController(), nullptr);
+  Ref<GameObject> model(engine::Object::Instantiate(prefab).get());
+  auto view = model->GetComponent<LayeredAttachedView>();
+  ASSERT_NE(view, nullptr);
+  views_.push_back(view);
+  ASSERT_NE(view->GetAnimator()->runtimeAnimatorController(), nullptr) << "the copy keeps the prefab's controller";
+  AdvanceEngineTime(0.02);
+  ASSERT_TRUE(view->HasBlender()) << "its posture layers were found in the named controller";
+  view->Bind(Selected());
+  c_->SetMotionState({3, 0, 0});
+  engine::Animator& a = *view->GetAnimator();
+  EXPECT_EQ(a.GetLayerWeight(2), 1.0f);
+  EXPECT_EQ(a.GetLayerWeight(1), 0.0f);
+  SetAction(9, 0);
+  EXPECT_EQ(a.GetInteger(LayeredAttachedView::kActionIdName), 9);
+
+  // A controller path that names nothing is the asset's fault: said, and the animator stays without one.
+  kestrel::testing::LogCapture log;
+  Ref<GameObject> lost = engine::Resources::Load<GameObject>("items/brace_lost");
+  if (lost) EXPECT_EQ(lost->GetComponent<engine::Animator>()->runtimeAnimatorController(), nullptr);
+  EXPECT_GE(log.Count(engine::LogType::Error, "Controller"), 1u) << log.Dump();
+  LayeredAttachedView::LayerIds().Reset();
+}
+
+TEST_F(ActionViewTest, AModelsCopyPointsItsViewsReferencesAtItsOwnObjects) {
+  RegisterItemViewTypes();
+  dir_.Write("items/primed.prefab", R"({"kind": "prefab", "name": "Primed", "root": {"name": "Primed",
+    "components": [{"type": "LaunchPointEquipmentView", "fields": {"LaunchPoint": "Hand", "Target": "Grip"}}],
+    "children": [{"name": "Hand", "position": [0, 0, 0.2]}, {"name": "Grip"}]}})");
+  Ref<GameObject> prefab = engine::Resources::Load<GameObject>("items/primed");
+  ASSERT_NE(prefab, nullptr);
+  Ref<GameObject> model(engine::Object::Instantiate(prefab).get());
+  auto view = model->GetComponent<LaunchPointEquipmentView>();
+  ASSERT_NE(view, nullptr);
+  views_.push_back(view);
+  ASSERT_NE(view->GetLaunchPoint(), nullptr);
+  EXPECT_EQ(view->GetLaunchPoint()->parent(), model->transform()) << "the launch point is the copy's hand";
+  EXPECT_EQ(view->GetTarget().get(), model->transform()->Find("Grip")->gameObject().get());
+  model->transform()->SetPosition({5, 0, 0});
+  EXPECT_FLOAT_EQ(view->GetLaunchPoint()->position().x, 5.0f) << "thrown items start where the hand is";
+}
+
 TEST_F(ActionViewTest, APostureLayerTheControllerLacksIsSkipped) {
   LayeredAttachedView::LayerIds().Reset();
   LayeredAttachedView& v = Make<LayeredAttachedView>({"Base", "MotionLayerA", "MotionLayerC"});
@@ -936,6 +1008,98 @@ TEST_F(ItemViewSetUpTest, TheRiflesViewIsBoundUnderTheCharactersViewAndMovesWhen
   EXPECT_EQ(rifle->GetLinkedAs<EquipmentView>(), view);
   EXPECT_EQ(view->transform()->parent().get(), c_->GetView()->GetModelObject()->transform().get())
       << "the model follows the newly bound view";
+}
+
+}  // namespace
+}  // namespace kestrel::presentation
+
+namespace kestrel::presentation {
+namespace {
+
+/// A prefab: a root with the given drivers' object and one renderer child named `mesh`.
+engine::Ref<engine::GameObject> PartPrefab(const std::string& name, const std::string& mesh) {
+  engine::Ref<engine::GameObject> root = engine::GameObject::Create(name);
+  engine::Ref<engine::GameObject> child = engine::GameObject::Create(mesh);
+  child->transform()->SetParent(root->transform(), false);
+  child->AddComponent<engine::MeshRenderer>();
+  return root;
+}
+
+TEST_F(ItemViewSetUpTest, TheRiflesFittedPartsComeFromTheirPrefabsWithTheirDriversBoundToThem) {
+  RegisterItemViewTypes();  // as the client's start does: the drivers copy with their references
+  std::vector<engine::Ref<engine::GameObject>> prefabs;
+  engine::Ref<engine::GameObject> rifle = engine::GameObject::Create("Rifle");
+  for (const char* mount : {"muzzle_mount", "grip_mount"})
+    engine::GameObject::Create(mount)->transform()->SetParent(rifle->transform(), false);
+  rifle->AddComponent<PlainPartsView>();
+  engine::Ref<engine::GameObject> muzzle = PartPrefab("Muzzle", "Muzzle_LOD0");
+  auto lodSwitch = muzzle->AddComponent<ViewModeLodSwitch>();
+  lodSwitch->LodGroup = muzzle->AddComponent<engine::LODGroup>();
+  lodSwitch->LodGroup->SetLODCount(3);
+  lodSwitch->Renderers = muzzle->GetComponentsInChildren<engine::Renderer>();
+  engine::Ref<engine::GameObject> grip = PartPrefab("Grip", "Grip_LOD0");
+  grip->AddComponent<AimMaterialDriver>()->Mode = AimMaterialDriver::kTagSwitchOff;
+  grip->GetComponent<AimMaterialDriver>()->Renderers = grip->GetComponentsInChildren<engine::Renderer>();
+  const std::map<std::string, engine::Ref<engine::GameObject>> byPath = {
+      {"models/items/rifle", rifle}, {"parts/parts/muzzle", muzzle}, {"parts/parts/grip_long", grip}};
+  render::ModelLoader::SetInstantiator([&](const std::string& path, int) -> engine::Ref<engine::GameObject> {
+    auto it = byPath.find(path);
+    if (it == byPath.end()) return engine::GameObject::Create(path);
+    return engine::Ref<engine::GameObject>(engine::Object::Instantiate(it->second).get());
+  });
+
+  // The battle entry fits the muzzle and the long grip (part kind, variant), as the match server sends them.
+  battle::PlayerBattleRecord r;
+  r.Field3.SetValue(4);
+  r.Field8.SetValue(1);
+  r.Field10.Field1.SetValue(1001);
+  r.Field10.Field2.SetValue(10010);
+  for (auto [kind, variant] : {std::pair{3602u, 3510u}, std::pair{3605u, 3521u}}) {
+    net::BattleData22 part;
+    part.Field1.SetValue(kind);
+    part.Field2 = net::NetU32(variant);
+    r.Field10.Field3.Add(part);
+  }
+  r.Field11.Field1.SetValue(1002);
+  spawn_ = battle::CharacterSpawnInfo::Create(r, std::vector<int32_t>{});
+  const ItemViewCounts before = ItemViewCounters();
+  {
+    kestrel::testing::LogCapture quiet;
+    c_ = character::Character::Create(*spawn_, false);
+  }
+  ASSERT_NE(c_, nullptr);
+  auto& item = dynamic_cast<character::WeaponItem&>(*c_->GetSelectedEquipment());
+  auto* view = item.GetLinkedAs<PartsEquipmentView>();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(item.GetParts(), nullptr);
+
+  character::WeaponPart* muzzlePart = (*item.GetParts())[0].get();
+  character::WeaponPart* gripPart = (*item.GetParts())[4].get();
+  ASSERT_TRUE(muzzlePart && gripPart);
+  auto* shownMuzzle = dynamic_cast<ViewModeLodSwitch*>(muzzlePart->GetView());
+  auto* shownGrip = dynamic_cast<AimMaterialDriver*>(gripPart->GetView());
+  ASSERT_NE(shownMuzzle, nullptr) << "the level-of-detail switch came along with the muzzle's instance";
+  ASSERT_NE(shownGrip, nullptr) << "the aim material driver came along with the grip's instance";
+  EXPECT_NE(shownMuzzle, lodSwitch.get());
+  EXPECT_EQ(shownMuzzle->GetPart(), muzzlePart);
+  EXPECT_EQ(shownGrip->GetPart(), gripPart);
+  EXPECT_EQ(lodSwitch->GetPart(), nullptr) << "the prefab's switch is nobody's";
+  EXPECT_EQ(shownMuzzle->transform()->parent()->name(), "muzzle_mount");
+  EXPECT_EQ(shownGrip->transform()->parent()->name(), "grip_mount");
+  // Their references point into their own instance, not into the prefab.
+  ASSERT_NE(shownMuzzle->LodGroup, nullptr);
+  EXPECT_EQ(shownMuzzle->LodGroup->gameObject().get(), shownMuzzle->gameObject().get());
+  EXPECT_EQ(shownMuzzle->LodGroup->forcedLOD(), engine::QualitySettings::maximumLODLevel())
+      << "outside the first view variant the part is forced to the quality's level";
+  ASSERT_TRUE(view->GetPartRenderers().has_value());
+  ASSERT_EQ(view->GetPartRenderers()->size(), 2u);
+  for (const engine::Ref<engine::Renderer>& r : *view->GetPartRenderers()) {
+    EXPECT_TRUE(r->transform()->IsChildOf(view->transform())) << r->name() << " is the instance's";
+  }
+  EXPECT_EQ(ItemViewCounters().partsShown - before.partsShown, 2);
+  EXPECT_EQ(ItemViewCounters().aimDriversBound - before.aimDriversBound, 1);
+  EXPECT_GE(ItemViewCounters().lodSwitchesApplied - before.lodSwitchesApplied, 1);
+  for (auto& prefab : {rifle, muzzle, grip}) engine::Object::DestroyImmediate(engine::Ref<engine::Object>(prefab.get()));
 }
 
 }  // namespace

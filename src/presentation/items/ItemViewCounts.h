@@ -1,0 +1,20 @@
+#pragma once
+// What the item views of this process did, for the run's summary. Main thread only.
+
+namespace kestrel::presentation {
+
+struct ItemViewCounts {
+  int partsShown = 0;         // part models mounted on their item's model
+  int partRenderers = 0;      // renderers the parts views collected from them
+  int lodSwitchesApplied = 0; // part levels of detail forced by the view variant
+  int aimDriversBound = 0;    // part material drivers that took their character's aim weight
+  int stowsBegun = 0;         // items that started moving to their stowed pose
+  int stowsSettled = 0;       // ... and reached it
+  int stowsStopped = 0;       // stow moves stopped as the item came into use
+  int actionPushes = 0;       // character actions pushed into an item view's animator
+  int postureLayers = 0;      // posture layers an item view's animator turned to
+};
+
+ItemViewCounts& ItemViewCounters();
+
+}  // namespace kestrel::presentation
