@@ -31,10 +31,43 @@ function MatchPrep:Assigned()
     ScriptApi.AddListenerObject(self.StepTag, function(m) self:OnStep(m) end)
     ScriptApi.AddListenerObject(self.LoadoutTag, function(m) self:OnLoadout(m) end)
   end
+  if CurrentObjectHolder then self:ShowReport() end
   VoiceChatBridge.Join()
   self.say("scripts: the match preparation joins the match's voice channel (voice " ..
     (VoiceChatBridge.IsEnabled() and "on" or "off") .. ", session " .. (VoiceChat.running and "running" or "not running") .. ")")
   self.state = "preparing"
+end
+
+-- The preparation screen's header: the assignment's report as the current
+-- match holder keeps it (the kind, the countdown, both sides with their
+-- members and values, the own entry, and which of the offered choices are open).
+function MatchPrep:ShowReport()
+  local report = CurrentObjectHolder.GetReport()
+  if not report then
+    self.say("scripts: the match preparation has no match report to show")
+    return
+  end
+  local function Side(side)
+    if not side then return "none" end
+    local members = {}
+    for _, id in ipairs(side:GetMemberIds()) do
+      local entry = report:FindEntry(id)
+      members[#members + 1] = string.format("%s %d", entry and entry.Name or tostring(id), side:GetMemberValue(id))
+    end
+    return string.format("status %d value %d (%s)", side.Status, side.Value, table.concat(members, ", "))
+  end
+  local rules = MatchChoiceRules.Create(report)
+  local open = {}
+  for _, id in ipairs(report:GetChoiceIds()) do
+    if rules:IsOpen(id) then open[#open + 1] = tostring(id) end
+  end
+  local own, current = report:GetLocalEntry(), CurrentObjectHolder.GetCurrent()
+  self.say(string.format(
+    "scripts: the match preparation shows match kind %d on map %d, starting in %s; side 1 %s, side 2 %s; own entry %s; first choice %d, %d more offered (%d open)",
+    CurrentObjectHolder.GetMatchKind(), current and current:GetField2() or 0,
+    MatchChoiceRules.FormatDuration(math.floor(report.CountdownSeconds)), Side(report.FirstSide), Side(report.SecondSide),
+    own and string.format("%s (value %d%s)", own.Name, own.Value, own.Highlighted and ", highlighted" or "") or "none",
+    rules.FirstChoiceId, #report:GetChoiceIds(), #open))
 end
 
 -- Both sides of the match start as the team registry holds them, the local
