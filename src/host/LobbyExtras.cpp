@@ -51,6 +51,10 @@ peers::LobbyPeer::PartyScript SampleParty(int64_t playerId) {
 // The player has seen the first and third of the collection's items (group 1, bits 0 and 2).
 std::vector<std::pair<std::string, int64_t>> SampleStoredValues() { return {{"SeenGroup1", 0b101}}; }
 
+std::vector<std::pair<std::string, std::vector<std::pair<std::string, int64_t>>>> SampleValueGroups() {
+  return {{"wallet", {{"1", 1250}, {"2", 40}}}};
+}
+
 void EnableSampleLobbyExtras(peers::LobbyPeer& peer, int64_t playerId) {
   peers::LobbyPeer::SessionDataScript data;
   data.rewardTrack = SampleTrack();
