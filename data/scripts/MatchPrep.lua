@@ -7,7 +7,7 @@
 local MatchPrep = { say = function(text) AppLog.Notice(text) end, StepTag = 1016, LoadoutTag = 1023 }
 
 function MatchPrep:Reset()
-  self.state, self.steps, self.loadoutShown, self.rosterShown = nil, {}, false, false
+  self.state, self.steps, self.loadoutShown, self.rosterShown, self.countdown = nil, {}, false, false, nil
 end
 MatchPrep:Reset()
 
@@ -61,6 +61,7 @@ function MatchPrep:ShowReport()
   for _, id in ipairs(report:GetChoiceIds()) do
     if rules:IsOpen(id) then open[#open + 1] = tostring(id) end
   end
+  self:StartCountdown(math.floor(report.CountdownSeconds))
   local own, current = report:GetLocalEntry(), CurrentObjectHolder.GetCurrent()
   self.say(string.format(
     "scripts: the match preparation shows match kind %d on map %d, starting in %s; side 1 %s, side 2 %s; own entry %s; first choice %d, %d more offered (%d open)",
@@ -68,6 +69,25 @@ function MatchPrep:ShowReport()
     MatchChoiceRules.FormatDuration(math.floor(report.CountdownSeconds)), Side(report.FirstSide), Side(report.SecondSide),
     own and string.format("%s (value %d%s)", own.Name, own.Value, own.Highlighted and ", highlighted" or "") or "none",
     rules.FirstChoiceId, #report:GetChoiceIds(), #open))
+end
+
+-- The header's countdown to the match runs on the server's clock; the match
+-- start stops it and the roster line shows where it stood.
+MatchPrep.CountdownKey = "match-prep-countdown"
+
+function MatchPrep:StartCountdown(seconds)
+  self.countdown = { ticks = 0, due = false, started = ServerTime.GetTimestamp() }
+  ServerTime.AddTimer(self.CountdownKey, seconds, 1, function() self.countdown.due = true end,
+    function() self.countdown.ticks = self.countdown.ticks + 1 end)
+end
+
+function MatchPrep:StopCountdown()
+  if not self.countdown then return "no countdown" end
+  local left = ServerTime.GetRemaining(self.CountdownKey)
+  ServerTime.StopTimer(self.CountdownKey)
+  local shown = self.countdown.due and "it ran out" or string.format("%d s left", left)
+  return string.format("countdown stopped (%s after %d s of server time, %d tick(s))", shown,
+    ServerTime.GetTimestamp() - self.countdown.started, self.countdown.ticks)
 end
 
 -- Both sides of the match start as the team registry holds them, the local
@@ -79,6 +99,7 @@ function MatchPrep:ShowRoster()
   self.say(string.format("scripts: the match preparation went through step(s) %s; the roster lists %d player(s), %s %s on the first side at start slot %d",
     table.concat(self.steps, ", "), TeamRegistry.Count(), TeamRegistry.GetName(me), TeamRegistry.IsFirstSide(me) and "is" or "is not",
     TeamRegistry.GetStartSlot(me)))
+  if self.countdown then self.say("scripts: the match preparation's " .. self:StopCountdown()) end
 end
 
 -- The battle's roster bar reads the match teams the battle start loaded:
