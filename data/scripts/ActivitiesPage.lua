@@ -2,9 +2,11 @@
 -- with its rewards' states (3 locked, 4 to claim, 5 claimed), the badges of
 -- the main and the other activities and the recommended one; the player
 -- claims the first reward there is to claim, and the page shows the lobby's
--- answer and the badges after it.
+-- answer (a hint on the lobby's hint list for a confirmed claim) and the
+-- badges after it. The claim waits for the hint list to be up.
 
-local ActivitiesPage = { say = function(text) AppLog.Notice(text) end, state = nil }
+local ActivitiesPage = { say = function(text) AppLog.Notice(text) end, state = nil, ClaimedHint = 3200,
+  HintView = 37 }
 
 local function Rewards(entry)
   local out = {}
@@ -35,6 +37,11 @@ function ActivitiesPage:Open()
     self.state = "done"
     return
   end
+  self.claim, self.state = claim, "listed"
+end
+
+function ActivitiesPage:Claim()
+  local claim = self.claim
   ActivityManager.SetOnClaimResult(function(activity, reward, success) self:OnClaimResult(activity, reward, success) end)
   ActivityManager.Claim(claim.activity, claim.reward)
   self.say(string.format("scripts: the player claims activity %d's reward %d", claim.activity, claim.reward))
@@ -44,8 +51,11 @@ end
 function ActivitiesPage:OnClaimResult(activity, reward, success)
   ActivityManager.SetOnClaimResult(nil)
   local found = ActivityManager.FindReward(activity, reward)
-  self.say(string.format("scripts: the lobby %s the claim of activity %d's reward %d (state %d); badges: %s",
-    success and "confirms" or "refuses", activity, reward, found and found.State or 0, Badges()))
+  -- A confirmed claim says so in a hint.
+  local hinted = success and HintCenter and HintCenter.Show(self.ClaimedHint)
+  self.say(string.format("scripts: the lobby %s the claim of activity %d's reward %d (state %d); badges: %s; hint %s",
+    success and "confirms" or "refuses", activity, reward, found and found.State or 0, Badges(),
+    hinted and "'" .. ScriptApi.GetText(23200) .. "' shown" or "not shown"))
   self.state = "done"
 end
 
@@ -53,6 +63,8 @@ function ActivitiesPage:Tick()
   if self.state == nil and ActivityManager and ActivityManager.IsLoaded() then
     self.state = "open"
     self:Open()
+  elseif self.state == "listed" and Views and Views.IsVisible(self.HintView) then
+    self:Claim()
   end
 end
 
