@@ -35,7 +35,18 @@ function MatchPrep:Assigned()
   VoiceChatBridge.Join()
   self.say("scripts: the match preparation joins the match's voice channel (voice " ..
     (VoiceChatBridge.IsEnabled() and "on" or "off") .. ", session " .. (VoiceChat.running and "running" or "not running") .. ")")
+  self:SwitchVoice()
   self.state = "preparing"
+end
+
+-- In the match's voice channel the player switches the speaker and then the
+-- microphone on (the bridge keeps them in the audio settings and tells the
+-- lobby); the result puts both off again.
+function MatchPrep:SwitchVoice()
+  VoiceChatBridge.SetSpeaker(true)
+  VoiceChatBridge.SetMicrophone(true)
+  self.say("scripts: the match preparation switches the speaker and the microphone on (voice " ..
+    (VoiceChatBridge.IsEnabled() and "on" or "off") .. ")")
 end
 
 -- The preparation screen's header: the assignment's report as the current
@@ -141,6 +152,7 @@ function MatchPrep:Tick(match, resultUp, battle)
   if self.state == "preparing" and not self.rosterShown and Seen(match.events, "MatchStart") >= assigned then self:ShowRoster() end
   if self.state == "preparing" and resultUp then
     VoiceChatBridge.Leave()
+    VoiceChatBridge.ResetToggles()
     self.say("scripts: the match is over; the voice channel left (session " .. (VoiceChat.running and "running" or "not running") .. ")")
     self.state = "done"
   end

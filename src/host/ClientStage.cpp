@@ -1411,6 +1411,7 @@ void ClientStage::Stop() {
   match_.reset();
   if (context_ && lobbyPeer_) ReportLobbyItems(*context_, *lobbyPeer_);
   if (context_ && lobbyPeer_) ReportLobbyExtras(*context_, *lobbyPeer_);
+  if (context_ && lobbyPeer_) ReportScriptPages(*context_, *lobbyPeer_);
   if (lobbyPeer_) {
     lobbyPeer_->Stop();
     lobbyPeer_.reset();

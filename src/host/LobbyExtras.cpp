@@ -85,4 +85,21 @@ void ReportLobbyExtras(HostContext& context, const peers::LobbyPeer& peer) {
                    (seen.empty() ? std::string("none") : seen));
 }
 
+void ReportScriptPages(HostContext& context, const peers::LobbyPeer& peer) {
+  std::string claims, voice;
+  int claimCount = 0, voiceCount = 0;
+  for (const peers::LobbyPeer::Request& request : peer.Requests()) {
+    if (auto* claim = dynamic_cast<const net::Lobby1091Request*>(request.body.get())) {
+      claims += (claimCount++ ? ", " : " (") + std::to_string(claim->GetField0()) + ":" + std::to_string(claim->GetField1());
+    }
+    if (auto* state = dynamic_cast<const net::Lobby1036Request*>(request.body.get())) {
+      voice += (voiceCount++ ? ", " : " (") + std::to_string(state->GetField0());
+    }
+  }
+  if (claimCount) claims += ")";
+  if (voiceCount) voice += ")";
+  context.Progress("summary: the scripts' lobby pages: activity claims " + std::to_string(claimCount) + claims +
+                   "; voice states reported " + std::to_string(voiceCount) + voice);
+}
+
 }  // namespace kestrel::host

@@ -22,5 +22,8 @@ std::vector<std::pair<std::string, std::vector<std::pair<std::string, int64_t>>>
 void EnableSampleLobbyExtras(peers::LobbyPeer& peer, int64_t playerId);
 /// One summary line: the prompts dismissed, the claims, the ready switches and the seen groups saved.
 void ReportLobbyExtras(HostContext& context, const peers::LobbyPeer& peer);
+/// The summary of what the sample scripts' lobby pages asked of the lobby:
+/// the activities page's claims and the voice states the match preparation reported.
+void ReportScriptPages(HostContext& context, const peers::LobbyPeer& peer);
 
 }  // namespace kestrel::host
