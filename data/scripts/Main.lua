@@ -536,6 +536,9 @@ function Tick()
   if Match and Views then
     require("LobbyPages"):Tick(Views.IsVisible(LobbyScreen.SettingsView))
     require("LobbyExtras"):Tick(Views.IsVisible(LobbyScreen.SettingsView))
+    require("SettingsLayout"):Tick(Views.IsVisible(LobbyScreen.SettingsView))
+    require("ProfilePage"):Tick()
+    require("ActivitiesPage"):Tick()
     require("MatchPrep"):Tick(Match, Views.IsVisible(Results.PagesView), Match.loading)
     if UIRoot then require("ResultCard"):Tick(Match.loading, Views.IsVisible(Results.PagesView)) end
   end

@@ -7,7 +7,7 @@
 local MatchPrep = { say = function(text) AppLog.Notice(text) end, StepTag = 1016, LoadoutTag = 1023 }
 
 function MatchPrep:Reset()
-  self.state, self.steps, self.loadoutShown, self.rosterShown = nil, {}, false, false
+  self.state, self.steps, self.loadoutShown, self.rosterShown, self.countdown = nil, {}, false, false, nil
 end
 MatchPrep:Reset()
 
@@ -31,10 +31,74 @@ function MatchPrep:Assigned()
     ScriptApi.AddListenerObject(self.StepTag, function(m) self:OnStep(m) end)
     ScriptApi.AddListenerObject(self.LoadoutTag, function(m) self:OnLoadout(m) end)
   end
+  if CurrentObjectHolder then self:ShowReport() end
   VoiceChatBridge.Join()
   self.say("scripts: the match preparation joins the match's voice channel (voice " ..
     (VoiceChatBridge.IsEnabled() and "on" or "off") .. ", session " .. (VoiceChat.running and "running" or "not running") .. ")")
+  self:SwitchVoice()
   self.state = "preparing"
+end
+
+-- In the match's voice channel the player switches the speaker and then the
+-- microphone on (the bridge keeps them in the audio settings and tells the
+-- lobby); the result puts both off again.
+function MatchPrep:SwitchVoice()
+  VoiceChatBridge.SetSpeaker(true)
+  VoiceChatBridge.SetMicrophone(true)
+  self.say("scripts: the match preparation switches the speaker and the microphone on (voice " ..
+    (VoiceChatBridge.IsEnabled() and "on" or "off") .. ")")
+end
+
+-- The preparation screen's header: the assignment's report as the current
+-- match holder keeps it (the kind, the countdown, both sides with their
+-- members and values, the own entry, and which of the offered choices are open).
+function MatchPrep:ShowReport()
+  local report = CurrentObjectHolder.GetReport()
+  if not report then
+    self.say("scripts: the match preparation has no match report to show")
+    return
+  end
+  local function Side(side)
+    if not side then return "none" end
+    local members = {}
+    for _, id in ipairs(side:GetMemberIds()) do
+      local entry = report:FindEntry(id)
+      members[#members + 1] = string.format("%s %d", entry and entry.Name or tostring(id), side:GetMemberValue(id))
+    end
+    return string.format("status %d value %d (%s)", side.Status, side.Value, table.concat(members, ", "))
+  end
+  local rules = MatchChoiceRules.Create(report)
+  local open = {}
+  for _, id in ipairs(report:GetChoiceIds()) do
+    if rules:IsOpen(id) then open[#open + 1] = tostring(id) end
+  end
+  self:StartCountdown(math.floor(report.CountdownSeconds))
+  local own, current = report:GetLocalEntry(), CurrentObjectHolder.GetCurrent()
+  self.say(string.format(
+    "scripts: the match preparation shows match kind %d on map %d, starting in %s; side 1 %s, side 2 %s; own entry %s; first choice %d, %d more offered (%d open)",
+    CurrentObjectHolder.GetMatchKind(), current and current:GetField2() or 0,
+    MatchChoiceRules.FormatDuration(math.floor(report.CountdownSeconds)), Side(report.FirstSide), Side(report.SecondSide),
+    own and string.format("%s (value %d%s)", own.Name, own.Value, own.Highlighted and ", highlighted" or "") or "none",
+    rules.FirstChoiceId, #report:GetChoiceIds(), #open))
+end
+
+-- The header's countdown to the match runs on the server's clock; the match
+-- start stops it and the roster line shows where it stood.
+MatchPrep.CountdownKey = "match-prep-countdown"
+
+function MatchPrep:StartCountdown(seconds)
+  self.countdown = { ticks = 0, due = false, started = ServerTime.GetTimestamp() }
+  ServerTime.AddTimer(self.CountdownKey, seconds, 1, function() self.countdown.due = true end,
+    function() self.countdown.ticks = self.countdown.ticks + 1 end)
+end
+
+function MatchPrep:StopCountdown()
+  if not self.countdown then return "no countdown" end
+  local left = ServerTime.GetRemaining(self.CountdownKey)
+  ServerTime.StopTimer(self.CountdownKey)
+  local shown = self.countdown.due and "it ran out" or string.format("%d s left", left)
+  return string.format("countdown stopped (%s after %d s of server time, %d tick(s))", shown,
+    ServerTime.GetTimestamp() - self.countdown.started, self.countdown.ticks)
 end
 
 -- Both sides of the match start as the team registry holds them, the local
@@ -46,6 +110,7 @@ function MatchPrep:ShowRoster()
   self.say(string.format("scripts: the match preparation went through step(s) %s; the roster lists %d player(s), %s %s on the first side at start slot %d",
     table.concat(self.steps, ", "), TeamRegistry.Count(), TeamRegistry.GetName(me), TeamRegistry.IsFirstSide(me) and "is" or "is not",
     TeamRegistry.GetStartSlot(me)))
+  if self.countdown then self.say("scripts: the match preparation's " .. self:StopCountdown()) end
 end
 
 -- The battle's roster bar reads the match teams the battle start loaded:
@@ -87,6 +152,7 @@ function MatchPrep:Tick(match, resultUp, battle)
   if self.state == "preparing" and not self.rosterShown and Seen(match.events, "MatchStart") >= assigned then self:ShowRoster() end
   if self.state == "preparing" and resultUp then
     VoiceChatBridge.Leave()
+    VoiceChatBridge.ResetToggles()
     self.say("scripts: the match is over; the voice channel left (session " .. (VoiceChat.running and "running" or "not running") .. ")")
     self.state = "done"
   end

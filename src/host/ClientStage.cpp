@@ -352,6 +352,7 @@ bool ClientStage::StartLobby(std::string& error) {
   // Its record carries a value C, so the sign-in puts the player in the player cache.
   signIn.recordValue4 = 1;
   signIn.storedValues = SampleStoredValues();
+  signIn.valueGroups = SampleValueGroups();
   for (auto& region : signIn.regions) {
     auto peer = std::make_unique<peers::BattlePeer>();
     peer->SetMessageClass(1, [] { return std::make_unique<net::BattleMessage1B>(); });
@@ -1440,6 +1441,7 @@ void ClientStage::Stop() {
   match_.reset();
   if (context_ && lobbyPeer_) ReportLobbyItems(*context_, *lobbyPeer_);
   if (context_ && lobbyPeer_) ReportLobbyExtras(*context_, *lobbyPeer_);
+  if (context_ && lobbyPeer_) ReportScriptPages(*context_, *lobbyPeer_);
   if (lobbyPeer_) {
     lobbyPeer_->Stop();
     lobbyPeer_.reset();

@@ -51,6 +51,10 @@ peers::LobbyPeer::PartyScript SampleParty(int64_t playerId) {
 // The player has seen the first and third of the collection's items (group 1, bits 0 and 2).
 std::vector<std::pair<std::string, int64_t>> SampleStoredValues() { return {{"SeenGroup1", 0b101}}; }
 
+std::vector<std::pair<std::string, std::vector<std::pair<std::string, int64_t>>>> SampleValueGroups() {
+  return {{"wallet", {{"1", 1250}, {"2", 40}}}};
+}
+
 void EnableSampleLobbyExtras(peers::LobbyPeer& peer, int64_t playerId) {
   peers::LobbyPeer::SessionDataScript data;
   data.rewardTrack = SampleTrack();
@@ -79,6 +83,23 @@ void ReportLobbyExtras(HostContext& context, const peers::LobbyPeer& peer) {
                    ", prompts dismissed " + std::to_string(acks) + "; reward claims " + std::to_string(claims.size()) +
                    claimed + "; the party's ready switches " + std::to_string(switches) + "; seen items saved: " +
                    (seen.empty() ? std::string("none") : seen));
+}
+
+void ReportScriptPages(HostContext& context, const peers::LobbyPeer& peer) {
+  std::string claims, voice;
+  int claimCount = 0, voiceCount = 0;
+  for (const peers::LobbyPeer::Request& request : peer.Requests()) {
+    if (auto* claim = dynamic_cast<const net::Lobby1091Request*>(request.body.get())) {
+      claims += (claimCount++ ? ", " : " (") + std::to_string(claim->GetField0()) + ":" + std::to_string(claim->GetField1());
+    }
+    if (auto* state = dynamic_cast<const net::Lobby1036Request*>(request.body.get())) {
+      voice += (voiceCount++ ? ", " : " (") + std::to_string(state->GetField0());
+    }
+  }
+  if (claimCount) claims += ")";
+  if (voiceCount) voice += ")";
+  context.Progress("summary: the scripts' lobby pages: activity claims " + std::to_string(claimCount) + claims +
+                   "; voice states reported " + std::to_string(voiceCount) + voice);
 }
 
 }  // namespace kestrel::host

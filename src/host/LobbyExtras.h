@@ -16,9 +16,14 @@ class HostContext;
 
 /// The values the lobby stores for the sample player and sends with its record: the seen items' group.
 std::vector<std::pair<std::string, int64_t>> SampleStoredValues();
+/// The sample player's value groups in its record: the wallet's currencies by number.
+std::vector<std::pair<std::string, std::vector<std::pair<std::string, int64_t>>>> SampleValueGroups();
 /// Installs the sample reward track, the prompts' switch and the party on the peer.
 void EnableSampleLobbyExtras(peers::LobbyPeer& peer, int64_t playerId);
 /// One summary line: the prompts dismissed, the claims, the ready switches and the seen groups saved.
 void ReportLobbyExtras(HostContext& context, const peers::LobbyPeer& peer);
+/// The summary of what the sample scripts' lobby pages asked of the lobby:
+/// the activities page's claims and the voice states the match preparation reported.
+void ReportScriptPages(HostContext& context, const peers::LobbyPeer& peer);
 
 }  // namespace kestrel::host

@@ -388,6 +388,22 @@ std::shared_ptr<net::LobbyRecord079> Profile(const LobbyPeer::SignInScript& scri
     }
     profile->SetField3(stored);
   }
+  if (!script.valueGroups.empty()) {
+    std::vector<std::shared_ptr<net::LobbyRecord009>> groups;
+    for (const auto& [name, pairs] : script.valueGroups) {
+      auto group = std::make_shared<net::LobbyRecord009>();
+      group->SetField0(name);
+      std::vector<std::shared_ptr<net::LobbyRecord016>> values;
+      for (const auto& [key, value] : pairs) {
+        values.push_back(std::make_shared<net::LobbyRecord016>());
+        values.back()->SetField0(key);
+        values.back()->SetField1(value);
+      }
+      group->SetField1(values);
+      groups.push_back(std::move(group));
+    }
+    profile->SetField7(groups);
+  }
   std::vector<std::shared_ptr<net::LobbyRecord002>> characters;
   for (int64_t id : script.characters) {
     characters.push_back(std::make_shared<net::LobbyRecord002>());

@@ -7,6 +7,7 @@
 
 #include "app/session/SessionBinding.h"
 #include "battle/match/CurrentMatchHolder.h"
+#include "battle/match/MatchReport.h"
 #include "battle/match/PendingReplyList.h"
 #include "battle/match/PlayerFlags.h"
 #include "battle/match/ScriptRecords.h"
@@ -261,6 +262,59 @@ void OpenHolders(lua_State* L) {
       .Static("SetFlag", [](bool flag) { MarkedPlayerSet::GetInstance().SetFlag(flag); });
 }
 
+// Pairs of (entry id, value) from a script's list of two-number lists.
+battle::MatchReport::IdValues IdValuePairs(const std::vector<std::vector<int32_t>>& list) {
+  battle::MatchReport::IdValues out;
+  out.reserve(list.size());
+  for (const auto& pair : list) {
+    if (pair.size() != 2) throw std::invalid_argument("an entry's value is a list of its id and its value");
+    out.emplace_back(pair[0], pair[1]);
+  }
+  return out;
+}
+
+// The match report as the match-setup screens read it: its sides, entries and choices.
+void OpenMatchReport(lua_State* L) {
+  using script::binding::Class;
+  using battle::MatchChoiceRules;
+  using battle::MatchReport;
+  using battle::SideReport;
+  Class<SideReport>(L, "SideReport")
+      .Property("SideValueA", &SideReport::GetSideValueA)
+      .Property("Status", &SideReport::GetStatus)
+      .Property("Value", &SideReport::GetValue)
+      .Method("GetMemberIds", [](const SideReport& side) { return *side.GetMemberIds(); })
+      .Method("GetMemberValue", &SideReport::GetMemberValue)
+      .Method("RemoveMember", &SideReport::RemoveMember);
+  Class<MatchReport>(L, "MatchReport")
+      .Property("LocalId", &MatchReport::GetLocalId)
+      .Property("FirstChoiceId", &MatchReport::GetFirstChoiceId)
+      .Property("Flag", [](const MatchReport& r) { return static_cast<int32_t>(r.GetFlag()); })
+      .Property("Value2", &MatchReport::GetValue2)
+      .Property("Value3", &MatchReport::GetValue3)
+      .Property("CountdownSeconds", &MatchReport::GetCountdownSeconds)
+      .Property("FirstSide", &MatchReport::GetFirstSide)
+      .Property("SecondSide", &MatchReport::GetSecondSide)
+      .Method("FindEntry", &MatchReport::FindEntry)
+      .Method("GetLocalEntry", &MatchReport::GetLocalEntry)
+      .Method("GetChoiceIds", [](const MatchReport& r) {
+        std::vector<int32_t> ids;
+        for (const auto& choice : *r.GetChoices()) ids.push_back(choice.Id);
+        return ids;
+      });
+  Class<MatchChoiceRules>(L, "MatchChoiceRules")
+      .Static("Create", [](std::shared_ptr<MatchReport> report) {
+        if (!report) throw std::invalid_argument("MatchChoiceRules.Create needs a match report");
+        return MatchChoiceRules::Create(std::move(report));
+      })
+      .Static("GetChoiceText", &MatchChoiceRules::GetChoiceText)
+      .Static("FormatDuration", &MatchChoiceRules::FormatDuration)
+      .Property("FirstChoiceId", &MatchChoiceRules::GetFirstChoiceId)
+      .Method("IsOpen", &MatchChoiceRules::IsOpen)
+      .Method("CheckAndHint", &MatchChoiceRules::CheckAndHint)
+      .Method("HasTeammateWithValue", &MatchChoiceRules::HasTeammateWithValue);
+}
+
 void OpenCurrentMatch(lua_State* L) {
   using script::binding::Class;
   using battle::CurrentObjectHolder;
@@ -274,10 +328,17 @@ void OpenCurrentMatch(lua_State* L) {
       .Property("Progress", &MatchMember::Progress)
       .Property("Name", &MatchMember::Name)
       .Property("ItemIds", &MatchMember::ItemIds);
+  OpenMatchReport(L);
   auto H = [] () -> CurrentObjectHolder& { return CurrentObjectHolder::GetInstance(); };
   Class<CurrentObjectHolder>(L, "CurrentObjectHolder")
       .Static("GetMatchKind", [H] { return H().GetMatchKind(); })
       .Static("HasReport", [H] { return H().GetReport() != nullptr; })
+      .Static("GetReport", [H] { return H().GetReport(); })
+      .Static("GetCurrent", [H] { return H().GetCurrent(); })
+      .Static("ApplyToReport",
+              [H](std::vector<std::vector<int32_t>> listA, std::vector<std::vector<int32_t>> listB) {
+                H().ApplyToReport(IdValuePairs(listA), IdValuePairs(listB));
+              })
       .Static("FinishMatch", [H] { H().FinishMatch(); })
       .Static("ShowResults", [H] { H().ShowResults(); })
       .Static("CloseMatchViews", [H] { H().CloseMatchViews(); })

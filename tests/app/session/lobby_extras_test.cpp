@@ -8,6 +8,7 @@
 #include "SessionFixture.h"
 #include "app/boot/ClientBoot.h"
 #include "app/boot/GameScriptApi.h"
+#include "app/boot/HintBinding.h"
 #include "app/boot/ViewIdTable.h"
 #include "app/session/LobbyDataManagers.h"
 #include "config/tables/reward_tables.gen.h"
@@ -144,9 +145,14 @@ TEST_F(LobbyExtrasTest, AMembersLeaveShowsItsHintOnTheHintListViewFromTheSampleD
   ASSERT_TRUE(shown[0]->View());
   EXPECT_EQ(shown[0]->View()->transform()->parent()->gameObject()->name(), "2") << "the party hints' slot";
   EXPECT_EQ(log.Count(engine::LogType::Error, "hint"), 0u) << log.Dump();
+  // The activities page's claimed-reward hint goes to the same list.
+  OpenHintBinding(script::LuaHost::GetInstance().State());
+  EXPECT_EQ(ScriptInt("HintCenter.Show(3200) and 1 or 0"), 1);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "hint"), 0u) << log.Dump();
 
   ui::ViewCommands::Close(kHintListViewId);
   EXPECT_EQ(ui::HintCenter::GetHandler(ui::HintListView::kHintType), nullptr);
+  EXPECT_EQ(ScriptInt("HintCenter.Show(3200) and 1 or 0"), 0) << "no list, no hint";
   ui::HintCenter::Show(app::PartyRequests::kLeftHint, std::nullopt, ui::HintCenter::kNoDuration, false, {"Marten"});
   EXPECT_EQ(log.Count(engine::LogType::Error, "hint"), 0u) << log.Dump();
 

@@ -346,5 +346,38 @@ TEST_F(PlayerDataTest, ScriptsReadAndChangeThePlayerItsEntriesAndPayloads) {
   EXPECT_TRUE(ScriptInt("(Got.refused) and 1 or 0") == 1);
 }
 
+// The lobby peer's own record with its value groups (the sample wallet's
+// form): the profile page reads the currencies by number.
+TEST_F(PlayerDataTest, TheLobbysValueGroupsReachTheProfilePagesCurrencies) {
+  peers::LobbyPeer::SignInScript script;
+  script.followUpPushes = false;
+  script.valueGroups = {{"wallet", {{"1", 1250}, {"2", 40}}}, {"empty", {}}};
+  peer_.EnableSignIn(script);
+  Login().SetToken("t");
+  Connect();
+  ASSERT_TRUE(PumpUntil([this] { return Login().GetState() == LoginManager::kSignedIn; }));
+  script::LuaHost::GetInstance().DoString(R"(
+    local id = PlayerData.GetPlayerId()
+    local wallet = PlayerData.CopyGroup("wallet")
+    local group = GroupTableEntry.GetGroup(id, "wallet")
+    Wallet = {
+      copied = wallet["1"] .. "/" .. wallet["2"],
+      credits = PlayerData.GetGroupValue("wallet", "1"),
+      tokens = group:GetByNumber(2),
+      name = group.Name,
+      none = PlayerData.GetGroupValue("wallet", "3"),
+      empty = PlayerData.CopyGroup("empty") ~= nil and next(PlayerData.CopyGroup("empty")) == nil,
+      missing = GroupTableEntry.GetGroup(id, "bank") == nil,
+    }
+  )", "test");
+  EXPECT_EQ(ScriptText("Wallet.copied"), "1250/40");
+  EXPECT_EQ(ScriptInt("Wallet.credits"), 1250);
+  EXPECT_EQ(ScriptInt("Wallet.tokens"), 40);
+  EXPECT_EQ(ScriptText("Wallet.name"), "wallet");
+  EXPECT_EQ(ScriptInt("Wallet.none"), 0);
+  EXPECT_EQ(ScriptInt("Wallet.empty and 1 or 0"), 1);
+  EXPECT_EQ(ScriptInt("Wallet.missing and 1 or 0"), 1);
+}
+
 }  // namespace
 }  // namespace kestrel::app::testing

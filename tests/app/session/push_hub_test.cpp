@@ -126,6 +126,67 @@ TEST_F(PushHubTest, AnAssignmentIsAcknowledgedAtOnceOutsideTheBattleFlow) {
   EXPECT_TRUE(PumpUntil([this] { return SentTag(LobbyPushHub::kAssignAckTag); }));
 }
 
+// The preparation screen reads the assignment's report through the holder:
+// sides, members by id, the own entry, the choices' windows.
+TEST_F(PushHubTest, TheScriptsReadTheAssignmentsReportItsSidesEntriesAndOpenChoices) {
+  SetFlow(session::FlowNames::kA);
+  session::PlayerData& player = session::PlayerData::GetInstance();
+  const int64_t playerBefore = player.GetPlayerId();
+  player.SetPlayerId(1001);
+  net::Lobby1014Request push;
+  FillAssignment(push);
+  push.SetField4(75);
+  push.GetField5()->GetField3()[0]->SetField2("Sample");
+  push.GetField5()->GetField3()[1]->SetField3(4);
+  auto choice = [](int64_t id, int64_t opens, int64_t closes) {
+    auto c = std::make_shared<net::LobbyRecord214>();
+    c->SetField0(id);
+    c->SetField1(opens);
+    c->SetField2(closes);
+    return c;
+  };
+  // Open now, never open, open now: the open ones sort first by id.
+  push.SetField7({choice(2, 0, 0), choice(1, -1, 0), choice(7, 0, 0)});
+  ASSERT_NO_FATAL_FAILURE(Deliver(1014, push));
+  kestrel::testing::LogCapture log;
+  script::LuaHost::GetInstance().DoString(R"(
+    local report = CurrentObjectHolder.GetReport()
+    local rules = MatchChoiceRules.Create(report)
+    local first, second = report.FirstSide, report.SecondSide
+    local own = report:GetLocalEntry()
+    Read = {
+      map = CurrentObjectHolder.GetCurrent():GetField2(),
+      countdown = MatchChoiceRules.FormatDuration(math.floor(report.CountdownSeconds)),
+      sides = string.format("%d/%d/%d %s | %d/%d %s", first.Status, first.Value, first.SideValueA,
+        table.concat(first:GetMemberIds(), " "), second.Status, second.Value, table.concat(second:GetMemberIds(), " ")),
+      teammate = first:GetMemberValue(1002),
+      own = own.Name .. " " .. own.Value,
+      choices = rules.FirstChoiceId .. ": " .. table.concat(report:GetChoiceIds(), " "),
+      open = (rules:IsOpen(2) and "2" or "") .. (rules:IsOpen(7) and "7" or "") .. (rules:IsOpen(1) and "1" or ""),
+      stranger = first:GetMemberValue(9999),
+      strangerEntry = report:FindEntry(9999) == nil,
+      badPairs = not pcall(CurrentObjectHolder.ApplyToReport, { { 1002 } }, {}),
+    }
+    CurrentObjectHolder.ApplyToReport({ { 1002, 6 } }, { { 2001, 3 } })
+    Read.applied = report.FirstSide:GetMemberValue(1002) .. " " .. report.SecondSide:GetMemberValue(2001)
+  )", "test");
+  EXPECT_EQ(ScriptInt("Read.map"), 501);
+  EXPECT_EQ(ScriptText("Read.countdown"), "1m");
+  EXPECT_EQ(ScriptText("Read.sides"), "1/1/10 1001 1002 | 2/2 2001");
+  EXPECT_EQ(ScriptInt("Read.teammate"), 4);
+  EXPECT_EQ(ScriptText("Read.own"), "Sample 1");
+  EXPECT_EQ(ScriptText("Read.choices"), "2: 7 1");
+  EXPECT_EQ(ScriptText("Read.open"), "27");
+  EXPECT_EQ(ScriptInt("Read.stranger"), -1);
+  EXPECT_TRUE(ScriptInt("Read.strangerEntry and 1 or 0") == 1);
+  EXPECT_TRUE(ScriptInt("Read.badPairs and 1 or 0") == 1);
+  EXPECT_EQ(ScriptText("Read.applied"), "6 3");
+  EXPECT_GE(log.Errors(), 1u) << "an unknown member is logged";
+  battle::CurrentObjectHolder::GetInstance().ClearReport();
+  EXPECT_EQ(ScriptInt("CurrentObjectHolder.GetReport() == nil and 1 or 0"), 1);
+  player.SetPlayerId(playerBefore);
+}
+
 TEST_F(PushHubTest, AnAssignmentGivesTheMatchItsModeValueAndStartsTheLobbyCountdownItsTextShows) {
   SetFlow(session::FlowNames::kA);
   auto go = engine::GameObject::Create("countdown");

@@ -338,6 +338,32 @@ TEST_F(ServerDataTest, ScriptsReadActivitiesAndAssignTheirCallbacks) {
   activities.SetHeldIndex(-1);
 }
 
+// The activities page's claim from the scripts, answered by the lobby peer:
+// the callback hears the activity, the reward and the outcome, and the reward reads claimed.
+TEST_F(ServerDataTest, AScriptsClaimHearsTheLobbysAnswerAndTheRewardReadsClaimed) {
+  ActivityTables();
+  peers::LobbyPeer::SessionDataScript data;
+  data.activities = ActivityList();
+  peer_.EnableSessionData(data);
+  ASSERT_NO_FATAL_FAILURE(SignIn());
+  ActivityManager::RequestAll();
+  ASSERT_TRUE(PumpUntil([] { return ActivityManager::GetInstance().IsLoaded(); }));
+  script::LuaHost::GetInstance().DoString(R"(
+    Claimed = {}
+    Before = ActivityManager.FindActivity(1):HasClaimable()
+    ActivityManager.SetOnClaimResult(function(a, r, ok) Claimed = { a = a, r = r, ok = ok } end)
+    ActivityManager.Claim(1, 10003)
+  )", "test");
+  ASSERT_TRUE(PumpUntil([] { return ScriptInt("Claimed.a or 0") == 1; }));
+  EXPECT_EQ(ScriptInt("Claimed.r"), 10003);
+  EXPECT_EQ(ScriptInt("Claimed.ok and 1 or 0"), 1);
+  EXPECT_EQ(ScriptInt("Before and 1 or 0"), 1);
+  EXPECT_EQ(ScriptInt("ActivityManager.FindReward(1, 10003).State"), kRewardTaken);
+  EXPECT_EQ(ScriptInt("ActivityManager.FindActivity(1):HasClaimable() and 1 or 0"), 0);
+  script::LuaHost::GetInstance().DoString("ActivityManager.SetOnClaimResult(nil)", "test");
+  EXPECT_FALSE(ActivityManager::GetInstance().ClaimResult);
+}
+
 config::ConfigRow83 TrackRow(int id, int type, int track, int requirement, int level) {
   config::ConfigRow83 row;
   row.SetId(id);

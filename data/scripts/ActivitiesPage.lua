@@ -1,0 +1,71 @@
+-- The lobby's activities page: once the server's list is in, each activity
+-- with its rewards' states (3 locked, 4 to claim, 5 claimed), the badges of
+-- the main and the other activities and the recommended one; the player
+-- claims the first reward there is to claim, and the page shows the lobby's
+-- answer (a hint on the lobby's hint list for a confirmed claim) and the
+-- badges after it. The claim waits for the hint list to be up.
+
+local ActivitiesPage = { say = function(text) AppLog.Notice(text) end, state = nil, ClaimedHint = 3200,
+  HintView = 37 }
+
+local function Rewards(entry)
+  local out = {}
+  for _, reward in ipairs(entry.Rewards or {}) do out[#out + 1] = reward.Id .. ":" .. reward.State end
+  return table.concat(out, " ")
+end
+
+local function Badges()
+  return string.format("main %s, others %s", ActivityManager.GetMainClaimable() and "to claim" or "nothing to claim",
+    ActivityManager.GetOthersClaimable() and "to claim" or "nothing to claim")
+end
+
+function ActivitiesPage:Open()
+  local shown, claim = {}, nil
+  for _, entry in ipairs(ActivityManager.GetSortedActivities() or {}) do
+    local claimable = entry:HasClaimable()
+    shown[#shown + 1] = string.format("%d (kind %d, rewards %s%s)", entry.Id, entry.Kind, Rewards(entry),
+      claimable and ", to claim" or "")
+    if claimable and not claim then
+      for _, reward in ipairs(entry.Rewards or {}) do
+        if reward.State == 4 then claim = { activity = entry.Id, reward = reward.Id } break end
+      end
+    end
+  end
+  self.say(string.format("scripts: the activities page lists %s; badges: %s; recommended %d", table.concat(shown, ", "),
+    Badges(), ActivityManager.GetRecommendedId()))
+  if not claim then
+    self.state = "done"
+    return
+  end
+  self.claim, self.state = claim, "listed"
+end
+
+function ActivitiesPage:Claim()
+  local claim = self.claim
+  ActivityManager.SetOnClaimResult(function(activity, reward, success) self:OnClaimResult(activity, reward, success) end)
+  ActivityManager.Claim(claim.activity, claim.reward)
+  self.say(string.format("scripts: the player claims activity %d's reward %d", claim.activity, claim.reward))
+  self.state = "claiming"
+end
+
+function ActivitiesPage:OnClaimResult(activity, reward, success)
+  ActivityManager.SetOnClaimResult(nil)
+  local found = ActivityManager.FindReward(activity, reward)
+  -- A confirmed claim says so in a hint.
+  local hinted = success and HintCenter and HintCenter.Show(self.ClaimedHint)
+  self.say(string.format("scripts: the lobby %s the claim of activity %d's reward %d (state %d); badges: %s; hint %s",
+    success and "confirms" or "refuses", activity, reward, found and found.State or 0, Badges(),
+    hinted and "'" .. ScriptApi.GetText(23200) .. "' shown" or "not shown"))
+  self.state = "done"
+end
+
+function ActivitiesPage:Tick()
+  if self.state == nil and ActivityManager and ActivityManager.IsLoaded() then
+    self.state = "open"
+    self:Open()
+  elseif self.state == "listed" and Views and Views.IsVisible(self.HintView) then
+    self:Claim()
+  end
+end
+
+return ActivitiesPage

@@ -1,0 +1,55 @@
+-- The lobby's profile page, up from the sign-in until the match is assigned:
+-- the player's record values, its currencies (the record's wallet group, by number, as
+-- the player data and the registry's group entry hold them) and the
+-- registry entry's details. While up it follows the player data's changes
+-- (the lobby's later pushes) and shows the values again; it stops listening
+-- when it closes.
+
+local ProfilePage = { say = function(text) AppLog.Notice(text) end, state = nil, Wallet = "wallet", Credits = "1",
+  refreshes = 0 }
+
+local function Pairs(map)
+  local out = {}
+  for key, value in pairs(map or {}) do out[#out + 1] = string.format("%s: %d", key, value) end
+  table.sort(out)
+  return out
+end
+
+function ProfilePage:Open()
+  local id = PlayerData.GetPlayerId()
+  local wallet = Pairs(PlayerData.CopyGroup(self.Wallet))
+  local group = GroupTableEntry.GetGroup(id, self.Wallet)
+  local entry = PlayerEntry.Get(id)
+  local detail = entry and entry.Detail
+  self.say(string.format(
+    "scripts: the profile page shows %s: values %d/%d, value 4 %d, text 9 '%s', value 11 %d, stored values %d/%d; currencies %d (%s; the registry's group '%s' holds %d); the entry's detail %s",
+    PlayerData.GetName(), PlayerData.GetValue1(), PlayerData.GetValue2(), PlayerData.GetValue4(), PlayerData.GetText9(), PlayerData.GetValue11(), PlayerData.GetStoredValueA(),
+    PlayerData.GetStoredValueB(), #wallet, table.concat(wallet, ", "), group and group.Name or "none", #Pairs(group and group.Values),
+    detail and string.format("value 4 %d, value 11 %d", detail.Value4, detail.Value11) or "none"))
+  self.listener = function() self:Refresh() end
+  PlayerData.AddChanged(self.listener)
+end
+
+function ProfilePage:Refresh()
+  self.refreshes = self.refreshes + 1
+  self.say(string.format("scripts: the profile page shows the player's changed values %d/%d", PlayerData.GetValue1(), PlayerData.GetValue2()))
+end
+
+function ProfilePage:Close()
+  PlayerData.RemoveChanged(self.listener)
+  self.say(string.format("scripts: the profile page closes for the match after %d refresh(es) (values %d/%d, credits %d)",
+    self.refreshes, PlayerData.GetValue1(), PlayerData.GetValue2(), PlayerData.GetGroupValue(self.Wallet, self.Credits)))
+end
+
+function ProfilePage:Tick()
+  if not (PlayerData and GroupTableEntry and CurrentObjectHolder) then return end
+  if self.state == nil and PlayerData.GetPlayerId() ~= 0 and not PlayerData.IsNameMissing() then
+    self.state = "open"
+    self:Open()
+  elseif self.state == "open" and CurrentObjectHolder.HasReport() then
+    self.state = "done"
+    self:Close()
+  end
+end
+
+return ProfilePage
