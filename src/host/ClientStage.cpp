@@ -31,6 +31,7 @@
 #include "bot/Bot.h"
 #include "character/core/ItemViewSetUp.h"
 #include "character/core/RemoteActionStats.h"
+#include "character/local_agent/ScreenButtonInputs.h"
 #include "character/movement/DownedTally.h"
 #include "world/objects/DestructibleProp.h"
 #include "world/objects/RemoteCarTally.h"
@@ -719,6 +720,13 @@ void ReportBotKit(HostContext& context, const bot::BotStats& s) {
                    std::to_string(s.bracePresses));
 }
 
+// The strike step's quick action: the action button held for a frame, and what reached the held item.
+void ReportQuickAction(HostContext& context, const bot::BotStats& s) {
+  context.Progress("bot: struck with the action button " + std::to_string(s.strikesByButton) + " time(s) (with the key " +
+                   std::to_string(s.strikesByKey) + "); the quick action reached the held item " +
+                   std::to_string(character::QuickActionPresses()) + " time(s)");
+}
+
 // What the sample lobby credits the player with after a match: a level up
 // (to a level whose row gives no script reward), a star within the tier and
 // a reward roll that wins nothing.
@@ -906,6 +914,7 @@ void ClientStage::FollowBattle() {
                            " time(s) (straight up from lying " + std::to_string(stats.stoodFromProne) + ")");
         ReportBotWeapons(*context_, stats);
         ReportBotKit(*context_, stats);
+        ReportQuickAction(*context_, stats);
       }
       if (battleFrames_ == kControllersFrame) {
         // The local player's items once the battle runs.

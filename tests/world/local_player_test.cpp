@@ -52,6 +52,7 @@
 #include "config/tables/operation_tables.gen.h"
 #include "character/items/PlaceableDeviceItem.h"
 #include "character/local_agent/LocalAgentFrameHooks.h"
+#include "character/local_agent/ScreenButtonInputs.h"
 #include "character/operations/ActionChannelButton.h"
 #include "battle/DelayedCall.h"
 #include "battle/routing/MessageRoutes.h"
@@ -345,6 +346,46 @@ TEST_F(LocalPlayerTest, EngineInputMovesAimsFiresReloadsAndCrouchesThroughTheSes
   EXPECT_EQ(count(net::BattleMessage19::MessageId), *before - *after) << "one shot request per round used";
   EXPECT_GE(count(net::BattleMessage411::MessageId), 1) << "the reload's phases are reported";
   EXPECT_EQ(ClassOf(rifle->GetStateMachine().GetCurrent()), "WeaponReadyState");
+}
+
+// The control view's reload and action buttons write flags of their own; the agent hands them to the held
+// weapon as its reload and quick action (a strike with the gun), each in the frame it is set.
+TEST_F(LocalPlayerTest, TheScreensReloadAndActionButtonsReachTheHeldWeapon) {
+  Frames(30);
+  auto* rifle = dynamic_cast<character::WeaponController*>(agent_->GetPrimarySlotController());
+  ASSERT_NE(rifle, nullptr);
+  ASSERT_EQ(agent_->GetHeldController(), rifle);
+  auto* weapon = dynamic_cast<character::WeaponItem*>(&rifle->GetItem());
+  ASSERT_NE(weapon, nullptr);
+  const std::optional<int32_t> full = weapon->GetTotalRounds();
+  Input::SetMouseButton(2, true);
+  Frames(20);
+  Input::SetMouseButton(2, false);
+  Frames(10);
+  const std::optional<int32_t> fired = weapon->GetTotalRounds();
+  ASSERT_TRUE(fired.has_value());
+  ASSERT_LT(*fired, *full) << "the first fire control used rounds";
+
+  Frame([] { battle::InputState::GetInstance().ReloadRequest = true; });
+  Frames(90);
+  EXPECT_GT(*weapon->GetTotalRounds(), *fired) << "the reload button reloads; state "
+                                               << ClassOf(rifle->GetStateMachine().GetCurrent());
+  ASSERT_EQ(ClassOf(rifle->GetStateMachine().GetCurrent()), "WeaponReadyState");
+
+  const int quick = character::QuickActionPresses();
+  Frame([] { battle::InputState::GetInstance().ActionRequest = true; });
+  EXPECT_EQ(ClassOf(rifle->GetStateMachine().GetCurrent()), "WeaponStrikeState") << "the quick action strikes";
+  EXPECT_EQ(character::QuickActionPresses(), quick + 1);
+  Frames(60);
+  EXPECT_EQ(ClassOf(rifle->GetStateMachine().GetCurrent()), "WeaponReadyState") << "and the strike ends";
+  // A frame without the button passes nothing.
+  Frame();
+  EXPECT_EQ(character::QuickActionPresses(), quick + 1);
+
+  server_.Pump([] { return true; });
+  const std::map<uint32_t, int> ids = Decoded();
+  EXPECT_TRUE(ids.count(net::BattleMessage411::MessageId)) << "the reload's phases are reported";
+  EXPECT_TRUE(ids.count(37) || ids.count(155)) << "the strike is reported";
 }
 
 TEST_F(LocalPlayerTest, TheGrenadeButtonHeldTakesTheGrenadeAndItsReleaseThrowsIt) {
