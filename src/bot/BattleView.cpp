@@ -19,6 +19,7 @@
 #include "character/items/DeployableToolController.h"
 #include "character/items/ThrownChargeController.h"
 #include "character/items/PrimedThrowableController.h"
+#include "character/items/QuickUseItemController.h"
 #include "character/items/WallReinforcementController.h"
 #include "character/items/PlaceableDeviceController.h"
 #include "character/items/ScoutDroneController.h"
@@ -309,6 +310,8 @@ void ObservePrimedAndBrace(const character::LocalCharacterAgent& local, const en
       view.primedButton = ScreenButton(screen, kind);
     if (dynamic_cast<character::WallReinforcementController*>(controller) && !view.braceButton)
       view.braceButton = ScreenButton(screen, kind);
+    if (dynamic_cast<character::QuickUseItemController*>(controller) && !view.quickUseButton)
+      view.quickUseButton = ScreenButton(screen, kind);
   }
 }
 

@@ -691,6 +691,9 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       return StanceKey(view, key::Z);
     case StepKind::Strike:
       return StrikeWithActionButton(view);
+    case StepKind::QuickUse:
+      if (!pressed_ && view.quickUseButton && view.quickUseButton->activeInHierarchy()) ++stats_.quickUsePresses;
+      return HoldPanelButton(view, view.quickUseButton, "quick-use item");
   }
   return true;
 }

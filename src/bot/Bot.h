@@ -121,6 +121,8 @@ struct BotView {
   std::optional<engine::Vector3> objective;
   /// A player has taken that point.
   bool objectiveTaken = false;
+  /// The operation panel's button of the quick-use item; null while not shown.
+  engine::Ref<engine::GameObject> quickUseButton;
   /// The control view's action button (the quick action); null while not shown.
   engine::Ref<engine::GameObject> actionButton;
 };
@@ -180,6 +182,8 @@ struct BotStats {
   /// Strikes asked for with the control view's action button (a finger on it for a frame), and with the key.
   int strikesByButton = 0;
   int strikesByKey = 0;
+  /// Presses of the quick-use item's button.
+  int quickUsePresses = 0;
 };
 
 class Bot {

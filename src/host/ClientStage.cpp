@@ -31,6 +31,7 @@
 #include "bot/Bot.h"
 #include "character/core/ItemViewSetUp.h"
 #include "character/core/RemoteActionStats.h"
+#include "character/items/QuickUseItemController.h"
 #include "character/local_agent/ScreenButtonInputs.h"
 #include "character/movement/DownedTally.h"
 #include "world/objects/DestructibleProp.h"
@@ -717,7 +718,7 @@ void ReportBotWeapons(HostContext& context, const bot::BotStats& s) {
 void ReportBotKit(HostContext& context, const bot::BotStats& s) {
   if (!s.primedPresses && !s.bracePresses) return;
   context.Progress("bot: primed grenade button pressed " + std::to_string(s.primedPresses) + " time(s), wall brace's " +
-                   std::to_string(s.bracePresses));
+                   std::to_string(s.bracePresses) + ", quick-use item's " + std::to_string(s.quickUsePresses));
 }
 
 // The strike step's quick action: the action button held for a frame, and what reached the held item.
@@ -1228,6 +1229,9 @@ void ClientStage::ReportSummary() {
     ReportQuickMessages(m.quickMessages);
     ReportImpactGrenades(m.blasts);
     ReportThrownCharges(m.thrownCharges);
+    context_->Progress("summary: the client's quick uses begun " +
+                       std::to_string(character::QuickUseItemController::UsesBegun()) + "; the server took " +
+                       std::to_string(m.clientQuickUses) + ", refused " + std::to_string(m.clientQuickUsesRefused));
     context_->Progress("summary: the battle server's hunter took " + std::to_string(m.hunterStands) +
                        " stands in sight of the client's player");
     if (m.variantPoints) {

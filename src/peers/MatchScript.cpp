@@ -120,6 +120,7 @@ struct BattleMatch::Impl {
   PeerDrone drone{kClientSeat};
   ClientBoards boards;
   ClientBraces braces;
+  ClientQuickUses quickUses;
   PeerBuffs buffs;
   PeerQuickMessages quickMessages;
   std::unique_ptr<VariantPoints> variant;
@@ -220,6 +221,14 @@ struct BattleMatch::Impl {
     summary.clientBracesCancelled = braces.Cancelled();
     summary.clientBracesFinished = braces.Finished();
     summary.clientBracesRefused = braces.Refused();
+  }
+
+  // The client's quick use: the server takes the pose its action starts from.
+  void ClientQuickUse(const net::BattleMessage550& request) {
+    quickUses.Take(request);
+    std::lock_guard lock(mutex);
+    summary.clientQuickUses = quickUses.Taken();
+    summary.clientQuickUsesRefused = quickUses.Refused();
   }
 
   // The client's player plays the character the host chose, with its own second item.
@@ -536,6 +545,9 @@ struct BattleMatch::Impl {
         return;
       case net::BattleMessage380::MessageId:
         if (players && stage == Stage::Playing) ClientBrace(static_cast<const net::BattleMessage380&>(*r.message));
+        return;
+      case net::BattleMessage550::MessageId:
+        if (players && stage == Stage::Playing) ClientQuickUse(static_cast<const net::BattleMessage550&>(*r.message));
         return;
       case net::BattleMessage200::MessageId:
         SendBlasts(blasts.Launched(static_cast<const net::BattleMessage200&>(*r.message)));

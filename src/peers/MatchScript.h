@@ -35,6 +35,7 @@
 #include "peers/BattlePeer.h"
 #include "peers/ClientBoards.h"
 #include "peers/ClientBraces.h"
+#include "peers/ClientQuickUses.h"
 #include "peers/LevelHits.h"
 #include "peers/ClientThrownCharges.h"
 #include "peers/PeerBlasts.h"
@@ -142,6 +143,8 @@ class BattleMatch {
     int clientBracesCancelled = 0;  ///< and cancelled
     int clientBracesFinished = 0;   ///< and finished
     int clientBracesRefused = 0;    ///< requests refused (no pose, no work begun, an unknown phase)
+    int clientQuickUses = 0;         ///< the client's quick uses taken (550)
+    int clientQuickUsesRefused = 0;  ///< and refused (a pose that is no place or no turn)
     int droneCarsPlaced = 0;       ///< the client's scout drone cars put down (90)
     int droneViews = 0;            ///< views through them the server gave (86 answered by 87)
     int dronePoses = 0;            ///< the driven car's poses (92)

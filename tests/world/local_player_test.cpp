@@ -37,6 +37,7 @@
 #include "world/scene_objects/Devices.h"
 #include "world/scene_objects/PhysicsObjectView.h"
 #include "character/items/PrimedThrowableController.h"
+#include "character/items/QuickUseItemController.h"
 #include "character/items/WallReinforcementController.h"
 #include "world/level/InteractPoint.h"
 #include "character/items/ExplosiveController.h"
@@ -58,6 +59,7 @@
 #include "battle/routing/MessageRoutes.h"
 #include "battle/systems/BattleHints.h"
 #include "peers/ObjectPlacements.h"
+#include "peers/ClientQuickUses.h"
 #include "peers/ClientThrownCharges.h"
 #include "peers/PeerPlayers.h"
 #include "net/battle/messages/messages_reports.gen.h"
@@ -1299,6 +1301,61 @@ TEST_F(LocalPlayerWithGrenadeAndBraceTest, TheirButtonsGiveTheirUsesAndTheBraceH
   brace.controller->OnTriggerExit(std::any(collider));
   EXPECT_FALSE(brace.controller->FindInteractTarget(found));
   engine::Object::DestroyImmediate(object);
+}
+
+// The fourth sample character's quick-use item: its panel button is the quick use itself. The rifle stays the
+// slot item: the use plays in the hands' state machine, tells the server the pose it starts from, and the
+// hands are back on the rifle once it is over.
+class LocalPlayerWithQuickUseTest : public LocalPlayerTest {
+ protected:
+  void SetUp() override {
+    auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+    assets->assets["Characters/Entries/quick_tag_kit"] = engine::Ref<engine::Object>(&kit_);
+    session::AssetProvider::GetInstance().SetSource(assets);
+    LocalPlayerTest::SetUp();
+  }
+  void TearDown() override {
+    LocalPlayerTest::TearDown();
+    session::AssetProvider::GetInstance().SetSource(nullptr);
+  }
+  std::vector<int32_t> Entries() const override { return {2800}; }
+  character::TraitAsset5 kit_;
+};
+
+TEST_F(LocalPlayerWithQuickUseTest, ItsButtonUsesItInOneMotionTellsTheServerAndTheHandsKeepTheRifle) {
+  kestrel::testing::LogCapture log;
+  character::OperationSlots::CreateForLoadout(*agent_);
+  Frames(30);
+  auto* rifle = agent_->GetPrimarySlotController();
+  ASSERT_EQ(agent_->GetHeldController(), rifle);
+  const PanelItem<character::QuickUseItemController> quick(*agent_);
+  ASSERT_NE(quick.controller, nullptr) << "the quick-use item has its controller and a button on the panel";
+  EXPECT_NE(dynamic_cast<character::DirectUseBinding*>(quick.controller->GetStateSlotB()), nullptr)
+      << "its press is handed over as the quick use";
+
+  const int begun = character::QuickUseItemController::UsesBegun();
+  Frame([&] { quick.button->Click(); });
+  EXPECT_EQ(character::QuickUseItemController::UsesBegun(), begun + 1);
+  EXPECT_EQ(Own().GetActionId(), character::QuickUseItemController::kQuickUseAction);
+  const character::ActionState* using_ = agent_->GetHeldController()->GetStateMachine().GetCurrent();
+  EXPECT_NE(dynamic_cast<const character::QuickUseState*>(using_), nullptr) << ClassOf(using_);
+  // A second press while the use plays does nothing.
+  Frame([&] { quick.button->Click(); });
+  EXPECT_EQ(character::QuickUseItemController::UsesBegun(), begun + 1);
+
+  Frames(10);
+  EXPECT_EQ(rifle->GetStateMachine().GetCurrent(), using_) << "the use lasts its 0.8 s";
+  Frames(30);
+  EXPECT_EQ(agent_->GetHeldController(), rifle) << "the hands kept the rifle";
+  EXPECT_EQ(ClassOf(rifle->GetStateMachine().GetCurrent()), "WeaponReadyState");
+  EXPECT_EQ(ClassOf(quick.controller->GetStateMachine().GetCurrent()), "QuickUseStowedState");
+
+  const auto poses = server_.Of<net::BattleMessage550>(1);
+  ASSERT_EQ(poses.size(), 1u) << "one pose for one use";
+  peers::ClientQuickUses uses;
+  EXPECT_TRUE(uses.Take(poses.front())) << "the server takes the pose the use starts from";
+  for (const auto& r : server_.Received()) EXPECT_NE(r.message, nullptr) << "undecodable message " << r.id;
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
 }
 
 // The wire obstacle is laid on the free floor in front; unlike the shield, the client makes no object for it.

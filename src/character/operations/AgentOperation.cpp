@@ -10,6 +10,7 @@
 #include "character/items/ItemActionController.h"
 #include "character/items/PlaceableDeviceController.h"
 #include "character/items/PrimedThrowableController.h"
+#include "character/items/QuickUseItemController.h"
 #include "character/items/ScoutDroneController.h"
 #include "character/items/ThrownChargeController.h"
 #include "character/items/ThrownDeviceController.h"
@@ -21,7 +22,7 @@
 namespace kestrel::character {
 
 namespace {
-constexpr int32_t kDefaultBindingType = 0, kTimedBindingType = 1;
+constexpr int32_t kDefaultBindingType = 0, kTimedBindingType = 1, kDirectBindingType = 2;
 
 // The binding a button gives its controller: the thrown items', the placed devices', the scout drone's, the
 // board's, the wall brace's and the deployable tools' (the shield's) is timed (the press takes the item into the
@@ -38,7 +39,12 @@ bool IsReleasedDevice(const EquipmentController& controller) {
 bool TakesTimedBinding(const EquipmentController& controller) {
   return dynamic_cast<const ItemActionController*>(&controller) || IsReleasedDevice(controller);
 }
+// A quick-use item's press is its quick use (input 12 while it stays stowed): the direct binding hands it over.
+bool IsQuickUse(const EquipmentController& controller) {
+  return dynamic_cast<const QuickUseItemController*>(&controller) != nullptr;
+}
 int32_t PanelBindingTypeOf(const EquipmentController& controller) {
+  if (IsQuickUse(controller)) return kDirectBindingType;
   return TakesTimedBinding(controller) ? kTimedBindingType : kDefaultBindingType;
 }
 }  // namespace
@@ -87,11 +93,13 @@ void ItemSlotOperation::Bind() const {
   // timed and confirmed by the release), a slot past the panel the switch-use one. A binding the controller
   // already has is kept; a placed device's, the drone's or the board's button gives one too (its release confirms),
   // and so do a thrown device's, a thrown charge's and a primed grenade's (the release throws: without one the
-  // button could never throw); the other item buttons spend a use without one. The kind comes from the
+  // button could never throw) and a quick-use item's (the direct one: the press is its quick use); the other item
+  // buttons spend a use without one. The kind comes from the
   // constructor: a dynamic cast there would still see the base class.
   if (!controller_->GetStateSlotB() &&
       (loadoutButton_ || IsReleasedDevice(*controller_) || dynamic_cast<ThrownDeviceController*>(controller_) ||
-       dynamic_cast<ThrownChargeController*>(controller_) || dynamic_cast<PrimedThrowableController*>(controller_)))
+       dynamic_cast<ThrownChargeController*>(controller_) || dynamic_cast<PrimedThrowableController*>(controller_) ||
+       IsQuickUse(*controller_)))
     controller_->InitBinding(slot_, PanelBindingTypeOf(*controller_));
   controller_->BindOperation(operationNumber_, operationValue_);
   // A controller that shows its own buttons in its panel slot (the thrown charge's trigger) shows them in this
