@@ -20,6 +20,7 @@
 #include "character/items/DeployableToolController.h"
 #include "character/items/ThrownChargeController.h"
 #include "character/items/PrimedThrowableController.h"
+#include "character/items/QuickUseItemController.h"
 #include "character/items/WallReinforcementController.h"
 #include "character/items/PlaceableDeviceController.h"
 #include "character/items/ScoutDroneController.h"
@@ -50,6 +51,8 @@ constexpr const char* kMapRect = "Frame/Panel/Map";
 constexpr const char* kMapClose = "Content/Close";
 /// The quick message button of the control view (under its controls).
 constexpr const char* kQuickMessageButton = "QuickMessageButton";
+/// The control view's action button: held, it is the held item's quick action.
+constexpr const char* kActionButton = "ActionButton";
 /// The control view's buttons of loadout slots 1 and 2.
 constexpr const char* kLoadoutSlotButtons[2] = {"WeaponSlot1", "WeaponSlot2"};
 
@@ -131,6 +134,12 @@ void ObserveMap(BotView& view) {
 void ObserveQuickMessage(const engine::Ref<engine::GameObject>& screen, BotView& view) {
   engine::Ref<engine::GameObject> button = FindInView(screen, kQuickMessageButton);
   if (button && button->activeInHierarchy()) view.quickMessageButton = button;
+}
+
+/// The control view's action button (the quick action), while it shows.
+void ObserveActionButton(const engine::Ref<engine::GameObject>& screen, BotView& view) {
+  engine::Ref<engine::GameObject> button = FindInView(screen, kActionButton);
+  if (button && button->activeInHierarchy()) view.actionButton = button;
 }
 
 /// The control view's button of an operation kind; null when it shows none.
@@ -313,6 +322,8 @@ void ObservePrimedAndBrace(const character::LocalCharacterAgent& local, const en
       view.primedButton = ScreenButton(screen, kind);
     if (dynamic_cast<character::WallReinforcementController*>(controller) && !view.braceButton)
       view.braceButton = ScreenButton(screen, kind);
+    if (dynamic_cast<character::QuickUseItemController*>(controller) && !view.quickUseButton)
+      view.quickUseButton = ScreenButton(screen, kind);
   }
 }
 
@@ -403,6 +414,7 @@ BotView ObserveLocalCharacter() {
   }
   ObserveMap(view);
   ObserveQuickMessage(screen, view);
+  ObserveActionButton(screen, view);
   return view;
 }
 

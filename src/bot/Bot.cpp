@@ -711,13 +711,29 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     case StepKind::Prone:
       return TakeStance(view, kLying);
     case StepKind::Strike:
-      if (!pressed_) {
-        Press(key::V);
-        pressed_ = true;
-      }
-      return false;
+      return StrikeWithActionButton(view);
+    case StepKind::QuickUse:
+      if (!pressed_ && view.quickUseButton && view.quickUseButton->activeInHierarchy()) ++stats_.quickUsePresses;
+      return HoldPanelButton(view, view.quickUseButton, "quick-use item");
   }
   return true;
+}
+
+bool Bot::StrikeWithActionButton(const BotView& view) {
+  // The screen's action button when it shows, held for one frame as a tap would; the melee key without it.
+  if (!pressed_) {
+    pressed_ = true;
+    if (view.actionButton) {
+      PressButton(view.actionButton);
+      ++stats_.strikesByButton;
+    } else {
+      Press(key::V);
+      ++stats_.strikesByKey;
+    }
+    return false;
+  }
+  if (pressedButton_ && pressedButton_ == view.actionButton) LiftButton();
+  return false;
 }
 
 engine::Vector2 Bot::AroundWhatBlocks(float distance, engine::Vector2 stick) {

@@ -123,6 +123,10 @@ struct BotView {
   std::optional<engine::Vector3> objective;
   /// A player has taken that point.
   bool objectiveTaken = false;
+  /// The operation panel's button of the quick-use item; null while not shown.
+  engine::Ref<engine::GameObject> quickUseButton;
+  /// The control view's action button (the quick action); null while not shown.
+  engine::Ref<engine::GameObject> actionButton;
 };
 
 /// What the bot did so far.
@@ -177,6 +181,11 @@ struct BotStats {
   int bracePresses = 0;
   /// Wire obstacles laid.
   int wiresLaid = 0;
+  /// Strikes asked for with the control view's action button (a finger on it for a frame), and with the key.
+  int strikesByButton = 0;
+  int strikesByKey = 0;
+  /// Presses of the quick-use item's button.
+  int quickUsePresses = 0;
 };
 
 class Bot {
@@ -377,6 +386,8 @@ class Bot {
   /// Once a battle, a while into the plan: the quick message button held, dragged up out of its ring and
   /// let go there (its first message). Beside the plan's steps; a pointer of its own.
   void SendQuickMessage(const BotView& view, float deltaTime);
+  /// The strike step: the action button pressed for a frame (the quick action), or the melee key.
+  bool StrikeWithActionButton(const BotView& view);
   /// 0 not yet, 1 held, 2 dragged out, 3 done; the time played, the press's point and pointer.
   int quickMessage_ = 0;
   float quickClock_ = 0;

@@ -53,6 +53,7 @@ const KindInfo kKinds[] = {
     {"primed", StepKind::Primed, {"hold"}},
     {"brace", StepKind::Brace, {"hold"}},
     {"wire", StepKind::Wire, {"hold"}},
+    {"quick", StepKind::QuickUse, {"hold"}},
 };
 
 // A failure with its place in the plan.
@@ -184,6 +185,7 @@ BotStep ParseStep(const Json& j, size_t index) {
     case StepKind::Primed:
     case StepKind::Brace:
     case StepKind::Wire:
+    case StepKind::QuickUse:
     case StepKind::Interact:
     case StepKind::Place:
     case StepKind::Climb:

@@ -24,7 +24,10 @@
 // the stick held at "move" for "drive" seconds and the leave key; done when the own view is back),
 // "lob" (a finger on the thrown device's operation button for "hold" seconds: it leaves the hand along
 // the aim), "objective" (to the battle's objective point until within "radius", then stand there until it
-// is taken; skipped in a battle without one), "prone" (a standing or crouching character lies down), "strike" (the melee key: the weapon in hand strikes). A step whose button the
+// is taken; skipped in a battle without one), "prone" (a standing or crouching character lies down), "strike" (the
+// action button held for a frame, else the melee key: the weapon in hand strikes), "quick" (a finger on the
+// quick-use item's operation button for "hold" seconds: the hands keep their weapon and use the item in one
+// motion). A step whose button the
 // screen does not show is skipped. "board" (a finger on the board's operation button for "hold" seconds, at
 // an empty slot's opening: the board goes up across it), "charge" (a finger on the thrown charge's operation
 // button for "hold" seconds: held and let go it throws the charge; once the charge is out the same button sets
@@ -39,7 +42,7 @@
 
 namespace kestrel::bot {
 
-enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike, Board, Charge, Shield, Primed, Brace, Wire };
+enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike, Board, Charge, Shield, Primed, Brace, Wire, QuickUse };
 
 const char* StepKindName(StepKind kind);
 

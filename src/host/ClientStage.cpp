@@ -31,6 +31,8 @@
 #include "bot/Bot.h"
 #include "character/core/ItemViewSetUp.h"
 #include "character/core/RemoteActionStats.h"
+#include "character/items/QuickUseItemController.h"
+#include "character/local_agent/ScreenButtonInputs.h"
 #include "character/movement/DownedTally.h"
 #include "world/objects/DestructibleProp.h"
 #include "world/objects/RemoteCarTally.h"
@@ -728,7 +730,14 @@ void ReportBotWeapons(HostContext& context, const bot::BotStats& s) {
 void ReportBotKit(HostContext& context, const bot::BotStats& s) {
   if (!s.primedPresses && !s.bracePresses) return;
   context.Progress("bot: primed grenade button pressed " + std::to_string(s.primedPresses) + " time(s), wall brace's " +
-                   std::to_string(s.bracePresses));
+                   std::to_string(s.bracePresses) + ", quick-use item's " + std::to_string(s.quickUsePresses));
+}
+
+// The strike step's quick action: the action button held for a frame, and what reached the held item.
+void ReportQuickAction(HostContext& context, const bot::BotStats& s) {
+  context.Progress("bot: struck with the action button " + std::to_string(s.strikesByButton) + " time(s) (with the key " +
+                   std::to_string(s.strikesByKey) + "); the quick action reached the held item " +
+                   std::to_string(character::QuickActionPresses()) + " time(s)");
 }
 
 // What the sample lobby credits the player with after a match: a level up
@@ -918,6 +927,7 @@ void ClientStage::FollowBattle() {
                            " time(s) (straight up from lying " + std::to_string(stats.stoodFromProne) + ")");
         ReportBotWeapons(*context_, stats);
         ReportBotKit(*context_, stats);
+        ReportQuickAction(*context_, stats);
       }
       if (battleFrames_ == kControllersFrame) {
         // The local player's items once the battle runs.
@@ -1248,6 +1258,9 @@ void ClientStage::ReportSummary() {
     ReportQuickMessages(m.quickMessages);
     ReportImpactGrenades(m.blasts);
     ReportThrownCharges(m.thrownCharges);
+    context_->Progress("summary: the client's quick uses begun " +
+                       std::to_string(character::QuickUseItemController::UsesBegun()) + "; the server took " +
+                       std::to_string(m.clientQuickUses) + ", refused " + std::to_string(m.clientQuickUsesRefused));
     context_->Progress("summary: the battle server's hunter took " + std::to_string(m.hunterStands) +
                        " stands in sight of the client's player");
     if (m.variantPoints) {

@@ -122,6 +122,7 @@ struct BattleMatch::Impl {
   ClientBoards boards;
   ClientBraces braces;
   ClientGunActions gunActions;
+  ClientQuickUses quickUses;
   PeerBuffs buffs;
   PeerQuickMessages quickMessages;
   std::unique_ptr<VariantPoints> variant;
@@ -234,6 +235,14 @@ struct BattleMatch::Impl {
     gunActions.TakeAim(report);
     std::lock_guard lock(mutex);
     summary.gunActions = gunActions.Tally();
+  }
+
+  // The client's quick use: the server takes the pose its action starts from.
+  void ClientQuickUse(const net::BattleMessage550& request) {
+    quickUses.Take(request);
+    std::lock_guard lock(mutex);
+    summary.clientQuickUses = quickUses.Taken();
+    summary.clientQuickUsesRefused = quickUses.Refused();
   }
 
   // The client's player plays the character the host chose, with its own second item.
@@ -582,6 +591,9 @@ struct BattleMatch::Impl {
         return;
       case net::BattleMessage63::MessageId:
         if (players) ClientGunAim(static_cast<const net::BattleMessage63&>(*r.message));
+        return;
+      case net::BattleMessage550::MessageId:
+        if (players && stage == Stage::Playing) ClientQuickUse(static_cast<const net::BattleMessage550&>(*r.message));
         return;
       case net::BattleMessage200::MessageId:
         SendBlasts(blasts.Launched(static_cast<const net::BattleMessage200&>(*r.message)));

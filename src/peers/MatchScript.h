@@ -36,6 +36,7 @@
 #include "peers/ClientBoards.h"
 #include "peers/ClientBraces.h"
 #include "peers/ClientGunActions.h"
+#include "peers/ClientQuickUses.h"
 #include "peers/LevelHits.h"
 #include "peers/ClientThrownCharges.h"
 #include "peers/PeerBlasts.h"
@@ -144,6 +145,8 @@ class BattleMatch {
     int clientBracesFinished = 0;   ///< and finished
     int clientBracesRefused = 0;    ///< requests refused (no pose, no work begun, an unknown phase)
     ClientGunActions::Counts gunActions;  ///< the client's gun actions (411): reloads, rounds loaded, chambered
+    int clientQuickUses = 0;         ///< the client's quick uses taken (550)
+    int clientQuickUsesRefused = 0;  ///< and refused (a pose that is no place or no turn)
     int droneCarsPlaced = 0;       ///< the client's scout drone cars put down (90)
     int droneViews = 0;            ///< views through them the server gave (86 answered by 87)
     int dronePoses = 0;            ///< the driven car's poses (92)

@@ -37,6 +37,7 @@
 #include "world/scene_objects/Devices.h"
 #include "world/scene_objects/PhysicsObjectView.h"
 #include "character/items/PrimedThrowableController.h"
+#include "character/items/QuickUseItemController.h"
 #include "character/items/WallReinforcementController.h"
 #include "world/level/InteractPoint.h"
 #include "character/items/ExplosiveController.h"
@@ -52,11 +53,13 @@
 #include "config/tables/operation_tables.gen.h"
 #include "character/items/PlaceableDeviceItem.h"
 #include "character/local_agent/LocalAgentFrameHooks.h"
+#include "character/local_agent/ScreenButtonInputs.h"
 #include "character/operations/ActionChannelButton.h"
 #include "battle/DelayedCall.h"
 #include "battle/routing/MessageRoutes.h"
 #include "battle/systems/BattleHints.h"
 #include "peers/ObjectPlacements.h"
+#include "peers/ClientQuickUses.h"
 #include "peers/ClientThrownCharges.h"
 #include "peers/ClientGunActions.h"
 #include "peers/PeerPlayers.h"
@@ -348,6 +351,46 @@ TEST_F(LocalPlayerTest, EngineInputMovesAimsFiresReloadsAndCrouchesThroughTheSes
   EXPECT_EQ(count(net::BattleMessage19::MessageId), *before - *after) << "one shot request per round used";
   EXPECT_GE(count(net::BattleMessage411::MessageId), 1) << "the reload's phases are reported";
   EXPECT_EQ(ClassOf(rifle->GetStateMachine().GetCurrent()), "WeaponReadyState");
+}
+
+// The control view's reload and action buttons write flags of their own; the agent hands them to the held
+// weapon as its reload and quick action (a strike with the gun), each in the frame it is set.
+TEST_F(LocalPlayerTest, TheScreensReloadAndActionButtonsReachTheHeldWeapon) {
+  Frames(30);
+  auto* rifle = dynamic_cast<character::WeaponController*>(agent_->GetPrimarySlotController());
+  ASSERT_NE(rifle, nullptr);
+  ASSERT_EQ(agent_->GetHeldController(), rifle);
+  auto* weapon = dynamic_cast<character::WeaponItem*>(&rifle->GetItem());
+  ASSERT_NE(weapon, nullptr);
+  const std::optional<int32_t> full = weapon->GetTotalRounds();
+  Input::SetMouseButton(2, true);
+  Frames(20);
+  Input::SetMouseButton(2, false);
+  Frames(10);
+  const std::optional<int32_t> fired = weapon->GetTotalRounds();
+  ASSERT_TRUE(fired.has_value());
+  ASSERT_LT(*fired, *full) << "the first fire control used rounds";
+
+  Frame([] { battle::InputState::GetInstance().ReloadRequest = true; });
+  Frames(90);
+  EXPECT_GT(*weapon->GetTotalRounds(), *fired) << "the reload button reloads; state "
+                                               << ClassOf(rifle->GetStateMachine().GetCurrent());
+  ASSERT_EQ(ClassOf(rifle->GetStateMachine().GetCurrent()), "WeaponReadyState");
+
+  const int quick = character::QuickActionPresses();
+  Frame([] { battle::InputState::GetInstance().ActionRequest = true; });
+  EXPECT_EQ(ClassOf(rifle->GetStateMachine().GetCurrent()), "WeaponStrikeState") << "the quick action strikes";
+  EXPECT_EQ(character::QuickActionPresses(), quick + 1);
+  Frames(60);
+  EXPECT_EQ(ClassOf(rifle->GetStateMachine().GetCurrent()), "WeaponReadyState") << "and the strike ends";
+  // A frame without the button passes nothing.
+  Frame();
+  EXPECT_EQ(character::QuickActionPresses(), quick + 1);
+
+  server_.Pump([] { return true; });
+  const std::map<uint32_t, int> ids = Decoded();
+  EXPECT_TRUE(ids.count(net::BattleMessage411::MessageId)) << "the reload's phases are reported";
+  EXPECT_TRUE(ids.count(37) || ids.count(155)) << "the strike is reported";
 }
 
 TEST_F(LocalPlayerTest, TheGrenadeButtonHeldTakesTheGrenadeAndItsReleaseThrowsIt) {
@@ -1261,6 +1304,61 @@ TEST_F(LocalPlayerWithGrenadeAndBraceTest, TheirButtonsGiveTheirUsesAndTheBraceH
   brace.controller->OnTriggerExit(std::any(collider));
   EXPECT_FALSE(brace.controller->FindInteractTarget(found));
   engine::Object::DestroyImmediate(object);
+}
+
+// The fourth sample character's quick-use item: its panel button is the quick use itself. The rifle stays the
+// slot item: the use plays in the hands' state machine, tells the server the pose it starts from, and the
+// hands are back on the rifle once it is over.
+class LocalPlayerWithQuickUseTest : public LocalPlayerTest {
+ protected:
+  void SetUp() override {
+    auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+    assets->assets["Characters/Entries/quick_tag_kit"] = engine::Ref<engine::Object>(&kit_);
+    session::AssetProvider::GetInstance().SetSource(assets);
+    LocalPlayerTest::SetUp();
+  }
+  void TearDown() override {
+    LocalPlayerTest::TearDown();
+    session::AssetProvider::GetInstance().SetSource(nullptr);
+  }
+  std::vector<int32_t> Entries() const override { return {2800}; }
+  character::TraitAsset5 kit_;
+};
+
+TEST_F(LocalPlayerWithQuickUseTest, ItsButtonUsesItInOneMotionTellsTheServerAndTheHandsKeepTheRifle) {
+  kestrel::testing::LogCapture log;
+  character::OperationSlots::CreateForLoadout(*agent_);
+  Frames(30);
+  auto* rifle = agent_->GetPrimarySlotController();
+  ASSERT_EQ(agent_->GetHeldController(), rifle);
+  const PanelItem<character::QuickUseItemController> quick(*agent_);
+  ASSERT_NE(quick.controller, nullptr) << "the quick-use item has its controller and a button on the panel";
+  EXPECT_NE(dynamic_cast<character::DirectUseBinding*>(quick.controller->GetStateSlotB()), nullptr)
+      << "its press is handed over as the quick use";
+
+  const int begun = character::QuickUseItemController::UsesBegun();
+  Frame([&] { quick.button->Click(); });
+  EXPECT_EQ(character::QuickUseItemController::UsesBegun(), begun + 1);
+  EXPECT_EQ(Own().GetActionId(), character::QuickUseItemController::kQuickUseAction);
+  const character::ActionState* using_ = agent_->GetHeldController()->GetStateMachine().GetCurrent();
+  EXPECT_NE(dynamic_cast<const character::QuickUseState*>(using_), nullptr) << ClassOf(using_);
+  // A second press while the use plays does nothing.
+  Frame([&] { quick.button->Click(); });
+  EXPECT_EQ(character::QuickUseItemController::UsesBegun(), begun + 1);
+
+  Frames(10);
+  EXPECT_EQ(rifle->GetStateMachine().GetCurrent(), using_) << "the use lasts its 0.8 s";
+  Frames(30);
+  EXPECT_EQ(agent_->GetHeldController(), rifle) << "the hands kept the rifle";
+  EXPECT_EQ(ClassOf(rifle->GetStateMachine().GetCurrent()), "WeaponReadyState");
+  EXPECT_EQ(ClassOf(quick.controller->GetStateMachine().GetCurrent()), "QuickUseStowedState");
+
+  const auto poses = server_.Of<net::BattleMessage550>(1);
+  ASSERT_EQ(poses.size(), 1u) << "one pose for one use";
+  peers::ClientQuickUses uses;
+  EXPECT_TRUE(uses.Take(poses.front())) << "the server takes the pose the use starts from";
+  for (const auto& r : server_.Received()) EXPECT_NE(r.message, nullptr) << "undecodable message " << r.id;
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
 }
 
 // The wire obstacle is laid on the free floor in front; unlike the shield, the client makes no object for it.

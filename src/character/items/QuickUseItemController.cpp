@@ -18,6 +18,11 @@ battle::RequestSender* Sender() {
   return dynamic_cast<battle::RequestSender*>(net::NetworkManager::GetInstance().GetSender());
 }
 
+int& BegunCount() {
+  static int count = 0;
+  return count;
+}
+
 /// The controller of the item in the character's hands.
 EquipmentController* InHand(const LocalCharacterAgent& agent) { return agent.GetHeldController(); }
 }  // namespace
@@ -42,12 +47,15 @@ void QuickUseItemController::QuickUse() {
   EquipmentController* hand = InHand(*agent);
   const ActionState* current = hand ? hand->GetStateMachine().GetCurrent() : nullptr;
   if (current && !current->CanUseItem()) return;
-  const config::EquipmentRow* row = item_.GetConfig();
-  if (row) agent->Equip(row->GetId());
+  // The item itself, not a fixed item of its config id: the hands' target pair becomes its swap pair.
+  agent->Equip(&item_);
   // Equipping may hand the hands to another controller.
   if (EquipmentController* now = InHand(*agent)) now->EnterLazyState<QuickUseState>();
   if (battle::RequestSender* sender = Sender()) sender->SendMessage550(c->GetViewEyePosition(), c->GetAimRotationValue());
+  ++BegunCount();
 }
+
+int QuickUseItemController::UsesBegun() { return BegunCount(); }
 
 void QuickUseStowedState::HandleInput(int32_t code, const std::any& argument) {
   TimedActionState::HandleInput(code, argument);
@@ -58,7 +66,9 @@ void QuickUseStowedState::HandleInput(int32_t code, const std::any& argument) {
 void QuickUseState::OnEnter(ActionState* previous) {
   ActionState::OnEnter(previous);
   LocalCharacterAgent* agent = Owner();
+  // With no item in use beside the held one, the use takes the held item's rate (none would make it end at once).
   const EquipmentController* inUse = agent ? agent->GetActiveEquipmentController() : nullptr;
+  if (!inUse) inUse = GetController();
   const config::EquipmentRowE* rowE = inUse ? inUse->GetItem().GetConfigE() : nullptr;
   const auto& settings = settings::BattleSettings::GetInstance().QuickUse;
   const battle::FloatPair pair{settings.QuickUseDuration, rowE ? rowE->GetColumn3() : 0.0f};

@@ -27,6 +27,8 @@ class QuickUseItemController : public StowedItemController {
   /// The quick use asked by the stowed state: nothing during action 16 or when the state in hand refuses it;
   /// else the item equipped, the quick-use state of the controller in hand entered and message 550 sent.
   void QuickUse();
+  /// The quick uses begun since start-up (each told the server its pose).
+  static int UsesBegun();
 };
 
 /// The quick-use item's stowed state: input 12 is the quick use.

@@ -12,6 +12,7 @@
 #include "character/core/EquipmentController.h"
 #include "character/local_agent/LocalAgentShared.h"
 #include "character/local_agent/LocalCharacterAgent.h"
+#include "character/local_agent/ScreenButtonInputs.h"
 #include "character/movement/MovementReports.h"
 #include "character/movement/MovementState.h"
 #include "character/movement/MovementWorld.h"
@@ -35,6 +36,18 @@ bool& EditorKeyboardEnabled() {
   return on;
 }
 constexpr int kClimbTargetEvent = 60;
+int& QuickActionCount() {
+  static int count = 0;
+  return count;
+}
+// The screen's reload and action buttons set flags of their own, which nothing else reads: they are the
+// held item's inputs 4 and 7 (the button sets the action flag only while the held item can start one).
+void PassScreenButtons(battle::InputState& in) {
+  in.Requests[4] = in.Requests[4] || in.ReloadRequest;
+  if (!in.ActionRequest) return;
+  if (!in.Requests[7]) ++QuickActionCount();
+  in.Requests[7] = true;
+}
 constexpr float kEditorLookScale = 2;
 }  // namespace
 
@@ -95,8 +108,11 @@ void LocalCharacterAgent::ReadMoveLock() {
   }
 }
 
+int QuickActionPresses() { return QuickActionCount(); }
+
 void LocalCharacterAgent::ClearModeToggleOnRequest() {
   battle::InputState& in = battle::InputState::GetInstance();
+  PassScreenButtons(in);
   // The aim button's requests are the mode requests: on raises the aim, off lowers it.
   if (in.AimOnRequest) in.ModeOnRequest = true;
   if (in.AimOffRequest) in.ModeOffRequest = true;

@@ -6,6 +6,7 @@
 #include "character/core/EquipmentController.h"
 #include "character/core/ItemClasses.h"
 #include "character/core/UseBindings.h"
+#include "character/items/QuickUseItemController.h"
 #include "character/local_agent/AgentListeners.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "core/Log.h"
@@ -13,13 +14,18 @@
 namespace kestrel::character {
 
 namespace {
-constexpr int32_t kDefaultBindingType = 0, kTimedBindingType = 1;
+constexpr int32_t kDefaultBindingType = 0, kTimedBindingType = 1, kDirectBindingType = 2;
 
 // A controller that says its use is confirmed by the release takes the timed binding; every other the default.
 bool ConfirmsOnRelease(const EquipmentController& controller) {
   return dynamic_cast<const IConfirmedOnRelease*>(&controller) != nullptr;
 }
+// A quick-use item's press is its quick use (input 12 while it stays stowed): the direct binding hands it over.
+bool IsQuickUse(const EquipmentController& controller) {
+  return dynamic_cast<const QuickUseItemController*>(&controller) != nullptr;
+}
 int32_t PanelBindingTypeOf(const EquipmentController& controller) {
+  if (IsQuickUse(controller)) return kDirectBindingType;
   return ConfirmsOnRelease(controller) ? kTimedBindingType : kDefaultBindingType;
 }
 }  // namespace
@@ -69,7 +75,9 @@ void ItemSlotOperation::Bind() const {
   // is kept; any other button gives one to a controller confirmed on the release (without it the button could
   // never finish the use); the other item buttons spend a use without one. The kind comes from the constructor:
   // a dynamic cast there would still see the base class.
-  if (!controller_->GetStateSlotB() && (loadoutButton_ || ConfirmsOnRelease(*controller_)))
+  // A quick-use item's button gives it the direct binding: the press is its quick use.
+  if (!controller_->GetStateSlotB() &&
+      (loadoutButton_ || ConfirmsOnRelease(*controller_) || IsQuickUse(*controller_)))
     controller_->InitBinding(slot_, PanelBindingTypeOf(*controller_));
   controller_->BindOperation(operationNumber_, operationValue_);
   // A controller that shows its own buttons in its panel slot (the thrown charge's trigger) shows them in this
