@@ -120,6 +120,7 @@ struct BattleMatch::Impl {
   PeerDrone drone{kClientSeat};
   ClientBoards boards;
   ClientBraces braces;
+  ClientGround ground;
   PeerBuffs buffs;
   PeerQuickMessages quickMessages;
   std::unique_ptr<VariantPoints> variant;
@@ -220,6 +221,15 @@ struct BattleMatch::Impl {
     summary.clientBracesCancelled = braces.Cancelled();
     summary.clientBracesFinished = braces.Finished();
     summary.clientBracesRefused = braces.Refused();
+  }
+
+  // The ground under the client's player: the server keeps its kind.
+  void ClientGroundKind(const net::BattleMessage33& report) {
+    ground.Take(report);
+    std::lock_guard lock(mutex);
+    summary.clientGroundReports = ground.Reports();
+    summary.clientGroundChanges = ground.Changes();
+    summary.clientGroundKind = ground.Kind();
   }
 
   // The client's player plays the character the host chose, with its own second item.
@@ -536,6 +546,9 @@ struct BattleMatch::Impl {
         return;
       case net::BattleMessage380::MessageId:
         if (players && stage == Stage::Playing) ClientBrace(static_cast<const net::BattleMessage380&>(*r.message));
+        return;
+      case net::BattleMessage33::MessageId:
+        ClientGroundKind(static_cast<const net::BattleMessage33&>(*r.message));
         return;
       case net::BattleMessage200::MessageId:
         SendBlasts(blasts.Launched(static_cast<const net::BattleMessage200&>(*r.message)));

@@ -35,6 +35,7 @@
 #include "peers/BattlePeer.h"
 #include "peers/ClientBoards.h"
 #include "peers/ClientBraces.h"
+#include "peers/ClientGround.h"
 #include "peers/LevelHits.h"
 #include "peers/ClientThrownCharges.h"
 #include "peers/PeerBlasts.h"
@@ -142,6 +143,9 @@ class BattleMatch {
     int clientBracesCancelled = 0;  ///< and cancelled
     int clientBracesFinished = 0;   ///< and finished
     int clientBracesRefused = 0;    ///< requests refused (no pose, no work begun, an unknown phase)
+    int clientGroundReports = 0;    ///< the client's ground kind reports (33)
+    int clientGroundChanges = 0;    ///< of them naming a new kind
+    int clientGroundKind = -1;      ///< the kind kept last; -1 when none came
     int droneCarsPlaced = 0;       ///< the client's scout drone cars put down (90)
     int droneViews = 0;            ///< views through them the server gave (86 answered by 87)
     int dronePoses = 0;            ///< the driven car's poses (92)
