@@ -1249,6 +1249,9 @@ void ClientStage::ReportSummary() {
     context_->Progress(GunActionsLine(m.gunActions));
     context_->Progress("summary: the client's placed objects " + std::to_string(m.clientObjectsPlaced) +
                        ", taken back " + std::to_string(m.clientObjectsRecalled));
+    context_->Progress("summary: the client's ground kind reported " + std::to_string(m.clientGroundReports) +
+                       " (changes " + std::to_string(m.clientGroundChanges) + ", last kind " +
+                       std::to_string(m.clientGroundKind) + ")");
     context_->Progress("summary: the client's world made " +
                        std::to_string(world::SpawnedPhysicsObject::MadeCount()) +
                        " physics object(s) from their rows");

@@ -123,6 +123,7 @@ struct BattleMatch::Impl {
   ClientBraces braces;
   ClientGunActions gunActions;
   ClientQuickUses quickUses;
+  ClientGround ground;
   PeerBuffs buffs;
   PeerQuickMessages quickMessages;
   std::unique_ptr<VariantPoints> variant;
@@ -243,6 +244,15 @@ struct BattleMatch::Impl {
     std::lock_guard lock(mutex);
     summary.clientQuickUses = quickUses.Taken();
     summary.clientQuickUsesRefused = quickUses.Refused();
+  }
+
+  // The ground under the client's player: the server keeps its kind.
+  void ClientGroundKind(const net::BattleMessage33& report) {
+    ground.Take(report);
+    std::lock_guard lock(mutex);
+    summary.clientGroundReports = ground.Reports();
+    summary.clientGroundChanges = ground.Changes();
+    summary.clientGroundKind = ground.Kind();
   }
 
   // The client's player plays the character the host chose, with its own second item.
@@ -594,6 +604,9 @@ struct BattleMatch::Impl {
         return;
       case net::BattleMessage550::MessageId:
         if (players && stage == Stage::Playing) ClientQuickUse(static_cast<const net::BattleMessage550&>(*r.message));
+        return;
+      case net::BattleMessage33::MessageId:
+        ClientGroundKind(static_cast<const net::BattleMessage33&>(*r.message));
         return;
       case net::BattleMessage200::MessageId:
         SendBlasts(blasts.Launched(static_cast<const net::BattleMessage200&>(*r.message)));

@@ -37,6 +37,7 @@
 #include "peers/ClientBraces.h"
 #include "peers/ClientGunActions.h"
 #include "peers/ClientQuickUses.h"
+#include "peers/ClientGround.h"
 #include "peers/LevelHits.h"
 #include "peers/ClientThrownCharges.h"
 #include "peers/PeerBlasts.h"
@@ -147,6 +148,9 @@ class BattleMatch {
     ClientGunActions::Counts gunActions;  ///< the client's gun actions (411): reloads, rounds loaded, chambered
     int clientQuickUses = 0;         ///< the client's quick uses taken (550)
     int clientQuickUsesRefused = 0;  ///< and refused (a pose that is no place or no turn)
+    int clientGroundReports = 0;    ///< the client's ground kind reports (33)
+    int clientGroundChanges = 0;    ///< of them naming a new kind
+    int clientGroundKind = -1;      ///< the kind kept last; -1 when none came
     int droneCarsPlaced = 0;       ///< the client's scout drone cars put down (90)
     int droneViews = 0;            ///< views through them the server gave (86 answered by 87)
     int dronePoses = 0;            ///< the driven car's poses (92)

@@ -226,6 +226,16 @@ TEST(ClientMatch, TheBotsShotsReachThePeersPlayersAsHits) {
   EXPECT_EQ(Number(m, 2), 1);
   ASSERT_FALSE((m = Line(text, "bot: (finished|stopped in) its plan .* took back ([0-9]+);")).empty()) << text;
   EXPECT_EQ(Number(m, 2), 1);
+
+  // Walking off onto the yard's ground, whose surface names no kind, the client reports the default
+  // kind once, and again only on a change: the server keeps the last one.
+  ASSERT_FALSE((m = Line(text, "summary: the client's ground kind reported ([0-9]+) \\(changes ([0-9]+), last kind (-?[0-9]+)\\)"))
+                   .empty())
+      << text;
+  EXPECT_GE(Number(m, 1), 1);
+  EXPECT_EQ(Number(m, 2), Number(m, 1));
+  const int lastKind = Number(m, 3);
+  EXPECT_TRUE(lastKind == 33 || lastKind == 2) << lastKind;
 }
 
 // The peer takes the client's player down a few seconds before the first round's end: its kill replay
