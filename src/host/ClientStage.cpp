@@ -172,8 +172,12 @@ peers::LobbyPeer::NewItemsScript SampleNewItems() {
 void ReportLobbyItems(HostContext& context, const peers::LobbyPeer& peer) {
   int lists = 0;
   std::vector<std::string> changes;
+  const int64_t kind = SampleNewItems().kind;
   for (const peers::LobbyPeer::Request& request : peer.Requests()) {
-    if (request.tag == 114) ++lists;
+    // Tag 114 also carries the activities' refreshes after a claim: only the new-item kind counts here.
+    if (auto* asked = dynamic_cast<const net::Lobby114Request*>(request.body.get());
+        request.tag == 114 && asked && asked->GetField0() == kind)
+      ++lists;
     if (auto* change = dynamic_cast<const net::Lobby1122Request*>(request.body.get())) {
       changes.push_back(std::to_string(change->GetField0()) + "/" + std::to_string(change->GetField1()) + "/" +
                         std::to_string(change->GetField2()));

@@ -2,6 +2,8 @@
 // machine of the controller in hand, once, and only where that state allows it.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "WeaponWorld.h"
 #include "character/items/QuickUseItemController.h"
 #include "config/tables/loadout_tables.gen.h"
@@ -26,6 +28,7 @@ class QuickUseTest : public testing::WeaponWorld {
     Settings().QuickUseFadeTime = 0.1f;
   }
   void TearDown() override {
+    if (keptRow_ && keptKind_) keptRow_->SetLoadoutKind(*keptKind_);
     Settings() = saved_;
     WeaponWorld::TearDown();
   }
@@ -33,18 +36,24 @@ class QuickUseTest : public testing::WeaponWorld {
     return const_cast<settings::BattleSettings&>(settings::BattleSettings::GetInstance()).QuickUse;
   }
   QuickUseItemController& MakeQuickUse() {
+    // A quick-use row pairs the item with the first loadout item: its equip keeps the rifle in the hands.
+    auto* row = const_cast<config::EquipmentRow*>(c_->GetLoadoutEquipment2()->GetConfig());
+    if (row && !keptKind_) {
+      keptKind_ = row->GetLoadoutKind();
+      keptRow_ = row;
+      row->SetLoadoutKind(1);
+    }
     auto* c = static_cast<QuickUseItemController*>(
         agent_->AdoptController(std::make_unique<QuickUseItemController>(*agent_, *c_->GetLoadoutEquipment2())));
     c->Setup();
     c->GetDefaultState()->Enter();
     return *c;
   }
-  void Press(QuickUseItemController& item) {
-    kestrel::testing::LogCapture quiet;  // the sample loadout item is no fixed item to equip
-    item.HandleInputPhase(12);
-  }
+  void Press(QuickUseItemController& item) { item.HandleInputPhase(12); }
 
   settings::BattleSettings::QuickUseGroup saved_;
+  config::EquipmentRow* keptRow_ = nullptr;
+  std::optional<int32_t> keptKind_;
 };
 
 TEST_F(QuickUseTest, TheUseRunsInTheControllerInHandForTheDurationTimesTheRateThenReady) {
