@@ -305,9 +305,11 @@ void Player::ProcessDestroyQueue() {
 
 void Player::FreeGraveyard() {
   graveyard_.clear();
-  // Compact the object list.
+  // Compact the object list. The objects before its first empty slot keep their places and
+  // indexes: most frames destroy nothing, and touching every object each frame is not free.
   size_t w = 0;
-  for (size_t i = 0; i < objects_.size(); ++i) {
+  while (w < objects_.size() && objects_[w]) ++w;
+  for (size_t i = w; i < objects_.size(); ++i) {
     if (!objects_[i]) continue;
     if (w != i) objects_[w] = std::move(objects_[i]);
     objects_[w]->objectIndex_ = static_cast<int>(w);

@@ -15,6 +15,7 @@
 #include "engine/Coroutine.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
+#include "engine/Screen.h"
 #include "engine/SerializedFields.h"
 #include "ui/framework/SegmentBar.h"
 #include "engine/Transform.h"
@@ -41,6 +42,26 @@
 namespace kestrel::ui {
 
 namespace {
+
+// What the root's canvas was last fitted for: a frame whose screen kept its size skips the fit.
+struct FittedScreen {
+  const UIRoot* root = nullptr;
+  const engine::Canvas* canvas = nullptr;
+  int width = -1;
+  int height = -1;
+  engine::Canvas::RenderMode mode = engine::Canvas::RenderMode::ScreenSpaceOverlay;
+  bool atTop = false;
+
+  bool operator==(const FittedScreen&) const = default;
+};
+FittedScreen& Fitted() {
+  static FittedScreen fitted;
+  return fitted;
+}
+FittedScreen FitKey(const UIRoot* root, const engine::Canvas& canvas) {
+  const engine::Ref<engine::Transform> t = canvas.transform();
+  return {root, &canvas, engine::Screen::width(), engine::Screen::height(), canvas.renderMode, t && !t->parent()};
+}
 
 engine::Ref<UIRoot>& Instance() {
   static engine::Ref<UIRoot> instance;
@@ -207,14 +228,22 @@ void UIRoot::CacheComponents() {
   if (!canvas_) canvas_ = GetComponent<engine::Canvas>();
   rect_ = engine::RectTransform::Of(gameObject());
   canvasScaler = GetComponent<engine::CanvasScaler>();
-  if (canvas_) canvas_->FitToScreen();
+  if (canvas_) {
+    canvas_->FitToScreen();
+    Fitted() = FitKey(this, *canvas_);
+  }
 }
 
 void UIRoot::Update() {
-  if (canvas_) canvas_->FitToScreen();
+  if (!canvas_) return;
+  const FittedScreen key = FitKey(this, *canvas_);
+  if (Fitted() == key) return;
+  canvas_->FitToScreen();
+  Fitted() = key;
 }
 
 void UIRoot::OnDestroy() {
+  if (Fitted().root == this) Fitted() = FittedScreen{};
   if (!registered_ || Instance().get() != this) return;
   Instance() = nullptr;
   if (blocker_) engine::Object::Destroy(engine::Ref<engine::Object>(blocker_.get()));

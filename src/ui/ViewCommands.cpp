@@ -1,6 +1,7 @@
 #include "ui/ViewCommands.h"
 
 #include <map>
+#include <unordered_map>
 
 #include "ui/panels/hints/HintCenter.h"
 
@@ -9,7 +10,7 @@ namespace kestrel::ui {
 namespace {
 struct Map {
   std::map<int, std::type_index> byId;
-  std::map<std::type_index, int> byType;
+  std::unordered_map<std::type_index, int> byType;
 };
 Map& M() {
   static auto* m = new Map();

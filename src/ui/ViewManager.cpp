@@ -40,8 +40,16 @@ ViewManager::ViewManager() : router_([this](std::type_index type) -> IView* { re
 
 engine::EnumeratorPtr ViewManager::Init() { return YieldOnce().Share(); }
 
+std::vector<ViewManager::ViewMap::value_type*> ViewManager::InTypeOrder(ViewMap& views) {
+  std::vector<ViewMap::value_type*> out;
+  out.reserve(views.size());
+  for (auto& entry : views) out.push_back(&entry);
+  std::sort(out.begin(), out.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+  return out;
+}
+
 void ViewManager::Release() {
-  for (auto& [type, view] : views_) Retire(std::move(view));
+  for (auto* entry : InTypeOrder(views_)) Retire(std::move(entry->second));
   views_.clear();
   layers_.clear();
   order_.clear();
@@ -206,14 +214,15 @@ bool ViewManager::Close(std::type_index type) {
 
 void ViewManager::CloseAll(const ViewPredicate& filter) {
   if (!filter) {
-    std::map<std::type_index, std::unique_ptr<BaseView>> all = std::move(views_);
+    ViewMap all = std::move(views_);
     views_.clear();
-    for (auto& [type, view] : all) {
-      Trace("close", type, *view, nullptr);
-      view->OnDestroying();
-      view->Destroy();
+    const std::vector<ViewMap::value_type*> sorted = InTypeOrder(all);
+    for (auto* entry : sorted) {
+      Trace("close", entry->first, *entry->second, nullptr);
+      entry->second->OnDestroying();
+      entry->second->Destroy();
     }
-    for (auto& [type, view] : all) Retire(std::move(view));
+    for (auto* entry : sorted) Retire(std::move(entry->second));
     layers_.clear();
     order_.clear();
     snapshot_.clear();
@@ -221,8 +230,8 @@ void ViewManager::CloseAll(const ViewPredicate& filter) {
     return;
   }
   std::vector<std::type_index> accepted;
-  for (auto& [type, view] : views_) {
-    if (filter(*view)) accepted.push_back(type);
+  for (auto* entry : InTypeOrder(views_)) {
+    if (filter(*entry->second)) accepted.push_back(entry->first);
   }
   for (const auto& type : accepted) Close(type);
 }

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "core/CollectionErrors.h"
@@ -213,8 +214,13 @@ class ViewManager final : public Singleton<ViewManager>, public ModuleBase {
   static void Trace(std::string_view what, std::type_index type, const BaseView& view, const std::any* data);
   void FreeRetired();
 
-  std::map<std::type_index, ViewType> types_;
-  std::map<std::type_index, std::unique_ptr<BaseView>> views_;
+  using ViewMap = std::unordered_map<std::type_index, std::unique_ptr<BaseView>>;
+  /// The entries in the order of their types: the passes over every view keep that order.
+  static std::vector<ViewMap::value_type*> InTypeOrder(ViewMap& views);
+
+  // Hashed: scripts look views up by type several times a frame.
+  std::unordered_map<std::type_index, ViewType> types_;
+  ViewMap views_;
   std::map<int, std::vector<BaseView*>> layers_;
   ViewMessageRouter router_;
   std::vector<BaseView*> order_;

@@ -71,6 +71,28 @@ TEST_F(LifecycleTest, EveryHandleReadsNullAfterDestroyImmediate) {
   EXPECT_EQ(player->objectCount(), 1u);
 }
 
+TEST_F(LifecycleTest, ObjectsMovedUpByTheFramesCompactionAreStillDestroyedWhereTheyNowAre) {
+  const size_t before = player->objectCount();
+  std::vector<Ref<GameObject>> objects;
+  for (const char* name : {"a", "b", "c", "d", "e"}) objects.push_back(GameObject::Create(name));
+  // Each step destroys some and runs a frame; the count and the handles show each went.
+  size_t left = objects.size();
+  for (const std::vector<int>& step : std::vector<std::vector<int>>{{2}, {3}, {}, {0}, {1, 4}}) {
+    for (int i : step) Object::Destroy(objects[static_cast<size_t>(i)]);
+    Frame();
+    left -= step.size();
+    for (int i : step) EXPECT_FALSE(objects[static_cast<size_t>(i)]) << i;
+    EXPECT_EQ(player->objectCount(), before + left) << "its slot was found and emptied";
+  }
+  EXPECT_EQ(player->objectCount(), before);
+  Ref<GameObject> fresh = GameObject::Create("fresh");
+  Frame();
+  Object::Destroy(fresh);
+  Frame();
+  EXPECT_FALSE(fresh);
+  EXPECT_EQ(player->objectCount(), before);
+}
+
 TEST_F(LifecycleTest, StartRunsOnceBeforeFirstUpdateAndOnlyWhenEnabled) {
   Ref<GameObject> go = GameObject::Create("a");
   Ref<Recorder> r = Add(go, "a");

@@ -2,9 +2,13 @@
 
 #include <set>
 #include <string>
+#include <utility>
 
 #include "support/LogCapture.h"
+#include "engine/Screen.h"
+#include "engine/Transform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "ui/UIRoot.h"
 #include "UiTestBase.h"
 
@@ -46,6 +50,34 @@ TEST_F(UIRootCacheTest, TheRootCachesTheCanvasScalerWhenItWakes) {
   bare->AddComponent<engine::Canvas>();
   EXPECT_FALSE(bare->AddComponent<UIRoot>()->canvasScaler) << "no scaler on the canvas object";
   engine::Object::DestroyImmediate(bare);
+}
+
+TEST_F(UIRootCacheTest, TheRootFollowsTheScreenSizeAndATopCanvasAgainAfterAMove) {
+  const int width = engine::Screen::width(), height = engine::Screen::height();
+  engine::Screen::SetResolution(800, 600);
+  auto go = engine::GameObject::Create("Root");
+  go->AddComponent<engine::Canvas>();
+  auto root = go->AddComponent<UIRoot>();
+  EXPECT_EQ(root->GetRootSize(), (engine::Vector2{800, 600})) << "fitted when it wakes";
+  for (auto [w, h] : {std::pair{1024, 768}, std::pair{1024, 768}, std::pair{800, 600}}) {
+    engine::Screen::SetResolution(w, h);
+    Frame();
+    EXPECT_EQ(root->GetRootSize(), (engine::Vector2{float(w), float(h)}));
+  }
+
+  // Under another object the canvas is not fitted; back at the top it is, on the same screen.
+  auto holder = engine::GameObject::Create("Holder");
+  go->transform()->SetParent(holder->transform());
+  engine::RectTransform::Of(go)->SetSizeDelta({10, 10});
+  Frame();
+  EXPECT_EQ(root->GetRootSize(), (engine::Vector2{10, 10}));
+  go->transform()->SetParent(nullptr);
+  Frame();
+  EXPECT_EQ(root->GetRootSize(), (engine::Vector2{800, 600}));
+
+  engine::Object::DestroyImmediate(go);
+  engine::Object::DestroyImmediate(holder);
+  engine::Screen::SetResolution(width, height);
 }
 
 }  // namespace

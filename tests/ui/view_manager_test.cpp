@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/EventIds.h"
@@ -385,6 +386,61 @@ TEST_F(ViewManagerTest, TopViewIsTheHighestShownTrackedViewAndItsChangesAreBroad
   EXPECT_EQ(stage.root->GetTopViewName(), UIRoot::kMaskName);
   stage.root->ShowMask(false);
   EXPECT_EQ(stage.root->topViewName(), "");
+}
+
+template <int N>
+class NumberedView : public RecordingView {
+ public:
+  std::string Label() const override { return "n" + std::to_string(N); }
+};
+
+template <int... N>
+void RegisterNumbered(ViewManager& vm, std::integer_sequence<int, N...>) {
+  (vm.RegisterView<NumberedView<N>>("Shop"), ...);
+}
+template <int... N>
+void OpenNumbered(ViewManager& vm, std::integer_sequence<int, N...>) {
+  (vm.Open<NumberedView<N>>(1, std::any()), ...);
+}
+template <int... N>
+std::vector<std::string> FoundNumbered(ViewManager& vm, std::integer_sequence<int, N...>) {
+  std::vector<std::string> labels;
+  ((labels.push_back(vm.GetView<NumberedView<N>>() ? vm.GetView<NumberedView<N>>()->Label() : "-")), ...);
+  return labels;
+}
+
+TEST_F(ViewManagerTest, TypesAndViewsAddedAfterLookupsAreFoundAndCloseAllGoesInAFixedOrder) {
+  using All = std::make_integer_sequence<int, 40>;
+  ::kestrel::testing::LogCapture log;
+  EXPECT_FALSE(vm.IsViewType(typeid(NumberedView<0>)));
+  vm.Open<NumberedView<0>>(1, std::any());
+  EXPECT_EQ(vm.GetView<NumberedView<0>>(), nullptr) << "not a view type yet";
+  vm.Open<ShopView>(1, std::any());
+  ShopView* shop = vm.GetView<ShopView>();
+  ASSERT_NE(shop, nullptr);
+
+  // Enough types and views that the tables grow past their first size.
+  RegisterNumbered(vm, All{});
+  EXPECT_TRUE(vm.IsViewType(typeid(NumberedView<0>)));
+  EXPECT_TRUE(vm.IsViewType(typeid(NumberedView<39>)));
+  OpenNumbered(vm, All{});
+  std::vector<std::string> expected;
+  for (int i = 0; i < 40; ++i) expected.push_back("n" + std::to_string(i));
+  EXPECT_EQ(FoundNumbered(vm, All{}), expected);
+  EXPECT_EQ(vm.GetView<ShopView>(), shop) << "a view opened before the growth stays found";
+  EXPECT_TRUE(vm.IsViewVisible<NumberedView<17>>());
+
+  // Two runs of the same opens close in the same order.
+  Calls().clear();
+  vm.CloseAll();
+  const std::vector<std::string> first = Calls();
+  OpenNumbered(vm, All{});
+  vm.Open<ShopView>(1, std::any());
+  Calls().clear();
+  vm.CloseAll();
+  EXPECT_EQ(Calls(), first);
+  EXPECT_EQ(first.size(), 41u);
+  EXPECT_EQ(FoundNumbered(vm, All{}), std::vector<std::string>(40, "-"));
 }
 
 }  // namespace

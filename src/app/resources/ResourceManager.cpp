@@ -1,10 +1,12 @@
 #include "app/resources/ResourceManager.h"
 
+#include <algorithm>
 #include <exception>
 #include <typeinfo>
 #include <unordered_map>
 
 #include "app/resources/ResourceSettings.h"
+#include "core/CollectionErrors.h"
 #include "core/ListPool.h"
 #include "core/Log.h"
 #include "core/TypeName.h"
@@ -88,8 +90,13 @@ void ResourceCacheEntry::NotifyCompleted() {
   }
 }
 
+bool ResourceCacheEntry::IsSettled() const {
+  return !Loader || (Loader->GetState() == 2 && ReleaseTime < 0.0f && OnLoaded.empty() && OnProgress.empty());
+}
+
 void ResourceCacheEntry::Reset() {
   RefCount = 0;
+  InReleasePass = false;
   if (Loader) {
     Loader->Dispose();
     IAssetLoader* raw = Loader.get();
@@ -109,7 +116,6 @@ engine::EnumeratorPtr ResourceManager::Init() { return InitRoutine().Share(); }
 
 engine::Routine ResourceManager::InitRoutine() {
   ReleaseClock = 0.0f;
-  ReleaseStepAction = [this](ResourceCacheEntry* e) { ReleaseStep(e); };
   LoaderFactory = AssetLoaderFactory::Create();
   co_yield nullptr;
 }
@@ -162,6 +168,7 @@ ResourceCacheEntry& ResourceManager::GetOrCreate(const std::string& path, const 
     entry = ListPool::Get<ResourceCacheEntry>().release();
     entry->Loader = CreateLoader(path, type);
     CacheEntries.Add(key, entry);
+    Enlist(entry);
   }
   return *entry;
 }
@@ -176,6 +183,7 @@ IAssetLoader* ResourceManager::LoadInternal(const std::string& path, const Asset
   ResourceCacheEntry& entry = GetOrCreate(path, type);
   entry.Retain();
   entry.Loader->Load();
+  if (!entry.IsSettled()) Enlist(&entry);
   return entry.Loader.get();
 }
 
@@ -213,6 +221,7 @@ void ResourceManager::LoadAsyncInternal(const std::string& path, ResourceCacheEn
   entry.Loader->LoadAsync();
   entry.OnLoaded.push_back(std::move(onLoaded));
   if (onProgress) entry.OnProgress.push_back(std::move(onProgress));
+  Enlist(&entry);
 }
 
 void ResourceManager::Unload(const std::string& path, const AssetType& type) {
@@ -225,23 +234,51 @@ void ResourceManager::UnloadInternal(const std::string& path, const AssetType& t
   if (!entry->Release()) return;
   entry->OnLoaded.clear();
   entry->ReleaseTime = ReleaseClock + ResourceSettings::GetInstance().ReleaseDelay;
+  Enlist(entry);
+}
+
+void ResourceManager::Enlist(ResourceCacheEntry* entry) {
+  if (entry->InReleasePass) return;
+  entry->InReleasePass = true;
+  PassEntries.push_back(entry);
 }
 
 void ResourceManager::Update() { Update(engine::Time::unscaledTime()); }
 
 void ResourceManager::Update(float now) {
   ReleaseClock = now;
-  if (!ReleaseStepAction) ReleaseStepAction = [this](ResourceCacheEntry* e) { ReleaseStep(e); };
-  CacheEntries.ForEach(ReleaseStepAction);
+  if (InPass) throw InvalidOperationError("ResourceManager: a release pass started from inside one");
+  InPass = true;
+  // The walk visits the entries listed when it starts; callbacks list entries for the next pass.
+  Walking.swap(PassEntries);
+  for (ResourceCacheEntry* e : Walking) e->InReleasePass = false;
+  struct EndPass {
+    ResourceManager* self;
+    ~EndPass() {
+      self->Walking.clear();
+      self->InPass = false;
+    }
+  } end{this};
+  const uint64_t releases = Releases;
+  for (size_t i = 0; i < Walking.size(); ++i) {
+    ResourceCacheEntry* e = Walking[i];
+    const bool kept = ReleaseStep(e);
+    // A callback released everything: every entry left in this walk was reset.
+    if (Releases != releases) return;
+    if (kept && !e->IsSettled()) Enlist(e);
+  }
 }
 
-void ResourceManager::ReleaseStep(ResourceCacheEntry* entry) {
-  if (!entry || !entry->Loader) return;  // reset by ReleaseAll from a callback of this pass
-  if (!entry->TryRelease(ReleaseClock)) return;
+bool ResourceManager::ReleaseStep(ResourceCacheEntry* entry) {
+  if (!entry || !entry->Loader) return true;
+  if (!entry->TryRelease(ReleaseClock)) return true;
   std::string key = Key(entry->Loader->GetPath(), *entry->Loader->GetType());
+  // A callback of this pass may have listed it again.
+  if (entry->InReleasePass) PassEntries.erase(std::find(PassEntries.begin(), PassEntries.end(), entry));
   entry->Reset();
   CacheEntries.Remove(key);
   ListPool::Release(std::unique_ptr<ResourceCacheEntry>(entry));
+  return false;
 }
 
 void ResourceManager::CollectLoaded(std::vector<std::pair<std::string, std::string>>& out) {
@@ -256,6 +293,7 @@ void ResourceManager::ReleaseAll() {
   std::vector<ResourceCacheEntry*> entries;
   CacheEntries.ForEach([&](ResourceCacheEntry* e) { entries.push_back(e); });
   CacheEntries.Clear();
+  PassEntries.clear();
   for (ResourceCacheEntry* e : entries) {
     e->Reset();
     ListPool::Release(std::unique_ptr<ResourceCacheEntry>(e));

@@ -37,6 +37,8 @@ class ResourceCacheEntry {
   int RefCount = 0;
   std::vector<LoadedCallback> OnLoaded;
   std::vector<ProgressCallback> OnProgress;
+  /// In the manager's list of entries the per-frame pass visits.
+  bool InReleasePass = false;
 
   void Retain() {
     ++RefCount;
@@ -49,6 +51,8 @@ class ResourceCacheEntry {
   void NotifyProgress();
   void NotifyCompleted();
   void Reset();
+  /// Loaded, held and no one waiting: a pass has nothing to do for it.
+  bool IsSettled() const;
 };
 
 class ResourceManager final : public Singleton<ResourceManager>, public ModuleBase {
@@ -116,11 +120,17 @@ class ResourceManager final : public Singleton<ResourceManager>, public ModuleBa
                          const AssetType& type, ResourceCacheEntry::LoadedCallback onLoaded);
   void UnloadInternal(const std::string& path, const AssetType& type);
   std::unique_ptr<IAssetLoader> CreateLoader(const std::string& path, const AssetType& type);
-  void ReleaseStep(ResourceCacheEntry* entry);
+  /// False when the entry was released.
+  bool ReleaseStep(ResourceCacheEntry* entry);
+  /// Puts the entry in the per-frame pass (once).
+  void Enlist(ResourceCacheEntry* entry);
 
   SnapshotDictionary<std::string, ResourceCacheEntry*> CacheEntries;
   std::unique_ptr<AssetLoaderFactory> LoaderFactory;
-  std::function<void(ResourceCacheEntry*)> ReleaseStepAction;
+  // Only entries loading, waited for or awaiting release: a loaded, held entry costs no pass.
+  std::vector<ResourceCacheEntry*> PassEntries;
+  std::vector<ResourceCacheEntry*> Walking;
+  bool InPass = false;
   float ReleaseClock = 0.0f;
   bool TraceLoads = false;
   uint64_t Releases = 0;

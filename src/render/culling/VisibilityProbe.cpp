@@ -11,6 +11,7 @@
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
 #include "render/culling/CullingVolume.h"
+#include "render/culling/HaltonTable.h"
 #include "render/culling/RayCulledRenderer.h"
 #include "render/culling/VisibilityJobRunner.h"
 
@@ -81,6 +82,34 @@ float VisibilityProbe::Halton(int index, int base) {
   return result;
 }
 
+namespace {
+template <int Base>
+void FillHaltonOf(float* out, int count) {
+  // The factor of digit d is the same for every index: divided as Halton divides it, once.
+  float factors[32];
+  int digits = 0;
+  float factor = 1;
+  for (long long reach = 1; reach <= count && digits < 32; reach *= Base) {
+    factor = factor / static_cast<float>(Base);
+    factors[digits++] = factor;
+  }
+  for (int i = 0; i < count; ++i) {
+    float result = 0;
+    for (int index = i, d = 0; index > 0; index /= Base, ++d) {
+      result = result + factors[d] * static_cast<float>(index % Base);
+    }
+    out[i] = result;
+  }
+}
+}  // namespace
+
+void FillHalton(float* out, int count, int base) {
+  if (!out || count <= 0) return;
+  if (base == 2) return FillHaltonOf<2>(out, count);
+  if (base == 3) return FillHaltonOf<3>(out, count);
+  for (int i = 0; i < count; ++i) out[i] = VisibilityProbe::Halton(i, base);
+}
+
 bool VisibilityProbe::IsTargetShown(bool flag) {
   const std::optional<bool> stop = TheSources().stopFlag ? TheSources().stopFlag() : std::nullopt;
   if (!stop) return flag;
@@ -136,10 +165,9 @@ void VisibilityProbe::Init() {
   Free(haltonY_);
   haltonX_ = PersistentArray<float>(haltonCount_);
   haltonY_ = PersistentArray<float>(haltonCount_);
-  for (int i = 0; i < haltonCount_; ++i) {
-    haltonX_[i] = Halton(i, 2);
-    haltonY_[i] = Halton(i, 3);
-  }
+  // Half a million points on a full-sized screen: filled without a division per digit.
+  FillHalton(haltonX_.data(), haltonCount_, 2);
+  FillHalton(haltonY_.data(), haltonCount_, 3);
   if (!CullingDisabled && !probeObject_) {
     probeObject_ = engine::GameObject::Create(kProbeName);
     probeObject_->transform()->SetPositionAndRotation(transform()->position(), transform()->rotation());

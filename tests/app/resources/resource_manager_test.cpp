@@ -278,5 +278,45 @@ TEST_F(ResourceManagerTest, ReleaseAllResetsEveryEntryAndReturnsBundleReferences
   EXPECT_EQ(cache().FindRecord("ui"), nullptr);
 }
 
+TEST_F(ResourceManagerTest, AnEntryIdleForFramesIsStillReleasedAndCallbacksMayReleaseEntriesOfThePass) {
+  StartModules();
+  // Loaded and held for a few frames, then let go: the release still comes.
+  rm().Load("config/a", Text());
+  for (int i = 0; i < 3; ++i) Frame();
+  rm().Unload("config/a", Text());
+  Frame();
+  EXPECT_EQ(rm().FindEntry("config/a", Text()), nullptr);
+
+  // A callback lets go of an entry later in the same pass: it goes in that pass, once.
+  rm().Load("ui/panel", Text());
+  rm().Load("ui/panel", Text());
+  Frame();
+  rm().LoadAsync("config/a", Text(), [&](Ref<Object>) {
+    for (int i = 0; i < 3; ++i) rm().Unload("ui/panel", Text());
+  });
+  rm().LoadAsync("ui/panel", Text(), nullptr);
+  Frame();
+  EXPECT_EQ(rm().FindEntry("ui/panel", Text()), nullptr);
+  EXPECT_EQ(CountOf("config/a", Text()), 1);
+
+  // A callback releases everything mid-pass and loads anew: the new load completes in a later pass.
+  rm().Load("ui/panel", Text());
+  Frame();
+  std::string got;
+  rm().LoadAsync("config/a", Text(), [&](Ref<Object>) {
+    rm().ReleaseAll();
+    rm().LoadAsync("ui/panel", Text(), [&](Ref<Object> o) { got = TextOf(o); });
+  });
+  rm().LoadAsync("ui/panel", Text(), nullptr);
+  Frame();
+  EXPECT_EQ(rm().GetCount(), 1);
+  EXPECT_EQ(CountOf("ui/panel", Text()), 1);
+  for (int i = 0; i < 3 && got.empty(); ++i) Frame();
+  EXPECT_EQ(got, "panel");
+  rm().Unload("ui/panel", Text());
+  Frame();
+  EXPECT_EQ(rm().GetCount(), 0);
+}
+
 }  // namespace
 }  // namespace kestrel::testing

@@ -19,6 +19,7 @@
 #include "render/culling/CullingVolume.h"
 #include "render/culling/RayCulledRenderer.h"
 #include "render/culling/VisibilityJobRunner.h"
+#include "render/culling/HaltonTable.h"
 #include "render/culling/VisibilityProbe.h"
 
 namespace kestrel::render {
@@ -75,6 +76,16 @@ TEST_F(CullingTest, HaltonValues) {
     float value;
   } cases[] = {{1, 2, 0.5f}, {2, 2, 0.25f}, {3, 2, 0.75f}, {1, 3, 1.0f / 3}, {2, 3, 2.0f / 3}, {0, 2, 0}, {-4, 3, 0}};
   for (const Case& c : cases) EXPECT_NEAR(VisibilityProbe::Halton(c.index, c.base), c.value, 1e-7f) << c.index;
+
+  // The probe's table of a full-sized screen holds exactly these values.
+  const int count = 1920 * 1080 / 4;
+  std::vector<float> table(static_cast<size_t>(count));
+  for (int base : {2, 3, 5}) {
+    FillHalton(table.data(), count, base);
+    int differing = 0;
+    for (int i = 0; i < count; ++i) differing += table[static_cast<size_t>(i)] != VisibilityProbe::Halton(i, base);
+    EXPECT_EQ(differing, 0) << "base " << base;
+  }
 }
 
 TEST_F(CullingTest, WithCullingOffTheProbeMakesNothingAndSwitchesTheNamedObjectsOff) {
