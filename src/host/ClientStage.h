@@ -81,7 +81,7 @@ class ClientStage final : public HostStage {
   static constexpr int kPrepStepFrames = 2;
   /// Frames an alert stays up before the player closes it (the lobby's own screens, the settings
   /// pages and the voice panel, have their time meanwhile, before the match closes them).
-  static constexpr int kAlertFrames = 5;
+  static constexpr int kAlertFrames = 15;
   /// Frames the host waits for the lobby's result once the battle has ended.
   static constexpr int kResultWaitFrames = 300;
   /// The most battle frames the bot's plan may take; then the battle goes on without it.
