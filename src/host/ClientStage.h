@@ -78,7 +78,7 @@ class ClientStage final : public HostStage {
   /// (the countdown to the experience page, its fill and rank change).
   static constexpr int kResultSettleFrames = 600;
   /// Frames each preparation step stays up before the next is asked for.
-  static constexpr int kPrepStepFrames = 5;
+  static constexpr int kPrepStepFrames = 2;
   /// Frames an alert stays up before the player closes it (the lobby's own screens, the settings
   /// pages and the voice panel, have their time meanwhile, before the match closes them).
   static constexpr int kAlertFrames = 15;
