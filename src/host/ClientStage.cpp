@@ -985,7 +985,7 @@ void ClientStage::FollowBattle() {
       // The battle's end screen goes up after the result delay: the player looks at it before going on.
       const int endScreenFrames = std::max(
           kResultFrames,
-          static_cast<int>(settings::BattleSettings::GetInstance().InterfaceSettings.ResultViewDelay / Host::kFrameInterval) + 10);
+          static_cast<int>(settings::BattleSettings::GetInstance().InterfaceSettings.ResultViewDelay / Host::kFrameInterval) + kEndScreenMargin);
       if (endedFrames_ < endScreenFrames || (!lobbyDone && endedFrames_ < kResultWaitFrames)) return;
       if (!lobbyDone && continuedAt_ < 0) context_->Progress("the lobby sent no result of the match");
       // The player's taps: on from the battle's end screen, a while on the

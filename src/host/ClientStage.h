@@ -71,11 +71,14 @@ class ClientStage final : public HostStage {
   /// server's close of the link comes meanwhile), and at the result pages
   /// before following their steps.
   static constexpr int kResultFrames = 30;
+  /// Frames after the end screen's own delay before the player goes on: the
+  /// round result it opens then has drawn once.
+  static constexpr int kEndScreenMargin = 2;
   /// The most frames the player waits on the match result pages' own steps
   /// (the countdown to the experience page, its fill and rank change).
   static constexpr int kResultSettleFrames = 600;
   /// Frames each preparation step stays up before the next is asked for.
-  static constexpr int kPrepStepFrames = 5;
+  static constexpr int kPrepStepFrames = 2;
   /// Frames an alert stays up before the player closes it (the lobby's own screens, the settings
   /// pages and the voice panel, have their time meanwhile, before the match closes them).
   static constexpr int kAlertFrames = 15;

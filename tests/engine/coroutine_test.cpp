@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "EngineFixture.h"
 #include "engine/Time.h"
 #include "support/LogCapture.h"
@@ -207,6 +209,53 @@ TEST_F(CoroutineTest, NestedEnumeratorRunsAsChildAndParentResumesWhenItEnds) {
   Frame();
   EXPECT_EQ(log, (std::vector<std::string>{"child 1", "child 2", "parent after child", "empty",
                                            "parent after empty"}));
+}
+
+// A child that yields null `nulls` times, nesting `depth` more levels of the same below it.
+Routine Nest(int nulls, int depth) {
+  if (depth > 0) co_yield Nest(nulls, depth - 1);
+  for (int i = 0; i < nulls; ++i) co_yield nullptr;
+}
+
+Routine ParentOf(Trace& t, EnumeratorPtr child) {
+  co_yield child;
+  t.Mark();
+}
+
+TEST_F(CoroutineTest, ANestedRoutineCostsTheFramesItsOwnYieldsTakeAndNoMore) {
+  struct Case {
+    const char* what;
+    std::function<EnumeratorPtr()> child;
+    int resumeFrame;
+  };
+  const std::vector<Case> cases = {
+      {"a child that ends in its first step", [] { return Nest(0, 0).Share(); }, 0},
+      {"a tree of finished children", [] { return Nest(0, 3).Share(); }, 0},
+      {"a child yielding null once", [] { return Nest(1, 0).Share(); }, 1},
+      {"a child yielding null three times", [] { return Nest(3, 0).Share(); }, 3},
+      {"three levels yielding null once each", [] { return Nest(1, 2).Share(); }, 3},
+  };
+  for (const Case& c : cases) {
+    Trace t;
+    const int start = Time::frameCount();
+    host->StartCoroutine(ParentOf(t, c.child()));
+    for (int i = 0; i < 6 && t.frames.empty(); ++i) Frame();
+    ASSERT_EQ(t.frames.size(), 1u) << c.what;
+    EXPECT_EQ(t.frames[0] - start, c.resumeFrame) << c.what;
+  }
+}
+
+TEST_F(CoroutineTest, APlainYieldStillCostsOneFrameAfterAFinishedChild) {
+  Trace t;
+  auto routine = [](Trace& t) -> Routine {
+    co_yield Nest(0, 1);
+    t.Mark();
+    co_yield nullptr;
+    t.Mark();
+  };
+  host->StartCoroutine(routine(t));
+  Frame();
+  EXPECT_EQ(t.frames, (std::vector<int>{0, 1}));
 }
 
 Routine Sleeper(Trace& t) {
