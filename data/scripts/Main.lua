@@ -575,6 +575,7 @@ function SdkJourneyTick(sdk)
     assigned = Match and Match.assigned,
     started = Match and Match.started,
     battleStarted = Match and Match.battleStarted,
+    battleRunning = BattleSession and BattleSession.IsRunning(),
     side = BattleStart.side,
     result = MatchScreen.resultShown and TeamRegistry and
       { own = TeamRegistry.GetOwnScore(), other = TeamRegistry.GetOtherScore() } or nil,

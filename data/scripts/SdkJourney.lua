@@ -117,12 +117,15 @@ function SdkJourney:Tick(sdk, state)
   if state.assigned then self:Mark(sdk, "match_assigned") end
   if state.started then self:Mark(sdk, "match_start") end
   if state.battleStarted then self:Mark(sdk, "battle_start", { side = state.side or 0 }) end
-  if state.result then
-    self:Mark(sdk, "match_result", state.result)
-    if not self.summarised then
-      self.summarised = true
-      self.say(self:Summary())
-    end
+  if state.battleRunning then self.battleRan = true end
+  local battleEnded = self.battleRan and not state.battleRunning
+  if battleEnded then self:Mark(sdk, "battle_end") end
+  if state.result then self:Mark(sdk, "match_result", state.result) end
+  -- The count goes out with the match's result, or at the battle's end when
+  -- no lobby match brought the battle.
+  if not self.summarised and (state.result or (battleEnded and not state.assigned)) then
+    self.summarised = true
+    self.say(self:Summary())
   end
 end
 

@@ -93,6 +93,18 @@ TEST_F(Journey, EachStepReachesTheAdaptersOnceAndTheSummaryCountsCallsAndCallbac
   EXPECT_EQ(Run("return J.calls.timer_once")[0].AsInteger(), 1);
 }
 
+TEST_F(Journey, ABattleWithoutALobbyMatchEndsWithTheCount) {
+  Run("for _, running in ipairs({ false, true, true, false, false }) do\n"
+      "  J:Tick(_vantelsdk, { initResult = true, battleStarted = true, battleRunning = running })\n"
+      "end");
+  EXPECT_EQ(Names(DataKit::StandIn()->commits()), (std::vector<std::string>{"battle_start", "battle_end"}));
+  std::vector<std::string> lines = Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().rfind("sdk: the game called ", 0), 0u) << lines.back();
+  // No role data without a player.
+  EXPECT_FALSE(DataKit::StandIn()->Settings().role);
+}
+
 TEST_F(Journey, WrappedFunctionsKeepTheirResultsAndErrors) {
   script::LuaArgs r = Run("return _vantelsdk.trisdk_sync_call('NOPE', 'SYNC_X', '{}', ''), _vantelsdk.os()");
   EXPECT_EQ(r[0].AsString(), "{}");
