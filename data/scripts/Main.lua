@@ -575,7 +575,9 @@ function SdkJourneyTick(sdk)
     assigned = Match and Match.assigned,
     started = Match and Match.started,
     battleStarted = Match and Match.battleStarted,
-    battleRunning = BattleSession and BattleSession.IsRunning(),
+    -- The session stays until the battle is left; its end view shows the end.
+    battleRunning = BattleSession and BattleSession.IsRunning() and
+      not (Views and Views.IsVisible(require("BattleHints").EndView)),
     side = BattleStart.side,
     result = MatchScreen.resultShown and TeamRegistry and
       { own = TeamRegistry.GetOwnScore(), other = TeamRegistry.GetOtherScore() } or nil,
