@@ -564,7 +564,27 @@ function Tick()
     for _ = 1, 8 do
       if not sdk.tick() then break end
     end
+    SdkJourneyTick(sdk)
   end
+end
+
+-- What the flow has reached, for the SDK's role data and analytics marks.
+function SdkJourneyTick(sdk)
+  local journey = require("SdkJourney")
+  if not journey.attached then return end
+  journey:Tick(sdk, {
+    initResult = VantelSdk.initResult ~= nil,
+    playerId = PlayerData and PlayerData.GetPlayerId() or 0,
+    assigned = Match and Match.assigned,
+    started = Match and Match.started,
+    battleStarted = Match and Match.battleStarted,
+    -- The session stays until the battle is left; its end view shows the end.
+    battleRunning = BattleSession and BattleSession.IsRunning() and
+      not (Views and Views.IsVisible(require("BattleHints").EndView)),
+    side = BattleStart.side,
+    result = MatchScreen.resultShown and TeamRegistry and
+      { own = TeamRegistry.GetOwnScore(), other = TeamRegistry.GetOtherScore() } or nil,
+  })
 end
 
 -- The SDK's script table. The native bridge calls OnAttached once the SDK
@@ -579,6 +599,7 @@ VantelSdk = {
   DeviceRecord2 = function(self) return "" end,
   OnNativeCall = function(arg) return arg end,
   OnAttached = function(self, sdk)
+    require("SdkJourney"):Attach(sdk)
     sdk.register_cb("TRISDK_EVENT", function(id, name, code, data)
       if id == 5 then
         self.initResult = { name = name, code = code, data = data }

@@ -1433,7 +1433,13 @@ void ClientStage::Stop() {
     }
   }
   if (controller_) {
-    if (player_) controller_->WillTerminate();
+    // A device leaves the foreground before it ends the application: the SDK's
+    // adapters see the player leave the game before the end.
+    if (player_) {
+      controller_->WillResignActive();
+      controller_->DidEnterBackground();
+      controller_->WillTerminate();
+    }
     controller_.reset();
   }
   if (player_) {
