@@ -25,9 +25,16 @@ std::vector<std::function<void()>>& EndHooks() {
   return hooks;
 }
 
+bool& Failed() {
+  static bool failed = false;
+  return failed;
+}
+
 }  // namespace
 
 void AtEnd(std::function<void()> hook) { EndHooks().push_back(std::move(hook)); }
+void FailRun() { Failed() = true; }
+bool RunFailed() { return Failed(); }
 
 }  // namespace kestrel::bench
 
@@ -179,5 +186,5 @@ int main(int argc, char** argv) {
   auto& hooks = kestrel::bench::EndHooks();
   for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) (*it)();
   hooks.clear();
-  return 0;
+  return kestrel::bench::RunFailed() ? 1 : 0;
 }

@@ -10,4 +10,9 @@ namespace kestrel::bench {
 // client whose threads must not outlive main.
 void AtEnd(std::function<void()> hook);
 
+// Makes main exit non-zero after the runs: for a benchmark that found it did
+// not measure what it claims (its figure is then reported as an error too).
+void FailRun();
+bool RunFailed();
+
 }  // namespace kestrel::bench

@@ -12,12 +12,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "engine/Debug.h"
 #include "host/ClientStage.h"
 #include "host/Host.h"
 #include "host/HostStage.h"
@@ -48,9 +50,24 @@ class BenchContext final : public HostContext {
     }
     return false;
   }
+  // The first error the client logged (an error, exception or assert), empty
+  // while there is none: a run that logs one is not the client's usual frame.
+  std::string FirstError() const {
+    std::lock_guard<std::mutex> lock(errorMutex);
+    return firstError;
+  }
+  void Logged(const engine::LogEntry& e) {
+    if (e.type != engine::LogType::Error && e.type != engine::LogType::Exception && e.type != engine::LogType::Assert) {
+      return;
+    }
+    std::lock_guard<std::mutex> lock(errorMutex);
+    if (firstError.empty()) firstError = e.condition.empty() ? "(an empty error)" : e.condition;
+  }
   HostOptions options;
   std::string dataDir;
   std::vector<std::string> lines;
+  mutable std::mutex errorMutex;
+  std::string firstError;
 };
 
 // The client, started once per process (its modules are process-wide) with
@@ -64,6 +81,8 @@ struct Client {
     context.options.noUpdate = true;
     context.options.persistentDir = persistent.string();
     configure(context.options);
+    // The host's console is not here: the errors are kept for the benchmarks to check.
+    engine::Debug::SetObserver([this](const engine::LogEntry& e) { context.Logged(e); });
     std::string error;
     if (!stage.Start(context, error)) throw std::runtime_error("the client did not start: " + error);
     // Bounded by wall time, not a frame count: on a loaded machine the
@@ -80,6 +99,7 @@ struct Client {
   }
   ~Client() {
     stage.Stop();
+    engine::Debug::SetObserver(nullptr);
     std::error_code ec;
     std::filesystem::remove_all(persistent, ec);
   }
