@@ -191,9 +191,6 @@ void CharacterViewBase::Detach() {
 void CharacterViewBase::Tick() {
   Note("Tick");
   OnFrame();
-  // The body's animation holds the item object in the hand each frame; a stow motion on it puts it
-  // back on its stowed pose after that (its late update).
-  if (itemObject_) TransformUtil::ResetLocal(itemObject_->transform());
   UpdateAttachedObjectVisibility();
   OnMotionStateSound();
 }
@@ -246,6 +243,17 @@ void CharacterViewBase::OnSelectedItemChanged() {
   Note("OnSelectedItemChanged");
   EvaluateItemFlags(true);
   RefreshHeldItemView();
+  TakeItemObjectInHand();
+}
+
+void CharacterViewBase::TakeItemObjectInHand() {
+  if (!itemObject_ || !character_) return;
+  character::Equipment* shown = character_->GetSelectedEquipment();
+  auto* model = shown ? dynamic_cast<engine::Component*>(shown->GetView()) : nullptr;
+  // The hands take the item object back only for the item it carries; a stow motion on it leaves it
+  // there (stopped in place) while the item is in use.
+  if (model && model->transform()->parent() == itemObject_->transform())
+    TransformUtil::ResetLocal(itemObject_->transform());
 }
 
 void CharacterViewBase::OnActiveItemChanged() {

@@ -315,6 +315,8 @@ class CharacterViewBase : public engine::Behaviour,
 
   engine::Ref<engine::Transform> heldBone_, secondBone_, emitterBone_, fourthBone_;
   engine::Ref<engine::GameObject> itemObject_;
+  /// The displayed item's model rides on the item object: the hands hold it again.
+  void TakeItemObjectInHand();
   bool moveTargetTracking_ = false;
   int moveTargetValidFrom_ = INT32_MAX;
   engine::Vector2 moveTarget_{};
