@@ -2,6 +2,8 @@
 // loopback battle peer: engine input (axes, keys, mouse) is all the test sets;
 // the session runs the local agent, its held item reads the input, and the
 // requests that leave arrive decoded at the peer.
+#include <fstream>
+#include <sstream>
 #include <gtest/gtest.h>
 
 #include <cxxabi.h>
@@ -20,6 +22,10 @@
 
 #include "battle/session/InputState.h"
 #include "character/CharacterFixture.h"
+#include "presentation/items/ItemViewTypes.h"
+#include "presentation/items/StowingEquipmentView.h"
+#include "render/ModelLoader.h"
+#include "render/models/ModelAsset.h"
 #include "character/core/Equipment.h"
 #include "character/core/EquipmentController.h"
 #include "character/core/UseBindings.h"
@@ -159,7 +165,7 @@ class LocalPlayerTest : public character::testing::AgentWorld {
     BeforeStart();
     server_.Connect();
     Session().SetLocalPlayerId(1);
-    Session().CreateLocalCharacter(Spawn(1, PrimaryEquipment(), 1002, Entries()));
+    Session().CreateLocalCharacter(Spawn(1, PrimaryEquipment(), SecondEquipment(), Entries()));
     agent_ = dynamic_cast<character::LocalCharacterAgent*>(Context().GetLocalAgent());
     ASSERT_NE(agent_, nullptr) << "the battle start makes the local agent";
     {
@@ -174,6 +180,8 @@ class LocalPlayerTest : public character::testing::AgentWorld {
   virtual std::vector<int32_t> Entries() const { return {}; }
   /// The first loadout place's equipment (the sample rifle).
   virtual int32_t PrimaryEquipment() const { return 1001; }
+  /// The second loadout place's equipment (the sample grenade).
+  virtual int32_t SecondEquipment() const { return 1002; }
   void TearDown() override {
     Input::Reset();
     engine::TouchInput::Reset();
@@ -1727,6 +1735,88 @@ TEST_F(LocalPlayerWithBoltGunTest, ItChambersAfterEachShotTakesASpareRoundOnceEm
   EXPECT_EQ(tally.refused, 0);
   for (const net::BattleMessage63& m : server_.Of<net::BattleMessage63>(1)) actions.TakeAim(m);
   EXPECT_GE(actions.Tally().aimed, 1);
+}
+
+// The second character's loadout: the rifle and the bolt gun, whose model carries a stowing view.
+class LocalPlayerWithTwoGunsTest : public LocalPlayerTest {
+ protected:
+  int32_t SecondEquipment() const override { return 2700; }
+  void BeforeStart() override {
+    // The two guns' models from their sample files, as the client's start reads them.
+    presentation::RegisterItemViewTypes();
+    render::ModelLoader::SetInstantiator([this](const std::string& path, int) -> engine::Ref<engine::GameObject> {
+      if (path != "models/items/rifle" && path != "models/items/boltgun") return nullptr;
+      std::ifstream in(std::string(KESTREL_DATA_DIR) + "/Resources/" + path + ".model");
+      std::stringstream text;
+      text << in.rdbuf();
+      models_.push_back(render::ModelAsset::Parse(text.str(), path));
+      if (!models_.back()) return nullptr;
+      return engine::Ref<engine::GameObject>(engine::Object::Instantiate(models_.back()->prefab).get());
+    });
+    auto& views = Settings().CharacterViews;
+    savedPositions_ = views.StowPositions;
+    savedAngles_ = views.StowAngles;
+    views.StowPositions.fill({0.1f, 1.2f, -0.2f});
+    views.StowAngles.fill({0, 0, 80});
+  }
+  void TearDown() override {
+    Settings().CharacterViews.StowPositions = savedPositions_;
+    Settings().CharacterViews.StowAngles = savedAngles_;
+    LocalPlayerTest::TearDown();
+    render::ModelLoader::SetInstantiator(nullptr);
+    models_.clear();
+  }
+  std::array<engine::Vector3, 5> savedPositions_{}, savedAngles_{};
+  std::vector<std::unique_ptr<render::ModelAsset>> models_;
+};
+
+TEST_F(LocalPlayerWithTwoGunsTest, TheGunPutAwayRidesToItsStowedPoseOnTheViewsItemObjectAndComesBackOutInHand) {
+  Frames(30);
+  character::EquipmentController* rifle = agent_->GetPrimarySlotController();
+  character::EquipmentController* bolt = agent_->GetAlternateSlotController();
+  ASSERT_NE(rifle, nullptr);
+  ASSERT_NE(bolt, nullptr);
+  ASSERT_EQ(agent_->GetHeldController(), rifle);
+  auto* stowing = bolt->GetItem().GetLinkedAs<presentation::StowingEquipmentView>();
+  ASSERT_NE(stowing, nullptr) << "the bolt gun's model carries the stowing view";
+  character::ICharacterView* view = Own().GetView();
+  ASSERT_NE(view, nullptr);
+  const engine::Ref<engine::Transform> body = view->GetItemRoot();
+  const engine::Ref<engine::GameObject> itemObject = view->GetModelObject();
+  ASSERT_NE(itemObject, nullptr);
+  ASSERT_NE(itemObject->transform(), body) << "the stow motion must not sit on the view's own object";
+  EXPECT_EQ(stowing->transform()->parent(), itemObject->transform()) << "the item object carries the model";
+  presentation::StowMotion* stow = stowing->GetStow();
+  ASSERT_NE(stow, nullptr);
+  EXPECT_EQ(stow->gameObject(), itemObject);
+  ASSERT_NE(stow->GetAnchor(), nullptr);
+  const auto stowedAt = [&] { return stow->GetAnchor()->TransformPoint(stow->TargetPose.Position); };
+  const engine::Vector3 bodyAt = body->position();
+
+  // Put away from the start: the move settles on the stowed pose; the body stays where it is.
+  Frames(30);
+  EXPECT_EQ(stow->State, presentation::StowMotion::kSettled);
+  EXPECT_TRUE(stow->Stowed);
+  EXPECT_LT(engine::Vector3::Distance(stowing->transform()->position(), stowedAt()), 0.001f);
+  EXPECT_GT(engine::Vector3::Distance(stowing->transform()->position(), bodyAt), 0.5f);
+  EXPECT_EQ(body->position(), bodyAt);
+  EXPECT_EQ(rifle->GetItem().GetLinkedAs<presentation::EquipmentView>()->transform()->parent(), body)
+      << "the rifle in hand is not on the item object";
+
+  // The slot key: the bolt gun comes out of the stow into the hand.
+  Tap(key::Slash);
+  Frames(60);
+  ASSERT_EQ(agent_->GetHeldController(), bolt);
+  EXPECT_EQ(stow->State, presentation::StowMotion::kIdle);
+  EXPECT_FALSE(stow->Stowed);
+  EXPECT_LT(engine::Vector3::Distance(stowing->transform()->position(), bodyAt), 0.001f);
+
+  // And back: stowed again from the hand.
+  Tap(key::Slash);
+  Frames(60);
+  ASSERT_EQ(agent_->GetHeldController(), rifle);
+  EXPECT_EQ(stow->State, presentation::StowMotion::kSettled);
+  EXPECT_LT(engine::Vector3::Distance(stowing->transform()->position(), stowedAt()), 0.001f);
 }
 
 }  // namespace

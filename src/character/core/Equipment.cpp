@@ -300,9 +300,8 @@ void ShowItemOnView(Equipment& item) {
   }
   if (!component) return;
   // Already set up: its model (the view component sits on the model's root) moves under the newly bound view.
-  engine::Ref<engine::GameObject> root = ownerView->GetModelObject();
   engine::Ref<engine::Transform> model = component->transform();
-  model->SetParent(root ? root->transform() : engine::Ref<engine::Transform>(), false);
+  model->SetParent(ownerView->GetItemRoot(), false);
   TransformUtil::ResetLocal(model);
   item.RefreshVisibility();
 }
@@ -328,8 +327,7 @@ void Equipment::Prepare() {
       render::ModelLoader::LoadPartSpecs(kItemMaterialFolder, item->GetColumn5().Values(), item->GetColumn4().Values(),
                                          Renderers(model), render::ModelLoader::kSourceBattle);
       ICharacterView* ownerView = owner_ ? owner_->GetView() : nullptr;
-      engine::Ref<engine::GameObject> root = ownerView ? ownerView->GetModelObject() : engine::Ref<engine::GameObject>();
-      model->transform()->SetParent(root ? root->transform() : engine::Ref<engine::Transform>(), false);
+      model->transform()->SetParent(ownerView ? ownerView->GetItemRoot() : engine::Ref<engine::Transform>(), false);
       TransformUtil::ResetLocal(model->transform());
       engine::Ref<engine::Object> component;
       ItemViewOf(model, component);

@@ -9,6 +9,7 @@
 #include "character/core/ICharacterView.h"
 #include "engine/Mathf.h"
 #include "presentation/items/EquipmentView.h"
+#include "presentation/items/ItemViewCounts.h"
 #include "settings/BattleSettings.h"
 
 namespace kestrel::presentation {
@@ -54,6 +55,7 @@ void StowMotion::BeginStow() {
   Stowed = c && c->GetActiveEquipment() != item && c->GetSelectedEquipment() != item;
   RecordedPose = GetRelativePose();
   Duration = item ? item->GetStowTime() * 17.0f / 30.0f : 0.0f;
+  ++ItemViewCounters().stowsBegun;
 }
 
 void StowMotion::Finish() {
@@ -129,6 +131,7 @@ void StowMotion::Animate() {
       const float t = Duration > 0 ? (Now() - StartTime) / Duration : 2.0f;
       if (t > 1) {
         State = kSettled;
+        ++ItemViewCounters().stowsSettled;
         ApplyRelativePose(TargetPose);
       } else if (t < 0) {
         ApplyRelativePose(TargetPose);

@@ -8,6 +8,7 @@
 #include "character/core/ICharacterView.h"
 #include "core/Log.h"
 #include "core/TransformUtil.h"
+#include "presentation/items/ItemViewCounts.h"
 #include "platform/SoundEngine.h"
 #include "ui/AudioHelper.h"
 
@@ -128,8 +129,8 @@ engine::Ref<engine::Transform> StowingEquipmentView::FindViewAnchor() const {
   character::Character* c = GetCharacter();
   character::ICharacterView* view = c ? c->GetView() : nullptr;
   if (!view) return nullptr;
-  engine::Ref<engine::GameObject> model = view->GetModelObject();
-  engine::Ref<engine::Transform> anchor = model ? TransformUtil::FindDeep(model->transform(), kViewAnchorName) : nullptr;
+  engine::Ref<engine::Transform> root = view->GetItemRoot();
+  engine::Ref<engine::Transform> anchor = root ? TransformUtil::FindDeep(root, kViewAnchorName) : nullptr;
   if (!anchor) Log::ErrorFormatWithContext(this, "StowingEquipmentView: the character view has no '{0}'", kViewAnchorName);
   return anchor;
 }
@@ -143,7 +144,7 @@ void StowingEquipmentView::CreateStow() {
   engine::Ref<StowMotion> old = stow_;
   stow_ = nullptr;
   character::Character* c = GetCharacter();
-  engine::Ref<engine::Transform> target = c && c->GetView() ? GetAttachParent() : nullptr;
+  engine::Ref<engine::Transform> target = GetAttachParent();
   if (!target) {
     Log::ErrorFormatWithContext(this, "StowingEquipmentView: {0} finds no item object on its character's view",
                                 gameObject()->name());
@@ -159,6 +160,13 @@ void StowingEquipmentView::CreateStow() {
   stow_->TargetPose = stow_->GetSettingsPose();
 }
 
+engine::Ref<engine::Transform> StowingEquipmentView::GetAttachParent() const {
+  // The model rides on the object its stow motion moves, not on the view itself.
+  character::Character* c = GetCharacter();
+  engine::Ref<engine::GameObject> itemObject = c && c->GetView() ? c->GetView()->GetModelObject() : nullptr;
+  return itemObject ? itemObject->transform() : nullptr;
+}
+
 void StowingEquipmentView::UpdateStow() {
   character::Character* c = GetCharacter();
   character::Equipment* item = GetItem();
@@ -166,8 +174,12 @@ void StowingEquipmentView::UpdateStow() {
   StowMotion* stow = GetStow();
   if (!stow) return;
   if (item == c->GetSelectedEquipment() || item == c->GetActiveEquipment()) {
-    if (c->GetActionId() == kStowAction) stow->BeginStow();
-    else stow->State = StowMotion::kIdle;
+    if (c->GetActionId() == kStowAction) {
+      stow->BeginStow();
+    } else {
+      if (stow->State != StowMotion::kIdle) ++ItemViewCounters().stowsStopped;
+      stow->State = StowMotion::kIdle;
+    }
     return;
   }
   stow->BeginStow();

@@ -1,7 +1,7 @@
 #pragma once
 // The view of an item carried on the body while not in use: a parts view
 // whose model moves to its stowed pose (a StowMotion on the character view's
-// item object) whenever the item is put away, whose colliders follow the
+// item object, which carries the model) whenever the item is put away, whose colliders follow the
 // character's collidable flag, and whose "level" renderers appear one by one,
 // in an order every client picks alike, as the character's level value grows.
 // Main thread only.
@@ -46,6 +46,8 @@ class StowingEquipmentView : public PartsEquipmentView {
   bool GetRendererEnabled(const engine::Ref<engine::Renderer>& renderer, bool visible) override;
   void AttachToView() override;
   void CollectRenderers() override;
+  /// The character view's item object (interface operation 1), where the stow motion sits.
+  engine::Ref<engine::Transform> GetAttachParent() const override;
 
   /// The named anchor below the character view's model (logged when missing); null without a view.
   virtual engine::Ref<engine::Transform> FindViewAnchor() const;

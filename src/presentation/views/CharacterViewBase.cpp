@@ -118,6 +118,24 @@ engine::Vector3 CharacterViewBase::GetAuxPoint() {
   return character_ ? character_->GetViewPoint() : engine::Vector3();
 }
 
+engine::Ref<engine::GameObject> CharacterViewBase::GetModelObject() {
+  if (itemObject_) return itemObject_;
+  engine::Ref<engine::Transform> root = transform();
+  // The stow motion looks for its anchor beside this object: the local rig's bone under a view whose
+  // name marks it local, the body's bone otherwise (the names the item views' stow motion reads).
+  const char* anchorName = root->name().find("Local") != std::string::npos ? "Bone_StowLocal" : "Bone_Stow";
+  if (!root->Find(anchorName)) {
+    engine::Ref<engine::GameObject> anchor = engine::GameObject::Create(anchorName);
+    anchor->transform()->SetParent(root, false);
+    TransformUtil::ResetLocal(anchor->transform());
+  }
+  itemObject_ = engine::GameObject::Create(kItemObjectName);
+  itemObject_->transform()->SetParent(root, false);
+  TransformUtil::ResetLocal(itemObject_->transform());
+  GameObjectUtil::SetLayerRecursively(itemObject_, gameObject()->layer());
+  return itemObject_;
+}
+
 void CharacterViewBase::SetAttachment(engine::Ref<engine::GameObject> attachment) {
   Note("SetAttachment");
   if (!attachment) {
@@ -225,6 +243,17 @@ void CharacterViewBase::OnSelectedItemChanged() {
   Note("OnSelectedItemChanged");
   EvaluateItemFlags(true);
   RefreshHeldItemView();
+  TakeItemObjectInHand();
+}
+
+void CharacterViewBase::TakeItemObjectInHand() {
+  if (!itemObject_ || !character_) return;
+  character::Equipment* shown = character_->GetSelectedEquipment();
+  auto* model = shown ? dynamic_cast<engine::Component*>(shown->GetView()) : nullptr;
+  // The hands take the item object back only for the item it carries; a stow motion on it leaves it
+  // there (stopped in place) while the item is in use.
+  if (model && model->transform()->parent() == itemObject_->transform())
+    TransformUtil::ResetLocal(itemObject_->transform());
 }
 
 void CharacterViewBase::OnActiveItemChanged() {

@@ -67,7 +67,9 @@ class CharacterViewBase : public engine::Behaviour,
 
   // ---- ICharacterView ----
   engine::Ref<engine::Transform> GetItemRoot() override { return transform(); }
-  engine::Ref<engine::GameObject> GetModelObject() override { return gameObject(); }
+  /// The object an item view's stow motion moves: a child of the view, made on first use beside its
+  /// stow anchor bone (the bone the motion finds next to it).
+  engine::Ref<engine::GameObject> GetModelObject() override;
   engine::Vector3 GetMarkerPoint() override;
   engine::Vector3 GetEyePosition() override;
   engine::Quaternion GetEyeRotation() override;
@@ -220,6 +222,7 @@ class CharacterViewBase : public engine::Behaviour,
   static constexpr const char* kFourthBone = "Bone_Fourth";
   engine::Ref<engine::Transform> GetHeldBone() const { return heldBone_; }
   void SetHeldBone(engine::Ref<engine::Transform> t) { heldBone_ = std::move(t); }
+  static constexpr const char* kItemObjectName = "StowedItem";
   engine::Ref<engine::Transform> GetSecondBone() const { return secondBone_; }
   void SetSecondBone(engine::Ref<engine::Transform> t) { secondBone_ = std::move(t); }
   engine::Ref<engine::Transform> GetEmitterBone() const { return emitterBone_; }
@@ -311,6 +314,9 @@ class CharacterViewBase : public engine::Behaviour,
   void ReleaseLodTarget();
 
   engine::Ref<engine::Transform> heldBone_, secondBone_, emitterBone_, fourthBone_;
+  engine::Ref<engine::GameObject> itemObject_;
+  /// The displayed item's model rides on the item object: the hands hold it again.
+  void TakeItemObjectInHand();
   bool moveTargetTracking_ = false;
   int moveTargetValidFrom_ = INT32_MAX;
   engine::Vector2 moveTarget_{};

@@ -995,7 +995,7 @@ TEST_F(ItemViewSetUpTest, TheRiflesViewIsBoundUnderTheCharactersViewAndMovesWhen
   EXPECT_EQ(view->GetViewItem(), rifle) << "and bound to it";
   character::ICharacterView* shown = c_->GetView();
   ASSERT_NE(shown, nullptr);
-  EXPECT_EQ(view->transform()->parent().get(), shown->GetModelObject()->transform().get());
+  EXPECT_EQ(view->transform()->parent().get(), shown->GetItemRoot().get());
   EXPECT_EQ(view->transform()->localPosition(), engine::Vector3());
 
   const size_t made = asked.size();
@@ -1006,7 +1006,7 @@ TEST_F(ItemViewSetUpTest, TheRiflesViewIsBoundUnderTheCharactersViewAndMovesWhen
   ASSERT_NE(c_->GetView(), shown);
   EXPECT_EQ(asked.size(), made) << "no second model on the re-apply";
   EXPECT_EQ(rifle->GetLinkedAs<EquipmentView>(), view);
-  EXPECT_EQ(view->transform()->parent().get(), c_->GetView()->GetModelObject()->transform().get())
+  EXPECT_EQ(view->transform()->parent().get(), c_->GetView()->GetItemRoot().get())
       << "the model follows the newly bound view";
 }
 

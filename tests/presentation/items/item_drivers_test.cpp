@@ -243,12 +243,14 @@ TEST_F(StowingViewTest, LevelRenderersShowOneByOneInTheSameOrderOnEveryClient) {
 }
 
 TEST_F(StowingViewTest, TheStowActionMovesEvenTheDisplayedItemAndABlockedCharacterHidesIt) {
-  Ref<GameObject> anchor = Make(StowMotion::kAnchorBone);
-  anchor->transform()->SetParent(c_->GetView()->GetItemRoot()->parent(), false);
   StowingEquipmentView& v = MakeStowing(*c_);
   StowMotion* stow = v.GetStow();
   ASSERT_NE(stow, nullptr);
-  EXPECT_EQ(stow->gameObject(), c_->GetView()->GetItemRoot()->gameObject());
+  // On the view's item object, which carries the model, never on the view's own object (the whole body).
+  EXPECT_EQ(stow->gameObject(), c_->GetView()->GetModelObject());
+  EXPECT_NE(stow->gameObject(), c_->GetView()->GetItemRoot()->gameObject());
+  EXPECT_EQ(v.transform()->parent(), stow->transform());
+  ASSERT_NE(stow->GetAnchor(), nullptr) << "the view keeps the anchor bone beside its item object";
   EXPECT_EQ(stow->GetOwner(), &v);
   stow->transform()->SetLocalPosition({0, 0, 3});
   SetAction(54);
