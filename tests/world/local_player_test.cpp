@@ -119,6 +119,9 @@
 #include "world/GameMain.h"
 #include "world/scene_objects/SceneObjectWrapper.h"
 #include "world/scene_objects/SpawnedPhysicsObject.h"
+#include "engine/SerializedAsset.h"
+#include "engine/physics/Physics.h"
+#include "world/level/LevelComponents.h"
 
 namespace kestrel::world {
 namespace {
@@ -155,11 +158,7 @@ class LocalPlayerTest : public character::testing::AgentWorld {
     grenadeView_->SetActive(false);
     grenadeView_->AddComponent<world::PhysicsObjectView>();
     render::PrefabRegistry::Register(std::string(world::PhysicsObjectUtil::kPrefabFolder) + "objects/grenade", grenadeView_, 0);
-    grenadeBody_ = engine::GameObject::Create("GrenadeBody");
-    grenadeBody_->SetActive(false);
-    grenadeBody_->AddComponent<engine::Rigidbody>();
-    grenadeBody_->AddComponent<engine::SphereCollider>();
-    grenadeBody_->AddComponent<world::PhysicsObjectBody>();
+    grenadeBody_ = MakeGrenadeBody();
     render::PrefabRegistry::Register(std::string(world::PhysicsObjectUtil::kPrefabFolder) + "items/grenade", grenadeBody_, 0);
     world::ObjectFactory::Install();
     BeforeStart();
@@ -176,6 +175,15 @@ class LocalPlayerTest : public character::testing::AgentWorld {
   }
   /// Runs with the tables loaded, before the local character is made.
   virtual void BeforeStart() {}
+  /// The thrown grenade's body prefab (inactive).
+  virtual engine::Ref<engine::GameObject> MakeGrenadeBody() {
+    engine::Ref<engine::GameObject> body = engine::GameObject::Create("GrenadeBody");
+    body->SetActive(false);
+    body->AddComponent<engine::Rigidbody>();
+    body->AddComponent<engine::SphereCollider>();
+    body->AddComponent<world::PhysicsObjectBody>();
+    return body;
+  }
   /// The character's entries (none: only the loadout and the fixed items).
   virtual std::vector<int32_t> Entries() const { return {}; }
   /// The first loadout place's equipment (the sample rifle).
@@ -448,6 +456,54 @@ TEST_F(LocalPlayerTest, TheGrenadeButtonHeldTakesTheGrenadeAndItsReleaseThrowsIt
   Frames(60);
   EXPECT_EQ(agent_->GetHeldController(), rifle);
   for (const auto& r : server_.Received()) EXPECT_NE(r.message, nullptr) << "undecodable message " << r.id;
+}
+
+// The thrown grenade with the sample data's own body: its pose goes to the server each frame it moves,
+// and once it has come to rest on the floor nothing more is sent for it.
+class LocalPlayerWithSampleGrenadeBodyTest : public LocalPlayerTest {
+ protected:
+  engine::Ref<engine::GameObject> MakeGrenadeBody() override {
+    engine::RegisterPhysicsComponents();
+    world::RegisterLevelComponents();
+    auto asset = engine::SerializedAsset::ReadFile(std::string(KESTREL_DATA_DIR) +
+                                                   "/Resources/prefabs/sceneobjects/items/grenade.prefab");
+    if (!asset) return LocalPlayerTest::MakeGrenadeBody();
+    engine::Ref<engine::GameObject> body = asset->Instantiate().at(0);
+    body->SetActive(false);
+    return body;
+  }
+  size_t PoseReports() { return server_.Of<net::BattleMessage431>(0).size(); }
+};
+
+TEST_F(LocalPlayerWithSampleGrenadeBodyTest, TheThrownGrenadeReportsItsPoseWhileItMovesAndNothingOnceAtRest) {
+  ASSERT_NE(grenadeBody_->GetComponent<world::PhysicsObjectBody>(), nullptr) << "the sample body prefab loads";
+  character::OperationSlots::CreateForLoadout(*agent_);
+  Frames(30);
+  auto* grenade = dynamic_cast<character::ThrownProjectileController*>(agent_->GetAlternateSlotController());
+  ASSERT_NE(grenade, nullptr);
+  character::PanelOperation* button = nullptr;
+  for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot; ++kind) {
+    auto* shown = dynamic_cast<character::PanelOperation*>(agent_->GetOperation(kind));
+    auto* item = shown ? dynamic_cast<character::ItemSlotOperation*>(&shown->GetButton()) : nullptr;
+    if (item && item->GetController() == grenade) button = shown;
+  }
+  ASSERT_NE(button, nullptr);
+  Frame([button] { button->Press(); });
+  Frames(60);  // held, aim unchanged: no pose of the object yet
+  EXPECT_EQ(PoseReports(), 0u);
+  Frame([button] {
+    button->Release();
+    button->Click();
+  });
+  Frames(15);
+  ASSERT_EQ(server_.Of<net::BattleMessage179>(1).size(), 1u) << "thrown";
+  EXPECT_GT(PoseReports(), 0u) << "the flight is reported";
+  Frames(150);  // 5 s: long since landed
+  const size_t settled = PoseReports();
+  Frames(90);
+  EXPECT_EQ(PoseReports(), settled) << "a grenade at rest sends no pose";
+  // The flight and the short slide: a frame's report at most, far fewer than one for every frame here.
+  EXPECT_LT(settled, 120u);
 }
 
 TEST_F(LocalPlayerTest, ASlotButtonSwitchesTheHandsOnlyToAControllerThatCanBeUsedNow) {
