@@ -21,6 +21,8 @@
 #include "character/items/ThrownChargeController.h"
 #include "character/items/PrimedThrowableController.h"
 #include "character/items/QuickUseItemController.h"
+#include "character/items/PlantedChargeController.h"
+#include "world/queries/PrefabCaches.h"
 #include "character/items/WallReinforcementController.h"
 #include "character/items/PlaceableDeviceController.h"
 #include "character/items/ScoutDroneController.h"
@@ -259,6 +261,21 @@ void ObserveWire(const character::LocalCharacterAgent& local, character::Equipme
   view.wireShowsPlace = current && current == wire->GetStateSlotC();
 }
 
+/// The planted charge: its button, its uses left, and whether the hands hold it up showing a place on the wall.
+void ObservePlanted(const character::LocalCharacterAgent& local, const engine::Ref<engine::GameObject>& screen,
+                    character::EquipmentController* held, BotView& view) {
+  for (const auto& [slot, controller] : local.GetEquipmentControllers())
+    if (dynamic_cast<const character::PlantedChargeController*>(controller)) view.plantsLeft += controller->GetItemCount();
+  for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot && !view.plantButton; ++kind)
+    if (dynamic_cast<character::PlantedChargeController*>(PanelController(local, kind)))
+      view.plantButton = ScreenButton(screen, kind);
+  auto* planted = dynamic_cast<character::PlantedChargeController*>(held);
+  if (!planted) return;
+  // The aim preview shows only while the aimed spot takes the charge.
+  const engine::Ref<engine::GameObject> preview = world::PrefabCacheB::Get(character::PlantedChargeController::kObjectKind);
+  view.plantShowsPlace = preview && preview->activeSelf();
+}
+
 /// What the screen shows of the scout drone: up in the hands, and whether the view is through a car.
 void ObserveDrone(character::EquipmentController* held, BotView& view) {
   if (auto* drone = dynamic_cast<character::ScoutDroneController*>(held)) {
@@ -407,6 +424,7 @@ BotView ObserveLocalCharacter() {
     if (device && !view.deviceButton) view.deviceButton = ScreenButton(screen, kind);
   }
   ObservePrimedAndBrace(*local, screen, view);
+  ObservePlanted(*local, screen, held, view);
   // The thrown charge's slot shows its own button, and its trigger's once the charge is out.
   for (const auto& [slot, controller] : local->GetEquipmentControllers()) {
     const auto* charge = dynamic_cast<const character::ThrownChargeController*>(controller);

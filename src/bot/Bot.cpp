@@ -420,7 +420,7 @@ void Bot::Resume(const BotView& view) {
     switch (k) {
       case StepKind::Throw: case StepKind::Place: case StepKind::TakeBack: case StepKind::Drone:
       case StepKind::Lob: case StepKind::Board: case StepKind::Charge: case StepKind::Shield:
-      case StepKind::Primed: case StepKind::Brace: case StepKind::Wire:
+      case StepKind::Primed: case StepKind::Brace: case StepKind::Wire: case StepKind::Plant:
         return true;
       default:
         return false;
@@ -715,6 +715,9 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     case StepKind::QuickUse:
       if (!pressed_ && view.quickUseButton && view.quickUseButton->activeInHierarchy()) ++stats_.quickUsePresses;
       return HoldPanelButton(view, view.quickUseButton, "quick-use item");
+    case StepKind::Plant:
+      return HoldUntilDown(view, view.plantButton, view.plantShowsPlace, view.plantsLeft, stats_.chargesPlanted,
+                           "planted charge");
   }
   return true;
 }

@@ -125,6 +125,10 @@ struct BotView {
   bool objectiveTaken = false;
   /// The operation panel's button of the quick-use item; null while not shown.
   engine::Ref<engine::GameObject> quickUseButton;
+  /// The planted charge's operation button, its uses left, and whether the hands hold it up showing a place.
+  engine::Ref<engine::GameObject> plantButton;
+  bool plantShowsPlace = false;
+  int plantsLeft = 0;
   /// The control view's action button (the quick action); null while not shown.
   engine::Ref<engine::GameObject> actionButton;
 };
@@ -186,6 +190,8 @@ struct BotStats {
   int strikesByKey = 0;
   /// Presses of the quick-use item's button.
   int quickUsePresses = 0;
+  /// Planted charges the hands put on a wall.
+  int chargesPlanted = 0;
 };
 
 class Bot {

@@ -54,6 +54,7 @@ const KindInfo kKinds[] = {
     {"brace", StepKind::Brace, {"hold"}},
     {"wire", StepKind::Wire, {"hold"}},
     {"quick", StepKind::QuickUse, {"hold"}},
+    {"plant", StepKind::Plant, {"hold"}},
 };
 
 // A failure with its place in the plan.
@@ -186,6 +187,7 @@ BotStep ParseStep(const Json& j, size_t index) {
     case StepKind::Brace:
     case StepKind::Wire:
     case StepKind::QuickUse:
+    case StepKind::Plant:
     case StepKind::Interact:
     case StepKind::Place:
     case StepKind::Climb:

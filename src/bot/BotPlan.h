@@ -27,7 +27,8 @@
 // is taken; skipped in a battle without one), "prone" (a standing or crouching character lies down), "strike" (the
 // action button held for a frame, else the melee key: the weapon in hand strikes), "quick" (a finger on the
 // quick-use item's operation button for "hold" seconds: the hands keep their weapon and use the item in one
-// motion). A step whose button the
+// motion), "plant" (a finger on the planted charge's operation button until the hands show a place on the
+// wall aimed at, "hold" seconds at least: let go, it goes on the wall). A step whose button the
 // screen does not show is skipped. "board" (a finger on the board's operation button for "hold" seconds, at
 // an empty slot's opening: the board goes up across it), "charge" (a finger on the thrown charge's operation
 // button for "hold" seconds: held and let go it throws the charge; once the charge is out the same button sets
@@ -42,7 +43,7 @@
 
 namespace kestrel::bot {
 
-enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike, Board, Charge, Shield, Primed, Brace, Wire, QuickUse };
+enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike, Board, Charge, Shield, Primed, Brace, Wire, QuickUse, Plant };
 
 const char* StepKindName(StepKind kind);
 

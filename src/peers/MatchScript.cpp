@@ -39,6 +39,8 @@ constexpr uint32_t kHeartbeatId = 2000;
 constexpr uint32_t kLoginId = net::BattleMessage1005::MessageId;
 constexpr uint32_t kReadyId = net::BattleMessage1007::MessageId;
 constexpr uint32_t kBuildCheckId = net::BattleMessage1014::MessageId;
+// The object kind of the charge a player plants on a wall by hand.
+constexpr uint32_t kPlantedChargeKind = 7;
 constexpr auto kStep = std::chrono::milliseconds(20);
 // The round phases of the round messages.
 constexpr int kPhasePreparation = 1;
@@ -682,6 +684,7 @@ struct BattleMatch::Impl {
     // The client's own: the peer's players' charges go into the same world.
     summary.clientObjectsPlaced = placements.PlacedBy(kClientSeat);
     summary.clientObjectsRecalled = placements.RecalledBy(kClientSeat);
+    summary.clientChargesPlanted = placements.PlacedBy(kClientSeat, kPlantedChargeKind);
   }
 
   // The peer's own player's charge: a refusal is the peer's own fault, logged, nothing sent.

@@ -28,6 +28,11 @@ int ObjectPlacements::RecalledBy(uint8_t player) const {
   return it == recalledBy_.end() ? 0 : it->second;
 }
 
+int ObjectPlacements::PlacedBy(uint8_t player, uint32_t kind) const {
+  const auto it = placedOfKind_.find({player, kind});
+  return it == placedOfKind_.end() ? 0 : it->second;
+}
+
 ObjectPlacements::Answer ObjectPlacements::Place(const net::BattleMessage362& report, uint8_t player) {
   Answer answer;
   const uint64_t id = report.Data.Field1.value;
@@ -46,6 +51,7 @@ ObjectPlacements::Answer ObjectPlacements::Place(const net::BattleMessage362& re
   objects_.emplace(id, player);
   ++placed_;
   ++placedBy_[player];
+  ++placedOfKind_[{player, PackedIdUtil::GetKind(id)}];
   auto notice = std::make_shared<net::BattleMessage363>();
   notice->Data.Field1 = player;
   notice->Data.ObjectId = id;

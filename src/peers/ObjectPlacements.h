@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestrel::net {
@@ -47,6 +48,8 @@ class ObjectPlacements {
   /// One player's: the client's own beside the peer's players' charges, which share the world.
   int PlacedBy(uint8_t player) const;
   int RecalledBy(uint8_t player) const;
+  /// One player's objects of one kind (the kind its ids carry).
+  int PlacedBy(uint8_t player, uint32_t kind) const;
 
  private:
   /// The placer of each object in the world.
@@ -54,6 +57,7 @@ class ObjectPlacements {
   int placed_ = 0;
   int recalled_ = 0;
   std::map<uint8_t, int> placedBy_, recalledBy_;
+  std::map<std::pair<uint8_t, uint32_t>, int> placedOfKind_;
 };
 
 }  // namespace kestrel::peers

@@ -80,6 +80,14 @@ void RegisterInstalledChargeKinds() {
   add("PlantedCharge", [](LocalCharacterAgent& agent, Equipment& item) -> std::unique_ptr<EquipmentController> {
     return std::make_unique<PlantedChargeController>(agent, item);
   });
+  {
+    // Its item links the trigger item its rows name.
+    ItemClass planted = *ItemClasses::Find("PlantedCharge");
+    planted.MakeItem = [](int32_t id, Character* owner) -> std::unique_ptr<Equipment> {
+      return std::make_unique<PlantedChargeItem>(id, owner);
+    };
+    ItemClasses::Register(std::move(planted));
+  }
   add("HeatCharge", [](LocalCharacterAgent& agent, Equipment& item) -> std::unique_ptr<EquipmentController> {
     return std::make_unique<HeatChargeController>(agent, item);
   });
@@ -228,19 +236,22 @@ bool InstalledChargeController::IsPlacementValid() {
   world::ExplosiveInstallResult result;
   result.status = 2;
   bool ok = Check() && Check()(input_, result) && result.ok;
-  const engine::Vector3 second = result.surfacePoint;
+  // The charge goes to the check's surface point; its second point, where the body stands to plant it, is the
+  // surface point moved by the grip offsets the install input carries.
+  const engine::Vector3 install = result.surfacePoint;
+  const engine::Vector3 second = result.position;
   if (input_.SkipGroundFit) {
     ok = ok && world::PhysicsQuery::IsBodyCapsuleFree(second, c->GetRotation());
   } else if (ok) {
     const bool onFloor = battle::NetConvert::IsPointingDown(result.rotation);
     const engine::Vector3 target =
-        onFloor ? result.position + result.rotation * engine::Vector3(0, GetStandOff(), 0) : second;
+        onFloor ? install + result.rotation * engine::Vector3(0, GetStandOff(), 0) : second;
     const engine::Vector3 from = c->GetPosition();
     const float h = c->GetStateHeight().y;
     ok = world::PhysicsQuery::IsPathFree(from, target, h, kReachScale) &&
          world::PhysicsQuery::CanWalkTo(from, second, h, kReachScale);
     if (ok && !onFloor && !c->IsInStateGroupA())
-      ok = world::PhysicsQuery::IsBoxPathFree(target, result.position,
+      ok = world::PhysicsQuery::IsBoxPathFree(target, install,
                                                settings::BattleSettings::GetInstance().DeployPlacement.InstallMask, h,
                                                1);
   }
@@ -251,7 +262,7 @@ bool InstalledChargeController::IsPlacementValid() {
     return false;
   }
   GetPreviewPose().SetRotation(result.rotation);
-  GetPreviewPose().SetPosition(result.position);
+  GetPreviewPose().SetPosition(install);
   if (!input_.SkipGroundFit) return true;
   // On a rope the charge must face down the body's front.
   const engine::Vector3 forward = result.rotation * engine::Vector3::forward();

@@ -5,6 +5,7 @@
 #include "character/core/Character.h"
 #include "character/core/Equipment.h"
 #include "character/items/PlacedToolBase.h"
+#include "character/items/SceneToolItems.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "core/Log.h"
 #include "core/PackedIdUtil.h"
@@ -32,6 +33,12 @@ void PlaceModel(const engine::Ref<engine::GameObject>& model, engine::Vector3 po
   t->SetPosition(position + rotation * settings.PlantedModelOffset);
 }
 }  // namespace
+
+void PlantedChargeItem::Prepare() {
+  Equipment::Prepare();
+  // Made before the charge's controller, which finds or makes the trigger's controller for it.
+  if (Equipment* trigger = MakeCompanion(*this, ownTrigger_, "planted charge", false)) SetLinkedItem(trigger);
+}
 
 PlantedChargeController::PlantedChargeController(LocalCharacterAgent& owner, Equipment& item)
     : InstalledChargeController(owner, item) {}

@@ -5,8 +5,10 @@
 // preview models sit at the battle settings' planted-model offset. Main
 // thread only.
 
+#include <memory>
 #include <optional>
 
+#include "character/core/Equipment.h"
 #include "character/items/InstalledChargeController.h"
 
 namespace kestrel::settings {
@@ -22,6 +24,16 @@ struct PlantPose {
   engine::Vector3 bodyPosition;
   engine::Quaternion bodyRotation = engine::Quaternion::identity();
   std::optional<engine::Quaternion> lookRotation;
+};
+
+/// The planted charge's item: its trigger item is the companion its rows name (MakeCompanion), when they name one.
+class PlantedChargeItem final : public Equipment {
+ public:
+  using Equipment::Equipment;
+  void Prepare() override;
+
+ private:
+  std::unique_ptr<Equipment> ownTrigger_;
 };
 
 class PlantedChargeController : public InstalledChargeController {

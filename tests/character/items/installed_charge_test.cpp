@@ -94,9 +94,9 @@ class InstalledCharges : public testing::DeviceWorld {
   void Finds(Vector3 position, Quaternion rotation, Vector3 second) {
     result_ = {};
     result_.ok = true;
-    result_.position = position;
+    result_.surfacePoint = position;
     result_.rotation = rotation;
-    result_.surfacePoint = second;
+    result_.position = second;
   }
   bool Test(InstalledChargeController& t) {
     battle::BattleHints::GetInstance().SetPendingHint(0);
@@ -210,11 +210,29 @@ TEST_F(InstalledCharges, ARefusedCheckKeepsThePreviewAndNamesTheCode) {
     SCOPED_TRACE(status);
     result_.ok = false;
     result_.status = status;
-    result_.position = {5, 5, 5};
+    result_.surfacePoint = {5, 5, 5};
     EXPECT_FALSE(Test(t));
     EXPECT_EQ(Pending(), status == 1 ? hints.InstallCode1Hint : hints.InstallFailHint);
     ExpectNear(t.GetPreviewPose().GetPosition(), {0, 0, 1.2f}, "the last good preview");
   }
+}
+
+TEST_F(InstalledCharges, AWallChargeGoesOnTheWallAndTheBodyWalksToItsGripSpot) {
+  auto& queries = const_cast<settings::BattleSettings&>(settings::BattleSettings::GetInstance()).PhysicsQuerySettings;
+  const auto savedQueries = queries;
+  queries.CharacterLayers = 1;
+  queries.GroundLayers = 1;
+  Placement().InstallMask = 0;
+  PlantedChargeController& t = Planted();
+  c_->GetStateHeightRef() = {0, 0.9f, 0};
+  // A wall whose face is at z = 1.9: the charge sits just off it, the body's grip spot 0.6 m out on the floor.
+  Block({0, 1.5f, 2}, {4, 3, 0.2f});
+  Finds({0, 1, 1.85f}, kWall, {0, 0, 1.25f});
+  EXPECT_TRUE(Test(t)) << "the way to the grip spot is free; the wall right behind the charge is no obstacle";
+  ExpectNear(t.GetPreviewPose().GetPosition(), {0, 1, 1.85f}, "the preview on the wall, not at the body's spot");
+  Block({0, 0.9f, 0.8f}, {3, 1.8f, 0.1f});
+  EXPECT_FALSE(Test(t)) << "a wall between the body and its grip spot";
+  queries = savedQueries;
 }
 
 TEST_F(InstalledCharges, StandingTheWayMustBeFreeLowOnlyTheFacingCounts) {
