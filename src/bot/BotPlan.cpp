@@ -202,6 +202,7 @@ BotStep ParseStep(const Json& j, size_t index) {
       if (j.contains("hold")) s.hold = Number(j["hold"], field("hold"), 0.02f, 60);
       if (j.contains("move")) s.move = Stick(j["move"], field("move"));
       if (j.contains("drive")) s.drive = Number(j["drive"], field("drive"), 0, 60);
+      break;
     case StepKind::Objective:
       if (j.contains("radius")) s.radius = Number(j["radius"], field("radius"), 0.05f, 100);
       break;
