@@ -21,6 +21,7 @@
 #include "script/LuaHost.h"
 #include "support/TempDir.h"
 #include "ui/AudioHelper.h"
+#include "util/HudLayoutStore.h"
 
 namespace kestrel::app::testing {
 
@@ -37,6 +38,7 @@ class AppContextTest : public engine::testing::EngineTest {
     engine::Debug::SetFilterLogType(engine::LogType::Log);  // the start-up narrows it
     MusicState::Reset();                                     // the start-up starts the music
     ui::AudioHelper::SetSoundSwitch(nullptr);                // the start-up reads the settings' switch
+    util::HudLayoutStore::GetInstance().Reset();             // the sample settings page switches the layout scheme
   }
   void Boot() {
     std::string error;
