@@ -249,6 +249,8 @@ TEST_F(LobbyExtrasTest, AClaimTheLobbyConfirmsMarksTheEntryClaimedAndARefusedOne
     const size_t claims = Count(1112);
     script::LuaHost::GetInstance().DoString("RewardTrackManager.Claim(1)", "test");
     ASSERT_TRUE(PumpUntil([&] { return Count(1112) == claims + 1; }));
+    // The answer comes after the request reached the peer: on a busy machine that takes more than a few frames.
+    if (c.result == 0) EXPECT_TRUE(PumpUntil([&] { return claimed == 1; }));
     for (int i = 0; i < 10; ++i) Frame();
     EXPECT_EQ(track.Levels()[0].State, c.stateAfter);
     EXPECT_EQ(claimed, c.result == 0 ? 1 : 0);
