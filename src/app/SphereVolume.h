@@ -1,15 +1,11 @@
 #pragma once
-// The level's sphere zone, kept under the application's name for its callers.
-
-#include "world/grid/SphereVolume.h"
+// The result music (the level's sphere zone lives in world/grid/SphereVolume.h).
 
 namespace kestrel::util {
 class TeamRegistry;
 }
 
 namespace kestrel::app {
-
-using SphereVolume = world::SphereVolume;
 
 /// The result music: the first event when the own side is ahead, else the second.
 class ResultMusic {

@@ -13,6 +13,7 @@
 #include "support/LogCapture.h"
 #include "util/TeamRegistry.h"
 #include "world/grid/PointObserver.h"
+#include "world/grid/SphereVolume.h"
 #include "world/grid/VolumeGrid.h"
 #include "world/level/LevelComponents.h"
 
@@ -37,7 +38,7 @@ TEST_F(SceneHelpersTest, TheSphereTakesTheLargestScaleAndItsSurfaceIsOutside) {
   engine::Ref<engine::GameObject> go = engine::GameObject::Create("Sphere");
   go->transform()->SetPosition({10, 0, 0});
   go->transform()->SetLocalScale({1, 3, 2});
-  auto sphere = go->AddComponent<SphereVolume>();
+  auto sphere = go->AddComponent<world::SphereVolume>();
   sphere->centerOffset = {0, 1, 0};
   sphere->SetRadius(0.5f);
   EXPECT_FLOAT_EQ(sphere->GetWorldRadius(), 1.5f);
@@ -80,7 +81,7 @@ TEST_F(SceneHelpersTest, ASceneZoneSeesACharactersObserverComeAndGoThroughTheGri
   ASSERT_NE(zoneFile, nullptr);
   ASSERT_NE(agentFile, nullptr);
   kestrel::testing::LogCapture log;
-  auto zone = zoneFile->Instantiate(nullptr).at(0)->GetComponent<SphereVolume>();
+  auto zone = zoneFile->Instantiate(nullptr).at(0)->GetComponent<world::SphereVolume>();
   auto agent = agentFile->Instantiate(nullptr).at(0);
   auto observer = agent->GetComponent<world::PointObserver>();
   ASSERT_TRUE(zone);

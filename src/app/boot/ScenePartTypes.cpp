@@ -2,7 +2,6 @@
 
 #include "app/LanguageList.h"
 #include "app/PlatformServiceOverlay.h"
-#include "app/SphereVolume.h"
 #include "app/TouchCamera.h"
 #include "app/boot/HoldButton.h"
 #include "app/boot/MemoryOverlay.h"
