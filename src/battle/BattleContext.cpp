@@ -194,6 +194,17 @@ BattleContext::BattleContext() : triggerZones_(std::make_unique<TriggerZoneSet>(
   aliveHintHandler_ = ContextEvent<int, int>::HandlerType([this](const int& own, const int& enemy) {
     ShowAliveCountHint(own, enemy);
   });
+  // A command record handed to the context is a hint request for the heads-up's notice panel (the posture
+  // notice of the crouch button, a side's mode panel): it names the notice kind and its values. The handler
+  // stays for the context's life; the teardown's event clearing leaves it.
+  CommandDispatched.Add(ContextEvent<ContextCommand>::HandlerType([this](const ContextCommand& command) {
+    BattleHintRequest request;
+    request.kind = command.kind;
+    request.code = command.command;
+    request.duration = command.value;
+    request.flag = command.extra;
+    RaiseNotice(request);
+  }));
   for (int i = 0; i < kHelperCount; ++i) {
     if (HelperFactorySlot(i)) helpers_[i] = HelperFactorySlot(i)();
   }

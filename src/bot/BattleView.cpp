@@ -55,6 +55,9 @@ constexpr const char* kMapClose = "Content/Close";
 constexpr const char* kQuickMessageButton = "QuickMessageButton";
 /// The control view's action button: held, it is the held item's quick action.
 constexpr const char* kActionButton = "ActionButton";
+/// The control view's crouch and prone buttons: pressed while crouched or lying, they stand the character up.
+constexpr const char* kCrouchButton = "CrouchButton";
+constexpr const char* kProneButton = "ProneButton";
 /// The control view's buttons of loadout slots 1 and 2.
 constexpr const char* kLoadoutSlotButtons[2] = {"WeaponSlot1", "WeaponSlot2"};
 
@@ -142,6 +145,14 @@ void ObserveQuickMessage(const engine::Ref<engine::GameObject>& screen, BotView&
 void ObserveActionButton(const engine::Ref<engine::GameObject>& screen, BotView& view) {
   engine::Ref<engine::GameObject> button = FindInView(screen, kActionButton);
   if (button && button->activeInHierarchy()) view.actionButton = button;
+}
+
+/// The control view's crouch and prone buttons, while they show.
+void ObserveStanceButtons(const engine::Ref<engine::GameObject>& screen, BotView& view) {
+  engine::Ref<engine::GameObject> crouch = FindInView(screen, kCrouchButton);
+  if (crouch && crouch->activeInHierarchy()) view.crouchButton = crouch;
+  engine::Ref<engine::GameObject> prone = FindInView(screen, kProneButton);
+  if (prone && prone->activeInHierarchy()) view.proneButton = prone;
 }
 
 /// The control view's button of an operation kind; null when it shows none.
@@ -433,6 +444,7 @@ BotView ObserveLocalCharacter() {
   ObserveMap(view);
   ObserveQuickMessage(screen, view);
   ObserveActionButton(screen, view);
+  ObserveStanceButtons(screen, view);
   return view;
 }
 

@@ -788,11 +788,12 @@ bool Bot::TakeStance(const BotView& view, int target) {
       Log::Info(std::string("bot: its character already rests in the stance of the ") + name + " step");
       return true;
     }
-    Press(StanceKeyFor(view.stance, target));
+    PressStance(view, target);
     keyAt_ = elapsed_;
     keyMotion_ = view.motionState;
     return false;
   }
+  if (pressedButton_ && (pressedButton_ == view.crouchButton || pressedButton_ == view.proneButton)) LiftButton();
   if (startStance_ == 0) return false;  // a view without stances: the step's time
   if (view.stance == target) return true;
   const bool between = view.stance != 0 && view.stance != startStance_;  // on the way, as lying to crouched
@@ -804,10 +805,26 @@ bool Bot::TakeStance(const BotView& view, int target) {
               "); pressing again");
     ++stats_.retries;
   }
-  Press(StanceKeyFor(view.stance, target));
+  PressStance(view, target);
   keyAt_ = elapsed_;
   keyMotion_ = view.motionState;
   return false;
+}
+
+void Bot::PressStance(const BotView& view, int target) {
+  // A player on a touch screen stands up with the control view's buttons: from a crouch the crouch button,
+  // from lying the prone one; the keys crouch and lie down.
+  if (view.stance == 3 && target == 1 && view.crouchButton) {
+    PressButton(view.crouchButton);
+    ++stats_.standsByButton;
+    return;
+  }
+  if (view.stance == 4 && target == 1 && view.proneButton) {
+    PressButton(view.proneButton);
+    ++stats_.standsFromProneByButton;
+    return;
+  }
+  Press(StanceKeyFor(view.stance, target));
 }
 
 bool Bot::Lob(const BotView& view) {

@@ -131,6 +131,9 @@ struct BotView {
   int plantsLeft = 0;
   /// The control view's action button (the quick action); null while not shown.
   engine::Ref<engine::GameObject> actionButton;
+  /// The control view's crouch and prone buttons, while they show.
+  engine::Ref<engine::GameObject> crouchButton;
+  engine::Ref<engine::GameObject> proneButton;
 };
 
 /// What the bot did so far.
@@ -192,6 +195,9 @@ struct BotStats {
   int quickUsePresses = 0;
   /// Planted charges the hands put on a wall.
   int chargesPlanted = 0;
+  /// Stand steps taken with the control view's buttons: from a crouch (the crouch button), from lying (the prone one).
+  int standsByButton = 0;
+  int standsFromProneByButton = 0;
 };
 
 class Bot {
@@ -283,6 +289,8 @@ class Bot {
   /// The stance keys towards the `target` stance: pressed at rest (none when already there), pressed again
   /// when nothing came of it; done once resting in it.
   bool TakeStance(const BotView& view, int target);
+  /// The press that takes the character from its stance towards `target`.
+  void PressStance(const BotView& view, int target);
   /// After a let-go of a press the hands never took: the button pressed again once the character is at
   /// rest and the button shows. True when it pressed.
   bool RefusedPressAgain(const BotView& view, const engine::Ref<engine::GameObject>& button, const char* what);

@@ -744,6 +744,13 @@ void ReportQuickAction(HostContext& context, const bot::BotStats& s) {
                    std::to_string(character::QuickActionPresses()) + " time(s)");
 }
 
+// Stands by the screen's buttons: from a crouch the crouch button (its posture notice), from lying the prone one.
+void ReportStandByButton(HostContext& context, const bot::BotStats& s) {
+  if (!s.standsByButton && !s.standsFromProneByButton) return;
+  context.Progress("bot: stood up with the screen's buttons: from a crouch " + std::to_string(s.standsByButton) +
+                   " time(s), from lying " + std::to_string(s.standsFromProneByButton));
+}
+
 // What the sample lobby credits the player with after a match: a level up
 // (to a level whose row gives no script reward), a star within the tier and
 // a reward roll that wins nothing.
@@ -932,6 +939,7 @@ void ClientStage::FollowBattle() {
         ReportBotWeapons(*context_, stats);
         ReportBotKit(*context_, stats);
         ReportQuickAction(*context_, stats);
+        ReportStandByButton(*context_, stats);
       }
       if (battleFrames_ == kControllersFrame) {
         // The local player's items once the battle runs.

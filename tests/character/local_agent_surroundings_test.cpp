@@ -152,17 +152,20 @@ TEST_F(LocalAgentSurroundingsTest, TheSmallQueriesReadTheCharacterAndTheForwarde
   EXPECT_EQ(c_->GetDisplayExtra(), engine::Vector3(1, 2, 3));
   EXPECT_EQ(c_->GetBodyMode(), bodyMode) << "the display mode is not the body mode";
 
-  std::vector<battle::ContextCommand> cues;
+  // The cue reaches the heads-up's notice event as a hint request of the same values.
+  std::vector<battle::BattleHintRequest> cues;
   battle::BattleContext* context = battle::ActiveBattle::GetContext();
   ASSERT_NE(context, nullptr);
-  context->CommandDispatched.Add([&](const battle::ContextCommand& command) { cues.push_back(command); });
+  battle::ContextEvent<battle::BattleHintRequest>::HandlerType record(
+      [&](const battle::BattleHintRequest& request) { cues.push_back(request); });
+  context->NoticeRequested.Add(record);
   agent_->RaiseBattleCue();
+  context->NoticeRequested.Remove(record);
   ASSERT_EQ(cues.size(), 1u);
   EXPECT_EQ(cues[0].kind, 2);
-  EXPECT_EQ(cues[0].command, 8);
-  EXPECT_EQ(cues[0].extra, 18);
-  EXPECT_FLOAT_EQ(cues[0].value, 1.5f);
-  context->CommandDispatched.Clear();
+  EXPECT_EQ(cues[0].code, 8);
+  EXPECT_EQ(cues[0].flag, 18);
+  EXPECT_FLOAT_EQ(cues[0].duration, 1.5f);
 
   EXPECT_FALSE(agent_->CanUseFromCurrentMoveState()) << "standing is not the planar traversal";
   EXPECT_EQ(agent_->GetAuxiliaryController(), nullptr);

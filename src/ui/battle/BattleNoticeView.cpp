@@ -210,7 +210,14 @@ void BattleNoticeView::OnNotice(const battle::BattleNotice& notice, const std::a
   }
 }
 
-void BattleNoticeView::OnRequest(const battle::BattleHintRequest& request) { BattleNotice::Present(request, localTeam_); }
+void BattleNoticeView::OnRequest(const battle::BattleHintRequest& request) {
+  const BattleNotice notice = BattleNotice::FromRequest(request);
+  if (notice.state == BattleNotice::kShownState && notice.HintId() != 0) {
+    Log::Info("battle notice: a request of kind " + std::to_string(notice.kind) + " shows hint " +
+              std::to_string(notice.HintId()));
+  }
+  BattleNotice::Present(request, localTeam_);
+}
 
 void BattleNoticeView::OnPlayerNotice(const int32_t& playerIndex, const std::any& object) {
   battle::BattleContext* context = Context();

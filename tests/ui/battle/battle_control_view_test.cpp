@@ -22,6 +22,7 @@
 #include "ui/UIHelper.h"
 #include "ui/battle/BattleControlView.h"
 #include "ui/battle/BattleHudViews.h"
+#include "ui/battle/BattleNoticeView.h"
 #include "settings/BattleSettings.h"
 #include "ui/panels/hints/HintCenter.h"
 #include "ui/panels/hints/HintRequests.h"
@@ -526,12 +527,29 @@ TEST_F(ControlView, TheModePanelButtonClosesTheOpenPanelOrAsksTheContextToOpenIt
   battle.Context().SetModePanels(nullptr, nullptr);
 }
 
+// The notice goes through the context to the open notice view, which shows the
+// posture hint of the sample hint table.
 TEST_F(ControlView, ACrouchPressWhileCrouchedPostsThePostureNoticeUnlessStandingIsBlocked) {
+  struct Shown final : HintHandler {
+    std::vector<int> ids;
+    void Show(const HintRequest& r, bool) override { ids.push_back(r.Id); }
+  };
   std::vector<battle::ContextCommand> sent;
   battle::ContextEvent<battle::ContextCommand>::HandlerType record(
       [&](const battle::ContextCommand& c) { sent.push_back(c); });
   battle.Context().CommandDispatched.Add(record);
+  // The notice view with the heads-up prefab and the sprites and hint prefabs it loads.
+  session::AssetProvider::GetInstance().SetSource(kestrel::testing::HudAssets());
+  stage.SetMaker([](const std::string& path) {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    if (name == View::kPrefabName) return ControlPrefab();
+    return name == BattleNoticeView::kPrefabName ? kestrel::testing::HudPrefab(name) : HudChild(nullptr, name);
+  });
   View* view = Open();
+  ViewManager::GetInstance().Open<BattleNoticeView>(0, std::any());
+  ASSERT_NE(ViewManager::GetInstance().GetView<BattleNoticeView>(), nullptr);
+  auto shown = std::make_shared<Shown>();
+  HintCenter::RegisterHandler(shown, 0, false);  // in place of the view's own panel
   Motion(3);
   view->OnCrouchPressed();
   ASSERT_EQ(sent.size(), 1u);
@@ -539,12 +557,17 @@ TEST_F(ControlView, ACrouchPressWhileCrouchedPostsThePostureNoticeUnlessStanding
   EXPECT_EQ(sent[0].command, 8);
   EXPECT_FLOAT_EQ(sent[0].value, 1.5f);
   EXPECT_EQ(sent[0].extra, 18);
+  EXPECT_EQ(shown->ids, std::vector<int>{22}) << "the notice panel shows the posture hint";
   agent->GetControlFlags().standUpBlocked = true;
   view->OnCrouchPressed();
   Motion(1);
   view->OnCrouchPressed();
   EXPECT_EQ(sent.size(), 1u);
+  EXPECT_EQ(shown->ids.size(), 1u);
   battle.Context().CommandDispatched.Remove(record);
+  ViewManager::GetInstance().Close<BattleNoticeView>();
+  HintCenter::ClearHandlers();
+  session::AssetProvider::GetInstance().SetSource(nullptr);
 }
 
 TEST_F(ControlView, TheFireRegionTogglesAimOnADoubleTapAndPlacesTheFloatingFireButton) {
