@@ -58,6 +58,8 @@ constexpr const char* kActionButton = "ActionButton";
 /// The control view's crouch and prone buttons: pressed while crouched or lying, they stand the character up.
 constexpr const char* kCrouchButton = "CrouchButton";
 constexpr const char* kProneButton = "ProneButton";
+/// The control view's reload button.
+constexpr const char* kReloadButton = "ReloadButton";
 /// The control view's buttons of loadout slots 1 and 2.
 constexpr const char* kLoadoutSlotButtons[2] = {"WeaponSlot1", "WeaponSlot2"};
 
@@ -153,6 +155,12 @@ void ObserveStanceButtons(const engine::Ref<engine::GameObject>& screen, BotView
   if (crouch && crouch->activeInHierarchy()) view.crouchButton = crouch;
   engine::Ref<engine::GameObject> prone = FindInView(screen, kProneButton);
   if (prone && prone->activeInHierarchy()) view.proneButton = prone;
+}
+
+/// The control view's reload button, while it shows.
+void ObserveReloadButton(const engine::Ref<engine::GameObject>& screen, BotView& view) {
+  engine::Ref<engine::GameObject> button = FindInView(screen, kReloadButton);
+  if (button && button->activeInHierarchy()) view.reloadButton = button;
 }
 
 /// The control view's button of an operation kind; null when it shows none.
@@ -445,6 +453,7 @@ BotView ObserveLocalCharacter() {
   ObserveQuickMessage(screen, view);
   ObserveActionButton(screen, view);
   ObserveStanceButtons(screen, view);
+  ObserveReloadButton(screen, view);
   return view;
 }
 

@@ -584,7 +584,7 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     }
     case StepKind::Reload: {
       if (!pressed_) {
-        Press(key::R);
+        PressReload(view);
         pressed_ = true;
         if (startMagazine_ > 0) {
           ++stats_.partialReloads;
@@ -592,6 +592,7 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
         }
         return false;
       }
+      if (pressedButton_ && pressedButton_ == view.reloadButton) LiftButton();  // a tap
       const bool done = !s.untilFull || (view.magazine >= 0 && view.magazine > startMagazine_);
       // While the hands reload, a look at the map (closed again before the step ends).
       if (s.untilFull) GlanceAtMap(view, done || elapsed_ + deltaTime >= duration_);
@@ -809,6 +810,17 @@ bool Bot::TakeStance(const BotView& view, int target) {
   keyAt_ = elapsed_;
   keyMotion_ = view.motionState;
   return false;
+}
+
+void Bot::PressReload(const BotView& view) {
+  // A touch player taps the control view's reload button; without it, the key.
+  if (view.reloadButton) {
+    PressButton(view.reloadButton);
+    ++stats_.reloadsByButton;
+    return;
+  }
+  Press(key::R);
+  ++stats_.reloadsByKey;
 }
 
 void Bot::PressStance(const BotView& view, int target) {

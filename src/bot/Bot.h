@@ -134,6 +134,8 @@ struct BotView {
   /// The control view's crouch and prone buttons, while they show.
   engine::Ref<engine::GameObject> crouchButton;
   engine::Ref<engine::GameObject> proneButton;
+  /// The control view's reload button, while it shows.
+  engine::Ref<engine::GameObject> reloadButton;
 };
 
 /// What the bot did so far.
@@ -198,6 +200,9 @@ struct BotStats {
   /// Stand steps taken with the control view's buttons: from a crouch (the crouch button), from lying (the prone one).
   int standsByButton = 0;
   int standsFromProneByButton = 0;
+  /// Reloads asked for with the control view's reload button, and with the key.
+  int reloadsByButton = 0;
+  int reloadsByKey = 0;
 };
 
 class Bot {
@@ -289,6 +294,8 @@ class Bot {
   /// The stance keys towards the `target` stance: pressed at rest (none when already there), pressed again
   /// when nothing came of it; done once resting in it.
   bool TakeStance(const BotView& view, int target);
+  /// The reload step's press: the screen's reload button, or the key.
+  void PressReload(const BotView& view);
   /// The press that takes the character from its stance towards `target`.
   void PressStance(const BotView& view, int target);
   /// After a let-go of a press the hands never took: the button pressed again once the character is at

@@ -751,6 +751,13 @@ void ReportStandByButton(HostContext& context, const bot::BotStats& s) {
                    " time(s), from lying " + std::to_string(s.standsFromProneByButton));
 }
 
+// The reload steps' presses: the screen's reload button or the key.
+void ReportReloadPresses(HostContext& context, const bot::BotStats& s) {
+  if (!s.reloadsByButton && !s.reloadsByKey) return;
+  context.Progress("bot: reloaded with the reload button " + std::to_string(s.reloadsByButton) +
+                   " time(s) (with the key " + std::to_string(s.reloadsByKey) + ")");
+}
+
 // What the sample lobby credits the player with after a match: a level up
 // (to a level whose row gives no script reward), a star within the tier and
 // a reward roll that wins nothing.
@@ -940,6 +947,7 @@ void ClientStage::FollowBattle() {
         ReportBotKit(*context_, stats);
         ReportQuickAction(*context_, stats);
         ReportStandByButton(*context_, stats);
+        ReportReloadPresses(*context_, stats);
       }
       if (battleFrames_ == kControllersFrame) {
         // The local player's items once the battle runs.
