@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -655,6 +656,45 @@ TEST(Bot, AStanceStepTakesTheCharacterToTheStanceItNamesAndPressesNothingWhenItI
     run.view.stance = run.view.motionState = target;
     run.Run(1);
     EXPECT_EQ(run.bot.StepIndex(), 1u) << "done once it rests there";
+  }
+}
+
+// With the control view's buttons on the screen, a stand from a crouch taps the crouch button and one from
+// lying the prone button, and the reload step taps the reload button; crouching and lying down keep their keys.
+TEST(Bot, StandsAndReloadsWithTheScreensButtonsWhereItShowsThem) {
+  struct Case {
+    const char* step;
+    int from;
+    int key;          // the key pressed; 0 for none
+    const char* tap;  // the button tapped; null for none
+  };
+  for (const Case& c : {Case{"stand", 3, 0, "CrouchButton"}, Case{"stand", 4, 0, "ProneButton"},
+                        Case{"crouch", 1, key::C, nullptr}, Case{"prone", 1, key::Z, nullptr},
+                        Case{"reload", 1, 0, "ReloadButton"}}) {
+    SCOPED_TRACE(std::string(c.step) + " from stance " + std::to_string(c.from));
+    BotRun run(Parse(std::string(R"({"jitter": 0, "steps": [{"do": ")") + c.step +
+                     R"(", "seconds": 1}, {"do": "wait", "seconds": 1}]})"),
+               1);
+    Screen screen;
+    std::map<std::string, engine::Ref<ButtonProbe>> buttons{{"CrouchButton", screen.Button("CrouchButton", {400, -200})},
+                                                            {"ProneButton", screen.Button("ProneButton", {600, -200})},
+                                                            {"ReloadButton", screen.Button("ReloadButton", {800, -200})}};
+    run.world = false;
+    run.view.crouchButton = buttons["CrouchButton"]->gameObject();
+    run.view.proneButton = buttons["ProneButton"]->gameObject();
+    run.view.reloadButton = buttons["ReloadButton"]->gameObject();
+    run.view.stance = run.view.motionState = c.from;
+    std::vector<int> pressed;
+    for (int i = 0; i < 3; ++i) {
+      run.Run(1);
+      for (int k : run.frames.back().pressed) pressed.push_back(k);
+    }
+    EXPECT_EQ(pressed, c.key ? std::vector<int>{c.key} : std::vector<int>{});
+    for (const auto& [name, probe] : buttons) {
+      const bool tapped = c.tap && name == c.tap;
+      EXPECT_EQ(probe->down >= 0, tapped) << name;
+      if (tapped) EXPECT_GT(probe->up, probe->down) << name << " is let go after its tap";
+    }
   }
 }
 
