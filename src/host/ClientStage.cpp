@@ -49,6 +49,8 @@
 #include "engine/Player.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
+#include "render/CameraRenderTarget.h"
+#include "render/SceneCaptureRig.h"
 #include "render/quality/QualityManager.h"
 #include "app/GameApp.h"
 #include "app/GameFlow.h"
@@ -233,6 +235,29 @@ peers::LobbyPeer::SessionDataScript SampleEntries() {
   state->SetField1(counts);
   script.taskState = state;
   return script;
+}
+
+}  // namespace
+
+namespace {
+
+// The world cameras' off-screen target, read while the battle scene still stands.
+std::string DescribeRenderTarget() {
+  const render::CameraRenderTarget* target = render::CameraRenderTarget::GetInstance();
+  if (!target) return "the battle scene has no render target";
+  const auto* rig = dynamic_cast<const render::SceneCaptureRig*>(target->GetTargetProvider());
+  const render::IntPair size = target->GetResolution();
+  std::string out = "the world cameras' render target " + std::to_string(size.x) + "x" + std::to_string(size.y) +
+                    ", provider " + (rig ? "the scene capture rig" : target->GetTargetProvider() ? "another" : "none") +
+                    ", " + std::to_string(render::CameraRenderTarget::CameraCount()) + " camera(s) listed, blit " +
+                    (target->IsBlitActive() ? "on" : "off");
+  if (rig) {
+    const engine::Camera* capture = rig->GetCaptureCamera().get();
+    out += "; capture level " + std::to_string(render::SceneCaptureRig::captureLevel()) + ", capture mode " +
+           (rig->captureMode ? "on" : "off") + ", the capture camera rendered " +
+           std::to_string(capture ? capture->frameRenderCount() : 0) + " frame(s)";
+  }
+  return out;
 }
 
 }  // namespace
@@ -973,6 +998,7 @@ void ClientStage::FollowBattle() {
       if (battle::BattleSession* session = world::GameMain::GetInstance().GetSession()) {
         context_->Progress("battle: the local agent ran " + std::to_string(session->GetLocalAgentFrames()) + " frames");
       }
+      context_->Progress("battle: " + DescribeRenderTarget());
       ReportBattleSummary();
       // The lobby's result of the match; with a battle server of its own the
       // host only knows what the client saw.

@@ -348,6 +348,7 @@ void RegisterRenderParts() {
   Part<render::AimRayLine>("AimRayLine").Field("length", &render::AimRayLine::length);
   // The cameras that render into textures and the rig around them.
   Part<render::CameraCache>("CameraCache");
+  Part<render::CameraRenderTarget>("CameraRenderTarget").Field("scale", &render::CameraRenderTarget::scale);
   Part<render::CameraTargetClient>("CameraTargetClient")
       .Field("renderIntoTarget", &render::CameraTargetClient::renderIntoTarget);
   Part<render::CaptureBufferCamera>("CaptureBufferCamera");

@@ -65,8 +65,11 @@ TEST_F(BattleSceneTest, TheScenesManagerReplacesTheStandInAndFindsItsRig) {
     EXPECT_EQ(found->gameObject()->name(), part);
   }
   EXPECT_FALSE(manager->mainCamera->enabled()) << "set-up disables the battle cameras until the start";
-  // The test has no asset source (trajectory, bullet holes); the manager itself finds all it needs.
-  EXPECT_EQ(capture.Count(engine::LogType::Error, "BattleManager"), 0u) << capture.Dump();
+  // The test has no asset source (trajectory, bullet holes); the manager itself finds all it needs. The
+  // object's other parts belong to libraries this binary does not register, so their skips are left out.
+  EXPECT_EQ(capture.Count(engine::LogType::Error, "BattleManager"),
+            capture.Count(engine::LogType::Error, "of 'BattleManager' was skipped"))
+      << capture.Dump();
 }
 
 // The server switches and colours the scene's lights: the scene carries the one component that does it, wired
