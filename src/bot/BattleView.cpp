@@ -288,6 +288,15 @@ void ObservePlanted(const character::LocalCharacterAgent& local, const engine::R
   for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot && !view.plantButton; ++kind)
     if (dynamic_cast<character::PlantedChargeController*>(PanelController(local, kind)))
       view.plantButton = ScreenButton(screen, kind);
+  for (const auto& [slot, controller] : local.GetEquipmentControllers()) {
+    const auto* down = dynamic_cast<const character::PlantedChargeController*>(controller);
+    if (!down || !down->GetRememberedCharge()) continue;
+    view.plantedDown = true;
+    for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot && !view.setOffButton; ++kind) {
+      const auto* shown = dynamic_cast<const character::PanelOperation*>(local.GetOperation(kind));
+      if (shown && &shown->GetButton() == &down->GetTriggerButton()) view.setOffButton = ScreenButton(screen, kind);
+    }
+  }
   auto* planted = dynamic_cast<character::PlantedChargeController*>(held);
   if (!planted) return;
   // The aim preview shows only while the aimed spot takes the charge.

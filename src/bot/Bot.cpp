@@ -352,7 +352,11 @@ void Bot::Play(const BotView& view, float deltaTime) {
   // the character now is.
   const bool roundBegins = view.roundPhase == 1 && lastPhase_ != 0 && lastPhase_ != 1;
   lastPhase_ = view.roundPhase;
-  if (started_ && (away_ || roundBegins)) Resume(view);
+  if (started_ && (away_ || roundBegins)) {
+    Resume(view);
+    // Its last step had done its act: nothing is left to start.
+    if (Finished()) return;
+  }
   // Mouse look counts only while the cursor is held by the view.
   Input::SetCursorLocked(true);
   if (!started_) StartStep(view);
@@ -421,6 +425,7 @@ void Bot::Resume(const BotView& view) {
       case StepKind::Throw: case StepKind::Place: case StepKind::TakeBack: case StepKind::Drone:
       case StepKind::Lob: case StepKind::Board: case StepKind::Charge: case StepKind::Shield:
       case StepKind::Primed: case StepKind::Brace: case StepKind::Wire: case StepKind::Plant:
+      case StepKind::SetOff:
         return true;
       default:
         return false;
@@ -441,7 +446,9 @@ void Bot::Resume(const BotView& view) {
   const StepKind kind = plan_.steps[index_].kind;
   // So is a throw whose item never left the hands: a death cut it short, nothing was thrown.
   const bool thrown = kind != StepKind::Lob || pressTook_;
-  const bool actBegun = from == pos_ && pressed_ && thrown && kind != StepKind::Walk && kind != StepKind::Switch;
+  // A set-off whose charge is still down never reached its fire step: it is pressed again.
+  const bool setOff = kind != StepKind::SetOff || !view.plantedDown;
+  const bool actBegun = from == pos_ && pressed_ && thrown && setOff && kind != StepKind::Walk && kind != StepKind::Switch;
   if (actBegun) from = pos_ + 1;
   ++stats_.resumed;
   std::ostringstream line;
@@ -719,8 +726,21 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     case StepKind::Plant:
       return HoldUntilDown(view, view.plantButton, view.plantShowsPlace, view.plantsLeft, stats_.chargesPlanted,
                            "planted charge");
+    case StepKind::SetOff:
+      return SetOffPlanted(view);
   }
   return true;
+}
+
+bool Bot::SetOffPlanted(const BotView& view) {
+  // The charge is forgotten once its trigger sends it off.
+  if (pressed_ && !view.plantedDown) {
+    ++stats_.chargesSetOff;
+    Log::Info("bot: the planted charge is set off");
+    return true;
+  }
+  if (!pressed_ && view.setOffButton && view.setOffButton->activeInHierarchy()) ++stats_.setOffPresses;
+  return HoldPanelButton(view, view.setOffButton, "planted charge's trigger");
 }
 
 bool Bot::StrikeWithActionButton(const BotView& view) {

@@ -129,6 +129,9 @@ struct BotView {
   engine::Ref<engine::GameObject> plantButton;
   bool plantShowsPlace = false;
   int plantsLeft = 0;
+  /// A planted charge is down, and the trigger its panel slot shows meanwhile (null while not shown).
+  bool plantedDown = false;
+  engine::Ref<engine::GameObject> setOffButton;
   /// The control view's action button (the quick action); null while not shown.
   engine::Ref<engine::GameObject> actionButton;
   /// The control view's crouch and prone buttons, while they show.
@@ -203,6 +206,9 @@ struct BotStats {
   /// Reloads asked for with the control view's reload button, and with the key.
   int reloadsByButton = 0;
   int reloadsByKey = 0;
+  /// Presses of the planted charge's trigger, and charges it set off.
+  int setOffPresses = 0;
+  int chargesSetOff = 0;
 };
 
 class Bot {
@@ -244,6 +250,8 @@ class Bot {
   bool PlaceShield(const BotView& view);
   /// The wire step: the same as the shield's, with the wire obstacle's button.
   bool LayWire(const BotView& view);
+  /// The set-off step: a finger on the planted charge's trigger while it shows; done once the charge is off.
+  bool SetOffPlanted(const BotView& view);
   bool HoldUntilDown(const BotView& view, const engine::Ref<engine::GameObject>& button, bool showsPlace, int left,
                      int& counter, const char* name);
   void ApplyLook();

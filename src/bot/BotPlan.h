@@ -28,7 +28,9 @@
 // action button held for a frame, else the melee key: the weapon in hand strikes), "quick" (a finger on the
 // quick-use item's operation button for "hold" seconds: the hands keep their weapon and use the item in one
 // motion), "plant" (a finger on the planted charge's operation button until the hands show a place on the
-// wall aimed at, "hold" seconds at least: let go, it goes on the wall). A step whose button the
+// wall aimed at, "hold" seconds at least: let go, it goes on the wall), "setoff" (a finger for "hold" seconds on
+// the trigger the planted charge's panel slot shows while the charge is down; done once it is set off). A step
+// whose button the
 // screen does not show is skipped. "board" (a finger on the board's operation button for "hold" seconds, at
 // an empty slot's opening: the board goes up across it), "charge" (a finger on the thrown charge's operation
 // button for "hold" seconds: held and let go it throws the charge; once the charge is out the same button sets
@@ -43,7 +45,7 @@
 
 namespace kestrel::bot {
 
-enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike, Board, Charge, Shield, Primed, Brace, Wire, QuickUse, Plant };
+enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike, Board, Charge, Shield, Primed, Brace, Wire, QuickUse, Plant, SetOff };
 
 const char* StepKindName(StepKind kind);
 

@@ -752,7 +752,7 @@ void ReportBotWeapons(HostContext& context, const bot::BotStats& s) {
                    std::to_string(s.partialReloads) +
                    (s.partialReloads ? " (the last from " + std::to_string(s.partialReloadFrom) + " rounds)" : "") +
                    "; board button pressed " + std::to_string(s.boardPresses) + " time(s), thrown charge's " +
-                   std::to_string(s.chargePresses) + "; shields put down " + std::to_string(s.shieldsPlaced) + ", wires laid " + std::to_string(s.wiresLaid) + ", planted charges put on a wall " + std::to_string(s.chargesPlanted));
+                   std::to_string(s.chargePresses) + "; shields put down " + std::to_string(s.shieldsPlaced) + ", wires laid " + std::to_string(s.wiresLaid) + ", planted charges put on a wall " + std::to_string(s.chargesPlanted) + " (set off " + std::to_string(s.chargesSetOff) + " with " + std::to_string(s.setOffPresses) + " trigger press(es))");
 }
 
 // The fourth sample character's kit as the bot used it.
@@ -1297,6 +1297,7 @@ void ClientStage::ReportSummary() {
                        ", taken back " + std::to_string(m.clientObjectsRecalled));
     context_->Progress("summary: the client's planted charges the server placed " +
                        std::to_string(m.clientChargesPlanted));
+    ReportPlantedCharges(m.plantedCharges);
     context_->Progress("summary: the client's ground kind reported " + std::to_string(m.clientGroundReports) +
                        " (changes " + std::to_string(m.clientGroundChanges) + ", last kind " +
                        std::to_string(m.clientGroundKind) + ")");
@@ -1376,6 +1377,13 @@ void ClientStage::ReportImpactGrenades(const peers::PeerBlasts::Counts& b) {
                      std::to_string(b.peerThrows) + " (landed " + std::to_string(b.peerLandings) + ", went off " +
                      std::to_string(b.peerGoOffs) + " hitting " + std::to_string(b.peerBlastHits) + "); removed " +
                      std::to_string(b.removed));
+}
+
+void ClientStage::ReportPlantedCharges(const peers::ClientPlantedCharges::Counts& c) {
+  context_->Progress("summary: the client's planted charges: triggered " + std::to_string(c.triggered) +
+                     "; the server set off " + std::to_string(c.setOff) + " (refused " + std::to_string(c.refused) +
+                     "), hitting " + Plural(c.playersHit, "player", "players") + " (sheltered by walls " +
+                     std::to_string(c.sheltered) + "), and released " + std::to_string(c.setOff));
 }
 
 void ClientStage::ReportThrownCharges(const peers::ClientThrownCharges::Counts& c) {

@@ -21,6 +21,7 @@
 #include "host/HostStage.h"
 #include "host/VariantWatch.h"
 #include "net/battle/runtime/RequestKinds.h"
+#include "peers/ClientPlantedCharges.h"
 #include "peers/ClientThrownCharges.h"
 #include "peers/PeerBlasts.h"
 #include "peers/PeerQuickMessages.h"
@@ -120,6 +121,7 @@ class ClientStage final : public HostStage {
   /// The impact grenades of the match, the client's side and the battle server's.
   void ReportImpactGrenades(const peers::PeerBlasts::Counts& blasts);
   void ReportThrownCharges(const peers::ClientThrownCharges::Counts& charges);
+  void ReportPlantedCharges(const peers::ClientPlantedCharges::Counts& charges);
   void ReportQuickMessages(const peers::PeerQuickMessages::Counts& counts);
   /// The wall segments, cameras and rope climb of the level, the client's and the peer's sides.
   void ReportLevelParts();

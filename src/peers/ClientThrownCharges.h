@@ -52,6 +52,12 @@ class ClientThrownCharges {
   Messages Launched(const net::BattleMessage200& report);
   /// The client's trigger report at `now`: its charges' blasts; their releases follow in Step.
   Messages Triggered(const net::BattleMessage31& report, PeerPlayers& players, double now);
+  /// A charge of the client's is out and not yet set off.
+  bool HasChargeOut() const {
+    for (const Out& o : out_)
+      if (o.releaseAt < 0) return true;
+    return false;
+  }
   /// The releases due at `now`.
   Messages Step(double now);
   /// The centres of the blasts set off since the last call, for the map's blocks in their reach.

@@ -111,6 +111,7 @@ struct BattleMatch::Impl {
   PeerCharge charge;
   PeerBlasts blasts;
   ClientThrownCharges thrownCharges;
+  ClientPlantedCharges plantedCharges;
   PeerHunt hunt;
   LevelHits levelHits;
   PeerRope rope;
@@ -615,8 +616,10 @@ struct BattleMatch::Impl {
         SendThrownCharges(thrownCharges.Launched(static_cast<const net::BattleMessage200&>(*r.message)));
         return;
       case net::BattleMessage31::MessageId:
-        if (players && stage == Stage::Playing)
-          ThrownChargeTriggered(static_cast<const net::BattleMessage31&>(*r.message), now);
+        if (players && stage == Stage::Playing) ChargeTriggered(static_cast<const net::BattleMessage31&>(*r.message), now);
+        return;
+      case net::BattleMessage374::MessageId:
+        if (players && stage == Stage::Playing) PlantedChargeSetOff(static_cast<const net::BattleMessage374&>(*r.message));
         return;
       case net::BattleMessage438::MessageId:
         if (players && stage == Stage::Playing) BlastGoneOff(static_cast<const net::BattleMessage438&>(*r.message), now);
@@ -835,6 +838,26 @@ struct BattleMatch::Impl {
     std::lock_guard lock(mutex);
     summary.clientKills += newKills;
     return out;
+  }
+
+  // A trigger sets off the client's thrown charges while one is out; with none out and a planted charge
+  // down, the planted charge's set-off (374) follows.
+  void ChargeTriggered(const net::BattleMessage31& report, double now) {
+    if (!thrownCharges.HasChargeOut() && placements.Holding(kClientSeat, kPlantedChargeKind) > 0) {
+      plantedCharges.Triggered();
+      std::lock_guard lock(mutex);
+      summary.plantedCharges = plantedCharges.GetCounts();
+      return;
+    }
+    ThrownChargeTriggered(report, now);
+  }
+
+  // The client's planted charge set off: its blast's hits and kills count as its shots' do.
+  void PlantedChargeSetOff(const net::BattleMessage374& request) {
+    SendAll(CountingClientKills([&] { return plantedCharges.SetOff(request, kClientSeat, placements, *players); }));
+    for (const Point3& centre : plantedCharges.TakeBlasts()) BlastAtTheLevel(centre, ClientPlantedCharges::kBlastReach);
+    std::lock_guard lock(mutex);
+    summary.plantedCharges = plantedCharges.GetCounts();
   }
 
   // The client's thrown charge set off by its trigger: the blasts' hits and kills count as its shots' do.

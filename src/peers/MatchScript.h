@@ -39,6 +39,7 @@
 #include "peers/ClientQuickUses.h"
 #include "peers/ClientGround.h"
 #include "peers/LevelHits.h"
+#include "peers/ClientPlantedCharges.h"
 #include "peers/ClientThrownCharges.h"
 #include "peers/PeerBlasts.h"
 #include "peers/PeerQuickMessages.h"
@@ -163,6 +164,7 @@ class BattleMatch {
     int throws = 0;                ///< grenades the peer's own players threw
     PeerBlasts::Counts blasts;     ///< the impact grenades, the client's and the peer's players'
     ClientThrownCharges::Counts thrownCharges;  ///< the client's thrown charges and their triggers
+    ClientPlantedCharges::Counts plantedCharges;  ///< the client's planted charges set off
     int hunterStands = 0;          ///< stands near the client's player its hunter took (PeerHunt)
     LevelHits::Counts level;       ///< the map's segment blocks and props the client's shots broke
     PeerRope::Counts rope;         ///< the rope climb of one of the peer's players

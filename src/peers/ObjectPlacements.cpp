@@ -49,6 +49,8 @@ ObjectPlacements::Answer ObjectPlacements::Place(const net::BattleMessage362& re
     return answer;
   }
   objects_.emplace(id, player);
+  const auto& at = report.Data.Field4.Field1;
+  positions_[id] = {at.X.value, at.Y.value, at.Z.value};
   ++placed_;
   ++placedBy_[player];
   ++placedOfKind_[{player, PackedIdUtil::GetKind(id)}];
@@ -77,6 +79,7 @@ ObjectPlacements::Answer ObjectPlacements::Recall(const net::BattleMessage366& r
     return answer;
   }
   objects_.erase(it);
+  positions_.erase(id);
   ++recalled_;
   ++recalledBy_[player];
   auto removal = std::make_shared<net::BattleMessage368>();
@@ -84,6 +87,32 @@ ObjectPlacements::Answer ObjectPlacements::Recall(const net::BattleMessage366& r
   removal->Data.Field2 = kGivenBack;
   answer.messages.push_back(std::move(removal));
   return answer;
+}
+
+int ObjectPlacements::Holding(uint8_t player, uint32_t kind) const {
+  int n = 0;
+  for (const auto& [id, placer] : objects_) n += placer == player && PackedIdUtil::GetKind(id) == kind;
+  return n;
+}
+
+std::optional<std::array<float, 3>> ObjectPlacements::GoOff(uint64_t id, uint8_t player, uint32_t kind,
+                                                            std::string& error) {
+  const auto it = objects_.find(id);
+  if (it == objects_.end() || PackedIdUtil::GetKind(id) != kind) {
+    error = "player " + std::to_string(player) + " set off object " + Hex(id) + ", which is no object of kind " +
+            std::to_string(kind) + " in the world";
+    return std::nullopt;
+  }
+  if (it->second != player) {
+    error = "player " + std::to_string(player) + " set off object " + Hex(id) + " of player " +
+            std::to_string(it->second);
+    return std::nullopt;
+  }
+  objects_.erase(it);
+  const auto at = positions_.find(id);
+  const std::array<float, 3> where = at == positions_.end() ? std::array<float, 3>{} : at->second;
+  if (at != positions_.end()) positions_.erase(at);
+  return where;
 }
 
 }  // namespace kestrel::peers

@@ -8,10 +8,12 @@
 // back; a refused request is an error on the peer's side and changes
 // nothing. The match thread only.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,10 +52,17 @@ class ObjectPlacements {
   int RecalledBy(uint8_t player) const;
   /// One player's objects of one kind (the kind its ids carry).
   int PlacedBy(uint8_t player, uint32_t kind) const;
+  /// One player's objects of one kind in the world now.
+  int Holding(uint8_t player, uint32_t kind) const;
+  /// A player's own object of the kind, gone from the world as it goes off: where it was placed. Another's,
+  /// another kind's or one not in the world fills `error` and changes nothing.
+  std::optional<std::array<float, 3>> GoOff(uint64_t id, uint8_t player, uint32_t kind, std::string& error);
 
  private:
   /// The placer of each object in the world.
   std::map<uint64_t, uint8_t> objects_;
+  /// Where each was placed.
+  std::map<uint64_t, std::array<float, 3>> positions_;
   int placed_ = 0;
   int recalled_ = 0;
   std::map<uint8_t, int> placedBy_, recalledBy_;

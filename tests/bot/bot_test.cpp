@@ -760,3 +760,50 @@ TEST(Bot, ASwitchWhoseKeyTookTheOtherWeaponPressesItAgain) {
 
 }  // namespace
 }  // namespace kestrel::bot
+
+namespace kestrel::bot {
+namespace {
+
+// The set-off presses the trigger its charge's slot shows and ends once the charge is no longer down; a death
+// before that presses it again once back, and a last step whose act was done ends the plan on the way back
+// up rather than starting a step past its end.
+TEST(Bot, TheSetOffPressesTheTriggerUntilTheChargeIsOffAndALastStepDoneEndsThePlanWhenBackUp) {
+  const char* plan = R"({"jitter": 0, "steps": [{"do": "setoff", "hold": 0.1, "seconds": 3}]})";
+  BotRun run(Parse(plan), 1);
+  Screen screen;
+  auto trigger = screen.Button("Slot4", {400, -200});
+  run.world = false;
+  run.view.plantedDown = true;
+  run.view.setOffButton = trigger->gameObject();
+  run.Run(12);
+  ASSERT_GE(trigger->down, 0);
+  EXPECT_EQ(run.bot.Stats().setOffPresses, 1);
+  // Down before the fire step: the charge is still there once back.
+  run.view.present = false;
+  run.Run(20);
+  run.view.present = true;
+  run.Run(12);
+  EXPECT_EQ(run.bot.StepIndex(), 0u);
+  EXPECT_EQ(run.bot.Stats().setOffPresses, 2) << "pressed again";
+  run.view.plantedDown = false;
+  run.Run(2);
+  EXPECT_TRUE(run.bot.Finished());
+  EXPECT_EQ(run.bot.Stats().chargesSetOff, 1);
+
+  // A lob that left the hands, the plan's last step, then a death: back up, the plan is over.
+  BotRun last(Parse(R"({"jitter": 0, "steps": [{"do": "lob", "hold": 0.3, "seconds": 1}]})"), 1);
+  last.world = false;
+  last.view.hasLob = true;
+  last.view.lobButton = screen.Button("Slot5", {200, -200})->gameObject();
+  last.Run(12);
+  last.view.throwReleased = true;
+  last.Run(1);
+  last.view.present = false;
+  last.Run(20);
+  last.view.present = true;
+  last.Run(3);
+  EXPECT_TRUE(last.bot.Finished());
+}
+
+}  // namespace
+}  // namespace kestrel::bot

@@ -185,6 +185,8 @@ void ObjectRemoveCommand::Execute() {
       break;
     case 3:
       if (auto* pickup = lookup::LocalController<IPickupController>(id)) pickup->OnPickedUp(id);
+      if (lookup::IsLocalOwner(id) && Main().FindObject(id))
+        Log::InfoFormat("the local player's object {0} is released", id.ToString());
       SceneObjectController::Remove(id);
       break;
     default: break;

@@ -122,6 +122,16 @@ void InstalledChargeController::Release() {
   DeployableToolController::Release();
 }
 
+void InstalledChargeController::SetChannelIndex(int32_t index) {
+  if (index == operationSlot_) return;
+  // A trigger already shown moves with its slot.
+  if (owner_ && operationShown_) {
+    owner_->HideOperation(operationSlot_, *button_);
+    owner_->ShowOperation(index, *button_);
+  }
+  operationSlot_ = index;
+}
+
 void InstalledChargeController::SetupStates() {
   if (!recall_) recall_ = CreateStateFromColumn<InstalledChargeRecallState>(kRecallColumn);
   if (!recallEnd_) recallEnd_ = CreateStateFromColumn<InstalledChargeRecallEndState>(kRecallColumn);
@@ -132,7 +142,8 @@ void InstalledChargeController::UpdateStates() {
   DeployableToolController::UpdateStates();
   if (!owner_) return;
   // Shown and hidden on a change only: showing makes the panel's view anew.
-  const bool show = GetRememberedCharge() && trigger_ && trigger_->TryUseInMotionState(false);
+  const bool show =
+      operationSlot_ >= 0 && GetRememberedCharge() && trigger_ && trigger_->TryUseInMotionState(false);
   if (show == operationShown_) return;
   if (show) owner_->ShowOperation(operationSlot_, *button_);
   else owner_->HideOperation(operationSlot_, *button_);

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "character/items/DeployableToolController.h"
+#include "character/local_agent/AgentListeners.h"
 #include "character/operations/AgentOperation.h"
 #include "character/operations/OperationButtons.h"
 #include "settings/InstalledChargeConfigs.h"
@@ -48,7 +49,7 @@ class InstalledChargeController;
 /// The item classes "PlantedCharge" and "HeatCharge" with their controllers (from RegisterItemKinds).
 void RegisterInstalledChargeKinds();
 
-class InstalledChargeController : public DeployableToolController {
+class InstalledChargeController : public DeployableToolController, public IChannelIndexed {
  public:
   /// Place actions on a floor and on a wall.
   static constexpr uint8_t kFloorPlaceAction = 12, kWallPlaceAction = 22;
@@ -138,6 +139,8 @@ class InstalledChargeController : public DeployableToolController {
   TimedOperationButton& GetTriggerButton() const { return *button_; }
   int32_t GetOperationSlot() const { return operationSlot_; }
   void SetOperationSlot(int32_t slot) { operationSlot_ = slot; }
+  /// The trigger shows in the charge's own panel slot, over its button, while a charge is down.
+  void SetChannelIndex(int32_t index) override;
   const world::ExplosiveInstallInput& GetInstallInput() const { return input_; }
   std::optional<engine::Vector3> GetBodyPosition() const { return bodyPosition_; }
   engine::Quaternion GetBodyFacing() const { return bodyFacing_; }
@@ -153,7 +156,8 @@ class InstalledChargeController : public DeployableToolController {
   TriggerItemController* trigger_ = nullptr;
   std::unique_ptr<TimedOperation> operation_;
   std::unique_ptr<TimedOperationButton> button_;
-  int32_t operationSlot_ = 0;
+  /// None until the charge's panel button gives its slot: a charge off the panel covers no other button.
+  int32_t operationSlot_ = -1;
   bool operationShown_ = false;
   world::ExplosiveInstallInput input_;
   ecs::PackedId charge_;

@@ -72,6 +72,19 @@ void TriggerItemFireState::Start(TriggerCallbacks callbacks) {
   Enter();
 }
 
+void TriggerItemFireState::HandleInput(int32_t code, const std::any& argument) {
+  if (code != TriggerItemController::kTriggerInput || timer_) return;
+  const auto* callbacks = std::any_cast<TriggerCallbacks>(&argument);
+  if (!callbacks) {
+    Log::Error("TriggerItemFireState: input 12 needs the trigger callbacks; ignored");
+    return;
+  }
+  callbacks_ = *callbacks;
+  TriggerItemController& t = Trigger();
+  BattleTimer::Start(timer_, std::nullopt, t.GetFirstPhase() * t.GetFactor())->OnComplete([this] { FirstPhaseDone(); });
+  if (callbacks_.Start) callbacks_.Start();
+}
+
 void TriggerItemFireState::OnEnter(ActionState* previous) {
   ActionState::OnEnter(previous);
   TriggerItemController& t = Trigger();

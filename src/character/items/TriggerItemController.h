@@ -62,6 +62,9 @@ class TriggerItemStowedState final : public TimedActionState {
 class TriggerItemFireState final : public ActionState {
  public:
   void Start(TriggerCallbacks callbacks);
+  /// Input 12 in this state before its phases run: the charges' switch to the trigger lands the hands here,
+  /// and their trigger's input follows; the phases start as from the stowed state, without a second entry.
+  void HandleInput(int32_t code, const std::any& argument) override;
   void OnEnter(ActionState* previous) override;
   void OnUpdate() override;
   void OnExit() override;

@@ -3,6 +3,9 @@
 // count, its two windows and whether it can be used; a click presses it. The
 // agent keeps one per shown panel slot. Main thread only.
 
+#include <memory>
+#include <utility>
+
 #include "character/local_agent/OperationSource.h"
 #include "character/operations/AgentOperation.h"
 
@@ -12,6 +15,9 @@ class PanelOperation final : public IOperationSource {
  public:
   explicit PanelOperation(AgentOperation& button) : button_(button) {}
   AgentOperation& GetButton() const { return button_; }
+  /// The button this one was shown over, shown again when this one goes.
+  void Cover(std::shared_ptr<IOperationSource> covered) { covered_ = std::move(covered); }
+  std::shared_ptr<IOperationSource> TakeCovered() { return std::move(covered_); }
   bool IsValid() const override { return button_.IsShownUsable(); }
   int GetId() const override { return button_.GetOperationId(); }
   int GetCount() const override { return button_.GetShownCount(); }
@@ -31,6 +37,7 @@ class PanelOperation final : public IOperationSource {
 
  private:
   AgentOperation& button_;
+  std::shared_ptr<IOperationSource> covered_;
 };
 
 }  // namespace kestrel::character

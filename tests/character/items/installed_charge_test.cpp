@@ -20,6 +20,8 @@
 #include "character/items/TriggerItemController.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/local_agent/OperationSource.h"
+#include "character/operations/OperationButtons.h"
+#include "character/operations/TimedOperation.h"
 #include "settings/BattleSettings.h"
 #include "settings/InstalledChargeConfigs.h"
 #include "support/LogCapture.h"
@@ -284,30 +286,39 @@ TEST_F(InstalledCharges, ARememberedChargeOffersTheTriggerWhichSetsItOffThroughT
   PlantedChargeController& t = Planted();
   ASSERT_NE(t.GetTriggerController(), nullptr);
   const int32_t usual = t.SelectOperationId();
+  // The charge's own panel button, in the slot its button gives the controller.
+  TimedOperation own(350);
+  TimedOperationButton ownButton(*agent_, own);
+  agent_->ShowOperation(2, ownButton);
+  t.SetChannelIndex(2);
   Frame();
-  EXPECT_EQ(agent_->GetOperation(0), nullptr) << "nothing installed";
+  EXPECT_EQ(agent_->GetOperation(2)->GetId(), 350) << "nothing installed";
 
   Charge& charge = FileCharge();
   t.RememberCharge(charge.GetId());
   Frame();
-  ASSERT_NE(agent_->GetOperation(0), nullptr);
-  EXPECT_EQ(agent_->GetOperation(0)->GetId(), 420) << "the trigger operation on the panel";
-  EXPECT_TRUE(agent_->GetOperation(0)->IsValid());
+  ASSERT_NE(agent_->GetOperation(2), nullptr);
+  EXPECT_EQ(agent_->GetOperation(2)->GetId(), 420) << "the trigger operation over the charge's button";
+  EXPECT_TRUE(agent_->GetOperation(2)->IsValid());
+  EXPECT_EQ(agent_->GetOperation(0), nullptr) << "no other slot is covered";
   EXPECT_EQ(t.SelectOperationId(), 350) << "the item's button while a charge is installed";
   EXPECT_NE(usual, 350);
   triggerRow_->SetMotionRuleId(987654);  // no rule set: the trigger item cannot be used
   Frame();
-  EXPECT_EQ(agent_->GetOperation(0), nullptr);
+  EXPECT_EQ(agent_->GetOperation(2)->GetId(), 350) << "hidden: the charge's button is back";
   triggerRow_->SetMotionRuleId(1);
   Frame();
 
-  agent_->GetOperation(0)->Click();
+  agent_->GetOperation(2)->Click();
   EXPECT_EQ(Count(31), 1u) << "the trigger report";
   EXPECT_EQ(charge.triggered, 1);
   TriggerItemController* trigger = t.GetTriggerController();
   EXPECT_EQ(agent_->GetLastSwitchRequest()->State, trigger->GetFireState());
-  CompleteSwitch();
+  // The hands' switch lands in the trigger's fire state before its completion hands over the input.
+  trigger->GetFireState()->Enter();
+  trigger->UpdateStates();
   ASSERT_EQ(trigger->GetStateMachine().GetCurrent(), trigger->GetFireState());
+  CompleteSwitch();
   EXPECT_EQ(Count(374), 0u) << "not before the fire step";
   // The trigger item is not the held controller: its states are run here.
   for (int i = 0; i < 100 && trigger->GetStateMachine().GetCurrent() == trigger->GetFireState(); ++i) {
@@ -319,7 +330,9 @@ TEST_F(InstalledCharges, ARememberedChargeOffersTheTriggerWhichSetsItOffThroughT
             (testing::RecordingChannels::Entry{374, item_->GetSlotId(), int64_t(charge.GetId().value), 0}));
   EXPECT_FALSE(t.GetRememberedCharge()) << "set off: forgotten";
   Frame();
-  EXPECT_EQ(agent_->GetOperation(0), nullptr);
+  ASSERT_NE(agent_->GetOperation(2), nullptr);
+  EXPECT_EQ(agent_->GetOperation(2)->GetId(), 350) << "the charge's button is back";
+  agent_->HideOperation(2, ownButton);
   row_->SetOperationId35(column35);
   row_->SetOperationId42(column42);
 }

@@ -9,7 +9,9 @@
 #include "net/battle/messages/messages_events.gen.h"
 #include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_requests.gen.h"
+#include "peers/ClientPlantedCharges.h"
 #include "peers/ClientThrownCharges.h"
+#include "peers/ObjectPlacements.h"
 #include "peers/MapWalls.h"
 #include "net/battle/messages/messages_reports.gen.h"
 #include "support/LogCapture.h"
@@ -163,6 +165,65 @@ TEST(ClientThrownCharges, TheTriggerSetsOffTheChargeWhereItWasThrownHitsTheEnemi
   EXPECT_TRUE(charges.TakeBlasts().empty()) << "an idle trigger sets nothing off";
   EXPECT_EQ(charges.GetCounts().idle, 1);
   EXPECT_EQ(log.Count(engine::LogType::Warning, "has no thrown charge out"), 1u);
+}
+
+// The client's planted charge, placed through the placements: its set-off blasts where it was placed (the
+// enemy in the open is hit, the sheltered one and the mate are not) and releases it at once; a set-off of
+// another's object, of an object of another kind or of one already gone is refused and changes nothing.
+TEST(ClientPlantedCharges, TheSetOffBlastsTheSendersOwnChargeWhereItWasPlacedAndReleasesItOnce) {
+  Yard y;
+  ASSERT_TRUE(y.own && y.mates.size() == 2 && y.enemies.size() == 2);
+  ObjectPlacements placements;
+  const auto place = [&](uint64_t id, uint8_t player) {
+    net::BattleMessage362 report;
+    report.Data.Field1 = id;
+    report.Data.Field4.Field1 = N({8, 1, 9});
+    return placements.Place(report, player).error;
+  };
+  const uint64_t own = PackedIdUtil::Compose(ClientPlantedCharges::kObjectKind, 1, 0, 2850);
+  const uint64_t others = PackedIdUtil::Compose(ClientPlantedCharges::kObjectKind, 5, 0, 2850);
+  const uint64_t wire = PackedIdUtil::Compose(28, 1, 0, 2050);
+  ASSERT_EQ(place(own, 1), "");
+  ASSERT_EQ(place(others, 5), "");
+  ASSERT_EQ(place(wire, 1), "");
+  EXPECT_EQ(placements.Holding(1, ClientPlantedCharges::kObjectKind), 1);
+
+  Yard::Place(*y.own, {12, 0, 12});
+  Yard::Place(*y.enemies[0], {5, 0, 9});     // in the open, 3 m
+  Yard::Place(*y.enemies[1], {7.5f, 0, 5});  // 4 m, but the north wall between
+  Yard::Place(*y.mates[0], {9, 0, 9});
+  Yard::Place(*y.mates[1], {-10, 0, -10});
+  ClientPlantedCharges charges;
+  const auto setOff = [&](uint64_t id) {
+    net::BattleMessage374 request;
+    request.Data.SlotId = 2850;
+    request.Data.ObjectId = id;
+    return charges.SetOff(request, 1, placements, y.players);
+  };
+  kestrel::testing::LogCapture log;
+  for (const uint64_t refused : {others, wire}) EXPECT_TRUE(setOff(refused).empty());
+  EXPECT_EQ(charges.GetCounts().refused, 2);
+
+  const PeerPlayers::Messages out = setOff(own);
+  EXPECT_EQ(Struck(out), std::vector<uint8_t>{y.enemies[0]->seat});
+  ASSERT_FALSE(out.empty());
+  ASSERT_EQ(out.back()->Id(), net::BattleMessage368::MessageId);
+  const auto& released = static_cast<const net::BattleMessage368&>(*out.back());
+  EXPECT_EQ(released.Data.Field1.value, own);
+  EXPECT_EQ(static_cast<int32_t>(released.Data.Field2), ClientPlantedCharges::kReleased);
+  const std::vector<Point3> blasts = charges.TakeBlasts();
+  ASSERT_EQ(blasts.size(), 1u) << "the blast's centre goes on to the map's blocks";
+  EXPECT_EQ(blasts[0].x, 8.0f);
+  EXPECT_EQ(blasts[0].z, 9.0f);
+  EXPECT_EQ(placements.Holding(1, ClientPlantedCharges::kObjectKind), 0) << "gone from the world";
+
+  EXPECT_TRUE(setOff(own).empty()) << "it went off once";
+  EXPECT_EQ(charges.GetCounts().setOff, 1);
+  EXPECT_EQ(charges.GetCounts().refused, 3);
+  EXPECT_EQ(charges.GetCounts().playersHit, 1);
+  EXPECT_EQ(charges.GetCounts().sheltered, 1);
+  EXPECT_EQ(log.Count(engine::LogType::Warning, "the client's set-off"), 3u) << log.Dump();
+  EXPECT_EQ(placements.Holding(5, ClientPlantedCharges::kObjectKind), 1) << "another's charge stays";
 }
 
 // A blast takes the last of an enemy's health like a shot does: the kill follows the hit.
