@@ -537,6 +537,7 @@ function Tick()
     require("LobbyPages"):Tick(Views.IsVisible(LobbyScreen.SettingsView))
     require("LobbyExtras"):Tick(Views.IsVisible(LobbyScreen.SettingsView))
     require("SettingsLayout"):Tick(Views.IsVisible(LobbyScreen.SettingsView))
+  if AlertQueue and ScriptApi then require("LobbyNotices"):Tick(Views.IsVisible(LobbyScreen.SettingsView)) end
     require("ProfilePage"):Tick()
     require("ActivitiesPage"):Tick()
     require("MatchPrep"):Tick(Match, Views.IsVisible(Results.PagesView), Match.loading)
