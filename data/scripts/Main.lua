@@ -474,7 +474,7 @@ function LobbyCard.Tick()
   elseif LobbyCard.state == "open" then
     if not LobbyCard.listed and RegionList.GetCount() > 0 then LobbyCard.ShowRegions() end
     if LobbyCard.clockDue then LobbyCard.StartClock() end
-    require("NetworkStatus"):Tick(LobbyCard.object, Match.assigned or Match.battleStarted)
+    require("NetworkStatus"):Tick(LobbyCard.ui and LobbyCard.ui.refs.Connection, Match.assigned or Match.battleStarted)
     if Match.assigned or Match.battleStarted then LobbyCard.Close() end
   end
 end

@@ -1,7 +1,7 @@
 -- The lobby card's network status: the scripts keep the lobby link's
 -- latency (the keep-alives' measure) in the link state, a ping source on the
--- card reads it from there, and the quality icon beside it shows each value.
--- Read out once the card goes away for the match.
+-- card's connection icon reads it from there every few seconds, and the icon
+-- shows each value. Read out once the card goes away for the match.
 
 local NetworkStatus = { say = function(text) AppLog.Notice(text) end, state = nil, LobbyKind = 1 }
 
@@ -21,7 +21,7 @@ function NetworkStatus:Open(object)
   self.state = "open"
 end
 
--- card: the lobby card's object while it is open; closing: the card goes this frame.
+-- object: the card's connection icon while the card is open; closing: the card goes this frame.
 function NetworkStatus:Tick(object, closing)
   if self.state == "done" or not object or not PingSource or not LobbyLinkState then return end
   if self.state == nil then self:Open(object) end
