@@ -640,6 +640,8 @@ VantelSdk = {
     print("sdk: ad status " .. tostring(sdk.trisdk_sync_call("GOOGLEADS", "ADS_STATUS", '{"id":"sample-ad"}', "")))
     print("sdk: reports cast to CRASH_SDK, APPSFLYER, FIREBASE, BIZDATA, HELPSHIFT and AGORA")
     require("SdkServices"):Run(sdk)
+    -- The sign-in carries the device values, filled from the facts the SDK gives.
+    require("ClientInfo"):Fill(sdk)
   end,
 }
 

@@ -145,7 +145,6 @@ function SdkServices:Run(sdk)
   local socket = rawget(_G, "_vantelsdk_lsocket") or package.loaded["_vantelsdk_lsocket"]
   sdk.register_cb("WEBVIEW_EVENT", function(id, payload) self:OnWebView(id, payload) end)
   self:Device(sdk)
-  require("ClientInfo"):Fill(sdk)
   if crypt then self:Account(sdk, crypt) end
   self:Notifications(sdk)
   if crypt then self:Notice(sdk, crypt) end
