@@ -46,7 +46,7 @@ function ActivityGoals:Close()
   self.state = "done"
 end
 
--- loaded: the lobby's activities are in; leaving: the lobby's pages go for the match.
+-- loaded: the lobby's activities are in; leaving: the match starts.
 function ActivityGoals:Tick(loaded, leaving)
   if not ActivityManager or self.state == "done" then return end
   if self.state == nil and loaded and not leaving then
