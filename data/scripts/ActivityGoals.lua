@@ -3,7 +3,8 @@
 -- reminder off and reads it back, and the switch is put back as the page
 -- closes (the reminder is a local setting).
 
-local ActivityGoals = { say = function(text) AppLog.Notice(text) end, state = nil, Activity = 10 }
+-- A switched reminder is a data signal for the lobby's other pages.
+local ActivityGoals = { say = function(text) AppLog.Notice(text) end, state = nil, Activity = 10, Signal = "ActivityReminder" }
 
 local function Goals(activity)
   local out = {}
@@ -32,6 +33,7 @@ function ActivityGoals:OnTaskState(id)
   end
   local was = ActivityManager.IsReminderOn(id, first.Id)
   ActivityManager.SetReminder(id, first.Id, not was)
+  PlayerData.RaiseSignal(self.Signal, id, first.Id)
   self.say(string.format("scripts: the goals page of activity %d shows %s (item 7 counted %d); goal %d's reminder switched %s (read back %s, muted %s)",
     id, Goals(activity), activity:GetItemCount(7) or 0, first.Id, was and "off" or "on",
     ActivityManager.IsReminderOn(id, first.Id) and "on" or "off", tostring(first.Muted)))
@@ -41,6 +43,7 @@ end
 
 function ActivityGoals:Close()
   ActivityManager.SetReminder(self.Activity, self.kept.task, self.kept.on)
+  PlayerData.RaiseSignal(self.Signal, self.Activity, self.kept.task)
   self.say(string.format("scripts: the goals page closed; goal %d's reminder %s again", self.kept.task,
     ActivityManager.IsReminderOn(self.Activity, self.kept.task) and "on" or "off"))
   self.state = "done"

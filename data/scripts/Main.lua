@@ -541,8 +541,8 @@ function Tick()
   if AlertQueue and ScriptApi then require("LobbyNotices"):Tick(Views.IsVisible(LobbyScreen.SettingsView)) end
     require("ProfilePage"):Tick()
     require("ActivitiesPage"):Tick()
-    require("LobbyScene"):Tick(PlayerData.GetPlayerId() ~= 0, Match.started or Match.battleStarted)
     require("ActivityGoals"):Tick(ActivityManager and ActivityManager.IsLoaded(), Match.started or Match.battleStarted)
+    require("LobbyScene"):Tick(PlayerData.GetPlayerId() ~= 0, Match.started or Match.battleStarted)
     require("MatchPrep"):Tick(Match, Views.IsVisible(Results.PagesView), Match.loading)
     if UIRoot then require("ResultCard"):Tick(Match.loading, Views.IsVisible(Results.PagesView)) end
   end
