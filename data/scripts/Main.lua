@@ -474,6 +474,7 @@ function LobbyCard.Tick()
   elseif LobbyCard.state == "open" then
     if not LobbyCard.listed and RegionList.GetCount() > 0 then LobbyCard.ShowRegions() end
     if LobbyCard.clockDue then LobbyCard.StartClock() end
+    require("NetworkStatus"):Tick(LobbyCard.ui and LobbyCard.ui.refs.Connection, Match.assigned or Match.battleStarted)
     if Match.assigned or Match.battleStarted then LobbyCard.Close() end
   end
 end
@@ -537,8 +538,11 @@ function Tick()
     require("LobbyPages"):Tick(Views.IsVisible(LobbyScreen.SettingsView))
     require("LobbyExtras"):Tick(Views.IsVisible(LobbyScreen.SettingsView))
     require("SettingsLayout"):Tick(Views.IsVisible(LobbyScreen.SettingsView))
+  if AlertQueue and ScriptApi then require("LobbyNotices"):Tick(Views.IsVisible(LobbyScreen.SettingsView)) end
     require("ProfilePage"):Tick()
     require("ActivitiesPage"):Tick()
+    require("ActivityGoals"):Tick(ActivityManager and ActivityManager.IsLoaded(), Match.started or Match.battleStarted)
+    require("LobbyScene"):Tick(PlayerData.GetPlayerId() ~= 0, Match.started or Match.battleStarted)
     require("MatchPrep"):Tick(Match, Views.IsVisible(Results.PagesView), Match.loading)
     if UIRoot then require("ResultCard"):Tick(Match.loading, Views.IsVisible(Results.PagesView)) end
   end
@@ -638,6 +642,8 @@ VantelSdk = {
     print("sdk: ad status " .. tostring(sdk.trisdk_sync_call("GOOGLEADS", "ADS_STATUS", '{"id":"sample-ad"}', "")))
     print("sdk: reports cast to CRASH_SDK, APPSFLYER, FIREBASE, BIZDATA, HELPSHIFT and AGORA")
     require("SdkServices"):Run(sdk)
+    -- The sign-in carries the device values, filled from the facts the SDK gives.
+    require("ClientInfo"):Fill(sdk)
   end,
 }
 

@@ -27,6 +27,21 @@ namespace {
 
 constexpr int kKeepAliveTag = 101;
 
+// The twelve device texts of a sign-in report, as one line; each cut short so
+// a client's long text cannot flood the log.
+std::string DeviceValues(const net::LobbyRecord008& device) {
+  const std::string* texts[] = {&device.GetField0(), &device.GetField1(), &device.GetField2(),  &device.GetField3(),
+                                &device.GetField4(), &device.GetField5(), &device.GetField6(),  &device.GetField7(),
+                                &device.GetField8(), &device.GetField9(), &device.GetField10(), &device.GetField11()};
+  constexpr size_t kLongest = 64;
+  std::string line;
+  for (const std::string* text : texts) {
+    if (!line.empty()) line += '/';
+    line += text->size() > kLongest ? text->substr(0, kLongest) + "..." : *text;
+  }
+  return line;
+}
+
 struct Session {
   explicit Session(asio::io_context& io) : socket(io) {}
   tcp::socket socket;
@@ -431,6 +446,7 @@ void LobbyPeer::EnableSignIn(const SignInScript& script) {
     if (auto* report = dynamic_cast<net::Lobby103Request*>(request.body.get()); report && report->GetField0()) {
       const auto& record = *report->GetField0();
       Log::Info("lobby peer: the sign-in report gives version " + record.GetField2() + " (" + record.GetField11() + ")");
+      if (const auto& device = record.GetField10()) Log::Info("lobby peer: the sign-in report's device values " + DeviceValues(*device));
     }
     auto reply = std::make_unique<net::Lobby103Response>();
     reply->SetField0(script.reportResult);

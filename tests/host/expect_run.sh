@@ -4,12 +4,19 @@
 # (grep -E).
 # expect_run.sh CODE --in-order PATTERN... -- COMMAND...: the output has a line
 # matching each PATTERN, in that order.
+# expect_run.sh CODE --each PATTERN... -- COMMAND...: a line matching each
+# PATTERN, in any order.
 # A run killed by a signal (a crash at exit included) never passes. A command
 # without --persistent runs with a temporary folder of its own.
 set -u
 code=$1
 shift
 patterns=()
+ordered=1
+if [ "${1:-}" = "--each" ]; then
+  ordered=0
+  set -- --in-order "${@:2}"
+fi
 if [ "${1:-}" = "--in-order" ]; then
   shift
   while [ $# -gt 0 ] && [ "$1" != "--" ]; do
@@ -31,6 +38,7 @@ rest=$out
 for pattern in "${patterns[@]}"; do
   line=$(printf '%s\n' "$rest" | grep -En -m1 -- "$pattern" | cut -d: -f1)
   [ -n "$line" ] || { echo "expected a line matching: $pattern (after the lines matched before it)"; exit 1; }
+  [ "$ordered" -eq 1 ] || continue
   rest=$(printf '%s\n' "$rest" | tail -n +"$((line + 1))")
 done
 exit 0
