@@ -116,7 +116,8 @@ TEST_F(DeviceInfoTest, ModelNamesIdsAndStoredTimes) {
   facts.machine = "iPhone10,3";
   facts.batteryLevel = 0.456;
   facts.vendorId = "VENDOR-1";
-  facts.mobileCountryCode = "460";
+  // A code no logged time stamp can contain, so the log check below cannot trip on the clock.
+  facts.mobileCountryCode = "MCC-460";
   Device::StandIn()->SetFacts(facts);
   AttachScripts();
   EXPECT_EQ(Run("return _vantelsdk.sysinfo_model(), _vantelsdk.sysinfo_machine()"),
@@ -135,10 +136,10 @@ TEST_F(DeviceInfoTest, ModelNamesIdsAndStoredTimes) {
             (script::LuaArgs{"VENDOR-1", "VENDOR-2"}));
   std::string first = Run("return _vantelsdk.sysinfo_get_install_time()")[0].AsString();
   EXPECT_EQ(Run("return _vantelsdk.sysinfo_get_install_time()")[0], script::LuaValue(first));
-  EXPECT_EQ(Run("local m = _vantelsdk.sysinfo_mobile_info() return m.mcc, m.mnc"), (script::LuaArgs{"460", nullptr}));
+  EXPECT_EQ(Run("local m = _vantelsdk.sysinfo_mobile_info() return m.mcc, m.mnc"), (script::LuaArgs{"MCC-460", nullptr}));
   // Identifiers and carrier codes stay out of the log.
   EXPECT_FALSE(log_.Contains("VENDOR-1"));
-  EXPECT_FALSE(log_.Contains("460"));
+  EXPECT_FALSE(log_.Contains("MCC-460"));
   EXPECT_EQ(Run("return _vantelsdk.sysinfo_get_boot_time()")[0], script::LuaValue("1700000000000"));
 }
 
