@@ -65,7 +65,7 @@ LevelCensus LevelCensus::OfScene(const std::string& name) {
 std::string LevelCensus::Describe() const {
   return std::to_string(colliders) + " colliders, " + std::to_string(triggers) + " triggers, " +
          std::to_string(bodies) + " bodies, " + std::to_string(controllers) + " character controllers, " + std::to_string(cameras) + " cameras, " +
-         std::to_string(plateSlots) + " plate slots (" + std::to_string(platesUp) + " plates up)";
+         std::to_string(plateSlots) + " plate slots (" + std::to_string(platesUp) + " with its plate up)";
 }
 
 }  // namespace kestrel::world

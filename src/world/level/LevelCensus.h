@@ -23,7 +23,7 @@ struct LevelCensus {
   static LevelCensus Of(const engine::Scene& scene);
   /// The loaded scene of that name; an empty census when none is loaded.
   static LevelCensus OfScene(const std::string& name);
-  /// "N colliders, T triggers, B bodies, C character controllers, V cameras, S plate slots (P plates up)".
+  /// "N colliders, T triggers, B bodies, C character controllers, V cameras, S plate slots (P with its plate up)".
   std::string Describe() const;
 };
 
