@@ -76,8 +76,7 @@ constexpr std::string_view kBulkObjects = "the objects a late client lacks, in o
 constexpr std::string_view kObjectValues = "placed objects' values: the sample supply box and grenade carry none";
 constexpr std::string_view kPartRemovals = "part entities leaving the battle: the sample map's objects have no part entities";
 constexpr std::string_view kSceneItem = "a scene item taken by force: nobody destroys or seizes a car, and the one peer player that flies its drone takes it back itself";
-constexpr std::string_view kProp = "a destructible prop's look or a list of breaks: nobody looks through the map's camera, whose break comes alone, 103, and its barrels break by piece hits, 72";
-constexpr std::string_view kViewingProp = "a player's interaction with a static viewing prop: the peer's players never look through the map's camera";
+constexpr std::string_view kProp = "a list of destructible props' breaks: the map's camera breaks alone, 103, and its barrels break by piece hits, 72";
 constexpr std::string_view kAgentPair = "a state code and value for a player's agent: no rule of the sample mode sets one";
 constexpr std::string_view kConsumed = "the local player's item used up by the server: the server never spends the bot's items";
 constexpr std::string_view kLaunchResult = "a launch result for a mount or sensor item: the sample loadouts hold neither";
@@ -154,8 +153,6 @@ constexpr Unsent kUnsent[] = {
     {96, kSceneItem},
     {98, kDrone},
     {102, kContextEvent},
-    {107, kViewingProp},
-    {109, kProp},
     {110, kVariant},
     {112, kVariant},
     {113, kAgentPair},
