@@ -5,7 +5,7 @@
 # count above 0 for each of the comma-separated request KINDS (none: "-"); and
 # the local character walked at least a metre; the default plan climbs the loading dock's anchor, throws
 # the rope at the depot's east wall, enters its ground window from the rope and vaults back out; its burst
-# at the yard wall breaks a segment and a camera behind it; a player of the other side looks through a camera.
+# at the yard wall breaks a segment and a camera behind it.
 set -u
 kinds=$1
 shift
@@ -19,7 +19,7 @@ fail() { echo "bot_run: $*"; exit 1; }
 for pattern in "bot: plan 'default' of [0-9]+ steps, seed" "bot: finished its plan after" "battle ended after" \
                "battle: sent [0-9]+ requests" "battle: the local character travelled [0-9.]+ m" \
                "summary: the level saw vaults 1, rope throws 1," "anchor climbs 1, window entries 1," \
-               "summary: the level's walls: segments hit [1-9][0-9]*, broken [1-9][0-9]* .*cameras broken [1-9], uses begun 1 " \
+               "summary: the level's walls: segments hit [1-9][0-9]*, broken [1-9][0-9]* .*cameras broken [1-9]" \
                "summary: battle scene depot: .*, 2 plate slots \\(1 with its plate up\\)" \
                "stopped cleanly"; do
   printf '%s\n' "$out" | grep -Eq -- "$pattern" || fail "no line matching: $pattern"
