@@ -5,6 +5,7 @@
 #include <exception>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
@@ -162,6 +163,15 @@ Ref<Object> Resources::Load(std::string_view path, TypeTest test) {
     std::string key = file.lexically_normal().generic_string();
     auto it = C().assets.find(key);
     if (it == C().assets.end()) {
+      // A file that names its own path (a settings asset beside the prefab it points to) would read
+      // itself again without end: while it is read, the lookup passes it by.
+      thread_local std::set<std::string> reading;
+      if (!reading.insert(key).second) continue;
+      struct Done {
+        std::set<std::string>& set;
+        const std::string& key;
+        ~Done() { set.erase(key); }
+      } done{reading, key};
       std::unique_ptr<Object> o = Read(file, stem);
       if (!o) continue;
       it = C().assets.emplace(key, std::move(o)).first;

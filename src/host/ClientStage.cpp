@@ -940,6 +940,7 @@ void ClientStage::FollowBattle() {
       battle::LevelActivity::Reset();
       world::WallSegment::ResetTally();
       world::DestructibleProp::ResetBrokenCount();
+      world::DestructibleProp::ResetUseCounts();
       world::ImpactThrowable::ResetTally();
       battleStep_ = BattleStep::Running;
       return;
@@ -1336,7 +1337,9 @@ void ClientStage::ReportLevelParts() {
   const world::WallSegment::Tally& t = world::WallSegment::GetTally();
   context_->Progress("summary: the level's walls: segments hit " + std::to_string(t.hits) + ", broken " +
                      std::to_string(t.segmentsBroken) + " (blocks broken " + std::to_string(t.blocksBroken) +
-                     "); cameras broken " + std::to_string(world::DestructibleProp::BrokenCount()));
+                     "); cameras broken " + std::to_string(world::DestructibleProp::BrokenCount()) +
+                     ", uses begun " + std::to_string(world::DestructibleProp::UsesBegun()) + " (looks relayed " +
+                     std::to_string(world::DestructibleProp::LooksReceived()) + ")");
   if (!match_) return;
   const peers::BattleMatch::Summary m = match_->GetSummary();
   context_->Progress("summary: the battle server broke " + std::to_string(m.level.blockHits) +

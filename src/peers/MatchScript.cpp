@@ -24,6 +24,7 @@
 #include "peers/PeerBarricade.h"
 #include "peers/PeerBlasts.h"
 #include "peers/PeerBuffs.h"
+#include "peers/PeerCameraWatch.h"
 #include "peers/PeerQuickMessages.h"
 #include "peers/PeerCharge.h"
 #include "peers/PeerDrone.h"
@@ -128,6 +129,7 @@ struct BattleMatch::Impl {
   ClientQuickUses quickUses;
   ClientGround ground;
   PeerBuffs buffs;
+  PeerCameraWatch cameraWatch;
   PeerQuickMessages quickMessages;
   std::unique_ptr<VariantPoints> variant;
   BattlePeer peer;
@@ -386,6 +388,25 @@ struct BattleMatch::Impl {
     summary.spawnStatesSent += static_cast<int>(states.size());
   }
 
+  // A living player of the other side looks through one of the map's cameras for a while: the
+  // last one the map lists, which the yard-wall bursts aimed at the first are least likely to break.
+  void PlanCameraWatch(double now) {
+    if (walls.Props().empty()) return;
+    for (const PeerPlayers::Player& p : players->All()) {
+      if (p.simulated && p.alive && p.side != players->ClientSide()) {
+        cameraWatch.Plan(now, p.seat, static_cast<uint32_t>(walls.Props().back().id));
+        return;
+      }
+    }
+  }
+
+  bool CameraStands(uint32_t id) const {
+    for (const MapWalls::Prop& prop : walls.Props()) {
+      if (static_cast<uint32_t>(prop.id) == id) return !prop.broken;
+    }
+    return false;
+  }
+
   // A new round gives every player a full rifle again.
   void SendRoundRefill() {
     Send(*players->RoundRefill());
@@ -421,6 +442,7 @@ struct BattleMatch::Impl {
     hunt.Reset();
     if (round == 1) barricade.Plan(now);
     if (round == 1) buffs.Plan(now, kClientSeat);
+    if (round == 1) PlanCameraWatch(now);
     if (variant) SendVariant(variant->RoundPlay(now));
     stageEndsAt = now + settings.roundSeconds;
     nextRoundStateAt = now + 1.0;
@@ -437,6 +459,7 @@ struct BattleMatch::Impl {
     thrownCharges.Forget();
     SendBarricade(barricade.BreakNow(*players));
     SendAll(buffs.TakeOffNow());
+    SendAll(cameraWatch.EndNow());
     // The side with more kills this round wins it; the same count is a draw.
     const int winner = roundKills[1] > roundKills[2] ? 1 : roundKills[2] > roundKills[1] ? 2 : 0;
     net::BattleMessage1017 state;
@@ -953,6 +976,7 @@ struct BattleMatch::Impl {
       if (stage == Stage::Playing) StepKnockDown(now);
       if (stage == Stage::Playing) SendBarricade(barricade.Step(now, *players, walls.Slots()));
       if (stage == Stage::Playing) SendAll(buffs.Step(now));
+      if (stage == Stage::Playing) SendAll(cameraWatch.Step(now, CameraStands(cameraWatch.GetCamera())));
       if (stage == Stage::Playing) StepVariant(now);
       if (players->GetCounts().kills != killsBefore) {
         // A death on one side is a kill for the other.

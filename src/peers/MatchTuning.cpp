@@ -48,7 +48,7 @@ constexpr std::string_view kValueEvent = "a character's value event: no rule of 
 constexpr std::string_view kSwitchable = "a switchable device's trigger: the sample map has no switchable device";
 constexpr std::string_view kTrails = "a shooter's shot trails: the sample rifle's shots are relayed whole, 156";
 constexpr std::string_view kZone = "a zone's activation, flag or value: the sample map and mode have no zone, and a barricade slot sets its own progress from its stage";
-constexpr std::string_view kVolume = "a region volume's state, value or id list: the sample map has no region volume";
+constexpr std::string_view kVolume = "a region volume's state, value or id list: the sample map's plate slots keep the plates they start with, since no sample loadout carries a plate tool";
 constexpr std::string_view kShowTarget = "a player showing its items to a target, for the spectate view: nobody spectates in the sample match";
 constexpr std::string_view kHandsBack = "the local player's hands sent back to its slot's item: the server never takes the bot's item away";
 constexpr std::string_view kVariant =
@@ -76,8 +76,7 @@ constexpr std::string_view kBulkObjects = "the objects a late client lacks, in o
 constexpr std::string_view kObjectValues = "placed objects' values: the sample supply box and grenade carry none";
 constexpr std::string_view kPartRemovals = "part entities leaving the battle: the sample map's objects have no part entities";
 constexpr std::string_view kSceneItem = "a scene item taken by force: nobody destroys or seizes a car, and the one peer player that flies its drone takes it back itself";
-constexpr std::string_view kProp = "a destructible prop's look or a list of breaks: nobody looks through the map's camera, whose break comes alone, 103, and its barrels break by piece hits, 72";
-constexpr std::string_view kViewingProp = "a player's interaction with a static viewing prop: the peer's players never look through the map's camera";
+constexpr std::string_view kProp = "a list of destructible props' breaks: the map's camera breaks alone, 103, and its barrels break by piece hits, 72";
 constexpr std::string_view kAgentPair = "a state code and value for a player's agent: no rule of the sample mode sets one";
 constexpr std::string_view kConsumed = "the local player's item used up by the server: the server never spends the bot's items";
 constexpr std::string_view kLaunchResult = "a launch result for a mount or sensor item: the sample loadouts hold neither";
@@ -90,7 +89,7 @@ constexpr std::string_view kAuxiliary = "another player using its auxiliary item
 constexpr std::string_view kAttribute = "a character's attribute, read by the supply take-back, the control view's marker and a charge's trigger: the sample mode changes none";
 constexpr std::string_view kKeyed = "a keyed object's hand-over or link, the kinds 16 and 25: the sample loadouts carry none";
 constexpr std::string_view kTargetValue = "a target's value: the sample mode has no target that takes one";
-constexpr std::string_view kTrigger = "a trigger object's firing, a region volume's: the sample map has no region volume";
+constexpr std::string_view kTrigger = "a trigger object's firing, a region volume's: no plate of the sample map is worked, since no sample loadout carries a plate tool";
 constexpr std::string_view kItemObjectValue = "a value for another player's item object: the sample items own no object that takes one";
 constexpr std::string_view kSwitchOff = "the local player's own thrown object switched off: the sample grenade is never switched off";
 constexpr std::string_view kStateEvent = "a player's state event with its arguments: no rule of the sample mode raises one";
@@ -154,8 +153,6 @@ constexpr Unsent kUnsent[] = {
     {96, kSceneItem},
     {98, kDrone},
     {102, kContextEvent},
-    {107, kViewingProp},
-    {109, kProp},
     {110, kVariant},
     {112, kVariant},
     {113, kAgentPair},

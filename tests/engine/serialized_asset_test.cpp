@@ -148,6 +148,40 @@ TEST_F(SerializedAssetTest, ResourcesLoadTextPrefabsAndSettingsFromTheFolder) {
   EXPECT_EQ(called, 0);
 }
 
+/// A settings asset that names a prefab by resource path, as the level's definitions do.
+class PrefabHolder final : public ScriptableObject {
+ public:
+  Ref<GameObject> prefab;
+};
+
+// A settings asset may sit beside the prefab it names under the same resource name, and one may
+// even name itself: the lookup inside its own read passes it by instead of reading it without end.
+TEST_F(SerializedAssetTest, ASettingsAssetThatNamesItsOwnResourcePathIsReadOnce) {
+  ScriptableObjectRegistry::Register<PrefabHolder>("PrefabHolder");
+  SerializedFields::Of<PrefabHolder>("PrefabHolder").Custom("Prefab", [](PrefabHolder& h, const FieldValue& v) {
+    std::string path;
+    if (!v.Get(path)) return false;
+    h.prefab = Resources::Load<GameObject>(path);
+    return true;
+  });
+  TempDir dir;
+  dir.Write("Resources/kit/Plate.asset", R"({"kind":"settings","type":"PrefabHolder","fields":{"Prefab":"kit/Plate"}})");
+  dir.Write("Resources/kit/Plate.prefab", R"({"kind":"prefab","root":{"name":"plate"}})");
+  dir.Write("Resources/kit/Loop.asset", R"({"kind":"settings","type":"PrefabHolder","fields":{"Prefab":"kit/Loop"}})");
+  Resources::SetRoot(dir / "Resources");
+
+  Ref<PrefabHolder> holder = Resources::Load<PrefabHolder>("kit/Plate");
+  ASSERT_TRUE(holder);
+  ASSERT_TRUE(holder->prefab) << "the prefab of the same name";
+  EXPECT_EQ(holder->prefab->name(), "plate");
+  EXPECT_EQ(Resources::Load<GameObject>("kit/Plate"), holder->prefab) << "read once, then cached";
+
+  Ref<PrefabHolder> loop = Resources::Load<PrefabHolder>("kit/Loop");
+  ASSERT_TRUE(loop) << "the asset itself is still made";
+  EXPECT_FALSE(loop->prefab);
+  EXPECT_EQ(Resources::Load<PrefabHolder>("kit/Loop"), loop);
+}
+
 class RefusingAsset final : public ScriptableObject {
  public:
   void OnEnable() override { throw std::runtime_error("no tables for this one"); }

@@ -21,6 +21,7 @@ for pattern in "bot: plan 'default' of [0-9]+ steps, seed" "bot: finished its pl
                "summary: the level saw vaults 1, rope throws 1," "anchor climbs 1, window entries 1," \
                "summary: the level's walls: segments hit [1-9][0-9]*, broken [1-9][0-9]* .*cameras broken [1-9]" \
                "bot: stood up with the screen's buttons: from a crouch [1-9][0-9]* time\\(s\\), from lying [1-9]" \
+               "summary: battle scene depot: .*, 2 plate slots \\(1 with its plate up\\)" \
                "stopped cleanly"; do
   printf '%s\n' "$out" | grep -Eq -- "$pattern" || fail "no line matching: $pattern"
 done

@@ -8,6 +8,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "world/level/RegionVolume.h"
 #include "world/objects/DestructibleProp.h"
 
 namespace kestrel::world {
@@ -49,6 +50,10 @@ LevelCensus LevelCensus::Of(const engine::Scene& scene) {
     for (const auto& camera : root->GetComponentsInChildren<DestructibleProp>()) {
       if (context && context->FindWorldObject(camera->GetId()) == camera.get()) ++c.cameras;
     }
+    for (const auto& slot : root->GetComponentsInChildren<RegionVolume>()) {
+      ++c.plateSlots;
+      if (slot->IsActive()) ++c.platesUp;
+    }
   }
   return c;
 }
@@ -59,7 +64,8 @@ LevelCensus LevelCensus::OfScene(const std::string& name) {
 
 std::string LevelCensus::Describe() const {
   return std::to_string(colliders) + " colliders, " + std::to_string(triggers) + " triggers, " +
-         std::to_string(bodies) + " bodies, " + std::to_string(controllers) + " character controllers, " + std::to_string(cameras) + " cameras";
+         std::to_string(bodies) + " bodies, " + std::to_string(controllers) + " character controllers, " + std::to_string(cameras) + " cameras, " +
+         std::to_string(plateSlots) + " plate slots (" + std::to_string(platesUp) + " with its plate up)";
 }
 
 }  // namespace kestrel::world

@@ -16,11 +16,14 @@ struct LevelCensus {
   int controllers = 0;
   /// Surveillance cameras the running battle has filed among its world objects.
   int cameras = 0;
+  /// Plate slots of the level (region volumes), and those whose plate stands.
+  int plateSlots = 0;
+  int platesUp = 0;
 
   static LevelCensus Of(const engine::Scene& scene);
   /// The loaded scene of that name; an empty census when none is loaded.
   static LevelCensus OfScene(const std::string& name);
-  /// "N colliders, T triggers, B bodies, C character controllers, V cameras".
+  /// "N colliders, T triggers, B bodies, C character controllers, V cameras, S plate slots (P with its plate up)".
   std::string Describe() const;
 };
 

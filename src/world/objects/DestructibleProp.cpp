@@ -191,6 +191,11 @@ void DestructibleProp::SetUser(const void* character, int mode) {
   RefreshIndicator();
 }
 
+void DestructibleProp::Interact(battle::IBattleCharacter* character, int state) {
+  if (state == 1 && character && user_ != character) ++usesBegun_;
+  SetUser(character, state);
+}
+
 void DestructibleProp::SetUserRaw(const void* user) {
   if (user_ == user) return;
   user_ = user;
@@ -445,6 +450,7 @@ void DestructibleProp::SendLook() {
 
 void DestructibleProp::ReceiveLook(std::optional<float> yaw, std::optional<float> pitch) {
   if (locallyControlled_) return;
+  ++looksReceived_;
   Take(receivedYaw_, yaw);
   Take(receivedPitch_, pitch);
   LookStep step;

@@ -90,6 +90,11 @@ class DestructibleProp final : public render::ScenePropBase,
   /// The cameras an intact one broke in the current battle (reset when a battle starts), for the run's summary.
   static int BrokenCount() { return brokenCount_; }
   static void ResetBrokenCount() { brokenCount_ = 0; }
+  /// Uses of a camera the battle's players began (interaction state 1), and the looks the server
+  /// relayed for cameras used by others, in the current battle (reset when a battle starts).
+  static int UsesBegun() { return usesBegun_; }
+  static int LooksReceived() { return looksReceived_; }
+  static void ResetUseCounts() { usesBegun_ = looksReceived_ = 0; }
 
   /// Mode 1 makes the character the user; any other mode clears it only when it is the user.
   void SetUser(const void* character, int mode);
@@ -153,6 +158,9 @@ class DestructibleProp final : public render::ScenePropBase,
 
   // IViewingProp, IWorldObject
   int32_t GetPropId() const override { return id; }
+  /// A player's interaction with the camera: state 1 makes the player's character its user, any other
+  /// state ends that character's use.
+  void Interact(battle::IBattleCharacter* character, int state) override;
   ecs::PackedId GetId() const override { return ecs::PackedId(GetPackedId()); }
   // IFocusTarget
   battle::ICameraTarget* GetCameraTarget() override { return this; }
@@ -222,6 +230,8 @@ class DestructibleProp final : public render::ScenePropBase,
   battle::ContextEvent<battle::RevealList>::HandlerType revealHandler_;
   battle::StatusBoard::Listener loopSource_;
   static inline int brokenCount_ = 0;
+  static inline int usesBegun_ = 0;
+  static inline int looksReceived_ = 0;
 };
 
 }  // namespace kestrel::world

@@ -17,6 +17,7 @@
 #include "world/level/BreakableSceneObject.h"
 #include "world/objects/DestructibleProp.h"
 #include "world/walls/WallsFixture.h"
+#include "RelayAgents.h"
 
 namespace kestrel::world::testing {
 namespace {
@@ -162,6 +163,54 @@ TEST_F(PieceHitsTest, APropBreaksOnceAndAReplayBreaksItAgain) {
   EXPECT_TRUE(camera->IsDestroyed());
   EXPECT_EQ(destroyed.size(), 2u) << "the replayed break ran";
   EXPECT_FALSE(log.Contains("broken already")) << log.Dump();
+}
+
+// Another player's use of a camera, as the server tells it (107, then its looks, 109): the camera
+// takes the player's character as its user and shows its indicator, turns to the relayed look
+// within its limits, and lets the user go when the use ends.
+TEST_F(PieceHitsTest, AnotherPlayersUseOfACameraShowsItsIndicatorAndItsLookFollowsTheServer) {
+  battle::testing::RecordingCharacter user(7, 2);
+  battle::testing::RecordingRemoteAgent agent(&user);
+  Context().GetPlayers()[7] = &agent;
+  auto camera = Camera(30);
+  camera->yawLimit = 50;
+  camera->pitchLimit = 25;
+  engine::Ref<engine::GameObject> indicator = engine::GameObject::Create("indicator");
+  objects_.push_back(indicator);
+  camera->indicator = indicator;
+  DestructibleProp::ResetUseCounts();
+  auto interact = [&](uint8_t state) {
+    auto m = std::make_unique<net::BattleMessage107>();
+    m->Data.Field1 = 7;
+    m->Data.Field2 = 30;
+    m->Data.Field3 = net::NetEnum<net::NetU8, net::BattleMessage107Enum>(state);
+    client.Dispatch(std::move(m));
+  };
+  auto look = [&](float yaw, float pitch) {
+    auto m = std::make_unique<net::BattleMessage109>();
+    m->Data.Field1 = 7;
+    m->Data.Field2 = 30;
+    m->Data.Field3 = net::NetF32(pitch);
+    m->Data.Field4 = net::NetF32(yaw);
+    client.Dispatch(std::move(m));
+  };
+
+  kestrel::testing::LogCapture log;
+  interact(1);
+  EXPECT_EQ(camera->GetUser(), static_cast<const void*>(&user));
+  EXPECT_TRUE(indicator->activeSelf()) << "in use by another player";
+  EXPECT_EQ(DestructibleProp::UsesBegun(), 1);
+  look(20, -5);
+  look(70, -40);
+  for (int i = 0; i < 20; ++i) Frame(0.05);
+  EXPECT_FLOAT_EQ(camera->GetYaw(), 50) << "the relayed look, held to the camera's limits";
+  EXPECT_FLOAT_EQ(camera->GetPitch(), -25);
+  EXPECT_EQ(DestructibleProp::LooksReceived(), 2);
+  interact(3);
+  EXPECT_EQ(camera->GetUser(), nullptr);
+  EXPECT_FALSE(indicator->activeSelf()) << "the use ended";
+  EXPECT_EQ(log.Errors(), 0u) << log.Dump();
+  Context().GetPlayers().erase(7);
 }
 
 TEST_F(PieceHitsTest, AListOfPropBreaksBreaksEachPropOnce) {

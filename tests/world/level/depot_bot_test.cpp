@@ -99,7 +99,7 @@ class DepotBotTest : public character::testing::AgentWorld {
       Settings().TraversalGroup.AnchorOffset = {0, 0, 0.8f};
     }
     // The map's assets beside the fixture's settings.
-    for (const char* folder : {"Battle/Barricades", "walls"}) {
+    for (const char* folder : {"Battle/Barricades", "Battle/Plates", "walls"}) {
       std::filesystem::create_directories(dir_.path() / folder);
       std::filesystem::copy(kData / "Resources" / folder, dir_.path() / folder,
                             std::filesystem::copy_options::recursive);

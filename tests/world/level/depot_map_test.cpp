@@ -38,6 +38,7 @@
 #include "world/level/LevelFixture.h"
 #include "world/level/MountVolume.h"
 #include "world/level/PieceWall.h"
+#include "world/level/RegionVolume.h"
 #include "world/objects/DestructibleProp.h"
 #include "world/queries/PhysicsQuery.h"
 #include "world/rope/RopeArea.h"
@@ -392,6 +393,53 @@ TEST_F(DepotMapTest, TheYardCameraIsFiledAmongTheWorldObjectsWhileItsSceneIsLoad
   for (int i = 0; i < 5 && !unload->isDone(); ++i) Frame();
   ASSERT_TRUE(unload->isDone());
   EXPECT_EQ(Context().FindWorldObject(id), nullptr) << "no freed camera stays filed";
+}
+
+// The upper windows' plate slots: the south one starts with its plate up and closes its window to
+// shots, the north one starts open; both leave the slot table with their scene.
+TEST_F(DepotMapTest, ThePlateSlotsOfTheUpperWindowsSetUpFromTheirDefinitionAndLeaveWithTheirScene) {
+  ASSERT_NO_FATAL_FAILURE(Load());
+  RegionVolume* up = RegionVolume::Find(5501);
+  RegionVolume* open = RegionVolume::Find(5502);
+  ASSERT_TRUE(up && open);
+  EXPECT_EQ(up->gameObject()->name(), "Plate_SouthUpperWindow");
+  for (RegionVolume* slot : {up, open}) {
+    ASSERT_TRUE(slot->GetData()) << slot->gameObject()->name();
+    ASSERT_TRUE(slot->GetData()->viewPrefab) << "the plate prefab, by path";
+    EXPECT_EQ(slot->GetKind(), 0);
+    // Two 2 x 0.6 parts stacked: the window's 2 x 1.2 opening.
+    EXPECT_NEAR(slot->GetData()->GetBlockingSize().x, 2.0f, 1e-4f);
+    EXPECT_NEAR(slot->GetData()->GetBlockingSize().y, 1.2f, 1e-4f);
+  }
+  EXPECT_EQ(up->GetPhase(), RegionVolume::kPlaced);
+  EXPECT_TRUE(up->IsActive());
+  ASSERT_TRUE(up->GetView()) << "the plate's view, made from the prefab";
+  ASSERT_TRUE(up->GetBlockingBoxIfAny());
+  EXPECT_TRUE(up->GetBlockingBoxIfAny()->enabled());
+  EXPECT_EQ(open->GetPhase(), RegionVolume::kOpenAtStart);
+  EXPECT_FALSE(open->IsActive());
+  EXPECT_FALSE(open->GetBlockingBoxIfAny()) << "no space is held before a plate goes up";
+  // The character stands before the slot on the inside.
+  EXPECT_GT(open->transform()->TransformPoint(open->GetData()->GetTriggerCentre()).z, 6.0f - 1.1f);
+  EXPECT_LT(open->transform()->TransformPoint(open->GetData()->GetTriggerCentre()).z, 6.0f);
+  const LevelCensus census = LevelCensus::OfScene("depot");
+  EXPECT_EQ(census.plateSlots, 2);
+  EXPECT_EQ(census.platesUp, 1);
+
+  const int shots = Settings().LayerMasks.ShotLayers;
+  engine::Physics::SyncTransforms();
+  engine::RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::Raycast({0, 4.6f, -12}, {0, 0, 1}, hit, 8, shots, engine::Physics::QTI::Ignore));
+  EXPECT_EQ(hit.collider->gameObject()->name(), "Plate_SouthUpperWindow") << "the plate closes its window";
+  EXPECT_FALSE(engine::Physics::Raycast({0, 4.6f, 3}, {0, 0, 1}, hit, 8, shots, engine::Physics::QTI::Ignore))
+      << "the open window lets a shot out";
+
+  auto unload = engine::SceneManager::UnloadSceneAsync(engine::SceneManager::GetSceneByName("depot"));
+  ASSERT_TRUE(unload);
+  for (int i = 0; i < 5 && !unload->isDone(); ++i) Frame();
+  ASSERT_TRUE(unload->isDone());
+  EXPECT_EQ(RegionVolume::Find(5501), nullptr);
+  EXPECT_EQ(RegionVolume::Find(5502), nullptr);
 }
 
 // The local player's capsule walks through its own body's hit zones (its own layer) and the other
