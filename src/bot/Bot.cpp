@@ -715,6 +715,8 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     case StepKind::QuickUse:
       if (!pressed_ && view.quickUseButton && view.quickUseButton->activeInHierarchy()) ++stats_.quickUsePresses;
       return HoldPanelButton(view, view.quickUseButton, "quick-use item");
+    case StepKind::Scope:
+      return SwitchSight(view);
     case StepKind::Plant:
       return HoldUntilDown(view, view.plantButton, view.plantShowsPlace, view.plantsLeft, stats_.chargesPlanted,
                            "planted charge");
@@ -813,6 +815,21 @@ bool Bot::TakeStance(const BotView& view, int target) {
 bool Bot::Lob(const BotView& view) {
   if (pressed_ && view.throwReleased) pressTook_ = true;
   return HoldPanelButton(view, view.lobButton, "thrown device", view.hasLob);
+}
+
+bool Bot::SwitchSight(const BotView& view) {
+  // The two-sight rifle's switch on the panel, pressed until the rifle in hand shows the sight the step names.
+  // The button acts on a press (its hold is the plan's); one the rifle did not take, its hands being busy, is
+  // pressed again a moment after the lift.
+  const int target = plan_.steps[index_].scoped ? 1 : 0;
+  if (view.sightMode == target) {
+    LiftButton();
+    if (pressed_) ++(target == 1 ? stats_.scopedSwitches : stats_.plainSwitches);
+    return true;
+  }
+  if (pressed_ && !pressedButton_ && elapsed_ - lobShownAt_ >= hold_ + kPressAnswerSeconds) pressed_ = false;
+  if (!pressed_ && view.sightButton && view.sightButton->activeInHierarchy() && view.settled) ++stats_.sightPresses;
+  return HoldPanelButton(view, view.sightButton, "sight switch");
 }
 
 bool Bot::HoldPanelButton(const BotView& view, const engine::Ref<engine::GameObject>& button, const char* what,

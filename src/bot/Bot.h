@@ -125,6 +125,10 @@ struct BotView {
   bool objectiveTaken = false;
   /// The operation panel's button of the quick-use item; null while not shown.
   engine::Ref<engine::GameObject> quickUseButton;
+  /// The operation panel's sight switch of a two-sight rifle; null while not shown. The rifle's sight
+  /// mode (0 plain, 1 scoped) while it is in hand, -1 otherwise.
+  engine::Ref<engine::GameObject> sightButton;
+  int sightMode = -1;
   /// The planted charge's operation button, its uses left, and whether the hands hold it up showing a place.
   engine::Ref<engine::GameObject> plantButton;
   bool plantShowsPlace = false;
@@ -192,6 +196,10 @@ struct BotStats {
   int quickUsePresses = 0;
   /// Planted charges the hands put on a wall.
   int chargesPlanted = 0;
+  /// Presses of the two-sight rifle's sight switch, and the switches it saw the rifle make to each sight.
+  int sightPresses = 0;
+  int scopedSwitches = 0;
+  int plainSwitches = 0;
 };
 
 class Bot {
@@ -289,6 +297,7 @@ class Bot {
   /// Lets go of every key, button and the trigger a step holds.
   void LetGoOfStep();
   /// A finger on a panel button for the step's hold, once the panel shows it (a moment's patience).
+  bool SwitchSight(const BotView& view);
   bool HoldPanelButton(const BotView& view, const engine::Ref<engine::GameObject>& button, const char* what,
                        bool has = false);
   float lobShownAt_ = -1;

@@ -43,7 +43,7 @@
 
 namespace kestrel::bot {
 
-enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike, Board, Charge, Shield, Primed, Brace, Wire, QuickUse, Plant };
+enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike, Board, Charge, Shield, Primed, Brace, Wire, QuickUse, Plant, Scope };
 
 const char* StepKindName(StepKind kind);
 
@@ -67,6 +67,8 @@ struct BotStep {
   bool atEnemy = false;
   float tolerance = 3;
   bool sight = false;
+  // scope: the two-sight rifle's sight the step switches to (true the scoped one, false the plain one)
+  bool scoped = true;
   // fire
   int bursts = 1;
   float burst = 0.3f;

@@ -120,12 +120,16 @@ constexpr int kHostQualityOption = 3;
 /// The second sample character's second weapon, which takes the grenade's place in its loadout.
 constexpr uint32_t kSecondCharacterWeapon = 2700;
 constexpr uint32_t kSecondCharacterWeaponItem = 2701;
+/// The scope character's first weapon, a rifle with a second, scoped sight, in the rifle's place.
+constexpr uint32_t kScopeCharacterWeapon = 5100;
+constexpr uint32_t kScopeCharacterWeaponItem = 5101;
 
 /// The bot's plan of a character when none is given: its own, in the data folder's bots folder.
 std::string DefaultBotPlan(const std::string& dataDir, int character) {
   const char* file = character == kSecondCharacter   ? "marten.json"
                      : character == kShieldCharacter ? "shield.json"
                      : character == kFourthCharacter ? "plover.json"
+                     : character == kScopeCharacter  ? "heron.json"
                                                      : "default.json";
   return (fs::path(dataDir) / "bots" / file).string();
 }
@@ -624,6 +628,10 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   if (settings.clientCharacter == kSecondCharacter) {
     settings.clientEquipment2 = kSecondCharacterWeapon;
     settings.clientItem2 = kSecondCharacterWeaponItem;
+  }
+  if (settings.clientCharacter == kScopeCharacter) {
+    settings.clientEquipment1 = kScopeCharacterWeapon;
+    settings.clientItem1 = kScopeCharacterWeaponItem;
   }
   // Once the bot's plan is done, the server knocks its character down and gets it up again: the first
   // character's plan ends with its drone's leave; the second's is done well before the last round's end.
@@ -1270,6 +1278,10 @@ void ClientStage::ReportSummary() {
     context_->Progress("summary: the client's quick uses begun " +
                        std::to_string(character::QuickUseItemController::UsesBegun()) + "; the server took " +
                        std::to_string(m.clientQuickUses) + ", refused " + std::to_string(m.clientQuickUsesRefused));
+    if (const peers::ClientSightModes::Counts& sights = m.clientSights; sights.on + sights.off + sights.refused > 0)
+      context_->Progress("summary: the client's sight switches: the server took " + std::to_string(sights.on) +
+                         " to the scoped sight and " + std::to_string(sights.off) + " back, refused " +
+                         std::to_string(sights.refused) + " (last mode " + std::to_string(sights.lastMode) + ")");
     context_->Progress("summary: the battle server's hunter took " + std::to_string(m.hunterStands) +
                        " stands in sight of the client's player");
     if (m.variantPoints) {
