@@ -349,14 +349,17 @@ void ObservePrimedAndBrace(const character::LocalCharacterAgent& local, const en
 
 /// The two-sight rifle's switch on the panel, and the rifle's sight while it is in hand.
 void ObserveSightSwitch(const character::LocalCharacterAgent& local, const engine::Ref<engine::GameObject>& screen,
-                        const character::EquipmentController* held, BotView& view) {
+                        character::EquipmentController* held, BotView& view) {
   for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot && !view.sightButton; ++kind) {
     auto* shown = dynamic_cast<character::PanelOperation*>(local.GetOperation(kind));
     if (shown && dynamic_cast<character::SightSwitchButton*>(&shown->GetButton()))
       view.sightButton = ScreenButton(screen, kind);
   }
-  if (const auto* rifle = dynamic_cast<const character::DualSightRifleController*>(held))
+  if (auto* rifle = dynamic_cast<character::DualSightRifleController*>(held)) {
     view.sightMode = rifle->GetSightItem().GetMode();
+    view.sightSwitching =
+        dynamic_cast<const character::DualSightRifleSwitchState*>(rifle->GetStateMachine().GetCurrent()) != nullptr;
+  }
 }
 
 }  // namespace

@@ -821,12 +821,15 @@ bool Bot::SwitchSight(const BotView& view) {
   // The two-sight rifle's switch on the panel, pressed until the rifle in hand shows the sight the step names.
   // The button acts on a press (its hold is the plan's); one the rifle did not take, its hands being busy, is
   // pressed again a moment after the lift.
+  // The switch runs its time before the rifle takes the next one: the step waits for its end.
   const int target = plan_.steps[index_].scoped ? 1 : 0;
   if (view.sightMode == target) {
     LiftButton();
+    if (view.sightSwitching) return false;
     if (pressed_) ++(target == 1 ? stats_.scopedSwitches : stats_.plainSwitches);
     return true;
   }
+  if (view.sightSwitching) return false;
   if (pressed_ && !pressedButton_ && elapsed_ - lobShownAt_ >= hold_ + kPressAnswerSeconds) pressed_ = false;
   if (!pressed_ && view.sightButton && view.sightButton->activeInHierarchy() && view.settled) ++stats_.sightPresses;
   return HoldPanelButton(view, view.sightButton, "sight switch");

@@ -129,6 +129,8 @@ struct BotView {
   /// mode (0 plain, 1 scoped) while it is in hand, -1 otherwise.
   engine::Ref<engine::GameObject> sightButton;
   int sightMode = -1;
+  /// The rifle is in its timed switch between the sights (it takes no other switch then).
+  bool sightSwitching = false;
   /// The planted charge's operation button, its uses left, and whether the hands hold it up showing a place.
   engine::Ref<engine::GameObject> plantButton;
   bool plantShowsPlace = false;

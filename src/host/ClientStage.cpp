@@ -745,6 +745,14 @@ void ReportBotKit(HostContext& context, const bot::BotStats& s) {
                    std::to_string(s.bracePresses) + ", quick-use item's " + std::to_string(s.quickUsePresses));
 }
 
+// The two-sight rifle's sight switch as the bot used it.
+void ReportBotSight(HostContext& context, const bot::BotStats& s) {
+  if (!s.sightPresses) return;
+  context.Progress("bot: the sight switch pressed " + std::to_string(s.sightPresses) +
+                   " time(s); the rifle took the scoped sight " + std::to_string(s.scopedSwitches) +
+                   " time(s) and the plain sight " + std::to_string(s.plainSwitches));
+}
+
 // The strike step's quick action: the action button held for a frame, and what reached the held item.
 void ReportQuickAction(HostContext& context, const bot::BotStats& s) {
   context.Progress("bot: struck with the action button " + std::to_string(s.strikesByButton) + " time(s) (with the key " +
@@ -939,6 +947,7 @@ void ClientStage::FollowBattle() {
                            " time(s) (straight up from lying " + std::to_string(stats.stoodFromProne) + ")");
         ReportBotWeapons(*context_, stats);
         ReportBotKit(*context_, stats);
+        ReportBotSight(*context_, stats);
         ReportQuickAction(*context_, stats);
       }
       if (battleFrames_ == kControllersFrame) {
