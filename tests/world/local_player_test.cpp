@@ -1947,6 +1947,7 @@ TEST_F(LocalPlayerWithTwoSightRifleTest, ThePanelsSwitchTakesTheScopedSightAndBa
   EXPECT_EQ(rifle->GetAimFlag(), 1);
   EXPECT_EQ(plainFactor, 1.0f);
   ASSERT_TRUE(FramesUntil(*rifle, "DualSightRifleDirectState", 90));
+  EXPECT_TRUE(Own().IsViewInFirstMode());
   EXPECT_FALSE(view->IsScoping()) << "the player's own view is the first view: no scope signal for it";
 
   // And back from slot C with the same button.
