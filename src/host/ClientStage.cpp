@@ -123,6 +123,9 @@ constexpr uint32_t kSecondCharacterWeaponItem = 2701;
 /// The scope character's first weapon, a rifle with a second, scoped sight, in the rifle's place.
 constexpr uint32_t kScopeCharacterWeapon = 5100;
 constexpr uint32_t kScopeCharacterWeaponItem = 5101;
+/// Its second weapon, a carbine whose model feeds the aim into its animator, in the grenade's place.
+constexpr uint32_t kScopeCharacterSecondWeapon = 5110;
+constexpr uint32_t kScopeCharacterSecondWeaponItem = 5111;
 
 /// The bot's plan of a character when none is given: its own, in the data folder's bots folder.
 std::string DefaultBotPlan(const std::string& dataDir, int character) {
@@ -632,6 +635,8 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   if (settings.clientCharacter == kScopeCharacter) {
     settings.clientEquipment1 = kScopeCharacterWeapon;
     settings.clientItem1 = kScopeCharacterWeaponItem;
+    settings.clientEquipment2 = kScopeCharacterSecondWeapon;
+    settings.clientItem2 = kScopeCharacterSecondWeaponItem;
   }
   // Once the bot's plan is done, the server knocks its character down and gets it up again: the first
   // character's plan ends with its drone's leave; the second's is done well before the last round's end.
@@ -1048,7 +1053,8 @@ std::string DescribeItemViews() {
          ", aim material drivers bound " + std::to_string(c.aimDriversBound) + "; stowed " +
          std::to_string(c.stowsBegun) + " (settled " + std::to_string(c.stowsSettled) + "), taken out of the stow " +
          std::to_string(c.stowsStopped) + "; actions pushed into item animators " + std::to_string(c.actionPushes) +
-         ", posture layers turned to " + std::to_string(c.postureLayers);
+         ", posture layers turned to " + std::to_string(c.postureLayers) + "; weapon animators: posture blends " +
+         std::to_string(c.weaponPostureBlends) + ", aim fed " + std::to_string(c.weaponAimFeeds);
 }
 
 }  // namespace
