@@ -358,6 +358,7 @@ void Bot::Play(const BotView& view, float deltaTime) {
   if (!started_) StartStep(view);
   elapsed_ += std::max(0.0f, deltaTime);
   SendQuickMessage(view, deltaTime);
+  CountSightSwitches(view);
   const bool done = RunStep(view, deltaTime);
   if (!done && elapsed_ < duration_) return;
   // Out of time without its act: put off for later when it may run then.
@@ -817,6 +818,14 @@ bool Bot::Lob(const BotView& view) {
   return HoldPanelButton(view, view.lobButton, "thrown device", view.hasLob);
 }
 
+void Bot::CountSightSwitches(const BotView& view) {
+  // What the rifle in hand did, whichever step was running when its mode changed.
+  if (view.sightMode < 0) return;
+  if (lastSightMode_ >= 0 && view.sightMode != lastSightMode_)
+    ++(view.sightMode == 1 ? stats_.scopedSwitches : stats_.plainSwitches);
+  lastSightMode_ = view.sightMode;
+}
+
 bool Bot::SwitchSight(const BotView& view) {
   // The two-sight rifle's switch on the panel, pressed until the rifle in hand shows the sight the step names.
   // The button acts on a press (its hold is the plan's); one the rifle did not take, its hands being busy, is
@@ -825,9 +834,7 @@ bool Bot::SwitchSight(const BotView& view) {
   const int target = plan_.steps[index_].scoped ? 1 : 0;
   if (view.sightMode == target) {
     LiftButton();
-    if (view.sightSwitching) return false;
-    if (pressed_) ++(target == 1 ? stats_.scopedSwitches : stats_.plainSwitches);
-    return true;
+    return !view.sightSwitching;
   }
   if (view.sightSwitching) return false;
   if (pressed_ && !pressedButton_ && elapsed_ - lobShownAt_ >= hold_ + kPressAnswerSeconds) pressed_ = false;

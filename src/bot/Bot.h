@@ -352,6 +352,8 @@ class Bot {
   bool deferNow_ = false;  ///< the running step put itself off
   bool started_ = false;
   float elapsed_ = 0;
+  /// The two-sight rifle's mode when it was last in hand; -1 before that.
+  int lastSightMode_ = -1;
   float duration_ = 0;
   float burst_ = 0;
   float pause_ = 0;
@@ -403,6 +405,7 @@ class Bot {
   /// Once a battle, a while into the plan: the quick message button held, dragged up out of its ring and
   /// let go there (its first message). Beside the plan's steps; a pointer of its own.
   void SendQuickMessage(const BotView& view, float deltaTime);
+  void CountSightSwitches(const BotView& view);
   /// The strike step: the action button pressed for a frame (the quick action), or the melee key.
   bool StrikeWithActionButton(const BotView& view);
   /// 0 not yet, 1 held, 2 dragged out, 3 done; the time played, the press's point and pointer.
