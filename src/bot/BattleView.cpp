@@ -21,6 +21,9 @@
 #include "character/items/ThrownChargeController.h"
 #include "character/items/PrimedThrowableController.h"
 #include "character/items/QuickUseItemController.h"
+#include "character/items/DualSightRifleController.h"
+#include "character/core/WeaponItem.h"
+#include "character/operations/OperationButtons.h"
 #include "character/items/PlantedChargeController.h"
 #include "world/queries/PrefabCaches.h"
 #include "character/items/WallReinforcementController.h"
@@ -372,6 +375,21 @@ void ObservePrimedAndBrace(const character::LocalCharacterAgent& local, const en
   }
 }
 
+/// The two-sight rifle's switch on the panel, and the rifle's sight while it is in hand.
+void ObserveSightSwitch(const character::LocalCharacterAgent& local, const engine::Ref<engine::GameObject>& screen,
+                        character::EquipmentController* held, BotView& view) {
+  for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot && !view.sightButton; ++kind) {
+    auto* shown = dynamic_cast<character::PanelOperation*>(local.GetOperation(kind));
+    if (shown && dynamic_cast<character::SightSwitchButton*>(&shown->GetButton()))
+      view.sightButton = ScreenButton(screen, kind);
+  }
+  if (auto* rifle = dynamic_cast<character::DualSightRifleController*>(held)) {
+    view.sightMode = rifle->GetSightItem().GetMode();
+    view.sightSwitching =
+        dynamic_cast<const character::DualSightRifleSwitchState*>(rifle->GetStateMachine().GetCurrent()) != nullptr;
+  }
+}
+
 }  // namespace
 
 BotView ObserveLocalCharacter() {
@@ -453,6 +471,7 @@ BotView ObserveLocalCharacter() {
   }
   ObservePrimedAndBrace(*local, screen, view);
   ObservePlanted(*local, screen, held, view);
+  ObserveSightSwitch(*local, screen, held, view);
   // The thrown charge's slot shows its own button, and its trigger's once the charge is out.
   for (const auto& [slot, controller] : local->GetEquipmentControllers()) {
     const auto* charge = dynamic_cast<const character::ThrownChargeController*>(controller);

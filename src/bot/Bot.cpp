@@ -362,6 +362,7 @@ void Bot::Play(const BotView& view, float deltaTime) {
   if (!started_) StartStep(view);
   elapsed_ += std::max(0.0f, deltaTime);
   SendQuickMessage(view, deltaTime);
+  CountSightSwitches(view);
   const bool done = RunStep(view, deltaTime);
   if (!done && elapsed_ < duration_) return;
   // Out of time without its act: put off for later when it may run then.
@@ -723,6 +724,8 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     case StepKind::QuickUse:
       if (!pressed_ && view.quickUseButton && view.quickUseButton->activeInHierarchy()) ++stats_.quickUsePresses;
       return HoldPanelButton(view, view.quickUseButton, "quick-use item");
+    case StepKind::Scope:
+      return SwitchSight(view);
     case StepKind::Plant:
       return HoldUntilDown(view, view.plantButton, view.plantShowsPlace, view.plantsLeft, stats_.chargesPlanted,
                            "planted charge");
@@ -862,6 +865,30 @@ void Bot::PressStance(const BotView& view, int target) {
 bool Bot::Lob(const BotView& view) {
   if (pressed_ && view.throwReleased) pressTook_ = true;
   return HoldPanelButton(view, view.lobButton, "thrown device", view.hasLob);
+}
+
+void Bot::CountSightSwitches(const BotView& view) {
+  // What the rifle in hand did, whichever step was running when its mode changed.
+  if (view.sightMode < 0) return;
+  if (lastSightMode_ >= 0 && view.sightMode != lastSightMode_)
+    ++(view.sightMode == 1 ? stats_.scopedSwitches : stats_.plainSwitches);
+  lastSightMode_ = view.sightMode;
+}
+
+bool Bot::SwitchSight(const BotView& view) {
+  // The two-sight rifle's switch on the panel, pressed until the rifle in hand shows the sight the step names.
+  // The button acts on a press (its hold is the plan's); one the rifle did not take, its hands being busy, is
+  // pressed again a moment after the lift.
+  // The switch runs its time before the rifle takes the next one: the step waits for its end.
+  const int target = plan_.steps[index_].scoped ? 1 : 0;
+  if (view.sightMode == target) {
+    LiftButton();
+    return !view.sightSwitching;
+  }
+  if (view.sightSwitching) return false;
+  if (pressed_ && !pressedButton_ && elapsed_ - lobShownAt_ >= hold_ + kPressAnswerSeconds) pressed_ = false;
+  if (!pressed_ && view.sightButton && view.sightButton->activeInHierarchy() && view.settled) ++stats_.sightPresses;
+  return HoldPanelButton(view, view.sightButton, "sight switch");
 }
 
 bool Bot::HoldPanelButton(const BotView& view, const engine::Ref<engine::GameObject>& button, const char* what,

@@ -125,6 +125,12 @@ struct BotView {
   bool objectiveTaken = false;
   /// The operation panel's button of the quick-use item; null while not shown.
   engine::Ref<engine::GameObject> quickUseButton;
+  /// The operation panel's sight switch of a two-sight rifle; null while not shown. The rifle's sight
+  /// mode (0 plain, 1 scoped) while it is in hand, -1 otherwise.
+  engine::Ref<engine::GameObject> sightButton;
+  int sightMode = -1;
+  /// The rifle is in its timed switch between the sights (it takes no other switch then).
+  bool sightSwitching = false;
   /// The planted charge's operation button, its uses left, and whether the hands hold it up showing a place.
   engine::Ref<engine::GameObject> plantButton;
   bool plantShowsPlace = false;
@@ -209,6 +215,10 @@ struct BotStats {
   /// Presses of the planted charge's trigger, and charges it set off.
   int setOffPresses = 0;
   int chargesSetOff = 0;
+  /// Presses of the two-sight rifle's sight switch, and the switches it saw the rifle make to each sight.
+  int sightPresses = 0;
+  int scopedSwitches = 0;
+  int plainSwitches = 0;
 };
 
 class Bot {
@@ -312,6 +322,7 @@ class Bot {
   /// Lets go of every key, button and the trigger a step holds.
   void LetGoOfStep();
   /// A finger on a panel button for the step's hold, once the panel shows it (a moment's patience).
+  bool SwitchSight(const BotView& view);
   bool HoldPanelButton(const BotView& view, const engine::Ref<engine::GameObject>& button, const char* what,
                        bool has = false);
   float lobShownAt_ = -1;
@@ -364,6 +375,8 @@ class Bot {
   bool deferNow_ = false;  ///< the running step put itself off
   bool started_ = false;
   float elapsed_ = 0;
+  /// The two-sight rifle's mode when it was last in hand; -1 before that.
+  int lastSightMode_ = -1;
   float duration_ = 0;
   float burst_ = 0;
   float pause_ = 0;
@@ -415,6 +428,7 @@ class Bot {
   /// Once a battle, a while into the plan: the quick message button held, dragged up out of its ring and
   /// let go there (its first message). Beside the plan's steps; a pointer of its own.
   void SendQuickMessage(const BotView& view, float deltaTime);
+  void CountSightSwitches(const BotView& view);
   /// The strike step: the action button pressed for a frame (the quick action), or the melee key.
   bool StrikeWithActionButton(const BotView& view);
   /// 0 not yet, 1 held, 2 dragged out, 3 done; the time played, the press's point and pointer.

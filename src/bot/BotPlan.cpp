@@ -56,6 +56,7 @@ const KindInfo kKinds[] = {
     {"quick", StepKind::QuickUse, {"hold"}},
     {"plant", StepKind::Plant, {"hold"}},
     {"setoff", StepKind::SetOff, {"hold"}},
+    {"scope", StepKind::Scope, {"scoped"}},
 };
 
 // A failure with its place in the plan.
@@ -212,6 +213,12 @@ BotStep ParseStep(const Json& j, size_t index) {
       if (j.contains("side")) {
         const std::string side = Text(j["side"], field("side"), {"left", "right", "none"});
         s.side = side == "left" ? LeanSide::Left : side == "right" ? LeanSide::Right : LeanSide::None;
+      }
+      break;
+    case StepKind::Scope:
+      if (j.contains("scoped")) {
+        if (!j["scoped"].is_boolean()) Fail(field("scoped"), "must be true or false");
+        s.scoped = j["scoped"].get<bool>();
       }
       break;
     default:

@@ -45,7 +45,7 @@
 
 namespace kestrel::bot {
 
-enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike, Board, Charge, Shield, Primed, Brace, Wire, QuickUse, Plant, SetOff };
+enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike, Board, Charge, Shield, Primed, Brace, Wire, QuickUse, Plant, SetOff, Scope };
 
 const char* StepKindName(StepKind kind);
 
@@ -69,6 +69,8 @@ struct BotStep {
   bool atEnemy = false;
   float tolerance = 3;
   bool sight = false;
+  // scope: the two-sight rifle's sight the step switches to (true the scoped one, false the plain one)
+  bool scoped = true;
   // fire
   int bursts = 1;
   float burst = 0.3f;

@@ -122,12 +122,19 @@ constexpr int kHostQualityOption = 3;
 /// The second sample character's second weapon, which takes the grenade's place in its loadout.
 constexpr uint32_t kSecondCharacterWeapon = 2700;
 constexpr uint32_t kSecondCharacterWeaponItem = 2701;
+/// The scope character's first weapon, a rifle with a second, scoped sight, in the rifle's place.
+constexpr uint32_t kScopeCharacterWeapon = 5100;
+constexpr uint32_t kScopeCharacterWeaponItem = 5101;
+/// Its second weapon, a carbine whose model feeds the aim into its animator, in the grenade's place.
+constexpr uint32_t kScopeCharacterSecondWeapon = 5110;
+constexpr uint32_t kScopeCharacterSecondWeaponItem = 5111;
 
 /// The bot's plan of a character when none is given: its own, in the data folder's bots folder.
 std::string DefaultBotPlan(const std::string& dataDir, int character) {
   const char* file = character == kSecondCharacter   ? "marten.json"
                      : character == kShieldCharacter ? "shield.json"
                      : character == kFourthCharacter ? "plover.json"
+                     : character == kScopeCharacter  ? "heron.json"
                                                      : "default.json";
   return (fs::path(dataDir) / "bots" / file).string();
 }
@@ -650,6 +657,12 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
     settings.clientEquipment2 = kSecondCharacterWeapon;
     settings.clientItem2 = kSecondCharacterWeaponItem;
   }
+  if (settings.clientCharacter == kScopeCharacter) {
+    settings.clientEquipment1 = kScopeCharacterWeapon;
+    settings.clientItem1 = kScopeCharacterWeaponItem;
+    settings.clientEquipment2 = kScopeCharacterSecondWeapon;
+    settings.clientItem2 = kScopeCharacterSecondWeaponItem;
+  }
   // Once the bot's plan is done, the server knocks its character down and gets it up again: the first
   // character's plan ends with its drone's leave; the second's is done well before the last round's end.
   settings.knockDownClient = settings.clientCharacter == kSecondCharacter
@@ -760,6 +773,14 @@ void ReportBotKit(HostContext& context, const bot::BotStats& s) {
   if (!s.primedPresses && !s.bracePresses) return;
   context.Progress("bot: primed grenade button pressed " + std::to_string(s.primedPresses) + " time(s), wall brace's " +
                    std::to_string(s.bracePresses) + ", quick-use item's " + std::to_string(s.quickUsePresses));
+}
+
+// The two-sight rifle's sight switch as the bot used it.
+void ReportBotSight(HostContext& context, const bot::BotStats& s) {
+  if (!s.sightPresses) return;
+  context.Progress("bot: the sight switch pressed " + std::to_string(s.sightPresses) +
+                   " time(s); the rifle took the scoped sight " + std::to_string(s.scopedSwitches) +
+                   " time(s) and the plain sight " + std::to_string(s.plainSwitches));
 }
 
 // The strike step's quick action: the action button held for a frame, and what reached the held item.
@@ -971,6 +992,7 @@ void ClientStage::FollowBattle() {
                            " time(s) (straight up from lying " + std::to_string(stats.stoodFromProne) + ")");
         ReportBotWeapons(*context_, stats);
         ReportBotKit(*context_, stats);
+        ReportBotSight(*context_, stats);
         ReportQuickAction(*context_, stats);
         ReportStandByButton(*context_, stats);
         ReportReloadPresses(*context_, stats);
@@ -1074,7 +1096,8 @@ std::string DescribeItemViews() {
          ", aim material drivers bound " + std::to_string(c.aimDriversBound) + "; stowed " +
          std::to_string(c.stowsBegun) + " (settled " + std::to_string(c.stowsSettled) + "), taken out of the stow " +
          std::to_string(c.stowsStopped) + "; actions pushed into item animators " + std::to_string(c.actionPushes) +
-         ", posture layers turned to " + std::to_string(c.postureLayers);
+         ", posture layers turned to " + std::to_string(c.postureLayers) + "; weapon animators: posture blends " +
+         std::to_string(c.weaponPostureBlends) + ", aim fed " + std::to_string(c.weaponAimFeeds);
 }
 
 }  // namespace
@@ -1314,6 +1337,10 @@ void ClientStage::ReportSummary() {
     context_->Progress("summary: the client's quick uses begun " +
                        std::to_string(character::QuickUseItemController::UsesBegun()) + "; the server took " +
                        std::to_string(m.clientQuickUses) + ", refused " + std::to_string(m.clientQuickUsesRefused));
+    if (const peers::ClientSightModes::Counts& sights = m.clientSights; sights.on + sights.off + sights.refused > 0)
+      context_->Progress("summary: the client's sight switches: the server took " + std::to_string(sights.on) +
+                         " to the scoped sight and " + std::to_string(sights.off) + " back, refused " +
+                         std::to_string(sights.refused) + " (last mode " + std::to_string(sights.lastMode) + ")");
     context_->Progress("summary: the battle server's hunter took " + std::to_string(m.hunterStands) +
                        " stands in sight of the client's player");
     if (m.variantPoints) {

@@ -127,6 +127,7 @@ struct BattleMatch::Impl {
   ClientBraces braces;
   ClientGunActions gunActions;
   ClientQuickUses quickUses;
+  ClientSightModes sightModes;
   ClientGround ground;
   PeerBuffs buffs;
   PeerCameraWatch cameraWatch;
@@ -251,6 +252,13 @@ struct BattleMatch::Impl {
     summary.clientQuickUsesRefused = quickUses.Refused();
   }
 
+  // The client's sight switches: the server keeps each slot's sight mode.
+  void ClientSightSwitch(const net::BattleMessage191& request) {
+    sightModes.Take(request);
+    std::lock_guard lock(mutex);
+    summary.clientSights = sightModes.Tally();
+  }
+
   // The ground under the client's player: the server keeps its kind.
   void ClientGroundKind(const net::BattleMessage33& report) {
     ground.Take(report);
@@ -266,6 +274,10 @@ struct BattleMatch::Impl {
     if (settings.clientEquipment2) {
       e.Field11.Field1 = settings.clientEquipment2;
       e.Field11.Field2 = settings.clientItem2;
+    }
+    if (settings.clientEquipment1) {
+      e.Field10.Field1 = settings.clientEquipment1;
+      e.Field10.Field2 = settings.clientItem1;
     }
     ClientRifleParts(e.Field10);
   }
@@ -630,6 +642,9 @@ struct BattleMatch::Impl {
         return;
       case net::BattleMessage550::MessageId:
         if (players && stage == Stage::Playing) ClientQuickUse(static_cast<const net::BattleMessage550&>(*r.message));
+        return;
+      case net::BattleMessage191::MessageId:
+        if (players) ClientSightSwitch(static_cast<const net::BattleMessage191&>(*r.message));
         return;
       case net::BattleMessage33::MessageId:
         ClientGroundKind(static_cast<const net::BattleMessage33&>(*r.message));

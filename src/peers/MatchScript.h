@@ -37,6 +37,7 @@
 #include "peers/ClientBraces.h"
 #include "peers/ClientGunActions.h"
 #include "peers/ClientQuickUses.h"
+#include "peers/ClientSightModes.h"
 #include "peers/ClientGround.h"
 #include "peers/LevelHits.h"
 #include "peers/ClientPlantedCharges.h"
@@ -71,6 +72,9 @@ class BattleMatch {
     uint32_t clientCharacter = 1;
     uint32_t clientEquipment2 = 0;
     uint32_t clientItem2 = 0;
+    /// The client's player's first loadout item in place of every player's (0 keeps that).
+    uint32_t clientEquipment1 = 0;
+    uint32_t clientItem1 = 0;
     /// The battle clock at its start.
     uint32_t clockMs = 2000;
     /// Seconds from the clock's start in which the peer's fire wounds the
@@ -150,6 +154,7 @@ class BattleMatch {
     ClientGunActions::Counts gunActions;  ///< the client's gun actions (411): reloads, rounds loaded, chambered
     int clientQuickUses = 0;         ///< the client's quick uses taken (550)
     int clientQuickUsesRefused = 0;  ///< and refused (a pose that is no place or no turn)
+    ClientSightModes::Counts clientSights;  ///< the client's sight switches (191)
     int clientGroundReports = 0;    ///< the client's ground kind reports (33)
     int clientGroundChanges = 0;    ///< of them naming a new kind
     int clientGroundKind = -1;      ///< the kind kept last; -1 when none came

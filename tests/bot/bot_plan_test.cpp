@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "bot/BotPlan.h"
 #include "support/TempDir.h"
@@ -60,6 +61,20 @@ TEST(BotPlan, TheSecondCharactersPlanBoardsThrowsAndSetsOffItsChargeFiresItsSeco
   EXPECT_FALSE(plan->steps[fire].untilEmpty);
   EXPECT_GT(plan->steps[fire].bursts, 1);
   EXPECT_LT(at(StepKind::Reload, fire), plan->steps.size());
+}
+
+TEST(BotPlan, TheScopeCharactersPlanSwitchesToTheScopedSightAndBackAndFiresScoped) {
+  std::string error;
+  auto plan = LoadBotPlan((testing::SourceDir() / "data" / "bots" / "heron.json").string(), error);
+  ASSERT_TRUE(plan) << error;
+  std::vector<bool> sights;
+  bool firedScoped = false;
+  for (const BotStep& s : plan->steps) {
+    if (s.kind == StepKind::Scope) sights.push_back(s.scoped);
+    firedScoped = firedScoped || (s.kind == StepKind::Fire && !sights.empty() && sights.back());
+  }
+  EXPECT_EQ(sights, (std::vector<bool>{true, false, true, false}));
+  EXPECT_TRUE(firedScoped);
 }
 
 TEST(BotPlan, ReadsEveryField) {
@@ -155,6 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPlan{R"({"steps": [{"do": "aim"}]})", "has no \"at\""},
                       BadPlan{R"({"steps": [{"do": "aim", "at": "friend"}]})", "a point or \"enemy\""},
                       BadPlan{R"({"steps": [{"do": "aim", "at": [0, 0, 0], "sight": 1}]})", "true or false"},
+                      BadPlan{R"({"steps": [{"do": "scope", "scoped": "yes"}]})", "step 1 (scope) \"scoped\""},
+                      BadPlan{R"({"steps": [{"do": "scope", "slot": 1}]})", "unknown field \"slot\""},
                       BadPlan{R"({"steps": [{"do": "switch", "slot": 3}]})", "between 1 and 2"},
                       BadPlan{R"({"steps": [{"do": "switch"}]})", "has no \"slot\""},
                       BadPlan{R"({"jitter": 2, "steps": [{"do": "wait"}]})", "\"jitter\""}));

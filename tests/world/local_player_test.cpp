@@ -44,6 +44,10 @@
 #include "world/scene_objects/PhysicsObjectView.h"
 #include "character/items/PrimedThrowableController.h"
 #include "character/items/QuickUseItemController.h"
+#include "character/items/DualSightRifleController.h"
+#include "character/operations/OperationButtons.h"
+#include "presentation/items/WeaponViews.h"
+#include "peers/ClientSightModes.h"
 #include "character/items/WallReinforcementController.h"
 #include "world/level/InteractPoint.h"
 #include "character/items/ExplosiveController.h"
@@ -1873,6 +1877,97 @@ TEST_F(LocalPlayerWithTwoGunsTest, TheGunPutAwayRidesToItsStowedPoseOnTheViewsIt
   ASSERT_EQ(agent_->GetHeldController(), rifle);
   EXPECT_EQ(stow->State, presentation::StowMotion::kSettled);
   EXPECT_LT(engine::Vector3::Distance(stowing->transform()->position(), stowedAt()), 0.001f);
+}
+
+// The two-sight rifle in the first loadout place: the panel's sight switch, its model's scoped view from the
+// sample file, and the switches the server receives.
+class LocalPlayerWithTwoSightRifleTest : public LocalPlayerTest {
+ protected:
+  int32_t PrimaryEquipment() const override { return 5100; }
+  void BeforeStart() override {
+    presentation::RegisterItemViewTypes();
+    render::ModelLoader::SetInstantiator([this](const std::string& path, int) -> engine::Ref<engine::GameObject> {
+      if (path != "models/items/scoped_rifle") return nullptr;
+      std::ifstream in(std::string(KESTREL_DATA_DIR) + "/Resources/" + path + ".model");
+      std::stringstream text;
+      text << in.rdbuf();
+      models_.push_back(render::ModelAsset::Parse(text.str(), path));
+      if (!models_.back()) return nullptr;
+      return engine::Ref<engine::GameObject>(engine::Object::Instantiate(models_.back()->prefab).get());
+    });
+  }
+  void TearDown() override {
+    LocalPlayerTest::TearDown();
+    render::ModelLoader::SetInstantiator(nullptr);
+    models_.clear();
+  }
+  /// The panel's sight switch; null when the panel shows none.
+  character::PanelOperation* SightButton() {
+    for (int k = 0; k <= character::LocalCharacterAgent::kLastPanelSlot; ++k) {
+      auto* shown = dynamic_cast<character::PanelOperation*>(agent_->GetOperation(k));
+      if (shown && dynamic_cast<character::SightSwitchButton*>(&shown->GetButton())) return shown;
+    }
+    return nullptr;
+  }
+  bool FramesUntil(character::EquipmentController& gun, const std::string& name, int limit = 60) {
+    for (int i = 0; i < limit && ClassOf(gun.GetStateMachine().GetCurrent()) != name; ++i) Frame();
+    return ClassOf(gun.GetStateMachine().GetCurrent()) == name;
+  }
+  std::vector<std::unique_ptr<render::ModelAsset>> models_;
+};
+
+TEST_F(LocalPlayerWithTwoSightRifleTest, ThePanelsSwitchTakesTheScopedSightAndBackTellingTheServerEachTime) {
+  kestrel::testing::LogCapture log;
+  character::OperationSlots::CreateForLoadout(*agent_);
+  Frames(30);
+  auto* rifle = dynamic_cast<character::DualSightRifleController*>(agent_->GetPrimarySlotController());
+  ASSERT_NE(rifle, nullptr) << "the two-sight rifle has its own controller";
+  ASSERT_EQ(agent_->GetHeldController(), rifle);
+  character::LinkedWeaponItem& item = rifle->GetSightItem();
+  ASSERT_EQ(item.GetMode(), 0);
+  character::PanelOperation* button = SightButton();
+  ASSERT_NE(button, nullptr) << "the panel shows the sight switch beside the loadout's items";
+
+  // The model's copy keeps its scoped view's designer values, each pointing at the copy's own objects.
+  auto* view = item.GetLinkedAs<presentation::ScopedWeaponView>();
+  ASSERT_NE(view, nullptr) << "the rifle's model carries the scoped view";
+  ASSERT_NE(view->EffectRoot, nullptr);
+  EXPECT_EQ(view->EffectRoot->parent(), view->transform());
+  ASSERT_EQ(view->ScopeHiddenObjects.size(), 1u);
+  EXPECT_EQ(view->ScopeHiddenObjects[0]->transform()->parent(), view->transform());
+  EXPECT_TRUE(view->ScopeHiddenObjects[0]->activeSelf()) << "a rifle without a third part shows its own sight";
+  ASSERT_EQ(view->Objects.size(), 1u);
+  EXPECT_EQ(view->Objects[0]->transform()->parent(), view->transform());
+
+  // To the scoped sight: the switch state sets the mode at once, runs its time and returns to slot C.
+  const float plainFactor = rifle->GetAimFactor(1);
+  Frame([&] { button->Click(); });
+  ASSERT_TRUE(FramesUntil(*rifle, "DualSightRifleOnState", 5)) << ClassOf(rifle->GetStateMachine().GetCurrent());
+  EXPECT_EQ(item.GetMode(), 1);
+  EXPECT_EQ(rifle->GetAimFlag(), 1);
+  EXPECT_EQ(plainFactor, 1.0f);
+  ASSERT_TRUE(FramesUntil(*rifle, "DualSightRifleDirectState", 90));
+  EXPECT_TRUE(Own().IsViewInFirstMode());
+  EXPECT_FALSE(view->IsScoping()) << "the player's own view is the first view: no scope signal for it";
+
+  // And back from slot C with the same button.
+  Frame([&] { button->Click(); });
+  ASSERT_TRUE(FramesUntil(*rifle, "DualSightRifleOffState", 5)) << ClassOf(rifle->GetStateMachine().GetCurrent());
+  EXPECT_EQ(item.GetMode(), 0);
+  ASSERT_TRUE(FramesUntil(*rifle, "DualSightRifleDirectState", 90));
+  Frames(5);
+
+  const auto switches = server_.Of<net::BattleMessage191>(1);
+  ASSERT_EQ(switches.size(), 2u);
+  peers::ClientSightModes sights;
+  for (const net::BattleMessage191& m : switches) EXPECT_TRUE(sights.Take(m));
+  EXPECT_EQ(sights.Tally().on, 1);
+  EXPECT_EQ(sights.Tally().off, 1);
+  EXPECT_EQ(sights.ModeOf(item.GetSlotId()), 0);
+  for (const auto& r : server_.Received()) EXPECT_NE(r.message, nullptr) << "undecodable message " << r.id;
+  // The test battle has no asset source for the weapon view's effects; nothing else may fail.
+  EXPECT_EQ(log.Count(engine::LogType::Error), log.Count(engine::LogType::Error, "asset provider has no asset source"))
+      << log.Dump();
 }
 
 }  // namespace

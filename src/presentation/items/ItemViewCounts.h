@@ -13,6 +13,8 @@ struct ItemViewCounts {
   int stowsStopped = 0;       // stow moves stopped as the item came into use
   int actionPushes = 0;       // character actions pushed into an item view's animator
   int postureLayers = 0;      // posture layers an item view's animator turned to
+  int weaponPostureBlends = 0; // posture layers an animated weapon view's blender turned to
+  int weaponAimFeeds = 0;     // aim directions an aiming weapon view fed its animator
 };
 
 ItemViewCounts& ItemViewCounters();

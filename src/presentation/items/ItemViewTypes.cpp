@@ -61,6 +61,10 @@ void View(const std::string& type) {
     Reference<T, engine::Transform>(type, "LaunchPoint", &LaunchPointEquipmentView::LaunchPoint);
   if constexpr (std::is_base_of_v<StowingEquipmentView, T>) Value<T>(type, "LevelThresholds", &StowingEquipmentView::LevelThresholds);
   if constexpr (std::is_base_of_v<WeaponView, T>) Reference<T, engine::Transform>(type, "EffectRoot", &WeaponView::EffectRoot);
+  if constexpr (std::is_base_of_v<AnimatedWeaponView, T>)
+    engine::RefList<T, engine::GameObject>(type, "Objects", &AnimatedWeaponView::Objects);
+  if constexpr (std::is_base_of_v<ScopedWeaponView, T>)
+    engine::RefList<T, engine::GameObject>(type, "ScopeHiddenObjects", &ScopedWeaponView::ScopeHiddenObjects);
 }
 
 }  // namespace

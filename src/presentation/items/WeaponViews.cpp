@@ -1,5 +1,7 @@
 #include "presentation/items/WeaponViews.h"
 
+#include "presentation/items/ItemViewCounts.h"
+
 #include "battle/BattleFlag.h"
 #include "battle/BattleManager.h"
 #include "battle/DelayedCall.h"
@@ -336,7 +338,9 @@ void AnimatedWeaponView::BlendLayers(float duration) {
   const int posture = PostureOf(c->GetMotionState());
   if (posture < 0) return;
   const int layer = LayerIds().Get(posture);
-  if (layer >= 0) blender_->SetTarget(layer, duration);
+  if (layer < 0) return;
+  blender_->SetTarget(layer, duration);
+  ++ItemViewCounters().weaponPostureBlends;
 }
 
 void AnimatedWeaponView::SetObjectsActive(bool active) {
@@ -493,6 +497,7 @@ void AimingWeaponView::UpdateAimParameters() {
   const float pitch = e.x > 180 ? e.x - 360 : e.x;
   animator->SetFloat(P().AimYaw, yaw / 90);
   animator->SetFloat(P().AimPitch, pitch / -90);
+  ++ItemViewCounters().weaponAimFeeds;
 }
 
 void AimingWeaponView::StopLoopWhenHidden() {

@@ -133,6 +133,10 @@ class AnimatedWeaponView : public WeaponView {
   /// Designer value: objects shown only during rest actions in the other view (6 and 29 do not count).
   std::vector<engine::Ref<engine::GameObject>> Objects;
 
+  AnimatedWeaponView() = default;
+  /// A model's copy takes the designer values; its layer blender is its own, made when it wakes.
+  AnimatedWeaponView(const AnimatedWeaponView& other) : WeaponView(other), Objects(other.Objects) {}
+
   void Refresh() override;
   void Subscribe(character::Character* character) override;
   void Unsubscribe(character::Character* character) override;
@@ -202,6 +206,10 @@ class ScopedWeaponView : public AnimatedWeaponView {
   static constexpr float kSignalWeight = 0.9f;
   static constexpr float kHideWeight = 0.65f;
 
+  ScopedWeaponView() = default;
+  /// A model's copy takes the designer values, never the original's listened character or raised signal.
+  ScopedWeaponView(const ScopedWeaponView& other)
+      : AnimatedWeaponView(other), ScopeHiddenObjects(other.ScopeHiddenObjects) {}
   ~ScopedWeaponView() override;
 
   /// Designer value: objects shown only while the item has no sight part.
