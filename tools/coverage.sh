@@ -88,6 +88,8 @@ fi
 if has_option --character; then
   # The third sample character's kit: the shield and the thrown charge.
   road battle-shield --battle --bot 1 --character 2000 --seconds "$seconds"
+  # The fifth's: the two-sight rifle with its scoped view, and a carbine with its aiming view.
+  road battle-scope --battle --bot 1 --character 5100 --seconds "$seconds"
 fi
 if has_option --matches; then
   # The second match plays the objective points' mode (its variant session, points and capture).
