@@ -499,7 +499,8 @@ function MatchScreen.Tick()
       tostring(GameApp.GetFlowState()), tostring(GameApp.GetSceneName()),
       GameFlow.IsSessionReady() and "ready" or "not ready"))
   end
-  if MatchScreen.assignedShown and not MatchScreen.resultShown and Views and Views.IsVisible(Results.PagesView)
+  -- The result comes after a lobby match, or after a battle joined straight from the sign-in.
+  if not MatchScreen.resultShown and Views and Views.IsVisible(Results.PagesView)
       and TeamRegistry.IsLoaded() then
     MatchScreen.resultShown = true
     AppLog.Notice(string.format("scripts: the match result shows the score %d:%d (%s)", TeamRegistry.GetOwnScore(),

@@ -679,6 +679,9 @@ void ClientStage::StartBattleLink() {
   }
   battleStep_ = BattleStep::Connecting;
   context_->Progress("connecting battle channel 2 to " + battleServer_);
+  // The host stands in for the match start, which moves the flow to the battle's:
+  // the lobby's result of the match opens the end screen only there.
+  app::GameApp::GetInstance().SetFlowState(std::string(app::SessionNames::kFlowNameD));
 }
 
 namespace {
@@ -751,6 +754,24 @@ void SampleProgress(peers::LobbyPeer::MatchResult& result) {
   result.experience = peers::LobbyPeer::MatchResult::Experience{2, 50, 3, 20};
   result.rank = peers::LobbyPeer::MatchResult::RankChange{1003, 1004, 40, 70};
   result.roll = peers::LobbyPeer::MatchResult::Roll{0, 200, 300};
+}
+
+// The result's roster, as a lobby files it from its battle server's report: every
+// player with a score from its kills, its kills and deaths, and the client's new rank
+// on its own row.
+constexpr int64_t kScorePerKill = 100;
+
+void ResultRoster(peers::LobbyPeer::MatchResult& result, const peers::BattleMatch::Summary& summary,
+                  int64_t clientPlayerId) {
+  for (const peers::BattleMatch::Summary::RosterLine& line : summary.roster) {
+    peers::LobbyPeer::MatchResult::Member member;
+    member.playerId = line.playerId;
+    member.score = line.kills * kScorePerKill;
+    member.kills = line.kills;
+    member.deaths = line.deaths;
+    if (line.playerId == clientPlayerId && result.rank) member.rankBadge = result.rank->newRank;
+    result.members.push_back(member);
+  }
 }
 
 }  // namespace
@@ -960,18 +981,22 @@ void ClientStage::FollowBattle() {
       ReportBattleSummary();
       // The lobby's result of the match; with a battle server of its own the
       // host only knows what the client saw.
-      if (lobbyPeer_ && !context_->Options().battle) {
+      if (lobbyPeer_) {
         peers::LobbyPeer::MatchResult result;
+        const int64_t playerId = session::PlayerData::GetInstance().GetPlayerId();
+        result.listedPlayers = {playerId};
+        SampleProgress(result);
         if (match_) {
           const peers::BattleMatch::Summary summary = match_->GetSummary();
           result.ownScore = summary.roundsWon[1];
           result.otherScore = summary.roundsWon[2];
+          ResultRoster(result, summary, playerId);
         } else {
           result.ownScore = seen_.roundsWon;
           result.otherScore = seen_.roundsLost;
         }
-        result.listedPlayers = {session::PlayerData::GetInstance().GetPlayerId()};
-        SampleProgress(result);
+        context_->Progress("the lobby's result of the match lists " + Plural(static_cast<int>(result.members.size()),
+                                                                             "player", "players"));
         lobbyPeer_->FinishMatch(result);
       }
       return;
@@ -980,8 +1005,7 @@ void ClientStage::FollowBattle() {
       ++endedFrames_;
       WatchBattle();
       const auto& held = session::HeldLobbyMessage::GetInstance().GetMessage();
-      const bool lobbyDone = !lobbyPeer_ || context_->Options().battle ||
-                             (held && session::ServerStatusManager::GetInstance().IsStatusOne());
+      const bool lobbyDone = !lobbyPeer_ || (held && session::ServerStatusManager::GetInstance().IsStatusOne());
       // The battle's end screen goes up after the result delay: the player looks at it before going on.
       const int endScreenFrames = std::max(
           kResultFrames,
@@ -1002,6 +1026,8 @@ void ClientStage::FollowBattle() {
         if (endedFrames_ < continuedAt_ + kResultSettleFrames) return;
         context_->Progress("the match result pages did not settle; left as they were");
       }
+      if (const std::string rosters = app::ResultScreens::DescribeRosters(); !rosters.empty())
+        context_->Progress("the match result pages list " + rosters);
       app::ResultScreens::Leave();
       ReportFinalKill();
       ReturnToLobby();
