@@ -1026,8 +1026,8 @@ void ClientStage::FollowBattle() {
         if (endedFrames_ < continuedAt_ + kResultSettleFrames) return;
         context_->Progress("the match result pages did not settle; left as they were");
       }
-      if (const std::string rosters = app::ResultScreens::DescribeRosters(); !rosters.empty())
-        context_->Progress("the match result pages list " + rosters);
+      seen_.resultRosters = app::ResultScreens::DescribeRosters();
+      if (!seen_.resultRosters.empty()) context_->Progress("the match result pages list " + seen_.resultRosters);
       app::ResultScreens::Leave();
       ReportFinalKill();
       ReturnToLobby();
@@ -1313,6 +1313,8 @@ void ClientStage::ReportSummary() {
     ReportLevelParts();
   }
   if (!seen_.lobbyState.empty()) context_->Progress("summary: lobby after the match: " + seen_.lobbyState);
+  if (!seen_.resultRosters.empty())
+    context_->Progress("summary: the match result pages listed " + seen_.resultRosters);
 }
 
 void ClientStage::ReportLevelParts() {

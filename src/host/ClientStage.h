@@ -207,6 +207,8 @@ class ClientStage final : public HostStage {
     /// The local player's battle id; its proxy stands in the player table while it is dead.
     int localSeat = 0;
     std::string lobbyState;
+    /// What the match result pages' rosters showed, side by side.
+    std::string resultRosters;
     int routed = 0;
     int kinds = 0;
     VariantWatch variant;
