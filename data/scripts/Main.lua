@@ -256,7 +256,7 @@ end
 
 -- The rank rows the result pages' rank change asks for, by tier: the stars
 -- of a tier and the points its bar holds.
-Ranks = { [1] = { stars = 5, points = 100 } }
+Ranks = { [1] = { stars = 5, points = 100 }, [2] = { stars = 5, points = 150 } }
 
 -- The interface's row query: (table name, row, field); nil for what the
 -- sample has no row of, so the caller keeps its fallback.

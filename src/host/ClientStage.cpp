@@ -750,9 +750,11 @@ void ReportQuickAction(HostContext& context, const bot::BotStats& s) {
 // What the sample lobby credits the player with after a match: a level up
 // (to a level whose row gives no script reward), a star within the tier and
 // a reward roll that wins nothing.
-void SampleProgress(peers::LobbyPeer::MatchResult& result) {
+void SampleProgress(peers::LobbyPeer::MatchResult& result, int matchesDone) {
   result.experience = peers::LobbyPeer::MatchResult::Experience{2, 50, 3, 20};
   result.rank = peers::LobbyPeer::MatchResult::RankChange{1003, 1004, 40, 70};
+  // The second match takes the player on from there, over the first tier's top into the next one.
+  if (matchesDone % 2 == 1) result.rank = peers::LobbyPeer::MatchResult::RankChange{1004, 2001, 70, 20};
   result.roll = peers::LobbyPeer::MatchResult::Roll{0, 200, 300};
 }
 
@@ -985,7 +987,7 @@ void ClientStage::FollowBattle() {
         peers::LobbyPeer::MatchResult result;
         const int64_t playerId = session::PlayerData::GetInstance().GetPlayerId();
         result.listedPlayers = {playerId};
-        SampleProgress(result);
+        SampleProgress(result, matchesDone_);
         if (match_) {
           const peers::BattleMatch::Summary summary = match_->GetSummary();
           result.ownScore = summary.roundsWon[1];
@@ -1005,7 +1007,8 @@ void ClientStage::FollowBattle() {
       ++endedFrames_;
       WatchBattle();
       const auto& held = session::HeldLobbyMessage::GetInstance().GetMessage();
-      const bool lobbyDone = !lobbyPeer_ || (held && session::ServerStatusManager::GetInstance().IsStatusOne());
+      const bool lobbyDone =
+          !lobbyPeer_ || (held && held != earlierResult_ && session::ServerStatusManager::GetInstance().IsStatusOne());
       // The battle's end screen goes up after the result delay: the player looks at it before going on.
       const int endScreenFrames = std::max(
           kResultFrames,
@@ -1130,6 +1133,8 @@ bool ClientStage::NextMatch(std::string& error) {
   if (const battle::BattleClient* router = battle::BattleClient::Current()) receivedBefore_ = router->ReceivedCounts();
   earlierStartData_ = world::GameMain::GetInstance().GetStartData().get();
   earlierAssignment_ = battle::CurrentObjectHolder::GetInstance().GetCurrent().get();
+  earlierResult_ = session::HeldLobbyMessage::GetInstance().GetMessage();
+  continuedAt_ = -1;
   battleStep_ = BattleStep::None;
   battleFrames_ = 0;
   endedFrames_ = 0;
