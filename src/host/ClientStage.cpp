@@ -751,11 +751,17 @@ void ReportQuickAction(HostContext& context, const bot::BotStats& s) {
 // (to a level whose row gives no script reward), a star within the tier and
 // a reward roll that wins nothing.
 void SampleProgress(peers::LobbyPeer::MatchResult& result, int matchesDone) {
+  // The reward the sample scripts name (their reward rows).
+  constexpr int64_t kSampleReward = 5700;
   result.experience = peers::LobbyPeer::MatchResult::Experience{2, 50, 3, 20};
   result.rank = peers::LobbyPeer::MatchResult::RankChange{1003, 1004, 40, 70};
-  // The second match takes the player on from there, over the first tier's top into the next one.
-  if (matchesDone % 2 == 1) result.rank = peers::LobbyPeer::MatchResult::RankChange{1004, 2001, 70, 20};
   result.roll = peers::LobbyPeer::MatchResult::Roll{0, 200, 300};
+  // The second match takes the player on from there, over the first tier's top into the next one,
+  // and its roll wins the sample reward.
+  if (matchesDone % 2 == 1) {
+    result.rank = peers::LobbyPeer::MatchResult::RankChange{1004, 2001, 70, 20};
+    result.roll = peers::LobbyPeer::MatchResult::Roll{kSampleReward, 200, 300};
+  }
 }
 
 // The result's roster, as a lobby files it from its battle server's report: every
@@ -1029,6 +1035,8 @@ void ClientStage::FollowBattle() {
         if (endedFrames_ < continuedAt_ + kResultSettleFrames) return;
         context_->Progress("the match result pages did not settle; left as they were");
       }
+      if (const std::string reward = app::ResultScreens::WonReward(); !reward.empty())
+        context_->Progress("the reward roll won '" + reward + "'");
       seen_.resultRosters = app::ResultScreens::DescribeRosters();
       if (!seen_.resultRosters.empty()) context_->Progress("the match result pages list " + seen_.resultRosters);
       app::ResultScreens::Leave();

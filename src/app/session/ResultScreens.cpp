@@ -90,3 +90,15 @@ std::string ResultScreens::DescribeRosters() {
 }
 
 }  // namespace kestrel::app
+
+namespace kestrel::app {
+
+std::string ResultScreens::WonReward() {
+  ui::MatchResultView* result = ui::ViewManager::GetInstance().GetView<ui::MatchResultView>();
+  if (!result || !result->IsVisible()) return {};
+  const ui::ChanceRollGauge& roll = result->rollGauge();
+  if (roll.state() != ui::ChanceRollGauge::kDone || !roll.winContent || !roll.winContent->activeSelf()) return {};
+  return roll.rewardLabel ? roll.rewardLabel->text() : std::string();
+}
+
+}  // namespace kestrel::app

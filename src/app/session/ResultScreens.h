@@ -28,6 +28,8 @@ struct ResultScreens {
   /// What the rosters page's rows show, side by side ("side 1: name score/kills/deaths, ...");
   /// empty while the pages are not up.
   static std::string DescribeRosters();
+  /// The reward the roll page shows as won; empty while nothing is won or the pages are not up.
+  static std::string WonReward();
 };
 
 }  // namespace kestrel::app
