@@ -256,12 +256,15 @@ end
 
 -- The rank rows the result pages' rank change asks for, by tier: the stars
 -- of a tier and the points its bar holds.
-Ranks = { [1] = { stars = 5, points = 100 } }
+Ranks = { [1] = { stars = 5, points = 100 }, [2] = { stars = 5, points = 150 } }
+-- The rewards the result pages' roll can win: the text of each one's name.
+RewardItems = { [5700] = { name = 5700 } }
 
 -- The interface's row query: (table name, row, field); nil for what the
 -- sample has no row of, so the caller keeps its fallback.
 function InvokeQuery(target, row, field)
   if target == "Ranks" and Ranks[row] then return Ranks[row][field] end
+  if target == "Items" and RewardItems[row] then return RewardItems[row][field] end
   return nil
 end
 
@@ -500,7 +503,8 @@ function MatchScreen.Tick()
       tostring(GameApp.GetFlowState()), tostring(GameApp.GetSceneName()),
       GameFlow.IsSessionReady() and "ready" or "not ready"))
   end
-  if MatchScreen.assignedShown and not MatchScreen.resultShown and Views and Views.IsVisible(Results.PagesView)
+  -- The result comes after a lobby match, or after a battle joined straight from the sign-in.
+  if not MatchScreen.resultShown and Views and Views.IsVisible(Results.PagesView)
       and TeamRegistry.IsLoaded() then
     MatchScreen.resultShown = true
     AppLog.Notice(string.format("scripts: the match result shows the score %d:%d (%s)", TeamRegistry.GetOwnScore(),

@@ -717,6 +717,9 @@ void ClientStage::StartBattleLink() {
   }
   battleStep_ = BattleStep::Connecting;
   context_->Progress("connecting battle channel 2 to " + battleServer_);
+  // The host stands in for the match start, which moves the flow to the battle's:
+  // the lobby's result of the match opens the end screen only there.
+  app::GameApp::GetInstance().SetFlowState(std::string(app::SessionNames::kFlowNameD));
 }
 
 namespace {
@@ -807,10 +810,36 @@ void ReportReloadPresses(HostContext& context, const bot::BotStats& s) {
 // What the sample lobby credits the player with after a match: a level up
 // (to a level whose row gives no script reward), a star within the tier and
 // a reward roll that wins nothing.
-void SampleProgress(peers::LobbyPeer::MatchResult& result) {
+void SampleProgress(peers::LobbyPeer::MatchResult& result, int matchesDone) {
+  // The reward the sample scripts name (their reward rows).
+  constexpr int64_t kSampleReward = 5700;
   result.experience = peers::LobbyPeer::MatchResult::Experience{2, 50, 3, 20};
   result.rank = peers::LobbyPeer::MatchResult::RankChange{1003, 1004, 40, 70};
   result.roll = peers::LobbyPeer::MatchResult::Roll{0, 200, 300};
+  // The second match takes the player on from there, over the first tier's top into the next one,
+  // and its roll wins the sample reward.
+  if (matchesDone % 2 == 1) {
+    result.rank = peers::LobbyPeer::MatchResult::RankChange{1004, 2001, 70, 20};
+    result.roll = peers::LobbyPeer::MatchResult::Roll{kSampleReward, 200, 300};
+  }
+}
+
+// The result's roster, as a lobby files it from its battle server's report: every
+// player with a score from its kills, its kills and deaths, and the client's new rank
+// on its own row.
+constexpr int64_t kScorePerKill = 100;
+
+void ResultRoster(peers::LobbyPeer::MatchResult& result, const peers::BattleMatch::Summary& summary,
+                  int64_t clientPlayerId) {
+  for (const peers::BattleMatch::Summary::RosterLine& line : summary.roster) {
+    peers::LobbyPeer::MatchResult::Member member;
+    member.playerId = line.playerId;
+    member.score = line.kills * kScorePerKill;
+    member.kills = line.kills;
+    member.deaths = line.deaths;
+    if (line.playerId == clientPlayerId && result.rank) member.rankBadge = result.rank->newRank;
+    result.members.push_back(member);
+  }
 }
 
 }  // namespace
@@ -1025,18 +1054,22 @@ void ClientStage::FollowBattle() {
       ReportBattleSummary();
       // The lobby's result of the match; with a battle server of its own the
       // host only knows what the client saw.
-      if (lobbyPeer_ && !context_->Options().battle) {
+      if (lobbyPeer_) {
         peers::LobbyPeer::MatchResult result;
+        const int64_t playerId = session::PlayerData::GetInstance().GetPlayerId();
+        result.listedPlayers = {playerId};
+        SampleProgress(result, matchesDone_);
         if (match_) {
           const peers::BattleMatch::Summary summary = match_->GetSummary();
           result.ownScore = summary.roundsWon[1];
           result.otherScore = summary.roundsWon[2];
+          ResultRoster(result, summary, playerId);
         } else {
           result.ownScore = seen_.roundsWon;
           result.otherScore = seen_.roundsLost;
         }
-        result.listedPlayers = {session::PlayerData::GetInstance().GetPlayerId()};
-        SampleProgress(result);
+        context_->Progress("the lobby's result of the match lists " + Plural(static_cast<int>(result.members.size()),
+                                                                             "player", "players"));
         lobbyPeer_->FinishMatch(result);
       }
       return;
@@ -1045,8 +1078,8 @@ void ClientStage::FollowBattle() {
       ++endedFrames_;
       WatchBattle();
       const auto& held = session::HeldLobbyMessage::GetInstance().GetMessage();
-      const bool lobbyDone = !lobbyPeer_ || context_->Options().battle ||
-                             (held && session::ServerStatusManager::GetInstance().IsStatusOne());
+      const bool lobbyDone =
+          !lobbyPeer_ || (held && held != earlierResult_ && session::ServerStatusManager::GetInstance().IsStatusOne());
       // The battle's end screen goes up after the result delay: the player looks at it before going on.
       const int endScreenFrames = std::max(
           kResultFrames,
@@ -1067,6 +1100,10 @@ void ClientStage::FollowBattle() {
         if (endedFrames_ < continuedAt_ + kResultSettleFrames) return;
         context_->Progress("the match result pages did not settle; left as they were");
       }
+      if (const std::string reward = app::ResultScreens::WonReward(); !reward.empty())
+        context_->Progress("the reward roll won '" + reward + "'");
+      seen_.resultRosters = app::ResultScreens::DescribeRosters();
+      if (!seen_.resultRosters.empty()) context_->Progress("the match result pages list " + seen_.resultRosters);
       app::ResultScreens::Leave();
       ReportFinalKill();
       ReturnToLobby();
@@ -1170,6 +1207,8 @@ bool ClientStage::NextMatch(std::string& error) {
   if (const battle::BattleClient* router = battle::BattleClient::Current()) receivedBefore_ = router->ReceivedCounts();
   earlierStartData_ = world::GameMain::GetInstance().GetStartData().get();
   earlierAssignment_ = battle::CurrentObjectHolder::GetInstance().GetCurrent().get();
+  earlierResult_ = session::HeldLobbyMessage::GetInstance().GetMessage();
+  continuedAt_ = -1;
   battleStep_ = BattleStep::None;
   battleFrames_ = 0;
   endedFrames_ = 0;
@@ -1358,6 +1397,8 @@ void ClientStage::ReportSummary() {
     ReportLevelParts();
   }
   if (!seen_.lobbyState.empty()) context_->Progress("summary: lobby after the match: " + seen_.lobbyState);
+  if (!seen_.resultRosters.empty())
+    context_->Progress("summary: the match result pages listed " + seen_.resultRosters);
 }
 
 void ClientStage::ReportLevelParts() {

@@ -173,6 +173,8 @@ class ClientStage final : public HostStage {
   const void* earlierStartData_ = nullptr;
   /// The lobby's match assignment of the match before, which this match's replaces.
   const void* earlierAssignment_ = nullptr;
+  /// The lobby's result of the last match, kept so the next match waits for its own.
+  std::shared_ptr<const void> earlierResult_;
   /// What the client handed to battle channel 2's socket, by kind.
   net::RequestTally sent_;
   bool countingRequests_ = false;
@@ -209,6 +211,8 @@ class ClientStage final : public HostStage {
     /// The local player's battle id; its proxy stands in the player table while it is dead.
     int localSeat = 0;
     std::string lobbyState;
+    /// What the match result pages' rosters showed, side by side.
+    std::string resultRosters;
     int routed = 0;
     int kinds = 0;
     VariantWatch variant;

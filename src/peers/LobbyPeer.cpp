@@ -695,6 +695,18 @@ void LobbyPeer::FinishMatch(const MatchResult& result) {
   record->SetField0(result.ownScore);
   record->SetField1(result.otherScore);
   record->SetField2(result.listedPlayers);
+  std::vector<std::shared_ptr<net::LobbyRecord104>> members;
+  for (const MatchResult::Member& m : result.members) {
+    auto member = std::make_shared<net::LobbyRecord104>();
+    member->SetField0(m.playerId);
+    member->SetField1(m.score);
+    member->SetField2(m.kills);
+    member->SetField3(m.deaths);
+    member->SetField4(m.assists);
+    member->SetField8(m.rankBadge);
+    members.push_back(std::move(member));
+  }
+  if (!members.empty()) record->SetField3(members);
   if (const auto& e = result.experience) {
     auto experience = std::make_shared<net::LobbyRecord113>();
     experience->SetField0(e->startLevel);

@@ -128,6 +128,14 @@ class LobbyPeer {
     int64_t ownScore = 0;
     int64_t otherScore = 0;
     std::vector<int64_t> listedPlayers;
+    /// The match's players as the result pages list them (field 3): each one's
+    /// score, three statistics (kills, deaths, assists) and rank badge.
+    struct Member {
+      int64_t playerId = 0;
+      int64_t score = 0, kills = 0, deaths = 0, assists = 0;
+      int64_t rankBadge = 0;
+    };
+    std::vector<Member> members;
     int64_t lobbyStatus = 1;
     /// Level and points within it, before and after the match.
     struct Experience {

@@ -947,11 +947,14 @@ struct BattleMatch::Impl {
   void CountStep() {
     const PeerPlayers::Counts& c = players->GetCounts();
     int clientDeaths = 0;
+    std::vector<Summary::RosterLine> roster;
     for (const PeerPlayers::Player& p : players->All()) {
       if (!p.simulated) clientDeaths = p.deaths;
+      roster.push_back({p.playerId, p.side, p.kills, p.deaths});
     }
     std::lock_guard lock(mutex);
     summary.kills = c.kills;
+    summary.roster = std::move(roster);
     summary.shots = c.shots;
     summary.positionReports = c.positionReports + c.poseReports;
     summary.throws = c.throws;

@@ -31,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "peers/BattlePeer.h"
 #include "peers/ClientBoards.h"
@@ -122,6 +123,14 @@ class BattleMatch {
     int roundsWon[3] = {0, 0, 0};  ///< by side (1, 2); a draw counts for neither
     int winner = 0;                ///< the side that won the battle, 0 for a draw or none yet
     int kills = 0;
+    /// Every player of the battle with its own kills and deaths, in the battle start's order.
+    struct RosterLine {
+      uint32_t playerId = 0;
+      int side = 1;
+      int kills = 0;
+      int deaths = 0;
+    };
+    std::vector<RosterLine> roster;
     int clientKills = 0;
     int clientDeaths = 0;
     int clientHitsTaken = 0;       ///< hits of the peer's players on the client's player, the strike's among them

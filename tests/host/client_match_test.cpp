@@ -166,6 +166,16 @@ TEST(ClientMatch, TheWholeRoadAgainstThePeersEndsBackInTheLobbyWithItsSummary) {
   ASSERT_FALSE((m = Line(text, "summary: lobby after the match: flow Lobby, status 1, result ([0-9]+):([0-9]+) "
                          "\\((won|lost|drawn)\\), battle left, channel 2 closed")).empty())
       << text;
+  // The lobby's result lists every player of the battle, and the rosters page shows each on its side's
+  // rows: the client's with the deaths the server counted for it.
+  ASSERT_FALSE((m = Line(text, "the lobby's result of the match lists ([0-9]+) players")).empty()) << text;
+  EXPECT_EQ(Number(m, 1), 7);
+  ASSERT_FALSE((m = Line(text, "the match result pages list side 1 ([0-9]+) \\((.*)\\); side 2 ([0-9]+) ")).empty()) << text;
+  EXPECT_EQ(Number(m, 1), 4);
+  EXPECT_EQ(Number(m, 3), 3);
+  std::vector<std::string> deaths = Line(text, "its deaths ([0-9]+),");
+  ASSERT_FALSE(deaths.empty());
+  EXPECT_TRUE(std::regex_search(m.at(2), std::regex("player-1001 [0-9]+/[0-9]+/" + deaths.at(1) + "(,|$)"))) << m.at(2);
   // The interface's views on the way: the preparation, the battle's heads-up views, the results.
   ASSERT_FALSE((m = Line(text, "summary: the interface opened ([0-9]+) views of ([0-9]+) kinds")).empty()) << text;
   EXPECT_GT(Number(m, 2), 10);

@@ -7,6 +7,7 @@
 #include "ui/result/ExperienceSection.h"
 #include "ui/result/MatchResultView.h"
 #include "ui/result/ResultTabBar.h"
+#include "ui/result/RosterRows.h"
 
 namespace kestrel::app {
 
@@ -62,6 +63,42 @@ bool ResultScreens::Settling() {
   return result->autoMode() != ui::MatchResultView::kNone ||
          result->experience().stage() != ui::ExperienceSection::kDone ||
          (result->page() == 3 && result->rollGauge().state() != ui::ChanceRollGauge::kDone);
+}
+
+}  // namespace kestrel::app
+
+namespace kestrel::app {
+
+std::string ResultScreens::DescribeRosters() {
+  ui::MatchResultView* result = ui::ViewManager::GetInstance().GetView<ui::MatchResultView>();
+  if (!result || !result->IsVisible()) return {};
+  std::string text;
+  for (int side = 1; side <= 2; ++side) {
+    std::string rows;
+    int shown = 0;
+    for (const auto& row : result->group(side).rows()) {
+      if (!row->entry() || !row->root || !row->root->activeSelf()) continue;
+      ++shown;
+      const auto label = [](const engine::Ref<engine::Text>& t) { return t ? t->text() : std::string("?"); };
+      rows += (rows.empty() ? "" : ", ") + label(row->nameLabel) + " " + label(row->scoreLabel) + "/" +
+              label(row->statLabels[0]) + "/" + label(row->statLabels[1]);
+    }
+    text += (side == 1 ? "" : "; ") + std::string("side ") + std::to_string(side) + " " + std::to_string(shown) +
+            (rows.empty() ? "" : " (" + rows + ")");
+  }
+  return text;
+}
+
+}  // namespace kestrel::app
+
+namespace kestrel::app {
+
+std::string ResultScreens::WonReward() {
+  ui::MatchResultView* result = ui::ViewManager::GetInstance().GetView<ui::MatchResultView>();
+  if (!result || !result->IsVisible()) return {};
+  const ui::ChanceRollGauge& roll = result->rollGauge();
+  if (roll.state() != ui::ChanceRollGauge::kDone || !roll.winContent || !roll.winContent->activeSelf()) return {};
+  return roll.rewardLabel ? roll.rewardLabel->text() : std::string();
 }
 
 }  // namespace kestrel::app

@@ -4,6 +4,8 @@
 // to the match result pages, and leaving those pages for the lobby. Main
 // thread only.
 
+#include <string>
+
 namespace kestrel::app {
 
 struct ResultScreens {
@@ -23,6 +25,11 @@ struct ResultScreens {
   /// to the next page, the experience page's fill and rank change, or the
   /// reward roll.
   static bool Settling();
+  /// What the rosters page's rows show, side by side ("side 1: name score/kills/deaths, ...");
+  /// empty while the pages are not up.
+  static std::string DescribeRosters();
+  /// The reward the roll page shows as won; empty while nothing is won or the pages are not up.
+  static std::string WonReward();
 };
 
 }  // namespace kestrel::app
