@@ -1266,6 +1266,7 @@ void ClientStage::ReportSummary() {
                        ", scans " + std::to_string(m.droneScans) + ", leaves " + std::to_string(m.droneLeaves));
     ReportQuickMessages(m.quickMessages);
     ReportImpactGrenades(m.blasts);
+    ReportRemoteThrowActions(m.throws, m.throwActions);
     ReportThrownCharges(m.thrownCharges);
     context_->Progress("summary: the client's quick uses begun " +
                        std::to_string(character::QuickUseItemController::UsesBegun()) + "; the server took " +
@@ -1321,6 +1322,15 @@ void ClientStage::ReportLevelParts() {
                        " finding " + std::to_string(m.flight.revealed) + ", the client's map marked " +
                        std::to_string(ui::BattleMapPanel::RevealsMarked()) + " revealed position(s)");
   }
+}
+
+void ClientStage::ReportRemoteThrowActions(int throws, int throwActions) {
+  // What the server relayed of the peer's throwers' hands, and what the client's remote agents played of it.
+  const character::RemoteActionStats& remote = character::GetRemoteActionStats();
+  context_->Progress("summary: another player's throws: the server relayed " + std::to_string(throws) +
+                     " throw(s) with " + std::to_string(throwActions) +
+                     " action state(s) of its throwers' hands (holds and throws); the client played " +
+                     std::to_string(remote.actionStates) + " relayed action state(s) on their characters");
 }
 
 void ClientStage::ReportImpactGrenades(const peers::PeerBlasts::Counts& b) {

@@ -69,6 +69,16 @@ std::shared_ptr<net::BattleMessage511> ItemSwitch(uint8_t seat, uint16_t slot) {
   return m;
 }
 
+// Another player's action state as its client reports it (the action and its two timing values), relayed.
+std::shared_ptr<net::BattleMessage194> ActionState(uint8_t seat, uint32_t action, float first, float second) {
+  auto m = std::make_shared<net::BattleMessage194>();
+  m->Data.Field1 = seat;
+  m->Data.Field2 = action;
+  m->Data.Field3.value = first;
+  m->Data.Field4.value = second;
+  return m;
+}
+
 // The distance along the ray to its closest approach to the point, or a negative when it misses.
 float RayReach(const Point3& origin, const Point3& direction, const Point3& point, float radius, float range) {
   const Point3 to = Minus(point, origin);
@@ -198,6 +208,7 @@ void PeerPlayers::Respawn(double now, bool sidesSwitched) {
     p.nextPoseAt = now + random_.Range(0, kPoseInterval);
     p.nextShotAt = now + random_.Range(kShotInterval, 3 * kShotInterval);
     p.throwAt = now + random_.Range(2.0, 5.0);
+    p.throwPhase = 0;
     p.reviveAt = -1;
     p.revivedThisRound = false;
     StartHandling(p, now);
@@ -417,8 +428,11 @@ void PeerPlayers::Throw(Player& thrower, const Player& target, double now, Messa
   // Straight at the landing point, with the lift that the flight's time takes.
   const Point3 velocity{(t.landing.x - from.x) / flight, 0.5f * 9.81f * flight - from.y / flight,
                         (t.landing.z - from.z) / flight};
-  // The grenade in hand first, as the thrower's client reports its switch.
-  out.push_back(ItemSwitch(thrower.seat, kGrenadeSlot));
+  // The grenade in hand first, unless its lead put it there, and the throw's action.
+  if (thrower.throwPhase == 0) out.push_back(ItemSwitch(thrower.seat, kGrenadeSlot));
+  thrower.throwPhase = 0;
+  out.push_back(ActionState(thrower.seat, kThrowAction, kThrowSeconds, 1.0f));
+  ++counts_.throwActions;
   auto made = std::make_shared<net::BattleMessage176>();
   made->Data.Field1.value = true;
   made->Data.Field2 = t.id;
@@ -432,6 +446,18 @@ void PeerPlayers::Throw(Player& thrower, const Player& target, double now, Messa
   // And the gun back once it has left the hand.
   out.push_back(ItemSwitch(thrower.seat, kGunSlot));
   thrown_.push_back(t);
+}
+
+void PeerPlayers::StepThrowLead(Player& thrower, double now, Messages& out) {
+  if (thrower.throwPhase == 0 && now >= thrower.throwAt - kThrowLead) {
+    thrower.throwPhase = 1;
+    out.push_back(ItemSwitch(thrower.seat, kGrenadeSlot));
+  }
+  if (thrower.throwPhase == 1 && now >= thrower.throwAt - kHoldLead) {
+    thrower.throwPhase = 2;
+    out.push_back(ActionState(thrower.seat, kHoldAction, 0.0f, 0.0f));
+    ++counts_.throwActions;
+  }
 }
 
 void PeerPlayers::StepThrown(double now, Messages& out) {
@@ -468,6 +494,8 @@ void PeerPlayers::StepRevives(double now, Messages& out) {
     p.alive = true;
     p.health = kReviveHealth;
     p.revivedThisRound = true;
+    // The server's state puts the gun back in its hands: a throw still due starts over.
+    p.throwPhase = 0;
     ++counts_.revives;
     out.push_back(StateOf(p));
   }
@@ -565,20 +593,25 @@ PeerPlayers::Messages PeerPlayers::Step(double now, double dt, bool shooting) {
   if (!shooting) return out;
   StepRevives(now, out);
   for (Player& thrower : players_) {
-    if (!throwing_ || !thrower.simulated || !thrower.alive || thrower.held || thrower.throwAt < 0 ||
-        now < thrower.throwAt)
-      continue;
+    if (!throwing_ || !thrower.simulated || !thrower.alive || thrower.held || thrower.throwAt < 0) continue;
+    StepThrowLead(thrower, now, out);
+    if (now < thrower.throwAt) continue;
     if (const Player* target = TargetOf(thrower)) {
       Throw(thrower, *target, now, out);
     } else {
       thrower.throwAt = -1;
+      // Nobody to throw at: the grenade goes back and the gun comes out.
+      if (thrower.throwPhase > 0) out.push_back(ItemSwitch(thrower.seat, kGunSlot));
+      thrower.throwPhase = 0;
     }
   }
   for (Player& p : players_) {
     if (p.simulated && p.alive && !p.held) StepSwitches(p, now, out);
   }
   for (Player& shooter : players_) {
-    if (!shooter.simulated || !shooter.alive || shooter.held || now < shooter.nextShotAt || Switched(shooter)) continue;
+    if (!shooter.simulated || !shooter.alive || shooter.held || now < shooter.nextShotAt || Switched(shooter) ||
+        shooter.throwPhase > 0)
+      continue;
     shooter.nextShotAt = now + random_.Range(kShotInterval, 2.5 * kShotInterval);
     // A shot misses now and then.
     Player* target = TargetOf(shooter);
@@ -633,7 +666,7 @@ void PeerPlayers::StepSwitches(Player& p, double now, Messages& out) {
     return;
   }
   // Not while its grenade is about to leave the hand: the throw does its own switches.
-  const bool throwDue = throwing_ && p.throwAt >= 0 && p.throwAt < now + kSwitchHold;
+  const bool throwDue = throwing_ && p.throwAt >= 0 && p.throwAt < now + kSwitchHold + kThrowLead;
   if (p.switchAt < 0 || now < p.switchAt || throwDue) return;
   p.switchAt = -1;
   p.switchBackAt = now + kSwitchHold;

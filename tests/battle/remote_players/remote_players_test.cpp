@@ -1022,5 +1022,51 @@ TEST_F(RemotePlayersTest, ThePeersPlayersReloadCrouchAndSwitchAndTheClientApplie
   EXPECT_EQ(channelErrors_, 0);
 }
 
+// A thrower of the peer's: its switch to the grenade, the hold and the throw its client reports and the gun back,
+// each relayed as it comes, reach the character in that order.
+TEST_F(RemotePlayersTest, APeerThrowersHoldAndThrowPlayOnTheCharacterWithTheGrenadeInHand) {
+  peers::PeerPlayers players(5, 1, kLocal, 1000);
+  players.SetThrowing(true);
+  players.SpareLastOpponent(true);
+  players.SpareClientUntil(1e9);
+  players.Respawn(now_);
+  constexpr uint8_t kThrower = 2;
+  const character::RemoteActionStats before = character::GetRemoteActionStats();
+  kestrel::testing::LogCapture log;
+  // The action each relayed action state left on the character, with the slot then in hand.
+  std::vector<std::pair<int, int>> played;
+  int relayedActions = 0;
+  bool gunBack = false;
+  for (int frame = 0; frame < 80 && !gunBack; ++frame) {
+    for (auto& m : players.Step(now_, 0.1, true)) {
+      if (auto* use = dynamic_cast<net::BattleMessage511*>(m.get()); use && use->Data.Field1.value == kThrower) {
+        use->Data.Field1.value = kOther;
+        Deliver({m});
+        gunBack = !played.empty() && use->Data.Field2.value == 1;
+      } else if (auto* action = dynamic_cast<net::BattleMessage194*>(m.get());
+                 action && action->Data.Field1.value == kThrower) {
+        action->Data.Field1.value = kOther;
+        Deliver({m});
+        ++relayedActions;
+        const Equipment* held = c_->GetSelectedEquipment();
+        played.emplace_back(c_->GetActionId(), held ? held->GetSlotId() : 0);
+      }
+    }
+    Step(0.1f);
+  }
+  ASSERT_TRUE(gunBack) << "the thrower threw within the round's first seconds";
+  const std::vector<std::pair<int, int>> expected{{peers::PeerPlayers::kHoldAction, peers::PeerPlayers::kGrenadeSlot},
+                                                  {peers::PeerPlayers::kThrowAction, peers::PeerPlayers::kGrenadeSlot}};
+  EXPECT_EQ(played, expected) << "the hold and the throw played with the grenade in hand";
+  EXPECT_EQ(character::GetRemoteActionStats().actionStates - before.actionStates, relayedActions);
+  // The gun comes back once the grenade's put-away has run.
+  for (int i = 0; i < 20; ++i) Step(0.1f);
+  ASSERT_NE(c_->GetSelectedEquipment(), nullptr);
+  EXPECT_EQ(c_->GetSelectedEquipment()->GetSlotId(), 1);
+  EXPECT_EQ(log.Count(engine::LogType::Error) - log.Count(engine::LogType::Error, "has no asset source"), 0u)
+      << log.Dump();
+  EXPECT_EQ(channelErrors_, 0);
+}
+
 }  // namespace
 }  // namespace kestrel::battle

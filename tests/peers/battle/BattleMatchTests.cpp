@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <string>
 #include <memory>
 #include <thread>
 
@@ -554,12 +555,24 @@ TEST(PeerPlayers, EachThrowsItsGrenadeOnceARoundAndItLandsAndGoes) {
   PeerPlayers players(9, 3, 1, 1001);
   players.SetThrowing(true);
   std::map<uint32_t, std::vector<uint64_t>> ids;  // by message id, the objects named
-  std::vector<uint16_t> switches;                 // the slots the throwers switched to, in order
+  // By thrower, what its hands did as its client reports it, with the time: "switch N", "action N", "made".
+  std::map<uint8_t, std::vector<std::pair<double, std::string>>> hands;
   auto play = [&](double from, double seconds) {
     for (double now = from; now < from + seconds; now += 0.05) {
       for (const auto& m : players.Step(now, 0.05, true)) {
-        if (m->Id() == net::BattleMessage511::MessageId) switches.push_back(static_cast<const net::BattleMessage511&>(*m).Data.Field2.value);
-        if (m->Id() == net::BattleMessage176::MessageId) ids[176].push_back(static_cast<const net::BattleMessage176&>(*m).Data.Field2.value);
+        if (m->Id() == net::BattleMessage511::MessageId) {
+          const auto& d = static_cast<const net::BattleMessage511&>(*m).Data;
+          hands[d.Field1.value].emplace_back(now, "switch " + std::to_string(d.Field2.value));
+        }
+        if (m->Id() == net::BattleMessage194::MessageId) {
+          const auto& d = static_cast<const net::BattleMessage194&>(*m).Data;
+          hands[d.Field1.value].emplace_back(now, "action " + std::to_string(d.Field2.value));
+        }
+        if (m->Id() == net::BattleMessage176::MessageId) {
+          const uint64_t id = static_cast<const net::BattleMessage176&>(*m).Data.Field2.value;
+          ids[176].push_back(id);
+          hands[static_cast<uint8_t>(PackedIdUtil::GetOwner(id))].emplace_back(now, "made");
+        }
         if (m->Id() == net::BattleMessage180::MessageId) ids[180].push_back(static_cast<const net::BattleMessage180&>(*m).Data.Field2.value);
         if (m->Id() == net::BattleMessage184::MessageId) ids[184].push_back(static_cast<const net::BattleMessage184&>(*m).Data.Field1.value);
         if (m->Id() == net::BattleMessage186::MessageId) ids[186].push_back(static_cast<const net::BattleMessage186&>(*m).Data.Field2.value);
@@ -574,12 +587,31 @@ TEST(PeerPlayers, EachThrowsItsGrenadeOnceARoundAndItLandsAndGoes) {
   EXPECT_EQ(ids[180], ids[176]);
   EXPECT_EQ(ids[184], ids[176]);
   EXPECT_EQ(ids[186], ids[176]);
-  // Each thrower took the grenade in hand for its throw and the gun back after it.
-  ASSERT_EQ(switches.size(), 2 * ids[176].size());
-  for (size_t i = 0; i < switches.size(); i += 2) {
-    EXPECT_EQ(switches[i], PeerPlayers::kGrenadeSlot);
-    EXPECT_EQ(switches[i + 1], 1);
+  // Each thrower took the grenade in hand ahead of its throw, held it ready, threw it (the hold and
+  // the throw as its client's action states) and took the gun back after it.
+  const std::string grenade = "switch " + std::to_string(PeerPlayers::kGrenadeSlot);
+  const std::string hold = "action " + std::to_string(PeerPlayers::kHoldAction);
+  const std::string thrown = "action " + std::to_string(PeerPlayers::kThrowAction);
+  int throwers = 0;
+  for (const auto& [seat, done] : hands) {
+    for (size_t made = 0; made < done.size(); ++made) {
+      if (done[made].second != "made") continue;
+      ++throwers;
+      ASSERT_GE(made, 3u) << "thrower " << int(seat);
+      ASSERT_LT(made + 1, done.size());
+      EXPECT_EQ(done[made - 3].second, grenade);
+      EXPECT_EQ(done[made - 2].second, hold);
+      EXPECT_EQ(done[made - 1].second, thrown);
+      EXPECT_EQ(done[made + 1].second, "switch 1");
+      const double lead = done[made].first - done[made - 3].first;
+      const double held = done[made].first - done[made - 2].first;
+      EXPECT_NEAR(lead, PeerPlayers::kThrowLead, 0.06) << "the grenade came in hand in a step of its own";
+      EXPECT_NEAR(held, PeerPlayers::kHoldLead, 0.06);
+      EXPECT_EQ(done[made - 1].first, done[made].first) << "the throw's action goes with the object";
+    }
   }
+  EXPECT_EQ(throwers, players.GetCounts().throws);
+  EXPECT_EQ(players.GetCounts().throwActions, 2 * throwers);
   for (uint64_t id : ids[176]) {
     EXPECT_EQ(PackedIdUtil::GetKind(id), PeerPlayers::kGrenadeKind);
     EXPECT_EQ(PackedIdUtil::GetSlot(id), PeerPlayers::kGrenadeSlot);
