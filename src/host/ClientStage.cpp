@@ -1266,7 +1266,7 @@ void ClientStage::ReportSummary() {
                        ", scans " + std::to_string(m.droneScans) + ", leaves " + std::to_string(m.droneLeaves));
     ReportQuickMessages(m.quickMessages);
     ReportImpactGrenades(m.blasts);
-    ReportRemoteThrowActions(m.throws, m.throwActions);
+    ReportRemoteItemRelays(m.throws, m.throwActions, m.peerDeviceReports);
     ReportThrownCharges(m.thrownCharges);
     context_->Progress("summary: the client's quick uses begun " +
                        std::to_string(character::QuickUseItemController::UsesBegun()) + "; the server took " +
@@ -1324,13 +1324,16 @@ void ClientStage::ReportLevelParts() {
   }
 }
 
-void ClientStage::ReportRemoteThrowActions(int throws, int throwActions) {
+void ClientStage::ReportRemoteItemRelays(int throws, int throwActions, int deviceReports) {
   // What the server relayed of the peer's throwers' hands, and what the client's remote agents played of it.
   const character::RemoteActionStats& remote = character::GetRemoteActionStats();
   context_->Progress("summary: another player's throws: the server relayed " + std::to_string(throws) +
                      " throw(s) with " + std::to_string(throwActions) +
                      " action state(s) of its throwers' hands (holds and throws); the client played " +
                      std::to_string(remote.actionStates) + " relayed action state(s) on their characters");
+  context_->Progress("summary: another player's items: its charge's device reports relayed " +
+                     std::to_string(deviceReports) + " (the deploy, its phase, the recall); the client handed " +
+                     std::to_string(remote.useStages) + " use stage(s) and phase(s) to their items' modules");
 }
 
 void ClientStage::ReportImpactGrenades(const peers::PeerBlasts::Counts& b) {

@@ -119,8 +119,9 @@ class ClientStage final : public HostStage {
   void ReportRoutes();
   /// The impact grenades of the match, the client's side and the battle server's.
   void ReportImpactGrenades(const peers::PeerBlasts::Counts& blasts);
-  /// The peer's throwers' hands as the server relayed them, and what the client played of them.
-  void ReportRemoteThrowActions(int throws, int throwActions);
+  /// The peer's throwers' hands and its placer's device reports as the server relayed them, and what the
+  /// client played of them.
+  void ReportRemoteItemRelays(int throws, int throwActions, int deviceReports);
   void ReportThrownCharges(const peers::ClientThrownCharges::Counts& charges);
   void ReportQuickMessages(const peers::PeerQuickMessages::Counts& counts);
   /// The wall segments, cameras and rope climb of the level, the client's and the peer's sides.

@@ -136,7 +136,7 @@ class BattleMatch {
     int clientObjectsRecalled = 0; ///< the client's objects taken back (366) and removed (368)
     int peerObjectsPlaced = 0;     ///< the peer's players' charges shown to everyone (363)
     int peerObjectsRecalled = 0;   ///< the peer's players' charges taken back and removed (368)
-    int peerDeviceReports = 0;     ///< their device reports beside those: deploy start (361), recalled (385)
+    int peerDeviceReports = 0;     ///< their device reports beside those: deploy start (361), its phase (192), recalled (385)
     int peerBarricadesPutUp = 0;   ///< boards the peer's players put up on the map's slots (48)
     int peerBarricadesBroken = 0;  ///< and broke (454)
     int peerBarricadesOutOfReach = 0;  ///< their builders refused for standing out of the slot's reach

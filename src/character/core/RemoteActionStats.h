@@ -19,8 +19,10 @@ struct RemoteActionStats {
   int leaps = 0;
   int anchorsEntered = 0;
   int anchorsLeft = 0;
-  /// Their relayed action states played on their characters.
+  /// Their relayed action states played on their characters, and the use stages and phases
+  /// of their items handed to the items' modules.
   int actionStates = 0;
+  int useStages = 0;
 };
 
 RemoteActionStats& GetRemoteActionStats();

@@ -929,6 +929,11 @@ TEST_F(RemotePlayersTest, AnotherPlayersChargeIsDeployedAndInTheSceneFromItsPlac
   // The charge is a placeable device: its deploy start, relayed, plays the deploy on the placer.
   Deliver({std::make_shared<net::BattleMessage361>(peers::PeerCharge::DeployRelay(kPlacer, {2, 0, 5}, 90))});
   EXPECT_EQ(placer->GetActionId(), character::PlaceableDeviceRemoteModule::kDeployAction);
+  // Its phase halfway through the deploy reaches the charge's module and leaves the deploy playing.
+  const int stagesBefore = character::GetRemoteActionStats().useStages;
+  Deliver({std::make_shared<net::BattleMessage192>(peers::PeerCharge::DeployPhaseRelay(kPlacer))});
+  EXPECT_EQ(character::GetRemoteActionStats().useStages - stagesBefore, 1);
+  EXPECT_EQ(placer->GetActionId(), character::PlaceableDeviceRemoteModule::kDeployAction);
   peers::ObjectPlacements::Answer placed =
       placements.Place(peers::PeerCharge::Placement(kPlacer, {2, 0, 5}, 90), kPlacer);
   ASSERT_TRUE(placed.error.empty()) << placed.error;

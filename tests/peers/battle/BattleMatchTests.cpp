@@ -697,11 +697,16 @@ TEST(PeerPlayers, OneOfTheClientsMatesPlacesItsChargeOnceAndTakesItBack) {
   charge.Plan(10);
   EXPECT_TRUE(charge.Step(10 + PeerCharge::kPlaceAfter - 0.1, players, placements).messages.empty());
   PeerCharge::Messages placed = charge.Step(10 + PeerCharge::kPlaceAfter, players, placements).messages;
-  // The placer's deploy start is relayed ahead of the object's notice, as its device's report.
-  ASSERT_EQ(placed.size(), 2u);
+  // The placer's deploy start and its phase are relayed ahead of the object's notice, as its device's reports.
+  ASSERT_EQ(placed.size(), 3u);
   ASSERT_EQ(placed[0]->Id(), net::BattleMessage361::MessageId);
-  ASSERT_EQ(placed[1]->Id(), net::BattleMessage363::MessageId);
-  const auto& notice = static_cast<const net::BattleMessage363&>(*placed[1]);
+  ASSERT_EQ(placed[1]->Id(), net::BattleMessage192::MessageId);
+  ASSERT_EQ(placed[2]->Id(), net::BattleMessage363::MessageId);
+  const auto& notice = static_cast<const net::BattleMessage363&>(*placed[2]);
+  const auto& phase = static_cast<const net::BattleMessage192&>(*placed[1]);
+  EXPECT_EQ(phase.Data.PlayerId.value, notice.Data.Field1.value);
+  EXPECT_EQ(phase.Data.Field2.value, PeerCharge::kChargeItem);
+  EXPECT_EQ(static_cast<int32_t>(phase.Data.Field3), PeerCharge::kDeployPhaseCode);
   const auto& deploy = static_cast<const net::BattleMessage361&>(*placed[0]);
   EXPECT_EQ(deploy.Data.Field1.value, notice.Data.Field1.value);
   EXPECT_EQ(deploy.Data.Field2.value, PeerCharge::kChargeItem);
@@ -734,7 +739,7 @@ TEST(PeerPlayers, OneOfTheClientsMatesPlacesItsChargeOnceAndTakesItBack) {
   EXPECT_EQ(placements.RecalledBy(placer->seat), 1);
   EXPECT_EQ(placements.PlacedBy(BattleMatch::kClientSeat), 0);
   EXPECT_EQ(placements.RecalledBy(BattleMatch::kClientSeat), 0);
-  EXPECT_EQ(charge.DeviceReports(), 2);
+  EXPECT_EQ(charge.DeviceReports(), 3);
 
   // Once a match: a later plan and the round's end's take-back send nothing.
   charge.Plan(50);
@@ -744,7 +749,7 @@ TEST(PeerPlayers, OneOfTheClientsMatesPlacesItsChargeOnceAndTakesItBack) {
   // A round that ends first takes it back then.
   PeerCharge early;
   early.Plan(0);
-  ASSERT_EQ(early.Step(PeerCharge::kPlaceAfter, players, placements).messages.size(), 2u);
+  ASSERT_EQ(early.Step(PeerCharge::kPlaceAfter, players, placements).messages.size(), 3u);
   ASSERT_EQ(early.TakeBack(placements).messages.size(), 2u);
   EXPECT_TRUE(early.Step(100, players, placements).messages.empty());
 }
@@ -1183,7 +1188,7 @@ TEST(MatchTuning, ItPushesTheModesSettingsOnceEachAndGivesAReasonForEveryKindItN
   EXPECT_EQ(MatchTuning::AtEnd(1001).front()->Id(), net::BattleMessage1000026::MessageId);
   // What it sends has no reason; what it cannot has one.
   for (uint32_t sent : {1006u, 16u, 156u, 123u, 196u, 1000025u, 1000026u, 43u, 1015u, 414u, 494u, 1126u, 680u, 1113u,
-                        10u, 12u, 14u, 103u, 368u, 87u, 470u, 471u, 671u, 91u, 93u, 95u, 89u})
+                        10u, 12u, 14u, 103u, 368u, 87u, 470u, 471u, 671u, 91u, 93u, 95u, 89u, 192u})
     EXPECT_TRUE(MatchTuning::WhyNotSent(sent).empty()) << sent;
   for (uint32_t unsent : {1000001u, 1000012u, 98u, 1145u}) EXPECT_FALSE(MatchTuning::WhyNotSent(unsent).empty()) << unsent;
   // The summary wraps each reason in parentheses and parts the groups with semicolons.
