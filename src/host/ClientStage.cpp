@@ -71,6 +71,7 @@
 #include "net/lobby/lobby.gen.h"
 #include "world/GameMain.h"
 #include "world/level/LevelCensus.h"
+#include "battle/session/RemoteShotTally.h"
 #include "battle/util/LevelActivity.h"
 #include "world/scene_objects/SceneObjectWrapper.h"
 #include "world/scene_objects/SpawnedPhysicsObject.h"
@@ -1267,6 +1268,7 @@ void ClientStage::ReportSummary() {
     ReportQuickMessages(m.quickMessages);
     ReportImpactGrenades(m.blasts);
     ReportRemoteItemRelays(m.throws, m.throwActions, m.peerDeviceReports);
+    ReportRemoteRayShots(m.missesRelayed);
     ReportThrownCharges(m.thrownCharges);
     context_->Progress("summary: the client's quick uses begun " +
                        std::to_string(character::QuickUseItemController::UsesBegun()) + "; the server took " +
@@ -1334,6 +1336,14 @@ void ClientStage::ReportRemoteItemRelays(int throws, int throwActions, int devic
   context_->Progress("summary: another player's items: its charge's device reports relayed " +
                      std::to_string(deviceReports) + " (the deploy, its phase, the recall); the client handed " +
                      std::to_string(remote.useStages) + " use stage(s) and phase(s) to their items' modules");
+}
+
+void ClientStage::ReportRemoteRayShots(int relayed) {
+  const battle::RemoteShotTally& shots = battle::GetRemoteShotTally();
+  context_->Progress("summary: another player's missed shots: the server relayed " + std::to_string(relayed) +
+                     " as the shooters' rays; the client presented " + std::to_string(shots.relays) + " (rays " +
+                     std::to_string(shots.rays) + ", impacts where they met the level " +
+                     std::to_string(shots.impacts) + ")");
 }
 
 void ClientStage::ReportImpactGrenades(const peers::PeerBlasts::Counts& b) {

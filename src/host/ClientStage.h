@@ -122,6 +122,8 @@ class ClientStage final : public HostStage {
   /// The peer's throwers' hands and its placer's device reports as the server relayed them, and what the
   /// client played of them.
   void ReportRemoteItemRelays(int throws, int throwActions, int deviceReports);
+  /// The peer's missed shots relayed as rays, and what the client presented of them.
+  void ReportRemoteRayShots(int relayed);
   void ReportThrownCharges(const peers::ClientThrownCharges::Counts& charges);
   void ReportQuickMessages(const peers::PeerQuickMessages::Counts& counts);
   /// The wall segments, cameras and rope climb of the level, the client's and the peer's sides.

@@ -895,6 +895,7 @@ struct BattleMatch::Impl {
     summary.positionReports = c.positionReports + c.poseReports;
     summary.throws = c.throws;
     summary.throwActions = c.throwActions;
+    summary.missesRelayed = c.misses;
     summary.revives = c.revives;
     summary.blockedByWalls = c.blockedByWalls;
     summary.routes = c.routes;

@@ -162,6 +162,7 @@ class BattleMatch {
     int spawnStatesSent = 0;       ///< players' full states (1130) sent at the round starts
     int throws = 0;                ///< grenades the peer's own players threw
     int throwActions = 0;          ///< their throwers' holds and throws relayed (194)
+    int missesRelayed = 0;         ///< their shots that struck nobody, relayed as rays (20)
     PeerBlasts::Counts blasts;     ///< the impact grenades, the client's and the peer's players'
     ClientThrownCharges::Counts thrownCharges;  ///< the client's thrown charges and their triggers
     int hunterStands = 0;          ///< stands near the client's player its hunter took (PeerHunt)

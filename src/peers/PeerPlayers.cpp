@@ -347,6 +347,38 @@ PeerPlayers::Messages PeerPlayers::Fire(Player& shooter, Player& target, const P
   return out;
 }
 
+std::shared_ptr<net::IBattleMessage> PeerPlayers::Miss(const Player& shooter, const Player& target) {
+  const Point3 origin = Chest(shooter.position);
+  const Point3 toChest = Minus(Chest(target.position), origin);
+  // Aimed a little wide, past the target's one side or the other or over its head, the first way that no
+  // player of the other side stands within the reach of a hit.
+  const Point3 side = Normalised({toChest.z, 0, -toChest.x});
+  const float off = 2 * kHitRadius;
+  const Point3 ways[] = {{toChest.x + side.x * off, toChest.y, toChest.z + side.z * off},
+                         {toChest.x - side.x * off, toChest.y, toChest.z - side.z * off},
+                         {toChest.x, toChest.y + off, toChest.z}};
+  for (const Point3& way : ways) {
+    const Point3 direction = Normalised(way);
+    bool clear = true;
+    for (const Player& p : players_) {
+      if (p.alive && p.side != shooter.side &&
+          RayReach(origin, direction, Chest(p.position), kHitRadius, kShotRange) >= 0)
+        clear = false;
+    }
+    if (!clear) continue;
+    ++counts_.misses;
+    auto rays = std::make_shared<net::BattleMessage20>();
+    rays->Data.Field1 = shooter.seat;
+    net::BattleMessage20Data ray;
+    ray.Ray.Field1 = ToNet(origin);
+    ray.Ray.Field2 = ToNet(direction);
+    ray.Distance = kShotRange;
+    rays->Data.Field3.Add(ray);
+    return rays;
+  }
+  return nullptr;  // every way passes someone: this miss is not relayed
+}
+
 std::shared_ptr<net::BattleMessage123> PeerPlayers::BattleFinished(bool clientSideWon) const {
   auto finished = std::make_shared<net::BattleMessage123>();
   finished->Data.Field2.value = clientSideWon;
@@ -613,9 +645,13 @@ PeerPlayers::Messages PeerPlayers::Step(double now, double dt, bool shooting) {
         shooter.throwPhase > 0)
       continue;
     shooter.nextShotAt = now + random_.Range(kShotInterval, 2.5 * kShotInterval);
-    // A shot misses now and then.
+    // A shot misses now and then: its ray still goes to the others, as the shooter's client reports it.
     Player* target = TargetOf(shooter);
-    if (!target || random_.Unit() < 0.35) continue;
+    if (!target) continue;
+    if (random_.Unit() < 0.35) {
+      if (auto ray = Miss(shooter, *target)) out.push_back(std::move(ray));
+      continue;
+    }
     const Point3 origin = Chest(shooter.position);
     const Point3 direction = Normalised(Minus(Chest(target->position), origin));
     Messages fired = Fire(shooter, *target, origin, direction, true, target->simulated || now >= spareClientUntil_);

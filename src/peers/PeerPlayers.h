@@ -19,7 +19,8 @@
 //
 // With the map's walls given (MapWalls), their routes go round the walls and
 // cover, they only shoot and throw at a player in sight, and a shot of the
-// client's stops at the first wall.
+// client's stops at the first wall. A shot of theirs that misses goes out as
+// the shooter's ray (the relay of its client's hitscan report), striking nobody.
 //
 // Their fire prefers the other side's simulated players; the client's own
 // player is a target only when none of those is left, and it cannot be
@@ -147,6 +148,8 @@ class PeerPlayers {
 
   struct Counts {
     int shots = 0;
+    /// Shots that struck nobody, relayed as the shooter's rays.
+    int misses = 0;
     int hits = 0;
     int kills = 0;
     int positionReports = 0;
@@ -249,6 +252,9 @@ class PeerPlayers {
  private:
   Messages Fire(Player& shooter, Player& target, const Point3& origin, const Point3& direction, bool relayShot,
                 bool mayKill);
+  /// A shot at `target` that passes it by: the shooter's ray as its client reports it, with no hit; null
+  /// when every way wide of it passes within a hit's reach of a player of the other side.
+  std::shared_ptr<net::IBattleMessage> Miss(const Player& shooter, const Player& target);
   /// Draws the player's waypoints from where it stands; with walls, no leg goes through one.
   void NewRoute(Player& p);
   bool LegIsClear(const Point3& from, const Point3& to) const;

@@ -17,6 +17,7 @@
 #include "battle/commands/Properties.h"
 #include "battle/routing/BattleRouter.h"
 #include "battle/routing/DirectHandlers.h"
+#include "battle/session/RemoteShotTally.h"
 #include "character/CharacterFixture.h"
 #include "character/core/CharacterComponents.h"
 #include "character/core/Equipment.h"
@@ -1068,6 +1069,35 @@ TEST_F(RemotePlayersTest, APeerThrowersHoldAndThrowPlayOnTheCharacterWithTheGren
   for (int i = 0; i < 20; ++i) Step(0.1f);
   ASSERT_NE(c_->GetSelectedEquipment(), nullptr);
   EXPECT_EQ(c_->GetSelectedEquipment()->GetSlotId(), 1);
+  EXPECT_EQ(log.Count(engine::LogType::Error) - log.Count(engine::LogType::Error, "has no asset source"), 0u)
+      << log.Dump();
+  EXPECT_EQ(channelErrors_, 0);
+}
+
+// A shooter of the peer's that misses: its ray, relayed as its client reports it, is presented on its character.
+TEST_F(RemotePlayersTest, APeerShootersMissedRayIsPresentedOnItsCharacter) {
+  peers::PeerPlayers players(5, 1, kLocal, 1000);
+  players.SpareLastOpponent(true);
+  players.SpareClientUntil(1e9);
+  players.Respawn(now_);
+  constexpr uint8_t kShooter = 2;
+  const RemoteShotTally before = GetRemoteShotTally();
+  kestrel::testing::LogCapture log;
+  int relayed = 0;
+  for (int frame = 0; frame < 200 && relayed == 0; ++frame) {
+    for (auto& m : players.Step(now_, 0.1, true)) {
+      auto* rays = dynamic_cast<net::BattleMessage20*>(m.get());
+      if (!rays || rays->Data.Field1.value != kShooter) continue;
+      rays->Data.Field1.value = kOther;
+      Deliver({m});
+      ++relayed;
+    }
+    Step(0.1f);
+  }
+  ASSERT_EQ(relayed, 1) << "the shooter missed within 20 s";
+  const RemoteShotTally& after = GetRemoteShotTally();
+  EXPECT_EQ(after.relays - before.relays, 1) << "the shot was presented on the shooter's character";
+  EXPECT_EQ(after.rays - before.rays, 1);
   EXPECT_EQ(log.Count(engine::LogType::Error) - log.Count(engine::LogType::Error, "has no asset source"), 0u)
       << log.Dump();
   EXPECT_EQ(channelErrors_, 0);

@@ -624,6 +624,38 @@ TEST(PeerPlayers, EachThrowsItsGrenadeOnceARoundAndItLandsAndGoes) {
   EXPECT_GT(players.GetCounts().throws, before);
 }
 
+// A shot that misses still goes to the others as the shooter's ray, wide of every player of the other side.
+TEST(PeerPlayers, AMissGoesOutAsTheShootersRayPastEveryEnemy) {
+  PeerPlayers players(9, 3, 1, 1001);
+  players.SpareClientUntil(1e9);
+  int rays = 0;
+  for (double now = 0; now < 20; now += 0.05) {
+    for (const auto& m : players.Step(now, 0.05, true)) {
+      if (m->Id() != net::BattleMessage20::MessageId) continue;
+      const auto& d = static_cast<const net::BattleMessage20&>(*m).Data;
+      const PeerPlayers::Player* shooter = players.Find(d.Field1.value);
+      ASSERT_TRUE(shooter && shooter->simulated);
+      ASSERT_EQ(d.Field3.GetCount(), 1u);
+      const net::BattleMessage20Data& ray = d.Field3.Items()[0];
+      EXPECT_FALSE(ray.Hit.has_value()) << "a miss names nobody";
+      const Point3 from = FromNet(ray.Ray.Field1), dir = FromNet(ray.Ray.Field2);
+      EXPECT_NEAR(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z, 1.0f, 1e-4f);
+      EXPECT_EQ(ray.Distance.value, PeerPlayers::kShotRange);
+      for (const PeerPlayers::Player& p : players.All()) {
+        if (!p.alive || p.side == shooter->side) continue;
+        // The ray's closest approach to the chest stays outside the reach that counts as a hit.
+        const Point3 to{p.position.x - from.x, p.position.y + 1.2f - from.y, p.position.z - from.z};
+        const float along = to.x * dir.x + to.y * dir.y + to.z * dir.z;
+        const Point3 off{to.x - dir.x * along, to.y - dir.y * along, to.z - dir.z * along};
+        if (along > 0) EXPECT_GT(std::sqrt(off.x * off.x + off.y * off.y + off.z * off.z), PeerPlayers::kHitRadius);
+      }
+      ++rays;
+    }
+  }
+  EXPECT_GT(rays, 0);
+  EXPECT_EQ(rays, players.GetCounts().misses);
+}
+
 TEST(PeerPlayers, TheSidesTakeEachOthersEndsWhenSwitched) {
   PeerPlayers players(5, 2, 1, 1001);
   auto ends = [&] {
@@ -1188,7 +1220,7 @@ TEST(MatchTuning, ItPushesTheModesSettingsOnceEachAndGivesAReasonForEveryKindItN
   EXPECT_EQ(MatchTuning::AtEnd(1001).front()->Id(), net::BattleMessage1000026::MessageId);
   // What it sends has no reason; what it cannot has one.
   for (uint32_t sent : {1006u, 16u, 156u, 123u, 196u, 1000025u, 1000026u, 43u, 1015u, 414u, 494u, 1126u, 680u, 1113u,
-                        10u, 12u, 14u, 103u, 368u, 87u, 470u, 471u, 671u, 91u, 93u, 95u, 89u, 192u})
+                        10u, 12u, 14u, 103u, 368u, 87u, 470u, 471u, 671u, 91u, 93u, 95u, 89u, 192u, 20u})
     EXPECT_TRUE(MatchTuning::WhyNotSent(sent).empty()) << sent;
   for (uint32_t unsent : {1000001u, 1000012u, 98u, 1145u}) EXPECT_FALSE(MatchTuning::WhyNotSent(unsent).empty()) << unsent;
   // The summary wraps each reason in parentheses and parts the groups with semicolons.
