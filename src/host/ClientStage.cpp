@@ -73,6 +73,7 @@
 #include "net/lobby/lobby.gen.h"
 #include "world/GameMain.h"
 #include "world/level/LevelCensus.h"
+#include "battle/session/RemoteShotTally.h"
 #include "battle/util/LevelActivity.h"
 #include "world/scene_objects/SceneObjectWrapper.h"
 #include "world/scene_objects/SpawnedPhysicsObject.h"
@@ -1372,6 +1373,8 @@ void ClientStage::ReportSummary() {
                        ", scans " + std::to_string(m.droneScans) + ", leaves " + std::to_string(m.droneLeaves));
     ReportQuickMessages(m.quickMessages);
     ReportImpactGrenades(m.blasts);
+    ReportRemoteItemRelays(m.throws, m.throwActions, m.peerDeviceReports);
+    ReportRemoteRayShots(m.missesRelayed);
     ReportThrownCharges(m.thrownCharges);
     context_->Progress("summary: the client's quick uses begun " +
                        std::to_string(character::QuickUseItemController::UsesBegun()) + "; the server took " +
@@ -1435,6 +1438,26 @@ void ClientStage::ReportLevelParts() {
                        " finding " + std::to_string(m.flight.revealed) + ", the client's map marked " +
                        std::to_string(ui::BattleMapPanel::RevealsMarked()) + " revealed position(s)");
   }
+}
+
+void ClientStage::ReportRemoteItemRelays(int throws, int throwActions, int deviceReports) {
+  // What the server relayed of the peer's throwers' hands, and what the client's remote agents played of it.
+  const character::RemoteActionStats& remote = character::GetRemoteActionStats();
+  context_->Progress("summary: another player's throws: the server relayed " + std::to_string(throws) +
+                     " throw(s) with " + std::to_string(throwActions) +
+                     " action state(s) of its throwers' hands (holds and throws); the client played " +
+                     std::to_string(remote.actionStates) + " relayed action state(s) on their characters");
+  context_->Progress("summary: another player's items: its charge's device reports relayed " +
+                     std::to_string(deviceReports) + " (the deploy, its phase, the recall); the client handed " +
+                     std::to_string(remote.useStages) + " use stage(s) and phase(s) to their items' modules");
+}
+
+void ClientStage::ReportRemoteRayShots(int relayed) {
+  const battle::RemoteShotTally& shots = battle::GetRemoteShotTally();
+  context_->Progress("summary: another player's missed shots: the server relayed " + std::to_string(relayed) +
+                     " as the shooters' rays; the client presented " + std::to_string(shots.relays) + " (rays " +
+                     std::to_string(shots.rays) + ", impacts where they met the level " +
+                     std::to_string(shots.impacts) + ")");
 }
 
 void ClientStage::ReportImpactGrenades(const peers::PeerBlasts::Counts& b) {

@@ -120,6 +120,11 @@ class ClientStage final : public HostStage {
   void ReportRoutes();
   /// The impact grenades of the match, the client's side and the battle server's.
   void ReportImpactGrenades(const peers::PeerBlasts::Counts& blasts);
+  /// The peer's throwers' hands and its placer's device reports as the server relayed them, and what the
+  /// client played of them.
+  void ReportRemoteItemRelays(int throws, int throwActions, int deviceReports);
+  /// The peer's missed shots relayed as rays, and what the client presented of them.
+  void ReportRemoteRayShots(int relayed);
   void ReportThrownCharges(const peers::ClientThrownCharges::Counts& charges);
   void ReportPlantedCharges(const peers::ClientPlantedCharges::Counts& charges);
   void ReportQuickMessages(const peers::PeerQuickMessages::Counts& counts);

@@ -958,6 +958,8 @@ struct BattleMatch::Impl {
     summary.shots = c.shots;
     summary.positionReports = c.positionReports + c.poseReports;
     summary.throws = c.throws;
+    summary.throwActions = c.throwActions;
+    summary.missesRelayed = c.misses;
     summary.revives = c.revives;
     summary.blockedByWalls = c.blockedByWalls;
     summary.routes = c.routes;

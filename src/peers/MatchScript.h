@@ -150,7 +150,7 @@ class BattleMatch {
     int clientObjectsRecalled = 0; ///< the client's objects taken back (366) and removed (368)
     int peerObjectsPlaced = 0;     ///< the peer's players' charges shown to everyone (363)
     int peerObjectsRecalled = 0;   ///< the peer's players' charges taken back and removed (368)
-    int peerDeviceReports = 0;     ///< their device reports beside those: deploy start (361), recalled (385)
+    int peerDeviceReports = 0;     ///< their device reports beside those: deploy start (361), its phase (192), recalled (385)
     int peerBarricadesPutUp = 0;   ///< boards the peer's players put up on the map's slots (48)
     int peerBarricadesBroken = 0;  ///< and broke (454)
     int peerBarricadesOutOfReach = 0;  ///< their builders refused for standing out of the slot's reach
@@ -176,6 +176,8 @@ class BattleMatch {
     int statesSent = 0;            ///< players' full states (1130) sent when the client asked (159)
     int spawnStatesSent = 0;       ///< players' full states (1130) sent at the round starts
     int throws = 0;                ///< grenades the peer's own players threw
+    int throwActions = 0;          ///< their throwers' holds and throws relayed (194)
+    int missesRelayed = 0;         ///< their shots that struck nobody, relayed as rays (20)
     PeerBlasts::Counts blasts;     ///< the impact grenades, the client's and the peer's players'
     ClientThrownCharges::Counts thrownCharges;  ///< the client's thrown charges and their triggers
     ClientPlantedCharges::Counts plantedCharges;  ///< the client's planted charges set off

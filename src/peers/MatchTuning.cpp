@@ -43,7 +43,6 @@ constexpr std::string_view kIgnored = "the client takes it and does nothing: no 
 constexpr std::string_view kSignal = "another player's rope throw hold, the relay of 157: the peer's climber throws without holding";
 constexpr std::string_view kFreeObject = "a free physics object's motion from its owner: the sample loadouts make none, the grenade flies by itself";
 constexpr std::string_view kSightSwitch = "another player's sight switch on a two-sight rifle: the peer's players carry the one-sight rifle, and the loopback match has no other client to relay the client's own switches to";
-constexpr std::string_view kRayHits = "the hits of a shot given as rays: the peer's players' shots go as shot relays, 156, with their hit records";
 constexpr std::string_view kValueEvent = "a character's value event: no rule of the sample mode raises one, and the client's characters take none";
 constexpr std::string_view kSwitchable = "a switchable device's trigger: the sample map has no switchable device";
 constexpr std::string_view kTrails = "a shooter's shot trails: the sample rifle's shots are relayed whole, 156";
@@ -135,7 +134,6 @@ constexpr Unsent kUnsent[] = {
     {4, kPoseKind},
     {6, kTimedMove},
     {18, kRopeWindow},
-    {20, kRayHits},
     {26, kBlendMove},
     {30, kBarricade},
     {32, kActivatable},
@@ -170,7 +168,6 @@ constexpr Unsent kUnsent[] = {
     {168, kLaunchResult},
     {181, kPickUp},
     {183, kFreeObject},
-    {192, kSightSwitch},
     {203, kFreeObject},
     {216, kOtherThrow},
     {341, kOtherThrow},

@@ -41,6 +41,14 @@ net::BattleMessage361 PeerCharge::DeployRelay(uint8_t seat, const Point3& at, fl
   return relay;
 }
 
+net::BattleMessage192 PeerCharge::DeployPhaseRelay(uint8_t seat) {
+  net::BattleMessage192 relay;
+  relay.Data.PlayerId = seat;
+  relay.Data.Field2.value = kChargeItem;
+  relay.Data.Field3 = kDeployPhaseCode;
+  return relay;
+}
+
 net::BattleMessage385 PeerCharge::RecalledReport(uint8_t seat) {
   net::BattleMessage385 report;
   report.Data.Field1 = seat;
@@ -74,6 +82,8 @@ ObjectPlacements::Answer PeerCharge::Step(double now, const PeerPlayers& players
     ObjectPlacements::Answer answer = placements.Place(Placement(p.seat, p.position, p.yaw), p.seat);
     placeAt_ = -1;
     if (!answer.error.empty()) return answer;
+    // The deploy's start, then its halfway phase, ahead of the notice.
+    Precede(answer, std::make_shared<net::BattleMessage192>(DeployPhaseRelay(p.seat)));
     Precede(answer, std::make_shared<net::BattleMessage361>(DeployRelay(p.seat, p.position, p.yaw)));
     placer_ = p.seat;
     recallAt_ = now + kHoldFor;

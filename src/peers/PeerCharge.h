@@ -6,8 +6,9 @@
 // are told of the client's charge: the object's notice (363), then its
 // removal (368, given back). The charge is a placeable device, so the client
 // also hears the player's own device reports as any other client would: the
-// relayed deploy start (361) ahead of the notice, and the device's recalled
-// report (385) ahead of the removal. The match thread only.
+// relayed deploy start (361) and the deploy's phase its device reports
+// halfway (192, the relay of 191) ahead of the notice, and the device's
+// recalled report (385) ahead of the removal. The match thread only.
 
 #include <cstdint>
 
@@ -15,6 +16,7 @@
 #include "peers/PeerPlayers.h"
 
 namespace kestrel::net {
+class BattleMessage192;
 class BattleMessage361;
 class BattleMessage362;
 class BattleMessage366;
@@ -32,6 +34,8 @@ class PeerCharge {
   /// Seconds from the first round's play to the placing, and from the placing to the take-back.
   static constexpr double kPlaceAfter = 2.0;
   static constexpr double kHoldFor = 4.0;
+  /// The code a placeable device's deploy reports when its first phase is over.
+  static constexpr int32_t kDeployPhaseCode = 701;
 
   /// The id of a player's charge: the kind, the player's number, the item.
   static uint64_t ObjectId(uint8_t seat);
@@ -41,6 +45,8 @@ class PeerCharge {
   /// The relay of the player's deploy start (mode 1): its charge's slot, the placement's pose,
   /// then the player's own, standing at the placement.
   static net::BattleMessage361 DeployRelay(uint8_t seat, const Point3& at, float yaw);
+  /// The relay of the player's deploy phase: its charge's item and the phase's code.
+  static net::BattleMessage192 DeployPhaseRelay(uint8_t seat);
   /// The player's device report that its placed charge was recalled (report kind 3).
   static net::BattleMessage385 RecalledReport(uint8_t seat);
 
@@ -54,7 +60,7 @@ class PeerCharge {
 
   int Placed() const { return placed_; }
   int Recalled() const { return recalled_; }
-  /// Device reports sent beside the placements (361 and 385).
+  /// Device reports sent beside the placements (361, 192 and 385).
   int DeviceReports() const { return deviceReports_; }
 
  private:

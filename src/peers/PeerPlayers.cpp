@@ -69,6 +69,16 @@ std::shared_ptr<net::BattleMessage511> ItemSwitch(uint8_t seat, uint16_t slot) {
   return m;
 }
 
+// Another player's action state as its client reports it (the action and its two timing values), relayed.
+std::shared_ptr<net::BattleMessage194> ActionState(uint8_t seat, uint32_t action, float first, float second) {
+  auto m = std::make_shared<net::BattleMessage194>();
+  m->Data.Field1 = seat;
+  m->Data.Field2 = action;
+  m->Data.Field3.value = first;
+  m->Data.Field4.value = second;
+  return m;
+}
+
 // The distance along the ray to its closest approach to the point, or a negative when it misses.
 float RayReach(const Point3& origin, const Point3& direction, const Point3& point, float radius, float range) {
   const Point3 to = Minus(point, origin);
@@ -198,6 +208,7 @@ void PeerPlayers::Respawn(double now, bool sidesSwitched) {
     p.nextPoseAt = now + random_.Range(0, kPoseInterval);
     p.nextShotAt = now + random_.Range(kShotInterval, 3 * kShotInterval);
     p.throwAt = now + random_.Range(2.0, 5.0);
+    p.throwPhase = 0;
     p.reviveAt = -1;
     p.revivedThisRound = false;
     StartHandling(p, now);
@@ -336,6 +347,38 @@ PeerPlayers::Messages PeerPlayers::Fire(Player& shooter, Player& target, const P
   return out;
 }
 
+std::shared_ptr<net::IBattleMessage> PeerPlayers::Miss(const Player& shooter, const Player& target) {
+  const Point3 origin = Chest(shooter.position);
+  const Point3 toChest = Minus(Chest(target.position), origin);
+  // Aimed a little wide, past the target's one side or the other or over its head, the first way that no
+  // player of the other side stands within the reach of a hit.
+  const Point3 side = Normalised({toChest.z, 0, -toChest.x});
+  const float off = 2 * kHitRadius;
+  const Point3 ways[] = {{toChest.x + side.x * off, toChest.y, toChest.z + side.z * off},
+                         {toChest.x - side.x * off, toChest.y, toChest.z - side.z * off},
+                         {toChest.x, toChest.y + off, toChest.z}};
+  for (const Point3& way : ways) {
+    const Point3 direction = Normalised(way);
+    bool clear = true;
+    for (const Player& p : players_) {
+      if (p.alive && p.side != shooter.side &&
+          RayReach(origin, direction, Chest(p.position), kHitRadius, kShotRange) >= 0)
+        clear = false;
+    }
+    if (!clear) continue;
+    ++counts_.misses;
+    auto rays = std::make_shared<net::BattleMessage20>();
+    rays->Data.Field1 = shooter.seat;
+    net::BattleMessage20Data ray;
+    ray.Ray.Field1 = ToNet(origin);
+    ray.Ray.Field2 = ToNet(direction);
+    ray.Distance = kShotRange;
+    rays->Data.Field3.Add(ray);
+    return rays;
+  }
+  return nullptr;  // every way passes someone: this miss is not relayed
+}
+
 std::shared_ptr<net::BattleMessage123> PeerPlayers::BattleFinished(bool clientSideWon) const {
   auto finished = std::make_shared<net::BattleMessage123>();
   finished->Data.Field2.value = clientSideWon;
@@ -417,8 +460,11 @@ void PeerPlayers::Throw(Player& thrower, const Player& target, double now, Messa
   // Straight at the landing point, with the lift that the flight's time takes.
   const Point3 velocity{(t.landing.x - from.x) / flight, 0.5f * 9.81f * flight - from.y / flight,
                         (t.landing.z - from.z) / flight};
-  // The grenade in hand first, as the thrower's client reports its switch.
-  out.push_back(ItemSwitch(thrower.seat, kGrenadeSlot));
+  // The grenade in hand first, unless its lead put it there, and the throw's action.
+  if (thrower.throwPhase == 0) out.push_back(ItemSwitch(thrower.seat, kGrenadeSlot));
+  thrower.throwPhase = 0;
+  out.push_back(ActionState(thrower.seat, kThrowAction, kThrowSeconds, 1.0f));
+  ++counts_.throwActions;
   auto made = std::make_shared<net::BattleMessage176>();
   made->Data.Field1.value = true;
   made->Data.Field2 = t.id;
@@ -432,6 +478,18 @@ void PeerPlayers::Throw(Player& thrower, const Player& target, double now, Messa
   // And the gun back once it has left the hand.
   out.push_back(ItemSwitch(thrower.seat, kGunSlot));
   thrown_.push_back(t);
+}
+
+void PeerPlayers::StepThrowLead(Player& thrower, double now, Messages& out) {
+  if (thrower.throwPhase == 0 && now >= thrower.throwAt - kThrowLead) {
+    thrower.throwPhase = 1;
+    out.push_back(ItemSwitch(thrower.seat, kGrenadeSlot));
+  }
+  if (thrower.throwPhase == 1 && now >= thrower.throwAt - kHoldLead) {
+    thrower.throwPhase = 2;
+    out.push_back(ActionState(thrower.seat, kHoldAction, 0.0f, 0.0f));
+    ++counts_.throwActions;
+  }
 }
 
 void PeerPlayers::StepThrown(double now, Messages& out) {
@@ -468,6 +526,8 @@ void PeerPlayers::StepRevives(double now, Messages& out) {
     p.alive = true;
     p.health = kReviveHealth;
     p.revivedThisRound = true;
+    // The server's state puts the gun back in its hands: a throw still due starts over.
+    p.throwPhase = 0;
     ++counts_.revives;
     out.push_back(StateOf(p));
   }
@@ -565,24 +625,33 @@ PeerPlayers::Messages PeerPlayers::Step(double now, double dt, bool shooting) {
   if (!shooting) return out;
   StepRevives(now, out);
   for (Player& thrower : players_) {
-    if (!throwing_ || !thrower.simulated || !thrower.alive || thrower.held || thrower.throwAt < 0 ||
-        now < thrower.throwAt)
-      continue;
+    if (!throwing_ || !thrower.simulated || !thrower.alive || thrower.held || thrower.throwAt < 0) continue;
+    StepThrowLead(thrower, now, out);
+    if (now < thrower.throwAt) continue;
     if (const Player* target = TargetOf(thrower)) {
       Throw(thrower, *target, now, out);
     } else {
       thrower.throwAt = -1;
+      // Nobody to throw at: the grenade goes back and the gun comes out.
+      if (thrower.throwPhase > 0) out.push_back(ItemSwitch(thrower.seat, kGunSlot));
+      thrower.throwPhase = 0;
     }
   }
   for (Player& p : players_) {
     if (p.simulated && p.alive && !p.held) StepSwitches(p, now, out);
   }
   for (Player& shooter : players_) {
-    if (!shooter.simulated || !shooter.alive || shooter.held || now < shooter.nextShotAt || Switched(shooter)) continue;
+    if (!shooter.simulated || !shooter.alive || shooter.held || now < shooter.nextShotAt || Switched(shooter) ||
+        shooter.throwPhase > 0)
+      continue;
     shooter.nextShotAt = now + random_.Range(kShotInterval, 2.5 * kShotInterval);
-    // A shot misses now and then.
+    // A shot misses now and then: its ray still goes to the others, as the shooter's client reports it.
     Player* target = TargetOf(shooter);
-    if (!target || random_.Unit() < 0.35) continue;
+    if (!target) continue;
+    if (random_.Unit() < 0.35) {
+      if (auto ray = Miss(shooter, *target)) out.push_back(std::move(ray));
+      continue;
+    }
     const Point3 origin = Chest(shooter.position);
     const Point3 direction = Normalised(Minus(Chest(target->position), origin));
     Messages fired = Fire(shooter, *target, origin, direction, true, target->simulated || now >= spareClientUntil_);
@@ -633,7 +702,7 @@ void PeerPlayers::StepSwitches(Player& p, double now, Messages& out) {
     return;
   }
   // Not while its grenade is about to leave the hand: the throw does its own switches.
-  const bool throwDue = throwing_ && p.throwAt >= 0 && p.throwAt < now + kSwitchHold;
+  const bool throwDue = throwing_ && p.throwAt >= 0 && p.throwAt < now + kSwitchHold + kThrowLead;
   if (p.switchAt < 0 || now < p.switchAt || throwDue) return;
   p.switchAt = -1;
   p.switchBackAt = now + kSwitchHold;

@@ -8,9 +8,10 @@
 // client under test sees them as it would see other clients.
 //
 // With throwing on, once a round each of them throws its grenade towards the
-// nearest enemy: its switch to the grenade, the object's creation and throw,
-// its switch back to the gun, the landing and the removal, as the server
-// reports another player's thrown object.
+// nearest enemy: its switch to the grenade, its hold and its throw (the action
+// states its client reports), the object's creation and throw, its switch back
+// to the gun, the landing and the removal, as the server reports another
+// player's thrown object.
 //
 // A player of the peer's that falls mid-round is revived once a round by the
 // server a few seconds later (the full state the client reads, alive at the
@@ -18,7 +19,8 @@
 //
 // With the map's walls given (MapWalls), their routes go round the walls and
 // cover, they only shoot and throw at a player in sight, and a shot of the
-// client's stops at the first wall.
+// client's stops at the first wall. A shot of theirs that misses goes out as
+// the shooter's ray (the relay of its client's hitscan report), striking nobody.
 //
 // Their fire prefers the other side's simulated players; the client's own
 // player is a target only when none of those is left, and it cannot be
@@ -92,6 +94,13 @@ class PeerPlayers {
   static constexpr uint32_t kGrenadeSlot = 2;
   static constexpr double kGrenadeFlight = 1.2;
   static constexpr double kGrenadeLinger = 0.6;
+  /// Seconds before the grenade leaves the hand that the thrower takes it in hand, and that it
+  /// holds it ready; the action ids a thrower's client reports for the hold and the throw, and the throw's seconds.
+  static constexpr double kThrowLead = 1.5;
+  static constexpr double kHoldLead = 0.5;
+  static constexpr uint32_t kHoldAction = 37;
+  static constexpr uint32_t kThrowAction = 28;
+  static constexpr float kThrowSeconds = 0.8f;
   /// The sample rifle after a full reload: a full magazine, and the reserve its loadout starts with.
   static constexpr uint16_t kRifleMagazine = 30;
   static constexpr uint16_t kRifleReserve = 90;
@@ -116,6 +125,8 @@ class PeerPlayers {
     double nextShotAt = 0;
     /// When this round's grenade leaves the hand; negative once thrown.
     double throwAt = -1;
+    /// How far the throw has come: 0 the gun in hand, 1 the grenade in hand, 2 held ready.
+    int throwPhase = 0;
     /// When the server revives the fallen player; negative when none is due.
     double reviveAt = -1;
     /// This round's revive has been used.
@@ -137,11 +148,15 @@ class PeerPlayers {
 
   struct Counts {
     int shots = 0;
+    /// Shots that struck nobody, relayed as the shooter's rays.
+    int misses = 0;
     int hits = 0;
     int kills = 0;
     int positionReports = 0;
     int poseReports = 0;
     int throws = 0;
+    /// The throwers' action states relayed: holds and throws.
+    int throwActions = 0;
     int landings = 0;
     int revives = 0;
     /// Hits on the client's player.
@@ -237,6 +252,9 @@ class PeerPlayers {
  private:
   Messages Fire(Player& shooter, Player& target, const Point3& origin, const Point3& direction, bool relayShot,
                 bool mayKill);
+  /// A shot at `target` that passes it by: the shooter's ray as its client reports it, with no hit; null
+  /// when every way wide of it passes within a hit's reach of a player of the other side.
+  std::shared_ptr<net::IBattleMessage> Miss(const Player& shooter, const Player& target);
   /// Draws the player's waypoints from where it stands; with walls, no leg goes through one.
   void NewRoute(Player& p);
   bool LegIsClear(const Point3& from, const Point3& to) const;
@@ -253,6 +271,8 @@ class PeerPlayers {
     bool landed = false;
   };
   void Throw(Player& thrower, const Player& target, double now, Messages& out);
+  /// The grenade taken in hand and held ready ahead of its throw, as the thrower's client reports them.
+  void StepThrowLead(Player& thrower, double now, Messages& out);
   void StepThrown(double now, Messages& out);
   void StepRevives(double now, Messages& out);
   /// The gun handling: what a player's reports say of its stance, its arrival

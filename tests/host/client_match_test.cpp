@@ -118,14 +118,14 @@ TEST(ClientMatch, TheWholeRoadAgainstThePeersEndsBackInTheLobbyWithItsSummary) {
   EXPECT_LE(Number(m, 1), 3);
   EXPECT_EQ(Number(m, 2), 12);
   // One of the client's mates places its charge in the first round and takes it back.
-  // Its device reports come with it (the deploy's relay and the recalled report), and a mate boards up a
+  // Its device reports come with it (the deploy's relay, its phase and the recalled report), and a mate boards up a
   // slot of the map that an opponent breaks: the client's level sees the board go up and come down once.
   ASSERT_FALSE((m = Line(text, "peer placed ([0-9]+), took back ([0-9]+) \\(device reports ([0-9]+)\\), boards put up "
                                "([0-9]+), broken ([0-9]+)")).empty())
       << text;
   EXPECT_EQ(Number(m, 1), 1);
   EXPECT_EQ(Number(m, 2), 1);
-  EXPECT_EQ(Number(m, 3), 2);
+  EXPECT_EQ(Number(m, 3), 3);
   EXPECT_EQ(Number(m, 4), 1);
   EXPECT_EQ(Number(m, 5), 1);
   ASSERT_FALSE((m = Line(text, "summary: the level saw .* barricades placed ([0-9]+) broken ([0-9]+)")).empty()) << text;

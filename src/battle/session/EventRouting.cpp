@@ -18,6 +18,7 @@
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
+#include "battle/session/RemoteShotTally.h"
 #include "battle/session/ReplayFocus.h"
 #include "battle/session/SessionCameras.h"
 #include "battle/session/SpectateList.h"
@@ -73,6 +74,11 @@ bool BattleSession::IsLocalCharacter(int playerId) const {
   return character && character->GetCharacterId() == playerId;
 }
 
+RemoteShotTally& GetRemoteShotTally() {
+  static RemoteShotTally tally;
+  return tally;
+}
+
 void BattleSession::OnRemoteShots(int playerId, int fireMode, const std::vector<RemoteShot>& shots,
                                   std::vector<engine::Vector3>& hitPoints) {
   if (localPlayerId_ != 0 && playerId == localPlayerId_) return;
@@ -84,6 +90,9 @@ void BattleSession::OnRemoteShots(int playerId, int fireMode, const std::vector<
   IShotWeapon* weapon = shooter->GetShotWeapon();
   IBattleCharacter* character = shooter->GetCharacter();
   if (!weapon || !character) return;
+  RemoteShotTally& tally = GetRemoteShotTally();
+  ++tally.relays;
+  tally.rays += static_cast<int>(count);
   weapon->PresentFire(fireMode);
   character->PresentFire(fireMode);
   if (fireMode == 1) PlayFireAction(character);
@@ -99,7 +108,10 @@ void BattleSession::OnRemoteShots(int playerId, int fireMode, const std::vector<
                                    engine::QueryTriggerInteraction::Ignore)) {
         hitPoints[i] = hit.point;
         if (HasNoImpactTag(hit.collider)) continue;
-        if (manager) manager->PlayBulletImpact(hit.collider, false, hit.point, hit.normal);
+        if (manager) {
+          manager->PlayBulletImpact(hit.collider, false, hit.point, hit.normal);
+          ++tally.impacts;
+        }
       } else {
         hitPoints[i] = weapon->GetMuzzlePosition() + shot.direction * shot.distance;
       }

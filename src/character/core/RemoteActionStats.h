@@ -1,7 +1,8 @@
 #pragma once
 // What the client applied of the other players' weapon handling, for the
 // run's summary: full reloads their weapons took, stance changes their
-// characters made, item switches that finished, and their rope uses.
+// characters made, item switches that finished, their rope uses and the
+// action states their throws played.
 
 namespace kestrel::character {
 
@@ -18,6 +19,10 @@ struct RemoteActionStats {
   int leaps = 0;
   int anchorsEntered = 0;
   int anchorsLeft = 0;
+  /// Their relayed action states played on their characters, and the use stages and phases
+  /// of their items handed to the items' modules.
+  int actionStates = 0;
+  int useStages = 0;
 };
 
 RemoteActionStats& GetRemoteActionStats();

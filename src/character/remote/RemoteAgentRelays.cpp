@@ -13,6 +13,7 @@
 #include "battle/requests/NetConvert.h"
 #include "character/core/Character.h"
 #include "character/core/Equipment.h"
+#include "character/core/RemoteActionStats.h"
 #include "character/core/RemoteModules.h"
 #include "character/core/RemoteStationModule.h"
 #include "character/core/WeaponItem.h"
@@ -144,7 +145,9 @@ void RemoteCharacterAgent::ApplyValueWithFlag(uint32_t value, uint8_t flag) {
 void RemoteCharacterAgent::ApplyStateFlag(bool flag) { SetFollow(flag); }
 
 void RemoteCharacterAgent::ApplyActionState(uint8_t code, battle::FloatPair& values) {
+  if (!GetCharacterRef()) return;
   PlayAction(code, values.First, values.Second);
+  ++GetRemoteActionStats().actionStates;
 }
 
 void RemoteCharacterAgent::ApplyValue(int32_t code) { SetValueE(code); }

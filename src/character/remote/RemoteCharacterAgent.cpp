@@ -507,6 +507,7 @@ void RemoteCharacterAgent::Dispatch(const RemoteItemNotice& n) {
     case RemoteItemNotice::kUseStage: {
       RemoteEquipmentModule* m = ModuleForNotice(n.Slot, what);
       if (!m) return;
+      ++GetRemoteActionStats().useStages;
       if (n.Value == 1) battle::CommandCenter::SetItemId(c, n.Slot);
       m->OnUseStage(n.Value);
       m->OnUseStageAt(n.Value, n.Position, n.Euler);

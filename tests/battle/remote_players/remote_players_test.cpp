@@ -17,6 +17,7 @@
 #include "battle/commands/Properties.h"
 #include "battle/routing/BattleRouter.h"
 #include "battle/routing/DirectHandlers.h"
+#include "battle/session/RemoteShotTally.h"
 #include "character/CharacterFixture.h"
 #include "character/core/CharacterComponents.h"
 #include "character/core/Equipment.h"
@@ -929,6 +930,11 @@ TEST_F(RemotePlayersTest, AnotherPlayersChargeIsDeployedAndInTheSceneFromItsPlac
   // The charge is a placeable device: its deploy start, relayed, plays the deploy on the placer.
   Deliver({std::make_shared<net::BattleMessage361>(peers::PeerCharge::DeployRelay(kPlacer, {2, 0, 5}, 90))});
   EXPECT_EQ(placer->GetActionId(), character::PlaceableDeviceRemoteModule::kDeployAction);
+  // Its phase halfway through the deploy reaches the charge's module and leaves the deploy playing.
+  const int stagesBefore = character::GetRemoteActionStats().useStages;
+  Deliver({std::make_shared<net::BattleMessage192>(peers::PeerCharge::DeployPhaseRelay(kPlacer))});
+  EXPECT_EQ(character::GetRemoteActionStats().useStages - stagesBefore, 1);
+  EXPECT_EQ(placer->GetActionId(), character::PlaceableDeviceRemoteModule::kDeployAction);
   peers::ObjectPlacements::Answer placed =
       placements.Place(peers::PeerCharge::Placement(kPlacer, {2, 0, 5}, 90), kPlacer);
   ASSERT_TRUE(placed.error.empty()) << placed.error;
@@ -1017,6 +1023,81 @@ TEST_F(RemotePlayersTest, ThePeersPlayersReloadCrouchAndSwitchAndTheClientApplie
   EXPECT_EQ(applied.switches - before.switches, 2) << "the switch and the one back both finished";
   EXPECT_EQ(c_->GetSelectedEquipment(), rifle) << "the gun is back in hand";
   EXPECT_LT(weapon->GetLoaded(), full) << "rounds were spent since the last reload";
+  EXPECT_EQ(log.Count(engine::LogType::Error) - log.Count(engine::LogType::Error, "has no asset source"), 0u)
+      << log.Dump();
+  EXPECT_EQ(channelErrors_, 0);
+}
+
+// A thrower of the peer's: its switch to the grenade, the hold and the throw its client reports and the gun back,
+// each relayed as it comes, reach the character in that order.
+TEST_F(RemotePlayersTest, APeerThrowersHoldAndThrowPlayOnTheCharacterWithTheGrenadeInHand) {
+  peers::PeerPlayers players(5, 1, kLocal, 1000);
+  players.SetThrowing(true);
+  players.SpareLastOpponent(true);
+  players.SpareClientUntil(1e9);
+  players.Respawn(now_);
+  constexpr uint8_t kThrower = 2;
+  const character::RemoteActionStats before = character::GetRemoteActionStats();
+  kestrel::testing::LogCapture log;
+  // The action each relayed action state left on the character, with the slot then in hand.
+  std::vector<std::pair<int, int>> played;
+  int relayedActions = 0;
+  bool gunBack = false;
+  for (int frame = 0; frame < 80 && !gunBack; ++frame) {
+    for (auto& m : players.Step(now_, 0.1, true)) {
+      if (auto* use = dynamic_cast<net::BattleMessage511*>(m.get()); use && use->Data.Field1.value == kThrower) {
+        use->Data.Field1.value = kOther;
+        Deliver({m});
+        gunBack = !played.empty() && use->Data.Field2.value == 1;
+      } else if (auto* action = dynamic_cast<net::BattleMessage194*>(m.get());
+                 action && action->Data.Field1.value == kThrower) {
+        action->Data.Field1.value = kOther;
+        Deliver({m});
+        ++relayedActions;
+        const Equipment* held = c_->GetSelectedEquipment();
+        played.emplace_back(c_->GetActionId(), held ? held->GetSlotId() : 0);
+      }
+    }
+    Step(0.1f);
+  }
+  ASSERT_TRUE(gunBack) << "the thrower threw within the round's first seconds";
+  const std::vector<std::pair<int, int>> expected{{peers::PeerPlayers::kHoldAction, peers::PeerPlayers::kGrenadeSlot},
+                                                  {peers::PeerPlayers::kThrowAction, peers::PeerPlayers::kGrenadeSlot}};
+  EXPECT_EQ(played, expected) << "the hold and the throw played with the grenade in hand";
+  EXPECT_EQ(character::GetRemoteActionStats().actionStates - before.actionStates, relayedActions);
+  // The gun comes back once the grenade's put-away has run.
+  for (int i = 0; i < 20; ++i) Step(0.1f);
+  ASSERT_NE(c_->GetSelectedEquipment(), nullptr);
+  EXPECT_EQ(c_->GetSelectedEquipment()->GetSlotId(), 1);
+  EXPECT_EQ(log.Count(engine::LogType::Error) - log.Count(engine::LogType::Error, "has no asset source"), 0u)
+      << log.Dump();
+  EXPECT_EQ(channelErrors_, 0);
+}
+
+// A shooter of the peer's that misses: its ray, relayed as its client reports it, is presented on its character.
+TEST_F(RemotePlayersTest, APeerShootersMissedRayIsPresentedOnItsCharacter) {
+  peers::PeerPlayers players(5, 1, kLocal, 1000);
+  players.SpareLastOpponent(true);
+  players.SpareClientUntil(1e9);
+  players.Respawn(now_);
+  constexpr uint8_t kShooter = 2;
+  const RemoteShotTally before = GetRemoteShotTally();
+  kestrel::testing::LogCapture log;
+  int relayed = 0;
+  for (int frame = 0; frame < 200 && relayed == 0; ++frame) {
+    for (auto& m : players.Step(now_, 0.1, true)) {
+      auto* rays = dynamic_cast<net::BattleMessage20*>(m.get());
+      if (!rays || rays->Data.Field1.value != kShooter) continue;
+      rays->Data.Field1.value = kOther;
+      Deliver({m});
+      ++relayed;
+    }
+    Step(0.1f);
+  }
+  ASSERT_EQ(relayed, 1) << "the shooter missed within 20 s";
+  const RemoteShotTally& after = GetRemoteShotTally();
+  EXPECT_EQ(after.relays - before.relays, 1) << "the shot was presented on the shooter's character";
+  EXPECT_EQ(after.rays - before.rays, 1);
   EXPECT_EQ(log.Count(engine::LogType::Error) - log.Count(engine::LogType::Error, "has no asset source"), 0u)
       << log.Dump();
   EXPECT_EQ(channelErrors_, 0);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <string>
 #include <memory>
 #include <thread>
 
@@ -554,12 +555,24 @@ TEST(PeerPlayers, EachThrowsItsGrenadeOnceARoundAndItLandsAndGoes) {
   PeerPlayers players(9, 3, 1, 1001);
   players.SetThrowing(true);
   std::map<uint32_t, std::vector<uint64_t>> ids;  // by message id, the objects named
-  std::vector<uint16_t> switches;                 // the slots the throwers switched to, in order
+  // By thrower, what its hands did as its client reports it, with the time: "switch N", "action N", "made".
+  std::map<uint8_t, std::vector<std::pair<double, std::string>>> hands;
   auto play = [&](double from, double seconds) {
     for (double now = from; now < from + seconds; now += 0.05) {
       for (const auto& m : players.Step(now, 0.05, true)) {
-        if (m->Id() == net::BattleMessage511::MessageId) switches.push_back(static_cast<const net::BattleMessage511&>(*m).Data.Field2.value);
-        if (m->Id() == net::BattleMessage176::MessageId) ids[176].push_back(static_cast<const net::BattleMessage176&>(*m).Data.Field2.value);
+        if (m->Id() == net::BattleMessage511::MessageId) {
+          const auto& d = static_cast<const net::BattleMessage511&>(*m).Data;
+          hands[d.Field1.value].emplace_back(now, "switch " + std::to_string(d.Field2.value));
+        }
+        if (m->Id() == net::BattleMessage194::MessageId) {
+          const auto& d = static_cast<const net::BattleMessage194&>(*m).Data;
+          hands[d.Field1.value].emplace_back(now, "action " + std::to_string(d.Field2.value));
+        }
+        if (m->Id() == net::BattleMessage176::MessageId) {
+          const uint64_t id = static_cast<const net::BattleMessage176&>(*m).Data.Field2.value;
+          ids[176].push_back(id);
+          hands[static_cast<uint8_t>(PackedIdUtil::GetOwner(id))].emplace_back(now, "made");
+        }
         if (m->Id() == net::BattleMessage180::MessageId) ids[180].push_back(static_cast<const net::BattleMessage180&>(*m).Data.Field2.value);
         if (m->Id() == net::BattleMessage184::MessageId) ids[184].push_back(static_cast<const net::BattleMessage184&>(*m).Data.Field1.value);
         if (m->Id() == net::BattleMessage186::MessageId) ids[186].push_back(static_cast<const net::BattleMessage186&>(*m).Data.Field2.value);
@@ -574,12 +587,31 @@ TEST(PeerPlayers, EachThrowsItsGrenadeOnceARoundAndItLandsAndGoes) {
   EXPECT_EQ(ids[180], ids[176]);
   EXPECT_EQ(ids[184], ids[176]);
   EXPECT_EQ(ids[186], ids[176]);
-  // Each thrower took the grenade in hand for its throw and the gun back after it.
-  ASSERT_EQ(switches.size(), 2 * ids[176].size());
-  for (size_t i = 0; i < switches.size(); i += 2) {
-    EXPECT_EQ(switches[i], PeerPlayers::kGrenadeSlot);
-    EXPECT_EQ(switches[i + 1], 1);
+  // Each thrower took the grenade in hand ahead of its throw, held it ready, threw it (the hold and
+  // the throw as its client's action states) and took the gun back after it.
+  const std::string grenade = "switch " + std::to_string(PeerPlayers::kGrenadeSlot);
+  const std::string hold = "action " + std::to_string(PeerPlayers::kHoldAction);
+  const std::string thrown = "action " + std::to_string(PeerPlayers::kThrowAction);
+  int throwers = 0;
+  for (const auto& [seat, done] : hands) {
+    for (size_t made = 0; made < done.size(); ++made) {
+      if (done[made].second != "made") continue;
+      ++throwers;
+      ASSERT_GE(made, 3u) << "thrower " << int(seat);
+      ASSERT_LT(made + 1, done.size());
+      EXPECT_EQ(done[made - 3].second, grenade);
+      EXPECT_EQ(done[made - 2].second, hold);
+      EXPECT_EQ(done[made - 1].second, thrown);
+      EXPECT_EQ(done[made + 1].second, "switch 1");
+      const double lead = done[made].first - done[made - 3].first;
+      const double held = done[made].first - done[made - 2].first;
+      EXPECT_NEAR(lead, PeerPlayers::kThrowLead, 0.06) << "the grenade came in hand in a step of its own";
+      EXPECT_NEAR(held, PeerPlayers::kHoldLead, 0.06);
+      EXPECT_EQ(done[made - 1].first, done[made].first) << "the throw's action goes with the object";
+    }
   }
+  EXPECT_EQ(throwers, players.GetCounts().throws);
+  EXPECT_EQ(players.GetCounts().throwActions, 2 * throwers);
   for (uint64_t id : ids[176]) {
     EXPECT_EQ(PackedIdUtil::GetKind(id), PeerPlayers::kGrenadeKind);
     EXPECT_EQ(PackedIdUtil::GetSlot(id), PeerPlayers::kGrenadeSlot);
@@ -590,6 +622,38 @@ TEST(PeerPlayers, EachThrowsItsGrenadeOnceARoundAndItLandsAndGoes) {
   players.Respawn(10);
   play(10, 10);
   EXPECT_GT(players.GetCounts().throws, before);
+}
+
+// A shot that misses still goes to the others as the shooter's ray, wide of every player of the other side.
+TEST(PeerPlayers, AMissGoesOutAsTheShootersRayPastEveryEnemy) {
+  PeerPlayers players(9, 3, 1, 1001);
+  players.SpareClientUntil(1e9);
+  int rays = 0;
+  for (double now = 0; now < 20; now += 0.05) {
+    for (const auto& m : players.Step(now, 0.05, true)) {
+      if (m->Id() != net::BattleMessage20::MessageId) continue;
+      const auto& d = static_cast<const net::BattleMessage20&>(*m).Data;
+      const PeerPlayers::Player* shooter = players.Find(d.Field1.value);
+      ASSERT_TRUE(shooter && shooter->simulated);
+      ASSERT_EQ(d.Field3.GetCount(), 1u);
+      const net::BattleMessage20Data& ray = d.Field3.Items()[0];
+      EXPECT_FALSE(ray.Hit.has_value()) << "a miss names nobody";
+      const Point3 from = FromNet(ray.Ray.Field1), dir = FromNet(ray.Ray.Field2);
+      EXPECT_NEAR(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z, 1.0f, 1e-4f);
+      EXPECT_EQ(ray.Distance.value, PeerPlayers::kShotRange);
+      for (const PeerPlayers::Player& p : players.All()) {
+        if (!p.alive || p.side == shooter->side) continue;
+        // The ray's closest approach to the chest stays outside the reach that counts as a hit.
+        const Point3 to{p.position.x - from.x, p.position.y + 1.2f - from.y, p.position.z - from.z};
+        const float along = to.x * dir.x + to.y * dir.y + to.z * dir.z;
+        const Point3 off{to.x - dir.x * along, to.y - dir.y * along, to.z - dir.z * along};
+        if (along > 0) EXPECT_GT(std::sqrt(off.x * off.x + off.y * off.y + off.z * off.z), PeerPlayers::kHitRadius);
+      }
+      ++rays;
+    }
+  }
+  EXPECT_GT(rays, 0);
+  EXPECT_EQ(rays, players.GetCounts().misses);
 }
 
 TEST(PeerPlayers, TheSidesTakeEachOthersEndsWhenSwitched) {
@@ -665,11 +729,16 @@ TEST(PeerPlayers, OneOfTheClientsMatesPlacesItsChargeOnceAndTakesItBack) {
   charge.Plan(10);
   EXPECT_TRUE(charge.Step(10 + PeerCharge::kPlaceAfter - 0.1, players, placements).messages.empty());
   PeerCharge::Messages placed = charge.Step(10 + PeerCharge::kPlaceAfter, players, placements).messages;
-  // The placer's deploy start is relayed ahead of the object's notice, as its device's report.
-  ASSERT_EQ(placed.size(), 2u);
+  // The placer's deploy start and its phase are relayed ahead of the object's notice, as its device's reports.
+  ASSERT_EQ(placed.size(), 3u);
   ASSERT_EQ(placed[0]->Id(), net::BattleMessage361::MessageId);
-  ASSERT_EQ(placed[1]->Id(), net::BattleMessage363::MessageId);
-  const auto& notice = static_cast<const net::BattleMessage363&>(*placed[1]);
+  ASSERT_EQ(placed[1]->Id(), net::BattleMessage192::MessageId);
+  ASSERT_EQ(placed[2]->Id(), net::BattleMessage363::MessageId);
+  const auto& notice = static_cast<const net::BattleMessage363&>(*placed[2]);
+  const auto& phase = static_cast<const net::BattleMessage192&>(*placed[1]);
+  EXPECT_EQ(phase.Data.PlayerId.value, notice.Data.Field1.value);
+  EXPECT_EQ(phase.Data.Field2.value, PeerCharge::kChargeItem);
+  EXPECT_EQ(static_cast<int32_t>(phase.Data.Field3), PeerCharge::kDeployPhaseCode);
   const auto& deploy = static_cast<const net::BattleMessage361&>(*placed[0]);
   EXPECT_EQ(deploy.Data.Field1.value, notice.Data.Field1.value);
   EXPECT_EQ(deploy.Data.Field2.value, PeerCharge::kChargeItem);
@@ -702,7 +771,7 @@ TEST(PeerPlayers, OneOfTheClientsMatesPlacesItsChargeOnceAndTakesItBack) {
   EXPECT_EQ(placements.RecalledBy(placer->seat), 1);
   EXPECT_EQ(placements.PlacedBy(BattleMatch::kClientSeat), 0);
   EXPECT_EQ(placements.RecalledBy(BattleMatch::kClientSeat), 0);
-  EXPECT_EQ(charge.DeviceReports(), 2);
+  EXPECT_EQ(charge.DeviceReports(), 3);
 
   // Once a match: a later plan and the round's end's take-back send nothing.
   charge.Plan(50);
@@ -712,7 +781,7 @@ TEST(PeerPlayers, OneOfTheClientsMatesPlacesItsChargeOnceAndTakesItBack) {
   // A round that ends first takes it back then.
   PeerCharge early;
   early.Plan(0);
-  ASSERT_EQ(early.Step(PeerCharge::kPlaceAfter, players, placements).messages.size(), 2u);
+  ASSERT_EQ(early.Step(PeerCharge::kPlaceAfter, players, placements).messages.size(), 3u);
   ASSERT_EQ(early.TakeBack(placements).messages.size(), 2u);
   EXPECT_TRUE(early.Step(100, players, placements).messages.empty());
 }
@@ -1151,7 +1220,7 @@ TEST(MatchTuning, ItPushesTheModesSettingsOnceEachAndGivesAReasonForEveryKindItN
   EXPECT_EQ(MatchTuning::AtEnd(1001).front()->Id(), net::BattleMessage1000026::MessageId);
   // What it sends has no reason; what it cannot has one.
   for (uint32_t sent : {1006u, 16u, 156u, 123u, 196u, 1000025u, 1000026u, 43u, 1015u, 414u, 494u, 1126u, 680u, 1113u,
-                        10u, 12u, 14u, 103u, 368u, 87u, 470u, 471u, 671u, 91u, 93u, 95u, 89u})
+                        10u, 12u, 14u, 103u, 368u, 87u, 470u, 471u, 671u, 91u, 93u, 95u, 89u, 192u, 20u})
     EXPECT_TRUE(MatchTuning::WhyNotSent(sent).empty()) << sent;
   for (uint32_t unsent : {1000001u, 1000012u, 98u, 1145u}) EXPECT_FALSE(MatchTuning::WhyNotSent(unsent).empty()) << unsent;
   // The summary wraps each reason in parentheses and parts the groups with semicolons.
