@@ -42,7 +42,6 @@ constexpr std::string_view kRecordedOnly = "the client only keeps it in its hist
 constexpr std::string_view kIgnored = "the client takes it and does nothing: no act of the sample match stands behind it";
 constexpr std::string_view kSignal = "another player's rope throw hold, the relay of 157: the peer's climber throws without holding";
 constexpr std::string_view kFreeObject = "a free physics object's motion from its owner: the sample loadouts make none, the grenade flies by itself";
-constexpr std::string_view kSightSwitch = "another player's sight switch on a two-sight rifle: the peer's players carry the one-sight rifle, and the loopback match has no other client to relay the client's own switches to";
 constexpr std::string_view kValueEvent = "a character's value event: no rule of the sample mode raises one, and the client's characters take none";
 constexpr std::string_view kSwitchable = "a switchable device's trigger: the sample map has no switchable device";
 constexpr std::string_view kTrails = "a shooter's shot trails: the sample rifle's shots are relayed whole, 156";
