@@ -28,6 +28,7 @@
 #include "character/items/ScoutDroneController.h"
 #include "character/items/ShieldController.h"
 #include "character/items/WireObstacleController.h"
+#include "character/items/SupplyPackController.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/weapons/DeployableController.h"
 #include "character/weapons/WeaponController.h"
@@ -261,6 +262,20 @@ void ObserveWire(const character::LocalCharacterAgent& local, character::Equipme
   view.wireShowsPlace = current && current == wire->GetStateSlotC();
 }
 
+/// The supply pack: its button, its uses left, and whether the hands aim it (a free floor spot shows its preview).
+void ObserveSupply(const character::LocalCharacterAgent& local, const engine::Ref<engine::GameObject>& screen,
+                   character::EquipmentController* held, BotView& view) {
+  for (const auto& [slot, controller] : local.GetEquipmentControllers())
+    if (dynamic_cast<const character::SupplyPackController*>(controller)) view.suppliesLeft += controller->GetItemCount();
+  for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot && !view.supplyButton; ++kind)
+    if (dynamic_cast<character::SupplyPackController*>(PanelController(local, kind)))
+      view.supplyButton = ScreenButton(screen, kind);
+  auto* pack = dynamic_cast<character::SupplyPackController*>(held);
+  if (!pack) return;
+  const character::ActionState* current = pack->GetStateMachine().GetCurrent();
+  view.supplyShowsPlace = current && current == pack->GetStateSlotC();
+}
+
 /// The planted charge: its button, its uses left, and whether the hands hold it up showing a place on the wall.
 void ObservePlanted(const character::LocalCharacterAgent& local, const engine::Ref<engine::GameObject>& screen,
                     character::EquipmentController* held, BotView& view) {
@@ -425,6 +440,7 @@ BotView ObserveLocalCharacter() {
   }
   ObservePrimedAndBrace(*local, screen, view);
   ObservePlanted(*local, screen, held, view);
+  ObserveSupply(*local, screen, held, view);
   // The thrown charge's slot shows its own button, and its trigger's once the charge is out.
   for (const auto& [slot, controller] : local->GetEquipmentControllers()) {
     const auto* charge = dynamic_cast<const character::ThrownChargeController*>(controller);

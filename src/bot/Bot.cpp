@@ -421,6 +421,7 @@ void Bot::Resume(const BotView& view) {
       case StepKind::Throw: case StepKind::Place: case StepKind::TakeBack: case StepKind::Drone:
       case StepKind::Lob: case StepKind::Board: case StepKind::Charge: case StepKind::Shield:
       case StepKind::Primed: case StepKind::Brace: case StepKind::Wire: case StepKind::Plant:
+      case StepKind::Supply:
         return true;
       default:
         return false;
@@ -718,6 +719,9 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     case StepKind::Plant:
       return HoldUntilDown(view, view.plantButton, view.plantShowsPlace, view.plantsLeft, stats_.chargesPlanted,
                            "planted charge");
+    case StepKind::Supply:
+      return HoldUntilDown(view, view.supplyButton, view.supplyShowsPlace, view.suppliesLeft, stats_.suppliesPut,
+                           "supply pack");
   }
   return true;
 }

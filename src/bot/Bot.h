@@ -129,6 +129,10 @@ struct BotView {
   engine::Ref<engine::GameObject> plantButton;
   bool plantShowsPlace = false;
   int plantsLeft = 0;
+  /// The supply pack's operation button, its uses left, and whether the hands aim it at a free floor spot.
+  engine::Ref<engine::GameObject> supplyButton;
+  bool supplyShowsPlace = false;
+  int suppliesLeft = 0;
   /// The control view's action button (the quick action); null while not shown.
   engine::Ref<engine::GameObject> actionButton;
 };
@@ -192,6 +196,8 @@ struct BotStats {
   int quickUsePresses = 0;
   /// Planted charges the hands put on a wall.
   int chargesPlanted = 0;
+  /// Supply packs put down on the floor.
+  int suppliesPut = 0;
 };
 
 class Bot {

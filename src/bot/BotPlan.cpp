@@ -55,6 +55,7 @@ const KindInfo kKinds[] = {
     {"wire", StepKind::Wire, {"hold"}},
     {"quick", StepKind::QuickUse, {"hold"}},
     {"plant", StepKind::Plant, {"hold"}},
+    {"supply", StepKind::Supply, {"hold"}},
 };
 
 // A failure with its place in the plan.
@@ -188,6 +189,7 @@ BotStep ParseStep(const Json& j, size_t index) {
     case StepKind::Wire:
     case StepKind::QuickUse:
     case StepKind::Plant:
+    case StepKind::Supply:
     case StepKind::Interact:
     case StepKind::Place:
     case StepKind::Climb:

@@ -126,6 +126,7 @@ std::string DefaultBotPlan(const std::string& dataDir, int character) {
   const char* file = character == kSecondCharacter   ? "marten.json"
                      : character == kShieldCharacter ? "shield.json"
                      : character == kFourthCharacter ? "plover.json"
+                     : character == kSupplyCharacter ? "supply.json"
                                                      : "default.json";
   return (fs::path(dataDir) / "bots" / file).string();
 }
@@ -727,7 +728,7 @@ void ReportBotWeapons(HostContext& context, const bot::BotStats& s) {
                    std::to_string(s.partialReloads) +
                    (s.partialReloads ? " (the last from " + std::to_string(s.partialReloadFrom) + " rounds)" : "") +
                    "; board button pressed " + std::to_string(s.boardPresses) + " time(s), thrown charge's " +
-                   std::to_string(s.chargePresses) + "; shields put down " + std::to_string(s.shieldsPlaced) + ", wires laid " + std::to_string(s.wiresLaid) + ", planted charges put on a wall " + std::to_string(s.chargesPlanted));
+                   std::to_string(s.chargePresses) + "; shields put down " + std::to_string(s.shieldsPlaced) + ", wires laid " + std::to_string(s.wiresLaid) + ", planted charges put on a wall " + std::to_string(s.chargesPlanted) + ", supply packs put down " + std::to_string(s.suppliesPut));
 }
 
 // The fourth sample character's kit as the bot used it.
@@ -1255,6 +1256,8 @@ void ClientStage::ReportSummary() {
                        ", taken back " + std::to_string(m.clientObjectsRecalled));
     context_->Progress("summary: the client's planted charges the server placed " +
                        std::to_string(m.clientChargesPlanted));
+    context_->Progress("summary: the client's supply packs the server placed " +
+                       std::to_string(m.clientSupplyPacks));
     context_->Progress("summary: the client's ground kind reported " + std::to_string(m.clientGroundReports) +
                        " (changes " + std::to_string(m.clientGroundChanges) + ", last kind " +
                        std::to_string(m.clientGroundKind) + ")");
