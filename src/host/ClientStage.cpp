@@ -107,6 +107,7 @@
 #include "presentation/graph/GraphStats.h"
 #include "presentation/items/ItemViewCounts.h"
 #include "presentation/items/WeaponViews.h"
+#include "world/scene_objects/SupplyBoxes.h"
 
 namespace kestrel::host {
 
@@ -1257,7 +1258,9 @@ void ClientStage::ReportSummary() {
     context_->Progress("summary: the client's planted charges the server placed " +
                        std::to_string(m.clientChargesPlanted));
     context_->Progress("summary: the client's supply packs the server placed " +
-                       std::to_string(m.clientSupplyPacks));
+                       std::to_string(m.clientSupplyPacks) + "; supply boxes shown " +
+                       std::to_string(world::SupplyBoxView::RefreshedCount()) + " time(s), the last with " +
+                       std::to_string(world::SupplyBoxView::LastShownPieces()) + " piece(s)");
     context_->Progress("summary: the client's ground kind reported " + std::to_string(m.clientGroundReports) +
                        " (changes " + std::to_string(m.clientGroundChanges) + ", last kind " +
                        std::to_string(m.clientGroundKind) + ")");

@@ -38,6 +38,8 @@
 #include "character/items/ThrownChargeController.h"
 #include "character/items/ShieldController.h"
 #include "character/items/WireObstacleController.h"
+#include "character/items/SupplyPackController.h"
+#include "world/scene_objects/SupplyBoxes.h"
 #include "settings/PlacedToolConfigs.h"
 #include "settings/DeviceToolConfigs.h"
 #include "world/scene_objects/Devices.h"
@@ -1534,6 +1536,108 @@ TEST_F(LocalPlayerWithWireTest, LetGoOnTheFreeFloorItIsReportedAndThePeersNotice
   kestrel::testing::PumpUntil([&] { Frame(); }, [&] { return Context().FindWorldObject(bare) != nullptr; });
   EXPECT_EQ(Context().FindWorldObject(gone), nullptr) << "a notice that the object is gone makes none";
   EXPECT_NE(Context().FindWorldObject(bare), nullptr) << "an object without the id list is still made";
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
+  for (const auto& r : server_.Received()) EXPECT_NE(r.message, nullptr) << "undecodable message " << r.id;
+}
+
+// The supply pack is set down on the free floor in front as the client's own supply box, which the
+// character keeps and whose view shows the box's pieces.
+class LocalPlayerWithSupplyPackTest : public LocalPlayerTest {
+ protected:
+  void SetUp() override {
+    config_.PlaceTime = 0.5f;
+    config_.PlaceOffset = {0, 0, 1.0f};
+    config_.CheckBox = {{0, 0.3f, 1.0f}, {0.7f, 0.5f, 0.5f}, (1 << 0) | (1 << 14) | (1 << 18) | (1 << 24)};
+    auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+    assets->assets["Characters/Entries/supply_kit"] = engine::Ref<engine::Object>(&kit_);
+    assets->assets["ToolConfigs/tools/supply"] = engine::Ref<engine::Object>(&config_);
+    session::AssetProvider::GetInstance().SetSource(assets);
+    LocalPlayerTest::SetUp();
+    view_ = engine::GameObject::Create("SupplyView");
+    view_->SetActive(false);
+    auto* box = view_->AddComponent<world::SupplyBoxView>().get();
+    for (int i = 0; i < world::SupplyBoxModel::kInitialPieces; ++i) {
+      engine::Ref<engine::GameObject> piece = engine::GameObject::Create("Piece" + std::to_string(i));
+      piece->transform()->SetParent(view_->transform());
+      piece->SetActive(false);
+      box->pieceObjects.push_back(piece);
+    }
+    render::PrefabRegistry::Register(std::string(world::PhysicsObjectUtil::kPrefabFolder) + "objects/supply", view_, 0);
+  }
+  void TearDown() override {
+    LocalPlayerTest::TearDown();
+    session::AssetProvider::GetInstance().SetSource(nullptr);
+    engine::Object::DestroyImmediate(view_.get());
+  }
+  std::vector<int32_t> Entries() const override { return {5200}; }
+
+  character::TraitAsset5 kit_;
+  settings::SupplyPackConfig config_;
+  engine::Ref<engine::GameObject> view_;
+};
+
+TEST_F(LocalPlayerWithSupplyPackTest, LetGoOnTheFreeFloorItBecomesTheClientsSupplyBoxShowingItsPieces) {
+  kestrel::testing::LogCapture log;
+  battle::routing::MessageRoutes::Install(server_.Client());
+  server_.Client().SetSession(&Session());
+  character::OperationSlots::CreateForLoadout(*agent_);
+  Frames(30);
+  const PanelItem<character::SupplyPackController> panel(*agent_);
+  ASSERT_NE(panel.controller, nullptr) << "the pack has its controller and a button on the panel";
+  character::SupplyPackController& pack = *panel.controller;
+  const int uses = pack.GetItemCount();
+  ASSERT_GT(uses, 0);
+  const engine::Vector3 at = agent_->GetCharacterRef()->GetPosition();
+  const engine::Quaternion view = agent_->GetCharacterRef()->GetViewRotation();
+  Frame([&] { panel.button->Press(); });
+  bool aimed = false;
+  for (int i = 0; i < 60 && !aimed; ++i) {
+    Frame();
+    aimed = pack.GetStateMachine().GetCurrent() == pack.GetStateSlotC();
+  }
+  ASSERT_TRUE(aimed) << "the hands aim the pack";
+  Frames(5);
+  Frame([&] { panel.button->Release(); });
+  for (int i = 0; i < 60 && pack.GetItemCount() == uses; ++i) Frame();
+  EXPECT_EQ(pack.GetItemCount(), uses - 1) << ClassOf(pack.GetStateMachine().GetCurrent());
+
+  const std::vector<net::BattleMessage362> placed = server_.Of<net::BattleMessage362>(1);
+  ASSERT_EQ(placed.size(), 1u) << "the client reports what it placed";
+  const ecs::PackedId id(placed[0].Data.Field1.value);
+  EXPECT_EQ(PackedIdUtil::GetKind(id.value), static_cast<uint32_t>(character::SupplyPackController::kObjectKind));
+  EXPECT_EQ(PackedIdUtil::GetSlot(id.value), pack.GetItem().GetSlotId());
+  auto* box = dynamic_cast<world::SupplyBoxWrapper*>(Context().FindWorldObject(id));
+  ASSERT_NE(box, nullptr) << "the client made the pack's supply box itself";
+  const engine::Vector3 expected = at + view * config_.PlaceOffset;
+  const net::NetVector3& where = placed[0].Data.Field4.Field2;
+  EXPECT_NEAR(where.X.value, expected.x, 0.3f);
+  EXPECT_NEAR(where.Z.value, expected.z, 0.3f) << "on the floor in front";
+  ASSERT_NE(box->GetLinkedViewObject(), nullptr);
+  EXPECT_EQ(agent_->GetCharacterRef()->GetLinkedPlacedObject(), box->GetLinkedViewObject())
+      << "the character keeps the box's view";
+
+  peers::ObjectPlacements placements;
+  const peers::ObjectPlacements::Answer shown = placements.Place(placed[0], 1);
+  ASSERT_TRUE(shown.error.empty()) << shown.error;
+  for (const auto& m : shown.messages) server_.Peer().Send(*m);
+  EXPECT_EQ(placements.PlacedBy(1, character::SupplyPackController::kObjectKind), 1);
+  // The view shows its pieces once its first refresh is due (the app ticks the delayed calls each frame).
+  for (int i = 0; i < 60; ++i) {
+    Frame();
+    battle::DelayedCall::Tick();
+  }
+  EXPECT_EQ(Context().FindWorldObject(id), box) << "the notice keeps the client's own box";
+  auto* boxView = dynamic_cast<world::SupplyBoxView*>(box->GetSupplyModel()->GetView());
+  ASSERT_NE(boxView, nullptr);
+  EXPECT_EQ(boxView->GetShownPieces(), world::SupplyBoxModel::kInitialPieces);
+  int active = 0;
+  for (const auto& piece : boxView->pieceObjects) active += piece && piece->activeSelf() ? 1 : 0;
+  EXPECT_EQ(active, world::SupplyBoxModel::kInitialPieces);
+  // One piece taken: the first piece object goes out.
+  box->TakePiece();
+  boxView->Refresh();
+  EXPECT_FALSE(boxView->pieceObjects[0]->activeSelf());
+  EXPECT_TRUE(boxView->pieceObjects[1]->activeSelf());
   EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
   for (const auto& r : server_.Received()) EXPECT_NE(r.message, nullptr) << "undecodable message " << r.id;
 }
