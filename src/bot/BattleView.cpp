@@ -29,6 +29,7 @@
 #include "character/items/ShieldController.h"
 #include "character/items/WireObstacleController.h"
 #include "character/items/SupplyPackController.h"
+#include "character/items/InterceptorController.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/weapons/DeployableController.h"
 #include "character/weapons/WeaponController.h"
@@ -276,6 +277,21 @@ void ObserveSupply(const character::LocalCharacterAgent& local, const engine::Re
   view.supplyShowsPlace = current && current == pack->GetStateSlotC();
 }
 
+/// The interceptor: its button, its uses left, and whether the hands aim it.
+void ObserveInterceptor(const character::LocalCharacterAgent& local, const engine::Ref<engine::GameObject>& screen,
+                        character::EquipmentController* held, BotView& view) {
+  for (const auto& [slot, controller] : local.GetEquipmentControllers())
+    if (dynamic_cast<const character::InterceptorController*>(controller))
+      view.interceptorsLeft += controller->GetItemCount();
+  for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot && !view.interceptorButton; ++kind)
+    if (dynamic_cast<character::InterceptorController*>(PanelController(local, kind)))
+      view.interceptorButton = ScreenButton(screen, kind);
+  auto* device = dynamic_cast<character::InterceptorController*>(held);
+  if (!device) return;
+  const character::ActionState* current = device->GetStateMachine().GetCurrent();
+  view.interceptorShowsPlace = current && current == device->GetStateSlotC();
+}
+
 /// The planted charge: its button, its uses left, and whether the hands hold it up showing a place on the wall.
 void ObservePlanted(const character::LocalCharacterAgent& local, const engine::Ref<engine::GameObject>& screen,
                     character::EquipmentController* held, BotView& view) {
@@ -441,6 +457,7 @@ BotView ObserveLocalCharacter() {
   ObservePrimedAndBrace(*local, screen, view);
   ObservePlanted(*local, screen, held, view);
   ObserveSupply(*local, screen, held, view);
+  ObserveInterceptor(*local, screen, held, view);
   // The thrown charge's slot shows its own button, and its trigger's once the charge is out.
   for (const auto& [slot, controller] : local->GetEquipmentControllers()) {
     const auto* charge = dynamic_cast<const character::ThrownChargeController*>(controller);

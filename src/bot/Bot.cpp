@@ -421,7 +421,7 @@ void Bot::Resume(const BotView& view) {
       case StepKind::Throw: case StepKind::Place: case StepKind::TakeBack: case StepKind::Drone:
       case StepKind::Lob: case StepKind::Board: case StepKind::Charge: case StepKind::Shield:
       case StepKind::Primed: case StepKind::Brace: case StepKind::Wire: case StepKind::Plant:
-      case StepKind::Supply:
+      case StepKind::Supply: case StepKind::Interceptor:
         return true;
       default:
         return false;
@@ -722,6 +722,9 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     case StepKind::Supply:
       return HoldUntilDown(view, view.supplyButton, view.supplyShowsPlace, view.suppliesLeft, stats_.suppliesPut,
                            "supply pack");
+    case StepKind::Interceptor:
+      return HoldUntilDown(view, view.interceptorButton, view.interceptorShowsPlace, view.interceptorsLeft,
+                           stats_.interceptorsMounted, "interceptor");
   }
   return true;
 }

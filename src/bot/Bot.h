@@ -133,6 +133,10 @@ struct BotView {
   engine::Ref<engine::GameObject> supplyButton;
   bool supplyShowsPlace = false;
   int suppliesLeft = 0;
+  /// The same for the interceptor.
+  engine::Ref<engine::GameObject> interceptorButton;
+  bool interceptorShowsPlace = false;
+  int interceptorsLeft = 0;
   /// The control view's action button (the quick action); null while not shown.
   engine::Ref<engine::GameObject> actionButton;
 };
@@ -198,6 +202,8 @@ struct BotStats {
   int chargesPlanted = 0;
   /// Supply packs put down on the floor.
   int suppliesPut = 0;
+  /// Interceptors mounted.
+  int interceptorsMounted = 0;
 };
 
 class Bot {

@@ -56,6 +56,7 @@ const KindInfo kKinds[] = {
     {"quick", StepKind::QuickUse, {"hold"}},
     {"plant", StepKind::Plant, {"hold"}},
     {"supply", StepKind::Supply, {"hold"}},
+    {"interceptor", StepKind::Interceptor, {"hold"}},
 };
 
 // A failure with its place in the plan.
@@ -190,6 +191,7 @@ BotStep ParseStep(const Json& j, size_t index) {
     case StepKind::QuickUse:
     case StepKind::Plant:
     case StepKind::Supply:
+    case StepKind::Interceptor:
     case StepKind::Interact:
     case StepKind::Place:
     case StepKind::Climb:

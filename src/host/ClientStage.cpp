@@ -729,7 +729,7 @@ void ReportBotWeapons(HostContext& context, const bot::BotStats& s) {
                    std::to_string(s.partialReloads) +
                    (s.partialReloads ? " (the last from " + std::to_string(s.partialReloadFrom) + " rounds)" : "") +
                    "; board button pressed " + std::to_string(s.boardPresses) + " time(s), thrown charge's " +
-                   std::to_string(s.chargePresses) + "; shields put down " + std::to_string(s.shieldsPlaced) + ", wires laid " + std::to_string(s.wiresLaid) + ", planted charges put on a wall " + std::to_string(s.chargesPlanted) + ", supply packs put down " + std::to_string(s.suppliesPut));
+                   std::to_string(s.chargePresses) + "; shields put down " + std::to_string(s.shieldsPlaced) + ", wires laid " + std::to_string(s.wiresLaid) + ", planted charges put on a wall " + std::to_string(s.chargesPlanted) + ", supply packs put down " + std::to_string(s.suppliesPut) + ", interceptors mounted " + std::to_string(s.interceptorsMounted));
 }
 
 // The fourth sample character's kit as the bot used it.
@@ -1261,6 +1261,8 @@ void ClientStage::ReportSummary() {
                        std::to_string(m.clientSupplyPacks) + "; supply boxes shown " +
                        std::to_string(world::SupplyBoxView::RefreshedCount()) + " time(s), the last with " +
                        std::to_string(world::SupplyBoxView::LastShownPieces()) + " piece(s)");
+    context_->Progress("summary: the client's interceptors the server mounted " +
+                       std::to_string(m.clientInterceptors));
     context_->Progress("summary: the client's ground kind reported " + std::to_string(m.clientGroundReports) +
                        " (changes " + std::to_string(m.clientGroundChanges) + ", last kind " +
                        std::to_string(m.clientGroundKind) + ")");
