@@ -39,6 +39,7 @@
 #include "character/items/ShieldController.h"
 #include "character/items/WireObstacleController.h"
 #include "character/items/SupplyPackController.h"
+#include "character/items/InterceptorController.h"
 #include "world/scene_objects/SupplyBoxes.h"
 #include "settings/PlacedToolConfigs.h"
 #include "settings/DeviceToolConfigs.h"
@@ -1640,6 +1641,116 @@ TEST_F(LocalPlayerWithSupplyPackTest, LetGoOnTheFreeFloorItBecomesTheClientsSupp
   EXPECT_TRUE(boxView->pieceObjects[1]->activeSelf());
   EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
   for (const auto& r : server_.Received()) EXPECT_NE(r.message, nullptr) << "undecodable message " << r.id;
+}
+
+// The interceptor is mounted on the wall the character faces; the server's notice makes the mounted object.
+class LocalPlayerWithInterceptorTest : public LocalPlayerTest {
+ protected:
+  void SetUp() override {
+    config_.PlaceTime = 0.5f;
+    config_.SurfaceMask = (1 << 0) | (1 << 14);
+    config_.BlockingMask = 1 << 18;
+    auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+    assets->assets["Characters/Entries/interceptor_kit"] = engine::Ref<engine::Object>(&kit_);
+    assets->assets["ToolConfigs/tools/interceptor"] = engine::Ref<engine::Object>(&config_);
+    session::AssetProvider::GetInstance().SetSource(assets);
+    LocalPlayerTest::SetUp();
+    mounted_ = engine::GameObject::Create("MountedInterceptor");
+    mounted_->SetActive(false);
+    mounted_->AddComponent<world::PhysicsObjectBody>();
+    render::PrefabRegistry::Register(
+        std::string(world::PhysicsObjectUtil::kPrefabFolder) + "objects/interceptor_mounted", mounted_, 0);
+  }
+  void TearDown() override {
+    LocalPlayerTest::TearDown();
+    session::AssetProvider::GetInstance().SetSource(nullptr);
+    engine::Object::DestroyImmediate(mounted_.get());
+    if (wall_) engine::Object::DestroyImmediate(wall_.get());
+  }
+  std::vector<int32_t> Entries() const override { return {5210}; }
+  /// A wall across the view, its face `distance` in front of the character.
+  void WallAhead(float distance) {
+    const engine::Quaternion view = agent_->GetCharacterRef()->GetViewRotation();
+    wall_ = engine::GameObject::Create("Wall");
+    wall_->SetLayer(14);
+    wall_->transform()->SetPosition(agent_->GetCharacterRef()->GetPosition() + view * engine::Vector3{0, 1, distance + 0.2f});
+    wall_->transform()->SetRotation(view);
+    wall_->AddComponent<engine::BoxCollider>()->SetSize({6, 3, 0.4f});
+    engine::Physics::SyncTransforms();
+  }
+
+  character::TraitAsset5 kit_;
+  settings::InterceptorConfig config_;
+  engine::Ref<engine::GameObject> mounted_;
+  engine::Ref<engine::GameObject> wall_;
+};
+
+TEST_F(LocalPlayerWithInterceptorTest, HeldAtTheWallInFrontItIsMountedThereAndTheServersNoticeMakesTheObject) {
+  kestrel::testing::LogCapture log;
+  battle::routing::MessageRoutes::Install(server_.Client());
+  server_.Client().SetSession(&Session());
+  character::OperationSlots::CreateForLoadout(*agent_);
+  Frames(30);
+  const PanelItem<character::InterceptorController> panel(*agent_);
+  ASSERT_NE(panel.controller, nullptr) << "the interceptor has its controller and a button on the panel";
+  character::InterceptorController& device = *panel.controller;
+  const int uses = device.GetItemCount();
+  ASSERT_GT(uses, 0);
+  WallAhead(1.2f);
+  Frame([&] { panel.button->Press(); });
+  bool aimed = false;
+  for (int i = 0; i < 60 && !aimed; ++i) {
+    Frame();
+    aimed = device.GetStateMachine().GetCurrent() == device.GetStateSlotC();
+  }
+  ASSERT_TRUE(aimed) << "the hands aim the interceptor";
+  Frames(5);
+  Frame([&] { panel.button->Release(); });
+  for (int i = 0; i < 90 && device.GetItemCount() == uses; ++i) Frame();
+  EXPECT_EQ(device.GetItemCount(), uses - 1) << ClassOf(device.GetStateMachine().GetCurrent());
+  EXPECT_FALSE(device.IsFloorMode()) << "the aim meets the wall, not the floor";
+
+  const std::vector<net::BattleMessage362> placed = server_.Of<net::BattleMessage362>(1);
+  ASSERT_EQ(placed.size(), 1u) << "the client reports the mounting";
+  const ecs::PackedId id(placed[0].Data.Field1.value);
+  EXPECT_EQ(PackedIdUtil::GetKind(id.value), static_cast<uint32_t>(character::InterceptorController::kObjectKind));
+  EXPECT_EQ(Context().FindWorldObject(id), nullptr) << "the client does not make the interceptor itself";
+  const engine::Quaternion view = agent_->GetCharacterRef()->GetViewRotation();
+  const engine::Vector3 face = agent_->GetCharacterRef()->GetPosition() + view * engine::Vector3{0, 0, 1.2f};
+  const net::NetVector3& where = placed[0].Data.Field4.Field2;
+  EXPECT_NEAR(where.X.value, face.x, 0.05f);
+  EXPECT_NEAR(where.Z.value, face.z, 0.05f) << "on the wall's face";
+
+  peers::ObjectPlacements placements;
+  const peers::ObjectPlacements::Answer shown = placements.Place(placed[0], 1);
+  ASSERT_TRUE(shown.error.empty()) << shown.error;
+  for (const auto& m : shown.messages) server_.Peer().Send(*m);
+  world::SpawnedPhysicsObject* made = nullptr;
+  kestrel::testing::PumpUntil([&] { Frame(); }, [&] {
+    made = dynamic_cast<world::SpawnedPhysicsObject*>(Context().FindWorldObject(id));
+    return made != nullptr;
+  });
+  ASSERT_NE(made, nullptr) << "the peer's notice puts the interceptor into the world";
+  EXPECT_EQ(made->GetRowId(), battle::routing::MessageRoutes::kSpawnValueKind38);
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
+  for (const auto& r : server_.Received()) EXPECT_NE(r.message, nullptr) << "undecodable message " << r.id;
+}
+
+TEST_F(LocalPlayerWithInterceptorTest, WithNothingInReachTheLetGoMountsNothing) {
+  character::OperationSlots::CreateForLoadout(*agent_);
+  Frames(30);
+  const PanelItem<character::InterceptorController> panel(*agent_);
+  ASSERT_NE(panel.controller, nullptr);
+  character::InterceptorController& device = *panel.controller;
+  const int uses = device.GetItemCount();
+  // The wall is past the rays' reach and the aim is level: no floor under it either.
+  WallAhead(config_.RayDistance + 1);
+  Frame([&] { panel.button->Press(); });
+  Frames(20);
+  Frame([&] { panel.button->Release(); });
+  Frames(40);
+  EXPECT_EQ(device.GetItemCount(), uses) << "the interceptor is kept";
+  EXPECT_TRUE(server_.Of<net::BattleMessage362>(0).empty()) << "nothing reported";
 }
 
 // The sample character's charge entry gives the player the device its panel shows.
