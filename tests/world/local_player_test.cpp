@@ -40,6 +40,8 @@
 #include "character/items/WireObstacleController.h"
 #include "character/items/SupplyPackController.h"
 #include "character/items/InterceptorController.h"
+#include "character/items/SurfaceDeviceController.h"
+#include "character/items/DeviceSupport.h"
 #include "world/scene_objects/SupplyBoxes.h"
 #include "settings/PlacedToolConfigs.h"
 #include "settings/DeviceToolConfigs.h"
@@ -1751,6 +1753,76 @@ TEST_F(LocalPlayerWithInterceptorTest, WithNothingInReachTheLetGoMountsNothing) 
   Frames(40);
   EXPECT_EQ(device.GetItemCount(), uses) << "the interceptor is kept";
   EXPECT_TRUE(server_.Of<net::BattleMessage362>(0).empty()) << "nothing reported";
+}
+
+// The surface device goes down on the free spot in front as the client's own object.
+class LocalPlayerWithSurfaceDeviceTest : public LocalPlayerTest {
+ protected:
+  void SetUp() override {
+    config_.PlaceTime = 0.5f;
+    config_.CheckBox = {{{0, 0.5f, 1.0f}, {0.6f, 1.0f, 0.3f}}, (1 << 0) | (1 << 14) | (1 << 18) | (1 << 24)};
+    auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+    assets->assets["Characters/Entries/surface_kit"] = engine::Ref<engine::Object>(&kit_);
+    assets->assets["ToolConfigs/tools/surface"] = engine::Ref<engine::Object>(&config_);
+    session::AssetProvider::GetInstance().SetSource(assets);
+    LocalPlayerTest::SetUp();
+    view_ = engine::GameObject::Create("SurfaceView");
+    view_->SetActive(false);
+    view_->AddComponent<world::ModeThrowableView>();
+    view_->AddComponent<world::PhysicsObjectBody>();
+    render::PrefabRegistry::Register(std::string(world::PhysicsObjectUtil::kPrefabFolder) + "items/surface", view_, 0);
+  }
+  void TearDown() override {
+    LocalPlayerTest::TearDown();
+    session::AssetProvider::GetInstance().SetSource(nullptr);
+    engine::Object::DestroyImmediate(view_.get());
+  }
+  std::vector<int32_t> Entries() const override { return {5220}; }
+
+  character::TraitAsset5 kit_;
+  settings::DeviceToolConfig config_;
+  engine::Ref<engine::GameObject> view_;
+};
+
+TEST_F(LocalPlayerWithSurfaceDeviceTest, LetGoOnTheFreeSpotInFrontItGoesDownAsItsOwnReportedObject) {
+  kestrel::testing::LogCapture log;
+  battle::routing::MessageRoutes::Install(server_.Client());
+  server_.Client().SetSession(&Session());
+  character::OperationSlots::CreateForLoadout(*agent_);
+  Frames(30);
+  const PanelItem<character::SurfaceDeviceController> panel(*agent_);
+  ASSERT_NE(panel.controller, nullptr) << "the device has its controller and a button on the panel";
+  character::SurfaceDeviceController& device = *panel.controller;
+  const int uses = device.GetItemCount();
+  ASSERT_GT(uses, 0);
+  Frame([&] { panel.button->Press(); });
+  bool aimed = false;
+  for (int i = 0; i < 60 && !aimed; ++i) {
+    Frame();
+    aimed = device.GetStateMachine().GetCurrent() == device.GetStateSlotC();
+  }
+  ASSERT_TRUE(aimed) << "the hands aim the device; " << ClassOf(device.GetStateMachine().GetCurrent());
+  Frames(5);
+  EXPECT_TRUE(device.IsPlacementValid()) << "a free spot in front";
+  Frame([&] { panel.button->Release(); });
+  std::string seen;
+  for (int i = 0; i < 90 && device.GetItemCount() == uses; ++i) {
+    Frame();
+    const std::string now = ClassOf(device.GetStateMachine().GetCurrent()) + "/" +
+                            std::to_string(character::GetDevicePhase());
+    if (seen.find(now) == std::string::npos) seen += now + " ";
+  }
+  EXPECT_EQ(device.GetItemCount(), uses - 1) << seen << log.Dump();
+
+  const std::vector<net::BattleMessage362> placed = server_.Of<net::BattleMessage362>(1);
+  ASSERT_EQ(placed.size(), 1u) << "the client reports what it placed";
+  const ecs::PackedId id(placed[0].Data.Field1.value);
+  EXPECT_EQ(PackedIdUtil::GetKind(id.value), static_cast<uint32_t>(character::SurfaceDeviceController::kObjectKind));
+  EXPECT_NE(Context().FindWorldObject(id), nullptr) << "the client made the device's object itself";
+  peers::ObjectPlacements placements;
+  const peers::ObjectPlacements::Answer shown = placements.Place(placed[0], 1);
+  ASSERT_TRUE(shown.error.empty()) << shown.error;
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
 }
 
 // The sample character's charge entry gives the player the device its panel shows.
