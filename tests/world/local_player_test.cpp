@@ -1770,7 +1770,9 @@ class LocalPlayerWithSurfaceDeviceTest : public LocalPlayerTest {
     view_->SetActive(false);
     view_->AddComponent<world::ModeThrowableView>();
     view_->AddComponent<world::PhysicsObjectBody>();
-    render::PrefabRegistry::Register(std::string(world::PhysicsObjectUtil::kPrefabFolder) + "items/surface", view_, 0);
+    // The pool takes the object's view by its physics row, the thrown wrapper by its throwable row.
+    for (const char* path : {"objects/surface", "items/surface"})
+      render::PrefabRegistry::Register(std::string(world::PhysicsObjectUtil::kPrefabFolder) + path, view_, 0);
   }
   void TearDown() override {
     LocalPlayerTest::TearDown();
