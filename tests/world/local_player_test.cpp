@@ -1827,6 +1827,27 @@ TEST_F(LocalPlayerWithSurfaceDeviceTest, LetGoOnTheFreeSpotInFrontItGoesDownAsIt
   EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
 }
 
+TEST_F(LocalPlayerWithSurfaceDeviceTest, WhileTheDevicePhaseIsNotNoneThePlacementIsAbandonedAndNothingIsReported) {
+  kestrel::testing::LogCapture log;
+  character::OperationSlots::CreateForLoadout(*agent_);
+  Frames(30);
+  const PanelItem<character::SurfaceDeviceController> panel(*agent_);
+  ASSERT_NE(panel.controller, nullptr);
+  character::SurfaceDeviceController& device = *panel.controller;
+  const int uses = device.GetItemCount();
+  // The phase is the battle's objective state: another device of the side is being placed.
+  character::SetDevicePhase(1);
+  ASSERT_EQ(character::GetDevicePhase(), 1);
+  Frame([&] { panel.button->Press(); });
+  Frames(20);
+  Frame([&] { panel.button->Release(); });
+  Frames(40);
+  EXPECT_EQ(device.GetItemCount(), uses) << "the device is kept";
+  EXPECT_TRUE(server_.Of<net::BattleMessage362>(0).empty()) << "nothing reported";
+  EXPECT_NE(log.Dump().find("the device phase is 1; the placement is abandoned"), std::string::npos) << log.Dump();
+  character::SetDevicePhase(0);
+}
+
 // The sample character's charge entry gives the player the device its panel shows.
 class LocalPlayerWithChargeTest : public LocalPlayerTest {
  protected:
