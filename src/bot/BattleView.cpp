@@ -31,6 +31,8 @@
 #include "character/items/ScoutDroneController.h"
 #include "character/items/ShieldController.h"
 #include "character/items/WireObstacleController.h"
+#include "character/items/SupplyPackController.h"
+#include "character/items/InterceptorController.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/weapons/DeployableController.h"
 #include "character/weapons/WeaponController.h"
@@ -283,6 +285,35 @@ void ObserveWire(const character::LocalCharacterAgent& local, character::Equipme
   view.wireShowsPlace = current && current == wire->GetStateSlotC();
 }
 
+/// The supply pack: its button, its uses left, and whether the hands aim it (a free floor spot shows its preview).
+void ObserveSupply(const character::LocalCharacterAgent& local, const engine::Ref<engine::GameObject>& screen,
+                   character::EquipmentController* held, BotView& view) {
+  for (const auto& [slot, controller] : local.GetEquipmentControllers())
+    if (dynamic_cast<const character::SupplyPackController*>(controller)) view.suppliesLeft += controller->GetItemCount();
+  for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot && !view.supplyButton; ++kind)
+    if (dynamic_cast<character::SupplyPackController*>(PanelController(local, kind)))
+      view.supplyButton = ScreenButton(screen, kind);
+  auto* pack = dynamic_cast<character::SupplyPackController*>(held);
+  if (!pack) return;
+  const character::ActionState* current = pack->GetStateMachine().GetCurrent();
+  view.supplyShowsPlace = current && current == pack->GetStateSlotC();
+}
+
+/// The interceptor: its button, its uses left, and whether the hands aim it.
+void ObserveInterceptor(const character::LocalCharacterAgent& local, const engine::Ref<engine::GameObject>& screen,
+                        character::EquipmentController* held, BotView& view) {
+  for (const auto& [slot, controller] : local.GetEquipmentControllers())
+    if (dynamic_cast<const character::InterceptorController*>(controller))
+      view.interceptorsLeft += controller->GetItemCount();
+  for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot && !view.interceptorButton; ++kind)
+    if (dynamic_cast<character::InterceptorController*>(PanelController(local, kind)))
+      view.interceptorButton = ScreenButton(screen, kind);
+  auto* device = dynamic_cast<character::InterceptorController*>(held);
+  if (!device) return;
+  const character::ActionState* current = device->GetStateMachine().GetCurrent();
+  view.interceptorShowsPlace = current && current == device->GetStateSlotC();
+}
+
 /// The planted charge: its button, its uses left, and whether the hands hold it up showing a place on the wall.
 void ObservePlanted(const character::LocalCharacterAgent& local, const engine::Ref<engine::GameObject>& screen,
                     character::EquipmentController* held, BotView& view) {
@@ -472,6 +503,8 @@ BotView ObserveLocalCharacter() {
   ObservePrimedAndBrace(*local, screen, view);
   ObservePlanted(*local, screen, held, view);
   ObserveSightSwitch(*local, screen, held, view);
+  ObserveSupply(*local, screen, held, view);
+  ObserveInterceptor(*local, screen, held, view);
   // The thrown charge's slot shows its own button, and its trigger's once the charge is out.
   for (const auto& [slot, controller] : local->GetEquipmentControllers()) {
     const auto* charge = dynamic_cast<const character::ThrownChargeController*>(controller);

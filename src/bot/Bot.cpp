@@ -427,6 +427,7 @@ void Bot::Resume(const BotView& view) {
       case StepKind::Lob: case StepKind::Board: case StepKind::Charge: case StepKind::Shield:
       case StepKind::Primed: case StepKind::Brace: case StepKind::Wire: case StepKind::Plant:
       case StepKind::SetOff:
+      case StepKind::Supply: case StepKind::Interceptor:
         return true;
       default:
         return false;
@@ -731,6 +732,12 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
                            "planted charge");
     case StepKind::SetOff:
       return SetOffPlanted(view);
+    case StepKind::Supply:
+      return HoldUntilDown(view, view.supplyButton, view.supplyShowsPlace, view.suppliesLeft, stats_.suppliesPut,
+                           "supply pack");
+    case StepKind::Interceptor:
+      return HoldUntilDown(view, view.interceptorButton, view.interceptorShowsPlace, view.interceptorsLeft,
+                           stats_.interceptorsMounted, "interceptor");
   }
   return true;
 }

@@ -138,6 +138,14 @@ struct BotView {
   /// A planted charge is down, and the trigger its panel slot shows meanwhile (null while not shown).
   bool plantedDown = false;
   engine::Ref<engine::GameObject> setOffButton;
+  /// The supply pack's operation button, its uses left, and whether the hands aim it at a free floor spot.
+  engine::Ref<engine::GameObject> supplyButton;
+  bool supplyShowsPlace = false;
+  int suppliesLeft = 0;
+  /// The same for the interceptor.
+  engine::Ref<engine::GameObject> interceptorButton;
+  bool interceptorShowsPlace = false;
+  int interceptorsLeft = 0;
   /// The control view's action button (the quick action); null while not shown.
   engine::Ref<engine::GameObject> actionButton;
   /// The control view's crouch and prone buttons, while they show.
@@ -219,6 +227,10 @@ struct BotStats {
   int sightPresses = 0;
   int scopedSwitches = 0;
   int plainSwitches = 0;
+  /// Supply packs put down on the floor.
+  int suppliesPut = 0;
+  /// Interceptors mounted.
+  int interceptorsMounted = 0;
 };
 
 class Bot {

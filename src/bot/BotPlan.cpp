@@ -57,6 +57,8 @@ const KindInfo kKinds[] = {
     {"plant", StepKind::Plant, {"hold"}},
     {"setoff", StepKind::SetOff, {"hold"}},
     {"scope", StepKind::Scope, {"scoped"}},
+    {"supply", StepKind::Supply, {"hold"}},
+    {"interceptor", StepKind::Interceptor, {"hold"}},
 };
 
 // A failure with its place in the plan.
@@ -191,6 +193,8 @@ BotStep ParseStep(const Json& j, size_t index) {
     case StepKind::QuickUse:
     case StepKind::Plant:
     case StepKind::SetOff:
+    case StepKind::Supply:
+    case StepKind::Interceptor:
     case StepKind::Interact:
     case StepKind::Place:
     case StepKind::Climb:

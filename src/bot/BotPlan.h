@@ -34,7 +34,9 @@
 // screen does not show is skipped. "board" (a finger on the board's operation button for "hold" seconds, at
 // an empty slot's opening: the board goes up across it), "charge" (a finger on the thrown charge's operation
 // button for "hold" seconds: held and let go it throws the charge; once the charge is out the same button sets
-// it off).
+// it off), "supply" (a finger on the supply pack's operation button until the hands show a free floor spot,
+// "hold" seconds at least: let go, the pack goes down there), "interceptor" (the same with the interceptor's
+// button: aimed at the floor in front, it is mounted there).
 // "seconds" bounds every step; "jitter" (a fraction) varies the times by the seed.
 
 #include <optional>
@@ -45,7 +47,7 @@
 
 namespace kestrel::bot {
 
-enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike, Board, Charge, Shield, Primed, Brace, Wire, QuickUse, Plant, SetOff, Scope };
+enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike, Board, Charge, Shield, Primed, Brace, Wire, QuickUse, Plant, SetOff, Scope, Supply, Interceptor };
 
 const char* StepKindName(StepKind kind);
 

@@ -110,6 +110,7 @@
 #include "presentation/graph/GraphStats.h"
 #include "presentation/items/ItemViewCounts.h"
 #include "presentation/items/WeaponViews.h"
+#include "world/scene_objects/SupplyBoxes.h"
 
 namespace kestrel::host {
 
@@ -136,6 +137,7 @@ std::string DefaultBotPlan(const std::string& dataDir, int character) {
                      : character == kShieldCharacter ? "shield.json"
                      : character == kFourthCharacter ? "plover.json"
                      : character == kScopeCharacter  ? "heron.json"
+                     : character == kSupplyCharacter ? "supply.json"
                                                      : "default.json";
   return (fs::path(dataDir) / "bots" / file).string();
 }
@@ -769,7 +771,7 @@ void ReportBotWeapons(HostContext& context, const bot::BotStats& s) {
                    std::to_string(s.partialReloads) +
                    (s.partialReloads ? " (the last from " + std::to_string(s.partialReloadFrom) + " rounds)" : "") +
                    "; board button pressed " + std::to_string(s.boardPresses) + " time(s), thrown charge's " +
-                   std::to_string(s.chargePresses) + "; shields put down " + std::to_string(s.shieldsPlaced) + ", wires laid " + std::to_string(s.wiresLaid) + ", planted charges put on a wall " + std::to_string(s.chargesPlanted) + " (set off " + std::to_string(s.chargesSetOff) + " with " + std::to_string(s.setOffPresses) + " trigger press(es))");
+                   std::to_string(s.chargePresses) + "; shields put down " + std::to_string(s.shieldsPlaced) + ", wires laid " + std::to_string(s.wiresLaid) + ", planted charges put on a wall " + std::to_string(s.chargesPlanted) + " (set off " + std::to_string(s.chargesSetOff) + " with " + std::to_string(s.setOffPresses) + " trigger press(es)), supply packs put down " + std::to_string(s.suppliesPut) + ", interceptors mounted " + std::to_string(s.interceptorsMounted));
 }
 
 // The fourth sample character's kit as the bot used it.
@@ -1362,6 +1364,12 @@ void ClientStage::ReportSummary() {
     context_->Progress("summary: the client's planted charges the server placed " +
                        std::to_string(m.clientChargesPlanted));
     ReportPlantedCharges(m.plantedCharges);
+    context_->Progress("summary: the client's supply packs the server placed " +
+                       std::to_string(m.clientSupplyPacks) + "; supply boxes shown " +
+                       std::to_string(world::SupplyBoxView::RefreshedCount()) + " time(s), the last with " +
+                       std::to_string(world::SupplyBoxView::LastShownPieces()) + " piece(s)");
+    context_->Progress("summary: the client's interceptors the server mounted " +
+                       std::to_string(m.clientInterceptors));
     context_->Progress("summary: the client's ground kind reported " + std::to_string(m.clientGroundReports) +
                        " (changes " + std::to_string(m.clientGroundChanges) + ", last kind " +
                        std::to_string(m.clientGroundKind) + ")");

@@ -50,7 +50,7 @@ const char* HostUsage() {
          "  --bot-plan FILE  the bot's plan (default: the character's own in the data\n"
          "                folder's bots folder); implies --bot\n"
          "  --character ID  the sample character the local player plays: 1, 3, 2000,\n"
-         "                2500 or 5100 (default 3 with --battle, else 1, and 2500 in\n"
+         "                2500, 5100 or 5200 (default 3 with --battle, else 1, and 2500 in\n"
          "                every second match of --matches); the bot's default\n"
          "                plan is the character's own\n"
          "  --persistent DIR  persistent data folder (installed updates, preferences)\n"
@@ -211,10 +211,11 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       long n = 0;
       if (!value(v)) return std::nullopt;
       if (!ParseFrames(v, n) || (n != kFirstCharacter && n != kSecondCharacter && n != kShieldCharacter &&
-                                 n != kFourthCharacter && n != kScopeCharacter)) {
+                                 n != kFourthCharacter && n != kScopeCharacter && n != kSupplyCharacter)) {
         error = "--character takes a sample character, " + std::to_string(kFirstCharacter) + ", " +
                 std::to_string(kSecondCharacter) + ", " + std::to_string(kShieldCharacter) + ", " +
-                std::to_string(kFourthCharacter) + " or " + std::to_string(kScopeCharacter) + ", not '" + v + "'";
+                std::to_string(kFourthCharacter) + ", " + std::to_string(kScopeCharacter) + " or " +
+                std::to_string(kSupplyCharacter) + ", not '" + v + "'";
         return std::nullopt;
       }
       o.character = static_cast<int>(n);

@@ -76,6 +76,8 @@ int ChosenCharacter(const HostOptions& o);
 inline constexpr int kFourthCharacter = 2500;
 /// A character who carries the two-sight rifle into battle (played only when chosen).
 inline constexpr int kScopeCharacter = 5100;
+/// A character who carries the supply pack into the `--battle` match (played only when chosen).
+inline constexpr int kSupplyCharacter = 5200;
 /// The character of the lobby match of this index (from 0): the chosen one, else every second
 /// match of several plays the fourth sample character and the others the road's own.
 int MatchCharacter(const HostOptions& o, int matchIndex);

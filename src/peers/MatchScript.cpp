@@ -42,6 +42,8 @@ constexpr uint32_t kReadyId = net::BattleMessage1007::MessageId;
 constexpr uint32_t kBuildCheckId = net::BattleMessage1014::MessageId;
 // The object kind of the charge a player plants on a wall by hand.
 constexpr uint32_t kPlantedChargeKind = 7;
+constexpr uint32_t kSupplyPackKind = 14;
+constexpr uint32_t kInterceptorKind = 38;
 constexpr auto kStep = std::chrono::milliseconds(20);
 // The round phases of the round messages.
 constexpr int kPhasePreparation = 1;
@@ -726,6 +728,8 @@ struct BattleMatch::Impl {
     summary.clientObjectsPlaced = placements.PlacedBy(kClientSeat);
     summary.clientObjectsRecalled = placements.RecalledBy(kClientSeat);
     summary.clientChargesPlanted = placements.PlacedBy(kClientSeat, kPlantedChargeKind);
+    summary.clientSupplyPacks = placements.PlacedBy(kClientSeat, kSupplyPackKind);
+    summary.clientInterceptors = placements.PlacedBy(kClientSeat, kInterceptorKind);
   }
 
   // The peer's own player's charge: a refusal is the peer's own fault, logged, nothing sent.

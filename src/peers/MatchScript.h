@@ -147,6 +147,8 @@ class BattleMatch {
     int windowEntriesAnswered = 0; ///< the client's window entries from its rope (17) answered (1144)
     int clientObjectsPlaced = 0;   ///< the client's placed objects (362) shown to everyone (363)
     int clientChargesPlanted = 0;  ///< of them, the planted charges (object kind 7)
+    int clientSupplyPacks = 0;     ///< of them, the supply packs (object kind 14)
+    int clientInterceptors = 0;    ///< of them, the interceptors (object kind 38)
     int clientObjectsRecalled = 0; ///< the client's objects taken back (366) and removed (368)
     int peerObjectsPlaced = 0;     ///< the peer's players' charges shown to everyone (363)
     int peerObjectsRecalled = 0;   ///< the peer's players' charges taken back and removed (368)

@@ -38,6 +38,11 @@
 #include "character/items/ThrownChargeController.h"
 #include "character/items/ShieldController.h"
 #include "character/items/WireObstacleController.h"
+#include "character/items/SupplyPackController.h"
+#include "character/items/InterceptorController.h"
+#include "character/items/SurfaceDeviceController.h"
+#include "character/items/DeviceSupport.h"
+#include "world/scene_objects/SupplyBoxes.h"
 #include "settings/PlacedToolConfigs.h"
 #include "settings/DeviceToolConfigs.h"
 #include "world/scene_objects/Devices.h"
@@ -1540,6 +1545,311 @@ TEST_F(LocalPlayerWithWireTest, LetGoOnTheFreeFloorItIsReportedAndThePeersNotice
   EXPECT_NE(Context().FindWorldObject(bare), nullptr) << "an object without the id list is still made";
   EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
   for (const auto& r : server_.Received()) EXPECT_NE(r.message, nullptr) << "undecodable message " << r.id;
+}
+
+// The supply pack is set down on the free floor in front as the client's own supply box, which the
+// character keeps and whose view shows the box's pieces.
+class LocalPlayerWithSupplyPackTest : public LocalPlayerTest {
+ protected:
+  void SetUp() override {
+    config_.PlaceTime = 0.5f;
+    config_.PlaceOffset = {0, 0, 1.0f};
+    config_.CheckBox = {{0, 0.3f, 1.0f}, {0.7f, 0.5f, 0.5f}, (1 << 0) | (1 << 14) | (1 << 18) | (1 << 24)};
+    auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+    assets->assets["Characters/Entries/supply_kit"] = engine::Ref<engine::Object>(&kit_);
+    assets->assets["ToolConfigs/tools/supply"] = engine::Ref<engine::Object>(&config_);
+    session::AssetProvider::GetInstance().SetSource(assets);
+    LocalPlayerTest::SetUp();
+    view_ = engine::GameObject::Create("SupplyView");
+    view_->SetActive(false);
+    auto* box = view_->AddComponent<world::SupplyBoxView>().get();
+    for (int i = 0; i < world::SupplyBoxModel::kInitialPieces; ++i) {
+      engine::Ref<engine::GameObject> piece = engine::GameObject::Create("Piece" + std::to_string(i));
+      piece->transform()->SetParent(view_->transform());
+      piece->SetActive(false);
+      box->pieceObjects.push_back(piece);
+    }
+    render::PrefabRegistry::Register(std::string(world::PhysicsObjectUtil::kPrefabFolder) + "objects/supply", view_, 0);
+  }
+  void TearDown() override {
+    LocalPlayerTest::TearDown();
+    session::AssetProvider::GetInstance().SetSource(nullptr);
+    engine::Object::DestroyImmediate(view_.get());
+  }
+  std::vector<int32_t> Entries() const override { return {5200}; }
+
+  character::TraitAsset5 kit_;
+  settings::SupplyPackConfig config_;
+  engine::Ref<engine::GameObject> view_;
+};
+
+TEST_F(LocalPlayerWithSupplyPackTest, LetGoOnTheFreeFloorItBecomesTheClientsSupplyBoxShowingItsPieces) {
+  kestrel::testing::LogCapture log;
+  battle::routing::MessageRoutes::Install(server_.Client());
+  server_.Client().SetSession(&Session());
+  character::OperationSlots::CreateForLoadout(*agent_);
+  Frames(30);
+  const PanelItem<character::SupplyPackController> panel(*agent_);
+  ASSERT_NE(panel.controller, nullptr) << "the pack has its controller and a button on the panel";
+  character::SupplyPackController& pack = *panel.controller;
+  const int uses = pack.GetItemCount();
+  ASSERT_GT(uses, 0);
+  const engine::Vector3 at = agent_->GetCharacterRef()->GetPosition();
+  const engine::Quaternion view = agent_->GetCharacterRef()->GetViewRotation();
+  Frame([&] { panel.button->Press(); });
+  bool aimed = false;
+  for (int i = 0; i < 60 && !aimed; ++i) {
+    Frame();
+    aimed = pack.GetStateMachine().GetCurrent() == pack.GetStateSlotC();
+  }
+  ASSERT_TRUE(aimed) << "the hands aim the pack";
+  Frames(5);
+  Frame([&] { panel.button->Release(); });
+  for (int i = 0; i < 60 && pack.GetItemCount() == uses; ++i) Frame();
+  EXPECT_EQ(pack.GetItemCount(), uses - 1) << ClassOf(pack.GetStateMachine().GetCurrent());
+
+  const std::vector<net::BattleMessage362> placed = server_.Of<net::BattleMessage362>(1);
+  ASSERT_EQ(placed.size(), 1u) << "the client reports what it placed";
+  const ecs::PackedId id(placed[0].Data.Field1.value);
+  EXPECT_EQ(PackedIdUtil::GetKind(id.value), static_cast<uint32_t>(character::SupplyPackController::kObjectKind));
+  EXPECT_EQ(PackedIdUtil::GetSlot(id.value), pack.GetItem().GetSlotId());
+  auto* box = dynamic_cast<world::SupplyBoxWrapper*>(Context().FindWorldObject(id));
+  ASSERT_NE(box, nullptr) << "the client made the pack's supply box itself";
+  const engine::Vector3 expected = at + view * config_.PlaceOffset;
+  const net::NetVector3& where = placed[0].Data.Field4.Field2;
+  EXPECT_NEAR(where.X.value, expected.x, 0.3f);
+  EXPECT_NEAR(where.Z.value, expected.z, 0.3f) << "on the floor in front";
+  ASSERT_NE(box->GetLinkedViewObject(), nullptr);
+  EXPECT_EQ(agent_->GetCharacterRef()->GetLinkedPlacedObject(), box->GetLinkedViewObject())
+      << "the character keeps the box's view";
+
+  peers::ObjectPlacements placements;
+  const peers::ObjectPlacements::Answer shown = placements.Place(placed[0], 1);
+  ASSERT_TRUE(shown.error.empty()) << shown.error;
+  for (const auto& m : shown.messages) server_.Peer().Send(*m);
+  EXPECT_EQ(placements.PlacedBy(1, character::SupplyPackController::kObjectKind), 1);
+  // The view shows its pieces once its first refresh is due (the app ticks the delayed calls each frame).
+  for (int i = 0; i < 60; ++i) {
+    Frame();
+    battle::DelayedCall::Tick();
+  }
+  EXPECT_EQ(Context().FindWorldObject(id), box) << "the notice keeps the client's own box";
+  auto* boxView = dynamic_cast<world::SupplyBoxView*>(box->GetSupplyModel()->GetView());
+  ASSERT_NE(boxView, nullptr);
+  EXPECT_EQ(boxView->GetShownPieces(), world::SupplyBoxModel::kInitialPieces);
+  int active = 0;
+  for (const auto& piece : boxView->pieceObjects) active += piece && piece->activeSelf() ? 1 : 0;
+  EXPECT_EQ(active, world::SupplyBoxModel::kInitialPieces);
+  // One piece taken: the first piece object goes out.
+  box->TakePiece();
+  boxView->Refresh();
+  EXPECT_FALSE(boxView->pieceObjects[0]->activeSelf());
+  EXPECT_TRUE(boxView->pieceObjects[1]->activeSelf());
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
+  for (const auto& r : server_.Received()) EXPECT_NE(r.message, nullptr) << "undecodable message " << r.id;
+}
+
+// The interceptor is mounted on the wall the character faces; the server's notice makes the mounted object.
+class LocalPlayerWithInterceptorTest : public LocalPlayerTest {
+ protected:
+  void SetUp() override {
+    config_.PlaceTime = 0.5f;
+    config_.SurfaceMask = (1 << 0) | (1 << 14);
+    config_.BlockingMask = 1 << 18;
+    auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+    assets->assets["Characters/Entries/interceptor_kit"] = engine::Ref<engine::Object>(&kit_);
+    assets->assets["ToolConfigs/tools/interceptor"] = engine::Ref<engine::Object>(&config_);
+    session::AssetProvider::GetInstance().SetSource(assets);
+    LocalPlayerTest::SetUp();
+    mounted_ = engine::GameObject::Create("MountedInterceptor");
+    mounted_->SetActive(false);
+    mounted_->AddComponent<world::PhysicsObjectBody>();
+    render::PrefabRegistry::Register(
+        std::string(world::PhysicsObjectUtil::kPrefabFolder) + "objects/interceptor_mounted", mounted_, 0);
+  }
+  void TearDown() override {
+    LocalPlayerTest::TearDown();
+    session::AssetProvider::GetInstance().SetSource(nullptr);
+    engine::Object::DestroyImmediate(mounted_.get());
+    if (wall_) engine::Object::DestroyImmediate(wall_.get());
+  }
+  std::vector<int32_t> Entries() const override { return {5210}; }
+  /// A wall across the view, its face `distance` in front of the character.
+  void WallAhead(float distance) {
+    const engine::Quaternion view = agent_->GetCharacterRef()->GetViewRotation();
+    wall_ = engine::GameObject::Create("Wall");
+    wall_->SetLayer(14);
+    wall_->transform()->SetPosition(agent_->GetCharacterRef()->GetPosition() + view * engine::Vector3{0, 1, distance + 0.2f});
+    wall_->transform()->SetRotation(view);
+    wall_->AddComponent<engine::BoxCollider>()->SetSize({6, 3, 0.4f});
+    engine::Physics::SyncTransforms();
+  }
+
+  character::TraitAsset5 kit_;
+  settings::InterceptorConfig config_;
+  engine::Ref<engine::GameObject> mounted_;
+  engine::Ref<engine::GameObject> wall_;
+};
+
+TEST_F(LocalPlayerWithInterceptorTest, HeldAtTheWallInFrontItIsMountedThereAndTheServersNoticeMakesTheObject) {
+  kestrel::testing::LogCapture log;
+  battle::routing::MessageRoutes::Install(server_.Client());
+  server_.Client().SetSession(&Session());
+  character::OperationSlots::CreateForLoadout(*agent_);
+  Frames(30);
+  const PanelItem<character::InterceptorController> panel(*agent_);
+  ASSERT_NE(panel.controller, nullptr) << "the interceptor has its controller and a button on the panel";
+  character::InterceptorController& device = *panel.controller;
+  const int uses = device.GetItemCount();
+  ASSERT_GT(uses, 0);
+  WallAhead(1.2f);
+  Frame([&] { panel.button->Press(); });
+  bool aimed = false;
+  for (int i = 0; i < 60 && !aimed; ++i) {
+    Frame();
+    aimed = device.GetStateMachine().GetCurrent() == device.GetStateSlotC();
+  }
+  ASSERT_TRUE(aimed) << "the hands aim the interceptor";
+  Frames(5);
+  Frame([&] { panel.button->Release(); });
+  for (int i = 0; i < 90 && device.GetItemCount() == uses; ++i) Frame();
+  EXPECT_EQ(device.GetItemCount(), uses - 1) << ClassOf(device.GetStateMachine().GetCurrent());
+  EXPECT_FALSE(device.IsFloorMode()) << "the aim meets the wall, not the floor";
+
+  const std::vector<net::BattleMessage362> placed = server_.Of<net::BattleMessage362>(1);
+  ASSERT_EQ(placed.size(), 1u) << "the client reports the mounting";
+  const ecs::PackedId id(placed[0].Data.Field1.value);
+  EXPECT_EQ(PackedIdUtil::GetKind(id.value), static_cast<uint32_t>(character::InterceptorController::kObjectKind));
+  EXPECT_EQ(Context().FindWorldObject(id), nullptr) << "the client does not make the interceptor itself";
+  const engine::Quaternion view = agent_->GetCharacterRef()->GetViewRotation();
+  const engine::Vector3 face = agent_->GetCharacterRef()->GetPosition() + view * engine::Vector3{0, 0, 1.2f};
+  const net::NetVector3& where = placed[0].Data.Field4.Field2;
+  EXPECT_NEAR(where.X.value, face.x, 0.05f);
+  EXPECT_NEAR(where.Z.value, face.z, 0.05f) << "on the wall's face";
+
+  peers::ObjectPlacements placements;
+  const peers::ObjectPlacements::Answer shown = placements.Place(placed[0], 1);
+  ASSERT_TRUE(shown.error.empty()) << shown.error;
+  for (const auto& m : shown.messages) server_.Peer().Send(*m);
+  world::SpawnedPhysicsObject* made = nullptr;
+  kestrel::testing::PumpUntil([&] { Frame(); }, [&] {
+    made = dynamic_cast<world::SpawnedPhysicsObject*>(Context().FindWorldObject(id));
+    return made != nullptr;
+  });
+  ASSERT_NE(made, nullptr) << "the peer's notice puts the interceptor into the world";
+  EXPECT_EQ(made->GetRowId(), battle::routing::MessageRoutes::kSpawnValueKind38);
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
+  for (const auto& r : server_.Received()) EXPECT_NE(r.message, nullptr) << "undecodable message " << r.id;
+}
+
+TEST_F(LocalPlayerWithInterceptorTest, WithNothingInReachTheLetGoMountsNothing) {
+  character::OperationSlots::CreateForLoadout(*agent_);
+  Frames(30);
+  const PanelItem<character::InterceptorController> panel(*agent_);
+  ASSERT_NE(panel.controller, nullptr);
+  character::InterceptorController& device = *panel.controller;
+  const int uses = device.GetItemCount();
+  // The wall is past the rays' reach and the aim is level: no floor under it either.
+  WallAhead(config_.RayDistance + 1);
+  Frame([&] { panel.button->Press(); });
+  Frames(20);
+  Frame([&] { panel.button->Release(); });
+  Frames(40);
+  EXPECT_EQ(device.GetItemCount(), uses) << "the interceptor is kept";
+  EXPECT_TRUE(server_.Of<net::BattleMessage362>(0).empty()) << "nothing reported";
+}
+
+// The surface device goes down on the free spot in front as the client's own object.
+class LocalPlayerWithSurfaceDeviceTest : public LocalPlayerTest {
+ protected:
+  void SetUp() override {
+    config_.PlaceTime = 0.5f;
+    config_.CheckBox = {{{0, 0.5f, 1.0f}, {0.6f, 1.0f, 0.3f}}, (1 << 0) | (1 << 14) | (1 << 18) | (1 << 24)};
+    auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+    assets->assets["Characters/Entries/surface_kit"] = engine::Ref<engine::Object>(&kit_);
+    assets->assets["ToolConfigs/tools/surface"] = engine::Ref<engine::Object>(&config_);
+    session::AssetProvider::GetInstance().SetSource(assets);
+    LocalPlayerTest::SetUp();
+    view_ = engine::GameObject::Create("SurfaceView");
+    view_->SetActive(false);
+    view_->AddComponent<world::ModeThrowableView>();
+    view_->AddComponent<world::PhysicsObjectBody>();
+    // The pool takes the object's view by its physics row, the thrown wrapper by its throwable row.
+    for (const char* path : {"objects/surface", "items/surface"})
+      render::PrefabRegistry::Register(std::string(world::PhysicsObjectUtil::kPrefabFolder) + path, view_, 0);
+  }
+  void TearDown() override {
+    LocalPlayerTest::TearDown();
+    session::AssetProvider::GetInstance().SetSource(nullptr);
+    engine::Object::DestroyImmediate(view_.get());
+  }
+  std::vector<int32_t> Entries() const override { return {5220}; }
+
+  character::TraitAsset5 kit_;
+  settings::DeviceToolConfig config_;
+  engine::Ref<engine::GameObject> view_;
+};
+
+TEST_F(LocalPlayerWithSurfaceDeviceTest, LetGoOnTheFreeSpotInFrontItGoesDownAsItsOwnReportedObject) {
+  kestrel::testing::LogCapture log;
+  battle::routing::MessageRoutes::Install(server_.Client());
+  server_.Client().SetSession(&Session());
+  character::OperationSlots::CreateForLoadout(*agent_);
+  Frames(30);
+  const PanelItem<character::SurfaceDeviceController> panel(*agent_);
+  ASSERT_NE(panel.controller, nullptr) << "the device has its controller and a button on the panel";
+  character::SurfaceDeviceController& device = *panel.controller;
+  const int uses = device.GetItemCount();
+  ASSERT_GT(uses, 0);
+  Frame([&] { panel.button->Press(); });
+  bool aimed = false;
+  for (int i = 0; i < 60 && !aimed; ++i) {
+    Frame();
+    aimed = device.GetStateMachine().GetCurrent() == device.GetStateSlotC();
+  }
+  ASSERT_TRUE(aimed) << "the hands aim the device; " << ClassOf(device.GetStateMachine().GetCurrent());
+  Frames(5);
+  EXPECT_TRUE(device.IsPlacementValid()) << "a free spot in front";
+  Frame([&] { panel.button->Release(); });
+  std::string seen;
+  for (int i = 0; i < 90 && device.GetItemCount() == uses; ++i) {
+    Frame();
+    const std::string now = ClassOf(device.GetStateMachine().GetCurrent()) + "/" +
+                            std::to_string(character::GetDevicePhase());
+    if (seen.find(now) == std::string::npos) seen += now + " ";
+  }
+  EXPECT_EQ(device.GetItemCount(), uses - 1) << seen << log.Dump();
+
+  const std::vector<net::BattleMessage362> placed = server_.Of<net::BattleMessage362>(1);
+  ASSERT_EQ(placed.size(), 1u) << "the client reports what it placed";
+  const ecs::PackedId id(placed[0].Data.Field1.value);
+  EXPECT_EQ(PackedIdUtil::GetKind(id.value), static_cast<uint32_t>(character::SurfaceDeviceController::kObjectKind));
+  EXPECT_NE(Context().FindWorldObject(id), nullptr) << "the client made the device's object itself";
+  peers::ObjectPlacements placements;
+  const peers::ObjectPlacements::Answer shown = placements.Place(placed[0], 1);
+  ASSERT_TRUE(shown.error.empty()) << shown.error;
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
+}
+
+TEST_F(LocalPlayerWithSurfaceDeviceTest, WhileTheDevicePhaseIsNotNoneThePlacementIsAbandonedAndNothingIsReported) {
+  kestrel::testing::LogCapture log;
+  character::OperationSlots::CreateForLoadout(*agent_);
+  Frames(30);
+  const PanelItem<character::SurfaceDeviceController> panel(*agent_);
+  ASSERT_NE(panel.controller, nullptr);
+  character::SurfaceDeviceController& device = *panel.controller;
+  const int uses = device.GetItemCount();
+  // The phase is the battle's objective state: another device of the side is being placed.
+  character::SetDevicePhase(1);
+  ASSERT_EQ(character::GetDevicePhase(), 1);
+  Frame([&] { panel.button->Press(); });
+  Frames(20);
+  Frame([&] { panel.button->Release(); });
+  Frames(40);
+  EXPECT_EQ(device.GetItemCount(), uses) << "the device is kept";
+  EXPECT_TRUE(server_.Of<net::BattleMessage362>(0).empty()) << "nothing reported";
+  EXPECT_NE(log.Dump().find("the device phase is 1; the placement is abandoned"), std::string::npos) << log.Dump();
+  character::SetDevicePhase(0);
 }
 
 // The sample character's charge entry gives the player the device its panel shows.

@@ -1,5 +1,9 @@
 #include "character/items/SurfaceDeviceController.h"
 
+#include <string>
+
+#include "core/Log.h"
+
 #include <cmath>
 
 #include "battle/BattleContext.h"
@@ -244,6 +248,8 @@ void SurfaceDevicePlaceState::OnEnter(ActionState* previous) {
   if (!tool) return;
   if (GetDevicePhase() != 0) {
     // A device is out already: this placement is abandoned.
+    Log::Info("SurfaceDeviceController: the device phase is " + std::to_string(GetDevicePhase()) +
+              "; the placement is abandoned");
     if (ActionState* idle = tool->GetIdleState()) idle->Enter();
     if (LocalCharacterAgent* agent = Owner()) agent->SwitchToSlotEquipment(1, {});
     return;

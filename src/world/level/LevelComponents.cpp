@@ -392,6 +392,7 @@ void RegisterSceneObjectViews() {
   ObjectView<StickyObjectView>("StickyObjectView");
   ObjectView<AlignedThrowableView>("AlignedThrowableView");
   ObjectView<SupplyBoxView>("SupplyBoxView");
+  RefList<SupplyBoxView>("SupplyBoxView", "Pieces", &SupplyBoxView::pieceObjects);
   ObjectView<PlacedDeviceView>("PlacedDeviceView");
   ObjectView<ZoneDeviceView>("ZoneDeviceView");
   ObjectView<ZoneChargeView>("ZoneChargeView");

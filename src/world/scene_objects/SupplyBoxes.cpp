@@ -1,6 +1,7 @@
 #include "world/scene_objects/SupplyBoxes.h"
 
 #include <algorithm>
+#include <string>
 #include <typeinfo>
 
 #include "battle/DelayedCall.h"
@@ -20,6 +21,14 @@ namespace kestrel::world {
 
 using engine::Quaternion;
 using engine::Vector3;
+
+namespace {
+int refreshed = 0;
+int lastShown = 0;
+}  // namespace
+
+int SupplyBoxView::RefreshedCount() { return refreshed; }
+int SupplyBoxView::LastShownPieces() { return lastShown; }
 
 void SupplyBoxModel::SetPieces(int32_t pieces) {
   if (pieces == pieces_) return;
@@ -85,6 +94,11 @@ GetBackCheckInput SupplyBoxWrapper::GetGetBackCheckInput() const {
   return *input;
 }
 
+engine::Ref<engine::Object> SupplyBoxWrapper::GetLinkedViewObject() const {
+  const PhysicsObjectView* view = BaseView();
+  return view ? engine::Ref<engine::Object>(view->gameObject().get()) : nullptr;
+}
+
 void SupplyBoxWrapper::TakePiece() {
   SupplyBoxModel* model = GetSupplyModel();
   if (!model) return;
@@ -123,6 +137,11 @@ void SupplyBoxView::Refresh() {
   const int32_t pieces = model->GetPieces();
   const int32_t n = static_cast<int32_t>(pieceObjects.size());
   if (n < pieces) Log::ErrorFormat("SupplyBox: {0} pieces but only {1} piece objects to show", pieces, n);
+  if (pieces != shownPieces_ || !refreshed_)
+    Log::Info("supply box: " + std::to_string(pieces) + " of its " + std::to_string(n) + " piece(s) shown");
+  refreshed_ = true;
+  ++refreshed;
+  lastShown = std::min(pieces, n);
   shownPieces_ = pieces;
   for (int32_t i = 0; i < n; ++i) {
     if (pieceObjects[static_cast<size_t>(i)]) pieceObjects[static_cast<size_t>(i)]->SetActive(i >= n - pieces);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "battle/context/ContextEvent.h"
+#include "character/items/SupplyPackController.h"
 #include "world/scene_objects/GetBackChecker.h"
 #include "world/scene_objects/PhysicsObjectView.h"
 #include "world/scene_objects/SceneObjectWrapper.h"
@@ -39,7 +40,10 @@ class SupplyBoxModel final : public ViewedSceneObject {
 };
 
 /// Kind 14.
-class SupplyBoxWrapper final : public SceneObjectWrapper, public IGetBackTarget, public IGetBackSupply {
+class SupplyBoxWrapper final : public SceneObjectWrapper,
+                               public IGetBackTarget,
+                               public IGetBackSupply,
+                               public character::ISupplyPackObject {
  public:
   /// The anchor set of supply boxes in the state registry.
   static constexpr int64_t kAnchorStateId = 14;
@@ -58,6 +62,9 @@ class SupplyBoxWrapper final : public SceneObjectWrapper, public IGetBackTarget,
   int GetGetBackCheckMode() const override { return kTakeFromSupply; }
   bool IsGetBackOwnerOnly() const override { return false; }
   int32_t GetPiecesLeft() const override;
+
+  /// The box's view object, which the character who set the pack down keeps; null without a view.
+  engine::Ref<engine::Object> GetLinkedViewObject() const override;
 
   /// The view's take action, then one piece fewer.
   void TakePiece();
@@ -85,6 +92,10 @@ class SupplyBoxView final : public PhysicsObjectView, public ISupplyView, public
 
   SupplyBoxModel* GetSupplyModel() const { return dynamic_cast<SupplyBoxModel*>(GetModel()); }
   int32_t GetShownPieces() const { return shownPieces_; }
+  /// Refreshes that showed pieces since the process started, and the pieces the latest showed (for the
+  /// host's summary).
+  static int RefreshedCount();
+  static int LastShownPieces();
   void Start() override;
   /// One active piece object per remaining piece, the last ones.
   void Refresh();
@@ -97,6 +108,7 @@ class SupplyBoxView final : public PhysicsObjectView, public ISupplyView, public
 
  private:
   int32_t shownPieces_ = SupplyBoxModel::kInitialPieces;
+  bool refreshed_ = false;
 };
 
 /// What the interface reads of a supply box.
