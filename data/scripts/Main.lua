@@ -55,11 +55,33 @@ function LayoutEditor.Tick()
   if LayoutEditor.state == nil and shown and shown >= LayoutEditor.OpenAt and Views.IsVisible(LobbyScreen.SettingsView) then
     Views.Open(LayoutEditor.View, LayoutEditor.Layer)
     LayoutEditor.state = "open"
+  elseif LayoutEditor.state == "open" and shown and shown >= 0 and shown < LayoutEditor.LeaveAt then
+    LayoutEdits.Tick()
   elseif LayoutEditor.state == "open" and (not shown or shown < 0 or shown >= LayoutEditor.LeaveAt) then
-    if Views.LeaveLayoutEditor() then AppLog.Notice("scripts: the layout editor left unchanged") end
+    if Views.LeaveLayoutEditor() then AppLog.Notice("scripts: the layout editor left with nothing unsaved") end
     Views.Close(LayoutEditor.View)
     LayoutEditor.state = "done"
   end
+end
+
+-- While the editor is up the player moves the health bar: presses it (which
+-- selects it), nudges it right with the arrow, drags it down, lowers its
+-- opacity with the slider and saves, one act a frame.
+LayoutEdits = { step = 0, Widget = "Mock/HealthBar", Lifted = "DragLayer/HealthBar" }
+
+function LayoutEdits.Tick()
+  LayoutEdits.step = LayoutEdits.step + 1
+  local step, done = LayoutEdits.step, true
+  if step == 1 then done = Views.PressInLayoutEditor(LayoutEdits.Widget)
+  elseif step == 2 then done = Views.PressInLayoutEditor("EditPanel/Right")
+  elseif step == 3 then done = Views.DragInLayoutEditor(LayoutEdits.Lifted, 0, -20)
+  elseif step == 4 then done = Views.SlideInLayoutEditor("EditPanel/AlphaSlider", 0.75)
+  elseif step == 5 then
+    AppLog.Notice("scripts: the layout editor holds " .. Views.LayoutEditorSelection())
+    done = Views.PressInLayoutEditor("SaveButton")
+    AppLog.Notice("scripts: the layout editor saved: " .. Views.LayoutEditorSelection())
+  end
+  if not done then AppLog.Notice("scripts: the layout editor's step " .. step .. " found nothing to act on") end
 end
 
 -- Player text passes the word filter before it shows: the scripts keep a
