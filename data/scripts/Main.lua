@@ -471,6 +471,18 @@ function LobbyCard.ShowRegions()
   LobbyCard.listed = true
 end
 
+-- The frame after the list shows its last region the player drags it back
+-- to the first with a finger (a row and a half down); the clamped list stops
+-- at its start, the first row comes alive, and the list says where it stands.
+function LobbyCard.DragRegions()
+  LobbyCard.dragged = true
+  local list = RecyclingScrollList.Get(LobbyCard.ui.refs.Regions)
+  local before = list.verticalNormalizedPosition
+  if not Views.DragWithFinger(LobbyCard.ui.refs.Regions, 0, -LobbyCard.RowHeight * 1.5) then return end
+  AppLog.Notice(string.format("scripts: the region list dragged toward the first: rows %d to %d live, position %.2f (was %.2f)",
+    list.firstIndex, list.endIndex - 1, list.verticalNormalizedPosition, before))
+end
+
 function LobbyCard.Close()
   ScriptApi.DestroyObject(LobbyCard.object)
   LobbyCard.state, LobbyCard.ui, LobbyCard.object = "closed", nil, nil
@@ -494,6 +506,7 @@ function LobbyCard.Tick()
     -- A prefab that cannot be made is logged by the root; the card stays away.
     if LobbyCard.state == "opening" then LobbyCard.state = "closed" end
   elseif LobbyCard.state == "open" then
+    if LobbyCard.listed and not LobbyCard.dragged then LobbyCard.DragRegions() end
     if not LobbyCard.listed and RegionList.GetCount() > 0 then LobbyCard.ShowRegions() end
     if LobbyCard.clockDue then LobbyCard.StartClock() end
     if Match.assigned or Match.battleStarted then LobbyCard.Close() end

@@ -188,6 +188,14 @@ void ScriptGameService::Open(lua_State* L) {
         if (slider) slider->SetValue(value);
         return slider != nullptr;
       })
+      // A finger's drag across an interface object from its centre by a screen delta, in a few even
+      // moves (the first pixels of it only start the drag, as a finger's); false without an active object.
+      .Static("DragWithFinger", [](Ref<engine::GameObject> target, float dx, float dy) {
+        if (!target || !target->activeInHierarchy()) return false;
+        const engine::Vector2 from = engine::TouchInput::ScreenCentreOf(target);
+        engine::EventSystem::Drag(target, from, from + engine::Vector2(dx, dy), 6);
+        return true;
+      })
       // The selected widget's name and value as the editor holds it ("" with nothing selected).
       .Static("LayoutEditorSelection", [] {
         ui::HudLayoutEditorView* editor = ui::ViewManager::GetInstance().GetView<ui::HudLayoutEditorView>();
