@@ -55,11 +55,33 @@ function LayoutEditor.Tick()
   if LayoutEditor.state == nil and shown and shown >= LayoutEditor.OpenAt and Views.IsVisible(LobbyScreen.SettingsView) then
     Views.Open(LayoutEditor.View, LayoutEditor.Layer)
     LayoutEditor.state = "open"
+  elseif LayoutEditor.state == "open" and shown and shown >= 0 and shown < LayoutEditor.LeaveAt then
+    LayoutEdits.Tick()
   elseif LayoutEditor.state == "open" and (not shown or shown < 0 or shown >= LayoutEditor.LeaveAt) then
-    if Views.LeaveLayoutEditor() then AppLog.Notice("scripts: the layout editor left unchanged") end
+    if Views.LeaveLayoutEditor() then AppLog.Notice("scripts: the layout editor left with nothing unsaved") end
     Views.Close(LayoutEditor.View)
     LayoutEditor.state = "done"
   end
+end
+
+-- While the editor is up the player moves the health bar: presses it (which
+-- selects it), nudges it right with the arrow, drags it down, lowers its
+-- opacity with the slider and saves, one act a frame.
+LayoutEdits = { step = 0, Widget = "Mock/HealthBar", Lifted = "DragLayer/HealthBar" }
+
+function LayoutEdits.Tick()
+  LayoutEdits.step = LayoutEdits.step + 1
+  local step, done = LayoutEdits.step, true
+  if step == 1 then done = Views.PressInLayoutEditor(LayoutEdits.Widget)
+  elseif step == 2 then done = Views.PressInLayoutEditor("EditPanel/Right")
+  elseif step == 3 then done = Views.DragInLayoutEditor(LayoutEdits.Lifted, 0, -20)
+  elseif step == 4 then done = Views.SlideInLayoutEditor("EditPanel/AlphaSlider", 0.75)
+  elseif step == 5 then
+    AppLog.Notice("scripts: the layout editor holds " .. Views.LayoutEditorSelection())
+    done = Views.PressInLayoutEditor("SaveButton")
+    AppLog.Notice("scripts: the layout editor saved: " .. Views.LayoutEditorSelection())
+  end
+  if not done then AppLog.Notice("scripts: the layout editor's step " .. step .. " found nothing to act on") end
 end
 
 -- Player text passes the word filter before it shows: the scripts keep a
@@ -452,6 +474,18 @@ function LobbyCard.ShowRegions()
   LobbyCard.listed = true
 end
 
+-- The frame after the list shows its last region the player drags it back
+-- to the first with a finger (a row and a half down); the clamped list stops
+-- at its start, the first row comes alive, and the list says where it stands.
+function LobbyCard.DragRegions()
+  LobbyCard.dragged = true
+  local list = RecyclingScrollList.Get(LobbyCard.ui.refs.Regions)
+  local before = list.verticalNormalizedPosition
+  if not Views.DragWithFinger(LobbyCard.ui.refs.Regions, 0, -LobbyCard.RowHeight * 1.5) then return end
+  AppLog.Notice(string.format("scripts: the region list dragged toward the first: rows %d to %d live, position %.2f (was %.2f)",
+    list.firstIndex, list.endIndex - 1, list.verticalNormalizedPosition, before))
+end
+
 function LobbyCard.Close()
   ScriptApi.DestroyObject(LobbyCard.object)
   LobbyCard.state, LobbyCard.ui, LobbyCard.object = "closed", nil, nil
@@ -475,6 +509,7 @@ function LobbyCard.Tick()
     -- A prefab that cannot be made is logged by the root; the card stays away.
     if LobbyCard.state == "opening" then LobbyCard.state = "closed" end
   elseif LobbyCard.state == "open" then
+    if LobbyCard.listed and not LobbyCard.dragged then LobbyCard.DragRegions() end
     if not LobbyCard.listed and RegionList.GetCount() > 0 then LobbyCard.ShowRegions() end
     if LobbyCard.clockDue then LobbyCard.StartClock() end
     require("NetworkStatus"):Tick(LobbyCard.ui and LobbyCard.ui.refs.Connection, Match.assigned or Match.battleStarted)

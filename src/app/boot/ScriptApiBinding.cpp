@@ -3,7 +3,13 @@
 #include "app/boot/RewardNoticeRelay.h"
 #include "app/boot/ScriptGameService.h"
 
+#include <sstream>
+
 #include "ui/HudLayoutEditor.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/TouchInput.h"
+#include "util/HudLayoutElement.h"
 #include "ui/ViewCommands.h"
 #include "ui/ViewManager.h"
 #include "ui/misc/SmallViews.h"
@@ -84,6 +90,19 @@ struct ScriptViews {
   }
 };
 
+// A part of the shown layout editor by its path under the editor (as a finger
+// finds it); null while the editor is not up or nothing active is there.
+engine::Ref<engine::GameObject> LayoutEditorPart(const std::string& path) {
+  ui::HudLayoutEditorView* editor = ui::ViewManager::GetInstance().GetView<ui::HudLayoutEditorView>();
+  if (!editor || !editor->IsVisible() || !editor->gameObject()) return nullptr;
+  engine::Ref<engine::Transform> t = editor->gameObject()->transform()->Find(path);
+  if (!t || !t->gameObject()->activeInHierarchy()) {
+    Log::Warning("scripts: the layout editor shows nothing at '" + path + "'");
+    return nullptr;
+  }
+  return t->gameObject();
+}
+
 }  // namespace
 
 void ScriptGameService::Open(lua_State* L) {
@@ -148,6 +167,46 @@ void ScriptGameService::Open(lua_State* L) {
         const bool unchanged = !editor->IsDirty();
         editor->RequestClose();
         return unchanged;
+      })
+      // The player's hand on the layout editor: a press (a widget selects, a button acts), a drag of a
+      // widget by a screen delta, a slider moved to a value; false where the editor shows no such part.
+      .Static("PressInLayoutEditor", [](string path) {
+        engine::Ref<engine::GameObject> part = LayoutEditorPart(path);
+        if (part) engine::EventSystem::Click(part, engine::TouchInput::ScreenCentreOf(part));
+        return static_cast<bool>(part);
+      })
+      .Static("DragInLayoutEditor", [](string path, float dx, float dy) {
+        engine::Ref<engine::GameObject> part = LayoutEditorPart(path);
+        if (!part) return false;
+        const engine::Vector2 from = engine::TouchInput::ScreenCentreOf(part);
+        engine::EventSystem::Drag(part, from, from + engine::Vector2(dx, dy), 4);
+        return true;
+      })
+      .Static("SlideInLayoutEditor", [](string path, float value) {
+        engine::Ref<engine::GameObject> part = LayoutEditorPart(path);
+        engine::Slider* slider = part ? part->GetComponent<engine::Slider>().get() : nullptr;
+        if (slider) slider->SetValue(value);
+        return slider != nullptr;
+      })
+      // A finger's drag across an interface object from its centre by a screen delta, in a few even
+      // moves (the first pixels of it only start the drag, as a finger's); false without an active object.
+      .Static("DragWithFinger", [](Ref<engine::GameObject> target, float dx, float dy) {
+        if (!target || !target->activeInHierarchy()) return false;
+        const engine::Vector2 from = engine::TouchInput::ScreenCentreOf(target);
+        engine::EventSystem::Drag(target, from, from + engine::Vector2(dx, dy), 6);
+        return true;
+      })
+      // The selected widget's name and value as the editor holds it ("" with nothing selected).
+      .Static("LayoutEditorSelection", [] {
+        ui::HudLayoutEditorView* editor = ui::ViewManager::GetInstance().GetView<ui::HudLayoutEditorView>();
+        ui::HudLayoutItem* item = editor && editor->IsVisible() ? editor->GetSelected() : nullptr;
+        if (!item || !item->GetElement()) return string();
+        const util::HudLayoutValue& v = item->GetValue();
+        std::ostringstream out;
+        out << item->gameObject()->name() << " offset (" << v.offset.x << ", " << v.offset.y << ") alpha "
+            << ui::HudLayoutEditPanel::Percent(v.alpha) << " scale " << ui::HudLayoutEditPanel::Percent(v.scale)
+            << (editor->IsDirty() ? ", unsaved" : ", saved");
+        return out.str();
       });
   script::binding::Class<ScriptApi>(L, "ScriptApi")
       .Static("SwitchSceneState3", &ScriptApi::SwitchSceneState3)

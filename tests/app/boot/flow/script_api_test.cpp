@@ -38,6 +38,11 @@
 #include "ui/RuntimePermissions.h"
 #include "ui/ViewCommands.h"
 #include "ui/ViewManager.h"
+#include "ui/HudLayoutEditor.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
+#include "util/HudLayoutElement.h"
+#include "util/HudLayoutStore.h"
 #include "ui/widgets/ScriptWidgets.h"
 
 namespace kestrel::app {
@@ -228,6 +233,70 @@ TEST_F(ScriptApiTest, AViewOpenedByTheScriptsGetsTheirValuesAsItsData) {
   EXPECT_FALSE((*args)[5].has_value());  // a table is no view value
   // An id without a view is logged by the scripts' side and raises nothing in the script.
   EXPECT_NO_THROW(Run("Views.Open(4711, 0, 'x')"));
+}
+
+// The scripts' hand on the layout editor goes through the real view and its
+// pointer handlers: nothing while it is not up or where it shows no such part.
+TEST_F(ScriptApiTest, LayoutEditorTakesTheScriptsPressesDragsAndSlidesOnlyWhereItShowsThePart) {
+  auto child = [](const char* name, const engine::Ref<engine::GameObject>& parent) {
+    engine::Ref<engine::GameObject> go = engine::GameObject::Create(name);
+    if (parent) go->transform()->SetParent(parent->transform(), false);
+    engine::RectTransform::Of(go)->SetSizeDelta({100, 50});
+    return go;
+  };
+  stage.SetMaker([&](const std::string& path) -> engine::Ref<engine::GameObject> {
+    engine::Ref<engine::GameObject> root = child(ui::HudLayoutEditorView::kPrefabName, nullptr);
+    engine::RectTransform::Of(root)->SetSizeDelta({1000, 500});
+    child(ui::HudLayoutEditorView::kDragLayerPath, root);
+    engine::Ref<engine::GameObject> mock = child("Mock", root);
+    child("ReloadButton", mock)->AddComponent<util::HudLayoutElement>()->key = 1;  // selected first
+    child("HealthBar", mock)->AddComponent<util::HudLayoutElement>()->key = 5;
+    engine::Ref<engine::GameObject> panel = child(ui::HudLayoutEditorView::kPanelPath, root);
+    child(ui::HudLayoutEditPanel::kAlphaSlider, panel)->AddComponent<engine::Slider>();
+    child(ui::HudLayoutEditPanel::kRight, panel)->AddComponent<engine::Button>();
+    panel->AddComponent<ui::HudLayoutEditPanel>();
+    child(ui::HudLayoutEditorView::kSaveButtonPath, root)->AddComponent<engine::Button>();
+    return path.find(ui::HudLayoutEditorView::kPrefabName) != std::string::npos ? root : nullptr;
+  });
+  views.RegisterView<ui::HudLayoutEditorView>(ui::HudLayoutEditorView::kPrefabName);
+  util::HudLayoutStore::GetInstance().Reset();
+  ::kestrel::testing::LogCapture log;
+
+  script::LuaArgs r = Run("return Views.PressInLayoutEditor('SaveButton'), Views.SlideInLayoutEditor("
+                          "'EditPanel/AlphaSlider', 0.5), Views.LayoutEditorSelection(), Views.DragWithFinger(nil, 0, 9)");
+  EXPECT_FALSE(r[0].AsBoolean()) << "no editor up";
+  EXPECT_FALSE(r[1].AsBoolean());
+  EXPECT_EQ(r[2].AsString(), "");
+  EXPECT_FALSE(r[3].AsBoolean()) << "no object to drag";
+
+  ui::HudLayoutEditorView* editor = Open<ui::HudLayoutEditorView>();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(editor->GetItems().size(), 2u);
+  Frame();
+  r = Run(R"(
+    local pressed = Views.PressInLayoutEditor('Mock/HealthBar')
+    local nudged = Views.PressInLayoutEditor('EditPanel/Right')
+    local dragged = Views.DragInLayoutEditor('DragLayer/HealthBar', 0, 40)
+    local slid = Views.SlideInLayoutEditor('EditPanel/AlphaSlider', 0.5)
+    local held = Views.LayoutEditorSelection()
+    local wrong = Views.SlideInLayoutEditor('SaveButton', 0.5) or Views.PressInLayoutEditor('Nowhere')
+    local saved = Views.PressInLayoutEditor('SaveButton')
+    return pressed, nudged, dragged, slid, held, wrong, saved, Views.LayoutEditorSelection())");
+  for (int i : {0, 1, 2, 3}) EXPECT_TRUE(r[i].AsBoolean()) << "act " << i;
+  // The arrow moves by the panel's step; of the drag the first pixels only start it.
+  EXPECT_EQ(r[4].AsString(), "HealthBar offset (10, 30) alpha 50% scale 100%, unsaved");
+  EXPECT_FALSE(r[5].AsBoolean()) << "a button is no slider, and a missing part takes no press";
+  EXPECT_TRUE(log.Contains("the layout editor shows nothing at 'Nowhere'"));
+  EXPECT_TRUE(r[6].AsBoolean());
+  EXPECT_EQ(r[7].AsString(), "HealthBar offset (10, 30) alpha 50% scale 100%, saved");
+  EXPECT_FALSE(editor->IsDirty());
+  const util::HudLayoutValue stored = util::HudLayoutStore::GetInstance().Get(5);
+  EXPECT_FLOAT_EQ(stored.alpha, 0.5f);
+  EXPECT_FLOAT_EQ(stored.offset.y, 30.0f);
+  // Left by its own leave, the editor saves nothing more when it goes.
+  EXPECT_TRUE(Run("return Views.LeaveLayoutEditor()")[0].AsBoolean());
+  views.CloseAll(nullptr);
+  util::HudLayoutStore::GetInstance().Reset();
 }
 
 TEST_F(ScriptApiTest, LobbyRequestsAreQueuedAndTheCurrentNumberSends1101First) {
