@@ -255,10 +255,15 @@ namespace {
 std::string DescribeRenderTarget() {
   const render::CameraRenderTarget* target = render::CameraRenderTarget::GetInstance();
   if (!target) return "the battle scene has no render target";
-  const auto* rig = dynamic_cast<const render::SceneCaptureRig*>(target->GetTargetProvider());
+  const bool rigProvides = dynamic_cast<const render::SceneCaptureRig*>(target->GetTargetProvider()) != nullptr;
+  // The rig stands beside the battle manager; the capture level decides whether it provides.
+  const render::SceneCaptureRig* rig = nullptr;
+  if (const battle::BattleManager* manager = battle::BattleManager::GetInstance()) {
+    rig = manager->GetComponentInChildren<render::SceneCaptureRig>(true).get();
+  }
   const render::IntPair size = target->GetResolution();
   std::string out = "the world cameras' render target " + std::to_string(size.x) + "x" + std::to_string(size.y) +
-                    ", provider " + (rig ? "the scene capture rig" : target->GetTargetProvider() ? "another" : "none") +
+                    ", provider " + (rigProvides ? "the scene capture rig" : target->GetTargetProvider() ? "another" : "none") +
                     ", " + std::to_string(render::CameraRenderTarget::CameraCount()) + " camera(s) listed, blit " +
                     (target->IsBlitActive() ? "on" : "off");
   if (rig) {

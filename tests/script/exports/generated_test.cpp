@@ -47,7 +47,9 @@ TEST_F(ScriptExportsGenerated, ConfigRowColumnsReadByNameFromTheSampleTable) {
            row:Get("sound_id"), row:Get("no_such_column"), t:GetRow(99), t:At(1).name, #t:Rows()
   )");
   ASSERT_EQ(r.size(), 11u);
-  EXPECT_EQ(r[0].AsInteger(), 5);
+  // The sample's characters, however many it holds.
+  ASSERT_GE(table->Count(), 2);
+  EXPECT_EQ(r[0].AsInteger(), table->Count());
   EXPECT_EQ(r[1].AsInteger(), 1);
   EXPECT_EQ(r[2].AsString(), "Rook");
   EXPECT_EQ(r[3].AsString(), "Rook");
@@ -57,11 +59,14 @@ TEST_F(ScriptExportsGenerated, ConfigRowColumnsReadByNameFromTheSampleTable) {
   EXPECT_TRUE(r[7].IsNil());
   EXPECT_TRUE(r[8].IsNil());
   EXPECT_EQ(r[9].AsString(), "Wren");
-  EXPECT_EQ(r[10].AsInteger(), 5);
+  EXPECT_EQ(r[10].AsInteger(), table->Count());
 }
 
 TEST_F(ScriptExportsGenerated, ScriptRowsAreCopiesAndWritesAreChecked) {
-  config::ConfigTables::SetCharacterTable(SampleCharacters());
+  auto table = SampleCharacters();
+  ASSERT_TRUE(table);
+  config::ConfigTables::SetCharacterTable(table);
+  const int count = table->Count();
   // A written copy leaves the shared table alone, even after the table is replaced.
   LuaArgs r = Run(R"(
     local row = ConfigTables.GetCharacterTable():GetRow(2)
@@ -76,7 +81,9 @@ TEST_F(ScriptExportsGenerated, ScriptRowsAreCopiesAndWritesAreChecked) {
 
   EXPECT_NE(ErrorOf("ConfigTables.GetCharacterTable():GetRow(1).id = 'x'").find("'CharacterRow.id'"),
             std::string::npos);
-  EXPECT_NE(ErrorOf("ConfigTables.GetCharacterTable():At(5)").find("outside 0..4"), std::string::npos);
+  EXPECT_NE(ErrorOf("ConfigTables.GetCharacterTable():At(" + std::to_string(count) + ")")
+                .find("outside 0.." + std::to_string(count - 1)),
+            std::string::npos);
   EXPECT_NE(ErrorOf("ConfigTables.GetCharacterTable():GetRow('1')").find("CharacterTable.GetRow"),
             std::string::npos);
   // An empty slot reads as nil.
