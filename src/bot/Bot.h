@@ -166,6 +166,12 @@ struct BotStats {
   int stoodUp = 0;
   /// Of the times it stood up, those straight from lying, without crouching on the way.
   int stoodFromProne = 0;
+  /// Stance changes by their way: from a sprint into a crouch or down to lying, from lying up to a crouch,
+  /// from a crouch down to lying.
+  int crouchedFromSprint = 0;
+  int proneFromSprint = 0;
+  int crouchedFromProne = 0;
+  int proneFromCrouch = 0;
   /// Presses the game refused (nothing came of them) and that were pressed again once it could take them.
   int retries = 0;
   /// Steps that could not run when their turn came and were tried again later; each time counts.
@@ -294,6 +300,9 @@ class Bot {
   /// The stance keys towards the `target` stance: pressed at rest (none when already there), pressed again
   /// when nothing came of it; done once resting in it.
   bool TakeStance(const BotView& view, int target);
+  void CountStanceWay(int motion);
+  /// A stance step pressed on the run: sprints forward until the character runs; true once it may press.
+  bool SprintForStance(const BotView& view);
   /// The reload step's press: the screen's reload button, or the key.
   void PressReload(const BotView& view);
   /// The press that takes the character from its stance towards `target`.
@@ -382,6 +391,7 @@ class Bot {
   bool droneLeft_ = false;
   LeanSide lean_ = LeanSide::None;
   int lastMotion_ = 0;  ///< the last stance seen (1, 3 or 4), 0 before the first
+  int lastRawMotion_ = 0;  ///< the last motion state seen, the transitions included
   void CountStance(int motion);
   BotStats stats_;
   engine::Vector2 look_;  // this frame's turn, degrees (yaw, pitch)

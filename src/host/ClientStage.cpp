@@ -776,6 +776,15 @@ void ReportStandByButton(HostContext& context, const bot::BotStats& s) {
                    " time(s), from lying " + std::to_string(s.standsFromProneByButton));
 }
 
+// The stance changes by their way, where the plan took any of them.
+void ReportStanceWays(HostContext& context, const bot::BotStats& s) {
+  if (!s.crouchedFromSprint && !s.proneFromSprint && !s.crouchedFromProne && !s.proneFromCrouch) return;
+  context.Progress("bot: from a sprint its character crouched " + std::to_string(s.crouchedFromSprint) +
+                   " and lay down " + std::to_string(s.proneFromSprint) + " time(s); from lying it crouched " +
+                   std::to_string(s.crouchedFromProne) + ", from a crouch it lay down " +
+                   std::to_string(s.proneFromCrouch));
+}
+
 // The reload steps' presses: the screen's reload button or the key.
 void ReportReloadPresses(HostContext& context, const bot::BotStats& s) {
   if (!s.reloadsByButton && !s.reloadsByKey) return;
@@ -972,6 +981,7 @@ void ClientStage::FollowBattle() {
         ReportBotKit(*context_, stats);
         ReportQuickAction(*context_, stats);
         ReportStandByButton(*context_, stats);
+        ReportStanceWays(*context_, stats);
         ReportReloadPresses(*context_, stats);
       }
       if (battleFrames_ == kControllersFrame) {
