@@ -4,6 +4,7 @@
 // climbs them to the upper floor and fires at a point outside the south wall;
 // the peer hears the shots, and the weapon's shot ray from there ends on that wall.
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -1225,6 +1226,44 @@ TEST_F(DepotStanceTest, ARefusedStandIsPressedAgainAndEndsOnceTheCharacterStands
   for (int i = 0; i < 45 && stand.StepIndex() == 0; ++i) Play(stand, 1);
   EXPECT_EQ(stand.StepIndex(), 1u) << "done once standing, before the step's 3 s";
   EXPECT_TRUE(character::motion::IsStandingGroup(Motion())) << Motion();
+}
+
+}  // namespace
+}  // namespace kestrel::world
+
+namespace kestrel::world {
+namespace {
+
+// The stance keys pressed on the run take the sprint into a crouch or down to lying (the sprint key let go
+// with the press, or it would stand the character up again), and from lying a crouch key crouches it, from
+// a crouch the prone key lays it down, each through its timed change.
+TEST_F(DepotStanceTest, StanceKeysPressedOnTheRunLeaveTheSprintAndLyingAndCrouchingChangeIntoEachOther) {
+  bot::Bot bot(PlanOf(R"({"do": "crouch", "mode": "sprint", "seconds": 2}, {"do": "prone", "seconds": 1.5},
+                         {"do": "crouch", "seconds": 1.5}, {"do": "stand", "seconds": 1},
+                         {"do": "prone", "mode": "sprint", "seconds": 2}, {"do": "wait", "seconds": 1})"),
+               1);
+  std::vector<int32_t> motions;
+  for (int frame = 0; frame < 30 * 10 && !bot.Finished(); ++frame) {
+    Play(bot, 1);
+    if (motions.empty() || motions.back() != Motion()) motions.push_back(Motion());
+  }
+  std::string seen;
+  for (int32_t m : motions) seen += std::to_string(m) + " ";
+  EXPECT_TRUE(bot.Finished()) << seen;
+  const bot::BotStats& s = bot.Stats();
+  EXPECT_EQ(s.crouchedFromSprint, 1) << seen;
+  EXPECT_EQ(s.proneFromSprint, 1) << seen;
+  EXPECT_EQ(s.crouchedFromProne, 1) << seen;
+  EXPECT_EQ(s.proneFromCrouch, 1) << seen;
+  EXPECT_TRUE(character::motion::IsProneGroup(Motion())) << "still lying after the sprint's prone: " << seen;
+  const auto follows = [&](std::vector<int32_t> way) {
+    return std::search(motions.begin(), motions.end(), way.begin(), way.end()) != motions.end();
+  };
+  EXPECT_TRUE(follows({2, 3})) << "sprint straight into the crouch: " << seen;
+  EXPECT_TRUE(follows({3, 24}) || follows({3, 34})) << "crouch to lying: " << seen;
+  EXPECT_TRUE(follows({22, 3}) || follows({32, 3})) << "lying up to the crouch: " << seen;
+  EXPECT_TRUE(follows({2, 25}) || follows({2, 33})) << "sprint down to lying: " << seen;
+  EXPECT_EQ(agent_->GetLastTip(), 0) << "nothing refused on the open floor";
 }
 
 }  // namespace
