@@ -650,6 +650,7 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     case StepKind::Stand:
       return TakeStance(view, kStanding);
     case StepKind::Jump:
+      if (s.mode == MoveMode::Sprint) return RunningJump(view);
       // Done once the character has left its stance and come to rest again (a jump, or a vault through
       // the opening ahead, has landed).
       if (!pressed_) {
@@ -840,6 +841,30 @@ bool Bot::SprintForStance(const BotView& view) {
   if (elapsed_ < kTapPatience) return false;
   Log::Info(std::string("bot: its character did not sprint for the ") + StepKindName(s.kind) + " step; pressing it as it is");
   return true;
+}
+
+bool Bot::RunningJump(const BotView& view) {
+  // Sprinting at the opening ahead; the jump key once the character runs and the screen offers the opening.
+  // The sprint is held until the character is off its feet (the key's release is what takes the opening,
+  // so the sprint must still run then).
+  if (pressed_ && !view.settled) {
+    if (!leftStance_) ++stats_.runningVaults;
+    leftStance_ = true;
+  }
+  if (leftStance_) {
+    Hold(key::LeftShift, false);
+    return view.settled && view.stance != 0;
+  }
+  const BotStep& s = plan_.steps[index_];
+  Input::SetAxis("Horizontal", s.move.x);
+  Input::SetAxis("Vertical", s.move.y);
+  Hold(key::LeftShift, true);
+  if (!pressed_ && view.motionState == 2 && view.obstacleInReach) {
+    Press(key::Space);
+    pressed_ = true;
+    ++stats_.runningJumps;
+  }
+  return false;
 }
 
 void Bot::PressReload(const BotView& view) {

@@ -70,6 +70,8 @@ struct BotView {
   int roundPhase = 0;
   /// The character is in a stance and not between two (a view that does not say is taken as settled).
   bool settled = true;
+  /// The screen offers the opening ahead to vault or climb through.
+  bool obstacleInReach = false;
   /// The loadout holds a throwable, a thrown device and a scout drone (their buttons may still be hidden
   /// for a while, as while the hands change items).
   bool hasThrowable = false;
@@ -172,6 +174,9 @@ struct BotStats {
   int proneFromSprint = 0;
   int crouchedFromProne = 0;
   int proneFromCrouch = 0;
+  /// Jumps pressed on the run at an opening in reach, and those of them that took the character off its feet.
+  int runningJumps = 0;
+  int runningVaults = 0;
   /// Presses the game refused (nothing came of them) and that were pressed again once it could take them.
   int retries = 0;
   /// Steps that could not run when their turn came and were tried again later; each time counts.
@@ -303,6 +308,8 @@ class Bot {
   void CountStanceWay(int motion);
   /// A stance step pressed on the run: sprints forward until the character runs; true once it may press.
   bool SprintForStance(const BotView& view);
+  /// The jump step pressed on the run at the opening ahead.
+  bool RunningJump(const BotView& view);
   /// The reload step's press: the screen's reload button, or the key.
   void PressReload(const BotView& view);
   /// The press that takes the character from its stance towards `target`.

@@ -34,7 +34,7 @@ const KindInfo kKinds[] = {
     {"throw", StepKind::Throw, {"hold"}},
     {"crouch", StepKind::Crouch, {"mode"}},
     {"stand", StepKind::Stand, {}},
-    {"jump", StepKind::Jump, {}},
+    {"jump", StepKind::Jump, {"mode"}},
     {"lean", StepKind::Lean, {"side"}},
     {"interact", StepKind::Interact, {"hold"}},
     {"place", StepKind::Place, {"hold", "requires"}},
@@ -200,6 +200,7 @@ BotStep ParseStep(const Json& j, size_t index) {
       break;
     case StepKind::Crouch:
     case StepKind::Prone:
+    case StepKind::Jump:
       // Pressed on the run: sprinting forward until the key goes down.
       if (j.contains("mode")) {
         Text(j["mode"], field("mode"), {"sprint"});

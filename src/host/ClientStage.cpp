@@ -785,6 +785,13 @@ void ReportStanceWays(HostContext& context, const bot::BotStats& s) {
                    std::to_string(s.proneFromCrouch));
 }
 
+// The jumps pressed on the run at an opening.
+void ReportRunningJumps(HostContext& context, const bot::BotStats& s) {
+  if (!s.runningJumps) return;
+  context.Progress("bot: jumped on the run at an opening " + std::to_string(s.runningJumps) +
+                   " time(s), off its feet through it " + std::to_string(s.runningVaults));
+}
+
 // The reload steps' presses: the screen's reload button or the key.
 void ReportReloadPresses(HostContext& context, const bot::BotStats& s) {
   if (!s.reloadsByButton && !s.reloadsByKey) return;
@@ -982,6 +989,7 @@ void ClientStage::FollowBattle() {
         ReportQuickAction(*context_, stats);
         ReportStandByButton(*context_, stats);
         ReportStanceWays(*context_, stats);
+        ReportRunningJumps(*context_, stats);
         ReportReloadPresses(*context_, stats);
       }
       if (battleFrames_ == kControllersFrame) {

@@ -1268,3 +1268,36 @@ TEST_F(DepotStanceTest, StanceKeysPressedOnTheRunLeaveTheSprintAndLyingAndCrouch
 
 }  // namespace
 }  // namespace kestrel::world
+
+namespace kestrel::world {
+namespace {
+
+// Sprinting at the ground window, the jump pressed once the window is offered takes the character through
+// it from the sprint, as from a stand.
+TEST_F(DepotWindowTest, AJumpPressedOnTheRunAtTheWindowVaultsThroughItFromTheSprint) {
+  battle::LevelActivity::Reset();
+  bot::Bot bot(PlanOf(R"({ "do": "aim", "at": [0, 1.5, 0], "tolerance": 2, "seconds": 1 },
+                         { "do": "jump", "mode": "sprint", "seconds": 3 },
+                         { "do": "wait", "seconds": 1 })"),
+               7);
+  std::vector<int32_t> motions;
+  for (int frame = 0; frame < 30 * 6 && !bot.Finished(); ++frame) {
+    Play(bot, 1);
+    if (motions.empty() || motions.back() != agent_->GetMotionState()) motions.push_back(agent_->GetMotionState());
+  }
+  std::string seen;
+  for (int32_t m : motions) seen += std::to_string(m) + " ";
+  EXPECT_TRUE(bot.Finished()) << seen;
+  EXPECT_EQ(bot.Stats().runningJumps, 1) << seen;
+  EXPECT_EQ(bot.Stats().runningVaults, 1) << seen;
+  EXPECT_EQ(battle::LevelActivity::Current().vaults, 1) << seen;
+  const auto sprint = std::find(motions.begin(), motions.end(), 2);
+  ASSERT_NE(sprint, motions.end()) << "it sprinted: " << seen;
+  ASSERT_NE(sprint + 1, motions.end()) << seen;
+  EXPECT_NE(sprint[1], 1) << "the sprint went into the vault, not back to a stand first: " << seen;
+  EXPECT_NEAR(Position().x, 7.2f, 0.3f) << "through the window";
+  EXPECT_EQ(agent_->GetMotionState(), 1) << "standing again after the vault";
+}
+
+}  // namespace
+}  // namespace kestrel::world
