@@ -1299,5 +1299,29 @@ TEST_F(DepotWindowTest, AJumpPressedOnTheRunAtTheWindowVaultsThroughItFromTheSpr
   EXPECT_EQ(agent_->GetMotionState(), 1) << "standing again after the vault";
 }
 
+// Crouched at the window, the jump takes the character through it from the crouch.
+TEST_F(DepotWindowTest, AJumpPressedCrouchedAtTheWindowVaultsThroughItFromTheCrouch) {
+  battle::LevelActivity::Reset();
+  bot::Bot bot(PlanOf(R"({ "do": "walk", "to": [8.9, 0], "radius": 0.2, "seconds": 4 },
+                         { "do": "aim", "at": [0, 1.5, 0], "tolerance": 2, "seconds": 1 },
+                         { "do": "crouch", "seconds": 0.5 },
+                         { "do": "jump", "seconds": 2 })"),
+               7);
+  std::vector<int32_t> motions;
+  for (int frame = 0; frame < 30 * 10 && !bot.Finished(); ++frame) {
+    Play(bot, 1);
+    if (motions.empty() || motions.back() != agent_->GetMotionState()) motions.push_back(agent_->GetMotionState());
+  }
+  std::string seen;
+  for (int32_t m : motions) seen += std::to_string(m) + " ";
+  EXPECT_TRUE(bot.Finished()) << seen;
+  EXPECT_EQ(battle::LevelActivity::Current().vaults, 1) << seen;
+  const auto crouch = std::find(motions.begin(), motions.end(), 3);
+  ASSERT_NE(crouch, motions.end()) << seen;
+  ASSERT_NE(crouch + 1, motions.end()) << seen;
+  EXPECT_NE(crouch[1], 1) << "the crouch went into the vault, not up to a stand first: " << seen;
+  EXPECT_NEAR(Position().x, 7.2f, 0.3f) << "through the window: " << seen;
+}
+
 }  // namespace
 }  // namespace kestrel::world
