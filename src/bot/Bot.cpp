@@ -315,6 +315,9 @@ void Bot::CountStanceWay(int motion) {
   if (from == 2 && (motion == 25 || motion == 33)) ++stats_.proneFromSprint;
   if ((from == 22 || from == 32) && motion == 3) ++stats_.crouchedFromProne;
   if (from == 3 && (motion == 24 || motion == 34)) ++stats_.proneFromCrouch;
+  // 6 in the air.
+  if (motion == 6) ++stats_.leftGround;
+  if (from == 6 && motion != 0) ++stats_.landed;
 }
 
 void Bot::CountStance(int motion) {

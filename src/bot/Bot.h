@@ -177,6 +177,9 @@ struct BotStats {
   /// Jumps pressed on the run at an opening in reach, and those of them that took the character off its feet.
   int runningJumps = 0;
   int runningVaults = 0;
+  /// Times its character left the ground (a fall), and came down again onto its feet.
+  int leftGround = 0;
+  int landed = 0;
   /// Presses the game refused (nothing came of them) and that were pressed again once it could take them.
   int retries = 0;
   /// Steps that could not run when their turn came and were tried again later; each time counts.

@@ -785,6 +785,13 @@ void ReportStanceWays(HostContext& context, const bot::BotStats& s) {
                    std::to_string(s.proneFromCrouch));
 }
 
+// The character's falls: off the ground, and down on its feet again.
+void ReportFalls(HostContext& context, const bot::BotStats& s) {
+  if (!s.leftGround) return;
+  context.Progress("bot: its character left the ground " + std::to_string(s.leftGround) + " time(s) and landed " +
+                   std::to_string(s.landed));
+}
+
 // The jumps pressed on the run at an opening.
 void ReportRunningJumps(HostContext& context, const bot::BotStats& s) {
   if (!s.runningJumps) return;
@@ -990,6 +997,7 @@ void ClientStage::FollowBattle() {
         ReportStandByButton(*context_, stats);
         ReportStanceWays(*context_, stats);
         ReportRunningJumps(*context_, stats);
+        ReportFalls(*context_, stats);
         ReportReloadPresses(*context_, stats);
       }
       if (battleFrames_ == kControllersFrame) {

@@ -1325,3 +1325,36 @@ TEST_F(DepotWindowTest, AJumpPressedCrouchedAtTheWindowVaultsThroughItFromTheCro
 
 }  // namespace
 }  // namespace kestrel::world
+
+namespace kestrel::world {
+namespace {
+
+// Walked off the side of the stairs a metre up, the character leaves the ground, falls and lands on the
+// ground floor, standing again.
+TEST_F(DepotBotTest, WalkedOffTheStairsSideTheCharacterFallsAndLandsOnTheGroundFloor) {
+  bot::Bot bot(PlanOf(R"({ "do": "walk", "to": [-5.5, -5.2], "radius": 0.3, "seconds": 3 },
+                         { "do": "walk", "to": [-7.1, -5.2], "radius": 0.3, "seconds": 3 },
+                         { "do": "walk", "to": [-7.1, -3.6], "radius": 0.15, "seconds": 3 },
+                         { "do": "walk", "to": [-5.4, -3.6], "radius": 0.2, "seconds": 3 },
+                         { "do": "wait", "seconds": 1 })"),
+               7);
+  bool airborne = false;
+  float highest = 0;
+  for (int frame = 0; frame < 30 * 14 && !bot.Finished(); ++frame) {
+    Play(bot, 1);
+    const character::MovementState* now = agent_->GetCurrentMovementState();
+    if (now && std::string(now->Name()) == "Airborne") airborne = true;
+    if (!airborne) highest = std::max(highest, Position().y);
+  }
+  EXPECT_TRUE(bot.Finished());
+  EXPECT_GT(highest, 0.6f) << "up the stairs before the drop";
+  EXPECT_TRUE(airborne) << "it left the ground";
+  EXPECT_GE(bot.Stats().leftGround, 1);
+  EXPECT_EQ(bot.Stats().landed, bot.Stats().leftGround) << "every time off the ground it came down again";
+  EXPECT_NEAR(Position().y, 0.0f, 0.15f) << "on the ground floor";
+  EXPECT_GT(Position().x, -6.3f) << "off the stairs' side";
+  EXPECT_EQ(agent_->GetMotionState(), 1) << "standing after the landing";
+}
+
+}  // namespace
+}  // namespace kestrel::world
