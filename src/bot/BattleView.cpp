@@ -474,6 +474,7 @@ BotView ObserveLocalCharacter() {
   view.actionOffered = local->GetChannelRequester(character::LocalCharacterAgent::kActionChannel) != nullptr;
   ReadActionButton(*local, view);
   view.motionState = local->GetMotionState();
+  view.obstacleInReach = local->IsClimbTargetAvailable();
   ObserveStance(view);
   ObserveHands(*local, held, view);
   // The buttons the operation panel shows for the throwable and the device, as the screen has them.

@@ -305,7 +305,23 @@ void Bot::StartStep(const BotView& view) {
   Log::Info(line.str());
 }
 
+void Bot::CountStanceWay(int motion) {
+  // The motion states of the ways between stances: 2 sprinting, 25/33 standing to lying, 24/34 crouching to
+  // lying, 22/32 lying to crouching.
+  const int from = lastRawMotion_;
+  lastRawMotion_ = motion;
+  if (from == motion) return;
+  if (from == 2 && motion == 3) ++stats_.crouchedFromSprint;
+  if (from == 2 && (motion == 25 || motion == 33)) ++stats_.proneFromSprint;
+  if ((from == 22 || from == 32) && motion == 3) ++stats_.crouchedFromProne;
+  if (from == 3 && (motion == 24 || motion == 34)) ++stats_.proneFromCrouch;
+  // 6 in the air.
+  if (motion == 6) ++stats_.leftGround;
+  if (from == 6 && motion != 0) ++stats_.landed;
+}
+
 void Bot::CountStance(int motion) {
+  CountStanceWay(motion);
   // 1 standing, 3 crouched, 4 and 5 the two prone forms; the transitions between them keep the last one.
   const int stance = motion == 5 ? 4 : motion;
   if (stance != 1 && stance != 3 && stance != 4) return;
@@ -646,6 +662,7 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     case StepKind::Stand:
       return TakeStance(view, kStanding);
     case StepKind::Jump:
+      if (s.mode == MoveMode::Sprint) return RunningJump(view);
       // Done once the character has left its stance and come to rest again (a jump, or a vault through
       // the opening ahead, has landed).
       if (!pressed_) {
@@ -811,8 +828,10 @@ bool Bot::TakeStance(const BotView& view, int target) {
   // the air or mid-vault), and presses again when nothing came of the press. Already there, nothing is
   // pressed; the step is done once the character rests in that stance.
   const char* name = StepKindName(plan_.steps[index_].kind);
+  const bool onTheRun = plan_.steps[index_].mode == MoveMode::Sprint;
   if (!pressed_) {
     if (!view.settled && elapsed_ < kTapPatience) return false;
+    if (onTheRun && !SprintForStance(view)) return false;
     pressed_ = true;
     startStance_ = view.stance;
     if (view.stance == target) {
@@ -825,6 +844,8 @@ bool Bot::TakeStance(const BotView& view, int target) {
     return false;
   }
   if (pressedButton_ && (pressedButton_ == view.crouchButton || pressedButton_ == view.proneButton)) LiftButton();
+  // The key is down: the finger leaves the sprint key (held on, it would stand the character up again).
+  if (onTheRun) Hold(key::LeftShift, false);
   if (startStance_ == 0) return false;  // a view without stances: the step's time
   if (view.stance == target) return true;
   const bool between = view.stance != 0 && view.stance != startStance_;  // on the way, as lying to crouched
@@ -839,6 +860,43 @@ bool Bot::TakeStance(const BotView& view, int target) {
   PressStance(view, target);
   keyAt_ = elapsed_;
   keyMotion_ = view.motionState;
+  return false;
+}
+
+bool Bot::SprintForStance(const BotView& view) {
+  // Forward with the sprint key until the character runs (motion 2); held through the frame of the press, so
+  // that the stance key reaches the sprint. A character that cannot sprint gets the key standing.
+  const BotStep& s = plan_.steps[index_];
+  Input::SetAxis("Horizontal", s.move.x);
+  Input::SetAxis("Vertical", s.move.y);
+  Hold(key::LeftShift, true);
+  if (view.motionState == 2) return true;
+  if (elapsed_ < kTapPatience) return false;
+  Log::Info(std::string("bot: its character did not sprint for the ") + StepKindName(s.kind) + " step; pressing it as it is");
+  return true;
+}
+
+bool Bot::RunningJump(const BotView& view) {
+  // Sprinting at the opening ahead; the jump key once the character runs and the screen offers the opening.
+  // The sprint is held until the character is off its feet (the key's release is what takes the opening,
+  // so the sprint must still run then).
+  if (pressed_ && !view.settled) {
+    if (!leftStance_) ++stats_.runningVaults;
+    leftStance_ = true;
+  }
+  if (leftStance_) {
+    Hold(key::LeftShift, false);
+    return view.settled && view.stance != 0;
+  }
+  const BotStep& s = plan_.steps[index_];
+  Input::SetAxis("Horizontal", s.move.x);
+  Input::SetAxis("Vertical", s.move.y);
+  Hold(key::LeftShift, true);
+  if (!pressed_ && view.motionState == 2 && view.obstacleInReach) {
+    Press(key::Space);
+    pressed_ = true;
+    ++stats_.runningJumps;
+  }
   return false;
 }
 

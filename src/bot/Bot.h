@@ -70,6 +70,8 @@ struct BotView {
   int roundPhase = 0;
   /// The character is in a stance and not between two (a view that does not say is taken as settled).
   bool settled = true;
+  /// The screen offers the opening ahead to vault or climb through.
+  bool obstacleInReach = false;
   /// The loadout holds a throwable, a thrown device and a scout drone (their buttons may still be hidden
   /// for a while, as while the hands change items).
   bool hasThrowable = false;
@@ -183,6 +185,18 @@ struct BotStats {
   int stoodUp = 0;
   /// Of the times it stood up, those straight from lying, without crouching on the way.
   int stoodFromProne = 0;
+  /// Stance changes by their way: from a sprint into a crouch or down to lying, from lying up to a crouch,
+  /// from a crouch down to lying.
+  int crouchedFromSprint = 0;
+  int proneFromSprint = 0;
+  int crouchedFromProne = 0;
+  int proneFromCrouch = 0;
+  /// Jumps pressed on the run at an opening in reach, and those of them that took the character off its feet.
+  int runningJumps = 0;
+  int runningVaults = 0;
+  /// Times its character left the ground (a fall), and came down again onto its feet.
+  int leftGround = 0;
+  int landed = 0;
   /// Presses the game refused (nothing came of them) and that were pressed again once it could take them.
   int retries = 0;
   /// Steps that could not run when their turn came and were tried again later; each time counts.
@@ -324,6 +338,11 @@ class Bot {
   /// The stance keys towards the `target` stance: pressed at rest (none when already there), pressed again
   /// when nothing came of it; done once resting in it.
   bool TakeStance(const BotView& view, int target);
+  void CountStanceWay(int motion);
+  /// A stance step pressed on the run: sprints forward until the character runs; true once it may press.
+  bool SprintForStance(const BotView& view);
+  /// The jump step pressed on the run at the opening ahead.
+  bool RunningJump(const BotView& view);
   /// The reload step's press: the screen's reload button, or the key.
   void PressReload(const BotView& view);
   /// The press that takes the character from its stance towards `target`.
@@ -415,6 +434,7 @@ class Bot {
   bool droneLeft_ = false;
   LeanSide lean_ = LeanSide::None;
   int lastMotion_ = 0;  ///< the last stance seen (1, 3 or 4), 0 before the first
+  int lastRawMotion_ = 0;  ///< the last motion state seen, the transitions included
   void CountStance(int motion);
   BotStats stats_;
   engine::Vector2 look_;  // this frame's turn, degrees (yaw, pitch)

@@ -32,9 +32,9 @@ const KindInfo kKinds[] = {
     {"reload", StepKind::Reload, {"until"}},
     {"switch", StepKind::Switch, {"slot"}},
     {"throw", StepKind::Throw, {"hold"}},
-    {"crouch", StepKind::Crouch, {}},
+    {"crouch", StepKind::Crouch, {"mode"}},
     {"stand", StepKind::Stand, {}},
-    {"jump", StepKind::Jump, {}},
+    {"jump", StepKind::Jump, {"mode"}},
     {"lean", StepKind::Lean, {"side"}},
     {"interact", StepKind::Interact, {"hold"}},
     {"place", StepKind::Place, {"hold", "requires"}},
@@ -45,7 +45,7 @@ const KindInfo kKinds[] = {
     {"drone", StepKind::Drone, {"hold", "move", "drive"}},
     {"lob", StepKind::Lob, {"hold"}},
     {"objective", StepKind::Objective, {"radius"}},
-    {"prone", StepKind::Prone, {}},
+    {"prone", StepKind::Prone, {"mode"}},
     {"strike", StepKind::Strike, {}},
     {"board", StepKind::Board, {"hold"}},
     {"charge", StepKind::Charge, {"hold"}},
@@ -204,6 +204,15 @@ BotStep ParseStep(const Json& j, size_t index) {
       break;
     case StepKind::Window:
       if (j.contains("move")) s.move = Stick(j["move"], field("move"));
+      break;
+    case StepKind::Crouch:
+    case StepKind::Prone:
+    case StepKind::Jump:
+      // Pressed on the run: sprinting forward until the key goes down.
+      if (j.contains("mode")) {
+        Text(j["mode"], field("mode"), {"sprint"});
+        s.mode = MoveMode::Sprint;
+      }
       break;
     case StepKind::Drone:
       if (j.contains("hold")) s.hold = Number(j["hold"], field("hold"), 0.02f, 60);

@@ -24,7 +24,9 @@
 // the stick held at "move" for "drive" seconds and the leave key; done when the own view is back),
 // "lob" (a finger on the thrown device's operation button for "hold" seconds: it leaves the hand along
 // the aim), "objective" (to the battle's objective point until within "radius", then stand there until it
-// is taken; skipped in a battle without one), "prone" (a standing or crouching character lies down), "strike" (the
+// is taken; skipped in a battle without one), "prone" (a standing or crouching character lies down; "crouch" and "prone" with "mode": "sprint" sprint
+// forward until the character runs and press the key on the run; "jump" with it sprints at the opening ahead
+// and jumps once the screen offers it), "strike" (the
 // action button held for a frame, else the melee key: the weapon in hand strikes), "quick" (a finger on the
 // quick-use item's operation button for "hold" seconds: the hands keep their weapon and use the item in one
 // motion), "plant" (a finger on the planted charge's operation button until the hands show a place on the

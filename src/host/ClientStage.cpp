@@ -808,6 +808,29 @@ void ReportStandByButton(HostContext& context, const bot::BotStats& s) {
                    " time(s), from lying " + std::to_string(s.standsFromProneByButton));
 }
 
+// The stance changes by their way, where the plan took any of them.
+void ReportStanceWays(HostContext& context, const bot::BotStats& s) {
+  if (!s.crouchedFromSprint && !s.proneFromSprint && !s.crouchedFromProne && !s.proneFromCrouch) return;
+  context.Progress("bot: from a sprint its character crouched " + std::to_string(s.crouchedFromSprint) +
+                   " and lay down " + std::to_string(s.proneFromSprint) + " time(s); from lying it crouched " +
+                   std::to_string(s.crouchedFromProne) + ", from a crouch it lay down " +
+                   std::to_string(s.proneFromCrouch));
+}
+
+// The character's falls: off the ground, and down on its feet again.
+void ReportFalls(HostContext& context, const bot::BotStats& s) {
+  if (!s.leftGround) return;
+  context.Progress("bot: its character left the ground " + std::to_string(s.leftGround) + " time(s) and landed " +
+                   std::to_string(s.landed));
+}
+
+// The jumps pressed on the run at an opening.
+void ReportRunningJumps(HostContext& context, const bot::BotStats& s) {
+  if (!s.runningJumps) return;
+  context.Progress("bot: jumped on the run at an opening " + std::to_string(s.runningJumps) +
+                   " time(s), off its feet through it " + std::to_string(s.runningVaults));
+}
+
 // The reload steps' presses: the screen's reload button or the key.
 void ReportReloadPresses(HostContext& context, const bot::BotStats& s) {
   if (!s.reloadsByButton && !s.reloadsByKey) return;
@@ -1032,6 +1055,9 @@ void ClientStage::FollowBattle() {
         ReportBotSight(*context_, stats);
         ReportQuickAction(*context_, stats);
         ReportStandByButton(*context_, stats);
+        ReportStanceWays(*context_, stats);
+        ReportRunningJumps(*context_, stats);
+        ReportFalls(*context_, stats);
         ReportReloadPresses(*context_, stats);
       }
       if (battleFrames_ == kControllersFrame) {

@@ -167,6 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPlan{R"({"steps": [{"do": "walk", "move": [0]}]})", "a list of 2 numbers"},
                       BadPlan{R"({"steps": [{"do": "walk", "move": [0, 1], "to": [1, 1]}]})", "not both"},
                       BadPlan{R"({"steps": [{"do": "walk", "mode": "crawl"}]})", "'crawl' is none of"},
+                      BadPlan{R"({"steps": [{"do": "crouch", "mode": "quiet"}]})", "step 1 (crouch) \"mode\""},
+                      BadPlan{R"({"steps": [{"do": "stand", "mode": "sprint"}]})", "unknown field \"mode\""},
                       BadPlan{R"({"steps": [{"do": "aim"}]})", "has no \"at\""},
                       BadPlan{R"({"steps": [{"do": "aim", "at": "friend"}]})", "a point or \"enemy\""},
                       BadPlan{R"({"steps": [{"do": "aim", "at": [0, 0, 0], "sight": 1}]})", "true or false"},

@@ -4,6 +4,7 @@
 // climbs them to the upper floor and fires at a point outside the south wall;
 // the peer hears the shots, and the weapon's shot ray from there ends on that wall.
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -1225,6 +1226,134 @@ TEST_F(DepotStanceTest, ARefusedStandIsPressedAgainAndEndsOnceTheCharacterStands
   for (int i = 0; i < 45 && stand.StepIndex() == 0; ++i) Play(stand, 1);
   EXPECT_EQ(stand.StepIndex(), 1u) << "done once standing, before the step's 3 s";
   EXPECT_TRUE(character::motion::IsStandingGroup(Motion())) << Motion();
+}
+
+}  // namespace
+}  // namespace kestrel::world
+
+namespace kestrel::world {
+namespace {
+
+// The stance keys pressed on the run take the sprint into a crouch or down to lying (the sprint key let go
+// with the press, or it would stand the character up again), and from lying a crouch key crouches it, from
+// a crouch the prone key lays it down, each through its timed change.
+TEST_F(DepotStanceTest, StanceKeysPressedOnTheRunLeaveTheSprintAndLyingAndCrouchingChangeIntoEachOther) {
+  bot::Bot bot(PlanOf(R"({"do": "crouch", "mode": "sprint", "seconds": 2}, {"do": "prone", "seconds": 1.5},
+                         {"do": "crouch", "seconds": 1.5}, {"do": "stand", "seconds": 1},
+                         {"do": "prone", "mode": "sprint", "seconds": 2}, {"do": "wait", "seconds": 1})"),
+               1);
+  std::vector<int32_t> motions;
+  for (int frame = 0; frame < 30 * 10 && !bot.Finished(); ++frame) {
+    Play(bot, 1);
+    if (motions.empty() || motions.back() != Motion()) motions.push_back(Motion());
+  }
+  std::string seen;
+  for (int32_t m : motions) seen += std::to_string(m) + " ";
+  EXPECT_TRUE(bot.Finished()) << seen;
+  const bot::BotStats& s = bot.Stats();
+  EXPECT_EQ(s.crouchedFromSprint, 1) << seen;
+  EXPECT_EQ(s.proneFromSprint, 1) << seen;
+  EXPECT_EQ(s.crouchedFromProne, 1) << seen;
+  EXPECT_EQ(s.proneFromCrouch, 1) << seen;
+  EXPECT_TRUE(character::motion::IsProneGroup(Motion())) << "still lying after the sprint's prone: " << seen;
+  const auto follows = [&](std::vector<int32_t> way) {
+    return std::search(motions.begin(), motions.end(), way.begin(), way.end()) != motions.end();
+  };
+  EXPECT_TRUE(follows({2, 3})) << "sprint straight into the crouch: " << seen;
+  EXPECT_TRUE(follows({3, 24}) || follows({3, 34})) << "crouch to lying: " << seen;
+  EXPECT_TRUE(follows({22, 3}) || follows({32, 3})) << "lying up to the crouch: " << seen;
+  EXPECT_TRUE(follows({2, 25}) || follows({2, 33})) << "sprint down to lying: " << seen;
+  EXPECT_EQ(agent_->GetLastTip(), 0) << "nothing refused on the open floor";
+}
+
+}  // namespace
+}  // namespace kestrel::world
+
+namespace kestrel::world {
+namespace {
+
+// Sprinting at the ground window, the jump pressed once the window is offered takes the character through
+// it from the sprint, as from a stand.
+TEST_F(DepotWindowTest, AJumpPressedOnTheRunAtTheWindowVaultsThroughItFromTheSprint) {
+  battle::LevelActivity::Reset();
+  bot::Bot bot(PlanOf(R"({ "do": "aim", "at": [0, 1.5, 0], "tolerance": 2, "seconds": 1 },
+                         { "do": "jump", "mode": "sprint", "seconds": 3 },
+                         { "do": "wait", "seconds": 1 })"),
+               7);
+  std::vector<int32_t> motions;
+  for (int frame = 0; frame < 30 * 6 && !bot.Finished(); ++frame) {
+    Play(bot, 1);
+    if (motions.empty() || motions.back() != agent_->GetMotionState()) motions.push_back(agent_->GetMotionState());
+  }
+  std::string seen;
+  for (int32_t m : motions) seen += std::to_string(m) + " ";
+  EXPECT_TRUE(bot.Finished()) << seen;
+  EXPECT_EQ(bot.Stats().runningJumps, 1) << seen;
+  EXPECT_EQ(bot.Stats().runningVaults, 1) << seen;
+  EXPECT_EQ(battle::LevelActivity::Current().vaults, 1) << seen;
+  const auto sprint = std::find(motions.begin(), motions.end(), 2);
+  ASSERT_NE(sprint, motions.end()) << "it sprinted: " << seen;
+  ASSERT_NE(sprint + 1, motions.end()) << seen;
+  EXPECT_NE(sprint[1], 1) << "the sprint went into the vault, not back to a stand first: " << seen;
+  EXPECT_NEAR(Position().x, 7.2f, 0.3f) << "through the window";
+  EXPECT_EQ(agent_->GetMotionState(), 1) << "standing again after the vault";
+}
+
+// Crouched at the window, the jump takes the character through it from the crouch.
+TEST_F(DepotWindowTest, AJumpPressedCrouchedAtTheWindowVaultsThroughItFromTheCrouch) {
+  battle::LevelActivity::Reset();
+  bot::Bot bot(PlanOf(R"({ "do": "walk", "to": [8.9, 0], "radius": 0.2, "seconds": 4 },
+                         { "do": "aim", "at": [0, 1.5, 0], "tolerance": 2, "seconds": 1 },
+                         { "do": "crouch", "seconds": 0.5 },
+                         { "do": "jump", "seconds": 2 })"),
+               7);
+  std::vector<int32_t> motions;
+  for (int frame = 0; frame < 30 * 10 && !bot.Finished(); ++frame) {
+    Play(bot, 1);
+    if (motions.empty() || motions.back() != agent_->GetMotionState()) motions.push_back(agent_->GetMotionState());
+  }
+  std::string seen;
+  for (int32_t m : motions) seen += std::to_string(m) + " ";
+  EXPECT_TRUE(bot.Finished()) << seen;
+  EXPECT_EQ(battle::LevelActivity::Current().vaults, 1) << seen;
+  const auto crouch = std::find(motions.begin(), motions.end(), 3);
+  ASSERT_NE(crouch, motions.end()) << seen;
+  ASSERT_NE(crouch + 1, motions.end()) << seen;
+  EXPECT_NE(crouch[1], 1) << "the crouch went into the vault, not up to a stand first: " << seen;
+  EXPECT_NEAR(Position().x, 7.2f, 0.3f) << "through the window: " << seen;
+}
+
+}  // namespace
+}  // namespace kestrel::world
+
+namespace kestrel::world {
+namespace {
+
+// Walked off the side of the stairs a metre up, the character leaves the ground, falls and lands on the
+// ground floor, standing again.
+TEST_F(DepotBotTest, WalkedOffTheStairsSideTheCharacterFallsAndLandsOnTheGroundFloor) {
+  bot::Bot bot(PlanOf(R"({ "do": "walk", "to": [-5.5, -5.2], "radius": 0.3, "seconds": 3 },
+                         { "do": "walk", "to": [-7.1, -5.2], "radius": 0.3, "seconds": 3 },
+                         { "do": "walk", "to": [-7.1, -3.6], "radius": 0.15, "seconds": 3 },
+                         { "do": "walk", "to": [-5.4, -3.6], "radius": 0.2, "seconds": 3 },
+                         { "do": "wait", "seconds": 1 })"),
+               7);
+  bool airborne = false;
+  float highest = 0;
+  for (int frame = 0; frame < 30 * 14 && !bot.Finished(); ++frame) {
+    Play(bot, 1);
+    const character::MovementState* now = agent_->GetCurrentMovementState();
+    if (now && std::string(now->Name()) == "Airborne") airborne = true;
+    if (!airborne) highest = std::max(highest, Position().y);
+  }
+  EXPECT_TRUE(bot.Finished());
+  EXPECT_GT(highest, 0.6f) << "up the stairs before the drop";
+  EXPECT_TRUE(airborne) << "it left the ground";
+  EXPECT_GE(bot.Stats().leftGround, 1);
+  EXPECT_EQ(bot.Stats().landed, bot.Stats().leftGround) << "every time off the ground it came down again";
+  EXPECT_NEAR(Position().y, 0.0f, 0.15f) << "on the ground floor";
+  EXPECT_GT(Position().x, -6.3f) << "off the stairs' side";
+  EXPECT_EQ(agent_->GetMotionState(), 1) << "standing after the landing";
 }
 
 }  // namespace
