@@ -447,15 +447,16 @@ TEST_F(MovementStatesTest, LandingFollowsTheStanceGroupBeforeTheJump) {
     Frame();
     EXPECT_EQ(Current(), landed) << motion;
   }
-  // Prone without room either way stays airborne.
+  // Prone without room either way lands crouched, not stuck in the air until downed.
   Box({0, 0.3f, -1.2f}, {2, 0.6f, 1});
   Box({0, 0.3f, 1.2f}, {2, 0.6f, 1});
   s_->prone.Enter(4);
   agent_->SetGrounded(false);
   Frame();
+  ASSERT_EQ(Current(), "Airborne");
   agent_->SetGrounded(true);
   Frame();
-  EXPECT_EQ(Current(), "Airborne");
+  EXPECT_EQ(Current(), "Crouch");
 }
 
 struct FakeObstacle : IObstacle, IObstacleSource {

@@ -60,8 +60,11 @@ void AirborneState::OnLanded() {
       s.standToProne.Enter(4);
     } else if (agent_.IsProneAheadSpaceFree()) {
       s.standToProne.Enter(5);
+    } else {
+      // No room to lie down either way: staying airborne would leave the character stuck
+      // until downed, so it lands crouched.
+      s.crouch.Enter(true);
     }
-    // Without room for either prone the character stays airborne.
   } else if (m == 1 || m == 2 || m == 7 || m == 8 || m == 23 || m == 31) {
     s.stand.Enter(true);
   } else if (motion::IsCrouchGroup(m)) {
