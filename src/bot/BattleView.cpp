@@ -285,43 +285,44 @@ void ObserveWire(const character::LocalCharacterAgent& local, character::Equipme
   view.wireShowsPlace = current && current == wire->GetStateSlotC();
 }
 
+/// A kind of item the panel offers: its uses left over every slot, and the screen button of the first panel
+/// slot whose controller is of the kind.
+template <class Controller>
+void ObservePanelKind(const character::LocalCharacterAgent& local, const engine::Ref<engine::GameObject>& screen,
+                      int& left, engine::Ref<engine::GameObject>& button) {
+  for (const auto& [slot, controller] : local.GetEquipmentControllers())
+    if (dynamic_cast<const Controller*>(controller)) left += controller->GetItemCount();
+  for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot && !button; ++kind)
+    if (dynamic_cast<Controller*>(PanelController(local, kind))) button = ScreenButton(screen, kind);
+}
+
+/// A placed device of the kind in hand shows its place while its state machine is in slot C (the aim preview).
+template <class Controller>
+bool ShowsPlace(character::EquipmentController* held) {
+  auto* device = dynamic_cast<Controller*>(held);
+  if (!device) return false;
+  const character::ActionState* current = device->GetStateMachine().GetCurrent();
+  return current && current == device->GetStateSlotC();
+}
+
 /// The supply pack: its button, its uses left, and whether the hands aim it (a free floor spot shows its preview).
 void ObserveSupply(const character::LocalCharacterAgent& local, const engine::Ref<engine::GameObject>& screen,
                    character::EquipmentController* held, BotView& view) {
-  for (const auto& [slot, controller] : local.GetEquipmentControllers())
-    if (dynamic_cast<const character::SupplyPackController*>(controller)) view.suppliesLeft += controller->GetItemCount();
-  for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot && !view.supplyButton; ++kind)
-    if (dynamic_cast<character::SupplyPackController*>(PanelController(local, kind)))
-      view.supplyButton = ScreenButton(screen, kind);
-  auto* pack = dynamic_cast<character::SupplyPackController*>(held);
-  if (!pack) return;
-  const character::ActionState* current = pack->GetStateMachine().GetCurrent();
-  view.supplyShowsPlace = current && current == pack->GetStateSlotC();
+  ObservePanelKind<character::SupplyPackController>(local, screen, view.suppliesLeft, view.supplyButton);
+  view.supplyShowsPlace = ShowsPlace<character::SupplyPackController>(held);
 }
 
 /// The interceptor: its button, its uses left, and whether the hands aim it.
 void ObserveInterceptor(const character::LocalCharacterAgent& local, const engine::Ref<engine::GameObject>& screen,
                         character::EquipmentController* held, BotView& view) {
-  for (const auto& [slot, controller] : local.GetEquipmentControllers())
-    if (dynamic_cast<const character::InterceptorController*>(controller))
-      view.interceptorsLeft += controller->GetItemCount();
-  for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot && !view.interceptorButton; ++kind)
-    if (dynamic_cast<character::InterceptorController*>(PanelController(local, kind)))
-      view.interceptorButton = ScreenButton(screen, kind);
-  auto* device = dynamic_cast<character::InterceptorController*>(held);
-  if (!device) return;
-  const character::ActionState* current = device->GetStateMachine().GetCurrent();
-  view.interceptorShowsPlace = current && current == device->GetStateSlotC();
+  ObservePanelKind<character::InterceptorController>(local, screen, view.interceptorsLeft, view.interceptorButton);
+  view.interceptorShowsPlace = ShowsPlace<character::InterceptorController>(held);
 }
 
 /// The planted charge: its button, its uses left, and whether the hands hold it up showing a place on the wall.
 void ObservePlanted(const character::LocalCharacterAgent& local, const engine::Ref<engine::GameObject>& screen,
                     character::EquipmentController* held, BotView& view) {
-  for (const auto& [slot, controller] : local.GetEquipmentControllers())
-    if (dynamic_cast<const character::PlantedChargeController*>(controller)) view.plantsLeft += controller->GetItemCount();
-  for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot && !view.plantButton; ++kind)
-    if (dynamic_cast<character::PlantedChargeController*>(PanelController(local, kind)))
-      view.plantButton = ScreenButton(screen, kind);
+  ObservePanelKind<character::PlantedChargeController>(local, screen, view.plantsLeft, view.plantButton);
   for (const auto& [slot, controller] : local.GetEquipmentControllers()) {
     const auto* down = dynamic_cast<const character::PlantedChargeController*>(controller);
     if (!down || !down->GetRememberedCharge()) continue;
