@@ -2094,7 +2094,14 @@ TEST_F(LocalPlayerWithBoltGunTest, ItChambersAfterEachShotTakesASpareRoundOnceEm
   EXPECT_LT(item->GetSpare(), 0);
   Frames(15);
 
-  // What the server makes of the actions the client reported.
+  // What the server makes of the actions the client reported; the last ones may still be on their way
+  // through the loopback socket.
+  const auto received = [&] {
+    peers::ClientGunActions got;
+    for (const net::BattleMessage411& m : server_.Of<net::BattleMessage411>(1)) got.Take(m);
+    return got.Tally();
+  };
+  for (int i = 0; i < 120 && received().roundsLoaded < 4; ++i) Frames(1);
   peers::ClientGunActions actions;
   for (const net::BattleMessage411& m : server_.Of<net::BattleMessage411>(1)) actions.Take(m);
   const peers::ClientGunActions::Counts tally = actions.Tally();

@@ -198,6 +198,8 @@ TEST_F(LobbyExtrasTest, ThePromptsSwitchOnOrOffAndADismissedPromptIsAcknowledged
     const size_t asked = Count(145);
     prompts.Request();
     ASSERT_TRUE(PumpUntil([&] { return Count(145) == asked + 1; }));
+    // The lobby's answer crosses the loopback socket: wait for it, not for a count of frames.
+    (void)PumpUntil([&] { return prompts.IsEnabled() == on && ScriptInt("Notices") == (on ? 1 : 0); });
     for (int i = 0; i < 10; ++i) Frame();
     EXPECT_EQ(prompts.IsEnabled(), on);
     EXPECT_EQ(ScriptInt("Notices"), on ? 1 : 0);
