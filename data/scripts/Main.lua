@@ -12,6 +12,7 @@ end
 -- is gone the player opens the voice panel for a moment.
 LobbyScreen = {
   SettingsView = 1, SettingsLayer = 10, SettingsTicks = 30, settingsShown = nil, SettingsPages = 6, PageTicks = 2,
+  MatchCloseTicks = 13,
   MessageView = 32, MessageLayer = 10, MessageTicks = 15,
   VoiceView = 3, VoiceLayer = 5, VoicePanel = 15,
 }
@@ -36,7 +37,11 @@ function LobbyScreen.Tick()
       Views.Close(LobbyScreen.MessageView)
       Views.Open(LobbyScreen.VoicePanel, LobbyScreen.VoiceLayer)
     end
-    if LobbyScreen.settingsShown >= LobbyScreen.SettingsTicks or Match.assigned then
+    -- A match found while the screen is up: the player first finishes what it is
+    -- in the middle of (the pages, the layout editor's edits), however early the
+    -- match arrives.
+    if LobbyScreen.settingsShown >= LobbyScreen.SettingsTicks or
+        (Match.assigned and LobbyScreen.settingsShown >= LobbyScreen.MatchCloseTicks) then
       if Views.IsVisible(LobbyScreen.MessageView) then Views.Close(LobbyScreen.MessageView) end
       if Views.IsVisible(LobbyScreen.VoicePanel) then Views.Close(LobbyScreen.VoicePanel) end
       Views.Close(LobbyScreen.SettingsView)
@@ -643,6 +648,9 @@ VantelSdk = {
   OnNativeCall = function(arg) return arg end,
   OnAttached = function(self, sdk)
     require("SdkJourney"):Attach(sdk)
+    -- The device facts are there as soon as the module is: the sign-in, which
+    -- need not wait for the SDK's start, carries them.
+    require("ClientInfo"):Fill(sdk)
     sdk.register_cb("TRISDK_EVENT", function(id, name, code, data)
       if id == 5 then
         self.initResult = { name = name, code = code, data = data }
