@@ -10,7 +10,7 @@
 namespace kestrel::peers {
 
 namespace {
-// A player's item in use, relayed as its client reports it.
+// A player's item in hand, relayed as its client reports it.
 std::shared_ptr<net::BattleMessage509> InUse(uint8_t seat, uint16_t slot) {
   auto m = std::make_shared<net::BattleMessage509>();
   m->Data.Field1 = seat;

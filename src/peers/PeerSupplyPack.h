@@ -2,11 +2,11 @@
 // One of the peer's players plays a character whose kit carries the supply
 // pack and the interceptor beside everything the peer's other players carry,
 // and sets its pack down once a match where it stands, as a placing client does: the pack taken
-// into use (509, the relay of the in-use report), the place action its client
+// in hand (509, the relay of the held-item report), the place action its client
 // reports (194, action 22 with the pack's place time), the pack's placement
 // report at the moment its object is made (through the same ObjectPlacements
 // as the client's, so every client is told with the object's notice, 363) and
-// the gun back in use once the place action is over. While it places it stands
+// the gun back in hand once the place action is over. While it places it stands
 // still and neither fires nor throws; a carrier busy with its grenade, its
 // second slot or a scripted act is waited for. The carrier is the second of the
 // client's mates (the first places the match's charge and flies its drone).
@@ -44,7 +44,7 @@ class PeerSupplyPack {
   struct Counts {
     int begun = 0;    ///< place actions relayed
     int placed = 0;   ///< packs the server placed
-    int put = 0;      ///< places ended with the gun back in use
+    int put = 0;      ///< places ended with the gun back in hand
     int skipped = 0;  ///< placings let go: the carrier fell, or the round ended first
   };
 
@@ -57,10 +57,10 @@ class PeerSupplyPack {
 
   /// The round's play began at `now`: the placing is due a little later, once a match.
   void Plan(double now);
-  /// What is due at `now`: the pack taken into use and its place action, the placement, the gun back.
+  /// What is due at `now`: the pack taken in hand and its place action, the placement, the gun back.
   /// A carrier busy with its grenade or its second slot is waited for.
   ObjectPlacements::Answer Step(double now, PeerPlayers& players, ObjectPlacements& placements);
-  /// The round ends: a placing under way is let go (the carrier stands free again, the gun in use).
+  /// The round ends: a placing under way is let go (the carrier stands free again, the gun in hand).
   Messages EndNow(PeerPlayers& players);
   const Counts& GetCounts() const { return counts_; }
 

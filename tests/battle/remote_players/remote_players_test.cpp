@@ -1109,7 +1109,7 @@ TEST_F(RemotePlayersTest, APeerShootersMissedRayIsPresentedOnItsCharacter) {
 
 
 // A player of the peer's whose kit carries the supply pack sets it down as a placing client does: the pack in
-// use, its place action, its box's notice and the gun back, each relayed. The pack's module (built for the
+// hand, its place action, its box's notice and the gun back, each relayed. The pack's module (built for the
 // carried item at the agent's set-up) shows the release marker at the pack's check box from the action's start
 // until the box is made, and the pack leaves the hands once the action is over.
 TEST_F(RemotePlayersTest, APeerCarriersSupplyPackShowsItsReleaseMarkerFromThePlaceActionToTheBox) {
@@ -1159,8 +1159,7 @@ TEST_F(RemotePlayersTest, APeerCarriersSupplyPackShowsItsReleaseMarkerFromThePla
     ASSERT_TRUE(due.error.empty()) << due.error;
     if (!due.messages.empty()) Deliver(due.messages);
     if (!markerShown && carrier->GetActionId() == peers::PeerSupplyPack::kPlaceAction) {
-      ASSERT_NE(carrier->GetActiveEquipment(), nullptr);
-      EXPECT_EQ(carrier->GetActiveEquipment(), packItem) << "the pack is in use";
+      EXPECT_EQ(carrier->GetSelectedEquipment(), packItem) << "the pack is in hand";
       ASSERT_NE(module->GetMarker(), nullptr);
       EXPECT_TRUE(module->GetMarker()->activeSelf());
       const Vector3 expected = carrier->GetPosition() + carrier->GetRotation() * config.CheckBox.Centre;
@@ -1182,8 +1181,8 @@ TEST_F(RemotePlayersTest, APeerCarriersSupplyPackShowsItsReleaseMarkerFromThePla
   EXPECT_TRUE(boxMade) << "the pack's notice made no box";
   EXPECT_TRUE(markerHiddenAtTheBox) << "the marker goes once the object is made";
   EXPECT_EQ(character::GetRemoteActionStats().releaseMarkers - markersBefore, 1);
-  ASSERT_NE(carrier->GetActiveEquipment(), nullptr);
-  EXPECT_EQ(carrier->GetActiveEquipment()->GetSlotId(), peers::PeerSupplyPack::kGunSlot) << "the gun is back in use";
+  ASSERT_NE(carrier->GetSelectedEquipment(), nullptr);
+  EXPECT_EQ(carrier->GetSelectedEquipment()->GetSlotId(), peers::PeerSupplyPack::kGunSlot) << "the gun is back in hand";
   EXPECT_FALSE(packItem->Get(prop::SetActive{})) << "the pack left the hands after its action";
   EXPECT_EQ(pack.GetCounts().placed, 1);
   EXPECT_EQ(placements.PlacedBy(seat, peers::PeerSupplyPack::kObjectKind), 1);
