@@ -45,7 +45,7 @@ class PeerSupplyPack {
     int begun = 0;    ///< place actions relayed
     int placed = 0;   ///< packs the server placed
     int put = 0;      ///< places ended with the gun back in hand
-    int skipped = 0;  ///< placings let go: the carrier fell, or the round ended first
+    int skipped = 0;  ///< placings let go: no carrier (too few mates), it fell, or the round ended first
   };
 
   /// The carrier's seat, or 0 when the client's side has fewer than two of the peer's players.
