@@ -1413,6 +1413,7 @@ void ClientStage::ReportSummary() {
     ReportQuickMessages(m.quickMessages);
     ReportImpactGrenades(m.blasts);
     ReportRemoteItemRelays(m.throws, m.throwActions, m.peerDeviceReports);
+    ReportRemoteSupplyPack(m.peerSupplyPack);
     ReportRemoteRayShots(m.missesRelayed);
     ReportThrownCharges(m.thrownCharges);
     context_->Progress("summary: the client's quick uses begun " +
@@ -1489,6 +1490,15 @@ void ClientStage::ReportRemoteItemRelays(int throws, int throwActions, int devic
   context_->Progress("summary: another player's items: its charge's device reports relayed " +
                      std::to_string(deviceReports) + " (the deploy, its phase, the recall); the client handed " +
                      std::to_string(remote.useStages) + " use stage(s) and phase(s) to their items' modules");
+}
+
+void ClientStage::ReportRemoteSupplyPack(const peers::PeerSupplyPack::Counts& pack) {
+  // Another player's placed tool: what the server relayed of its place action, and the marker the client showed.
+  context_->Progress("summary: another player's supply pack: the server relayed " + std::to_string(pack.begun) +
+                     " place action(s), placed " + std::to_string(pack.placed) + " pack(s), the gun back " +
+                     std::to_string(pack.put) + " time(s) (let go " + std::to_string(pack.skipped) +
+                     "); the client showed " + std::to_string(character::GetRemoteActionStats().releaseMarkers) +
+                     " release marker(s) on their characters");
 }
 
 void ClientStage::ReportRemoteRayShots(int relayed) {

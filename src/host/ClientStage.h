@@ -25,6 +25,7 @@
 #include "peers/ClientThrownCharges.h"
 #include "peers/PeerBlasts.h"
 #include "peers/PeerQuickMessages.h"
+#include "peers/PeerSupplyPack.h"
 
 namespace kestrel::engine {
 class AppController;
@@ -123,6 +124,7 @@ class ClientStage final : public HostStage {
   /// The peer's throwers' hands and its placer's device reports as the server relayed them, and what the
   /// client played of them.
   void ReportRemoteItemRelays(int throws, int throwActions, int deviceReports);
+  void ReportRemoteSupplyPack(const peers::PeerSupplyPack::Counts& pack);
   /// The peer's missed shots relayed as rays, and what the client presented of them.
   void ReportRemoteRayShots(int relayed);
   void ReportThrownCharges(const peers::ClientThrownCharges::Counts& charges);

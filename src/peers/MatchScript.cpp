@@ -112,6 +112,7 @@ struct BattleMatch::Impl {
   MapWalls walls;
   ObjectPlacements placements;
   PeerCharge charge;
+  PeerSupplyPack supplyPack;
   PeerBlasts blasts;
   ClientThrownCharges thrownCharges;
   ClientPlantedCharges plantedCharges;
@@ -207,6 +208,8 @@ struct BattleMatch::Impl {
     e.Field11.Field1 = settings.equipment[1];
     e.Field11.Field2 = settings.items[1];
     if (p.seat == kClientSeat) ClientCharacter(e);
+    // The peer's supply pack carrier plays the kit that carries it.
+    if (players && p.seat == PeerSupplyPack::Carrier(*players)) e.Field8 = PeerSupplyPack::kCharacter;
     // Other players are shown with weight.
     e.Field16.value = p.simulated;
     return e;
@@ -449,6 +452,7 @@ struct BattleMatch::Impl {
       players->SpareLastOpponent(true);
     }
     if (round == 1) charge.Plan(now);
+    if (round == 1) supplyPack.Plan(now);
     if (round == 1) blasts.Plan(now);
     if (round == 1) rope.Plan(now);
     if (round == 1) traversal.Plan(now);
@@ -468,6 +472,7 @@ struct BattleMatch::Impl {
     nextStrikeAt = -1;
     players->SpareLastOpponent(false);
     SendChargeAnswer(charge.TakeBack(placements));
+    SendSupplyPack({supplyPack.EndNow(*players), {}});
     SendFlight(flight.EndNow());
     SendBlasts(blasts.RemoveAll());
     thrownCharges.Forget();
@@ -733,6 +738,16 @@ struct BattleMatch::Impl {
   }
 
   // The peer's own player's charge: a refusal is the peer's own fault, logged, nothing sent.
+  void SendSupplyPack(ObjectPlacements::Answer answer) {
+    if (!answer.error.empty()) {
+      Log::Error("battle peer: its player's supply pack: " + answer.error);
+      return;
+    }
+    SendAll(answer.messages);
+    std::lock_guard lock(mutex);
+    summary.peerSupplyPack = supplyPack.GetCounts();
+  }
+
   void SendChargeAnswer(ObjectPlacements::Answer answer) {
     if (!answer.error.empty()) {
       Log::Error("battle peer: its player's charge: " + answer.error);
@@ -991,6 +1006,7 @@ struct BattleMatch::Impl {
       SendAll(stage == Stage::RoundOver ? players->Hold(now) : players->Step(now, dt, stage == Stage::Playing));
       if (stage == Stage::Playing) StepStrike(now);
       if (stage == Stage::Playing) SendChargeAnswer(charge.Step(now, *players, placements));
+      if (stage == Stage::Playing) SendSupplyPack(supplyPack.Step(now, *players, placements));
       if (stage == Stage::Playing) SendBlasts(blasts.Step(now, *players));
       if (stage == Stage::Playing) SendThrownCharges(thrownCharges.Step(now));
       if (stage == Stage::Playing) StepHunt(now);

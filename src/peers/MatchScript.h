@@ -48,6 +48,7 @@
 #include "peers/PeerPlayers.h"
 #include "peers/PeerKnockDown.h"
 #include "peers/PeerRope.h"
+#include "peers/PeerSupplyPack.h"
 #include "peers/PeerFlight.h"
 #include "peers/PeerTraversal.h"
 #include "peers/VariantPoints.h"
@@ -153,6 +154,7 @@ class BattleMatch {
     int peerObjectsPlaced = 0;     ///< the peer's players' charges shown to everyone (363)
     int peerObjectsRecalled = 0;   ///< the peer's players' charges taken back and removed (368)
     int peerDeviceReports = 0;     ///< their device reports beside those: deploy start (361), its phase (192), recalled (385)
+    PeerSupplyPack::Counts peerSupplyPack;  ///< the peer's carrier's supply pack: its place action, placement and put-away
     int peerBarricadesPutUp = 0;   ///< boards the peer's players put up on the map's slots (48)
     int peerBarricadesBroken = 0;  ///< and broke (454)
     int peerBarricadesOutOfReach = 0;  ///< their builders refused for standing out of the slot's reach

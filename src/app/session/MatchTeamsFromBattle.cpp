@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/session/TeamSources.h"
 #include "core/Log.h"
 #include "net/battle/messages/messages_world.gen.h"
 
@@ -40,6 +41,8 @@ MatchStartMessage MatchStartFromBattle(const net::BattleMessage1006Fields& start
 
 void LoadTeamTablesFromBattle(const net::BattleMessage1006Fields& start, int ownTeam) {
   const MatchStartMessage message = MatchStartFromBattle(start, ownTeam);
+  // A new battle: those who joined the last one are no longer in it.
+  TeamSources::ClearJoined();
   MatchTeams& teams = MatchTeams::GetInstance();
   teams.Load(message);
   PlayerTeamIndex& index = PlayerTeamIndex::GetInstance();
@@ -64,6 +67,8 @@ void FileJoinedPlayer(const net::BattleData11& entry) {
   index.SetFromMember(team, member);
   MatchTeams& teams = MatchTeams::GetInstance();
   teams.AddJoiner(member);
+  // The team registry names its result rows by the battle's players: the joiner is one of them.
+  TeamSources::FileJoined(entry);
   Log::Info("match teams: player " + std::to_string(member.playerId) + " joined team " + std::to_string(team) +
             "; the team index knows " + std::to_string(index.Count()) + " players, the match's teams " +
             std::to_string(teams.TeamA()->Count()) + " and " + std::to_string(teams.TeamB()->Count()));

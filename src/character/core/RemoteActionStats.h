@@ -1,8 +1,9 @@
 #pragma once
 // What the client applied of the other players' weapon handling, for the
 // run's summary: full reloads their weapons took, stance changes their
-// characters made, item switches that finished, their rope uses and the
-// action states their throws played.
+// characters made, item switches that finished, their rope uses, the
+// action states their throws played and the release markers their thrown and
+// placed items showed.
 
 namespace kestrel::character {
 
@@ -23,6 +24,8 @@ struct RemoteActionStats {
   /// of their items handed to the items' modules.
   int actionStates = 0;
   int useStages = 0;
+  /// Their thrown and placed items' release markers shown from a throw's or a placement's start.
+  int releaseMarkers = 0;
 };
 
 RemoteActionStats& GetRemoteActionStats();

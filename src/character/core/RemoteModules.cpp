@@ -184,6 +184,7 @@ void RemoteThrowModule::ShowMarker() {
   if (Character* c = GetCharacter()) t->SetRotation(c->GetRotation());
   t->SetLocalScale(scale);
   marker_->SetActive(true);
+  ++GetRemoteActionStats().releaseMarkers;
 }
 
 void RemoteThrowModule::HideMarker() {

@@ -19,6 +19,7 @@
 #include "character/core/RemoteRopeModule.h"
 #include "character/core/RemoteDeviceModule.h"
 #include "character/items/PlaceableDeviceController.h"
+#include "character/operations/OperationSlots.h"
 #include "character/remote/PlaceableDeviceRemoteModule.h"
 #include "character/core/RemoteStationModule.h"
 #include "core/Log.h"
@@ -141,12 +142,43 @@ RemoteEquipmentModule* RemoteCharacterAgent::ModuleForHandedItem(uint16_t slot) 
   return item ? BuildModuleFor(item) : nullptr;
 }
 
+namespace {
+// The modules of every other item the character carries, by the slot descriptions its owner gets buttons for
+// (the loadout and fixed items keep theirs; an item class without a remote module gets none): a relayed use of
+// any carried item, a placed tool or a device, then finds that item's module.
+void CreateCarriedModules(RemoteCharacterAgent& agent, const Character& c) {
+  for (const OperationSlotEntry& e : OperationSlots::DescribeLoadout(c)) {
+    switch (e.kind) {
+      case OperationKind::kItemSlot:
+        agent.GetModuleForRecordA(e.description);
+        break;
+      case OperationKind::kItemWindowSlot:
+        agent.GetModuleForRecordB(e.description);
+        break;
+      case OperationKind::kItemContactSlot:
+      case OperationKind::kToxinRemoval:
+      case OperationKind::kMountPoint:
+        agent.GetModuleForRecordC(e.description);
+        break;
+      case OperationKind::kAuxiliary:
+        agent.CreateAuxiliaryModule(e.description.item);
+        break;
+      case OperationKind::kExtraWeapon:
+      case OperationKind::kSightSwitch:
+      case OperationKind::kPassive:
+        break;  // no item of their own
+    }
+  }
+}
+}  // namespace
+
 void RemoteCharacterAgent::BuildModules() {
   Character* c = GetCharacterRef();
   if (built_ || !c) return;
   built_ = true;
   CreateLoadoutModules();
   CreateFixedModules();
+  CreateCarriedModules(*this, *c);
   if (!subscribed_) {
     c->ActionChanged.Add(ActionHandler::Bind<&RemoteCharacterAgent::OnActionChanged>(*this));
     subscribed_ = true;

@@ -157,6 +157,9 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
   engine::Vector3 GetPredictedPosition() const override { return lastPosition_; }
   bool IsResyncPending() const override { return resyncPending_; }
   void SetResyncPending(bool pending) override { resyncPending_ = pending; }
+  /// The character's held item changed (a relayed switch, the held-item report): that item's module is the
+  /// one the character's actions reach from now on, as when its item in use changes.
+  void OnItemSelected(uint16_t slotId) override { SelectHeldModule(slotId); }
   /// The pose report's last three values are the yaw, the pitch and the roll.
   void ApplyPoseReport(std::optional<float> x, std::optional<float> y, std::optional<float> z, std::optional<float> a,
                        std::optional<float> b, std::optional<float> c) override;

@@ -41,6 +41,10 @@
 #include "peers/ObjectPlacements.h"
 #include "peers/PeerCharge.h"
 #include "peers/PeerPlayers.h"
+#include "peers/PeerSupplyPack.h"
+#include "battle/DelayedCall.h"
+#include "character/remote/DeviceRemoteModules.h"
+#include "settings/PlacedToolConfigs.h"
 #include "character/core/RemoteActionStats.h"
 #include "presentation/views/CharacterViewBase.h"
 #include "session/AssetProvider.h"
@@ -1101,6 +1105,122 @@ TEST_F(RemotePlayersTest, APeerShootersMissedRayIsPresentedOnItsCharacter) {
   EXPECT_EQ(log.Count(engine::LogType::Error) - log.Count(engine::LogType::Error, "has no asset source"), 0u)
       << log.Dump();
   EXPECT_EQ(channelErrors_, 0);
+}
+
+
+// A player of the peer's whose kit carries the supply pack sets it down as a placing client does: the pack in
+// hand, its place action, its box's notice and the gun back, each relayed. The pack's module (built for the
+// carried item at the agent's set-up) shows the release marker at the pack's check box from the action's start
+// until the box is made, and the pack leaves the hands once the action is over.
+TEST_F(RemotePlayersTest, APeerCarriersSupplyPackShowsItsReleaseMarkerFromThePlaceActionToTheBox) {
+  world::ObjectFactory::Install();
+  struct Uninstall {
+    ~Uninstall() { SceneObjectFactory::SetMaker({}); }
+  } uninstall;
+  KitAsset kit("Characters/Entries/supply_kit");
+  settings::SupplyPackConfig config;
+  config.PlaceTime = peers::PeerSupplyPack::kPlaceSeconds;
+  config.ObjectFactor = peers::PeerSupplyPack::kObjectShare;
+  config.CheckBox = {{0, 0.3f, 1.0f}, {0.7f, 0.5f, 0.5f}, 1};
+  kit.assets->assets["ToolConfigs/tools/supply"] = engine::Ref<engine::Object>(&config);
+  engine::Ref<engine::GameObject> markerPrefab = engine::GameObject::Create("ReleaseMarker");
+  kit.assets->assets["Battle/ReleaseMarker"] = engine::Ref<engine::Object>(markerPrefab.get());
+
+  peers::PeerPlayers players(5, 2, kLocal, 1000);
+  players.Respawn(now_);
+  const uint8_t seat = peers::PeerSupplyPack::Carrier(players);
+  ASSERT_NE(seat, 0) << "the second of the client's two mates carries it";
+  SpawnWithEntry(seat, peers::PeerSupplyPack::kPackSlot);
+  auto* carrier = dynamic_cast<Character*>(Session().FindCharacter(seat));
+  auto* agent = dynamic_cast<RemoteCharacterAgent*>(Session().GetAgentById(seat));
+  ASSERT_NE(carrier, nullptr);
+  ASSERT_NE(agent, nullptr);
+  struct Gone {
+    Character* c;
+    character::CharacterAgent* agent;
+    ~Gone() {
+      agent->Release();
+      c->Destroy();
+    }
+  } gone{carrier, agent};
+  Equipment* packItem = carrier->GetItem(peers::PeerSupplyPack::kPackSlot);
+  ASSERT_NE(packItem, nullptr) << "the kit's pack";
+  auto* module = dynamic_cast<character::SupplyPackRemoteModule*>(agent->FindModule(packItem->GetSlotId()));
+  ASSERT_NE(module, nullptr) << "the agent built the carried pack's module";
+
+  kestrel::testing::LogCapture log;
+  const int markersBefore = character::GetRemoteActionStats().releaseMarkers;
+  peers::PeerSupplyPack pack;
+  peers::ObjectPlacements placements;
+  pack.Plan(now_);
+  bool markerShown = false, markerHiddenAtTheBox = false, boxMade = false, gunBack = false;
+  for (int frame = 0; frame < 80 && !gunBack; ++frame) {
+    const peers::ObjectPlacements::Answer due = pack.Step(now_, players, placements);
+    ASSERT_TRUE(due.error.empty()) << due.error;
+    if (!due.messages.empty()) Deliver(due.messages);
+    if (!markerShown && carrier->GetActionId() == peers::PeerSupplyPack::kPlaceAction) {
+      EXPECT_EQ(carrier->GetSelectedEquipment(), packItem) << "the pack is in hand";
+      ASSERT_NE(module->GetMarker(), nullptr);
+      EXPECT_TRUE(module->GetMarker()->activeSelf());
+      const Vector3 expected = carrier->GetPosition() + carrier->GetRotation() * config.CheckBox.Centre;
+      const Vector3 at = module->GetMarker()->transform()->position();
+      EXPECT_NEAR(at.x, expected.x, 1e-3f);
+      EXPECT_NEAR(at.z, expected.z, 1e-3f);
+      markerShown = true;
+    }
+    if (!boxMade && Context().FindWorldObject(ecs::PackedId(peers::PeerSupplyPack::ObjectId(seat)))) {
+      boxMade = true;
+      markerHiddenAtTheBox = module->GetMarker() && !module->GetMarker()->activeSelf();
+    }
+    gunBack = pack.GetCounts().put == 1;
+    Step(0.1f);
+    battle::DelayedCall::Tick();
+  }
+  ASSERT_TRUE(gunBack) << "the carrier's place ended";
+  EXPECT_TRUE(markerShown) << "the place action showed no marker";
+  EXPECT_TRUE(boxMade) << "the pack's notice made no box";
+  EXPECT_TRUE(markerHiddenAtTheBox) << "the marker goes once the object is made";
+  EXPECT_EQ(character::GetRemoteActionStats().releaseMarkers - markersBefore, 1);
+  ASSERT_NE(carrier->GetSelectedEquipment(), nullptr);
+  EXPECT_EQ(carrier->GetSelectedEquipment()->GetSlotId(), peers::PeerSupplyPack::kGunSlot) << "the gun is back in hand";
+  EXPECT_FALSE(packItem->Get(prop::SetActive{})) << "the pack left the hands after its action";
+  EXPECT_EQ(pack.GetCounts().placed, 1);
+  EXPECT_EQ(placements.PlacedBy(seat, peers::PeerSupplyPack::kObjectKind), 1);
+  EXPECT_EQ(log.Errors(), log.Count(engine::LogType::Error, "no prefab could be loaded")) << log.Dump();
+  EXPECT_EQ(channelErrors_, 0);
+  engine::Object::DestroyImmediate(markerPrefab.get());
+}
+
+// The carrier waits for its hands: not while its grenade or second slot is out, and none without two mates.
+TEST(PeerSupplyPack, TheSecondMateCarriesItAndWaitsForItsHandsAndALostCarrierLetsItGo) {
+  peers::PeerPlayers alone(5, 1, kLocal, 1000);
+  EXPECT_EQ(peers::PeerSupplyPack::Carrier(alone), 0) << "one mate: no carrier";
+  peers::PeerPlayers players(5, 3, kLocal, 1000);
+  players.Respawn(0);
+  const uint8_t seat = peers::PeerSupplyPack::Carrier(players);
+  ASSERT_NE(seat, 0);
+  peers::PeerPlayers::Player* carrier = players.Find(seat);
+  ASSERT_NE(carrier, nullptr);
+  EXPECT_EQ(carrier->side, players.ClientSide());
+
+  peers::ObjectPlacements placements;
+  peers::PeerSupplyPack pack;
+  pack.Plan(0);
+  carrier->throwPhase = 1;  // the grenade in hand
+  EXPECT_TRUE(pack.Step(peers::PeerSupplyPack::kPlaceAfter + 1, players, placements).messages.empty());
+  carrier->throwPhase = 0;
+  const auto begun = pack.Step(peers::PeerSupplyPack::kPlaceAfter + 1.1, players, placements);
+  ASSERT_EQ(begun.messages.size(), 2u) << "the pack in use and its place action";
+  EXPECT_TRUE(carrier->held) << "it stands still while placing";
+  // It falls before its pack is down: the placing is let go, nothing placed.
+  carrier->alive = false;
+  EXPECT_TRUE(pack.Step(peers::PeerSupplyPack::kPlaceAfter + 3, players, placements).messages.empty());
+  EXPECT_EQ(pack.GetCounts().skipped, 1);
+  EXPECT_EQ(pack.GetCounts().placed, 0);
+  EXPECT_EQ(placements.Count(), 0u);
+  // Once a match.
+  pack.Plan(10);
+  EXPECT_TRUE(pack.Step(10 + peers::PeerSupplyPack::kPlaceAfter + 1, players, placements).messages.empty());
 }
 
 }  // namespace
