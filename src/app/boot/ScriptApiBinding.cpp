@@ -196,6 +196,12 @@ void ScriptGameService::Open(lua_State* L) {
         engine::EventSystem::Drag(target, from, from + engine::Vector2(dx, dy), 6);
         return true;
       })
+      // A finger's tap on an interface object (press, release, click at its centre); false without an active object.
+      .Static("TapWithFinger", [](Ref<engine::GameObject> target) {
+        if (!target || !target->activeInHierarchy()) return false;
+        engine::EventSystem::Click(target, engine::TouchInput::ScreenCentreOf(target));
+        return true;
+      })
       // The selected widget's name and value as the editor holds it ("" with nothing selected).
       .Static("LayoutEditorSelection", [] {
         ui::HudLayoutEditorView* editor = ui::ViewManager::GetInstance().GetView<ui::HudLayoutEditorView>();
