@@ -3,13 +3,14 @@
 -- a marker on the week's track at the days claimed, a claim button that cools
 -- down after each claim (its count shows the intervals left) and a close
 -- button bound to the panel's close; its notice comes from the content
--- folder beside the scripts. A short guide beside it runs on the scripts'
+-- folder beside the scripts, and it shows the time to the next day's reset
+-- and the week the supplies run in. A short guide beside it runs on the scripts'
 -- command runner. The player claims, taps again while the button
 -- cools down (which claims nothing), claims again once it is ready and closes
 -- the panel while the second cool-down runs, which ends it early.
 
 local DailySupply = { say = function(text) AppLog.Notice(text) end, Prefab = "DailySupplyPanel", Layer = 1,
-  Days = 7, Interval = 0.5, Intervals = 3, state = nil, claims = 0, counts = {}, finishes = 0,
+  Days = 7, Interval = 0.5, Intervals = 3, ResetTextId = 6200, state = nil, claims = 0, counts = {}, finishes = 0,
   Tips = { "Tap the box to claim today's supply", "Come back tomorrow for the next one" } }
 
 -- The guide: a handler on the command runner's stack.
@@ -54,6 +55,9 @@ function DailySupply:Open(root)
   self.button = refs.Claim:GetComponent("CountdownButton")
   self.button:SetOnClick(function() self:Claim() end)
   self.button:SetOnFinished(function() self:OnReady() end)
+  -- The supplies run out with the week; until then the panel counts down to the next day's reset.
+  refs.Reset.TextId = self.ResetTextId
+  CountdownText.SetEndTimeOn(refs.Reset, ServerTime.GetTimestamp() + self.Days * 86400)
   refs.Close:SetCallback(function() self:Close() end)
   refs.Close:Bind()
   self.runner = ScriptCommandRunner()
@@ -98,9 +102,9 @@ function DailySupply:Close()
   self.runner:Pop()
   local more = self.runner:Execute()
   local refs = self.ui.refs
-  self.say(string.format("scripts: the daily supply panel closes with %d claim(s), the track's marker at %.0f; the guide took %s over %d step(s), %s; its notice from the content folder read '%s'",
+  self.say(string.format("scripts: the daily supply panel closes with %d claim(s), the track's marker at %.0f; the guide took %s over %d step(s), %s; its notice from the content folder read '%s'; '%s' for the week %s",
     self.claims, refs.Marker.transform.localPosition.x, table.concat(Guide.took, " and "), Guide.steps,
-    (Guide.finished and not more) and "finished" or "still running", refs.Notice.text))
+    (Guide.finished and not more) and "finished" or "still running", refs.Notice.text, refs.ResetText.text, refs.Week.text))
   refs.Close:Unbind()
   ScriptApi.DestroyObject(self.object)
   self.object, self.ui, self.state = nil, nil, "done"
