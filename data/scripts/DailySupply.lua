@@ -2,8 +2,8 @@
 -- is signed in: its title's line break written as the game's texts write it,
 -- a marker on the week's track at the days claimed, a claim button that cools
 -- down after each claim (its count shows the intervals left) and a close
--- button bound to the panel's close; its notice comes from the content
--- folder beside the scripts, and it shows the time to the next day's reset
+-- button bound to the panel's close; its notice and badge come from the
+-- content folder beside the scripts, and it shows the time to the next day's reset
 -- and the week the supplies run in. A short guide beside it runs on the scripts'
 -- command runner. The player claims, taps again while the button
 -- cools down (which claims nothing), claims again once it is ready and closes
@@ -102,9 +102,10 @@ function DailySupply:Close()
   self.runner:Pop()
   local more = self.runner:Execute()
   local refs = self.ui.refs
-  self.say(string.format("scripts: the daily supply panel closes with %d claim(s), the track's marker at %.0f; the guide took %s over %d step(s), %s; its notice from the content folder read '%s'; '%s' for the week %s",
+  self.say(string.format("scripts: the daily supply panel closes with %d claim(s), the track's marker at %.0f; the guide took %s over %d step(s), %s; its notice from the content folder read '%s' beside its badge picture (%s); '%s' for the week %s",
     self.claims, refs.Marker.transform.localPosition.x, table.concat(Guide.took, " and "), Guide.steps,
-    (Guide.finished and not more) and "finished" or "still running", refs.Notice.text, refs.ResetText.text, refs.Week.text))
+    (Guide.finished and not more) and "finished" or "still running", refs.Notice.text,
+    refs.Badge:GetColor().a > 0 and "shown" or "hidden", refs.ResetText.text, refs.Week.text))
   refs.Close:Unbind()
   ScriptApi.DestroyObject(self.object)
   self.object, self.ui, self.state = nil, nil, "done"

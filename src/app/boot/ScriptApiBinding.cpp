@@ -115,6 +115,7 @@ void ScriptGameService::Open(lua_State* L) {
       .Method("SetColor", [](engine::Graphic& g, engine::Color c) { g.SetColor(c); })
       .Method("GetColor", [](const engine::Graphic& g) { return g.color(); });
   script::binding::Class<engine::Image, engine::Graphic>(L, "Image");
+  script::binding::Class<engine::RawImage, engine::Graphic>(L, "RawImage");
   script::binding::Class<engine::Text, engine::Graphic>(L, "Text")
       .Property("text", [](const engine::Text& t) { return t.text(); },
                 [](engine::Text& t, std::string text) { t.SetText(std::move(text)); });
