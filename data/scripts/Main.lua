@@ -589,6 +589,7 @@ function Tick()
     require("LobbyScene"):Tick(PlayerData.GetPlayerId() ~= 0, Match.started or Match.battleStarted)
     require("MatchPrep"):Tick(Match, Views.IsVisible(Results.PagesView), Match.loading)
     if UIRoot then require("ResultCard"):Tick(Match.loading, Views.IsVisible(Results.PagesView)) end
+    if UIRoot then require("DailySupply"):Tick(PlayerData.GetPlayerId() ~= 0) end
   end
   if Match and Match.loginPending and ConnectionHolder.IsBattleChannelConnected() then
     Match.loginPending = false

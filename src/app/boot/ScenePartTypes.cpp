@@ -88,7 +88,9 @@
 #include "ui/selection/TeamSelectionList.h"
 #include "ui/selection/prep/MatchReadyView.h"
 #include "ui/widgets/ContentFilePanel.h"
+#include "ui/widgets/CountdownButton.h"
 #include "ui/widgets/FrameGraphic.h"
+#include "ui/widgets/ScriptWidgets.h"
 #include "update/CoroutineHost.h"
 #include "update/DownloadSystem.h"
 #include "update/UpdateComponents.h"
@@ -445,6 +447,17 @@ void RegisterInterfaceParts() {
                              At("imageB", &ui::ContentFilePanel::imageB));
   Part<ui::CopyTextOnClick>("CopyTextOnClick");
   Refs<ui::CopyTextOnClick>("CopyTextOnClick", At("label", &ui::CopyTextOnClick::label));
+  // Its parts (fill, icon, count label) are found under it when not named.
+  Part<ui::CountdownButton>("CountdownButton")
+      .Field("triggerKind", &ui::CountdownButton::triggerKind)
+      .Field("useRealTime", &ui::CountdownButton::useRealTime)
+      .Field("idleColor1", &ui::CountdownButton::idleColor1)
+      .Field("countingColor1", &ui::CountdownButton::countingColor1)
+      .Field("idleColor3", &ui::CountdownButton::idleColor3)
+      .Field("countingColor3", &ui::CountdownButton::countingColor3);
+  Refs<ui::ClickBinder>("ClickBinder", At("button", &ui::ClickBinder::button));
+  engine::SerializedFields::Of<ui::PositionBlend>("PositionBlend").Field("blend", &ui::PositionBlend::blend);
+  Refs<ui::PositionBlend>("PositionBlend", At("from", &ui::PositionBlend::from), At("to", &ui::PositionBlend::to));
   Part<ui::CountdownTextView>("CountdownTextView")
       .Field("zeroTextId", &ui::CountdownTextView::zeroTextId)
       .Field("textId", &ui::CountdownTextView::textId)

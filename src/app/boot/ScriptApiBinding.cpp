@@ -115,6 +115,7 @@ void ScriptGameService::Open(lua_State* L) {
       .Method("SetColor", [](engine::Graphic& g, engine::Color c) { g.SetColor(c); })
       .Method("GetColor", [](const engine::Graphic& g) { return g.color(); });
   script::binding::Class<engine::Image, engine::Graphic>(L, "Image");
+  script::binding::Class<engine::RawImage, engine::Graphic>(L, "RawImage");
   script::binding::Class<engine::Text, engine::Graphic>(L, "Text")
       .Property("text", [](const engine::Text& t) { return t.text(); },
                 [](engine::Text& t, std::string text) { t.SetText(std::move(text)); });
@@ -194,6 +195,12 @@ void ScriptGameService::Open(lua_State* L) {
         if (!target || !target->activeInHierarchy()) return false;
         const engine::Vector2 from = engine::TouchInput::ScreenCentreOf(target);
         engine::EventSystem::Drag(target, from, from + engine::Vector2(dx, dy), 6);
+        return true;
+      })
+      // A finger's tap on an interface object (press, release, click at its centre); false without an active object.
+      .Static("TapWithFinger", [](Ref<engine::GameObject> target) {
+        if (!target || !target->activeInHierarchy()) return false;
+        engine::EventSystem::Click(target, engine::TouchInput::ScreenCentreOf(target));
         return true;
       })
       // The selected widget's name and value as the editor holds it ("" with nothing selected).

@@ -9,6 +9,7 @@
 #include "core/TransformUtil.h"
 #include "engine/GameObject.h"
 #include "engine/Mathf.h"
+#include "engine/ReferenceRemaps.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "ui/PointerEventListener.h"
@@ -25,6 +26,22 @@ int IntervalsLeft(float left, float interval) {
 }
 
 }  // namespace
+
+std::unique_ptr<engine::Component> CountdownButton::Clone() const {
+  static const bool remaps = [] {
+    engine::ReferenceRemaps::Member("button", &CountdownButton::button);
+    engine::ReferenceRemaps::Member("fillImage", &CountdownButton::fillImage);
+    engine::ReferenceRemaps::Member("graphic1", &CountdownButton::graphic1);
+    engine::ReferenceRemaps::Member("graphic2", &CountdownButton::graphic2);
+    engine::ReferenceRemaps::Member("countLabel", &CountdownButton::countLabel);
+    return true;
+  }();
+  (void)remaps;
+  auto copy = std::unique_ptr<CountdownButton>(new CountdownButton(*this));
+  // The original's press handlers sit on the original's object.
+  copy->bound_ = false;
+  return copy;
+}
 
 void CountdownButton::SetState(int state) {
   if (state == state_) return;

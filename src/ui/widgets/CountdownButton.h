@@ -88,9 +88,8 @@ class CountdownButton : public engine::Behaviour {
   /// Finishes the countdown of the object's button, if it has one.
   static void FinishOn(const engine::Ref<engine::GameObject>& go);
 
-  std::unique_ptr<engine::Component> Clone() const override {
-    return std::unique_ptr<engine::Component>(new CountdownButton(*this));
-  }
+  /// A copy finds its own parts and subscribes to its own object's presses.
+  std::unique_ptr<engine::Component> Clone() const override;
 
  protected:
   void Awake() override { Bind(); }

@@ -22,7 +22,12 @@ namespace kestrel::ui {
 // ---------------------------------------------------------------- click binder
 
 void ClickBinder::Bind() {
-  if (button) button->onClick.AddListener([this] { OnClick(); });
+  if (!button) return;
+  // The button may outlive the binder: a click after the binder went runs nothing.
+  engine::Ref<ClickBinder> self(this);
+  button->onClick.AddListener([self] {
+    if (self) self->OnClick();
+  });
 }
 
 void ClickBinder::Unbind() {

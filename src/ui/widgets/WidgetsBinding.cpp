@@ -60,6 +60,7 @@ void OpenWidgetsBinding(lua_State* L) {
               })
       .Method("ExportToTable", [](ScriptEventRelay& r, script::LuaTableRef table,
                                   LuaFunctionRef childTable) { r.ExportToTable(table, childTable); });
+  Class<PositionBlend, engine::Behaviour>(L, "PositionBlend").Property("blend", &PositionBlend::blend);
   auto runner = Class<ScriptCommandRunner>(L, "ScriptCommandRunner");
   runner.Constructor<>()
       .Method("Push",

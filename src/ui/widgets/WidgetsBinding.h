@@ -1,6 +1,7 @@
 #pragma once
 // The script-driven widgets: CountdownButton (StartOn, FinishOn, SetCount and
-// its state and callbacks) and ItemIdView's SetId.
+// its state and callbacks), the click binder, the event relay, the command
+// runner, the position blend's blend and ItemIdView's SetId.
 
 struct lua_State;
 

@@ -51,6 +51,22 @@ TEST_F(ScriptWidgetsTest, UnbindSilencesEveryClickListener) {
   EXPECT_NO_THROW(Run("binder:Unbind(); binder:Bind()")) << "no button any more";
 }
 
+TEST_F(ScriptWidgetsTest, AClickAfterTheBinderWentRunsNothing) {
+  auto button = Child("Button")->AddComponent<engine::Button>();
+  auto binderObject = Child("Binder");
+  auto binder = binderObject->AddComponent<ClickBinder>();
+  int clicks = 0;
+  binder->button = button;
+  binder->callback = [&clicks] { ++clicks; };
+  binder->Bind();
+  button->onClick.Invoke();
+  ASSERT_EQ(clicks, 1);
+  // The button outlives the panel part that bound it.
+  engine::Object::DestroyImmediate(binderObject);
+  button->onClick.Invoke();
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(ScriptWidgetsTest, RelayRunsItsSlotsByMessageAndEmptiesThemAtTheFifth) {
   auto go = Child("Relay");
   auto relay = go->AddComponent<ScriptEventRelay>();

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "core/CollectionErrors.h"
+#include "engine/Object.h"
 #include "engine/Time.h"
+#include "engine/Transform.h"
 #include "engine/ui/Selectable.h"
 #include "script/LuaEnv.h"
 #include "script/binding/Binding.h"
@@ -183,6 +185,30 @@ TEST_F(CountdownButtonTest, ScriptsStartAndFinishACountdown) {
   EXPECT_EQ(r[3].AsInteger(), 1);
   EXPECT_EQ(r[4].AsInteger(), CountdownButton::kIdle);
   EXPECT_FALSE(r[5].AsBoolean());
+}
+
+// A panel made from a prefab copies a button that may already be awake: the
+// copy must take its own object's presses and show on its own parts.
+TEST_F(CountdownButtonTest, ACopyOfAButtonInUseTakesItsOwnPressesAndShowsOnItsOwnParts) {
+  Ref<CountdownButton> original = go->AddComponent<CountdownButton>();
+  ASSERT_EQ(original->countLabel, label);
+  original->triggerKind = CountdownButton::kTriggerButton;
+  int originalClicks = 0, copyClicks = 0;
+  original->onClick = [&] { ++originalClicks; };
+  Ref<engine::GameObject> copyObject = engine::Object::Instantiate(go);
+  Ref<CountdownButton> copy = copyObject->GetComponent<CountdownButton>();
+  ASSERT_TRUE(copy);
+  copy->onClick = [&] { ++copyClicks; };
+  copyObject->GetComponent<engine::Button>()->onClick.Invoke();
+  EXPECT_EQ(copyClicks, 1);
+  EXPECT_EQ(originalClicks, 0);
+
+  CountdownButton::StartOn(copyObject, false, false, false, true, 1.0f)->SetCount(2);
+  Frame(0.25);
+  Ref<engine::Text> copyLabel = copyObject->transform()->Find(CountdownButton::kCountPath)->gameObject()->GetComponent<engine::Text>();
+  EXPECT_EQ(copy->countLabel, copyLabel);
+  EXPECT_EQ(copyLabel->text(), "2");
+  EXPECT_EQ(label->text(), "scene") << "the original's label is not the copy's";
 }
 
 TEST_F(CountdownButtonTest, ScriptsSetAnItemViewsId) {
