@@ -56,7 +56,7 @@ std::string Describe(const BotStep& s) {
         o << " " << s.bursts << " burst(s)";
       break;
     case StepKind::Switch:
-      o << " to slot " << s.slot;
+      o << " to slot " << s.slot << (s.sight ? " with the sight up" : "");
       break;
     case StepKind::TakeBack:
       o << " a placed device";
@@ -624,7 +624,17 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       return done;
     }
     case StepKind::Switch: {
-      if (view.heldSlot == s.slot) return true;
+      if (view.heldSlot == s.slot) {
+        if (pressed_ && s.sight && sightUpPress_) ++stats_.sightUpSwitches;
+        sightUpPress_ = false;
+        return true;
+      }
+      if (!pressed_ && s.sight && !view.aiming) {
+        // The sight up first (the wheel, which toggles it: turned once), the step's first half at most;
+        // then the tap all the same.
+        if (elapsed_ <= deltaTime) Input::SetMouseScrollDelta({0, 1});
+        if (elapsed_ < duration_ / 2) return false;
+      }
       if (pressed_) {
         // A tap the hands did not follow (they are not on their way to the slot): the slot key, as a
         // player would try next.
@@ -644,6 +654,8 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       }
       pressed_ = true;
       keyAt_ = elapsed_;
+      sightUpPress_ = s.sight && view.aiming;
+      if (sightUpPress_) ++stats_.sightUpSwitchPresses;
       // The screen's button of the slot when it shows one; else the slot key, which asks for the other
       // loadout item than the one in hand.
       const engine::Ref<engine::GameObject>& button = view.slotButtons[s.slot == 2 ? 1 : 0];

@@ -245,6 +245,9 @@ struct BotStats {
   int suppliesPut = 0;
   /// Interceptors mounted.
   int interceptorsMounted = 0;
+  /// Switches asked for with the sight raised, and those the hands took to the slot.
+  int sightUpSwitchPresses = 0;
+  int sightUpSwitches = 0;
 };
 
 class Bot {
@@ -452,6 +455,8 @@ class Bot {
   engine::PointerEventData buttonPointer_;
   bool byName_ = false;
   bool keyed_ = false;
+  /// The switch step's tap went in with the sight up.
+  bool sightUpPress_ = false;
   /// The map glance: 0 not yet, 1 the full map is open, 2 done; opened at this step time, for this long.
   int mapGlance_ = 0;
   float glanceAt_ = 0;

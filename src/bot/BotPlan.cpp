@@ -30,7 +30,7 @@ const KindInfo kKinds[] = {
     {"aim", StepKind::Aim, {"at", "tolerance", "sight"}},
     {"fire", StepKind::Fire, {"bursts", "burst", "pause", "until"}},
     {"reload", StepKind::Reload, {"until"}},
-    {"switch", StepKind::Switch, {"slot"}},
+    {"switch", StepKind::Switch, {"slot", "sight"}},
     {"throw", StepKind::Throw, {"hold"}},
     {"crouch", StepKind::Crouch, {"mode"}},
     {"stand", StepKind::Stand, {}},
@@ -181,6 +181,10 @@ BotStep ParseStep(const Json& j, size_t index) {
     case StepKind::Switch:
       if (!j.contains("slot")) Fail(where, "has no \"slot\"");
       s.slot = Whole(j["slot"], field("slot"), 1, 2);
+      if (j.contains("sight")) {
+        if (!j["sight"].is_boolean()) Fail(field("sight"), "must be true or false");
+        s.sight = j["sight"].get<bool>();
+      }
       break;
     case StepKind::Throw:
     case StepKind::Lob:

@@ -82,7 +82,7 @@ struct BotStep {
   bool untilEmpty = false;
   // reload
   bool untilFull = false;
-  // switch
+  // switch (with `sight` the sight is raised first and the slot taken with it up)
   int slot = 1;
   // throw, lob, interact, place
   float hold = 0.5f;

@@ -34,6 +34,7 @@
 #include "character/items/QuickUseItemController.h"
 #include "character/local_agent/ScreenButtonInputs.h"
 #include "character/movement/DownedTally.h"
+#include "character/weapons/AimSwitchTally.h"
 #include "world/objects/DestructibleProp.h"
 #include "world/objects/RemoteCarTally.h"
 #include "world/walls/WallSegment.h"
@@ -673,7 +674,11 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   }
   // Once the bot's plan is done, the server knocks its character down and gets it up again: the first
   // character's plan ends with its drone's leave; the second's is done well before the last round's end.
-  settings.knockDownClient = settings.clientCharacter == kSecondCharacter
+  // The scope and supply characters' plans are done well before the end too; the server tells their
+  // agents they are downed and up again rather than sending the full state.
+  settings.knockDownByNotices =
+      settings.clientCharacter == kScopeCharacter || settings.clientCharacter == kSupplyCharacter;
+  settings.knockDownClient = settings.clientCharacter == kSecondCharacter || settings.knockDownByNotices
                                  ? peers::BattleMatch::Settings::KnockDown::BeforeTheEnd
                                  : peers::BattleMatch::Settings::KnockDown::AfterDroneLeave;
   settings.clockMs = kBattleClockMs;
@@ -792,6 +797,14 @@ void ReportBotSight(HostContext& context, const bot::BotStats& s) {
   context.Progress("bot: the sight switch pressed " + std::to_string(s.sightPresses) +
                    " time(s); the rifle took the scoped sight " + std::to_string(s.scopedSwitches) +
                    " time(s) and the plain sight " + std::to_string(s.plainSwitches));
+}
+
+// Weapon switches the bot asked for with the sight raised, and those the hands took.
+void ReportBotSightUpSwitches(HostContext& context, const bot::BotStats& s) {
+  if (!s.sightUpSwitchPresses) return;
+  context.Progress("bot: switched weapons with the sight up " + std::to_string(s.sightUpSwitches) + " time(s) (asked " +
+                   std::to_string(s.sightUpSwitchPresses) + "); the aim gave way to the switch " +
+                   std::to_string(character::AimLeftForSwitches()) + " time(s)");
 }
 
 // The strike step's quick action: the action button held for a frame, and what reached the held item.
@@ -1053,6 +1066,7 @@ void ClientStage::FollowBattle() {
         ReportBotWeapons(*context_, stats);
         ReportBotKit(*context_, stats);
         ReportBotSight(*context_, stats);
+        ReportBotSightUpSwitches(*context_, stats);
         ReportQuickAction(*context_, stats);
         ReportStandByButton(*context_, stats);
         ReportStanceWays(*context_, stats);
@@ -1314,6 +1328,12 @@ void ClientStage::ReportSummary() {
     context_->Progress("summary: the client's player knocked down " + std::to_string(down.knockDowns) +
                        ", in the downed form " + std::to_string(down.downed) + ", up again " +
                        std::to_string(down.upAgain));
+    context_->Progress("summary: the client's player heard the server's downed notices: downed " +
+                       std::to_string(down.notices.downed) + ", second form " +
+                       std::to_string(down.notices.secondForm) + ", back to the main form " +
+                       std::to_string(down.notices.mainForm) + ", up " + std::to_string(down.notices.revived) +
+                       "; its character in the second downed form " + std::to_string(down.secondForm) +
+                       " time(s), the third " + std::to_string(down.thirdForm));
     context_->Progress("summary: other players' climbs and leaps applied: anchors entered " +
                        std::to_string(remote.anchorsEntered) + ", left " + std::to_string(remote.anchorsLeft) +
                        ", leaps " + std::to_string(remote.leaps));
@@ -1466,6 +1486,10 @@ void ClientStage::ReportLevelParts() {
                      std::to_string(m.knockDown.downs) + " and got it up " + std::to_string(m.knockDown.ups) +
                      " (left down at the round's end " + std::to_string(m.knockDown.leftDown) + ", too late in the round " +
                      std::to_string(m.knockDown.noTime) + ")");
+  context_->Progress("summary: the battle server's downed notices to the client's player: second form " +
+                     std::to_string(m.knockDown.secondForms) + ", back to the main form " +
+                     std::to_string(m.knockDown.mainForms) + ", downed again " +
+                     std::to_string(m.knockDown.downedAgain));
   {
     // Another player's drone: what the server relayed, and what this client made of it.
     const world::RemoteCarTally& car = world::GetRemoteCarTally();

@@ -106,6 +106,8 @@ class BattleMatch {
     /// leave (the last act of a plan that flies the drone).
     enum class KnockDown { Never, BeforeTheEnd, AfterDroneLeave };
     KnockDown knockDownClient = KnockDown::Never;
+    /// Through the agent-state notices (downed, the further forms, up) rather than the full state.
+    bool knockDownByNotices = false;
   };
 
   /// Seconds of the preparation phase of each round, and of the pause after a round's end.

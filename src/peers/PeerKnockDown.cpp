@@ -1,5 +1,6 @@
 #include "peers/PeerKnockDown.h"
 
+#include "net/battle/messages/messages_events.gen.h"
 #include "net/battle/messages/messages_world.gen.h"
 
 namespace kestrel::peers {
@@ -8,6 +9,21 @@ std::shared_ptr<net::IBattleMessage> PeerKnockDown::StateOf(const PeerPlayers::P
   std::shared_ptr<net::BattleMessage1130> state = PeerPlayers::StateOf(client);
   state->Data.Field2.Field22 = code;
   return state;
+}
+
+std::shared_ptr<net::IBattleMessage> PeerKnockDown::NoticeOf(const PeerPlayers::Player& client, uint8_t code) {
+  auto notice = std::make_shared<net::BattleMessage113>();
+  notice->Data.Field1.value = client.seat;
+  notice->Data.Field2 = code;
+  return notice;
+}
+
+std::shared_ptr<net::IBattleMessage> PeerKnockDown::DownOf(const PeerPlayers::Player& client) const {
+  return form_ == Form::Notices ? NoticeOf(client, kNoticeDowned) : StateOf(client, kKnockedDown);
+}
+
+std::shared_ptr<net::IBattleMessage> PeerKnockDown::UpOf(const PeerPlayers::Player& client) const {
+  return form_ == Form::Notices ? NoticeOf(client, kNoticeRevived) : StateOf(client, kCrouching);
 }
 
 PeerPlayers::Messages PeerKnockDown::Step(double now, double roundEndsAt, double idleSince,
@@ -25,21 +41,33 @@ PeerPlayers::Messages PeerKnockDown::Step(double now, double roundEndsAt, double
       return {};
     }
     ++counts_.downs;
-    if (now > roundEndsAt - kNeedsLeft) {
+    if (now > roundEndsAt - DownSeconds() - 0.1) {
       ++counts_.leftDown;
       phase_ = Phase::Done;
     } else {
-      upAt_ = now + kDownSeconds;
+      upAt_ = now + DownSeconds();
+      nextNoticeAt_ = now + kNoticeFirstGap;
       phase_ = Phase::Down;
     }
-    return {StateOf(*client, kKnockedDown)};
+    return {DownOf(*client)};
+  }
+  // Killed meanwhile, it stays down.
+  if (!client->alive) {
+    if (now >= upAt_) phase_ = Phase::Done;
+    return {};
+  }
+  if (form_ == Form::Notices && furtherSent_ < 3) {
+    if (now < nextNoticeAt_) return {};
+    nextNoticeAt_ = now + kNoticeGap;
+    static constexpr uint8_t kFurther[] = {kNoticeSecondForm, kNoticeMainForm, kNoticeDowned};
+    int* const counted[] = {&counts_.secondForms, &counts_.mainForms, &counts_.downedAgain};
+    ++*counted[furtherSent_];
+    return {NoticeOf(*client, kFurther[furtherSent_++])};
   }
   if (now < upAt_) return {};
   phase_ = Phase::Done;
-  // Killed meanwhile, it stays down.
-  if (!client->alive) return {};
   ++counts_.ups;
-  return {StateOf(*client, kCrouching)};
+  return {UpOf(*client)};
 }
 
 }  // namespace kestrel::peers

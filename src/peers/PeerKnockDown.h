@@ -7,6 +7,11 @@
 // into the downed form, to crouching (3), up again. A player that is dead or
 // has too little of the round left to get up again stays down until the
 // battle's end; with less still it is left alone. The match thread only.
+//
+// In its notices form the server tells the client's agent instead (113): it
+// is downed (the client knocks its character down out of its stance), then
+// taken into the second downed form, back into the main one, downed again
+// (the third form) and up.
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +22,22 @@ namespace kestrel::peers {
 
 class PeerKnockDown {
  public:
+  /// Through the full player state, or through the agent-state notices.
+  enum class Form { FullState, Notices };
+  explicit PeerKnockDown(Form form = Form::FullState) : form_(form) {}
+
+  /// The notices' codes: downed (a second time: the third form), the second form, back to the main
+  /// form, up again.
+  static constexpr uint8_t kNoticeDowned = 1;
+  static constexpr uint8_t kNoticeSecondForm = 2;
+  static constexpr uint8_t kNoticeMainForm = 3;
+  static constexpr uint8_t kNoticeRevived = 4;
+  /// In the notices form: seconds from the first notice to the second form (past the knock-down with
+  /// room for a slow frame), and between the further notices.
+  static constexpr double kNoticeFirstGap = 1.2;
+  static constexpr double kNoticeGap = 0.3;
+  static constexpr double kNoticesSeconds = kNoticeFirstGap + 3 * kNoticeGap;
+
   /// The state codes: knocked down from standing, and crouching.
   static constexpr uint8_t kKnockedDown = 22;
   static constexpr uint8_t kCrouching = 3;
@@ -38,6 +59,10 @@ class PeerKnockDown {
     int ups = 0;
     int leftDown = 0;  ///< down too late in the round to be got up before its end
     int noTime = 0;    ///< the last act came too late in the round for either
+    /// The notices form: the second form, back to the main one, downed again.
+    int secondForms = 0;
+    int mainForms = 0;
+    int downedAgain = 0;
   };
 
   /// What is due at `now` in the last round, ending at `roundEndsAt`; `idleSince` is when the client's
@@ -48,9 +73,18 @@ class PeerKnockDown {
  private:
   enum class Phase { Waiting, Down, Done };
   static std::shared_ptr<net::IBattleMessage> StateOf(const PeerPlayers::Player& client, uint8_t code);
+  static std::shared_ptr<net::IBattleMessage> NoticeOf(const PeerPlayers::Player& client, uint8_t code);
+  /// The message that puts the client down or gets it up in this form.
+  std::shared_ptr<net::IBattleMessage> DownOf(const PeerPlayers::Player& client) const;
+  std::shared_ptr<net::IBattleMessage> UpOf(const PeerPlayers::Player& client) const;
+  double DownSeconds() const { return form_ == Form::Notices ? kNoticesSeconds : kDownSeconds; }
 
+  Form form_;
   Phase phase_ = Phase::Waiting;
   double upAt_ = 0;
+  /// The notices form: the further notices sent so far, and when the next is due.
+  int furtherSent_ = 0;
+  double nextNoticeAt_ = 0;
   Counts counts_;
 };
 

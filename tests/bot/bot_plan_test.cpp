@@ -86,7 +86,7 @@ TEST(BotPlan, ReadsEveryField) {
       {"do": "aim", "at": [1, 2, 3], "tolerance": 5, "sight": true},
       {"do": "fire", "bursts": 4, "burst": 0.1, "pause": 0.3, "until": "empty"},
       {"do": "reload", "until": "full"},
-      {"do": "switch", "slot": 2},
+      {"do": "switch", "slot": 2, "sight": true},
       {"do": "throw", "hold": 1.5},
       {"do": "lean", "side": "right"},
       {"do": "place", "requires": "device", "hold": 2},
@@ -117,6 +117,7 @@ TEST(BotPlan, ReadsEveryField) {
   EXPECT_TRUE(s[4].untilEmpty);
   EXPECT_TRUE(s[5].untilFull);
   EXPECT_EQ(s[6].slot, 2);
+  EXPECT_TRUE(s[6].sight);
   EXPECT_FLOAT_EQ(s[7].hold, 1.5f);
   EXPECT_EQ(s[8].side, LeanSide::Right);
   EXPECT_TRUE(s[9].requiresDevice);
@@ -176,6 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPlan{R"({"steps": [{"do": "scope", "slot": 1}]})", "unknown field \"slot\""},
                       BadPlan{R"({"steps": [{"do": "switch", "slot": 3}]})", "between 1 and 2"},
                       BadPlan{R"({"steps": [{"do": "switch"}]})", "has no \"slot\""},
+                      BadPlan{R"({"steps": [{"do": "switch", "slot": 1, "sight": "up"}]})", "step 1 (switch) \"sight\""},
                       BadPlan{R"({"jitter": 2, "steps": [{"do": "wait"}]})", "\"jitter\""}));
 
 TEST(BotPlan, FileErrorsNameTheFile) {

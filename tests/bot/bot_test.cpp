@@ -568,6 +568,37 @@ TEST(Bot, SwitchesWithATapOnTheSlotButtonAndWithTheSlotKeyWithoutOne) {
   EXPECT_EQ(engine::TouchInput::FingersDown(), 0u);
 }
 
+// With the sight asked for, the wheel raises it once and the slot is taken only once it is up; a sight
+// that never comes up gets the tap at the step's half all the same, and that switch is not counted.
+TEST(Bot, ASwitchWithTheSightUpRaisesItFirstAndTapsTheSlotOnceItIsUp) {
+  BotRun run(Parse(R"({"jitter": 0, "steps": [{"do": "switch", "slot": 2, "sight": true, "seconds": 2},
+      {"do": "switch", "slot": 1, "sight": true, "seconds": 1}]})"),
+             1);
+  int wheelTurns = 0;
+  run.driver.player->SetInputSource([&run, &wheelTurns] {
+    run.bot.Frame(run.view, static_cast<float>(engine::Time::deltaTime()));
+    run.frames.push_back(Take());
+    wheelTurns += Input::mouseScrollDelta().y > 0;
+    if (Input::GetKeyDown(key::Slash)) run.view.heldSlot = run.view.heldSlot == 1 ? 2 : 1;
+  });
+  run.Run(5);
+  EXPECT_EQ(wheelTurns, 1) << "the wheel toggles the sight: turned once";
+  EXPECT_EQ(run.view.heldSlot, 1) << "no tap while the sight is still down";
+  run.view.aiming = true;
+  run.Run(1);
+  EXPECT_EQ(run.view.heldSlot, 2) << "the slot key, with the sight up";
+  run.view.aiming = false;
+  int frames = 0;
+  for (; frames < 40 && run.view.heldSlot != 1; ++frames) run.Run(1);
+  EXPECT_EQ(run.view.heldSlot, 1) << "the sight never came up: the tap at the step's half all the same";
+  EXPECT_GE(frames, 12) << "not before the half";
+  for (int i = 0; i < 3 && !run.bot.Finished(); ++i) run.Run(1);
+  EXPECT_TRUE(run.bot.Finished());
+  EXPECT_EQ(wheelTurns, 2);
+  EXPECT_EQ(run.bot.Stats().sightUpSwitchPresses, 1);
+  EXPECT_EQ(run.bot.Stats().sightUpSwitches, 1);
+}
+
 }  // namespace
 }  // namespace kestrel::bot
 

@@ -876,7 +876,7 @@ const KindRows& RowsOfKind(const std::string& stem) {
     k["Mounted"] = {true, KindRows::kMounted};
     for (const char* s : {"Linked", "SightRifle"}) k[s] = {true, KindRows::kTwoMode};
     k["Interceptor"].toolConfig = ToolConfig<settings::InterceptorConfig>();
-    k["SupplyPack"].toolConfig = ToolConfig<settings::SupplyPackConfig>();
+    for (const char* s : {"SupplyPack", "SupplyPackUse"}) k[s].toolConfig = ToolConfig<settings::SupplyPackConfig>();
     k["WireObstacle"].toolConfig = ToolConfig<settings::WireObstacleConfig>();
     k["VariantTool"].toolConfig = [] {
       auto variant = std::make_unique<settings::VariantToolSettings>();

@@ -11,6 +11,8 @@
 #include "battle/routing/DirectHandlers.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
+#include "character/local_agent/LocalAgentStates.h"
+#include "character/local_agent/LocalCharacterAgent.h"
 #include "core/ListPool.h"
 #include "core/Log.h"
 
@@ -86,6 +88,13 @@ void AgentStateCommand::Execute() {
   BattleSession* session = GetSession();
   if (!session) return;
   const auto& d = message_->Data;
+  // The local player's character is downed and got up by its agent's entry points.
+  IBattleAgent* agent = session->FindAgent(d.Field1.value);
+  auto* local = dynamic_cast<character::LocalCharacterAgent*>(agent);
+  if (local && agent == BattleSession::GetLocalAgent() && agent->IsLive()) {
+    character::ApplyServerAgentState(*local, d.Field2);
+    return;
+  }
   // An absent value is passed as 0.
   session->ForwardToAgentPair(d.Field1.value, d.Field2, d.Field3 ? d.Field3->value : 0);
 }

@@ -60,6 +60,8 @@ void RegisterOperableToolKinds() {
 void RegisterPlacedToolKinds() {
   RegisterPlacedKind<InterceptorController, InterceptorRemoteModule>("Interceptor");
   RegisterPlacedKind<SupplyPackController, SupplyPackRemoteModule>("SupplyPack");
+  // The item that takes supplies from a pack lying in the world: its use is the pack's recall path.
+  RegisterKind<Equipment, SupplyPackUseController>("SupplyPackUse");
   RegisterPlacedKind<WireObstacleController, WireObstacleRemoteModule>("WireObstacle");
 }
 

@@ -21,7 +21,9 @@
 #include "character/core/EquipmentController.h"
 #include "character/local_agent/LocalAgentFrameHooks.h"
 #include "character/local_agent/LocalAgentShared.h"
+#include "character/local_agent/LocalAgentStates.h"
 #include "character/local_agent/LocalCharacterAgent.h"
+#include "character/movement/DownedTally.h"
 #include "character/movement/MovementStates.h"
 #include "character/operations/AgentOperation.h"
 #include "config/tables/loadout_tables.gen.h"
@@ -217,14 +219,16 @@ bool UpwardFree(const LocalCharacterAgent& agent, float height, float r,
 }
 }  // namespace
 
-bool LocalCharacterAgent::IsStandUpFree() const {
-  if (IsHeldItemBusy()) return false;
+bool LocalCharacterAgent::IsStandUpFree() const { return !IsHeldItemBusy() && IsStandSpaceFree(); }
+
+bool LocalCharacterAgent::IsCrouchFree() const { return !IsHeldItemBusy() && IsCrouchSpaceFree(); }
+
+bool LocalCharacterAgent::IsStandSpaceFree() const {
   return UpwardFree(*this, Values().StandingHeight, BodyRadius(),
                     [this](engine::Vector3 a, engine::Vector3 b) { return CapsuleFree(a, b); });
 }
 
-bool LocalCharacterAgent::IsCrouchFree() const {
-  if (IsHeldItemBusy()) return false;
+bool LocalCharacterAgent::IsCrouchSpaceFree() const {
   return UpwardFree(*this, Values().CrouchingHeight, BodyRadius(),
                     [this](engine::Vector3 a, engine::Vector3 b) { return CapsuleFree(a, b); });
 }
@@ -362,6 +366,30 @@ void LocalCharacterAgent::OnSignalA() {
 }
 void LocalCharacterAgent::OnSignalB() {
   if (MovementState* s = GetCurrentMovementState()) s->OnAgentSignalB();
+}
+void ApplyServerAgentState(LocalCharacterAgent& agent, int32_t code) {
+  DownedTally::Notices& n = GetDownedTally().notices;
+  switch (code) {
+    case kAgentStateDowned:
+      ++n.downed;
+      agent.OnDownedEntry();
+      break;
+    case kAgentStateSecondForm:
+      ++n.secondForm;
+      agent.OnSignalA();
+      break;
+    case kAgentStateMainForm:
+      ++n.mainForm;
+      agent.OnSignalB();
+      break;
+    case kAgentStateRevived:
+      ++n.revived;
+      agent.OnRevivedEntry();
+      break;
+    default:
+      Log::WarningFormat("LocalCharacterAgent: agent state {0} from the server is none the agent knows; ignored", code);
+      break;
+  }
 }
 
 void LocalCharacterAgent::SyncOverlapRecovery(bool keepCounters) {

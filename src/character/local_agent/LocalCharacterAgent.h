@@ -705,6 +705,10 @@ class LocalCharacterAgent : public CharacterAgent {
   // ---- space tests (capsules against the character layers; no while the held item is busy for stand and crouch) ----
   bool IsStandUpFree() const;
   bool IsCrouchFree() const;
+  /// The space tests alone, busy hands or not: the item code asks for the stance its next state
+  /// needs while its own busy state holds the hands.
+  bool IsStandSpaceFree() const;
+  bool IsCrouchSpaceFree() const;
   bool IsProneSpaceFree() const;
   bool IsProneAheadSpaceFree() const;
   void ShowStandBlockedTip();

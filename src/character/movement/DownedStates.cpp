@@ -68,6 +68,7 @@ void DownedState::OnUpdate() {
 }
 
 void Downed48State::EntryWork() {
+  ++GetDownedTally().thirdForm;
   SetMotion(motion::kDowned48);
   agent_.QueueStateReport(28);
   agent_.SyncOverlapRecovery(true);
@@ -87,6 +88,7 @@ void Downed48State::OnUpdate() {
 }
 
 void Downed47State::EntryWork() {
+  ++GetDownedTally().secondForm;
   SetMotion(motion::kDowned47);
   agent_.QueueStateReport(27);
   agent_.SyncOverlapRecovery(true);

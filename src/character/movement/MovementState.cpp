@@ -55,13 +55,15 @@ bool MovementState::CanChangeStance(int32_t stance) const {
 }
 
 void MovementState::RequestStance(int32_t stance) const {
+  // The item asks from its own busy state (a hand-over), so only the space decides: the busy veto of
+  // the player's stance checks would refuse every such request and leave the hand-over waiting.
   if (stance == 3) {
-    if (agent_.IsCrouchFree())
+    if (agent_.IsCrouchSpaceFree())
       agent_.SignalMoveStateSecondary(true);
     else
       Log::Error("MovementState: no room to crouch");
   } else if (stance == 1) {
-    if (agent_.IsStandUpFree())
+    if (agent_.IsStandSpaceFree())
       agent_.SignalMoveStatePrimary(true);
     else
       Log::Error("MovementState: no room to stand up");

@@ -13,6 +13,7 @@
 #include "character/items/MeleeSweep.h"
 #include "character/items/StandardStates.h"
 #include "character/local_agent/LocalCharacterAgent.h"
+#include "character/weapons/AimSwitchTally.h"
 #include "character/weapons/WeaponController.h"
 #include "config/tables/LoadoutRules.h"
 #include "config/tables/weapon_tables.gen.h"
@@ -344,7 +345,14 @@ void WeaponAimState::LeaveAim() {
   w.GetTransitionState()->EnterTowards(w.GetReadyState());
 }
 
+namespace {
+int aimLeftForSwitches = 0;
+}  // namespace
+
+int AimLeftForSwitches() { return aimLeftForSwitches; }
+
 void WeaponAimState::LeaveTowardPendingSwitch() {
+  ++aimLeftForSwitches;
   WeaponController& w = Weapon();
   const LocalCharacterAgent* agent = Owner();
   const EquipmentController* next = agent && agent->GetPendingSwitch() ? agent->GetPendingSwitch()->First : nullptr;

@@ -2,6 +2,7 @@
 // when it is left alone.
 #include <gtest/gtest.h>
 
+#include "net/battle/messages/messages_events.gen.h"
 #include "net/battle/messages/messages_world.gen.h"
 #include "peers/PeerKnockDown.h"
 #include "peers/PeerPlayers.h"
@@ -58,6 +59,45 @@ TEST(PeerKnockDown, AClientKilledWhileDownStaysDown) {
   players.Find(1)->alive = false;
   EXPECT_TRUE(knockDown.Step(2.0 + PeerKnockDown::kDownSeconds, 10, 1.0, players).empty());
   EXPECT_EQ(knockDown.GetCounts().ups, 0);
+}
+
+/// The notice's code for the client's seat 1; 0xFF for anything else.
+uint8_t NoticeOf(const PeerPlayers::Messages& out) {
+  if (out.size() != 1 || out[0]->Id() != net::BattleMessage113::MessageId) return 0xFF;
+  const auto& notice = static_cast<const net::BattleMessage113&>(*out[0]);
+  return notice.Data.Field1.value == 1 && !notice.Data.Field3 ? static_cast<uint8_t>(notice.Data.Field2.value) : 0xFE;
+}
+
+TEST(PeerKnockDown, ByNoticesTheClientIsDownedTakenThroughEachFurtherFormAndUpInThatOrder) {
+  PeerPlayers players(1, 1, 1, 1001);
+  PeerKnockDown knockDown(PeerKnockDown::Form::Notices);
+  std::vector<uint8_t> sent;
+  // Stepped every 20 ms as the match does, the round ending at 10.
+  for (double now = 5.0; now < 9.0; now += 0.02) {
+    const PeerPlayers::Messages out = knockDown.Step(now, 10, 1.0, players);
+    if (!out.empty()) sent.push_back(NoticeOf(out));
+  }
+  EXPECT_EQ(sent, (std::vector<uint8_t>{PeerKnockDown::kNoticeDowned, PeerKnockDown::kNoticeSecondForm,
+                                        PeerKnockDown::kNoticeMainForm, PeerKnockDown::kNoticeDowned,
+                                        PeerKnockDown::kNoticeRevived}));
+  const PeerKnockDown::Counts& c = knockDown.GetCounts();
+  EXPECT_EQ(std::vector<int>({c.downs, c.secondForms, c.mainForms, c.downedAgain, c.ups, c.leftDown}),
+            std::vector<int>({1, 1, 1, 1, 1, 0}));
+
+  // Too little of the round left for the whole sequence: down, and left down.
+  PeerKnockDown late(PeerKnockDown::Form::Notices);
+  EXPECT_EQ(NoticeOf(late.Step(10 - PeerKnockDown::kNoticesSeconds, 10, 1.0, players)), PeerKnockDown::kNoticeDowned);
+  EXPECT_TRUE(late.Step(10 - PeerKnockDown::kNoticesSeconds + 2, 10, 1.0, players).empty());
+  EXPECT_EQ(late.GetCounts().leftDown, 1);
+
+  // Killed between the notices: none follows.
+  PeerKnockDown killed(PeerKnockDown::Form::Notices);
+  ASSERT_EQ(NoticeOf(killed.Step(2.0, 10, 1.0, players)), PeerKnockDown::kNoticeDowned);
+  ASSERT_EQ(NoticeOf(killed.Step(2.0 + PeerKnockDown::kNoticeFirstGap, 10, 1.0, players)),
+            PeerKnockDown::kNoticeSecondForm);
+  players.Find(1)->alive = false;
+  for (double now = 3.3; now < 6; now += 0.1) EXPECT_TRUE(killed.Step(now, 10, 1.0, players).empty());
+  EXPECT_EQ(killed.GetCounts().ups, 0);
 }
 
 }  // namespace

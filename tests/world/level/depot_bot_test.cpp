@@ -50,6 +50,7 @@
 #include "engine/RenderComponents.h"
 #include "engine/SerializedAsset.h"
 #include "engine/physics/Physics.h"
+#include "net/battle/messages/messages_events.gen.h"
 #include "net/battle/messages/messages_reports.gen.h"
 #include "net/battle/messages/messages_requests.gen.h"
 #include "render/culling/RayCulledRenderer.h"
@@ -853,6 +854,85 @@ TEST_F(DepotBotTest, TheServersKnockDownTakesTheLocalCharacterIntoTheDownedFormA
   EXPECT_EQ(after.downed - before.downed, 1);
   EXPECT_EQ(after.upAgain - before.upAgain, 1);
   EXPECT_TRUE(knockDown.Step(5.0, roundEnds, 0.5, players).empty()) << "once a match";
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
+}
+
+// The server's downed notices as the client plays them: downed, the crouching character is knocked down
+// out of its crouch with its down item in hand and runs into the downed form; the next notices take it
+// into the second form, back, and (downed again) into the third; up again it crouches, and its slot item's
+// hand-over, which cannot run crouched, stands it up. Each form reports its state to the server.
+TEST_F(DepotBotTest, TheServersDownedNoticesKnockTheCharacterOutOfItsCrouchThroughEachDownedFormAndUpToItsSlotItem) {
+  battle::routing::BattleRouter::Install(server_.Client());
+  server_.Client().SetSession(&Session());
+  peers::PeerPlayers players(1, 1, 1, 1001);
+  players.Respawn(0);
+  peers::PeerKnockDown knockDown(peers::PeerKnockDown::Form::Notices);
+  const double roundEnds = 20;
+  bot::Bot crouch(PlanOf(R"({"do": "crouch", "seconds": 0.5})"), 1);
+  Play(crouch, 30);
+  ASSERT_TRUE(character::motion::IsCrouchGroup(agent_->GetMotionState())) << agent_->GetMotionState();
+  const character::Character* c = agent_->GetCharacterRef();
+  ASSERT_NE(c->GetFixedEquipment3(), nullptr);
+  const auto inHand = [&]() -> const character::Equipment* {
+    const character::EquipmentController* held = agent_->GetHeldController();
+    return held ? &held->GetItem() : nullptr;
+  };
+  const character::Equipment* slotItem = inHand();
+  ASSERT_NE(slotItem, nullptr);
+  ASSERT_NE(slotItem, c->GetFixedEquipment3());
+  const character::DownedTally before = character::GetDownedTally();
+  const int reportsBefore = Received(net::BattleMessage3::MessageId);
+  kestrel::testing::LogCapture log;
+  bot::Bot idle(PlanOf(R"({ "do": "wait", "seconds": 20 })"), 7);
+  const auto playUntil = [&](const char* state) {
+    for (int frame = 0; frame < 90; ++frame) {
+      const character::MovementState* now = agent_->GetCurrentMovementState();
+      if (now && std::string(now->Name()) == state) return true;
+      Play(idle, 1);
+    }
+    return false;
+  };
+  // The server's clock: each notice goes out when it is due, the client playing its frames in between.
+  double serverNow = 1.0;
+  const auto next = [&] {
+    for (int i = 0; i < 200; ++i, serverNow += 0.02) {
+      const peers::PeerPlayers::Messages out = knockDown.Step(serverNow, roundEnds, 0.5, players);
+      if (!out.empty()) {
+        EXPECT_EQ(out[0]->Id(), net::BattleMessage113::MessageId);
+        server_.Peer().Send(*out[0]);
+        serverNow += 0.02;
+        return;
+      }
+    }
+    ADD_FAILURE() << "no notice due";
+  };
+  next();  // downed
+  ASSERT_TRUE(playUntil("KnockDown")) << log.Dump();
+  EXPECT_EQ(agent_->GetMotionState(), 43) << "knocked down out of the crouch";
+  EXPECT_EQ(inHand(), c->GetFixedEquipment3()) << "the down item in hand";
+  ASSERT_TRUE(playUntil("Downed")) << "the knock-down runs into the downed form";
+  next();  // the second form
+  ASSERT_TRUE(playUntil("Downed47"));
+  next();  // back to the main form
+  ASSERT_TRUE(playUntil("Downed"));
+  next();  // downed again
+  ASSERT_TRUE(playUntil("Downed48"));
+  EXPECT_EQ(agent_->GetMotionState(), 48);
+  next();  // up
+  // Up again crouching; the slot item's hand-over cannot run crouched and stands the character up.
+  for (int i = 0; i < 90 && inHand() != slotItem; ++i) Play(idle, 1);
+  EXPECT_EQ(inHand(), slotItem) << "the slot item back in hand";
+  EXPECT_TRUE(character::motion::IsStandingGroup(agent_->GetMotionState())) << agent_->GetMotionState();
+  const character::DownedTally& after = character::GetDownedTally();
+  EXPECT_EQ(after.knockDowns - before.knockDowns, 1);
+  EXPECT_EQ(after.downed - before.downed, 2) << "out of the knock-down, and back from the second form";
+  EXPECT_EQ(after.secondForm - before.secondForm, 1);
+  EXPECT_EQ(after.thirdForm - before.thirdForm, 1);
+  EXPECT_EQ(after.upAgain - before.upAgain, 1);
+  EXPECT_EQ(after.notices.downed - before.notices.downed, 2);
+  EXPECT_EQ(after.notices.revived - before.notices.revived, 1);
+  EXPECT_GE(Received(net::BattleMessage3::MessageId, reportsBefore + 4), reportsBefore + 4)
+      << "the downed forms' reports (26, 27, 26, 28)";
   EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
 }
 
