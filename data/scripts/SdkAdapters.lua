@@ -38,7 +38,8 @@ function SdkAdapters:Started(sdk)
   sdk.register_cb("LOAD_PRODUCT", function(_, loaded)
     self.say("sdk: the store's product list arrived: " .. tostring(loaded))
   end)
-  sdk.trisdk_cast("FB", "CAST_INIT_WITH_CONFIG", '{"permissions":["public_profile","user_friends"]}', "")
+  -- The public profile is asked by default; the friends list is the game's own (an invite needs it).
+  sdk.trisdk_cast("FB", "CAST_INIT_WITH_CONFIG", '{"permissions":["user_friends"]}', "")
   sdk.trisdk_cast("APPSFLYER", "CAST_INIT_APPSFLYER", '{"currency_code":"USD","collect_device_name":false}', "")
   sdk.trisdk_cast("BIZDATA", "CAST_INIT_BIZDATA", '{"debug":false}', "")
   sdk.trisdk_async_call(self:Ask(function(data)
@@ -58,9 +59,40 @@ function SdkAdapters:Started(sdk)
   -- A reminder to come back, taken away while a match runs.
   local added = sdk.ADD_LOCAL_NOTIFICATION('{"title":"Kestrel","content":"Your squad is waiting","delay":86400}')
   self.reminder = added
-  self.say(string.format("sdk: adapters set up: FB asked for 2 permissions, APPSFLYER and BIZDATA configured; " ..
+  self:Keep(sdk)
+  self.say(string.format("sdk: adapters set up: FB asked for the friends list, APPSFLYER and BIZDATA configured; " ..
     "FIREBASE asked for the push token and topic %s, GOOGLEADS for a rewarded ad; come-back reminder %s",
     self.Topic, added and "scheduled" or "not scheduled"))
+end
+
+-- The notice page kept in the documents folder for the next start, the seen
+-- notice's version in the user defaults (an older key given up), and the app
+-- facts the support page shows.
+SdkAdapters.SeenKey = "kestrel_seen_notice"
+SdkAdapters.OldKey = "kestrel_notice_v0"
+
+function SdkAdapters:Keep(sdk)
+  local page = sdk.lread("vantelsdk/notice.html")
+  local paths = sdk.sysinfo_paths()
+  local kept = "not kept"
+  if page and paths and paths.document_path then
+    -- Written by its name inside the documents, read back by its whole path.
+    sdk.writefile("notice.html", page, 0)
+    local back = sdk.read_file(paths.document_path .. "/notice.html")
+    kept = (back == page) and "kept" or "kept but read back different"
+  end
+  sdk.save_to_userdefault(self.SeenKey, { version = "1" })
+  local seen = sdk.load_from_userdefault(self.SeenKey)
+  sdk.delete_from_userdefault(self.OldKey)
+  local clock = sdk.system_clock()
+  self.say(string.format("sdk: the notice page (%s bytes) %s in the documents; seen version %s, old key %s; " ..
+    "app %s (%s), language script '%s', orientation %s, carrier codes %s, the support link %s, clock %s",
+    tostring(page and #page), kept, tostring(seen and seen.version),
+    sdk.load_from_userdefault(self.OldKey) == nil and "gone" or "kept", tostring(sdk.sysinfo_app_name()),
+    tostring(sdk.sysinfo_bundleid()), tostring(sdk.sysinfo_language_script()),
+    tostring(sdk.sysinfo_statusbar_orientation()), next(sdk.sysinfo_mobile_info() or {}) and "known" or "none",
+    sdk.can_open_url("https://example.com/kestrel/support") and "opens" or "does not open",
+    type(clock) == "number" and "running" or tostring(clock)))
 end
 
 -- Signed in, in the lobby: the payment account, the store, the help centre
@@ -120,12 +152,16 @@ function SdkAdapters:Voice(step, value, player)
       cast("CAST_ADJUST_RECORD_VOLUME", '{"volume":100}')
       cast("CAST_ADJUST_PLAYING_VOLUME", '{"volume":100}')
     end
+    -- Voice needs the record-and-play audio session while the room is open.
+    sdk.sysinfo_set_audio_category("AVAudioSessionCategoryPlayAndRecord")
+    voice.category = sdk.sysinfo_audio_category()
     cast("CAST_ENABLE_LOCAL_AUDIO", '{"enable":true}')
     -- The channel's token is the voice server's; the sample has none.
     cast("CAST_JOIN_CHANNEL", '{"uid":"' .. tostring(PlayerData.GetPlayerId()) .. '","voice_channel":"' .. self.VoiceRoom .. '","token":""}')
     cast("CAST_MUTE_REMOTE_ALL", '{"mute":false}')
     voice.joinedWith = voice.casts
-    self.say(string.format("sdk: the match's voice room %s joined through AGORA (%d cast(s))", self.VoiceRoom, voice.casts))
+    self.say(string.format("sdk: the match's voice room %s joined through AGORA (%d cast(s)), audio %s", self.VoiceRoom,
+      voice.casts, tostring(voice.category)))
   elseif step == "speaker" and voice.joined then
     cast("CAST_SET_ENABLE_SPEAKER", value and '{"enable":true}' or '{"enable":false}')
   elseif step == "microphone" and voice.joined then
@@ -135,6 +171,7 @@ function SdkAdapters:Voice(step, value, player)
   elseif step == "leave" and voice.joined then
     voice.joined = false
     cast("CAST_LEAVE_CHANNEL", "{}")
+    sdk.sysinfo_set_audio_category("AVAudioSessionCategoryAmbient")
     self.say(string.format("sdk: the match's voice room left through AGORA (%d cast(s) since the join)",
       voice.casts - (voice.joinedWith or 0)))
   end
