@@ -9,6 +9,7 @@
 local SdkAdapters = {
   say = print,
   Topic = "kestrel_news",
+  OldTopic = "kestrel_news_v0",
   AdOrder = "sample-ad-order-1",
   Product = "sample.gems.small",
   VoiceRoom = "kestrel_match",
@@ -49,6 +50,10 @@ function SdkAdapters:Started(sdk)
   sdk.trisdk_async_call(self:Ask(function(data)
     self.say(string.format("sdk: FIREBASE answered the subscription to %s: code %s", self.Topic, tostring(CodeOf(data))))
   end), "FIREBASE", "ASYNC_SUBSCRIBE_TOPIC", '{"topic":"' .. self.Topic .. '"}', "")
+  -- The topic earlier versions subscribed to is given up.
+  sdk.trisdk_async_call(self:Ask(function(data)
+    self.say(string.format("sdk: FIREBASE answered leaving %s: code %s", self.OldTopic, tostring(CodeOf(data))))
+  end), "FIREBASE", "ASYNC_UNSUBSCRIBE_TOPIC", '{"topic":"' .. self.OldTopic .. '"}', "")
   sdk.trisdk_async_call(self:Ask(function(data)
     -- Not ready yet (-1) is told at once: the status says when to ask again.
     local status = sdk.trisdk_sync_call("GOOGLEADS", "ADS_STATUS", '{"id":"sample-ad"}', "")
@@ -107,16 +112,17 @@ function SdkAdapters:SignedIn(sdk, playerId)
   local bought = sdk.iap_purchase_product(self.Product)
   local finished = sdk.iap_finish_transaction()
   sdk.trisdk_cast("HELPSHIFT", "CAST_SHOW_FAQ", '{"tags":["lobby"],"meta_data":{"player_id":"' .. id .. '"}}', "")
-  -- The re-link: out of both sign-in channels, then back into the one in use.
+  -- The re-link: out of both sign-in channels, then back into both (FB for the invites).
   sdk.trisdk_logout("FB", "{}")
   sdk.trisdk_logout("GOOGLE", "{}")
   sdk.trisdk_cast("HELPSHIFT", "CAST_LOGOUT_SUCCESS", "{}", "")
   sdk.trisdk_cast("OFFICIALPAY", "CAST_USER_LOGOUT", "{}", "")
   sdk.trisdk_login("GOOGLE", "{}")
+  sdk.trisdk_login("FB", "{}")
   sdk.trisdk_cast("HELPSHIFT", "CAST_LOGIN_SUCCESS", '{"uid":"' .. id .. '"}', "")
   sdk.trisdk_cast("OFFICIALPAY", "CAST_PLAYER_LOGIN", account, "")
   self.say(string.format("sdk: player %s's payment account and products asked of OFFICIALPAY, the store purchase of %s %s " ..
-    "(transaction finished %s), the help centre opened; the account page re-linked GOOGLE (out of FB and GOOGLE, back in)",
+    "(transaction finished %s), the help centre opened; the account page re-linked GOOGLE and FB (out of both, back in)",
     id, self.Product, bought and "started" or "not started", tostring(finished)))
 end
 
@@ -201,10 +207,13 @@ function SdkAdapters:Tick(sdk, state)
       self.say("sdk: the system share answered " .. tostring(data):gsub("%s+", ""))
     end), '{"text":"' .. text .. '","url":"https://example.com/kestrel"}')
     sdk.toast_open("Result shared", "{}")
+    -- The match's summary goes out at once, not with the next batch of events.
+    sdk.trisdk_cast("BIZDATA", "CAST_UPLOAD_EVENT", '{"event_name":"match_summary","params":{"own":' ..
+      tostring(state.result.own or 0) .. ',"other":' .. tostring(state.result.other or 0) .. '}}', "")
     if self.reminder and self.reminderTaken then
       self.reminder = sdk.ADD_LOCAL_NOTIFICATION('{"title":"Kestrel","content":"Your squad is waiting","delay":86400}')
     end
-    self.say(string.format("sdk: the result '%s' shared to the system, an invite asked of FB and a link of APPSFLYER; " ..
+    self.say(string.format("sdk: the result '%s' shared to the system, an invite asked of FB and a link of APPSFLYER, the summary uploaded to BIZDATA; " ..
       "the come-back reminder %s", text, self.reminder and "scheduled again" or "not scheduled"))
   end
 end

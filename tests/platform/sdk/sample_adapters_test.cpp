@@ -80,7 +80,7 @@ TEST_F(SampleAdapters, EachStepReachesItsAdaptersOnceAndTheVoiceRoomOpensAndClos
   ASSERT_NE(facebook, nullptr);
   std::vector<std::string> permissions = facebook->requestPermissions();
   EXPECT_EQ(std::count(permissions.begin(), permissions.end(), "user_friends"), 1);
-  EXPECT_EQ(Firebase::StandIn()->topicCalls(), (std::vector<std::string>{"+kestrel_news"}));
+  EXPECT_EQ(Firebase::StandIn()->topicCalls(), (std::vector<std::string>{"+kestrel_news", "-kestrel_news_v0"}));
 
   // Signed in: the payment account twice (before and after the re-link), one sign-out between.
   EXPECT_EQ(PaymentKit::StandIn()->logouts(), 1);
