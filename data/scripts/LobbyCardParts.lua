@@ -57,7 +57,9 @@ function LobbyCardParts:MakeBadge(root)
   if not icon then return "no badge" end
   local badge = TransformUtil.InstantiateNamed(icon, root, self.BadgeName)
   if not badge then return "no badge" end
+  badge:SetParent(root, false)
   TransformUtil.SetParentAndReset(badge, root)
+  badge.gameObject.layer = self.InterfaceLayer
   TransformUtil.ResetLocal(badge)
   local rect = ComponentUtil.GetRequiredChild(root, self.BadgeName)
   if rect then rect.anchoredPosition = Vector2(-70, -20) end
@@ -80,6 +82,8 @@ function LobbyCardParts:Arrange(object)
   local onLayer = GameObjectUtil.HasLayer(object, self.InterfaceLayer) and
     GameObjectUtil.IsInLayerMask(preview or object, 1 << self.InterfaceLayer)
   local parts = TransformUtil.BuildNameIndex(root, { content })
+  Log.Info(object, "lobby card laid out")
+  Log.InfoConcat("lobby card parts", names)
   self.say(string.format("scripts: the lobby card's layout: %d parts (%s), the regions' content %s, its name %s; " ..
     "%s, %s, %s; on layer %d %s, %d named part(s) indexed", before, names, content and "found" or "missing",
     name and "a text" or "missing", clock, turned, badge, object.layer, onLayer and "throughout" or "in part",
