@@ -399,7 +399,7 @@ function LobbyCard.OnLoaded(object)
   -- What the card holds goes with its object (the relay's destroy message).
   relay:SetHandlers(LobbyCard.Prefab, nil, nil, nil, nil, LobbyCard.OnGone)
   LobbyCard.state = "open"
-  require("LobbyCardParts"):Arrange(object)
+  require("LobbyCardLayout"):Arrange(object)
   PlayerData.AddChanged(LobbyCard.ShowPlayer)
   LobbyCard.StartClock()
   LobbyCard.ShowPlayer()

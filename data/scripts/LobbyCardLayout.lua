@@ -4,7 +4,7 @@
 -- copied from the connection icon, and the whole card goes onto the
 -- interface's layer. One line says what the card holds afterwards.
 
-local LobbyCardParts = {
+local LobbyCardLayout = {
   InterfaceLayer = 5,
   ClockGap = 4,
   BadgeName = "NewsBadge",
@@ -24,7 +24,7 @@ local function Count(map)
 end
 
 -- The clock sits a small gap below the details, as wide as they are.
-function LobbyCardParts:PlaceClock(root)
+function LobbyCardLayout:PlaceClock(root)
   local details = ComponentUtil.GetRequiredChild(root, "Details")
   local clock = ComponentUtil.GetRequiredChild(root, "Clock")
   if not details or not clock then return "no clock" end
@@ -37,7 +37,7 @@ end
 
 -- The preview stands square to the card, at its own scale, however its
 -- prefab left it (a turned preview would show the character mirrored).
-function LobbyCardParts:SquarePreview(root)
+function LobbyCardLayout:SquarePreview(root)
   local preview = TransformUtil.FindDeep(root, "Preview")
   if not preview then return "no preview" end
   local was = preview.localRotation.eulerAngles
@@ -52,7 +52,7 @@ end
 
 -- The news badge: a copy of the connection icon under the card, reset to the
 -- card's origin, then moved beside the icon; hidden until there is news.
-function LobbyCardParts:MakeBadge(root)
+function LobbyCardLayout:MakeBadge(root)
   local icon = TransformUtil.FindContaining(root, "Connect")
   if not icon then return "no badge" end
   local badge = TransformUtil.InstantiateNamed(icon, root, self.BadgeName)
@@ -68,7 +68,7 @@ function LobbyCardParts:MakeBadge(root)
     badge.gameObject.activeSelf and "shown" or "hidden")
 end
 
-function LobbyCardParts:Arrange(object)
+function LobbyCardLayout:Arrange(object)
   if not object then return end
   local root = object.transform
   local before, names = root.childCount, Names(root)
@@ -94,13 +94,13 @@ end
 -- The card's footer: when the sample season ends (the seasons page's last
 -- season) and how long is left, the last entry time, the daily reset, and the
 -- player's name clamped to the footer's width, through the script log.
-LobbyCardParts.SeasonEnd = "2024-9-1 0:0:0"
-LobbyCardParts.SeasonStartDay = 45352  -- the season table's start, a spreadsheet day
-LobbyCardParts.ResetHour = 4
-LobbyCardParts.FooterWidth = 8
-LobbyCardParts.NewsFlag = 2
+LobbyCardLayout.SeasonEnd = "2024-9-1 0:0:0"
+LobbyCardLayout.SeasonStartDay = 45352  -- the season table's start, a spreadsheet day
+LobbyCardLayout.ResetHour = 4
+LobbyCardLayout.FooterWidth = 8
+LobbyCardLayout.NewsFlag = 2
 
-function LobbyCardParts:Footer(root, flags)
+function LobbyCardLayout:Footer(root, flags)
   local ends = ScriptUtil.ParseToUnixSeconds(self.SeasonEnd)
   local date = ScriptUtil.FromUnixSeconds(ends)
   local again = ScriptUtil.ToUnixSeconds(DateTime(date.Year, date.Month, date.Day, date.Hour, date.Minute, date.Second))
@@ -129,4 +129,4 @@ function LobbyCardParts:Footer(root, flags)
     Log.level, #(Log.tagPrefixes or {})))
 end
 
-return LobbyCardParts
+return LobbyCardLayout
