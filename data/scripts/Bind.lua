@@ -32,7 +32,8 @@ local function KeepEntryList(_, list)
   if not list then return end
   TeamRegistry.KeepEntryList(list)
   AppLog.Notice("scripts: the team registry keeps the battle's entry list of " ..
-    TeamRegistry.GetEntryListCount() .. " entries")
+    TeamRegistry.GetEntryListCount() .. " entries (message " .. list:Id() .. " " .. list:Name() ..
+    ", " .. #list:ToString() .. " characters as text)")
 end
 local kept, why = pcall(BattleClient.SetHandler, 223, KeepEntryList)
 if not kept then AppLog.Notice("scripts: no entry list handler: " .. tostring(why)) end

@@ -404,6 +404,7 @@ function LobbyCard.OnLoaded(object)
   -- What the card holds goes with its object (the relay's destroy message).
   relay:SetHandlers(LobbyCard.Prefab, nil, nil, nil, nil, LobbyCard.OnGone)
   LobbyCard.state = "open"
+  require("LobbyCardLayout"):Arrange(object)
   PlayerData.AddChanged(LobbyCard.ShowPlayer)
   LobbyCard.StartClock()
   LobbyCard.ShowPlayer()
@@ -528,6 +529,7 @@ end
 MatchScreen = { assignedShown = false, resultShown = false, listening = false, ResultTag = 1032 }
 
 function MatchScreen.OnResult(message)
+  require("LobbyMessages"):KeepResult(message)
   local record = message:GetField0()
   if record then TeamRegistry.LoadResult(record) end
 end
@@ -621,7 +623,7 @@ end
 function SdkJourneyTick(sdk)
   local journey = require("SdkJourney")
   if not journey.attached then return end
-  journey:Tick(sdk, {
+  local state = {
     initResult = VantelSdk.initResult ~= nil,
     playerId = PlayerData and PlayerData.GetPlayerId() or 0,
     assigned = Match and Match.assigned,
@@ -633,7 +635,9 @@ function SdkJourneyTick(sdk)
     side = BattleStart.side,
     result = MatchScreen.resultShown and TeamRegistry and
       { own = TeamRegistry.GetOwnScore(), other = TeamRegistry.GetOtherScore() } or nil,
-  })
+  }
+  journey:Tick(sdk, state)
+  require("SdkAdapters"):Tick(sdk, state)
 end
 
 -- The SDK's script table. The native bridge calls OnAttached once the SDK
@@ -659,6 +663,8 @@ VantelSdk = {
         self:Tour(sdk)
       elseif id == 1 or id == 3 then
         print(string.format("sdk: %s answer from %s: %s", id == 1 and "sign-in" or "purchase", name, tostring(code)))
+      else
+        require("SdkAdapters"):OnEvent(id, name, code, data)
       end
     end)
     sdk.register_cb("ASYNC_CALL", function(cid, data, ...)
@@ -690,6 +696,7 @@ VantelSdk = {
     print("sdk: ad status " .. tostring(sdk.trisdk_sync_call("GOOGLEADS", "ADS_STATUS", '{"id":"sample-ad"}', "")))
     print("sdk: reports cast to CRASH_SDK, APPSFLYER, FIREBASE, BIZDATA, HELPSHIFT and AGORA")
     require("SdkServices"):Run(sdk)
+    require("SdkAdapters"):Started(sdk)
     -- The sign-in carries the device values, filled from the facts the SDK gives.
     require("ClientInfo"):Fill(sdk)
   end,
@@ -833,24 +840,35 @@ AppLog.Notice("scripts: main chunk ran")
 -- Voice chat: the voice bridge calls these; they drive the voice SDK.
 VoiceChat = {
   running = false,
-  OnSpeaker = function(on) VoiceSdk.SetSpeaker(on) end,
-  OnMicrophone = function(on) VoiceSdk.SetMicrophone(on) end,
+  OnSpeaker = function(on)
+    VoiceSdk.SetSpeaker(on)
+    require("SdkAdapters"):Voice("speaker", on)
+  end,
+  OnMicrophone = function(on)
+    VoiceSdk.SetMicrophone(on)
+    require("SdkAdapters"):Voice("microphone", on)
+  end,
   -- Also called every second while the player is in the voice channel.
   OnJoin = function()
     if not VoiceChat.running then
       VoiceChat.running = true
       VoiceSdk.StartSession()
+      require("SdkAdapters"):Voice("join")
     end
   end,
   OnLeave = function()
     if VoiceChat.running then
       VoiceChat.running = false
       VoiceSdk.StopSession()
+      require("SdkAdapters"):Voice("leave")
     end
   end,
   OnVolumeA = function(value) VoiceChat.volumeA = value end,
   OnVolumeB = function(value) VoiceChat.volumeB = value end,
-  OnMemberFlag = function(id, muted) VoiceSdk.SetPlayerMuted(math.tointeger(tonumber(id)), muted) end,
+  OnMemberFlag = function(id, muted)
+    VoiceSdk.SetPlayerMuted(math.tointeger(tonumber(id)), muted)
+    require("SdkAdapters"):Voice("mute", muted, id)
+  end,
   OnSend = function(object) VoiceChat.sent = object end,
   OnShutdown = function() VoiceChat.OnLeave() end,
 }

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/Log.h"
 #include "platform/sdk/core/SdkBundle.h"
 #include "platform/sdk/core/SharedInstance.h"
 #include "platform/sdk/core/SdkClasses.h"
@@ -167,30 +168,39 @@ SDKProxy* TriSDKManager::Find(const std::string& name) const {
   return it == proxies_.end() ? nullptr : it->second.get();
 }
 
+SDKProxy* TriSDKManager::Route(const std::string& name, const char* call, const std::string& type) const {
+  SDKProxy* p = Find(name);
+  if (!p) {
+    Log::Warning(std::string("TriSDKManager: ") + call + (type.empty() ? "" : " " + type) + " for '" + name +
+                 "', which no configured adapter has; nothing done");
+  }
+  return p;
+}
+
 void TriSDKManager::login(const std::string& name, const Bytes& params) {
-  if (SDKProxy* p = Find(name)) p->login(params);
+  if (SDKProxy* p = Route(name, "login")) p->login(params);
 }
 void TriSDKManager::logout(const std::string& name, const Bytes& params) {
-  if (SDKProxy* p = Find(name)) p->logout(params);
+  if (SDKProxy* p = Route(name, "logout")) p->logout(params);
 }
 void TriSDKManager::pay(const std::string& name, const std::string& orderId, const Bytes& params) {
-  if (SDKProxy* p = Find(name)) p->pay(orderId, params);
+  if (SDKProxy* p = Route(name, "pay")) p->pay(orderId, params);
 }
 void TriSDKManager::setRoleData(const std::string& name, const Bytes& params, const std::string& type) {
-  SDKProxy* p = Find(name);
+  SDKProxy* p = Route(name, "role data", type);
   if (p && p->Provides(ProxyOptional::SetRoleData)) p->setRoleData(params, type);
 }
 void TriSDKManager::async_call(const std::string& name, int32_t cid, const std::string& type, const Bytes& params,
                                const Bytes& chunk) {
-  if (SDKProxy* p = Find(name)) p->async_call(cid, type, params, chunk);
+  if (SDKProxy* p = Route(name, "async call", type)) p->async_call(cid, type, params, chunk);
 }
 Bytes TriSDKManager::sync_call(const std::string& name, const std::string& type, const Bytes& params,
                                const Bytes& chunk) {
-  SDKProxy* p = Find(name);
+  SDKProxy* p = Route(name, "sync call", type);
   return p ? p->sync_call(type, params, chunk) : Bytes(kEmptyJson);
 }
 void TriSDKManager::cast(const std::string& name, const std::string& type, const Bytes& params, const Bytes& chunk) {
-  if (SDKProxy* p = Find(name)) p->cast(type, params, chunk);
+  if (SDKProxy* p = Route(name, "cast", type)) p->cast(type, params, chunk);
 }
 
 std::optional<std::string> TriSDKManager::getChannelId() {

@@ -54,7 +54,7 @@ class TriSDKManager final : public TriSDKDelegate {
   void recheckInit();
   void checkInitedResult();
 
-  // Routed commands (nothing for an unknown name; the synchronous call answers "{}").
+  // Routed commands (for an unknown name a warning and nothing done; the synchronous call answers "{}").
   void login(const std::string& name, const Bytes& params);
   void logout(const std::string& name, const Bytes& params);
   void pay(const std::string& name, const std::string& orderId, const Bytes& params);
@@ -104,6 +104,9 @@ class TriSDKManager final : public TriSDKDelegate {
   TriSDKManager();
   void initProxies();
   SDKProxy* Find(const std::string& name) const;
+  /// Find for a script's call: a name no adapter has is logged as a warning
+  /// (the call then does nothing and answers its neutral value).
+  SDKProxy* Route(const std::string& name, const char* call, const std::string& type = {}) const;
   /// Under mutex_: the combined result when every adapter has reported.
   struct Combined {
     int64_t code;
