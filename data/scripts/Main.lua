@@ -383,7 +383,8 @@ end
 -- change), the lobby clock and the connection's quality from the lobby's
 -- latency, the player's first character in its model preview, and the battle
 -- regions in a scrolling list, to whose last row the player scrolls once. It goes when the match is assigned (or a battle starts).
-LobbyCard = { Prefab = "LobbyCardView", Layer = 1, RowHeight = 40, PreviewView = 1, ClockTimer = "LobbyCard.Clock", state = nil, ui = nil, object = nil }
+LobbyCard = { Prefab = "LobbyCardView", Layer = 1, RowHeight = 40, PreviewView = 1, ClockTimer = "LobbyCard.Clock", state = nil, ui = nil, object = nil,
+  MatchWaitTicks = 30 }
 
 -- The child-table function of a relay's export (the lobby card, the equip
 -- screen, the result card): a table under a key, made once.
@@ -518,8 +519,15 @@ function LobbyCard.Tick()
     if LobbyCard.listed and not LobbyCard.dragged then LobbyCard.DragRegions() end
     if not LobbyCard.listed and RegionList.GetCount() > 0 then LobbyCard.ShowRegions() end
     if LobbyCard.clockDue then LobbyCard.StartClock() end
-    require("NetworkStatus"):Tick(LobbyCard.ui and LobbyCard.ui.refs.Connection, Match.assigned or Match.battleStarted)
-    if Match.assigned or Match.battleStarted then LobbyCard.Close() end
+    -- A match found early: the player first finishes with the region list it is
+    -- looking at (the lobby's regions may never come: then after a second).
+    local leaving = Match.battleStarted
+    if Match.assigned and not leaving then
+      LobbyCard.waitedForMatch = (LobbyCard.waitedForMatch or 0) + 1
+      leaving = LobbyCard.dragged or LobbyCard.waitedForMatch > LobbyCard.MatchWaitTicks
+    end
+    require("NetworkStatus"):Tick(LobbyCard.ui and LobbyCard.ui.refs.Connection, leaving)
+    if leaving then LobbyCard.Close() end
   end
 end
 
