@@ -855,6 +855,10 @@ struct BattleMatch::Impl {
     const double idleSince = settings.knockDownClient == KnockDown::AfterDroneLeave
                                  ? droneLeftAt
                                  : stageEndsAt - PeerKnockDown::kIdleBeforeEnd;
+    // The notices take the client's player through each downed form: it is kept alive for them until
+    // they are over, however slowly its plan went.
+    if (settings.knockDownByNotices && !knockDown.Finished() && players->ClientSparedUntil() < stageEndsAt + 1)
+      players->SpareClientUntil(stageEndsAt + 1);
     SendAll(knockDown.Step(now, stageEndsAt, idleSince, *players));
     std::lock_guard lock(mutex);
     summary.knockDown = knockDown.GetCounts();

@@ -69,6 +69,8 @@ class PeerKnockDown {
   /// player did its last act (negative while it still has one to do).
   PeerPlayers::Messages Step(double now, double roundEndsAt, double idleSince, const PeerPlayers& players);
   const Counts& GetCounts() const { return counts_; }
+  /// Done with the client's player: got up, left down, or no time was left.
+  bool Finished() const { return phase_ == Phase::Done; }
 
  private:
   enum class Phase { Waiting, Down, Done };

@@ -202,6 +202,7 @@ class PeerPlayers {
   bool InSight(const Player& a, const Player& b) const;
   /// Until this time the peer's fire wounds the client's player but does not kill it.
   void SpareClientUntil(double time) { spareClientUntil_ = time; }
+  double ClientSparedUntil() const { return spareClientUntil_; }
   /// While on, shots (the client's and its mates') wound the last living player of the client's
   /// opponents but do not kill it, so that the server still has a shooter for its strike on the client.
   void SpareLastOpponent(bool on) { spareLastOpponent_ = on; }
