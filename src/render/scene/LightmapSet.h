@@ -52,6 +52,8 @@ class LightmapSet final : public engine::Behaviour {
   int32_t firstSlot = 0;
 
   LightmapSet() = default;
+  /// The component and its fields by name for scene files (the engine's light with it, when missing).
+  static void Register();
   std::unique_ptr<engine::Component> Clone() const override;
 
   void Apply();
