@@ -369,7 +369,7 @@ void Bot::Play(const BotView& view, float deltaTime) {
   const bool roundBegins = view.roundPhase == 1 && lastPhase_ != 0 && lastPhase_ != 1;
   lastPhase_ = view.roundPhase;
   if (started_ && roundBegins && plan_.steps[index_].kind == StepKind::Wait && plan_.steps[index_].untilRound) {
-    // What it waited for: the steps after it start from the spawn.
+    // What it waited for: the steps after it start where the new round finds the character.
     EndStep(false);
     if (Finished()) return;
   } else if (started_ && (away_ || roundBegins)) {

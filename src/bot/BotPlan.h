@@ -60,7 +60,7 @@ struct BotStep {
   StepKind kind = StepKind::Wait;
   /// The step's time bound (seconds); a conditional step ends earlier when its condition holds.
   float seconds = 0;
-  // wait: until the next round begins (and the character stands at its spawn)
+  // wait: until the next round begins
   bool untilRound = false;
   // walk
   engine::Vector2 move{0, 1};

@@ -181,8 +181,8 @@ TEST(Bot, WalksTowardAPointInItsOwnFrameAndStopsThere) {
   EXPECT_EQ(run.frames.back().v, 0);
 }
 
-// A wait for the next round outlasts a death in the round it began in, and ends as the next round puts the
-// character at its spawn: the steps after it start from there.
+// A wait for the next round outlasts a death in the round it began in, and ends as the next round begins:
+// the steps after it start then.
 TEST(Bot, AWaitForTheNextRoundEndsWhenItBeginsAndNotWhenTheCharacterIsBackUp) {
   BotRun run(Parse(R"({"name": "p", "jitter": 0, "steps": [
     {"do": "wait", "until": "round", "seconds": 60}, {"do": "walk", "move": [0, 1], "seconds": 1}]})"), 1);
