@@ -114,6 +114,17 @@ std::unique_ptr<engine::Component> LightmapSet::Clone() const {
   return copy;
 }
 
+void LightmapSet::RemapReferences(const engine::CloneMap& map) {
+  Behaviour::RemapReferences(map);
+  if (lights)
+    for (LightBakingData& r : *lights) r.light = map.Remap(r.light);
+  if (meshes)
+    for (MeshBakingData& r : *meshes) {
+      r.renderer = map.Remap(r.renderer);
+      r.terrain = map.Remap(r.terrain);
+    }
+}
+
 void LightmapSet::Apply() {
   ApplyAmbientProbe();
   firstSlot = AppendLightmaps();

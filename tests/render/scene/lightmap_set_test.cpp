@@ -238,6 +238,18 @@ TEST_F(LightmapSetTest, ASceneFilesRecordsReachTheirLightsBeforeTheSetWakesAndBa
   EXPECT_TRUE(set->meshes->front().renderer);
   EXPECT_EQ(set->meshes->front().lightmapIndex, 3);
   EXPECT_EQ(set->meshes->front().lightmapScaleOffset, (engine::Vector4{0.5f, 0.5f, 0, 0.5f}));
+
+  // A copy of the content bakes its own lamp.
+  Ref<GameObject> copy = Object::Instantiate(roots[0]);
+  ASSERT_TRUE(copy);
+  Ref<LightmapSet> copied = copy->GetComponent<LightmapSet>();
+  ASSERT_TRUE(copied && copied->lights && copied->meshes);
+  Ref<engine::Light> copiedLamp = copy->transform()->Find("Lamp")->gameObject()->GetComponent<engine::Light>();
+  EXPECT_EQ(copied->lights->front().light.get(), copiedLamp.get());
+  EXPECT_NE(copiedLamp.get(), lamp.get());
+  EXPECT_EQ(copied->meshes->front().renderer.get(),
+            copy->transform()->Find("Wall")->gameObject()->GetComponent<engine::Renderer>().get());
+  Object::Destroy(copy);
   for (auto& root : roots) Object::Destroy(root);
 }
 
