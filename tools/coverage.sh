@@ -90,8 +90,9 @@ if has_option --character; then
   road battle-shield --battle --bot 1 --character 2000 --seconds "$seconds"
   # The fifth's: the two-sight rifle with its scoped view, and a carbine with its aiming view.
   road battle-scope --battle --bot 1 --character 5100 --seconds "$seconds"
-  # The sixth's: the supply pack and the interceptor.
-  road battle-supply --battle --bot 1 --character 5200 --seconds "$seconds"
+  # The sixth's: the supply pack and the interceptor, then the rope over each of the east wall's
+  # ledges, which takes longer rounds.
+  road battle-supply --battle --bot 1 --character 5200 --round-seconds 32 --seconds $((seconds + 30))
 fi
 if has_option --matches; then
   # The second match plays the objective points' mode (its variant session, points and capture).

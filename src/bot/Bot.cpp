@@ -368,7 +368,11 @@ void Bot::Play(const BotView& view, float deltaTime) {
   // the character now is.
   const bool roundBegins = view.roundPhase == 1 && lastPhase_ != 0 && lastPhase_ != 1;
   lastPhase_ = view.roundPhase;
-  if (started_ && (away_ || roundBegins)) {
+  if (started_ && roundBegins && plan_.steps[index_].kind == StepKind::Wait && plan_.steps[index_].untilRound) {
+    // What it waited for: the steps after it start where the new round finds the character.
+    EndStep(false);
+    if (Finished()) return;
+  } else if (started_ && (away_ || roundBegins)) {
     Resume(view);
     // Its last step had done its act: nothing is left to start.
     if (Finished()) return;

@@ -24,7 +24,7 @@ struct KindInfo {
 };
 
 const KindInfo kKinds[] = {
-    {"wait", StepKind::Wait, {}},
+    {"wait", StepKind::Wait, {"until"}},
     {"walk", StepKind::Walk, {"move", "to", "radius", "mode"}},
     {"turn", StepKind::Turn, {"yaw", "pitch"}},
     {"aim", StepKind::Aim, {"at", "tolerance", "sight"}},
@@ -136,6 +136,9 @@ BotStep ParseStep(const Json& j, size_t index) {
   // A step without a bound gets one, so that a condition that never holds cannot stall the plan.
   s.seconds = j.contains("seconds") ? Number(j["seconds"], field("seconds"), 0, kMaxSeconds) : 5.0f;
   switch (s.kind) {
+    case StepKind::Wait:
+      if (j.contains("until")) s.untilRound = Text(j["until"], field("until"), {"round"}) == "round";
+      break;
     case StepKind::Walk:
       if (j.contains("move") && j.contains("to")) Fail(where, "takes \"move\" or \"to\", not both");
       if (j.contains("move")) s.move = Stick(j["move"], field("move"));

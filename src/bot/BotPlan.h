@@ -60,6 +60,8 @@ struct BotStep {
   StepKind kind = StepKind::Wait;
   /// The step's time bound (seconds); a conditional step ends earlier when its condition holds.
   float seconds = 0;
+  // wait: until the next round begins
+  bool untilRound = false;
   // walk
   engine::Vector2 move{0, 1};
   std::optional<engine::Vector2> to;  ///< a ground point (x, z)

@@ -159,6 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPlan{R"({"steps": [{"do": "wait"}, {"do": "fire", "bursts": 0}]})", "step 2 (fire) \"bursts\""},
                       BadPlan{R"({"steps": [{"do": "fire", "bursts": 1.5}]})", "must be a whole number"},
                       BadPlan{R"({"steps": [{"do": "wait", "seconds": -1}]})", "must be between"},
+                      BadPlan{R"({"steps": [{"do": "wait", "until": "dusk"}]})", "step 1 (wait) \"until\""},
                       BadPlan{R"({"steps": [{"do": "wait", "seconds": 1e400}]})", "not JSON"},
                       BadPlan{R"({"steps": [{"do": "wait", "seconds": "long"}]})", "must be a number"},
                       BadPlan{R"({"steps": [{"do": "wait", "yaw": 3}]})", "unknown field \"yaw\""},

@@ -181,6 +181,29 @@ TEST(Bot, WalksTowardAPointInItsOwnFrameAndStopsThere) {
   EXPECT_EQ(run.frames.back().v, 0);
 }
 
+// A wait for the next round outlasts a death in the round it began in, and ends as the next round begins:
+// the steps after it start then.
+TEST(Bot, AWaitForTheNextRoundEndsWhenItBeginsAndNotWhenTheCharacterIsBackUp) {
+  BotRun run(Parse(R"({"name": "p", "jitter": 0, "steps": [
+    {"do": "wait", "until": "round", "seconds": 60}, {"do": "walk", "move": [0, 1], "seconds": 1}]})"), 1);
+  run.view.roundPhase = 1;
+  run.Run(30);
+  EXPECT_EQ(run.frames.back().v, 0.0f) << "still waiting";
+  run.view.present = false;  // down, and back up in the same round
+  run.Run(5);
+  run.view.present = true;
+  run.Run(30);
+  EXPECT_EQ(run.frames.back().v, 0.0f) << "back up, it waits on";
+  run.view.roundPhase = 2;  // the round's end
+  run.Run(10);
+  EXPECT_EQ(run.frames.back().v, 0.0f);
+  run.view.roundPhase = 1;  // the next one begins
+  run.Run(5);
+  EXPECT_EQ(run.frames.back().v, 1.0f) << "the walk after the wait";
+  run.Run(40);
+  EXPECT_TRUE(run.bot.Finished());
+}
+
 TEST(Bot, GoesToTheObjectiveFacingItStandsThereUntilItIsTakenAndSkipsItInABattleWithout) {
   const char* plan = R"({"jitter": 0, "steps": [{"do": "objective", "radius": 1, "seconds": 60},
                                                  {"do": "wait", "seconds": 60}]})";

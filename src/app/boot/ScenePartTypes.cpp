@@ -372,7 +372,7 @@ void RegisterRenderParts() {
   Part<render::GizmoNode>("GizmoNode");
   Part<render::GizmoLink>("GizmoLink");
   Refs<render::GizmoLink>("GizmoLink", At("first", &render::GizmoLink::first), At("second", &render::GizmoLink::second));
-  Part<render::LightmapSet>("LightmapSet").Field("firstSlot", &render::LightmapSet::firstSlot);
+  render::LightmapSet::Register();
   Part<render::MaterialPoolSummaryText>("MaterialPoolSummaryText");
   Part<render::PlaceholderBehaviour>("PlaceholderBehaviour");
   Part<render::PrefabRegistry>("PrefabRegistry");

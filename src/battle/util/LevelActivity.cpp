@@ -14,7 +14,9 @@ std::string LevelActivity::Describe() const {
          " broken " + n(barricadesBroken) + ", wall hits " + n(wallHits) + " (blocks broken " + n(wallBlocksBroken) +
          "), wall pieces broken " + n(piecesBroken) + ", objects broken " + n(objectsBroken) + ", body bounces " +
          n(bodyBounces) + ", decals placed " + n(decalsPlaced) + ", rag-dolls " + n(ragdolls) +
-         ", carried objects " + n(carriedObjects) + " (let go " + n(carriedLetGo) + ")";
+         ", carried objects " + n(carriedObjects) + " (let go " + n(carriedLetGo) + "), rope throws from the ground " +
+         n(ropeThrowsOfKind[0]) + ", a roof " + n(ropeThrowsOfKind[1]) + ", indoors " + n(ropeThrowsOfKind[2]) +
+         ", a railing " + n(ropeThrowsOfKind[3]);
 }
 
 }  // namespace kestrel::battle

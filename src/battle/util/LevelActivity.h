@@ -12,6 +12,8 @@ namespace kestrel::battle {
 struct LevelActivity {
   int vaults = 0;
   int ropeThrows = 0;
+  /// By the throw's kind: from the ground, a roof, indoors, a railing.
+  int ropeThrowsOfKind[4] = {0, 0, 0, 0};
   int anchorClimbs = 0;
   int windowEntries = 0;
   int barricadesPlaced = 0;
@@ -30,7 +32,7 @@ struct LevelActivity {
   static LevelActivity& Current();
   static void Reset() { Current() = {}; }
   /// "vaults N, rope throws N, anchor climbs N, window entries N, barricades placed N broken N, ..., decals placed N,
-  /// rag-dolls N, carried objects N (let go N)".
+  /// rag-dolls N, carried objects N (let go N), rope throws from the ground N, a roof N, indoors N, a railing N".
   std::string Describe() const;
 };
 

@@ -269,6 +269,7 @@ void RopeThrowState::OnEnter(ActionState* previous) {
     rope.GetStowedState()->Enter();
     return;
   }
+  ++battle::LevelActivity::Current().ropeThrowsOfKind[result_.kind - 1];
   Hints().HideHint();
   IRopeTargetFinder* finder = agent->GetMovementWorld().ropeFinder;
   const engine::Vector3 throwPoint =

@@ -1,10 +1,16 @@
 #include "render/scene/LightmapSet.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <string>
 
+#include "core/Log.h"
+#include "engine/ComponentRegistry.h"
 #include "engine/LightmapSettings.h"
 #include "engine/Resources.h"
+#include "engine/SerializedFields.h"
+#include "engine/SerializedRefs.h"
 
 namespace kestrel::render {
 namespace {
@@ -13,7 +19,87 @@ bool UsesSetLightmap(int32_t index) { return index != -1 && index < LightmapSet:
 
 bool IsFree(const engine::LightmapData& entry) { return !entry.lightmapColor; }
 
+using engine::FieldValue;
+
+/// One channel's nine coefficients of an ambient probe.
+bool ReadCoefficients(std::array<float, 9>& out, const FieldValue& v) {
+  std::vector<float> c;
+  if (!v.Get(c) || c.size() != out.size()) return false;
+  std::copy(c.begin(), c.end(), out.begin());
+  return true;
+}
+
+/// An optional member: a missing one keeps `out`, one of another shape fails the record.
+template <class V>
+bool Optional(const FieldValue& record, const char* key, V& out) {
+  const FieldValue v = record.Member(key);
+  return v.IsNull() || v.Get(out);
+}
+
+/// A list of records, each naming its scene object by a path from the set (its `key` member) beside values
+/// read by `read`; the paths are resolved once the whole tree is built, and one that leads nowhere is
+/// logged and leaves its record's reference empty.
+template <class Rec, class R>
+bool ReadBakingRecords(LightmapSet& set, const FieldValue& v, const char* field, const char* key,
+                       engine::Ref<R> Rec::*ref, std::unique_ptr<std::vector<Rec>> LightmapSet::*list,
+                       const std::function<bool(const FieldValue&, Rec&)>& read) {
+  if (!v.IsArray()) return false;
+  auto records = std::make_unique<std::vector<Rec>>();
+  std::vector<std::string> paths;
+  for (size_t i = 0; i < v.size(); ++i) {
+    const FieldValue e = v.At(i);
+    Rec r;
+    std::string path;
+    if (!e.IsObject() || !Optional(e, key, path) || !read(e, r)) return false;
+    records->push_back(r);
+    paths.push_back(path);
+  }
+  set.*list = std::move(records);
+  engine::Ref<LightmapSet> self(&set);
+  engine::SerializedFields::AfterBuild([self, paths, field, key, ref, list] {
+    if (!self || !((*self).*list)) return;
+    std::vector<Rec>& found = *((*self).*list);
+    for (size_t i = 0; i < paths.size() && i < found.size(); ++i) {
+      if (paths[i].empty()) continue;
+      found[i].*ref = engine::ReferenceTarget<R>::At(engine::SerializedFields::ResolvePath(*self, paths[i]));
+      if (!(found[i].*ref)) {
+        Log::Error(std::string("LightmapSet.") + field + ": no " + key + " at '" + paths[i] + "' from '" +
+                   self->gameObject()->name() + "'; left empty.");
+      }
+    }
+  });
+  return true;
+}
+
 }  // namespace
+
+void LightmapSet::Register() {
+  if (!engine::ComponentRegistry::Find("Light")) engine::ComponentRegistry::Register<engine::Light>("Light");
+  engine::ComponentRegistry::Register<LightmapSet>("LightmapSet");
+  engine::SerializedFields::Of<LightmapSet>("LightmapSet")
+      .Field("firstSlot", &LightmapSet::firstSlot)
+      .Custom("ambientRed", [](LightmapSet& s, const FieldValue& v) { return ReadCoefficients(s.ambientRed, v); })
+      .Custom("ambientGreen", [](LightmapSet& s, const FieldValue& v) { return ReadCoefficients(s.ambientGreen, v); })
+      .Custom("ambientBlue", [](LightmapSet& s, const FieldValue& v) { return ReadCoefficients(s.ambientBlue, v); })
+      .Custom("lights",
+              [](LightmapSet& s, const FieldValue& v) {
+                return ReadBakingRecords<LightBakingData, engine::Light>(
+                    s, v, "lights", "light", &LightBakingData::light, &LightmapSet::lights,
+                    [](const FieldValue& e, LightBakingData& r) {
+                      return Optional(e, "isBaked", r.isBaked) && Optional(e, "lightmapBakeType", r.lightmapBakeType) &&
+                             Optional(e, "occlusionMaskChannel", r.occlusionMaskChannel) &&
+                             Optional(e, "mixedLightingMode", r.mixedLightingMode);
+                    });
+              })
+      .Custom("meshes", [](LightmapSet& s, const FieldValue& v) {
+        return ReadBakingRecords<MeshBakingData, engine::Renderer>(
+            s, v, "meshes", "renderer", &MeshBakingData::renderer, &LightmapSet::meshes,
+            [](const FieldValue& e, MeshBakingData& r) {
+              return Optional(e, "lightmapIndex", r.lightmapIndex) &&
+                     Optional(e, "lightmapScaleOffset", r.lightmapScaleOffset);
+            });
+      });
+}
 
 std::unique_ptr<engine::Component> LightmapSet::Clone() const {
   auto copy = std::make_unique<LightmapSet>();
@@ -26,6 +112,17 @@ std::unique_ptr<engine::Component> LightmapSet::Clone() const {
   copy->ambientBlue = ambientBlue;
   copy->firstSlot = firstSlot;
   return copy;
+}
+
+void LightmapSet::RemapReferences(const engine::CloneMap& map) {
+  Behaviour::RemapReferences(map);
+  if (lights)
+    for (LightBakingData& r : *lights) r.light = map.Remap(r.light);
+  if (meshes)
+    for (MeshBakingData& r : *meshes) {
+      r.renderer = map.Remap(r.renderer);
+      r.terrain = map.Remap(r.terrain);
+    }
 }
 
 void LightmapSet::Apply() {

@@ -52,7 +52,11 @@ class LightmapSet final : public engine::Behaviour {
   int32_t firstSlot = 0;
 
   LightmapSet() = default;
+  /// The component and its fields by name for scene files (the engine's light with it, when missing).
+  static void Register();
   std::unique_ptr<engine::Component> Clone() const override;
+  /// A copy of the content bakes its own lights and renderers, not the original's.
+  void RemapReferences(const engine::CloneMap& map) override;
 
   void Apply();
   /// Appends the set's lightmaps behind the last used global slot and gives

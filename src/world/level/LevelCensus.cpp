@@ -8,6 +8,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "render/scene/LightmapSet.h"
 #include "world/level/RegionVolume.h"
 #include "world/objects/DestructibleProp.h"
 
@@ -54,6 +55,12 @@ LevelCensus LevelCensus::Of(const engine::Scene& scene) {
       ++c.plateSlots;
       if (slot->IsActive()) ++c.platesUp;
     }
+    for (const auto& set : root->GetComponentsInChildren<render::LightmapSet>()) {
+      ++c.lightingSets;
+      if (!set->lights) continue;
+      for (const auto& record : *set->lights)
+        if (record.light && record.light->bakingOutput.isBaked) ++c.bakedLights;
+    }
   }
   return c;
 }
@@ -65,7 +72,8 @@ LevelCensus LevelCensus::OfScene(const std::string& name) {
 std::string LevelCensus::Describe() const {
   return std::to_string(colliders) + " colliders, " + std::to_string(triggers) + " triggers, " +
          std::to_string(bodies) + " bodies, " + std::to_string(controllers) + " character controllers, " + std::to_string(cameras) + " cameras, " +
-         std::to_string(plateSlots) + " plate slots (" + std::to_string(platesUp) + " with its plate up)";
+         std::to_string(plateSlots) + " plate slots (" + std::to_string(platesUp) + " with its plate up), " +
+         std::to_string(lightingSets) + " baked lighting set(s) (" + std::to_string(bakedLights) + " light(s) baked)";
 }
 
 }  // namespace kestrel::world

@@ -19,11 +19,15 @@ struct LevelCensus {
   /// Plate slots of the level (region volumes), and those whose plate stands.
   int plateSlots = 0;
   int platesUp = 0;
+  /// Sets of baked lighting the level carries, and the lights they gave their bake results back to.
+  int lightingSets = 0;
+  int bakedLights = 0;
 
   static LevelCensus Of(const engine::Scene& scene);
   /// The loaded scene of that name; an empty census when none is loaded.
   static LevelCensus OfScene(const std::string& name);
-  /// "N colliders, T triggers, B bodies, C character controllers, V cameras, S plate slots (P with its plate up)".
+  /// "N colliders, T triggers, B bodies, C character controllers, V cameras, S plate slots (P with its plate up),
+  /// L baked lighting set(s) (K light(s) baked)".
   std::string Describe() const;
 };
 

@@ -9,9 +9,12 @@
 #include "engine/GameObject.h"
 #include "engine/LightmapSettings.h"
 #include "engine/Player.h"
+#include "engine/RenderComponents.h"
 #include "engine/Resources.h"
+#include "engine/SerializedAsset.h"
 #include "engine/Texture.h"
 #include "render/scene/LightmapSet.h"
+#include "support/LogCapture.h"
 
 namespace kestrel::render {
 namespace {
@@ -197,6 +200,57 @@ TEST_F(LightmapSetTest, ClearingRemovesBakedLightingEverywhere) {
   EXPECT_EQ(terrain->lightmapIndex, 65535);
   EXPECT_FALSE(set->lightmaps || set->lights || set->meshes);
   EXPECT_FLOAT_EQ(set->ambientRed[0], 1);
+}
+
+// Read from a scene file: the records name their lights and renderers by path, resolved before the set
+// wakes; a path that leads nowhere leaves its record empty and is logged, and a probe of the wrong length
+// is refused with the field left as it was.
+TEST_F(LightmapSetTest, ASceneFilesRecordsReachTheirLightsBeforeTheSetWakesAndBadValuesAreRefused) {
+  LightmapSet::Register();
+  engine::RegisterRenderComponents();
+  const std::string scene = R"({"kind": "scene", "name": "lit", "objects": [
+    {"name": "Content", "components": [{"type": "LightmapSet", "fields": {
+      "ambientRed": [1, 2, 3, 4, 5, 6, 7, 8, 9], "ambientGreen": [1, 2],
+      "lights": [{"light": "Lamp", "isBaked": true, "lightmapBakeType": 1}, {"light": "Nowhere"}],
+      "meshes": [{"renderer": "Wall", "lightmapIndex": 3, "lightmapScaleOffset": [0.5, 0.5, 0, 0.5]}]}}],
+     "children": [{"name": "Lamp", "components": [{"type": "Light"}]},
+                  {"name": "Wall", "components": [{"type": "MeshFilter"}, {"type": "MeshRenderer"}]}]}]})";
+  auto asset = engine::SerializedAsset::Parse(scene, "lit.scene");
+  ASSERT_NE(asset, nullptr);
+  kestrel::testing::LogCapture log;
+  std::vector<Ref<GameObject>> roots = asset->Instantiate();
+  ASSERT_EQ(roots.size(), 1u);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "ambientGreen"), 1u) << log.Dump();
+  EXPECT_EQ(log.Count(engine::LogType::Error, "no light at 'Nowhere'"), 1u) << log.Dump();
+  Ref<LightmapSet> set = roots[0]->GetComponent<LightmapSet>();
+  ASSERT_TRUE(set);
+  EXPECT_FLOAT_EQ(engine::RenderSettings::ambientProbe()(0, 8), 9) << "applied on waking";
+  EXPECT_FLOAT_EQ(set->ambientGreen[1], 0) << "left as it was";
+  Ref<engine::Light> lamp = roots[0]->transform()->Find("Lamp")->gameObject()->GetComponent<engine::Light>();
+  ASSERT_TRUE(lamp);
+  EXPECT_TRUE(lamp->bakingOutput.isBaked) << "the record reached its light before the apply";
+  EXPECT_EQ(lamp->bakingOutput.lightmapBakeType, 1);
+  ASSERT_TRUE(set->lights);
+  ASSERT_EQ(set->lights->size(), 2u);
+  EXPECT_FALSE(set->lights->back().light);
+  ASSERT_TRUE(set->meshes);
+  ASSERT_EQ(set->meshes->size(), 1u);
+  EXPECT_TRUE(set->meshes->front().renderer);
+  EXPECT_EQ(set->meshes->front().lightmapIndex, 3);
+  EXPECT_EQ(set->meshes->front().lightmapScaleOffset, (engine::Vector4{0.5f, 0.5f, 0, 0.5f}));
+
+  // A copy of the content bakes its own lamp.
+  Ref<GameObject> copy = Object::Instantiate(roots[0]);
+  ASSERT_TRUE(copy);
+  Ref<LightmapSet> copied = copy->GetComponent<LightmapSet>();
+  ASSERT_TRUE(copied && copied->lights && copied->meshes);
+  Ref<engine::Light> copiedLamp = copy->transform()->Find("Lamp")->gameObject()->GetComponent<engine::Light>();
+  EXPECT_EQ(copied->lights->front().light.get(), copiedLamp.get());
+  EXPECT_NE(copiedLamp.get(), lamp.get());
+  EXPECT_EQ(copied->meshes->front().renderer.get(),
+            copy->transform()->Find("Wall")->gameObject()->GetComponent<engine::Renderer>().get());
+  Object::Destroy(copy);
+  for (auto& root : roots) Object::Destroy(root);
 }
 
 }  // namespace

@@ -348,6 +348,8 @@ class DepotRopeTest : public DepotBotTest {
     // And the window entry's room test and the roof's floors, as the game reads them.
     savedWindow_ = Settings().WindowSettings;
     savedFloors_ = Settings().FloorLayers;
+    savedRope_ = Settings().RopeSettings;
+    Settings().RopeSettings = battle->RopeSettings;
     Settings().WindowSettings = battle->WindowSettings;
     Settings().FloorLayers = battle->FloorLayers;
     DepotBotTest::SetUp();
@@ -360,9 +362,11 @@ class DepotRopeTest : public DepotBotTest {
     Settings().CharacterCore.Movement = savedMovement_;
     Settings().WindowSettings = savedWindow_;
     Settings().FloorLayers = savedFloors_;
+    Settings().RopeSettings = savedRope_;
   }
   settings::BattleSettings::MovementGroup savedMovement_;
   settings::BattleSettings::WindowGroup savedWindow_;
+  settings::BattleSettings::RopeGroup savedRope_;
   int32_t savedFloors_ = 0;
 
   /// The sample rope (row 1022) in the local agent's hands, stowed, its use on the action key.
@@ -612,6 +616,82 @@ TEST_F(DepotRopeTest, TheWallsRopeHangsFromItsTopAndOnlyThereTheClimbLeadsOutOnt
   EXPECT_LT(Position().x, 8.0f) << "over the eave";
   agent_->Release();
 }
+
+// Standing at one of the outer wall's ledges, facing out over it: on the roof, at the roof's railing and on
+// the upper floor behind the east window. The rope goes out over the ledge and the character rappels
+// down the wall to the ground.
+struct OutwardRopeCase {
+  const char* name;
+  Vector3 spawn;
+  int throwKind;   ///< as the throw reports it: 2 a roof, 3 indoors, 4 a railing
+  float hangY;     ///< the height the rope holds the character at
+  float down;      ///< the stick's forward that takes it down the rope: head first from a ledge above
+};
+
+class DepotOutwardRopeTest : public DepotRopeTest, public ::testing::WithParamInterface<OutwardRopeCase> {
+ protected:
+  DepotOutwardRopeTest() { spawnAt_ = GetParam().spawn; }
+};
+
+TEST_P(DepotOutwardRopeTest, FacingOutOverTheLedgeTheRopeGoesDownTheWallAndTheCharacterRappelsToTheGround) {
+  const OutwardRopeCase& c = GetParam();
+  AnswerWindowEntries();
+  battle::LevelActivity::Reset();
+  std::unique_ptr<character::Equipment> item;
+  AdoptSampleRope(item);
+  const std::string z = std::to_string(c.spawn.z);
+
+  // Facing back in, away from the drop, the ledge offers no rope.
+  bot::Bot in(PlanOf(R"({ "do": "aim", "at": [0, 4, )" + z + R"(], "tolerance": 2, "seconds": 1 },
+                      { "do": "rope", "seconds": 0.5 })"), 7);
+  Play(in, 30 * 2);
+  EXPECT_EQ(battle::LevelActivity::Current().ropeThrows, 0) << "facing in";
+
+  bot::Bot face(PlanOf(R"({ "do": "aim", "at": [20, 4, )" + z + R"(], "tolerance": 2, "seconds": 1 })"), 7);
+  Play(face, 30 * 2);
+  sources_->Refresh();
+  ASSERT_EQ(agent_->GetRopeTriggers().size(), 1u) << "the ledge's target holds the character";
+  character::RopeClimbingInput input;
+  input.position = agent_->GetPosition();
+  input.direction = agent_->GetAimDirection();
+  input.trigger = agent_->GetRopeTriggers().front();
+  character::RopeTargetResult result;
+  ASSERT_TRUE(sources_->Find(input, result));
+  EXPECT_EQ(result.kind, c.throwKind);
+  EXPECT_NEAR(result.pointA.x, 8.15f, 1e-3f) << "hangs on the wall's plane";
+  EXPECT_NEAR(result.pointA.y, c.hangY, 1e-3f);
+  EXPECT_NEAR(result.pointA.z, c.spawn.z, 0.3f) << "where the aim meets the wall";
+  EXPECT_NEAR(result.normal.x, 1.0f, 1e-3f);
+
+  bot::Bot bot(PlanOf(R"({ "do": "rope", "seconds": 3 })"), 7);
+  {
+    kestrel::testing::LogCapture quiet;  // the rope's actions want rows the sample tables leave out
+    Play(bot, 30 * 4);
+  }
+  ASSERT_EQ(battle::LevelActivity::Current().ropeThrows, 1);
+  EXPECT_EQ(battle::LevelActivity::Current().ropeThrowsOfKind[c.throwKind - 1], 1);
+  EXPECT_EQ(Received(net::BattleMessage9::MessageId, 1), 1) << "the rope report";
+  ASSERT_TRUE(character::RopeLineView::IsRopeState(*agent_->GetCharacterRef()))
+      << "motion state " << agent_->GetMotionState();
+  EXPECT_GT(Position().x, 8.15f) << "out over the ledge, on the wall's outer side";
+
+  bot::Bot down(PlanOf(R"({ "do": "walk", "move": [0, )" + std::to_string(c.down) + R"(], "seconds": 8 })"), 7);
+  {
+    kestrel::testing::LogCapture quiet;
+    for (int i = 0; i < 30 * 8 && agent_->GetMotionState() != 1; ++i) Play(down, 1);
+  }
+  EXPECT_EQ(agent_->GetMotionState(), 1) << "standing at the rope's foot";
+  EXPECT_NEAR(Position().y, 0.0f, 0.15f) << "on the ground";
+  EXPECT_GT(Position().x, 8.4f) << "beside the wall, not in it";
+  agent_->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Depot, DepotOutwardRopeTest,
+    ::testing::Values(OutwardRopeCase{"Roof", {7.65f, 6.3f, -3.0f}, 2, 6.25f - 1.2f, 1},
+                      OutwardRopeCase{"Railing", {7.65f, 6.3f, 3.5f}, 4, 6.85f - 1.6f, 1},
+                      OutwardRopeCase{"UpperWindow", {7.4f, 3.3f, 0.0f}, 3, 3.25f + 0.7f, -1}),
+    [](const ::testing::TestParamInfo<OutwardRopeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DepotRopeTest, MovingDownTheRopeToItsFootLandsTheCharacterBesideTheWallAndItWalksOn) {
   battle::LevelActivity::Reset();

@@ -14,6 +14,8 @@
 #include "battle/util/HitProbe.h"
 #include "engine/GameObject.h"
 #include "engine/LayerMask.h"
+#include "engine/LightmapSettings.h"
+#include "engine/Lighting.h"
 #include "engine/RenderComponents.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
@@ -41,6 +43,7 @@
 #include "world/level/RegionVolume.h"
 #include "world/objects/DestructibleProp.h"
 #include "world/queries/PhysicsQuery.h"
+#include "render/scene/LightmapSet.h"
 #include "world/rope/RopeArea.h"
 #include "world/rope/RopeTarget.h"
 #include "world/rope/RopeWall.h"
@@ -65,6 +68,7 @@ class DepotMapTest : public LevelTest {
     RegisterWallComponents();
     RegisterLevelComponents();
     engine::ComponentRegistry::Register<util::OcclusionZone>("OcclusionZone");
+    render::LightmapSet::Register();
     GameLayers::ApplyCollisionMatrix();
     engine::SceneManager::SetBuildScenes({std::string(KESTREL_DATA_DIR) + "/scenes/Maps/depot/depot.scene"});
   }
@@ -87,6 +91,41 @@ class DepotMapTest : public LevelTest {
   static const settings::BattleSettings& Settings() { return settings::BattleSettings::GetInstance(); }
   static Ref<engine::GameObject> Named(const char* name) { return engine::GameObject::Find(name); }
 };
+
+// The map carries its baked lighting without lightmap textures: loading it sets the ambient probe and
+// gives the sun its bake results back, and leaves the global lightmap list as it was.
+TEST_F(DepotMapTest, TheMapsBakedLightingSetsTheAmbientProbeAndTheSunsBakeResultsAndNoLightmapSlot) {
+  engine::RenderSettings::Reset();
+  engine::LightmapSettings::SetLightmaps({});
+  ASSERT_NO_FATAL_FAILURE(Load());
+  Ref<engine::GameObject> lighting = Named("DepotRoot/Lighting");
+  ASSERT_TRUE(lighting);
+  Ref<render::LightmapSet> set = lighting->GetComponent<render::LightmapSet>();
+  ASSERT_TRUE(set);
+  const engine::SphericalHarmonicsL2& probe = engine::RenderSettings::ambientProbe();
+  EXPECT_FLOAT_EQ(probe(0, 0), 0.62f);
+  EXPECT_FLOAT_EQ(probe(1, 2), 0.2f);
+  EXPECT_FLOAT_EQ(probe(2, 1), 0.08f);
+  ASSERT_TRUE(set->lights);
+  ASSERT_EQ(set->lights->size(), 1u);
+  Ref<engine::Light> sun = Named("DepotRoot/Lighting/Sun")->GetComponent<engine::Light>();
+  ASSERT_TRUE(sun);
+  EXPECT_EQ(set->lights->front().light.get(), sun.get());
+  EXPECT_TRUE(sun->bakingOutput.isBaked);
+  EXPECT_EQ(sun->bakingOutput.lightmapBakeType, 2);
+  EXPECT_EQ(sun->bakingOutput.occlusionMaskChannel, 0);
+  EXPECT_EQ(sun->bakingOutput.mixedLightingMode, 1);
+  ASSERT_TRUE(set->meshes);
+  ASSERT_EQ(set->meshes->size(), 1u);
+  EXPECT_EQ(set->meshes->front().renderer.get(),
+            Named("DepotRoot/Warehouse/BreachWall")->GetComponent<engine::Renderer>().get());
+  EXPECT_EQ(set->meshes->front().lightmapIndex, render::LightmapSet::kNoLightmap);
+  EXPECT_TRUE(engine::LightmapSettings::lightmaps().empty()) << "no textures, no slots";
+  EXPECT_EQ(set->firstSlot, 0);
+  const LevelCensus census = LevelCensus::OfScene("depot");
+  EXPECT_EQ(census.lightingSets, 1);
+  EXPECT_EQ(census.bakedLights, 1);
+}
 
 TEST_F(DepotMapTest, TheSampleMapHoldsEveryLevelKindWithItsReferencesResolved) {
   ASSERT_NO_FATAL_FAILURE(Load());
@@ -128,7 +167,9 @@ TEST_F(DepotMapTest, TheSampleMapHoldsEveryLevelKindWithItsReferencesResolved) {
 
   Ref<RopeWall> wall = RopeAreaRegistry::FindWall(1);
   ASSERT_TRUE(wall) << "the east rope wall in the scene's registry";
-  EXPECT_EQ(wall->GetTargets().size(), 4u) << "ground, both windows, roof";
+  EXPECT_EQ(wall->GetTargets().size(), 6u) << "ground, both windows, roof, railing, indoors";
+  // The roof's railing is a line of its own, above the eave.
+  EXPECT_GT(wall->GetData().rail.start.y, wall->GetData().eave.start.y);
   EXPECT_EQ(wall->GetData().outlines.size(), 1u);
   // The rope hangs from the span: the wall's top line, at the eave.
   EXPECT_FLOAT_EQ(wall->GetSpanStart().y, wall->GetData().eave.start.y);
