@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/Behaviour.h"
 #include "engine/Debug.h"
@@ -491,10 +493,18 @@ void PhysicsWorld::ForgetPairsOf(int id) {
 
 // ---- structure ----
 
+namespace {
+// The body class is final, so its exact type is the whole test: a cast per
+// component of every level above every collider showed in the frame's
+// profile, run again whenever the scene's hierarchy changed anywhere.
+static_assert(std::is_final_v<Rigidbody>);
+bool IsBody(const Component* c) { return c && typeid(*c) == typeid(Rigidbody); }
+}  // namespace
+
 BodyRecord* PhysicsWorld::FindBodyFor(const Collider* c) const {
   if (dynamic_cast<const CharacterController*>(c)) return nullptr;
   for (Transform* t = c->transform().get(); t; t = t->parent().get()) {
-    if (Rigidbody* rb = t->gameObject()->GetComponent<Rigidbody>().get()) return rb->record_;
+    if (Component* rb = t->gameObject()->FindComponent(&IsBody)) return static_cast<Rigidbody*>(rb)->record_;
   }
   return nullptr;
 }
