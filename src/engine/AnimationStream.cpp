@@ -84,6 +84,7 @@ bool PoseBinding::Refresh() {
   // rebuild of an unchanged subtree would list the same entries again.
   size_t walked = 0;
   if (listed && SameTree(root, -1, transforms_, parents_, paths_, walked) && walked == transforms_.size()) {
+    clips_.clear();  // as a rebuild does: the curve targets are found again
     epoch_ = epoch;
     return true;
   }
