@@ -31,6 +31,28 @@ void Collect(Transform* t, int parent, const std::string& path, std::vector<Ref<
   }
 }
 
+// Whether the subtree under `t` is the one Collect listed: the same
+// transforms in the same order, under the same parents, at the same paths.
+bool SameTree(Transform* t, int parent, const std::vector<Ref<Transform>>& out, const std::vector<int>& parents,
+              const std::vector<std::string>& paths, size_t& at) {
+  const size_t self = at++;
+  if (self >= out.size() || out[self].get() != t || parents[self] != parent) return false;
+  for (int i = 0; i < t->childCount(); ++i) {
+    Transform* c = t->GetChild(i).get();
+    if (!c) continue;
+    if (at >= out.size()) return false;
+    const std::string& above = paths[self];
+    const std::string& name = c->name();
+    const std::string& path = paths[at];
+    const bool samePath = above.empty() ? path == name
+                                        : path.size() == above.size() + 1 + name.size() &&
+                                              path.compare(0, above.size(), above) == 0 && path[above.size()] == '/' &&
+                                              path.compare(above.size() + 1, std::string::npos, name) == 0;
+    if (!samePath || !SameTree(c, static_cast<int>(self), out, parents, paths, at)) return false;
+  }
+  return true;
+}
+
 CurveTarget ParseProperty(std::string_view property) {
   CurveTarget t;
   auto component = [&](std::string_view prefix, CurveTarget::Channel channel, std::string_view letters) {
@@ -55,9 +77,17 @@ bool PoseBinding::Refresh() {
   Transform* root = animator_->transform().get();
   if (!root) return false;
   const uint64_t epoch = Transform::HierarchyEpoch();
-  bool stale = epoch != epoch_ || transforms_.empty() || transforms_[0].get() != root;
-  for (size_t i = 0; !stale && i < transforms_.size(); ++i) stale = !transforms_[i];
-  if (!stale) return true;
+  bool listed = !transforms_.empty() && transforms_[0].get() == root;
+  for (size_t i = 0; listed && i < transforms_.size(); ++i) listed = static_cast<bool>(transforms_[i]);
+  if (listed && epoch == epoch_) return true;
+  // The epoch is the whole scene's: most changes are elsewhere, and a
+  // rebuild of an unchanged subtree would list the same entries again.
+  size_t walked = 0;
+  if (listed && SameTree(root, -1, transforms_, parents_, paths_, walked) && walked == transforms_.size()) {
+    clips_.clear();  // as a rebuild does: the curve targets are found again
+    epoch_ = epoch;
+    return true;
+  }
   std::vector<Ref<Transform>> transforms;
   std::vector<int> parents;
   std::vector<std::string> paths;

@@ -76,6 +76,40 @@ TEST_F(AnimationStreamTest, ClipsPoseTheirTransformsAndMixersBlendByWeightOverTh
   ExpectNear(Local("Hips"), {0, 1, 0});
 }
 
+// The hierarchy's change count is the scene's: a change elsewhere keeps the
+// animator's list, one in its own tree is seen at the next evaluation.
+TEST_F(AnimationStreamTest, CurvesFollowTheAnimatorsTreeAsItChangesAndNotChangesElsewhere) {
+  auto clip = AnimationClip::Create("prop", 1, true);
+  clip->SetCurve("Hips/Prop", "localPosition.x", Flat(5));
+  clip->SetCurve("Hips/Spine/Prop", "localPosition.x", Flat(7));
+  output.SetSourcePlayable(AnimationClipPlayable::Create(graph, clip));
+  graph.Evaluate(0.1f);
+
+  Ref<GameObject> prop = GameObject::Create("Prop");
+  Ref<GameObject> elsewhere = GameObject::Create("Elsewhere");
+  prop->transform()->SetParent(elsewhere->transform());
+  graph.Evaluate(0.1f);
+  EXPECT_EQ(prop->transform()->localPosition().x, 0);
+
+  prop->transform()->SetParent(rig.Bone("Hips"), false);
+  graph.Evaluate(0.1f);
+  EXPECT_NEAR(prop->transform()->localPosition().x, 5, 1e-5f);
+  GameObject::Create("Other")->transform()->SetParent(elsewhere->transform());
+  graph.Evaluate(0.1f);
+  EXPECT_NEAR(prop->transform()->localPosition().x, 5, 1e-5f);
+
+  // Moved one level down its path is another curve's.
+  prop->transform()->SetParent(rig.Bone("Spine"), false);
+  graph.Evaluate(0.1f);
+  EXPECT_NEAR(prop->transform()->localPosition().x, 7, 1e-5f);
+
+  // Taken out of the tree it is the animator's no longer.
+  prop->transform()->SetParent(elsewhere->transform(), false);
+  prop->transform()->SetLocalPosition({1, 0, 0});
+  graph.Evaluate(0.1f);
+  EXPECT_EQ(prop->transform()->localPosition().x, 1);
+}
+
 TEST_F(AnimationStreamTest, ClipCurvesSampleAtTheLocalTimeWithRotationsAndEulers) {
   auto clip = AnimationClip::Create("wave", 2, false);
   AnimationCurve ramp;

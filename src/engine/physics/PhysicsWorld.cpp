@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/Behaviour.h"
 #include "engine/Debug.h"
@@ -200,15 +202,19 @@ struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
   std::vector<RawHit>& hits;
 };
 
-// Contacts of one object (not in the world, or in it and skipped) against the scene.
-template <class F>
+bool AnyObject(const btCollisionObject*) { return true; }
+
+// Contacts of one object (not in the world, or in it and skipped) against the
+// scene. `mayTouch` refuses objects before the narrow phase measures them.
+template <class F, class P>
 struct ContactCollector final : btCollisionWorld::ContactResultCallback {
-  ContactCollector(const PhysicsWorld& w, const QueryFilter& f, const btCollisionObject* s, F fn)
-      : world(w), filter(f), self(s), visit(std::move(fn)) {
+  ContactCollector(const PhysicsWorld& w, const QueryFilter& f, const btCollisionObject* s, F fn, P may)
+      : world(w), filter(f), self(s), visit(std::move(fn)), mayTouch(std::move(may)) {
     m_closestDistanceThreshold = kTouch;
   }
   bool needsCollision(btBroadphaseProxy* p) const override {
-    return p->m_clientObject != self && ProxyMayPass(world, filter, p);
+    return p->m_clientObject != self && ProxyMayPass(world, filter, p) &&
+           mayTouch(static_cast<const btCollisionObject*>(p->m_clientObject));
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                            const btCollisionObjectWrapper* w1, int, int) override {
@@ -224,12 +230,13 @@ struct ContactCollector final : btCollisionWorld::ContactResultCallback {
   const QueryFilter& filter;
   const btCollisionObject* self;
   F visit;
+  P mayTouch;
 };
 
-template <class F>
+template <class F, class P = bool (*)(const btCollisionObject*)>
 void ContactTest(btDiscreteDynamicsWorld& dyn, const PhysicsWorld& w, btCollisionObject& probe,
-                 const QueryFilter& f, F fn) {
-  ContactCollector<F> cb(w, f, &probe, std::move(fn));
+                 const QueryFilter& f, F fn, P mayTouch = &AnyObject) {
+  ContactCollector<F, P> cb(w, f, &probe, std::move(fn), std::move(mayTouch));
   dyn.contactTest(&probe, cb);
 }
 
@@ -486,10 +493,18 @@ void PhysicsWorld::ForgetPairsOf(int id) {
 
 // ---- structure ----
 
+namespace {
+// The body class is final, so its exact type is the whole test: a cast per
+// component of every level above every collider showed in the frame's
+// profile, run again whenever the scene's hierarchy changed anywhere.
+static_assert(std::is_final_v<Rigidbody>);
+bool IsBody(const Component* c) { return c && typeid(*c) == typeid(Rigidbody); }
+}  // namespace
+
 BodyRecord* PhysicsWorld::FindBodyFor(const Collider* c) const {
   if (dynamic_cast<const CharacterController*>(c)) return nullptr;
   for (Transform* t = c->transform().get(); t; t = t->parent().get()) {
-    if (Rigidbody* rb = t->gameObject()->GetComponent<Rigidbody>().get()) return rb->record_;
+    if (Component* rb = t->gameObject()->FindComponent(&IsBody)) return static_cast<Rigidbody*>(rb)->record_;
   }
   return nullptr;
 }
@@ -1024,16 +1039,25 @@ void PhysicsWorld::CollectContacts() {
   for (auto& rp : colliders_) {
     ColliderRecord* t = rp.get();
     if (!t->inWorld || !t->trigger()) continue;
-    ContactTest(*dynamics_, *this, *t->own, all, [&](ColliderRecord* other, const btVector3&, float depth,
-                                                     const btVector3&) {
-      if (depth < -kTouch) return;
-      if (!t->hasBodyOrController() && !other->hasBodyOrController()) return;
-      if (!PairAllowed(t, other)) return;
-      for (BodyRecord* b : {t->body, other->body}) {
-        if (b && !b->body->detectCollisions()) return;
-      }
-      touch(t, other, true);
-    });
+    if (t->body && !t->body->body->detectCollisions()) continue;  // it touches nothing
+    auto mayTouch = [&](ColliderRecord* other) {
+      if (!t->hasBodyOrController() && !other->hasBodyOrController()) return false;
+      if (!PairAllowed(t, other)) return false;
+      return !other->body || other->body->body->detectCollisions();
+    };
+    // The same refusals before the narrow phase, for objects that stand for
+    // one collider: a static trigger over the level's meshes otherwise
+    // measured every triangle in reach each step only to refuse them all.
+    ContactTest(
+        *dynamics_, *this, *t->own, all,
+        [&](ColliderRecord* other, const btVector3&, float depth, const btVector3&) {
+          if (depth < -kTouch || !mayTouch(other)) return;
+          touch(t, other, true);
+        },
+        [&](const btCollisionObject* o) {
+          ColliderRecord* other = AsCollider(o);
+          return !other || mayTouch(other);  // a body's children are judged one by one
+        });
   }
 }
 

@@ -262,6 +262,47 @@ TEST_F(SimulationTest, CollisionEnterCarriesTheContactSeenFromEachSide) {
   EXPECT_EQ(Events().back(), "ball.CollisionExit(floor)");
 }
 
+// A static trigger over static level shapes hears only what has a body or a
+// controller, and not a body whose layer, pair or own switch refuses it.
+TEST_F(SimulationTest, AStaticTriggerHearsOnlyTheBodiesAndControllersItMayTouch) {
+  Ref<BoxCollider> zone = Box("zone", {0, 0, 0}, {4, 4, 4}, 9, true);
+  zone->gameObject()->AddComponent<PhysicsRecorder>()->label = "zone";
+  Quad("wall", {0, 0, 1});  // a mesh of the level, in the zone
+  Box("crate", {1, 1, 0}, {0.2f, 0.2f, 0.2f});
+  auto body = [](const std::string& name, Vector3 at, int layer = 0) {
+    Ref<Rigidbody> b = Ball(name, at, 0.2f);
+    b->gameObject()->SetLayer(layer);
+    b->SetUseGravity(false);
+    return b;
+  };
+  body("plain", {-1, -1, 0});
+  body("kinematic", {-1, 1, 0})->SetIsKinematic(true);
+  body("off layer", {1, -1, 0}, 8);
+  Ref<Rigidbody> ignored = body("ignored pair", {0, -1, -1});
+  body("not detecting", {0, 1, -1})->SetDetectCollisions(false);
+  Object("walker", {-1, 0, -1})->AddComponent<CharacterController>();
+  Physics::IgnoreLayerCollision(8, 9);
+  Physics::IgnoreCollision(ignored->GetComponent<Collider>(), zone);
+  Steps(1);
+  std::vector<std::string> heard;
+  for (const std::string& e : Events()) {
+    if (e.rfind("zone.", 0) == 0) heard.push_back(e);
+  }
+  std::sort(heard.begin(), heard.end());
+  EXPECT_EQ(heard, (std::vector<std::string>{"zone.TriggerEnter(kinematic)", "zone.TriggerEnter(plain)",
+                                             "zone.TriggerEnter(walker)"}));
+  Physics::IgnoreLayerCollision(8, 9, false);
+
+  // A trigger on a body that detects nothing touches nothing.
+  Events().clear();
+  Ref<Rigidbody> carrier = body("carrier", {3, 3, 3});
+  Ref<BoxCollider> carried = Box("carried", {0, 0, 0}, {4, 4, 4}, 0, true);
+  carried->transform()->SetParent(carrier->transform());
+  carrier->SetDetectCollisions(false);
+  Steps(2);
+  for (const std::string& e : Events()) EXPECT_EQ(e.find("carried"), std::string::npos) << e;
+}
+
 TEST_F(SimulationTest, TriggerMessagesComeBeforeCollisionMessagesInAStep) {
   Floor();
   Box("zone", {0, 0.2f, 0}, {1, 0.4f, 1}, 0, true);
