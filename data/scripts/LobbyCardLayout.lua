@@ -17,11 +17,7 @@ local function Names(transform)
   return table.concat(names, ", ")
 end
 
-local function Count(map)
-  local n = 0
-  for _ in pairs(map or {}) do n = n + 1 end
-  return n
-end
+local Count = require("Tables").Count
 
 -- The clock sits a small gap below the details, as wide as they are.
 function LobbyCardLayout:PlaceClock(root)

@@ -14,11 +14,7 @@ local function Join(list, show)
   return table.concat(out, ", ")
 end
 
-local function Count(map)
-  local n = 0
-  for _ in pairs(map or {}) do n = n + 1 end
-  return n
-end
+local Count = require("Tables").Count
 
 -- The player page: who the player is, its characters, its record values and
 -- what the lobby knows of it (its flags, the server's clock).

@@ -6,6 +6,14 @@
 
 namespace kestrel::peers {
 
+net::BattleMessage362 ObjectPlacements::PlacementReport(uint64_t id, const std::array<float, 3>& at, float yaw) {
+  net::BattleMessage362 report;
+  report.Data.Field1 = id;
+  report.Data.Field4.Field1 = {net::NetF32(0), net::NetF32(yaw), net::NetF32(0)};
+  report.Data.Field4.Field2 = {net::NetF32(at[0]), net::NetF32(at[1]), net::NetF32(at[2])};
+  return report;
+}
+
 namespace {
 std::string Hex(uint64_t id) {
   static const char* digits = "0123456789abcdef";

@@ -40,6 +40,8 @@ class ObjectPlacements {
     std::string error;
   };
 
+  /// The report a player sends as it places the object `id` at `at`, turned `yaw` degrees.
+  static net::BattleMessage362 PlacementReport(uint64_t id, const std::array<float, 3>& at, float yaw);
   /// A player's placement report: the object's notice for everyone, or the refusal.
   Answer Place(const net::BattleMessage362& report, uint8_t player);
   /// A player's recall: the object's removal for everyone, or the refusal.

@@ -12,11 +12,7 @@ namespace kestrel::peers {
 uint64_t PeerCharge::ObjectId(uint8_t seat) { return PackedIdUtil::Compose(kObjectKind, seat, 0, kChargeItem); }
 
 net::BattleMessage362 PeerCharge::Placement(uint8_t seat, const Point3& at, float yaw) {
-  net::BattleMessage362 report;
-  report.Data.Field1 = ObjectId(seat);
-  report.Data.Field4.Field1 = {net::NetF32(0), net::NetF32(yaw), net::NetF32(0)};
-  report.Data.Field4.Field2 = {net::NetF32(at.x), net::NetF32(at.y), net::NetF32(at.z)};
-  return report;
+  return ObjectPlacements::PlacementReport(ObjectId(seat), {at.x, at.y, at.z}, yaw);
 }
 
 net::BattleMessage366 PeerCharge::Recall(uint8_t seat) {

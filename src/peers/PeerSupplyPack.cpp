@@ -34,11 +34,7 @@ uint8_t PeerSupplyPack::Carrier(const PeerPlayers& players) {
 uint64_t PeerSupplyPack::ObjectId(uint8_t seat) { return PackedIdUtil::Compose(kObjectKind, seat, 0, kPackSlot); }
 
 net::BattleMessage362 PeerSupplyPack::Placement(uint8_t seat, const Point3& at, float yaw) {
-  net::BattleMessage362 report;
-  report.Data.Field1 = ObjectId(seat);
-  report.Data.Field4.Field1 = {net::NetF32(0), net::NetF32(yaw), net::NetF32(0)};
-  report.Data.Field4.Field2 = {net::NetF32(at.x), net::NetF32(at.y), net::NetF32(at.z)};
-  return report;
+  return ObjectPlacements::PlacementReport(ObjectId(seat), {at.x, at.y, at.z}, yaw);
 }
 
 void PeerSupplyPack::Plan(double now) {
