@@ -367,6 +367,10 @@ TEST_F(DepotMapTest, TheBreachWallsBlocksComeFromItsFracturePrefabAndAHitBreaksO
   DestructibleWall* wall = Context().GetSceneProp<DestructibleWall>(501);
   ASSERT_NE(wall, nullptr);
   ASSERT_EQ(wall->GetColliders().size(), 2u) << "the fracture prefab's collider set";
+  ASSERT_TRUE(wall->decalSettings) << "named by the scene";
+  EXPECT_TRUE(wall->decalSettings->holeMaterial);
+  EXPECT_FALSE(wall->decalSettings->crackPrefab);
+  EXPECT_FLOAT_EQ(wall->decalSettings->crackScale, 0.15f);
   {
     kestrel::testing::LogCapture quiet;  // the break effects want the battle's effect pools
     wall->HitBlock(1, {-2.5f, 1.5f, 2.9f});
