@@ -58,6 +58,9 @@ void BattleManager::Awake() {
   BattleSingleton::Awake();
   // The battle's visual effects (tracers, hits) live and die with the manager's object.
   if (GetInstance() == this && !EffectManager::GetInstance()) gameObject()->AddComponent<EffectManager>();
+  // So does the culling and wall-mesh service: the stand-in that made one took it along when it went.
+  if (GetInstance() == this && !render::VisibilityManager::GetInstance())
+    gameObject()->AddComponent<render::VisibilityManager>();
   // The shared equipment flag lives on the manager's object, so it ends with the battle.
   if (GetInstance() == this && !gameObject()->GetComponent<BattleFlagBroadcaster>())
     gameObject()->AddComponent<BattleFlagBroadcaster>();

@@ -102,7 +102,6 @@ constexpr std::string_view kSlotOwners = "the owners of the battle's item slots:
 constexpr std::string_view kOperableAmmo = "a mounted weapon's ammunition: the sample map has no operable weapon";
 constexpr std::string_view kTimedLaunch = "a thrown object's launch with its remaining time: the sample grenade's fuse runs from the throw";
 constexpr std::string_view kFocus = "a battle object's attribute values, the scoreboard's focus mark: the sample mode focuses no one";
-constexpr std::string_view kStaticStates = "the values of the map's static objects: the sample map's objects take none";
 constexpr std::string_view kKeyedState = "keyed-state objects' states: the sample map has none";
 constexpr std::string_view kStagedState = "staged-state objects' states: the sample map has none";
 constexpr std::string_view kRestingPoses = "the poses of resting thrown objects: the peer's grenades rest only briefly after their landing, 184, and its straight projectile stops by its state, 130";
@@ -215,7 +214,6 @@ constexpr Unsent kUnsent[] = {
     {682, kItemWindow},
     {690, kImpact},
     {1012, kPlayerValue},
-    {1101, kStaticStates},
     {1103, kKeyedState},
     {1105, kWorldState},
     {1107, kStagedState},

@@ -81,6 +81,12 @@ PeerPlayers::Messages WorldScript::RoundPlay(const PeerPlayers& players, int rou
   auto barrel = std::make_shared<net::BattleMessage72>();
   barrel->Data.Field3.Add(net::NetU64((kBreakableKind << 54) | ((kFirstBarrel + static_cast<uint64_t>((round + 1) % 2)) << 32)));
   out.push_back(barrel);
+  // Each round starts from the map as it was: the breach wall's state, an entry with no values, makes it whole.
+  auto whole = std::make_shared<net::BattleMessage1101>();
+  net::BattleMessage1101Data breach;
+  breach.Field1.value = static_cast<uint32_t>(kBreachWall);
+  whole->Data.Field1.Add(breach);
+  out.push_back(whole);
   auto wall = std::make_shared<net::BattleMessage43>();
   wall->Data.Field1.value = kBreachWall;
   wall->Data.Field3 = ToNet({round % 2 == 0 ? -3.5f : -2.5f, 1.5f, 2.9f});

@@ -10,6 +10,7 @@
 // places (494). The same player's straight
 // projectile then appears (363), and the server steers it through its states
 // (130): flying, stopped at a point ahead of the player, and taken out. Each
+// round begins with the breach wall made whole (1101) before its block hit (43). Each
 // round's play also switches the scene's lights on (2047, 2048), sends the
 // scene value (106), sets and uses the actor's item view (236, 237; the
 // client's own player gets the same state by 1126) and starts the actor's

@@ -20,6 +20,10 @@ struct LevelActivity {
   int barricadesBroken = 0;
   int wallHits = 0;
   int wallBlocksBroken = 0;
+  /// Broken blocks the server's state made stand again.
+  int wallBlocksRepaired = 0;
+  /// Times a changed wall's mesh was rebuilt by the battle's visibility manager.
+  int wallMeshesRebuilt = 0;
   int piecesBroken = 0;
   int objectsBroken = 0;
   int bodyBounces = 0;
@@ -31,7 +35,7 @@ struct LevelActivity {
 
   static LevelActivity& Current();
   static void Reset() { Current() = {}; }
-  /// "vaults N, rope throws N, anchor climbs N, window entries N, barricades placed N broken N, ..., decals placed N,
+  /// "vaults N, rope throws N, anchor climbs N, window entries N, barricades placed N broken N, ..., wall blocks repaired N, wall meshes rebuilt N, ..., decals placed N,
   /// rag-dolls N, carried objects N (let go N), rope throws from the ground N, a roof N, indoors N, a railing N".
   std::string Describe() const;
 };

@@ -74,7 +74,38 @@ void WallAssetJob::Dispose() {
   marker = 0;
 }
 
+namespace {
+/// A reference field by resource path; null clears it, a path that loads nothing is an error of the file.
+template <class T>
+bool ReadReference(const FieldValue& v, engine::Ref<T>& into) {
+  if (v.IsNull()) {
+    into = nullptr;
+    return true;
+  }
+  std::string path;
+  if (!v.Get(path)) return false;
+  into = engine::Resources::Load<T>(path);
+  return static_cast<bool>(into);
+}
+}  // namespace
+
+void WallDecalAsset::Register() {
+  engine::ScriptableObjectRegistry::Register<WallDecalAsset>(kTypeName);
+  engine::SerializedFields::Of<WallDecalAsset>(kTypeName)
+      .Custom("Size", [](WallDecalAsset& a, const FieldValue& v) { return v.Get(a.settings.size); })
+      .Custom("CrackScale", [](WallDecalAsset& a, const FieldValue& v) { return v.Get(a.settings.crackScale); })
+      .Custom("HoleMaterial",
+              [](WallDecalAsset& a, const FieldValue& v) { return ReadReference(v, a.settings.holeMaterial); })
+      .Custom("BackHoleMaterial",
+              [](WallDecalAsset& a, const FieldValue& v) { return ReadReference(v, a.settings.backHoleMaterial); })
+      .Custom("CrackPrefab",
+              [](WallDecalAsset& a, const FieldValue& v) { return ReadReference(v, a.settings.crackPrefab); })
+      .Custom("BackCrackPrefab",
+              [](WallDecalAsset& a, const FieldValue& v) { return ReadReference(v, a.settings.backCrackPrefab); });
+}
+
 void WallAsset::Register() {
+  WallDecalAsset::Register();
   engine::ScriptableObjectRegistry::Register<WallAsset>(kTypeName);
   engine::SerializedFields::Of<WallAsset>(kTypeName)
       .Custom("Blocks",

@@ -93,6 +93,16 @@ struct WallDecalSettings {
   engine::Ref<engine::GameObject> backCrackPrefab;
 };
 
+/// The decal settings a wall's scene data names by path: a settings file of their own.
+class WallDecalAsset final : public engine::ScriptableObject {
+ public:
+  static constexpr const char* kTypeName = "WallDecalSettings";
+  /// Registers the type and its fields for settings files (idempotent).
+  static void Register();
+
+  WallDecalSettings settings;
+};
+
 class WallAsset final : public engine::ScriptableObject {
  public:
   static constexpr const char* kTypeName = "WallAsset";

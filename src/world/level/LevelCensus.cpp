@@ -9,6 +9,10 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "render/scene/LightmapSet.h"
+#include "config/ConfigTables.h"
+#include "config/tables/map_tables.gen.h"
+#include "settings/ConfigText.h"
+#include "world/level/MapAreaVolume.h"
 #include "world/level/RegionVolume.h"
 #include "world/objects/DestructibleProp.h"
 
@@ -61,6 +65,13 @@ LevelCensus LevelCensus::Of(const engine::Scene& scene) {
       for (const auto& record : *set->lights)
         if (record.light && record.light->bakingOutput.isBaked) ++c.bakedLights;
     }
+    for (const auto& area : root->GetComponentsInChildren<MapAreaVolume>()) {
+      if (!area->IsListed()) continue;
+      ++c.mapAreas;
+      const std::string name =
+          settings::ConfigText::GetNameText(config::ConfigTables::GetConfigTable53().get(), area->GetNameRowId());
+      c.areaNames += (c.areaNames.empty() ? "" : ", ") + (name.empty() ? std::string("unnamed") : name);
+    }
   }
   return c;
 }
@@ -73,7 +84,7 @@ std::string LevelCensus::Describe() const {
   return std::to_string(colliders) + " colliders, " + std::to_string(triggers) + " triggers, " +
          std::to_string(bodies) + " bodies, " + std::to_string(controllers) + " character controllers, " + std::to_string(cameras) + " cameras, " +
          std::to_string(plateSlots) + " plate slots (" + std::to_string(platesUp) + " with its plate up), " +
-         std::to_string(lightingSets) + " baked lighting set(s) (" + std::to_string(bakedLights) + " light(s) baked)";
+         std::to_string(lightingSets) + " baked lighting set(s) (" + std::to_string(bakedLights) + " light(s) baked), " + std::to_string(mapAreas) + " map area(s) (" + areaNames + ")";
 }
 
 }  // namespace kestrel::world

@@ -22,12 +22,15 @@ struct LevelCensus {
   /// Sets of baked lighting the level carries, and the lights they gave their bake results back to.
   int lightingSets = 0;
   int bakedLights = 0;
+  /// Map areas that joined the main game's area list, and their names ("unnamed" for a name row without text).
+  int mapAreas = 0;
+  std::string areaNames;
 
   static LevelCensus Of(const engine::Scene& scene);
   /// The loaded scene of that name; an empty census when none is loaded.
   static LevelCensus OfScene(const std::string& name);
   /// "N colliders, T triggers, B bodies, C character controllers, V cameras, S plate slots (P with its plate up),
-  /// L baked lighting set(s) (K light(s) baked)".
+  /// L baked lighting set(s) (K light(s) baked), A map area(s) (names, ...)".
   std::string Describe() const;
 };
 

@@ -59,6 +59,7 @@
 #include "world/level/BreakableSceneObject.h"
 #include "world/level/InteractPoint.h"
 #include "world/level/MountVolume.h"
+#include "world/level/MapAreaVolume.h"
 #include "world/level/PieceWall.h"
 #include "world/level/RegionVolume.h"
 #include "world/level/RegionVolumeData.h"
@@ -706,6 +707,7 @@ void RegisterLevelComponents() {
   // The battle scene's holder of the server's scene value (106).
   engine::ComponentRegistry::Register<SceneValueService>("SceneValueService");
   RegisterLevelMarkers();
+  RegisterMapAreaVolume();
 }
 
 }  // namespace kestrel::world

@@ -91,6 +91,7 @@ void DestructibleWall::SetUpRenderer() {
 
 bool DestructibleWall::Refresh() {
   if (!renderer_ || !renderer_->IsValid()) return false;
+  ++battle::LevelActivity::Current().wallMeshesRebuilt;
   if (broken_) {
     std::vector<uint8_t> states;
     states.reserve(GetColliders().size());
@@ -139,7 +140,9 @@ void DestructibleWall::BreakBlock(int block) {
 
 void DestructibleWall::RepairBlock(int block) {
   if (!CheckBlock(block, "a repair")) return;
-  GetColliders()[static_cast<size_t>(block)]->SetEnabled(true);
+  const Ref<engine::Collider>& collider = GetColliders()[static_cast<size_t>(block)];
+  if (!collider->enabled()) ++battle::LevelActivity::Current().wallBlocksRepaired;
+  collider->SetEnabled(true);
   MarkDirty();
 }
 

@@ -20,6 +20,7 @@
 #include "engine/SerializedRefs.h"
 #include "engine/LayerMask.h"
 #include "engine/Transform.h"
+#include "render/walls/WallAsset.h"
 #include "net/lobby/NetworkManager.h"
 #include "settings/BattleSettings.h"
 
@@ -63,6 +64,20 @@ void WallFields(const char* type) {
 void RegisterWallComponents() {
   render::WallAsset::Register();
   WallFields<DestructibleWall>("DestructibleWall");
+  // The wall's decal settings by path; the wall keeps its own copy of them.
+  engine::SerializedFields::Of<DestructibleWall>("DestructibleWall")
+      .Custom("DecalSettings", [](DestructibleWall& wall, const engine::FieldValue& v) {
+        if (v.IsNull()) {
+          wall.decalSettings = nullptr;
+          return true;
+        }
+        std::string path;
+        if (!v.Get(path)) return false;
+        engine::Ref<render::WallDecalAsset> settings = engine::Resources::Load<render::WallDecalAsset>(path);
+        if (!settings) return false;
+        wall.decalSettings = std::make_shared<render::WallDecalSettings>(settings->settings);
+        return true;
+      });
   WallFields<WallSegment>("WallSegment");
   WallFields<StandaloneWall>("StandaloneWall");
   PropFields<WallIdScope>("WallIdScope");

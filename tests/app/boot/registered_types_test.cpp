@@ -160,6 +160,8 @@ TEST(RegisteredTypesTest, TheLevelKindsHaveTheirSerializedFields) {
       {"SurfaceTypeTable", {"SurfaceType", "Keys", "PackedValues"}},
       {"LookRotatorSettings", {"Limits", "PitchSpeed"}},
       {"WallAsset", {"Blocks", "FracturePrefab"}},
+      {"DestructibleWall", {"Id", "Asset", "DecalSettings"}},
+      {"WallDecalSettings", {"Size", "CrackScale", "HoleMaterial", "BackHoleMaterial", "CrackPrefab", "BackCrackPrefab"}},
       {"WallColliderSet", {"Colliders"}},
       {"TriggerSensorHost", {"SecondKindLayers"}},
       {"SceneGroupMember", {"GroupId"}},

@@ -161,6 +161,28 @@ TEST_F(BattleManagerTest, TheBattlesVisibilityManagerFollowsTheMainCameraAndEnds
   EXPECT_NE(render::VisibilityManager::GetInstance(), nullptr) << "a new battle makes a new one";
 }
 
+// The battle scene's own manager replaces the stand-in the battle's start made, and with it goes the stand-in's
+// visibility manager: the scene's manager must bring its own, or no wall mesh is rebuilt for the whole battle.
+TEST_F(BattleManagerTest, TheScenesManagerTakingOverFromTheStandInKeepsAVisibilityManager) {
+  auto cameras = std::make_pair(Manager().mainCamera, Manager().secondCamera);
+  BattleManager::End();
+  BattleManager::Begin();
+  engine::Ref<engine::GameObject> scene = engine::GameObject::Create("BattleManager");
+  BattleManager* own = scene->AddComponent<BattleManager>().get();
+  ASSERT_EQ(BattleManager::GetInstance(), own);
+  render::VisibilityManager* visibility = render::VisibilityManager::GetInstance();
+  ASSERT_NE(visibility, nullptr);
+  EXPECT_EQ(visibility->gameObject().get(), scene.get());
+  Rebuilt wall;
+  visibility->MarkForRebuild(&wall);
+  driver.Frame();
+  EXPECT_EQ(wall.count, 1);
+  engine::Object::DestroyImmediate(scene.get());
+  EXPECT_EQ(render::VisibilityManager::GetInstance(), nullptr) << "it ends with the scene's manager";
+  BattleManager::Begin().SetSession(ActiveBattle::GetSession());
+  std::tie(Manager().mainCamera, Manager().secondCamera) = cameras;
+}
+
 TEST_F(BattleManagerTest, AMissingPartLeavesItsEffectOutAndTheRestWorking) {
   parts.clear();
   engine::Object::DestroyImmediate(root.get());

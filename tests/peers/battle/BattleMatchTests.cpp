@@ -963,8 +963,16 @@ TEST(WorldScript, ARoundsPlayLightsTheSceneAndRelaysTheActorsItemViewAndRevive) 
       EXPECT_EQ(hit[0].value >> 54, 6u) << "a breakable scene object";
       EXPECT_EQ((hit[0].value >> 32) & 0x3FFFFF, 602u) << "the second barrel in the second round";
     }
+    if (m->Id() == net::BattleMessage1101::MessageId) {
+      const auto& states = static_cast<const net::BattleMessage1101&>(*m).Data.Field1.Items();
+      ASSERT_EQ(states.size(), 1u);
+      EXPECT_EQ(states[0].Field1.value, 501u) << "the breach wall";
+      EXPECT_TRUE(states[0].Field2.Items().empty()) << "no values: the wall whole again";
+      EXPECT_EQ(ids[43], 0) << "made whole before the round's block hit";
+    }
   }
-  for (uint32_t id : {2047u, 2048u, 106u, 236u, 237u, 1127u, 72u, 194u, 24u, 461u, 414u, 494u, 1126u, 680u}) EXPECT_EQ(ids[id], 1) << id;
+  for (uint32_t id : {2047u, 2048u, 106u, 236u, 237u, 1127u, 72u, 194u, 24u, 461u, 414u, 494u, 1126u, 680u, 1101u, 43u})
+    EXPECT_EQ(ids[id], 1) << id;
   EXPECT_EQ(ids[28], 2) << "a lean out and back upright";
   ASSERT_NE(revive, nullptr) << "the actor has a teammate";
   EXPECT_EQ(revive->Data.Field1.value, actor->seat);

@@ -12,6 +12,10 @@
 #include "battle/manager/SceneEffects.h"
 #include "battle/util/LevelActivity.h"
 #include "battle/util/HitProbe.h"
+#include "config/SampleTables.h"
+#include "settings/ConfigText.h"
+#include "world/GameMain.h"
+#include "world/level/MapAreaVolume.h"
 #include "engine/GameObject.h"
 #include "engine/LayerMask.h"
 #include "engine/LightmapSettings.h"
@@ -23,6 +27,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "render/culling/RayCulledRenderer.h"
+#include "render/culling/VisibilityManager.h"
 #include "render/props/LevelMarkers.h"
 #include "settings/BattleSettings.h"
 #include "settings/GameLayers.h"
@@ -71,8 +76,13 @@ class DepotMapTest : public LevelTest {
     render::LightmapSet::Register();
     GameLayers::ApplyCollisionMatrix();
     engine::SceneManager::SetBuildScenes({std::string(KESTREL_DATA_DIR) + "/scenes/Maps/depot/depot.scene"});
+    // The map's areas read their rows from the program's tables.
+    config::testing::LoadSampleTables();
   }
-  ~DepotMapTest() override { engine::SceneManager::SetBuildScenes({}); }
+  ~DepotMapTest() override {
+    engine::SceneManager::SetBuildScenes({});
+    config::ConfigTables::Clear();
+  }
 
   void Load() {
     kestrel::testing::LogCapture log;
@@ -351,15 +361,22 @@ TEST_F(DepotMapTest, AReplayedBoardIsCountedOnlyWhenItHappened) {
 // breaks that one, and a ray passes where it stood while the other still stops it.
 TEST_F(DepotMapTest, TheBreachWallsBlocksComeFromItsFracturePrefabAndAHitBreaksOne) {
   ASSERT_NO_FATAL_FAILURE(Load());
+  ASSERT_NE(render::VisibilityManager::GetInstance(), nullptr) << "the battle's, which rebuilds a changed wall's mesh";
   LiveAt(10);
   battle::LevelActivity::Reset();
   DestructibleWall* wall = Context().GetSceneProp<DestructibleWall>(501);
   ASSERT_NE(wall, nullptr);
   ASSERT_EQ(wall->GetColliders().size(), 2u) << "the fracture prefab's collider set";
+  ASSERT_TRUE(wall->decalSettings) << "named by the scene";
+  EXPECT_TRUE(wall->decalSettings->holeMaterial);
+  EXPECT_FALSE(wall->decalSettings->crackPrefab);
+  EXPECT_FLOAT_EQ(wall->decalSettings->crackScale, 0.15f);
   {
     kestrel::testing::LogCapture quiet;  // the break effects want the battle's effect pools
     wall->HitBlock(1, {-2.5f, 1.5f, 2.9f});
+    Frame();
   }
+  EXPECT_EQ(battle::LevelActivity::Current().wallMeshesRebuilt, 1) << "the wall's renderer needs its material";
   EXPECT_TRUE(wall->GetColliders()[0]->enabled());
   EXPECT_FALSE(wall->GetColliders()[1]->enabled());
   EXPECT_EQ(battle::LevelActivity::Current().wallHits, 1);
@@ -371,7 +388,41 @@ TEST_F(DepotMapTest, TheBreachWallsBlocksComeFromItsFracturePrefabAndAHitBreaksO
   EXPECT_EQ(hit.collider->gameObject()->name(), "Block0");
   ASSERT_TRUE(engine::Physics::Raycast({-2.5f, 1.5f, 0}, {0, 0, 1}, hit, 10, shots, engine::QueryTriggerInteraction::Ignore));
   EXPECT_GT(hit.point.z, 3.5f) << "through the broken block, " << hit.collider->gameObject()->name();
+
+  // The server's state with no value makes the wall whole: only the block that was down is counted.
+  wall->ApplyStateValue(std::nullopt);
+  EXPECT_TRUE(wall->GetColliders()[1]->enabled());
+  EXPECT_EQ(battle::LevelActivity::Current().wallBlocksRepaired, 1);
+  engine::Physics::SyncTransforms();
+  ASSERT_TRUE(engine::Physics::Raycast({-2.5f, 1.5f, 0}, {0, 0, 1}, hit, 10, shots, engine::QueryTriggerInteraction::Ignore));
+  EXPECT_EQ(hit.collider->gameObject()->name(), "Block1") << "the repaired block stops the shot again";
   battle::LevelActivity::Reset();
+}
+
+// The map's areas join the main game's list at start, and a point is named by the first area that covers it:
+// the floors inside the warehouse before the yard around it, which also takes the roof.
+TEST_F(DepotMapTest, TheMapsAreasNameTheIndoorFloorsBeforeTheYardAroundThem) {
+  const settings::ConfigText::TextSource previous = settings::ConfigText::GetTextSource();
+  settings::ConfigText::SetTextSource([](int id) { return "text " + std::to_string(id); });
+  ASSERT_NO_FATAL_FAILURE(Load());
+  struct Case {
+    const char* where;
+    Vector3 point;
+    const char* name;
+  };
+  for (const Case& c : {Case{"the ground floor", {-3, 1, 0}, "text 6701"}, Case{"the upper floor", {2, 4, -2}, "text 6702"},
+                        Case{"the yard", {15, 1, 15}, "text 6703"}, Case{"the roof", {0, 6.5f, 0}, "text 6703"}}) {
+    EXPECT_EQ(GameMain::FindAreaName(c.point).value_or("none"), c.name) << c.where;
+  }
+  EXPECT_FALSE(GameMain::FindAreaName({0, 40, 0})) << "above every area";
+  const LevelCensus census = LevelCensus::OfScene("depot");
+  EXPECT_EQ(census.mapAreas, 3) << census.Describe();
+  EXPECT_EQ(census.areaNames, "text 6702, text 6701, text 6703") << "in the scene's order";
+  // Their boxes only give the shape: no shot or character meets them.
+  Ref<engine::Collider> yard = Named("DepotRoot/MapAreas/Area_Yard")->GetComponent<engine::Collider>();
+  ASSERT_TRUE(yard);
+  EXPECT_FALSE(yard->enabled());
+  settings::ConfigText::SetTextSource(previous);
 }
 
 // Between battles the map goes and the unused assets are freed; the wall asset stays cached, so the next

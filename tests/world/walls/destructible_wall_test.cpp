@@ -9,7 +9,10 @@
 
 #include "battle/ObjectOwner.h"
 #include "core/PackedIdUtil.h"
+#include "engine/Resources.h"
 #include "engine/physics/Physics.h"
+#include "render/walls/WallAsset.h"
+#include "support/TempDir.h"
 #include "platform/SoundIds.h"
 #include "platform/SoundStandIn.h"
 #include "render/culling/VisibilityProbe.h"
@@ -50,6 +53,29 @@ TEST_F(DestructibleWallTest, TheFirstBreakTurnsOwnCollidersIntoTriggersAndSwitch
   wall->RepairBlock(1);
   EXPECT_EQ(Standing(*wall), (std::vector<bool>{true, true, false}));
   EXPECT_TRUE(wall->IsBroken()) << "a repair never makes the wall whole again";
+}
+
+// A wall's decal settings file: its materials and prefabs by path, each one that loads nothing refused with an
+// error and left empty, the rest of the file kept.
+TEST_F(DestructibleWallTest, ADecalSettingsFileLoadsItsMaterialsAndRefusesAPathThatLoadsNothing) {
+  const std::string previous = engine::Resources::Root();
+  kestrel::testing::TempDir dir;
+  dir.Write("materials/hole.mat", R"({"shader": "Kestrel/WallDecal"})");
+  dir.Write("walls/Decals.asset", R"({"kind": "settings", "type": "WallDecalSettings", "name": "Decals", "fields":
+      {"Size": 0.1, "CrackScale": 0.3, "HoleMaterial": "materials/hole", "BackHoleMaterial": "materials/none",
+       "CrackPrefab": null}})");
+  engine::Resources::SetRoot(dir.path().string());
+  render::WallAsset::Register();
+  kestrel::testing::LogCapture log;
+  engine::Ref<render::WallDecalAsset> decals = engine::Resources::Load<render::WallDecalAsset>("walls/Decals");
+  ASSERT_TRUE(decals);
+  EXPECT_TRUE(decals->settings.holeMaterial);
+  EXPECT_FALSE(decals->settings.backHoleMaterial);
+  EXPECT_FALSE(decals->settings.crackPrefab);
+  EXPECT_FLOAT_EQ(decals->settings.crackScale, 0.3f) << "read beside the refused field";
+  EXPECT_EQ(log.Count(engine::LogType::Error, "BackHoleMaterial"), 1u) << log.Dump();
+  engine::Resources::UnloadAll();
+  engine::Resources::SetRoot(previous);
 }
 
 TEST_F(DestructibleWallTest, StandingListsBreakEveryBlockTheyLeaveOut) {
