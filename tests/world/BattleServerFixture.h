@@ -57,6 +57,13 @@ class BattleServer {
     });
     return out;
   }
+  /// Sends `message` from the server and pumps until the client has taken it off the channel (false when
+  /// the wait ran out): a frame or two of pumping is not enough on a busy machine.
+  bool Deliver(const net::IBattleMessage& message) {
+    const int before = client_.ReceivedCount(message.Id());
+    peer_->Send(message);
+    return Pump([&] { return client_.ReceivedCount(message.Id()) > before; });
+  }
   peers::BattlePeer& Peer() { return *peer_; }
   battle::BattleClient& Client() { return client_; }
 

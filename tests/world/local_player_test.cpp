@@ -412,8 +412,12 @@ TEST_F(LocalPlayerTest, TheScreensReloadAndActionButtonsReachTheHeldWeapon) {
   Frame();
   EXPECT_EQ(character::QuickActionPresses(), quick + 1);
 
-  server_.Pump([] { return true; });
-  const std::map<uint32_t, int> ids = Decoded();
+  // The peer reads on its own thread: wait until both reports are in (or the wait runs out).
+  std::map<uint32_t, int> ids;
+  server_.Pump([&] {
+    ids = Decoded();
+    return ids.count(net::BattleMessage411::MessageId) && (ids.count(37) || ids.count(155));
+  });
   EXPECT_TRUE(ids.count(net::BattleMessage411::MessageId)) << "the reload's phases are reported";
   EXPECT_TRUE(ids.count(37) || ids.count(155)) << "the strike is reported";
 }

@@ -800,7 +800,7 @@ TEST_F(DepotRopeTest, ThePeersClimbersThreeRelaysTakeItsCharacterUpTheEastWallsR
     kestrel::testing::LogCapture quiet;  // the rope's actions want rows the sample tables leave out
     for (const auto& [when, message] : relays) {
       for (; at < when; at += kStep) Play(idle, 1);
-      server_.Peer().Send(*message);
+      ASSERT_TRUE(server_.Deliver(*message));
       Play(idle, 2);
       highest = std::max(highest, climber->GetPosition().y);
     }
@@ -872,7 +872,7 @@ TEST_F(DepotBotTest, ThePeersDockClimbersRelaysTakeItsCharacterUpTheAnchorOntoTh
       Play(idle, 1);
       if (i == 2) highestBeforeLeap = std::max(highestBeforeLeap, climber->GetPosition().y);
     }
-    server_.Peer().Send(*relays[i].second);
+    ASSERT_TRUE(server_.Deliver(*relays[i].second));
     Play(idle, 2);
   }
   for (int frame = 0; frame < 30 * 2; ++frame) Play(idle, 1);
@@ -911,7 +911,7 @@ TEST_F(DepotBotTest, TheServersKnockDownTakesTheLocalCharacterIntoTheDownedFormA
   EXPECT_TRUE(knockDown.Step(1.0, roundEnds, -1, players).empty()) << "not while the client still acts";
   const peers::PeerPlayers::Messages down = knockDown.Step(1.0, roundEnds, 0.5, players);
   ASSERT_EQ(down.size(), 1u);
-  server_.Peer().Send(*down[0]);
+  ASSERT_TRUE(server_.Deliver(*down[0]));
   kestrel::testing::LogCapture log;
   const auto playUntil = [&](const char* state) {
     for (int frame = 0; frame < 90; ++frame) {
@@ -927,7 +927,7 @@ TEST_F(DepotBotTest, TheServersKnockDownTakesTheLocalCharacterIntoTheDownedFormA
   EXPECT_EQ(agent_->GetMotionState(), 46);
   const peers::PeerPlayers::Messages up = knockDown.Step(1.0 + peers::PeerKnockDown::kDownSeconds, roundEnds, 0.5, players);
   ASSERT_EQ(up.size(), 1u);
-  server_.Peer().Send(*up[0]);
+  ASSERT_TRUE(server_.Deliver(*up[0]));
   EXPECT_TRUE(playUntil("Crouch")) << "up again, crouching";
   const character::DownedTally& after = character::GetDownedTally();
   EXPECT_EQ(after.knockDowns - before.knockDowns, 1);
@@ -1062,7 +1062,7 @@ TEST_F(DepotBotTest, TheYardWallsSegmentsBreakBlockByBlockOnTheServersWordAndThe
                           [&](const engine::RaycastHit& hit, battle::IBattleObject*, int, bool) { met = hit.collider.get(); },
                           {}, true);
     for (const auto& m : hits.Shot(walls, 1, peers::Point3{from.x, from.y, from.z}, {direction.x, direction.y, direction.z}, 80))
-      server_.Peer().Send(*m);
+      EXPECT_TRUE(server_.Deliver(*m));
     Play(idle, 6);
     return met;
   };
