@@ -1491,6 +1491,18 @@ void ClientStage::ReportLevelParts() {
                      std::to_string(m.knockDown.mainForms) + ", downed again " +
                      std::to_string(m.knockDown.downedAgain));
   {
+    // A mate downed by the server's agent states: what it sent, and the forms the client's remote agents took.
+    const character::RemoteActionStats& remote = character::GetRemoteActionStats();
+    context_->Progress("summary: the battle server's downed notices to another player: downed " +
+                       std::to_string(m.mateDowned.downed) + ", second form " +
+                       std::to_string(m.mateDowned.secondForms) + ", back to the main form " +
+                       std::to_string(m.mateDowned.mainForms) + ", up " + std::to_string(m.mateDowned.ups) +
+                       " (gave up " + std::to_string(m.mateDowned.givenUp) + "); the client's other characters downed " +
+                       std::to_string(remote.downed) + ", in the second form " +
+                       std::to_string(remote.downedSecondForms) + ", back in the main form " +
+                       std::to_string(remote.downedMainForms) + ", up " + std::to_string(remote.downedUp));
+  }
+  {
     // Another player's drone: what the server relayed, and what this client made of it.
     const world::RemoteCarTally& car = world::GetRemoteCarTally();
     context_->Progress("summary: another player's drone: the server launched " + std::to_string(m.flight.launched) +

@@ -75,7 +75,6 @@ constexpr std::string_view kObjectValues = "placed objects' values: the sample s
 constexpr std::string_view kPartRemovals = "part entities leaving the battle: the sample map's objects have no part entities";
 constexpr std::string_view kSceneItem = "a scene item taken by force: nobody destroys or seizes a car, and the one peer player that flies its drone takes it back itself";
 constexpr std::string_view kProp = "a list of destructible props' breaks: the map's camera breaks alone, 103, and its barrels break by piece hits, 72";
-constexpr std::string_view kAgentPair = "a state code and value for a player's agent: no rule of the sample mode sets one";
 constexpr std::string_view kConsumed = "the local player's item used up by the server: the server never spends the bot's items";
 constexpr std::string_view kLaunchResult = "a launch result for a mount or sensor item: the sample loadouts hold neither";
 constexpr std::string_view kPickUp = "a thrown object's flight end that lets it be picked up: the sample grenade is not picked up";
@@ -152,7 +151,6 @@ constexpr Unsent kUnsent[] = {
     {102, kContextEvent},
     {110, kVariant},
     {112, kVariant},
-    {113, kAgentPair},
     {114, kContextEvent},
     {119, kAnchorDevice},
     {120, kVariant},
