@@ -32,7 +32,6 @@ std::shared_ptr<net::IBattleMessage> Push(V value) {
 constexpr uint32_t Fixed(double value) { return static_cast<uint32_t>(value * 10000.0 + 0.5); }
 
 // Why the match sends a kind the router takes nowhere.
-constexpr std::string_view kPoseKind = "another player's pose-kind entry, the relay of 3: the peer's players change pose only by their motion reports, 16";
 constexpr std::string_view kTimedMove = "another player's timed move to a point, the relay of 5: the peer's players only walk their routes";
 constexpr std::string_view kRopeWindow = "a rope's window entry, another player's or the echo of the client's own: the peer's climber enters no window and the peer echoes none";
 constexpr std::string_view kBlendMove = "another player's blended move set, the relay of 25: the peer's players' moves are plain walks";
@@ -129,7 +128,6 @@ struct Unsent {
 
 // In id order, for the search.
 constexpr Unsent kUnsent[] = {
-    {4, kPoseKind},
     {6, kTimedMove},
     {18, kRopeWindow},
     {26, kBlendMove},
