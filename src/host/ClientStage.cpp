@@ -111,6 +111,7 @@
 #include "presentation/graph/GraphStats.h"
 #include "presentation/items/ItemViewCounts.h"
 #include "presentation/items/WeaponViews.h"
+#include "presentation/views/CharacterLocalView.h"
 #include "world/scene_objects/SupplyBoxes.h"
 
 namespace kestrel::host {
@@ -1363,6 +1364,10 @@ void ClientStage::ReportSummary() {
   }
   if (!servingOnly_) {
     context_->Progress("summary: item views attached " + std::to_string(character::ItemViewsAttached()));
+    const presentation::CharacterLocalView::Tally& own = presentation::CharacterLocalView::GetTally();
+    context_->Progress("summary: the client's character in its own view: attached " + std::to_string(own.attached) +
+                       ", frames " + std::to_string(own.ticks) + ", motion states " + std::to_string(own.motionStates) +
+                       ", actions " + std::to_string(own.actions));
     ReportHeadsUp();
     context_->Progress("summary: " + DescribeGraphRunStats());
     const auto& shown = presentation::WeaponView::Shown();
