@@ -111,6 +111,7 @@
 #include "presentation/graph/GraphStats.h"
 #include "presentation/items/ItemViewCounts.h"
 #include "presentation/items/WeaponViews.h"
+#include "presentation/views/CharacterLocalView.h"
 #include "world/scene_objects/SupplyBoxes.h"
 
 namespace kestrel::host {
@@ -1363,6 +1364,10 @@ void ClientStage::ReportSummary() {
   }
   if (!servingOnly_) {
     context_->Progress("summary: item views attached " + std::to_string(character::ItemViewsAttached()));
+    const presentation::CharacterLocalView::Tally& own = presentation::CharacterLocalView::GetTally();
+    context_->Progress("summary: the client's character in its own view: attached " + std::to_string(own.attached) +
+                       ", frames " + std::to_string(own.ticks) + ", motion states " + std::to_string(own.motionStates) +
+                       ", actions " + std::to_string(own.actions));
     ReportHeadsUp();
     context_->Progress("summary: " + DescribeGraphRunStats());
     const auto& shown = presentation::WeaponView::Shown();
@@ -1490,6 +1495,18 @@ void ClientStage::ReportLevelParts() {
                      std::to_string(m.knockDown.secondForms) + ", back to the main form " +
                      std::to_string(m.knockDown.mainForms) + ", downed again " +
                      std::to_string(m.knockDown.downedAgain));
+  {
+    // A mate downed by the server's agent states: what it sent, and the forms the client's remote agents took.
+    const character::RemoteActionStats& remote = character::GetRemoteActionStats();
+    context_->Progress("summary: the battle server's downed notices to another player: downed " +
+                       std::to_string(m.mateDowned.downed) + ", second form " +
+                       std::to_string(m.mateDowned.secondForms) + ", back to the main form " +
+                       std::to_string(m.mateDowned.mainForms) + ", up " + std::to_string(m.mateDowned.ups) +
+                       " (gave up " + std::to_string(m.mateDowned.givenUp) + "); the client's other characters downed " +
+                       std::to_string(remote.downed) + ", in the second form " +
+                       std::to_string(remote.downedSecondForms) + ", back in the main form " +
+                       std::to_string(remote.downedMainForms) + ", up " + std::to_string(remote.downedUp));
+  }
   {
     // Another player's drone: what the server relayed, and what this client made of it.
     const world::RemoteCarTally& car = world::GetRemoteCarTally();

@@ -124,6 +124,7 @@ struct BattleMatch::Impl {
   PeerTraversal traversal;
   PeerFlight flight;
   PeerKnockDown knockDown;
+  PeerMateDowned mateDowned;
   int droneLeavesSeen = 0;
   double droneLeftAt = -1;
   PeerBarricade barricade;
@@ -462,6 +463,7 @@ struct BattleMatch::Impl {
     hunt.Reset();
     if (round == 1) barricade.Plan(now);
     if (round == 1) buffs.Plan(now, kClientSeat);
+    if (round == std::min(2, settings.rounds)) mateDowned.Plan(now);
     if (round == 1) PlanCameraWatch(now);
     if (variant) SendVariant(variant->RoundPlay(now));
     stageEndsAt = now + settings.roundSeconds;
@@ -480,6 +482,11 @@ struct BattleMatch::Impl {
     thrownCharges.Forget();
     SendBarricade(barricade.BreakNow(*players));
     SendAll(buffs.TakeOffNow());
+    mateDowned.EndNow(*players);
+    {
+      std::lock_guard lock(mutex);
+      summary.mateDowned = mateDowned.GetCounts();
+    }
     SendAll(cameraWatch.EndNow());
     // The side with more kills this round wins it; the same count is a draw.
     const int winner = roundKills[1] > roundKills[2] ? 1 : roundKills[2] > roundKills[1] ? 2 : 0;
@@ -847,6 +854,12 @@ struct BattleMatch::Impl {
     summary.flight = flight.GetCounts();
   }
 
+  void StepMateDowned(double now) {
+    SendAll(mateDowned.Step(now, *players));
+    std::lock_guard lock(mutex);
+    summary.mateDowned = mateDowned.GetCounts();
+  }
+
   // In the last round, once the client's player is done (as the settings say when that is).
   void StepKnockDown(double now) {
     using KnockDown = Settings::KnockDown;
@@ -1020,6 +1033,7 @@ struct BattleMatch::Impl {
       if (stage == Stage::Playing) StepTraversal(now);
       if (stage == Stage::Playing) StepFlight(now);
       if (stage == Stage::Playing) StepKnockDown(now);
+      if (stage == Stage::Playing) StepMateDowned(now);
       if (stage == Stage::Playing) SendBarricade(barricade.Step(now, *players, walls.Slots()));
       if (stage == Stage::Playing) SendAll(buffs.Step(now));
       if (stage == Stage::Playing) SendAll(cameraWatch.Step(now, CameraStands(cameraWatch.GetCamera())));

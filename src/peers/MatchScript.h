@@ -47,6 +47,7 @@
 #include "peers/PeerQuickMessages.h"
 #include "peers/PeerPlayers.h"
 #include "peers/PeerKnockDown.h"
+#include "peers/PeerMateDowned.h"
 #include "peers/PeerRope.h"
 #include "peers/PeerSupplyPack.h"
 #include "peers/PeerFlight.h"
@@ -192,6 +193,7 @@ class BattleMatch {
     PeerRope::Counts rope;         ///< the rope climb of one of the peer's players
     PeerTraversal::Counts traversal;  ///< one of the peer's players climbs the dock's anchor and leaps off
     PeerKnockDown::Counts knockDown;  ///< the client's player knocked down and got up again
+    PeerMateDowned::Counts mateDowned;  ///< a mate of the client's downed through the forms by the notices
     PeerFlight::Counts flight;     ///< one of the peer's players flies its drone
     int revives = 0;               ///< the peer's fallen players revived mid-round
     int blockedByWalls = 0;        ///< sight lines and client shots a wall stopped

@@ -32,7 +32,6 @@ std::shared_ptr<net::IBattleMessage> Push(V value) {
 constexpr uint32_t Fixed(double value) { return static_cast<uint32_t>(value * 10000.0 + 0.5); }
 
 // Why the match sends a kind the router takes nowhere.
-constexpr std::string_view kPoseKind = "another player's pose-kind entry, the relay of 3: the peer's players change pose only by their motion reports, 16";
 constexpr std::string_view kTimedMove = "another player's timed move to a point, the relay of 5: the peer's players only walk their routes";
 constexpr std::string_view kRopeWindow = "a rope's window entry, another player's or the echo of the client's own: the peer's climber enters no window and the peer echoes none";
 constexpr std::string_view kBlendMove = "another player's blended move set, the relay of 25: the peer's players' moves are plain walks";
@@ -75,7 +74,6 @@ constexpr std::string_view kObjectValues = "placed objects' values: the sample s
 constexpr std::string_view kPartRemovals = "part entities leaving the battle: the sample map's objects have no part entities";
 constexpr std::string_view kSceneItem = "a scene item taken by force: nobody destroys or seizes a car, and the one peer player that flies its drone takes it back itself";
 constexpr std::string_view kProp = "a list of destructible props' breaks: the map's camera breaks alone, 103, and its barrels break by piece hits, 72";
-constexpr std::string_view kAgentPair = "a state code and value for a player's agent: no rule of the sample mode sets one";
 constexpr std::string_view kConsumed = "the local player's item used up by the server: the server never spends the bot's items";
 constexpr std::string_view kLaunchResult = "a launch result for a mount or sensor item: the sample loadouts hold neither";
 constexpr std::string_view kPickUp = "a thrown object's flight end that lets it be picked up: the sample grenade is not picked up";
@@ -129,7 +127,6 @@ struct Unsent {
 
 // In id order, for the search.
 constexpr Unsent kUnsent[] = {
-    {4, kPoseKind},
     {6, kTimedMove},
     {18, kRopeWindow},
     {26, kBlendMove},
@@ -151,7 +148,6 @@ constexpr Unsent kUnsent[] = {
     {102, kContextEvent},
     {110, kVariant},
     {112, kVariant},
-    {113, kAgentPair},
     {114, kContextEvent},
     {119, kAnchorDevice},
     {120, kVariant},

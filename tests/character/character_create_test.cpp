@@ -127,7 +127,15 @@ TEST_F(CharacterCreate, TheBattleSessionMakesCharactersThroughTheInstalledHook) 
   ASSERT_NE(c->GetSpawnInfo(), nullptr) << "the character keeps its record";
   EXPECT_EQ(c->GetCharacterId(), 3);
   EXPECT_EQ(Context().FindBuffOwner(c->GetObjectId()), c);
+  EXPECT_NE(dynamic_cast<presentation::CharacterBodyView*>(c->GetView()), nullptr) << "another player: the body";
+  // The local player's character shows its own view; its body view is still made.
+  auto* local = dynamic_cast<Character*>(battle::BattleSession::GetCharacterHooks().createCharacter(Spawn(5), false));
+  ASSERT_NE(local, nullptr);
+  EXPECT_NE(dynamic_cast<presentation::CharacterLocalView*>(local->GetView()), nullptr);
+  EXPECT_FALSE(local->IsViewInFirstMode());
+  EXPECT_NE(local->GetOrCreateFirstView(), nullptr);
   EXPECT_EQ(battle::BattleSession::GetCharacterHooks().createCharacter(Spawn(4, 888), true), nullptr);
+  dynamic_cast<battle::RegistryMember*>(local)->Release();
   dynamic_cast<battle::RegistryMember*>(made)->Release();  // the body list's teardown pass
   EXPECT_EQ(c->ItemCount(), 0u);
   EXPECT_EQ(Context().FindBuffOwner(c->GetObjectId()), nullptr);

@@ -2268,8 +2268,8 @@ TEST_F(LocalPlayerWithTwoSightRifleTest, ThePanelsSwitchTakesTheScopedSightAndBa
   EXPECT_EQ(rifle->GetAimFlag(), 1);
   EXPECT_EQ(plainFactor, 1.0f);
   ASSERT_TRUE(FramesUntil(*rifle, "DualSightRifleDirectState", 90));
-  EXPECT_TRUE(Own().IsViewInFirstMode());
-  EXPECT_FALSE(view->IsScoping()) << "the player's own view is the first view: no scope signal for it";
+  EXPECT_FALSE(Own().IsViewInFirstMode()) << "the player's character shows its own view";
+  EXPECT_TRUE(view->IsScoping()) << "the scoped sight is up in the player's own view";
 
   // And back from slot C with the same button.
   Frame([&] { button->Click(); });
@@ -2277,6 +2277,7 @@ TEST_F(LocalPlayerWithTwoSightRifleTest, ThePanelsSwitchTakesTheScopedSightAndBa
   EXPECT_EQ(item.GetMode(), 0);
   ASSERT_TRUE(FramesUntil(*rifle, "DualSightRifleDirectState", 90));
   Frames(5);
+  EXPECT_FALSE(view->IsScoping()) << "the plain sight again";
 
   const auto switches = server_.Of<net::BattleMessage191>(1);
   ASSERT_EQ(switches.size(), 2u);

@@ -177,15 +177,16 @@ void InstallCharacterHooks() {
     return MakeAgent<RemoteCharacterAgent>(*character, prefab, name);
   };
   hooks.createCharacter = [](std::unique_ptr<battle::CharacterSpawnInfo> info,
-                             bool /*remote*/) -> battle::IBattleCharacter* {
+                             bool remote) -> battle::IBattleCharacter* {
     MadeCharacters& made = Made();
     const battle::BattleSession* session = battle::ActiveBattle::GetSession();
     if (session != made.session) {
       made.characters.clear();
       made.session = session;
     }
-    // The battle start binds the first view variant for every character.
-    std::unique_ptr<Character> c = Character::Create(std::move(info), true);
+    // Another player's character shows the body view, the local player's its own view (the body view is
+    // still made: it registers the items).
+    std::unique_ptr<Character> c = Character::Create(std::move(info), remote);
     if (!c) return nullptr;
     made.characters.push_back(std::move(c));
     return made.characters.back().get();

@@ -3,7 +3,8 @@
 // run's summary: full reloads their weapons took, stance changes their
 // characters made, item switches that finished, their rope uses, the
 // action states their throws played and the release markers their thrown and
-// placed items showed.
+// placed items showed, and the downed forms the server's agent states took
+// them through.
 
 namespace kestrel::character {
 
@@ -26,6 +27,11 @@ struct RemoteActionStats {
   int useStages = 0;
   /// Their thrown and placed items' release markers shown from a throw's or a placement's start.
   int releaseMarkers = 0;
+  /// The server's agent states on them: downed, into the second downed form, back to the main one, up.
+  int downed = 0;
+  int downedSecondForms = 0;
+  int downedMainForms = 0;
+  int downedUp = 0;
 };
 
 RemoteActionStats& GetRemoteActionStats();

@@ -5,14 +5,11 @@
 
 #include <cstdint>
 
+#include "character/core/AgentStates.h"
+
 namespace kestrel::character {
 
 class LocalCharacterAgent;
-
-inline constexpr int32_t kAgentStateDowned = 1;
-inline constexpr int32_t kAgentStateSecondForm = 2;
-inline constexpr int32_t kAgentStateMainForm = 3;
-inline constexpr int32_t kAgentStateRevived = 4;
 
 /// Hands the state to the agent's downed and revived entry points and its two downed notifications;
 /// another code is logged and ignored.

@@ -11,6 +11,7 @@
 #include "engine/Time.h"
 #include "battle/context/BattleObjects.h"
 #include "battle/requests/NetConvert.h"
+#include "character/core/AgentStates.h"
 #include "character/core/Character.h"
 #include "character/core/Equipment.h"
 #include "character/core/RemoteActionStats.h"
@@ -327,6 +328,33 @@ battle::IShotWeapon* RemoteCharacterAgent::GetShotWeapon() {
 
 void RemoteCharacterAgent::OnDeath(int32_t kind, int32_t part, int32_t, int32_t, engine::Vector3 position) {
   Die(kind, part, position);
+}
+
+void RemoteCharacterAgent::ApplyAgentState(int32_t code, int32_t) {
+  if (!GetCharacterRef()) return;
+  RemoteActionStats& stats = GetRemoteActionStats();
+  switch (code) {
+    case kAgentStateDowned:
+      ++stats.downed;
+      EnterDowned();
+      break;
+    case kAgentStateSecondForm:
+      ++stats.downedSecondForms;
+      SetMotionState47();
+      break;
+    case kAgentStateMainForm:
+      ++stats.downedMainForms;
+      SetMotionState46();
+      break;
+    case kAgentStateRevived:
+      ++stats.downedUp;
+      LeaveDowned();
+      break;
+    default:
+      Log::WarningFormat("RemoteCharacterAgent: agent state {0} for character {1} is none the agent knows; ignored",
+                         code, GetCharacterId());
+      break;
+  }
 }
 
 void RemoteCharacterAgent::OnRevive(battle::ISceneItem* linkedObject, battle::IViewingProp*,

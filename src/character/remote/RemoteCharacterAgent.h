@@ -234,6 +234,9 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
   /// Before a replay runs the kill again: the revival with what the kill took.
   void OnRevive(battle::ISceneItem* linkedObject, battle::IViewingProp* cameraAnchor,
                 std::pair<uint16_t, uint16_t> itemPair, int32_t itemCount) override;
+  /// The server's agent states: downed (from any downed form it stays), the second downed form, back to
+  /// the main one, and up (crouching); another code is logged and ignored.
+  void ApplyAgentState(int32_t code, int32_t value) override;
   /// The held weapon as the shot relays present it; null while the character holds no weapon.
   battle::IShotWeapon* GetShotWeapon() override;
   /// The full state the server sent (the answer to a resync request): applied, and the request settled.

@@ -96,6 +96,11 @@ bool StateLoopState(int s) { return InRange(s, 42, 46) || s == 48; }
 
 CharacterLocalView::CharacterLocalView() : layerFlags_(0) { (void)P(); }
 
+CharacterLocalView::Tally& CharacterLocalView::GetTally() {
+  static Tally tally;
+  return tally;
+}
+
 CharacterLocalView::~CharacterLocalView() {
   if (!ProcessExiting()) battle::DelayedCall::Cancel(signalHandle_);
 }
@@ -198,6 +203,7 @@ void CharacterLocalView::Attach(character::Character* character) {
   locomotionCache_ = 0;
   SetInt(P().LocomotionKind, 0);
   CharacterViewBase::Attach(character);
+  ++GetTally().attached;
   // Entity systems reach the view through its animator, the fixed component of every local view prefab.
   if (ecs::EntityWorldHost::IsAlive(entity_))
     ecs::EntityWorldHost::SetComponent(entity_, std::make_shared<settings::ViewObjectComponent>(
@@ -224,6 +230,7 @@ void CharacterLocalView::RefreshPresentation() {
 void CharacterLocalView::Tick() {
   CharacterViewBase::Tick();
   if (!character_) return;
+  ++GetTally().ticks;
   UpdateAimWeight();
   UpdateLocomotionKind();
   if (battle::BattleManager* manager = battle::BattleManager::GetInstance()) {
@@ -363,6 +370,7 @@ void CharacterLocalView::OnMotionStateChanged(int32_t p) {
   if (!character_) return;
   const int c = character_->GetMotionState();
   SetInt(P().MotionState, c);
+  ++GetTally().motionStates;
   if (p == 2 && c != 2) transitionTime_ = BattleNow();
   if (c == 37 || c == 38 || c == 41) {
     layerFlags_.Set(2);
@@ -409,6 +417,7 @@ void CharacterLocalView::OnActionChanged() {
   }
   const int previous = AnimatorReady() ? animator_->GetInteger(P().ActionId) : 0;
   const int action = character_->GetActionId();
+  ++GetTally().actions;
   if (previous != 0 || action != 0) {
     SetInt(P().ActionId, action == 37 ? 0 : action);
     Trigger(P().ActionTrigger);

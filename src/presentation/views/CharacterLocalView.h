@@ -124,6 +124,16 @@ class CharacterLocalView final : public CharacterViewBase {
   /// A controller with the 23 parameters and the four layers, made once (used until prefabs bring theirs).
   static engine::Ref<engine::RuntimeAnimatorController> DefaultController();
 
+  /// What the local views of the run did, for its summary: characters attached, frames ticked, motion states
+  /// and actions handed to the animator.
+  struct Tally {
+    int attached = 0;
+    int ticks = 0;
+    int motionStates = 0;
+    int actions = 0;
+  };
+  static Tally& GetTally();
+
  protected:
   void Awake() override;
   void OnEnable() override;

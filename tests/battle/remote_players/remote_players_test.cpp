@@ -17,6 +17,7 @@
 #include "battle/commands/Properties.h"
 #include "battle/routing/BattleRouter.h"
 #include "battle/routing/DirectHandlers.h"
+#include "battle/commands/CommandCenter.h"
 #include "battle/session/RemoteShotTally.h"
 #include "character/CharacterFixture.h"
 #include "character/core/CharacterComponents.h"
@@ -41,6 +42,7 @@
 #include "peers/ObjectPlacements.h"
 #include "peers/PeerCharge.h"
 #include "peers/PeerPlayers.h"
+#include "peers/PeerMateDowned.h"
 #include "peers/PeerSupplyPack.h"
 #include "battle/DelayedCall.h"
 #include "character/remote/DeviceRemoteModules.h"
@@ -384,6 +386,49 @@ TEST_F(RemotePlayersTest, StanceItemShotAndKillReachTheCharacter) {
   EXPECT_EQ(channelErrors_, 0);
 }
 
+
+// The server's downed notices for another player and the relays of its own downed-form reports, as the peer's
+// act sends them over the loopback link, take its character down out of its stance, into the main downed form,
+// the second, back into the main one and up crouching; a code the agent does not know changes nothing.
+TEST_F(RemotePlayersTest, TheServersDownedNoticesTakeAnotherPlayerThroughTheDownedFormsAndUp) {
+  peers::PeerPlayers players(1, 7, 8, 1001);
+  for (uint8_t seat = 1; seat < kOther; ++seat) players.Find(seat)->alive = false;  // the first living mate is ours
+  peers::PeerMateDowned act;
+  act.Plan(0);
+  CommandCenter::SetMotionState(c_, 1);
+  const character::RemoteActionStats before = character::GetRemoteActionStats();
+  const struct {
+    int32_t motion;
+    bool downed;
+  } forms[] = {{42, true}, {46, true}, {47, true}, {46, true}, {3, false}};
+  double now = peers::PeerMateDowned::kDownAfter;
+  for (const auto& f : forms) {
+    SCOPED_TRACE(f.motion);
+    const peers::PeerPlayers::Messages sent = act.Step(now, players);
+    ASSERT_FALSE(sent.empty());
+    Deliver(sent);
+    Step(kDelay + 0.05f);  // a relayed report plays once due
+    EXPECT_EQ(c_->GetMotionState(), f.motion);
+    EXPECT_EQ(c_->Get(prop::SetFlagB{}), f.downed);
+    now += peers::PeerMateDowned::kGap;
+  }
+  EXPECT_EQ(act.Mate(), kOther);
+  const character::RemoteActionStats& after = character::GetRemoteActionStats();
+  EXPECT_EQ(after.downed - before.downed, 1);
+  EXPECT_EQ(after.downedSecondForms - before.downedSecondForms, 1);
+  EXPECT_EQ(after.downedMainForms - before.downedMainForms, 1);
+  EXPECT_EQ(after.downedUp - before.downedUp, 1);
+
+  kestrel::testing::LogCapture log;
+  auto odd = std::make_shared<net::BattleMessage113>();
+  odd->Data.Field1.value = kOther;
+  odd->Data.Field2 = 9;
+  Deliver({odd});
+  EXPECT_EQ(c_->GetMotionState(), 3);
+  EXPECT_TRUE(log.Contains("agent state 9")) << "warned";
+  EXPECT_EQ(log.Errors(), 0u);
+  EXPECT_EQ(channelErrors_, 0);
+}
 
 // The item relays every agent takes reach the remote agent's item modules: a weapon state of the rifle lands on
 // its rounds, a use stage at a point and an item set on an object make that item the one in use, and the

@@ -254,6 +254,7 @@ std::string SampleFile(const std::string& rel) {
 void WriteSampleBody(kestrel::testing::TempDir& dir) {
   for (const char* file : {"bodyview.prefab", "bodyragdoll.asset", "ragdoll.prefab", "bodymotion.asset", "bodylookat.asset",
                            "bodylife.asset", "bodylayers.asset", "bodystances.asset", "bodylocomotion.asset",
+                           "bodycrouch.asset", "bodydowned.asset", "bodydeath.asset", "bodycrawlspeed.asset",
                            "bodyactions.asset"})
     dir.Write(std::string("characters/views/") + file, SampleFile(std::string("characters/views/") + file));
 }

@@ -1,0 +1,61 @@
+#pragma once
+// The server downs one of the client's mates once a match and takes it
+// through the downed forms by the agent-state notices (113), as it does for
+// any player: a couple of seconds into the second round's play (the only
+// round of a one-round match) the first living mate is downed, taken into the
+// second downed form, back into the main one, and got up. The mate's own
+// client reports each downed form it enters (3), which the server relays to
+// the others (4): the main form once its knock-down has run, then the second
+// and the main one again. While down the
+// server holds it (no walk, no reports, no fire, no one fires at it); once up
+// it walks on. A mate killed meanwhile ends the act. The match thread only.
+
+#include <cstdint>
+
+#include "peers/PeerPlayers.h"
+
+namespace kestrel::peers {
+
+class PeerMateDowned {
+ public:
+  /// The notices' codes: downed, the second form, back to the main form, up again.
+  static constexpr uint8_t kDowned = 1;
+  static constexpr uint8_t kSecondForm = 2;
+  static constexpr uint8_t kMainForm = 3;
+  static constexpr uint8_t kUp = 4;
+  /// The pose kinds of the mate's own state reports: the main downed form and the second.
+  static constexpr uint8_t kMainFormKind = 26;
+  static constexpr uint8_t kSecondFormKind = 27;
+  /// Seconds into the round's play before the mate is downed, and between its steps (past the knock-down).
+  static constexpr double kDownAfter = 2.0;
+  static constexpr double kGap = 0.9;
+
+  struct Counts {
+    int downed = 0;
+    int secondForms = 0;
+    int mainForms = 0;
+    int ups = 0;
+    int stateReports = 0;  ///< the mate's own downed-form reports relayed
+    int givenUp = 0;  ///< no living mate, or the mate was killed while down
+  };
+
+  void Plan(double now) { dueAt_ = now + kDownAfter, phase_ = Phase::Planned; }
+  /// What is due at `now`.
+  PeerPlayers::Messages Step(double now, PeerPlayers& players);
+  /// The round ends: a mate still down is let go (the next round places it anew).
+  void EndNow(PeerPlayers& players);
+  const Counts& GetCounts() const { return counts_; }
+  uint8_t Mate() const { return seat_; }
+
+ private:
+  enum class Phase { Idle, Planned, Down };
+  void Release(PeerPlayers& players);
+
+  Phase phase_ = Phase::Idle;
+  double dueAt_ = 0;
+  uint8_t seat_ = 0;
+  int sent_ = 0;  ///< steps sent after the first notice
+  Counts counts_;
+};
+
+}  // namespace kestrel::peers
