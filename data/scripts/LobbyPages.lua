@@ -119,6 +119,14 @@ function LobbyPages.About:Tick(settingsOpen)
     GameFlow.IsSessionReady() and "ready" or "not ready", GameFlow.IsConnectionIdle() and "idle" or "busy",
     GameFlow.GetReconnectCount(), LobbyLatency.GetLatency(), tostring(GameApp.GetSceneName()), tostring(GameApp.GetFlowState()),
     SceneFlow.IsLobby() and " (the lobby)" or "", MusicState.GetState()))
+  -- A support request carries the version record and the resource list as their YAML files hold them.
+  if version then
+    local text, listText = version:YamlText(), list and list:YamlText() or ""
+    local _, lines = text:gsub("\n", "")
+    local _, files = listText:gsub("Name:", "")
+    LobbyPages.say(string.format("scripts: the about page's support record: %d line(s) of YAML, major %s, patch %s; the list's YAML names %d file(s)",
+      lines, text:match("Major:%s*(%-?%d+)") or "?", text:match("Patch:%s*(%-?%d+)") or "?", files))
+  end
 end
 
 -- The reminders switch on the settings page: the player flips the local

@@ -9,6 +9,8 @@ local SdkServices = {
   accountKey = "kestrel_account",
   noticeResource = "vantelsdk/notice.html",
   products = { "sample.gems.small", "sample.gems.large" },
+  -- The lobby's voice message: recorded for this many frames, played back, deleted.
+  voice = { file = "lobby-voice", frames = 10 },
   say = print,
 }
 
@@ -118,6 +120,31 @@ function SdkServices:Crypto(crypt)
     crypt.base64encode(text)))
 end
 
+-- The key agreement a secure channel opens with: each side's key pair, the
+-- shared secret both reach, a challenge answered with it, the account token
+-- enciphered under it and read back, and the stream cipher both ways.
+function SdkServices:Handshake(crypt, token)
+  local ours, theirs = crypt.randomkey(), crypt.randomkey()
+  local secret = crypt.dhsecret(crypt.dhexchange(theirs), ours)
+  local agree = secret == crypt.dhsecret(crypt.dhexchange(ours), theirs)
+  local answer = crypt.hmac64(crypt.randomkey(), secret)
+  -- DES and RC4 need the crypto library's legacy ciphers, which a system may lack.
+  local des, sealed = "unavailable", token
+  local sealedOk, result = pcall(crypt.desencode, secret, token)
+  if sealedOk then sealed, des = result, tostring(crypt.desdecode(secret, result) == token) end
+  local hex = crypt.hexdecode(crypt.hexencode(sealed)) == sealed
+  local b64 = crypt.base64decode(crypt.base64encode(sealed)) == sealed
+  local signed = crypt.hexencode(crypt.hmac_sha1(secret, token))
+  local named = crypt.hmac_hash(secret, crypt.hexencode(crypt.hashkey(token)))
+  local rc4 = "unavailable"
+  local ok, back = pcall(function()
+    return crypt.rc4_decrypt(crypt.rc4_encrypt(token, crypt.rc4_key(secret)), crypt.rc4_key(secret))
+  end)
+  if ok then rc4 = tostring(back == token) end
+  self.say(string.format("sdk: crypt handshake: both sides reach one secret %s, the challenge answered in %d bytes, the token through DES back %s (%d bytes sealed), hex and base64 back %s, hmac_sha1 of %d hex digits, hmac_hash of %d bytes, rc4 back %s",
+    tostring(agree), #answer, des, #sealed, tostring(hex and b64), #signed, #named, rc4))
+end
+
 -- A datagram to a socket of our own on the loopback address, and its echo.
 function SdkServices:Socket(socket)
   local server, err = socket.bind("udp", "127.0.0.1", 0)
@@ -138,6 +165,55 @@ function SdkServices:Socket(socket)
   server:close()
 end
 
+-- A short voice message for the party: the microphone records it, the bytes
+-- come back as AMR, it is played back to its end and its files are deleted.
+function SdkServices:VoiceMessage(sdk)
+  local voice = self.voice
+  if not voice.state then
+    voice.state = "asked"
+    sdk.register_cb("MEDIA_PLAY", function(cid) if voice.playing == cid then voice.state = "played" end end)
+    sdk.media_start_record(self:Ask(function(text)
+      if tostring(text):find('"succ"%s*:%s*true') then
+        voice.state, voice.count = "recording", 0
+      else
+        voice.state = "done"
+        self.say("sdk: the voice message could not be recorded: " .. tostring(text))
+      end
+    end), string.format('{"filename":"%s","format":"amr","sampling_rate":8000,"max_duration":5000}', voice.file))
+  elseif voice.state == "recording" then
+    voice.count = voice.count + 1
+    if voice.count < voice.frames then return end
+    voice.state = "stopping"
+    sdk.media_stop_record(self:Ask(function(text, bytes)
+      voice.bytes = bytes and #bytes or 0
+      voice.amr = bytes and bytes:sub(1, 6) == "#!AMR\n"
+      voice.state = "playing"
+      voice.playing = self:Ask(function(answer)
+        if not tostring(answer):find('"succ"%s*:%s*true') then
+          voice.state = "done"
+          self.say("sdk: the voice message could not be played: " .. tostring(answer))
+        end
+      end)
+      sdk.media_start_play(voice.playing, string.format('{"filename":"%s","format":"amr"}', voice.file))
+    end), "{}")
+  elseif voice.state == "played" then
+    voice.state = "deleting"
+    sdk.media_stop_play(self:Ask(function()
+      sdk.media_delete(self:Ask(function(text)
+        voice.state = "done"
+        self.say(string.format("sdk: a voice message of %d bytes (%s) recorded, played back to its end, %s file(s) deleted",
+          voice.bytes, voice.amr and "amr" or "not amr", tostring(text):match('"deleted_count"%s*:%s*(%d+)') or "?"))
+      end), string.format('{"filename":"%s"}', voice.file))
+    end), "{}")
+  end
+end
+
+-- Per frame once the services ran: the steps that wait for answers or frames.
+function SdkServices:Tick(sdk)
+  if not self.ran or not sdk.media_start_record then return end
+  if self.voice.state ~= "done" then self:VoiceMessage(sdk) end
+end
+
 function SdkServices:Run(sdk)
   if self.ran then return end
   self.ran = true
@@ -145,12 +221,13 @@ function SdkServices:Run(sdk)
   local socket = rawget(_G, "_vantelsdk_lsocket") or package.loaded["_vantelsdk_lsocket"]
   sdk.register_cb("WEBVIEW_EVENT", function(id, payload) self:OnWebView(id, payload) end)
   self:Device(sdk)
-  if crypt then self:Account(sdk, crypt) end
+  local account = crypt and self:Account(sdk, crypt)
   self:Notifications(sdk)
   if crypt then self:Notice(sdk, crypt) end
   self:Dialog(sdk)
   self:Store(sdk)
   if crypt then self:Crypto(crypt) end
+  if account then self:Handshake(crypt, account.token) end
   if socket then self:Socket(socket) end
 end
 

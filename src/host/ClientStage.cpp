@@ -5,6 +5,7 @@
 #include "settings/BattleSettings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -90,6 +91,7 @@
 #include "peers/UpdateRelease.h"
 #include "peers/UpdatePeer.h"
 #include "platform/Alert.h"
+#include "platform/AudioMedia.h"
 #include "script/ScriptApi.h"
 #include "platform/KeyValueStore.h"
 #include "platform/sdk/core/MainAppController.h"
@@ -118,6 +120,30 @@ namespace kestrel::host {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The device's microphone and speaker here: a recording hears a steady tone
+// for each frame it runs, and a played voice message ends at the next frame.
+void DeviceAudioFrame(double seconds) {
+  platform::AudioMediaStandIn* media = platform::AudioMedia::StandIn();
+  if (!media) return;
+  media->FinishPlayback();
+  if (!media->IsRecording()) return;
+  const platform::RecorderSettings settings = media->lastSettings();
+  const double rate = settings.sampleRate > 0 ? std::min(settings.sampleRate, 48000.0) : 8000.0;
+  const int channels = settings.channels == 2 ? 2 : 1;
+  const auto samples = static_cast<size_t>(std::clamp(seconds, 0.0, 0.25) * rate);
+  if (samples == 0) return;
+  std::string bytes;
+  bytes.reserve(samples * 2 * static_cast<size_t>(channels));
+  for (size_t i = 0; i < samples; ++i) {
+    const auto v = static_cast<int16_t>(8000.0 * std::sin(6.283185307 * 440.0 * static_cast<double>(i) / rate));
+    for (int c = 0; c < channels; ++c) {
+      bytes.push_back(static_cast<char>(v & 0xff));
+      bytes.push_back(static_cast<char>((v >> 8) & 0xff));
+    }
+  }
+  media->Capture(bytes, static_cast<double>(samples) / rate);
+}
 
 /// The quality option of a run with none saved.
 constexpr int kHostQualityOption = 3;
@@ -1590,6 +1616,7 @@ void ClientStage::ReportRoutes() {
 }
 
 void ClientStage::InputFrame() {
+  DeviceAudioFrame(engine::Time::deltaTime());
   const bot::BotView view = bot::ObserveLocalCharacter();
   if (view.present) {
     // A jump of metres in one frame is a placement (a spawn, a replay), not travel.
