@@ -103,6 +103,8 @@ fi
 road no-lobby-server --no-update --lobby 127.0.0.1:9 --seconds 12
 road damaged-settings --no-update --seconds 6
 road no-update-server --update http://127.0.0.1:9/ --update-timeout 3 --seconds 8
+# The lobby server drops the client's connection after the sign-in; the client reconnects.
+road lobby-drop --no-update --no-match --lobby-drop --seconds 25
 
 echo "coverage: writing the report ..."
 mkdir -p "$dir/html"

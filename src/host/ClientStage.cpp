@@ -574,6 +574,7 @@ FrameResult ClientStage::Frame(const FrameInfo&, std::string& error) {
     context_->Progress("the player closed an alert");
   }
   // --battle's battle runs without the scripted match, whose statuses would mark it left.
+  if (context_->Options().lobbyDrop) FollowLobbyDrop();
   if (reportedSignIn_ && lobbyPeer_ && !context_->Options().battle) FollowMatch();
   if (player_->quitRequested()) return FrameResult::Quit;
   // The loopback match's road ends back in the lobby; the run stops there,
@@ -583,6 +584,28 @@ FrameResult ClientStage::Frame(const FrameInfo&, std::string& error) {
     if (!NextMatch(error)) return FrameResult::Failed;
   }
   return FrameResult::Continue;
+}
+
+// The loopback lobby closes the client's connection a while after its sign-in;
+// the client is expected to connect and sign in again by itself.
+void ClientStage::FollowLobbyDrop() {
+  constexpr int kFramesBeforeDrop = 60;
+  if (!reportedSignIn_ || !lobbyPeer_ || lobbyDropSignedInAgain_) return;
+  const app::LoginManager& login = app::LoginManager::GetInstance();
+  if (!lobbyDropped_) {
+    if (++lobbyDropFrames_ < kFramesBeforeDrop) return;
+    lobbyDropped_ = true;
+    context_->Progress("lobby: the lobby server closes the client's connection");
+    lobbyPeer_->CloseClient();
+    return;
+  }
+  if (login.GetState() != app::LoginManager::kSignedIn) {
+    lobbyDropSeenDown_ = true;
+  } else if (lobbyDropSeenDown_) {
+    lobbyDropSignedInAgain_ = true;
+    context_->Progress("lobby: signed in again after the dropped connection (account " +
+                       std::to_string(login.GetAccountNumber()) + ")");
+  }
 }
 
 void ClientStage::FollowMatch() {

@@ -11,7 +11,7 @@ const char* HostUsage() {
          "               [--update-timeout S] [--lobby HOST:PORT | --no-lobby]\n"
          "               [--battle] [--battle-server HOST:PORT | --serve-battle PORT]\n"
          "               [--rounds N] [--round-seconds S] [--peer-players N] [--seed N] [--no-match]\n"
-         "               [--matches N]\n"
+         "               [--matches N] [--lobby-drop]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). The start-up\n"
@@ -41,6 +41,7 @@ const char* HostUsage() {
          "  --peer-players N  the loopback battle's own players per side, 0 to 15 (default 3)\n"
          "  --seed N      seed of the loopback battle's routes, timings and choices (default 1)\n"
          "  --no-match    the loopback lobby starts no match after the sign-in\n"
+         "  --lobby-drop  the loopback lobby closes the client's connection once after the sign-in\n"
          "  --matches N   play N lobby matches, each with its battle, one after another\n"
          "                before the run stops, 1 to 20 (default 1); with --serve-battle\n"
          "                the server serves N battles\n"
@@ -240,6 +241,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--no-match") {
       if (!noValue()) return std::nullopt;
       o.noMatch = true;
+    } else if (a == "--lobby-drop") {
+      if (!noValue()) return std::nullopt;
+      o.lobbyDrop = true;
     } else if (a == "--bot") {
       o.bot = true;
       // The seed is optional: a following whole number is taken as it.
@@ -284,6 +288,10 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
   }
   if (o.noLobby && !o.lobbyHost.empty()) {
     error = "--lobby and --no-lobby cannot be combined";
+    return std::nullopt;
+  }
+  if (o.lobbyDrop && (o.noLobby || !o.lobbyHost.empty() || o.battle)) {
+    error = "--lobby-drop is the loopback lobby's: it cannot be combined with --lobby, --no-lobby or --battle";
     return std::nullopt;
   }
   if (!o.battleHost.empty() && o.serveBattlePort) {

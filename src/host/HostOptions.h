@@ -33,6 +33,8 @@ struct HostOptions {
   int battlePort = 0;
   /// The loopback lobby starts no match after the sign-in: the run stays in the lobby.
   bool noMatch = false;
+  /// The loopback lobby closes the client's connection once, a while after the sign-in.
+  bool lobbyDrop = false;
   /// Serve only the loopback battle match on this port (no client runs).
   int serveBattlePort = 0;
   /// The loopback battle match: its rounds, each round's play time, the
