@@ -170,8 +170,19 @@ end
 function SdkServices:VoiceMessage(sdk)
   local voice = self.voice
   if not voice.state then
-    voice.state = "asked"
+    voice.state = "permission"
     sdk.register_cb("MEDIA_PLAY", function(cid) if voice.playing == cid then voice.state = "played" end end)
+    -- The microphone is asked for first; without it nothing is recorded.
+    sdk.check_permission_v2(self:Ask(function(text)
+      if tostring(text):find('"succ"%s*:%s*true') then
+        voice.state = "allowed"
+      else
+        voice.state = "done"
+        self.say("sdk: the voice message was not recorded: the microphone is not allowed")
+      end
+    end), '{"permission":"microphone"}')
+  elseif voice.state == "allowed" then
+    voice.state = "asked"
     sdk.media_start_record(self:Ask(function(text)
       if tostring(text):find('"succ"%s*:%s*true') then
         voice.state, voice.count = "recording", 0
@@ -208,6 +219,30 @@ function SdkServices:VoiceMessage(sdk)
   end
 end
 
+-- The platform's game centre sign-in beside the account: its player and the
+-- identity signature a server would check. Only what came back is logged.
+function SdkServices:GameCenter(sdk)
+  sdk.register_cb("GAMECENTER_EVENT", function(code, data)
+    if type(data) == "table" then
+      self.say(string.format("sdk: game centre signed in %s (%s), its identity signature of %d bytes with a salt of %d for %s",
+        tostring(data.player_id), tostring(data.displayName), #(data.signature or ""), #(data.salt or ""),
+        tostring(data.bundle_id)))
+    else
+      self.say(string.format("sdk: game centre answered %d: %s", math.tointeger(code) or -1, tostring(data)))
+    end
+  end)
+  sdk.gamecenter_enable()
+end
+
+-- A friend's invite code read with the camera, the way the party page adds one.
+function SdkServices:ScanInvite(sdk)
+  sdk.qrcode_scan(self:Ask(function(text)
+    local friend = tostring(text):match("^kestrel://invite/(%d+)$")
+    self.say(friend and ("sdk: the camera read a friend's invite code for player " .. friend)
+      or ("sdk: the invite scan ended without a code: " .. tostring(text)))
+  end))
+end
+
 -- Per frame once the services ran: the steps that wait for answers or frames.
 function SdkServices:Tick(sdk)
   if not self.ran or not sdk.media_start_record then return end
@@ -228,6 +263,8 @@ function SdkServices:Run(sdk)
   self:Store(sdk)
   if crypt then self:Crypto(crypt) end
   if account then self:Handshake(crypt, account.token) end
+  if sdk.gamecenter_enable then self:GameCenter(sdk) end
+  if sdk.qrcode_scan then self:ScanInvite(sdk) end
   if socket then self:Socket(socket) end
 end
 

@@ -92,6 +92,9 @@
 #include "peers/UpdatePeer.h"
 #include "platform/Alert.h"
 #include "platform/AudioMedia.h"
+#include "platform/GameCenter.h"
+#include "platform/Permissions.h"
+#include "platform/QrScanner.h"
 #include "script/ScriptApi.h"
 #include "platform/KeyValueStore.h"
 #include "platform/sdk/core/MainAppController.h"
@@ -143,6 +146,38 @@ void DeviceAudioFrame(double seconds) {
     }
   }
   media->Capture(bytes, static_cast<double>(samples) / rate);
+}
+
+// The rest of the device's player: allows the microphone and the camera when
+// asked, is signed in to the game centre once the game asks for it, and holds
+// a friend's invite code up to the camera (in a dark room first, so the torch
+// button shows and goes again) once the scanner runs.
+void DeviceFrame(double seconds) {
+  DeviceAudioFrame(seconds);
+  if (platform::PermissionsStandIn* p = platform::Permissions::StandIn()) {
+    p->Answer(platform::MediaType::Audio, true);
+    p->Answer(platform::MediaType::Video, true);
+  }
+  if (platform::GameCenterStandIn* gc = platform::GameCenterService::StandIn()) {
+    if (gc->handlersInstalled() > 0 && !gc->IsAuthenticated()) {
+      gc->SetPlayer({"G:1001", "Sample", "sample", false});
+      gc->SetSignature({"https://example.invalid/gamecenter.cer", std::string(32, '\x5a'), std::string(8, '\x11'),
+                        1798761600000});
+      gc->SetAuthenticated(true);
+      gc->Authenticate(std::nullopt, std::nullopt);
+    }
+  }
+  static int scannerFrames = 0;
+  platform::QrScanManagerStandIn* camera = platform::QrScanManager::StandIn();
+  if (!camera || !camera->running()) {
+    scannerFrames = 0;
+  } else if (++scannerFrames == 1) {
+    camera->Brightness(-2);
+  } else if (scannerFrames == 2) {
+    camera->Brightness(0.5);
+  } else {
+    camera->Recognise({{"QR", "kestrel://invite/1002"}});
+  }
 }
 
 /// The quality option of a run with none saved.
@@ -1639,7 +1674,7 @@ void ClientStage::ReportRoutes() {
 }
 
 void ClientStage::InputFrame() {
-  DeviceAudioFrame(engine::Time::deltaTime());
+  DeviceFrame(engine::Time::deltaTime());
   const bot::BotView view = bot::ObserveLocalCharacter();
   if (view.present) {
     // A jump of metres in one frame is a placement (a spawn, a replay), not travel.
