@@ -9,8 +9,8 @@ local SdkServices = {
   accountKey = "kestrel_account",
   noticeResource = "vantelsdk/notice.html",
   products = { "sample.gems.small", "sample.gems.large" },
-  -- The lobby's voice message: recorded for this many frames, played back, deleted.
-  voice = { file = "lobby-voice", frames = 10 },
+  -- The lobby's voice message: recorded for this many seconds, played back, deleted.
+  voice = { file = "lobby-voice", seconds = 0.4 },
   say = print,
 }
 
@@ -48,11 +48,25 @@ function SdkServices:Device(sdk)
     tostring(sdk.sysinfo_model()), tostring(sdk.sysinfo_os_version()), tostring(sdk.sysinfo_app_version_name()),
     tostring(sdk.sysinfo_language()), tostring(sdk.sysinfo_country()), sdk.sysinfo_network_type(),
     screen.width, screen.height))
+  -- The identifiers are the player's: only whether each is there is logged.
+  local function there(v) return (v and v ~= "") and "present" or "absent" end
+  self.say(string.format("sdk: device named %s; vendor id %s (device %s, group %s), advertising id %s; first language %s; clock %s",
+    tostring(sdk.sysinfo_device_name()), there(sdk.sysinfo_idfv()), there(sdk.sysinfo_device_idfv()),
+    there(sdk.sysinfo_group_device_id()), there(sdk.sysinfo_idfa()), tostring(sdk.sysinfo_apple_languages()),
+    (tonumber(sdk.system_clock2()) or 0) > 0 and "running" or "stopped"))
 end
 
 -- The account saved by an earlier run, or a new one saved now. The token is a
 -- fresh random key; only its presence is logged.
 function SdkServices:Account(sdk, crypt)
+  -- The last sign-in's stamp goes and this one's is kept.
+  local stampKey = self.accountKey .. "_last_signin"
+  local hadStamp = sdk.load_from_keychain(stampKey) ~= nil
+  sdk.delete_from_keychain(stampKey)
+  local gone = sdk.load_from_keychain(stampKey) == nil
+  sdk.save_to_keychain(stampKey, { at = tostring(os.time()) })
+  self.say(string.format("sdk: keychain sign-in stamp: an earlier one %s, taken away %s, this one kept %s",
+    hadStamp and "there" or "absent", tostring(gone), tostring(sdk.load_from_keychain(stampKey) ~= nil)))
   local saved = sdk.load_from_keychain(self.accountKey)
   if saved and saved.account and saved.token then
     self.say(string.format("sdk: keychain holds the saved account %s (token kept)", saved.account))
@@ -88,6 +102,9 @@ function SdkServices:Notice(sdk, crypt)
   end), url, {})
   sdk.webview_open(url, "{}", "{}")
   self.say("sdk: notice page opened in the web view, open " .. tostring(sdk.webview_is_opened()))
+  -- The page hears that it is shown and gets the answer to its first call.
+  sdk.webview_call_js("window.kestrelShown && kestrelShown()")
+  sdk.webview_callback_js("1", "shown")
   sdk.webview_close()
 end
 
@@ -185,15 +202,19 @@ function SdkServices:VoiceMessage(sdk)
     voice.state = "asked"
     sdk.media_start_record(self:Ask(function(text)
       if tostring(text):find('"succ"%s*:%s*true') then
-        voice.state, voice.count = "recording", 0
+        voice.state = "recording"
       else
         voice.state = "done"
         self.say("sdk: the voice message could not be recorded: " .. tostring(text))
       end
     end), string.format('{"filename":"%s","format":"amr","sampling_rate":8000,"max_duration":5000}', voice.file))
   elseif voice.state == "recording" then
-    voice.count = voice.count + 1
-    if voice.count < voice.frames then return end
+    if not voice.timer then
+      -- The player speaks for a moment: the recording stops when the timer fires.
+      voice.timer = self:Ask(function() voice.state = "spoken" end)
+      sdk.timer_once(voice.timer, voice.seconds)
+    end
+  elseif voice.state == "spoken" then
     voice.state = "stopping"
     sdk.media_stop_record(self:Ask(function(text, bytes)
       voice.bytes = bytes and #bytes or 0
