@@ -22,6 +22,7 @@
 #include "app/session/QuickMessageRequest.h"
 #include "app/boot/ClientBoot.h"
 #include "app/boot/SceneFlow.h"
+#include "app/boot/UpdateState.h"
 #include "update-flows/ReleaseInstall.h"
 #include "app/session/LobbyEndpoint.h"
 #include "app/session/LoginManager.h"
@@ -533,8 +534,16 @@ bool ClientStage::StartUpdate(std::string& error) {
     layout.noticeFileName = server.noticeFileName;
     fs::path bundles = fs::path(engine::Application::streamingAssetsPath()) / "bundles" / "main";
     auto files = peers::ReadReleaseFolder(bundles.string(), server.bundleFolder);
-    peers::PublishRelease(*updatePeer_, layout, files, peers::ReleaseVersion{});
+    const std::string listHash = peers::PublishRelease(*updatePeer_, layout, files, peers::ReleaseVersion{});
     root = peers::ReleaseRootAddress(*updatePeer_, layout);
+    // A bad-input run: one byte of what the server sends is damaged on the way.
+    if (options.updateFault == "list") {
+      updatePeer_->SetFault(peers::ReleaseFilePath(layout, listHash), peers::UpdatePeer::Fault::WrongHash);
+    } else if (options.updateFault == "file" && !files.empty()) {
+      updatePeer_->SetFault(peers::ReleaseFilePath(layout, app::UpdateUtil::Md5OfBytes(files.front().bytes)),
+                            peers::UpdatePeer::Fault::WrongHash);
+    }
+    if (!options.updateFault.empty()) context_->Progress("loopback update peer: damaging the " + options.updateFault);
     context_->Progress("loopback update peer at " + root + " serving " + std::to_string(files.size()) + " file(s)");
   }
   engine::Scene start = engine::SceneManager::LoadScene(app::ClientBoot::kStartScene);

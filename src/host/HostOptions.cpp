@@ -8,7 +8,7 @@ namespace kestrel::host {
 
 const char* HostUsage() {
   return "usage: kestrel [--frames N] [--seconds S] [--data DIR] [--update URL | --no-update]\n"
-         "               [--update-timeout S] [--lobby HOST:PORT | --no-lobby]\n"
+         "               [--update-timeout S] [--update-fault list|file] [--lobby HOST:PORT | --no-lobby]\n"
          "               [--battle] [--battle-server HOST:PORT | --serve-battle PORT]\n"
          "               [--rounds N] [--round-seconds S] [--peer-players N] [--seed N] [--no-match]\n"
          "               [--matches N] [--lobby-drop]\n"
@@ -25,6 +25,8 @@ const char* HostUsage() {
          "  --no-update   skip the start-up update and load the main scene at once\n"
          "  --update-timeout S  give the whole start-up update S seconds of real time\n"
          "                (default 600); an update still running then has failed\n"
+         "  --update-fault list|file  the loopback update server sends the resource\n"
+         "                list, or the first file it lists, with a damaged byte\n"
          "  --lobby HOST:PORT  lobby server to sign in to (default: a loopback lobby\n"
          "                peer started in-process, with a scripted sign-in)\n"
          "  --no-lobby    contact no lobby server\n"
@@ -169,6 +171,13 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         return std::nullopt;
       }
       o.updateTimeout = t;
+    } else if (a == "--update-fault") {
+      if (!value(v)) return std::nullopt;
+      if (v != "list" && v != "file") {
+        error = "--update-fault takes list or file, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.updateFault = v;
     } else if (a == "--no-update") {
       if (!noValue()) return std::nullopt;
       o.noUpdate = true;
@@ -309,6 +318,10 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
   }
   if (o.noUpdate && !o.updateAddress.empty()) {
     error = "--update and --no-update cannot be combined";
+    return std::nullopt;
+  }
+  if (!o.updateFault.empty() && (o.noUpdate || !o.updateAddress.empty())) {
+    error = "--update-fault is the loopback update server's: it cannot be combined with --update or --no-update";
     return std::nullopt;
   }
   if (o.noUpdate && o.updateTimeout) {

@@ -17,6 +17,9 @@ struct HostOptions {
   bool noUpdate = false;
   /// Seconds the whole start-up update may take; unset keeps the flow's default.
   std::optional<double> updateTimeout;
+  /// What the loopback update server gets wrong: "" nothing, "list" the resource
+  /// list's bytes, "file" the first listed file's bytes.
+  std::string updateFault;
   /// The persistent data folder (installed updates, preferences); empty keeps
   /// the engine's default below the working folder.
   std::string persistentDir;

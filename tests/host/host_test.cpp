@@ -61,6 +61,9 @@ TEST(HostOptions, ParsesEveryOption) {
   auto off = ParseHostOptions({"--no-lobby"}, error);
   ASSERT_TRUE(off) << error;
   EXPECT_TRUE(off->noLobby);
+  auto fault = ParseHostOptions({"--update-fault", "list"}, error);
+  ASSERT_TRUE(fault) << error;
+  EXPECT_EQ(fault->updateFault, "list");
   auto drop = ParseHostOptions({"--lobby-drop", "--no-match"}, error);
   ASSERT_TRUE(drop) << error;
   EXPECT_TRUE(drop->lobbyDrop);
@@ -148,6 +151,9 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--update-timeout", "0"}, "--update-timeout takes a number of seconds above 0, not '0'"},
       {{"--update-timeout", "x"}, "not 'x'"},
       {{"--update-timeout", "5", "--no-update"}, "cannot be combined"},
+      {{"--update-fault", "all"}, "--update-fault takes list or file, not 'all'"},
+      {{"--update-fault", "list", "--no-update"}, "--update-fault is the loopback update server's"},
+      {{"--update-fault=file", "--update", "http://x/"}, "cannot be combined with --update or --no-update"},
       {{"--lobby", "host"}, "--lobby takes HOST:PORT with a port of 1 to 65535, not 'host'"},
       {{"--lobby", "host:0"}, "not 'host:0'"},
       {{"--lobby", "host:65536"}, "not 'host:65536'"},
