@@ -245,7 +245,7 @@ end
 function SdkServices:GameCenter(sdk)
   sdk.register_cb("GAMECENTER_EVENT", function(code, data)
     if type(data) == "table" then
-      self.say(string.format("sdk: game centre signed in %s (%s), its identity signature of %d bytes with a salt of %d for %s",
+      self.say(string.format("sdk: game centre player %s (%s) authenticated, its identity signature of %d bytes with a salt of %d for %s",
         tostring(data.player_id), tostring(data.displayName), #(data.signature or ""), #(data.salt or ""),
         tostring(data.bundle_id)))
     else

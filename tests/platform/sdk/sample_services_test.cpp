@@ -100,7 +100,7 @@ TEST_F(SampleServices, EveryServiceAnswersOnceAndTheSavedAccountIsFoundOnTheNext
                            "sdk: device named ",
                            "sdk: keychain sign-in stamp: an earlier one absent, taken away true, this one kept true",
                            "sdk: crypt handshake: both sides reach one secret true, the challenge answered in 8 bytes",
-                           "sdk: game centre signed in G:7 (Sample), its identity signature of 3 bytes with a salt of 4",
+                           "sdk: game centre player G:7 (Sample) authenticated, its identity signature of 3 bytes with a salt of 4",
                            "sdk: the camera read a friend's invite code for player 1002"}) {
     EXPECT_TRUE(Has(first, line)) << line;
   }
