@@ -617,8 +617,8 @@ FrameResult ClientStage::Frame(const FrameInfo&, std::string& error) {
   if (app::PrepScreens::DismissAlert(alertFrames_, kAlertFrames)) {
     context_->Progress("the player closed an alert");
   }
-  // --battle's battle runs without the scripted match, whose statuses would mark it left.
   if (context_->Options().lobbyDrop) FollowLobbyDrop();
+  // --battle's battle runs without the scripted match, whose statuses would mark it left.
   if (reportedSignIn_ && lobbyPeer_ && !context_->Options().battle) FollowMatch();
   if (player_->quitRequested()) return FrameResult::Quit;
   // The loopback match's road ends back in the lobby; the run stops there,
