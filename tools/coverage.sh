@@ -99,10 +99,16 @@ if has_option --matches; then
   road two-matches --bot --matches 2 --seconds $((seconds * 2))
 fi
 # Bad input: nothing listening where the lobby should be, a damaged settings
-# file, an update server that is not there.
+# file, an update server that is not there or damages what it sends, a lobby
+# that drops the client.
 road no-lobby-server --no-update --lobby 127.0.0.1:9 --seconds 12
 road damaged-settings --no-update --seconds 6
 road no-update-server --update http://127.0.0.1:9/ --update-timeout 3 --seconds 8
+# The update server damages a byte of the resource list, then of a listed file.
+road update-corrupt-list --update-fault list --seconds 8
+road update-corrupt-file --update-fault file --seconds 8
+# The lobby server drops the client's connection after the sign-in; the client reconnects.
+road lobby-drop --no-update --no-match --lobby-drop --seconds 25
 
 echo "coverage: writing the report ..."
 mkdir -p "$dir/html"

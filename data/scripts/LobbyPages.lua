@@ -31,6 +31,21 @@ function LobbyPages.Player:Tick()
     #(PlayerData.GetPermanentCharacterIds() or {}), Count(PlayerData.GetKeyedValues()), flags,
     ServerTime.ToLocalDateTimeText()))
   if PlayerEntry and KeyValueEntry and CharacterCollection then self:Registry(PlayerData.GetPlayerId()) end
+  self:Profile()
+end
+
+-- The player page's profile tab: the rest of the player's record as the
+-- sign-in and the lobby's pushes left it.
+function LobbyPages.Player:Profile()
+  local statistics = PlayerData.CopyGroup(SessionNames and SessionNames.StatisticsSection or "Statistics")
+  local triple = PlayerData.GetTriple("Motto")
+  LobbyPages.say(string.format(
+    "scripts: the player page's profile: values %d/%d, text '%s', extra %d '%s', stored %d/%d, statistics %s (entry 1: %d), named %d, global %d, motto %s, script value %s",
+    PlayerData.GetValue4(), PlayerData.GetValue11(), tostring(PlayerData.GetText9()), PlayerData.GetExtraValue(),
+    tostring(PlayerData.GetExtraText()), PlayerData.GetStoredValueA(), PlayerData.GetStoredValueB(),
+    statistics and (Count(statistics) .. " value(s)") or "none", PlayerData.GetGroupValue("Statistics", "1"),
+    PlayerData.GetNamedValue("Guide"), PlayerData.GetGlobalValue(), triple and tostring(triple.Second) or "none",
+    tostring(PlayerData.GetField("ScriptLong"))))
 end
 
 -- The player page's details come from the data registry's entries of the
@@ -115,6 +130,14 @@ function LobbyPages.About:Tick(settingsOpen)
     GameFlow.IsSessionReady() and "ready" or "not ready", GameFlow.IsConnectionIdle() and "idle" or "busy",
     GameFlow.GetReconnectCount(), LobbyLatency.GetLatency(), tostring(GameApp.GetSceneName()), tostring(GameApp.GetFlowState()),
     SceneFlow.IsLobby() and " (the lobby)" or "", MusicState.GetState()))
+  -- A support request carries the version record and the resource list as their YAML files hold them.
+  if version then
+    local text, listText = version:YamlText(), list and list:YamlText() or ""
+    local _, lines = text:gsub("\n", "")
+    local _, files = listText:gsub("Name:", "")
+    LobbyPages.say(string.format("scripts: the about page's support record: %d line(s) of YAML, major %s, patch %s; the list's YAML names %d file(s)",
+      lines, text:match("Major:%s*(%-?%d+)") or "?", text:match("Patch:%s*(%-?%d+)") or "?", files))
+  end
 end
 
 -- The reminders switch on the settings page: the player flips the local

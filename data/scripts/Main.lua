@@ -646,6 +646,7 @@ function SdkJourneyTick(sdk)
   }
   journey:Tick(sdk, state)
   require("SdkAdapters"):Tick(sdk, state)
+  require("SdkServices"):Tick(sdk)
 end
 
 -- The SDK's script table. The native bridge calls OnAttached once the SDK

@@ -9,6 +9,8 @@ local SdkServices = {
   accountKey = "kestrel_account",
   noticeResource = "vantelsdk/notice.html",
   products = { "sample.gems.small", "sample.gems.large" },
+  -- The lobby's voice message: recorded for this many seconds, played back, deleted.
+  voice = { file = "lobby-voice", seconds = 0.4 },
   say = print,
 }
 
@@ -46,11 +48,25 @@ function SdkServices:Device(sdk)
     tostring(sdk.sysinfo_model()), tostring(sdk.sysinfo_os_version()), tostring(sdk.sysinfo_app_version_name()),
     tostring(sdk.sysinfo_language()), tostring(sdk.sysinfo_country()), sdk.sysinfo_network_type(),
     screen.width, screen.height))
+  -- The identifiers are the player's: only whether each is there is logged.
+  local function there(v) return (v and v ~= "") and "present" or "absent" end
+  self.say(string.format("sdk: device named %s; vendor id %s (device %s, group %s), advertising id %s; first language %s; clock %s",
+    tostring(sdk.sysinfo_device_name()), there(sdk.sysinfo_idfv()), there(sdk.sysinfo_device_idfv()),
+    there(sdk.sysinfo_group_device_id()), there(sdk.sysinfo_idfa()), tostring(sdk.sysinfo_apple_languages()),
+    (tonumber(sdk.system_clock2()) or 0) > 0 and "running" or "stopped"))
 end
 
 -- The account saved by an earlier run, or a new one saved now. The token is a
 -- fresh random key; only its presence is logged.
 function SdkServices:Account(sdk, crypt)
+  -- The last sign-in's stamp goes and this one's is kept.
+  local stampKey = self.accountKey .. "_last_signin"
+  local hadStamp = sdk.load_from_keychain(stampKey) ~= nil
+  sdk.delete_from_keychain(stampKey)
+  local gone = sdk.load_from_keychain(stampKey) == nil
+  sdk.save_to_keychain(stampKey, { at = tostring(os.time()) })
+  self.say(string.format("sdk: keychain sign-in stamp: an earlier one %s, taken away %s, this one kept %s",
+    hadStamp and "there" or "absent", tostring(gone), tostring(sdk.load_from_keychain(stampKey) ~= nil)))
   local saved = sdk.load_from_keychain(self.accountKey)
   if saved and saved.account and saved.token then
     self.say(string.format("sdk: keychain holds the saved account %s (token kept)", saved.account))
@@ -86,6 +102,9 @@ function SdkServices:Notice(sdk, crypt)
   end), url, {})
   sdk.webview_open(url, "{}", "{}")
   self.say("sdk: notice page opened in the web view, open " .. tostring(sdk.webview_is_opened()))
+  -- The page hears that it is shown and gets the answer to its first call.
+  sdk.webview_call_js("window.kestrelShown && kestrelShown()")
+  sdk.webview_callback_js("1", "shown")
   sdk.webview_close()
 end
 
@@ -118,6 +137,31 @@ function SdkServices:Crypto(crypt)
     crypt.base64encode(text)))
 end
 
+-- The key agreement a secure channel opens with: each side's key pair, the
+-- shared secret both reach, a challenge answered with it, the account token
+-- enciphered under it and read back, and the stream cipher both ways.
+function SdkServices:Handshake(crypt, token)
+  local ours, theirs = crypt.randomkey(), crypt.randomkey()
+  local secret = crypt.dhsecret(crypt.dhexchange(theirs), ours)
+  local agree = secret == crypt.dhsecret(crypt.dhexchange(ours), theirs)
+  local answer = crypt.hmac64(crypt.randomkey(), secret)
+  -- DES and RC4 need the crypto library's legacy ciphers, which a system may lack.
+  local des, sealed = "unavailable", token
+  local sealedOk, result = pcall(crypt.desencode, secret, token)
+  if sealedOk then sealed, des = result, tostring(crypt.desdecode(secret, result) == token) end
+  local hex = crypt.hexdecode(crypt.hexencode(sealed)) == sealed
+  local b64 = crypt.base64decode(crypt.base64encode(sealed)) == sealed
+  local signed = crypt.hexencode(crypt.hmac_sha1(secret, token))
+  local named = crypt.hmac_hash(secret, crypt.hexencode(crypt.hashkey(token)))
+  local rc4 = "unavailable"
+  local ok, back = pcall(function()
+    return crypt.rc4_decrypt(crypt.rc4_encrypt(token, crypt.rc4_key(secret)), crypt.rc4_key(secret))
+  end)
+  if ok then rc4 = tostring(back == token) end
+  self.say(string.format("sdk: crypt handshake: both sides reach one secret %s, the challenge answered in %d bytes, the token through DES back %s (%d bytes sealed), hex and base64 back %s, hmac_sha1 of %d hex digits, hmac_hash of %d bytes, rc4 back %s",
+    tostring(agree), #answer, des, #sealed, tostring(hex and b64), #signed, #named, rc4))
+end
+
 -- A datagram to a socket of our own on the loopback address, and its echo.
 function SdkServices:Socket(socket)
   local server, err = socket.bind("udp", "127.0.0.1", 0)
@@ -138,6 +182,94 @@ function SdkServices:Socket(socket)
   server:close()
 end
 
+-- A short voice message for the party: the microphone records it, the bytes
+-- come back as AMR, it is played back to its end and its files are deleted.
+function SdkServices:VoiceMessage(sdk)
+  local voice = self.voice
+  if not voice.state then
+    voice.state = "permission"
+    sdk.register_cb("MEDIA_PLAY", function(cid) if voice.playing == cid then voice.state = "played" end end)
+    -- The microphone is asked for first; without it nothing is recorded.
+    sdk.check_permission_v2(self:Ask(function(text)
+      if tostring(text):find('"succ"%s*:%s*true') then
+        voice.state = "allowed"
+      else
+        voice.state = "done"
+        self.say("sdk: the voice message was not recorded: the microphone is not allowed")
+      end
+    end), '{"permission":"microphone"}')
+  elseif voice.state == "allowed" then
+    voice.state = "asked"
+    sdk.media_start_record(self:Ask(function(text)
+      if tostring(text):find('"succ"%s*:%s*true') then
+        voice.state = "recording"
+      else
+        voice.state = "done"
+        self.say("sdk: the voice message could not be recorded: " .. tostring(text))
+      end
+    end), string.format('{"filename":"%s","format":"amr","sampling_rate":8000,"max_duration":5000}', voice.file))
+  elseif voice.state == "recording" then
+    if not voice.timer then
+      -- The player speaks for a moment: the recording stops when the timer fires.
+      voice.timer = self:Ask(function() voice.state = "spoken" end)
+      sdk.timer_once(voice.timer, voice.seconds)
+    end
+  elseif voice.state == "spoken" then
+    voice.state = "stopping"
+    sdk.media_stop_record(self:Ask(function(text, bytes)
+      voice.bytes = bytes and #bytes or 0
+      voice.amr = bytes and bytes:sub(1, 6) == "#!AMR\n"
+      voice.state = "playing"
+      voice.playing = self:Ask(function(answer)
+        if not tostring(answer):find('"succ"%s*:%s*true') then
+          voice.state = "done"
+          self.say("sdk: the voice message could not be played: " .. tostring(answer))
+        end
+      end)
+      sdk.media_start_play(voice.playing, string.format('{"filename":"%s","format":"amr"}', voice.file))
+    end), "{}")
+  elseif voice.state == "played" then
+    voice.state = "deleting"
+    sdk.media_stop_play(self:Ask(function()
+      sdk.media_delete(self:Ask(function(text)
+        voice.state = "done"
+        self.say(string.format("sdk: a voice message of %d bytes (%s) recorded, played back to its end, %s file(s) deleted",
+          voice.bytes, voice.amr and "amr" or "not amr", tostring(text):match('"deleted_count"%s*:%s*(%d+)') or "?"))
+      end), string.format('{"filename":"%s"}', voice.file))
+    end), "{}")
+  end
+end
+
+-- The platform's game centre sign-in beside the account: its player and the
+-- identity signature a server would check. Only what came back is logged.
+function SdkServices:GameCenter(sdk)
+  sdk.register_cb("GAMECENTER_EVENT", function(code, data)
+    if type(data) == "table" then
+      self.say(string.format("sdk: game centre player %s (%s) authenticated, its identity signature of %d bytes with a salt of %d for %s",
+        tostring(data.player_id), tostring(data.displayName), #(data.signature or ""), #(data.salt or ""),
+        tostring(data.bundle_id)))
+    else
+      self.say(string.format("sdk: game centre answered %d: %s", math.tointeger(code) or -1, tostring(data)))
+    end
+  end)
+  sdk.gamecenter_enable()
+end
+
+-- A friend's invite code read with the camera, the way the party page adds one.
+function SdkServices:ScanInvite(sdk)
+  sdk.qrcode_scan(self:Ask(function(text)
+    local friend = tostring(text):match("^kestrel://invite/(%d+)$")
+    self.say(friend and ("sdk: the camera read a friend's invite code for player " .. friend)
+      or ("sdk: the invite scan ended without a code: " .. tostring(text)))
+  end))
+end
+
+-- Per frame once the services ran: the steps that wait for answers or frames.
+function SdkServices:Tick(sdk)
+  if not self.ran or not sdk.media_start_record then return end
+  if self.voice.state ~= "done" then self:VoiceMessage(sdk) end
+end
+
 function SdkServices:Run(sdk)
   if self.ran then return end
   self.ran = true
@@ -145,12 +277,15 @@ function SdkServices:Run(sdk)
   local socket = rawget(_G, "_vantelsdk_lsocket") or package.loaded["_vantelsdk_lsocket"]
   sdk.register_cb("WEBVIEW_EVENT", function(id, payload) self:OnWebView(id, payload) end)
   self:Device(sdk)
-  if crypt then self:Account(sdk, crypt) end
+  local account = crypt and self:Account(sdk, crypt)
   self:Notifications(sdk)
   if crypt then self:Notice(sdk, crypt) end
   self:Dialog(sdk)
   self:Store(sdk)
   if crypt then self:Crypto(crypt) end
+  if account then self:Handshake(crypt, account.token) end
+  if sdk.gamecenter_enable then self:GameCenter(sdk) end
+  if sdk.qrcode_scan then self:ScanInvite(sdk) end
   if socket then self:Socket(socket) end
 end
 

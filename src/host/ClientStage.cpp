@@ -5,6 +5,7 @@
 #include "settings/BattleSettings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "app/session/QuickMessageRequest.h"
 #include "app/boot/ClientBoot.h"
 #include "app/boot/SceneFlow.h"
+#include "app/boot/UpdateState.h"
 #include "update-flows/ReleaseInstall.h"
 #include "app/session/LobbyEndpoint.h"
 #include "app/session/LoginManager.h"
@@ -90,6 +92,10 @@
 #include "peers/UpdateRelease.h"
 #include "peers/UpdatePeer.h"
 #include "platform/Alert.h"
+#include "platform/AudioMedia.h"
+#include "platform/GameCenter.h"
+#include "platform/Permissions.h"
+#include "platform/QrScanner.h"
 #include "script/ScriptApi.h"
 #include "platform/KeyValueStore.h"
 #include "platform/sdk/core/MainAppController.h"
@@ -119,6 +125,62 @@ namespace kestrel::host {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The device's microphone and speaker here: a recording hears a steady tone
+// for each frame it runs, and a played voice message ends at the next frame.
+void DeviceAudioFrame(double seconds) {
+  platform::AudioMediaStandIn* media = platform::AudioMedia::StandIn();
+  if (!media) return;
+  media->FinishPlayback();
+  if (!media->IsRecording()) return;
+  const platform::RecorderSettings settings = media->lastSettings();
+  const double rate = settings.sampleRate > 0 ? std::min(settings.sampleRate, 48000.0) : 8000.0;
+  const int channels = settings.channels == 2 ? 2 : 1;
+  const auto samples = static_cast<size_t>(std::clamp(seconds, 0.0, 0.25) * rate);
+  if (samples == 0) return;
+  std::string bytes;
+  bytes.reserve(samples * 2 * static_cast<size_t>(channels));
+  for (size_t i = 0; i < samples; ++i) {
+    const auto v = static_cast<int16_t>(8000.0 * std::sin(6.283185307 * 440.0 * static_cast<double>(i) / rate));
+    for (int c = 0; c < channels; ++c) {
+      bytes.push_back(static_cast<char>(v & 0xff));
+      bytes.push_back(static_cast<char>((v >> 8) & 0xff));
+    }
+  }
+  media->Capture(bytes, static_cast<double>(samples) / rate);
+}
+
+// The rest of the device's player: allows the microphone and the camera when
+// asked, is signed in to the game centre once the game asks for it, and holds
+// a friend's invite code up to the camera (in a dark room first, so the torch
+// button shows and goes again) once the scanner runs.
+void DeviceFrame(double seconds) {
+  DeviceAudioFrame(seconds);
+  if (platform::PermissionsStandIn* p = platform::Permissions::StandIn()) {
+    p->Answer(platform::MediaType::Audio, true);
+    p->Answer(platform::MediaType::Video, true);
+  }
+  if (platform::GameCenterStandIn* gc = platform::GameCenterService::StandIn()) {
+    if (gc->handlersInstalled() > 0 && !gc->IsAuthenticated()) {
+      gc->SetPlayer({"G:1001", "Sample", "sample", false});
+      gc->SetSignature({"https://example.invalid/gamecenter.cer", std::string(32, '\x5a'), std::string(8, '\x11'),
+                        1798761600000});
+      gc->SetAuthenticated(true);
+      gc->Authenticate(std::nullopt, std::nullopt);
+    }
+  }
+  static int scannerFrames = 0;
+  platform::QrScanManagerStandIn* camera = platform::QrScanManager::StandIn();
+  if (!camera || !camera->running()) {
+    scannerFrames = 0;
+  } else if (++scannerFrames == 1) {
+    camera->Brightness(-2);
+  } else if (scannerFrames == 2) {
+    camera->Brightness(0.5);
+  } else {
+    camera->Recognise({{"QR", "kestrel://invite/1002"}});
+  }
+}
 
 /// The quality option of a run with none saved.
 constexpr int kHostQualityOption = 3;
@@ -473,8 +535,16 @@ bool ClientStage::StartUpdate(std::string& error) {
     layout.noticeFileName = server.noticeFileName;
     fs::path bundles = fs::path(engine::Application::streamingAssetsPath()) / "bundles" / "main";
     auto files = peers::ReadReleaseFolder(bundles.string(), server.bundleFolder);
-    peers::PublishRelease(*updatePeer_, layout, files, peers::ReleaseVersion{});
+    const std::string listHash = peers::PublishRelease(*updatePeer_, layout, files, peers::ReleaseVersion{});
     root = peers::ReleaseRootAddress(*updatePeer_, layout);
+    // A bad-input run: one byte of what the server sends is damaged on the way.
+    if (options.updateFault == "list") {
+      updatePeer_->SetFault(peers::ReleaseFilePath(layout, listHash), peers::UpdatePeer::Fault::WrongHash);
+    } else if (options.updateFault == "file" && !files.empty()) {
+      updatePeer_->SetFault(peers::ReleaseFilePath(layout, app::UpdateUtil::Md5OfBytes(files.front().bytes)),
+                            peers::UpdatePeer::Fault::WrongHash);
+    }
+    if (!options.updateFault.empty()) context_->Progress("loopback update peer: damaging the " + options.updateFault);
     context_->Progress("loopback update peer at " + root + " serving " + std::to_string(files.size()) + " file(s)");
   }
   engine::Scene start = engine::SceneManager::LoadScene(app::ClientBoot::kStartScene);
@@ -548,6 +618,7 @@ FrameResult ClientStage::Frame(const FrameInfo&, std::string& error) {
   if (app::PrepScreens::DismissAlert(alertFrames_, kAlertFrames)) {
     context_->Progress("the player closed an alert");
   }
+  if (context_->Options().lobbyDrop) FollowLobbyDrop();
   // --battle's battle runs without the scripted match, whose statuses would mark it left.
   if (reportedSignIn_ && lobbyPeer_ && !context_->Options().battle) FollowMatch();
   if (player_->quitRequested()) return FrameResult::Quit;
@@ -558,6 +629,28 @@ FrameResult ClientStage::Frame(const FrameInfo&, std::string& error) {
     if (!NextMatch(error)) return FrameResult::Failed;
   }
   return FrameResult::Continue;
+}
+
+// The loopback lobby closes the client's connection a while after its sign-in;
+// the client is expected to connect and sign in again by itself.
+void ClientStage::FollowLobbyDrop() {
+  constexpr int kFramesBeforeDrop = 60;
+  if (!reportedSignIn_ || !lobbyPeer_ || lobbyDropSignedInAgain_) return;
+  const app::LoginManager& login = app::LoginManager::GetInstance();
+  if (!lobbyDropped_) {
+    if (++lobbyDropFrames_ < kFramesBeforeDrop) return;
+    lobbyDropped_ = true;
+    context_->Progress("lobby: the lobby server closes the client's connection");
+    lobbyPeer_->CloseClient();
+    return;
+  }
+  if (login.GetState() != app::LoginManager::kSignedIn) {
+    lobbyDropSeenDown_ = true;
+  } else if (lobbyDropSeenDown_) {
+    lobbyDropSignedInAgain_ = true;
+    context_->Progress("lobby: signed in again after the dropped connection (account " +
+                       std::to_string(login.GetAccountNumber()) + ")");
+  }
 }
 
 void ClientStage::FollowMatch() {
@@ -1607,6 +1700,7 @@ void ClientStage::ReportRoutes() {
 }
 
 void ClientStage::InputFrame() {
+  DeviceFrame(engine::Time::deltaTime());
   const bot::BotView view = bot::ObserveLocalCharacter();
   if (view.present) {
     // A jump of metres in one frame is a placement (a spawn, a replay), not travel.

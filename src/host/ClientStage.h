@@ -140,6 +140,7 @@ class ClientStage final : public HostStage {
   /// The frame's input, before anything of the frame reads it: the bot plays,
   /// and the local character's travel is measured.
   void InputFrame();
+  void FollowLobbyDrop();
   /// The battle's last lines: the requests sent by kind beside what the peer decoded, the travel.
   void ReportBattleSummary();
   /// What became of the battle's final kill, once the result screens have had their time.
@@ -229,6 +230,8 @@ class ClientStage final : public HostStage {
   int servedMatches_ = 0;
   bool servedOver_ = false;
   bool reportedSignIn_ = false;
+  bool lobbyDropped_ = false, lobbyDropSeenDown_ = false, lobbyDropSignedInAgain_ = false;
+  int lobbyDropFrames_ = 0;
   bool matchRequested_ = false;
   /// Frames since the last tap on the preparation screen, and the step last reported.
   int prepFrames_ = 0;

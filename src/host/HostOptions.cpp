@@ -8,10 +8,10 @@ namespace kestrel::host {
 
 const char* HostUsage() {
   return "usage: kestrel [--frames N] [--seconds S] [--data DIR] [--update URL | --no-update]\n"
-         "               [--update-timeout S] [--lobby HOST:PORT | --no-lobby]\n"
+         "               [--update-timeout S] [--update-fault list|file] [--lobby HOST:PORT | --no-lobby]\n"
          "               [--battle] [--battle-server HOST:PORT | --serve-battle PORT]\n"
          "               [--rounds N] [--round-seconds S] [--peer-players N] [--seed N] [--no-match]\n"
-         "               [--matches N]\n"
+         "               [--matches N] [--lobby-drop]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). The start-up\n"
@@ -25,6 +25,8 @@ const char* HostUsage() {
          "  --no-update   skip the start-up update and load the main scene at once\n"
          "  --update-timeout S  give the whole start-up update S seconds of real time\n"
          "                (default 600); an update still running then has failed\n"
+         "  --update-fault list|file  the loopback update server sends the resource\n"
+         "                list, or the first file it lists, with a damaged byte\n"
          "  --lobby HOST:PORT  lobby server to sign in to (default: a loopback lobby\n"
          "                peer started in-process, with a scripted sign-in)\n"
          "  --no-lobby    contact no lobby server\n"
@@ -41,6 +43,7 @@ const char* HostUsage() {
          "  --peer-players N  the loopback battle's own players per side, 0 to 15 (default 3)\n"
          "  --seed N      seed of the loopback battle's routes, timings and choices (default 1)\n"
          "  --no-match    the loopback lobby starts no match after the sign-in\n"
+         "  --lobby-drop  the loopback lobby closes the client's connection once after the sign-in\n"
          "  --matches N   play N lobby matches, each with its battle, one after another\n"
          "                before the run stops, 1 to 20 (default 1); with --serve-battle\n"
          "                the server serves N battles\n"
@@ -168,6 +171,13 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         return std::nullopt;
       }
       o.updateTimeout = t;
+    } else if (a == "--update-fault") {
+      if (!value(v)) return std::nullopt;
+      if (v != "list" && v != "file") {
+        error = "--update-fault takes list or file, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.updateFault = v;
     } else if (a == "--no-update") {
       if (!noValue()) return std::nullopt;
       o.noUpdate = true;
@@ -240,6 +250,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--no-match") {
       if (!noValue()) return std::nullopt;
       o.noMatch = true;
+    } else if (a == "--lobby-drop") {
+      if (!noValue()) return std::nullopt;
+      o.lobbyDrop = true;
     } else if (a == "--bot") {
       o.bot = true;
       // The seed is optional: a following whole number is taken as it.
@@ -286,6 +299,10 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     error = "--lobby and --no-lobby cannot be combined";
     return std::nullopt;
   }
+  if (o.lobbyDrop && (o.noLobby || !o.lobbyHost.empty() || o.battle)) {
+    error = "--lobby-drop is the loopback lobby's: it cannot be combined with --lobby, --no-lobby or --battle";
+    return std::nullopt;
+  }
   if (!o.battleHost.empty() && o.serveBattlePort) {
     error = "--battle-server and --serve-battle cannot be combined";
     return std::nullopt;
@@ -301,6 +318,10 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
   }
   if (o.noUpdate && !o.updateAddress.empty()) {
     error = "--update and --no-update cannot be combined";
+    return std::nullopt;
+  }
+  if (!o.updateFault.empty() && (o.noUpdate || !o.updateAddress.empty())) {
+    error = "--update-fault is the loopback update server's: it cannot be combined with --update or --no-update";
     return std::nullopt;
   }
   if (o.noUpdate && o.updateTimeout) {

@@ -17,6 +17,9 @@ struct HostOptions {
   bool noUpdate = false;
   /// Seconds the whole start-up update may take; unset keeps the flow's default.
   std::optional<double> updateTimeout;
+  /// What the loopback update server gets wrong: "" nothing, "list" the resource
+  /// list's bytes, "file" the first listed file's bytes.
+  std::string updateFault;
   /// The persistent data folder (installed updates, preferences); empty keeps
   /// the engine's default below the working folder.
   std::string persistentDir;
@@ -33,6 +36,8 @@ struct HostOptions {
   int battlePort = 0;
   /// The loopback lobby starts no match after the sign-in: the run stays in the lobby.
   bool noMatch = false;
+  /// The loopback lobby closes the client's connection once, a while after the sign-in.
+  bool lobbyDrop = false;
   /// Serve only the loopback battle match on this port (no client runs).
   int serveBattlePort = 0;
   /// The loopback battle match: its rounds, each round's play time, the

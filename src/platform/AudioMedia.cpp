@@ -133,6 +133,15 @@ bool AudioMediaStandIn::Capture(const std::string& bytes, double seconds) {
   return r && r->Capture(bytes, seconds);
 }
 
+bool AudioMediaStandIn::IsRecording() const {
+  std::shared_ptr<Recorder> r;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    r = recorder_.lock();
+  }
+  return r && r->IsRecording();
+}
+
 bool AudioMediaStandIn::FinishPlayback() {
   std::shared_ptr<Player> p;
   {

@@ -70,6 +70,8 @@ class AudioMediaStandIn final : public IAudioMedia {
 
   /// The running recording takes these bytes as `seconds` of sound; false when none runs.
   bool Capture(const std::string& bytes, double seconds);
+  /// Whether a recording is running now.
+  bool IsRecording() const;
   /// The playing file reaches its end; false when nothing plays.
   bool FinishPlayback();
   /// The settings of the last recorder made; the bytes the last player read.

@@ -61,6 +61,13 @@ TEST(HostOptions, ParsesEveryOption) {
   auto off = ParseHostOptions({"--no-lobby"}, error);
   ASSERT_TRUE(off) << error;
   EXPECT_TRUE(off->noLobby);
+  auto fault = ParseHostOptions({"--update-fault", "list"}, error);
+  ASSERT_TRUE(fault) << error;
+  EXPECT_EQ(fault->updateFault, "list");
+  auto drop = ParseHostOptions({"--lobby-drop", "--no-match"}, error);
+  ASSERT_TRUE(drop) << error;
+  EXPECT_TRUE(drop->lobbyDrop);
+  EXPECT_FALSE(off->lobbyDrop);
   auto match = ParseHostOptions({"--battle-server", "127.0.0.1:4100", "--rounds", "3", "--round-seconds=2.5",
                                  "--peer-players", "0", "--seed", "18446744073709551615", "--no-match"},
                                 error);
@@ -144,6 +151,9 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--update-timeout", "0"}, "--update-timeout takes a number of seconds above 0, not '0'"},
       {{"--update-timeout", "x"}, "not 'x'"},
       {{"--update-timeout", "5", "--no-update"}, "cannot be combined"},
+      {{"--update-fault", "all"}, "--update-fault takes list or file, not 'all'"},
+      {{"--update-fault", "list", "--no-update"}, "--update-fault is the loopback update server's"},
+      {{"--update-fault=file", "--update", "http://x/"}, "cannot be combined with --update or --no-update"},
       {{"--lobby", "host"}, "--lobby takes HOST:PORT with a port of 1 to 65535, not 'host'"},
       {{"--lobby", "host:0"}, "not 'host:0'"},
       {{"--lobby", "host:65536"}, "not 'host:65536'"},
@@ -162,6 +172,10 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--matches", "21"}, "not '21'"},
       {{"--matches", "2", "--battle"}, "--matches plays the loopback lobby's matches"},
       {{"--matches", "2", "--no-match"}, "cannot be combined with --no-match"},
+      {{"--lobby-drop", "--no-lobby"}, "--lobby-drop is the loopback lobby's"},
+      {{"--lobby-drop", "--lobby", "h:1"}, "cannot be combined with --lobby, --no-lobby or --battle"},
+      {{"--lobby-drop", "--battle"}, "cannot be combined"},
+      {{"--lobby-drop=1"}, "--lobby-drop takes no value"},
       {{"--seed", "-3"}, "--seed takes a whole number of 0 or more, not '-3'"},
       {{"--seed", "99999999999999999999999"}, "not '99999999999999999999999'"},
       {{"--bot=x"}, "--bot takes a seed of digits, not 'x'"},

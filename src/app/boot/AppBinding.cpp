@@ -11,6 +11,7 @@
 #include "app/boot/ScriptEvents.h"
 #include "app/reddot/TrackerBinding.h"
 #include "app/session/SessionBinding.h"
+#include "app/session/SessionNames.h"
 #include "app/boot/UpdateState.h"
 #include "app/resources/ResourceBinding.h"
 #include "battle/DelayedCall.h"
@@ -46,7 +47,10 @@ void OpenUpdateState(lua_State* L) {
       .Property("Hash", &ResourceEntry::Hash)
       .Property("Size", &ResourceEntry::Size)
       .Property("Folder", &ResourceEntry::Folder);
-  Class<ResourceList>(L, "ResourceList").Constructor<>().Property("Entries", &ResourceList::Entries);
+  Class<ResourceList>(L, "ResourceList")
+      .Constructor<>()
+      .Property("Entries", &ResourceList::Entries)
+      .Method("YamlText", [](const ResourceList& l) { return YamlText(l); });
   Class<ServerVersionInfo>(L, "ServerVersionInfo")
       .Constructor<>()
       .Property("Major", &ServerVersionInfo::Major)
@@ -57,7 +61,8 @@ void OpenUpdateState(lua_State* L) {
       .Property("StoreAddress", &ServerVersionInfo::StoreAddress)
       .Property("VersionFileAddress", &ServerVersionInfo::VersionFileAddress)
       .Method("VersionText", &ServerVersionInfo::VersionText)
-      .Method("FullText", &ServerVersionInfo::FullText);
+      .Method("FullText", &ServerVersionInfo::FullText)
+      .Method("YamlText", [](const ServerVersionInfo& v) { return YamlText(v); });
   Class<UpdateState>(L, "UpdateState")
       .Static("GetInstance", [] { return &UpdateState::GetInstance(); })
       .Property("PackageVersion", &UpdateState::PackageVersion)

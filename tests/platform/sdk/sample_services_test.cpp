@@ -11,7 +11,12 @@
 #include "core/Log.h"
 #include "engine/WebRequest.h"
 #include "platform/Alert.h"
+#include "platform/AudioMedia.h"
+#include "platform/Permissions.h"
+#include "platform/sdk/services/MediaOpener.h"
+#include "platform/GameCenter.h"
 #include "platform/KeyValueStore.h"
+#include "platform/QrScanner.h"
 #include "platform/Store.h"
 #include "platform/sdk/services/SdkServiceHooks.h"
 
@@ -51,6 +56,7 @@ class SampleServices : public SdkTest {
     do {
       engine::WebRequest::PumpCompletions();
       Advance(0.1);  // the alert's answer and the web view's dismissal
+      PlayTheDevice();
       DrainTicks();
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     } while ((engine::WebRequest::InFlightCount() > 0 || Run("return next(S.pending) ~= nil")[0].AsBoolean()) &&
@@ -60,6 +66,19 @@ class SampleServices : public SdkTest {
     std::istringstream text(r[0].AsString());
     for (std::string line; std::getline(text, line);) out.push_back(line);
     return out;
+  }
+  /// As the player's device would: signs the game centre player in once asked
+  /// and shows the camera an invite code while the scanner runs.
+  static void PlayTheDevice() {
+    GameCenterStandIn* gc = GameCenterService::StandIn();
+    if (gc && gc->handlersInstalled() > 0 && !gc->IsAuthenticated()) {
+      gc->SetPlayer({"G:7", "Sample", "sample", false});
+      gc->SetSignature({"https://example.invalid/k.cer", "sig", "salt", 1});
+      gc->SetAuthenticated(true);
+      gc->Authenticate(std::nullopt, std::nullopt);
+    }
+    QrScanManagerStandIn* camera = QrScanManager::StandIn();
+    if (camera && camera->running()) camera->Recognise({{"QR", "kestrel://invite/1002"}});
   }
   static bool Has(const std::vector<std::string>& lines, const std::string& start) {
     for (const auto& l : lines) {
@@ -77,10 +96,15 @@ TEST_F(SampleServices, EveryServiceAnswersOnceAndTheSavedAccountIsFoundOnTheNext
                            "sdk: dialog answered with button 0 (Later)",
                            "sdk: store can buy false (code 1), 0 product(s) known, listing asked for 2",
                            "sdk: crypt md5 92e1289e6ed27436e253765bb20922e5, sha1 9d65c9c5a1edcfbe9f2f916eba32c3255d29c75a",
-                           "sdk: socket module echoed ping over udp 127.0.0.1:"}) {
+                           "sdk: socket module echoed ping over udp 127.0.0.1:",
+                           "sdk: device named ",
+                           "sdk: keychain sign-in stamp: an earlier one absent, taken away true, this one kept true",
+                           "sdk: crypt handshake: both sides reach one secret true, the challenge answered in 8 bytes",
+                           "sdk: game centre player G:7 (Sample) authenticated, its identity signature of 3 bytes with a salt of 4",
+                           "sdk: the camera read a friend's invite code for player 1002"}) {
     EXPECT_TRUE(Has(first, line)) << line;
   }
-  EXPECT_EQ(first.size(), 10u);
+  EXPECT_EQ(first.size(), 15u);
   EXPECT_FALSE(Has(first, "stray"));
   // The store was asked for the listing; the dialog was shown with its two buttons.
   ASSERT_EQ(Store::StandIn()->productRequests().size(), 1u);
@@ -94,6 +118,7 @@ TEST_F(SampleServices, EveryServiceAnswersOnceAndTheSavedAccountIsFoundOnTheNext
 
   std::vector<std::string> second = RunModule();
   EXPECT_TRUE(Has(second, "sdk: keychain holds the saved account sample-player (token kept)"));
+  EXPECT_TRUE(Has(second, "sdk: keychain sign-in stamp: an earlier one there, taken away true, this one kept true"));
   EXPECT_EQ(Run("return _vantelsdk.load_from_keychain('kestrel_account').token")[0].AsString(), token);
 }
 
@@ -115,7 +140,40 @@ TEST_F(SampleServices, WithoutANoticePageTheRestStillRuns) {
   EXPECT_TRUE(Has(lines, "sdk: no notice page in the bundle"));
   EXPECT_FALSE(Has(lines, "sdk: notice page fetched"));
   EXPECT_TRUE(Has(lines, "sdk: dialog answered with button 0 (Later)"));
-  EXPECT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines.size(), 13u);
+}
+
+// The voice message, frame by frame as the client ticks it: the microphone is
+// asked for first; allowed, the recording hears its sound until the timer,
+// comes back as AMR, plays to its end and its files go; refused, nothing records.
+TEST_F(SampleServices, AVoiceMessageNeedsTheMicrophoneAndIsRecordedPlayedAndDeleted) {
+  for (bool allowed : {true, false}) {
+    SCOPED_TRACE(allowed ? "allowed" : "refused");
+    MediaOpener::Reset();
+    Permissions::StandIn()->SetCaptureStatus(MediaType::Audio, 0);  // not asked yet
+    RunModule();
+    Run("S.voice.state = nil; S.voice.timer = nil");
+    std::string tone(1600, '\0');
+    for (size_t i = 0; i < tone.size(); i += 2) tone[i + 1] = static_cast<char>(i % 64);
+    bool recorded = false;
+    for (int frame = 0; frame < 400 && !Run("return S.voice.state == 'done'")[0].AsBoolean(); ++frame) {
+      Run("S:Tick(_vantelsdk)");
+      Permissions::StandIn()->Answer(MediaType::Audio, allowed);
+      recorded = AudioMedia::StandIn()->Capture(tone, 0.1) || recorded;
+      AudioMedia::StandIn()->FinishPlayback();
+      Advance(0.05);
+      DrainTicks();
+    }
+    script::LuaArgs r = Run("return lines[#lines]");
+    EXPECT_EQ(recorded, allowed);
+    if (allowed) {
+      EXPECT_NE(r[0].AsString().find("(amr) recorded, played back to its end, 2 file(s) deleted"), std::string::npos)
+          << r[0].AsString();
+      EXPECT_TRUE(std::filesystem::is_empty(MediaOpener::getRecordDir()));
+    } else {
+      EXPECT_EQ(r[0].AsString(), "sdk: the voice message was not recorded: the microphone is not allowed");
+    }
+  }
 }
 
 // The host's alerts: the default button is index 0, answered on the main queue's next turn.

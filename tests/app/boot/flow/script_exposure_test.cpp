@@ -9,6 +9,7 @@
 #include "app/boot/MusicState.h"
 #include "app/boot/ClientSettings.h"
 #include "app/boot/UpdateState.h"
+#include "core/YamlUtil.h"
 #include "battle/BattleContext.h"
 #include "battle/DelayedCall.h"
 #include "battle/session/ActiveBattle.h"
@@ -193,6 +194,32 @@ TEST_F(ScriptExposureTest, ScriptsReadAndWriteTheUpdateState) {
   state.PackageList.reset();
   state.NeedsExtraction = true;
   state.ScriptValue = {};
+}
+
+TEST_F(ScriptExposureTest, AScriptsYamlTextOfTheVersionAndListReadsBackAsTheSameRecords) {
+  UpdateState& state = UpdateState::GetInstance();
+  const ServerVersionInfo version{1, 4, 2, "list-hash", "beta", "store: page", ""};
+  const ResourceList list{{ResourceEntry{"a.bundle", "ABC", 10, "bundles"}, ResourceEntry{"b: c", "", 0, ""}}};
+  state.ResourceVersion = version;
+  state.PackageList = list;
+  state.ServerList.reset();
+
+  script::LuaArgs r = Run(R"(
+    local s = UpdateState.GetInstance()
+    return s:GetCurrentVersion():YamlText(), s:GetCurrentList():YamlText()
+  )");
+  ASSERT_EQ(r.size(), 2u);
+  std::optional<ServerVersionInfo> back = YamlUtil::Deserialize<ServerVersionInfo>(r[0].AsString());
+  ASSERT_TRUE(back) << r[0].AsString();
+  EXPECT_EQ(*back, version) << "a text with a colon is quoted, not cut";
+  std::optional<ResourceList> listBack = YamlUtil::Deserialize<ResourceList>(r[1].AsString());
+  ASSERT_TRUE(listBack) << r[1].AsString();
+  ASSERT_EQ(listBack->Entries.size(), 2u);
+  EXPECT_EQ(listBack->Entries[1].Name, "b: c");
+  EXPECT_EQ(listBack->Entries[0].Hash, "ABC");
+
+  state.ResourceVersion.reset();
+  state.PackageList.reset();
 }
 
 TEST_F(ScriptExposureTest, ScriptsReadAndWriteTheBattleLinkTimes) {
