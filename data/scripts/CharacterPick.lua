@@ -5,16 +5,6 @@
 
 local CharacterPick = { say = function(text) AppLog.Notice(text) end, ViewId = 8, ViewName = "CharacterSelectView" }
 
-local function FindNamed(t, name, depth)
-  if t.gameObject.name == name then return t end
-  if depth == 0 then return nil end
-  for i = 0, t.childCount - 1 do
-    local found = FindNamed(t:GetChild(i), name, depth - 1)
-    if found then return found end
-  end
-  return nil
-end
-
 -- The slots the panel shows and the one marked as the player's own choice.
 local function ChosenSlot(slots)
   local shown, chosen = 0, nil
@@ -36,8 +26,7 @@ function CharacterPick:Tick(visible)
     return
   end
   if self.done then return end
-  local root = UIRoot.GetInstance()
-  local view = root and FindNamed(root.transform, self.ViewName, 3)
+  local view = require("ViewParts").Find(self.ViewName)
   local panel = view and view:Find("PickPanel")
   local slots = panel and panel.gameObject.activeSelf and panel:Find("Slots")
   if not slots then return end

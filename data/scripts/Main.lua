@@ -601,6 +601,7 @@ function Tick()
     if UIRoot then require("ResultCard"):Tick(Match.loading, Views.IsVisible(Results.PagesView)) end
     if UIRoot then require("DailySupply"):Tick(PlayerData.GetPlayerId() ~= 0) end
     if UIRoot then require("CharacterPick"):Tick(Views.IsVisible(require("CharacterPick").ViewId)) end
+    if UIRoot and ViewManager then require("BattleViews"):Tick(BattleSession and BattleSession.IsRunning()) end
   end
   if Match and Match.loginPending and ConnectionHolder.IsBattleChannelConnected() then
     Match.loginPending = false
