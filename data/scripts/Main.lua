@@ -599,6 +599,7 @@ function Tick()
     require("LobbyScene"):Tick(PlayerData.GetPlayerId() ~= 0, Match.started or Match.battleStarted)
     require("MatchPrep"):Tick(Match, Views.IsVisible(Results.PagesView), Match.loading)
     if UIRoot then require("ResultCard"):Tick(Match.loading, Views.IsVisible(Results.PagesView)) end
+    if UIRoot and CaptureUtil then require("ResultShare"):Tick(require("ResultCard").object, require("ResultCard").shareText) end
     if UIRoot then require("DailySupply"):Tick(PlayerData.GetPlayerId() ~= 0) end
     if UIRoot then require("CharacterPick"):Tick(Views.IsVisible(require("CharacterPick").ViewId)) end
     if UIRoot and ViewManager then require("BattleViews"):Tick(BattleSession and BattleSession.IsRunning()) end
