@@ -597,9 +597,13 @@ function Tick()
     require("ActivitiesPage"):Tick()
     require("ActivityGoals"):Tick(ActivityManager and ActivityManager.IsLoaded(), Match.started or Match.battleStarted)
     require("LobbyScene"):Tick(PlayerData.GetPlayerId() ~= 0, Match.started or Match.battleStarted)
+    if RuntimePermissions then require("Permissions"):Tick(PlayerData.GetPlayerId() ~= 0, Match.assigned) end
     require("MatchPrep"):Tick(Match, Views.IsVisible(Results.PagesView), Match.loading)
     if UIRoot then require("ResultCard"):Tick(Match.loading, Views.IsVisible(Results.PagesView)) end
+    if UIRoot and CaptureUtil then require("ResultShare"):Tick(require("ResultCard").object, require("ResultCard").shareText) end
     if UIRoot then require("DailySupply"):Tick(PlayerData.GetPlayerId() ~= 0) end
+    if UIRoot then require("CharacterPick"):Tick(Views.IsVisible(require("CharacterPick").ViewId)) end
+    if UIRoot and ViewManager then require("BattleViews"):Tick(BattleSession and BattleSession.IsRunning()) end
   end
   if Match and Match.loginPending and ConnectionHolder.IsBattleChannelConnected() then
     Match.loginPending = false

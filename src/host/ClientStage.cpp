@@ -675,6 +675,8 @@ void ClientStage::FollowMatch() {
     match.modeRow = kLobbyModeRow;
     match.matchText = matchText_;
     match.prepSteps = true;
+    // The sample player's two characters; the player keeps the first.
+    match.characterChoices = {1, 2};
     lobbyPeer_->StartMatch(match);
   }
   // The player's taps through the preparation steps; the server starts the

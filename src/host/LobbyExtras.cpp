@@ -100,6 +100,15 @@ void ReportScriptPages(HostContext& context, const peers::LobbyPeer& peer) {
   if (voiceCount) voice += ")";
   context.Progress("summary: the scripts' lobby pages: activity claims " + std::to_string(claimCount) + claims +
                    "; voice states reported " + std::to_string(voiceCount) + voice);
+  std::string chosen;
+  int choiceCount = 0;
+  for (const peers::LobbyPeer::Request& request : peer.Requests()) {
+    if (auto* choice = dynamic_cast<const net::Lobby1020Request*>(request.body.get())) {
+      chosen += (choiceCount++ ? ", " : " (") + std::to_string(choice->GetField0());
+    }
+  }
+  if (choiceCount) chosen += ")";
+  context.Progress("summary: the lobby peer took " + std::to_string(choiceCount) + " character choice(s)" + chosen);
 }
 
 }  // namespace kestrel::host

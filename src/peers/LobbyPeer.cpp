@@ -687,6 +687,13 @@ void LobbyPeer::StartMatch(const MatchScript& script) {
   assignment.SetField4(script.countdownSeconds);
   assignment.SetField5(Side(1, 1, own));
   assignment.SetField6(Side(2, 2, script.opponents));
+  std::vector<std::shared_ptr<net::LobbyRecord214>> choices;
+  for (int64_t id : script.characterChoices) {
+    auto choice = std::make_shared<net::LobbyRecord214>();
+    choice->SetField0(id);
+    choices.push_back(std::move(choice));
+  }
+  if (!choices.empty()) assignment.SetField7(choices);
   Push(1014, &assignment);
 }
 

@@ -118,6 +118,9 @@ class LobbyPeer {
     bool prepSteps = false;
     /// The first weapon of the loadout data the preparation steps answer with.
     int64_t prepWeapon = 1001;
+    /// The characters the assignment offers the player to pick from (field 7,
+    /// open without a period); a pick (1020) is recorded and not answered.
+    std::vector<int64_t> characterChoices;
   };
 
   /// The lobby's side of a match's end: the result push (1032, its record
