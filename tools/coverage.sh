@@ -98,6 +98,11 @@ if has_option --matches; then
   # The second match plays the objective points' mode (its variant session, points and capture).
   road two-matches --bot --matches 2 --seconds $((seconds * 2))
 fi
+if has_option --hostile-peer; then
+  # Bad input from the peers after a normal start: the battle server's messages naming nothing of
+  # the battle and its oversized text, then the lobby's malformed, truncated and oversized frames.
+  road hostile-peer --battle --bot 1 --hostile-peer --seconds "$seconds"
+fi
 # Bad input: nothing listening where the lobby should be, a damaged settings
 # file, an update server that is not there.
 road no-lobby-server --no-update --lobby 127.0.0.1:9 --seconds 12

@@ -200,6 +200,15 @@ class ClientStage final : public HostStage {
   /// The frame of the battle's end at which the end screen's continue was pressed (-1: not yet).
   int continuedAt_ = -1;
   bool backInLobby_ = false;
+  /// The hostile lobby's faults sent after the last match, and the client's new sessions after them.
+  struct HostileLobby {
+    size_t sent = 0;
+    bool lost = false;
+    bool reported[3] = {false, false, false};
+    int recovered = 0;
+    int frames = 0;
+  } hostileLobby_;
+  bool HostileLobbyDone();
   bool reportedSummary_ = false;
   /// The battle as the client saw it.
   struct Seen {

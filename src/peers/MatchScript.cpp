@@ -17,6 +17,7 @@
 #include "net/battle/messages/messages_requests.gen.h"
 #include "net/battle/messages/messages_tuning.gen.h"
 #include "net/battle/messages/messages_world.gen.h"
+#include "peers/HostileVolley.h"
 #include "peers/MapWalls.h"
 #include "peers/MatchTuning.h"
 #include "peers/ObjectPlacements.h"
@@ -153,6 +154,8 @@ struct BattleMatch::Impl {
   double stageEndsAt = 0;
   double clockStartedAt = 0;
   double nextRoundStateAt = 0;
+  /// When the hostile volley goes out; negative once sent (or never).
+  double volleyAt = -1;
   double lastStep = 0;
   double endedAt = -1;
   bool closed = false;
@@ -466,6 +469,7 @@ struct BattleMatch::Impl {
     if (variant) SendVariant(variant->RoundPlay(now));
     stageEndsAt = now + settings.roundSeconds;
     nextRoundStateAt = now + 1.0;
+    if (round == 1 && settings.hostile) volleyAt = now + 1.0;
     SetStage(Stage::Playing);
   }
 
@@ -503,6 +507,16 @@ struct BattleMatch::Impl {
 
   // The last round's end finishes the battle with its last kill as the final kill, which the client
   // replays; the battle's end with the result follows after the break.
+  void SendHostileVolley() {
+    volleyAt = -1;
+    std::vector<std::vector<uint8_t>> volley = HostileVolley::Messages();
+    const int count = static_cast<int>(volley.size());
+    for (auto& bytes : volley) peer.SendRaw(std::move(bytes));
+    Log::Info("battle peer: sent the hostile volley of " + std::to_string(count) + " messages");
+    std::lock_guard lock(mutex);
+    summary.hostileMessages = count;
+  }
+
   void SendBattleFinished(bool clientSideWon) {
     Send(*players->BattleFinished(clientSideWon));
   }
@@ -1044,6 +1058,7 @@ struct BattleMatch::Impl {
           state.Data.Round = Round(now, kPhasePlay, stageEndsAt - now, std::nullopt);
           Send(state);
         }
+        if (volleyAt >= 0 && now >= volleyAt && now < stageEndsAt) SendHostileVolley();
         if (now >= stageEndsAt) EndRound(now);
         break;
       case Stage::RoundOver:
@@ -1063,6 +1078,11 @@ struct BattleMatch::Impl {
             net::BattleMessage1013 left;
             left.Data.Field1.SetValue(p.seat);
             Send(left);
+          }
+          if (settings.hostile) {
+            peer.SendRaw(HostileVolley::Oversized());
+            std::lock_guard lock(mutex);
+            summary.hostileOversized = true;
           }
           net::BattleMessage2002 bye;
           bye.Data.Field1 = kDisconnectLeft;
