@@ -1440,10 +1440,11 @@ void ClientStage::ReportSummary() {
       sent += count;
       byKind += (byKind.empty() ? "" : ", ") + std::to_string(id) + " x" + std::to_string(count);
     }
-    if (m.hostileMessages > 0 || m.hostileOversized)
+    if (m.hostileEarlyMessages > 0 || m.hostileMessages > 0 || m.hostileOversized)
       context_->Progress("summary: the hostile battle server sent " +
+                         Plural(m.hostileEarlyMessages, "message", "messages") + " before the battle start and " +
                          Plural(m.hostileMessages, "message", "messages") +
-                         " naming nothing of the battle in its first round" +
+                         " in its first round, naming nothing of the battle" +
                          (m.hostileOversized ? ", then one past the longest text at its close" : ""));
     context_->Progress("summary: the battle server sent " + Plural(sent, "message", "messages") + " of " +
                        Plural(static_cast<int>(m.sentById.size()), "kind", "kinds") + " (" + byKind + "); sides switched " +

@@ -507,14 +507,15 @@ struct BattleMatch::Impl {
 
   // The last round's end finishes the battle with its last kill as the final kill, which the client
   // replays; the battle's end with the result follows after the break.
-  void SendHostileVolley() {
-    volleyAt = -1;
+  void SendHostileVolley(bool beforeTheStart) {
+    if (!beforeTheStart) volleyAt = -1;
     std::vector<std::vector<uint8_t>> volley = HostileVolley::Messages();
     const int count = static_cast<int>(volley.size());
     for (auto& bytes : volley) peer.SendRaw(std::move(bytes));
-    Log::Info("battle peer: sent the hostile volley of " + std::to_string(count) + " messages");
+    Log::Info("battle peer: sent the hostile volley of " + std::to_string(count) + " messages" +
+              (beforeTheStart ? " before the battle start" : ""));
     std::lock_guard lock(mutex);
-    summary.hostileMessages = count;
+    (beforeTheStart ? summary.hostileEarlyMessages : summary.hostileMessages) = count;
   }
 
   void SendBattleFinished(bool clientSideWon) {
@@ -573,6 +574,8 @@ struct BattleMatch::Impl {
       }
       const auto& login = static_cast<const net::BattleMessage1005&>(*r.message);
       clientPlayerId = login.Data.Field2.value ? static_cast<uint32_t>(login.Data.Field2.value) : login.Data.Field1.value;
+      // Out of order: the volley before the battle it would be about has begun.
+      if (settings.hostile) SendHostileVolley(true);
       SendBattleStart();
       SetStage(Stage::WaitingForReady);
       return;
@@ -1058,7 +1061,7 @@ struct BattleMatch::Impl {
           state.Data.Round = Round(now, kPhasePlay, stageEndsAt - now, std::nullopt);
           Send(state);
         }
-        if (volleyAt >= 0 && now >= volleyAt && now < stageEndsAt) SendHostileVolley();
+        if (volleyAt >= 0 && now >= volleyAt && now < stageEndsAt) SendHostileVolley(false);
         if (now >= stageEndsAt) EndRound(now);
         break;
       case Stage::RoundOver:

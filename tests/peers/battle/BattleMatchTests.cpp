@@ -229,6 +229,7 @@ TEST_F(MatchTest, ALoggedInClientGetsBothSidesThenTheRoundsAndTheEnd) {
 }
 
 // The volley fakes none of the match's own flow: every message the ordinary match sent is left out,
+// it goes out before the battle start and again in the first round,
 // and every one it does send decodes whole on the client's codec; the oversized message at the close
 // is a format error that closes the client's link.
 TEST_F(MatchTest, AHostileMatchSendsWhatItNeverSendsItselfMidRoundAndAnOversizedTextAtItsClose) {
@@ -256,9 +257,14 @@ TEST_F(MatchTest, AHostileMatchSendsWhatItNeverSendsItselfMidRoundAndAnOversized
   for (const auto& [id, count] : summary.sentById) EXPECT_TRUE(own.count(id)) << id << " is missing from MatchIds";
   // Every message of the volley reached the client as itself, the battle's end among the ordinary ones.
   const size_t volley = HostileVolley::Messages().size();
+  EXPECT_EQ(static_cast<size_t>(summary.hostileEarlyMessages), volley);
   EXPECT_EQ(static_cast<size_t>(summary.hostileMessages), volley);
   size_t foreign = 0;
-  for (const auto& [id, count] : inbox_.counts) foreign += own.count(id) ? 0 : 1;
+  for (const auto& [id, count] : inbox_.counts) {
+    if (own.count(id)) continue;
+    ++foreign;
+    EXPECT_EQ(count, 2) << id;  // before the start and in the round
+  }
   EXPECT_EQ(foreign, volley);
   EXPECT_EQ(Count(net::BattleMessage1009::MessageId), 1);
   EXPECT_EQ(Count(net::BattleMessage2002::MessageId), 0);  // the goodbye came after the oversized text
