@@ -563,6 +563,21 @@ FrameResult ClientStage::Frame(const FrameInfo&, std::string& error) {
   return FrameResult::Continue;
 }
 
+// What the client's router read and found no handler for (no route, or no scripts' handler after its
+// route), by id: on the hostile road, the server messages the client has no use for.
+std::string ClientStage::HostileDrops() const {
+  const battle::BattleClient* router = battle::BattleClient::Current();
+  if (!router) return {};
+  std::string ids;
+  int total = 0;
+  for (const auto& [id, count] : router->DroppedById()) {
+    total += count;
+    ids += (ids.empty() ? "" : " ") + std::to_string(id);
+  }
+  return "; the client's router found no handler for " + std::to_string(total) + (total == 1 ? " message" : " messages") +
+         (ids.empty() ? "" : " (ids " + ids + ")");
+}
+
 // The hostile lobby's faults, one per session: each must close the client's connection with an error,
 // and the client must reconnect and sign in again before the next.
 bool ClientStage::HostileLobbyDone() {
@@ -1445,7 +1460,8 @@ void ClientStage::ReportSummary() {
                          Plural(m.hostileEarlyMessages, "message", "messages") + " before the battle start and " +
                          Plural(m.hostileMessages, "message", "messages") +
                          " in its first round, naming nothing of the battle" +
-                         (m.hostileOversized ? ", then one past the longest text at its close" : ""));
+                         (m.hostileOversized ? ", then one past the longest text at its close" : "") +
+                         HostileDrops());
     context_->Progress("summary: the battle server sent " + Plural(sent, "message", "messages") + " of " +
                        Plural(static_cast<int>(m.sentById.size()), "kind", "kinds") + " (" + byKind + "); sides switched " +
                        Plural(m.sideSwitches, "time", "times") + ", " + Plural(m.throws, "grenade", "grenades") +

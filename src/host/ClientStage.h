@@ -209,6 +209,7 @@ class ClientStage final : public HostStage {
     int frames = 0;
   } hostileLobby_;
   bool HostileLobbyDone();
+  std::string HostileDrops() const;
   bool reportedSummary_ = false;
   /// The battle as the client saw it.
   struct Seen {
