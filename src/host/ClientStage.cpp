@@ -588,7 +588,10 @@ bool ClientStage::HostileLobbyDone() {
       {peers::LobbyPeer::Fault::BadFields, "a malformed body"},
       {peers::LobbyPeer::Fault::TruncatedPacket, "a truncated packet"},
       {peers::LobbyPeer::Fault::OversizeLength, "an oversized frame"},
+      {peers::LobbyPeer::Fault::BadPacking, "bytes that do not unpack"},
+      {peers::LobbyPeer::Fault::CloseMidFrame, "half a frame and the connection closed"},
   };
+  static_assert(std::size(kFaults) == std::size(HostileLobby{}.reported));
   // Each session's loss, reconnect and sign-in, however slow (the client waits out its reconnect window).
   static constexpr int kFramesPerFault = 600;
   if (!context_->Options().hostilePeer || !lobbyPeer_) return true;

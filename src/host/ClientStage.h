@@ -204,7 +204,7 @@ class ClientStage final : public HostStage {
   struct HostileLobby {
     size_t sent = 0;
     bool lost = false;
-    bool reported[3] = {false, false, false};
+    bool reported[5] = {};
     int recovered = 0;
     int frames = 0;
   } hostileLobby_;
