@@ -101,7 +101,8 @@ fi
 if has_option --hostile-peer; then
   # Bad input from the peers after a normal start: the battle server's messages naming nothing of
   # the battle and its oversized text, then the lobby's malformed, truncated and oversized frames.
-  road hostile-peer --battle --bot 1 --hostile-peer --seconds "$seconds"
+  # The lobby's five sessions after the match take longer than the match alone.
+  road hostile-peer --battle --bot 1 --hostile-peer --seconds $((seconds + 30))
 fi
 # Bad input: nothing listening where the lobby should be, a damaged settings
 # file, an update server that is not there.
