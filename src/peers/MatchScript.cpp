@@ -394,6 +394,13 @@ struct BattleMatch::Impl {
     net::BattleMessage1016 start;
     start.Data.Round = Round(now, kPhasePreparation, kPrepSeconds, std::nullopt);
     Send(start);
+    // The battle camera's cull distances: the built-in layers at the far plane, the scene's own
+    // layers nearer.
+    if (round == 1) {
+      net::BattleMessage1000040 cull;
+      for (size_t layer = 0; layer < 32; ++layer) cull.Data.LayerCullDistances.items[layer].value = layer < 8 ? 0.0f : 150.0f;
+      Send(cull);
+    }
     // After the start, which brings the fallen back up where they lay.
     SendSpawnStates();
     SendRoundRefill();
