@@ -98,6 +98,12 @@ if has_option --matches; then
   # The second match plays the objective points' mode (its variant session, points and capture).
   road two-matches --bot --matches 2 --seconds $((seconds * 2))
 fi
+if has_option --hostile-peer; then
+  # Bad input from the peers after a normal start: the battle server's messages naming nothing of
+  # the battle and its oversized text, then the lobby's malformed, truncated and oversized frames.
+  # The lobby's five sessions after the match take longer than the match alone.
+  road hostile-peer --battle --bot 1 --hostile-peer --seconds $((seconds + 30))
+fi
 # Bad input: nothing listening where the lobby should be, a damaged settings
 # file, an update server that is not there or damages what it sends, a lobby
 # that drops the client.

@@ -97,6 +97,7 @@ void BattleClient::Dispatch(net::IBattleMessage& message) {
   if (it == handlers_.end()) {
     ++dropped_;
     lastDropped_ = message.Id();
+    ++droppedById_[lastDropped_];
     return;
   }
   // Copied: a handler may replace its own entry.

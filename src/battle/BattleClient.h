@@ -75,6 +75,8 @@ class BattleClient final : public net::IBattleHandlerObject {
   /// Messages read and dropped so far, and the id of the last one.
   int DroppedCount() const { return dropped_; }
   uint32_t LastDroppedId() const { return lastDropped_; }
+  /// The messages dropped, by id.
+  const std::map<uint32_t, int>& DroppedById() const { return droppedById_; }
   /// Build checks that failed.
   int BuildCheckFailures() const { return buildCheckFailures_; }
   /// Messages the channel handed over, by id.
@@ -104,6 +106,7 @@ class BattleClient final : public net::IBattleHandlerObject {
   std::unordered_map<uint32_t, MessageHandler> handlers_;
   int dropped_ = 0;
   uint32_t lastDropped_ = 0;
+  std::map<uint32_t, int> droppedById_;
   int buildCheckFailures_ = 0;
   std::map<uint32_t, int> received_;
 };

@@ -12,6 +12,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 #include <typeinfo>
@@ -58,6 +59,7 @@
 #include "app/GameApp.h"
 #include "app/GameFlow.h"
 #include "net/lobby/LobbyConnectionManager.h"
+#include "net/lobby/NetSend.h"
 #include "battle/BattleClient.h"
 #include "battle/BattleManager.h"
 #include "battle/match/CurrentMatchHolder.h"
@@ -625,6 +627,8 @@ FrameResult ClientStage::Frame(const FrameInfo&, std::string& error) {
   // The loopback match's road ends back in the lobby; the run stops there,
   // or the next match begins.
   if (backInLobby_ && (lobbyPeer_ || match_)) {
+    // A hostile lobby has its say once the last match is over.
+    if (matchesDone_ >= context_->Options().matches && !HostileLobbyDone()) return FrameResult::Continue;
     if (matchesDone_ >= context_->Options().matches) return FrameResult::Quit;
     if (!NextMatch(error)) return FrameResult::Failed;
   }
@@ -651,6 +655,71 @@ void ClientStage::FollowLobbyDrop() {
     context_->Progress("lobby: signed in again after the dropped connection (account " +
                        std::to_string(login.GetAccountNumber()) + ")");
   }
+}
+
+// What the client's router read and found no handler for (no route, or no scripts' handler after its
+// route), by id: on the hostile road, the server messages the client has no use for.
+std::string ClientStage::HostileDrops() const {
+  const battle::BattleClient* router = battle::BattleClient::Current();
+  if (!router) return {};
+  std::string ids;
+  int total = 0;
+  for (const auto& [id, count] : router->DroppedById()) {
+    total += count;
+    ids += (ids.empty() ? "" : " ") + std::to_string(id);
+  }
+  return "; the client's router found no handler for " + std::to_string(total) + (total == 1 ? " message" : " messages") +
+         (ids.empty() ? "" : " (ids " + ids + ")");
+}
+
+// The hostile lobby's faults, one per session: each must close the client's connection with an error,
+// and the client must reconnect and sign in again before the next.
+bool ClientStage::HostileLobbyDone() {
+  static constexpr struct {
+    peers::LobbyPeer::Fault fault;
+    const char* what;
+  } kFaults[] = {
+      {peers::LobbyPeer::Fault::BadFields, "a malformed body"},
+      {peers::LobbyPeer::Fault::TruncatedPacket, "a truncated packet"},
+      {peers::LobbyPeer::Fault::OversizeLength, "an oversized frame"},
+      {peers::LobbyPeer::Fault::BadPacking, "bytes that do not unpack"},
+      {peers::LobbyPeer::Fault::CloseMidFrame, "half a frame and the connection closed"},
+  };
+  static_assert(std::size(kFaults) == std::size(HostileLobby{}.reported));
+  // Each session's loss, reconnect and sign-in, however slow (the client waits out its reconnect window).
+  static constexpr int kFramesPerFault = 600;
+  if (!context_->Options().hostilePeer || !lobbyPeer_) return true;
+  const size_t count = std::size(kFaults);
+  const bool signedIn = net::NetSend::IsLobbyConnected() &&
+                        app::LoginManager::GetInstance().GetState() == app::LoginManager::kSignedIn;
+  if (hostileLobby_.sent > 0 && !hostileLobby_.lost) hostileLobby_.lost = !net::NetSend::IsLobbyConnected();
+  const bool answered = hostileLobby_.sent == 0 || (hostileLobby_.lost && signedIn);
+  if (answered && hostileLobby_.sent > 0 && !hostileLobby_.reported[hostileLobby_.sent - 1]) {
+    hostileLobby_.reported[hostileLobby_.sent - 1] = true;
+    ++hostileLobby_.recovered;
+    context_->Progress(std::string("hostile lobby: after ") + kFaults[hostileLobby_.sent - 1].what +
+                       " the client reconnected and signed in again");
+  }
+  if (hostileLobby_.sent == count && answered) {
+    context_->Progress("hostile lobby: " + std::to_string(hostileLobby_.recovered) + " of " + std::to_string(count) +
+                       " faults answered by a new session");
+    return true;
+  }
+  if (answered && signedIn) {
+    lobbyPeer_->SendFault(kFaults[hostileLobby_.sent].fault);
+    context_->Progress(std::string("hostile lobby: sent ") + kFaults[hostileLobby_.sent].what);
+    ++hostileLobby_.sent;
+    hostileLobby_.lost = false;
+    hostileLobby_.frames = 0;
+    return false;
+  }
+  if (++hostileLobby_.frames < kFramesPerFault) return false;
+  context_->Progress(std::string("hostile lobby: no new session after ") + kFaults[hostileLobby_.sent - 1].what +
+                     "; the run stops");
+  hostileLobby_.sent = count;
+  hostileLobby_.reported[count - 1] = true;
+  hostileLobby_.lost = true;
+  return true;
 }
 
 void ClientStage::FollowMatch() {
@@ -784,6 +853,7 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   settings.mapResources = (fs::path(context_->DataDir()) / app::ClientBoot::kResourcesFolder).string();
   // One of the server's players joins the running battle, as players do.
   settings.lateJoiner = true;
+  settings.hostile = options.hostilePeer;
   match_ = std::make_unique<peers::BattleMatch>(settings);
   try {
     port = match_->Start(port, peers::BattlePeer::Mode::Enciphered);
@@ -1488,6 +1558,13 @@ void ClientStage::ReportSummary() {
       sent += count;
       byKind += (byKind.empty() ? "" : ", ") + std::to_string(id) + " x" + std::to_string(count);
     }
+    if (m.hostileEarlyMessages > 0 || m.hostileMessages > 0 || m.hostileOversized)
+      context_->Progress("summary: the hostile battle server sent " +
+                         Plural(m.hostileEarlyMessages, "message", "messages") + " before the battle start and " +
+                         Plural(m.hostileMessages, "message", "messages") +
+                         " in its first round, naming nothing of the battle" +
+                         (m.hostileOversized ? ", then one past the longest text at its close" : "") +
+                         HostileDrops());
     context_->Progress("summary: the battle server sent " + Plural(sent, "message", "messages") + " of " +
                        Plural(static_cast<int>(m.sentById.size()), "kind", "kinds") + " (" + byKind + "); sides switched " +
                        Plural(m.sideSwitches, "time", "times") + ", " + Plural(m.throws, "grenade", "grenades") +

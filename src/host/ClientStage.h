@@ -201,6 +201,16 @@ class ClientStage final : public HostStage {
   /// The frame of the battle's end at which the end screen's continue was pressed (-1: not yet).
   int continuedAt_ = -1;
   bool backInLobby_ = false;
+  /// The hostile lobby's faults sent after the last match, and the client's new sessions after them.
+  struct HostileLobby {
+    size_t sent = 0;
+    bool lost = false;
+    bool reported[5] = {};
+    int recovered = 0;
+    int frames = 0;
+  } hostileLobby_;
+  bool HostileLobbyDone();
+  std::string HostileDrops() const;
   bool reportedSummary_ = false;
   /// The battle as the client saw it.
   struct Seen {

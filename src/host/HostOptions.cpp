@@ -11,7 +11,7 @@ const char* HostUsage() {
          "               [--update-timeout S] [--update-fault list|file] [--lobby HOST:PORT | --no-lobby]\n"
          "               [--battle] [--battle-server HOST:PORT | --serve-battle PORT]\n"
          "               [--rounds N] [--round-seconds S] [--peer-players N] [--seed N] [--no-match]\n"
-         "               [--matches N] [--lobby-drop]\n"
+         "               [--matches N] [--lobby-drop] [--hostile-peer]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). The start-up\n"
@@ -47,6 +47,10 @@ const char* HostUsage() {
          "  --matches N   play N lobby matches, each with its battle, one after another\n"
          "                before the run stops, 1 to 20 (default 1); with --serve-battle\n"
          "                the server serves N battles\n"
+         "  --hostile-peer  the loopback peers misbehave after a normal start: the battle\n"
+         "                server sends messages naming nothing of the battle and ends with\n"
+         "                an oversized one, the lobby then sends malformed, truncated and\n"
+         "                oversized frames (the client logs each and carries on)\n"
          "  --bot [SEED]  a headless player plays the local character: it sets the\n"
          "                engine's input from its plan each frame; SEED (default 1)\n"
          "                varies its timing, the same seed giving the same input\n"
@@ -247,6 +251,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         return std::nullopt;
       }
       o.seed = n;
+    } else if (a == "--hostile-peer") {
+      if (!noValue()) return std::nullopt;
+      o.hostilePeer = true;
     } else if (a == "--no-match") {
       if (!noValue()) return std::nullopt;
       o.noMatch = true;

@@ -46,6 +46,8 @@ struct HostOptions {
   double roundSeconds = 20.0;
   int peerPlayers = 3;
   uint64_t seed = 1;
+  /// The loopback peers send bad input after a normal start (the client's error paths).
+  bool hostilePeer = false;
   /// Lobby matches played one after another before the run stops (with
   /// --serve-battle: the battles served).
   int matches = 1;

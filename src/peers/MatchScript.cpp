@@ -17,6 +17,7 @@
 #include "net/battle/messages/messages_requests.gen.h"
 #include "net/battle/messages/messages_tuning.gen.h"
 #include "net/battle/messages/messages_world.gen.h"
+#include "peers/HostileVolley.h"
 #include "peers/MapWalls.h"
 #include "peers/MatchTuning.h"
 #include "peers/ObjectPlacements.h"
@@ -154,6 +155,8 @@ struct BattleMatch::Impl {
   double stageEndsAt = 0;
   double clockStartedAt = 0;
   double nextRoundStateAt = 0;
+  /// When the hostile volley goes out; negative once sent (or never).
+  double volleyAt = -1;
   double lastStep = 0;
   double endedAt = -1;
   bool closed = false;
@@ -392,6 +395,13 @@ struct BattleMatch::Impl {
     net::BattleMessage1016 start;
     start.Data.Round = Round(now, kPhasePreparation, kPrepSeconds, std::nullopt);
     Send(start);
+    // The battle camera's cull distances: the built-in layers at the far plane, the scene's own
+    // layers nearer.
+    if (round == 1) {
+      net::BattleMessage1000040 cull;
+      for (size_t layer = 0; layer < 32; ++layer) cull.Data.LayerCullDistances.items[layer].value = layer < 8 ? 0.0f : 150.0f;
+      Send(cull);
+    }
     // After the start, which brings the fallen back up where they lay.
     SendSpawnStates();
     SendRoundRefill();
@@ -468,6 +478,7 @@ struct BattleMatch::Impl {
     if (variant) SendVariant(variant->RoundPlay(now));
     stageEndsAt = now + settings.roundSeconds;
     nextRoundStateAt = now + 1.0;
+    if (round == 1 && settings.hostile) volleyAt = now + 1.0;
     SetStage(Stage::Playing);
   }
 
@@ -510,6 +521,17 @@ struct BattleMatch::Impl {
 
   // The last round's end finishes the battle with its last kill as the final kill, which the client
   // replays; the battle's end with the result follows after the break.
+  void SendHostileVolley(bool beforeTheStart) {
+    if (!beforeTheStart) volleyAt = -1;
+    std::vector<std::vector<uint8_t>> volley = HostileVolley::Messages();
+    const int count = static_cast<int>(volley.size());
+    for (auto& bytes : volley) peer.SendRaw(std::move(bytes));
+    Log::Info("battle peer: sent the hostile volley of " + std::to_string(count) + " messages" +
+              (beforeTheStart ? " before the battle start" : ""));
+    std::lock_guard lock(mutex);
+    (beforeTheStart ? summary.hostileEarlyMessages : summary.hostileMessages) = count;
+  }
+
   void SendBattleFinished(bool clientSideWon) {
     Send(*players->BattleFinished(clientSideWon));
   }
@@ -566,6 +588,8 @@ struct BattleMatch::Impl {
       }
       const auto& login = static_cast<const net::BattleMessage1005&>(*r.message);
       clientPlayerId = login.Data.Field2.value ? static_cast<uint32_t>(login.Data.Field2.value) : login.Data.Field1.value;
+      // Out of order: the volley before the battle it would be about has begun.
+      if (settings.hostile) SendHostileVolley(true);
       SendBattleStart();
       SetStage(Stage::WaitingForReady);
       return;
@@ -1058,6 +1082,7 @@ struct BattleMatch::Impl {
           state.Data.Round = Round(now, kPhasePlay, stageEndsAt - now, std::nullopt);
           Send(state);
         }
+        if (volleyAt >= 0 && now >= volleyAt && now < stageEndsAt) SendHostileVolley(false);
         if (now >= stageEndsAt) EndRound(now);
         break;
       case Stage::RoundOver:
@@ -1077,6 +1102,11 @@ struct BattleMatch::Impl {
             net::BattleMessage1013 left;
             left.Data.Field1.SetValue(p.seat);
             Send(left);
+          }
+          if (settings.hostile) {
+            peer.SendRaw(HostileVolley::Oversized());
+            std::lock_guard lock(mutex);
+            summary.hostileOversized = true;
           }
           net::BattleMessage2002 bye;
           bye.Data.Field1 = kDisconnectLeft;

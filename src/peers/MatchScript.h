@@ -109,6 +109,10 @@ class BattleMatch {
     KnockDown knockDownClient = KnockDown::Never;
     /// Through the agent-state notices (downed, the further forms, up) rather than the full state.
     bool knockDownByNotices = false;
+    /// A misbehaving server (HostileVolley): before the battle start and again a second into the
+    /// first round's play it sends every message the match never sends, naming nothing of the
+    /// battle; at its close, before the goodbye, a message past the longest text a reader takes.
+    bool hostile = false;
   };
 
   /// Seconds of the preparation phase of each round, and of the pause after a round's end.
@@ -200,6 +204,9 @@ class BattleMatch {
     int routes = 0;                ///< routes the peer's players drew round the walls
     int routesWalledIn = 0;        ///< the times one of them found no open leg
     size_t walls = 0;              ///< the map's blocking colliders the peer read
+    int hostileEarlyMessages = 0;  ///< the hostile volley's messages sent before the battle start
+    int hostileMessages = 0;       ///< and in the first round
+    bool hostileOversized = false; ///< its oversized message sent
     size_t decoded = 0;            ///< client messages decoded, heartbeats included
     int decodeErrors = 0;
     int outOfOrder = 0;

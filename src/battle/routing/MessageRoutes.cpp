@@ -1,6 +1,7 @@
 #include "battle/routing/MessageRoutes.h"
 
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -15,6 +16,7 @@
 #include "battle/routing/ReceivedCommands.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
+#include "core/Log.h"
 #include "net/battle/messages/messages_world.gen.h"
 #include "world/GameMain.h"
 
@@ -55,12 +57,34 @@ void SubmitPair(BattleSession* session, ecs::PackedId id, int32_t index) {
   session->Submit(C::Get()->Init(ecs::IdIndexPair(id, index)), true);
 }
 
+struct OutsideBattle {
+  std::set<uint32_t> warned;  // bounded by the catalogue's ids
+  int dropped = 0;
+};
+OutsideBattle& Outside() {
+  static OutsideBattle outside;
+  return outside;
+}
+
+// Between battles a message about the battle is dropped, no command taken: a straggler after the
+// end is ordinary, so each id is warned about once a gap.
+void DropOutsideBattle(uint32_t id) {
+  OutsideBattle& o = Outside();
+  ++o.dropped;
+  if (o.warned.insert(id).second) {
+    Log::Warning("battle message " + std::to_string(id) + " came with no battle running; dropped (later ones of " +
+                 "this id quietly)");
+  }
+}
+
 /// Files a route whose rule runs only while the client has a battle session.
 template <class M>
 void Add(BattleClient& client, void (*rule)(BattleClient&, BattleSession&, std::unique_ptr<M>)) {
   client.AddRoute(M::MessageId, [&client, rule](std::unique_ptr<net::IBattleMessage>& message) {
     BattleSession* session = client.GetSession();
-    if (!session) return;  // between battles: dropped, no command taken
+    if (!session) return DropOutsideBattle(M::MessageId);
+    // A battle running ends the gap: the next gap warns again.
+    if (OutsideBattle& o = Outside(); !o.warned.empty()) o.warned.clear();
     if (auto typed = Take<M>(message)) rule(client, *session, std::move(typed));
   });
 }
@@ -234,6 +258,8 @@ void AddPlain(BattleClient& client) {
 }  // namespace
 
 void MessageRoutes::SetRegionValueSource(RegionValueSource source) { RegionValues() = std::move(source); }
+
+int MessageRoutes::DroppedOutsideBattle() { return Outside().dropped; }
 
 void MessageRoutes::OnAttributeMessage(const net::BattleMessage480& message) {
   world::GameMain::GetInstance().GetAttributeTable().Load(&message);

@@ -35,6 +35,9 @@ class MessageRoutes {
   /// An object's attribute values go to the main game module's table; no
   /// battle session is needed.
   static void OnAttributeMessage(const net::BattleMessage480& message);
+  /// Messages of the routes above that came with no battle session and were dropped (each id is
+  /// warned about once between two battles).
+  static int DroppedOutsideBattle();
 };
 
 }  // namespace kestrel::battle::routing

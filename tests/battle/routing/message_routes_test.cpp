@@ -115,7 +115,15 @@ TEST_F(MessageRoutesTest, MessagesBetweenBattlesTakeNoCommand) {
   StartSession();
   EXPECT_EQ(Route(Removal(16, 1)), Names{"Pickup"});
   client_.SetSession(nullptr);
+  // After a battle each id is warned about once, however many of it come; every one is counted.
+  const int droppedBefore = MessageRoutes::DroppedOutsideBattle();
+  kestrel::testing::LogCapture log;
   EXPECT_EQ(Route(Removal(16, 1)), Names{});
+  EXPECT_EQ(Route(Removal(16, 1)), Names{});
+  EXPECT_EQ(Route(std::make_unique<net::BattleMessage51>()), Names{});
+  EXPECT_EQ(MessageRoutes::DroppedOutsideBattle(), droppedBefore + 3);
+  EXPECT_EQ(log.Count("battle message 368 came with no battle running"), 1u) << log.Dump();
+  EXPECT_EQ(log.Count("battle message 51 came with no battle running"), 1u) << log.Dump();
 }
 
 TEST_F(MessageRoutesTest, TheObjectRemovalChoosesByKindAndMode) {

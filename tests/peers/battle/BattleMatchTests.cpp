@@ -23,6 +23,7 @@
 #include "net/battle/runtime/BattleMessageRegistry.h"
 #include "net/battle/runtime/BattleSocketClient.h"
 #include "core/PackedIdUtil.h"
+#include "peers/HostileVolley.h"
 #include "peers/MapWalls.h"
 #include "peers/MatchScript.h"
 #include "peers/MatchTuning.h"
@@ -225,6 +226,49 @@ TEST_F(MatchTest, ALoggedInClientGetsBothSidesThenTheRoundsAndTheEnd) {
   EXPECT_EQ(summary.outOfOrder, 0);
   const auto& end = static_cast<const net::BattleMessage1009&>(*inbox_.last[net::BattleMessage1009::MessageId]);
   EXPECT_EQ(end.Data.Field1.value, summary.winner);
+}
+
+// The volley fakes none of the match's own flow: every message the ordinary match sent is left out,
+// it goes out before the battle start and again in the first round,
+// and every one it does send decodes whole on the client's codec; the oversized message at the close
+// is a format error that closes the client's link.
+TEST_F(MatchTest, AHostileMatchSendsWhatItNeverSendsItselfMidRoundAndAnOversizedTextAtItsClose) {
+  BattleMatch::Settings settings;
+  settings.seed = 3;
+  settings.rounds = 1;
+  settings.roundSeconds = 2.5;
+  settings.peerPlayers = 1;
+  settings.hostile = true;
+  Open(settings);
+  bool closed = false;
+  client_->OnClosed = [&] { closed = true; };
+  testing::LogCapture log;
+  Login(1001);
+  ASSERT_TRUE(PumpFor(net::BattleMessage1006::MessageId));
+  client_->SendMessage(net::BattleBuildCheck::Make());
+  client_->SendMessage(net::BattleMessage1007());
+  ASSERT_TRUE(Pump([&] { return match_->GetSummary().hostileMessages > 0; }));
+  ASSERT_TRUE(Pump([&] { return closed; }));
+
+  const BattleMatch::Summary summary = match_->GetSummary();
+  EXPECT_EQ(summary.stage, BattleMatch::Stage::Ended);
+  EXPECT_TRUE(summary.hostileOversized);
+  const std::set<uint32_t> own(HostileVolley::MatchIds().begin(), HostileVolley::MatchIds().end());
+  for (const auto& [id, count] : summary.sentById) EXPECT_TRUE(own.count(id)) << id << " is missing from MatchIds";
+  // Every message of the volley reached the client as itself, the battle's end among the ordinary ones.
+  const size_t volley = HostileVolley::Messages().size();
+  EXPECT_EQ(static_cast<size_t>(summary.hostileEarlyMessages), volley);
+  EXPECT_EQ(static_cast<size_t>(summary.hostileMessages), volley);
+  size_t foreign = 0;
+  for (const auto& [id, count] : inbox_.counts) {
+    if (own.count(id)) continue;
+    ++foreign;
+    EXPECT_EQ(count, 2) << id;  // before the start and in the round
+  }
+  EXPECT_EQ(foreign, volley);
+  EXPECT_EQ(Count(net::BattleMessage1009::MessageId), 1);
+  EXPECT_EQ(Count(net::BattleMessage2002::MessageId), 0);  // the goodbye came after the oversized text
+  EXPECT_TRUE(log.Contains("above the limit")) << log.Dump();
 }
 
 TEST_F(MatchTest, RequestsOutOfTheirOrderAreErrorsOfThePeer) {

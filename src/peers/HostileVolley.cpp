@@ -1,0 +1,56 @@
+#include "peers/HostileVolley.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "net/battle/messages/catalog.gen.h"
+#include "net/battle/runtime/NetReader.h"
+#include "net/battle/runtime/NetWriter.h"
+#include "peers/BattlePeer.h"
+
+namespace kestrel::peers {
+
+namespace {
+// Every id the peers' match code builds or reads, kept sorted.
+constexpr uint32_t kMatchIds[] = {
+    1,       2,       8,       10,      12,      14,      15,      16,      17,      19,      20,      24,
+    28,      31,      33,      43,      48,      49,      51,      63,      64,      72,      86,      87,
+    88,      89,      90,      91,      92,      93,      94,      95,      97,      103,     106,     107,
+    109,     110,     112,     113,     116,     118,     120,     123,     130,     137,     139,     140,
+    141,     155,     156,     159,     175,     176,     180,     184,     186,     191,     192,     194,
+    196,     200,     201,     223,     227,     236,     237,     361,     362,     363,     366,     368,
+    374,     380,     381,     385,     386,     401,     403,     411,     412,     414,     432,     438,
+    439,     454,     461,     470,     471,     494,     509,     511,     550,     655,     670,     671,
+    680,     1005,    1006,    1007,    1008,    1009,    1013,    1014,    1015,    1016,    1017,    1018,
+    1113,    1126,    1127,    1130,    1144,    2002,    2047,    2048,    1000004, 1000005, 1000006, 1000007,
+    1000014, 1000015, 1000016, 1000017, 1000018, 1000019, 1000020, 1000021, 1000022, 1000023, 1000024, 1000025,
+    1000026, 1000032, 1000033, 1000034, 1000035, 1000036, 1000037, 1000038, 1000040, 1000041, 1000042, 1000043, 1000044,
+    1000047, 1000048, 1000049, 1000050, 1000051, 1000052, 1000053, 1000054, 1000055, 1000065,
+};
+}  // namespace
+
+std::span<const uint32_t> HostileVolley::MatchIds() { return kMatchIds; }
+
+std::vector<std::vector<uint8_t>> HostileVolley::Messages() {
+  std::set<uint32_t> seen(std::begin(kMatchIds), std::end(kMatchIds));
+  std::vector<std::pair<uint32_t, std::vector<uint8_t>>> out;
+  for (const net::BattleMessageInfo& info : net::BattleMessageTypes()) {
+    if (info.direction == net::BattleDirection::ClientToServer || !seen.insert(info.id).second) continue;
+    out.emplace_back(info.id, BattlePeer::Encode(*info.create()));
+  }
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::vector<uint8_t>> bytes;
+  bytes.reserve(out.size());
+  for (auto& [id, encoded] : out) bytes.push_back(std::move(encoded));
+  return bytes;
+}
+
+std::vector<uint8_t> HostileVolley::Oversized() {
+  net::NetWriter w;
+  w.WriteVarUInt(1014);
+  w.WriteString(std::string(static_cast<size_t>(net::NetReadLimits::Defaults().maxStringBytes) + 1, 'x'));
+  return w.CopyBytes();
+}
+
+}  // namespace kestrel::peers

@@ -1,0 +1,25 @@
+#pragma once
+// What a misbehaving battle server sends a client that has started its battle
+// normally: every server message the loopback match never sends, each with
+// its fields at their defaults (so it names players, objects and items the
+// battle does not have), and a last message longer than any text a client
+// may read. A client must log each and carry on, and close on the last.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace kestrel::peers {
+
+class HostileVolley {
+ public:
+  /// The ids the loopback match sends (or reads) itself; the volley leaves them out, so the
+  /// battle's own flow (its start, rounds, end and leave) is never faked.
+  static std::span<const uint32_t> MatchIds();
+  /// The volley's messages, each encoded (id, then body), in id order, one per id.
+  static std::vector<std::vector<uint8_t>> Messages();
+  /// A well-formed build check (1014) whose text is one byte past the longest a reader takes.
+  static std::vector<uint8_t> Oversized();
+};
+
+}  // namespace kestrel::peers
