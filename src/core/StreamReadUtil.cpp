@@ -24,6 +24,15 @@ uint64_t ReadVarintBits(ByteStream& s, int& bits) {
   return value;
 }
 
+uint32_t ReadLe32(ByteStream& s, const char* what) {
+  StreamReadUtil::Require(s, 4, what);
+  const uint8_t* p = s.Here();
+  uint32_t v = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+               static_cast<uint32_t>(p[3]) << 24;
+  s.Skip(4);
+  return v;
+}
+
 constexpr char kReplacement[] = "\xEF\xBF\xBD";
 
 // The length of the leading run of ASCII bytes, eight at a time.
@@ -54,7 +63,7 @@ void StreamReadUtil::Truncated(const ByteStream& s, size_t needed, const char* w
                          std::to_string(s.Remaining()) + " left)");
 }
 
-uint64_t StreamReadUtil::ReadLongVarint(ByteStream& s) {
+uint64_t StreamReadUtil::ReadVarint(ByteStream& s) {
   int bits;
   return ReadVarintBits(s, bits);
 }
@@ -66,7 +75,13 @@ int64_t StreamReadUtil::ReadSignedVarint(ByteStream& s) {
   return static_cast<int64_t>(v);
 }
 
-int32_t StreamReadUtil::ReadLongCount(ByteStream& s, const char* what) {
+int32_t StreamReadUtil::ReadCount(ByteStream& s, const char* what) {
+  // Most counts and lengths are one byte.
+  if (s.Remaining() > 0 && (*s.Here() & 0x80) == 0) {
+    const auto v = static_cast<int32_t>(*s.Here());
+    s.Skip(1);
+    return v;
+  }
   size_t at = s.Position();
   auto v = static_cast<int32_t>(static_cast<uint32_t>(ReadVarint(s)));
   if (v < 0) {
@@ -74,6 +89,16 @@ int32_t StreamReadUtil::ReadLongCount(ByteStream& s, const char* what) {
                            std::to_string(v) + ")");
   }
   return v;
+}
+
+int32_t StreamReadUtil::ReadInt32(ByteStream& s) { return static_cast<int32_t>(ReadLe32(s, "int")); }
+uint32_t StreamReadUtil::ReadUInt32(ByteStream& s) { return ReadLe32(s, "uint"); }
+
+float StreamReadUtil::ReadFloat(ByteStream& s) {
+  uint32_t bits = ReadLe32(s, "float");
+  float f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
 }
 
 std::string StreamReadUtil::ReadString(ByteStream& s) {

@@ -13,7 +13,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -61,27 +60,12 @@ class ByteStream {
 
 class StreamReadUtil {
  public:
-  // The common forms (a one-byte varint, a number with its bytes there) are
-  // read here, inline in the tables' cell parsers: a call or three per cell
-  // was most of a load's own time. Longer forms and errors go out of line.
-  static uint64_t ReadVarint(ByteStream& s) {
-    if (s.Remaining() > 0 && (*s.Here() & 0x80) == 0) {
-      const uint64_t v = *s.Here();
-      s.Skip(1);
-      return v;
-    }
-    return ReadLongVarint(s);
-  }
+  static uint64_t ReadVarint(ByteStream& s);
   /// The same forms, sign-extended from the form's highest value bit.
   static int64_t ReadSignedVarint(ByteStream& s);
-  static int32_t ReadInt32(ByteStream& s) { return static_cast<int32_t>(ReadLe32(s, "int")); }
-  static uint32_t ReadUInt32(ByteStream& s) { return ReadLe32(s, "uint"); }
-  static float ReadFloat(ByteStream& s) {
-    const uint32_t bits = ReadLe32(s, "float");
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-  }
+  static int32_t ReadInt32(ByteStream& s);
+  static uint32_t ReadUInt32(ByteStream& s);
+  static float ReadFloat(ByteStream& s);
   /// Varint byte length, then that many bytes of UTF-8; malformed sequences
   /// become U+FFFD, a leading byte-order mark stays.
   static std::string ReadString(ByteStream& s);
@@ -93,38 +77,16 @@ class StreamReadUtil {
 
   /// A count or length: the varint's low 32 bits as a signed value, which must
   /// lie in 0..2147483647.
-  static int32_t ReadCount(ByteStream& s, const char* what) {
-    if (s.Remaining() > 0 && (*s.Here() & 0x80) == 0) {
-      const auto v = static_cast<int32_t>(*s.Here());
-      s.Skip(1);
-      return v;
-    }
-    return ReadLongCount(s, what);
-  }
+  static int32_t ReadCount(ByteStream& s, const char* what);
   /// Raises TableFormatError unless n bytes are left.
   static void Require(const ByteStream& s, size_t n, const char* what) {
     if (s.Remaining() < n) Truncated(s, n, what);
-  }
-  /// 4 bytes, little-endian.
-  static uint32_t Le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
   }
 
   /// Appends `bytes` to `out` as UTF-8, replacing each maximal ill-formed subpart with U+FFFD.
   static void DecodeUtf8(std::string_view bytes, std::string& out);
 
   [[noreturn]] static void Truncated(const ByteStream& s, size_t needed, const char* what);
-
- private:
-  static uint32_t ReadLe32(ByteStream& s, const char* what) {
-    Require(s, 4, what);
-    const uint32_t v = Le32(s.Here());
-    s.Skip(4);
-    return v;
-  }
-  static uint64_t ReadLongVarint(ByteStream& s);
-  static int32_t ReadLongCount(ByteStream& s, const char* what);
 };
 
 }  // namespace kestrel

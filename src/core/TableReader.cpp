@@ -22,6 +22,11 @@ size_t ReadStringCount(ByteStream& s) {
   return count;
 }
 
+uint32_t Le32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+
 bool SkipNullable(ByteStream& s, const char* what) {
   int flag = s.ReadByte();
   if (flag == ByteStream::kEnd) StreamReadUtil::Truncated(s, 1, what);
@@ -76,11 +81,25 @@ ColumnSkipper TableReader::CreateColumnSkipper(uint8_t baseCode) {
   }
 }
 
-int32_t TableReader::ReadNullableIntNearEnd(ByteStream& s) {
+// Most cells hold a value with its four bytes well before the end: read at
+// once, without the checks of a cell at the end of the data.
+int32_t TableReader::ReadNullableInt(ByteStream& s) {
+  if (s.Remaining() >= 5 && *s.Here() != 1) {
+    const uint32_t v = Le32(s.Here() + 1);
+    s.Skip(5);
+    return static_cast<int32_t>(v);
+  }
   return SkipNullable(s, "int cell") ? StreamReadUtil::ReadInt32(s) : 0;
 }
 
-float TableReader::ReadNullableFloatNearEnd(ByteStream& s) {
+float TableReader::ReadNullableFloat(ByteStream& s) {
+  if (s.Remaining() >= 5 && *s.Here() != 1) {
+    const uint32_t bits = Le32(s.Here() + 1);
+    s.Skip(5);
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+  }
   return SkipNullable(s, "float cell") ? StreamReadUtil::ReadFloat(s) : 0.0f;
 }
 
@@ -89,7 +108,7 @@ std::vector<int32_t> TableReader::ReadIntArray(ByteStream& s) {
   // The count was checked against the bytes left: the elements are read in one pass.
   const uint8_t* p = s.Here();
   for (int32_t& v : out) {
-    v = static_cast<int32_t>(StreamReadUtil::Le32(p));
+    v = static_cast<int32_t>(Le32(p));
     p += 4;
   }
   s.Skip(out.size() * 4);
@@ -100,7 +119,7 @@ std::vector<float> TableReader::ReadFloatArray(ByteStream& s) {
   std::vector<float> out(ReadFixedCount(s, 4, "float array"));
   const uint8_t* p = s.Here();
   for (float& v : out) {
-    const uint32_t bits = StreamReadUtil::Le32(p);
+    const uint32_t bits = Le32(p);
     std::memcpy(&v, &bits, sizeof v);
     p += 4;
   }

@@ -11,7 +11,6 @@
 // readers neither log nor catch.
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -61,33 +60,8 @@ class TableReader {
   static bool IsKeyColumn(uint8_t type) { return (type & kKeyBit) != 0; }
   static uint8_t GetBaseType(uint8_t type) { return type & 0x7F; }
 
-  static int32_t ReadNullableInt(ByteStream& s) {
-    if (s.Remaining() >= 5) {
-      const uint8_t* p = s.Here();
-      if (p[0] == 1) {
-        s.Skip(1);
-        return 0;
-      }
-      s.Skip(5);
-      return static_cast<int32_t>(StreamReadUtil::Le32(p + 1));
-    }
-    return ReadNullableIntNearEnd(s);
-  }
-  static float ReadNullableFloat(ByteStream& s) {
-    if (s.Remaining() >= 5) {
-      const uint8_t* p = s.Here();
-      if (p[0] == 1) {
-        s.Skip(1);
-        return 0.0f;
-      }
-      s.Skip(5);
-      const uint32_t bits = StreamReadUtil::Le32(p + 1);
-      float f;
-      std::memcpy(&f, &bits, sizeof f);
-      return f;
-    }
-    return ReadNullableFloatNearEnd(s);
-  }
+  static int32_t ReadNullableInt(ByteStream& s);
+  static float ReadNullableFloat(ByteStream& s);
   static std::string ReadStringColumn(ByteStream& s) { return StreamReadUtil::ReadString(s); }
   static std::vector<int32_t> ReadIntArray(ByteStream& s);
   static std::vector<float> ReadFloatArray(ByteStream& s);
@@ -101,11 +75,6 @@ class TableReader {
   static void SkipStringArray(ByteStream& s);
   /// Advances n bytes; raises when fewer are left.
   static void SkipBytes(ByteStream& s, size_t n);
-
- private:
-  // The last cells of a stream, where a cut-short one is an error.
-  static int32_t ReadNullableIntNearEnd(ByteStream& s);
-  static float ReadNullableFloatNearEnd(ByteStream& s);
 };
 
 }  // namespace kestrel

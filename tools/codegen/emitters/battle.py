@@ -381,6 +381,22 @@ def _define_step(c, name, shape):
         steps = _runs(shape)
         if shape.fields:
             c.line(f"auto& o = *static_cast<{name}*>(r.target);")
+        if any(kind != "run" and not item.type.in_place for kind, item in steps):
+            # A record queued whole is read at once, with its lists and nested
+            # records, where field by field each of them took a frame of the
+            # decoder's stack. One cut off by the end of what is queued, or
+            # malformed, is read below as before: it waits for the rest, or
+            # fails with its readers on the stack. Every field the direct read
+            # set is set again from the same bytes on that way.
+            c.line("if (r.state == 0) {")
+            c.line("  if (const size_t queued = c.Available(); queued > 0) {")
+            c.line("    DirectReader direct(std::span<const uint8_t>(c.Peek(queued), queued), c.Limits());")
+            c.line("    if (o.ReadDirect(direct)) {")
+            c.line("      c.Consume(direct.Position());")
+            c.line("      return ReadStep::Done;")
+            c.line("    }")
+            c.line("  }")
+            c.line("}")
         c.line("switch (r.state) {")
         state = 0
         if shape.mask_bytes:

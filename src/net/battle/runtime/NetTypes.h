@@ -45,11 +45,6 @@ concept InPlaceReadable = requires(T& t, ReadContext& c) {
   { t.ReadInPlace(c) } -> std::same_as<ReadStep>;
 };
 
-template <class T>
-concept DirectReadable = requires(T& t, DirectReader& r) {
-  { t.ReadDirect(r) } -> std::same_as<bool>;
-};
-
 /// The 64-bit integer view that NetEnum needs of its wire type.
 template <class T>
 concept NetInteger = requires(T& t, const T& ct, int64_t v) {
@@ -444,22 +439,6 @@ class NetArray {
         if (s != ReadStep::Done) return s;
         ++r.index;
       } else {
-        if constexpr (DirectReadable<T>) {
-          // An element queued whole is read straight from the queued bytes,
-          // with no frame of its own (a frame per element was half of a
-          // list's decode). One cut off by the end of what is queued, or
-          // malformed, starts again on its resumable reader, which waits for
-          // the rest or reports the fault with the readers on the stack.
-          if (const size_t queued = c.Available(); queued > 0) {
-            DirectReader direct(std::span<const uint8_t>(c.Peek(queued), queued), c.Limits());
-            if (e.ReadDirect(direct)) {
-              c.Consume(direct.Position());
-              ++r.index;
-              continue;
-            }
-            e = T();
-          }
-        }
         r.state = 2;
         return c.Nested(e.CreateReader());
       }
