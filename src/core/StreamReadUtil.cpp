@@ -76,12 +76,6 @@ int64_t StreamReadUtil::ReadSignedVarint(ByteStream& s) {
 }
 
 int32_t StreamReadUtil::ReadCount(ByteStream& s, const char* what) {
-  // Most counts and lengths are one byte.
-  if (s.Remaining() > 0 && (*s.Here() & 0x80) == 0) {
-    const auto v = static_cast<int32_t>(*s.Here());
-    s.Skip(1);
-    return v;
-  }
   size_t at = s.Position();
   auto v = static_cast<int32_t>(static_cast<uint32_t>(ReadVarint(s)));
   if (v < 0) {

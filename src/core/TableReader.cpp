@@ -81,25 +81,11 @@ ColumnSkipper TableReader::CreateColumnSkipper(uint8_t baseCode) {
   }
 }
 
-// Most cells hold a value with its four bytes well before the end: read at
-// once, without the checks of a cell at the end of the data.
 int32_t TableReader::ReadNullableInt(ByteStream& s) {
-  if (s.Remaining() >= 5 && *s.Here() != 1) {
-    const uint32_t v = Le32(s.Here() + 1);
-    s.Skip(5);
-    return static_cast<int32_t>(v);
-  }
   return SkipNullable(s, "int cell") ? StreamReadUtil::ReadInt32(s) : 0;
 }
 
 float TableReader::ReadNullableFloat(ByteStream& s) {
-  if (s.Remaining() >= 5 && *s.Here() != 1) {
-    const uint32_t bits = Le32(s.Here() + 1);
-    s.Skip(5);
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-  }
   return SkipNullable(s, "float cell") ? StreamReadUtil::ReadFloat(s) : 0.0f;
 }
 
