@@ -145,10 +145,14 @@ TEST(TableReaderTest, NullableCells) {
     TableReader::SkipNullableInt(k);
     EXPECT_TRUE(k.AtEnd());
   }
-  const Bytes fBytes = {0x00, 0x00, 0x00, 0x80, 0x3F, 0x01};
+  // An empty cell before others, a value, an empty last cell.
+  const Bytes fBytes = {0x01, 0x00, 0x00, 0x00, 0x80, 0x3F, 0x01};
   ByteStream f = Over(fBytes);
+  EXPECT_EQ(TableReader::ReadNullableFloat(f), 0.0f);
+  EXPECT_EQ(f.Position(), 1u);
   EXPECT_EQ(TableReader::ReadNullableFloat(f), 1.0f);
   EXPECT_EQ(TableReader::ReadNullableFloat(f), 0.0f);
+  EXPECT_TRUE(f.AtEnd());
 
   for (const Bytes& cut : {Bytes{}, Bytes{0x00, 0x2A}}) {
     ByteStream s = Over(cut);

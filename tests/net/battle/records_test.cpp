@@ -169,6 +169,43 @@ TEST(BattleRecordsTest, AHalfReadRecordWaitsAndAMalformedOneFails) {
   EXPECT_FALSE(back.ReadDirect(direct));
 }
 
+// A list's elements that arrive whole are read at once, the rest resumably:
+// every cut through an element gives the same list, and a malformed element
+// that arrived whole still fails with its reader named on the stack.
+TEST(BattleRecordsTest, AListReadsTheSameWhereverItsBytesAreCutAndAMalformedElementFailsInPlace) {
+  NetArray<CharacterStateData> list;
+  for (int i = 0; i < 5; ++i) {
+    CharacterStateData c;
+    c.Field2 = NetU64(uint64_t(i) + 1);
+    c.Field4 = NetString(std::string(size_t(i) * 40, 'p'));
+    if (i % 2) c.Field33.emplace();
+    for (int k = 0; k < i; ++k) c.Field34.Add(BattleData18{NetU32(uint32_t(k)), NetU32(1), {}});
+    list.Add(c);
+  }
+  const Bytes bytes = Written(list);
+  const size_t element = Written(list.GetItem(0)).size();
+  for (size_t slice : {size_t{1}, size_t{3}, element - 1, element + 1, size_t{97}, size_t{0}}) {
+    NetArray<CharacterStateData> back;
+    const FeedResult r = Feed(back, bytes, slice);
+    ASSERT_EQ(r.outcome, Outcome::Complete) << "slice " << slice;
+    EXPECT_EQ(r.leftover, 0u) << "slice " << slice;
+    EXPECT_TRUE(back == list) << "slice " << slice;
+  }
+
+  Bytes bad = bytes;
+  bad[1 + element + 1] = 0x02;  // the second element's Field1 is a NetBool
+  NetByteQueue queue;
+  CoroutineDecoder decoder;
+  NetArray<CharacterStateData> back;
+  decoder.Start(back.CreateReader(), queue);
+  queue.Append(bad.data(), bad.size());
+  EXPECT_EQ(decoder.Step(), Outcome::FormatError);
+  EXPECT_EQ(decoder.Depth(), 2u);  // the list and its second element
+  EXPECT_EQ(decoder.LastError(), kNetBoolError);
+  ASSERT_EQ(back.GetCount(), 2);
+  EXPECT_TRUE(back.GetItem(0) == list.GetItem(0));
+}
+
 TEST(BattleRecordsTest, TextFormsNameTheFieldsAndHideSecrets) {
   BattleData7 r;
   r.Field3 = Vec(1, 0.5f, -2);

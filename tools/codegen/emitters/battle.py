@@ -381,6 +381,25 @@ def _define_step(c, name, shape):
         steps = _runs(shape)
         if shape.fields:
             c.line(f"auto& o = *static_cast<{name}*>(r.target);")
+        if any(kind != "run" and not item.type.in_place for kind, item in steps):
+            # A record queued whole is read at once, with its lists and nested
+            # records, where field by field each of them took a frame of the
+            # decoder's stack. One cut off by the end of what is queued, or
+            # malformed, is read below as before: it waits for the rest, or
+            # fails with its readers on the stack. Every field the direct read
+            # set is set again from the same bytes on that way.
+            # Fewer bytes than the record's least size cannot hold it: no try then.
+            least = shape.mask_bytes + sum(1 if f.type.fixed is None else f.type.fixed
+                                           for f in shape.fields if not f.optional)
+            c.line("if (r.state == 0) {")
+            c.line(f"  if (const size_t queued = c.Available(); queued >= {max(least, 1)}) {{")
+            c.line("    DirectReader direct(std::span<const uint8_t>(c.Peek(queued), queued), c.Limits());")
+            c.line("    if (o.ReadDirect(direct)) {")
+            c.line("      c.Consume(direct.Position());")
+            c.line("      return ReadStep::Done;")
+            c.line("    }")
+            c.line("  }")
+            c.line("}")
         c.line("switch (r.state) {")
         state = 0
         if shape.mask_bytes:

@@ -70,19 +70,35 @@ CoroutineDecoder::Outcome CoroutineDecoder::Step() {
   if (failed_) return Outcome::FormatError;
   NetByteQueue::Access access(*queue_);
   ReadContext context(access, limits_);
-  for (;;) {
+  auto runTop = [&] {
     NetReader& top = stack_.back();
-    const ReadStep s = top.step ? top.step(top, context) : ReadStep::Done;
+    return top.step ? top.step(top, context) : ReadStep::Done;
+  };
+  ReadStep s = runTop();
+  for (;;) {
     switch (s) {
       case ReadStep::Done:
         stack_.pop_back();
         if (stack_.empty()) return Outcome::Complete;
+        s = runTop();
         break;
       case ReadStep::NeedMore:
         return Outcome::NeedMoreBytes;
-      case ReadStep::Nested:
-        PushNested(stack_, context.TakeNested());
+      case ReadStep::Nested: {
+        // The nested reader's first step runs before it has a frame: one that
+        // is done at once (a record queued whole) never takes one, and the
+        // reader below resumes. Any other answer leaves the stack as if the
+        // frame had been pushed first.
+        NetReader next = context.TakeNested();
+        const ReadStep first = next.step ? next.step(next, context) : ReadStep::Done;
+        if (first == ReadStep::Done) {
+          s = runTop();
+        } else {
+          PushNested(stack_, next);
+          s = first;
+        }
         break;
+      }
       case ReadStep::Error:
         lastError_ = context.Error().empty() ? std::string("format error") : context.Error();
         failed_ = true;
