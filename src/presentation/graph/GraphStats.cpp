@@ -11,7 +11,9 @@ std::string DescribeGraphRunStats() {
   const GraphRunStats& s = GetGraphRunStats();
   std::string text = "animation graphs running " + std::to_string(s.graphsRunning) + " (" + std::to_string(s.ticks) +
                      " ticks), states entered " + std::to_string(s.statesEntered);
-  if (s.entriesByState.empty()) return text;
+  const std::string ik = "; IK jobs bound: humanoid " + std::to_string(s.humanIKBound) + ", limb " +
+                         std::to_string(s.limbIKBound);
+  if (s.entriesByState.empty()) return text + ik;
   text += " (";
   bool first = true;
   for (const auto& [state, count] : s.entriesByState) {
@@ -19,7 +21,7 @@ std::string DescribeGraphRunStats() {
     first = false;
     text += state + " " + std::to_string(count);
   }
-  return text + ")";
+  return text + ")" + ik;
 }
 
 }  // namespace kestrel

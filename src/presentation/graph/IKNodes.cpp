@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "engine/Animator.h"
 #include "engine/Transform.h"
+#include "presentation/graph/GraphStats.h"
 
 namespace kestrel {
 
@@ -26,6 +27,8 @@ void HumanIKNode::Init(GraphOwner* owner, const HumanIKAsset* asset, GraphNode* 
   if (owner) {
     scriptPlayable_ = engine::AnimationScriptPlayable::Create(owner->GetGraph(), job_, 0);
     SetPlayable(scriptPlayable_);
+    const engine::Animator* animator = owner->GetAnimator();
+    if (animator && animator->isHuman()) ++GetGraphRunStats().humanIKBound;
   }
   AssetGraphNode::Init(owner, asset, parent, active);
 }
@@ -84,6 +87,7 @@ void LimbIKNode::Init(GraphOwner* owner, const LimbIKAsset* asset, GraphNode* pa
     job_.MidHandle.Handle = animator->BindStreamTransform(*midBone);
     job_.EndHandle.Handle = animator->BindStreamTransform(*endBone);
     job_.TargetPosition = endBone->position();
+    ++GetGraphRunStats().limbIKBound;
   }
   job_.PositionWeight = Unit(asset ? asset->PositionWeight : 1.0f);
   job_.RotationWeight = Unit(asset ? asset->RotationWeight : 1.0f);

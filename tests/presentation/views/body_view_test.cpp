@@ -43,6 +43,7 @@
 #include "render/quality/QualityManager.h"
 #include "render/scenery/Decals.h"
 #include "presentation/graph/LookAtNode.h"
+#include "presentation/graph/IKNodes.h"
 #include "core/TransformUtil.h"
 #include "battle/util/LevelActivity.h"
 #include "engine/Material.h"
@@ -255,7 +256,7 @@ void WriteSampleBody(kestrel::testing::TempDir& dir) {
   for (const char* file : {"bodyview.prefab", "bodyragdoll.asset", "ragdoll.prefab", "bodymotion.asset", "bodylookat.asset",
                            "bodylife.asset", "bodylayers.asset", "bodystances.asset", "bodylocomotion.asset",
                            "bodycrouch.asset", "bodydowned.asset", "bodydeath.asset", "bodycrawlspeed.asset",
-                           "bodyactions.asset"})
+                           "bodyactions.asset", "bodyhandik.asset", "bodyarmik.asset"})
     dir.Write(std::string("characters/views/") + file, SampleFile(std::string("characters/views/") + file));
 }
 
@@ -347,6 +348,42 @@ TEST_F(BodyViewTest, TheSampleBodysLookAtJobTurnsItsHeadTowardsTheAim) {
   testing::ExpectNear(look->GetJobData().Target, Body(c).transform()->position() + Vector3(1000, 0, 0), 1e-2f);
   Graph(c).Evaluate(0.1f);
   EXPECT_GT(head->forward().x, before.x + 0.1f) << "before " << before.x << ", after " << head->forward().x;
+}
+
+// The IK layers sit over the body's pose with no weight of their own; a target
+// given at run time bends the right arm's chain until the hand meets it.
+TEST_F(BodyViewTest, TheSampleBodysIKLayersAreBoundAndItsArmReachesATargetGivenToIt) {
+  WriteSampleBody(dir_);
+  engine::RegisterPhysicsComponents();
+  engine::RegisterRenderComponents();
+  RegisterGraphAssets();
+  session::AssetProvider::GetInstance().SetSource(std::make_shared<FolderSource>());
+  const GraphRunStats& stats = GetGraphRunStats();
+  const int human = stats.humanIKBound, limb = stats.limbIKBound;
+  kestrel::testing::LogCapture log;
+  Character* c = Make(4);
+  session::AssetProvider::GetInstance().SetSource(nullptr);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "IK"), 0u) << log.Dump();
+  Body(c).gameObject()->SetActive(true);
+  Graph(c).Evaluate(0.1f);
+  auto* arm = Graph(c).FindActiveNode<LimbIKNode>();
+  ASSERT_NE(arm, nullptr) << "the sample motion set has a limb IK layer";
+  ASSERT_NE(Graph(c).FindActiveNode<HumanIKNode>(), nullptr);
+  EXPECT_EQ(stats.humanIKBound, human + 1);
+  EXPECT_EQ(stats.limbIKBound, limb + 1) << "the right hand's chain is found: hand, arm, chest";
+  EXPECT_FLOAT_EQ(arm->GetJobData().PositionWeight, 0.0f);
+
+  const Ref<engine::Transform> hand = TransformUtil::FindDeep(Body(c).transform(), "Hand_R");
+  ASSERT_TRUE(hand);
+  Graph(c).Evaluate(0.1f);
+  const Vector3 rest = hand->position();
+  const Vector3 target = rest + Vector3(0, 0.15f, 0.35f);
+  arm->SetTarget(1, 0, target, Quaternion::identity());
+  Graph(c).Evaluate(0.1f);
+  EXPECT_LT((hand->position() - target).magnitude(), 0.03f)
+      << "rest " << rest.x << "," << rest.y << "," << rest.z << " now " << hand->position().x << ","
+      << hand->position().y << "," << hand->position().z;
 }
 
 // The sample graph follows what the character shows: its stance, its shots and
