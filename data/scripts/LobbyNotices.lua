@@ -13,7 +13,13 @@ function LobbyNotices:Switches()
   self.switched = { on = 0, off = 0, results = 0 }
   local registry = NamedSwitchRegistry.New()
   registry:Register(self.DialogName, function(on)
-    if on then self.switched.on = self.switched.on + 1 else self.switched.off = self.switched.off + 1 end
+    if on then
+      self.switched.on = self.switched.on + 1
+    elseif self.earlierDialog then
+      self.earlierDialog = false  -- the dialog that was up before the notice left the top
+    else
+      self.switched.off = self.switched.off + 1
+    end
   end)
   registry:Register(self.ResultName, function(on)
     if not on then return end
@@ -30,6 +36,8 @@ function LobbyNotices:Tick(settingsOpen)
     if settingsOpen then self.state = "settings" end
   elseif self.state == "settings" and not settingsOpen then
     self.onBefore, self.offBefore = self.switched and self.switched.on or 0, self.switched and self.switched.off or 0
+    -- Another dialog may still be on top (a match found meanwhile): its leave is not the notice's.
+    self.earlierDialog = self.registry ~= nil and self.registry:GetCurrent() == self.DialogName
     ScriptApi.ShowTimed("Settings", "Your settings are saved", self.Seconds)
     self.queued = AlertQueue.GetInstance():Count()
     self.top = UIRoot and UIRoot.GetInstance() and UIRoot.GetInstance():GetTopViewName() or ""
