@@ -11,15 +11,17 @@ std::string DescribeGraphRunStats() {
   const GraphRunStats& s = GetGraphRunStats();
   std::string text = "animation graphs running " + std::to_string(s.graphsRunning) + " (" + std::to_string(s.ticks) +
                      " ticks), states entered " + std::to_string(s.statesEntered);
-  if (s.entriesByState.empty()) return text;
-  text += " (";
-  bool first = true;
-  for (const auto& [state, count] : s.entriesByState) {
-    if (!first) text += ", ";
-    first = false;
-    text += state + " " + std::to_string(count);
+  if (!s.entriesByState.empty()) {
+    text += " (";
+    bool first = true;
+    for (const auto& [state, count] : s.entriesByState) {
+      if (!first) text += ", ";
+      first = false;
+      text += state + " " + std::to_string(count);
+    }
+    text += ")";
   }
-  return text + ")";
+  return text + "; nodes frozen " + std::to_string(s.nodesFrozen);
 }
 
 }  // namespace kestrel

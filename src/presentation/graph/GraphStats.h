@@ -16,10 +16,12 @@ struct GraphRunStats {
   int statesEntered = 0;
   /// Entries by "machine asset name:state value".
   std::map<std::string, int> entriesByState;
+  /// Nodes a freeze behaviour paused.
+  int nodesFrozen = 0;
 };
 
 GraphRunStats& GetGraphRunStats();
-/// One line: "N running, M states entered (machine:value count, ...)".
+/// One line: "N running, M states entered (machine:value count, ...); nodes frozen F".
 std::string DescribeGraphRunStats();
 
 }  // namespace kestrel
