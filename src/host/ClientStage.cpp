@@ -1680,6 +1680,15 @@ void ClientStage::ReportLevelParts() {
                        std::to_string(remote.downedMainForms) + ", up " + std::to_string(remote.downedUp));
   }
   {
+    // A mate's board: the builder's board action relayed with each board the peer put up, and what the
+    // client's remote agents replayed of it.
+    const character::RemoteActionStats& remote = character::GetRemoteActionStats();
+    context_->Progress("summary: another player's board: the server relayed " +
+                       std::to_string(m.peerBarricadesPutUp) + " board action(s) with their boards; the client "
+                       "replayed " + std::to_string(remote.boardActions) + " on the builder's character, its board "
+                       "up on the opening " + std::to_string(remote.boardsUp) + " time(s)");
+  }
+  {
     // Another player's drone: what the server relayed, and what this client made of it.
     const world::RemoteCarTally& car = world::GetRemoteCarTally();
     context_->Progress("summary: another player's drone: the server launched " + std::to_string(m.flight.launched) +

@@ -216,6 +216,8 @@ struct BattleMatch::Impl {
     if (p.seat == kClientSeat) ClientCharacter(e);
     // The peer's supply pack carrier plays the kit that carries it.
     if (players && p.seat == PeerSupplyPack::Carrier(*players)) e.Field8 = PeerSupplyPack::kCharacter;
+    // The client's other mates may be the one to board a slot up: they play the kit with the board.
+    if (players && PeerBarricade::Builds(*players, p)) e.Field8 = PeerBarricade::kCharacter;
     // Other players are shown with weight.
     e.Field16.value = p.simulated;
     return e;

@@ -35,7 +35,6 @@ constexpr uint32_t Fixed(double value) { return static_cast<uint32_t>(value * 10
 constexpr std::string_view kTimedMove = "another player's timed move to a point, the relay of 5: the peer's players only walk their routes";
 constexpr std::string_view kRopeWindow = "a rope's window entry, another player's or the echo of the client's own: the peer's climber enters no window and the peer echoes none";
 constexpr std::string_view kBlendMove = "another player's blended move set, the relay of 25: the peer's players' moves are plain walks";
-constexpr std::string_view kBarricade = "another player's barricade report: the sample loadouts hold no barricade item";
 constexpr std::string_view kActivatable = "another player switching on an item module: the sample loadouts hold no activatable item";
 constexpr std::string_view kRecordedOnly = "the client only keeps it in its history: no act of the sample match stands behind it";
 constexpr std::string_view kIgnored = "the client takes it and does nothing: no act of the sample match stands behind it";
@@ -130,7 +129,6 @@ constexpr Unsent kUnsent[] = {
     {6, kTimedMove},
     {18, kRopeWindow},
     {26, kBlendMove},
-    {30, kBarricade},
     {32, kActivatable},
     {38, kValueEvent},
     {44, kSwitchable},

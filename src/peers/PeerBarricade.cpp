@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "net/battle/messages/messages_notices.gen.h"
+#include "net/battle/messages/messages_reports.gen.h"
+#include "peers/PeerSupplyPack.h"
 
 namespace kestrel::peers {
 
@@ -13,18 +15,22 @@ float Distance2(const Point3& a, const Point3& b) {
   return x * x + y * y + z * z;
 }
 
-/// The living peer player nearest to the point whose side passes the test; null for none.
-template <class SideTest>
-const PeerPlayers::Player* Nearest(const PeerPlayers& players, const Point3& at, SideTest side) {
+/// The living peer player nearest to the point who passes the test; null for none.
+template <class Test>
+const PeerPlayers::Player* Nearest(const PeerPlayers& players, const Point3& at, Test test) {
   const PeerPlayers::Player* best = nullptr;
   for (const PeerPlayers::Player& p : players.All()) {
-    if (!p.simulated || !p.alive || !side(p.side)) continue;
+    if (!p.simulated || !p.alive || !test(p)) continue;
     if (!best || Distance2(p.position, at) < Distance2(best->position, at)) best = &p;
   }
   return best;
 }
 
 }  // namespace
+
+bool PeerBarricade::Builds(const PeerPlayers& players, const PeerPlayers::Player& p) {
+  return p.simulated && p.side != 0 && p.side == players.ClientSide() && p.seat != PeerSupplyPack::Carrier(players);
+}
 
 bool PeerBarricade::InReach(const Point3& at, const MapWalls::Slot& slot) {
   const float x = at.x - slot.position.x, z = at.z - slot.position.z;
@@ -41,15 +47,13 @@ PeerBarricade::Messages PeerBarricade::Step(double now, PeerPlayers& players,
                                             const std::vector<MapWalls::Slot>& slots) {
   if (breakAt_ >= 0 && now >= breakAt_) return BreakNow(players);
   if (putUpAt_ < 0 || now < putUpAt_ || slots.empty()) return {};
-  int clientSide = 0;
-  for (const PeerPlayers::Player& p : players.All()) {
-    if (!p.simulated) clientSide = p.side;
-  }
-  // The client's mate nearest to any slot boards that slot up.
+  // The client's mate with the board nearest to any slot boards that slot up.
   const PeerPlayers::Player* builder = nullptr;
   const MapWalls::Slot* chosen = nullptr;
   for (const MapWalls::Slot& slot : slots) {
-    const PeerPlayers::Player* p = Nearest(players, slot.position, [&](int side) { return side == clientSide; });
+    const PeerPlayers::Player* p = Nearest(players, slot.position, [&](const PeerPlayers::Player& q) {
+      return Builds(players, q);
+    });
     if (p && (!builder || Distance2(p->position, slot.position) < Distance2(builder->position, chosen->position))) {
       builder = p;
       chosen = &slot;
@@ -78,18 +82,25 @@ PeerBarricade::Messages PeerBarricade::Step(double now, PeerPlayers& players,
   builderSide_ = builder->side;
   breakAt_ = now + kBreakAfter;
   ++putUp_;
+  // The builder's board action on the opening, as its client reports it, before the slot's stage.
+  auto report = std::make_shared<net::BattleMessage30>();
+  report->Data.PlayerId = builder->seat;
+  report->Data.CharacterPositions.Field1 = ToNet(builder->position);
+  report->Data.CharacterPositions.Field2 = ToNet(builder->position);
+  report->Data.Field3 = static_cast<uint32_t>(slot_.id);
+  report->Data.Field4 = kPlaceReport;
   auto stage = std::make_shared<net::BattleMessage48>();
   stage->Data.Field1 = static_cast<uint32_t>(slot_.id);
   stage->Data.Field2 = net::NetU64(static_cast<uint64_t>(builder->seat) << 32);
   stage->Data.Field3 = kFrontBoard;
-  return {stage};
+  return {report, stage};
 }
 
 PeerBarricade::Messages PeerBarricade::BreakNow(const PeerPlayers& players) {
   if (breakAt_ < 0) return {};
   breakAt_ = -1;
   const PeerPlayers::Player* breaker =
-      Nearest(players, slot_.position, [&](int side) { return side != builderSide_; });
+      Nearest(players, slot_.position, [&](const PeerPlayers::Player& p) { return p.side != builderSide_; });
   ++broken_;
   auto broken = std::make_shared<net::BattleMessage454>();
   broken->Data.Field1 = static_cast<uint32_t>(slot_.id);

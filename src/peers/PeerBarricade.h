@@ -7,7 +7,10 @@
 // (454: the board down, stage 0). Once a match; a round that ends first has
 // the board broken then. The server puts a board up only for a builder that
 // stands within reach of the slot: one farther away is refused and walks to
-// the slot first, and not while another player is in or just before the opening. The match thread only.
+// the slot first, and not while another player is in or just before the opening. The builder's own
+// client reports its board action on the opening as it starts (29), which the server relays to every
+// other client (30) ahead of the slot's stage; so the builders play a kit that carries the board.
+// The match thread only.
 
 #include <cstdint>
 #include <memory>
@@ -38,6 +41,14 @@ class PeerBarricade {
   /// How near the opening (across the ground) another player keeps the board from going up: one in it or
   /// about to pass through it.
   static constexpr float kClearance = 3.0f;
+  /// The builders' character row: the first sample kit with the board beside it; and the board
+  /// action's report type for a board put up.
+  static constexpr uint32_t kCharacter = 6550;
+  static constexpr uint8_t kPlaceReport = 1;
+
+  /// Whether the player plays the builders' kit: a peer player of the client's side other than the
+  /// supply pack's carrier, which plays a kit of its own.
+  static bool Builds(const PeerPlayers& players, const PeerPlayers::Player& p);
 
   /// Whether a player standing at `at` may board up the slot: within reach of its opening.
   static bool InReach(const Point3& at, const MapWalls::Slot& slot);
@@ -46,7 +57,7 @@ class PeerBarricade {
   void Plan(double now);
   /// What is due at `now` on the map's slots: the board put up by the living peer player of the
   /// client's side nearest to a slot, once it stands within reach (until then it is refused and
-  /// sent towards the slot), or broken by the nearest living player of the other side; nothing
+  /// sent towards the slot), with the builder's relayed board action first, or broken by the nearest living player of the other side; nothing
   /// otherwise (nor on a map without slots).
   Messages Step(double now, PeerPlayers& players, const std::vector<MapWalls::Slot>& slots);
   /// Breaks a board still up at once (the round ends before its time).

@@ -32,6 +32,9 @@ struct RemoteActionStats {
   int downedSecondForms = 0;
   int downedMainForms = 0;
   int downedUp = 0;
+  /// Their board actions replayed on an opening, and the boards finished up there.
+  int boardActions = 0;
+  int boardsUp = 0;
 };
 
 RemoteActionStats& GetRemoteActionStats();

@@ -6,6 +6,7 @@
 #include "character/OperableTargets.h"
 #include "character/core/BattleTimer.h"
 #include "character/core/Character.h"
+#include "character/core/RemoteActionStats.h"
 #include "character/core/CharacterCommander.h"
 #include "character/items/OperableToolController.h"
 #include "character/remote/RemoteCharacterAgent.h"
@@ -82,6 +83,7 @@ void BarricadeRemoteModule::Report(int32_t target, int32_t type) {
   const float value = cfg ? (sideB ? cfg->ActionTimeB : cfg->ActionTimeA) : 0;
   const float factor = cfg ? (sideB ? cfg->MarkFactorB : cfg->MarkFactorA) : 0;
   SetItemMode(item_, kind);
+  ++GetRemoteActionStats().boardActions;
   battle::CommandCenter::PlayActionWith(c, sideB ? 17 : 10, value, 1.0f);
   BattleTimer::Start(owner->ItemTimer(), std::nullopt, value * factor)->OnComplete([this, record] {
     FinishPlace(record);
@@ -109,6 +111,7 @@ void BarricadeRemoteModule::FinishPlace(const Record& record) {
   if (!IsBoardKind(kind)) return;
   const settings::ToolAssetC* cfg = BoardConfig();
   const int32_t id = cfg ? (kind < 2 ? cfg->EffectId1 : cfg->EffectId2) : 0;
+  ++GetRemoteActionStats().boardsUp;
   battle::CommandCenter::PlayEffect(id, target_->GetEffectPosition(record.side),
                                     OperateEffectRotation(record.rotation));
 }

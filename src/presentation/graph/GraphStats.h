@@ -16,13 +16,16 @@ struct GraphRunStats {
   int statesEntered = 0;
   /// Entries by "machine asset name:state value".
   std::map<std::string, int> entriesByState;
+  /// Nodes a freeze behaviour paused.
+  int nodesFrozen = 0;
   /// IK nodes made on a humanoid animator, and limb IK nodes that found their bone chain.
   int humanIKBound = 0;
   int limbIKBound = 0;
 };
 
 GraphRunStats& GetGraphRunStats();
-/// One line: "N running, M states entered (machine:value count, ...); IK jobs bound: humanoid H, limb L".
+/// One line: "N running, M states entered (machine:value count, ...); nodes frozen F; IK jobs bound: humanoid H,
+/// limb L".
 std::string DescribeGraphRunStats();
 
 }  // namespace kestrel

@@ -7,6 +7,7 @@
 #include "battle/audio/BattleAudio.h"
 #include "core/Log.h"
 #include "platform/SoundIds.h"
+#include "presentation/graph/GraphStats.h"
 #include "engine/AnimationClip.h"
 
 namespace kestrel {
@@ -82,6 +83,7 @@ class FreezeTimeBehaviour final : public Bound<FreezeTimeBehaviour, FreezeTimeAs
     node()->SetExternallyTimed(true);
     engine::Playable p = playable();
     if (p.IsValid()) p.Pause();
+    ++GetGraphRunStats().nodesFrozen;
   }
   void OnNodeDeactivated() override {
     if (node()) node()->SetExternallyTimed(false);  // the playable stays paused

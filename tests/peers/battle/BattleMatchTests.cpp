@@ -30,6 +30,7 @@
 #include "peers/ObjectPlacements.h"
 #include "peers/ClientBoards.h"
 #include "peers/PeerBarricade.h"
+#include "peers/PeerSupplyPack.h"
 #include "peers/PeerCharge.h"
 #include "peers/PeerDrone.h"
 #include "peers/PeerPlayers.h"
@@ -1272,7 +1273,8 @@ TEST(MatchTuning, ItPushesTheModesSettingsOnceEachAndGivesAReasonForEveryKindItN
   EXPECT_EQ(MatchTuning::AtEnd(1001).front()->Id(), net::BattleMessage1000026::MessageId);
   // What it sends has no reason; what it cannot has one.
   for (uint32_t sent : {1006u, 16u, 156u, 123u, 196u, 1000025u, 1000026u, 43u, 1015u, 414u, 494u, 1126u, 680u, 1113u,
-                        10u, 12u, 14u, 103u, 368u, 87u, 470u, 471u, 671u, 91u, 93u, 95u, 89u, 192u, 20u, 4u, 113u})
+                        10u, 12u, 14u, 103u, 368u, 87u, 470u, 471u, 671u, 91u, 93u, 95u, 89u, 192u, 20u, 4u, 113u,
+                        30u})
     EXPECT_TRUE(MatchTuning::WhyNotSent(sent).empty()) << sent;
   for (uint32_t unsent : {1000001u, 1000012u, 98u, 1145u}) EXPECT_FALSE(MatchTuning::WhyNotSent(unsent).empty()) << unsent;
   // The summary wraps each reason in parentheses and parts the groups with semicolons.
@@ -1355,9 +1357,15 @@ TEST(PeerPlayers, AMateOfTheClientBoardsUpTheSlotNearestToItAndAnOpponentBreaksI
   EXPECT_TRUE(board.Step(upAt - 0.1, s.players, s.walls.Slots()).empty());
   EXPECT_TRUE(board.Step(upAt, s.players, {}).empty()) << "a map without slots";
   const PeerBarricade::Messages up = board.Step(upAt, s.players, s.walls.Slots());
-  ASSERT_EQ(up.size(), 1u);
-  ASSERT_EQ(up[0]->Id(), net::BattleMessage48::MessageId);
-  const auto& stage = static_cast<const net::BattleMessage48&>(*up[0]);
+  ASSERT_EQ(up.size(), 2u);
+  // The builder's own board action on the opening, relayed ahead of the slot's stage.
+  ASSERT_EQ(up[0]->Id(), net::BattleMessage30::MessageId);
+  const auto& report = static_cast<const net::BattleMessage30&>(*up[0]);
+  EXPECT_EQ(report.Data.PlayerId.value, s.mate->seat);
+  EXPECT_EQ(static_cast<uint32_t>(report.Data.Field3), 302u);
+  EXPECT_EQ(report.Data.Field4.value, PeerBarricade::kPlaceReport);
+  ASSERT_EQ(up[1]->Id(), net::BattleMessage48::MessageId);
+  const auto& stage = static_cast<const net::BattleMessage48&>(*up[1]);
   EXPECT_EQ(stage.Data.Field1.value, 302u);
   EXPECT_EQ(stage.Data.Field3, PeerBarricade::kFrontBoard);
   ASSERT_TRUE(stage.Data.Field2.has_value());
@@ -1380,7 +1388,7 @@ TEST(PeerPlayers, AMateOfTheClientBoardsUpTheSlotNearestToItAndAnOpponentBreaksI
 
   PeerBarricade early;
   early.Plan(0);
-  ASSERT_EQ(early.Step(PeerBarricade::kPutUpAfter, s.players, s.walls.Slots()).size(), 1u);
+  ASSERT_EQ(early.Step(PeerBarricade::kPutUpAfter, s.players, s.walls.Slots()).size(), 2u);
   ASSERT_EQ(early.BreakNow(s.players).size(), 1u) << "the round's end breaks it";
   EXPECT_TRUE(early.Step(100, s.players, s.walls.Slots()).empty());
 }
@@ -1403,8 +1411,46 @@ TEST(PeerPlayers, NoBoardGoesUpWhileAnotherPlayerStandsInTheOpening) {
   s.Place(*s.own, {door.x, door.y, door.z - 2});  // about to pass through: still too near
   EXPECT_TRUE(board.Step(PeerBarricade::kPutUpAfter + 0.05, s.players, s.walls.Slots()).empty());
   s.Place(*s.own, {door.x, door.y, door.z - 4});  // through and on
-  EXPECT_EQ(board.Step(PeerBarricade::kPutUpAfter + 0.1, s.players, s.walls.Slots()).size(), 1u);
+  EXPECT_EQ(board.Step(PeerBarricade::kPutUpAfter + 0.1, s.players, s.walls.Slots()).size(), 2u);
   EXPECT_EQ(board.PutUp(), 1);
+}
+
+// Only the client's mates that play the board's kit build: not the supply pack's carrier (its own kit),
+// however near it stands, nor the client's player or an opponent.
+TEST(PeerPlayers, TheSupplyPacksCarrierNeverBoardsASlotUpTheOtherMateDoes) {
+  PeerPlayers players{5, 3, 1, 1001};
+  std::string error;
+  MapWalls walls = MapWalls::FromSceneFile(DepotScene(), error);
+  players.SetWalls(&walls);
+  const uint8_t carrier = PeerSupplyPack::Carrier(players);
+  ASSERT_NE(carrier, 0);
+  Point3 door;
+  for (const MapWalls::Slot& slot : walls.Slots())
+    if (slot.id == 302) door = slot.position;
+  PeerPlayers::Player* builder = nullptr;
+  for (const auto& p : players.All()) {
+    PeerPlayers::Player& q = *players.Find(p.seat);
+    q.route.clear();
+    q.position = {40, 0, 40};
+    const bool builds = PeerBarricade::Builds(players, q);
+    EXPECT_EQ(builds, q.simulated && q.side == players.ClientSide() && q.seat != carrier) << int(q.seat);
+    if (builds) builder = &q;
+  }
+  ASSERT_TRUE(builder);
+  // The carrier nearer the door (clear of the opening), the builder out of reach: the builder is sent there.
+  PeerPlayers::Player& pack = *players.Find(carrier);
+  pack.position = {door.x, door.y, door.z + 3.2f};
+  builder->position = {door.x, door.y, door.z + 6};
+  PeerBarricade board;
+  board.Plan(0);
+  EXPECT_TRUE(board.Step(PeerBarricade::kPutUpAfter, players, walls.Slots()).empty());
+  EXPECT_EQ(builder->route.size(), 1u);
+  EXPECT_TRUE(pack.route.empty());
+  builder->route.clear();
+  builder->position = {door.x + 0.5f, door.y, door.z + 1};
+  const PeerBarricade::Messages up = board.Step(PeerBarricade::kPutUpAfter + 0.1, players, walls.Slots());
+  ASSERT_EQ(up.size(), 2u);
+  EXPECT_EQ(static_cast<const net::BattleMessage30&>(*up[0]).Data.PlayerId.value, builder->seat);
 }
 
 // The server boards a slot up only for a builder within reach of its opening (across the ground, so a
@@ -1439,8 +1485,8 @@ TEST(PeerPlayers, AMateOutOfTheSlotsReachIsRefusedWalksUpToItAndBoardsItThere) {
     s.players.Step(now, 0.05, false);
     up = board.Step(now, s.players, s.walls.Slots());
   }
-  ASSERT_EQ(up.size(), 1u) << "it never reached the slot";
-  const auto& stage = static_cast<const net::BattleMessage48&>(*up[0]);
+  ASSERT_EQ(up.size(), 2u) << "it never reached the slot";
+  const auto& stage = static_cast<const net::BattleMessage48&>(*up[1]);
   EXPECT_EQ(stage.Data.Field1.value, 302u);
   EXPECT_EQ(stage.Data.Field2->value >> 32, s.mate->seat);
   EXPECT_TRUE(PeerBarricade::InReach(s.mate->position, {302, door}));

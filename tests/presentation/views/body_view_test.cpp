@@ -256,7 +256,8 @@ void WriteSampleBody(kestrel::testing::TempDir& dir) {
   for (const char* file : {"bodyview.prefab", "bodyragdoll.asset", "ragdoll.prefab", "bodymotion.asset", "bodylookat.asset",
                            "bodylife.asset", "bodylayers.asset", "bodystances.asset", "bodylocomotion.asset",
                            "bodycrouch.asset", "bodydowned.asset", "bodydeath.asset", "bodycrawlspeed.asset",
-                           "bodyactions.asset", "bodyhandik.asset", "bodyarmik.asset"})
+                           "bodyactions.asset", "bodyhandik.asset", "bodyarmik.asset", "bodyrest.asset",
+                           "bodyfreeze.asset"})
     dir.Write(std::string("characters/views/") + file, SampleFile(std::string("characters/views/") + file));
 }
 
@@ -401,6 +402,7 @@ TEST_F(BodyViewTest, TheSampleBodysGraphEntersTheStatesItsCharacterShows) {
   };
   const int running = stats.graphsRunning;
   const int stand = entries("bodystances:1"), alive = entries("bodylife:0");
+  const int frozen = stats.nodesFrozen;
   kestrel::testing::LogCapture log;
   Character* c = Make(4);
   session::AssetProvider::GetInstance().SetSource(nullptr);
@@ -430,6 +432,8 @@ TEST_F(BodyViewTest, TheSampleBodysGraphEntersTheStatesItsCharacterShows) {
     EXPECT_EQ(entries(step.state), before + 1) << step.what << ": " << DescribeGraphRunStats();
   }
   EXPECT_NE(Graph(c).FindActiveNode<LookAtNode>(), nullptr);
+  // A death's fall ends in the body at rest, which holds still.
+  EXPECT_GT(stats.nodesFrozen, frozen) << "the rest after the fall";
   for (const char* graphError : {"State machine", "graph asset", "Look-at", "Motion"})
     EXPECT_EQ(log.Count(engine::LogType::Error, graphError), 0u) << log.Dump();
 }
