@@ -56,7 +56,10 @@ kestrel=$dir/src/host/kestrel
 # Counters from an earlier run would add to this one.
 find "$dir" -name '*.gcda' -delete
 
-has_option() { "$kestrel" --help 2>&1 | grep -q -- "$1"; }
+# The usage text read once: a grep -q that stops reading early would break the
+# program's pipe, and under pipefail the option would read as missing.
+usage_text=$("$kestrel" --help 2>&1)
+has_option() { [[ $usage_text == *"$1"* ]]; }
 
 # road NAME ARGS...: one run of the program; its exit status is reported, not
 # judged (the bad-input roads end with exit 1 on purpose).
