@@ -44,6 +44,7 @@
 #include "config/tables/operation_tables.gen.h"
 #include "character/operations/AgentOperation.h"
 #include "character/operations/PanelOperation.h"
+#include "character/operations/OperationTargetArbiter.h"
 #include "engine/Player.h"
 #include "engine/physics/Physics.h"
 
@@ -71,10 +72,14 @@ constexpr const char* kLoadoutSlotButtons[2] = {"WeaponSlot1", "WeaponSlot2"};
 
 // The action button's operation as the screen shows it: the row of the offered operation's id.
 void ReadActionButton(character::LocalCharacterAgent& local, BotView& view) {
-  const auto* offered = dynamic_cast<const character::OfferedOperation*>(
-      local.GetChannelRequester(character::LocalCharacterAgent::kActionChannel));
-  if (!offered) return;
-  view.actionOperation = offered->GetOperation().GetId();
+  character::IChannelRequester* front = local.GetChannelRequester(character::LocalCharacterAgent::kActionChannel);
+  // An item's own offer, or the operation the target arbiter holds the button for (an own object in reach).
+  if (const auto* offered = dynamic_cast<const character::OfferedOperation*>(front))
+    view.actionOperation = offered->GetOperation().GetId();
+  else if (const character::TimedOperation* targeted = character::OperationTargetArbiter::GetInstance().OperationOf(front))
+    view.actionOperation = targeted->GetId();
+  else
+    return;
   const auto table = config::ConfigTables::GetTimedOperationTable();
   const config::TimedOperationRow* row = table && view.actionOperation ? table->GetRow(view.actionOperation) : nullptr;
   if (!row) return;
