@@ -40,9 +40,11 @@
 #include "character/items/ThrownProjectileControllers.h"
 #include "character/items/ThrownObjectInterfaces.h"
 #include "config/ConfigTables.h"
+#include "core/PackedIdUtil.h"
 #include "config/tables/operation_tables.gen.h"
 #include "character/operations/AgentOperation.h"
 #include "character/operations/PanelOperation.h"
+#include "character/operations/OperationTargetArbiter.h"
 #include "engine/Player.h"
 #include "engine/physics/Physics.h"
 
@@ -70,10 +72,14 @@ constexpr const char* kLoadoutSlotButtons[2] = {"WeaponSlot1", "WeaponSlot2"};
 
 // The action button's operation as the screen shows it: the row of the offered operation's id.
 void ReadActionButton(character::LocalCharacterAgent& local, BotView& view) {
-  const auto* offered = dynamic_cast<const character::OfferedOperation*>(
-      local.GetChannelRequester(character::LocalCharacterAgent::kActionChannel));
-  if (!offered) return;
-  view.actionOperation = offered->GetOperation().GetId();
+  character::IChannelRequester* front = local.GetChannelRequester(character::LocalCharacterAgent::kActionChannel);
+  // An item's own offer, or the operation the target arbiter holds the button for (an own object in reach).
+  if (const auto* offered = dynamic_cast<const character::OfferedOperation*>(front))
+    view.actionOperation = offered->GetOperation().GetId();
+  else if (const character::TimedOperation* targeted = character::OperationTargetArbiter::GetInstance().OperationOf(front))
+    view.actionOperation = targeted->GetId();
+  else
+    return;
   const auto table = config::ConfigTables::GetTimedOperationTable();
   const config::TimedOperationRow* row = table && view.actionOperation ? table->GetRow(view.actionOperation) : nullptr;
   if (!row) return;
@@ -266,6 +272,29 @@ void ObserveHeldDevice(character::EquipmentController* held, BotView& view) {
 }
 
 /// The shield: its uses left, and whether the hands hold it up showing a free place in front.
+/// The battle's objects of the local player's placing tools: owned by its character, from a tool's slot and
+/// of that tool's object kind.
+int PlacedToolObjects(const character::LocalCharacterAgent& local) {
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  if (!context) return 0;
+  std::map<uint16_t, int32_t> kinds;
+  for (const auto& [slot, controller] : local.GetEquipmentControllers())
+    if (const auto* tool = dynamic_cast<const character::DeployableToolController*>(controller); tool && tool->ObjectKind())
+      kinds[tool->GetItem().GetSlotId()] = tool->ObjectKind();
+  if (kinds.empty()) return 0;
+  int count = 0;
+  const int owner = local.GetCharacterId();
+  context->ForEachWorldObject([&](battle::IWorldObject* object) {
+    if (!object) return;
+    const uint64_t id = object->GetId().value;
+    auto it = kinds.find(static_cast<uint16_t>(PackedIdUtil::GetSlot(id)));
+    if (it != kinds.end() && static_cast<int>(PackedIdUtil::GetOwner(id) & 0xFF) == owner &&
+        static_cast<int32_t>(PackedIdUtil::GetKind(id)) == it->second)
+      ++count;
+  });
+  return count;
+}
+
 void ObserveShield(const character::LocalCharacterAgent& local, character::EquipmentController* held, BotView& view) {
   for (const auto& [slot, controller] : local.GetEquipmentControllers())
     if (dynamic_cast<const character::ShieldController*>(controller)) view.shieldsLeft += controller->GetItemCount();
@@ -467,6 +496,7 @@ BotView ObserveLocalCharacter() {
       if (const character::IPlaceableDevice* tool = device->GetTool())
         view.placedDevices += static_cast<int>(tool->GetPlacedObjects().size());
   }
+  view.placedToolObjects = PlacedToolObjects(*local);
   ObserveHeldDevice(held, view);
   ObserveThrowRelease(held, view);
   ObserveDrone(held, view);

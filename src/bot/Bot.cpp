@@ -292,7 +292,8 @@ void Bot::StartStep(const BotView& view) {
   hold_ = std::min(Jittered(s.hold), duration_);
   burstsLeft_ = s.bursts;
   startMagazine_ = view.magazine;
-  startPlaced_ = view.placedDevices;
+  // What a take-back counts down: the devices and the placing tools' objects alike.
+  startPlaced_ = s.kind == StepKind::TakeBack ? view.placedDevices + view.placedToolObjects : view.placedDevices;
   tookBackPressAt_.reset();
   ++stats_.stepsStarted;
   std::ostringstream line;
@@ -1112,7 +1113,8 @@ bool Bot::HoldUntilDown(const BotView& view, const engine::Ref<engine::GameObjec
 
 bool Bot::TakeBack(const BotView& view) {
   const BotStep& s = plan_.steps[index_];
-  if (!pressed_ && ((s.requiresDevice && !view.hasDevice) || view.placedDevices == 0)) {
+  const int placed = view.placedDevices + view.placedToolObjects;
+  if (!pressed_ && ((s.requiresDevice && !view.hasDevice) || placed == 0)) {
     pressed_ = true;
     // A place step still to come (put off) may yet give it something to take back.
     bool placeToCome = false;
@@ -1131,8 +1133,8 @@ bool Bot::TakeBack(const BotView& view) {
               (view.actionIcon.empty() ? std::string("none") : view.actionIcon) + ")");
   }
   Hold(key::F, tookBackPressAt_ && elapsed_ - *tookBackPressAt_ < hold_);
-  if (view.placedDevices >= startPlaced_) return false;
-  stats_.takenBack += startPlaced_ - view.placedDevices;
+  if (placed >= startPlaced_) return false;
+  stats_.takenBack += startPlaced_ - placed;
   return true;
 }
 

@@ -47,6 +47,8 @@ struct BotView {
   bool hasDevice = false;
   /// The devices the character has placed that are still in the world.
   int placedDevices = 0;
+  /// The objects its placing tools (the shield) have put into the world that are still there.
+  int placedToolObjects = 0;
   /// The device is in the hands and up (its ready state), so its placement can be confirmed.
   bool deviceReady = false;
   /// The device in the hands shows where it would go: its preview is on the screen (up is enough for

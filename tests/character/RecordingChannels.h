@@ -95,6 +95,9 @@ class RecordingChannels final : public net::IMessageChannelSet {
       sent.emplace_back(71, int32_t(touch->Data.Field1), int64_t(touch->Data.Field3.GetCount()), 0);
     } else if (auto* ground = dynamic_cast<const net::BattleMessage33*>(&m)) {
       sent.emplace_back(33, int64_t(ground->Data.SurfaceKind.value), 0, 0);
+    } else if (auto* launch = dynamic_cast<const net::BattleMessage128*>(&m)) {
+      // The launch request: the new object's id and its integrity value.
+      sent.emplace_back(128, int64_t(launch->Data.Field1.value), int64_t(launch->Data.Field4.value), 0);
     } else if (auto* r = dynamic_cast<const net::BattleMessage3*>(&m)) {
       sent.emplace_back(3, int64_t(r->Data.ReportKind), 0, 0);
     } else {

@@ -6,6 +6,7 @@
 #include "character/core/UseBindings.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/movement/MovementStates.h"
+#include "character/operations/OperationTargetArbiter.h"
 #include "character/weapons/OperateController.h"
 #include "core/Log.h"
 
@@ -26,6 +27,13 @@ bool ActionChannelButton::Poll(LocalCharacterAgent& agent) {
     Log::InfoFormat("action button: operation {0} pressed", offered->GetOperation().GetId());
     ++PressCount();
     offered->GetOperation().RunAction1();
+    return true;
+  }
+  // An operation the arbiter offers for a target in reach (an own placed object to take back): its item acts.
+  if (TimedOperation* targeted = OperationTargetArbiter::GetInstance().OperationOf(front)) {
+    Log::InfoFormat("action button: operation {0} pressed for its target", targeted->GetId());
+    ++PressCount();
+    targeted->RunAction1();
     return true;
   }
   if (auto* gun = dynamic_cast<GunButtonRequest*>(front)) {

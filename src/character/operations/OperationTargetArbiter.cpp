@@ -82,6 +82,13 @@ const TimedOperation* OperationTargetArbiter::GetOperation(int32_t operationId) 
   return it == operations_.end() ? nullptr : it->second->operation.get();
 }
 
+TimedOperation* OperationTargetArbiter::OperationOf(const IChannelRequester* request) const {
+  if (!request) return nullptr;
+  for (const auto& [id, r] : operations_)
+    if (r.get() == request) return r->operation.get();
+  return nullptr;
+}
+
 OrderKey OperationTargetArbiter::GetOrderKey(int32_t operationId) const {
   auto it = operations_.find(operationId);
   return it == operations_.end() ? OrderKey::MaxValue() : it->second->key;

@@ -56,6 +56,8 @@ class OperationTargetArbiter : public Singleton<OperationTargetArbiter> {
   const std::vector<OperationCandidate>& GetEntries() const { return entries_; }
   /// Null for an id not registered.
   const TimedOperation* GetOperation(int32_t operationId) const;
+  /// The operation whose channel request this is (the action button presses it); null for another request.
+  TimedOperation* OperationOf(const IChannelRequester* request) const;
   OrderKey GetOrderKey(int32_t operationId) const;
 
  private:

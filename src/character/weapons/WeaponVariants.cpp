@@ -48,8 +48,17 @@ ActionState* MountedWeaponController::GetAfterReloadState() {
 }
 
 void ConfiguredWeaponController::OnFired(int32_t fireKind) {
-  if (dynamic_cast<LauncherItem*>(&GetItem())) return;
+  // A launcher's round leaves as its own object: the launch request, then the launched object.
+  if (auto* launcher = dynamic_cast<LauncherItem*>(&GetItem())) {
+    ecs::PackedId id;
+    FireProjectile(*launcher, id);
+    return;
+  }
   FireHitscan(fireKind);
+}
+
+int32_t ConfiguredWeaponController::GetProjectileObjectKind() const {
+  return dynamic_cast<const LauncherItem*>(&GetItem()) ? kLaunchedObjectKind : 0;
 }
 
 void ConfiguredWeaponController::SetupStates() {

@@ -26,14 +26,17 @@ class MountedWeaponController : public WeaponController {
 
 class ConfiguredWeaponController : public WeaponController {
  public:
+  /// The scene-object kind of a launcher's projectile (the server-driven linear projectile).
+  static constexpr int32_t kLaunchedObjectKind = 23;
   using WeaponController::WeaponController;
   /// Aim (column 5), extra A (6), equip (3), ready (2), the strike as extra B (11, also the quick action),
   /// the put-away state and draw (4).
   void SetupStates() override;
 
  protected:
-  /// A firearm's shot is cast and reported after the round is used; a launcher's projectile is its own road.
+  /// A firearm's shot is cast and reported after the round is used; a launcher launches its projectile.
   void OnFired(int32_t fireKind) override;
+  int32_t GetProjectileObjectKind() const override;
 };
 
 /// The mounted gun taken into the hands: the item's take-up timing for the agent's switch; then the aim.

@@ -149,6 +149,11 @@ void AnchoredDevice::OnRemoved() {
   Removed.Raise();
 }
 
+void AnchoredDevice::Remove() {
+  AnchoredDeviceModel* model = GetAnchoredModel();
+  if (battle::ISceneObjectView* view = model ? model->GetView() : nullptr) view->SetActive(false);
+}
+
 // ---- kind 32
 
 AreaDevice::AreaDevice(ecs::PackedId id, int32_t configId, int32_t team)

@@ -12,6 +12,7 @@
 
 #include "battle/buffs/StatusBoard.h"
 #include "battle/context/ContextEvent.h"
+#include "battle/context/ThrownObjectInterfaces.h"
 #include "engine/Transform.h"
 #include "world/scene_objects/PhysicsObjectView.h"
 #include "world/scene_objects/SceneHelpers.h"
@@ -126,7 +127,7 @@ class AnchoredDeviceModel final : public ViewedSceneObject {
 };
 
 /// Kind 8.
-class AnchoredDevice final : public SceneObjectWrapper {
+class AnchoredDevice final : public SceneObjectWrapper, public battle::IRemovableObject {
  public:
   AnchoredDevice(ecs::PackedId id, int32_t configId, int32_t team);
   AnchoredDeviceModel* GetAnchoredModel() const { return dynamic_cast<AnchoredDeviceModel*>(GetViewedModel()); }
@@ -143,6 +144,8 @@ class AnchoredDevice final : public SceneObjectWrapper {
   int32_t GetAnchorExtra() const { return anchorExtra_; }
   bool IsDevice() const { return true; }
   void OnRemoved() override;
+  /// Given back or taken away: its view goes at once, ahead of the object's removal from the battle.
+  void Remove() override;
   /// Raised on every removal.
   battle::ContextEvent<> Removed;
 

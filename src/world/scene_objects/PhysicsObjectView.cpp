@@ -9,6 +9,7 @@
 #include "config/tables/physics_tables.gen.h"
 #include "core/ListPool.h"
 #include "ecs/EntityWorldHost.h"
+#include "ecs/instances/GameComponents.h"
 #include "engine/GameObject.h"
 #include "engine/Material.h"
 #include "engine/Transform.h"
@@ -58,6 +59,10 @@ void PhysicsObjectView::Bind(battle::ISceneObject* model) {
   } else if (!EntityWorldHost::IsAlive(entity_)) {
     entity_ = EntityWorldHost::GetWorld().CreateEntity();
   }
+  // An entity that answers for an object (its interaction and owner steps read the id) takes the model's id:
+  // the prefab cannot know it, and a pooled view is bound to one object after another.
+  if (model && EntityWorldHost::IsAlive(entity_) && EntityWorldHost::HasComponent<ecs::ObjectId>(entity_))
+    EntityWorldHost::GetComponentValue<ecs::ObjectId>(entity_).Id = model->GetId();
 }
 
 void PhysicsObjectView::SetActive(bool active) { gameObject()->SetActive(active); }

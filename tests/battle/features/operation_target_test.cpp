@@ -101,6 +101,25 @@ TEST_F(ArbiterTest, ApplyHoldsTheChannelRequestExactlyWhileThereIsATarget) {
   EXPECT_EQ(channels_.GetFirst(OperationTargetArbiter::kChannel), nullptr) << "an unregistered id requests nothing";
 }
 
+TEST_F(ArbiterTest, TheActionButtonFindsTheOperationBehindTheChannelsRequestAndNothingBehindAnother) {
+  int ran = 0;
+  arbiter_.Register(7, [&] { ++ran; });
+  arbiter_.Register(8, [] {});
+  arbiter_.Submit(Scored(7, 0x70, 25));
+  arbiter_.Apply(channels_);
+  character::IChannelRequester* front = channels_.GetFirst(OperationTargetArbiter::kChannel);
+  character::TimedOperation* operation = arbiter_.OperationOf(front);
+  ASSERT_NE(operation, nullptr);
+  EXPECT_EQ(operation->GetId(), 7) << "the operation with the target, not another registered one";
+  operation->RunAction1();
+  EXPECT_EQ(ran, 1);
+  struct Other final : character::IChannelRequester {
+    character::OrderKey GetOrderKey() const override { return character::OrderKey::MaxValue(); }
+  } other;
+  EXPECT_EQ(arbiter_.OperationOf(&other), nullptr);
+  EXPECT_EQ(arbiter_.OperationOf(nullptr), nullptr);
+}
+
 TEST(OwnerFilter, EachKindAndAnInvalidOne) {
   // (kind, local id, local team, owner, team) -> passes
   EXPECT_EQ(InteractionOwnerFilterSystem::Passes(0, 4, 1, 4, 2), true);

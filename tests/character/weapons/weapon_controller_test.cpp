@@ -23,6 +23,8 @@
 #include "config/tables/sound_tables.gen.h"
 #include "settings/BattleSettings.h"
 #include "support/LogCapture.h"
+#include "character/weapons/WeaponVariants.h"
+#include "core/PackedIdUtil.h"
 
 namespace kestrel::character {
 namespace {
@@ -344,6 +346,33 @@ TEST_F(WeaponControllerTest, TheAmmunitionHintFollowsTheCountsAndChangesOnlyOnAC
   agent_->SetHeldController(nullptr);
   w.UpdateAmmoHint();
   EXPECT_EQ(w.GetAmmoHintId(), 0) << "only the gun in hand";
+}
+
+TEST_F(WeaponControllerTest, ALaunchersShotSendsTheLaunchRequestForANewProjectileAndNoHitscanShot) {
+  // The grenade's item row: its equipment has a projectile-weapon row (the launched object's config).
+  LauncherItem launcher(10020, c_.get());
+  launcher.SetWeaponRow(&row_);
+  launcher.Set(battle::prop::SetAmmoCounts{}, battle::AmmoRecord{3, 0, false});
+  ConfiguredWeaponController w(*agent_, launcher);
+  Frame();
+  kestrel::testing::LogCapture log;  // no scene-object maker here: the launched object is not made
+  w.Fire(0, 1);
+  w.Fire(1, 2);
+  ASSERT_EQ(Sent(128).size(), 2u) << "one launch request per round";
+  EXPECT_TRUE(Sent(19).empty()) << "a launched round casts no hitscan shot";
+  const auto first = static_cast<uint64_t>(std::get<1>(Sent(128)[0]));
+  const auto second = static_cast<uint64_t>(std::get<1>(Sent(128)[1]));
+  EXPECT_EQ(PackedIdUtil::GetKind(first), static_cast<uint32_t>(ConfiguredWeaponController::kLaunchedObjectKind));
+  EXPECT_NE(first, second) << "each projectile is a new object";
+  EXPECT_EQ(std::get<2>(Sent(128)[0]), WeaponController::ComputeIntegrityValue(&row_));
+  EXPECT_EQ(launcher.GetLoaded(), 1) << "each launch used a round";
+
+  // A rifle's round under the same controller is a hitscan shot.
+  ConfiguredWeaponController rifle(*agent_, *rifle_);
+  SetAmmo(5, 0);
+  rifle.Fire(0, 1);
+  EXPECT_EQ(Sent(19).size(), 1u);
+  EXPECT_EQ(Sent(128).size(), 2u);
 }
 
 TEST_F(WeaponControllerTest, AnItemThatIsNoFirearmIsRefusedByTheCast) {

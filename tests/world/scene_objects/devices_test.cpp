@@ -12,6 +12,9 @@
 #include "battle/session/BattleSession.h"
 #include "battle/volumes/TriggerZoneSet.h"
 #include "core/StateRegistry.h"
+#include "ecs/EntityBehaviour.h"
+#include "ecs/EntityWorldHost.h"
+#include "ecs/instances/GameComponents.h"
 #include "engine/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "support/LogCapture.h"
@@ -54,6 +57,35 @@ TEST_F(Devices, AStatusDeviceIsIdleUntilKey26AndTellsItsRemovalOnceTheAnchoredOn
   }
   EXPECT_EQ(statusRemovals, 1);
   EXPECT_EQ(anchoredRemovals, 2);
+}
+
+TEST_F(Devices, AViewsEntityAnswersForTheObjectItIsBoundToAndAGivenBackAnchoredDeviceHidesAtOnce) {
+  LiveAt(1);
+  auto* first = Make<AnchoredDevice>(8, 1);
+  auto* second = Make<AnchoredDevice>(8, 2);
+  ASSERT_TRUE(first && second && first->GetViewedModel() && second->GetViewedModel());
+  // A view whose entity carries the id component the interaction steps read: the prefab cannot know the id,
+  // and a pooled view is bound to one object after another.
+  auto object = engine::GameObject::Create("IdView");
+  object->AddComponent<ecs::EcsValueBehaviour<ecs::ObjectId>>();
+  object->AddComponent<ecs::EntityBehaviour>();
+  engine::Ref<SmoothedObjectView> idView = object->AddComponent<SmoothedObjectView>();
+  for (AnchoredDevice* device : {first, second}) {
+    idView->Bind(device->GetViewedModel());
+    ASSERT_TRUE(ecs::EntityWorldHost::HasComponent<ecs::ObjectId>(idView->GetEntityRef()));
+    EXPECT_EQ(ecs::EntityWorldHost::GetComponentValue<ecs::ObjectId>(idView->GetEntityRef()).Id, device->GetId());
+  }
+  idView->Bind(nullptr);
+  engine::Object::DestroyImmediate(object);
+
+  auto* view = dynamic_cast<PhysicsObjectView*>(first->GetViewedModel()->GetView());
+  ASSERT_NE(view, nullptr);
+  view->SetActive(true);
+  kestrel::testing::LogCapture log;
+  battle::IRemovableObject& removable = *first;
+  removable.Remove();
+  EXPECT_FALSE(view->IsShown()) << "the given-back device goes from the screen before its removal";
+  EXPECT_EQ(log.Errors(), 0u);
 }
 
 TEST_F(Devices, TheAnchoredPreviewPicksItsAnchorBySideAndMotionState) {
