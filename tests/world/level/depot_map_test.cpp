@@ -89,12 +89,14 @@ class DepotMapTest : public LevelTest {
     ASSERT_TRUE(engine::SceneManager::LoadScene("depot", engine::LoadSceneMode::Additive).IsValid());
     Frame();  // everything starts
     engine::Physics::SyncTransforms();
-    // Effects the battle manager preloads come through the program's asset source, which no test installs.
+    // Effects the battle manager preloads and the wall decals' material come through the program's asset
+    // source, which no test installs.
     std::istringstream lines(log.Dump());
     std::string line, errors;
     while (std::getline(lines, line))
       if (line.rfind("0: ", 0) == 0 && line.find("asset provider has no asset source") == std::string::npos &&
-          line.find("no looping effect prefab at effects/") == std::string::npos)
+          line.find("no looping effect prefab at effects/") == std::string::npos &&
+          line.find("wall decals: no decal material at ") == std::string::npos)
         errors += line + "\n";
     EXPECT_EQ(errors, "");
   }
