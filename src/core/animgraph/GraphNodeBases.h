@@ -79,8 +79,10 @@ class MixerGraphNode : public AssetGraphNode<TNode, TAsset> {
     engine::PlayableGraph graph = owner->GetGraph();
     engine::AnimationMixerPlayable mixer = engine::AnimationMixerPlayable::Create(graph, childCount);
     this->SetPlayable(mixer);
+    // Children are built enabled: they run whenever the mixer itself is active,
+    // however the mixer was built (a state machine builds its states off).
     for (int i = 0; i < childCount; ++i) {
-      std::unique_ptr<GraphNode> child = asset ? CreateChild(*asset, i, *owner, active) : nullptr;
+      std::unique_ptr<GraphNode> child = asset ? CreateChild(*asset, i, *owner, true) : nullptr;
       if (child) {
         graph.Connect(child->GetPlayable(), 0, mixer, i);
       } else {

@@ -6,7 +6,9 @@
 
 #include "core/ListPool.h"
 #include "platform/SoundIds.h"
+#include "presentation/graph/BlendNodes.h"
 #include "presentation/graph/ClipNode.h"
+#include "presentation/graph/StateMachineNode.h"
 #include "support/LogCapture.h"
 
 namespace kestrel {
@@ -199,6 +201,44 @@ TEST_F(ClipSoundEventsTest, AGateBelowItsThresholdKeepsItQuiet) {
   owner.Tick(0.5f);  // 1.5: the window of the second loop
   EXPECT_EQ(posted, (std::vector<uint32_t>{11}));
   Finish();
+}
+
+// A walk cycle's footsteps: the clip sits in a line blend that a state of a
+// machine plays; the machine rests once the state is in, and the clip plays on.
+TEST_F(ClipSoundEventsTest, AClipInABlendOfARestingStateSoundsEveryLoop) {
+  ClipAsset walk;
+  walk.Clip = engine::AnimationClip::Create("Walk", 1.0f, true);
+  walk.events = {&sounds};
+  Blend1DAsset blend;
+  blend.Parameter.Name = "sounds.Speed";
+  blend.Entries = {{0.0f, MotionRef{engine::Ref<engine::Object>(walk.Clip.get())}},
+                   {1.0f, MotionRef{engine::Ref<engine::Object>(&walk)}}};
+  blend.OnEnable();
+  StateMachineAsset machine;
+  machine.TimeParameter.Name = "sounds.Time";
+  machine.StateParameter.Name = "sounds.State";
+  machine.States.resize(1);
+  machine.States[0].Values = {0};
+  machine.States[0].Motion = MotionRef{engine::Ref<engine::Object>(&blend)};
+  machine.States[0].FadeDuration = FloatValue(0.2f);
+  machine.OnEnable();
+  owner.SetFloat(blend.Parameter.Id, 1.0f);
+  owner.SetInt(machine.StateParameter.Id, 0);
+  std::unique_ptr<GraphNode> root = machine.CreateNode(owner, nullptr, true);
+  owner.GetRootMixer().AddInput(root->GetPlayable(), 0, 1.0f);
+  auto& m = static_cast<StateMachineNode&>(*root);
+
+  float now = 0.0f;
+  for (int i = 0; i < 21; ++i, now += 0.1f) {
+    owner.SetFloat(machine.TimeParameter.Id, now);
+    owner.Tick(0.1f);
+  }
+  EXPECT_FALSE(m.running()) << "the state is in: the machine rests";
+  GraphNode* clip = root->GetChild(0) ? root->GetChild(0)->GetChild(1) : nullptr;
+  ASSERT_NE(clip, nullptr);
+  EXPECT_TRUE(clip->IsActive()) << "a blend's children run whenever the blend does";
+  EXPECT_EQ(posted, (std::vector<uint32_t>{11, 22, 11, 22})) << "two loops of a 1 s clip";
+  root->Teardown();
 }
 
 }  // namespace
