@@ -104,8 +104,14 @@ void BattleManager::OnRelease() {
   BattleSingleton::OnRelease();
 }
 
+engine::Ref<engine::Transform> BattleManager::GetCameraTransform() const {
+  if (camera_) return camera_;
+  engine::Camera* main = mainCamera.get();
+  return main ? main->transform() : nullptr;
+}
+
 engine::Ref<engine::GameObject> BattleManager::GetBattleCamera() const {
-  engine::Transform* camera = camera_.get();
+  engine::Transform* camera = GetCameraTransform().get();
   return camera ? camera->gameObject() : nullptr;
 }
 

@@ -87,9 +87,10 @@ class BattleManager final : public BattleSingleton<BattleManager> {
   void RemoveToggleChanged(int token);
   int ToggleHandlerCount() const { return static_cast<int>(handlers_.size()); }
 
-  /// The battle camera's game object (the context's root object once the battle starts).
+  /// The battle camera's game object (the context's root object once the battle starts): the scene's
+  /// main camera, which the session poses each frame, unless another transform was set in its place.
   engine::Ref<engine::GameObject> GetBattleCamera() const;
-  engine::Ref<engine::Transform> GetCameraTransform() const { return camera_; }
+  engine::Ref<engine::Transform> GetCameraTransform() const;
   void SetCameraTransform(engine::Ref<engine::Transform> camera) { camera_ = camera; }
 
   /// The battle's session, linked when the battle loads; null before.

@@ -53,6 +53,7 @@
 #include "engine/Player.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
+#include "engine/Camera.h"
 #include "render/CameraRenderTarget.h"
 #include "render/SceneCaptureRig.h"
 #include "render/quality/QualityManager.h"
@@ -316,6 +317,28 @@ peers::LobbyPeer::SessionDataScript SampleEntries() {
 }  // namespace
 
 namespace {
+
+// The battle camera the readers of the manager reach, and the server's cull distances on it.
+std::string DescribeBattleCamera() {
+  const battle::BattleManager* manager = battle::BattleManager::GetInstance();
+  engine::Ref<engine::GameObject> object = manager ? manager->GetBattleCamera() : nullptr;
+  if (!object) return "the battle manager has no battle camera";
+  const battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  const bool root = context && context->GetRootObject().get() == object.get();
+  const engine::Camera* camera = object->GetComponent<engine::Camera>().get();
+  int culled = 0;
+  float farthest = 0;
+  if (camera) {
+    for (float d : camera->layerCullDistances()) {
+      if (d > 0) ++culled;
+      farthest = std::max(farthest, d);
+    }
+  }
+  char far[32];
+  std::snprintf(far, sizeof far, "%.0f", farthest);
+  return "the battle camera " + object->name() + (root ? " (the battle's root object)" : " (not the battle's root object)") +
+         ", " + std::to_string(culled) + " of 32 layers culled nearer than the far plane (at most " + far + " m)";
+}
 
 // The world cameras' off-screen target, read while the battle scene still stands.
 std::string DescribeRenderTarget() {
@@ -1265,6 +1288,7 @@ void ClientStage::FollowBattle() {
         context_->Progress("battle: the local agent ran " + std::to_string(session->GetLocalAgentFrames()) + " frames");
       }
       context_->Progress("battle: " + DescribeRenderTarget());
+      context_->Progress("battle: " + DescribeBattleCamera());
       ReportBattleSummary();
       // The lobby's result of the match; with a battle server of its own the
       // host only knows what the client saw.

@@ -10,6 +10,7 @@
 #include "battle/BattleClient.h"
 #include "battle/BattleContext.h"
 #include "battle/BattleInfo.h"
+#include "battle/BattleManager.h"
 #include "battle/DelayedCall.h"
 #include "battle/match/CurrentMatchHolder.h"
 #include "battle/routing/BattleRouter.h"
@@ -19,7 +20,9 @@
 #include "config/ConfigTables.h"
 #include "config/tables/battle_tables.gen.h"
 #include "core/BattleSessionInfo.h"
+#include "engine/Camera.h"
 #include "engine/EngineFixture.h"
+#include "engine/GameObject.h"
 #include "net/battle/messages/BattleBuildCheck.h"
 #include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_world.gen.h"
@@ -231,6 +234,43 @@ TEST_F(BattleStartTest, TheClockStartsAWaitingSessionAndClosesTheChannelOtherwis
   peer_.Send(Clock(4000));
   ASSERT_TRUE(Pump([&] { return !channels_.IsChannelConnected(2); }));
   EXPECT_FLOAT_EQ(game.GetSession()->GetNow(), 2.5f);
+}
+
+// The battle scene names its main camera on the manager and nothing else: the start makes it the battle's
+// root object, and the server's cull distances reach it, with no transform set on the manager by hand.
+TEST_F(BattleStartTest, TheScenesMainCameraIsTheBattleCameraTheStartRootsAndTheCullDistancesReach) {
+  BattleManager& manager = BattleManager::Begin();
+  engine::Ref<engine::GameObject> cameraObject = engine::GameObject::Create("MainCamera");
+  cameraObject->transform()->SetParent(manager.transform(), false);
+  manager.mainCamera = cameraObject->AddComponent<engine::Camera>();
+  ASSERT_EQ(manager.GetBattleCamera().get(), cameraObject.get());
+  ASSERT_EQ(manager.GetCameraTransform().get(), cameraObject->transform().get());
+
+  world::GameMain& game = world::GameMain::GetInstance();
+  game.SetStartData(std::make_shared<world::BattleStartData>(world::BattleStartData{nullptr, Start()->Data}));
+  ASSERT_TRUE(game.StartBattle());
+  ASSERT_EQ(BattleManager::GetInstance(), &manager) << "the scene's manager, not a stand-in";
+  client_.SetSession(game.GetSession());
+  Connect({std::make_shared<net::BattleMessage1008>(Clock(2500))});
+  ASSERT_TRUE(Pump([&] { return game.GetSession()->IsStarted(); }));
+  ASSERT_NE(game.GetSession()->GetContext(), nullptr);
+  EXPECT_EQ(game.GetSession()->GetContext()->GetRootObject().get(), cameraObject.get());
+
+  net::BattleMessage1000040 cull;
+  for (size_t layer = 0; layer < 32; ++layer) cull.Data.LayerCullDistances.items[layer].value = layer < 8 ? 0.0f : 150.0f;
+  peer_.Send(cull);
+  ASSERT_TRUE(Pump([&] { return manager.mainCamera->layerCullDistances()[8] == 150.0f; }));
+  EXPECT_EQ(manager.mainCamera->layerCullDistances()[7], 0.0f);
+  EXPECT_EQ(manager.mainCamera->layerCullDistances()[31], 150.0f);
+
+  // A transform set in its place wins while it is set.
+  engine::Ref<engine::GameObject> other = engine::GameObject::Create("other");
+  manager.SetCameraTransform(other->transform());
+  EXPECT_EQ(manager.GetBattleCamera().get(), other.get());
+  manager.SetCameraTransform(nullptr);
+  EXPECT_EQ(manager.GetBattleCamera().get(), cameraObject.get());
+  engine::Object::Destroy(other.get());
+  BattleManager::End();
 }
 
 TEST_F(BattleStartTest, TheFirstRouteOfAnIdWinsAndAFailingRouteEndsOnlyItsCall) {
