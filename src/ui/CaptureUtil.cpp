@@ -1,5 +1,6 @@
 #include "ui/CaptureUtil.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -94,12 +95,31 @@ std::string CaptureUtil::DefaultPath() {
   return (std::filesystem::path(engine::Application::persistentDataPath()) / kDefaultFileName).string();
 }
 
+std::optional<std::string> CaptureUtil::InsideGameFiles(const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::path(engine::Application::persistentDataPath()).lexically_normal();
+  if (root.filename().empty()) root = root.parent_path();
+  fs::path full(path);
+  if (!full.is_absolute()) full = root / full;
+  full = full.lexically_normal();
+  auto [r, f] = std::mismatch(root.begin(), root.end(), full.begin(), full.end());
+  if (r != root.end() || f == full.end() || full.filename().empty()) return std::nullopt;
+  return full.string();
+}
+
 engine::CoroutinePtr CaptureUtil::SaveToFile(const engine::Ref<engine::RectTransform>& target,
                                              std::function<void(const std::string&)> done, const std::string& path) {
-  const std::string file = path.empty() ? DefaultPath() : path;
+  // Scripts name the file: it stays inside the game's own files, and nothing outside is replaced.
+  const std::optional<std::string> inside = path.empty() ? std::optional<std::string>(DefaultPath()) : InsideGameFiles(path);
+  if (!inside) {
+    Log::Error(std::string(kWriteErrorPrefix) + "the path is outside the game's files: " + path);
+    return nullptr;
+  }
+  const std::string file = *inside;
+  std::error_code ec;
   const std::filesystem::path parent = std::filesystem::path(file).parent_path();
-  if (!parent.empty() && !std::filesystem::exists(parent)) std::filesystem::create_directories(parent);
-  if (std::filesystem::exists(file)) std::filesystem::remove(file);
+  if (!parent.empty() && !std::filesystem::exists(parent, ec)) std::filesystem::create_directories(parent, ec);
+  std::filesystem::remove(file, ec);
   return Capture(*render::CoroutineRunner::GetInstance(), target,
                  [file, done = std::move(done)](const std::vector<uint8_t>& bytes) {
                    try {

@@ -38,6 +38,9 @@ class CaptureUtil {
   static engine::CoroutinePtr SaveToFile(const engine::Ref<engine::RectTransform>& target,
                                          std::function<void(const std::string&)> done, const std::string& path = {});
   static std::string DefaultPath();
+  /// The path, relative to the persistent folder or absolute inside it, made plain; none for a path that
+  /// leaves that folder or names the folder itself.
+  static std::optional<std::string> InsideGameFiles(const std::string& path);
   /// Captures and saves to the gallery's album; `captured` runs once the bytes exist.
   static void SaveToGallery(const engine::Ref<engine::RectTransform>& target, const std::string& fileName,
                             std::function<void()> captured, std::function<void(bool)> result);

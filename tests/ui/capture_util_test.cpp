@@ -104,6 +104,28 @@ TEST_F(CaptureTest, SavingWithoutAPathReplacesTheDefaultFileInThePersistentFolde
   EXPECT_EQ(log.Errors(), 1u);
 }
 
+// A path a script names stays inside the game's files: one that leaves them is refused before anything
+// there is touched.
+TEST_F(CaptureTest, APathOutsideTheGamesFilesIsRefusedAndNothingThereIsReplaced) {
+  std::filesystem::create_directories(dir / "persistent");
+  const std::filesystem::path outside = dir / "outside.png";
+  { std::ofstream(outside) << "keep"; }
+  for (const std::string& path : {std::string("../outside.png"), outside.string(), std::string("a/../../outside.png"),
+                                  (dir / "persistent").string(), std::string(".")}) {
+    kestrel::testing::LogCapture log;
+    bool called = false;
+    EXPECT_EQ(CaptureUtil::SaveToFile(rect, [&](const std::string&) { called = true; }, path), nullptr) << path;
+    Settle();
+    EXPECT_FALSE(called) << path;
+    EXPECT_EQ(log.Errors(), 1u) << path;
+  }
+  std::ifstream in(outside);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "keep");
+  // Inside, relative or absolute, is kept as it was asked.
+  EXPECT_EQ(CaptureUtil::InsideGameFiles("shots/card.png"), (dir / "persistent" / "shots" / "card.png").string());
+  EXPECT_EQ(CaptureUtil::InsideGameFiles((dir / "persistent" / "x.png").string()), (dir / "persistent" / "x.png").string());
+}
+
 TEST_F(CaptureTest, TheGalleryGetsTheBytesInTheAlbumAndReportsItsOutcome) {
   auto gallery = std::make_shared<platform::MediaGalleryStandIn>();
   platform::MediaGallery::Install(gallery);
