@@ -11,19 +11,19 @@ std::shared_ptr<net::IBattleMessage> PeerKnockDown::StateOf(const PeerPlayers::P
   return state;
 }
 
-std::shared_ptr<net::IBattleMessage> PeerKnockDown::NoticeOf(const PeerPlayers::Player& client, uint8_t code) {
+std::shared_ptr<net::IBattleMessage> PeerKnockDown::Notice(uint8_t seat, uint8_t code) {
   auto notice = std::make_shared<net::BattleMessage113>();
-  notice->Data.Field1.value = client.seat;
+  notice->Data.Field1.value = seat;
   notice->Data.Field2 = code;
   return notice;
 }
 
 std::shared_ptr<net::IBattleMessage> PeerKnockDown::DownOf(const PeerPlayers::Player& client) const {
-  return form_ == Form::Notices ? NoticeOf(client, kNoticeDowned) : StateOf(client, kKnockedDown);
+  return form_ == Form::Notices ? Notice(client.seat, kNoticeDowned) : StateOf(client, kKnockedDown);
 }
 
 std::shared_ptr<net::IBattleMessage> PeerKnockDown::UpOf(const PeerPlayers::Player& client) const {
-  return form_ == Form::Notices ? NoticeOf(client, kNoticeRevived) : StateOf(client, kCrouching);
+  return form_ == Form::Notices ? Notice(client.seat, kNoticeRevived) : StateOf(client, kCrouching);
 }
 
 PeerPlayers::Messages PeerKnockDown::Step(double now, double roundEndsAt, double idleSince,
@@ -62,7 +62,7 @@ PeerPlayers::Messages PeerKnockDown::Step(double now, double roundEndsAt, double
     static constexpr uint8_t kFurther[] = {kNoticeSecondForm, kNoticeMainForm, kNoticeDowned};
     int* const counted[] = {&counts_.secondForms, &counts_.mainForms, &counts_.downedAgain};
     ++*counted[furtherSent_];
-    return {NoticeOf(*client, kFurther[furtherSent_++])};
+    return {Notice(client->seat, kFurther[furtherSent_++])};
   }
   if (now < upAt_) return {};
   phase_ = Phase::Done;

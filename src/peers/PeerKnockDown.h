@@ -69,13 +69,14 @@ class PeerKnockDown {
   /// player did its last act (negative while it still has one to do).
   PeerPlayers::Messages Step(double now, double roundEndsAt, double idleSince, const PeerPlayers& players);
   const Counts& GetCounts() const { return counts_; }
+  /// The server's downed notice (113) of the code for the player in `seat`.
+  static std::shared_ptr<net::IBattleMessage> Notice(uint8_t seat, uint8_t code);
   /// Done with the client's player: got up, left down, or no time was left.
   bool Finished() const { return phase_ == Phase::Done; }
 
  private:
   enum class Phase { Waiting, Down, Done };
   static std::shared_ptr<net::IBattleMessage> StateOf(const PeerPlayers::Player& client, uint8_t code);
-  static std::shared_ptr<net::IBattleMessage> NoticeOf(const PeerPlayers::Player& client, uint8_t code);
   /// The message that puts the client down or gets it up in this form.
   std::shared_ptr<net::IBattleMessage> DownOf(const PeerPlayers::Player& client) const;
   std::shared_ptr<net::IBattleMessage> UpOf(const PeerPlayers::Player& client) const;

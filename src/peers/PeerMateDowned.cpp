@@ -8,12 +8,6 @@
 namespace kestrel::peers {
 
 namespace {
-std::shared_ptr<net::IBattleMessage> Notice(uint8_t seat, uint8_t code) {
-  auto notice = std::make_shared<net::BattleMessage113>();
-  notice->Data.Field1.value = seat;
-  notice->Data.Field2 = code;
-  return notice;
-}
 std::shared_ptr<net::IBattleMessage> StateReport(const PeerPlayers::Player& mate, uint8_t kind) {
   auto report = std::make_shared<net::BattleMessage4>();
   report->Data.PlayerId = mate.seat;
@@ -56,7 +50,7 @@ PeerPlayers::Messages PeerMateDowned::Step(double now, PeerPlayers& players) {
     sent_ = 0;
     dueAt_ = now + kGap;
     phase_ = Phase::Down;
-    return {Notice(seat_, kDowned)};
+    return {PeerKnockDown::Notice(seat_, kDowned)};
   }
   PeerPlayers::Player* mate = players.Find(seat_);
   if (!mate || !mate->alive) {
@@ -72,18 +66,18 @@ PeerPlayers::Messages PeerMateDowned::Step(double now, PeerPlayers& players) {
       ++counts_.stateReports;
       break;
     case 1:
-      out.push_back(Notice(seat_, kSecondForm));
+      out.push_back(PeerKnockDown::Notice(seat_, kSecondForm));
       out.push_back(StateReport(*mate, kSecondFormKind));
       ++counts_.secondForms, ++counts_.stateReports;
       break;
     case 2:
-      out.push_back(Notice(seat_, kMainForm));
+      out.push_back(PeerKnockDown::Notice(seat_, kMainForm));
       out.push_back(StateReport(*mate, kMainFormKind));
       ++counts_.mainForms, ++counts_.stateReports;
       break;
     default:
       // Up again, it walks on from where it went down.
-      out.push_back(Notice(seat_, kUp));
+      out.push_back(PeerKnockDown::Notice(seat_, kUp));
       ++counts_.ups;
       mate->nextPositionAt = now;
       mate->nextPoseAt = now;

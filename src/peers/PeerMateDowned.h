@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "peers/PeerKnockDown.h"
 #include "peers/PeerPlayers.h"
 
 namespace kestrel::peers {
@@ -19,10 +20,10 @@ namespace kestrel::peers {
 class PeerMateDowned {
  public:
   /// The notices' codes: downed, the second form, back to the main form, up again.
-  static constexpr uint8_t kDowned = 1;
-  static constexpr uint8_t kSecondForm = 2;
-  static constexpr uint8_t kMainForm = 3;
-  static constexpr uint8_t kUp = 4;
+  static constexpr uint8_t kDowned = PeerKnockDown::kNoticeDowned;
+  static constexpr uint8_t kSecondForm = PeerKnockDown::kNoticeSecondForm;
+  static constexpr uint8_t kMainForm = PeerKnockDown::kNoticeMainForm;
+  static constexpr uint8_t kUp = PeerKnockDown::kNoticeRevived;
   /// The pose kinds of the mate's own state reports: the main downed form and the second.
   static constexpr uint8_t kMainFormKind = 26;
   static constexpr uint8_t kSecondFormKind = 27;
