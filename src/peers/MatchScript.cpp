@@ -1106,9 +1106,12 @@ struct BattleMatch::Impl {
             Send(left);
           }
           if (settings.hostile) {
+            // Counted before it goes: the client closes on it, and a test reads the summary once it has.
+            {
+              std::lock_guard lock(mutex);
+              summary.hostileOversized = true;
+            }
             peer.SendRaw(HostileVolley::Oversized());
-            std::lock_guard lock(mutex);
-            summary.hostileOversized = true;
           }
           net::BattleMessage2002 bye;
           bye.Data.Field1 = kDisconnectLeft;
