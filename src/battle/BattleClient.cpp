@@ -74,14 +74,16 @@ void BattleClient::Dispatch(std::unique_ptr<net::IBattleMessage> message) {
   if (!message) return;
   const uint32_t id = message->Id();
   ++received_[id];
-  if (id == net::BattleMessage1014::MessageId) {
+  // The build check is the reply's own handler; a scripts' handler of the id still hears it.
+  const bool checked = id == net::BattleMessage1014::MessageId;
+  if (checked) {
     if (auto* check = dynamic_cast<net::BattleMessage1014*>(message.get()); check && !net::BattleBuildCheck::Check(*check)) {
       ++buildCheckFailures_;
     }
   }
   auto route = routes_.find(id);
   if (route == routes_.end()) {
-    Dispatch(*message);
+    if (!checked || handlers_.count(id)) Dispatch(*message);
     return;
   }
   // A route that fails ends only its own call.
@@ -97,7 +99,7 @@ void BattleClient::Dispatch(net::IBattleMessage& message) {
   if (it == handlers_.end()) {
     ++dropped_;
     lastDropped_ = message.Id();
-    ++droppedById_[lastDropped_];
+    ++(IsNoActionId(lastDropped_) ? noActionById_ : droppedById_)[lastDropped_];
     return;
   }
   // Copied: a handler may replace its own entry.

@@ -4,7 +4,8 @@
 // never ends the battle connection; the build check (1014) is checked against
 // this build's texts. Every other message goes to the route the battle layers
 // above filed for its id (the first route of an id wins), else to the handler
-// the scripts set for it, else it is read and dropped. An id outside the
+// the scripts set for it, else it is read and dropped: counted apart when the
+// client knows the id and has nothing to do with it. An id outside the
 // catalogue still closes the connection: the stream has no lengths to skip it
 // by.
 //
@@ -17,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -62,6 +64,11 @@ class BattleClient final : public net::IBattleHandlerObject {
   void SetHandler(uint32_t id, MessageHandler handler);
   bool HasHandler(uint32_t id) const { return handlers_.count(id) != 0; }
 
+  /// Marks an id the client reads and takes no action on (no route; a scripts'
+  /// handler still takes it first): its messages are not counted as unhandled.
+  void AddNoActionId(uint32_t id) { noAction_.insert(id); }
+  bool IsNoActionId(uint32_t id) const { return noAction_.count(id) != 0; }
+
   /// The battle received messages are submitted to; null between battles.
   void SetSession(BattleSession* session) { session_ = session; }
   BattleSession* GetSession() const { return session_; }
@@ -75,8 +82,10 @@ class BattleClient final : public net::IBattleHandlerObject {
   /// Messages read and dropped so far, and the id of the last one.
   int DroppedCount() const { return dropped_; }
   uint32_t LastDroppedId() const { return lastDropped_; }
-  /// The messages dropped, by id.
+  /// The messages dropped with no handler, by id (those of no-action ids left out).
   const std::map<uint32_t, int>& DroppedById() const { return droppedById_; }
+  /// The messages of no-action ids read and dropped, by id.
+  const std::map<uint32_t, int>& NoActionById() const { return noActionById_; }
   /// Build checks that failed.
   int BuildCheckFailures() const { return buildCheckFailures_; }
   /// Messages the channel handed over, by id.
@@ -107,6 +116,8 @@ class BattleClient final : public net::IBattleHandlerObject {
   int dropped_ = 0;
   uint32_t lastDropped_ = 0;
   std::map<uint32_t, int> droppedById_;
+  std::set<uint32_t> noAction_;
+  std::map<uint32_t, int> noActionById_;
   int buildCheckFailures_ = 0;
   std::map<uint32_t, int> received_;
 };

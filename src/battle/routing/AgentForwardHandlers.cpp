@@ -28,8 +28,11 @@ void AgentForwardHandlers::Install(BattleClient& client) {
   ToLocalAgent<net::BattleMessage1141>(client, [](character::LocalCharacterAgent& agent, const auto& d) {
     agent.ForwardInputPhase(d.SlotId.value, d.Phase.value);
   });
-  ToLocalAgent<net::BattleMessage1142>(client, [](character::LocalCharacterAgent& agent, const auto& d) {
-    agent.ForwardItemMode(d.SpawnSlot.value, d.Stage.value, d.SlotId.value);
+  // The mode item's stage goes through the session's event for the local agent.
+  client.AddRoute(net::BattleMessage1142::MessageId, [](std::unique_ptr<net::IBattleMessage>& message) {
+    if (auto* typed = dynamic_cast<net::BattleMessage1142*>(message.get())) {
+      BattleSession::SetLocalAgentTarget(typed->Data.SpawnSlot.value, typed->Data.Stage.value, typed->Data.SlotId.value);
+    }
   });
   ToLocalAgent<net::BattleMessage1143>(
       client, [](character::LocalCharacterAgent& agent, const auto& d) { agent.RaiseItemNotice(d.Value.value); });

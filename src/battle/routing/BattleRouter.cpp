@@ -4,6 +4,7 @@
 #include "battle/routing/BattleStartHandlers.h"
 #include "battle/routing/DirectHandlers.h"
 #include "battle/routing/MessageRoutes.h"
+#include "battle/routing/NoActionMessages.h"
 #include "battle/routing/ObjectMessageHandlers.h"
 #include "battle/routing/RoundHandlers.h"
 #include "battle/routing/TuningHandlers.h"
@@ -18,6 +19,7 @@ void BattleRouter::Install(BattleClient& client) {
   TuningHandlers::Install(client);
   AgentForwardHandlers::Install(client);
   ObjectMessageHandlers::Install(client);
+  NoActionMessages::Install(client);
 }
 
 }  // namespace kestrel::battle::routing

@@ -22,6 +22,7 @@
 #include "session/ServerStatusManager.h"
 #include "session/ValueHolders.h"
 #include "settings/BattleSettings.h"
+#include "settings/ThresholdList.h"
 #include "battle/ports/Views.h"
 #include "util/TeamRegistry.h"
 #include "world/GameMain.h"
@@ -86,6 +87,8 @@ void BattleStartHandlers::OnBattleStart(BattleClient& client, std::shared_ptr<co
     }
   }
   settings::BattleSettings::LoadBattleConfig(start.Field3.Value());
+  // The battle map's floors, which every sound emitter's floor relation reads.
+  settings::ThresholdList::Load(static_cast<int32_t>(start.Field2.Value()));
   Log::Info(std::string(kLabelPrefix) + (start.Field8 ? std::to_string(start.Field8->Value()) : std::string("0")));
   BattleRoster::GetInstance().Take(start);
 

@@ -49,6 +49,7 @@
 #include "world/game/PositionMarkers.h"
 #include "world/game/SceneValueService.h"
 #include "world/level/BreakableSceneObject.h"
+#include "world/level/PieceWall.h"
 #include "world/objects/DestructibleProp.h"
 #include "world/scene_objects/ObjectFactory.h"
 #include "world/scene_objects/SpawnedPhysicsObject.h"
@@ -129,7 +130,6 @@ void DirectHandlers::Install(BattleClient& client) {
   Route<net::BattleMessage1126>(client, &OnPanelMessage);
   Route<net::BattleMessage1123>(client, &OnContextMessage);
   Route<net::BattleMessage1127>(client, [](BattleClient&, const net::BattleMessage1127& m) { OnSceneHelperMessage(m); });
-  Route<net::BattleMessage2031>(client, &OnTeamEntries);
   ObjectStateLists::Install(client);
 }
 
@@ -165,6 +165,21 @@ void DirectHandlers::HitPieces(BattleContext* context, uint32_t objectId, engine
     }
   }
   wall->HitBlock(nearest, hitPoint);
+}
+
+void DirectHandlers::SetWallPieces(BattleContext* context, uint32_t wallId, int32_t rowIndex,
+                                   const std::vector<int32_t>& columns, bool broken) {
+  world::PieceWall* wall = context ? context->GetSceneProp<world::PieceWall>(static_cast<int32_t>(wallId)) : nullptr;
+  if (!wall) {
+    Log::ErrorFormat("piece hit: no piece wall {0}", wallId);
+    return;
+  }
+  const std::vector<int> positions(columns.begin(), columns.end());
+  if (broken) {
+    wall->BreakPieces(rowIndex, positions);
+  } else {
+    wall->RestorePieces(rowIndex, positions);
+  }
 }
 
 void DirectHandlers::ReleaseKind15Object(BattleSession* session, ecs::PackedId id, uint32_t code) {
@@ -432,13 +447,6 @@ void DirectHandlers::OnContextMessage(BattleClient& client, const net::BattleMes
 
 void DirectHandlers::OnSceneHelperMessage(const net::BattleMessage1127& message) {
   if (SceneHelperForward()) SceneHelperForward()(message);
-}
-
-void DirectHandlers::OnTeamEntries(BattleClient& client, const net::BattleMessage2031& message) {
-  BattleSession* session = SessionOf(client);
-  if (BattleContext* context = session ? session->GetContext() : nullptr) context->ForwardTeamEntries(&message);
-  // The scripts read the entries too; a route would otherwise hide them.
-  client.Dispatch(const_cast<net::BattleMessage2031&>(message));
 }
 
 void DirectHandlers::ApplyCharacterState(IBattleCharacter* character, const net::CharacterStateData& state) {

@@ -41,7 +41,6 @@ class BattleMessage1138;
 class BattleMessage1123;
 class BattleMessage1126;
 class BattleMessage1127;
-class BattleMessage2031;
 class IBattleMessage;
 class BattleMessage2047;
 class BattleMessage2048;
@@ -74,6 +73,10 @@ class DirectHandlers {
   /// wall, or an index outside its blocks, is logged.
   static void HitPieces(BattleContext* context, uint32_t objectId, engine::Vector3 hitPoint,
                         const std::vector<int32_t>& pieces, int32_t index);
+  /// The listed pieces (positions in the row) of one row of the piece wall filed under the
+  /// id: broken, or shown again (a replay's undo). A missing wall is logged.
+  static void SetWallPieces(BattleContext* context, uint32_t wallId, int32_t rowIndex,
+                            const std::vector<int32_t>& columns, bool broken);
   /// The result of an item launch (a kind-15 id): the local agent's when the owner is the
   /// local player, else the owner's remote agent's; no agent, nothing.
   static void ReleaseKind15Object(BattleSession* session, ecs::PackedId id, uint32_t code);
@@ -154,8 +157,6 @@ class DirectHandlers {
   static void OnContextMessage(BattleClient& client, const net::BattleMessage1123& message);
   /// 1127 to the main game's scene helper (none installed: dropped).
   static void OnSceneHelperMessage(const net::BattleMessage1127& message);
-  /// 2031 to the battle context's team entries (the team registry), then to the scripts' handler.
-  static void OnTeamEntries(BattleClient& client, const net::BattleMessage2031& message);
 };
 
 }  // namespace kestrel::battle::routing

@@ -17,6 +17,7 @@
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "core/Log.h"
+#include "net/battle/messages/messages_events.gen.h"
 #include "net/battle/messages/messages_world.gen.h"
 #include "world/GameMain.h"
 
@@ -174,6 +175,12 @@ void OnRemove(BattleClient&, BattleSession& session, std::unique_ptr<net::Battle
   }
 }
 
+// The server's event for an object's entity: its listeners hear the first event on the timeline.
+void OnEntityEvent(BattleClient&, BattleSession& session, std::unique_ptr<net::BattleMessage666> m) {
+  const ecs::IdIndexPair key(ecs::PackedId(m->Data.Field1.value), 0);
+  session.SubmitRemote(EntityListenerCommandA::Get()->Init(key));
+}
+
 void OnLaunchResult(BattleClient&, BattleSession& session, std::unique_ptr<net::BattleMessage168> m) {
   if (m->Data.Field2 == 1) {
     Submit<RemoteIdPartsCommand>(&session, std::move(m));
@@ -274,6 +281,7 @@ void MessageRoutes::Install(BattleClient& client) {
   Add<net::BattleMessage365>(client, &OnAttach);
   Add<net::BattleMessage367>(client, &OnRelease);
   Add<net::BattleMessage368>(client, &OnRemove);
+  Add<net::BattleMessage666>(client, &OnEntityEvent);
   Add<net::BattleMessage168>(client, &OnLaunchResult);
   Add<net::BattleMessage375>(client, &OnKeyedObject);
   Add<net::BattleMessage376>(client, &OnVolumeValue);

@@ -16,6 +16,7 @@
 #include "battle/routing/DirectHandlers.h"
 #include "battle/routing/MessageRoutes.h"
 #include "battle/routing/ObjectLookups.h"
+#include "battle/routing/SceneObjectCommands.h"
 #include "world/GameMain.h"
 #include "world/scene_objects/ObjectFactory.h"
 #include "net/battle/messages/messages_events.gen.h"
@@ -34,7 +35,7 @@ BattleSession* SessionOf(BattleClient& client) {
 
 void ObjectMessageHandlers::Install(BattleClient& client) {
   Route<net::BattleMessage345>(client, &OnObjectPlacement);
-  Route<net::BattleMessage611>(client, &OnKeyedObjectOff);
+  Route<net::BattleMessage611>(client, &OnSecondEntityEvent);
   Route<net::BattleMessage1117>(client, &OnPlacedObjects);
   Route<net::BattleMessage1125>(client, &OnObjectValues);
 }
@@ -50,11 +51,13 @@ void ObjectMessageHandlers::OnObjectPlacement(const net::BattleMessage345& messa
                     engine::Quaternion::Euler(NetConvert::ToVector3(d.Field2.Field1)), engine::Vector3());
 }
 
-void ObjectMessageHandlers::OnKeyedObjectOff(BattleClient& client, const net::BattleMessage611& message) {
+void ObjectMessageHandlers::OnSecondEntityEvent(BattleClient& client, const net::BattleMessage611& message) {
   BattleSession* session = SessionOf(client);
   if (!session) return;
+  // The second listener event, as a local command: it runs at once before the battle is live and a
+  // replay drops it (the event 666 carries goes the other way, as a remote one).
   const ecs::IdIndexPair key(ecs::PackedId(message.Data.Field1.value), 0);
-  session->Submit(DeactivateKeyedObjectCommand::Get()->Init(key), true);
+  session->Submit(EntityListenerCommandB::Get()->Init(key), false);
 }
 
 void ObjectMessageHandlers::OnPlacedObjects(BattleClient& client, const net::BattleMessage1117& message) {

@@ -1,7 +1,7 @@
 #pragma once
 // Server messages about battle objects that the client applies as they
 // arrive, without a received-message command: another player's object moved
-// to a placement, a keyed object switched off through a character command,
+// to a placement, the second event for an object entity's listeners (a local command),
 // a list of placed objects (created where this client has none of the id)
 // and a list of object values (each found object gets its record; unknown
 // ones are skipped).
@@ -25,8 +25,8 @@ class ObjectMessageHandlers {
 
   /// The object of the id, unless the local player owns it, takes the placement with no velocity.
   static void OnObjectPlacement(const net::BattleMessage345& message);
-  /// A keyed-object command of (id, 0) goes to the session's timeline; nothing without a session.
-  static void OnKeyedObjectOff(BattleClient& client, const net::BattleMessage611& message);
+  /// The listeners of the entity (id, 0) hear the second event, as a local command; nothing without a session.
+  static void OnSecondEntityEvent(BattleClient& client, const net::BattleMessage611& message);
   /// Each listed object this client does not have is made at its pose: kinds 28 and 38 as the
   /// physics objects of rows 195 and 118, the others by the owner's object factory.
   static void OnPlacedObjects(BattleClient& client, const net::BattleMessage1117& message);

@@ -261,14 +261,20 @@ void ObjectPickupCommand::PrepareReplay() {
 
 namespace {
 
-/// The pieces of one destructible object named by a hit: its id and its piece indices.
+/// The pieces of one destructible object named by a hit: its id and its piece indices; for a
+/// piece wall (row >= 0) one of its rows and the positions in it.
 struct PieceGroup {
   uint32_t object = 0;
+  int32_t row = -1;
   std::unique_ptr<std::vector<int32_t>> pieces;
 };
 using PieceGroups = std::vector<PieceGroup>;
 
-/// Walks the ids: kind-4 pieces into the list of their object (first-seen order), kind-6 ids to `state`.
+/// A kind-5 id names a piece of a piece wall by its row and its position in the row.
+constexpr uint32_t kWallPieceKind = 5;
+
+/// Walks the ids: kind-4 pieces into the list of their object, kind-5 pieces into the list of
+/// their wall's row (first-seen order), kind-6 ids to `state`.
 template <class State>
 std::unique_ptr<PieceGroups> CollectPieces(const net::BattleMessage72& m, State state) {
   auto groups = ListPool::Get<PieceGroups>();
@@ -280,16 +286,19 @@ std::unique_ptr<PieceGroups> CollectPieces(const net::BattleMessage72& m, State 
       state(owner);
       continue;
     }
-    if (kind != 4) continue;
+    if (kind != 4 && kind != kWallPieceKind) continue;
+    const int32_t row = kind == kWallPieceKind ? static_cast<int32_t>((id >> 16) & PackedIdUtil::kValueMask) : -1;
+    const int32_t piece = static_cast<int32_t>(kind == kWallPieceKind ? PackedIdUtil::GetSlot(id)
+                                                                      : (id >> 16) & PackedIdUtil::kValueMask);
     PieceGroup* group = nullptr;
     for (PieceGroup& g : *groups) {
-      if (g.object == owner) group = &g;
+      if (g.object == owner && g.row == row) group = &g;
     }
     if (!group) {
-      groups->push_back({owner, ListPool::Get<std::vector<int32_t>>()});
+      groups->push_back({owner, row, ListPool::Get<std::vector<int32_t>>()});
       group = &groups->back();
     }
-    group->pieces->push_back(static_cast<int32_t>((id >> 16) & PackedIdUtil::kValueMask));
+    group->pieces->push_back(piece);
   }
   return groups;
 }
@@ -310,7 +319,11 @@ void PieceHitCommand::Execute() {
   auto groups = CollectPieces(*message_, [session](uint32_t owner) { DirectHandlers::GetObjectStateA(session, owner); });
   const Vector3 point = V(message_->Data.Field2);
   for (const PieceGroup& g : *groups) {
-    DirectHandlers::HitPieces(Context(), g.object, point, *g.pieces, g.pieces->front());
+    if (g.row >= 0) {
+      DirectHandlers::SetWallPieces(Context(), g.object, g.row, *g.pieces, true);
+    } else {
+      DirectHandlers::HitPieces(Context(), g.object, point, *g.pieces, g.pieces->front());
+    }
   }
   ReleaseGroups(std::move(groups));
 }
@@ -318,7 +331,13 @@ void PieceHitCommand::Execute() {
 void PieceHitCommand::PrepareReplay() {
   BattleSession* session = Session();
   auto groups = CollectPieces(*message_, [session](uint32_t owner) { DirectHandlers::GetObjectStateB(session, owner); });
-  for (const PieceGroup& g : *groups) DirectHandlers::CountPieces(Context(), g.object, *g.pieces);
+  for (const PieceGroup& g : *groups) {
+    if (g.row >= 0) {
+      DirectHandlers::SetWallPieces(Context(), g.object, g.row, *g.pieces, false);
+    } else {
+      DirectHandlers::CountPieces(Context(), g.object, *g.pieces);
+    }
+  }
   ReleaseGroups(std::move(groups));
 }
 

@@ -164,8 +164,6 @@ const TuningHandlers::Binding* TuningHandlers::Find(uint32_t messageId) {
   return nullptr;
 }
 
-size_t TuningHandlers::BindingCount() { return std::size(kBindings); }
-
 void TuningHandlers::Install(BattleClient& client) {
   using namespace net;
   BindSlots<BattleMessage1000001, BattleMessage1000002, BattleMessage1000003, BattleMessage1000004,

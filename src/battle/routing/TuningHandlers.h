@@ -32,7 +32,6 @@ class TuningHandlers {
   };
   /// The slot each push writes, by message id; slots 13 and 44 have none.
   static const Binding* Find(uint32_t messageId);
-  static size_t BindingCount();
 
   static void Install(BattleClient& client);
 

@@ -56,8 +56,11 @@ TEST_F(RouterTest, EveryServerMessageIsReadAndTheConnectionStaysUp) {
     ++seen2031;
   });
   channels_.Connect(2, "127.0.0.1", peer_.Port(), &client_);
-  ASSERT_TRUE(Pump([&] { return client_.DroppedCount() + seen2031 >= int(all.size()); }));
-  EXPECT_EQ(client_.DroppedCount() + seen2031, int(all.size()));
+  // All but the build check's reply, which the client checks itself, are dropped or the scripts'.
+  ASSERT_TRUE(Pump([&] { return client_.DroppedCount() + seen2031 >= int(all.size()) - 1; }));
+  ASSERT_TRUE(Pump([&] { return client_.ReceivedCount(1014) == 1; }));
+  EXPECT_EQ(client_.DroppedCount() + seen2031, int(all.size()) - 1);
+  EXPECT_EQ(client_.DroppedById().count(1014), 0u);
   EXPECT_EQ(client_.BuildCheckFailures(), 1);  // a fresh 1014 is not this build's
   EXPECT_EQ(seen2031, 1);
   EXPECT_EQ(errors_, 0);

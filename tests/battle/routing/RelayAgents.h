@@ -94,14 +94,15 @@ struct RecordingLocalAgent : IBattleAgent, character::IAgentEquipment {
   IBattleCharacter* GetCharacter() override { return character; }
   IItemController* GetItemController(uint16_t) override { return controller; }
   IItemController* controller = nullptr;
-  /// The last item window A: duration and remaining seconds, unformatted.
-  std::pair<float, float> windowA{0, 0};
+  /// The last item windows A and B: duration and remaining seconds, unformatted.
+  std::pair<float, float> windowA{0, 0}, windowB{0, 0};
   void SetPositionQueryEnabled(bool on) override { calls.push_back(std::string("query ") + (on ? "on" : "off")); }
   void SetItemWindowA(int32_t row, float duration, float remaining) override {
     windowA = {duration, remaining};
     calls.push_back("window A " + std::to_string(row) + " " + Fmt({duration, remaining, 0}));
   }
   void SetItemWindowB(int32_t row, float duration, float remaining) override {
+    windowB = {duration, remaining};
     calls.push_back("window B " + std::to_string(row) + " " + Fmt({duration, remaining, 0}));
   }
   bool NotifyItemReleased(uint16_t slot) override {

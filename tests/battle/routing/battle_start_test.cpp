@@ -196,7 +196,7 @@ TEST_F(BattleStartTest, AStartWithoutTheLocalPlayerFailsAfterTheRosterAndSendsNo
   auto start = Start(false);
   Connect({start, std::make_shared<net::BattleMessage1118>()});
   // The notice after it still arrives: the failure ends only the start's own call.
-  ASSERT_TRUE(Pump([&] { return client_.LastDroppedId() == 1118; }));
+  ASSERT_TRUE(Pump([&] { return client_.ReceivedCount(1118) == 1; }));
   EXPECT_EQ(log.Errors(), 1u);
   EXPECT_TRUE(log.Contains(std::to_string(kLocal)));
   EXPECT_EQ(BattleInfo::GetInstance().GetValueB(), 77u) << "the steps before the lookup ran";

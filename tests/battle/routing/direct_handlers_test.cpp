@@ -424,8 +424,9 @@ TEST_F(DirectHandlersTest, WholeMessagesGoToTheirReceivers) {
   EXPECT_EQ(panel, std::vector<uint32_t>{1126});
   EXPECT_EQ(context, std::vector<uint32_t>{1123});
   EXPECT_EQ(helper, std::vector<uint32_t>{1127});
-  EXPECT_EQ(teams, std::vector<uint32_t>{2031}) << "the team registry's hook";
-  EXPECT_EQ(scripts, std::vector<uint32_t>{2031}) << "the scripts still read the entries";
+  // The team entries have no handler of the client's own: the scripts hand them to the registry.
+  EXPECT_EQ(teams, std::vector<uint32_t>{});
+  EXPECT_EQ(scripts, std::vector<uint32_t>{2031});
 
 }
 

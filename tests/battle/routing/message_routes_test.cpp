@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,12 +14,14 @@
 #include "battle/routing/BattleRouter.h"
 #include "battle/routing/RoutingFixture.h"
 #include "battle/routing/MessageRoutes.h"
+#include "battle/routing/NoActionMessages.h"
 #include "battle/routing/ReceivedCommands.h"
 #include "battle/session/BattleSession.h"
 #include "config/ConfigTables.h"
 #include "config/tables/battle_tables.gen.h"
 #include "core/BattleSessionInfo.h"
 #include "engine/EngineFixture.h"
+#include "net/battle/messages/catalog.gen.h"
 #include "net/lobby/ConnectionHolder.h"
 #include "support/LogCapture.h"
 #include "world/GameMain.h"
@@ -124,6 +127,37 @@ TEST_F(MessageRoutesTest, MessagesBetweenBattlesTakeNoCommand) {
   EXPECT_EQ(MessageRoutes::DroppedOutsideBattle(), droppedBefore + 3);
   EXPECT_EQ(log.Count("battle message 368 came with no battle running"), 1u) << log.Dump();
   EXPECT_EQ(log.Count("battle message 51 came with no battle running"), 1u) << log.Dump();
+}
+
+TEST_F(MessageRoutesTest, KindsTheClientTakesNoActionOnAreCountedApartAndAScriptsHandlerStillTakesThem) {
+  // Each is a server message of the catalogue that no route of the client takes.
+  for (uint32_t id : NoActionMessages::Ids()) {
+    const net::BattleMessageInfo* info = net::FindBattleMessage(id);
+    ASSERT_NE(info, nullptr) << id;
+    EXPECT_NE(info->direction, net::BattleDirection::ClientToServer) << id;
+    EXPECT_FALSE(client_.HasRoute(id)) << id << " is routed and filed as taking no action";
+  }
+  StartSession();
+  auto send = [&](uint32_t id) { client_.Dispatch(net::FindBattleMessage(id)->create()); };
+  const int droppedBefore = client_.DroppedCount();
+  send(1104);
+  send(1104);
+  send(1000060);
+  EXPECT_EQ(client_.NoActionById(), (std::map<uint32_t, int>{{1104, 2}, {1000060, 1}}));
+  // Read and dropped all the same; only the unhandled are listed by id among the dropped.
+  EXPECT_EQ(client_.DroppedCount(), droppedBefore + 3);
+  EXPECT_EQ(client_.DroppedById().count(1104), 0u);
+  // An id of no route that the protocol does give a use is still unhandled.
+  send(1000031);
+  EXPECT_EQ(client_.DroppedCount(), droppedBefore + 4);
+  EXPECT_EQ(client_.LastDroppedId(), 1000031u);
+  EXPECT_EQ(client_.DroppedById().at(1000031), 1);
+  // A scripts' handler of such an id gets its messages; they are then no longer counted as unused.
+  int taken = 0;
+  client_.SetHandler(1104, [&](net::IBattleMessage& m) { taken += m.Id() == 1104; });
+  send(1104);
+  EXPECT_EQ(taken, 1);
+  EXPECT_EQ(client_.NoActionById().at(1104), 2);
 }
 
 TEST_F(MessageRoutesTest, TheObjectRemovalChoosesByKindAndMode) {

@@ -1,6 +1,6 @@
 // Object messages the client applies as they arrive: another player's object
-// placed, a keyed object switched off through the timeline, and a list of
-// object values where unknown objects are skipped.
+// placed, a list of placed objects, and a list of object values where unknown
+// objects are skipped.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -87,26 +87,6 @@ TEST_F(ObjectMessagesTest, AnotherPlayersObjectTakesThePlacementWithNoVelocityAn
   EXPECT_EQ(log.Errors(), 0u) << "an unknown object changes nothing: " << log.Dump();
   Context().RemoveWorldObject(theirs.id);
   Context().RemoveWorldObject(mine.id);
-}
-
-TEST_F(ObjectMessagesTest, AKeyedObjectIsSwitchedOffThroughTheTimelineAndRewindsBack) {
-  auto object = engine::GameObject::Create("keyed");
-  const ecs::PackedId id(PackedIdUtil::Compose(28, kRemote, 0, 4));
-  const ecs::IdIndexPair key(id, 0);
-  Context().AddPartEntity(key, object->AddComponent<ecs::EntityBehaviour>());
-  net::BattleMessage611 off;
-  off.Data.Field1.value = id.value;
-  off.Data.Field2 = V(1, 1, 1);  // not read
-  Send(off);
-  EXPECT_FALSE(object->activeSelf());
-  EXPECT_EQ(Context().FindPartEntity(key), ecs::EntityId{});
-
-  off.Data.Field1.value = PackedIdUtil::Compose(28, kRemote, 0, 5);
-  kestrel::testing::LogCapture log;
-  Send(off);
-  EXPECT_EQ(log.Errors(), 0u) << "no such object: nothing to switch off; " << log.Dump();
-  Session().ClearTimeline();
-  engine::Object::Destroy(object);
 }
 
 TEST_F(ObjectMessagesTest, APlacedObjectListMakesNothingTwiceForAnIdThisClientHas) {

@@ -1,5 +1,6 @@
 // The level's destructible objects under battle messages: hits on a wall's
-// blocks and their undo over a replay, and the camera prop's breaks.
+// blocks and a piece wall's pieces and their undo over a replay, and the
+// camera prop's breaks.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,6 +16,7 @@
 #include "net/battle/messages/messages_events.gen.h"
 #include "net/battle/messages/messages_world.gen.h"
 #include "world/level/BreakableSceneObject.h"
+#include "world/level/PieceWall.h"
 #include "world/objects/DestructibleProp.h"
 #include "world/walls/WallsFixture.h"
 #include "RelayAgents.h"
@@ -118,6 +120,65 @@ TEST_F(PieceHitsTest, AHitOnABreakableObjectsIdBreaksItOnceAndAReplayRestoresIt)
   EXPECT_TRUE(go->activeSelf()) << "the hidden object is still found for the undo";
   PlayTo(11);
   EXPECT_FALSE(go->activeSelf());
+}
+
+// A piece wall's pieces are named by kind-5 ids: the wall's scene id, the row index (the row number + 1)
+// and the position in the row. The ids break their rows' pieces, and only those (no gap is filled); a
+// replay shows them again first and breaks them again as it plays.
+TEST_F(PieceHitsTest, PieceIdsOfAPieceWallBreakTheirRowsPiecesAndAReplayShowsThemFirst) {
+  engine::Ref<engine::GameObject> site = engine::GameObject::Create("site");
+  objects_.push_back(site);
+  engine::Ref<engine::GameObject> go = engine::GameObject::Create("partition");
+  go->transform()->SetParent(site->transform());
+  go->AddComponent<engine::MeshRenderer>();
+  go->AddComponent<render::CombinedMeshGroup>();
+  go->SetActive(false);
+  engine::Ref<PieceWall> wall = go->AddComponent<PieceWall>();
+  wall->SetId(40);
+  go->SetActive(true);
+  std::vector<std::vector<engine::Ref<WallPiece>>> rows(2);
+  for (int r = 0; r < 2; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      engine::Ref<engine::GameObject> p = engine::GameObject::Create("part_" + std::to_string(r) + "_" + std::to_string(c));
+      p->transform()->SetParent(go->transform());
+      rows[r].push_back(p->AddComponent<WallPiece>());
+    }
+    for (auto& p : rows[r]) p->row = std::make_shared<PieceRow>(PieceRow{wall, rows[r]});
+  }
+  Frame();
+  ASSERT_EQ(Context().GetSceneProp<PieceWall>(40), wall.get());
+  auto standing = [&](int r) {
+    std::vector<bool> out;
+    for (const auto& p : rows[r]) out.push_back(p->present && p->gameObject()->activeSelf());
+    return out;
+  };
+  auto piece = [](uint32_t kind, uint32_t owner, uint32_t row, uint32_t column) {
+    return net::NetU64(PackedIdUtil::Compose(kind, owner, row, column));
+  };
+  auto m = std::make_unique<net::BattleMessage72>();
+  // Row index 1 is the first row; a kind-4 id of the same owner names a destructible object's block instead.
+  m->Data.Field3 = net::NetArray<net::NetU64>(
+      std::vector<net::NetU64>{piece(5, 40, 1, 0), piece(5, 40, 2, 1), piece(5, 40, 1, 2), piece(9, 40, 1, 1)});
+  client.Dispatch(std::move(m));
+  EXPECT_EQ(standing(0), (std::vector<bool>{false, true, false})) << "the piece between stays";
+  EXPECT_EQ(standing(1), (std::vector<bool>{true, false, true}));
+
+  LiveAt(11);
+  Rewind(9);
+  EXPECT_EQ(standing(0), (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(standing(1), (std::vector<bool>{true, true, true}));
+  PlayTo(11);
+  EXPECT_EQ(standing(0), (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(standing(1), (std::vector<bool>{true, false, true}));
+
+  LiveAt(12);
+  kestrel::testing::LogCapture log;
+  auto missing = std::make_unique<net::BattleMessage72>();
+  missing->Data.Field3 = net::NetArray<net::NetU64>(std::vector<net::NetU64>{piece(5, 41, 1, 0), piece(5, 40, 1, 7)});
+  client.Dispatch(std::move(missing));
+  EXPECT_TRUE(log.Contains("no piece wall 41")) << log.Dump();
+  EXPECT_TRUE(log.Contains("column 7 is outside row 1")) << log.Dump();
+  EXPECT_EQ(standing(0), (std::vector<bool>{false, true, false})) << "nothing else changed";
 }
 
 TEST_F(PieceHitsTest, AMissingWallOrAnIndexOutsideItsBlocksIsLogged) {

@@ -18,7 +18,9 @@
 #include "core/PackedIdUtil.h"
 #include "ecs/EntityBehaviour.h"
 #include "ecs/EntityWorldHost.h"
+#include "ecs/instances/GameComponents.h"
 #include "engine/GameObject.h"
+#include "net/battle/messages/messages_events.gen.h"
 #include "support/LogCapture.h"
 #include "world/GameMain.h"
 #include "render/pool/PrefabRegistry.h"
@@ -374,6 +376,10 @@ TEST_F(SceneObjectsTest, APhysicsObjectOfARowIsFiledAndTakenAwayBeforeAReplay) {
   engine::Ref<engine::GameObject> prefab = engine::GameObject::Create("RowTest");
   prefab->SetActive(false);
   prefab->AddComponent<world::PhysicsObjectBody>();
+  // Its entity carries the id the interaction steps read (its owner takes it back by it).
+  ecs::RegisterAuthoredComponents();  // the copy of the body clones them by their registered types
+  prefab->AddComponent<ecs::EcsValueBehaviour<ecs::ObjectId>>();
+  prefab->AddComponent<ecs::EntityBehaviour>();
   render::PrefabRegistry::Register(std::string(world::PhysicsObjectUtil::kPrefabFolder) + "objects/row_test", prefab, 0);
 
   net::BattleMessage620 m;
@@ -387,6 +393,12 @@ TEST_F(SceneObjectsTest, APhysicsObjectOfARowIsFiledAndTakenAwayBeforeAReplay) {
   ASSERT_NE(made->GetBody(), nullptr);
   EXPECT_TRUE(made->GetBody()->gameObject()->activeSelf());
   EXPECT_NEAR(made->GetBody()->transform()->position().x, 2.0f, 1e-4f);
+  {
+    engine::Ref<ecs::EntityBehaviour> entity = made->GetBody()->gameObject()->GetComponent<ecs::EntityBehaviour>();
+    ASSERT_TRUE(entity && ecs::EntityWorldHost::HasComponent<ecs::ObjectId>(entity->GetEntityRef()));
+    EXPECT_EQ(ecs::EntityWorldHost::GetComponentValue<ecs::ObjectId>(entity->GetEntityRef()).Id, IdOf(30, 0))
+        << "the body's entity answers for the object it was made as";
+  }
   {
     kestrel::testing::LogCapture log;
     for (uint32_t missing : {42u, 43u}) {  // a row without a prefab path, no row
@@ -463,6 +475,82 @@ TEST_F(SceneObjectsTest, TheListenersOfAnObjectsEntityHearTheFirstOrSecondEvent)
   Send(removal);
   EXPECT_EQ(listener.calls, (Calls{"A", "B"}));
   Context().RemovePartEntity(ecs::IdIndexPair(id, 2));
+}
+
+}  // namespace
+}  // namespace kestrel::battle::testing
+
+namespace kestrel::battle::testing {
+namespace {
+
+// The server's event for an object's entity (index 0) reaches its listeners through the session,
+// and only there: another id, or a client between battles, tells nobody.
+TEST_F(SceneObjectsTest, AnEntityEventFromTheServerTellsTheListenersOfTheObjectsFirstEntity) {
+  engine::Ref<engine::GameObject> object = engine::GameObject::Create("listened");
+  auto behaviour = object->AddComponent<ecs::EntityBehaviour>();
+  const ecs::PackedId id = IdOf(28, 0);
+  Context().AddPartEntity(ecs::IdIndexPair(id, 0), behaviour);
+  Listener listener;
+  auto listeners = std::make_shared<EntityEventListeners>();
+  listeners->listeners.push_back(&listener);
+  ecs::EntityWorldHost::AddComponent(behaviour->GetEntityRef(), listeners);
+
+  net::BattleMessage666 event;
+  event.Data.Field1.value = id.value;
+  kestrel::testing::LogCapture log;
+  Send(event);
+  EXPECT_EQ(listener.calls, (Calls{"A"}));
+  event.Data.Field1.value = IdOf(28, 1).value;
+  Send(event);
+  EXPECT_EQ(listener.calls, (Calls{"A"}));
+  client.SetSession(nullptr);
+  event.Data.Field1.value = id.value;
+  Send(event);
+  EXPECT_EQ(listener.calls, (Calls{"A"})) << "no battle, no event";
+  EXPECT_EQ(log.Errors(), 0u) << log.Dump();
+  Context().RemovePartEntity(ecs::IdIndexPair(id, 0));
+}
+
+}  // namespace
+}  // namespace kestrel::battle::testing
+
+namespace kestrel::battle::testing {
+namespace {
+
+// 611 is the second entity event, submitted as a local command: it reaches the listeners before the
+// battle is live (where 666, a remote one, is dropped) and a replay drops it.
+TEST_F(SceneObjectsTest, TheSecondEntityEventIsALocalCommandHeardBeforeTheBattleIsLiveAndDroppedByAReplay) {
+  engine::Ref<engine::GameObject> object = engine::GameObject::Create("listened");
+  auto behaviour = object->AddComponent<ecs::EntityBehaviour>();
+  const ecs::PackedId id = IdOf(28, 0);
+  Context().AddPartEntity(ecs::IdIndexPair(id, 0), behaviour);
+  Listener listener;
+  auto listeners = std::make_shared<EntityEventListeners>();
+  listeners->listeners.push_back(&listener);
+  ecs::EntityWorldHost::AddComponent(behaviour->GetEntityRef(), listeners);
+  net::BattleMessage611 second;
+  second.Data.Field1.value = id.value;
+  second.Data.Field2 = net::NetVector3{};  // not read
+  net::BattleMessage666 first;
+  first.Data.Field1.value = id.value;
+  kestrel::testing::LogCapture log;
+
+  Send(second);
+  EXPECT_EQ(listener.calls, (Calls{"B"})) << "live";
+  At(BattleSession::kCreated, 10);
+  Send(second);
+  Send(first);
+  EXPECT_EQ(listener.calls, (Calls{"B", "B"})) << "before the battle is live only the local command runs";
+  Rewind(5);
+  Send(second);
+  PlayTo(10);
+  EXPECT_EQ(listener.calls, (Calls{"B", "B"})) << "a replay drops a local command";
+  LiveAt(12);
+  second.Data.Field1.value = IdOf(28, 1).value;
+  Send(second);
+  EXPECT_EQ(listener.calls, (Calls{"B", "B"})) << "another object's entity hears nothing";
+  EXPECT_EQ(log.Errors(), 0u) << log.Dump();
+  Context().RemovePartEntity(ecs::IdIndexPair(id, 0));
 }
 
 }  // namespace

@@ -86,7 +86,8 @@ TEST_F(StateCommandsTest, CharacterStateReachesTheCharacterOrTheLocalAgent) {
   ASSERT_EQ(localAgent.calls.size(), 3u);
   EXPECT_EQ(localAgent.calls[0], "window A 5 (4,1.5,0)") << "duration, then remaining, in seconds";
   EXPECT_EQ(localAgent.windowA, std::make_pair(4.0f, 1.5f)) << "1500 ms is 1.5 s exactly, not 1.50000012";
-  EXPECT_EQ(localAgent.calls[1].rfind("window B 6 (0,4000000", 0), 0u) << "milliseconds taken unsigned";
+  EXPECT_EQ(localAgent.calls[1].rfind("window B 6 ", 0), 0u);
+  EXPECT_EQ(localAgent.windowB, std::make_pair(0.0f, 4000000.0f)) << "milliseconds taken unsigned";
   EXPECT_EQ(localAgent.calls[2], "query on");
 
   localAgent.calls.clear();
