@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)quiet;
   const std::string text(reinterpret_cast<const char*>(data), size);
-  const auto boundaries = kestrel::config::ParseFloorBoundaries(text, 1);
+  const auto boundaries = kestrel::config::ParseFloorValues(text, 1);
   kestrel::config::ConfigRow54 map;
   map.SetFloorHeights(text);
   map.SetFloorTolerance(1.0f);

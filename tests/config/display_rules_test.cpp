@@ -47,9 +47,6 @@ TEST_F(Display, PartSlots) {
   EXPECT_EQ(DefaultPartOf(Weapons(), 1001), 3601);
   EXPECT_EQ(DefaultPartOf(Weapons(), 1004), 0) << "empty column 13";
   EXPECT_EQ(DefaultPartOf(Weapons(), 20000), 0) << "no row";
-  EXPECT_EQ(PartPickerEntries(rifle, 0), (std::vector<int32_t>{0, 3601, 3602}));
-  EXPECT_EQ(PartPickerEntries(shotgun, 3), (std::vector<int32_t>{0, 3605}));
-  EXPECT_EQ(PartPickerEntries(rifle, 4), std::vector<int32_t>{0});
   EXPECT_TRUE(PartIdsOf(rifle, -1).empty());
   EXPECT_FALSE(IsPartFitted(0));
   EXPECT_FALSE(IsPartFitted(-1));
@@ -59,12 +56,6 @@ TEST_F(Display, PartSlots) {
   EXPECT_TRUE(IsDisplayWeapon(Weapons(), 1001));
   EXPECT_FALSE(IsDisplayWeapon(Weapons(), 20000)) << "a weapon row alone does not make a display weapon";
   EXPECT_FALSE(IsDisplayWeapon(nullptr, 1001));
-  auto parts = ConfigTables::GetConfigTable36().get();
-  auto items = ConfigTables::GetConfigTable77().get();
-  EXPECT_EQ(EquipTargetOf(1004, Weapons(), parts, items), EquipTarget::WeaponSlot);
-  EXPECT_EQ(EquipTargetOf(20000, Weapons(), parts, items), EquipTarget::None) << "in the weapon table only";
-  EXPECT_EQ(EquipTargetOf(3602, Weapons(), parts, items), EquipTarget::WeaponPart);
-  EXPECT_EQ(EquipTargetOf(31, Weapons(), parts, items), EquipTarget::ItemSlot);
   EXPECT_EQ(WeaponDisplayName(Weapons(), 1003, TextOf), "t55003");
   EXPECT_EQ(WeaponPictureSprite(rifle), "ui/weapons/rifle_wide");
   EXPECT_EQ(WeaponIconSprite(rifle), "ui/weapons/icon_rifle");

@@ -82,8 +82,8 @@ TEST_F(InterfaceTables, PortraitAssets) {
 }
 
 TEST(SettingsDefaults, SectionOrderAndGroups) {
-  auto ids = FirstPanelDefaultIds();
-  EXPECT_EQ(std::vector<int32_t>(ids.begin(), ids.begin() + 6), (std::vector<int32_t>{2200, 2201, 2202, 2203, 2212, 2213}));
+  auto group0 = FirstPanelGroupIds(0);
+  EXPECT_EQ(std::vector<int32_t>(group0.begin(), group0.end()), (std::vector<int32_t>{2200, 2201, 2202, 2203, 2212, 2213}));
   auto group1 = FirstPanelGroupIds(1);
   EXPECT_EQ(std::vector<int32_t>(group1.begin(), group1.end()),
             (std::vector<int32_t>{2204, 2205, 2206, 2207, 2214, 2215}));
@@ -96,9 +96,12 @@ TEST(SettingsDefaults, SectionOrderAndGroups) {
 
 TEST_F(InterfaceTables, SampleDefaultsInSectionOrder) {
   std::vector<float> first = FirstPanelDefaults(ConfigTables::GetConfigTable75().get());
+  std::vector<int32_t> ids;
+  for (int g = 0; g < 4; ++g) ids.insert(ids.end(), FirstPanelGroupIds(g).begin(), FirstPanelGroupIds(g).end());
   ASSERT_EQ(first.size(), 16u);
+  ASSERT_EQ(ids.size(), 16u) << "the groups hold every id once, in section order";
   for (size_t i = 0; i < first.size(); ++i) {
-    EXPECT_EQ(first[i], ConfigTables::GetConfigTable75()->GetRow(FirstPanelDefaultIds()[i])->GetValue()) << i;
+    EXPECT_EQ(first[i], ConfigTables::GetConfigTable75()->GetRow(ids[i])->GetValue()) << i;
   }
   EXPECT_EQ(SecondPanelDefaults(ConfigTables::GetConfigTable79().get()),
             (std::vector<float>{80, 80, 60, 60, 50, 100}));

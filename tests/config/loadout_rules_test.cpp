@@ -171,10 +171,8 @@ TEST_F(LoadoutTables, RecoilVectorsModesAndBars) {
   EXPECT_FLOAT_EQ(b5.XMin, -0.3f);
   EXPECT_FLOAT_EQ(b5.XMax, 0.6f);
   EXPECT_FLOAT_EQ(RecoilBoundsAt(Weapon(1003), 2).YMin, 0.0f) << "an empty array gives 0";
-  EXPECT_FLOAT_EQ(KickProgress(rifle, 0.025f), 0.5f);
   EXPECT_FLOAT_EQ(RecoveryRemaining(rifle, 0.15f), 0.5f);
   const WeaponRow& shotgun = Weapon(1004);  // kick and recovery 0
-  EXPECT_FLOAT_EQ(KickProgress(shotgun, 0.0f), 1.0f) << "kicks at once";
   EXPECT_FLOAT_EQ(RecoveryRemaining(shotgun, 0.0f), 0.0f) << "no recovery time: back to zero at once";
 
   EXPECT_EQ(ThreeVector(rifle.GetAttachedEffectOffset()), (std::array<float, 3>{0.1f, 0.2f, 0}));
@@ -352,7 +350,9 @@ TEST_F(LoadoutTables, ItemMotionRules) {
   EXPECT_EQ(t.size(), 43u);
   ConfigRow87 only13;
   only13.SetColumn13(1);
-  for (const auto& [state, allowed] : MotionPermissionTable::BuildRuleTable(only13)) EXPECT_FALSE(allowed) << state;
+  const auto none = MotionPermissionTable::BuildRuleTable(only13);
+  EXPECT_EQ(none.size(), 43u) << "every state is listed, none allowed";
+  for (const auto& [state, allowed] : none) EXPECT_FALSE(allowed) << state;
 
   // A reload builds the rules again from the new table.
   ConfigTables::LoadAllTables();

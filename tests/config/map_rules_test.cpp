@@ -171,13 +171,12 @@ TEST_F(Maps, FloorsFromTheMapsHeights) {
 }
 
 TEST(FloorText, OnlyAnObjectOrArrayOfNumbersGivesBoundaries) {
-  EXPECT_EQ(ParseFloorBoundaries("{}"), std::vector<float>{});
-  EXPECT_EQ(ParseFloorBoundaries("[]"), std::vector<float>{});
+  EXPECT_EQ(ParseFloorValues("{}"), std::vector<float>{});
+  EXPECT_EQ(ParseFloorValues("[]"), std::vector<float>{});
   EXPECT_EQ(ParseFloorValues("[5, 1, 3]"), (std::vector<float>{5, 1, 3})) << "text order";
-  EXPECT_EQ(ParseFloorBoundaries("[5, 1, 3]"), (std::vector<float>{1, 3, 5}));
-  EXPECT_EQ(ParseFloorBoundaries(R"({"b": 2, "a": -1.5, "c": 18446744073709551615})"),
-            (std::vector<float>{-1.5f, 2, 18446744073709551615.0f}));
-  EXPECT_EQ(ParseFloorBoundaries(R"({"a": 1, "a": 4})"), std::vector<float>{4}) << "a repeated name keeps its last value";
+  EXPECT_EQ(ParseFloorValues(R"({"b": 2, "a": -1.5, "c": 18446744073709551615})"),
+            (std::vector<float>{-1.5f, 2, 18446744073709551615.0f})) << "by member name";
+  EXPECT_EQ(ParseFloorValues(R"({"a": 1, "a": 4})"), std::vector<float>{4}) << "a repeated name keeps its last value";
 
   const std::string deep = R"({"a": )" + std::string(100000, '[');
   const std::string longText = "{" + std::string(kMaxFloorTextBytes, ' ') + "}";
@@ -186,9 +185,9 @@ TEST(FloorText, OnlyAnObjectOrArrayOfNumbersGivesBoundaries) {
       R"({"a": {"b": 1}})", R"({"a": 1)", R"({"a": 1} x)", R"({"a": 1e39})", R"({"a": -1e999})", "{1: 2}",
   };
   kestrel::testing::LogCapture log;
-  for (const char* text : refused) EXPECT_EQ(ParseFloorBoundaries(text, 7), std::nullopt) << text;
-  EXPECT_EQ(ParseFloorBoundaries(deep, 7), std::nullopt) << "deep nesting";
-  EXPECT_EQ(ParseFloorBoundaries(longText, 7), std::nullopt) << "too long";
+  for (const char* text : refused) EXPECT_EQ(ParseFloorValues(text, 7), std::nullopt) << text;
+  EXPECT_EQ(ParseFloorValues(deep, 7), std::nullopt) << "deep nesting";
+  EXPECT_EQ(ParseFloorValues(longText, 7), std::nullopt) << "too long";
   EXPECT_EQ(log.Count(engine::LogType::Error, "map 7"), std::size(refused) + 2) << log.Dump();
 }
 

@@ -275,11 +275,6 @@ TEST_F(SampleTables, EntryGoalsVolumesAndPeriods) {
   for (const char* bad : {"", "2023-02-29 00:00:00", "2024-01-01", "2024-01-01 24:00:00", "2024-1-1x 0:0:0"}) {
     EXPECT_EQ(ParseDateTimeSeconds(bad), std::nullopt) << bad;
   }
-  const ConfigRow07& spring = *ConfigTables::GetConfigTable07()->GetRow(1);
-  const int64_t start = *ParseDateTimeSeconds(spring.GetColumn8());
-  EXPECT_FALSE(PeriodContains(spring, start)) << "the start is excluded";
-  EXPECT_TRUE(PeriodContains(spring, start + 1));
-  EXPECT_FALSE(PeriodContains(spring, *ParseDateTimeSeconds(spring.GetColumn9())));
 }
 
 }  // namespace
@@ -418,23 +413,7 @@ TEST_F(SampleTables, MotionSoundsAndThrowMarkers) {
   EXPECT_FLOAT_EQ(SecondMarkerScale(odd), 0.0f);
 }
 
-TEST_F(SampleTables, ItemPairsAndCharacterItems) {
-  auto t26 = ConfigTables::GetConfigTable26().get();
-  auto t27 = ConfigTables::GetConfigTable27().get();
-  auto mode1 = PairAssetsByMode(1, 1001, 1002, true, false, t26, t27);
-  ASSERT_TRUE(mode1);
-  EXPECT_EQ(mode1->Shared, "pair/b");
-  auto mode0 = PairAssetsByMode(0, 1002, 1001, false, true, t26, t27);
-  ASSERT_TRUE(mode0);
-  EXPECT_EQ(mode0->Shared, "pair/e");
-  EXPECT_EQ(mode0->Own, "pair/e_used_first");
-  EXPECT_EQ(mode0->SharedSecond, "pair/e2");
-  EXPECT_EQ(PairAssetsByMode(0, 1002, 1001, false, false, t26, t27)->Own, "pair/e_used");
-  EXPECT_FALSE(PairAssetsByMode(0, 1002, 1002, true, true, t26, t27));
-  kestrel::testing::LogCapture log;
-  EXPECT_FALSE(PairAssetsByMode(2, 1001, 1002, true, true, t26, t27));
-  EXPECT_EQ(log.Count(engine::LogType::Error, "mode 2"), 1u) << log.Dump();
-
+TEST_F(SampleTables, CharacterItems) {
   const CharacterRow& rook = *ConfigTables::GetCharacterTable()->GetRow(1);
   std::vector<int32_t> items = CharacterItemIds(rook, 900, 901);
   ASSERT_GE(items.size(), 5u);

@@ -105,18 +105,19 @@ TEST_F(WeaponParts, LinkedWeapon) {
   const WeaponRow& weapon = *ConfigTables::GetWeaponTable()->GetRow(linked.GetWeaponId());
   EXPECT_FLOAT_EQ(LinkedSwitchDuration(linked, true), 1.0f);
   EXPECT_FLOAT_EQ(LinkedSwitchDuration(linked, false), 0.8f);
-  EXPECT_FLOAT_EQ(LinkedAnimatorFactor(linked), 0.5f);
+  EXPECT_FLOAT_EQ(LinkedTimeScale(linked), 2.0f);
   linked.SetSwitchTimeScale(1.0f);
   EXPECT_FLOAT_EQ(LinkedSwitchDuration(linked, true), 0.5f);
-  EXPECT_FLOAT_EQ(LinkedAnimatorFactor(linked), 1.0f);
   kestrel::testing::LogCapture log;
   linked.SetSwitchTimeScale(0.0f);
-  EXPECT_FLOAT_EQ(LinkedAnimatorFactor(linked), 1.0f) << "not an infinite factor";
+  EXPECT_FLOAT_EQ(LinkedTimeScale(linked), 1.0f) << "never a zero scale";
   EXPECT_EQ(log.Count(engine::LogType::Error, "switch time scale"), 1u);
 
-  EXPECT_EQ(LinkedAimDurations(linked, weapon, 1), std::make_pair(0.3f, 0.2f));
-  EXPECT_EQ(LinkedAimDurations(linked, weapon, 0), std::make_pair(weapon.GetAimInDuration(), weapon.GetAimOutDuration()));
-  EXPECT_EQ(LinkedAimDurations(linked, weapon, 2), std::nullopt);
+  EXPECT_EQ(LinkedAimDurations(&linked, &weapon, 1), std::make_pair(0.3f, 0.2f));
+  EXPECT_EQ(LinkedAimDurations(&linked, &weapon, 0), std::make_pair(weapon.GetAimInDuration(), weapon.GetAimOutDuration()));
+  EXPECT_EQ(LinkedAimDurations(&linked, nullptr, 0), std::make_pair(0.0f, 0.0f)) << "no weapon row";
+  EXPECT_EQ(LinkedAimDurations(nullptr, &weapon, 1), std::make_pair(0.0f, 0.0f)) << "no linked row";
+  EXPECT_EQ(LinkedAimDurations(&linked, &weapon, 2), std::nullopt);
   EXPECT_FLOAT_EQ(LinkedFieldOfView(linked, 60, 0), 60);
   EXPECT_FLOAT_EQ(LinkedFieldOfView(linked, 60, 0.5f), 55);
   EXPECT_FLOAT_EQ(LinkedFieldOfView(linked, 60, 1), 50);
@@ -158,16 +159,6 @@ TEST_F(WeaponParts, CharacterItemsAndObjects) {
   EXPECT_FALSE(GrantsTo(others, false, true));
   EXPECT_TRUE(GrantsTo(others, false, false));
   EXPECT_EQ(GrantMask(*items->GetRow(503)), 0) << "an empty mask grants nothing";
-
-  std::vector<int32_t> owner{501, 503};
-  std::vector<int32_t> mate{61};
-  GrantItems(owner, mate, false, true, items);
-  EXPECT_EQ(mate, (std::vector<int32_t>{61, 62})) << "61 is not added twice";
-  std::vector<int32_t> rival;
-  GrantItems(owner, rival, false, false, items);
-  EXPECT_TRUE(rival.empty());
-  GrantItems(owner, owner, true, true, items);
-  EXPECT_EQ(owner, (std::vector<int32_t>{501, 503, 61, 62}));
 
   auto modes = ConfigTables::GetBattleModeTable();
   BattleModeRow unlimited = modes->At(0).Clone();

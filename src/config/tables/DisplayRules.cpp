@@ -35,13 +35,6 @@ std::vector<int> ShownPartSlots(const ConfigRow90* row) {
   return shown;
 }
 
-std::vector<int32_t> PartPickerEntries(const ConfigRow90& row, int slot) {
-  const std::span<const int32_t> ids = PartIdsOf(row, slot);
-  std::vector<int32_t> entries{0};
-  entries.insert(entries.end(), ids.begin(), ids.end());
-  return entries;
-}
-
 int32_t DefaultPartOf(const ConfigTable90* displays, int32_t weaponId) {
   const ConfigRow90* row = displays ? displays->GetRow(weaponId) : nullptr;
   if (!row || row->GetColumn13().empty()) return 0;
@@ -50,14 +43,6 @@ int32_t DefaultPartOf(const ConfigTable90* displays, int32_t weaponId) {
 
 bool IsDisplayWeapon(const ConfigTable90* displays, int32_t id) {
   return displays && displays->GetRow(id) != nullptr;
-}
-
-EquipTarget EquipTargetOf(int32_t id, const ConfigTable90* displays, const ConfigTable36* parts,
-                          const ConfigTable77* items) {
-  if (IsDisplayWeapon(displays, id)) return EquipTarget::WeaponSlot;
-  if (parts && parts->GetRow(id)) return EquipTarget::WeaponPart;
-  if (items && items->GetRow(id)) return EquipTarget::ItemSlot;
-  return EquipTarget::None;
 }
 
 std::string EmptyPartSlotText(int slot, std::string (*textOf)(int)) {

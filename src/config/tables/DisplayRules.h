@@ -31,19 +31,11 @@ std::span<const int32_t> PartIdsOf(const ConfigRow90& row, int slot);
 /// The slots the weapon panels show, in slot order without gaps: those whose
 /// list is not empty. None (also without a row): the part area is hidden.
 std::vector<int> ShownPartSlots(const ConfigRow90* row);
-/// The part picker's entries: no part (0), then the slot's ids in order.
-std::vector<int32_t> PartPickerEntries(const ConfigRow90& row, int slot);
 /// The part a new loadout fits to its slot-0 weapon: the first entry of
 /// column 13; 0 without one or without a row.
 int32_t DefaultPartOf(const ConfigTable90* displays, int32_t weaponId);
 /// Whether the lobby places an id in a weapon slot: it has a display row.
 bool IsDisplayWeapon(const ConfigTable90* displays, int32_t id);
-/// Where the lobby puts an id the player equips: a display weapon in weapon
-/// slot 0 or 1, a part (ConfigTable36) on the slot-0 weapon, a character item
-/// (ConfigTable77) in slot 2 or 3; tested in that order.
-enum class EquipTarget { None, WeaponSlot, WeaponPart, ItemSlot };
-EquipTarget EquipTargetOf(int32_t id, const ConfigTable90* displays, const ConfigTable36* parts,
-                          const ConfigTable77* items);
 /// The empty-slot text of a slot.
 std::string EmptyPartSlotText(int slot, std::string (*textOf)(int));
 constexpr const char* kWeaponPicturePrefix = "ui/weapons";

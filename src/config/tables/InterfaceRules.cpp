@@ -53,8 +53,6 @@ std::optional<PortraitAssets> ResolvePortrait(int32_t iconId, int32_t frameId, s
   return assets;
 }
 
-std::span<const int32_t> FirstPanelDefaultIds() { return kFirstPanelIds; }
-
 std::span<const int32_t> FirstPanelGroupIds(int group) {
   static constexpr size_t kStart[] = {0, 6, 12, 14, 16};
   if (group < 0 || group > 3) return {};

@@ -52,11 +52,9 @@ constexpr int32_t kModeTwoFactorId = 2101;
 /// Group mode of the second panel's groups: no factor, no slider changes.
 constexpr int kFixedGroupMode = 3;
 
-/// The first panel's default ids in the order of the settings section: group
-/// 0 (2200-2203, 2212, 2213), group 1 (2204-2207, 2214, 2215), group 2
-/// (2208, 2209) and group 3 (2210, 2211).
-std::span<const int32_t> FirstPanelDefaultIds();
-/// The ids of one group (0..3) of the first panel; empty for another group.
+/// The ids of one group (0..3) of the first panel, the groups in the order of
+/// the settings section: group 0 (2200-2203, 2212, 2213), group 1 (2204-2207,
+/// 2214, 2215), group 2 (2208, 2209) and group 3 (2210, 2211); empty for another group.
 std::span<const int32_t> FirstPanelGroupIds(int group);
 /// The second panel's default ids: group 0 (1-4), group 1 (5, 6).
 std::span<const int32_t> SecondPanelDefaultIds();

@@ -117,12 +117,6 @@ RecoilBounds RecoilBoundsAt(const WeaponRow& row, int shotIndex) {
           Clamped(row.GetRecoilXMin(), shotIndex), Clamped(row.GetRecoilXMax(), shotIndex)};
 }
 
-float KickProgress(const WeaponRow& row, float sinceShot) {
-  const float kick = row.GetRecoilKickTime();
-  if (!(kick > 0.0f)) return 1.0f;
-  return std::clamp(sinceShot / kick, 0.0f, 1.0f);
-}
-
 float RecoveryRemaining(const WeaponRow& row, float sinceKickEnd) {
   const float recovery = row.GetRecoilRecoveryTime();
   if (!(recovery > 0.0f)) return 0.0f;

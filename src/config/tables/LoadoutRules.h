@@ -93,9 +93,6 @@ struct RecoilBounds {
   float YMin = 0, YMax = 0, XMin = 0, XMax = 0;
 };
 RecoilBounds RecoilBoundsAt(const WeaponRow& row, int shotIndex);
-/// The share of a shot's recoil applied `sinceShot` seconds after it: linear
-/// over the kick time (column 59); a kick time of 0 or less kicks at once.
-float KickProgress(const WeaponRow& row, float sinceShot);
 /// The share of the offset left `sinceKickEnd` seconds after the kick: falls
 /// linearly to 0 over column 60, so a recovery time of 0 or less leaves none
 /// (a reader that does no recovery then checks column 60 itself).

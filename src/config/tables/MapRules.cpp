@@ -228,12 +228,6 @@ std::optional<std::vector<float>> ParseFloorValues(std::string_view text, int32_
   return reader.Values();
 }
 
-std::optional<std::vector<float>> ParseFloorBoundaries(std::string_view text, int32_t mapId) {
-  std::optional<std::vector<float>> values = ParseFloorValues(text, mapId);
-  if (values) std::sort(values->begin(), values->end());
-  return values;
-}
-
 void FloorMap::SetUp(const ConfigRow54* map) {
   Clear();
   if (!map) return;

@@ -110,8 +110,6 @@ constexpr size_t kMaxFloorTextBytes = 16 * 1024;
 /// map, for text that is neither (nested values included), too long or
 /// holding a number outside the float range.
 std::optional<std::vector<float>> ParseFloorValues(std::string_view text, int32_t mapId = 0);
-/// The same values ascending: the floor boundaries.
-std::optional<std::vector<float>> ParseFloorBoundaries(std::string_view text, int32_t mapId = 0);
 
 /// The floors of the battle's map, for sound.
 class FloorMap {

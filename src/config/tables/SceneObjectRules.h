@@ -60,6 +60,7 @@ class PieceDurability {
   /// Stores the value; a value below the current one plays the effect for above or at most 0.
   Effect Set(float value);
   float Current() const { return current_; }
+  float Maximum() const { return maximum_; }
   /// 1 - current / maximum; 1 when the maximum is 0 or less.
   float ShaderValue() const;
 

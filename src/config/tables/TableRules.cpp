@@ -217,12 +217,6 @@ std::optional<int64_t> ParseDateTimeSeconds(std::string_view text) {
   return DaysFromCivil(y, mo, d) * 86400 + h * 3600 + mi * 60 + s;
 }
 
-bool PeriodContains(const ConfigRow07& row, int64_t nowSeconds) {
-  auto start = ParseDateTimeSeconds(row.GetColumn8());
-  auto end = ParseDateTimeSeconds(row.GetColumn9());
-  return start && end && *start < nowSeconds && nowSeconds < *end;
-}
-
 int32_t GaugeMaximum(const CharacterRow& row) { return row.GetColumn15() & 0xFFFF; }
 
 // ---- server-delivered entries
@@ -436,33 +430,6 @@ std::array<ColourKey, 2> MarkerGradient(const ThrowableRow& row, const ConfigTab
 }
 
 float SecondMarkerScale(const ThrowableRow& row) { return row.GetColumn15() > 0 ? row.GetColumn16() : 0.0f; }
-
-// ---- item pairs
-
-namespace {
-template <class Row>
-PairAssets AssetsOf(const Row& row, bool startingItem, bool firstView) {
-  PairAssets a{row.GetColumn3(), row.GetColumn4(), {}};
-  if (startingItem) a.Own = firstView ? row.GetColumn6() : row.GetColumn5();
-  else a.Own = firstView ? row.GetColumn8() : row.GetColumn7();
-  return a;
-}
-}  // namespace
-
-std::optional<PairAssets> PairAssetsByMode(int mode, int32_t startItem, int32_t usedItem, bool startingItem,
-                                           bool firstView, const ConfigTable26* table26,
-                                           const ConfigTable27* table27) {
-  if (mode == 1) {
-    const ConfigRow26* row = table26 ? table26->GetRow(startItem, usedItem) : nullptr;
-    return row ? std::optional<PairAssets>(AssetsOf(*row, startingItem, firstView)) : std::nullopt;
-  }
-  if (mode == 0) {
-    const ConfigRow27* row = table27 ? table27->GetRow(startItem, usedItem) : nullptr;
-    return row ? std::optional<PairAssets>(AssetsOf(*row, startingItem, firstView)) : std::nullopt;
-  }
-  Log::ErrorFormat("item pair assets: unknown mode {0} for the pair ({1}, {2})", mode, startItem, usedItem);
-  return std::nullopt;
-}
 
 // ---- characters
 

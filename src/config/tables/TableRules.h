@@ -102,8 +102,6 @@ bool RequirementsMet(const ConfigRow04& goal, const std::function<std::optional<
 /// "yyyy-mm-dd hh:mm:ss" as seconds since 1970-01-01 00:00:00, without a time
 /// zone; nothing when the text is not of that form.
 std::optional<int64_t> ParseDateTimeSeconds(std::string_view text);
-/// True when the period of a ConfigTable07 row holds `nowSeconds`, both ends excluded.
-bool PeriodContains(const ConfigRow07& row, int64_t nowSeconds);
 
 /// The gauge maximum of a character: the low 16 bits of its column.
 int32_t GaugeMaximum(const CharacterRow& row);
@@ -242,21 +240,6 @@ struct ColourKey {
 std::array<ColourKey, 2> MarkerGradient(const ThrowableRow& row, const ConfigTable25* colours);
 /// The scale of the trajectory's second landing marker: column 16 when column 15 is above 0, else 0.
 float SecondMarkerScale(const ThrowableRow& row);
-
-// ---- item pairs (ConfigTable26, ConfigTable27)
-
-/// The asset paths a pair row gives one of its two items.
-struct PairAssets {
-  std::string Shared;        ///< first asset type, used by both items (column 3)
-  std::string SharedSecond;  ///< second asset type, used by both items (column 4)
-  std::string Own;           ///< first asset type of this item in the current view variant
-};
-/// The pair assets of an item by its mode (1 reads ConfigTable26, 0
-/// ConfigTable27), for the starting item or the item in use, by whether the
-/// first view variant is active. Nothing without a row; another mode is logged.
-std::optional<PairAssets> PairAssetsByMode(int mode, int32_t startItem, int32_t usedItem, bool startingItem,
-                                           bool firstView, const ConfigTable26* table26,
-                                           const ConfigTable27* table27);
 
 // ---- characters
 

@@ -117,12 +117,13 @@ float LinkedSwitchDuration(const ConfigRow95& row, bool entering) {
   return (entering ? row.GetEnterDuration() : row.GetExitDuration()) * LinkedTimeScale(row);
 }
 
-float LinkedAnimatorFactor(const ConfigRow95& row) { return 1.0f / LinkedTimeScale(row); }
-
-std::optional<std::pair<float, float>> LinkedAimDurations(const ConfigRow95& row, const WeaponRow& weapon, int mode) {
-  if (mode == 1) return std::make_pair(row.GetAimInDuration(), row.GetAimOutDuration());
-  if (mode == 0) return std::make_pair(weapon.GetAimInDuration(), weapon.GetAimOutDuration());
-  Log::ErrorFormat("ConfigTable95: linked weapon {0} is in mode {1}; only 0 and 1 are known", row.GetId(), mode);
+std::optional<std::pair<float, float>> LinkedAimDurations(const ConfigRow95* row, const WeaponRow* weapon, int mode) {
+  if (mode == 1) return row ? std::make_pair(row->GetAimInDuration(), row->GetAimOutDuration()) : std::make_pair(0.0f, 0.0f);
+  if (mode == 0) {
+    return weapon ? std::make_pair(weapon->GetAimInDuration(), weapon->GetAimOutDuration()) : std::make_pair(0.0f, 0.0f);
+  }
+  Log::ErrorFormat("ConfigTable95: linked weapon {0} is in mode {1}; only 0 and 1 are known", row ? row->GetId() : 0,
+                   mode);
   return std::nullopt;
 }
 
@@ -171,21 +172,6 @@ int32_t GrantMask(const ConfigRow77& row) {
 bool GrantsTo(const ConfigRow77& row, bool targetIsOwner, bool sameTeam) {
   const int32_t bit = targetIsOwner ? 1 : sameTeam ? 2 : 4;
   return (GrantMask(row) & bit) != 0;
-}
-
-void GrantItems(const std::vector<int32_t>& ownerItems, std::vector<int32_t>& targetItems, bool targetIsOwner,
-                bool sameTeam, const ConfigTable77* items) {
-  // A copy: when the target is the owner, granted ids join the list being walked.
-  const std::vector<int32_t> granting = ownerItems;
-  for (int32_t id : granting) {
-    const ConfigRow77* row = items ? items->GetRow(id) : nullptr;
-    if (!row || !GrantsTo(*row, targetIsOwner, sameTeam)) continue;
-    for (int32_t granted : row->GetGrantedIds()) {
-      if (std::find(targetItems.begin(), targetItems.end(), granted) == targetItems.end()) {
-        targetItems.push_back(granted);
-      }
-    }
-  }
 }
 
 int32_t ItemUseCount(const ConfigRow77& row, const BattleModeRow* mode) {

@@ -60,13 +60,10 @@ std::pair<float, float> AimedFieldOfView(float defaultFov, float ironSightFov, c
 float LinkedTimeScale(const ConfigRow95& row);
 /// How long the switch into mode 1 (column 6) or back to mode 0 (column 7) lasts, times the time scale.
 float LinkedSwitchDuration(const ConfigRow95& row, bool entering);
-/// The animator's playback factor during the switch: 1 / the time scale. The switch action itself
-/// carries the time scale as its second parameter; the presentation inverts it
-/// (`Character::GetInverseScale`), so this is what the animator ends up with, not what is played.
-float LinkedAnimatorFactor(const ConfigRow95& row);
 /// The aim-in and aim-out durations by mode: columns 3 and 4 in mode 1, the
-/// weapon row's in mode 0; another mode is logged and gives nothing.
-std::optional<std::pair<float, float>> LinkedAimDurations(const ConfigRow95& row, const WeaponRow& weapon, int mode);
+/// weapon row's in mode 0 (0 and 0 without the row the mode reads); another
+/// mode is logged and gives nothing.
+std::optional<std::pair<float, float>> LinkedAimDurations(const ConfigRow95* row, const WeaponRow* weapon, int mode);
 /// The mode-1 field of view at an aim weight, not clamped: default + (column 5 - default) x weight.
 float LinkedFieldOfView(const ConfigRow95& row, float defaultFov, float weight);
 
@@ -99,9 +96,6 @@ int32_t SweepEffectId(const ConfigRow91& row, int32_t surfaceKind, bool viewVari
 int32_t GrantMask(const ConfigRow77& row);
 /// Bit 1 grants the owner itself, bit 2 its team-mates, bit 4 other teams.
 bool GrantsTo(const ConfigRow77& row, bool targetIsOwner, bool sameTeam);
-/// Appends to the target's list every id the owner's items grant it that the list does not hold yet.
-void GrantItems(const std::vector<int32_t>& ownerItems, std::vector<int32_t>& targetItems, bool targetIsOwner,
-                bool sameTeam, const ConfigTable77* items);
 /// The use counter: -1 when column 14 is not 0 and the battle mode's column 16 is not 0, else column 13.
 int32_t ItemUseCount(const ConfigRow77& row, const BattleModeRow* mode);
 /// The 16-bit slot of the equipment an item puts in the hands (column 11, then
