@@ -24,6 +24,11 @@ struct LobbyPeer::PartyState {
       member->SetField0(s.playerId);
       member->SetField1(s.name);
       member->SetField2(s.valueC);
+      if (s.character != 0) {
+        auto shown = std::make_shared<net::LobbyRecord003>();
+        shown->SetField0(s.character);
+        member->SetField7(shown);
+      }
       auto seat = std::make_shared<net::LobbyRecord251>();
       seat->SetField0(s.number);
       seat->SetField1(member);

@@ -219,6 +219,8 @@ class LobbyPeer {
       std::string name;
       int64_t valueC = 0;  ///< the member's tag 2, the player cache's value C
       bool ready = false;
+      /// The member's character as the room shows it (its display record); 0 sends none.
+      int64_t character = 0;
     };
     std::vector<Seat> seats;
     /// The party's own player: a ready switch (404) from the client switches this member's seat.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Log.h"
+#include "core/PackedIdUtil.h"
 #include "net/battle/messages/BattleBuildCheck.h"
 #include "net/battle/messages/catalog.gen.h"
 #include "net/battle/messages/messages_events.gen.h"
@@ -123,6 +124,8 @@ struct BattleMatch::Impl {
   LevelHits levelHits;
   PeerRope rope;
   PeerTraversal traversal;
+  PeerVault vault;
+  PeerRopeWindow ropeWindow;
   PeerFlight flight;
   PeerKnockDown knockDown;
   PeerMateDowned mateDowned;
@@ -135,6 +138,7 @@ struct BattleMatch::Impl {
   ClientGunActions gunActions;
   ClientQuickUses quickUses;
   ClientSightModes sightModes;
+  ClientLaunches launches;
   ClientGround ground;
   PeerBuffs buffs;
   PeerCameraWatch cameraWatch;
@@ -345,6 +349,21 @@ struct BattleMatch::Impl {
     Send(list);
   }
 
+  // Every player's standing for the scripts' team registry, at each round's end: its score (a hundred a
+  // kill), kills, deaths and no assists.
+  void SendTeamEntries() {
+    net::BattleMessage2031 entries;
+    for (const PeerPlayers::Player& p : players->All()) {
+      net::BattleMessage2031Data e;
+      e.Field1 = p.playerId;
+      e.Field2 = p.kills * 100;
+      e.Field3 = static_cast<uint8_t>(std::min(p.kills, 255));
+      e.Field4 = static_cast<uint8_t>(std::min(p.deaths, 255));
+      entries.Data.Field1.Add(e);
+    }
+    Send(entries);
+  }
+
   // The player that joins after the battle start: the peer's last one, when asked for.
   const PeerPlayers::Player* LateJoiner() const {
     if (!settings.lateJoiner || !players || players->All().empty()) return nullptr;
@@ -471,6 +490,8 @@ struct BattleMatch::Impl {
     if (round == 1) blasts.Plan(now);
     if (round == 1) rope.Plan(now);
     if (round == 1) traversal.Plan(now);
+    if (round == 2) vault.Plan(now);
+    if (round == 2) ropeWindow.Plan(now);
     if (round == 1) flight.Plan(now);
     hunt.Reset();
     if (round == 1) barricade.Plan(now);
@@ -480,7 +501,8 @@ struct BattleMatch::Impl {
     if (variant) SendVariant(variant->RoundPlay(now));
     stageEndsAt = now + settings.roundSeconds;
     nextRoundStateAt = now + 1.0;
-    if (round == 1 && settings.hostile) volleyAt = now + 1.0;
+    // A second before the client's player is struck, so its death's replay runs over the volley again.
+    if (round == 1 && settings.hostile) volleyAt = now + std::max(1.0, settings.strikeClientAt - 1.0);
     SetStage(Stage::Playing);
   }
 
@@ -493,6 +515,7 @@ struct BattleMatch::Impl {
     SendFlight(flight.EndNow());
     SendBlasts(blasts.RemoveAll());
     thrownCharges.Forget();
+    launches.Forget();
     SendBarricade(barricade.BreakNow(*players));
     SendAll(buffs.TakeOffNow());
     mateDowned.EndNow(*players);
@@ -511,6 +534,7 @@ struct BattleMatch::Impl {
     score.Data.Value.SetValue(static_cast<uint32_t>(roundKills[1]));
     score.Data.Flag.value = winner == 1;
     Send(score);
+    SendTeamEntries();
     {
       std::lock_guard lock(mutex);
       ++summary.roundsPlayed;
@@ -698,9 +722,25 @@ struct BattleMatch::Impl {
       case net::BattleMessage31::MessageId:
         if (players && stage == Stage::Playing) ChargeTriggered(static_cast<const net::BattleMessage31&>(*r.message), now);
         return;
-      case net::BattleMessage374::MessageId:
-        if (players && stage == Stage::Playing) PlantedChargeSetOff(static_cast<const net::BattleMessage374&>(*r.message));
+      case net::BattleMessage128::MessageId:
+        if (stage == Stage::Playing) ClientLaunch(static_cast<const net::BattleMessage128&>(*r.message), now);
         return;
+      case net::BattleMessage179::MessageId:
+        launches.Moved(static_cast<const net::BattleMessage179&>(*r.message));
+        return;
+      case net::BattleMessage211::MessageId:
+        if (stage == Stage::Playing) ClientLaunchHit(static_cast<const net::BattleMessage211&>(*r.message), now);
+        return;
+      case net::BattleMessage374::MessageId: {
+        if (!players || stage != Stage::Playing) return;
+        const auto& use = static_cast<const net::BattleMessage374&>(*r.message);
+        // An item used on a supply pack lying in the world, else the planted charge's set-off.
+        if (PackedIdUtil::GetKind(use.Data.ObjectId.value) == kSupplyPackKind)
+          ClientSupplyPackUse(use);
+        else
+          PlantedChargeSetOff(use);
+        return;
+      }
       case net::BattleMessage438::MessageId:
         if (players && stage == Stage::Playing) BlastGoneOff(static_cast<const net::BattleMessage438&>(*r.message), now);
         return;
@@ -872,6 +912,18 @@ struct BattleMatch::Impl {
     summary.traversal = traversal.GetCounts();
   }
 
+  void StepVault(double now) {
+    SendAll(vault.Step(now, *players));
+    std::lock_guard lock(mutex);
+    summary.vault = vault.GetCounts();
+  }
+
+  void StepRopeWindow(double now) {
+    SendAll(ropeWindow.Step(now, *players));
+    std::lock_guard lock(mutex);
+    summary.ropeWindow = ropeWindow.GetCounts();
+  }
+
   // One of the peer's players flies its drone.
   void StepFlight(double now) { SendFlight(flight.Step(now, *players, kClientSeat)); }
   void SendFlight(PeerFlight::Messages out) {
@@ -954,12 +1006,43 @@ struct BattleMatch::Impl {
     ThrownChargeTriggered(report, now);
   }
 
+  // The client's use of a supply pack in the world: taken when the pack is there.
+  void ClientSupplyPackUse(const net::BattleMessage374& use) {
+    const bool there = placements.Has(use.Data.ObjectId.value);
+    if (!there)
+      Error("the client used supply pack " + std::to_string(use.Data.ObjectId.value) + " (item " +
+            std::to_string(use.Data.SlotId.value) + "), which is not in the world");
+    std::lock_guard lock(mutex);
+    ++(there ? summary.clientSupplyUses : summary.clientSupplyUsesRefused);
+  }
+
   // The client's planted charge set off: its blast's hits and kills count as its shots' do.
   void PlantedChargeSetOff(const net::BattleMessage374& request) {
     SendAll(CountingClientKills([&] { return plantedCharges.SetOff(request, kClientSeat, placements, *players); }));
     for (const Point3& centre : plantedCharges.TakeBlasts()) BlastAtTheLevel(centre, ClientPlantedCharges::kBlastReach);
     std::lock_guard lock(mutex);
     summary.plantedCharges = plantedCharges.GetCounts();
+  }
+
+  // The client's launched rounds: the server stops each where it hits and ends it.
+  void ClientLaunch(const net::BattleMessage128& request, double now) {
+    std::string error;
+    launches.Launched(request, now, error);
+    if (!error.empty()) Error(error);
+    SendLaunches({});
+  }
+
+  void ClientLaunchHit(const net::BattleMessage211& report, double now) {
+    std::string error;
+    PeerPlayers::Messages out = launches.Hit(report, now, error);
+    if (!error.empty()) Error(error);
+    SendLaunches(out);
+  }
+
+  void SendLaunches(const PeerPlayers::Messages& out) {
+    SendAll(out);
+    std::lock_guard lock(mutex);
+    summary.clientLaunches = launches.GetCounts();
   }
 
   // The client's thrown charge set off by its trigger: the blasts' hits and kills count as its shots' do.
@@ -1054,9 +1137,12 @@ struct BattleMatch::Impl {
       if (stage == Stage::Playing) SendSupplyPack(supplyPack.Step(now, *players, placements));
       if (stage == Stage::Playing) SendBlasts(blasts.Step(now, *players));
       if (stage == Stage::Playing) SendThrownCharges(thrownCharges.Step(now));
+      if (stage == Stage::Playing) SendLaunches(launches.Step(now));
       if (stage == Stage::Playing) StepHunt(now);
       if (stage == Stage::Playing) StepRope(now);
       if (stage == Stage::Playing) StepTraversal(now);
+      if (stage == Stage::Playing) StepVault(now);
+      if (stage == Stage::Playing) StepRopeWindow(now);
       if (stage == Stage::Playing) StepFlight(now);
       if (stage == Stage::Playing) StepKnockDown(now);
       if (stage == Stage::Playing) StepMateDowned(now);

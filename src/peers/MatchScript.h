@@ -39,6 +39,7 @@
 #include "peers/ClientGunActions.h"
 #include "peers/ClientQuickUses.h"
 #include "peers/ClientSightModes.h"
+#include "peers/ClientLaunches.h"
 #include "peers/ClientGround.h"
 #include "peers/LevelHits.h"
 #include "peers/ClientPlantedCharges.h"
@@ -52,6 +53,8 @@
 #include "peers/PeerSupplyPack.h"
 #include "peers/PeerFlight.h"
 #include "peers/PeerTraversal.h"
+#include "peers/PeerVault.h"
+#include "peers/PeerRopeWindow.h"
 #include "peers/VariantPoints.h"
 
 namespace kestrel::peers {
@@ -191,11 +194,16 @@ class BattleMatch {
     int missesRelayed = 0;         ///< their shots that struck nobody, relayed as rays (20)
     PeerBlasts::Counts blasts;     ///< the impact grenades, the client's and the peer's players'
     ClientThrownCharges::Counts thrownCharges;  ///< the client's thrown charges and their triggers
+    ClientLaunches::Counts clientLaunches;  ///< the client's launched rounds (128) and their hits (211)
+    int clientSupplyUses = 0;         ///< the client's uses of a supply pack in the world (374)
+    int clientSupplyUsesRefused = 0;  ///< and of one not there
     ClientPlantedCharges::Counts plantedCharges;  ///< the client's planted charges set off
     int hunterStands = 0;          ///< stands near the client's player its hunter took (PeerHunt)
     LevelHits::Counts level;       ///< the map's segment blocks and props the client's shots broke
     PeerRope::Counts rope;         ///< the rope climb of one of the peer's players
     PeerTraversal::Counts traversal;  ///< one of the peer's players climbs the dock's anchor and leaps off
+    PeerVault::Counts vault;       ///< one of the peer's players climbs onto the west yard's low wall and leaps off
+    PeerRopeWindow::Counts ropeWindow;  ///< one of the peer's players enters the east ground window from a rope
     PeerKnockDown::Counts knockDown;  ///< the client's player knocked down and got up again
     PeerMateDowned::Counts mateDowned;  ///< a mate of the client's downed through the forms by the notices
     PeerFlight::Counts flight;     ///< one of the peer's players flies its drone

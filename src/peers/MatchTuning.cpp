@@ -32,9 +32,6 @@ std::shared_ptr<net::IBattleMessage> Push(V value) {
 constexpr uint32_t Fixed(double value) { return static_cast<uint32_t>(value * 10000.0 + 0.5); }
 
 // Why the match sends a kind the router takes nowhere.
-constexpr std::string_view kTimedMove = "another player's timed move to a point, the relay of 5: the peer's players only walk their routes";
-constexpr std::string_view kRopeWindow = "a rope's window entry, another player's or the echo of the client's own: the peer's climber enters no window and the peer echoes none";
-constexpr std::string_view kBlendMove = "another player's blended move set, the relay of 25: the peer's players' moves are plain walks";
 constexpr std::string_view kActivatable = "another player switching on an item module: the sample loadouts hold no activatable item";
 constexpr std::string_view kRecordedOnly = "the client only keeps it in its history: no act of the sample match stands behind it";
 constexpr std::string_view kIgnored = "the client takes it and does nothing: no act of the sample match stands behind it";
@@ -44,7 +41,6 @@ constexpr std::string_view kValueEvent = "a character's value event: no rule of 
 constexpr std::string_view kSwitchable = "a switchable device's trigger: the sample map has no switchable device";
 constexpr std::string_view kTrails = "a shooter's shot trails: the sample rifle's shots are relayed whole, 156";
 constexpr std::string_view kZone = "a zone's activation, flag or value: the sample map and mode have no zone, and a barricade slot sets its own progress from its stage";
-constexpr std::string_view kVolume = "a region volume's state, value or id list: the sample map's plate slots keep the plates they start with, since no sample loadout carries a plate tool";
 constexpr std::string_view kShowTarget = "a player showing its items to a target, for the spectate view: nobody spectates in the sample match";
 constexpr std::string_view kHandsBack = "the local player's hands sent back to its slot's item: the server never takes the bot's item away";
 constexpr std::string_view kVariant =
@@ -84,14 +80,13 @@ constexpr std::string_view kAuxiliary = "another player using its auxiliary item
 constexpr std::string_view kAttribute = "a character's attribute, read by the supply take-back, the control view's marker and a charge's trigger: the sample mode changes none";
 constexpr std::string_view kKeyed = "a keyed object's hand-over or link, the kinds 16 and 25: the sample loadouts carry none";
 constexpr std::string_view kTargetValue = "a target's value: the sample mode has no target that takes one";
-constexpr std::string_view kTrigger = "a trigger object's firing, a region volume's: no plate of the sample map is worked, since no sample loadout carries a plate tool";
 constexpr std::string_view kItemObjectValue = "a value for another player's item object: the sample items own no object that takes one";
 constexpr std::string_view kSwitchOff = "the local player's own thrown object switched off: the sample grenade is never switched off";
 constexpr std::string_view kStateEvent = "a player's state event with its arguments: no rule of the sample mode raises one";
 constexpr std::string_view kPlayerValue = "a per-player value for the value table or the player's agent: no rule of the sample mode sets one, and no part of the client reads it back";
 constexpr std::string_view kServerFloat = "a character's server-driven value: no rule of the sample mode drives one, and the client's characters give no target for it";
 constexpr std::string_view kEntityMove = "a scene entity moved by the server: the sample map has no moving entity";
-constexpr std::string_view kKeyedOff = "a keyed object switched off: the sample loadouts carry no keyed object";
+constexpr std::string_view kEntityEvent = "an event for a part entity's listeners: the sample map's objects have no part entities";
 constexpr std::string_view kDiagnostic = "a server's diagnostic, logged as an error: the match has no fault to report";
 constexpr std::string_view kPositionQuery = "the local player's position query switched: no scene object of the sample map asks for it";
 constexpr std::string_view kItemWindow = "a use window for one of the local player's item rows: the sample mode times no item's use";
@@ -116,7 +111,6 @@ constexpr std::string_view kCull = "the sample map's camera keeps its own cull d
 constexpr std::string_view kItemReport = "the answer to an item report, which the bot's plan does not send";
 constexpr std::string_view kStandQuery = "no scene object of the sample map asks where the local player stands";
 constexpr std::string_view kWindow = "the window-entry answer, sent only when the client enters a window from its rope";
-constexpr std::string_view kScriptsOnly = "read by the scripts only, which never ask for it";
 constexpr std::string_view kLink = "a link notice the loopback link has no cause for";
 
 struct Unsent {
@@ -126,15 +120,11 @@ struct Unsent {
 
 // In id order, for the search.
 constexpr Unsent kUnsent[] = {
-    {6, kTimedMove},
-    {18, kRopeWindow},
-    {26, kBlendMove},
     {32, kActivatable},
     {38, kValueEvent},
     {44, kSwitchable},
     {45, kTrails},
     {47, kZone},
-    {52, kVolume},
     {54, kRecordedOnly},
     {56, kRecordedOnly},
     {61, kShowTarget},
@@ -175,11 +165,8 @@ constexpr Unsent kUnsent[] = {
     {371, kAttribute},
     {373, kKeyed},
     {375, kKeyed},
-    {376, kVolume},
     {378, kTargetValue},
     {379, kSlotOwners},
-    {382, kVolume},
-    {383, kTrigger},
     {405, kItemObjectValue},
     {413, kOperableAmmo},
     {434, kFreeObject},
@@ -195,7 +182,7 @@ constexpr Unsent kUnsent[] = {
     {492, kPlayerValue},
     {530, kServerFloat},
     {610, kEntityMove},
-    {611, kKeyedOff},
+    {611, kEntityEvent},
     {612, kDiagnostic},
     {620, kRowObject},
     {651, kFeedbackEntry},
@@ -204,6 +191,7 @@ constexpr Unsent kUnsent[] = {
     {656, kPositionQuery},
     {658, kOperable},
     {661, kFeedbackEntry},
+    {666, kEntityEvent},
     {681, kItemWindow},
     {682, kItemWindow},
     {690, kImpact},
@@ -211,7 +199,6 @@ constexpr Unsent kUnsent[] = {
     {1103, kKeyedState},
     {1105, kWorldState},
     {1107, kStagedState},
-    {1109, kTrigger},
     {1111, kProp},
     {1115, kRestingPoses},
     {1117, kBulkObjects},
@@ -227,7 +214,6 @@ constexpr Unsent kUnsent[] = {
     {1144, kWindow},
     {1145, kStandQuery},
     {1196, kSecondHint},
-    {2031, kScriptsOnly},
     {1000001, kSpeeds},
     {1000002, kSpeeds},
     {1000003, kSpeeds},

@@ -56,6 +56,8 @@ class ObjectPlacements {
   int PlacedBy(uint8_t player, uint32_t kind) const;
   /// One player's objects of one kind in the world now.
   int Holding(uint8_t player, uint32_t kind) const;
+  /// The object is in the world now (placed and not taken back or gone off).
+  bool Has(uint64_t id) const { return objects_.count(id) > 0; }
   /// A player's own object of the kind, gone from the world as it goes off: where it was placed. Another's,
   /// another kind's or one not in the world fills `error` and changes nothing.
   std::optional<std::array<float, 3>> GoOff(uint64_t id, uint8_t player, uint32_t kind, std::string& error);

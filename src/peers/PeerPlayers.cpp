@@ -117,9 +117,23 @@ uint32_t SeededRandom::Below(uint32_t count) {
   return count == 0 ? 0 : static_cast<uint32_t>(Next() % count);
 }
 
+namespace {
+constexpr int kMaxPerSide = 30;
+// The client's mates follow its own id; the other side's players start a thousand above it.
+constexpr uint32_t kOtherSideOffset = 1000;
+}  // namespace
+
+std::vector<int64_t> PeerPlayers::SideIds(uint32_t clientPlayerId, int perSide, int side) {
+  perSide = std::clamp(perSide, 0, kMaxPerSide);
+  const uint32_t first = clientPlayerId + (side == 1 ? 1u : kOtherSideOffset);
+  std::vector<int64_t> ids;
+  for (int i = 0; i < perSide; ++i) ids.push_back(static_cast<int64_t>(first + static_cast<uint32_t>(i)));
+  return ids;
+}
+
 PeerPlayers::PeerPlayers(uint64_t seed, int perSide, uint8_t clientSeat, uint32_t clientPlayerId)
     : random_(seed), clientPlayerId_(clientPlayerId) {
-  perSide = std::clamp(perSide, 0, 30);
+  perSide = std::clamp(perSide, 0, kMaxPerSide);
   Player own;
   own.seat = clientSeat;
   own.playerId = clientPlayerId;
@@ -128,11 +142,12 @@ PeerPlayers::PeerPlayers(uint64_t seed, int perSide, uint8_t clientSeat, uint32_
   players_.push_back(own);
   uint8_t seat = 1;
   for (int side = 1; side <= 2; ++side) {
+    const std::vector<int64_t> ids = SideIds(clientPlayerId, perSide, side);
     for (int i = 0; i < perSide; ++i) {
       while (seat == clientSeat) ++seat;
       Player p;
       p.seat = seat++;
-      p.playerId = clientPlayerId + 100u * static_cast<uint32_t>(side) + static_cast<uint32_t>(i) + 1u;
+      p.playerId = static_cast<uint32_t>(ids[static_cast<size_t>(i)]);
       p.side = side;
       players_.push_back(p);
     }
@@ -563,6 +578,13 @@ void PeerPlayers::HoldAt(Player& p, const Point3& at, float yaw) {
   p.nextWaypoint = 0;
   p.position = at;
   p.yaw = yaw;
+}
+
+void PeerPlayers::ReleaseAt(Player& p, const Point3& at, double now) {
+  p.position = at;
+  p.held = false;
+  p.nextPositionAt = now;
+  p.nextPoseAt = now;
 }
 
 bool PeerPlayers::Steer(uint8_t seat, const Point3& to) {

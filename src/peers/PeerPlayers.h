@@ -177,6 +177,10 @@ class PeerPlayers {
   /// perSide simulated players on each side; the client's player joins side 1 with clientSeat.
   PeerPlayers(uint64_t seed, int perSide, uint8_t clientSeat, uint32_t clientPlayerId);
 
+  /// The player ids of a side's simulated players (the client's player not among them), in seat order:
+  /// the ids the lobby gives the match's members, so that one player has one id on both servers.
+  static std::vector<int64_t> SideIds(uint32_t clientPlayerId, int perSide, int side);
+
   const std::vector<Player>& All() const { return players_; }
   Player* Find(uint8_t seat);
   const Counts& GetCounts() const { return counts_; }
@@ -212,8 +216,12 @@ class PeerPlayers {
   /// Sends a living simulated player straight to `to` (its route from now on), when no wall
   /// stands on the way; false (its route kept) otherwise. One already on its way there keeps going.
   bool Steer(uint8_t seat, const Point3& to);
+  /// No wall stands on the straight leg between the points, at the height the walks test.
+  bool LegIsClear(const Point3& from, const Point3& to) const;
   /// Takes a player into a scripted act of the server's: held, its route dropped, standing at `at` facing `yaw`.
   static void HoldAt(Player& p, const Point3& at, float yaw);
+  /// Ends the act: it stands at `at`, walks again and reports from `now` on.
+  static void ReleaseAt(Player& p, const Point3& at, double now);
   /// The client's side (0 without the client's player).
   int ClientSide() const;
 
@@ -258,7 +266,6 @@ class PeerPlayers {
   std::shared_ptr<net::IBattleMessage> Miss(const Player& shooter, const Player& target);
   /// Draws the player's waypoints from where it stands; with walls, no leg goes through one.
   void NewRoute(Player& p);
-  bool LegIsClear(const Point3& from, const Point3& to) const;
   Point3 SideStart(int side, int index) const;
   /// The map's end a side starts from: -1 or +1 along z.
   float EndOf(int side) const;

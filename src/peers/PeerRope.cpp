@@ -17,6 +17,20 @@ net::NetVectorPairA Pair(const Point3& at) {
 }
 }  // namespace
 
+std::shared_ptr<net::IBattleMessage> PeerRope::Throw(uint8_t seat, const Point3& foot, const Point3& top, float yaw) {
+  auto thrown = std::make_shared<net::BattleMessage10>();
+  thrown->Data.Field1 = kRopeArea;
+  thrown->Data.PlayerId = seat;
+  thrown->Data.CharacterPositions = Pair(foot);
+  // Where the thrower stands, the rope's end on the wall's top, the rope's height and the thrower's yaw.
+  thrown->Data.Field4.Field1 = ToNet(foot);
+  thrown->Data.Field4.Field2 = ToNet(top);
+  thrown->Data.Field4.Field3.value = top.y;
+  thrown->Data.Field4.Field4.value = yaw;
+  thrown->Data.Field4.Field5 = kGroundThrow;
+  return thrown;
+}
+
 PeerPlayers::Messages PeerRope::Step(double now, PeerPlayers& players) {
   if (phase_ == Phase::Idle || (phase_ == Phase::Planned && now < setOutAt_)) return {};
   if (phase_ == Phase::Planned) {
@@ -57,17 +71,7 @@ PeerPlayers::Messages PeerRope::Step(double now, PeerPlayers& players) {
         return {};
       }
       PeerPlayers::HoldAt(*climber, kFoot, kFacing);
-      auto thrown = std::make_shared<net::BattleMessage10>();
-      thrown->Data.Field1 = kRopeArea;
-      thrown->Data.PlayerId = seat_;
-      thrown->Data.CharacterPositions = Pair(kFoot);
-      // Where the thrower stands, the rope's end on the wall's top, the rope's height and the thrower's yaw.
-      thrown->Data.Field4.Field1 = ToNet(kFoot);
-      thrown->Data.Field4.Field2 = ToNet(kTop);
-      thrown->Data.Field4.Field3.value = kTop.y;
-      thrown->Data.Field4.Field4.value = kFacing;
-      thrown->Data.Field4.Field5 = kGroundThrow;
-      out.push_back(thrown);
+      out.push_back(Throw(seat_, kFoot, kTop, kFacing));
       ++counts_.throws;
       thrownAt_ = now;
       phase_ = Phase::Thrown;

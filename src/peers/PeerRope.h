@@ -34,6 +34,8 @@ class PeerRope {
   static constexpr Point3 kTop{8.15f, 6.25f, -4.0f};
   static constexpr Point3 kRoof{7.5f, 6.25f, -4.0f};
   static constexpr float kFacing = -90.0f;
+  /// The relay of a rope thrown from the ground at `foot` to the wall's top at `top`, the thrower facing `yaw`.
+  static std::shared_ptr<net::IBattleMessage> Throw(uint8_t seat, const Point3& foot, const Point3& top, float yaw);
 
   struct Counts {
     int throws = 0;

@@ -10,6 +10,18 @@ namespace {
 constexpr float kArrived = 0.4f;
 }  // namespace
 
+std::shared_ptr<net::IBattleMessage> PeerTraversal::Leap(uint8_t seat, const Point3& at, const Point3& takeOff,
+                                                         const Point3& overEdge, const Point3& landing) {
+  auto leap = std::make_shared<net::BattleMessage8>();
+  leap->Data.PlayerId = seat;
+  leap->Data.CharacterPositions.Field1 = ToNet(at);
+  leap->Data.CharacterPositions.Field2 = ToNet(at);
+  leap->Data.Field3.Field1 = ToNet(takeOff);
+  leap->Data.Field3.Field2 = ToNet(overEdge);
+  leap->Data.Field3.Field3 = ToNet(landing);
+  return leap;
+}
+
 void PeerTraversal::GiveUp(PeerPlayers& players) {
   if (PeerPlayers::Player* climber = seat_ ? players.Find(seat_) : nullptr) climber->held = false;
   phase_ = Phase::Idle, ++counts_.givenUp;
@@ -36,6 +48,9 @@ PeerPlayers::Messages PeerTraversal::Step(double now, PeerPlayers& players) {
   PeerPlayers::Player* climber = players.Find(seat_);
   if (!climber || !climber->alive) {
     GiveUp(players);
+    // One that fell before its leap (the client's fire finds it on the dock): the next opponent takes the act
+    // up from the anchor's foot, a few times at most.
+    if (climber && counts_.leaps == 0 && ++retries_ <= kMostRetries) phase_ = Phase::Planned, setOutAt_ = now;
     return {};
   }
   PeerPlayers::Messages out;
@@ -71,14 +86,7 @@ PeerPlayers::Messages PeerTraversal::Step(double now, PeerPlayers& players) {
     }
     case Phase::OnDock: {
       if (now < dueAt_) return {};
-      auto leap = std::make_shared<net::BattleMessage8>();
-      leap->Data.PlayerId = seat_;
-      leap->Data.CharacterPositions.Field1 = ToNet(kOnDock);
-      leap->Data.CharacterPositions.Field2 = ToNet(kOnDock);
-      leap->Data.Field3.Field1 = ToNet(kTakeOff);
-      leap->Data.Field3.Field2 = ToNet(kOverEdge);
-      leap->Data.Field3.Field3 = ToNet(kLanding);
-      out.push_back(leap);
+      out.push_back(Leap(seat_, kOnDock, kTakeOff, kOverEdge, kLanding));
       ++counts_.leaps;
       dueAt_ = now + kLeapSeconds;
       phase_ = Phase::Leaping;
@@ -87,10 +95,7 @@ PeerPlayers::Messages PeerTraversal::Step(double now, PeerPlayers& players) {
     case Phase::Leaping: {
       if (now < dueAt_) return {};
       // Down on the ground: it walks on from the landing.
-      climber->position = kLanding;
-      climber->held = false;
-      climber->nextPositionAt = now;
-      climber->nextPoseAt = now;
+      PeerPlayers::ReleaseAt(*climber, kLanding, now);
       players.Steer(seat_, kWalkOn);  // walled, it stands where it landed
       phase_ = Phase::Idle;
       return {};

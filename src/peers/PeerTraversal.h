@@ -6,7 +6,8 @@
 // from the bottom (116), its exit at the top onto the dock (118) and its leap
 // off the dock's south edge to the ground (8), in that order. Between the
 // relays the server holds the player (no walk, no reports, no fire); after
-// the landing it walks on. The match thread only.
+// the landing it walks on. A climber that falls before its leap is followed
+// by the next opponent nearest the foot (twice at most). The match thread only.
 
 #include <cstdint>
 
@@ -36,6 +37,8 @@ class PeerTraversal {
   /// Where it walks on to from the landing, in the east yard.
   static constexpr Point3 kWalkOn{14.0f, 0.0f, -2.0f};
   static constexpr float kFacing = 180.0f;
+  /// A climber that falls before its leap is followed by another opponent, at most this many times.
+  static constexpr int kMostRetries = 2;
 
   struct Counts {
     int anchorsEntered = 0;
@@ -44,11 +47,14 @@ class PeerTraversal {
     int givenUp = 0;  ///< a climber that fell or found its way walled
   };
 
-  void Plan(double now) { setOutAt_ = now + kSetOutAfter, phase_ = Phase::Planned; }
+  void Plan(double now) { setOutAt_ = now + kSetOutAfter, phase_ = Phase::Planned, retries_ = 0; }
   /// What is due at `now`: the climber's steps and its relays.
   PeerPlayers::Messages Step(double now, PeerPlayers& players);
   const Counts& GetCounts() const { return counts_; }
   uint8_t Climber() const { return seat_; }
+  /// The relay of a leap from where a player stands (`at`), by its take-off and the edge, to its landing.
+  static std::shared_ptr<net::IBattleMessage> Leap(uint8_t seat, const Point3& at, const Point3& takeOff,
+                                                   const Point3& overEdge, const Point3& landing);
 
  private:
   enum class Phase { Idle, Planned, ToFoot, OnAnchor, OnDock, Leaping };
@@ -58,6 +64,7 @@ class PeerTraversal {
   double setOutAt_ = 0;
   double dueAt_ = 0;
   uint8_t seat_ = 0;
+  int retries_ = 0;
   Counts counts_;
 };
 

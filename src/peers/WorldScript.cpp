@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "net/battle/messages/messages_events.gen.h"
 #include "net/battle/messages/messages_notices.gen.h"
@@ -18,6 +19,18 @@ constexpr uint32_t kSupplyBoxRow = 302;
 // The sample depot's two breakable barrels (scene ids 601, 602), one hit each round: a kind-6 id owns its scene id.
 constexpr uint64_t kBreakableKind = 6;
 constexpr uint64_t kFirstBarrel = 601;
+// The depot's partition (scene id 401), a piece wall of two rows of three: a kind-5 id names a
+// piece by its row index (the row number + 1) and its position in the row. Each round breaks
+// pieces of its upper row (row index 2): two in odd rounds, the third in even ones. The lower
+// row stays whole, as a charge planted on the partition holds to it.
+constexpr uint64_t kPieceKind = 5;
+constexpr uint64_t kPartition = 401;
+// The depot's upper south window plate slot (scene id 5501): each round the server fires it, applies an
+// id of each volume kind (21, 22) to it, sets one of its keyed values and its state.
+constexpr uint32_t kPlateSlot = 5501;
+constexpr uint64_t kVolumeKindA = 21;
+constexpr uint64_t kVolumeKindB = 22;
+constexpr uint32_t kPlateKey = 1;
 // The depot's breach wall (scene id 501, two blocks side by side), one block hit each round.
 constexpr uint64_t kBreachWall = 501;
 // The sample rifle's rows after a full reload: a full magazine, and the reserve its loadout starts with.
@@ -65,6 +78,32 @@ std::shared_ptr<net::IBattleMessage> WorldScript::AmmunitionAfterReload(const Pe
   return ammo;
 }
 
+void WorldScript::PlateSlotMessages(int round, PeerPlayers::Messages& out) {
+  auto fired = std::make_shared<net::BattleMessage383>();
+  fired->Data.Field1.value = kPlateSlot;
+  out.push_back(fired);
+  auto firedInList = std::make_shared<net::BattleMessage1109>();
+  firedInList->Data.Field1.Add(net::NetU32(kPlateSlot));
+  out.push_back(firedInList);
+  auto ids = std::make_shared<net::BattleMessage382>();
+  const uint64_t slot = static_cast<uint64_t>(kPlateSlot) << 32;
+  const uint64_t low = (static_cast<uint64_t>(kPlateKey) << 16) | static_cast<uint64_t>(round & 0xFFFF);
+  ids->Data.Field1.Add(net::NetU64((kVolumeKindA << 54) | slot | low));
+  ids->Data.Field1.Add(net::NetU64((kVolumeKindB << 54) | slot | low));
+  out.push_back(ids);
+  auto keyed = std::make_shared<net::BattleMessage376>();
+  keyed->Data.Field1 = net::NetEnum<net::NetU8, net::BattleMessage376Enum>(1);
+  keyed->Data.Field2 = net::NetU32(kPlateSlot);
+  keyed->Data.Field3 = net::NetU32(kPlateKey);
+  keyed->Data.Field6.value = static_cast<uint32_t>(round);
+  out.push_back(keyed);
+  auto state = std::make_shared<net::BattleMessage52>();
+  state->Data.Field1.value = kPlateSlot;
+  state->Data.Field2.value = 1;
+  state->Data.Field3.Add(net::NetU8(static_cast<uint8_t>(round)));
+  out.push_back(state);
+}
+
 PeerPlayers::Messages WorldScript::RoundPlay(const PeerPlayers& players, int round) {
   PeerPlayers::Messages out;
   // The scene's lights go on in a warm colour and the scene value counts the rounds.
@@ -81,6 +120,14 @@ PeerPlayers::Messages WorldScript::RoundPlay(const PeerPlayers& players, int rou
   auto barrel = std::make_shared<net::BattleMessage72>();
   barrel->Data.Field3.Add(net::NetU64((kBreakableKind << 54) | ((kFirstBarrel + static_cast<uint64_t>((round + 1) % 2)) << 32)));
   out.push_back(barrel);
+  auto partition = std::make_shared<net::BattleMessage72>();
+  const bool odd = round % 2 == 1;
+  partition->Data.Field2 = ToNet({3.0f, 2.25f, -3.5f});
+  const uint64_t row = 2;
+  for (uint64_t column : odd ? std::vector<uint64_t>{0, 1} : std::vector<uint64_t>{2})
+    partition->Data.Field3.Add(net::NetU64((kPieceKind << 54) | (kPartition << 32) | (row << 16) | column));
+  out.push_back(partition);
+  PlateSlotMessages(round, out);
   // Each round starts from the map as it was: the breach wall's state, an entry with no values, makes it whole.
   auto whole = std::make_shared<net::BattleMessage1101>();
   net::BattleMessage1101Data breach;

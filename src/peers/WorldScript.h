@@ -9,7 +9,9 @@
 // the round's grenade pack (680), and marks the spot of the supply box it
 // places (494). The same player's straight
 // projectile then appears (363), and the server steers it through its states
-// (130): flying, stopped at a point ahead of the player, and taken out. Each
+// (130): flying, stopped at a point ahead of the player, and taken out. A hit
+// on the partition (72) breaks pieces of one of its rows, and a plate slot is
+// fired (383, 1109), given ids (382), a keyed value (376) and a state (52). Each
 // round begins with the breach wall made whole (1101) before its block hit (43). Each
 // round's play also switches the scene's lights on (2047, 2048), sends the
 // scene value (106), sets and uses the actor's item view (236, 237; the
@@ -54,6 +56,8 @@ class WorldScript {
  private:
   /// The rifle's counts the server holds once the reload has landed (414).
   static std::shared_ptr<net::IBattleMessage> AmmunitionAfterReload(const PeerPlayers::Player& actor);
+  /// The round's messages to the upper south window's plate slot.
+  static void PlateSlotMessages(int round, PeerPlayers::Messages& out);
   /// The actor's stance and weapon reports around its reload.
   static void ActsAround(const PeerPlayers::Player& actor, PeerPlayers::Messages& out);
 };

@@ -197,6 +197,10 @@ TEST_F(MatchTest, ALoggedInClientGetsBothSidesThenTheRoundsAndTheEnd) {
   EXPECT_EQ(Count(net::BattleMessage1016::MessageId), 2);  // one start per round
   EXPECT_GE(Count(net::BattleMessage1017::MessageId), 4);  // play, each second, the end
   EXPECT_EQ(Count(net::BattleMessage1018::MessageId), 2);
+  // Every player's standing at each round's end.
+  EXPECT_EQ(Count(net::BattleMessage2031::MessageId), 2);
+  const auto& standings = static_cast<const net::BattleMessage2031&>(*inbox_.last[net::BattleMessage2031::MessageId]);
+  EXPECT_EQ(standings.Data.Field1.Items().size(), start.Data.Field6.Items().size() + start.Data.Field7.Items().size());
   EXPECT_EQ(Count(net::BattleMessage1009::MessageId), 1);
   EXPECT_EQ(Count(net::BattleMessage655::MessageId), 1);
   EXPECT_EQ(Count(net::BattleMessage386::MessageId), 5);  // a name hint per player
@@ -512,6 +516,31 @@ TEST(VariantPoints, AFileItCannotReadGivesNoPointsAndSaysWhy) {
 Point3 ChestOf(const PeerPlayers::Player& p) { return {p.position.x, p.position.y + 1.2f, p.position.z}; }
 
 Point3 Towards(const Point3& from, const Point3& to) { return {to.x - from.x, to.y - from.y, to.z - from.z}; }
+
+TEST(PeerPlayers, EachPlayerHasTheIdTheLobbyGivesItsSidesMembersAndNoIdRepeats) {
+  // The result pages find a mate's voice state by the lobby's member id, so both servers must agree.
+  PeerPlayers players(3, 3, 4, 1001);
+  const std::vector<int64_t> mates = PeerPlayers::SideIds(1001, 3, 1);
+  const std::vector<int64_t> others = PeerPlayers::SideIds(1001, 3, 2);
+  EXPECT_EQ(mates, (std::vector<int64_t>{1002, 1003, 1004}));
+  EXPECT_EQ(others, (std::vector<int64_t>{2001, 2002, 2003}));
+  std::vector<int64_t> seen[3];
+  for (const PeerPlayers::Player& p : players.All()) {
+    if (!p.simulated) {
+      EXPECT_EQ(p.playerId, 1001u);
+      continue;
+    }
+    seen[p.side].push_back(p.playerId);
+  }
+  EXPECT_EQ(seen[1], mates);
+  EXPECT_EQ(seen[2], others);
+  // The most players a side holds still give two sides of distinct ids.
+  std::set<int64_t> all;
+  for (int side = 1; side <= 2; ++side)
+    for (int64_t id : PeerPlayers::SideIds(1001, 1000, side)) all.insert(id);
+  EXPECT_EQ(all.size(), 60u);
+  EXPECT_EQ(all.count(1001), 0u);
+}
 
 TEST(PeerPlayers, TheClientsShotHitsOnlyALivingEnemyNearItsRayAndTheThirdHitKills) {
   PeerPlayers players(3, 1, 1, 1001);
@@ -1004,9 +1033,31 @@ TEST(WorldScript, ARoundsPlayLightsTheSceneAndRelaysTheActorsItemViewAndRevive) 
     }
     if (m->Id() == net::BattleMessage72::MessageId) {
       const auto& hit = static_cast<const net::BattleMessage72&>(*m).Data.Field3.Items();
-      ASSERT_EQ(hit.size(), 1u);
-      EXPECT_EQ(hit[0].value >> 54, 6u) << "a breakable scene object";
-      EXPECT_EQ((hit[0].value >> 32) & 0x3FFFFF, 602u) << "the second barrel in the second round";
+      ASSERT_FALSE(hit.empty());
+      if (hit[0].value >> 54 == 6u) {
+        ASSERT_EQ(hit.size(), 1u);
+        EXPECT_EQ((hit[0].value >> 32) & 0x3FFFFF, 602u) << "the second barrel in the second round";
+      } else {
+        EXPECT_EQ(hit[0].value >> 54, 5u) << "a piece of a piece wall";
+        ASSERT_EQ(hit.size(), 1u) << "one piece in an even round";
+        EXPECT_EQ((hit[0].value >> 32) & 0x3FFFFF, 401u) << "the partition";
+        EXPECT_EQ((hit[0].value >> 16) & 0xFFFF, 2u) << "its upper row";
+        EXPECT_EQ(hit[0].value & 0xFFFF, 2u);
+      }
+    }
+    if (m->Id() == net::BattleMessage382::MessageId) {
+      const auto& ids = static_cast<const net::BattleMessage382&>(*m).Data.Field1.Items();
+      ASSERT_EQ(ids.size(), 2u);
+      for (size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(ids[i].value >> 54, 21u + i) << "one id of each volume kind";
+        EXPECT_EQ((ids[i].value >> 32) & 0x3FFFFF, 5501u) << "the upper south window's plate slot";
+      }
+    }
+    if (m->Id() == net::BattleMessage376::MessageId) {
+      const auto& keyed = static_cast<const net::BattleMessage376&>(*m).Data;
+      EXPECT_EQ(keyed.Field1, 1) << "the mode that names a volume and a key";
+      ASSERT_TRUE(keyed.Field2 && keyed.Field3);
+      EXPECT_EQ(keyed.Field2->value, 5501u);
     }
     if (m->Id() == net::BattleMessage1101::MessageId) {
       const auto& states = static_cast<const net::BattleMessage1101&>(*m).Data.Field1.Items();
@@ -1016,7 +1067,8 @@ TEST(WorldScript, ARoundsPlayLightsTheSceneAndRelaysTheActorsItemViewAndRevive) 
       EXPECT_EQ(ids[43], 0) << "made whole before the round's block hit";
     }
   }
-  for (uint32_t id : {2047u, 2048u, 106u, 236u, 237u, 1127u, 72u, 194u, 24u, 461u, 414u, 494u, 1126u, 680u, 1101u, 43u})
+  EXPECT_EQ(ids[72], 2) << "a barrel's hit and the partition's";
+  for (uint32_t id : {383u, 1109u, 382u, 376u, 52u, 2047u, 2048u, 106u, 236u, 237u, 1127u, 194u, 24u, 461u, 414u, 494u, 1126u, 680u, 1101u, 43u})
     EXPECT_EQ(ids[id], 1) << id;
   EXPECT_EQ(ids[28], 2) << "a lean out and back upright";
   ASSERT_NE(revive, nullptr) << "the actor has a teammate";
@@ -1274,7 +1326,7 @@ TEST(MatchTuning, ItPushesTheModesSettingsOnceEachAndGivesAReasonForEveryKindItN
   // What it sends has no reason; what it cannot has one.
   for (uint32_t sent : {1006u, 16u, 156u, 123u, 196u, 1000025u, 1000026u, 43u, 1015u, 414u, 494u, 1126u, 680u, 1113u,
                         10u, 12u, 14u, 103u, 368u, 87u, 470u, 471u, 671u, 91u, 93u, 95u, 89u, 192u, 20u, 4u, 113u,
-                        30u})
+                        30u, 6u, 18u, 26u})
     EXPECT_TRUE(MatchTuning::WhyNotSent(sent).empty()) << sent;
   for (uint32_t unsent : {1000001u, 1000012u, 98u, 1145u}) EXPECT_FALSE(MatchTuning::WhyNotSent(unsent).empty()) << unsent;
   // The summary wraps each reason in parentheses and parts the groups with semicolons.
@@ -1282,7 +1334,7 @@ TEST(MatchTuning, ItPushesTheModesSettingsOnceEachAndGivesAReasonForEveryKindItN
     const std::string_view why = MatchTuning::WhyNotSent(info.id);
     EXPECT_EQ(why.find_first_of("();"), std::string_view::npos) << info.id << ": " << why;
   }
-  // A rope's kinds and an anchor's are sent now: the peer's climbers make them.
+  // A rope's kinds, a window's and an anchor's are sent now: the peer's climbers make them.
   EXPECT_EQ(MatchTuning::WhyNotSent(10), MatchTuning::WhyNotSent(12));
   EXPECT_TRUE(MatchTuning::WhyNotSent(116).empty());
 }

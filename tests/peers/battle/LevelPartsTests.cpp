@@ -16,6 +16,7 @@
 #include "peers/LevelHits.h"
 #include "peers/MapWalls.h"
 #include "peers/PeerRope.h"
+#include "peers/PeerTraversal.h"
 #include "support/TempDir.h"
 
 namespace kestrel::peers {
@@ -269,6 +270,57 @@ TEST(PeerRope, AClimberThatFallsOnItsWayIsGivenUpAndNothingIsRelayed) {
   EXPECT_EQ(rope.GetCounts().givenUp, 1);
   EXPECT_TRUE(rope.Step(30, players).empty()) << "once given up, done";
   EXPECT_EQ(rope.GetCounts().throws, 0);
+}
+
+// The dock climber the client's fire takes down on the anchor: the next opponent walks to the foot and
+// climbs and leaps in its place; the act ends once a few have fallen.
+TEST(PeerTraversal, AClimberThatFallsBeforeItsLeapIsFollowedByTheNextOpponent) {
+  PeerPlayers players(1, 3, 1, 1001);
+  players.Respawn(0);
+  PeerTraversal traversal;
+  traversal.Plan(0);
+  std::vector<std::pair<uint8_t, uint32_t>> relays;  // seat, message id
+  double now = 0;
+  auto run = [&](PeerTraversal& t, double until, size_t count) {
+    for (; now < until && relays.size() < count; now += 0.02) {
+      players.Step(now, 0.02, false);
+      for (const auto& m : t.Step(now, players)) relays.emplace_back(t.Climber(), m->Id());
+    }
+  };
+  run(traversal, 30, 1);
+  ASSERT_EQ(relays.size(), 1u);
+  EXPECT_EQ(relays[0].second, net::BattleMessage116::MessageId);
+  const uint8_t first = relays[0].first;
+  players.Find(first)->alive = false;  // shot on the anchor
+  run(traversal, now + 30, 4);
+  ASSERT_EQ(relays.size(), 4u) << "given up " << traversal.GetCounts().givenUp;
+  EXPECT_NE(relays[1].first, first);
+  EXPECT_NE(players.Find(relays[1].first)->side, players.Find(1)->side) << "another of the client's opponents";
+  EXPECT_EQ(relays[1].second, net::BattleMessage116::MessageId);
+  EXPECT_EQ(relays[2].second, net::BattleMessage118::MessageId);
+  EXPECT_EQ(relays[3].second, net::BattleMessage8::MessageId);
+  EXPECT_EQ(traversal.GetCounts().givenUp, 1);
+  EXPECT_EQ(traversal.GetCounts().leaps, 1);
+
+}
+
+TEST(PeerTraversal, TheActEndsOnceItsLastFollowerFalls) {
+  PeerPlayers players(1, 3, 1, 1001);
+  players.Respawn(0);
+  PeerTraversal traversal;
+  traversal.Plan(0);
+  int entered = 0;
+  for (double now = 0; now < 60; now += 0.02) {
+    players.Step(now, 0.02, false);
+    for (const auto& m : traversal.Step(now, players)) {
+      ASSERT_EQ(m->Id(), net::BattleMessage116::MessageId) << "no climber gets further";
+      ++entered;
+      players.Find(traversal.Climber())->alive = false;
+    }
+  }
+  EXPECT_EQ(entered, 1 + PeerTraversal::kMostRetries);
+  EXPECT_EQ(traversal.GetCounts().givenUp, 1 + PeerTraversal::kMostRetries);
+  EXPECT_EQ(traversal.GetCounts().leaps, 0);
 }
 
 }  // namespace
