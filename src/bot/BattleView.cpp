@@ -1,6 +1,7 @@
 #include "bot/BattleView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <map>
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "battle/BattleContext.h"
+#include "engine/ui/Graphic.h"
 #include "battle/SceneSwitches.h"
 #include "battle/ShotRay.h"
 #include "battle/session/BattleAgents.h"
@@ -58,6 +60,9 @@ constexpr const char* kControlView = "BattleControlView";
 constexpr const char* kMapView = "BattleMapView";
 constexpr const char* kMapRect = "Frame/Panel/Map";
 constexpr const char* kMapClose = "Content/Close";
+/// The full map's row of floor buttons and a button's label.
+constexpr const char* kMapFloorButtons = "Content/Buttons";
+constexpr const char* kMapFloorLabel = "Label";
 /// The quick message button of the control view (under its controls).
 constexpr const char* kQuickMessageButton = "QuickMessageButton";
 /// The control view's action button: held, it is the held item's quick action.
@@ -67,6 +72,10 @@ constexpr const char* kCrouchButton = "CrouchButton";
 constexpr const char* kProneButton = "ProneButton";
 /// The control view's reload button.
 constexpr const char* kReloadButton = "ReloadButton";
+/// The control view's jump, interact and aim buttons.
+constexpr const char* kJumpButton = "JumpButton";
+constexpr const char* kInteractButton = "InteractButton";
+constexpr const char* kAimButton = "AimButton";
 /// The control view's buttons of loadout slots 1 and 2.
 constexpr const char* kLoadoutSlotButtons[2] = {"WeaponSlot1", "WeaponSlot2"};
 
@@ -146,6 +155,18 @@ void ObserveMap(BotView& view) {
   view.mapButton = rect->gameObject();
   engine::Ref<engine::Transform> close = rect->Find(kMapClose);
   if (close && close->gameObject()->activeInHierarchy()) view.mapCloseButton = close->gameObject();
+  // A floor button of the full map: the last one not painted as the shown floor's.
+  engine::Ref<engine::Transform> row = view.mapCloseButton ? rect->Find(kMapFloorButtons) : nullptr;
+  if (!row) return;
+  for (const engine::Ref<engine::Transform>& button : row->children()) {
+    if (!button->gameObject()->activeInHierarchy()) continue;
+    engine::Ref<engine::Image> image = button->gameObject()->GetComponent<engine::Image>();
+    if (image && image->color() != engine::Color::white()) continue;
+    view.mapFloorButton = button->gameObject();
+    engine::Ref<engine::Transform> label = button->Find(kMapFloorLabel);
+    engine::Ref<engine::Text> text = label ? label->gameObject()->GetComponent<engine::Text>() : nullptr;
+    view.mapFloorLabel = text ? text->text() : std::string();
+  }
 }
 
 /// The control view's quick message button, while it shows.
@@ -172,6 +193,28 @@ void ObserveStanceButtons(const engine::Ref<engine::GameObject>& screen, BotView
 void ObserveReloadButton(const engine::Ref<engine::GameObject>& screen, BotView& view) {
   engine::Ref<engine::GameObject> button = FindInView(screen, kReloadButton);
   if (button && button->activeInHierarchy()) view.reloadButton = button;
+}
+
+/// Active, and not hidden by a zero scale on itself or anything above it up to the view: the control view
+/// shows and hides its jump and interact buttons by scale, so an active button can still be hidden.
+bool ShownOnScreen(const engine::Ref<engine::GameObject>& object, const engine::Ref<engine::GameObject>& view) {
+  if (!object || !object->activeInHierarchy()) return false;
+  for (engine::Ref<engine::Transform> t = object->transform(); t; t = t->parent()) {
+    if (std::abs(t->localScale().x) <= 0.001f) return false;
+    if (view && t == view->transform()) break;
+  }
+  return true;
+}
+
+/// The control view's jump, interact and aim buttons, while they show.
+void ObserveMoveButtons(const engine::Ref<engine::GameObject>& screen, BotView& view) {
+  const auto shown = [&](const char* name) {
+    engine::Ref<engine::GameObject> button = FindInView(screen, name);
+    return ShownOnScreen(button, screen) ? button : nullptr;
+  };
+  view.jumpButton = shown(kJumpButton);
+  view.interactButton = shown(kInteractButton);
+  view.aimButton = shown(kAimButton);
 }
 
 /// The control view's button of an operation kind; null when it shows none.
@@ -502,6 +545,7 @@ BotView ObserveLocalCharacter() {
   ObserveDrone(held, view);
   ObserveShield(*local, held, view);
   ObserveWire(*local, held, view);
+  if (auto* tool = dynamic_cast<const character::DeployableToolController*>(held)) view.toolPlacing = tool->IsPlacing();
   view.actionOffered = local->GetChannelRequester(character::LocalCharacterAgent::kActionChannel) != nullptr;
   ReadActionButton(*local, view);
   view.motionState = local->GetMotionState();
@@ -547,6 +591,7 @@ BotView ObserveLocalCharacter() {
   ObserveActionButton(screen, view);
   ObserveStanceButtons(screen, view);
   ObserveReloadButton(screen, view);
+  ObserveMoveButtons(screen, view);
   return view;
 }
 

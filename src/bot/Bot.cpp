@@ -19,7 +19,7 @@ using engine::Input;
 
 constexpr int kTriggerButton = 0;  // the left mouse button: the trigger
 constexpr int kAimedTriggerButton = 1;  // with the sight raised the right button fires; the left one lets go
-constexpr float kAimGain = 8;      // of the remaining angle, per second
+constexpr float kAimGain = 16;     // of the remaining angle, per second
 // A body is followed from the camera, whose shots the server checks.
 constexpr float kEyeHeight = 1.5f;
 constexpr float kRadToDeg = 57.2957795f;
@@ -536,6 +536,14 @@ void Bot::GlanceAtMap(const BotView& view, bool ending) {
     Log::Info("bot: a look at the full map while the weapon reloads");
     return;
   }
+  // Half way through the look, a tap on another floor's button shows that floor.
+  if (mapGlance_ == 1 && !tapDown_ && !floorTapped_ && !ending && view.mapFloorButton &&
+      elapsed_ - glanceAt_ >= kGlanceFor / 2) {
+    floorTapped_ = true;
+    TapButton(view.mapFloorButton);
+    stats_.mapFloorsTapped.push_back(view.mapFloorLabel);
+    return;
+  }
   if (mapGlance_ != 1 || tapDown_ || (!ending && elapsed_ - glanceAt_ < kGlanceFor)) return;
   mapGlance_ = 2;
   if (!view.mapCloseButton) {
@@ -587,7 +595,13 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     }
     case StepKind::Aim: {
       if (s.sight && !pressed_) {
-        Input::SetMouseScrollDelta({0, 1});  // the wheel raises the sight
+        // A touch player taps the control view's aim button; without it the wheel raises the sight.
+        if (view.aimButton) {
+          TapButton(view.aimButton);
+          ++stats_.aimsByButton;
+        } else {
+          Input::SetMouseScrollDelta({0, 1});
+        }
         pressed_ = true;
       }
       // Nobody in sight yet: the step waits for one within its time.
@@ -596,6 +610,12 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     }
     case StepKind::Fire: {
       if (followEnemy_ && view.enemy) TurnTowards(view, *view.enemy, 0, deltaTime, kEyeHeight);
+      // The server takes no shot in a round's preparation: the bursts and their time wait for its play.
+      if (view.roundPhase == 1) {
+        Trigger(false);
+        elapsed_ = 0;
+        return false;
+      }
       if (s.untilEmpty && view.magazine == 0) return true;
       // Bursts of the trigger held, with the trigger let go between them.
       const float cycle = burst_ + pause_;
@@ -672,7 +692,8 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       return false;
     }
     case StepKind::Throw:
-      // The throwable's button on the operation panel: held, then let go.
+      // The throwable's button on the operation panel: held, then let go; done once it has left the hands.
+      if (pressed_ && !pressedButton_ && view.throwReleased) return true;
       return HoldButton(view.throwButton, "throwable", view.hasThrowable);
     case StepKind::Crouch:
       return TakeStance(view, kCrouched);
@@ -684,7 +705,20 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       // the opening ahead, has landed).
       if (!pressed_) {
         if (!view.settled && elapsed_ < kTapPatience) return false;
-        Press(key::Space);
+        // Where the last step left the character short of the opening, walking on until it is in reach: a
+        // press with nothing in reach takes no opening.
+        if (s.approach && !view.obstacleInReach) {
+          Input::SetAxis("Horizontal", s.move.x);
+          Input::SetAxis("Vertical", s.move.y);
+          return false;
+        }
+        // The control view's jump button while it offers the opening ahead; else the key.
+        if (view.jumpButton) {
+          TapButton(view.jumpButton);
+          ++stats_.jumpsByButton;
+        } else {
+          Press(key::Space);
+        }
         pressed_ = true;
         return false;
       }
@@ -700,8 +734,9 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       return false;
     }
     case StepKind::Interact:
+      // Done as the key comes up: what the hold did is the game's from there.
       Hold(key::F, elapsed_ < hold_);
-      return false;
+      return elapsed_ >= hold_;
     case StepKind::Climb: {
       // The interact control gets on an anchor in reach; it acts when let go. Done a moment after the
       // character has left its stance for the climb; when nothing came of the let-go, held again.
@@ -710,7 +745,20 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
         keyAt_ = elapsed_;
       }
       const float since = elapsed_ - keyAt_;
-      Hold(key::B, since < hold_);
+      // A finger on the control view's interact button while it offers the edge; else the key.
+      if (since < hold_) {
+        if (!pressedButton_ && !held_.contains(key::B)) {
+          if (view.interactButton) {
+            PressButton(view.interactButton);
+            ++stats_.interactsByButton;
+          } else {
+            Hold(key::B, true);
+          }
+        }
+      } else {
+        LiftButton();
+        Hold(key::B, false);
+      }
       if (!view.settled) leftStance_ = true;
       if (since < hold_ + kPressAnswerSeconds) return false;
       if (leftStance_) return true;
@@ -910,7 +958,12 @@ bool Bot::RunningJump(const BotView& view) {
   Input::SetAxis("Vertical", s.move.y);
   Hold(key::LeftShift, true);
   if (!pressed_ && view.motionState == 2 && view.obstacleInReach) {
-    Press(key::Space);
+    if (view.jumpButton) {
+      TapButton(view.jumpButton);
+      ++stats_.jumpsByButton;
+    } else {
+      Press(key::Space);
+    }
     pressed_ = true;
     ++stats_.runningJumps;
   }
@@ -946,6 +999,8 @@ void Bot::PressStance(const BotView& view, int target) {
 
 bool Bot::Lob(const BotView& view) {
   if (pressed_ && view.throwReleased) pressTook_ = true;
+  // Let go and out of the hands: nothing is left to wait for.
+  if (pressTook_ && !pressedButton_) return true;
   return HoldPanelButton(view, view.lobButton, "thrown device", view.hasLob);
 }
 
@@ -1098,7 +1153,8 @@ bool Bot::HoldUntilDown(const BotView& view, const engine::Ref<engine::GameObjec
     placePressAt_ = elapsed_;
     return HoldPanelButton(view, button, name);
   }
-  if (left < startPlaced_) {
+  // Down once the use is spent and the hands have finished putting it there (they are free again).
+  if (left < startPlaced_ && !view.toolPlacing) {
     counter += startPlaced_ - left;
     Log::Info(std::string("bot: the ") + name + " is down");
     return true;

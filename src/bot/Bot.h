@@ -109,6 +109,8 @@ struct BotView {
   engine::Ref<engine::GameObject> wireButton;
   bool wireShowsPlace = false;
   int wiresLeft = 0;
+  /// A placing tool in the hands (the shield, the wire) still runs its placement.
+  bool toolPlacing = false;
   /// The thrown item in the hands has left them (past its throw's release moment).
   bool throwReleased = false;
   /// The fire mode the held weapon's trigger enters (1 automatic, 4 single shots, ...); 0 without a weapon.
@@ -119,6 +121,9 @@ struct BotView {
   /// not shown.
   engine::Ref<engine::GameObject> mapButton;
   engine::Ref<engine::GameObject> mapCloseButton;
+  /// The full map's floor button of a floor it does not show, and that floor's label; null while not shown.
+  engine::Ref<engine::GameObject> mapFloorButton;
+  std::string mapFloorLabel;
   /// The control view's quick message button; null while not shown.
   engine::Ref<engine::GameObject> quickMessageButton;
   /// The chest of the nearest living enemy no wall hides; none while nobody is in sight.
@@ -157,6 +162,11 @@ struct BotView {
   engine::Ref<engine::GameObject> proneButton;
   /// The control view's reload button, while it shows.
   engine::Ref<engine::GameObject> reloadButton;
+  /// The control view's jump button (shown for the opening ahead), interact button (shown for an edge in
+  /// reach) and aim button, while they show.
+  engine::Ref<engine::GameObject> jumpButton;
+  engine::Ref<engine::GameObject> interactButton;
+  engine::Ref<engine::GameObject> aimButton;
 };
 
 /// What the bot did so far.
@@ -179,6 +189,8 @@ struct BotStats {
   /// Glances at the full map during a wait: opened, and closed again.
   int mapOpened = 0;
   int mapClosed = 0;
+  /// The floors the bot looked at through the full map's floor buttons, by label.
+  std::vector<std::string> mapFloorsTapped;
   /// Quick messages sent: a hold on the button, a drag out of its ring, the release there.
   int quickMessages = 0;
   /// Stance changes its character went through: into a crouch, lying down, and up again to standing.
@@ -236,6 +248,10 @@ struct BotStats {
   /// Reloads asked for with the control view's reload button, and with the key.
   int reloadsByButton = 0;
   int reloadsByKey = 0;
+  /// Presses of the control view's jump, interact and aim buttons.
+  int jumpsByButton = 0;
+  int interactsByButton = 0;
+  int aimsByButton = 0;
   /// Presses of the planted charge's trigger, and charges it set off.
   int setOffPresses = 0;
   int chargesSetOff = 0;
@@ -450,6 +466,8 @@ class Bot {
   bool tapDown_ = false;
   std::vector<int> taps_;  // pressed last frame, released this one
   std::set<int> held_;
+  /// The map look tapped a floor button already.
+  bool floorTapped_ = false;
   bool trigger_ = false;
   int triggerButton_ = 0;
   bool aimed_ = false;

@@ -34,7 +34,7 @@ const KindInfo kKinds[] = {
     {"throw", StepKind::Throw, {"hold"}},
     {"crouch", StepKind::Crouch, {"mode"}},
     {"stand", StepKind::Stand, {}},
-    {"jump", StepKind::Jump, {"mode"}},
+    {"jump", StepKind::Jump, {"mode", "move"}},
     {"lean", StepKind::Lean, {"side"}},
     {"interact", StepKind::Interact, {"hold"}},
     {"place", StepKind::Place, {"hold", "requires"}},
@@ -220,6 +220,10 @@ BotStep ParseStep(const Json& j, size_t index) {
         Text(j["mode"], field("mode"), {"sprint"});
         s.mode = MoveMode::Sprint;
       }
+      if (s.kind == StepKind::Jump && j.contains("move")) {
+        s.move = Stick(j["move"], field("move"));
+        s.approach = true;
+      }
       break;
     case StepKind::Drone:
       if (j.contains("hold")) s.hold = Number(j["hold"], field("hold"), 0.02f, 60);
@@ -267,7 +271,8 @@ std::optional<BotPlan> ParseBotPlan(const std::string& text, std::string& error)
   try {
     if (!root.is_object()) Fail("the plan", "must be an object");
     for (const auto& [key, value] : root.items()) {
-      if (key != "name" && key != "jitter" && key != "steps") Fail("the plan", "unknown field \"" + key + "\"");
+      if (key != "name" && key != "jitter" && key != "roundSeconds" && key != "steps")
+        Fail("the plan", "unknown field \"" + key + "\"");
     }
     BotPlan plan;
     if (root.contains("name")) {
@@ -275,6 +280,7 @@ std::optional<BotPlan> ParseBotPlan(const std::string& text, std::string& error)
       plan.name = root["name"].get<std::string>();
     }
     if (root.contains("jitter")) plan.jitter = Number(root["jitter"], "the plan \"jitter\"", 0, 0.5f);
+    if (root.contains("roundSeconds")) plan.roundSeconds = Number(root["roundSeconds"], "the plan \"roundSeconds\"", 1, 600);
     if (!root.contains("steps")) Fail("the plan", "has no \"steps\"");
     const Json& steps = root["steps"];
     if (!steps.is_array()) Fail("the plan \"steps\"", "must be a list");

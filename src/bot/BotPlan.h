@@ -39,7 +39,11 @@
 // it off), "supply" (a finger on the supply pack's operation button until the hands show a free floor spot,
 // "hold" seconds at least: let go, the pack goes down there), "interceptor" (the same with the interceptor's
 // button: aimed at the floor in front, it is mounted there).
-// "seconds" bounds every step; "jitter" (a fraction) varies the times by the seed.
+// The jump, climb and sight-raising aim steps press the control view's jump, interact and aim buttons while
+// the screen shows them, else their keys (the wheel for the sight).
+// "seconds" bounds every step; "jitter" (a fraction) varies the times by the seed; "roundSeconds" is the
+// play time of a round the plan is made for (with two rounds and the strike near the first one's end), the
+// loopback match's round length when none is asked for.
 
 #include <optional>
 #include <string>
@@ -67,6 +71,8 @@ struct BotStep {
   std::optional<engine::Vector2> to;  ///< a ground point (x, z)
   float radius = 0.5f;
   MoveMode mode = MoveMode::Run;
+  // jump: walked at "move" until an opening is in reach (only when the plan names "move")
+  bool approach = false;
   // turn
   float yaw = 0;
   float pitch = 0;
@@ -99,6 +105,8 @@ struct BotPlan {
   std::string name;
   /// The largest fraction by which the seed varies a step's times.
   float jitter = 0.1f;
+  /// The round length the plan is made for, 1 to 600 s; none leaves the host's default.
+  std::optional<float> roundSeconds;
   std::vector<BotStep> steps;
 };
 

@@ -79,7 +79,7 @@ TEST(BotPlan, TheScopeCharactersPlanSwitchesToTheScopedSightAndBackAndFiresScope
 
 TEST(BotPlan, ReadsEveryField) {
   std::string error;
-  auto plan = ParseBotPlan(R"({"name": "p", "jitter": 0.25, "steps": [
+  auto plan = ParseBotPlan(R"({"name": "p", "jitter": 0.25, "roundSeconds": 14.5, "steps": [
       {"do": "walk", "to": [3, -4], "radius": 2, "mode": "quiet", "seconds": 7},
       {"do": "walk", "move": [-1, 0], "mode": "sprint"},
       {"do": "turn", "yaw": -45, "pitch": 10, "seconds": 0},
@@ -97,6 +97,9 @@ TEST(BotPlan, ReadsEveryField) {
                            error);
   ASSERT_TRUE(plan) << error;
   EXPECT_FLOAT_EQ(plan->jitter, 0.25f);
+  ASSERT_TRUE(plan->roundSeconds);
+  EXPECT_FLOAT_EQ(*plan->roundSeconds, 14.5f);
+  EXPECT_FALSE(ParseBotPlan(R"({"steps": [{"do": "wait"}]})", error)->roundSeconds);
   ASSERT_EQ(plan->steps.size(), 14u);
   const auto& s = plan->steps;
   ASSERT_TRUE(s[0].to);
@@ -179,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPlan{R"({"steps": [{"do": "switch", "slot": 3}]})", "between 1 and 2"},
                       BadPlan{R"({"steps": [{"do": "switch"}]})", "has no \"slot\""},
                       BadPlan{R"({"steps": [{"do": "switch", "slot": 1, "sight": "up"}]})", "step 1 (switch) \"sight\""},
-                      BadPlan{R"({"jitter": 2, "steps": [{"do": "wait"}]})", "\"jitter\""}));
+                      BadPlan{R"({"jitter": 2, "steps": [{"do": "wait"}]})", "\"jitter\""},
+                      BadPlan{R"({"roundSeconds": 0.5, "steps": [{"do": "wait"}]})", "\"roundSeconds\": must be between 1"}));
 
 TEST(BotPlan, FileErrorsNameTheFile) {
   testing::TempDir dir;

@@ -162,6 +162,24 @@ TEST(Bot, FiresUntilEmptyThenReloadsWithATapOfOneFrame) {
   EXPECT_EQ(run.bot.Stats().keyPresses, 1);
 }
 
+// A round's preparation takes no shot: a fire step begun in it holds the trigger back and fires its whole
+// bursts once the play begins.
+TEST(Bot, AFireStepWaitsForTheRoundsPlay) {
+  BotRun run(Parse(R"({"jitter": 0, "steps": [{"do": "fire", "bursts": 1, "burst": 0.3, "seconds": 0.6},
+                                               {"do": "wait", "seconds": 10}]})"),
+             1);
+  run.view.roundPhase = 1;
+  run.Run(30);
+  EXPECT_TRUE(std::none_of(run.frames.begin(), run.frames.end(), [](const Snapshot& s) { return s.trigger; }));
+  EXPECT_EQ(run.bot.StepIndex(), 0u) << "the step outlasts its time while it waits";
+  run.view.roundPhase = 2;
+  run.Run(30);
+  const auto pulled = std::count_if(run.frames.begin() + 30, run.frames.end(), [](const Snapshot& s) { return s.trigger; });
+  EXPECT_GE(pulled, 8);
+  EXPECT_LE(pulled, 10);
+  EXPECT_EQ(run.bot.StepIndex(), 1u);
+}
+
 TEST(Bot, WalksTowardAPointInItsOwnFrameAndStopsThere) {
   BotRun run(Parse(R"({"jitter": 0, "steps": [{"do": "walk", "to": [10, 0], "radius": 1, "seconds": 60},
                                                {"do": "wait", "seconds": 60}]})"),
@@ -649,13 +667,25 @@ TEST_P(BotMapGlance, OpensTheFullMapOnceWhileReloadingAndClosesItBeforeTheStepEn
   auto floor = screen.Button("FloorButton", {0, 0});
   floor->transform()->SetParent(map->transform(), false);
   auto close = screen.Button("Close", {500, 300});
+  // The full map's button of a floor it does not show: tapped half way through a look that lasts.
+  auto other = screen.Button("Upper", {300, 300});
   run.view.mapButton = map->gameObject();
   run.view.mapCloseButton = close->gameObject();
+  run.view.mapFloorButton = other->gameObject();
+  run.view.mapFloorLabel = "Upper";
   run.Run(c.closeByFrame);
   EXPECT_EQ(map->clicks, 1);
   EXPECT_EQ(floor->clicks, 0);
   EXPECT_EQ(close->clicks, 1) << "closed again before the step is over";
   EXPECT_LT(map->down, close->down);
+  if (c.refills) {
+    EXPECT_LE(other->clicks, 1);
+  } else {
+    EXPECT_EQ(other->clicks, 1);
+    EXPECT_LT(map->down, other->down);
+    EXPECT_LT(other->down, close->down);
+    EXPECT_EQ(run.bot.Stats().mapFloorsTapped, std::vector<std::string>{"Upper"});
+  }
   EXPECT_EQ(run.bot.Stats().mapOpened, 1);
   EXPECT_EQ(run.bot.Stats().mapClosed, 1);
   // The second reload looks no more.
@@ -663,6 +693,7 @@ TEST_P(BotMapGlance, OpensTheFullMapOnceWhileReloadingAndClosesItBeforeTheStepEn
   run.Run(90);
   EXPECT_EQ(map->clicks, 1);
   EXPECT_EQ(close->clicks, 1);
+  EXPECT_LE(other->clicks, 1) << "one floor a plan";
 }
 
 INSTANTIATE_TEST_SUITE_P(Reloads, BotMapGlance,
@@ -750,6 +781,62 @@ TEST(Bot, StandsAndReloadsWithTheScreensButtonsWhereItShowsThem) {
       if (tapped) EXPECT_GT(probe->up, probe->down) << name << " is let go after its tap";
     }
   }
+}
+
+// The jump, climb and aim steps press the control view's jump, interact and aim buttons while the screen
+// shows them (the interact button held for the climb's hold, then let go); without them, their keys or the wheel.
+TEST(Bot, JumpsClimbsAndAimsWithTheControlViewsButtonsWhereItShowsThem) {
+  struct Case {
+    const char* step;
+    const char* button;
+    int key;  // the key pressed without the button; 0 for none (the wheel)
+  };
+  for (const Case& c : {Case{R"("do": "jump")", "JumpButton", key::Space},
+                        Case{R"("do": "climb", "hold": 0.2)", "InteractButton", key::B},
+                        Case{R"("do": "aim", "at": [0, 1.5, 40], "sight": true, "tolerance": 1)", "AimButton", 0}}) {
+    for (const bool shown : {true, false}) {
+      SCOPED_TRACE(std::string(c.step) + (shown ? " with its button" : " without it"));
+      BotRun run(Parse(std::string(R"({"jitter": 0, "steps": [{)") + c.step +
+                       R"(, "seconds": 1}, {"do": "wait", "seconds": 1}]})"),
+                 1);
+      Screen screen;
+      engine::Ref<ButtonProbe> probe = screen.Button(c.button, {400, -200});
+      run.world = false;
+      run.view.stance = run.view.motionState = 1;
+      if (shown) {
+        run.view.jumpButton = run.view.interactButton = run.view.aimButton = probe->gameObject();
+      }
+      bool keyed = false;
+      for (int i = 0; i < 12; ++i) {
+        run.Run(1);
+        keyed = keyed || (c.key != 0 && Input::GetKeyDown(c.key));
+      }
+      EXPECT_EQ(keyed, !shown && c.key != 0);
+      EXPECT_EQ(probe->down >= 0, shown);
+      if (shown) EXPECT_GT(probe->up, probe->down) << "let go after its press";
+    }
+  }
+}
+
+// A jump step naming a move walks it while no opening is in reach and presses only once one is: a press
+// short of the window takes no opening.
+TEST(Bot, AJumpNamingAMoveWalksOnUntilTheOpeningIsInReach) {
+  BotRun run(Parse(R"({"jitter": 0, "steps": [{"do": "jump", "move": [0, 1], "seconds": 2}, {"do": "wait", "seconds": 1}]})"), 1);
+  run.world = false;
+  run.view.stance = run.view.motionState = 1;
+  bool keyed = false;
+  for (int i = 0; i < 6; ++i) {
+    run.Run(1);
+    keyed = keyed || Input::GetKeyDown(key::Space);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 1.0f) << "frame " << i;
+  }
+  EXPECT_FALSE(keyed) << "nothing in reach yet";
+  run.view.obstacleInReach = true;
+  for (int i = 0; i < 3; ++i) {
+    run.Run(1);
+    keyed = keyed || Input::GetKeyDown(key::Space);
+  }
+  EXPECT_TRUE(keyed);
 }
 
 // A death cuts a lob short: if the device never left the hands the step begins again once back; if it had

@@ -91,6 +91,7 @@ class EquipmentController : public EquipmentLogic {
   LocalCharacterAgent* GetOwner() const { return owner_; }
   const config::EquipmentControllerRow* GetConfigRow() const { return controllerRow_; }
   ActionStateMachine& GetStateMachine() { return stateMachine_; }
+  const ActionStateMachine& GetStateMachine() const { return stateMachine_; }
   std::function<void()>& EnteredCallback() { return enteredCallback_; }
 
   ActionState* GetPrimaryState() const { return primaryState_; }

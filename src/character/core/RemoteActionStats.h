@@ -17,8 +17,13 @@ struct RemoteActionStats {
   int ropeThrows = 0;
   int ropeGrabs = 0;
   int ropeClimbsOut = 0;
-  /// Their leaps, and their climbs onto a traversal anchor and off it.
+  /// Their entries into a window from the rope, and their blended moves (a refused entry's way back).
+  int ropeWindows = 0;
+  int blendedMoves = 0;
+  /// Their leaps, their climbs onto an obstacle (the timed move), and their climbs onto a traversal
+  /// anchor and off it.
   int leaps = 0;
+  int timedMoves = 0;
   int anchorsEntered = 0;
   int anchorsLeft = 0;
   /// Their relayed action states played on their characters, and the use stages and phases

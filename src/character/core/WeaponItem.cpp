@@ -503,14 +503,21 @@ settings::EquipmentSoundSet& LinkedWeaponItem::GetSoundSet() {
   return InLinkedMode() ? *linkedSounds_ : WeaponItem::GetSoundSet();
 }
 
+namespace {
+// The linked mode cannot run without its row (LinkedRow refuses); the plain one reads the weapon row.
+std::pair<float, float> AimDurationsOf(bool linked, const config::ConfigRow95* row, const config::WeaponRow* weapon) {
+  return config::LinkedAimDurations(row, weapon, linked ? 1 : 0).value_or(std::make_pair(0.0f, 0.0f));
+}
+}  // namespace
+
 float LinkedWeaponItem::GetValueA() const {
-  if (InLinkedMode()) return LinkedRow().GetAimInDuration();
-  return GetWeaponRow() ? GetWeaponRow()->GetAimInDuration() : 0.0f;
+  const bool linked = InLinkedMode();
+  return AimDurationsOf(linked, linked ? &LinkedRow() : linkedRow_, GetWeaponRow()).first;
 }
 
 float LinkedWeaponItem::GetValueB() const {
-  if (InLinkedMode()) return LinkedRow().GetAimOutDuration();
-  return GetWeaponRow() ? GetWeaponRow()->GetAimOutDuration() : 0.0f;
+  const bool linked = InLinkedMode();
+  return AimDurationsOf(linked, linked ? &LinkedRow() : linkedRow_, GetWeaponRow()).second;
 }
 
 float LinkedWeaponItem::GetFieldOfViewA() const {

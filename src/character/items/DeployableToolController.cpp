@@ -272,7 +272,19 @@ void DeployableToolController::CollectOverlaps(engine::Vector3 boxCentre, engine
                      true);
 }
 
+bool DeployableToolController::IsPlacing() const {
+  const ActionState* current = GetStateMachine().GetCurrent();
+  return current && (current == placeStart_ || current == place_ || current == placeEnd_);
+}
+
 void DeployableToolController::RequestRecall() {
+  // Cutting the placement short would leave it unfinished (its failure hint shown) and the recall
+  // would start from hands that are still busy.
+  if (IsPlacing()) {
+    Log::InfoFormat("placing tool: item {0} is still going down; the take-back waits for free hands",
+                    item_.GetEquipmentId());
+    return;
+  }
   const config::EquipmentRow* row = item_.GetConfig();
   // The target the arbiter handed the operation in the last input step.
   recallTargetId_ = OperationTargetArbiter::GetInstance().GetLastTarget(row ? row->GetOperationId40() : 0);

@@ -130,8 +130,11 @@ class DeployableToolController : public HeldItemController, public IConfirmedOnR
   using OverlapFilter = std::function<bool(engine::Collider&, ecs::PackedId)>;
   void CollectOverlaps(engine::Vector3 boxCentre, engine::Vector3 boxExtents, bool skipKind5,
                        const OverlapFilter& filter = {});
-  /// The target of the item's operation, when there is one, becomes the recall target and recall starts.
+  /// The target of the item's operation, when there is one, becomes the recall target and recall starts;
+  /// refused while a placement of the tool still runs (the hands are not free for it).
   virtual void RequestRecall();
+  /// A placement runs: the state machine is in its place start, place or place end step.
+  bool IsPlacing() const;
   /// Action 22 (place) and 23 (recall) with their timing pairs, played and reported.
   virtual void PlayPlaceAction();
   virtual void PlayRecallAction();

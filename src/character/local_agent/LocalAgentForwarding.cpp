@@ -60,6 +60,14 @@ void LocalCharacterAgent::ForwardItemMode(int32_t first, int32_t second, uint16_
   if (auto* c = ControllerAs<ItemModeController>(*this, slotId, "a mode notice")) c->SetSpawnStage(first, second);
 }
 
+void LocalCharacterAgent::SetAgentTarget(int32_t first, int32_t second, int32_t slotId) {
+  if (slotId < 0 || slotId > 0xFFFF) {
+    Log::ErrorFormat("LocalCharacterAgent: a mode notice names item {0}, outside the slot ids; ignored", slotId);
+    return;
+  }
+  ForwardItemMode(first, second, static_cast<uint16_t>(slotId));
+}
+
 // ---- item windows ----
 
 engine::Vector2 LocalCharacterAgent::SetItemWindow(bool second, int32_t rowId, float duration, float offset) {

@@ -204,6 +204,8 @@ void LocalCharacterAgent::ReadClimbInput() {
   IObstacle* target = nullptr;
   ObstacleInfo result;
   SetClimbTargetAvailable(FindClimbTarget(target, result));
+  // The controls offer their jump button for the opening ahead.
+  controlFlags_.canVault = climbTargetAvailable_;
   MovementState* state = GetCurrentMovementState();
   if (!climbTargetAvailable_ || !target || !state) return;
   if (in.JumpRelease) {

@@ -433,6 +433,8 @@ void LocalCharacterAgent::CheckAnchorUse() {
   const ITraversalAnchor* anchor = IsHeldItemBusy() ? nullptr : world_.anchors->FindAnchor(*this, collider);
   if (anchor && IsAnchorEndBlocked(*anchor, collider)) anchor = nullptr;
   anchorAvailable_ = anchor != nullptr;
+  // The controls offer their interact button for the edge in reach.
+  controlFlags_.hasInteraction = anchorAvailable_;
   battle::InputState& in = battle::InputState::GetInstance();
   if (!anchor || !in.InteractRequest) return;
   in.InteractRequest = false;

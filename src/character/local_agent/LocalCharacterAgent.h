@@ -327,6 +327,8 @@ class LocalCharacterAgent : public CharacterAgent {
   void ForwardItemCount(uint16_t slotId);
   void ForwardItemCharge(uint16_t slotId, bool start, int32_t quiet);
   void ForwardItemMode(int32_t first, int32_t second, uint16_t slotId);
+  /// The session's three-value event for the local agent: the mode item's stage (`ForwardItemMode`).
+  void SetAgentTarget(int32_t first, int32_t second, int32_t slotId) override;
   /// Window A (B when `second`) of the controller of the item row's (ConfigTable77) equipment slot: (session
   /// time + offset - duration, session time + offset); each missing step is logged and gives (0, 0).
   engine::Vector2 SetItemWindow(bool second, int32_t rowId, float duration, float offset);

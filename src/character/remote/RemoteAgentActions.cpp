@@ -163,6 +163,7 @@ void RemoteCharacterAgent::SetMotion(int32_t state) {
 }
 
 void RemoteCharacterAgent::ApplyTimedMove(const Vector3& destination) {
+  ++GetRemoteActionStats().timedMoves;
   SuspendPoseTimes(true, false);
   if (CharacterCommander* commander = GetCommander()) {
     commander->BlendPositionToB(destination, AgentValues().TimedMoveTime);
@@ -300,6 +301,7 @@ void RemoteCharacterAgent::ApplyRopeWindow(const Vector3& destination, const Vec
   Character* c = GetCharacterRef();
   CharacterCommander* commander = GetCommander();
   if (!c || !commander) return;
+  ++GetRemoteActionStats().ropeWindows;
   HoldFollow();
   SetMotion(c->GetMotionState() == 19 ? 17 : 14);
   const auto& rope = Settings().RopeSettings;

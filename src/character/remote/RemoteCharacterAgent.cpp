@@ -377,6 +377,7 @@ int32_t RemoteCharacterAgent::BlendSetMotionState(int32_t kind) {
 
 void BlendSetEntry::Apply(RemoteCharacterAgent& agent) {
   if (agent.IsBlocked()) return;
+  ++GetRemoteActionStats().blendedMoves;
   agent.SuspendPoseTimes(true, true);
   agent.GetPresenter().CancelAll();
   CharacterCommander* commander = agent.GetCommander();

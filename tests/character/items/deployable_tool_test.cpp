@@ -231,6 +231,25 @@ TEST_F(DeployableTools, ThePlacedObjectsOperationCompletionStartsTheRecall) {
   EXPECT_EQ(Current(t), t.GetRecallStartState());
 }
 
+TEST_F(DeployableTools, ARecallAskedWhileThePlacementRunsIsRefusedAndLeavesThePlacementWhole) {
+  Tool& t = MakeTool();
+  const ecs::PackedId target(PackedIdUtil::Compose(40, 1, 2, 3));
+  IntoPlace(t);
+  battle::BattleHints::GetInstance().SetPendingHint(9002);  // another item's hint left pending
+  Step(0.85f);
+  ASSERT_EQ(objects_.size(), 1u) << "the object is in the world before the hands are done";
+  AimOperation(target);
+  t.RequestRecall();
+  EXPECT_EQ(Current(t), t.GetPlaceState()) << "the placement is not cut short";
+  EXPECT_FALSE(battle::BattleHints::GetInstance().IsLocked()) << "no hint confirmed";
+  Step(0.2f);
+  ASSERT_EQ(Current(t), t.GetDefaultState());
+  AimOperation(target);
+  t.RequestRecall();
+  EXPECT_EQ(Current(t), t.GetRecallStartState()) << "free hands take it back";
+  battle::BattleHints::GetInstance().Init();
+}
+
 TEST_F(DeployableTools, AnUnlimitedToolStaysUnlimitedAndANothingMadeSpendsAndReportsNothing) {
   Tool& t = MakeTool();
   item_->Set(battle::prop::SetItemCount{}, -1);

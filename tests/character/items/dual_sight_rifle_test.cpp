@@ -64,7 +64,7 @@ TEST_F(DualSightRifleTest, ASwitchSetsTheModeAtItsStartAndReturnsAfterDurationTi
   EXPECT_EQ(linked_->GetMode(), 1);
   EXPECT_EQ(c_->GetActionRef().ActionId, 29);
   EXPECT_EQ(c_->GetActionRef().Params, (battle::FloatPair{0.5f, 2.0f}));
-  EXPECT_FLOAT_EQ(c_->GetInverseScale(), config::LinkedAnimatorFactor(*linked_->GetLinkedRow()))
+  EXPECT_FLOAT_EQ(c_->GetInverseScale(), 0.5f)
       << "the animator runs at 1 / 2: the action carries the scale, not its inverse";
   EXPECT_EQ(Codes191(), std::vector<int64_t>{101});
   rifle->HandleInputPhase(DualSightRifleController::kSightOnInput, {});
