@@ -90,12 +90,14 @@ else
 fi
 if has_option --character; then
   # The third sample character's kit: the shield and the thrown charge.
-  road battle-shield --battle --bot 1 --character 2000 --seconds "$seconds"
+  road battle-shield --battle --bot 1 --character 2000 --round-seconds 24 --seconds "$seconds"
   # The fifth's: the two-sight rifle with its scoped view, and a carbine with its aiming view.
   road battle-scope --battle --bot 1 --character 5100 --seconds "$seconds"
   # The sixth's: the supply pack and the interceptor, then the rope over each of the east wall's
   # ledges, which takes longer rounds.
   road battle-supply --battle --bot 1 --character 5200 --round-seconds 32 --seconds $((seconds + 30))
+  # The launcher's: its launched rounds fly, hit and are stopped and ended by the server.
+  road battle-launcher --battle --bot 1 --character 6860 --seconds "$seconds"
 fi
 if has_option --matches; then
   # The second match plays the objective points' mode (its variant session, points and capture).

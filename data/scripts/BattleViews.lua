@@ -1,13 +1,53 @@
 -- The battle's heads-up as the voice channel drives it: while the player
 -- talks in the match's voice channel the voice room reports its level, which
 -- the scripts hand to the scoreboard (the player's speaking mark shows); once
--- quiet again the level goes to 0 and the mark goes. Once per battle.
+-- quiet again the level goes to 0 and the mark goes. Once per battle; then a
+-- look at the match's rosters, whose own side's rows offer their mute toggles.
 
 local BattleViews = {
   say = function(text) AppLog.Notice(text) end,
   ScoreView = 2, ScoreViewName = "TeamScoreboardView", ActivityCode = 0,
   TalkLevel = "0.6", QuietLevel = "0", TalkFrames = 15,
+  -- The match's rosters as the in-battle scoreboard (its display kind 1), looked at once after the voice step.
+  RosterView = 31, RosterViewName = "MatchResultView", RosterLayer = 5, RosterKind = 1,
 }
+
+-- The own side's rows the in-battle scoreboard shows, those of them with their mute toggle, and the toggles on.
+local function MuteToggles(view)
+  local rows = view and view:Find("Rosters/Side1/Rows")
+  if not rows then return 0, 0, 0 end
+  local shown, toggles, on = 0, 0, 0
+  for i = 0, rows.childCount - 1 do
+    local row = rows:GetChild(i)
+    if row.gameObject.activeSelf then
+      shown = shown + 1
+      local toggle = row:Find("Info/ToggleA")
+      if toggle and toggle.gameObject.activeSelf then
+        toggles = toggles + 1
+        local onChild = toggle:Find("On")
+        if onChild and onChild.gameObject.activeSelf then on = on + 1 end
+      end
+    end
+  end
+  return shown, toggles, on
+end
+
+-- The rosters' view is up for the battle's look at them (not as the match's result pages).
+function BattleViews:LooksAtRosters() return self.rosters == "open" end
+
+function BattleViews:LookAtRosters()
+  if self.rosters == "done" then return end
+  if self.rosters == nil then
+    Views.Open(self.RosterView, self.RosterLayer, self.RosterKind)
+    self.rosters = "open"
+    return
+  end
+  local shown, toggles, on = MuteToggles(require("ViewParts").Find(self.RosterViewName))
+  Views.Close(self.RosterView)
+  self.rosters = "done"
+  self.say(string.format("scripts: the in-battle scoreboard lists %d of the own side, mute toggles shown %d (%d on)",
+    shown, toggles, on))
+end
 
 -- How many of the own side's rows show their speaking mark.
 local function SpeakingMarks(view)
@@ -29,10 +69,14 @@ end
 
 function BattleViews:Tick(running)
   if not running then
-    self.state, self.frames = nil, 0
+    self.state, self.frames, self.rosters = nil, 0, nil
     return
   end
-  if self.state == "done" or not Views.IsVisible(self.ScoreView) then return end
+  if self.state == "done" then
+    self:LookAtRosters()
+    return
+  end
+  if not Views.IsVisible(self.ScoreView) then return end
   if self.state == nil then
     self.talking = self:Report(self.TalkLevel)
     self.state, self.frames = "talking", 0

@@ -37,3 +37,26 @@ local function KeepEntryList(_, list)
 end
 local kept, why = pcall(BattleClient.SetHandler, 223, KeepEntryList)
 if not kept then AppLog.Notice("scripts: no entry list handler: " .. tostring(why)) end
+
+-- A 99 is kept as the two values its conversion gives, the latest one.
+local function KeepValues99(_, message)
+  if not message then return end
+  local values = Battle.Convert99(message)
+  Boot.values99 = values
+  AppLog.Notice("scripts: kept the values " .. values.Field2 .. " and " .. values.Field4 .. " of message 99")
+end
+local kept99, why99 = pcall(BattleClient.SetHandler, 99, KeepValues99)
+if not kept99 then AppLog.Notice("scripts: no handler of 99: " .. tostring(why99)) end
+-- The battle's team entries (2031) go to the team registry, which files each player on its side.
+local function TakeTeamEntries(_, entries)
+  if not entries then return end
+  local taken = TeamRegistry.ApplyBattleEntries(entries)
+  if taken < 0 then
+    AppLog.Notice("scripts: team entries came with no battle running; not taken")
+    return
+  end
+  AppLog.Notice("scripts: the team registry took " .. taken .. " battle entries (message " .. entries:Id() ..
+    "), " .. TeamRegistry.Count() .. " players on its two sides")
+end
+local took, whyNot = pcall(BattleClient.SetHandler, 2031, TakeTeamEntries)
+if not took then AppLog.Notice("scripts: no team entries handler: " .. tostring(whyNot)) end

@@ -143,8 +143,33 @@ function LobbyExtras.Party:LeaveText(before)
   return text
 end
 
+-- The lobby stage's team models stand for the seated members: bound to the stage with the first table,
+-- refreshed with each; a refresh keeps slots above the member count, so a member gone from there is cleared.
+function LobbyExtras.Party:ShowModels(load)
+  if not TeamModelDisplay then return end
+  if load == 1 then
+    TeamModelDisplay.Enable()
+    if not TeamModelDisplay.Bind() then
+      LobbyExtras.say("scripts: the lobby has no stage for the team models")
+      return
+    end
+    TeamModelDisplay.SetVisible(true)
+  end
+  TeamModelDisplay.RefreshAll()
+  for i = 1, PartySlots.SlotCount() do
+    if TeamModelDisplay.HasModel(i) and PartySlots.GetSlotPlayer(i) == 0 then TeamModelDisplay.ClearSlot(i) end
+  end
+  local shown = {}
+  for i = 1, PartySlots.SlotCount() do
+    if TeamModelDisplay.HasModel(i) then shown[#shown + 1] = tostring(i) end
+  end
+  self.models = #shown
+  LobbyExtras.say(string.format("scripts: the lobby stage shows %d team model(s) (slots %s)", #shown, table.concat(shown, ", ")))
+end
+
 function LobbyExtras.Party:Show(load)
   self.listed = load
+  self:ShowModels(load)
   if load == 3 and ScriptApi then
     LobbyExtras.say(string.format("scripts: the party panel names who left: '%s'", self:LeaveText(self.before)))
   end

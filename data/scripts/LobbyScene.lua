@@ -20,6 +20,8 @@ function LobbyScene:Tick(signedIn, leaving)
     PlayerData.AddSignal(self.onSignal)
     self.state = "following"
   elseif self.state == "following" and leaving then
+    -- The stage goes with the lobby scene; its team models with it.
+    if TeamModelDisplay then TeamModelDisplay.Reset() end
     DebugOverlay.remove_EventA(self.switchToken)
     DebugOverlay.remove_EventB(self.noticeToken)
     PlayerData.RemoveSignal(self.onSignal)

@@ -180,9 +180,15 @@ end
 -- once the player has moved on to the match result pages.
 Results = { SummaryView = 7, BackdropView = 41, PagesView = 31 }
 
+-- The result pages are up: their view is shown and is not the battle's look at the rosters (the same view
+-- as the in-battle scoreboard).
+function Results.PagesUp()
+  return Views.IsVisible(Results.PagesView) and not require("BattleViews"):LooksAtRosters()
+end
+
 function Results.Tick()
   if not Views or not Views.IsVisible(Results.SummaryView) then return end
-  if Views.IsVisible(Results.PagesView) then
+  if Results.PagesUp() then
     Views.Close(Results.SummaryView)
     Views.Close(Results.BackdropView)
   end
@@ -554,7 +560,7 @@ function MatchScreen.Tick()
       GameFlow.IsSessionReady() and "ready" or "not ready"))
   end
   -- The result comes after a lobby match, or after a battle joined straight from the sign-in.
-  if not MatchScreen.resultShown and Views and Views.IsVisible(Results.PagesView)
+  if not MatchScreen.resultShown and Views and Results.PagesUp()
       and TeamRegistry.IsLoaded() then
     MatchScreen.resultShown = true
     AppLog.Notice(string.format("scripts: the match result shows the score %d:%d (%s)", TeamRegistry.GetOwnScore(),
@@ -598,8 +604,8 @@ function Tick()
     require("ActivityGoals"):Tick(ActivityManager and ActivityManager.IsLoaded(), Match.started or Match.battleStarted)
     require("LobbyScene"):Tick(PlayerData.GetPlayerId() ~= 0, Match.started or Match.battleStarted)
     if RuntimePermissions then require("Permissions"):Tick(PlayerData.GetPlayerId() ~= 0, Match.assigned) end
-    require("MatchPrep"):Tick(Match, Views.IsVisible(Results.PagesView), Match.loading)
-    if UIRoot then require("ResultCard"):Tick(Match.loading, Views.IsVisible(Results.PagesView)) end
+    require("MatchPrep"):Tick(Match, Results.PagesUp(), Match.loading)
+    if UIRoot then require("ResultCard"):Tick(Match.loading, Results.PagesUp()) end
     if UIRoot and CaptureUtil then require("ResultShare"):Tick(require("ResultCard").object, require("ResultCard").shareText) end
     if UIRoot then require("DailySupply"):Tick(PlayerData.GetPlayerId() ~= 0) end
     if UIRoot then require("CharacterPick"):Tick(Views.IsVisible(require("CharacterPick").ViewId)) end

@@ -19,7 +19,7 @@ function ResultShare:Take(card)
   CaptureUtil.SaveToFile(rect, function(path)
     taken.file = path:match("[^/\\]+$")
     taken.pending = taken.pending - 1
-  end, nil)
+  end)
   CaptureUtil.SaveToGallery(rect, self.GalleryName, function() taken.captured = true end, function(ok)
     taken.gallery = ok
     taken.pending = taken.pending - 1

@@ -62,6 +62,7 @@
 #include "net/lobby/LobbyConnectionManager.h"
 #include "net/lobby/NetSend.h"
 #include "battle/BattleClient.h"
+#include "battle/routing/MessageRoutes.h"
 #include "battle/BattleManager.h"
 #include "battle/match/CurrentMatchHolder.h"
 #include "battle/match/LobbyPushHub.h"
@@ -91,6 +92,7 @@
 #include "peers/BattlePeer.h"
 #include "peers/MatchScript.h"
 #include "peers/MatchTuning.h"
+#include "peers/PeerPlayers.h"
 #include "peers/LobbyPeer.h"
 #include "peers/UpdateRelease.h"
 #include "peers/UpdatePeer.h"
@@ -111,6 +113,8 @@
 #include "app/session/SessionNames.h"
 #include "app/boot/AppContext.h"
 #include "world/GameMain.h"
+#include "ui/ConnectionDialogView.h"
+#include "ui/ViewManager.h"
 #include "ui/battle/DamageDirectionView.h"
 #include "ui/battle/SpectatePanelView.h"
 #include "ui/battle/StatusEffectView.h"
@@ -122,6 +126,7 @@
 #include "presentation/items/WeaponViews.h"
 #include "presentation/views/CharacterLocalView.h"
 #include "world/scene_objects/SupplyBoxes.h"
+#include "world/scene_objects/Projectiles.h"
 
 namespace kestrel::host {
 
@@ -197,6 +202,9 @@ constexpr uint32_t kScopeCharacterWeaponItem = 5101;
 /// Its second weapon, a carbine whose model feeds the aim into its animator, in the grenade's place.
 constexpr uint32_t kScopeCharacterSecondWeapon = 5110;
 constexpr uint32_t kScopeCharacterSecondWeaponItem = 5111;
+/// The launcher character's second weapon, in the grenade's place.
+constexpr uint32_t kLauncherCharacterWeapon = 6861;
+constexpr uint32_t kLauncherCharacterWeaponItem = 6862;
 
 /// The bot's plan of a character when none is given: its own, in the data folder's bots folder.
 std::string DefaultBotPlan(const std::string& dataDir, int character) {
@@ -205,6 +213,7 @@ std::string DefaultBotPlan(const std::string& dataDir, int character) {
                      : character == kFourthCharacter ? "plover.json"
                      : character == kScopeCharacter  ? "heron.json"
                      : character == kSupplyCharacter ? "supply.json"
+                     : character == kLauncherCharacter ? "tern.json"
                                                      : "default.json";
   return (fs::path(dataDir) / "bots" / file).string();
 }
@@ -671,6 +680,14 @@ void ClientStage::FollowLobbyDrop() {
     lobbyPeer_->CloseClient();
     return;
   }
+  // What the game flow shows the player while it reconnects.
+  const ui::ConnectionDialogView* dialog = ui::ViewManager::GetInstance().GetView<ui::ConnectionDialogView>();
+  if (dialog && dialog->IsVisible() && dialog->GetData().message != lobbyDropDialog_) {
+    lobbyDropDialog_ = dialog->GetData().message;
+    context_->Progress("lobby: the connection dialog shows '" + lobbyDropDialog_ + "' (" +
+                       (dialog->HasAction() ? "button '" + dialog->GetData().button + "'" : std::string("no button")) +
+                       ")");
+  }
   if (login.GetState() != app::LoginManager::kSignedIn) {
     lobbyDropSeenDown_ = true;
   } else if (lobbyDropSeenDown_) {
@@ -681,18 +698,23 @@ void ClientStage::FollowLobbyDrop() {
 }
 
 // What the client's router read and found no handler for (no route, or no scripts' handler after its
-// route), by id: on the hostile road, the server messages the client has no use for.
+// route), by id, and apart from them the messages it knows and takes no action on.
 std::string ClientStage::HostileDrops() const {
   const battle::BattleClient* router = battle::BattleClient::Current();
   if (!router) return {};
-  std::string ids;
-  int total = 0;
-  for (const auto& [id, count] : router->DroppedById()) {
-    total += count;
-    ids += (ids.empty() ? "" : " ") + std::to_string(id);
-  }
-  return "; the client's router found no handler for " + std::to_string(total) + (total == 1 ? " message" : " messages") +
-         (ids.empty() ? "" : " (ids " + ids + ")");
+  const auto list = [](const std::map<uint32_t, int>& byId) {
+    std::string ids;
+    int total = 0;
+    for (const auto& [id, count] : byId) {
+      total += count;
+      ids += (ids.empty() ? "" : " ") + std::to_string(id);
+    }
+    return std::to_string(total) + (total == 1 ? " message" : " messages") + (ids.empty() ? "" : " (ids " + ids + ")");
+  };
+  const int between = battle::routing::MessageRoutes::DroppedOutsideBattle();
+  return "; the client's router found no handler for " + list(router->DroppedById()) +
+         "; it read with no action to take " + list(router->NoActionById()) + "; with no battle running it dropped " +
+         std::to_string(between) + (between == 1 ? " message" : " messages") + " it routes";
 }
 
 // The hostile lobby's faults, one per session: each must close the client's connection with an error,
@@ -761,6 +783,10 @@ void ClientStage::FollowMatch() {
     matchRequested_ = true;
     peers::LobbyPeer::MatchScript match;
     match.playerId = session::PlayerData::GetInstance().GetPlayerId();
+    // The match's members by the ids the battle server gives them.
+    const auto clientId = static_cast<uint32_t>(match.playerId);
+    match.teammates = peers::PeerPlayers::SideIds(clientId, context_->Options().peerPlayers, 1);
+    match.opponents = peers::PeerPlayers::SideIds(clientId, context_->Options().peerPlayers, 2);
     match.battleServer = battleServer_;
     match.matchId = matchId_;
     match.mapRow = kBattleMapRow;
@@ -832,11 +858,15 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   settings.seed = options.seed + static_cast<uint64_t>(matchesDone_);
   // Once a match the peer's players take the client's player down near the first round's end;
   // the bot's plan waits for the next round, so the spare covers that wait too.
-  settings.strikeClientAt = std::max(0.5, options.roundSeconds - kStrikeBeforeRoundEnd);
+  // Rounds of the length the bot's plan is made for, unless asked for otherwise.
+  const double roundSeconds = !options.roundSecondsGiven && botPlan_ && botPlan_->roundSeconds
+                                  ? static_cast<double>(*botPlan_->roundSeconds)
+                                  : options.roundSeconds;
+  settings.strikeClientAt = std::max(0.5, roundSeconds - kStrikeBeforeRoundEnd);
   settings.spareClientSeconds = botPlanSeconds_ + kStrikeBeforeRoundEnd + peers::BattleMatch::kRoundBreakSeconds +
                                 peers::BattleMatch::kPrepSeconds;
   settings.rounds = options.rounds;
-  settings.roundSeconds = options.roundSeconds;
+  settings.roundSeconds = roundSeconds;
   settings.peerPlayers = options.peerPlayers;
   settings.mapRow = kBattleMapRow;
   settings.modeRow = kBattleModeRow;
@@ -859,6 +889,10 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
     settings.clientItem1 = kScopeCharacterWeaponItem;
     settings.clientEquipment2 = kScopeCharacterSecondWeapon;
     settings.clientItem2 = kScopeCharacterSecondWeaponItem;
+  }
+  if (settings.clientCharacter == kLauncherCharacter) {
+    settings.clientEquipment2 = kLauncherCharacterWeapon;
+    settings.clientItem2 = kLauncherCharacterWeaponItem;
   }
   // Once the bot's plan is done, the server knocks its character down and gets it up again: the first
   // character's plan ends with its drone's leave; the second's is done well before the last round's end.
@@ -1038,6 +1072,13 @@ void ReportReloadPresses(HostContext& context, const bot::BotStats& s) {
   if (!s.reloadsByButton && !s.reloadsByKey) return;
   context.Progress("bot: reloaded with the reload button " + std::to_string(s.reloadsByButton) +
                    " time(s) (with the key " + std::to_string(s.reloadsByKey) + ")");
+}
+
+// The control view's jump, interact and aim buttons the plan pressed.
+void ReportMoveButtons(HostContext& context, const bot::BotStats& s) {
+  context.Progress("bot: pressed the control view's jump button " + std::to_string(s.jumpsByButton) +
+                   " time(s), its interact button " + std::to_string(s.interactsByButton) + ", its aim button " +
+                   std::to_string(s.aimsByButton));
 }
 
 // What the sample lobby credits the player with after a match: a level up
@@ -1262,6 +1303,7 @@ void ClientStage::FollowBattle() {
         ReportRunningJumps(*context_, stats);
         ReportFalls(*context_, stats);
         ReportReloadPresses(*context_, stats);
+        ReportMoveButtons(*context_, stats);
       }
       if (battleFrames_ == kControllersFrame) {
         // The local player's items once the battle runs.
@@ -1380,12 +1422,16 @@ std::string DescribeItemViews() {
 void ClientStage::ReportHeadsUp() {
   std::string glances;
   if (bot_) {
+    std::string floors;
+    for (const std::string& floor : bot_->Stats().mapFloorsTapped) floors += (floors.empty() ? "" : ", ") + floor;
     glances = " (the bot's looks " + std::to_string(bot_->Stats().mapOpened) + ", closed " +
-              std::to_string(bot_->Stats().mapClosed) + ")";
+              std::to_string(bot_->Stats().mapClosed) + ", floors chosen: " + (floors.empty() ? "none" : floors) +
+              ")";
   }
   const battle::BuffCounts& buffs = battle::GetBuffCounts();
   context_->Progress("summary: the heads-up showed the full map " + std::to_string(ui::BattleMapPanel::FullMapsOpened()) +
-                     " time(s), back to the mini map " + std::to_string(ui::BattleMapPanel::FullMapsClosed()) + glances +
+                     " time(s), back to the mini map " + std::to_string(ui::BattleMapPanel::FullMapsClosed()) +
+                     ", floors chosen on it " + std::to_string(ui::BattleMapPanel::FloorsChosen()) + glances +
                      "; timed effects given " + std::to_string(buffs.added) + " (renewed " +
                      std::to_string(buffs.updated) + ", taken off " + std::to_string(buffs.removed) +
                      "), on the status panel " + std::to_string(ui::StatusEffectView::EffectsShown()) + " (ended " +
@@ -1513,7 +1559,8 @@ void ClientStage::ReportSummary() {
                        std::to_string(remote.standUps) + ", item switches " + std::to_string(remote.switches));
     context_->Progress("summary: other players' ropes applied: throws " + std::to_string(remote.ropeThrows) +
                        ", grabs " + std::to_string(remote.ropeGrabs) + ", climbs out " +
-                       std::to_string(remote.ropeClimbsOut));
+                       std::to_string(remote.ropeClimbsOut) + ", window entries " + std::to_string(remote.ropeWindows) +
+                       ", blended moves " + std::to_string(remote.blendedMoves));
     const character::DownedTally& down = character::GetDownedTally();
     context_->Progress("summary: the client's player knocked down " + std::to_string(down.knockDowns) +
                        ", in the downed form " + std::to_string(down.downed) + ", up again " +
@@ -1526,7 +1573,8 @@ void ClientStage::ReportSummary() {
                        " time(s), the third " + std::to_string(down.thirdForm));
     context_->Progress("summary: other players' climbs and leaps applied: anchors entered " +
                        std::to_string(remote.anchorsEntered) + ", left " + std::to_string(remote.anchorsLeft) +
-                       ", leaps " + std::to_string(remote.leaps));
+                       ", leaps " + std::to_string(remote.leaps) + ", climbs onto an obstacle " +
+                       std::to_string(remote.timedMoves));
   }
   if (!servingOnly_) {
     const battle::BattleSession::LocalLife& life = battle::BattleSession::GetLocalLife();
@@ -1545,6 +1593,7 @@ void ClientStage::ReportSummary() {
                        replaySeconds + "), back to live time " +
                        std::to_string(replays.finished) + ", too short for one " + std::to_string(replays.tooShort) +
                        ", cut short by the next round's start " + std::to_string(replays.cutByRound));
+    context_->Progress("summary: commands taken back for replays " + battle::DescribePreparedForReplay(replays));
     const auto& f = world::ThrowableObjectWrapper::GetRemoteFlights();
     context_->Progress("summary: remote throws seen " + std::to_string(f.thrown) + " (flight reports " +
                        std::to_string(f.reports) + ", landed " + std::to_string(f.landed) + ", placed where the server said " +
@@ -1554,9 +1603,11 @@ void ClientStage::ReportSummary() {
   if (!servingOnly_) {
     context_->Progress("summary: item views attached " + std::to_string(character::ItemViewsAttached()));
     const presentation::CharacterLocalView::Tally& own = presentation::CharacterLocalView::GetTally();
+    char peakMove[32];
+    std::snprintf(peakMove, sizeof peakMove, "%.2f", own.peakMoveSpeed);
     context_->Progress("summary: the client's character in its own view: attached " + std::to_string(own.attached) +
                        ", frames " + std::to_string(own.ticks) + ", motion states " + std::to_string(own.motionStates) +
-                       ", actions " + std::to_string(own.actions));
+                       ", actions " + std::to_string(own.actions) + ", peak move speed " + peakMove);
     ReportHeadsUp();
     context_->Progress("summary: " + DescribeGraphRunStats());
     const auto& shown = presentation::WeaponView::Shown();
@@ -1637,6 +1688,10 @@ void ClientStage::ReportSummary() {
     ReportRemoteSupplyPack(m.peerSupplyPack);
     ReportRemoteRayShots(m.missesRelayed);
     ReportThrownCharges(m.thrownCharges);
+    ReportLaunches(m.clientLaunches);
+    if (m.clientSupplyUses + m.clientSupplyUsesRefused > 0)
+      context_->Progress("summary: the client's uses of its supply pack where it lies: the server took " +
+                         std::to_string(m.clientSupplyUses) + ", refused " + std::to_string(m.clientSupplyUsesRefused));
     context_->Progress("summary: the client's quick uses begun " +
                        std::to_string(character::QuickUseItemController::UsesBegun()) + "; the server took " +
                        std::to_string(m.clientQuickUses) + ", refused " + std::to_string(m.clientQuickUsesRefused));
@@ -1680,10 +1735,16 @@ void ClientStage::ReportLevelParts() {
                      ", blocks its blasts broke " + std::to_string(m.level.blastBlocks) + " (sheltered " +
                      std::to_string(m.level.blastSheltered) + "); its rope climber threw " + std::to_string(m.rope.throws) + ", grabbed " +
                      std::to_string(m.rope.grabs) + ", climbed out " + std::to_string(m.rope.climbsOut) +
-                     " (gave up " + std::to_string(m.rope.givenUp) + "); its dock climber entered the anchor " +
+                     " (gave up " + std::to_string(m.rope.givenUp) + "); its window climber threw " +
+                     std::to_string(m.ropeWindow.throws) + ", grabbed " + std::to_string(m.ropeWindow.grabs) +
+                     ", tried the window " + std::to_string(m.ropeWindow.windowEntries) + " (refused " +
+                     std::to_string(m.ropeWindow.refused) + ", gave up " +
+                     std::to_string(m.ropeWindow.givenUp) + "); its dock climber entered the anchor " +
                      std::to_string(m.traversal.anchorsEntered) + ", left it " +
                      std::to_string(m.traversal.anchorsLeft) + ", leapt " + std::to_string(m.traversal.leaps) +
-                     " (gave up " + std::to_string(m.traversal.givenUp) + "); it knocked the client's player down " +
+                     " (gave up " + std::to_string(m.traversal.givenUp) + "); its wall climber climbed onto it " +
+                     std::to_string(m.vault.climbs) + ", leapt off " + std::to_string(m.vault.leaps) + " (gave up " +
+                     std::to_string(m.vault.givenUp) + "); it knocked the client's player down " +
                      std::to_string(m.knockDown.downs) + " and got it up " + std::to_string(m.knockDown.ups) +
                      " (left down at the round's end " + std::to_string(m.knockDown.leftDown) + ", too late in the round " +
                      std::to_string(m.knockDown.noTime) + ")");
@@ -1781,6 +1842,20 @@ void ClientStage::ReportThrownCharges(const peers::ClientThrownCharges::Counts& 
                      std::to_string(c.wentOff) + ", hitting " + Plural(c.playersHit, "player", "players") +
                      " (sheltered by walls " + std::to_string(c.sheltered) + "), and released " +
                      std::to_string(c.released));
+}
+
+void ClientStage::ReportLaunches(const peers::ClientLaunches::Counts& c) {
+  const world::LinearProjectile::Counts& own = world::LinearProjectile::Tally();
+  if (c.launched + c.refused + own.launched == 0) return;
+  context_->Progress("summary: the client's launched rounds: launched " + std::to_string(own.launched) + ", flown " +
+                     std::to_string(own.framesFlown) + " frame(s), hits reported on a surface " +
+                     std::to_string(own.surfaceHits) + " and a character " + std::to_string(own.characterHits) +
+                     "; stopped by the server " + std::to_string(own.stopped) + ", ended " + std::to_string(own.ended));
+  context_->Progress("summary: the battle server took " + std::to_string(c.launched) + " launch(es) (refused " +
+                     std::to_string(c.refused) + ") with " + std::to_string(c.poses) + " flight report(s); hits on a surface " +
+                     std::to_string(c.surfaceHits) + ", a character " + std::to_string(c.characterHits) + "; it stopped " +
+                     std::to_string(c.stopped) + " and ended " + std::to_string(c.ended) + " (unhit " +
+                     std::to_string(c.unhit) + ")");
 }
 
 void ClientStage::ReportRoutes() {

@@ -22,6 +22,7 @@
 #include "host/VariantWatch.h"
 #include "net/battle/runtime/RequestKinds.h"
 #include "peers/ClientPlantedCharges.h"
+#include "peers/ClientLaunches.h"
 #include "peers/ClientThrownCharges.h"
 #include "peers/PeerBlasts.h"
 #include "peers/PeerQuickMessages.h"
@@ -128,6 +129,7 @@ class ClientStage final : public HostStage {
   /// The peer's missed shots relayed as rays, and what the client presented of them.
   void ReportRemoteRayShots(int relayed);
   void ReportThrownCharges(const peers::ClientThrownCharges::Counts& charges);
+  void ReportLaunches(const peers::ClientLaunches::Counts& counts);
   void ReportPlantedCharges(const peers::ClientPlantedCharges::Counts& charges);
   void ReportQuickMessages(const peers::PeerQuickMessages::Counts& counts);
   /// The wall segments, cameras and rope climb of the level, the client's and the peer's sides.
@@ -241,6 +243,7 @@ class ClientStage final : public HostStage {
   bool servedOver_ = false;
   bool reportedSignIn_ = false;
   bool lobbyDropped_ = false, lobbyDropSeenDown_ = false, lobbyDropSignedInAgain_ = false;
+  std::string lobbyDropDialog_;  // the connection dialog's message last reported while reconnecting
   int lobbyDropFrames_ = 0;
   bool matchRequested_ = false;
   /// Frames since the last tap on the preparation screen, and the step last reported.

@@ -38,8 +38,8 @@ const char* HostUsage() {
          "  --serve-battle PORT  serve only the loopback battle match on 127.0.0.1:PORT,\n"
          "                for a client run as another process; stops after its battle\n"
          "  --rounds N    rounds of the loopback battle match, 1 to 99 (default 2)\n"
-         "  --round-seconds S  play time of each round, 1 to 600 (default 20: the\n"
-         "                bot's default plan and the kill replay fit in two rounds)\n"
+         "  --round-seconds S  play time of each round, 1 to 600 (default: the length\n"
+         "                the bot's plan is made for, else 20)\n"
          "  --peer-players N  the loopback battle's own players per side, 0 to 15 (default 3)\n"
          "  --seed N      seed of the loopback battle's routes, timings and choices (default 1)\n"
          "  --no-match    the loopback lobby starts no match after the sign-in\n"
@@ -57,9 +57,9 @@ const char* HostUsage() {
          "  --bot-plan FILE  the bot's plan (default: the character's own in the data\n"
          "                folder's bots folder); implies --bot\n"
          "  --character ID  the sample character the local player plays: 1, 3, 2000,\n"
-         "                2500, 5100 or 5200 (default 3 with --battle, else 1, and 2500 in\n"
-         "                every second match of --matches); the bot's default\n"
-         "                plan is the character's own\n"
+         "                2500, 5100, 5200 or 6860 (default 3 with --battle, else 1,\n"
+         "                and 2500 in every second match of --matches); the bot's\n"
+         "                default plan is the character's own\n"
          "  --persistent DIR  persistent data folder (installed updates, preferences)\n"
          "  --verbose     echo the whole engine console to standard error (errors and\n"
          "                exceptions are shown without it too, one line each)\n"
@@ -225,11 +225,12 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       long n = 0;
       if (!value(v)) return std::nullopt;
       if (!ParseFrames(v, n) || (n != kFirstCharacter && n != kSecondCharacter && n != kShieldCharacter &&
-                                 n != kFourthCharacter && n != kScopeCharacter && n != kSupplyCharacter)) {
+                                 n != kFourthCharacter && n != kScopeCharacter && n != kSupplyCharacter &&
+                                 n != kLauncherCharacter)) {
         error = "--character takes a sample character, " + std::to_string(kFirstCharacter) + ", " +
                 std::to_string(kSecondCharacter) + ", " + std::to_string(kShieldCharacter) + ", " +
-                std::to_string(kFourthCharacter) + ", " + std::to_string(kScopeCharacter) + " or " +
-                std::to_string(kSupplyCharacter) + ", not '" + v + "'";
+                std::to_string(kFourthCharacter) + ", " + std::to_string(kScopeCharacter) + ", " +
+                std::to_string(kSupplyCharacter) + " or " + std::to_string(kLauncherCharacter) + ", not '" + v + "'";
         return std::nullopt;
       }
       o.character = static_cast<int>(n);
@@ -241,6 +242,7 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         return std::nullopt;
       }
       o.roundSeconds = s;
+      o.roundSecondsGiven = true;
     } else if (a == "--seed") {
       if (!value(v)) return std::nullopt;
       char* end = nullptr;

@@ -44,6 +44,8 @@ struct HostOptions {
   /// peer's own players per side and the seed of everything they choose.
   int rounds = 2;
   double roundSeconds = 20.0;
+  /// Whether --round-seconds was given; without it a bot plays rounds of its plan's length.
+  bool roundSecondsGiven = false;
   int peerPlayers = 3;
   uint64_t seed = 1;
   /// The loopback peers send bad input after a normal start (the client's error paths).
@@ -85,6 +87,8 @@ inline constexpr int kFourthCharacter = 2500;
 inline constexpr int kScopeCharacter = 5100;
 /// A character who carries the supply pack into the `--battle` match (played only when chosen).
 inline constexpr int kSupplyCharacter = 5200;
+/// A character who carries a launcher as its second weapon (played only when chosen).
+inline constexpr int kLauncherCharacter = 6860;
 /// The character of the lobby match of this index (from 0): the chosen one, else every second
 /// match of several plays the fourth sample character and the others the road's own.
 int MatchCharacter(const HostOptions& o, int matchIndex);

@@ -36,12 +36,12 @@ std::shared_ptr<net::Lobby1110Response> SampleTrack() {
 // The player's squad: the player in the first seat, a mate ready in the
 // second and a third member in the fourth, who leaves once the player is
 // ready. Each member's value C is the one its own record carries (the
-// player's is its sign-in record's).
+// player's is its sign-in record's); each shows one of the sample characters.
 peers::LobbyPeer::PartyScript SampleParty(int64_t playerId) {
   peers::LobbyPeer::PartyScript party;
   party.name = "Dawn Patrol";
   party.playerId = playerId;
-  party.seats = {{1, playerId, "Sample", 1, false}, {2, 1002, "Marten", 1, true}, {4, 1004, "Wren", 1, false}};
+  party.seats = {{1, playerId, "Sample", 1, false, 1}, {2, 1002, "Marten", 1, true, 2}, {4, 1004, "Wren", 1, false, 1}};
   party.leaver = 1004;
   return party;
 }

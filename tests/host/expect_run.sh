@@ -6,6 +6,8 @@
 # matching each PATTERN, in that order.
 # expect_run.sh CODE --each PATTERN... -- COMMAND...: a line matching each
 # PATTERN, in any order.
+# In an ordered list, a PATTERN written "@any PATTERN" may match anywhere in the
+# output (a line whose place depends on the machine's load) and moves nothing.
 # A run killed by a signal (a crash at exit included) never passes. A command
 # without --persistent runs with a temporary folder of its own.
 set -u
@@ -36,6 +38,10 @@ echo "$out"
 [ "$got" -eq "$code" ] || { echo "expected exit $code, got $got"; exit 1; }
 rest=$out
 for pattern in "${patterns[@]}"; do
+  if [ "${pattern#@any }" != "$pattern" ]; then
+    printf '%s\n' "$out" | grep -Eq -- "${pattern#@any }" || { echo "expected a line matching: ${pattern#@any }"; exit 1; }
+    continue
+  fi
   line=$(printf '%s\n' "$rest" | grep -En -m1 -- "$pattern" | cut -d: -f1)
   [ -n "$line" ] || { echo "expected a line matching: $pattern (after the lines matched before it)"; exit 1; }
   [ "$ordered" -eq 1 ] || continue

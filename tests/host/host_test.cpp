@@ -76,6 +76,7 @@ TEST(HostOptions, ParsesEveryOption) {
   EXPECT_EQ(match->battlePort, 4100);
   EXPECT_EQ(match->rounds, 3);
   EXPECT_DOUBLE_EQ(match->roundSeconds, 2.5);
+  EXPECT_TRUE(match->roundSecondsGiven);
   EXPECT_EQ(match->peerPlayers, 0);
   EXPECT_EQ(match->seed, UINT64_MAX);
   EXPECT_TRUE(match->noMatch);
@@ -88,6 +89,7 @@ TEST(HostOptions, ParsesEveryOption) {
   auto bot = ParseHostOptions({"--bot", "--battle"}, error);
   ASSERT_TRUE(bot) << error;
   EXPECT_TRUE(bot->bot && bot->battle);
+  EXPECT_FALSE(bot->roundSecondsGiven);  // the rounds are then the bot plan's
   EXPECT_EQ(bot->botSeed, 1u);
   EXPECT_TRUE(bot->botPlan.empty());
   // The short road plays the second sample character unless one is chosen; the main road the first.
@@ -183,7 +185,7 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--bot=-1"}, "not '-1'"},
       {{"--bot-plan"}, "--bot-plan needs a value"},
       {{"--bot-plan", ""}, "--bot-plan needs a file"},
-      {{"--character", "2"}, "--character takes a sample character, 1, 3, 2000, 2500, 5100 or 5200, not '2'"},
+      {{"--character", "2"}, "--character takes a sample character, 1, 3, 2000, 2500, 5100, 5200 or 6860, not '2'"},
       {{"--character", "x"}, "not 'x'"},
   };
   for (const Case& c : cases) {

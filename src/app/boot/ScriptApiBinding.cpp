@@ -433,6 +433,8 @@ void ScriptGameService::Open(lua_State* L) {
       .Static("RefreshSlot", [](int slot) { TeamModelDisplay::GetInstance().RefreshSlot(slot); })
       .Static("RefreshAll", [] { TeamModelDisplay::GetInstance().RefreshAll(); })
       .Static("ClearModels", [] { TeamModelDisplay::GetInstance().ClearModels(); })
+      // A slot shown with no member: its model goes, the others stay.
+      .Static("ClearSlot", [](int slot) { TeamModelDisplay::GetInstance().ShowSlot(slot, nullptr); })
       .Static("SetAltObjectActive", [](bool a) { TeamModelDisplay::GetInstance().SetAltObjectActive(a); })
       .Static("IsBound", [] { return TeamModelDisplay::GetInstance().IsBound(); })
       .Static("HasModel", [](int slot) {

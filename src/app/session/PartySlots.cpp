@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/boot/RoomData.h"
 #include "app/session/SessionNames.h"
 #include "core/Log.h"
 #include "net/lobby/lobby.gen.h"
@@ -109,6 +110,13 @@ void PartySlots::Load(const net::LobbyRecord250* table) {
     seatRecords_[number] = std::move(record);
   }
   slots_.SetItems(std::move(fresh));
+  // The room's members in seat order, for the lobby's team models; an empty seat has none.
+  std::vector<RoomData::Member> members;
+  for (const auto& [number, record] : seatRecords_) {
+    members.resize(static_cast<size_t>(number));
+    members[static_cast<size_t>(number - 1)] = record->Payload;
+  }
+  RoomData::GetInstance().SetMembers(std::move(members));
   activeValue_ = 0;
   valueC_ = table->GetField5();
   valueD_ = table->GetField6();
@@ -135,6 +143,7 @@ void PartySlots::Reset() {
   slots_.SetItems(std::move(empty));
   partyName_.reset();
   seatRecords_.clear();
+  RoomData::GetInstance().Clear();
 }
 
 std::shared_ptr<battle::FlaggedIdRecord> PartySlots::GetSeatRecord(int64_t number) const {

@@ -19,6 +19,8 @@
 #include "app/session/PartySlots.h"
 #include "app/session/ScriptFunction.h"
 #include "app/session/SessionNames.h"
+#include "battle/BattleContext.h"
+#include "battle/session/ActiveBattle.h"
 #include "net/battle/messages/messages_world.gen.h"
 #include "net/lobby/lobby.gen.h"
 #include "core/Log.h"
@@ -250,6 +252,15 @@ void OpenTeamRegistry(lua_State* L) {
       .Static("KeepEntryList",
               [](const net::BattleMessage223& list) {
                 Teams().KeepEntryList(std::make_shared<const net::BattleMessage223>(list));
+              })
+      // The battle's team entries (2031) a script handler was given, handed on through the running
+      // battle's context; the number of entries, or -1 with no battle running (nothing taken).
+      .Static("ApplyBattleEntries",
+              [](const net::BattleMessage2031& entries) {
+                battle::BattleContext* context = battle::ActiveBattle::GetContext();
+                if (!context) return int64_t{-1};
+                context->ForwardTeamEntries(&entries);
+                return static_cast<int64_t>(entries.Data.Field1.Items().size());
               })
       .Static("GetEntryListCount",
               [] {

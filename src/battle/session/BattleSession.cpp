@@ -1,4 +1,5 @@
 #include "battle/session/BattleSession.h"
+#include "battle/session/KillReplayStats.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -158,7 +159,10 @@ void BattleSession::StartReplay(const std::function<void()>& onStarted, std::fun
                                 float seconds) {
   SetState(kRewinding);
   const float start = clock_.GetNow() - seconds;
-  auto jump = [this](ITimelineCommand& command) { clock_.SetTime(command.GetTime()); };
+  auto jump = [this](ITimelineCommand& command) {
+    clock_.SetTime(command.GetTime());
+    CountPreparedForReplay(command.Describe());
+  };
   timeline_.BeginReplay(jump, start);
   if (onFinished) timeline_.AddReplayFinished(std::move(onFinished));
   SetState(kReplaying);

@@ -3,7 +3,10 @@
 // live time and to spectating; the battle's end and result messages.
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
@@ -86,6 +89,37 @@ IFocusTarget* KillerCameraFor(int64_t killer, engine::Vector3 from, int32_t kind
 KillReplayStats& GetKillReplayStats() {
   static KillReplayStats stats;
   return stats;
+}
+
+void CountPreparedForReplay(const std::string& description) {
+  // "kestrel::battle::routing::PieceHitCommand" -> "PieceHitCommand", inside template arguments too.
+  std::string kind;
+  kind.reserve(description.size());
+  size_t word = 0;
+  for (size_t i = 0; i < description.size(); ++i) {
+    if (description.compare(i, 2, "::") == 0) {
+      kind.resize(word);
+      ++i;
+      continue;
+    }
+    const char c = description[i];
+    const bool part = std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    kind.push_back(c);
+    if (!part) word = kind.size();
+  }
+  ++GetKillReplayStats().prepared[kind];
+}
+
+std::string DescribePreparedForReplay(const KillReplayStats& stats) {
+  std::vector<std::pair<std::string, int>> kinds(stats.prepared.begin(), stats.prepared.end());
+  std::stable_sort(kinds.begin(), kinds.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  int total = 0;
+  std::string list;
+  for (const auto& [kind, count] : kinds) {
+    total += count;
+    list += (list.empty() ? "" : ", ") + kind + " " + std::to_string(count);
+  }
+  return std::to_string(total) + " (" + list + ")";
 }
 
 struct BattleSession::KillRecord {

@@ -2,6 +2,9 @@
 
 // What the local player's kill replays showed in the running battle, for the host's summary.
 
+#include <map>
+#include <string>
+
 namespace kestrel::battle {
 
 struct KillReplayStats {
@@ -14,6 +17,8 @@ struct KillReplayStats {
   int tooShort = 0;           ///< kills whose battle was too short for a replay
   int cutByRound = 0;         ///< of the started ones, those the next round's start cut short
   bool playing = false;       ///< one is playing now
+  /// Commands taken back for a replay (kill or final-kill), by kind, namespaces left out.
+  std::map<std::string, int> prepared;
   /// The battle's final kill: replays started, and those the battle-finished message did not replay
   /// because it named no killer, the mode has no replays, or the round was too short for one.
   struct Final {
@@ -26,5 +31,10 @@ struct KillReplayStats {
 
 /// Cleared at each battle start.
 KillReplayStats& GetKillReplayStats();
+
+/// Counts one command a replay takes back, by its kind.
+void CountPreparedForReplay(const std::string& description);
+/// "N (kind n, ...)", the most prepared kinds first.
+std::string DescribePreparedForReplay(const KillReplayStats& stats);
 
 }  // namespace kestrel::battle

@@ -25,7 +25,15 @@ struct LevelActivity {
   /// Times a changed wall's mesh was rebuilt by the battle's visibility manager.
   int wallMeshesRebuilt = 0;
   int piecesBroken = 0;
+  /// Broken pieces of piece walls shown again (a replay's undo).
+  int piecesRestored = 0;
+  /// Times a piece wall's combined mesh was rebuilt.
+  int pieceWallRebuilds = 0;
   int objectsBroken = 0;
+  /// Effects the broken objects' effect sets played.
+  int objectEffectsPlayed = 0;
+  /// The server's operations on plate slots that reached their views.
+  int plateViewOperations = 0;
   int bodyBounces = 0;
   /// Impact marks the body views put on the scenery behind a hit.
   int decalsPlaced = 0;

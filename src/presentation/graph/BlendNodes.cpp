@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/ArrayPool.h"
+#include "presentation/graph/GraphStats.h"
 
 namespace kestrel {
 
@@ -71,6 +72,10 @@ void Blend1DNode::ApplyWeights() {
       break;
     }
   }
+  GraphRunStats::BlendLine& line = GetGraphRunStats().blends1D[asset_->Parameter.Name];
+  line.peak = std::max(line.peak, v);
+  const int top = e.back().ChildIndex;
+  if (Valid(top, n) && GetCachedWeight(top) < 0.5f && w[top] >= 0.5f) ++line.topReached;
   Send(*this, w);
 }
 

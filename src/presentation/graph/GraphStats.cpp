@@ -1,5 +1,7 @@
 #include "presentation/graph/GraphStats.h"
 
+#include <cstdio>
+
 namespace kestrel {
 
 GraphRunStats& GetGraphRunStats() {
@@ -21,7 +23,16 @@ std::string DescribeGraphRunStats() {
     }
     text += ")";
   }
-  return text + "; nodes frozen " + std::to_string(s.nodesFrozen) + "; IK jobs bound: humanoid " +
+  text += "; nodes frozen " + std::to_string(s.nodesFrozen) + "; clip sounds posted " + std::to_string(s.clipSounds) +
+          "; 1-D blends (";
+  bool first = true;
+  for (const auto& [parameter, line] : s.blends1D) {
+    char peak[32];
+    std::snprintf(peak, sizeof peak, "%.2f", line.peak);
+    text += (first ? "" : ", ") + parameter + ": peak " + peak + ", top entry " + std::to_string(line.topReached);
+    first = false;
+  }
+  return text + "); IK jobs bound: humanoid " +
          std::to_string(s.humanIKBound) + ", limb " + std::to_string(s.limbIKBound);
 }
 

@@ -18,14 +18,23 @@ struct GraphRunStats {
   std::map<std::string, int> entriesByState;
   /// Nodes a freeze behaviour paused.
   int nodesFrozen = 0;
+  /// Sound events clip behaviours posted (footsteps and the like).
+  int clipSounds = 0;
+  /// 1-D blends by their parameter's name: the largest value they blended by, and how often their top
+  /// entry took over (its weight rose to at least a half).
+  struct BlendLine {
+    float peak = 0;
+    int topReached = 0;
+  };
+  std::map<std::string, BlendLine> blends1D;
   /// IK nodes made on a humanoid animator, and limb IK nodes that found their bone chain.
   int humanIKBound = 0;
   int limbIKBound = 0;
 };
 
 GraphRunStats& GetGraphRunStats();
-/// One line: "N running, M states entered (machine:value count, ...); nodes frozen F; IK jobs bound: humanoid H,
-/// limb L".
+/// One line: "N running, M states entered (machine:value count, ...); nodes frozen F; clip sounds posted C; 1-D blends (parameter:
+/// peak P, top entry T, ...); IK jobs bound: humanoid H, limb L".
 std::string DescribeGraphRunStats();
 
 }  // namespace kestrel

@@ -154,6 +154,7 @@ ClipSoundEventsAsset::Poster& InstalledPoster() {
 }
 
 void Post(uint32_t eventId, engine::GameObject* target) {
+  ++GetGraphRunStats().clipSounds;
   if (InstalledPoster()) {
     InstalledPoster()(eventId, target);
   } else {

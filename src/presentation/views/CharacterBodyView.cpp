@@ -235,6 +235,8 @@ void CharacterBodyView::Attach(character::Character* character) {
   engine::Ref<battle::ObjectOwner> owner = GetComponent<battle::ObjectOwner>();
   if (!owner) owner = gameObject()->AddComponent<battle::ObjectOwner>();
   owner->SetObject(character_);
+  // A body that keeps the state it was made in hears no change of it: it tracks its motion from the start.
+  TrackMoveTargetIn(character_->GetMotionState());
   // The local player's own body sits on the layer of its own view, which its own shots and aim rays pass.
   const battle::BattleSession* session = battle::ActiveBattle::GetSession();
   const battle::CharacterSpawnInfo* spawn = character_->GetSpawnInfo();
@@ -459,13 +461,17 @@ void CharacterBodyView::OnActionChanged() {
   }
 }
 
+void CharacterBodyView::TrackMoveTargetIn(int32_t motionState) {
+  SetMoveTargetTracking(InList(motionState, {1, 2, 3, 4, 5, 18, 19, 27, 28, 41, 46}));
+}
+
 void CharacterBodyView::OnMotionStateChanged(int32_t previous) {
   CharacterViewBase::OnMotionStateChanged(previous);
   if (!character_ || !graph_) return;
   const battle::MotionStateRecord& m = character_->GetMotionStateRef();
   SetFloatIfChanged(P().MotionStateValue, m.StartTime);
   SetIntIfChanged(P().MotionStateVariant, m.FromGroup);
-  SetMoveTargetTracking(InList(m.Id, {1, 2, 3, 4, 5, 18, 19, 27, 28, 41, 46}));
+  TrackMoveTargetIn(m.Id);
   SetIntIfChanged(P().MotionStateId, character::Character::MapMotionState(m.Id));
   ForHandProfiles(&HandProfile::OnMotionState);
 }

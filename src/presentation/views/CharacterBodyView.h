@@ -131,6 +131,8 @@ class CharacterBodyView final : public CharacterViewBase, public render::IRender
   void SetReactionKindFive();
   void ActivateItemAnimation();
   void SmoothMoveVector();
+  /// Move-target tracking by the motion state: on while the state moves the body.
+  void TrackMoveTargetIn(int32_t motionState);
 
   // ---- hands ----
   void ReassignHandItems();

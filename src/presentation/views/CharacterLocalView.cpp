@@ -203,6 +203,8 @@ void CharacterLocalView::Attach(character::Character* character) {
   locomotionCache_ = 0;
   SetInt(P().LocomotionKind, 0);
   CharacterViewBase::Attach(character);
+  // The planar step and the locomotion kind read the move target; its own still states zero it.
+  SetMoveTargetTracking(true);
   ++GetTally().attached;
   // Entity systems reach the view through its animator, the fixed component of every local view prefab.
   if (ecs::EntityWorldHost::IsAlive(entity_))
@@ -231,6 +233,7 @@ void CharacterLocalView::Tick() {
   CharacterViewBase::Tick();
   if (!character_) return;
   ++GetTally().ticks;
+  UpdateMoveTarget();
   UpdateAimWeight();
   UpdateLocomotionKind();
   if (battle::BattleManager* manager = battle::BattleManager::GetInstance()) {
@@ -358,6 +361,7 @@ void CharacterLocalView::OnPlanarVectorChanged() {
   SetFloat(P().MoveX, k * v.x);
   SetFloat(P().MoveY, k * v.y);
   SetFloat(P().MoveSpeed, v.magnitude());
+  GetTally().peakMoveSpeed = std::max(GetTally().peakMoveSpeed, v.magnitude());
 }
 
 void CharacterLocalView::OnFlagCChanged() {

@@ -131,6 +131,8 @@ class CharacterLocalView final : public CharacterViewBase {
     int ticks = 0;
     int motionStates = 0;
     int actions = 0;
+    /// The largest move speed the view gave its animator.
+    float peakMoveSpeed = 0;
   };
   static Tally& GetTally();
 

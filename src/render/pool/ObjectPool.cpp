@@ -23,12 +23,14 @@ Ref<ObjectPool> ObjectPool::GetInstance() {
   slot = engine::Player::Current().FindObjectOfType<ObjectPool>(true);
   if (slot) {
     slot->gameObject()->SetActive(false);
-  } else {
-    Ref<GameObject> root = GameObject::Create(kRootName);
-    // Inactive before anything is parked, so parked instances never wake in it.
-    root->SetActive(false);
-    slot = root->AddComponent<ObjectPool>();
+    return slot;
   }
+  // Added while its object is active, so the new pool wakes like a placed one (its awake takes
+  // the slot and runs its start-up preload, which a new pool has none of); the object goes
+  // inactive before anything is parked, so parked instances never wake in it.
+  Ref<GameObject> root = GameObject::Create(kRootName);
+  slot = root->AddComponent<ObjectPool>();
+  root->SetActive(false);
   return slot;
 }
 

@@ -585,6 +585,19 @@ struct CallableSig<std::function<R(A...)>, true> {
 template <class P>
 using Param = std::conditional_t<std::is_rvalue_reference_v<P>, std::remove_reference_t<P>, P>;
 
+template <class T>
+inline constexpr bool kIsOptional = false;
+template <class T>
+inline constexpr bool kIsOptional<std::optional<T>> = true;
+// How many parameters at the end a caller may leave out (they arrive as empty optionals).
+template <class... P>
+constexpr size_t TrailingOptionals() {
+  constexpr bool optional[] = {false, kIsOptional<std::decay_t<P>>...};
+  size_t n = 0;
+  for (size_t i = sizeof...(P); i > 0 && optional[i]; --i) ++n;
+  return n;
+}
+
 template <class F, class R, class... P>
 class Bound final : public Callable {
  public:
@@ -602,9 +615,12 @@ class Bound final : public Callable {
     int argc = lua_gettop(L) - base + 1;
     if (!ArgcFits(argc)) {
       int shown = method_ ? static_cast<int>(kFixed) - 1 : static_cast<int>(kFixed);
+      int least = shown - static_cast<int>(kOptional);
       int got = method_ ? argc - 1 : argc;
-      RaiseError(L, "'" + name + "' expects " + (kVariadic ? "at least " : "") + std::to_string(shown) +
-                        " argument" + (shown == 1 ? "" : "s") + ", got " + std::to_string(got));
+      std::string range = least < shown ? std::to_string(least) + " to " + std::to_string(shown)
+                                        : (kVariadic ? "at least " : "") + std::to_string(shown);
+      RaiseError(L, "'" + name + "' expects " + range + " argument" + (shown == 1 ? "" : "s") + ", got " +
+                        std::to_string(got));
     }
     ArgCtx ctx{name.c_str(), base, method_};
     return CallWith(L, ctx, std::index_sequence_for<P...>());
@@ -635,6 +651,7 @@ class Bound final : public Callable {
  private:
   static constexpr bool kVariadic = (sizeof...(P) > 0) && (std::is_same_v<std::decay_t<P>, Rest> || ...);
   static constexpr size_t kFixed = sizeof...(P) - (kVariadic ? 1 : 0);
+  static constexpr size_t kOptional = kVariadic ? 0 : TrailingOptionals<P...>();
 
   // A member bound alone under its name runs straight from its closure.
   static int Call(lua_State* L) {
@@ -647,7 +664,8 @@ class Bound final : public Callable {
   }
 
   static bool ArgcFits(int argc) {
-    return kVariadic ? argc >= static_cast<int>(kFixed) : argc == static_cast<int>(kFixed);
+    if (kVariadic) return argc >= static_cast<int>(kFixed);
+    return argc <= static_cast<int>(kFixed) && argc >= static_cast<int>(kFixed - kOptional);
   }
   template <size_t... I>
   static bool MatchAll([[maybe_unused]] lua_State* L, [[maybe_unused]] int base, std::index_sequence<I...>) {

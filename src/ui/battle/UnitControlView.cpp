@@ -68,8 +68,10 @@ engine::Ref<engine::Image> ImageOf(const engine::Ref<engine::Transform>& t) {
 
 // ---- small parts
 
+bool DualFlagVisibility::IsShown() const { return config::IsElementShown(second_, first_); }
+
 void DualFlagVisibility::Apply() {
-  if (transform_) UIHelper::SetShownByScale(transform_, first_ && second_);
+  if (transform_) UIHelper::SetShownByScale(transform_, IsShown());
 }
 
 void UnitEntryItem::Init() {

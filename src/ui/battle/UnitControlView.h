@@ -43,7 +43,8 @@ class DualFlagVisibility {
     Apply();
   }
   void Apply();
-  bool IsShown() const { return first_ && second_; }
+  /// The layout's flag (first) and the element's own (second) must both be set.
+  bool IsShown() const;
   const engine::Ref<engine::Transform>& transform() const { return transform_; }
 
  private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "config/tables/DisplayRules.h"
 #include "core/Log.h"
 #include "engine/Camera.h"
 #include "settings/BattleSettings.h"
@@ -92,6 +93,8 @@ void HudButton::SetShownSecondary(bool shown) {
   shownSecondary_ = shown;
   ApplyShown();
 }
+
+bool HudButton::IsShown() const { return config::IsElementShown(shownPrimary_, shownSecondary_); }
 
 void HudButton::ApplyShown() {
   if (root_) UIHelper::SetShownByScale(root_->transform(), IsShown());

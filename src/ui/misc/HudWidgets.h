@@ -44,7 +44,8 @@ class HudButton {
   void RebindListener(const engine::Ref<engine::GameObject>& userData);
   int GetState() const { return state_; }
   const engine::Ref<engine::GameObject>& GetGameObject() const { return root_; }
-  bool IsShown() const { return shownPrimary_ && shownSecondary_; }
+  /// The layout's flag (secondary) and the button's own (primary) must both be set.
+  bool IsShown() const;
 
  private:
   struct Collected {

@@ -177,8 +177,9 @@ void RosterRow::SetData(const std::shared_ptr<util::TeamEntry>& entry, int stage
 void RosterRow::SetStageZeroMarks() {
   battle::BattleContext* context = world::GameMain::GetInstance().GetBattleContext();
   bool flagged = false;
-  if (context) {
-    const uint8_t owner = context->GetIdIndexMap().GetIndex(static_cast<uint32_t>(entry_->id));
+  uint8_t owner = 0;
+  // A match member who has not joined the battle (yet) has no index and no character to mark.
+  if (context && context->GetIdIndexMap().TryGetIndex(static_cast<uint32_t>(entry_->id), owner)) {
     const uint64_t id = PackedIdUtil::ComposeKindOwner(battle::ParticipantInfo::kCharacterKind, owner);
     for (battle::IBattleParticipant* p : context->GetListenerList()) {
       if (p && p->GetPackedId().ToUInt64() == id) {

@@ -32,11 +32,16 @@ using engine::Quaternion;
 void BreakEffectSet::Play(const engine::Ref<engine::GameObject>& target) const {
   if (!target) return;
   const engine::Ref<engine::Transform> t = target->transform();
+  battle::LevelActivity& seen = battle::LevelActivity::Current();
   if (firstEffectId > 0) {
     battle::EffectSpawner::PlayConfiguredEffect(firstEffectId, t->TransformPoint(effectOffset),
                                                 t->rotation() * Quaternion::Euler(effectRotation));
+    ++seen.objectEffectsPlayed;
   }
-  if (secondEffectId > 0) battle::EffectSpawner::PlayConfiguredEffect(secondEffectId, t->position(), t->rotation());
+  if (secondEffectId > 0) {
+    battle::EffectSpawner::PlayConfiguredEffect(secondEffectId, t->position(), t->rotation());
+    ++seen.objectEffectsPlayed;
+  }
 }
 
 void BreakableSceneObject::Setup() {

@@ -1,5 +1,8 @@
 #include "world/level/LevelCensus.h"
 
+#include <sstream>
+#include <vector>
+
 #include "battle/BattleContext.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/util/BoundsVolume.h"
@@ -12,6 +15,7 @@
 #include "config/ConfigTables.h"
 #include "config/tables/map_tables.gen.h"
 #include "settings/ConfigText.h"
+#include "settings/ThresholdList.h"
 #include "world/level/MapAreaVolume.h"
 #include "world/level/RegionVolume.h"
 #include "world/objects/DestructibleProp.h"
@@ -33,6 +37,13 @@ bool TakenByVolume(const engine::Collider& collider) {
 
 LevelCensus LevelCensus::Of(const engine::Scene& scene) {
   LevelCensus c;
+  if (const std::vector<float>* floors = settings::ThresholdList::GetThresholds()) {
+    for (float h : *floors) {
+      std::ostringstream text;
+      text << h;
+      c.floors += (c.floors.empty() ? "" : ", ") + text.str();
+    }
+  }
   if (!scene.IsValid()) return c;
   for (const engine::Ref<engine::GameObject>& root : scene.GetRootGameObjects()) {
     if (!root || !root->activeInHierarchy()) continue;
@@ -84,7 +95,7 @@ std::string LevelCensus::Describe() const {
   return std::to_string(colliders) + " colliders, " + std::to_string(triggers) + " triggers, " +
          std::to_string(bodies) + " bodies, " + std::to_string(controllers) + " character controllers, " + std::to_string(cameras) + " cameras, " +
          std::to_string(plateSlots) + " plate slots (" + std::to_string(platesUp) + " with its plate up), " +
-         std::to_string(lightingSets) + " baked lighting set(s) (" + std::to_string(bakedLights) + " light(s) baked), " + std::to_string(mapAreas) + " map area(s) (" + areaNames + ")";
+         std::to_string(lightingSets) + " baked lighting set(s) (" + std::to_string(bakedLights) + " light(s) baked), " + std::to_string(mapAreas) + " map area(s) (" + areaNames + ")" + (floors.empty() ? "; no floors" : "; floors at " + floors + " m");
 }
 
 }  // namespace kestrel::world

@@ -25,12 +25,14 @@ struct LevelCensus {
   /// Map areas that joined the main game's area list, and their names ("unnamed" for a name row without text).
   int mapAreas = 0;
   std::string areaNames;
+  /// The battle map's floor boundaries the sound emitters are placed against ("" for none).
+  std::string floors;
 
   static LevelCensus Of(const engine::Scene& scene);
   /// The loaded scene of that name; an empty census when none is loaded.
   static LevelCensus OfScene(const std::string& name);
   /// "N colliders, T triggers, B bodies, C character controllers, V cameras, S plate slots (P with its plate up),
-  /// L baked lighting set(s) (K light(s) baked), A map area(s) (names, ...)".
+  /// L baked lighting set(s) (K light(s) baked), A map area(s) (names, ...); floors at H, ... m" (or "; no floors").
   std::string Describe() const;
 };
 

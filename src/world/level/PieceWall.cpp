@@ -236,6 +236,7 @@ void PieceWall::SetPieces(int rowIndex, const std::vector<int>& columns, bool pr
       engine::Ref<WallPiece>& piece = row->pieces[static_cast<size_t>(c)];
       if (!piece) continue;
       if (present) {
+        if (!piece->present) ++battle::LevelActivity::Current().piecesRestored;
         piece->Show();
       } else {
         if (piece->present) ++battle::LevelActivity::Current().piecesBroken;
@@ -273,6 +274,7 @@ bool PieceWall::MarkDirty() {
 bool PieceWall::Rebuild() {
   if (!mesh_) return false;
   mesh_->Rebuild();
+  ++battle::LevelActivity::Current().pieceWallRebuilds;
   return true;
 }
 

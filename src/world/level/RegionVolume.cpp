@@ -1,5 +1,7 @@
 #include "world/level/RegionVolume.h"
 
+#include "battle/util/LevelActivity.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -284,32 +286,37 @@ engine::Plane RegionVolume::GetFacePlane() {
   return *facePlane_;
 }
 
+namespace {
+// The server's operations on a slot that reached its view, for the level's summary.
+void CountViewOperation() { ++battle::LevelActivity::Current().plateViewOperations; }
+}  // namespace
+
 void RegionVolume::ForwardViewOperation4(int key, int value) {
   const int32_t values[1] = {value};
-  if (view_) view_->ViewOperation4(key, values);
+  if (view_) view_->ViewOperation4(key, values), CountViewOperation();
 }
 void RegionVolume::ForwardViewOperation5(int key, int value) {
   const int32_t values[1] = {value};
-  if (view_) view_->ViewOperation5(key, values);
+  if (view_) view_->ViewOperation5(key, values), CountViewOperation();
 }
 float RegionVolume::ForwardViewOperation6(int key) { return view_ ? view_->ViewOperation6(key) : 0.0f; }
 void RegionVolume::ForwardViewOperation7(int key, float value) {
-  if (view_) view_->ViewOperation7(key, value);
+  if (view_) view_->ViewOperation7(key, value), CountViewOperation();
 }
 void RegionVolume::ForwardViewOperation8(int key, int value) {
-  if (view_) view_->ViewOperation8(key, value);
+  if (view_) view_->ViewOperation8(key, value), CountViewOperation();
 }
 void RegionVolume::ForwardViewOperation9(int key, int value) {
-  if (view_) view_->ViewOperation9(key, value);
+  if (view_) view_->ViewOperation9(key, value), CountViewOperation();
 }
 void RegionVolume::Trigger() {
-  if (view_) view_->ViewOperation3();
+  if (view_) view_->ViewOperation3(), CountViewOperation();
 }
 void RegionVolume::ForwardViewOperation11() {
-  if (view_) view_->ViewOperation11();
+  if (view_) view_->ViewOperation11(), CountViewOperation();
 }
 void RegionVolume::ForwardViewOperation10(int key, std::span<const int32_t> values) {
-  if (view_) view_->ViewOperation10(key, values);
+  if (view_) view_->ViewOperation10(key, values), CountViewOperation();
 }
 
 std::unique_ptr<engine::Component> RegionVolume::Clone() const {

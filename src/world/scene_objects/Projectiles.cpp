@@ -222,6 +222,11 @@ Quaternion LinearProjectileModel::GetGroundedRotation() const {
 
 // ---- LinearProjectile
 
+LinearProjectile::Counts& LinearProjectile::Tally() {
+  static Counts counts;
+  return counts;
+}
+
 LinearProjectile::LinearProjectile(ecs::PackedId id, int32_t configId, int32_t team)
     : SceneBattleObject(std::make_unique<LinearProjectileModel>(id, support::RowOf(configId), team)) {}
 
@@ -240,6 +245,18 @@ void LinearProjectile::Launch(const Vector3& position, const Quaternion& rotatio
   battle::CommandCenter::SetIntC(model, LinearProjectileModel::kFlying);
   battle::CommandCenter::SetRotation(model, rotation);
   battle::CommandCenter::SetVectorA(model, velocity_);
+  ++Tally().launched;
+}
+
+void LinearProjectile::MoveTo(const Vector3& position) {
+  StopAt(position);
+  if (IsLocallyOwned()) ++Tally().stopped;
+}
+
+void LinearProjectile::End() {
+  LinearProjectileModel* model = GetProjectileModel();
+  if (model && model->IsActive() && IsLocallyOwned()) ++Tally().ended;
+  Deactivate();
 }
 
 void LinearProjectile::StopAt(Vector3 position) {
@@ -278,6 +295,7 @@ void LinearProjectile::UpdateFrame() {
   battle::CommandCenter::SetPosition(model, b);
   if (!IsLocallyOwned() || session->IsReplaying()) return;
   SendPose();
+  ++Tally().framesFlown;
   TestPath(a, b);
 }
 
@@ -316,6 +334,7 @@ void LinearProjectile::ReportCharacterHit(const engine::RaycastHit& hit, const b
   if (auto* sender = ObjectRequestHelper::Sender()) {
     sender->SendMessage211(GetId().value, kCharacterReport, hit.point, rotation.eulerAngles());
   }
+  ++Tally().characterHits;
   velocity_ = Vector3();
 }
 
@@ -326,6 +345,7 @@ void LinearProjectile::ReportSurfaceHit(const engine::RaycastHit& hit) {
   if (auto* sender = ObjectRequestHelper::Sender()) {
     sender->SendMessage211(GetId().value, kSurfaceReport, at, rotation.eulerAngles());
   }
+  ++Tally().surfaceHits;
   velocity_ = Vector3();
   SendSurfaceShortcut(hit);
 }

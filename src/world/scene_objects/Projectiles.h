@@ -129,6 +129,16 @@ class LinearProjectile final : public SceneBattleObject,
   static constexpr uint32_t kSurfaceReport = 2;
   /// The 463 kind that tells the server the surface a projectile hit.
   static constexpr uint32_t kSurfaceShortcut = 11;
+  /// What the process's projectiles did, for the run's summary.
+  struct Counts {
+    int launched = 0;       ///< launched by a launcher here
+    int framesFlown = 0;    ///< frames a projectile of ours moved and reported its pose
+    int surfaceHits = 0;    ///< hits on a surface reported
+    int characterHits = 0;  ///< hits on a character reported
+    int stopped = 0;        ///< of ours, stopped by the server at a point (state 2)
+    int ended = 0;          ///< of ours, taken out (states 3 and 4, or removed)
+  };
+  static Counts& Tally();
 
   LinearProjectile(ecs::PackedId id, int32_t configId, int32_t team);
   LinearProjectileModel* GetProjectileModel() const;
@@ -152,13 +162,15 @@ class LinearProjectile final : public SceneBattleObject,
   /// velocity, 2 stops at the position, 3 and 4 take it out, as does its own removal.
   battle::IProperty<battle::prop::SetIntC>* GetControlTarget() override { return GetProjectileModel(); }
   void ApplyReportedPose() override;
-  void MoveTo(const engine::Vector3& position) override { StopAt(position); }
-  void ApplyStateC() override { Deactivate(); }
-  void ApplyStateD() override { Deactivate(); }
-  void RemoveControlled() override { Deactivate(); }
+  void MoveTo(const engine::Vector3& position) override;
+  void ApplyStateC() override { End(); }
+  void ApplyStateD() override { End(); }
+  void RemoveControlled() override { End(); }
 
  private:
   bool IsLocallyOwned() const;
+  /// The server's end of the flight, however it is told (counted once).
+  void End();
   void SendSurfaceShortcut(const engine::RaycastHit& hit) const;
   void TestPath(engine::Vector3 a, engine::Vector3 b);
   engine::Vector3 velocity_;

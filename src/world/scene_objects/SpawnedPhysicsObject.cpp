@@ -7,6 +7,9 @@
 #include "config/ConfigTables.h"
 #include "config/tables/physics_tables.gen.h"
 #include "core/Log.h"
+#include "ecs/EntityBehaviour.h"
+#include "ecs/EntityWorldHost.h"
+#include "ecs/instances/GameComponents.h"
 #include "engine/GameObject.h"
 #include "render/pool/ObjectPool.h"
 #include "world/scene_objects/PhysicsObjectUtil.h"
@@ -36,6 +39,12 @@ battle::IWorldObject* SpawnedPhysicsObject::Spawn(ecs::PackedId id, uint32_t row
   engine::Ref<PhysicsObjectBody> body = PhysicsObjectUtil::SpawnBody(row->GetAssetPath(), position, rotation);
   if (!body) return nullptr;
   body->gameObject()->SetActive(true);
+  // A body whose entity answers for its object (its owner's interaction steps read the id) takes the object's id.
+  if (engine::Ref<ecs::EntityBehaviour> entity = body->gameObject()->GetComponent<ecs::EntityBehaviour>()) {
+    const ecs::EntityId e = entity->GetEntityRef();
+    if (ecs::EntityWorldHost::IsAlive(e) && ecs::EntityWorldHost::HasComponent<ecs::ObjectId>(e))
+      ecs::EntityWorldHost::GetComponentValue<ecs::ObjectId>(e).Id = id;
+  }
   ++made;
   Log::InfoFormat("world: physics object {0} is in the world as {1}", rowId, id.ToString());
   return SceneObjectStore::Keep(std::make_unique<SpawnedPhysicsObject>(id, rowId, std::move(body)));

@@ -144,9 +144,7 @@ void WallSegment::SetUpSegment() {
                      owner->data->physicsObjectId);
     return;
   }
-  if (auto durability = config::PieceDurability::Of(*row, config::ConfigTables::GetConfigTable71().get())) {
-    fullHealth_ = health_ = durability->Current();
-  }
+  durability_ = config::PieceDurability::Of(*row, config::ConfigTables::GetConfigTable71().get());
 }
 
 void WallSegment::FindIndexInSet() {
@@ -168,22 +166,22 @@ void WallSegment::CollectChildren() {
 }
 
 void WallSegment::SetHealth(float value) {
-  if (value < health_) {
-    const SegmentOwnerProp* owner = GetOwnerProp();
-    if (owner && owner->data) {
-      const int effect = value <= 0 ? owner->data->destroyedEffectId : owner->data->damagedEffectId;
-      battle::EffectSpawner::PlayConfiguredEffect(effect, transform()->position(), transform()->rotation());
-    }
-  }
+  using Effect = config::PieceDurability::Effect;
+  const Effect effect = durability_ ? durability_->Set(value) : Effect::None;
   health_ = value;
+  const SegmentOwnerProp* owner = effect != Effect::None ? GetOwnerProp() : nullptr;
+  if (owner && owner->data) {
+    const int id = effect == Effect::Destroyed ? owner->data->destroyedEffectId : owner->data->damagedEffectId;
+    battle::EffectSpawner::PlayConfiguredEffect(id, transform()->position(), transform()->rotation());
+  }
   UpdateDamageShade();
 }
 
 void WallSegment::UpdateDamageShade() {
   if (!meshRenderer_) return;
   static engine::MaterialPropertyBlock block;
-  // Without a full health (missing rows) the segment keeps its undamaged look.
-  block.SetFloat(kDamageShadeProperty, fullHealth_ > 0 ? 1 - health_ / fullHealth_ : 0.0f);
+  // Without a durability row the segment keeps its undamaged look.
+  block.SetFloat(kDamageShadeProperty, durability_ ? durability_->ShaderValue() : 0.0f);
   meshRenderer_->SetPropertyBlock(block);
   block.Clear();
 }

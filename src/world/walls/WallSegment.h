@@ -18,8 +18,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "config/tables/SceneObjectRules.h"
 #include "engine/physics/Collider.h"
 #include "render/props/SceneProp.h"
 #include "world/walls/DestructibleWall.h"
@@ -63,8 +65,8 @@ class WallSegment final : public DestructibleWall {
   int GetIndexInSet() const { return indexInSet_; }
   WallSegmentSet* GetSet() const { return set_.get(); }
   const SegmentOwnerProp* GetOwnerProp();
-  float GetHealth() const { return health_; }
-  float GetFullHealth() const { return fullHealth_; }
+  float GetHealth() const { return durability_ ? durability_->Current() : health_; }
+  float GetFullHealth() const { return durability_ ? durability_->Maximum() : 0.0f; }
   bool IsActive() const { return active_; }
   const std::vector<engine::Ref<engine::GameObject>>& GetChildren() const { return children_; }
 
@@ -99,8 +101,9 @@ class WallSegment final : public DestructibleWall {
   engine::Ref<SegmentOwnerProp> owner_;
   engine::Ref<engine::MeshCollider> collisionMesh_;
   engine::Ref<engine::MeshRenderer> meshRenderer_;
+  // Without a durability row the segment only keeps the value it is given.
+  std::optional<config::PieceDurability> durability_;
   float health_ = 0;
-  float fullHealth_ = 0;
   bool active_ = true;
 };
 

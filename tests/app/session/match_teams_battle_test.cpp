@@ -13,6 +13,7 @@
 #include "battle/routing/BattleRouter.h"
 #include "battle/routing/BattleStartHandlers.h"
 #include "config/ConfigTables.h"
+#include "config/tables/map_tables.gen.h"
 #include "core/BattleSessionInfo.h"
 #include "engine/EngineFixture.h"
 #include "net/battle/messages/messages_world.gen.h"
@@ -21,6 +22,7 @@
 #include "net/lobby/ConnectionHolder.h"
 #include "peers/BattlePeer.h"
 #include "session/PlayerData.h"
+#include "settings/ThresholdList.h"
 #include "support/BattleModeRow.h"
 #include "support/LogCapture.h"
 #include "support/PumpUntil.h"
@@ -121,6 +123,27 @@ TEST_F(MatchTeamsBattleTest, TheBattleStartFillsBothTeamTablesWithTheLocalPlayer
   EXPECT_EQ(index.GetOwn()->extra, 40);
   EXPECT_TRUE(log.Contains("match teams: team 1 of 2 (side 1), team 2 of 2 (side 2), own team 2 led by player 501"));
   EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
+}
+
+TEST_F(MatchTeamsBattleTest, TheBattleStartLoadsItsMapsFloorsForTheSoundsFloorRelation) {
+  auto maps = std::make_shared<config::ConfigTable54>();
+  config::ConfigRow54 depot;
+  depot.SetId(4);
+  depot.SetFloorHeights(R"({"ground": 3.5, "basement": 0, "roof": 7})");
+  depot.SetFloorTolerance(1.5f);
+  maps->SetRows({depot});
+  config::ConfigTables::SetConfigTable54(maps);
+  settings::ThresholdList::Reset();
+  peer_.SetGreeting({Start()});
+  peer_.Start(peers::BattlePeer::Mode::Plain);
+  channels_.Connect(2, "127.0.0.1", peer_.Port(), &client_);
+  ASSERT_TRUE(kestrel::testing::PumpUntil([&] { channels_.UpdateAll(); },
+                                          [&] { return MatchTeams::GetInstance().TeamB()->Count() > 0; }));
+  ASSERT_NE(settings::ThresholdList::GetThresholds(), nullptr) << "map 4's floors";
+  EXPECT_EQ(*settings::ThresholdList::GetThresholds(), (std::vector<float>{0, 3.5f, 7}));
+  EXPECT_FLOAT_EQ(settings::ThresholdList::GetScalar(), 1.5f);
+  EXPECT_EQ(settings::ThresholdList::BandOf(4.0f), 2) << "above the ground floor's 3.5";
+  settings::ThresholdList::Reset();
 }
 
 TEST_F(MatchTeamsBattleTest, APlayerWhoJoinsLaterIsInTheMatchsTeamsTooInIdOrderBehindTheOwnLeader) {

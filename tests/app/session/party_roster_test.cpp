@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "SessionFixture.h"
+#include "app/boot/RoomData.h"
 #include "app/session/ErrorCodeHints.h"
 #include "app/session/LobbyDataManagers.h"
 #include "battle/match/MatchHandlers.h"
@@ -105,6 +106,12 @@ TEST_F(PartyRosterTest, EachSeatKeepsItsFlaggedRecordAndTheScriptsSetThePartysVa
   EXPECT_EQ(party.GetSeatRecord(2), nullptr) << "an empty seat";
   EXPECT_EQ(ScriptInt("PartySlots.GetSeatRecord(3).Id"), 42);
   EXPECT_EQ(ScriptInt("PartySlots.GetSeatRecord(3).Payload:GetField0()"), 77);
+  // The room's members for the team models follow the seats: up to the last taken one, empty seats empty.
+  RoomData& room = RoomData::GetInstance();
+  ASSERT_EQ(room.GetMemberCount(), 3);
+  EXPECT_EQ(room.GetMember(1), nullptr);
+  EXPECT_EQ(room.GetMember(2), nullptr);
+  EXPECT_EQ(room.GetMember(3), details);
 
   EXPECT_EQ(ScriptInt("(function() PartySlots.SetValueA(1) PartySlots.SetValueB(2) PartySlots.SetValueC(3) "
                       "PartySlots.SetValueD(4) PartySlots.SetValueE(5) PartySlots.SetActiveValue(6) "
@@ -118,6 +125,7 @@ TEST_F(PartyRosterTest, EachSeatKeepsItsFlaggedRecordAndTheScriptsSetThePartysVa
     (party.*set)(0);
   }
   EXPECT_EQ(party.GetSeatRecord(3), nullptr) << "a reset forgets the seats";
+  EXPECT_EQ(room.GetMemberCount(), 0) << "and the room's members";
   EXPECT_EQ(party.GetActiveValue(), 0);
 }
 

@@ -52,7 +52,11 @@
 #include "app/boot/AppContext.h"
 #include "app/boot/ClientBoot.h"
 #include "app/boot/GameScriptApi.h"
+#include "battle/BattleClient.h"
 #include "battle/BattleContext.h"
+#include "battle/routing/BattleRouter.h"
+#include "net/lobby/NetworkManager.h"
+#include "script/exports/Exports.h"
 #include "app/boot/DeviceZones.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/ActiveBattle.h"
@@ -401,6 +405,49 @@ TEST_F(WiringTest, TheBattlesTeamEntriesReachTheTeamRegistry) {
   registry.ClearChangedCallback();
   registry.ClearPlayerSlots();
   registry.GetTeams() = util::TeamPair();
+}
+
+TEST_F(WiringTest, AScriptsHandlerOfTheTeamEntriesHandsThemToTheTeamRegistryWhileABattleRuns) {
+  script::LuaHost& host = script::LuaHost::GetInstance();
+  host.Init()->MoveNext();
+  app::AppBinding::Register();
+  host.GetEnv()->Protected([](lua_State* L) { script::exports::OpenBattleExports(L); });
+  // The program's router: no route of its own may take the entries before the scripts do.
+  auto client = std::make_shared<battle::BattleClient>(nullptr, nullptr);
+  battle::routing::BattleRouter::Install(*client);
+  net::NetworkManager::GetInstance().SetClient(client);
+  util::TeamRegistry& registry = app::AppContext::GetInstance().GetTeamRegistry();
+  registry.FillOwnFromBattleStart(1, {{11, 2}}, {});
+  host.DoString("taken = {}\n"
+                "BattleClient.SetHandler(2031, function(_, m) taken[#taken + 1] = TeamRegistry.ApplyBattleEntries(m) end)",
+                "=check");
+  auto entries = [] {
+    auto m = std::make_unique<net::BattleMessage2031>();
+    for (uint32_t id : {11u, 21u}) {
+      net::BattleMessage2031Data e;
+      e.Field1 = id;
+      e.Field2 = 300;
+      e.Field3 = 3;
+      m->Data.Field1.Add(e);
+    }
+    return m;
+  };
+  client->Dispatch(entries());  // no battle: nothing taken
+  EXPECT_TRUE(registry.GetTeams().Second().empty());
+  battle::ActiveBattle::SetContext(std::make_unique<battle::BattleContext>());
+  client->Dispatch(entries());
+  script::LuaArgs r = host.DoString("return taken[1], taken[2]", "=check");
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].AsInteger(), -1);
+  EXPECT_EQ(r[1].AsInteger(), 2);
+  ASSERT_TRUE(registry.GetTeams().First().count(11));
+  EXPECT_EQ(registry.GetTeams().First().at(11)->counters[0], 300);
+  EXPECT_TRUE(registry.GetTeams().Second().count(21)) << "a player not on the own side";
+  EXPECT_TRUE(client->DroppedById().empty());
+  battle::ActiveBattle::Clear();
+  net::NetworkManager::GetInstance().SetClient(nullptr);
+  registry.GetTeams() = util::TeamPair();
+  host.Release();
 }
 
 TEST_F(WiringTest, BattleClientsStoreTheirSendTimesForTheScripts) {

@@ -153,10 +153,10 @@ class RemotePlayersTest : public character::testing::CharacterWorld {
   void Deliver(const std::vector<std::shared_ptr<net::IBattleMessage>>& messages) {
     for (const auto& m : messages) peer_.Send(*m);
     // A message nothing routes marks the end: TCP keeps the order.
-    const int dropped = client_.DroppedCount();
+    const int marks = client_.ReceivedCount(1118);
     peer_.Send(net::BattleMessage1118());
     ASSERT_TRUE(kestrel::testing::PumpUntil([this] { channels_.UpdateAll(); },
-                                            [&] { return client_.DroppedCount() > dropped; }));
+                                            [&] { return client_.ReceivedCount(1118) > marks; }));
   }
   /// Battle and engine time move on together; the session ticks its players.
   void Step(float seconds) {

@@ -8,6 +8,7 @@
 #include "battle/session/BattleAgents.h"
 #include "battle/session/CommandTimeline.h"
 #include "battle/session/InputState.h"
+#include "battle/session/KillReplayStats.h"
 #include "engine/GameObject.h"
 #include "config/tables/battle_tables.gen.h"
 #include "net/lobby/LobbyConnectionManager.h"
@@ -144,9 +145,11 @@ TEST_F(ReplayFlowTest, AReplayCopiesItsSpanLeavesTheClockAtItsStartAndEndsStraig
   log.clear();
   int started = 0, finished = 0;
   Session().FinishReplay();  // live: nothing to finish
+  GetKillReplayStats() = KillReplayStats{};
   Session().StartReplay([&] { ++started; }, [&] { ++finished; }, 5);
   EXPECT_EQ(Session().GetState(), BattleSession::kReplaying);
   EXPECT_EQ(log, (Log{"p41", "p38"})) << "from 37 on, newest first";
+  EXPECT_EQ(DescribePreparedForReplay(GetKillReplayStats()), "2 (RecordingCommand 2)");
   EXPECT_FLOAT_EQ(Session().GetNow(), 37);
   EXPECT_EQ(started, 1);
   EXPECT_EQ(watcher.starts, (std::vector<float>{37}));

@@ -30,6 +30,10 @@
 #include "platform/SoundEngine.h"
 #include "platform/SoundIds.h"
 #include "presentation/graph/AnimGraph.h"
+#include "presentation/graph/BlendNodes.h"
+#include "presentation/graph/NodeBehaviours.h"
+#include "character/core/ItemKinds.h"
+#include "character/remote/RemoteCharacterAgent.h"
 #include "presentation/graph/GraphStats.h"
 #include "presentation/graph/GraphAssets.h"
 #include "presentation/graph/NodeAssets.h"
@@ -257,7 +261,7 @@ void WriteSampleBody(kestrel::testing::TempDir& dir) {
                            "bodylife.asset", "bodylayers.asset", "bodystances.asset", "bodylocomotion.asset",
                            "bodycrouch.asset", "bodydowned.asset", "bodydeath.asset", "bodycrawlspeed.asset",
                            "bodyactions.asset", "bodyhandik.asset", "bodyarmik.asset", "bodyrest.asset",
-                           "bodyfreeze.asset"})
+                           "bodyfreeze.asset", "bodymove.asset", "bodyfootsteps.asset"})
     dir.Write(std::string("characters/views/") + file, SampleFile(std::string("characters/views/") + file));
 }
 
@@ -436,6 +440,92 @@ TEST_F(BodyViewTest, TheSampleBodysGraphEntersTheStatesItsCharacterShows) {
   EXPECT_GT(stats.nodesFrozen, frozen) << "the rest after the fall";
   for (const char* graphError : {"State machine", "graph asset", "Look-at", "Motion"})
     EXPECT_EQ(log.Count(engine::LogType::Error, graphError), 0u) << log.Dump();
+}
+
+// Another player walking on its pose reports, as the sample battle settings time its motions: the body's
+// locomotion blend takes its move clip, whose footsteps sound, while it walks and its idle once it stands.
+TEST_F(BodyViewTest, ASampleBodyWalkingOnItsReportsPlaysItsMoveClipWithFootstepsAndStandsQuietlyAtItsLastReport) {
+  WriteSampleBody(dir_);
+  dir_.Write("settings/SampleBattle.asset", SampleFile("settings/BattleSettings.asset"));
+  engine::Ref<settings::BattleSettings> sample = engine::Resources::Load<settings::BattleSettings>("settings/SampleBattle");
+  ASSERT_TRUE(sample);
+  // The sample's reference speeds and the character hooks while the test runs.
+  struct Restore {
+    settings::BattleSettings& live = const_cast<settings::BattleSettings&>(settings::BattleSettings::GetInstance());
+    settings::BattleSettings::MoveSpeedGroup speeds = live.MoveSpeedSettings;
+    battle::CharacterHooks hooks = battle::BattleSession::GetCharacterHooks();
+    ~Restore() {
+      live.MoveSpeedSettings = speeds;
+      battle::BattleSession::SetCharacterHooks(hooks);
+    }
+  } restore;
+  restore.live.MoveSpeedSettings = sample->MoveSpeedSettings;
+  engine::RegisterPhysicsComponents();
+  engine::RegisterRenderComponents();
+  RegisterGraphAssets();
+  character::InstallCharacterHooks();
+  session::AssetProvider::GetInstance().SetSource(std::make_shared<FolderSource>());
+  kestrel::testing::LogCapture log;
+  Character* c = Make(4);
+  session::AssetProvider::GetInstance().SetSource(nullptr);
+  ASSERT_NE(c, nullptr);
+  character::RemoteCharacterAgent* agent = nullptr;
+  {
+    kestrel::testing::LogCapture quiet;  // no agent prefab in the test's resources
+    agent = dynamic_cast<character::RemoteCharacterAgent*>(battle::BattleSession::GetCharacterHooks().createAgent(
+        battle::CharacterHooks::AgentKind::kRemote, c, {}, "Agent"));
+  }
+  ASSERT_NE(agent, nullptr);
+  agent->Initialise();
+  Body(c).gameObject()->SetActive(true);
+  const GraphRunStats::BlendLine before = GetGraphRunStats().blends1D["MoveSpeed"];
+  int stepsWalking = 0, stepsStanding = 0;
+  bool walkingNow = true;
+  ClipSoundEventsAsset::SetPoster([&](uint32_t, engine::GameObject*) { ++(walkingNow ? stepsWalking : stepsStanding); });
+  struct Unposter {
+    ~Unposter() { ClipSoundEventsAsset::SetPoster(nullptr); }
+  } unposter;
+
+  // Reports every 0.1 s along x at 3 m/s for two seconds, then none; frames of 1/30 s.
+  float now = 10, sent = -1, walking = 0, standing = 1;
+  float moveWeightWalking = 0;
+  Live(now);
+  for (int frame = 0; frame < 120; ++frame) {
+    const float t = frame / 30.0f;
+    if (t <= 2.0f && t >= sent + 0.1f - 1e-4f) {
+      agent->EnqueuePose(3.0f * t, 0.0f, 0.0f, 90.0f, std::nullopt, std::nullopt);
+      sent = t;
+    }
+    now += 1.0f / 30;
+    Live(now);
+    AdvanceEngineTime(1.0 / 30);
+    agent->TickAgent();
+    c->Update();
+    c->SyncPose();
+    Graph(c).Evaluate(1.0f / 30);
+    auto* blend = Graph(c).FindActiveNode<Blend1DNode>();
+    ASSERT_NE(blend, nullptr) << "the standing state's locomotion blend";
+    if (t > 1.0f && t < 2.0f) {
+      walking = std::max(walking, Float(c, "MoveSpeed"));
+      moveWeightWalking = std::max(moveWeightWalking, blend->GetCachedWeight(1));
+    }
+    if (t > 3.5f) standing = std::min(standing, Float(c, "MoveSpeed"));
+    walkingNow = t < 3.0f;
+  }
+  // 3 m/s of a standing body's reference speed of 4.
+  EXPECT_NEAR(walking, 0.75f, 0.15f) << DescribeGraphRunStats();
+  EXPECT_GE(moveWeightWalking, 0.5f) << "the move clip takes over while it walks";
+  EXPECT_LT(standing, 0.05f) << "it stands still at its last report";
+  // The move clip's footsteps sound while the body walks; standing, the clip still runs and they keep quiet.
+  EXPECT_GE(stepsWalking, 2) << DescribeGraphRunStats();
+  EXPECT_EQ(stepsStanding, 0);
+  EXPECT_NEAR(c->GetPosition().x, 6.0f, 0.05f);
+  const GraphRunStats::BlendLine after = GetGraphRunStats().blends1D["MoveSpeed"];
+  EXPECT_GE(after.topReached, before.topReached + 1);
+  EXPECT_GE(after.peak, 0.6f);
+  for (const char* graphError : {"State machine", "graph asset", "Mixer", "Motion"})
+    EXPECT_EQ(log.Count(engine::LogType::Error, graphError), 0u) << log.Dump();
+  agent->Release();
 }
 
 TEST_F(BodyViewTest, TheSampleBodyHandsOverToItsRagdollWhereItFallsAndTakesShotsAgainOnceBackUp) {

@@ -8,6 +8,7 @@
 #include "net/battle/messages/messages_notices.gen.h"
 #include "character/CharacterFixture.h"
 #include "character/LiveCharacterBattle.h"
+#include "character/LocalAgentWorld.h"
 #include "character/core/CharacterCommander.h"
 #include "engine/AnimatorController.h"
 #include "platform/SoundEngine.h"
@@ -294,6 +295,43 @@ TEST_F(LocalViewTest, MotionStatesPostTheSecondVariantsTableSounds) {
   EXPECT_EQ(posted(32001), 1u);
   EXPECT_EQ(posted(34019), 1u);
   EXPECT_EQ(posted(31001) + posted(31019) + posted(33019), 0u) << "the first variant's lists";
+}
+
+// The local player's own character walking on the stick: its view follows the motion and settles when it stops.
+class LocalViewWalkTest : public character::testing::LocalAgentWorld {
+ protected:
+  /// A frame of the battle: the agent, then the character's update and pose sync.
+  void Walk(engine::Vector2 stick) {
+    battle::InputState::GetInstance().Move = stick;
+    battle::InputState::GetInstance().MoveMode = 2;
+    Frame(1.0f / 30);
+    c_->Update();
+    c_->SyncPose();
+  }
+};
+
+TEST_F(LocalViewWalkTest, TheOwnViewsMoveSpeedAndLocomotionFollowTheWalkAndSettleWhenItStops) {
+  auto* view = dynamic_cast<CharacterLocalView*>(c_->GetView());
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->GetAnimator(), nullptr);
+  const auto& p = CharacterLocalView::ParamIds::Get();
+  const float peak = CharacterLocalView::GetTally().peakMoveSpeed;
+  float walking = 0;
+  int kind = -1;
+  for (int frame = 0; frame < 30; ++frame) {
+    Walk({0, 1});
+    walking = std::max(walking, view->GetAnimator()->GetFloat(p.MoveSpeed));
+    if (frame == 29) kind = view->GetAnimator()->GetInteger(p.LocomotionKind);
+  }
+  EXPECT_GT(c_->GetPosition().z, 1.0f) << "it walked";
+  EXPECT_GT(walking, 0.5f);
+  EXPECT_EQ(kind, 2) << "standing and moving";
+  EXPECT_EQ(view->GetAnimator()->GetFloat(p.Moving), 1.0f);
+  EXPECT_GE(CharacterLocalView::GetTally().peakMoveSpeed, std::max(peak, walking) - 1e-4f);
+  for (int frame = 0; frame < 45; ++frame) Walk({0, 0});
+  EXPECT_LT(view->GetAnimator()->GetFloat(p.MoveSpeed), 0.05f);
+  EXPECT_EQ(view->GetAnimator()->GetInteger(p.LocomotionKind), 0);
+  EXPECT_EQ(view->GetAnimator()->GetFloat(p.Moving), 0.0f);
 }
 
 }  // namespace

@@ -71,6 +71,19 @@ TEST_F(ObjectPoolTest, SingletonLivesOnAnInactiveRootAndParksThere) {
   }
 }
 
+// A pool made on demand wakes like a placed one before its root goes inactive: its awake spends the
+// once-only start-up preload (a new pool has no start-up pools), so start-up pools set on it later
+// are never preloaded by themselves.
+TEST_F(ObjectPoolTest, APoolMadeOnDemandWakesBeforeItsRootGoesInactive) {
+  Ref<ObjectPool> pool = ObjectPool::GetInstance();
+  ASSERT_TRUE(pool);
+  EXPECT_FALSE(pool->gameObject()->activeSelf());
+  pool->startupPools = {StartupPool{2, prefabObject}};
+  pool->PreloadStartupPools();
+  EXPECT_EQ(pool->CountPooled(prefabObject), 0) << "its awake ran the preload already";
+  EXPECT_FALSE(pool->HasPool(prefabObject));
+}
+
 TEST_F(ObjectPoolTest, SpawnReusesTheLastParkedInstanceThenMakesNewOnes) {
   ObjectPool::EnsurePoolStatic(prefab, 2);
   auto parked = ObjectPool::CollectPooledStatic(prefab);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -83,6 +84,9 @@ class BindingTest : public ::testing::Test {
     Function(L, "Game.NameOf", [](Thing* t) { return t ? t->name : std::string("<nil>"); });
     Function(L, "Game.Weigh", [](Crate& c) { return c.weight; });
     Function(L, "Game.Paint", [](Color c) { return static_cast<int>(c); });
+    Function(L, "Game.Label", [](const std::string& s, std::optional<int> n, std::optional<std::string> tail) {
+      return s + std::to_string(n.value_or(-1)) + tail.value_or("~");
+    });
   }
 
   LuaArgs Run(const std::string& code) { return env.DoString(code, "=test"); }
@@ -141,6 +145,8 @@ TEST_F(BindingTest, WrongArgumentsNameClassAndMember) {
       {"Counter().Nope = 1", "'Counter' has no writable member 'Nope'"},
       {"Game.Weigh(Counter())", "bad argument #1 to 'Game.Weigh' (Crate expected, got Counter)"},
       {"Game.Paint(2^40)", "integer in range expected"},
+      {"Game.Label()", "'Game.Label' expects 1 to 3 arguments, got 0"},
+      {"Game.Label('a', 1, 'b', 2)", "'Game.Label' expects 1 to 3 arguments, got 4"},
   };
   for (const auto& c : cases) {
     std::string err = ErrorOf(c.code);
@@ -148,6 +154,14 @@ TEST_F(BindingTest, WrongArgumentsNameClassAndMember) {
   }
   // The position of the calling script line is part of the message.
   EXPECT_EQ(ErrorOf("\nCounter():Add('x')").rfind("test:2:", 0), 0u);
+}
+
+TEST_F(BindingTest, TrailingOptionalArgumentsMayBeLeftOut) {
+  auto r = Run(R"(return Game.Label("a"), Game.Label("a", 2), Game.Label("a", nil, "!"), Game.Label("a", 3, "?"))");
+  EXPECT_EQ(r[0].AsString(), "a-1~");
+  EXPECT_EQ(r[1].AsString(), "a2~");
+  EXPECT_EQ(r[2].AsString(), "a-1!");
+  EXPECT_EQ(r[3].AsString(), "a3?");
 }
 
 TEST_F(BindingTest, ExceptionInBoundCallBecomesLuaError) {

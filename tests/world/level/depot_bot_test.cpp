@@ -5,6 +5,7 @@
 // the peer hears the shots, and the weapon's shot ray from there ends on that wall.
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -37,6 +38,8 @@
 #include "peers/PeerKnockDown.h"
 #include "peers/PeerRope.h"
 #include "peers/PeerTraversal.h"
+#include "peers/PeerVault.h"
+#include "peers/PeerRopeWindow.h"
 #include "peers/WindowAnswer.h"
 #include "battle/routing/AgentForwardHandlers.h"
 #include "battle/routing/MessageRoutes.h"
@@ -56,7 +59,10 @@
 #include "render/culling/RayCulledRenderer.h"
 #include "settings/BattleSettings.h"
 #include "support/AssetTableSource.h"
+#include "render/CombinedMeshGroup.h"
+#include "engine/ComponentRegistry.h"
 #include "support/LogCapture.h"
+#include "support/ResourceFolderSource.h"
 #include "engine/Resources.h"
 #include "session/AssetProvider.h"
 #include "world/BattleServerFixture.h"
@@ -100,8 +106,8 @@ class DepotBotTest : public character::testing::AgentWorld {
       Settings().TraversalGroup.AnchorDistance = 0.4f;
       Settings().TraversalGroup.AnchorOffset = {0, 0, 0.8f};
     }
-    // The map's assets beside the fixture's settings.
-    for (const char* folder : {"Battle/Barricades", "Battle/Plates", "walls"}) {
+    // The map's assets beside the fixture's settings (the wall decals' prefab with its material and mesh).
+    for (const char* folder : {"Battle/Barricades", "Battle/Plates", "walls", "materials/walls", "Effects/Decals"}) {
       std::filesystem::create_directories(dir_.path() / folder);
       std::filesystem::copy(kData / "Resources" / folder, dir_.path() / folder,
                             std::filesystem::copy_options::recursive);
@@ -111,6 +117,7 @@ class DepotBotTest : public character::testing::AgentWorld {
     render::RegisterCullingComponents();
     RegisterWallComponents();
     RegisterLevelComponents();
+    engine::ComponentRegistry::Register<render::CombinedMeshGroup>("CombinedMeshGroup");
     GameLayers::ApplyCollisionMatrix();
     {
       kestrel::testing::LogCapture quiet;  // level props that want a running battle's services
@@ -128,9 +135,10 @@ class DepotBotTest : public character::testing::AgentWorld {
                                  std::filesystem::copy_options::overwrite_existing);
       auto prefab = engine::Resources::Load<engine::GameObject>("Battle/LocalAgent");
       ASSERT_TRUE(prefab);
-      auto source = std::make_shared<kestrel::testing::AssetTableSource>();
-      source->assets[Settings().BattleStart.LocalAgentPrefab] = prefab;
-      session::AssetProvider::GetInstance().SetSource(source);
+      // The program's asset source over the fixture's folder: the agent prefab at the settings' path, and
+      // the other assets the map's parts load (the wall decals' prefab).
+      ASSERT_EQ(Settings().BattleStart.LocalAgentPrefab, "Battle/LocalAgent");
+      session::AssetProvider::GetInstance().SetSource(std::make_shared<kestrel::testing::ResourceFolderSource>());
     }
     server_.Connect();
     Session().SetLocalPlayerId(1);
@@ -820,6 +828,78 @@ TEST_F(DepotRopeTest, ThePeersClimbersThreeRelaysTakeItsCharacterUpTheEastWallsR
   EXPECT_GT(highest, 6.0f);
 }
 
+// The peer's window climber as the client sees it: its throw at the east wall's top, its grab, its first
+// entry into the ground window, refused, with the blend back onto the rope, and its second entry take that
+// player's character up the rope, back onto it and in onto the warehouse's floor, from either side of the
+// yard the round gives its side.
+TEST_F(DepotRopeTest, ThePeersWindowClimbersRelaysTakeItsCharacterUpTheRopeBackOnceAndInThroughTheGroundWindow) {
+  battle::routing::MessageRoutes::Install(server_.Client());
+  server_.Client().SetSession(&Session());
+  std::string error;
+  const peers::MapWalls walls =
+      peers::MapWalls::FromSceneFile((kData / "scenes" / "Maps" / "depot" / "depot.scene").string(), error);
+  using peers::PeerRopeWindow;
+  std::vector<std::pair<double, std::shared_ptr<net::IBattleMessage>>> relays;
+  uint8_t seat = 0;
+  for (const bool switched : {true, false}) {
+    peers::PeerPlayers players(1, 2, 1, 1001);
+    players.SetWalls(&walls);
+    players.Respawn(0, switched);
+    PeerRopeWindow window;
+    window.Plan(0);
+    relays.clear();
+    double now = 0;
+    for (; now < 30 && relays.size() < 5; now += kStep) {
+      players.Step(now, kStep, false);
+      for (auto& m : window.Step(now, players)) relays.emplace_back(now, m);
+    }
+    ASSERT_EQ(relays.size(), 5u) << "sides switched " << switched << ", gave up " << window.GetCounts().givenUp;
+    seat = window.Climber();
+    EXPECT_EQ(players.Find(seat)->side, players.Find(1)->side) << "a mate of the client's";
+    EXPECT_TRUE(players.Find(seat)->held) << "no walk or report on the rope";
+    for (; now < relays.back().first + 2; now += kStep) players.Step(now, kStep, false), window.Step(now, players);
+    EXPECT_FALSE(players.Find(seat)->held) << "it walks on from inside";
+    const peers::Point3 at = players.Find(seat)->position;
+    EXPECT_GT(std::hypot(at.x - PeerRopeWindow::kInside.x, at.z - PeerRopeWindow::kInside.z), 1.0f)
+        << "it leaves the window's landing free";
+    EXPECT_EQ(window.GetCounts().refused, 1);
+  }
+  const uint32_t ids[] = {net::BattleMessage10::MessageId, net::BattleMessage12::MessageId,
+                          net::BattleMessage18::MessageId, net::BattleMessage26::MessageId,
+                          net::BattleMessage18::MessageId};
+  for (size_t i = 0; i < relays.size(); ++i) EXPECT_EQ(relays[i].second->Id(), ids[i]) << i;
+
+  AddEnemy(seat, {PeerRopeWindow::kFoot.x, 0, PeerRopeWindow::kFoot.z});
+  auto* agent = dynamic_cast<character::CharacterAgent*>(Session().GetAgentById(seat));
+  ASSERT_NE(agent, nullptr);
+  character::Character* climber = agent->GetCharacterRef();
+  ASSERT_NE(climber, nullptr);
+  const character::RemoteActionStats before = character::GetRemoteActionStats();
+  bot::Bot idle(PlanOf(R"({ "do": "wait", "seconds": 20 })"), 7);
+  double at = relays[0].first;
+  std::vector<int> states;  // the character's motion state just before each relay after the grab
+  {
+    kestrel::testing::LogCapture quiet;  // the rope's actions want rows the sample tables leave out
+    for (size_t i = 0; i < relays.size(); ++i) {
+      for (; at < relays[i].first; at += kStep) Play(idle, 1);
+      if (i >= 3) states.push_back(climber->GetMotionState());
+      ASSERT_TRUE(server_.Deliver(*relays[i].second));
+      Play(idle, 2);
+    }
+    for (int frame = 0; frame < 10; ++frame) Play(idle, 1);
+    states.push_back(climber->GetMotionState());
+    for (int frame = 0; frame < 30 * 2; ++frame) Play(idle, 1);
+  }
+  const character::RemoteActionStats& after = character::GetRemoteActionStats();
+  EXPECT_EQ(after.ropeGrabs - before.ropeGrabs, 1);
+  EXPECT_EQ(after.ropeWindows - before.ropeWindows, 2);
+  EXPECT_EQ(after.blendedMoves - before.blendedMoves, 1);
+  // Into the window from an upright climb, upright on the rope again once refused, and into it again.
+  EXPECT_EQ(states, (std::vector<int>{14, 18, 14}));
+  const Vector3 inside(PeerRopeWindow::kInside.x, PeerRopeWindow::kInside.y, PeerRopeWindow::kInside.z);
+  EXPECT_LT((climber->GetPosition() - inside).magnitude(), 0.3f) << "on the ground floor inside the window";
+}
+
 // The peer's dock climber as the client sees it: the server's relays of its climb onto the dock's anchor,
 // its exit at the top and its leap off the dock's south edge take that player's character up onto the
 // dock and down again to the landing, where its walk goes on.
@@ -887,6 +967,73 @@ TEST_F(DepotBotTest, ThePeersDockClimbersRelaysTakeItsCharacterUpTheAnchorOntoTh
                         peers::PeerTraversal::kLanding.z);
   EXPECT_LT((climber->GetPosition() - landing).magnitude(), 0.3f) << "down beyond the dock's south edge";
   EXPECT_EQ(log.Count(engine::LogType::Error, "anchor"), 0u) << log.Dump();
+}
+
+// The peer's wall climber as the client sees it: the server's relays of its climb onto the west yard's low
+// wall (the timed move) and its leap off the far side take that player's character up onto the wall's top
+// and down beyond it, where its walk goes on.
+TEST_F(DepotBotTest, ThePeersWallClimbersRelaysTakeItsCharacterOntoTheLowWallsTopAndItsLeapDownBeyond) {
+  battle::routing::MessageRoutes::Install(server_.Client());
+  server_.Client().SetSession(&Session());
+  std::string error;
+  const peers::MapWalls walls =
+      peers::MapWalls::FromSceneFile((kData / "scenes" / "Maps" / "depot" / "depot.scene").string(), error);
+  using peers::PeerVault;
+  // The wall stands between the foot and the landing; the climb ends on its top.
+  EXPECT_TRUE(walls.Blocks({PeerVault::kFoot.x, 0.5f, PeerVault::kFoot.z}, {PeerVault::kLanding.x, 0.5f, PeerVault::kLanding.z}));
+  EXPECT_FALSE(walls.Blocks({PeerVault::kFoot.x, 1.2f, PeerVault::kFoot.z}, {PeerVault::kLanding.x, 1.2f, PeerVault::kLanding.z}))
+      << "low enough to climb";
+  ASSERT_TRUE(engine::GameObject::Find("DepotRoot/LowWalls/LowWall_WestYard")) << "the wall in the scene";
+  peers::PeerPlayers players(1, 2, 1, 1001);
+  players.SetWalls(&walls);
+  players.Respawn(0);
+  PeerVault vault;
+  vault.Plan(0);
+  std::vector<std::pair<double, std::shared_ptr<net::IBattleMessage>>> relays;
+  double now = 0;
+  for (; now < 25 && relays.size() < 2; now += kStep) {
+    players.Step(now, kStep, false);
+    for (auto& m : vault.Step(now, players)) relays.emplace_back(now, m);
+  }
+  ASSERT_EQ(relays.size(), 2u) << "gave up " << vault.GetCounts().givenUp;
+  EXPECT_EQ(relays[0].second->Id(), net::BattleMessage6::MessageId);
+  EXPECT_EQ(relays[1].second->Id(), net::BattleMessage8::MessageId);
+  const uint8_t seat = vault.Climber();
+  ASSERT_NE(players.Find(seat), nullptr);
+  EXPECT_NE(players.Find(seat)->side, players.Find(1)->side) << "one of the client's opponents";
+  EXPECT_TRUE(players.Find(seat)->held) << "no walk or report while it climbs and leaps";
+  for (; now < relays[1].first + 2; now += kStep) players.Step(now, kStep, false), vault.Step(now, players);
+  EXPECT_FALSE(players.Find(seat)->held) << "it walks on from the landing";
+
+  AddEnemy(seat, {PeerVault::kFoot.x, 0, PeerVault::kFoot.z});
+  auto* agent = dynamic_cast<character::CharacterAgent*>(Session().GetAgentById(seat));
+  ASSERT_NE(agent, nullptr);
+  character::Character* climber = agent->GetCharacterRef();
+  ASSERT_NE(climber, nullptr);
+  const character::RemoteActionStats before = character::GetRemoteActionStats();
+  bot::Bot idle(PlanOf(R"({ "do": "wait", "seconds": 20 })"), 7);
+  kestrel::testing::LogCapture log;
+  double at = relays[0].first;
+  float highestBeforeLeap = 0;
+  int stateOnTop = 0;
+  for (size_t i = 0; i < relays.size(); ++i) {
+    for (; at < relays[i].first; at += kStep) {
+      Play(idle, 1);
+      if (i == 1) highestBeforeLeap = std::max(highestBeforeLeap, climber->GetPosition().y);
+    }
+    if (i == 1) stateOnTop = climber->GetMotionState();
+    ASSERT_TRUE(server_.Deliver(*relays[i].second));
+    Play(idle, 2);
+  }
+  for (int frame = 0; frame < 30 * 2; ++frame) Play(idle, 1);
+  const character::RemoteActionStats& after = character::GetRemoteActionStats();
+  EXPECT_EQ(after.timedMoves - before.timedMoves, 1);
+  EXPECT_EQ(after.leaps - before.leaps, 1);
+  EXPECT_EQ(stateOnTop, 7) << "the climb's motion state";
+  EXPECT_NEAR(highestBeforeLeap, PeerVault::kWallTop, 0.1f) << "up on the wall before the leap";
+  const Vector3 landing(PeerVault::kLanding.x, PeerVault::kLanding.y, PeerVault::kLanding.z);
+  EXPECT_LT((climber->GetPosition() - landing).magnitude(), 0.3f) << "down beyond the wall";
+  EXPECT_EQ(log.Count(engine::LogType::Error, "RemoteCharacterAgent"), 0u) << log.Dump();
 }
 
 // The server's knock-down of the client's player as the client plays it: its full state with the
@@ -1302,10 +1449,7 @@ TEST_F(DepotDoorSensorTest, ThePrefabsSensorHearsTheDoorsBoardTriggerAsTheSecond
   EXPECT_EQ(left, std::vector<std::string>{BarricadeSlot::kTriggerName}) << "back out of the doorway";
   host->EnteredB.Remove(in);
   host->LeftB.Remove(out);
-  // The wall decals' material comes through the program's asset source, which no test installs.
-  EXPECT_EQ(log.Count(engine::LogType::Error, "") - log.Count(engine::LogType::Error, "wall decals: no decal material at "),
-            0u)
-      << log.Dump();
+  EXPECT_EQ(log.Count(engine::LogType::Error, ""), 0u) << log.Dump();
 }
 
 

@@ -26,12 +26,14 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "render/CombinedMeshGroup.h"
 #include "render/culling/RayCulledRenderer.h"
 #include "render/culling/VisibilityManager.h"
 #include "render/props/LevelMarkers.h"
 #include "settings/BattleSettings.h"
 #include "settings/GameLayers.h"
 #include "support/LogCapture.h"
+#include "support/ResourceFolderSource.h"
 #include "world/GameLayers.h"
 #include "world/level/BarricadeSlot.h"
 #include "world/level/TraversalAnchor.h"
@@ -73,6 +75,7 @@ class DepotMapTest : public LevelTest {
     RegisterWallComponents();
     RegisterLevelComponents();
     engine::ComponentRegistry::Register<util::OcclusionZone>("OcclusionZone");
+    engine::ComponentRegistry::Register<render::CombinedMeshGroup>("CombinedMeshGroup");
     render::LightmapSet::Register();
     GameLayers::ApplyCollisionMatrix();
     engine::SceneManager::SetBuildScenes({std::string(KESTREL_DATA_DIR) + "/scenes/Maps/depot/depot.scene"});
@@ -89,19 +92,19 @@ class DepotMapTest : public LevelTest {
     ASSERT_TRUE(engine::SceneManager::LoadScene("depot", engine::LoadSceneMode::Additive).IsValid());
     Frame();  // everything starts
     engine::Physics::SyncTransforms();
-    // Effects the battle manager preloads and the wall decals' material come through the program's asset
-    // source, which no test installs.
+    // The looping effects of the map's props come from the battle bundle, which is no part of the folder.
     std::istringstream lines(log.Dump());
     std::string line, errors;
     while (std::getline(lines, line))
-      if (line.rfind("0: ", 0) == 0 && line.find("asset provider has no asset source") == std::string::npos &&
-          line.find("no looping effect prefab at effects/") == std::string::npos &&
-          line.find("wall decals: no decal material at ") == std::string::npos)
+      if (line.rfind("0: ", 0) == 0 && line.find("no looping effect prefab at effects/") == std::string::npos)
         errors += line + "\n";
     EXPECT_EQ(errors, "");
   }
   static const settings::BattleSettings& Settings() { return settings::BattleSettings::GetInstance(); }
   static Ref<engine::GameObject> Named(const char* name) { return engine::GameObject::Find(name); }
+
+  // What the program loads through its asset provider comes from the same folder.
+  kestrel::testing::ResourceFolderScope assets_;
 };
 
 // The map carries its baked lighting without lightmap textures: loading it sets the ambient probe and
@@ -332,7 +335,17 @@ TEST_F(DepotMapTest, TheLevelActivityCountsBarricadesAndBreaksOnce) {
   EXPECT_EQ(seen.barricadesPlaced, 1);
   EXPECT_EQ(seen.barricadesBroken, 1);
   EXPECT_EQ(seen.piecesBroken, 2);
+  // The partition's combined mesh follows on the next frame, once, with the pieces left standing.
+  Ref<PieceWall> partition = Named("DepotRoot/Warehouse/Partition")->GetComponent<PieceWall>();
+  ASSERT_TRUE(partition->GetCombinedMesh()) << "the partition draws its pieces as one mesh";
+  EXPECT_EQ(seen.pieceWallRebuilds, 0);
+  Frame();
+  EXPECT_EQ(seen.pieceWallRebuilds, 1);
+  EXPECT_EQ(partition->GetCombinedMesh()->Parts().size(), 4u);
+  partition->RestorePieces(1, {0, 2});  // the third was standing
+  EXPECT_EQ(seen.piecesRestored, 1);
   EXPECT_EQ(seen.objectsBroken, 1);
+  EXPECT_EQ(seen.objectEffectsPlayed, 2) << "the barrel's effect set names two effects";
   EXPECT_EQ(seen.vaults, 0);
   battle::LevelActivity::Reset();
 }

@@ -24,6 +24,7 @@ namespace kestrel::ui {
 namespace {
 
 int g_fullMapsOpened = 0;
+int g_floorsChosen = 0;
 int g_fullMapsClosed = 0;
 int g_revealsMarked = 0;
 
@@ -107,6 +108,7 @@ void FloorButton::AddClickHandler(std::function<void(int)> handler) {
 }
 
 void FloorButton::Click() const {
+  ++g_floorsChosen;
   const auto handlers = handlers_;
   for (const auto& h : handlers) h(floorId_);
 }
@@ -342,6 +344,7 @@ void BattleMapPanel::RemoveListeners() {
 }
 
 int BattleMapPanel::FullMapsOpened() { return g_fullMapsOpened; }
+int BattleMapPanel::FloorsChosen() { return g_floorsChosen; }
 int BattleMapPanel::FullMapsClosed() { return g_fullMapsClosed; }
 int BattleMapPanel::RevealsMarked() { return g_revealsMarked; }
 

@@ -179,6 +179,8 @@ class BattleMapPanel final : public IMapView {
   void SetFullModeChildShown(bool shown);
   /// The full maps the panels of this process opened and closed again (the run's summary).
   static int FullMapsOpened();
+  /// Floors chosen with the floor buttons, over the run.
+  static int FloorsChosen();
   static int FullMapsClosed();
   /// The revealed players' positions the panels marked (new markers, markers shown again).
   static int RevealsMarked();
