@@ -19,18 +19,23 @@ void PeerVault::GiveUp(PeerPlayers& players) {
 PeerPlayers::Messages PeerVault::Step(double now, PeerPlayers& players) {
   if (phase_ == Phase::Idle || (phase_ == Phase::Planned && now < setOutAt_)) return {};
   if (phase_ == Phase::Planned) {
-    // The client's opponent nearest the wall's foot with a way there, straight or by the approach.
+    // The client's opponent nearest the wall's foot with a way there, straight or by the approach;
+    // after a while a mate of the client's, when no opponent has one.
     const int clientSide = players.ClientSide();
     seat_ = 0;
     float nearest = 0;
     bool straight = false;
     const bool approachOpen = players.LegIsClear(kApproach, kFoot);
-    for (const PeerPlayers::Player& p : players.All()) {
-      if (!p.simulated || !p.alive || p.held || p.side == clientSide) continue;
-      const bool direct = players.LegIsClear(p.position, kFoot);
-      if (!direct && !(approachOpen && players.LegIsClear(p.position, kApproach))) continue;
-      const float d = GroundDistance(p.position, kFoot);
-      if (!seat_ || d < nearest) seat_ = p.seat, nearest = d, straight = direct;
+    const bool matesToo = now >= setOutAt_ + kOpponentsOnlySeconds;
+    for (const bool mates : {false, true}) {
+      if (seat_ || (mates && !matesToo)) break;
+      for (const PeerPlayers::Player& p : players.All()) {
+        if (!p.simulated || !p.alive || p.held || (p.side == clientSide) != mates) continue;
+        const bool direct = players.LegIsClear(p.position, kFoot);
+        if (!direct && !(approachOpen && players.LegIsClear(p.position, kApproach))) continue;
+        const float d = GroundDistance(p.position, kFoot);
+        if (!seat_ || d < nearest) seat_ = p.seat, nearest = d, straight = direct;
+      }
     }
     if (!seat_) {
       // Nobody has a way there yet: the walks go on, and someone may come by.

@@ -31,6 +31,9 @@ class PeerVault {
   /// How long into the round a climber with a way to the wall is looked for (again, when one on its way
   /// falls or is sent elsewhere).
   static constexpr double kLookForSeconds = 10.0;
+  /// How long only the client's opponents are looked for: after that a team mate of the client's may
+  /// climb too (the fight can leave no opponent with a way to the wall).
+  static constexpr double kOpponentsOnlySeconds = 4.0;
   static constexpr Point3 kOnTop{-12.0f, kWallTop, 3.0f};
   static constexpr Point3 kOverEdge{-12.0f, 0.7f, 2.5f};
   static constexpr Point3 kLanding{-12.0f, 0.0f, 2.0f};

@@ -2279,6 +2279,8 @@ TEST_F(LocalPlayerWithTwoSightRifleTest, ThePanelsSwitchTakesTheScopedSightAndBa
   Frames(5);
   EXPECT_FALSE(view->IsScoping()) << "the plain sight again";
 
+  // The second switch may still be on its way over the loopback socket.
+  kestrel::testing::PumpUntil([&] { Frame(); }, [&] { return server_.Of<net::BattleMessage191>(1).size() >= 2; });
   const auto switches = server_.Of<net::BattleMessage191>(1);
   ASSERT_EQ(switches.size(), 2u);
   peers::ClientSightModes sights;
