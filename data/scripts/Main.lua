@@ -593,6 +593,7 @@ function Tick()
   if Match and Views and HintCenter and BattleSession then
     local hints = require("BattleHints")
     hints:Tick(BattleSession.IsRunning(), Views.IsVisible(hints.EndView), Match.loading, BattleStart.side, BattleStart.sides)
+    if ScriptGraphic then require("NoticeMark"):Tick(BattleSession.IsRunning() and Views.IsVisible(hints.NoticeView)) end
   end
   if Match and Views then
     require("LobbyPages"):Tick(Views.IsVisible(LobbyScreen.SettingsView))

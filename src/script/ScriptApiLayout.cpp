@@ -8,6 +8,7 @@
 
 #include "core/CollectionErrors.h"
 #include "core/Log.h"
+#include "engine/ComponentRegistry.h"
 #include "engine/Mathf.h"
 #include "script/ScriptApi.h"
 
@@ -142,7 +143,11 @@ engine::Ref<engine::Graphic> ScriptApi::CreateRectChild(const engine::Ref<engine
                                                         engine::Vector3 euler) {
   engine::Ref<engine::GameObject> object = engine::GameObject::Create(kElementName);
   engine::Ref<engine::RectTransform> rect = engine::RectTransform::Of(object);
-  engine::Ref<engine::Image> graphic = object->AddComponent<engine::Image>();
+  // The element is the interface's script graphic where one is registered, else a plain image.
+  engine::Ref<engine::Graphic> graphic;
+  if (engine::ComponentRegistry::Find(kElementName))
+    graphic = engine::Ref<engine::Graphic>(dynamic_cast<engine::Graphic*>(object->AddComponent(kElementName).get()));
+  if (!graphic) graphic = object->AddComponent<engine::Image>();
   object->transform()->SetParent(parent, true);
   rect->SetSizeDelta(size);
   rect->SetPivot(pivot);

@@ -94,7 +94,16 @@ void ZoneStageCommand::Execute() {
 }
 
 void ContextEventCommandA::Execute() {
-  if (BattleContext* context = GetBattleContext()) context->RaiseRelayedMessageA(message_);
+  BattleContext* context = GetBattleContext();
+  if (!context) return;
+  context->RaiseRelayedMessageA(message_);
+  // The same body is a reveal of side one's players: who reported it, and whom where.
+  const auto& d = message_->Data;
+  RevealList list;
+  list.reporter = d.Field1.value;
+  list.entries.reserve(d.Field5.GetCount());
+  for (const auto& entry : d.Field5.Items()) list.entries.push_back({entry.Field1.value, NetConvert::ToVector3(entry.Field3)});
+  context->RaiseSideOneRevealed(list);
 }
 
 void ContextEventCommandB::Execute() {

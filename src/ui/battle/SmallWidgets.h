@@ -1,8 +1,9 @@
 #pragma once
 // Two small pieces of the battle heads-up views and the scripts: a button
 // whose clicks come out as a fixed index (one handler list for a row of
-// buttons), and a graphic the scripts add by name (an empty graphic holding a
-// few points for them). Main thread only.
+// buttons), and the graphic the scripts construct (the element the scripts'
+// layout functions make, a maskable graphic holding a few points for them).
+// Main thread only.
 
 #include <memory>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/Vector.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
+#include "ui/framework/InterfaceGraphic.h"
 
 namespace kestrel::ui {
 
@@ -37,7 +39,7 @@ class IndexedButton {
   int token_ = 0;
 };
 
-class ScriptGraphic final : public engine::Graphic {
+class ScriptGraphic final : public InterfaceGraphic {
  public:
   static constexpr const char* kTypeName = "ScriptGraphic";
 

@@ -143,10 +143,30 @@ TEST_F(ZoneCommandsTest, ValuesStagesAndRecordsGoThroughTheFacade) {
   int raisedA = 0, raisedC = 0;
   Context().RelayedMessageA.Add([&](const net::IBattleMessage*) { ++raisedA; });
   Context().RelayedMessageC.Add([&](const std::any&) { ++raisedC; });
+  std::vector<RevealList> revealed;
+  Context().SideOneRevealed.Add([&](const RevealList& l) { revealed.push_back(l); });
   Send(net::BattleMessage102());
   Send(net::BattleMessage114());
   EXPECT_EQ(raisedA, 1);
   EXPECT_EQ(raisedC, 1);
+  ASSERT_EQ(revealed.size(), 1u) << "an empty list still reports";
+  EXPECT_TRUE(revealed[0].entries.empty());
+
+  // The list's finds are side one's revealed players.
+  net::BattleMessage102 scan;
+  scan.Data.Field1 = 6;
+  for (uint8_t player : {2, 3}) {
+    net::BattleData23 found;
+    found.Field1 = player;
+    found.Field3 = N(player, 0, -1);
+    scan.Data.Field5.Add(found);
+  }
+  Send(scan);
+  ASSERT_EQ(revealed.size(), 2u);
+  EXPECT_EQ(revealed[1].reporter, 6);
+  ASSERT_EQ(revealed[1].entries.size(), 2u);
+  EXPECT_EQ(revealed[1].entries[1].playerIndex, 3);
+  EXPECT_EQ(revealed[1].entries[1].position, (engine::Vector3{3, 0, -1}));
 }
 
 // A barricade slot of the map holds a stage, a progress and a break point as a zone does: the

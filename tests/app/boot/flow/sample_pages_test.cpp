@@ -209,6 +209,29 @@ TEST_F(SamplePagesTest, TheBattleHintsShowInTheNoticesViewAndGoWithTheBattle) {
   ExpectNoScriptErrors(log);
 }
 
+// While the notices view is up the scripts keep a mark on it, made by their
+// layout function as the interface's script graphic; it goes with the view.
+TEST_F(SamplePagesTest, TheNoticesViewCarriesTheScriptsDrawnMarkWhileItIsUp) {
+  BootSampleScripts();
+  engine::Debug::SetFilterLogType(engine::LogType::Log);
+  kestrel::testing::LogCapture log;
+  Run("NoticeMark = require('NoticeMark'); NoticeMark:Tick(true)");
+  EXPECT_EQ(log.Count("scripts: the notices view's mark is drawn"), 0u) << "no view up: nothing drawn";
+  Run("Views.Open(14, 3); NoticeMark:Tick(true); NoticeMark:Tick(true)");
+  EXPECT_EQ(log.Count("scripts: the notices view's mark is drawn: 3 points, maskable yes, setting 8"), 1u) << log.Dump();
+  EXPECT_EQ(ScriptInt("NoticeMark.mark.transform.parent.gameObject.name == 'BattleNoticeView' and 1 or 0"), 1);
+  Run("Views.Close(14)");
+  Frames(1);
+  Run("NoticeMark:Tick(false)");
+  EXPECT_EQ(log.Count("scripts: the notices view's mark is gone"), 1u) << log.Dump();
+  EXPECT_EQ(ScriptInt("NoticeMark.mark == nil and 1 or 0"), 1);
+  Run("Views.Open(14, 3); NoticeMark:Tick(true); NoticeMark:Tick(false)");
+  EXPECT_EQ(log.Count("scripts: the notices view's mark is drawn"), 2u);
+  EXPECT_EQ(log.Count("scripts: the notices view's mark is gone"), 2u) << "taken off while the view stays\n" << log.Dump();
+  Run("Views.Close(14)");
+  ExpectNoScriptErrors(log);
+}
+
 // The result card is made from its prefab: preloaded hidden when the battle
 // begins, taken into its layer when the result pages show the score, its
 // texts filled (the share button's own label, not the prefab's), and
