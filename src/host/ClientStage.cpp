@@ -43,6 +43,7 @@
 #include "world/walls/WallSegment.h"
 #include "core/Log.h"
 #include "core/TypeName.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/TouchInput.h"
 #include "engine/Time.h"
 #include "net/channels/MessageChannelSet.h"
@@ -59,6 +60,9 @@
 #include "render/quality/QualityManager.h"
 #include "app/GameApp.h"
 #include "app/GameFlow.h"
+#include "session/SessionManagers.h"
+#include "ui/misc/SmallViews.h"
+#include "ui/panels/settings/GeneralSettingsPage.h"
 #include "net/lobby/LobbyConnectionManager.h"
 #include "net/lobby/NetSend.h"
 #include "battle/BattleClient.h"
@@ -653,6 +657,7 @@ FrameResult ClientStage::Frame(const FrameInfo&, std::string& error) {
     context_->Progress("the player closed an alert");
   }
   if (context_->Options().lobbyDrop) FollowLobbyDrop();
+  if (context_->Options().restart) FollowRestart();
   // --battle's battle runs without the scripted match, whose statuses would mark it left.
   if (reportedSignIn_ && lobbyPeer_ && !context_->Options().battle) FollowMatch();
   if (player_->quitRequested()) return FrameResult::Quit;
@@ -694,6 +699,37 @@ void ClientStage::FollowLobbyDrop() {
     lobbyDropSignedInAgain_ = true;
     context_->Progress("lobby: signed in again after the dropped connection (account " +
                        std::to_string(login.GetAccountNumber()) + ")");
+  }
+}
+
+// While the scripts show the settings' first page, the player presses its restart button once; the
+// client restarts in place (its session state reset) and is expected to sign in again by itself.
+void ClientStage::FollowRestart() {
+  if (!reportedSignIn_ || restartSignedInAgain_) return;
+  const app::LoginManager& login = app::LoginManager::GetInstance();
+  if (!restartPressed_) {
+    const auto* settings = ui::ViewManager::GetInstance().GetView<ui::SettingsView>();
+    if (!settings || !settings->IsVisible()) return;
+    const auto* general = dynamic_cast<const ui::GeneralSettingsPage*>(settings->Current());
+    const engine::Ref<engine::Transform> content = general ? general->content() : nullptr;
+    const engine::Ref<engine::Transform> button =
+        content ? content->Find(std::string(ui::GeneralSettingsPage::kAccountPath) + "/" +
+                                ui::GeneralSettingsPage::kRestartPath)
+                : nullptr;
+    if (!button) return;
+    restartPressed_ = true;
+    context_->Progress("restart: the player presses the settings' restart button (account " +
+                       std::to_string(login.GetAccountNumber()) + ")");
+    engine::EventSystem::Click(button->gameObject());
+    return;
+  }
+  if (login.GetState() != app::LoginManager::kSignedIn) {
+    restartSeenDown_ = true;
+  } else if (restartSeenDown_) {
+    restartSignedInAgain_ = true;
+    context_->Progress("restart: signed in again after the restart (account " +
+                       std::to_string(login.GetAccountNumber()) + ", " +
+                       std::to_string(session::SessionResetSteps::Count()) + " session reset steps)");
   }
 }
 

@@ -143,6 +143,7 @@ class ClientStage final : public HostStage {
   /// and the local character's travel is measured.
   void InputFrame();
   void FollowLobbyDrop();
+  void FollowRestart();
   /// The battle's last lines: the requests sent by kind beside what the peer decoded, the travel.
   void ReportBattleSummary();
   /// What became of the battle's final kill, once the result screens have had their time.
@@ -245,6 +246,7 @@ class ClientStage final : public HostStage {
   bool lobbyDropped_ = false, lobbyDropSeenDown_ = false, lobbyDropSignedInAgain_ = false;
   std::string lobbyDropDialog_;  // the connection dialog's message last reported while reconnecting
   int lobbyDropFrames_ = 0;
+  bool restartPressed_ = false, restartSeenDown_ = false, restartSignedInAgain_ = false;
   bool matchRequested_ = false;
   /// Frames since the last tap on the preparation screen, and the step last reported.
   int prepFrames_ = 0;

@@ -11,7 +11,7 @@ const char* HostUsage() {
          "               [--update-timeout S] [--update-fault list|file] [--lobby HOST:PORT | --no-lobby]\n"
          "               [--battle] [--battle-server HOST:PORT | --serve-battle PORT]\n"
          "               [--rounds N] [--round-seconds S] [--peer-players N] [--seed N] [--no-match]\n"
-         "               [--matches N] [--lobby-drop] [--hostile-peer]\n"
+         "               [--matches N] [--lobby-drop] [--restart] [--hostile-peer]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). The start-up\n"
@@ -44,6 +44,8 @@ const char* HostUsage() {
          "  --seed N      seed of the loopback battle's routes, timings and choices (default 1)\n"
          "  --no-match    the loopback lobby starts no match after the sign-in\n"
          "  --lobby-drop  the loopback lobby closes the client's connection once after the sign-in\n"
+         "  --restart     the player presses the settings' restart button once after the\n"
+         "                sign-in: the client restarts in place and signs in again\n"
          "  --matches N   play N lobby matches, each with its battle, one after another\n"
          "                before the run stops, 1 to 20 (default 1); with --serve-battle\n"
          "                the server serves N battles\n"
@@ -262,6 +264,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--lobby-drop") {
       if (!noValue()) return std::nullopt;
       o.lobbyDrop = true;
+    } else if (a == "--restart") {
+      if (!noValue()) return std::nullopt;
+      o.restart = true;
     } else if (a == "--bot") {
       o.bot = true;
       // The seed is optional: a following whole number is taken as it.
@@ -310,6 +315,11 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
   }
   if (o.lobbyDrop && (o.noLobby || !o.lobbyHost.empty() || o.battle)) {
     error = "--lobby-drop is the loopback lobby's: it cannot be combined with --lobby, --no-lobby or --battle";
+    return std::nullopt;
+  }
+  if (o.restart && (o.noLobby || o.battle || o.lobbyDrop || o.serveBattlePort)) {
+    error = "--restart needs the lobby's sign-in and settings: it cannot be combined with --no-lobby, --battle, "
+            "--lobby-drop or --serve-battle";
     return std::nullopt;
   }
   if (!o.battleHost.empty() && o.serveBattlePort) {

@@ -65,6 +65,8 @@ constexpr std::string_view kOperable = "an operable object's state: the sample m
 constexpr std::string_view kImpact = "an entity running into an object: nothing of the sample match moves into one";
 constexpr std::string_view kWorldState = "the states of world-state objects: the sample map has none";
 constexpr std::string_view kBulkObjects = "the objects a late client lacks, in one list: the client is there from the start and takes each placement";
+constexpr std::string_view kCarriedList =
+    "the objects the characters carry, in one list for a client that joins late: the client is there from the start";
 constexpr std::string_view kObjectValues = "placed objects' values: the sample supply box and grenade carry none";
 constexpr std::string_view kPartRemovals = "part entities leaving the battle: the sample map's objects have no part entities";
 constexpr std::string_view kSceneItem = "a scene item taken by force: nobody destroys or seizes a car, and the one peer player that flies its drone takes it back itself";
@@ -203,6 +205,7 @@ constexpr Unsent kUnsent[] = {
     {1115, kRestingPoses},
     {1117, kBulkObjects},
     {1119, kBulkObjects},
+    {1121, kCarriedList},
     {1123, kContextEvent},
     {1125, kObjectValues},
     {1128, kTimer},
@@ -255,6 +258,8 @@ PeerPlayers::Messages MatchTuning::AtStart() {
       Push<BattleMessage1000049>(1.0f), Push<BattleMessage1000050>(Fixed(1.0)), Push<BattleMessage1000051>(Fixed(0.01)),
       Push<BattleMessage1000052>(Fixed(0.01)), Push<BattleMessage1000053>(Fixed(1000)),
       Push<BattleMessage1000054>(Fixed(5000)), Push<BattleMessage1000055>(3u),
+      // The one-value group's setting.
+      Push<BattleMessage1000031>(1.0f),
   };
 }
 

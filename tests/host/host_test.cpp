@@ -68,6 +68,10 @@ TEST(HostOptions, ParsesEveryOption) {
   ASSERT_TRUE(drop) << error;
   EXPECT_TRUE(drop->lobbyDrop);
   EXPECT_FALSE(off->lobbyDrop);
+  auto restart = ParseHostOptions({"--restart", "--no-match"}, error);
+  ASSERT_TRUE(restart) << error;
+  EXPECT_TRUE(restart->restart);
+  EXPECT_FALSE(drop->restart);
   auto match = ParseHostOptions({"--battle-server", "127.0.0.1:4100", "--rounds", "3", "--round-seconds=2.5",
                                  "--peer-players", "0", "--seed", "18446744073709551615", "--no-match"},
                                 error);
@@ -178,6 +182,8 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--lobby-drop", "--lobby", "h:1"}, "cannot be combined with --lobby, --no-lobby or --battle"},
       {{"--lobby-drop", "--battle"}, "cannot be combined"},
       {{"--lobby-drop=1"}, "--lobby-drop takes no value"},
+      {{"--restart", "--battle"}, "--restart needs the lobby's sign-in and settings"},
+      {{"--restart", "--no-lobby"}, "cannot be combined with --no-lobby, --battle"},
       {{"--seed", "-3"}, "--seed takes a whole number of 0 or more, not '-3'"},
       {{"--seed", "99999999999999999999999"}, "not '99999999999999999999999'"},
       {{"--bot=x"}, "--bot takes a seed of digits, not 'x'"},

@@ -303,6 +303,8 @@ void AppContext::ResetSessionState() {
   session::SessionResetSteps::Add("current match", [] { battle::CurrentObjectHolder::GetInstance().Reset(); });
   session::SessionResetSteps::RunAll();
   session::DataRegistry::GetInstance().Clear();
+  Log::Notice("session state reset: the player data, " + std::to_string(session::SessionResetSteps::Count()) +
+              " session managers and the data registry");
 }
 
 void AppContext::CleanupScene() {

@@ -40,6 +40,10 @@ void RestartState::Enter(int stateId) {
   // Moved out first: destroying the launcher releases SceneFlow, whose
   // Release keeps this object alive, but the callback must survive too.
   SceneCallback callback = std::move(callback_);
+  // The main scene brings its own interface root; the kept one would leave the new one unregistered.
+  // It goes first, while the scripts its widgets call on their way out still run.
+  if (engine::Ref<ui::UIRoot> root = ui::UIRoot::GetInstance())
+    engine::Object::DestroyImmediate(engine::Ref<engine::Object>(root->gameObject().get()));
   if (engine::Ref<AppLauncher> launcher = AppLauncher::instance())
     engine::Object::DestroyImmediate(engine::Ref<engine::Object>(launcher->gameObject().get()));
   engine::SceneManager::LoadScene(kMainSceneIndex, engine::LoadSceneMode::Single);

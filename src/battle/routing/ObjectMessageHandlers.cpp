@@ -2,6 +2,7 @@
 #include "battle/routing/TypedRoute.h"
 
 #include <memory>
+#include <optional>
 
 #include "battle/BattleClient.h"
 #include "battle/BattleContext.h"
@@ -9,6 +10,7 @@
 #include "battle/commands/CommandRecords.h"
 #include "battle/commands/OneOffCommands.h"
 #include "battle/context/PackedIdRegistry.h"
+#include "battle/context/SceneObjectControl.h"
 #include "battle/context/ThrownObjectInterfaces.h"
 #include "battle/requests/NetConvert.h"
 #include "battle/session/ActiveBattle.h"
@@ -37,6 +39,7 @@ void ObjectMessageHandlers::Install(BattleClient& client) {
   Route<net::BattleMessage345>(client, &OnObjectPlacement);
   Route<net::BattleMessage611>(client, &OnSecondEntityEvent);
   Route<net::BattleMessage1117>(client, &OnPlacedObjects);
+  Route<net::BattleMessage1121>(client, &OnCarriedObjects);
   Route<net::BattleMessage1125>(client, &OnObjectValues);
 }
 
@@ -77,6 +80,20 @@ void ObjectMessageHandlers::OnPlacedObjects(BattleClient& client, const net::Bat
       continue;
     }
     if (IWorldObject* object = world::ObjectFactory::CreateForOwner(session, id, position, rotation)) main.AddObject(object);
+  }
+}
+
+void ObjectMessageHandlers::OnCarriedObjects(BattleClient& client, const net::BattleMessage1121& message) {
+  if (!SessionOf(client)) return;
+  for (const net::BattleData31& entry : message.Data.Field1) {
+    const ecs::PackedId id(entry.ObjectId.value);
+    auto* carrier = dynamic_cast<ICarrier*>(lookup::OwnerCharacter(id));
+    if (!carrier) continue;
+    // The second id is the object's link; 0 links nothing.
+    std::optional<ecs::IdIndexPair> link;
+    if (entry.Field3.value != 0) link = ecs::IdIndexPair(ecs::PackedId(entry.Field3.value), 0);
+    carrier->AttachCarried(id, 0, link, NetConvert::ToVector3(entry.Pose.Position),
+                           NetConvert::ToQuaternion(entry.Pose.Rotation).eulerAngles());
   }
 }
 

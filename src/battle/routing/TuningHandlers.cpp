@@ -25,7 +25,7 @@ namespace {
 
 using C = TuningHandlers::Conversion;
 
-// The pushes that write slots, in slot order: slots 1 to 12, then 14 to 43.
+// The pushes that write slots, in slot order: slots 1 to 12, then 14 to 44.
 constexpr TuningHandlers::Binding kBindings[] = {
     {1000001, 1, C::Float},   {1000002, 2, C::Float},   {1000003, 3, C::Float},   {1000004, 4, C::Float},
     {1000005, 5, C::Float},   {1000006, 6, C::Float},   {1000007, 7, C::Float},   {1000008, 8, C::Float},
@@ -37,7 +37,7 @@ constexpr TuningHandlers::Binding kBindings[] = {
     {1000038, 30, C::Float},  {1000041, 31, C::Float},  {1000050, 32, C::FixedFour}, {1000051, 33, C::FixedFour},
     {1000052, 34, C::FixedFour}, {1000053, 35, C::FixedFour}, {1000054, 36, C::FixedFour}, {1000042, 37, C::Float},
     {1000043, 38, C::Float},  {1000044, 39, C::Float},  {1000047, 40, C::Float},  {1000048, 41, C::Float},
-    {1000049, 42, C::Float},  {1000055, 43, C::Int},
+    {1000049, 42, C::Float},  {1000055, 43, C::Int},    {1000031, 44, C::Float},
 };
 
 template <class M>
@@ -176,7 +176,7 @@ void TuningHandlers::Install(BattleClient& client) {
             BattleMessage1000038, BattleMessage1000041, BattleMessage1000050, BattleMessage1000051,
             BattleMessage1000052, BattleMessage1000053, BattleMessage1000054, BattleMessage1000042,
             BattleMessage1000043, BattleMessage1000044, BattleMessage1000047, BattleMessage1000048,
-            BattleMessage1000049, BattleMessage1000055>(client);
+            BattleMessage1000049, BattleMessage1000055, BattleMessage1000031>(client);
   Route<BattleMessage1000025>(client, &OnWeaponChange);
   Route<BattleMessage1000026>(client, [](const BattleMessage1000026& m) {
     settings::RowOverrideCache::GetInstance().RestoreWeapon(static_cast<int32_t>(m.Data.Field1.value));

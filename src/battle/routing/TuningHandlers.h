@@ -30,7 +30,7 @@ class TuningHandlers {
     int slot;
     Conversion conversion;
   };
-  /// The slot each push writes, by message id; slots 13 and 44 have none.
+  /// The slot each push writes, by message id; slot 13 has none.
   static const Binding* Find(uint32_t messageId);
 
   static void Install(BattleClient& client);

@@ -147,7 +147,9 @@ TEST_F(MessageRoutesTest, KindsTheClientTakesNoActionOnAreCountedApartAndAScript
   // Read and dropped all the same; only the unhandled are listed by id among the dropped.
   EXPECT_EQ(client_.DroppedCount(), droppedBefore + 3);
   EXPECT_EQ(client_.DroppedById().count(1104), 0u);
-  // An id of no route that the protocol does give a use is still unhandled.
+  // An id the protocol gives a use is unhandled once no route takes it.
+  EXPECT_TRUE(client_.HasRoute(1000031));
+  client_.ClearRoutes();
   send(1000031);
   EXPECT_EQ(client_.DroppedCount(), droppedBefore + 4);
   EXPECT_EQ(client_.LastDroppedId(), 1000031u);

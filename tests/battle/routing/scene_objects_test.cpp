@@ -20,7 +20,9 @@
 #include "ecs/EntityWorldHost.h"
 #include "ecs/instances/GameComponents.h"
 #include "engine/GameObject.h"
+#include "battle/requests/NetConvert.h"
 #include "net/battle/messages/messages_events.gen.h"
+#include "net/battle/messages/messages_notices.gen.h"
 #include "support/LogCapture.h"
 #include "world/GameMain.h"
 #include "render/pool/PrefabRegistry.h"
@@ -306,6 +308,26 @@ TEST_F(SceneObjectsTest, AMissingPickedUpObjectIsLoggedAndItsReplayDoesNothing) 
   LiveAt(11);
   Rewind(9);
   EXPECT_TRUE(takingAgent.calls.empty());
+}
+
+TEST_F(SceneObjectsTest, TheListOfCarriedObjectsAttachesEachToItsOwnersCharacterAndSkipsAnOwnerWithNone) {
+  const auto entry = [](ecs::PackedId id, uint64_t link, const net::NetVector3& at) {
+    net::BattleData31 e;
+    e.ObjectId = U(id);
+    e.Pose.Position = at;
+    NetConvert::FillNetQuaternion(e.Pose.Rotation, Quaternion::Euler(0, 90, 0));
+    e.Field3.value = link;
+    return e;
+  };
+  net::BattleMessage1121 list;
+  list.Data.Field1.Add(entry(IdOf(16, kRemote, 4), IdOf(10, kRemote, 0).value, N(1, 0, 0)));
+  list.Data.Field1.Add(entry(IdOf(16, 99, 4), 0, N(5, 5, 5)));  // nobody plays as owner 99
+  list.Data.Field1.Add(entry(IdOf(16, kRemote, 5), 0, N(2, 0, 0)));
+  kestrel::testing::LogCapture log;
+  Send(list);
+  const std::string angles = Fmt(Quaternion::Euler(0, 90, 0).eulerAngles());  // the sent rotation as angles
+  EXPECT_EQ(carrier.calls, (Calls{"attach 0 linked (1,0,0)" + angles, "attach 0 (2,0,0)" + angles}));
+  EXPECT_EQ(log.Errors(), 0u) << log.Dump();
 }
 
 TEST_F(SceneObjectsTest, ACarriedObjectIsAttachedReleasedAndDetachedBeforeAReplay) {

@@ -43,7 +43,7 @@ class TuningOverridesTest : public ::testing::Test {
   BattleClient client{nullptr, &info};
 };
 
-TEST_F(TuningOverridesTest, EverySlotButThirteenAndFortyFourHasOnePushOfItsKind) {
+TEST_F(TuningOverridesTest, EverySlotButThirteenHasOnePushOfItsKind) {
   std::set<int> slots;
   for (uint32_t id = 1000001; id <= 1000064; ++id) {
     if (const auto* b = routing::TuningHandlers::Find(id)) {
@@ -56,8 +56,8 @@ TEST_F(TuningOverridesTest, EverySlotButThirteenAndFortyFourHasOnePushOfItsKind)
       EXPECT_TRUE(client.HasRoute(id));
     }
   }
-  EXPECT_EQ(slots.size(), 42u);
-  EXPECT_FALSE(slots.count(13) || slots.count(44));
+  EXPECT_EQ(slots.size(), 43u);
+  EXPECT_FALSE(slots.count(13));
 }
 
 TEST_F(TuningOverridesTest, ValuesAreConvertedAndTheLastOneStays) {
@@ -73,6 +73,10 @@ TEST_F(TuningOverridesTest, ValuesAreConvertedAndTheLastOneStays) {
   Push<net::BattleMessage1000002>(6.5f);
   EXPECT_EQ(Cache().RunSpeedOverride, 6.5f) << "the stance states' speed";
   EXPECT_FALSE(Cache().GetFloat(13)) << "no push writes slot 13";
+  // The one-value push is the last slot's override.
+  Push<net::BattleMessage1000031>(1.25f);
+  EXPECT_FLOAT_EQ(*Cache().GetFloat(settings::kSlotSingleValue), 1.25f);
+  EXPECT_FLOAT_EQ(RowOverrideCache::FloatOr(settings::kSlotSingleValue, 9.0f), 1.25f);
 }
 
 TEST_F(TuningOverridesTest, ModesOutsideTheirStatesAndNonFiniteValuesAreRefused) {

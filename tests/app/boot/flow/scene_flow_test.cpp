@@ -122,6 +122,9 @@ TEST_F(SceneFlowTest, IdleLeavesThroughTheTransitionAndUnknownIdsLeaveNoState) {
 }
 
 TEST_F(SceneFlowTest, TheLoadingHopKeepsItsOverlayForExactlyOneSecondThenRestarts) {
+  kestrel::testing::LogCapture hopLog;
+  engine::Ref<ui::UIRoot> kept = ui::UIRoot::Get();  // the interface root kept across scene loads
+  ASSERT_TRUE(kept);
   flow().SwitchTo(SceneFlow::kReload);
   auto* hop = dynamic_cast<LoadingHopState*>(flow().state());
   ASSERT_NE(hop, nullptr);
@@ -137,6 +140,11 @@ TEST_F(SceneFlowTest, TheLoadingHopKeepsItsOverlayForExactlyOneSecondThenRestart
   EXPECT_EQ(flow().current(), SceneFlow::kRestart);
   Step(0.02);
   EXPECT_FALSE(overlay) << "the overlay goes when the hop is left";
+  EXPECT_FALSE(kept) << "the restart drops the kept interface root: the main scene brings its own";
+  ASSERT_TRUE(ui::UIRoot::GetInstance());
+  EXPECT_EQ(ui::UIRoot::GetInstance()->gameObject()->name(), "Interface") << "the main scene's root is registered";
+  EXPECT_FALSE(hopLog.Contains("second interface root")) << hopLog.Dump();
+  EXPECT_FALSE(hopLog.Contains("couldn't be loaded")) << "the hop's own scene is in the build list: " << hopLog.Dump();
 
   // Without its prefab the hop logs and still leaves.
   kestrel::testing::TempDir empty;
