@@ -572,6 +572,14 @@ end
 -- configuration it brings is there when the scripts are bound.
 Loadout = require("Loadout")
 
+-- The modules the per-frame function ticks, each looked up once: `require`
+-- every frame was a good part of an idle frame's cost.
+local Modules = setmetatable({}, { __index = function(loaded, name)
+  local module = require(name)
+  loaded[name] = module
+  return module
+end })
+
 function Tick()
   Boot.ticks = Boot.ticks + 1
   if Match then LobbyScreen.Tick() end
@@ -591,25 +599,28 @@ function Tick()
   Results.Tick()
   -- The lobby's pages, the battle's hints and the match's preparation, in modules of their own.
   if Match and Views and HintCenter and BattleSession then
-    local hints = require("BattleHints")
+    local hints = Modules.BattleHints
     hints:Tick(BattleSession.IsRunning(), Views.IsVisible(hints.EndView), Match.loading, BattleStart.side, BattleStart.sides)
   end
   if Match and Views then
-    require("LobbyPages"):Tick(Views.IsVisible(LobbyScreen.SettingsView))
-    require("LobbyExtras"):Tick(Views.IsVisible(LobbyScreen.SettingsView))
-    require("SettingsLayout"):Tick(Views.IsVisible(LobbyScreen.SettingsView))
-  if AlertQueue and ScriptApi then require("LobbyNotices"):Tick(Views.IsVisible(LobbyScreen.SettingsView)) end
-    require("ProfilePage"):Tick()
-    require("ActivitiesPage"):Tick()
-    require("ActivityGoals"):Tick(ActivityManager and ActivityManager.IsLoaded(), Match.started or Match.battleStarted)
-    require("LobbyScene"):Tick(PlayerData.GetPlayerId() ~= 0, Match.started or Match.battleStarted)
-    if RuntimePermissions then require("Permissions"):Tick(PlayerData.GetPlayerId() ~= 0, Match.assigned) end
-    require("MatchPrep"):Tick(Match, Results.PagesUp(), Match.loading)
-    if UIRoot then require("ResultCard"):Tick(Match.loading, Results.PagesUp()) end
-    if UIRoot and CaptureUtil then require("ResultShare"):Tick(require("ResultCard").object, require("ResultCard").shareText) end
-    if UIRoot then require("DailySupply"):Tick(PlayerData.GetPlayerId() ~= 0) end
-    if UIRoot then require("CharacterPick"):Tick(Views.IsVisible(require("CharacterPick").ViewId)) end
-    if UIRoot and ViewManager then require("BattleViews"):Tick(BattleSession and BattleSession.IsRunning()) end
+    -- None of the settings' pages below opens or closes the settings screen.
+    local settingsOpen = Views.IsVisible(LobbyScreen.SettingsView)
+    Modules.LobbyPages:Tick(settingsOpen)
+    Modules.LobbyExtras:Tick(settingsOpen)
+    Modules.SettingsLayout:Tick(settingsOpen)
+    if AlertQueue and ScriptApi then Modules.LobbyNotices:Tick(settingsOpen) end
+    Modules.ProfilePage:Tick()
+    Modules.ActivitiesPage:Tick()
+    local signedIn = PlayerData.GetPlayerId() ~= 0
+    Modules.ActivityGoals:Tick(ActivityManager and ActivityManager.IsLoaded(), Match.started or Match.battleStarted)
+    Modules.LobbyScene:Tick(signedIn, Match.started or Match.battleStarted)
+    if RuntimePermissions then Modules.Permissions:Tick(signedIn, Match.assigned) end
+    Modules.MatchPrep:Tick(Match, Results.PagesUp(), Match.loading)
+    if UIRoot then Modules.ResultCard:Tick(Match.loading, Results.PagesUp()) end
+    if UIRoot and CaptureUtil then Modules.ResultShare:Tick(Modules.ResultCard.object, Modules.ResultCard.shareText) end
+    if UIRoot then Modules.DailySupply:Tick(signedIn) end
+    if UIRoot then Modules.CharacterPick:Tick(Views.IsVisible(Modules.CharacterPick.ViewId)) end
+    if UIRoot and ViewManager then Modules.BattleViews:Tick(BattleSession and BattleSession.IsRunning()) end
   end
   if Match and Match.loginPending and ConnectionHolder.IsBattleChannelConnected() then
     Match.loginPending = false
@@ -638,25 +649,30 @@ function Tick()
 end
 
 -- What the flow has reached, for the SDK's role data and analytics marks.
+-- One table, filled again each frame: a new one a frame was garbage for the collector.
+local journeyState, journeyResult = {}, {}
+
 function SdkJourneyTick(sdk)
-  local journey = require("SdkJourney")
+  local journey = Modules.SdkJourney
   if not journey.attached then return end
-  local state = {
-    initResult = VantelSdk.initResult ~= nil,
-    playerId = PlayerData and PlayerData.GetPlayerId() or 0,
-    assigned = Match and Match.assigned,
-    started = Match and Match.started,
-    battleStarted = Match and Match.battleStarted,
-    -- The session stays until the battle is left; its end view shows the end.
-    battleRunning = BattleSession and BattleSession.IsRunning() and
-      not (Views and Views.IsVisible(require("BattleHints").EndView)),
-    side = BattleStart.side,
-    result = MatchScreen.resultShown and TeamRegistry and
-      { own = TeamRegistry.GetOwnScore(), other = TeamRegistry.GetOtherScore() } or nil,
-  }
+  local state = journeyState
+  state.initResult = VantelSdk.initResult ~= nil
+  state.playerId = PlayerData and PlayerData.GetPlayerId() or 0
+  state.assigned = Match and Match.assigned
+  state.started = Match and Match.started
+  state.battleStarted = Match and Match.battleStarted
+  -- The session stays until the battle is left; its end view shows the end.
+  state.battleRunning = BattleSession and BattleSession.IsRunning() and
+    not (Views and Views.IsVisible(Modules.BattleHints.EndView))
+  state.side = BattleStart.side
+  state.result = nil
+  if MatchScreen.resultShown and TeamRegistry then
+    journeyResult.own, journeyResult.other = TeamRegistry.GetOwnScore(), TeamRegistry.GetOtherScore()
+    state.result = journeyResult
+  end
   journey:Tick(sdk, state)
-  require("SdkAdapters"):Tick(sdk, state)
-  require("SdkServices"):Tick(sdk)
+  Modules.SdkAdapters:Tick(sdk, state)
+  Modules.SdkServices:Tick(sdk)
 end
 
 -- The SDK's script table. The native bridge calls OnAttached once the SDK
