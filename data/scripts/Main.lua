@@ -580,21 +580,65 @@ local Modules = setmetatable({}, { __index = function(loaded, name)
   return module
 end })
 
+-- What has finished for the run is no longer ticked: an idle lobby frame
+-- otherwise runs every finished step's checks for nothing. A step is finished
+-- once its own state says it will do nothing more (none of these states goes back).
+local finished = {}
+
 function Tick()
   Boot.ticks = Boot.ticks + 1
-  if Match then LobbyScreen.Tick() end
-  if Match then Sensitivity.Tick() end
-  Entries.Tick()
-  Wardrobe.Tick()
-  if Match then HudLayouts.Tick() end
-  if Match then LayoutEditor.Tick() end
-  Marks.Tick()
-  if Match then Activities.Tick() end
-  if Match then Contacts.Tick() end
-  if Match then Rankings.Tick() end
-  if Match then LobbyCard.Tick() end
-  if Match then MatchScreen.Tick() end
-  if Match then Loadout.Tick() end
+  if Match and not finished.LobbyScreen then
+    LobbyScreen.Tick()
+    finished.LobbyScreen = LobbyScreen.settingsShown == -1
+  end
+  if Match and not finished.Sensitivity then
+    Sensitivity.Tick()
+    finished.Sensitivity = Sensitivity.tried
+  end
+  if not finished.Entries then
+    Entries.Tick()
+    finished.Entries = Entries.shown
+  end
+  if not finished.Wardrobe then
+    Wardrobe.Tick()
+    finished.Wardrobe = Wardrobe.tried
+  end
+  if Match and not finished.HudLayouts then
+    HudLayouts.Tick()
+    finished.HudLayouts = HudLayouts.loaded
+  end
+  if Match and not finished.LayoutEditor then
+    LayoutEditor.Tick()
+    finished.LayoutEditor = LayoutEditor.state == "done"
+  end
+  if not finished.Marks then
+    Marks.Tick()
+    finished.Marks = Marks.marked
+  end
+  if Match and not finished.Activities then
+    Activities.Tick()
+    finished.Activities = Activities.requested and Activities.shown and Activities.trackShown
+  end
+  if Match and not finished.Contacts then
+    Contacts.Tick()
+    finished.Contacts = Contacts.shown
+  end
+  if Match and not finished.Rankings then
+    Rankings.Tick()
+    finished.Rankings = Rankings.asked
+  end
+  if Match and not finished.LobbyCard then
+    LobbyCard.Tick()
+    finished.LobbyCard = LobbyCard.state == "closed"
+  end
+  if Match and not finished.MatchScreen then
+    MatchScreen.Tick()
+    finished.MatchScreen = MatchScreen.listening and MatchScreen.assignedShown and MatchScreen.resultShown
+  end
+  if Match and not finished.Loadout then
+    Loadout.Tick()
+    finished.Loadout = Loadout.state == "closed"
+  end
   BattleHud.Tick()
   Results.Tick()
   -- The lobby's pages, the battle's hints and the match's preparation, in modules of their own.
@@ -605,20 +649,53 @@ function Tick()
   if Match and Views then
     -- None of the settings' pages below opens or closes the settings screen.
     local settingsOpen = Views.IsVisible(LobbyScreen.SettingsView)
-    Modules.LobbyPages:Tick(settingsOpen)
-    Modules.LobbyExtras:Tick(settingsOpen)
-    Modules.SettingsLayout:Tick(settingsOpen)
-    if AlertQueue and ScriptApi then Modules.LobbyNotices:Tick(settingsOpen) end
-    Modules.ProfilePage:Tick()
-    Modules.ActivitiesPage:Tick()
     local signedIn = PlayerData.GetPlayerId() ~= 0
-    Modules.ActivityGoals:Tick(ActivityManager and ActivityManager.IsLoaded(), Match.started or Match.battleStarted)
-    Modules.LobbyScene:Tick(signedIn, Match.started or Match.battleStarted)
-    if RuntimePermissions then Modules.Permissions:Tick(signedIn, Match.assigned) end
+    if not finished.LobbyPages then
+      local pages = Modules.LobbyPages
+      pages:Tick(settingsOpen)
+      finished.LobbyPages = pages:Finished()
+    end
+    if not finished.LobbyExtras then
+      local extras = Modules.LobbyExtras
+      extras:Tick(settingsOpen)
+      finished.LobbyExtras = extras:Finished()
+    end
+    if not finished.SettingsLayout then
+      Modules.SettingsLayout:Tick(settingsOpen)
+      finished.SettingsLayout = Modules.SettingsLayout.state == "done"
+    end
+    if AlertQueue and ScriptApi and not finished.LobbyNotices then
+      Modules.LobbyNotices:Tick(settingsOpen)
+      finished.LobbyNotices = Modules.LobbyNotices.state == "done"
+    end
+    if not finished.ProfilePage then
+      Modules.ProfilePage:Tick()
+      finished.ProfilePage = Modules.ProfilePage.state == "done"
+    end
+    if not finished.ActivitiesPage then
+      Modules.ActivitiesPage:Tick()
+      finished.ActivitiesPage = Modules.ActivitiesPage.state == "done"
+    end
+    if not finished.ActivityGoals then
+      Modules.ActivityGoals:Tick(ActivityManager and ActivityManager.IsLoaded(), Match.started or Match.battleStarted)
+      finished.ActivityGoals = Modules.ActivityGoals.state == "done"
+    end
+    if not finished.LobbyScene then
+      Modules.LobbyScene:Tick(signedIn, Match.started or Match.battleStarted)
+      finished.LobbyScene = Modules.LobbyScene.state == "done"
+    end
+    if RuntimePermissions and not finished.Permissions then
+      local permissions = Modules.Permissions
+      permissions:Tick(signedIn, Match.assigned)
+      finished.Permissions = permissions.asked and permissions.microphone
+    end
     Modules.MatchPrep:Tick(Match, Results.PagesUp(), Match.loading)
     if UIRoot then Modules.ResultCard:Tick(Match.loading, Results.PagesUp()) end
     if UIRoot and CaptureUtil then Modules.ResultShare:Tick(Modules.ResultCard.object, Modules.ResultCard.shareText) end
-    if UIRoot then Modules.DailySupply:Tick(signedIn) end
+    if UIRoot and not finished.DailySupply then
+      Modules.DailySupply:Tick(signedIn)
+      finished.DailySupply = Modules.DailySupply.state == "done"
+    end
     if UIRoot then Modules.CharacterPick:Tick(Views.IsVisible(Modules.CharacterPick.ViewId)) end
     if UIRoot and ViewManager then Modules.BattleViews:Tick(BattleSession and BattleSession.IsRunning()) end
   end
