@@ -112,6 +112,10 @@ void BattleFrame(benchmark::State& state) {
     f.deltaTime = Host::kFrameInterval;
     if (client.stage.Frame(f, error) == FrameResult::Failed) state.SkipWithError(error.c_str());
   });
+#ifdef CALLGRIND_DUMP_STATS
+  // The measured frames in a dump of their own: the stop at exit is not the frame.
+  CALLGRIND_DUMP_STATS;
+#endif
   if (const std::string why = Shortfall(client, agentFramesBefore, static_cast<uint64_t>(state.iterations()));
       !why.empty()) {
     Fail(state, "after the measured frames: " + why);

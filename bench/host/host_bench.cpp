@@ -59,6 +59,10 @@ void ClientFrames(benchmark::State& state, bool sleep) {
         if (client.stage.Frame(f, error) == FrameResult::Failed) state.SkipWithError(error.c_str());
       },
       sleep);
+#ifdef CALLGRIND_DUMP_STATS
+  // The measured frames in a dump of their own: the stop at exit is not the frame.
+  CALLGRIND_DUMP_STATS;
+#endif
 }
 
 void IdleFrame(benchmark::State& state) { ClientFrames(state, true); }

@@ -266,4 +266,10 @@ function LobbyExtras:Tick(settingsOpen)
   if self.Prompts.state == "done" and SeenFlagTracker and RedDotTree then self.Collection:Tick() end
 end
 
+-- Every screen has had its turn: ticking them does nothing more.
+function LobbyExtras:Finished()
+  return self.Graphics.state == "done" and self.Track.state == "done" and self.Party.listed > 0 and
+    self.Prompts.state == "done" and self.Collection.done
+end
+
 return LobbyExtras

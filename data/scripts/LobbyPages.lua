@@ -231,4 +231,10 @@ function LobbyPages:Tick(settingsOpen)
   if ScheduledRowList and self.Region.state == "done" then self.Seasons:Tick() end
 end
 
+-- Every page has shown what it shows: ticking the pages does nothing more.
+function LobbyPages:Finished()
+  return self.Player.shown and self.Track.shown and self.Region.state == "done" and self.About.shown and
+    self.Reminders.state == "done" and self.Cache.done and self.Seasons.shown
+end
+
 return LobbyPages

@@ -572,45 +572,133 @@ end
 -- configuration it brings is there when the scripts are bound.
 Loadout = require("Loadout")
 
+-- The modules the per-frame function ticks, each looked up once: `require`
+-- every frame was a good part of an idle frame's cost.
+local Modules = setmetatable({}, { __index = function(loaded, name)
+  local module = require(name)
+  loaded[name] = module
+  return module
+end })
+
+-- What has finished for the run is no longer ticked: an idle lobby frame
+-- otherwise runs every finished step's checks for nothing. A step is finished
+-- once its own state says it will do nothing more (none of these states goes back).
+local finished = {}
+
 function Tick()
   Boot.ticks = Boot.ticks + 1
-  if Match then LobbyScreen.Tick() end
-  if Match then Sensitivity.Tick() end
-  Entries.Tick()
-  Wardrobe.Tick()
-  if Match then HudLayouts.Tick() end
-  if Match then LayoutEditor.Tick() end
-  Marks.Tick()
-  if Match then Activities.Tick() end
-  if Match then Contacts.Tick() end
-  if Match then Rankings.Tick() end
-  if Match then LobbyCard.Tick() end
-  if Match then MatchScreen.Tick() end
-  if Match then Loadout.Tick() end
+  if Match and not finished.LobbyScreen then
+    LobbyScreen.Tick()
+    finished.LobbyScreen = LobbyScreen.settingsShown == -1
+  end
+  if Match and not finished.Sensitivity then
+    Sensitivity.Tick()
+    finished.Sensitivity = Sensitivity.tried
+  end
+  if not finished.Entries then
+    Entries.Tick()
+    finished.Entries = Entries.shown
+  end
+  if not finished.Wardrobe then
+    Wardrobe.Tick()
+    finished.Wardrobe = Wardrobe.tried
+  end
+  if Match and not finished.HudLayouts then
+    HudLayouts.Tick()
+    finished.HudLayouts = HudLayouts.loaded
+  end
+  if Match and not finished.LayoutEditor then
+    LayoutEditor.Tick()
+    finished.LayoutEditor = LayoutEditor.state == "done"
+  end
+  if not finished.Marks then
+    Marks.Tick()
+    finished.Marks = Marks.marked
+  end
+  if Match and not finished.Activities then
+    Activities.Tick()
+    finished.Activities = Activities.requested and Activities.shown and Activities.trackShown
+  end
+  if Match and not finished.Contacts then
+    Contacts.Tick()
+    finished.Contacts = Contacts.shown
+  end
+  if Match and not finished.Rankings then
+    Rankings.Tick()
+    finished.Rankings = Rankings.asked
+  end
+  if Match and not finished.LobbyCard then
+    LobbyCard.Tick()
+    finished.LobbyCard = LobbyCard.state == "closed"
+  end
+  if Match and not finished.MatchScreen then
+    MatchScreen.Tick()
+    finished.MatchScreen = MatchScreen.listening and MatchScreen.assignedShown and MatchScreen.resultShown
+  end
+  if Match and not finished.Loadout then
+    Loadout.Tick()
+    finished.Loadout = Loadout.state == "closed"
+  end
   BattleHud.Tick()
   Results.Tick()
   -- The lobby's pages, the battle's hints and the match's preparation, in modules of their own.
   if Match and Views and HintCenter and BattleSession then
-    local hints = require("BattleHints")
+    local hints = Modules.BattleHints
     hints:Tick(BattleSession.IsRunning(), Views.IsVisible(hints.EndView), Match.loading, BattleStart.side, BattleStart.sides)
     if ScriptGraphic then require("NoticeMark"):Tick(BattleSession.IsRunning() and Views.IsVisible(hints.NoticeView)) end
   end
   if Match and Views then
-    require("LobbyPages"):Tick(Views.IsVisible(LobbyScreen.SettingsView))
-    require("LobbyExtras"):Tick(Views.IsVisible(LobbyScreen.SettingsView))
-    require("SettingsLayout"):Tick(Views.IsVisible(LobbyScreen.SettingsView))
-  if AlertQueue and ScriptApi then require("LobbyNotices"):Tick(Views.IsVisible(LobbyScreen.SettingsView)) end
-    require("ProfilePage"):Tick()
-    require("ActivitiesPage"):Tick()
-    require("ActivityGoals"):Tick(ActivityManager and ActivityManager.IsLoaded(), Match.started or Match.battleStarted)
-    require("LobbyScene"):Tick(PlayerData.GetPlayerId() ~= 0, Match.started or Match.battleStarted)
-    if RuntimePermissions then require("Permissions"):Tick(PlayerData.GetPlayerId() ~= 0, Match.assigned) end
-    require("MatchPrep"):Tick(Match, Results.PagesUp(), Match.loading)
-    if UIRoot then require("ResultCard"):Tick(Match.loading, Results.PagesUp()) end
-    if UIRoot and CaptureUtil then require("ResultShare"):Tick(require("ResultCard").object, require("ResultCard").shareText) end
-    if UIRoot then require("DailySupply"):Tick(PlayerData.GetPlayerId() ~= 0) end
-    if UIRoot then require("CharacterPick"):Tick(Views.IsVisible(require("CharacterPick").ViewId)) end
-    if UIRoot and ViewManager then require("BattleViews"):Tick(BattleSession and BattleSession.IsRunning()) end
+    -- None of the settings' pages below opens or closes the settings screen.
+    local settingsOpen = Views.IsVisible(LobbyScreen.SettingsView)
+    local signedIn = PlayerData.GetPlayerId() ~= 0
+    if not finished.LobbyPages then
+      local pages = Modules.LobbyPages
+      pages:Tick(settingsOpen)
+      finished.LobbyPages = pages:Finished()
+    end
+    if not finished.LobbyExtras then
+      local extras = Modules.LobbyExtras
+      extras:Tick(settingsOpen)
+      finished.LobbyExtras = extras:Finished()
+    end
+    if not finished.SettingsLayout then
+      Modules.SettingsLayout:Tick(settingsOpen)
+      finished.SettingsLayout = Modules.SettingsLayout.state == "done"
+    end
+    if AlertQueue and ScriptApi and not finished.LobbyNotices then
+      Modules.LobbyNotices:Tick(settingsOpen)
+      finished.LobbyNotices = Modules.LobbyNotices.state == "done"
+    end
+    if not finished.ProfilePage then
+      Modules.ProfilePage:Tick()
+      finished.ProfilePage = Modules.ProfilePage.state == "done"
+    end
+    if not finished.ActivitiesPage then
+      Modules.ActivitiesPage:Tick()
+      finished.ActivitiesPage = Modules.ActivitiesPage.state == "done"
+    end
+    if not finished.ActivityGoals then
+      Modules.ActivityGoals:Tick(ActivityManager and ActivityManager.IsLoaded(), Match.started or Match.battleStarted)
+      finished.ActivityGoals = Modules.ActivityGoals.state == "done"
+    end
+    if not finished.LobbyScene then
+      Modules.LobbyScene:Tick(signedIn, Match.started or Match.battleStarted)
+      finished.LobbyScene = Modules.LobbyScene.state == "done"
+    end
+    if RuntimePermissions and not finished.Permissions then
+      local permissions = Modules.Permissions
+      permissions:Tick(signedIn, Match.assigned)
+      finished.Permissions = permissions.asked and permissions.microphone
+    end
+    Modules.MatchPrep:Tick(Match, Results.PagesUp(), Match.loading)
+    if UIRoot then Modules.ResultCard:Tick(Match.loading, Results.PagesUp()) end
+    if UIRoot and CaptureUtil then Modules.ResultShare:Tick(Modules.ResultCard.object, Modules.ResultCard.shareText) end
+    if UIRoot and not finished.DailySupply then
+      Modules.DailySupply:Tick(signedIn)
+      finished.DailySupply = Modules.DailySupply.state == "done"
+    end
+    if UIRoot then Modules.CharacterPick:Tick(Views.IsVisible(Modules.CharacterPick.ViewId)) end
+    if UIRoot and ViewManager then Modules.BattleViews:Tick(BattleSession and BattleSession.IsRunning()) end
   end
   if Match and Match.loginPending and ConnectionHolder.IsBattleChannelConnected() then
     Match.loginPending = false
@@ -639,25 +727,30 @@ function Tick()
 end
 
 -- What the flow has reached, for the SDK's role data and analytics marks.
+-- One table, filled again each frame: a new one a frame was garbage for the collector.
+local journeyState, journeyResult = {}, {}
+
 function SdkJourneyTick(sdk)
-  local journey = require("SdkJourney")
+  local journey = Modules.SdkJourney
   if not journey.attached then return end
-  local state = {
-    initResult = VantelSdk.initResult ~= nil,
-    playerId = PlayerData and PlayerData.GetPlayerId() or 0,
-    assigned = Match and Match.assigned,
-    started = Match and Match.started,
-    battleStarted = Match and Match.battleStarted,
-    -- The session stays until the battle is left; its end view shows the end.
-    battleRunning = BattleSession and BattleSession.IsRunning() and
-      not (Views and Views.IsVisible(require("BattleHints").EndView)),
-    side = BattleStart.side,
-    result = MatchScreen.resultShown and TeamRegistry and
-      { own = TeamRegistry.GetOwnScore(), other = TeamRegistry.GetOtherScore() } or nil,
-  }
+  local state = journeyState
+  state.initResult = VantelSdk.initResult ~= nil
+  state.playerId = PlayerData and PlayerData.GetPlayerId() or 0
+  state.assigned = Match and Match.assigned
+  state.started = Match and Match.started
+  state.battleStarted = Match and Match.battleStarted
+  -- The session stays until the battle is left; its end view shows the end.
+  state.battleRunning = BattleSession and BattleSession.IsRunning() and
+    not (Views and Views.IsVisible(Modules.BattleHints.EndView))
+  state.side = BattleStart.side
+  state.result = nil
+  if MatchScreen.resultShown and TeamRegistry then
+    journeyResult.own, journeyResult.other = TeamRegistry.GetOwnScore(), TeamRegistry.GetOtherScore()
+    state.result = journeyResult
+  end
   journey:Tick(sdk, state)
-  require("SdkAdapters"):Tick(sdk, state)
-  require("SdkServices"):Tick(sdk)
+  Modules.SdkAdapters:Tick(sdk, state)
+  Modules.SdkServices:Tick(sdk)
 end
 
 -- The SDK's script table. The native bridge calls OnAttached once the SDK

@@ -44,6 +44,10 @@ end
 
 -- battle: the running battle's key (a new one each battle); pagesUp: the result pages are visible.
 function ResultCard:Tick(battle, pagesUp)
+  -- The root only where a step needs it: asking for it made a new handle every frame.
+  local waiting = self.state == "waiting" and pagesUp
+  local closing = self.state == "open" and not pagesUp
+  if not (battle and battle ~= self.battle) and not waiting and not closing then return end
   local root = UIRoot.GetInstance()
   if not root then return end
   if battle and battle ~= self.battle then

@@ -80,6 +80,7 @@ bool PoseBinding::Refresh() {
   bool listed = !transforms_.empty() && transforms_[0].get() == root;
   for (size_t i = 0; listed && i < transforms_.size(); ++i) listed = static_cast<bool>(transforms_[i]);
   if (listed && epoch == epoch_) return true;
+  human_.clear();  // the entries may be listed again: the bones are found again
   // The epoch is the whole scene's: most changes are elsewhere, and a
   // rebuild of an unchanged subtree would list the same entries again.
   size_t walked = 0;
@@ -253,6 +254,33 @@ Vector3 PoseBinding::RestForward(int index) const {
   return Quaternion::Inverse(world) * Vector3::forward();
 }
 
+int PoseBinding::HumanIndexOf(HumanBodyBones bone) {
+  const Avatar* avatar = animator_->isHuman() ? animator_->avatar().get() : nullptr;
+  const auto slot = static_cast<size_t>(bone);
+  constexpr auto kBones = static_cast<size_t>(HumanBodyBones::LastBone);
+  if (!avatar || slot >= kBones) return -1;
+  const uint64_t epoch = Transform::HierarchyEpoch();
+  if (avatar != humanCacheAvatar_ || epoch != humanCacheEpoch_ || human_.size() != kBones) {
+    human_.assign(kBones, HumanSlot{});
+    humanCacheAvatar_ = avatar;
+    humanCacheEpoch_ = epoch;
+  }
+  HumanSlot& h = human_[slot];
+  const std::string_view name = avatar->GetHumanBoneName(bone);
+  // A found bone stands while it is there under the same name; one not found
+  // is looked for again (a rename does not change the tree's epoch).
+  if (h.known && h.name == name) {
+    if (Transform* t = h.bone.get(); t && t->name() == name) return h.index;
+  }
+  Ref<Transform> t = animator_->GetBoneTransform(bone);
+  const int index = t ? IndexOf(t.get()) : -1;
+  h.known = index >= 0;
+  h.name.assign(name);
+  h.bone = t;
+  h.index = index;
+  return index;
+}
+
 PoseBinding* BindingOf(Animator& animator) {
   if (!animator.pose_) animator.pose_ = std::make_shared<PoseBinding>(animator);
   PoseBinding* b = animator.pose_.get();
@@ -261,8 +289,7 @@ PoseBinding* BindingOf(Animator& animator) {
   const Avatar* avatar = animator.isHuman() ? animator.avatar().get() : nullptr;
   if (avatar && (avatar != b->humanBound || b->humanEpoch != Transform::HierarchyEpoch())) {
     for (int bone = 0; bone < static_cast<int>(HumanBodyBones::LastBone); ++bone)
-      if (Ref<Transform> t = animator.GetBoneTransform(static_cast<HumanBodyBones>(bone)))
-        b->MarkBound(b->IndexOf(t.get()));
+      if (const int index = b->HumanIndexOf(static_cast<HumanBodyBones>(bone)); index >= 0) b->MarkBound(index);
     b->humanBound = avatar;
     b->humanEpoch = Transform::HierarchyEpoch();
   }
@@ -510,10 +537,7 @@ struct Solver {
   PoseBinding& b;
   PoseEntry* pose;
 
-  int Bone(HumanBodyBones bone) const {
-    Ref<Transform> t = b.animator().GetBoneTransform(bone);
-    return t ? b.IndexOf(t.get()) : -1;
-  }
+  int Bone(HumanBodyBones bone) const { return b.HumanIndexOf(bone); }
   Vector3 Position(int i) const { return b.WorldPosition(pose, i); }
   Quaternion Rotation(int i) const { return b.WorldRotation(pose, i); }
   void Turn(int i, Quaternion worldTurn) const { b.SetWorldRotation(pose, i, worldTurn * Rotation(i)); }

@@ -303,6 +303,30 @@ TEST_F(AnimationStreamTest, TheHumanoidSolveReachesHandGoalsAndTurnsTheHeadWithi
   ExpectNear(rig.Bone("Head")->forward(), {1, 0, 0}, 1e-3f);
 }
 
+// The solve finds its bones by the avatar's names each evaluation: a bone
+// unmapped, mapped to a new name or renamed in between is seen at once.
+TEST_F(AnimationStreamTest, TheHumanoidSolveFollowsBonesRemappedOrRenamedBetweenEvaluations) {
+  const Vector3 goal{-0.5f, 1.4f, 0.3f};
+  rig.Bone("LeftLowerArm")->SetLocalRotation(Quaternion::AngleAxis(20, Vector3::up()));
+  auto ik = AnimationScriptPlayable::Create(graph, HumanJob{goal});
+  output.SetSourcePlayable(ik);
+  Ref<Transform> hand = rig.Bone("LeftHand");
+  auto reached = [&] {
+    graph.Evaluate(0.1f);
+    return Vector3::Distance(hand->position(), goal) < 1e-3f;
+  };
+  ASSERT_TRUE(reached());
+  rig.avatar->SetHumanBone(HumanBodyBones::LeftHand, "");
+  EXPECT_FALSE(reached()) << "an unmapped hand is not solved";
+  hand->SetName("LeftPalm");
+  rig.avatar->SetHumanBone(HumanBodyBones::LeftHand, "LeftPalm");
+  EXPECT_TRUE(reached()) << "the hand under its new name";
+  hand->SetName("Palm");
+  EXPECT_FALSE(reached()) << "no transform carries the mapped name any more";
+  hand->SetName("LeftPalm");
+  EXPECT_TRUE(reached());
+}
+
 class IKHook : public Behaviour {
  public:
   std::vector<int> layers;

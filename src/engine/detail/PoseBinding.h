@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/AnimationStream.h"
+#include "engine/Avatar.h"
 #include "engine/Object.h"
 
 namespace kestrel::engine {
@@ -72,6 +73,10 @@ class PoseBinding {
   uint64_t humanEpoch = 0;
   /// The rest-pose local direction of each entry that faced the animator's forward.
   Vector3 RestForward(int index) const;
+  /// The entry of a humanoid bone as the animator finds it by its mapped name;
+  /// -1 when it finds none. Kept per bone while the tree, the avatar and the
+  /// name stay the same: a solve asks for its bones every evaluation.
+  int HumanIndexOf(HumanBodyBones bone);
 
  private:
   Animator* animator_;
@@ -84,6 +89,15 @@ class PoseBinding {
   std::vector<uint8_t> bound_;
   std::unordered_map<const Transform*, int> index_;
   std::unordered_map<const AnimationClip*, std::vector<CurveTarget>> clips_;
+  struct HumanSlot {
+    bool known = false;     // found under `name`
+    std::string name;
+    Ref<Transform> bone;
+    int index = -1;
+  };
+  std::vector<HumanSlot> human_;
+  const Avatar* humanCacheAvatar_ = nullptr;
+  uint64_t humanCacheEpoch_ = 0;
 };
 
 /// The animator's binding, made on first use (engine internal).
