@@ -398,6 +398,8 @@ TEST_F(SceneObjectsTest, APhysicsObjectOfARowIsFiledAndTakenAwayBeforeAReplay) {
     ASSERT_TRUE(entity && ecs::EntityWorldHost::HasComponent<ecs::ObjectId>(entity->GetEntityRef()));
     EXPECT_EQ(ecs::EntityWorldHost::GetComponentValue<ecs::ObjectId>(entity->GetEntityRef()).Id, IdOf(30, 0))
         << "the body's entity answers for the object it was made as";
+    EXPECT_EQ(Context().FindPartEntity(ecs::IdIndexPair(IdOf(30, 0), 0)), entity->GetEntityRef())
+        << "filed under the id, where the server's removal and entity events look";
   }
   {
     kestrel::testing::LogCapture log;
@@ -412,8 +414,10 @@ TEST_F(SceneObjectsTest, APhysicsObjectOfARowIsFiledAndTakenAwayBeforeAReplay) {
   LiveAt(11);
   Rewind(9);
   EXPECT_FALSE(Has(IdOf(30, 0)));
+  EXPECT_EQ(Context().FindPartEntity(ecs::IdIndexPair(IdOf(30, 0), 0)), ecs::EntityId{}) << "taken back with it";
   PlayTo(11);
   EXPECT_TRUE(Has(IdOf(30, 0)));
+  EXPECT_NE(Context().FindPartEntity(ecs::IdIndexPair(IdOf(30, 0), 0)), ecs::EntityId{});
 
   config::ConfigTables::SetPhysicsObjectTable(saved);
   engine::Object::DestroyImmediate(prefab.get());
