@@ -1714,7 +1714,8 @@ void ClientStage::ReportSummary() {
                        std::to_string(m.clientGroundKind) + ")");
     context_->Progress("summary: the client's world made " +
                        std::to_string(world::SpawnedPhysicsObject::MadeCount()) +
-                       " physics object(s) from their rows");
+                       " physics object(s) from their rows; the server's word took " +
+                       std::to_string(world::SpawnedPhysicsObject::WithdrawnCount()) + " out of it");
     context_->Progress("summary: the client's scout drone: cars put down " + std::to_string(m.droneCarsPlaced) +
                        ", views given " + std::to_string(m.droneViews) + ", poses " + std::to_string(m.dronePoses) +
                        ", scans " + std::to_string(m.droneScans) + ", leaves " + std::to_string(m.droneLeaves));

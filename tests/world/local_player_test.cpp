@@ -126,6 +126,7 @@
 #include "world/scene_objects/PhysicsObjectView.h"
 #include "world/walls/WallBlockOwner.h"
 #include "world/GameMain.h"
+#include "ecs/instances/GameComponents.h"
 #include "world/scene_objects/SceneObjectWrapper.h"
 #include "world/scene_objects/SpawnedPhysicsObject.h"
 #include "engine/SerializedAsset.h"
@@ -1458,6 +1459,9 @@ class LocalPlayerWithWireTest : public LocalPlayerTest {
     laid_ = engine::GameObject::Create("LaidWire");
     laid_->SetActive(false);
     laid_->AddComponent<world::PhysicsObjectBody>();
+    // As the sample prefab: the body's entity is what the server's removal reaches.
+    ecs::RegisterAuthoredComponents();
+    laid_->AddComponent<ecs::EntityBehaviour>();
     render::PrefabRegistry::Register(std::string(world::PhysicsObjectUtil::kPrefabFolder) + "objects/wire_laid",
                                      laid_, 0);
   }
@@ -1547,6 +1551,29 @@ TEST_F(LocalPlayerWithWireTest, LetGoOnTheFreeFloorItIsReportedAndThePeersNotice
   kestrel::testing::PumpUntil([&] { Frame(); }, [&] { return Context().FindWorldObject(bare) != nullptr; });
   EXPECT_EQ(Context().FindWorldObject(gone), nullptr) << "a notice that the object is gone makes none";
   EXPECT_NE(Context().FindWorldObject(bare), nullptr) << "an object without the id list is still made";
+
+  // Taken back: the server's removal (368, given back) reaches the laid wire through its entity.
+  const ecs::IdIndexPair key(id, 0);
+  ASSERT_NE(Context().FindPartEntity(key), ecs::EntityId{}) << "the wire's entity is filed under its id";
+  engine::Ref<engine::GameObject> body = laid->GetBody()->gameObject();
+  const int withdrawn = world::SpawnedPhysicsObject::WithdrawnCount();
+  net::BattleMessage366 recall;
+  recall.Data.Field1.value = id.value;
+  const peers::ObjectPlacements::Answer removed = placements.Recall(recall, 1);
+  ASSERT_TRUE(removed.error.empty()) << removed.error;
+  for (const auto& m : removed.messages) server_.Peer().Send(*m);
+  kestrel::testing::PumpUntil([&] { Frame(); }, [&] { return Context().FindWorldObject(id) == nullptr; });
+  EXPECT_EQ(Context().FindWorldObject(id), nullptr) << "the server's removal takes the wire out of the world";
+  EXPECT_FALSE(body->activeInHierarchy()) << "its body goes back to the pool";
+  EXPECT_EQ(Context().FindPartEntity(key), ecs::EntityId{});
+  EXPECT_EQ(world::SpawnedPhysicsObject::WithdrawnCount(), withdrawn + 1);
+  EXPECT_NE(Context().FindWorldObject(bare), nullptr) << "the other wire stays";
+  // A second removal of the same id finds nothing and changes nothing.
+  for (const auto& m : removed.messages) server_.Peer().Send(*m);
+  server_.Peer().Send(*std::static_pointer_cast<net::BattleMessage363>(shown.messages[0]));
+  kestrel::testing::PumpUntil([&] { Frame(); }, [&] { return Context().FindWorldObject(id) != nullptr; });
+  ASSERT_NE(Context().FindWorldObject(id), nullptr) << "laid again after the stale removal";
+  EXPECT_EQ(world::SpawnedPhysicsObject::WithdrawnCount(), withdrawn + 1);
   EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
   for (const auto& r : server_.Received()) EXPECT_NE(r.message, nullptr) << "undecodable message " << r.id;
 }

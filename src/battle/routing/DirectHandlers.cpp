@@ -205,7 +205,15 @@ IWorldObject* DirectHandlers::SpawnPhysicsObject(ecs::PackedId id, uint32_t rowI
                                                  engine::Quaternion rotation) {
   // Made from the physics-object row alone, whatever the id's kind.
   IWorldObject* object = world::SpawnedPhysicsObject::Spawn(id, rowId, position, rotation);
-  if (object) world::GameMain::GetInstance().AddObject(object);
+  if (!object) return nullptr;
+  world::GameMain& main = world::GameMain::GetInstance();
+  main.AddObject(object);
+  // Filed under (id, 0), so the server's removal and entity events for the id find its entity.
+  auto* spawned = static_cast<world::SpawnedPhysicsObject*>(object);
+  BattleContext* context = main.GetBattleContext();
+  if (engine::Ref<ecs::EntityBehaviour> behaviour = spawned->GetEntityBehaviour(); context && behaviour) {
+    context->AddPartEntity(ecs::IdIndexPair(id, 0), behaviour);
+  }
   return object;
 }
 

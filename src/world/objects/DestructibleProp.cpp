@@ -311,6 +311,16 @@ void DestructibleProp::OnControlStart() {
   for (int view : kHiddenViews) battle::Views::Hide(view);
 }
 
+void DestructibleProp::SetControlViewActive(bool active) {
+  if (active == locallyControlled_) return;
+  locallyControlled_ = active;
+  if (active) {
+    OnControlStart();
+  } else {
+    OnControlEnd();
+  }
+}
+
 void DestructibleProp::OnControlEnd() {
   if (character::PropScanStateBase* state = machine_.GetCurrent()) state->OnScanReleased();
   battle::Views::Hide(kCameraView);

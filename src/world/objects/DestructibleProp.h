@@ -161,6 +161,9 @@ class DestructibleProp final : public render::ScenePropBase,
   /// A player's interaction with the camera: state 1 makes the player's character its user, any other
   /// state ends that character's use.
   void Interact(battle::IBattleCharacter* character, int state) override;
+  /// The session's word that the local player controls the camera now (or no longer): control
+  /// starts or ends once per change, so a deactivation of a camera not controlled here changes nothing.
+  void SetControlViewActive(bool active) override;
   ecs::PackedId GetId() const override { return ecs::PackedId(GetPackedId()); }
   // IFocusTarget
   battle::ICameraTarget* GetCameraTarget() override { return this; }

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "battle/BattleContext.h"
 #include "config/ConfigTables.h"
 #include "config/tables/physics_tables.gen.h"
 #include "core/Log.h"
@@ -12,6 +13,7 @@
 #include "ecs/instances/GameComponents.h"
 #include "engine/GameObject.h"
 #include "render/pool/ObjectPool.h"
+#include "world/GameMain.h"
 #include "world/scene_objects/PhysicsObjectUtil.h"
 #include "world/scene_objects/SceneObjectWrapper.h"
 
@@ -19,9 +21,11 @@ namespace kestrel::world {
 
 namespace {
 int made = 0;
+int withdrawn = 0;
 }  // namespace
 
 int SpawnedPhysicsObject::MadeCount() { return made; }
+int SpawnedPhysicsObject::WithdrawnCount() { return withdrawn; }
 
 battle::IWorldObject* SpawnedPhysicsObject::Spawn(ecs::PackedId id, uint32_t rowId, const engine::Vector3& position,
                                                   const engine::Quaternion& rotation) {
@@ -47,16 +51,69 @@ battle::IWorldObject* SpawnedPhysicsObject::Spawn(ecs::PackedId id, uint32_t row
   }
   ++made;
   Log::InfoFormat("world: physics object {0} is in the world as {1}", rowId, id.ToString());
-  return SceneObjectStore::Keep(std::make_unique<SpawnedPhysicsObject>(id, rowId, std::move(body)));
+  auto object = std::make_unique<SpawnedPhysicsObject>(id, rowId, std::move(body));
+  object->Listen();
+  return SceneObjectStore::Keep(std::move(object));
 }
 
 SpawnedPhysicsObject::SpawnedPhysicsObject(ecs::PackedId id, uint32_t rowId, engine::Ref<PhysicsObjectBody> body)
     : id_(id), rowId_(rowId), body_(std::move(body)) {}
 
+SpawnedPhysicsObject::~SpawnedPhysicsObject() {
+  // The entity may outlive the object (a pooled body); its list must not keep this one.
+  if (listeners_) std::erase(listeners_->listeners, this);
+}
+
 PhysicsObjectBody* SpawnedPhysicsObject::GetBody() const { return body_.get(); }
+
+engine::Ref<ecs::EntityBehaviour> SpawnedPhysicsObject::GetEntityBehaviour() const {
+  return body_ ? body_->gameObject()->GetComponent<ecs::EntityBehaviour>() : engine::Ref<ecs::EntityBehaviour>();
+}
+
+void SpawnedPhysicsObject::Listen() {
+  engine::Ref<ecs::EntityBehaviour> behaviour = GetEntityBehaviour();
+  if (!behaviour) return;
+  const ecs::EntityId entity = behaviour->GetEntityRef();
+  if (!ecs::EntityWorldHost::IsAlive(entity)) return;
+  listeners_ = std::make_shared<battle::EntityEventListeners>();
+  listeners_->listeners.push_back(this);
+  ecs::EntityWorldHost::SetComponent(entity, listeners_);
+  listenedEntity_ = entity;
+}
+
+void SpawnedPhysicsObject::StopListening() {
+  if (!listeners_) return;
+  std::erase(listeners_->listeners, this);
+  if (ecs::EntityWorldHost::IsAlive(listenedEntity_) &&
+      ecs::EntityWorldHost::TryGetComponent<battle::EntityEventListeners>(listenedEntity_) == listeners_.get()) {
+    ecs::EntityWorldHost::RemoveComponent<battle::EntityEventListeners>(listenedEntity_);
+  }
+  listeners_.reset();
+  listenedEntity_ = {};
+}
+
+void SpawnedPhysicsObject::Withdraw() {
+  if (!body_) return;
+  ++withdrawn;
+  Log::InfoFormat("world: physics object {0} as {1} is gone from the world at the server's word", rowId_,
+                  id_.ToString());
+  battle::BattleContext* context = GameMain::GetInstance().GetBattleContext();
+  if (context && context->FindWorldObject(id_) == this) {
+    context->RemoveWorldObject(id_);
+  } else {
+    OnRemoved();
+  }
+}
 
 void SpawnedPhysicsObject::OnRemoved() {
   if (!body_) return;
+  StopListening();
+  if (battle::BattleContext* context = GameMain::GetInstance().GetBattleContext()) {
+    // Only the entry that is this body's: another object may hold the id's key by now.
+    const ecs::IdIndexPair key(id_, 0);
+    engine::Ref<ecs::EntityBehaviour> behaviour = GetEntityBehaviour();
+    if (behaviour && context->FindPartEntity(key) == behaviour->GetEntityRef()) context->RemovePartEntity(key);
+  }
   render::ObjectPool::DespawnStatic(body_->gameObject());
   body_ = {};
 }

@@ -420,7 +420,21 @@ TEST_F(SceneObjectsTest, APhysicsObjectOfARowIsFiledAndTakenAwayBeforeAReplay) {
     ASSERT_TRUE(entity && ecs::EntityWorldHost::HasComponent<ecs::ObjectId>(entity->GetEntityRef()));
     EXPECT_EQ(ecs::EntityWorldHost::GetComponentValue<ecs::ObjectId>(entity->GetEntityRef()).Id, IdOf(30, 0))
         << "the body's entity answers for the object it was made as";
+    EXPECT_EQ(Context().FindPartEntity(ecs::IdIndexPair(IdOf(30, 0), 0)), entity->GetEntityRef())
+        << "filed under the id, where the server's removal and entity events look";
   }
+  // A laid wire (kind 28) goes by every removal mode: each reaches it through its entity.
+  for (int mode : {1, 2, 3, 5}) {
+    const ecs::PackedId wire = IdOf(28, 0, static_cast<uint16_t>(50 + mode));
+    m.Data.ObjectId = U(wire);
+    m.Data.Field2.value = 41;
+    Send(m);
+    ASSERT_TRUE(Has(wire)) << mode;
+    Send(Removal(wire, mode));
+    EXPECT_FALSE(Has(wire)) << "mode " << mode;
+    EXPECT_EQ(Context().FindPartEntity(ecs::IdIndexPair(wire, 0)), ecs::EntityId{}) << mode;
+  }
+  EXPECT_TRUE(Has(IdOf(30, 0))) << "another object stays";
   {
     kestrel::testing::LogCapture log;
     for (uint32_t missing : {42u, 43u}) {  // a row without a prefab path, no row
@@ -434,8 +448,11 @@ TEST_F(SceneObjectsTest, APhysicsObjectOfARowIsFiledAndTakenAwayBeforeAReplay) {
   LiveAt(11);
   Rewind(9);
   EXPECT_FALSE(Has(IdOf(30, 0)));
+  EXPECT_EQ(Context().FindPartEntity(ecs::IdIndexPair(IdOf(30, 0), 0)), ecs::EntityId{}) << "taken back with it";
   PlayTo(11);
   EXPECT_TRUE(Has(IdOf(30, 0)));
+  EXPECT_NE(Context().FindPartEntity(ecs::IdIndexPair(IdOf(30, 0), 0)), ecs::EntityId{});
+
 
   config::ConfigTables::SetPhysicsObjectTable(saved);
   engine::Object::DestroyImmediate(prefab.get());

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <any>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "battle/BattleManager.h"
+#include "battle/ports/Views.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/CameraRig.h"
 #include "battle/session/InputState.h"
@@ -394,6 +396,61 @@ TEST_F(CameraTest, AScanReleasedEarlySendsNothingAndACompletedOneReportsWithTheS
   EXPECT_NEAR(static_cast<float>(results[0].Data.Field3), 30, 1e-2f) << "z first";
   EXPECT_NEAR(static_cast<float>(results[0].Data.Field2), 20, 1e-2f);
   EXPECT_TRUE(results[0].Data.Characters.Items().empty());
+}
+
+// The interface's side of the views: what is up.
+struct ShownViews final : battle::ViewPort {
+  std::vector<int> up;
+  void Open(int id, int, bool, const std::any&) override {
+    if (std::find(up.begin(), up.end(), id) == up.end()) up.push_back(id);
+  }
+  void Hide(int id) override { up.erase(std::remove(up.begin(), up.end(), id), up.end()); }
+  void Close(int id) override { Hide(id); }
+  void CloseAll() override { up.clear(); }
+  void Refresh(int, bool, const battle::ViewArgs&) override {}
+  bool IsVisible(int id) override { return std::find(up.begin(), up.end(), id) != up.end(); }
+  void PreloadViews(int) override {}
+  void OpenPrompt(battle::PromptView, const std::any&) override {}
+  void HidePrompt(battle::PromptView) override {}
+  void ClosePrompt(battle::PromptView) override {}
+  void HidePrompts() override {}
+};
+
+// The server tells of the local player's use of a camera: the session focuses it and hands it the
+// control, which opens the camera's controls in place of the battle controls and takes the look
+// from input; the end of the use, or a look without the control, ends it once.
+TEST_F(CameraTest, TheServersWordThatTheLocalPlayerUsesTheCameraHandsItTheControlUntilTheUseEnds) {
+  constexpr int kControls = 12, kCameraControls = 25;
+  ShownViews screen;
+  battle::ViewPort* before = battle::Views::Installed();
+  battle::Views::Install(&screen);
+  Ref<DestructibleProp> camera = Camera(7);
+  const int local = viewer.body.id;
+  Session().SetLocalPlayerId(static_cast<uint8_t>(local));
+  Session().SetFocus(&viewer);
+  screen.Open(kControls, 0, true, {});
+
+  Session().OnPropInteraction(local, camera.get(), 1, false);
+  EXPECT_TRUE(camera->IsLocallyControlled());
+  EXPECT_TRUE(DestructibleProp::IsFocusedView(camera.get()));
+  EXPECT_TRUE(screen.IsVisible(kCameraControls));
+  EXPECT_FALSE(screen.IsVisible(kControls)) << "the camera's controls take the battle controls' place";
+
+  Session().OnPropInteraction(local, camera.get(), 3, true);
+  EXPECT_FALSE(camera->IsLocallyControlled());
+  EXPECT_FALSE(screen.IsVisible(kCameraControls));
+  EXPECT_FALSE(DestructibleProp::IsFocusedView(camera.get())) << "back to the own character";
+
+  Session().OnPropInteraction(local, camera.get(), 1, false);
+  ASSERT_TRUE(camera->IsLocallyControlled());
+  Session().OnPropInteraction(local, camera.get(), 2, false);
+  EXPECT_FALSE(camera->IsLocallyControlled()) << "looked through without the control";
+  EXPECT_FALSE(screen.IsVisible(kCameraControls));
+  EXPECT_TRUE(DestructibleProp::IsFocusedView(camera.get()));
+  screen.Open(kCameraControls, 0, true, {});
+  Session().OnPropInteraction(local, camera.get(), 2, false);
+  EXPECT_TRUE(screen.IsVisible(kCameraControls)) << "not controlled here: nothing to end again";
+  battle::Views::Install(before);
 }
 
 }  // namespace
