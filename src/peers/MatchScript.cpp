@@ -117,6 +117,8 @@ struct BattleMatch::Impl {
   ObjectPlacements placements;
   PeerCharge charge;
   PeerSupplyPack supplyPack;
+  PeerToxinRemoval toxinRemoval;
+  PeerCarShot carShot;
   PeerBlasts blasts;
   ClientThrownCharges thrownCharges;
   ClientPlantedCharges plantedCharges;
@@ -487,6 +489,7 @@ struct BattleMatch::Impl {
     }
     if (round == 1) charge.Plan(now);
     if (round == 1) supplyPack.Plan(now);
+    if (round == 1) toxinRemoval.Plan(now);
     if (round == 1) blasts.Plan(now);
     if (round == 1) rope.Plan(now);
     if (round == 1) traversal.Plan(now);
@@ -513,6 +516,9 @@ struct BattleMatch::Impl {
     SendChargeAnswer(charge.TakeBack(placements));
     SendSupplyPack({supplyPack.EndNow(*players), {}});
     SendFlight(flight.EndNow());
+    SendToxinRemoval(toxinRemoval.EndNow(*players));
+    carShot.EndNow();
+    SendCarShot({});
     SendBlasts(blasts.RemoveAll());
     thrownCharges.Forget();
     launches.Forget();
@@ -852,11 +858,16 @@ struct BattleMatch::Impl {
         drone.Scan();
         break;
       case net::BattleMessage97::MessageId:
+        // The car the client leaves stays out where the other side may shoot it down.
+        carShot.Plan(drone.Viewed(), Now());
         out = drone.Leave();
         break;
-      case net::BattleMessage94::MessageId:
-        drone.TakenBack(static_cast<uint64_t>(static_cast<const net::BattleMessage94&>(message).Data.ObjectId));
+      case net::BattleMessage94::MessageId: {
+        const auto car = static_cast<uint64_t>(static_cast<const net::BattleMessage94&>(message).Data.ObjectId);
+        drone.TakenBack(car);
+        carShot.TakenBack(car);
         break;
+      }
       default:
         return;
     }
@@ -922,6 +933,17 @@ struct BattleMatch::Impl {
     SendAll(ropeWindow.Step(now, *players));
     std::lock_guard lock(mutex);
     summary.ropeWindow = ropeWindow.GetCounts();
+  }
+
+  void SendToxinRemoval(const PeerPlayers::Messages& out) {
+    SendAll(out);
+    std::lock_guard lock(mutex);
+    summary.toxinRemoval = toxinRemoval.GetCounts();
+  }
+  void SendCarShot(const PeerPlayers::Messages& out) {
+    SendAll(out);
+    std::lock_guard lock(mutex);
+    summary.carShot = carShot.GetCounts();
   }
 
   // One of the peer's players flies its drone.
@@ -1144,6 +1166,8 @@ struct BattleMatch::Impl {
       if (stage == Stage::Playing) StepVault(now);
       if (stage == Stage::Playing) StepRopeWindow(now);
       if (stage == Stage::Playing) StepFlight(now);
+      if (stage == Stage::Playing) SendToxinRemoval(toxinRemoval.Step(now, *players));
+      if (stage == Stage::Playing) SendCarShot(carShot.Step(now, *players, kClientSeat));
       if (stage == Stage::Playing) StepKnockDown(now);
       if (stage == Stage::Playing) StepMateDowned(now);
       if (stage == Stage::Playing) SendBarricade(barricade.Step(now, *players, walls.Slots()));

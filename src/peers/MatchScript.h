@@ -51,6 +51,8 @@
 #include "peers/PeerMateDowned.h"
 #include "peers/PeerRope.h"
 #include "peers/PeerSupplyPack.h"
+#include "peers/PeerCarShot.h"
+#include "peers/PeerToxinRemoval.h"
 #include "peers/PeerFlight.h"
 #include "peers/PeerTraversal.h"
 #include "peers/PeerVault.h"
@@ -207,6 +209,8 @@ class BattleMatch {
     PeerKnockDown::Counts knockDown;  ///< the client's player knocked down and got up again
     PeerMateDowned::Counts mateDowned;  ///< a mate of the client's downed through the forms by the notices
     PeerFlight::Counts flight;     ///< one of the peer's players flies its drone
+    PeerToxinRemoval::Counts toxinRemoval;  ///< one of the peer's players clears the toxin off itself
+    PeerCarShot::Counts carShot;   ///< the client's drone car left out in the world, shot down
     int revives = 0;               ///< the peer's fallen players revived mid-round
     int blockedByWalls = 0;        ///< sight lines and client shots a wall stopped
     int routes = 0;                ///< routes the peer's players drew round the walls
