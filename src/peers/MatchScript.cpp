@@ -774,6 +774,9 @@ struct BattleMatch::Impl {
       case net::BattleMessage670::MessageId:
         QuickMessage(static_cast<const net::BattleMessage670&>(*r.message));
         return;
+      case net::BattleMessage136::MessageId:
+        if (players && stage == Stage::Playing) DroneGunShot(static_cast<const net::BattleMessage136&>(*r.message));
+        return;
       case net::BattleMessage19::MessageId: {
         {
           std::lock_guard lock(mutex);
@@ -878,6 +881,30 @@ struct BattleMatch::Impl {
     summary.dronePoses = drone.Poses();
     summary.droneScans = drone.Scans();
     summary.droneLeaves = drone.Leaves();
+  }
+
+  // The client's drone fires its gun at the characters it has on screen: every client is told of the
+  // shot and of the living players of the other side it reached, where the client saw them.
+  void DroneGunShot(const net::BattleMessage136& shot) {
+    const PeerPlayers::Player* client = players->Find(kClientSeat);
+    auto hits = std::make_shared<net::BattleMessage137>();
+    hits->Data.Field1 = kClientSeat;
+    hits->Data.Field2 = shot.Data.Origin;
+    const auto& bones = shot.Data.BonePositions.Items();
+    const auto& ids = shot.Data.CharacterIds.Items();
+    int reached = 0;
+    for (size_t i = 0; i < std::min(bones.size(), ids.size()); ++i) {
+      const uint8_t seat = ids[i].value;
+      const PeerPlayers::Player* target = players->Find(seat);
+      if (!client || !target || !target->alive || target->side == client->side) continue;
+      hits->Data.Field3.Add(bones[i]);
+      hits->Data.Field4.Add(net::NetU8(seat));
+      ++reached;
+    }
+    Send(*hits);
+    std::lock_guard lock(mutex);
+    ++summary.droneGunShots;
+    summary.droneGunHits += reached;
   }
 
   // The peer's players' board on a slot of the map, put up and broken.

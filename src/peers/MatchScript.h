@@ -188,6 +188,8 @@ class BattleMatch {
     int dronePoses = 0;            ///< the driven car's poses (92)
     int droneScans = 0;            ///< its scans (88)
     int droneLeaves = 0;           ///< leaves (97) answered by the interaction's end (87)
+    int droneGunShots = 0;         ///< its gun's shots (136) told to every client (137)
+    int droneGunHits = 0;          ///< the players of the other side they reached
     PeerQuickMessages::Counts quickMessages;  ///< the client's quick messages and their team lines
     int statesSent = 0;            ///< players' full states (1130) sent when the client asked (159)
     int spawnStatesSent = 0;       ///< players' full states (1130) sent at the round starts

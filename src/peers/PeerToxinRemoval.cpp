@@ -36,7 +36,6 @@ PeerToxinRemoval::Messages PeerToxinRemoval::Step(double now, PeerPlayers& playe
     PeerPlayers::Player* remover = Pick(players);
     if (!remover) return {};  // waited for until one is free, or the round ends
     seat_ = remover->seat;
-    PeerPlayers::HoldAt(*remover, remover->position, remover->yaw);
     auto signal = std::make_shared<net::BattleMessage349>();
     signal->Data.Field1 = seat_;
     ++counts_.signals;
@@ -55,7 +54,6 @@ PeerToxinRemoval::Messages PeerToxinRemoval::Finish(PeerPlayers& players, bool c
   Messages out;
   PeerPlayers::Player* remover = players.Find(seat_);
   if (remover && remover->alive) {
-    remover->held = false;
     auto gun = std::make_shared<net::BattleMessage509>();
     gun->Data.Field1 = seat_;
     gun->Data.Field2.value = kGunSlot;

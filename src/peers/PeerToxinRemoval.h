@@ -1,9 +1,10 @@
 #pragma once
 // Once a match one of the peer's players clears the toxin off itself, as its
 // client does with the removal button: its client's removal report (348) is
-// relayed to every other client as the player's signal (349), the player
-// stands still for the removal's action, and once it is over its client's
-// held-item report brings the gun back (509). The remover is the first free
+// relayed to every other client as the player's signal (349), and once the
+// removal's action is over its client's held-item report brings the gun back
+// (509). The removal takes the hands, not the feet: the player walks on its
+// route meanwhile, so the rest of the match's acts keep their players and times. The remover is the first free
 // living player of the client's opponents (a mate when none is left); one
 // busy with its grenade, its second slot or a scripted act is waited for, and
 // a remover that falls or a round that ends cuts the removal short. The match

@@ -1,4 +1,4 @@
-// A peer player's toxin removal (the relayed signal, the player standing still, the gun back; a fall or
+// A peer player's toxin removal (the relayed signal, then the gun back; a fall or
 // the round's end cuts it short) and the client's drone car shot down once it is left out in the world.
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ namespace {
 
 constexpr uint8_t kClient = 1;
 
-TEST(PeerToxinRemoval, AnOpponentSignalsStandsStillAndTakesItsGunBackUnlessAFallOrTheRoundsEndCutsItShort) {
+TEST(PeerToxinRemoval, AnOpponentSignalsAndTakesItsGunBackUnlessAFallOrTheRoundsEndCutsItShort) {
   enum class Cut { None, Falls, RoundEnds };
   struct Case {
     const char* name;
@@ -41,8 +41,7 @@ TEST(PeerToxinRemoval, AnOpponentSignalsStandsStillAndTakesItsGunBackUnlessAFall
     ASSERT_NE(remover, nullptr);
     EXPECT_EQ(signal->Data.Field1.value, remover->seat);
     EXPECT_NE(remover->side, players.Find(kClient)->side) << "one of the client's opponents";
-    EXPECT_TRUE(remover->held) << "it stands still while it removes";
-    const Point3 stood = remover->position;
+    EXPECT_FALSE(remover->held) << "it walks on: the removal takes its hands, not its feet";
 
     double now = PeerToxinRemoval::kRemoveAfter + 0.1;
     if (c.cut == Cut::Falls) remover->alive = false;
@@ -58,8 +57,6 @@ TEST(PeerToxinRemoval, AnOpponentSignalsStandsStillAndTakesItsGunBackUnlessAFall
       ASSERT_NE(gun, nullptr);
       EXPECT_EQ(gun->Data.Field1.value, remover->seat);
       EXPECT_EQ(gun->Data.Field2.value, PeerToxinRemoval::kGunSlot);
-      EXPECT_FALSE(remover->held) << "it walks again";
-      EXPECT_FLOAT_EQ(remover->position.x, stood.x);
     }
     EXPECT_EQ(counts.done, c.cut == Cut::None ? 1 : 0);
     EXPECT_EQ(counts.cutShort, c.cut == Cut::None ? 0 : 1);
