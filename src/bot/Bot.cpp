@@ -19,6 +19,7 @@ using engine::Input;
 
 constexpr int kTriggerButton = 0;  // the left mouse button: the trigger
 constexpr int kAimedTriggerButton = 1;  // with the sight raised the right button fires; the left one lets go
+constexpr int kDeviceFireButton = 2;    // the middle button: the first fire control, a driven device's gun
 constexpr float kAimGain = 16;     // of the remaining angle, per second
 // A body is followed from the camera, whose shots the server checks.
 constexpr float kEyeHeight = 1.5f;
@@ -1199,7 +1200,7 @@ bool Bot::FlyDrone(const BotView& view, float deltaTime) {
   if (!pressed_) {
     // Not in the air or mid-vault: the drone is taken up only at rest.
     if (!view.settled && elapsed_ < kTapPatience) return false;
-    droneLetGo_ = droneViewed_ = droneLeft_ = false;
+    droneLetGo_ = droneViewed_ = droneLeft_ = droneFired_ = false;
     droneDriven_ = 0;
     placePressAt_ = elapsed_;
     return HoldButton(view.droneButton, "drone", view.hasDrone);
@@ -1233,13 +1234,21 @@ bool Bot::FlyDrone(const BotView& view, float deltaTime) {
     Input::SetAxis("Horizontal", s.move.x);
     Input::SetAxis("Vertical", s.move.y);
     ++stats_.droneFrames;
+    // The drone's gun is held down while driving: it fires whenever it has targets on screen.
+    Input::SetMouseButton(kDeviceFireButton, true);
+    if (!droneFired_) {
+      droneFired_ = true;
+      ++stats_.droneShots;
+    }
     return false;
   }
+  Input::SetMouseButton(kDeviceFireButton, false);
   // The leave key, as a person would press it to look through the own eyes again.
   Press(key::Period);
   droneLeft_ = true;
   ++stats_.droneLeaves;
-  Log::Info("bot: drove the drone " + std::to_string(stats_.droneFrames) + " frames; leaving it");
+  Log::Info("bot: drove the drone " + std::to_string(stats_.droneFrames) + " frames with its gun held down (" +
+            std::to_string(stats_.droneShots) + " drive(s)); leaving it");
   return false;
 }
 

@@ -181,8 +181,9 @@ struct BotStats {
   int takenBack = 0;
   /// Frames in the middle of its plan without a live character (it was down): the step waits.
   long framesWaiting = 0;
-  /// The scout drone: frames it drove a car, cars it put down, views through one, leaves.
+  /// The scout drone: frames it drove a car, drives with its gun held down, cars it put down, views, leaves.
   long droneFrames = 0;
+  int droneShots = 0;
   int dronesPlaced = 0;
   int droneViews = 0;
   int droneLeaves = 0;
@@ -453,6 +454,8 @@ class Bot {
   float droneDriven_ = 0;
   bool droneViewed_ = false;
   bool droneLeft_ = false;
+  /// The drone's gun held down this flight.
+  bool droneFired_ = false;
   LeanSide lean_ = LeanSide::None;
   int lastMotion_ = 0;  ///< the last stance seen (1, 3 or 4), 0 before the first
   int lastRawMotion_ = 0;  ///< the last motion state seen, the transitions included

@@ -34,6 +34,7 @@
 #include "bot/Bot.h"
 #include "character/core/ItemViewSetUp.h"
 #include "character/core/RemoteActionStats.h"
+#include "character/remote_device/DeviceWeapon.h"
 #include "character/items/QuickUseItemController.h"
 #include "character/local_agent/ScreenButtonInputs.h"
 #include "character/movement/DownedTally.h"
@@ -1821,6 +1822,29 @@ void ClientStage::ReportLevelParts() {
                        std::to_string(car.movedOff) + "); its scans relayed " + std::to_string(m.flight.scans) +
                        " finding " + std::to_string(m.flight.revealed) + ", the client's map marked " +
                        std::to_string(ui::BattleMapPanel::RevealsMarked()) + " revealed position(s)");
+    context_->Progress("summary: the client's drone car left out: the server's players shot it down " +
+                       std::to_string(m.carShot.shot) + " (let go " + std::to_string(m.carShot.letGo) +
+                       "); the client saw " + std::to_string(car.broken) + " car(s) broken by the server's take, " +
+                       std::to_string(car.takeSounds) + " take sound(s)");
+  }
+  {
+    // The client's own drone carries a weapon: what it did while the client looked through the drone.
+    const character::DeviceWeapon::Tally& gun = character::DeviceWeapon::GetTally();
+    context_->Progress("summary: the client's drone weapon: " + std::to_string(gun.frames) +
+                       " frame(s) looked through, at most " + std::to_string(gun.mostTargets) +
+                       " target(s) on screen, fired " + std::to_string(gun.shots) + " (with no target " +
+                       std::to_string(gun.noTarget) + "); the server told of " + std::to_string(m.droneGunShots) +
+                       " shot(s) reaching " + std::to_string(m.droneGunHits) + " player(s)");
+  }
+  {
+    // Another player's toxin removal: the relayed signal, and the auxiliary item's use its character played.
+    const peers::PeerToxinRemoval::Counts& removal = m.toxinRemoval;
+    context_->Progress("summary: another player's toxin removal: the server relayed " +
+                       std::to_string(removal.signals) + " (the gun back " + std::to_string(removal.done) +
+                       ", cut short " + std::to_string(removal.cutShort) + ", let go " +
+                       std::to_string(removal.skipped) + "); the client played " +
+                       std::to_string(character::GetRemoteActionStats().auxiliaryUses) +
+                       " auxiliary item use(s) on their characters");
   }
 }
 

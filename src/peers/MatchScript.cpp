@@ -117,6 +117,8 @@ struct BattleMatch::Impl {
   ObjectPlacements placements;
   PeerCharge charge;
   PeerSupplyPack supplyPack;
+  PeerToxinRemoval toxinRemoval;
+  PeerCarShot carShot;
   PeerBlasts blasts;
   ClientThrownCharges thrownCharges;
   ClientPlantedCharges plantedCharges;
@@ -487,6 +489,7 @@ struct BattleMatch::Impl {
     }
     if (round == 1) charge.Plan(now);
     if (round == 1) supplyPack.Plan(now);
+    if (round == 1) toxinRemoval.Plan(now);
     if (round == 1) blasts.Plan(now);
     if (round == 1) rope.Plan(now);
     if (round == 1) traversal.Plan(now);
@@ -513,6 +516,9 @@ struct BattleMatch::Impl {
     SendChargeAnswer(charge.TakeBack(placements));
     SendSupplyPack({supplyPack.EndNow(*players), {}});
     SendFlight(flight.EndNow());
+    SendToxinRemoval(toxinRemoval.EndNow(*players));
+    carShot.EndNow();
+    SendCarShot({});
     SendBlasts(blasts.RemoveAll());
     thrownCharges.Forget();
     launches.Forget();
@@ -768,6 +774,9 @@ struct BattleMatch::Impl {
       case net::BattleMessage670::MessageId:
         QuickMessage(static_cast<const net::BattleMessage670&>(*r.message));
         return;
+      case net::BattleMessage136::MessageId:
+        if (players && stage == Stage::Playing) DroneGunShot(static_cast<const net::BattleMessage136&>(*r.message));
+        return;
       case net::BattleMessage19::MessageId: {
         {
           std::lock_guard lock(mutex);
@@ -852,11 +861,16 @@ struct BattleMatch::Impl {
         drone.Scan();
         break;
       case net::BattleMessage97::MessageId:
+        // The car the client leaves stays out where the other side may shoot it down.
+        carShot.Plan(drone.Viewed(), Now());
         out = drone.Leave();
         break;
-      case net::BattleMessage94::MessageId:
-        drone.TakenBack(static_cast<uint64_t>(static_cast<const net::BattleMessage94&>(message).Data.ObjectId));
+      case net::BattleMessage94::MessageId: {
+        const auto car = static_cast<uint64_t>(static_cast<const net::BattleMessage94&>(message).Data.ObjectId);
+        drone.TakenBack(car);
+        carShot.TakenBack(car);
         break;
+      }
       default:
         return;
     }
@@ -867,6 +881,30 @@ struct BattleMatch::Impl {
     summary.dronePoses = drone.Poses();
     summary.droneScans = drone.Scans();
     summary.droneLeaves = drone.Leaves();
+  }
+
+  // The client's drone fires its gun at the characters it has on screen: every client is told of the
+  // shot and of the living players of the other side it reached, where the client saw them.
+  void DroneGunShot(const net::BattleMessage136& shot) {
+    const PeerPlayers::Player* client = players->Find(kClientSeat);
+    auto hits = std::make_shared<net::BattleMessage137>();
+    hits->Data.Field1 = kClientSeat;
+    hits->Data.Field2 = shot.Data.Origin;
+    const auto& bones = shot.Data.BonePositions.Items();
+    const auto& ids = shot.Data.CharacterIds.Items();
+    int reached = 0;
+    for (size_t i = 0; i < std::min(bones.size(), ids.size()); ++i) {
+      const uint8_t seat = ids[i].value;
+      const PeerPlayers::Player* target = players->Find(seat);
+      if (!client || !target || !target->alive || target->side == client->side) continue;
+      hits->Data.Field3.Add(bones[i]);
+      hits->Data.Field4.Add(net::NetU8(seat));
+      ++reached;
+    }
+    Send(*hits);
+    std::lock_guard lock(mutex);
+    ++summary.droneGunShots;
+    summary.droneGunHits += reached;
   }
 
   // The peer's players' board on a slot of the map, put up and broken.
@@ -922,6 +960,17 @@ struct BattleMatch::Impl {
     SendAll(ropeWindow.Step(now, *players));
     std::lock_guard lock(mutex);
     summary.ropeWindow = ropeWindow.GetCounts();
+  }
+
+  void SendToxinRemoval(const PeerPlayers::Messages& out) {
+    SendAll(out);
+    std::lock_guard lock(mutex);
+    summary.toxinRemoval = toxinRemoval.GetCounts();
+  }
+  void SendCarShot(const PeerPlayers::Messages& out) {
+    SendAll(out);
+    std::lock_guard lock(mutex);
+    summary.carShot = carShot.GetCounts();
   }
 
   // One of the peer's players flies its drone.
@@ -1144,6 +1193,8 @@ struct BattleMatch::Impl {
       if (stage == Stage::Playing) StepVault(now);
       if (stage == Stage::Playing) StepRopeWindow(now);
       if (stage == Stage::Playing) StepFlight(now);
+      if (stage == Stage::Playing) SendToxinRemoval(toxinRemoval.Step(now, *players));
+      if (stage == Stage::Playing) SendCarShot(carShot.Step(now, *players, kClientSeat));
       if (stage == Stage::Playing) StepKnockDown(now);
       if (stage == Stage::Playing) StepMateDowned(now);
       if (stage == Stage::Playing) SendBarricade(barricade.Step(now, *players, walls.Slots()));

@@ -51,6 +51,8 @@
 #include "peers/PeerMateDowned.h"
 #include "peers/PeerRope.h"
 #include "peers/PeerSupplyPack.h"
+#include "peers/PeerCarShot.h"
+#include "peers/PeerToxinRemoval.h"
 #include "peers/PeerFlight.h"
 #include "peers/PeerTraversal.h"
 #include "peers/PeerVault.h"
@@ -186,6 +188,8 @@ class BattleMatch {
     int dronePoses = 0;            ///< the driven car's poses (92)
     int droneScans = 0;            ///< its scans (88)
     int droneLeaves = 0;           ///< leaves (97) answered by the interaction's end (87)
+    int droneGunShots = 0;         ///< its gun's shots (136) told to every client (137)
+    int droneGunHits = 0;          ///< the players of the other side they reached
     PeerQuickMessages::Counts quickMessages;  ///< the client's quick messages and their team lines
     int statesSent = 0;            ///< players' full states (1130) sent when the client asked (159)
     int spawnStatesSent = 0;       ///< players' full states (1130) sent at the round starts
@@ -207,6 +211,8 @@ class BattleMatch {
     PeerKnockDown::Counts knockDown;  ///< the client's player knocked down and got up again
     PeerMateDowned::Counts mateDowned;  ///< a mate of the client's downed through the forms by the notices
     PeerFlight::Counts flight;     ///< one of the peer's players flies its drone
+    PeerToxinRemoval::Counts toxinRemoval;  ///< one of the peer's players clears the toxin off itself
+    PeerCarShot::Counts carShot;   ///< the client's drone car left out in the world, shot down
     int revives = 0;               ///< the peer's fallen players revived mid-round
     int blockedByWalls = 0;        ///< sight lines and client shots a wall stopped
     int routes = 0;                ///< routes the peer's players drew round the walls

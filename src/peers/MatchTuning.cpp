@@ -69,7 +69,6 @@ constexpr std::string_view kCarriedList =
     "the objects the characters carry, in one list for a client that joins late: the client is there from the start";
 constexpr std::string_view kObjectValues = "placed objects' values: the sample supply box and grenade carry none";
 constexpr std::string_view kPartRemovals = "part entities leaving the battle: the sample map's objects have no part entities";
-constexpr std::string_view kSceneItem = "a scene item taken by force: nobody destroys or seizes a car, and the one peer player that flies its drone takes it back itself";
 constexpr std::string_view kProp = "a list of destructible props' breaks: the map's camera breaks alone, 103, and its barrels break by piece hits, 72";
 constexpr std::string_view kConsumed = "the local player's item used up by the server: the server never spends the bot's items";
 constexpr std::string_view kLaunchResult = "a launch result for a mount or sensor item: the sample loadouts hold neither";
@@ -78,7 +77,6 @@ constexpr std::string_view kOtherThrow = "a throw's spawn or answer in another t
 constexpr std::string_view kPlacedPose = "a placed object's pose without velocity: the peer's players place nothing that moves";
 constexpr std::string_view kPlacedTrigger = "a placed item's trigger: no placed object of the sample loadouts is triggered";
 constexpr std::string_view kServerFlag = "a character's server flag, with its hint for the local player: the sample mode sets none";
-constexpr std::string_view kAuxiliary = "another player using its auxiliary item: the sample loadouts hold none";
 constexpr std::string_view kAttribute = "a character's attribute, read by the supply take-back, the control view's marker and a charge's trigger: the sample mode changes none";
 constexpr std::string_view kKeyed = "a keyed object's hand-over or link, the kinds 16 and 25: the sample loadouts carry none";
 constexpr std::string_view kTargetValue = "a target's value: the sample mode has no target that takes one";
@@ -133,7 +131,6 @@ constexpr Unsent kUnsent[] = {
     {62, kShowTarget},
     {84, kLink},
     {85, kHandsBack},
-    {96, kSceneItem},
     {98, kDrone},
     {102, kContextEvent},
     {110, kVariant},
@@ -159,7 +156,6 @@ constexpr Unsent kUnsent[] = {
     {345, kPlacedPose},
     {346, kPlacedTrigger},
     {347, kServerFlag},
-    {349, kAuxiliary},
     {356, kPlacedItem},
     {365, kAttachPlaced},
     {367, kReleaseHeld},

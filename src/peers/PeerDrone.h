@@ -37,6 +37,8 @@ class PeerDrone {
   void Scan() { ++scans_; }
   void TakenBack(uint64_t car);
 
+  /// The car the client looks through; 0 for none.
+  uint64_t Viewed() const { return viewed_; }
   int Placements() const { return placed_; }
   int Views() const { return views_; }
   int Poses() const { return poses_; }

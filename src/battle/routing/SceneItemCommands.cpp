@@ -109,7 +109,7 @@ void SceneItemTakenCommand::Execute() {
   auto* feedback = dynamic_cast<ISceneItemFeedback*>(item);
   if (feedback && LocalTake::Is(d.Field2.value, d.Field3)) feedback->PlayLocalTakeSound();
   if (feedback) feedback->PlayTakeSound();
-  if (auto* state = dynamic_cast<IProperty<prop::SetItemStateByte>*>(item)) CommandCenter::SetItemStateByte(state, true);
+  if (auto* flag = dynamic_cast<IProperty<prop::SetFlagC>*>(item)) CommandCenter::SetFlagC(flag, true);
 }
 
 void SceneItemViewCommand::Execute() {

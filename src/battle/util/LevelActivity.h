@@ -18,6 +18,8 @@ struct LevelActivity {
   int windowEntries = 0;
   int barricadesPlaced = 0;
   int barricadesBroken = 0;
+  /// Effects the broken boards played where they stood (live, not a replay's).
+  int barricadeBreakEffects = 0;
   int wallHits = 0;
   int wallBlocksBroken = 0;
   /// Broken blocks the server's state made stand again.

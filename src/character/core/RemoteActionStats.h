@@ -40,6 +40,8 @@ struct RemoteActionStats {
   /// Their board actions replayed on an opening, and the boards finished up there.
   int boardActions = 0;
   int boardsUp = 0;
+  /// Their auxiliary item's use played on their characters (a relayed toxin removal), live only.
+  int auxiliaryUses = 0;
 };
 
 RemoteActionStats& GetRemoteActionStats();

@@ -679,6 +679,8 @@ void RemoteCharacterAgent::UseAuxiliaryItem() {
   SetActiveItem(item);
   const config::EquipmentRowE* fifth = item->GetConfigE();
   CommandCenter::PlayActionWith(c, 16, 1.267f, fifth ? fifth->GetColumn2() : 1.0f);
+  const battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  if (!(session && session->IsReplaying())) ++GetRemoteActionStats().auxiliaryUses;
   if (auxiliaryHandle_) auxiliaryHandle_->Cancelled = true;
   auxiliaryHandle_ = battle::DelayedCall::RunCancellable([item] { CommandCenter::SetActive(item, false); }, 1.27f);
 }

@@ -38,6 +38,11 @@ DevicePanelModel*& PanelModel() {
 DevicePanelModel* DevicePanel::GetModel() { return PanelModel(); }
 void DevicePanel::SetModel(DevicePanelModel* model) { PanelModel() = model; }
 
+DeviceWeapon::Tally& DeviceWeapon::GetTally() {
+  static Tally tally;
+  return tally;
+}
+
 DeviceWeapon::DeviceWeapon(LocalDeviceController& owner, DeviceMagazine& magazine)
     : owner_(&owner), magazine_(&magazine) {}
 
@@ -67,6 +72,9 @@ void DeviceWeapon::Update() {
     return;
   }
   UpdateTargets();
+  Tally& tally = GetTally();
+  ++tally.frames;
+  tally.mostTargets = std::max(tally.mostTargets, static_cast<int>(targets_.size()));
   if (battle::InputState::GetInstance().Requests[1] && !ControlLock::IsLocked(owner_->GetItem())) Fire();
   RefreshStatus();
 }
@@ -173,10 +181,12 @@ void DeviceWeapon::Fire() {
     DevicePanelState prompt;
     prompt.promptKind = kNoTargetPrompt;
     Publish(prompt);
+    ++GetTally().noTarget;
     return;
   }
   if (!magazine_->CanFire()) return;
   magazine_->Consume();
+  ++GetTally().shots;
   const config::WeaponRow* row = magazine_->GetWeaponRow();
   const float now = engine::Time::time();
   if (row) {

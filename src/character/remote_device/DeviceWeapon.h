@@ -18,6 +18,15 @@ class LocalDeviceController;
 
 class DeviceWeapon {
  public:
+  /// What the weapons of this client's devices did, for the run's summary.
+  struct Tally {
+    int frames = 0;      ///< updates while looked through
+    int mostTargets = 0; ///< the most targets on screen at once
+    int shots = 0;       ///< fired at targets
+    int noTarget = 0;    ///< fire pressed with none on screen
+  };
+  static Tally& GetTally();
+
   enum StatusMode { kReady = 0, kCooling = 1, kEmpty = 2, kOff = 3 };
   static constexpr int kTargetsText = 51902;
   static constexpr int kNoTargetText = 51903;

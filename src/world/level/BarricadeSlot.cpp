@@ -361,12 +361,17 @@ void BarricadeSlot::PlayBreakEffects(Vector3 position, bool front) {
     const size_t entry = static_cast<size_t>(kBreakEffectEntries[kind]);
     const auto& first = scene->Effects.BreakEffects;
     const auto& second = scene->Effects.BreakEffectsExtra;
+    int played = 0;
     if (entry < first.size() && !first[entry].Name.empty()) {
-      battle::EffectSpawner::PlayEffect(first[entry].Name, std::nullopt, true, w, rotation, first[entry].Value);
+      played += battle::EffectSpawner::SpawnEffect(first[entry].Name, nullptr, std::nullopt, true, w, rotation,
+                                                   first[entry].Value) != nullptr;
     }
     if (entry < second.size() && !second[entry].Name.empty()) {
-      battle::EffectSpawner::PlayEffect(second[entry].Name, std::nullopt, true, w, rotation, second[entry].Value);
+      played += battle::EffectSpawner::SpawnEffect(second[entry].Name, nullptr, std::nullopt, true, w, rotation,
+                                                   second[entry].Value) != nullptr;
     }
+    battle::BattleSession* session = battle::ActiveBattle::GetSession();
+    if (!(session && session->IsReplaying())) battle::LevelActivity::Current().barricadeBreakEffects += played;
   }
   auto emitter = battle::BattleAudio::PlayAt(2, platform::SoundEventIds::Get(kBreakSoundEvent), w);
   const platform::SoundGroup& group = platform::SoundSwitchGroups::Get(kBreakSwitchGroup);

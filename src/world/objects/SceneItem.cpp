@@ -52,6 +52,12 @@ constexpr int kViewTimerEvent = 67;
 // The buff effect whose parameter names the weapon of a car's gauge.
 constexpr int kGaugeEffect = 32;
 
+// A replay plays the timeline's changes again: they were counted when they happened.
+bool Replaying() {
+  const battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  return session && session->IsReplaying();
+}
+
 float SessionNow() {
   battle::BattleSession* session = battle::ActiveBattle::GetSession();
   return session ? session->GetNow() : 0.0f;
@@ -257,6 +263,17 @@ void SceneItem::SetDestroyed(bool destroyed) {
   }
   DestroyView();
   if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->ObjectDestroyed.Raise(0, id_);
+  if (!Replaying()) ++GetRemoteCarTally().broken;
+}
+
+void SceneItem::PlayLocalTakeSound() {
+  PlayRowSound(15);
+  if (!Replaying()) ++GetRemoteCarTally().takeSounds;
+}
+
+void SceneItem::PlayTakeSound() {
+  PlayRowSound(14);
+  if (!Replaying()) ++GetRemoteCarTally().takeSounds;
 }
 
 // ---- the view ----

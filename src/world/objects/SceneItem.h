@@ -15,6 +15,7 @@
 #include "battle/buffs/StatusBoard.h"
 #include "battle/context/BattleObjects.h"
 #include "battle/BattleContext.h"
+#include "battle/commands/Properties.h"
 #include "battle/commands/TargetInterfaces.h"
 #include "battle/context/SceneItemInterfaces.h"
 #include "battle/session/Focus.h"
@@ -53,7 +54,8 @@ class SceneItem final : public battle::ISceneItem,
                         public battle::IFocusTarget,
                         public battle::ICameraTarget,
                         public battle::IShakeTarget,
-                        public settings::ICameraPostEffectTarget {
+                        public settings::ICameraPostEffectTarget,
+                        public battle::IProperty<battle::prop::SetFlagC> {
  public:
   enum ControlMode { kModeA = 0, kModeB = 1, kModeC = 2 };
   static constexpr int kDestroyedHint = 65;
@@ -78,6 +80,10 @@ class SceneItem final : public battle::ISceneItem,
   void SetInteractable(bool on);
   bool IsDestroyed() const override { return destroyed_; }
   void SetDestroyed(bool destroyed);
+  // The battle's flag of a scene item is its destroyed flag: the server's take (96) sets it through
+  // the timeline, so a replay puts the car back before it breaks again.
+  bool Get(battle::prop::SetFlagC) const override { return destroyed_; }
+  void Set(battle::prop::SetFlagC, const bool& destroyed) override { SetDestroyed(destroyed); }
   bool IsActive() const { return !destroyed_ && interactable_; }
   void Activate(float value) override;
   void Deactivate() override;
@@ -85,8 +91,8 @@ class SceneItem final : public battle::ISceneItem,
   float GetActivationValue() const { return activationValue_; }
   /// After the server's placement: the owner drives its own car freely, another player's follows the server.
   void SetupView(bool ownedLocally) override;
-  void PlayLocalTakeSound() override { PlayRowSound(15); }
-  void PlayTakeSound() override { PlayRowSound(14); }
+  void PlayLocalTakeSound() override;
+  void PlayTakeSound() override;
   /// The relayed poses of a car out in the world under the server's control; none otherwise.
   battle::ISceneItemView* GetView() override;
   /// Position, body yaw and camera yaw, pitch and roll; absent values keep the last ones.

@@ -62,6 +62,11 @@
 #include "world/scene_objects/CarriedObjects.h"
 #include "peers/CarriedItems.h"
 #include "battle/util/LevelActivity.h"
+#include "peers/PeerCarShot.h"
+#include "settings/ToolAssets.h"
+#include "world/objects/RemoteCarTally.h"
+#include "world/objects/SceneItem.h"
+#include "world/objects/SceneItemToolItem.h"
 
 namespace kestrel::battle {
 namespace {
@@ -1266,6 +1271,67 @@ TEST(PeerSupplyPack, TheSecondMateCarriesItAndWaitsForItsHandsAndALostCarrierLet
   // Once a match.
   pack.Plan(10);
   EXPECT_TRUE(pack.Step(10 + peers::PeerSupplyPack::kPlaceAfter + 1, players, placements).messages.empty());
+}
+
+// The server's relay of another player's toxin removal: its character plays the removal's action with its
+// auxiliary item in hand, and puts the item away once the action is over.
+TEST_F(RemotePlayersTest, ARelayedSignalPlaysTheAuxiliaryItemsUseAndPutsTheItemAwayAfterIt) {
+  Equipment* auxiliary = c_->GetFixedEquipment4();
+  ASSERT_NE(auxiliary, nullptr) << "the sample character carries an auxiliary item";
+  const int before = character::GetRemoteActionStats().auxiliaryUses;
+  auto signal = std::make_shared<net::BattleMessage349>();
+  signal->Data.Field1.value = kOther;
+  kestrel::testing::LogCapture log;
+  Deliver({signal});
+  Step(0.05f);
+  EXPECT_EQ(c_->GetActionId(), 16) << "the removal's action";
+  EXPECT_EQ(c_->GetSelectedEquipment(), auxiliary) << "the auxiliary item in hand";
+  EXPECT_EQ(character::GetRemoteActionStats().auxiliaryUses, before + 1);
+  for (int i = 0; i < 30; ++i) Step(0.05f);
+  EXPECT_FALSE(auxiliary->Get(prop::SetActive{})) << "put away after 1.27 s";
+  EXPECT_EQ(log.Count(engine::LogType::Error, "auxiliary"), 0u) << log.Dump();
+  EXPECT_EQ(log.Count(engine::LogType::Error, "CommandTimeline"), 0u) << log.Dump();
+}
+
+// Another player's drone car out in the world, taken by the server (shot down): the local player's own take
+// plays the extra sound, the car breaks (no view, not usable) through the timeline, and a take of a car
+// the battle does not know changes nothing.
+TEST_F(RemotePlayersTest, AServersTakeOfACarOutInTheWorldBreaksItWithItsSounds) {
+  settings::ScoutDroneSettings tool;
+  std::unique_ptr<world::SceneItemToolItem> drone;
+  {
+    kestrel::testing::LogCapture quiet;  // the sample item has no model files
+    drone = std::make_unique<world::SceneItemToolItem>(10020, c_);
+    drone->SetAsset(engine::Ref<engine::Object>(&tool));
+    drone->SetCount(1);
+    drone->Prepare();
+  }
+  ASSERT_EQ(drone->GetSceneItems().size(), 1u);
+  world::SceneItem& car = *drone->GetSceneItems()[0];
+  auto placed = std::make_shared<net::BattleMessage91>();
+  placed->Data.Field1.value = car.GetId().value;
+  placed->Data.Field2.Field1 = N({2, 0, 3});
+  {
+    kestrel::testing::LogCapture quiet;  // no view prefab in the sample data
+    Deliver({placed});
+    Step(0.05f);
+  }
+  ASSERT_TRUE(car.IsInteractable()) << "the server put the car out";
+  EXPECT_TRUE(Session().IsSceneItemUsable(car.GetId()));
+  const world::RemoteCarTally before = world::GetRemoteCarTally();
+
+  kestrel::testing::LogCapture log;
+  Deliver({peers::PeerCarShot::Take(car.GetId().value + 1, kLocal, 68),  // no such car
+           peers::PeerCarShot::Take(car.GetId().value, kLocal, 68)});
+  Step(0.05f);
+  EXPECT_TRUE(car.IsDestroyed());
+  EXPECT_EQ(car.GetViewComponent(), nullptr) << "the broken car's view went";
+  EXPECT_FALSE(Session().IsSceneItemUsable(car.GetId()));
+  const world::RemoteCarTally& after = world::GetRemoteCarTally();
+  EXPECT_EQ(after.broken, before.broken + 1);
+  EXPECT_EQ(after.takeSounds, before.takeSounds + 2) << "the local take's own sound and the take's";
+  EXPECT_EQ(log.Count(engine::LogType::Error, "CommandTimeline"), 0u) << log.Dump();
+  drone->ReleaseItem();
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "peers/PeerBarricade.h"
 #include "peers/PeerSupplyPack.h"
 #include "peers/PeerCharge.h"
+#include "peers/PeerCarShot.h"
 #include "peers/PeerDrone.h"
 #include "peers/PeerPlayers.h"
 #include "peers/VariantPoints.h"
@@ -388,6 +389,62 @@ TEST_F(MatchTest, TheClientLooksThroughItsOwnPlacedCarUntilItLeaves) {
   EXPECT_EQ(summary.dronePoses, 1);
   EXPECT_EQ(summary.droneLeaves, 1);
   EXPECT_EQ(Count(net::BattleMessage87::MessageId), 2);
+  EXPECT_EQ(summary.outOfOrder, 0);
+}
+
+// In play, the client's drone gun is answered with the shot told to every client, reaching only the living
+// players of the other side it named; the car the client then leaves is shot down by an opponent.
+TEST_F(MatchTest, TheDronesGunShotReachesOnlyOpponentsAndTheLeftCarIsShotDown) {
+  testing::LogCapture log;
+  BattleMatch::Settings settings;
+  settings.roundSeconds = 20;
+  Open(settings);
+  Login(1001);
+  ASSERT_TRUE(PumpFor(net::BattleMessage1006::MessageId));
+  const auto& start = static_cast<const net::BattleMessage1006&>(*inbox_.last[net::BattleMessage1006::MessageId]);
+  uint8_t mate = 0, opponent = 0;
+  for (const auto& e : start.Data.Field6.Items())
+    if (e.Field3.value != BattleMatch::kClientSeat) mate = e.Field3.value;
+  for (const auto& e : start.Data.Field7.Items()) opponent = e.Field3.value;
+  ASSERT_NE(mate, 0);
+  ASSERT_NE(opponent, 0);
+  client_->SendMessage(net::BattleBuildCheck::Make());
+  client_->SendMessage(net::BattleMessage1007());
+  ASSERT_TRUE(Pump([&] { return match_->GetSummary().stage == BattleMatch::Stage::Playing; }));
+
+  net::BattleMessage136 shot;
+  shot.Data.Origin.X.value = 1;
+  for (uint8_t seat : {mate, opponent}) {
+    net::NetVector3 bone;
+    bone.Y.value = static_cast<float>(seat);
+    shot.Data.BonePositions.Add(bone);
+    shot.Data.CharacterIds.Add(net::NetU8(seat));
+  }
+  client_->SendMessage(shot);
+  ASSERT_TRUE(PumpFor(net::BattleMessage137::MessageId));
+  const auto& told = static_cast<const net::BattleMessage137&>(*inbox_.last[net::BattleMessage137::MessageId]);
+  EXPECT_EQ(told.Data.Field1.value, BattleMatch::kClientSeat);
+  EXPECT_EQ(told.Data.Field2.X.value, 1.0f);
+  ASSERT_EQ(told.Data.Field4.Items().size(), 1u) << "the mate is not reached";
+  EXPECT_EQ(told.Data.Field4.Items()[0].value, opponent);
+  EXPECT_EQ(told.Data.Field3.Items()[0].Y.value, static_cast<float>(opponent)) << "where the client saw it";
+
+  const uint64_t car = PackedIdUtil::Compose(9, BattleMatch::kClientSeat, 0, 30);
+  net::BattleMessage90 placed;
+  placed.Data.ObjectId = net::NetU64(car);
+  client_->SendMessage(placed);
+  net::BattleMessage86 view;
+  view.Data.ObjectId = net::NetU64(car);
+  client_->SendMessage(view);
+  client_->SendMessage(net::BattleMessage97());
+  ASSERT_TRUE(PumpFor(net::BattleMessage96::MessageId));
+  const auto& taken = static_cast<const net::BattleMessage96&>(*inbox_.last[net::BattleMessage96::MessageId]);
+  EXPECT_EQ(taken.Data.Field1.value, car);
+  EXPECT_EQ(taken.Data.Field3.value, PeerCarShot::kShotReason);
+  const BattleMatch::Summary summary = match_->GetSummary();
+  EXPECT_EQ(summary.droneGunShots, 1);
+  EXPECT_EQ(summary.droneGunHits, 1);
+  EXPECT_EQ(summary.carShot.shot, 1);
   EXPECT_EQ(summary.outOfOrder, 0);
 }
 
