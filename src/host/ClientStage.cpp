@@ -902,6 +902,13 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   settings.strikeClientAt = std::max(0.5, roundSeconds - kStrikeBeforeRoundEnd);
   settings.spareClientSeconds = botPlanSeconds_ + kStrikeBeforeRoundEnd + peers::BattleMatch::kRoundBreakSeconds +
                                 peers::BattleMatch::kPrepSeconds;
+  if (!botPlan_ && roundSeconds >= kUnplannedStrikeRound) {
+    // Early enough for the replay and the watching of a mate to follow within the round; the peer's
+    // other fire leaves the fall to the strike.
+    settings.strikeClientAt = kUnplannedStrikeAt;
+    settings.spareClientSeconds =
+        std::max(settings.spareClientSeconds, kUnplannedStrikeAt + 2 * peers::BattleMatch::kPrepSeconds);
+  }
   settings.rounds = options.rounds;
   settings.roundSeconds = roundSeconds;
   settings.peerPlayers = options.peerPlayers;
@@ -1620,7 +1627,8 @@ void ClientStage::ReportSummary() {
     context_->Progress("summary: the client was hit " + Plural(life.hits, "time", "times") + ", died " +
                        std::to_string(life.deaths) + ", spectated " + watched + " s, back up " +
                        std::to_string(life.returns) + ", hits marked from their source " +
-                       std::to_string(ui::DamageDirectionView::GetSourcedHits()));
+                       std::to_string(ui::DamageDirectionView::GetSourcedHits()) + ", shots passing close marked " +
+                       std::to_string(ui::DamageDirectionView::GetNearShots()));
     const battle::KillReplayStats& replays = battle::GetKillReplayStats();
     char replaySeconds[64];
     std::snprintf(replaySeconds, sizeof replaySeconds, "%.1f s shown, %.1f s played", replays.seconds,

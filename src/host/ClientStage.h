@@ -95,6 +95,11 @@ class ClientStage final : public HostStage {
   /// the round's end and is cut short by the next round's start. Rounds too short for the replay's
   /// history (under about 9 s with the sample settings) go without it.
   static constexpr double kStrikeBeforeRoundEnd = 3.0;
+  /// Without a bot's plan to keep to, rounds this long or longer take the strike kUnplannedStrikeAt
+  /// seconds into the first round's play instead: the kill replay plays through (about 8 s from the
+  /// strike with the sample settings) and the client watches a mate for the rest of the round.
+  static constexpr double kUnplannedStrikeAt = 6.0;
+  static constexpr double kUnplannedStrikeRound = 18.0;
   /// The running frame at which the host lists the local player's item controllers.
   static constexpr int kControllersFrame = 10;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "core/PackedIdUtil.h"
 #include "net/battle/messages/messages_events.gen.h"
@@ -369,10 +370,13 @@ std::shared_ptr<net::IBattleMessage> PeerPlayers::Miss(const Player& shooter, co
   // player of the other side stands within the reach of a hit.
   const Point3 side = Normalised({toChest.z, 0, -toChest.x});
   const float off = 2 * kHitRadius;
-  const Point3 ways[] = {{toChest.x + side.x * off, toChest.y, toChest.z + side.z * off},
+  const Point3 ways[] = {{toChest.x, toChest.y + kNearPassHeight, toChest.z},
+                         {toChest.x + side.x * off, toChest.y, toChest.z + side.z * off},
                          {toChest.x - side.x * off, toChest.y, toChest.z - side.z * off},
                          {toChest.x, toChest.y + off, toChest.z}};
-  for (const Point3& way : ways) {
+  // The close pass over the head is for the client's player only; the peer's own players are missed wide.
+  const bool nearPass = !target.simulated;
+  for (const Point3& way : std::span(ways).subspan(nearPass ? 0 : 1)) {
     const Point3 direction = Normalised(way);
     bool clear = true;
     for (const Player& p : players_) {
@@ -382,6 +386,7 @@ std::shared_ptr<net::IBattleMessage> PeerPlayers::Miss(const Player& shooter, co
     }
     if (!clear) continue;
     ++counts_.misses;
+    if (nearPass && &way == &ways[0]) ++counts_.nearPasses;
     auto rays = std::make_shared<net::BattleMessage20>();
     rays->Data.Field1 = shooter.seat;
     net::BattleMessage20Data ray;

@@ -82,6 +82,9 @@ class PeerPlayers {
   static constexpr float kWalkSpeed = 3.0f;
   /// A shot counts as striking a player whose chest is this close to its ray.
   static constexpr float kHitRadius = 1.0f;
+  /// A miss at the client's player passes this far over its chest when nothing else stands in the way:
+  /// out of a hit's reach, but close by its eyes, so that the client hears it go by.
+  static constexpr float kNearPassHeight = 1.2f;
   static constexpr float kShotRange = 80.0f;
   /// Seconds between two position reports and between two pose reports of one player.
   static constexpr double kPositionInterval = 0.1;
@@ -150,6 +153,7 @@ class PeerPlayers {
     int shots = 0;
     /// Shots that struck nobody, relayed as the shooter's rays.
     int misses = 0;
+    int nearPasses = 0;  ///< of them, passing just over the client's player's head
     int hits = 0;
     int kills = 0;
     int positionReports = 0;

@@ -225,8 +225,10 @@ void GameMain::OnPlayerPrompt(bool show, int32_t playerId, const std::shared_ptr
     return;
   }
   battle::Views::HidePrompt(battle::PromptView::DeathNotice);
+  const std::string name = DisplayNameOf(playerId);
+  Log::InfoFormat("battle: the killer's view shows {0} (player {1})", name, playerId);
   battle::Views::OpenPrompt(battle::PromptView::Player,
-                            battle::PlayerPromptData{DisplayNameOf(playerId), 1, playerId, data, &ContextFlag});
+                            battle::PlayerPromptData{name, 1, playerId, data, &ContextFlag});
 }
 
 void GameMain::OnTimedPlayerPrompt(bool show, int32_t playerId, const std::function<engine::Vector3()>& data,

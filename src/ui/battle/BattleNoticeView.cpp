@@ -203,6 +203,7 @@ void BattleNoticeView::OnNotice(const battle::BattleNotice& notice, const std::a
       line.Text2 = NameOf(second);
       line.Text2Color = TeamColour(second);
       line.IconName = CauseIcon(notice, line.MirrorIcon);
+      Log::InfoFormat("kill feed: {0} [{1}] {2}", line.Text1, line.IconName, line.Text2);
       HintCenter::ShowRequest(line, false);
       return;
     }

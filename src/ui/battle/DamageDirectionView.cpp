@@ -250,9 +250,11 @@ void DamageDirectionView::Mark(int kind, float threshold, battle::IBattleCharact
 
 namespace {
 int sourcedHits = 0;
+int nearShots = 0;
 }  // namespace
 
 int DamageDirectionView::GetSourcedHits() { return sourcedHits; }
+int DamageDirectionView::GetNearShots() { return nearShots; }
 
 void DamageDirectionView::OnHit(battle::IBattleCharacter* victim, const std::optional<engine::Vector3>& source) {
   if (source) {
@@ -265,6 +267,8 @@ void DamageDirectionView::OnHit(battle::IBattleCharacter* victim, const std::opt
 }
 
 void DamageDirectionView::OnHitKindOne(battle::IBattleCharacter* victim, engine::Vector3 source) {
+  ++nearShots;
+  Log::InfoFormat("damage direction: a shot passing close from ({0}, {1}, {2}) marked", source.x, source.y, source.z);
   Mark(1, kKindOneThreshold, victim, source);
 }
 

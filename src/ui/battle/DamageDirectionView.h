@@ -133,6 +133,8 @@ class DamageDirectionView final : public BaseView {
   void OnHitKindOne(battle::IBattleCharacter* victim, engine::Vector3 source);
   /// The hits so far, over the process, that came with their source (each marked).
   static int GetSourcedHits();
+  /// The other directional events so far, over the process: shots of the other side passing close by.
+  static int GetNearShots();
   void PlayHitAnimation(bool on);
   static bool IsSameDirection(engine::Vector3 a, engine::Vector3 b, float threshold);
   void ShowTip(int key);

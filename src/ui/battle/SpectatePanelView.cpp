@@ -249,7 +249,11 @@ void SpectatePanelView::UpdateSlots() {
     nameText_->SetText("");
     cleared = true;
   }
-  if (changed && target_) nameText_->SetText(controller_->GetName(target_->playerIndex));
+  if (changed && target_) {
+    nameText_->SetText(controller_->GetName(target_->playerIndex));
+    Log::InfoFormat("spectate panel: watching {0} (player {1})", controller_->GetName(target_->playerIndex),
+                    static_cast<int>(target_->playerIndex));
+  }
   if (cleared || changed) {
     RefreshLoadout();
     SendToCompanion({2});

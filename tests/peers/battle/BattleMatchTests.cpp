@@ -759,7 +759,7 @@ TEST(PeerPlayers, EachThrowsItsGrenadeOnceARoundAndItLandsAndGoes) {
 TEST(PeerPlayers, AMissGoesOutAsTheShootersRayPastEveryEnemy) {
   PeerPlayers players(9, 3, 1, 1001);
   players.SpareClientUntil(1e9);
-  int rays = 0;
+  int rays = 0, closeToEyes = 0;
   for (double now = 0; now < 20; now += 0.05) {
     for (const auto& m : players.Step(now, 0.05, true)) {
       if (m->Id() != net::BattleMessage20::MessageId) continue;
@@ -779,12 +779,22 @@ TEST(PeerPlayers, AMissGoesOutAsTheShootersRayPastEveryEnemy) {
         const float along = to.x * dir.x + to.y * dir.y + to.z * dir.z;
         const Point3 off{to.x - dir.x * along, to.y - dir.y * along, to.z - dir.z * along};
         if (along > 0) EXPECT_GT(std::sqrt(off.x * off.x + off.y * off.y + off.z * off.z), PeerPlayers::kHitRadius);
+        // A miss at the client's player may pass within a metre of its eyes, where the client hears it.
+        if (!p.simulated && along > 0) {
+          const Point3 eye{to.x, to.y + 0.4f, to.z};
+          const float eyeAlong = eye.x * dir.x + eye.y * dir.y + eye.z * dir.z;
+          const Point3 eyeOff{eye.x - dir.x * eyeAlong, eye.y - dir.y * eyeAlong, eye.z - dir.z * eyeAlong};
+          if (std::sqrt(eyeOff.x * eyeOff.x + eyeOff.y * eyeOff.y + eyeOff.z * eyeOff.z) < 1.0f) ++closeToEyes;
+        }
       }
       ++rays;
     }
   }
   EXPECT_GT(rays, 0);
   EXPECT_EQ(rays, players.GetCounts().misses);
+  // Only the close passes come that near the client's eyes; the others go a player's width wide.
+  EXPECT_GT(players.GetCounts().nearPasses, 0);
+  EXPECT_EQ(closeToEyes, players.GetCounts().nearPasses);
 }
 
 TEST(PeerPlayers, TheSidesTakeEachOthersEndsWhenSwitched) {

@@ -50,6 +50,7 @@ TEST_F(DamageDirections, HitsFromNearlyOneDirectionShareAMarkerPerKind) {
   };
   for (const Case& c : {Case{0, 10, 1}, Case{0, 20, 2}, Case{1, 80, 1}, Case{1, 90, 2}}) {
     view->ClearAll();
+    const int sourced = View::GetSourcedHits(), near = View::GetNearShots();
     auto hit = [&](float angle) {
       if (c.kind == 0) context().RaiseCharacterHit(own, At(angle));
       else context().RaiseNearMiss(own, At(angle));
@@ -59,6 +60,9 @@ TEST_F(DamageDirections, HitsFromNearlyOneDirectionShareAMarkerPerKind) {
     hit(c.secondAngle);
     EXPECT_EQ(view->activeMarkers().size(), c.markers) << "kind " << c.kind << " at " << c.secondAngle;
     if (c.markers == 1) EXPECT_NEAR(view->activeMarkers()[0]->elapsed(), DirectionMarker::kRestartTime + 0.1f, 1e-4);
+    // What the run's summary counts: each event of its kind, refreshed marker or not.
+    EXPECT_EQ(View::GetSourcedHits() - sourced, c.kind == 0 ? 2 : 0);
+    EXPECT_EQ(View::GetNearShots() - near, c.kind == 1 ? 2 : 0);
   }
 }
 
