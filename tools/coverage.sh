@@ -118,6 +118,10 @@ road no-update-server --update http://127.0.0.1:9/ --update-timeout 3 --seconds 
 # The update server damages a byte of the resource list, then of a listed file.
 road update-corrupt-list --update-fault list --seconds 8
 road update-corrupt-file --update-fault file --seconds 8
+# The update server answers the version file with a server error, or has no resource list
+# (the client retries each request before the update fails).
+road update-version-error --update-fault version --seconds 25
+road update-no-list --update-fault no-list --seconds 25
 # The lobby server drops the client's connection after the sign-in; the client reconnects.
 road lobby-drop --no-update --no-match --lobby-drop --seconds 25
 

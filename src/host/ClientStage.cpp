@@ -576,14 +576,25 @@ bool ClientStage::StartUpdate(std::string& error) {
     auto files = peers::ReadReleaseFolder(bundles.string(), server.bundleFolder);
     const std::string listHash = peers::PublishRelease(*updatePeer_, layout, files, peers::ReleaseVersion{});
     root = peers::ReleaseRootAddress(*updatePeer_, layout);
-    // A bad-input run: one byte of what the server sends is damaged on the way.
+    // A bad-input run: one byte of what the server sends is damaged on the way, or
+    // the version file or the resource list cannot be had.
     if (options.updateFault == "list") {
       updatePeer_->SetFault(peers::ReleaseFilePath(layout, listHash), peers::UpdatePeer::Fault::WrongHash);
     } else if (options.updateFault == "file" && !files.empty()) {
       updatePeer_->SetFault(peers::ReleaseFilePath(layout, app::UpdateUtil::Md5OfBytes(files.front().bytes)),
                             peers::UpdatePeer::Fault::WrongHash);
+    } else if (options.updateFault == "version") {
+      updatePeer_->SetFault(peers::ReleaseVersionPath(layout), peers::UpdatePeer::Fault::ServerError);
+    } else if (options.updateFault == "no-list") {
+      updatePeer_->SetFault(peers::ReleaseFilePath(layout, listHash), peers::UpdatePeer::Fault::NotFound);
     }
-    if (!options.updateFault.empty()) context_->Progress("loopback update peer: damaging the " + options.updateFault);
+    if (options.updateFault == "version") {
+      context_->Progress("loopback update peer: answering the version file with a server error");
+    } else if (options.updateFault == "no-list") {
+      context_->Progress("loopback update peer: serving no resource list");
+    } else if (!options.updateFault.empty()) {
+      context_->Progress("loopback update peer: damaging the " + options.updateFault);
+    }
     context_->Progress("loopback update peer at " + root + " serving " + std::to_string(files.size()) + " file(s)");
   }
   engine::Scene start = engine::SceneManager::LoadScene(app::ClientBoot::kStartScene);
