@@ -84,6 +84,7 @@
 #include "net/battle/messages/messages_world.gen.h"
 #include "net/lobby/lobby.gen.h"
 #include "world/GameMain.h"
+#include "render/pool/ObjectPool.h"
 #include "world/level/LevelCensus.h"
 #include "battle/session/RemoteShotTally.h"
 #include "battle/util/LevelActivity.h"
@@ -1778,6 +1779,10 @@ void ClientStage::ReportSummary() {
 }
 
 void ClientStage::ReportLevelParts() {
+  const render::ObjectPool::Tally& pools = render::ObjectPool::GetTally();
+  context_->Progress("summary: object pools: start-up preloads " + std::to_string(pools.startupPreloads) +
+                     " (instances parked " + std::to_string(pools.preloaded) + "), spawns " +
+                     std::to_string(pools.spawns) + " (from parked instances " + std::to_string(pools.reused) + ")");
   const world::WallSegment::Tally& t = world::WallSegment::GetTally();
   context_->Progress("summary: the level's walls: segments hit " + std::to_string(t.hits) + ", broken " +
                      std::to_string(t.segmentsBroken) + " (blocks broken " + std::to_string(t.blocksBroken) +

@@ -16,6 +16,7 @@
 #include "battle/systems/BattleHints.h"
 #include "character/core/Equipment.h"
 #include "character/core/UseBindings.h"
+#include "character/items/BarricadeController.h"
 #include "character/items/RopeController.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/movement/MovementStates.h"
@@ -350,6 +351,32 @@ TEST_F(RopeControllerTest, InHandTheRopeThrowsAtOnceOrOnItsButtonAndFallsBackWit
   battle::InputState::GetInstance().RopeRequest = false;
   EXPECT_EQ(Current(), rope_->GetThrowState()) << "a window point is thrown by the button";
   EXPECT_EQ(rope_->GetThrowState()->GetResult().kind, 3);
+}
+
+
+TEST_F(RopeControllerTest, AStowedRopeLeavesAnotherItemsPendingHintAndOnlyAnAttemptSetsItsOwn) {
+  auto& hints = battle::BattleHints::GetInstance();
+  const int32_t unusable = settings::BattleSettings::GetInstance().HintTextIds.RopeUnusable;
+  ASSERT_NE(kNoTargetHint, unusable);
+  ASSERT_EQ(Current(), rope_->GetStowedState());
+  // The item in hand (a barricade with nothing to close) has said why it can't be used; the stowed rope's
+  // watch runs every frame, with and without a rope point in reach, and must leave that alone.
+  for (int32_t kind : {0, 2, 0}) {
+    triggers_[0].kind = kind;
+    hints.SetPendingHint(kNoTargetHint);
+    Frame();
+    Frame();
+    EXPECT_EQ(hints.GetPendingHint(), kNoTargetHint) << "rope point kind " << kind;
+  }
+  EXPECT_EQ(shown_, (std::vector<bool>{true, false})) << "the watch itself still runs";
+
+  // Taking the rope out is an attempt: without a point it names its own reason.
+  triggers_[0].kind = 0;
+  rope_->GetEquipState()->EnterWith({}, false, false);
+  Frame(0.25f);
+  ASSERT_EQ(Current(), rope_->GetNoTargetState());
+  EXPECT_EQ(hints.GetPendingHint(), unusable);
+  hints.SetPendingHint(0);
 }
 
 }  // namespace

@@ -46,6 +46,7 @@
 #include "script/exports/Exports.h"
 #include "settings/BattleSettings.h"
 #include "render/culling/RayCulledRenderer.h"
+#include "render/pool/ObjectPool.h"
 #include "render/walls/WallAsset.h"
 #include "settings/SceneSettings.h"
 #include "settings/ToolAssets.h"
@@ -100,6 +101,7 @@ void ClientBoot::RegisterTypes() {
   engine::RegisterPhysicsComponents();
   engine::RegisterRenderComponents();
   render::RegisterCullingComponents();
+  render::ObjectPool::Register();
   battle::RegisterBattleSceneComponents();
   settings::RegisterFeatureComponents();
   world::RegisterWallComponents();

@@ -17,7 +17,8 @@ std::string LevelActivity::Describe() const {
          n(bodyBounces) + ", decals placed " + n(decalsPlaced) + ", rag-dolls " + n(ragdolls) +
          ", carried objects " + n(carriedObjects) + " (let go " + n(carriedLetGo) + "), rope throws from the ground " +
          n(ropeThrowsOfKind[0]) + ", a roof " + n(ropeThrowsOfKind[1]) + ", indoors " + n(ropeThrowsOfKind[2]) +
-         ", a railing " + n(ropeThrowsOfKind[3]);
+         ", a railing " + n(ropeThrowsOfKind[3]) + ", culled renderers released by broken walls " +
+         n(culledRenderersReleased);
 }
 
 }  // namespace kestrel::battle

@@ -22,6 +22,8 @@ struct LevelActivity {
   int barricadeBreakEffects = 0;
   int wallHits = 0;
   int wallBlocksBroken = 0;
+  /// Ray-culled renderers that a broken wall took out of the culling (shown for good).
+  int culledRenderersReleased = 0;
   /// Broken blocks the server's state made stand again.
   int wallBlocksRepaired = 0;
   /// Times a changed wall's mesh was rebuilt by the battle's visibility manager.

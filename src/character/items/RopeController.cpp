@@ -104,7 +104,7 @@ IRopeItem* RopeController::GetRopeItem() const {
   return rope;
 }
 
-bool RopeController::FindRopeTarget(IRopeTrigger*& trigger, RopeTargetResult& result) {
+bool RopeController::FindRopeTarget(IRopeTrigger*& trigger, RopeTargetResult& result, bool setHint) {
   trigger = nullptr;
   result = {};
   IRopeTargetFinder* finder = owner_->GetMovementWorld().ropeFinder;
@@ -119,13 +119,13 @@ bool RopeController::FindRopeTarget(IRopeTrigger*& trigger, RopeTargetResult& re
       input.trigger = t;
       if (finder->Find(input, result)) {
         trigger = t;
-        Hints().SetPendingHint(0);
+        if (setHint) Hints().SetPendingHint(0);
         return true;
       }
       result = {};
     }
   }
-  Hints().SetPendingHint(Settings().HintTextIds.RopeUnusable);
+  if (setHint) Hints().SetPendingHint(Settings().HintTextIds.RopeUnusable);
   return false;
 }
 
@@ -148,7 +148,8 @@ bool RopeController::CanAutoThrow(const RopeTargetResult& result) const {
 bool RopeController::WatchStowed(bool wasShown) {
   IRopeTrigger* trigger = nullptr;
   RopeTargetResult result;
-  const bool shown = CanUseNow() && owner_->ActiveStateAllowsUse() && FindRopeTarget(trigger, result);
+  // Only a watch: the pending hint belongs to whatever item the player is trying to use.
+  const bool shown = CanUseNow() && owner_->ActiveStateAllowsUse() && FindRopeTarget(trigger, result, false);
   bool running = false;
   if (shown) {
     running = owner_->GetMotionState() == 2;

@@ -102,9 +102,10 @@ class RopeController final : public EquipmentController {
 
   /// The rope item; an item of another class is logged and gives null.
   IRopeItem* GetRopeItem() const;
-  /// The first of the agent's rope triggers (destroyed ones skipped) the finder finds a rope point for; the
-  /// pending hint is then none, else the no-rope-point hint.
-  bool FindRopeTarget(IRopeTrigger*& trigger, RopeTargetResult& result);
+  /// The first of the agent's rope triggers (destroyed ones skipped) the finder finds a rope point for. With
+  /// `setHint` (a real attempt) the pending hint is then none, else the no-rope-point hint; the stowed rope's
+  /// watch leaves the shared pending hint to the item in hand.
+  bool FindRopeTarget(IRopeTrigger*& trigger, RopeTargetResult& result, bool setHint = true);
   /// Whether the stowed rope may throw by itself at the result now (every condition in order).
   bool CanAutoThrow(const RopeTargetResult& result) const;
   /// The stowed state's watch: the shown flag and the automatic throw.

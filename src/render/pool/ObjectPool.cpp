@@ -4,7 +4,10 @@
 
 #include "core/ListPool.h"
 #include "core/Log.h"
+#include "engine/ComponentRegistry.h"
 #include "engine/Player.h"
+#include "engine/Resources.h"
+#include "engine/SerializedFields.h"
 
 namespace kestrel::render {
 
@@ -36,6 +39,44 @@ Ref<ObjectPool> ObjectPool::GetInstance() {
 
 bool ObjectPool::HasInstance() { return static_cast<bool>(Slot()); }
 
+Ref<Transform> ObjectPool::ParkRoot() {
+  if (parkRoot_) return parkRoot_;
+  if (!gameObject()->activeSelf()) return transform();
+  Ref<GameObject> parked = GameObject::Create("Parked");
+  parked->SetActive(false);
+  parked->transform()->SetParent(transform(), false);
+  parkRoot_ = parked->transform();
+  return parkRoot_;
+}
+
+void ObjectPool::Register() {
+  engine::ComponentRegistry::Register<ObjectPool>("ObjectPool");
+  engine::SerializedFields::Of<ObjectPool>("ObjectPool")
+      .Field("StartupMode", &ObjectPool::startupMode)
+      .Custom("StartupPools", [](ObjectPool& pool, const engine::FieldValue& v) {
+        if (!v.IsArray()) return false;
+        std::vector<StartupPool> pools;
+        for (size_t i = 0; i < v.size(); ++i) {
+          const engine::FieldValue entry = v.At(i);
+          StartupPool p;
+          std::string path;
+          if (!entry.Member("PreloadCount").Get(p.PreloadCount) || !entry.Member("Prefab").Get(path)) {
+            Log::Error("ObjectPool: start-up pool " + std::to_string(i) + " needs a count and a prefab path: " +
+                       entry.Dump());
+            continue;
+          }
+          p.Prefab = engine::Resources::Load<GameObject>(path);
+          if (!p.Prefab) {
+            Log::Error("ObjectPool: no prefab at '" + path + "' for start-up pool " + std::to_string(i));
+            continue;
+          }
+          pools.push_back(std::move(p));
+        }
+        pool.startupPools = std::move(pools);
+        return true;
+      });
+}
+
 void ObjectPool::Awake() {
   Slot() = Ref<ObjectPool>(this);
   if (startupMode == kPreloadOnAwake) PreloadStartupPools();
@@ -45,10 +86,21 @@ void ObjectPool::Start() {
   if (startupMode == kPreloadOnStart) PreloadStartupPools();
 }
 
+ObjectPool::Tally& ObjectPool::GetTally() {
+  static Tally tally;
+  return tally;
+}
+
 void ObjectPool::PreloadStartupPools() {
   if (preloaded_) return;
   preloaded_ = true;
-  for (const StartupPool& p : startupPools) EnsurePool(p.Prefab, p.PreloadCount);
+  if (startupPools.empty()) return;
+  ++GetTally().startupPreloads;
+  for (const StartupPool& p : startupPools) {
+    const bool fresh = p.Prefab && !HasPool(p.Prefab);
+    EnsurePool(p.Prefab, p.PreloadCount);
+    if (fresh) GetTally().preloaded += CountPooled(p.Prefab);
+  }
 }
 
 bool ObjectPool::HasPool(const Ref<GameObject>& prefab) const { return prefab && parked_.count(prefab->GetInstanceID()); }
@@ -73,7 +125,7 @@ void ObjectPool::EnsurePool(const Ref<GameObject>& prefab, int preloadCount) {
   std::vector<Ref<GameObject>>& list = ListOf(prefab);
   list.reserve(static_cast<size_t>(preloadCount));
   for (int i = 0; i < preloadCount; ++i) {
-    Ref<GameObject> instance = Object::Instantiate(prefab, transform(), false);
+    Ref<GameObject> instance = Object::Instantiate(prefab, ParkRoot(), false);
     if (instance) list.push_back(instance);
   }
 }
@@ -91,8 +143,10 @@ Ref<GameObject> ObjectPool::Spawn(const Ref<GameObject>& prefab, engine::Vector3
     instance = list.back();
     list.pop_back();
   }
+  ++GetTally().spawns;
+  if (instance) ++GetTally().reused;
   // Made under the inactive root, so it wakes only where it is placed.
-  if (!instance) instance = Object::Instantiate(prefab, transform(), false);
+  if (!instance) instance = Object::Instantiate(prefab, ParkRoot(), false);
   if (!instance) return nullptr;
   uint64_t order = nextOrder_++;
   spawned_[order] = Spawned{instance, prefab};
@@ -111,7 +165,7 @@ Ref<GameObject> ObjectPool::SpawnStatic(const Ref<GameObject>& prefab, engine::V
 
 void ObjectPool::Park(const Ref<GameObject>& instance, const Ref<GameObject>& prefab) {
   // The local pose is kept, so a parent's scale does not creep into the instance.
-  instance->transform()->SetParent(transform(), false);
+  instance->transform()->SetParent(ParkRoot(), false);
   ListOf(prefab).push_back(instance);
 }
 
@@ -119,7 +173,7 @@ void ObjectPool::Despawn(const Ref<GameObject>& instance) {
   if (!instance) return;
   auto it = orderOf_.find(instance->GetInstanceID());
   if (it == orderOf_.end()) {
-    if (instance->transform()->parent() == transform()) return;  // already parked: a second recycle
+    if (instance->transform()->parent() == ParkRoot()) return;  // already parked: a second recycle
     Object::Destroy(instance);
     return;
   }

@@ -34,6 +34,17 @@ struct StartupPool {
 
 class ObjectPool final : public engine::Behaviour {
  public:
+  /// Its name and fields for scene files: StartupMode, StartupPools ([{"PreloadCount": n, "Prefab": path}]).
+  static void Register();
+
+  /// What the pools of the process did, for the run's summary.
+  struct Tally {
+    int startupPreloads = 0;  ///< pool objects that ran their start-up preload with at least one entry
+    int preloaded = 0;        ///< instances those preloads parked
+    int spawns = 0;
+    int reused = 0;  ///< spawns served by a parked instance rather than a new one
+  };
+  static Tally& GetTally();
   template <class T>
   using List = std::vector<engine::Ref<T>>;
   static constexpr const char* kRootName = "ObjectPool";
@@ -248,8 +259,12 @@ class ObjectPool final : public engine::Behaviour {
   /// collected first so the map stays unchanged while it is walked.
   void DespawnWhere(const engine::Ref<engine::GameObject>& prefab);
   static engine::Ref<ObjectPool>& Slot();
+  /// Where free instances wait: the pool's own object while it is inactive (the accessor's pool), else an
+  /// inactive child made on first need, so a pool placed active in a scene never leaves them awake.
+  engine::Ref<engine::Transform> ParkRoot();
 
   bool preloaded_ = false;
+  engine::Ref<engine::Transform> parkRoot_;
 
   // Keyed by instance id: a freed object's address may come back for another one.
   std::unordered_map<int, std::vector<engine::Ref<engine::GameObject>>> parked_;  // prefab -> parked

@@ -11,6 +11,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "render/culling/RayCulledRenderer.h"
 #include "render/scene/LightmapSet.h"
 #include "config/ConfigTables.h"
 #include "config/tables/map_tables.gen.h"
@@ -76,6 +77,7 @@ LevelCensus LevelCensus::Of(const engine::Scene& scene) {
       for (const auto& record : *set->lights)
         if (record.light && record.light->bakingOutput.isBaked) ++c.bakedLights;
     }
+    c.culledRenderers += static_cast<int>(root->GetComponentsInChildren<render::RayCulledRenderer>(true).size());
     for (const auto& area : root->GetComponentsInChildren<MapAreaVolume>()) {
       if (!area->IsListed()) continue;
       ++c.mapAreas;
@@ -95,7 +97,7 @@ std::string LevelCensus::Describe() const {
   return std::to_string(colliders) + " colliders, " + std::to_string(triggers) + " triggers, " +
          std::to_string(bodies) + " bodies, " + std::to_string(controllers) + " character controllers, " + std::to_string(cameras) + " cameras, " +
          std::to_string(plateSlots) + " plate slots (" + std::to_string(platesUp) + " with its plate up), " +
-         std::to_string(lightingSets) + " baked lighting set(s) (" + std::to_string(bakedLights) + " light(s) baked), " + std::to_string(mapAreas) + " map area(s) (" + areaNames + ")" + (floors.empty() ? "; no floors" : "; floors at " + floors + " m");
+         std::to_string(lightingSets) + " baked lighting set(s) (" + std::to_string(bakedLights) + " light(s) baked), " + std::to_string(mapAreas) + " map area(s) (" + areaNames + "), " + std::to_string(culledRenderers) + " ray-culled renderer(s)" + (floors.empty() ? "; no floors" : "; floors at " + floors + " m");
 }
 
 }  // namespace kestrel::world

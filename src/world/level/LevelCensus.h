@@ -24,6 +24,8 @@ struct LevelCensus {
   int bakedLights = 0;
   /// Map areas that joined the main game's area list, and their names ("unnamed" for a name row without text).
   int mapAreas = 0;
+  /// Renderers the visibility probe may hide (ray-culled).
+  int culledRenderers = 0;
   std::string areaNames;
   /// The battle map's floor boundaries the sound emitters are placed against ("" for none).
   std::string floors;
@@ -32,7 +34,7 @@ struct LevelCensus {
   /// The loaded scene of that name; an empty census when none is loaded.
   static LevelCensus OfScene(const std::string& name);
   /// "N colliders, T triggers, B bodies, C character controllers, V cameras, S plate slots (P with its plate up),
-  /// L baked lighting set(s) (K light(s) baked), A map area(s) (names, ...); floors at H, ... m" (or "; no floors").
+  /// L baked lighting set(s) (K light(s) baked), A map area(s) (names, ...), R ray-culled renderer(s); floors at H, ... m" (or "; no floors").
   std::string Describe() const;
 };
 

@@ -122,6 +122,7 @@ bool DestructibleWall::CheckBlock(int block, const char* what) const {
 void DestructibleWall::MarkBroken() {
   broken_ = true;
   if (Ref<render::RayCulledRenderer> culled = GetComponent<render::RayCulledRenderer>()) {
+    if (culled->enabled()) ++battle::LevelActivity::Current().culledRenderersReleased;
     culled->ResetVisible();
     culled->SetEnabled(false);
   }

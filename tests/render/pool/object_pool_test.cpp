@@ -8,9 +8,12 @@
 #include "engine/Clock.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Player.h"
+#include "engine/Resources.h"
+#include "engine/SerializedAsset.h"
 #include "render/PrefabSpawner.h"
 #include "render/pool/PrefabRegistry.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace kestrel::render {
 namespace {
@@ -349,6 +352,60 @@ TEST_F(ObjectPoolTest, TheRegistryNamesPrefabsOnceAndClearEmptiesTheirPools) {
 
   PrefabRegistry::Register("Bolt", prefabObject, 4);
   EXPECT_EQ(ObjectPool::CountPooledStatic(prefab), 0) << "the empty pool entry stays, nothing is preloaded";
+}
+
+
+// A pool placed in a scene file preloads on start and keeps its free instances asleep, though its own object
+// stays active; a bad start-up entry is named and skipped.
+TEST_F(ObjectPoolTest, APoolPlacedInASceneFileParksItsStartupInstancesAsleep) {
+  kestrel::testing::TempDir dir;
+  const auto root = engine::Resources::Root();
+  engine::Resources::SetRoot(dir.path());
+  dir.Write("pool/bolt.prefab",
+            R"({"kind": "prefab", "name": "Bolt", "root": {"name": "Bolt", "components": [{"type": "Projectile"}]}})");
+  ObjectPool::Register();
+  auto scene = engine::SerializedAsset::Parse(R"({"kind": "scene", "name": "Pools", "objects": [
+    {"name": "ScenePool", "components": [{"type": "ObjectPool", "fields": {"StartupMode": 1, "StartupPools": [
+      {"PreloadCount": 2, "Prefab": "pool/bolt"}, {"PreloadCount": 1, "Prefab": "pool/none"}, {"Prefab": "pool/bolt"}]}}]}]})");
+  ASSERT_TRUE(scene);
+  const ObjectPool::Tally before = ObjectPool::GetTally();
+  std::vector<Ref<GameObject>> roots;
+  {
+    kestrel::testing::LogCapture log;
+    roots = scene->Instantiate();
+    EXPECT_TRUE(log.Contains("no prefab at 'pool/none'")) << log.Dump();
+    EXPECT_TRUE(log.Contains("needs a count and a prefab path")) << log.Dump();
+  }
+  ASSERT_EQ(roots.size(), 1u);
+  Ref<ObjectPool> pool = roots[0]->GetComponent<ObjectPool>();
+  ASSERT_TRUE(pool);
+  ASSERT_EQ(pool->startupPools.size(), 1u);
+  Ref<GameObject> bolt = pool->startupPools[0].Prefab;
+  EXPECT_EQ(ObjectPool::GetInstance(), pool);
+  EXPECT_EQ(pool->CountPooled(bolt), 0) << "mode 1 waits for its start";
+  Frame();
+  ASSERT_EQ(pool->CountPooled(bolt), 2);
+  EXPECT_TRUE(roots[0]->activeSelf());
+  ObjectPool::List<GameObject> parked;
+  for (const Ref<GameObject>& p : pool->CollectPooled(bolt, parked, false)) {
+    EXPECT_FALSE(p->activeInHierarchy());
+    EXPECT_EQ(p->GetComponent<Projectile>()->enables, 0) << "a free instance never wakes";
+  }
+  EXPECT_EQ(ObjectPool::GetTally().startupPreloads, before.startupPreloads + 1);
+  EXPECT_EQ(ObjectPool::GetTally().preloaded, before.preloaded + 2);
+
+  Ref<GameObject> out = ObjectPool::SpawnStatic(bolt, {1, 0, 0}, Quaternion::identity(), parent->transform(), false);
+  ASSERT_TRUE(out);
+  EXPECT_TRUE(out->activeInHierarchy());
+  EXPECT_EQ(out->GetComponent<Projectile>()->enables, 1);
+  EXPECT_EQ(ObjectPool::GetTally().reused, before.reused + 1);
+  ObjectPool::DespawnStatic(out);
+  EXPECT_FALSE(out->activeInHierarchy()) << "parked asleep again";
+  EXPECT_EQ(pool->CountPooled(bolt), 2);
+
+  for (Ref<GameObject>& r : roots) engine::Object::DestroyImmediate(r);
+  engine::Resources::UnloadAll();
+  engine::Resources::SetRoot(root);
 }
 
 }  // namespace

@@ -386,6 +386,12 @@ TEST_F(DepotMapTest, TheBreachWallsBlocksComeFromItsFracturePrefabAndAHitBreaksO
   EXPECT_TRUE(wall->decalSettings->holeMaterial);
   EXPECT_FALSE(wall->decalSettings->crackPrefab);
   EXPECT_FLOAT_EQ(wall->decalSettings->crackScale, 0.15f);
+  // Whole, the wall's renderer is one the visibility probe may hide; broken, it stays shown for good.
+  Ref<render::RayCulledRenderer> culled = wall->GetComponent<render::RayCulledRenderer>();
+  ASSERT_TRUE(culled) << "placed on the breach wall";
+  EXPECT_EQ(LevelCensus::OfScene("depot").culledRenderers, 1);
+  ASSERT_TRUE(culled->enabled());
+  culled->SetHidden(true);
   {
     kestrel::testing::LogCapture quiet;  // the break effects want the battle's effect pools
     wall->HitBlock(1, {-2.5f, 1.5f, 2.9f});
@@ -396,6 +402,10 @@ TEST_F(DepotMapTest, TheBreachWallsBlocksComeFromItsFracturePrefabAndAHitBreaksO
   EXPECT_FALSE(wall->GetColliders()[1]->enabled());
   EXPECT_EQ(battle::LevelActivity::Current().wallHits, 1);
   EXPECT_EQ(battle::LevelActivity::Current().wallBlocksBroken, 1);
+  EXPECT_FALSE(culled->enabled()) << "a broken wall leaves the culling";
+  EXPECT_FALSE(culled->IsHidden());
+  EXPECT_TRUE(wall->GetComponent<engine::Renderer>()->enabled());
+  EXPECT_EQ(battle::LevelActivity::Current().culledRenderersReleased, 1);
   engine::Physics::SyncTransforms();
   const int shots = Settings().LayerMasks.ShotLayers;
   engine::RaycastHit hit;
