@@ -52,6 +52,8 @@ Client& TheClient() {
           // One long round: the battle goes on through every measured frame.
           o.rounds = 1;
           o.roundSeconds = 3600;
+          // Every repetition measures the same battle: the client's player stays up.
+          o.spareClient = true;
         },
         "battle session started by the server's clock");
     kestrel::bench::AtEnd([] {

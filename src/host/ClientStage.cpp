@@ -921,6 +921,10 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
     settings.spareClientSeconds =
         std::max(settings.spareClientSeconds, kUnplannedStrikeAt + 2 * peers::BattleMatch::kPrepSeconds);
   }
+  if (options.spareClient) {
+    settings.strikeClientAt = -1;
+    settings.spareClientSeconds = (roundSeconds + 2 * peers::BattleMatch::kPrepSeconds) * std::max(1, options.rounds);
+  }
   settings.rounds = options.rounds;
   settings.roundSeconds = roundSeconds;
   settings.peerPlayers = options.peerPlayers;

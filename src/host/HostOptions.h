@@ -50,6 +50,9 @@ struct HostOptions {
   bool roundSecondsGiven = false;
   int peerPlayers = 3;
   uint64_t seed = 1;
+  /// The peer's fire wounds the client's player all match long and never takes it down
+  /// (no command-line option: a measured battle that must stay the same frame after frame).
+  bool spareClient = false;
   /// The loopback peers send bad input after a normal start (the client's error paths).
   bool hostilePeer = false;
   /// Lobby matches played one after another before the run stops (with

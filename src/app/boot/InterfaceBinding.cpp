@@ -22,7 +22,6 @@
 #include "script/exports/Exports.h"
 #include "session/LinkStates.h"
 #include "ui/ToggleIndexSelector.h"
-#include "ui/battle/SmallWidgets.h"
 #include "ui/CaptureUtil.h"
 #include "ui/CopyTextOnClick.h"
 #include "ui/AlertQueue.h"
@@ -511,20 +510,6 @@ void OpenToggleIndexSelector(lua_State* L) {
           [](ToggleIndexSelector& s, std::shared_ptr<Event> e) { s.Selected = std::move(e); });
 }
 
-// The element the scripts' layout functions make: its points, whether masks
-// clip it, and whether one clips it at a point (world units).
-void OpenScriptGraphic(lua_State* L) {
-  using ui::ScriptGraphic;
-  Class<ScriptGraphic, engine::Graphic>(L, "ScriptGraphic")
-      .Method("AddPoint", [](ScriptGraphic& g, float x, float y) { g.points.push_back({x, y}); })
-      .Method("ClearPoints", [](ScriptGraphic& g) { g.points.clear(); })
-      .Property("PointCount", [](const ScriptGraphic& g) { return static_cast<int>(g.points.size()); })
-      .Property("Setting", [](const ScriptGraphic& g) { return g.setting; })
-      .Property("maskable", [](const ScriptGraphic& g) { return g.maskable; },
-                [](ScriptGraphic& g, bool on) { g.maskable = on; })
-      .Method("IsClippedAt", [](const ScriptGraphic& g, float x, float y) { return g.IsClippedAt({x, y}); });
-}
-
 // Captures reach the scripts as byte strings; the gallery's result as a flag.
 void OpenCapture(lua_State* L) {
   using ui::CaptureUtil;
@@ -583,7 +568,6 @@ void Open(lua_State* L) {
   OpenIconDisplayLoader(L);
   OpenHintBinding(L);
   OpenToggleIndexSelector(L);
-  OpenScriptGraphic(L);
   OpenCapture(L);
   using ui::UIColors;
   Class<UIColors>(L, "UIColors")

@@ -12,6 +12,7 @@
 #include "util/HudLayoutElement.h"
 #include "ui/ViewCommands.h"
 #include "ui/ViewManager.h"
+#include "ui/battle/SmallWidgets.h"
 #include "ui/misc/SmallViews.h"
 #include "ui/panels/settings/SensitivitySettingsPage.h"
 #include "app/boot/ServerClockTexts.h"
@@ -119,6 +120,16 @@ void ScriptGameService::Open(lua_State* L) {
   script::binding::Class<engine::Text, engine::Graphic>(L, "Text")
       .Property("text", [](const engine::Text& t) { return t.text(); },
                 [](engine::Text& t, std::string text) { t.SetText(std::move(text)); });
+  // The element the layout functions make: its points, whether masks clip it,
+  // and whether one clips it at a point (world units).
+  script::binding::Class<ui::ScriptGraphic, engine::Graphic>(L, "ScriptGraphic")
+      .Method("AddPoint", [](ui::ScriptGraphic& g, float x, float y) { g.points.push_back({x, y}); })
+      .Method("ClearPoints", [](ui::ScriptGraphic& g) { g.points.clear(); })
+      .Property("PointCount", [](const ui::ScriptGraphic& g) { return static_cast<int>(g.points.size()); })
+      .Property("Setting", [](const ui::ScriptGraphic& g) { return g.setting; })
+      .Property("maskable", [](const ui::ScriptGraphic& g) { return g.maskable; },
+                [](ui::ScriptGraphic& g, bool on) { g.maskable = on; })
+      .Method("IsClippedAt", [](const ui::ScriptGraphic& g, float x, float y) { return g.IsClippedAt({x, y}); });
   script::binding::Class<ScriptApi::DetailRecord>(L, "ScriptApi.DetailRecord")
       .Constructor<>()
       .Method("Get", [](const ScriptApi::DetailRecord& r, int i) { return i >= 0 && i < 5 ? r.values[i] : 0; })

@@ -143,7 +143,6 @@ StowMotion* StowingEquipmentView::GetStow() {
 void StowingEquipmentView::CreateStow() {
   engine::Ref<StowMotion> old = stow_;
   stow_ = nullptr;
-  character::Character* c = GetCharacter();
   engine::Ref<engine::Transform> target = GetAttachParent();
   if (!target) {
     Log::ErrorFormatWithContext(this, "StowingEquipmentView: {0} finds no item object on its character's view",
