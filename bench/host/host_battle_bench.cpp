@@ -52,6 +52,7 @@ Client& TheClient() {
           // One long round: the battle goes on through every measured frame.
           o.rounds = 1;
           o.roundSeconds = 3600;
+          o.roundSecondsGiven = true;  // not the bot plan's own round length
           // Every repetition measures the same battle: the client's player stays up.
           o.spareClient = true;
         },
