@@ -31,14 +31,7 @@ void PeerMateDowned::EndNow(PeerPlayers& players) {
 PeerPlayers::Messages PeerMateDowned::Step(double now, PeerPlayers& players) {
   if (phase_ == Phase::Idle || now < dueAt_) return {};
   if (phase_ == Phase::Planned) {
-    const int clientSide = players.ClientSide();
-    seat_ = 0;
-    for (const PeerPlayers::Player& p : players.All()) {
-      if (p.simulated && p.alive && !p.held && p.side == clientSide) {
-        seat_ = p.seat;
-        break;
-      }
-    }
+    seat_ = players.FreeMateOfClient(PeerPlayers::End::First);
     PeerPlayers::Player* mate = seat_ ? players.Find(seat_) : nullptr;
     if (!mate) {
       ++counts_.givenUp;

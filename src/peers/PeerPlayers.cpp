@@ -287,6 +287,17 @@ int PeerPlayers::ClientSide() const {
   return 0;
 }
 
+uint8_t PeerPlayers::FreeMateOfClient(End end) const {
+  const int clientSide = ClientSide();
+  uint8_t seat = 0;
+  for (const Player& p : players_) {
+    if (!p.simulated || !p.alive || p.held || p.side != clientSide) continue;
+    seat = p.seat;
+    if (end == End::First) break;
+  }
+  return seat;
+}
+
 PeerPlayers::Messages PeerPlayers::Fire(Player& shooter, Player& target, const Point3& origin,
                                         const Point3& direction, bool relayShot, bool mayKill) {
   Messages out;

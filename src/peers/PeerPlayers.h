@@ -228,6 +228,10 @@ class PeerPlayers {
   static void ReleaseAt(Player& p, const Point3& at, double now);
   /// The client's side (0 without the client's player).
   int ClientSide() const;
+  /// A living mate of the client's player that no act holds, the first or the last in the
+  /// players' order (the scripted acts pick from both ends); 0 for none.
+  enum class End { First, Last };
+  uint8_t FreeMateOfClient(End end) const;
 
   /// Between rounds: nobody walks or reports, only objects already thrown land and go. A
   /// report sent then would reach the client after the next round's start had placed them.

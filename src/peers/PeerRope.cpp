@@ -35,11 +35,7 @@ PeerPlayers::Messages PeerRope::Step(double now, PeerPlayers& players) {
   if (phase_ == Phase::Idle || (phase_ == Phase::Planned && now < setOutAt_)) return {};
   if (phase_ == Phase::Planned) {
     // The last living mate of the client's player: the first ones are the other scripts' picks.
-    const int clientSide = players.ClientSide();
-    seat_ = 0;
-    for (const PeerPlayers::Player& p : players.All()) {
-      if (p.simulated && p.alive && !p.held && p.side == clientSide) seat_ = p.seat;
-    }
+    seat_ = players.FreeMateOfClient(PeerPlayers::End::Last);
     if (!seat_) {
       GiveUp();
       return {};
