@@ -938,28 +938,12 @@ struct BattleMatch::Impl {
     summary.level = levelHits.GetCounts();
   }
 
-  void StepRope(double now) {
-    SendAll(rope.Step(now, *players));
+  // A scripted act of the peer's players: its messages go out and its counts into the summary.
+  template <class Act, class Counts>
+  void StepAct(double now, Act& act, Counts& counts) {
+    SendAll(act.Step(now, *players));
     std::lock_guard lock(mutex);
-    summary.rope = rope.GetCounts();
-  }
-
-  void StepTraversal(double now) {
-    SendAll(traversal.Step(now, *players));
-    std::lock_guard lock(mutex);
-    summary.traversal = traversal.GetCounts();
-  }
-
-  void StepVault(double now) {
-    SendAll(vault.Step(now, *players));
-    std::lock_guard lock(mutex);
-    summary.vault = vault.GetCounts();
-  }
-
-  void StepRopeWindow(double now) {
-    SendAll(ropeWindow.Step(now, *players));
-    std::lock_guard lock(mutex);
-    summary.ropeWindow = ropeWindow.GetCounts();
+    counts = act.GetCounts();
   }
 
   void SendToxinRemoval(const PeerPlayers::Messages& out) {
@@ -979,12 +963,6 @@ struct BattleMatch::Impl {
     SendAll(out);
     std::lock_guard lock(mutex);
     summary.flight = flight.GetCounts();
-  }
-
-  void StepMateDowned(double now) {
-    SendAll(mateDowned.Step(now, *players));
-    std::lock_guard lock(mutex);
-    summary.mateDowned = mateDowned.GetCounts();
   }
 
   // In the last round, once the client's player is done (as the settings say when that is).
@@ -1188,15 +1166,15 @@ struct BattleMatch::Impl {
       if (stage == Stage::Playing) SendThrownCharges(thrownCharges.Step(now));
       if (stage == Stage::Playing) SendLaunches(launches.Step(now));
       if (stage == Stage::Playing) StepHunt(now);
-      if (stage == Stage::Playing) StepRope(now);
-      if (stage == Stage::Playing) StepTraversal(now);
-      if (stage == Stage::Playing) StepVault(now);
-      if (stage == Stage::Playing) StepRopeWindow(now);
+      if (stage == Stage::Playing) StepAct(now, rope, summary.rope);
+      if (stage == Stage::Playing) StepAct(now, traversal, summary.traversal);
+      if (stage == Stage::Playing) StepAct(now, vault, summary.vault);
+      if (stage == Stage::Playing) StepAct(now, ropeWindow, summary.ropeWindow);
       if (stage == Stage::Playing) StepFlight(now);
       if (stage == Stage::Playing) SendToxinRemoval(toxinRemoval.Step(now, *players));
       if (stage == Stage::Playing) SendCarShot(carShot.Step(now, *players, kClientSeat));
       if (stage == Stage::Playing) StepKnockDown(now);
-      if (stage == Stage::Playing) StepMateDowned(now);
+      if (stage == Stage::Playing) StepAct(now, mateDowned, summary.mateDowned);
       if (stage == Stage::Playing) SendBarricade(barricade.Step(now, *players, walls.Slots()));
       if (stage == Stage::Playing) SendAll(buffs.Step(now));
       if (stage == Stage::Playing) SendAll(cameraWatch.Step(now, CameraStands(cameraWatch.GetCamera())));
