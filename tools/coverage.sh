@@ -99,6 +99,12 @@ if has_option --character; then
   # The launcher's: its launched rounds fly, hit and are stopped and ended by the server.
   road battle-launcher --battle --bot 1 --character 6860 --seconds "$seconds"
 fi
+# A round without a bot: the early strike, the kill replay played through and a mate watched.
+road battle-spectate --battle --rounds 1 --round-seconds 20 --seconds "$seconds"
+if has_option --restart; then
+  # The settings' restart button pressed once after the sign-in: the session reset and signed in again.
+  road restart --no-update --no-match --restart --seconds 30
+fi
 if has_option --matches; then
   # The second match plays the objective points' mode (its variant session, points and capture).
   road two-matches --bot --matches 2 --seconds $((seconds * 2))
