@@ -1653,7 +1653,8 @@ void ClientStage::ReportSummary() {
                        std::to_string(replays.cameraKind) + (replays.cameraFocused ? " in its own view, " : " through the director, ") +
                        replaySeconds + "), back to live time " +
                        std::to_string(replays.finished) + ", too short for one " + std::to_string(replays.tooShort) +
-                       ", cut short by the next round's start " + std::to_string(replays.cutByRound));
+                       ", cut short by the next round's start " + std::to_string(replays.cutByRound) +
+                       ", undecided at the next round's start " + std::to_string(replays.undecided));
     context_->Progress("summary: commands taken back for replays " + battle::DescribePreparedForReplay(replays));
     const auto& f = world::ThrowableObjectWrapper::GetRemoteFlights();
     context_->Progress("summary: remote throws seen " + std::to_string(f.thrown) + " (flight reports " +

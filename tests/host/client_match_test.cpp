@@ -87,13 +87,15 @@ TEST(ClientMatch, TheWholeRoadAgainstThePeersEndsBackInTheLobbyWithItsSummary) {
   ASSERT_FALSE((m = Line(text, "its deaths ([0-9]+), hits on it ([0-9]+)\\)")).empty()) << text;
   EXPECT_EQ(Number(m, 1), 1);
   EXPECT_GE(Number(m, 2), 3);
-  // Rounds of 4 s are shorter than the replay's history: the death goes straight to spectating.
-  ASSERT_FALSE((m = Line(text, "summary: kill replays ([0-9]+) .*, back to live time ([0-9]+), too short for one ([0-9]+)"))
+  // Rounds of 4 s are shorter than the replay's history: the death goes straight to spectating, unless
+  // on a slow machine it came so late that the next round began during its freeze frame.
+  ASSERT_FALSE((m = Line(text, "summary: kill replays ([0-9]+) .*, back to live time ([0-9]+), too short for one ([0-9]+), "
+                               "cut short by the next round's start [0-9]+, undecided at the next round's start ([0-9]+)"))
                    .empty())
       << text;
   EXPECT_EQ(Number(m, 1), 0);
   EXPECT_EQ(Number(m, 2), 0);
-  EXPECT_EQ(Number(m, 3), 1);
+  EXPECT_EQ(Number(m, 3) + Number(m, 4), 1) << Line(text, "summary: kill replays .*").at(0);
   // The last round's end finishes the battle: its last kill is not replayed in so short a round,
   // or the round saw none.
   ASSERT_FALSE((m = Line(text, "summary: final-kill replays ([0-9]+) \\(not replayed: no final kill ([0-9]+), a mode "

@@ -406,6 +406,11 @@ void BattleSession::ReturnLocalPlayer() {
     FinishReplay();
   }
   EndReplay();
+  if (killReplayCall_ && !killReplayCall_->Cancelled) {
+    // Died too near the round's end for the freeze frame to end before the next round's start.
+    ++GetKillReplayStats().undecided;
+    Log::Info("battle: no kill replay, the next round started before it was decided");
+  }
   Cancel(killReplayCall_);
   killerPortrait_.reset();
   context_->ToggleKillerView(false, 0, nullptr);

@@ -16,6 +16,7 @@ struct KillReplayStats {
   double playedSeconds = 0;   ///< the last one's time from its start to its end, on the engine clock
   int tooShort = 0;           ///< kills whose battle was too short for a replay
   int cutByRound = 0;         ///< of the started ones, those the next round's start cut short
+  int undecided = 0;          ///< kills whose freeze frame the next round's start cut off, so none was decided
   bool playing = false;       ///< one is playing now
   /// Commands taken back for a replay (kill or final-kill), by kind, namespaces left out.
   std::map<std::string, int> prepared;
