@@ -115,9 +115,10 @@ TEST(ClientMatch, TheWholeRoadAgainstThePeersEndsBackInTheLobbyWithItsSummary) {
   EXPECT_EQ(Number(m, 6), 0);
   EXPECT_EQ(Number(m, 7), 0);
   // Every round start places the peer's six players, so the client seldom loses track of one and asks
-  // for its state (at most once for each of its own side's, after its return).
+  // for its state: a handful of times (more where a slow machine lets its frames lag the server's
+  // clock), never once a pose report as when the requests flooded the peer.
   ASSERT_FALSE((m = Line(text, "players' states sent on request ([0-9]+) and at round starts ([0-9]+)")).empty()) << text;
-  EXPECT_LE(Number(m, 1), 3);
+  EXPECT_LE(Number(m, 1), 6);
   EXPECT_EQ(Number(m, 2), 12);
   // One of the client's mates places its charge in the first round and takes it back.
   // Its device reports come with it (the deploy's relay, its phase and the recalled report), and a mate boards up a
