@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/ArrayPool.h"
-#include "presentation/graph/GraphStats.h"
 
 namespace kestrel {
 
@@ -72,7 +71,8 @@ void Blend1DNode::ApplyWeights() {
       break;
     }
   }
-  GraphRunStats::BlendLine& line = GetGraphRunStats().blends1D[asset_->Parameter.Name];
+  if (!stats_) stats_ = &GetGraphRunStats().blends1D[asset_->Parameter.Name];
+  GraphRunStats::BlendLine& line = *stats_;
   line.peak = std::max(line.peak, v);
   const int top = e.back().ChildIndex;
   if (Valid(top, n) && GetCachedWeight(top) < 0.5f && w[top] >= 0.5f) ++line.topReached;

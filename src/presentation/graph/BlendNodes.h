@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/animgraph/GraphNodeBases.h"
+#include "presentation/graph/GraphStats.h"
 #include "presentation/graph/NodeAssets.h"
 
 namespace kestrel {
@@ -31,6 +32,10 @@ class Blend1DNode final : public MotionMixerNode<Blend1DNode, Blend1DAsset> {
  protected:
   bool NeedsWeightUpdate() override;
   void ApplyWeights() override;
+
+ private:
+  // The run's line for this blend's parameter, found once (the stats' map keeps its entries).
+  GraphRunStats::BlendLine* stats_ = nullptr;
 };
 
 /// Gradient bands over entries in a plane; pairs of entries at one position
