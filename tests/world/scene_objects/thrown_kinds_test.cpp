@@ -141,12 +141,13 @@ TEST_F(ThrownKinds, AnotherPlayersImpactObjectGoesOffWhereTheRelayedReportPutsIt
     net::BattleMessage439 m;
     m.Data.Field1.ObjectId = o.GetId().value;
     m.Data.Field1.Field2.Field2 = {net::NetF32(at.x), net::NetF32(at.y), net::NetF32(at.z)};
-    server.Peer().Send(m);
+    return server.Deliver(m);
   };
-  relay(*own, {5, 0, 5});
-  relay(*theirs, {2, 0.1f, 3});
+  // Both reports are in before any frame passes: on a busy machine the own one, still flying, would
+  // otherwise reach its own end while the relay is on its way.
+  ASSERT_TRUE(relay(*own, {5, 0, 5}));
+  ASSERT_TRUE(relay(*theirs, {2, 0.1f, 3}));
   for (int i = 0; i < 100 && theirs->GetGoOffCount() == 0; ++i) {
-    server.Pump([] { return true; });
     Session().Update();
     Frames(1);
   }
