@@ -2,7 +2,9 @@
 // with the loopback battle match of four peer players a side on the sample
 // map (eight characters at the start with the local one), the bot playing the
 // battle road's plan and the battle screen's views open, ticked at 30 frames a
-// second on the host's clock beside the same frame loop with nothing in it.
+// second on the host's clock beside the same frame loop with nothing in it and
+// beside the same battle's frame with the local agent and the bot held (what
+// the local player's agent, its controllers and the bot cost is the difference).
 // The run fails (an error and a non-zero exit) when the battle measured is not
 // that one: a character or the local agent missing, the bot or the heads-up
 // views not running, or an error logged. Each iteration
@@ -96,6 +98,42 @@ void Fail(benchmark::State& state, const std::string& why) {
   kestrel::bench::FailRun();
 }
 
+// One measured frame of the running battle.
+void RunFrame(benchmark::State& state, Client& client, std::string& error) {
+  FrameInfo f;
+  f.frame = ++client.frames;
+  f.deltaTime = Host::kFrameInterval;
+  if (client.stage.Frame(f, error) == FrameResult::Failed) state.SkipWithError(error.c_str());
+}
+
+// The same battle with the local agent's frame and the bot held: the rest of the battle frame.
+void BattleFrame_WithoutLocalAgent(benchmark::State& state) {
+  Client& client = TheClient();
+  std::string error;
+  kestrel::battle::BattleSession* session = kestrel::world::GameMain::GetInstance().GetSession();
+  if (const std::string why = Shortfall(client, 0, 0); !why.empty()) {
+    Fail(state, "before the measured frames: " + why);
+    return;
+  }
+  const uint64_t agentFramesBefore = session->GetLocalAgentFrames();
+  session->HoldLocalAgent(true);
+  client.stage.HoldBot(true);
+  FrameLoop(state, [&] { RunFrame(state, client, error); });
+  client.stage.HoldBot(false);
+  session = kestrel::world::GameMain::GetInstance().GetSession();
+  if (!session) {
+    Fail(state, "after the measured frames: no battle session is running");
+    return;
+  }
+  session->HoldLocalAgent(false);
+  if (session->GetLocalAgentFrames() != agentFramesBefore) {
+    Fail(state, "the local agent ran " + std::to_string(session->GetLocalAgentFrames() - agentFramesBefore) +
+                    " frames while it was held");
+    return;
+  }
+  if (const std::string why = Shortfall(client, 0, 0); !why.empty()) Fail(state, "after the measured frames: " + why);
+}
+
 void BattleFrame(benchmark::State& state) {
   Client& client = TheClient();
   std::string error;
@@ -109,12 +147,7 @@ void BattleFrame(benchmark::State& state) {
   // Under callgrind the counts start with the battle's first running frame.
   CALLGRIND_ZERO_STATS;
 #endif
-  FrameLoop(state, [&] {
-    FrameInfo f;
-    f.frame = ++client.frames;
-    f.deltaTime = Host::kFrameInterval;
-    if (client.stage.Frame(f, error) == FrameResult::Failed) state.SkipWithError(error.c_str());
-  });
+  FrameLoop(state, [&] { RunFrame(state, client, error); });
 #ifdef CALLGRIND_DUMP_STATS
   // The measured frames in a dump of their own: the stop at exit is not the frame.
   CALLGRIND_DUMP_STATS;
@@ -135,4 +168,5 @@ void BattleFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BattleFrame_Baseline)->UseManualTime()->Iterations(Frames(300))->Unit(benchmark::kMicrosecond);
+BENCHMARK(BattleFrame_WithoutLocalAgent)->UseManualTime()->Iterations(Frames(300))->Unit(benchmark::kMicrosecond);
 BENCHMARK(BattleFrame)->UseManualTime()->Iterations(Frames(300))->Unit(benchmark::kMicrosecond);

@@ -518,6 +518,8 @@ BotView ObserveLocalCharacter() {
   if (const character::Character* c = local->GetCharacterRef()) view.yaw = c->GetViewRotation().eulerAngles().y;
   view.pitch = local->GetUpwardPitch();
   view.eyes = origin;
+  if (const character::Character* c = local->GetCharacterRef()) view.recoil = c->GetRecoilOffset().y;
+  view.downwardLooksTaken = local->GetDownwardLooksTaken();
   character::EquipmentController* held = local->GetHeldController();
   if (auto* weapon = dynamic_cast<character::WeaponController*>(held); weapon && weapon->GetWeaponItem()) {
     view.magazine = weapon->GetAmmoBlock().First;

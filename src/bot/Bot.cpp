@@ -346,6 +346,8 @@ void Bot::Frame(const BotView& view, float deltaTime) {
     tapDown_ = false;
   }
   Play(view, deltaTime);
+  lastRecoil_ = view.recoil;
+  if (view.present) stats_.recoilTaken = view.downwardLooksTaken;
   ApplyLook();
   PublishTouches();
 }
@@ -631,6 +633,11 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
         stats_.secondWeaponFireMode = view.fireMode;
       }
       Trigger(pulling);
+      // The sight climbing with the kick is pulled down again, as a person's thumb does.
+      if (pulling && view.recoil > lastRecoil_) {
+        look_.y -= std::min(view.recoil * kRecoilPull, kMostRecoilPull);
+        ++stats_.recoilPulls;
+      }
       return false;
     }
     case StepKind::Reload: {

@@ -115,6 +115,10 @@ struct BotView {
   bool throwReleased = false;
   /// The fire mode the held weapon's trigger enters (1 automatic, 4 single shots, ...); 0 without a weapon.
   int fireMode = 0;
+  /// How far the gun's kick has lifted the sight (degrees up), and the downward looks the gun in hand
+  /// took into its kick so far (the view did not turn for them).
+  float recoil = 0;
+  int downwardLooksTaken = 0;
   /// The screen's buttons of loadout slots 1 and 2 (index 0 and 1); null while not shown.
   engine::Ref<engine::GameObject> slotButtons[2];
   /// The battle map on the screen (a tap opens the full map) and the full map's close button; null while
@@ -223,6 +227,10 @@ struct BotStats {
   /// Trigger pulls with the second loadout place's weapon in hand, and its fire mode then.
   int secondWeaponPulls = 0;
   int secondWeaponFireMode = 0;
+  /// Frames it pulled the aim down against the kick while the trigger was held, and the downward looks
+  /// the gun took into its kick by the last frame it saw.
+  int recoilPulls = 0;
+  int recoilTaken = 0;
   /// Reloads begun from a partial magazine, and the rounds the last of them began with.
   int partialReloads = 0;
   int partialReloadFrom = -1;
@@ -430,6 +438,11 @@ class Bot {
   float elapsed_ = 0;
   /// The two-sight rifle's mode when it was last in hand; -1 before that.
   int lastSightMode_ = -1;
+  /// The sight's lift by the kick in the last frame: a person pulls down while it climbs.
+  float lastRecoil_ = 0;
+  /// The share of the climb seen that the pull against the kick takes back, and its most per frame (degrees).
+  static constexpr float kRecoilPull = 0.5f;
+  static constexpr float kMostRecoilPull = 2.0f;
   float duration_ = 0;
   float burst_ = 0;
   float pause_ = 0;

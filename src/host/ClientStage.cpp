@@ -1067,6 +1067,13 @@ void ReportBotWeapons(HostContext& context, const bot::BotStats& s) {
                    std::to_string(s.chargePresses) + "; shields put down " + std::to_string(s.shieldsPlaced) + ", wires laid " + std::to_string(s.wiresLaid) + ", planted charges put on a wall " + std::to_string(s.chargesPlanted) + " (set off " + std::to_string(s.chargesSetOff) + " with " + std::to_string(s.setOffPresses) + " trigger press(es)), supply packs put down " + std::to_string(s.suppliesPut) + ", interceptors mounted " + std::to_string(s.interceptorsMounted));
 }
 
+// The bot's thumb against the kick, and what the gun in hand took of it.
+void ReportRecoilPulls(HostContext& context, const bot::BotStats& s) {
+  context.Progress("bot: pulled the aim down against the kick in " + Plural(s.recoilPulls, "frame", "frames") +
+                   "; downward looks the gun took into its recoil (the view kept its pitch): " +
+                   std::to_string(s.recoilTaken));
+}
+
 // The fourth sample character's kit as the bot used it.
 void ReportBotKit(HostContext& context, const bot::BotStats& s) {
   if (!s.primedPresses && !s.bracePresses) return;
@@ -1355,6 +1362,7 @@ void ClientStage::FollowBattle() {
                            " time(s) (straight up from lying " + std::to_string(stats.stoodFromProne) + ")");
         ReportBotWeapons(*context_, stats);
         ReportBotKit(*context_, stats);
+        ReportRecoilPulls(*context_, stats);
         ReportBotSight(*context_, stats);
         ReportBotSightUpSwitches(*context_, stats);
         ReportQuickAction(*context_, stats);
@@ -1990,7 +1998,13 @@ void ClientStage::InputFrame() {
   } else {
     lastPosition_.reset();
   }
-  if (bot_ && battleStep_ == BattleStep::Running) bot_->Frame(view, static_cast<float>(engine::Time::deltaTime()));
+  if (bot_ && battleStep_ == BattleStep::Running && !botHeld_)
+    bot_->Frame(view, static_cast<float>(engine::Time::deltaTime()));
+}
+
+void ClientStage::HoldBot(bool held) {
+  if (held && !botHeld_ && bot_) bot_->ReleaseAll();
+  botHeld_ = held;
 }
 
 void ClientStage::ReportBattleSummary() {

@@ -107,6 +107,9 @@ class ClientStage final : public HostStage {
   bool Start(HostContext& context, std::string& error) override;
   FrameResult Frame(const FrameInfo& frame, std::string& error) override;
   void Stop() override;
+  /// While held the bot sets no input (it lets go of everything once): the battle bench's frame without
+  /// the player.
+  void HoldBot(bool held);
 
  private:
   bool StartUpdate(std::string& error);
@@ -196,6 +199,7 @@ class ClientStage final : public HostStage {
   bool countingRequests_ = false;
   bool reportedBattleSummary_ = false;
   bool botReported_ = false;
+  bool botHeld_ = false;
   double travelled_ = 0;
   std::optional<engine::Vector3> lastPosition_;
   /// The battle frame at which the bot's plan ended (0 without a bot).

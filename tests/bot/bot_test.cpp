@@ -180,6 +180,35 @@ TEST(Bot, AFireStepWaitsForTheRoundsPlay) {
   EXPECT_EQ(run.bot.StepIndex(), 1u);
 }
 
+// The sight climbing with the kick while the trigger is held is pulled down by half the climb seen (the look
+// axis is in half degrees); a sight that settles back, and one kicked while the trigger is let go, are left.
+TEST(Bot, PullsTheAimDownWhileTheKickLiftsTheSightDuringABurst) {
+  BotRun run(Parse(R"({"jitter": 0, "steps": [{"do": "fire", "bursts": 2, "burst": 0.5, "pause": 1.5, "seconds": 5},
+                                               {"do": "wait", "seconds": 10}]})"),
+             1);
+  run.world = false;
+  run.view.recoil = 0.4f;
+  run.Run(1);
+  ASSERT_TRUE(run.frames.back().trigger);
+  EXPECT_FLOAT_EQ(run.frames.back().lookY, -0.1f) << "a pull of 0.2 degrees";
+  run.view.recoil = 10;
+  run.Run(1);
+  EXPECT_FLOAT_EQ(run.frames.back().lookY, -1.0f) << "at most 2 degrees a frame";
+  run.view.recoil = 9;
+  run.Run(1);
+  EXPECT_FLOAT_EQ(run.frames.back().lookY, 0) << "settling back";
+  EXPECT_EQ(run.bot.Stats().recoilPulls, 2);
+  run.view.downwardLooksTaken = 2;
+  run.Run(30);
+  EXPECT_FALSE(run.frames.back().trigger);
+  run.view.recoil = 12;
+  run.Run(1);
+  EXPECT_FLOAT_EQ(run.frames.back().lookY, 0) << "the trigger let go between the bursts";
+  EXPECT_EQ(run.bot.StepIndex(), 0u);
+  EXPECT_EQ(run.bot.Stats().recoilPulls, 2);
+  EXPECT_EQ(run.bot.Stats().recoilTaken, 2);
+}
+
 TEST(Bot, WalksTowardAPointInItsOwnFrameAndStopsThere) {
   BotRun run(Parse(R"({"jitter": 0, "steps": [{"do": "walk", "to": [10, 0], "radius": 1, "seconds": 60},
                                                {"do": "wait", "seconds": 60}]})"),

@@ -6,6 +6,7 @@
 # the local character walked at least a metre; the default plan climbs the loading dock's anchor, throws
 # the rope at the depot's east wall, enters its ground window from the rope and vaults back out; its burst
 # at the yard wall breaks a segment and a camera behind it; it stands up with the screen's crouch and prone buttons.
+# While its bursts kick, it pulls the aim down and the gun takes those looks into its recoil.
 set -u
 kinds=$1
 shift
@@ -22,6 +23,7 @@ for pattern in "bot: plan 'default' of [0-9]+ steps, seed" "bot: finished its pl
                "summary: the level's walls: segments hit [1-9][0-9]*, broken [1-9][0-9]* .*cameras broken [1-9]" \
                "bot: stood up with the screen's buttons: from a crouch [1-9][0-9]* time\\(s\\), from lying [1-9]" \
                "summary: battle scene depot: .*, 2 plate slots \\(1 with its plate up\\)" \
+               "bot: pulled the aim down against the kick in [1-9][0-9]* frames?; downward looks the gun took into its recoil \\(the view kept its pitch\\): [1-9]" \
                "stopped cleanly"; do
   printf '%s\n' "$out" | grep -Eq -- "$pattern" || fail "no line matching: $pattern"
 done

@@ -238,7 +238,7 @@ void BattleSession::Update() {
       if (agent && agent != local) agent->Tick();
     }
     // Its frame reads this frame's input, which the main game clears after the session's update.
-    if (local && local->IsLive()) {
+    if (local && local->IsLive() && !localAgentHeld_) {
       local->Tick();
       ++localAgentFrames_;
     }

@@ -392,6 +392,9 @@ class BattleSession {
   static IBattleAgent* GetLocalAgent();
   /// The frames in which Update ran the local agent (its engine update is the session's).
   uint64_t GetLocalAgentFrames() const { return localAgentFrames_; }
+  /// While held, Update leaves the local agent out: the battle's frame without it (what the battle bench
+  /// measures beside the whole frame).
+  void HoldLocalAgent(bool held) { localAgentHeld_ = held; }
   /// Whether the local player may look through cameras: not while its character
   /// is on team 1 and the context's server value (the mode value) is 1.
   static bool IsCameraAccessAllowed();
@@ -647,6 +650,7 @@ class BattleSession {
   DelayedCall::Handle battleResultCall_;
   bool started_ = false;
   uint64_t localAgentFrames_ = 0;
+  bool localAgentHeld_ = false;
   RoundState roundState_;
   bool roundPending_ = false;
   bool objectStatePending_ = false;

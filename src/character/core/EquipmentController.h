@@ -209,6 +209,12 @@ class EquipmentController : public EquipmentLogic {
   }
   virtual float GetAimFactorB() { return 1.0f; }
   virtual int32_t GetAimFlag() { return 0; }
+  /// The look update offers the item a downward turn of `amount` degrees (from `pitch`, within
+  /// `range`); true when the item takes it itself and the view's pitch is to stay.
+  virtual bool TakeDownwardLook(float amount, float pitch, float range) {
+    (void)amount, (void)pitch, (void)range;
+    return false;
+  }
   virtual engine::Vector2 GetPlanarOffset() { return {}; }
   virtual bool IsSwitchReady() { return false; }
   /// Whether the held item is to lower the hands before this controller's item is taken up.

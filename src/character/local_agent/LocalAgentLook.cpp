@@ -121,7 +121,11 @@ void LocalCharacterAgent::DriveLook(LookDriver driver) {
   // movement follows and the pose the peers see all turn with it; the sectors are about the frame's 0.
   const engine::Vector3 e = c->GetAimOffsetAngles();
   const float p = Signed(e.x);
-  const float pitch = -std::clamp(-(p - delta.y), lookLimits_.x, lookLimits_.y);
+  // A downward look the item in hand takes (a gun's kick eating it) leaves the pitch where it is; the
+  // settings sector's look has no such hook.
+  const bool taken = !settingsSector && delta.y < 0 && held_ && held_->TakeDownwardLook(-delta.y, p, 180);
+  if (taken) ++downwardLooksTaken_;
+  const float pitch = taken ? p : -std::clamp(-(p - delta.y), lookLimits_.x, lookLimits_.y);
   const float turned = engine::Mathf::Repeat(e.y + delta.x, 360);
   float yaw = e.y + delta.x;
   switch (driver) {

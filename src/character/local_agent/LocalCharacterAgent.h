@@ -699,6 +699,8 @@ class LocalCharacterAgent : public CharacterAgent {
   void UpdateLookAnchor() { DriveLook(LookDriver::kAnchor); }
   LookDriver GetLastLookDriver() const { return lastLook_; }
   int32_t GetLookUpdateCount() const { return lookUpdates_; }
+  /// Downward looks the item in hand took itself (the pitch stayed).
+  int32_t GetDownwardLooksTaken() const { return downwardLooksTaken_; }
   /// The default pitch limits, and the rotation and look targets to the character's rotation.
   void ResetLookLimits();
   void SetLookLimits(engine::Vector2 limits) { lookLimits_ = limits; }
@@ -1210,6 +1212,7 @@ class LocalCharacterAgent : public CharacterAgent {
   float lastMoveSpeed_ = 0;
   LookDriver lastLook_ = LookDriver::kNone;
   int32_t lookUpdates_ = 0;
+  int32_t downwardLooksTaken_ = 0;
   engine::Vector2 lookLimits_{-80, 80};
   int32_t lastTip_ = 0;
   bool sprintBlocked_ = false;

@@ -291,6 +291,11 @@ bool WeaponController::AbsorbRecoil(float amount) {
   return true;
 }
 
+bool WeaponController::TakeDownwardLook(float amount, float pitch, float range) {
+  (void)pitch, (void)range;
+  return AbsorbRecoil(amount);
+}
+
 // ---- the shot ----
 
 float WeaponController::NextShotTime(float scheduled) const {

@@ -108,6 +108,8 @@ class WeaponController : public HeldItemController {
   void UpdateRecoil();
   /// A downward look eats vertical recoil during the kick when the settings allow it.
   virtual bool AbsorbRecoil(float amount);
+  /// A downward look while the gun kicks goes into its recoil (`AbsorbRecoil`).
+  bool TakeDownwardLook(float amount, float pitch, float range) override;
   /// The checksum of the row's fire, spread and recoil values the shot requests carry.
   static uint32_t ComputeIntegrityValue(const config::WeaponRow* row);
   void PlayAction(int32_t actionId, battle::FloatPair parameters);

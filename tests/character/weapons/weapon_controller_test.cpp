@@ -185,6 +185,58 @@ TEST_F(WeaponControllerTest, ALookDownAbsorbsLessThanTheVerticalRecoilOnlyDuring
   enabled = false;
 }
 
+// The player's downward look during the kick: the gun takes it as recoil, so the view's pitch stays.
+TEST_F(WeaponControllerTest, ADownwardLookDuringTheKickGoesIntoTheRecoilAndLeavesThePitch) {
+  bool& enabled = const_cast<settings::BattleSettings&>(settings::BattleSettings::GetInstance()).ItemGroupB.Flag;
+  WeaponController& w = MakeWeapon();
+  const auto pitch = [this] {
+    const float x = c_->GetAimOffsetAngles().x;
+    return x > 180 ? x - 360 : x;
+  };
+  battle::InputState& in = Input();
+  Frame(0.5f);
+  w.Fire(0, 2);
+  Frame(0.05f);
+  ASSERT_NEAR(c_->GetRecoilOffset().y, 0.5f, 1e-4f);
+
+  // Switched off: the look turns the view down (Euler pitch grows downward).
+  in.LookDelta = {0, -0.1f};
+  float before = pitch();
+  agent_->ApplyLook();
+  EXPECT_NEAR(pitch(), before + 0.1f, 1e-3f);
+  EXPECT_NEAR(c_->GetRecoilOffset().y, 0.5f, 1e-4f);
+
+  enabled = true;
+  const int32_t taken = agent_->GetDownwardLooksTaken();
+  in.LookDelta = {0, -0.2f};
+  before = pitch();
+  agent_->ApplyLook();
+  EXPECT_NEAR(pitch(), before, 1e-4f) << "the gun took the look";
+  EXPECT_NEAR(c_->GetRecoilOffset().y, 0.3f, 1e-4f);
+  EXPECT_EQ(agent_->GetDownwardLooksTaken(), taken + 1);
+
+  // An upward look, and the settings sector's look, are never offered to the gun.
+  in.LookDelta = {0, 0.1f};
+  agent_->ApplyLook();
+  EXPECT_NEAR(pitch(), before - 0.1f, 1e-3f);
+  in.LookDelta = {0, -0.1f};
+  agent_->ApplyLookSettingsSector();
+  EXPECT_NEAR(pitch(), before, 1e-3f);
+  EXPECT_NEAR(c_->GetRecoilOffset().y, 0.3f, 1e-4f);
+
+  // More than the recoil left, or after the kick: the view turns.
+  in.LookDelta = {0, -0.5f};
+  agent_->ApplyLook();
+  EXPECT_NEAR(pitch(), before + 0.5f, 1e-3f);
+  Frame(0.1f);
+  in.LookDelta = {0, -0.01f};
+  agent_->ApplyLook();
+  EXPECT_NEAR(pitch(), before + 0.51f, 1e-3f);
+  EXPECT_EQ(agent_->GetDownwardLooksTaken(), taken + 1);
+  in.LookDelta = {};
+  enabled = false;
+}
+
 TEST_F(WeaponControllerTest, TheFireButtonsEndSprintAndRunWhileARoundIsReady) {
   WeaponController& w = MakeWeapon();
   Frame();
