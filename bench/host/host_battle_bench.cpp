@@ -4,7 +4,8 @@
 // battle road's plan and the battle screen's views open, ticked at 30 frames a
 // second on the host's clock beside the same frame loop with nothing in it and
 // beside the same battle's frame with the local agent and the bot held (what
-// the local player's agent, its controllers and the bot cost is the difference).
+// the local player's agent, its controllers and the bot cost is the difference;
+// the whole frame's counter vs_without_agent is its CPU over that frame's).
 // The run fails (an error and a non-zero exit) when the battle measured is not
 // that one: a character or the local agent missing, the bot or the heads-up
 // views not running, or an error logged. Each iteration
@@ -106,6 +107,14 @@ void RunFrame(benchmark::State& state, Client& client, std::string& error) {
   if (client.stage.Frame(f, error) == FrameResult::Failed) state.SkipWithError(error.c_str());
 }
 
+// The process's CPU per frame over a frame loop (the sleeps between frames cost none).
+double CpuPerFrame(benchmark::State& state, double cpuBefore) {
+  return state.iterations() ? (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore) / static_cast<double>(state.iterations())
+                            : 0;
+}
+// What the frame without the local agent cost, for the whole frame's ratio to it.
+double withoutAgentCpu = 0;
+
 // The same battle with the local agent's frame and the bot held: the rest of the battle frame.
 void BattleFrame_WithoutLocalAgent(benchmark::State& state) {
   Client& client = TheClient();
@@ -118,7 +127,9 @@ void BattleFrame_WithoutLocalAgent(benchmark::State& state) {
   const uint64_t agentFramesBefore = session->GetLocalAgentFrames();
   session->HoldLocalAgent(true);
   client.stage.HoldBot(true);
+  const double cpuBefore = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
   FrameLoop(state, [&] { RunFrame(state, client, error); });
+  withoutAgentCpu = CpuPerFrame(state, cpuBefore);
   client.stage.HoldBot(false);
   session = kestrel::world::GameMain::GetInstance().GetSession();
   if (!session) {
@@ -147,7 +158,9 @@ void BattleFrame(benchmark::State& state) {
   // Under callgrind the counts start with the battle's first running frame.
   CALLGRIND_ZERO_STATS;
 #endif
+  const double cpuBefore = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
   FrameLoop(state, [&] { RunFrame(state, client, error); });
+  const double cpu = CpuPerFrame(state, cpuBefore);
 #ifdef CALLGRIND_DUMP_STATS
   // The measured frames in a dump of their own: the stop at exit is not the frame.
   CALLGRIND_DUMP_STATS;
@@ -163,6 +176,8 @@ void BattleFrame(benchmark::State& state) {
   state.counters["agents"] = context ? static_cast<double>(context->GetPlayers().size()) : 0;
   state.counters["views"] =
       static_cast<double>(kestrel::ui::ViewManager::GetInstance().GetVisibleViewTypes().size());
+  // The whole frame beside the same battle's frame without the local agent and the bot.
+  if (withoutAgentCpu > 0) state.counters["vs_without_agent"] = cpu / withoutAgentCpu;
 }
 
 }  // namespace
