@@ -443,13 +443,17 @@ struct BattleMatch::Impl {
   }
 
   // A living player of the other side looks through one of the map's cameras for a while, once a
-  // match: the last one the map lists, which the yard-wall bursts aimed at the first are least
-  // likely to break.
+  // match: the last one the map lists that still stands, which the yard-wall bursts aimed at the
+  // first are least likely to break.
   void PlanCameraWatch(double now) {
-    if (walls.Props().empty()) return;
+    const MapWalls::Prop* camera = nullptr;
+    for (const MapWalls::Prop& prop : walls.Props()) {
+      if (!prop.broken) camera = &prop;
+    }
+    if (!camera) return;
     for (const PeerPlayers::Player& p : players->All()) {
       if (p.simulated && p.alive && p.side != players->ClientSide()) {
-        cameraWatch.Plan(now, p.seat, static_cast<uint32_t>(walls.Props().back().id));
+        cameraWatch.Plan(now, p.seat, static_cast<uint32_t>(camera->id));
         return;
       }
     }

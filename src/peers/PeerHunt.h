@@ -25,10 +25,11 @@ class PeerHunt {
   /// its stand before the client's drone.
   /// Returns the stand taken, if any.
   std::optional<Point3> Step(double now, PeerPlayers& players, const MapWalls* walls);
-  /// The client put its scout drone down at `car` facing `yaw` (degrees): the hunter takes a stand
-  /// ahead of it, where the drone's low camera sees its chest across the walls, and holds it until
-  /// the drone is left (`LeaveCar`), so that the drone's gun has a target on screen. Returns the
-  /// stand; none when no hunter stands or no stand is open.
+  /// The client put its scout drone down at `car` facing `yaw` (degrees): an opponent takes a stand
+  /// ahead of it, where the drone's low camera sees its chest across the walls (the one nearest the
+  /// stand with a straight way there), and the hunt holds until the drone is left (`LeaveCar`), so
+  /// that the drone's gun has a target on screen. Returns the stand; none when no opponent stands
+  /// or no stand is open.
   std::optional<Point3> StandBeforeCar(PeerPlayers& players, const MapWalls* walls, const Point3& car, float yaw);
   void LeaveCar() { atCar_ = false; }
   bool AtCar() const { return atCar_; }

@@ -319,6 +319,7 @@ TEST(PeerTraversal, TheActEndsOnceItsLastFollowerFalls) {
     }
   }
   EXPECT_EQ(entered, 1 + PeerTraversal::kMostRetries);
+  EXPECT_EQ(players.Find(traversal.Climber())->side, players.Find(1)->side) << "the last follower is the client's mate";
   EXPECT_EQ(traversal.GetCounts().givenUp, 1 + PeerTraversal::kMostRetries);
   EXPECT_EQ(traversal.GetCounts().leaps, 0);
 }
