@@ -1865,13 +1865,21 @@ void ClientStage::ReportLevelParts() {
                        std::to_string(car.takeSounds) + " take sound(s)");
   }
   {
+    // A map camera's scan by a player of the other side: the side-one reveal list the client's scoreboard and map take.
+    context_->Progress("summary: the map camera's scans: the server relayed " + std::to_string(m.cameraScans) +
+                       " finding " + Plural(m.cameraRevealed, "player", "players") +
+                       " of the client's side; the client took " +
+                       std::to_string(ReceivedThisMatch(net::BattleMessage102::MessageId)) + " side-one reveal list(s)");
+  }
+  {
     // The client's own drone carries a weapon: what it did while the client looked through the drone.
     const character::DeviceWeapon::Tally& gun = character::DeviceWeapon::GetTally();
     context_->Progress("summary: the client's drone weapon: " + std::to_string(gun.frames) +
                        " frame(s) looked through, at most " + std::to_string(gun.mostTargets) +
                        " target(s) on screen, fired " + std::to_string(gun.shots) + " (with no target " +
                        std::to_string(gun.noTarget) + "); the server told of " + std::to_string(m.droneGunShots) +
-                       " shot(s) reaching " + std::to_string(m.droneGunHits) + " player(s)");
+                       " shot(s) reaching " + std::to_string(m.droneGunHits) + " player(s), its hunter standing ahead of the drone " +
+                       std::to_string(m.hunterCarStands) + " time(s)");
   }
   {
     // Another player's toxin removal: the relayed signal, and the auxiliary item's use its character played.

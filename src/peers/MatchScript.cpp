@@ -1,6 +1,7 @@
 #include "peers/MatchScript.h"
 
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -441,16 +442,49 @@ struct BattleMatch::Impl {
     summary.spawnStatesSent += static_cast<int>(states.size());
   }
 
-  // A living player of the other side looks through one of the map's cameras for a while: the
-  // last one the map lists, which the yard-wall bursts aimed at the first are least likely to break.
+  // A living player of the other side looks through one of the map's cameras for a while, once a
+  // match: the last one the map lists that still stands, which the yard-wall bursts aimed at the
+  // first are least likely to break.
   void PlanCameraWatch(double now) {
-    if (walls.Props().empty()) return;
+    const MapWalls::Prop* camera = nullptr;
+    for (const MapWalls::Prop& prop : walls.Props()) {
+      if (!prop.broken) camera = &prop;
+    }
+    if (!camera) return;
     for (const PeerPlayers::Player& p : players->All()) {
       if (p.simulated && p.alive && p.side != players->ClientSide()) {
-        cameraWatch.Plan(now, p.seat, static_cast<uint32_t>(walls.Props().back().id));
+        cameraWatch.Plan(now, p.seat, static_cast<uint32_t>(camera->id));
         return;
       }
     }
+  }
+
+  // Whom the watched camera has in sight as it scans: the living players of the client's side
+  // within its reach whose chest no wall hides from it. The sight line starts just outside the
+  // camera's own box, which would block it otherwise.
+  std::vector<PeerCameraWatch::Found> CameraFinds(uint32_t id) const {
+    constexpr float kCameraReach = 40.0f;
+    constexpr float kChest = 1.2f;
+    std::vector<PeerCameraWatch::Found> found;
+    const MapWalls::Prop* camera = nullptr;
+    for (const MapWalls::Prop& prop : walls.Props()) {
+      if (static_cast<uint32_t>(prop.id) == id) camera = &prop;
+    }
+    if (!camera) return found;
+    const MapWalls::Box& b = camera->box;
+    const Point3 centre{(b.min.x + b.max.x) / 2, (b.min.y + b.max.y) / 2, (b.min.z + b.max.z) / 2};
+    const float hx = (b.max.x - b.min.x) / 2, hy = (b.max.y - b.min.y) / 2, hz = (b.max.z - b.min.z) / 2;
+    const float clear = std::sqrt(hx * hx + hy * hy + hz * hz) + 0.05f;
+    for (const PeerPlayers::Player& p : players->All()) {
+      if (!p.alive || p.side != players->ClientSide()) continue;
+      const Point3 chest{p.position.x, p.position.y + kChest, p.position.z};
+      const float dx = chest.x - centre.x, dy = chest.y - centre.y, dz = chest.z - centre.z;
+      const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+      if (d <= clear || d > kCameraReach) continue;
+      const Point3 from{centre.x + dx / d * clear, centre.y + dy / d * clear, centre.z + dz / d * clear};
+      if (!walls.Blocks(from, chest)) found.push_back({p.seat, p.position});
+    }
+    return found;
   }
 
   bool CameraStands(uint32_t id) const {
@@ -500,7 +534,10 @@ struct BattleMatch::Impl {
     if (round == 1) barricade.Plan(now);
     if (round == 1) buffs.Plan(now, kClientSeat);
     if (round == std::min(2, settings.rounds)) mateDowned.Plan(now);
-    if (round == 1) PlanCameraWatch(now);
+    // The map's cameras hang on the yard wall's north face: the watch waits for the round in which
+    // the client's side holds the north end, the one they look out on (the last round at the latest).
+    const bool clientSideNorth = (players->ClientSide() == 1) == players->SidesSwitched();
+    if (clientSideNorth || round >= settings.rounds) PlanCameraWatch(now);
     if (variant) SendVariant(variant->RoundPlay(now));
     stageEndsAt = now + settings.roundSeconds;
     nextRoundStateAt = now + 1.0;
@@ -848,9 +885,15 @@ struct BattleMatch::Impl {
   void DroneRequest(uint32_t id, const net::IBattleMessage& message) {
     PeerDrone::Messages out;
     switch (id) {
-      case net::BattleMessage90::MessageId:
-        drone.Placed(static_cast<uint64_t>(static_cast<const net::BattleMessage90&>(message).Data.ObjectId));
+      case net::BattleMessage90::MessageId: {
+        const auto& placed = static_cast<const net::BattleMessage90&>(message).Data;
+        drone.Placed(static_cast<uint64_t>(placed.ObjectId));
+        // An opponent comes out in front of it, for its gun.
+        if (players && CurrentStage() == Stage::Playing)
+          hunt.StandBeforeCar(*players, walls.Empty() ? nullptr : &walls, FromNet(placed.Placement.Field1),
+                              placed.Placement.Field2.Y.value);
         break;
+      }
       case net::BattleMessage86::MessageId:
         out = drone.Switch(static_cast<uint64_t>(static_cast<const net::BattleMessage86&>(message).Data.ObjectId));
         break;
@@ -864,11 +907,13 @@ struct BattleMatch::Impl {
         // The car the client leaves stays out where the other side may shoot it down.
         carShot.Plan(drone.Viewed(), Now());
         out = drone.Leave();
+        hunt.LeaveCar();
         break;
       case net::BattleMessage94::MessageId: {
         const auto car = static_cast<uint64_t>(static_cast<const net::BattleMessage94&>(message).Data.ObjectId);
         drone.TakenBack(car);
         carShot.TakenBack(car);
+        hunt.LeaveCar();
         break;
       }
       default:
@@ -881,6 +926,7 @@ struct BattleMatch::Impl {
     summary.dronePoses = drone.Poses();
     summary.droneScans = drone.Scans();
     summary.droneLeaves = drone.Leaves();
+    summary.hunterCarStands = hunt.CarStands();
   }
 
   // The client's drone fires its gun at the characters it has on screen: every client is told of the
@@ -963,6 +1009,15 @@ struct BattleMatch::Impl {
     SendAll(out);
     std::lock_guard lock(mutex);
     summary.flight = flight.GetCounts();
+  }
+
+  // A player of the other side watches through a map camera and scans.
+  void StepCameraWatch(double now) {
+    const uint32_t camera = cameraWatch.GetCamera();
+    SendAll(cameraWatch.Step(now, CameraStands(camera), [this, camera] { return CameraFinds(camera); }));
+    std::lock_guard lock(mutex);
+    summary.cameraScans = cameraWatch.Scans();
+    summary.cameraRevealed = cameraWatch.Revealed();
   }
 
   // In the last round, once the client's player is done (as the settings say when that is).
@@ -1177,7 +1232,7 @@ struct BattleMatch::Impl {
       if (stage == Stage::Playing) StepAct(now, mateDowned, summary.mateDowned);
       if (stage == Stage::Playing) SendBarricade(barricade.Step(now, *players, walls.Slots()));
       if (stage == Stage::Playing) SendAll(buffs.Step(now));
-      if (stage == Stage::Playing) SendAll(cameraWatch.Step(now, CameraStands(cameraWatch.GetCamera())));
+      if (stage == Stage::Playing) StepCameraWatch(now);
       if (stage == Stage::Playing) StepVariant(now);
       if (players->GetCounts().kills != killsBefore) {
         // A death on one side is a kill for the other.

@@ -203,6 +203,7 @@ class BattleMatch {
     int clientSupplyUsesRefused = 0;  ///< and of one not there
     ClientPlantedCharges::Counts plantedCharges;  ///< the client's planted charges set off
     int hunterStands = 0;          ///< stands near the client's player its hunter took (PeerHunt)
+    int hunterCarStands = 0;       ///< and ahead of the client's drone put down
     LevelHits::Counts level;       ///< the map's segment blocks and props the client's shots broke
     PeerRope::Counts rope;         ///< the rope climb of one of the peer's players
     PeerTraversal::Counts traversal;  ///< one of the peer's players climbs the dock's anchor and leaps off
@@ -213,6 +214,8 @@ class BattleMatch {
     PeerFlight::Counts flight;     ///< one of the peer's players flies its drone
     PeerToxinRemoval::Counts toxinRemoval;  ///< one of the peer's players clears the toxin off itself
     PeerCarShot::Counts carShot;   ///< the client's drone car left out in the world, shot down
+    int cameraScans = 0;           ///< scans of the map camera a player of the other side looked through (102)
+    int cameraRevealed = 0;        ///< the players of the client's side they found
     int revives = 0;               ///< the peer's fallen players revived mid-round
     int blockedByWalls = 0;        ///< sight lines and client shots a wall stopped
     int routes = 0;                ///< routes the peer's players drew round the walls

@@ -132,7 +132,6 @@ constexpr Unsent kUnsent[] = {
     {84, kLink},
     {85, kHandsBack},
     {98, kDrone},
-    {102, kContextEvent},
     {110, kVariant},
     {112, kVariant},
     {114, kContextEvent},

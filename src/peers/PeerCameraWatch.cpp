@@ -21,7 +21,7 @@ std::shared_ptr<net::IBattleMessage> PeerCameraWatch::Interaction(uint8_t state)
   return m;
 }
 
-PeerCameraWatch::Messages PeerCameraWatch::Step(double now, bool cameraStands) {
+PeerCameraWatch::Messages PeerCameraWatch::Step(double now, bool cameraStands, const Finder& find) {
   if (!cameraStands && (startAt_ >= 0 || inUse_)) {
     startAt_ = -1;
     inUse_ = false;
@@ -36,15 +36,41 @@ PeerCameraWatch::Messages PeerCameraWatch::Step(double now, bool cameraStands) {
     return {Interaction(kInUse)};
   }
   if (!inUse_ || now < nextLookAt_) return {};
-  if (looks_ >= kLooks) return End();
+  if (looks_ >= kLooks) {
+    Messages out{Scan(find)};
+    for (auto& m : End()) out.push_back(std::move(m));
+    return out;
+  }
   nextLookAt_ = now + kLookEvery;
   ++looks_;
   auto look = std::make_shared<net::BattleMessage109>();
   look->Data.Field1 = seat_;
   look->Data.Field2 = camera_;
   look->Data.Field3 = net::NetF32(kPitch);
-  look->Data.Field4 = net::NetF32(kYawStep * static_cast<float>(looks_));
+  look->Data.Field4 = net::NetF32(Yaw());
   return {look};
+}
+
+// The relay of a camera scan names the camera and the look it was taken at; an empty list tells
+// that the camera found nobody.
+std::shared_ptr<net::IBattleMessage> PeerCameraWatch::Scan(const Finder& find) {
+  auto scan = std::make_shared<net::BattleMessage102>();
+  scan->Data.Field1 = seat_;
+  scan->Data.Field2 = camera_;
+  scan->Data.Field3 = net::NetF32(Yaw());
+  scan->Data.Field4 = net::NetF32(0);  // the camera does not roll
+  if (find) {
+    for (const Found& f : find()) {
+      net::BattleData23 entry;
+      entry.Field1 = f.seat;
+      entry.Field2 = net::NetString("0");  // the first bone the camera saw
+      entry.Field3 = ToNet(f.position);
+      scan->Data.Field5.Add(entry);
+      ++revealed_;
+    }
+  }
+  ++scans_;
+  return scan;
 }
 
 PeerCameraWatch::Messages PeerCameraWatch::EndNow() {

@@ -3,13 +3,19 @@
 // cameras early in the first round's play, as a defender does: the server
 // tells every client of the player's interaction with the camera (107, state
 // 1), relays the camera's look as the player pans it (109: the yaw sweeping
-// within the camera's limits, the pitch held), and ends the interaction (107,
-// state 3). A round that ends first ends it then; a camera that breaks ends
-// it by its break. Once a match; the match thread only.
+// within the camera's limits, the pitch held), then scans: the players of
+// the client's side the camera has in sight are relayed to every client as
+// the camera's reveal list (102, the camera's id and angles with each found
+// player where it stands), and the interaction ends (107, state 3). A round
+// that ends first ends it then, unscanned; a camera that breaks ends it by
+// its break. Once a match; the match thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
+
+#include "peers/PeerPlayers.h"
 
 namespace kestrel::net {
 class IBattleMessage;
@@ -34,9 +40,18 @@ class PeerCameraWatch {
   /// The round's play began at `now`: `seat` looks through `camera` a little later, once a match.
   /// Nothing is planned for seat 0 or camera 0.
   void Plan(double now, uint8_t seat, uint32_t camera);
-  /// What is due at `now`: the interaction, the next look, or the end once the looks are relayed.
-  /// A camera that no longer stands ends the watch without a word: its break (103) ends every use.
-  Messages Step(double now, bool cameraStands);
+  /// A player the camera's scan found: its number and where it stands.
+  struct Found {
+    uint8_t seat = 0;
+    Point3 position;
+  };
+  /// Who the camera has in sight when it scans.
+  using Finder = std::function<std::vector<Found>()>;
+
+  /// What is due at `now`: the interaction, the next look, or the scan and the end once the looks
+  /// are relayed (no finder scans nobody). A camera that no longer stands ends the watch without a
+  /// word: its break (103) ends every use.
+  Messages Step(double now, bool cameraStands, const Finder& find = {});
   /// Ends an interaction still going at once (the round ends before its looks are through).
   Messages EndNow();
 
@@ -44,11 +59,15 @@ class PeerCameraWatch {
   int Looks() const { return looks_; }
   int Ends() const { return ends_; }
   int CutByBreak() const { return cutByBreak_; }
+  int Scans() const { return scans_; }
+  int Revealed() const { return revealed_; }
   uint32_t GetCamera() const { return camera_; }
 
  private:
   std::shared_ptr<net::IBattleMessage> Interaction(uint8_t state) const;
   Messages End();
+  std::shared_ptr<net::IBattleMessage> Scan(const Finder& find);
+  float Yaw() const { return kYawStep * static_cast<float>(looks_); }
 
   bool planned_ = false;
   bool inUse_ = false;
@@ -60,6 +79,8 @@ class PeerCameraWatch {
   int looks_ = 0;
   int ends_ = 0;
   int cutByBreak_ = 0;
+  int scans_ = 0;
+  int revealed_ = 0;
 };
 
 }  // namespace kestrel::peers

@@ -30,12 +30,14 @@ void PeerTraversal::GiveUp(PeerPlayers& players) {
 PeerPlayers::Messages PeerTraversal::Step(double now, PeerPlayers& players) {
   if (phase_ == Phase::Idle || (phase_ == Phase::Planned && now < setOutAt_)) return {};
   if (phase_ == Phase::Planned) {
-    // The client's opponent nearest the anchor's foot.
+    // The client's opponent nearest the anchor's foot; the last follower is the client's mate nearest
+    // it, which the client's fire spares.
     const int clientSide = players.ClientSide();
+    const bool mate = retries_ >= kMostRetries;
     seat_ = 0;
     float nearest = 0;
     for (const PeerPlayers::Player& p : players.All()) {
-      if (!p.simulated || !p.alive || p.held || p.side == clientSide) continue;
+      if (!p.simulated || !p.alive || p.held || (p.side == clientSide) != mate) continue;
       const float d = GroundDistance(p.position, kFoot);
       if (!seat_ || d < nearest) seat_ = p.seat, nearest = d;
     }

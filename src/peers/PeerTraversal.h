@@ -7,7 +7,9 @@
 // off the dock's south edge to the ground (8), in that order. Between the
 // relays the server holds the player (no walk, no reports, no fire); after
 // the landing it walks on. A climber that falls before its leap is followed
-// by the next opponent nearest the foot (twice at most). The match thread only.
+// by the next opponent nearest the foot, and the last follower (the second)
+// is the client's mate nearest it, which the client's own fire does not take
+// down on the anchor. The match thread only.
 
 #include <cstdint>
 
@@ -37,7 +39,7 @@ class PeerTraversal {
   /// Where it walks on to from the landing, in the east yard.
   static constexpr Point3 kWalkOn{14.0f, 0.0f, -2.0f};
   static constexpr float kFacing = 180.0f;
-  /// A climber that falls before its leap is followed by another opponent, at most this many times.
+  /// A climber that falls before its leap is followed by another player, at most this many times.
   static constexpr int kMostRetries = 2;
 
   struct Counts {

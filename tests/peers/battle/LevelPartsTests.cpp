@@ -273,7 +273,7 @@ TEST(PeerRope, AClimberThatFallsOnItsWayIsGivenUpAndNothingIsRelayed) {
 }
 
 // The dock climber the client's fire takes down on the anchor: the next opponent walks to the foot and
-// climbs and leaps in its place; the act ends once a few have fallen.
+// climbs and leaps in its place; the last follower is the client's mate, and the act ends once it falls too.
 TEST(PeerTraversal, AClimberThatFallsBeforeItsLeapIsFollowedByTheNextOpponent) {
   PeerPlayers players(1, 3, 1, 1001);
   players.Respawn(0);
@@ -319,6 +319,7 @@ TEST(PeerTraversal, TheActEndsOnceItsLastFollowerFalls) {
     }
   }
   EXPECT_EQ(entered, 1 + PeerTraversal::kMostRetries);
+  EXPECT_EQ(players.Find(traversal.Climber())->side, players.Find(1)->side) << "the last follower is the client's mate";
   EXPECT_EQ(traversal.GetCounts().givenUp, 1 + PeerTraversal::kMostRetries);
   EXPECT_EQ(traversal.GetCounts().leaps, 0);
 }

@@ -330,5 +330,41 @@ TEST(PeerHunt, TheFirstLivingEnemyTakesAStandInSightOfTheClientWhereTheWallsLeav
   EXPECT_EQ(hunt.Stands(), 0);
 }
 
+TEST(PeerHunt, AnOpponentStandsAheadOfTheClientsDroneInItsLowCamerasSightUntilTheDroneIsLeft) {
+  Yard y;
+  Yard::Place(*y.own, {0, 0, 9});
+  Yard::Place(*y.enemies[0], {-5, 0, 14});
+  for (size_t i = 1; i < y.enemies.size(); ++i) Yard::Place(*y.enemies[i], {-16, 0, -16});
+  PeerHunt hunt;
+  // Put down north of the warehouse, heading north: the opponent nearest a stand takes it.
+  const Point3 car{0, 0, 10};
+  const std::optional<Point3> stand = hunt.StandBeforeCar(y.players, &y.walls, car, 0);
+  ASSERT_TRUE(stand.has_value());
+  EXPECT_NEAR(stand->x, 0, 2.0f) << "ahead of the drone, near its heading";
+  EXPECT_GT(stand->z, car.z + 3);
+  EXPECT_FALSE(y.walls.Blocks({car.x, 0.3f, car.z}, {stand->x, 1.2f, stand->z})) << "in the low camera's sight";
+  ASSERT_EQ(y.enemies[0]->route.size(), 1u);
+  EXPECT_FLOAT_EQ(y.enemies[0]->route[0].z, stand->z);
+  EXPECT_TRUE(y.enemies[1]->route.empty()) << "the farther opponents keep their routes";
+  EXPECT_FALSE(hunt.Step(10, y.players, &y.walls)) << "the hunt holds while the drone is out";
+  hunt.LeaveCar();
+  EXPECT_TRUE(hunt.Step(10, y.players, &y.walls)) << "and goes on once it is left";
+  EXPECT_EQ(hunt.CarStands(), 1);
+
+  // Heading north from behind the yard's low barrier, or into the warehouse's east wall: the low
+  // camera sees nobody beyond either, so no stand is taken.
+  struct Case {
+    const char* name;
+    Point3 car;
+    float yaw;
+  };
+  for (const Case& k : {Case{"the low barrier ahead", {9, 0, 8}, 0}, Case{"the warehouse wall ahead", {11, 0, 0}, -90}}) {
+    SCOPED_TRACE(k.name);
+    PeerHunt blocked;
+    EXPECT_FALSE(blocked.StandBeforeCar(y.players, &y.walls, k.car, k.yaw));
+    EXPECT_FALSE(blocked.AtCar());
+  }
+}
+
 }  // namespace
 }  // namespace kestrel::peers

@@ -47,10 +47,26 @@ TEST(PeerCameraWatch, APlayerLooksThroughTheCameraPansItAndLeavesOnceAMatch) {
     lastYaw = d.Field4->value;
   }
   EXPECT_LE(lastYaw, 50.0f) << "within the sample cameras' limit";
+  // The looks through, the camera scans at its last look, and the player leaves it.
   now += PeerCameraWatch::kLookEvery;
-  out = watch.Step(now, true);
-  ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(StateOf(*out[0]), PeerCameraWatch::kLeft);
+  int asked = 0;
+  out = watch.Step(now, true, [&] {
+    ++asked;
+    return std::vector<PeerCameraWatch::Found>{{1, {2, 0, 3}}, {4, {-1, 3.5f, 5}}};
+  });
+  EXPECT_EQ(asked, 1) << "the finder is asked once, at the scan";
+  ASSERT_EQ(out.size(), 2u);
+  ASSERT_EQ(out[0]->Id(), net::BattleMessage102::MessageId);
+  const auto& scan = static_cast<const net::BattleMessage102&>(*out[0]).Data;
+  EXPECT_EQ(scan.Field1.value, kSeat);
+  EXPECT_EQ(scan.Field2.value, kCamera);
+  EXPECT_FLOAT_EQ(scan.Field3.value, lastYaw) << "taken at the last look";
+  ASSERT_EQ(scan.Field5.GetCount(), 2u);
+  EXPECT_EQ(scan.Field5.Items()[1].Field1.value, 4);
+  EXPECT_FLOAT_EQ(scan.Field5.Items()[1].Field3.Y.value, 3.5f);
+  EXPECT_EQ(StateOf(*out[1]), PeerCameraWatch::kLeft);
+  EXPECT_EQ(watch.Scans(), 1);
+  EXPECT_EQ(watch.Revealed(), 2);
   EXPECT_TRUE(watch.Step(now + 60, true).empty());
   EXPECT_TRUE(watch.EndNow().empty()) << "left already";
   EXPECT_EQ(watch.Uses(), 1);
@@ -66,6 +82,7 @@ TEST(PeerCameraWatch, ARoundsEndLeavesTheCameraAndABreakEndsTheWatchWithoutAWord
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(StateOf(*out[0]), PeerCameraWatch::kLeft);
   EXPECT_TRUE(ended.Step(100, true).empty());
+  EXPECT_EQ(ended.Scans(), 0) << "a watch the round cut short scans nobody";
 
   PeerCameraWatch early;
   early.Plan(0, kSeat, kCamera);
