@@ -699,6 +699,7 @@ function Tick()
     end
     if UIRoot then Modules.CharacterPick:Tick(Views.IsVisible(Modules.CharacterPick.ViewId)) end
     if UIRoot and ViewManager then Modules.BattleViews:Tick(BattleSession and BattleSession.IsRunning()) end
+    if BattleReplay then Modules.ReplayViews:Tick(BattleSession and BattleSession.IsRunning()) end
   end
   if Match and Match.loginPending and ConnectionHolder.IsBattleChannelConnected() then
     Match.loginPending = false
