@@ -700,6 +700,10 @@ function Tick()
     if UIRoot then Modules.CharacterPick:Tick(Views.IsVisible(Modules.CharacterPick.ViewId)) end
     if UIRoot and ViewManager then Modules.BattleViews:Tick(BattleSession and BattleSession.IsRunning()) end
     if BattleReplay then Modules.ReplayViews:Tick(BattleSession and BattleSession.IsRunning()) end
+    if not finished.PlainInfo then
+      Modules.PlainInfo:Tick(LobbyScreen.settingsShown == -1, Match.assigned)
+      finished.PlainInfo = Modules.PlainInfo.state == "done"
+    end
   end
   if Match and Match.loginPending and ConnectionHolder.IsBattleChannelConnected() then
     Match.loginPending = false
