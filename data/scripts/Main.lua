@@ -194,6 +194,31 @@ function Results.Tick()
   end
 end
 
+-- With the match result pages the battle's result screen comes up beside them
+-- with the lobby's result (it closes what the battle left open, the pages
+-- stay); the scripts read it once its reward lines are in, and it goes with
+-- the pages.
+ResultScreen = { Layer = 5, Frames = 45, View = 29, state = nil }
+
+function ResultScreen.Tick(pagesUp)
+  if not BattleResultScreen then return end
+  local state = ResultScreen.state
+  if state == nil and pagesUp then
+    if not BattleResultScreen.Open(ResultScreen.Layer) then return end
+    ResultScreen.state, ResultScreen.frames = "open", 0
+    AppLog.Notice("scripts: the battle result screen shows " .. BattleResultScreen.Describe())
+  elseif state == "open" and pagesUp then
+    ResultScreen.frames = ResultScreen.frames + 1
+    if ResultScreen.frames == ResultScreen.Frames then
+      AppLog.Notice("scripts: the battle result screen after " .. ResultScreen.frames .. " frames: " ..
+        BattleResultScreen.Describe())
+    end
+  elseif state == "open" then
+    if Views.IsVisible(ResultScreen.View) then Views.Close(ResultScreen.View) end
+    ResultScreen.state = nil
+  end
+end
+
 -- The lobby's entries: once signed in the player asks for them, and once the
 -- timed entry's counts are in, its goals and the group entry are read out.
 Entries = { asked = false, shown = false, Timed = 10, Grouped = 20, Member = 12, CountedItem = 7 }
@@ -641,6 +666,7 @@ function Tick()
   end
   BattleHud.Tick()
   Results.Tick()
+  if Views then ResultScreen.Tick(Results.PagesUp()) end
   -- The lobby's pages, the battle's hints and the match's preparation, in modules of their own.
   if Match and Views and HintCenter and BattleSession then
     local hints = Modules.BattleHints

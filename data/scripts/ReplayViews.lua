@@ -14,13 +14,14 @@ local ReplayViews = {
   -- Frames a finished track view stays up before the scripts close it.
   FinishedFrames = 10,
   -- Frames after which the scripts read what the open track view has driven so far.
-  ProgressFrames = 10,
+  ProgressFrames = 5,
 }
 
 local function Over() return not BattleReplay.IsOnScreen() end
 
 function ReplayViews:Image(onScreen, final)
-  if self.image == nil and onScreen and not final then
+  -- Once the final kill's replay was seen, a replay still on the screen is that one, with or without its notice.
+  if self.image == nil and onScreen and not final and self.track == nil then
     local killer, name = BattleReplay.GetKiller(), BattleReplay.GetKillerName()
     BattleReplay.OpenImageView(self.Layer, string.format(self.Title, name), killer, Over)
     self.image = "open"

@@ -8,6 +8,7 @@
 #include "app/boot/BattleLoadBinding.h"
 #include "app/boot/QualityBinding.h"
 #include "app/boot/ReplayViewsBinding.h"
+#include "app/boot/ResultScreenBinding.h"
 #include "app/boot/SceneFlow.h"
 #include "app/boot/ScriptEvents.h"
 #include "app/reddot/TrackerBinding.h"
@@ -291,6 +292,7 @@ void Open(lua_State* L) {
   OpenQualityBinding(L);
   OpenBattleLoadBinding(L);
   OpenReplayViewsBinding(L);
+  OpenResultScreenBinding(L);
 }
 
 lua_State*& Opened() {

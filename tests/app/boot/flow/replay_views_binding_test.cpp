@@ -51,6 +51,12 @@ class ReplayViewsBindingTest : public engine::testing::EngineTest {
     script::LuaHost::GetInstance().Release();
   }
   script::LuaArgs Run(const std::string& code) { return script::LuaHost::GetInstance().DoString(code, "=test"); }
+  // One frame of the interface: the views' per-frame hooks.
+  void Step() {
+    Frame();
+    views.EarlyUpdate();
+    views.LateUpdate();
+  }
 
   ui::ViewManager& views = ui::ViewManager::GetInstance();
   ::kestrel::testing::ViewStage stage{{0, 4}, [](const std::string& path) {
@@ -76,11 +82,11 @@ TEST_F(ReplayViewsBindingTest, TheImageViewShowsTheTitleAndClosesOnceTheScriptsS
   EXPECT_EQ(view->GetLayer(), 4);
   EXPECT_EQ(view->title()->text(), "Killed by Wren");
   EXPECT_FALSE(view->image()->gameObject()->activeSelf()) << "no texture, no image";
-  Frame();
+  Step();
   EXPECT_EQ(Run("return BattleReplay.DescribeImageView()")[0].AsString(), "'Killed by Wren', the player's card shown");
   EXPECT_TRUE(ui::ViewCommands::IsVisible(kImageView));
   Run("over = true");
-  Frame();
+  Step();
   EXPECT_EQ(views.GetView<ui::ReplayImageView>(), nullptr) << "closed itself by its id";
 }
 
@@ -93,7 +99,7 @@ TEST_F(ReplayViewsBindingTest, AFailingEndTestIsLoggedOnceAndEndsTheView) {
   EXPECT_FLOAT_EQ(view->tracker()->GetFirst(), 6.0f);
   EXPECT_FLOAT_EQ(view->marker()->GetFirst(), -16.25f);
   EXPECT_FLOAT_EQ(view->marker()->GetSecond(), 1.5f);
-  for (int i = 0; i < 3; ++i) Frame();
+  for (int i = 0; i < 3; ++i) Step();
   EXPECT_EQ(Run("return calls")[0].AsInteger(), 1) << "a failed test is not asked again";
   EXPECT_TRUE(view->IsDone());
   EXPECT_FALSE(view->tracker()->IsRunning());
