@@ -50,16 +50,28 @@ function LobbyScreen.Tick()
   end
 end
 
--- From the settings screen's pages the player opens the heads-up layout editor
+-- From the settings screen's operation page the player opens the heads-up
+-- layout editor with the chosen mode's button (the page shows only that one)
 -- for a moment and leaves it unchanged (the editor's own leave: nothing to save).
-LayoutEditor = { View = 0, Layer = 5, OpenAt = 0, LeaveAt = 12, state = nil }
+LayoutEditor = { View = 0, LeaveAt = 12, state = nil,
+  ModeButtons = { "Content/Page1/Modes/OpenA", "Content/Page1/Modes/OpenB", "Content/Page1/Modes/OpenC" } }
+
+-- A tap on the operation page's shown mode button; false while the page is not up.
+function LayoutEditor.TapModeButton()
+  local settings = require("ViewParts").Find("SettingsView")
+  for _, path in ipairs(LayoutEditor.ModeButtons) do
+    local button = settings and settings:Find(path)
+    if button and Views.TapWithFinger(button.gameObject) then return true end
+  end
+  return false
+end
 
 function LayoutEditor.Tick()
   if not Views or LayoutEditor.state == "done" then return end
   local shown = LobbyScreen.settingsShown
-  if LayoutEditor.state == nil and shown and shown >= LayoutEditor.OpenAt and Views.IsVisible(LobbyScreen.SettingsView) then
-    Views.Open(LayoutEditor.View, LayoutEditor.Layer)
-    LayoutEditor.state = "open"
+  if LayoutEditor.state == nil and shown and shown >= 0 and shown < LayoutEditor.LeaveAt and
+      Views.IsVisible(LobbyScreen.SettingsView) then
+    if LayoutEditor.TapModeButton() and Views.IsVisible(LayoutEditor.View) then LayoutEditor.state = "open" end
   elseif LayoutEditor.state == "open" and shown and shown >= 0 and shown < LayoutEditor.LeaveAt then
     LayoutEdits.Tick()
   elseif LayoutEditor.state == "open" and (not shown or shown < 0 or shown >= LayoutEditor.LeaveAt) then
