@@ -50,16 +50,28 @@ function LobbyScreen.Tick()
   end
 end
 
--- From the settings screen's pages the player opens the heads-up layout editor
+-- From the settings screen's operation page the player opens the heads-up
+-- layout editor with the chosen mode's button (the page shows only that one)
 -- for a moment and leaves it unchanged (the editor's own leave: nothing to save).
-LayoutEditor = { View = 0, Layer = 5, OpenAt = 0, LeaveAt = 12, state = nil }
+LayoutEditor = { View = 0, LeaveAt = 12, state = nil,
+  ModeButtons = { "Content/Page1/Modes/OpenA", "Content/Page1/Modes/OpenB", "Content/Page1/Modes/OpenC" } }
+
+-- A tap on the operation page's shown mode button; false while the page is not up.
+function LayoutEditor.TapModeButton()
+  local settings = require("ViewParts").Find("SettingsView")
+  for _, path in ipairs(LayoutEditor.ModeButtons) do
+    local button = settings and settings:Find(path)
+    if button and Views.TapWithFinger(button.gameObject) then return true end
+  end
+  return false
+end
 
 function LayoutEditor.Tick()
   if not Views or LayoutEditor.state == "done" then return end
   local shown = LobbyScreen.settingsShown
-  if LayoutEditor.state == nil and shown and shown >= LayoutEditor.OpenAt and Views.IsVisible(LobbyScreen.SettingsView) then
-    Views.Open(LayoutEditor.View, LayoutEditor.Layer)
-    LayoutEditor.state = "open"
+  if LayoutEditor.state == nil and shown and shown >= 0 and shown < LayoutEditor.LeaveAt and
+      Views.IsVisible(LobbyScreen.SettingsView) then
+    if LayoutEditor.TapModeButton() and Views.IsVisible(LayoutEditor.View) then LayoutEditor.state = "open" end
   elseif LayoutEditor.state == "open" and shown and shown >= 0 and shown < LayoutEditor.LeaveAt then
     LayoutEdits.Tick()
   elseif LayoutEditor.state == "open" and (not shown or shown < 0 or shown >= LayoutEditor.LeaveAt) then
@@ -191,6 +203,31 @@ function Results.Tick()
   if Results.PagesUp() then
     Views.Close(Results.SummaryView)
     Views.Close(Results.BackdropView)
+  end
+end
+
+-- With the match result pages the battle's result screen comes up beside them
+-- with the lobby's result (it closes what the battle left open, the pages
+-- stay); the scripts read it once its reward lines are in, and it goes with
+-- the pages.
+ResultScreen = { Layer = 5, Frames = 45, View = 29, state = nil }
+
+function ResultScreen.Tick(pagesUp)
+  if not BattleResultScreen then return end
+  local state = ResultScreen.state
+  if state == nil and pagesUp then
+    if not BattleResultScreen.Open(ResultScreen.Layer) then return end
+    ResultScreen.state, ResultScreen.frames = "open", 0
+    AppLog.Notice("scripts: the battle result screen shows " .. BattleResultScreen.Describe())
+  elseif state == "open" and pagesUp then
+    ResultScreen.frames = ResultScreen.frames + 1
+    if ResultScreen.frames == ResultScreen.Frames then
+      AppLog.Notice("scripts: the battle result screen after " .. ResultScreen.frames .. " frames: " ..
+        BattleResultScreen.Describe())
+    end
+  elseif state == "open" then
+    if Views.IsVisible(ResultScreen.View) then Views.Close(ResultScreen.View) end
+    ResultScreen.state = nil
   end
 end
 
@@ -641,6 +678,7 @@ function Tick()
   end
   BattleHud.Tick()
   Results.Tick()
+  if Views then ResultScreen.Tick(Results.PagesUp()) end
   -- The lobby's pages, the battle's hints and the match's preparation, in modules of their own.
   if Match and Views and HintCenter and BattleSession then
     local hints = Modules.BattleHints
@@ -699,6 +737,11 @@ function Tick()
     end
     if UIRoot then Modules.CharacterPick:Tick(Views.IsVisible(Modules.CharacterPick.ViewId)) end
     if UIRoot and ViewManager then Modules.BattleViews:Tick(BattleSession and BattleSession.IsRunning()) end
+    if BattleReplay then Modules.ReplayViews:Tick(BattleSession and BattleSession.IsRunning()) end
+    if not finished.PlainInfo then
+      Modules.PlainInfo:Tick(LobbyScreen.settingsShown == -1, Match.assigned)
+      finished.PlainInfo = Modules.PlainInfo.state == "done"
+    end
   end
   if Match and Match.loginPending and ConnectionHolder.IsBattleChannelConnected() then
     Match.loginPending = false

@@ -7,6 +7,8 @@
 #include "app/boot/MusicState.h"
 #include "app/boot/BattleLoadBinding.h"
 #include "app/boot/QualityBinding.h"
+#include "app/boot/ReplayViewsBinding.h"
+#include "app/boot/ResultScreenBinding.h"
 #include "app/boot/SceneFlow.h"
 #include "app/boot/ScriptEvents.h"
 #include "app/reddot/TrackerBinding.h"
@@ -289,6 +291,8 @@ void Open(lua_State* L) {
   ui::OpenWidgetsBinding(L);
   OpenQualityBinding(L);
   OpenBattleLoadBinding(L);
+  OpenReplayViewsBinding(L);
+  OpenResultScreenBinding(L);
 }
 
 lua_State*& Opened() {

@@ -59,8 +59,9 @@ void RoundResultView::OnShow(const std::any& data) {
   UIHelper::SetShownByScale(icons_[3], d->mode == 2);
   // The awards follow once the outcome has been read; a later opening's call replaces nothing of this one.
   const int shown = ++shown_;
-  battle::DelayedCall::Run([this, shown] {
-    if (shown == shown_) RefreshAwards();
+  std::weak_ptr<bool> alive = alive_;
+  battle::DelayedCall::Run([this, shown, alive] {
+    if (alive.lock() && shown == shown_) RefreshAwards();
   }, kAwardDelay);
 }
 

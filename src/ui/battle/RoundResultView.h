@@ -7,6 +7,7 @@
 #include <any>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -61,6 +62,8 @@ class RoundResultView final : public BaseView {
   engine::Ref<engine::Text> reason_;
   engine::Ref<engine::Transform> icons_[4];
   int shown_ = 0;
+  /// Lets the delayed award step see that the view is gone (closed before it ran).
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace kestrel::ui

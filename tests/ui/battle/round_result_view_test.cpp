@@ -105,5 +105,17 @@ TEST_F(RoundResults, TheLastFourMainAwardsShowTwoSecondsLater) {
   EXPECT_TRUE(registry.GetRoundAwards().empty()) << "the award list is cleared after the refresh";
 }
 
+// Another screen closing every view (the battle result screen does) before the awards are due: the
+// delayed step finds the view gone and leaves the round's awards for the next one.
+TEST_F(RoundResults, ClosedBeforeTheAwardsAreDueTheStepDoesNothing) {
+  registry.GetRoundAwards() = {{1, 1}, {2, 2}};
+  ASSERT_NE(Open({1, 0, true, 1, 0}), nullptr);
+  Run(0.5);
+  vm.CloseAll();
+  ASSERT_EQ(vm.GetView<View>(), nullptr);
+  Run(2.0);
+  EXPECT_EQ(registry.GetRoundAwards().size(), 2u);
+}
+
 }  // namespace
 }  // namespace kestrel::ui::testing
