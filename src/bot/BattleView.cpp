@@ -248,12 +248,12 @@ constexpr float kSpreadMargin = 0.2f;
 
 /// No wall hides the point from `origin`, and a shot from there meets the body itself first
 /// (or nothing, for a body without hit zones), as the player's own shot would.
-bool ShotReaches(const engine::Vector3& origin, const engine::Vector3& point, const battle::IBattleCharacter& target) {
+/// `body` is the target character as a battle object (found once per target, not per line).
+bool ShotReaches(const engine::Vector3& origin, const engine::Vector3& point, const battle::IBattleObject* body) {
   if (engine::Physics::Linecast(origin, point, kSightBlockingLayers, engine::QueryTriggerInteraction::Ignore)) return false;
   const engine::Vector3 d = point - origin;
   const float distance = d.magnitude();
   if (distance <= 0) return true;
-  const auto* body = dynamic_cast<const battle::IBattleObject*>(&target);
   bool reaches = true;
   battle::ShotRay::Cast(
       origin, d / distance, distance + 0.5f, 0,
@@ -287,12 +287,13 @@ std::optional<engine::Vector3> NearestEnemyInSight(const battle::IBattleCharacte
                    [](const Enemy& a, const Enemy& b) { return a.distance < b.distance; });
   for (const Enemy& enemy : enemies) {
     const battle::IBattleCharacter& other = *enemy.character;
+    const auto* body = dynamic_cast<const battle::IBattleObject*>(&other);
     std::optional<engine::Vector3> aim;
     for (float height : kAimHeights) {
       const engine::Vector3 point = other.GetPosition() + engine::Vector3(0, height, 0);
-      if (!ShotReaches(origin, point, other)) continue;
+      if (!ShotReaches(origin, point, body)) continue;
       if (!aim) aim = point;
-      if (ShotReaches(origin, point - engine::Vector3(0, kSpreadMargin, 0), other)) {
+      if (ShotReaches(origin, point - engine::Vector3(0, kSpreadMargin, 0), body)) {
         aim = point;
         break;
       }

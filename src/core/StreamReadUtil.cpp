@@ -24,15 +24,6 @@ uint64_t ReadVarintBits(ByteStream& s, int& bits) {
   return value;
 }
 
-uint32_t ReadLe32(ByteStream& s, const char* what) {
-  StreamReadUtil::Require(s, 4, what);
-  const uint8_t* p = s.Here();
-  uint32_t v = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-               static_cast<uint32_t>(p[3]) << 24;
-  s.Skip(4);
-  return v;
-}
-
 constexpr char kReplacement[] = "\xEF\xBF\xBD";
 
 // The length of the leading run of ASCII bytes, eight at a time.
@@ -63,7 +54,7 @@ void StreamReadUtil::Truncated(const ByteStream& s, size_t needed, const char* w
                          std::to_string(s.Remaining()) + " left)");
 }
 
-uint64_t StreamReadUtil::ReadVarint(ByteStream& s) {
+uint64_t StreamReadUtil::ReadLongVarint(ByteStream& s) {
   int bits;
   return ReadVarintBits(s, bits);
 }
@@ -75,24 +66,9 @@ int64_t StreamReadUtil::ReadSignedVarint(ByteStream& s) {
   return static_cast<int64_t>(v);
 }
 
-int32_t StreamReadUtil::ReadCount(ByteStream& s, const char* what) {
-  size_t at = s.Position();
-  auto v = static_cast<int32_t>(static_cast<uint32_t>(ReadVarint(s)));
-  if (v < 0) {
-    throw TableFormatError(std::string("table ") + what + " at offset " + std::to_string(at) + " is negative (" +
-                           std::to_string(v) + ")");
-  }
-  return v;
-}
-
-int32_t StreamReadUtil::ReadInt32(ByteStream& s) { return static_cast<int32_t>(ReadLe32(s, "int")); }
-uint32_t StreamReadUtil::ReadUInt32(ByteStream& s) { return ReadLe32(s, "uint"); }
-
-float StreamReadUtil::ReadFloat(ByteStream& s) {
-  uint32_t bits = ReadLe32(s, "float");
-  float f;
-  std::memcpy(&f, &bits, sizeof f);
-  return f;
+void StreamReadUtil::NegativeCount(size_t at, int32_t value, const char* what) {
+  throw TableFormatError(std::string("table ") + what + " at offset " + std::to_string(at) + " is negative (" +
+                         std::to_string(value) + ")");
 }
 
 std::string StreamReadUtil::ReadString(ByteStream& s) {

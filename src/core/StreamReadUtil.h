@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -60,12 +61,25 @@ class ByteStream {
 
 class StreamReadUtil {
  public:
-  static uint64_t ReadVarint(ByteStream& s);
+  /// One-byte forms (values below 128, most counts and lengths) are read inline.
+  static uint64_t ReadVarint(ByteStream& s) {
+    if (s.Remaining() && *s.Here() < 0x80) {
+      const uint8_t v = *s.Here();
+      s.Skip(1);
+      return v;
+    }
+    return ReadLongVarint(s);
+  }
   /// The same forms, sign-extended from the form's highest value bit.
   static int64_t ReadSignedVarint(ByteStream& s);
-  static int32_t ReadInt32(ByteStream& s);
-  static uint32_t ReadUInt32(ByteStream& s);
-  static float ReadFloat(ByteStream& s);
+  static int32_t ReadInt32(ByteStream& s) { return static_cast<int32_t>(ReadLe32(s, "int")); }
+  static uint32_t ReadUInt32(ByteStream& s) { return ReadLe32(s, "uint"); }
+  static float ReadFloat(ByteStream& s) {
+    const uint32_t bits = ReadLe32(s, "float");
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+  }
   /// Varint byte length, then that many bytes of UTF-8; malformed sequences
   /// become U+FFFD, a leading byte-order mark stays.
   static std::string ReadString(ByteStream& s);
@@ -77,7 +91,12 @@ class StreamReadUtil {
 
   /// A count or length: the varint's low 32 bits as a signed value, which must
   /// lie in 0..2147483647.
-  static int32_t ReadCount(ByteStream& s, const char* what);
+  static int32_t ReadCount(ByteStream& s, const char* what) {
+    const size_t at = s.Position();
+    const auto v = static_cast<int32_t>(static_cast<uint32_t>(ReadVarint(s)));
+    if (v < 0) NegativeCount(at, v, what);
+    return v;
+  }
   /// Raises TableFormatError unless n bytes are left.
   static void Require(const ByteStream& s, size_t n, const char* what) {
     if (s.Remaining() < n) Truncated(s, n, what);
@@ -87,6 +106,18 @@ class StreamReadUtil {
   static void DecodeUtf8(std::string_view bytes, std::string& out);
 
   [[noreturn]] static void Truncated(const ByteStream& s, size_t needed, const char* what);
+
+ private:
+  static uint64_t ReadLongVarint(ByteStream& s);
+  [[noreturn]] static void NegativeCount(size_t at, int32_t value, const char* what);
+  static uint32_t ReadLe32(ByteStream& s, const char* what) {
+    Require(s, 4, what);
+    const uint8_t* p = s.Here();
+    const uint32_t v = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                       static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+    s.Skip(4);
+    return v;
+  }
 };
 
 }  // namespace kestrel

@@ -27,13 +27,6 @@ uint32_t Le32(const uint8_t* p) {
          static_cast<uint32_t>(p[3]) << 24;
 }
 
-bool SkipNullable(ByteStream& s, const char* what) {
-  int flag = s.ReadByte();
-  if (flag == ByteStream::kEnd) StreamReadUtil::Truncated(s, 1, what);
-  if (flag == 1) return false;
-  StreamReadUtil::Require(s, 4, what);
-  return true;
-}
 }  // namespace
 
 InvalidColumnTypeError::InvalidColumnTypeError(uint8_t code)
@@ -81,14 +74,6 @@ ColumnSkipper TableReader::CreateColumnSkipper(uint8_t baseCode) {
   }
 }
 
-int32_t TableReader::ReadNullableInt(ByteStream& s) {
-  return SkipNullable(s, "int cell") ? StreamReadUtil::ReadInt32(s) : 0;
-}
-
-float TableReader::ReadNullableFloat(ByteStream& s) {
-  return SkipNullable(s, "float cell") ? StreamReadUtil::ReadFloat(s) : 0.0f;
-}
-
 std::vector<int32_t> TableReader::ReadIntArray(ByteStream& s) {
   std::vector<int32_t> out(ReadFixedCount(s, 4, "int array"));
   // The count was checked against the bytes left: the elements are read in one pass.
@@ -120,11 +105,11 @@ std::vector<std::string> TableReader::ReadStringArray(ByteStream& s) {
 }
 
 void TableReader::SkipNullableInt(ByteStream& s) {
-  if (SkipNullable(s, "int cell")) s.Skip(4);
+  if (NumberFollows(s, "int cell")) s.Skip(4);
 }
 
 void TableReader::SkipNullableFloat(ByteStream& s) {
-  if (SkipNullable(s, "float cell")) s.Skip(4);
+  if (NumberFollows(s, "float cell")) s.Skip(4);
 }
 
 void TableReader::SkipIntArray(ByteStream& s) { s.Skip(ReadFixedCount(s, 4, "int array") * 4); }

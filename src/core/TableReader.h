@@ -60,8 +60,13 @@ class TableReader {
   static bool IsKeyColumn(uint8_t type) { return (type & kKeyBit) != 0; }
   static uint8_t GetBaseType(uint8_t type) { return type & 0x7F; }
 
-  static int32_t ReadNullableInt(ByteStream& s);
-  static float ReadNullableFloat(ByteStream& s);
+  // Inline: most cells of a table are numbers.
+  static int32_t ReadNullableInt(ByteStream& s) {
+    return NumberFollows(s, "int cell") ? StreamReadUtil::ReadInt32(s) : 0;
+  }
+  static float ReadNullableFloat(ByteStream& s) {
+    return NumberFollows(s, "float cell") ? StreamReadUtil::ReadFloat(s) : 0.0f;
+  }
   static std::string ReadStringColumn(ByteStream& s) { return StreamReadUtil::ReadString(s); }
   static std::vector<int32_t> ReadIntArray(ByteStream& s);
   static std::vector<float> ReadFloatArray(ByteStream& s);
@@ -75,6 +80,16 @@ class TableReader {
   static void SkipStringArray(ByteStream& s);
   /// Advances n bytes; raises when fewer are left.
   static void SkipBytes(ByteStream& s, size_t n);
+
+ private:
+  /// Reads a nullable cell's flag: true when its four bytes follow (the flag is not 1).
+  static bool NumberFollows(ByteStream& s, const char* what) {
+    const int flag = s.ReadByte();
+    if (flag == ByteStream::kEnd) StreamReadUtil::Truncated(s, 1, what);
+    if (flag == 1) return false;
+    StreamReadUtil::Require(s, 4, what);
+    return true;
+  }
 };
 
 }  // namespace kestrel

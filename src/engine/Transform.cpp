@@ -16,10 +16,18 @@ uint64_t gHierarchyEpoch = 1;
 uint64_t Transform::PoseEpoch() { return gPoseEpoch; }
 uint64_t Transform::HierarchyEpoch() { return gHierarchyEpoch; }
 
+Transform::~Transform() {
+  if (listedMoved_) std::erase(*movedList_, this);
+}
+
 void Transform::MarkChanged() {
   ++gPoseEpoch;
   hasChanged_ = true;
   ++poseVersion_;
+  if (movedList_ && !listedMoved_) {
+    listedMoved_ = true;
+    movedList_->push_back(this);
+  }
   for (Transform* c : children_) c->MarkChanged();
 }
 

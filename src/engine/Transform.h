@@ -14,9 +14,14 @@
 
 namespace kestrel::engine {
 
+namespace detail {
+class PhysicsWorld;
+}
+
 class Transform : public Component {
  public:
   Transform() = default;
+  ~Transform() override;
 
   // Local pose.
   Vector3 localPosition() const { return localPosition_; }
@@ -100,6 +105,7 @@ class Transform : public Component {
   friend class GameObject;
   friend class Object;
   friend class Player;
+  friend class detail::PhysicsWorld;
 
   void MarkChanged();
   /// Sibling list this transform lives in (the parent's children or the player's roots).
@@ -112,6 +118,11 @@ class Transform : public Component {
   std::vector<Transform*> children_;
   bool hasChanged_ = true;
   uint32_t poseVersion_ = 1;
+  // Set while physics follows this transform: its first pose change after a
+  // sync lists it there, so a sync looks only at what moved. The list belongs
+  // to the player's physics scene, which outlives the player's objects.
+  std::vector<Transform*>* movedList_ = nullptr;
+  bool listedMoved_ = false;
 };
 
 }  // namespace kestrel::engine

@@ -341,9 +341,18 @@ PhysicsWorld& PhysicsWorld::Current() { return Player::Current().physicsWorld();
 // ---- membership ----
 
 namespace {
-void Unlist(std::unordered_map<const Transform*, int>& counts, const Transform* t) {
-  auto it = counts.find(t);
-  if (it != counts.end() && --it->second <= 0) counts.erase(it);
+// The transform itself may be gone already (its object is being destroyed):
+// it is only a key here.
+template <class Record>
+void Unlist(std::unordered_map<const Transform*, RecordsOnTransform>& on, const Transform* t, Record* r) {
+  auto it = on.find(t);
+  if (it == on.end()) return;
+  if constexpr (std::is_same_v<Record, BodyRecord>) {
+    std::erase(it->second.bodies, r);
+  } else {
+    std::erase(it->second.colliders, r);
+  }
+  if (it->second.bodies.empty() && it->second.colliders.empty()) on.erase(it);
 }
 }  // namespace
 
@@ -359,7 +368,8 @@ void PhysicsWorld::AddCollider(Collider* c) {
   r->centerKind = CenterKindOf(c);
   r->slot = colliders_.size();
   c->record_ = r.get();
-  ++recordsOn_[r->transform];
+  recordsOn_[r->transform].colliders.push_back(r.get());
+  r->transform->movedList_ = &moved_;
   colliders_.push_back(std::move(r));
   structureDirty_ = true;
 }
@@ -379,7 +389,7 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
   if (r->inWorld) DetachOwn(r);
   ForgetPairsOf(r->id);
   c->record_ = nullptr;
-  Unlist(recordsOn_, r->transform);
+  Unlist(recordsOn_, r->transform, r);
   size_t slot = r->slot;
   colliders_[slot] = std::move(colliders_.back());
   colliders_[slot]->slot = slot;
@@ -397,7 +407,8 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
   r->id = b->GetInstanceID();
   r->slot = bodies_.size();
   b->record_ = r.get();
-  ++recordsOn_[r->transform];
+  recordsOn_[r->transform].bodies.push_back(r.get());
+  r->transform->movedList_ = &moved_;
   bodies_.push_back(std::move(r));
   structureDirty_ = true;
 }
@@ -420,7 +431,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
     c->childIndex = -1;
   }
   b->record_ = nullptr;
-  Unlist(recordsOn_, r->transform);
+  Unlist(recordsOn_, r->transform, r);
   size_t slot = r->slot;
   bodies_[slot] = std::move(bodies_.back());
   bodies_[slot]->slot = slot;
@@ -731,8 +742,34 @@ void PhysicsWorld::SettleStructure() {
 
 void PhysicsWorld::SyncPoses() {
   if (seenPoses_ == Transform::PoseEpoch()) return;
-  for (auto& bp : bodies_) {
-    BodyRecord* b = bp.get();
+  // Only records on the transforms that moved can be behind their poses: a
+  // body whose own transform or a child's moved, and the moved colliders. They
+  // are visited in the order of the full lists, so that Bullet sees the same
+  // updates in the same order as from a walk over every record.
+  movedScratch_.swap(moved_);  // what moves during the sync waits for the next one
+  syncBodies_.clear();
+  syncColliders_.clear();
+  auto queue = [](auto& list, auto* record) {
+    if (record->queued) return;
+    record->queued = true;
+    list.push_back(record);
+  };
+  for (Transform* t : movedScratch_) {
+    t->listedMoved_ = false;
+    auto it = recordsOn_.find(t);
+    if (it == recordsOn_.end()) continue;
+    for (BodyRecord* b : it->second.bodies) queue(syncBodies_, b);
+    for (ColliderRecord* c : it->second.colliders) {
+      if (c->body) queue(syncBodies_, c->body);
+      queue(syncColliders_, c);
+    }
+  }
+  movedScratch_.clear();
+  auto bySlot = [](const auto* x, const auto* y) { return x->slot < y->slot; };
+  std::sort(syncBodies_.begin(), syncBodies_.end(), bySlot);
+  std::sort(syncColliders_.begin(), syncColliders_.end(), bySlot);
+  for (BodyRecord* b : syncBodies_) {
+    b->queued = false;
     if (!b->inWorld) continue;
     bool moved = false;
     if (b->transform->poseVersion() != b->poseVersion) {
@@ -765,8 +802,8 @@ void PhysicsWorld::SyncPoses() {
     if (childMoved) b->compound->recalculateLocalAabb();
     if (moved || childMoved) dynamics_->updateSingleAabb(b->rigid.get());
   }
-  for (auto& rp : colliders_) {
-    ColliderRecord* r = rp.get();
+  for (ColliderRecord* r : syncColliders_) {
+    r->queued = false;
     if (!r->inWorld) continue;
     uint32_t v = r->transform->poseVersion();
     if (v == r->poseVersion) continue;
@@ -808,7 +845,7 @@ void PhysicsWorld::SyncOwnMove(ColliderRecord* r, uint64_t epochBefore, bool was
   if (!wasInSync || !r->inWorld || r->inCompound || structureDirty_) return;
   if (Transform::PoseEpoch() != epochBefore + 1) return;
   auto it = recordsOn_.find(r->transform);
-  if (it == recordsOn_.end() || it->second != 1) return;
+  if (it == recordsOn_.end() || it->second.colliders.size() + it->second.bodies.size() != 1) return;
   seenPoses_ = Transform::PoseEpoch();
 }
 

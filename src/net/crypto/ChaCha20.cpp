@@ -55,15 +55,9 @@ ChaCha20Unsafe::ChaCha20Unsafe(std::span<const uint8_t> key, int32_t counter, st
   s_.Init(key, counter, nonce, WordLoad::InPlace);
 }
 
-void ChaCha20Unsafe::Process(uint8_t* data, size_t length) {
-  // Inputs longer than the scratch are chunked rather than overrunning it.
-  for (size_t done = 0; done < length;) {
-    const size_t n = std::min<size_t>(length - done, ScratchSize);
-    s_.Fill(scratch_.data(), n);
-    detail::XorInto(data + done, scratch_.data(), n);
-    done += n;
-  }
-}
+// The keystream goes straight into the data: the same bytes as through the
+// scratch, without writing and reading them twice.
+void ChaCha20Unsafe::Process(uint8_t* data, size_t length) { s_.Apply(data, length); }
 
 void ChaCha20Unsafe::FillKeystream(int count) {
   if (count < 0 || count > ScratchSize) throw std::out_of_range("ChaCha20 keystream count outside the scratch");
@@ -92,14 +86,7 @@ ChaCha20Struct::ChaCha20Struct(std::span<const uint8_t> key, int32_t counter, st
   std::memset(scratch_, 0, sizeof scratch_);
 }
 
-void ChaCha20Struct::Process(uint8_t* data, size_t length) {
-  for (size_t done = 0; done < length;) {
-    const size_t n = std::min<size_t>(length - done, ScratchSize);
-    s_.Fill(scratch_, n);
-    detail::XorInto(data + done, scratch_, n);
-    done += n;
-  }
-}
+void ChaCha20Struct::Process(uint8_t* data, size_t length) { s_.Apply(data, length); }
 
 void ChaCha20Struct::FillKeystream(int count) {
   if (count < 0 || count > ScratchSize) throw std::out_of_range("ChaCha20 keystream count outside the scratch");
@@ -111,10 +98,8 @@ ChaCha20Cipher::ChaCha20Cipher(std::span<const uint8_t> key, int32_t counter, st
 }
 
 std::vector<uint8_t> ChaCha20Cipher::Process(std::span<const uint8_t> data) {
-  std::vector<uint8_t> out(data.size());
-  if (data.empty()) return out;
-  s_.Fill(out.data(), out.size());
-  detail::XorInto(out.data(), data.data(), data.size());
+  std::vector<uint8_t> out(data.begin(), data.end());
+  if (!out.empty()) s_.Apply(out.data(), out.size());
   return out;
 }
 

@@ -47,8 +47,8 @@ class ChaCha20Array {
   std::array<uint8_t, ChunkSize> scratch_{};
 };
 
-/// Raw-memory form: key and nonce reinterpreted as words, a 4096-byte scratch;
-/// longer inputs are worked in scratch-sized chunks.
+/// Raw-memory form: key and nonce reinterpreted as words, a 4096-byte scratch
+/// for FillKeystream (Process XORs the keystream straight into the data).
 class ChaCha20Unsafe {
  public:
   static constexpr int ScratchSize = 4096;

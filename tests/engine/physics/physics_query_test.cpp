@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -254,6 +255,45 @@ TEST_F(QueryScene, CollidersFollowTheirTransformsEnabledStateAndShape) {
   Physics::SyncTransforms();
   ASSERT_TRUE(Physics::Raycast({0, 0, 10}, {0, 0, 1}, hit, 100, 1));
   EXPECT_EQ(hit.collider, quad);
+}
+
+// A sync looks only at the transforms that moved since the last one: what
+// happens to a moved collider before the next query must not lose or break it.
+TEST_F(PhysicsTest, MovedCollidersThatAreDestroyedOrReaddedBeforeTheNextQueryAreSeenRightly) {
+  Ref<BoxCollider> gone = Box("gone", {0, 0, 5}, {1, 1, 1});
+  Ref<BoxCollider> back = Box("back", {0, 0, 10}, {1, 1, 1});
+  Ref<BoxCollider> moved = Box("moved", {0, 0, 15}, {1, 1, 1});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100));
+  EXPECT_EQ(hit.collider, gone);
+
+  // Moved, then destroyed: the query neither sees it nor reads the freed transform.
+  gone->transform()->SetPosition({0, 0, 4});
+  engine::Object::DestroyImmediate(gone->gameObject().get());
+  // Moved while its collider is off, and moved again after it is back on.
+  back->SetEnabled(false);
+  back->transform()->SetPosition({0, 0, 20});
+  back->SetEnabled(true);
+  moved->transform()->SetPosition({0, 0, 30});
+  std::vector<RaycastHit> all = Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 100);
+  std::sort(all.begin(), all.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].collider, back);
+  EXPECT_NEAR(all[0].distance, 19.5f, kTol);
+  back->transform()->SetPosition({0, 0, 40});
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100));
+  EXPECT_EQ(hit.collider, moved);
+  EXPECT_NEAR(hit.distance, 29.5f, kTol);
+  // A child moved through its parent follows as well.
+  moved->transform()->SetParent(back->transform(), true);
+  back->transform()->SetPosition({0, 0, 50});
+  all = Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 100);
+  std::sort(all.begin(), all.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].collider, moved);
+  EXPECT_NEAR(all[0].distance, 39.5f, kTol);
+  EXPECT_EQ(all[1].collider, back);
+  EXPECT_NEAR(all[1].distance, 49.5f, kTol);
 }
 
 // A shape off its object's origin follows a moved and turned parent about its

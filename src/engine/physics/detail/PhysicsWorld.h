@@ -10,7 +10,8 @@
 // point at a collider or a body record (user pointer, kind in the user index).
 //
 // Structure (which collider belongs to which body) is settled lazily before a
-// query or a step; poses follow transforms by their pose versions.
+// query or a step; poses follow transforms by their pose versions, looked at
+// only on the transforms that moved since the last sync.
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
@@ -60,6 +61,7 @@ struct ColliderRecord {
   bool inCompound = false;
   int childIndex = -1;
   uint32_t poseVersion = 0;
+  bool queued = false;  // in the pose sync's list of this pass
   bool meshOnBodyReported = false;
   size_t slot = 0;  // index in the world's list
 
@@ -91,11 +93,18 @@ struct BodyRecord {
   // shape rather than the compound, which Bullet's continuous detection needs.
   bool single = false;
   uint32_t poseVersion = 0;
+  bool queued = false;  // in the pose sync's list of this pass
   btVector3 velocityBefore{0, 0, 0};  // at the start of the last step
   bool dirty = true;  // the compound needs a rebuild
   size_t slot = 0;
 
   bool simulated() const { return rigid != nullptr; }
+};
+
+/// The colliders and bodies on one transform.
+struct RecordsOnTransform {
+  std::vector<ColliderRecord*> colliders;
+  std::vector<BodyRecord*> bodies;
 };
 
 /// A hit before it becomes a RaycastHit.
@@ -242,7 +251,12 @@ class PhysicsWorld {
   bool structureDirty_ = true;
   uint64_t seenHierarchy_ = 0;
   uint64_t seenPoses_ = 0;
-  std::unordered_map<const Transform*, int> recordsOn_;  // colliders and bodies on each transform
+  std::unordered_map<const Transform*, RecordsOnTransform> recordsOn_;  // colliders and bodies on each transform
+  // Transforms with records whose pose changed since the last sync (each
+  // transform lists itself once); the sync's own lists of what to look at.
+  std::vector<Transform*> moved_, movedScratch_;
+  std::vector<BodyRecord*> syncBodies_;
+  std::vector<ColliderRecord*> syncColliders_;
 
   uint32_t layerMatrix_[32];
   std::unordered_set<uint64_t> ignored_;
