@@ -1,7 +1,8 @@
 #pragma once
-// The start scene put together in code: the download system driver, the
-// update view, the start screen, the package extraction flow and the patch
-// flow, wired as the start scene wires them:
+// The start scene's update: the download system driver, the update view, the
+// start screen, the package extraction flow and the patch flow, taken from the
+// loaded scene (the sample start scene places them with their fields; one the
+// scene lacks is made on a fresh object), and their outcome events wired:
 //
 //   start screen at stage 1 -> DecideUpdate, then EnterStageTwo
 //   run update              -> package version (extraction when needed)
@@ -88,6 +89,8 @@ class StartupUpdate {
   engine::Ref<PatchFlow> patchFlow() const { return patch_; }
   engine::Ref<PackageExtractFlow> extractFlow() const { return extract_; }
   engine::Ref<UpdateView> view() const { return view_; }
+  /// The objects of the loaded scene whose components Start took (the rest it made itself).
+  const std::vector<std::string>& scenePlaced() const { return scenePlaced_; }
 
  private:
   void Emit();
@@ -111,6 +114,7 @@ class StartupUpdate {
   engine::Ref<PackageExtractFlow> extract_;
   engine::Ref<UpdateView> view_;
   std::vector<std::function<void()>> unsubscribe_;
+  std::vector<std::string> scenePlaced_;
   std::string status_, percent_, lastLine_;
   double lastActivity_ = 0;        // real time of the last visible change
   mutable double lastWaitLine_ = 0;  // real time of the last waiting line

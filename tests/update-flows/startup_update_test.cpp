@@ -7,7 +7,9 @@
 #include "app/boot/ClientSettings.h"
 #include "app/boot/StartScreen.h"
 #include "update/UpdateView.h"
+#include "update-flows/PackageExtractFlow.h"
 #include "update-flows/PatchFlow.h"
+#include "engine/SerializedAsset.h"
 
 namespace kestrel::testing {
 namespace {
@@ -43,6 +45,37 @@ TEST_F(FlowTest, TheStartSceneUpdatesAgainstThePeerAndAsksForTheMainScene) {
   ASSERT_FALSE(lines.empty());
   EXPECT_NE(lines.back().find("100%"), std::string::npos) << lines.back();
   EXPECT_FALSE(update.view()->gameObject()->activeSelf());  // released before the main scene
+}
+
+// The sample start scene places the flows with their fields: the update takes them
+// from the scene, and the package's copy leaves out the names the scene skips.
+TEST_F(FlowTest, TheSampleStartSceneHoldsTheFlowsTheUpdateRuns) {
+  app::StartScreen::ResetGate();
+  UseNotice(dir);
+  StartupUpdate::RegisterTypes();
+  WritePackage(dir, {{"a.bundle", "", 0, "bundles"}, {"notice.json", "", 0, ""}}, {"alpha", "{}"});
+  peers::PublishRelease(peer, layout, {{"bundles", "a.bundle", "alpha"}}, {1, 2, 0, {}, {}});
+  auto scene = engine::SerializedAsset::ReadFile(SourceDir() / "data/scenes/StartScene.scene");
+  ASSERT_TRUE(scene);
+  scene->Instantiate();
+
+  StartupUpdate update;
+  app::StartupUpdateOptions options;
+  options.rootAddress = peers::ReleaseRootAddress(peer, layout);
+  options.minDisplayTime = 0.2f;
+  std::string error;
+  ASSERT_TRUE(update.Start(options, error)) << error;
+  // The fixture's download system comes first; the rest are the scene's.
+  EXPECT_EQ(update.scenePlaced(), (std::vector<std::string>{"download system", "UpdateView", "PackageExtraction",
+                                                            "PatchFlow", "StartScreen"}));
+  EXPECT_EQ(update.extractFlow()->SkipNames, std::vector<std::string>{"notice.json"});
+  ASSERT_TRUE(RunUntil([&] { return update.status() != StartupUpdate::Status::Running; }));
+  EXPECT_EQ(update.status(), StartupUpdate::Status::MainScene) << update.failure();
+  EXPECT_TRUE(update.extractFlow()->finished());
+  EXPECT_EQ(update.extractFlow()->Total, 1);
+  EXPECT_EQ(Installed("bundles/a.bundle"), "alpha");
+  EXPECT_EQ(Installed("notice.json"), "<missing>");
+  EXPECT_TRUE(update.patchFlow()->finished());
 }
 
 TEST_F(FlowTest, AFailedUpdateReportsFailureAndNeverAsksForTheMainScene) {
