@@ -30,6 +30,7 @@
 #include "app/session/PrepScreens.h"
 #include "app/session/ResultScreens.h"
 #include "update-flows/StartupUpdate.h"
+#include "character/core/PlaceableItem.h"
 #include "bot/BattleView.h"
 #include "bot/Bot.h"
 #include "character/core/ItemViewSetUp.h"
@@ -613,7 +614,10 @@ bool ClientStage::StartUpdate(std::string& error) {
     context_->Progress(line);
   };
   if (!update_->Start(updateOptions, error)) return false;
-  context_->Progress("loaded the start scene; checking for updates");
+  std::string placed;
+  for (const std::string& name : update_->scenePlaced()) placed += (placed.empty() ? "" : ", ") + name;
+  context_->Progress("loaded the start scene (its update objects: " + (placed.empty() ? "none" : placed) +
+                     "); checking for updates");
   return true;
 }
 
@@ -1664,6 +1668,10 @@ void ClientStage::ReportSummary() {
   }
   if (!servingOnly_) {
     context_->Progress("summary: item views attached " + std::to_string(character::ItemViewsAttached()));
+    const auto& placement = character::PlacementViewObject::GetTally();
+    context_->Progress("summary: placement views made from the items' tool configs " + std::to_string(placement.made) +
+                       " (through the commands: shown " + std::to_string(placement.shown) + ", hidden " +
+                       std::to_string(placement.hidden) + ", moved " + std::to_string(placement.moved) + ")");
     const presentation::CharacterLocalView::Tally& own = presentation::CharacterLocalView::GetTally();
     char peakMove[32];
     std::snprintf(peakMove, sizeof peakMove, "%.2f", own.peakMoveSpeed);
