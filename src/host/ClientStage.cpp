@@ -597,7 +597,19 @@ bool ClientStage::StartUpdate(std::string& error) {
     } else if (!options.updateFault.empty()) {
       context_->Progress("loopback update peer: damaging the " + options.updateFault);
     }
-    context_->Progress("loopback update peer at " + root + " serving " + std::to_string(files.size()) + " file(s)");
+    // The players' pictures live beside the release on the same server; the lobby's pages ask for them.
+    int pictures = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(fs::path(context_->DataDir()) / "pictures", ec)) {
+      if (entry.path().extension() != ".png") continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      updatePeer_->PutFile(layout.rootPath + "/pictures/" + entry.path().filename().string(), std::move(bytes));
+      ++pictures;
+    }
+    picturesServed_ = pictures > 0;
+    context_->Progress("loopback update peer at " + root + " serving " + std::to_string(files.size()) + " file(s) and " +
+                       std::to_string(pictures) + " player picture(s)");
   }
   engine::Scene start = engine::SceneManager::LoadScene(app::ClientBoot::kStartScene);
   if (!start.IsValid()) {
@@ -641,7 +653,7 @@ FrameResult ClientStage::Frame(const FrameInfo&, std::string& error) {
         } else {
           context_->Progress("update skipped: " + update_->skipReason() + "; loading the main scene");
         }
-        if (updatePeer_) {
+        if (updatePeer_ && !picturesServed_) {
           // Its work is done; its threads would only wake for nothing from here on.
           updatePeer_->Stop();
           updatePeer_.reset();
