@@ -648,6 +648,10 @@ FrameResult ClientStage::Frame(const FrameInfo&, std::string& error) {
         return FrameResult::Failed;
       case app::StartupUpdate::Status::MainScene:
         reportedMainScene_ = true;
+        if (auto copy = update_->packageCopy()) {
+          context_->Progress("update: the package's copy put " + std::to_string(copy->first) + " file(s) in place (" +
+                             std::to_string(copy->second) + " left to the server by name)");
+        }
         if (update_->updated()) {
           context_->Progress("update finished; loading the main scene");
         } else {

@@ -177,6 +177,11 @@ bool StartupUpdate::Start(const StartupUpdateOptions& options, std::string& erro
   patch->OnFailed.Add([patch, outcome] {
     if (patch && outcome->failure.empty()) outcome->failure = patch->failure();
   });
+  extract->OnFinished.Add([extract, outcome](bool ok) {
+    if (!ok || !extract) return;
+    outcome->extracted = extract->Done;
+    outcome->skippedByName = extract->PackageList ? static_cast<int>(extract->PackageList->Entries.size()) - extract->Total : 0;
+  });
   extract->OnFailed.Add([outcome] {
     if (outcome->failure.empty()) outcome->failure = "the package files could not be copied";
   });
@@ -217,6 +222,11 @@ bool StartupUpdate::TimedOut() const {
 bool StartupUpdate::updated() const { return status() == Status::MainScene && outcome_->skipReason.empty(); }
 
 std::string StartupUpdate::skipReason() const { return outcome_->skipReason; }
+
+std::optional<std::pair<int, int>> StartupUpdate::packageCopy() const {
+  if (outcome_->extracted < 0) return std::nullopt;
+  return std::make_pair(outcome_->extracted, outcome_->skippedByName);
+}
 
 std::string StartupUpdate::failure() const {
   if (status() != Status::Failed) return {};

@@ -25,7 +25,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/boot/UpdateRecords.h"
@@ -80,6 +82,8 @@ class StartupUpdate {
   bool updated() const;
   /// After MainScene without the update: why the start screen skipped it.
   std::string skipReason() const;
+  /// When this run copied the package's files: the files in place, and the entries left out by name.
+  std::optional<std::pair<int, int>> packageCopy() const;
   /// After Failed: why.
   std::string failure() const;
   /// Removes the listeners of the host's progress line.
@@ -103,6 +107,8 @@ class StartupUpdate {
     bool decided = false;
     std::string skipReason;
     std::string failure;
+    int extracted = -1;  // files the package copy put in place; -1 while it has not run
+    int skippedByName = 0;
   };
 
   StartupUpdateOptions options_;

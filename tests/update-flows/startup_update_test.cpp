@@ -75,6 +75,7 @@ TEST_F(FlowTest, TheSampleStartSceneHoldsTheFlowsTheUpdateRuns) {
   EXPECT_EQ(update.extractFlow()->Total, 1);
   EXPECT_EQ(Installed("bundles/a.bundle"), "alpha");
   EXPECT_EQ(Installed("notice.json"), "<missing>");
+  EXPECT_EQ(update.packageCopy(), std::make_pair(1, 1));
   EXPECT_TRUE(update.patchFlow()->finished());
 }
 
