@@ -10,6 +10,7 @@
 #include "update-flows/PackageExtractFlow.h"
 #include "update-flows/PatchFlow.h"
 #include "engine/SerializedAsset.h"
+#include "support/LogCapture.h"
 
 namespace kestrel::testing {
 namespace {
@@ -77,6 +78,35 @@ TEST_F(FlowTest, TheSampleStartSceneHoldsTheFlowsTheUpdateRuns) {
   EXPECT_EQ(Installed("notice.json"), "<missing>");
   EXPECT_EQ(update.packageCopy(), std::make_pair(1, 1));
   EXPECT_TRUE(update.patchFlow()->finished());
+}
+
+// The flows' records written inline in a scene: the version and list read as their files do;
+// a value of another shape is refused (named) and leaves the record unset.
+TEST(StartSceneFields, TheFlowsReadTheirRecordsInlineAndRefuseOtherShapes) {
+  StartupUpdate::RegisterTypes();
+  auto scene = engine::SerializedAsset::Parse(R"({"kind": "scene", "name": "S", "objects": [
+      {"name": "Patch", "components": [{"type": "PatchFlow", "fields": {"Total": 3,
+        "ServerVersion": {"Major": 1, "Minor": 2, "Patch": 3, "ListHash": "ab"},
+        "ServerList": {"Entries": [{"Name": "a.bundle", "Hash": "cd", "Size": 5, "Folder": "bundles"}]}}}]},
+      {"name": "Extract", "components": [{"type": "PackageExtractFlow", "fields": {
+        "PackageVersion": "1.2.3", "PackageList": {"Entries": []}}}]}]})");
+  ASSERT_TRUE(scene);
+  LogCapture log;
+  auto roots = scene->Instantiate();
+  ASSERT_EQ(roots.size(), 2u);
+  auto patch = roots[0]->GetComponent<app::PatchFlow>();
+  auto extract = roots[1]->GetComponent<app::PackageExtractFlow>();
+  EXPECT_EQ(patch->Total, 3);
+  ASSERT_TRUE(patch->ServerVersion);
+  EXPECT_EQ(patch->ServerVersion->VersionText(), "1.2.3");
+  ASSERT_TRUE(patch->ServerList);
+  ASSERT_EQ(patch->ServerList->Entries.size(), 1u);
+  EXPECT_EQ(patch->ServerList->Entries[0].RelativePath(), "bundles/a.bundle");
+  EXPECT_FALSE(extract->PackageVersion);
+  EXPECT_GE(log.Count("PackageVersion"), 1u) << log.Dump();
+  ASSERT_TRUE(extract->PackageList);
+  EXPECT_TRUE(extract->PackageList->Entries.empty());
+  for (auto& root : roots) engine::Object::DestroyImmediate(root.get());
 }
 
 TEST_F(FlowTest, AFailedUpdateReportsFailureAndNeverAsksForTheMainScene) {
