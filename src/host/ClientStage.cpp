@@ -400,7 +400,11 @@ bool ClientStage::Start(HostContext& context, std::string& error) {
   if (!fs::is_directory(fs::path(context.DataDir()) / "StreamingAssets", ec) && fs::is_directory(builtStreaming, ec)) {
     settings.streamingAssetsPath = builtStreaming;
   }
-  if (!options.persistentDir.empty()) settings.persistentDataPath = fs::absolute(options.persistentDir, ec);
+  if (!options.persistentDir.empty()) {
+    settings.persistentDataPath = fs::absolute(options.persistentDir, ec);
+    // The run's caches (the web pictures) stay in its own folder, not in the working folder.
+    settings.temporaryCachePath = settings.persistentDataPath / "cache";
+  }
   engine::Application::Configure(settings);
   // Installed updates and preferences live there: a folder that cannot be
   // written fails the run now instead of every write failing later.
