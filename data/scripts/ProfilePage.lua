@@ -3,10 +3,33 @@
 -- the player data and the registry's group entry hold them) and the
 -- registry entry's details. While up it follows the player data's changes
 -- (the lobby's later pushes) and shows the values again; it stops listening
--- when it closes.
+-- when it closes. Beside it the player's portrait shows the picture that the
+-- update server keeps for the player, in the portrait frame; only a run whose
+-- update reached that server asks for it.
 
 local ProfilePage = { say = function(text) AppLog.Notice(text) end, state = nil, Wallet = "wallet", Credits = "1",
-  refreshes = 0 }
+  refreshes = 0, PicturePath = "/pictures/player-%d.png" }
+
+function ProfilePage:ShowPortrait(id)
+  local root = UIRoot and UIRoot.GetInstance()
+  local update = UpdateState and UpdateState.GetInstance()
+  if not (root and update and update.ServerVersion and IconDisplayLoader) then return end
+  self.portrait = ScriptApi.CreateRectChild(root.transform, -40, -40, 1, 1, 64, 64, 1, 1, 0, 0, 0)
+  self.pictureUrl = "http://" .. UpdateState.GetRootAddressHost() .. string.format(self.PicturePath, id)
+  IconDisplayLoader.Instance():Request(0, 0, self.portrait.transform, nil, self.pictureUrl)
+end
+
+-- What the portrait shows when the page closes; the portrait goes with the page.
+function ProfilePage:PortraitText()
+  if not self.portrait then return "no portrait (the update did not reach its server)" end
+  local picture = self.portrait.transform:Find("IconDisplay/Picture")
+  local image = picture and picture.gameObject:GetComponent("RawImage")
+  local text = string.format("the portrait's picture from %s %s", self.pictureUrl,
+    image and image.enabled and "shown" or "not shown")
+  ScriptApi.DestroyOwner(self.portrait)
+  self.portrait = nil
+  return text
+end
 
 local function Pairs(map)
   local out = {}
@@ -28,6 +51,7 @@ function ProfilePage:Open()
     detail and string.format("value 4 %d, value 11 %d", detail.Value4, detail.Value11) or "none"))
   self.listener = function() self:Refresh() end
   PlayerData.AddChanged(self.listener)
+  self:ShowPortrait(id)
 end
 
 function ProfilePage:Refresh()
@@ -37,8 +61,9 @@ end
 
 function ProfilePage:Close()
   PlayerData.RemoveChanged(self.listener)
-  self.say(string.format("scripts: the profile page closes for the match after %d refresh(es) (values %d/%d, credits %d)",
-    self.refreshes, PlayerData.GetValue1(), PlayerData.GetValue2(), PlayerData.GetGroupValue(self.Wallet, self.Credits)))
+  self.say(string.format("scripts: the profile page closes for the match after %d refresh(es) (values %d/%d, credits %d); %s",
+    self.refreshes, PlayerData.GetValue1(), PlayerData.GetValue2(), PlayerData.GetGroupValue(self.Wallet, self.Credits),
+    self:PortraitText()))
 end
 
 function ProfilePage:Tick()

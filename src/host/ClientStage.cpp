@@ -30,6 +30,7 @@
 #include "app/session/PrepScreens.h"
 #include "app/session/ResultScreens.h"
 #include "update-flows/StartupUpdate.h"
+#include "character/core/PlaceableItem.h"
 #include "bot/BattleView.h"
 #include "bot/Bot.h"
 #include "character/core/ItemViewSetUp.h"
@@ -399,7 +400,11 @@ bool ClientStage::Start(HostContext& context, std::string& error) {
   if (!fs::is_directory(fs::path(context.DataDir()) / "StreamingAssets", ec) && fs::is_directory(builtStreaming, ec)) {
     settings.streamingAssetsPath = builtStreaming;
   }
-  if (!options.persistentDir.empty()) settings.persistentDataPath = fs::absolute(options.persistentDir, ec);
+  if (!options.persistentDir.empty()) {
+    settings.persistentDataPath = fs::absolute(options.persistentDir, ec);
+    // The run's caches (the web pictures) stay in its own folder, not in the working folder.
+    settings.temporaryCachePath = settings.persistentDataPath / "cache";
+  }
   engine::Application::Configure(settings);
   // Installed updates and preferences live there: a folder that cannot be
   // written fails the run now instead of every write failing later.
@@ -596,7 +601,19 @@ bool ClientStage::StartUpdate(std::string& error) {
     } else if (!options.updateFault.empty()) {
       context_->Progress("loopback update peer: damaging the " + options.updateFault);
     }
-    context_->Progress("loopback update peer at " + root + " serving " + std::to_string(files.size()) + " file(s)");
+    // The players' pictures live beside the release on the same server; the lobby's pages ask for them.
+    int pictures = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(fs::path(context_->DataDir()) / "pictures", ec)) {
+      if (entry.path().extension() != ".png") continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      updatePeer_->PutFile(layout.rootPath + "/pictures/" + entry.path().filename().string(), std::move(bytes));
+      ++pictures;
+    }
+    picturesServed_ = pictures > 0;
+    context_->Progress("loopback update peer at " + root + " serving " + std::to_string(files.size()) + " file(s) and " +
+                       std::to_string(pictures) + " player picture(s)");
   }
   engine::Scene start = engine::SceneManager::LoadScene(app::ClientBoot::kStartScene);
   if (!start.IsValid()) {
@@ -613,7 +630,10 @@ bool ClientStage::StartUpdate(std::string& error) {
     context_->Progress(line);
   };
   if (!update_->Start(updateOptions, error)) return false;
-  context_->Progress("loaded the start scene; checking for updates");
+  std::string placed;
+  for (const std::string& name : update_->scenePlaced()) placed += (placed.empty() ? "" : ", ") + name;
+  context_->Progress("loaded the start scene (its update objects: " + (placed.empty() ? "none" : placed) +
+                     "); checking for updates");
   return true;
 }
 
@@ -632,12 +652,16 @@ FrameResult ClientStage::Frame(const FrameInfo&, std::string& error) {
         return FrameResult::Failed;
       case app::StartupUpdate::Status::MainScene:
         reportedMainScene_ = true;
+        if (auto copy = update_->packageCopy()) {
+          context_->Progress("update: the package's copy put " + std::to_string(copy->first) + " file(s) in place (" +
+                             std::to_string(copy->second) + " left to the server by name)");
+        }
         if (update_->updated()) {
           context_->Progress("update finished; loading the main scene");
         } else {
           context_->Progress("update skipped: " + update_->skipReason() + "; loading the main scene");
         }
-        if (updatePeer_) {
+        if (updatePeer_ && !picturesServed_) {
           // Its work is done; its threads would only wake for nothing from here on.
           updatePeer_->Stop();
           updatePeer_.reset();
@@ -1672,6 +1696,10 @@ void ClientStage::ReportSummary() {
   }
   if (!servingOnly_) {
     context_->Progress("summary: item views attached " + std::to_string(character::ItemViewsAttached()));
+    const auto& placement = character::PlacementViewObject::GetTally();
+    context_->Progress("summary: placement views made from the items' tool configs " + std::to_string(placement.made) +
+                       " (through the commands: shown " + std::to_string(placement.shown) + ", hidden " +
+                       std::to_string(placement.hidden) + ", moved " + std::to_string(placement.moved) + ")");
     const presentation::CharacterLocalView::Tally& own = presentation::CharacterLocalView::GetTally();
     char peakMove[32];
     std::snprintf(peakMove, sizeof peakMove, "%.2f", own.peakMoveSpeed);

@@ -2,17 +2,34 @@
 // The tool config of the devices the character sets down and operates again
 // from a distance: the deploy and operate timings, the aim blend, how often
 // the placement check and the target search run, the device's box and the
-// reach of the target search. Times are seconds, distances metres.
+// reach of the target search, and the views the placeable item makes from it
+// (the placement view, whose root carries the placement view object, a second
+// and a third view, and the box the placement preview is scaled to). Times are
+// seconds, distances metres.
 
 #include <cstdint>
 #include <vector>
 
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/Geometry.h"
 #include "engine/ScriptableObject.h"
 #include "settings/ToolAssets.h"
 
 namespace kestrel::settings {
 
-class PlaceableDeviceConfig : public engine::ScriptableObject {
+/// What a placeable item's tool-config asset gives it.
+class IPlaceableToolConfig {
+ public:
+  virtual ~IPlaceableToolConfig() = default;
+  virtual engine::Ref<engine::GameObject> GetViewPrefab() const = 0;
+  virtual engine::Ref<engine::GameObject> GetSecondPrefab() const = 0;
+  virtual engine::Bounds GetBounds() const = 0;
+  virtual engine::Ref<engine::GameObject> GetThirdPrefab() const = 0;
+};
+
+class PlaceableDeviceConfig : public engine::ScriptableObject, public IPlaceableToolConfig {
  public:
   static constexpr const char* kTypeName = "PlaceableDeviceConfig";
   /// The two deploy phases together, and the time before the first.
@@ -41,6 +58,17 @@ class PlaceableDeviceConfig : public engine::ScriptableObject {
   float DeployActionTime = 1.0f;
   float RecallActionTime = 1.0f;
   float RecallHideFactor = 0.5f;
+  /// The views' prefabs (resource paths; empty: none) and the preview's box.
+  std::string ViewPrefab;
+  std::string SecondPrefab;
+  ToolBounds ViewBounds{{0, 0, 0}, {0, 0, 0}};
+  std::string ThirdPrefab;
+
+  /// The prefabs loaded from their paths (null for an empty path; a path that loads nothing is logged).
+  engine::Ref<engine::GameObject> GetViewPrefab() const override { return LoadView(ViewPrefab); }
+  engine::Ref<engine::GameObject> GetSecondPrefab() const override { return LoadView(SecondPrefab); }
+  engine::Bounds GetBounds() const override { return engine::Bounds(ViewBounds.Center, ViewBounds.Size); }
+  engine::Ref<engine::GameObject> GetThirdPrefab() const override { return LoadView(ThirdPrefab); }
 
   /// Squared once, from the distances as they were then.
   float GetReachDistanceSq() const;
@@ -66,9 +94,14 @@ class PlaceableDeviceConfig : public engine::ScriptableObject {
     a("DeployActionTime", DeployActionTime);
     a("RecallActionTime", RecallActionTime);
     a("RecallHideFactor", RecallHideFactor);
+    a("ViewPrefab", ViewPrefab);
+    a("SecondPrefab", SecondPrefab);
+    a("ViewBounds", ViewBounds);
+    a("ThirdPrefab", ThirdPrefab);
   }
 
  private:
+  engine::Ref<engine::GameObject> LoadView(const std::string& path) const;
   DerivedCache<float> reachSq_;
   DerivedCache<float> lineSq_;
 };

@@ -6,6 +6,9 @@
 #include "settings/InstalledChargeConfigs.h"
 #include "settings/PlaceableDeviceConfig.h"
 #include "settings/PlacedToolConfigs.h"
+#include "core/Log.h"
+#include "engine/GameObject.h"
+#include "engine/Resources.h"
 
 namespace kestrel::settings {
 
@@ -93,6 +96,13 @@ engine::Vector3 ToolAssetK::GetPlacementExtents() const {
 engine::Vector3 ToolAssetK::GetDevicePosition() const { return BattleSettings::GetInstance().DeviceGroupB.Position; }
 engine::Quaternion ToolAssetK::GetDeviceRotation() const {
   return BattleSettings::GetInstance().DeviceGroupB.Rotation();
+}
+
+engine::Ref<engine::GameObject> PlaceableDeviceConfig::LoadView(const std::string& path) const {
+  if (path.empty()) return {};
+  engine::Ref<engine::GameObject> prefab = engine::Resources::Load<engine::GameObject>(path);
+  if (!prefab) Log::Error("PlaceableDeviceConfig " + name() + ": the view prefab " + path + " loads nothing");
+  return prefab;
 }
 
 float PlaceableDeviceConfig::GetReachDistanceSq() const {

@@ -15,19 +15,50 @@
 #include "update-flows/PatchFlow.h"
 #include "update-flows/UpdateFlowUtil.h"
 #include "core/Log.h"
+#include "core/YamlUtil.h"
 #include "engine/ComponentRegistry.h"
+#include "engine/SerializedFields.h"
+#include "engine/SerializedRefs.h"
 #include "engine/Player.h"
 #include "engine/Time.h"
 
 namespace kestrel::app {
 
 namespace {
+/// The scene's component of the type; made on a fresh object when the scene has none
+/// (`placed` lists the scene's).
 template <class T>
-engine::Ref<T> FindOrCreate(const char* name) {
+engine::Ref<T> FindOrCreate(const char* name, std::vector<std::string>& placed) {
   if (engine::Player::HasCurrent()) {
-    if (auto found = engine::Player::Current().FindObjectOfType<T>(true)) return found;
+    if (auto found = engine::Player::Current().FindObjectOfType<T>(true)) {
+      placed.push_back(found->gameObject()->name());
+      return found;
+    }
   }
   return engine::GameObject::Create(name)->AddComponent<T>();
+}
+
+/// A record field (a version record or a resource list) written inline in the scene.
+template <class T, class R>
+void RecordField(const char* type, const char* name, std::optional<R> T::*member) {
+  engine::SerializedFields::Of<T>(type).Custom(name, [member](T& flow, const engine::FieldValue& v) {
+    if (v.IsNull()) {
+      (flow.*member).reset();
+      return true;
+    }
+    if (!v.IsObject()) return false;
+    // The scene's object is a flow mapping of the same keys the record files use.
+    std::optional<R> record = YamlUtil::Deserialize<R>(v.Dump());
+    if (!record) return false;
+    flow.*member = std::move(record);
+    return true;
+  });
+}
+
+/// The counts every flow of the start scene keeps.
+template <class T>
+void CountFields(const char* type) {
+  engine::SerializedFields::Of<T>(type).Field("Total", &T::Total).Field("Done", &T::Done).Field("Failed", &T::Failed);
 }
 }  // namespace
 
@@ -41,6 +72,18 @@ void StartupUpdate::RegisterTypes() {
   engine::ComponentRegistry::Register<UpdateView>("UpdateView");
   engine::ComponentRegistry::Register<PatchFlow>("PatchFlow");
   engine::ComponentRegistry::Register<PackageExtractFlow>("PackageExtractFlow");
+  // The start scene places the flows; their outcome events are connected in Start.
+  RecordField<PatchFlow, ServerVersionInfo>("PatchFlow", "ServerVersion", &PatchFlow::ServerVersion);
+  RecordField<PatchFlow, ResourceList>("PatchFlow", "ServerList", &PatchFlow::ServerList);
+  CountFields<PatchFlow>("PatchFlow");
+  engine::SerializedFields::Of<PackageExtractFlow>("PackageExtractFlow")
+      .Field("SkipNames", &PackageExtractFlow::SkipNames);
+  RecordField<PackageExtractFlow, ServerVersionInfo>("PackageExtractFlow", "PackageVersion",
+                                                     &PackageExtractFlow::PackageVersion);
+  RecordField<PackageExtractFlow, ServerVersionInfo>("PackageExtractFlow", "InstalledVersion",
+                                                     &PackageExtractFlow::InstalledVersion);
+  RecordField<PackageExtractFlow, ResourceList>("PackageExtractFlow", "PackageList", &PackageExtractFlow::PackageList);
+  CountFields<PackageExtractFlow>("PackageExtractFlow");
   engine::ComponentRegistry::Register<DownloadSystemDriver>("DownloadSystemDriver");
   engine::ComponentRegistry::Register<VideoEndSwitch>("VideoEndSwitch");
   InstallFlowHooks();
@@ -89,11 +132,12 @@ bool StartupUpdate::Start(const StartupUpdateOptions& options, std::string& erro
   }
   listen(hub.AppUpdateShown, [this](bool shown) { appUpdate_ = shown; });
 
-  FindOrCreate<DownloadSystemDriver>("download system");
-  view_ = FindOrCreate<UpdateView>("update view");
-  extract_ = FindOrCreate<PackageExtractFlow>("package extraction");
-  patch_ = FindOrCreate<PatchFlow>("patch flow");
-  startScreen_ = FindOrCreate<StartScreen>("start screen");
+  scenePlaced_.clear();
+  FindOrCreate<DownloadSystemDriver>("download system", scenePlaced_);
+  view_ = FindOrCreate<UpdateView>("update view", scenePlaced_);
+  extract_ = FindOrCreate<PackageExtractFlow>("package extraction", scenePlaced_);
+  patch_ = FindOrCreate<PatchFlow>("patch flow", scenePlaced_);
+  startScreen_ = FindOrCreate<StartScreen>("start screen", scenePlaced_);
   startScreen_->minDisplayTime = options_.minDisplayTime;
   startScreen_->view = view_->gameObject();
 
@@ -132,6 +176,11 @@ bool StartupUpdate::Start(const StartupUpdateOptions& options, std::string& erro
   });
   patch->OnFailed.Add([patch, outcome] {
     if (patch && outcome->failure.empty()) outcome->failure = patch->failure();
+  });
+  extract->OnFinished.Add([extract, outcome](bool ok) {
+    if (!ok || !extract) return;
+    outcome->extracted = extract->Done;
+    outcome->skippedByName = extract->PackageList ? static_cast<int>(extract->PackageList->Entries.size()) - extract->Total : 0;
   });
   extract->OnFailed.Add([outcome] {
     if (outcome->failure.empty()) outcome->failure = "the package files could not be copied";
@@ -173,6 +222,11 @@ bool StartupUpdate::TimedOut() const {
 bool StartupUpdate::updated() const { return status() == Status::MainScene && outcome_->skipReason.empty(); }
 
 std::string StartupUpdate::skipReason() const { return outcome_->skipReason; }
+
+std::optional<std::pair<int, int>> StartupUpdate::packageCopy() const {
+  if (outcome_->extracted < 0) return std::nullopt;
+  return std::make_pair(outcome_->extracted, outcome_->skippedByName);
+}
 
 std::string StartupUpdate::failure() const {
   if (status() != Status::Failed) return {};

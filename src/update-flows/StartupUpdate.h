@@ -1,7 +1,8 @@
 #pragma once
-// The start scene put together in code: the download system driver, the
-// update view, the start screen, the package extraction flow and the patch
-// flow, wired as the start scene wires them:
+// The start scene's update: the download system driver, the update view, the
+// start screen, the package extraction flow and the patch flow, taken from the
+// loaded scene (the sample start scene places them with their fields; one the
+// scene lacks is made on a fresh object), and their outcome events wired:
 //
 //   start screen at stage 1 -> DecideUpdate, then EnterStageTwo
 //   run update              -> package version (extraction when needed)
@@ -24,7 +25,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/boot/UpdateRecords.h"
@@ -79,6 +82,8 @@ class StartupUpdate {
   bool updated() const;
   /// After MainScene without the update: why the start screen skipped it.
   std::string skipReason() const;
+  /// When this run copied the package's files: the files in place, and the entries left out by name.
+  std::optional<std::pair<int, int>> packageCopy() const;
   /// After Failed: why.
   std::string failure() const;
   /// Removes the listeners of the host's progress line.
@@ -88,6 +93,8 @@ class StartupUpdate {
   engine::Ref<PatchFlow> patchFlow() const { return patch_; }
   engine::Ref<PackageExtractFlow> extractFlow() const { return extract_; }
   engine::Ref<UpdateView> view() const { return view_; }
+  /// The objects of the loaded scene whose components Start took (the rest it made itself).
+  const std::vector<std::string>& scenePlaced() const { return scenePlaced_; }
 
  private:
   void Emit();
@@ -100,6 +107,8 @@ class StartupUpdate {
     bool decided = false;
     std::string skipReason;
     std::string failure;
+    int extracted = -1;  // files the package copy put in place; -1 while it has not run
+    int skippedByName = 0;
   };
 
   StartupUpdateOptions options_;
@@ -111,6 +120,7 @@ class StartupUpdate {
   engine::Ref<PackageExtractFlow> extract_;
   engine::Ref<UpdateView> view_;
   std::vector<std::function<void()>> unsubscribe_;
+  std::vector<std::string> scenePlaced_;
   std::string status_, percent_, lastLine_;
   double lastActivity_ = 0;        // real time of the last visible change
   mutable double lastWaitLine_ = 0;  // real time of the last waiting line

@@ -17,7 +17,11 @@
 #include "character/core/PlaceableItem.h"
 #include "core/PackedIdUtil.h"
 #include "engine/ScriptableObject.h"
+#include "character/core/ItemKinds.h"
+#include "engine/Resources.h"
 #include "settings/BattleSettings.h"
+#include "settings/PlaceableDeviceConfig.h"
+#include "support/TempDir.h"
 #include "support/AssetTableSource.h"
 #include "support/LogCapture.h"
 
@@ -288,6 +292,38 @@ TEST_F(Placeable, ItsViewMovesAndHidesByCommandsThatAReplayUndoesAndRedoes) {
   EXPECT_TRUE(log.Contains("has no PlacementViewObject"));
   other.SetAsset({});
   item_->SetAsset({});
+}
+
+// The sample charge's tool config names its placement view prefab by path: the item makes the
+// view from it, hidden through a command; a path that loads nothing is logged and makes none.
+TEST_F(Placeable, TheSampleChargeConfigGivesItsPlacementView) {
+  RegisterAgentClasses();
+  settings::RegisterToolAssets();
+  const std::filesystem::path previousRoot = engine::Resources::Root();
+  engine::Resources::SetRoot(kestrel::testing::SourceDir() / "data" / "Resources");
+  engine::Ref<settings::PlaceableDeviceConfig> config =
+      engine::Resources::Load<settings::PlaceableDeviceConfig>("toolconfigs/tools/charge");
+  ASSERT_TRUE(config);
+  EXPECT_NEAR(config->GetBounds().size().x, 0.3f, 1e-6);
+  const int made = PlacementViewObject::GetTally().made;
+  Live(10);
+  item_->SetAsset(engine::Ref<engine::Object>(config.get()));
+  item_->CreateViews();
+  ASSERT_NE(item_->GetViewAObject(), nullptr);
+  EXPECT_FALSE(item_->GetViewA()->activeSelf());
+  EXPECT_EQ(PlacementViewObject::GetTally().made, made + 1);
+
+  LogCapture log;
+  config->ViewPrefab = "objects/items/no_such_view";
+  Kind other(10020, &owner_);
+  other.SetAsset(engine::Ref<engine::Object>(config.get()));
+  other.CreateViews();
+  EXPECT_FALSE(other.GetViewA());
+  EXPECT_TRUE(log.Contains("no_such_view loads nothing"));
+  other.SetAsset({});
+  item_->SetAsset({});
+  engine::Resources::UnloadAll();
+  engine::Resources::SetRoot(previousRoot);
 }
 
 // ---- the item view reference ----

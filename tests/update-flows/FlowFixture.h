@@ -5,14 +5,17 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/boot/UpdatePaths.h"
+#include "app/boot/UpdateRecords.h"
 #include "app/boot/UpdateState.h"
 #include "update/ChunkedDownloader.h"
 #include "update/DownloadSystem.h"
 #include "update/UpdateEventHub.h"
 #include "update/WebRequestQueue.h"
 #include "update-flows/StartupUpdate.h"
+#include "core/YamlUtil.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
@@ -64,6 +67,23 @@ class FlowTest : public ::testing::Test, public FrameDriver {
   peers::UpdatePeer peer;
   peers::ReleaseLayout layout;
 };
+
+/// Writes a package folder below `dir`: files, their list and a version naming the list's hash.
+inline void WritePackage(TempDir& dir, const std::vector<app::ResourceEntry>& entries,
+                         const std::vector<std::string>& bodies, int minor = 2) {
+  app::ResourceList list;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    app::ResourceEntry e = entries[i];
+    e.Hash = app::UpdateUtil::Md5OfBytes(bodies[i]);
+    e.Size = static_cast<int64_t>(bodies[i].size());
+    list.Entries.push_back(e);
+    dir.Write("package/res/" + e.RelativePath(), bodies[i]);
+  }
+  std::string listText = YamlUtil::Serialize(list);
+  dir.Write("package/res/list.yaml", listText);
+  app::ServerVersionInfo v{1, minor, 0, app::UpdateUtil::Md5OfBytes(listText), {}, {}, {}};
+  dir.Write("package/res/version.yaml", YamlUtil::Serialize(v));
+}
 
 inline std::string Bytes(size_t n, char seed) {
   std::string s(n, '\0');

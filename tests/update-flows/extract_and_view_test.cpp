@@ -23,21 +23,9 @@ using app::UpdateState;
 
 class ExtractTest : public FlowTest {
  protected:
-  /// Writes a package folder: files, their list and a version naming the list's hash.
   void WritePackage(const std::vector<app::ResourceEntry>& entries, const std::vector<std::string>& bodies,
                     int minor = 2) {
-    app::ResourceList list;
-    for (size_t i = 0; i < entries.size(); ++i) {
-      app::ResourceEntry e = entries[i];
-      e.Hash = app::UpdateUtil::Md5OfBytes(bodies[i]);
-      e.Size = static_cast<int64_t>(bodies[i].size());
-      list.Entries.push_back(e);
-      dir.Write("package/res/" + e.RelativePath(), bodies[i]);
-    }
-    std::string listText = YamlUtil::Serialize(list);
-    dir.Write("package/res/list.yaml", listText);
-    app::ServerVersionInfo v{1, minor, 0, app::UpdateUtil::Md5OfBytes(listText), {}, {}, {}};
-    dir.Write("package/res/version.yaml", YamlUtil::Serialize(v));
+    testing::WritePackage(dir, entries, bodies, minor);
   }
   engine::Ref<PackageExtractFlow> Run(std::vector<bool>* finished, std::vector<bool>* checked) {
     auto flow = engine::GameObject::Create("extract")->AddComponent<PackageExtractFlow>();

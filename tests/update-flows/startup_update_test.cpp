@@ -7,7 +7,10 @@
 #include "app/boot/ClientSettings.h"
 #include "app/boot/StartScreen.h"
 #include "update/UpdateView.h"
+#include "update-flows/PackageExtractFlow.h"
 #include "update-flows/PatchFlow.h"
+#include "engine/SerializedAsset.h"
+#include "support/LogCapture.h"
 
 namespace kestrel::testing {
 namespace {
@@ -43,6 +46,67 @@ TEST_F(FlowTest, TheStartSceneUpdatesAgainstThePeerAndAsksForTheMainScene) {
   ASSERT_FALSE(lines.empty());
   EXPECT_NE(lines.back().find("100%"), std::string::npos) << lines.back();
   EXPECT_FALSE(update.view()->gameObject()->activeSelf());  // released before the main scene
+}
+
+// The sample start scene places the flows with their fields: the update takes them
+// from the scene, and the package's copy leaves out the names the scene skips.
+TEST_F(FlowTest, TheSampleStartSceneHoldsTheFlowsTheUpdateRuns) {
+  app::StartScreen::ResetGate();
+  UseNotice(dir);
+  StartupUpdate::RegisterTypes();
+  WritePackage(dir, {{"a.bundle", "", 0, "bundles"}, {"notice.json", "", 0, ""}}, {"alpha", "{}"});
+  peers::PublishRelease(peer, layout, {{"bundles", "a.bundle", "alpha"}}, {1, 2, 0, {}, {}});
+  auto scene = engine::SerializedAsset::ReadFile(SourceDir() / "data/scenes/StartScene.scene");
+  ASSERT_TRUE(scene);
+  scene->Instantiate();
+
+  StartupUpdate update;
+  app::StartupUpdateOptions options;
+  options.rootAddress = peers::ReleaseRootAddress(peer, layout);
+  options.minDisplayTime = 0.2f;
+  std::string error;
+  ASSERT_TRUE(update.Start(options, error)) << error;
+  // The fixture's download system comes first; the rest are the scene's.
+  EXPECT_EQ(update.scenePlaced(), (std::vector<std::string>{"download system", "UpdateView", "PackageExtraction",
+                                                            "PatchFlow", "StartScreen"}));
+  EXPECT_EQ(update.extractFlow()->SkipNames, std::vector<std::string>{"notice.json"});
+  ASSERT_TRUE(RunUntil([&] { return update.status() != StartupUpdate::Status::Running; }));
+  EXPECT_EQ(update.status(), StartupUpdate::Status::MainScene) << update.failure();
+  EXPECT_TRUE(update.extractFlow()->finished());
+  EXPECT_EQ(update.extractFlow()->Total, 1);
+  EXPECT_EQ(Installed("bundles/a.bundle"), "alpha");
+  EXPECT_EQ(Installed("notice.json"), "<missing>");
+  EXPECT_EQ(update.packageCopy(), std::make_pair(1, 1));
+  EXPECT_TRUE(update.patchFlow()->finished());
+}
+
+// The flows' records written inline in a scene: the version and list read as their files do;
+// a value of another shape is refused (named) and leaves the record unset.
+TEST(StartSceneFields, TheFlowsReadTheirRecordsInlineAndRefuseOtherShapes) {
+  StartupUpdate::RegisterTypes();
+  auto scene = engine::SerializedAsset::Parse(R"({"kind": "scene", "name": "S", "objects": [
+      {"name": "Patch", "components": [{"type": "PatchFlow", "fields": {"Total": 3,
+        "ServerVersion": {"Major": 1, "Minor": 2, "Patch": 3, "ListHash": "ab"},
+        "ServerList": {"Entries": [{"Name": "a.bundle", "Hash": "cd", "Size": 5, "Folder": "bundles"}]}}}]},
+      {"name": "Extract", "components": [{"type": "PackageExtractFlow", "fields": {
+        "PackageVersion": "1.2.3", "PackageList": {"Entries": []}}}]}]})");
+  ASSERT_TRUE(scene);
+  LogCapture log;
+  auto roots = scene->Instantiate();
+  ASSERT_EQ(roots.size(), 2u);
+  auto patch = roots[0]->GetComponent<app::PatchFlow>();
+  auto extract = roots[1]->GetComponent<app::PackageExtractFlow>();
+  EXPECT_EQ(patch->Total, 3);
+  ASSERT_TRUE(patch->ServerVersion);
+  EXPECT_EQ(patch->ServerVersion->VersionText(), "1.2.3");
+  ASSERT_TRUE(patch->ServerList);
+  ASSERT_EQ(patch->ServerList->Entries.size(), 1u);
+  EXPECT_EQ(patch->ServerList->Entries[0].RelativePath(), "bundles/a.bundle");
+  EXPECT_FALSE(extract->PackageVersion);
+  EXPECT_GE(log.Count("PackageVersion"), 1u) << log.Dump();
+  ASSERT_TRUE(extract->PackageList);
+  EXPECT_TRUE(extract->PackageList->Entries.empty());
+  for (auto& root : roots) engine::Object::DestroyImmediate(root.get());
 }
 
 TEST_F(FlowTest, AFailedUpdateReportsFailureAndNeverAsksForTheMainScene) {

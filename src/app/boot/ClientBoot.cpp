@@ -142,7 +142,7 @@ void ClientBoot::RegisterTypes() {
   ui::PreviewRotationHolder::Register();
   engine::ComponentRegistry::Register<FirstPersonTestController>("FirstPersonTestController");
   engine::ComponentRegistry::Register<TestControllerAnimator>("TestControllerAnimator");
-  engine::ComponentRegistry::Register<WebImageView>("WebImageView");
+  WebImageView::Register();
   engine::ComponentRegistry::Register<world::LookRotator>("LookRotator");
   QualityDebugPanel::Register();
   engine::ComponentRegistry::Register<battle::ScreenEffectCamera>("ScreenEffectCamera");

@@ -1,8 +1,21 @@
 #include "app/resources/WebImageView.h"
 
+#include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
+#include "engine/SerializedFields.h"
+#include "engine/SerializedRefs.h"
 
 namespace kestrel::app {
+
+void WebImageView::Register() {
+  static constexpr const char* kType = "WebImageView";
+  engine::ComponentRegistry::Register<WebImageView>(kType);
+  engine::RefMember<WebImageView, engine::RawImage>(kType, "Image", &WebImageView::Image);
+  engine::RefMember<WebImageView, engine::Component>(kType, "LoadingIndicator", &WebImageView::LoadingIndicator);
+  engine::SerializedFields::Of<WebImageView>(kType)
+      .Custom("Url", [](WebImageView& view, const engine::FieldValue& v) { return v.Get(view.url_); })
+      .Custom("ForceDownload", [](WebImageView& view, const engine::FieldValue& v) { return v.Get(view.forceDownload_); });
+}
 
 void WebImageView::SetUrl(const std::string& url, bool forceDownload) {
   if (url.empty() || (url == url_ && !forceDownload)) return;

@@ -17,6 +17,10 @@ class WebImageView final : public ui::WebImageViewBase, public WebImageTarget {
   engine::Ref<engine::RawImage> Image;
   engine::Ref<engine::Component> LoadingIndicator;
 
+  /// Registers the type with its fields: Image and LoadingIndicator (paths from the
+  /// view's object), Url and ForceDownload (the picture it stands for, not yet fetched).
+  static void Register();
+
   /// An empty URL, or the URL shown already without `forceDownload`, does nothing.
   void SetUrl(const std::string& url, bool forceDownload = false) override;
   void OnWebImage(const std::shared_ptr<engine::Sprite>& sprite, const std::string& url) override {

@@ -31,10 +31,20 @@ PlaceableItemBase* PlaceableItemRegistry::Find(int32_t characterId, uint16_t slo
   return nullptr;
 }
 
+PlacementViewObject::Tally& PlacementViewObject::GetTally() {
+  static Tally tally;
+  return tally;
+}
 bool PlacementViewObject::Get(battle::prop::SetActive) const { return gameObject()->activeSelf(); }
-void PlacementViewObject::Set(battle::prop::SetActive, const bool& on) { gameObject()->SetActive(on); }
+void PlacementViewObject::Set(battle::prop::SetActive, const bool& on) {
+  ++(on ? GetTally().shown : GetTally().hidden);
+  gameObject()->SetActive(on);
+}
 engine::Vector3 PlacementViewObject::Get(battle::prop::SetPosition) const { return transform()->position(); }
-void PlacementViewObject::Set(battle::prop::SetPosition, const engine::Vector3& p) { transform()->SetPosition(p); }
+void PlacementViewObject::Set(battle::prop::SetPosition, const engine::Vector3& p) {
+  ++GetTally().moved;
+  transform()->SetPosition(p);
+}
 engine::Quaternion PlacementViewObject::Get(battle::prop::SetRotation) const { return transform()->rotation(); }
 void PlacementViewObject::Set(battle::prop::SetRotation, const engine::Quaternion& r) { transform()->SetRotation(r); }
 
@@ -117,6 +127,7 @@ void PlaceableItemBase::CreateViews() {
     viewA_ = engine::Object::Instantiate(prefab, Holder(kViewHolder), true);
     viewAObject_ = viewA_ ? viewA_->GetComponent<PlacementViewObject>() : nullptr;
     if (viewAObject_) {
+      ++PlacementViewObject::GetTally().made;
       battle::CommandCenter::SetActive(viewAObject_.get(), false);
     } else {
       Log::ErrorFormat("placeable item {0}: its view prefab '{1}' has no {2}", GetEquipmentId(), prefab->name(),

@@ -24,6 +24,7 @@
 #include "engine/Geometry.h"
 #include "engine/Quaternion.h"
 #include "engine/Vector.h"
+#include "settings/PlaceableDeviceConfig.h"
 
 namespace kestrel::config {
 class PhysicsObjectRow;
@@ -68,14 +69,7 @@ class IPlaceableSource {
 };
 
 /// What a placeable item's tool-config asset gives it (the asset class implements it).
-class IPlaceableToolConfig {
- public:
-  virtual ~IPlaceableToolConfig() = default;
-  virtual engine::Ref<engine::GameObject> GetViewPrefab() const = 0;
-  virtual engine::Ref<engine::GameObject> GetSecondPrefab() const = 0;
-  virtual engine::Bounds GetBounds() const = 0;
-  virtual engine::Ref<engine::GameObject> GetThirdPrefab() const = 0;
-};
+using IPlaceableToolConfig = settings::IPlaceableToolConfig;
 
 /// The placeable items of one kind, in the order they were made (the kind's registry).
 class PlaceableItemRegistry {
@@ -95,6 +89,14 @@ class PlaceableItemRegistry {
 class PlacementViewObject final : public engine::Behaviour, public IItemViewObject {
  public:
   static constexpr const char* kTypeName = "PlacementViewObject";
+  /// For the run's summary: views made from tool configs, and what the commands did to them.
+  struct Tally {
+    int made = 0;
+    int shown = 0;
+    int hidden = 0;
+    int moved = 0;
+  };
+  static Tally& GetTally();
   bool Get(battle::prop::SetActive) const override;
   void Set(battle::prop::SetActive, const bool& on) override;
   engine::Vector3 Get(battle::prop::SetPosition) const override;

@@ -39,6 +39,7 @@
 #include "engine/ScriptableObject.h"
 #include "engine/SerializedFields.h"
 #include "presentation/graph/GraphAssets.h"
+#include "update-flows/StartupUpdate.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -92,9 +93,11 @@ std::map<std::string, std::string> CodeOnly() {
   return out;
 }
 
-/// What the start-up registers: the scene types, then the agent classes and graph assets that the wiring adds.
+/// What the start-up registers: the scene types and the start scene's, then the agent classes and graph
+/// assets that the wiring adds.
 void RegisterAsTheStartUpDoes() {
   ClientBoot::RegisterTypes();
+  StartupUpdate::RegisterTypes();
   character::RegisterAgentClasses();
   RegisterGraphAssets();
 }

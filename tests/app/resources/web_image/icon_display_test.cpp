@@ -15,6 +15,8 @@
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
 #include "engine/Player.h"
+#include "engine/SerializedAsset.h"
+#include "engine/ui/UiComponents.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "peers/UpdatePeer.h"
@@ -202,29 +204,42 @@ TEST_F(IconDisplayTest, AFrameWithoutItsPartsStopsTheAssembly) {
   EXPECT_FALSE(target->activeSelf());
 }
 
-TEST_F(IconDisplayTest, AWebAddressLoadsNoSpriteAndThePictureComesFromTheUrl) {
-  peers::UpdatePeer peer;
-  ASSERT_TRUE(peer.Start());
-  // A PNG header of 64 x 32 (the decoder reads no further).
-  std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\0\0\x0d", 4) + "IHDR" +
-                    std::string("\0\0\0\x40\0\0\0\x20", 8) + std::string(9, '\0');
-  peer.PutFile("me.png", png);
-  const std::string url = peer.Url("me.png");
-  ASSERT_TRUE(IconDisplayLoader::IsRemoteUrl(url));
+/// A PNG header of 64 x 32 (the decoder reads no further).
+std::string PngHeader() {
+  return std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\0\0\x0d", 4) + "IHDR" +
+         std::string("\0\0\0\x40\0\0\0\x20", 8) + std::string(9, '\0');
+}
 
-  loader.Request(1, 0, target->transform(), nullptr, url, false);
-  Frame();
-  EXPECT_EQ(source->loads, 1) << "the icon row is not loaded";
-  ASSERT_TRUE(Picture());
-  EXPECT_EQ(Picture()->GetUrl(), url);
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!Picture()->GetTexture() && std::chrono::steady_clock::now() < until) {
+class WebPortrait : public IconDisplayTest {
+ protected:
+  /// Asks for a portrait with the peer's picture and runs frames until it shows (or 30 s pass).
+  void ShowPicture(int32_t iconId) {
+    ASSERT_TRUE(peer.Start());
+    peer.PutFile("me.png", PngHeader());
+    url = peer.Url("me.png");
+    ASSERT_TRUE(IconDisplayLoader::IsRemoteUrl(url));
+    loader.Request(iconId, 0, target->transform(), nullptr, url, false);
     Frame();
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    ASSERT_TRUE(Picture());
+    EXPECT_EQ(Picture()->GetUrl(), url);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!Picture()->GetTexture() && std::chrono::steady_clock::now() < until) {
+      Frame();
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_TRUE(Picture()->GetTexture()) << log.Dump();
+    EXPECT_EQ(Picture()->GetTexture()->rect().width, 64);
+    ASSERT_TRUE(Picture()->Image);
+    EXPECT_TRUE(Picture()->Image->enabled());
+    EXPECT_EQ(Picture()->Image->texture, Ref<engine::Object>(Picture()->GetTexture().get()));
   }
-  ASSERT_TRUE(Picture()->GetTexture()) << log.Dump();
-  EXPECT_EQ(Picture()->GetTexture()->rect().width, 64);
-  EXPECT_TRUE(Picture()->Image->enabled());
+  peers::UpdatePeer peer;
+  std::string url;
+};
+
+TEST_F(WebPortrait, AWebAddressLoadsNoSpriteAndThePictureComesFromTheUrl) {
+  ShowPicture(1);
+  EXPECT_EQ(source->loads, 1) << "the icon row is not loaded";
 
   // An icon afterwards forgets the address and hides the loading mark.
   loader.Request(2, 0, target->transform(), nullptr, "", false);
@@ -232,6 +247,22 @@ TEST_F(IconDisplayTest, AWebAddressLoadsNoSpriteAndThePictureComesFromTheUrl) {
   EXPECT_EQ(Picture()->GetUrl(), "");
   EXPECT_FALSE(Picture()->LoadingIndicator->gameObject()->activeSelf());
   EXPECT_EQ(OnDisplay<engine::Image>(IconDisplayLoader::kIconName)->sprite(), Ref<engine::Sprite>(wren.get()));
+}
+
+// The sample portrait prefab: its web image view finds its picture and loading mark by path.
+TEST_F(WebPortrait, TheSamplePortraitPrefabShowsThePictureInItsPictureImage) {
+  engine::RegisterUiComponents();
+  app::WebImageView::Register();
+  auto asset = engine::SerializedAsset::ReadFile(SourceDir() / "data/Resources/ui/portrait/portrait.prefab");
+  ASSERT_TRUE(asset);
+  std::unique_ptr<GameObject> prefab = asset->CreatePrefab();
+  ASSERT_TRUE(prefab);
+  source->assets[config::kPortraitBasePrefab] = Ref<GameObject>(prefab.get());
+  ShowPicture(0);
+  EXPECT_EQ(Picture()->Image->gameObject()->name(), "Picture");
+  ASSERT_TRUE(Picture()->LoadingIndicator);
+  EXPECT_EQ(Picture()->LoadingIndicator->gameObject()->name(), "Loading");
+  EXPECT_EQ(log.Errors(), 0u) << log.Dump();
 }
 
 }  // namespace
