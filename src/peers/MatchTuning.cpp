@@ -53,8 +53,6 @@ constexpr std::string_view kPlacedItem = "a placed item taken or given back: the
 constexpr std::string_view kAttachPlaced = "another player attaching a placed object: the peer's players place their charges where they stand, on no object";
 constexpr std::string_view kReleaseHeld = "an item's held object released: no sample item holds an object, a device or a charge";
 constexpr std::string_view kServerObject = "a physics object of a kind the server makes: the match makes its objects by placement, 1127, and throws";
-constexpr std::string_view kTimedEffect =
-    "a timed effect renewed in place or swapped: the match's one effect is given, 470, and taken off, 471";
 constexpr std::string_view kRowObject =
     "a physics object of a row, the kinds 28 and 38: the peer announces the laid wire by its object notice, 363, "
     "which the client turns into this message itself";
@@ -173,8 +171,6 @@ constexpr Unsent kUnsent[] = {
     {462, kServerObject},
     {464, kStateEvent},
     {466, kIgnored},
-    {472, kTimedEffect},
-    {473, kTimedEffect},
     {480, kFocus},
     {492, kPlayerValue},
     {530, kServerFloat},

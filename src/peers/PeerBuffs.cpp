@@ -9,46 +9,84 @@ namespace kestrel::peers {
 namespace {
 /// Characters are objects of this kind, owned by their player's seat.
 constexpr uint32_t kCharacterKind = 10;
+
+void Fill(net::BattleData28& effect, uint64_t owner, uint32_t kind, uint32_t row, double lasts) {
+  effect.ObjectId = owner;
+  effect.Field2 = kind;
+  effect.Field3 = row;
+  effect.Field4 = 1.0f;
+  effect.Field5 = static_cast<float>(lasts * 1000.0);
+}
 }  // namespace
 
 void PeerBuffs::Plan(double now, uint8_t clientSeat) {
-  if (planned_) return;
-  planned_ = true;
-  giveAt_ = now + kGiveAfter;
+  if (phase_ != Phase::Idle) return;
+  phase_ = Phase::Due;
+  nextAt_ = now + kGiveAfter;
   owner_ = PackedIdUtil::ComposeKindOwner(kCharacterKind, clientSeat);
 }
 
 PeerBuffs::Messages PeerBuffs::Step(double now) {
   Messages out;
-  if (giveAt_ >= 0 && now >= giveAt_) {
-    giveAt_ = -1;
-    auto give = std::make_shared<net::BattleMessage470>();
-    give->Data.Field1.ObjectId = owner_;
-    give->Data.Field1.Field2 = kKind;
-    give->Data.Field1.Field3 = kConfigRow;
-    give->Data.Field1.Field4 = 1.0f;
-    give->Data.Field1.Field5 = static_cast<float>(kLasts * 1000.0);
-    out.push_back(give);
-    on_ = true;
-    takeOffAt_ = now + kLasts;
-    ++given_;
-  } else if (on_ && now >= takeOffAt_) {
-    out = TakeOff();
+  if (phase_ == Phase::Idle || phase_ == Phase::Done) return out;
+  // The grant's own end comes first when it is due before the next pickup.
+  if (phase_ != Phase::Due && now >= endsAt_ && endsAt_ <= nextAt_) return TakeOff();
+  if (now < nextAt_) return out;
+  switch (phase_) {
+    case Phase::Due: {
+      auto give = std::make_shared<net::BattleMessage470>();
+      Fill(give->Data.Field1, owner_, kKind, kConfigRow, kLasts);
+      out.push_back(give);
+      phase_ = Phase::Given;
+      onKind_ = kKind;
+      endsAt_ = now + kLasts;
+      nextAt_ = now + kRenewAfter;
+      ++given_;
+      break;
+    }
+    case Phase::Given: {
+      auto renew = std::make_shared<net::BattleMessage472>();
+      Fill(renew->Data.Field1, owner_, kKind, kConfigRow, kLasts);
+      out.push_back(renew);
+      phase_ = Phase::Renewed;
+      endsAt_ = now + kLasts;
+      nextAt_ = now + kSwapAfter;
+      ++renewed_;
+      break;
+    }
+    case Phase::Renewed: {
+      auto swap = std::make_shared<net::BattleMessage473>();
+      swap->Data.Field1.Field1 = owner_;
+      swap->Data.Field1.Field2 = kKind;
+      Fill(swap->Data.Field2, owner_, kSwapKind, kSwapRow, kLasts);
+      out.push_back(swap);
+      phase_ = Phase::Swapped;
+      onKind_ = kSwapKind;
+      endsAt_ = now + kLasts;
+      nextAt_ = endsAt_;
+      ++swapped_;
+      break;
+    }
+    case Phase::Swapped:
+      return TakeOff();
+    case Phase::Idle:
+    case Phase::Done:
+      break;
   }
   return out;
 }
 
 PeerBuffs::Messages PeerBuffs::TakeOffNow() {
   // Not given yet: the round that ends first does not give it.
-  giveAt_ = -1;
-  return on_ ? TakeOff() : Messages{};
+  if (phase_ == Phase::Due) phase_ = Phase::Done;
+  return phase_ == Phase::Idle || phase_ == Phase::Done ? Messages{} : TakeOff();
 }
 
 PeerBuffs::Messages PeerBuffs::TakeOff() {
-  on_ = false;
+  phase_ = Phase::Done;
   auto stop = std::make_shared<net::BattleMessage471>();
   stop->Data.Field1.Field1 = owner_;
-  stop->Data.Field1.Field2 = kKind;
+  stop->Data.Field1.Field2 = onKind_;
   ++takenOff_;
   return {stop};
 }

@@ -135,12 +135,13 @@ TEST(ClientMatch, TheWholeRoadAgainstThePeersEndsBackInTheLobbyWithItsSummary) {
   EXPECT_EQ(Number(m, 1), 1);
   EXPECT_EQ(Number(m, 2), 1);
   // The server gives the client's player a timed effect in the first round; this short round ends before
-  // its time and takes it off (counts of the whole process: each match gives one and takes it off).
+  // its time and takes it off (counts of the whole process: each match takes off what it gave, and renews
+  // an effect it gave at most once).
   ASSERT_FALSE((m = Line(text, "summary: the heads-up showed .*; timed effects given ([0-9]+) \\(renewed ([0-9]+), "
                                "taken off ([0-9]+)\\)")).empty())
       << text;
   EXPECT_GE(Number(m, 1), 1);
-  EXPECT_EQ(Number(m, 2), 0);
+  EXPECT_LE(Number(m, 2), Number(m, 1));
   EXPECT_EQ(Number(m, 3), Number(m, 1));
   // The router's table beside what arrived: the kinds the match sends, the mode's settings among them,
   // and for each kind that never came the match's reason.
@@ -356,8 +357,8 @@ TEST(ClientMatch, TheHeadsUpFollowsTheWatchedCharacterAndTheBotsQuickMessageReac
   EXPECT_EQ(Errors(text), "");
   std::vector<std::string> m;
   ASSERT_FALSE((m = Line(text, "timed effects given ([0-9]+) .*, on the status panel ([0-9]+)")).empty()) << text;
-  EXPECT_EQ(Number(m, 1) - given, 1);
-  EXPECT_EQ(Number(m, 2) - shown, 1) << "the panel follows the character the camera follows";
+  EXPECT_EQ(Number(m, 1) - given, 2) << "the effect and the one it is swapped for";
+  EXPECT_EQ(Number(m, 2) - shown, 2) << "the panel follows the character the camera follows";
   ASSERT_FALSE((m = Line(text, "summary: the spectate panel showed the loadout of ([0-9]+) watched mate")).empty()) << text;
   EXPECT_GE(Number(m, 1) - loadouts, 1);
   // The haste effect's display row is a screen tint; the mini map marks the client's team of four; the bot's
