@@ -54,8 +54,11 @@ class ZoneChargeWrapper final : public ThrowableObjectWrapper {
   ZoneChargeModel* GetChargeModel() const { return dynamic_cast<ZoneChargeModel*>(GetViewedModel()); }
   void SendMoved(engine::Vector3 a, engine::Vector3 b, engine::Vector3 c);
   void StopAndReport() override;
-  /// Active now: state 1, the zone, the effect and the sound, each a timeline command.
+  /// Active now (the session's time): see ActivateAt.
   void Activate();
+  /// Active from the session time: state 1, the zone, the session-timed effect of the row and the
+  /// sound, each a timeline command.
+  void ActivateAt(float time);
   void OnRemoved() override;
   /// The row's zone (its first preload buff's zone shape); 0 without one.
   int32_t GetZoneId() const;
