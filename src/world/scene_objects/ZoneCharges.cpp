@@ -66,6 +66,18 @@ int32_t ZoneChargeWrapper::GetZoneId() const {
   return config::ZoneIdOf(*model->GetData(), config::ConfigTables::GetBuffTable().get());
 }
 
+namespace {
+int activations = 0;
+}  // namespace
+
+int ZoneChargeWrapper::GetActivations() { return activations; }
+
+void ZoneChargeWrapper::Finish() {
+  const bool first = !IsFinished() && !IsReleased();
+  ThrowableObjectWrapper::Finish();
+  if (first) Activate();
+}
+
 void ZoneChargeWrapper::Activate() {
   battle::BattleSession* session = battle::ActiveBattle::GetSession();
   if (session) ActivateAt(session->GetNow());
@@ -74,6 +86,7 @@ void ZoneChargeWrapper::Activate() {
 void ZoneChargeWrapper::ActivateAt(float time) {
   ZoneChargeModel* model = GetChargeModel();
   if (!model) return;
+  ++activations;
   support::Submit(SetIntStateCommand::Get()->Init(model, 1));
   support::Submit(AddTriggerZoneCommand::Get()->Init(GetId(), model->GetPosition(), Quaternion::identity(), GetZoneId()));
   // The charge's effect runs on the session clock under the charge's id: a rewind takes it back and a
