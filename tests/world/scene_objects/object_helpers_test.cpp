@@ -76,7 +76,10 @@ TEST_F(ObjectHelpers, TheZoneChargesStateReachesItsViewOnceAndItsZoneFollowsTheT
   ASSERT_NE(charge, nullptr);
   charge->GetChargeModel()->BindView(nullptr);  // the fixture's view follows no state
   LiveAt(2);
-  charge->Activate();
+  const int activations = ZoneChargeWrapper::GetActivations();
+  charge->Finish();  // the server's landing ends its flight: it goes off
+  charge->Finish();
+  EXPECT_EQ(ZoneChargeWrapper::GetActivations(), activations + 1) << "once";
   EXPECT_EQ(charge->GetChargeModel()->GetState(), 1);
   EXPECT_EQ(Context().GetTriggerRegistry().Count(), 1u);
   battle::SceneEffect* effect = battle::SceneEffects::Get(charge->GetId());
