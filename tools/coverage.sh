@@ -98,6 +98,8 @@ if has_option --character; then
   road battle-supply --battle --bot 1 --character 5200 --round-seconds 32 --seconds $((seconds + 30))
   # The launcher's: its launched rounds fly, hit and are stopped and ended by the server.
   road battle-launcher --battle --bot 1 --character 6860 --seconds "$seconds"
+  # The zone character's: its zone charge is thrown, landed by the server, goes off and its effect ends.
+  road battle-zone --battle --bot 1 --character 7300 --round-seconds 16 --seconds "$seconds"
 fi
 # A round without a bot: the early strike, the kill replay played through and a mate watched.
 road battle-spectate --battle --rounds 1 --round-seconds 20 --seconds "$seconds"

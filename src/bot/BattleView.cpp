@@ -576,7 +576,9 @@ BotView ObserveLocalCharacter() {
     if (dynamic_cast<character::ScoutDroneController*>(controller) && !view.droneButton)
       view.droneButton = ScreenButton(screen, kind);
     if (!thrown && !device) continue;
-    if (thrown && !view.throwButton) view.throwButton = ScreenButton(screen, kind);
+    // A kit's zone charge is the throw of its character's plan, before the loadout's grenade.
+    const bool zone = dynamic_cast<character::ThrowableKind27Controller*>(controller) != nullptr;
+    if (thrown && (!view.throwButton || zone)) view.throwButton = ScreenButton(screen, kind);
     if (device && !view.deviceButton) view.deviceButton = ScreenButton(screen, kind);
   }
   ObservePrimedAndBrace(*local, screen, view);

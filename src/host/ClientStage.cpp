@@ -134,6 +134,8 @@
 #include "presentation/views/CharacterLocalView.h"
 #include "world/scene_objects/SupplyBoxes.h"
 #include "world/scene_objects/Projectiles.h"
+#include "world/scene_objects/ZoneCharges.h"
+#include "battle/effects/SceneEffect.h"
 
 namespace kestrel::host {
 
@@ -221,6 +223,7 @@ std::string DefaultBotPlan(const std::string& dataDir, int character) {
                      : character == kScopeCharacter  ? "heron.json"
                      : character == kSupplyCharacter ? "supply.json"
                      : character == kLauncherCharacter ? "tern.json"
+                     : character == kZoneCharacter ? "dunlin.json"
                                                      : "default.json";
   return (fs::path(dataDir) / "bots" / file).string();
 }
@@ -1787,6 +1790,7 @@ void ClientStage::ReportSummary() {
     ReportRemoteSupplyPack(m.peerSupplyPack);
     ReportRemoteRayShots(m.missesRelayed);
     ReportThrownCharges(m.thrownCharges);
+    ReportZoneCharges(m.zoneCharges);
     ReportLaunches(m.clientLaunches);
     if (m.clientSupplyUses + m.clientSupplyUsesRefused > 0)
       context_->Progress("summary: the client's uses of its supply pack where it lies: the server took " +
@@ -1976,6 +1980,16 @@ void ClientStage::ReportThrownCharges(const peers::ClientThrownCharges::Counts& 
                      std::to_string(c.wentOff) + ", hitting " + Plural(c.playersHit, "player", "players") +
                      " (sheltered by walls " + std::to_string(c.sheltered) + "), and released " +
                      std::to_string(c.released));
+}
+
+void ClientStage::ReportZoneCharges(const peers::ClientZoneCharges::Counts& c) {
+  if (c.thrown == 0) return;
+  const battle::SceneEffects::Tally& effects = battle::SceneEffects::GetTally();
+  context_->Progress("summary: the client's zone charges: the server took " + std::to_string(c.thrown) +
+                     " throw(s), landed " + std::to_string(c.landed) + " and removed " + std::to_string(c.removed) +
+                     "; the client set off " + std::to_string(world::ZoneChargeWrapper::GetActivations()) +
+                     ", their scene effects played " + std::to_string(effects.played) + " and ended " +
+                     std::to_string(effects.ended));
 }
 
 void ClientStage::ReportLaunches(const peers::ClientLaunches::Counts& c) {

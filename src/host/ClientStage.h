@@ -24,6 +24,7 @@
 #include "peers/ClientPlantedCharges.h"
 #include "peers/ClientLaunches.h"
 #include "peers/ClientThrownCharges.h"
+#include "peers/ClientZoneCharges.h"
 #include "peers/PeerBlasts.h"
 #include "peers/PeerQuickMessages.h"
 #include "peers/PeerSupplyPack.h"
@@ -137,6 +138,7 @@ class ClientStage final : public HostStage {
   /// The peer's missed shots relayed as rays, and what the client presented of them.
   void ReportRemoteRayShots(int relayed);
   void ReportThrownCharges(const peers::ClientThrownCharges::Counts& charges);
+  void ReportZoneCharges(const peers::ClientZoneCharges::Counts& charges);
   void ReportLaunches(const peers::ClientLaunches::Counts& counts);
   void ReportPlantedCharges(const peers::ClientPlantedCharges::Counts& charges);
   void ReportQuickMessages(const peers::PeerQuickMessages::Counts& counts);

@@ -122,6 +122,7 @@ struct BattleMatch::Impl {
   PeerCarShot carShot;
   PeerBlasts blasts;
   ClientThrownCharges thrownCharges;
+  ClientZoneCharges zoneCharges;
   ClientPlantedCharges plantedCharges;
   PeerHunt hunt;
   LevelHits levelHits;
@@ -558,6 +559,7 @@ struct BattleMatch::Impl {
     SendCarShot({});
     SendBlasts(blasts.RemoveAll());
     thrownCharges.Forget();
+    SendZoneCharges(zoneCharges.RemoveAll());
     launches.Forget();
     SendBarricade(barricade.BreakNow(*players));
     SendAll(buffs.TakeOffNow());
@@ -761,6 +763,7 @@ struct BattleMatch::Impl {
       case net::BattleMessage200::MessageId:
         SendBlasts(blasts.Launched(static_cast<const net::BattleMessage200&>(*r.message)));
         SendThrownCharges(thrownCharges.Launched(static_cast<const net::BattleMessage200&>(*r.message)));
+        SendZoneCharges(zoneCharges.Launched(static_cast<const net::BattleMessage200&>(*r.message), now));
         return;
       case net::BattleMessage31::MessageId:
         if (players && stage == Stage::Playing) ChargeTriggered(static_cast<const net::BattleMessage31&>(*r.message), now);
@@ -1140,6 +1143,12 @@ struct BattleMatch::Impl {
     summary.thrownCharges = thrownCharges.GetCounts();
   }
 
+  void SendZoneCharges(const PeerPlayers::Messages& out) {
+    SendAll(out);
+    std::lock_guard lock(mutex);
+    summary.zoneCharges = zoneCharges.GetCounts();
+  }
+
   void StepHunt(double now) {
     if (!hunt.Step(now, *players, walls.Empty() ? nullptr : &walls)) return;
     std::lock_guard lock(mutex);
@@ -1219,6 +1228,7 @@ struct BattleMatch::Impl {
       if (stage == Stage::Playing) SendSupplyPack(supplyPack.Step(now, *players, placements));
       if (stage == Stage::Playing) SendBlasts(blasts.Step(now, *players));
       if (stage == Stage::Playing) SendThrownCharges(thrownCharges.Step(now));
+      if (stage == Stage::Playing) SendZoneCharges(zoneCharges.Step(now));
       if (stage == Stage::Playing) SendLaunches(launches.Step(now));
       if (stage == Stage::Playing) StepHunt(now);
       if (stage == Stage::Playing) StepAct(now, rope, summary.rope);

@@ -44,6 +44,7 @@
 #include "peers/LevelHits.h"
 #include "peers/ClientPlantedCharges.h"
 #include "peers/ClientThrownCharges.h"
+#include "peers/ClientZoneCharges.h"
 #include "peers/PeerBlasts.h"
 #include "peers/PeerQuickMessages.h"
 #include "peers/PeerPlayers.h"
@@ -198,6 +199,7 @@ class BattleMatch {
     int missesRelayed = 0;         ///< their shots that struck nobody, relayed as rays (20)
     PeerBlasts::Counts blasts;     ///< the impact grenades, the client's and the peer's players'
     ClientThrownCharges::Counts thrownCharges;  ///< the client's thrown charges and their triggers
+    ClientZoneCharges::Counts zoneCharges;      ///< the client's zone charges, landed and removed
     ClientLaunches::Counts clientLaunches;  ///< the client's launched rounds (128) and their hits (211)
     int clientSupplyUses = 0;         ///< the client's uses of a supply pack in the world (374)
     int clientSupplyUsesRefused = 0;  ///< and of one not there

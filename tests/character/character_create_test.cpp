@@ -78,10 +78,17 @@ TEST_F(CharacterCreate, AFreshCharacterFromASpawnRecord) {
   const engine::Vector3 p{2, 0, 5};
   const engine::Quaternion q = engine::Quaternion::Euler(0, 90, 0);
   int announced = 0;
-  Context().CharacterCreated.Add([&](battle::IBattleCharacter*) { ++announced; });
+  const size_t listening = Context().RemoteShots.Count();
+  size_t listeningWhenAnnounced = 0;
+  Context().CharacterCreated.Add([&](battle::IBattleCharacter*) {
+    ++announced;
+    listeningWhenAnnounced = Context().RemoteShots.Count();
+  });
   Character* c = Make(Spawn(3, 1001, 1002, {}, p, q));
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(announced, 1);
+  EXPECT_EQ(listeningWhenAnnounced, listening) << "announced first, then it listens to the relayed shots";
+  EXPECT_EQ(Context().RemoteShots.Count(), listening + 1);
   EXPECT_EQ(Context().FindBuffOwner(c->GetObjectId()), c) << "registered with the battle context";
   EXPECT_EQ(c->GetComponentCount(), 5u + 8u) << "5 + the character row's eight extra ids, no entries";
   for (size_t i = 0; i < c->GetComponentCount(); ++i) EXPECT_EQ(c->GetComponent(i), nullptr);

@@ -132,25 +132,25 @@ struct SceneItem final : battle::ISceneItem, ISceneItemLink, ISceneItemLink::IIt
   int32_t owner_ = 0, holder_ = 0;
 };
 
-struct PropLink : engine::Behaviour, IPropLink {
-  int32_t GetId() const override { return 5; }
+struct PropLink : engine::Behaviour, battle::IScenePropKey {
+  int32_t GetPropId() const override { return 5; }
   std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<PropLink>(); }
 };
 
-TEST_F(Status, ATrackedPropIsFoundByIdAndReadsZeroOnceGone) {
+TEST_F(Status, ATrackedPropIsFoundAmongTheBattlesPropsByIdAndReadsZeroOnceGone) {
   c_->TrackObjectById(5);
-  EXPECT_FALSE(c_->GetTrackedObject()) << "no lookup installed";
+  EXPECT_FALSE(c_->GetTrackedObject()) << "no prop filed under the id";
   engine::Ref<engine::GameObject> holder = engine::GameObject::Create("Prop");
-  engine::Ref<engine::Component> prop = holder->AddComponent<PropLink>();
-  Character::SetPropLookup([prop](int32_t id) { return id == 5 ? prop : engine::Ref<engine::Component>(); });
+  engine::Ref<PropLink> prop = holder->AddComponent<PropLink>();
+  Context().AddSceneProp(prop.get());
   c_->TrackObjectById(5);
-  EXPECT_EQ(c_->GetTrackedObject(), prop);
+  EXPECT_EQ(c_->GetTrackedObject().get(), prop.get());
   EXPECT_EQ(c_->GetTrackedObjectId(), 5);
+  Context().RemoveSceneProp(prop.get());
   engine::Object::DestroyImmediate(holder.get());
   EXPECT_EQ(c_->GetTrackedObjectId(), 0) << "a destroyed prop";
   c_->TrackObjectById(6);
   EXPECT_FALSE(c_->GetTrackedObject());
-  Character::SetPropLookup({});
 }
 
 class ModeService : public Status {

@@ -152,6 +152,13 @@ void SceneEffects::Spawn(ecs::PackedId ownerId, int effectId, engine::Vector3 po
       startTime + *lifetime);
 }
 
+namespace {
+SceneEffects::Tally tally;
+}  // namespace
+
+const SceneEffects::Tally& SceneEffects::GetTally() { return tally; }
+void SceneEffects::ResetTally() { tally = {}; }
+
 SceneEffect* SceneEffects::Create(ecs::PackedId ownerId, const std::string& name, float startTime,
                                   engine::Vector3 position, engine::Quaternion rotation) {
   std::unique_ptr<SceneEffect> effect = TypePool<SceneEffect>::GetInstance().Get();
@@ -162,6 +169,7 @@ SceneEffect* SceneEffects::Create(ecs::PackedId ownerId, const std::string& name
     TypePool<SceneEffect>::GetInstance().Release(std::move(effect));
     return nullptr;
   }
+  ++tally.played;
   return effect.release();
 }
 
@@ -173,6 +181,7 @@ void SceneEffects::Remove(ecs::PackedId ownerId) {
   effect->Release();
   registry->Remove(ownerId);
   TypePool<SceneEffect>::GetInstance().Release(std::unique_ptr<SceneEffect>(effect));
+  ++tally.ended;
 }
 
 SceneEffect* SceneEffects::Get(ecs::PackedId ownerId) {

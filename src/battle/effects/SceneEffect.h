@@ -81,6 +81,13 @@ class SceneEffectRegistry final : public engine::Behaviour, public ComponentSing
 
 class SceneEffects {
  public:
+  /// What the run's scene effects did (the run's summary reports it).
+  struct Tally {
+    int played = 0;  ///< effects made
+    int ended = 0;   ///< effects removed (their lifetime over, a rewind, their owner's end)
+  };
+  static const Tally& GetTally();
+  static void ResetTally();
   /// Put before a row's prefab path to name a scene prefab (and load it).
   static constexpr const char* kPrefabPrefix = "effects/";
   static constexpr const char* kUnknownEffect = "SceneEffects: no effect table row for id ";

@@ -11,8 +11,6 @@
 #include "battle/routing/DirectHandlers.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
-#include "character/local_agent/LocalAgentStates.h"
-#include "character/local_agent/LocalCharacterAgent.h"
 #include "core/ListPool.h"
 #include "core/Log.h"
 
@@ -88,14 +86,7 @@ void AgentStateCommand::Execute() {
   BattleSession* session = GetSession();
   if (!session) return;
   const auto& d = message_->Data;
-  // The local player's character is downed and got up by its agent's entry points.
-  IBattleAgent* agent = session->FindAgent(d.Field1.value);
-  auto* local = dynamic_cast<character::LocalCharacterAgent*>(agent);
-  if (local && agent == BattleSession::GetLocalAgent() && agent->IsLive()) {
-    character::ApplyServerAgentState(*local, d.Field2);
-    return;
-  }
-  // An absent value is passed as 0.
+  // An absent value is passed as 0; the local player's agent takes the state through its own entry points.
   session->ForwardToAgentPair(d.Field1.value, d.Field2, d.Field3 ? d.Field3->value : 0);
 }
 

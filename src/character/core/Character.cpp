@@ -212,8 +212,6 @@ std::unique_ptr<Character> Character::Create(const battle::CharacterSpawnInfo& s
 
   if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) {
     context->AddBuffOwner(c.get());
-    context->RemoteShots.Add(c->RemoteShotsHandler());
-    c->shotsSubscribed_ = true;
     c->registered_ = true;
   }
   c->ResetLean();
@@ -266,7 +264,12 @@ void Character::InstallEntries(const std::vector<CharacterEntry>& entries) {
 }
 
 void Character::AttachToBattleContext() {
-  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->RaiseCharacterCreated(this);
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  if (!context) return;
+  context->RaiseCharacterCreated(this);
+  // The shots relayed to the battle reach the character (its view marks the near misses).
+  context->RemoteShots.Add(RemoteShotsHandler());
+  shotsSubscribed_ = true;
 }
 
 void Character::CreateEntry(int32_t id, int32_t index, std::vector<CharacterEntry>& list) {

@@ -636,13 +636,9 @@ class Character : public ReactiveBody,
   void SetRopePlaneInfo(const int32_t& info) { ropePlaneInfo_ = info; }
 
   // ---- tracked scene prop ----
-  /// How a scene prop id becomes the prop (a component that is an IPropLink);
-  /// the world's scene props install it; none without it.
-  using PropLookup = std::function<engine::Ref<engine::Component>(int32_t id)>;
-  static void SetPropLookup(PropLookup lookup);
   engine::Ref<engine::Component> GetTrackedObject() const { return trackedObject_; }
   void SetTrackedObject(engine::Ref<engine::Component> prop) { trackedObject_ = std::move(prop); }
-  /// The prop registered under the id, or none.
+  /// The scene prop the battle files under the id, or none.
   void TrackObjectById(int32_t id);
   /// The tracked prop's id while it is alive; 0 otherwise.
   int32_t GetTrackedObjectId() const;

@@ -5,9 +5,12 @@
 #include <cmath>
 #include <limits>
 
+#include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
 #include "battle/buffs/BuffSet.h"
 #include "battle/buffs/StatusBoard.h"
+#include "battle/context/BattleObjects.h"
+#include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "battle/session/CharacterSpawnInfo.h"
 #include "character/core/Character.h"
@@ -68,21 +71,15 @@ int Character::GetCounterBMax() { return config::ConfigTables::GetConstantValue6
 
 void Character::SetRopeLookup(RopeLookup lookup) { Ropes() = std::move(lookup); }
 
-namespace {
-Character::PropLookup& Props() {
-  static Character::PropLookup lookup;
-  return lookup;
+void Character::TrackObjectById(int32_t id) {
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  trackedObject_ = engine::Ref<engine::Component>(context ? context->GetSceneProp<engine::Component>(id) : nullptr);
 }
-}  // namespace
-
-void Character::SetPropLookup(PropLookup lookup) { Props() = std::move(lookup); }
-
-void Character::TrackObjectById(int32_t id) { trackedObject_ = Props() ? Props()(id) : engine::Ref<engine::Component>(); }
 
 int32_t Character::GetTrackedObjectId() const {
   if (!engine::IsAlive(trackedObject_.get())) return 0;
-  const auto* prop = dynamic_cast<const IPropLink*>(trackedObject_.get());
-  return prop ? prop->GetId() : 0;
+  const auto* prop = dynamic_cast<const battle::IScenePropKey*>(trackedObject_.get());
+  return prop ? prop->GetPropId() : 0;
 }
 
 IRopeObject* Character::GetRopeObject() const { return Ropes() ? Ropes()(ropeId_) : nullptr; }

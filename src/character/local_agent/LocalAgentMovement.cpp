@@ -21,7 +21,7 @@
 #include "character/core/EquipmentController.h"
 #include "character/local_agent/LocalAgentFrameHooks.h"
 #include "character/local_agent/LocalAgentShared.h"
-#include "character/local_agent/LocalAgentStates.h"
+#include "character/core/AgentStates.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/movement/DownedTally.h"
 #include "character/movement/MovementStates.h"
@@ -367,24 +367,25 @@ void LocalCharacterAgent::OnSignalA() {
 void LocalCharacterAgent::OnSignalB() {
   if (MovementState* s = GetCurrentMovementState()) s->OnAgentSignalB();
 }
-void ApplyServerAgentState(LocalCharacterAgent& agent, int32_t code) {
+void LocalCharacterAgent::ApplyAgentState(int32_t code, int32_t value) {
+  (void)value;
   DownedTally::Notices& n = GetDownedTally().notices;
   switch (code) {
     case kAgentStateDowned:
       ++n.downed;
-      agent.OnDownedEntry();
+      OnDownedEntry();
       break;
     case kAgentStateSecondForm:
       ++n.secondForm;
-      agent.OnSignalA();
+      OnSignalA();
       break;
     case kAgentStateMainForm:
       ++n.mainForm;
-      agent.OnSignalB();
+      OnSignalB();
       break;
     case kAgentStateRevived:
       ++n.revived;
-      agent.OnRevivedEntry();
+      OnRevivedEntry();
       break;
     default:
       Log::WarningFormat("LocalCharacterAgent: agent state {0} from the server is none the agent knows; ignored", code);

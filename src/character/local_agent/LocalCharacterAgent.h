@@ -751,6 +751,8 @@ class LocalCharacterAgent : public CharacterAgent {
                 std::pair<uint16_t, uint16_t> itemPair, int32_t itemCount) override;
   void OnSignalA();
   void OnSignalB();
+  /// A state the server set on the local player's agent (downed, its two forms, revived); the value is unused.
+  void ApplyAgentState(int32_t code, int32_t value) override;
   /// The overlap recovery follows the held item state; false also zeroes the two counters.
   void SyncOverlapRecovery(bool keepCounters);
   std::array<int32_t, 2>& OverlapCounters() { return overlapCounters_; }

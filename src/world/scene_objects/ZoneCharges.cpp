@@ -2,6 +2,9 @@
 
 #include <typeinfo>
 
+#include "battle/effects/SceneEffect.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
 #include "config/tables/SceneObjectRules.h"
 #include "config/tables/buff_tables.gen.h"
 #include "engine/GameObject.h"
@@ -63,13 +66,34 @@ int32_t ZoneChargeWrapper::GetZoneId() const {
   return config::ZoneIdOf(*model->GetData(), config::ConfigTables::GetBuffTable().get());
 }
 
+namespace {
+int activations = 0;
+}  // namespace
+
+int ZoneChargeWrapper::GetActivations() { return activations; }
+
+void ZoneChargeWrapper::Finish() {
+  const bool first = !IsFinished() && !IsReleased();
+  ThrowableObjectWrapper::Finish();
+  if (first) Activate();
+}
+
 void ZoneChargeWrapper::Activate() {
+  battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  if (session) ActivateAt(session->GetNow());
+}
+
+void ZoneChargeWrapper::ActivateAt(float time) {
   ZoneChargeModel* model = GetChargeModel();
   if (!model) return;
+  ++activations;
   support::Submit(SetIntStateCommand::Get()->Init(model, 1));
   support::Submit(AddTriggerZoneCommand::Get()->Init(GetId(), model->GetPosition(), Quaternion::identity(), GetZoneId()));
-  if (model->GetData()) {
-    battle::CommandCenter::PlayEffect(model->GetData()->GetEffectId17(), model->GetPosition(), Quaternion::identity());
+  // The charge's effect runs on the session clock under the charge's id: a rewind takes it back and a
+  // replay starts it again at its own age, and it ends with its row's lifetime.
+  if (model->GetData() && model->GetData()->GetEffectId17() != 0) {
+    battle::SceneEffects::Spawn(GetId(), model->GetData()->GetEffectId17(), model->GetPosition(),
+                                Quaternion::identity(), time);
   }
   support::PlaySoundCommand(model, kActiveSound);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The thrown zone charge (kind 27): once set off it turns active, opens the
+// The thrown zone charge (kind 27): once set off (its flight ended by the
+// server's landing) it turns active, opens the
 // trigger zone of its row at its position, plays its effect and sound, and
 // closes the zone again when removed; all through the timeline so replays
 // redo it. Its view hides one part while the charge is active. Main thread only.
@@ -54,9 +55,16 @@ class ZoneChargeWrapper final : public ThrowableObjectWrapper {
   ZoneChargeModel* GetChargeModel() const { return dynamic_cast<ZoneChargeModel*>(GetViewedModel()); }
   void SendMoved(engine::Vector3 a, engine::Vector3 b, engine::Vector3 c);
   void StopAndReport() override;
-  /// Active now: state 1, the zone, the effect and the sound, each a timeline command.
+  /// Active now (the session's time): see ActivateAt.
   void Activate();
+  /// Active from the session time: state 1, the zone, the session-timed effect of the row and the
+  /// sound, each a timeline command.
+  void ActivateAt(float time);
+  /// The flight is over: the charge comes to rest and goes off, once.
+  void Finish() override;
   void OnRemoved() override;
+  /// Charges of this run set off (the run's summary reports it).
+  static int GetActivations();
   /// The row's zone (its first preload buff's zone shape); 0 without one.
   int32_t GetZoneId() const;
 };

@@ -11,6 +11,7 @@
 #include "net/battle/messages/messages_requests.gen.h"
 #include "peers/ClientPlantedCharges.h"
 #include "peers/ClientThrownCharges.h"
+#include "peers/ClientZoneCharges.h"
 #include "peers/ObjectPlacements.h"
 #include "peers/MapWalls.h"
 #include "net/battle/messages/messages_reports.gen.h"
@@ -165,6 +166,48 @@ TEST(ClientThrownCharges, TheTriggerSetsOffTheChargeWhereItWasThrownHitsTheEnemi
   EXPECT_TRUE(charges.TakeBlasts().empty()) << "an idle trigger sets nothing off";
   EXPECT_EQ(charges.GetCounts().idle, 1);
   EXPECT_EQ(log.Count(engine::LogType::Warning, "has no thrown charge out"), 1u);
+}
+
+// The client's zone charge: its launch is taken; after its flight it is landed once on the floor a few metres
+// out along the throw's level direction (a repeated launch is taken again but not landed twice), and removed
+// after its time; a round's end removes what is still out; a grenade's launch is nothing.
+TEST(ClientZoneCharges, ALaunchedChargeIsLandedOnceAlongTheThrowThenRemoved) {
+  ClientZoneCharges charges;
+  const uint64_t id = PackedIdUtil::Compose(ClientZoneCharges::kObjectKind, 1, 0, 30);
+  net::BattleMessage200 launch;
+  launch.Data.ObjectId = id;
+  launch.Data.Field3.Field1 = N({2, 1.5f, 3});
+  launch.Data.Field3.Field2 = N({0, 0.6f, 0.8f});
+  const PeerPlayers::Messages taken = charges.Launched(launch, 10.0);
+  ASSERT_EQ(taken.size(), 1u);
+  ASSERT_EQ(taken[0]->Id(), net::BattleMessage201::MessageId);
+  EXPECT_TRUE(static_cast<const net::BattleMessage201&>(*taken[0]).Data.Field1.value);
+  EXPECT_EQ(charges.Launched(launch, 10.1).size(), 1u) << "a repeated launch is answered";
+  net::BattleMessage200 grenade = launch;
+  grenade.Data.ObjectId = PackedIdUtil::Compose(PeerBlasts::kObjectKind, 1, 1, PeerBlasts::kItemSlot);
+  EXPECT_TRUE(charges.Launched(grenade, 10.0).empty());
+
+  EXPECT_TRUE(charges.Step(10.0 + ClientZoneCharges::kFlight / 2).empty()) << "still in flight";
+  const double landing = 10.0 + ClientZoneCharges::kFlight;
+  const PeerPlayers::Messages landed = charges.Step(landing);
+  ASSERT_EQ(landed.size(), 1u) << "landed once";
+  ASSERT_EQ(landed[0]->Id(), net::BattleMessage184::MessageId);
+  const auto& land = static_cast<const net::BattleMessage184&>(*landed[0]);
+  EXPECT_EQ(land.Data.Field1.value, id);
+  EXPECT_FLOAT_EQ(land.Data.Field3.X.value, 2.0f);
+  EXPECT_FLOAT_EQ(land.Data.Field3.Y.value, 0.0f) << "on the floor";
+  EXPECT_FLOAT_EQ(land.Data.Field3.Z.value, 3.0f + ClientZoneCharges::kReach);
+  EXPECT_TRUE(charges.Step(landing + ClientZoneCharges::kRemoveAfter / 2).empty()) << "its zone has its time";
+  const PeerPlayers::Messages gone = charges.Step(landing + ClientZoneCharges::kRemoveAfter);
+  ASSERT_EQ(gone.size(), 1u);
+  EXPECT_EQ(gone[0]->Id(), net::BattleMessage186::MessageId);
+  EXPECT_EQ(charges.GetCounts().thrown, 2);
+  EXPECT_EQ(charges.GetCounts().landed, 1);
+  EXPECT_EQ(charges.GetCounts().removed, 1);
+
+  charges.Launched(launch, 20.0);
+  EXPECT_EQ(charges.RemoveAll().size(), 1u) << "the round's end takes it out unlanded";
+  EXPECT_TRUE(charges.Step(30.0).empty());
 }
 
 // The client's planted charge, placed through the placements: its set-off blasts where it was placed (the

@@ -1,5 +1,5 @@
-// The zone charge reaches its view once per state and opens its zone through
-// the timeline; the ballistic mover lands on its end and loses 10 of vertical
+// The zone charge reaches its view once per state and opens its zone and its
+// session-timed effect through the timeline; the ballistic mover lands on its end and loses 10 of vertical
 // speed a second; another player's state request is dropped unsent.
 
 #include <gtest/gtest.h>
@@ -7,6 +7,11 @@
 #include <memory>
 
 #include "battle/BattleContext.h"
+#include "battle/effects/SceneEffect.h"
+#include "battle/manager/SceneEffects.h"
+#include "battle/util/SessionScheduler.h"
+#include "config/tables/item_use_tables.gen.h"
+#include "render/pool/PrefabRegistry.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/features/LocalAgentFake.h"
 #include "ecs/EntityWorldHost.h"
@@ -42,6 +47,27 @@ TEST_F(ObjectHelpers, TheZoneChargesStateReachesItsViewOnceAndItsZoneFollowsTheT
   model.BindView(nullptr);
   engine::Object::DestroyImmediate(object);
 
+  // The charge's row names a session-timed effect of 3 s.
+  constexpr int kZoneEffect = 41;
+  auto effects = std::make_shared<config::EffectTable>();
+  std::vector<config::EffectRow> effectRows(1);
+  effectRows[0].SetId(kZoneEffect);
+  effectRows[0].SetPrefabPathDefault("fx/zone");
+  effectRows[0].SetPrefabPathLevel2("fx/zone");
+  effectRows[0].SetPrefabPathLevel3("fx/zone");
+  effectRows[0].SetLifetime(3);
+  effects->SetRows(std::move(effectRows));
+  config::ConfigTables::SetEffectTable(effects);
+  auto rows = std::make_shared<config::PhysicsObjectTable>();
+  config::PhysicsObjectRow zoneRow = *Row(kPlain);
+  zoneRow.SetEffectId17(kZoneEffect);
+  rows->SetRows({zoneRow});
+  config::ConfigTables::SetPhysicsObjectTable(rows);
+  auto effectPrefab = engine::GameObject::Create("ZoneEffect");
+  effectPrefab->SetActive(false);
+  effectPrefab->AddComponent<battle::ClockedParticleEffect>();
+  render::PrefabRegistry::Register(std::string(battle::SceneEffects::kPrefabPrefix) + "fx/zone", effectPrefab, 0);
+
   AddTriggerZoneCommand::SetBuilder(
       [](int32_t, Vector3, engine::Quaternion) { return std::make_unique<battle::CompositeVolume>(); });
   LiveAt(1);
@@ -50,18 +76,32 @@ TEST_F(ObjectHelpers, TheZoneChargesStateReachesItsViewOnceAndItsZoneFollowsTheT
   ASSERT_NE(charge, nullptr);
   charge->GetChargeModel()->BindView(nullptr);  // the fixture's view follows no state
   LiveAt(2);
-  charge->Activate();
+  const int activations = ZoneChargeWrapper::GetActivations();
+  charge->Finish();  // the server's landing ends its flight: it goes off
+  charge->Finish();
+  EXPECT_EQ(ZoneChargeWrapper::GetActivations(), activations + 1) << "once";
   EXPECT_EQ(charge->GetChargeModel()->GetState(), 1);
   EXPECT_EQ(Context().GetTriggerRegistry().Count(), 1u);
+  battle::SceneEffect* effect = battle::SceneEffects::Get(charge->GetId());
+  ASSERT_NE(effect, nullptr) << "the effect is filed under the charge's id";
+  EXPECT_FLOAT_EQ(effect->GetStartTime(), 2.0f) << "from the session time of the activation";
+  EXPECT_EQ(effect->GetPosition(), Vector3(0, 1, 0));
   Rewind(1.5f);
   EXPECT_EQ(charge->GetChargeModel()->GetState(), 0) << "the activation was taken back";
   EXPECT_EQ(Context().GetTriggerRegistry().Count(), 0u);
+  EXPECT_EQ(battle::SceneEffects::Get(charge->GetId()), nullptr) << "and its effect with it";
   PlayTo(2.5f);
   EXPECT_EQ(charge->GetChargeModel()->GetState(), 1) << "and replayed";
-  LiveAt(3);
+  EXPECT_NE(battle::SceneEffects::Get(charge->GetId()), nullptr);
+  LiveAt(5.5f);
+  battle::SessionScheduler::Update();
+  EXPECT_EQ(battle::SceneEffects::Get(charge->GetId()), nullptr) << "the row's lifetime ended it";
+  LiveAt(6);
   charge->OnRemoved();
   EXPECT_EQ(Context().GetTriggerRegistry().Count(), 0u) << "removal closes the zone";
   AddTriggerZoneCommand::SetBuilder({});
+  config::ConfigTables::SetEffectTable(nullptr);
+  engine::Object::DestroyImmediate(effectPrefab);
 }
 
 TEST_F(ObjectHelpers, TheBallisticMoverLandsOnItsEndAndLosesTenOfVerticalSpeedASecond) {
