@@ -598,11 +598,12 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     }
     case StepKind::Aim: {
       if (s.sight && !pressed_) {
-        // A touch player taps the control view's aim button; without it the wheel raises the sight.
-        if (view.aimButton) {
+        // A touch player taps the control view's aim button; without it the wheel raises the sight. Both
+        // toggle, so a sight already up is left as it is.
+        if (!view.aiming && view.aimButton) {
           TapButton(view.aimButton);
           ++stats_.aimsByButton;
-        } else {
+        } else if (!view.aiming) {
           Input::SetMouseScrollDelta({0, 1});
         }
         pressed_ = true;

@@ -812,6 +812,32 @@ TEST(Bot, StandsAndReloadsWithTheScreensButtonsWhereItShowsThem) {
   }
 }
 
+// The wheel and the aim button both toggle the sight: an aim step asking for it while it is already up
+// leaves it up (a second aim step in a plan would otherwise lower what the first raised).
+TEST(Bot, AnAimStepWithTheSightAlreadyUpTurnsNoWheelAndTapsNoButton) {
+  for (const bool button : {true, false}) {
+    SCOPED_TRACE(button ? "with the aim button" : "without it");
+    BotRun run(Parse(R"({"jitter": 0, "steps": [{"do": "aim", "at": [0, 1.5, 40], "sight": true, "tolerance": 1,
+        "seconds": 1}, {"do": "wait", "seconds": 1}]})"),
+               1);
+    Screen screen;
+    engine::Ref<ButtonProbe> probe = screen.Button("AimButton", {400, -200});
+    run.world = false;
+    run.view.aiming = true;
+    if (button) run.view.aimButton = probe->gameObject();
+    int wheelTurns = 0;
+    run.driver.player->SetInputSource([&run, &wheelTurns] {
+      run.bot.Frame(run.view, static_cast<float>(engine::Time::deltaTime()));
+      run.frames.push_back(Take());
+      wheelTurns += Input::mouseScrollDelta().y > 0;
+    });
+    run.Run(12);
+    EXPECT_EQ(wheelTurns, 0);
+    EXPECT_LT(probe->down, 0) << "no tap";
+    EXPECT_EQ(run.bot.Stats().aimsByButton, 0);
+  }
+}
+
 // The jump, climb and aim steps press the control view's jump, interact and aim buttons while the screen
 // shows them (the interact button held for the climb's hold, then let go); without them, their keys or the wheel.
 TEST(Bot, JumpsClimbsAndAimsWithTheControlViewsButtonsWhereItShowsThem) {
