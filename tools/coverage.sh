@@ -132,6 +132,9 @@ road update-version-error --update-fault version --seconds 25
 road update-no-list --update-fault no-list --seconds 25
 # The lobby server drops the client's connection after the sign-in; the client reconnects.
 road lobby-drop --no-update --no-match --lobby-drop --seconds 25
+# The battle server drops the client's battle connection mid-round; the client reconnects, logs in
+# again and plays the match to its end.
+road battle-drop --no-update --battle-drop --bot --seconds "$seconds"
 
 echo "coverage: writing the report ..."
 mkdir -p "$dir/html"

@@ -743,8 +743,20 @@ function Tick()
       finished.PlainInfo = Modules.PlainInfo.state == "done"
     end
   end
+  -- A battle connection lost after the login comes back through the game flow's link recovery
+  -- (only it connects channel 2 again within a match): the login goes out again on the new connection.
+  if Match and Match.loginSent and not Match.loginPending then
+    if not ConnectionHolder.IsBattleChannelConnected() then
+      Match.linkLost = true
+    elseif Match.linkLost and ConnectionHolder.GetStage() == 1 then
+      Match.linkLost = false
+      Match.loginPending = true
+      AppLog.Notice("scripts: the battle connection is back; logging in again")
+    end
+  end
   if Match and Match.loginPending and ConnectionHolder.IsBattleChannelConnected() then
     Match.loginPending = false
+    Match.loginSent = true
     local ok, err = pcall(ScriptApi.SendBattleLogin, PlayerData.GetPlayerId(), "")
     if ok then
       AppLog.Notice("scripts: battle login sent to " .. Match.battleServer)
@@ -950,12 +962,20 @@ function Match.ConnectBattle(payload)
   end
   Match.battleServer = address
   Match.loginPending = true
+  Match.loginSent = false
+  Match.linkLost = false
 end
 
 -- The battle client's script forward: the battle start data, 1.6 s after the
 -- battle start message. The scripts start the main game's battle and begin its
 -- loading, whose sequence the loading view ticks.
 function Match.OnBattleForward(name, data)
+  -- The server's answer to a login again after a lost connection: the battle it names is the one running.
+  if Match.battleStarted and BattleSession and BattleSession.IsRunning() then
+    AppLog.Notice("scripts: " .. tostring(name) .. " received again; the running battle goes on")
+    BattleStart.Read(data)
+    return
+  end
   AppLog.Notice("scripts: " .. tostring(name) .. " received; starting the battle")
   BattleStart.Read(data)
   Match.loading = GameMain.BeginBattleLoading()

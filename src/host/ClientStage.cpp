@@ -201,6 +201,8 @@ void DeviceFrame(double seconds) {
 
 /// The quality option of a run with none saved.
 constexpr int kHostQualityOption = 3;
+// Seconds into the first round's play at which --battle-drop's server drops the client.
+constexpr double kBattleDropSeconds = 2.0;
 
 /// The second sample character's second weapon, which takes the grenade's place in its loadout.
 constexpr uint32_t kSecondCharacterWeapon = 2700;
@@ -697,6 +699,7 @@ FrameResult ClientStage::Frame(const FrameInfo&, std::string& error) {
     context_->Progress("the player closed an alert");
   }
   if (context_->Options().lobbyDrop) FollowLobbyDrop();
+  if (context_->Options().battleDrop) FollowBattleDrop();
   if (context_->Options().restart) FollowRestart();
   // --battle's battle runs without the scripted match, whose statuses would mark it left.
   if (reportedSignIn_ && lobbyPeer_ && !context_->Options().battle) FollowMatch();
@@ -740,6 +743,37 @@ void ClientStage::FollowLobbyDrop() {
     context_->Progress("lobby: signed in again after the dropped connection (account " +
                        std::to_string(login.GetAccountNumber()) + ")");
   }
+}
+
+// The loopback battle match closes the client's battle connection in the first round's play; the
+// game flow's link recovery is expected to connect it again, the scripts to log in again, and the
+// battle to go on.
+void ClientStage::FollowBattleDrop() {
+  if (!match_ || battleDropBack_) return;
+  const net::ConnectionHolder& holder = net::ConnectionHolder::GetInstance();
+  if (!battleDropSeen_) {
+    if (match_->GetSummary().clientDrops == 0) return;
+    battleDropSeen_ = true;
+    context_->Progress("battle: the battle server closes the client's battle connection mid-round");
+  }
+  const ui::ConnectionDialogView* dialog = ui::ViewManager::GetInstance().GetView<ui::ConnectionDialogView>();
+  const std::string shown = dialog && dialog->IsVisible() ? dialog->GetData().message : std::string();
+  if (shown != battleDropDialog_) {
+    context_->Progress(shown.empty() ? "battle: the connection dialog closed"
+                                     : "battle: the connection dialog shows '" + shown + "'");
+    battleDropDialog_ = shown;
+  }
+  if (holder.GetStage() < 2) {
+    if (!battleDropSeenDown_) context_->Progress("battle: the battle channel is lost (login stage 0); reconnecting");
+    battleDropSeenDown_ = true;
+    return;
+  }
+  if (!battleDropSeenDown_ || match_->GetSummary().clientReturns == 0) return;
+  battleDropBack_ = true;
+  context_->Progress("battle: logged in to the battle again after the dropped connection (round " +
+                     std::to_string(match_->GetSummary().roundsPlayed + 1) + ", " +
+                     std::to_string(app::GameFlow::GetInstance().GetReconnectCount()) + " drop(s) counted)" +
+                     (battleDropDialog_.empty() ? ", no dialog open" : ", the dialog still open"));
 }
 
 // While the scripts show the settings' first page, the player presses its restart button once; the
@@ -998,6 +1032,8 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   // One of the server's players joins the running battle, as players do.
   settings.lateJoiner = true;
   settings.hostile = options.hostilePeer;
+  // Early in the first round's play, before the bot's plan has its character do much.
+  if (options.battleDrop) settings.dropClientAt = kBattleDropSeconds;
   match_ = std::make_unique<peers::BattleMatch>(settings);
   try {
     port = match_->Start(port, peers::BattlePeer::Mode::Enciphered);

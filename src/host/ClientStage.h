@@ -153,6 +153,7 @@ class ClientStage final : public HostStage {
   /// and the local character's travel is measured.
   void InputFrame();
   void FollowLobbyDrop();
+  void FollowBattleDrop();
   void FollowRestart();
   /// The battle's last lines: the requests sent by kind beside what the peer decoded, the travel.
   void ReportBattleSummary();
@@ -259,6 +260,8 @@ class ClientStage final : public HostStage {
   bool lobbyDropped_ = false, lobbyDropSeenDown_ = false, lobbyDropSignedInAgain_ = false;
   std::string lobbyDropDialog_;  // the connection dialog's message last reported while reconnecting
   int lobbyDropFrames_ = 0;
+  bool battleDropSeen_ = false, battleDropSeenDown_ = false, battleDropBack_ = false;
+  std::string battleDropDialog_;  // the connection dialog's message last reported while the battle link is down
   bool restartPressed_ = false, restartSeenDown_ = false, restartSignedInAgain_ = false;
   bool matchRequested_ = false;
   /// Frames since the last tap on the preparation screen, and the step last reported.

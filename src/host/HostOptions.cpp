@@ -11,7 +11,7 @@ const char* HostUsage() {
          "               [--update-timeout S] [--update-fault list|file|version|no-list] [--lobby HOST:PORT | --no-lobby]\n"
          "               [--battle] [--battle-server HOST:PORT | --serve-battle PORT]\n"
          "               [--rounds N] [--round-seconds S] [--peer-players N] [--seed N] [--no-match]\n"
-         "               [--matches N] [--lobby-drop] [--restart] [--hostile-peer]\n"
+         "               [--matches N] [--lobby-drop] [--battle-drop] [--restart] [--hostile-peer]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). The start-up\n"
@@ -46,6 +46,8 @@ const char* HostUsage() {
          "  --seed N      seed of the loopback battle's routes, timings and choices (default 1)\n"
          "  --no-match    the loopback lobby starts no match after the sign-in\n"
          "  --lobby-drop  the loopback lobby closes the client's connection once after the sign-in\n"
+         "  --battle-drop  the loopback battle match closes the client's battle connection\n"
+         "                once in the first round's play; the client connects and logs in again\n"
          "  --restart     the player presses the settings' restart button once after the\n"
          "                sign-in: the client restarts in place and signs in again\n"
          "  --matches N   play N lobby matches, each with its battle, one after another\n"
@@ -267,6 +269,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--lobby-drop") {
       if (!noValue()) return std::nullopt;
       o.lobbyDrop = true;
+    } else if (a == "--battle-drop") {
+      if (!noValue()) return std::nullopt;
+      o.battleDrop = true;
     } else if (a == "--restart") {
       if (!noValue()) return std::nullopt;
       o.restart = true;
@@ -318,6 +323,13 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
   }
   if (o.lobbyDrop && (o.noLobby || !o.lobbyHost.empty() || o.battle)) {
     error = "--lobby-drop is the loopback lobby's: it cannot be combined with --lobby, --no-lobby or --battle";
+    return std::nullopt;
+  }
+  // The link recovery reconnects only while the lobby says the player is in the match's battle.
+  if (o.battleDrop && (o.noLobby || !o.lobbyHost.empty() || o.battle || !o.battleHost.empty() || o.serveBattlePort ||
+                       o.noMatch)) {
+    error = "--battle-drop is the loopback match's: it cannot be combined with --lobby, --no-lobby, --battle, "
+            "--battle-server, --serve-battle or --no-match";
     return std::nullopt;
   }
   if (o.restart && (o.noLobby || o.battle || o.lobbyDrop || o.serveBattlePort)) {

@@ -38,6 +38,8 @@ struct HostOptions {
   bool noMatch = false;
   /// The loopback lobby closes the client's connection once, a while after the sign-in.
   bool lobbyDrop = false;
+  /// The loopback battle match closes the client's battle connection once, mid-round.
+  bool battleDrop = false;
   /// Press the settings' restart button once after the sign-in.
   bool restart = false;
   /// Serve only the loopback battle match on this port (no client runs).

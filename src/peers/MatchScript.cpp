@@ -168,6 +168,10 @@ struct BattleMatch::Impl {
   double lastStep = 0;
   double endedAt = -1;
   bool closed = false;
+  // The planned drop of the client's connection, and whether its next login is a return.
+  double dropAt = -1;
+  bool dropped = false;
+  bool awaitingReturn = false;
   int round = 0;
   int roundKills[3] = {0, 0, 0};
   uint32_t clientPlayerId = 0;
@@ -322,6 +326,13 @@ struct BattleMatch::Impl {
     players->SetReviving(settings.revives);
     players->SetHandling(true);
     players->SetWalls(&walls);
+    SendStartMessage(LateJoiner());
+    SendEntryList();
+    SendTuning();
+  }
+
+  // The battle start (the login's answer) with every player but the one left out.
+  void SendStartMessage(const PeerPlayers::Player* leftOut) {
     net::BattleMessage1006 start;
     start.Data.Field1 = 1;
     start.Data.Field2.SetValue(settings.mapRow);
@@ -333,13 +344,35 @@ struct BattleMatch::Impl {
     }
     start.Data.Field8 = net::NetU32();
     start.Data.Field8->SetValue(1);
-    const PeerPlayers::Player* late = LateJoiner();
     for (const PeerPlayers::Player& p : players->All()) {
-      if (&p != late) (p.side == 1 ? start.Data.Field6 : start.Data.Field7).Add(Entry(p));
+      if (&p != leftOut) (p.side == 1 ? start.Data.Field6 : start.Data.Field7).Add(Entry(p));
     }
     Send(start);
-    SendEntryList();
-    SendTuning();
+  }
+
+  // The client back after its connection was dropped: its login is answered with the battle as it
+  // stands (every player in it) and the round's current state; the match goes on where it was.
+  void TakeReturn(double now) {
+    awaitingReturn = false;
+    SendStartMessage(nullptr);
+    const Stage stage = CurrentStage();
+    if (stage == Stage::Playing) {
+      net::BattleMessage1017 state;
+      state.Data.Round = Round(now, kPhasePlay, stageEndsAt - now, std::nullopt);
+      Send(state);
+    }
+    std::lock_guard lock(mutex);
+    ++summary.clientReturns;
+  }
+
+  // Once, mid-round: the client's connection closes with no notice, as a lost link looks.
+  void StepDrop(double now) {
+    if (dropped || dropAt < 0 || now < dropAt) return;
+    dropped = true;
+    awaitingReturn = true;
+    peer.CloseClient();
+    std::lock_guard lock(mutex);
+    ++summary.clientDrops;
   }
 
   // The battle's entry list for the scripts' team registry: one entry per side, its number and its players.
@@ -544,6 +577,7 @@ struct BattleMatch::Impl {
     nextRoundStateAt = now + 1.0;
     // A second before the client's player is struck, so its death's replay runs over the volley again.
     if (round == 1 && settings.hostile) volleyAt = now + std::max(1.0, settings.strikeClientAt - 1.0);
+    if (round == 1 && settings.dropClientAt >= 0) dropAt = now + settings.dropClientAt;
     SetStage(Stage::Playing);
   }
 
@@ -667,6 +701,10 @@ struct BattleMatch::Impl {
     }
     switch (r.id) {
       case kLoginId:
+        if (awaitingReturn) {
+          TakeReturn(now);
+          return;
+        }
         Error("a second battle login");
         return;
       case kBuildCheckId:
@@ -1244,6 +1282,7 @@ struct BattleMatch::Impl {
       if (stage == Stage::Playing) SendAll(buffs.Step(now));
       if (stage == Stage::Playing) StepCameraWatch(now);
       if (stage == Stage::Playing) StepVariant(now);
+      if (stage == Stage::Playing) StepDrop(now);
       if (players->GetCounts().kills != killsBefore) {
         // A death on one side is a kill for the other.
         std::vector<int> sideDeaths(3, 0);

@@ -119,6 +119,10 @@ class BattleMatch {
     /// first round's play it sends every message the match never sends, naming nothing of the
     /// battle; at its close, before the goodbye, a message past the longest text a reader takes.
     bool hostile = false;
+    /// Seconds into the first round's play at which the server closes the client's connection once,
+    /// with no notice, as a lost link looks; the client's next login is taken as its return to the
+    /// running battle. Negative for never.
+    double dropClientAt = -1;
   };
 
   /// Seconds of the preparation phase of each round, and of the pause after a round's end.
@@ -226,6 +230,8 @@ class BattleMatch {
     int hostileEarlyMessages = 0;  ///< the hostile volley's messages sent before the battle start
     int hostileMessages = 0;       ///< and in the first round
     bool hostileOversized = false; ///< its oversized message sent
+    int clientDrops = 0;           ///< the client's connections the server closed mid-round
+    int clientReturns = 0;         ///< logins after a drop taken as the client's return to the battle
     size_t decoded = 0;            ///< client messages decoded, heartbeats included
     int decodeErrors = 0;
     int outOfOrder = 0;

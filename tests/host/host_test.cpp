@@ -68,6 +68,10 @@ TEST(HostOptions, ParsesEveryOption) {
   ASSERT_TRUE(drop) << error;
   EXPECT_TRUE(drop->lobbyDrop);
   EXPECT_FALSE(off->lobbyDrop);
+  auto battleDrop = ParseHostOptions({"--battle-drop", "--rounds", "1"}, error);
+  ASSERT_TRUE(battleDrop) << error;
+  EXPECT_TRUE(battleDrop->battleDrop);
+  EXPECT_FALSE(drop->battleDrop);
   auto restart = ParseHostOptions({"--restart", "--no-match"}, error);
   ASSERT_TRUE(restart) << error;
   EXPECT_TRUE(restart->restart);
@@ -182,6 +186,10 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--lobby-drop", "--lobby", "h:1"}, "cannot be combined with --lobby, --no-lobby or --battle"},
       {{"--lobby-drop", "--battle"}, "cannot be combined"},
       {{"--lobby-drop=1"}, "--lobby-drop takes no value"},
+      {{"--battle-drop", "--battle"}, "--battle-drop is the loopback match's"},
+      {{"--battle-drop", "--battle-server", "h:1"}, "cannot be combined with --lobby, --no-lobby, --battle"},
+      {{"--battle-drop", "--no-match"}, "--battle-drop is the loopback match's"},
+      {{"--battle-drop=1"}, "--battle-drop takes no value"},
       {{"--restart", "--battle"}, "--restart needs the lobby's sign-in and settings"},
       {{"--restart", "--no-lobby"}, "cannot be combined with --no-lobby, --battle"},
       {{"--seed", "-3"}, "--seed takes a whole number of 0 or more, not '-3'"},

@@ -81,7 +81,8 @@ void Open(lua_State* L) {
   Class<net::ConnectionHolder>(L, "ConnectionHolder")
       .Static("ConnectBattle",
               [](std::string host, int port) { net::ConnectionHolder::GetInstance().ConnectBattle(host, port); })
-      .Static("IsBattleChannelConnected", [] { return net::ConnectionHolder::GetInstance().IsBattleChannelConnected(); });
+      .Static("IsBattleChannelConnected", [] { return net::ConnectionHolder::GetInstance().IsBattleChannelConnected(); })
+      .Static("GetStage", [] { return net::ConnectionHolder::GetInstance().GetStage(); });
   ScriptGameService::Open(L);
   character::LocalCharacterAgent::OpenScripts(L);
   using battle::BattleScriptModule;

@@ -294,6 +294,45 @@ TEST_F(MatchTest, RequestsOutOfTheirOrderAreErrorsOfThePeer) {
   EXPECT_EQ(log.Count(engine::LogType::Error, "loaded twice"), 1u);
 }
 
+// The server closes the client's connection once mid-round with no notice; the client's login on its
+// next connection is its return: answered with the battle as it stands (the late joiner in it too) and
+// the round's state, and the match plays on to its end. A further login is an error again.
+TEST_F(MatchTest, ADroppedClientLogsInAgainAndTheRunningBattleGoesOn) {
+  testing::LogCapture log;
+  BattleMatch::Settings settings;
+  settings.rounds = 1;
+  settings.roundSeconds = 2;
+  settings.peerPlayers = 2;
+  settings.lateJoiner = true;
+  settings.dropClientAt = 0.3;
+  Open(settings);
+  bool closed = false;
+  client_->OnClosed = [&] { closed = true; };
+  Login(1001);
+  ASSERT_TRUE(PumpFor(net::BattleMessage1006::MessageId));
+  client_->SendMessage(net::BattleMessage1007());
+  ASSERT_TRUE(Pump([&] { return closed; }, 10s));
+  EXPECT_EQ(match_->GetSummary().clientDrops, 1);
+  EXPECT_EQ(match_->GetSummary().stage, BattleMatch::Stage::Playing);
+
+  const int statesBefore = Count(net::BattleMessage1017::MessageId);
+  bool ready = false;
+  client_->OnReady = [&] { ready = true; };
+  client_->Connect("127.0.0.1", match_->Port());
+  ASSERT_TRUE(Pump([&] { return ready; }));
+  Login(1001);
+  ASSERT_TRUE(PumpFor(net::BattleMessage1006::MessageId, 2));
+  const auto& again = static_cast<const net::BattleMessage1006&>(*inbox_.last[net::BattleMessage1006::MessageId]);
+  EXPECT_EQ(again.Data.Field6.GetCount() + again.Data.Field7.GetCount(), 5);  // the late joiner is in it now
+  ASSERT_TRUE(PumpFor(net::BattleMessage1017::MessageId, statesBefore + 1));
+  EXPECT_EQ(match_->GetSummary().clientReturns, 1);
+  Login(1001);
+  ASSERT_TRUE(PumpFor(net::BattleMessage1009::MessageId));
+  EXPECT_EQ(match_->GetSummary().clientDrops, 1);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "a second battle login"), 1u);
+  EXPECT_EQ(match_->GetSummary().outOfOrder, 1);
+}
+
 TEST_F(MatchTest, APlacedObjectIsShownToEveryoneAndOnlyItsPlacerTakesItBack) {
   testing::LogCapture log;
   Open(BattleMatch::Settings{});
