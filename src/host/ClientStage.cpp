@@ -122,6 +122,7 @@
 #include "world/GameMain.h"
 #include "ui/ConnectionDialogView.h"
 #include "ui/ViewManager.h"
+#include "ui/battle/BuffOverlay.h"
 #include "ui/battle/DamageDirectionView.h"
 #include "ui/battle/SpectatePanelView.h"
 #include "ui/battle/StatusEffectView.h"
@@ -1560,13 +1561,21 @@ void ClientStage::ReportHeadsUp() {
               ")";
   }
   const battle::BuffCounts& buffs = battle::GetBuffCounts();
+  std::string overlays;
+  for (const auto& [row, shown] : ui::BuffOverlay::LastShown()) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%srow %d at value %.2f, progress %.2f", overlays.empty() ? "" : "; ", row,
+                  shown.value, shown.progress);
+    overlays += line;
+  }
   context_->Progress("summary: the heads-up showed the full map " + std::to_string(ui::BattleMapPanel::FullMapsOpened()) +
                      " time(s), back to the mini map " + std::to_string(ui::BattleMapPanel::FullMapsClosed()) +
                      ", floors chosen on it " + std::to_string(ui::BattleMapPanel::FloorsChosen()) + glances +
                      "; timed effects given " + std::to_string(buffs.added) + " (renewed " +
                      std::to_string(buffs.updated) + ", taken off " + std::to_string(buffs.removed) +
                      "), on the status panel " + std::to_string(ui::StatusEffectView::EffectsShown()) + " (ended " +
-                     std::to_string(ui::StatusEffectView::EffectsEnded()) + ")");
+                     std::to_string(ui::StatusEffectView::EffectsEnded()) + ")" +
+                     (overlays.empty() ? std::string() : ", their overlays last showed: " + overlays));
   context_->Progress("summary: the battle map marked " + std::to_string(ui::MapParticipants::MarkersMade()) +
                      " participant(s) of the local team");
   context_->Progress("summary: the battle's player list held " + std::to_string(battle::BattlePlayerList::LastFilled()) +

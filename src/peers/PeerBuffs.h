@@ -24,10 +24,10 @@ class PeerBuffs {
   /// The first effect's kind on its owner and its config row (the sample's "haste").
   static constexpr uint32_t kKind = 1;
   static constexpr uint32_t kConfigRow = 2;
-  /// The kind it is swapped for and that one's row: the same "haste" row under a key of its own (the
-  /// sample's other row, the shield, shows through a display class the client does not have).
+  /// The kind it is swapped for and that one's row: the sample's "shield", the way a shield pickup
+  /// replaces a running haste (its display row shows a capped, fading-in overlay).
   static constexpr uint32_t kSwapKind = 2;
-  static constexpr uint32_t kSwapRow = 2;
+  static constexpr uint32_t kSwapRow = 1;
   /// Seconds from the first round's play to the effect, and how long each grant lasts.
   static constexpr double kGiveAfter = 2.0;
   static constexpr double kLasts = 3.0;

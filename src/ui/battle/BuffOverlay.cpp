@@ -5,7 +5,6 @@
 #include "battle/BattleManager.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/SerializedFields.h"
-#include "engine/SerializedFields.h"
 #include "battle/buffs/BuffSet.h"
 #include "config/tables/TableRules.h"
 #include "config/tables/buff_tables.gen.h"
@@ -24,7 +23,14 @@ std::function<bool()>& SuppressSource() {
   return *source;
 }
 
+std::map<int, BuffOverlay::Shown>& LastShownByRow() {
+  static auto* shown = new std::map<int, BuffOverlay::Shown>();
+  return *shown;
+}
+
 }  // namespace
+
+const std::map<int, BuffOverlay::Shown>& BuffOverlay::LastShown() { return LastShownByRow(); }
 
 void BuffOverlay::SetSuppressSource(std::function<bool()> source) { SuppressSource() = std::move(source); }
 
@@ -69,6 +75,7 @@ void BuffOverlay::Attach(StatusEffectView& view) {
 
 void BuffOverlay::Detach(StatusEffectView& view) {
   view.RemoveTickHandler(tickId_);
+  if (row_ && graphic_) LastShownByRow()[row_->GetColumn0()] = shown_;
   StatusEffectHandler::Detach(view);
   graphic_ = nullptr;
 }
@@ -80,18 +87,19 @@ bool BuffOverlay::IsSuppressed() const {
 void BuffOverlay::Tick() {
   if (!graphic_) return;
   engine::Color c = graphic_->color();
-  float alpha = 0;
-  if (!IsSuppressed() && buff_ && row_) {
+  if (buff_ && row_) {
     battle::BattleManager* manager = battle::BattleManager::GetInstance();
     battle::BattleSession* session = manager ? manager->GetSession() : nullptr;
     const float now = session ? session->GetNow() : buff_->GetStartTime();
     // The fade runs until the buff's end; past a full fade-in it grows
     // beyond one, which the cap below holds.
-    const float fade = std::max(0.0f, config::BuffProgress(*row_, now, buff_->GetStartTime(), buff_->GetEndTime()));
-    alpha = std::min(fade * config::ShownBuffValue(*row_, buff_->GetCurrentValue()), row_->GetColumn3());
-  } else if (!IsSuppressed() && buff_) {
-    alpha = std::min(buff_->GetCurrentValue(), 1.0f);
+    shown_.progress = std::max(0.0f, config::BuffProgress(*row_, now, buff_->GetStartTime(), buff_->GetEndTime()));
+    shown_.value = config::ShownBuffValue(*row_, buff_->GetCurrentValue());
+  } else if (buff_) {
+    shown_ = {std::min(buff_->GetCurrentValue(), 1.0f), 1.0f};
   }
+  float alpha = 0;
+  if (!IsSuppressed() && buff_) alpha = row_ ? std::min(shown_.progress * shown_.value, row_->GetColumn3()) : shown_.value;
   c.a = alpha;
   graphic_->SetColor(c);
 }

@@ -8,6 +8,7 @@
 // only.
 
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "engine/Behaviour.h"
@@ -30,6 +31,13 @@ class BuffOverlay : public StatusEffectHandler {
   static void Register();
   /// The battle's shared suppress flag (an equipment state of a character switches it); none reads false.
   static void SetSuppressSource(std::function<bool()> source);
+  /// What an overlay last showed before it was taken down: the capped value and the fade-in progress.
+  struct Shown {
+    float value = 0;
+    float progress = 0;
+  };
+  /// The last showing of each display row's overlays in this process, by row id (the run's summary).
+  static const std::map<int, Shown>& LastShown();
 
   /// The row's column 3 caps the alpha, column 4 is the fade-in in seconds, column 5 > 0 lets the flag suppress it.
   BuffOverlay(battle::Buff* buff, const config::ConfigRow14* row, engine::Ref<engine::GameObject> widget);
@@ -42,9 +50,12 @@ class BuffOverlay : public StatusEffectHandler {
   bool IsSuppressed() const;
 
   const engine::Ref<engine::Graphic>& graphic() const { return graphic_; }
+  /// The last tick's value and progress (a suppressed tick keeps them: only its alpha is 0).
+  const Shown& shown() const { return shown_; }
 
  private:
   engine::Ref<engine::Graphic> graphic_;
+  Shown shown_;
   int tickId_ = 0;
 };
 

@@ -38,6 +38,11 @@ void StatusEffectView::RegisterHandler(const std::string& className, HandlerFact
 
 void StatusEffectView::ClearHandlers() { Factories().clear(); }
 
+bool StatusEffectView::HasHandler(const std::string& className) {
+  auto it = Factories().find(className);
+  return it != Factories().end() && it->second;
+}
+
 int StatusEffectView::EffectsShown() { return g_effectsShown; }
 int StatusEffectView::EffectsEnded() { return g_effectsEnded; }
 

@@ -61,6 +61,7 @@ class StatusEffectView final : public BaseView {
   /// The handler class of a display row's class name; a second registration replaces the first.
   static void RegisterHandler(const std::string& className, HandlerFactory factory);
   static void ClearHandlers();
+  static bool HasHandler(const std::string& className);
   /// Effects the panels of this process showed and saw end (the run's summary).
   static int EffectsShown();
   static int EffectsEnded();

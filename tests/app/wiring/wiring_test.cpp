@@ -66,6 +66,8 @@
 #include "config/tables/battle_tables.gen.h"
 #include "engine/ui/Graphic.h"
 #include "ui/battle/BuffOverlay.h"
+#include "ui/battle/StatusEffectView.h"
+#include "config/ConfigTables.h"
 #include "engine/Camera.h"
 #include "render/scenery/Decals.h"
 #include "render/scenery/OcclusionZone.h"
@@ -812,6 +814,20 @@ TEST_F(WiringTest, SuppressibleBuffOverlaysVanishWhileTheBattleManagersEquipment
   battle::BattleManager::End();
   EXPECT_FALSE(overlay.IsSuppressed()) << "the battle is over";
   engine::Object::DestroyImmediate(widget.get());
+}
+
+TEST_F(WiringTest, EverySampleBuffDisplayRowNamesADisplayKindTheStartUpRegisters) {
+  // A row naming a kind nobody registers shows nothing and logs an error each time its buff arrives.
+  const std::string folder = config::ConfigTables::TableFolder();
+  config::ConfigTables::SetTableFolder(KESTREL_PACKED_TABLES_DIR);
+  const auto bytes = config::ConfigTables::LoadTableBytes(config::ConfigTable14::kName);
+  config::ConfigTables::SetTableFolder(folder);
+  ASSERT_TRUE(bytes);
+  const std::shared_ptr<config::ConfigTable14> table = config::ConfigTable14::Load(*bytes);
+  ASSERT_TRUE(table);
+  ASSERT_GT(table->Count(), 0);
+  for (const config::ConfigRow14& row : table->Rows())
+    EXPECT_TRUE(ui::StatusEffectView::HasHandler(row.GetColumn6())) << "row " << row.GetColumn0() << ": " << row.GetColumn6();
 }
 
 }  // namespace

@@ -147,6 +147,9 @@ TEST_F(StatusEffects, AnOverlayRowMakesABuffOverlayThatFollowsTheBuffAndPoolsIts
   EXPECT_TRUE(view->handlers().empty());
   EXPECT_FALSE(widget->activeSelf());
   EXPECT_EQ(view->pooledWidgets(4), 1u) << "the widget waits under its buff config";
+  ASSERT_EQ(BuffOverlay::LastShown().count(7), 1u) << "its last showing is kept under its display row";
+  EXPECT_NEAR(BuffOverlay::LastShown().at(7).value, 0.8f, 1e-5f);
+  EXPECT_NEAR(BuffOverlay::LastShown().at(7).progress, 1.0f, 1e-5f) << "the row has no fade-in";
   ownerA.buffs.AddOrUpdate(30, battle::BuffData{4, 0, 10, 0.9f}, &ownerA);
   ownerA.buffs.Remove(30);
   Step();
