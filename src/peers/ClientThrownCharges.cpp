@@ -5,6 +5,7 @@
 
 #include "core/Log.h"
 #include "core/PackedIdUtil.h"
+#include "peers/ObjectAnswers.h"
 #include "net/battle/messages/messages_events.gen.h"
 #include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_reports.gen.h"
@@ -21,12 +22,7 @@ ClientThrownCharges::Messages ClientThrownCharges::Launched(const net::BattleMes
     const net::NetVector3& from = report.Data.Field3.Field1;
     out_.push_back(Out{id, Point3{from.X.value, from.Y.value, from.Z.value}});
   }
-  auto taken = std::make_shared<net::BattleMessage201>();
-  taken->Data.Field1.value = true;
-  taken->Data.Field2 = id;
-  taken->Data.Field5 = report.Data.Field3;
-  taken->Data.Field6 = report.Data.Field4;
-  return {taken};
+  return {ThrowTaken(report)};
 }
 
 ClientThrownCharges::Messages ClientThrownCharges::Triggered(const net::BattleMessage31& report, PeerPlayers& players,

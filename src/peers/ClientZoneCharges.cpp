@@ -5,20 +5,12 @@
 #include <memory>
 
 #include "core/PackedIdUtil.h"
+#include "peers/ObjectAnswers.h"
 #include "net/battle/messages/messages_events.gen.h"
 #include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_requests.gen.h"
 
 namespace kestrel::peers {
-
-namespace {
-std::shared_ptr<net::IBattleMessage> Removal(uint64_t id) {
-  auto removed = std::make_shared<net::BattleMessage186>();
-  removed->Data.Field1.value = true;
-  removed->Data.Field2 = id;
-  return removed;
-}
-}  // namespace
 
 ClientZoneCharges::Messages ClientZoneCharges::Launched(const net::BattleMessage200& report, double now) {
   const uint64_t id = report.Data.ObjectId.value;
@@ -37,12 +29,7 @@ ClientZoneCharges::Messages ClientZoneCharges::Launched(const net::BattleMessage
     }
     out_.push_back(Out{id, rest, now + kFlight});
   }
-  auto taken = std::make_shared<net::BattleMessage201>();
-  taken->Data.Field1.value = true;
-  taken->Data.Field2 = id;
-  taken->Data.Field5 = report.Data.Field3;
-  taken->Data.Field6 = report.Data.Field4;
-  return {taken};
+  return {ThrowTaken(report)};
 }
 
 ClientZoneCharges::Messages ClientZoneCharges::Step(double now) {
@@ -56,20 +43,13 @@ ClientZoneCharges::Messages ClientZoneCharges::Step(double now) {
     land->Data.Field3 = ToNet(o.rest);
     messages.push_back(land);
   }
-  const auto due = [now](const Out& o) { return o.removeAt >= 0 && now >= o.removeAt; };
-  for (const Out& o : out_) {
-    if (due(o)) messages.push_back(Removal(o.id));
-  }
-  counts_.removed += static_cast<int>(std::count_if(out_.begin(), out_.end(), due));
-  out_.erase(std::remove_if(out_.begin(), out_.end(), due), out_.end());
+  counts_.removed += TakeOutDue(out_, now, messages);
   return messages;
 }
 
 ClientZoneCharges::Messages ClientZoneCharges::RemoveAll() {
   Messages messages;
-  for (const Out& o : out_) messages.push_back(Removal(o.id));
-  counts_.removed += static_cast<int>(out_.size());
-  out_.clear();
+  counts_.removed += TakeOutAll(out_, messages);
   return messages;
 }
 

@@ -8,6 +8,7 @@
 #include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_requests.gen.h"
 #include "peers/MapWalls.h"
+#include "peers/ObjectAnswers.h"
 
 namespace kestrel::peers {
 
@@ -75,14 +76,8 @@ PeerBlasts::Messages PeerBlasts::Launched(const net::BattleMessage200& report) {
   const uint64_t id = report.Data.ObjectId.value;
   if (!IsGrenade(id)) return {};
   ++counts_.clientThrows;
-  auto taken = std::make_shared<net::BattleMessage201>();
-  taken->Data.Field1.value = true;
-  taken->Data.Field2 = id;
-  taken->Data.Field4 = kUses > 0 ? kUses - 1 : 0;
-  taken->Data.Field5 = report.Data.Field3;
-  taken->Data.Field6 = report.Data.Field4;
   out_.push_back(Out{id, static_cast<uint8_t>(PackedIdUtil::GetOwner(id) & 0xFF), false, {}, -1, -1, true});
-  return {taken};
+  return {ThrowTaken(report, kUses > 0 ? kUses - 1 : 0)};
 }
 
 PeerBlasts::Messages PeerBlasts::WentOff(const net::BattleMessage438& report, PeerPlayers& players, double now) {
@@ -191,28 +186,14 @@ PeerBlasts::Messages PeerBlasts::Step(double now, PeerPlayers& players) {
     for (auto& m : players.Blast(o.seat, o.landing, kBlastReach, counts_.sheltered)) messages.push_back(std::move(m));
     counts_.peerBlastHits += players.GetCounts().hits - hitsBefore;
   }
-  const auto due = [now](const Out& o) { return o.removeAt >= 0 && now >= o.removeAt; };
-  for (const Out& o : out_) {
-    if (due(o)) messages.push_back(Removal(o.id));
-  }
-  counts_.removed += static_cast<int>(std::count_if(out_.begin(), out_.end(), due));
-  out_.erase(std::remove_if(out_.begin(), out_.end(), due), out_.end());
+  counts_.removed += TakeOutDue(out_, now, messages);
   return messages;
 }
 
 PeerBlasts::Messages PeerBlasts::RemoveAll() {
   Messages messages;
-  for (const Out& o : out_) messages.push_back(Removal(o.id));
-  counts_.removed += static_cast<int>(out_.size());
-  out_.clear();
+  counts_.removed += TakeOutAll(out_, messages);
   return messages;
-}
-
-std::shared_ptr<net::IBattleMessage> PeerBlasts::Removal(uint64_t id) {
-  auto removed = std::make_shared<net::BattleMessage186>();
-  removed->Data.Field1.value = true;
-  removed->Data.Field2 = id;
-  return removed;
 }
 
 }  // namespace kestrel::peers

@@ -93,7 +93,6 @@ class PeerBlasts {
     double goOffAt = -1;  ///< the peer's: when it goes off, once landed
   };
   Messages Throw(const PeerPlayers::Player& thrower, const PeerPlayers::Player& target, double now);
-  static std::shared_ptr<net::IBattleMessage> Removal(uint64_t id);
   static std::shared_ptr<net::IBattleMessage> GoOffRelay(uint64_t id, const Point3& at);
 
   std::vector<Out> out_;

@@ -11,6 +11,7 @@
 #include "net/battle/messages/messages_requests.gen.h"
 #include "net/battle/messages/messages_world.gen.h"
 #include "peers/MapWalls.h"
+#include "peers/ObjectAnswers.h"
 
 namespace kestrel::peers {
 
@@ -538,10 +539,7 @@ void PeerPlayers::StepThrown(double now, Messages& out) {
   const auto gone = [&](const Thrown& t) { return t.landed && now >= t.landAt + kGrenadeLinger; };
   for (const Thrown& t : thrown_) {
     if (!gone(t)) continue;
-    auto removed = std::make_shared<net::BattleMessage186>();
-    removed->Data.Field1.value = true;
-    removed->Data.Field2 = t.id;
-    out.push_back(removed);
+    out.push_back(ObjectRemoval(t.id));
   }
   thrown_.erase(std::remove_if(thrown_.begin(), thrown_.end(), gone), thrown_.end());
 }
