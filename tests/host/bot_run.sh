@@ -10,6 +10,15 @@
 set -u
 kinds=$1
 shift
+# "recoil" among the kinds asks for at least one look the gun took (few of the bot's pulls fall inside a
+# kick on the lobby's road, so there it may be none); it is no request kind.
+looks='[0-9]+'
+case ",$kinds," in
+  *,recoil,*)
+    looks='[1-9][0-9]*'
+    kinds=$(printf '%s' "$kinds" | sed -E 's/(^|,)recoil(,|$)/\1/; s/,$//')
+    ;;
+esac
 . "$(dirname "$0")/own_persistent.sh"
 own_persistent "$@" || { echo "no temporary folder for the run"; exit 1; }
 out=$("${cmd[@]}" 2>&1)
@@ -23,7 +32,7 @@ for pattern in "bot: plan 'default' of [0-9]+ steps, seed" "bot: finished its pl
                "summary: the level's walls: segments hit [1-9][0-9]*, broken [1-9][0-9]* .*cameras broken [1-9]" \
                "bot: stood up with the screen's buttons: from a crouch [1-9][0-9]* time\\(s\\), from lying [1-9]" \
                "summary: battle scene depot: .*, 2 plate slots \\(1 with its plate up\\)" \
-               "bot: pulled the aim down against the kick in [1-9][0-9]* frames?; downward looks the gun took into its recoil \\(the view kept its pitch\\): [1-9]" \
+               "bot: pulled the aim down against the kick in [1-9][0-9]* frames?; downward looks the gun took into its recoil \\(the view kept its pitch\\): $looks\$" \
                "stopped cleanly"; do
   printf '%s\n' "$out" | grep -Eq -- "$pattern" || fail "no line matching: $pattern"
 done
