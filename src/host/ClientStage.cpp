@@ -30,6 +30,7 @@
 #include "app/session/PrepScreens.h"
 #include "app/session/ResultScreens.h"
 #include "update-flows/StartupUpdate.h"
+#include "character/core/Character.h"
 #include "character/core/PlaceableItem.h"
 #include "bot/BattleView.h"
 #include "bot/Bot.h"
@@ -69,6 +70,7 @@
 #include "net/lobby/NetSend.h"
 #include "battle/BattleClient.h"
 #include "battle/routing/MessageRoutes.h"
+#include "battle/routing/TuningHandlers.h"
 #include "battle/BattleManager.h"
 #include "battle/match/CurrentMatchHolder.h"
 #include "battle/match/LobbyPushHub.h"
@@ -1808,6 +1810,14 @@ void ClientStage::ReportSummary() {
                        ", finished " + std::to_string(m.clientBracesFinished) + ", refused " +
                        std::to_string(m.clientBracesRefused) + ")");
     context_->Progress(GunActionsLine(m.gunActions));
+    const battle::routing::TuningHandlers::BuffRowTally effectRows = battle::routing::TuningHandlers::BuffRows();
+    context_->Progress("summary: the client's state events relayed to every player " +
+                       std::to_string(m.stateEventsRelayed) + " (blend flags the client's characters took " +
+                       std::to_string(character::Character::BlendFlagChanges()) +
+                       "); the timed effects' rows the mode tuned " + std::to_string(m.effectRowsTuned) +
+                       " and gave back " + std::to_string(m.effectRowsBack) + " (the client changed " +
+                       std::to_string(effectRows.changed) + ", put back " + std::to_string(effectRows.givenBack) +
+                       ")");
     context_->Progress("summary: the client's placed objects " + std::to_string(m.clientObjectsPlaced) +
                        ", taken back " + std::to_string(m.clientObjectsRecalled));
     context_->Progress("summary: the client's planted charges the server placed " +

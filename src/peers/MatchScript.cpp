@@ -21,6 +21,7 @@
 #include "net/battle/messages/messages_world.gen.h"
 #include "peers/HostileVolley.h"
 #include "peers/MapWalls.h"
+#include "peers/MatchKinds.h"
 #include "peers/MatchTuning.h"
 #include "peers/ObjectPlacements.h"
 #include "peers/CarriedItems.h"
@@ -328,7 +329,6 @@ struct BattleMatch::Impl {
     players->SetWalls(&walls);
     SendStartMessage(LateJoiner());
     SendEntryList();
-    SendTuning();
   }
 
   // The battle start (the login's answer) with every player but the one left out.
@@ -417,6 +417,9 @@ struct BattleMatch::Impl {
     Send(joined);
   }
 
+  // The rows of the timed effects the match gives (PeerBuffs).
+  static std::vector<uint32_t> EffectRows() { return {PeerBuffs::kConfigRow, PeerBuffs::kSwapRow}; }
+
   // The mode's tuning of the loadout's gun: its row as configured (factors of
   // one), the mode's settings, then the notice that tells the override listeners.
   void SendTuning() {
@@ -425,6 +428,12 @@ struct BattleMatch::Impl {
     weapon.Data.Field2 = net::NetF32(1.0f);
     weapon.Data.Field3 = net::NetF32(1.0f);
     Send(weapon);
+    const MatchKinds::Messages effectRows = MatchKinds::EffectRowsTuned(EffectRows(), PeerBuffs::kLasts);
+    SendAll(effectRows);
+    {
+      std::lock_guard lock(mutex);
+      summary.effectRowsTuned += static_cast<int>(effectRows.size());
+    }
     SendAll(MatchTuning::AtStart());
     Send(net::BattleMessage1000017());
   }
@@ -653,6 +662,12 @@ struct BattleMatch::Impl {
     Send(end);
     // The match's tuning ends with it: the weapon row first, then the rest.
     SendAll(MatchTuning::AtEnd(settings.equipment[0]));
+    const MatchKinds::Messages effectRows = MatchKinds::EffectRowsBack(EffectRows());
+    SendAll(effectRows);
+    {
+      std::lock_guard lock(mutex);
+      summary.effectRowsBack += static_cast<int>(effectRows.size());
+    }
     Send(net::BattleMessage1000065());
     endedAt = now;
     SetStage(Stage::Ended);
@@ -722,6 +737,8 @@ struct BattleMatch::Impl {
           clock.Data.Field1.SetValue(settings.clockMs);
           Send(clock);
         }
+        // The mode's tuning once the client has loaded: its battle's begin puts every changed row back.
+        SendTuning();
         SendLateJoin();
         StartRound(now);
         return;
@@ -849,6 +866,13 @@ struct BattleMatch::Impl {
       case net::BattleMessage94::MessageId:
         DroneRequest(r.id, *r.message);
         return;
+      case net::BattleMessage463::MessageId: {
+        // A state event goes to every player, its own included.
+        Send(*MatchKinds::RelayStateEvent(kClientSeat, static_cast<const net::BattleMessage463&>(*r.message)));
+        std::lock_guard lock(mutex);
+        ++summary.stateEventsRelayed;
+        return;
+      }
       case net::BattleMessage670::MessageId:
         QuickMessage(static_cast<const net::BattleMessage670&>(*r.message));
         return;

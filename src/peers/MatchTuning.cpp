@@ -68,19 +68,22 @@ constexpr std::string_view kCarriedList =
 constexpr std::string_view kObjectValues = "placed objects' values: the sample supply box and grenade carry none";
 constexpr std::string_view kPartRemovals = "part entities leaving the battle: the sample map's objects have no part entities";
 constexpr std::string_view kProp = "a list of destructible props' breaks: the map's camera breaks alone, 103, and its barrels break by piece hits, 72";
-constexpr std::string_view kConsumed = "the local player's item used up by the server: the server never spends the bot's items";
+constexpr std::string_view kConsumed =
+    "the end of a use the server confirms, for the local player's item: no sample item's use waits for the server's word, "
+    "and a thrown object's id does not say which item it came from";
 constexpr std::string_view kLaunchResult = "a launch result for a mount or sensor item: the sample loadouts hold neither";
 constexpr std::string_view kPickUp = "a thrown object's flight end that lets it be picked up: the sample grenade is not picked up";
 constexpr std::string_view kOtherThrow = "a throw's spawn or answer in another throw family's form: the sample grenade uses the create and flight forms";
 constexpr std::string_view kPlacedPose = "a placed object's pose without velocity: the peer's players place nothing that moves";
 constexpr std::string_view kPlacedTrigger = "a placed item's trigger: no placed object of the sample loadouts is triggered";
 constexpr std::string_view kServerFlag = "a character's server flag, with its hint for the local player: the sample mode sets none";
-constexpr std::string_view kAttribute = "a character's attribute, read by the supply take-back, the control view's marker and a charge's trigger: the sample mode changes none";
+constexpr std::string_view kAttribute =
+    "a character's attribute, read by the supply take-back, the control view's marker and a charge's trigger: the sample "
+    "mode names no rule that sets one";
 constexpr std::string_view kKeyed = "a keyed object's hand-over or link, the kinds 16 and 25: the sample loadouts carry none";
 constexpr std::string_view kTargetValue = "a target's value: the sample mode has no target that takes one";
 constexpr std::string_view kItemObjectValue = "a value for another player's item object: the sample items own no object that takes one";
 constexpr std::string_view kSwitchOff = "the local player's own thrown object switched off: the sample grenade is never switched off";
-constexpr std::string_view kStateEvent = "a player's state event with its arguments: no rule of the sample mode raises one";
 constexpr std::string_view kPlayerValue = "a per-player value for the value table or the player's agent: no rule of the sample mode sets one, and no part of the client reads it back";
 constexpr std::string_view kServerFloat = "a character's server-driven value: no rule of the sample mode drives one, and the client's characters give no target for it";
 constexpr std::string_view kEntityMove = "a scene entity moved by the server: the sample map has no moving entity";
@@ -91,7 +94,8 @@ constexpr std::string_view kItemWindow = "a use window for one of the local play
 constexpr std::string_view kSlotOwners = "the owners of the battle's item slots: in the sample match each slot stays with the player of its number";
 constexpr std::string_view kOperableAmmo = "a mounted weapon's ammunition: the sample map has no operable weapon";
 constexpr std::string_view kTimedLaunch = "a thrown object's launch with its remaining time: the sample grenade's fuse runs from the throw";
-constexpr std::string_view kFocus = "a battle object's attribute values, the scoreboard's focus mark: the sample mode focuses no one";
+constexpr std::string_view kFocus =
+    "a battle object's attribute values, the scoreboard's focus mark: the sample mode names no rule that marks a player";
 constexpr std::string_view kKeyedState = "keyed-state objects' states: the sample map has none";
 constexpr std::string_view kStagedState = "staged-state objects' states: the sample map has none";
 constexpr std::string_view kRestingPoses = "the poses of resting thrown objects: the peer's grenades rest only briefly after their landing, 184, and its straight projectile stops by its state, 130";
@@ -104,7 +108,6 @@ constexpr std::string_view kNoModeItem = "for a local item the sample loadouts d
 constexpr std::string_view kSpeeds = "the sample mode keeps the character speed row's own speeds";
 constexpr std::string_view kUnreadSetting = "no setting of the client reads this value";
 constexpr std::string_view kDisplay = "the sample mode keeps every character's own display";
-constexpr std::string_view kBuffs = "the sample mode changes no buff row, so there is none to give back";
 constexpr std::string_view kCull = "the sample map's camera keeps its own cull distances";
 constexpr std::string_view kItemReport = "the answer to an item report, which the bot's plan does not send";
 constexpr std::string_view kStandQuery = "no scene object of the sample map asks where the local player stands";
@@ -169,7 +172,6 @@ constexpr Unsent kUnsent[] = {
     {437, kTimedLaunch},
     {455, kZone},
     {462, kServerObject},
-    {464, kStateEvent},
     {466, kIgnored},
     {480, kFocus},
     {492, kPlayerValue},
@@ -217,8 +219,6 @@ constexpr Unsent kUnsent[] = {
     {1000011, kUnreadSetting},
     {1000012, kDisplay},
     {1000013, kUnreadSetting},
-    {1000027, kBuffs},
-    {1000028, kBuffs},
     {1000040, kCull},
 };
 

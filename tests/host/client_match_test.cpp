@@ -143,6 +143,16 @@ TEST(ClientMatch, TheWholeRoadAgainstThePeersEndsBackInTheLobbyWithItsSummary) {
   EXPECT_GE(Number(m, 1), 1);
   EXPECT_LE(Number(m, 2), Number(m, 1));
   EXPECT_EQ(Number(m, 3), Number(m, 1));
+  // The mode tunes the rows of the timed effects it gives for the battle and gives them back at its end; the
+  // client changes its loaded rows and puts them back (counts of the whole process for the client).
+  ASSERT_FALSE((m = Line(text, "summary: the client's state events relayed to every player ([0-9]+) .*; the timed "
+                               "effects' rows the mode tuned ([0-9]+) and gave back ([0-9]+) \\(the client changed "
+                               "([0-9]+), put back ([0-9]+)\\)")).empty())
+      << text;
+  EXPECT_EQ(Number(m, 2), 2);
+  EXPECT_EQ(Number(m, 3), 2);
+  EXPECT_GE(Number(m, 4), 2);
+  EXPECT_GE(Number(m, 5), 2);
   // The router's table beside what arrived: the kinds the match sends, the mode's settings among them,
   // and for each kind that never came the match's reason.
   ASSERT_FALSE((m = Line(text, "summary: the client's router handles ([0-9]+) message kinds, ([0-9]+) of them arrived in this match"

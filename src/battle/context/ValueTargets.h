@@ -37,11 +37,11 @@ class IEntityValue {
   virtual void SetValue(int32_t value) = 0;
 };
 
-/// A character's blend flag, held for the seconds given.
+/// A character's blend flag, held for the seconds given; false when the flag was already so.
 class IBlendFlagTarget {
  public:
   virtual ~IBlendFlagTarget() = default;
-  virtual void SetBlendFlag(bool flag, float seconds) = 0;
+  virtual bool SetBlendFlag(bool flag, float seconds) = 0;
 };
 
 }  // namespace kestrel::battle

@@ -140,6 +140,11 @@ void OnWeaponChange(const net::BattleMessage1000025& m) {
   settings::RowOverrideCache::GetInstance().ApplyWeaponOverride(o);
 }
 
+TuningHandlers::BuffRowTally& BuffTally() {
+  static TuningHandlers::BuffRowTally tally;
+  return tally;
+}
+
 void OnBuffChange(const net::BattleMessage1000027& m) {
   const auto& d = m.Data;
   settings::BuffOverride o;
@@ -152,7 +157,7 @@ void OnBuffChange(const net::BattleMessage1000027& m) {
   o.ShownAmount = Finite(d.Field6, "the shown amount", refused);
   o.GrowthRate = Finite(d.Field7, "the growth rate", refused);
   if (refused) return;
-  settings::RowOverrideCache::GetInstance().ApplyBuffOverride(o);
+  if (settings::RowOverrideCache::GetInstance().ApplyBuffOverride(o)) ++BuffTally().changed;
 }
 
 }  // namespace
@@ -183,7 +188,8 @@ void TuningHandlers::Install(BattleClient& client) {
   });
   Route<BattleMessage1000027>(client, &OnBuffChange);
   Route<BattleMessage1000028>(client, [](const BattleMessage1000028& m) {
-    settings::RowOverrideCache::GetInstance().RestoreBuff(static_cast<int32_t>(m.Data.Field1.value));
+    if (settings::RowOverrideCache::GetInstance().RestoreBuff(static_cast<int32_t>(m.Data.Field1.value)))
+      ++BuffTally().givenBack;
   });
   Route<BattleMessage1000065>(client, [](const BattleMessage1000065&) { RestoreAll(); });
   Route<BattleMessage1000012>(client, [](const BattleMessage1000012& m) { ApplyDisplayId(m.Data.Field1.value); });
@@ -191,6 +197,8 @@ void TuningHandlers::Install(BattleClient& client) {
     settings::RowOverrideCache::GetInstance().RaiseOverridesChanged();
   });
 }
+
+TuningHandlers::BuffRowTally TuningHandlers::BuffRows() { return BuffTally(); }
 
 void TuningHandlers::ApplyDisplayId(uint32_t value) {
   const auto id = static_cast<int32_t>(value & 0xFFFF);

@@ -40,6 +40,13 @@ class TuningHandlers {
   static void ApplyDisplayId(uint32_t value);
   /// Every overridden row put back and the cache dropped (push 1000065, which has no fields).
   static void RestoreAll();
+
+  /// Buff rows changed by the server and given back, in this process (the run's summary).
+  struct BuffRowTally {
+    int changed = 0;
+    int givenBack = 0;
+  };
+  static BuffRowTally BuffRows();
 };
 
 }  // namespace kestrel::battle::routing

@@ -22,6 +22,7 @@
 #include "battle/commands/TargetInterfaces.h"
 #include "battle/context/ContextEvent.h"
 #include "battle/context/SceneObjectControl.h"
+#include "battle/context/ValueTargets.h"
 #include "character/core/CharacterValues.h"
 #include "character/core/MotionBody.h"
 #include "ecs/EntityId.h"
@@ -215,6 +216,7 @@ class Character : public ReactiveBody,
                   public battle::IProperty<battle::prop::SetIntB>,
                   public battle::ICarrier,
                   public battle::IThrower,
+                  public battle::IBlendFlagTarget,
                   public IComponentHost
                   KESTREL_CHARACTER_CHANNELS(KESTREL_CHANNEL_BASE)
                   KESTREL_CHARACTER_TARGETS(KESTREL_TARGET_BASE) {
@@ -395,6 +397,14 @@ class Character : public ReactiveBody,
   static int32_t MapMotionState(int32_t id);
   bool IsInStateGroupA() const;
   bool IsInStateGroupB() const;
+  /// The server's relay of the player's aim blend: the flag and its rate, +1 or -1 per the seconds
+  /// given (infinite for 0, at once). False, nothing stored, when the flag is already so or the
+  /// seconds are negative or not a number (logged).
+  bool SetBlendFlag(bool flag, float seconds) override;
+  bool GetBlendFlag() const { return blendFlag_; }
+  float GetBlendRate() const { return blendRate_; }
+  /// Blend flag changes the characters of this process took, for the run's summary.
+  static int BlendFlagChanges();
   bool IsInState47() const { return motionState_.Id == 47; }
   float GetMoveSpeed() const { return moveSpeed_; }
   void SetMoveSpeed(float s) { moveSpeed_ = s; }
@@ -970,6 +980,8 @@ class Character : public ReactiveBody,
   engine::Ref<engine::Component> cameraAnchor_;
   int32_t specialModeId_ = 0;
   float moveSpeed_ = 0;
+  bool blendFlag_ = false;
+  float blendRate_ = 0;
   float constantValue_ = kConstantValue;
   float referenceSpeed_ = 0;
   IdPair displayPair_;

@@ -255,6 +255,25 @@ bool Character::IsInStateGroupB() const {
   return (id >= 42 && id <= 46) || id == 48;
 }
 
+namespace {
+int blendFlagChanges = 0;
+}  // namespace
+
+bool Character::SetBlendFlag(bool flag, float seconds) {
+  if (std::isnan(seconds) || seconds < 0) {
+    Log::ErrorFormat("Character {0}: a blend flag over {1} s is refused", GetCharacterId(), seconds);
+    return false;
+  }
+  if (flag == blendFlag_) return false;
+  const float rate = seconds > 0 ? 1.0f / seconds : std::numeric_limits<float>::infinity();
+  blendRate_ = flag ? rate : -rate;
+  blendFlag_ = flag;
+  ++blendFlagChanges;
+  return true;
+}
+
+int Character::BlendFlagChanges() { return blendFlagChanges; }
+
 const config::MotionSpeedRow* Character::GetMotionSpeedRow() const {
   const config::MotionSpeedRow* buffRow = buffSet_ ? buffSet_->GetMotionSpeedRow() : nullptr;
   return config::SpeedProfile(motionSpeedRow_, buffRow);

@@ -20,8 +20,9 @@ using Calls = std::vector<std::string>;
 
 struct BlendCharacter final : RecordingCharacter, IBlendFlagTarget {
   using RecordingCharacter::RecordingCharacter;
-  void SetBlendFlag(bool flag, float seconds) override {
+  bool SetBlendFlag(bool flag, float seconds) override {
     calls.push_back(std::string("blend ") + (flag ? "1 " : "0 ") + std::to_string(seconds).substr(0, 3));
+    return true;
   }
 };
 

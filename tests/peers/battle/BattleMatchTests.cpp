@@ -30,6 +30,7 @@
 #include "peers/ObjectPlacements.h"
 #include "peers/ClientBoards.h"
 #include "peers/PeerBarricade.h"
+#include "peers/PeerBuffs.h"
 #include "peers/PeerSupplyPack.h"
 #include "peers/PeerCharge.h"
 #include "peers/PeerCarShot.h"
@@ -146,14 +147,39 @@ TEST_F(MatchTest, ALoggedInClientGetsBothSidesThenTheRoundsAndTheEnd) {
   client_->Update();
   EXPECT_EQ(Count(net::BattleMessage1008::MessageId), 0);
 
-  // The mode's tuning came with the start: the gun's row and the mode's settings, then the notice.
-  EXPECT_EQ(Count(net::BattleMessage1000025::MessageId), 1);
-  for (const auto& push : MatchTuning::AtStart()) EXPECT_EQ(Count(push->Id()), 1) << push->Id();
-  EXPECT_EQ(Count(net::BattleMessage1000017::MessageId), 1);
+  // Nor the mode's tuning, which the client's battle begin would put back.
+  EXPECT_EQ(Count(net::BattleMessage1000025::MessageId), 0);
+  EXPECT_EQ(Count(net::BattleMessage1000027::MessageId), 0);
 
   client_->SendMessage(net::BattleBuildCheck::Make());
   ASSERT_TRUE(PumpFor(net::BattleMessage1014::MessageId));
   client_->SendMessage(net::BattleMessage1007());
+  // Once the client has loaded: the gun's row and the mode's settings, then the notice.
+  ASSERT_TRUE(PumpFor(net::BattleMessage1000017::MessageId));
+  EXPECT_EQ(Count(net::BattleMessage1000025::MessageId), 1);
+  for (const auto& push : MatchTuning::AtStart()) EXPECT_EQ(Count(push->Id()), 1) << push->Id();
+  EXPECT_EQ(Count(net::BattleMessage1000017::MessageId), 1);
+  // And the rows of the timed effects it gives carry the length it gives them, both rows.
+  EXPECT_EQ(Count(net::BattleMessage1000027::MessageId), 2);
+  const auto& effectRow =
+      static_cast<const net::BattleMessage1000027&>(*inbox_.last[net::BattleMessage1000027::MessageId]).Data;
+  EXPECT_EQ(effectRow.Field1.value, PeerBuffs::kSwapRow);
+  ASSERT_TRUE(effectRow.Field4.has_value());
+  EXPECT_FLOAT_EQ(effectRow.Field4->value, static_cast<float>(PeerBuffs::kLasts));
+  EXPECT_FALSE(effectRow.Field2 || effectRow.Field3 || effectRow.Field5 || effectRow.Field6 || effectRow.Field7);
+
+  // A state event of the client's player comes back to it as everyone's relay: its seat in front, the kind
+  // and both lists as sent.
+  net::BattleMessage463 event;
+  event.Data.Field1 = 1;
+  event.Data.Field2.IntArgs.emplace().Add(net::NetU64(1));
+  event.Data.Field2.FloatArgs.emplace().Add(net::NetF32(0.25f));
+  client_->SendMessage(event);
+  ASSERT_TRUE(PumpFor(net::BattleMessage464::MessageId));
+  const auto& relay = static_cast<const net::BattleMessage464&>(*inbox_.last[net::BattleMessage464::MessageId]).Data;
+  EXPECT_EQ(relay.Field1.value, BattleMatch::kClientSeat);
+  EXPECT_EQ(relay.Field2.value, 1u);
+  EXPECT_EQ(relay.Field3, event.Data.Field2);
   // An item report of the client's player is answered with its result.
   net::BattleMessage139 item;
   item.Data.SlotId = 2;
@@ -214,6 +240,7 @@ TEST_F(MatchTest, ALoggedInClientGetsBothSidesThenTheRoundsAndTheEnd) {
   // The tuning ends with the battle and the peer's players leave before the link closes.
   EXPECT_EQ(Count(net::BattleMessage1000065::MessageId), 1);
   EXPECT_EQ(Count(net::BattleMessage1000026::MessageId), 1);  // the gun's row given back
+  EXPECT_EQ(Count(net::BattleMessage1000028::MessageId), 2);  // and the effects' rows
   EXPECT_EQ(Count(net::BattleMessage1013::MessageId), 4);
 
   const BattleMatch::Summary summary = match_->GetSummary();
@@ -223,6 +250,9 @@ TEST_F(MatchTest, ALoggedInClientGetsBothSidesThenTheRoundsAndTheEnd) {
   EXPECT_EQ(summary.itemUsesAnswered, 1);
   EXPECT_EQ(summary.windowEntriesAnswered, 2);
   EXPECT_EQ(summary.clientObjectsTaken, 1);
+  EXPECT_EQ(summary.stateEventsRelayed, 1);
+  EXPECT_EQ(summary.effectRowsTuned, 2);
+  EXPECT_EQ(summary.effectRowsBack, 2);
   EXPECT_EQ(summary.statesSent, 1);
   // Each round start places the peer's players with their states, besides the one asked for.
   EXPECT_EQ(summary.spawnStatesSent, 2 * 4);
@@ -1432,7 +1462,7 @@ TEST(MatchTuning, ItPushesTheModesSettingsOnceEachAndGivesAReasonForEveryKindItN
   // What it sends has no reason; what it cannot has one.
   for (uint32_t sent : {1006u, 16u, 156u, 123u, 196u, 1000025u, 1000026u, 43u, 1015u, 414u, 494u, 1126u, 680u, 1113u,
                         10u, 12u, 14u, 103u, 368u, 87u, 470u, 471u, 671u, 91u, 93u, 95u, 89u, 192u, 20u, 4u, 113u,
-                        30u, 6u, 18u, 26u})
+                        30u, 6u, 18u, 26u, 464u, 1000027u, 1000028u})
     EXPECT_TRUE(MatchTuning::WhyNotSent(sent).empty()) << sent;
   for (uint32_t unsent : {1000001u, 1000012u, 98u, 1145u}) EXPECT_FALSE(MatchTuning::WhyNotSent(unsent).empty()) << unsent;
   // The summary wraps each reason in parentheses and parts the groups with semicolons.
