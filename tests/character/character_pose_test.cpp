@@ -9,6 +9,7 @@
 #include "battle/buffs/BuffSet.h"
 #include "config/ConfigTables.h"
 #include "config/tables/motion_tables.gen.h"
+#include "support/LogCapture.h"
 
 namespace kestrel::character {
 namespace {
@@ -247,6 +248,37 @@ TEST_F(CharacterPose, MotionStateMapAndGroups) {
     EXPECT_EQ(c.IsInStateGroupB(), k.b) << k.id;
     EXPECT_EQ(c.IsInState47(), k.s47) << k.id;
   }
+}
+
+// The server's relay of the player's aim blend: a change stores the flag and its rate, the same flag again
+// changes nothing, and seconds that make no rate are refused.
+TEST_F(CharacterPose, ABlendFlagChangeStoresItsRate) {
+  Character& c = *character_;
+  const int before = Character::BlendFlagChanges();
+  struct Case {
+    bool flag;
+    float seconds;
+    bool changed;
+    float rate;
+  } cases[] = {{true, 0.25f, true, 4.0f},
+               {true, 0.5f, false, 4.0f},
+               {false, 0.5f, true, -2.0f},
+               {true, 0.0f, true, std::numeric_limits<float>::infinity()},
+               {false, -1.0f, false, std::numeric_limits<float>::infinity()},
+               {false, std::nanf(""), false, std::numeric_limits<float>::infinity()}};
+  int changes = 0;
+  bool flag = c.GetBlendFlag();
+  ASSERT_FALSE(flag);
+  for (const Case& k : cases) {
+    kestrel::testing::LogCapture log;
+    EXPECT_EQ(c.SetBlendFlag(k.flag, k.seconds), k.changed) << k.flag << " " << k.seconds;
+    changes += k.changed;
+    if (k.changed) flag = k.flag;
+    EXPECT_EQ(c.GetBlendFlag(), flag) << k.seconds;
+    EXPECT_EQ(c.GetBlendRate(), k.rate) << k.seconds;
+    EXPECT_EQ(log.Errors(), k.seconds < 0 || std::isnan(k.seconds) ? 1u : 0u) << k.seconds;
+  }
+  EXPECT_EQ(Character::BlendFlagChanges() - before, changes);
 }
 
 TEST_F(CharacterPose, TheFacadeKeepsTheGroupStartAndTellsTheAgent) {
