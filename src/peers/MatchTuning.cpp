@@ -69,8 +69,8 @@ constexpr std::string_view kObjectValues = "placed objects' values: the sample s
 constexpr std::string_view kPartRemovals = "part entities leaving the battle: the sample map's objects have no part entities";
 constexpr std::string_view kProp = "a list of destructible props' breaks: the map's camera breaks alone, 103, and its barrels break by piece hits, 72";
 constexpr std::string_view kConsumed =
-    "the end of a use the server confirms, for the local player's item: no sample item's use waits for the server's word, "
-    "and a thrown object's id does not say which item it came from";
+    "the end of an item use the server confirmed, 140 to the item report 139: the bot's plan reports no item use, and a "
+    "thrown object's id does not say which item it came from";
 constexpr std::string_view kLaunchResult = "a launch result for a mount or sensor item: the sample loadouts hold neither";
 constexpr std::string_view kPickUp = "a thrown object's flight end that lets it be picked up: the sample grenade is not picked up";
 constexpr std::string_view kOtherThrow = "a throw's spawn or answer in another throw family's form: the sample grenade uses the create and flight forms";
