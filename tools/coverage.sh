@@ -101,6 +101,10 @@ if has_option --character; then
   # The zone character's: its zone charge is thrown, landed by the server, goes off and its effect ends.
   road battle-zone --battle --bot 1 --character 7300 --round-seconds 16 --seconds "$seconds"
 fi
+if has_option --side; then
+  # The client's player on side 2: its viewing device takes a map camera, pans it, moves to the next and leaves.
+  road battle-side-two --battle --side 2 --bot 1 --character 1 --rounds 1 --round-seconds 14 --seconds "$seconds"
+fi
 # A round without a bot: the early strike, the kill replay played through and a mate watched.
 road battle-spectate --battle --rounds 1 --round-seconds 20 --seconds "$seconds"
 if has_option --restart; then

@@ -421,6 +421,8 @@ void ObserveDrone(character::EquipmentController* held, BotView& view) {
   battle::BattleSession* session = battle::ActiveBattle::GetSession();
   const battle::IFocusTarget* focus = session ? session->GetFocusTarget() : nullptr;
   view.droneViewing = focus && focus->IsDeviceFocus();
+  // A map camera the session focuses is one the local player looks through.
+  view.cameraViewing = dynamic_cast<const battle::IViewingProp*>(focus) != nullptr;
 }
 
 // The battle's objective point as its marker shows it: the scene's selected variant, and whether a

@@ -789,6 +789,8 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       return EnterWindow(view);
     case StepKind::Drone:
       return FlyDrone(view, deltaTime);
+    case StepKind::Camera:
+      return WatchCamera(view, deltaTime);
     case StepKind::Lob:
       return Lob(view);
     case StepKind::Board:
@@ -1257,6 +1259,40 @@ bool Bot::FlyDrone(const BotView& view, float deltaTime) {
   ++stats_.droneLeaves;
   Log::Info("bot: drove the drone " + std::to_string(stats_.droneFrames) + " frames with its gun held down (" +
             std::to_string(stats_.droneShots) + " drive(s)); leaving it");
+  return false;
+}
+
+bool Bot::WatchCamera(const BotView& view, float deltaTime) {
+  const BotStep& s = plan_.steps[index_];
+  if (!pressed_) {
+    if (!view.settled && elapsed_ < kTapPatience) return false;
+    cameraViewed_ = cameraLeft_ = false;
+    cameraPanned_ = 0;
+    pressed_ = true;
+    // The view key's release is the side-two player's request for a camera.
+    Press(key::Period);
+    ++stats_.cameraRequests;
+    return false;
+  }
+  if (!cameraViewed_) {
+    if (!view.cameraViewing) return false;
+    cameraViewed_ = true;
+    ++stats_.cameraViews;
+    Log::Info("bot: the screen looks through a map camera; panning it");
+  }
+  if (cameraLeft_) return !view.cameraViewing;
+  if (cameraPanned_ < s.drive) {
+    const float share = s.drive > 0 ? std::max(0.0f, std::min(deltaTime, s.drive - cameraPanned_)) / s.drive : 1.0f;
+    cameraPanned_ += std::max(0.0f, deltaTime);
+    Look(s.yaw * share, s.pitch * share);
+    ++stats_.cameraFrames;
+    return false;
+  }
+  // The key's press moves on to the next camera, its release leaves the camera view.
+  Press(key::Period);
+  cameraLeft_ = true;
+  ++stats_.cameraLeaves;
+  Log::Info("bot: panned the camera " + std::to_string(stats_.cameraFrames) + " frames; leaving it");
   return false;
 }
 

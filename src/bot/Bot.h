@@ -91,6 +91,8 @@ struct BotView {
   bool droneReady = false;
   /// The screen looks through a device (a car of the drone) instead of the character's eyes.
   bool droneViewing = false;
+  /// The screen looks through one of the map's cameras, under the local player's control.
+  bool cameraViewing = false;
   /// The operation panel's button of the thrown device that goes off where it comes to rest; null while not shown.
   engine::Ref<engine::GameObject> lobButton;
   /// The operation panel's button of the board; null while not shown.
@@ -191,6 +193,11 @@ struct BotStats {
   int dronesPlaced = 0;
   int droneViews = 0;
   int droneLeaves = 0;
+  /// The map cameras: taps asking for one, views through one, frames panned, leaves.
+  int cameraRequests = 0;
+  int cameraViews = 0;
+  long cameraFrames = 0;
+  int cameraLeaves = 0;
   /// Glances at the full map during a wait: opened, and closed again.
   int mapOpened = 0;
   int mapClosed = 0;
@@ -360,6 +367,7 @@ class Bot {
   /// The drone's button held until it is up, then let go; once the view is through the car, the stick
   /// for the step's drive, then the leave key; done when the view is the character's again.
   bool FlyDrone(const BotView& view, float deltaTime);
+  bool WatchCamera(const BotView& view, float deltaTime);
   bool EnterWindow(const BotView& view);
   /// The thrown device's button, once the panel shows it again after a change of the hands.
   bool Lob(const BotView& view);
@@ -467,6 +475,10 @@ class Bot {
   float droneDriven_ = 0;
   bool droneViewed_ = false;
   bool droneLeft_ = false;
+  /// The camera step: the screen looked through a camera, seconds panned, and the leave pressed.
+  bool cameraViewed_ = false;
+  float cameraPanned_ = 0;
+  bool cameraLeft_ = false;
   /// The drone's gun held down this flight.
   bool droneFired_ = false;
   LeanSide lean_ = LeanSide::None;

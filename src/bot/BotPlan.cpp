@@ -43,6 +43,7 @@ const KindInfo kKinds[] = {
     {"rope", StepKind::Rope, {}},
     {"window", StepKind::Window, {"move"}},
     {"drone", StepKind::Drone, {"hold", "move", "drive"}},
+    {"camera", StepKind::Camera, {"yaw", "pitch", "pan"}},
     {"lob", StepKind::Lob, {"hold"}},
     {"objective", StepKind::Objective, {"radius"}},
     {"prone", StepKind::Prone, {"mode"}},
@@ -229,6 +230,11 @@ BotStep ParseStep(const Json& j, size_t index) {
       if (j.contains("hold")) s.hold = Number(j["hold"], field("hold"), 0.02f, 60);
       if (j.contains("move")) s.move = Stick(j["move"], field("move"));
       if (j.contains("drive")) s.drive = Number(j["drive"], field("drive"), 0, 60);
+      break;
+    case StepKind::Camera:
+      if (j.contains("yaw")) s.yaw = Number(j["yaw"], field("yaw"), -180, 180);
+      if (j.contains("pitch")) s.pitch = Number(j["pitch"], field("pitch"), -89, 89);
+      if (j.contains("pan")) s.drive = Number(j["pan"], field("pan"), 0, 60);
       break;
     case StepKind::Objective:
       if (j.contains("radius")) s.radius = Number(j["radius"], field("radius"), 0.05f, 100);

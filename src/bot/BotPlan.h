@@ -38,7 +38,10 @@
 // button for "hold" seconds: held and let go it throws the charge; once the charge is out the same button sets
 // it off), "supply" (a finger on the supply pack's operation button until the hands show a free floor spot,
 // "hold" seconds at least: let go, the pack goes down there), "interceptor" (the same with the interceptor's
-// button: aimed at the floor in front, it is mounted there).
+// button: aimed at the floor in front, it is mounted there), "camera" (a side-two player's tap of the view
+// key: the character's viewing device asks for a map camera; once the screen looks through it, a drag over
+// the look pad pans it by "yaw" and "pitch" degrees for "pan" seconds, then a second tap moves on to the next
+// camera and leaves; done when the own view is back).
 // The jump, climb and sight-raising aim steps press the control view's jump, interact and aim buttons while
 // the screen shows them, else their keys (the wheel for the sight).
 // "seconds" bounds every step; "jitter" (a fraction) varies the times by the seed; "roundSeconds" is the
@@ -53,7 +56,7 @@
 
 namespace kestrel::bot {
 
-enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike, Board, Charge, Shield, Primed, Brace, Wire, QuickUse, Plant, SetOff, Scope, Supply, Interceptor };
+enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike, Board, Charge, Shield, Primed, Brace, Wire, QuickUse, Plant, SetOff, Scope, Supply, Interceptor, Camera };
 
 const char* StepKindName(StepKind kind);
 
@@ -97,7 +100,8 @@ struct BotStep {
   bool requiresDevice = false;
   // lean
   LeanSide side = LeanSide::None;
-  // drone: seconds of driving once the view is through the car
+  // drone: seconds of driving once the view is through the car; camera: seconds of panning the camera
+  // (by `yaw` and `pitch` degrees) once the view is through it
   float drive = 1;
 };
 

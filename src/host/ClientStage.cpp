@@ -126,6 +126,7 @@
 #include "ui/ViewManager.h"
 #include "ui/battle/BuffOverlay.h"
 #include "ui/battle/DamageDirectionView.h"
+#include "ui/battle/SideTwoControlView.h"
 #include "ui/battle/SpectatePanelView.h"
 #include "ui/battle/StatusEffectView.h"
 #include "battle/buffs/BuffCounts.h"
@@ -448,7 +449,9 @@ bool ClientStage::Start(HostContext& context, std::string& error) {
   if (options.bot) {
     botCharacter_ = ChosenCharacter(options);
     const std::string path =
-        options.botPlan.empty() ? DefaultBotPlan(context.DataDir(), botCharacter_) : options.botPlan;
+        !options.botPlan.empty() ? options.botPlan
+        : options.side == 2      ? (fs::path(context.DataDir()) / "bots" / "sidetwo.json").string()
+                                 : DefaultBotPlan(context.DataDir(), botCharacter_);
     // A bad plan leaves the player idle; the run goes on without it.
     if (std::string planError; !LoadBotPlanFile(path, planError))
       Log::Error("bot: " + planError + "; the bot stays idle");
@@ -1004,6 +1007,7 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
     settings.items[i] = kLoadoutItems[i];
   }
   settings.clientCharacter = static_cast<uint32_t>(MatchCharacter(options, matchesDone_));
+  settings.clientSide = options.side;
   if (settings.clientCharacter == kSecondCharacter) {
     settings.clientEquipment2 = kSecondCharacterWeapon;
     settings.clientItem2 = kSecondCharacterWeaponItem;
@@ -1423,6 +1427,11 @@ void ClientStage::FollowBattle() {
         context_->Progress("bot: drove the drone " + Plural(static_cast<int>(stats.droneFrames), "frame", "frames") +
                            " (put down " + std::to_string(stats.dronesPlaced) + ", views " +
                            std::to_string(stats.droneViews) + ", left " + std::to_string(stats.droneLeaves) + ")");
+        if (stats.cameraRequests > 0)
+          context_->Progress("bot: panned a map camera " +
+                             Plural(static_cast<int>(stats.cameraFrames), "frame", "frames") + " (asked " +
+                             std::to_string(stats.cameraRequests) + ", views " + std::to_string(stats.cameraViews) +
+                             ", left " + std::to_string(stats.cameraLeaves) + ")");
         context_->Progress("bot: its character crouched " + std::to_string(stats.crouched) + ", lay down " +
                            std::to_string(stats.wentProne) + " and stood up " + std::to_string(stats.stoodUp) +
                            " time(s) (straight up from lying " + std::to_string(stats.stoodFromProne) + ")");
@@ -1584,6 +1593,20 @@ void ClientStage::ReportHeadsUp() {
                      " player(s) at its start (left since " + std::to_string(battle::BattlePlayerList::LastLeft()) + ")");
   context_->Progress("summary: the spectate panel showed the loadout of " +
                      std::to_string(ui::SpectatePanelView::LoadoutsShown()) + " watched mate(s)");
+}
+
+// The client's player looking through the map's cameras (a side-two player's viewing device).
+void ClientStage::ReportClientCameras(const peers::SideTwoCameras::Counts& c) {
+  if (c.takes == 0 && c.refused == 0 && ui::SideTwoControlView::TimesShown() == 0) return;
+  const auto angle = [](const std::optional<float>& a) { return a ? std::to_string(static_cast<int>(*a)) : std::string("-"); };
+  context_->Progress("summary: the client's map cameras: the server put it in " + std::to_string(c.takes) +
+                     " (moved over " + std::to_string(c.switches) + "), took " + std::to_string(c.looks) +
+                     " look(s) (the last at yaw " + angle(c.lastYaw) + ", pitch " + angle(c.lastPitch) +
+                     "), let it out at its request " + std::to_string(c.leaves) + " (at the round's end " +
+                     std::to_string(c.endedByRound) + ", refused " + std::to_string(c.refused) + ", late " +
+                     std::to_string(c.stale) + "); the camera control view shown " +
+                     std::to_string(ui::SideTwoControlView::TimesShown()) + ", hidden " +
+                     std::to_string(ui::SideTwoControlView::TimesHidden()));
 }
 
 void ClientStage::ReportQuickMessages(const peers::PeerQuickMessages::Counts& q) {
@@ -1839,6 +1862,7 @@ void ClientStage::ReportSummary() {
     context_->Progress("summary: the client's scout drone: cars put down " + std::to_string(m.droneCarsPlaced) +
                        ", views given " + std::to_string(m.droneViews) + ", poses " + std::to_string(m.dronePoses) +
                        ", scans " + std::to_string(m.droneScans) + ", leaves " + std::to_string(m.droneLeaves));
+    ReportClientCameras(m.clientCameras);
     ReportQuickMessages(m.quickMessages);
     ReportImpactGrenades(m.blasts);
     ReportRemoteItemRelays(m.throws, m.throwActions, m.peerDeviceReports);

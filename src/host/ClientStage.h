@@ -28,6 +28,7 @@
 #include "peers/PeerBlasts.h"
 #include "peers/PeerQuickMessages.h"
 #include "peers/PeerSupplyPack.h"
+#include "peers/SideTwoCameras.h"
 
 namespace kestrel::engine {
 class AppController;
@@ -142,6 +143,7 @@ class ClientStage final : public HostStage {
   void ReportLaunches(const peers::ClientLaunches::Counts& counts);
   void ReportPlantedCharges(const peers::ClientPlantedCharges::Counts& charges);
   void ReportQuickMessages(const peers::PeerQuickMessages::Counts& counts);
+  void ReportClientCameras(const peers::SideTwoCameras::Counts& counts);
   /// The wall segments, cameras and rope climb of the level, the client's and the peer's sides.
   void ReportLevelParts();
   /// Messages of the id the router received in this match.

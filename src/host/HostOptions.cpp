@@ -10,7 +10,7 @@ const char* HostUsage() {
   return "usage: kestrel [--frames N] [--seconds S] [--data DIR] [--update URL | --no-update]\n"
          "               [--update-timeout S] [--update-fault list|file|version|no-list] [--lobby HOST:PORT | --no-lobby]\n"
          "               [--battle] [--battle-server HOST:PORT | --serve-battle PORT]\n"
-         "               [--rounds N] [--round-seconds S] [--peer-players N] [--seed N] [--no-match]\n"
+         "               [--rounds N] [--round-seconds S] [--peer-players N] [--side N] [--seed N] [--no-match]\n"
          "               [--matches N] [--lobby-drop] [--battle-drop] [--restart] [--hostile-peer]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
@@ -43,6 +43,8 @@ const char* HostUsage() {
          "  --round-seconds S  play time of each round, 1 to 600 (default: the length\n"
          "                the bot's plan is made for, else 20)\n"
          "  --peer-players N  the loopback battle's own players per side, 0 to 15 (default 3)\n"
+         "  --side N      the side the loopback battle puts the client's player on, 1 or 2\n"
+         "                (default 1); on side 2 the bot's default plan is sidetwo.json\n"
          "  --seed N      seed of the loopback battle's routes, timings and choices (default 1)\n"
          "  --no-match    the loopback lobby starts no match after the sign-in\n"
          "  --lobby-drop  the loopback lobby closes the client's connection once after the sign-in\n"
@@ -227,6 +229,14 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         return std::nullopt;
       }
       (rounds ? o.rounds : matches ? o.matches : o.peerPlayers) = static_cast<int>(n);
+    } else if (a == "--side") {
+      long n = 0;
+      if (!value(v)) return std::nullopt;
+      if (!ParseFrames(v, n) || n < 1 || n > 2) {
+        error = "--side takes 1 or 2, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.side = static_cast<int>(n);
     } else if (a == "--character") {
       long n = 0;
       if (!value(v)) return std::nullopt;
@@ -335,6 +345,10 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
   if (o.restart && (o.noLobby || o.battle || o.lobbyDrop || o.serveBattlePort)) {
     error = "--restart needs the lobby's sign-in and settings: it cannot be combined with --no-lobby, --battle, "
             "--lobby-drop or --serve-battle";
+    return std::nullopt;
+  }
+  if (o.side != 1 && (!o.battleHost.empty() || o.noLobby || !o.lobbyHost.empty())) {
+    error = "--side is the loopback battle's: it cannot be combined with --battle-server, --lobby or --no-lobby";
     return std::nullopt;
   }
   if (!o.battleHost.empty() && o.serveBattlePort) {

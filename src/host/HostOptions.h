@@ -51,6 +51,8 @@ struct HostOptions {
   /// Whether --round-seconds was given; without it a bot plays rounds of its plan's length.
   bool roundSecondsGiven = false;
   int peerPlayers = 3;
+  /// The side the loopback battle puts the client's player on.
+  int side = 1;
   uint64_t seed = 1;
   /// The peer's fire wounds the client's player all match long and never takes it down
   /// (no command-line option: a measured battle that must stay the same frame after frame).

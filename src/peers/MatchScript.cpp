@@ -29,6 +29,7 @@
 #include "peers/PeerBlasts.h"
 #include "peers/PeerBuffs.h"
 #include "peers/PeerCameraWatch.h"
+#include "peers/SideTwoCameras.h"
 #include "peers/PeerQuickMessages.h"
 #include "peers/PeerCharge.h"
 #include "peers/PeerDrone.h"
@@ -147,6 +148,7 @@ struct BattleMatch::Impl {
   ClientGround ground;
   PeerBuffs buffs;
   PeerCameraWatch cameraWatch;
+  SideTwoCameras clientCameras{kClientSeat};
   PeerQuickMessages quickMessages;
   std::unique_ptr<VariantPoints> variant;
   BattlePeer peer;
@@ -322,7 +324,8 @@ struct BattleMatch::Impl {
   }
 
   void SendBattleStart() {
-    players = std::make_unique<PeerPlayers>(settings.seed, settings.peerPlayers, kClientSeat, clientPlayerId);
+    players = std::make_unique<PeerPlayers>(settings.seed, settings.peerPlayers, kClientSeat, clientPlayerId,
+                                            settings.clientSide);
     players->SetThrowing(settings.grenades);
     players->SetReviving(settings.revives);
     players->SetHandling(true);
@@ -530,6 +533,14 @@ struct BattleMatch::Impl {
     return found;
   }
 
+  SideTwoCameras::CameraState CameraStateOf(uint32_t id) const {
+    for (const MapWalls::Prop& prop : walls.Props()) {
+      if (static_cast<uint32_t>(prop.id) == id)
+        return prop.broken ? SideTwoCameras::CameraState::Broken : SideTwoCameras::CameraState::Standing;
+    }
+    return SideTwoCameras::CameraState::Unknown;
+  }
+
   bool CameraStands(uint32_t id) const {
     for (const MapWalls::Prop& prop : walls.Props()) {
       if (static_cast<uint32_t>(prop.id) == id) return !prop.broken;
@@ -612,15 +623,17 @@ struct BattleMatch::Impl {
       summary.mateDowned = mateDowned.GetCounts();
     }
     SendAll(cameraWatch.EndNow());
+    SendAll(clientCameras.EndNow());
     // The side with more kills this round wins it; the same count is a draw.
     const int winner = roundKills[1] > roundKills[2] ? 1 : roundKills[2] > roundKills[1] ? 2 : 0;
     net::BattleMessage1017 state;
     // The result as the client's side sees it: 1 won, 2 lost, 0 drawn.
-    state.Data.Round = Round(now, kPhasePlay, 0, winner == 1 ? 1 : winner == 2 ? 2 : 0);
+    const int clientSide = players->ClientSide();
+    state.Data.Round = Round(now, kPhasePlay, 0, winner == clientSide ? 1 : winner != 0 ? 2 : 0);
     Send(state);
     net::BattleMessage1018 score;
-    score.Data.Value.SetValue(static_cast<uint32_t>(roundKills[1]));
-    score.Data.Flag.value = winner == 1;
+    score.Data.Value.SetValue(static_cast<uint32_t>(roundKills[clientSide]));
+    score.Data.Flag.value = winner == clientSide;
     Send(score);
     SendTeamEntries();
     {
@@ -628,7 +641,7 @@ struct BattleMatch::Impl {
       ++summary.roundsPlayed;
       if (winner) ++summary.roundsWon[winner];
     }
-    if (round >= settings.rounds) SendBattleFinished(winner == 1);
+    if (round >= settings.rounds) SendBattleFinished(winner == clientSide);
     stageEndsAt = now + kRoundBreakSeconds;
     SetStage(Stage::RoundOver);
   }
@@ -873,6 +886,11 @@ struct BattleMatch::Impl {
         ++summary.stateEventsRelayed;
         return;
       }
+      case net::BattleMessage105::MessageId:
+      case net::BattleMessage108::MessageId:
+      case net::BattleMessage104::MessageId:
+        CameraRequest(r.id, *r.message);
+        return;
       case net::BattleMessage670::MessageId:
         QuickMessage(static_cast<const net::BattleMessage670&>(*r.message));
         return;
@@ -944,6 +962,31 @@ struct BattleMatch::Impl {
     summary.peerObjectsPlaced = charge.Placed();
     summary.peerObjectsRecalled = charge.Recalled();
     summary.peerDeviceReports = charge.DeviceReports();
+  }
+
+  // The client's use of the map's cameras: a camera taken, its looks, the leave. Its looks are
+  // relayed to the other clients, of which the loopback match has none.
+  void CameraRequest(uint32_t id, const net::IBattleMessage& message) {
+    SideTwoCameras::Answer answer;
+    if (id == net::BattleMessage105::MessageId) {
+      const uint32_t camera = static_cast<const net::BattleMessage105&>(message).Data.Field1.value;
+      answer = clientCameras.Take(camera, CameraStateOf(camera));
+    } else if (id == net::BattleMessage108::MessageId) {
+      const auto& look = static_cast<const net::BattleMessage108&>(message).Data;
+      std::optional<float> yaw, pitch;
+      if (look.Field3) yaw = look.Field3->value;
+      if (look.Field2) pitch = look.Field2->value;
+      answer = clientCameras.Look(look.Field1.value, yaw, pitch);
+    } else {
+      answer = clientCameras.Leave();
+    }
+    if (!answer.error.empty()) {
+      Error(answer.error);
+    } else {
+      SendAll(answer.toAll);
+    }
+    std::lock_guard lock(mutex);
+    summary.clientCameras = clientCameras.GetCounts();
   }
 
   // The client's scout drone: its cars, the views through them and the leaves.
@@ -1032,7 +1075,7 @@ struct BattleMatch::Impl {
     const int killsBefore = players->GetCounts().kills;
     PeerPlayers::Messages out = players->ClientShot(origin, direction);
     const int newKills = players->GetCounts().kills - killsBefore;
-    roundKills[1] += newKills;
+    roundKills[players->ClientSide()] += newKills;
     {
       std::lock_guard lock(mutex);
       if (!out.empty()) ++summary.clientHits;
@@ -1135,7 +1178,7 @@ struct BattleMatch::Impl {
     const int killsBefore = players->GetCounts().kills;
     PeerPlayers::Messages out = blast();
     const int newKills = players->GetCounts().kills - killsBefore;
-    roundKills[1] += newKills;
+    roundKills[players->ClientSide()] += newKills;
     std::lock_guard lock(mutex);
     summary.clientKills += newKills;
     return out;

@@ -57,6 +57,7 @@
 #include "peers/PeerFlight.h"
 #include "peers/PeerTraversal.h"
 #include "peers/PeerVault.h"
+#include "peers/SideTwoCameras.h"
 #include "peers/PeerRopeWindow.h"
 #include "peers/VariantPoints.h"
 
@@ -79,6 +80,8 @@ class BattleMatch {
     /// The client's player's character row, and its second loadout item in place of every player's
     /// (0 keeps that).
     uint32_t clientCharacter = 1;
+    /// The side the client's player plays on (1 or 2); its mates are on it with it.
+    int clientSide = 1;
     uint32_t clientEquipment2 = 0;
     uint32_t clientItem2 = 0;
     /// The client's player's first loadout item in place of every player's (0 keeps that).
@@ -223,6 +226,7 @@ class BattleMatch {
     PeerFlight::Counts flight;     ///< one of the peer's players flies its drone
     PeerToxinRemoval::Counts toxinRemoval;  ///< one of the peer's players clears the toxin off itself
     PeerCarShot::Counts carShot;   ///< the client's drone car left out in the world, shot down
+    SideTwoCameras::Counts clientCameras;  ///< the client's own camera views (105, 108, 104)
     int cameraScans = 0;           ///< scans of the map camera a player of the other side looked through (102)
     int cameraRevealed = 0;        ///< the players of the client's side they found
     int revives = 0;               ///< the peer's fallen players revived mid-round

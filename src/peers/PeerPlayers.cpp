@@ -133,18 +133,20 @@ std::vector<int64_t> PeerPlayers::SideIds(uint32_t clientPlayerId, int perSide, 
   return ids;
 }
 
-PeerPlayers::PeerPlayers(uint64_t seed, int perSide, uint8_t clientSeat, uint32_t clientPlayerId)
+PeerPlayers::PeerPlayers(uint64_t seed, int perSide, uint8_t clientSeat, uint32_t clientPlayerId, int clientSide)
     : random_(seed), clientPlayerId_(clientPlayerId) {
   perSide = std::clamp(perSide, 0, kMaxPerSide);
+  clientSide = clientSide == 2 ? 2 : 1;
   Player own;
   own.seat = clientSeat;
   own.playerId = clientPlayerId;
-  own.side = 1;
+  own.side = clientSide;
   own.simulated = false;
   players_.push_back(own);
   uint8_t seat = 1;
   for (int side = 1; side <= 2; ++side) {
-    const std::vector<int64_t> ids = SideIds(clientPlayerId, perSide, side);
+    // The ids follow the lobby's: its own side (1) holds the client's mates, whichever side that is here.
+    const std::vector<int64_t> ids = SideIds(clientPlayerId, perSide, side == clientSide ? 1 : 2);
     for (int i = 0; i < perSide; ++i) {
       while (seat == clientSeat) ++seat;
       Player p;

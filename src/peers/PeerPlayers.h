@@ -178,8 +178,8 @@ class PeerPlayers {
 
   using Messages = std::vector<std::shared_ptr<net::IBattleMessage>>;
 
-  /// perSide simulated players on each side; the client's player joins side 1 with clientSeat.
-  PeerPlayers(uint64_t seed, int perSide, uint8_t clientSeat, uint32_t clientPlayerId);
+  /// perSide simulated players on each side; the client's player joins clientSide (1 or 2) with clientSeat.
+  PeerPlayers(uint64_t seed, int perSide, uint8_t clientSeat, uint32_t clientPlayerId, int clientSide = 1);
 
   /// The player ids of a side's simulated players (the client's player not among them), in seat order:
   /// the ids the lobby gives the match's members, so that one player has one id on both servers.

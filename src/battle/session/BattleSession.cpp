@@ -311,6 +311,12 @@ IBattleAgent* BattleSession::GetLocalAgent() {
   return context ? context->GetLocalAgent() : nullptr;
 }
 
+bool BattleSession::IsLocalAgentFocused() {
+  BattleSession* session = ActiveBattle::GetSession();
+  IBattleAgent* local = GetLocalAgent();
+  return session && local && session->focus_ && session->focus_ == dynamic_cast<IFocusTarget*>(local);
+}
+
 bool BattleSession::IsCameraAccessAllowed() {
   BattleContext* context = ActiveBattle::GetContext();
   IBattleAgent* local = GetLocalAgent();

@@ -398,6 +398,8 @@ class BattleSession {
   /// Whether the local player may look through cameras: not while its character
   /// is on team 1 and the context's server value (the mode value) is 1.
   static bool IsCameraAccessAllowed();
+  /// Whether the running battle's camera follows the local player's own character.
+  static bool IsLocalAgentFocused();
   /// The context's player table entry, or null.
   IBattleAgent* GetAgentById(int playerId) const;
   /// The local agent for the local id, else the player table's entry (logged when the context has none).

@@ -40,15 +40,6 @@ constexpr int32_t kScanExcludedTeam = 1;
 // The player's own battle controls, which the control entry hides.
 constexpr int kPlayerControlsView = 12;
 
-// The view is back on the local player's own character (not on another device, a spectated
-// player or the death camera).
-bool FocusIsLocalCharacter() {
-  battle::BattleSession* session = battle::ActiveBattle::GetSession();
-  battle::IBattleAgent* local = battle::BattleSession::GetLocalAgent();
-  return session && local && session->GetFocusTarget() &&
-         session->GetFocusTarget() == dynamic_cast<battle::IFocusTarget*>(local);
-}
-
 }  // namespace
 
 bool ControlLock::IsLocked(const IRemoteDevice& device) {
@@ -109,7 +100,7 @@ void DeviceController::ExitControl() {
   SetDisabledHint(false);
   // The entry hid the player's controls; only the agent's activation opened them again, so a player
   // who left the device for the own character could no longer act until the next death or round.
-  if (FocusIsLocalCharacter()) battle::Views::Open(kPlayerControlsView, 0, std::any());
+  if (battle::BattleSession::IsLocalAgentFocused()) battle::Views::Open(kPlayerControlsView, 0, std::any());
 }
 
 void DeviceController::SetDisabledHint(bool show) {

@@ -131,6 +131,15 @@ void RemoteViewSelectState::OnUpdate() {
   if (RemoteViewController* controller = ViewControllerOf(*this)) controller->UpdateSelection();
 }
 
+void RemoteViewEventState::HandleSwitchRequest(std::function<void()> callback, bool paired, int32_t mode) {
+  (void)paired, (void)mode;
+  // The built-in device has no view to bring up: once its state holds the hands the switch is done. Without
+  // this the second stage of a switch to it (a side-two player's camera request) would wait for ever.
+  EquipmentController* controller = GetController();
+  LocalCharacterAgent* agent = controller ? controller->GetOwner() : nullptr;
+  if (agent && agent->GetHeldController() == controller && callback) callback();
+}
+
 void RemoteViewEventState::HandleInput(int32_t code, const std::any& argument) {
   EquipState::HandleInput(code, argument);
   Handle(ViewControllerOf(*this), code, argument);

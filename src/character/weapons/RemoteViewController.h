@@ -40,6 +40,7 @@ class RemoteViewEventState : public EquipState {
  public:
   static constexpr int32_t kOpenEvent = 12, kCloseEvent = 17;
   void HandleInput(int32_t code, const std::any& argument) override;
+  void HandleSwitchRequest(std::function<void()> callback, bool paired, int32_t mode) override;
   /// The events as any in-hand state of the device takes them.
   static void Handle(RemoteViewController* controller, int32_t code, const std::any& argument);
 };

@@ -166,13 +166,25 @@ void SideTwoControlView::BuildEntries() {
   orderDirty_ = true;
 }
 
+namespace {
+int g_shown = 0;
+int g_hidden = 0;
+}  // namespace
+
+int SideTwoControlView::TimesShown() { return g_shown; }
+int SideTwoControlView::TimesHidden() { return g_hidden; }
+
 void SideTwoControlView::OnShow(const std::any& /*data*/) {
+  ++g_shown;
   broadcastAt_ = Now() + kBroadcastDelay;
   SetAlertVisible(false);
   SendToView<BattleControlView>({1, true});
 }
 
-void SideTwoControlView::OnHide() { SendToView<BattleControlView>({0, false}); }
+void SideTwoControlView::OnHide() {
+  ++g_hidden;
+  SendToView<BattleControlView>({0, false});
+}
 
 void SideTwoControlView::OnDestroying() {
   BaseView::OnDestroying();

@@ -84,6 +84,10 @@ class SideTwoControlView final : public BaseView {
   void OnUpdate() override;
   void OnDestroying() override;
 
+  /// Times any such view was shown and hidden in this process, for the run's summary.
+  static int TimesShown();
+  static int TimesHidden();
+
   const std::vector<std::shared_ptr<SideTwoUnitEntry>>& entries() const { return entries_; }
   SideTwoUnitEntry* FindEntry(ecs::PackedId id) const;
   SideTwoUnitEntry* currentEntry() const { return currentEntry_; }

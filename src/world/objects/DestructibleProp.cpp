@@ -16,7 +16,7 @@
 #include "battle/session/BattleSession.h"
 #include "battle/session/CameraRig.h"
 #include "battle/session/InputState.h"
-#include "battle/session/TeamList.h"
+#include "battle/session/SpectateList.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "core/Log.h"
@@ -44,6 +44,7 @@ namespace {
 
 // Views by id: the camera's own control view, and the three it hides while used.
 constexpr int kCameraView = 25;
+constexpr int kPlayerControlsView = 12;
 constexpr int kHiddenViews[] = {16, 19, 12};
 // Events by position in the game's event ids.
 constexpr int kEnterViewEvent = 52;
@@ -293,6 +294,9 @@ void DestructibleProp::Detach(battle::CameraPose& pose) {
   RefreshIndicator();
   pose.ownSettings = false;
   settings::CameraPostEffect::SetMode(settings::CameraPostEffect::kOff);
+  // The control start hid the player's controls; back in the own view nothing else opens them before the
+  // next round, so the player could no longer act.
+  if (battle::BattleSession::IsLocalAgentFocused()) battle::Views::Open(kPlayerControlsView, 0, std::any());
 }
 
 void DestructibleProp::LateUpdatePose(battle::CameraPose& pose) {
@@ -353,17 +357,24 @@ void DestructibleProp::LeaveAfterBreak() {
   const bool blocked = character && character->IsBlocked();
   const bool access = battle::BattleSession::IsCameraAccessAllowed();
   if (blocked || !access) {
-    battle::BattleManager* manager = battle::BattleManager::GetInstance();
-    const auto& list = manager ? manager->GetSpectateList() : nullptr;
-    const ecs::PackedId next = list ? list->SelectNext(GetId()) : ecs::PackedId();
-    if (next == ecs::PackedId()) {
+    const int32_t next = NeighbourCamera(+1);
+    if (next == 0) {
       if (access && sender) sender->SendMessage104();
     } else if (sender) {
-      sender->SendMessage105(static_cast<uint32_t>(next.value));
+      sender->SendMessage105(static_cast<uint32_t>(next));
     }
   } else if (sender) {
     sender->SendMessage104();
   }
+}
+
+int32_t DestructibleProp::NeighbourCamera(int step) {
+  // The cameras of the spectate list, not its id entries: those are the scene items (drone cars) it also
+  // lists, whose ids are no camera's.
+  battle::BattleManager* manager = battle::BattleManager::GetInstance();
+  auto* list = manager ? dynamic_cast<battle::SpectateList*>(manager->GetSpectateList().get()) : nullptr;
+  battle::IViewingProp* other = list ? list->Select(this, step) : nullptr;
+  return other && other != this ? other->GetPropId() : 0;
 }
 
 void DestructibleProp::ForceOutWhenDisabled() {
@@ -399,11 +410,8 @@ void DestructibleProp::HandleInput() {
     if (sender) sender->SendMessage104();
   } else if (input.NextViewRequested || input.PreviousViewRequested) {
     if (!(local && local->HasDisablingEffect())) {
-      battle::BattleManager* manager = battle::BattleManager::GetInstance();
-      const auto& list = manager ? manager->GetSpectateList() : nullptr;
-      ecs::PackedId other;
-      if (list) other = input.NextViewRequested ? list->SelectNext(GetId()) : list->SelectPrevious(GetId());
-      if (other != ecs::PackedId() && sender) sender->SendMessage105(static_cast<uint32_t>(other.value));
+      const int32_t other = NeighbourCamera(input.NextViewRequested ? +1 : -1);
+      if (other != 0 && sender) sender->SendMessage105(static_cast<uint32_t>(other));
     }
   }
   if (destroyed_) return;

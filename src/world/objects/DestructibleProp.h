@@ -198,6 +198,8 @@ class DestructibleProp final : public render::ScenePropBase,
   void SendLook();
   void LeaveAfterBreak();
   void ForceOutWhenDisabled();
+  /// The prop id of the usable camera after (step +1) or before (-1) this one on the spectate list; 0 for none.
+  int32_t NeighbourCamera(int step);
   void UpdateDisabledHint();
 
   std::unique_ptr<battle::StatusBoard> status_;

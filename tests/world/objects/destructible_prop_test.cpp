@@ -20,7 +20,7 @@
 #include "battle/session/BattleAgents.h"
 #include "battle/session/CameraRig.h"
 #include "battle/session/InputState.h"
-#include "battle/session/TeamList.h"
+#include "battle/session/SpectateList.h"
 #include "config/SampleTables.h"
 #include "config/ConfigTables.h"
 #include "core/PackedIdUtil.h"
@@ -93,12 +93,25 @@ class CameraTest : public LevelTest {
     Session().SetFocus(&camera);
     camera.Attach(pose);
   }
-  std::shared_ptr<battle::TeamList> SpectateList(std::vector<uint64_t> ids) {
-    auto list = std::make_shared<battle::TeamList>(battle::TeamList::kSpectate);
-    for (uint64_t id : ids) list->Add(ecs::PackedId(id));
+  /// The spectate list of `viewed` and a new camera for every other id; its id entries hold a scene
+  /// item's id, as the drone cars put theirs there, which no camera request may name.
+  std::vector<Ref<DestructibleProp>> SpectateList(DestructibleProp& viewed, std::vector<int> ids) {
+    std::vector<Ref<DestructibleProp>> others;
+    std::vector<battle::IViewingProp*> entries;
+    for (int id : ids) {
+      if (id == viewed.GetPropId()) {
+        entries.push_back(&viewed);
+        continue;
+      }
+      others.push_back(Camera(id));
+      entries.push_back(others.back().get());
+    }
+    auto list = std::make_shared<battle::SpectateList>(entries);
+    list->Add(ecs::PackedId(kCarId));
     battle::BattleManager::GetInstance()->SetSpectateList(list);
-    return list;
+    return others;
   }
+  static constexpr uint64_t kCarId = (uint64_t{29} << 54) | 30;
   /// Each leave (104) as -1 and each camera request (105) as its id, in order, once `last` arrived.
   std::vector<int64_t> Leaves(int64_t last) {
     std::vector<int64_t> out;
@@ -159,7 +172,7 @@ TEST_F(CameraTest, BreakingTheViewedCameraHintsAndLeavesOrMovesOnAfterTheDelay) 
   struct Case {
     bool blocked;
     int team;
-    std::vector<uint64_t> list;
+    std::vector<int> list;
     std::vector<int64_t> sent;
   };
   // Team 1 with the server value 1 has no camera access.
@@ -175,8 +188,8 @@ TEST_F(CameraTest, BreakingTheViewedCameraHintsAndLeavesOrMovesOnAfterTheDelay) 
   for (const Case& c : cases) {
     viewer.body.blocked = c.blocked;
     viewer.body.team = c.team;
-    SpectateList(c.list);
     Ref<DestructibleProp> camera = Camera(10);
+    const std::vector<Ref<DestructibleProp>> others = SpectateList(*camera, c.list);
     View(*camera);
     const size_t shown = hints_.shown.size();
     camera->Break();
@@ -191,6 +204,8 @@ TEST_F(CameraTest, BreakingTheViewedCameraHintsAndLeavesOrMovesOnAfterTheDelay) 
     EXPECT_TRUE(camera->IsExitHandled());
     expected.insert(expected.end(), c.sent.begin(), c.sent.end());
     Session().SetFocus(nullptr);
+    battle::BattleManager::GetInstance()->SetSpectateList(nullptr);
+    for (const Ref<DestructibleProp>& other : others) engine::Object::DestroyImmediate(other->gameObject().get());
     engine::Object::DestroyImmediate(camera->gameObject().get());
   }
   // A marker after the last case: nothing else came between.
