@@ -2034,7 +2034,8 @@ void ClientStage::ReportZoneCharges(const peers::ClientZoneCharges::Counts& c) {
                      " throw(s), landed " + std::to_string(c.landed) + " and removed " + std::to_string(c.removed) +
                      "; the client set off " + std::to_string(world::ZoneChargeWrapper::GetActivations()) +
                      ", their scene effects played " + std::to_string(effects.played) + " and ended " +
-                     std::to_string(effects.ended));
+                     std::to_string(effects.ended) + "; the server took " + std::to_string(c.poses) +
+                     " flight pose(s) of theirs");
 }
 
 void ClientStage::ReportLaunches(const peers::ClientLaunches::Counts& c) {
