@@ -31,6 +31,7 @@
 #include "app/session/ResultScreens.h"
 #include "update-flows/StartupUpdate.h"
 #include "character/core/Character.h"
+#include "character/core/CharacterAgent.h"
 #include "character/core/PlaceableItem.h"
 #include "bot/BattleView.h"
 #include "bot/Bot.h"
@@ -1772,7 +1773,9 @@ void ClientStage::ReportSummary() {
     const auto& placement = character::PlacementViewObject::GetTally();
     context_->Progress("summary: placement views made from the items' tool configs " + std::to_string(placement.made) +
                        " (through the commands: shown " + std::to_string(placement.shown) + ", hidden " +
-                       std::to_string(placement.hidden) + ", moved " + std::to_string(placement.moved) + ")");
+                       std::to_string(placement.hidden) + ", moved " + std::to_string(placement.moved) +
+                       "); placement previews made " + std::to_string(character::PlaceableItemBase::GetPreviewTally().made) +
+                       ", shown " + std::to_string(character::PlaceableItemBase::GetPreviewTally().shown) + " time(s)");
     const presentation::CharacterLocalView::Tally& own = presentation::CharacterLocalView::GetTally();
     char peakMove[32];
     std::snprintf(peakMove, sizeof peakMove, "%.2f", own.peakMoveSpeed);
@@ -1980,7 +1983,12 @@ void ClientStage::ReportLevelParts() {
     context_->Progress("summary: the map camera's scans: the server relayed " + std::to_string(m.cameraScans) +
                        " finding " + Plural(m.cameraRevealed, "player", "players") +
                        " of the client's side; the client took " +
-                       std::to_string(ReceivedThisMatch(net::BattleMessage102::MessageId)) + " side-one reveal list(s)");
+                       std::to_string(ReceivedThisMatch(net::BattleMessage102::MessageId)) +
+                       " side-one reveal list(s); characters looked through a camera " +
+                       std::to_string(character::CharacterAgent::GetAnchorTally().anchored) + " time(s), left one " +
+                       std::to_string(character::CharacterAgent::GetAnchorTally().left) +
+                       " (the last kept its scene id " +
+                       std::to_string(character::CharacterAgent::GetAnchorTally().lastKeptId) + ")");
   }
   {
     // The client's own drone carries a weapon: what it did while the client looked through the drone.
@@ -2068,7 +2076,8 @@ void ClientStage::ReportZoneCharges(const peers::ClientZoneCharges::Counts& c) {
                      " throw(s), landed " + std::to_string(c.landed) + " and removed " + std::to_string(c.removed) +
                      "; the client set off " + std::to_string(world::ZoneChargeWrapper::GetActivations()) +
                      ", their scene effects played " + std::to_string(effects.played) + " and ended " +
-                     std::to_string(effects.ended));
+                     std::to_string(effects.ended) + "; the server took " + std::to_string(c.poses) +
+                     " flight pose(s) of theirs");
 }
 
 void ClientStage::ReportLaunches(const peers::ClientLaunches::Counts& c) {

@@ -32,6 +32,12 @@ ClientZoneCharges::Messages ClientZoneCharges::Launched(const net::BattleMessage
   return {ThrowTaken(report)};
 }
 
+void ClientZoneCharges::Moved(const net::BattleMessage179& report) {
+  const uint64_t id = report.Data.ObjectId.value;
+  const auto flying = [id](const Out& o) { return o.id == id && o.removeAt < 0; };
+  if (std::any_of(out_.begin(), out_.end(), flying)) ++counts_.poses;
+}
+
 ClientZoneCharges::Messages ClientZoneCharges::Step(double now) {
   Messages messages;
   for (Out& o : out_) {

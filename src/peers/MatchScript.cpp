@@ -841,6 +841,7 @@ struct BattleMatch::Impl {
         return;
       case net::BattleMessage179::MessageId:
         launches.Moved(static_cast<const net::BattleMessage179&>(*r.message));
+        zoneCharges.Moved(static_cast<const net::BattleMessage179&>(*r.message));
         return;
       case net::BattleMessage211::MessageId:
         if (stage == Stage::Playing) ClientLaunchHit(static_cast<const net::BattleMessage211&>(*r.message), now);

@@ -16,7 +16,9 @@
 #include "character/core/RemotePoseCommand.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "core/Log.h"
+#include "engine/GameObject.h"
 #include "engine/physics/Collider.h"
+#include "render/props/SceneProp.h"
 #include "settings/BattleSettings.h"
 #include "support/LogCapture.h"
 
@@ -405,5 +407,43 @@ TEST_F(Snapshots, MissingKindOrItemPartsSkipThoseStepsWithALog) {
   EXPECT_EQ(c_->GetPosition(), (Vector3{3, 0, 4}));
 }
 
+/// A camera of the scene-prop family the player looks through. Its scene id is its first field.
+struct ViewedCamera final : render::ScenePropBase, battle::IViewingProp {
+  int32_t GetPropId() const override { return id; }
+  bool IsDestroyed() const override { return false; }
+  std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<ViewedCamera>(); }
+};
+
+// Another player looks through a camera: the session's prop interaction anchors the character's camera
+// there while the use lasts, and a change keeps the scene id of the camera it left while that camera lives.
+TEST_F(RemoteActions, LookingThroughACameraAnchorsTheCharacterAndLeavingItKeepsTheCamerasSceneId) {
+  engine::Ref<engine::GameObject> holder = engine::GameObject::Create("Cameras");
+  engine::Ref<ViewedCamera> yard = holder->AddComponent<ViewedCamera>();
+  yard->id = 41;
+  engine::Ref<engine::GameObject> other = engine::GameObject::Create("Other");
+  engine::Ref<ViewedCamera> hall = other->AddComponent<ViewedCamera>();
+  hall->id = 42;
+  agent_->InteractWithProp(yard.get(), 1, 3, false);
+  EXPECT_EQ(c_->GetCameraAnchor().get(), yard.get());
+  EXPECT_EQ(c_->GetSpecialModeId(), 0) << "it held none before";
+  agent_->InteractWithProp(yard.get(), 2, 1, false);
+  EXPECT_EQ(c_->GetCameraAnchor().get(), yard.get()) << "still looking through it";
+  agent_->InteractWithProp(hall.get(), 3, 2, true);
+  EXPECT_EQ(c_->GetCameraAnchor().get(), yard.get()) << "the end of another camera's use leaves it";
+  agent_->InteractWithProp(yard.get(), 3, 2, true);
+  EXPECT_EQ(c_->GetCameraAnchor().get(), nullptr);
+  EXPECT_EQ(c_->GetSpecialModeId(), 41);
+
+  agent_->InteractWithProp(hall.get(), 1, 3, false);
+  agent_->InteractWithProp(yard.get(), 1, 3, false);
+  EXPECT_EQ(c_->GetSpecialModeId(), 42) << "moved on from the hall's camera";
+  agent_->InteractWithProp(hall.get(), 1, 3, false);
+  engine::Object::DestroyImmediate(other.get());
+  agent_->InteractWithProp(yard.get(), 1, 3, false);
+  EXPECT_EQ(c_->GetCameraAnchor().get(), yard.get());
+  EXPECT_EQ(c_->GetSpecialModeId(), 0) << "a destroyed camera names no prop";
+  agent_->InteractWithProp(yard.get(), 3, 1, true);
+  engine::Object::DestroyImmediate(holder.get());
+}
 }  // namespace
 }  // namespace kestrel::character

@@ -375,9 +375,9 @@ TEST(ClientMatch, TheHeadsUpFollowsTheWatchedCharacterAndTheBotsQuickMessageReac
   // death leaves a death marker on its side.
   EXPECT_NE(text.find("status effects: effect 1 shows as 'BuffOverlay'"), std::string::npos) << text;
   // The swap's shield fades in over its row's five seconds and is taken off within its three; the haste's value
-  // is held by its row's cap.
+  // is held by its row's cap, and its fade-in is over long before its end: full, never more.
   EXPECT_FALSE(Line(text, "their overlays last showed: row 1 at value 1\\.00, progress (0\\.[0-9]*[1-9][0-9]*|1\\.00); "
-                          "row 2300 at value 0\\.35").empty())
+                          "row 2300 at value 0\\.35, progress 1\\.00").empty())
       << text;
   ASSERT_FALSE((m = Line(text, "summary: the battle map marked ([0-9]+) participant\\(s\\) of the local team")).empty())
       << text;

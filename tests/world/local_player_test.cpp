@@ -1897,12 +1897,17 @@ class LocalPlayerWithChargeTest : public LocalPlayerTest {
     auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
     assets->assets["Characters/Entries/charge_kit"] = engine::Ref<engine::Object>(&kit_);
     assets->assets["ToolConfigs/tools/charge"] = engine::Ref<engine::Object>(&config_);
+    preview_ = engine::GameObject::Create("PreviewPrefab");
+    preview_->SetActive(false);
+    assets->assets[settings::BattleSettings::GetInstance().CharacterCore.RemoteItems.PlacementPreviewPrefab] =
+        engine::Ref<engine::Object>(preview_.get());
     session::AssetProvider::GetInstance().SetSource(assets);
     LocalPlayerTest::SetUp();
   }
   void TearDown() override {
     LocalPlayerTest::TearDown();
     session::AssetProvider::GetInstance().SetSource(nullptr);
+    engine::Object::DestroyImmediate(preview_.get());
   }
   std::vector<int32_t> Entries() const override { return {63}; }
   /// A wall block 3 m ahead that answers as a destructible wall's block does: by its kind-2 id.
@@ -1941,6 +1946,7 @@ class LocalPlayerWithChargeTest : public LocalPlayerTest {
   settings::ExplosiveConfig config_;
   std::unique_ptr<WallBlockOwner::Block> block_;
   character::PanelOperation* button_ = nullptr;
+  engine::Ref<engine::GameObject> preview_;
 };
 
 TEST_F(LocalPlayerWithChargeTest, ItsButtonHeldAndLetGoSticksTheChargeOnTheBlockAheadAndAsksTheServerToPlaceIt) {
@@ -1949,7 +1955,18 @@ TEST_F(LocalPlayerWithChargeTest, ItsButtonHeldAndLetGoSticksTheChargeOnTheBlock
   ASSERT_NE(charge, nullptr) << "the charge has its controller and a button on the panel";
   ASSERT_TRUE(button_->GetButton().TakesHold()) << "a placed device's button is held and let go";
   const int32_t charges = charge->GetItem().GetUseCount();
-  PressAndLetGo();
+  auto* item = dynamic_cast<character::PlaceableItemBase*>(&charge->GetItem());
+  ASSERT_NE(item, nullptr);
+  Frame([&] { button_->Press(); });
+  Frames(10);
+  // While held on a free spot of the block, the preview of the settings' prefab shows there, sized to
+  // the tool config's bounds.
+  ASSERT_TRUE(item->GetPreview()) << "made from the battle settings' prefab";
+  EXPECT_TRUE(item->GetPreview()->activeSelf());
+  EXPECT_NEAR(item->GetPreview()->transform()->position().z, 3.0f, 0.2f) << "on the block ahead";
+  Frame([&] { button_->Release(); });
+  Frames(45);
+  EXPECT_FALSE(item->GetPreview()->activeSelf()) << "hidden once placed";
   // The placement under the spawn id composed for the item's next object, stuck on the block.
   const std::vector<net::BattleMessage362> placed = server_.Of<net::BattleMessage362>(1);
   ASSERT_EQ(placed.size(), 1u);

@@ -77,13 +77,6 @@ class ICharacterListener {
   virtual void OnListenerTick() {}
 };
 
-/// A scene prop link a character hangs on (the world's prop links implement it).
-class IPropLink {
- public:
-  virtual ~IPropLink() = default;
-  virtual int32_t GetId() const = 0;
-};
-
 /// A camera anchor that a character occupies (the world's scene prop links implement it).
 class IAnchorOccupancy {
  public:
@@ -716,7 +709,8 @@ class Character : public ReactiveBody,
   /// The view object of the placed object the character keeps (the pack it set down).
   engine::Ref<engine::Object> GetLinkedPlacedObject() const { return linkedPlacedObject_; }
   void SetLinkedPlacedObject(engine::Ref<engine::Object> view) { linkedPlacedObject_ = std::move(view); }
-  /// The scene prop link the character is attached to (a component that is an IPropLink).
+  /// The scene prop the character is attached to (the viewing prop it looks through); a change keeps the
+  /// scene id of the old one while it is a live member of the scene-prop family.
   engine::Ref<engine::Component> GetCameraAnchor() const { return cameraAnchor_; }
   void SetCameraAnchor(engine::Ref<engine::Component> link);
   int32_t GetSpecialModeId() const override { return specialModeId_; }

@@ -15,6 +15,7 @@
 #include "config/tables/loadout_tables.gen.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
+#include "battle/context/BattleObjects.h"
 #include "core/Log.h"
 #include "engine/Camera.h"
 #include "engine/SceneManager.h"
@@ -287,6 +288,29 @@ void CharacterAgent::SetCameraAnchor(engine::Ref<engine::Component> anchor, int3
     character_->SetCameraAnchor(anchor);
   } else if (character_->GetCameraAnchor() == anchor) {
     character_->SetCameraAnchor({});
+  }
+}
+
+namespace {
+CharacterAgent::AnchorTally anchorTally;
+}  // namespace
+
+const CharacterAgent::AnchorTally& CharacterAgent::GetAnchorTally() { return anchorTally; }
+
+void CharacterAgent::AnchorCameraAt(battle::IViewingProp* prop, int32_t phase) {
+  if (!character_) return;
+  auto* component = dynamic_cast<engine::Component*>(prop);
+  if (!component) {
+    if (prop) Log::Error("CharacterAgent: a viewing prop that is no scene component cannot anchor the camera");
+    return;
+  }
+  const engine::Ref<engine::Component> before = character_->GetCameraAnchor();
+  SetCameraAnchor(engine::Ref<engine::Component>(component), phase);
+  const engine::Ref<engine::Component> after = character_->GetCameraAnchor();
+  if (after && !(after == before)) ++anchorTally.anchored;
+  if (before && !after) {
+    ++anchorTally.left;
+    anchorTally.lastKeptId = character_->GetSpecialModeId();
   }
 }
 

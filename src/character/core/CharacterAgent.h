@@ -225,6 +225,22 @@ class CharacterAgent : public engine::Behaviour,
   void SetLifeStage(int32_t stage, float time) { character_->SetLifeStage(stage, time); }
   /// Mode 1 or 2 sets the anchor; another mode clears it when it is this one.
   void SetCameraAnchor(engine::Ref<engine::Component> anchor, int32_t mode);
+  /// A player's viewing-prop interaction: phases 1 and 2 anchor the character's camera at the prop,
+  /// another phase clears the anchor when it is this prop.
+  void InteractWithProp(battle::IViewingProp* prop, int state, int previous, bool release) override {
+    (void)previous, (void)release;
+    AnchorCameraAt(prop, state);
+  }
+  /// As SetCameraAnchor with the prop's scene component; a prop that is no component leaves it as it is.
+  void AnchorCameraAt(battle::IViewingProp* prop, int32_t phase);
+  /// The run's camera anchors taken and left by every agent, and the scene id the last one left kept
+  /// (the run's summary reports them).
+  struct AnchorTally {
+    int anchored = 0;
+    int left = 0;
+    int32_t lastKeptId = 0;
+  };
+  static const AnchorTally& GetAnchorTally();
   /// As SetCameraAnchor; returns the linked object afterwards.
   battle::ISceneItem* SetLinkedObject(battle::ISceneItem* object, int32_t mode);
   void EnsureFirstView();

@@ -13,6 +13,7 @@
 #include "character/core/Character.h"
 #include "character/core/CharacterCommander.h"
 #include "character/core/ICharacterView.h"
+#include "render/props/SceneProp.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "core/Log.h"
@@ -73,8 +74,14 @@ void Character::SetLinkedObject(battle::ISceneItem* item) {
 
 void Character::SetCameraAnchor(engine::Ref<engine::Component> link) {
   if (link == cameraAnchor_) return;
-  auto* old = dynamic_cast<IPropLink*>(cameraAnchor_.get());
-  specialModeId_ = old ? old->GetId() : 0;
+  engine::Component* old = cameraAnchor_.get();
+  if (const auto* prop = dynamic_cast<const render::ScenePropBase*>(old)) {
+    specialModeId_ = prop->id;  // the scene id: a member may name its own GetId for another id
+  } else if (const auto* link = dynamic_cast<const render::ScenePropLink*>(old)) {
+    specialModeId_ = link->GetId();
+  } else {
+    specialModeId_ = 0;
+  }
   cameraAnchor_ = link;
 }
 

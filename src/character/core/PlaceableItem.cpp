@@ -303,8 +303,17 @@ void PlaceableItemBase::HideViewA() {
   if (IItemViewObject* view = GetViewAObject()) battle::CommandCenter::SetActive(view, false);
 }
 
+namespace {
+PlaceableItemBase::PreviewTally previewTally;
+}  // namespace
+
+const PlaceableItemBase::PreviewTally& PlaceableItemBase::GetPreviewTally() { return previewTally; }
+
 void PlaceableItemBase::ShowPreview(const engine::Vector3& position, const engine::Quaternion& rotation) {
-  if (!engine::IsAlive(preview_.get())) {
+  bool inView = false;
+  if (engine::IsAlive(preview_.get())) {
+    inView = preview_->activeSelf();
+  } else {
     preview_ = {};
     const std::string& path = settings::BattleSettings::GetInstance().CharacterCore.RemoteItems.PlacementPreviewPrefab;
     auto& assets = session::AssetProvider::GetInstance();
@@ -313,7 +322,9 @@ void PlaceableItemBase::ShowPreview(const engine::Vector3& position, const engin
     preview_ = engine::Object::Instantiate(prefab, Holder(kPreviewHolder), true);
     if (!preview_) return;
     preview_->SetName(std::string("Preview_") + ObjectTypeName() + "_Placement");
+    ++previewTally.made;
   }
+  if (!inView) ++previewTally.shown;
   const auto* asset = dynamic_cast<const IPlaceableToolConfig*>(GetAsset().get());
   const engine::Vector3 size = asset ? asset->GetBounds().size() : engine::Vector3{};
   engine::Ref<engine::Transform> t = preview_->transform();

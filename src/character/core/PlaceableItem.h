@@ -194,8 +194,15 @@ class PlaceableItemBase : public Equipment {
   IPlaceableObject* FindObject(ecs::PackedId id) const;
   void ReleaseCurrentObject();
   void HideViews();
+  /// The preview at the pose, made from the battle settings' prefab on first use (nothing without it).
   void ShowPreview(const engine::Vector3& position, const engine::Quaternion& rotation);
   void HidePreview();
+  /// Previews made this run and the times one came into view (the run's summary reports them).
+  struct PreviewTally {
+    int made = 0;
+    int shown = 0;
+  };
+  static const PreviewTally& GetPreviewTally();
   /// Loads the prefab of the physics-object row's asset path (a missing row or path logged).
   void LoadPrefab(int32_t physicsObjectId);
   /// The source the kind made; it is bound to this item with capacity 10.

@@ -224,6 +224,12 @@ void PlaceableDeviceController::AimOff() {
 
 void PlaceableDeviceController::ShowPreview(engine::Vector3 position, engine::Quaternion rotation) {
   IPlaceableDevice* device = GetTool();
+  // A placeable item makes its preview from the battle settings' prefab on the first show, sized to
+  // its tool config's bounds.
+  if (auto* item = dynamic_cast<PlaceableItemBase*>(device)) {
+    item->ShowPreview(position, rotation);
+    return;
+  }
   engine::Ref<engine::GameObject> preview = device ? device->GetPreviewObject() : nullptr;
   if (!preview) return;
   preview->SetActive(true);

@@ -226,11 +226,7 @@ void LocalCharacterAgent::OnLinkedObjectPhase(battle::ISceneItem* item, int32_t 
 
 void LocalCharacterAgent::OnCameraAnchorPhase(battle::IViewingProp* prop, int32_t phase, bool release) {
   if (!GetCharacterRef()) return;
-  // The anchor is the prop's link component; a prop that is no component leaves the anchor as it is.
-  if (auto* component = dynamic_cast<engine::Component*>(prop))
-    SetCameraAnchor(engine::Ref<engine::Component>(component), phase);
-  else if (prop)
-    Log::Error("LocalCharacterAgent: a viewing prop that is no scene component cannot anchor the camera");
+  AnchorCameraAt(prop, phase);
   if (phase == 3 && release && held_) held_->HandleInputPhase(kInteractionPhase);
 }
 

@@ -155,7 +155,9 @@ float ShownBuffValue(const ConfigRow14& row, float currentValue) { return std::m
 float BuffProgress(const ConfigRow14& row, float sessionTime, float startTime, float endTime) {
   const float length = row.GetColumn4();
   if (!(length > 0.0f) || sessionTime > endTime) return 1.0f;
-  return (sessionTime - startTime) / length;
+  // Full once the length has passed: a progress past 1 would show more than the whole and drop back at the
+  // buff's end.
+  return std::min((sessionTime - startTime) / length, 1.0f);
 }
 
 // ---- battle mode

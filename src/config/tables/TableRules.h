@@ -78,8 +78,8 @@ Rgba ColourOf(const ConfigRow25& row);
 
 /// The shown value: the smaller of the buff's value and the row's limit.
 float ShownBuffValue(const ConfigRow14& row, float currentValue);
-/// Progress of a shown buff: (now - start) / length; 1 when the length is not
-/// above 0 or the buff has ended.
+/// Progress of a shown buff: (now - start) / length, at most 1; 1 when the
+/// length is not above 0 or the buff has ended.
 float BuffProgress(const ConfigRow14& row, float sessionTime, float startTime, float endTime);
 
 // ---- battle mode

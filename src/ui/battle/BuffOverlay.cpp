@@ -91,15 +91,14 @@ void BuffOverlay::Tick() {
     battle::BattleManager* manager = battle::BattleManager::GetInstance();
     battle::BattleSession* session = manager ? manager->GetSession() : nullptr;
     const float now = session ? session->GetNow() : buff_->GetStartTime();
-    // The fade runs until the buff's end; past a full fade-in it grows
-    // beyond one, which the cap below holds.
     shown_.progress = std::max(0.0f, config::BuffProgress(*row_, now, buff_->GetStartTime(), buff_->GetEndTime()));
     shown_.value = config::ShownBuffValue(*row_, buff_->GetCurrentValue());
   } else if (buff_) {
     shown_ = {std::min(buff_->GetCurrentValue(), 1.0f), 1.0f};
   }
   float alpha = 0;
-  if (!IsSuppressed() && buff_) alpha = row_ ? std::min(shown_.progress * shown_.value, row_->GetColumn3()) : shown_.value;
+  // The fade-in scales the capped value, so the cap holds throughout.
+  if (!IsSuppressed() && buff_) alpha = shown_.progress * shown_.value;
   c.a = alpha;
   graphic_->SetColor(c);
 }

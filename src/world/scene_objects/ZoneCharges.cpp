@@ -1,5 +1,7 @@
 #include "world/scene_objects/ZoneCharges.h"
 
+#include <algorithm>
+#include <cmath>
 #include <typeinfo>
 
 #include "battle/effects/SceneEffect.h"
@@ -73,9 +75,26 @@ int activations = 0;
 int ZoneChargeWrapper::GetActivations() { return activations; }
 
 void ZoneChargeWrapper::Finish() {
+  timerEnd_ = -1;
   const bool first = !IsFinished() && !IsReleased();
   ThrowableObjectWrapper::Finish();
   if (first) Activate();
+}
+
+void ZoneChargeWrapper::StartTimer(float seconds) {
+  battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  if (!session || IsFinished() || IsReleased()) return;
+  // A time that is not a number runs out at once rather than never.
+  timerEnd_ = session->GetNow() + (std::isfinite(seconds) ? std::max(seconds, 0.0f) : 0.0f);
+}
+
+void ZoneChargeWrapper::UpdateFrame() {
+  ThrowableObjectWrapper::UpdateFrame();
+  if (timerEnd_ < 0) return;
+  battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  if (!session || session->GetNow() < timerEnd_) return;
+  timerEnd_ = -1;
+  Finish();
 }
 
 void ZoneChargeWrapper::Activate() {

@@ -1,12 +1,15 @@
 #pragma once
 // The thrown zone charge (kind 27): once set off (its flight ended by the
-// server's landing) it turns active, opens the
-// trigger zone of its row at its position, plays its effect and sound, and
-// closes the zone again when removed; all through the timeline so replays
-// redo it. Its view hides one part while the charge is active. Main thread only.
+// server's landing, or the time the server gave it run out) it turns active,
+// opens the trigger zone of its row at its position, plays its effect and
+// sound, and closes the zone again when removed; all through the timeline so
+// replays redo it. Its view hides one part while the charge is active. While
+// the thrower's own charge flies, its pose goes to the server (179). Main
+// thread only.
 
 #include <cstdint>
 
+#include "battle/context/ZoneObjects.h"
 #include "world/scene_objects/PhysicsObjectView.h"
 #include "world/scene_objects/SceneObjectCommands.h"
 #include "world/scene_objects/SceneObjectWrapper.h"
@@ -48,12 +51,18 @@ class ZoneChargeView final : public SmoothedObjectView, public IStateView {
 };
 
 /// Kind 27.
-class ZoneChargeWrapper final : public ThrowableObjectWrapper {
+class ZoneChargeWrapper final : public ThrowableObjectWrapper, public battle::ITimedObject {
  public:
   static constexpr int kActiveSound = 125;
   ZoneChargeWrapper(ecs::PackedId id, int32_t configId, int32_t team);
   ZoneChargeModel* GetChargeModel() const { return dynamic_cast<ZoneChargeModel*>(GetViewedModel()); }
+  /// The charge's pose request: position, Euler angles and velocity.
   void SendMoved(engine::Vector3 a, engine::Vector3 b, engine::Vector3 c);
+  /// Another player's charge launched with the time it has left: its flight goes on until the time runs
+  /// out on the session clock (or the server lands it first), and only then does it go off.
+  void StartTimer(float seconds) override;
+  bool HasTimer() const { return timerEnd_ >= 0; }
+  void UpdateFrame() override;
   void StopAndReport() override;
   /// Active now (the session's time): see ActivateAt.
   void Activate();
@@ -67,6 +76,14 @@ class ZoneChargeWrapper final : public ThrowableObjectWrapper {
   static int GetActivations();
   /// The row's zone (its first preload buff's zone shape); 0 without one.
   int32_t GetZoneId() const;
+
+ protected:
+  void SendPose(engine::Vector3 position, engine::Vector3 euler, engine::Vector3 velocity) override {
+    SendMoved(position, euler, velocity);
+  }
+
+ private:
+  float timerEnd_ = -1;  ///< session time the launch's remaining time runs out; below 0 none
 };
 
 }  // namespace kestrel::world

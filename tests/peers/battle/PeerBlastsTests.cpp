@@ -188,6 +188,12 @@ TEST(ClientZoneCharges, ALaunchedChargeIsLandedOnceAlongTheThrowThenRemoved) {
   EXPECT_TRUE(charges.Launched(grenade, 10.0).empty());
 
   EXPECT_TRUE(charges.Step(10.0 + ClientZoneCharges::kFlight / 2).empty()) << "still in flight";
+  net::BattleMessage179 pose;
+  pose.Data.ObjectId = id;
+  charges.Moved(pose);
+  pose.Data.ObjectId = grenade.Data.ObjectId;
+  charges.Moved(pose);
+  EXPECT_EQ(charges.GetCounts().poses, 1) << "only the charge's own flight";
   const double landing = 10.0 + ClientZoneCharges::kFlight;
   const PeerPlayers::Messages landed = charges.Step(landing);
   ASSERT_EQ(landed.size(), 1u) << "landed once";
@@ -204,6 +210,9 @@ TEST(ClientZoneCharges, ALaunchedChargeIsLandedOnceAlongTheThrowThenRemoved) {
   EXPECT_EQ(charges.GetCounts().thrown, 2);
   EXPECT_EQ(charges.GetCounts().landed, 1);
   EXPECT_EQ(charges.GetCounts().removed, 1);
+  pose.Data.ObjectId = id;
+  charges.Moved(pose);
+  EXPECT_EQ(charges.GetCounts().poses, 1) << "landed: no longer flying";
 
   charges.Launched(launch, 20.0);
   EXPECT_EQ(charges.RemoveAll().size(), 1u) << "the round's end takes it out unlanded";

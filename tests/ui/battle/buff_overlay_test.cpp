@@ -58,12 +58,13 @@ TEST_F(BuffOverlayTest, AlphaIsTheCappedValueFadedInAndSuppressedOnlyWhereTheRow
       {10, 0, 0.9f, 0.6f, 0, 0, false, 0.6f, 0.6f, 1},      // no fade: min(value, cap)
       {10, 0, 0.4f, 0.6f, 0, 0, false, 0.4f, 0.4f, 1},
       {10, 9, 1, 1, 2, 0, false, 0.5f, 1, 0.5f},            // half of a 2 s fade-in
-      {10, 5, 1, 1, 2, 0, false, 1, 1, 2.5f},               // a fade of 2.5, held by the cap
-      {10, 5, 0.4f, 0.6f, 2, 0, false, 0.6f, 0.4f, 2.5f},   // 2.5 x 0.4 beyond the cap: the cap
+      {10, 9, 1, 0.6f, 2, 0, false, 0.3f, 0.6f, 0.5f},      // half of the fade-in of the capped value
+      {10, 5, 1, 1, 2, 0, false, 1, 1, 1},                  // fade-in over, buff still on: full, not 2.5
+      {10, 5, 0.4f, 0.6f, 2, 0, false, 0.4f, 0.4f, 1},      // the value, never more after the fade-in
       {10, 8, 0.2f, 0.6f, 4, 0, false, 0.1f, 0.2f, 0.5f},   // half way: half the value
       {16, 5, 0.4f, 0.6f, 2, 0, false, 0.4f, 0.4f, 1},      // past the buff's end (15): the value
       {10, 8, 0.4f, 0.6f, -1, 0, false, 0.4f, 0.4f, 1},     // a length below 0: full at once
-      {10, 0, 150, 100, 5, 0, false, 100, 100, 2},          // a value cap above 1 (the sample shield's)
+      {10, 0, 150, 100, 5, 0, false, 100, 100, 1},          // a value cap above 1 (the sample shield's)
       {10, 0, 0.9f, 0.6f, 0, 0, true, 0.6f, 0.6f, 1},       // not suppressible: the flag does nothing
       {10, 0, 0.9f, 0.6f, 0, 1, true, 0, 0.6f, 1},          // suppressed: shown as 0, value and progress kept
   };

@@ -9,6 +9,7 @@
 #include "battle/BattleContext.h"
 #include "battle/effects/SceneEffect.h"
 #include "battle/manager/SceneEffects.h"
+#include "battle/routing/ThrownObjectCommands.h"
 #include "battle/util/SessionScheduler.h"
 #include "config/tables/item_use_tables.gen.h"
 #include "render/pool/PrefabRegistry.h"
@@ -22,6 +23,7 @@
 #include "world/scene_objects/SceneHelpers.h"
 #include "world/scene_objects/SceneObjectFixture.h"
 #include "world/scene_objects/ZoneCharges.h"
+#include "world/GameMain.h"
 
 namespace kestrel::world::testing {
 namespace {
@@ -102,6 +104,55 @@ TEST_F(ObjectHelpers, TheZoneChargesStateReachesItsViewOnceAndItsZoneFollowsTheT
   AddTriggerZoneCommand::SetBuilder({});
   config::ConfigTables::SetEffectTable(nullptr);
   engine::Object::DestroyImmediate(effectPrefab);
+}
+
+TEST_F(ObjectHelpers, AnotherPlayersZoneChargeLaunchedWithTimeLeftGoesOffWhenItRunsOutNotAtTheLaunch) {
+  AddTriggerZoneCommand::SetBuilder(
+      [](int32_t, Vector3, engine::Quaternion) { return std::make_unique<battle::CompositeVolume>(); });
+  LiveAt(1);
+  GameMain& main = GameMain::GetInstance();
+  auto launch = [&](ZoneChargeWrapper* charge, uint32_t remainingMs) {
+    auto* command = battle::routing::ThrownObjectLaunchCommand::Get()->Init(charge->GetId(), remainingMs,
+                                                                             {0, 1, 0}, {}, {0, 0, 4});
+    command->Execute();
+    command->Dispose();
+  };
+  auto make = [&](uint32_t value) {
+    auto* charge = dynamic_cast<ZoneChargeWrapper*>(
+        ObjectFactory::Create(Id(27, value), {0, 1, 0}, engine::Quaternion::identity(), kPlain, 1));
+    charge->GetChargeModel()->BindView(nullptr);
+    main.AddObject(charge);
+    return charge;
+  };
+  ZoneChargeWrapper* charge = make(2);
+  ASSERT_NE(charge, nullptr);
+  const int activations = ZoneChargeWrapper::GetActivations();
+  launch(charge, 1500);
+  EXPECT_EQ(ZoneChargeWrapper::GetActivations(), activations) << "still flying with its time";
+  EXPECT_EQ(charge->GetChargeModel()->GetState(), 0);
+  LiveAt(2.4f);
+  charge->Tick();
+  EXPECT_EQ(ZoneChargeWrapper::GetActivations(), activations);
+  LiveAt(2.6f);
+  charge->Tick();
+  EXPECT_EQ(ZoneChargeWrapper::GetActivations(), activations + 1) << "its time ran out";
+  EXPECT_TRUE(charge->IsFinished());
+  charge->Finish();  // the server's landing after that
+  charge->Tick();
+  EXPECT_EQ(ZoneChargeWrapper::GetActivations(), activations + 1) << "once";
+
+  // Landed before its time is up: it goes off at the landing and the timer no longer fires.
+  ZoneChargeWrapper* early = make(3);
+  launch(early, 5000);
+  early->Finish();
+  EXPECT_EQ(ZoneChargeWrapper::GetActivations(), activations + 2);
+  EXPECT_FALSE(early->HasTimer());
+  LiveAt(9);
+  early->Tick();
+  EXPECT_EQ(ZoneChargeWrapper::GetActivations(), activations + 2);
+  main.RemoveObject(charge->GetId());
+  main.RemoveObject(early->GetId());
+  AddTriggerZoneCommand::SetBuilder({});
 }
 
 TEST_F(ObjectHelpers, TheBallisticMoverLandsOnItsEndAndLosesTenOfVerticalSpeedASecond) {
