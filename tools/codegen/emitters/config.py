@@ -65,10 +65,10 @@ _TYPES = {
     "int": ("std::int32_t", "std::int32_t", "std::int32_t", "TableReader::ReadNullableInt(s)", 0x01),
     "float": ("float", "float", "float", "TableReader::ReadNullableFloat(s)", 0x02),
     "string": ("std::string", "const std::string&", "std::string", "TableReader::ReadStringColumn(s)", 0x03),
-    "int[]": ("IntArray", "const IntArray&", "IntArray", "IntArray(TableReader::ReadIntArray(s))", 0x41),
-    "float[]": ("FloatArray", "const FloatArray&", "FloatArray", "FloatArray(TableReader::ReadFloatArray(s))", 0x42),
+    "int[]": ("IntArray", "const IntArray&", "IntArray", "store.ReadIntArray(s)", 0x41),
+    "float[]": ("FloatArray", "const FloatArray&", "FloatArray", "store.ReadFloatArray(s)", 0x42),
     "string[]": ("StringArray", "const StringArray&", "StringArray",
-                 "StringArray(TableReader::ReadStringArray(s))", 0x43),
+                 "store.ReadStringArray(s)", 0x43),
 }
 _DEFAULTS = {"int": " = 0", "float": " = 0.0f"}
 
@@ -188,8 +188,8 @@ def _header(ctx, ns, units):
         w.line()
         w.line(f"{row}() = default;")
         w.line("/// Reads one row: runs each file column's parser, in file column order.")
-        w.line(f"{row}(ByteStream& s, std::span<const CellSlot> parsers) {{")
-        w.line("  for (const CellSlot& p : parsers) p.Run(this, s);")
+        w.line(f"{row}(ByteStream& s, std::span<const CellSlot> parsers, CellStore& store) {{")
+        w.line("  for (const CellSlot& p : parsers) p.Run(this, s, store);")
         w.line("}")
         w.line("/// Matches the file's columns to this row type's; false when they contradict it.")
         w.line("static bool BuildParsers(const std::vector<TableColumnInfo>& header, std::vector<CellSlot>& parsers) {")
@@ -289,8 +289,9 @@ def _source(ctx, ns, inc, stem, units):
                     w.line(f"{{{cpp.string_literal(c['name'])}, 0x{code:02X}}},")
             with w.block("static const CellParser parsers[] =", "};"):
                 for c in cols:
-                    w.line(f"[](void* r, ByteStream& s) {{ static_cast<{row}*>(r)->{c['field']} = "
-                           f"{_TYPES[c['type']][3]}; }},")
+                    store = "CellStore& store" if c["type"].endswith("[]") else "CellStore&"
+                    w.line(f"[](void* r, ByteStream& s, {store}) {{ "
+                           f"static_cast<{row}*>(r)->{c['field']} = {_TYPES[c['type']][3]}; }},")
             keylist = ", ".join(str(k["index"]) for k in keys)
             w.line(f"static const std::uint8_t keys[] = {{{keylist}}};")
             w.line(f"static const RowLayout layout{{{cpp.string_literal(name)}, columns, parsers, keys}};")
