@@ -1,5 +1,7 @@
 #include "config/TableUnit.h"
 
+#include "config/StringCells.h"
+
 #include <cstring>
 #include <memory>
 #include <new>
@@ -65,6 +67,15 @@ bool BuildParsers(const RowLayout& layout, const std::vector<TableColumnInfo>& h
   return true;
 }
 
+void ReadStringCell(ByteStream& s, std::string& out) {
+  const auto length = static_cast<size_t>(StreamReadUtil::ReadCount(s, "string length"));
+  StreamReadUtil::Require(s, length, "string");
+  const std::string_view bytes(reinterpret_cast<const char*>(s.Here()), length);
+  s.Skip(length);
+  out.clear();
+  StreamReadUtil::DecodeUtf8(bytes, out);
+}
+
 // ---- the store of a load's arrays
 
 namespace {
@@ -125,8 +136,9 @@ StringArray CellStore::ReadStringArray(ByteStream& s) {
   // destroys exactly the strings it made.
   size_t& built = blocks_->strings.emplace_back(first, 0).second;
   for (size_t i = 0; i < n; ++i) {
-    std::construct_at(first + i, StreamReadUtil::ReadString(s));
+    std::construct_at(first + i);
     ++built;
+    ReadStringCell(s, first[i]);
   }
   return StringArray(std::shared_ptr<const std::string>(blocks_, first), n);
 }

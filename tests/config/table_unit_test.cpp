@@ -91,6 +91,17 @@ TEST(TableUnit, MissingNonKeyColumnsKeepTheirDefaults) {
   EXPECT_FALSE(r.GetWords().HasValue());
 }
 
+TEST(TableUnit, TextCellsDecodeUtf8AndReplaceMalformedBytes) {
+  // The same reading as the stream's: well-formed text kept, a stray byte becomes U+FFFD.
+  const std::string good = "caf\xC3\xA9 \xE2\x82\xAC", bad = "a\xFF" "b", replaced = "a\xEF\xBF\xBD" "b";
+  TableWriter w({{"id", kInt | kKey}, {"label", kString}, {"words", kStringArray}});
+  w.Rows(1).Int(1).Text(bad).Texts({good, bad, std::string(30, 'x')});
+  auto table = LoadBytes<AllTypesTable>(w.Bytes());
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->At(0).GetLabel(), replaced);
+  EXPECT_THAT(table->At(0).GetWords().Values(), ::testing::ElementsAre(good, replaced, std::string(30, 'x')));
+}
+
 TEST(TableUnit, NullableCellFlags) {
   // Flag 1 is an empty cell; any other flag is a present value.
   TableWriter w({{"id", kInt | kKey}, {"count", kInt}, {"ratio", kFloat}});

@@ -276,7 +276,7 @@ def _compare_expr(keys, side):
 
 def _source(ctx, ns, inc, stem, units):
     w = cpp.Writer()
-    w.preamble(ctx.banner(), [f"{inc}/{stem}.gen.h"], ["<stdexcept>"], namespace=ns)
+    w.preamble(ctx.banner(), [f"{inc}/{stem}.gen.h"], ["<stdexcept>"], ["config/StringCells.h"], namespace=ns)
     for t, cols, keys in units:
         row, name = t["row"], t.name
         w.line()
@@ -290,8 +290,11 @@ def _source(ctx, ns, inc, stem, units):
             with w.block("static const CellParser parsers[] =", "};"):
                 for c in cols:
                     store = "CellStore& store" if c["type"].endswith("[]") else "CellStore&"
-                    w.line(f"[](void* r, ByteStream& s, {store}) {{ "
-                           f"static_cast<{row}*>(r)->{c['field']} = {_TYPES[c['type']][3]}; }},")
+                    field = f"static_cast<{row}*>(r)->{c['field']}"
+                    # Text goes straight into the field: no string in between.
+                    read = (f"ReadStringCell(s, {field});" if c["type"] == "string"
+                            else f"{field} = {_TYPES[c['type']][3]};")
+                    w.line(f"[](void* r, ByteStream& s, {store}) {{ {read} }},")
             keylist = ", ".join(str(k["index"]) for k in keys)
             w.line(f"static const std::uint8_t keys[] = {{{keylist}}};")
             w.line(f"static const RowLayout layout{{{cpp.string_literal(name)}, columns, parsers, keys}};")
