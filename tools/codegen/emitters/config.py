@@ -60,15 +60,15 @@ GRAMMAR = Grammar(blocks=[
 OPTIONS = {"namespace": "kestrel::config", "include_dir": "config/tables", "registry": "true",
            "outputs": "types", "script_dir": "script/exports"}
 
-# type -> (storage, getter result, setter parameter, reader, type code, CellValue alternative)
+# type -> (storage, getter result, setter parameter, the parser's statement for {field}, type code)
 _TYPES = {
-    "int": ("std::int32_t", "std::int32_t", "std::int32_t", "TableReader::ReadNullableInt(s)", 0x01),
-    "float": ("float", "float", "float", "TableReader::ReadNullableFloat(s)", 0x02),
-    "string": ("std::string", "const std::string&", "std::string", "TableReader::ReadStringColumn(s)", 0x03),
-    "int[]": ("IntArray", "const IntArray&", "IntArray", "store.ReadIntArray(s)", 0x41),
-    "float[]": ("FloatArray", "const FloatArray&", "FloatArray", "store.ReadFloatArray(s)", 0x42),
-    "string[]": ("StringArray", "const StringArray&", "StringArray",
-                 "store.ReadStringArray(s)", 0x43),
+    "int": ("std::int32_t", "std::int32_t", "std::int32_t", "{field} = TableReader::ReadNullableInt(s);", 0x01),
+    "float": ("float", "float", "float", "{field} = TableReader::ReadNullableFloat(s);", 0x02),
+    # Text goes straight into the field: no string in between.
+    "string": ("std::string", "const std::string&", "std::string", "ReadStringCell(s, {field});", 0x03),
+    "int[]": ("IntArray", "const IntArray&", "IntArray", "{field} = store.ReadIntArray(s);", 0x41),
+    "float[]": ("FloatArray", "const FloatArray&", "FloatArray", "{field} = store.ReadFloatArray(s);", 0x42),
+    "string[]": ("StringArray", "const StringArray&", "StringArray", "{field} = store.ReadStringArray(s);", 0x43),
 }
 _DEFAULTS = {"int": " = 0", "float": " = 0.0f"}
 
@@ -290,10 +290,7 @@ def _source(ctx, ns, inc, stem, units):
             with w.block("static const CellParser parsers[] =", "};"):
                 for c in cols:
                     store = "CellStore& store" if c["type"].endswith("[]") else "CellStore&"
-                    field = f"static_cast<{row}*>(r)->{c['field']}"
-                    # Text goes straight into the field: no string in between.
-                    read = (f"ReadStringCell(s, {field});" if c["type"] == "string"
-                            else f"{field} = {_TYPES[c['type']][3]};")
+                    read = _TYPES[c["type"]][3].format(field=f"static_cast<{row}*>(r)->{c['field']}")
                     w.line(f"[](void* r, ByteStream& s, {store}) {{ {read} }},")
             keylist = ", ".join(str(k["index"]) for k in keys)
             w.line(f"static const std::uint8_t keys[] = {{{keylist}}};")
