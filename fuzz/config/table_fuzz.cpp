@@ -5,7 +5,10 @@
 // lookups and clones are safe; only an unknown column type code may raise.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
+#include <variant>
 
 #include "config/TableUnit.h"
 #include "config/tables/battle_tables.gen.h"
@@ -21,16 +24,39 @@
 #include "config/tables/weapon_tables.gen.h"
 
 namespace {
+// Every element of every list cell, by column name.
+template <class Row>
+size_t WalkLists(const Row& row) {
+  size_t n = 0;
+  for (const kestrel::config::KnownColumn& c : Row::Layout().Columns) {
+    std::optional<kestrel::config::CellValue> v = row.GetByName(c.Name);
+    if (auto* ints = std::get_if<kestrel::config::IntArray>(&*v)) {
+      for (int32_t x : *ints) n += static_cast<size_t>(x & 1);
+    } else if (auto* floats = std::get_if<kestrel::config::FloatArray>(&*v)) {
+      for (float x : *floats) n += x > 0;
+    } else if (auto* words = std::get_if<kestrel::config::StringArray>(&*v)) {
+      for (const std::string& x : *words) n += x.size();
+    }
+  }
+  return n;
+}
+
 template <class Table, class Probe>
 void Exercise(std::span<const uint8_t> bytes, Probe probe) {
   kestrel::config::LoadReport report;
   try {
     auto table = Table::Load(bytes, &report);
     if (!table) return;
+    std::optional<typename Table::Row> last;
     for (const auto& row : *table) {
       auto copy = row.Clone();
       probe(*table, copy);
+      last = std::move(copy);
     }
+    // A row kept after its table is gone still holds its lists.
+    table.reset();
+    static volatile size_t sink;
+    if (last) sink = WalkLists(*last);
   } catch (const kestrel::InvalidColumnTypeError&) {
   }
 }

@@ -1,6 +1,10 @@
 #include "config/TableUnit.h"
 
+#include "config/StringCells.h"
+
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace kestrel::config {
 
@@ -61,6 +65,82 @@ bool BuildParsers(const RowLayout& layout, const std::vector<TableColumnInfo>& h
     return false;
   }
   return true;
+}
+
+void ReadStringCell(ByteStream& s, std::string& out) {
+  const auto length = static_cast<size_t>(StreamReadUtil::ReadCount(s, "string length"));
+  StreamReadUtil::Require(s, length, "string");
+  const std::string_view bytes(reinterpret_cast<const char*>(s.Here()), length);
+  s.Skip(length);
+  out.clear();
+  StreamReadUtil::DecodeUtf8(bytes, out);
+}
+
+// ---- the store of a load's arrays
+
+namespace {
+// Blocks start small (a small table keeps little) and double up to a bound,
+// so a load allocates a few dozen times however many array cells it has.
+constexpr size_t kFirstBlock = 256;
+constexpr size_t kLargestBlock = size_t{1} << 20;
+constexpr size_t kAlign = alignof(std::string) > 4 ? alignof(std::string) : 4;
+}  // namespace
+
+struct CellStore::Blocks {
+  std::vector<std::unique_ptr<std::byte[]>> blocks;
+  // Strings built in the blocks, destroyed with them: (first, count) runs.
+  std::vector<std::pair<std::string*, size_t>> strings;
+
+  ~Blocks() {
+    for (auto& [first, count] : strings) std::destroy_n(first, count);
+  }
+};
+
+CellStore::CellStore(size_t fileBytes) : blockSize_(std::clamp(fileBytes / 2, kFirstBlock, size_t{64} << 10)) {}
+
+CellStore::~CellStore() = default;
+
+void* CellStore::Allocate(size_t bytes) {
+  bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
+  if (static_cast<size_t>(end_ - next_) < bytes) {
+    if (!blocks_) blocks_ = std::make_shared<Blocks>();
+    const size_t size = std::max(bytes, blockSize_);
+    blocks_->blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
+    next_ = blocks_->blocks.back().get();
+    end_ = next_ + size;
+    blockSize_ = std::min(blockSize_ * 2, kLargestBlock);
+  }
+  void* p = next_;
+  next_ += bytes;
+  return p;
+}
+
+template <class T>
+TableArray<T> CellStore::ReadNumbers(ByteStream& s, const char* what) {
+  const size_t n = TableReader::ReadNumberArrayCount(s, what);
+  if (n == 0) return TableArray<T>(std::vector<T>());
+  T* first = static_cast<T*>(Allocate(n * sizeof(T)));
+  TableReader::ReadNumbers(s, first, n);
+  return TableArray<T>(std::shared_ptr<const T>(blocks_, first), n);
+}
+
+IntArray CellStore::ReadIntArray(ByteStream& s) { return ReadNumbers<int32_t>(s, "int array"); }
+
+FloatArray CellStore::ReadFloatArray(ByteStream& s) { return ReadNumbers<float>(s, "float array"); }
+
+StringArray CellStore::ReadStringArray(ByteStream& s) {
+  const size_t n = TableReader::ReadStringArrayCount(s);
+  if (n == 0) return StringArray(std::vector<std::string>());
+  auto* first = static_cast<std::string*>(Allocate(n * sizeof(std::string)));
+  // Counted as each string is built, so a file that ends inside the list
+  // destroys exactly the strings it made.
+  size_t& built = blocks_->strings.emplace_back(first, 0).second;
+  for (size_t i = 0; i < n; ++i) {
+    std::construct_at(first + i);
+    ++built;
+    ReadStringCell(s, first[i]);
+  }
+  return StringArray(std::shared_ptr<const std::string>(blocks_, first), n);
 }
 
 int CompareKeyText(std::string_view a, std::string_view b) {

@@ -9,10 +9,12 @@
 // there, flagged, and in key order. Units never log; a refusal's reason goes
 // into the caller's LoadReport.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -22,38 +24,60 @@
 
 namespace kestrel::config {
 
+class CellStore;
+
 /// An array cell. Copies share the elements, so cloning a row is shallow;
 /// the elements themselves are never changed after the load (a setter puts a
-/// new array in place).
+/// new array in place). A loaded cell's elements live in its load's store,
+/// kept alive by every cell that points into it.
 template <class T>
 class TableArray {
  public:
   TableArray() = default;
-  TableArray(std::vector<T> values) : data_(std::make_shared<const std::vector<T>>(std::move(values))) {}
+  TableArray(std::vector<T> values) {
+    size_ = values.size();
+    if (values.empty()) {
+      data_ = std::shared_ptr<const T>(std::shared_ptr<const void>(), EmptyAnchor());
+      return;
+    }
+    auto owner = std::make_shared<const std::vector<T>>(std::move(values));
+    data_ = std::shared_ptr<const T>(owner, owner->data());
+  }
   TableArray(std::initializer_list<T> values) : TableArray(std::vector<T>(values)) {}
 
   /// False for a cell no file column filled.
   bool HasValue() const { return data_ != nullptr; }
-  size_t size() const { return data_ ? data_->size() : 0; }
-  bool empty() const { return size() == 0; }
-  const T& operator[](size_t i) const { return (*data_)[i]; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const T& operator[](size_t i) const { return data_.get()[i]; }
   /// Raises std::out_of_range outside 0..size()-1.
-  const T& at(size_t i) const { return Values().at(i); }
-  auto begin() const { return Values().begin(); }
-  auto end() const { return Values().end(); }
-  /// The elements (an empty list when there is no value).
-  const std::vector<T>& Values() const { return data_ ? *data_ : Empty(); }
+  const T& at(size_t i) const {
+    if (i >= size_) throw std::out_of_range("table array index " + std::to_string(i) + " of " + std::to_string(size_));
+    return data_.get()[i];
+  }
+  const T* begin() const { return data_.get(); }
+  const T* end() const { return data_.get() + size_; }
+  /// The elements (empty when there is no value).
+  std::span<const T> Values() const { return {data_.get(), size_}; }
   /// The shared storage, for telling whether two cells share it.
   const void* Storage() const { return data_.get(); }
 
-  friend bool operator==(const TableArray& a, const TableArray& b) { return a.Values() == b.Values(); }
+  friend bool operator==(const TableArray& a, const TableArray& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
 
  private:
-  static const std::vector<T>& Empty() {
-    static const std::vector<T> empty;
-    return empty;
+  friend class CellStore;
+  TableArray(std::shared_ptr<const T> data, size_t size) : data_(std::move(data)), size_(size) {}
+
+  // What an empty array points at: a value has a non-null pointer, even with no elements.
+  static const T* EmptyAnchor() {
+    alignas(T) static const unsigned char anchor[sizeof(T)] = {};
+    return reinterpret_cast<const T*>(anchor);
   }
-  std::shared_ptr<const std::vector<T>> data_;
+
+  std::shared_ptr<const T> data_;  // shares its owner's count; points at the first element
+  size_t size_ = 0;
 };
 
 using IntArray = TableArray<int32_t>;
@@ -70,17 +94,45 @@ struct KnownColumn {
   uint8_t Type;
 };
 
-/// Reads one cell into the row behind `row`.
-using CellParser = void (*)(void* row, ByteStream& s);
+/// Where one load puts the elements of its array cells: runs of one block
+/// of memory after another instead of two allocations per cell. The blocks
+/// are freed with the last cell (or copy of one) that points into them.
+class CellStore {
+ public:
+  /// `fileBytes`: the size of the file being read, which sizes the first block.
+  explicit CellStore(size_t fileBytes);
+  CellStore(const CellStore&) = delete;
+  CellStore& operator=(const CellStore&) = delete;
+  ~CellStore();
+
+  // The cell readers: the same checks and messages as the table reader's.
+  IntArray ReadIntArray(ByteStream& s);
+  FloatArray ReadFloatArray(ByteStream& s);
+  StringArray ReadStringArray(ByteStream& s);
+
+ private:
+  struct Blocks;
+  void* Allocate(size_t bytes);
+  template <class T>
+  TableArray<T> ReadNumbers(ByteStream& s, const char* what);
+
+  std::shared_ptr<Blocks> blocks_;  // made at the first array with elements
+  std::byte* next_ = nullptr;
+  std::byte* end_ = nullptr;
+  size_t blockSize_;
+};
+
+/// Reads one cell into the row behind `row`; array elements go into `store`.
+using CellParser = void (*)(void* row, ByteStream& s, CellStore& store);
 
 /// What a file column does with its cell: a known column's parser, or a skip.
 struct CellSlot {
   CellParser Parse = nullptr;
   ColumnSkipper Skip = nullptr;
 
-  void Run(void* row, ByteStream& s) const {
+  void Run(void* row, ByteStream& s, CellStore& store) const {
     if (Parse) {
-      Parse(row, s);
+      Parse(row, s, store);
     } else {
       Skip(s);
     }
@@ -135,8 +187,9 @@ bool LoadRows(const RowLayout& layout, std::span<const uint8_t> bytes, std::vect
     std::optional<size_t> count = BeginLoad(layout, s, slots, report);
     if (!count) return false;
     rows.resize(*count);
+    CellStore store(bytes.size());
     for (Row& row : rows) {
-      for (const CellSlot& slot : slots) slot.Run(&row, s);
+      for (const CellSlot& slot : slots) slot.Run(&row, s, store);
     }
   } catch (const InvalidColumnTypeError&) {
     throw;

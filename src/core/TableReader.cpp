@@ -22,11 +22,6 @@ size_t ReadStringCount(ByteStream& s) {
   return count;
 }
 
-uint32_t Le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-
 }  // namespace
 
 InvalidColumnTypeError::InvalidColumnTypeError(uint8_t code)
@@ -75,26 +70,14 @@ ColumnSkipper TableReader::CreateColumnSkipper(uint8_t baseCode) {
 }
 
 std::vector<int32_t> TableReader::ReadIntArray(ByteStream& s) {
-  std::vector<int32_t> out(ReadFixedCount(s, 4, "int array"));
-  // The count was checked against the bytes left: the elements are read in one pass.
-  const uint8_t* p = s.Here();
-  for (int32_t& v : out) {
-    v = static_cast<int32_t>(Le32(p));
-    p += 4;
-  }
-  s.Skip(out.size() * 4);
+  std::vector<int32_t> out(ReadNumberArrayCount(s, "int array"));
+  ReadNumbers(s, out.data(), out.size());
   return out;
 }
 
 std::vector<float> TableReader::ReadFloatArray(ByteStream& s) {
-  std::vector<float> out(ReadFixedCount(s, 4, "float array"));
-  const uint8_t* p = s.Here();
-  for (float& v : out) {
-    const uint32_t bits = Le32(p);
-    std::memcpy(&v, &bits, sizeof v);
-    p += 4;
-  }
-  s.Skip(out.size() * 4);
+  std::vector<float> out(ReadNumberArrayCount(s, "float array"));
+  ReadNumbers(s, out.data(), out.size());
   return out;
 }
 
@@ -103,6 +86,10 @@ std::vector<std::string> TableReader::ReadStringArray(ByteStream& s) {
   for (std::string& v : out) v = StreamReadUtil::ReadString(s);
   return out;
 }
+
+size_t TableReader::ReadNumberArrayCount(ByteStream& s, const char* what) { return ReadFixedCount(s, 4, what); }
+
+size_t TableReader::ReadStringArrayCount(ByteStream& s) { return ReadStringCount(s); }
 
 void TableReader::SkipNullableInt(ByteStream& s) {
   if (NumberFollows(s, "int cell")) s.Skip(4);

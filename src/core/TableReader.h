@@ -11,6 +11,7 @@
 // readers neither log nor catch.
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,22 @@ class TableReader {
   static std::vector<int32_t> ReadIntArray(ByteStream& s);
   static std::vector<float> ReadFloatArray(ByteStream& s);
   static std::vector<std::string> ReadStringArray(ByteStream& s);
+  /// An int or float array's element count, checked against the bytes left.
+  static size_t ReadNumberArrayCount(ByteStream& s, const char* what);
+  /// A string array's element count (each string takes at least its length byte).
+  static size_t ReadStringArrayCount(ByteStream& s);
+  /// Reads `n` four-byte little-endian cells (int32_t or float) whose count was checked.
+  template <class T>
+  static void ReadNumbers(ByteStream& s, T* out, size_t n) {
+    static_assert(sizeof(T) == 4);
+    const uint8_t* p = s.Here();
+    for (size_t i = 0; i < n; ++i, p += 4) {
+      const uint32_t bits = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+      std::memcpy(out + i, &bits, 4);
+    }
+    s.Skip(n * 4);
+  }
 
   static void SkipNullableInt(ByteStream& s);
   static void SkipNullableFloat(ByteStream& s);

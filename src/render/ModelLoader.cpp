@@ -168,7 +168,7 @@ engine::Ref<engine::Object> ModelLoader::Load(const std::string& path, const std
   return nullptr;
 }
 
-void ModelLoader::LoadParts(const std::string& prefix, const std::vector<std::string>& names,
+void ModelLoader::LoadParts(const std::string& prefix, std::span<const std::string> names,
                             const std::vector<engine::Ref<engine::Renderer>>& renderers, const std::string& filter,
                             int source) {
   if (names.empty()) return;
@@ -189,8 +189,8 @@ void ModelLoader::LoadParts(const std::string& prefix, const std::vector<std::st
   }
 }
 
-void ModelLoader::LoadPartSpecs(const std::string& prefix, const std::vector<std::string>& entries,
-                                const std::vector<std::string>& names,
+void ModelLoader::LoadPartSpecs(const std::string& prefix, const config::StringArray& entries,
+                                const config::StringArray& names,
                                 const std::vector<engine::Ref<engine::Renderer>>& renderers, int source) {
   const config::MaterialPlan plan = config::PlanMaterials(names, entries);
   if (!plan.PerRenderer) {

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeinfo>
 #include <vector>
 
+#include "config/TableUnit.h"
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Renderer.h"
@@ -66,14 +68,14 @@ class ModelLoader {
   /// contain the filter (all for an empty one) those materials in their first
   /// slots; a renderer with more slots than materials is logged once and
   /// keeps the rest empty. A missing material leaves its slot empty quietly.
-  static void LoadParts(const std::string& prefix, const std::vector<std::string>& names,
+  static void LoadParts(const std::string& prefix, std::span<const std::string> names,
                         const std::vector<engine::Ref<engine::Renderer>>& renderers, const std::string& filter,
                         int source);
   /// The sub-parts a config row names for a model: each entry "key,name,..." loads its names onto
   /// the renderers matching its key, in list order (an entry without a name after the key is
   /// skipped); without entries, every plain name goes onto all the renderers.
-  static void LoadPartSpecs(const std::string& prefix, const std::vector<std::string>& entries,
-                            const std::vector<std::string>& names,
+  static void LoadPartSpecs(const std::string& prefix, const config::StringArray& entries,
+                            const config::StringArray& names,
                             const std::vector<engine::Ref<engine::Renderer>>& renderers, int source);
 
   using CharacterBuilder = std::function<BuiltModel(const ModelRequest&)>;

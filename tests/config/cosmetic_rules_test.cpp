@@ -1,6 +1,7 @@
 // The cosmetic item table and its rules: kinds for the appearance picking,
 // the equip operation, the model preview's picks and the collection summary.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "SampleTables.h"
@@ -51,7 +52,7 @@ TEST_F(Cosmetics, SampleRowsAndKinds) {
   EXPECT_EQ(CosmeticKindOf(items(), 103), kCosmeticPartA);
   EXPECT_EQ(CosmeticKindOf(items(), 9001), kCosmeticLoadout);
   EXPECT_EQ(CosmeticKindOf(items(), 10011), kCosmeticItem);
-  EXPECT_EQ(items()->GetRow(10011)->GetTargetItemIds().Values(), Ids{1001});
+  EXPECT_THAT(items()->GetRow(10011)->GetTargetItemIds().Values(), ::testing::ElementsAre(1001));
   EXPECT_EQ(CosmeticKindOf(items(), 5), 0);
   EXPECT_EQ(CosmeticKindOf(nullptr, 301), 0);
 }

@@ -1,6 +1,7 @@
 // Loading table files through generated units: column matching, key rules,
 // the three lookup forms, shallow clones and by-name column access.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "TableWriter.h"
@@ -63,15 +64,16 @@ TEST(TableUnit, ReorderedAndUnknownColumnsOfEveryTypeAreMatchedByName) {
   EXPECT_EQ(a.GetCount(), 10);
   EXPECT_FLOAT_EQ(a.GetRatio(), 0.25f);
   EXPECT_EQ(a.GetLabel(), "first");
-  EXPECT_EQ(a.GetInts().Values(), (std::vector<int32_t>{4}));
-  EXPECT_EQ(a.GetFloats().Values(), (std::vector<float>{1.5f}));
-  EXPECT_EQ(a.GetWords().Values(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_THAT(a.GetInts().Values(), ::testing::ElementsAre(4));
+  EXPECT_THAT(a.GetFloats().Values(), ::testing::ElementsAre(1.5f));
+  EXPECT_THAT(a.GetWords().Values(), ::testing::ElementsAre("a", "b"));
   // Empty cells read as zero.
   const AllTypesRow& b = table->At(1);
   EXPECT_EQ(b.GetId(), 2);
   EXPECT_EQ(b.GetCount(), 0);
   EXPECT_EQ(b.GetRatio(), 0.0f);
   EXPECT_TRUE(b.GetWords().empty());
+  EXPECT_TRUE(b.GetWords().HasValue() && b.GetInts().HasValue()) << "an empty list is a value";
   EXPECT_TRUE(report.Warnings.empty());
 }
 
@@ -87,6 +89,17 @@ TEST(TableUnit, MissingNonKeyColumnsKeepTheirDefaults) {
   EXPECT_FALSE(r.GetInts().HasValue());
   EXPECT_FALSE(r.GetFloats().HasValue());
   EXPECT_FALSE(r.GetWords().HasValue());
+}
+
+TEST(TableUnit, TextCellsDecodeUtf8AndReplaceMalformedBytes) {
+  // The same reading as the stream's: well-formed text kept, a stray byte becomes U+FFFD.
+  const std::string good = "caf\xC3\xA9 \xE2\x82\xAC", bad = "a\xFF" "b", replaced = "a\xEF\xBF\xBD" "b";
+  TableWriter w({{"id", kInt | kKey}, {"label", kString}, {"words", kStringArray}});
+  w.Rows(1).Int(1).Text(bad).Texts({good, bad, std::string(30, 'x')});
+  auto table = LoadBytes<AllTypesTable>(w.Bytes());
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->At(0).GetLabel(), replaced);
+  EXPECT_THAT(table->At(0).GetWords().Values(), ::testing::ElementsAre(good, replaced, std::string(30, 'x')));
 }
 
 TEST(TableUnit, NullableCellFlags) {
@@ -143,6 +156,12 @@ TEST(TableUnit, DataThatEndsEarlyIsRefused) {
   std::vector<uint8_t> bytes = w.Bytes();
   LoadReport report;
   EXPECT_EQ(LoadBytes<AllTypesTable>(bytes, &report), nullptr);
+  EXPECT_NE(report.Error.find("ends inside"), std::string::npos) << report.Error;
+  // Ending inside a list of texts, after lists already read (ASan: nothing leaks).
+  const std::string longText(40, 'w');
+  TableWriter list({{"id", kInt | kKey}, {"words", kStringArray}});
+  list.Rows(2).Int(1).Texts({longText, longText}).Int(2).Raw({3}).Text(longText).Text(longText);
+  EXPECT_EQ(LoadBytes<AllTypesTable>(list.Bytes(), &report), nullptr);
   EXPECT_NE(report.Error.find("ends inside"), std::string::npos) << report.Error;
   // A row count far beyond the bytes is refused before anything is allocated.
   TableWriter huge({{"id", kInt | kKey}});
@@ -250,11 +269,38 @@ TEST(TableUnit, CloneIsShallowAndSettersReplaceValues) {
   row.SetInts(IntArray{9});
   row.SetLabel("changed");
   row.SetCount(5);
-  EXPECT_EQ(snapshot.GetInts().Values(), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_THAT(snapshot.GetInts().Values(), ::testing::ElementsAre(1, 2, 3));
   EXPECT_EQ(snapshot.GetLabel(), "orig");
   row = snapshot;  // restoring a snapshot
   EXPECT_EQ(table->GetRow(1)->GetCount(), 0);
   EXPECT_EQ(table->GetRow(1)->GetLabel(), "orig");
+}
+
+TEST(TableUnit, ArrayCellsKeepTheirElementsAfterTheTableIsGone) {
+  // Enough rows that the lists fill many blocks of the load's store.
+  constexpr int kRows = 3000;
+  TableWriter w({{"id", kInt | kKey}, {"ints", kIntArray}, {"floats", kFloatArray}, {"words", kStringArray}});
+  w.Rows(kRows);
+  auto word = [](int r) { return "a text longer than a short string, row " + std::to_string(r); };
+  for (int r = 0; r < kRows; ++r) {
+    w.Int(r).Ints({r, -r, r * 3}).Floats({r * 0.5f}).Texts({word(r), std::to_string(r)});
+  }
+  auto table = LoadBytes<AllTypesTable>(w.Bytes());
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->Count(), kRows);
+  for (int r = 0; r < kRows; ++r) {
+    const AllTypesRow& row = table->At(r);
+    ASSERT_THAT(row.GetInts().Values(), ::testing::ElementsAre(r, -r, r * 3)) << "row " << r;
+    ASSERT_THAT(row.GetFloats().Values(), ::testing::ElementsAre(r * 0.5f)) << "row " << r;
+    ASSERT_THAT(row.GetWords().Values(), ::testing::ElementsAre(word(r), std::to_string(r))) << "row " << r;
+  }
+  IntArray firstInts = table->At(0).GetInts();
+  AllTypesRow last = table->At(kRows - 1).Clone();
+  table.reset();
+  EXPECT_THAT(firstInts.Values(), ::testing::ElementsAre(0, 0, 0));
+  EXPECT_THAT(last.GetWords().Values(), ::testing::ElementsAre(word(kRows - 1), std::to_string(kRows - 1)));
+  EXPECT_EQ(last.GetWords().at(1), std::to_string(kRows - 1));
+  EXPECT_THROW(last.GetWords().at(2), std::out_of_range);
 }
 
 TEST(TableUnit, ColumnsByName) {
@@ -269,7 +315,7 @@ TEST(TableUnit, ColumnsByName) {
   EXPECT_EQ(row.GetIntByName("Count"), std::nullopt) << "names compare with case";
   auto words = row.GetByName("words");
   ASSERT_TRUE(words.has_value());
-  EXPECT_EQ(std::get<StringArray>(*words).Values(), (std::vector<std::string>{"x"}));
+  EXPECT_THAT(std::get<StringArray>(*words).Values(), ::testing::ElementsAre("x"));
   EXPECT_FALSE(row.GetByName("missing").has_value());
 }
 

@@ -1,6 +1,7 @@
 // The table units over the packed sample set: every unit loads through the
 // registry, answers its lookups, and its rules read the columns correctly.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -54,7 +55,7 @@ TEST_F(SampleTables, TypedGettersReturnTheLoadedTables) {
   const CharacterRow* rook = ConfigTables::GetCharacterTable()->GetRow(1);
   ASSERT_NE(rook, nullptr);
   EXPECT_EQ(rook->GetName(), "Rook");
-  EXPECT_EQ(rook->GetLoadoutList1().Values(), (std::vector<int32_t>{1001, 1004}));
+  EXPECT_THAT(rook->GetLoadoutList1().Values(), ::testing::ElementsAre(1001, 1004));
   const CharacterSoundRow* sound = ConfigTables::GetCharacterSoundTable()->GetRow(rook->GetSoundId());
   ASSERT_NE(sound, nullptr);
   EXPECT_EQ(sound->GetColumn2(), "bank_rook");
@@ -83,7 +84,7 @@ TEST_F(SampleTables, TypedGettersReturnTheLoadedTables) {
   EXPECT_NE(ConfigTables::GetConfigTable15()->GetRow(effect->GetColumn19()), nullptr);
 
   EXPECT_NE(ConfigTables::GetConfigTable13()->GetRow(1), nullptr);
-  EXPECT_EQ(ConfigTables::GetConfigTable13()->GetRow(1)->GetColumn13().Values(), (std::vector<float>{0.5f, 1.5f}));
+  EXPECT_THAT(ConfigTables::GetConfigTable13()->GetRow(1)->GetColumn13().Values(), ::testing::ElementsAre(0.5f, 1.5f));
   EXPECT_EQ(ConfigTables::GetConfigTable20()->GetRow(2)->GetColumn4(), 900);
   EXPECT_EQ(ConfigTables::GetConfigTable20()->GetRow(4), nullptr);
   EXPECT_EQ(ConfigTables::GetConfigTable23()->GetRow(2)->GetColumn6(), 2);
@@ -92,7 +93,7 @@ TEST_F(SampleTables, TypedGettersReturnTheLoadedTables) {
 TEST_F(SampleTables, TwoKeyTables) {
   auto t10 = ConfigTables::GetConfigTable10();
   ASSERT_NE(t10, nullptr);
-  EXPECT_EQ(t10->GetRow(3, 7)->GetColumn2().Values(), (std::vector<int32_t>{9001}));
+  EXPECT_THAT(t10->GetRow(3, 7)->GetColumn2().Values(), ::testing::ElementsAre(9001));
   EXPECT_EQ(t10->GetRow(3, 9)->GetColumn2().size(), 2u);
   EXPECT_EQ(t10->GetRow(3, 8), nullptr);
   EXPECT_EQ(t10->GetRow(4, 7), nullptr);

@@ -1,6 +1,7 @@
 // Tables no client code reads: the four the registry loads and the three
 // types without a slot, which load only through their own Load.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -65,8 +66,8 @@ TEST_F(UnreadTables, LoadedAtStartUpAndHeld) {
   EXPECT_EQ(row.GetColumn5(), "text 2.5");
   EXPECT_EQ(row.GetColumn6(), 206);
   EXPECT_EQ(row.GetColumn16(), 216);
-  EXPECT_EQ(row.GetColumn17().Values(), (std::vector<int32_t>{2, 17}));
-  EXPECT_EQ(row.GetColumn20().Values(), (std::vector<int32_t>{2, 20}));
+  EXPECT_THAT(row.GetColumn17().Values(), ::testing::ElementsAre(2, 17));
+  EXPECT_THAT(row.GetColumn20().Values(), ::testing::ElementsAre(2, 20));
   EXPECT_EQ(row.GetColumn21(), 221);
   EXPECT_EQ(row.GetColumn25(), 225);
 }
@@ -109,7 +110,7 @@ TEST_F(UnreadTables, SlotlessTypesLoadOnlyThroughTheirOwnLoad) {
   auto t70 = ConfigTable70::Load(Packed("ConfigTable70"));
   ASSERT_NE(t70, nullptr);
   EXPECT_EQ(t70->At(0).GetColumn6(), "f");
-  EXPECT_EQ(t70->GetRow(1)->GetColumn7().Values(), (std::vector<std::string>{"g", "h"}));
+  EXPECT_THAT(t70->GetRow(1)->GetColumn7().Values(), ::testing::ElementsAre("g", "h"));
   EXPECT_EQ(t70->GetRow(3), nullptr);
   auto t85 = ConfigTable85::Load(Packed("ConfigTable85"));
   ASSERT_NE(t85, nullptr);

@@ -82,11 +82,11 @@ TEST_F(WeaponParts, MaterialsAndFieldOfView) {
   EXPECT_EQ(PlanMaterials(red.GetColumn4(), red.GetColumn5()).For("any"), (std::vector<std::string>{"lens", "body"}));
   EXPECT_EQ(PlanMaterials(red.GetColumn4(), StringArray{"only"}).For("only"), std::nullopt);
 
-  SlotAssignment two = AssignSlots({"a", "b"}, 3);
+  SlotAssignment two = AssignSlots(std::vector<std::string>{"a", "b"}, 3);
   EXPECT_EQ(two.Slots, (std::vector<std::string>{"a", "b", ""}));
   EXPECT_TRUE(two.Short);
-  EXPECT_EQ(AssignSlots({"a", "b", "c"}, 2).Slots, (std::vector<std::string>{"a", "b"}));
-  EXPECT_FALSE(AssignSlots({"a", "b", "c"}, 2).Short);
+  EXPECT_EQ(AssignSlots(std::vector<std::string>{"a", "b", "c"}, 2).Slots, (std::vector<std::string>{"a", "b"}));
+  EXPECT_FALSE(AssignSlots(std::vector<std::string>{"a", "b", "c"}, 2).Short);
 
   const ConfigRow40* sight = ConfigTables::GetConfigTable40()->GetRow(3601);  // 40 and 30
   struct Case {

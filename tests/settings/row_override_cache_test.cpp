@@ -32,7 +32,7 @@ class RowOverrides : public ::testing::Test {
     RowOverrideCache::RestoreAll();
     ConfigTables::Clear();
   }
-  static std::vector<float> Values(const config::FloatArray& a) { return a.Values(); }
+  static std::vector<float> Values(const config::FloatArray& a) { return {a.begin(), a.end()}; }
 
   WeaponRow* rifle = nullptr;
   WeaponRow loaded;
@@ -88,7 +88,7 @@ TEST_F(RowOverrides, RestoreGivesBackTheFileValues) {
   EXPECT_FALSE(cache.RestoreWeapon(1001));
   EXPECT_EQ(rifle->GetColumn19(), loaded.GetColumn19());
   EXPECT_FLOAT_EQ(rifle->GetColumn67(), loaded.GetColumn67());
-  EXPECT_EQ(&rifle->GetRecoilYMin().Values(), &loaded.GetRecoilYMin().Values()) << "the list as loaded";
+  EXPECT_EQ(rifle->GetRecoilYMin().Storage(), loaded.GetRecoilYMin().Storage()) << "the list as loaded";
 
   // Restore all: weapons and buffs, then the cache is gone.
   cache.ApplyWeaponOverride(o);

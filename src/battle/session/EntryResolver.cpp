@@ -108,7 +108,7 @@ void EntryResolver::ApplyEntry(int32_t entry, int32_t source, int targetTeam, in
   }
 }
 
-void EntryResolver::AddEntries(int32_t characterId, const std::vector<int32_t>& ids) {
+void EntryResolver::AddEntries(int32_t characterId, std::span<const int32_t> ids) {
   auto it = Lists().find(characterId);
   if (it == Lists().end()) {
     Log::ErrorFormat("entries: character {0} has no entry list", characterId);

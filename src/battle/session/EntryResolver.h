@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <vector>
 
 #include "battle/session/CharacterSpawnInfo.h"
@@ -43,7 +44,7 @@ class EntryResolver {
   static void ApplySource(int32_t source, int targetTeam, int32_t target, int sourceTeam);
   static void ApplyEntry(int32_t entry, int32_t source, int targetTeam, int32_t target, int sourceTeam);
   /// Appends the ids the character's list lacks, in order.
-  static void AddEntries(int32_t characterId, const std::vector<int32_t>& ids);
+  static void AddEntries(int32_t characterId, std::span<const int32_t> ids);
 
   static Team TeamOf(const net::NetArray<PlayerBattleRecord>& list);
 

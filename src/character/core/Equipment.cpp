@@ -324,7 +324,7 @@ void Equipment::Prepare() {
     engine::Ref<engine::GameObject> model =
         render::ModelLoader::Instantiate(kItemModelFolder + item->GetColumn3(), render::ModelLoader::kSourceBattle);
     if (model) {
-      render::ModelLoader::LoadPartSpecs(kItemMaterialFolder, item->GetColumn5().Values(), item->GetColumn4().Values(),
+      render::ModelLoader::LoadPartSpecs(kItemMaterialFolder, item->GetColumn5(), item->GetColumn4(),
                                          Renderers(model), render::ModelLoader::kSourceBattle);
       ICharacterView* ownerView = owner_ ? owner_->GetView() : nullptr;
       model->transform()->SetParent(ownerView ? ownerView->GetItemRoot() : engine::Ref<engine::Transform>(), false);

@@ -90,7 +90,7 @@ MaterialPlan PlanMaterials(const StringArray& shared, const StringArray& perRend
   return plan;
 }
 
-SlotAssignment AssignSlots(const std::vector<std::string>& materials, size_t slotCount) {
+SlotAssignment AssignSlots(std::span<const std::string> materials, size_t slotCount) {
   SlotAssignment a;
   a.Slots.resize(slotCount);
   for (size_t i = 0; i < slotCount && i < materials.size(); ++i) a.Slots[i] = materials[i];

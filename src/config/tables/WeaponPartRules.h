@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,7 +48,7 @@ struct SlotAssignment {
   std::vector<std::string> Slots;
   bool Short = false;
 };
-SlotAssignment AssignSlots(const std::vector<std::string>& materials, size_t slotCount);
+SlotAssignment AssignSlots(std::span<const std::string> materials, size_t slotCount);
 
 /// The two aimed field-of-view values: Lerp(default, the sight's value,
 /// weight / 0.94) and Lerp(default, its second value, weight / 0.97), factors

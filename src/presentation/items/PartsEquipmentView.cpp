@@ -68,8 +68,8 @@ void PartsEquipmentView::AssembleParts() {
     TransformUtil::ResetLocal(model->transform());
     GameObjectUtil::SetLayerRecursively(model, mount->gameObject()->layer());
     // Per-renderer specs (column 5) win over the plain names for every renderer (column 4).
-    render::ModelLoader::LoadPartSpecs(session::ConfigAssetPreloader::kMaterialFolder, row->GetColumn5().Values(),
-                                       row->GetColumn4().Values(),
+    render::ModelLoader::LoadPartSpecs(session::ConfigAssetPreloader::kMaterialFolder, row->GetColumn5(),
+                                       row->GetColumn4(),
                                        model->GetComponentsInChildren<engine::Renderer>(true),
                                        render::ModelLoader::kSourceBattle);
     part->SetView(FindPartModel(model));

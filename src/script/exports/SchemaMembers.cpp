@@ -61,7 +61,7 @@ T Get(lua_State* L, int i, const ArgCtx& ctx) {
 }
 
 template <class T>
-void PushSequence(lua_State* L, const std::vector<T>& values) {
+void PushSequence(lua_State* L, std::span<const T> values) {
   lua_createtable(L, static_cast<int>(values.size()), 0);
   lua_Integer k = 1;
   for (const auto& v : values) {
@@ -116,8 +116,8 @@ void Push(lua_State* L, const std::string& v) { lua_pushlstring(L, v.data(), v.s
 void Push(lua_State* L, const config::IntArray& v) { PushSequence(L, v.Values()); }
 void Push(lua_State* L, const config::FloatArray& v) { PushSequence(L, v.Values()); }
 void Push(lua_State* L, const config::StringArray& v) { PushSequence(L, v.Values()); }
-void Push(lua_State* L, const std::vector<int64_t>& v) { PushSequence(L, v); }
-void Push(lua_State* L, const std::vector<std::string>& v) { PushSequence(L, v); }
+void Push(lua_State* L, const std::vector<int64_t>& v) { PushSequence(L, std::span(v)); }
+void Push(lua_State* L, const std::vector<std::string>& v) { PushSequence(L, std::span(v)); }
 
 void Push(lua_State* L, const std::optional<std::vector<uint8_t>>& v) {
   if (v)

@@ -75,7 +75,7 @@ void ReleaseList(std::unique_ptr<Renderers> list) {
 /// Filtered entries ("filter,material,...") when there are any, else the plain names on every renderer.
 void DressModel(const Ref<GameObject>& go, const config::StringArray& plain, const config::StringArray& filtered) {
   std::unique_ptr<Renderers> list = CollectRenderers(go);
-  render::ModelLoader::LoadPartSpecs(PreviewModelFactory::kMaterialFolder, filtered.Values(), plain.Values(), *list,
+  render::ModelLoader::LoadPartSpecs(PreviewModelFactory::kMaterialFolder, filtered, plain, *list,
                                      kLobby);
   ReleaseList(std::move(list));
 }
@@ -366,7 +366,7 @@ Ref<GameObject> PreviewModelFactory::CreateCharacterModel(int characterId, int s
   return base;
 }
 
-void PreviewModelFactory::AttachSkinSetParts(const Ref<GameObject>& instance, const std::vector<std::string>& pairs,
+void PreviewModelFactory::AttachSkinSetParts(const Ref<GameObject>& instance, std::span<const std::string> pairs,
                                              std::vector<Ref<GameObject>>& parts) {
   parts.clear();
   for (const std::string& pair : pairs) {

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -153,7 +154,7 @@ class PreviewModelFactory {
                                                               int skinSetId);
   /// Each "bone,part" pair's part, inactive, on its bone, in pair order (empty
   /// when none could be attached); a bad pair is skipped with one error.
-  static void AttachSkinSetParts(const engine::Ref<engine::GameObject>& instance, const std::vector<std::string>& pairs,
+  static void AttachSkinSetParts(const engine::Ref<engine::GameObject>& instance, std::span<const std::string> pairs,
                                  std::vector<engine::Ref<engine::GameObject>>& parts);
   /// The stage of a kind 0 to 4 (the skin set may name another) with its decorations.
   static engine::Ref<engine::GameObject> CreateStage(int kind, int skinSetId);

@@ -9,7 +9,7 @@ namespace kestrel::ui {
 
 std::string RoleNameText::DefaultName() { return Lang::Get(kDefaultText); }
 
-std::string RoleNameText::NameAt(int64_t position, const std::vector<int32_t>& areas) {
+std::string RoleNameText::NameAt(int64_t position, std::span<const int32_t> areas) {
   if (position < 0 || static_cast<size_t>(position) >= areas.size() || areas[static_cast<size_t>(position)] == -1) {
     return DefaultName();
   }

@@ -4,6 +4,7 @@
 // the paired layout shows two names per index.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ struct RoleNameText {
   /// The first name; the paired layout's second goes to `second` (empty otherwise).
   static std::string Get(int32_t index, int32_t mapId, int32_t variant, int32_t layout, std::string& second);
   /// The area name at the position; the default name beyond the array or for -1.
-  static std::string NameAt(int64_t position, const std::vector<int32_t>& areas);
+  static std::string NameAt(int64_t position, std::span<const int32_t> areas);
   static std::string DefaultName();
 };
 

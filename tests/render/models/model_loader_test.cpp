@@ -155,7 +155,7 @@ TEST_F(ModelLoaderTest, PartsGetTheLoadedMaterialsInTheirFirstSlots) {
   Ref<engine::Renderer> hat = RendererWithSlots("hat", 2);
   Ref<engine::Renderer> trim = RendererWithSlots("hat_trim", 2);
   log.Clear();
-  ModelLoader::LoadParts("mat/", {"c", "missing"}, {hat, trim}, "trim", 0);
+  ModelLoader::LoadParts("mat/", std::vector<std::string>{"c", "missing"}, {hat, trim}, "trim", 0);
   EXPECT_EQ(hat->sharedMaterials(), (std::vector<Ref<Material>>(2))) << "not touched";
   EXPECT_EQ(trim->sharedMaterials(), (std::vector<Ref<Material>>{materials["mat/c"], nullptr}));
   EXPECT_EQ(log.Errors(), 0u);
@@ -176,7 +176,7 @@ TEST_F(ModelLoaderTest, PartSpecsGoToTheRenderersWhoseNamesHoldTheirFilterAndPla
 
 TEST_F(ModelLoaderTest, TheLobbySourceHoldsWhatItLoadsAndOtherSourcesLoadNothing) {
   Ref<engine::Renderer> r = RendererWithSlots("coat", 1);
-  ModelLoader::LoadParts("mat/", {"a"}, {r}, "", ModelLoader::kSourceLobby);
+  ModelLoader::LoadParts("mat/", std::vector<std::string>{"a"}, {r}, "", ModelLoader::kSourceLobby);
   EXPECT_EQ(r->sharedMaterials()[0], materials["mat/a"]);
   EXPECT_EQ(session::LobbyAssetProvider::GetInstance().Count(), 1);
   session::LobbyAssetProvider::GetInstance().Release();

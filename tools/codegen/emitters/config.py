@@ -60,15 +60,15 @@ GRAMMAR = Grammar(blocks=[
 OPTIONS = {"namespace": "kestrel::config", "include_dir": "config/tables", "registry": "true",
            "outputs": "types", "script_dir": "script/exports"}
 
-# type -> (storage, getter result, setter parameter, reader, type code, CellValue alternative)
+# type -> (storage, getter result, setter parameter, the parser's statement for {field}, type code)
 _TYPES = {
-    "int": ("std::int32_t", "std::int32_t", "std::int32_t", "TableReader::ReadNullableInt(s)", 0x01),
-    "float": ("float", "float", "float", "TableReader::ReadNullableFloat(s)", 0x02),
-    "string": ("std::string", "const std::string&", "std::string", "TableReader::ReadStringColumn(s)", 0x03),
-    "int[]": ("IntArray", "const IntArray&", "IntArray", "IntArray(TableReader::ReadIntArray(s))", 0x41),
-    "float[]": ("FloatArray", "const FloatArray&", "FloatArray", "FloatArray(TableReader::ReadFloatArray(s))", 0x42),
-    "string[]": ("StringArray", "const StringArray&", "StringArray",
-                 "StringArray(TableReader::ReadStringArray(s))", 0x43),
+    "int": ("std::int32_t", "std::int32_t", "std::int32_t", "{field} = TableReader::ReadNullableInt(s);", 0x01),
+    "float": ("float", "float", "float", "{field} = TableReader::ReadNullableFloat(s);", 0x02),
+    # Text goes straight into the field: no string in between.
+    "string": ("std::string", "const std::string&", "std::string", "ReadStringCell(s, {field});", 0x03),
+    "int[]": ("IntArray", "const IntArray&", "IntArray", "{field} = store.ReadIntArray(s);", 0x41),
+    "float[]": ("FloatArray", "const FloatArray&", "FloatArray", "{field} = store.ReadFloatArray(s);", 0x42),
+    "string[]": ("StringArray", "const StringArray&", "StringArray", "{field} = store.ReadStringArray(s);", 0x43),
 }
 _DEFAULTS = {"int": " = 0", "float": " = 0.0f"}
 
@@ -188,8 +188,8 @@ def _header(ctx, ns, units):
         w.line()
         w.line(f"{row}() = default;")
         w.line("/// Reads one row: runs each file column's parser, in file column order.")
-        w.line(f"{row}(ByteStream& s, std::span<const CellSlot> parsers) {{")
-        w.line("  for (const CellSlot& p : parsers) p.Run(this, s);")
+        w.line(f"{row}(ByteStream& s, std::span<const CellSlot> parsers, CellStore& store) {{")
+        w.line("  for (const CellSlot& p : parsers) p.Run(this, s, store);")
         w.line("}")
         w.line("/// Matches the file's columns to this row type's; false when they contradict it.")
         w.line("static bool BuildParsers(const std::vector<TableColumnInfo>& header, std::vector<CellSlot>& parsers) {")
@@ -276,7 +276,7 @@ def _compare_expr(keys, side):
 
 def _source(ctx, ns, inc, stem, units):
     w = cpp.Writer()
-    w.preamble(ctx.banner(), [f"{inc}/{stem}.gen.h"], ["<stdexcept>"], namespace=ns)
+    w.preamble(ctx.banner(), [f"{inc}/{stem}.gen.h"], ["<stdexcept>"], ["config/StringCells.h"], namespace=ns)
     for t, cols, keys in units:
         row, name = t["row"], t.name
         w.line()
@@ -289,8 +289,9 @@ def _source(ctx, ns, inc, stem, units):
                     w.line(f"{{{cpp.string_literal(c['name'])}, 0x{code:02X}}},")
             with w.block("static const CellParser parsers[] =", "};"):
                 for c in cols:
-                    w.line(f"[](void* r, ByteStream& s) {{ static_cast<{row}*>(r)->{c['field']} = "
-                           f"{_TYPES[c['type']][3]}; }},")
+                    store = "CellStore& store" if c["type"].endswith("[]") else "CellStore&"
+                    read = _TYPES[c["type"]][3].format(field=f"static_cast<{row}*>(r)->{c['field']}")
+                    w.line(f"[](void* r, ByteStream& s, {store}) {{ {read} }},")
             keylist = ", ".join(str(k["index"]) for k in keys)
             w.line(f"static const std::uint8_t keys[] = {{{keylist}}};")
             w.line(f"static const RowLayout layout{{{cpp.string_literal(name)}, columns, parsers, keys}};")

@@ -24,7 +24,7 @@ engine::Ref<AtlasImage> AtlasOn(const engine::Ref<engine::GameObject>& go) {
 }
 }  // namespace
 
-std::string SlotAreaName(const std::vector<int32_t>& areas, size_t index, const char* what) {
+std::string SlotAreaName(std::span<const int32_t> areas, size_t index, const char* what) {
   if (index >= areas.size()) {
     Log::Error(std::string("slot choice: the map's ") + what + " has no entry " + std::to_string(index));
     return {};

@@ -5,6 +5,7 @@
 // children of the model.
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "core/Callback.h"
@@ -102,6 +103,6 @@ class SlotGridCell {
 
 /// The name of a map area id through the area table; empty for an index
 /// beyond the array (logged).
-std::string SlotAreaName(const std::vector<int32_t>& areas, size_t index, const char* what);
+std::string SlotAreaName(std::span<const int32_t> areas, size_t index, const char* what);
 
 }  // namespace kestrel::ui
