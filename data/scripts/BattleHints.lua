@@ -22,6 +22,11 @@ function BattleHints:State()
     yes(EventIds.IsHoldingCurrentEquipment()), yes(EventIds.IsLocalCharacterFree()), yes(EventIds.IsBattleOptionOne()),
     yes(EventIds.IsBattleOptionTwo()), yes(EventIds.GetSessionFlag()), EventIds.GetRecordTotal(), EventIds.GetRecordPairTotal(),
     BattleLinkTiming and BattleLinkTiming.GetLatency() or -1))
+  -- What the item and slot buttons ask before they show.
+  self.say(string.format("scripts: the battle's panels: queried view up %s, weighted %s, context counts %d and %d, client states %s, panel at its origin %s, slot manager %s, agent in state two %s, slot selection current %s",
+    yes(EventIds.IsQueriedViewVisible()), yes(EventIds.HasPositiveWeight()), EventIds.GetContextCountA(),
+    EventIds.GetContextCountB(), yes(EventIds.HasClientStateEntries()), yes(EventIds.IsPanelAtOrigin()),
+    yes(EventIds.GetSlotManagerFlag()), yes(EventIds.IsLocalAgentInState2()), yes(EventIds.IsSlotSelectionCurrent())))
 end
 
 function BattleHints:Show(side, sides)

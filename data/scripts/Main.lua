@@ -980,6 +980,7 @@ function Match.OnBattleForward(name, data)
   BattleStart.Read(data)
   Match.loading = GameMain.BeginBattleLoading()
   Match.battleStarted = Match.loading ~= nil
+  if Match.loading then require("LoadingProgress"):Follow(Match.loading) end
   Match.layoutsCleared = false
   if not Match.battleStarted then AppLog.Notice("scripts: the battle did not start") end
 end
