@@ -5,7 +5,7 @@
 -- view closes.
 
 local BattleHints = { say = function(text) AppLog.Notice(text) end, Sides = 502, Order = 504, Group = 6, Type = 0,
-  NoticeView = 14, NoticeLayer = 3, EndView = 27 }
+  Countdown = 11, CountdownSeconds = 3, NoticeView = 14, NoticeLayer = 3, EndView = 27 }
 
 function BattleHints:OnOrderShown(entity)
   local view = entity:GetView()
@@ -34,8 +34,10 @@ function BattleHints:Show(side, sides)
   local shown = HintCenter.Show(self.Sides, nil, HintCenter.NoDuration, false, own, other)
   local order = HintCenter.ShowTT(self.Order, "Round 1", "Hold the line", nil, HintCenter.NoDuration, false,
     function(entity) self:OnOrderShown(entity) end)
-  self.say(string.format("scripts: the battle's hints: sides %d against %d %s, the order %s", own, other,
-    shown and "shown" or "not shown", order and "shown" or "not shown"))
+  -- The first round's start, counted down on the notices view.
+  local countdown = HintCenter.ShowDynamic(self.Countdown, nil, self.CountdownSeconds, self.CountdownSeconds)
+  self.say(string.format("scripts: the battle's hints: sides %d against %d %s, the order %s, the start's countdown %s", own, other,
+    shown and "shown" or "not shown", order and "shown" or "not shown", countdown and "shown" or "not shown"))
 end
 
 -- Once per battle (each battle's loading is its own); its end is the battle
