@@ -27,6 +27,12 @@ function BattleHints:State()
     yes(EventIds.IsQueriedViewVisible()), yes(EventIds.HasPositiveWeight()), EventIds.GetContextCountA(),
     EventIds.GetContextCountB(), yes(EventIds.HasClientStateEntries()), yes(EventIds.IsPanelAtOrigin()),
     yes(EventIds.GetSlotManagerFlag()), yes(EventIds.IsLocalAgentInState2()), yes(EventIds.IsSlotSelectionCurrent())))
+  -- The session's values the heads-up reads, and whether the battle link has carried anything yet.
+  if not BattleLinkTiming then return end
+  self.say(string.format("scripts: the battle session's overrides: value %d, modes %d/%d/%d; the battle link has sent %s, received %s, a heartbeat %s",
+    BattleSession.GetOverrideValue(), BattleSession.GetOverrideModeA(), BattleSession.GetOverrideModeB(),
+    BattleSession.GetOverrideModeC(), yes(BattleLinkTiming.GetLastSend() > 0), yes(BattleLinkTiming.GetLastReceive() > 0),
+    yes(BattleLinkTiming.GetLastHeartbeatSent() > 0)))
 end
 
 function BattleHints:Show(side, sides)

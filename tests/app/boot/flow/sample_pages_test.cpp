@@ -200,6 +200,8 @@ TEST_F(SamplePagesTest, TheBattleHintsShowInTheNoticesViewAndGoWithTheBattle) {
                       "panel at its origin no, slot manager no, agent in state two no, slot selection current no"),
             1u)
       << log.Dump();
+  EXPECT_EQ(log.Count("scripts: the battle session's overrides: value 1, modes 1/0/0; the battle link has sent "), 1u)
+      << "no session: the values it starts with\n" << log.Dump();
   EXPECT_EQ(ScriptInt("Views.IsVisible(14) and 1 or 0"), 1);
   Frames(2);
   Run("BattleHints:Tick(true, true, battle, 1, {4, 2})");  // the battle's end screen is up
