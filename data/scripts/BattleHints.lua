@@ -5,7 +5,7 @@
 -- view closes.
 
 local BattleHints = { say = function(text) AppLog.Notice(text) end, Sides = 502, Order = 504, Group = 6, Type = 0,
-  NoticeView = 14, NoticeLayer = 3, EndView = 27 }
+  Countdown = 11, CountdownSeconds = 3, NoticeView = 14, NoticeLayer = 3, EndView = 27 }
 
 function BattleHints:OnOrderShown(entity)
   local view = entity:GetView()
@@ -22,6 +22,17 @@ function BattleHints:State()
     yes(EventIds.IsHoldingCurrentEquipment()), yes(EventIds.IsLocalCharacterFree()), yes(EventIds.IsBattleOptionOne()),
     yes(EventIds.IsBattleOptionTwo()), yes(EventIds.GetSessionFlag()), EventIds.GetRecordTotal(), EventIds.GetRecordPairTotal(),
     BattleLinkTiming and BattleLinkTiming.GetLatency() or -1))
+  -- What the item and slot buttons ask before they show.
+  self.say(string.format("scripts: the battle's panels: queried view up %s, weighted %s, context counts %d and %d, client states %s, panel at its origin %s, slot manager %s, agent in state two %s, slot selection current %s",
+    yes(EventIds.IsQueriedViewVisible()), yes(EventIds.HasPositiveWeight()), EventIds.GetContextCountA(),
+    EventIds.GetContextCountB(), yes(EventIds.HasClientStateEntries()), yes(EventIds.IsPanelAtOrigin()),
+    yes(EventIds.GetSlotManagerFlag()), yes(EventIds.IsLocalAgentInState2()), yes(EventIds.IsSlotSelectionCurrent())))
+  -- The session's values the heads-up reads, and whether the battle link has carried anything yet.
+  if not BattleLinkTiming then return end
+  self.say(string.format("scripts: the battle session's overrides: value %d, modes %d/%d/%d; the battle link has sent %s, received %s, a heartbeat %s",
+    BattleSession.GetOverrideValue(), BattleSession.GetOverrideModeA(), BattleSession.GetOverrideModeB(),
+    BattleSession.GetOverrideModeC(), yes(BattleLinkTiming.GetLastSend() > 0), yes(BattleLinkTiming.GetLastReceive() > 0),
+    yes(BattleLinkTiming.GetLastHeartbeatSent() > 0)))
 end
 
 function BattleHints:Show(side, sides)
@@ -29,8 +40,10 @@ function BattleHints:Show(side, sides)
   local shown = HintCenter.Show(self.Sides, nil, HintCenter.NoDuration, false, own, other)
   local order = HintCenter.ShowTT(self.Order, "Round 1", "Hold the line", nil, HintCenter.NoDuration, false,
     function(entity) self:OnOrderShown(entity) end)
-  self.say(string.format("scripts: the battle's hints: sides %d against %d %s, the order %s", own, other,
-    shown and "shown" or "not shown", order and "shown" or "not shown"))
+  -- The first round's start, counted down on the notices view.
+  local countdown = HintCenter.ShowDynamic(self.Countdown, nil, self.CountdownSeconds, self.CountdownSeconds)
+  self.say(string.format("scripts: the battle's hints: sides %d against %d %s, the order %s, the start's countdown %s", own, other,
+    shown and "shown" or "not shown", order and "shown" or "not shown", countdown and "shown" or "not shown"))
 end
 
 -- Once per battle (each battle's loading is its own); its end is the battle

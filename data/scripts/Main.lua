@@ -536,6 +536,22 @@ function LobbyCard.DragRegions()
     list.firstIndex, list.endIndex - 1, list.verticalNormalizedPosition, before))
 end
 
+-- The frame after, the rows are filled again where the list stands (the
+-- stored region's mark may have moved meanwhile), then the list goes back to
+-- its end from there and stays stuck to it.
+function LobbyCard.RefreshRegions()
+  LobbyCard.refreshed = true
+  local list = RecyclingScrollList.Get(LobbyCard.ui.refs.Regions)
+  LobbyCard.fills = 0
+  local before = list.verticalNormalizedPosition
+  list:RefillKeepingPosition()
+  local kept, keptFills = list.verticalNormalizedPosition, LobbyCard.fills
+  list:RefillFromEnd()
+  list:StickToEnd()
+  AppLog.Notice(string.format("scripts: the region list refilled at position %.2f (was %.2f; %d row(s) filled), then from its end: rows %d to %d live, at its end %s",
+    kept, before, keptFills, list.firstIndex, list.endIndex - 1, list:IsAtEnd() and "yes" or "no"))
+end
+
 function LobbyCard.Close()
   ScriptApi.DestroyObject(LobbyCard.object)
   LobbyCard.state, LobbyCard.ui, LobbyCard.object = "closed", nil, nil
@@ -559,6 +575,7 @@ function LobbyCard.Tick()
     -- A prefab that cannot be made is logged by the root; the card stays away.
     if LobbyCard.state == "opening" then LobbyCard.state = "closed" end
   elseif LobbyCard.state == "open" then
+    if LobbyCard.dragged and not LobbyCard.refreshed then LobbyCard.RefreshRegions() end
     if LobbyCard.listed and not LobbyCard.dragged then LobbyCard.DragRegions() end
     if not LobbyCard.listed and RegionList.GetCount() > 0 then LobbyCard.ShowRegions() end
     if LobbyCard.clockDue then LobbyCard.StartClock() end
@@ -567,7 +584,7 @@ function LobbyCard.Tick()
     local leaving = Match.battleStarted
     if Match.assigned and not leaving then
       LobbyCard.waitedForMatch = (LobbyCard.waitedForMatch or 0) + 1
-      leaving = LobbyCard.dragged or LobbyCard.waitedForMatch > LobbyCard.MatchWaitTicks
+      leaving = LobbyCard.refreshed or LobbyCard.waitedForMatch > LobbyCard.MatchWaitTicks
     end
     require("NetworkStatus"):Tick(LobbyCard.ui and LobbyCard.ui.refs.Connection, leaving)
     if leaving then LobbyCard.Close() end
@@ -980,6 +997,7 @@ function Match.OnBattleForward(name, data)
   BattleStart.Read(data)
   Match.loading = GameMain.BeginBattleLoading()
   Match.battleStarted = Match.loading ~= nil
+  if Match.loading then require("LoadingProgress"):Follow(Match.loading) end
   Match.layoutsCleared = false
   if not Match.battleStarted then AppLog.Notice("scripts: the battle did not start") end
 end

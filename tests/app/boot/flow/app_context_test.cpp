@@ -207,6 +207,10 @@ TEST_F(AppContextTest, TheSampleLobbyMakesItsPlayerCardFromItsPrefabAndListsTheR
   Frame(0.02);
   EXPECT_FALSE(layer->Find("LobbyCardView")) << "the card goes with the match's assignment";
   EXPECT_EQ(log.Count("scripts: the lobby card closed (LobbyCardView destroyed)"), 1u) << log.Dump();
+  // Before it goes the player drags the list to its first row, and the list is filled again there and then from its end.
+  EXPECT_EQ(log.Count("scripts: the region list dragged toward the first: rows 5 to 7 live, position 0.82 "), 1u) << log.Dump();
+  EXPECT_EQ(log.Count("scripts: the region list refilled at position "), 1u) << log.Dump();
+  EXPECT_EQ(log.Count("then from its end: rows 7 to 7 live, at its end yes"), 1u) << log.Dump();
   EXPECT_EQ(ui::ModelPreviewModule::GetInstance().GetCharacterId(), 0) << "the preview closed with the card";
   EXPECT_EQ(log.Count("scripts: the match screen finds flow "), 1u) << log.Dump();
   player.SetName("Cy");

@@ -192,9 +192,16 @@ TEST_F(SamplePagesTest, TheBattleHintsShowInTheNoticesViewAndGoWithTheBattle) {
   kestrel::testing::LogCapture log;
   Run("BattleHints = require('BattleHints'); battle = {}; BattleHints:Tick(true, false, battle, 1, {4, 2})");
   EXPECT_EQ(log.Count("scripts: the battle's order hint 504 is up (active), in view "), 1u) << log.Dump();
-  EXPECT_EQ(log.Count("scripts: the battle's hints: sides 4 against 2 shown, the order shown"), 1u) << log.Dump();
+  EXPECT_EQ(log.Count("scripts: the battle's hints: sides 4 against 2 shown, the order shown, the start's countdown shown"), 1u)
+      << log.Dump();
   EXPECT_EQ(log.Count("scripts: the battle's state: holding its equipment no, free no, "), 1u)
       << "no battle agent here: the queries' neutral answers\n" << log.Dump();
+  EXPECT_EQ(log.Count("scripts: the battle's panels: queried view up no, weighted no, context counts 0 and 0, client states no, "
+                      "panel at its origin no, slot manager no, agent in state two no, slot selection current no"),
+            1u)
+      << log.Dump();
+  EXPECT_EQ(log.Count("scripts: the battle session's overrides: value 1, modes 1/0/0; the battle link has sent "), 1u)
+      << "no session: the values it starts with\n" << log.Dump();
   EXPECT_EQ(ScriptInt("Views.IsVisible(14) and 1 or 0"), 1);
   Frames(2);
   Run("BattleHints:Tick(true, true, battle, 1, {4, 2})");  // the battle's end screen is up
