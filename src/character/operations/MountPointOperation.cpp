@@ -85,10 +85,13 @@ MountPointOperation::MountPointOperation(LocalCharacterAgent& agent, Equipment* 
       retrieve_(nullptr),
       place_(nullptr) {
   if (item) {
-    controller_ = static_cast<ItemModeController*>(
-        agent.AdoptController(std::make_unique<ItemModeController>(agent, *item)));
-    controller_->Setup();
-    controller_->PrepareStates();
+    // The item's one controller: the hands switch to the one the agent files for the item, so a second one
+    // made here would never be held.
+    controller_ = dynamic_cast<ItemModeController*>(agent.CreateController(*item));
+    if (!controller_)
+      Log::ErrorFormat("MountPointOperation: item {0} has no mount-point controller", item->GetEquipmentId());
+  }
+  if (controller_) {
     controller_->Changed.Add(Handler::Bind<&MountPointOperation::OnControllerEvent>(*this));
     agent.HeldControllerRemoved.Add(HeldHandler::Bind<&MountPointOperation::OnHeldControllerRemoved>(*this));
   }
@@ -162,6 +165,12 @@ void MountPointOperation::RequestUse() {
   if (id == controller_->GetUseOperationId() || id == controller_->GetSecondOperationId()) usePending_ = true;
 }
 
+void MountPointOperation::LetGo() {
+  if (!controller_ || agent_.GetHeldController() != controller_) return;
+  controller_->SetStateFlag(0, 1);
+  place_.Activate();
+}
+
 void MountPointOperation::ResetRequests() {
   usePending_ = false;
   place_.Clear();
@@ -184,7 +193,7 @@ void MountPointOperation::ClearMountPoint() {
 bool MountPointOperation::SearchMountPoints() {
   const Character* c = agent_.GetCharacterRef();
   if (!c || !controller_) return false;
-  const engine::Vector3 eye = c->GetViewEyePosition(), aim = c->GetAimDirection();
+  const engine::Vector3 eye = c->GetViewPoint(), aim = c->GetAimDirection();
   const settings::MountDeployableConfig& config = ConfigOf(controller_);
   const auto& settings = settings::BattleSettings::GetInstance().MountPointSettings;
   ClearMountPoint();
@@ -237,7 +246,7 @@ void MountPointOperation::WithdrawRetrieve() {
 bool MountPointOperation::SearchRetrieve() {
   const Character* c = agent_.GetCharacterRef();
   if (!c) return false;
-  const engine::Vector3 eye = c->GetViewEyePosition(), aim = c->GetAimDirection();
+  const engine::Vector3 eye = c->GetViewPoint(), aim = c->GetAimDirection();
   records_.clear();
   for (MountPoint* point : points_) {
     RetrieveRecord record;
