@@ -100,6 +100,8 @@ if has_option --character; then
   road battle-launcher --battle --bot 1 --character 6860 --seconds "$seconds"
   # The zone character's: its zone charge is thrown, landed by the server, goes off and its effect ends.
   road battle-zone --battle --bot 1 --character 7300 --round-seconds 16 --seconds "$seconds"
+  # The mount character's: its device installed on the map's mount point and taken back.
+  road battle-mount --battle --bot 1 --character 7610 --round-seconds 16 --seconds "$seconds"
 fi
 # A round without a bot: the early strike, the kill replay played through and a mate watched.
 road battle-spectate --battle --rounds 1 --round-seconds 20 --seconds "$seconds"

@@ -86,10 +86,15 @@ MountPointOperation::MountPointOperation(LocalCharacterAgent& agent, Equipment* 
       place_(nullptr) {
   if (item) {
     // The item's one controller: the hands switch to the one the agent files for the item, so a second one
-    // made here would never be held.
-    controller_ = dynamic_cast<ItemModeController*>(agent.CreateController(*item));
-    if (!controller_)
-      Log::ErrorFormat("MountPointOperation: item {0} has no mount-point controller", item->GetEquipmentId());
+    // made beside it would never be held.
+    EquipmentController* filed = agent.FindController(item->GetSlotId());
+    controller_ = filed && &filed->GetItem() == item ? dynamic_cast<ItemModeController*>(filed) : nullptr;
+    if (!controller_) {
+      controller_ = static_cast<ItemModeController*>(
+          agent.AdoptController(std::make_unique<ItemModeController>(agent, *item)));
+      controller_->Setup();
+      controller_->PrepareStates();
+    }
   }
   if (controller_) {
     controller_->Changed.Add(Handler::Bind<&MountPointOperation::OnControllerEvent>(*this));

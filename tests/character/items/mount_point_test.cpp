@@ -230,6 +230,41 @@ TEST_F(MountTest, TheRetrieveTakesBackAnInstalledObjectAndNothingElse) {
   EXPECT_EQ(c_->GetActionRef().ActionId, action);
 }
 
+TEST_F(MountTest, TheOperationDrivesTheItemsFiledControllerAndLettingGoInHandInstallsAtThePoint) {
+  // The agent files the item's controller first (its listener); the operation must drive that one, which is
+  // the one the hands switch to, not make a second.
+  constexpr int32_t kSampleMountDevice = 76100;  // the sample kit's device: a slot nothing else fills
+  std::unique_ptr<LaunchDataToolItem> own;
+  {
+    kestrel::testing::LogCapture quiet;
+    own = std::make_unique<LaunchDataToolItem>(kSampleMountDevice, c_.get());
+  }
+  own->SetAsset(engine::Ref<engine::Object>(&config_));
+  own->SetCount(2);
+  auto& filed = Adopt<ItemModeController>(*own);
+  filed.GetDefaultState()->Enter();
+  Frame();
+  if (!agent_->FindController(own->GetSlotId())) agent_->RegisterController(own->GetSlotId(), &filed);
+  ASSERT_EQ(agent_->FindController(own->GetSlotId()), &filed);
+  MountPointOperation op(*agent_, own.get());
+  EXPECT_EQ(op.GetController(), &filed);
+  EXPECT_TRUE(op.TakesHold()) << "held like every item's button";
+
+  FakePoint point({0, 0, 3}, true, true);
+  filed.SetMountPoint(&point);
+  filed.GetStateSlotC()->Enter();
+  Frame();
+  op.LetGo();
+  EXPECT_EQ(filed.GetStateFlag(0), 0) << "let go with another item in hand: nothing";
+  agent_->SetHeldController(&filed);
+  op.LetGo();
+  Frame();
+  EXPECT_EQ(Current(filed), filed.GetInstallState());
+  EXPECT_EQ(Sent(160).size(), 1u);
+  filed.GetDefaultState()->Enter();
+  own->SetAsset({});
+}
+
 class MountOperationTest : public MountTest {
  protected:
   void SetUp() override {
