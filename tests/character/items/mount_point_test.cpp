@@ -146,7 +146,7 @@ TEST_F(MountTest, ReleasingWithoutAFreeSlotSwitchesBackInsteadOfInstalling) {
   EXPECT_NE(Current(m), m.GetInstallState());
   EXPECT_EQ(agent_->GetSwitchRequestCount(), before + 1);
   EXPECT_EQ(agent_->GetLastSwitchRequest()->RequestKind, LocalCharacterAgent::SwitchRequest::kSlotItemThen);
-  EXPECT_TRUE(log.Contains("pending hint 10301")) << "the pending hint is confirmed";
+  EXPECT_EQ(battle::BattleHints::GetInstance().GetCurrentHint(), 10301) << "the pending hint is confirmed and shown";
   Frame();
   EXPECT_EQ(agent_->GetSwitchRequestCount(), before + 1) << "asked once, not every frame";
   EXPECT_TRUE(Sent(160).empty());
@@ -422,7 +422,7 @@ TEST_F(MountOperationTest, PlacingWithoutAPointConfirmsThePendingHintAndLeavesTh
   op->GetPlaceRequest().Activate();
   kestrel::testing::LogCapture log;
   op->Update();
-  EXPECT_TRUE(log.Contains("pending hint 10301"));
+  EXPECT_EQ(battle::BattleHints::GetInstance().GetCurrentHint(), 10301) << "the pending hint is confirmed and shown";
   EXPECT_FALSE(op->GetPlaceRequest().IsActive()) << "a press lasts one frame";
   Frame();
   EXPECT_EQ(Current(*op->GetController()), before);
