@@ -100,6 +100,8 @@ if has_option --character; then
   road battle-launcher --battle --bot 1 --character 6860 --seconds "$seconds"
   # The zone character's: its zone charge is thrown, landed by the server, goes off and its effect ends.
   road battle-zone --battle --bot 1 --character 7300 --round-seconds 16 --seconds "$seconds"
+  # The mount character's: its device installed on the map's mount point and taken back.
+  road battle-mount --battle --bot 1 --character 7610 --round-seconds 16 --seconds "$seconds"
 fi
 if has_option --side; then
   # The client's player on side 2: its viewing device takes a map camera, pans it, moves to the next and leaves.

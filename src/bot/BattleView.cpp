@@ -46,6 +46,10 @@
 #include "config/tables/operation_tables.gen.h"
 #include "character/operations/AgentOperation.h"
 #include "character/operations/PanelOperation.h"
+#include "character/operations/MountPointOperation.h"
+#include "character/items/ItemModeController.h"
+#include "character/items/MountedObject.h"
+#include "character/items/SceneToolItems.h"
 #include "character/operations/OperationTargetArbiter.h"
 #include "engine/Player.h"
 #include "engine/physics/Physics.h"
@@ -385,6 +389,26 @@ void ObserveSupply(const character::LocalCharacterAgent& local, const engine::Re
   view.supplyShowsPlace = ShowsPlace<character::SupplyPackController>(held);
 }
 
+/// The mount device: its panel button, its uses left, and whether the hands hold it ready at a free mount point.
+void ObserveMount(const character::LocalCharacterAgent& local, const engine::Ref<engine::GameObject>& screen,
+                  BotView& view) {
+  for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot; ++kind) {
+    const auto* shown = dynamic_cast<const character::PanelOperation*>(local.GetOperation(kind));
+    const auto* mount = shown ? dynamic_cast<const character::MountPointOperation*>(&shown->GetButton()) : nullptr;
+    const character::ItemModeController* controller = mount ? mount->GetController() : nullptr;
+    if (!controller) continue;
+    view.mountButton = ScreenButton(screen, kind);
+    view.mountsLeft = controller->GetItem().GetUseCount();
+    view.mountShowsPoint = local.GetHeldController() == controller && controller->IsReady() && controller->GetMountPoint();
+    // What it has installed counts among the placed objects a take-back step takes back.
+    for (const auto& launch : controller->GetMountItem().GetLaunches()) {
+      const auto* installed = dynamic_cast<const character::MountedObject*>(launch.get());
+      if (installed && installed->IsInstalled()) ++view.placedToolObjects;
+    }
+    return;
+  }
+}
+
 /// The interceptor: its button, its uses left, and whether the hands aim it.
 void ObserveInterceptor(const character::LocalCharacterAgent& local, const engine::Ref<engine::GameObject>& screen,
                         character::EquipmentController* held, BotView& view) {
@@ -588,6 +612,7 @@ BotView ObserveLocalCharacter() {
   ObserveSightSwitch(*local, screen, held, view);
   ObserveSupply(*local, screen, held, view);
   ObserveInterceptor(*local, screen, held, view);
+  ObserveMount(*local, screen, view);
   // The thrown charge's slot shows its own button, and its trigger's once the charge is out.
   for (const auto& [slot, controller] : local->GetEquipmentControllers()) {
     const auto* charge = dynamic_cast<const character::ThrownChargeController*>(controller);

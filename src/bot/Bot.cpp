@@ -451,7 +451,7 @@ void Bot::Resume(const BotView& view) {
       case StepKind::Lob: case StepKind::Board: case StepKind::Charge: case StepKind::Shield:
       case StepKind::Primed: case StepKind::Brace: case StepKind::Wire: case StepKind::Plant:
       case StepKind::SetOff:
-      case StepKind::Supply: case StepKind::Interceptor:
+      case StepKind::Supply: case StepKind::Interceptor: case StepKind::Mount:
         return true;
       default:
         return false;
@@ -825,6 +825,9 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
                            "planted charge");
     case StepKind::SetOff:
       return SetOffPlanted(view);
+    case StepKind::Mount:
+      return HoldUntilDown(view, view.mountButton, view.mountShowsPoint, view.mountsLeft, stats_.devicesMounted,
+                           "mount device");
     case StepKind::Supply:
       return HoldUntilDown(view, view.supplyButton, view.supplyShowsPlace, view.suppliesLeft, stats_.suppliesPut,
                            "supply pack");

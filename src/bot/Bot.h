@@ -161,6 +161,10 @@ struct BotView {
   engine::Ref<engine::GameObject> interceptorButton;
   bool interceptorShowsPlace = false;
   int interceptorsLeft = 0;
+  /// The mount device's operation button, its uses left, and whether the hands hold it at a free mount point.
+  engine::Ref<engine::GameObject> mountButton;
+  bool mountShowsPoint = false;
+  int mountsLeft = 0;
   /// The control view's action button (the quick action); null while not shown.
   engine::Ref<engine::GameObject> actionButton;
   /// The control view's crouch and prone buttons, while they show.
@@ -279,6 +283,8 @@ struct BotStats {
   int suppliesPut = 0;
   /// Interceptors mounted.
   int interceptorsMounted = 0;
+  /// Devices installed on the map's mount points.
+  int devicesMounted = 0;
   /// Switches asked for with the sight raised, and those the hands took to the slot.
   int sightUpSwitchPresses = 0;
   int sightUpSwitches = 0;

@@ -59,6 +59,7 @@ const KindInfo kKinds[] = {
     {"setoff", StepKind::SetOff, {"hold"}},
     {"scope", StepKind::Scope, {"scoped"}},
     {"supply", StepKind::Supply, {"hold"}},
+    {"mount", StepKind::Mount, {"hold"}},
     {"interceptor", StepKind::Interceptor, {"hold"}},
 };
 
@@ -203,6 +204,7 @@ BotStep ParseStep(const Json& j, size_t index) {
     case StepKind::SetOff:
     case StepKind::Supply:
     case StepKind::Interceptor:
+    case StepKind::Mount:
     case StepKind::Interact:
     case StepKind::Place:
     case StepKind::Climb:

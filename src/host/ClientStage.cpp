@@ -231,6 +231,7 @@ std::string DefaultBotPlan(const std::string& dataDir, int character) {
                      : character == kSupplyCharacter ? "supply.json"
                      : character == kLauncherCharacter ? "tern.json"
                      : character == kZoneCharacter ? "dunlin.json"
+                     : character == kMountCharacter ? "godwit.json"
                                                      : "default.json";
   return (fs::path(dataDir) / "bots" / file).string();
 }
@@ -1873,6 +1874,7 @@ void ClientStage::ReportSummary() {
     ReportRemoteRayShots(m.missesRelayed);
     ReportThrownCharges(m.thrownCharges);
     ReportZoneCharges(m.zoneCharges);
+    ReportClientMounts(m.clientMounts);
     ReportLaunches(m.clientLaunches);
     if (m.clientSupplyUses + m.clientSupplyUsesRefused > 0)
       context_->Progress("summary: the client's uses of its supply pack where it lies: the server took " +
@@ -2067,6 +2069,15 @@ void ClientStage::ReportThrownCharges(const peers::ClientThrownCharges::Counts& 
                      std::to_string(c.wentOff) + ", hitting " + Plural(c.playersHit, "player", "players") +
                      " (sheltered by walls " + std::to_string(c.sheltered) + "), and released " +
                      std::to_string(c.released));
+}
+
+void ClientStage::ReportClientMounts(const peers::ClientMounts::Counts& c) {
+  if (c.installsBegun + c.refused == 0) return;
+  context_->Progress("summary: the client's devices on the map's mount points: the server took " +
+                     std::to_string(c.installsBegun) + " install(s) begun, " + std::to_string(c.installed) +
+                     " installed, " + std::to_string(c.retrievesBegun) + " retrieve(s) begun, " +
+                     std::to_string(c.retrieved) + " taken back (refused " + std::to_string(c.refused) +
+                     "); the bot saw " + std::to_string(bot_ ? bot_->Stats().devicesMounted : 0) + " installed");
 }
 
 void ClientStage::ReportZoneCharges(const peers::ClientZoneCharges::Counts& c) {

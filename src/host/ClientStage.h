@@ -24,6 +24,7 @@
 #include "peers/ClientPlantedCharges.h"
 #include "peers/ClientLaunches.h"
 #include "peers/ClientThrownCharges.h"
+#include "peers/ClientMounts.h"
 #include "peers/ClientZoneCharges.h"
 #include "peers/PeerBlasts.h"
 #include "peers/PeerQuickMessages.h"
@@ -140,6 +141,7 @@ class ClientStage final : public HostStage {
   void ReportRemoteRayShots(int relayed);
   void ReportThrownCharges(const peers::ClientThrownCharges::Counts& charges);
   void ReportZoneCharges(const peers::ClientZoneCharges::Counts& charges);
+  void ReportClientMounts(const peers::ClientMounts::Counts& mounts);
   void ReportLaunches(const peers::ClientLaunches::Counts& counts);
   void ReportPlantedCharges(const peers::ClientPlantedCharges::Counts& charges);
   void ReportQuickMessages(const peers::PeerQuickMessages::Counts& counts);

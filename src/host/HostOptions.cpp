@@ -65,8 +65,8 @@ const char* HostUsage() {
          "  --bot-plan FILE  the bot's plan (default: the character's own in the data\n"
          "                folder's bots folder); implies --bot\n"
          "  --character ID  the sample character the local player plays: 1, 3, 2000,\n"
-         "                2500, 5100, 5200, 6860 or 7300 (default 3 with --battle, else 1,\n"
-         "                and 2500 in every second match of --matches); the bot's\n"
+         "                2500, 5100, 5200, 6860, 7300 or 7610 (default 3 with --battle,\n"
+         "                else 1, and 2500 in every second match of --matches); the bot's\n"
          "                default plan is the character's own\n"
          "  --persistent DIR  persistent data folder (installed updates, preferences)\n"
          "  --verbose     echo the whole engine console to standard error (errors and\n"
@@ -242,12 +242,12 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       if (!value(v)) return std::nullopt;
       if (!ParseFrames(v, n) || (n != kFirstCharacter && n != kSecondCharacter && n != kShieldCharacter &&
                                  n != kFourthCharacter && n != kScopeCharacter && n != kSupplyCharacter &&
-                                 n != kLauncherCharacter && n != kZoneCharacter)) {
+                                 n != kLauncherCharacter && n != kZoneCharacter && n != kMountCharacter)) {
         error = "--character takes a sample character, " + std::to_string(kFirstCharacter) + ", " +
                 std::to_string(kSecondCharacter) + ", " + std::to_string(kShieldCharacter) + ", " +
                 std::to_string(kFourthCharacter) + ", " + std::to_string(kScopeCharacter) + ", " +
-                std::to_string(kSupplyCharacter) + ", " + std::to_string(kLauncherCharacter) + " or " +
-                std::to_string(kZoneCharacter) + ", not '" + v + "'";
+                std::to_string(kSupplyCharacter) + ", " + std::to_string(kLauncherCharacter) + ", " +
+                std::to_string(kZoneCharacter) + " or " + std::to_string(kMountCharacter) + ", not '" + v + "'";
         return std::nullopt;
       }
       o.character = static_cast<int>(n);

@@ -100,6 +100,8 @@ inline constexpr int kSupplyCharacter = 5200;
 inline constexpr int kLauncherCharacter = 6860;
 /// A character who carries the zone charge in the grenade's place (played only when chosen).
 inline constexpr int kZoneCharacter = 7300;
+/// A character who carries a device it installs on the map's mount points (played only when chosen).
+inline constexpr int kMountCharacter = 7610;
 /// The character of the lobby match of this index (from 0): the chosen one, else every second
 /// match of several plays the fourth sample character and the others the road's own.
 int MatchCharacter(const HostOptions& o, int matchIndex);

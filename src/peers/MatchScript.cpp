@@ -125,6 +125,7 @@ struct BattleMatch::Impl {
   PeerBlasts blasts;
   ClientThrownCharges thrownCharges;
   ClientZoneCharges zoneCharges;
+  ClientMounts mounts;
   ClientPlantedCharges plantedCharges;
   PeerHunt hunt;
   LevelHits levelHits;
@@ -614,6 +615,7 @@ struct BattleMatch::Impl {
     SendBlasts(blasts.RemoveAll());
     thrownCharges.Forget();
     SendZoneCharges(zoneCharges.RemoveAll());
+    mounts.Forget();
     launches.Forget();
     SendBarricade(barricade.BreakNow(*players));
     SendAll(buffs.TakeOffNow());
@@ -833,6 +835,14 @@ struct BattleMatch::Impl {
         SendThrownCharges(thrownCharges.Launched(static_cast<const net::BattleMessage200&>(*r.message)));
         SendZoneCharges(zoneCharges.Launched(static_cast<const net::BattleMessage200&>(*r.message), now));
         return;
+      case net::BattleMessage160::MessageId:
+        return CountMounts([&] { mounts.InstallBegun(static_cast<const net::BattleMessage160&>(*r.message)); });
+      case net::BattleMessage162::MessageId:
+        return CountMounts([&] { mounts.Installed(static_cast<const net::BattleMessage162&>(*r.message)); });
+      case net::BattleMessage164::MessageId:
+        return CountMounts([&] { mounts.RetrieveBegun(static_cast<const net::BattleMessage164&>(*r.message)); });
+      case net::BattleMessage166::MessageId:
+        return CountMounts([&] { mounts.Retrieved(static_cast<const net::BattleMessage166&>(*r.message)); });
       case net::BattleMessage31::MessageId:
         if (players && stage == Stage::Playing) ChargeTriggered(static_cast<const net::BattleMessage31&>(*r.message), now);
         return;
@@ -1247,6 +1257,13 @@ struct BattleMatch::Impl {
     SendAll(out);
     std::lock_guard lock(mutex);
     summary.thrownCharges = thrownCharges.GetCounts();
+  }
+
+  template <class Take>
+  void CountMounts(Take take) {
+    take();
+    std::lock_guard lock(mutex);
+    summary.clientMounts = mounts.GetCounts();
   }
 
   void SendZoneCharges(const PeerPlayers::Messages& out) {

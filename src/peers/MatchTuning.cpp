@@ -48,7 +48,7 @@ constexpr std::string_view kVariant =
     "mode of every second match sends its point's owner only once it is taken";
 constexpr std::string_view kContextEvent = "an event the client only raises on the battle context, where nothing of the sample match listens";
 constexpr std::string_view kOldThrow = "a thrown object made in the spawn form: the match answers throws with the create and flight messages";
-constexpr std::string_view kMount = "another player's mount-point install, its pose, launch or retrieve: the sample loadouts hold no mountable item";
+constexpr std::string_view kMount = "another player's mount-point install, its pose, launch or retrieve: the peer's players install nothing, and the client's own installs are not relayed back to it";
 constexpr std::string_view kPlacedItem = "a placed item taken or given back: the sample loadouts place no item";
 constexpr std::string_view kAttachPlaced = "another player attaching a placed object: the peer's players place their charges where they stand, on no object";
 constexpr std::string_view kReleaseHeld = "an item's held object released: no sample item holds an object, a device or a charge";
@@ -71,7 +71,7 @@ constexpr std::string_view kProp = "a list of destructible props' breaks: the ma
 constexpr std::string_view kConsumed =
     "the end of an item use the server confirmed, 140 to the item report 139: the bot's plan reports no item use, and a "
     "thrown object's id does not say which item it came from";
-constexpr std::string_view kLaunchResult = "a launch result for a mount or sensor item: the sample loadouts hold neither";
+constexpr std::string_view kLaunchResult = "a launch result for a mount or sensor item: the server takes the client's mount-point installs without one";
 constexpr std::string_view kPickUp = "a thrown object's flight end that lets it be picked up: the sample grenade is not picked up";
 constexpr std::string_view kOtherThrow = "a throw's spawn or answer in another throw family's form: the sample grenade uses the create and flight forms";
 constexpr std::string_view kPlacedPose = "a placed object's pose without velocity: the peer's players place nothing that moves";

@@ -70,7 +70,6 @@
 #include "ui/LocalizedText.h"
 #include "world/level/LevelComponents.h"
 #include "world/level/MapAreaVolume.h"
-#include "world/level/MountPointComponent.h"
 #include "world/walls/WallSegment.h"
 #include "world/rope/LookRotator.h"
 #include "app/panels/QualityDebugPanel.h"
@@ -153,7 +152,6 @@ void ClientBoot::RegisterTypes() {
   engine::ComponentRegistry::Register<battle::SortingTag>("SortingTag");
   engine::ComponentRegistry::Register<battle::OverlayIdTag>("OverlayIdTag");
   world::RegisterMapAreaVolume();
-  world::RegisterMountPointComponent();
   world::RegisterLevelComponents();
   presentation::RegisterItemViewTypes();
   engine::ComponentRegistry::Register<util::HudLayoutElement>("HudLayoutElement");

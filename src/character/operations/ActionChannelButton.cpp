@@ -6,6 +6,7 @@
 #include "character/core/UseBindings.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/movement/MovementStates.h"
+#include "character/operations/MountPointOperation.h"
 #include "character/operations/OperationTargetArbiter.h"
 #include "character/weapons/OperateController.h"
 #include "core/Log.h"
@@ -40,6 +41,13 @@ bool ActionChannelButton::Poll(LocalCharacterAgent& agent) {
     Log::InfoFormat("action button: operation {0} pressed", gun->GetOperationId());
     ++PressCount();
     gun->Press();
+    return true;
+  }
+  // A device installed on a mount point in reach: the operation takes it back at its next update.
+  if (auto* retrieve = dynamic_cast<MountRetrieveRequest*>(front)) {
+    Log::InfoFormat("action button: operation {0} pressed for an installed device", retrieve->GetOperationId());
+    ++PressCount();
+    retrieve->Activate();
     return true;
   }
   // A rappelling character's window in reach.

@@ -85,10 +85,18 @@ MountPointOperation::MountPointOperation(LocalCharacterAgent& agent, Equipment* 
       retrieve_(nullptr),
       place_(nullptr) {
   if (item) {
-    controller_ = static_cast<ItemModeController*>(
-        agent.AdoptController(std::make_unique<ItemModeController>(agent, *item)));
-    controller_->Setup();
-    controller_->PrepareStates();
+    // The item's one controller: the hands switch to the one the agent files for the item, so a second one
+    // made beside it would never be held.
+    EquipmentController* filed = agent.FindController(item->GetSlotId());
+    controller_ = filed && &filed->GetItem() == item ? dynamic_cast<ItemModeController*>(filed) : nullptr;
+    if (!controller_) {
+      controller_ = static_cast<ItemModeController*>(
+          agent.AdoptController(std::make_unique<ItemModeController>(agent, *item)));
+      controller_->Setup();
+      controller_->PrepareStates();
+    }
+  }
+  if (controller_) {
     controller_->Changed.Add(Handler::Bind<&MountPointOperation::OnControllerEvent>(*this));
     agent.HeldControllerRemoved.Add(HeldHandler::Bind<&MountPointOperation::OnHeldControllerRemoved>(*this));
   }
@@ -162,6 +170,12 @@ void MountPointOperation::RequestUse() {
   if (id == controller_->GetUseOperationId() || id == controller_->GetSecondOperationId()) usePending_ = true;
 }
 
+void MountPointOperation::LetGo() {
+  if (!controller_ || agent_.GetHeldController() != controller_) return;
+  controller_->SetStateFlag(0, 1);
+  place_.Activate();
+}
+
 void MountPointOperation::ResetRequests() {
   usePending_ = false;
   place_.Clear();
@@ -184,7 +198,7 @@ void MountPointOperation::ClearMountPoint() {
 bool MountPointOperation::SearchMountPoints() {
   const Character* c = agent_.GetCharacterRef();
   if (!c || !controller_) return false;
-  const engine::Vector3 eye = c->GetViewEyePosition(), aim = c->GetAimDirection();
+  const engine::Vector3 eye = c->GetViewPoint(), aim = c->GetAimDirection();
   const settings::MountDeployableConfig& config = ConfigOf(controller_);
   const auto& settings = settings::BattleSettings::GetInstance().MountPointSettings;
   ClearMountPoint();
@@ -237,7 +251,7 @@ void MountPointOperation::WithdrawRetrieve() {
 bool MountPointOperation::SearchRetrieve() {
   const Character* c = agent_.GetCharacterRef();
   if (!c) return false;
-  const engine::Vector3 eye = c->GetViewEyePosition(), aim = c->GetAimDirection();
+  const engine::Vector3 eye = c->GetViewPoint(), aim = c->GetAimDirection();
   records_.clear();
   for (MountPoint* point : points_) {
     RetrieveRecord record;

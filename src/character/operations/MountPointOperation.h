@@ -114,8 +114,12 @@ class MountPointOperation final : public AgentOperation {
   void RequestUse();
   /// What the button shows: the item's second operation (back) while it is in hand, else its use operation.
   int32_t GetOperationId() const override;
-  /// The panel's press is the use button.
+  /// The panel's button is held like every item's: the finger down is the use button (the hands take the
+  /// item up), and lifting it while the item is in hand is the item's use let go (the controller's flag 0),
+  /// which installs at the point the search holds, or sends the hands back without one.
   void Press() override { RequestUse(); }
+  bool TakesHold() const override { return true; }
+  void LetGo() override;
   void Update() override;
   void Release() override;
   void ResetRequests();

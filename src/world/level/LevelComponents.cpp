@@ -58,6 +58,7 @@
 #include "world/level/BoardApproachFinder.h"
 #include "world/level/BreakableSceneObject.h"
 #include "world/level/InteractPoint.h"
+#include "world/level/MountPointComponent.h"
 #include "world/level/MountVolume.h"
 #include "world/level/MapAreaVolume.h"
 #include "world/level/PieceWall.h"
@@ -708,6 +709,8 @@ void RegisterLevelComponents() {
   engine::ComponentRegistry::Register<SceneValueService>("SceneValueService");
   RegisterLevelMarkers();
   RegisterMapAreaVolume();
+  // The map's mount points, for the items installed on them.
+  RegisterMountPointComponent();
 }
 
 }  // namespace kestrel::world

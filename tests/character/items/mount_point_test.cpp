@@ -146,7 +146,7 @@ TEST_F(MountTest, ReleasingWithoutAFreeSlotSwitchesBackInsteadOfInstalling) {
   EXPECT_NE(Current(m), m.GetInstallState());
   EXPECT_EQ(agent_->GetSwitchRequestCount(), before + 1);
   EXPECT_EQ(agent_->GetLastSwitchRequest()->RequestKind, LocalCharacterAgent::SwitchRequest::kSlotItemThen);
-  EXPECT_TRUE(log.Contains("pending hint 10301")) << "the pending hint is confirmed";
+  EXPECT_EQ(battle::BattleHints::GetInstance().GetCurrentHint(), 10301) << "the pending hint is confirmed and shown";
   Frame();
   EXPECT_EQ(agent_->GetSwitchRequestCount(), before + 1) << "asked once, not every frame";
   EXPECT_TRUE(Sent(160).empty());
@@ -228,6 +228,41 @@ TEST_F(MountTest, TheRetrieveTakesBackAnInstalledObjectAndNothingElse) {
   EXPECT_EQ(Current(m), m.GetDefaultState());
   EXPECT_EQ(Sent(166).size(), 1u);
   EXPECT_EQ(c_->GetActionRef().ActionId, action);
+}
+
+TEST_F(MountTest, TheOperationDrivesTheItemsFiledControllerAndLettingGoInHandInstallsAtThePoint) {
+  // The agent files the item's controller first (its listener); the operation must drive that one, which is
+  // the one the hands switch to, not make a second.
+  constexpr int32_t kSampleMountDevice = 76100;  // the sample kit's device: a slot nothing else fills
+  std::unique_ptr<LaunchDataToolItem> own;
+  {
+    kestrel::testing::LogCapture quiet;
+    own = std::make_unique<LaunchDataToolItem>(kSampleMountDevice, c_.get());
+  }
+  own->SetAsset(engine::Ref<engine::Object>(&config_));
+  own->SetCount(2);
+  auto& filed = Adopt<ItemModeController>(*own);
+  filed.GetDefaultState()->Enter();
+  Frame();
+  if (!agent_->FindController(own->GetSlotId())) agent_->RegisterController(own->GetSlotId(), &filed);
+  ASSERT_EQ(agent_->FindController(own->GetSlotId()), &filed);
+  MountPointOperation op(*agent_, own.get());
+  EXPECT_EQ(op.GetController(), &filed);
+  EXPECT_TRUE(op.TakesHold()) << "held like every item's button";
+
+  FakePoint point({0, 0, 3}, true, true);
+  filed.SetMountPoint(&point);
+  filed.GetStateSlotC()->Enter();
+  Frame();
+  op.LetGo();
+  EXPECT_EQ(filed.GetStateFlag(0), 0) << "let go with another item in hand: nothing";
+  agent_->SetHeldController(&filed);
+  op.LetGo();
+  Frame();
+  EXPECT_EQ(Current(filed), filed.GetInstallState());
+  EXPECT_EQ(Sent(160).size(), 1u);
+  filed.GetDefaultState()->Enter();
+  own->SetAsset({});
 }
 
 class MountOperationTest : public MountTest {
@@ -387,7 +422,7 @@ TEST_F(MountOperationTest, PlacingWithoutAPointConfirmsThePendingHintAndLeavesTh
   op->GetPlaceRequest().Activate();
   kestrel::testing::LogCapture log;
   op->Update();
-  EXPECT_TRUE(log.Contains("pending hint 10301"));
+  EXPECT_EQ(battle::BattleHints::GetInstance().GetCurrentHint(), 10301) << "the pending hint is confirmed and shown";
   EXPECT_FALSE(op->GetPlaceRequest().IsActive()) << "a press lasts one frame";
   Frame();
   EXPECT_EQ(Current(*op->GetController()), before);
