@@ -190,12 +190,14 @@ end
 
 -- After the match: the summary the result brings goes, with its backdrop,
 -- once the player has moved on to the match result pages.
-Results = { SummaryView = 7, BackdropView = 41, PagesView = 31 }
+Results = { SummaryView = 7, BackdropView = 41, PagesView = 31, EndView = 27 }
 
 -- The result pages are up: their view is shown and is not the battle's look at the rosters (the same view
--- as the in-battle scoreboard).
+-- as the in-battle scoreboard), and the player has left the battle's end screen (the result showcase
+-- opens the pages beneath it a second after the result; its continue opens them again).
 function Results.PagesUp()
-  return Views.IsVisible(Results.PagesView) and not require("BattleViews"):LooksAtRosters()
+  return Views.IsVisible(Results.PagesView) and not Views.IsVisible(Results.EndView)
+    and not require("BattleViews"):LooksAtRosters()
 end
 
 function Results.Tick()

@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "engine/Animator.h"
 #include "engine/Player.h"
+#include "engine/Resources.h"
 #include "ui/ViewManager.h"
 #include "ui/result/MatchResultView.h"
 #include "world/GameMain.h"
@@ -63,9 +64,37 @@ engine::Ref<ResultShowcase> ResultShowcase::GetInstance() {
 
 void ResultShowcase::BroadcastClosed() { EventMessenger::Broadcast<std::string>(EventIds::At(26), std::string(), true); }
 
+engine::Ref<ResultShowcase> ResultShowcase::Raise() {
+  if (engine::Ref<ResultShowcase> present = GetInstance()) return present;
+  engine::Ref<engine::GameObject> prefab = engine::Resources::Load<engine::GameObject>(kPrefab);
+  if (!prefab) {
+    Log::Error(std::string("result showcase: no prefab at ") + kPrefab);
+    return {};
+  }
+  engine::Ref<engine::GameObject> placed = engine::Object::Instantiate(prefab);
+  engine::Ref<ResultShowcase> showcase = placed ? placed->GetComponent<ResultShowcase>() : nullptr;
+  if (!showcase) {
+    Log::Error(std::string("result showcase: the prefab at ") + kPrefab + " carries no showcase");
+    if (placed) engine::Object::Destroy(placed.get());
+    return {};
+  }
+  return showcase;
+}
+
+engine::Ref<engine::Transform>& ResultShowcase::Anchor(int i) {
+  static constexpr std::array<engine::Ref<engine::Transform> ResultShowcase::*, kAnchorCount> kAnchors{
+      &ResultShowcase::anchor1, &ResultShowcase::anchor2, &ResultShowcase::anchor3, &ResultShowcase::anchor4,
+      &ResultShowcase::anchor5};
+  return this->*kAnchors.at(static_cast<size_t>(i));
+}
+
 std::unique_ptr<engine::Component> ResultShowcase::Clone() const {
   auto copy = std::make_unique<ResultShowcase>();
-  for (int i = 0; i < kAnchorCount; ++i) copy->anchors[i] = anchors[i];
+  copy->anchor1 = anchor1;
+  copy->anchor2 = anchor2;
+  copy->anchor3 = anchor3;
+  copy->anchor4 = anchor4;
+  copy->anchor5 = anchor5;
   copy->stageRoot = stageRoot;
   return copy;
 }
@@ -88,6 +117,10 @@ void ResultShowcase::Show() {
   } else {
     PlaceStage(sequence->entries.front());
   }
+  size_t placed = 0;
+  for (const world::ShowcaseEntry& entry : sequence->entries) placed += entry.placed ? 1 : 0;
+  Log::InfoFormat("result showcase: {0} model(s) built, {1} on their anchors, stage {2}", models_.size(), placed,
+                  stage_ ? "placed" : "none");
   battle::DelayedCall::Run([sequence] { Step1(sequence); }, kFirstStepDelay);
 }
 
@@ -119,7 +152,7 @@ void ResultShowcase::ShowEntry(world::ShowcaseEntry& entry) {
   models_.push_back(built.model);
   const size_t count = models_.size();
   if (count > static_cast<size_t>(kAnchorCount) || !built.model) return;
-  const engine::Ref<engine::Transform>& anchor = anchors[count - 1];
+  const engine::Ref<engine::Transform>& anchor = Anchor(static_cast<int>(count) - 1);
   if (!anchor) return;
   built.model->transform()->SetPositionAndRotation(anchor->position(), anchor->rotation());
   entry.anchorPosition = anchor->position();

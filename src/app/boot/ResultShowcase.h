@@ -4,6 +4,7 @@
 // music by the result, the result view and an event after 1 s, and the first
 // player's event 8 s later.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +26,8 @@ class ResultShowcase : public engine::Behaviour {
   static constexpr float kSecondStepDelay = 8.0f;
   static constexpr int kWinMusic = 8;
   static constexpr int kOtherMusic = 9;
+  /// The showcase a battle raises when the lobby's result of its match arrives.
+  static constexpr const char* kPrefab = "stages/ResultShowcase";
 
   using SoundNameLookup = std::function<std::string(int id)>;
   /// The sound event of a sound row id (column 1 of its table), installed where
@@ -36,9 +39,15 @@ class ResultShowcase : public engine::Behaviour {
   static engine::Ref<ResultShowcase> GetInstance();
   /// Event 30001 with the empty text, listeners optional.
   static void BroadcastClosed();
+  /// Places the showcase prefab in the loaded scene, where its start shows the
+  /// main game module's result; one already there is kept and returned. Null,
+  /// logged, when the prefab cannot be loaded or carries no showcase.
+  static engine::Ref<ResultShowcase> Raise();
 
-  engine::Ref<engine::Transform> anchors[kAnchorCount];
+  engine::Ref<engine::Transform> anchor1, anchor2, anchor3, anchor4, anchor5;
   engine::Ref<engine::Transform> stageRoot;
+  /// Anchor `i` (0 to 4) of the five above.
+  engine::Ref<engine::Transform>& Anchor(int i);
 
   /// Builds from the main game module's result and entries, then runs the sequence.
   void Show();

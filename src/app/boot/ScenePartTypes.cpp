@@ -191,7 +191,9 @@ void RegisterCoreAndAppParts() {
   Part<PlatformServiceOverlay>("PlatformServiceOverlay");
   Part<RendererGroup>("RendererGroup").Field("meshKey", &RendererGroup::meshKey);
   Part<ResultShowcase>("ResultShowcase");
-  Refs<ResultShowcase>("ResultShowcase", At("stageRoot", &ResultShowcase::stageRoot));
+  Refs<ResultShowcase>("ResultShowcase", At("anchor1", &ResultShowcase::anchor1), At("anchor2", &ResultShowcase::anchor2),
+                       At("anchor3", &ResultShowcase::anchor3), At("anchor4", &ResultShowcase::anchor4),
+                       At("anchor5", &ResultShowcase::anchor5), At("stageRoot", &ResultShowcase::stageRoot));
   Part<ScalableMarker>("ScalableMarker");
   Refs<ScalableMarker>("ScalableMarker", At("scaleTransform", &ScalableMarker::scaleTransform));
   Part<ShaderFloatDriver>("ShaderFloatDriver")

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/GameApp.h"
+#include "app/boot/ResultShowcase.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "config/tables/battle_tables.gen.h"
@@ -15,6 +16,7 @@
 #include "session/ValueHolders.h"
 #include "ui/ViewCommands.h"
 #include "util/TeamRegistry.h"
+#include "world/GameMain.h"
 
 namespace kestrel::app {
 
@@ -56,6 +58,13 @@ void MatchResultHandler::OnLobbyMessage(int tag, net::TaggedMessage& message) {
     teams->SetExperienceRecord(result->GetField0()->GetField4());
   }
   if (GameApp::GetInstance().GetFlowState() != session::FlowNames::kD) return;
+  // The battle still on the screen takes its result: the main game keeps it
+  // with an entry per listed player, and the showcase puts them on its stage.
+  if (battle::BattleSession* session = battle::ActiveBattle::GetSession()) {
+    session->OnBattleResult(result->GetField0());
+    world::GameMain::GetInstance().BuildResultEntries(*result->GetField0());
+    ResultShowcase::Raise();
+  }
   ui::ViewCommands::Open(kEndView, kEndLayer, ui::ViewArgs{result->GetField0()});
   if (ui::ViewCommands::IsVisible(kSummaryView)) return;
   ui::ViewCommands::Open(kBackdropView, kBackdropLayer, ui::ViewArgs{});

@@ -1,8 +1,10 @@
 #pragma once
 // The lobby's result of the last match (push 1032): kept whole in the held
 // lobby message, which raises its change event for the result screens; in a
-// battle it opens the battle end view with the result's record, and the match
-// summary over its backdrop (once: a summary already up stays as it is). Main thread only.
+// battle it hands the record to the running session and the main game (its
+// result entries), raises the result showcase, opens the battle end view with
+// the record, and the match summary over its backdrop (once: a summary already
+// up stays as it is). Main thread only.
 
 #include "core/Singleton.h"
 #include "net/lobby/LobbyHandlerSet.h"

@@ -148,9 +148,11 @@ void BattleEndView::OnBindControls() {
 void BattleEndView::SetBadgeFromScripts() { SetActive(badge_, !HudHooks::GetActionFlag()); }
 
 void BattleEndView::OnAddListeners() {
-  sideGroupListener_ = Callback<std::any>([this](const std::any& player) { ShowSideGroup(player); });
+  // The showcase announces its first player with two values (its name and character id).
+  sideGroupListener_ =
+      Callback<std::string, int>([this](const std::string& name, const int& configId) { ShowSideGroup(name, configId); });
   featuredListener_ = Callback<>([this] { ShowFeaturedMarkers(); });
-  EventMessenger::AddListener<std::any>(EventIds::At(kSideGroupEvent), sideGroupListener_);
+  EventMessenger::AddListener<std::string, int>(EventIds::At(kSideGroupEvent), sideGroupListener_);
   EventMessenger::AddListener<>(EventIds::At(kFeaturedEvent), featuredListener_);
   if (continue_) continue_->onClick.AddListener([this] { OnContinue(); });
   killerHandler_ = battle::ContextEvent<std::string, int32_t>::HandlerType(
@@ -163,7 +165,7 @@ void BattleEndView::OnAddListeners() {
 }
 
 void BattleEndView::OnDestroying() {
-  EventMessenger::RemoveListener<std::any>(EventIds::At(kSideGroupEvent), sideGroupListener_);
+  EventMessenger::RemoveListener<std::string, int>(EventIds::At(kSideGroupEvent), sideGroupListener_);
   EventMessenger::RemoveListener<>(EventIds::At(kFeaturedEvent), featuredListener_);
   if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) {
     context->EndKillerShown.Remove(killerHandler_);
@@ -234,7 +236,7 @@ void BattleEndView::BuildMarkers() {
   }
 }
 
-void BattleEndView::ShowSideGroup(const std::any& /*player*/) {
+void BattleEndView::ShowSideGroup(const std::string& /*name*/, int32_t /*configId*/) {
   SetActive(partner_, false);
   SetActive(panel_.root ? panel_.root->gameObject() : nullptr, false);
   SetActive(killer_, false);

@@ -90,7 +90,8 @@ class BattleEndView final : public BaseView {
   void OnDestroying() override;
 
   void ShowFeaturedMarkers();
-  void ShowSideGroup(const std::any& player);
+  /// The showcase's announcement of its first player (display name, character config id).
+  void ShowSideGroup(const std::string& name, int32_t configId);
   void ShowKillerPanel(const std::string& name, int32_t configId);
   void PlayIntro();
   void OnContinue();
@@ -130,7 +131,7 @@ class BattleEndView final : public BaseView {
   engine::Ref<engine::GameObject> side_;
   engine::Ref<engine::Text> sideScoreA_, sideScoreB_;
 
-  Callback<std::any> sideGroupListener_;
+  Callback<std::string, int> sideGroupListener_;
   Callback<> featuredListener_;
   battle::ContextEvent<std::string, int32_t>::HandlerType killerHandler_;
   battle::ContextEvent<>::HandlerType introHandler_;

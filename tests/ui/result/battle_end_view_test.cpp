@@ -10,6 +10,8 @@
 #include "ResultViewTest.h"
 #include "battle/BattleSceneRig.h"
 #include "battle/DelayedCall.h"
+#include "core/EventIds.h"
+#include "core/EventMessenger.h"
 #include "engine/Camera.h"
 #include "engine/Screen.h"
 #include "engine/ui/RectTransform.h"
@@ -149,6 +151,27 @@ TEST_F(BattleEndViewTest, FeaturedMarkersJumpFarGlideNearScaleByDistanceAndHideB
   views.EarlyUpdate();
   EXPECT_FALSE(m.object()->activeSelf()) << "behind the camera";
   EXPECT_EQ(view.markers().size(), 1u);
+}
+
+// The result showcase's two events, broadcast as the showcase does: its
+// opening of the result (no values) floats the featured players' tags; its
+// announcement of the first player (name and character id) shows the side group.
+TEST_F(BattleEndViewTest, TheShowcaseEventsShowTheFeaturedTagsAndThenTheSideGroup) {
+  world::ShowcaseEntry first;
+  first.displayName = "Ann";
+  first.configId = 1;
+  first.anchorPosition = {0, 0, 5};
+  world::GameMain::GetInstance().GetShowcaseEntries() = {first};
+  V& view = Open(1, 0);
+  EventMessenger::Broadcast(EventIds::At(V::kFeaturedEvent), true);
+  ASSERT_EQ(view.markers().size(), 1u);
+  EXPECT_EQ(view.markers()[0]->object()->name(), "Ann");
+  view.ShowKillerPanel("Cid", 2);
+  EventMessenger::Broadcast<std::string, int>(EventIds::At(V::kSideGroupEvent), first.displayName, first.configId, true);
+  EXPECT_TRUE(view.sideGroup()->activeSelf());
+  EXPECT_FALSE(view.killerGroup()->activeSelf());
+  views.CloseAll(nullptr);
+  EventMessenger::Broadcast<std::string, int>(EventIds::At(V::kSideGroupEvent), "late", 0, true);  // no listener left
 }
 
 TEST_F(BattleEndViewTest, TheScriptActionKeepsTheFirstSceneObjectAndItsCompletionBringsThemBack) {

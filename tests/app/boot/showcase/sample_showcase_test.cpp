@@ -13,6 +13,7 @@
 #include "app/resources/AssetLoader.h"
 #include "app/resources/EngineAssets.h"
 #include "app/resources/ResourceAssetSource.h"
+#include "app/resources/ResourceManager.h"
 #include "battle/DelayedCall.h"
 #include "config/SampleTables.h"
 #include "core/EventMessenger.h"
@@ -55,6 +56,7 @@ class SampleShowcaseTest : public engine::testing::EngineTest {
     render::ModelLoader::SetCharacterBuilder(nullptr);
     render::ModelLoader::SetStageBuilder(nullptr);
     session::LobbyAssetProvider::GetInstance().Release();
+    ResourceManager::GetInstance().ReleaseAll();  // the next test loads the sample assets afresh
     session::AssetProvider::GetInstance().SetSource(nullptr);
     source_->Release();
     engine::Resources::RegisterReader(engine::AnimatorControllerFile::kExtension, nullptr);
@@ -82,7 +84,7 @@ TEST_F(SampleShowcaseTest, EachCharacterIsBuiltFromSkeletonAndSkinPartsWithMater
   go->SetActive(false);
   auto showcase = go->AddComponent<ResultShowcase>();
   for (int i = 0; i < ResultShowcase::kAnchorCount; ++i) {
-    showcase->anchors[i] = engine::GameObject::Create("anchor")->transform();
+    showcase->Anchor(i) = engine::GameObject::Create("anchor")->transform();
   }
   showcase->stageRoot = engine::GameObject::Create("stage root")->transform();
   kestrel::testing::LogCapture log;
@@ -123,6 +125,38 @@ TEST_F(SampleShowcaseTest, EachCharacterIsBuiltFromSkeletonAndSkinPartsWithMater
   }
   ASSERT_TRUE(showcase->GetStage());
   EXPECT_EQ(showcase->GetStage()->name(), "ResultStage(Clone)");
+  EXPECT_EQ(log.Errors(), 0u) << log.Dump();
+}
+
+// The showcase a battle raises from its prefab: the five anchors and the
+// stage root resolve, the models stand on the first anchors, and raising it
+// again keeps the one in the scene.
+TEST_F(SampleShowcaseTest, TheRaisedPrefabPlacesTheModelsOnItsAnchorsOnce) {
+  std::vector<world::ShowcaseEntry> list(2);
+  list[0].bodyId = 1;
+  list[0].displayName = "rook";
+  list[1].bodyId = 2;
+  list[1].displayName = "wren";
+  world::GameMain::GetInstance().SetLastResult({1, 1}, list);
+  kestrel::testing::LogCapture log;
+  engine::Ref<ResultShowcase> showcase = ResultShowcase::Raise();
+  ASSERT_TRUE(showcase) << log.Dump();
+  for (int i = 0; i < ResultShowcase::kAnchorCount; ++i) {
+    ASSERT_TRUE(showcase->Anchor(i)) << i;
+    EXPECT_EQ(showcase->Anchor(i)->gameObject()->name(), "Anchor" + std::to_string(i + 1));
+  }
+  ASSERT_TRUE(showcase->stageRoot);
+  Frame();  // its start shows
+  ASSERT_EQ(showcase->GetModels().size(), 2u) << log.Dump();
+  for (const auto& model : showcase->GetModels()) ASSERT_TRUE(model) << log.Dump();
+  EXPECT_EQ(showcase->GetModels()[1]->transform()->position(), showcase->anchor2->position());
+  EXPECT_NE(showcase->anchor1->position(), showcase->anchor2->position());
+  EXPECT_EQ(world::GameMain::GetInstance().GetShowcaseEntries()[1].anchorPosition, showcase->anchor2->position());
+  ASSERT_TRUE(showcase->GetStage());
+  EXPECT_EQ(showcase->GetStage()->transform()->parent().get(), showcase->stageRoot.get());
+  EXPECT_EQ(ResultShowcase::Raise().get(), showcase.get());
+  Frame();
+  EXPECT_EQ(showcase->GetModels().size(), 2u) << "raised once, shown once";
   EXPECT_EQ(log.Errors(), 0u) << log.Dump();
 }
 

@@ -68,7 +68,7 @@ class ShowcaseTest : public engine::testing::EngineTest {
     for (int i = 0; i < ResultShowcase::kAnchorCount; ++i) {
       auto anchor = engine::GameObject::Create("anchor");
       anchor->transform()->SetPosition({10.0f * (i + 1), 0, 0});
-      showcase->anchors[i] = anchor->transform();
+      showcase->Anchor(i) = anchor->transform();
     }
     showcase->stageRoot = engine::GameObject::Create("stage root")->transform();
     return showcase;
