@@ -1024,6 +1024,8 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
     settings.clientEquipment2 = kLauncherCharacterWeapon;
     settings.clientItem2 = kLauncherCharacterWeaponItem;
   }
+  // The zone kit's match: an opponent throws a zone charge of its own too.
+  settings.peerZoneCharge = settings.clientCharacter == kZoneCharacter;
   // Once the bot's plan is done, the server knocks its character down and gets it up again: the first
   // character's plan ends with its drone's leave; the second's is done well before the last round's end.
   // The scope and supply characters' plans are done well before the end too; the server tells their
@@ -1874,6 +1876,7 @@ void ClientStage::ReportSummary() {
     ReportRemoteRayShots(m.missesRelayed);
     ReportThrownCharges(m.thrownCharges);
     ReportZoneCharges(m.zoneCharges);
+    ReportRemoteZoneCharge(m.peerZoneCharge);
     ReportClientMounts(m.clientMounts);
     ReportLaunches(m.clientLaunches);
     if (m.clientSupplyUses + m.clientSupplyUsesRefused > 0)
@@ -2089,6 +2092,16 @@ void ClientStage::ReportZoneCharges(const peers::ClientZoneCharges::Counts& c) {
                      ", their scene effects played " + std::to_string(effects.played) + " and ended " +
                      std::to_string(effects.ended) + "; the server took " + std::to_string(c.poses) +
                      " flight pose(s) of theirs");
+}
+
+void ClientStage::ReportRemoteZoneCharge(const peers::PeerZoneCharge::Counts& c) {
+  if (c.launched + c.skipped == 0) return;
+  const world::ZoneChargeWrapper::Timers& timers = world::ZoneChargeWrapper::GetTimers();
+  context_->Progress("summary: another player's zone charge: the server launched " + std::to_string(c.launched) +
+                     " with " + std::to_string(peers::PeerZoneCharge::kFuseMs) + " ms left and removed " +
+                     std::to_string(c.removed) + " (let go " + std::to_string(c.skipped) + "); the client started " +
+                     std::to_string(timers.started) + " timer(s), " + std::to_string(timers.ranOut) +
+                     " ran out and set it off");
 }
 
 void ClientStage::ReportLaunches(const peers::ClientLaunches::Counts& c) {

@@ -29,6 +29,7 @@
 #include "peers/PeerBlasts.h"
 #include "peers/PeerQuickMessages.h"
 #include "peers/PeerSupplyPack.h"
+#include "peers/PeerZoneCharge.h"
 #include "peers/SideTwoCameras.h"
 
 namespace kestrel::engine {
@@ -141,6 +142,7 @@ class ClientStage final : public HostStage {
   void ReportRemoteRayShots(int relayed);
   void ReportThrownCharges(const peers::ClientThrownCharges::Counts& charges);
   void ReportZoneCharges(const peers::ClientZoneCharges::Counts& charges);
+  void ReportRemoteZoneCharge(const peers::PeerZoneCharge::Counts& charge);
   void ReportClientMounts(const peers::ClientMounts::Counts& mounts);
   void ReportLaunches(const peers::ClientLaunches::Counts& counts);
   void ReportPlantedCharges(const peers::ClientPlantedCharges::Counts& charges);

@@ -125,6 +125,7 @@ struct BattleMatch::Impl {
   PeerBlasts blasts;
   ClientThrownCharges thrownCharges;
   ClientZoneCharges zoneCharges;
+  PeerZoneCharge peerZoneCharge;
   ClientMounts mounts;
   ClientPlantedCharges plantedCharges;
   PeerHunt hunt;
@@ -234,6 +235,9 @@ struct BattleMatch::Impl {
     if (players && p.seat == PeerSupplyPack::Carrier(*players)) e.Field8 = PeerSupplyPack::kCharacter;
     // The client's other mates may be the one to board a slot up: they play the kit with the board.
     if (players && PeerBarricade::Builds(*players, p)) e.Field8 = PeerBarricade::kCharacter;
+    // In the zone match one of the client's opponents plays the kit with the zone charge.
+    if (players && settings.peerZoneCharge && p.seat == PeerZoneCharge::Thrower(*players))
+      e.Field8 = PeerZoneCharge::kCharacter;
     // Other players are shown with weight.
     e.Field16.value = p.simulated;
     return e;
@@ -578,6 +582,7 @@ struct BattleMatch::Impl {
     }
     if (round == 1) charge.Plan(now);
     if (round == 1) supplyPack.Plan(now);
+    if (round == 1 && settings.peerZoneCharge) peerZoneCharge.Plan(now);
     if (round == 1) toxinRemoval.Plan(now);
     if (round == 1) blasts.Plan(now);
     if (round == 1) rope.Plan(now);
@@ -615,6 +620,7 @@ struct BattleMatch::Impl {
     SendBlasts(blasts.RemoveAll());
     thrownCharges.Forget();
     SendZoneCharges(zoneCharges.RemoveAll());
+    SendPeerZoneCharge(peerZoneCharge.EndNow());
     mounts.Forget();
     launches.Forget();
     SendBarricade(barricade.BreakNow(*players));
@@ -1272,6 +1278,12 @@ struct BattleMatch::Impl {
     summary.zoneCharges = zoneCharges.GetCounts();
   }
 
+  void SendPeerZoneCharge(const PeerZoneCharge::Messages& out) {
+    SendAll(out);
+    std::lock_guard lock(mutex);
+    summary.peerZoneCharge = peerZoneCharge.GetCounts();
+  }
+
   void StepHunt(double now) {
     if (!hunt.Step(now, *players, walls.Empty() ? nullptr : &walls)) return;
     std::lock_guard lock(mutex);
@@ -1352,6 +1364,7 @@ struct BattleMatch::Impl {
       if (stage == Stage::Playing) SendBlasts(blasts.Step(now, *players));
       if (stage == Stage::Playing) SendThrownCharges(thrownCharges.Step(now));
       if (stage == Stage::Playing) SendZoneCharges(zoneCharges.Step(now));
+      if (stage == Stage::Playing) SendPeerZoneCharge(peerZoneCharge.Step(now, *players));
       if (stage == Stage::Playing) SendLaunches(launches.Step(now));
       if (stage == Stage::Playing) StepHunt(now);
       if (stage == Stage::Playing) StepAct(now, rope, summary.rope);

@@ -53,6 +53,7 @@
 #include "peers/PeerMateDowned.h"
 #include "peers/PeerRope.h"
 #include "peers/PeerSupplyPack.h"
+#include "peers/PeerZoneCharge.h"
 #include "peers/PeerCarShot.h"
 #include "peers/PeerToxinRemoval.h"
 #include "peers/PeerFlight.h"
@@ -95,6 +96,9 @@ class BattleMatch {
     double spareClientSeconds = 0;
     /// The peer's players throw their grenades, once a round each.
     bool grenades = true;
+    /// One of the client's opponents plays the kit with the zone charge and launches it once a
+    /// match with its fuse time left (PeerZoneCharge).
+    bool peerZoneCharge = false;
     /// A fallen player of the peer's is revived mid-round, once a round each.
     bool revives = true;
     /// The map's scene file, whose walls the peer's sight and the client's shots respect; empty for none.
@@ -211,6 +215,7 @@ class BattleMatch {
     PeerBlasts::Counts blasts;     ///< the impact grenades, the client's and the peer's players'
     ClientThrownCharges::Counts thrownCharges;  ///< the client's thrown charges and their triggers
     ClientZoneCharges::Counts zoneCharges;      ///< the client's zone charges, landed and removed
+    PeerZoneCharge::Counts peerZoneCharge;      ///< the opponent's zone charge launched with time left
     ClientMounts::Counts clientMounts;          ///< the client's devices installed on mount points and taken back
     ClientLaunches::Counts clientLaunches;  ///< the client's launched rounds (128) and their hits (211)
     int clientSupplyUses = 0;         ///< the client's uses of a supply pack in the world (374)

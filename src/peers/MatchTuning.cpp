@@ -93,7 +93,9 @@ constexpr std::string_view kPositionQuery = "the local player's position query s
 constexpr std::string_view kItemWindow = "a use window for one of the local player's item rows: the sample mode times no item's use";
 constexpr std::string_view kSlotOwners = "the owners of the battle's item slots: in the sample match each slot stays with the player of its number";
 constexpr std::string_view kOperableAmmo = "a mounted weapon's ammunition: the sample map has no operable weapon";
-constexpr std::string_view kTimedLaunch = "a thrown object's launch with its remaining time: the sample grenade's fuse runs from the throw";
+constexpr std::string_view kTimedLaunch =
+    "a thrown object's launch with its remaining time: the sample grenade's fuse runs from the throw, and only in the "
+    "zone kit's match does an opponent launch its zone charge so";
 constexpr std::string_view kFocus =
     "a battle object's attribute values, the scoreboard's focus mark: the sample mode names no rule that marks a player";
 constexpr std::string_view kKeyedState = "keyed-state objects' states: the sample map has none";

@@ -51,6 +51,14 @@ void ZoneChargeView::RemapReferences(const engine::CloneMap& map) {
   activePart = map.Remap(activePart);
 }
 
+namespace {
+int activations = 0;
+ZoneChargeWrapper::Timers timers;
+}  // namespace
+
+int ZoneChargeWrapper::GetActivations() { return activations; }
+const ZoneChargeWrapper::Timers& ZoneChargeWrapper::GetTimers() { return timers; }
+
 ZoneChargeWrapper::ZoneChargeWrapper(ecs::PackedId id, int32_t configId, int32_t team)
     : ThrowableObjectWrapper(std::make_unique<ZoneChargeModel>(id, support::RowOf(configId), team), configId) {}
 
@@ -68,12 +76,6 @@ int32_t ZoneChargeWrapper::GetZoneId() const {
   return config::ZoneIdOf(*model->GetData(), config::ConfigTables::GetBuffTable().get());
 }
 
-namespace {
-int activations = 0;
-}  // namespace
-
-int ZoneChargeWrapper::GetActivations() { return activations; }
-
 void ZoneChargeWrapper::Finish() {
   timerEnd_ = -1;
   const bool first = !IsFinished() && !IsReleased();
@@ -86,6 +88,7 @@ void ZoneChargeWrapper::StartTimer(float seconds) {
   if (!session || IsFinished() || IsReleased()) return;
   // A time that is not a number runs out at once rather than never.
   timerEnd_ = session->GetNow() + (std::isfinite(seconds) ? std::max(seconds, 0.0f) : 0.0f);
+  ++timers.started;
 }
 
 void ZoneChargeWrapper::UpdateFrame() {
@@ -94,6 +97,7 @@ void ZoneChargeWrapper::UpdateFrame() {
   battle::BattleSession* session = battle::ActiveBattle::GetSession();
   if (!session || session->GetNow() < timerEnd_) return;
   timerEnd_ = -1;
+  ++timers.ranOut;
   Finish();
 }
 

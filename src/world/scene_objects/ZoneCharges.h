@@ -74,6 +74,13 @@ class ZoneChargeWrapper final : public ThrowableObjectWrapper, public battle::IT
   void OnRemoved() override;
   /// Charges of this run set off (the run's summary reports it).
   static int GetActivations();
+  /// Launches with time left whose timer this run started, and of them those whose time ran out
+  /// before the server landed them.
+  struct Timers {
+    int started = 0;
+    int ranOut = 0;
+  };
+  static const Timers& GetTimers();
   /// The row's zone (its first preload buff's zone shape); 0 without one.
   int32_t GetZoneId() const;
 

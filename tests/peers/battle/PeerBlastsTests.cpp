@@ -19,6 +19,8 @@
 #include "peers/PeerBlasts.h"
 #include "peers/PeerHunt.h"
 #include "peers/PeerPlayers.h"
+#include "peers/PeerZoneCharge.h"
+#include "net/battle/messages/messages_world.gen.h"
 #include "support/TempDir.h"
 
 namespace kestrel::peers {
@@ -217,6 +219,76 @@ TEST(ClientZoneCharges, ALaunchedChargeIsLandedOnceAlongTheThrowThenRemoved) {
   charges.Launched(launch, 20.0);
   EXPECT_EQ(charges.RemoveAll().size(), 1u) << "the round's end takes it out unlanded";
   EXPECT_TRUE(charges.Step(30.0).empty());
+}
+
+// The opponent's zone charge: once a match, a while into the first round's play, the first of the client's
+// opponents has its charge made and launched from its hand with the fuse time left, then removed once its
+// zone has had its time; a busy thrower is waited for, a fallen one throws nothing, and a round's end
+// takes out a charge still out.
+TEST(PeerZoneCharge, TheFirstOpponentLaunchesItsChargeOnceWithItsFuseLeftAndTheServerRemovesIt) {
+  PeerPlayers players(7, 2, 1, 1001);
+  const uint8_t seat = PeerZoneCharge::Thrower(players);
+  PeerPlayers::Player* thrower = players.Find(seat);
+  ASSERT_NE(thrower, nullptr);
+  EXPECT_NE(thrower->side, players.ClientSide());
+  EXPECT_EQ(PeerZoneCharge::Thrower(PeerPlayers(7, 0, 1, 1001)), 0) << "no opponent, no thrower";
+
+  PeerZoneCharge charge;
+  EXPECT_TRUE(charge.Step(100.0, players).empty()) << "nothing planned";
+  charge.Plan(10.0);
+  const double due = 10.0 + PeerZoneCharge::kThrowAfter;
+  EXPECT_TRUE(charge.Step(due - 0.1, players).empty());
+  thrower->throwPhase = 1;
+  EXPECT_TRUE(charge.Step(due, players).empty()) << "its grenade in hand: the charge waits";
+  thrower->throwPhase = 0;
+  const PeerZoneCharge::Messages launched = charge.Step(due + 0.5, players);
+  ASSERT_EQ(launched.size(), 2u);
+  ASSERT_EQ(launched[0]->Id(), net::BattleMessage176::MessageId);
+  const auto& made = static_cast<const net::BattleMessage176&>(*launched[0]);
+  const uint64_t id = made.Data.Field2.value;
+  EXPECT_TRUE(made.Data.Field1.value);
+  EXPECT_EQ(id, PeerZoneCharge::ObjectId(seat));
+  EXPECT_EQ(PackedIdUtil::GetKind(id), PeerZoneCharge::kObjectKind);
+  EXPECT_EQ(PackedIdUtil::GetOwner(id) & 0xFF, seat);
+  EXPECT_EQ(PackedIdUtil::GetSlot(id), PeerZoneCharge::kChargeSlot);
+  ASSERT_EQ(launched[1]->Id(), net::BattleMessage437::MessageId);
+  const auto& launch = static_cast<const net::BattleMessage437&>(*launched[1]);
+  EXPECT_EQ(launch.Data.Field1.value, PeerZoneCharge::kFuseMs);
+  EXPECT_EQ(launch.Data.Field2.ObjectId.value, id);
+  EXPECT_FLOAT_EQ(launch.Data.Field2.Field2.Field2.X.value, thrower->position.x) << "from the thrower's hand";
+  EXPECT_GT(launch.Data.Field2.Field2.Field2.Y.value, thrower->position.y);
+  EXPECT_FLOAT_EQ(launch.Data.Field2.Field2.Field1.Y.value, thrower->yaw);
+  EXPECT_FLOAT_EQ(launch.Data.Field2.Field3.Y.value, PeerZoneCharge::kThrowLift);
+  const float level = std::hypot(launch.Data.Field2.Field3.X.value, launch.Data.Field2.Field3.Z.value);
+  EXPECT_NEAR(level, PeerZoneCharge::kThrowSpeed, 1e-4f);
+
+  const double removal = due + 0.5 + PeerZoneCharge::kRemoveAfter;
+  EXPECT_TRUE(charge.Step(removal - 0.1, players).empty()) << "its zone has its time";
+  const PeerZoneCharge::Messages gone = charge.Step(removal, players);
+  ASSERT_EQ(gone.size(), 1u);
+  EXPECT_EQ(gone[0]->Id(), net::BattleMessage186::MessageId);
+  charge.Plan(200.0);
+  EXPECT_TRUE(charge.Step(300.0, players).empty()) << "once a match";
+  EXPECT_TRUE(charge.EndNow().empty());
+  EXPECT_EQ(charge.GetCounts().launched, 1);
+  EXPECT_EQ(charge.GetCounts().removed, 1);
+  EXPECT_EQ(charge.GetCounts().skipped, 0);
+
+  PeerZoneCharge cutShort;
+  cutShort.Plan(0.0);
+  cutShort.Step(PeerZoneCharge::kThrowAfter, players);
+  const PeerZoneCharge::Messages withTheRound = cutShort.EndNow();
+  ASSERT_EQ(withTheRound.size(), 1u) << "the round's end takes the charge out";
+  EXPECT_EQ(withTheRound[0]->Id(), net::BattleMessage186::MessageId);
+  EXPECT_EQ(cutShort.GetCounts().removed, 1);
+
+  PeerZoneCharge fallen;
+  fallen.Plan(0.0);
+  thrower->alive = false;
+  EXPECT_TRUE(fallen.Step(PeerZoneCharge::kThrowAfter, players).empty());
+  EXPECT_TRUE(fallen.EndNow().empty());
+  EXPECT_EQ(fallen.GetCounts().skipped, 1);
+  EXPECT_EQ(fallen.GetCounts().launched, 0);
 }
 
 // The client's planted charge, placed through the placements: its set-off blasts where it was placed (the

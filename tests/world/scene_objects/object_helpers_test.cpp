@@ -127,6 +127,7 @@ TEST_F(ObjectHelpers, AnotherPlayersZoneChargeLaunchedWithTimeLeftGoesOffWhenItR
   ZoneChargeWrapper* charge = make(2);
   ASSERT_NE(charge, nullptr);
   const int activations = ZoneChargeWrapper::GetActivations();
+  const ZoneChargeWrapper::Timers timers = ZoneChargeWrapper::GetTimers();
   launch(charge, 1500);
   EXPECT_EQ(ZoneChargeWrapper::GetActivations(), activations) << "still flying with its time";
   EXPECT_EQ(charge->GetChargeModel()->GetState(), 0);
@@ -150,6 +151,9 @@ TEST_F(ObjectHelpers, AnotherPlayersZoneChargeLaunchedWithTimeLeftGoesOffWhenItR
   LiveAt(9);
   early->Tick();
   EXPECT_EQ(ZoneChargeWrapper::GetActivations(), activations + 2);
+  // The run's summary: two timers started, only the first ran out.
+  EXPECT_EQ(ZoneChargeWrapper::GetTimers().started, timers.started + 2);
+  EXPECT_EQ(ZoneChargeWrapper::GetTimers().ranOut, timers.ranOut + 1);
   main.RemoveObject(charge->GetId());
   main.RemoveObject(early->GetId());
   AddTriggerZoneCommand::SetBuilder({});

@@ -1,0 +1,85 @@
+#include "peers/PeerZoneCharge.h"
+
+#include <cmath>
+
+#include "core/PackedIdUtil.h"
+#include "net/battle/messages/messages_notices.gen.h"
+#include "net/battle/messages/messages_world.gen.h"
+#include "peers/ObjectAnswers.h"
+
+namespace kestrel::peers {
+
+namespace {
+constexpr float kChestHeight = 1.2f;
+constexpr float kRadians = 3.14159265f / 180.0f;
+}  // namespace
+
+uint8_t PeerZoneCharge::Thrower(const PeerPlayers& players) {
+  const int side = players.ClientSide();
+  if (side == 0) return 0;
+  for (const PeerPlayers::Player& p : players.All()) {
+    if (p.simulated && p.side != side) return p.seat;
+  }
+  return 0;
+}
+
+uint64_t PeerZoneCharge::ObjectId(uint8_t seat) { return PackedIdUtil::Compose(kObjectKind, seat, 0, kChargeSlot); }
+
+void PeerZoneCharge::Plan(double now) {
+  if (phase_ != Phase::Idle) return;
+  phase_ = Phase::Planned;
+  dueAt_ = now + kThrowAfter;
+}
+
+PeerZoneCharge::Messages PeerZoneCharge::Step(double now, PeerPlayers& players) {
+  Messages out;
+  if (phase_ == Phase::Idle || phase_ == Phase::Done || now < dueAt_) return out;
+  if (phase_ == Phase::Out) {
+    out.push_back(ObjectRemoval(id_));
+    ++counts_.removed;
+    phase_ = Phase::Done;
+    return out;
+  }
+  const PeerPlayers::Player* thrower = players.Find(Thrower(players));
+  if (!thrower || !thrower->alive) {
+    ++counts_.skipped;
+    phase_ = Phase::Done;
+    return out;
+  }
+  // Not with the grenade or the second slot in hand: the charge waits for the hands.
+  if (thrower->held || thrower->throwPhase != 0 || thrower->switchBackAt >= 0) return out;
+  id_ = ObjectId(thrower->seat);
+  const Point3 hand{thrower->position.x, thrower->position.y + kChestHeight, thrower->position.z};
+  const float yaw = thrower->yaw * kRadians;
+  const Point3 velocity{std::sin(yaw) * kThrowSpeed, kThrowLift, std::cos(yaw) * kThrowSpeed};
+
+  auto made = std::make_shared<net::BattleMessage176>();
+  made->Data.Field1.value = true;
+  made->Data.Field2 = id_;
+  out.push_back(made);
+  auto launch = std::make_shared<net::BattleMessage437>();
+  launch->Data.Field1.value = kFuseMs;
+  launch->Data.Field2.ObjectId = id_;
+  launch->Data.Field2.Field2.Field1 = ToNet({0, thrower->yaw, 0});
+  launch->Data.Field2.Field2.Field2 = ToNet(hand);
+  launch->Data.Field2.Field3 = ToNet(velocity);
+  out.push_back(launch);
+  ++counts_.launched;
+  dueAt_ = now + kRemoveAfter;
+  phase_ = Phase::Out;
+  return out;
+}
+
+PeerZoneCharge::Messages PeerZoneCharge::EndNow() {
+  Messages out;
+  if (phase_ == Phase::Out) {
+    out.push_back(ObjectRemoval(id_));
+    ++counts_.removed;
+  } else if (phase_ == Phase::Planned) {
+    ++counts_.skipped;
+  }
+  if (phase_ != Phase::Idle) phase_ = Phase::Done;
+  return out;
+}
+
+}  // namespace kestrel::peers
