@@ -126,6 +126,7 @@ struct BattleMatch::Impl {
   ClientThrownCharges thrownCharges;
   ClientZoneCharges zoneCharges;
   ClientMounts mounts;
+  ClientMeleeSwings melee;
   ClientPlantedCharges plantedCharges;
   PeerHunt hunt;
   LevelHits levelHits;
@@ -926,8 +927,14 @@ struct BattleMatch::Impl {
         return;
       }
       case net::BattleMessage155::MessageId: {
-        if (!players || stage != Stage::Playing) return;
         const auto& shot = static_cast<const net::BattleMessage155&>(*r.message);
+        {
+          std::lock_guard lock(mutex);
+          const bool taken = melee.Take(shot);
+          summary.clientMelee = melee.GetCounts();
+          if (!taken) return;
+        }
+        if (!players || stage != Stage::Playing) return;
         ClientShot(FromNet(shot.Data.Field1.Field1), FromNet(shot.Data.Field1.Field2));
         return;
       }
