@@ -928,12 +928,12 @@ struct BattleMatch::Impl {
       }
       case net::BattleMessage155::MessageId: {
         const auto& shot = static_cast<const net::BattleMessage155&>(*r.message);
+        const bool taken = melee.Take(shot);
         {
           std::lock_guard lock(mutex);
-          const bool taken = melee.Take(shot);
           summary.clientMelee = melee.GetCounts();
-          if (!taken) return;
         }
+        if (!taken) return;
         if (!players || stage != Stage::Playing) return;
         ClientShot(FromNet(shot.Data.Field1.Field1), FromNet(shot.Data.Field1.Field2));
         return;
