@@ -102,6 +102,8 @@ if has_option --character; then
   road battle-zone --battle --bot 1 --character 7300 --round-seconds 16 --seconds "$seconds"
   # The mount character's: its device installed on the map's mount point and taken back.
   road battle-mount --battle --bot 1 --character 7610 --round-seconds 16 --seconds "$seconds"
+  # The hatchet character's: its alternate-row weapon swung twice from the panel.
+  road battle-alt-weapon --battle --bot 1 --character 7620 --round-seconds 16 --seconds "$seconds"
 fi
 if has_option --side; then
   # The client's player on side 2: its viewing device takes a map camera, pans it, moves to the next and leaves.

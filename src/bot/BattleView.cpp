@@ -38,6 +38,7 @@
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/weapons/DeployableController.h"
 #include "character/weapons/WeaponController.h"
+#include "character/weapons/MeleeController.h"
 #include "character/core/WeaponItem.h"
 #include "character/items/ThrownProjectileControllers.h"
 #include "character/items/ThrownObjectInterfaces.h"
@@ -503,7 +504,15 @@ void ObservePrimedAndBrace(const character::LocalCharacterAgent& local, const en
       view.braceButton = ScreenButton(screen, kind);
     if (dynamic_cast<character::QuickUseItemController*>(controller) && !view.quickUseButton)
       view.quickUseButton = ScreenButton(screen, kind);
+    if (dynamic_cast<character::MeleeController*>(controller) && !view.swingButton)
+      view.swingButton = ScreenButton(screen, kind);
   }
+}
+
+/// The alternate-row weapon in the hands is mid-swing.
+void ObserveSwing(const character::EquipmentController* held, BotView& view) {
+  const auto* melee = dynamic_cast<const character::MeleeController*>(held);
+  view.swinging = melee && melee->GetAttackState() && melee->GetStateMachine().GetCurrent() == melee->GetAttackState();
 }
 
 /// The two-sight rifle's switch on the panel, and the rifle's sight while it is in hand.
@@ -571,6 +580,7 @@ BotView ObserveLocalCharacter() {
   view.placedToolObjects = PlacedToolObjects(*local);
   ObserveHeldDevice(held, view);
   ObserveThrowRelease(held, view);
+  ObserveSwing(held, view);
   ObserveDrone(held, view);
   ObserveShield(*local, held, view);
   ObserveWire(*local, held, view);

@@ -387,6 +387,9 @@ void Bot::Play(const BotView& view, float deltaTime) {
   elapsed_ += std::max(0.0f, deltaTime);
   SendQuickMessage(view, deltaTime);
   CountSightSwitches(view);
+  // A swing is counted when it begins, whichever step was running.
+  if (view.swinging && !lastSwinging_) ++stats_.swingsSeen;
+  lastSwinging_ = view.swinging;
   const bool done = RunStep(view, deltaTime);
   if (!done && elapsed_ < duration_) return;
   // Out of time without its act: put off for later when it may run then.
@@ -818,6 +821,10 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     case StepKind::QuickUse:
       if (!pressed_ && view.quickUseButton && view.quickUseButton->activeInHierarchy()) ++stats_.quickUsePresses;
       return HoldPanelButton(view, view.quickUseButton, "quick-use item");
+    case StepKind::Swing:
+      // The swing starts once the held button is let go: the hold is the plan's.
+      if (!pressed_ && view.swingButton && view.swingButton->activeInHierarchy()) ++stats_.swingPresses;
+      return HoldPanelButton(view, view.swingButton, "alternate-row weapon");
     case StepKind::Scope:
       return SwitchSight(view);
     case StepKind::Plant:

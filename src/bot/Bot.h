@@ -165,6 +165,10 @@ struct BotView {
   engine::Ref<engine::GameObject> mountButton;
   bool mountShowsPoint = false;
   int mountsLeft = 0;
+  /// The operation panel's button of the weapon swung from its alternate row; null while not shown. Its
+  /// swing is under way (between the swing's start and its end).
+  engine::Ref<engine::GameObject> swingButton;
+  bool swinging = false;
   /// The control view's action button (the quick action); null while not shown.
   engine::Ref<engine::GameObject> actionButton;
   /// The control view's crouch and prone buttons, while they show.
@@ -260,6 +264,9 @@ struct BotStats {
   int strikesByKey = 0;
   /// Presses of the quick-use item's button.
   int quickUsePresses = 0;
+  /// Presses of the alternate-row weapon's button, and the swings the bot saw it make.
+  int swingPresses = 0;
+  int swingsSeen = 0;
   /// Planted charges the hands put on a wall.
   int chargesPlanted = 0;
   /// Stand steps taken with the control view's buttons: from a crouch (the crouch button), from lying (the prone one).
@@ -452,6 +459,8 @@ class Bot {
   float elapsed_ = 0;
   /// The two-sight rifle's mode when it was last in hand; -1 before that.
   int lastSightMode_ = -1;
+  /// The alternate-row weapon was mid-swing in the last frame.
+  bool lastSwinging_ = false;
   /// The sight's lift by the kick in the last frame: a person pulls down while it climbs.
   float lastRecoil_ = 0;
   /// The share of the climb seen that the pull against the kick takes back, and its most per frame (degrees).

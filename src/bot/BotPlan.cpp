@@ -55,6 +55,7 @@ const KindInfo kKinds[] = {
     {"brace", StepKind::Brace, {"hold"}},
     {"wire", StepKind::Wire, {"hold"}},
     {"quick", StepKind::QuickUse, {"hold"}},
+    {"swing", StepKind::Swing, {"hold"}},
     {"plant", StepKind::Plant, {"hold"}},
     {"setoff", StepKind::SetOff, {"hold"}},
     {"scope", StepKind::Scope, {"scoped"}},

@@ -29,8 +29,9 @@
 // and jumps once the screen offers it), "strike" (the
 // action button held for a frame, else the melee key: the weapon in hand strikes), "quick" (a finger on the
 // quick-use item's operation button for "hold" seconds: the hands keep their weapon and use the item in one
-// motion), "plant" (a finger on the planted charge's operation button until the hands show a place on the
-// wall aimed at, "hold" seconds at least: let go, it goes on the wall), "setoff" (a finger for "hold" seconds on
+// motion), "swing" (a finger on the button of the weapon swung from its alternate row for "hold" seconds:
+// let go, the hands take it and swing it once, then go back to the weapon they held), "plant" (a finger on the
+// planted charge's operation button until the hands show a place on the wall aimed at, "hold" seconds at least: let go, it goes on the wall), "setoff" (a finger for "hold" seconds on
 // the trigger the planted charge's panel slot shows while the charge is down; done once it is set off). A step
 // whose button the
 // screen does not show is skipped. "board" (a finger on the board's operation button for "hold" seconds, at
@@ -56,7 +57,7 @@
 
 namespace kestrel::bot {
 
-enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike, Board, Charge, Shield, Primed, Brace, Wire, QuickUse, Plant, SetOff, Scope, Supply, Interceptor, Camera, Mount };
+enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike, Board, Charge, Shield, Primed, Brace, Wire, QuickUse, Plant, SetOff, Scope, Supply, Interceptor, Camera, Mount, Swing };
 
 const char* StepKindName(StepKind kind);
 

@@ -232,6 +232,7 @@ std::string DefaultBotPlan(const std::string& dataDir, int character) {
                      : character == kLauncherCharacter ? "tern.json"
                      : character == kZoneCharacter ? "dunlin.json"
                      : character == kMountCharacter ? "godwit.json"
+                     : character == kHatchetCharacter ? "curlew.json"
                                                      : "default.json";
   return (fs::path(dataDir) / "bots" / file).string();
 }
@@ -1155,6 +1156,13 @@ void ReportBotKit(HostContext& context, const bot::BotStats& s) {
                    std::to_string(s.bracePresses) + ", quick-use item's " + std::to_string(s.quickUsePresses));
 }
 
+// The alternate-row weapon as the bot used it: its button's presses and the swings the hands made.
+void ReportBotSwings(HostContext& context, const bot::BotStats& s) {
+  if (!s.swingPresses && !s.swingsSeen) return;
+  context.Progress("bot: the alternate-row weapon's button pressed " + std::to_string(s.swingPresses) +
+                   " time(s); swings seen " + std::to_string(s.swingsSeen));
+}
+
 // The two-sight rifle's sight switch as the bot used it.
 void ReportBotSight(HostContext& context, const bot::BotStats& s) {
   if (!s.sightPresses) return;
@@ -1441,6 +1449,7 @@ void ClientStage::FollowBattle() {
                            " time(s) (straight up from lying " + std::to_string(stats.stoodFromProne) + ")");
         ReportBotWeapons(*context_, stats);
         ReportBotKit(*context_, stats);
+        ReportBotSwings(*context_, stats);
         ReportRecoilPulls(*context_, stats);
         ReportBotSight(*context_, stats);
         ReportBotSightUpSwitches(*context_, stats);
@@ -1878,6 +1887,11 @@ void ClientStage::ReportSummary() {
     ReportZoneCharges(m.zoneCharges);
     ReportRemoteZoneCharge(m.peerZoneCharge);
     ReportClientMounts(m.clientMounts);
+    if (m.clientMelee.reports + m.clientMelee.refused > 0)
+      context_->Progress("summary: the client's melee swings: the server took " + std::to_string(m.clientMelee.reports) +
+                         " hit test(s) (hits " + std::to_string(m.clientMelee.hits) + ", misses " +
+                         std::to_string(m.clientMelee.reports - m.clientMelee.hits) + "), refused " +
+                         std::to_string(m.clientMelee.refused));
     ReportLaunches(m.clientLaunches);
     if (m.clientSupplyUses + m.clientSupplyUsesRefused > 0)
       context_->Progress("summary: the client's uses of its supply pack where it lies: the server took " +

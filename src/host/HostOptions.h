@@ -102,6 +102,8 @@ inline constexpr int kLauncherCharacter = 6860;
 inline constexpr int kZoneCharacter = 7300;
 /// A character who carries a device it installs on the map's mount points (played only when chosen).
 inline constexpr int kMountCharacter = 7610;
+/// A character whose kit carries a hatchet, a weapon swung through its alternate row (played only when chosen).
+inline constexpr int kHatchetCharacter = 7620;
 /// The character of the lobby match of this index (from 0): the chosen one, else every second
 /// match of several plays the fourth sample character and the others the road's own.
 int MatchCharacter(const HostOptions& o, int matchIndex);

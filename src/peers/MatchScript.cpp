@@ -127,6 +127,7 @@ struct BattleMatch::Impl {
   ClientZoneCharges zoneCharges;
   PeerZoneCharge peerZoneCharge;
   ClientMounts mounts;
+  ClientMeleeSwings melee;
   ClientPlantedCharges plantedCharges;
   PeerHunt hunt;
   LevelHits levelHits;
@@ -932,8 +933,14 @@ struct BattleMatch::Impl {
         return;
       }
       case net::BattleMessage155::MessageId: {
-        if (!players || stage != Stage::Playing) return;
         const auto& shot = static_cast<const net::BattleMessage155&>(*r.message);
+        const bool taken = melee.Take(shot);
+        {
+          std::lock_guard lock(mutex);
+          summary.clientMelee = melee.GetCounts();
+        }
+        if (!taken) return;
+        if (!players || stage != Stage::Playing) return;
         ClientShot(FromNet(shot.Data.Field1.Field1), FromNet(shot.Data.Field1.Field2));
         return;
       }

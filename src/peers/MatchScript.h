@@ -44,6 +44,7 @@
 #include "peers/LevelHits.h"
 #include "peers/ClientPlantedCharges.h"
 #include "peers/ClientThrownCharges.h"
+#include "peers/ClientMeleeSwings.h"
 #include "peers/ClientMounts.h"
 #include "peers/ClientZoneCharges.h"
 #include "peers/PeerBlasts.h"
@@ -217,6 +218,7 @@ class BattleMatch {
     ClientZoneCharges::Counts zoneCharges;      ///< the client's zone charges, landed and removed
     PeerZoneCharge::Counts peerZoneCharge;      ///< the opponent's zone charge launched with time left
     ClientMounts::Counts clientMounts;          ///< the client's devices installed on mount points and taken back
+    ClientMeleeSwings::Counts clientMelee;      ///< the client's melee swings' hit tests (155), whenever they came
     ClientLaunches::Counts clientLaunches;  ///< the client's launched rounds (128) and their hits (211)
     int clientSupplyUses = 0;         ///< the client's uses of a supply pack in the world (374)
     int clientSupplyUsesRefused = 0;  ///< and of one not there

@@ -49,6 +49,7 @@
 #include "world/scene_objects/PhysicsObjectView.h"
 #include "character/items/PrimedThrowableController.h"
 #include "character/items/QuickUseItemController.h"
+#include "character/weapons/MeleeController.h"
 #include "character/items/DualSightRifleController.h"
 #include "character/operations/OperationButtons.h"
 #include "presentation/items/WeaponViews.h"
@@ -1217,6 +1218,70 @@ TEST_F(LocalPlayerWithThrownChargeTest, TheServersReleaseAfterTheTriggerTakesThe
   // (The fixture loads no pooled view of the grenade family, which its own error names.)
   EXPECT_EQ(log.Count(engine::LogType::Error, "refused"), 0u) << log.Dump();
   EXPECT_EQ(log.Count(engine::LogType::Error, "already"), 0u) << log.Dump();
+}
+
+// The hatchet kit's weapon of its alternate row: its panel button is held and let go; the hands take it, swing
+// it once (the swing's action, its hit test reported to the server, the hit or miss action) and go back to
+// the rifle. The swing does not repeat while the button rests.
+class LocalPlayerWithHatchetTest : public LocalPlayerTest {
+ protected:
+  void SetUp() override {
+    auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+    assets->assets["Characters/Entries/hatchet_kit"] = engine::Ref<engine::Object>(&kit_);
+    session::AssetProvider::GetInstance().SetSource(assets);
+    LocalPlayerTest::SetUp();
+  }
+  void TearDown() override {
+    LocalPlayerTest::TearDown();
+    session::AssetProvider::GetInstance().SetSource(nullptr);
+  }
+  std::vector<int32_t> Entries() const override { return {kHatchetEntry}; }
+  static constexpr int32_t kHatchetEntry = 7620;
+  character::TraitAsset5 kit_;
+};
+
+TEST_F(LocalPlayerWithHatchetTest, ItsButtonLetGoSwingsItOnceAndTheHandsGoBackToTheRifle) {
+  kestrel::testing::LogCapture log;
+  character::OperationSlots::CreateForLoadout(*agent_);
+  Frames(30);
+  character::EquipmentController* rifle = agent_->GetPrimarySlotController();
+  ASSERT_EQ(agent_->GetHeldController(), rifle);
+  const PanelItem<character::MeleeController> panel(*agent_);
+  character::MeleeController* hatchet = panel.controller;
+  ASSERT_NE(hatchet, nullptr) << "the hatchet has its controller and a button on the panel";
+  ASSERT_NE(dynamic_cast<character::AltWeaponItem*>(&hatchet->GetItem()), nullptr);
+  ASSERT_NE(hatchet->GetMeleeItem()->GetConfigRow91(), nullptr) << "its alternate row, by its equipment id";
+  EXPECT_EQ(hatchet->GetMeleeItem()->GetWeaponRow(), config::ConfigTables::GetWeaponTable()->GetRow(20000))
+      << "the weapon row its alternate row names";
+  EXPECT_NE(dynamic_cast<character::TimedUseBinding*>(hatchet->GetStateSlotB()), nullptr)
+      << "the button is held and let go to swing";
+
+  Frame([&] { panel.button->Press(); });
+  Frames(3);
+  Frame([&] { panel.button->Release(); });
+  bool swung = false;
+  for (int i = 0; i < 90 && !swung; ++i) {
+    Frame();
+    swung = hatchet->GetStateMachine().GetCurrent() == hatchet->GetAttackState();
+  }
+  ASSERT_TRUE(swung) << ClassOf(hatchet->GetStateMachine().GetCurrent());
+  for (int i = 0; i < 120 && agent_->GetHeldController() != rifle; ++i) Frame();
+  EXPECT_EQ(agent_->GetHeldController(), rifle) << "the hands go back to the rifle after the swing";
+  Frames(60);
+  const std::vector<net::BattleMessage155> tests = server_.Of<net::BattleMessage155>(1);
+  ASSERT_EQ(tests.size(), 1u) << "one hit test reported";
+  EXPECT_LE(tests[0].Data.Field3, 2);
+  const auto actions = [&](uint32_t code) {
+    int n = 0;
+    for (const auto& r : server_.Received())
+      if (const auto* m = dynamic_cast<const net::BattleMessage193*>(r.message.get())) n += m->Data.ActionCode == code;
+    return n;
+  };
+  // The hit or miss action follows the hit test on the wire.
+  server_.Pump([&] { return actions(41) + actions(42) >= 1; });
+  EXPECT_EQ(actions(40), 1) << "one swing";
+  EXPECT_EQ(actions(41) + actions(42), 1) << "its hit or its miss";
+  EXPECT_EQ(log.Count(engine::LogType::Error, ""), 0u) << log.Dump();
 }
 
 // The shield character's entry: the shield's panel button is held until the hands show a free spot in

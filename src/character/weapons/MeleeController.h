@@ -1,7 +1,9 @@
 #pragma once
 // The melee item's controller: a timed swing with one hit test at a fixed
 // moment of it, decided on the client by the melee query and reported to the
-// server with its geometry. The swing runs on the battle clock. Beside it,
+// server with its geometry. The swing runs on the battle clock. It begins on
+// the flag its held panel button sets when let go (the timed use binding),
+// then the hands go back to the item they held. Beside it,
 // a held-item controller usable only in some motion states and two plain
 // states. Main thread only.
 
@@ -9,6 +11,7 @@
 #include <functional>
 
 #include "character/core/ActionState.h"
+#include "character/core/ConfirmedOnRelease.h"
 #include "character/items/ControllerSupport.h"
 #include "character/weapons/WeaponStates.h"
 #include "engine/Quaternion.h"
@@ -21,7 +24,7 @@ class AltWeaponItem;
 class BattleTimer;
 class Character;
 
-class MeleeController : public EquipmentController {
+class MeleeController : public EquipmentController, public IConfirmedOnRelease {
  public:
   /// The controller row's column of the attack state.
   static constexpr int kAttackColumn = 11;
