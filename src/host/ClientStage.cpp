@@ -32,6 +32,7 @@
 #include "update-flows/StartupUpdate.h"
 #include "character/core/Character.h"
 #include "character/core/CharacterAgent.h"
+#include "character/core/ItemUseController.h"
 #include "character/core/PlaceableItem.h"
 #include "bot/BattleView.h"
 #include "bot/Bot.h"
@@ -76,6 +77,7 @@
 #include "battle/match/CurrentMatchHolder.h"
 #include "battle/match/LobbyPushHub.h"
 #include "battle/BattleContext.h"
+#include "battle/buffs/StatusBoard.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattlePlayerList.h"
 #include "battle/session/BattleAgents.h"
@@ -1338,6 +1340,12 @@ void ClientStage::WatchBattle() {
     if (!dead && wasDead) ++seen_.revives;
     wasDead = dead;
     if (agent == local || id == seen_.localSeat) continue;
+    // What the server's attribute writes left on the board of each other player's character.
+    const float slow = character->GetAttribute(battle::StatusBoard::kSlowed, 0.0f);
+    float& slowBefore = seen_.slow[seat];
+    if (slow != 0 && slowBefore == 0) ++seen_.slowSet;
+    if (slow == 0 && slowBefore != 0) ++seen_.slowLifted;
+    slowBefore = slow;
     const engine::Vector3 at = character->GetPosition();
     auto [first, added] = seen_.firstPosition.try_emplace(seat, at.x, at.z);
     const float dx = at.x - first->second.first, dz = at.z - first->second.second;
@@ -1995,7 +2003,10 @@ void ClientStage::ReportLevelParts() {
     context_->Progress("summary: the client's drone car left out: the server's players shot it down " +
                        std::to_string(m.carShot.shot) + " (let go " + std::to_string(m.carShot.letGo) +
                        "); the client saw " + std::to_string(car.broken) + " car(s) broken by the server's take, " +
-                       std::to_string(car.takeSounds) + " take sound(s)");
+                       std::to_string(car.takeSounds) + " take sound(s); the server used up its item " +
+                       std::to_string(m.carShot.usedUp) + " time(s), the client's controllers of confirmed uses ended " +
+                       std::to_string(character::ItemUseController::GetTally().ended) + " (never confirmed " +
+                       std::to_string(character::ItemUseController::GetTally().endedUnconfirmed) + ")");
   }
   {
     // A map camera's scan by a player of the other side: the side-one reveal list the client's scoreboard and map take.
@@ -2027,7 +2038,10 @@ void ClientStage::ReportLevelParts() {
                        ", cut short " + std::to_string(removal.cutShort) + ", let go " +
                        std::to_string(removal.skipped) + "); the client played " +
                        std::to_string(character::GetRemoteActionStats().auxiliaryUses) +
-                       " auxiliary item use(s) on their characters");
+                       " auxiliary item use(s) on their characters; the remover slowed " +
+                       std::to_string(removal.slowed) + " time(s), the slow lifted " + std::to_string(removal.unslowed) +
+                       " (the client's boards of the others' characters took the slow " + std::to_string(seen_.slowSet) +
+                       " time(s), lifted " + std::to_string(seen_.slowLifted) + ")");
   }
 }
 

@@ -249,6 +249,10 @@ class ClientStage final : public HostStage {
     std::map<uint8_t, bool> dead;
     std::map<uint8_t, std::pair<float, float>> firstPosition;
     std::set<uint8_t> moved;
+    /// The other players' slow attribute as their characters' boards hold it, and its changes seen.
+    std::map<uint8_t, float> slow;
+    int slowSet = 0;
+    int slowLifted = 0;
     /// The local player's battle id; its proxy stands in the player table while it is dead.
     int localSeat = 0;
     std::string lobbyState;

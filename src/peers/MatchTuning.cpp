@@ -68,18 +68,12 @@ constexpr std::string_view kCarriedList =
 constexpr std::string_view kObjectValues = "placed objects' values: the sample supply box and grenade carry none";
 constexpr std::string_view kPartRemovals = "part entities leaving the battle: the sample map's objects have no part entities";
 constexpr std::string_view kProp = "a list of destructible props' breaks: the map's camera breaks alone, 103, and its barrels break by piece hits, 72";
-constexpr std::string_view kConsumed =
-    "the end of an item use the server confirmed, 140 to the item report 139: the bot's plan reports no item use, and a "
-    "thrown object's id does not say which item it came from";
 constexpr std::string_view kLaunchResult = "a launch result for a mount or sensor item: the server takes the client's mount-point installs without one";
 constexpr std::string_view kPickUp = "a thrown object's flight end that lets it be picked up: the sample grenade is not picked up";
 constexpr std::string_view kOtherThrow = "a throw's spawn or answer in another throw family's form: the sample grenade uses the create and flight forms";
 constexpr std::string_view kPlacedPose = "a placed object's pose without velocity: the peer's players place nothing that moves";
 constexpr std::string_view kPlacedTrigger = "a placed item's trigger: no placed object of the sample loadouts is triggered";
 constexpr std::string_view kServerFlag = "a character's server flag, with its hint for the local player: the sample mode sets none";
-constexpr std::string_view kAttribute =
-    "a character's attribute, read by the supply take-back, the control view's marker and a charge's trigger: the sample "
-    "mode names no rule that sets one";
 constexpr std::string_view kKeyed = "a keyed object's hand-over or link, the kinds 16 and 25: the sample loadouts carry none";
 constexpr std::string_view kTargetValue = "a target's value: the sample mode has no target that takes one";
 constexpr std::string_view kItemObjectValue = "a value for another player's item object: the sample items own no object that takes one";
@@ -110,8 +104,9 @@ constexpr std::string_view kNoModeItem = "for a local item the sample loadouts d
 constexpr std::string_view kSpeeds = "the sample mode keeps the character speed row's own speeds";
 constexpr std::string_view kUnreadSetting = "no setting of the client reads this value";
 constexpr std::string_view kDisplay = "the sample mode keeps every character's own display";
-constexpr std::string_view kCull = "the sample map's camera keeps its own cull distances";
-constexpr std::string_view kItemReport = "the answer to an item report, which the bot's plan does not send";
+constexpr std::string_view kItemReport =
+    "the answer to an item report, 139, which the client sends when a drone's remote view opens: the sample drone has "
+    "no remote view";
 constexpr std::string_view kStandQuery = "no scene object of the sample map asks where the local player stands";
 constexpr std::string_view kWindow = "the window-entry answer, sent only when the client enters a window from its rope";
 constexpr std::string_view kLink = "a link notice the loopback link has no cause for";
@@ -142,7 +137,6 @@ constexpr Unsent kUnsent[] = {
     {120, kVariant},
     {127, kZone},
     {129, kOldThrow},
-    {138, kConsumed},
     {140, kItemReport},
     {158, kSignal},
     {161, kMount},
@@ -162,7 +156,6 @@ constexpr Unsent kUnsent[] = {
     {365, kAttachPlaced},
     {367, kReleaseHeld},
     {369, kRecordedOnly},
-    {371, kAttribute},
     {373, kKeyed},
     {375, kKeyed},
     {378, kTargetValue},
@@ -221,7 +214,6 @@ constexpr Unsent kUnsent[] = {
     {1000011, kUnreadSetting},
     {1000012, kDisplay},
     {1000013, kUnreadSetting},
-    {1000040, kCull},
 };
 
 static_assert(std::is_sorted(std::begin(kUnsent), std::end(kUnsent),

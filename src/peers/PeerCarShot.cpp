@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/PackedIdUtil.h"
 #include "net/battle/messages/messages_events.gen.h"
 
 namespace kestrel::peers {
@@ -11,6 +12,12 @@ std::shared_ptr<net::IBattleMessage> PeerCarShot::Take(uint64_t car, uint8_t sea
   m->Data.Field1 = net::NetU64(car);
   m->Data.Field2 = seat;
   m->Data.Field3 = reason;
+  return m;
+}
+
+std::shared_ptr<net::IBattleMessage> PeerCarShot::UsedUp(uint64_t car) {
+  auto m = std::make_shared<net::BattleMessage138>();
+  m->Data.Field1 = net::NetU64(PackedIdUtil::Compose(0, PackedIdUtil::GetOwner(car), 0, PackedIdUtil::GetSlot(car)));
   return m;
 }
 
@@ -54,7 +61,8 @@ PeerCarShot::Messages PeerCarShot::Step(double now, const PeerPlayers& players, 
   dueAt_ = -1;
   car_ = 0;
   ++counts_.shot;
-  return {Take(car, shooter->seat, kShotReason)};
+  ++counts_.usedUp;
+  return {Take(car, shooter->seat, kShotReason), UsedUp(car)};
 }
 
 }  // namespace kestrel::peers

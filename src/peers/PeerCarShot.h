@@ -2,7 +2,8 @@
 // The client's scout drone car left out in the world is shot down: a moment
 // after the client leaves the car it looked through, the nearest living
 // player of the client's opponents destroys it and the server tells every
-// client that the car was taken, by whom and why (96). Once a match; a car
+// client that the car was taken, by whom and why (96); the car's item, its
+// remote view's use with it, is used up, which its owner is told (138). Once a match; a car
 // the client takes back first (94), or a round's end, lets the shot go. The
 // match thread only.
 
@@ -21,6 +22,7 @@ class PeerCarShot {
 
   struct Counts {
     int shot = 0;     ///< cars taken (96)
+    int usedUp = 0;   ///< their items' uses ended (138)
     int letGo = 0;    ///< shots let go: the car was taken back, the round ended, or no opponent stood
   };
 
@@ -36,6 +38,8 @@ class PeerCarShot {
 
   /// The server's take of `car` by the player `seat` for `reason`.
   static std::shared_ptr<net::IBattleMessage> Take(uint64_t car, uint8_t seat, uint8_t reason);
+  /// The end of use of the item `car` came from, to its owner: the car's owner and item slot, no kind.
+  static std::shared_ptr<net::IBattleMessage> UsedUp(uint64_t car);
 
  private:
   void LetGo();

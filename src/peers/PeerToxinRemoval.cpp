@@ -39,9 +39,10 @@ PeerToxinRemoval::Messages PeerToxinRemoval::Step(double now, PeerPlayers& playe
     auto signal = std::make_shared<net::BattleMessage349>();
     signal->Data.Field1 = seat_;
     ++counts_.signals;
+    ++counts_.slowed;
     dueAt_ = now + kRemovalSeconds;
     phase_ = Phase::Removing;
-    return {signal};
+    return {signal, Slow(seat_, true)};
   }
   if (phase_ != Phase::Removing) return {};
   const PeerPlayers::Player* remover = players.Find(seat_);
@@ -53,6 +54,11 @@ PeerToxinRemoval::Messages PeerToxinRemoval::Step(double now, PeerPlayers& playe
 PeerToxinRemoval::Messages PeerToxinRemoval::Finish(PeerPlayers& players, bool cutShort) {
   Messages out;
   PeerPlayers::Player* remover = players.Find(seat_);
+  // A fallen remover's board keeps no slow into its revival either.
+  if (remover) {
+    out.push_back(Slow(seat_, false));
+    ++counts_.unslowed;
+  }
   if (remover && remover->alive) {
     auto gun = std::make_shared<net::BattleMessage509>();
     gun->Data.Field1 = seat_;
@@ -62,6 +68,14 @@ PeerToxinRemoval::Messages PeerToxinRemoval::Finish(PeerPlayers& players, bool c
   ++(cutShort ? counts_.cutShort : counts_.done);
   phase_ = Phase::Done;
   return out;
+}
+
+std::shared_ptr<net::IBattleMessage> PeerToxinRemoval::Slow(uint8_t seat, bool on) {
+  auto slow = std::make_shared<net::BattleMessage371>();
+  slow->Data.Field1 = seat;
+  slow->Data.Field2 = kSlowAttribute;
+  slow->Data.Field3.value = on ? 1.0f : 0.0f;
+  return slow;
 }
 
 PeerToxinRemoval::Messages PeerToxinRemoval::EndNow(PeerPlayers& players) {

@@ -592,8 +592,9 @@ class Character : public ReactiveBody,
   void SetLifeTimer(float t) { lifeTimer_ = t; }
 
   // ---- status values ----
-  void SetAttribute(int32_t key, float value);
-  float GetAttribute(int32_t key, float defaultValue) const;
+  /// The attribute board: a write stamps a changed value with the session's time and calls the key's listeners.
+  void SetAttribute(int32_t key, float value) override;
+  float GetAttribute(int32_t key, float defaultValue) const override;
   float GetAttributeChangeTime(int32_t key) const;
   /// A key's sources are its change callbacks.
   void AddStatusSource(int32_t key, const Callback<float>& source);

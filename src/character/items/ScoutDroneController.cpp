@@ -119,7 +119,7 @@ void ScoutDroneCountdown::Update() {
 // ---- the controller ----
 
 ScoutDroneController::ScoutDroneController(LocalCharacterAgent& owner, Equipment& item)
-    : EquipmentController(owner, item) {
+    : ItemUseController(owner, item) {
   const config::EquipmentRow* row = item.GetConfig();
   takeBack_ = std::make_unique<ScoutDroneTakeBackRequest>(row ? row->GetOperationId40() : 0);
   const settings::ScoutDroneSettings* cfg = GetConfig();
@@ -283,6 +283,7 @@ void ScoutDroneController::StartRemote() {
 }
 
 void ScoutDroneController::SendRemoteDone() {
+  MarkUsePending();
   if (battle::RequestSender* sender = Sender()) sender->SendMessage139(item_.GetSlotId());
 }
 

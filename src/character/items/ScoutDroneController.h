@@ -4,7 +4,9 @@
 // when it stands in reach. The item counts its stored cars; placing one
 // spends a use, taking one back returns it. While the server reports the
 // remote view ready, the remote-view button is offered, except while a
-// countdown of ticks the server started still runs. Main thread only.
+// countdown of ticks the server started still runs. The remote view's use is
+// one the server confirms and ends; once ended the button is withdrawn until
+// the server reports the view ready again. Main thread only.
 
 #include <any>
 #include <cstddef>
@@ -15,6 +17,7 @@
 #include "character/core/Equipment.h"
 #include "core/Callback.h"
 #include "character/core/EquipmentController.h"
+#include "character/core/ItemUseController.h"
 #include "character/items/ItemButtonRequest.h"
 #include "character/items/StandardStates.h"
 #include "character/operations/AgentOperation.h"
@@ -96,7 +99,7 @@ class ScoutDroneCountdown {
   BattleTimer* timer_ = nullptr;
 };
 
-class ScoutDroneController : public EquipmentController, public IConfirmedOnRelease {
+class ScoutDroneController : public ItemUseController, public IConfirmedOnRelease {
  public:
   static constexpr int32_t kRemoteViewOperation = 3001;
   static constexpr int32_t kTakeBackInput = 10;
@@ -146,6 +149,7 @@ class ScoutDroneController : public EquipmentController, public IConfirmedOnRele
   EquipmentController* GetRemoteViewController() const;
   void SwitchToRemote();
   void StartRemote();
+  /// The remote view's use reported to the server (139), which answers it and later ends it.
   void SendRemoteDone();
   bool IsMotionStateAllowed() { return CheckMotionStateAllowed(); }
 
@@ -155,6 +159,9 @@ class ScoutDroneController : public EquipmentController, public IConfirmedOnRele
   ActionState* GetPlaceState() const { return place_; }
   ActionState* GetTakeBackState() const { return takeBackState_; }
   IScoutDrone* GetPendingTarget() const { return pending_; }
+
+ protected:
+  void OnUseEnded() override { SetRemoteReady(false); }
 
  private:
   std::unique_ptr<ScoutDroneTakeBackRequest> takeBack_;

@@ -11,6 +11,7 @@
 #include "character/core/Character.h"
 #include "character/core/Equipment.h"
 #include "character/core/EquipmentController.h"
+#include "character/core/ItemUseController.h"
 #include "character/items/ItemModeController.h"
 #include "character/items/ScoutDroneController.h"
 #include "config/tables/WeaponPartRules.h"
@@ -41,6 +42,32 @@ T* ControllerAs(const LocalCharacterAgent& agent, uint16_t slotId, const char* w
   return typed;
 }
 }  // namespace
+
+// ---- items whose use the server confirms ----
+
+namespace {
+ItemUseController* UseControllerOf(const LocalCharacterAgent& agent, uint16_t itemId, bool& found, const char* what) {
+  EquipmentController* controller = agent.FindController(itemId);
+  found = controller != nullptr;
+  auto* use = dynamic_cast<ItemUseController*>(controller);
+  if (controller && !use)
+    Log::ErrorFormat("LocalCharacterAgent: {0} for item {1}, whose controller takes no confirmed use; ignored", what,
+                     itemId);
+  return use;
+}
+}  // namespace
+
+bool LocalCharacterAgent::ApplyItemUseResult(uint16_t itemId, bool accepted, bool announce) {
+  bool found = false;
+  if (ItemUseController* use = UseControllerOf(*this, itemId, found, "an item use answer")) use->OnUseResult(accepted, announce);
+  return found;
+}
+
+bool LocalCharacterAgent::ConsumeItem(uint16_t itemId) {
+  bool found = false;
+  if (ItemUseController* use = UseControllerOf(*this, itemId, found, "an item's end of use")) use->EndUse();
+  return found;
+}
 
 // ---- counted and mode items ----
 

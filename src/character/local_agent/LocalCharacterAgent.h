@@ -324,6 +324,11 @@ class LocalCharacterAgent : public CharacterAgent {
   /// Server notices for a counted item (the drone): ready, one more, the countdown (start, quiet); for a mode
   /// item: its spawn slot's stage. A controller of another class, or none, is logged and nothing changes.
   void ForwardItemReady(uint16_t slotId);
+  /// The server's answer to an item's use, and the end of its use: to the item's controller, one whose use the
+  /// server confirms (ItemUseController); false without a controller of the item, and one of another class is
+  /// logged and changes nothing.
+  bool ApplyItemUseResult(uint16_t itemId, bool accepted, bool announce) override;
+  bool ConsumeItem(uint16_t itemId) override;
   void ForwardItemCount(uint16_t slotId);
   void ForwardItemCharge(uint16_t slotId, bool start, int32_t quiet);
   void ForwardItemMode(int32_t first, int32_t second, uint16_t slotId);

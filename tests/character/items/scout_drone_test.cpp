@@ -11,6 +11,8 @@
 #include "battle/session/BattleSession.h"
 #include "battle/session/Focus.h"
 #include "battle/buffs/StatusBoard.h"
+#include "battle/ports/Hints.h"
+#include "character/core/ItemUseController.h"
 #include "character/core/UseBindings.h"
 #include "character/items/ScoutDroneController.h"
 #include "character/items/ScoutDroneNotices.h"
@@ -408,6 +410,75 @@ TEST_F(ScoutDrones, TheAgentHandsTheServerNoticesToTheDroneByItemId) {
   agent_->ForwardItemReady(778);
   EXPECT_EQ(log.Count("of another class"), 1u) << log.Dump();
   EXPECT_EQ(log.Count("missing"), 1u) << log.Dump();
+}
+
+/// The hints the item-use answers show, by id with their arguments.
+struct HintRecorder final : battle::HintPort {
+  bool Show(int id, float, bool, const std::vector<std::string>& args, Shown) override {
+    shown.emplace_back(id, args);
+    return true;
+  }
+  void Hide(int) override {}
+  void Clear(int) override {}
+  void ClearScrollItems() override {}
+  bool ShowScrollForSide(int, const std::string&, int) override { return false; }
+  std::vector<std::pair<int, std::vector<std::string>>> shown;
+};
+
+// The remote view's use is one the server confirms: the drone reports it (139), the server's answer reaches the
+// drone by its item id through the agent, and so does the end of its use, which withdraws the remote view.
+TEST_F(ScoutDrones, TheServerConfirmsAndEndsTheRemoteViewsUseThroughTheAgentByItemId) {
+  ScoutDroneController& d = MakeDrone();
+  constexpr uint16_t kSlot = 300;
+  ASSERT_TRUE(agent_->RegisterController(kSlot, &d));
+  HintRecorder hints;
+  battle::HintPort* saved = battle::Hints::Installed();
+  battle::Hints::Install(&hints);
+  const ItemUseController::Tally before = ItemUseController::GetTally();
+
+  d.SendRemoteDone();
+  EXPECT_TRUE(d.IsUsePending());
+  // Refused (result 1): the refusal hint by the item's name; the use stays pending.
+  EXPECT_TRUE(agent_->ApplyItemUseResult(kSlot, false, false));
+  ASSERT_EQ(hints.shown.size(), 1u);
+  EXPECT_EQ(hints.shown[0].first, ItemUseController::kRefusedHint);
+  EXPECT_EQ(hints.shown[0].second.size(), 1u);
+  EXPECT_FALSE(d.IsInUse());
+  // Accepted quietly (result 2), then announced (result 0): in use from the session's time.
+  EXPECT_TRUE(agent_->ApplyItemUseResult(kSlot, true, false));
+  EXPECT_EQ(hints.shown.size(), 1u) << "a quiet acceptance shows nothing";
+  EXPECT_TRUE(d.IsInUse());
+  EXPECT_FALSE(d.IsUsePending());
+  const battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  EXPECT_FLOAT_EQ(d.GetUseStart(), session ? session->GetNow() : 0.0f);
+  EXPECT_TRUE(agent_->ApplyItemUseResult(kSlot, true, true));
+  ASSERT_EQ(hints.shown.size(), 2u);
+  EXPECT_EQ(hints.shown[1].first, ItemUseController::kAcceptedHint);
+
+  // The end of its use: nothing in use, and the remote view withdrawn until the server reports it ready again.
+  d.MarkRemoteReady();
+  EXPECT_TRUE(agent_->ConsumeItem(kSlot));
+  EXPECT_FALSE(d.IsInUse());
+  EXPECT_FALSE(d.IsRemoteReady());
+  EXPECT_EQ(ItemUseController::GetTally().accepted, before.accepted + 2);
+  EXPECT_EQ(ItemUseController::GetTally().refused, before.refused + 1);
+  EXPECT_EQ(ItemUseController::GetTally().ended, before.ended + 1);
+  EXPECT_EQ(ItemUseController::GetTally().endedUnconfirmed, before.endedUnconfirmed);
+  EXPECT_TRUE(agent_->ConsumeItem(kSlot));
+  EXPECT_EQ(ItemUseController::GetTally().endedUnconfirmed, before.endedUnconfirmed + 1) << "a second end finds no use";
+
+  // An item without a controller is the caller's to report; one of another class is logged and changes nothing.
+  kestrel::testing::LogCapture log;
+  EXPECT_FALSE(agent_->ConsumeItem(kSlot + 1));
+  EXPECT_FALSE(agent_->ApplyItemUseResult(kSlot + 1, true, true));
+  EXPECT_EQ(log.Errors(), 0u);
+  WeaponController& rifle = MakeWeapon();
+  ASSERT_TRUE(agent_->RegisterController(kSlot + 2, &rifle));
+  EXPECT_TRUE(agent_->ConsumeItem(kSlot + 2));
+  EXPECT_TRUE(agent_->ApplyItemUseResult(kSlot + 2, true, true));
+  EXPECT_EQ(log.Count("takes no confirmed use"), 2u) << log.Dump();
+  EXPECT_EQ(hints.shown.size(), 2u);
+  battle::Hints::Install(saved);
 }
 
 }  // namespace

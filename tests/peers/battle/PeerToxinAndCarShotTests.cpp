@@ -1,5 +1,5 @@
-// A peer player's toxin removal (the relayed signal, then the gun back; a fall or
-// the round's end cuts it short) and the client's drone car shot down once it is left out in the world.
+// A peer player's toxin removal (the relayed signal and its slow, then the slow lifted and the gun back; a fall or
+// the round's end cuts it short) and the client's drone car shot down once it is left out in the world, its item used up.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -34,12 +34,22 @@ TEST(PeerToxinRemoval, AnOpponentSignalsAndTakesItsGunBackUnlessAFallOrTheRounds
     for (double now = 0; now < PeerToxinRemoval::kRemoveAfter - 0.01; now += 0.1) take(removal.Step(now, players));
     EXPECT_TRUE(out.empty()) << "nothing before it is due";
     take(removal.Step(PeerToxinRemoval::kRemoveAfter, players));
-    ASSERT_EQ(out.size(), 1u);
+    ASSERT_EQ(out.size(), 2u);
     const auto* signal = dynamic_cast<const net::BattleMessage349*>(out[0].get());
     ASSERT_NE(signal, nullptr);
     PeerPlayers::Player* remover = players.Find(removal.Remover());
     ASSERT_NE(remover, nullptr);
     EXPECT_EQ(signal->Data.Field1.value, remover->seat);
+    // The remover's slow attribute: set with the signal, lifted once the removal ends however it ends.
+    auto expectSlow = [&](size_t at, float value) {
+      ASSERT_LT(at, out.size());
+      const auto* slow = dynamic_cast<const net::BattleMessage371*>(out[at].get());
+      ASSERT_NE(slow, nullptr) << "message " << at;
+      EXPECT_EQ(slow->Data.Field1.value, remover->seat);
+      EXPECT_EQ(static_cast<int>(slow->Data.Field2.value), PeerToxinRemoval::kSlowAttribute);
+      EXPECT_EQ(slow->Data.Field3.value, value);
+    };
+    expectSlow(1, 1.0f);
     EXPECT_NE(remover->side, players.Find(kClient)->side) << "one of the client's opponents";
     EXPECT_FALSE(remover->held) << "it walks on: the removal takes its hands, not its feet";
 
@@ -49,17 +59,20 @@ TEST(PeerToxinRemoval, AnOpponentSignalsAndTakesItsGunBackUnlessAFallOrTheRounds
     for (; now < PeerToxinRemoval::kRemoveAfter + 3; now += 0.1) take(removal.Step(now, players));
     const auto& counts = removal.GetCounts();
     EXPECT_EQ(counts.signals, 1);
+    expectSlow(2, 0.0f);
     if (c.cut == Cut::Falls) {
-      EXPECT_EQ(out.size(), 1u) << "a fallen remover takes no gun";
+      EXPECT_EQ(out.size(), 3u) << "a fallen remover takes no gun";
     } else {
-      ASSERT_EQ(out.size(), 2u);
-      const auto* gun = dynamic_cast<const net::BattleMessage509*>(out[1].get());
+      ASSERT_EQ(out.size(), 4u);
+      const auto* gun = dynamic_cast<const net::BattleMessage509*>(out[3].get());
       ASSERT_NE(gun, nullptr);
       EXPECT_EQ(gun->Data.Field1.value, remover->seat);
       EXPECT_EQ(gun->Data.Field2.value, PeerToxinRemoval::kGunSlot);
     }
     EXPECT_EQ(counts.done, c.cut == Cut::None ? 1 : 0);
     EXPECT_EQ(counts.cutShort, c.cut == Cut::None ? 0 : 1);
+    EXPECT_EQ(counts.slowed, 1);
+    EXPECT_EQ(counts.unslowed, 1);
     EXPECT_TRUE(removal.Step(now + 10, players).empty()) << "once a match";
   }
 }
@@ -107,7 +120,7 @@ TEST(PeerCarShot, ALeftCarIsTakenByTheNearestOpponentUnlessTakenBackOrTheRoundEn
       EXPECT_EQ(shot.GetCounts().letGo, 1);
       continue;
     }
-    ASSERT_EQ(out.size(), 1u);
+    ASSERT_EQ(out.size(), 2u);
     const auto* take = dynamic_cast<const net::BattleMessage96*>(out[0].get());
     ASSERT_NE(take, nullptr);
     EXPECT_EQ(take->Data.Field1.value, car);
@@ -122,6 +135,12 @@ TEST(PeerCarShot, ALeftCarIsTakenByTheNearestOpponentUnlessTakenBackOrTheRoundEn
     }
     EXPECT_EQ(take->Data.Field3.value, PeerCarShot::kShotReason);
     EXPECT_EQ(shot.GetCounts().shot, 1);
+    // Then the car's item is used up: its owner's id and item slot, as the client reads them.
+    const auto* usedUp = dynamic_cast<const net::BattleMessage138*>(out[1].get());
+    ASSERT_NE(usedUp, nullptr);
+    EXPECT_EQ(PackedIdUtil::GetOwner(usedUp->Data.Field1.value), kClient);
+    EXPECT_EQ(PackedIdUtil::GetSlot(usedUp->Data.Field1.value), 30u);
+    EXPECT_EQ(shot.GetCounts().usedUp, 1);
   }
 }
 
