@@ -1,6 +1,7 @@
 // Per-frame paths of the entity-component core beside plain struct-of-arrays
 // loops doing the same work: system walks, value adds and removes on active
-// entities (with re-filing), typed reads, warm mask requests, type index and
+// entities (with re-filing), typed reads by id (through a plain entity table
+// with a version check), warm mask requests, type index and
 // tag reads and presence queries. Each frame
 // also reports its heap allocations.
 #include <benchmark/benchmark.h>
@@ -132,11 +133,29 @@ void AddRemove(benchmark::State& state) {
 BENCHMARK(AddRemove);
 
 void GetValue_Baseline(benchmark::State& state) {
-  std::vector<Health> health(kChangeCount);
-  for (int i = 0; i < kChangeCount; ++i) health[static_cast<size_t>(i)].hp = i;
+  // A plain entity table: the id's index finds its record, the version must
+  // match, and the record names the value's slot in the component array.
+  struct Record {
+    int32_t version;
+    int32_t healthSlot;  // -1: no value
+  };
+  std::vector<Record> records;
+  std::vector<Health> health;
+  std::vector<EntityId> ids;
+  Health missing{};
+  for (int i = 0; i < kChangeCount; ++i) {
+    ids.push_back(EntityId{i, 1});
+    records.push_back(Record{1, static_cast<int32_t>(health.size())});
+    health.push_back(Health{i});
+  }
   long before = kestrel::testing::AllocationCount();
   for (auto _ : state) {
-    for (int i = 0; i < kChangeCount; ++i) health[static_cast<size_t>(i)].hp += 1;
+    for (const EntityId& e : ids) {
+      const bool live = e.Index >= 0 && static_cast<size_t>(e.Index) < records.size() &&
+                        records[static_cast<size_t>(e.Index)].version == e.Version;
+      const int32_t slot = live ? records[static_cast<size_t>(e.Index)].healthSlot : -1;
+      (slot >= 0 ? health[static_cast<size_t>(slot)] : missing).hp += 1;
+    }
     benchmark::DoNotOptimize(health.data());
     benchmark::ClobberMemory();
   }
