@@ -89,28 +89,28 @@ BENCHMARK(PoolGetReturn);
 // that the four threads take from and give back to, allocating only when empty.
 struct PlainLockedStock {
   std::mutex mutex;
-  std::vector<Work*> items;
+  std::vector<std::unique_ptr<Work>> items;
 };
 PlainLockedStock g_plainStock;
 
 void LockedPool_Baseline(benchmark::State& state) {
   if (state.thread_index() == 0) {
     std::lock_guard<std::mutex> lock(g_plainStock.mutex);
-    while (g_plainStock.items.size() < 8) g_plainStock.items.push_back(new Work());
+    while (g_plainStock.items.size() < 8) g_plainStock.items.push_back(std::make_unique<Work>());
   }
   for (auto _ : state) {
-    Work* w = nullptr;
+    std::unique_ptr<Work> w;
     {
       std::lock_guard<std::mutex> lock(g_plainStock.mutex);
       if (!g_plainStock.items.empty()) {
-        w = g_plainStock.items.back();
+        w = std::move(g_plainStock.items.back());
         g_plainStock.items.pop_back();
       }
     }
-    if (!w) w = new Work();
-    benchmark::DoNotOptimize(w);
+    if (!w) w = std::make_unique<Work>();
+    benchmark::DoNotOptimize(w.get());
     std::lock_guard<std::mutex> lock(g_plainStock.mutex);
-    g_plainStock.items.push_back(w);
+    g_plainStock.items.push_back(std::move(w));
   }
 }
 BENCHMARK(LockedPool_Baseline)->Threads(4)->UseRealTime();
