@@ -2,8 +2,9 @@
 // object's sync), each refilling its kept message and encoding it with its id
 // through a pooled writer, beside the same fields refilled in a plain struct
 // and stored byte by byte into a kept buffer; and a burst of
-// pose and state relays for ten players read by the resumable decoder beside
-// the direct read of the same bytes. The kept sync message is also measured
+// pose and state relays for ten players read by the resumable decoder from
+// 1- and 1460-byte slices beside the same slices gathered into one buffer and
+// read from it directly. The kept sync message is also measured
 // beside a new message per send into the same encoding sink.
 #include <benchmark/benchmark.h>
 
@@ -256,10 +257,21 @@ void RelayBurstDecode(benchmark::State& state) {
   RelayCount(state);
 }
 
+// The plain form of reading a burst that arrives in slices: gather the
+// slices into one buffer, then read the messages from it directly.
 void RelayBurstDecode_Baseline(benchmark::State& state) {
   const Bytes& bytes = RelayBurst();
+  const size_t slice = size_t(state.range(0));
+  Bytes gathered;
+  gathered.reserve(bytes.size());
   for (auto _ : state) {
-    net::DirectReader r(bytes);
+    gathered.clear();
+    for (size_t at = 0; at < bytes.size(); at += slice) {
+      const size_t n = std::min(slice, bytes.size() - at);
+      gathered.insert(gathered.end(), bytes.data() + at, bytes.data() + at + n);
+    }
+    benchmark::DoNotOptimize(gathered.data());
+    net::DirectReader r(gathered);
     for (int p = 0; p < kPlayers; ++p) {
       net::BattleMessage2 pose;
       net::BattleMessage4 report;

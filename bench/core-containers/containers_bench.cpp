@@ -1,4 +1,6 @@
-// Per-frame callbacks, pools and the priority queue beside plain baselines.
+// Per-frame callbacks, pools and the priority queue beside plain baselines
+// (the locked pool beside a plain mutex-guarded vector shared by the same
+// four threads).
 // Each measured benchmark reports "allocs" per iteration: steady state must
 // allocate nothing.
 #include <benchmark/benchmark.h>
@@ -7,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <queue>
 #include <random>
@@ -82,11 +85,32 @@ void PoolGetReturn(benchmark::State& state) {
 }
 BENCHMARK(PoolGetReturn);
 
+// The same shared stock written plainly: one mutex and a vector of objects
+// that the four threads take from and give back to, allocating only when empty.
+struct PlainLockedStock {
+  std::mutex mutex;
+  std::vector<std::unique_ptr<Work>> items;
+};
+PlainLockedStock g_plainStock;
+
 void LockedPool_Baseline(benchmark::State& state) {
+  if (state.thread_index() == 0) {
+    std::lock_guard<std::mutex> lock(g_plainStock.mutex);
+    while (g_plainStock.items.size() < 8) g_plainStock.items.push_back(std::make_unique<Work>());
+  }
   for (auto _ : state) {
-    auto* w = new Work();
-    benchmark::DoNotOptimize(w);
-    delete w;
+    std::unique_ptr<Work> w;
+    {
+      std::lock_guard<std::mutex> lock(g_plainStock.mutex);
+      if (!g_plainStock.items.empty()) {
+        w = std::move(g_plainStock.items.back());
+        g_plainStock.items.pop_back();
+      }
+    }
+    if (!w) w = std::make_unique<Work>();
+    benchmark::DoNotOptimize(w.get());
+    std::lock_guard<std::mutex> lock(g_plainStock.mutex);
+    g_plainStock.items.push_back(std::move(w));
   }
 }
 BENCHMARK(LockedPool_Baseline)->Threads(4)->UseRealTime();

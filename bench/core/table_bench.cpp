@@ -1,7 +1,9 @@
 // Reading a synthetic 10 MB config table (header, then every cell of every
-// row) beside a memcpy of the same bytes, both in bytes per second.
+// row into ints, floats, strings and vectors) beside the same decode written
+// as plain inline code over a raw pointer, both in bytes per second.
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -74,13 +76,105 @@ const std::vector<uint8_t>& Table() {
   return bytes;
 }
 
+// The same decode written plainly: a raw cursor with bounds checks, every cell
+// made into the same ints, floats, strings and vectors, without the stream or
+// the reader's helpers.
+struct PlainCursor {
+  const uint8_t* p;
+  const uint8_t* end;
+  bool ok = true;
+  bool Has(size_t n) {
+    if (static_cast<size_t>(end - p) < n) ok = false;
+    return ok;
+  }
+  uint32_t Varint() {
+    if (!Has(1)) return 0;
+    const uint8_t lead = *p++;
+    if (lead < 0x80) return lead;
+    const int n = std::countl_one(lead);
+    if (!Has(static_cast<size_t>(n))) return 0;
+    uint32_t v = n >= 7 ? 0 : lead & ((1u << (7 - n)) - 1);
+    for (int i = 0; i < n; ++i) v = (v << 8) | *p++;
+    return v;
+  }
+  uint32_t Le32() {
+    if (!Has(4)) return 0;
+    const uint32_t v = p[0] | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+    p += 4;
+    return v;
+  }
+  std::string String() {
+    const uint32_t n = Varint();
+    if (!Has(n)) return {};
+    std::string out(reinterpret_cast<const char*>(p), n);
+    p += n;
+    return out;
+  }
+  bool NumberFollows() { return Has(1) && *p++ != 1 && Has(4); }
+};
+
 void TableRead_Baseline(benchmark::State& state) {
   const auto& table = Table();
-  std::vector<uint8_t> copy(table.size());
+  int64_t sum = 0;
   for (auto _ : state) {
-    std::memcpy(copy.data(), table.data(), table.size());
-    benchmark::DoNotOptimize(copy.data());
-    benchmark::ClobberMemory();
+    PlainCursor c{table.data(), table.data() + table.size()};
+    c.p += 4;
+    std::vector<uint8_t> types(c.Varint());
+    for (uint8_t& t : types) t = *c.p++ & 0x7F;
+    c.p += 4;
+    std::vector<std::string> names(types.size());
+    for (std::string& n : names) n = c.String();
+    const uint32_t rows = c.Varint();
+    for (uint32_t r = 0; r < rows && c.ok; ++r) {
+      for (const uint8_t t : types) {
+        switch (t) {
+          case 1:
+            sum += c.NumberFollows() ? static_cast<int32_t>(c.Le32()) : 0;
+            break;
+          case 2: {
+            float f = 0.0f;
+            if (c.NumberFollows()) {
+              const uint32_t bits = c.Le32();
+              std::memcpy(&f, &bits, 4);
+            }
+            sum += static_cast<int64_t>(f);
+            break;
+          }
+          case 3:
+            sum += static_cast<int64_t>(c.String().size());
+            break;
+          case 0x41: {
+            const uint32_t n = c.Varint();
+            if (!c.Has(size_t{n} * 4)) break;
+            std::vector<int32_t> v(n);
+            for (int32_t& x : v) x = static_cast<int32_t>(c.Le32());
+            sum += static_cast<int64_t>(v.size());
+            break;
+          }
+          case 0x42: {
+            const uint32_t n = c.Varint();
+            if (!c.Has(size_t{n} * 4)) break;
+            std::vector<float> v(n);
+            for (float& x : v) {
+              const uint32_t bits = c.Le32();
+              std::memcpy(&x, &bits, 4);
+            }
+            sum += static_cast<int64_t>(v.size());
+            break;
+          }
+          default: {
+            const uint32_t n = c.Varint();
+            if (!c.Has(n)) break;
+            std::vector<std::string> v(n);
+            for (std::string& x : v) x = c.String();
+            sum += static_cast<int64_t>(v.size());
+            break;
+          }
+        }
+      }
+    }
+    if (!c.ok) state.SkipWithError("table cut short");
+    benchmark::DoNotOptimize(sum);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * table.size()));
 }

@@ -1,6 +1,7 @@
 // Per-frame paths of the entity-component core beside plain struct-of-arrays
 // loops doing the same work: system walks, value adds and removes on active
-// entities (with re-filing), typed reads, warm mask requests, type index and
+// entities (with re-filing between plain member lists), typed reads by id (through a plain entity table
+// with a version check), warm mask requests, type index and
 // tag reads and presence queries. Each frame
 // also reports its heap allocations.
 #include <benchmark/benchmark.h>
@@ -91,18 +92,83 @@ void Iterate(benchmark::State& state) {
 }
 BENCHMARK(Iterate);
 
+// The same changes on a plain entity table: each add checks the id's record,
+// takes a value slot from a free list, sets the presence bit and re-files the
+// entity from the Position group's member list into the Position+Health one
+// (swap-remove, push); each remove does the reverse.
+struct PlainEntities {
+  static constexpr uint32_t kHealthBit = 2;
+  struct Record {
+    int32_t version = 1;
+    uint32_t mask = 1;  // Position
+    int32_t healthSlot = -1;
+    int32_t group = 0;
+    int32_t position = 0;
+  };
+  std::vector<Record> records;
+  std::vector<Health> health;
+  std::vector<int32_t> freeSlots;
+  std::vector<int32_t> groups[2];
+
+  explicit PlainEntities(int n) {
+    for (int i = 0; i < n; ++i) {
+      records.push_back(Record{1, 1, -1, 0, static_cast<int32_t>(groups[0].size())});
+      groups[0].push_back(i);
+    }
+  }
+  Record* Find(const EntityId& e) {
+    if (e.Index < 0 || static_cast<size_t>(e.Index) >= records.size()) return nullptr;
+    Record& r = records[static_cast<size_t>(e.Index)];
+    return r.version == e.Version ? &r : nullptr;
+  }
+  void Refile(int32_t index, Record& r, int32_t to) {
+    std::vector<int32_t>& from = groups[r.group];
+    const int32_t last = from.back();
+    from[static_cast<size_t>(r.position)] = last;
+    records[static_cast<size_t>(last)].position = r.position;
+    from.pop_back();
+    r.group = to;
+    r.position = static_cast<int32_t>(groups[to].size());
+    groups[to].push_back(index);
+  }
+  void Add(const EntityId& e, Health value) {
+    Record* r = Find(e);
+    if (!r || (r->mask & kHealthBit)) return;
+    int32_t slot;
+    if (freeSlots.empty()) {
+      slot = static_cast<int32_t>(health.size());
+      health.push_back(value);
+    } else {
+      slot = freeSlots.back();
+      freeSlots.pop_back();
+      health[static_cast<size_t>(slot)] = value;
+    }
+    r->healthSlot = slot;
+    r->mask |= kHealthBit;
+    Refile(e.Index, *r, 1);
+  }
+  void Remove(const EntityId& e) {
+    Record* r = Find(e);
+    if (!r || !(r->mask & kHealthBit)) return;
+    freeSlots.push_back(r->healthSlot);
+    r->healthSlot = -1;
+    r->mask &= ~kHealthBit;
+    Refile(e.Index, *r, 0);
+  }
+};
+
 void AddRemove_Baseline(benchmark::State& state) {
-  std::vector<Health> health(kChangeCount);
-  std::vector<uint8_t> has(kChangeCount);
+  PlainEntities plain(kChangeCount);
+  std::vector<EntityId> ids;
+  for (int i = 0; i < kChangeCount; ++i) ids.push_back(EntityId{i, 1});
+  auto frame = [&] {
+    for (int i = 0; i < kChangeCount; ++i) plain.Add(ids[static_cast<size_t>(i)], Health{i});
+    for (int i = 0; i < kChangeCount; ++i) plain.Remove(ids[static_cast<size_t>(i)]);
+  };
+  frame();  // warm: the slots and member lists reach their working size
   long before = kestrel::testing::AllocationCount();
   for (auto _ : state) {
-    for (int i = 0; i < kChangeCount; ++i) {
-      health[i] = Health{i};
-      has[i] = 1;
-    }
-    benchmark::ClobberMemory();
-    for (int i = 0; i < kChangeCount; ++i) has[i] = 0;
-    benchmark::DoNotOptimize(has.data());
+    frame();
     benchmark::ClobberMemory();
   }
   ReportAllocations(state, before);
@@ -132,11 +198,29 @@ void AddRemove(benchmark::State& state) {
 BENCHMARK(AddRemove);
 
 void GetValue_Baseline(benchmark::State& state) {
-  std::vector<Health> health(kChangeCount);
-  for (int i = 0; i < kChangeCount; ++i) health[static_cast<size_t>(i)].hp = i;
+  // A plain entity table: the id's index finds its record, the version must
+  // match, and the record names the value's slot in the component array.
+  struct Record {
+    int32_t version;
+    int32_t healthSlot;  // -1: no value
+  };
+  std::vector<Record> records;
+  std::vector<Health> health;
+  std::vector<EntityId> ids;
+  Health missing{};
+  for (int i = 0; i < kChangeCount; ++i) {
+    ids.push_back(EntityId{i, 1});
+    records.push_back(Record{1, static_cast<int32_t>(health.size())});
+    health.push_back(Health{i});
+  }
   long before = kestrel::testing::AllocationCount();
   for (auto _ : state) {
-    for (int i = 0; i < kChangeCount; ++i) health[static_cast<size_t>(i)].hp += 1;
+    for (const EntityId& e : ids) {
+      const bool live = e.Index >= 0 && static_cast<size_t>(e.Index) < records.size() &&
+                        records[static_cast<size_t>(e.Index)].version == e.Version;
+      const int32_t slot = live ? records[static_cast<size_t>(e.Index)].healthSlot : -1;
+      (slot >= 0 ? health[static_cast<size_t>(slot)] : missing).hp += 1;
+    }
     benchmark::DoNotOptimize(health.data());
     benchmark::ClobberMemory();
   }

@@ -1,15 +1,18 @@
 // The animation graph's hot reads and writes: a sampled curve beside the
 // engine curve it was sampled from; 16 graph owners ticking with 30
-// parameters written per frame (and with none) beside the same writes into
-// plain arrays; 16 characters' graphs posing small humanoids (a layer mixer
+// parameters written per frame (and with none) beside plain owners storing
+// the same writes by id and clearing the same change marks each tick; 16 characters' graphs posing small humanoids (a layer mixer
 // over a 10-state machine whose states hold blends of 5, 9 and 8 entries,
 // with a limb IK and a look-at layer above it) with every
 // parameter changing, with none, and beside recomputing every weight each
 // frame (the same values written again). Allocations are counted per frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,24 +64,44 @@ std::vector<int> ParameterIds() {
   return ids;
 }
 
+// The owners' part written plainly: per owner, floats and change marks stored
+// by parameter id; a tick evaluates no graph (there is none), runs its empty
+// update lists and clears the marks written so far.
+struct PlainOwner {
+  bool hasGraph = false;
+  std::vector<float> floats;
+  std::vector<uint8_t> changed;
+  int changedCount = 0;
+  std::vector<std::function<void(float)>> update, lateUpdate;
+};
+
 void ParameterWrites_Baseline(benchmark::State& state) {
   const bool write = state.range(0) != 0;
   const std::vector<int> ids = ParameterIds();
-  std::vector<std::array<float, 64>> floats(kOwners);
-  std::vector<std::array<bool, 64>> changed(kOwners);
+  const size_t capacity = static_cast<size_t>(*std::max_element(ids.begin(), ids.end()) + 1);
+  std::vector<std::unique_ptr<PlainOwner>> owners;
+  for (int o = 0; o < kOwners; ++o) {
+    owners.push_back(std::make_unique<PlainOwner>());
+    owners.back()->floats.assign(capacity, 0.0f);
+    owners.back()->changed.assign(capacity, 0);
+  }
   float v = 0;
   for (auto _ : state) {
-    for (int o = 0; o < kOwners; ++o) {
+    for (auto& owner : owners) {
+      PlainOwner& o = *owner;
       if (write) {
         for (int id : ids) {
-          floats[static_cast<size_t>(o)][static_cast<size_t>(id % 64)] = v;
-          changed[static_cast<size_t>(o)][static_cast<size_t>(id % 64)] = true;
+          o.floats[static_cast<size_t>(id)] = v;
+          o.changed[static_cast<size_t>(id)] = 1;
+          o.changedCount = std::max(o.changedCount, id + 1);
         }
       }
-      // A tick without writes still clears the change marks.
-      changed[static_cast<size_t>(o)].fill(false);
+      if (o.hasGraph) benchmark::DoNotOptimize(o.floats.data());
+      for (auto& callback : o.update) callback(1.0f / 30);
+      for (auto& callback : o.lateUpdate) callback(1.0f / 30);
+      std::fill(o.changed.begin(), o.changed.begin() + o.changedCount, uint8_t{0});
+      benchmark::DoNotOptimize(o.floats.data());
     }
-    benchmark::DoNotOptimize(floats.data());
     v += 1;
   }
 }

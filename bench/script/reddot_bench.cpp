@@ -1,8 +1,9 @@
 // Red-dot writes as the lobby screens make them: a leaf 10 levels deep (each
 // level with a listener, so one write tells 10 paths), and one leaf among
 // 1,000 siblings with a listener each (the parent sums 1,000 children per
-// write). Baselines: the same writes into a flat map of states with one
-// callback per written path.
+// write). Baselines: the deep write as ten entries of a flat map of states
+// with one callback per written path; the wide write as a hash lookup of the
+// leaf, its callback, and the parent summed over the 1,000 sibling states.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -82,17 +83,41 @@ void WideWrite(benchmark::State& state) {
   tree.Reset();
 }
 
+// The same write by hand: the leaf found by its path, its state set and its
+// callback told, then the parent's state summed again over its 1,000 children
+// and the root's over its one child.
 void WideWrite_Baseline(benchmark::State& state) {
-  Flat flat;
+  struct Leaf {
+    RedDotState state;
+    std::function<void(const RedDotState&)> callback;
+  };
+  std::unordered_map<std::string, size_t> index;
+  std::vector<Leaf> children;
+  RedDotState parent, root;
   long heard = 0;
   std::vector<std::string> leaves;
   for (int i = 0; i < 1000; ++i) {
     leaves.push_back("Wide.N" + std::to_string(i));
-    flat.entries[leaves.back()].second = [&](const RedDotState&) { ++heard; };
+    index.emplace(leaves.back(), children.size());
+    children.push_back(Leaf{{}, [&](const RedDotState&) { ++heard; }});
   }
   size_t k = 0;
   for (auto _ : state) {
-    flat.Set(leaves[k], RedDotState{(k & 1) != 0, 1});
+    auto it = index.find(leaves[k]);
+    if (it == index.end()) continue;
+    Leaf& leaf = children[it->second];
+    leaf.state = RedDotState{(k & 1) != 0, 1};
+    if (leaf.callback) leaf.callback(leaf.state);
+    RedDotState sum;
+    uint32_t count = 0;
+    for (const Leaf& c : children) {
+      sum.Marked = sum.Marked || c.state.Marked;
+      count += static_cast<uint32_t>(c.state.Count);
+    }
+    sum.Count = static_cast<int32_t>(count);
+    parent = sum;
+    root = parent;
+    benchmark::DoNotOptimize(root);
     k = (k + 1) % leaves.size();
   }
   benchmark::DoNotOptimize(heard);

@@ -1,16 +1,19 @@
 // The typed lookup by packed id over 1,000 battle objects (hits and type
-// misses) beside a plain hash-map find and cast; and 600 frames of the physics
+// misses) beside a plain hash-map find and cast (for the misses, a failed cast
+// with the message made only when the log is on); and 600 frames of the physics
 // stepper (1/60 s each) with and without a holder beside the same Simulate
 // calls made directly.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "battle/BattleContext.h"
 #include "battle/context/PackedIdRegistry.h"
 #include "battle/session/ActiveBattle.h"
+#include "core/Log.h"
 #include "engine/Debug.h"
 #include "engine/Player.h"
 #include "engine/physics/Physics.h"
@@ -77,6 +80,22 @@ void Lookup_TypeMiss(benchmark::State& state) {
   }
 }
 BENCHMARK(Lookup_TypeMiss);
+
+// The miss by hand: the find, the failed cast, and the message made only when
+// the log would take it (it is off here).
+void Lookup_TypeMiss_Baseline(benchmark::State& state) {
+  Objects& o = TheObjects();
+  uint64_t i = 0;
+  for (auto _ : state) {
+    auto it = o.plain.find(1000 + (i++ % kObjects));
+    Other* typed = it == o.plain.end() ? nullptr : dynamic_cast<Other*>(it->second);
+    if (!typed && it != o.plain.end() && engine::Debug::LogEnabled()) {
+      Log::Error("the object " + it->second->GetId().ToString() + " is not the type asked for");
+    }
+    benchmark::DoNotOptimize(typed);
+  }
+}
+BENCHMARK(Lookup_TypeMiss_Baseline);
 
 constexpr int kFrames = 600;
 

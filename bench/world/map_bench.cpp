@@ -2,8 +2,8 @@
 // characters moving: each character controller walks its loop around the
 // warehouse, with the path box, ground probe and a sight line to the next
 // character that the movement states ask for, then one physics step; beside
-// the bare physics step of the same scene with the same eight controllers
-// standing still. Then the same frame with agents: the local character's agent
+// the same frame with those queries made as the raw box and line checks they
+// wrap (the same controller moves and step). Then the same frame with agents: the local character's agent
 // walks the ring on its controller with the level's movement sources (obstacle,
 // rope, anchor searches) while seven other players' agents follow the ring by
 // their commanders, beside the physics step of that scene.
@@ -132,9 +132,71 @@ void MapFrame(benchmark::State& state) {
 }
 BENCHMARK(MapFrame);
 
+// The same frame with the queries written as the raw checks they make: the
+// path box, the five ground probe boxes and the sight line worked out inline
+// from the same settings, then the same controller moves (the controller's own
+// cost beside raw sweeps is the physics bench's `Move` pair) and the step.
+struct PlainFrame {
+  const settings::BattleSettings& settings = settings::BattleSettings::GetInstance();
+
+  bool Box(Vector3 origin, Quaternion rotation, Vector3 center, Vector3 extents, int32_t mask) const {
+    return Physics::CheckBox(rotation * center + origin, extents, rotation, mask, QueryTriggerInteraction::Ignore);
+  }
+
+  int Move(std::vector<Ref<CharacterController>>& controllers) const {
+    const auto& q = settings.PhysicsQuerySettings;
+    int answers = 0;
+    for (int i = 0; i < kCharacters; ++i) {
+      CharacterController& c = *controllers[static_cast<size_t>(i)];
+      const Vector3 p = c.transform()->position();
+      const float a = std::atan2(p.x, p.z) + 0.02f;
+      const Vector3 target{std::sin(a) * 14, p.y, std::cos(a) * 12};
+      Vector3 step = target - p;
+      step.y = 0;
+      const float len = step.magnitude();
+      if (len > 0) step = step * (kSpeed * kFrame / len);
+      const Vector3 ahead = step * 4;
+      const float length = ahead.magnitude();
+      if (length > 0) {
+        const Quaternion r = Quaternion::LookRotation(ahead, Vector3::up());
+        // The path box, lifted off uneven ground.
+        float top = 0.9f, bottom = -0.9f;
+        if (top > q.GroundUnevenness && bottom <= q.GroundUnevenness) bottom = q.GroundBoxLift + q.GroundUnevenness;
+        answers += !Box(p, r, {0, (top + bottom) / 2, length / 2},
+                        {settings.ControllerRadius, (top - bottom) / 2, length / 2}, q.CharacterLayers);
+        // The ground probes: the step box's centre and its four top corners.
+        const Vector3 e{(0.8f - 2 * q.ProbeWidth) / 2, 0.9f, length / 2};
+        const Vector3 centre = r * Vector3(0, 0, length / 2) + p;
+        const Vector3 half(1.0f, centre.y - p.y + 0.3f, 1.0f);
+        int hits = Physics::CheckBox(centre, half, Quaternion::identity(), q.GroundLayers, QueryTriggerInteraction::Ignore);
+        for (const Vector3 corner : {Vector3(-e.x, e.y, length / 2 + e.z), Vector3(e.x, e.y, length / 2 + e.z),
+                                     Vector3(-e.x, e.y, length / 2 - e.z), Vector3(e.x, e.y, length / 2 - e.z)}) {
+          const Vector3 at = r * corner + p;
+          hits += Physics::CheckBox(Vector3(at.x, centre.y, at.z), half, Quaternion::identity(), q.GroundLayers,
+                                    QueryTriggerInteraction::Ignore);
+        }
+        answers += hits > 4;
+      } else {
+        answers += 2;
+      }
+      const Vector3 other = controllers[static_cast<size_t>((i + 1) % kCharacters)]->transform()->position();
+      answers += !Physics::Linecast(other + Vector3(0, 1.6f, 0), p + Vector3(0, 1.6f, 0), q.SightBlockingLayers,
+                                    QueryTriggerInteraction::Ignore);
+      c.Move(step + Vector3(0, -9.81f * kFrame * kFrame, 0));
+    }
+    return answers;
+  }
+};
+
 void MapFrame_Baseline(benchmark::State& state) {
   MapWorld w;
-  for (auto _ : state) Physics::Simulate(kFrame);
+  const PlainFrame plain;
+  int answers = 0;
+  for (auto _ : state) {
+    answers += plain.Move(w.controllers);
+    Physics::Simulate(kFrame);
+  }
+  benchmark::DoNotOptimize(answers);
   state.counters["colliders"] = w.census.colliders;
 }
 BENCHMARK(MapFrame_Baseline);

@@ -1,7 +1,7 @@
 // Battle values read by the resumable decoder from the received-byte queue,
-// fed in 1-, 64- and 8192-byte slices, beside the direct read of the same
-// bytes from one buffer; and written through a pooled writer beside a plain
-// serialiser of the same values into one flat buffer. The stream repeats a
+// fed in 1-, 64- and 8192-byte slices, beside the same slices gathered into
+// one buffer and read from it directly; and written through a pooled writer
+// beside a plain serialiser of the same values into one flat buffer. The stream repeats a
 // pose change, a three-ray shot list and a list of four character states.
 #include <benchmark/benchmark.h>
 
@@ -23,6 +23,17 @@ using namespace kestrel::net;
 using Bytes = std::vector<uint8_t>;
 
 constexpr int kGroups = 200;  // three values each
+
+// The plain way to read bytes that arrive in slices: gather every slice into
+// one buffer, then read the values from it directly.
+void Gather(const Bytes& bytes, size_t slice, Bytes& into) {
+  into.clear();
+  for (size_t at = 0; at < bytes.size(); at += slice) {
+    const size_t n = std::min(slice, bytes.size() - at);
+    into.insert(into.end(), bytes.data() + at, bytes.data() + at + n);
+  }
+  benchmark::DoNotOptimize(into.data());
+}
 
 struct Sample {
   NetPoseDelta pose;
@@ -116,8 +127,12 @@ void BattleDecode(benchmark::State& state) {
 
 void BattleDecode_Baseline(benchmark::State& state) {
   const Bytes& bytes = Stream();
+  const size_t slice = size_t(state.range(0));
+  Bytes gathered;
+  gathered.reserve(bytes.size());
   for (auto _ : state) {
-    DirectReader r(bytes);
+    Gather(bytes, slice, gathered);
+    DirectReader r(gathered);
     for (int g = 0; g < kGroups; ++g) {
       NetPoseDelta pose;
       NetArray<NetShotRay> shots;
@@ -330,9 +345,13 @@ void ListDecode(benchmark::State& state, M (*make)()) {
 template <class M>
 void ListDecodeDirect(benchmark::State& state, M (*make)()) {
   const Bytes& bytes = BodyOf(make);
+  const size_t slice = size_t(state.range(0));
+  Bytes gathered;
+  gathered.reserve(bytes.size());
   for (auto _ : state) {
     M m;
-    DirectReader r(bytes);
+    Gather(bytes, slice, gathered);
+    DirectReader r(gathered);
     m.ReadDirect(r);
     benchmark::DoNotOptimize(m.Data);
   }

@@ -1,11 +1,13 @@
 // The script crypto module's digests on 16 B to 64 KiB, each beside OpenSSL
-// called directly on the same bytes; DES and RC4 beside a plain copy of the
-// bytes. The module's figures include the Lua call and the result string.
+// called directly on the same bytes; DES and RC4 beside OpenSSL's legacy
+// ciphers called directly (DES on the same padding). The module's figures
+// include the Lua call and the result string.
 #include <benchmark/benchmark.h>
 
 #include <lua.hpp>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/provider.h>
 
 #include <string>
 
@@ -76,13 +78,68 @@ void HmacSha1_Baseline(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-void Cipher_Baseline(benchmark::State& state) {
-  std::string text(static_cast<size_t>(state.range(0)), 'x');
-  std::string out;
+// DES-ECB and RC4 from OpenSSL's legacy provider, called directly.
+struct LegacyCiphers {
+  OSSL_LIB_CTX* ctx = OSSL_LIB_CTX_new();
+  EVP_CIPHER* des = nullptr;
+  EVP_CIPHER* rc4 = nullptr;
+  LegacyCiphers() {
+    if (!ctx || !OSSL_PROVIDER_load(ctx, "legacy")) return;
+    des = EVP_CIPHER_fetch(ctx, "DES-ECB", nullptr);
+    rc4 = EVP_CIPHER_fetch(ctx, "RC4", nullptr);
+  }
+};
+const LegacyCiphers& Legacy() {
+  static auto* legacy = new LegacyCiphers();
+  return *legacy;
+}
+
+// The same encode by hand: the text padded (0x80, then zeros to 8 bytes) and
+// encrypted in one go into a new string.
+void Cipher_DesEncode_Baseline(benchmark::State& state) {
+  const std::string text(static_cast<size_t>(state.range(0)), 'x');
+  const auto* key = reinterpret_cast<const unsigned char*>("12345678");
+  if (!Legacy().des) {
+    state.SkipWithError("DES is not available");
+    return;
+  }
   for (auto _ : state) {
-    out.assign(text);
+    std::string padded(text);
+    padded += '\x80';
+    padded.resize((padded.size() + 7) / 8 * 8, '\0');
+    std::string out(padded.size(), '\0');
+    int n = 0;
+    EVP_CIPHER_CTX* c = EVP_CIPHER_CTX_new();
+    EVP_EncryptInit_ex2(c, Legacy().des, key, nullptr, nullptr);
+    EVP_CIPHER_CTX_set_padding(c, 0);
+    EVP_EncryptUpdate(c, reinterpret_cast<unsigned char*>(out.data()), &n,
+                      reinterpret_cast<const unsigned char*>(padded.data()), static_cast<int>(padded.size()));
+    EVP_CIPHER_CTX_free(c);
     benchmark::DoNotOptimize(out.data());
   }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+// The same stream cipher by hand: a keyed context kept, each text encrypted into a new string.
+void Cipher_Rc4Encrypt_Baseline(benchmark::State& state) {
+  const std::string text(static_cast<size_t>(state.range(0)), 'x');
+  const std::string key = "bench key";
+  EVP_CIPHER_CTX* c = EVP_CIPHER_CTX_new();
+  if (!Legacy().rc4 || !EVP_EncryptInit_ex2(c, Legacy().rc4, nullptr, nullptr, nullptr) ||
+      EVP_CIPHER_CTX_set_key_length(c, static_cast<int>(key.size())) <= 0 ||
+      !EVP_EncryptInit_ex2(c, nullptr, reinterpret_cast<const unsigned char*>(key.data()), nullptr, nullptr)) {
+    EVP_CIPHER_CTX_free(c);
+    state.SkipWithError("RC4 is not available");
+    return;
+  }
+  for (auto _ : state) {
+    std::string out(text.size(), '\0');
+    int n = 0;
+    EVP_EncryptUpdate(c, reinterpret_cast<unsigned char*>(out.data()), &n,
+                      reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    benchmark::DoNotOptimize(out.data());
+  }
+  EVP_CIPHER_CTX_free(c);
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
@@ -96,4 +153,5 @@ BENCHMARK(Md5)->RangeMultiplier(16)->Range(16, 64 << 10);
 BENCHMARK(Md5_Baseline)->RangeMultiplier(16)->Range(16, 64 << 10);
 BENCHMARK(Cipher_DesEncode)->RangeMultiplier(16)->Range(16, 64 << 10);
 BENCHMARK(Cipher_Rc4Encrypt)->RangeMultiplier(16)->Range(16, 64 << 10);
-BENCHMARK(Cipher_Baseline)->RangeMultiplier(16)->Range(16, 64 << 10);
+BENCHMARK(Cipher_DesEncode_Baseline)->RangeMultiplier(16)->Range(16, 64 << 10);
+BENCHMARK(Cipher_Rc4Encrypt_Baseline)->RangeMultiplier(16)->Range(16, 64 << 10);

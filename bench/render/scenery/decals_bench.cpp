@@ -1,5 +1,5 @@
 // Collecting the instancing data of 100 decals for each of four materials
-// beside copying as many matrices; 50 occlusion zones over 120 frames beside
+// beside the same matrices and atlas cells made from plain records; 50 occlusion zones over 120 frames beside
 // the same frames with none.
 
 #include <benchmark/benchmark.h>
@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/Matrix4x4.h"
+#include "engine/Quaternion.h"
+#include "engine/Vector.h"
 #include "engine/Player.h"
 #include "engine/Renderer.h"
 #include "engine/physics/Collider.h"
@@ -41,12 +44,46 @@ void DecalCollect(benchmark::State& state) {
 }
 BENCHMARK(DecalCollect);
 
+// The same collection on plain records: each live decal's world matrix made
+// from its parent's and its own position, rotation and scale, its atlas cell
+// packed beside it, and each material's cells handed on as one array.
 void DecalCollect_Baseline(benchmark::State& state) {
-  std::vector<engine::Matrix4x4> source(kMaterials * kDecals, engine::Matrix4x4::identity());
-  std::vector<engine::Matrix4x4> target(source.size());
+  struct PlainDecal {
+    engine::Vector3 position;
+    engine::Quaternion rotation;
+    engine::Vector3 scale;
+    engine::Vector4 atlas;
+    bool live = true;
+  };
+  const engine::Quaternion facing = engine::Quaternion::LookRotation(engine::Vector3::up());
+  std::vector<std::vector<PlainDecal>> decals(kMaterials);
+  std::vector<std::vector<engine::Matrix4x4>> matrices(kMaterials, std::vector<engine::Matrix4x4>(kDecals));
+  std::vector<std::vector<engine::Vector4>> atlas(kMaterials, std::vector<engine::Vector4>(kDecals));
+  std::vector<std::vector<engine::Vector4>> handed(kMaterials);
+  std::vector<int> counts(kMaterials);
+  for (auto& list : decals)
+    for (int i = 0; i < kDecals; ++i)
+      list.push_back({{static_cast<float>(i), 0, 0}, facing, {1, 1, 1}, {1, 1, 0, 0}});
+  const engine::Vector3 parentPosition{}, parentScale{1, 1, 1};
+  const engine::Quaternion parentRotation = engine::Quaternion::identity();
   for (auto _ : state) {
-    for (size_t i = 0; i < source.size(); ++i) target[i] = source[i];
-    benchmark::DoNotOptimize(target.data());
+    const engine::Matrix4x4 parent = engine::Matrix4x4::TRS(parentPosition, parentRotation, parentScale);
+    for (int m = 0; m < kMaterials; ++m) {
+      int k = 0;
+      for (const PlainDecal& d : decals[static_cast<size_t>(m)]) {
+        if (!d.live) continue;
+        matrices[static_cast<size_t>(m)][static_cast<size_t>(k)] =
+            parent * engine::Matrix4x4::TRS(d.position, d.rotation, d.scale);
+        atlas[static_cast<size_t>(m)][static_cast<size_t>(k)] = d.atlas;
+        ++k;
+      }
+      counts[static_cast<size_t>(m)] = k;
+      handed[static_cast<size_t>(m)].assign(atlas[static_cast<size_t>(m)].begin(),
+                                            atlas[static_cast<size_t>(m)].begin() + k);
+    }
+    benchmark::DoNotOptimize(matrices.data());
+    benchmark::DoNotOptimize(handed.data());
+    benchmark::ClobberMemory();
   }
 }
 BENCHMARK(DecalCollect_Baseline);
