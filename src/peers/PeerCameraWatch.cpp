@@ -12,13 +12,17 @@ void PeerCameraWatch::Plan(double now, uint8_t seat, uint32_t camera) {
   startAt_ = now + kStartAfter;
 }
 
-std::shared_ptr<net::IBattleMessage> PeerCameraWatch::Interaction(uint8_t state) const {
+std::shared_ptr<net::IBattleMessage> CameraInteraction(uint8_t seat, uint32_t camera, uint8_t state, bool release) {
   auto m = std::make_shared<net::BattleMessage107>();
-  m->Data.Field1 = seat_;
-  m->Data.Field2 = camera_;
+  m->Data.Field1 = seat;
+  m->Data.Field2 = camera;
   m->Data.Field3 = net::NetEnum<net::NetU8, net::BattleMessage107Enum>(state);
-  m->Data.Field4 = false;
+  m->Data.Field4 = release;
   return m;
+}
+
+std::shared_ptr<net::IBattleMessage> PeerCameraWatch::Interaction(uint8_t state) const {
+  return CameraInteraction(seat_, camera_, state, false);
 }
 
 PeerCameraWatch::Messages PeerCameraWatch::Step(double now, bool cameraStands, const Finder& find) {

@@ -23,6 +23,10 @@ class IBattleMessage;
 
 namespace kestrel::peers {
 
+/// A player's use of a map camera as the server tells every client (107): the player's seat, the camera,
+/// the use's state and whether the camera is let go.
+std::shared_ptr<net::IBattleMessage> CameraInteraction(uint8_t seat, uint32_t camera, uint8_t state, bool release);
+
 class PeerCameraWatch {
  public:
   using Messages = std::vector<std::shared_ptr<net::IBattleMessage>>;

@@ -1,16 +1,12 @@
 #include "peers/SideTwoCameras.h"
 
 #include "net/battle/messages/messages_events.gen.h"
+#include "peers/PeerCameraWatch.h"
 
 namespace kestrel::peers {
 
 std::shared_ptr<net::IBattleMessage> SideTwoCameras::Interaction(uint32_t camera, uint8_t state, bool release) const {
-  auto m = std::make_shared<net::BattleMessage107>();
-  m->Data.Field1 = seat_;
-  m->Data.Field2 = camera;
-  m->Data.Field3 = net::NetEnum<net::NetU8, net::BattleMessage107Enum>(state);
-  m->Data.Field4 = release;
-  return m;
+  return CameraInteraction(seat_, camera, state, release);
 }
 
 SideTwoCameras::Answer SideTwoCameras::Refuse(std::string error) {
