@@ -142,10 +142,34 @@ end
 
 -- The reminders switch on the settings page: the player flips the local
 -- reminders' switch and reads it back; it is put back when the settings close.
-LobbyPages.Reminders = { state = nil }
+-- The scripts turn the reminders on as the lobby opens: a few keep-alives after
+-- the sign-in the scheduler plans every enabled reminder (the player has
+-- played enough matches), and the page says what went to the device. While the
+-- settings are open the player also turns the first kind off, and on again as
+-- they close.
+LobbyPages.Reminders = { state = nil, armed = false, reported = false, Kind = 1 }
+
+local function Reminders()
+  local notifications = rawget(_G, "Notifications")
+  return notifications and notifications.Count and notifications.Count() or 0
+end
 
 function LobbyPages.Reminders:Tick(settingsOpen)
+  if not self.armed then
+    self.armed = true
+    NotificationScheduler.SetEnabled(true)
+  end
+  if not self.reported and NotificationScheduler.IsStarted() then
+    self.reported = true
+    local notifications = rawget(_G, "Notifications")
+    local first = notifications and notifications.requests and notifications.requests[1] or nil
+    local split = first and NotificationScheduler.SplitDuration(first.delay) or nil
+    LobbyPages.say(string.format("scripts: the reminders are planned: %d on the device, the first '%s' in %s",
+      Reminders(), first and first.title or "none",
+      split and string.format("%dd %02d:%02d:%02d", split[1], split[2], split[3], split[4]) or "no time"))
+  end
   if self.state == nil and settingsOpen then
+    NotificationScheduler.SetKindEnabled(self.Kind, false)
     self.was = NotificationScheduler.IsEnabled()
     NotificationScheduler.SetEnabled(not self.was)
     local options = NotificationScheduler.GetOptions()
@@ -155,6 +179,7 @@ function LobbyPages.Reminders:Tick(settingsOpen)
     self.state = "switched"
   elseif self.state == "switched" and not settingsOpen then
     NotificationScheduler.SetEnabled(self.was)
+    NotificationScheduler.SetKindEnabled(self.Kind, true)
     LobbyPages.say("scripts: the settings closed; reminders " .. (NotificationScheduler.IsEnabled() and "on" or "off") .. " again")
     self.state = "done"
   end
@@ -234,7 +259,7 @@ end
 -- Every page has shown what it shows: ticking the pages does nothing more.
 function LobbyPages:Finished()
   return self.Player.shown and self.Track.shown and self.Region.state == "done" and self.About.shown and
-    self.Reminders.state == "done" and self.Cache.done and self.Seasons.shown
+    self.Reminders.state == "done" and self.Reminders.reported and self.Cache.done and self.Seasons.shown
 end
 
 return LobbyPages

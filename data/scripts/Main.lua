@@ -908,17 +908,51 @@ ScriptNotify = {
   OnNoticeWith = function(name, a, b, c) return true end,
 }
 
--- The local reminders' four functions. Scheduling returns the reminder's id;
--- these samples keep the requests and schedule nothing on the device.
+-- The local reminders' four functions: each reminder goes to the device
+-- through the SDK's local notifications. Scheduling returns the reminder's id
+-- (the scheduler keeps it across runs to cancel it); the device's own id for
+-- it is kept here. Without the SDK the request is only kept.
+local function JsonText(text)
+  return '"' .. (tostring(text):gsub('[%c"\\]', function(c) return string.format("\\u%04x", c:byte()) end)) .. '"'
+end
+
 Notifications = {
   requests = {},
+  device = {},   -- reminder id -> the device's notify id
+  nextId = 1,
+  cancelled = 0,
   Schedule = function(title, body, delay, _, options)
-    Notifications.requests[#Notifications.requests + 1] = { title = title, body = body, delay = delay }
-    return nil
+    local seconds = ((delay[1] * 24 + delay[2]) * 60 + delay[3]) * 60 + delay[4]
+    Notifications.requests[#Notifications.requests + 1] = { title = title, body = body, delay = seconds }
+    local sdk = rawget(_G, "_vantelsdk")
+    if not sdk or not sdk.ADD_LOCAL_NOTIFICATION then return nil end
+    local added = sdk.ADD_LOCAL_NOTIFICATION(string.format('{"title":%s,"content":%s,"delay":%d}',
+      JsonText(title), JsonText(body), math.tointeger(seconds) or 0))
+    local notifyId = added and tostring(added):match('"notify_id"%s*:%s*"([^"]*)"')
+    if not notifyId then return nil end
+    local id = Notifications.nextId
+    Notifications.nextId = id + 1
+    Notifications.device[id] = notifyId
+    return id
   end,
-  Cancel = function(id) end,
-  ClearAll = function() Notifications.requests = {} end,
+  Cancel = function(id)
+    local notifyId = Notifications.device[id]
+    local sdk = rawget(_G, "_vantelsdk")
+    if not notifyId or not sdk or not sdk.REMOVE_LOCAL_NOTIFICATION then return end
+    sdk.REMOVE_LOCAL_NOTIFICATION(string.format('{"notify_id":%s}', JsonText(notifyId)))
+    Notifications.device[id] = nil
+    Notifications.cancelled = Notifications.cancelled + 1
+  end,
+  ClearAll = function()
+    for id in pairs(Notifications.device) do Notifications.Cancel(id) end
+    Notifications.requests = {}
+  end,
   Refresh = function() end,
+  Count = function()
+    local n = 0
+    for _ in pairs(Notifications.device) do n = n + 1 end
+    return n
+  end,
 }
 
 -- The session code's callbacks: the game flow's hand-over, named events and view commands.

@@ -51,8 +51,9 @@ peers::LobbyPeer::PartyScript SampleParty(int64_t playerId) {
 // The player has seen the first and third of the collection's items (group 1, bits 0 and 2).
 std::vector<std::pair<std::string, int64_t>> SampleStoredValues() { return {{"SeenGroup1", 0b101}}; }
 
+// The wallet's currencies, and the match record: 14 matches played, enough for the daily reminders.
 std::vector<std::pair<std::string, std::vector<std::pair<std::string, int64_t>>>> SampleValueGroups() {
-  return {{"wallet", {{"1", 1250}, {"2", 40}}}};
+  return {{"wallet", {{"1", 1250}, {"2", 40}}}, {"MatchStatistics", {{"1", 14}}}};
 }
 
 void EnableSampleLobbyExtras(peers::LobbyPeer& peer, int64_t playerId) {
