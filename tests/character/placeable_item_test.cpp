@@ -231,6 +231,18 @@ TEST_F(Placeable, ThePreviewIsScaledToTheBoundsPlusATenth) {
   session::AssetProvider::GetInstance().SetSource(nullptr);
 }
 
+TEST_F(Placeable, APreviewTheDataLacksIsLoggedOnceAndNotAskedForAgain) {
+  auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+  session::AssetProvider::GetInstance().SetSource(assets);
+  const int madeBefore = PlaceableItemBase::GetPreviewTally().made;
+  LogCapture log;
+  for (int frame = 0; frame < 3; ++frame) item_->ShowPreview({1, 2, 3}, engine::Quaternion::identity());
+  EXPECT_EQ(item_->GetPreview(), nullptr);
+  EXPECT_EQ(log.Count("no placement preview"), 1u);
+  EXPECT_EQ(PlaceableItemBase::GetPreviewTally().made, madeBefore);
+  session::AssetProvider::GetInstance().SetSource(nullptr);
+}
+
 TEST_F(Placeable, MadeItemsJoinTheirKindsRegistryAndLeaveItWhenGone) {
   PlaceableItemRegistry& registry = PlaceableItem<Placed>::Registry();
   {

@@ -315,12 +315,20 @@ void PlaceableItemBase::ShowPreview(const engine::Vector3& position, const engin
     inView = preview_->activeSelf();
   } else {
     preview_ = {};
+    // A preview the data lacks is said once; asking again every frame the device is held would only
+    // repeat the load and its error.
+    if (previewMissing_) return;
     const std::string& path = settings::BattleSettings::GetInstance().CharacterCore.RemoteItems.PlacementPreviewPrefab;
     auto& assets = session::AssetProvider::GetInstance();
-    engine::Ref<engine::GameObject> prefab = assets.HasSource() ? assets.Load<engine::GameObject>(path) : nullptr;
-    if (!prefab) return;
-    preview_ = engine::Object::Instantiate(prefab, Holder(kPreviewHolder), true);
-    if (!preview_) return;
+    if (!assets.HasSource()) return;
+    engine::Ref<engine::GameObject> prefab = assets.Load<engine::GameObject>(path);
+    if (prefab) preview_ = engine::Object::Instantiate(prefab, Holder(kPreviewHolder), true);
+    if (!preview_) {
+      previewMissing_ = true;
+      Log::ErrorFormat("placeable item {0}: no placement preview from '{1}'; the device is placed without one",
+                       GetEquipmentId(), path);
+      return;
+    }
     preview_->SetName(std::string("Preview_") + ObjectTypeName() + "_Placement");
     ++previewTally.made;
   }

@@ -257,6 +257,7 @@ class PlaceableItemBase : public Equipment {
   engine::Ref<engine::GameObject> viewA_, viewB_, viewC_, viewD_;
   engine::Ref<PlacementViewObject> viewAObject_;
   engine::Ref<engine::GameObject> preview_;
+  bool previewMissing_ = false;  // its prefab failed to load once
   std::vector<IPlaceableObject*> placed_;
   std::vector<IPlaceableObject*> registry_;
   int32_t nextIndex_ = 0;
