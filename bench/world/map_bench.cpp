@@ -48,6 +48,15 @@ constexpr int kCharacters = 8;
 constexpr float kFrame = 1.0f / 30;
 constexpr float kSpeed = 3.0f;
 
+// A body's step along the ring for one frame, on the level's plane.
+Vector3 RingStep(Vector3 p) {
+  const float a = std::atan2(p.x, p.z) + 0.02f;
+  Vector3 step = Vector3{std::sin(a) * 14, p.y, std::cos(a) * 12} - p;
+  step.y = 0;
+  const float len = step.magnitude();
+  return len > 0 ? step * (kSpeed * kFrame / len) : step;
+}
+
 struct MapWorld {
   MapWorld() : player(std::make_unique<Player>(std::make_shared<ManualClock>())) {
     Resources::SetRoot(std::string(KESTREL_DATA_DIR) + "/Resources");
@@ -96,12 +105,7 @@ struct MapWorld {
     for (int i = 0; i < kCharacters; ++i) {
       CharacterController& c = *controllers[static_cast<size_t>(i)];
       const Vector3 p = c.transform()->position();
-      const float a = std::atan2(p.x, p.z) + 0.02f;
-      const Vector3 target{std::sin(a) * 14, p.y, std::cos(a) * 12};
-      Vector3 step = target - p;
-      step.y = 0;
-      const float len = step.magnitude();
-      if (len > 0) step = step * (kSpeed * kFrame / len);
+      const Vector3 step = RingStep(p);
       answers += world::PhysicsQuery::IsPathFree(p, p + step * 4, 0.9f, 1.0f);
       answers += world::PhysicsQuery::HasGroundAlong(p, p + step * 4, 1.8f, 0.8f, 0.3f, 1.0f);
       const Vector3 other = controllers[static_cast<size_t>((i + 1) % kCharacters)]->transform()->position();
@@ -149,12 +153,7 @@ struct PlainFrame {
     for (int i = 0; i < kCharacters; ++i) {
       CharacterController& c = *controllers[static_cast<size_t>(i)];
       const Vector3 p = c.transform()->position();
-      const float a = std::atan2(p.x, p.z) + 0.02f;
-      const Vector3 target{std::sin(a) * 14, p.y, std::cos(a) * 12};
-      Vector3 step = target - p;
-      step.y = 0;
-      const float len = step.magnitude();
-      if (len > 0) step = step * (kSpeed * kFrame / len);
+      const Vector3 step = RingStep(p);
       const Vector3 ahead = step * 4;
       const float length = ahead.magnitude();
       if (length > 0) {
