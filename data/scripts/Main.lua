@@ -422,6 +422,22 @@ function Rankings.Tick()
   LobbyRequests.Send132(Rankings.Type, Rankings.SubId, listed)
 end
 
+-- Once signed in the player sends request 115 with a callback: the client keeps
+-- the callback until the lobby answers with code 0, then calls it once.
+Request115 = { sent = false, answered = 0, A = 1, B = 2, C = 3, D = 0 }
+
+function Request115.OnAnswer(code)
+  Request115.answered = Request115.answered + 1
+  AppLog.Notice(string.format("scripts: the lobby answered request 115 with code %d; its kept callback ran %d time(s)",
+    code, Request115.answered))
+end
+
+function Request115.Tick()
+  if Request115.sent or not LobbyRequests or PlayerData.GetPlayerId() == 0 then return end
+  Request115.sent = true
+  LobbyRequests.Send115(Request115.A, Request115.B, Request115.C, Request115.D, Request115.OnAnswer)
+end
+
 -- The lobby's player card, a screen the scripts make themselves: its prefab
 -- goes into an interface layer and its relay hands over the named parts. The
 -- card shows the player's name, id and record values (again whenever they
@@ -682,6 +698,10 @@ function Tick()
   if Match and not finished.Rankings then
     Rankings.Tick()
     finished.Rankings = Rankings.asked
+  end
+  if Match and not finished.Request115 then
+    Request115.Tick()
+    finished.Request115 = Request115.sent
   end
   if Match and not finished.LobbyCard then
     LobbyCard.Tick()

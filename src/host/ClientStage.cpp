@@ -541,6 +541,7 @@ bool ClientStage::StartLobby(std::string& error) {
   EnableSampleLobbyExtras(*lobbyPeer_, signIn.playerId);
   lobbyPeer_->EnableSocial(SampleSocial());
   lobbyPeer_->EnableNewItems(SampleNewItems());
+  lobbyPeer_->EnableRequest115();
   app::LobbyEndpoint::Set("127.0.0.1", port);
   context_->Progress("loopback lobby peer at 127.0.0.1:" + std::to_string(port));
   return true;

@@ -273,6 +273,8 @@ class LobbyPeer {
   void EnableSocial(const SocialScript& script);
   /// Installs the answer of the new-items list (114).
   void EnableNewItems(const NewItemsScript& script);
+  /// Answers request 115 with code 0, its first and third fields echoed.
+  void EnableRequest115();
   /// What the lobby answers a signed-in player beside the sign-in: the timed prompts' switch (145, on
   /// unless promptSwitch is off), the reward track's claims (1112, echoed with rewardClaimResult) and
   /// the party's ready switch (404: answered with result 0 and the new flag, then the seat table pushed
