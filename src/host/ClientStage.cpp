@@ -90,6 +90,7 @@
 #include "net/battle/messages/messages_world.gen.h"
 #include "net/lobby/lobby.gen.h"
 #include "world/GameMain.h"
+#include "render/culling/VisibilityProbe.h"
 #include "render/pool/ObjectPool.h"
 #include "world/level/LevelCensus.h"
 #include "battle/session/RemoteShotTally.h"
@@ -1938,6 +1939,12 @@ void ClientStage::ReportLevelParts() {
   context_->Progress("summary: object pools: start-up preloads " + std::to_string(pools.startupPreloads) +
                      " (instances parked " + std::to_string(pools.preloaded) + "), spawns " +
                      std::to_string(pools.spawns) + " (from parked instances " + std::to_string(pools.reused) + ")");
+  const render::VisibilityProbe::Tally& probe = render::VisibilityProbe::GetTally();
+  context_->Progress("summary: the battle camera's visibility probe: started " + std::to_string(probe.starts) + " (" +
+                     std::to_string(probe.samplePoints) + " sample points), culling " +
+                     (render::VisibilityProbe::CullingDisabled ? "off" : "on") + ": probe cameras " +
+                     std::to_string(probe.probeCameras) + ", rays cast " + std::to_string(probe.raysCast) +
+                     "; torn down " + std::to_string(probe.teardowns));
   const world::WallSegment::Tally& t = world::WallSegment::GetTally();
   context_->Progress("summary: the level's walls: segments hit " + std::to_string(t.hits) + ", broken " +
                      std::to_string(t.segmentsBroken) + " (blocks broken " + std::to_string(t.blocksBroken) +

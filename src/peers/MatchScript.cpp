@@ -1364,6 +1364,8 @@ struct BattleMatch::Impl {
       const int killsBefore = players->GetCounts().kills;
       std::vector<int> sideDeathsBefore(3, 0);
       for (const auto& p : players->All()) sideDeathsBefore[p.side] += p.deaths;
+      const PeerPlayers::Player* own = players->Find(kClientSeat);
+      const int ownDeathsBefore = own ? own->deaths : 0;
       SendAll(stage == Stage::RoundOver ? players->Hold(now) : players->Step(now, dt, stage == Stage::Playing));
       if (stage == Stage::Playing) StepStrike(now);
       if (stage == Stage::Playing) SendChargeAnswer(charge.Step(now, *players, placements));
@@ -1388,6 +1390,8 @@ struct BattleMatch::Impl {
       if (stage == Stage::Playing) StepCameraWatch(now);
       if (stage == Stage::Playing) StepVariant(now);
       if (stage == Stage::Playing) StepDrop(now);
+      own = players->Find(kClientSeat);
+      if (stage == Stage::Playing && own && own->deaths > ownDeathsBefore) Send(*WorldScript::AtClientFall());
       if (players->GetCounts().kills != killsBefore) {
         // A death on one side is a kill for the other.
         std::vector<int> sideDeaths(3, 0);

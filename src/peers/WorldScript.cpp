@@ -21,7 +21,8 @@ constexpr uint64_t kBreakableKind = 6;
 constexpr uint64_t kFirstBarrel = 601;
 // The depot's partition (scene id 401), a piece wall of two rows of three: a kind-5 id names a
 // piece by its row index (the row number + 1) and its position in the row. Each round breaks
-// pieces of its upper row (row index 2): two in odd rounds, the third in even ones. The lower
+// pieces of its upper row (row index 2): two in odd rounds, the third in even ones (or earlier, with
+// the burst that drops the client's player). The lower
 // row stays whole, as a charge planted on the partition holds to it.
 constexpr uint64_t kPieceKind = 5;
 constexpr uint64_t kPartition = 401;
@@ -78,6 +79,17 @@ std::shared_ptr<net::IBattleMessage> WorldScript::AmmunitionAfterReload(const Pe
   return ammo;
 }
 
+std::shared_ptr<net::IBattleMessage> WorldScript::PartitionPieces(const std::vector<uint64_t>& columns) {
+  auto partition = std::make_shared<net::BattleMessage72>();
+  partition->Data.Field2 = ToNet({3.0f, 2.25f, -3.5f});
+  const uint64_t row = 2;
+  for (uint64_t column : columns)
+    partition->Data.Field3.Add(net::NetU64((kPieceKind << 54) | (kPartition << 32) | (row << 16) | column));
+  return partition;
+}
+
+std::shared_ptr<net::IBattleMessage> WorldScript::AtClientFall() { return PartitionPieces({2}); }
+
 void WorldScript::PlateSlotMessages(int round, PeerPlayers::Messages& out) {
   auto fired = std::make_shared<net::BattleMessage383>();
   fired->Data.Field1.value = kPlateSlot;
@@ -120,13 +132,7 @@ PeerPlayers::Messages WorldScript::RoundPlay(const PeerPlayers& players, int rou
   auto barrel = std::make_shared<net::BattleMessage72>();
   barrel->Data.Field3.Add(net::NetU64((kBreakableKind << 54) | ((kFirstBarrel + static_cast<uint64_t>((round + 1) % 2)) << 32)));
   out.push_back(barrel);
-  auto partition = std::make_shared<net::BattleMessage72>();
-  const bool odd = round % 2 == 1;
-  partition->Data.Field2 = ToNet({3.0f, 2.25f, -3.5f});
-  const uint64_t row = 2;
-  for (uint64_t column : odd ? std::vector<uint64_t>{0, 1} : std::vector<uint64_t>{2})
-    partition->Data.Field3.Add(net::NetU64((kPieceKind << 54) | (kPartition << 32) | (row << 16) | column));
-  out.push_back(partition);
+  out.push_back(PartitionPieces(round % 2 == 1 ? std::vector<uint64_t>{0, 1} : std::vector<uint64_t>{2}));
   PlateSlotMessages(round, out);
   // Each round starts from the map as it was: the breach wall's state, an entry with no values, makes it whole.
   auto whole = std::make_shared<net::BattleMessage1101>();

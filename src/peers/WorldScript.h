@@ -19,6 +19,8 @@
 // revive on a teammate (227). Match thread only, like PeerPlayers.
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "peers/PeerPlayers.h"
 
@@ -52,12 +54,18 @@ class WorldScript {
 
   /// The messages of a round's play start; none without a living simulated player.
   static PeerPlayers::Messages RoundPlay(const PeerPlayers& players, int round);
+  /// The client's player fell: the burst that dropped it tore the last piece out of the partition's upper
+  /// row (72), so the client's replay of its fall, which takes back what came in its span, shows the piece
+  /// whole before it breaks again. The next even round's hit on that piece finds it gone already.
+  static std::shared_ptr<net::IBattleMessage> AtClientFall();
 
  private:
   /// The rifle's counts the server holds once the reload has landed (414).
   static std::shared_ptr<net::IBattleMessage> AmmunitionAfterReload(const PeerPlayers::Player& actor);
   /// The round's messages to the upper south window's plate slot.
   static void PlateSlotMessages(int round, PeerPlayers::Messages& out);
+  /// A hit on the partition that breaks the listed pieces of its upper row.
+  static std::shared_ptr<net::IBattleMessage> PartitionPieces(const std::vector<uint64_t>& columns);
   /// The actor's stance and weapon reports around its reload.
   static void ActsAround(const PeerPlayers::Player& actor, PeerPlayers::Messages& out);
 };

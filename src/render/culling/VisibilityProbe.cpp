@@ -65,6 +65,11 @@ void VisibilityProbe::SetSources(std::function<engine::Camera*()> camera,
   TheSources() = Sources{std::move(camera), std::move(stopFlag)};
 }
 
+VisibilityProbe::Tally& VisibilityProbe::GetTally() {
+  static Tally tally;
+  return tally;
+}
+
 VisibilityProbe* VisibilityProbe::FindActive() {
   engine::Camera* camera = TheSources().camera ? TheSources().camera() : nullptr;
   if (!camera) return nullptr;
@@ -219,6 +224,10 @@ void VisibilityProbe::Init() {
   Linked() = std::make_unique<std::vector<Ref<VolumeLinkedRenderer>>>();
   cache_.clear();
   started_ = true;
+  Tally& tally = GetTally();
+  ++tally.starts;
+  tally.samplePoints = haltonCount_;
+  if (probeCamera_) ++tally.probeCameras;
   if (CullingDisabled) {
     for (const Ref<engine::GameObject>& root : engine::Player::Current().GetRootGameObjects()) {
       if (root->name() == kCulledRootName) {
@@ -258,6 +267,7 @@ void VisibilityProbe::CastRays() {
   if (CullingDisabled || !started_ || !probeCamera_ || haltonCount_ <= 0) return;
   if (mainCamera_) fieldOfView_ = mainCamera_->fieldOfView();
   probeCamera_->SetFieldOfView(fieldOfView_);
+  GetTally().raysCast += rayCount;
   for (int i = 0; i < rayCount; ++i) {
     const engine::Ray ray = probeCamera_->ViewportPointToRay({haltonX_[haltonIndex_], haltonY_[haltonIndex_], 0});
     rays_[i] = ray;
@@ -350,7 +360,10 @@ void VisibilityProbe::ProcessHit(const engine::RaycastHit& hit) {
   if (it->second && it->second->enabled()) it->second->OnRaySeen(hit);
 }
 
-void VisibilityProbe::OnDestroy() { Teardown(); }
+void VisibilityProbe::OnDestroy() {
+  if (started_) ++GetTally().teardowns;
+  Teardown();
+}
 
 void VisibilityProbe::Teardown() {
   // Jobs still out (a teardown between scheduling and completion) finish before their buffers go.

@@ -79,6 +79,16 @@ class VisibilityProbe final : public engine::Behaviour {
   /// The probe on the battle manager's camera, when both exist.
   static VisibilityProbe* FindActive();
 
+  /// What the probes of the process did, for the host's summary.
+  struct Tally {
+    int starts = 0;          ///< set-ups run
+    int samplePoints = 0;    ///< viewport points of the last set-up's sequence
+    int probeCameras = 0;    ///< probe cameras made (only with culling on)
+    long long raysCast = 0;  ///< probe rays built
+    int teardowns = 0;
+  };
+  static Tally& GetTally();
+
   static float Halton(int index, int base);
   static bool IsTargetShown(bool flag);
   static void ShowAllTargets();
