@@ -223,7 +223,9 @@ constexpr uint32_t kScopeCharacterSecondWeaponItem = 5111;
 /// The launcher character's second weapon, in the grenade's place.
 constexpr uint32_t kLauncherCharacterWeapon = 6861;
 constexpr uint32_t kLauncherCharacterWeaponItem = 6862;
-/// The charge character's marker grenade, in the grenade's place.
+/// The charge character's linked rifle, in the rifle's place, and its marker grenade, in the grenade's place.
+constexpr uint32_t kStintCharacterWeapon = 7730;
+constexpr uint32_t kStintCharacterWeaponItem = 77300;
 constexpr uint32_t kStintCharacterThrowable = 7720;
 constexpr uint32_t kStintCharacterThrowableItem = 77200;
 
@@ -1032,6 +1034,8 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
     settings.clientItem2 = kLauncherCharacterWeaponItem;
   }
   if (settings.clientCharacter == kStintCharacter) {
+    settings.clientEquipment1 = kStintCharacterWeapon;
+    settings.clientItem1 = kStintCharacterWeaponItem;
     settings.clientEquipment2 = kStintCharacterThrowable;
     settings.clientItem2 = kStintCharacterThrowableItem;
   }
