@@ -104,6 +104,9 @@ if has_option --character; then
   road battle-mount --battle --bot 1 --character 7610 --round-seconds 16 --seconds "$seconds"
   # The hatchet character's: its alternate-row weapon swung twice from the panel.
   road battle-alt-weapon --battle --bot 1 --character 7620 --round-seconds 16 --seconds "$seconds"
+  # The charge kit's: its heat charge put on a wall and set off, its marker grenade thrown to rest, its sticking
+  # charge thrown and set off.
+  road battle-charge-kit --battle --bot 1 --character 7700 --round-seconds 16 --seconds "$seconds"
 fi
 if has_option --side; then
   # The client's player on side 2: its viewing device takes a map camera, pans it, moves to the next and leaves.

@@ -417,12 +417,13 @@ void ObserveInterceptor(const character::LocalCharacterAgent& local, const engin
   view.interceptorShowsPlace = ShowsPlace<character::InterceptorController>(held);
 }
 
-/// The planted charge: its button, its uses left, and whether the hands hold it up showing a place on the wall.
+/// The installed charge (planted or heat): its button, its uses left, and whether the hands hold it up showing a
+/// place on the wall.
 void ObservePlanted(const character::LocalCharacterAgent& local, const engine::Ref<engine::GameObject>& screen,
                     character::EquipmentController* held, BotView& view) {
-  ObservePanelKind<character::PlantedChargeController>(local, screen, view.plantsLeft, view.plantButton);
+  ObservePanelKind<character::InstalledChargeController>(local, screen, view.plantsLeft, view.plantButton);
   for (const auto& [slot, controller] : local.GetEquipmentControllers()) {
-    const auto* down = dynamic_cast<const character::PlantedChargeController*>(controller);
+    const auto* down = dynamic_cast<const character::InstalledChargeController*>(controller);
     if (!down || !down->GetRememberedCharge()) continue;
     view.plantedDown = true;
     for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot && !view.setOffButton; ++kind) {
@@ -430,10 +431,10 @@ void ObservePlanted(const character::LocalCharacterAgent& local, const engine::R
       if (shown && &shown->GetButton() == &down->GetTriggerButton()) view.setOffButton = ScreenButton(screen, kind);
     }
   }
-  auto* planted = dynamic_cast<character::PlantedChargeController*>(held);
+  auto* planted = dynamic_cast<character::InstalledChargeController*>(held);
   if (!planted) return;
   // The aim preview shows only while the aimed spot takes the charge.
-  const engine::Ref<engine::GameObject> preview = world::PrefabCacheB::Get(character::PlantedChargeController::kObjectKind);
+  const engine::Ref<engine::GameObject> preview = world::PrefabCacheB::Get(planted->ObjectKind());
   view.plantShowsPlace = preview && preview->activeSelf();
 }
 
@@ -612,8 +613,9 @@ BotView ObserveLocalCharacter() {
     if (dynamic_cast<character::ScoutDroneController*>(controller) && !view.droneButton)
       view.droneButton = ScreenButton(screen, kind);
     if (!thrown && !device) continue;
-    // A kit's zone charge is the throw of its character's plan, before the loadout's grenade.
-    const bool zone = dynamic_cast<character::ThrowableKind27Controller*>(controller) != nullptr;
+    // A kit's zone charge or marker grenade is the throw of its character's plan, before the loadout's grenade.
+    const bool zone = dynamic_cast<character::ThrowableKind27Controller*>(controller) != nullptr ||
+                      dynamic_cast<character::ThrowableKind30Controller*>(controller) != nullptr;
     if (thrown && (!view.throwButton || zone)) view.throwButton = ScreenButton(screen, kind);
     if (device && !view.deviceButton) view.deviceButton = ScreenButton(screen, kind);
   }

@@ -224,6 +224,11 @@ constexpr uint32_t kScopeCharacterSecondWeaponItem = 5111;
 /// The launcher character's second weapon, in the grenade's place.
 constexpr uint32_t kLauncherCharacterWeapon = 6861;
 constexpr uint32_t kLauncherCharacterWeaponItem = 6862;
+/// The charge character's linked rifle, in the rifle's place, and its marker grenade, in the grenade's place.
+constexpr uint32_t kStintCharacterWeapon = 7730;
+constexpr uint32_t kStintCharacterWeaponItem = 77300;
+constexpr uint32_t kStintCharacterThrowable = 7720;
+constexpr uint32_t kStintCharacterThrowableItem = 77200;
 
 /// The bot's plan of a character when none is given: its own, in the data folder's bots folder.
 std::string DefaultBotPlan(const std::string& dataDir, int character) {
@@ -236,6 +241,7 @@ std::string DefaultBotPlan(const std::string& dataDir, int character) {
                      : character == kZoneCharacter ? "dunlin.json"
                      : character == kMountCharacter ? "godwit.json"
                      : character == kHatchetCharacter ? "curlew.json"
+                     : character == kStintCharacter ? "stint.json"
                                                      : "default.json";
   return (fs::path(dataDir) / "bots" / file).string();
 }
@@ -1028,6 +1034,12 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   if (settings.clientCharacter == kLauncherCharacter) {
     settings.clientEquipment2 = kLauncherCharacterWeapon;
     settings.clientItem2 = kLauncherCharacterWeaponItem;
+  }
+  if (settings.clientCharacter == kStintCharacter) {
+    settings.clientEquipment1 = kStintCharacterWeapon;
+    settings.clientItem1 = kStintCharacterWeaponItem;
+    settings.clientEquipment2 = kStintCharacterThrowable;
+    settings.clientItem2 = kStintCharacterThrowableItem;
   }
   // The zone kit's match: an opponent throws a zone charge of its own too.
   settings.peerZoneCharge = settings.clientCharacter == kZoneCharacter;
@@ -1871,6 +1883,11 @@ void ClientStage::ReportSummary() {
     context_->Progress("summary: the client's planted charges the server placed " +
                        std::to_string(m.clientChargesPlanted));
     ReportPlantedCharges(m.plantedCharges);
+    if (m.clientHeatCharges + m.heatCharges.triggered + m.heatCharges.refused > 0) {
+      context_->Progress("summary: the client's heat charges the server placed " + std::to_string(m.clientHeatCharges));
+      ReportPlantedCharges(m.heatCharges, "heat charges");
+    }
+    ReportMarkerGrenades(m.markerGrenades);
     context_->Progress("summary: the client's supply packs the server placed " +
                        std::to_string(m.clientSupplyPacks) + "; supply boxes shown " +
                        std::to_string(world::SupplyBoxView::RefreshedCount()) + " time(s), the last with " +
@@ -2095,8 +2112,8 @@ void ClientStage::ReportImpactGrenades(const peers::PeerBlasts::Counts& b) {
                      std::to_string(b.removed));
 }
 
-void ClientStage::ReportPlantedCharges(const peers::ClientPlantedCharges::Counts& c) {
-  context_->Progress("summary: the client's planted charges: triggered " + std::to_string(c.triggered) +
+void ClientStage::ReportPlantedCharges(const peers::ClientPlantedCharges::Counts& c, const char* what) {
+  context_->Progress(std::string("summary: the client's ") + what + ": triggered " + std::to_string(c.triggered) +
                      "; the server set off " + std::to_string(c.setOff) + " (refused " + std::to_string(c.refused) +
                      "), hitting " + Plural(c.playersHit, "player", "players") + " (sheltered by walls " +
                      std::to_string(c.sheltered) + "), and released " + std::to_string(c.setOff));
@@ -2107,7 +2124,18 @@ void ClientStage::ReportThrownCharges(const peers::ClientThrownCharges::Counts& 
                      std::to_string(c.triggered) + " (with none out " + std::to_string(c.idle) + "); the server set off " +
                      std::to_string(c.wentOff) + ", hitting " + Plural(c.playersHit, "player", "players") +
                      " (sheltered by walls " + std::to_string(c.sheltered) + "), and released " +
-                     std::to_string(c.released));
+                     std::to_string(c.released) +
+                     (c.sticking ? "; of them sticking where they landed " + std::to_string(c.sticking) +
+                                       " (their poses reported " + std::to_string(c.stickingPoses) + ")"
+                                 : std::string()));
+}
+
+void ClientStage::ReportMarkerGrenades(const peers::ClientTriggerThrows::Counts& c) {
+  if (c.thrown + c.refused == 0) return;
+  context_->Progress("summary: the client's marker grenades: the server took " + std::to_string(c.thrown) +
+                     " throw(s), " + std::to_string(c.poses) + " flight pose(s), " + std::to_string(c.rested) +
+                     " at rest (refused " + std::to_string(c.refused) + "), removed with the round " +
+                     std::to_string(c.removed));
 }
 
 void ClientStage::ReportClientMounts(const peers::ClientMounts::Counts& c) {

@@ -24,6 +24,7 @@
 #include "peers/ClientPlantedCharges.h"
 #include "peers/ClientLaunches.h"
 #include "peers/ClientThrownCharges.h"
+#include "peers/ClientTriggerThrows.h"
 #include "peers/ClientMounts.h"
 #include "peers/ClientZoneCharges.h"
 #include "peers/PeerBlasts.h"
@@ -145,7 +146,9 @@ class ClientStage final : public HostStage {
   void ReportRemoteZoneCharge(const peers::PeerZoneCharge::Counts& charge);
   void ReportClientMounts(const peers::ClientMounts::Counts& mounts);
   void ReportLaunches(const peers::ClientLaunches::Counts& counts);
-  void ReportPlantedCharges(const peers::ClientPlantedCharges::Counts& charges);
+  /// The installed charges of one kind, named `what` ("planted charges", "heat charges").
+  void ReportPlantedCharges(const peers::ClientPlantedCharges::Counts& charges, const char* what = "planted charges");
+  void ReportMarkerGrenades(const peers::ClientTriggerThrows::Counts& grenades);
   void ReportQuickMessages(const peers::PeerQuickMessages::Counts& counts);
   void ReportClientCameras(const peers::SideTwoCameras::Counts& counts);
   /// The wall segments, cameras and rope climb of the level, the client's and the peer's sides.

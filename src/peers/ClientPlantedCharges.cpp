@@ -14,7 +14,7 @@ ClientPlantedCharges::Messages ClientPlantedCharges::SetOff(const net::BattleMes
                                                             ObjectPlacements& placements, PeerPlayers& players) {
   const uint64_t id = request.Data.ObjectId.value;
   std::string error;
-  const auto at = placements.GoOff(id, player, kObjectKind, error);
+  const auto at = placements.GoOff(id, player, kind_, error);
   if (!at) {
     ++counts_.refused;
     Log::Warning("battle peer: the client's set-off (item " + std::to_string(request.Data.SlotId.value) +

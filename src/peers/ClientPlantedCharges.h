@@ -1,5 +1,6 @@
 #pragma once
-// The client's planted charges (object kind 7) as the server plays them. The
+// The client's installed charges of one object kind (the planted charge's 7,
+// the heat charge's 24) as the server plays them. The
 // charge is placed through ObjectPlacements; its trigger report (31) is
 // counted here, and the set-off (374, the charge's item and its id) of the
 // client's own charge in the world sets it off: each of the peer's players on
@@ -28,6 +29,7 @@ class ClientPlantedCharges {
  public:
   using Messages = PeerPlayers::Messages;
   static constexpr uint32_t kObjectKind = 7;
+  static constexpr uint32_t kHeatChargeKind = 24;
   /// Metres from the charge within which a chest takes the blast.
   static constexpr float kBlastReach = 5.0f;
   /// The removal mode of a charge that went off.
@@ -41,6 +43,8 @@ class ClientPlantedCharges {
     int refused = 0;     ///< set-offs of no charge of the sender's in the world
   };
 
+  explicit ClientPlantedCharges(uint32_t kind = kObjectKind) : kind_(kind) {}
+  uint32_t Kind() const { return kind_; }
   /// The client's trigger report with one of its planted charges down.
   void Triggered() { ++counts_.triggered; }
   /// The client's set-off: the blast's hits and the release, or nothing for a charge not its own in the world.
@@ -50,6 +54,7 @@ class ClientPlantedCharges {
   const Counts& GetCounts() const { return counts_; }
 
  private:
+  uint32_t kind_;
   std::vector<Point3> blasts_;
   Counts counts_;
 };

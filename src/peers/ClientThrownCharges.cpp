@@ -1,6 +1,8 @@
 #include "peers/ClientThrownCharges.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <memory>
 
 #include "core/Log.h"
@@ -23,6 +25,29 @@ ClientThrownCharges::Messages ClientThrownCharges::Launched(const net::BattleMes
     out_.push_back(Out{id, Point3{from.X.value, from.Y.value, from.Z.value}});
   }
   return {ThrowTaken(report)};
+}
+
+void ClientThrownCharges::Reported(const net::BattleMessage431& record) {
+  const uint64_t id = record.Data.Field1.ObjectId.value;
+  if (PackedIdUtil::GetKind(id) != kStickingKind) return;
+  // The record's pair carries the position second.
+  const Point3 where = FromNet(record.Data.Field1.Field2.Field2);
+  if (!std::isfinite(where.x) || !std::isfinite(where.y) || !std::isfinite(where.z)) {
+    Log::Warning("battle peer: the client's record of charge " + std::to_string(id) + " puts it at no place");
+    return;
+  }
+  for (Out& o : out_) {
+    if (o.id != id) continue;
+    if (o.releaseAt < 0) {
+      o.at = where;
+      ++counts_.stickingPoses;
+    }
+    return;
+  }
+  if (out_.size() >= kMaxOut) return;
+  ++counts_.thrown;
+  ++counts_.sticking;
+  out_.push_back(Out{id, where});
 }
 
 ClientThrownCharges::Messages ClientThrownCharges::Triggered(const net::BattleMessage31& report, PeerPlayers& players,

@@ -1,7 +1,9 @@
 #pragma once
-// The client's thrown charges (object kind 18) as the server plays them.
-// The launch report (200) is answered with the throw taken (201) and the
-// charge kept where it was thrown from, the only place the client reports.
+// The client's thrown charges (object kinds 18 and 31) as the server plays them.
+// The launch report (200) of kind 18 is answered with the throw taken (201) and the
+// charge kept where it was thrown from, the only place the client reports. A charge
+// of kind 31 reports itself in object records (431): its first is its spawn, which
+// the server keeps, the later ones its poses as it flies and sticks, which move it.
 // The trigger report (31) sets off every charge of the client still out: each
 // of the peer's players on the other side within the blast's reach that no
 // wall shelters takes a hit (as a shot's, the kill with the last of its
@@ -21,6 +23,7 @@
 namespace kestrel::net {
 class BattleMessage200;
 class BattleMessage31;
+class BattleMessage431;
 }  // namespace kestrel::net
 
 namespace kestrel::peers {
@@ -29,6 +32,8 @@ class ClientThrownCharges {
  public:
   using Messages = PeerPlayers::Messages;
   static constexpr uint32_t kObjectKind = 18;
+  /// The charge that sticks where it lands, reported in object records.
+  static constexpr uint32_t kStickingKind = 31;
   /// Metres from the charge within which a chest takes the blast.
   static constexpr float kBlastReach = 5.0f;
   /// The removal mode of a charge that went off: released, its thrower told.
@@ -46,10 +51,14 @@ class ClientThrownCharges {
     int sheltered = 0;   ///< players within reach a wall sheltered
     int idle = 0;        ///< trigger reports with no charge out
     int released = 0;    ///< charges released after going off
+    int sticking = 0;      ///< spawn records of the client's charges of kind 31 taken (among `thrown`)
+    int stickingPoses = 0; ///< their later records, which moved them
   };
 
   /// The client's launch report: the throw taken; nothing for another object kind.
   Messages Launched(const net::BattleMessage200& report);
+  /// The client's object record (431) of a charge of kind 31: its spawn, then its poses; nothing for another kind.
+  void Reported(const net::BattleMessage431& record);
   /// The client's trigger report at `now`: its charges' blasts; their releases follow in Step.
   Messages Triggered(const net::BattleMessage31& report, PeerPlayers& players, double now);
   /// A charge of the client's is out and not yet set off.

@@ -47,6 +47,7 @@ constexpr uint32_t kReadyId = net::BattleMessage1007::MessageId;
 constexpr uint32_t kBuildCheckId = net::BattleMessage1014::MessageId;
 // The object kind of the charge a player plants on a wall by hand.
 constexpr uint32_t kPlantedChargeKind = 7;
+constexpr uint32_t kHeatChargeKind = ClientPlantedCharges::kHeatChargeKind;
 constexpr uint32_t kSupplyPackKind = 14;
 constexpr uint32_t kInterceptorKind = 38;
 constexpr auto kStep = std::chrono::milliseconds(20);
@@ -129,6 +130,8 @@ struct BattleMatch::Impl {
   ClientMounts mounts;
   ClientMeleeSwings melee;
   ClientPlantedCharges plantedCharges;
+  ClientPlantedCharges heatCharges{kHeatChargeKind};
+  ClientTriggerThrows markerGrenades;
   PeerHunt hunt;
   LevelHits levelHits;
   PeerRope rope;
@@ -621,6 +624,7 @@ struct BattleMatch::Impl {
     SendBlasts(blasts.RemoveAll());
     thrownCharges.Forget();
     SendZoneCharges(zoneCharges.RemoveAll());
+    SendMarkerGrenades(markerGrenades.RemoveAll());
     SendPeerZoneCharge(peerZoneCharge.EndNow());
     mounts.Forget();
     launches.Forget();
@@ -841,6 +845,19 @@ struct BattleMatch::Impl {
         SendBlasts(blasts.Launched(static_cast<const net::BattleMessage200&>(*r.message)));
         SendThrownCharges(thrownCharges.Launched(static_cast<const net::BattleMessage200&>(*r.message)));
         SendZoneCharges(zoneCharges.Launched(static_cast<const net::BattleMessage200&>(*r.message), now));
+        SendMarkerGrenades(markerGrenades.Launched(static_cast<const net::BattleMessage200&>(*r.message)));
+        return;
+      case net::BattleMessage431::MessageId:
+        thrownCharges.Reported(static_cast<const net::BattleMessage431&>(*r.message));
+        SendThrownCharges({});
+        return;
+      case net::BattleMessage433::MessageId:
+        markerGrenades.Moved(static_cast<const net::BattleMessage433&>(*r.message));
+        SendMarkerGrenades({});
+        return;
+      case net::BattleMessage183::MessageId:
+        markerGrenades.Rested(static_cast<const net::BattleMessage183&>(*r.message));
+        SendMarkerGrenades({});
         return;
       case net::BattleMessage160::MessageId:
         return CountMounts([&] { mounts.InstallBegun(static_cast<const net::BattleMessage160&>(*r.message)); });
@@ -866,11 +883,12 @@ struct BattleMatch::Impl {
       case net::BattleMessage374::MessageId: {
         if (!players || stage != Stage::Playing) return;
         const auto& use = static_cast<const net::BattleMessage374&>(*r.message);
-        // An item used on a supply pack lying in the world, else the planted charge's set-off.
-        if (PackedIdUtil::GetKind(use.Data.ObjectId.value) == kSupplyPackKind)
+        // An item used on a supply pack lying in the world, else an installed charge's set-off.
+        const uint32_t kind = PackedIdUtil::GetKind(use.Data.ObjectId.value);
+        if (kind == kSupplyPackKind)
           ClientSupplyPackUse(use);
         else
-          PlantedChargeSetOff(use);
+          InstalledChargeSetOff(use, kind == kHeatChargeKind ? heatCharges : plantedCharges);
         return;
       }
       case net::BattleMessage438::MessageId:
@@ -961,6 +979,7 @@ struct BattleMatch::Impl {
     summary.clientObjectsPlaced = placements.PlacedBy(kClientSeat);
     summary.clientObjectsRecalled = placements.RecalledBy(kClientSeat);
     summary.clientChargesPlanted = placements.PlacedBy(kClientSeat, kPlantedChargeKind);
+    summary.clientHeatCharges = placements.PlacedBy(kClientSeat, kHeatChargeKind);
     summary.clientSupplyPacks = placements.PlacedBy(kClientSeat, kSupplyPackKind);
     summary.clientInterceptors = placements.PlacedBy(kClientSeat, kInterceptorKind);
   }
@@ -1208,14 +1227,18 @@ struct BattleMatch::Impl {
     return out;
   }
 
-  // A trigger sets off the client's thrown charges while one is out; with none out and a planted charge
-  // down, the planted charge's set-off (374) follows.
+  // A trigger sets off the client's thrown charges while one is out; with none out and an installed charge
+  // down, the installed charge's set-off (374) follows.
   void ChargeTriggered(const net::BattleMessage31& report, double now) {
-    if (!thrownCharges.HasChargeOut() && placements.Holding(kClientSeat, kPlantedChargeKind) > 0) {
-      plantedCharges.Triggered();
-      std::lock_guard lock(mutex);
-      summary.plantedCharges = plantedCharges.GetCounts();
-      return;
+    if (!thrownCharges.HasChargeOut()) {
+      for (ClientPlantedCharges* installed : {&plantedCharges, &heatCharges}) {
+        if (placements.Holding(kClientSeat, installed->Kind()) == 0) continue;
+        installed->Triggered();
+        std::lock_guard lock(mutex);
+        summary.plantedCharges = plantedCharges.GetCounts();
+        summary.heatCharges = heatCharges.GetCounts();
+        return;
+      }
     }
     ThrownChargeTriggered(report, now);
   }
@@ -1230,12 +1253,13 @@ struct BattleMatch::Impl {
     ++(there ? summary.clientSupplyUses : summary.clientSupplyUsesRefused);
   }
 
-  // The client's planted charge set off: its blast's hits and kills count as its shots' do.
-  void PlantedChargeSetOff(const net::BattleMessage374& request) {
-    SendAll(CountingClientKills([&] { return plantedCharges.SetOff(request, kClientSeat, placements, *players); }));
-    for (const Point3& centre : plantedCharges.TakeBlasts()) BlastAtTheLevel(centre, ClientPlantedCharges::kBlastReach);
+  // The client's installed charge set off: its blast's hits and kills count as its shots' do.
+  void InstalledChargeSetOff(const net::BattleMessage374& request, ClientPlantedCharges& installed) {
+    SendAll(CountingClientKills([&] { return installed.SetOff(request, kClientSeat, placements, *players); }));
+    for (const Point3& centre : installed.TakeBlasts()) BlastAtTheLevel(centre, ClientPlantedCharges::kBlastReach);
     std::lock_guard lock(mutex);
     summary.plantedCharges = plantedCharges.GetCounts();
+    summary.heatCharges = heatCharges.GetCounts();
   }
 
   // The client's launched rounds: the server stops each where it hits and ends it.
@@ -1277,6 +1301,12 @@ struct BattleMatch::Impl {
     take();
     std::lock_guard lock(mutex);
     summary.clientMounts = mounts.GetCounts();
+  }
+
+  void SendMarkerGrenades(const PeerPlayers::Messages& out) {
+    SendAll(out);
+    std::lock_guard lock(mutex);
+    summary.markerGrenades = markerGrenades.GetCounts();
   }
 
   void SendZoneCharges(const PeerPlayers::Messages& out) {

@@ -43,6 +43,7 @@
 #include "peers/ClientGround.h"
 #include "peers/LevelHits.h"
 #include "peers/ClientPlantedCharges.h"
+#include "peers/ClientTriggerThrows.h"
 #include "peers/ClientThrownCharges.h"
 #include "peers/ClientMeleeSwings.h"
 #include "peers/ClientMounts.h"
@@ -177,6 +178,7 @@ class BattleMatch {
     int effectRowsBack = 0;        ///< and gave back at the match's end (1000028)
     int clientObjectsPlaced = 0;   ///< the client's placed objects (362) shown to everyone (363)
     int clientChargesPlanted = 0;  ///< of them, the planted charges (object kind 7)
+    int clientHeatCharges = 0;     ///< of them, the heat charges (object kind 24)
     int clientSupplyPacks = 0;     ///< of them, the supply packs (object kind 14)
     int clientInterceptors = 0;    ///< of them, the interceptors (object kind 38)
     int clientObjectsRecalled = 0; ///< the client's objects taken back (366) and removed (368)
@@ -223,6 +225,8 @@ class BattleMatch {
     int clientSupplyUses = 0;         ///< the client's uses of a supply pack in the world (374)
     int clientSupplyUsesRefused = 0;  ///< and of one not there
     ClientPlantedCharges::Counts plantedCharges;  ///< the client's planted charges set off
+    ClientPlantedCharges::Counts heatCharges;     ///< the client's heat charges set off
+    ClientTriggerThrows::Counts markerGrenades;   ///< the client's marker grenades (object kind 30)
     int hunterStands = 0;          ///< stands near the client's player its hunter took (PeerHunt)
     int hunterCarStands = 0;       ///< and ahead of the client's drone put down
     LevelHits::Counts level;       ///< the map's segment blocks and props the client's shots broke

@@ -36,6 +36,7 @@
 #include "character/OpeningFake.h"
 #include "character/items/BarricadeController.h"
 #include "character/items/ThrownChargeController.h"
+#include "character/items/HeatChargeController.h"
 #include "character/items/ShieldController.h"
 #include "character/items/WireObstacleController.h"
 #include "character/items/SupplyPackController.h"
@@ -1281,6 +1282,44 @@ TEST_F(LocalPlayerWithHatchetTest, ItsButtonLetGoSwingsItOnceAndTheHandsGoBackTo
   server_.Pump([&] { return actions(41) + actions(42) >= 1; });
   EXPECT_EQ(actions(40), 1) << "one swing";
   EXPECT_EQ(actions(41) + actions(42), 1) << "its hit or its miss";
+  EXPECT_EQ(log.Count(engine::LogType::Error, ""), 0u) << log.Dump();
+}
+
+// The charge kit's entries: the heat charge and the charge that sticks where it lands both have their controllers
+// and panel buttons, and each item links the sample trigger item its rows name (a heat charge without it could
+// never be set off).
+class LocalPlayerWithChargeKitTest : public LocalPlayerTest {
+ protected:
+  void SetUp() override {
+    auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+    assets->assets["Characters/Entries/heat_kit"] = engine::Ref<engine::Object>(&heat_);
+    assets->assets["Characters/Entries/linked_kit"] = engine::Ref<engine::Object>(&linked_);
+    session::AssetProvider::GetInstance().SetSource(assets);
+    LocalPlayerTest::SetUp();
+  }
+  void TearDown() override {
+    LocalPlayerTest::TearDown();
+    session::AssetProvider::GetInstance().SetSource(nullptr);
+  }
+  std::vector<int32_t> Entries() const override { return {7700, 7710}; }
+  character::TraitAsset5 heat_, linked_;
+};
+
+TEST_F(LocalPlayerWithChargeKitTest, BothChargesHaveTheirControllersButtonsAndTheSampleTrigger) {
+  kestrel::testing::LogCapture log;
+  character::OperationSlots::CreateForLoadout(*agent_);
+  Frames(30);
+  const PanelItem<character::HeatChargeController> heat(*agent_);
+  const PanelItem<character::ThrownChargeKind31Controller> sticking(*agent_);
+  ASSERT_NE(heat.controller, nullptr);
+  ASSERT_NE(sticking.controller, nullptr);
+  EXPECT_NE(dynamic_cast<character::HeatChargeItem*>(&heat.controller->GetItem()), nullptr);
+  for (character::EquipmentController* c : {static_cast<character::EquipmentController*>(heat.controller),
+                                            static_cast<character::EquipmentController*>(sticking.controller)}) {
+    ASSERT_NE(c->GetItem().GetLinkedItem(), nullptr) << c->GetItem().GetEquipmentId();
+    EXPECT_EQ(c->GetItem().GetLinkedItem()->GetEquipmentId(), 1063);
+  }
+  EXPECT_EQ(sticking.controller->GetObjectKind(), 31);
   EXPECT_EQ(log.Count(engine::LogType::Error, ""), 0u) << log.Dump();
 }
 

@@ -3,6 +3,7 @@
 #include "character/core/Character.h"
 #include "character/core/Equipment.h"
 #include "character/items/PlacedToolBase.h"
+#include "character/items/SceneToolItems.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "settings/InstalledChargeConfigs.h"
 #include "world/queries/PhysicsQuery.h"
@@ -19,6 +20,12 @@ HeatChargeController* HeatOf(const ActionState& state) {
   return dynamic_cast<HeatChargeController*>(state.GetController());
 }
 }  // namespace
+
+void HeatChargeItem::Prepare() {
+  Equipment::Prepare();
+  // Made before the charge's controller, which finds or makes the trigger's controller for it.
+  if (Equipment* trigger = MakeCompanion(*this, ownTrigger_, "heat charge", false)) SetLinkedItem(trigger);
+}
 
 HeatChargeController::HeatChargeController(LocalCharacterAgent& owner, Equipment& item)
     : InstalledChargeController(owner, item) {}

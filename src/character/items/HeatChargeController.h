@@ -4,6 +4,9 @@
 // surface; on a rope the body and the aim are pulled back to fixed
 // distances from the charge. Main thread only.
 
+#include <memory>
+
+#include "character/core/Equipment.h"
 #include "character/items/InstalledChargeController.h"
 
 namespace kestrel::settings {
@@ -11,6 +14,17 @@ class HeatChargeConfig;
 }
 
 namespace kestrel::character {
+
+/// The HeatCharge item: it links the trigger item its rows name, as the planted charge's does, so that the
+/// charge it installs can be set off.
+class HeatChargeItem final : public Equipment {
+ public:
+  using Equipment::Equipment;
+  void Prepare() override;
+
+ private:
+  std::unique_ptr<Equipment> ownTrigger_;
+};
 
 class HeatChargeController : public InstalledChargeController {
  public:

@@ -91,6 +91,13 @@ void RegisterInstalledChargeKinds() {
   add("HeatCharge", [](LocalCharacterAgent& agent, Equipment& item) -> std::unique_ptr<EquipmentController> {
     return std::make_unique<HeatChargeController>(agent, item);
   });
+  {
+    ItemClass heat = *ItemClasses::Find("HeatCharge");
+    heat.MakeItem = [](int32_t id, Character* owner) -> std::unique_ptr<Equipment> {
+      return std::make_unique<HeatChargeItem>(id, owner);
+    };
+    ItemClasses::Register(std::move(heat));
+  }
 }
 
 void InstalledChargeController::SetInstallCheck(InstallCheck check) { Check() = std::move(check); }

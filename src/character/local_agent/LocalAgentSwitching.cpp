@@ -139,8 +139,11 @@ EquipmentController* LocalCharacterAgent::LoadoutController(EquipmentController*
   if (set) return set;
   const Character* c = GetCharacterRef();
   const Equipment* item = c ? (which == 1 ? c->GetLoadoutEquipment1() : c->GetLoadoutEquipment2()) : nullptr;
-  EquipmentController* controller = item ? FindController(item->GetSlotId()) : nullptr;
-  return controller ? controller : FindController(fallbackSlot);
+  // A loadout item whose controller is not made yet has none: the item that happens to fill the fallback slot
+  // (a kit's grenade where the loadout carries another second item) is not it, and a panel button that asked
+  // first would keep it.
+  if (item) return FindController(item->GetSlotId());
+  return FindController(fallbackSlot);
 }
 
 EquipmentController* LocalCharacterAgent::GetPrimarySlotController() const {

@@ -306,6 +306,17 @@ TriggerThrowable::TriggerThrowable(ecs::PackedId id, int32_t configId, int32_t t
     : ReportingThrowable(std::make_unique<TriggerThrowableModel>(id, RowOf(configId), team), configId, kImpactSound,
                          &ObjectRequestHelper::SendPoseB, &ObjectRequestHelper::SendStopS2) {}
 
+void TriggerThrowable::UpdateFrame() {
+  ReportingThrowable::UpdateFrame();
+  if (rested_ || !IsLocallyOwned()) return;
+  engine::Ref<engine::Rigidbody> rigid = GetRigidbody();
+  if (!RigidbodyUtil::IsPhysical(rigid)) return;
+  slowFrames_ = rigid->velocity().sqrMagnitude() < kRestSqrSpeed ? slowFrames_ + 1 : 0;
+  if (slowFrames_ < kRestFrames) return;
+  rested_ = true;
+  StopAndReport();
+}
+
 LandingThrowable::LandingThrowable(ecs::PackedId id, int32_t configId, int32_t team)
     : ReportingThrowable(std::make_unique<TaggedModel<LandingThrowableTag>>(id, RowOf(configId), team), configId,
                          kImpactSound, &ObjectRequestHelper::SendPoseA, &ObjectRequestHelper::SendStopS1) {}

@@ -184,7 +184,18 @@ class ReportingThrowable : public ThrowableObjectWrapper {
 class TriggerThrowable final : public ReportingThrowable {
  public:
   static constexpr int kImpactSound = 109;
+  /// The owner's object is at rest once its body has been slower than this (squared, m/s) for kRestFrames
+  /// frames running.
+  static constexpr float kRestSqrSpeed = 0.05f;
+  static constexpr int kRestFrames = 10;
   TriggerThrowable(ecs::PackedId id, int32_t configId, int32_t team);
+  /// The base's, then the owner's rest watch: at rest its body stops and its resting pose is reported, once.
+  void UpdateFrame() override;
+  bool HasRested() const { return rested_; }
+
+ private:
+  int slowFrames_ = 0;
+  bool rested_ = false;
 };
 
 class LandingThrowable final : public ReportingThrowable {

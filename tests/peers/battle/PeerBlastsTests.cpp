@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include <limits>
+
 #include "core/PackedIdUtil.h"
 #include "net/battle/messages/messages_events.gen.h"
 #include "net/battle/messages/messages_notices.gen.h"
@@ -488,6 +490,92 @@ TEST(PeerHunt, AnOpponentStandsAheadOfTheClientsDroneInItsLowCamerasSightUntilTh
     EXPECT_FALSE(blocked.StandBeforeCar(y.players, &y.walls, k.car, k.yaw));
     EXPECT_FALSE(blocked.AtCar());
   }
+}
+
+}  // namespace
+}  // namespace kestrel::peers
+
+namespace kestrel::peers {
+namespace {
+
+// The heat charge's set-offs go to the installed charges of its own kind: a planted charge of the same
+// player is not one of them, and its own charge blasts where it was placed.
+TEST(ClientPlantedCharges, TheHeatChargesSetOffTakesOnlyChargesOfItsKind) {
+  Yard y;
+  ObjectPlacements placements;
+  const auto place = [&](uint64_t id) {
+    net::BattleMessage362 report;
+    report.Data.Field1 = id;
+    report.Data.Field4.Field1 = N({-10, 1, -9});
+    return placements.Place(report, 1).error;
+  };
+  const uint64_t heat = PackedIdUtil::Compose(ClientPlantedCharges::kHeatChargeKind, 1, 0, 7700);
+  const uint64_t planted = PackedIdUtil::Compose(ClientPlantedCharges::kObjectKind, 1, 0, 2850);
+  ASSERT_EQ(place(heat), "");
+  ASSERT_EQ(place(planted), "");
+  ClientPlantedCharges charges{ClientPlantedCharges::kHeatChargeKind};
+  const auto setOff = [&](uint64_t id) {
+    net::BattleMessage374 request;
+    request.Data.SlotId = 7700;
+    request.Data.ObjectId = id;
+    return charges.SetOff(request, 1, placements, y.players);
+  };
+  kestrel::testing::LogCapture log;
+  EXPECT_TRUE(setOff(planted).empty());
+  EXPECT_EQ(placements.Holding(1, ClientPlantedCharges::kObjectKind), 1) << "the planted charge stays";
+  const PeerPlayers::Messages out = setOff(heat);
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back()->Id(), net::BattleMessage368::MessageId);
+  const std::vector<Point3> blasts = charges.TakeBlasts();
+  ASSERT_EQ(blasts.size(), 1u);
+  EXPECT_EQ(blasts[0].x, -10.0f);
+  EXPECT_EQ(charges.GetCounts().setOff, 1);
+  EXPECT_EQ(charges.GetCounts().refused, 1);
+  EXPECT_EQ(placements.Holding(1, ClientPlantedCharges::kHeatChargeKind), 0);
+}
+
+net::BattleMessage431 Record(uint64_t id, const Point3& at) {
+  net::BattleMessage431 record;
+  record.Data.Field1.ObjectId = id;
+  record.Data.Field1.Field2.Field2 = N(at);
+  return record;
+}
+
+// A charge that sticks reports itself in object records: the first keeps it where it starts, the later ones
+// move it, and the trigger blasts where the last one put it; a record that puts it nowhere, or one of another
+// kind, changes nothing.
+TEST(ClientThrownCharges, AStickingChargeGoesOffWhereItsLastRecordPutIt) {
+  Yard y;
+  Yard::Place(*y.own, {12, 0, 12});
+  for (auto* p : y.enemies) Yard::Place(*p, {-12, 0, 14});
+  ClientThrownCharges charges;
+  const uint64_t id = PackedIdUtil::Compose(ClientThrownCharges::kStickingKind, 1, 0, 7710);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  kestrel::testing::LogCapture log;
+  charges.Reported(Record(PackedIdUtil::Compose(35, 1, 0, 9), {1, 1, 1}));  // another kind's pose
+  EXPECT_FALSE(charges.HasChargeOut());
+  charges.Reported(Record(id, {0, 1.4f, 5}));
+  charges.Reported(Record(id, {0, 0.2f, 7}));
+  charges.Reported(Record(id, {nan, 0, 7}));
+  ASSERT_TRUE(charges.HasChargeOut());
+  EXPECT_EQ(log.Count(engine::LogType::Warning, "at no place"), 1u) << log.Dump();
+  net::BattleMessage31 trigger;
+  trigger.Data.Field1 = 15;
+  charges.Triggered(trigger, y.players, 10.0);
+  const std::vector<Point3> blasts = charges.TakeBlasts();
+  ASSERT_EQ(blasts.size(), 1u);
+  EXPECT_EQ(blasts[0].y, 0.2f);
+  EXPECT_EQ(blasts[0].z, 7.0f);
+  charges.Reported(Record(id, {0, 0, 9}));  // a late pose of the charge gone off
+  const PeerPlayers::Messages released = charges.Step(10.0 + ClientThrownCharges::kReleaseAfter);
+  ASSERT_EQ(released.size(), 1u);
+  EXPECT_EQ(released[0]->Id(), net::BattleMessage368::MessageId);
+  const ClientThrownCharges::Counts& c = charges.GetCounts();
+  EXPECT_EQ(c.thrown, 1);
+  EXPECT_EQ(c.sticking, 1);
+  EXPECT_EQ(c.stickingPoses, 1);
+  EXPECT_EQ(c.wentOff, 1);
+  EXPECT_EQ(c.released, 1);
 }
 
 }  // namespace
