@@ -25,6 +25,7 @@
 #include "peers/ClientLaunches.h"
 #include "peers/ClientThrownCharges.h"
 #include "peers/ClientMounts.h"
+#include "peers/ClientGuns.h"
 #include "peers/ClientZoneCharges.h"
 #include "peers/PeerBlasts.h"
 #include "peers/PeerQuickMessages.h"
@@ -144,6 +145,7 @@ class ClientStage final : public HostStage {
   void ReportZoneCharges(const peers::ClientZoneCharges::Counts& charges);
   void ReportRemoteZoneCharge(const peers::PeerZoneCharge::Counts& charge);
   void ReportClientMounts(const peers::ClientMounts::Counts& mounts);
+  void ReportClientGuns(const peers::ClientGuns::Counts& guns);
   void ReportLaunches(const peers::ClientLaunches::Counts& counts);
   void ReportPlantedCharges(const peers::ClientPlantedCharges::Counts& charges);
   void ReportQuickMessages(const peers::PeerQuickMessages::Counts& counts);

@@ -127,6 +127,7 @@ struct BattleMatch::Impl {
   ClientZoneCharges zoneCharges;
   PeerZoneCharge peerZoneCharge;
   ClientMounts mounts;
+  ClientGuns guns{kClientSeat, {ClientGuns::DepotGun()}};
   ClientMeleeSwings melee;
   ClientPlantedCharges plantedCharges;
   PeerHunt hunt;
@@ -623,6 +624,7 @@ struct BattleMatch::Impl {
     SendZoneCharges(zoneCharges.RemoveAll());
     SendPeerZoneCharge(peerZoneCharge.EndNow());
     mounts.Forget();
+    guns.Forget();
     launches.Forget();
     SendBarricade(barricade.BreakNow(*players));
     SendAll(buffs.TakeOffNow());
@@ -842,6 +844,12 @@ struct BattleMatch::Impl {
         SendThrownCharges(thrownCharges.Launched(static_cast<const net::BattleMessage200&>(*r.message)));
         SendZoneCharges(zoneCharges.Launched(static_cast<const net::BattleMessage200&>(*r.message), now));
         return;
+      case net::BattleMessage400::MessageId:
+        return CountGuns(guns.StepUp(static_cast<const net::BattleMessage400&>(*r.message)));
+      case net::BattleMessage404::MessageId:
+        return CountGuns(guns.Mounted(static_cast<const net::BattleMessage404&>(*r.message)));
+      case net::BattleMessage402::MessageId:
+        return CountGuns(guns.Leave());
       case net::BattleMessage160::MessageId:
         return CountMounts([&] { mounts.InstallBegun(static_cast<const net::BattleMessage160&>(*r.message)); });
       case net::BattleMessage162::MessageId:
@@ -916,9 +924,11 @@ struct BattleMatch::Impl {
         if (players && stage == Stage::Playing) DroneGunShot(static_cast<const net::BattleMessage136&>(*r.message));
         return;
       case net::BattleMessage19::MessageId: {
+        guns.ShotTaken();
         {
           std::lock_guard lock(mutex);
           ++summary.clientShots;
+          summary.clientGuns = guns.GetCounts();
         }
         if (!players || stage != Stage::Playing) return;
         const auto& shot = static_cast<const net::BattleMessage19&>(*r.message);
@@ -1270,6 +1280,12 @@ struct BattleMatch::Impl {
     SendAll(out);
     std::lock_guard lock(mutex);
     summary.thrownCharges = thrownCharges.GetCounts();
+  }
+
+  void CountGuns(const ClientGuns::Messages& answers) {
+    SendAll(answers);
+    std::lock_guard lock(mutex);
+    summary.clientGuns = guns.GetCounts();
   }
 
   template <class Take>
