@@ -235,7 +235,7 @@ std::string DefaultBotPlan(const std::string& dataDir, int character) {
                      : character == kZoneCharacter ? "dunlin.json"
                      : character == kMountCharacter ? "godwit.json"
                      : character == kHatchetCharacter ? "curlew.json"
-                     : character == kOperateCharacter ? "knot.json"
+                     : character == kOperateCharacter ? "sanderling.json"
                                                      : "default.json";
   return (fs::path(dataDir) / "bots" / file).string();
 }
