@@ -107,6 +107,8 @@ if has_option --character; then
   # The charge kit's: its heat charge put on a wall and set off, its marker grenade thrown to rest, its sticking
   # charge thrown and set off.
   road battle-charge-kit --battle --bot 1 --character 7700 --round-seconds 16 --seconds "$seconds"
+  # The gun operator's: the map's mounted gun stepped up to, fired and left.
+  road battle-operate --battle --bot 1 --character 7630 --round-seconds 16 --seconds "$seconds"
 fi
 if has_option --side; then
   # The client's player on side 2: its viewing device takes a map camera, pans it, moves to the next and leaves.

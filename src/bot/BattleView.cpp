@@ -27,6 +27,8 @@
 #include "character/core/WeaponItem.h"
 #include "character/operations/OperationButtons.h"
 #include "character/items/PlantedChargeController.h"
+#include "character/weapons/OperateController.h"
+#include "character/weapons/WeaponVariants.h"
 #include "world/queries/PrefabCaches.h"
 #include "character/items/WallReinforcementController.h"
 #include "character/items/PlaceableDeviceController.h"
@@ -92,6 +94,8 @@ void ReadActionButton(character::LocalCharacterAgent& local, BotView& view) {
     view.actionOperation = offered->GetOperation().GetId();
   else if (const character::TimedOperation* targeted = character::OperationTargetArbiter::GetInstance().OperationOf(front))
     view.actionOperation = targeted->GetId();
+  else if (const auto* gun = dynamic_cast<const character::GunButtonRequest*>(front))
+    view.actionOperation = gun->GetOperationId();
   else
     return;
   const auto table = config::ConfigTables::GetTimedOperationTable();
@@ -579,6 +583,13 @@ BotView ObserveLocalCharacter() {
         view.placedDevices += static_cast<int>(tool->GetPlacedObjects().size());
   }
   view.placedToolObjects = PlacedToolObjects(*local);
+  // On a mounted gun: the operate item's controller operating, its gun's magazine.
+  if (const auto* operate = dynamic_cast<const character::OperateController*>(held)) {
+    const character::ActionState* state = operate->GetStateMachine().GetCurrent();
+    view.operatingGun = state && state == operate->GetOperatingState();
+    if (const character::MountedWeaponController* gun = operate->GetMountedWeapon(); gun && view.operatingGun)
+      view.gunMagazine = gun->GetAmmoBlock().First;
+  }
   ObserveHeldDevice(held, view);
   ObserveThrowRelease(held, view);
   ObserveSwing(held, view);

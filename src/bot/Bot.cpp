@@ -360,6 +360,10 @@ void Bot::Play(const BotView& view, float deltaTime) {
   Input::SetAxis("Vertical", 0);
   aimed_ = view.aiming;
   if (view.present) CountStance(view.motionState);
+  // A mounted gun's magazine going down is the gun firing.
+  if (view.operatingGun && lastGunMagazine_ > view.gunMagazine && view.gunMagazine >= 0)
+    stats_.gunRoundsFired += lastGunMagazine_ - view.gunMagazine;
+  lastGunMagazine_ = view.operatingGun ? view.gunMagazine : -1;
   if (!view.present || Finished()) {
     if (!view.present) {
       ReleaseAll();
@@ -455,6 +459,7 @@ void Bot::Resume(const BotView& view) {
       case StepKind::Primed: case StepKind::Brace: case StepKind::Wire: case StepKind::Plant:
       case StepKind::SetOff:
       case StepKind::Supply: case StepKind::Interceptor: case StepKind::Mount:
+      case StepKind::Operate: case StepKind::Leave:
         return true;
       default:
         return false;
@@ -832,6 +837,10 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
                            "planted charge");
     case StepKind::SetOff:
       return SetOffPlanted(view);
+    case StepKind::Operate:
+      return UseGun(view, true);
+    case StepKind::Leave:
+      return UseGun(view, false);
     case StepKind::Mount:
       return HoldUntilDown(view, view.mountButton, view.mountShowsPoint, view.mountsLeft, stats_.devicesMounted,
                            "mount device");
@@ -1213,6 +1222,26 @@ bool Bot::TakeBack(const BotView& view) {
   if (placed >= startPlaced_) return false;
   stats_.takenBack += startPlaced_ - placed;
   return true;
+}
+
+bool Bot::UseGun(const BotView& view, bool operate) {
+  // The gun's operate and leave buttons (their operation rows' ids).
+  constexpr int kOperateOperation = 19007;
+  constexpr int kLeaveOperation = 19008;
+  if (view.operatingGun == operate) {
+    Hold(key::F, false);
+    if (pressed_) ++(operate ? stats_.gunsOperated : stats_.gunsLeft);
+    return true;
+  }
+  const bool offered = view.actionOffered && view.actionOperation == (operate ? kOperateOperation : kLeaveOperation);
+  if (!tookBackPressAt_ && offered) {
+    tookBackPressAt_ = elapsed_;
+    pressed_ = true;
+    Log::Info(std::string("bot: the action button shows the gun's ") + (operate ? "operate" : "leave") +
+              " button (operation " + std::to_string(view.actionOperation) + ")");
+  }
+  Hold(key::F, tookBackPressAt_ && elapsed_ - *tookBackPressAt_ < hold_);
+  return false;
 }
 
 bool Bot::FlyDrone(const BotView& view, float deltaTime) {

@@ -169,6 +169,9 @@ struct BotView {
   /// swing is under way (between the swing's start and its end).
   engine::Ref<engine::GameObject> swingButton;
   bool swinging = false;
+  /// The hands on a mounted gun (its controller operating it), and the gun's rounds in its magazine (-1 off it).
+  bool operatingGun = false;
+  int gunMagazine = -1;
   /// The control view's action button (the quick action); null while not shown.
   engine::Ref<engine::GameObject> actionButton;
   /// The control view's crouch and prone buttons, while they show.
@@ -292,6 +295,11 @@ struct BotStats {
   int interceptorsMounted = 0;
   /// Devices installed on the map's mount points.
   int devicesMounted = 0;
+  /// Mounted guns the hands took (the operate button pressed, then on the gun), and left again.
+  int gunsOperated = 0;
+  int gunsLeft = 0;
+  /// Rounds the mounted guns fired while the hands were on them.
+  int gunRoundsFired = 0;
   /// Switches asked for with the sight raised, and those the hands took to the slot.
   int sightUpSwitchPresses = 0;
   int sightUpSwitches = 0;
@@ -340,6 +348,9 @@ class Bot {
   bool SetOffPlanted(const BotView& view);
   bool HoldUntilDown(const BotView& view, const engine::Ref<engine::GameObject>& button, bool showsPlace, int left,
                      int& counter, const char* name);
+  /// The operate and leave steps: the action button held while it offers the gun's operation, done once the
+  /// hands are on the gun (operate) or off it (leave).
+  bool UseGun(const BotView& view, bool operate);
   void ApplyLook();
   void StartStep(const BotView& view);
   /// Runs the current step; true when it is done.
@@ -463,6 +474,8 @@ class Bot {
   bool lastSwinging_ = false;
   /// The sight's lift by the kick in the last frame: a person pulls down while it climbs.
   float lastRecoil_ = 0;
+  /// The mounted gun's magazine the frame before (-1 off a gun).
+  int lastGunMagazine_ = -1;
   /// The share of the climb seen that the pull against the kick takes back, and its most per frame (degrees).
   static constexpr float kRecoilPull = 0.5f;
   static constexpr float kMostRecoilPull = 2.0f;

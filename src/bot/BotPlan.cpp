@@ -62,6 +62,8 @@ const KindInfo kKinds[] = {
     {"supply", StepKind::Supply, {"hold"}},
     {"mount", StepKind::Mount, {"hold"}},
     {"interceptor", StepKind::Interceptor, {"hold"}},
+    {"operate", StepKind::Operate, {"hold"}},
+    {"leave", StepKind::Leave, {"hold"}},
 };
 
 // A failure with its place in the plan.
@@ -206,6 +208,8 @@ BotStep ParseStep(const Json& j, size_t index) {
     case StepKind::Supply:
     case StepKind::Interceptor:
     case StepKind::Mount:
+    case StepKind::Operate:
+    case StepKind::Leave:
     case StepKind::Interact:
     case StepKind::Place:
     case StepKind::Climb:

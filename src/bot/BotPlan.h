@@ -42,7 +42,9 @@
 // button: aimed at the floor in front, it is mounted there), "camera" (a side-two player's tap of the view
 // key: the character's viewing device asks for a map camera; once the screen looks through it, a drag over
 // the look pad pans it by "yaw" and "pitch" degrees for "pan" seconds, then a second tap moves on to the next
-// camera and leaves; done when the own view is back).
+// camera and leaves; done when the own view is back), "operate" (the action button held for "hold" seconds
+// once it offers a mounted gun's operate button; done when the hands are on the gun, whose trigger the fire
+// steps after it pull), "leave" (the same with the gun's leave button; done when the hands are off the gun).
 // The jump, climb and sight-raising aim steps press the control view's jump, interact and aim buttons while
 // the screen shows them, else their keys (the wheel for the sight).
 // "seconds" bounds every step; "jitter" (a fraction) varies the times by the seed; "roundSeconds" is the
@@ -57,7 +59,7 @@
 
 namespace kestrel::bot {
 
-enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike, Board, Charge, Shield, Primed, Brace, Wire, QuickUse, Plant, SetOff, Scope, Supply, Interceptor, Camera, Mount, Swing };
+enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike, Board, Charge, Shield, Primed, Brace, Wire, QuickUse, Plant, SetOff, Scope, Supply, Interceptor, Camera, Mount, Swing, Operate, Leave };
 
 const char* StepKindName(StepKind kind);
 

@@ -242,6 +242,7 @@ std::string DefaultBotPlan(const std::string& dataDir, int character) {
                      : character == kMountCharacter ? "godwit.json"
                      : character == kHatchetCharacter ? "curlew.json"
                      : character == kStintCharacter ? "stint.json"
+                     : character == kOperateCharacter ? "sanderling.json"
                                                      : "default.json";
   return (fs::path(dataDir) / "bots" / file).string();
 }
@@ -1914,6 +1915,7 @@ void ClientStage::ReportSummary() {
     ReportZoneCharges(m.zoneCharges);
     ReportRemoteZoneCharge(m.peerZoneCharge);
     ReportClientMounts(m.clientMounts);
+    ReportClientGuns(m.clientGuns);
     if (m.clientMelee.reports + m.clientMelee.refused > 0)
       context_->Progress("summary: the client's melee swings: the server took " + std::to_string(m.clientMelee.reports) +
                          " hit test(s) (hits " + std::to_string(m.clientMelee.hits) + ", misses " +
@@ -2136,6 +2138,17 @@ void ClientStage::ReportMarkerGrenades(const peers::ClientTriggerThrows::Counts&
                      " throw(s), " + std::to_string(c.poses) + " flight pose(s), " + std::to_string(c.rested) +
                      " at rest (refused " + std::to_string(c.refused) + "), removed with the round " +
                      std::to_string(c.removed));
+}
+
+void ClientStage::ReportClientGuns(const peers::ClientGuns::Counts& c) {
+  if (c.stepsUp + c.refused == 0) return;
+  const bot::BotStats* s = bot_ ? &bot_->Stats() : nullptr;
+  context_->Progress("summary: the client's turns on the map's mounted guns: the server took " +
+                     std::to_string(c.stepsUp) + " step(s) up, " + std::to_string(c.mounted) + " on the gun, " +
+                     std::to_string(c.left) + " left (refused " + std::to_string(c.refused) + "), " +
+                     std::to_string(c.shots) + " shot(s) from the gun; the bot saw " +
+                     std::to_string(s ? s->gunsOperated : 0) + " operated, " + std::to_string(s ? s->gunRoundsFired : 0) +
+                     " round(s) fired from the gun, " + std::to_string(s ? s->gunsLeft : 0) + " left");
 }
 
 void ClientStage::ReportClientMounts(const peers::ClientMounts::Counts& c) {

@@ -26,6 +26,7 @@
 #include "peers/ClientThrownCharges.h"
 #include "peers/ClientTriggerThrows.h"
 #include "peers/ClientMounts.h"
+#include "peers/ClientGuns.h"
 #include "peers/ClientZoneCharges.h"
 #include "peers/PeerBlasts.h"
 #include "peers/PeerQuickMessages.h"
@@ -145,6 +146,7 @@ class ClientStage final : public HostStage {
   void ReportZoneCharges(const peers::ClientZoneCharges::Counts& charges);
   void ReportRemoteZoneCharge(const peers::PeerZoneCharge::Counts& charge);
   void ReportClientMounts(const peers::ClientMounts::Counts& mounts);
+  void ReportClientGuns(const peers::ClientGuns::Counts& guns);
   void ReportLaunches(const peers::ClientLaunches::Counts& counts);
   /// The installed charges of one kind, named `what` ("planted charges", "heat charges").
   void ReportPlantedCharges(const peers::ClientPlantedCharges::Counts& charges, const char* what = "planted charges");

@@ -128,6 +128,7 @@ struct BattleMatch::Impl {
   ClientZoneCharges zoneCharges;
   PeerZoneCharge peerZoneCharge;
   ClientMounts mounts;
+  ClientGuns guns{kClientSeat, {ClientGuns::DepotGun()}};
   ClientMeleeSwings melee;
   ClientPlantedCharges plantedCharges;
   ClientPlantedCharges heatCharges{kHeatChargeKind};
@@ -627,6 +628,7 @@ struct BattleMatch::Impl {
     SendMarkerGrenades(markerGrenades.RemoveAll());
     SendPeerZoneCharge(peerZoneCharge.EndNow());
     mounts.Forget();
+    guns.Forget();
     launches.Forget();
     SendBarricade(barricade.BreakNow(*players));
     SendAll(buffs.TakeOffNow());
@@ -859,6 +861,12 @@ struct BattleMatch::Impl {
         markerGrenades.Rested(static_cast<const net::BattleMessage183&>(*r.message));
         SendMarkerGrenades({});
         return;
+      case net::BattleMessage400::MessageId:
+        return CountGuns(guns.StepUp(static_cast<const net::BattleMessage400&>(*r.message)));
+      case net::BattleMessage404::MessageId:
+        return CountGuns(guns.Mounted(static_cast<const net::BattleMessage404&>(*r.message)));
+      case net::BattleMessage402::MessageId:
+        return CountGuns(guns.Leave());
       case net::BattleMessage160::MessageId:
         return CountMounts([&] { mounts.InstallBegun(static_cast<const net::BattleMessage160&>(*r.message)); });
       case net::BattleMessage162::MessageId:
@@ -934,9 +942,11 @@ struct BattleMatch::Impl {
         if (players && stage == Stage::Playing) DroneGunShot(static_cast<const net::BattleMessage136&>(*r.message));
         return;
       case net::BattleMessage19::MessageId: {
+        guns.ShotTaken();
         {
           std::lock_guard lock(mutex);
           ++summary.clientShots;
+          summary.clientGuns = guns.GetCounts();
         }
         if (!players || stage != Stage::Playing) return;
         const auto& shot = static_cast<const net::BattleMessage19&>(*r.message);
@@ -1294,6 +1304,12 @@ struct BattleMatch::Impl {
     SendAll(out);
     std::lock_guard lock(mutex);
     summary.thrownCharges = thrownCharges.GetCounts();
+  }
+
+  void CountGuns(const ClientGuns::Messages& answers) {
+    SendAll(answers);
+    std::lock_guard lock(mutex);
+    summary.clientGuns = guns.GetCounts();
   }
 
   template <class Take>

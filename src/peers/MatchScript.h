@@ -47,6 +47,7 @@
 #include "peers/ClientThrownCharges.h"
 #include "peers/ClientMeleeSwings.h"
 #include "peers/ClientMounts.h"
+#include "peers/ClientGuns.h"
 #include "peers/ClientZoneCharges.h"
 #include "peers/PeerBlasts.h"
 #include "peers/PeerQuickMessages.h"
@@ -219,6 +220,7 @@ class BattleMatch {
     ClientThrownCharges::Counts thrownCharges;  ///< the client's thrown charges and their triggers
     ClientZoneCharges::Counts zoneCharges;      ///< the client's zone charges, landed and removed
     PeerZoneCharge::Counts peerZoneCharge;      ///< the opponent's zone charge launched with time left
+    ClientGuns::Counts clientGuns;              ///< the client's turns on the map's mounted guns
     ClientMounts::Counts clientMounts;          ///< the client's devices installed on mount points and taken back
     ClientMeleeSwings::Counts clientMelee;      ///< the client's melee swings' hit tests (155), whenever they came
     ClientLaunches::Counts clientLaunches;  ///< the client's launched rounds (128) and their hits (211)

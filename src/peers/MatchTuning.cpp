@@ -59,7 +59,7 @@ constexpr std::string_view kRowObject =
 constexpr std::string_view kFeedbackEntry =
     "the round's objective sites, the site holding the device or a site's state: the sample modes have no objective sites";
 constexpr std::string_view kFeedbackAnswer = "the answer to the client's own objective value request, 653, which the bot never sends";
-constexpr std::string_view kOperable = "an operable object's state: the sample map and loadouts have no operable object";
+constexpr std::string_view kOperable = "an operable object's state: the server never changes the state of the map's mounted gun";
 constexpr std::string_view kImpact = "an entity running into an object: nothing of the sample match moves into one";
 constexpr std::string_view kWorldState = "the states of world-state objects: the sample map has none";
 constexpr std::string_view kBulkObjects = "the objects a late client lacks, in one list: the client is there from the start and takes each placement";
@@ -86,7 +86,7 @@ constexpr std::string_view kDiagnostic = "a server's diagnostic, logged as an er
 constexpr std::string_view kPositionQuery = "the local player's position query switched: no scene object of the sample map asks for it";
 constexpr std::string_view kItemWindow = "a use window for one of the local player's item rows: the sample mode times no item's use";
 constexpr std::string_view kSlotOwners = "the owners of the battle's item slots: in the sample match each slot stays with the player of its number";
-constexpr std::string_view kOperableAmmo = "a mounted weapon's ammunition: the sample map has no operable weapon";
+constexpr std::string_view kOperableAmmo = "a mounted weapon's ammunition: the server keeps no count of the map gun's rounds, the client's own magazine runs them";
 constexpr std::string_view kTimedLaunch =
     "a thrown object's launch with its remaining time: the sample grenade's fuse runs from the throw, and only in the "
     "zone kit's match does an opponent launch its zone charge so";

@@ -1001,5 +1001,54 @@ TEST(Bot, TheSetOffPressesTheTriggerUntilTheChargeIsOffAndALastStepDoneEndsThePl
   EXPECT_TRUE(last.bot.Finished());
 }
 
+// The gun's steps: the action button is held only once it offers the gun's own operation (another offer is
+// left alone), the step ends when the hands are on the gun (or off it), and the rounds the gun's magazine
+// loses while the hands are on it count as the gun's.
+TEST(Bot, OperatesTheGunOnlyWhenItsButtonIsOfferedFiresItAndLeavesItTheSameWay) {
+  const char* plan = R"({"jitter": 0, "steps": [
+      {"do": "operate", "hold": 0.1, "seconds": 3},
+      {"do": "fire", "bursts": 1, "burst": 0.2, "seconds": 1},
+      {"do": "leave", "hold": 0.1, "seconds": 3}]})";
+  BotRun run(Parse(plan), 1);
+  run.world = false;
+  const auto fPressed = [&](size_t from) {
+    for (size_t i = from; i < run.frames.size(); ++i)
+      if (std::find(run.frames[i].pressed.begin(), run.frames[i].pressed.end(), key::F) != run.frames[i].pressed.end())
+        return true;
+    return false;
+  };
+  run.view.actionOffered = true;
+  run.view.actionOperation = 4001;  // another item's offer
+  run.Run(10);
+  EXPECT_FALSE(fPressed(0));
+  run.view.actionOperation = 19007;
+  run.Run(2);
+  EXPECT_TRUE(fPressed(0)) << "the gun's operate button is pressed";
+  run.Run(10);
+  EXPECT_EQ(run.bot.StepIndex(), 0u) << "not on the gun yet";
+  run.view.actionOffered = false;
+  run.view.operatingGun = true;
+  run.view.gunMagazine = 40;
+  run.Run(1);
+  EXPECT_EQ(run.bot.Stats().gunsOperated, 1);
+  for (int i = 0; i < 5; ++i) {
+    --run.view.gunMagazine;
+    run.Run(1);
+  }
+  run.Run(30);
+  EXPECT_EQ(run.bot.Stats().gunRoundsFired, 5);
+  const size_t beforeLeave = run.frames.size();
+  run.view.actionOffered = true;
+  run.view.actionOperation = 19008;
+  run.Run(2);
+  EXPECT_TRUE(fPressed(beforeLeave)) << "the gun's leave button is pressed";
+  run.view.operatingGun = false;
+  run.view.gunMagazine = -1;
+  run.Run(2);
+  EXPECT_TRUE(run.bot.Finished());
+  EXPECT_EQ(run.bot.Stats().gunsLeft, 1);
+  EXPECT_EQ(run.bot.Stats().gunRoundsFired, 5) << "a magazine gone with the gun is no round fired";
+}
+
 }  // namespace
 }  // namespace kestrel::bot

@@ -79,6 +79,12 @@
 #include "peers/ClientQuickUses.h"
 #include "peers/ClientThrownCharges.h"
 #include "peers/ClientGunActions.h"
+#include "peers/ClientGuns.h"
+#include "character/weapons/OperateController.h"
+#include "character/weapons/WeaponVariants.h"
+#include "world/level/OperableSite.h"
+#include "world/scene_objects/SceneObjectView.h"
+#include "net/battle/messages/messages_events.gen.h"
 #include "peers/PeerPlayers.h"
 #include "net/battle/messages/messages_reports.gen.h"
 #include "net/battle/messages/messages_requests.gen.h"
@@ -2440,6 +2446,148 @@ TEST_F(LocalPlayerWithTwoSightRifleTest, ThePanelsSwitchTakesTheScopedSightAndBa
   // The test battle has no asset source for the weapon view's effects; nothing else may fail.
   EXPECT_EQ(log.Count(engine::LogType::Error), log.Count(engine::LogType::Error, "asset provider has no asset source"))
       << log.Dump();
+}
+
+// The gun operator's entry and a mounted gun of the map in front of the character, answered by the loopback
+// match's gun keeping: the action button offers the gun, the walk-on asks for it (400) and tells the server
+// when it is on (404), the trigger fires the gun's own weapon row, and the leave button asks to leave (402),
+// whose answer brings the rifle back. A gun another player holds is refused: the item turns back, logged.
+class LocalPlayerWithGunTest : public LocalPlayerTest {
+ protected:
+  void SetUp() override {
+    auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+    assets->assets["Characters/Entries/operate_kit"] = engine::Ref<engine::Object>(&kit_);
+    session::AssetProvider::GetInstance().SetSource(assets);
+    LocalPlayerTest::SetUp();
+    // The server's answers reach the agent as the program routes them.
+    battle::routing::MessageRoutes::Install(server_.Client());
+    server_.Client().SetSession(&Session());
+    gun_ = engine::GameObject::Create("MountedGun");
+    gun_->transform()->SetPosition({0, 0, 1.5f});
+    gun_->AddComponent<world::OperableObjectView>();
+    world::OperableSite* site = gun_->AddComponent<world::OperableSite>().get();
+    site->number = 910;  // the map's number of the loopback match's gun
+    site->configId = 7631;
+    site->anchorOffset = {0, 1.2f, 0};
+    site->Start();
+    engine::Physics::SyncTransforms();
+    // The sample settings' aim probe: the own body on its layer never hides what the eye looks at.
+    savedProbe_ = Settings().SceneObjectSettings.AimProbeLayers;
+    Settings().SceneObjectSettings.AimProbeLayers = ~((1 << 2) | (1 << 10) | (1 << 15));
+  }
+  void TearDown() override {
+    Settings().SceneObjectSettings.AimProbeLayers = savedProbe_;
+    engine::Object::DestroyImmediate(gun_.get());
+    LocalPlayerTest::TearDown();
+    session::AssetProvider::GetInstance().SetSource(nullptr);
+  }
+  std::vector<int32_t> Entries() const override { return {7630}; }
+  character::OperateController* Operator() {
+    for (const auto& [slot, controller] : agent_->GetEquipmentControllers())
+      if (auto* op = dynamic_cast<character::OperateController*>(controller)) return op;
+    return nullptr;
+  }
+  character::IChannelRequester* ActionFront() {
+    return agent_->GetChannelRequester(character::LocalCharacterAgent::kActionChannel);
+  }
+  /// A frame, then the gun requests the peer took since the last answered, answered as the match does.
+  void AnsweredFrame(const std::function<void()>& input = {}) {
+    Frame(input);
+    const auto received = server_.Received();
+    for (; answered_ < received.size(); ++answered_) {
+      const auto& r = received[answered_];
+      peers::ClientGuns::Messages out;
+      if (const auto* m = dynamic_cast<const net::BattleMessage400*>(r.message.get())) out = guns_.StepUp(*m);
+      if (const auto* m = dynamic_cast<const net::BattleMessage404*>(r.message.get())) out = guns_.Mounted(*m);
+      if (dynamic_cast<const net::BattleMessage402*>(r.message.get())) out = guns_.Leave();
+      for (const auto& answer : out) ASSERT_TRUE(server_.Deliver(*answer));
+    }
+  }
+  void Press() {
+    AnsweredFrame([] { Input::SetKey(key::F, true); });
+    AnsweredFrame([] { Input::SetKey(key::F, false); });
+  }
+  template <class Done>
+  bool Until(Done done, int frames = 120) {
+    for (int i = 0; i < frames && !done(); ++i) AnsweredFrame();
+    return done();
+  }
+  character::TraitAsset5 kit_;
+  engine::Ref<engine::GameObject> gun_;
+  peers::ClientGuns guns_{1, {peers::ClientGuns::DepotGun()}};
+  size_t answered_ = 0;
+  int32_t savedProbe_ = 0;
+};
+
+TEST_F(LocalPlayerWithGunTest, ItsButtonTakesTheHandsOntoTheGunWhoseTriggerFiresItsOwnRowAndLeaveBringsBackTheRifle) {
+  kestrel::testing::LogCapture log;
+  Frames(30);
+  character::EquipmentController* rifle = agent_->GetPrimarySlotController();
+  ASSERT_EQ(agent_->GetHeldController(), rifle);
+  character::OperateController* op = Operator();
+  ASSERT_NE(op, nullptr) << "the operate item has its controller";
+  ASSERT_EQ(op->GetCandidates().size(), 1u) << "the map's gun is in play and heard";
+  ASSERT_TRUE(Until([&] { return ActionFront() == &op->GetOperateButton(); })) << "the gun in front is offered";
+
+  Press();
+  ASSERT_TRUE(Until([&] { return op->GetStateMachine().GetCurrent() == op->GetOperatingState(); }))
+      << ClassOf(op->GetStateMachine().GetCurrent());
+  const auto steps = server_.Of<net::BattleMessage400>(1);
+  const auto mounts = server_.Of<net::BattleMessage404>(1);
+  ASSERT_EQ(steps.size(), 1u);
+  ASSERT_EQ(mounts.size(), 1u);
+  EXPECT_EQ(steps[0].Data.ObjectId.value, peers::ClientGuns::DepotGun());
+  EXPECT_EQ(steps[0].Data.SlotId.value, op->GetItem().GetSlotId());
+  EXPECT_EQ(mounts[0].Data.Field1.value, peers::ClientGuns::DepotGun());
+  EXPECT_EQ(mounts[0].Data.Field2.value, op->GetItem().GetSlotId());
+  EXPECT_TRUE(guns_.ClientMounted());
+  EXPECT_EQ(agent_->GetHeldController(), op);
+
+  character::MountedWeaponController* gun = op->GetMountedWeapon();
+  ASSERT_NE(gun, nullptr) << "the gun's weapon is linked while on it";
+  ASSERT_EQ(gun->GetWeaponRow(), config::ConfigTables::GetWeaponTable()->GetRow(7640)) << "the gun's own weapon row";
+  const int loaded = gun->GetAmmoBlock().First;
+  EXPECT_GT(loaded, 0) << "the gun starts loaded";
+  ASSERT_TRUE(Until([&] { return gun->GetStateMachine().GetCurrent() == gun->GetAimState(); }))
+      << "the hands take the gun up: " << ClassOf(gun->GetStateMachine().GetCurrent());
+  const size_t shotsBefore = server_.Of<net::BattleMessage19>(0).size();
+  Input::SetMouseButton(0, true);
+  for (int i = 0; i < 10; ++i) AnsweredFrame();
+  Input::SetMouseButton(0, false);
+  const int fired = loaded - gun->GetAmmoBlock().First;
+  EXPECT_GT(fired, 0) << "the trigger fires the gun";
+  EXPECT_EQ(server_.Of<net::BattleMessage19>(shotsBefore + fired).size() - shotsBefore, static_cast<size_t>(fired))
+      << "each round is a shot the server hears";
+
+  ASSERT_TRUE(Until([&] { return ActionFront() == &op->GetLeaveButton(); })) << "seated, the leave button shows";
+  Press();
+  ASSERT_TRUE(Until([&] { return agent_->GetHeldController() == rifle; })) << "the leave's answer brings the rifle back";
+  EXPECT_EQ(server_.Of<net::BattleMessage402>(1).size(), 1u);
+  EXPECT_EQ(guns_.GetCounts().left, 1);
+  EXPECT_FALSE(guns_.ClientMounted());
+  EXPECT_EQ(op->GetStateMachine().GetCurrent(), op->GetIdleState());
+  EXPECT_EQ(log.Count(engine::LogType::Error, ""), 0u) << log.Dump();
+}
+
+TEST_F(LocalPlayerWithGunTest, AGunAnotherPlayerHoldsIsRefusedAndTheItemTurnsBackToTheRifle) {
+  ASSERT_TRUE(guns_.TakeForOther(peers::ClientGuns::DepotGun(), 4));
+  kestrel::testing::LogCapture log;
+  Frames(30);
+  character::EquipmentController* rifle = agent_->GetPrimarySlotController();
+  character::OperateController* op = Operator();
+  ASSERT_NE(op, nullptr);
+  ASSERT_TRUE(Until([&] { return ActionFront() == &op->GetOperateButton(); }));
+  const engine::Vector3 before = Own().GetPosition();
+  Press();
+  ASSERT_TRUE(Until([&] { return guns_.GetCounts().refused > 0 && agent_->GetHeldController() == rifle; }))
+      << ClassOf(op->GetStateMachine().GetCurrent());
+  Frames(30);
+  EXPECT_EQ(agent_->GetHeldController(), rifle);
+  EXPECT_NE(op->GetStateMachine().GetCurrent(), op->GetOperatingState());
+  EXPECT_EQ(op->GetMountedWeapon(), nullptr) << "no gun linked";
+  EXPECT_LT((Own().GetPosition() - before).magnitude(), 0.5f) << "the character stays where it stood";
+  EXPECT_EQ(guns_.Holder(peers::ClientGuns::DepotGun()), 4u);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "failed"), 1u) << log.Dump();
 }
 
 }  // namespace

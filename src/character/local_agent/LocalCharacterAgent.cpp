@@ -1,4 +1,5 @@
 #include "character/local_agent/LocalCharacterAgent.h"
+#include "character/operations/ActionChannelButton.h"
 
 #include <cxxabi.h>
 
@@ -73,6 +74,7 @@ void LocalCharacterAgent::UpdateFrame() {
   }
   if (IsEditorKeyboardEnabled()) ReadEditorKeyboard();
   ReadMoveInput();
+  ActionChannelButton::PollGunButton(*this);
   ClearModeToggleOnRequest();
   if (engine::Time::frameCount() % 2 == 0) UpdateInteractionTarget();
   pendingOverlap_.reset();

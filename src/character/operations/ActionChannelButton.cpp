@@ -37,12 +37,8 @@ bool ActionChannelButton::Poll(LocalCharacterAgent& agent) {
     targeted->RunAction1();
     return true;
   }
-  if (auto* gun = dynamic_cast<GunButtonRequest*>(front)) {
-    Log::InfoFormat("action button: operation {0} pressed", gun->GetOperationId());
-    ++PressCount();
-    gun->Press();
-    return true;
-  }
+  // A mounted gun's button took the press before the states ran (PollGunButton).
+  if (dynamic_cast<GunButtonRequest*>(front)) return false;
   // A device installed on a mount point in reach: the operation takes it back at its next update.
   if (auto* retrieve = dynamic_cast<MountRetrieveRequest*>(front)) {
     Log::InfoFormat("action button: operation {0} pressed for an installed device", retrieve->GetOperationId());
@@ -67,6 +63,16 @@ bool ActionChannelButton::Poll(LocalCharacterAgent& agent) {
   }
   // Nothing offered (or a request that takes no press): the key does its other work only.
   return false;
+}
+
+bool ActionChannelButton::PollGunButton(LocalCharacterAgent& agent) {
+  if (!battle::InputState::GetInstance().HintActionPressed) return false;
+  auto* gun = dynamic_cast<GunButtonRequest*>(agent.GetChannelRequester(LocalCharacterAgent::kActionChannel));
+  if (!gun) return false;
+  Log::InfoFormat("action button: operation {0} pressed", gun->GetOperationId());
+  ++PressCount();
+  gun->Press();
+  return true;
 }
 
 int ActionChannelButton::Presses() { return PressCount(); }

@@ -13,6 +13,10 @@ class ActionChannelButton {
   /// Runs after the agent's input step: when this frame's input pressed the action button, the channel's
   /// front request is pressed. True when a request took the press.
   static bool Poll(LocalCharacterAgent& agent);
+  /// Runs before the agent's states read this frame's input: a press that finds a mounted gun's button at
+  /// the channel's front sets the button's one-frame flag, which the operate states read in this frame's
+  /// update (set after it, the flag would be cleared at the frame's end unread). True when it took the press.
+  static bool PollGunButton(LocalCharacterAgent& agent);
   /// Requests pressed since the start (the road's summary).
   static int Presses();
 };

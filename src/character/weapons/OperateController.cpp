@@ -153,7 +153,13 @@ void OperatingState::OnEnter(ActionState* previous) {
   LocalCharacterAgent* agent = controller ? controller->GetOwner() : nullptr;
   if (!agent) return;
   battle::CommandCenter::SetLinkedObject(&controller->GetItem(), targetId);
-  if (MountedWeaponController* gun = controller->GetMountedWeapon()) gun->RequestSwitch({}, 0);
+  if (MountedWeaponController* gun = controller->GetMountedWeapon()) {
+    gun->RequestSwitch({}, 0);
+    // A gun resting put away takes no switch of its own: the hands take it up.
+    ActionState* current = gun->GetStateMachine().GetCurrent();
+    ActionState* up = gun->GetPrimaryState();
+    if (up && (!current || current == gun->GetDefaultState())) up->Enter();
+  }
   agent->NotifyMoveState();
   blending_ = true;
   const Character* c = agent->GetCharacterRef();
@@ -313,6 +319,9 @@ void OperateController::RefreshMountedWeapon() {
   mountedWeapon_ = std::make_unique<MountedWeaponController>(*owner_, *handler);
   mountedWeapon_->SetupStates();
   mountedWeapon_->SetupTransitions();
+  // Put away until the character is on the gun: the switch-in there asks the current state, and a
+  // controller with none would never take the gun up (nor fire it).
+  if (ActionState* away = mountedWeapon_->GetDefaultState()) away->Enter();
   mountedWeapon_->OnActivated();
 }
 

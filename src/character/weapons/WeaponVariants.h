@@ -19,6 +19,10 @@ class MountedWeaponController : public WeaponController {
   ActionState* GetReloadState() override;
   ActionState* GetAfterReloadState() override;
 
+ protected:
+  /// The gun's round is a hitscan shot, cast and reported as a carried firearm's.
+  void OnFired(int32_t fireKind) override { FireHitscan(fireKind); }
+
  private:
   ActionState* reloadState_ = nullptr;
   ActionState* afterReloadState_ = nullptr;

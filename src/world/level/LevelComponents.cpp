@@ -60,6 +60,7 @@
 #include "world/level/InteractPoint.h"
 #include "world/level/MountPointComponent.h"
 #include "world/level/MountVolume.h"
+#include "world/level/OperableSite.h"
 #include "world/level/MapAreaVolume.h"
 #include "world/level/PieceWall.h"
 #include "world/level/RegionVolume.h"
@@ -654,6 +655,15 @@ void RegisterLevelMarkers() {
   AssetField(operable, "HandlerPartB", &OperableObjectView::handlerPartB);
   engine::RefMember<OperableObjectView, engine::Transform>("OperableObjectView", "OperateAnchor",
                                                           &OperableObjectView::operateAnchor);
+  ComponentRegistry::Register<OperableSite>("OperableSite");
+  SerializedFields::Of<OperableSite>("OperableSite")
+      .Field("Number", &OperableSite::number)
+      .Field("ConfigId", &OperableSite::configId)
+      .Field("AnchorOffset", &OperableSite::anchorOffset)
+      .Field("ReachBox", &OperableSite::reachBox)
+      .Field("MaxDistance", &OperableSite::maxDistance)
+      .Field("MaxLineDistance", &OperableSite::maxLineDistance)
+      .Field("EdgeAngle", &OperableSite::edgeAngle);
   ComponentRegistry::Register<AttachedDeviceView>("AttachedDeviceView");
   engine::RefMember<AttachedDeviceView, engine::GameObject>("AttachedDeviceView", "ModelForKind0",
                                                            &AttachedDeviceView::modelForKind0);

@@ -219,6 +219,8 @@ std::unique_ptr<character::MountedWeaponItem> OperableObjectView::BuildHandler()
     return nullptr;
   }
   auto handler = std::make_unique<character::MountedWeaponItem>(this, item->GetColumn4());
+  // Loaded as a carried firearm is: the weapon row's starting rounds.
+  if (handler->GetWeaponRow()) handler->SetWeaponRow(handler->GetWeaponRow());
   // The weapon is shown by this view's object.
   handler->SetViewAndAnimations(handlerPartA, handlerPartB, engine::Ref<engine::Object>(gameObject().get()));
   return handler;

@@ -159,6 +159,7 @@ TEST(RegisteredTypesTest, TheLevelKindsHaveTheirSerializedFields) {
       {"PhysicsObjectBody", {"OwnColliders", "ExtraParts", "LocalBounds"}},
       {"GroundedPhysicsBody", {"OwnColliders", "FallTime"}},
       {"OperableObjectView", {"HandlerPartA", "OperateAnchor"}},
+      {"OperableSite", {"Number", "ConfigId", "ReachBox"}},
       {"AttachedDeviceView", {"DefaultModel", "ModelForKind0"}},
       {"SurfaceTypeTable", {"SurfaceType", "Keys", "PackedValues"}},
       {"LookRotatorSettings", {"Limits", "PitchSpeed"}},

@@ -15,6 +15,8 @@
 #include "world/scene_objects/SceneObjectFixture.h"
 #include "world/scene_objects/AttachedDeviceView.h"
 #include "world/scene_objects/SceneObjectView.h"
+#include "world/level/OperableSite.h"
+#include "core/PackedIdUtil.h"
 
 namespace kestrel::world::testing {
 namespace {
@@ -160,6 +162,42 @@ TEST_F(SceneObjectViews, AViewWithoutARowOrWeaponRowsIsLiveUnregisteredAndOffers
   item_.configId = kPlain;  // its row names no preload buff
   EXPECT_EQ(view_->GetOperationHandler(), nullptr);
   EXPECT_TRUE(log.Contains("no preload buff"));
+}
+
+// A map's own operable object: its site poses the view, files it under a kind-25 id of the map's number while
+// the map holds it, and takes it out when the map goes; a site without a view is said once and does nothing.
+TEST_F(SceneObjectViews, AMapsSitePutsItsViewIntoPlayUnderItsNumberUntilTheMapGoes) {
+  kestrel::testing::LogCapture log;
+  auto object = engine::GameObject::Create("Gun");
+  object->transform()->SetPosition({2, 0, 3});
+  object->transform()->SetRotation(Quaternion::Euler(0, 90, 0));
+  OperableObjectView* view = object->AddComponent<OperableObjectView>().get();
+  OperableSite* site = object->AddComponent<OperableSite>().get();
+  site->number = 910;
+  site->configId = kMarked;  // a tracked row
+  site->anchorOffset = {0, 1.2f, 0};
+  site->Start();
+  const ecs::PackedId id = site->GetObjectId();
+  EXPECT_EQ(PackedIdUtil::GetKind(id.value), OperableObjectView::kKind);
+  EXPECT_EQ(PackedIdUtil::GetOwner(id.value), 910u);
+  EXPECT_EQ(view->GetId(), id);
+  EXPECT_EQ(view->GetState(), SceneObjectView::kActive);
+  EXPECT_EQ(Context().FindTrackedObject(id), view) << "the battle tracks it, so the operate items hear it";
+  EXPECT_EQ(view->GetOperatePosition(), Vector3(2, 0, 3));
+  EXPECT_EQ(view->GetOperateRotation(), Quaternion::Euler(0, 90, 0));
+  EXPECT_EQ(view->GetLookPoint(), Vector3(2, 1.2f, 3));
+  ASSERT_NE(view->GetReach(), nullptr);
+  EXPECT_EQ(view->GetReach()->maxDistance, site->maxDistance);
+  engine::Object::DestroyImmediate(object);
+  EXPECT_EQ(Context().FindTrackedObject(id), nullptr);
+
+  auto lone = engine::GameObject::Create("Lone");
+  OperableSite* bare = lone->AddComponent<OperableSite>().get();
+  bare->number = 911;
+  bare->Start();
+  EXPECT_EQ(log.Count(engine::LogType::Error, "has no operable view"), 1u);
+  EXPECT_EQ(Context().FindTrackedObject(bare->GetObjectId()), nullptr);
+  engine::Object::DestroyImmediate(lone);
 }
 
 TEST_F(SceneObjectViews, AnAttachedDeviceOnAVanishedHostSitsAtTheOriginAndWithoutAHostNeverBlinks) {
