@@ -1537,8 +1537,27 @@ void ClientStage::FollowBattle() {
         return;
       }
       if (continuedAt_ >= 0 && endedFrames_ < continuedAt_ + kResultFrames) return;
-      if (continuedAt_ >= 0 && app::ResultScreens::SkipToExperience())
+      if (continuedAt_ >= 0 && app::ResultScreens::SkipToExperience()) {
         context_->Progress("the player went on to the experience page");
+        if (bot_) {
+          tappedAt_ = endedFrames_;
+          taps_ = 0;
+          return;
+        }
+      }
+      // The bot's player does not wait for the fill, the rank change and the roll: it taps on to the
+      // roll, back and on again, and the pages shown again show their ends.
+      if (bot_ && continuedAt_ >= 0 && tappedAt_ >= 0) {
+        if (endedFrames_ < tappedAt_ + kTapFrames) return;
+        if (app::ResultScreens::TapThrough()) {
+          tappedAt_ = endedFrames_;
+          ++taps_;
+          return;
+        }
+        context_->Progress("the player tapped through the result pages' animations (" + std::to_string(taps_) +
+                           " taps)");
+        tappedAt_ = -1;
+      }
       if (continuedAt_ >= 0 && app::ResultScreens::SkipToRoll()) context_->Progress("the player went on to the reward roll");
       if (continuedAt_ >= 0 && app::ResultScreens::Settling()) {
         if (endedFrames_ < continuedAt_ + kResultSettleFrames) return;
@@ -1679,6 +1698,7 @@ bool ClientStage::NextMatch(std::string& error) {
   earlierAssignment_ = battle::CurrentObjectHolder::GetInstance().GetCurrent().get();
   earlierResult_ = session::HeldLobbyMessage::GetInstance().GetMessage();
   continuedAt_ = -1;
+  tappedAt_ = -1;
   battleStep_ = BattleStep::None;
   battleFrames_ = 0;
   endedFrames_ = 0;
