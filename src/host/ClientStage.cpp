@@ -39,6 +39,7 @@
 #include "character/core/ItemViewSetUp.h"
 #include "character/core/RemoteActionStats.h"
 #include "character/remote_device/DeviceWeapon.h"
+#include "character/items/DeployableToolController.h"
 #include "character/items/QuickUseItemController.h"
 #include "character/local_agent/ScreenButtonInputs.h"
 #include "character/movement/DownedTally.h"
@@ -1885,7 +1886,9 @@ void ClientStage::ReportSummary() {
                        std::to_string(effectRows.changed) + ", put back " + std::to_string(effectRows.givenBack) +
                        ")");
     context_->Progress("summary: the client's placed objects " + std::to_string(m.clientObjectsPlaced) +
-                       ", taken back " + std::to_string(m.clientObjectsRecalled));
+                       ", taken back " + std::to_string(m.clientObjectsRecalled) +
+                       " (the server's relays of take-backs its placing tools heard " +
+                       std::to_string(character::DeployableToolController::TotalReleasesHeard()) + ")");
     context_->Progress("summary: the client's planted charges the server placed " +
                        std::to_string(m.clientChargesPlanted));
     ReportPlantedCharges(m.plantedCharges);
