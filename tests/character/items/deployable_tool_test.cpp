@@ -237,7 +237,7 @@ TEST_F(DeployableTools, TheAgentTellsTheToolOfItsItemThatTheServerReleasedItsObj
   ASSERT_TRUE(agent_->RegisterController(slot + 2, deaf));
   EXPECT_TRUE(agent_->NotifyItemReleased(slot + 2));
   EXPECT_EQ(t.ReleasesHeard(), 2);
-  EXPECT_EQ(log.Count(engine::LogType::Error), 0u);
+  EXPECT_EQ(log.Count(engine::LogType::Error), 1u) << "only the missing controller is an error";
 }
 
 TEST_F(DeployableTools, ThePlacedObjectsOperationCompletionStartsTheRecall) {
