@@ -479,17 +479,24 @@ void Bot::Resume(const BotView& view) {
   // A switch is the exception: the character back or placed anew takes up its hands afresh.
   const StepKind kind = plan_.steps[index_].kind;
   // So is a throw whose item never left the hands: a death cut it short, nothing was thrown.
-  const bool thrown = kind != StepKind::Lob || pressTook_;
+  const bool thrown = (kind != StepKind::Lob && kind != StepKind::Throw) || pressTook_;
   // A set-off whose charge is still down never reached its fire step: it is pressed again.
   const bool setOff = kind != StepKind::SetOff || !view.plantedDown;
   const bool actBegun = from == pos_ && pressed_ && thrown && setOff && kind != StepKind::Walk && kind != StepKind::Switch;
   if (actBegun) from = pos_ + 1;
+  // A throw cut short begins again from the switch that readied the hands for it: back up, they may hold
+  // what they held at the fall.
+  const bool readiedThrow = kind == StepKind::Throw && !actBegun && from == pos_ && pos_ > 0 &&
+                            plan_.steps[order_[pos_ - 1]].kind == StepKind::Switch;
+  if (readiedThrow) from = pos_ - 1;
   ++stats_.resumed;
   std::ostringstream line;
   line << "bot: " << (away_ ? "its character is back up" : "its character was placed anew") << " at ("
        << view.position.x << ", " << view.position.z << ") in step " << index_ + 1 << "; ";
   if (actBegun)
     line << "that step had done its act, the plan goes on after it";
+  else if (readiedThrow)
+    line << "its hands are readied again from step " << order_[from] + 1;
   else if (from != pos_)
     line << "it walks again from step " << order_[from] + 1;
   else
@@ -710,7 +717,8 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     }
     case StepKind::Throw:
       // The throwable's button on the operation panel: held, then let go; done once it has left the hands.
-      if (pressed_ && !pressedButton_ && view.throwReleased) return true;
+      if (pressed_ && view.throwReleased) pressTook_ = true;
+      if (pressTook_ && !pressedButton_) return true;
       return HoldButton(view.throwButton, "throwable", view.hasThrowable);
     case StepKind::Crouch:
       return TakeStance(view, kCrouched);

@@ -39,6 +39,7 @@
 #include "character/core/ItemViewSetUp.h"
 #include "character/core/RemoteActionStats.h"
 #include "character/remote_device/DeviceWeapon.h"
+#include "character/items/DeployableToolController.h"
 #include "character/items/QuickUseItemController.h"
 #include "character/local_agent/ScreenButtonInputs.h"
 #include "character/movement/DownedTally.h"
@@ -1552,8 +1553,27 @@ void ClientStage::FollowBattle() {
         return;
       }
       if (continuedAt_ >= 0 && endedFrames_ < continuedAt_ + kResultFrames) return;
-      if (continuedAt_ >= 0 && app::ResultScreens::SkipToExperience())
+      if (continuedAt_ >= 0 && app::ResultScreens::SkipToExperience()) {
         context_->Progress("the player went on to the experience page");
+        if (bot_) {
+          tappedAt_ = endedFrames_;
+          taps_ = 0;
+          return;
+        }
+      }
+      // The bot's player does not wait for the fill, the rank change and the roll: it taps on to the
+      // roll, back and on again, and the pages shown again show their ends.
+      if (bot_ && continuedAt_ >= 0 && tappedAt_ >= 0) {
+        if (endedFrames_ < tappedAt_ + kTapFrames) return;
+        if (app::ResultScreens::TapThrough()) {
+          tappedAt_ = endedFrames_;
+          ++taps_;
+          return;
+        }
+        context_->Progress("the player tapped through the result pages' animations (" + std::to_string(taps_) +
+                           " taps)");
+        tappedAt_ = -1;
+      }
       if (continuedAt_ >= 0 && app::ResultScreens::SkipToRoll()) context_->Progress("the player went on to the reward roll");
       if (continuedAt_ >= 0 && app::ResultScreens::Settling()) {
         if (endedFrames_ < continuedAt_ + kResultSettleFrames) return;
@@ -1694,6 +1714,7 @@ bool ClientStage::NextMatch(std::string& error) {
   earlierAssignment_ = battle::CurrentObjectHolder::GetInstance().GetCurrent().get();
   earlierResult_ = session::HeldLobbyMessage::GetInstance().GetMessage();
   continuedAt_ = -1;
+  tappedAt_ = -1;
   battleStep_ = BattleStep::None;
   battleFrames_ = 0;
   endedFrames_ = 0;
@@ -1880,7 +1901,9 @@ void ClientStage::ReportSummary() {
                        std::to_string(effectRows.changed) + ", put back " + std::to_string(effectRows.givenBack) +
                        ")");
     context_->Progress("summary: the client's placed objects " + std::to_string(m.clientObjectsPlaced) +
-                       ", taken back " + std::to_string(m.clientObjectsRecalled));
+                       ", taken back " + std::to_string(m.clientObjectsRecalled) +
+                       " (the server's relays of take-backs its placing tools heard " +
+                       std::to_string(character::DeployableToolController::TotalReleasesHeard()) + ")");
     context_->Progress("summary: the client's planted charges the server placed " +
                        std::to_string(m.clientChargesPlanted));
     ReportPlantedCharges(m.plantedCharges);

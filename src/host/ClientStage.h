@@ -86,6 +86,8 @@ class ClientStage final : public HostStage {
   /// The most frames the player waits on the match result pages' own steps
   /// (the countdown to the experience page, its fill and rank change).
   static constexpr int kResultSettleFrames = 600;
+  /// Frames between two taps of a player tapping through the result pages' animations.
+  static constexpr int kTapFrames = 6;
   /// Frames each preparation step stays up before the next is asked for.
   static constexpr int kPrepStepFrames = 2;
   /// Frames an alert stays up before the player closes it (the lobby's own screens, the settings
@@ -228,6 +230,10 @@ class ClientStage final : public HostStage {
   int endedFrames_ = 0;
   /// The frame of the battle's end at which the end screen's continue was pressed (-1: not yet).
   int continuedAt_ = -1;
+  /// The bot's player taps through the result pages' animations: the frame of its last tap (-1: none
+  /// yet) and its taps.
+  int tappedAt_ = -1;
+  int taps_ = 0;
   bool backInLobby_ = false;
   /// The hostile lobby's faults sent after the last match, and the client's new sessions after them.
   struct HostileLobby {

@@ -51,7 +51,6 @@ constexpr std::string_view kOldThrow = "a thrown object made in the spawn form: 
 constexpr std::string_view kMount = "another player's mount-point install, its pose, launch or retrieve: the peer's players install nothing, and the client's own installs are not relayed back to it";
 constexpr std::string_view kPlacedItem = "a placed item taken or given back: the sample loadouts place no item";
 constexpr std::string_view kAttachPlaced = "another player attaching a placed object: the peer's players place their charges where they stand, on no object";
-constexpr std::string_view kReleaseHeld = "an item's held object released: no sample item holds an object, a device or a charge";
 constexpr std::string_view kServerObject = "a physics object of a kind the server makes: the match makes its objects by placement, 1127, and throws";
 constexpr std::string_view kRowObject =
     "a physics object of a row, the kinds 28 and 38: the peer announces the laid wire by its object notice, 363, "
@@ -154,7 +153,6 @@ constexpr Unsent kUnsent[] = {
     {347, kServerFlag},
     {356, kPlacedItem},
     {365, kAttachPlaced},
-    {367, kReleaseHeld},
     {369, kRecordedOnly},
     {373, kKeyed},
     {375, kKeyed},

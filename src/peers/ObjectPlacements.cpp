@@ -90,6 +90,12 @@ ObjectPlacements::Answer ObjectPlacements::Recall(const net::BattleMessage366& r
   positions_.erase(id);
   ++recalled_;
   ++recalledBy_[player];
+  // Everyone hears of the take-back with the taker's number in front, its own client too, whose
+  // controller of the item learns the object is released; then the object goes.
+  auto relay = std::make_shared<net::BattleMessage367>();
+  relay->Data.Field1 = player;
+  relay->Data.Field2 = id;
+  answer.messages.push_back(std::move(relay));
   auto removal = std::make_shared<net::BattleMessage368>();
   removal->Data.Field1 = id;
   removal->Data.Field2 = kGivenBack;

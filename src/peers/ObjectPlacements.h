@@ -2,8 +2,8 @@
 // The match server's side of the objects players place and take back: a
 // placement report (362) of a player's own object becomes the object's
 // notice (363, present, at the reported pose) for every client, and a recall
-// (366) of an object the player placed removes it for everyone (368, given
-// back). The server holds the rules a client cannot break: an object is
+// (366) of an object the player placed is relayed to everyone with the
+// player's number (367) and removes it for everyone (368, given back). The server holds the rules a client cannot break: an object is
 // placed under its placer's own number, once, and only its placer takes it
 // back; a refused request is an error on the peer's side and changes
 // nothing. The match thread only.

@@ -894,18 +894,25 @@ TEST(Bot, AJumpNamingAMoveWalksOnUntilTheOpeningIsInReach) {
   EXPECT_TRUE(keyed);
 }
 
-// A death cuts a lob short: if the device never left the hands the step begins again once back; if it had
-// left them the plan goes on. A lob whose device never leaves the hands within its time is put off.
+// A death cuts a lob or a throw short: if the item never left the hands the step begins again once back; if
+// it had left them the plan goes on. A lob whose device never leaves the hands within its time is put off.
 TEST(Bot, ALobCutShortBeforeItsDeviceLeftTheHandsBeginsAgainAndOneNeverThrownIsPutOff) {
-  const char* plan = R"({"jitter": 0, "steps": [{"do": "lob", "hold": 0.3, "seconds": 1}, {"do": "wait", "seconds": 1}]})";
+  const char* lob = R"({"jitter": 0, "steps": [{"do": "lob", "hold": 0.3, "seconds": 1}, {"do": "wait", "seconds": 1}]})";
+  const char* toss = R"({"jitter": 0, "steps": [{"do": "throw", "hold": 0.3, "seconds": 1}, {"do": "wait", "seconds": 1}]})";
+  for (const char* plan : {lob, toss})
   for (const bool released : {false, true}) {
-    SCOPED_TRACE(released ? "released" : "still in the hands");
+    SCOPED_TRACE(std::string(plan == lob ? "lob, " : "throw, ") + (released ? "released" : "still in the hands"));
     BotRun run(Parse(plan), 1);
     Screen screen;
     auto button = screen.Button("Slot4", {400, -200});
     run.world = false;
-    run.view.hasLob = true;
-    run.view.lobButton = button->gameObject();
+    if (plan == lob) {
+      run.view.hasLob = true;
+      run.view.lobButton = button->gameObject();
+    } else {
+      run.view.hasThrowable = true;
+      run.view.throwButton = button->gameObject();
+    }
     run.Run(12);
     ASSERT_GE(button->down, 0);
     run.view.throwReleased = released;
@@ -917,7 +924,7 @@ TEST(Bot, ALobCutShortBeforeItsDeviceLeftTheHandsBeginsAgainAndOneNeverThrownIsP
     run.Run(1);
     EXPECT_EQ(run.bot.StepIndex(), released ? 1u : 0u);
   }
-  BotRun never(Parse(plan), 1);
+  BotRun never(Parse(lob), 1);
   Screen screen;
   never.world = false;
   never.view.hasLob = true;

@@ -57,6 +57,18 @@ bool ResultScreens::SkipToRoll() {
   return (counting || seen) && TapTab(*result, 3);
 }
 
+bool ResultScreens::TapThrough() {
+  ui::MatchResultView* result = ui::ViewManager::GetInstance().GetView<ui::MatchResultView>();
+  if (!result || !result->IsVisible()) return false;
+  const ui::ExperienceSection& experience = result->experience();
+  const ui::ChanceRollGauge& roll = result->rollGauge();
+  const bool filled = experience.stage() == ui::ExperienceSection::kDone;
+  const bool rolled = roll.state() == ui::ChanceRollGauge::kDone;
+  if (result->page() == 2 && (!filled || (!rolled && roll.showCount() > 0))) return TapTab(*result, 3);
+  if (result->page() == 3 && !rolled && experience.showCount() > 0) return TapTab(*result, 2);
+  return false;
+}
+
 bool ResultScreens::Settling() {
   ui::MatchResultView* result = ui::ViewManager::GetInstance().GetView<ui::MatchResultView>();
   if (!result || !result->IsVisible()) return false;

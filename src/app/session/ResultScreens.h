@@ -21,6 +21,11 @@ struct ResultScreens {
   /// experience page, or once the experience page tapped to has filled (a
   /// player who has seen the fill goes on at once); false before either.
   static bool SkipToRoll();
+  /// One tap of a player who does not wait for the pages' animations: from the experience page
+  /// while it fills on to the roll page, and from a running roll back to the experience page
+  /// seen before, and on to the roll again; a page shown again shows its end at once. False when
+  /// there is nothing left to tap through.
+  static bool TapThrough();
   /// Whether the match result pages still run their own steps: a countdown
   /// to the next page, the experience page's fill and rank change, or the
   /// reward roll.

@@ -78,11 +78,12 @@ void BindSlot(BattleClient& client) {
     const auto value = ValueOf(*m).value;
     const bool refused = !Store(*binding, static_cast<double>(value), static_cast<bool>(value));
     if (refused) return;
-    // The stance states read the three motion speeds by name.
+    // The stance states read the three motion speeds by name: 1000002 stands for the speed row's
+    // sprint column (3), 1000003 for its slow-move column (4), 1000001 for the standing one left.
     settings::RowOverrideCache& cache = settings::RowOverrideCache::GetInstance();
-    if (binding->slot == 1) cache.WalkSpeedOverride = cache.GetFloat(1);
-    if (binding->slot == 2) cache.RunSpeedOverride = cache.GetFloat(2);
-    if (binding->slot == 3) cache.SprintSpeedOverride = cache.GetFloat(3);
+    if (binding->slot == 1) cache.RunSpeedOverride = cache.GetFloat(1);
+    if (binding->slot == 2) cache.SprintSpeedOverride = cache.GetFloat(2);
+    if (binding->slot == 3) cache.WalkSpeedOverride = cache.GetFloat(3);
   });
 }
 

@@ -291,6 +291,17 @@ void DeployableToolController::RequestRecall() {
   if (recallTargetId_ && recallStart_) recallStart_->Enter();
 }
 
+namespace {
+int totalReleasesHeard = 0;
+}  // namespace
+
+void DeployableToolController::OnReleased() {
+  ++releasesHeard_;
+  ++totalReleasesHeard;
+}
+
+int DeployableToolController::TotalReleasesHeard() { return totalReleasesHeard; }
+
 void DeployableToolController::SendRecall() {
   if (!recallTargetId_) return;
   if (battle::RequestSender* sender = Sender()) sender->SendMessage366(recallTargetId_->ToUInt64());

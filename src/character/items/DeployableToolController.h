@@ -21,6 +21,7 @@
 #include "character/core/ActionState.h"
 #include "character/core/CharacterValues.h"
 #include "character/core/ConfirmedOnRelease.h"
+#include "character/core/ItemReleaseNotice.h"
 #include "character/items/ControllerSupport.h"
 #include "character/items/StandardStates.h"
 #include "ecs/PackedId.h"
@@ -84,7 +85,7 @@ class IPlacingModel {
 /// A pose place as the deploy requests carry it: the blend targets with their duration.
 using LerpData = PoseDelta;
 
-class DeployableToolController : public HeldItemController, public IConfirmedOnRelease {
+class DeployableToolController : public HeldItemController, public IConfirmedOnRelease, public IItemReleaseNotice {
  public:
   /// The controller row's columns of the place and the recall steps.
   static constexpr int kPlaceColumn = 8, kRecallColumn = 10;
@@ -155,6 +156,10 @@ class DeployableToolController : public HeldItemController, public IConfirmedOnR
   std::vector<ecs::PackedId>& GetPlacementIds() { return placementIds_; }
   std::pair<const void*, const void*>& Pair() { return pair_; }
   std::array<float, 4>& ExtraRotation() { return extraRotation_; }
+  /// The server's relay of a take-back of this item's object: counted here and for the battle.
+  void OnReleased() override;
+  int ReleasesHeard() const { return releasesHeard_; }
+  static int TotalReleasesHeard();
   std::optional<ecs::PackedId> GetRecallTargetId() const { return recallTargetId_; }
   void SetRecallTargetId(std::optional<ecs::PackedId> id) { recallTargetId_ = id; }
   bool IsPlaceCommitted() const { return placeCommitted_; }
@@ -242,6 +247,7 @@ class DeployableToolController : public HeldItemController, public IConfirmedOnR
   std::pair<const void*, const void*> pair_{};
   std::array<float, 4> extraRotation_{};
   std::optional<ecs::PackedId> recallTargetId_;
+  int releasesHeard_ = 0;
   bool placeCommitted_ = false;
   bool placementTaken_ = false;
   bool cancelledByInput_ = false;

@@ -12,6 +12,7 @@
 #include "character/core/Equipment.h"
 #include "character/core/EquipmentController.h"
 #include "character/core/ItemUseController.h"
+#include "character/core/ItemReleaseNotice.h"
 #include "character/items/ItemModeController.h"
 #include "character/items/ScoutDroneController.h"
 #include "config/tables/WeaponPartRules.h"
@@ -67,6 +68,17 @@ bool LocalCharacterAgent::ConsumeItem(uint16_t itemId) {
   bool found = false;
   if (ItemUseController* use = UseControllerOf(*this, itemId, found, "an item's end of use")) use->EndUse();
   return found;
+}
+
+bool LocalCharacterAgent::NotifyItemReleased(uint16_t slot) {
+  EquipmentController* controller = FindController(slot);
+  if (!controller) {
+    Log::ErrorFormat("LocalCharacterAgent: a release of item {0}'s object, which has no controller; ignored", slot);
+    return false;
+  }
+  // A controller that does not listen for releases has nothing to do on one.
+  if (auto* notice = dynamic_cast<IItemReleaseNotice*>(controller)) notice->OnReleased();
+  return true;
 }
 
 // ---- counted and mode items ----

@@ -329,6 +329,9 @@ class LocalCharacterAgent : public CharacterAgent {
   /// logged and changes nothing.
   bool ApplyItemUseResult(uint16_t itemId, bool accepted, bool announce) override;
   bool ConsumeItem(uint16_t itemId) override;
+  /// The server released an object of the item: its controller hears of it when it listens for
+  /// that; false (and logged) without a controller of the item.
+  bool NotifyItemReleased(uint16_t slot) override;
   void ForwardItemCount(uint16_t slotId);
   void ForwardItemCharge(uint16_t slotId, bool start, int32_t quiet);
   void ForwardItemMode(int32_t first, int32_t second, uint16_t slotId);

@@ -70,8 +70,13 @@ TEST_F(TuningOverridesTest, ValuesAreConvertedAndTheLastOneStays) {
   Push<net::BattleMessage1000005>(0.25f);
   Push<net::BattleMessage1000005>(0.75f);
   EXPECT_FLOAT_EQ(*Cache().GetFloat(5), 0.75f) << "a slot set twice keeps the second";
+  // The three motion speeds: the standing one, the sprint's (motion state 2) and the slow-move one.
+  Push<net::BattleMessage1000001>(3.5f);
   Push<net::BattleMessage1000002>(6.5f);
-  EXPECT_EQ(Cache().RunSpeedOverride, 6.5f) << "the stance states' speed";
+  Push<net::BattleMessage1000003>(1.75f);
+  EXPECT_EQ(Cache().RunSpeedOverride, 3.5f) << "standing";
+  EXPECT_EQ(Cache().SprintSpeedOverride, 6.5f) << "sprinting";
+  EXPECT_EQ(Cache().WalkSpeedOverride, 1.75f) << "standing, slow";
   EXPECT_FALSE(Cache().GetFloat(13)) << "no push writes slot 13";
   // The one-value push is the last slot's override.
   Push<net::BattleMessage1000031>(1.25f);

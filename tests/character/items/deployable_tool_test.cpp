@@ -218,6 +218,28 @@ TEST_F(DeployableTools, ARecallSendsItsRequestAtTheMarkRestoresTheStanceLateAndE
   EXPECT_EQ(Current(t), t.GetDefaultState()) << "done at 2 s, then the recall end and idle";
 }
 
+// The server's relay of a take-back reaches the tool through the agent by its item id; an id without
+// a controller is logged and answered false, and a controller that does not listen is left alone.
+TEST_F(DeployableTools, TheAgentTellsTheToolOfItsItemThatTheServerReleasedItsObject) {
+  Tool& t = MakeTool();
+  const uint16_t slot = 0x7A31;
+  ASSERT_TRUE(agent_->RegisterController(slot, &t));
+  const int before = DeployableToolController::TotalReleasesHeard();
+  EXPECT_TRUE(agent_->NotifyItemReleased(slot));
+  EXPECT_TRUE(agent_->NotifyItemReleased(slot));
+  EXPECT_EQ(t.ReleasesHeard(), 2);
+  EXPECT_EQ(DeployableToolController::TotalReleasesHeard(), before + 2);
+
+  kestrel::testing::LogCapture log;
+  EXPECT_FALSE(agent_->NotifyItemReleased(slot + 1));
+  EXPECT_EQ(log.Count(engine::LogType::Error, "has no controller"), 1u);
+  EquipmentController* deaf = agent_->AdoptController(std::make_unique<EquipmentController>(*agent_, *item_));
+  ASSERT_TRUE(agent_->RegisterController(slot + 2, deaf));
+  EXPECT_TRUE(agent_->NotifyItemReleased(slot + 2));
+  EXPECT_EQ(t.ReleasesHeard(), 2);
+  EXPECT_EQ(log.Count(engine::LogType::Error), 1u) << "only the missing controller is an error";
+}
+
 TEST_F(DeployableTools, ThePlacedObjectsOperationCompletionStartsTheRecall) {
   Tool& t = MakeTool();
   const TimedOperation* op = OperationTargetArbiter::GetInstance().GetOperation(kOperation);

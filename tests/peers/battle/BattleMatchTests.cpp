@@ -400,6 +400,11 @@ TEST_F(MatchTest, APlacedObjectIsShownToEveryoneAndOnlyItsPlacerTakesItBack) {
   const auto& removed = static_cast<const net::BattleMessage368&>(*inbox_.last[net::BattleMessage368::MessageId]);
   EXPECT_EQ(removed.Data.Field1.value, own);
   EXPECT_EQ(static_cast<int32_t>(removed.Data.Field2), 2) << "given back";
+  // The take-back is relayed first, with the taker's number in front.
+  ASSERT_EQ(Count(net::BattleMessage367::MessageId), 1);
+  const auto& relayed = static_cast<const net::BattleMessage367&>(*inbox_.last[net::BattleMessage367::MessageId]);
+  EXPECT_EQ(relayed.Data.Field1.value, BattleMatch::kClientSeat);
+  EXPECT_EQ(relayed.Data.Field2.value, own);
   client_->SendMessage(recall);  // taken back already
   ASSERT_TRUE(Pump([&] { return match_->GetSummary().outOfOrder >= 4; }, 10s));
   const BattleMatch::Summary summary = match_->GetSummary();
@@ -965,14 +970,16 @@ TEST(PeerPlayers, OneOfTheClientsMatesPlacesItsChargeOnceAndTakesItBack) {
   const double backAt = 10 + PeerCharge::kPlaceAfter + PeerCharge::kHoldFor;
   EXPECT_TRUE(charge.Step(backAt - 0.1, players, placements).messages.empty());
   PeerCharge::Messages back = charge.Step(backAt, players, placements).messages;
-  ASSERT_EQ(back.size(), 2u);
+  ASSERT_EQ(back.size(), 3u);
   ASSERT_EQ(back[0]->Id(), net::BattleMessage385::MessageId);
   const auto& recalled = static_cast<const net::BattleMessage385&>(*back[0]);
   EXPECT_EQ(recalled.Data.Field3.value, 3) << "the recalled report";
   ASSERT_TRUE(recalled.Data.Field4.has_value());
   EXPECT_EQ(recalled.Data.Field4->value, notice.Data.ObjectId.value);
-  ASSERT_EQ(back[1]->Id(), net::BattleMessage368::MessageId);
-  EXPECT_EQ(static_cast<const net::BattleMessage368&>(*back[1]).Data.Field1.value, notice.Data.ObjectId.value);
+  ASSERT_EQ(back[1]->Id(), net::BattleMessage367::MessageId);
+  EXPECT_EQ(static_cast<const net::BattleMessage367&>(*back[1]).Data.Field1.value, placer->seat);
+  ASSERT_EQ(back[2]->Id(), net::BattleMessage368::MessageId);
+  EXPECT_EQ(static_cast<const net::BattleMessage368&>(*back[2]).Data.Field1.value, notice.Data.ObjectId.value);
   EXPECT_EQ(placements.Count(), 0u);
   EXPECT_EQ(charge.Placed(), 1);
   EXPECT_EQ(charge.Recalled(), 1);
@@ -992,7 +999,7 @@ TEST(PeerPlayers, OneOfTheClientsMatesPlacesItsChargeOnceAndTakesItBack) {
   PeerCharge early;
   early.Plan(0);
   ASSERT_EQ(early.Step(PeerCharge::kPlaceAfter, players, placements).messages.size(), 3u);
-  ASSERT_EQ(early.TakeBack(placements).messages.size(), 2u);
+  ASSERT_EQ(early.TakeBack(placements).messages.size(), 3u);  // its recall report, the relay, the removal
   EXPECT_TRUE(early.Step(100, players, placements).messages.empty());
 }
 
@@ -1462,7 +1469,7 @@ TEST(MatchTuning, ItPushesTheModesSettingsOnceEachAndGivesAReasonForEveryKindItN
   // What it sends has no reason; what it cannot has one.
   for (uint32_t sent : {1006u, 16u, 156u, 123u, 196u, 1000025u, 1000026u, 43u, 1015u, 414u, 494u, 1126u, 680u, 1113u,
                         10u, 12u, 14u, 103u, 368u, 87u, 470u, 471u, 671u, 91u, 93u, 95u, 89u, 192u, 20u, 4u, 113u,
-                        30u, 6u, 18u, 26u, 464u, 1000027u, 1000028u})
+                        30u, 6u, 18u, 26u, 464u, 1000027u, 1000028u, 367u})
     EXPECT_TRUE(MatchTuning::WhyNotSent(sent).empty()) << sent;
   for (uint32_t unsent : {1000001u, 1000012u, 98u, 1145u}) EXPECT_FALSE(MatchTuning::WhyNotSent(unsent).empty()) << unsent;
   // The summary wraps each reason in parentheses and parts the groups with semicolons.
