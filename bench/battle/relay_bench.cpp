@@ -1,10 +1,13 @@
 // Twenty remote players' relays at 10 a second (poses, moves, action states,
 // item actions: one second is 800 messages) run as received-message commands
 // through a live session's timeline into agents that count the calls, beside
-// the same interface calls made directly. The messages are decoded once and
+// the same work in plain code: each message stamped and kept in a record
+// list, its agent found in the same player table, and the same interface
+// calls and pose drift checks made. The messages are decoded once and
 // borrowed by the commands, so a warm run allocates nothing per command.
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -138,25 +141,66 @@ void Relays(benchmark::State& state) {
 }
 BENCHMARK(Relays);
 
-// The baseline: the agents' interface calls the commands end in, made directly
-// through the same interface; the agents are reached through a pointer the
-// compiler cannot see through, so the calls stay virtual and none is folded.
+// The baseline: per message a stamped record in a plain list (cleared when
+// full, as a bounded history would drop its oldest), the agent looked up by id
+// in the same player table and cast to the remote interface, the local echo
+// skipped, then the calls the commands end in, with the pose's drift checks.
 void Relays_Baseline(benchmark::State& state) {
+  struct Record {
+    float time;
+    const void* message;
+  };
   Battle battle;
   const Stream stream = Recorded();
-  CountingAgent* agents = battle.agents;
+  std::map<int, battle::IBattleAgent*>& players = battle::ActiveBattle::GetContext()->GetPlayers();
+  const int local = battle.session->GetLocalPlayerId();
+  std::vector<Record> records;
+  records.reserve(4096);
+  auto record = [&](const void* m) {
+    if (records.size() == records.capacity()) records.clear();
+    records.push_back({battle.session->GetClock().GetNow(), m});
+  };
+  auto remote = [&](int player) -> character::IRemoteCharacter* {
+    const auto it = players.find(player);
+    return it == players.end() ? nullptr : dynamic_cast<character::IRemoteCharacter*>(it->second);
+  };
+  auto drifted = [](float x, engine::Vector3 reference) {
+    return (engine::Vector3(x, reference.y, reference.z) - reference).sqrMagnitude() > 16.0f;
+  };
   long commands = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(agents);
-    for (size_t i = 0; i < stream.poses.size(); ++i) {
-      character::IRemoteCharacter& agent = agents[stream.poses[i].Data.PlayerId.value - 1];
-      agent.ApplyPoseReport(stream.poses[i].Data.PoseComponents.Field1->value, {}, {}, {}, {}, {});
-      agent.ApplyMoveUpdate(stream.moves[i].Data.Field2, stream.moves[i].Data.Field4, {}, {});
-      battle::FloatPair values;
-      values.Set(stream.actions[i].Data.Field3.value, stream.actions[i].Data.Field4.value);
-      agent.ApplyActionState(static_cast<uint8_t>(stream.actions[i].Data.Field2.value), values);
-      agent.ApplyItemAction(stream.items[i].Data.Field2.value, stream.items[i].Data.Field3);
-      benchmark::ClobberMemory();
+    for (const net::BattleMessage2& m : stream.poses) {
+      record(&m);
+      const int player = m.Data.PlayerId.value;
+      if (player == local) continue;
+      character::IRemoteCharacter* agent = remote(player);
+      if (!agent) continue;
+      const float x = m.Data.PoseComponents.Field1->value;
+      const engine::Vector3 predicted = agent->GetPredictedPosition();
+      agent->ApplyPoseReport(x, {}, {}, {}, {}, {});
+      if (!drifted(x, agent->GetPosition()) && !drifted(x, predicted)) {
+        if (agent->IsResyncPending()) agent->SetResyncPending(false);
+      } else if (!agent->IsResyncPending()) {
+        agent->SetResyncPending(true);
+      }
+    }
+    for (const net::BattleMessage26& m : stream.moves) {
+      record(&m);
+      if (character::IRemoteCharacter* agent = remote(m.Data.PlayerId.value))
+        agent->ApplyMoveUpdate(m.Data.Field2, m.Data.Field4, {}, {});
+    }
+    for (const net::BattleMessage194& m : stream.actions) {
+      record(&m);
+      if (character::IRemoteCharacter* agent = remote(m.Data.Field1.value)) {
+        battle::FloatPair values;
+        values.Set(m.Data.Field3.value, m.Data.Field4.value);
+        agent->ApplyActionState(static_cast<uint8_t>(m.Data.Field2.value & 0xFF), values);
+      }
+    }
+    for (const net::BattleMessage192& m : stream.items) {
+      record(&m);
+      if (character::IRemoteCharacter* agent = remote(m.Data.PlayerId.value))
+        agent->ApplyItemAction(m.Data.Field2.value, m.Data.Field3);
     }
     commands += long(stream.poses.size() * 4);
   }

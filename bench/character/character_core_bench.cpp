@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -44,20 +45,30 @@ struct World : testing::CharacterBenchWorld {
   World() : CharacterBenchWorld(kSettings, kCharacters) {}
 };
 
-// A plain object with as many parts as a character: items, views and entities stand for heap blocks.
+// A plain object with as many heap blocks as making and destroying one
+// character takes, counted on a real one so the two stay matched.
 struct PlainCharacter {
   std::vector<std::unique_ptr<int[]>> parts;
-  PlainCharacter() {
-    for (int i = 0; i < 12; ++i) parts.push_back(std::make_unique<int[]>(64));
+  explicit PlainCharacter(long blocks) {
+    parts.reserve(static_cast<size_t>(blocks));
+    for (long i = 0; i < blocks; ++i) parts.push_back(std::make_unique<int[]>(16));
   }
 };
 
 void Create_Baseline(benchmark::State& state) {
+  World world;
   const int n = static_cast<int>(state.range(0));
+  // Warm first-use tables, then average over many, as the measured loop does.
+  for (int i = 0; i < 8; ++i) Character::Create(*world.spawns[0], true)->Destroy();
+  constexpr int kCounted = 64;
+  long blocks = kestrel::testing::AllocationCount();
+  for (int i = 0; i < kCounted; ++i) Character::Create(*world.spawns[0], true)->Destroy();
+  // Less the plain object's own block and its part list's.
+  blocks = std::max(0L, (kestrel::testing::AllocationCount() - blocks) / kCounted - 2);
   long before = kestrel::testing::AllocationCount();
   for (auto _ : state) {
     std::vector<std::unique_ptr<PlainCharacter>> made;
-    for (int i = 0; i < n; ++i) made.push_back(std::make_unique<PlainCharacter>());
+    for (int i = 0; i < n; ++i) made.push_back(std::make_unique<PlainCharacter>(blocks));
     benchmark::DoNotOptimize(made.data());
   }
   ReportAllocations(state, before);

@@ -1,5 +1,6 @@
 // A 40-step throw preview (0.05 s steps over 2 s, a sphere cast per step, into a room of boxes it never
-// meets) beside the bare stepping loop of the same flight. Each reports its heap allocations per flight.
+// meets) beside a plain loop stepping the same flight and making the same sphere casts in the same room.
+// Each reports its heap allocations per flight.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include "engine/GameObject.h"
 #include "engine/Player.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "support/CountingAllocator.h"
 
 namespace kestrel::character {
@@ -29,32 +31,48 @@ void ReportAllocations(benchmark::State& state, long before) {
       static_cast<double>(kestrel::testing::AllocationCount() - before) / static_cast<double>(state.iterations()));
 }
 
+// The room of 20 boxes below and beside the flight.
+void BuildRoom() {
+  for (int i = 0; i < 20; ++i) {
+    auto go = engine::GameObject::Create("box" + std::to_string(i));
+    go->transform()->SetPosition({static_cast<float>(i % 5) * 6 - 12, 0.5f, static_cast<float>(i / 5) * -6 - 3});
+    go->AddComponent<engine::BoxCollider>()->SetSize({1, 1, 1});
+  }
+}
+
 void Trajectory_Baseline(benchmark::State& state) {
+  engine::Player player;
+  BuildRoom();
   std::vector<Vector3> points;
   points.reserve(64);
+  bool hit = false;
   long before = kestrel::testing::AllocationCount();
   for (auto _ : state) {
     points.clear();
+    hit = false;
     Vector3 p = kStart, v = kVelocity;
-    for (float left = 2.0f; left > 0; left -= kStep) {
+    for (float left = TrajectoryPredictor::kMaxFlightTime; left > 0 && !hit; left -= kStep) {
+      const Vector3 previous = p;
       points.push_back(p);
       TrajectoryPredictor::Step(p, v, kStep, kGravity, kDrag);
+      const Vector3 segment = p - previous;
+      engine::RaycastHit h;
+      hit = engine::Physics::SphereCast(previous, TrajectoryPredictor::kCastRadius, segment.normalized(), h,
+                                        segment.magnitude(), ~0);
     }
     points.push_back(p);
     benchmark::DoNotOptimize(points.data());
   }
   ReportAllocations(state, before);
+  state.counters["points"] = static_cast<double>(points.size());
+  state.counters["hit"] = hit ? 1 : 0;
 }
 BENCHMARK(Trajectory_Baseline);
 
 void Trajectory_Simulate(benchmark::State& state) {
   engine::Player player;
   TrajectoryPredictor::SetStepIntervalSource(&Step);
-  for (int i = 0; i < 20; ++i) {
-    auto go = engine::GameObject::Create("box" + std::to_string(i));
-    go->transform()->SetPosition({static_cast<float>(i % 5) * 6 - 12, 0.5f, static_cast<float>(i / 5) * -6 - 3});
-    go->AddComponent<engine::BoxCollider>()->SetSize({1, 1, 1});
-  }
+  BuildRoom();
   std::unique_ptr<std::vector<Vector3>> points = ListPool::Get<std::vector<Vector3>>();
   bool hit = false;
   long before = kestrel::testing::AllocationCount();

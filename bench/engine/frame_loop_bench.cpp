@@ -1,6 +1,6 @@
 // Frame loop cost: Update/LateUpdate through the player beside a plain virtual
-// call loop over the same objects, and one coroutine step per frame beside a
-// hand-written state machine.
+// call loop over the same objects, and one coroutine step per frame beside the
+// same frame stepping a hand-written state machine per routine.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -77,16 +77,24 @@ class Machine {
   int count_ = 0;
 };
 
+class Host : public Behaviour {};
+
+// The same frame on the same host, with each routine's step a virtual call on
+// its own machine.
 void CoroutineStep_Baseline(benchmark::State& state) {
+  Loop loop;
+  Ref<Host> host = GameObject::Create("host")->AddComponent<Host>();
   std::vector<std::unique_ptr<Machine>> machines;
   for (int i = 0; i < state.range(0); ++i) machines.push_back(std::make_unique<Machine>());
+  loop.Frame();
   for (auto _ : state) {
+    loop.Frame();
     for (auto& m : machines) benchmark::DoNotOptimize(m->Step());
+    benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
+  benchmark::DoNotOptimize(host.get());
 }
-
-class Host : public Behaviour {};
 
 Routine Ticker(int& count) {
   for (;;) {

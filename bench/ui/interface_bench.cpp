@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Behaviour.h"
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
 #include "engine/Player.h"
@@ -228,17 +229,33 @@ void ListenerClickAndDrag(benchmark::State& state) {
 }
 BENCHMARK(ListenerClickAndDrag);
 
-// The same ten handlers called directly.
+// The same ten handlers called plainly: the button's four of each kind from a
+// list, then the panel's one, found as a component of the panel the way the
+// relay finds its target.
+struct PlainPanelHandlers final : engine::Behaviour {
+  std::function<void(engine::PointerEventData&)> click, drag;
+};
+
 void ListenerClickAndDrag_Baseline(benchmark::State& state) {
+  World world;
+  auto panel = engine::GameObject::Create("Panel");
+  auto relay = panel->AddComponent<PlainPanelHandlers>();
+  relay->click = [](engine::PointerEventData&) { ++g_events; };
+  relay->drag = [](engine::PointerEventData&) { ++g_events; };
   std::vector<std::function<void(engine::PointerEventData&)>> click, drag;
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < 4; ++i) {
     click.emplace_back([](engine::PointerEventData&) { ++g_events; });
     drag.emplace_back([](engine::PointerEventData&) { ++g_events; });
   }
   engine::PointerEventData e;
+  auto pass = [&](auto member) {
+    if (auto* h = panel->GetComponent<PlainPanelHandlers>().get(); h && h->isActiveAndEnabled()) (h->*member)(e);
+  };
   for (auto _ : state) {
     for (auto& f : click) f(e);
+    pass(&PlainPanelHandlers::click);
     for (auto& f : drag) f(e);
+    pass(&PlainPanelHandlers::drag);
   }
   benchmark::DoNotOptimize(g_events);
 }

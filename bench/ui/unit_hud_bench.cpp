@@ -1,7 +1,8 @@
 // One frame of the unit heads-up views: the unit control view over 10 units,
 // the team scoreboard with 10 items and the team-mate spectate panel, run
-// through the view manager; beside the same reads of the units, players and
-// mates and the same writes into plain preallocated records. The scoreboard
+// through the view manager; beside the same engine frame with the same reads
+// of the units, players and mates and the same writes into plain preallocated
+// records. The scoreboard
 // clock's buffer rewrite is measured alone. "allocs" per iteration is
 // reported once warm.
 #include <benchmark/benchmark.h>
@@ -83,11 +84,16 @@ struct Hud {
     views.Open<ui::SpectatePanelView>(0, std::any());
   }
 
-  void Frame() {
+  /// The frame around the views: the engine's tick over the same scene and the battle clock.
+  void EngineFrame() {
     clock->AdvanceSeconds(1.0 / 60);
     player.Tick();
     now += 1.0f / 60;
     battle::ActiveBattle::GetSession()->GetClock().Reset(now);
+  }
+
+  void Frame() {
+    EngineFrame();
     ui::ViewManager::GetInstance().EarlyUpdate();
     ui::ViewManager::GetInstance().LateUpdate();
   }
@@ -112,8 +118,9 @@ void UnitHudFrames(benchmark::State& state) {
 }
 BENCHMARK(UnitHudFrames);
 
-// The same queries into plain records: each unit's flags and row place, each
-// player's two fills, each mate's state, and the clock's five characters.
+// The same frame around the views, then the same queries into plain records:
+// each unit's flags and row place, each player's two fills, each mate's state,
+// and the clock's five characters.
 struct PlainEntry {
   int flags = 0;
   float x = 0;
@@ -132,6 +139,7 @@ void UnitHudFrames_Baseline(benchmark::State& state) {
   int seconds = 300;
   const long before = kestrel::testing::AllocationCount();
   for (auto _ : state) {
+    h.EngineFrame();
     const ecs::PackedId current = h.side.GetCurrentUnitId();
     int present = 0;
     for (int i = 0; i < kUnits; ++i) {

@@ -1,7 +1,8 @@
 // The world queries beside the raw engine checks they wrap, in a scene of a
 // floor and 400 crates: path boxes, walkability (five probe boxes), sight
 // lines and the eye-ray reach test; and the placement search with 1 and 4
-// check boxes over 1 and 2 passes, beside its box checks alone.
+// check boxes over 1 and 2 passes, beside the same checks worked out in plain
+// code (the check boxes, the five ground probes and the two path steps).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include "engine/Player.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "settings/BattleSettings.h"
 #include "world/queries/PhysicsQuery.h"
 
 using namespace kestrel::engine;
@@ -192,16 +194,58 @@ kestrel::world::PlacementRequest Request(int boxes) {
   return r;
 }
 
+// Per pass: each check box lifted clear of uneven ground and tested where
+// placed; with all free, the footprint's centre and four top corners probed
+// for ground with one box each; then the two character paths (from the wanted
+// spot, and past the main box), each a box check unless it has no
+// horizontal length (as here: the spot is free, so neither path moves).
 void Placement_Baseline(benchmark::State& state) {
   TheScene();
-  const int boxes = static_cast<int>(state.range(0));
+  const auto& settings = kestrel::settings::BattleSettings::GetInstance();
+  const auto& q = settings.PhysicsQuerySettings;
+  const kestrel::world::PlacementRequest request = Request(static_cast<int>(state.range(0)));
+  const std::vector<kestrel::world::PlacementCheckBox>& boxes = *request.boxes;
+  const int passes = static_cast<int>(state.range(1));
+  const Vector3 p = request.position;
+  auto pathFree = [&](Vector3 from, Vector3 to) {
+    const Vector3 step(to.x - from.x, 0, to.z - from.z);
+    if (step == Vector3::zero()) return true;
+    const Quaternion r = Quaternion::LookRotation(step, Vector3::up());
+    const float half = step.magnitude() / 2;
+    return !Physics::CheckBox(from + r * Vector3(0, request.halfHeight, half),
+                              {settings.ControllerRadius, request.halfHeight, half}, r, q.CharacterLayers,
+                              QueryTriggerInteraction::Ignore);
+  };
+  int placed = 0;
   for (auto _ : state) {
-    int free = 0;
-    for (int b = 0; b < boxes; ++b) {
-      free += !Physics::CheckBox({60.0f + 0.1f * static_cast<float>(b), 0.5255f, 60}, {0.5f, 0.4745f, 0.5f}, {}, -1,
-                                 QueryTriggerInteraction::Ignore);
+    for (int pass = 0; pass < passes; ++pass) {
+      bool allFree = true;
+      for (const auto& check : boxes) {
+        Vector3 center = check.bounds.center, half = check.bounds.extents;
+        const float top = center.y + half.y;
+        float bottom = center.y - half.y;
+        if (top > q.GroundUnevenness) {
+          if (bottom <= q.GroundUnevenness) bottom = q.GroundBoxLift + q.GroundUnevenness;
+          center.y = (top + bottom) / 2;
+          half.y = (top - bottom) / 2;
+        }
+        allFree &= !Physics::CheckBox(request.rotation * center + p, half, request.rotation, check.layerMask,
+                                      QueryTriggerInteraction::Ignore);
+      }
+      if (!allFree) continue;
+      const Vector3 e = boxes[0].bounds.extents, c0 = request.rotation * boxes[0].bounds.center + p;
+      const Vector3 probe(q.ProbeWidth, c0.y - p.y + q.GroundUnevenness, q.ProbeWidth);
+      int grounded = 0;
+      for (const Vector3 corner : {Vector3(0, 0, 0), Vector3(-e.x, e.y, e.z), Vector3(e.x, e.y, e.z),
+                                   Vector3(-e.x, e.y, -e.z), Vector3(e.x, e.y, -e.z)}) {
+        const Vector3 at = request.rotation * (boxes[0].bounds.center + corner) + p;
+        grounded += Physics::CheckBox({at.x, c0.y, at.z}, probe, Quaternion::identity(), boxes[0].layerMask,
+                                      QueryTriggerInteraction::Ignore);
+      }
+      if (grounded <= 4) continue;
+      if (pathFree(p, p) && pathFree(p, c0)) ++placed;
     }
-    benchmark::DoNotOptimize(free);
+    benchmark::DoNotOptimize(placed);
   }
 }
 BENCHMARK(Placement_Baseline)->Args({1, 1})->Args({1, 2})->Args({4, 1})->Args({4, 2});

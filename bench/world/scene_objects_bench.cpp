@@ -127,25 +127,43 @@ struct IntTarget final : world::IIntState {
   void SetIntState(int32_t v) override { value = v; }
 };
 
-// The same state changes and undos through the interface the commands call,
-// each call kept: the target is reached through a pointer the compiler cannot
-// see through, so the calls stay virtual and none is merged away.
+// The same round in plain code through the interface the commands call: each
+// change recorded with its time and the value it replaced, then a replay from
+// 0.5 s that restores the values newest first and plays the changes again up
+// to 2 s, then the records dropped. The target is reached through a pointer
+// the compiler cannot see through, so the calls stay virtual and none is merged.
 void Commands_Baseline(benchmark::State& state) {
+  struct Change {
+    world::IIntState* target;
+    int32_t value, previous;
+    float time;
+  };
   IntTarget target;
   world::IIntState* through = &target;
-  std::vector<int32_t> previous(kCommands);
+  std::vector<Change> history, replay;
+  history.reserve(kCommands);
+  replay.reserve(kCommands);
   const long before = kestrel::testing::AllocationCount();
   for (auto _ : state) {
     benchmark::DoNotOptimize(through);
     for (int i = 0; i < kCommands; ++i) {
-      previous[static_cast<size_t>(i)] = through->GetIntState();
+      history.push_back({through, i, through->GetIntState(), 1.0f});
       through->SetIntState(i);
       benchmark::ClobberMemory();
     }
-    for (int i = kCommands - 1; i >= 0; --i) {
-      through->SetIntState(previous[static_cast<size_t>(i)]);
+    for (const Change& c : history)
+      if (c.time >= 0.5f) replay.push_back(c);
+    for (auto it = replay.rbegin(); it != replay.rend(); ++it) {
+      it->target->SetIntState(it->previous);
       benchmark::ClobberMemory();
     }
+    for (const Change& c : replay) {
+      if (c.time > 2) break;
+      c.target->SetIntState(c.value);
+      benchmark::ClobberMemory();
+    }
+    replay.clear();
+    history.clear();
     benchmark::DoNotOptimize(target.value);
   }
   ReportAllocations(state, before, kCommands);

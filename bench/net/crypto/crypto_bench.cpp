@@ -1,14 +1,17 @@
 // ChaCha20 classes beside OpenSSL's ChaCha20; the key agreement's modular
-// exponentiation beside native 128-bit arithmetic; script deciphering beside
-// copying the same plain text.
+// exponentiation and a whole agreement beside native 128-bit arithmetic;
+// script deciphering beside OpenSSL's AES-CBC on the same modules.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
 #include "net/crypto/ChaCha20.h"
+#include "net/crypto/Bytes.h"
 #include "net/crypto/Cipher.h"
+#include "net/crypto/CipherSettings.h"
 #include "net/crypto/KeyExchange.h"
 
 namespace {
@@ -132,8 +135,23 @@ void ModPow(benchmark::State& state) {
   }
 }
 
+u128 ModPowNative(u128 base, u128 e) {
+  u128 r = 1;
+  for (int bit = 127; bit >= 0; --bit) {
+    r = MulModNative(r, r);
+    if ((e >> bit) & 1) r = MulModNative(r, base);
+  }
+  return r;
+}
+
+u128 LoadNative(const uint8_t* b) {
+  u128 v = 0;
+  for (int i = 15; i >= 0; --i) v = (v << 8) | b[i];  // little-endian, as the key bytes are
+  return v;
+}
+
 // One whole agreement on the client side: key pair, then the stream key.
-void ModPow_KeyAgreement(benchmark::State& state) {
+void KeyAgreement(benchmark::State& state) {
   KeySession server;
   for (auto _ : state) {
     KeySession client;
@@ -142,9 +160,32 @@ void ModPow_KeyAgreement(benchmark::State& state) {
   }
 }
 
+// The same agreement in native arithmetic: a secure random private value, its
+// public value, the peer's range check, the shared value written twice into
+// the stream key, and the secrets wiped.
+void KeyAgreement_Baseline(benchmark::State& state) {
+  KeySession server;
+  const u128 peer = LoadNative(server.PublicKey().data());
+  for (auto _ : state) {
+    std::array<uint8_t, 16> secret{};
+    std::array<uint8_t, 32> stream{};
+    SecureRandom(secret);
+    const u128 x = LoadNative(secret.data());
+    u128 pub = ModPowNative(5, x);
+    benchmark::DoNotOptimize(pub);
+    if (peer <= 1 || peer >= kP - 1) state.SkipWithError("degenerate peer value");
+    u128 shared = ModPowNative(peer, x);
+    for (int i = 0; i < 16; ++i) stream[size_t(i)] = stream[size_t(i) + 16] = uint8_t(shared >> (8 * i));
+    benchmark::DoNotOptimize(stream.data());
+    SecureWipe(secret);
+    SecureWipe(stream);
+  }
+}
+
 BENCHMARK(ModPow_Baseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ModPow)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ModPow_KeyAgreement)->Unit(benchmark::kMicrosecond);
+BENCHMARK(KeyAgreement_Baseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(KeyAgreement)->Unit(benchmark::kMicrosecond);
 
 // 100 script modules of about 4 KiB each.
 std::vector<Buf> Modules(bool enciphered) {
@@ -157,12 +198,21 @@ std::vector<Buf> Modules(bool enciphered) {
   return mods;
 }
 
+// OpenSSL's AES-128-CBC with the script key and IV, each module deciphered
+// with a context and into a buffer of its own, as the facade does.
 void ScriptDecipher_Baseline(benchmark::State& state) {
-  const std::vector<Buf> mods = Modules(false);
+  const std::vector<Buf> mods = Modules(true);
+  const CipherSettings settings;
   for (auto _ : state) {
     for (const Buf& m : mods) {
-      Buf copy = m;
-      benchmark::DoNotOptimize(copy.data());
+      const OpenSslContext ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+      Buf plain(m.size() + 16);
+      int len = 0, last = 0;
+      EVP_DecryptInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, settings.key.data(), settings.iv.data());
+      EVP_DecryptUpdate(ctx.get(), plain.data(), &len, m.data(), int(m.size()));
+      if (EVP_DecryptFinal_ex(ctx.get(), plain.data() + len, &last) != 1) state.SkipWithError("bad padding");
+      plain.resize(size_t(len + last));
+      benchmark::DoNotOptimize(plain.data());
     }
   }
 }
