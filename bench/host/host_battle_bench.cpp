@@ -155,6 +155,8 @@ void BattleFrame(benchmark::State& state) {
   }
   const uint64_t agentFramesBefore = session->GetLocalAgentFrames();
 #ifdef CALLGRIND_ZERO_STATS
+  // Run with --instr-atstart=no the start-up goes uninstrumented, at several times the speed.
+  CALLGRIND_START_INSTRUMENTATION;
   // Under callgrind the counts start with the battle's first running frame.
   CALLGRIND_ZERO_STATS;
 #endif

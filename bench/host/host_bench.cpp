@@ -47,6 +47,8 @@ void ClientFrames(benchmark::State& state, bool sleep) {
   Client& client = TheClient();
   std::string error;
 #ifdef CALLGRIND_ZERO_STATS
+  // Run with --instr-atstart=no the start-up goes uninstrumented, at several times the speed.
+  CALLGRIND_START_INSTRUMENTATION;
   // Under callgrind the counts start here, at the lobby: the start-up is not the idle frame.
   CALLGRIND_ZERO_STATS;
 #endif

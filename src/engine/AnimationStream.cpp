@@ -80,15 +80,16 @@ bool PoseBinding::Refresh() {
   bool listed = !transforms_.empty() && transforms_[0].get() == root;
   for (size_t i = 0; listed && i < transforms_.size(); ++i) listed = static_cast<bool>(transforms_[i]);
   if (listed && epoch == epoch_) return true;
-  human_.clear();  // the entries may be listed again: the bones are found again
   // The epoch is the whole scene's: most changes are elsewhere, and a
   // rebuild of an unchanged subtree would list the same entries again.
   size_t walked = 0;
   if (listed && SameTree(root, -1, transforms_, parents_, paths_, walked) && walked == transforms_.size()) {
     clips_.clear();  // as a rebuild does: the curve targets are found again
+    // The humanoid bones found stay: the same transforms under the same names.
     epoch_ = epoch;
     return true;
   }
+  human_.clear();  // the entries are listed again: the bones are found again
   std::vector<Ref<Transform>> transforms;
   std::vector<int> parents;
   std::vector<std::string> paths;
@@ -260,7 +261,9 @@ int PoseBinding::HumanIndexOf(HumanBodyBones bone) {
   constexpr auto kBones = static_cast<size_t>(HumanBodyBones::LastBone);
   if (!avatar || slot >= kBones) return -1;
   const uint64_t epoch = Transform::HierarchyEpoch();
-  if (avatar != humanCacheAvatar_ || epoch != humanCacheEpoch_ || human_.size() != kBones) {
+  // A change elsewhere in the scene keeps them: the listing, checked against
+  // this epoch's tree, is the same (a changed one was listed again and cleared them).
+  if (avatar != humanCacheAvatar_ || human_.size() != kBones || (epoch != humanCacheEpoch_ && epoch != epoch_)) {
     human_.assign(kBones, HumanSlot{});
     humanCacheAvatar_ = avatar;
     humanCacheEpoch_ = epoch;

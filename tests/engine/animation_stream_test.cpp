@@ -325,6 +325,17 @@ TEST_F(AnimationStreamTest, TheHumanoidSolveFollowsBonesRemappedOrRenamedBetween
   EXPECT_FALSE(reached()) << "no transform carries the mapped name any more";
   hand->SetName("LeftPalm");
   EXPECT_TRUE(reached());
+
+  // A change elsewhere in the scene leaves the bones as they are; a bone taken
+  // out of the rig is no longer the animator's, and is again once back.
+  Ref<GameObject> elsewhere = GameObject::Create("Elsewhere");
+  GameObject::Create("Moved")->transform()->SetParent(elsewhere->transform(), false);
+  EXPECT_TRUE(reached()) << "a change outside the rig";
+  Ref<Transform> arm = hand->parent();
+  hand->SetParent(elsewhere->transform(), false);
+  EXPECT_FALSE(reached()) << "the hand outside the rig";
+  hand->SetParent(arm, false);
+  EXPECT_TRUE(reached()) << "the hand back in the rig";
 }
 
 class IKHook : public Behaviour {

@@ -9,6 +9,8 @@
 namespace kestrel::engine {
 namespace {
 
+uint64_t gCanvasesMade = 0;
+
 // Walks the enabled groups from the object upwards until one ignores its parents.
 template <class F>
 void ForEachGroup(const Component* c, F&& f) {
@@ -25,6 +27,10 @@ void ForEachGroup(const Component* c, F&& f) {
 }
 
 }  // namespace
+
+Canvas::MadeMark::MadeMark() { ++gCanvasesMade; }
+Canvas::MadeMark::MadeMark(const MadeMark&) { ++gCanvasesMade; }
+uint64_t Canvas::MadeCount() { return gCanvasesMade; }
 
 Ref<Canvas> Canvas::Of(const Component* c) {
   return IsAlive(c) ? c->GetComponentInParent<Canvas>(true) : Ref<Canvas>();

@@ -18,6 +18,9 @@ class Canvas final : public Behaviour {
   /// The display the canvas draws on (0 the first).
   int targetDisplay = 0;
 
+  /// Bumped whenever a canvas is made (added or cloned): a cache of where the canvases are is stale.
+  static uint64_t MadeCount();
+
   /// The nearest canvas at or above a component's object, or null.
   static Ref<Canvas> Of(const Component* c);
   /// Runs the canvas update now: pending layouts and registered rebuilds.
@@ -28,6 +31,15 @@ class Canvas final : public Behaviour {
   bool FitToScreen();
 
   std::unique_ptr<Component> Clone() const override { return std::unique_ptr<Component>(new Canvas(*this)); }
+
+ private:
+  // Counts every construction, copies included, so the class keeps its implicit copy.
+  struct MadeMark {
+    MadeMark();
+    MadeMark(const MadeMark&);
+    MadeMark& operator=(const MadeMark&) = default;
+  };
+  MadeMark made_;
 };
 
 /// How a canvas scales its interface with the screen. Headless there is one

@@ -1,6 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
 #include <exception>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/Debug.h"
@@ -131,10 +132,12 @@ void Walk(Transform* t, Vector2 p, int& index, Hit& best) {
   if (!go || !go->activeInHierarchy()) return;
   for (const Ref<Graphic>& g : go->GetComponents<Graphic>()) {
     if (!g->isActiveAndEnabled() || !g->raycastTarget) continue;
+    // The point first: most graphics are elsewhere, and the walks up to the canvas and its groups cost more.
+    Ref<RectTransform> rt = go->GetComponent<RectTransform>();
+    if (!rt || !rt->ContainsWorldPoint(p)) continue;
     Ref<Canvas> canvas = Canvas::Of(g.get());
     if (!canvas || !canvas->isActiveAndEnabled() || !CanvasGroup::AllowsRaycasts(g.get())) continue;
-    Ref<RectTransform> rt = go->GetComponent<RectTransform>();
-    if (!rt || !rt->ContainsWorldPoint(p) || !FiltersAccept(go, p)) continue;
+    if (!FiltersAccept(go, p)) continue;
     // A masked graphic takes no hit where its mask hides it.
     if (auto* maskable = dynamic_cast<const MaskableGraphic*>(g.get()); maskable && maskable->IsClippedAt(p)) continue;
     int i = index;
@@ -147,13 +150,47 @@ void Walk(Transform* t, Vector2 p, int& index, Hit& best) {
   for (const Ref<Transform>& child : t->children()) Walk(child.get(), p, index, best);
 }
 
+// The roots with a canvas somewhere below them (inactive parts too): only
+// their trees can take a hit, a graphic taking hits through its canvas. The
+// scene's other trees (characters' bones, the level) are large and are not
+// walked. Found again once the hierarchy changes or a canvas is made; a
+// root whose canvas went is only walked for nothing. The pointers are
+// compared, never followed.
+struct CanvasRoots {
+  const Player* player = nullptr;
+  uint64_t hierarchy = 0;
+  uint64_t canvases = 0;
+  size_t rootCount = 0;
+  std::unordered_set<const GameObject*> roots;
+
+  const std::unordered_set<const GameObject*>& Of(const Player& p, const std::vector<Ref<GameObject>>& all) {
+    if (player == &p && hierarchy == Transform::HierarchyEpoch() && canvases == Canvas::MadeCount() &&
+        rootCount == all.size()) {
+      return roots;
+    }
+    player = &p;
+    hierarchy = Transform::HierarchyEpoch();
+    canvases = Canvas::MadeCount();
+    rootCount = all.size();
+    roots.clear();
+    for (const Ref<GameObject>& root : all) {
+      if (root && root->GetComponentInChildren<Canvas>(true)) roots.insert(root.get());
+    }
+    return roots;
+  }
+};
+
 }  // namespace
 
 Ref<GameObject> EventSystem::HitTest(Vector2 position) {
+  static CanvasRoots canvasRoots;
   Hit best;
   int index = 0;
-  for (const Ref<GameObject>& root : Player::Current().GetRootGameObjects()) {
-    if (root) Walk(root->transform().get(), position, index, best);
+  Player& player = Player::Current();
+  const std::vector<Ref<GameObject>> all = player.GetRootGameObjects();
+  const auto& withCanvas = canvasRoots.Of(player, all);
+  for (const Ref<GameObject>& root : all) {
+    if (root && withCanvas.count(root.get())) Walk(root->transform().get(), position, index, best);
   }
   return best.object;
 }

@@ -151,6 +151,34 @@ TEST_F(UiEvents, HitTestPicksTopmostGraphicThatTakesRaycasts) {
   EXPECT_FALSE(EventSystem::HitTest({0, 0}) == loose);
 }
 
+// Hits are looked for only in the trees that hold a canvas: a tree that gains
+// one, by a canvas added or by moving under one, takes hits from then on.
+TEST_F(UiEvents, TreesThatGainACanvasTakeHits) {
+  int clicks = 0;
+  MakeButton("Far", clicks, {-600, 0});
+  auto looseGraphic = [](const std::string& name, Vector2 at) {
+    Ref<GameObject> root = GameObject::Create(name);
+    RectTransform::Of(root)->SetSizeDelta({100, 100});
+    root->transform()->SetPosition({at.x, at.y, 0});
+    root->AddComponent<Image>();
+    return root;
+  };
+  Ref<GameObject> late = looseGraphic("Late", {600, 0});
+  Ref<GameObject> moved = looseGraphic("Moved", {-300, 300});
+  EXPECT_EQ(EventSystem::HitTest({600, 0}), nullptr);
+  EXPECT_EQ(EventSystem::HitTest({-300, 300}), nullptr);
+
+  late->AddComponent<Canvas>();
+  EXPECT_EQ(EventSystem::HitTest({600, 0}), late);
+  moved->transform()->SetParent(canvasObject->transform(), true);
+  EXPECT_EQ(EventSystem::HitTest({-300, 300}), moved);
+
+  // A canvas in a tree made as a copy counts as well.
+  Ref<GameObject> copy = Object::Instantiate(late);
+  copy->transform()->SetPosition({600, 400, 0});
+  EXPECT_EQ(EventSystem::HitTest({600, 400}), copy);
+}
+
 /// A touch area: a maskable graphic that draws nothing.
 class Pad final : public MaskableGraphic {
  public:
