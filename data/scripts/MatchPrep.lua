@@ -7,7 +7,7 @@
 local MatchPrep = { say = function(text) AppLog.Notice(text) end, StepTag = 1016, LoadoutTag = 1023 }
 
 function MatchPrep:Reset()
-  self.state, self.steps, self.loadoutShown, self.rosterShown, self.countdown = nil, {}, false, false, nil
+  self.state, self.steps, self.loadoutShown, self.rosterShown, self.countdown, self.other = nil, {}, false, false, nil, nil
 end
 MatchPrep:Reset()
 
@@ -67,6 +67,13 @@ function MatchPrep:ShowReport()
     end
     return string.format("status %d value %d (%s)", side.Status, side.Value, table.concat(members, ", "))
   end
+  -- The first other player of the report, whom the player mutes on the roster.
+  local me = PlayerData.GetPlayerId()
+  for _, side in ipairs({ report.FirstSide, report.SecondSide }) do
+    for _, id in ipairs(side and side:GetMemberIds() or {}) do
+      if id ~= me and not self.other then self.other = id end
+    end
+  end
   local rules = MatchChoiceRules.Create(report)
   local open = {}
   for _, id in ipairs(report:GetChoiceIds()) do
@@ -111,6 +118,23 @@ function MatchPrep:ShowRoster()
     table.concat(self.steps, ", "), TeamRegistry.Count(), TeamRegistry.GetName(me), TeamRegistry.IsFirstSide(me) and "is" or "is not",
     TeamRegistry.GetStartSlot(me)))
   if self.countdown then self.say("scripts: the match preparation's " .. self:StopCountdown()) end
+  self:AdjustVoice(me)
+end
+
+-- With the roster up the player turns the match's voice down a little and mutes
+-- the report's first other player (the bridge hands both to the voice chat,
+-- which mutes that player in the voice SDK).
+MatchPrep.VoiceVolumes = { 80, 60 }
+
+function MatchPrep:AdjustVoice(me)
+  VoiceChatBridge.SetVoiceVolumeA(self.VoiceVolumes[1])
+  VoiceChatBridge.SetVoiceVolumeB(self.VoiceVolumes[2])
+  local other = self.other
+  local muted = other ~= nil and other ~= me
+  if muted then VoiceChatBridge.SetMemberFlag(other, true) end
+  self.say(string.format("scripts: the match preparation's voice volumes %s and %s; %s",
+    tostring(VoiceChat.volumeA), tostring(VoiceChat.volumeB),
+    muted and ("player " .. other .. " (" .. TeamRegistry.GetName(other) .. ") muted") or "nobody else listed to mute"))
 end
 
 -- The battle's roster bar reads the match teams the battle start loaded:
