@@ -54,9 +54,9 @@ end
 function LobbyPages.Player:Registry(id)
   local entry, keyed, owned = PlayerEntry.Get(id), KeyValueEntry.Get(id), CharacterCollection.Get(id)
   local values = {}
-  for key, value in pairs(PlayerData.GetKeyedValues() or {}) do
+  for key in pairs(PlayerData.GetKeyedValues() or {}) do
     -- The registry's entry keeps the sign-in's values; later pushes change the player data's.
-    values[#values + 1] = string.format("%s %d (at sign-in %d)", key, value, keyed and keyed:TryGet(key) or -1)
+    values[#values + 1] = string.format("%s %d (at sign-in %d)", key, PlayerData.GetKeyedValue(key), keyed and keyed:TryGet(key) or -1)
   end
   table.sort(values)
   local characters = {}

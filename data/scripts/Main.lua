@@ -374,7 +374,13 @@ end
 function Contacts.Hook()
   Contacts.changes = { added = 0, removed = 0, changed = 0, marked = 0, cleared = 0 }
   local function Count(kind) return function() Contacts.changes[kind] = Contacts.changes[kind] + 1 end end
-  ContactList.SetOnEntryAdded(Count("added"))
+  -- A new entry is named as the list holds it; a removed one is gone from the list by then.
+  Contacts.arrived = {}
+  ContactList.SetOnEntryAdded(function(id)
+    Count("added")()
+    local entry = ContactList.Find(id)
+    Contacts.arrived[#Contacts.arrived + 1] = entry and entry:GetField1() or tostring(id)
+  end)
   ContactList.SetOnEntryRemoved(Count("removed"))
   ContactList.SetOnEntryChanged(Count("changed"))
   ContactList.SetOnIdsMarked(Count("marked"))
@@ -393,9 +399,9 @@ function Contacts.Close()
       ScriptApi.RemoveListenerObject(Rankings.ListedTag, Rankings.OnListed) and listeners
   end
   local c = Contacts.changes
-  AppLog.Notice(string.format("scripts: the contacts screen closes for the match with %d contacts (%d marked); it followed %d addition(s), %d removal(s), %d change(s), %d marking(s), %d clearing(s); its lobby listeners %s",
-    ContactList.Count(), #(ContactList.GetMarkedIds() or {}), c.added, c.removed, c.changed, c.marked, c.cleared,
-    listeners and "removed" or "not all found"))
+  AppLog.Notice(string.format("scripts: the contacts screen closes for the match with %d contacts (%d marked); it followed %d addition(s) (%s), %d removal(s), %d change(s), %d marking(s), %d clearing(s); its lobby listeners %s",
+    ContactList.Count(), #(ContactList.GetMarkedIds() or {}), c.added, table.concat(Contacts.arrived, ", "), c.removed,
+    c.changed, c.marked, c.cleared, listeners and "removed" or "not all found"))
 end
 
 function Contacts.Tick()
@@ -485,6 +491,9 @@ function LobbyCard.OnLoaded(object)
   -- What the card holds goes with its object (the relay's destroy message).
   relay:SetHandlers(LobbyCard.Prefab, nil, nil, nil, nil, LobbyCard.OnGone)
   LobbyCard.state = "open"
+  local size = UIRoot.GetInstance():GetRootSize()
+  AppLog.Notice(string.format("scripts: the lobby card is made on an interface root of %dx%d, taps held meanwhile by %s",
+    math.floor(size.x), math.floor(size.y), UIRoot.GetInstance():GetTopViewName() or "nothing"))
   require("LobbyCardLayout"):Arrange(object)
   PlayerData.AddChanged(LobbyCard.ShowPlayer)
   LobbyCard.StartClock()
@@ -637,7 +646,10 @@ function LobbyCard.Tick()
     local root = UIRoot.GetInstance()
     if not root or Match.assigned or Match.battleStarted then return end
     LobbyCard.state = "opening"
+    -- Taps wait while the card is made: the root's input blocker is up meanwhile.
+    root:ShowBlocker(true)
     root:LoadViewPrefab("prefabs", "ui", LobbyCard.Prefab, LobbyCard.Layer, LobbyCard.OnLoaded)
+    root:ShowBlocker(false)
     -- A prefab that cannot be made is logged by the root; the card stays away.
     if LobbyCard.state == "opening" then LobbyCard.state = "closed" end
   elseif LobbyCard.state == "open" then
