@@ -32,6 +32,7 @@ function MatchPrep:Assigned()
     ScriptApi.AddListenerObject(self.LoadoutTag, function(m) self:OnLoadout(m) end)
   end
   if CurrentObjectHolder then self:ShowReport() end
+  self:FollowMusic()
   VoiceChatBridge.Join()
   self.say("scripts: the match preparation joins the match's voice channel (voice " ..
     (VoiceChatBridge.IsEnabled() and "on" or "off") .. ", session " .. (VoiceChat.running and "running" or "not running") .. ")")
@@ -47,6 +48,23 @@ function MatchPrep:SwitchVoice()
   VoiceChatBridge.SetMicrophone(true)
   self.say("scripts: the match preparation switches the speaker and the microphone on (voice " ..
     (VoiceChatBridge.IsEnabled() and "on" or "off") .. ")")
+end
+
+-- The match screen's sound toggle shows the music the match is in: it follows
+-- the music's states from the assignment to the result.
+function MatchPrep:FollowMusic()
+  if self.onMusic then return end
+  self.music = {}
+  self.onMusic = function(state) self.music[#self.music + 1] = tostring(state) end
+  MusicState.AddStateChanged(self.onMusic)
+end
+
+function MatchPrep:StopMusic()
+  if not self.onMusic then return end
+  local removed = MusicState.RemoveStateChanged(self.onMusic)
+  self.say(string.format("scripts: the match's music went through state(s) %s, now %d (its follower %s)",
+    #self.music > 0 and table.concat(self.music, ", ") or "none", MusicState.GetState(), removed and "removed" or "not found"))
+  self.onMusic = nil
 end
 
 -- The preparation screen's header: the assignment's report as the current
@@ -178,6 +196,7 @@ function MatchPrep:Tick(match, resultUp, battle)
     VoiceChatBridge.Leave()
     VoiceChatBridge.ResetToggles()
     self.say("scripts: the match is over; the voice channel left (session " .. (VoiceChat.running and "running" or "not running") .. ")")
+    self:StopMusic()
     self.state = "done"
   end
 end
