@@ -510,6 +510,8 @@ function LobbyCard.ShowCharacter()
     return
   end
   ModelPreviewModule.OpenCharacter(id, LobbyCard.ui.refs.Preview, 0, 0, 0, LobbyCard.PreviewView, 0)
+  -- The preview's model is drawn at the preview's quality while it shows; the preset's comes back as it goes.
+  if QualityManager then QualityManager.ApplyPreviewQuality() end
   LobbyCard.previewOpen = true
   AppLog.Notice(string.format("scripts: the lobby card's preview shows character %d (skin %d, view %d)",
     ModelPreviewModule.GetCharacterId(), ModelPreviewModule.GetSkinId(), ModelPreviewModule.GetCurrentViewType()))
@@ -635,7 +637,10 @@ end
 function LobbyCard.OnGone(name)
   PlayerData.RemoveChanged(LobbyCard.ShowPlayer)
   ServerTime.StopTimer(LobbyCard.ClockTimer)
-  if LobbyCard.previewOpen then ModelPreviewModule.CloseAll(true) end
+  if LobbyCard.previewOpen then
+    ModelPreviewModule.CloseAll(true)
+    if QualityManager then QualityManager.RestorePresetQuality() end
+  end
   LobbyCard.previewOpen = false
   AppLog.Notice("scripts: the lobby card closed (" .. tostring(name) .. " destroyed)")
 end
