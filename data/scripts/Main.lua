@@ -376,12 +376,25 @@ function Contacts.Hook()
   local function Count(kind) return function() Contacts.changes[kind] = Contacts.changes[kind] + 1 end end
   -- A new entry is named as the list holds it; a removed one is gone from the list by then.
   Contacts.arrived = {}
+  -- The player asking stays in the player cache while the request stands (notices
+  -- about a player take its name from there), and leaves it when it is taken back.
   ContactList.SetOnEntryAdded(function(id)
     Count("added")()
     local entry = ContactList.Find(id)
-    Contacts.arrived[#Contacts.arrived + 1] = entry and entry:GetField1() or tostring(id)
+    local name = entry and entry:GetField1() or tostring(id)
+    Contacts.arrived[#Contacts.arrived + 1] = name
+    if PlayerInfoCache and PlayerInfo and not PlayerInfoCache.TryGet(id) then
+      local info = PlayerInfo.New(id)
+      info.Name = name
+      PlayerInfoCache.Add(info)
+      PlayerInfoCache.SetValueC(id, entry and entry:GetField3() or 0, "")
+      Contacts.cached = (Contacts.cached or 0) + 1
+    end
   end)
-  ContactList.SetOnEntryRemoved(Count("removed"))
+  ContactList.SetOnEntryRemoved(function(id)
+    Count("removed")()
+    if PlayerInfoCache and PlayerInfoCache.Remove(id) then Contacts.uncached = (Contacts.uncached or 0) + 1 end
+  end)
   ContactList.SetOnEntryChanged(Count("changed"))
   ContactList.SetOnIdsMarked(Count("marked"))
   ContactList.SetOnEntriesRemoved(Count("cleared"))
@@ -399,9 +412,10 @@ function Contacts.Close()
       ScriptApi.RemoveListenerObject(Rankings.ListedTag, Rankings.OnListed) and listeners
   end
   local c = Contacts.changes
-  AppLog.Notice(string.format("scripts: the contacts screen closes for the match with %d contacts (%d marked); it followed %d addition(s) (%s), %d removal(s), %d change(s), %d marking(s), %d clearing(s); its lobby listeners %s",
+  AppLog.Notice(string.format("scripts: the contacts screen closes for the match with %d contacts (%d marked); it followed %d addition(s) (%s), %d removal(s), %d change(s), %d marking(s), %d clearing(s); its lobby listeners %s; the player cache took %d asking player(s) and let %d go (%d id(s) held)",
     ContactList.Count(), #(ContactList.GetMarkedIds() or {}), c.added, table.concat(Contacts.arrived, ", "), c.removed,
-    c.changed, c.marked, c.cleared, listeners and "removed" or "not all found"))
+    c.changed, c.marked, c.cleared, listeners and "removed" or "not all found", Contacts.cached or 0, Contacts.uncached or 0,
+    #(PlayerInfoCache.GetIds() or {})))
 end
 
 function Contacts.Tick()
