@@ -19,7 +19,42 @@ local function Badges()
     ActivityManager.GetOthersClaimable() and "to claim" or "nothing to claim")
 end
 
+-- The page's badges follow the manager's flags while it is open: every refresh
+-- (a claim's answer, a switched reminder) hands them over, and the page says
+-- how often it heard them and where they stand as it closes.
+function ActivitiesPage:Hook()
+  self.heard, self.flags, self.lists = 0, {}, 0
+  local function Heard(name)
+    return function(on)
+      self.heard = self.heard + 1
+      self.flags[name] = on
+    end
+  end
+  ActivityManager.SetOnMainClaimableChanged(Heard("main to claim"))
+  ActivityManager.SetOnMainBadgeChanged(Heard("main unclaimed"))
+  ActivityManager.SetOnOthersClaimableChanged(Heard("others to claim"))
+  ActivityManager.SetOnListChanged(function() self.lists = self.lists + 1 end)
+end
+
+function ActivitiesPage:Unhook()
+  ActivityManager.SetOnMainClaimableChanged(nil)
+  ActivityManager.SetOnMainBadgeChanged(nil)
+  ActivityManager.SetOnOthersClaimableChanged(nil)
+  ActivityManager.SetOnListChanged(nil)
+  local flags = {}
+  for _, name in ipairs({ "main to claim", "main unclaimed", "others to claim" }) do
+    local on = self.flags[name]
+    flags[#flags + 1] = name .. (on == nil and " unheard" or on and " on" or " off")
+  end
+  local main = ActivityManager.GetMainActivity()
+  self.say(string.format("scripts: the activities page closes; its badges were handed over %d time(s) (%s), the list %d time(s); main activity %s, %s, %d notice(s) queued (notices %s)",
+    self.heard, table.concat(flags, ", "), self.lists, main and tostring(main.Id) or "none",
+    ActivityManager.GetMainUnclaimed() and "its first reward unclaimed" or "nothing unclaimed",
+    #(ActivityManager.GetNotices() or {}), ActivityManager.GetNoticesEnabled() and "on" or "off"))
+end
+
 function ActivitiesPage:Open()
+  self:Hook()
   local shown, claim = {}, nil
   for _, entry in ipairs(ActivityManager.GetSortedActivities() or {}) do
     local claimable = entry:HasClaimable()
@@ -35,6 +70,7 @@ function ActivitiesPage:Open()
     Badges(), ActivityManager.GetRecommendedId()))
   if not claim then
     self.state = "done"
+    self:Unhook()
     return
   end
   self.claim, self.state = claim, "listed"
@@ -56,7 +92,8 @@ function ActivitiesPage:OnClaimResult(activity, reward, success)
   self.say(string.format("scripts: the lobby %s the claim of activity %d's reward %d (state %d); badges: %s; hint %s",
     success and "confirms" or "refuses", activity, reward, found and found.State or 0, Badges(),
     hinted and "'" .. ScriptApi.GetText(23200) .. "' shown" or "not shown"))
-  self.state = "done"
+  -- The badges refresh after the answer: the page closes the frame after.
+  self.state = "answered"
 end
 
 function ActivitiesPage:Tick()
@@ -65,6 +102,9 @@ function ActivitiesPage:Tick()
     self:Open()
   elseif self.state == "listed" and Views and Views.IsVisible(self.HintView) then
     self:Claim()
+  elseif self.state == "answered" then
+    self:Unhook()
+    self.state = "done"
   end
 end
 

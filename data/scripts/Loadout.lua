@@ -153,6 +153,18 @@ function Loadout.ShowSaved()
   AppLog.Notice(string.format("scripts: the equip screen put %s (level %d, %d stars shown) into character %d's first slot; the saved loadout holds %s",
     Loadout.Name(Loadout.Picked), Loadout.slot.Level, shown, Loadout.Character,
     loadout and string.format("%d, %d, %d, %d", loadout.SlotOne, loadout.SlotTwo, loadout.SlotThree, loadout.SlotFour) or "nothing"))
+  if loadout then Loadout.ShowUsers(loadout) end
+end
+
+-- The item's page beside the slot: its variant in this loadout (and the one an
+-- item starts with), and which of the player's characters carry it.
+function Loadout.ShowUsers(loadout)
+  local users = {}
+  for _, other in ipairs(LoadoutManager.FilterByItem(Loadout.Picked) or {}) do users[#users + 1] = tostring(other.CharacterId) end
+  AppLog.Notice(string.format("scripts: the equip screen's item page: %s %s in this loadout, variant %d (an item starts with %d), the first slot's variant %d; carried by character(s) %s of %d loadout(s)",
+    Loadout.Name(Loadout.Picked), loadout:Uses(Loadout.Picked) and "used" or "not used", loadout:GetVariant(Loadout.Picked),
+    LoadoutManager.DefaultVariant(Loadout.Picked), loadout:GetSlotOneVariant(),
+    #users > 0 and table.concat(users, ", ") or "none", #(LoadoutManager.GetSorted() or {})))
 end
 
 function Loadout.ShowInfo()

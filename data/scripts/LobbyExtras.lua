@@ -167,6 +167,22 @@ function LobbyExtras.Party:ShowModels(load)
   LobbyExtras.say(string.format("scripts: the lobby stage shows %d team model(s) (slots %s)", #shown, table.concat(shown, ", ")))
 end
 
+-- The party's event as the panel heard it: the lobby starts one once the player
+-- is ready, and a member's leave ends it.
+function LobbyExtras.Party:OnActiveChanged()
+  self.events = self.events or {}
+  self.events[#self.events + 1] = PartySlots.IsActive() and ("started (value " .. PartySlots.GetActiveValue() .. ")") or "ended"
+end
+
+-- The party's settings as the seat table brings them, and its events so far.
+function LobbyExtras.Party:Settings()
+  local events = self.events or {}
+  return string.format("values %d/%d/%d/%d/%d; %s; the party event %s", PartySlots.GetValueA(), PartySlots.GetValueB(),
+    PartySlots.GetValueC(), PartySlots.GetValueD(), PartySlots.GetValueE(),
+    PartySlots.IsActive() and "a party event runs" or "no party event runs",
+    #events > 0 and table.concat(events, ", then ") or "not heard")
+end
+
 function LobbyExtras.Party:Show(load)
   self.listed = load
   self:ShowModels(load)
@@ -178,12 +194,14 @@ function LobbyExtras.Party:Show(load)
   if load == 1 then
     LobbyExtras.say(string.format("scripts: the party panel lists '%s': %d of %d slots taken: %s; own slot %d",
       PartySlots.GetPartyName() or "", PartySlots.OccupiedCount(), PartySlots.SlotCount(), slots, PartySlots.GetOwnSlotNumber()))
+    LobbyExtras.say("scripts: the party panel's settings: " .. self:Settings())
   elseif load == 2 then
     LobbyExtras.say(string.format("scripts: the party panel after the ready switch: %d of %d ready (%s)", ready,
       PartySlots.OccupiedCount(), slots))
   else
     LobbyExtras.say(string.format("scripts: the party panel after a member left: %d of %d slots taken (%s), %d ready",
       PartySlots.OccupiedCount(), PartySlots.SlotCount(), slots, ready))
+    LobbyExtras.say("scripts: the party panel's settings after the leave: " .. self:Settings())
   end
 end
 

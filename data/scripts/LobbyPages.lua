@@ -54,9 +54,9 @@ end
 function LobbyPages.Player:Registry(id)
   local entry, keyed, owned = PlayerEntry.Get(id), KeyValueEntry.Get(id), CharacterCollection.Get(id)
   local values = {}
-  for key, value in pairs(PlayerData.GetKeyedValues() or {}) do
+  for key in pairs(PlayerData.GetKeyedValues() or {}) do
     -- The registry's entry keeps the sign-in's values; later pushes change the player data's.
-    values[#values + 1] = string.format("%s %d (at sign-in %d)", key, value, keyed and keyed:TryGet(key) or -1)
+    values[#values + 1] = string.format("%s %d (at sign-in %d)", key, PlayerData.GetKeyedValue(key), keyed and keyed:TryGet(key) or -1)
   end
   table.sort(values)
   local characters = {}
@@ -130,6 +130,12 @@ function LobbyPages.About:Tick(settingsOpen)
     GameFlow.IsSessionReady() and "ready" or "not ready", GameFlow.IsConnectionIdle() and "idle" or "busy",
     GameFlow.GetReconnectCount(), LobbyLatency.GetLatency(), tostring(GameApp.GetSceneName()), tostring(GameApp.GetFlowState()),
     SceneFlow.IsLobby() and " (the lobby)" or "", MusicState.GetState()))
+  -- Its connection lines: when the last keep-alive went, how far the lobby's clock
+  -- stands from the device's, and whether the flow waits on anything.
+  LobbyPages.say(string.format(
+    "scripts: the about page's connection: last keep-alive sent at %.1f s, the lobby clock %+d s from the device's (%d local), sub-flow %s; session %s, %s",
+    LobbyLatency.GetSendTime(), ServerTime.GetOffset(), ServerTime.LocalSeconds(), tostring(GameApp.GetSubFlow()),
+    GameFlow.IsSessionIdle() and "idle" or "busy", GameFlow.IsDialogShown() and "a dialog up" or "no dialog up"))
   -- A support request carries the version record and the resource list as their YAML files hold them.
   if version then
     local text, listText = version:YamlText(), list and list:YamlText() or ""

@@ -368,10 +368,65 @@ function Contacts.OnPage(page)
   if not page:HasField1() or page:GetField1() then Contacts.lastPage = true end
 end
 
+-- While the screen is up it follows the list's single changes (a contact added,
+-- removed or changed, the ids the lobby marks); it lets go of the list and of
+-- the lobby's messages when the player leaves the lobby for the match.
+function Contacts.Hook()
+  Contacts.changes = { added = 0, removed = 0, changed = 0, marked = 0, cleared = 0 }
+  local function Count(kind) return function() Contacts.changes[kind] = Contacts.changes[kind] + 1 end end
+  -- A new entry is named as the list holds it; a removed one is gone from the list by then.
+  Contacts.arrived = {}
+  -- The player asking stays in the player cache while the request stands (notices
+  -- about a player take its name from there), and leaves it when it is taken back.
+  ContactList.SetOnEntryAdded(function(id)
+    Count("added")()
+    local entry = ContactList.Find(id)
+    local name = entry and entry:GetField1() or tostring(id)
+    Contacts.arrived[#Contacts.arrived + 1] = name
+    if PlayerInfoCache and PlayerInfo and not PlayerInfoCache.TryGet(id) then
+      local info = PlayerInfo.New(id)
+      info.Name = name
+      PlayerInfoCache.Add(info)
+      PlayerInfoCache.SetValueC(id, entry and entry:GetField3() or 0, "")
+      Contacts.cached = (Contacts.cached or 0) + 1
+    end
+  end)
+  ContactList.SetOnEntryRemoved(function(id)
+    Count("removed")()
+    if PlayerInfoCache and PlayerInfoCache.Remove(id) then Contacts.uncached = (Contacts.uncached or 0) + 1 end
+  end)
+  ContactList.SetOnEntryChanged(Count("changed"))
+  ContactList.SetOnIdsMarked(Count("marked"))
+  ContactList.SetOnEntriesRemoved(Count("cleared"))
+end
+
+function Contacts.Close()
+  Contacts.closed = true
+  for _, set in ipairs({ ContactList.SetOnListReplaced, ContactList.SetOnEntryAdded, ContactList.SetOnEntryRemoved,
+      ContactList.SetOnEntryChanged, ContactList.SetOnIdsMarked, ContactList.SetOnEntriesRemoved }) do
+    set(nil)
+  end
+  local listeners = ScriptApi.RemoveListenerObject(Contacts.ListTag, Contacts.OnPage)
+  if Rankings.asked then
+    listeners = ScriptApi.RemoveListenerObject(Rankings.BoardTag, Rankings.OnBoard) and
+      ScriptApi.RemoveListenerObject(Rankings.ListedTag, Rankings.OnListed) and listeners
+  end
+  local c = Contacts.changes
+  AppLog.Notice(string.format("scripts: the contacts screen closes for the match with %d contacts (%d marked); it followed %d addition(s) (%s), %d removal(s), %d change(s), %d marking(s), %d clearing(s); its lobby listeners %s; the player cache took %d asking player(s) and let %d go (%d id(s) held)",
+    ContactList.Count(), #(ContactList.GetMarkedIds() or {}), c.added, table.concat(Contacts.arrived, ", "), c.removed,
+    c.changed, c.marked, c.cleared, listeners and "removed" or "not all found", Contacts.cached or 0, Contacts.uncached or 0,
+    #(PlayerInfoCache.GetIds() or {})))
+end
+
 function Contacts.Tick()
-  if Contacts.shown or not ContactList or not LobbyRequests or PlayerData.GetPlayerId() == 0 then return end
+  if Contacts.closed or not ContactList or not LobbyRequests or PlayerData.GetPlayerId() == 0 then return end
+  if Contacts.shown then
+    if Match.assigned or Match.battleStarted then Contacts.Close() end
+    return
+  end
   if not Contacts.asked then
     Contacts.asked = true
+    Contacts.Hook()
     ContactList.SetOnListReplaced(function() Contacts.replaced = true end)
     ScriptApi.AddListenerObject(Contacts.ListTag, Contacts.OnPage)
     LobbyRequests.Send504()
@@ -466,6 +521,9 @@ function LobbyCard.OnLoaded(object)
   -- What the card holds goes with its object (the relay's destroy message).
   relay:SetHandlers(LobbyCard.Prefab, nil, nil, nil, nil, LobbyCard.OnGone)
   LobbyCard.state = "open"
+  local size = UIRoot.GetInstance():GetRootSize()
+  AppLog.Notice(string.format("scripts: the lobby card is made on an interface root of %dx%d, taps held meanwhile by %s",
+    math.floor(size.x), math.floor(size.y), UIRoot.GetInstance():GetTopViewName() or "nothing"))
   require("LobbyCardLayout"):Arrange(object)
   PlayerData.AddChanged(LobbyCard.ShowPlayer)
   LobbyCard.StartClock()
@@ -482,6 +540,8 @@ function LobbyCard.ShowCharacter()
     return
   end
   ModelPreviewModule.OpenCharacter(id, LobbyCard.ui.refs.Preview, 0, 0, 0, LobbyCard.PreviewView, 0)
+  -- The preview's model is drawn at the preview's quality while it shows; the preset's comes back as it goes.
+  if QualityManager then QualityManager.ApplyPreviewQuality() end
   LobbyCard.previewOpen = true
   AppLog.Notice(string.format("scripts: the lobby card's preview shows character %d (skin %d, view %d)",
     ModelPreviewModule.GetCharacterId(), ModelPreviewModule.GetSkinId(), ModelPreviewModule.GetCurrentViewType()))
@@ -570,6 +630,35 @@ function LobbyCard.RefreshRegions()
     kept, before, keptFills, list.firstIndex, list.endIndex - 1, list:IsAtEnd() and "yes" or "no"))
 end
 
+-- The frame after, the player flicks the list back toward its first row: it
+-- glides on by itself (the card hears its position change) until the player's
+-- tap stops it the frame after.
+LobbyCard.FlickSpeed = 800
+
+function LobbyCard.FlickRegions()
+  local list = RecyclingScrollList.Get(LobbyCard.ui.refs.Regions)
+  local flick = { heard = 0, from = list.verticalNormalizedPosition }
+  flick.token = list.onValueChanged:AddListener(function(position)
+    flick.heard = flick.heard + 1
+    flick.last = position.y
+  end)
+  list.velocity = Vector2(0, -LobbyCard.FlickSpeed)
+  LobbyCard.flick = flick
+end
+
+function LobbyCard.StopRegions()
+  local list = RecyclingScrollList.Get(LobbyCard.ui.refs.Regions)
+  local flick = LobbyCard.flick
+  local speed = math.abs(list.velocity.y)
+  list:StopMovement()
+  local listening = list.onValueChanged:Count()
+  list.onValueChanged:RemoveListener(flick.token)
+  flick.stopped = true
+  AppLog.Notice(string.format("scripts: the region list flicked from %.2f glided to %.2f (%d position change(s) heard, the last at %s); the tap stopped it at speed %.0f (now %.0f); listeners %d, then %d",
+    flick.from, list.verticalNormalizedPosition, flick.heard, flick.last and string.format("%.2f", flick.last) or "none",
+    speed, math.abs(list.velocity.y), listening, list.onValueChanged:Count()))
+end
+
 function LobbyCard.Close()
   ScriptApi.DestroyObject(LobbyCard.object)
   LobbyCard.state, LobbyCard.ui, LobbyCard.object = "closed", nil, nil
@@ -578,7 +667,10 @@ end
 function LobbyCard.OnGone(name)
   PlayerData.RemoveChanged(LobbyCard.ShowPlayer)
   ServerTime.StopTimer(LobbyCard.ClockTimer)
-  if LobbyCard.previewOpen then ModelPreviewModule.CloseAll(true) end
+  if LobbyCard.previewOpen then
+    ModelPreviewModule.CloseAll(true)
+    if QualityManager then QualityManager.RestorePresetQuality() end
+  end
   LobbyCard.previewOpen = false
   AppLog.Notice("scripts: the lobby card closed (" .. tostring(name) .. " destroyed)")
 end
@@ -589,10 +681,15 @@ function LobbyCard.Tick()
     local root = UIRoot.GetInstance()
     if not root or Match.assigned or Match.battleStarted then return end
     LobbyCard.state = "opening"
+    -- Taps wait while the card is made: the root's input blocker is up meanwhile.
+    root:ShowBlocker(true)
     root:LoadViewPrefab("prefabs", "ui", LobbyCard.Prefab, LobbyCard.Layer, LobbyCard.OnLoaded)
+    root:ShowBlocker(false)
     -- A prefab that cannot be made is logged by the root; the card stays away.
     if LobbyCard.state == "opening" then LobbyCard.state = "closed" end
   elseif LobbyCard.state == "open" then
+    if LobbyCard.flick and not LobbyCard.flick.stopped then LobbyCard.StopRegions() end
+    if LobbyCard.refreshed and not LobbyCard.flick then LobbyCard.FlickRegions() end
     if LobbyCard.dragged and not LobbyCard.refreshed then LobbyCard.RefreshRegions() end
     if LobbyCard.listed and not LobbyCard.dragged then LobbyCard.DragRegions() end
     if not LobbyCard.listed and RegionList.GetCount() > 0 then LobbyCard.ShowRegions() end
@@ -602,7 +699,7 @@ function LobbyCard.Tick()
     local leaving = Match.battleStarted
     if Match.assigned and not leaving then
       LobbyCard.waitedForMatch = (LobbyCard.waitedForMatch or 0) + 1
-      leaving = LobbyCard.refreshed or LobbyCard.waitedForMatch > LobbyCard.MatchWaitTicks
+      leaving = (LobbyCard.flick and LobbyCard.flick.stopped) or LobbyCard.waitedForMatch > LobbyCard.MatchWaitTicks
     end
     require("NetworkStatus"):Tick(LobbyCard.ui and LobbyCard.ui.refs.Connection, leaving)
     if leaving then LobbyCard.Close() end
@@ -693,7 +790,7 @@ function Tick()
   end
   if Match and not finished.Contacts then
     Contacts.Tick()
-    finished.Contacts = Contacts.shown
+    finished.Contacts = Contacts.closed
   end
   if Match and not finished.Rankings then
     Rankings.Tick()
@@ -1079,6 +1176,8 @@ end
 
 function Dispatch(name, values)
   Boot.lastDispatch = name
+  -- The party panel follows the party's event (started and ended by the lobby).
+  if name == "PartyActiveChanged" and PartySlots then require("LobbyExtras").Party:OnActiveChanged() end
 end
 
 function SendViewCommand(key, name, values)

@@ -7,7 +7,7 @@
 local MatchPrep = { say = function(text) AppLog.Notice(text) end, StepTag = 1016, LoadoutTag = 1023 }
 
 function MatchPrep:Reset()
-  self.state, self.steps, self.loadoutShown, self.rosterShown, self.countdown = nil, {}, false, false, nil
+  self.state, self.steps, self.loadoutShown, self.rosterShown, self.countdown, self.other = nil, {}, false, false, nil, nil
 end
 MatchPrep:Reset()
 
@@ -32,6 +32,7 @@ function MatchPrep:Assigned()
     ScriptApi.AddListenerObject(self.LoadoutTag, function(m) self:OnLoadout(m) end)
   end
   if CurrentObjectHolder then self:ShowReport() end
+  self:FollowMusic()
   VoiceChatBridge.Join()
   self.say("scripts: the match preparation joins the match's voice channel (voice " ..
     (VoiceChatBridge.IsEnabled() and "on" or "off") .. ", session " .. (VoiceChat.running and "running" or "not running") .. ")")
@@ -47,6 +48,23 @@ function MatchPrep:SwitchVoice()
   VoiceChatBridge.SetMicrophone(true)
   self.say("scripts: the match preparation switches the speaker and the microphone on (voice " ..
     (VoiceChatBridge.IsEnabled() and "on" or "off") .. ")")
+end
+
+-- The match screen's sound toggle shows the music the match is in: it follows
+-- the music's states from the assignment to the result.
+function MatchPrep:FollowMusic()
+  if self.onMusic then return end
+  self.music = {}
+  self.onMusic = function(state) self.music[#self.music + 1] = tostring(state) end
+  MusicState.AddStateChanged(self.onMusic)
+end
+
+function MatchPrep:StopMusic()
+  if not self.onMusic then return end
+  local removed = MusicState.RemoveStateChanged(self.onMusic)
+  self.say(string.format("scripts: the match's music went through state(s) %s, now %d (its follower %s)",
+    #self.music > 0 and table.concat(self.music, ", ") or "none", MusicState.GetState(), removed and "removed" or "not found"))
+  self.onMusic = nil
 end
 
 -- The preparation screen's header: the assignment's report as the current
@@ -66,6 +84,13 @@ function MatchPrep:ShowReport()
       members[#members + 1] = string.format("%s %d", entry and entry.Name or tostring(id), side:GetMemberValue(id))
     end
     return string.format("status %d value %d (%s)", side.Status, side.Value, table.concat(members, ", "))
+  end
+  -- The first other player of the report, whom the player mutes on the roster.
+  local me = PlayerData.GetPlayerId()
+  for _, side in ipairs({ report.FirstSide, report.SecondSide }) do
+    for _, id in ipairs(side and side:GetMemberIds() or {}) do
+      if id ~= me and not self.other then self.other = id end
+    end
   end
   local rules = MatchChoiceRules.Create(report)
   local open = {}
@@ -111,6 +136,23 @@ function MatchPrep:ShowRoster()
     table.concat(self.steps, ", "), TeamRegistry.Count(), TeamRegistry.GetName(me), TeamRegistry.IsFirstSide(me) and "is" or "is not",
     TeamRegistry.GetStartSlot(me)))
   if self.countdown then self.say("scripts: the match preparation's " .. self:StopCountdown()) end
+  self:AdjustVoice(me)
+end
+
+-- With the roster up the player turns the match's voice down a little and mutes
+-- the report's first other player (the bridge hands both to the voice chat,
+-- which mutes that player in the voice SDK).
+MatchPrep.VoiceVolumes = { 80, 60 }
+
+function MatchPrep:AdjustVoice(me)
+  VoiceChatBridge.SetVoiceVolumeA(self.VoiceVolumes[1])
+  VoiceChatBridge.SetVoiceVolumeB(self.VoiceVolumes[2])
+  local other = self.other
+  local muted = other ~= nil and other ~= me
+  if muted then VoiceChatBridge.SetMemberFlag(other, true) end
+  self.say(string.format("scripts: the match preparation's voice volumes %s and %s; %s",
+    tostring(VoiceChat.volumeA), tostring(VoiceChat.volumeB),
+    muted and ("player " .. other .. " (" .. TeamRegistry.GetName(other) .. ") muted") or "nobody else listed to mute"))
 end
 
 -- The battle's roster bar reads the match teams the battle start loaded:
@@ -154,6 +196,7 @@ function MatchPrep:Tick(match, resultUp, battle)
     VoiceChatBridge.Leave()
     VoiceChatBridge.ResetToggles()
     self.say("scripts: the match is over; the voice channel left (session " .. (VoiceChat.running and "running" or "not running") .. ")")
+    self:StopMusic()
     self.state = "done"
   end
 end

@@ -43,6 +43,10 @@ peers::LobbyPeer::PartyScript SampleParty(int64_t playerId) {
   party.playerId = playerId;
   party.seats = {{1, playerId, "Sample", 1, false, 1}, {2, 1002, "Marten", 1, true, 2}, {4, 1004, "Wren", 1, false, 1}};
   party.leaver = 1004;
+  party.settings = {3, 1, 2, 0, 5};
+  // The squad's queue event starts once the player is ready; Wren's leave ends it.
+  party.eventValue = 7;
+  party.eventObject = 70;
   return party;
 }
 

@@ -1,6 +1,7 @@
 // The lobby peer's answers to a signed-in player beside the sign-in: the
 // timed prompts' switch, the reward track's claims and the party's seat table
 // with its ready switch.
+#include <array>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -36,6 +37,11 @@ struct LobbyPeer::PartyState {
       seats.push_back(std::move(seat));
     }
     table->SetField1(seats);
+    table->SetField2(party.settings[0]);
+    table->SetField4(party.settings[1]);
+    table->SetField5(party.settings[2]);
+    table->SetField6(party.settings[3]);
+    table->SetField7(party.settings[4]);
     return table;
   }
 
@@ -91,6 +97,12 @@ void LobbyPeer::EnableLobbyExtras(const SessionDataScript& data, const PartyScri
     net::Lobby408Request push;
     push.SetField0(state->Table());
     Push(408, &push);
+    if (state->party.eventValue != 0) {
+      net::Lobby415Request started;
+      started.SetField0(state->party.eventValue);
+      started.SetField1(state->party.eventObject);
+      Push(415, &started);
+    }
     int64_t leaver = 0;
     if (state->TakeLeaver(leaver)) {
       net::Lobby416Request left;

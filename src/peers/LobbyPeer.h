@@ -8,6 +8,7 @@
 // The waits block the caller up to a deadline and report whether the
 // condition was met.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -198,6 +199,13 @@ class LobbyPeer {
     };
     std::vector<Contact> contacts;
     size_t contactsPerPage = 2;
+    /// Players who ask to be contacts once the list is sent (one push each, 503); a withdrawn
+    /// request is taken back right after it (506).
+    struct Asking {
+      Contact contact;
+      bool withdrawn = false;
+    };
+    std::vector<Asking> asking;
     /// The board, best first: a player's id, name, score and the three figures of its row.
     struct Ranked {
       int64_t playerId = 0;
@@ -228,6 +236,12 @@ class LobbyPeer {
     /// A member who leaves once the player has first switched its ready flag: the lobby names them
     /// (416) and pushes the table without their seat; 0 for none.
     int64_t leaver = 0;
+    /// The party's settings the table carries (its values A to E).
+    std::array<int64_t, 5> settings{};
+    /// The party event the lobby starts (415) once the player's switch is taken, with its value and
+    /// object; a value of 0 starts none. The leave ends it.
+    int64_t eventValue = 0;
+    int64_t eventObject = 0;
   };
 
   LobbyPeer();

@@ -55,6 +55,17 @@ void LobbyPeer::EnableSocial(const SocialScript& script) {
       page.SetField1(first >= script.contacts.size());
       Push(505, &page);
     } while (first < script.contacts.size());
+    for (const LobbyPeer::SocialScript::Asking& a : script.asking) {
+      net::Lobby503Request added;
+      LobbyPeer::SocialScript one;
+      one.contacts = {a.contact};
+      added.SetField1(ContactPage(one, 0, 1).front());
+      Push(503, &added);
+      if (!a.withdrawn) continue;
+      net::Lobby506Request gone;
+      gone.SetField1(a.contact.id);
+      Push(506, &gone);
+    }
     return nullptr;
   });
   SetResponder(107, [script](const Request& request) -> std::unique_ptr<net::TaggedMessage> {

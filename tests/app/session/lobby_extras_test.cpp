@@ -95,6 +95,47 @@ TEST_F(LobbyExtrasTest, ThePartysTableReachesTheSlotsAndTheReadySwitchComesBackI
   }
 }
 
+// The party's event the lobby starts once the player's switch is taken (415) reaches the slots
+// with its value, and a member's leave (416) ends it; each change is one script event. The seat
+// table's settings read back as the lobby sent them.
+TEST_F(LobbyExtrasTest, ThePartysEventStartsWithTheSwitchAndALeaveEndsIt) {
+  auto changes = [] {
+    return ScriptInt("(function() local n = 0 for _, d in ipairs(Seen.dispatch) do if d.name == 'PartyActiveChanged' "
+                     "then n = n + 1 end end return n end)()");
+  };
+  script::LuaHost::GetInstance().DoString(kPartyPanel, "test");
+  for (int64_t leaver : {int64_t{0}, int64_t{1002}}) {
+    SCOPED_TRACE(leaver);
+    PartySlots::GetInstance().Reset();
+    script::LuaHost::GetInstance().DoString("Tables = 0", "test");
+    peers::LobbyPeer::PartyScript party = Party(1001);
+    party.settings = {3, 1, 2, 0, 5};
+    party.eventValue = 7;
+    party.eventObject = 70;
+    party.leaver = leaver;
+    peer_.EnableLobbyExtras({}, party);
+    if (Login().GetState() != LoginManager::kSignedIn) ASSERT_NO_FATAL_FAILURE(SignIn());
+    const int64_t before = changes();
+    peer_.PushParty();
+    ASSERT_TRUE(PumpUntil([] { return ScriptInt("Tables") == 1; }));
+    EXPECT_EQ(ScriptText("string.format('%d/%d/%d/%d/%d', PartySlots.GetValueA(), PartySlots.GetValueB(), "
+                         "PartySlots.GetValueC(), PartySlots.GetValueD(), PartySlots.GetValueE())"),
+              "3/1/2/0/5");
+    EXPECT_EQ(ScriptInt("PartySlots.IsActive() and 1 or 0"), 0);
+    script::LuaHost::GetInstance().DoString("PartyRequests.ToggleReady()", "test");
+    const int64_t expected = leaver == 0 ? 1 : 2;
+    ASSERT_TRUE(PumpUntil([&] { return changes() == before + expected; }));
+    if (leaver == 0) {
+      EXPECT_EQ(ScriptInt("PartySlots.IsActive() and 1 or 0"), 1);
+      EXPECT_EQ(ScriptInt("PartySlots.GetActiveValue()"), 7);
+    } else {
+      ASSERT_TRUE(PumpUntil([] { return ScriptInt("Tables") == 3; }));
+      EXPECT_EQ(ScriptInt("PartySlots.IsActive() and 1 or 0"), 0);
+      EXPECT_EQ(ScriptInt("PartySlots.GetActiveValue()"), 0) << "the table after the leave loads afresh";
+    }
+  }
+}
+
 constexpr int kHintListViewId = 37;
 
 engine::Ref<engine::GameObject> SamplePrefab(const std::string& path) {
