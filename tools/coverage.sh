@@ -104,6 +104,8 @@ if has_option --character; then
   road battle-mount --battle --bot 1 --character 7610 --round-seconds 16 --seconds "$seconds"
   # The hatchet character's: its alternate-row weapon swung twice from the panel.
   road battle-alt-weapon --battle --bot 1 --character 7620 --round-seconds 16 --seconds "$seconds"
+  # The surface device's character: its device put down on the free spot in front, the objective value set.
+  road battle-surface --battle --bot 1 --character 7800 --round-seconds 16 --seconds "$seconds"
 fi
 if has_option --side; then
   # The client's player on side 2: its viewing device takes a map camera, pans it, moves to the next and leaves.

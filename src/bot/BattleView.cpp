@@ -35,6 +35,7 @@
 #include "character/items/WireObstacleController.h"
 #include "character/items/SupplyPackController.h"
 #include "character/items/InterceptorController.h"
+#include "character/items/SurfaceDeviceController.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/weapons/DeployableController.h"
 #include "character/weapons/WeaponController.h"
@@ -622,6 +623,8 @@ BotView ObserveLocalCharacter() {
   ObserveSightSwitch(*local, screen, held, view);
   ObserveSupply(*local, screen, held, view);
   ObserveInterceptor(*local, screen, held, view);
+  ObservePanelKind<character::SurfaceDeviceController>(*local, screen, view.surfacesLeft, view.surfaceButton);
+  view.surfaceShowsPlace = ShowsPlace<character::SurfaceDeviceController>(held);
   ObserveMount(*local, screen, view);
   // The thrown charge's slot shows its own button, and its trigger's once the charge is out.
   for (const auto& [slot, controller] : local->GetEquipmentControllers()) {

@@ -454,7 +454,7 @@ void Bot::Resume(const BotView& view) {
       case StepKind::Lob: case StepKind::Board: case StepKind::Charge: case StepKind::Shield:
       case StepKind::Primed: case StepKind::Brace: case StepKind::Wire: case StepKind::Plant:
       case StepKind::SetOff:
-      case StepKind::Supply: case StepKind::Interceptor: case StepKind::Mount:
+      case StepKind::Supply: case StepKind::Interceptor: case StepKind::Mount: case StepKind::Surface:
         return true;
       default:
         return false;
@@ -841,6 +841,9 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     case StepKind::Interceptor:
       return HoldUntilDown(view, view.interceptorButton, view.interceptorShowsPlace, view.interceptorsLeft,
                            stats_.interceptorsMounted, "interceptor");
+    case StepKind::Surface:
+      return HoldUntilDown(view, view.surfaceButton, view.surfaceShowsPlace, view.surfacesLeft, stats_.surfacesPut,
+                           "surface device");
   }
   return true;
 }

@@ -161,6 +161,10 @@ struct BotView {
   engine::Ref<engine::GameObject> interceptorButton;
   bool interceptorShowsPlace = false;
   int interceptorsLeft = 0;
+  /// The same for the surface device (put on the free spot in front).
+  engine::Ref<engine::GameObject> surfaceButton;
+  bool surfaceShowsPlace = false;
+  int surfacesLeft = 0;
   /// The mount device's operation button, its uses left, and whether the hands hold it at a free mount point.
   engine::Ref<engine::GameObject> mountButton;
   bool mountShowsPoint = false;
@@ -290,6 +294,8 @@ struct BotStats {
   int suppliesPut = 0;
   /// Interceptors mounted.
   int interceptorsMounted = 0;
+  /// Surface devices put down in front.
+  int surfacesPut = 0;
   /// Devices installed on the map's mount points.
   int devicesMounted = 0;
   /// Switches asked for with the sight raised, and those the hands took to the slot.

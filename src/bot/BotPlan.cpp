@@ -62,6 +62,7 @@ const KindInfo kKinds[] = {
     {"supply", StepKind::Supply, {"hold"}},
     {"mount", StepKind::Mount, {"hold"}},
     {"interceptor", StepKind::Interceptor, {"hold"}},
+    {"surface", StepKind::Surface, {"hold"}},
 };
 
 // A failure with its place in the plan.
@@ -205,6 +206,7 @@ BotStep ParseStep(const Json& j, size_t index) {
     case StepKind::SetOff:
     case StepKind::Supply:
     case StepKind::Interceptor:
+    case StepKind::Surface:
     case StepKind::Mount:
     case StepKind::Interact:
     case StepKind::Place:

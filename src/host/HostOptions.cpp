@@ -65,9 +65,9 @@ const char* HostUsage() {
          "  --bot-plan FILE  the bot's plan (default: the character's own in the data\n"
          "                folder's bots folder); implies --bot\n"
          "  --character ID  the sample character the local player plays: 1, 3, 2000,\n"
-         "                2500, 5100, 5200, 6860, 7300, 7610 or 7620 (default 3 with\n"
-         "                --battle, else 1, and 2500 in every second match of --matches);\n"
-         "                the bot's default plan is the character's own\n"
+         "                2500, 5100, 5200, 6860, 7300, 7610, 7620 or 7800 (default 3\n"
+         "                with --battle, else 1, and 2500 in every second match of\n"
+         "                --matches); the bot's default plan is the character's own\n"
          "  --persistent DIR  persistent data folder (installed updates, preferences)\n"
          "  --verbose     echo the whole engine console to standard error (errors and\n"
          "                exceptions are shown without it too, one line each)\n"
@@ -243,13 +243,13 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       if (!ParseFrames(v, n) || (n != kFirstCharacter && n != kSecondCharacter && n != kShieldCharacter &&
                                  n != kFourthCharacter && n != kScopeCharacter && n != kSupplyCharacter &&
                                  n != kLauncherCharacter && n != kZoneCharacter && n != kMountCharacter &&
-                                 n != kHatchetCharacter)) {
+                                 n != kHatchetCharacter && n != kSurfaceCharacter)) {
         error = "--character takes a sample character, " + std::to_string(kFirstCharacter) + ", " +
                 std::to_string(kSecondCharacter) + ", " + std::to_string(kShieldCharacter) + ", " +
                 std::to_string(kFourthCharacter) + ", " + std::to_string(kScopeCharacter) + ", " +
                 std::to_string(kSupplyCharacter) + ", " + std::to_string(kLauncherCharacter) + ", " +
-                std::to_string(kZoneCharacter) + ", " + std::to_string(kMountCharacter) + " or " +
-                std::to_string(kHatchetCharacter) + ", not '" + v + "'";
+                std::to_string(kZoneCharacter) + ", " + std::to_string(kMountCharacter) + ", " +
+                std::to_string(kHatchetCharacter) + " or " + std::to_string(kSurfaceCharacter) + ", not '" + v + "'";
         return std::nullopt;
       }
       o.character = static_cast<int>(n);

@@ -104,6 +104,8 @@ inline constexpr int kZoneCharacter = 7300;
 inline constexpr int kMountCharacter = 7610;
 /// A character whose kit carries a hatchet, a weapon swung through its alternate row (played only when chosen).
 inline constexpr int kHatchetCharacter = 7620;
+/// A character whose kit carries a device put down on the free spot in front (played only when chosen).
+inline constexpr int kSurfaceCharacter = 7800;
 /// The character of the lobby match of this index (from 0): the chosen one, else every second
 /// match of several plays the fourth sample character and the others the road's own.
 int MatchCharacter(const HostOptions& o, int matchIndex);
