@@ -625,6 +625,8 @@ BotView ObserveLocalCharacter() {
   ObserveInterceptor(*local, screen, held, view);
   ObservePanelKind<character::SurfaceDeviceController>(*local, screen, view.surfacesLeft, view.surfaceButton);
   view.surfaceShowsPlace = ShowsPlace<character::SurfaceDeviceController>(held);
+  view.surfaceDropOffered = dynamic_cast<const character::SurfaceDeviceQuickAction*>(
+                                local->GetChannelRequester(character::LocalCharacterAgent::kActionChannel)) != nullptr;
   ObserveMount(*local, screen, view);
   // The thrown charge's slot shows its own button, and its trigger's once the charge is out.
   for (const auto& [slot, controller] : local->GetEquipmentControllers()) {

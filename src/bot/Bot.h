@@ -165,6 +165,8 @@ struct BotView {
   engine::Ref<engine::GameObject> surfaceButton;
   bool surfaceShowsPlace = false;
   int surfacesLeft = 0;
+  /// The action button offers to drop it at the character's feet.
+  bool surfaceDropOffered = false;
   /// The mount device's operation button, its uses left, and whether the hands hold it at a free mount point.
   engine::Ref<engine::GameObject> mountButton;
   bool mountShowsPoint = false;
@@ -296,6 +298,8 @@ struct BotStats {
   int interceptorsMounted = 0;
   /// Surface devices put down in front.
   int surfacesPut = 0;
+  /// Surface devices dropped at the feet.
+  int surfacesDropped = 0;
   /// Devices installed on the map's mount points.
   int devicesMounted = 0;
   /// Switches asked for with the sight raised, and those the hands took to the slot.
@@ -537,6 +541,8 @@ class Bot {
   void CountSightSwitches(const BotView& view);
   /// The strike step: the action button pressed for a frame (the quick action), or the melee key.
   bool StrikeWithActionButton(const BotView& view);
+  /// The surface device dropped at the feet with the action button.
+  bool DropAtFeet(const BotView& view);
   /// 0 not yet, 1 held, 2 dragged out, 3 done; the time played, the press's point and pointer.
   int quickMessage_ = 0;
   float quickClock_ = 0;

@@ -63,6 +63,7 @@ const KindInfo kKinds[] = {
     {"mount", StepKind::Mount, {"hold"}},
     {"interceptor", StepKind::Interceptor, {"hold"}},
     {"surface", StepKind::Surface, {"hold"}},
+    {"drop", StepKind::Drop, {}},
 };
 
 // A failure with its place in the plan.
