@@ -109,6 +109,8 @@ if has_option --character; then
   road battle-charge-kit --battle --bot 1 --character 7700 --round-seconds 16 --seconds "$seconds"
   # The gun operator's: the map's mounted gun stepped up to, fired and left.
   road battle-operate --battle --bot 1 --character 7630 --round-seconds 16 --seconds "$seconds"
+  # The surface device's character: its device put down on the free spot in front, the objective value set.
+  road battle-surface --battle --bot 1 --character 7800 --round-seconds 16 --seconds "$seconds"
 fi
 if has_option --side; then
   # The client's player on side 2: its viewing device takes a map camera, pans it, moves to the next and leaves.

@@ -37,6 +37,7 @@
 #include "character/items/WireObstacleController.h"
 #include "character/items/SupplyPackController.h"
 #include "character/items/InterceptorController.h"
+#include "character/items/SurfaceDeviceController.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/weapons/DeployableController.h"
 #include "character/weapons/WeaponController.h"
@@ -635,6 +636,10 @@ BotView ObserveLocalCharacter() {
   ObserveSightSwitch(*local, screen, held, view);
   ObserveSupply(*local, screen, held, view);
   ObserveInterceptor(*local, screen, held, view);
+  ObservePanelKind<character::SurfaceDeviceController>(*local, screen, view.surfacesLeft, view.surfaceButton);
+  view.surfaceShowsPlace = ShowsPlace<character::SurfaceDeviceController>(held);
+  view.surfaceDropOffered = dynamic_cast<const character::SurfaceDeviceQuickAction*>(
+                                local->GetChannelRequester(character::LocalCharacterAgent::kActionChannel)) != nullptr;
   ObserveMount(*local, screen, view);
   // The thrown charge's slot shows its own button, and its trigger's once the charge is out.
   for (const auto& [slot, controller] : local->GetEquipmentControllers()) {

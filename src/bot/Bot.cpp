@@ -459,7 +459,7 @@ void Bot::Resume(const BotView& view) {
       case StepKind::Primed: case StepKind::Brace: case StepKind::Wire: case StepKind::Plant:
       case StepKind::SetOff:
       case StepKind::Supply: case StepKind::Interceptor: case StepKind::Mount:
-      case StepKind::Operate: case StepKind::Leave:
+      case StepKind::Operate: case StepKind::Leave: case StepKind::Surface: case StepKind::Drop:
         return true;
       default:
         return false;
@@ -858,6 +858,11 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     case StepKind::Interceptor:
       return HoldUntilDown(view, view.interceptorButton, view.interceptorShowsPlace, view.interceptorsLeft,
                            stats_.interceptorsMounted, "interceptor");
+    case StepKind::Surface:
+      return HoldUntilDown(view, view.surfaceButton, view.surfaceShowsPlace, view.surfacesLeft, stats_.surfacesPut,
+                           "surface device");
+    case StepKind::Drop:
+      return DropAtFeet(view);
   }
   return true;
 }
@@ -871,6 +876,23 @@ bool Bot::SetOffPlanted(const BotView& view) {
   }
   if (!pressed_ && view.setOffButton && view.setOffButton->activeInHierarchy()) ++stats_.setOffPresses;
   return HoldPanelButton(view, view.setOffButton, "planted charge's trigger");
+}
+
+bool Bot::DropAtFeet(const BotView& view) {
+  // A person taps the action button once it offers the drop, and sees the device leave the kit.
+  if (!pressed_) {
+    if (!view.surfaceDropOffered) return false;
+    pressed_ = true;
+    startPlaced_ = view.surfacesLeft;
+    Log::Info("bot: the action key offers to drop the surface device; tapping it");
+    Hold(key::F, true);
+    return false;
+  }
+  Hold(key::F, false);
+  if (view.surfacesLeft >= startPlaced_) return false;
+  stats_.surfacesDropped += startPlaced_ - view.surfacesLeft;
+  Log::Info("bot: the surface device is down at its feet");
+  return true;
 }
 
 bool Bot::StrikeWithActionButton(const BotView& view) {

@@ -161,6 +161,12 @@ struct BotView {
   engine::Ref<engine::GameObject> interceptorButton;
   bool interceptorShowsPlace = false;
   int interceptorsLeft = 0;
+  /// The same for the surface device (put on the free spot in front).
+  engine::Ref<engine::GameObject> surfaceButton;
+  bool surfaceShowsPlace = false;
+  int surfacesLeft = 0;
+  /// The action button offers to drop it at the character's feet.
+  bool surfaceDropOffered = false;
   /// The mount device's operation button, its uses left, and whether the hands hold it at a free mount point.
   engine::Ref<engine::GameObject> mountButton;
   bool mountShowsPoint = false;
@@ -293,6 +299,10 @@ struct BotStats {
   int suppliesPut = 0;
   /// Interceptors mounted.
   int interceptorsMounted = 0;
+  /// Surface devices put down in front.
+  int surfacesPut = 0;
+  /// Surface devices dropped at the feet.
+  int surfacesDropped = 0;
   /// Devices installed on the map's mount points.
   int devicesMounted = 0;
   /// Mounted guns the hands took (the operate button pressed, then on the gun), and left again.
@@ -544,6 +554,8 @@ class Bot {
   void CountSightSwitches(const BotView& view);
   /// The strike step: the action button pressed for a frame (the quick action), or the melee key.
   bool StrikeWithActionButton(const BotView& view);
+  /// The surface device dropped at the feet with the action button.
+  bool DropAtFeet(const BotView& view);
   /// 0 not yet, 1 held, 2 dragged out, 3 done; the time played, the press's point and pointer.
   int quickMessage_ = 0;
   float quickClock_ = 0;

@@ -64,6 +64,8 @@ const KindInfo kKinds[] = {
     {"interceptor", StepKind::Interceptor, {"hold"}},
     {"operate", StepKind::Operate, {"hold"}},
     {"leave", StepKind::Leave, {"hold"}},
+    {"surface", StepKind::Surface, {"hold"}},
+    {"drop", StepKind::Drop, {}},
 };
 
 // A failure with its place in the plan.
@@ -207,6 +209,7 @@ BotStep ParseStep(const Json& j, size_t index) {
     case StepKind::SetOff:
     case StepKind::Supply:
     case StepKind::Interceptor:
+    case StepKind::Surface:
     case StepKind::Mount:
     case StepKind::Operate:
     case StepKind::Leave:

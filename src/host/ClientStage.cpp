@@ -244,6 +244,7 @@ std::string DefaultBotPlan(const std::string& dataDir, int character) {
                      : character == kHatchetCharacter ? "curlew.json"
                      : character == kStintCharacter ? "stint.json"
                      : character == kOperateCharacter ? "sanderling.json"
+                     : character == kSurfaceCharacter ? "stilt.json"
                                                      : "default.json";
   return (fs::path(dataDir) / "bots" / file).string();
 }
@@ -1048,6 +1049,8 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   }
   // The zone kit's match: an opponent throws a zone charge of its own too.
   settings.peerZoneCharge = settings.clientCharacter == kZoneCharacter;
+  // The surface device's kit: no device is out when its match begins.
+  if (settings.clientCharacter == kSurfaceCharacter) settings.objectiveStart = 0;
   // Once the bot's plan is done, the server knocks its character down and gets it up again: the first
   // character's plan ends with its drone's leave; the second's is done well before the last round's end.
   // The scope and supply characters' plans are done well before the end too; the server tells their
@@ -1160,7 +1163,7 @@ void ReportBotWeapons(HostContext& context, const bot::BotStats& s) {
                    std::to_string(s.partialReloads) +
                    (s.partialReloads ? " (the last from " + std::to_string(s.partialReloadFrom) + " rounds)" : "") +
                    "; board button pressed " + std::to_string(s.boardPresses) + " time(s), thrown charge's " +
-                   std::to_string(s.chargePresses) + "; shields put down " + std::to_string(s.shieldsPlaced) + ", wires laid " + std::to_string(s.wiresLaid) + ", planted charges put on a wall " + std::to_string(s.chargesPlanted) + " (set off " + std::to_string(s.chargesSetOff) + " with " + std::to_string(s.setOffPresses) + " trigger press(es)), supply packs put down " + std::to_string(s.suppliesPut) + ", interceptors mounted " + std::to_string(s.interceptorsMounted));
+                   std::to_string(s.chargePresses) + "; shields put down " + std::to_string(s.shieldsPlaced) + ", wires laid " + std::to_string(s.wiresLaid) + ", planted charges put on a wall " + std::to_string(s.chargesPlanted) + " (set off " + std::to_string(s.chargesSetOff) + " with " + std::to_string(s.setOffPresses) + " trigger press(es)), supply packs put down " + std::to_string(s.suppliesPut) + ", interceptors mounted " + std::to_string(s.interceptorsMounted) + ", surface devices put down " + std::to_string(s.surfacesPut) + " (dropped at the feet " + std::to_string(s.surfacesDropped) + ")");
 }
 
 // The bot's thumb against the kick, and what the gun in hand took of it.
@@ -1921,6 +1924,12 @@ void ClientStage::ReportSummary() {
                        std::to_string(world::SupplyBoxView::LastShownPieces()) + " piece(s)");
     context_->Progress("summary: the client's interceptors the server mounted " +
                        std::to_string(m.clientInterceptors));
+    if (m.clientSurfaceDevices + m.clientObjectiveValues + m.clientQuickDrops > 0)
+      context_->Progress("summary: the client's surface devices the server placed " +
+                         std::to_string(m.clientSurfaceDevices) + ", dropped at its feet " +
+                         std::to_string(m.clientQuickDrops) + ", picked up " + std::to_string(m.clientPickUps) +
+                         "; the objective values it set " + std::to_string(m.clientObjectiveValues) + " (the last " +
+                         std::to_string(m.clientObjectiveLast) + ")");
     context_->Progress("summary: the client's ground kind reported " + std::to_string(m.clientGroundReports) +
                        " (changes " + std::to_string(m.clientGroundChanges) + ", last kind " +
                        std::to_string(m.clientGroundKind) + ")");

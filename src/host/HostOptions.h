@@ -109,6 +109,8 @@ inline constexpr int kHatchetCharacter = 7620;
 inline constexpr int kStintCharacter = 7700;
 /// A character whose kit carries the item that operates the map's mounted gun (played only when chosen).
 inline constexpr int kOperateCharacter = 7630;
+/// A character whose kit carries a device put down on the free spot in front (played only when chosen).
+inline constexpr int kSurfaceCharacter = 7800;
 /// The character of the lobby match of this index (from 0): the chosen one, else every second
 /// match of several plays the fourth sample character and the others the road's own.
 int MatchCharacter(const HostOptions& o, int matchIndex);

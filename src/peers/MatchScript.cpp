@@ -50,6 +50,7 @@ constexpr uint32_t kPlantedChargeKind = 7;
 constexpr uint32_t kHeatChargeKind = ClientPlantedCharges::kHeatChargeKind;
 constexpr uint32_t kSupplyPackKind = 14;
 constexpr uint32_t kInterceptorKind = 38;
+constexpr uint32_t kSurfaceDeviceKind = 35;
 constexpr auto kStep = std::chrono::milliseconds(20);
 // The round phases of the round messages.
 constexpr int kPhasePreparation = 1;
@@ -567,7 +568,7 @@ struct BattleMatch::Impl {
     if (round == 1) {
       // The objective's feedback value and every player's name hint, once.
       net::BattleMessage655 feedback;
-      feedback.Data.Field1 = 1;
+      feedback.Data.Field1 = settings.objectiveStart;
       Send(feedback);
       for (const PeerPlayers::Player& p : players->All()) {
         net::BattleMessage386 name;
@@ -912,6 +913,23 @@ struct BattleMatch::Impl {
       case net::BattleMessage362::MessageId:
         SendAnswer(placements.Place(static_cast<const net::BattleMessage362&>(*r.message), kClientSeat));
         return;
+      case net::BattleMessage653::MessageId: {
+        // The client applied its objective value itself; the server keeps what it was told.
+        std::lock_guard lock(mutex);
+        ++summary.clientObjectiveValues;
+        summary.clientObjectiveLast = static_cast<int>(static_cast<const net::BattleMessage653&>(*r.message).Data.Field1);
+        return;
+      }
+      case net::BattleMessage660::MessageId: {
+        std::lock_guard lock(mutex);
+        ++summary.clientQuickDrops;
+        return;
+      }
+      case net::BattleMessage659::MessageId: {
+        std::lock_guard lock(mutex);
+        ++summary.clientPickUps;
+        return;
+      }
       case net::BattleMessage366::MessageId:
         SendAnswer(placements.Recall(static_cast<const net::BattleMessage366&>(*r.message), kClientSeat));
         return;
@@ -992,6 +1010,7 @@ struct BattleMatch::Impl {
     summary.clientHeatCharges = placements.PlacedBy(kClientSeat, kHeatChargeKind);
     summary.clientSupplyPacks = placements.PlacedBy(kClientSeat, kSupplyPackKind);
     summary.clientInterceptors = placements.PlacedBy(kClientSeat, kInterceptorKind);
+    summary.clientSurfaceDevices = placements.PlacedBy(kClientSeat, kSurfaceDeviceKind);
   }
 
   // The peer's own player's charge: a refusal is the peer's own fault, logged, nothing sent.

@@ -102,6 +102,9 @@ class BattleMatch {
     /// One of the client's opponents plays the kit with the zone charge and launches it once a
     /// match with its fuse time left (PeerZoneCharge).
     bool peerZoneCharge = false;
+    /// The objective's value the first round's play starts with: 1, the objective carried; 0, no
+    /// device out (the surface device's kit, which can put one down only then).
+    uint8_t objectiveStart = 1;
     /// A fallen player of the peer's is revived mid-round, once a round each.
     bool revives = true;
     /// The map's scene file, whose walls the peer's sight and the client's shots respect; empty for none.
@@ -182,6 +185,11 @@ class BattleMatch {
     int clientHeatCharges = 0;     ///< of them, the heat charges (object kind 24)
     int clientSupplyPacks = 0;     ///< of them, the supply packs (object kind 14)
     int clientInterceptors = 0;    ///< of them, the interceptors (object kind 38)
+    int clientSurfaceDevices = 0;  ///< of them, the devices put on a free spot (object kind 35)
+    int clientObjectiveValues = 0; ///< the objective values the client set (653): placing, placed, dropped, none
+    int clientObjectiveLast = -1;  ///< the last of them; -1 before the first
+    int clientQuickDrops = 0;      ///< the client's drops of its device at its feet (660)
+    int clientPickUps = 0;         ///< the client's pick-ups of its dropped device (659)
     int clientObjectsRecalled = 0; ///< the client's objects taken back (366) and removed (368)
     int peerObjectsPlaced = 0;     ///< the peer's players' charges shown to everyone (363)
     int peerObjectsRecalled = 0;   ///< the peer's players' charges taken back and removed (368)

@@ -127,8 +127,9 @@ void SurfaceDeviceController::OnPlaceMark() {
 }
 
 ecs::PackedId SurfaceDeviceController::NewObjectId() {
-  const uint32_t character = owner_ ? static_cast<uint32_t>(owner_->GetCharacterId()) : 0;
-  return ecs::PackedId(PackedIdUtil::Compose(static_cast<uint32_t>(ObjectKind()), character, 1, item_.GetSlotId()));
+  // The character's own sequence: a fixed one would give a kit's second device the first one's id, which
+  // the battle and the server already hold.
+  return MakeObjectId();
 }
 
 void SurfaceDeviceController::RestoreStance(float duration) {

@@ -1,6 +1,7 @@
 #include "character/operations/ActionChannelButton.h"
 
 #include "battle/session/InputState.h"
+#include "character/items/SurfaceDeviceController.h"
 #include "character/items/ThrownObjectInterfaces.h"
 #include "character/core/Equipment.h"
 #include "character/core/UseBindings.h"
@@ -51,6 +52,14 @@ bool ActionChannelButton::Poll(LocalCharacterAgent& agent) {
     Log::Info("action button: window entry pressed");
     ++PressCount();
     window->Press();
+    return true;
+  }
+  // The surface device dropped at the feet while the hands are busy.
+  if (auto* drop = dynamic_cast<SurfaceDeviceQuickAction*>(front)) {
+    if (!drop->IsUsable()) return false;
+    Log::InfoFormat("action button: operation {0} pressed", drop->GetOperationId());
+    ++PressCount();
+    drop->Trigger();
     return true;
   }
   // An item's use its state offers while the item is away (the rope at a rope point): the press starts the

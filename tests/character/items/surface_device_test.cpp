@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "DeviceWorld.h"
+#include "battle/session/InputState.h"
 #include "battle/systems/FeedbackEvents.h"
 #include "character/items/SurfaceDeviceController.h"
+#include "character/operations/ActionChannelButton.h"
 #include "settings/BattleSettings.h"
 #include "settings/DeviceToolConfigs.h"
 #include "support/LogCapture.h"
@@ -62,6 +64,34 @@ class SurfaceDevices : public testing::DeviceWorld {
   int feedback_ = 0;
   std::vector<battle::FeedbackEvent> posted_;
 };
+
+TEST_F(SurfaceDevices, TheActionButtonPressedWhileTheDropIsOfferedDropsTheDevice) {
+  Surface& t = Make(1);
+  t.ready = false;
+  Step();
+  agent_->GetRequestChannels().Update();
+  ASSERT_EQ(agent_->GetRequestChannels().GetFirst(LocalCharacterAgent::kActionChannel), &t.GetQuickAction());
+  battle::InputState& in = battle::InputState::GetInstance();
+  in.HintActionPressed = true;
+  EXPECT_TRUE(ActionChannelButton::Poll(*agent_)) << "the press is the drop's";
+  in.HintActionPressed = false;
+  EXPECT_EQ(Count(660), 1u);
+  EXPECT_EQ(Phase(), 5);
+  EXPECT_EQ(item_->GetUseCount(), 0);
+}
+
+TEST_F(SurfaceDevices, EachDeviceOfTheKitIsItsOwnObjectOfTheDevicesKindAndTheCharacter) {
+  Surface& t = Make(2);
+  t.DeployDirect();
+  t.DeployDirect();
+  ASSERT_EQ(objects_.size(), 2u);
+  EXPECT_NE(objects_[0]->GetId(), objects_[1]->GetId()) << "a second device is not the first one again";
+  for (const auto& object : objects_) {
+    EXPECT_EQ(PackedIdUtil::GetKind(object->GetId().value), static_cast<uint32_t>(SurfaceDeviceController::kObjectKind));
+    EXPECT_EQ(PackedIdUtil::GetSlot(object->GetId().value), item_->GetSlotId());
+  }
+  EXPECT_EQ(item_->GetUseCount(), 0);
+}
 
 TEST_F(SurfaceDevices, ADroppedDeviceIsTakenBackOnlyAfterTheCharacterFirstWentAway) {
   Surface& t = Make(1);

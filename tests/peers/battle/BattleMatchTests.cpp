@@ -418,6 +418,43 @@ TEST_F(MatchTest, APlacedObjectIsShownToEveryoneAndOnlyItsPlacerTakesItBack) {
   EXPECT_EQ(log.Count(engine::LogType::Error, "which is not in the world"), 2u);
 }
 
+// The surface device's match: no device is out when the play begins, and the server keeps the objective
+// values the client sets, its device placed, its drop at its feet and its pick-up.
+TEST_F(MatchTest, TheSurfaceDevicesMatchBeginsWithNoDeviceOutAndKeepsTheClientsObjectiveValues) {
+  testing::LogCapture log;
+  BattleMatch::Settings settings;
+  settings.objectiveStart = 0;
+  settings.roundSeconds = 2;
+  Open(settings);
+  Login(1001);
+  ASSERT_TRUE(PumpFor(net::BattleMessage1006::MessageId));
+  client_->SendMessage(net::BattleBuildCheck::Make());
+  ASSERT_TRUE(PumpFor(net::BattleMessage1014::MessageId));
+  client_->SendMessage(net::BattleMessage1007());
+  ASSERT_TRUE(PumpFor(net::BattleMessage655::MessageId));
+  const auto& start = static_cast<const net::BattleMessage655&>(*inbox_.last[net::BattleMessage655::MessageId]);
+  EXPECT_EQ(static_cast<int>(start.Data.Field1), 0) << "nothing out";
+
+  for (int value : {1, 3, 5, 0}) {
+    net::BattleMessage653 objective;
+    objective.Data.Field1 = static_cast<net::BattleMessage653Enum>(value);
+    client_->SendMessage(objective);
+  }
+  net::BattleMessage362 place;
+  place.Data.Field1 = PackedIdUtil::Compose(35, BattleMatch::kClientSeat, 1, 5220);
+  place.Data.Field4.Field2 = {net::NetF32(0), net::NetF32(0), net::NetF32(1)};
+  client_->SendMessage(place);
+  client_->SendMessage(net::BattleMessage660());
+  client_->SendMessage(net::BattleMessage659());
+  ASSERT_TRUE(Pump([&] { return match_->GetSummary().clientPickUps >= 1; }, 10s));
+  const BattleMatch::Summary summary = match_->GetSummary();
+  EXPECT_EQ(summary.clientObjectiveValues, 4);
+  EXPECT_EQ(summary.clientObjectiveLast, 0);
+  EXPECT_EQ(summary.clientSurfaceDevices, 1);
+  EXPECT_EQ(summary.clientQuickDrops, 1);
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
+}
+
 // The client's scout drone: a view is given only through a car it put down, once, and a leave ends it
 // released so the client goes back to its own eyes.
 TEST_F(MatchTest, TheClientLooksThroughItsOwnPlacedCarUntilItLeaves) {
