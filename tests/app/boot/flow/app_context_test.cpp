@@ -203,8 +203,8 @@ TEST_F(AppContextTest, TheSampleLobbyMakesItsPlayerCardFromItsPrefabAndListsTheR
   player.SetName("Bea");
   EXPECT_EQ(text("Name"), "Bea") << "the card follows the player data";
   script::LuaHost::GetInstance().DoString("Match.assigned = true", "test");
-  Frame(0.02);
-  Frame(0.02);
+  // The player finishes with the list first: its flick glides a frame and a tap stops it.
+  for (int i = 0; i < 4; ++i) Frame(0.02);
   EXPECT_FALSE(layer->Find("LobbyCardView")) << "the card goes with the match's assignment";
   EXPECT_EQ(log.Count("scripts: the lobby card closed (LobbyCardView destroyed)"), 1u) << log.Dump();
   // Before it goes the player drags the list to its first row, and the list is filled again there and then from its end.
