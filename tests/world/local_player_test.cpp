@@ -2,6 +2,8 @@
 // loopback battle peer: engine input (axes, keys, mouse) is all the test sets;
 // the session runs the local agent, its held item reads the input, and the
 // requests that leave arrive decoded at the peer.
+#include <chrono>
+#include <thread>
 #include <fstream>
 #include <sstream>
 #include <gtest/gtest.h>
@@ -495,6 +497,23 @@ class LocalPlayerWithSampleGrenadeBodyTest : public LocalPlayerTest {
     return body;
   }
   size_t PoseReports() { return server_.Of<net::BattleMessage431>(0).size(); }
+  /// The server's count once nothing more is on its way: on a busy machine reports sent frames ago may
+  /// still be arriving (the count holds for 300 ms, 5 s at the most).
+  size_t ArrivedPoseReports() {
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::seconds(5);
+    size_t count = PoseReports();
+    auto since = Clock::now();
+    while (Clock::now() < end && Clock::now() - since < std::chrono::milliseconds(300)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      const size_t now = PoseReports();
+      if (now != count) {
+        count = now;
+        since = Clock::now();
+      }
+    }
+    return count;
+  }
 };
 
 TEST_F(LocalPlayerWithSampleGrenadeBodyTest, TheThrownGrenadeReportsItsPoseWhileItMovesAndNothingOnceAtRest) {
@@ -521,9 +540,9 @@ TEST_F(LocalPlayerWithSampleGrenadeBodyTest, TheThrownGrenadeReportsItsPoseWhile
   ASSERT_EQ(server_.Of<net::BattleMessage179>(1).size(), 1u) << "thrown";
   EXPECT_GT(PoseReports(), 0u) << "the flight is reported";
   Frames(150);  // 5 s: long since landed
-  const size_t settled = PoseReports();
+  const size_t settled = ArrivedPoseReports();
   Frames(90);
-  EXPECT_EQ(PoseReports(), settled) << "a grenade at rest sends no pose";
+  EXPECT_EQ(ArrivedPoseReports(), settled) << "a grenade at rest sends no pose";
   // The flight and the short slide: a frame's report at most, far fewer than one for every frame here.
   EXPECT_LT(settled, 120u);
 }
