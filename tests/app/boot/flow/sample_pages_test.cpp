@@ -218,6 +218,7 @@ TEST_F(SamplePagesTest, TheBattleHintsShowInTheNoticesViewAndGoWithTheBattle) {
   EXPECT_EQ(log.Count("scripts: the battle is over; its hints cleared"), 1u) << log.Dump();
   EXPECT_EQ(ScriptInt("Views.IsVisible(14) and 1 or 0"), 0);
   EXPECT_EQ(ScriptInt("HintView.IsVisible() and 1 or 0"), 0);
+  EXPECT_EQ(ScriptInt("#HintView.Lines(1)"), 0) << "no view, no lines";
   EXPECT_FALSE(battle::Hints::ShowScrollForSide(1, "Rook", 2)) << "the list lines went with their view";
   Run("BattleHints:Tick(true, false, battle, 1, {4, 2})");
   EXPECT_EQ(log.Count("scripts: the battle's hints: "), 1u) << "once per battle, though its session stays";
