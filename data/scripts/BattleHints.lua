@@ -1,11 +1,15 @@
 -- The battle's notices and hints: once the battle runs the notices view
 -- opens (its hint canvas takes the hints of type 0) and the scripts show the
 -- sides' sizes (a row whose text takes them as "{0}" and "{1}") and the
--- round's order, kept up until the battle ends; then the hints go and the
--- view closes.
+-- round's order, kept up until the battle ends; the hint view opens beside
+-- it for the list lines (the battle's own lines and the scripts' feed);
+-- then the hints go and both views close.
 
 local BattleHints = { say = function(text) AppLog.Notice(text) end, Sides = 502, Order = 504, Group = 6, Type = 0,
-  Countdown = 11, CountdownSeconds = 3, NoticeView = 14, NoticeLayer = 3, EndView = 27 }
+  Countdown = 11, CountdownSeconds = 3, NoticeView = 14, NoticeLayer = 3, EndView = 27,
+  -- The list lines: the hint view takes them on the heads-up's layer, the
+  -- battle's own lines in their slot, the scripts' lines in the feed's.
+  FeedLayer = 3, BattleSlot = 1, FeedSlot = 12, FeedLine = 510, FeedIconLine = 511, FeedIcon = "icon_entry" }
 
 function BattleHints:OnOrderShown(entity)
   local view = entity:GetView()
@@ -44,14 +48,42 @@ function BattleHints:Show(side, sides)
   local countdown = HintCenter.ShowDynamic(self.Countdown, nil, self.CountdownSeconds, self.CountdownSeconds)
   self.say(string.format("scripts: the battle's hints: sides %d against %d %s, the order %s, the start's countdown %s", own, other,
     shown and "shown" or "not shown", order and "shown" or "not shown", countdown and "shown" or "not shown"))
+  self:ShowFeed(own, other)
+end
+
+-- The feed's lines: the sides' sizes in the side's colour beside white, and
+-- the round's start with its icon.
+function BattleHints:ShowFeed(own, other)
+  local colours = { Color.New(0.3, 0.6, 1, 1), Color.New(1, 1, 1, 1) }
+  local sides = HintCenter.ShowScrollTT(self.FeedLine, string.format("%d against %d", own, other), "in the field", colours)
+  local start = HintCenter.ShowScrollTIT(self.FeedIconLine, self.FeedIcon, "Round 1", "under way", colours)
+  self.say(string.format("scripts: the hint view lists the battle's lines: sides %s, the start %s; its feed: %s",
+    sides and "listed" or "not listed", start and "listed" or "not listed", self:Lines(self.FeedSlot)))
+end
+
+function BattleHints:Lines(slot)
+  local lines = HintView.Lines(slot)
+  if #lines == 0 then return "nothing" end
+  return "'" .. table.concat(lines, "', '") .. "'"
+end
+
+-- The battle's own lines (who joined, who was downed by whom, the players'
+-- names) come in the first slot once its play begins; the first are reported.
+function BattleHints:WatchFeed()
+  if self.feedSeen or not HintView.IsVisible() then return end
+  local lines = HintView.Lines(self.BattleSlot)
+  if #lines == 0 then return end
+  self.feedSeen = true
+  self.say(string.format("scripts: the hint view lists the battle's own lines: %s", self:Lines(self.BattleSlot)))
 end
 
 -- Once per battle (each battle's loading is its own); its end is the battle
 -- end screen or the session's end, whichever comes first.
 function BattleHints:Tick(running, ended, battle, side, sides)
   if not self.shown and running and not ended and battle and battle ~= self.battle and side and side > 0 then
-    self.shown, self.battle = true, battle
+    self.shown, self.battle, self.feedSeen = true, battle, false
     if not Views.IsVisible(self.NoticeView) then Views.Open(self.NoticeView, self.NoticeLayer) end
+    if not HintView.IsVisible() then HintView.Open(self.FeedLayer) end
     self:Show(side, sides)
     if EventIds then self:State() end
   elseif self.shown and (not running or ended) then
@@ -59,8 +91,12 @@ function BattleHints:Tick(running, ended, battle, side, sides)
     HintCenter.Hide(self.Order)
     HintCenter.HideGroup(self.Type, self.Group)
     HintCenter.ClearHints(self.Type)
+    HintCenter.ClearDefaultHints()
     if Views.IsVisible(self.NoticeView) then Views.Close(self.NoticeView) end
+    HintView.Close()
     self.say("scripts: the battle is over; its hints cleared")
+  elseif self.shown then
+    self:WatchFeed()
   end
 end
 

@@ -47,6 +47,14 @@ function LobbyScreen.Tick()
       Views.Close(LobbyScreen.SettingsView)
       LobbyScreen.settingsShown = -1
     end
+  elseif not LobbyScreen.detailTapped and Views.IsVisible(LobbyScreen.VoiceView) then
+    -- Then the player taps the voice status's detail button: its detail view opens over the lobby.
+    local status = require("ViewParts").Find("VoiceStatusView")
+    local button = status and status:Find("DetailButton")
+    if not button then return end
+    LobbyScreen.detailTapped = true
+    local tapped = Views.TapWithFinger(button.gameObject)
+    AppLog.Notice("scripts: the voice status's detail button " .. (tapped and "tapped" or "not tappable"))
   end
 end
 
@@ -758,7 +766,7 @@ function Tick()
   Boot.ticks = Boot.ticks + 1
   if Match and not finished.LobbyScreen then
     LobbyScreen.Tick()
-    finished.LobbyScreen = LobbyScreen.settingsShown == -1
+    finished.LobbyScreen = LobbyScreen.settingsShown == -1 and LobbyScreen.detailTapped
   end
   if Match and not finished.Sensitivity then
     Sensitivity.Tick()

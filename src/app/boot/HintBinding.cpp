@@ -11,6 +11,10 @@
 #include "ui/panels/hints/HintCenter.h"
 #include "ui/panels/hints/HintEntities.h"
 #include "ui/panels/hints/HintHandlers.h"
+#include "ui/panels/hints/HintPool.h"
+#include "ui/ViewManager.h"
+#include "ui/misc/SmallViews.h"
+#include "engine/Text.h"
 
 namespace kestrel::app {
 
@@ -207,12 +211,61 @@ void OpenCenter(lua_State* L) {
       .Static("SetDefaultEnabled", [](bool on) { HintCenter::SetDefaultEnabled(on); });
 }
 
+// The texts a shown item carries on screen, in its children's order.
+std::string ShownText(const ui::HintEntity& entity) {
+  engine::Ref<engine::GameObject> view = entity.View();
+  if (!view) return {};
+  std::string line;
+  for (const char* name : {"Text1", "Text2", "Text"}) {
+    engine::Ref<engine::Transform> t = view->transform()->Find(name);
+    engine::Ref<engine::Text> text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+    if (!text || text->text().empty()) continue;
+    if (!line.empty()) line += ' ';
+    line += text->text();
+  }
+  return line;
+}
+
+// The view that shows the scroll items: the scripts open it where the
+// interface's list lines belong, and read back what it lists.
+struct HintViewScript {};
+
+void OpenHintView(lua_State* L) {
+  Class<HintViewScript>(L, "HintView")
+      .Static("Open",
+              [](int layer) {
+                ui::ViewManager& views = ui::ViewManager::GetInstance();
+                try {
+                  views.Open<ui::HintView>(layer, std::any(ui::ViewArgs{}));
+                } catch (const std::exception& e) {
+                  Log::Error(std::string("scripts: cannot open the hint view: ") + e.what());
+                }
+                return views.IsViewVisible<ui::HintView>();
+              })
+      .Static("Close", [] { return ui::ViewManager::GetInstance().Close<ui::HintView>(); })
+      .Static("IsVisible", [] { return ui::ViewManager::GetInstance().IsViewVisible<ui::HintView>(); })
+      // The lines of a slot from the top down; none while the view is not up.
+      .Static("Lines", [](int group) {
+        std::vector<std::string> lines;
+        const ui::HintView* view = ui::ViewManager::GetInstance().GetView<ui::HintView>();
+        if (!view || !view->Presenter()) return lines;
+        for (const auto& stack : view->Presenter()->stacks()) {
+          if (stack->key() != group) continue;
+          for (const auto& entity : stack->items()) {
+            if (entity && entity->IsActive()) lines.push_back(ShownText(*entity));
+          }
+        }
+        return lines;
+      });
+}
+
 }  // namespace
 
 void OpenHintBinding(lua_State* L) {
   OpenRequests(L);
   OpenHandlers(L);
   OpenCenter(L);
+  OpenHintView(L);
 }
 
 }  // namespace kestrel::app

@@ -131,7 +131,8 @@ void SettingsView::SelectTab(int id) {
 void HintView::OnBindControls() {
   engine::Ref<engine::RectTransform> area = FindRect(GetGameObject(), kAreaPath);
   presenter_ = std::make_shared<ScrollHintHandler>(area ? area->transform() : nullptr);
-  HintCenter::SetDefaultHandler(presenter_);
+  // Preloaded: the first lines of a feed come without loading their prefabs.
+  HintCenter::SetDefaultHandler(presenter_, true);
 }
 
 void HintView::OnDestroying() {

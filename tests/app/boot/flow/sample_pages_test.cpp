@@ -11,6 +11,7 @@
 #include "app/session/MatchTeams.h"
 #include "app/session/MatchTeamsFromBattle.h"
 #include "app/session/NotificationScheduler.h"
+#include "battle/ports/Hints.h"
 #include "battle/match/VoiceChatBridge.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
@@ -203,10 +204,22 @@ TEST_F(SamplePagesTest, TheBattleHintsShowInTheNoticesViewAndGoWithTheBattle) {
   EXPECT_EQ(log.Count("scripts: the battle session's overrides: value 1, modes 1/0/0; the battle link has sent "), 1u)
       << "no session: the values it starts with\n" << log.Dump();
   EXPECT_EQ(ScriptInt("Views.IsVisible(14) and 1 or 0"), 1);
-  Frames(2);
+  // The list lines: the scripts' feed, and a player's name as the battle's command shows it.
+  EXPECT_EQ(log.Count("scripts: the hint view lists the battle's lines: sides listed, the start listed; its feed: "
+                      "'4 against 2 in the field', 'Round 1 under way'"),
+            1u)
+      << log.Dump();
+  EXPECT_TRUE(battle::Hints::ShowScrollForSide(1, "Rook", 2));
+  Run("BattleHints:Tick(true, false, battle, 1, {4, 2})");
+  EXPECT_EQ(log.Count("scripts: the hint view lists the battle's own lines: '"), 1u) << log.Dump();
+  EXPECT_EQ(log.Count(" Rook'"), 1u) << "the row's text, then the name\n" << log.Dump();
+  Frames(1);
   Run("BattleHints:Tick(true, true, battle, 1, {4, 2})");  // the battle's end screen is up
   EXPECT_EQ(log.Count("scripts: the battle is over; its hints cleared"), 1u) << log.Dump();
   EXPECT_EQ(ScriptInt("Views.IsVisible(14) and 1 or 0"), 0);
+  EXPECT_EQ(ScriptInt("HintView.IsVisible() and 1 or 0"), 0);
+  EXPECT_EQ(ScriptInt("#HintView.Lines(1)"), 0) << "no view, no lines";
+  EXPECT_FALSE(battle::Hints::ShowScrollForSide(1, "Rook", 2)) << "the list lines went with their view";
   Run("BattleHints:Tick(true, false, battle, 1, {4, 2})");
   EXPECT_EQ(log.Count("scripts: the battle's hints: "), 1u) << "once per battle, though its session stays";
   Run("BattleHints:Tick(true, false, {}, 2, {4, 2})");
