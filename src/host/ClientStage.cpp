@@ -30,6 +30,7 @@
 #include "app/session/PrepScreens.h"
 #include "app/session/ResultScreens.h"
 #include "update-flows/StartupUpdate.h"
+#include "character/local_agent/CameraAreaTracker.h"
 #include "character/core/Character.h"
 #include "character/core/CharacterAgent.h"
 #include "character/core/ItemUseController.h"
@@ -2081,6 +2082,12 @@ void ClientStage::ReportLevelParts() {
                        std::to_string(character::CharacterAgent::GetAnchorTally().left) +
                        " (the last kept its scene id " +
                        std::to_string(character::CharacterAgent::GetAnchorTally().lastKeptId) + ")");
+  }
+  {
+    // The map area the battle camera is in, which the battle views name.
+    const character::CameraAreaTracker& areas = character::CameraAreaTracker::GetInstance();
+    context_->Progress("summary: the battle camera's map area changed " + std::to_string(areas.Changes()) +
+                       " time(s) (the last area " + std::to_string(areas.Current()) + ")");
   }
   {
     // The client's own drone carries a weapon: what it did while the client looked through the drone.
