@@ -30,6 +30,7 @@
 #include "app/session/PrepScreens.h"
 #include "app/session/ResultScreens.h"
 #include "update-flows/StartupUpdate.h"
+#include "character/local_agent/CameraAreaTracker.h"
 #include "character/core/Character.h"
 #include "character/core/CharacterAgent.h"
 #include "character/core/ItemUseController.h"
@@ -71,6 +72,7 @@
 #include "ui/panels/settings/GeneralSettingsPage.h"
 #include "net/lobby/LobbyConnectionManager.h"
 #include "net/lobby/NetSend.h"
+#include "battle/session/CharacterSpawnInfo.h"
 #include "battle/BattleClient.h"
 #include "battle/routing/MessageRoutes.h"
 #include "battle/routing/TuningHandlers.h"
@@ -212,6 +214,8 @@ void DeviceFrame(double seconds) {
 constexpr int kHostQualityOption = 3;
 // Seconds into the first round's play at which --battle-drop's server drops the client.
 constexpr double kBattleDropSeconds = 2.0;
+// The sample bot row an opponent of the second side plays as the server's bot.
+constexpr int32_t kServerBotRow = 1;
 
 /// The second sample character's second weapon, which takes the grenade's place in its loadout.
 constexpr uint32_t kSecondCharacterWeapon = 2700;
@@ -1047,6 +1051,8 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
     settings.clientEquipment2 = kStintCharacterThrowable;
     settings.clientItem2 = kStintCharacterThrowableItem;
   }
+  // On the second side one opponent is the server's bot (the sample bot row 1), shown by its row's name.
+  if (options.side == 2) settings.serverBot = kServerBotRow;
   // The zone kit's match: an opponent throws a zone charge of its own too.
   settings.peerZoneCharge = settings.clientCharacter == kZoneCharacter;
   // The surface device's kit: no device is out when its match begins.
@@ -1362,6 +1368,8 @@ void ClientStage::WatchBattle() {
     if (!dead && wasDead) ++seen_.revives;
     wasDead = dead;
     if (agent == local || id == seen_.localSeat) continue;
+    if (const battle::CharacterSpawnInfo* spawn = character->GetSpawnInfo(); spawn && spawn->GetMessage().Field2)
+      seen_.botNames[seat] = spawn->GetDisplayName();
     // What the server's attribute writes left on the board of each other player's character.
     const float slow = character->GetAttribute(battle::StatusBoard::kSlowed, 0.0f);
     float& slowBefore = seen_.slow[seat];
@@ -2081,6 +2089,18 @@ void ClientStage::ReportLevelParts() {
                        std::to_string(character::CharacterAgent::GetAnchorTally().left) +
                        " (the last kept its scene id " +
                        std::to_string(character::CharacterAgent::GetAnchorTally().lastKeptId) + ")");
+  }
+  if (!seen_.botNames.empty()) {
+    // Players the server plays as its own bots: the client names them by their bot rows.
+    std::string names;
+    for (const auto& [seat, name] : seen_.botNames) names += (names.empty() ? "" : ", ") + std::to_string(seat) + " '" + name + "'";
+    context_->Progress("summary: the server's bots among the client's opponents: " + names);
+  }
+  {
+    // The map area the battle camera is in, which the battle views name.
+    const character::CameraAreaTracker& areas = character::CameraAreaTracker::GetInstance();
+    context_->Progress("summary: the battle camera's map area changed " + std::to_string(areas.Changes()) +
+                       " time(s) (the last area " + std::to_string(areas.Current()) + ")");
   }
   {
     // The client's own drone carries a weapon: what it did while the client looked through the drone.

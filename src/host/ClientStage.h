@@ -266,6 +266,8 @@ class ClientStage final : public HostStage {
     int slowLifted = 0;
     /// The local player's battle id; its proxy stands in the player table while it is dead.
     int localSeat = 0;
+    /// The names the client shows for players whose entries name one of the server's bots, by seat.
+    std::map<uint8_t, std::string> botNames;
     std::string lobbyState;
     /// What the match result pages' rosters showed, side by side.
     std::string resultRosters;

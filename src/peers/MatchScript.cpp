@@ -226,8 +226,10 @@ struct BattleMatch::Impl {
   net::BattleData11 Entry(const PeerPlayers::Player& p) const {
     net::BattleData11 e;
     e.Field1 = net::NetU32(p.playerId);
-    // The peer's players are people, not the server's bots: no bot id, and each its own name.
+    // The peer's players are people, each with its own name, but for one opponent the server may
+    // play as one of its bots: its entry names the bot row as well.
     e.Field6 = PlayerName(p.playerId);
+    if (settings.serverBot && players && p.seat == ServerBotSeat(*players)) e.Field2 = net::NetS32(settings.serverBot);
     e.Field3 = p.seat;
     // The player's team, which the client tells friend from foe by.
     e.Field5 = static_cast<uint8_t>(p.side);
@@ -247,6 +249,14 @@ struct BattleMatch::Impl {
     // Other players are shown with weight.
     e.Field16.value = p.simulated;
     return e;
+  }
+
+  // The last of the client's simulated opponents (the zone charge's thrower is the first); 0 for none.
+  static uint8_t ServerBotSeat(const PeerPlayers& players) {
+    uint8_t seat = 0;
+    for (const PeerPlayers::Player& q : players.All())
+      if (q.simulated && q.side != players.ClientSide()) seat = q.seat;
+    return seat;
   }
 
   // The name the lobby's match sides give the same player.

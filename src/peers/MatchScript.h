@@ -102,6 +102,9 @@ class BattleMatch {
     /// One of the client's opponents plays the kit with the zone charge and launches it once a
     /// match with its fuse time left (PeerZoneCharge).
     bool peerZoneCharge = false;
+    /// A BotTable row one of the client's opponents plays as one of the server's own bots (its
+    /// entry names the row); 0, every player a person.
+    int32_t serverBot = 0;
     /// The objective's value the first round's play starts with: 1, the objective carried; 0, no
     /// device out (the surface device's kit, which can put one down only then).
     uint8_t objectiveStart = 1;

@@ -48,7 +48,6 @@ IntArray ListOf(const ConfigRow42& row, const std::string& column) {
   return std::get<IntArray>(*v);
 }
 
-void Post(EquipmentSoundSet::Play p, int64_t emitter) { platform::SoundEngine::Get().PostEvent(p.EventId, emitter); }
 }  // namespace
 
 const std::vector<int32_t>& EquipmentSoundSet::ActionKeys() {
@@ -119,47 +118,6 @@ void EquipmentSoundSet::EachTriggerSound(float scale, const Sink& sink) {
     if (!Playable(e)) continue;
     if (!sink(*e, Play{platform::SoundIdFromName(e->GetColumn1()), e->GetColumn3() * scale})) break;
   }
-}
-
-namespace {
-// Posts each entry on the emitter and keeps what was played.
-EquipmentSoundSet::Sink Posting(std::vector<EquipmentSoundSet::Play>& out, int64_t emitter) {
-  return [&out, emitter](const config::ConfigRow80&, const EquipmentSoundSet::Play& p) {
-    out.push_back(p);
-    Post(p, emitter);
-    return true;
-  };
-}
-}  // namespace
-
-std::vector<EquipmentSoundSet::Play> EquipmentSoundSet::PlayAction(bool firstPerson, int32_t actionId, float timeScale,
-                                                                   int64_t emitter) const {
-  std::vector<Play> out;
-  if (actionId == kExtraKey) return out;  // reached only through PlayExtra
-  EachActionSound(firstPerson, actionId, timeScale, Posting(out, emitter));
-  return out;
-}
-
-std::vector<EquipmentSoundSet::Play> EquipmentSoundSet::PlayExtra(bool firstPerson, int64_t emitter) const {
-  std::vector<Play> out;
-  EachActionSound(firstPerson, kExtraKey, 1.0f, Posting(out, emitter));
-  return out;
-}
-
-std::vector<EquipmentSoundSet::Play> EquipmentSoundSet::PlayView(bool firstPerson, int64_t emitter) {
-  std::vector<Play> out;
-  for (const config::ConfigRow80* e : GetViewSounds(firstPerson)) {
-    if (!Playable(e)) continue;
-    out.push_back({platform::SoundIdFromName(e->GetColumn1()), 0.0f});
-    Post(out.back(), emitter);
-  }
-  return out;
-}
-
-std::vector<EquipmentSoundSet::Play> EquipmentSoundSet::PlayTrigger(float actionTimeScale, int64_t emitter) {
-  std::vector<Play> out;
-  EachTriggerSound(1.0f / actionTimeScale, Posting(out, emitter));
-  return out;
 }
 
 }  // namespace kestrel::settings

@@ -50,17 +50,6 @@ class EquipmentSoundSet {
   /// The trigger list as it is played: each value times `scale`, skipping empty entries.
   void EachTriggerSound(float scale, const Sink& sink);
 
-  /// Plays an action's list on an emitter: in list order, each value times the
-  /// action's time scale; the first entry without a row or name ends the list,
-  /// an entry whose value is not a number is skipped.
-  std::vector<Play> PlayAction(bool firstPerson, int32_t actionId, float timeScale, int64_t emitter) const;
-  /// The list of the extra key, the same way with the values as they are.
-  std::vector<Play> PlayExtra(bool firstPerson, int64_t emitter) const;
-  /// The view list of a view, by name, skipping entries without a row or name.
-  std::vector<Play> PlayView(bool firstPerson, int64_t emitter);
-  /// The trigger list, each value times 1 / the action's time scale, skipping empty entries.
-  std::vector<Play> PlayTrigger(float actionTimeScale, int64_t emitter);
-
  private:
   SoundList Resolve(const config::IntArray& ids) const;
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,24 +102,21 @@ TEST_F(Maps, GroupAndAreaTexts) {
   EXPECT_EQ(AreaName(nullptr, TextOf), "");
 }
 
-TEST_F(Maps, MovesBetweenAreasBroadcastTheTagEvent) {
-  std::vector<bool> heard;
-  const Callback<bool> listener([&](bool entered) { heard.push_back(entered); });
-  const int event = EventIds::At(kAreaTagEventIndex);
-  EventMessenger::AddListener<bool>(event, listener);
-
-  AreaTracker tracker;
-  EXPECT_TRUE(tracker.MoveTo(5301, Areas())) << "from no area: no event";
-  EXPECT_TRUE(tracker.MoveTo(5302, Areas()));  // into the tag
-  EXPECT_TRUE(tracker.MoveTo(5303, Areas()));  // same tag: nothing
-  EXPECT_FALSE(tracker.MoveTo(5303, Areas()));
-  EXPECT_TRUE(tracker.MoveTo(5304, Areas()));  // out of it
-  EXPECT_TRUE(tracker.MoveTo(9999, Areas()));  // no row: nothing
-  EXPECT_TRUE(tracker.MoveTo(5302, Areas()));
-  EXPECT_EQ(tracker.Current(), 5302);
-  EXPECT_EQ(heard, (std::vector<bool>{true, false}));
-
-  EventMessenger::RemoveListener<bool>(event, listener);
+TEST_F(Maps, MovesBetweenAreasGiveTheTagEventOnlyAcrossTheTag) {
+  struct Case {
+    int32_t from, to;
+    std::optional<bool> event;
+  } cases[] = {
+      {5301, 5302, true},          // into the tag
+      {5302, 5303, std::nullopt},  // same tag: nothing
+      {5303, 5304, false},         // out of it
+      {5304, 5301, std::nullopt},  // neither tagged
+      {9999, 5302, std::nullopt},  // no row either side: nothing
+      {5302, 9999, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AreaTagEvent(Areas()->GetRow(c.from), Areas()->GetRow(c.to)), c.event) << c.from << " to " << c.to;
+  }
 }
 
 TEST_F(Maps, FloorsFromTheMapsHeights) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "config/SampleTables.h"
 #include "config/tables/sound_tables.gen.h"
@@ -44,30 +45,53 @@ TEST_F(SoundSets, KeysFollowTheColumns) {
   EXPECT_EQ(set.GetActionSounds(false, 0)->size(), 3u);
 }
 
-TEST_F(SoundSets, PlayingTheLists) {
+// The lists as the item views and the weapon controller walk them.
+std::vector<EquipmentSoundSet::Play> Action(const EquipmentSoundSet& set, bool firstPerson, int32_t key, float scale) {
+  std::vector<EquipmentSoundSet::Play> out;
+  set.EachActionSound(firstPerson, key, scale, [&](const config::ConfigRow80&, const EquipmentSoundSet::Play& p) {
+    out.push_back(p);
+    return true;
+  });
+  return out;
+}
+
+TEST_F(SoundSets, WalkingTheLists) {
   EquipmentSoundSet set(1001);
   // Action 0: 8001 (1.0), 8002 (no name), 8003: the empty entry ends the list.
-  auto action = set.PlayAction(false, 0, 2.0f, 9);
+  auto action = Action(set, false, 0, 2.0f);
   ASSERT_EQ(action.size(), 1u);
   EXPECT_EQ(action[0].EventId, Id("rifle_fire"));
-  EXPECT_FLOAT_EQ(action[0].Value, 2.0f) << "scaled by the action's time scale";
-  EXPECT_TRUE(set.PlayAction(false, 0, NAN, 9).empty()) << "a value that is not a number is skipped";
-  EXPECT_TRUE(set.PlayAction(false, EquipmentSoundSet::kExtraKey, 1.0f, 9).empty()) << "only by its own operation";
-  auto extra = set.PlayExtra(false, 9);
+  EXPECT_FLOAT_EQ(action[0].Value, 2.0f) << "scaled by the caller's scale";
+  EXPECT_TRUE(Action(set, false, 0, NAN).empty()) << "a value that is not a number is skipped";
+  auto extra = Action(set, false, EquipmentSoundSet::kExtraKey, 1.0f);
   ASSERT_EQ(extra.size(), 1u);
   EXPECT_EQ(extra[0].EventId, Id("rifle_view"));
   EXPECT_FLOAT_EQ(extra[0].Value, 2.0f);
 
-  // View list 8004, 8002, 8001: the empty entry is skipped, not the end.
-  auto view = set.PlayView(false, 9);
-  ASSERT_EQ(view.size(), 2u);
-  EXPECT_EQ(view[1].EventId, Id("rifle_fire"));
-  auto trigger = set.PlayTrigger(2.0f, 9);  // 8002, 8001
+  // A sink that answers false ends the walk.
+  int taken = 0;
+  set.EachActionSound(false, 51, 1.0f, [&](const config::ConfigRow80&, const EquipmentSoundSet::Play&) {
+    ++taken;
+    return false;
+  });
+  EXPECT_EQ(taken, 1);
+
+  // View list 8004, 8002, 8001: the entry without a name stays in the list for its callers to skip.
+  const auto& view = set.GetViewSounds(false);
+  ASSERT_EQ(view.size(), 3u);
+  EXPECT_TRUE(view[1] && view[1]->GetColumn1().empty());
+  EXPECT_EQ(view[2]->GetColumn1(), "rifle_fire");
+
+  std::vector<EquipmentSoundSet::Play> trigger;  // 8002, 8001: the empty entry is skipped, not the end
+  set.EachTriggerSound(0.5f, [&](const config::ConfigRow80&, const EquipmentSoundSet::Play& p) {
+    trigger.push_back(p);
+    return true;
+  });
   ASSERT_EQ(trigger.size(), 1u);
-  EXPECT_FLOAT_EQ(trigger[0].Value, 0.5f) << "times 1 / the time scale";
+  EXPECT_EQ(trigger[0].EventId, Id("rifle_fire"));
+  EXPECT_FLOAT_EQ(trigger[0].Value, 0.5f);
   EXPECT_EQ(&set.GetTriggerSounds(), &set.GetTriggerSounds()) << "resolved once";
-  EXPECT_EQ(standIn->posted().size(), 1u + 1u + 2u + 1u);
-  EXPECT_EQ(standIn->posted()[0].emitterId, 9);
+  EXPECT_TRUE(standIn->posted().empty()) << "walking a list plays nothing by itself";
 }
 
 TEST_F(SoundSets, AMissingRowGivesAnEmptySet) {
@@ -78,7 +102,7 @@ TEST_F(SoundSets, AMissingRowGivesAnEmptySet) {
   EXPECT_EQ(set.GetActionSounds(false, 0), nullptr);
   EXPECT_TRUE(set.GetViewSounds(true).empty());
   EXPECT_TRUE(set.GetTriggerSounds().empty());
-  EXPECT_TRUE(set.PlayAction(true, 0, 1.0f, 1).empty());
+  EXPECT_TRUE(Action(set, true, 0, 1.0f).empty());
   EquipmentSoundSet linked(4201);  // the set a linked weapon names
   EXPECT_EQ(linked.GetActionSounds(false, 0)->size(), 1u);
 }

@@ -41,6 +41,7 @@
 #include "battle/BattleClient.h"
 #include "battle/DelayedCall.h"
 #include "battle/systems/BattleHints.h"
+#include "character/local_agent/CameraAreaTracker.h"
 #include "character/operations/ActionChannelButton.h"
 #include "battle/BattleContext.h"
 #include "battle/BattleFlag.h"
@@ -669,6 +670,8 @@ void Wiring::Install() {
   battle::BattleSystems::GetInstance().Register(&character::BattleAudioSystems::GetInstance());
   // The variant sighting reports start with the battle and check on its updates.
   battle::BattleSystems::GetInstance().Register(&character::VariantSightingSystem::GetInstance());
+  // The battle camera's map area, for the views that name it.
+  battle::BattleSystems::GetInstance().Register(&character::CameraAreaTracker::GetInstance());
   // The battle's loading releases the last battle's assets and loads its scenes through the scene loader.
   world::BattleLoadSequence::SetHooks(
       {[] { BattleAssetHolder::GetInstance().ReleaseAll(); },

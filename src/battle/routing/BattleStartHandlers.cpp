@@ -146,7 +146,7 @@ void BattleStartHandlers::OnClockStart(BattleClient& client, const net::BattleMe
     return;
   }
   for (int view : kWaitingViews) Views::Close(view);
-  session->Start(static_cast<float>(message.Data.Field1.Value() * 0.001));
+  session->Start(static_cast<float>(message.Data.Field1.Value() / 1000.0));
 }
 
 }  // namespace kestrel::battle::routing

@@ -9,8 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include "config/tables/map_tables.gen.h"
-#include "core/EventIds.h"
-#include "core/EventMessenger.h"
 #include "core/Log.h"
 
 namespace kestrel::config {
@@ -200,17 +198,6 @@ std::optional<bool> AreaTagEvent(const ConfigRow53* from, const ConfigRow53* to)
   const bool isTagged = to->GetTag() == kAreaEventTag;
   if (wasTagged == isTagged) return std::nullopt;
   return isTagged;
-}
-
-bool AreaTracker::MoveTo(int32_t areaId, const ConfigTable53* areas) {
-  if (areaId == current_) return false;
-  const ConfigRow53* from = areas ? areas->GetRow(current_) : nullptr;
-  const ConfigRow53* to = areas ? areas->GetRow(areaId) : nullptr;
-  current_ = areaId;
-  if (const auto entered = AreaTagEvent(from, to)) {
-    EventMessenger::Broadcast<bool>(EventIds::At(kAreaTagEventIndex), *entered);
-  }
-  return true;
 }
 
 std::optional<std::vector<float>> ParseFloorValues(std::string_view text, int32_t mapId) {

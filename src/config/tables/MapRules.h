@@ -79,26 +79,14 @@ std::string GroupListText(const ConfigRow54* map, GroupColumns set, int32_t grou
 /// An area's name: the text of column 3; -1 and a missing row give the empty text.
 std::string AreaName(const ConfigRow53* area, TextLookup textOf);
 
-/// The tag whose areas raise the area tag event (EventIds entry 66).
+/// The tag whose areas raise the area tag event (EventIds entry 66) when the
+/// battle controls see the zone change.
 constexpr const char* kAreaEventTag = "indoor";
 constexpr int kAreaTagEventIndex = 66;
 /// The tag event of a move between two areas: true into an area with the
 /// event tag from one without it, false the other way; nothing for any other
 /// move or when either row is missing.
 std::optional<bool> AreaTagEvent(const ConfigRow53* from, const ConfigRow53* to);
-
-/// The area the local view is in (0 at start). MoveTo takes the id of the
-/// zone that contains the view; a move between areas broadcasts the area tag
-/// event (EventIds entry 66) as AreaTagEvent gives it. Main thread only.
-class AreaTracker {
- public:
-  /// True when the area changed.
-  bool MoveTo(int32_t areaId, const ConfigTable53* areas);
-  int32_t Current() const { return current_; }
-
- private:
-  int32_t current_ = 0;
-};
 
 // ---- floors (ConfigTable54 columns 26 and 27)
 

@@ -14,6 +14,7 @@
 #include "config/tables/loadout_tables.gen.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "config/ConfigTables.h"
+#include "config/tables/MapRules.h"
 #include "config/tables/SetupRules.h"
 #include "config/tables/map_tables.gen.h"
 #include "config/tables/setup_tables.gen.h"
@@ -648,9 +649,8 @@ void BattleControlView::UpdateZone() {
   if (!row) return;
   if (zoneLabel_) LocalizedTextUtil::SetTextId(zoneLabel_, row->GetNameTextId());
   if (!old) return;
-  const bool wasTagged = old->GetTag() == kZoneTag;
-  const bool tagged = row->GetTag() == kZoneTag;
-  if (wasTagged != tagged) EventMessenger::Broadcast<bool>(EventIds::At(kZoneEvent), tagged);
+  if (const std::optional<bool> entered = config::AreaTagEvent(old, row))
+    EventMessenger::Broadcast<bool>(EventIds::At(config::kAreaTagEventIndex), *entered);
 }
 
 void BattleControlView::PushInput() {

@@ -99,9 +99,6 @@ class BattleControlView final : public BaseView {
   static constexpr const char* kItemSlotPaths[3] = {"Items/Slot2", "Items/Slot3", "Items/Slot4"};
   /// The crosshair panels loaded in advance.
   static constexpr const char* kCrosshairPanels[2] = {"CrosshairDot", "CrosshairCross"};
-  /// A zone row carrying this tag marks a zone the zone event reports.
-  static constexpr const char* kZoneTag = "safe";
-  static constexpr int kZoneEvent = 66;
   static constexpr const char* kNoLayout = "battle controls: no control layout row {0}; the layout stays";
   static constexpr int kJumpVaultText = 13002;
   static constexpr int kJumpClimbText = 13009;

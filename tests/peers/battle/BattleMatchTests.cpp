@@ -268,6 +268,27 @@ TEST_F(MatchTest, ALoggedInClientGetsBothSidesThenTheRoundsAndTheEnd) {
 // it goes out before the battle start and again in the first round,
 // and every one it does send decodes whole on the client's codec; the oversized message at the close
 // is a format error that closes the client's link.
+TEST_F(MatchTest, AServerBotIsTheLastOpponentAndOnlyItsEntryNamesTheBotRow) {
+  BattleMatch::Settings settings;
+  settings.rounds = 1;
+  settings.roundSeconds = 1;
+  settings.peerPlayers = 3;
+  settings.serverBot = 2;
+  Open(settings);
+  Login(1001);
+  ASSERT_TRUE(PumpFor(net::BattleMessage1006::MessageId));
+  const auto& start = static_cast<const net::BattleMessage1006&>(*inbox_.last[net::BattleMessage1006::MessageId]);
+  for (const net::BattleData11& e : start.Data.Field6) EXPECT_FALSE(e.Field2.has_value()) << "the client's side";
+  const auto& opponents = start.Data.Field7;
+  ASSERT_EQ(opponents.GetCount(), 3);
+  for (int i = 0; i < opponents.GetCount(); ++i) {
+    const net::BattleData11& e = opponents.GetItem(i);
+    EXPECT_EQ(e.Field2.has_value(), i == opponents.GetCount() - 1) << i;
+    EXPECT_EQ(e.Field6.value, "player-" + std::to_string(e.Field1->Value())) << "the name stays beside the row";
+  }
+  EXPECT_EQ(opponents.GetItem(2).Field2->Value(), 2);
+}
+
 TEST_F(MatchTest, AHostileMatchSendsWhatItNeverSendsItselfMidRoundAndAnOversizedTextAtItsClose) {
   BattleMatch::Settings settings;
   settings.seed = 3;

@@ -8,6 +8,7 @@
 
 #include "ControlFixture.h"
 #include "config/ConfigTables.h"
+#include "config/tables/MapRules.h"
 #include "config/tables/item_tables.gen.h"
 #include "config/tables/map_tables.gen.h"
 #include "config/tables/operation_tables.gen.h"
@@ -343,10 +344,11 @@ TEST_F(ControlView, PostureButtonsRequestByMotionState) {
   EXPECT_TRUE(Input().JumpPress);
 }
 
+// The zone event follows the areas' own tag rule, so a sample area tagged for it raises it.
 TEST_F(ControlView, AZoneChangeShowsItsNameAndReportsTaggedZonesOnce) {
   auto zones = std::make_shared<config::ConfigTable53>();
   std::vector<config::ConfigRow53> rows;
-  for (auto [id, tag] : {std::pair{1, ""}, {2, View::kZoneTag}, {3, ""}, {4, ""}}) {
+  for (auto [id, tag] : {std::pair{1, ""}, {2, config::kAreaEventTag}, {3, ""}, {4, ""}}) {
     config::ConfigRow53 r;
     r.SetId(id);
     r.SetNameTextId(500 + id);
@@ -357,7 +359,7 @@ TEST_F(ControlView, AZoneChangeShowsItsNameAndReportsTaggedZonesOnce) {
   config::ConfigTables::SetConfigTable53(zones);
   std::vector<bool> events;
   Callback<bool> handler = [&](bool on) { events.push_back(on); };
-  const int event = EventIds::At(View::kZoneEvent);
+  const int event = EventIds::At(config::kAreaTagEventIndex);
   EventMessenger::AddListener<bool>(event, handler);
 
   View* view = Open();

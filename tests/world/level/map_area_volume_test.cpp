@@ -2,7 +2,11 @@
 // point's area, the area system's registration and the collider switched off.
 #include <gtest/gtest.h>
 
+#include "battle/BattleContext.h"
+#include "battle/BattleManager.h"
+#include "battle/session/ActiveBattle.h"
 #include "character/local_agent/AreaSystem.h"
+#include "character/local_agent/CameraAreaTracker.h"
 #include "config/ConfigTables.h"
 #include "config/tables/equipment_tables.gen.h"
 #include "config/tables/map_tables.gen.h"
@@ -99,6 +103,42 @@ TEST_F(MapAreas, OfOverlappingAreasTheFirstToJoinNamesThePoint) {
   objects_.erase(objects_.begin());
   EXPECT_EQ(GameMain::FindAreaName({3, 0, 0}), yardName) << "gone from the list";
   EXPECT_EQ(character::AreaSystem::GetInstance().GetAreas().size(), 1u);
+}
+
+// The battle camera walking through the scene's areas: the context, which the
+// battle views read the area name from, follows the first area holding the camera.
+TEST_F(MapAreas, TheBattleCamerasAreaIsWrittenToTheBattleContextWhenItChanges) {
+  Area("North", 1, 101, {0, 0, 0}, {10, 10, 10});
+  Area("Yard", 2, 102, {4, 0, 0}, {10, 10, 10});
+  StartAll();
+  battle::ActiveBattle::SetContext(std::make_unique<battle::BattleContext>());
+  battle::BattleManager& manager = battle::BattleManager::Begin();
+  Ref<GameObject> camera = Object("BattleCamera", {40, 0, 0});
+  objects_.push_back(camera);
+  manager.SetCameraTransform(camera->transform());
+  character::CameraAreaTracker& tracker = character::CameraAreaTracker::GetInstance();
+  tracker.Init();
+
+  struct Case {
+    Vector3 at;
+    int32_t area;
+    int changes;
+  } cases[] = {{{40, 0, 0}, 0, 0}, {{3, 0, 0}, 1, 1}, {{3, 1, 0}, 1, 1}, {{8, 0, 0}, 2, 2}, {{40, 0, 0}, 0, 3}};
+  for (const Case& c : cases) {
+    camera->transform()->SetPosition(c.at);
+    tracker.Update();
+    EXPECT_EQ(battle::ActiveBattle::GetContext()->GetAreaId(), c.area) << c.at.x;
+    EXPECT_EQ(tracker.Changes(), c.changes) << c.at.x;
+  }
+  // An id written by another hand stays until the camera's area changes.
+  battle::ActiveBattle::GetContext()->SetAreaId(7);
+  tracker.Update();
+  EXPECT_EQ(battle::ActiveBattle::GetContext()->GetAreaId(), 7);
+
+  battle::BattleManager::End();
+  battle::ActiveBattle::Clear();
+  tracker.Update();  // no battle: nothing to write, nothing fails
+  EXPECT_EQ(tracker.Changes(), 3);
 }
 
 TEST_F(MapAreas, AZeroColumnKeepsThePrefabValuesAndAMissingColliderOnlyJoinsTheList) {
