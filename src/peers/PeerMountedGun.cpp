@@ -90,8 +90,18 @@ PeerPlayers::Messages PeerMountedGun::Step(double now, PeerPlayers& players) {
         return {};
       }
       if (GroundDistance(gunner->position, kStandOff) >= kArrived) {
-        // A leg a wall blocks now may open as the walks go on.
-        players.Steer(seat_, kStandOff);
+        // Straight there when no wall stands between, else by the nearer door with a way on to the gun;
+        // a leg a wall blocks now may open as the walks go on.
+        if (players.LegIsClear(gunner->position, kStandOff)) {
+          players.Steer(seat_, kStandOff);
+          return {};
+        }
+        const Point3* door = nullptr;
+        for (const Point3& d : kDoors) {
+          if (!players.LegIsClear(gunner->position, d) || !players.LegIsClear(d, kStandOff)) continue;
+          if (!door || GroundDistance(gunner->position, d) < GroundDistance(gunner->position, *door)) door = &d;
+        }
+        if (door) players.Steer(seat_, *door);
         return {};
       }
       // The client holds the gun: the gunner waits behind it while there is time.

@@ -29,6 +29,8 @@ class PeerMountedGun {
   static constexpr Point3 kStandOff{-1.5f, 0.0f, 1.2f};
   static constexpr Point3 kMuzzle{-1.5f, 1.2f, 2.6f};
   static constexpr float kFacing = 0.0f;
+  /// The gun stands inside the warehouse: a gunner outside walks in by the door before its end of the yard.
+  static constexpr Point3 kDoors[] = {{0.0f, 0.0f, -7.0f}, {0.0f, 0.0f, 7.0f}};
   /// Seconds into the round's play before the gunner sets out, from the step-up to the mount, from the
   /// mount to the first round and between rounds; the rounds it fires.
   static constexpr double kSetOutAfter = 0.5;
@@ -37,7 +39,7 @@ class PeerMountedGun {
   static constexpr double kShotInterval = 0.25;
   static constexpr int kRounds = 4;
   /// How long into the round the gunner may take to reach the gun before the act is given up.
-  static constexpr double kLookForSeconds = 10.0;
+  static constexpr double kLookForSeconds = 14.0;
 
   struct Counts {
     int stepsUp = 0;
