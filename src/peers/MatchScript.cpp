@@ -245,7 +245,7 @@ struct BattleMatch::Impl {
     // In the zone match one of the client's opponents plays the kit with the zone charge.
     if (players && settings.peerZoneCharge && p.seat == PeerZoneCharge::Thrower(*players))
       e.Field8 = PeerZoneCharge::kCharacter;
-    // The peer's gunner plays the kit with the operate item.
+    // The peer's gunner plays the kit with the operate item beside the first kit's items.
     if (players && PeerGunnerPlays() && p.seat == PeerMountedGun::Gunner(*players)) e.Field8 = PeerMountedGun::kCharacter;
     // Other players are shown with weight.
     e.Field16.value = p.simulated;
@@ -253,7 +253,7 @@ struct BattleMatch::Impl {
   }
 
   // The map's one gun is left to the client when the client plays the gunner's kit itself.
-  bool PeerGunnerPlays() const { return settings.clientCharacter != PeerMountedGun::kCharacter; }
+  bool PeerGunnerPlays() const { return settings.clientCharacter != PeerMountedGun::kOperatorKit; }
 
   // The name the lobby's match sides give the same player.
   static std::string PlayerName(uint32_t playerId) { return "player-" + std::to_string(playerId); }

@@ -9,7 +9,7 @@
 // gunner is held (no walk, reports or fire of its own) from the step-up to
 // the leave and walks on after, and shots wound it but do not kill it from
 // its setting out to its leave. A round that ends first takes it off the gun.
-// The gunner plays the kit that carries the operate item. The match thread only.
+// The gunner plays the first sample kit with the operate item beside it. The match thread only.
 
 #include <cstdint>
 
@@ -20,8 +20,10 @@ namespace kestrel::peers {
 
 class PeerMountedGun {
  public:
-  /// The kit with the operate item, and the item's slot.
-  static constexpr uint32_t kCharacter = 7630;
+  /// The gunner's kit (the first sample kit's items and the operate item), the sample kit that carries only
+  /// the operate item (a client playing it has the map's one gun to itself), and the item's slot.
+  static constexpr uint32_t kCharacter = 7650;
+  static constexpr uint32_t kOperatorKit = 7630;
   static constexpr uint32_t kOperateSlot = 7630;
   /// The gun's operate point and facing (the depot's `MountedGun_West`, turned to +z), the stand-off point
   /// behind it where the gunner steps up and leaves from, and the muzzle its rays start at.
