@@ -2050,6 +2050,20 @@ void ClientStage::ReportLevelParts() {
                        std::to_string(remote.downedSecondForms) + ", back in the main form " +
                        std::to_string(remote.downedMainForms) + ", up " + std::to_string(remote.downedUp));
   }
+  if (m.peerGun.stepsUp + m.peerGun.givenUp > 0) {
+    // Another player on the map's gun: what the server relayed, and what the client's remote agents and
+    // the gun's view made of it.
+    const character::RemoteActionStats& remote = character::GetRemoteActionStats();
+    context_->Progress("summary: another player on the map's mounted gun: the server relayed " +
+                       std::to_string(m.peerGun.stepsUp) + " step(s) up, " + std::to_string(m.peerGun.mounts) +
+                       " mount(s), " + std::to_string(m.peerGun.shots) + " round(s) from the gun, " +
+                       std::to_string(m.peerGun.leaves) + " leave(s) (gave up " + std::to_string(m.peerGun.givenUp) +
+                       "); the client's other characters approached " + std::to_string(remote.stationApproaches) +
+                       ", mounted " + std::to_string(remote.stationMounts) + " (settled " +
+                       std::to_string(remote.stationMountsFinished) + "), left " + std::to_string(remote.stationLeaves) +
+                       "; the gun's item given a module " + std::to_string(remote.stationSubModules) +
+                       " time(s), its rounds heard " + std::to_string(remote.stationWeaponEvents));
+  }
   {
     // A mate's board: the builder's board action relayed with each board the peer put up, and what the
     // client's remote agents replayed of it.

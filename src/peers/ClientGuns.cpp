@@ -93,6 +93,13 @@ bool ClientGuns::TakeForOther(uint64_t id, uint32_t seat) {
   return true;
 }
 
+bool ClientGuns::LeaveForOther(uint64_t id, uint32_t seat) {
+  Gun* gun = Find(id);
+  if (!gun || seat == 0 || gun->holder != seat) return false;
+  gun->holder = 0;
+  return true;
+}
+
 uint32_t ClientGuns::Holder(uint64_t id) const {
   const Gun* gun = Find(id);
   return gun ? gun->holder : 0;

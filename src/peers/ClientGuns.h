@@ -46,6 +46,8 @@ class ClientGuns {
   Messages Leave();
   /// Another player takes the gun (none when it is not a gun of the map or already held).
   bool TakeForOther(uint64_t gun, uint32_t seat);
+  /// That player lets the gun go (false when it does not hold it).
+  bool LeaveForOther(uint64_t gun, uint32_t seat);
   /// The seat on the gun; 0 for none.
   uint32_t Holder(uint64_t gun) const;
   bool ClientMounted() const { return clientGun_ != 0 && clientOn_; }

@@ -130,6 +130,7 @@ struct BattleMatch::Impl {
   PeerZoneCharge peerZoneCharge;
   ClientMounts mounts;
   ClientGuns guns{kClientSeat, {ClientGuns::DepotGun()}};
+  PeerMountedGun peerGun{guns};
   ClientMeleeSwings melee;
   ClientPlantedCharges plantedCharges;
   ClientPlantedCharges heatCharges{kHeatChargeKind};
@@ -246,6 +247,8 @@ struct BattleMatch::Impl {
     // In the zone match one of the client's opponents plays the kit with the zone charge.
     if (players && settings.peerZoneCharge && p.seat == PeerZoneCharge::Thrower(*players))
       e.Field8 = PeerZoneCharge::kCharacter;
+    // The peer's gunner plays the kit with the operate item beside the first kit's items.
+    if (players && PeerGunnerPlays() && p.seat == PeerMountedGun::Gunner(*players)) e.Field8 = PeerMountedGun::kCharacter;
     // Other players are shown with weight.
     e.Field16.value = p.simulated;
     return e;
@@ -258,6 +261,9 @@ struct BattleMatch::Impl {
       if (q.simulated && q.side != players.ClientSide()) seat = q.seat;
     return seat;
   }
+
+  // The map's one gun is left to the client when the client plays the gunner's kit itself.
+  bool PeerGunnerPlays() const { return settings.clientCharacter != PeerMountedGun::kOperatorKit; }
 
   // The name the lobby's match sides give the same player.
   static std::string PlayerName(uint32_t playerId) { return "player-" + std::to_string(playerId); }
@@ -604,6 +610,7 @@ struct BattleMatch::Impl {
     if (round == 1) rope.Plan(now);
     if (round == 1) traversal.Plan(now);
     if (round == 2) vault.Plan(now);
+    if (round == 2 && PeerGunnerPlays()) peerGun.Plan(now);
     if (round == 2) ropeWindow.Plan(now);
     if (round == 1) flight.Plan(now);
     hunt.Reset();
@@ -639,6 +646,11 @@ struct BattleMatch::Impl {
     SendMarkerGrenades(markerGrenades.RemoveAll());
     SendPeerZoneCharge(peerZoneCharge.EndNow());
     mounts.Forget();
+    SendAll(peerGun.EndNow(now, *players));
+    {
+      std::lock_guard lock(mutex);
+      summary.peerGun = peerGun.GetCounts();
+    }
     guns.Forget();
     launches.Forget();
     SendBarricade(barricade.BreakNow(*players));
@@ -1454,6 +1466,7 @@ struct BattleMatch::Impl {
       if (stage == Stage::Playing) StepAct(now, rope, summary.rope);
       if (stage == Stage::Playing) StepAct(now, traversal, summary.traversal);
       if (stage == Stage::Playing) StepAct(now, vault, summary.vault);
+      if (stage == Stage::Playing) StepAct(now, peerGun, summary.peerGun);
       if (stage == Stage::Playing) StepAct(now, ropeWindow, summary.ropeWindow);
       if (stage == Stage::Playing) StepFlight(now);
       if (stage == Stage::Playing) SendToxinRemoval(toxinRemoval.Step(now, *players));

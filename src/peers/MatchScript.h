@@ -62,6 +62,7 @@
 #include "peers/PeerFlight.h"
 #include "peers/PeerTraversal.h"
 #include "peers/PeerVault.h"
+#include "peers/PeerMountedGun.h"
 #include "peers/SideTwoCameras.h"
 #include "peers/PeerRopeWindow.h"
 #include "peers/VariantPoints.h"
@@ -246,6 +247,7 @@ class BattleMatch {
     PeerRope::Counts rope;         ///< the rope climb of one of the peer's players
     PeerTraversal::Counts traversal;  ///< one of the peer's players climbs the dock's anchor and leaps off
     PeerVault::Counts vault;       ///< one of the peer's players climbs onto the west yard's low wall and leaps off
+    PeerMountedGun::Counts peerGun;  ///< one of the peer's players steps up to the depot's gun, fires and leaves
     PeerRopeWindow::Counts ropeWindow;  ///< one of the peer's players enters the east ground window from a rope
     PeerKnockDown::Counts knockDown;  ///< the client's player knocked down and got up again
     PeerMateDowned::Counts mateDowned;  ///< a mate of the client's downed through the forms by the notices

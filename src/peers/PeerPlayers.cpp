@@ -345,6 +345,7 @@ PeerPlayers::Messages PeerPlayers::Fire(Player& shooter, Player& target, const P
     for (const Player& p : players_) standing += p.alive && p.side == target.side ? 1 : 0;
     mayKill = mayKill && standing > 1;
   }
+  mayKill = mayKill && !target.spared;
   // A spared player is left wounded.
   if (!mayKill && target.health <= 0) target.health = 1;
   if (!target.simulated) {

@@ -147,6 +147,8 @@ class PeerPlayers {
     /// Held by a scripted act of the server's (a rope climb): it neither walks, reports nor fires
     /// until the act lets go or the next round places it again.
     bool held = false;
+    /// A scripted act needs it standing: shots and blasts wound it but do not kill it.
+    bool spared = false;
   };
 
   struct Counts {

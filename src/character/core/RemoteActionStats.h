@@ -42,6 +42,14 @@ struct RemoteActionStats {
   int boardsUp = 0;
   /// Their auxiliary item's use played on their characters (a relayed toxin removal), live only.
   int auxiliaryUses = 0;
+  /// Their turns on the map's operable objects: approaches, mounts and their ends, leaves, the
+  /// modules their objects' own items were given, and the weapon events those modules heard.
+  int stationApproaches = 0;
+  int stationMounts = 0;
+  int stationMountsFinished = 0;
+  int stationLeaves = 0;
+  int stationSubModules = 0;
+  int stationWeaponEvents = 0;
 };
 
 RemoteActionStats& GetRemoteActionStats();

@@ -6,6 +6,7 @@
 #include "character/core/Character.h"
 #include "character/core/CharacterCommander.h"
 #include "character/core/Equipment.h"
+#include "character/core/RemoteActionStats.h"
 #include "character/remote/RemoteCharacterAgent.h"
 #include "core/Log.h"
 #include "settings/BattleSettings.h"
@@ -71,6 +72,7 @@ void RemoteStationModule::RebuildSubModule() {
   Equipment* handler = object ? object->GetOperationHandler() : nullptr;
   if (!handler) return;
   subModule_ = GetOwner()->MakeModule<RemoteEquipmentModule>(*handler);
+  if (subModule_) ++GetRemoteActionStats().stationSubModules;
 }
 
 void RemoteStationModule::Approach(ecs::PackedId id) {
@@ -84,6 +86,7 @@ void RemoteStationModule::Approach(ecs::PackedId id) {
   owner->SuspendPoseTimes(true, true);
   const float x = owner->BeginTimedSwitch(&item_);
   owner->BlendToGunApproach(o->GetOperatePosition(), o->GetOperateRotation(), x);
+  ++GetRemoteActionStats().stationApproaches;
 }
 
 void RemoteStationModule::Mount(ecs::PackedId id) {
@@ -104,11 +107,13 @@ void RemoteStationModule::Mount(ecs::PackedId id) {
   }
   owner->BlendOntoGun(o->GetOperatePosition(), o->GetOperateRotation(), [this] { FinishMount(); },
                       times.GetProduct() - 1.0f / 30.0f);
+  ++GetRemoteActionStats().stationMounts;
 }
 
 void RemoteStationModule::FinishMount() {
   if (Character* c = GetCharacter()) CommandCenter::ClearAction(c);
   GetOwner()->ClampPoseTimes();
+  ++GetRemoteActionStats().stationMountsFinished;
 }
 
 void RemoteStationModule::Leave(ecs::PackedId id) {
@@ -124,12 +129,15 @@ void RemoteStationModule::Leave(ecs::PackedId id) {
   }
   owner->ResetMotion();
   owner->RestoreItem();
+  ++GetRemoteActionStats().stationLeaves;
 }
 
 void RemoteStationModule::Unlink() { CommandCenter::SetLinkedObject(&item_, ecs::PackedId()); }
 
 void RemoteStationModule::OnWeaponEvent(int32_t kind, int32_t phase) {
-  if (subModule_) subModule_->OnWeaponEvent(kind, phase);
+  if (!subModule_) return;
+  subModule_->OnWeaponEvent(kind, phase);
+  ++GetRemoteActionStats().stationWeaponEvents;
 }
 
 }  // namespace kestrel::character

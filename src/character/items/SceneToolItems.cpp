@@ -289,6 +289,14 @@ void RegisterSceneToolItemKinds() {
   RegisterPlainKind("SubItemTool", &MakeItemOfKind<SubItemToolItem>);
   RegisterPlainKind("SubItemToolB", &MakeItemOfKind<SecondSubItemToolItem>);
   RegisterPlainKind("Operator", &MakeItemOfKind<OperatorItem>);
+  {
+    // Another player's operate item takes it onto the map's guns and off again.
+    ItemClass c = *ItemClasses::Find("Operator");
+    c.MakeRemote = [](RemoteCharacterAgent& owner, Equipment& item) -> std::unique_ptr<RemoteEquipmentModule> {
+      return std::make_unique<RemoteStationModule>(owner, item);
+    };
+    ItemClasses::Register(std::move(c));
+  }
   RegisterPlainKind("RangeIndicator", &MakeItemOfKind<RangeIndicatorItem>);
   RegisterPlainKind("PlacedDevice", &MakeItemOfKind<PlacedDeviceItem>);
 }

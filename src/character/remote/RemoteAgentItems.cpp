@@ -336,6 +336,8 @@ float RemoteCharacterAgent::BeginTimedSwitch(Equipment* item, std::function<void
     LogPair("an inconsistent switch", GetCharacterId(), pair);
     return 0;
   }
+  Equipment* from = c->GetActiveEquipment() ? c->GetActiveEquipment() : c->GetSelectedEquipment();
+  switchedFromSlot_ = from && from != item ? from->GetSlotId() : uint16_t{0};
   const float t = std::max(*b, settings::BattleSettings::GetInstance().CharacterCore.Movement.MinSwitchTime);
   // The switch starts late enough that the whole takes at least the minimum.
   BattleTimer::Start(itemTimer_, std::nullopt, t - *b)->OnCompleteWithTime([this, pair, done = std::move(done)](float end, float) {

@@ -293,9 +293,15 @@ void RemoteCharacterAgent::SetActiveItem(Equipment* item) {
 
 void RemoteCharacterAgent::RestoreItem() {
   Character* c = GetCharacterRef();
-  if (!c || !c->GetSelectedEquipment()) return;
-  Equipment* back = GetSwapPair(c->GetSelectedEquipment()).First;
-  if (back && back != c->GetActiveEquipment()) BeginTimedSwitch(back);
+  if (!c) return;
+  // The selected item's own pair names that item again: the way back is the item the switch left.
+  Equipment* back = switchedFromSlot_ ? c->GetItem(switchedFromSlot_) : nullptr;
+  switchedFromSlot_ = 0;
+  if (!back) {
+    EquipBodyDefault();
+    return;
+  }
+  if (back != c->GetSelectedEquipment() || back != c->GetActiveEquipment()) EquipPairAnimated(GetSwapPair(back));
 }
 
 void RemoteCharacterAgent::ClampPoseTimes() {

@@ -387,7 +387,8 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
   /// put away; the current module's item is shown.
   void ChangeHeldItem(uint16_t slot);
   void SetActiveItem(Equipment* item);
-  /// Back to the first item of the selected item's swap pair.
+  /// Back to the item the last timed switch took the hands from (the body's default item when
+  /// it left none, or when that item is gone).
   void RestoreItem();
   /// Lowers each pending pose time to now + 0.15 when it is later.
   void ClampPoseTimes();
@@ -613,6 +614,8 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
   RemoteEquipmentModule* activeModule_ = nullptr;
   Equipment* shownItem_ = nullptr;
   BattleTimer* itemTimer_ = nullptr;
+  /// The item the last timed switch took the hands from, by slot; 0 for none.
+  uint16_t switchedFromSlot_ = 0;
   void DisposeEntries();
   /// A kind of 0 to 29; another is logged as dropped.
   bool AcceptPoseKind(int32_t kind, const char* what) const;

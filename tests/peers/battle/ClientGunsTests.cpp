@@ -125,6 +125,16 @@ TEST(ClientGuns, ARoundsEndFreesEveryGun) {
   testing::LogCapture log;
   EXPECT_EQ(Read(Take(guns, {Ask::StepUp, gun, kSlot, Answer::Failed}), {Ask::StepUp, gun, kSlot, Answer::Failed}, 0),
             Answer::Failed);
+  // Only the holder lets the gun go; then the client may step up.
+  EXPECT_FALSE(guns.LeaveForOther(gun, 6));
+  EXPECT_FALSE(guns.LeaveForOther(gun, kSeat));
+  EXPECT_EQ(guns.Holder(gun), 5u);
+  EXPECT_TRUE(guns.LeaveForOther(gun, 5));
+  EXPECT_FALSE(guns.LeaveForOther(gun, 5));
+  EXPECT_EQ(guns.Holder(gun), 0u);
+  EXPECT_EQ(Read(Take(guns, {Ask::StepUp, gun, kSlot, Answer::None}), {Ask::StepUp, gun, kSlot, Answer::None}, 0),
+            Answer::None);
+  EXPECT_EQ(guns.Holder(gun), kSeat);
 }
 
 }  // namespace

@@ -39,6 +39,12 @@
 #include "peers/PeerRope.h"
 #include "peers/PeerTraversal.h"
 #include "peers/PeerVault.h"
+#include "peers/PeerMountedGun.h"
+#include "peers/ClientGuns.h"
+#include "support/AssetTableSource.h"
+#include "character/core/CharacterComponents.h"
+#include "character/core/Equipment.h"
+#include "world/scene_objects/SceneObjectView.h"
 #include "peers/PeerRopeWindow.h"
 #include "peers/WindowAnswer.h"
 #include "battle/routing/AgentForwardHandlers.h"
@@ -1034,6 +1040,129 @@ TEST_F(DepotBotTest, ThePeersWallClimbersRelaysTakeItsCharacterOntoTheLowWallsTo
   const Vector3 landing(PeerVault::kLanding.x, PeerVault::kLanding.y, PeerVault::kLanding.z);
   EXPECT_LT((climber->GetPosition() - landing).magnitude(), 0.3f) << "down beyond the wall";
   EXPECT_EQ(log.Count(engine::LogType::Error, "RemoteCharacterAgent"), 0u) << log.Dump();
+}
+
+// An opponent of the client's on the depot's mounted gun, as the loopback match plays it: it walks behind
+// the gun, and the server's relays (the step-up and the mount, 401; the gun's rounds, 412 with their rays;
+// the leave, 403) take its character onto the gun's operate point with the operate item linked to the gun
+// and off again with the rifle back. The server holds the gun for it meanwhile.
+class DepotGunTest : public DepotBotTest {
+ protected:
+  void SetUp() override {
+    auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+    assets->assets["Characters/Entries/operate_kit"] = engine::Ref<engine::Object>(&kit_);
+    session::AssetProvider::GetInstance().SetSource(assets);
+    DepotBotTest::SetUp();
+  }
+  void TearDown() override {
+    DepotBotTest::TearDown();
+    session::AssetProvider::GetInstance().SetSource(nullptr);
+  }
+  character::TraitAsset5 kit_;
+};
+
+TEST_F(DepotGunTest, ThePeersGunnersRelaysTakeItsCharacterOntoTheMountedGunAndOffAgain) {
+  battle::routing::MessageRoutes::Install(server_.Client());
+  server_.Client().SetSession(&Session());
+  std::string error;
+  const peers::MapWalls walls =
+      peers::MapWalls::FromSceneFile((kData / "scenes" / "Maps" / "depot" / "depot.scene").string(), error);
+  using peers::PeerMountedGun;
+  const uint64_t gunId = peers::ClientGuns::DepotGun();
+  peers::PeerPlayers players(1, 2, 1, 1001);
+  players.SetWalls(&walls);
+  players.Respawn(0);
+  peers::ClientGuns guns{1, {gunId}};
+  PeerMountedGun act{guns};
+  act.Plan(0);
+  const uint8_t seat = PeerMountedGun::Gunner(players);
+  ASSERT_NE(seat, 0);
+  EXPECT_NE(players.Find(seat)->side, players.Find(1)->side) << "one of the client's opponents";
+  std::vector<std::pair<double, std::shared_ptr<net::IBattleMessage>>> relays;
+  uint32_t holderOnTheGun = 0;
+  double now = 0;
+  // The fight goes on round the gunner: it falls to nobody's fire on its way and on the gun.
+  for (; now < 25 && act.GetCounts().leaves == 0 && act.GetCounts().givenUp == 0; now += kStep) {
+    players.Step(now, kStep, true);
+    for (auto& m : act.Step(now, players)) {
+      if (m->Id() == net::BattleMessage412::MessageId) holderOnTheGun = guns.Holder(gunId);
+      relays.emplace_back(now, m);
+    }
+  }
+  ASSERT_EQ(act.GetCounts().leaves, 1) << "gave up " << act.GetCounts().givenUp;
+  std::vector<uint32_t> ids;
+  for (const auto& [at, m] : relays) ids.push_back(m->Id());
+  const std::vector<uint32_t> expected{401, 401, 412, 20, 412, 20, 412, 20, 412, 20, 403};
+  EXPECT_EQ(ids, expected);
+  const auto& stepUp = static_cast<const net::BattleMessage401&>(*relays[0].second).Data;
+  const auto& mount = static_cast<const net::BattleMessage401&>(*relays[1].second).Data;
+  EXPECT_EQ(stepUp.Field1.value, seat);
+  EXPECT_EQ(stepUp.Field2.value, gunId);
+  EXPECT_EQ(stepUp.Field3.value, PeerMountedGun::kOperateSlot);
+  EXPECT_FALSE(stepUp.Field4.value) << "the approach";
+  EXPECT_TRUE(mount.Field4.value) << "the mount";
+  EXPECT_EQ(holderOnTheGun, seat) << "the server holds the gun for the gunner";
+  EXPECT_EQ(guns.Holder(gunId), 0u) << "and lets it go with the leave";
+  EXPECT_TRUE(players.Find(seat)->alive);
+  EXPECT_FALSE(players.Find(seat)->held) << "it walks on from the gun";
+
+  const Vector3 standOff(PeerMountedGun::kStandOff.x, 0.05f, PeerMountedGun::kStandOff.z);
+  kestrel::testing::LogCapture quiet;  // no remote agent prefab in the fixture's resources
+  {
+    StepSequence steps;
+    Session().AddRemoteCharacterStep(Spawn(seat, 1001, 1002, {7630}, standOff, engine::Quaternion::identity(), 1, 1),
+                                     steps);
+    Session().RunSequence(steps);
+  }
+  auto* agent = dynamic_cast<character::CharacterAgent*>(Session().GetAgentById(seat));
+  ASSERT_NE(agent, nullptr);
+  character::Character* gunner = agent->GetCharacterRef();
+  ASSERT_NE(gunner, nullptr);
+  character::Equipment* operate = gunner->GetItem(PeerMountedGun::kOperateSlot);
+  ASSERT_NE(operate, nullptr) << "the kit carries the operate item";
+  character::Equipment* rifle = gunner->GetSelectedEquipment();
+  character::Equipment* inUseBefore = gunner->GetActiveEquipment();
+  bot::Bot idle(PlanOf(R"({ "do": "wait", "seconds": 20 })"), 7);
+  Play(idle, 5);  // the map's gun comes into play
+  auto* view = dynamic_cast<world::OperableObjectView*>(Context().FindTrackedObject(ecs::PackedId(gunId)));
+  ASSERT_NE(view, nullptr) << "the depot's gun is in play under the server's id";
+  const Vector3 operatePoint = view->GetOperatePosition();
+  EXPECT_LT((operatePoint - Vector3(PeerMountedGun::kOperatePoint.x, 0, PeerMountedGun::kOperatePoint.z)).magnitude(), 0.3f)
+      << "the server's gun stands where the client's does";
+
+  const character::RemoteActionStats before = character::GetRemoteActionStats();
+  kestrel::testing::LogCapture log;
+  double at = relays[0].first;
+  int stateMounted = 0;
+  Vector3 onTheGun;
+  ecs::PackedId linkedOnTheGun;
+  for (size_t i = 0; i < relays.size(); ++i) {
+    for (; at < relays[i].first; at += kStep) Play(idle, 1);
+    if (i == relays.size() - 1) {
+      stateMounted = gunner->GetMotionState();
+      onTheGun = gunner->GetPosition();
+      linkedOnTheGun = operate->GetLinkedObjectId();
+    }
+    ASSERT_TRUE(server_.Deliver(*relays[i].second));
+    Play(idle, 2);
+  }
+  Play(idle, 30);
+  const character::RemoteActionStats& after = character::GetRemoteActionStats();
+  EXPECT_EQ(after.stationApproaches - before.stationApproaches, 1);
+  EXPECT_EQ(after.stationMounts - before.stationMounts, 1);
+  EXPECT_EQ(after.stationMountsFinished - before.stationMountsFinished, 1);
+  EXPECT_EQ(after.stationLeaves - before.stationLeaves, 1);
+  EXPECT_GE(after.stationSubModules - before.stationSubModules, 1) << "the gun's own item has a module";
+  EXPECT_EQ(after.stationWeaponEvents - before.stationWeaponEvents, 4) << "each round reaches the gun's module";
+  EXPECT_EQ(stateMounted, 49) << "on the gun";
+  EXPECT_EQ(linkedOnTheGun, ecs::PackedId(gunId)) << "the operate item linked to the gun";
+  EXPECT_LT(Vector3(onTheGun.x - operatePoint.x, 0, onTheGun.z - operatePoint.z).magnitude(), 0.2f)
+      << "on the gun's operate point";
+  EXPECT_EQ(gunner->GetSelectedEquipment(), rifle) << "the leave brings the rifle back";
+  EXPECT_EQ(gunner->GetActiveEquipment(), inUseBefore) << "in use as before the step-up";
+  EXPECT_LT(Vector3(gunner->GetPosition().x - standOff.x, 0, gunner->GetPosition().z - standOff.z).magnitude(), 0.3f)
+      << "back behind the gun";
+  EXPECT_EQ(log.Count(engine::LogType::Error, ""), 0u) << log.Dump();
 }
 
 // The server's knock-down of the client's player as the client plays it: its full state with the
