@@ -1559,6 +1559,11 @@ void ClientStage::FollowBattle() {
         return;
       }
       if (continuedAt_ >= 0 && endedFrames_ < continuedAt_ + kResultFrames) return;
+      if (continuedAt_ >= 0 && !actedOnRosters_) {
+        actedOnRosters_ = true;
+        if (const std::string acted = app::ResultScreens::ActOnRosters(); !acted.empty())
+          context_->Progress("the player acted on the result rosters: " + acted);
+      }
       if (continuedAt_ >= 0 && app::ResultScreens::SkipToExperience()) {
         context_->Progress("the player went on to the experience page");
         if (bot_) {
@@ -1721,6 +1726,7 @@ bool ClientStage::NextMatch(std::string& error) {
   earlierResult_ = session::HeldLobbyMessage::GetInstance().GetMessage();
   continuedAt_ = -1;
   tappedAt_ = -1;
+  actedOnRosters_ = false;
   battleStep_ = BattleStep::None;
   battleFrames_ = 0;
   endedFrames_ = 0;

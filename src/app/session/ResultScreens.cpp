@@ -8,6 +8,8 @@
 #include "ui/result/MatchResultView.h"
 #include "ui/result/ResultTabBar.h"
 #include "ui/result/RosterRows.h"
+#include "engine/ui/EventSystem.h"
+#include "session/PlayerActionRegistry.h"
 
 namespace kestrel::app {
 
@@ -111,6 +113,56 @@ std::string ResultScreens::WonReward() {
   const ui::ChanceRollGauge& roll = result->rollGauge();
   if (roll.state() != ui::ChanceRollGauge::kDone || !roll.winContent || !roll.winContent->activeSelf()) return {};
   return roll.rewardLabel ? roll.rewardLabel->text() : std::string();
+}
+
+}  // namespace kestrel::app
+
+namespace kestrel::app {
+
+namespace {
+
+bool Shown(const engine::Ref<engine::GameObject>& go) { return go && go->activeInHierarchy(); }
+
+/// The first row of either side whose action button `which` shows.
+ui::RosterRow* FirstOffering(ui::MatchResultView& result, engine::Ref<engine::GameObject> ui::RosterRow::*which) {
+  for (int side = 1; side <= 2; ++side) {
+    for (const auto& row : result.group(side).rows()) {
+      if (row->entry() && Shown((*row).*which)) return row.get();
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string ResultScreens::ActOnRosters() {
+  ui::MatchResultView* result = ui::ViewManager::GetInstance().GetView<ui::MatchResultView>();
+  if (!result || !result->IsVisible() || result->stage() != 2) return {};
+  ui::ResultTabBar& bar = result->tabBar();
+  std::string text;
+  const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
+  if (bar.toggleA && Shown(bar.toggleA->gameObject()) && bar.toggleA->isOn()) {
+    engine::EventSystem::Click(bar.toggleA->gameObject());
+    if (ui::RosterRow* row = FirstOffering(*result, &ui::RosterRow::registryActionButton)) {
+      const int64_t id = row->entry()->id;
+      engine::EventSystem::Click(row->registryActionButton);
+      add("registry " + std::to_string(id) + " (pending " +
+          std::to_string(session::PlayerActionRegistry::GetInstance().GetPendingTarget()) + ")");
+    }
+    engine::EventSystem::Click(bar.toggleA->gameObject());
+  }
+  if (ui::RosterRow* row = FirstOffering(*result, &ui::RosterRow::scriptActionButton)) {
+    const int64_t id = row->entry()->id;
+    engine::EventSystem::Click(row->scriptActionButton);
+    // Refreshed as the row would be on its next change: the scripts now answer that they have acted.
+    row->RefreshActionButtons();
+    add("script " + std::to_string(id) + (Shown(row->scriptActionButton) ? " (button still shown)" : " (button gone)"));
+  }
+  if (bar.buttonC && Shown(bar.buttonC->gameObject())) {
+    engine::EventSystem::Click(bar.buttonC->gameObject());
+    add("lists");
+  }
+  return text;
 }
 
 }  // namespace kestrel::app

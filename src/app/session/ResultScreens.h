@@ -35,6 +35,12 @@ struct ResultScreens {
   static std::string DescribeRosters();
   /// The reward the roll page shows as won; empty while nothing is won or the pages are not up.
   static std::string WonReward();
+  /// The rosters page's player actions, tapped once as a player would: the mode toggle off and the
+  /// first other player's registry action (its view opens), the toggle on again and the first other
+  /// player's script action (its button goes once the scripts have acted), then the result lists'
+  /// button. What was tapped ("registry 7002 (pending 7002), script 7003 (button gone), lists"); empty
+  /// while the pages are not up on the match's result or there was nothing to tap.
+  static std::string ActOnRosters();
 };
 
 }  // namespace kestrel::app
