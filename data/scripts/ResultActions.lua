@@ -1,7 +1,8 @@
 -- The match result pages' script side: each roster row offers the player an
 -- action on another player (the scripts remember whom they have acted on, so
 -- the row's button goes once it has run), the action view the registry mode's
--- button opens, and the result's two lists the pages hand over to be kept.
+-- button opens, the result's two lists the pages hand over to be kept, and a
+-- ranked match's rank detail.
 
 local ResultActions = { say = function(text) AppLog.Notice(text) end, acted = {}, ran = 0, kept = nil }
 
@@ -28,6 +29,12 @@ function SubmitResultLists(stamp, first, second, done)
   ResultActions.say(string.format("scripts: the result lists kept (%s): side 1 %d (%s), side 2 %d (%s)", tostring(stamp),
     #(first or {}), names(first), #(second or {}), names(second)))
   if done then done(true) end
+end
+
+-- A ranked match's experience page: the rank reached (tier * 1000 + stars) and its stars.
+function ShowRankDetail(rank, stars, done)
+  ResultActions.say(string.format("scripts: the rank detail shows tier %d with %d star(s)", rank // 1000, stars))
+  if done then done() end
 end
 
 function ResultActions:OpenActionView(layer)

@@ -7,6 +7,7 @@
 #include "ui/result/ExperienceSection.h"
 #include "ui/result/MatchResultView.h"
 #include "ui/result/ResultTabBar.h"
+#include "ui/result/RankChangeWidget.h"
 #include "ui/result/RosterRows.h"
 #include "engine/ui/EventSystem.h"
 #include "session/PlayerActionRegistry.h"
@@ -163,6 +164,17 @@ std::string ResultScreens::ActOnRosters() {
     add("lists");
   }
   return text;
+}
+
+int ResultScreens::OpenRankDetail() {
+  ui::MatchResultView* result = ui::ViewManager::GetInstance().GetView<ui::MatchResultView>();
+  if (!result || !result->IsVisible() || result->page() != 2) return 0;
+  const ui::ExperienceSection& experience = result->experience();
+  if (experience.stage() != ui::ExperienceSection::kDone || !experience.rankDetailButton ||
+      !Shown(experience.rankDetailButton->gameObject()) || !experience.rankWidget())
+    return 0;
+  engine::EventSystem::Click(experience.rankDetailButton->gameObject());
+  return experience.rankWidget()->newRank;
 }
 
 }  // namespace kestrel::app

@@ -41,6 +41,9 @@ struct ResultScreens {
   /// button. What was tapped ("registry 7002 (pending 7002), script 7003 (button gone), lists"); empty
   /// while the pages are not up on the match's result or there was nothing to tap.
   static std::string ActOnRosters();
+  /// Taps the experience page's rank detail button once the page has played its fill and rank
+  /// change (a ranked match's result offers it); the rank it shows, or 0 while there is none to tap.
+  static int OpenRankDetail();
 };
 
 }  // namespace kestrel::app
