@@ -1,5 +1,7 @@
 #include "app/session/ResultScreens.h"
 
+#include "core/Log.h"
+
 #include "ui/ViewManager.h"
 #include "ui/battle/BuffOverlay.h"
 #include "ui/result/BattleEndView.h"
@@ -24,7 +26,16 @@ bool ResultScreens::Continue() {
 bool ResultScreens::Leave() {
   ui::MatchResultView* result = ui::ViewManager::GetInstance().GetView<ui::MatchResultView>();
   if (!result || !result->IsVisible()) return false;
-  result->Close();
+  // A tap on the backdrop around the pages closes them.
+  const auto& backdrop = result->backdrop().clickTarget;
+  const bool tapped = backdrop && backdrop->gameObject()->activeInHierarchy();
+  if (tapped) engine::EventSystem::Click(backdrop->gameObject());
+  // The tap may have closed (and let go of) the view: asked for again.
+  result = ui::ViewManager::GetInstance().GetView<ui::MatchResultView>();
+  if (result && result->IsVisible()) {
+    if (tapped) Log::Warning("result screens: the backdrop's tap left the match result pages up; closed directly");
+    result->Close();
+  }
   return true;
 }
 

@@ -11,7 +11,7 @@ namespace kestrel::app {
 struct ResultScreens {
   /// Presses the battle end view's continue button; false while the view is not up.
   static bool Continue();
-  /// Leaves the match result pages; false while they are not up.
+  /// Leaves the match result pages with a tap on their backdrop; false while they are not up.
   static bool Leave();
   /// Taps the experience page's tab while the rosters page counts down to it
   /// (a player who has seen the rosters goes on); false while that countdown
