@@ -1093,7 +1093,11 @@ function OpenView(key, layer, args)
     return
   end
   Boot.lastView = key
+  if key == "PlayerActionView" then ResultActions:OpenActionView(layer) end
 end
+
+-- The match result pages' player actions and kept lists (their functions are global).
+ResultActions = require("ResultActions")
 
 -- The match flow: the assignment opens the match preparation (which opens its
 -- step views and roster itself), the match start closes what the match opened

@@ -1261,11 +1261,13 @@ void ReportMoveButtons(HostContext& context, const bot::BotStats& s) {
 }
 
 // What the sample lobby credits the player with after a match: a level up
-// (to a level whose row gives no script reward), a star within the tier and
-// a reward roll that wins nothing.
+// (to a level whose row gives no script reward), a star within the tier of a
+// ranked match and a reward roll that wins nothing.
 void SampleProgress(peers::LobbyPeer::MatchResult& result, int matchesDone) {
   // The reward the sample scripts name (their reward rows).
   constexpr int64_t kSampleReward = 5700;
+  constexpr int64_t kRankedMatch = 2;
+  result.kind = kRankedMatch;
   result.experience = peers::LobbyPeer::MatchResult::Experience{2, 50, 3, 20};
   result.rank = peers::LobbyPeer::MatchResult::RankChange{1003, 1004, 40, 70};
   result.roll = peers::LobbyPeer::MatchResult::Roll{0, 200, 300};
@@ -1567,6 +1569,19 @@ void ClientStage::FollowBattle() {
         return;
       }
       if (continuedAt_ >= 0 && endedFrames_ < continuedAt_ + kResultFrames) return;
+      if (continuedAt_ >= 0 && !actedOnRosters_) {
+        actedOnRosters_ = true;
+        if (const std::string acted = app::ResultScreens::ActOnRosters(); !acted.empty())
+          context_->Progress("the player acted on the result rosters: " + acted);
+      }
+      // The experience page seen to its end (on the bot's road, shown again): the player looks at
+      // the rank detail.
+      if (continuedAt_ >= 0 && !openedRankDetail_) {
+        if (const int rank = app::ResultScreens::OpenRankDetail()) {
+          openedRankDetail_ = true;
+          context_->Progress("the player opened the rank detail of rank " + std::to_string(rank));
+        }
+      }
       if (continuedAt_ >= 0 && app::ResultScreens::SkipToExperience()) {
         context_->Progress("the player went on to the experience page");
         if (bot_) {
@@ -1729,6 +1744,8 @@ bool ClientStage::NextMatch(std::string& error) {
   earlierResult_ = session::HeldLobbyMessage::GetInstance().GetMessage();
   continuedAt_ = -1;
   tappedAt_ = -1;
+  actedOnRosters_ = false;
+  openedRankDetail_ = false;
   battleStep_ = BattleStep::None;
   battleFrames_ = 0;
   endedFrames_ = 0;

@@ -234,6 +234,10 @@ class ClientStage final : public HostStage {
   /// yet) and its taps.
   int tappedAt_ = -1;
   int taps_ = 0;
+  /// The rosters page's player actions have been tapped (once a match).
+  bool actedOnRosters_ = false;
+  /// The experience page's rank detail has been opened (once a match).
+  bool openedRankDetail_ = false;
   bool backInLobby_ = false;
   /// The hostile lobby's faults sent after the last match, and the client's new sessions after them.
   struct HostileLobby {

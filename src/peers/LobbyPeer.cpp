@@ -714,6 +714,7 @@ void LobbyPeer::FinishMatch(const MatchResult& result) {
     members.push_back(std::move(member));
   }
   if (!members.empty()) record->SetField3(members);
+  record->SetField5(result.kind);
   if (const auto& e = result.experience) {
     auto experience = std::make_shared<net::LobbyRecord113>();
     experience->SetField0(e->startLevel);

@@ -140,6 +140,8 @@ class LobbyPeer {
       int64_t rankBadge = 0;
     };
     std::vector<Member> members;
+    /// The match's kind (field 5): 2 for a ranked match, whose result pages offer the rank detail.
+    int64_t kind = 0;
     int64_t lobbyStatus = 1;
     /// Level and points within it, before and after the match.
     struct Experience {

@@ -1,5 +1,7 @@
 #include "app/session/ResultScreens.h"
 
+#include "core/Log.h"
+
 #include "ui/ViewManager.h"
 #include "ui/battle/BuffOverlay.h"
 #include "ui/result/BattleEndView.h"
@@ -7,7 +9,10 @@
 #include "ui/result/ExperienceSection.h"
 #include "ui/result/MatchResultView.h"
 #include "ui/result/ResultTabBar.h"
+#include "ui/result/RankChangeWidget.h"
 #include "ui/result/RosterRows.h"
+#include "engine/ui/EventSystem.h"
+#include "session/PlayerActionRegistry.h"
 
 namespace kestrel::app {
 
@@ -21,7 +26,16 @@ bool ResultScreens::Continue() {
 bool ResultScreens::Leave() {
   ui::MatchResultView* result = ui::ViewManager::GetInstance().GetView<ui::MatchResultView>();
   if (!result || !result->IsVisible()) return false;
-  result->Close();
+  // A tap on the backdrop around the pages closes them.
+  const auto& backdrop = result->backdrop().clickTarget;
+  const bool tapped = backdrop && backdrop->gameObject()->activeInHierarchy();
+  if (tapped) engine::EventSystem::Click(backdrop->gameObject());
+  // The tap may have closed (and let go of) the view: asked for again.
+  result = ui::ViewManager::GetInstance().GetView<ui::MatchResultView>();
+  if (result && result->IsVisible()) {
+    if (tapped) Log::Warning("result screens: the backdrop's tap left the match result pages up; closed directly");
+    result->Close();
+  }
   return true;
 }
 
@@ -111,6 +125,67 @@ std::string ResultScreens::WonReward() {
   const ui::ChanceRollGauge& roll = result->rollGauge();
   if (roll.state() != ui::ChanceRollGauge::kDone || !roll.winContent || !roll.winContent->activeSelf()) return {};
   return roll.rewardLabel ? roll.rewardLabel->text() : std::string();
+}
+
+}  // namespace kestrel::app
+
+namespace kestrel::app {
+
+namespace {
+
+bool Shown(const engine::Ref<engine::GameObject>& go) { return go && go->activeInHierarchy(); }
+
+/// The first row of either side whose action button `which` shows.
+ui::RosterRow* FirstOffering(ui::MatchResultView& result, engine::Ref<engine::GameObject> ui::RosterRow::*which) {
+  for (int side = 1; side <= 2; ++side) {
+    for (const auto& row : result.group(side).rows()) {
+      if (row->entry() && Shown((*row).*which)) return row.get();
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string ResultScreens::ActOnRosters() {
+  ui::MatchResultView* result = ui::ViewManager::GetInstance().GetView<ui::MatchResultView>();
+  if (!result || !result->IsVisible() || result->stage() != 2) return {};
+  ui::ResultTabBar& bar = result->tabBar();
+  std::string text;
+  const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
+  if (bar.toggleA && Shown(bar.toggleA->gameObject()) && bar.toggleA->isOn()) {
+    engine::EventSystem::Click(bar.toggleA->gameObject());
+    if (ui::RosterRow* row = FirstOffering(*result, &ui::RosterRow::registryActionButton)) {
+      const int64_t id = row->entry()->id;
+      engine::EventSystem::Click(row->registryActionButton);
+      add("registry " + std::to_string(id) + " (pending " +
+          std::to_string(session::PlayerActionRegistry::GetInstance().GetPendingTarget()) + ")");
+    }
+    engine::EventSystem::Click(bar.toggleA->gameObject());
+  }
+  if (ui::RosterRow* row = FirstOffering(*result, &ui::RosterRow::scriptActionButton)) {
+    const int64_t id = row->entry()->id;
+    engine::EventSystem::Click(row->scriptActionButton);
+    // Refreshed as the row would be on its next change: the scripts now answer that they have acted.
+    row->RefreshActionButtons();
+    add("script " + std::to_string(id) + (Shown(row->scriptActionButton) ? " (button still shown)" : " (button gone)"));
+  }
+  if (bar.buttonC && Shown(bar.buttonC->gameObject())) {
+    engine::EventSystem::Click(bar.buttonC->gameObject());
+    add("lists");
+  }
+  return text;
+}
+
+int ResultScreens::OpenRankDetail() {
+  ui::MatchResultView* result = ui::ViewManager::GetInstance().GetView<ui::MatchResultView>();
+  if (!result || !result->IsVisible() || result->page() != 2) return 0;
+  const ui::ExperienceSection& experience = result->experience();
+  if (experience.stage() != ui::ExperienceSection::kDone || !experience.rankDetailButton ||
+      !Shown(experience.rankDetailButton->gameObject()) || !experience.rankWidget())
+    return 0;
+  engine::EventSystem::Click(experience.rankDetailButton->gameObject());
+  return experience.rankWidget()->newRank;
 }
 
 }  // namespace kestrel::app

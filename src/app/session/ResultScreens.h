@@ -11,7 +11,7 @@ namespace kestrel::app {
 struct ResultScreens {
   /// Presses the battle end view's continue button; false while the view is not up.
   static bool Continue();
-  /// Leaves the match result pages; false while they are not up.
+  /// Leaves the match result pages with a tap on their backdrop; false while they are not up.
   static bool Leave();
   /// Taps the experience page's tab while the rosters page counts down to it
   /// (a player who has seen the rosters goes on); false while that countdown
@@ -35,6 +35,15 @@ struct ResultScreens {
   static std::string DescribeRosters();
   /// The reward the roll page shows as won; empty while nothing is won or the pages are not up.
   static std::string WonReward();
+  /// The rosters page's player actions, tapped once as a player would: the mode toggle off and the
+  /// first other player's registry action (its view opens), the toggle on again and the first other
+  /// player's script action (its button goes once the scripts have acted), then the result lists'
+  /// button. What was tapped ("registry 7002 (pending 7002), script 7003 (button gone), lists"); empty
+  /// while the pages are not up on the match's result or there was nothing to tap.
+  static std::string ActOnRosters();
+  /// Taps the experience page's rank detail button once the page has played its fill and rank
+  /// change (a ranked match's result offers it); the rank it shows, or 0 while there is none to tap.
+  static int OpenRankDetail();
 };
 
 }  // namespace kestrel::app

@@ -326,12 +326,14 @@ TEST_F(LobbyDataTest, TheSampleLobbysContactsAndRankingsScreensShowTheLobbyPeers
   std::ifstream file(kestrel::testing::SourceDir() / "data" / "scripts" / "Main.lua");
   const std::string sample((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(sample.empty());
-  // The sample loads its equip screen module at once; nothing here installs the module folder.
-  std::ifstream loadoutFile(kestrel::testing::SourceDir() / "data" / "scripts" / "Loadout.lua");
-  const std::string loadout((std::istreambuf_iterator<char>(loadoutFile)), std::istreambuf_iterator<char>());
-  ASSERT_FALSE(loadout.empty());
-  script::LuaHost::GetInstance().DoString("package.loaded['Loadout'] = (function()\n" + loadout + "\nend)()",
-                                          "Loadout.lua");
+  // The sample loads its equip screen and result page modules at once; nothing here installs the module folder.
+  for (const std::string name : {"Loadout", "ResultActions"}) {
+    std::ifstream moduleFile(kestrel::testing::SourceDir() / "data" / "scripts" / (name + ".lua"));
+    const std::string module((std::istreambuf_iterator<char>(moduleFile)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(module.empty()) << name;
+    script::LuaHost::GetInstance().DoString(
+        "package.loaded['" + name + "'] = (function()\n" + module + "\nend)()", name + ".lua");
+  }
   ScriptGameService::Open(script::LuaHost::GetInstance().State());  // the listeners the screens add
   ASSERT_NO_FATAL_FAILURE(SignIn());
   for (const Case& c : cases) {
