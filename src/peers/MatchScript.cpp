@@ -147,8 +147,9 @@ struct BattleMatch::Impl {
   PeerKnockDown knockDown;
   PeerMateDowned mateDowned;
   int droneLeavesSeen = 0;
-  // The client's drone item's slot (from its car's id) and whether its remote view is reported ready.
-  uint16_t droneSlot = 0;
+  // The client's drone item's slot (the sample kits', then its car's id's) and whether its remote view is
+  // reported ready.
+  uint16_t droneSlot = PeerFlight::kDroneSlot;
   bool droneReady = false;
   static constexpr uint8_t kDroneReady = 1, kDroneCountdown = 3;
   double droneLeftAt = -1;
@@ -1099,6 +1100,7 @@ struct BattleMatch::Impl {
       case net::BattleMessage90::MessageId: {
         const auto& placed = static_cast<const net::BattleMessage90&>(message).Data;
         drone.Placed(static_cast<uint64_t>(placed.ObjectId));
+        droneSlot = static_cast<uint16_t>(static_cast<uint64_t>(placed.ObjectId) & 0xFFFF);
         // An opponent comes out in front of it, for its gun.
         if (players && CurrentStage() == Stage::Playing)
           hunt.StandBeforeCar(*players, walls.Empty() ? nullptr : &walls, FromNet(placed.Placement.Field1),
@@ -1125,7 +1127,6 @@ struct BattleMatch::Impl {
           // A car left out can be looked through from afar: the remote view is ready for its item.
           SendAll(out);
           out.clear();
-          droneSlot = static_cast<uint16_t>(car & 0xFFFF);
           droneReady = true;
           SendDroneNotice(kDroneReady, false, false);
         }
