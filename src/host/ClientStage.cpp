@@ -1950,7 +1950,7 @@ void ClientStage::ReportSummary() {
     context_->Progress("summary: the client's scout drone: cars put down " + std::to_string(m.droneCarsPlaced) +
                        ", views given " + std::to_string(m.droneViews) + ", poses " + std::to_string(m.dronePoses) +
                        ", scans " + std::to_string(m.droneScans) + ", leaves " + std::to_string(m.droneLeaves));
-    if (m.droneReadyNotices + m.droneRemoteUses + m.droneRemoteRefused + m.droneTakenBack > 0) {
+    if (m.droneReadyNotices + m.droneRemoteUses + m.droneRemoteRefused + m.droneTakenBack + m.droneAnchorPlacements > 0) {
       const character::ScoutDroneController::Tally& d = character::ScoutDroneController::GetTally();
       context_->Progress("summary: the client's drone remote view: the server reported it ready " +
                          std::to_string(m.droneReadyNotices) + ", took " + std::to_string(m.droneRemoteUses) +
@@ -1961,7 +1961,9 @@ void ClientStage::ReportSummary() {
                          std::to_string(d.remoteDone) + "), countdowns " + std::to_string(d.countdowns) + " of " +
                          std::to_string(d.countdownTicks) + " tick(s), ticks run " + std::to_string(d.ticksRun) +
                          "; take-backs from the switch " + std::to_string(d.takeBackSwitches) + ", taken back " +
-                         std::to_string(d.takenBack) + ", cars returned to the kit " + std::to_string(d.carsReturned));
+                         std::to_string(d.takenBack) + ", cars returned to the kit " + std::to_string(d.carsReturned) +
+                         "; the server put a car out at the map's anchor " + std::to_string(m.droneAnchorPlacements) +
+                         " time(s), the client's drone placed " + std::to_string(d.anchorPlacements) + " there");
     }
     ReportClientCameras(m.clientCameras);
     ReportQuickMessages(m.quickMessages);

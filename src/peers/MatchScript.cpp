@@ -597,6 +597,14 @@ struct BattleMatch::Impl {
     if (round == 1) charge.Plan(now);
     if (round == 1) supplyPack.Plan(now);
     if (round == 1 && settings.peerZoneCharge) peerZoneCharge.Plan(now);
+    if (round == 2 && settings.droneRemoteView) {
+      // The second round's play begins with a car of the client's drone put out at the map's anchor.
+      net::BattleMessage119 anchor;
+      anchor.Data.AnchorId.value = PeerTraversal::kAnchor;
+      Send(anchor);
+      std::lock_guard lock(mutex);
+      ++summary.droneAnchorPlacements;
+    }
     if (round == 1) toxinRemoval.Plan(now);
     if (round == 1) blasts.Plan(now);
     if (round == 1) rope.Plan(now);

@@ -225,6 +225,7 @@ class BattleMatch {
     int droneRemoteUses = 0;       ///< its uses (139 for the drone's slot) answered, each with a countdown (98)
     int droneRemoteRefused = 0;    ///< uses reported while the server had not reported the view ready
     int droneTakenBack = 0;        ///< cars the client took back (94) that the server had out
+    int droneAnchorPlacements = 0; ///< the client's cars the server put out at the map's anchor (119)
     PeerQuickMessages::Counts quickMessages;  ///< the client's quick messages and their team lines
     int statesSent = 0;            ///< players' full states (1130) sent when the client asked (159)
     int spawnStatesSent = 0;       ///< players' full states (1130) sent at the round starts

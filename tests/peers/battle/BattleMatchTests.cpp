@@ -565,6 +565,27 @@ TEST_F(MatchTest, TheCarLeftOutReadiesTheRemoteViewWhoseUseStartsTheCountdown) {
   EXPECT_EQ(log.Count(engine::LogType::Error, "had not reported ready"), 1u) << log.Dump();
 }
 
+// In the remote-view drone's match the second round's play, and only it, begins with a car of the client's
+// drone put out at the map's anchor.
+TEST_F(MatchTest, TheRemoteViewDronesSecondRoundBeginsWithItsCarAtTheMapsAnchor) {
+  BattleMatch::Settings settings;
+  settings.droneRemoteView = true;
+  settings.rounds = 2;
+  settings.roundSeconds = 1;
+  Open(settings);
+  Login(1001);
+  ASSERT_TRUE(PumpFor(net::BattleMessage1006::MessageId));
+  client_->SendMessage(net::BattleBuildCheck::Make());
+  ASSERT_TRUE(PumpFor(net::BattleMessage1014::MessageId));
+  client_->SendMessage(net::BattleMessage1007());
+  ASSERT_TRUE(PumpFor(net::BattleMessage119::MessageId));
+  EXPECT_EQ(static_cast<const net::BattleMessage119&>(*inbox_.last[net::BattleMessage119::MessageId]).Data.AnchorId.value,
+            PeerTraversal::kAnchor);
+  ASSERT_TRUE(Pump([&] { return match_->GetSummary().stage == BattleMatch::Stage::Ended; }));
+  EXPECT_EQ(Count(net::BattleMessage119::MessageId), 1);
+  EXPECT_EQ(match_->GetSummary().droneAnchorPlacements, 1);
+}
+
 // In play, the client's drone gun is answered with the shot told to every client, reaching only the living
 // players of the other side it named; the car the client then leaves is shot down by an opponent.
 TEST_F(MatchTest, TheDronesGunShotReachesOnlyOpponentsAndTheLeftCarIsShotDown) {
