@@ -111,6 +111,9 @@ if has_option --character; then
   road battle-operate --battle --bot 1 --character 7630 --round-seconds 16 --seconds "$seconds"
   # The surface device's character: its device put down on the free spot in front, the objective value set.
   road battle-surface --battle --bot 1 --character 7800 --round-seconds 16 --seconds "$seconds"
+  # The remote-view drone's character: its car left out, looked through from afar through the remote view,
+  # the countdown run down, the car walked to and taken back from the hands' switch.
+  road battle-drone-remote --battle --bot 1 --character 8000 --round-seconds 16 --seconds "$seconds"
 fi
 if has_option --side; then
   # The client's player on side 2: its viewing device takes a map camera, pans it, moves to the next and leaves.

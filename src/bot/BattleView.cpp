@@ -456,6 +456,25 @@ void ObserveDrone(character::EquipmentController* held, BotView& view) {
   view.cameraViewing = dynamic_cast<const battle::IViewingProp*>(focus) != nullptr;
 }
 
+/// The drone in the kit: its remote-view button and countdown, its cars out and the take-back button.
+void ObserveDroneKit(const character::LocalCharacterAgent& local, BotView& view) {
+  for (const auto& [slot, controller] : local.GetEquipmentControllers()) {
+    auto* drone = dynamic_cast<character::ScoutDroneController*>(controller);
+    if (!drone) continue;
+    view.droneRemoteShown = view.droneRemoteShown || drone->IsRemoteButtonShown();
+    if (const character::ScoutDroneCountdown* countdown = drone->GetCountdown())
+      view.droneCountdownTicks = std::max(view.droneCountdownTicks, countdown->GetTicks());
+    view.droneTakeBackShown = view.droneTakeBackShown || drone->IsTakeBackShown();
+    const character::IDroneCarrier* carrier = dynamic_cast<const character::IDroneCarrier*>(&drone->GetItem());
+    for (size_t i = 0; carrier && i < carrier->GetCarCount(); ++i) {
+      const character::IScoutDrone* car = carrier->GetCar(i);
+      if (!car || !car->IsInteractable() || car->IsDestroyed()) continue;
+      ++view.dronesOut;
+      if (!view.droneCar) view.droneCar = car->GetCarPosition();
+    }
+  }
+}
+
 // The battle's objective point as its marker shows it: the scene's selected variant, and whether a
 // player has taken it.
 void ObserveObjective(BotView& view) {
@@ -595,6 +614,7 @@ BotView ObserveLocalCharacter() {
   ObserveThrowRelease(held, view);
   ObserveSwing(held, view);
   ObserveDrone(held, view);
+  ObserveDroneKit(*local, view);
   ObserveShield(*local, held, view);
   ObserveWire(*local, held, view);
   if (auto* tool = dynamic_cast<const character::DeployableToolController*>(held)) view.toolPlacing = tool->IsPlacing();

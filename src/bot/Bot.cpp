@@ -460,6 +460,7 @@ void Bot::Resume(const BotView& view) {
       case StepKind::SetOff:
       case StepKind::Supply: case StepKind::Interceptor: case StepKind::Mount:
       case StepKind::Operate: case StepKind::Leave: case StepKind::Surface: case StepKind::Drop:
+      case StepKind::Remote: case StepKind::Fetch:
         return true;
       default:
         return false;
@@ -863,8 +864,71 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
                            "surface device");
     case StepKind::Drop:
       return DropAtFeet(view);
+    case StepKind::Remote:
+      return OpenRemoteView(view);
+    case StepKind::Fetch:
+      return FetchDrone(view, deltaTime);
   }
   return true;
+}
+
+bool Bot::OpenRemoteView(const BotView& view) {
+  if (!pressed_) {
+    // A person presses once the button is up; the step's time bounds the wait.
+    if (!view.droneRemoteShown) return false;
+    pressed_ = true;
+    Log::Info("bot: the drone's remote-view button shows; pressing it");
+    Press(key::Keypad1);
+    ++stats_.droneRemotePresses;
+    return false;
+  }
+  if (view.droneCountdownTicks <= 0) return false;
+  ++stats_.droneCountdowns;
+  stats_.droneCountdownMost = std::max(stats_.droneCountdownMost, view.droneCountdownTicks);
+  Log::Info("bot: the remote view was used; a countdown of " + std::to_string(view.droneCountdownTicks) +
+            " tick(s) keeps its button away");
+  return true;
+}
+
+bool Bot::FetchDrone(const BotView& view, float deltaTime) {
+  // Seconds between two taps of the take-back key while the button shows and nothing came of the last.
+  constexpr float kTapAgain = 0.6f;
+  if (!pressed_) {
+    pressed_ = true;
+    startPlaced_ = view.dronesOut;
+    fetchTappedAt_ = -1;
+    if (!view.droneCar) {
+      ++stats_.stepsSkipped;
+      Log::Info("bot: no drone car out to take back; the step is skipped");
+      return true;
+    }
+  }
+  if (view.dronesOut < startPlaced_) {
+    Input::SetAxis("Horizontal", 0);
+    Input::SetAxis("Vertical", 0);
+    ++stats_.dronesFetched;
+    Log::Info("bot: the drone's car is back in the kit");
+    return true;
+  }
+  if (!view.droneCar) {
+    Input::SetAxis("Horizontal", 0);
+    Input::SetAxis("Vertical", 0);
+    return false;
+  }
+  const engine::Vector3 car = *view.droneCar;
+  TurnTowards(view, car, 2, deltaTime);
+  const engine::Vector2 to{car.x, car.z};
+  const float away = engine::Vector2{to.x - view.position.x, to.y - view.position.z}.magnitude();
+  // Close enough to bend down to it: stand still and take it.
+  const engine::Vector2 stick = away > 0.9f && !view.droneTakeBackShown ? StickTowards(view, to) : engine::Vector2{0, 0};
+  Input::SetAxis("Horizontal", stick.x);
+  Input::SetAxis("Vertical", stick.y);
+  if (view.droneTakeBackShown && (fetchTappedAt_ < 0 || elapsed_ - fetchTappedAt_ >= kTapAgain)) {
+    if (fetchTappedAt_ < 0) Log::Info("bot: the drone's take-back button shows; tapping the take-back key");
+    fetchTappedAt_ = elapsed_;
+    Press(key::Y);
+  }
+  return false;
 }
 
 bool Bot::SetOffPlanted(const BotView& view) {

@@ -91,6 +91,14 @@ struct BotView {
   bool droneReady = false;
   /// The screen looks through a device (a car of the drone) instead of the character's eyes.
   bool droneViewing = false;
+  /// The drone's remote-view button is up, and the ticks left of the countdown that keeps it away.
+  bool droneRemoteShown = false;
+  int droneCountdownTicks = 0;
+  /// The drone's cars out in the world, where the first of them stands, and whether its take-back
+  /// button is offered.
+  int dronesOut = 0;
+  std::optional<engine::Vector3> droneCar;
+  bool droneTakeBackShown = false;
   /// The screen looks through one of the map's cameras, under the local player's control.
   bool cameraViewing = false;
   /// The operation panel's button of the thrown device that goes off where it comes to rest; null while not shown.
@@ -210,6 +218,11 @@ struct BotStats {
   int dronesPlaced = 0;
   int droneViews = 0;
   int droneLeaves = 0;
+  /// The remote-view button pressed, the countdowns it then saw (the most ticks), cars taken back.
+  int droneRemotePresses = 0;
+  int droneCountdowns = 0;
+  int droneCountdownMost = 0;
+  int dronesFetched = 0;
   /// The map cameras: taps asking for one, views through one, frames panned, leaves.
   int cameraRequests = 0;
   int cameraViews = 0;
@@ -401,6 +414,11 @@ class Bot {
   /// The drone's button held until it is up, then let go; once the view is through the car, the stick
   /// for the step's drive, then the leave key; done when the view is the character's again.
   bool FlyDrone(const BotView& view, float deltaTime);
+  /// The remote-view key once the drone's button shows; done when the server's countdown keeps it away.
+  bool OpenRemoteView(const BotView& view);
+  /// Walks to the drone's car out, looking at it, and taps the take-back key while its button shows; done
+  /// once the car is back in the kit.
+  bool FetchDrone(const BotView& view, float deltaTime);
   bool WatchCamera(const BotView& view, float deltaTime);
   bool EnterWindow(const BotView& view);
   /// The thrown device's button, once the panel shows it again after a change of the hands.
@@ -513,6 +531,8 @@ class Bot {
   float droneDriven_ = 0;
   bool droneViewed_ = false;
   bool droneLeft_ = false;
+  /// The fetch step: when the take-back key was last tapped.
+  float fetchTappedAt_ = -1;
   /// The camera step: the screen looked through a camera, seconds panned, and the leave pressed.
   bool cameraViewed_ = false;
   float cameraPanned_ = 0;

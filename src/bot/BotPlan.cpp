@@ -66,6 +66,8 @@ const KindInfo kKinds[] = {
     {"leave", StepKind::Leave, {"hold"}},
     {"surface", StepKind::Surface, {"hold"}},
     {"drop", StepKind::Drop, {}},
+    {"remote", StepKind::Remote, {}},
+    {"fetch", StepKind::Fetch, {}},
 };
 
 // A failure with its place in the plan.

@@ -22,6 +22,9 @@
 // taken one back; "requires": "device" as for "place"), "drone" (a finger on the scout drone's operation
 // button until the drone is up, let go so that it is put down, then, once the screen looks through it,
 // the stick held at "move" for "drive" seconds and the leave key; done when the own view is back),
+// "remote" (the drone's remote-view key once its button shows; done when the server's countdown keeps the
+// button away), "fetch" (to the drone's car out, looking at it, tapping the take-back key while its
+// button shows, until the car is back in the kit; skipped with no car out),
 // "lob" (a finger on the thrown device's operation button for "hold" seconds: it leaves the hand along
 // the aim), "objective" (to the battle's objective point until within "radius", then stand there until it
 // is taken; skipped in a battle without one), "prone" (a standing or crouching character lies down; "crouch" and "prone" with "mode": "sprint" sprint
@@ -61,7 +64,7 @@
 
 namespace kestrel::bot {
 
-enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike, Board, Charge, Shield, Primed, Brace, Wire, QuickUse, Plant, SetOff, Scope, Supply, Interceptor, Camera, Mount, Swing, Operate, Leave, Surface, Drop };
+enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike, Board, Charge, Shield, Primed, Brace, Wire, QuickUse, Plant, SetOff, Scope, Supply, Interceptor, Camera, Mount, Swing, Operate, Leave, Surface, Drop, Remote, Fetch };
 
 const char* StepKindName(StepKind kind);
 

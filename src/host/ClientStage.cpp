@@ -42,6 +42,7 @@
 #include "character/remote_device/DeviceWeapon.h"
 #include "character/items/DeployableToolController.h"
 #include "character/items/QuickUseItemController.h"
+#include "character/items/ScoutDroneController.h"
 #include "character/local_agent/ScreenButtonInputs.h"
 #include "character/movement/DownedTally.h"
 #include "character/weapons/AimSwitchTally.h"
@@ -249,6 +250,7 @@ std::string DefaultBotPlan(const std::string& dataDir, int character) {
                      : character == kStintCharacter ? "stint.json"
                      : character == kOperateCharacter ? "sanderling.json"
                      : character == kSurfaceCharacter ? "stilt.json"
+                     : character == kDroneCharacter ? "whimbrel.json"
                                                      : "default.json";
   return (fs::path(dataDir) / "bots" / file).string();
 }
@@ -1057,13 +1059,16 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   settings.peerZoneCharge = settings.clientCharacter == kZoneCharacter;
   // The surface device's kit: no device is out when its match begins.
   if (settings.clientCharacter == kSurfaceCharacter) settings.objectiveStart = 0;
+  // The remote-view drone's kit: its car left out is kept for it and can be looked through from afar.
+  settings.droneRemoteView = settings.clientCharacter == kDroneCharacter;
   // Once the bot's plan is done, the server knocks its character down and gets it up again: the first
   // character's plan ends with its drone's leave; the second's is done well before the last round's end.
   // The scope and supply characters' plans are done well before the end too; the server tells their
   // agents they are downed and up again rather than sending the full state.
   settings.knockDownByNotices =
       settings.clientCharacter == kScopeCharacter || settings.clientCharacter == kSupplyCharacter;
-  settings.knockDownClient = settings.clientCharacter == kSecondCharacter || settings.knockDownByNotices
+  settings.knockDownClient = settings.clientCharacter == kSecondCharacter || settings.knockDownByNotices ||
+                                     settings.droneRemoteView
                                  ? peers::BattleMatch::Settings::KnockDown::BeforeTheEnd
                                  : peers::BattleMatch::Settings::KnockDown::AfterDroneLeave;
   settings.clockMs = kBattleClockMs;
@@ -1479,6 +1484,11 @@ void ClientStage::FollowBattle() {
         context_->Progress("bot: drove the drone " + Plural(static_cast<int>(stats.droneFrames), "frame", "frames") +
                            " (put down " + std::to_string(stats.dronesPlaced) + ", views " +
                            std::to_string(stats.droneViews) + ", left " + std::to_string(stats.droneLeaves) + ")");
+        if (stats.droneRemotePresses + stats.dronesFetched > 0)
+          context_->Progress("bot: pressed the drone's remote-view key " + std::to_string(stats.droneRemotePresses) +
+                             " time(s), saw " + std::to_string(stats.droneCountdowns) + " countdown(s) (at most " +
+                             std::to_string(stats.droneCountdownMost) + " tick(s)), took " +
+                             std::to_string(stats.dronesFetched) + " car(s) back");
         if (stats.cameraRequests > 0)
           context_->Progress("bot: panned a map camera " +
                              Plural(static_cast<int>(stats.cameraFrames), "frame", "frames") + " (asked " +
@@ -1965,6 +1975,21 @@ void ClientStage::ReportSummary() {
     context_->Progress("summary: the client's scout drone: cars put down " + std::to_string(m.droneCarsPlaced) +
                        ", views given " + std::to_string(m.droneViews) + ", poses " + std::to_string(m.dronePoses) +
                        ", scans " + std::to_string(m.droneScans) + ", leaves " + std::to_string(m.droneLeaves));
+    if (m.droneReadyNotices + m.droneRemoteUses + m.droneRemoteRefused + m.droneTakenBack + m.droneAnchorPlacements > 0) {
+      const character::ScoutDroneController::Tally& d = character::ScoutDroneController::GetTally();
+      context_->Progress("summary: the client's drone remote view: the server reported it ready " +
+                         std::to_string(m.droneReadyNotices) + ", took " + std::to_string(m.droneRemoteUses) +
+                         " use(s) (refused " + std::to_string(m.droneRemoteRefused) + ") and took back " +
+                         std::to_string(m.droneTakenBack) + " car(s); the client's drone heard ready " +
+                         std::to_string(d.readyNotices) + ", showed its button " + std::to_string(d.buttonShown) +
+                         ", opened the view " + std::to_string(d.remoteOpened) + " (use reported " +
+                         std::to_string(d.remoteDone) + "), countdowns " + std::to_string(d.countdowns) + " of " +
+                         std::to_string(d.countdownTicks) + " tick(s), ticks run " + std::to_string(d.ticksRun) +
+                         "; take-backs from the switch " + std::to_string(d.takeBackSwitches) + ", taken back " +
+                         std::to_string(d.takenBack) + ", cars returned to the kit " + std::to_string(d.carsReturned) +
+                         "; the server put a car out at the map's anchor " + std::to_string(m.droneAnchorPlacements) +
+                         " time(s), the client's drone placed " + std::to_string(d.anchorPlacements) + " there");
+    }
     ReportClientCameras(m.clientCameras);
     ReportQuickMessages(m.quickMessages);
     ReportImpactGrenades(m.blasts);

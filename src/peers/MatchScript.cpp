@@ -32,6 +32,7 @@
 #include "peers/SideTwoCameras.h"
 #include "peers/PeerQuickMessages.h"
 #include "peers/PeerCharge.h"
+#include "net/battle/messages/messages_devices.gen.h"
 #include "peers/PeerDrone.h"
 #include "peers/PeerHunt.h"
 #include "peers/WindowAnswer.h"
@@ -60,6 +61,8 @@ constexpr double kCloseAfterEndSeconds = 0.5;
 constexpr int kDisconnectLeft = 0;
 // The item report's answer: accepted and shown.
 constexpr uint8_t kItemUseAccepted = 0;
+// Refused: neither accepted (0 or 2) nor shown.
+constexpr uint8_t kItemUseRefused = 1;
 
 using Clock = std::chrono::steady_clock;
 
@@ -145,6 +148,11 @@ struct BattleMatch::Impl {
   PeerKnockDown knockDown;
   PeerMateDowned mateDowned;
   int droneLeavesSeen = 0;
+  // The client's drone item's slot (the sample kits', then its car's id's) and whether its remote view is
+  // reported ready.
+  uint16_t droneSlot = PeerFlight::kDroneSlot;
+  bool droneReady = false;
+  static constexpr uint8_t kDroneReady = 1, kDroneCountdown = 3;
   double droneLeftAt = -1;
   PeerBarricade barricade;
   PeerDrone drone{kClientSeat};
@@ -605,6 +613,14 @@ struct BattleMatch::Impl {
     if (round == 1) charge.Plan(now);
     if (round == 1) supplyPack.Plan(now);
     if (round == 1 && settings.peerZoneCharge) peerZoneCharge.Plan(now);
+    if (round == 2 && settings.droneRemoteView) {
+      // The second round's play begins with a car of the client's drone put out at the map's anchor.
+      net::BattleMessage119 anchor;
+      anchor.Data.AnchorId.value = PeerTraversal::kAnchor;
+      Send(anchor);
+      std::lock_guard lock(mutex);
+      ++summary.droneAnchorPlacements;
+    }
     if (round == 1) toxinRemoval.Plan(now);
     if (round == 1) blasts.Plan(now);
     if (round == 1) rope.Plan(now);
@@ -824,12 +840,24 @@ struct BattleMatch::Impl {
       case net::BattleMessage139::MessageId: {
         // The slot of an item the client's player uses: the server's answer.
         const auto& item = static_cast<const net::BattleMessage139&>(*r.message);
+        const uint16_t slot = item.Data.SlotId.value;
+        const bool droneView = settings.droneRemoteView && slot == droneSlot;
         net::BattleMessage140 answer;
-        answer.Data.PlayerId = kItemUseAccepted;
+        // A drone's remote view is taken only while the server has reported it ready.
+        answer.Data.PlayerId = droneView && !droneReady ? kItemUseRefused : kItemUseAccepted;
         answer.Data.SlotId = item.Data.SlotId;
         Send(answer);
+        if (droneView && droneReady) {
+          // Used: the view waits out the countdown, shown quietly (the answer has its hint).
+          droneReady = false;
+          SendDroneNotice(kDroneCountdown, true, true);
+        } else if (droneView) {
+          Error("the client used its drone's remote view (slot " + std::to_string(slot) +
+               ") that the server had not reported ready; refused");
+        }
         std::lock_guard lock(mutex);
         ++summary.itemUsesAnswered;
+        if (droneView) ++(answer.Data.PlayerId == kItemUseAccepted ? summary.droneRemoteUses : summary.droneRemoteRefused);
         return;
       }
       case net::BattleMessage175::MessageId: {
@@ -1083,6 +1111,18 @@ struct BattleMatch::Impl {
     summary.clientCameras = clientCameras.GetCounts();
   }
 
+  // A notice for the client's drone item by its slot (98).
+  void SendDroneNotice(uint8_t notice, bool start, bool quiet) {
+    net::BattleMessage98 m;
+    m.Data.SlotId.value = droneSlot;
+    m.Data.Notice.value = notice;
+    m.Data.Start.value = start;
+    m.Data.Quiet.value = quiet;
+    Send(m);
+    std::lock_guard lock(mutex);
+    if (notice == kDroneReady) ++summary.droneReadyNotices;
+  }
+
   // The client's scout drone: its cars, the views through them and the leaves.
   void DroneRequest(uint32_t id, const net::IBattleMessage& message) {
     PeerDrone::Messages out;
@@ -1090,6 +1130,7 @@ struct BattleMatch::Impl {
       case net::BattleMessage90::MessageId: {
         const auto& placed = static_cast<const net::BattleMessage90&>(message).Data;
         drone.Placed(static_cast<uint64_t>(placed.ObjectId));
+        droneSlot = static_cast<uint16_t>(static_cast<uint64_t>(placed.ObjectId) & 0xFFFF);
         // An opponent comes out in front of it, for its gun.
         if (players && CurrentStage() == Stage::Playing)
           hunt.StandBeforeCar(*players, walls.Empty() ? nullptr : &walls, FromNet(placed.Placement.Field1),
@@ -1105,14 +1146,28 @@ struct BattleMatch::Impl {
       case net::BattleMessage88::MessageId:
         drone.Scan();
         break;
-      case net::BattleMessage97::MessageId:
-        // The car the client leaves stays out where the other side may shoot it down.
-        carShot.Plan(drone.Viewed(), Now());
+      case net::BattleMessage97::MessageId: {
+        const uint64_t car = drone.Viewed();
         out = drone.Leave();
         hunt.LeaveCar();
+        if (!settings.droneRemoteView) {
+          // The car the client leaves stays out where the other side may shoot it down.
+          carShot.Plan(car, Now());
+        } else if (car != 0 && !out.empty()) {
+          // A car left out can be looked through from afar: the remote view is ready for its item.
+          SendAll(out);
+          out.clear();
+          droneReady = true;
+          SendDroneNotice(kDroneReady, false, false);
+        }
         break;
+      }
       case net::BattleMessage94::MessageId: {
         const auto car = static_cast<uint64_t>(static_cast<const net::BattleMessage94&>(message).Data.ObjectId);
+        if (drone.IsOut(car)) {
+          std::lock_guard lock(mutex);
+          ++summary.droneTakenBack;
+        }
         drone.TakenBack(car);
         carShot.TakenBack(car);
         hunt.LeaveCar();

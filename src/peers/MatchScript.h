@@ -106,6 +106,9 @@ class BattleMatch {
     /// A BotTable row one of the client's opponents plays as one of the server's own bots (its
     /// entry names the row); 0, every player a person.
     int32_t serverBot = 0;
+    /// The client's drone has a remote view: a car it leaves out is kept for it (no opponent shoots it
+    /// down), the server reports the remote view ready, and a use of it starts the countdown.
+    bool droneRemoteView = false;
     /// The objective's value the first round's play starts with: 1, the objective carried; 0, no
     /// device out (the surface device's kit, which can put one down only then).
     uint8_t objectiveStart = 1;
@@ -222,6 +225,11 @@ class BattleMatch {
     int droneLeaves = 0;           ///< leaves (97) answered by the interaction's end (87)
     int droneGunShots = 0;         ///< its gun's shots (136) told to every client (137)
     int droneGunHits = 0;          ///< the players of the other side they reached
+    int droneReadyNotices = 0;     ///< the remote view reported ready for the drone's slot (98)
+    int droneRemoteUses = 0;       ///< its uses (139 for the drone's slot) answered, each with a countdown (98)
+    int droneRemoteRefused = 0;    ///< uses reported while the server had not reported the view ready
+    int droneTakenBack = 0;        ///< cars the client took back (94) that the server had out
+    int droneAnchorPlacements = 0; ///< the client's cars the server put out at the map's anchor (119)
     PeerQuickMessages::Counts quickMessages;  ///< the client's quick messages and their team lines
     int statesSent = 0;            ///< players' full states (1130) sent when the client asked (159)
     int spawnStatesSent = 0;       ///< players' full states (1130) sent at the round starts

@@ -96,16 +96,16 @@ constexpr std::string_view kStagedState = "staged-state objects' states: the sam
 constexpr std::string_view kRestingPoses = "the poses of resting thrown objects: the peer's grenades rest only briefly after their landing, 184, and its straight projectile stops by its state, 130";
 constexpr std::string_view kTimer = "an object's timer: no placed object of the sample match has one";
 constexpr std::string_view kSecondHint = "the second name hint: its hint values are not given, and the first, 386, is sent";
-constexpr std::string_view kDrone = "a notice for the local player's drone, its remote view ready, a car returned or a countdown: the sample drone has no remote-view button, so no countdown runs";
-constexpr std::string_view kAnchorDevice = "the local player's device placed at an anchor: no sample loadout holds a device, no map anchor is registered";
+constexpr std::string_view kDrone = "a notice for the local player's drone, its remote view ready or a countdown: only in the remote-view drone kit's match, character 8000, does the server keep a car left out for its remote view";
+constexpr std::string_view kAnchorDevice = "the local player's drone put out at the map's anchor: only in the remote-view drone kit's match, character 8000, at its second round's play";
 constexpr std::string_view kCharge = "an item charge of a character: no sample item charges";
 constexpr std::string_view kNoModeItem = "for a local item the sample loadouts do not hold";
 constexpr std::string_view kSpeeds = "the sample mode keeps the character speed row's own speeds";
 constexpr std::string_view kUnreadSetting = "no setting of the client reads this value";
 constexpr std::string_view kDisplay = "the sample mode keeps every character's own display";
 constexpr std::string_view kItemReport =
-    "the answer to an item report, 139, which the client sends when a drone's remote view opens: the sample drone has "
-    "no remote view";
+    "the answer to an item report, 139, which the client sends when a drone's remote view opens: only the remote-view "
+    "drone kit's match, character 8000, reports the view ready";
 constexpr std::string_view kStandQuery = "no scene object of the sample map asks where the local player stands";
 constexpr std::string_view kWindow = "the window-entry answer, sent only when the client enters a window from its rope";
 constexpr std::string_view kLink = "a link notice the loopback link has no cause for";

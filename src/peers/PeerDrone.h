@@ -39,6 +39,8 @@ class PeerDrone {
 
   /// The car the client looks through; 0 for none.
   uint64_t Viewed() const { return viewed_; }
+  /// One of the client's cars the server has out.
+  bool IsOut(uint64_t car) const { return cars_.contains(car); }
   int Placements() const { return placed_; }
   int Views() const { return views_; }
   int Poses() const { return poses_; }

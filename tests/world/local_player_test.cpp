@@ -39,6 +39,8 @@
 #include "character/items/BarricadeController.h"
 #include "character/items/ThrownChargeController.h"
 #include "character/items/HeatChargeController.h"
+#include "character/items/ScoutDroneController.h"
+#include "character/items/ScoutDroneNotices.h"
 #include "character/items/ShieldController.h"
 #include "character/items/WireObstacleController.h"
 #include "character/items/SupplyPackController.h"
@@ -78,6 +80,7 @@
 #include "battle/routing/MessageRoutes.h"
 #include "battle/systems/BattleHints.h"
 #include "peers/ObjectPlacements.h"
+#include "peers/PeerDrone.h"
 #include "peers/ClientQuickUses.h"
 #include "peers/ClientThrownCharges.h"
 #include "peers/ClientGunActions.h"
@@ -86,6 +89,7 @@
 #include "character/weapons/WeaponVariants.h"
 #include "world/level/OperableSite.h"
 #include "world/scene_objects/SceneObjectView.h"
+#include "net/battle/messages/messages_devices.gen.h"
 #include "net/battle/messages/messages_events.gen.h"
 #include "peers/PeerPlayers.h"
 #include "net/battle/messages/messages_reports.gen.h"
@@ -2607,6 +2611,152 @@ TEST_F(LocalPlayerWithGunTest, AGunAnotherPlayerHoldsIsRefusedAndTheItemTurnsBac
   EXPECT_LT((Own().GetPosition() - before).magnitude(), 0.5f) << "the character stays where it stood";
   EXPECT_EQ(guns_.Holder(peers::ClientGuns::DepotGun()), 4u);
   EXPECT_EQ(log.Count(engine::LogType::Error, "failed"), 1u) << log.Dump();
+}
+
+// The scout drone with its remote view: put down from its panel button and looked through until left,
+// the server's ready notice raises the remote-view button, its key opens the view whose use is reported,
+// the server's answer and countdown keep the button away while the ticks run down, and the bot walks to the
+// car and takes it back from the hands' switch.
+class LocalPlayerWithDroneTest : public LocalPlayerTest {
+ protected:
+  void SetUp() override {
+    config_.RemoteViewFlag = 1;
+    config_.PlaceReleaseTime = 0.3f;
+    config_.PlaceTotalTime = 0.6f;
+    config_.TakeBackTime = 0.5f;
+    car_ = engine::GameObject::Create("DroneView");
+    car_->SetActive(false);
+    car_->AddComponent<character::DeviceItemView>();
+    // The driven car's body and its disabled effect, as the sample data has them.
+    engine::RegisterPhysicsComponents();
+    body_ = engine::GameObject::Create("DroneBody");
+    body_->SetActive(false);
+    body_->AddComponent<engine::CharacterController>();
+    effect_ = engine::GameObject::Create("DroneDisabledEffect");
+    effect_->SetActive(false);
+    auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+    assets->assets["drones/body/DroneBody"] = engine::Ref<engine::Object>(body_.get());
+    assets->assets[character::DeviceItemView::kDisabledEffectPath] = engine::Ref<engine::Object>(effect_.get());
+    assets->assets["Characters/Entries/drone_kit"] = engine::Ref<engine::Object>(&droneKit_);
+    assets->assets["Characters/Entries/viewer_kit"] = engine::Ref<engine::Object>(&viewerKit_);
+    assets->assets["ToolConfigs/tools/drone"] = engine::Ref<engine::Object>(&config_);
+    assets->assets["drones/objects/drone"] = engine::Ref<engine::Object>(car_.get());
+    session::AssetProvider::GetInstance().SetSource(assets);
+    LocalPlayerTest::SetUp();
+  }
+  void TearDown() override {
+    LocalPlayerTest::TearDown();
+    session::AssetProvider::GetInstance().SetSource(nullptr);
+    for (auto* object : {car_.get(), body_.get(), effect_.get()}) engine::Object::DestroyImmediate(object);
+  }
+  std::vector<int32_t> Entries() const override { return {70, 71}; }
+  // The drone's cars are the world's scene items: its item class is the world's tool.
+  void BeforeStart() override { RegisterEveryItemKind(); }
+  void Deliver(const peers::PeerDrone::Messages& messages) {
+    for (const auto& m : messages) ASSERT_TRUE(server_.Deliver(*m));
+    Frames(3);
+  }
+  void Notice(character::DroneNotice notice, bool start = false, bool quiet = false) {
+    net::BattleMessage98 m;
+    m.Data.SlotId.value = kSlot;
+    m.Data.Notice.value = static_cast<uint8_t>(notice);
+    m.Data.Start.value = start;
+    m.Data.Quiet.value = quiet;
+    ASSERT_TRUE(server_.Deliver(m));
+    Frame();
+  }
+
+  static constexpr uint16_t kSlot = 30;
+  character::TraitAsset5 droneKit_;
+  character::TraitAsset0 viewerKit_;
+  settings::ScoutDroneSettings config_;
+  engine::Ref<engine::GameObject> car_, body_, effect_;
+};
+
+TEST_F(LocalPlayerWithDroneTest, ItsRemoteViewIsUsedOnceReadyWaitsOutTheCountdownAndTheCarIsTakenBack) {
+  kestrel::testing::LogCapture log;
+  battle::routing::MessageRoutes::Install(server_.Client());
+  character::InstallDroneNoticeRoutes(server_.Client());
+  server_.Client().SetSession(&Session());
+  character::OperationSlots::CreateForLoadout(*agent_);
+  Frames(30);
+  const PanelItem<character::ScoutDroneController> panel(*agent_);
+  ASSERT_NE(panel.controller, nullptr) << "the drone has its controller and a button on the panel";
+  character::ScoutDroneController& drone = *panel.controller;
+  ASSERT_NE(drone.GetCountdown(), nullptr) << "a remote view: the countdown of the drone gun's row";
+  ASSERT_NE(drone.GetRemoteViewController(), nullptr) << "the viewer is the agent's auxiliary controller";
+  const character::ScoutDroneController::Tally before = character::ScoutDroneController::GetTally();
+  const int uses = drone.GetItem().GetUseCount();
+
+  // Put down and looked through, then left out.
+  Frame([&] { panel.button->Press(); });
+  for (int i = 0; i < 60 && drone.GetStateMachine().GetCurrent() != drone.GetStateSlotC(); ++i) Frame();
+  Frame([&] { panel.button->Release(); });
+  const auto received = [&](uint32_t id) {
+    for (const auto& r : server_.Received())
+      if (r.id == id) return true;
+    return false;
+  };
+  for (int i = 0; i < 90 && !received(net::BattleMessage86::MessageId); ++i) Frame();
+  const std::vector<net::BattleMessage90> placed = server_.Of<net::BattleMessage90>(1);
+  ASSERT_EQ(placed.size(), 1u) << log.Dump();
+  const uint64_t car = placed[0].Data.ObjectId.value;
+  ASSERT_EQ(server_.Of<net::BattleMessage86>(1).size(), 1u) << "the hands went to the viewer and asked for the car";
+  EXPECT_EQ(drone.GetItem().GetUseCount(), uses - 1);
+  peers::PeerDrone peer(1);
+  peer.Placed(car);
+  Deliver(peer.Switch(car));
+  Deliver(peer.Leave());
+  Frames(30);
+  EXPECT_FALSE(drone.IsRemoteButtonShown()) << "not before the server reports the view ready";
+
+  Notice(character::DroneNotice::kRemoteReady);
+  EXPECT_TRUE(drone.IsRemoteReady());
+  EXPECT_TRUE(drone.IsRemoteButtonShown());
+  Tap(engine::KeyCode::Keypad1);
+  for (int i = 0; i < 90 && character::ScoutDroneController::GetTally().remoteDone == before.remoteDone; ++i) Frame();
+  const std::vector<net::BattleMessage139> reported = server_.Of<net::BattleMessage139>(1);
+  ASSERT_EQ(reported.size(), 1u) << "the remote view's use is reported once";
+  EXPECT_EQ(reported[0].Data.SlotId.value, kSlot);
+  EXPECT_TRUE(drone.IsUsePending());
+
+  net::BattleMessage140 answer;
+  answer.Data.PlayerId.value = 0;
+  answer.Data.SlotId.value = kSlot;
+  ASSERT_TRUE(server_.Deliver(answer));
+  Frame();
+  EXPECT_TRUE(drone.IsInUse()) << "accepted";
+  Notice(character::DroneNotice::kCountdown, true, true);
+  EXPECT_EQ(drone.GetCountdown()->GetTicks(), 3) << "the countdown row's 3 s in ticks of 1 s";
+  EXPECT_FALSE(drone.IsRemoteReady());
+  EXPECT_FALSE(drone.IsRemoteButtonShown());
+  Frames(static_cast<int>(3.5f / kStep));
+  EXPECT_EQ(drone.GetCountdown()->GetTicks(), 0);
+  EXPECT_FALSE(drone.GetCountdown()->IsTicking());
+  EXPECT_EQ(character::ScoutDroneController::GetTally().ticksRun - before.ticksRun, 3);
+  EXPECT_FALSE(drone.IsRemoteButtonShown()) << "run down, but not ready again";
+
+  // The bot walks to the car and takes it back.
+  bot::BotPlan plan;
+  plan.name = "fetch";
+  bot::BotStep fetch;
+  fetch.kind = bot::StepKind::Fetch;
+  fetch.seconds = 8;
+  plan.steps.push_back(fetch);
+  bot::Bot player(std::move(plan), 3);
+  for (int i = 0; i < 300 && !player.Finished(); ++i)
+    Frame([&] { player.Frame(bot::ObserveLocalCharacter(), kStep); });
+  EXPECT_EQ(player.Stats().dronesFetched, 1) << log.Dump();
+  player.ReleaseAll();
+  Frames(10);
+  const std::vector<net::BattleMessage94> back = server_.Of<net::BattleMessage94>(1);
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].Data.ObjectId.value, car);
+  EXPECT_EQ(drone.GetItem().GetUseCount(), uses) << "the car is back in the kit";
+  const auto& tally = character::ScoutDroneController::GetTally();
+  EXPECT_EQ(tally.takeBackSwitches - before.takeBackSwitches, 1);
+  EXPECT_EQ(tally.takenBack - before.takenBack, 1);
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
 }
 
 }  // namespace

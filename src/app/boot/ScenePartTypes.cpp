@@ -309,6 +309,12 @@ void RegisterGameParts() {
   Refs<character::CharacterModelView>("CharacterModelView", At("firstAnchor", &character::CharacterModelView::firstAnchor),
                                       At("secondAnchor", &character::CharacterModelView::secondAnchor),
                                       At("animator", &character::CharacterModelView::animator));
+  // The scout drone's car view: its marker's place and the transform its marker hangs from, its body.
+  Part<character::DeviceItemView>("DeviceItemView")
+      .Field("markerOffset", &character::DeviceItemView::markerOffset)
+      .Field("markerHeight", &character::DeviceItemView::markerHeight);
+  Refs<character::DeviceItemView>("DeviceItemView", At("anchor", &character::DeviceItemView::anchor),
+                                  At("childObject", &character::DeviceItemView::childObject));
   Part<character::DeviceFlightHelper>("DeviceFlightHelper")
       .Field("radius", &character::DeviceFlightHelper::radius)
       .Field("reach", &character::DeviceFlightHelper::reach);

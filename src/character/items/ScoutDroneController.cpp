@@ -53,6 +53,11 @@ void ShowRefused(const EquipmentController* remoteView) {
 }
 }  // namespace
 
+ScoutDroneController::Tally& ScoutDroneController::GetTally() {
+  static Tally tally;
+  return tally;
+}
+
 // ---- the countdown ----
 
 ScoutDroneCountdown::ScoutDroneCountdown(const config::BuffRow* row) : row_(row) {}
@@ -107,6 +112,7 @@ void ScoutDroneCountdown::Start(float start) {
 void ScoutDroneCountdown::StartTick(float from) {
   BattleTimer::Start(timer_, from, interval_)->OnCompleteWithTime([this](float end, float) {
     BattleTimer::Stop(timer_);
+    ++ScoutDroneController::GetTally().ticksRun;
     SetTicks(ticks_ - 1);
     if (ticks_ > 0) StartTick(end);
   });
@@ -210,6 +216,7 @@ void ScoutDroneController::PlaceAtAnchor(int32_t anchorId) {
   euler.z = 0;
   IScoutDrone* car = Place(anchor->transform()->position(), euler);
   if (!car) return;
+  ++GetTally().anchorPlacements;
   // The camera follows the car the server put down.
   battle::BattleSession* session = battle::ActiveBattle::GetSession();
   if (const auto* focus = dynamic_cast<const battle::IFocusDevice*>(car); session && focus) session->FocusDevice(focus);
@@ -231,7 +238,15 @@ bool ScoutDroneController::FindTakeBackTarget(IScoutDrone*& out) const {
   return false;
 }
 
-void ScoutDroneController::CarReturned() { battle::CommandCenter::IncrementItemCount(&item_); }
+void ScoutDroneController::CarReturned() {
+  ++GetTally().carsReturned;
+  battle::CommandCenter::IncrementItemCount(&item_);
+}
+
+void ScoutDroneController::MarkRemoteReady() {
+  ++GetTally().readyNotices;
+  SetRemoteReady(true);
+}
 
 void ScoutDroneController::SetRemoteReady(bool ready) {
   if (ready == remoteReady_) return;
@@ -244,6 +259,7 @@ void ScoutDroneController::RefreshRemoteButton() {
   const bool on = remoteReady_ && countdown_ && countdown_->GetTicks() <= 0;
   if (on == remoteRequested_) return;
   remoteRequested_ = on;
+  if (on) ++GetTally().buttonShown;
   owner_->SetOperationRunning(*remoteOperation_, on);
 }
 
@@ -258,6 +274,8 @@ void ScoutDroneController::StartCountdown(bool start, bool quiet) {
   }
   if (!countdown_) return;
   countdown_->Start(Now());
+  ++GetTally().countdowns;
+  GetTally().countdownTicks = countdown_->GetTicks();
   SetRemoteReady(false);
   if (!quiet) battle::Hints::Show(kCountdownHint);
 }
@@ -265,6 +283,7 @@ void ScoutDroneController::StartCountdown(bool start, bool quiet) {
 void ScoutDroneController::TakeBackFromSwitch() {
   IScoutDrone* car = pending_;
   pending_ = nullptr;
+  ++GetTally().takeBackSwitches;
   HandleInputPhase(kTakeBackInput, std::any(car));
 }
 
@@ -283,6 +302,7 @@ void ScoutDroneController::StartRemote() {
 }
 
 void ScoutDroneController::SendRemoteDone() {
+  ++GetTally().remoteDone;
   MarkUsePending();
   if (battle::RequestSender* sender = Sender()) sender->SendMessage139(item_.GetSlotId());
 }
@@ -304,6 +324,7 @@ void ScoutDroneController::UpdateStates() {
       ShowRefused(remote);
       if (battle::RequestSender* sender = Sender()) sender->SendMessage142(0, remote->GetItem().GetSlotId(), 1);
     } else if (ActionState* primary = remote->GetPrimaryState()) {
+      ++GetTally().remoteOpened;
       owner_->BeginSwitch([this] { StartRemote(); }, primary, owner_->GetActivePair(&remote->GetItem()).Second,
                           1);
     }
@@ -406,6 +427,9 @@ void ScoutDroneTakeBackState::Begin(IScoutDrone* car) {
 void ScoutDroneTakeBackState::OnEnter(ActionState* previous) {
   ActionState::OnEnter(previous);
   ScoutDroneController* drone = Drone();
+  // The hands' switch enters this state before its completion hands the pending car on: without the car
+  // the take-back would run and send nothing, leaving the hands on the drone.
+  if (!car_ && drone) car_ = drone->GetPendingTarget();
   LocalCharacterAgent* agent = Owner();
   const settings::ScoutDroneSettings* cfg = drone ? drone->GetConfig() : nullptr;
   const float time = cfg ? cfg->TakeBackTime : 0;
@@ -421,6 +445,7 @@ void ScoutDroneTakeBackState::Complete() {
   ScoutDroneController* drone = Drone();
   if (!drone || !IsPresent(car_)) return;
   if (battle::RequestSender* sender = Sender()) sender->SendMessage94(car_->GetCarId().value);
+  ++ScoutDroneController::GetTally().takenBack;
   drone->CarReturned();
   car_->TakeBack();
   drone->EnterIdleState();

@@ -104,6 +104,22 @@ class ScoutDroneController : public ItemUseController, public IConfirmedOnReleas
   static constexpr int32_t kRemoteViewOperation = 3001;
   static constexpr int32_t kTakeBackInput = 10;
 
+  /// What the local agent's drone controllers did over the process, for the run's summary.
+  struct Tally {
+    int readyNotices = 0;     ///< the server reported the remote view ready
+    int buttonShown = 0;      ///< the remote-view button went up
+    int remoteOpened = 0;     ///< the hands went to the remote view
+    int remoteDone = 0;       ///< the remote view's use reported (139)
+    int countdowns = 0;       ///< countdowns the server started
+    int countdownTicks = 0;   ///< ticks of the last countdown
+    int ticksRun = 0;         ///< ticks run down
+    int carsReturned = 0;     ///< cars come back (the take-back's or the server's)
+    int takeBackSwitches = 0; ///< take-backs begun from the hands' switch
+    int takenBack = 0;        ///< take-backs completed (94)
+    int anchorPlacements = 0; ///< cars put down at an anchor the server named
+  };
+  static Tally& GetTally();
+
   ScoutDroneController(LocalCharacterAgent& owner, Equipment& item);
   ~ScoutDroneController() override;
   /// The take-back button and the remote-view operation withdrawn from the agent.
@@ -135,8 +151,12 @@ class ScoutDroneController : public ItemUseController, public IConfirmedOnReleas
   /// A car came back: the count goes up.
   void CarReturned();
   void SetRemoteReady(bool ready);
-  void MarkRemoteReady() { SetRemoteReady(true); }
+  void MarkRemoteReady();
   bool IsRemoteReady() const { return remoteReady_; }
+  /// The remote-view button is up on channel 9.
+  bool IsRemoteButtonShown() const { return remoteRequested_; }
+  /// The take-back button is offered for a car in reach.
+  bool IsTakeBackShown() const { return takeBackShown_; }
   battle::ContextEvent<> RemoteReadyChanged;
   /// The remote-view operation on channel 9 while ready and no ticks are left.
   void RefreshRemoteButton();

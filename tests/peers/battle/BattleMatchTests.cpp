@@ -14,6 +14,7 @@
 
 #include "net/battle/messages/BattleBuildCheck.h"
 #include "net/battle/messages/catalog.gen.h"
+#include "net/battle/messages/messages_devices.gen.h"
 #include "net/battle/messages/messages_events.gen.h"
 #include "net/battle/messages/messages_reports.gen.h"
 #include "net/battle/messages/messages_notices.gen.h"
@@ -522,6 +523,88 @@ TEST_F(MatchTest, TheClientLooksThroughItsOwnPlacedCarUntilItLeaves) {
   EXPECT_EQ(summary.droneLeaves, 1);
   EXPECT_EQ(Count(net::BattleMessage87::MessageId), 2);
   EXPECT_EQ(summary.outOfOrder, 0);
+}
+
+// The remote-view drone's match: a car the client leaves out readies the remote view of its item's slot;
+// a use of it is answered and starts the countdown, a use before the view is ready is refused as out of
+// order, and the car left out stays for the client to take back.
+TEST_F(MatchTest, TheCarLeftOutReadiesTheRemoteViewWhoseUseStartsTheCountdown) {
+  testing::LogCapture log;
+  BattleMatch::Settings settings;
+  settings.droneRemoteView = true;
+  Open(settings);
+  Login(1001);
+  ASSERT_TRUE(PumpFor(net::BattleMessage1006::MessageId));
+  constexpr uint16_t kSlot = 30;
+  const uint64_t car = PackedIdUtil::Compose(9, BattleMatch::kClientSeat, 0, kSlot);
+  net::BattleMessage139 use;
+  use.Data.SlotId.value = kSlot;
+  client_->SendMessage(use);  // not reported ready yet
+  ASSERT_TRUE(PumpFor(net::BattleMessage140::MessageId));
+  EXPECT_EQ(static_cast<const net::BattleMessage140&>(*inbox_.last[net::BattleMessage140::MessageId]).Data.PlayerId.value,
+            1)
+      << "refused";
+  EXPECT_EQ(Count(net::BattleMessage98::MessageId), 0);
+
+  net::BattleMessage90 placed;
+  placed.Data.ObjectId = net::NetU64(car);
+  client_->SendMessage(placed);
+  net::BattleMessage86 view;
+  view.Data.ObjectId = net::NetU64(car);
+  client_->SendMessage(view);
+  client_->SendMessage(net::BattleMessage97());
+  ASSERT_TRUE(PumpFor(net::BattleMessage98::MessageId));
+  {
+    const auto& ready = static_cast<const net::BattleMessage98&>(*inbox_.last[net::BattleMessage98::MessageId]);
+    EXPECT_EQ(ready.Data.SlotId.value, kSlot) << "the slot of the car's item";
+    EXPECT_EQ(ready.Data.Notice.value, 1) << "the remote view is ready";
+  }
+  client_->SendMessage(use);
+  ASSERT_TRUE(PumpFor(net::BattleMessage140::MessageId, 2));
+  ASSERT_TRUE(PumpFor(net::BattleMessage98::MessageId, 2));
+  EXPECT_EQ(static_cast<const net::BattleMessage140&>(*inbox_.last[net::BattleMessage140::MessageId]).Data.PlayerId.value,
+            0)
+      << "accepted and shown";
+  {
+    const auto& countdown = static_cast<const net::BattleMessage98&>(*inbox_.last[net::BattleMessage98::MessageId]);
+    EXPECT_EQ(countdown.Data.SlotId.value, kSlot);
+    EXPECT_EQ(countdown.Data.Notice.value, 3);
+    EXPECT_TRUE(countdown.Data.Start.value);
+    EXPECT_TRUE(countdown.Data.Quiet.value) << "the answer shows its hint already";
+  }
+  net::BattleMessage94 back;
+  back.Data.ObjectId = net::NetU64(car);
+  client_->SendMessage(back);
+  client_->SendMessage(back);  // taken back already: not counted again
+  ASSERT_TRUE(Pump([&] { return match_->GetSummary().droneTakenBack >= 1; }, 10s));
+  const BattleMatch::Summary summary = match_->GetSummary();
+  EXPECT_EQ(summary.droneReadyNotices, 1);
+  EXPECT_EQ(summary.droneRemoteUses, 1);
+  EXPECT_EQ(summary.droneRemoteRefused, 1);
+  EXPECT_EQ(summary.droneTakenBack, 1);
+  EXPECT_EQ(summary.outOfOrder, 1) << "the use before the view was ready";
+  EXPECT_EQ(log.Count(engine::LogType::Error, "had not reported ready"), 1u) << log.Dump();
+}
+
+// In the remote-view drone's match the second round's play, and only it, begins with a car of the client's
+// drone put out at the map's anchor.
+TEST_F(MatchTest, TheRemoteViewDronesSecondRoundBeginsWithItsCarAtTheMapsAnchor) {
+  BattleMatch::Settings settings;
+  settings.droneRemoteView = true;
+  settings.rounds = 2;
+  settings.roundSeconds = 1;
+  Open(settings);
+  Login(1001);
+  ASSERT_TRUE(PumpFor(net::BattleMessage1006::MessageId));
+  client_->SendMessage(net::BattleBuildCheck::Make());
+  ASSERT_TRUE(PumpFor(net::BattleMessage1014::MessageId));
+  client_->SendMessage(net::BattleMessage1007());
+  ASSERT_TRUE(PumpFor(net::BattleMessage119::MessageId));
+  EXPECT_EQ(static_cast<const net::BattleMessage119&>(*inbox_.last[net::BattleMessage119::MessageId]).Data.AnchorId.value,
+            PeerTraversal::kAnchor);
+  ASSERT_TRUE(Pump([&] { return match_->GetSummary().stage == BattleMatch::Stage::Ended; }));
+  EXPECT_EQ(Count(net::BattleMessage119::MessageId), 1);
+  EXPECT_EQ(match_->GetSummary().droneAnchorPlacements, 1);
 }
 
 // In play, the client's drone gun is answered with the shot told to every client, reaching only the living
