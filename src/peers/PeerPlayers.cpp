@@ -28,6 +28,8 @@ constexpr float kLegHeight = 0.5f;
 constexpr int kWaypointDraws = 12;
 // Kill notice kind of a shot (the plain weapon kill).
 constexpr int kShotKillKind = 1;
+// The object kind of a character's id.
+constexpr uint32_t kCharacterKind = 10;
 // How long a shot shows its shooter on the other side's heads-up.
 constexpr uint32_t kShotRevealMs = 3000;
 // The stances the client reads: standing and moving, and crouched.
@@ -368,7 +370,10 @@ PeerPlayers::Messages PeerPlayers::Fire(Player& shooter, Player& target, const P
     if (reviving_ && target.simulated && !target.revivedThisRound) target.reviveAt = now_ + kReviveDelay;
     auto kill = std::make_shared<net::BattleMessage51>();
     kill->Data.Field1 = target.seat;
-    kill->Data.Field2 = static_cast<uint64_t>(shooter.seat) << 56;
+    // What killed, as an object id: the shooter's character (a blast's too). The client reads its kind (a
+    // character is followed through the replay, some object kinds get a camera of their own) and the
+    // feed its item slot (none here: the feed's plain kill icon).
+    kill->Data.Field2 = PackedIdUtil::ComposeKindOwner(kCharacterKind, shooter.seat);
     kill->Data.Field3 = shooter.seat;
     kill->Data.Field4 = kShotKillKind;
     kill->Data.Field5 = ToNet(target.position);

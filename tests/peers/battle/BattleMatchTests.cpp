@@ -842,6 +842,8 @@ TEST(PeerPlayers, TheClientsShotHitsOnlyALivingEnemyNearItsRayAndTheThirdHitKill
       const auto& kill = static_cast<const net::BattleMessage51&>(*out.back());
       EXPECT_EQ(kill.Data.Field1.value, enemy->seat);
       EXPECT_EQ(kill.Data.Field3.value, 1);
+      // What killed is the shooter's character by its object id (kind 10), which the client follows.
+      EXPECT_EQ(kill.Data.Field2.value, PackedIdUtil::ComposeKindOwner(10, 1));
     }
   }
   EXPECT_FALSE(enemy->alive);
@@ -1246,7 +1248,7 @@ TEST(PeerPlayers, TheStrikeTakesTheClientDownInItsHitsAndTheNextRoundHasItUp) {
   EXPECT_FALSE(finished->Data.Field2.value);
   ASSERT_TRUE(finished->Data.Field5 && finished->Data.Field6 && finished->Data.Field7);
   EXPECT_EQ(finished->Data.Field5->value, own->seat);
-  EXPECT_EQ(finished->Data.Field6->value, static_cast<uint64_t>(striker->seat) << 56);
+  EXPECT_EQ(finished->Data.Field6->value, PackedIdUtil::ComposeKindOwner(10, striker->seat)) << "the kill's source";
   EXPECT_FLOAT_EQ(finished->Data.Field7->X.value, own->position.x);
   players.Respawn(10);
   EXPECT_TRUE(own->alive);
