@@ -334,7 +334,8 @@ int PlacedToolObjects(const character::LocalCharacterAgent& local) {
   if (!context) return 0;
   std::map<uint16_t, int32_t> kinds;
   for (const auto& [slot, controller] : local.GetEquipmentControllers())
-    if (const auto* tool = engine::KindCast<const character::DeployableToolController>(controller); tool && tool->ObjectKind())
+    if (const auto* tool = engine::KindCast<const character::DeployableToolController>(controller);
+        tool && tool->ObjectKind())
       kinds[tool->GetItem().GetSlotId()] = tool->ObjectKind();
   if (kinds.empty()) return 0;
   int count = 0;
@@ -362,7 +363,8 @@ void ObserveShield(const character::LocalCharacterAgent& local, character::Equip
 /// The wire obstacle: its uses left, and whether the hands aim it (a free spot shows its preview).
 void ObserveWire(const character::LocalCharacterAgent& local, character::EquipmentController* held, BotView& view) {
   for (const auto& [slot, controller] : local.GetEquipmentControllers())
-    if (engine::IsKind<const character::WireObstacleController>(controller)) view.wiresLeft += controller->GetItemCount();
+    if (engine::IsKind<const character::WireObstacleController>(controller))
+      view.wiresLeft += controller->GetItemCount();
   auto* wire = engine::KindCast<character::WireObstacleController>(held);
   if (!wire) return;
   const character::ActionState* current = wire->GetStateMachine().GetCurrent();
@@ -598,7 +600,8 @@ BotView ObserveLocalCharacter() {
   ObserveDrone(held, view);
   ObserveShield(*local, held, view);
   ObserveWire(*local, held, view);
-  if (auto* tool = engine::KindCast<const character::DeployableToolController>(held)) view.toolPlacing = tool->IsPlacing();
+  if (auto* tool = engine::KindCast<const character::DeployableToolController>(held))
+    view.toolPlacing = tool->IsPlacing();
   view.actionOffered = local->GetChannelRequester(character::LocalCharacterAgent::kActionChannel) != nullptr;
   ReadActionButton(*local, view);
   view.motionState = local->GetMotionState();
