@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "engine/CommandBuffer.h"
-#include "engine/KindOf.h"
 #include "engine/GameObject.h"
+#include "engine/KindOf.h"
 #include "engine/Screen.h"
 #include "engine/Transform.h"
 

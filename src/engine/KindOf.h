@@ -1,7 +1,7 @@
 #pragma once
 // Kind tests that remember their answer per dynamic type. A dynamic_cast
-// that misses walks the whole class tree of the object (and, across shared
-// libraries, compares type names as strings); per-frame scans over
+// that misses walks the whole class tree of the object, comparing type
+// names as strings on the way; per-frame scans over
 // components, graph nodes and equipment ask the same question of the same
 // few types again and again. Whether an object is a T depends on its dynamic
 // type alone, so the answer is kept per type_info (a few direct-mapped slots
