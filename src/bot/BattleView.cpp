@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "battle/BattleContext.h"
+#include "engine/KindOf.h"
 #include "engine/ui/Graphic.h"
 #include "battle/SceneSwitches.h"
 #include "battle/ShotRay.h"
@@ -91,11 +92,11 @@ constexpr const char* kLoadoutSlotButtons[2] = {"WeaponSlot1", "WeaponSlot2"};
 void ReadActionButton(character::LocalCharacterAgent& local, BotView& view) {
   character::IChannelRequester* front = local.GetChannelRequester(character::LocalCharacterAgent::kActionChannel);
   // An item's own offer, or the operation the target arbiter holds the button for (an own object in reach).
-  if (const auto* offered = dynamic_cast<const character::OfferedOperation*>(front))
+  if (const auto* offered = engine::KindCast<const character::OfferedOperation>(front))
     view.actionOperation = offered->GetOperation().GetId();
   else if (const character::TimedOperation* targeted = character::OperationTargetArbiter::GetInstance().OperationOf(front))
     view.actionOperation = targeted->GetId();
-  else if (const auto* gun = dynamic_cast<const character::GunButtonRequest*>(front))
+  else if (const auto* gun = engine::KindCast<const character::GunButtonRequest>(front))
     view.actionOperation = gun->GetOperationId();
   else
     return;
@@ -236,14 +237,14 @@ engine::Ref<engine::GameObject> ScreenButton(const engine::Ref<engine::GameObjec
 
 /// The item controller behind the panel's button of a kind.
 character::EquipmentController* PanelController(const character::LocalCharacterAgent& agent, int kind) {
-  auto* shown = dynamic_cast<character::PanelOperation*>(agent.GetOperation(kind));
-  auto* item = shown ? dynamic_cast<character::ItemSlotOperation*>(&shown->GetButton()) : nullptr;
+  auto* shown = engine::KindCast<character::PanelOperation>(agent.GetOperation(kind));
+  auto* item = shown ? engine::KindCast<character::ItemSlotOperation>(&shown->GetButton()) : nullptr;
   return item ? item->GetController() : nullptr;
 }
 
 bool IsDevice(const character::EquipmentController* controller) {
-  return dynamic_cast<const character::PlaceableDeviceController*>(controller) ||
-         dynamic_cast<const character::DeployableToolController*>(controller);
+  return engine::IsKind<const character::PlaceableDeviceController>(controller) ||
+         engine::IsKind<const character::DeployableToolController>(controller);
 }
 
 /// The layers whose colliders hide a body: walls, cover, floors.
@@ -297,7 +298,7 @@ std::optional<engine::Vector3> NearestEnemyInSight(const battle::IBattleCharacte
                    [](const Enemy& a, const Enemy& b) { return a.distance < b.distance; });
   for (const Enemy& enemy : enemies) {
     const battle::IBattleCharacter& other = *enemy.character;
-    const auto* body = dynamic_cast<const battle::IBattleObject*>(&other);
+    const auto* body = engine::KindCast<const battle::IBattleObject>(&other);
     std::optional<engine::Vector3> aim;
     for (float height : kAimHeights) {
       const engine::Vector3 point = other.GetPosition() + engine::Vector3(0, height, 0);
@@ -315,7 +316,7 @@ std::optional<engine::Vector3> NearestEnemyInSight(const battle::IBattleCharacte
 
 /// What the screen shows of a placeable device in the hands: up and ready, its preview, going down.
 void ObserveHeldDevice(character::EquipmentController* held, BotView& view) {
-  auto* device = dynamic_cast<character::PlaceableDeviceController*>(held);
+  auto* device = engine::KindCast<character::PlaceableDeviceController>(held);
   if (!device) return;
   const character::ActionState* current = device->GetStateMachine().GetCurrent();
   view.deviceReady = current && current == device->GetStateSlotC();
@@ -333,7 +334,8 @@ int PlacedToolObjects(const character::LocalCharacterAgent& local) {
   if (!context) return 0;
   std::map<uint16_t, int32_t> kinds;
   for (const auto& [slot, controller] : local.GetEquipmentControllers())
-    if (const auto* tool = dynamic_cast<const character::DeployableToolController*>(controller); tool && tool->ObjectKind())
+    if (const auto* tool = engine::KindCast<const character::DeployableToolController>(controller);
+        tool && tool->ObjectKind())
       kinds[tool->GetItem().GetSlotId()] = tool->ObjectKind();
   if (kinds.empty()) return 0;
   int count = 0;
@@ -351,8 +353,8 @@ int PlacedToolObjects(const character::LocalCharacterAgent& local) {
 
 void ObserveShield(const character::LocalCharacterAgent& local, character::EquipmentController* held, BotView& view) {
   for (const auto& [slot, controller] : local.GetEquipmentControllers())
-    if (dynamic_cast<const character::ShieldController*>(controller)) view.shieldsLeft += controller->GetItemCount();
-  auto* shield = dynamic_cast<character::ShieldController*>(held);
+    if (engine::IsKind<const character::ShieldController>(controller)) view.shieldsLeft += controller->GetItemCount();
+  auto* shield = engine::KindCast<character::ShieldController>(held);
   if (!shield) return;
   const character::ActionState* current = shield->GetStateMachine().GetCurrent();
   view.shieldShowsPlace = current && current == shield->GetStateSlotC() && shield->GetLastValidPosition();
@@ -361,8 +363,9 @@ void ObserveShield(const character::LocalCharacterAgent& local, character::Equip
 /// The wire obstacle: its uses left, and whether the hands aim it (a free spot shows its preview).
 void ObserveWire(const character::LocalCharacterAgent& local, character::EquipmentController* held, BotView& view) {
   for (const auto& [slot, controller] : local.GetEquipmentControllers())
-    if (dynamic_cast<const character::WireObstacleController*>(controller)) view.wiresLeft += controller->GetItemCount();
-  auto* wire = dynamic_cast<character::WireObstacleController*>(held);
+    if (engine::IsKind<const character::WireObstacleController>(controller))
+      view.wiresLeft += controller->GetItemCount();
+  auto* wire = engine::KindCast<character::WireObstacleController>(held);
   if (!wire) return;
   const character::ActionState* current = wire->GetStateMachine().GetCurrent();
   view.wireShowsPlace = current && current == wire->GetStateSlotC();
@@ -374,15 +377,15 @@ template <class Controller>
 void ObservePanelKind(const character::LocalCharacterAgent& local, const engine::Ref<engine::GameObject>& screen,
                       int& left, engine::Ref<engine::GameObject>& button) {
   for (const auto& [slot, controller] : local.GetEquipmentControllers())
-    if (dynamic_cast<const Controller*>(controller)) left += controller->GetItemCount();
+    if (engine::IsKind<const Controller>(controller)) left += controller->GetItemCount();
   for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot && !button; ++kind)
-    if (dynamic_cast<Controller*>(PanelController(local, kind))) button = ScreenButton(screen, kind);
+    if (engine::IsKind<Controller>(PanelController(local, kind))) button = ScreenButton(screen, kind);
 }
 
 /// A placed device of the kind in hand shows its place while its state machine is in slot C (the aim preview).
 template <class Controller>
 bool ShowsPlace(character::EquipmentController* held) {
-  auto* device = dynamic_cast<Controller*>(held);
+  auto* device = engine::KindCast<Controller>(held);
   if (!device) return false;
   const character::ActionState* current = device->GetStateMachine().GetCurrent();
   return current && current == device->GetStateSlotC();
@@ -399,8 +402,8 @@ void ObserveSupply(const character::LocalCharacterAgent& local, const engine::Re
 void ObserveMount(const character::LocalCharacterAgent& local, const engine::Ref<engine::GameObject>& screen,
                   BotView& view) {
   for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot; ++kind) {
-    const auto* shown = dynamic_cast<const character::PanelOperation*>(local.GetOperation(kind));
-    const auto* mount = shown ? dynamic_cast<const character::MountPointOperation*>(&shown->GetButton()) : nullptr;
+    const auto* shown = engine::KindCast<const character::PanelOperation>(local.GetOperation(kind));
+    const auto* mount = shown ? engine::KindCast<const character::MountPointOperation>(&shown->GetButton()) : nullptr;
     const character::ItemModeController* controller = mount ? mount->GetController() : nullptr;
     if (!controller) continue;
     view.mountButton = ScreenButton(screen, kind);
@@ -408,7 +411,7 @@ void ObserveMount(const character::LocalCharacterAgent& local, const engine::Ref
     view.mountShowsPoint = local.GetHeldController() == controller && controller->IsReady() && controller->GetMountPoint();
     // What it has installed counts among the placed objects a take-back step takes back.
     for (const auto& launch : controller->GetMountItem().GetLaunches()) {
-      const auto* installed = dynamic_cast<const character::MountedObject*>(launch.get());
+      const auto* installed = engine::KindCast<const character::MountedObject>(launch.get());
       if (installed && installed->IsInstalled()) ++view.placedToolObjects;
     }
     return;
@@ -428,15 +431,15 @@ void ObservePlanted(const character::LocalCharacterAgent& local, const engine::R
                     character::EquipmentController* held, BotView& view) {
   ObservePanelKind<character::InstalledChargeController>(local, screen, view.plantsLeft, view.plantButton);
   for (const auto& [slot, controller] : local.GetEquipmentControllers()) {
-    const auto* down = dynamic_cast<const character::InstalledChargeController*>(controller);
+    const auto* down = engine::KindCast<const character::InstalledChargeController>(controller);
     if (!down || !down->GetRememberedCharge()) continue;
     view.plantedDown = true;
     for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot && !view.setOffButton; ++kind) {
-      const auto* shown = dynamic_cast<const character::PanelOperation*>(local.GetOperation(kind));
+      const auto* shown = engine::KindCast<const character::PanelOperation>(local.GetOperation(kind));
       if (shown && &shown->GetButton() == &down->GetTriggerButton()) view.setOffButton = ScreenButton(screen, kind);
     }
   }
-  auto* planted = dynamic_cast<character::InstalledChargeController*>(held);
+  auto* planted = engine::KindCast<character::InstalledChargeController>(held);
   if (!planted) return;
   // The aim preview shows only while the aimed spot takes the charge.
   const engine::Ref<engine::GameObject> preview = world::PrefabCacheB::Get(planted->ObjectKind());
@@ -445,7 +448,7 @@ void ObservePlanted(const character::LocalCharacterAgent& local, const engine::R
 
 /// What the screen shows of the scout drone: up in the hands, and whether the view is through a car.
 void ObserveDrone(character::EquipmentController* held, BotView& view) {
-  if (auto* drone = dynamic_cast<character::ScoutDroneController*>(held)) {
+  if (auto* drone = engine::KindCast<character::ScoutDroneController>(held)) {
     const character::ActionState* current = drone->GetStateMachine().GetCurrent();
     view.droneReady = current && current == drone->GetStateSlotC();
   }
@@ -453,7 +456,7 @@ void ObserveDrone(character::EquipmentController* held, BotView& view) {
   const battle::IFocusTarget* focus = session ? session->GetFocusTarget() : nullptr;
   view.droneViewing = focus && focus->IsDeviceFocus();
   // A map camera the session focuses is one the local player looks through.
-  view.cameraViewing = dynamic_cast<const battle::IViewingProp*>(focus) != nullptr;
+  view.cameraViewing = engine::IsKind<const battle::IViewingProp>(focus);
 }
 
 /// The drone in the kit: its remote-view button and countdown, its cars out and the take-back button.
@@ -496,11 +499,11 @@ void ObserveStance(BotView& view) {
 /// The thrown item in the hands has left them: its throw is past the release moment, or the hands are on
 /// their way back.
 void ObserveThrowRelease(character::EquipmentController* held, BotView& view) {
-  auto* thrower = dynamic_cast<character::ItemActionController*>(held);
+  auto* thrower = engine::KindCast<character::ItemActionController>(held);
   if (!thrower) return;
   const character::ActionState* current = thrower->GetStateMachine().GetCurrent();
   if (!current) return;
-  const auto* release = dynamic_cast<const character::ThrowReleaseState*>(current);
+  const auto* release = engine::KindCast<const character::ThrowReleaseState>(current);
   view.throwReleased = (release && release->HasReleased()) || current == thrower->GetReturnState();
 }
 
@@ -510,10 +513,10 @@ void ObserveHands(const character::LocalCharacterAgent& local, const character::
                   BotView& view) {
   const character::Equipment* target = local.GetSwitchInfo().Target.First;
   for (const auto& [slot, controller] : local.GetEquipmentControllers()) {
-    const bool drone = dynamic_cast<const character::ScoutDroneController*>(controller) != nullptr;
-    view.hasThrowable = view.hasThrowable || dynamic_cast<const character::ThrownProjectileController*>(controller);
+    const bool drone = engine::IsKind<const character::ScoutDroneController>(controller);
+    view.hasThrowable = view.hasThrowable || engine::IsKind<const character::ThrownProjectileController>(controller);
     view.hasDrone = view.hasDrone || drone;
-    view.hasLob = view.hasLob || dynamic_cast<const character::DeployableController*>(controller);
+    view.hasLob = view.hasLob || engine::IsKind<const character::DeployableController>(controller);
     if (drone && (controller == held || (target && target == &controller->GetItem()))) view.droneTaken = true;
   }
 }
@@ -523,20 +526,20 @@ void ObservePrimedAndBrace(const character::LocalCharacterAgent& local, const en
                            BotView& view) {
   for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot; ++kind) {
     character::EquipmentController* controller = PanelController(local, kind);
-    if (dynamic_cast<character::PrimedThrowableController*>(controller) && !view.primedButton)
+    if (engine::IsKind<character::PrimedThrowableController>(controller) && !view.primedButton)
       view.primedButton = ScreenButton(screen, kind);
-    if (dynamic_cast<character::WallReinforcementController*>(controller) && !view.braceButton)
+    if (engine::IsKind<character::WallReinforcementController>(controller) && !view.braceButton)
       view.braceButton = ScreenButton(screen, kind);
-    if (dynamic_cast<character::QuickUseItemController*>(controller) && !view.quickUseButton)
+    if (engine::IsKind<character::QuickUseItemController>(controller) && !view.quickUseButton)
       view.quickUseButton = ScreenButton(screen, kind);
-    if (dynamic_cast<character::MeleeController*>(controller) && !view.swingButton)
+    if (engine::IsKind<character::MeleeController>(controller) && !view.swingButton)
       view.swingButton = ScreenButton(screen, kind);
   }
 }
 
 /// The alternate-row weapon in the hands is mid-swing.
 void ObserveSwing(const character::EquipmentController* held, BotView& view) {
-  const auto* melee = dynamic_cast<const character::MeleeController*>(held);
+  const auto* melee = engine::KindCast<const character::MeleeController>(held);
   view.swinging = melee && melee->GetAttackState() && melee->GetStateMachine().GetCurrent() == melee->GetAttackState();
 }
 
@@ -544,14 +547,14 @@ void ObserveSwing(const character::EquipmentController* held, BotView& view) {
 void ObserveSightSwitch(const character::LocalCharacterAgent& local, const engine::Ref<engine::GameObject>& screen,
                         character::EquipmentController* held, BotView& view) {
   for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot && !view.sightButton; ++kind) {
-    auto* shown = dynamic_cast<character::PanelOperation*>(local.GetOperation(kind));
-    if (shown && dynamic_cast<character::SightSwitchButton*>(&shown->GetButton()))
+    auto* shown = engine::KindCast<character::PanelOperation>(local.GetOperation(kind));
+    if (shown && engine::IsKind<character::SightSwitchButton>(&shown->GetButton()))
       view.sightButton = ScreenButton(screen, kind);
   }
-  if (auto* rifle = dynamic_cast<character::DualSightRifleController*>(held)) {
+  if (auto* rifle = engine::KindCast<character::DualSightRifleController>(held)) {
     view.sightMode = rifle->GetSightItem().GetMode();
     view.sightSwitching =
-        dynamic_cast<const character::DualSightRifleSwitchState*>(rifle->GetStateMachine().GetCurrent()) != nullptr;
+        engine::IsKind<const character::DualSightRifleSwitchState>(rifle->GetStateMachine().GetCurrent());
   }
 }
 
@@ -565,7 +568,7 @@ BotView ObserveLocalCharacter() {
   view.present = true;
   view.position = character->GetPosition();
   view.yaw = character->GetRotation().eulerAngles().y;
-  auto* local = dynamic_cast<character::LocalCharacterAgent*>(agent);
+  auto* local = engine::KindCast<character::LocalCharacterAgent>(agent);
   // The shots leave from the leaned view point: the bot looks and aims from there.
   const character::Character* shooter = local ? local->GetCharacterRef() : nullptr;
   const engine::Vector3 origin =
@@ -582,7 +585,7 @@ BotView ObserveLocalCharacter() {
   if (const character::Character* c = local->GetCharacterRef()) view.recoil = c->GetRecoilOffset().y;
   view.downwardLooksTaken = local->GetDownwardLooksTaken();
   character::EquipmentController* held = local->GetHeldController();
-  if (auto* weapon = dynamic_cast<character::WeaponController*>(held); weapon && weapon->GetWeaponItem()) {
+  if (auto* weapon = engine::KindCast<character::WeaponController>(held); weapon && weapon->GetWeaponItem()) {
     view.magazine = weapon->GetAmmoBlock().First;
     view.aiming = weapon->IsAiming();
     view.fireMode = weapon->GetWeaponItem()->GetFireMode();
@@ -598,13 +601,13 @@ BotView ObserveLocalCharacter() {
   }
   for (const auto& [slot, controller] : local->GetEquipmentControllers()) {
     if (IsDevice(controller)) view.hasDevice = true;
-    if (const auto* device = dynamic_cast<const character::PlaceableDeviceController*>(controller))
+    if (const auto* device = engine::KindCast<const character::PlaceableDeviceController>(controller))
       if (const character::IPlaceableDevice* tool = device->GetTool())
         view.placedDevices += static_cast<int>(tool->GetPlacedObjects().size());
   }
   view.placedToolObjects = PlacedToolObjects(*local);
   // On a mounted gun: the operate item's controller operating, its gun's magazine.
-  if (const auto* operate = dynamic_cast<const character::OperateController*>(held)) {
+  if (const auto* operate = engine::KindCast<const character::OperateController>(held)) {
     const character::ActionState* state = operate->GetStateMachine().GetCurrent();
     view.operatingGun = state && state == operate->GetOperatingState();
     if (const character::MountedWeaponController* gun = operate->GetMountedWeapon(); gun && view.operatingGun)
@@ -617,7 +620,8 @@ BotView ObserveLocalCharacter() {
   ObserveDroneKit(*local, view);
   ObserveShield(*local, held, view);
   ObserveWire(*local, held, view);
-  if (auto* tool = dynamic_cast<const character::DeployableToolController*>(held)) view.toolPlacing = tool->IsPlacing();
+  if (auto* tool = engine::KindCast<const character::DeployableToolController>(held))
+    view.toolPlacing = tool->IsPlacing();
   view.actionOffered = local->GetChannelRequester(character::LocalCharacterAgent::kActionChannel) != nullptr;
   ReadActionButton(*local, view);
   view.motionState = local->GetMotionState();
@@ -632,22 +636,22 @@ BotView ObserveLocalCharacter() {
   }
   for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot; ++kind) {
     character::EquipmentController* controller = PanelController(*local, kind);
-    const bool thrown = dynamic_cast<character::ThrownProjectileController*>(controller) != nullptr;
+    const bool thrown = engine::IsKind<character::ThrownProjectileController>(controller);
     const bool device = IsDevice(controller);
-    if (dynamic_cast<character::DeployableController*>(controller) && !view.lobButton)
+    if (engine::IsKind<character::DeployableController>(controller) && !view.lobButton)
       view.lobButton = ScreenButton(screen, kind);
-    if (dynamic_cast<character::BarricadeController*>(controller) && !view.boardButton)
+    if (engine::IsKind<character::BarricadeController>(controller) && !view.boardButton)
       view.boardButton = ScreenButton(screen, kind);
-    if (dynamic_cast<character::ShieldController*>(controller) && !view.shieldButton)
+    if (engine::IsKind<character::ShieldController>(controller) && !view.shieldButton)
       view.shieldButton = ScreenButton(screen, kind);
-    if (dynamic_cast<character::WireObstacleController*>(controller) && !view.wireButton)
+    if (engine::IsKind<character::WireObstacleController>(controller) && !view.wireButton)
       view.wireButton = ScreenButton(screen, kind);
-    if (dynamic_cast<character::ScoutDroneController*>(controller) && !view.droneButton)
+    if (engine::IsKind<character::ScoutDroneController>(controller) && !view.droneButton)
       view.droneButton = ScreenButton(screen, kind);
     if (!thrown && !device) continue;
     // A kit's zone charge or marker grenade is the throw of its character's plan, before the loadout's grenade.
-    const bool zone = dynamic_cast<character::ThrowableKind27Controller*>(controller) != nullptr ||
-                      dynamic_cast<character::ThrowableKind30Controller*>(controller) != nullptr;
+    const bool zone = engine::IsKind<character::ThrowableKind27Controller>(controller) ||
+                      engine::IsKind<character::ThrowableKind30Controller>(controller);
     if (thrown && (!view.throwButton || zone)) view.throwButton = ScreenButton(screen, kind);
     if (device && !view.deviceButton) view.deviceButton = ScreenButton(screen, kind);
   }
@@ -658,12 +662,12 @@ BotView ObserveLocalCharacter() {
   ObserveInterceptor(*local, screen, held, view);
   ObservePanelKind<character::SurfaceDeviceController>(*local, screen, view.surfacesLeft, view.surfaceButton);
   view.surfaceShowsPlace = ShowsPlace<character::SurfaceDeviceController>(held);
-  view.surfaceDropOffered = dynamic_cast<const character::SurfaceDeviceQuickAction*>(
-                                local->GetChannelRequester(character::LocalCharacterAgent::kActionChannel)) != nullptr;
+  view.surfaceDropOffered = engine::IsKind<const character::SurfaceDeviceQuickAction>(
+                                local->GetChannelRequester(character::LocalCharacterAgent::kActionChannel));
   ObserveMount(*local, screen, view);
   // The thrown charge's slot shows its own button, and its trigger's once the charge is out.
   for (const auto& [slot, controller] : local->GetEquipmentControllers()) {
-    const auto* charge = dynamic_cast<const character::ThrownChargeController*>(controller);
+    const auto* charge = engine::KindCast<const character::ThrownChargeController>(controller);
     if (charge && !view.chargeButton) view.chargeButton = ScreenButton(screen, charge->GetPanelSlot());
   }
   ObserveMap(view);

@@ -5,6 +5,7 @@
 
 #include "engine/CommandBuffer.h"
 #include "engine/GameObject.h"
+#include "engine/KindOf.h"
 #include "engine/Screen.h"
 #include "engine/Transform.h"
 
@@ -229,8 +230,8 @@ void Camera::RenderFrame() {
 void Camera::RenderPass() {
   std::vector<ICameraRenderCallbacks*> callbacks;
   for (const Ref<Component>& component : gameObject()->GetComponents<Component>()) {
-    auto* cb = dynamic_cast<ICameraRenderCallbacks*>(component.get());
-    auto* behaviour = dynamic_cast<Behaviour*>(component.get());
+    auto* cb = KindCast<ICameraRenderCallbacks>(component.get());
+    auto* behaviour = KindCast<Behaviour>(component.get());
     if (cb && (!behaviour || behaviour->isActiveAndEnabled())) callbacks.push_back(cb);
   }
   if (callbacks.empty() && buffers_.empty()) return;

@@ -8,6 +8,7 @@
 #include "engine/Camera.h"
 #include "engine/CullingGroup.h"
 #include "engine/Debug.h"
+#include "engine/KindOf.h"
 #include "engine/Playable.h"
 #include "engine/TaskQueue.h"
 #include "engine/detail/Guard.h"
@@ -463,7 +464,7 @@ void Player::Tick() {
   // a render callback had its OnPreRender in the camera's render above.
   for (Camera* camera : Camera::allCameras()) {
     for (const Ref<Behaviour>& b : camera->gameObject()->GetComponents<Behaviour>()) {
-      if (!b || !b->started_ || !b->enableCalled_ || dynamic_cast<ICameraRenderCallbacks*>(b.get())) continue;
+      if (!b || !b->started_ || !b->enableCalled_ || KindCast<ICameraRenderCallbacks>(b.get())) continue;
       detail::Guarded(b.get(), [&] { b->OnPreRender(); });
     }
   }

@@ -1,6 +1,8 @@
 #include "engine/Transform.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
@@ -11,6 +13,24 @@ namespace kestrel::engine {
 namespace {
 uint64_t gPoseEpoch = 1;
 uint64_t gHierarchyEpoch = 1;
+
+// World matrices composed once per pose: a bone's matrix is asked for by
+// every collider, rig and query below it, and each ask would multiply the
+// levels up to the root again. Kept per object slot and valid while the
+// slot's object, its pose version (bumped on every change of its own or a
+// parent's pose, and by re-parenting) and its parent are the ones it was
+// made with. Main thread only, as the objects are.
+struct WorldCache {
+  uint32_t generation = 0;
+  uint32_t version = 0;  // 0: none
+  const Transform* parent = nullptr;
+  Matrix4x4 matrix;
+};
+
+std::vector<WorldCache>& WorldCaches() {
+  static auto* caches = new std::vector<WorldCache>();  // never freed: transforms may outlive statics
+  return *caches;
+}
 }  // namespace
 
 uint64_t Transform::PoseEpoch() { return gPoseEpoch; }
@@ -80,9 +100,19 @@ Vector3 Transform::lossyScale() const {
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
+  const Ref<Transform> self(const_cast<Transform*>(this));
+  const uint32_t slot = self.slotIndex();  // 0 for a transform whose handles are gone
+  std::vector<WorldCache>& caches = WorldCaches();
+  if (slot != 0 && slot < caches.size()) {
+    const WorldCache& c = caches[slot];
+    if (c.version != 0 && c.version == poseVersion_ && c.generation == self.slotGeneration() && c.parent == parent_)
+      return c.matrix;
+  }
   Matrix4x4 m = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-  for (const Transform* t = parent_; t; t = t->parent_) {
-    m = Matrix4x4::TRS(t->localPosition_, t->localRotation_, t->localScale_) * m;
+  if (parent_) m = parent_->localToWorldMatrix() * m;
+  if (slot != 0) {
+    if (caches.size() <= slot) caches.resize(std::max<size_t>(slot + 1, caches.size() * 2));
+    caches[slot] = {self.slotGeneration(), poseVersion_, parent_, m};
   }
   return m;
 }

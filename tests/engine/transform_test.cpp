@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "EngineFixture.h"
 #include "support/LogCapture.h"
 
@@ -72,6 +75,73 @@ TEST_F(TransformTest, ReparentingKeepsWorldOrLocalPose) {
   ExpectNear(mid->position(), {1, 0, 0});
   ExpectNear(mid->localScale(), {1, 3, 1});
   EXPECT_EQ(root->childCount(), 1);
+}
+
+// The world pose composed afresh from the local values, level by level.
+Matrix4x4 Composed(const Transform& t) {
+  Matrix4x4 m = Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
+  for (Ref<Transform> p = t.parent(); p; p = p->parent())
+    m = Matrix4x4::TRS(p->localPosition(), p->localRotation(), p->localScale()) * m;
+  return m;
+}
+Quaternion ComposedRotation(const Transform& t) {
+  Quaternion q = t.localRotation();
+  for (Ref<Transform> p = t.parent(); p; p = p->parent()) q = p->localRotation() * q;
+  return q;
+}
+
+// World values are kept between asks: every change that moves a transform,
+// whichever level it is made at, must be seen by the next ask below it.
+TEST_F(TransformTest, WorldValuesFollowEveryChangeAbove) {
+  Ref<Transform> other = GameObject::Create("other")->transform();
+  other->SetLocalPosition({-4, 2, 7});
+  other->SetLocalRotation(Quaternion::Euler(30, 0, 10));
+  const struct {
+    const char* change;
+    std::function<void()> apply;
+  } changes[] = {
+      {"the root moves", [&] { root->SetLocalPosition({3, -1, 5}); }},
+      {"the middle turns", [&] { mid->SetLocalRotation(Quaternion::Euler(10, 20, 30)); }},
+      {"the root scales", [&] { root->SetLocalScale({1, 2, 0.5f}); }},
+      {"the root is set in world space", [&] { root->SetPositionAndRotation({1, 1, 1}, Quaternion::Euler(0, 45, 0)); }},
+      {"the middle moves under another parent", [&] { mid->SetParent(other, false); }},
+      {"the other parent moves", [&] { other->SetLocalPosition({0, 9, 0}); }},
+      {"the middle goes back, keeping its world pose", [&] { mid->SetParent(root, true); }},
+      {"the leaf becomes a root", [&] { leaf->SetParent(nullptr, false); }},
+      {"the leaf goes under the other", [&] { leaf->SetParent(other, true); }},
+  };
+  const Vector3 probe{1, 2, 3};
+  for (const auto& c : changes) {
+    for (Ref<Transform> t : {root, mid, leaf, other}) (void)t->localToWorldMatrix(), (void)t->rotation();
+    c.apply();
+    for (Ref<Transform> t : {root, mid, leaf, other}) {
+      SCOPED_TRACE(std::string(c.change) + ", " + t->name());
+      ExpectNear(t->TransformPoint(probe), Composed(*t).MultiplyPoint3x4(probe));
+      ExpectNear(t->rotation() * probe, ComposedRotation(*t) * probe);
+      ExpectNear(t->position(), Composed(*t).MultiplyPoint3x4(Vector3::zero()));
+    }
+  }
+}
+
+// A destroyed transform's slot goes to the next object made: what was kept
+// for the old one never answers for the new one.
+TEST_F(TransformTest, WorldValuesAreNotTakenOverByANewObject) {
+  ExpectNear(leaf->position(), {10, 3, -2});
+  Object::DestroyImmediate(root->gameObject().get());
+  Ref<Transform> a = GameObject::Create("a")->transform();
+  Ref<Transform> b = GameObject::Create("b")->transform();
+  Ref<Transform> c = GameObject::Create("c")->transform();
+  b->SetParent(a, false);
+  c->SetParent(b, false);
+  a->SetLocalPosition({0, 0, 1});
+  b->SetLocalPosition({0, 2, 0});
+  c->SetLocalPosition({3, 0, 0});
+  for (Ref<Transform> t : {a, b, c}) {
+    SCOPED_TRACE(t->name());
+    ExpectNear(t->position(), Composed(*t).MultiplyPoint3x4(Vector3::zero()));
+    ExpectNear(t->rotation() * Vector3(1, 2, 3), Vector3(1, 2, 3));
+  }
+  ExpectNear(c->position(), {3, 2, 1});
 }
 
 TEST_F(TransformTest, ParentCyclesAreRefused) {

@@ -8,6 +8,7 @@
 #include "battle/commands/CommandCenter.h"
 #include "battle/requests/NetConvert.h"
 #include "battle/routing/ReceivedCommands.h"
+#include "engine/KindOf.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
@@ -35,7 +36,7 @@ bool IsLocal(BattleSession& session, int player) { return player == session.GetL
 
 /// "By id": the player table's agent as a remote character; null for none.
 IRemoteCharacter* RemoteById(BattleSession& session, int player) {
-  return dynamic_cast<IRemoteCharacter*>(session.GetAgentById(player));
+  return engine::KindCast<IRemoteCharacter>(session.GetAgentById(player));
 }
 /// "Find, remote only": the local agent for the local id (never a remote character), else the table's.
 IRemoteCharacter* RemoteFound(BattleSession& session, int player) {

@@ -11,6 +11,7 @@
 #include <typeinfo>
 
 #include "engine/Behaviour.h"
+#include "engine/KindOf.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Player.h"
@@ -513,7 +514,7 @@ bool IsBody(const Component* c) { return c && typeid(*c) == typeid(Rigidbody); }
 }  // namespace
 
 BodyRecord* PhysicsWorld::FindBodyFor(const Collider* c) const {
-  if (dynamic_cast<const CharacterController*>(c)) return nullptr;
+  if (IsKind<CharacterController>(c)) return nullptr;
   for (Transform* t = c->transform().get(); t; t = t->parent().get()) {
     if (Component* rb = t->gameObject()->FindComponent(&IsBody)) return static_cast<Rigidbody*>(rb)->record_;
   }

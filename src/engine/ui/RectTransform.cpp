@@ -14,6 +14,40 @@ bool IsRectTransform(const Component* c) { return typeid(*c) == typeid(RectTrans
 
 RectTransform* FindRect(const GameObject& g) { return static_cast<RectTransform*>(g.FindComponent(&IsRectTransform)); }
 
+// The rect of `rt` inside a parent rect `p`.
+Rect RectWithin(const RectTransform& rt, const Rect& p) {
+  const Vector2 anchorMin = rt.anchorMin(), anchorMax = rt.anchorMax(), pivot = rt.pivot(), size = rt.sizeDelta();
+  float w = p.width * (anchorMax.x - anchorMin.x) + size.x;
+  float h = p.height * (anchorMax.y - anchorMin.y) + size.y;
+  return {-pivot.x * w, -pivot.y * h, w, h};
+}
+
+// Apply with the parent rect known: each level hands its own rect down, where
+// asking every child for its parent's rect would walk to the top again.
+void ApplyWithin(RectTransform& rt, Transform& t, const Rect& p) {
+  // The anchor reference point: the anchors' box in the parent, offset to where the pivot falls.
+  const Vector2 anchorMin = rt.anchorMin(), anchorMax = rt.anchorMax(), pivot = rt.pivot();
+  float ax = p.x + p.width * anchorMin.x;
+  float ay = p.y + p.height * anchorMin.y;
+  float bx = p.x + p.width * anchorMax.x;
+  float by = p.y + p.height * anchorMax.y;
+  float refX = ax + (bx - ax) * pivot.x;
+  float refY = ay + (by - ay) * pivot.y;
+  Vector3 lp = t.localPosition();
+  t.SetLocalPosition({refX + rt.anchoredPosition().x, refY + rt.anchoredPosition().y, lp.z});
+  if (t.childCount() == 0) return;
+  // The children's parent rect is the first rect transform of this object (this one, but for doubles).
+  const GameObject* g = t.gameObject().get();
+  const RectTransform* first = g ? FindRect(*g) : nullptr;
+  const Rect own = first == &rt ? RectWithin(rt, p) : first ? first->rect() : Rect{};
+  // By index: a layout pass runs every frame on animated interfaces and must not allocate.
+  for (int i = 0; i < t.childCount(); ++i) {
+    Transform* child = t.GetChild(i).get();
+    GameObject* cg = child ? child->gameObject().get() : nullptr;
+    if (RectTransform* crt = cg ? FindRect(*cg) : nullptr) ApplyWithin(*crt, *child, own);
+  }
+}
+
 }  // namespace
 
 Ref<RectTransform> RectTransform::Of(const Ref<GameObject>& go) {
@@ -89,31 +123,12 @@ Rect RectTransform::parentRect() const {
   return prt ? prt->rect() : Rect{};
 }
 
-Rect RectTransform::rect() const {
-  Rect p = parentRect();
-  float w = p.width * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x;
-  float h = p.height * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y;
-  return {-pivot_.x * w, -pivot_.y * h, w, h};
-}
+Rect RectTransform::rect() const { return RectWithin(*this, parentRect()); }
 
 void RectTransform::Apply() {
   Ref<Transform> t = transform();
   if (!t) return;
-  Rect p = parentRect();
-  // The anchor reference point: the anchors' box in the parent, offset to where the pivot falls.
-  float ax = p.x + p.width * anchorMin_.x;
-  float ay = p.y + p.height * anchorMin_.y;
-  float bx = p.x + p.width * anchorMax_.x;
-  float by = p.y + p.height * anchorMax_.y;
-  float refX = ax + (bx - ax) * pivot_.x;
-  float refY = ay + (by - ay) * pivot_.y;
-  Vector3 lp = t->localPosition();
-  t->SetLocalPosition({refX + anchoredPosition_.x, refY + anchoredPosition_.y, lp.z});
-  // By index: a layout pass runs every frame on animated interfaces and must not allocate.
-  for (int i = 0; i < t->childCount(); ++i) {
-    Ref<Transform> child = t->GetChild(i);
-    if (Ref<RectTransform> crt = child ? child->GetComponent<RectTransform>() : nullptr) crt->Apply();
-  }
+  ApplyWithin(*this, *t, parentRect());
 }
 
 void RectTransform::GetWorldCorners(Vector3 out[4]) const {

@@ -18,6 +18,7 @@
 #include "core/animgraph/GraphNode.h"
 #include "engine/Animator.h"
 #include "engine/Behaviour.h"
+#include "engine/KindOf.h"
 #include "engine/Playable.h"
 #include "engine/ScriptableObject.h"
 
@@ -99,7 +100,7 @@ class AnimGraph final : public engine::Behaviour, public GraphOwner {
   template <class T>
   static T* FindIn(GraphNode* node) {
     if (!node) return nullptr;
-    if (auto* found = dynamic_cast<T*>(node)) return found;
+    if (auto* found = engine::KindCast<T>(node)) return found;
     for (int i = 0; i < node->GetChildCount(); ++i)
       if (T* found = FindIn<T>(node->GetChild(i))) return found;
     return nullptr;

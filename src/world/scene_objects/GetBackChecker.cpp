@@ -14,6 +14,7 @@
 #include "config/tables/loadout_tables.gen.h"
 #include "core/Log.h"
 #include "core/PackedIdUtil.h"
+#include "engine/KindOf.h"
 #include "world/scene_objects/PhysicsObjectView.h"
 
 namespace kestrel::world {
@@ -177,15 +178,15 @@ void GetBackChecker::CheckEntity(battle::IWorldObject* entity) {
   if (!entity || !character) return;
   const character::Equipment* held = character->GetSelectedEquipment();
   if (held && held->GetSlotId() == ItemSlot(*entity)) return;
-  auto* target = dynamic_cast<IGetBackTarget*>(entity);
+  auto* target = engine::KindCast<IGetBackTarget>(entity);
   if (!target) return;
-  auto* pose = dynamic_cast<battle::IScenePose*>(entity->GetModel());
-  auto* colliders = pose ? dynamic_cast<IColliderSwitch*>(pose->GetView()) : nullptr;
+  auto* pose = engine::KindCast<battle::IScenePose>(entity->GetModel());
+  auto* colliders = pose ? engine::KindCast<IColliderSwitch>(pose->GetView()) : nullptr;
   if (!colliders) return;
   if (target->IsGetBackOwnerOnly()) {
     if (OwnerSlot(*entity) != agent->GetCharacterId()) return;
     if (!target->CanGetBack()) return SubmitForOwnItem(*entity, {});
-    auto* filter = dynamic_cast<IGetBackFilter*>(GetItemController(*entity));
+    auto* filter = engine::KindCast<IGetBackFilter>(GetItemController(*entity));
     if (filter && !filter->AllowGetBack(*entity)) return SubmitForOwnItem(*entity, {});
   }
   GetBackCheckInput input = target->GetGetBackCheckInput();

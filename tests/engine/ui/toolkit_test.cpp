@@ -34,10 +34,18 @@ TEST_F(UiLayout, AnchorsPivotAndSizeGiveRectAndPosition) {
   EXPECT_EQ(corner->transform()->localPosition(), Vector3(90, 45, 0));
   EXPECT_EQ(ct->rect(), Rect(-20, -20, 20, 20));
 
-  // Resizing the parent through its rect moves anchored children with it.
+  // A grandchild on the stretched child's right edge.
+  Ref<GameObject> edge = Child("Edge", child, {10, 10});
+  auto et = RectTransform::Of(edge);
+  et->SetAnchors({1, 0.5f}, {1, 0.5f});
+  EXPECT_EQ(edge->transform()->localPosition(), Vector3(90, 0, 0));
+
+  // Resizing the parent through its rect moves anchored children with it, and theirs.
   RectTransform::Of(panel)->SetSizeDelta({400, 100});
   EXPECT_EQ(corner->transform()->localPosition(), Vector3(190, 45, 0));
   EXPECT_EQ(rt->rect().width, 380);
+  EXPECT_EQ(edge->transform()->localPosition(), Vector3(190, 0, 0));
+  EXPECT_EQ(et->parentRect(), rt->rect());
 
   rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, 100);
   EXPECT_EQ(rt->rect().width, 100);
