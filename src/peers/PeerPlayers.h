@@ -80,6 +80,8 @@ class PeerPlayers {
   static constexpr int kFullHealth = 100;
   /// Metres a simulated player walks per second.
   static constexpr float kWalkSpeed = 3.0f;
+  /// The pace of a player sent to a scripted act's start in a hurry (the sample's sprint speed).
+  static constexpr float kSprintSpeed = 7.0f;
   /// A shot counts as striking a player whose chest is this close to its ray.
   static constexpr float kHitRadius = 1.0f;
   /// A miss at the client's player passes this far over its chest when nothing else stands in the way:
@@ -147,6 +149,8 @@ class PeerPlayers {
     /// Held by a scripted act of the server's (a rope climb): it neither walks, reports nor fires
     /// until the act lets go or the next round places it again.
     bool held = false;
+    /// Sprinting to the end of the route a scripted act gave it, reported in the sprint motion state.
+    bool sprinting = false;
   };
 
   struct Counts {
@@ -219,7 +223,7 @@ class PeerPlayers {
 
   /// Sends a living simulated player straight to `to` (its route from now on), when no wall
   /// stands on the way; false (its route kept) otherwise. One already on its way there keeps going.
-  bool Steer(uint8_t seat, const Point3& to);
+  bool Steer(uint8_t seat, const Point3& to, bool sprint = false);
   /// No wall stands on the straight leg between the points, at the height the walks test.
   bool LegIsClear(const Point3& from, const Point3& to) const;
   /// Takes a player into a scripted act of the server's: held, its route dropped, standing at `at` facing `yaw`.
