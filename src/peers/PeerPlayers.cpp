@@ -30,7 +30,7 @@ constexpr int kWaypointDraws = 12;
 constexpr int kShotKillKind = 1;
 // How long a shot shows its shooter on the other side's heads-up.
 constexpr uint32_t kShotRevealMs = 3000;
-// The stances the client reads: standing and moving, and crouched.
+// The stances the client reads: standing and moving, crouched, and sprinting.
 constexpr int kMovingStance = 1;
 constexpr int kCrouchedStance = 3;
 constexpr int kSprintingStance = 2;
