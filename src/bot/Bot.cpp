@@ -376,7 +376,8 @@ void Bot::Play(const BotView& view, float deltaTime) {
   // the character now is.
   const bool roundBegins = view.roundPhase == 1 && lastPhase_ != 0 && lastPhase_ != 1;
   lastPhase_ = view.roundPhase;
-  if (started_ && roundBegins && plan_.steps[index_].kind == StepKind::Wait && plan_.steps[index_].untilRound) {
+  if (roundBegins) ++roundsBegun_;
+  if (started_ && RoundWaitMet(view)) {
     // What it waited for: the steps after it start where the new round finds the character.
     EndStep(false);
     if (Finished()) return;
@@ -398,6 +399,18 @@ void Bot::Play(const BotView& view, float deltaTime) {
   if (!done && elapsed_ < duration_) return;
   // Out of time without its act: put off for later when it may run then.
   EndStep(deferNow_ || (!done && CouldNotRun(view) && Defer("its act did not happen within its time")));
+}
+
+bool Bot::RoundWaitMet(const BotView& view) const {
+  const BotStep& s = plan_.steps[index_];
+  if (s.kind != StepKind::Wait || !s.untilRound) return false;
+  // A battle without rounds has no next one to wait for.
+  if (view.roundPhase == 0) return true;
+  // The plan's n-th wait for a round waits for the plan's n-th new round: one that began while the steps
+  // before it still ran (they ran late, or a fall cut them short and the new round took them up) has come.
+  int waits = 0;
+  for (size_t i = 0; i <= index_; ++i) waits += plan_.steps[i].kind == StepKind::Wait && plan_.steps[i].untilRound;
+  return roundsBegun_ >= waits;
 }
 
 void Bot::LetGoOfStep() {
@@ -590,7 +603,7 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
   const BotStep& s = plan_.steps[index_];
   switch (s.kind) {
     case StepKind::Wait:
-      return false;
+      return RoundWaitMet(view);
     case StepKind::Walk: {
       engine::Vector2 stick = s.move;
       if (s.to) {

@@ -442,6 +442,8 @@ class Bot {
   bool RefusedPressAgain(const BotView& view, const engine::Ref<engine::GameObject>& button, const char* what);
   /// Lets go of every key, button and the trigger a step holds.
   void LetGoOfStep();
+  /// The running step waits for a round that has begun (or for one in a battle without rounds).
+  bool RoundWaitMet(const BotView& view) const;
   /// A finger on a panel button for the step's hold, once the panel shows it (a moment's patience).
   bool SwitchSight(const BotView& view);
   bool HoldPanelButton(const BotView& view, const engine::Ref<engine::GameObject>& button, const char* what,
@@ -481,6 +483,7 @@ class Bot {
   float clock_ = 0;
   bool away_ = false;  ///< the character was not there (down) since the step began
   int lastPhase_ = 0;  ///< the round phase of the last frame with a character
+  int roundsBegun_ = 0;  ///< rounds begun since the plan's first frame with a character
   /// A key press of the step (the stance keys, the jump): when, in what motion, in which stance.
   float keyAt_ = 0;
   int keyMotion_ = 0;

@@ -4,7 +4,9 @@
 //   { "name": "default", "jitter": 0.1,
 //     "steps": [ { "do": "walk", "move": [0, 1], "seconds": 2 }, ... ] }
 //
-// Each step is one thing a person's fingers do for a while: "wait", "walk"
+// Each step is one thing a person's fingers do for a while: "wait" (with "until": "round" until the plan's
+// next round has begun: its n-th such wait ends in the plan's n-th new round, at once when that round
+// began while the steps before it still ran, and at once in a battle without rounds), "walk"
 // (a stick direction, or "to" a point on the ground [x, z] until within
 // "radius"), "turn" (degrees of yaw and pitch), "aim" (turn "at" a point
 // [x, y, z] until within "tolerance" degrees, or "at": "enemy", the nearest
@@ -75,7 +77,7 @@ struct BotStep {
   StepKind kind = StepKind::Wait;
   /// The step's time bound (seconds); a conditional step ends earlier when its condition holds.
   float seconds = 0;
-  // wait: until the next round begins
+  // wait: until the plan's next round has begun
   bool untilRound = false;
   // walk
   engine::Vector2 move{0, 1};

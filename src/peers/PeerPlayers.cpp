@@ -32,9 +32,10 @@ constexpr int kShotKillKind = 1;
 constexpr uint32_t kCharacterKind = 10;
 // How long a shot shows its shooter on the other side's heads-up.
 constexpr uint32_t kShotRevealMs = 3000;
-// The stances the client reads: standing and moving, and crouched.
+// The stances the client reads: standing and moving, crouched, and sprinting.
 constexpr int kMovingStance = 1;
 constexpr int kCrouchedStance = 3;
+constexpr int kSprintingStance = 2;
 // How long a player stays crouched at a waypoint; shots before its reload and the reload's
 // seconds; the window of the round in which it takes its second slot in hand, and for how long.
 constexpr double kCrouchTime = 1.5;
@@ -184,6 +185,7 @@ bool PeerPlayers::LegIsClear(const Point3& from, const Point3& to) const {
 
 void PeerPlayers::NewRoute(Player& p) {
   p.route.clear();
+  p.sprinting = false;
   // Waypoints drift from the own end towards the middle, where the sides meet;
   // each is drawn again while a wall stands on the leg to it.
   Point3 from = p.position;
@@ -597,6 +599,7 @@ PeerPlayers::Player* PeerPlayers::TargetOf(const Player& shooter) {
 void PeerPlayers::HoldAt(Player& p, const Point3& at, float yaw) {
   p.held = true;
   p.route.clear();
+  p.sprinting = false;
   p.nextWaypoint = 0;
   p.position = at;
   p.yaw = yaw;
@@ -609,7 +612,7 @@ void PeerPlayers::ReleaseAt(Player& p, const Point3& at, double now) {
   p.nextPoseAt = now;
 }
 
-bool PeerPlayers::Steer(uint8_t seat, const Point3& to) {
+bool PeerPlayers::Steer(uint8_t seat, const Point3& to, bool sprint) {
   Player* p = Find(seat);
   if (!p || !p->simulated || !p->alive || p->held) return false;
   const bool there = p->route.size() == 1 && p->nextWaypoint == 0 && Length(Minus(p->route[0], to)) < 0.01f;
@@ -617,6 +620,7 @@ bool PeerPlayers::Steer(uint8_t seat, const Point3& to) {
   if (!LegIsClear(p->position, to)) return false;
   p->route = {to};
   p->nextWaypoint = 0;
+  p->sprinting = sprint;
   return true;
 }
 
@@ -630,9 +634,10 @@ PeerPlayers::Messages PeerPlayers::Step(double now, double dt, bool shooting) {
       const Point3 goal = p.route[p.nextWaypoint];
       const Point3 to = Minus(goal, p.position);
       const float distance = Length(to);
-      const float step = kWalkSpeed * static_cast<float>(dt);
+      const float step = (p.sprinting ? kSprintSpeed : kWalkSpeed) * static_cast<float>(dt);
       if (distance <= step) {
         p.position = goal;
+        p.sprinting = false;
         ReachWaypoint(p, now);
         if (++p.nextWaypoint >= p.route.size()) NewRoute(p);
       } else {
@@ -708,6 +713,7 @@ PeerPlayers::Messages PeerPlayers::Step(double now, double dt, bool shooting) {
 // ---- gun handling: the relays another client sends for its stance, reloads and switches
 
 int PeerPlayers::StanceOf(const Player& p, double now) const {
+  if (p.sprinting) return kSprintingStance;
   return handling_ && now < p.crouchUntil ? kCrouchedStance : kMovingStance;
 }
 

@@ -80,6 +80,8 @@ class PeerPlayers {
   static constexpr int kFullHealth = 100;
   /// Metres a simulated player walks per second.
   static constexpr float kWalkSpeed = 3.0f;
+  /// The pace of a player sent to a scripted act's start in a hurry (the sample's sprint speed).
+  static constexpr float kSprintSpeed = 7.0f;
   /// A shot counts as striking a player whose chest is this close to its ray.
   static constexpr float kHitRadius = 1.0f;
   /// A miss at the client's player passes this far over its chest when nothing else stands in the way:
@@ -149,6 +151,8 @@ class PeerPlayers {
     bool held = false;
     /// A scripted act needs it standing: shots and blasts wound it but do not kill it.
     bool spared = false;
+    /// Sprinting to the end of the route a scripted act gave it, reported in the sprint motion state.
+    bool sprinting = false;
   };
 
   struct Counts {
@@ -221,7 +225,7 @@ class PeerPlayers {
 
   /// Sends a living simulated player straight to `to` (its route from now on), when no wall
   /// stands on the way; false (its route kept) otherwise. One already on its way there keeps going.
-  bool Steer(uint8_t seat, const Point3& to);
+  bool Steer(uint8_t seat, const Point3& to, bool sprint = false);
   /// No wall stands on the straight leg between the points, at the height the walks test.
   bool LegIsClear(const Point3& from, const Point3& to) const;
   /// Takes a player into a scripted act of the server's: held, its route dropped, standing at `at` facing `yaw`.

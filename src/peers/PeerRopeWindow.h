@@ -39,10 +39,12 @@ class PeerRopeWindow {
   static constexpr double kBeforeRetrySeconds = 1.0;
   /// Below the window (facing the wall, west), the rope's end on the wall's top, the point in the
   /// window's opening the climber swings back to and the floor inside it swings in to.
-  static constexpr Point3 kFoot{8.8f, 0.0f, 0.0f};
-  static constexpr Point3 kTop{8.15f, 6.25f, 0.0f};
-  static constexpr Point3 kInWindow{8.3f, 1.1f, 0.0f};
-  static constexpr Point3 kInside{7.3f, 0.0f, 0.0f};
+  /// Its side of the window (2 m wide, centred on z 0) is the south one: a player roping up at the
+  /// window's north side meanwhile is not in its way, nor it in theirs.
+  static constexpr Point3 kFoot{8.8f, 0.0f, -0.6f};
+  static constexpr Point3 kTop{8.15f, 6.25f, -0.6f};
+  static constexpr Point3 kInWindow{8.3f, 1.1f, -0.6f};
+  static constexpr Point3 kInside{7.3f, 0.0f, -0.6f};
   /// Where it walks on to from the floor inside, clear of the window: another climber comes in where it landed.
   static constexpr Point3 kWalkOn{4.0f, 0.0f, -1.5f};
   static constexpr float kFacing = -90.0f;

@@ -59,7 +59,8 @@ PeerPlayers::Messages PeerTraversal::Step(double now, PeerPlayers& players) {
   switch (phase_) {
     case Phase::ToFoot: {
       if (GroundDistance(climber->position, kFoot) >= kArrived) {
-        if (!players.Steer(seat_, kFoot)) GiveUp(players);
+        // At a sprint: up before the client's player, who comes to the yard's north side, looks for enemies.
+        if (!players.Steer(seat_, kFoot, true)) GiveUp(players);
         return {};
       }
       PeerPlayers::HoldAt(*climber, kFoot, kFacing);

@@ -1,7 +1,7 @@
 #pragma once
 // One of the peer's players climbs the loading dock's traversal anchor and
 // leaps off it in the first round, as another client's climb and leap reach
-// the others: the opponent nearest the dock walks to the anchor's foot on
+// the others: the opponent nearest the dock sprints to the anchor's foot on
 // the dock's north side, then the server relays its climb onto the anchor
 // from the bottom (116), its exit at the top onto the dock (118) and its leap
 // off the dock's south edge to the ground (8), in that order. Between the

@@ -251,6 +251,38 @@ TEST(Bot, AWaitForTheNextRoundEndsWhenItBeginsAndNotWhenTheCharacterIsBackUp) {
   EXPECT_TRUE(run.bot.Finished());
 }
 
+// The steps before a wait for the next round can run into that round (a loaded machine, a fall the new
+// round picked up): the round waited for has begun, so the wait ends at once. A battle that shows no
+// rounds has none to wait for.
+TEST(Bot, AWaitForTheNextRoundEndsAtOnceWhenThatRoundBeganBeforeItOrTheBattleHasNoRounds) {
+  const char* plan = R"({"name": "p", "jitter": 0, "steps": [{"do": "walk", "move": [0, 1], "seconds": 1},
+    {"do": "wait", "until": "round", "seconds": 60}, {"do": "walk", "move": [1, 0], "seconds": 1},
+    {"do": "wait", "until": "round", "seconds": 60}, {"do": "walk", "move": [-1, 0], "seconds": 1}]})";
+  {
+    BotRun run(Parse(plan), 1);
+    run.view.roundPhase = 2;
+    run.Run(10);
+    run.view.roundPhase = 1;  // the next round begins during the first walk, which begins again
+    run.Run(45);
+    EXPECT_EQ(run.frames.back().h, 1.0f) << "the first wait's round had begun: the walk after it runs";
+    run.Run(45);
+    EXPECT_EQ(run.frames.back().h, 0.0f) << "the second wait waits for a round of its own";
+    EXPECT_FALSE(run.bot.Finished());
+    run.view.roundPhase = 2;
+    run.Run(5);
+    run.view.roundPhase = 1;
+    run.Run(5);
+    EXPECT_EQ(run.frames.back().h, -1.0f);
+  }
+  {
+    BotRun run(Parse(plan), 1);  // roundPhase 0: no rounds
+    run.Run(40);
+    EXPECT_EQ(run.frames.back().h, 1.0f);
+    run.Run(40);
+    EXPECT_EQ(run.frames.back().h, -1.0f);
+  }
+}
+
 TEST(Bot, GoesToTheObjectiveFacingItStandsThereUntilItIsTakenAndSkipsItInABattleWithout) {
   const char* plan = R"({"jitter": 0, "steps": [{"do": "objective", "radius": 1, "seconds": 60},
                                                  {"do": "wait", "seconds": 60}]})";

@@ -304,6 +304,41 @@ TEST(PeerTraversal, AClimberThatFallsBeforeItsLeapIsFollowedByTheNextOpponent) {
 
 }
 
+// The dock climber sprints to the anchor's foot (reported so), so that its exit at the top comes early in
+// the round, before the client's player reaches the yard's north side; once down it walks on at its pace.
+TEST(PeerTraversal, TheClimberSprintsToTheAnchorAndWalksOnOnceDown) {
+  PeerPlayers players(1, 3, 1, 1001);
+  players.Respawn(0);
+  PeerTraversal traversal;
+  traversal.Plan(0);
+  constexpr double kStep = 0.02;
+  double exitAt = -1, landedAt = -1, now = 0;
+  float distance = 0;
+  std::vector<int> onTheWay, walkingOn;  // the climber's reported motion states
+  for (; now < 20 && (landedAt < 0 || now < landedAt + 1); now += kStep) {
+    for (const auto& m : players.Step(now, kStep, false)) {
+      const auto* moved = dynamic_cast<const net::BattleMessage16*>(m.get());
+      if (!moved || !traversal.Climber() || moved->Data.PlayerId.value != traversal.Climber()) continue;
+      (landedAt >= 0 ? walkingOn : onTheWay).push_back(moved->Data.MotionState.value);
+    }
+    const bool choosing = traversal.Climber() == 0;
+    for (const auto& m : traversal.Step(now, players)) {
+      if (m->Id() == net::BattleMessage118::MessageId) exitAt = now;
+      if (m->Id() == net::BattleMessage8::MessageId) landedAt = now + PeerTraversal::kLeapSeconds;
+    }
+    if (choosing && traversal.Climber())
+      distance = GroundDistance(players.Find(traversal.Climber())->position, PeerTraversal::kFoot);
+  }
+  ASSERT_GT(exitAt, 0);
+  ASSERT_GT(distance, 5.0f) << "a walk worth the sprint";
+  EXPECT_LE(exitAt, PeerTraversal::kSetOutAfter + distance / PeerPlayers::kSprintSpeed +
+                        PeerTraversal::kOnAnchorSeconds + 0.2);
+  ASSERT_FALSE(onTheWay.empty());
+  EXPECT_EQ(onTheWay.front(), 2) << "sprinting";
+  ASSERT_FALSE(walkingOn.empty());
+  EXPECT_NE(walkingOn.back(), 2) << "at its own pace again";
+}
+
 TEST(PeerTraversal, TheActEndsOnceItsLastFollowerFalls) {
   PeerPlayers players(1, 3, 1, 1001);
   players.Respawn(0);
