@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/KindOf.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
 
@@ -128,9 +129,10 @@ class GameObject final : public Object {
   Component* FindInParent(TypeTest test, bool includeInactive) const;
   std::vector<Component*> CollectInParent(TypeTest test, bool includeInactive) const;
 
+  // Component scans ask the same few types again and again: the answer is kept per type.
   template <class T>
   static bool IsA(const Component* c) {
-    return dynamic_cast<const T*>(c) != nullptr;
+    return IsKind<T>(c);
   }
 
  private:
