@@ -111,6 +111,8 @@ if has_option --character; then
   road battle-operate --battle --bot 1 --character 7630 --round-seconds 16 --seconds "$seconds"
   # The surface device's character: its device put down on the free spot in front, the objective value set.
   road battle-surface --battle --bot 1 --character 7800 --round-seconds 16 --seconds "$seconds"
+  # The reviver's character: a mate downed beside it, revived with the action key, got up by the server.
+  road battle-revive --battle --bot 1 --character 7900 --round-seconds 16 --seconds "$seconds"
 fi
 if has_option --side; then
   # The client's player on side 2: its viewing device takes a map camera, pans it, moves to the next and leaves.

@@ -37,6 +37,7 @@
 #include "character/items/WireObstacleController.h"
 #include "character/items/SupplyPackController.h"
 #include "character/items/InterceptorController.h"
+#include "character/items/ReviveController.h"
 #include "character/items/SurfaceDeviceController.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/weapons/DeployableController.h"
@@ -641,6 +642,15 @@ BotView ObserveLocalCharacter() {
   view.surfaceDropOffered = dynamic_cast<const character::SurfaceDeviceQuickAction*>(
                                 local->GetChannelRequester(character::LocalCharacterAgent::kActionChannel)) != nullptr;
   ObserveMount(*local, screen, view);
+  // A person sees the revive offered for a mate in reach, and the revive's progress while it runs.
+  view.reviveOffered = dynamic_cast<const character::ReviveButtonRequest*>(
+                           local->GetChannelRequester(character::LocalCharacterAgent::kActionChannel)) != nullptr;
+  for (const auto& [slot, controller] : local->GetEquipmentControllers()) {
+    auto* revive = dynamic_cast<character::ReviveController*>(controller);
+    if (revive && revive->GetReviveState() &&
+        revive->GetStateMachine().GetCurrent() == static_cast<character::ActionState*>(revive->GetReviveState()))
+      view.reviving = true;
+  }
   // The thrown charge's slot shows its own button, and its trigger's once the charge is out.
   for (const auto& [slot, controller] : local->GetEquipmentControllers()) {
     const auto* charge = dynamic_cast<const character::ThrownChargeController*>(controller);

@@ -66,6 +66,7 @@ const KindInfo kKinds[] = {
     {"leave", StepKind::Leave, {"hold"}},
     {"surface", StepKind::Surface, {"hold"}},
     {"drop", StepKind::Drop, {}},
+    {"revive", StepKind::Revive, {}},
 };
 
 // A failure with its place in the plan.

@@ -111,6 +111,8 @@ inline constexpr int kStintCharacter = 7700;
 inline constexpr int kOperateCharacter = 7630;
 /// A character whose kit carries a device put down on the free spot in front (played only when chosen).
 inline constexpr int kSurfaceCharacter = 7800;
+/// A character whose kit revives a downed mate (played only when chosen).
+inline constexpr int kReviveCharacter = 7900;
 /// The character of the lobby match of this index (from 0): the chosen one, else every second
 /// match of several plays the fourth sample character and the others the road's own.
 int MatchCharacter(const HostOptions& o, int matchIndex);

@@ -599,6 +599,7 @@ struct BattleMatch::Impl {
     hunt.Reset();
     if (round == 1) barricade.Plan(now);
     if (round == 1) buffs.Plan(now, kClientSeat);
+    mateDowned.SetReviveForm(settings.mateAwaitsRevive);
     if (round == std::min(2, settings.rounds)) mateDowned.Plan(now);
     // The map's cameras hang on the yard wall's north face: the watch waits for the round in which
     // the client's side holds the north end, the one they look out on (the last round at the latest).
@@ -918,6 +919,14 @@ struct BattleMatch::Impl {
         std::lock_guard lock(mutex);
         ++summary.clientObjectiveValues;
         summary.clientObjectiveLast = static_cast<int>(static_cast<const net::BattleMessage653&>(*r.message).Data.Field1);
+        return;
+      }
+      case net::BattleMessage226::MessageId: {
+        // The client's revive of a downed mate: started or abandoned.
+        const auto& revive = static_cast<const net::BattleMessage226&>(*r.message);
+        mateDowned.Revive(now, revive.Data.CharacterId.value, revive.Data.Field4);
+        std::lock_guard lock(mutex);
+        summary.mateDowned = mateDowned.GetCounts();
         return;
       }
       case net::BattleMessage660::MessageId: {

@@ -107,6 +107,9 @@ class BattleMatch {
     uint8_t objectiveStart = 1;
     /// A fallen player of the peer's is revived mid-round, once a round each.
     bool revives = true;
+    /// The mate the server downs goes down beside the client's player and waits for its revive (the
+    /// reviver's kit) instead of getting up by itself.
+    bool mateAwaitsRevive = false;
     /// The map's scene file, whose walls the peer's sight and the client's shots respect; empty for none.
     std::string mapScene;
     /// The folder the scene's assets are read from (its wall segments' fracture prefabs); empty: the peer

@@ -82,6 +82,9 @@
 #include "peers/ClientThrownCharges.h"
 #include "peers/ClientGunActions.h"
 #include "peers/ClientGuns.h"
+#include "peers/PeerMateDowned.h"
+#include "peers/PeerPlayers.h"
+#include "character/items/ReviveController.h"
 #include "character/weapons/OperateController.h"
 #include "character/weapons/WeaponVariants.h"
 #include "world/level/OperableSite.h"
@@ -2607,6 +2610,133 @@ TEST_F(LocalPlayerWithGunTest, AGunAnotherPlayerHoldsIsRefusedAndTheItemTurnsBac
   EXPECT_LT((Own().GetPosition() - before).magnitude(), 0.5f) << "the character stays where it stood";
   EXPECT_EQ(guns_.Holder(peers::ClientGuns::DepotGun()), 4u);
   EXPECT_EQ(log.Count(engine::LogType::Error, "failed"), 1u) << log.Dump();
+}
+
+// The reviver's kit at a real battle start: a mate of the loopback match, downed beside the local player by the
+// server's act, is offered on the action key; its revive is told to the server, whose act gets the mate up once
+// the revive has run its time.
+class LocalPlayerWithReviverTest : public LocalPlayerTest {
+ protected:
+  void SetUp() override {
+    auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+    assets->assets["Characters/Entries/revive_kit"] = engine::Ref<engine::Object>(&kit_);
+    session::AssetProvider::GetInstance().SetSource(assets);
+    savedRescue_ = Settings().DyingRescueSettings.RescueDistanceSq;
+    Settings().DyingRescueSettings.RescueDistanceSq = 4;  // the sample settings' reach
+    act_.SetReviveForm(true);
+    LocalPlayerTest::SetUp();
+    battle::routing::MessageRoutes::Install(server_.Client());
+    server_.Client().SetSession(&Session());
+  }
+  void BeforeStart() override {
+    mateSeat_ = players_.FreeMateOfClient(peers::PeerPlayers::End::First);
+    ASSERT_NE(mateSeat_, 0);
+    kestrel::testing::LogCapture quiet;
+    Session().CreateRemoteCharacter(Spawn(mateSeat_, 1001, 1002, {}, {3, 0, 0}));
+  }
+  void TearDown() override {
+    LocalPlayerTest::TearDown();
+    Settings().DyingRescueSettings.RescueDistanceSq = savedRescue_;
+    session::AssetProvider::GetInstance().SetSource(nullptr);
+  }
+  std::vector<int32_t> Entries() const override { return {7900}; }
+  character::ReviveController* Reviver() {
+    for (const auto& [slot, controller] : agent_->GetEquipmentControllers())
+      if (auto* r = dynamic_cast<character::ReviveController*>(controller)) return r;
+    return nullptr;
+  }
+  character::Character* Mate() {
+    battle::IBattleAgent* a = Context().GetPlayers()[mateSeat_];
+    return a ? dynamic_cast<character::Character*>(a->GetCharacter()) : nullptr;
+  }
+  bool Offered() {
+    return dynamic_cast<character::ReviveButtonRequest*>(
+               agent_->GetChannelRequester(character::LocalCharacterAgent::kActionChannel)) != nullptr;
+  }
+  /// A frame; the act's due messages delivered, and the client's revive reports taken as the match takes them.
+  void MatchFrame(const std::function<void()>& input = {}) {
+    Frame(input);
+    players_.MoveClient({Own().GetPosition().x, Own().GetPosition().y, Own().GetPosition().z});
+    for (const auto& m : act_.Step(now_, players_)) ASSERT_TRUE(server_.Deliver(*m));
+    const auto received = server_.Received();
+    for (; answered_ < received.size(); ++answered_) {
+      if (const auto* m = dynamic_cast<const net::BattleMessage226*>(received[answered_].message.get())) {
+        reports_.push_back(*m);
+        act_.Revive(now_, m->Data.CharacterId.value, m->Data.Field4);
+      }
+    }
+  }
+  template <class Done>
+  bool Until(Done done, int frames = 150) {
+    for (int i = 0; i < frames && !done(); ++i) MatchFrame();
+    return done();
+  }
+  /// The mate downed beside the local player, and its revive offered.
+  void DownTheMate() {
+    Frames(30);
+    act_.Plan(now_);
+    ASSERT_TRUE(Until([&] { return act_.GetCounts().stateReports > 0; })) << "the act downs the mate";
+    ASSERT_TRUE(Until([&] { return Offered(); })) << "the downed mate in reach is offered";
+  }
+  void TapActionKey() {
+    MatchFrame([] { Input::SetKey(key::F, true); });
+    MatchFrame([] { Input::SetKey(key::F, false); });
+  }
+
+  character::TraitAsset5 kit_;
+  peers::PeerPlayers players_{1, 3, 1, 1001};
+  peers::PeerMateDowned act_;
+  uint8_t mateSeat_ = 0;
+  size_t answered_ = 0;
+  std::vector<net::BattleMessage226> reports_;
+  float savedRescue_ = 0;
+};
+
+TEST_F(LocalPlayerWithReviverTest, TheActionKeyRevivesTheMateDownedBesideAndTheServerGetsItUpOnceTheRevivesTimeHasRun) {
+  kestrel::testing::LogCapture log;
+  character::ReviveController* reviver = Reviver();
+  ASSERT_NE(reviver, nullptr) << "the kit's reviver has its controller";
+  EXPECT_FALSE(Offered()) << "nobody is down";
+  DownTheMate();
+  character::Character* mate = Mate();
+  ASSERT_NE(mate, nullptr);
+  EXPECT_LT((mate->GetPosition() - Own().GetPosition()).sqrMagnitude(), 4.0f) << "the mate lies beside";
+  EXPECT_EQ(agent_->GetHeldController(), agent_->GetPrimarySlotController()) << "the rifle stays in hand";
+
+  TapActionKey();
+  ASSERT_TRUE(Until([&] { return reviver->GetStateMachine().GetCurrent() == reviver->GetReviveState(); }));
+  ASSERT_EQ(reports_.size(), 1u) << "the start is told";
+  EXPECT_EQ(reports_[0].Data.Field4, peers::PeerMateDowned::kReviveStarted);
+  EXPECT_EQ(reports_[0].Data.CharacterId.value, mateSeat_);
+  EXPECT_EQ(reports_[0].Data.SlotId.value, reviver->GetItem().GetSlotId());
+  EXPECT_EQ(reports_[0].Data.Field2.value, 7900u);
+  EXPECT_EQ(act_.GetCounts().reviveStarts, 1);
+
+  ASSERT_TRUE(Until([&] { return act_.GetCounts().revived == 1; })) << "the server gets the mate up";
+  ASSERT_TRUE(Until([&] { return !mate->IsInStateGroupB() && !mate->IsInState47(); })) << mate->GetMotionState();
+  for (int i = 0; i < 10; ++i) MatchFrame();
+  EXPECT_NE(reviver->GetStateMachine().GetCurrent(), reviver->GetReviveState()) << "the revive has run";
+  EXPECT_FALSE(Offered()) << "the mate is up";
+  EXPECT_EQ(reports_.size(), 1u) << "nothing abandoned";
+  EXPECT_EQ(act_.GetCounts().reviveRefused, 0);
+  EXPECT_EQ(log.Count(engine::LogType::Error, ""), 0u) << log.Dump();
+}
+
+TEST_F(LocalPlayerWithReviverTest, AMateThatGoesOutOfReachMidReviveIsAbandonedOnceAndStaysDown) {
+  kestrel::testing::LogCapture log;
+  character::ReviveController* reviver = Reviver();
+  ASSERT_NE(reviver, nullptr);
+  DownTheMate();
+  TapActionKey();
+  ASSERT_TRUE(Until([&] { return act_.GetCounts().reviveStarts == 1; }));
+  Mate()->SetPositionKeepViewPoint(Own().GetPosition() + engine::Vector3{5, 0, 0});
+  for (int i = 0; i < 90; ++i) MatchFrame();
+  ASSERT_EQ(reports_.size(), 2u) << "one abandonment for the whole time out of reach";
+  EXPECT_EQ(reports_[1].Data.Field4, peers::PeerMateDowned::kReviveAbandoned);
+  EXPECT_EQ(act_.GetCounts().reviveAbandons, 1);
+  EXPECT_EQ(act_.GetCounts().revived, 0) << "an abandoned revive gets nobody up";
+  EXPECT_TRUE(Mate()->IsInStateGroupB() || Mate()->IsInState47());
+  EXPECT_EQ(log.Count(engine::LogType::Error, ""), 0u) << log.Dump();
 }
 
 }  // namespace
