@@ -39,6 +39,7 @@
 #include "character/items/InterceptorController.h"
 #include "character/items/ReviveController.h"
 #include "character/items/SurfaceDeviceController.h"
+#include "character/items/TwoSidedDeviceController.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/weapons/DeployableController.h"
 #include "character/weapons/WeaponController.h"
@@ -641,6 +642,8 @@ BotView ObserveLocalCharacter() {
   view.surfaceShowsPlace = ShowsPlace<character::SurfaceDeviceController>(held);
   view.surfaceDropOffered = dynamic_cast<const character::SurfaceDeviceQuickAction*>(
                                 local->GetChannelRequester(character::LocalCharacterAgent::kActionChannel)) != nullptr;
+  ObservePanelKind<character::TwoSidedDeviceController>(*local, screen, view.twoSidedLeft, view.twoSidedButton);
+  view.twoSidedShowsPlace = ShowsPlace<character::TwoSidedDeviceController>(held);
   ObserveMount(*local, screen, view);
   // A person sees the revive offered for a mate in reach, and the revive's progress while it runs.
   view.reviveOffered = dynamic_cast<const character::ReviveButtonRequest*>(

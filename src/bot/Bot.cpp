@@ -460,7 +460,7 @@ void Bot::Resume(const BotView& view) {
       case StepKind::SetOff:
       case StepKind::Supply: case StepKind::Interceptor: case StepKind::Mount:
       case StepKind::Operate: case StepKind::Leave: case StepKind::Surface: case StepKind::Drop:
-      case StepKind::Revive:
+      case StepKind::Revive: case StepKind::TwoSided:
         return true;
       default:
         return false;
@@ -866,6 +866,9 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       return DropAtFeet(view);
     case StepKind::Revive:
       return ReviveMate(view);
+    case StepKind::TwoSided:
+      return HoldUntilDown(view, view.twoSidedButton, view.twoSidedShowsPlace, view.twoSidedLeft, stats_.twoSidedPut,
+                           "two-sided device");
   }
   return true;
 }

@@ -167,6 +167,10 @@ struct BotView {
   int surfacesLeft = 0;
   /// The action button offers to drop it at the character's feet.
   bool surfaceDropOffered = false;
+  /// The same for the two-sided device (set up in front, worked from either side).
+  engine::Ref<engine::GameObject> twoSidedButton;
+  bool twoSidedShowsPlace = false;
+  int twoSidedLeft = 0;
   /// The action button offers to revive a downed mate in reach; a revive is running.
   bool reviveOffered = false;
   bool reviving = false;
@@ -306,6 +310,8 @@ struct BotStats {
   int surfacesPut = 0;
   /// Surface devices dropped at the feet.
   int surfacesDropped = 0;
+  /// Two-sided devices set up in front.
+  int twoSidedPut = 0;
   /// Revives of a downed mate begun, and those that ran their time.
   int revivesBegun = 0;
   int revivesDone = 0;

@@ -67,6 +67,7 @@ const KindInfo kKinds[] = {
     {"surface", StepKind::Surface, {"hold"}},
     {"drop", StepKind::Drop, {}},
     {"revive", StepKind::Revive, {}},
+    {"twosided", StepKind::TwoSided, {"hold"}},
 };
 
 // A failure with its place in the plan.
@@ -211,6 +212,7 @@ BotStep ParseStep(const Json& j, size_t index) {
     case StepKind::Supply:
     case StepKind::Interceptor:
     case StepKind::Surface:
+    case StepKind::TwoSided:
     case StepKind::Mount:
     case StepKind::Operate:
     case StepKind::Leave:

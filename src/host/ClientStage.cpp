@@ -235,7 +235,7 @@ constexpr uint32_t kStintCharacterThrowableItem = 77200;
 std::string DefaultBotPlan(const std::string& dataDir, int character) {
   const char* file = character == kSecondCharacter   ? "marten.json"
                      : character == kShieldCharacter ? "shield.json"
-                     : character == kFourthCharacter ? "plover.json"
+                     : character == kFourthCharacter ? "turnstone.json"
                      : character == kScopeCharacter  ? "heron.json"
                      : character == kSupplyCharacter ? "supply.json"
                      : character == kLauncherCharacter ? "tern.json"
@@ -246,6 +246,7 @@ std::string DefaultBotPlan(const std::string& dataDir, int character) {
                      : character == kOperateCharacter ? "sanderling.json"
                      : character == kSurfaceCharacter ? "stilt.json"
                      : character == kReviveCharacter ? "dotterel.json"
+                     : character == kTwoSidedCharacter ? "turnstone.json"
                                                      : "default.json";
   return (fs::path(dataDir) / "bots" / file).string();
 }
@@ -1166,7 +1167,7 @@ void ReportBotWeapons(HostContext& context, const bot::BotStats& s) {
                    std::to_string(s.partialReloads) +
                    (s.partialReloads ? " (the last from " + std::to_string(s.partialReloadFrom) + " rounds)" : "") +
                    "; board button pressed " + std::to_string(s.boardPresses) + " time(s), thrown charge's " +
-                   std::to_string(s.chargePresses) + "; shields put down " + std::to_string(s.shieldsPlaced) + ", wires laid " + std::to_string(s.wiresLaid) + ", planted charges put on a wall " + std::to_string(s.chargesPlanted) + " (set off " + std::to_string(s.chargesSetOff) + " with " + std::to_string(s.setOffPresses) + " trigger press(es)), supply packs put down " + std::to_string(s.suppliesPut) + ", interceptors mounted " + std::to_string(s.interceptorsMounted) + ", surface devices put down " + std::to_string(s.surfacesPut) + " (dropped at the feet " + std::to_string(s.surfacesDropped) + "), mates revived " + std::to_string(s.revivesDone) + " of " + std::to_string(s.revivesBegun) + " begun");
+                   std::to_string(s.chargePresses) + "; shields put down " + std::to_string(s.shieldsPlaced) + ", wires laid " + std::to_string(s.wiresLaid) + ", planted charges put on a wall " + std::to_string(s.chargesPlanted) + " (set off " + std::to_string(s.chargesSetOff) + " with " + std::to_string(s.setOffPresses) + " trigger press(es)), supply packs put down " + std::to_string(s.suppliesPut) + ", interceptors mounted " + std::to_string(s.interceptorsMounted) + ", surface devices put down " + std::to_string(s.surfacesPut) + " (dropped at the feet " + std::to_string(s.surfacesDropped) + "), two-sided devices set up " + std::to_string(s.twoSidedPut) + ", mates revived " + std::to_string(s.revivesDone) + " of " + std::to_string(s.revivesBegun) + " begun");
 }
 
 // The bot's thumb against the kick, and what the gun in hand took of it.
@@ -1933,6 +1934,10 @@ void ClientStage::ReportSummary() {
                          std::to_string(m.clientQuickDrops) + ", picked up " + std::to_string(m.clientPickUps) +
                          "; the objective values it set " + std::to_string(m.clientObjectiveValues) + " (the last " +
                          std::to_string(m.clientObjectiveLast) + ")");
+    if (m.clientTwoSidedDevices > 0)
+      context_->Progress("summary: the client's two-sided devices the server placed " +
+                         std::to_string(m.clientTwoSidedDevices) + ", in the world at the end " +
+                         std::to_string(m.clientTwoSidedHeld));
     context_->Progress("summary: the client's ground kind reported " + std::to_string(m.clientGroundReports) +
                        " (changes " + std::to_string(m.clientGroundChanges) + ", last kind " +
                        std::to_string(m.clientGroundKind) + ")");

@@ -51,6 +51,7 @@ constexpr uint32_t kHeatChargeKind = ClientPlantedCharges::kHeatChargeKind;
 constexpr uint32_t kSupplyPackKind = 14;
 constexpr uint32_t kInterceptorKind = 38;
 constexpr uint32_t kSurfaceDeviceKind = 35;
+constexpr uint32_t kTwoSidedDeviceKind = 29;
 constexpr auto kStep = std::chrono::milliseconds(20);
 // The round phases of the round messages.
 constexpr int kPhasePreparation = 1;
@@ -1020,6 +1021,8 @@ struct BattleMatch::Impl {
     summary.clientSupplyPacks = placements.PlacedBy(kClientSeat, kSupplyPackKind);
     summary.clientInterceptors = placements.PlacedBy(kClientSeat, kInterceptorKind);
     summary.clientSurfaceDevices = placements.PlacedBy(kClientSeat, kSurfaceDeviceKind);
+    summary.clientTwoSidedDevices = placements.PlacedBy(kClientSeat, kTwoSidedDeviceKind);
+    summary.clientTwoSidedHeld = placements.Holding(kClientSeat, kTwoSidedDeviceKind);
   }
 
   // The peer's own player's charge: a refusal is the peer's own fault, logged, nothing sent.

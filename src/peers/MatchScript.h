@@ -189,6 +189,8 @@ class BattleMatch {
     int clientSupplyPacks = 0;     ///< of them, the supply packs (object kind 14)
     int clientInterceptors = 0;    ///< of them, the interceptors (object kind 38)
     int clientSurfaceDevices = 0;  ///< of them, the devices put on a free spot (object kind 35)
+    int clientTwoSidedDevices = 0;  ///< the two-sided devices set up (object kind 29)
+    int clientTwoSidedHeld = 0;     ///< of them, in the world after the last answer
     int clientObjectiveValues = 0; ///< the objective values the client set (653): placing, placed, dropped, none
     int clientObjectiveLast = -1;  ///< the last of them; -1 before the first
     int clientQuickDrops = 0;      ///< the client's drops of its device at its feet (660)

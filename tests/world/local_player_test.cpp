@@ -85,6 +85,7 @@
 #include "peers/PeerMateDowned.h"
 #include "peers/PeerPlayers.h"
 #include "character/items/ReviveController.h"
+#include "character/items/TwoSidedDeviceController.h"
 #include "character/weapons/OperateController.h"
 #include "character/weapons/WeaponVariants.h"
 #include "world/level/OperableSite.h"
@@ -2736,6 +2737,90 @@ TEST_F(LocalPlayerWithReviverTest, AMateThatGoesOutOfReachMidReviveIsAbandonedOn
   EXPECT_EQ(act_.GetCounts().reviveAbandons, 1);
   EXPECT_EQ(act_.GetCounts().revived, 0) << "an abandoned revive gets nobody up";
   EXPECT_TRUE(Mate()->IsInStateGroupB() || Mate()->IsInState47());
+  EXPECT_EQ(log.Count(engine::LogType::Error, ""), 0u) << log.Dump();
+}
+
+// The two-sided device kit at a real battle start with the sample rows: let go on the free spot in front it is
+// set up there as its own reported object, which the server's keeping of placements takes.
+class LocalPlayerWithTwoSidedDeviceTest : public LocalPlayerTest {
+ protected:
+  void SetUp() override {
+    // The sample tool config's numbers: the device a metre ahead of the feet, its check box there.
+    config_.PlaceOffset = {0, 0, 1.0f};
+    config_.CheckBox = {{{0, 0.5f, 1.0f}, {0.6f, 1.0f, 0.3f}}, (1 << 0) | (1 << 14) | (1 << 18) | (1 << 24)};
+    auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+    assets->assets["Characters/Entries/twosided_kit"] = engine::Ref<engine::Object>(&kit_);
+    assets->assets["ToolConfigs/tools/twosided"] = engine::Ref<engine::Object>(&config_);
+    session::AssetProvider::GetInstance().SetSource(assets);
+    LocalPlayerTest::SetUp();
+    battle::routing::MessageRoutes::Install(server_.Client());
+    server_.Client().SetSession(&Session());
+    view_ = engine::GameObject::Create("TwoSidedView");
+    view_->SetActive(false);
+    view_->AddComponent<world::ModeThrowableView>();
+    view_->AddComponent<world::PhysicsObjectBody>();
+    render::PrefabRegistry::Register(std::string(world::PhysicsObjectUtil::kPrefabFolder) + "objects/surface", view_, 0);
+  }
+  void TearDown() override {
+    LocalPlayerTest::TearDown();
+    session::AssetProvider::GetInstance().SetSource(nullptr);
+    engine::Object::DestroyImmediate(view_.get());
+  }
+  character::TraitAsset5 kit_;
+  settings::TwoSidedDeviceConfig config_;
+  engine::Ref<engine::GameObject> view_;
+  std::vector<int32_t> Entries() const override { return {7950}; }
+  /// A frame; the client's placements and recalls answered as the match answers them.
+  void MatchFrame(const std::function<void()>& input = {}) {
+    Frame(input);
+    const auto received = server_.Received();
+    for (; answered_ < received.size(); ++answered_) {
+      peers::ObjectPlacements::Answer answer;
+      if (const auto* m = dynamic_cast<const net::BattleMessage362*>(received[answered_].message.get()))
+        answer = placements_.Place(*m, 1);
+      else if (const auto* m = dynamic_cast<const net::BattleMessage366*>(received[answered_].message.get()))
+        answer = placements_.Recall(*m, 1);
+      else
+        continue;
+      ASSERT_TRUE(answer.error.empty()) << answer.error;
+      for (const auto& out : answer.messages) ASSERT_TRUE(server_.Deliver(*out));
+    }
+  }
+  template <class Done>
+  bool Until(Done done, int frames = 150) {
+    for (int i = 0; i < frames && !done(); ++i) MatchFrame();
+    return done();
+  }
+  peers::ObjectPlacements placements_;
+  size_t answered_ = 0;
+};
+
+TEST_F(LocalPlayerWithTwoSidedDeviceTest, LetGoOnTheFreeSpotInFrontItIsSetUpAsItsOwnReportedObject) {
+  kestrel::testing::LogCapture log;
+  character::OperationSlots::CreateForLoadout(*agent_);
+  Frames(30);
+  const PanelItem<character::TwoSidedDeviceController> panel(*agent_);
+  ASSERT_NE(panel.controller, nullptr) << "the device has its controller and a button on the panel";
+  character::TwoSidedDeviceController& device = *panel.controller;
+  ASSERT_EQ(device.GetItemCount(), 1);
+  MatchFrame([&] { panel.button->Press(); });
+  ASSERT_TRUE(Until([&] { return device.GetStateMachine().GetCurrent() == device.GetStateSlotC(); }))
+      << ClassOf(device.GetStateMachine().GetCurrent());
+  for (int i = 0; i < 5; ++i) MatchFrame();
+  ASSERT_TRUE(device.IsPlacementValid()) << "a free spot in front";
+  MatchFrame([&] { panel.button->Release(); });
+  std::string seen;
+  const auto note = [&] {
+    const std::string now = ClassOf(device.GetStateMachine().GetCurrent());
+    if (seen.find(now) == std::string::npos) seen += now + " ";
+  };
+  ASSERT_TRUE(Until([&] { note(); return device.GetItemCount() == 0; })) << seen << log.Dump();
+  const std::vector<net::BattleMessage362> placed = server_.Of<net::BattleMessage362>(1);
+  ASSERT_EQ(placed.size(), 1u) << "the client reports what it set up";
+  const ecs::PackedId id(placed[0].Data.Field1.value);
+  EXPECT_EQ(PackedIdUtil::GetKind(id.value), static_cast<uint32_t>(character::TwoSidedDeviceController::kObjectKind));
+  EXPECT_NE(Context().FindWorldObject(id), nullptr) << "the client made the device's object itself";
+  EXPECT_EQ(placements_.PlacedBy(1, character::TwoSidedDeviceController::kObjectKind), 1);
   EXPECT_EQ(log.Count(engine::LogType::Error, ""), 0u) << log.Dump();
 }
 
