@@ -235,7 +235,7 @@ constexpr uint32_t kStintCharacterThrowableItem = 77200;
 std::string DefaultBotPlan(const std::string& dataDir, int character) {
   const char* file = character == kSecondCharacter   ? "marten.json"
                      : character == kShieldCharacter ? "shield.json"
-                     : character == kFourthCharacter ? "turnstone.json"
+                     : character == kFourthCharacter ? "plover.json"
                      : character == kScopeCharacter  ? "heron.json"
                      : character == kSupplyCharacter ? "supply.json"
                      : character == kLauncherCharacter ? "tern.json"

@@ -2741,7 +2741,8 @@ TEST_F(LocalPlayerWithReviverTest, AMateThatGoesOutOfReachMidReviveIsAbandonedOn
 }
 
 // The two-sided device kit at a real battle start with the sample rows: let go on the free spot in front it is
-// set up there as its own reported object, which the server's keeping of placements takes.
+// set up there as its own reported object, which the server's keeping of placements takes, and the hands go back
+// to the rifle by themselves.
 class LocalPlayerWithTwoSidedDeviceTest : public LocalPlayerTest {
  protected:
   void SetUp() override {
@@ -2821,7 +2822,35 @@ TEST_F(LocalPlayerWithTwoSidedDeviceTest, LetGoOnTheFreeSpotInFrontItIsSetUpAsIt
   EXPECT_EQ(PackedIdUtil::GetKind(id.value), static_cast<uint32_t>(character::TwoSidedDeviceController::kObjectKind));
   EXPECT_NE(Context().FindWorldObject(id), nullptr) << "the client made the device's object itself";
   EXPECT_EQ(placements_.PlacedBy(1, character::TwoSidedDeviceController::kObjectKind), 1);
+  ASSERT_TRUE(Until([&] { return agent_->GetHeldController() == agent_->GetPrimarySlotController(); }))
+      << "the hands go back to the rifle by themselves: "
+      << ClassOf(agent_->GetHeldController() ? agent_->GetHeldController()->GetStateMachine().GetCurrent() : nullptr);
+  EXPECT_EQ(device.GetStateMachine().GetCurrent(), device.GetDefaultState()) << "the spent device rests";
   EXPECT_EQ(log.Count(engine::LogType::Error, ""), 0u) << log.Dump();
+}
+
+TEST_F(LocalPlayerWithTwoSidedDeviceTest, WithAWallWhereItWouldStandTheLetGoSetsUpNothingAndTheHandsGoBack) {
+  character::OperationSlots::CreateForLoadout(*agent_);
+  Frames(30);
+  const PanelItem<character::TwoSidedDeviceController> panel(*agent_);
+  ASSERT_NE(panel.controller, nullptr);
+  character::TwoSidedDeviceController& device = *panel.controller;
+  engine::Ref<engine::GameObject> wall = engine::GameObject::Create("Wall");
+  wall->SetLayer(14);
+  const engine::Quaternion view = Own().GetViewRotation();
+  wall->transform()->SetPosition(Own().GetPosition() + view * engine::Vector3{0, 1, 1.0f});
+  wall->transform()->SetRotation(view);
+  wall->AddComponent<engine::BoxCollider>()->SetSize({6, 2, 0.4f});
+  engine::Physics::SyncTransforms();
+  MatchFrame([&] { panel.button->Press(); });
+  ASSERT_TRUE(Until([&] { return device.GetStateMachine().GetCurrent() == device.GetStateSlotC(); }));
+  for (int i = 0; i < 5; ++i) MatchFrame();
+  EXPECT_FALSE(device.IsPlacementValid()) << "no room where it would stand";
+  MatchFrame([&] { panel.button->Release(); });
+  EXPECT_TRUE(Until([&] { return agent_->GetHeldController() == agent_->GetPrimarySlotController(); }));
+  EXPECT_EQ(device.GetItemCount(), 1) << "the device is kept";
+  EXPECT_TRUE(server_.Of<net::BattleMessage362>(0).empty()) << "nothing reported";
+  engine::Object::DestroyImmediate(wall.get());
 }
 
 }  // namespace
