@@ -113,7 +113,7 @@ if has_option --character; then
   road battle-surface --battle --bot 1 --character 7800 --round-seconds 16 --seconds "$seconds"
   # The reviver's character: a mate downed beside it, revived with the action key, got up by the server.
   road battle-revive --battle --bot 1 --character 7900 --round-seconds 16 --seconds "$seconds"
-  # The two-sided device's character: the device set up on the free spot in front, walked onto its anchors.
+  # The two-sided device's character: the device set up on the free spot in front and taken back.
   road battle-two-sided --battle --bot 1 --character 7950 --round-seconds 16 --seconds "$seconds"
 fi
 if has_option --side; then
