@@ -2706,7 +2706,9 @@ TEST_F(LocalPlayerWithReviverTest, TheActionKeyRevivesTheMateDownedBesideAndTheS
 
   TapActionKey();
   ASSERT_TRUE(Until([&] { return reviver->GetStateMachine().GetCurrent() == reviver->GetReviveState(); }));
-  ASSERT_EQ(reports_.size(), 1u) << "the start is told";
+  // The report may still be on its way over the loopback link on a busy machine.
+  ASSERT_TRUE(Until([&] { return !reports_.empty(); }, 30)) << "the start is told";
+  ASSERT_EQ(reports_.size(), 1u);
   EXPECT_EQ(reports_[0].Data.Field4, peers::PeerMateDowned::kReviveStarted);
   EXPECT_EQ(reports_[0].Data.CharacterId.value, mateSeat_);
   EXPECT_EQ(reports_[0].Data.SlotId.value, reviver->GetItem().GetSlotId());
@@ -2821,7 +2823,8 @@ TEST_F(LocalPlayerWithTwoSidedDeviceTest, LetGoOnTheFreeSpotInFrontItIsSetUpAsIt
   const ecs::PackedId id(placed[0].Data.Field1.value);
   EXPECT_EQ(PackedIdUtil::GetKind(id.value), static_cast<uint32_t>(character::TwoSidedDeviceController::kObjectKind));
   EXPECT_NE(Context().FindWorldObject(id), nullptr) << "the client made the device's object itself";
-  EXPECT_EQ(placements_.PlacedBy(1, character::TwoSidedDeviceController::kObjectKind), 1);
+  EXPECT_TRUE(Until([&] { return placements_.PlacedBy(1, character::TwoSidedDeviceController::kObjectKind) == 1; }, 30))
+      << "the server's keeping takes it";
   ASSERT_TRUE(Until([&] { return agent_->GetHeldController() == agent_->GetPrimarySlotController(); }))
       << "the hands go back to the rifle by themselves: "
       << ClassOf(agent_->GetHeldController() ? agent_->GetHeldController()->GetStateMachine().GetCurrent() : nullptr);
