@@ -114,6 +114,10 @@ if has_option --character; then
   # The remote-view drone's character: its car left out, looked through from afar through the remote view,
   # the countdown run down, the car walked to and taken back from the hands' switch.
   road battle-drone-remote --battle --bot 1 --character 8000 --round-seconds 16 --seconds "$seconds"
+  # The reviver's character: a mate downed beside it, revived with the action key, got up by the server.
+  road battle-revive --battle --bot 1 --character 7900 --round-seconds 16 --seconds "$seconds"
+  # The two-sided device's character: the device set up on the free spot in front and taken back.
+  road battle-two-sided --battle --bot 1 --character 7950 --round-seconds 16 --seconds "$seconds"
 fi
 if has_option --side; then
   # The client's player on side 2: its viewing device takes a map camera, pans it, moves to the next and leaves.

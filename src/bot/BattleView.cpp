@@ -38,7 +38,9 @@
 #include "character/items/WireObstacleController.h"
 #include "character/items/SupplyPackController.h"
 #include "character/items/InterceptorController.h"
+#include "character/items/ReviveController.h"
 #include "character/items/SurfaceDeviceController.h"
+#include "character/items/TwoSidedDeviceController.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/weapons/DeployableController.h"
 #include "character/weapons/WeaponController.h"
@@ -664,7 +666,18 @@ BotView ObserveLocalCharacter() {
   view.surfaceShowsPlace = ShowsPlace<character::SurfaceDeviceController>(held);
   view.surfaceDropOffered = engine::IsKind<const character::SurfaceDeviceQuickAction>(
                                 local->GetChannelRequester(character::LocalCharacterAgent::kActionChannel));
+  ObservePanelKind<character::TwoSidedDeviceController>(*local, screen, view.twoSidedLeft, view.twoSidedButton);
+  view.twoSidedShowsPlace = ShowsPlace<character::TwoSidedDeviceController>(held);
   ObserveMount(*local, screen, view);
+  // A person sees the revive offered for a mate in reach, and the revive's progress while it runs.
+  view.reviveOffered = dynamic_cast<const character::ReviveButtonRequest*>(
+                           local->GetChannelRequester(character::LocalCharacterAgent::kActionChannel)) != nullptr;
+  for (const auto& [slot, controller] : local->GetEquipmentControllers()) {
+    auto* revive = dynamic_cast<character::ReviveController*>(controller);
+    if (revive && revive->GetReviveState() &&
+        revive->GetStateMachine().GetCurrent() == static_cast<character::ActionState*>(revive->GetReviveState()))
+      view.reviving = true;
+  }
   // The thrown charge's slot shows its own button, and its trigger's once the charge is out.
   for (const auto& [slot, controller] : local->GetEquipmentControllers()) {
     const auto* charge = engine::KindCast<const character::ThrownChargeController>(controller);

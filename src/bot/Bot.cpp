@@ -474,6 +474,7 @@ void Bot::Resume(const BotView& view) {
       case StepKind::Supply: case StepKind::Interceptor: case StepKind::Mount:
       case StepKind::Operate: case StepKind::Leave: case StepKind::Surface: case StepKind::Drop:
       case StepKind::Remote: case StepKind::Fetch:
+      case StepKind::Revive: case StepKind::TwoSided:
         return true;
       default:
         return false;
@@ -881,6 +882,11 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       return OpenRemoteView(view);
     case StepKind::Fetch:
       return FetchDrone(view, deltaTime);
+    case StepKind::Revive:
+      return ReviveMate(view);
+    case StepKind::TwoSided:
+      return HoldUntilDown(view, view.twoSidedButton, view.twoSidedShowsPlace, view.twoSidedLeft, stats_.twoSidedPut,
+                           "two-sided device");
   }
   return true;
 }
@@ -969,6 +975,34 @@ bool Bot::DropAtFeet(const BotView& view) {
   if (view.surfacesLeft >= startPlaced_) return false;
   stats_.surfacesDropped += startPlaced_ - view.surfacesLeft;
   Log::Info("bot: the surface device is down at its feet");
+  return true;
+}
+
+bool Bot::ReviveMate(const BotView& view) {
+  // A person taps the action key once the revive is offered, then stays by the mate until it is done.
+  if (!pressed_) {
+    if (!view.reviveOffered) return false;
+    pressed_ = true;
+    pressTook_ = false;
+    Log::Info("bot: the action key offers a downed mate's revive; tapping it");
+    Hold(key::F, true);
+    return false;
+  }
+  Hold(key::F, false);
+  if (!pressTook_) {
+    if (!view.reviving) {
+      // The tap found nothing to revive (the mate got up meanwhile): wait for the next offer.
+      if (!view.reviveOffered) pressed_ = false;
+      return false;
+    }
+    pressTook_ = true;
+    ++stats_.revivesBegun;
+    Log::Info("bot: reviving the mate");
+    return false;
+  }
+  if (view.reviving) return false;
+  ++stats_.revivesDone;
+  Log::Info("bot: the revive has run its time");
   return true;
 }
 

@@ -175,6 +175,13 @@ struct BotView {
   int surfacesLeft = 0;
   /// The action button offers to drop it at the character's feet.
   bool surfaceDropOffered = false;
+  /// The same for the two-sided device (set up in front, worked from either side).
+  engine::Ref<engine::GameObject> twoSidedButton;
+  bool twoSidedShowsPlace = false;
+  int twoSidedLeft = 0;
+  /// The action button offers to revive a downed mate in reach; a revive is running.
+  bool reviveOffered = false;
+  bool reviving = false;
   /// The mount device's operation button, its uses left, and whether the hands hold it at a free mount point.
   engine::Ref<engine::GameObject> mountButton;
   bool mountShowsPoint = false;
@@ -316,6 +323,11 @@ struct BotStats {
   int surfacesPut = 0;
   /// Surface devices dropped at the feet.
   int surfacesDropped = 0;
+  /// Two-sided devices set up in front.
+  int twoSidedPut = 0;
+  /// Revives of a downed mate begun, and those that ran their time.
+  int revivesBegun = 0;
+  int revivesDone = 0;
   /// Devices installed on the map's mount points.
   int devicesMounted = 0;
   /// Mounted guns the hands took (the operate button pressed, then on the gun), and left again.
@@ -579,6 +591,8 @@ class Bot {
   bool StrikeWithActionButton(const BotView& view);
   /// The surface device dropped at the feet with the action button.
   bool DropAtFeet(const BotView& view);
+  /// The action key tapped once it offers a downed mate's revive; done when the revive has run.
+  bool ReviveMate(const BotView& view);
   /// 0 not yet, 1 held, 2 dragged out, 3 done; the time played, the press's point and pointer.
   int quickMessage_ = 0;
   float quickClock_ = 0;

@@ -68,6 +68,8 @@ const KindInfo kKinds[] = {
     {"drop", StepKind::Drop, {}},
     {"remote", StepKind::Remote, {}},
     {"fetch", StepKind::Fetch, {}},
+    {"revive", StepKind::Revive, {}},
+    {"twosided", StepKind::TwoSided, {"hold"}},
 };
 
 // A failure with its place in the plan.
@@ -212,6 +214,7 @@ BotStep ParseStep(const Json& j, size_t index) {
     case StepKind::Supply:
     case StepKind::Interceptor:
     case StepKind::Surface:
+    case StepKind::TwoSided:
     case StepKind::Mount:
     case StepKind::Operate:
     case StepKind::Leave:

@@ -46,7 +46,9 @@
 // "hold" seconds at least: let go, the pack goes down there), "interceptor" (the same with the interceptor's
 // button: aimed at the floor in front, it is mounted there), "surface" (the same with the surface device's
 // button: let go on the free spot in front, it goes down there), "drop" (a tap of the action button once it
-// offers to drop the surface device at the character's feet), "camera" (a side-two player's tap of the view
+// offers to drop the surface device at the character's feet), "revive" (a tap of the action key once it offers
+// a downed mate's revive; done when the revive has run its time), "twosided" (the surface device's way with the
+// two-sided device's button: let go on the free spot in front, it is set up there), "camera" (a side-two player's tap of the view
 // key: the character's viewing device asks for a map camera; once the screen looks through it, a drag over
 // the look pad pans it by "yaw" and "pitch" degrees for "pan" seconds, then a second tap moves on to the next
 // camera and leaves; done when the own view is back), "operate" (the action button held for "hold" seconds
@@ -66,7 +68,7 @@
 
 namespace kestrel::bot {
 
-enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike, Board, Charge, Shield, Primed, Brace, Wire, QuickUse, Plant, SetOff, Scope, Supply, Interceptor, Camera, Mount, Swing, Operate, Leave, Surface, Drop, Remote, Fetch };
+enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike, Board, Charge, Shield, Primed, Brace, Wire, QuickUse, Plant, SetOff, Scope, Supply, Interceptor, Camera, Mount, Swing, Operate, Leave, Surface, Drop, Remote, Fetch, Revive, TwoSided };
 
 const char* StepKindName(StepKind kind);
 

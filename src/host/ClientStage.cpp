@@ -251,6 +251,8 @@ std::string DefaultBotPlan(const std::string& dataDir, int character) {
                      : character == kOperateCharacter ? "sanderling.json"
                      : character == kSurfaceCharacter ? "stilt.json"
                      : character == kDroneCharacter ? "whimbrel.json"
+                     : character == kReviveCharacter ? "dotterel.json"
+                     : character == kTwoSidedCharacter ? "turnstone.json"
                                                      : "default.json";
   return (fs::path(dataDir) / "bots" / file).string();
 }
@@ -1061,6 +1063,8 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   if (settings.clientCharacter == kSurfaceCharacter) settings.objectiveStart = 0;
   // The remote-view drone's kit: its car left out is kept for it and can be looked through from afar.
   settings.droneRemoteView = settings.clientCharacter == kDroneCharacter;
+  // The reviver's kit: the downed mate lies beside the client's player until it is revived.
+  settings.mateAwaitsRevive = settings.clientCharacter == kReviveCharacter;
   // Once the bot's plan is done, the server knocks its character down and gets it up again: the first
   // character's plan ends with its drone's leave; the second's is done well before the last round's end.
   // The scope and supply characters' plans are done well before the end too; the server tells their
@@ -1174,7 +1178,7 @@ void ReportBotWeapons(HostContext& context, const bot::BotStats& s) {
                    std::to_string(s.partialReloads) +
                    (s.partialReloads ? " (the last from " + std::to_string(s.partialReloadFrom) + " rounds)" : "") +
                    "; board button pressed " + std::to_string(s.boardPresses) + " time(s), thrown charge's " +
-                   std::to_string(s.chargePresses) + "; shields put down " + std::to_string(s.shieldsPlaced) + ", wires laid " + std::to_string(s.wiresLaid) + ", planted charges put on a wall " + std::to_string(s.chargesPlanted) + " (set off " + std::to_string(s.chargesSetOff) + " with " + std::to_string(s.setOffPresses) + " trigger press(es)), supply packs put down " + std::to_string(s.suppliesPut) + ", interceptors mounted " + std::to_string(s.interceptorsMounted) + ", surface devices put down " + std::to_string(s.surfacesPut) + " (dropped at the feet " + std::to_string(s.surfacesDropped) + ")");
+                   std::to_string(s.chargePresses) + "; shields put down " + std::to_string(s.shieldsPlaced) + ", wires laid " + std::to_string(s.wiresLaid) + ", planted charges put on a wall " + std::to_string(s.chargesPlanted) + " (set off " + std::to_string(s.chargesSetOff) + " with " + std::to_string(s.setOffPresses) + " trigger press(es)), supply packs put down " + std::to_string(s.suppliesPut) + ", interceptors mounted " + std::to_string(s.interceptorsMounted) + ", surface devices put down " + std::to_string(s.surfacesPut) + " (dropped at the feet " + std::to_string(s.surfacesDropped) + "), two-sided devices set up " + std::to_string(s.twoSidedPut) + ", mates revived " + std::to_string(s.revivesDone) + " of " + std::to_string(s.revivesBegun) + " begun");
 }
 
 // The bot's thumb against the kick, and what the gun in hand took of it.
@@ -1965,6 +1969,10 @@ void ClientStage::ReportSummary() {
                          std::to_string(m.clientQuickDrops) + ", picked up " + std::to_string(m.clientPickUps) +
                          "; the objective values it set " + std::to_string(m.clientObjectiveValues) + " (the last " +
                          std::to_string(m.clientObjectiveLast) + ")");
+    if (m.clientTwoSidedDevices > 0)
+      context_->Progress("summary: the client's two-sided devices the server placed " +
+                         std::to_string(m.clientTwoSidedDevices) + ", in the world at the end " +
+                         std::to_string(m.clientTwoSidedHeld));
     context_->Progress("summary: the client's ground kind reported " + std::to_string(m.clientGroundReports) +
                        " (changes " + std::to_string(m.clientGroundChanges) + ", last kind " +
                        std::to_string(m.clientGroundKind) + ")");
@@ -2091,6 +2099,12 @@ void ClientStage::ReportLevelParts() {
                        std::to_string(remote.downed) + ", in the second form " +
                        std::to_string(remote.downedSecondForms) + ", back in the main form " +
                        std::to_string(remote.downedMainForms) + ", up " + std::to_string(remote.downedUp));
+    if (m.mateDowned.reviveStarts + m.mateDowned.reviveAbandons + m.mateDowned.reviveRefused > 0)
+      context_->Progress("summary: the client's revives of the downed mate: the server took " +
+                         std::to_string(m.mateDowned.reviveStarts) + " start(s), " +
+                         std::to_string(m.mateDowned.reviveAbandons) + " abandonment(s) (refused " +
+                         std::to_string(m.mateDowned.reviveRefused) + "), got the mate up by them " +
+                         std::to_string(m.mateDowned.revived));
   }
   if (m.peerGun.stepsUp + m.peerGun.givenUp > 0) {
     // Another player on the map's gun: what the server relayed, and what the client's remote agents and

@@ -114,6 +114,10 @@ inline constexpr int kSurfaceCharacter = 7800;
 /// A character whose scout drone the server lets it look through from afar once a car is left out
 /// (played only when chosen).
 inline constexpr int kDroneCharacter = 8000;
+/// A character whose kit revives a downed mate (played only when chosen).
+inline constexpr int kReviveCharacter = 7900;
+/// A character whose kit carries a device set up in front and worked from either side (played only when chosen).
+inline constexpr int kTwoSidedCharacter = 7950;
 /// The character of the lobby match of this index (from 0): the chosen one, else every second
 /// match of several plays the fourth sample character and the others the road's own.
 int MatchCharacter(const HostOptions& o, int matchIndex);

@@ -52,6 +52,7 @@ constexpr uint32_t kHeatChargeKind = ClientPlantedCharges::kHeatChargeKind;
 constexpr uint32_t kSupplyPackKind = 14;
 constexpr uint32_t kInterceptorKind = 38;
 constexpr uint32_t kSurfaceDeviceKind = 35;
+constexpr uint32_t kTwoSidedDeviceKind = 29;
 constexpr auto kStep = std::chrono::milliseconds(20);
 // The round phases of the round messages.
 constexpr int kPhasePreparation = 1;
@@ -632,6 +633,7 @@ struct BattleMatch::Impl {
     hunt.Reset();
     if (round == 1) barricade.Plan(now);
     if (round == 1) buffs.Plan(now, kClientSeat);
+    mateDowned.SetReviveForm(settings.mateAwaitsRevive);
     if (round == std::min(2, settings.rounds)) mateDowned.Plan(now);
     // The map's cameras hang on the yard wall's north face: the watch waits for the round in which
     // the client's side holds the north end, the one they look out on (the last round at the latest).
@@ -970,6 +972,14 @@ struct BattleMatch::Impl {
         summary.clientObjectiveLast = static_cast<int>(static_cast<const net::BattleMessage653&>(*r.message).Data.Field1);
         return;
       }
+      case net::BattleMessage226::MessageId: {
+        // The client's revive of a downed mate: started or abandoned.
+        const auto& revive = static_cast<const net::BattleMessage226&>(*r.message);
+        mateDowned.Revive(now, revive.Data.CharacterId.value, revive.Data.Field4);
+        std::lock_guard lock(mutex);
+        summary.mateDowned = mateDowned.GetCounts();
+        return;
+      }
       case net::BattleMessage660::MessageId: {
         std::lock_guard lock(mutex);
         ++summary.clientQuickDrops;
@@ -1061,6 +1071,8 @@ struct BattleMatch::Impl {
     summary.clientSupplyPacks = placements.PlacedBy(kClientSeat, kSupplyPackKind);
     summary.clientInterceptors = placements.PlacedBy(kClientSeat, kInterceptorKind);
     summary.clientSurfaceDevices = placements.PlacedBy(kClientSeat, kSurfaceDeviceKind);
+    summary.clientTwoSidedDevices = placements.PlacedBy(kClientSeat, kTwoSidedDeviceKind);
+    summary.clientTwoSidedHeld = placements.Holding(kClientSeat, kTwoSidedDeviceKind);
   }
 
   // The peer's own player's charge: a refusal is the peer's own fault, logged, nothing sent.

@@ -114,6 +114,9 @@ class BattleMatch {
     uint8_t objectiveStart = 1;
     /// A fallen player of the peer's is revived mid-round, once a round each.
     bool revives = true;
+    /// The mate the server downs goes down beside the client's player and waits for its revive (the
+    /// reviver's kit) instead of getting up by itself.
+    bool mateAwaitsRevive = false;
     /// The map's scene file, whose walls the peer's sight and the client's shots respect; empty for none.
     std::string mapScene;
     /// The folder the scene's assets are read from (its wall segments' fracture prefabs); empty: the peer
@@ -193,6 +196,8 @@ class BattleMatch {
     int clientSupplyPacks = 0;     ///< of them, the supply packs (object kind 14)
     int clientInterceptors = 0;    ///< of them, the interceptors (object kind 38)
     int clientSurfaceDevices = 0;  ///< of them, the devices put on a free spot (object kind 35)
+    int clientTwoSidedDevices = 0;  ///< the two-sided devices set up (object kind 29)
+    int clientTwoSidedHeld = 0;     ///< of them, in the world after the last answer
     int clientObjectiveValues = 0; ///< the objective values the client set (653): placing, placed, dropped, none
     int clientObjectiveLast = -1;  ///< the last of them; -1 before the first
     int clientQuickDrops = 0;      ///< the client's drops of its device at its feet (660)

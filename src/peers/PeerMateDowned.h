@@ -9,6 +9,12 @@
 // and the main one again. While down the
 // server holds it (no walk, no reports, no fire, no one fires at it); once up
 // it walks on. A mate killed meanwhile ends the act. The match thread only.
+//
+// In its revive form the mate goes down beside the client's player and stays
+// in the main form until the client revives it (226): a start for the downed
+// mate gets it up once the revive's time has passed, an abandonment puts that
+// off until the next start; a report naming anyone else, or an unknown value,
+// is refused with a warning.
 
 #include <cstdint>
 
@@ -30,6 +36,12 @@ class PeerMateDowned {
   /// Seconds into the round's play before the mate is downed, and between its steps (past the knock-down).
   static constexpr double kDownAfter = 2.0;
   static constexpr double kGap = 0.9;
+  /// The revive form: how far from the client's player the mate lies, and the revive's time (the sample
+  /// reviver's use time).
+  static constexpr float kBeside = 1.2f;
+  static constexpr double kReviveSeconds = 2.0;
+  /// The revive report's values: started, abandoned.
+  static constexpr int kReviveStarted = 1, kReviveAbandoned = 2;
 
   struct Counts {
     int downed = 0;
@@ -38,7 +50,17 @@ class PeerMateDowned {
     int ups = 0;
     int stateReports = 0;  ///< the mate's own downed-form reports relayed
     int givenUp = 0;  ///< no living mate, or the mate was killed while down
+    /// The revive form: the client's starts and abandonments, the mates got up by them, and refused reports.
+    int reviveStarts = 0;
+    int reviveAbandons = 0;
+    int revived = 0;
+    int reviveRefused = 0;
   };
+
+  /// The revive form: the mate goes down beside the client's player and waits for its revive.
+  void SetReviveForm(bool on) { reviveForm_ = on; }
+  /// The client's revive report on the player in `seat`; a warning for a refused one.
+  void Revive(double now, uint8_t seat, int value);
 
   void Plan(double now) { dueAt_ = now + kDownAfter, phase_ = Phase::Planned; }
   /// What is due at `now`.
@@ -49,13 +71,16 @@ class PeerMateDowned {
   uint8_t Mate() const { return seat_; }
 
  private:
-  enum class Phase { Idle, Planned, Down };
+  enum class Phase { Idle, Planned, Placed, Down };
   void Release(PeerPlayers& players);
+  PeerPlayers::Messages Down(double now, PeerPlayers::Player& mate);
 
   Phase phase_ = Phase::Idle;
   double dueAt_ = 0;
   uint8_t seat_ = 0;
   int sent_ = 0;  ///< steps sent after the first notice
+  bool reviveForm_ = false;
+  double upAt_ = -1;  ///< the revive form: when the revive in progress gets the mate up (negative: none)
   Counts counts_;
 };
 

@@ -85,6 +85,10 @@
 #include "peers/ClientThrownCharges.h"
 #include "peers/ClientGunActions.h"
 #include "peers/ClientGuns.h"
+#include "peers/PeerMateDowned.h"
+#include "peers/PeerPlayers.h"
+#include "character/items/ReviveController.h"
+#include "character/items/TwoSidedDeviceController.h"
 #include "character/weapons/OperateController.h"
 #include "character/weapons/WeaponVariants.h"
 #include "world/level/OperableSite.h"
@@ -2757,6 +2761,249 @@ TEST_F(LocalPlayerWithDroneTest, ItsRemoteViewIsUsedOnceReadyWaitsOutTheCountdow
   EXPECT_EQ(tally.takeBackSwitches - before.takeBackSwitches, 1);
   EXPECT_EQ(tally.takenBack - before.takenBack, 1);
   EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
+}
+
+// The reviver's kit at a real battle start: a mate of the loopback match, downed beside the local player by the
+// server's act, is offered on the action key; its revive is told to the server, whose act gets the mate up once
+// the revive has run its time.
+class LocalPlayerWithReviverTest : public LocalPlayerTest {
+ protected:
+  void SetUp() override {
+    auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+    assets->assets["Characters/Entries/revive_kit"] = engine::Ref<engine::Object>(&kit_);
+    session::AssetProvider::GetInstance().SetSource(assets);
+    savedRescue_ = Settings().DyingRescueSettings.RescueDistanceSq;
+    Settings().DyingRescueSettings.RescueDistanceSq = 4;  // the sample settings' reach
+    act_.SetReviveForm(true);
+    LocalPlayerTest::SetUp();
+    battle::routing::MessageRoutes::Install(server_.Client());
+    server_.Client().SetSession(&Session());
+  }
+  void BeforeStart() override {
+    mateSeat_ = players_.FreeMateOfClient(peers::PeerPlayers::End::First);
+    ASSERT_NE(mateSeat_, 0);
+    kestrel::testing::LogCapture quiet;
+    Session().CreateRemoteCharacter(Spawn(mateSeat_, 1001, 1002, {}, {3, 0, 0}));
+  }
+  void TearDown() override {
+    LocalPlayerTest::TearDown();
+    Settings().DyingRescueSettings.RescueDistanceSq = savedRescue_;
+    session::AssetProvider::GetInstance().SetSource(nullptr);
+  }
+  std::vector<int32_t> Entries() const override { return {7900}; }
+  character::ReviveController* Reviver() {
+    for (const auto& [slot, controller] : agent_->GetEquipmentControllers())
+      if (auto* r = dynamic_cast<character::ReviveController*>(controller)) return r;
+    return nullptr;
+  }
+  character::Character* Mate() {
+    battle::IBattleAgent* a = Context().GetPlayers()[mateSeat_];
+    return a ? dynamic_cast<character::Character*>(a->GetCharacter()) : nullptr;
+  }
+  bool Offered() {
+    return dynamic_cast<character::ReviveButtonRequest*>(
+               agent_->GetChannelRequester(character::LocalCharacterAgent::kActionChannel)) != nullptr;
+  }
+  /// A frame; the act's due messages delivered, and the client's revive reports taken as the match takes them.
+  void MatchFrame(const std::function<void()>& input = {}) {
+    Frame(input);
+    players_.MoveClient({Own().GetPosition().x, Own().GetPosition().y, Own().GetPosition().z});
+    for (const auto& m : act_.Step(now_, players_)) ASSERT_TRUE(server_.Deliver(*m));
+    const auto received = server_.Received();
+    for (; answered_ < received.size(); ++answered_) {
+      if (const auto* m = dynamic_cast<const net::BattleMessage226*>(received[answered_].message.get())) {
+        reports_.push_back(*m);
+        act_.Revive(now_, m->Data.CharacterId.value, m->Data.Field4);
+      }
+    }
+  }
+  template <class Done>
+  bool Until(Done done, int frames = 150) {
+    for (int i = 0; i < frames && !done(); ++i) MatchFrame();
+    return done();
+  }
+  /// The mate downed beside the local player, and its revive offered.
+  void DownTheMate() {
+    Frames(30);
+    act_.Plan(now_);
+    ASSERT_TRUE(Until([&] { return act_.GetCounts().stateReports > 0; })) << "the act downs the mate";
+    ASSERT_TRUE(Until([&] { return Offered(); })) << "the downed mate in reach is offered";
+  }
+  void TapActionKey() {
+    MatchFrame([] { Input::SetKey(key::F, true); });
+    MatchFrame([] { Input::SetKey(key::F, false); });
+  }
+
+  character::TraitAsset5 kit_;
+  peers::PeerPlayers players_{1, 3, 1, 1001};
+  peers::PeerMateDowned act_;
+  uint8_t mateSeat_ = 0;
+  size_t answered_ = 0;
+  std::vector<net::BattleMessage226> reports_;
+  float savedRescue_ = 0;
+};
+
+TEST_F(LocalPlayerWithReviverTest, TheActionKeyRevivesTheMateDownedBesideAndTheServerGetsItUpOnceTheRevivesTimeHasRun) {
+  kestrel::testing::LogCapture log;
+  character::ReviveController* reviver = Reviver();
+  ASSERT_NE(reviver, nullptr) << "the kit's reviver has its controller";
+  EXPECT_FALSE(Offered()) << "nobody is down";
+  DownTheMate();
+  character::Character* mate = Mate();
+  ASSERT_NE(mate, nullptr);
+  EXPECT_LT((mate->GetPosition() - Own().GetPosition()).sqrMagnitude(), 4.0f) << "the mate lies beside";
+  EXPECT_EQ(agent_->GetHeldController(), agent_->GetPrimarySlotController()) << "the rifle stays in hand";
+
+  TapActionKey();
+  ASSERT_TRUE(Until([&] { return reviver->GetStateMachine().GetCurrent() == reviver->GetReviveState(); }));
+  // The report may still be on its way over the loopback link on a busy machine.
+  ASSERT_TRUE(Until([&] { return !reports_.empty(); }, 30)) << "the start is told";
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(reports_[0].Data.Field4, peers::PeerMateDowned::kReviveStarted);
+  EXPECT_EQ(reports_[0].Data.CharacterId.value, mateSeat_);
+  EXPECT_EQ(reports_[0].Data.SlotId.value, reviver->GetItem().GetSlotId());
+  EXPECT_EQ(reports_[0].Data.Field2.value, 7900u);
+  EXPECT_EQ(act_.GetCounts().reviveStarts, 1);
+
+  ASSERT_TRUE(Until([&] { return act_.GetCounts().revived == 1; })) << "the server gets the mate up";
+  ASSERT_TRUE(Until([&] { return !mate->IsInStateGroupB() && !mate->IsInState47(); })) << mate->GetMotionState();
+  for (int i = 0; i < 10; ++i) MatchFrame();
+  EXPECT_NE(reviver->GetStateMachine().GetCurrent(), reviver->GetReviveState()) << "the revive has run";
+  EXPECT_FALSE(Offered()) << "the mate is up";
+  EXPECT_EQ(reports_.size(), 1u) << "nothing abandoned";
+  EXPECT_EQ(act_.GetCounts().reviveRefused, 0);
+  EXPECT_EQ(log.Count(engine::LogType::Error, ""), 0u) << log.Dump();
+}
+
+TEST_F(LocalPlayerWithReviverTest, AMateThatGoesOutOfReachMidReviveIsAbandonedOnceAndStaysDown) {
+  kestrel::testing::LogCapture log;
+  character::ReviveController* reviver = Reviver();
+  ASSERT_NE(reviver, nullptr);
+  DownTheMate();
+  TapActionKey();
+  ASSERT_TRUE(Until([&] { return act_.GetCounts().reviveStarts == 1; }));
+  Mate()->SetPositionKeepViewPoint(Own().GetPosition() + engine::Vector3{5, 0, 0});
+  for (int i = 0; i < 90; ++i) MatchFrame();
+  ASSERT_EQ(reports_.size(), 2u) << "one abandonment for the whole time out of reach";
+  EXPECT_EQ(reports_[1].Data.Field4, peers::PeerMateDowned::kReviveAbandoned);
+  EXPECT_EQ(act_.GetCounts().reviveAbandons, 1);
+  EXPECT_EQ(act_.GetCounts().revived, 0) << "an abandoned revive gets nobody up";
+  EXPECT_TRUE(Mate()->IsInStateGroupB() || Mate()->IsInState47());
+  EXPECT_EQ(log.Count(engine::LogType::Error, ""), 0u) << log.Dump();
+}
+
+// The two-sided device kit at a real battle start with the sample rows: let go on the free spot in front it is
+// set up there as its own reported object, which the server's keeping of placements takes, and the hands go back
+// to the rifle by themselves.
+class LocalPlayerWithTwoSidedDeviceTest : public LocalPlayerTest {
+ protected:
+  void SetUp() override {
+    // The sample tool config's numbers: the device a metre ahead of the feet, its check box there.
+    config_.PlaceOffset = {0, 0, 1.0f};
+    config_.CheckBox = {{{0, 0.5f, 1.0f}, {0.6f, 1.0f, 0.3f}}, (1 << 0) | (1 << 14) | (1 << 18) | (1 << 24)};
+    auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+    assets->assets["Characters/Entries/twosided_kit"] = engine::Ref<engine::Object>(&kit_);
+    assets->assets["ToolConfigs/tools/twosided"] = engine::Ref<engine::Object>(&config_);
+    session::AssetProvider::GetInstance().SetSource(assets);
+    LocalPlayerTest::SetUp();
+    battle::routing::MessageRoutes::Install(server_.Client());
+    server_.Client().SetSession(&Session());
+    view_ = engine::GameObject::Create("TwoSidedView");
+    view_->SetActive(false);
+    view_->AddComponent<world::ModeThrowableView>();
+    view_->AddComponent<world::PhysicsObjectBody>();
+    render::PrefabRegistry::Register(std::string(world::PhysicsObjectUtil::kPrefabFolder) + "objects/surface", view_, 0);
+  }
+  void TearDown() override {
+    LocalPlayerTest::TearDown();
+    session::AssetProvider::GetInstance().SetSource(nullptr);
+    engine::Object::DestroyImmediate(view_.get());
+  }
+  character::TraitAsset5 kit_;
+  settings::TwoSidedDeviceConfig config_;
+  engine::Ref<engine::GameObject> view_;
+  std::vector<int32_t> Entries() const override { return {7950}; }
+  /// A frame; the client's placements and recalls answered as the match answers them.
+  void MatchFrame(const std::function<void()>& input = {}) {
+    Frame(input);
+    const auto received = server_.Received();
+    for (; answered_ < received.size(); ++answered_) {
+      peers::ObjectPlacements::Answer answer;
+      if (const auto* m = dynamic_cast<const net::BattleMessage362*>(received[answered_].message.get()))
+        answer = placements_.Place(*m, 1);
+      else if (const auto* m = dynamic_cast<const net::BattleMessage366*>(received[answered_].message.get()))
+        answer = placements_.Recall(*m, 1);
+      else
+        continue;
+      ASSERT_TRUE(answer.error.empty()) << answer.error;
+      for (const auto& out : answer.messages) ASSERT_TRUE(server_.Deliver(*out));
+    }
+  }
+  template <class Done>
+  bool Until(Done done, int frames = 150) {
+    for (int i = 0; i < frames && !done(); ++i) MatchFrame();
+    return done();
+  }
+  peers::ObjectPlacements placements_;
+  size_t answered_ = 0;
+};
+
+TEST_F(LocalPlayerWithTwoSidedDeviceTest, LetGoOnTheFreeSpotInFrontItIsSetUpAsItsOwnReportedObject) {
+  kestrel::testing::LogCapture log;
+  character::OperationSlots::CreateForLoadout(*agent_);
+  Frames(30);
+  const PanelItem<character::TwoSidedDeviceController> panel(*agent_);
+  ASSERT_NE(panel.controller, nullptr) << "the device has its controller and a button on the panel";
+  character::TwoSidedDeviceController& device = *panel.controller;
+  ASSERT_EQ(device.GetItemCount(), 1);
+  MatchFrame([&] { panel.button->Press(); });
+  ASSERT_TRUE(Until([&] { return device.GetStateMachine().GetCurrent() == device.GetStateSlotC(); }))
+      << ClassOf(device.GetStateMachine().GetCurrent());
+  for (int i = 0; i < 5; ++i) MatchFrame();
+  ASSERT_TRUE(device.IsPlacementValid()) << "a free spot in front";
+  MatchFrame([&] { panel.button->Release(); });
+  std::string seen;
+  const auto note = [&] {
+    const std::string now = ClassOf(device.GetStateMachine().GetCurrent());
+    if (seen.find(now) == std::string::npos) seen += now + " ";
+  };
+  ASSERT_TRUE(Until([&] { note(); return device.GetItemCount() == 0; })) << seen << log.Dump();
+  const std::vector<net::BattleMessage362> placed = server_.Of<net::BattleMessage362>(1);
+  ASSERT_EQ(placed.size(), 1u) << "the client reports what it set up";
+  const ecs::PackedId id(placed[0].Data.Field1.value);
+  EXPECT_EQ(PackedIdUtil::GetKind(id.value), static_cast<uint32_t>(character::TwoSidedDeviceController::kObjectKind));
+  EXPECT_NE(Context().FindWorldObject(id), nullptr) << "the client made the device's object itself";
+  EXPECT_TRUE(Until([&] { return placements_.PlacedBy(1, character::TwoSidedDeviceController::kObjectKind) == 1; }, 30))
+      << "the server's keeping takes it";
+  ASSERT_TRUE(Until([&] { return agent_->GetHeldController() == agent_->GetPrimarySlotController(); }))
+      << "the hands go back to the rifle by themselves: "
+      << ClassOf(agent_->GetHeldController() ? agent_->GetHeldController()->GetStateMachine().GetCurrent() : nullptr);
+  EXPECT_EQ(device.GetStateMachine().GetCurrent(), device.GetDefaultState()) << "the spent device rests";
+  EXPECT_EQ(log.Count(engine::LogType::Error, ""), 0u) << log.Dump();
+}
+
+TEST_F(LocalPlayerWithTwoSidedDeviceTest, WithAWallWhereItWouldStandTheLetGoSetsUpNothingAndTheHandsGoBack) {
+  character::OperationSlots::CreateForLoadout(*agent_);
+  Frames(30);
+  const PanelItem<character::TwoSidedDeviceController> panel(*agent_);
+  ASSERT_NE(panel.controller, nullptr);
+  character::TwoSidedDeviceController& device = *panel.controller;
+  engine::Ref<engine::GameObject> wall = engine::GameObject::Create("Wall");
+  wall->SetLayer(14);
+  const engine::Quaternion view = Own().GetViewRotation();
+  wall->transform()->SetPosition(Own().GetPosition() + view * engine::Vector3{0, 1, 1.0f});
+  wall->transform()->SetRotation(view);
+  wall->AddComponent<engine::BoxCollider>()->SetSize({6, 2, 0.4f});
+  engine::Physics::SyncTransforms();
+  MatchFrame([&] { panel.button->Press(); });
+  ASSERT_TRUE(Until([&] { return device.GetStateMachine().GetCurrent() == device.GetStateSlotC(); }));
+  for (int i = 0; i < 5; ++i) MatchFrame();
+  EXPECT_FALSE(device.IsPlacementValid()) << "no room where it would stand";
+  MatchFrame([&] { panel.button->Release(); });
+  EXPECT_TRUE(Until([&] { return agent_->GetHeldController() == agent_->GetPrimarySlotController(); }));
+  EXPECT_EQ(device.GetItemCount(), 1) << "the device is kept";
+  EXPECT_TRUE(server_.Of<net::BattleMessage362>(0).empty()) << "nothing reported";
+  engine::Object::DestroyImmediate(wall.get());
 }
 
 }  // namespace

@@ -63,9 +63,11 @@ void LogKeyed(const char* what, ecs::PackedId id) {
                    b);
 }
 
-/// The typed removal of the object, when it has one (PackedIdRegistry logs a miss).
+/// The typed removal of the object, when it has one; an unknown id is logged. An object without one (a zone
+/// device taken back) is simply removed from the world after this: that is no fault.
 void RemoveTyped(ecs::PackedId id) {
-  if (auto* removable = PackedIdRegistry::Get<IRemovableObject>(id)) removable->Remove();
+  IWorldObject* object = PackedIdRegistry::Get<IWorldObject>(id);
+  if (auto* removable = dynamic_cast<IRemovableObject*>(object)) removable->Remove();
 }
 
 }  // namespace

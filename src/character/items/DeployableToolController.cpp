@@ -588,8 +588,10 @@ void DeployableToolPlaceState::OnExit() {
 void DeployableToolPlaceEndState::OnEnter(ActionState* previous) {
   ActionState::OnEnter(previous);
   SendDeployPoseFlag(0);
-  if (LocalCharacterAgent* agent = Owner()) agent->SwitchToSlotEquipment(1, {});
+  // Idle first, and the hands leave from there: the step's end signalled after the switch had begun would
+  // take the device out of its put-away again, and the hands would stay on the spent device.
   GetHandlers().Trigger(TransitionTrigger::Done);
+  if (LocalCharacterAgent* agent = Owner()) agent->SwitchToSlotEquipment(1, {});
 }
 
 void DeployableToolCancelState::OnEnter(ActionState* previous) {
@@ -654,8 +656,9 @@ void DeployableToolRecallState::OnExit() {
 
 void DeployableToolFinishState::OnEnter(ActionState* previous) {
   ActionState::OnEnter(previous);
-  if (LocalCharacterAgent* agent = Owner()) agent->SwitchToSlotEquipment(1, {});
+  // As at the place end: idle first, then the hands leave.
   GetHandlers().Trigger(TransitionTrigger::Done);
+  if (LocalCharacterAgent* agent = Owner()) agent->SwitchToSlotEquipment(1, {});
 }
 
 void DeployableToolSkipState::OnEnter(ActionState* previous) {

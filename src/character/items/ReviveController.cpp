@@ -12,6 +12,7 @@
 #include "character/core/Equipment.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/operations/TimedOperation.h"
+#include "engine/Time.h"
 #include "net/lobby/NetworkManager.h"
 #include "settings/BattleSettings.h"
 
@@ -137,7 +138,10 @@ void ReviveState::OnEnter(ActionState* previous) {
 
 void ReviveState::OnUpdate() {
   ReviveController* c = ReviveOf(*this);
-  if (c && c->CanReviveTarget(target_)) {
+  // A revive that has run its time is done even when the teammate is up by now: the server gets it up on its
+  // own count of the same time, and taking that for an abandonment would leave the revive stuck.
+  const bool ranItsTime = engine::Time::time() >= GetEndTime();
+  if ((c && c->CanReviveTarget(target_)) || ranItsTime) {
     interrupted_ = false;
     TimedUseState::OnUpdate();
     return;

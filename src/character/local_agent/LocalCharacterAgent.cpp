@@ -75,6 +75,7 @@ void LocalCharacterAgent::UpdateFrame() {
   if (IsEditorKeyboardEnabled()) ReadEditorKeyboard();
   ReadMoveInput();
   ActionChannelButton::PollGunButton(*this);
+  ActionChannelButton::PollReviveButton(*this);
   ClearModeToggleOnRequest();
   if (engine::Time::frameCount() % 2 == 0) UpdateInteractionTarget();
   pendingOverlap_.reset();

@@ -1,6 +1,7 @@
 #include "character/operations/ActionChannelButton.h"
 
 #include "battle/session/InputState.h"
+#include "character/items/ReviveController.h"
 #include "character/items/SurfaceDeviceController.h"
 #include "character/items/ThrownObjectInterfaces.h"
 #include "character/core/Equipment.h"
@@ -38,8 +39,8 @@ bool ActionChannelButton::Poll(LocalCharacterAgent& agent) {
     targeted->RunAction1();
     return true;
   }
-  // A mounted gun's button took the press before the states ran (PollGunButton).
-  if (dynamic_cast<GunButtonRequest*>(front)) return false;
+  // A mounted gun's or the revive button took the press before the states ran.
+  if (dynamic_cast<GunButtonRequest*>(front) || dynamic_cast<ReviveButtonRequest*>(front)) return false;
   // A device installed on a mount point in reach: the operation takes it back at its next update.
   if (auto* retrieve = dynamic_cast<MountRetrieveRequest*>(front)) {
     Log::InfoFormat("action button: operation {0} pressed for an installed device", retrieve->GetOperationId());
@@ -81,6 +82,16 @@ bool ActionChannelButton::PollGunButton(LocalCharacterAgent& agent) {
   Log::InfoFormat("action button: operation {0} pressed", gun->GetOperationId());
   ++PressCount();
   gun->Press();
+  return true;
+}
+
+bool ActionChannelButton::PollReviveButton(LocalCharacterAgent& agent) {
+  if (!battle::InputState::GetInstance().HintActionPressed) return false;
+  auto* revive = dynamic_cast<ReviveButtonRequest*>(agent.GetChannelRequester(LocalCharacterAgent::kActionChannel));
+  if (!revive) return false;
+  Log::InfoFormat("action button: operation {0} pressed", revive->GetOperationId());
+  ++PressCount();
+  revive->Press();
   return true;
 }
 

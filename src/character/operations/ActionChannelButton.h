@@ -17,6 +17,8 @@ class ActionChannelButton {
   /// the channel's front sets the button's one-frame flag, which the operate states read in this frame's
   /// update (set after it, the flag would be cleared at the frame's end unread). True when it took the press.
   static bool PollGunButton(LocalCharacterAgent& agent);
+  /// The same for the revive button: its flag is read by the revive's watch in this frame's update.
+  static bool PollReviveButton(LocalCharacterAgent& agent);
   /// Requests pressed since the start (the road's summary).
   static int Presses();
 };

@@ -115,9 +115,12 @@ ZoneDeviceModel::~ZoneDeviceModel() { DropVolume(); }
 
 namespace {
 /// A pooled collider keeps the pose its last user gave its object: the zone's shapes are set in world space.
+/// They only answer whether a point is inside: solid, they would shove everyone within 5 m out of the zone
+/// and stop shots through it.
 template <class T>
 engine::Ref<T> PooledAtOrigin() {
   engine::Ref<T> collider = battle::ColliderPool::Get<T>();
+  collider->SetIsTrigger(true);
   collider->transform()->SetPosition(Vector3());
   collider->transform()->SetRotation(Quaternion::identity());
   return collider;

@@ -478,6 +478,20 @@ TEST_F(SceneObjectsTest, RemovalsByKindAndMode) {
   EXPECT_EQ(placed.calls, (Calls{"remove"}));
   EXPECT_FALSE(Has(placed.id));
 
+  // An object with no typed removal of its own (a zone device taken back) just leaves the world.
+  struct Plain final : IWorldObject {
+    explicit Plain(ecs::PackedId id) : id(id) {}
+    ecs::PackedId GetId() const override { return id; }
+    ecs::PackedId id;
+  } zone(IdOf(29, kRemote));
+  Context().AddWorldObject(&zone);
+  {
+    kestrel::testing::LogCapture log;
+    Send(Removal(zone.id, 2));
+    EXPECT_FALSE(Has(zone.id));
+    EXPECT_EQ(log.Errors(), 0u) << log.Dump();
+  }
+
   Steered& device = AddSteered(IdOf(7, kRemote, 5));
   Send(Removal(device.id, 3));
   EXPECT_EQ(device.calls, (Calls{"controlled removal"}));

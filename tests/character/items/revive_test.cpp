@@ -150,6 +150,18 @@ TEST_F(ReviveTest, Input11AbandonsWithTheReportAndInput23Without) {
   }
 }
 
+TEST_F(ReviveTest, ATeammateUpOnceTheUseTimeHasRunCompletesTheReviveWithoutAnAbandonment) {
+  Frame();
+  Press();
+  const int32_t before = agent_->GetSwitchRequestCount();
+  Frame(1.9f);
+  mate_->SetMotionState({3, 0, 0});  // the server got it up on its own count of the time
+  Frame(0.2f);
+  EXPECT_EQ(Values226(), std::vector<int64_t>{1}) << "a revive that ran its time is no abandonment";
+  EXPECT_NE(Current(*revive), revive->GetReviveState());
+  EXPECT_EQ(agent_->GetSwitchRequestCount(), before + 1) << "back to the slot item";
+}
+
 TEST_F(ReviveTest, TheReviveCompletesAfterTheUseTime) {
   Frame();
   Press();

@@ -105,5 +105,81 @@ TEST(PeerMateDowned, WithNoMateNothingIsSent) {
   EXPECT_EQ(act.GetCounts().downed, 0);
 }
 
+// The revive form: the mate goes down beside the client's player, waits in the main form for the client's
+// revive, and gets up once a start has run the revive's time; an abandonment puts that off, and a report on
+// anyone else or with another value is refused.
+class PeerMateRevive : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    act.SetReviveForm(true);
+    players.MoveClient({4, 0, -2});
+    act.Plan(0);
+    const PeerPlayers::Messages placed = act.Step(now, players);
+    ASSERT_EQ(placed.size(), 1u);
+    ASSERT_EQ(placed[0]->Id(), net::BattleMessage16::MessageId) << "shown where it lies first";
+    mate = players.Find(act.Mate());
+    ASSERT_NE(mate, nullptr);
+    EXPECT_TRUE(mate->held);
+    EXPECT_NEAR(mate->position.x, 4 + PeerMateDowned::kBeside, 1e-4f);
+    EXPECT_NEAR(mate->position.z, -2, 1e-4f);
+    EXPECT_EQ(Notices(Next()), (std::vector<std::pair<int, int>>{{act.Mate(), PeerMateDowned::kDowned}}));
+    EXPECT_EQ(Notices(Next()), (std::vector<std::pair<int, int>>{{act.Mate(), 100 + PeerMateDowned::kMainFormKind}}));
+  }
+  PeerPlayers::Messages Next(double by = PeerMateDowned::kGap) { return act.Step(now += by, players); }
+  /// Steps of `seconds` in 0.1 s; true when the mate got up in them.
+  bool UpWithin(double seconds) {
+    for (double t = 0; t < seconds; t += 0.1) {
+      if (!Next(0.1).empty()) return true;
+    }
+    return false;
+  }
+  PeerPlayers players{1, 3, 1, 1001};
+  PeerMateDowned act;
+  PeerPlayers::Player* mate = nullptr;
+  double now = PeerMateDowned::kDownAfter;
+};
+
+TEST_F(PeerMateRevive, TheMateWaitsDownUntilAStartedReviveHasRunItsTime) {
+  EXPECT_FALSE(UpWithin(10)) << "no revive, no getting up";
+  EXPECT_TRUE(mate->held);
+  act.Revive(now, act.Mate(), PeerMateDowned::kReviveStarted);
+  EXPECT_FALSE(UpWithin(PeerMateDowned::kReviveSeconds - 0.2));
+  EXPECT_TRUE(UpWithin(0.4));
+  EXPECT_FALSE(mate->held);
+  const PeerMateDowned::Counts& c = act.GetCounts();
+  EXPECT_EQ(c.reviveStarts, 1);
+  EXPECT_EQ(c.revived, 1);
+  EXPECT_EQ(c.ups, 1);
+  EXPECT_EQ(c.secondForms, 0);
+}
+
+TEST_F(PeerMateRevive, AnAbandonedReviveGetsNobodyUpUntilTheNextStart) {
+  act.Revive(now, act.Mate(), PeerMateDowned::kReviveStarted);
+  EXPECT_FALSE(UpWithin(1));
+  act.Revive(now, act.Mate(), PeerMateDowned::kReviveAbandoned);
+  EXPECT_FALSE(UpWithin(PeerMateDowned::kReviveSeconds + 1));
+  act.Revive(now, act.Mate(), PeerMateDowned::kReviveStarted);
+  EXPECT_TRUE(UpWithin(PeerMateDowned::kReviveSeconds + 0.2));
+  EXPECT_EQ(act.GetCounts().reviveAbandons, 1);
+  EXPECT_EQ(act.GetCounts().reviveStarts, 2);
+  EXPECT_EQ(act.GetCounts().revived, 1);
+}
+
+TEST_F(PeerMateRevive, AReportOnAnotherPlayerOrWithAnotherValueOrOnceUpIsRefused) {
+  const struct {
+    int seat;
+    int value;
+  } refused[] = {{act.Mate() + 1, PeerMateDowned::kReviveStarted}, {0, PeerMateDowned::kReviveStarted},
+                 {act.Mate(), 0}, {act.Mate(), 3}};
+  for (const auto& r : refused) act.Revive(now, static_cast<uint8_t>(r.seat), r.value);
+  EXPECT_EQ(act.GetCounts().reviveRefused, 4);
+  EXPECT_FALSE(UpWithin(PeerMateDowned::kReviveSeconds + 1)) << "a refused report starts nothing";
+  act.Revive(now, act.Mate(), PeerMateDowned::kReviveStarted);
+  ASSERT_TRUE(UpWithin(PeerMateDowned::kReviveSeconds + 0.2));
+  act.Revive(now, act.Mate(), PeerMateDowned::kReviveStarted);
+  EXPECT_EQ(act.GetCounts().reviveRefused, 5) << "up, it is no longer down";
+  EXPECT_EQ(act.GetCounts().reviveStarts, 1);
+}
+
 }  // namespace
 }  // namespace kestrel::peers

@@ -11,6 +11,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "settings/BattleSettings.h"
 #include "support/LogCapture.h"
 #include "world/scene_objects/PlacedDevices.h"
@@ -88,6 +89,10 @@ TEST_F(PlacedDevices, TheZoneDeviceKeepsItsFirstZoneAndFreesItOnDespawn) {
   EXPECT_EQ(box->center(), engine::Vector3(0, 1.4f, 0));
   EXPECT_EQ(box->size(), engine::Vector3(10, 3.2f, 10));
   EXPECT_TRUE(first->ContainsPoint({3, 1.4f, 0}));
+  EXPECT_TRUE(capsule->isTrigger() && box->isTrigger()) << "the zone blocks neither bodies nor shots";
+  engine::Physics::SyncTransforms();
+  EXPECT_FALSE(engine::Physics::Raycast({-8, 1.4f, 0}, {1, 0, 0}, 16.0f, ~0, engine::QueryTriggerInteraction::Ignore))
+      << "a shot passes through the zone";
   EXPECT_FALSE(first->ContainsPoint({0, 4, 0})) << "inside the capsule, above the box: outside the zone";
   {
     kestrel::testing::LogCapture log;
