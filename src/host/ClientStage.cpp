@@ -2002,6 +2002,7 @@ void ClientStage::ReportSummary() {
     ReportQuickMessages(m.quickMessages);
     ReportImpactGrenades(m.blasts);
     ReportRemoteItemRelays(m.throws, m.throwActions, m.peerDeviceReports);
+    ReportRemoteScope(m.scope);
     ReportRemoteSupplyPack(m.peerSupplyPack);
     ReportRemoteRayShots(m.missesRelayed);
     ReportThrownCharges(m.thrownCharges);
@@ -2207,6 +2208,20 @@ void ClientStage::ReportRemoteItemRelays(int throws, int throwActions, int devic
   context_->Progress("summary: another player's items: its charge's device reports relayed " +
                      std::to_string(deviceReports) + " (the deploy, its phase, the recall); the client handed " +
                      std::to_string(remote.useStages) + " use stage(s) and phase(s) to their items' modules");
+}
+
+void ClientStage::ReportRemoteScope(const peers::PeerScope::Counts& scope) {
+  // A mate's aim through its linked rifle's scope, and what the client's view of it set off: the
+  // battle's equipment flag, which hides the suppressible buff overlays while it is on.
+  context_->Progress("summary: another player's scope: the server relayed " + std::to_string(scope.aims) +
+                     " aim(s) through it (seen through " + std::to_string(scope.done) + ", cut " +
+                     std::to_string(scope.cut) + ", skipped " + std::to_string(scope.skipped) +
+                     "); the client's remote linked rifles took " +
+                     std::to_string(character::GetRemoteActionStats().sightSwitches) +
+                     " sight switch(es); its scoped views raised the battle flag " +
+                     std::to_string(presentation::ItemViewCounters().scopeFlagsRaised) +
+                     " time(s), buff overlays hidden by it " + std::to_string(ui::BuffOverlay::SuppressedTicks()) +
+                     " tick(s)");
 }
 
 void ClientStage::ReportRemoteSupplyPack(const peers::PeerSupplyPack::Counts& pack) {

@@ -24,6 +24,7 @@
 #include "peers/ClientPlantedCharges.h"
 #include "peers/ClientLaunches.h"
 #include "peers/ClientThrownCharges.h"
+#include "peers/PeerScope.h"
 #include "peers/ClientTriggerThrows.h"
 #include "peers/ClientMounts.h"
 #include "peers/ClientGuns.h"
@@ -141,6 +142,7 @@ class ClientStage final : public HostStage {
   /// The peer's throwers' hands and its placer's device reports as the server relayed them, and what the
   /// client played of them.
   void ReportRemoteItemRelays(int throws, int throwActions, int deviceReports);
+  void ReportRemoteScope(const peers::PeerScope::Counts& scope);
   void ReportRemoteSupplyPack(const peers::PeerSupplyPack::Counts& pack);
   /// The peer's missed shots relayed as rays, and what the client presented of them.
   void ReportRemoteRayShots(int relayed);

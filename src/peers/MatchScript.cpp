@@ -29,6 +29,7 @@
 #include "peers/PeerBlasts.h"
 #include "peers/PeerBuffs.h"
 #include "peers/PeerCameraWatch.h"
+#include "peers/PeerScope.h"
 #include "peers/SideTwoCameras.h"
 #include "peers/PeerQuickMessages.h"
 #include "peers/PeerCharge.h"
@@ -166,6 +167,7 @@ struct BattleMatch::Impl {
   ClientGround ground;
   PeerBuffs buffs;
   PeerCameraWatch cameraWatch;
+  PeerScope scope;
   SideTwoCameras clientCameras{kClientSeat};
   PeerQuickMessages quickMessages;
   std::unique_ptr<VariantPoints> variant;
@@ -248,6 +250,11 @@ struct BattleMatch::Impl {
     e.Field10.Field2 = settings.items[0];
     e.Field11.Field1 = settings.equipment[1];
     e.Field11.Field2 = settings.items[1];
+    // One of the client's mates carries the linked rifle, whose scope it aims through (PeerScope).
+    if (players && p.seat == PeerScope::Aimer(*players)) {
+      e.Field10.Field1 = PeerScope::kEquipment;
+      e.Field10.Field2 = PeerScope::kItem;
+    }
     if (p.seat == kClientSeat) ClientCharacter(e);
     // The peer's supply pack carrier plays the kit that carries it.
     if (players && p.seat == PeerSupplyPack::Carrier(*players)) e.Field8 = PeerSupplyPack::kCharacter;
@@ -634,6 +641,7 @@ struct BattleMatch::Impl {
     if (round == 1) barricade.Plan(now);
     if (round == 1) buffs.Plan(now, kClientSeat);
     mateDowned.SetReviveForm(settings.mateAwaitsRevive);
+    scope.Plan(now, PeerScope::Aimer(*players));
     if (round == std::min(2, settings.rounds)) mateDowned.Plan(now);
     // The map's cameras hang on the yard wall's north face: the watch waits for the round in which
     // the client's side holds the north end, the one they look out on (the last round at the latest).
@@ -680,6 +688,11 @@ struct BattleMatch::Impl {
     }
     SendAll(cameraWatch.EndNow());
     SendAll(clientCameras.EndNow());
+    SendAll(scope.EndNow(*players, now));
+    {
+      std::lock_guard lock(mutex);
+      summary.scope = scope.GetCounts();
+    }
     // The side with more kills this round wins it; the same count is a draw.
     const int winner = roundKills[1] > roundKills[2] ? 1 : roundKills[2] > roundKills[1] ? 2 : 0;
     net::BattleMessage1017 state;
@@ -1281,6 +1294,14 @@ struct BattleMatch::Impl {
   }
 
   // A player of the other side watches through a map camera and scans.
+  void StepScope(double now) {
+    PeerScope::Messages out = scope.Step(now, *players);
+    if (out.empty()) return;
+    SendAll(std::move(out));
+    std::lock_guard lock(mutex);
+    summary.scope = scope.GetCounts();
+  }
+
   void StepCameraWatch(double now) {
     const uint32_t camera = cameraWatch.GetCamera();
     SendAll(cameraWatch.Step(now, CameraStands(camera), [this, camera] { return CameraFinds(camera); }));
@@ -1543,6 +1564,7 @@ struct BattleMatch::Impl {
       if (stage == Stage::Playing) SendBarricade(barricade.Step(now, *players, walls.Slots()));
       if (stage == Stage::Playing) SendAll(buffs.Step(now));
       if (stage == Stage::Playing) StepCameraWatch(now);
+      if (stage == Stage::Playing) StepScope(now);
       if (stage == Stage::Playing) StepVariant(now);
       if (stage == Stage::Playing) StepDrop(now);
       own = players->Find(kClientSeat);

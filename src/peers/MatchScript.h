@@ -51,6 +51,7 @@
 #include "peers/ClientZoneCharges.h"
 #include "peers/PeerBlasts.h"
 #include "peers/PeerQuickMessages.h"
+#include "peers/PeerScope.h"
 #include "peers/PeerPlayers.h"
 #include "peers/PeerKnockDown.h"
 #include "peers/PeerMateDowned.h"
@@ -268,6 +269,7 @@ class BattleMatch {
     PeerToxinRemoval::Counts toxinRemoval;  ///< one of the peer's players clears the toxin off itself
     PeerCarShot::Counts carShot;   ///< the client's drone car left out in the world, shot down
     SideTwoCameras::Counts clientCameras;  ///< the client's own camera views (105, 108, 104)
+    PeerScope::Counts scope;       ///< one of the client's mates aiming through its linked rifle's scope
     int cameraScans = 0;           ///< scans of the map camera a player of the other side looked through (102)
     int cameraRevealed = 0;        ///< the players of the client's side they found
     int revives = 0;               ///< the peer's fallen players revived mid-round

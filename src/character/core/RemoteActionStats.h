@@ -30,6 +30,8 @@ struct RemoteActionStats {
   /// of their items handed to the items' modules.
   int actionStates = 0;
   int useStages = 0;
+  /// Their linked rifles' relayed sight switches (to the second sight and back) their modules took.
+  int sightSwitches = 0;
   /// Their thrown and placed items' release markers shown from a throw's or a placement's start.
   int releaseMarkers = 0;
   /// The server's agent states on them: downed, into the second downed form, back to the main one, up.

@@ -404,6 +404,7 @@ void RemoteModeWeaponModule::OnEvent(int32_t code) {
   // The time scale (its inverse is the animator's factor); 1 without a row keeps that finite.
   const float second = row ? config::LinkedTimeScale(*row) : 1.0f;
   CommandCenter::SetCounter(&item_, code == 101 ? 1 : 0);
+  ++GetRemoteActionStats().sightSwitches;
   PlayActionWith(29, code == 101 ? linked->GetLinkedRowColumn6() : linked->GetLinkedRowColumn7(), second);
 }
 

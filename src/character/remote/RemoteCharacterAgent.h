@@ -260,6 +260,8 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
   static constexpr int32_t kPoseKindCount = 30;
   /// The kinds of a placeable device's report.
   static constexpr int32_t kPlaceableAiming = 1, kPlaceableAimEnded = 2, kPlaceableRecalled = 3;
+  /// The item state codes of a sight switch relayed with an item id (192): to the second sight and back.
+  static constexpr int32_t kSightOnCode = 101, kSightOffCode = 102;
   /// Whether the character at a point stands in a zone of a team other than `teamId`;
   /// installed at start-up by the battle's zones (false without a test).
   using TeamZoneTest = bool (*)(int32_t teamId, const engine::Vector3& point);

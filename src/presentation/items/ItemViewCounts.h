@@ -15,6 +15,7 @@ struct ItemViewCounts {
   int postureLayers = 0;      // posture layers an item view's animator turned to
   int weaponPostureBlends = 0; // posture layers an animated weapon view's blender turned to
   int weaponAimFeeds = 0;     // aim directions an aiming weapon view fed its animator
+  int scopeFlagsRaised = 0;   // times a scoped view's aim turned the battle's equipment flag on
 };
 
 ItemViewCounts& ItemViewCounters();

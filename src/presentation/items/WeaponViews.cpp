@@ -577,8 +577,11 @@ void ScopedWeaponView::SetScopeSignal(bool on) {
   if (battle::BattleManager* manager = battle::BattleManager::GetInstance()) {
     manager->GetScopeSignal().Set(on, signalTeam_);
     // The battle-wide equipment flag stays on while any team still aims through a scope.
-    if (battle::BattleFlagBroadcaster* flag = battle::BattleFlagBroadcaster::OfManager())
-      flag->Set(manager->GetScopeSignal().AnyUp() ? 1 : 0, signalTeam_);
+    if (battle::BattleFlagBroadcaster* flag = battle::BattleFlagBroadcaster::OfManager()) {
+      const int up = manager->GetScopeSignal().AnyUp() ? 1 : 0;
+      if (up && !flag->IsOn()) ++ItemViewCounters().scopeFlagsRaised;
+      flag->Set(up, signalTeam_);
+    }
   }
   scopeSignalOn_ = on;
 }

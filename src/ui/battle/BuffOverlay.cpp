@@ -32,6 +32,13 @@ std::map<int, BuffOverlay::Shown>& LastShownByRow() {
 
 const std::map<int, BuffOverlay::Shown>& BuffOverlay::LastShown() { return LastShownByRow(); }
 
+int& SuppressedTickCount() {
+  static int ticks = 0;
+  return ticks;
+}
+
+int BuffOverlay::SuppressedTicks() { return SuppressedTickCount(); }
+
 void BuffOverlay::SetSuppressSource(std::function<bool()> source) { SuppressSource() = std::move(source); }
 
 void SideSwitch::Register() {
@@ -98,7 +105,8 @@ void BuffOverlay::Tick() {
   }
   float alpha = 0;
   // The fade-in scales the capped value, so the cap holds throughout.
-  if (!IsSuppressed() && buff_) alpha = shown_.progress * shown_.value;
+  if (buff_ && IsSuppressed()) ++SuppressedTickCount();
+  else if (buff_) alpha = shown_.progress * shown_.value;
   c.a = alpha;
   graphic_->SetColor(c);
 }

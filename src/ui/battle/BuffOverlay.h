@@ -38,6 +38,8 @@ class BuffOverlay : public StatusEffectHandler {
   };
   /// The last showing of each display row's overlays in this process, by row id (the run's summary).
   static const std::map<int, Shown>& LastShown();
+  /// Ticks, across overlays, that the suppress flag hid an overlay with a buff to show (for the run's summary).
+  static int SuppressedTicks();
 
   /// The row's column 3 caps the alpha, column 4 is the fade-in in seconds, column 5 > 0 lets the flag suppress it.
   BuffOverlay(battle::Buff* buff, const config::ConfigRow14* row, engine::Ref<engine::GameObject> widget);

@@ -44,6 +44,8 @@
 #include "peers/PeerPlayers.h"
 #include "peers/PeerMateDowned.h"
 #include "peers/PeerSupplyPack.h"
+#include "peers/PeerScope.h"
+#include "character/core/WeaponItem.h"
 #include "battle/DelayedCall.h"
 #include "character/remote/DeviceRemoteModules.h"
 #include "settings/PlacedToolConfigs.h"
@@ -391,6 +393,52 @@ TEST_F(RemotePlayersTest, StanceItemShotAndKillReachTheCharacter) {
   EXPECT_EQ(channelErrors_, 0);
 }
 
+
+// The scoped mate's relayed sight switches, as the peer sends them, reach its linked rifle's module: the item's
+// mode follows them, and an item action that is no sight switch leaves the mode alone.
+TEST_F(RemotePlayersTest, ARelayedSightSwitchSetsTheLinkedRiflesMode) {
+  constexpr uint8_t kAimer = 6;
+  {
+    StepSequence steps;
+    kestrel::testing::LogCapture quiet;  // no agent prefab in the test's resources
+    Session().AddRemoteCharacterStep(Spawn(kAimer, peers::PeerScope::kEquipment, 1002), steps);
+    Session().RunSequence(steps);
+  }
+  auto* aimer = dynamic_cast<Character*>(Session().FindCharacter(kAimer));
+  ASSERT_NE(aimer, nullptr);
+  struct Gone {
+    Character* c;
+    character::CharacterAgent* agent;
+    ~Gone() {
+      if (agent) agent->Release();
+      c->Destroy();
+    }
+  } gone{aimer, dynamic_cast<character::CharacterAgent*>(Session().GetAgentById(kAimer))};
+  auto* rifle = dynamic_cast<character::LinkedWeaponItem*>(aimer->GetLoadoutEquipment1());
+  ASSERT_NE(rifle, nullptr) << "the linked rifle in the first slot";
+  auto held = std::make_shared<net::BattleMessage509>();
+  held->Data.Field1.value = kAimer;
+  held->Data.Field2.value = rifle->GetSlotId();
+  Deliver({held});
+  ASSERT_EQ(aimer->GetSelectedEquipment(), rifle);
+  const auto action = [&](int32_t code) {
+    auto m = std::make_shared<net::BattleMessage192>();
+    m->Data.PlayerId = kAimer;
+    m->Data.Field2.value = rifle->GetSlotId();
+    m->Data.Field3 = code;
+    return m;
+  };
+  kestrel::testing::LogCapture log;
+  const int before = character::GetRemoteActionStats().sightSwitches;
+  Deliver({action(peers::PeerScope::kScopeOn)});
+  EXPECT_EQ(rifle->GetMode(), 1);
+  Deliver({action(4)});
+  EXPECT_EQ(rifle->GetMode(), 1) << "a use stage is no sight switch";
+  Deliver({action(peers::PeerScope::kScopeOff)});
+  EXPECT_EQ(rifle->GetMode(), 0);
+  EXPECT_EQ(character::GetRemoteActionStats().sightSwitches - before, 2);
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
+}
 
 // The server's downed notices for another player and the relays of its own downed-form reports, as the peer's
 // act sends them over the loopback link, take its character down out of its stance, into the main downed form,
