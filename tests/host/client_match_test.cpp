@@ -225,7 +225,7 @@ TEST(ClientMatch, TheBotsShotsReachThePeersPlayersAsHits) {
   ASSERT_FALSE((m = Line(text, "summary: kill replays ([0-9]+) \\(killer camera kind ([0-9]+) [a-z ]+, ([0-9.]+) s shown, "
                                "([0-9.]+) s played\\), back to live time ([0-9]+), too short for one ([0-9]+)")).empty())
       << text;
-  EXPECT_EQ(Number(m, 1), 1);
+  EXPECT_EQ(Number(m, 1), 1) << text;
   EXPECT_GT(Number(m, 2), 0);  // the killer camera was set up for the kill
   EXPECT_FLOAT_EQ(std::stof(m.at(3)), 4.0f);
   // The peer's strike comes near the round's end, so the battle's end cuts the replay short (its
