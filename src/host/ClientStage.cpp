@@ -31,6 +31,7 @@
 #include "app/session/ResultScreens.h"
 #include "update-flows/StartupUpdate.h"
 #include "character/local_agent/CameraAreaTracker.h"
+#include "character/battle_audio/SoundEntitySystems.h"
 #include "character/core/Character.h"
 #include "character/core/CharacterAgent.h"
 #include "character/core/ItemUseController.h"
@@ -46,6 +47,7 @@
 #include "character/local_agent/ScreenButtonInputs.h"
 #include "character/movement/DownedTally.h"
 #include "character/weapons/AimSwitchTally.h"
+#include "character/weapons/WeaponController.h"
 #include "world/objects/DestructibleProp.h"
 #include "world/objects/RemoteCarTally.h"
 #include "world/walls/WallSegment.h"
@@ -2003,6 +2005,7 @@ void ClientStage::ReportSummary() {
     ReportImpactGrenades(m.blasts);
     ReportRemoteItemRelays(m.throws, m.throwActions, m.peerDeviceReports);
     ReportRemoteScope(m.scope);
+    ReportCharacterEmitters();
     ReportRemoteSupplyPack(m.peerSupplyPack);
     ReportRemoteRayShots(m.missesRelayed);
     ReportThrownCharges(m.thrownCharges);
@@ -2208,6 +2211,18 @@ void ClientStage::ReportRemoteItemRelays(int throws, int throwActions, int devic
   context_->Progress("summary: another player's items: its charge's device reports relayed " +
                      std::to_string(deviceReports) + " (the deploy, its phase, the recall); the client handed " +
                      std::to_string(remote.useStages) + " use stage(s) and phase(s) to their items' modules");
+}
+
+void ClientStage::ReportCharacterEmitters() {
+  // Every character's sounds play on its emitter object, which its follow component keeps at its view point.
+  const character::CharacterFollowSystem::Tally& follow = character::CharacterFollowSystem::GetTally();
+  const character::WeaponController::FireSoundTally& fire = character::WeaponController::GetFireSoundTally();
+  context_->Progress("summary: the characters' sound emitters: made " + std::to_string(follow.emittersMade) +
+                     " (the client's own " + std::to_string(follow.ownEmittersMade) + ", placed " +
+                     std::to_string(follow.ownPlacements) + " time(s); follow objects of all characters " +
+                     std::to_string(follow.objectsMade) + ", placed " + std::to_string(follow.placements) +
+                     " time(s)); its trigger pulls set their fire sound parameters " + std::to_string(fire.set) +
+                     " time(s) (without an emitter " + std::to_string(fire.noEmitter) + ")");
 }
 
 void ClientStage::ReportRemoteScope(const peers::PeerScope::Counts& scope) {

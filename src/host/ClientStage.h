@@ -143,6 +143,7 @@ class ClientStage final : public HostStage {
   /// client played of them.
   void ReportRemoteItemRelays(int throws, int throwActions, int deviceReports);
   void ReportRemoteScope(const peers::PeerScope::Counts& scope);
+  void ReportCharacterEmitters();
   void ReportRemoteSupplyPack(const peers::PeerSupplyPack::Counts& pack);
   /// The peer's missed shots relayed as rays, and what the client presented of them.
   void ReportRemoteRayShots(int relayed);

@@ -15,9 +15,11 @@
 #include "config/tables/character_tables.gen.h"
 #include "config/tables/item_use_tables.gen.h"
 #include "config/tables/loadout_tables.gen.h"
+#include "ecs/EntityWorldHost.h"
 #include "engine/LODGroup.h"
 #include "engine/Material.h"
 #include "engine/SkinnedMesh.h"
+#include "platform/SoundComponents.h"
 #include "render/ModelLoader.h"
 #include "session/AssetProvider.h"
 
@@ -331,6 +333,34 @@ TEST_F(CharacterCreate, DestroyReleasesEverythingAndASecondCallOnlyRepeatsTheRem
   c->Destroy();
   EXPECT_EQ(log.Errors(), 1u) << "only the context's missing id: " << log.Dump();
   made_.clear();
+}
+
+TEST_F(CharacterCreate, TheFollowSystemMakesTheEmitterAndKeepsItAtTheViewPointUntilTheCharacterGoes) {
+  Character* c = Make(Spawn(3, 1001, 1002, {43}));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->GetEmitterObject(), nullptr);
+  c->SetViewPoint({1, 2, 3});
+  ecs::EntityWorldHost::Instance().Update();
+  const engine::Ref<engine::GameObject> emitter = c->GetEmitterObject(), secondary = c->GetSecondaryObject();
+  ASSERT_TRUE(engine::IsAlive(emitter.get()));
+  ASSERT_TRUE(engine::IsAlive(secondary.get()));
+  EXPECT_NE(emitter, secondary);
+  EXPECT_NE(emitter->GetComponent<platform::SoundEmitter>(), nullptr) << "sounds are posted on it";
+  EXPECT_EQ(emitter->transform()->position(), engine::Vector3(1, 2, 3));
+
+  c->SetViewPoint({4, 2, 0});
+  ecs::EntityWorldHost::Instance().Update();
+  EXPECT_EQ(c->GetEmitterObject(), emitter) << "made once";
+  EXPECT_EQ(emitter->transform()->position(), engine::Vector3(4, 2, 0));
+  EXPECT_EQ(secondary->transform()->position(), engine::Vector3(4, 2, 0));
+
+  const ecs::EntityId entity = c->GetEmitterEntity();
+  c->Destroy();
+  EXPECT_FALSE(ecs::EntityWorldHost::IsAlive(entity));
+  ecs::EntityWorldHost::Instance().Update();
+  AdvanceEngineTime(0.05);  // the objects go at the end of the frame
+  EXPECT_FALSE(engine::IsAlive(emitter.get()));
+  EXPECT_FALSE(engine::IsAlive(secondary.get()));
 }
 
 TEST_F(CharacterCreate, SelectingAndUsingItems) {

@@ -10,6 +10,8 @@
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
 #include "battle/session/Focus.h"
+#include "character/core/Character.h"
+#include "character/core/CharacterEntityComponents.h"
 #include "core/Callback.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
@@ -304,10 +306,45 @@ void EmitterRootLinkSystem::Execute(ecs::EntityId entity) {
   World()->SetComponent(entity, link);
 }
 
+// ---- character follow objects
+
+namespace {
+bool IsOwnEmitter(const ecs::EntityId& entity) {
+  battle::IBattleAgent* agent = battle::BattleSession::GetLocalAgent();
+  const auto* own = dynamic_cast<const Character*>(agent ? agent->GetCharacter() : nullptr);
+  return own && own->GetEmitterEntity() == entity;
+}
+}  // namespace
+
+CharacterFollowSystem::Tally CharacterFollowSystem::tally_;
+
+const ecs::ComponentBitSet& CharacterFollowSystem::GetAllOfMask() const {
+  return ComponentTypeRegistry::GetMask<CharacterFollowComponent>();
+}
+
+void CharacterFollowSystem::Execute(ecs::EntityId entity) {
+  CharacterFollowComponent* follow = World()->TryGetComponent<CharacterFollowComponent>(entity);
+  if (!follow) return;
+  if (!engine::IsAlive(follow->Object.get())) {
+    engine::Ref<engine::GameObject> object = engine::GameObject::Create(follow->ObjectName);
+    if (const int layer = engine::LayerMask::NameToLayer(kSoundLayer); layer >= 0) object->SetLayer(layer);
+    object->AddComponent<platform::SoundEmitter>();
+    follow->Object = object;
+    ++tally_.objectsMade;
+    if (World()->HasComponent<CharacterEmitterValue>(entity)) ++tally_.emittersMade;
+    if (IsOwnEmitter(entity)) ++tally_.ownEmittersMade;
+  }
+  if (!follow->Value || (follow->Condition && !follow->Condition(entity.Value()))) return;
+  follow->Object->transform()->SetPosition(follow->Value());
+  ++tally_.placements;
+  if (IsOwnEmitter(entity)) ++tally_.ownPlacements;
+}
+
 void RegisterSoundEntitySystems() {
   if (ecs::EntitySystemTypes::Fixed()) return;
   using ecs::EntitySystemTypes;
   EntitySystemTypes::Register<EmitterRootLinkSystem>();
+  EntitySystemTypes::Register<CharacterFollowSystem>();
   EntitySystemTypes::Register<EmitterAttachA>();
   EntitySystemTypes::Register<EmitterAttachB>();
   // The movement step is measured against last frame's world position.

@@ -136,6 +136,29 @@ class EmitterRootLinkSystem final : public ecs::EntitySystem<> {
   engine::Ref<engine::GameObject> root_;
 };
 
+/// A character's follow components (its emitter and its secondary entity):
+/// makes the named object with its sound emitter on first use and, while the
+/// shared condition holds for the entity, keeps it at the position the
+/// character's callback gives. Sounds played on the character go to it.
+class CharacterFollowSystem final : public ecs::EntitySystem<> {
+ public:
+  struct Tally {
+    int objectsMade = 0;
+    int emittersMade = 0;
+    /// Of those, the emitter of the local player's character, and its placements.
+    int ownEmittersMade = 0;
+    int64_t ownPlacements = 0;
+    int64_t placements = 0;
+  };
+  const ecs::ComponentBitSet& GetAllOfMask() const override;
+  void Execute(ecs::EntityId entity) override;
+  static const Tally& GetTally() { return tally_; }
+  static void ResetTally() { tally_ = {}; }
+
+ private:
+  static Tally tally_;
+};
+
 /// Registers the systems above (before the entity world is made; idempotent).
 void RegisterSoundEntitySystems();
 

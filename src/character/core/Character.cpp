@@ -119,6 +119,25 @@ void Character::SetCaptureState(bool on) {
   if (CaptureHook()) CaptureHook()(*this, on);
 }
 
+namespace {
+engine::Ref<engine::GameObject> FollowObjectOf(ecs::EntityId entity) {
+  if (!ecs::EntityWorldHost::IsAlive(entity)) return {};
+  const CharacterFollowComponent* follow = World().TryGetComponent<CharacterFollowComponent>(entity);
+  return follow ? follow->Object : engine::Ref<engine::GameObject>();
+}
+
+/// Destroys the entities with the objects their follow components made.
+void DestroyEntities(std::initializer_list<ecs::EntityId*> entities) {
+  if (!ecs::EntityWorldHost::HasInstance()) return;
+  for (ecs::EntityId* e : entities) {
+    if (!World().IsAlive(*e)) continue;
+    if (const engine::Ref<engine::GameObject> object = FollowObjectOf(*e); engine::IsAlive(object.get()))
+      engine::Object::Destroy(object.get());
+    World().DestroyEntity(*e);
+  }
+}
+}  // namespace
+
 Character::Character()
     : buffSet_(std::make_unique<battle::BuffSet>()), attributes_(std::make_unique<battle::StatusBoard>()) {}
 
@@ -142,6 +161,8 @@ Character::Character(const battle::CharacterSpawnInfo& spawn) : Character() {
 
 Character::~Character() {
   UnsubscribeRemoteShots();
+  // The follow components call back into this character every frame.
+  DestroyEntities({&entity_, &secondaryEntity_, &emitterEntity_});
   // Items unregister from the map as they go; the map goes first.
   items_.clear();
   owned_.clear();
@@ -156,14 +177,6 @@ void Character::SetUpEmitter() {
   World().AddComponent(emitterEntity_,
                        std::make_shared<CharacterWatchComponent>([this] { return weight_; }));
 }
-
-namespace {
-engine::Ref<engine::GameObject> FollowObjectOf(ecs::EntityId entity) {
-  if (!ecs::EntityWorldHost::IsAlive(entity)) return {};
-  const CharacterFollowComponent* follow = World().TryGetComponent<CharacterFollowComponent>(entity);
-  return follow ? follow->Object : engine::Ref<engine::GameObject>();
-}
-}  // namespace
 
 engine::Ref<engine::GameObject> Character::GetEmitterObject() const { return FollowObjectOf(emitterEntity_); }
 engine::Ref<engine::GameObject> Character::GetSecondaryObject() const { return FollowObjectOf(secondaryEntity_); }
@@ -333,11 +346,7 @@ void Character::Destroy() {
   }
   UnsubscribeRemoteShots();
   registered_ = false;
-  if (ecs::EntityWorldHost::HasInstance()) {
-    for (ecs::EntityId* e : {&entity_, &secondaryEntity_, &emitterEntity_}) {
-      if (World().IsAlive(*e)) World().DestroyEntity(*e);
-    }
-  }
+  DestroyEntities({&entity_, &secondaryEntity_, &emitterEntity_});
   destroyed_ = true;
 }
 

@@ -591,11 +591,17 @@ void WeaponController::ProcessInput() {
   HeldItemController::ProcessInput();
 }
 
+WeaponController::FireSoundTally WeaponController::fireSounds_;
+void WeaponController::ResetFireSoundTally() { fireSounds_ = {}; }
+
 void WeaponController::SetFireSoundParameters() {
   Character* c = GetCharacter();
   if (!c) return;
   const engine::Ref<engine::GameObject> emitter = c->GetEmitterObject();
-  if (!emitter) return;
+  if (!emitter) {
+    ++fireSounds_.noEmitter;
+    return;
+  }
   const platform::SoundGroup& group = platform::SoundSwitchGroups::Get(kItemSwitchGroup);
   const int32_t kind = item_.GetSwitchKind();
   const int32_t index = item_.GetSwitchState(kind);
@@ -605,6 +611,7 @@ void WeaponController::SetFireSoundParameters() {
     return;
   }
   const uint32_t state = group.Value(index);
+  ++fireSounds_.set;
   item_.GetSoundSet().EachTriggerSound(
       c->GetInverseScale(), [&](const config::ConfigRow80&, const settings::EquipmentSoundSet::Play& play) {
         battle::Sounds::SetSwitch(group.Group, state, emitter);

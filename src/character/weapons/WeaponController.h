@@ -153,6 +153,14 @@ class WeaponController : public HeldItemController {
   bool IsTriggerHeld() const { return triggerHeld_; }
   float GetLastUpdateTime() const { return lastUpdateTime_; }
 
+  /// Trigger pulls whose fire sound parameters went to the character's emitter, and those without one.
+  struct FireSoundTally {
+    int set = 0;
+    int noEmitter = 0;
+  };
+  static const FireSoundTally& GetFireSoundTally() { return fireSounds_; }
+  static void ResetFireSoundTally();
+
  protected:
   /// The subclass's per-frame step, at the end of UpdateStates.
   virtual void OnWeaponUpdate() {}
@@ -167,6 +175,7 @@ class WeaponController : public HeldItemController {
   ActionState* MakeSlot(Slot slot);
   bool LogBadReloadMode(int32_t mode);
   void SetFireSoundParameters();
+  static FireSoundTally fireSounds_;
   /// The owner's pitch room above the current look for the vertical kick.
   float PitchHeadroom() const;
 

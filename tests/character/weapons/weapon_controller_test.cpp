@@ -269,8 +269,11 @@ TEST_F(WeaponControllerTest, AFreshPullSetsTheItemSwitchAndTheTriggerSoundParame
   platform::testing::ScopedSoundStandIn sound;
   WeaponController& w = MakeWeapon();
   Frame();
-  engine::Ref<engine::GameObject> emitter = engine::GameObject::Create("Emitter");
-  ecs::EntityWorldHost::GetWorld().GetComponent<CharacterFollowComponent>(c_->GetEmitterEntity())->Object = emitter;
+  EXPECT_EQ(c_->GetEmitterObject(), nullptr) << "made by the follow system on its first pass";
+  ecs::EntityWorldHost::Instance().Update();
+  const engine::Ref<engine::GameObject> emitter = c_->GetEmitterObject();
+  ASSERT_TRUE(engine::IsAlive(emitter.get()));
+  const int setBefore = WeaponController::GetFireSoundTally().set;
   std::vector<const config::ConfigRow80*> named;
   for (const config::ConfigRow80* row : rifle_->GetSoundSet().GetTriggerSounds())
     if (row && !row->GetColumn1().empty()) named.push_back(row);
@@ -287,6 +290,7 @@ TEST_F(WeaponControllerTest, AFreshPullSetsTheItemSwitchAndTheTriggerSoundParame
   EXPECT_EQ(sound.standIn->SwitchOf(group.Group, emitter->GetInstanceID()),
             std::optional<uint32_t>(group.Value(rifle_->GetSwitchState(rifle_->GetSwitchKind()))));
 
+  EXPECT_EQ(WeaponController::GetFireSoundTally().set, setBefore + 1);
   w.ProcessInput();
   EXPECT_EQ(sound.standIn->parameters().size(), named.size()) << "a held trigger is no fresh pull";
   Input().Requests = {};
@@ -295,7 +299,6 @@ TEST_F(WeaponControllerTest, AFreshPullSetsTheItemSwitchAndTheTriggerSoundParame
   Input().Requests[1] = true;
   w.ProcessInput();
   EXPECT_EQ(sound.standIn->parameters().size(), named.size()) << "not while running";
-  engine::Object::DestroyImmediate(emitter.get());
 }
 
 TEST_F(WeaponControllerTest, AHitscanShotSendsOneRequestWithEveryPelletAndTheHitInTheCollidersSpace) {
