@@ -2612,9 +2612,15 @@ TEST_F(LocalPlayerWithGunTest, AGunAnotherPlayerHoldsIsRefusedAndTheItemTurnsBac
   EXPECT_EQ(agent_->GetHeldController(), rifle);
   EXPECT_NE(op->GetStateMachine().GetCurrent(), op->GetOperatingState());
   EXPECT_EQ(op->GetMountedWeapon(), nullptr) << "no gun linked";
-  EXPECT_LT((Own().GetPosition() - before).magnitude(), 0.5f) << "the character stays where it stood";
   EXPECT_EQ(guns_.Holder(peers::ClientGuns::DepotGun()), 4u);
-  EXPECT_EQ(log.Count(engine::LogType::Error, "failed"), 1u) << log.Dump();
+  // On a busy machine the refusal may come only after the walk-on has ended and its step onto the gun
+  // (404) has gone too, which the server refuses as well: then the character stands on the step.
+  if (server_.Of<net::BattleMessage404>(0).empty()) {
+    EXPECT_LT((Own().GetPosition() - before).magnitude(), 0.5f) << "the character stays where it stood";
+    EXPECT_EQ(log.Count(engine::LogType::Error, "failed"), 1u) << log.Dump();
+  } else {
+    EXPECT_EQ(log.Count(engine::LogType::Error, "failed"), 2u) << log.Dump();
+  }
 }
 
 // The scout drone with its remote view: put down from its panel button and looked through until left,
