@@ -2520,6 +2520,10 @@ class LocalPlayerWithGunTest : public LocalPlayerTest {
   /// A frame, then the gun requests the peer took since the last answered, answered as the match does.
   void AnsweredFrame(const std::function<void()>& input = {}) {
     Frame(input);
+    Answer();
+  }
+  /// Answers the gun requests the peer took since the last answered.
+  void Answer() {
     const auto received = server_.Received();
     for (; answered_ < received.size(); ++answered_) {
       const auto& r = received[answered_];
@@ -2563,6 +2567,7 @@ TEST_F(LocalPlayerWithGunTest, ItsButtonTakesTheHandsOntoTheGunWhoseTriggerFires
   const auto mounts = server_.Of<net::BattleMessage404>(1);
   ASSERT_EQ(steps.size(), 1u);
   ASSERT_EQ(mounts.size(), 1u);
+  Answer();  // the step onto the gun may have reached the peer only in the wait above
   EXPECT_EQ(steps[0].Data.ObjectId.value, peers::ClientGuns::DepotGun());
   EXPECT_EQ(steps[0].Data.SlotId.value, op->GetItem().GetSlotId());
   EXPECT_EQ(mounts[0].Data.Field1.value, peers::ClientGuns::DepotGun());
@@ -2588,8 +2593,9 @@ TEST_F(LocalPlayerWithGunTest, ItsButtonTakesTheHandsOntoTheGunWhoseTriggerFires
 
   ASSERT_TRUE(Until([&] { return ActionFront() == &op->GetLeaveButton(); })) << "seated, the leave button shows";
   Press();
-  ASSERT_TRUE(Until([&] { return agent_->GetHeldController() == rifle; })) << "the leave's answer brings the rifle back";
   EXPECT_EQ(server_.Of<net::BattleMessage402>(1).size(), 1u);
+  Answer();
+  ASSERT_TRUE(Until([&] { return agent_->GetHeldController() == rifle; })) << "the leave's answer brings the rifle back";
   EXPECT_EQ(guns_.GetCounts().left, 1);
   EXPECT_FALSE(guns_.ClientMounted());
   EXPECT_EQ(op->GetStateMachine().GetCurrent(), op->GetIdleState());
@@ -2605,7 +2611,11 @@ TEST_F(LocalPlayerWithGunTest, AGunAnotherPlayerHoldsIsRefusedAndTheItemTurnsBac
   ASSERT_NE(op, nullptr);
   ASSERT_TRUE(Until([&] { return ActionFront() == &op->GetOperateButton(); }));
   const engine::Vector3 before = Own().GetPosition();
-  Press();
+  // The step-up is waited for at the peer, so the refusal is answered in the next frame as a server on
+  // time would, whatever the machine's load: the walk-on has barely begun when it comes.
+  AnsweredFrame([] { Input::SetKey(key::F, true); });
+  ASSERT_EQ(server_.Of<net::BattleMessage400>(1).size(), 1u);
+  AnsweredFrame([] { Input::SetKey(key::F, false); });
   ASSERT_TRUE(Until([&] { return guns_.GetCounts().refused > 0 && agent_->GetHeldController() == rifle; }))
       << ClassOf(op->GetStateMachine().GetCurrent());
   Frames(30);
@@ -2613,14 +2623,9 @@ TEST_F(LocalPlayerWithGunTest, AGunAnotherPlayerHoldsIsRefusedAndTheItemTurnsBac
   EXPECT_NE(op->GetStateMachine().GetCurrent(), op->GetOperatingState());
   EXPECT_EQ(op->GetMountedWeapon(), nullptr) << "no gun linked";
   EXPECT_EQ(guns_.Holder(peers::ClientGuns::DepotGun()), 4u);
-  // On a busy machine the refusal may come only after the walk-on has ended and its step onto the gun
-  // (404) has gone too, which the server refuses as well: then the character stands on the step.
-  if (server_.Of<net::BattleMessage404>(0).empty()) {
-    EXPECT_LT((Own().GetPosition() - before).magnitude(), 0.5f) << "the character stays where it stood";
-    EXPECT_EQ(log.Count(engine::LogType::Error, "failed"), 1u) << log.Dump();
-  } else {
-    EXPECT_EQ(log.Count(engine::LogType::Error, "failed"), 2u) << log.Dump();
-  }
+  EXPECT_TRUE(server_.Of<net::BattleMessage404>(0).empty()) << "no step onto a refused gun";
+  EXPECT_LT((Own().GetPosition() - before).magnitude(), 0.5f) << "the character stays where it stood";
+  EXPECT_EQ(log.Count(engine::LogType::Error, "failed"), 1u) << log.Dump();
 }
 
 // The scout drone with its remote view: put down from its panel button and looked through until left,
