@@ -2210,7 +2210,8 @@ void ClientStage::ReportRemoteItemRelays(int throws, int throwActions, int devic
                      std::to_string(remote.actionStates) + " relayed action state(s) on their characters");
   context_->Progress("summary: another player's items: its charge's device reports relayed " +
                      std::to_string(deviceReports) + " (the deploy, its phase, the recall); the client handed " +
-                     std::to_string(remote.useStages) + " use stage(s) and phase(s) to their items' modules");
+                     std::to_string(remote.useStages) + " use stage(s) to their items' modules and " +
+                     std::to_string(remote.devicePhases) + " device phase(s) to their active modules");
 }
 
 void ClientStage::ReportCharacterEmitters() {

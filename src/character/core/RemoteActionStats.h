@@ -32,6 +32,8 @@ struct RemoteActionStats {
   int useStages = 0;
   /// Their linked rifles' relayed sight switches (to the second sight and back) their modules took.
   int sightSwitches = 0;
+  /// Their devices' relayed phases (the deploy's and the operate's) handed to the active modules.
+  int devicePhases = 0;
   /// Their thrown and placed items' release markers shown from a throw's or a placement's start.
   int releaseMarkers = 0;
   /// The server's agent states on them: downed, into the second downed form, back to the main one, up.

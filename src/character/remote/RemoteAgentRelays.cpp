@@ -166,10 +166,10 @@ void RemoteCharacterAgent::SetDisplayItems(IdPair pair, std::optional<uint32_t> 
 
 void RemoteCharacterAgent::ApplyItemAction(uint16_t itemId, int32_t code) {
   RemoteItemNotice notice;
-  // A sight switch of the item in hand (to the second sight and back) is an event of the active
-  // module, which keeps the item's mode; read as a use stage it reached no module and the mode stayed.
-  notice.NoticeKind = code == kSightOnCode || code == kSightOffCode ? RemoteItemNotice::kEvent
-                                                                   : RemoteItemNotice::kUseStage;
+  // The item's own operation codes (a sight switch, to the second sight and back, and a device's
+  // three phases) are events of the active module, which acts on them; read as use stages they
+  // reached no module, and a stage module took a device phase for a stage out of its range.
+  notice.NoticeKind = IsItemEventCode(code) ? RemoteItemNotice::kEvent : RemoteItemNotice::kUseStage;
   notice.Slot = itemId;
   notice.Value = code;
   Dispatch(notice);

@@ -572,6 +572,7 @@ void RemoteCharacterAgent::Dispatch(const RemoteItemNotice& n) {
                          GetCharacterId());
         return;
       }
+      if (IsDevicePhase(n.Value)) ++GetRemoteActionStats().devicePhases;
       activeModule_->OnEvent(n.Value);
       return;
     case RemoteItemNotice::kWeaponEvent:

@@ -262,6 +262,13 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
   static constexpr int32_t kPlaceableAiming = 1, kPlaceableAimEnded = 2, kPlaceableRecalled = 3;
   /// The item state codes of a sight switch relayed with an item id (192): to the second sight and back.
   static constexpr int32_t kSightOnCode = 101, kSightOffCode = 102;
+  /// A device's three phases relayed with its item id (192): the deploy's and the operate's.
+  static constexpr int32_t kDevicePhaseFirst = 701, kDevicePhaseLast = 703;
+  static constexpr bool IsDevicePhase(int32_t code) { return code >= kDevicePhaseFirst && code <= kDevicePhaseLast; }
+  /// The codes of 192 that are events of the active module rather than use stages.
+  static constexpr bool IsItemEventCode(int32_t code) {
+    return code == kSightOnCode || code == kSightOffCode || IsDevicePhase(code);
+  }
   /// Whether the character at a point stands in a zone of a team other than `teamId`;
   /// installed at start-up by the battle's zones (false without a test).
   using TeamZoneTest = bool (*)(int32_t teamId, const engine::Vector3& point);

@@ -50,6 +50,7 @@
 #include "character/remote/DeviceRemoteModules.h"
 #include "settings/PlacedToolConfigs.h"
 #include "character/core/RemoteActionStats.h"
+#include "character/core/RemoteDeviceModule.h"
 #include "presentation/views/CharacterViewBase.h"
 #include "session/AssetProvider.h"
 #include "support/AssetTableSource.h"
@@ -216,6 +217,8 @@ class RemotePlayersTest : public character::testing::CharacterWorld {
   std::shared_ptr<RequestSender> sender_;
   BattlePeer peer_;
   int channelErrors_ = 0;
+  // Items a test adds to a character; they outlive the agent's modules, which the fixture tears down.
+  std::vector<std::unique_ptr<Equipment>> addedItems_;
 };
 
 TEST_F(RemotePlayersTest, PoseReportsMoveTheCharacterAlongThePathAndItsAimFollows) {
@@ -1033,9 +1036,10 @@ TEST_F(RemotePlayersTest, AnotherPlayersChargeIsDeployedAndInTheSceneFromItsPlac
   Deliver({std::make_shared<net::BattleMessage361>(peers::PeerCharge::DeployRelay(kPlacer, {2, 0, 5}, 90))});
   EXPECT_EQ(placer->GetActionId(), character::PlaceableDeviceRemoteModule::kDeployAction);
   // Its phase halfway through the deploy reaches the charge's module and leaves the deploy playing.
-  const int stagesBefore = character::GetRemoteActionStats().useStages;
+  const character::RemoteActionStats statsBefore = character::GetRemoteActionStats();
   Deliver({std::make_shared<net::BattleMessage192>(peers::PeerCharge::DeployPhaseRelay(kPlacer))});
-  EXPECT_EQ(character::GetRemoteActionStats().useStages - stagesBefore, 1);
+  EXPECT_EQ(character::GetRemoteActionStats().devicePhases - statsBefore.devicePhases, 1);
+  EXPECT_EQ(character::GetRemoteActionStats().useStages, statsBefore.useStages) << "a device phase is no use stage";
   EXPECT_EQ(placer->GetActionId(), character::PlaceableDeviceRemoteModule::kDeployAction);
   peers::ObjectPlacements::Answer placed =
       placements.Place(peers::PeerCharge::Placement(kPlacer, {2, 0, 5}, 90), kPlacer);
@@ -1052,6 +1056,105 @@ TEST_F(RemotePlayersTest, AnotherPlayersChargeIsDeployedAndInTheSceneFromItsPlac
   // The test's resources hold no view prefab for the charge; nothing else may fail.
   EXPECT_EQ(log.Errors(), log.Count(engine::LogType::Error, "no prefab could be loaded")) << log.Dump();
   EXPECT_FALSE(placements.Recall(peers::PeerCharge::Recall(kPlacer), kPlacer).error.empty());
+}
+
+// A device another player holds: its item's three phases relayed by the server (192) reach the device's
+// module through the real agent, which sets off the device's effects; a code past them sets off nothing.
+namespace {
+class RecordingDeviceController final : public character::IDeviceController {
+ public:
+  std::vector<std::string> calls;
+  float amount = -1;
+  void BeginDeploy(const world::PoseRecord&) override { calls.push_back("begin"); }
+  void EndDeploy(const world::PoseRecord&) override { calls.push_back("end"); }
+  void ApplyPrimary(float a) override { calls.push_back("primary"), amount = a; }
+  void ReachTarget(character::IRemoteDeviceTarget*) override { calls.push_back("reach"); }
+  void ApplyTertiary() override { calls.push_back("tertiary"); }
+  void MoveTo(character::IRemoteDeviceTarget*, float) override { calls.push_back("move"); }
+  void Stop() override { calls.push_back("stop"); }
+  int32_t GetState() const override { return 0; }
+  void ApplySecondary(float a) override { calls.push_back("secondary"), amount = a; }
+};
+// No sample item deploys a device of its own; this one stands for one.
+class HeldDevice final : public Equipment, public character::IDeviceItem {
+ public:
+  using Equipment::Equipment;
+  RecordingDeviceController controller;
+  character::DeviceSettings settings{0.5f, 2.0f, 0.25f};
+  character::DeviceSecondarySettings secondary{4.0f, 0.5f};
+  bool primary = true;
+  void SetPose(const engine::Vector3&, const engine::Quaternion&) override {}
+  void Reset() override {}
+  character::IDeviceController* GetController() override { return &controller; }
+  const character::DeviceSettings* GetSettings() const override { return &settings; }
+  const character::DeviceSecondarySettings* GetSecondarySettings() const override { return &secondary; }
+  character::IDeviceBody* GetBody() override { return nullptr; }
+  bool IsPrimaryEnabled() const override { return primary; }
+};
+}  // namespace
+
+TEST_F(RemotePlayersTest, RelayedDevicePhasesSetOffTheHeldDevicesEffects) {
+  // The device is made from the sample charge's row (its slot, which the other player's kit leaves free),
+  // read off a player whose kit holds the charge.
+  constexpr uint16_t kSlot = peers::PeerCharge::kChargeItem;
+  ASSERT_EQ(c_->GetItem(kSlot), nullptr);
+  int32_t chargeConfig = 0;
+  {
+    constexpr uint8_t kHolder = 6;
+    const KitAsset kit("Characters/Entries/charge_kit");
+    SpawnWithEntry(kHolder, 63);
+    auto* holder = dynamic_cast<Character*>(Session().FindCharacter(kHolder));
+    ASSERT_NE(holder, nullptr);
+    if (auto* agent = dynamic_cast<character::CharacterAgent*>(Session().GetAgentById(kHolder))) agent->Release();
+    ASSERT_NE(holder->GetItem(kSlot), nullptr) << "the charge entry's item";
+    chargeConfig = holder->GetItem(kSlot)->GetItemConfigId();
+    holder->Destroy();
+  }
+  auto owned = std::make_unique<HeldDevice>(chargeConfig, c_);
+  HeldDevice* device = owned.get();
+  addedItems_.push_back(std::move(owned));
+  ASSERT_EQ(c_->GetItem(kSlot), device) << "the device registers on its owner";
+  ASSERT_EQ(device->GetSlotId(), kSlot);
+  auto* module = agent_->MakeModule<character::RemoteDeviceModule>(*device);
+  ASSERT_EQ(agent_->FindModule(kSlot), module);
+  // The held-item report puts the device in the player's hands.
+  auto held = std::make_shared<net::BattleMessage509>();
+  held->Data.Field1.value = kOther;
+  held->Data.Field2.value = kSlot;
+  Deliver({held});
+  ASSERT_EQ(agent_->GetActiveModule(), module);
+  const auto phase = [&](int32_t code) {
+    auto m = std::make_shared<net::BattleMessage192>();
+    m->Data.PlayerId = kOther;
+    m->Data.Field2.value = kSlot;
+    m->Data.Field3 = code;
+    return m;
+  };
+  kestrel::testing::LogCapture log;
+  const character::RemoteActionStats before = character::GetRemoteActionStats();
+  struct Case {
+    int32_t code;
+    bool primary;
+    std::vector<std::string> calls;
+    float amount;
+  };
+  const Case cases[] = {
+      {701, false, {}, -1},                         // the primary effect switched off
+      {701, true, {"primary"}, 2.0f * 0.75f},       // active time x (1 - reduction)
+      {702, true, {"secondary"}, 4.0f * 0.5f},      // amount x (1 - reduction)
+      {703, true, {"tertiary"}, -1},
+      {704, true, {}, -1},                          // no phase of a device
+  };
+  for (const Case& k : cases) {
+    device->controller.calls.clear();
+    device->controller.amount = -1;
+    device->primary = k.primary;
+    Deliver({phase(k.code)});
+    EXPECT_EQ(device->controller.calls, k.calls) << k.code;
+    EXPECT_FLOAT_EQ(device->controller.amount, k.amount) << k.code;
+  }
+  EXPECT_EQ(character::GetRemoteActionStats().devicePhases - before.devicePhases, 4);
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
 }
 
 // The peer's players handle their guns as other clients do: one of them reloads after a few shots, crouches
