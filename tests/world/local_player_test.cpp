@@ -79,6 +79,8 @@
 #include "battle/DelayedCall.h"
 #include "battle/routing/MessageRoutes.h"
 #include "battle/systems/BattleHints.h"
+#include "battle/BattleFlag.h"
+#include "battle/BattleManager.h"
 #include "peers/ObjectPlacements.h"
 #include "peers/PeerDrone.h"
 #include "peers/ClientQuickUses.h"
@@ -2471,6 +2473,57 @@ TEST_F(LocalPlayerWithTwoSightRifleTest, ThePanelsSwitchTakesTheScopedSightAndBa
   EXPECT_EQ(sights.ModeOf(item.GetSlotId()), 0);
   for (const auto& r : server_.Received()) EXPECT_NE(r.message, nullptr) << "undecodable message " << r.id;
   // The test battle has no asset source for the weapon view's effects; nothing else may fail.
+  EXPECT_EQ(log.Count(engine::LogType::Error), log.Count(engine::LogType::Error, "asset provider has no asset source"))
+      << log.Dump();
+}
+
+
+// With the aim held through a switch to the scoped sight, the aim comes back at once in that sight: the weight
+// fades in over the scoped sight's own aim time, and the scoped view raises the battle's equipment flag; the
+// aim lowered, both go.
+TEST_F(LocalPlayerWithTwoSightRifleTest, TheAimHeldThroughTheSwitchFadesInTheScopedSightAndRaisesTheBattleFlag) {
+  kestrel::testing::LogCapture log;
+  if (!battle::BattleManager::GetInstance()) battle::BattleManager::Begin();
+  battle::BattleFlagBroadcaster* flag = battle::BattleFlagBroadcaster::OfManager();
+  ASSERT_NE(flag, nullptr) << "the battle manager keeps the equipment flag";
+  character::OperationSlots::CreateForLoadout(*agent_);
+  Frames(30);
+  auto* rifle = dynamic_cast<character::DualSightRifleController*>(agent_->GetPrimarySlotController());
+  ASSERT_NE(rifle, nullptr);
+  character::LinkedWeaponItem& item = rifle->GetSightItem();
+  auto* view = item.GetLinkedAs<presentation::ScopedWeaponView>();
+  ASSERT_NE(view, nullptr);
+  character::PanelOperation* button = SightButton();
+  ASSERT_NE(button, nullptr);
+  Wheel();
+  Frames(10);
+  ASSERT_FLOAT_EQ(Own().GetWeight(), 1.0f) << "the plain sight's aim is up";
+  EXPECT_EQ(flag->IsOn(), 0) << "the plain sight raises no flag";
+
+  Frame([&] { button->Click(); });
+  ASSERT_TRUE(FramesUntil(*rifle, "DualSightRifleOnState", 10)) << ClassOf(rifle->GetStateMachine().GetCurrent());
+  EXPECT_FLOAT_EQ(Own().GetWeight(), 0.0f) << "the switch lowered the aim";
+  ASSERT_TRUE(FramesUntil(*rifle, "DualSightRifleReadyState", 90)) << "the held aim comes back in the scoped sight";
+  ASSERT_TRUE(agent_->IsAiming());
+  // The scoped sight's aim time (0.3 s in its row, the plain sight's is 0.2 s).
+  float rising = 0;
+  int frames = 0;
+  for (; frames < 60 && Own().GetWeight() < 1.0f; ++frames) {
+    Frame();
+    if (frames == 5) rising = Own().GetWeight();
+  }
+  EXPECT_FLOAT_EQ(Own().GetWeight(), 1.0f) << "the weight reached the full aim";
+  EXPECT_NEAR(rising, 6 * kStep / 0.3f, 0.06f) << "the fade runs over the scoped sight's time";
+  EXPECT_TRUE(view->IsScoping());
+  view->UpdateScope();  // the view's own frame step (the test runs the battle's frames only)
+  EXPECT_EQ(flag->IsOn(), 1) << "the scoped aim raises the battle's equipment flag";
+  EXPECT_EQ(flag->GetState().team, Own().GetTeamId());
+
+  Wheel();
+  Frames(30);
+  EXPECT_FLOAT_EQ(Own().GetWeight(), 0.0f);
+  view->UpdateScope();
+  EXPECT_EQ(flag->IsOn(), 0) << "the lowered aim drops the flag";
   EXPECT_EQ(log.Count(engine::LogType::Error), log.Count(engine::LogType::Error, "asset provider has no asset source"))
       << log.Dump();
 }

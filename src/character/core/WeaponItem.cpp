@@ -503,21 +503,16 @@ settings::EquipmentSoundSet& LinkedWeaponItem::GetSoundSet() {
   return InLinkedMode() ? *linkedSounds_ : WeaponItem::GetSoundSet();
 }
 
-namespace {
-// The linked mode cannot run without its row (LinkedRow refuses); the plain one reads the weapon row.
-std::pair<float, float> AimDurationsOf(bool linked, const config::ConfigRow95* row, const config::WeaponRow* weapon) {
-  return config::LinkedAimDurations(row, weapon, linked ? 1 : 0).value_or(std::make_pair(0.0f, 0.0f));
-}
-}  // namespace
-
 float LinkedWeaponItem::GetValueA() const {
-  const bool linked = InLinkedMode();
-  return AimDurationsOf(linked, linked ? &LinkedRow() : linkedRow_, GetWeaponRow()).first;
+  return config::LinkedAimDurations(linkedRow_, GetWeaponRow(), InLinkedMode() ? 1 : 0)
+      .value_or(std::make_pair(0.0f, 0.0f))
+      .first;
 }
 
 float LinkedWeaponItem::GetValueB() const {
-  const bool linked = InLinkedMode();
-  return AimDurationsOf(linked, linked ? &LinkedRow() : linkedRow_, GetWeaponRow()).second;
+  return config::LinkedAimDurations(linkedRow_, GetWeaponRow(), InLinkedMode() ? 1 : 0)
+      .value_or(std::make_pair(0.0f, 0.0f))
+      .second;
 }
 
 float LinkedWeaponItem::GetFieldOfViewA() const {

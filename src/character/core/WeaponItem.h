@@ -369,9 +369,12 @@ class LinkedWeaponItem final : public WeaponItem {
   void ApplyMessage(const AmmoMessage& message);
 
   settings::EquipmentSoundSet& GetSoundSet() override;
-  /// Aim-in and aim-out: the weapon row's in mode 0, the linked row's columns 3 and 4 in mode 1.
+  /// Aim-in and aim-out: the weapon row's in mode 0, the linked row's columns 3 and 4 in mode 1 (0
+  /// without the row). They are the item's base aim times, so the sniper sight fades in over its own.
   float GetValueA() const;
   float GetValueB() const;
+  float GetBaseAimInDuration() const override { return GetValueA(); }
+  float GetBaseAimOutDuration() const override { return GetValueB(); }
   /// Mode 1: the default field of view towards the row's column 5 by the owner's weight, unclamped.
   float GetFieldOfViewA() const;
   float GetFieldOfViewB() const;

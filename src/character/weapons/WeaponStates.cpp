@@ -263,10 +263,12 @@ void WeaponReadyState::OnEnter(ActionState* previous) {
   ActionState::OnEnter(previous);
   if (GetController()->TryContinuePendingSwitch()) return;
   if (Character* c = Owner() ? Owner()->GetCharacterRef() : nullptr) battle::CommandCenter::ClearAction(c);
+  // The fade-out goes first: an advance into the aim state (aim still held, as after a sight switch) enters
+  // it at once, and a fade-out after it would cancel the aim's fade-in and leave the weight at 0.
+  FadeAimOut(Owner());
   if (Advance()) {
     if (battle::RequestSender* sender = Sender()) sender->SendActionStateVec(0, {});
   }
-  FadeAimOut(Owner());
 }
 
 void WeaponReadyState::OnUpdate() {

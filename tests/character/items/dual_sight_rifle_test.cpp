@@ -105,12 +105,8 @@ TEST_F(DualSightRifleTest, AimingInTheSniperSightSwitchesTheTriggerZonesOffUntil
   battle::TriggerZoneSet& zones = Context().GetTriggerRegistry();
   SetAmmo(5, 10);
   agent_->SetAiming(true);
-  c_->SetWeight(1);  // the aim-out transition takes the item's aim-out time, 0.5 s here
+  c_->SetWeight(1);
   battle::CommandCenter::SetCounter(linked_.get(), 1);
-  config::EquipmentRow* row = config::ConfigTables::GetEquipmentTable()->GetRow(linked_->GetEquipmentId());
-  ASSERT_NE(row, nullptr);
-  const float aimOut = row->GetColumn20();
-  row->SetColumn20(0.5f);
   rifle->GetAimState()->Enter();
   Frame();
   EXPECT_FALSE(zones.IsEnabled());
@@ -120,6 +116,9 @@ TEST_F(DualSightRifleTest, AimingInTheSniperSightSwitchesTheTriggerZonesOffUntil
   EXPECT_EQ(Now(), rifle->GetSightTransition());
   EXPECT_TRUE(zones.IsEnabled()) << "the exit switches them on";
   rifle->HandleInputPhase(DualSightRifleController::kSightOnInput, {});  // mode 1 already: not remembered
+  // The aim-out runs over the scoped sight's own aim-out time (its row's 0.2 s; the item's row has none).
+  Frame(0.1f);
+  EXPECT_EQ(Now(), rifle->GetSightTransition());
   for (int i = 0; i < 40 && Now() == rifle->GetSightTransition(); ++i) Frame(0.1f);
   EXPECT_EQ(Now(), rifle->GetSightOffState());
   Frame();  // the mode command applies with the battle clock
@@ -128,7 +127,6 @@ TEST_F(DualSightRifleTest, AimingInTheSniperSightSwitchesTheTriggerZonesOffUntil
   rifle->GetAimState()->Enter();
   Frame();
   EXPECT_TRUE(zones.IsEnabled()) << "mode 0 keeps them on";
-  row->SetColumn20(aimOut);
   agent_->SetAiming(false);
 }
 
