@@ -30,6 +30,7 @@
 #include "app/session/PrepScreens.h"
 #include "app/session/ResultScreens.h"
 #include "update-flows/StartupUpdate.h"
+#include "battle/features/KillerCamera.h"
 #include "character/local_agent/CameraAreaTracker.h"
 #include "character/battle_audio/SoundEntitySystems.h"
 #include "character/core/Character.h"
@@ -1067,6 +1068,8 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   settings.droneRemoteView = settings.clientCharacter == kDroneCharacter;
   // The reviver's kit: the downed mate lies beside the client's player until it is revived.
   settings.mateAwaitsRevive = settings.clientCharacter == kReviveCharacter;
+  // The launcher kit's match: an opponent carries one too, and its round kills the client's player.
+  settings.launchedStrike = settings.clientCharacter == kLauncherCharacter;
   // Once the bot's plan is done, the server knocks its character down and gets it up again: the first
   // character's plan ends with its drone's leave; the second's is done well before the last round's end.
   // The scope and supply characters' plans are done well before the end too; the server tells their
@@ -2019,6 +2022,7 @@ void ClientStage::ReportSummary() {
                          std::to_string(m.clientMelee.reports - m.clientMelee.hits) + "), refused " +
                          std::to_string(m.clientMelee.refused));
     ReportLaunches(m.clientLaunches);
+    ReportLaunchedStrike(m.launchedStrike);
     if (m.clientSupplyUses + m.clientSupplyUsesRefused > 0)
       context_->Progress("summary: the client's uses of its supply pack where it lies: the server took " +
                          std::to_string(m.clientSupplyUses) + ", refused " + std::to_string(m.clientSupplyUsesRefused));
@@ -2349,6 +2353,18 @@ void ClientStage::ReportLaunches(const peers::ClientLaunches::Counts& c) {
                      std::to_string(c.surfaceHits) + ", a character " + std::to_string(c.characterHits) + "; it stopped " +
                      std::to_string(c.stopped) + " and ended " + std::to_string(c.ended) + " (unhit " +
                      std::to_string(c.unhit) + ")");
+}
+
+void ClientStage::ReportLaunchedStrike(const peers::PeerLaunchedStrike::Counts& c) {
+  if (c.launched + c.noShooter == 0) return;
+  const settings::KillerCamera::Tally& camera = settings::KillerCamera::GetTally();
+  context_->Progress("summary: an opponent's launched round: the server launched " + std::to_string(c.launched) +
+                     " at the client's player, hit " + std::to_string(c.hits) + ", killed " + std::to_string(c.kills) +
+                     " (missed " + std::to_string(c.missed) + ", no shooter " + std::to_string(c.noShooter) +
+                     "); the killer camera opened its view " + std::to_string(camera.opened) +
+                     " time(s) (last for a killer of kind " + std::to_string(camera.lastKillerKind) + "), followed the killer " +
+                     std::to_string(camera.followedFrames) + " frame(s), showed the death place " +
+                     std::to_string(camera.deathPlaceFrames) + " frame(s), closed " + std::to_string(camera.closed));
 }
 
 void ClientStage::ReportRoutes() {

@@ -23,6 +23,7 @@
 #include "net/battle/runtime/RequestKinds.h"
 #include "peers/ClientPlantedCharges.h"
 #include "peers/ClientLaunches.h"
+#include "peers/PeerLaunchedStrike.h"
 #include "peers/ClientThrownCharges.h"
 #include "peers/PeerScope.h"
 #include "peers/ClientTriggerThrows.h"
@@ -153,6 +154,7 @@ class ClientStage final : public HostStage {
   void ReportClientMounts(const peers::ClientMounts::Counts& mounts);
   void ReportClientGuns(const peers::ClientGuns::Counts& guns);
   void ReportLaunches(const peers::ClientLaunches::Counts& counts);
+  void ReportLaunchedStrike(const peers::PeerLaunchedStrike::Counts& counts);
   /// The installed charges of one kind, named `what` ("planted charges", "heat charges").
   void ReportPlantedCharges(const peers::ClientPlantedCharges::Counts& charges, const char* what = "planted charges");
   void ReportMarkerGrenades(const peers::ClientTriggerThrows::Counts& grenades);

@@ -145,6 +145,7 @@ struct BattleMatch::Impl {
   PeerRope rope;
   PeerTraversal traversal;
   PeerVault vault;
+  PeerLaunchedStrike launchedStrike;
   PeerRopeWindow ropeWindow;
   PeerFlight flight;
   PeerKnockDown knockDown;
@@ -256,6 +257,11 @@ struct BattleMatch::Impl {
       e.Field10.Field2 = PeerScope::kItem;
     }
     if (p.seat == kClientSeat) ClientCharacter(e);
+    // In the launcher kit's match one of the client's opponents carries the launcher too.
+    if (players && settings.launchedStrike && p.seat == PeerLaunchedStrike::Shooter(*players)) {
+      e.Field11.Field1 = PeerLaunchedStrike::kLauncherEquipment;
+      e.Field11.Field2 = PeerLaunchedStrike::kLauncherItem;
+    }
     // The peer's supply pack carrier plays the kit that carries it.
     if (players && p.seat == PeerSupplyPack::Carrier(*players)) e.Field8 = PeerSupplyPack::kCharacter;
     // The client's other mates may be the one to board a slot up: they play the kit with the board.
@@ -370,6 +376,8 @@ struct BattleMatch::Impl {
     players = std::make_unique<PeerPlayers>(settings.seed, settings.peerPlayers, kClientSeat, clientPlayerId,
                                             settings.clientSide);
     players->SetThrowing(settings.grenades);
+    if (PeerPlayers::Player* shooter = settings.launchedStrike ? players->Find(PeerLaunchedStrike::Shooter(*players)) : nullptr)
+      shooter->secondSlot = PeerLaunchedStrike::kLauncherSlot;
     players->SetReviving(settings.revives);
     players->SetHandling(true);
     players->SetWalls(&walls);
@@ -634,6 +642,7 @@ struct BattleMatch::Impl {
     if (round == 1) rope.Plan(now);
     if (round == 1) traversal.Plan(now);
     if (round == 2) vault.Plan(now);
+    if (round == 2 && settings.launchedStrike) launchedStrike.Plan(now);
     if (round == 2 && PeerGunnerPlays()) peerGun.Plan(now);
     if (round == 2) ropeWindow.Plan(now);
     if (round == 1) flight.Plan(now);
@@ -673,6 +682,7 @@ struct BattleMatch::Impl {
     SendPeerZoneCharge(peerZoneCharge.EndNow());
     mounts.Forget();
     SendAll(peerGun.EndNow(now, *players));
+    SendAll(launchedStrike.EndNow(*players));
     {
       std::lock_guard lock(mutex);
       summary.peerGun = peerGun.GetCounts();
@@ -1554,6 +1564,7 @@ struct BattleMatch::Impl {
       if (stage == Stage::Playing) StepAct(now, rope, summary.rope);
       if (stage == Stage::Playing) StepAct(now, traversal, summary.traversal);
       if (stage == Stage::Playing) StepAct(now, vault, summary.vault);
+      if (stage == Stage::Playing) StepAct(now, launchedStrike, summary.launchedStrike);
       if (stage == Stage::Playing) StepAct(now, peerGun, summary.peerGun);
       if (stage == Stage::Playing) StepAct(now, ropeWindow, summary.ropeWindow);
       if (stage == Stage::Playing) StepFlight(now);

@@ -63,6 +63,7 @@
 #include "peers/PeerFlight.h"
 #include "peers/PeerTraversal.h"
 #include "peers/PeerVault.h"
+#include "peers/PeerLaunchedStrike.h"
 #include "peers/PeerMountedGun.h"
 #include "peers/SideTwoCameras.h"
 #include "peers/PeerRopeWindow.h"
@@ -118,6 +119,9 @@ class BattleMatch {
     /// The mate the server downs goes down beside the client's player and waits for its revive (the
     /// reviver's kit) instead of getting up by itself.
     bool mateAwaitsRevive = false;
+    /// One of the client's opponents carries a launcher too and, in the second round, kills the client's
+    /// player with a launched round (PeerLaunchedStrike).
+    bool launchedStrike = false;
     /// The map's scene file, whose walls the peer's sight and the client's shots respect; empty for none.
     std::string mapScene;
     /// The folder the scene's assets are read from (its wall segments' fracture prefabs); empty: the peer
@@ -261,6 +265,7 @@ class BattleMatch {
     PeerRope::Counts rope;         ///< the rope climb of one of the peer's players
     PeerTraversal::Counts traversal;  ///< one of the peer's players climbs the dock's anchor and leaps off
     PeerVault::Counts vault;       ///< one of the peer's players climbs onto the west yard's low wall and leaps off
+    PeerLaunchedStrike::Counts launchedStrike;  ///< an opponent's launched round killing the client's player
     PeerMountedGun::Counts peerGun;  ///< one of the peer's players steps up to the depot's gun, fires and leaves
     PeerRopeWindow::Counts ropeWindow;  ///< one of the peer's players enters the east ground window from a rope
     PeerKnockDown::Counts knockDown;  ///< the client's player knocked down and got up again

@@ -230,7 +230,8 @@ void PeerPlayers::Respawn(double now, bool sidesSwitched) {
     p.nextPositionAt = now + random_.Range(0, kPositionInterval);
     p.nextPoseAt = now + random_.Range(0, kPoseInterval);
     p.nextShotAt = now + random_.Range(kShotInterval, 3 * kShotInterval);
-    p.throwAt = now + random_.Range(2.0, 5.0);
+    const double throwAt = now + random_.Range(2.0, 5.0);
+    p.throwAt = p.secondSlot == kGrenadeSlot ? throwAt : -1;
     p.throwPhase = 0;
     p.reviveAt = -1;
     p.revivedThisRound = false;
@@ -306,7 +307,8 @@ uint8_t PeerPlayers::FreeMateOfClient(End end) const {
 }
 
 PeerPlayers::Messages PeerPlayers::Fire(Player& shooter, Player& target, const Point3& origin,
-                                        const Point3& direction, bool relayShot, bool mayKill) {
+                                        const Point3& direction, bool relayShot, bool mayKill,
+                                        std::optional<uint64_t> killer) {
   Messages out;
   ++counts_.shots;
   const Point3 hitPoint = Chest(target.position);
@@ -375,7 +377,7 @@ PeerPlayers::Messages PeerPlayers::Fire(Player& shooter, Player& target, const P
     // What killed, as an object id: the shooter's character (a blast's too). The client reads its kind (a
     // character is followed through the replay, some object kinds get a camera of their own) and the
     // feed its item slot (none here: the feed's plain kill icon).
-    kill->Data.Field2 = PackedIdUtil::ComposeKindOwner(kCharacterKind, shooter.seat);
+    kill->Data.Field2 = killer.value_or(PackedIdUtil::ComposeKindOwner(kCharacterKind, shooter.seat));
     kill->Data.Field3 = shooter.seat;
     kill->Data.Field4 = kShotKillKind;
     kill->Data.Field5 = ToNet(target.position);
@@ -464,16 +466,16 @@ PeerPlayers::Messages PeerPlayers::ClientShot(const Point3& origin, const Point3
   return Fire(*own, *struck, origin, dir, false, true);
 }
 
-PeerPlayers::Messages PeerPlayers::StrikeClient() {
-  Player* own = nullptr;
-  for (Player& p : players_) {
+const PeerPlayers::Player* PeerPlayers::ClientStriker() const {
+  const Player* own = nullptr;
+  for (const Player& p : players_) {
     if (!p.simulated) own = &p;
   }
-  if (!own || !own->alive) return {};
-  Player* shooter = nullptr;
+  if (!own || !own->alive) return nullptr;
+  const Player* shooter = nullptr;
   bool shooterInSight = false;
   float nearest = 0;
-  for (Player& p : players_) {
+  for (const Player& p : players_) {
     if (!p.simulated || !p.alive || p.side == own->side) continue;
     const bool seen = InSight(p, *own);
     const float d = Length(Minus(p.position, own->position));
@@ -483,11 +485,39 @@ PeerPlayers::Messages PeerPlayers::StrikeClient() {
     shooterInSight = seen;
     nearest = d;
   }
-  if (!shooter) return {};
+  return shooter;
+}
+
+namespace {
+PeerPlayers::Player* ClientPlayer(std::vector<PeerPlayers::Player>& players) {
+  PeerPlayers::Player* own = nullptr;
+  for (PeerPlayers::Player& p : players) {
+    if (!p.simulated) own = &p;
+  }
+  return own;
+}
+}  // namespace
+
+PeerPlayers::Messages PeerPlayers::StrikeClient() {
+  const Player* picked = ClientStriker();
+  Player* own = ClientPlayer(players_);
+  if (!picked || !own) return {};
+  Player& shooter = *Find(picked->seat);
+  const Point3 origin = Chest(shooter.position);
+  const Point3 direction = Normalised(Minus(Chest(own->position), origin));
+  shooter.yaw = std::atan2(direction.x, direction.z) * 57.29578f;
+  return Fire(shooter, *own, origin, direction, true, true);
+}
+
+PeerPlayers::Messages PeerPlayers::LaunchedHitOnClient(uint8_t shooterSeat, uint64_t object) {
+  Player* own = ClientPlayer(players_);
+  Player* shooter = Find(shooterSeat);
+  if (!own || !own->alive || own->simulated || !shooter || !shooter->alive || !shooter->simulated) return {};
   const Point3 origin = Chest(shooter->position);
   const Point3 direction = Normalised(Minus(Chest(own->position), origin));
-  shooter->yaw = std::atan2(direction.x, direction.z) * 57.29578f;
-  return Fire(*shooter, *own, origin, direction, true, true);
+  // Fire takes a shot's share; a round takes what is left.
+  own->health = std::min(own->health, kFullHealth / kHitsToKill + 1);
+  return Fire(*shooter, *own, origin, direction, false, true, object);
 }
 
 void PeerPlayers::Throw(Player& thrower, const Player& target, double now, Messages& out) {
@@ -756,7 +786,7 @@ void PeerPlayers::StepSwitches(Player& p, double now, Messages& out) {
   if (p.switchAt < 0 || now < p.switchAt || throwDue) return;
   p.switchAt = -1;
   p.switchBackAt = now + kSwitchHold;
-  out.push_back(ItemSwitch(p.seat, kGrenadeSlot));
+  out.push_back(ItemSwitch(p.seat, p.secondSlot));
   ++counts_.switches;
 }
 

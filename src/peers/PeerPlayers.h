@@ -151,6 +151,9 @@ class PeerPlayers {
     bool held = false;
     /// A scripted act needs it standing: shots and blasts wound it but do not kill it.
     bool spared = false;
+    /// The slot of the second item it takes in hand now and then: the grenade, unless its kit holds
+    /// another weapon there (it then throws no grenade).
+    uint16_t secondSlot = kGrenadeSlot;
     /// Sprinting to the end of the route a scripted act gave it, reported in the sprint motion state.
     bool sprinting = false;
   };
@@ -271,10 +274,17 @@ class PeerPlayers {
   /// first): the relayed shot, the hit and its health left, and with the last of its health
   /// the kill and its own death notice. Nothing while it is down or no enemy stands.
   Messages StrikeClient();
+  /// The enemy StrikeClient would pick to strike the client's player with; null when none stands.
+  const Player* ClientStriker() const;
+  /// The launched round `object` of player `shooterSeat` striking the client's player: a round takes its
+  /// whole health, so the hit and its health left come with the kill and its death notice, which name the
+  /// round as what killed. Nothing while either is down or the shooter is not one of the peer's players.
+  Messages LaunchedHitOnClient(uint8_t shooterSeat, uint64_t object);
 
  private:
+  /// `killer`, when given, is the object a kill names as what killed (a round); otherwise the shooter.
   Messages Fire(Player& shooter, Player& target, const Point3& origin, const Point3& direction, bool relayShot,
-                bool mayKill);
+                bool mayKill, std::optional<uint64_t> killer = std::nullopt);
   /// A shot at `target` that passes it by: the shooter's ray as its client reports it, with no hit; null
   /// when every way wide of it passes within a hit's reach of a player of the other side.
   std::shared_ptr<net::IBattleMessage> Miss(const Player& shooter, const Player& target);

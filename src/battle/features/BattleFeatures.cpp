@@ -12,6 +12,7 @@
 #include "battle/session/Focus.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "engine/Renderer.h"
+#include "battle/context/SceneObjectInterfaces.h"
 #include "battle/features/KillerCamera.h"
 #include "battle/features/LodForcing.h"
 #include "battle/features/OperationTargetArbiter.h"
@@ -26,16 +27,22 @@ namespace {
 class BattleObjectKiller final : public IKillerTarget {
  public:
   explicit BattleObjectKiller(ecs::PackedId id) : id_(id) {}
-  bool IsValid() const override { return static_cast<bool>(Transform()); }
+  bool IsValid() const override {
+    if (battle::ISceneObject* model = Model()) {
+      auto* pose = dynamic_cast<battle::IScenePose*>(model);
+      return !pose || pose->IsActive();
+    }
+    return static_cast<bool>(Transform());
+  }
   engine::Vector3 GetKillerPosition() const override {
+    if (battle::ISceneObject* model = Model()) return model->GetPosition();
     engine::Ref<engine::Transform> t = Transform();
     return t ? t->position() : engine::Vector3();
   }
   /// The killer's renderers.
   std::vector<const void*> GetHighlights() const override {
     std::vector<const void*> list;
-    battle::IBattleObject* object = Object();
-    engine::Ref<engine::GameObject> root = object ? object->GetGameObject() : engine::Ref<engine::GameObject>();
+    engine::Ref<engine::GameObject> root = Root();
     if (!root) return list;
     for (const engine::Ref<engine::Renderer>& renderer : root->GetComponentsInChildren<engine::Renderer>())
       list.push_back(renderer.get());
@@ -43,13 +50,27 @@ class BattleObjectKiller final : public IKillerTarget {
   }
 
  private:
+  battle::BattleContext* Context() const { return battle::BattleManager::GetBattleContext(); }
+  // Characters are filed as buff owners; a killing round or charge is a scene object of the world.
   battle::IBattleObject* Object() const {
-    battle::BattleContext* context = battle::BattleManager::GetBattleContext();
+    battle::BattleContext* context = Context();
     return context ? context->FindBuffOwner(id_) : nullptr;
+  }
+  battle::ISceneObject* Model() const {
+    battle::BattleContext* context = Context();
+    if (!context || Object()) return nullptr;
+    battle::IWorldObject* object = context->FindWorldObject(id_);
+    return object ? object->GetModel() : nullptr;
   }
   engine::Ref<engine::Transform> Transform() const {
     battle::IBattleObject* object = Object();
     return object ? object->GetTransform() : engine::Ref<engine::Transform>();
+  }
+  engine::Ref<engine::GameObject> Root() const {
+    if (battle::IBattleObject* object = Object()) return object->GetGameObject();
+    auto* pose = dynamic_cast<battle::IScenePose*>(Model());
+    battle::ISceneObjectView* view = pose ? pose->GetView() : nullptr;
+    return view ? view->GetViewObject() : engine::Ref<engine::GameObject>();
   }
   ecs::PackedId id_;
 };

@@ -76,14 +76,21 @@ IKillerTarget* KillerCamera::FindKiller() const {
   return lookup_ && killer_ != ecs::PackedId() ? lookup_(killer_) : nullptr;
 }
 
+KillerCamera::Tally& KillerCamera::GetTally() {
+  static Tally tally;
+  return tally;
+}
+
 void KillerCamera::Update() {
   if (killer_ == ecs::PackedId()) return;
   IKillerTarget* killer = FindKiller();
   if (!killer || !killer->IsValid()) {
+    if (viewOpen_ && !resolved_ && mode_ == 1) ++GetTally().deathPlaceFrames;
     PoseWithoutKiller();
     return;
   }
   resolved_ = true;
+  if (viewOpen_ && status_ != kNoPose) ++GetTally().followedFrames;
   ComputePose(*killer);
 }
 
@@ -149,6 +156,8 @@ void KillerCamera::End() {
   // A shot still running lets the battle camera go (the shot object stays: the session may still hold it).
   if (shot_) shot_->Stop();
   battle::Views::ClosePrompt(battle::PromptView::KillerCamera);
+  if (viewOpen_) ++GetTally().closed;
+  viewOpen_ = false;
 }
 
 KillerCamera::KillerCamera(battle::IFocusTarget* owner, KillerLookup lookup)
@@ -202,6 +211,13 @@ void KillerCamera::OnFocusEnter() {
   std::vector<HighlightRecord> highlights;
   HighlightKiller(highlights);
   battle::Views::OpenPrompt(battle::PromptView::KillerCamera, std::any(std::move(highlights)));
+  if (!viewOpen_) {
+    ++GetTally().opened;
+    GetTally().lastKillerKind = static_cast<int>(PackedIdUtil::GetKind(killer_.ToUInt64()));
+    Log::InfoFormat("battle: the killer camera shows the death from killer {0} (kind {1}, mode {2}, status {3})",
+                    killer_.ToString(), GetTally().lastKillerKind, mode_, status_);
+  }
+  viewOpen_ = true;
 }
 
 void KillerCamera::HighlightKiller(std::vector<HighlightRecord>& list) const {

@@ -95,6 +95,17 @@ class KillerCamera final : public battle::IKillerCameraFocus, public battle::ICa
   void UpdatePose(battle::CameraPose& pose) override { GetPose(pose); }
   void LateUpdatePose(battle::CameraPose& pose) override { GetPose(pose); }
 
+  /// What the killer cameras of the run showed, for the host's summary.
+  struct Tally {
+    int opened = 0;           ///< killer-camera views opened
+    int lastKillerKind = 0;   ///< the id kind of the killer the last one opened for
+    int followedFrames = 0;   ///< frames posed from the killer object itself
+    int deathPlaceFrames = 0; ///< frames posed at the death place, the killer not (or no longer) found
+    int closed = 0;           ///< views closed again
+  };
+  static Tally& GetTally();
+  bool IsViewOpen() const { return viewOpen_; }
+
  private:
   IKillerTarget* FindKiller() const;
 
@@ -115,6 +126,7 @@ class KillerCamera final : public battle::IKillerCameraFocus, public battle::ICa
   std::unique_ptr<CameraClipShot> shot_;
   int mode_ = 0;
   int status_ = kNoPose;
+  bool viewOpen_ = false;
 };
 
 /// Three seconds of frame time from a fixed pose, then the finish action once.

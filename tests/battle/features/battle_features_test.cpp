@@ -18,6 +18,8 @@
 #include "battle/features/RouteGuide.h"
 #include "battle/features/TargetViewCamera.h"
 #include "battle/features/Zones.h"
+#include "battle/context/SceneObjectInterfaces.h"
+#include "core/PackedIdUtil.h"
 
 namespace kestrel::settings {
 namespace {
@@ -162,6 +164,67 @@ TEST_F(FollowedRoutes, SpectatingAnotherCharacterSwapsTheRouteToAnObjectivePoint
   Context().RemoveBuffOwner(other.GetId());
   engine::Object::DestroyImmediate(pointObject.get());
   engine::Object::DestroyImmediate(node.get());
+}
+
+}  // namespace
+}  // namespace kestrel::settings
+
+namespace kestrel::settings {
+namespace {
+
+/// A killing round as the world holds it: a scene object of the world-object registry with a model.
+struct Round final : battle::IWorldObject, battle::ISceneObject, battle::IScenePose {
+  explicit Round(uint64_t id, engine::Vector3 at) : id(id), at(at) {}
+  ecs::PackedId GetId() const override { return ecs::PackedId(id); }
+  battle::ISceneObject* GetModel() const override { return const_cast<Round*>(this); }
+  ecs::EntityId& GetEntityRef() override { return entity; }
+  engine::Vector3 GetPosition() const override { return at; }
+  const config::PhysicsObjectRow* GetData() const override { return nullptr; }
+  void Spawn(const engine::Vector3&, const engine::Quaternion&) override {}
+  battle::IBattleCharacter* GetOwnerCharacter() override { return nullptr; }
+  void Destroy() override {}
+  void Despawn() override {}
+  engine::Quaternion GetRotation() const override { return engine::Quaternion::identity(); }
+  bool IsActive() const override { return active; }
+  battle::ISceneObjectView* GetView() const override { return nullptr; }
+  uint64_t id;
+  engine::Vector3 at;
+  bool active = true;
+  ecs::EntityId entity{};
+};
+
+TEST_F(FollowedRoutes, TheKillerCameraFollowsAKillingRoundOfTheWorldAndKeepsItsPoseOnceItIsGone) {
+  KillerCamera* camera = BattleFeatures::GetKillerCamera();
+  ASSERT_NE(camera, nullptr);
+  const uint64_t id = PackedIdUtil::Compose(23, 5, 1, 13);
+  Round round(id, {4, 1, 10});
+  Context().AddWorldObject(&round);
+  const engine::Vector3 death{0, 0, 0}, head{0, 1.5f, 0}, victim{0, 0, 0};
+  camera->Setup(ecs::PackedId(id), death, head, victim);
+  ASSERT_EQ(camera->GetStatus(), KillerCamera::kAtOffset);
+  ASSERT_EQ(camera->GetMode(), 1);
+  camera->Update();
+  EXPECT_FALSE(camera->IsFinished());
+  EXPECT_EQ(camera->GetFocusObject(), camera) << "its own pose, from the round";
+  const engine::Vector3 first = camera->GetCameraPosition();
+  EXPECT_NEAR((first - (round.at + camera->GetOffset())).magnitude(), 0, 1e-4f) << "at the round plus the offset";
+
+  round.at = {6, 1, 12};
+  camera->Update();
+  EXPECT_NEAR((camera->GetCameraPosition() - (round.at + camera->GetOffset())).magnitude(), 0, 1e-4f) << "it follows";
+  const engine::Vector3 last = camera->GetCameraPosition();
+
+  round.active = false;  // its final state: out of the world
+  camera->Update();
+  EXPECT_NEAR((camera->GetCameraPosition() - last).magnitude(), 0, 1e-4f) << "resolved: the last pose stays";
+  EXPECT_FALSE(camera->IsFinished());
+  EXPECT_EQ(camera->GetFocusObject(), camera);
+  round.active = true;
+  Context().RemoveWorldObject(ecs::PackedId(id));
+  camera->Update();
+  EXPECT_NEAR((camera->GetCameraPosition() - last).magnitude(), 0, 1e-4f);
+  camera->End();
+  EXPECT_TRUE(camera->IsFinished());
 }
 
 }  // namespace
