@@ -158,6 +158,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A round length as the options give it: whole seconds without a fraction, else to a tenth.
+std::string RoundLength(double seconds) {
+  if (seconds == static_cast<int>(seconds)) return std::to_string(static_cast<int>(seconds));
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", seconds);
+  return text;
+}
+
 // The device's microphone and speaker here: a recording hears a steady tone
 // for each frame it runs, and a played voice message ends at the next frame.
 void DeviceAudioFrame(double seconds) {
@@ -1100,7 +1108,7 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   }
   battleServer_ = "127.0.0.1:" + std::to_string(port);
   context_->Progress("loopback battle match at " + battleServer_ + " (" + std::to_string(settings.rounds) +
-                     " rounds of " + std::to_string(static_cast<int>(settings.roundSeconds)) + " s, " +
+                     " rounds of " + RoundLength(settings.roundSeconds) + " s, " +
                      std::to_string(settings.peerPlayers) + " peer players per side, seed " +
                      std::to_string(settings.seed) + ")");
   return true;
