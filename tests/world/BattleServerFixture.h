@@ -33,6 +33,7 @@ class BattleServer {
     peer_ = std::make_unique<peers::BattlePeer>();
     peer_->Start(peers::BattlePeer::Mode::Plain);
     channels_.SetLoginAcceptedSource([] { return true; });
+    channels_.SetSentHook([this](int, const net::IBattleMessage&) { ++sent_; });
     channels_.Connect(battle::RequestSender::Channel, "127.0.0.1", peer_->Port(), &client_);
     ASSERT_TRUE(Pump([&] { return channels_.IsChannelConnected(battle::RequestSender::Channel); }));
     ASSERT_TRUE(peer_->WaitForHandshake());
@@ -64,6 +65,15 @@ class BattleServer {
     peer_->Send(message);
     return Pump([&] { return client_.ReceivedCount(message.Id()) > before; });
   }
+  /// Pumps until the peer has taken in every message the client has sent so far (false when the wait ran
+  /// out): what the server makes of a frame's requests is then known in that frame, however busy the machine.
+  bool Settle() {
+    return Pump([&] {
+      return peer_->MessageCount() + static_cast<size_t>(peer_->DecodeErrorCount()) -
+                 static_cast<size_t>(peer_->HeartbeatCount()) >=
+             sent_;
+    });
+  }
   peers::BattlePeer& Peer() { return *peer_; }
   battle::BattleClient& Client() { return client_; }
 
@@ -73,6 +83,7 @@ class BattleServer {
   net::MessageChannelSet channels_{timers_};
   BattleSessionInfo info_;
   battle::BattleClient client_{&channels_, &info_};
+  size_t sent_ = 0;
 };
 
 }  // namespace kestrel::world::testing

@@ -507,22 +507,10 @@ class LocalPlayerWithSampleGrenadeBodyTest : public LocalPlayerTest {
     return body;
   }
   size_t PoseReports() { return server_.Of<net::BattleMessage431>(0).size(); }
-  /// The server's count once nothing more is on its way: on a busy machine reports sent frames ago may
-  /// still be arriving (the count holds for 300 ms, 5 s at the most).
+  /// The server's count once every report sent so far has arrived.
   size_t ArrivedPoseReports() {
-    using Clock = std::chrono::steady_clock;
-    const auto end = Clock::now() + std::chrono::seconds(5);
-    size_t count = PoseReports();
-    auto since = Clock::now();
-    while (Clock::now() < end && Clock::now() - since < std::chrono::milliseconds(300)) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      const size_t now = PoseReports();
-      if (now != count) {
-        count = now;
-        since = Clock::now();
-      }
-    }
-    return count;
+    EXPECT_TRUE(server_.Settle());
+    return PoseReports();
   }
 };
 
@@ -548,7 +536,7 @@ TEST_F(LocalPlayerWithSampleGrenadeBodyTest, TheThrownGrenadeReportsItsPoseWhile
   });
   Frames(15);
   ASSERT_EQ(server_.Of<net::BattleMessage179>(1).size(), 1u) << "thrown";
-  EXPECT_GT(PoseReports(), 0u) << "the flight is reported";
+  EXPECT_GT(server_.Of<net::BattleMessage431>(1).size(), 0u) << "the flight is reported";
   Frames(150);  // 5 s: long since landed
   const size_t settled = ArrivedPoseReports();
   Frames(90);
@@ -679,12 +667,12 @@ TEST_F(LocalPlayerTest, TheOwnGrenadeStaysTheClientsOwnAfterADeathJustAfterTheTh
     taken.Data.Field1.value = true;
     taken.Data.Field2.value = first.value;
     taken.Data.Field4.value = 1;
-    server_.Peer().Send(taken);
+    ASSERT_TRUE(server_.Deliver(taken));
     net::BattleMessage432 made;
     made.Data.Field1.value = 1;
     made.Data.Field2.value = true;
     made.Data.Field3.ObjectId.value = first.value;
-    server_.Peer().Send(made);
+    ASSERT_TRUE(server_.Deliver(made));
     Frames(30);
     EXPECT_EQ(log.Errors(), 0u) << log.Dump();
     EXPECT_EQ(Context().WorldObjectCount(), objects) << "the own grenade is not made a second time";
@@ -1240,12 +1228,12 @@ TEST_F(LocalPlayerWithThrownChargeTest, TheServersReleaseAfterTheTriggerTakesThe
   // The server's side as the loopback match plays it (only its answers to the client: no other player is here).
   peers::ClientThrownCharges charges;
   peers::PeerPlayers players{7, 0, 1, 1001};
-  for (const auto& m : charges.Launched(launched[0])) server_.Peer().Send(*m);
+  for (const auto& m : charges.Launched(launched[0])) ASSERT_TRUE(server_.Deliver(*m));
   charges.Triggered(triggered[0], players, 0);
   // The hands reach the trigger and press it; the charge's object stays until the server releases it.
   Frames(45);
   EXPECT_NE(Context().FindWorldObject(id), nullptr);
-  for (const auto& m : charges.Step(peers::ClientThrownCharges::kReleaseAfter)) server_.Peer().Send(*m);
+  for (const auto& m : charges.Step(peers::ClientThrownCharges::kReleaseAfter)) ASSERT_TRUE(server_.Deliver(*m));
   for (int i = 0; i < 90 && Context().FindWorldObject(id); ++i) Frame();
   EXPECT_EQ(Context().FindWorldObject(id), nullptr) << "the release takes the charge out of the world";
   Frames(30);
@@ -1444,7 +1432,7 @@ TEST_F(LocalPlayerWithShieldTest, LetGoOnTheFreeSpotInFrontItGoesDownThereAsItsO
   peers::ObjectPlacements placements;
   const peers::ObjectPlacements::Answer shown = placements.Place(placed[0], 1);
   ASSERT_TRUE(shown.error.empty()) << shown.error;
-  for (const auto& m : shown.messages) server_.Peer().Send(*m);
+  for (const auto& m : shown.messages) ASSERT_TRUE(server_.Deliver(*m));
   Frames(10);
   EXPECT_EQ(Context().FindWorldObject(id), object);
   EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
@@ -1796,7 +1784,7 @@ TEST_F(LocalPlayerWithSupplyPackTest, LetGoOnTheFreeFloorItBecomesTheClientsSupp
   peers::ObjectPlacements placements;
   const peers::ObjectPlacements::Answer shown = placements.Place(placed[0], 1);
   ASSERT_TRUE(shown.error.empty()) << shown.error;
-  for (const auto& m : shown.messages) server_.Peer().Send(*m);
+  for (const auto& m : shown.messages) ASSERT_TRUE(server_.Deliver(*m));
   EXPECT_EQ(placements.PlacedBy(1, character::SupplyPackController::kObjectKind), 1);
   // The view shows its pieces once its first refresh is due (the app ticks the delayed calls each frame).
   for (int i = 0; i < 60; ++i) {
@@ -2147,7 +2135,7 @@ TEST_F(LocalPlayerWithChargeTest, TheUseKeyAtThePlacedChargeTakesItBackAndTheSer
   ASSERT_EQ(placed.size(), 1u);
   const peers::ObjectPlacements::Answer shown = placements.Place(placed[0], 1);
   ASSERT_TRUE(shown.error.empty()) << shown.error;
-  for (const auto& m : shown.messages) server_.Peer().Send(*m);
+  for (const auto& m : shown.messages) ASSERT_TRUE(server_.Deliver(*m));
   const auto tick = [] { battle::DelayedCall::Tick(); };
   for (int i = 0; i < 60 && !agent_->GetChannelRequester(character::LocalCharacterAgent::kActionChannel); ++i) Frame(tick);
   ASSERT_EQ(device->GetPlacedObjects().size(), 1u) << "the server's notice gave the item its object";
@@ -2175,30 +2163,28 @@ TEST_F(LocalPlayerWithChargeTest, TheUseKeyAtThePlacedChargeTakesItBackAndTheSer
     Input::SetKey(key::F, false);
     tick();
   });
-  const std::vector<net::BattleMessage366> recalls = [&] {
-    std::vector<net::BattleMessage366> out;
-    for (int i = 0; i < 120 && out.empty(); ++i) {
-      Frame(tick);
-      for (const auto& r : server_.Received())
-        if (const auto* m = dynamic_cast<const net::BattleMessage366*>(r.message.get())) out.push_back(*m);
-    }
-    return out;
-  }();
+  // The countdown runs out within the frames; the request may reach the peer only after them.
+  for (int i = 0; i < 120 && server_.Of<net::BattleMessage366>(0).empty(); ++i) Frame(tick);
+  const std::vector<net::BattleMessage366> recalls = server_.Of<net::BattleMessage366>(1);
   ASSERT_EQ(recalls.size(), 1u) << "the countdown's end asks the server to take the charge back";
   EXPECT_EQ(recalls[0].Data.Field1.value, placed[0].Data.Field1.value);
   const peers::ObjectPlacements::Answer removed = placements.Recall(recalls[0], 1);
   ASSERT_TRUE(removed.error.empty()) << removed.error;
-  for (const auto& m : removed.messages) server_.Peer().Send(*m);
+  for (const auto& m : removed.messages) ASSERT_TRUE(server_.Deliver(*m));
   for (int i = 0; i < 60 && !device->GetPlacedObjects().empty(); ++i) Frame(tick);
   EXPECT_TRUE(device->GetPlacedObjects().empty()) << "the server's removal takes the object from the item";
   Frames(30);
   EXPECT_EQ(agent_->GetHeldController(), rifle) << "the hands are back on the rifle";
-  int operateCodes = 0;
-  for (const auto& r : server_.Received())
-    if (const auto* m = dynamic_cast<const net::BattleMessage191*>(r.message.get()))
-      operateCodes += m->Data.Field2 == character::PlaceableDeviceController::kOperatePhaseCode ||
-                      m->Data.Field2 == character::PlaceableDeviceController::kOperateDoneCode;
-  EXPECT_EQ(operateCodes, 2) << "both phases of the take-back told";
+  const auto operateCodes = [&] {
+    int n = 0;
+    for (const auto& r : server_.Received())
+      if (const auto* m = dynamic_cast<const net::BattleMessage191*>(r.message.get()))
+        n += m->Data.Field2 == character::PlaceableDeviceController::kOperatePhaseCode ||
+             m->Data.Field2 == character::PlaceableDeviceController::kOperateDoneCode;
+    return n;
+  };
+  server_.Pump([&] { return operateCodes() >= 2; });  // the last report may still be on its way
+  EXPECT_EQ(operateCodes(), 2) << "both phases of the take-back told";
   for (const auto& r : server_.Received()) EXPECT_NE(r.message, nullptr) << "undecodable message " << r.id;
   battle::BattleHints::GetInstance().SetTimedEntrySink({});
   character::LocalAgentFrameHooks::InputStep() = savedStep;
@@ -2285,10 +2271,11 @@ TEST_F(LocalPlayerWithBoltGunTest, ItChambersAfterEachShotTakesASpareRoundOnceEm
   // through the loopback socket.
   const auto received = [&] {
     peers::ClientGunActions got;
-    for (const net::BattleMessage411& m : server_.Of<net::BattleMessage411>(1)) got.Take(m);
+    for (const auto& r : server_.Received())
+      if (const auto* m = dynamic_cast<const net::BattleMessage411*>(r.message.get())) got.Take(*m);
     return got.Tally();
   };
-  for (int i = 0; i < 120 && received().roundsLoaded < 4; ++i) Frames(1);
+  server_.Pump([&] { return received().roundsLoaded >= 4; });
   peers::ClientGunActions actions;
   for (const net::BattleMessage411& m : server_.Of<net::BattleMessage411>(1)) actions.Take(m);
   const peers::ClientGunActions::Counts tally = actions.Tally();
@@ -2871,6 +2858,7 @@ class LocalPlayerWithReviverTest : public LocalPlayerTest {
   /// A frame; the act's due messages delivered, and the client's revive reports taken as the match takes them.
   void MatchFrame(const std::function<void()>& input = {}) {
     Frame(input);
+    ASSERT_TRUE(server_.Settle()) << "the frame's reports reach the match in that frame, as on time";
     players_.MoveClient({Own().GetPosition().x, Own().GetPosition().y, Own().GetPosition().z});
     for (const auto& m : act_.Step(now_, players_)) ASSERT_TRUE(server_.Deliver(*m));
     const auto received = server_.Received();
@@ -2920,7 +2908,7 @@ TEST_F(LocalPlayerWithReviverTest, TheActionKeyRevivesTheMateDownedBesideAndTheS
 
   TapActionKey();
   ASSERT_TRUE(Until([&] { return reviver->GetStateMachine().GetCurrent() == reviver->GetReviveState(); }));
-  // The report may still be on its way over the loopback link on a busy machine.
+  // The start is told in the revive's first frames.
   ASSERT_TRUE(Until([&] { return !reports_.empty(); }, 30)) << "the start is told";
   ASSERT_EQ(reports_.size(), 1u);
   EXPECT_EQ(reports_[0].Data.Field4, peers::PeerMateDowned::kReviveStarted);
