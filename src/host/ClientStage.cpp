@@ -1016,8 +1016,8 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   const double roundSeconds = !options.roundSecondsGiven && botPlan_ && botPlan_->roundSeconds
                                   ? static_cast<double>(*botPlan_->roundSeconds)
                                   : options.roundSeconds;
-  settings.strikeClientAt = std::max(0.5, roundSeconds - kStrikeBeforeRoundEnd);
-  settings.spareClientSeconds = botPlanSeconds_ + kStrikeBeforeRoundEnd + peers::BattleMatch::kRoundBreakSeconds +
+  settings.strikeClientAt = std::max(0.5, roundSeconds - options.strikeLead);
+  settings.spareClientSeconds = botPlanSeconds_ + options.strikeLead + peers::BattleMatch::kRoundBreakSeconds +
                                 peers::BattleMatch::kPrepSeconds;
   if (!botPlan_ && roundSeconds >= kUnplannedStrikeRound) {
     // Early enough for the replay and the watching of a mate to follow within the round; the peer's

@@ -99,12 +99,6 @@ class ClientStage final : public HostStage {
   static constexpr int kResultWaitFrames = 300;
   /// The most battle frames the bot's plan may take; then the battle goes on without it.
   static constexpr int kBotFrameLimit = 1800;
-  /// Seconds before the first round's end at which the peer's players take the client's player down:
-  /// its fall (at most three hits), the death camera and the killer's view take about 2.6 s with the
-  /// sample settings, so the kill replay starts shortly before the round ends, plays on through
-  /// the round's end and is cut short by the next round's start. Rounds too short for the replay's
-  /// history (under about 9 s with the sample settings) go without it.
-  static constexpr double kStrikeBeforeRoundEnd = 3.0;
   /// Without a bot's plan to keep to, rounds this long or longer take the strike kUnplannedStrikeAt
   /// seconds into the first round's play instead: the kill replay plays through (about 8 s from the
   /// strike with the sample settings) and the client watches a mate for the rest of the round.

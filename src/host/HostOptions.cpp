@@ -10,7 +10,7 @@ const char* HostUsage() {
   return "usage: kestrel [--frames N] [--seconds S] [--data DIR] [--update URL | --no-update]\n"
          "               [--update-timeout S] [--update-fault list|file|version|no-list] [--lobby HOST:PORT | --no-lobby]\n"
          "               [--battle] [--battle-server HOST:PORT | --serve-battle PORT]\n"
-         "               [--rounds N] [--round-seconds S] [--peer-players N] [--side N] [--seed N] [--no-match]\n"
+         "               [--rounds N] [--round-seconds S] [--strike-lead S] [--peer-players N] [--side N] [--seed N] [--no-match]\n"
          "               [--matches N] [--lobby-drop] [--battle-drop] [--restart] [--hostile-peer]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
@@ -42,6 +42,8 @@ const char* HostUsage() {
          "  --rounds N    rounds of the loopback battle match, 1 to 99 (default 2)\n"
          "  --round-seconds S  play time of each round, 1 to 600 (default: the length\n"
          "                the bot's plan is made for, else 20)\n"
+         "  --strike-lead S  seconds before the first round's end at which the loopback\n"
+         "                battle's players take the client's player down, 1 to 30 (default 3)\n"
          "  --peer-players N  the loopback battle's own players per side, 0 to 15 (default 3)\n"
          "  --side N      the side the loopback battle puts the client's player on, 1 or 2\n"
          "                (default 1); on side 2 the bot's default plan is sidetwo.json\n"
@@ -268,6 +270,14 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       }
       o.roundSeconds = s;
       o.roundSecondsGiven = true;
+    } else if (a == "--strike-lead") {
+      double s = 0;
+      if (!value(v)) return std::nullopt;
+      if (!ParseSeconds(v, s) || s < 1 || s > 30) {
+        error = "--strike-lead takes a number of 1 to 30, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.strikeLead = s;
     } else if (a == "--seed") {
       if (!value(v)) return std::nullopt;
       char* end = nullptr;

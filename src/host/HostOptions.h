@@ -50,6 +50,13 @@ struct HostOptions {
   double roundSeconds = 20.0;
   /// Whether --round-seconds was given; without it a bot plays rounds of its plan's length.
   bool roundSecondsGiven = false;
+  /// Seconds before the first round's end at which the peer's players take the client's player down:
+  /// its fall (at most three hits), the death camera and the killer's view take about 2.6 s with the
+  /// sample settings, so the kill replay starts shortly before the round ends, plays on through
+  /// the round's end and is cut short by the next round's start. Rounds too short for the replay's
+  /// history (under about 9 s with the sample settings) go without it.
+  /// A road that checks the kill replay against the battle's end may give it more margin.
+  double strikeLead = 3.0;
   int peerPlayers = 3;
   /// The side the loopback battle puts the client's player on.
   int side = 1;

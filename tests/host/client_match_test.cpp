@@ -208,7 +208,7 @@ TEST(ClientMatch, TheBotsShotsReachThePeersPlayersAsHits) {
   AddClientStages(host);
   const int code = host.Run({"--data", (testing::SourceDir() / "data").string(), "--no-update", "--frames", "6000",
                              "--battle", "--character", "1", "--bot", "--rounds", "1", "--round-seconds", "18",
-                             "--ui-trace", "--persistent", persistent.path().string()});
+                             "--strike-lead", "4", "--ui-trace", "--persistent", persistent.path().string()});
   const std::string text = out.str() + err.str();
   ASSERT_EQ(code, kExitOk) << text;
   EXPECT_EQ(err.str().find("battle peer:"), std::string::npos) << err.str();
@@ -229,7 +229,8 @@ TEST(ClientMatch, TheBotsShotsReachThePeersPlayersAsHits) {
   EXPECT_GT(Number(m, 2), 0);  // the killer camera was set up for the kill
   EXPECT_FLOAT_EQ(std::stof(m.at(3)), 4.0f);
   // The peer's strike comes near the round's end, so the battle's end cuts the replay short (its
-  // final-kill replay takes over) before the rewound clock is back at live time.
+  // final-kill replay takes over) before the rewound clock is back at live time. A second more than
+  // the default lead keeps the replay's start before the battle's end on a loaded machine.
   EXPECT_GT(std::stod(m.at(4)), 0.5);
   EXPECT_LE(std::stod(m.at(4)), 4.0);
   EXPECT_EQ(Number(m, 5), 1);

@@ -182,6 +182,7 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--side", "2", "--no-lobby"}, "--side is the loopback battle's"},
       {{"--side", "2", "--battle-server", "h:1"}, "cannot be combined with --battle-server, --lobby or --no-lobby"},
       {{"--round-seconds", "0.5"}, "--round-seconds takes a number of 1 to 600, not '0.5'"},
+      {{"--strike-lead", "31"}, "--strike-lead takes a number of 1 to 30, not '31'"},
       {{"--matches", "0"}, "--matches takes a whole number of 1 to 20, not '0'"},
       {{"--matches", "21"}, "not '21'"},
       {{"--matches", "2", "--battle"}, "--matches plays the loopback lobby's matches"},
