@@ -1249,13 +1249,16 @@ TEST_F(DepotBotTest, TheServersDownedNoticesKnockTheCharacterOutOfItsCrouchThrou
     return false;
   };
   // The server's clock: each notice goes out when it is due, the client playing its frames in between.
+  // Each is taken in before the next frame, and that frame runs before the next notice, as notices
+  // seconds apart are: the form's report leaves in it (reports of one frame keep only the last).
   double serverNow = 1.0;
   const auto next = [&] {
     for (int i = 0; i < 200; ++i, serverNow += 0.02) {
       const peers::PeerPlayers::Messages out = knockDown.Step(serverNow, roundEnds, 0.5, players);
       if (!out.empty()) {
         EXPECT_EQ(out[0]->Id(), net::BattleMessage113::MessageId);
-        server_.Peer().Send(*out[0]);
+        EXPECT_TRUE(server_.Deliver(*out[0]));
+        Play(idle, 1);
         serverNow += 0.02;
         return;
       }
