@@ -21,42 +21,16 @@ uint64_t gHierarchyEpoch = 1;
 // slot's object, its pose version (bumped on every change of its own or a
 // parent's pose, and by re-parenting) and its parent are the ones it was
 // made with. Main thread only, as the objects are.
-// The world rotation and lossy scale are kept the same way: each walks the
-// levels up to the root as well, and colliders, rigs and queries ask for them
-// as often as for the matrix.
 struct WorldCache {
   uint32_t generation = 0;
+  uint32_t version = 0;  // 0: none
   const Transform* parent = nullptr;
-  uint32_t version = 0;  // of the matrix; 0: none
-  uint32_t rotationVersion = 0;
-  uint32_t scaleVersion = 0;
   Matrix4x4 matrix;
-  Quaternion rotation;
-  Vector3 scale;
 };
 
 std::vector<WorldCache>& WorldCaches() {
   static auto* caches = new std::vector<WorldCache>();  // never freed: transforms may outlive statics
   return *caches;
-}
-
-// The transform's slot's entry, or null for a transform whose handles are gone.
-WorldCache* CacheOf(const Transform* t, uint32_t& slot, uint32_t& generation) {
-  const Ref<Transform> self(const_cast<Transform*>(t));
-  slot = self.slotIndex();
-  generation = self.slotGeneration();
-  std::vector<WorldCache>& caches = WorldCaches();
-  return slot != 0 && slot < caches.size() ? &caches[slot] : nullptr;
-}
-
-// The entry to fill for the slot, emptied when it was another object's or under another parent.
-WorldCache* EntryToFill(uint32_t slot, uint32_t generation, const Transform* parent) {
-  if (slot == 0) return nullptr;
-  std::vector<WorldCache>& caches = WorldCaches();
-  if (caches.size() <= slot) caches.resize(std::max<size_t>(slot + 1, caches.size() * 2));
-  WorldCache& c = caches[slot];
-  if (c.generation != generation || c.parent != parent) c = {generation, parent};
-  return &c;
 }
 }  // namespace
 
@@ -106,18 +80,8 @@ Vector3 Transform::position() const {
 void Transform::SetPosition(Vector3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 
 Quaternion Transform::rotation() const {
-  uint32_t slot = 0, generation = 0;
-  if (const WorldCache* c = CacheOf(this, slot, generation);
-      c && c->rotationVersion != 0 && c->rotationVersion == poseVersion_ && c->generation == generation &&
-      c->parent == parent_)
-    return c->rotation;
-  // The parent's (kept) rotation times the own one, as the matrix is made:
-  // one product per level whose pose changed rather than a walk to the root.
-  const Quaternion q = parent_ ? detail::Multiply(parent_->rotation(), localRotation_) : localRotation_;
-  if (WorldCache* c = EntryToFill(slot, generation, parent_)) {
-    c->rotation = q;
-    c->rotationVersion = poseVersion_;
-  }
+  Quaternion q = localRotation_;
+  for (const Transform* t = parent_; t; t = t->parent_) q = detail::Multiply(t->localRotation_, q);
   return q;
 }
 
@@ -131,31 +95,25 @@ void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
 }
 
 Vector3 Transform::lossyScale() const {
-  uint32_t slot = 0, generation = 0;
-  if (const WorldCache* c = CacheOf(this, slot, generation);
-      c && c->scaleVersion != 0 && c->scaleVersion == poseVersion_ && c->generation == generation &&
-      c->parent == parent_)
-    return c->scale;
   // The scale that, with the world rotation, best matches the world matrix.
   Matrix4x4 m = Matrix4x4::Rotate(Quaternion::Inverse(rotation())) * localToWorldMatrix();
-  const Vector3 scale{m.m00, m.m11, m.m22};
-  if (WorldCache* c = EntryToFill(slot, generation, parent_)) {
-    c->scale = scale;
-    c->scaleVersion = poseVersion_;
-  }
-  return scale;
+  return {m.m00, m.m11, m.m22};
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
-  uint32_t slot = 0, generation = 0;  // slot 0: a transform whose handles are gone
-  if (const WorldCache* c = CacheOf(this, slot, generation);
-      c && c->version != 0 && c->version == poseVersion_ && c->generation == generation && c->parent == parent_)
-    return c->matrix;
+  const Ref<Transform> self(const_cast<Transform*>(this));
+  const uint32_t slot = self.slotIndex();  // 0 for a transform whose handles are gone
+  std::vector<WorldCache>& caches = WorldCaches();
+  if (slot != 0 && slot < caches.size()) {
+    const WorldCache& c = caches[slot];
+    if (c.version != 0 && c.version == poseVersion_ && c.generation == self.slotGeneration() && c.parent == parent_)
+      return c.matrix;
+  }
   Matrix4x4 m = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
   if (parent_) m = parent_->localToWorldMatrix() * m;
-  if (WorldCache* c = EntryToFill(slot, generation, parent_)) {
-    c->matrix = m;
-    c->version = poseVersion_;
+  if (slot != 0) {
+    if (caches.size() <= slot) caches.resize(std::max<size_t>(slot + 1, caches.size() * 2));
+    caches[slot] = {self.slotGeneration(), poseVersion_, parent_, m};
   }
   return m;
 }
