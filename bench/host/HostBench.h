@@ -23,6 +23,7 @@
 #include "host/ClientStage.h"
 #include "host/Host.h"
 #include "host/HostStage.h"
+#include "ui/ViewManager.h"
 
 namespace kestrel::host::bench {
 
@@ -73,8 +74,13 @@ class BenchContext final : public HostContext {
 // The client, started once per process (its modules are process-wide) with
 // the options `configure` sets, and run until it says `reached` before the
 // first measured frame.
+//
+// With `settle`, it also runs on until the interface has been still for a
+// while (no view opened, hidden or closed): reaching the lobby is followed by
+// the sign-in and the lobby's first pages, whose view loads would otherwise
+// land in the first measured frames and be counted as the idle frame's.
 struct Client {
-  Client(const std::function<void(HostOptions&)>& configure, std::string_view reached) {
+  Client(const std::function<void(HostOptions&)>& configure, std::string_view reached, bool settle = false) {
     namespace fs = std::filesystem;
     persistent = fs::temp_directory_path() / ("kestrel-bench-host-" + std::to_string(::getpid()));
     context.dataDir = KESTREL_SOURCE_DATA_DIR;
@@ -96,6 +102,39 @@ struct Client {
       if (i >= 600) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (!context.Said(reached)) throw std::runtime_error("the client never said: " + std::string(reached));
+    if (settle) Settle(std::chrono::steady_clock::now() + std::chrono::seconds(30));
+  }
+  // Runs frames at a few milliseconds apart until no view has changed for
+  // kStillFrames frames and kStillTime of wall time (the peers answer in wall time).
+  void Settle(std::chrono::steady_clock::time_point deadline) {
+    constexpr int kStillFrames = 90;
+    constexpr auto kStillTime = std::chrono::seconds(2);
+    long changes = 0;
+    ui::ViewManager::SetTrace([&changes](std::string_view, std::type_index, const ui::BaseView&, const std::any*) {
+      ++changes;
+    });
+    long seen = -1;
+    int stillFrames = 0;
+    auto stillSince = std::chrono::steady_clock::now();
+    std::string error;
+    FrameInfo frame;
+    while (std::chrono::steady_clock::now() < deadline) {
+      frame.frame = ++frames;
+      frame.deltaTime = Host::kFrameInterval;
+      if (stage.Frame(frame, error) == FrameResult::Failed) {
+        ui::ViewManager::SetTrace(nullptr);
+        throw std::runtime_error("settling failed: " + error);
+      }
+      if (changes != seen) {
+        seen = changes;
+        stillFrames = 0;
+        stillSince = std::chrono::steady_clock::now();
+      } else if (++stillFrames >= kStillFrames && std::chrono::steady_clock::now() - stillSince >= kStillTime) {
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ui::ViewManager::SetTrace(nullptr);
   }
   ~Client() {
     stage.Stop();

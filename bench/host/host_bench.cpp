@@ -4,7 +4,9 @@
 // interval; its reported time is the process's CPU time over it (every
 // thread), so the ratio compares CPU, not wall time. IdleFrameWarm runs the
 // same frames back to back, beside the bare loop: on a machine where a 33 ms
-// sleep leaves the caches cold, the gap between the two is the refill.
+// sleep leaves the caches cold, the gap between the two is the refill. The
+// measured frames begin once the lobby has settled: its sign-in and first pages
+// are start-up, not the idle frame.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -34,7 +36,7 @@ Client& TheClient() {
   if (!client) {
     // No match asked for: the lobby's match flow and its loopback battle
     // server would otherwise run through the measured frames.
-    client = new Client([](HostOptions& o) { o.noMatch = true; }, "lobby reached");
+    client = new Client([](HostOptions& o) { o.noMatch = true; }, "lobby reached", /*settle=*/true);
     kestrel::bench::AtEnd([] {
       delete client;
       client = nullptr;

@@ -12,6 +12,7 @@
 #include "engine/Transform.h"
 #include "engine/detail/Guard.h"
 #include "engine/detail/PoseBinding.h"
+#include "engine/detail/RotationMath.h"
 
 namespace kestrel::engine {
 
@@ -192,8 +193,8 @@ void PoseBinding::World(const PoseEntry* pose, int index, Vector3& position, Qua
     World(pose, parent, position, rotation, scale);
   }
   const PoseEntry& e = pose[index];
-  position = position + rotation * Vector3::Scale(scale, e.position);
-  rotation = rotation * e.rotation;
+  position = position + Rotate(rotation, Vector3::Scale(scale, e.position));
+  rotation = Multiply(rotation, e.rotation);
   scale = Vector3::Scale(scale, e.scale);
 }
 

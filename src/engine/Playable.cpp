@@ -15,6 +15,7 @@
 #include "engine/GameObject.h"
 #include "engine/detail/Guard.h"
 #include "engine/detail/PoseBinding.h"
+#include "engine/detail/RotationMath.h"
 
 namespace kestrel::engine {
 
@@ -389,8 +390,9 @@ struct Poser {
         const PoseEntry& from = layer[e];
         if (additive) {
           to.position = to.position + (from.position - start[e].position) * w;
-          const Quaternion change = Quaternion::Inverse(start[e].rotation) * from.rotation;
-          to.rotation = Quaternion::Normalize(to.rotation * Quaternion::SlerpUnclamped(Quaternion::identity(), change, w));
+          const Quaternion change = detail::Multiply(Quaternion::Inverse(start[e].rotation), from.rotation);
+          to.rotation =
+              Quaternion::Normalize(detail::Multiply(to.rotation, Quaternion::SlerpUnclamped(Quaternion::identity(), change, w)));
           to.scale = to.scale + (from.scale - start[e].scale) * w;
         } else {
           to.position = Vector3::LerpUnclamped(to.position, from.position, w);

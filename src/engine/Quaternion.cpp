@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/detail/RotationMath.h"
+
 namespace kestrel::engine {
 
 namespace {
@@ -31,17 +33,9 @@ Quaternion FromBasis(Vector3 c0, Vector3 c1, Vector3 c2) {
 
 }  // namespace
 
-Quaternion operator*(Quaternion a, Quaternion b) {
-  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-          a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
+Quaternion operator*(Quaternion a, Quaternion b) { return detail::Multiply(a, b); }
 
-Vector3 operator*(Quaternion q, Vector3 v) {
-  // v + 2w(u x v) + 2u x (u x v), u = (x, y, z)
-  Vector3 u(q.x, q.y, q.z);
-  Vector3 t = 2.0f * Vector3::Cross(u, v);
-  return v + q.w * t + Vector3::Cross(u, t);
-}
+Vector3 operator*(Quaternion q, Vector3 v) { return detail::Rotate(q, v); }
 
 Quaternion Quaternion::Euler(float x, float y, float z) {
   float hx = x * Mathf::Deg2Rad * 0.5f, hy = y * Mathf::Deg2Rad * 0.5f, hz = z * Mathf::Deg2Rad * 0.5f;

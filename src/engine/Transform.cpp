@@ -7,6 +7,7 @@
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Player.h"
+#include "engine/detail/RotationMath.h"
 
 namespace kestrel::engine {
 
@@ -80,7 +81,7 @@ void Transform::SetPosition(Vector3 p) { SetLocalPosition(parent_ ? parent_->Inv
 
 Quaternion Transform::rotation() const {
   Quaternion q = localRotation_;
-  for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
+  for (const Transform* t = parent_; t; t = t->parent_) q = detail::Multiply(t->localRotation_, q);
   return q;
 }
 

@@ -112,13 +112,16 @@ TEST_F(TransformTest, WorldValuesFollowEveryChangeAbove) {
   };
   const Vector3 probe{1, 2, 3};
   for (const auto& c : changes) {
-    for (Ref<Transform> t : {root, mid, leaf, other}) (void)t->localToWorldMatrix(), (void)t->rotation();
+    for (Ref<Transform> t : {root, mid, leaf, other})
+      (void)t->localToWorldMatrix(), (void)t->rotation(), (void)t->lossyScale();
     c.apply();
     for (Ref<Transform> t : {root, mid, leaf, other}) {
       SCOPED_TRACE(std::string(c.change) + ", " + t->name());
       ExpectNear(t->TransformPoint(probe), Composed(*t).MultiplyPoint3x4(probe));
       ExpectNear(t->rotation() * probe, ComposedRotation(*t) * probe);
       ExpectNear(t->position(), Composed(*t).MultiplyPoint3x4(Vector3::zero()));
+      const Matrix4x4 unrotated = Matrix4x4::Rotate(Quaternion::Inverse(ComposedRotation(*t))) * Composed(*t);
+      ExpectNear(t->lossyScale(), {unrotated.m00, unrotated.m11, unrotated.m22});
     }
   }
 }

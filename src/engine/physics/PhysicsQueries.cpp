@@ -235,6 +235,13 @@ int Overlaps(const btCollisionShape& shape, const btTransform& pose, int mask, Q
   return static_cast<int>(out.size());
 }
 
+bool Touches(const btCollisionShape& shape, const btTransform& pose, int mask, QueryTriggerInteraction mode) {
+  PhysicsWorld& w = W();
+  std::lock_guard<std::mutex> lock(QueryMutex());
+  w.PrepareForQuery();
+  return w.Touches(shape, pose, Filter(w, mask, mode));
+}
+
 int CopyColliders(const std::vector<ColliderRecord*>& in, std::span<Ref<Collider>> out) {
   int n = static_cast<int>(std::min(in.size(), out.size()));
   for (int i = 0; i < n; ++i) out[i] = Ref<Collider>(in[i]->collider);
@@ -438,17 +445,17 @@ int Physics::OverlapCapsuleNonAlloc(Vector3 point0, Vector3 point1, float radius
 }
 
 bool Physics::CheckSphere(Vector3 position, float radius, int layerMask, QTI mode) {
-  return Overlaps(SphereShape(radius), At(position), layerMask, mode, ScratchRecords()) > 0;
+  return Touches(SphereShape(radius), At(position), layerMask, mode);
 }
 
 bool Physics::CheckBox(Vector3 center, Vector3 halfExtents, Quaternion orientation, int layerMask, QTI mode) {
-  return Overlaps(BoxShape(halfExtents), At(center, orientation), layerMask, mode, ScratchRecords()) > 0;
+  return Touches(BoxShape(halfExtents), At(center, orientation), layerMask, mode);
 }
 
 bool Physics::CheckCapsule(Vector3 start, Vector3 end, float radius, int layerMask, QTI mode) {
   btTransform pose;
   btCapsuleShape shape = CapsuleShape(start, end, radius, pose);
-  return Overlaps(shape, pose, layerMask, mode, ScratchRecords()) > 0;
+  return Touches(shape, pose, layerMask, mode);
 }
 
 }  // namespace kestrel::engine

@@ -933,6 +933,18 @@ void PhysicsWorld::Overlap(const btCollisionShape& shape, const btTransform& pos
   });
 }
 
+bool PhysicsWorld::Touches(const btCollisionShape& shape, const btTransform& pose, const QueryFilter& f) {
+  btCollisionObject probe;
+  probe.setCollisionShape(const_cast<btCollisionShape*>(&shape));
+  probe.setWorldTransform(pose);
+  // Once one collider is found the rest of the scene need not be measured.
+  bool found = false;
+  ContactTest(
+      *dynamics_, *this, probe, f, [&found](ColliderRecord*, const btVector3&, float, const btVector3&) { found = true; },
+      [&found](const btCollisionObject*) { return !found; });
+  return found;
+}
+
 void PhysicsWorld::Penetrations(const btCollisionShape& shape, const btTransform& pose, const QueryFilter& f,
                                 std::vector<Penetration>& out) {
   out.clear();

@@ -199,6 +199,42 @@ TEST_F(QueryScene, OverlapsAndChecksCountTouchingAndInside) {
   EXPECT_TRUE(Physics::CheckBox({0, 0, 20}, {0.5f, 0.5f, 0.1f}, Quaternion::Euler(0, 0, 45)));
 }
 
+// A check stops at the first collider it finds; it answers what the overlap
+// of the same shape finds some of, also where the first collider met is one
+// the filter refuses (the trigger, the other layer) and another lies beyond.
+TEST_F(QueryScene, ChecksAnswerWhatTheOverlapsFind) {
+  constexpr auto Ignore = QueryTriggerInteraction::Ignore;
+  constexpr auto Collide = QueryTriggerInteraction::Collide;
+  struct Case {
+    const char* what;
+    Vector3 at;
+    float size;
+    int mask;
+    QueryTriggerInteraction mode;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"the trigger and the box, triggers ignored", {0, 0, 3}, 1.2f, -1, Ignore, true},
+      {"the trigger alone, triggers ignored", {0, 0, 2}, 0.3f, -1, Ignore, false},
+      {"the trigger alone, triggers taken", {0, 0, 2}, 0.3f, -1, Collide, true},
+      {"the box and the other layer, that layer only", {0, 0, 6.2f}, 0.5f, 1 << 8, Ignore, true},
+      {"the box alone, the other layer only", {0, 0, 5}, 0.3f, 1 << 8, Ignore, false},
+      {"the quad's triangles", {0, 0, 20}, 0.3f, -1, Ignore, true},
+      {"nothing", {0, 30, 0}, 0.5f, -1, Collide, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Vector3 half(c.size, c.size, c.size);
+    EXPECT_EQ(Physics::CheckSphere(c.at, c.size, c.mask, c.mode), c.expected);
+    EXPECT_EQ(Physics::OverlapSphere(c.at, c.size, c.mask, c.mode).empty(), !c.expected);
+    EXPECT_EQ(Physics::CheckBox(c.at, half, Quaternion::identity(), c.mask, c.mode), c.expected);
+    EXPECT_EQ(Physics::OverlapBox(c.at, half, Quaternion::identity(), c.mask, c.mode).empty(), !c.expected);
+    const Vector3 a = c.at - Vector3(0, 0.1f, 0), b = c.at + Vector3(0, 0.1f, 0);
+    EXPECT_EQ(Physics::CheckCapsule(a, b, c.size, c.mask, c.mode), c.expected);
+    EXPECT_EQ(Physics::OverlapCapsule(a, b, c.size, c.mask, c.mode).empty(), !c.expected);
+  }
+}
+
 TEST_F(QueryScene, ColliderClosestPointAndOwnRaycast) {
   EXPECT_VEC_NEAR(box->ClosestPoint({3, 0.5f, 5}), Vector3(1, 0.5f, 5), kTol);
   EXPECT_VEC_NEAR(box->ClosestPoint({3, 3, 7}), Vector3(1, 1, 6), kTol);

@@ -186,6 +186,8 @@ class PhysicsWorld {
   /// Colliders touching the shape at the pose; each once.
   void Overlap(const btCollisionShape& shape, const btTransform& pose, const QueryFilter& f,
                std::vector<ColliderRecord*>& out);
+  /// Whether the shape touches any collider at the pose (what Overlap would find some of).
+  bool Touches(const btCollisionShape& shape, const btTransform& pose, const QueryFilter& f);
   /// Penetrations of the shape at the pose: (record, normal toward the shape, depth > 0).
   struct Penetration {
     ColliderRecord* record;
