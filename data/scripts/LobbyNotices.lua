@@ -3,7 +3,8 @@
 -- The page reads the alert queue while the notice is up and once it is gone,
 -- and hears through the interface's top-view switches when the notice's
 -- dialog comes to the top and leaves it (the switches also tell when the
--- match result pages come up).
+-- match result pages come up). Then it asks whether to keep the match
+-- reminders (two buttons) and tells the answer's outcome (one button).
 
 local LobbyNotices = { say = function(text) AppLog.Notice(text) end, state = nil, Seconds = 1.0,
   DialogName = "AlertDialogView", ResultName = "MatchResultView", switched = nil }
@@ -50,9 +51,29 @@ function LobbyNotices:Tick(settingsOpen)
       local off = self.switched and self.switched.off - self.offBefore or 0
       self.say(string.format("scripts: the settings' notice 'Your settings are saved' was up for %d frame(s) (alerts queued %d, top view %s; its switch on %d, off %d) and closed by itself",
         self.frames, self.queued, self.top, on, off))
+      self:AskReminders()
+    end
+  elseif self.state == "answered" then
+    -- The question's answer told, with the one-button alert of the interface's queue.
+    self.state = "told"
+    AlertQueue.GetInstance():Show("Reminders", "You can change this in the settings", "OK", function()
+      self.say("scripts: the reminders' alert closed with 'OK' after the answer '" .. tostring(self.answer) .. "'")
       self.state = "done"
+    end)
+  end
+end
+
+-- After the notice, a question with two buttons: whether to keep the match reminders.
+function LobbyNotices:AskReminders()
+  self.state = "asked"
+  local function answer(label)
+    return function()
+      self.answer = label
+      self.say("scripts: the reminders' question answered '" .. label .. "'")
+      self.state = "answered"
     end
   end
+  ScriptApi.ShowConfirm("Reminders", "Keep the match reminders on?", "Keep", "Not now", answer("Keep"), answer("Not now"), nil)
 end
 
 return LobbyNotices

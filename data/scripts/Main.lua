@@ -337,8 +337,9 @@ end
 -- The rank rows the result pages' rank change asks for, by tier: the stars
 -- of a tier and the points its bar holds.
 Ranks = { [1] = { stars = 5, points = 100 }, [2] = { stars = 5, points = 150 } }
--- The rewards the result pages' roll can win: the text of each one's name.
-RewardItems = { [5700] = { name = 5700 } }
+-- The rewards the result pages' roll can win: the text of each one's name; a
+-- level's reward (the level table's script rewards) has its kind and count.
+RewardItems = { [5700] = { name = 5700 }, [900] = { name = 900, kind = 2, count = 3 } }
 
 -- The interface's row query: (table name, row, field); nil for what the
 -- sample has no row of, so the caller keeps its fallback.
@@ -1114,6 +1115,12 @@ function Match.OnEvent(name, values)
   if name == "MatchAssigned" then
     Match.assigned = true
     if Views and not Views.IsVisible(Match.PrepView) then Views.Open(Match.PrepView, Match.PrepLayer) end
+  elseif name == "LEVEL_REWARD" then
+    -- The level reward's popup: it shows the pieces won and, once the player closes it, the
+    -- experience page goes on to the rank change.
+    local count, closed, level = values[2], values[3], values[4]
+    AppLog.Notice("scripts: the level reward popup shows " .. tostring(count) .. " piece(s) for level " .. tostring(level))
+    if type(closed) == "function" then closed() end
   elseif name == "MatchStart" then
     Match.started = true
     Match.payload = values[2]

@@ -959,7 +959,16 @@ void ClientStage::FollowMatch() {
       prepStepShown_ = step;
       context_->Progress("lobby: match preparation at step " + std::to_string(step));
     }
-    if (app::PrepScreens::Next()) prepFrames_ = 0;
+    // On the loadout step the player changes an option of its weapon once a match before going on.
+    std::string picked;
+    if (!pickedOption_) picked = app::PrepScreens::PickOption();
+    if (!picked.empty()) {
+      pickedOption_ = true;
+      context_->Progress("the player picked the weapon option " + picked);
+      prepFrames_ = 0;
+    } else if (app::PrepScreens::Next()) {
+      prepFrames_ = 0;
+    }
   }
   const int status = session::ServerStatusManager::GetInstance().GetStatus();
   if (status != reportedStatus_) {
@@ -1283,7 +1292,7 @@ void ReportMoveButtons(HostContext& context, const bot::BotStats& s) {
 }
 
 // What the sample lobby credits the player with after a match: a level up
-// (to a level whose row gives no script reward), a star within the tier of a
+// (to a level whose row gives no script reward on the first match), a star within the tier of a
 // ranked match and a reward roll that wins nothing.
 void SampleProgress(peers::LobbyPeer::MatchResult& result, int matchesDone) {
   // The reward the sample scripts name (their reward rows).
@@ -1294,8 +1303,10 @@ void SampleProgress(peers::LobbyPeer::MatchResult& result, int matchesDone) {
   result.rank = peers::LobbyPeer::MatchResult::RankChange{1003, 1004, 40, 70};
   result.roll = peers::LobbyPeer::MatchResult::Roll{0, 200, 300};
   // The second match takes the player on from there, over the first tier's top into the next one,
-  // and its roll wins the sample reward.
+  // and its roll wins the sample reward; its level up reaches a level whose row gives a script
+  // reward, which the scripts' popup shows.
   if (matchesDone % 2 == 1) {
+    result.experience = peers::LobbyPeer::MatchResult::Experience{3, 20, 4, 30};
     result.rank = peers::LobbyPeer::MatchResult::RankChange{1004, 2001, 70, 20};
     result.roll = peers::LobbyPeer::MatchResult::Roll{kSampleReward, 200, 300};
   }
@@ -1609,9 +1620,12 @@ void ClientStage::FollowBattle() {
           context_->Progress("the player opened the rank detail of rank " + std::to_string(rank));
         }
       }
+      // The bot's player taps through the pages' animations, except after every second match, whose
+      // level up it watches to its end (the level reached gives a reward the scripts' popup shows).
+      const bool tapsThrough = bot_ && matchesDone_ % 2 == 0;
       if (continuedAt_ >= 0 && app::ResultScreens::SkipToExperience()) {
         context_->Progress("the player went on to the experience page");
-        if (bot_) {
+        if (tapsThrough) {
           tappedAt_ = endedFrames_;
           taps_ = 0;
           return;
@@ -1619,7 +1633,7 @@ void ClientStage::FollowBattle() {
       }
       // The bot's player does not wait for the fill, the rank change and the roll: it taps on to the
       // roll, back and on again, and the pages shown again show their ends.
-      if (bot_ && continuedAt_ >= 0 && tappedAt_ >= 0) {
+      if (tapsThrough && continuedAt_ >= 0 && tappedAt_ >= 0) {
         if (endedFrames_ < tappedAt_ + kTapFrames) return;
         if (app::ResultScreens::TapThrough()) {
           tappedAt_ = endedFrames_;
@@ -1782,6 +1796,7 @@ bool ClientStage::NextMatch(std::string& error) {
   matchRequested_ = false;
   prepFrames_ = 0;
   prepStepShown_ = 0;
+  pickedOption_ = false;
   alertFrames_ = 0;
   reportedStatus_ = 0;
   reportedAssignment_ = false;

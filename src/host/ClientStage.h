@@ -292,6 +292,8 @@ class ClientStage final : public HostStage {
   bool matchRequested_ = false;
   /// Frames since the last tap on the preparation screen, and the step last reported.
   int prepFrames_ = 0;
+  /// The loadout step's weapon option has been changed (once a match).
+  bool pickedOption_ = false;
   int prepStepShown_ = 0;
   /// Frames the lobby's alert has been up.
   int alertFrames_ = 0;

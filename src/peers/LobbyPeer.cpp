@@ -667,6 +667,31 @@ void LobbyPeer::StartMatch(const MatchScript& script) {
       }
       return nullptr;
     });
+    // A loadout change is taken as asked: the entry comes back with the options asked for.
+    SetResponder(1024, [this](const Request& request) -> std::unique_ptr<net::TaggedMessage> {
+      auto* asked = dynamic_cast<const net::Lobby1024Request*>(request.body.get());
+      if (!asked) return nullptr;
+      net::Lobby1025Request change;
+      change.SetField0(true);
+      change.SetField1(asked->GetField0());
+      change.SetField2(asked->GetField1());
+      std::vector<std::shared_ptr<net::LobbyRecord103>> options;
+      std::string listed;
+      for (const auto& option : asked->GetField2()) {
+        if (!option) continue;
+        auto copy = std::make_shared<net::LobbyRecord103>();
+        copy->SetField0(option->GetField0());
+        copy->SetField1(option->GetField1());
+        listed += (listed.empty() ? "" : ", ") + std::to_string(option->GetField0()) + " in slot " +
+                  std::to_string(option->GetField1());
+        options.push_back(std::move(copy));
+      }
+      change.SetField3(std::move(options));
+      Log::Info("lobby peer: the loadout change of entry " + std::to_string(asked->GetField1()) + " taken (" +
+                (listed.empty() ? std::string("no options") : listed) + ")");
+      Push(1025, &change);
+      return nullptr;
+    });
     SetResponder(1022, [this, script](const Request&) -> std::unique_ptr<net::TaggedMessage> {
       // The sample loadout: the rifle chosen, without options.
       net::Lobby1023Request loadout;

@@ -326,7 +326,13 @@ bool LuaCallbacks::GetEndActionFlag() {
 }
 
 void LuaCallbacks::RunEndAction(CompletionCallback done) {
-  if (LuaFunctionRef* f = Defined(E().endAction)) f->Call({Callback(std::move(done))});
+  if (LuaFunctionRef* f = Defined(E().endAction)) {
+    f->Call({Callback(std::move(done))});
+    return;
+  }
+  // Without the scripts' action nothing would ever complete it: what waits for it goes on at once.
+  Log::Warning(std::string("scripts: no ") + kEndActionFunction + "; the battle end's action completes at once");
+  if (done) done({});
 }
 
 void LuaCallbacks::BindAccount(const std::string& type, std::function<void(bool)> done) {

@@ -86,7 +86,8 @@ TEST_F(SampleTables, TypedGettersReturnTheLoadedTables) {
   EXPECT_NE(ConfigTables::GetConfigTable13()->GetRow(1), nullptr);
   EXPECT_THAT(ConfigTables::GetConfigTable13()->GetRow(1)->GetColumn13().Values(), ::testing::ElementsAre(0.5f, 1.5f));
   EXPECT_EQ(ConfigTables::GetConfigTable20()->GetRow(2)->GetColumn4(), 900);
-  EXPECT_EQ(ConfigTables::GetConfigTable20()->GetRow(4), nullptr);
+  const auto levels = static_cast<int32_t>(ConfigTables::GetConfigTable20()->Rows().size());
+  EXPECT_EQ(ConfigTables::GetConfigTable20()->GetRow(levels + 1), nullptr);
   EXPECT_EQ(ConfigTables::GetConfigTable23()->GetRow(2)->GetColumn6(), 2);
 }
 
@@ -338,8 +339,11 @@ TEST_F(SampleTables, EntryPickAndParts) {
 }
 
 TEST_F(SampleTables, LevelThresholds) {
-  auto t20 = ConfigTables::GetConfigTable20().get();  // starts 0, 100, 250; spans 0, 100, 150
-  EXPECT_EQ(LevelStart(t20, 4), INT32_MAX);
+  auto t20 = ConfigTables::GetConfigTable20().get();  // starts 0, 100, 250, ...; spans 0, 100, 150, ...
+  // The highest level is the table's last row, however many the sample has.
+  const auto top = static_cast<int32_t>(t20->Rows().size());
+  ASSERT_GE(top, 3);
+  EXPECT_EQ(LevelStart(t20, top + 1), INT32_MAX);
   struct Case {
     int32_t level;
     int64_t within;
@@ -349,9 +353,10 @@ TEST_F(SampleTables, LevelThresholds) {
       {1, 0, 1, 0, 100},
       {1, 99, 1, 99, 100},
       {1, 100, 2, 0, 150},
-      {1, 260, 3, 10, INT32_MAX},
+      {1, 260, 3, 10, LevelSpan(t20, 4)},
       {2, 40, 2, 40, 150},
-      {3, 100000, 3, 100000, INT32_MAX},  // never beyond the last level with a row
+      {top, 100000, top, 100000, INT32_MAX},  // never beyond the last level with a row
+      {1, 1000000, top, 1000000 - LevelStart(t20, top), INT32_MAX},
   };
   for (const Case& c : cases) {
     LevelProgress p = ProgressOf(t20, c.level, c.within);

@@ -3,7 +3,12 @@
 #include "ui/AlertDialogView.h"
 #include "ui/ViewManager.h"
 #include "ui/selection/prep/MatchPrepState.h"
+#include "ui/selection/prep/LoadoutPanels.h"
+#include "ui/selection/prep/LoadoutStepView.h"
 #include "ui/selection/prep/MatchPrepView.h"
+#include "ui/selection/prep/OptionPicker.h"
+#include "engine/Transform.h"
+#include "engine/ui/EventSystem.h"
 
 namespace kestrel::app {
 
@@ -26,6 +31,39 @@ bool PrepScreens::Next() {
   if (!prep || step <= 0 || step >= 4) return false;
   prep->OnNextClicked();
   return true;
+}
+
+std::string PrepScreens::PickOption() {
+  ui::LoadoutStepView* step = ui::ViewManager::GetInstance().GetView<ui::LoadoutStepView>();
+  if (!step || !step->IsVisible() || !step->detail() || !step->picker() || !step->state()) return {};
+  ui::OptionItem* slot = nullptr;
+  for (const auto& s : step->detail()->optionSlots()) {
+    if (s->visible()) {
+      slot = s.get();
+      break;
+    }
+  }
+  if (!slot) return {};
+  const int before = slot->optionId();
+  const int kind = slot->kind();
+  slot->OnClick();
+  ui::OptionPicker& picker = *step->picker();
+  ui::OptionItem* choice = nullptr;
+  for (const auto& item : picker.items()) {
+    if (item->visible() && item->optionId() != before) {
+      choice = item.get();
+      break;
+    }
+  }
+  if (!picker.hasCallback() || !choice) return {};
+  const int chosen = choice->optionId();
+  choice->OnClick();
+  const auto confirm = step->gameObject()->transform()->Find(std::string(ui::LoadoutStepView::kPickerPath) + "/" +
+                                                            ui::OptionPicker::kConfirmPath);
+  if (!confirm) return {};
+  engine::EventSystem::Click(confirm->gameObject());
+  return "kind " + std::to_string(kind) + " of " + std::to_string(step->state()->loadout.selectedId) + ": " +
+         std::to_string(chosen) + " for " + std::to_string(before);
 }
 
 bool PrepScreens::AlertShown() {

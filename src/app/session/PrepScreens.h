@@ -1,8 +1,10 @@
 #pragma once
 // The player's taps in the lobby, for a run without a player (the host
 // program): the match preparation screen's next button, which asks the server
-// for the following step, and the button of an alert on screen. Main thread
-// only.
+// for the following step, an option of the loadout step's weapon, and the
+// button of an alert on screen. Main thread only.
+
+#include <string>
 
 namespace kestrel::app {
 
@@ -12,6 +14,10 @@ struct PrepScreens {
   static bool Next();
   /// The step the preparation screen shows (0: none, or the screen is not up).
   static int Step();
+  /// On the loadout step, taps the weapon's first option slot, picks another option of its kind in
+  /// the option picker and confirms it (the server is asked for the change). What was picked
+  /// ("kind 0 of 1001: 3601 for -1"); empty while the step or a slot with another option is not up.
+  static std::string PickOption();
   /// Counts the frames an alert is up in `frames`; once it reaches `after`,
   /// presses the alert's default button and returns true. No alert resets the count.
   static bool DismissAlert(int& frames, int after);

@@ -220,5 +220,19 @@ TEST_F(BattleEndViewTest, TheScriptsAnswerTheBadgeAndCompleteTheirAction) {
   script::LuaHost::GetInstance().Release();
 }
 
+TEST_F(BattleEndViewTest, WithoutTheScriptsActionTheSceneComesBackAtOnce) {
+  auto init = script::LuaHost::GetInstance().Init();
+  init->MoveNext();
+  script::LuaCallbacks::Init();
+  HudHooks::Install({.runAction = [](std::function<void()> done) {
+    script::LuaCallbacks::RunEndAction([done](const script::LuaArgs&) { done(); });
+  }});
+  V& view = Open(1, 0);
+  view.RunScriptAction();
+  for (const auto& o : rig->SceneObjects) EXPECT_TRUE(o->activeSelf()) << o->name();
+  views.CloseAll(nullptr);
+  script::LuaHost::GetInstance().Release();
+}
+
 }  // namespace
 }  // namespace kestrel::ui

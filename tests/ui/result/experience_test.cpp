@@ -187,7 +187,7 @@ TEST_F(ExperienceTest, ALevelBeyondTheTableShowsTheHighestOneAndLogsOnce) {
   section.SetShown(true);
   Run();
   EXPECT_EQ(log.Count(engine::LogType::Error, "no level row"), 1u) << log.Dump();
-  EXPECT_EQ(section.levelLabel->text(), "3");
+  EXPECT_EQ(section.levelLabel->text(), std::to_string(config::ConfigTables::GetConfigTable20()->Rows().size()));
   EXPECT_EQ(finished, 1);
 }
 
