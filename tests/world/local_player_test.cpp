@@ -22,6 +22,8 @@
 #include <typeinfo>
 #include <utility>
 
+#include "battle/modes/ObjectiveController.h"
+#include "battle/sensors/TriggerSensor.h"
 #include "battle/session/InputState.h"
 #include "character/CharacterFixture.h"
 #include "presentation/items/ItemViewTypes.h"
@@ -143,7 +145,9 @@
 #include "world/scene_objects/PhysicsObjectUtil.h"
 #include "world/scene_objects/PhysicsObjectView.h"
 #include "world/walls/WallBlockOwner.h"
+#include "world/GameLayers.h"
 #include "world/GameMain.h"
+#include "world/scene_objects/ThrownObjects.h"
 #include "ecs/instances/GameComponents.h"
 #include "world/scene_objects/SceneObjectWrapper.h"
 #include "world/scene_objects/SpawnedPhysicsObject.h"
@@ -2018,6 +2022,67 @@ TEST_F(LocalPlayerWithSurfaceDeviceTest, WhileTheDevicePhaseIsNotNoneThePlacemen
   EXPECT_TRUE(server_.Of<net::BattleMessage362>(0).empty()) << "nothing reported";
   EXPECT_NE(log.Dump().find("the device phase is 1; the placement is abandoned"), std::string::npos) << log.Dump();
   character::SetDevicePhase(0);
+}
+
+TEST_F(LocalPlayerWithSurfaceDeviceTest, ADeviceDroppedAtTheFeetIsPickedUpOnlyOnceTheCharacterWalkedOffAndCameBack) {
+  kestrel::testing::LogCapture log;
+  battle::routing::MessageRoutes::Install(server_.Client());
+  server_.Client().SetSession(&Session());
+  character::OperationSlots::CreateForLoadout(*agent_);
+  Frames(30);
+  // The character's sensor as the sample agent carries it: it hears item triggers as their own kind.
+  engine::Ref<engine::GameObject> sensor = engine::GameObject::Create("Sensor");
+  sensor->transform()->SetParent(agent_->transform(), false);
+  engine::Ref<battle::TriggerSensorHost> host = sensor->AddComponent<battle::TriggerSensorHost>();
+  host->sensedLayers = host->secondKindLayers = 1 << world::GameLayers::kBoardTrigger;
+  agent_->SetUpSensor();
+  const PanelItem<character::SurfaceDeviceController> panel(*agent_);
+  ASSERT_NE(panel.controller, nullptr);
+  character::SurfaceDeviceController& device = *panel.controller;
+  // Drop every use, so the idle state looks for the device to take back.
+  while (device.GetItemCount() > 0) Frame([&] { device.DeployDirect(); });
+  ASSERT_EQ(character::GetDevicePhase(), 5);
+  Frames(10);
+  // The character's sensor hears the trigger the dropped device's view carries.
+  auto* dropped = dynamic_cast<world::ModeThrowable*>(battle::ObjectiveController::GetInstance()->GetDevice());
+  ASSERT_NE(dropped, nullptr) << "the dropped device is the battle's objective device";
+  engine::Ref<engine::GameObject> shown = dropped->GetModeModel()->GetViewObject();
+  ASSERT_NE(shown, nullptr);
+  engine::GameObject* trigger = shown->GetComponent<world::ModeThrowableView>()->GetTargetTrigger();
+  ASSERT_NE(trigger, nullptr) << "its view carries the device trigger";
+  host->OnTriggerEnter(*trigger->GetComponent<engine::BoxCollider>());
+  const character::DeviceTargetTracker& tracker = device.GetTracker();
+  ASSERT_NE(tracker.GetTarget(), nullptr) << "the trigger names the device the character stands at";
+  const std::optional<ecs::PackedId> id = tracker.GetTargetId();
+  ASSERT_TRUE(id.has_value());
+  EXPECT_EQ(PackedIdUtil::GetKind(id->value), static_cast<uint32_t>(character::SurfaceDeviceController::kObjectKind));
+  EXPECT_EQ(Context().FindWorldObject(*id), static_cast<battle::IWorldObject*>(dropped));
+  const engine::Vector3 at = tracker.GetTarget()->transform()->position();
+  auto flat = [&] {
+    engine::Vector3 d = Own().GetPosition() - at;
+    d.y = 0;
+    return d.magnitude();
+  };
+  ASSERT_LE(flat(), 1.0f);
+  EXPECT_TRUE(server_.Of<net::BattleMessage366>(0).empty()) << "just dropped: not taken back at once";
+
+  Input::SetAxis("Vertical", -1);
+  for (int i = 0; i < 120 && flat() <= 2.3f; ++i) Frame();
+  Input::SetAxis("Vertical", 0);
+  ASSERT_GT(flat(), 2.0f) << "the character walked off";
+  EXPECT_FALSE(device.IsDropped()) << "beyond the leave distance the device may be taken back";
+  EXPECT_TRUE(server_.Of<net::BattleMessage366>(0).empty()) << "too far to take it";
+  Input::SetAxis("Vertical", 1);
+  for (int i = 0; i < 120 && server_.Of<net::BattleMessage366>(0).empty(); ++i) Frame();
+  Input::SetAxis("Vertical", 0);
+  const std::vector<net::BattleMessage366> recalls = server_.Of<net::BattleMessage366>(1);
+  ASSERT_EQ(recalls.size(), 1u) << "back at the device the client takes it back; at " << flat() << log.Dump();
+  EXPECT_EQ(recalls[0].Data.Field1.value, id->value);
+  EXPECT_EQ(server_.Of<net::BattleMessage659>(1).size(), 1u);
+  EXPECT_EQ(character::GetDevicePhase(), 0);
+  Frames(5);
+  EXPECT_EQ(server_.Of<net::BattleMessage366>(0).size(), 1u) << "taken back once";
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
 }
 
 // The sample character's charge entry gives the player the device its panel shows.
