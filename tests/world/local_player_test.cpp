@@ -147,6 +147,9 @@
 #include "world/walls/WallBlockOwner.h"
 #include "world/GameLayers.h"
 #include "world/GameMain.h"
+#include "world/queries/PhysicsQuery.h"
+#include "character/items/TargetDeviceController.h"
+#include "world/queries/PrefabCaches.h"
 #include "world/scene_objects/ThrownObjects.h"
 #include "ecs/instances/GameComponents.h"
 #include "world/scene_objects/SceneObjectWrapper.h"
@@ -2082,6 +2085,113 @@ TEST_F(LocalPlayerWithSurfaceDeviceTest, ADeviceDroppedAtTheFeetIsPickedUpOnlyOn
   EXPECT_EQ(character::GetDevicePhase(), 0);
   Frames(5);
   EXPECT_EQ(server_.Of<net::BattleMessage366>(0).size(), 1u) << "taken back once";
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
+}
+
+// The target device of the sample rows, and an opponent's objective device standing in front of the player.
+class LocalPlayerWithTargetDeviceTest : public LocalPlayerTest {
+ protected:
+  void SetUp() override {
+    config_.OperationTime = 0.5f;
+    config_.PlaceTime = 0.2f;
+    auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+    assets->assets["Characters/Entries/target_kit"] = engine::Ref<engine::Object>(&kit_);
+    assets->assets["ToolConfigs/tools/target"] = engine::Ref<engine::Object>(&config_);
+    session::AssetProvider::GetInstance().SetSource(assets);
+    LocalPlayerTest::SetUp();
+    battle::routing::MessageRoutes::Install(server_.Client());
+    server_.Client().SetSession(&Session());
+    view_ = engine::GameObject::Create("DeviceView");
+    view_->SetActive(false);
+    view_->AddComponent<world::ModeThrowableView>();
+    engine::Ref<engine::BoxCollider> box = view_->AddComponent<engine::BoxCollider>();
+    box->SetCenter({0, 0.3f, 0});
+    box->SetSize({0.6f, 0.6f, 0.3f});
+    view_->AddComponent<world::PhysicsObjectBody>();
+    for (const char* path : {"objects/surface", "items/surface"})
+      render::PrefabRegistry::Register(std::string(world::PhysicsObjectUtil::kPrefabFolder) + path, view_, 0);
+    // The anchor model of the sample tool config: the character stands 0.9 m in front of the device.
+    anchors_ = engine::GameObject::Create("TargetAnchors");
+    engine::Ref<engine::GameObject> root = engine::GameObject::Create("Root");
+    root->transform()->SetParent(anchors_->transform(), false);
+    engine::Ref<engine::GameObject> front = engine::GameObject::Create("Front");
+    front->transform()->SetParent(root->transform(), false);
+    front->transform()->SetLocalPosition({0, 0, -0.9f});
+    engine::Ref<world::AnchorSet> set = anchors_->AddComponent<world::AnchorSet>();
+    set->root = root->transform();
+    set->anchors = {front->transform()};
+    world::PrefabCacheA::Preload(character::TargetDeviceController::kObjectKind, set);
+  }
+  void TearDown() override {
+    LocalPlayerTest::TearDown();
+    session::AssetProvider::GetInstance().SetSource(nullptr);
+    engine::Object::DestroyImmediate(view_.get());
+    engine::Object::DestroyImmediate(anchors_.get());
+  }
+  std::vector<int32_t> Entries() const override { return {8100}; }
+  /// The opponent's device, as the server's notice of it makes it, at `at` in front of the player.
+  world::ModeThrowable* PlaceOpponentDevice(engine::Vector3 at) {
+    const ecs::PackedId id(PackedIdUtil::Compose(character::TargetDeviceController::kObjectKind, 5, 1, 5220));
+    battle::IWorldObject* made = world::ObjectFactory::Create(id, at, engine::Quaternion::identity(), 5220, 2);
+    auto* device = dynamic_cast<world::ModeThrowable*>(made);
+    if (!device) return nullptr;
+    Context().AddWorldObject(made);
+    return device;
+  }
+  bool Offered(const character::TargetDeviceController& t) const {
+    return t.GetOperation() &&
+           agent_->GetChannelRequester(character::LocalCharacterAgent::kActionChannel) == t.GetOperation();
+  }
+
+  character::TraitAsset5 kit_;
+  settings::DeviceToolConfig config_;
+  engine::Ref<engine::GameObject> view_;
+  engine::Ref<engine::GameObject> anchors_;
+};
+
+TEST_F(LocalPlayerWithTargetDeviceTest, LookingAtThePlacedDeviceInFrontOffersItsWorkOnTheActionKeyOnlyWhileItIsPlaced) {
+  kestrel::testing::LogCapture log;
+  character::OperationSlots::CreateForLoadout(*agent_);
+  engine::Ref<engine::GameObject> sensor = engine::GameObject::Create("Sensor");
+  sensor->transform()->SetParent(agent_->transform(), false);
+  engine::Ref<battle::TriggerSensorHost> host = sensor->AddComponent<battle::TriggerSensorHost>();
+  host->sensedLayers = host->secondKindLayers = 1 << world::GameLayers::kBoardTrigger;
+  agent_->SetUpSensor();
+  Frames(30);
+  character::TargetDeviceController* target = nullptr;
+  for (const auto& [slot, controller] : agent_->GetEquipmentControllers())
+    if (auto* t = dynamic_cast<character::TargetDeviceController*>(controller)) target = t;
+  ASSERT_NE(target, nullptr) << "the sample rows' target device has its controller";
+
+  world::ModeThrowable* device = PlaceOpponentDevice(Own().GetPosition() + engine::Vector3{0, 0, 1.4f});
+  ASSERT_NE(device, nullptr);
+  engine::Ref<engine::GameObject> shown = device->GetModeModel()->GetViewObject();
+  ASSERT_NE(shown, nullptr);
+  engine::GameObject* trigger = shown->GetComponent<world::ModeThrowableView>()->GetTargetTrigger();
+  ASSERT_NE(trigger, nullptr);
+  host->OnTriggerEnter(*trigger->GetComponent<engine::BoxCollider>());
+  ASSERT_EQ(target->GetTracker().GetTargetId(), std::optional<ecs::PackedId>(device->GetId()));
+  Frames(5);
+  EXPECT_FALSE(Offered(*target)) << "not while no device is placed";
+
+  net::BattleMessage655 placed;
+  placed.Data.Field1 = 3;
+  ASSERT_TRUE(server_.Deliver(placed));
+  for (int i = 0; i < 30 && character::GetDevicePhase() != 3; ++i) Frame();
+  ASSERT_EQ(character::GetDevicePhase(), 3) << "the server's objective value: placed";
+  // Looking down at the device brings it into reach.
+  Input::SetAxis("Mouse Y", -0.5f);
+  for (int i = 0; i < 90 && !Offered(*target); ++i) Frame();
+  Input::SetAxis("Mouse Y", 0);
+  ASSERT_TRUE(Offered(*target)) << "the work is offered on the action key; pitch " << Own().GetAimAngles().x
+                                << log.Dump();
+
+  // The server's objective value moves on (the device worked by someone else): no longer offered.
+  net::BattleMessage655 gone;
+  gone.Data.Field1 = 4;
+  ASSERT_TRUE(server_.Deliver(gone));
+  for (int i = 0; i < 30 && Offered(*target); ++i) Frame();
+  EXPECT_FALSE(Offered(*target)) << "only a placed device is worked";
   EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
 }
 
