@@ -2104,9 +2104,6 @@ class LocalPlayerWithTargetDeviceTest : public LocalPlayerTest {
     view_ = engine::GameObject::Create("DeviceView");
     view_->SetActive(false);
     view_->AddComponent<world::ModeThrowableView>();
-    engine::Ref<engine::BoxCollider> box = view_->AddComponent<engine::BoxCollider>();
-    box->SetCenter({0, 0.3f, 0});
-    box->SetSize({0.6f, 0.6f, 0.3f});
     view_->AddComponent<world::PhysicsObjectBody>();
     for (const char* path : {"objects/surface", "items/surface"})
       render::PrefabRegistry::Register(std::string(world::PhysicsObjectUtil::kPrefabFolder) + path, view_, 0);
@@ -2192,6 +2189,58 @@ TEST_F(LocalPlayerWithTargetDeviceTest, LookingAtThePlacedDeviceInFrontOffersIts
   ASSERT_TRUE(server_.Deliver(gone));
   for (int i = 0; i < 30 && Offered(*target); ++i) Frame();
   EXPECT_FALSE(Offered(*target)) << "only a placed device is worked";
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
+}
+
+TEST_F(LocalPlayerWithTargetDeviceTest, TheActionKeyWorksThePlacedDeviceForItsTimeAndReportsTheFinishedWork) {
+  kestrel::testing::LogCapture log;
+  // As the program wires it: the action button after the input step.
+  auto savedStep = character::LocalAgentFrameHooks::InputStep();
+  character::LocalAgentFrameHooks::InputStep() = [](character::LocalCharacterAgent& a) {
+    character::ActionChannelButton::Poll(a);
+  };
+  character::OperationSlots::CreateForLoadout(*agent_);
+  engine::Ref<engine::GameObject> sensor = engine::GameObject::Create("Sensor");
+  sensor->transform()->SetParent(agent_->transform(), false);
+  engine::Ref<battle::TriggerSensorHost> host = sensor->AddComponent<battle::TriggerSensorHost>();
+  host->sensedLayers = host->secondKindLayers = 1 << world::GameLayers::kBoardTrigger;
+  agent_->SetUpSensor();
+  Frames(30);
+  character::TargetDeviceController* target = nullptr;
+  for (const auto& [slot, controller] : agent_->GetEquipmentControllers())
+    if (auto* t = dynamic_cast<character::TargetDeviceController*>(controller)) target = t;
+  ASSERT_NE(target, nullptr);
+  world::ModeThrowable* device = PlaceOpponentDevice(Own().GetPosition() + engine::Vector3{0, 0, 1.4f});
+  ASSERT_NE(device, nullptr);
+  engine::GameObject* trigger =
+      device->GetModeModel()->GetViewObject()->GetComponent<world::ModeThrowableView>()->GetTargetTrigger();
+  ASSERT_NE(trigger, nullptr);
+  host->OnTriggerEnter(*trigger->GetComponent<engine::BoxCollider>());
+  net::BattleMessage655 placed;
+  placed.Data.Field1 = 3;
+  ASSERT_TRUE(server_.Deliver(placed));
+  Input::SetAxis("Mouse Y", -0.5f);
+  for (int i = 0; i < 120 && !Offered(*target); ++i) Frame();
+  Input::SetAxis("Mouse Y", 0);
+  ASSERT_TRUE(Offered(*target));
+
+  Tap(key::F);
+  for (int i = 0; i < 150 && character::GetDevicePhase() != 2; ++i) Frame();
+  EXPECT_EQ(character::GetDevicePhase(), 2) << "working; " << ClassOf(target->GetStateMachine().GetCurrent());
+  EXPECT_EQ(agent_->GetHeldController(), target) << "the hands work the device";
+  for (int i = 0; i < 150 && character::GetDevicePhase() != 4; ++i) Frame();
+  EXPECT_EQ(character::GetDevicePhase(), 4) << "worked once its time has run";
+  const std::vector<net::BattleMessage653> values = server_.Of<net::BattleMessage653>(2);
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(values[0].Data.Field1.value, 2u);
+  EXPECT_EQ(values[1].Data.Field1.value, 4u);
+  bool reported = false;
+  for (const net::BattleMessage463& e : server_.Of<net::BattleMessage463>(1)) {
+    const auto& ints = e.Data.Field2.IntArgs;
+    reported |= e.Data.Field1.value == 2 && ints && ints->GetCount() == 1 && ints->Items()[0].value == 0;
+  }
+  EXPECT_TRUE(reported) << "the finished work is reported (463 kind 2 [0])";
+  character::LocalAgentFrameHooks::InputStep() = savedStep;
   EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
 }
 
