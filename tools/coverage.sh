@@ -109,8 +109,11 @@ if has_option --character; then
   road battle-charge-kit --battle --bot 1 --character 7700 --round-seconds 16 --seconds "$seconds"
   # The gun operator's: the map's mounted gun stepped up to, fired and left.
   road battle-operate --battle --bot 1 --character 7630 --round-seconds 16 --seconds "$seconds"
-  # The surface device's character: its device put down on the free spot in front, the objective value set.
+  # The surface device's character: its device put down on the free spot in front, the objective value set;
+  # the second dropped at its feet, walked away from and picked up again.
   road battle-surface --battle --bot 1 --character 7800 --round-seconds 16 --seconds "$seconds"
+  # The target device's character: the opponent's device placed in front of it walked up to and worked.
+  road battle-target --battle --bot 1 --character 8100 --round-seconds 16 --seconds "$seconds"
   # The remote-view drone's character: its car left out, looked through from afar through the remote view,
   # the countdown run down, the car walked to and taken back from the hands' switch.
   road battle-drone-remote --battle --bot 1 --character 8000 --round-seconds 16 --seconds "$seconds"

@@ -40,6 +40,7 @@
 #include "character/items/InterceptorController.h"
 #include "character/items/ReviveController.h"
 #include "character/items/SurfaceDeviceController.h"
+#include "character/items/TargetDeviceController.h"
 #include "character/items/TwoSidedDeviceController.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/weapons/DeployableController.h"
@@ -677,6 +678,15 @@ BotView ObserveLocalCharacter() {
     if (revive && revive->GetReviveState() &&
         revive->GetStateMachine().GetCurrent() == static_cast<character::ActionState*>(revive->GetReviveState()))
       view.reviving = true;
+  }
+  // A person sees the work on a target offered on the action button, and the work's progress while it runs.
+  for (const auto& [slot, controller] : local->GetEquipmentControllers()) {
+    auto* target = dynamic_cast<character::TargetDeviceController*>(controller);
+    if (!target) continue;
+    if (target->GetOperation() &&
+        local->GetChannelRequester(character::LocalCharacterAgent::kActionChannel) == target->GetOperation())
+      view.workOffered = true;
+    if (local->GetHeldController() == target) view.working = true;
   }
   // The thrown charge's slot shows its own button, and its trigger's once the charge is out.
   for (const auto& [slot, controller] : local->GetEquipmentControllers()) {

@@ -474,7 +474,7 @@ void Bot::Resume(const BotView& view) {
       case StepKind::Supply: case StepKind::Interceptor: case StepKind::Mount:
       case StepKind::Operate: case StepKind::Leave: case StepKind::Surface: case StepKind::Drop:
       case StepKind::Remote: case StepKind::Fetch:
-      case StepKind::Revive: case StepKind::TwoSided:
+      case StepKind::Revive: case StepKind::TwoSided: case StepKind::Work:
         return true;
       default:
         return false;
@@ -884,6 +884,8 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       return FetchDrone(view, deltaTime);
     case StepKind::Revive:
       return ReviveMate(view);
+    case StepKind::Work:
+      return WorkTargetDevice(view);
     case StepKind::TwoSided:
       return HoldUntilDown(view, view.twoSidedButton, view.twoSidedShowsPlace, view.twoSidedLeft, stats_.twoSidedPut,
                            "two-sided device");
@@ -1003,6 +1005,33 @@ bool Bot::ReviveMate(const BotView& view) {
   if (view.reviving) return false;
   ++stats_.revivesDone;
   Log::Info("bot: the revive has run its time");
+  return true;
+}
+
+bool Bot::WorkTargetDevice(const BotView& view) {
+  // A person taps the action key once the work on the target is offered, then waits while the hands work it.
+  if (!pressed_) {
+    if (!view.workOffered) return false;
+    pressed_ = true;
+    pressTook_ = false;
+    Log::Info("bot: the action key offers to work the device on the target; tapping it");
+    Hold(key::F, true);
+    return false;
+  }
+  Hold(key::F, false);
+  if (!pressTook_) {
+    if (!view.working) {
+      if (!view.workOffered) pressed_ = false;
+      return false;
+    }
+    pressTook_ = true;
+    ++stats_.worksBegun;
+    Log::Info("bot: working the device on the target");
+    return false;
+  }
+  if (view.working) return false;
+  ++stats_.worksDone;
+  Log::Info("bot: the work on the target is done");
   return true;
 }
 

@@ -182,6 +182,9 @@ struct BotView {
   /// The action button offers to revive a downed mate in reach; a revive is running.
   bool reviveOffered = false;
   bool reviving = false;
+  /// The action button offers to work the device in hand's reach on the target in front; the work runs.
+  bool workOffered = false;
+  bool working = false;
   /// The mount device's operation button, its uses left, and whether the hands hold it at a free mount point.
   engine::Ref<engine::GameObject> mountButton;
   bool mountShowsPoint = false;
@@ -328,6 +331,8 @@ struct BotStats {
   /// Revives of a downed mate begun, and those that ran their time.
   int revivesBegun = 0;
   int revivesDone = 0;
+  int worksBegun = 0;
+  int worksDone = 0;
   /// Devices installed on the map's mount points.
   int devicesMounted = 0;
   /// Mounted guns the hands took (the operate button pressed, then on the gun), and left again.
@@ -593,6 +598,7 @@ class Bot {
   bool DropAtFeet(const BotView& view);
   /// The action key tapped once it offers a downed mate's revive; done when the revive has run.
   bool ReviveMate(const BotView& view);
+  bool WorkTargetDevice(const BotView& view);
   /// 0 not yet, 1 held, 2 dragged out, 3 done; the time played, the press's point and pointer.
   int quickMessage_ = 0;
   float quickClock_ = 0;

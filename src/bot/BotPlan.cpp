@@ -70,6 +70,7 @@ const KindInfo kKinds[] = {
     {"fetch", StepKind::Fetch, {}},
     {"revive", StepKind::Revive, {}},
     {"twosided", StepKind::TwoSided, {"hold"}},
+    {"work", StepKind::Work, {}},
 };
 
 // A failure with its place in the plan.

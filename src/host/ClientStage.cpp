@@ -264,6 +264,7 @@ std::string DefaultBotPlan(const std::string& dataDir, int character) {
                      : character == kDroneCharacter ? "whimbrel.json"
                      : character == kReviveCharacter ? "dotterel.json"
                      : character == kTwoSidedCharacter ? "turnstone.json"
+                     : character == kTargetCharacter ? "knot.json"
                                                      : "default.json";
   return (fs::path(dataDir) / "bots" / file).string();
 }
@@ -1081,6 +1082,9 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   settings.peerZoneCharge = settings.clientCharacter == kZoneCharacter;
   // The surface device's kit: no device is out when its match begins.
   if (settings.clientCharacter == kSurfaceCharacter) settings.objectiveStart = 0;
+  // The target device's kit: its match begins with an opponent's device placed in front of it.
+  settings.targetDevice = settings.clientCharacter == kTargetCharacter;
+  if (settings.targetDevice) settings.objectiveStart = peers::PeerTargetDevice::kPlaced;
   // The remote-view drone's kit: its car left out is kept for it and can be looked through from afar.
   settings.droneRemoteView = settings.clientCharacter == kDroneCharacter;
   // The reviver's kit: the downed mate lies beside the client's player until it is revived.
@@ -1200,7 +1204,7 @@ void ReportBotWeapons(HostContext& context, const bot::BotStats& s) {
                    std::to_string(s.partialReloads) +
                    (s.partialReloads ? " (the last from " + std::to_string(s.partialReloadFrom) + " rounds)" : "") +
                    "; board button pressed " + std::to_string(s.boardPresses) + " time(s), thrown charge's " +
-                   std::to_string(s.chargePresses) + "; shields put down " + std::to_string(s.shieldsPlaced) + ", wires laid " + std::to_string(s.wiresLaid) + ", planted charges put on a wall " + std::to_string(s.chargesPlanted) + " (set off " + std::to_string(s.chargesSetOff) + " with " + std::to_string(s.setOffPresses) + " trigger press(es)), supply packs put down " + std::to_string(s.suppliesPut) + ", interceptors mounted " + std::to_string(s.interceptorsMounted) + ", surface devices put down " + std::to_string(s.surfacesPut) + " (dropped at the feet " + std::to_string(s.surfacesDropped) + "), two-sided devices set up " + std::to_string(s.twoSidedPut) + ", mates revived " + std::to_string(s.revivesDone) + " of " + std::to_string(s.revivesBegun) + " begun");
+                   std::to_string(s.chargePresses) + "; shields put down " + std::to_string(s.shieldsPlaced) + ", wires laid " + std::to_string(s.wiresLaid) + ", planted charges put on a wall " + std::to_string(s.chargesPlanted) + " (set off " + std::to_string(s.chargesSetOff) + " with " + std::to_string(s.setOffPresses) + " trigger press(es)), supply packs put down " + std::to_string(s.suppliesPut) + ", interceptors mounted " + std::to_string(s.interceptorsMounted) + ", surface devices put down " + std::to_string(s.surfacesPut) + " (dropped at the feet " + std::to_string(s.surfacesDropped) + "), two-sided devices set up " + std::to_string(s.twoSidedPut) + ", mates revived " + std::to_string(s.revivesDone) + " of " + std::to_string(s.revivesBegun) + " begun, target devices worked " + std::to_string(s.worksDone) + " of " + std::to_string(s.worksBegun) + " begun");
 }
 
 // The bot's thumb against the kick, and what the gun in hand took of it.
@@ -1997,6 +2001,10 @@ void ClientStage::ReportSummary() {
                          std::to_string(m.clientQuickDrops) + ", picked up " + std::to_string(m.clientPickUps) +
                          "; the objective values it set " + std::to_string(m.clientObjectiveValues) + " (the last " +
                          std::to_string(m.clientObjectiveLast) + ")");
+    if (m.targetDevice.placed > 0)
+      context_->Progress("summary: the opponent's device the server put out " + std::to_string(m.targetDevice.placed) +
+                         "; the client's works on it finished " + std::to_string(m.targetDevice.worked) +
+                         " (refused " + std::to_string(m.targetDevice.refused) + ")");
     if (m.clientTwoSidedDevices > 0)
       context_->Progress("summary: the client's two-sided devices the server placed " +
                          std::to_string(m.clientTwoSidedDevices) + ", in the world at the end " +

@@ -125,6 +125,9 @@ inline constexpr int kDroneCharacter = 8000;
 inline constexpr int kReviveCharacter = 7900;
 /// A character whose kit carries a device set up in front and worked from either side (played only when chosen).
 inline constexpr int kTwoSidedCharacter = 7950;
+/// A character whose kit carries a device worked on an opponent's device placed in the world (played only
+/// when chosen).
+inline constexpr int kTargetCharacter = 8100;
 /// The character of the lobby match of this index (from 0): the chosen one, else every second
 /// match of several plays the fourth sample character and the others the road's own.
 int MatchCharacter(const HostOptions& o, int matchIndex);

@@ -150,6 +150,7 @@ struct BattleMatch::Impl {
   PeerFlight flight;
   PeerKnockDown knockDown;
   PeerMateDowned mateDowned;
+  PeerTargetDevice targetDevice;
   int droneLeavesSeen = 0;
   // The client's drone item's slot (the sample kits', then its car's id's) and whether its remote view is
   // reported ready.
@@ -269,6 +270,9 @@ struct BattleMatch::Impl {
     // In the zone match one of the client's opponents plays the kit with the zone charge.
     if (players && settings.peerZoneCharge && p.seat == PeerZoneCharge::Thrower(*players))
       e.Field8 = PeerZoneCharge::kCharacter;
+    // In the target device's match the opponent whose device stands in front of the client plays its kit.
+    if (players && settings.targetDevice && p.seat == PeerTargetDevice::Placer(*players, kClientSeat))
+      e.Field8 = PeerTargetDevice::kPlacerCharacter;
     // The peer's gunner plays the kit with the operate item beside the first kit's items.
     if (players && PeerGunnerPlays() && p.seat == PeerMountedGun::Gunner(*players)) e.Field8 = PeerMountedGun::kCharacter;
     // Other players are shown with weight.
@@ -610,6 +614,11 @@ struct BattleMatch::Impl {
       net::BattleMessage655 feedback;
       feedback.Data.Field1 = settings.objectiveStart;
       Send(feedback);
+      if (settings.targetDevice) {
+        if (auto device = targetDevice.Place(*players, kClientSeat)) Send(*device);
+        std::lock_guard lock(mutex);
+        summary.targetDevice = targetDevice.GetCounts();
+      }
       for (const PeerPlayers::Player& p : players->All()) {
         net::BattleMessage386 name;
         name.Data.Field1 = p.seat;
@@ -1026,9 +1035,14 @@ struct BattleMatch::Impl {
         return;
       case net::BattleMessage463::MessageId: {
         // A state event goes to every player, its own included.
-        Send(*MatchKinds::RelayStateEvent(kClientSeat, static_cast<const net::BattleMessage463&>(*r.message)));
+        const auto& event = static_cast<const net::BattleMessage463&>(*r.message);
+        Send(*MatchKinds::RelayStateEvent(kClientSeat, event));
+        std::string refused;
+        if (settings.targetDevice) targetDevice.Hear(event, refused);
+        if (!refused.empty()) Log::Warning("battle peer: " + refused);
         std::lock_guard lock(mutex);
         ++summary.stateEventsRelayed;
+        summary.targetDevice = targetDevice.GetCounts();
         return;
       }
       case net::BattleMessage105::MessageId:

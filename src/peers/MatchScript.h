@@ -55,6 +55,7 @@
 #include "peers/PeerPlayers.h"
 #include "peers/PeerKnockDown.h"
 #include "peers/PeerMateDowned.h"
+#include "peers/PeerTargetDevice.h"
 #include "peers/PeerRope.h"
 #include "peers/PeerSupplyPack.h"
 #include "peers/PeerZoneCharge.h"
@@ -114,6 +115,9 @@ class BattleMatch {
     /// The objective's value the first round's play starts with: 1, the objective carried; 0, no
     /// device out (the surface device's kit, which can put one down only then).
     uint8_t objectiveStart = 1;
+    /// The target device's kit: an opponent's device stands in front of the client's player when the first
+    /// round's play begins (the objective value placed), for the client to work its device on.
+    bool targetDevice = false;
     /// A fallen player of the peer's is revived mid-round, once a round each.
     bool revives = true;
     /// The mate the server downs goes down beside the client's player and waits for its revive (the
@@ -270,6 +274,7 @@ class BattleMatch {
     PeerRopeWindow::Counts ropeWindow;  ///< one of the peer's players enters the east ground window from a rope
     PeerKnockDown::Counts knockDown;  ///< the client's player knocked down and got up again
     PeerMateDowned::Counts mateDowned;  ///< a mate of the client's downed through the forms by the notices
+    PeerTargetDevice::Counts targetDevice;  ///< the opponent's device put out and the client's works on it
     PeerFlight::Counts flight;     ///< one of the peer's players flies its drone
     PeerToxinRemoval::Counts toxinRemoval;  ///< one of the peer's players clears the toxin off itself
     PeerCarShot::Counts carShot;   ///< the client's drone car left out in the world, shot down

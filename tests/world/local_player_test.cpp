@@ -22,6 +22,8 @@
 #include <typeinfo>
 #include <utility>
 
+#include "battle/modes/ObjectiveController.h"
+#include "battle/sensors/TriggerSensor.h"
 #include "battle/session/InputState.h"
 #include "character/CharacterFixture.h"
 #include "presentation/items/ItemViewTypes.h"
@@ -145,7 +147,12 @@
 #include "world/scene_objects/PhysicsObjectUtil.h"
 #include "world/scene_objects/PhysicsObjectView.h"
 #include "world/walls/WallBlockOwner.h"
+#include "world/GameLayers.h"
 #include "world/GameMain.h"
+#include "world/queries/PhysicsQuery.h"
+#include "character/items/TargetDeviceController.h"
+#include "world/queries/PrefabCaches.h"
+#include "world/scene_objects/ThrownObjects.h"
 #include "ecs/instances/GameComponents.h"
 #include "world/scene_objects/SceneObjectWrapper.h"
 #include "world/scene_objects/SpawnedPhysicsObject.h"
@@ -2008,6 +2015,223 @@ TEST_F(LocalPlayerWithSurfaceDeviceTest, WhileTheDevicePhaseIsNotNoneThePlacemen
   EXPECT_TRUE(server_.Of<net::BattleMessage362>(0).empty()) << "nothing reported";
   EXPECT_NE(log.Dump().find("the device phase is 1; the placement is abandoned"), std::string::npos) << log.Dump();
   character::SetDevicePhase(0);
+}
+
+TEST_F(LocalPlayerWithSurfaceDeviceTest, ADeviceDroppedAtTheFeetIsPickedUpOnlyOnceTheCharacterWalkedOffAndCameBack) {
+  kestrel::testing::LogCapture log;
+  battle::routing::MessageRoutes::Install(server_.Client());
+  server_.Client().SetSession(&Session());
+  character::OperationSlots::CreateForLoadout(*agent_);
+  Frames(30);
+  // The character's sensor as the sample agent carries it: it hears item triggers as their own kind.
+  engine::Ref<engine::GameObject> sensor = engine::GameObject::Create("Sensor");
+  sensor->transform()->SetParent(agent_->transform(), false);
+  engine::Ref<battle::TriggerSensorHost> host = sensor->AddComponent<battle::TriggerSensorHost>();
+  host->sensedLayers = host->secondKindLayers = 1 << world::GameLayers::kBoardTrigger;
+  agent_->SetUpSensor();
+  const PanelItem<character::SurfaceDeviceController> panel(*agent_);
+  ASSERT_NE(panel.controller, nullptr);
+  character::SurfaceDeviceController& device = *panel.controller;
+  // Drop every use, so the idle state looks for the device to take back.
+  while (device.GetItemCount() > 0) Frame([&] { device.DeployDirect(); });
+  ASSERT_EQ(character::GetDevicePhase(), 5);
+  Frames(10);
+  // The character's sensor hears the trigger the dropped device's view carries.
+  auto* dropped = dynamic_cast<world::ModeThrowable*>(battle::ObjectiveController::GetInstance()->GetDevice());
+  ASSERT_NE(dropped, nullptr) << "the dropped device is the battle's objective device";
+  engine::Ref<engine::GameObject> shown = dropped->GetModeModel()->GetViewObject();
+  ASSERT_NE(shown, nullptr);
+  engine::GameObject* trigger = shown->GetComponent<world::ModeThrowableView>()->GetTargetTrigger();
+  ASSERT_NE(trigger, nullptr) << "its view carries the device trigger";
+  host->OnTriggerEnter(*trigger->GetComponent<engine::BoxCollider>());
+  const character::DeviceTargetTracker& tracker = device.GetTracker();
+  ASSERT_NE(tracker.GetTarget(), nullptr) << "the trigger names the device the character stands at";
+  const std::optional<ecs::PackedId> id = tracker.GetTargetId();
+  ASSERT_TRUE(id.has_value());
+  EXPECT_EQ(PackedIdUtil::GetKind(id->value), static_cast<uint32_t>(character::SurfaceDeviceController::kObjectKind));
+  EXPECT_EQ(Context().FindWorldObject(*id), static_cast<battle::IWorldObject*>(dropped));
+  const engine::Vector3 at = tracker.GetTarget()->transform()->position();
+  auto flat = [&] {
+    engine::Vector3 d = Own().GetPosition() - at;
+    d.y = 0;
+    return d.magnitude();
+  };
+  ASSERT_LE(flat(), 1.0f);
+  EXPECT_TRUE(server_.Of<net::BattleMessage366>(0).empty()) << "just dropped: not taken back at once";
+
+  Input::SetAxis("Vertical", -1);
+  for (int i = 0; i < 120 && flat() <= 2.3f; ++i) Frame();
+  Input::SetAxis("Vertical", 0);
+  ASSERT_GT(flat(), 2.0f) << "the character walked off";
+  EXPECT_FALSE(device.IsDropped()) << "beyond the leave distance the device may be taken back";
+  EXPECT_TRUE(server_.Of<net::BattleMessage366>(0).empty()) << "too far to take it";
+  Input::SetAxis("Vertical", 1);
+  for (int i = 0; i < 120 && server_.Of<net::BattleMessage366>(0).empty(); ++i) Frame();
+  Input::SetAxis("Vertical", 0);
+  const std::vector<net::BattleMessage366> recalls = server_.Of<net::BattleMessage366>(1);
+  ASSERT_EQ(recalls.size(), 1u) << "back at the device the client takes it back; at " << flat() << log.Dump();
+  EXPECT_EQ(recalls[0].Data.Field1.value, id->value);
+  EXPECT_EQ(server_.Of<net::BattleMessage659>(1).size(), 1u);
+  EXPECT_EQ(character::GetDevicePhase(), 0);
+  Frames(5);
+  EXPECT_EQ(server_.Of<net::BattleMessage366>(0).size(), 1u) << "taken back once";
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
+}
+
+// The target device of the sample rows, and an opponent's objective device standing in front of the player.
+class LocalPlayerWithTargetDeviceTest : public LocalPlayerTest {
+ protected:
+  void SetUp() override {
+    config_.OperationTime = 0.5f;
+    config_.PlaceTime = 0.2f;
+    auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+    assets->assets["Characters/Entries/target_kit"] = engine::Ref<engine::Object>(&kit_);
+    assets->assets["ToolConfigs/tools/target"] = engine::Ref<engine::Object>(&config_);
+    session::AssetProvider::GetInstance().SetSource(assets);
+    LocalPlayerTest::SetUp();
+    battle::routing::MessageRoutes::Install(server_.Client());
+    server_.Client().SetSession(&Session());
+    view_ = engine::GameObject::Create("DeviceView");
+    view_->SetActive(false);
+    view_->AddComponent<world::ModeThrowableView>();
+    view_->AddComponent<world::PhysicsObjectBody>();
+    for (const char* path : {"objects/surface", "items/surface"})
+      render::PrefabRegistry::Register(std::string(world::PhysicsObjectUtil::kPrefabFolder) + path, view_, 0);
+    // The anchor model of the sample tool config: the character stands 0.9 m in front of the device.
+    anchors_ = engine::GameObject::Create("TargetAnchors");
+    engine::Ref<engine::GameObject> root = engine::GameObject::Create("Root");
+    root->transform()->SetParent(anchors_->transform(), false);
+    engine::Ref<engine::GameObject> front = engine::GameObject::Create("Front");
+    front->transform()->SetParent(root->transform(), false);
+    front->transform()->SetLocalPosition({0, 0, -0.9f});
+    engine::Ref<world::AnchorSet> set = anchors_->AddComponent<world::AnchorSet>();
+    set->root = root->transform();
+    set->anchors = {front->transform()};
+    world::PrefabCacheA::Preload(character::TargetDeviceController::kObjectKind, set);
+  }
+  void TearDown() override {
+    LocalPlayerTest::TearDown();
+    session::AssetProvider::GetInstance().SetSource(nullptr);
+    engine::Object::DestroyImmediate(view_.get());
+    engine::Object::DestroyImmediate(anchors_.get());
+  }
+  std::vector<int32_t> Entries() const override { return {8100}; }
+  /// The opponent's device, as the server's notice of it makes it, at `at` in front of the player.
+  world::ModeThrowable* PlaceOpponentDevice(engine::Vector3 at) {
+    const ecs::PackedId id(PackedIdUtil::Compose(character::TargetDeviceController::kObjectKind, 5, 1, 5220));
+    battle::IWorldObject* made = world::ObjectFactory::Create(id, at, engine::Quaternion::identity(), 5220, 2);
+    auto* device = dynamic_cast<world::ModeThrowable*>(made);
+    if (!device) return nullptr;
+    Context().AddWorldObject(made);
+    return device;
+  }
+  bool Offered(const character::TargetDeviceController& t) const {
+    return t.GetOperation() &&
+           agent_->GetChannelRequester(character::LocalCharacterAgent::kActionChannel) == t.GetOperation();
+  }
+
+  character::TraitAsset5 kit_;
+  settings::DeviceToolConfig config_;
+  engine::Ref<engine::GameObject> view_;
+  engine::Ref<engine::GameObject> anchors_;
+};
+
+TEST_F(LocalPlayerWithTargetDeviceTest, LookingAtThePlacedDeviceInFrontOffersItsWorkOnTheActionKeyOnlyWhileItIsPlaced) {
+  kestrel::testing::LogCapture log;
+  character::OperationSlots::CreateForLoadout(*agent_);
+  engine::Ref<engine::GameObject> sensor = engine::GameObject::Create("Sensor");
+  sensor->transform()->SetParent(agent_->transform(), false);
+  engine::Ref<battle::TriggerSensorHost> host = sensor->AddComponent<battle::TriggerSensorHost>();
+  host->sensedLayers = host->secondKindLayers = 1 << world::GameLayers::kBoardTrigger;
+  agent_->SetUpSensor();
+  Frames(30);
+  character::TargetDeviceController* target = nullptr;
+  for (const auto& [slot, controller] : agent_->GetEquipmentControllers())
+    if (auto* t = dynamic_cast<character::TargetDeviceController*>(controller)) target = t;
+  ASSERT_NE(target, nullptr) << "the sample rows' target device has its controller";
+
+  world::ModeThrowable* device = PlaceOpponentDevice(Own().GetPosition() + engine::Vector3{0, 0, 1.4f});
+  ASSERT_NE(device, nullptr);
+  engine::Ref<engine::GameObject> shown = device->GetModeModel()->GetViewObject();
+  ASSERT_NE(shown, nullptr);
+  engine::GameObject* trigger = shown->GetComponent<world::ModeThrowableView>()->GetTargetTrigger();
+  ASSERT_NE(trigger, nullptr);
+  host->OnTriggerEnter(*trigger->GetComponent<engine::BoxCollider>());
+  ASSERT_EQ(target->GetTracker().GetTargetId(), std::optional<ecs::PackedId>(device->GetId()));
+  Frames(5);
+  EXPECT_FALSE(Offered(*target)) << "not while no device is placed";
+
+  net::BattleMessage655 placed;
+  placed.Data.Field1 = 3;
+  ASSERT_TRUE(server_.Deliver(placed));
+  for (int i = 0; i < 30 && character::GetDevicePhase() != 3; ++i) Frame();
+  ASSERT_EQ(character::GetDevicePhase(), 3) << "the server's objective value: placed";
+  // Looking down at the device brings it into reach.
+  Input::SetAxis("Mouse Y", -0.5f);
+  for (int i = 0; i < 90 && !Offered(*target); ++i) Frame();
+  Input::SetAxis("Mouse Y", 0);
+  ASSERT_TRUE(Offered(*target)) << "the work is offered on the action key; pitch " << Own().GetAimAngles().x
+                                << log.Dump();
+
+  // The server's objective value moves on (the device worked by someone else): no longer offered.
+  net::BattleMessage655 gone;
+  gone.Data.Field1 = 4;
+  ASSERT_TRUE(server_.Deliver(gone));
+  for (int i = 0; i < 30 && Offered(*target); ++i) Frame();
+  EXPECT_FALSE(Offered(*target)) << "only a placed device is worked";
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
+}
+
+TEST_F(LocalPlayerWithTargetDeviceTest, TheActionKeyWorksThePlacedDeviceForItsTimeAndReportsTheFinishedWork) {
+  kestrel::testing::LogCapture log;
+  // As the program wires it: the action button after the input step.
+  auto savedStep = character::LocalAgentFrameHooks::InputStep();
+  character::LocalAgentFrameHooks::InputStep() = [](character::LocalCharacterAgent& a) {
+    character::ActionChannelButton::Poll(a);
+  };
+  character::OperationSlots::CreateForLoadout(*agent_);
+  engine::Ref<engine::GameObject> sensor = engine::GameObject::Create("Sensor");
+  sensor->transform()->SetParent(agent_->transform(), false);
+  engine::Ref<battle::TriggerSensorHost> host = sensor->AddComponent<battle::TriggerSensorHost>();
+  host->sensedLayers = host->secondKindLayers = 1 << world::GameLayers::kBoardTrigger;
+  agent_->SetUpSensor();
+  Frames(30);
+  character::TargetDeviceController* target = nullptr;
+  for (const auto& [slot, controller] : agent_->GetEquipmentControllers())
+    if (auto* t = dynamic_cast<character::TargetDeviceController*>(controller)) target = t;
+  ASSERT_NE(target, nullptr);
+  world::ModeThrowable* device = PlaceOpponentDevice(Own().GetPosition() + engine::Vector3{0, 0, 1.4f});
+  ASSERT_NE(device, nullptr);
+  engine::GameObject* trigger =
+      device->GetModeModel()->GetViewObject()->GetComponent<world::ModeThrowableView>()->GetTargetTrigger();
+  ASSERT_NE(trigger, nullptr);
+  host->OnTriggerEnter(*trigger->GetComponent<engine::BoxCollider>());
+  net::BattleMessage655 placed;
+  placed.Data.Field1 = 3;
+  ASSERT_TRUE(server_.Deliver(placed));
+  Input::SetAxis("Mouse Y", -0.5f);
+  for (int i = 0; i < 120 && !Offered(*target); ++i) Frame();
+  Input::SetAxis("Mouse Y", 0);
+  ASSERT_TRUE(Offered(*target));
+
+  Tap(key::F);
+  for (int i = 0; i < 150 && character::GetDevicePhase() != 2; ++i) Frame();
+  EXPECT_EQ(character::GetDevicePhase(), 2) << "working; " << ClassOf(target->GetStateMachine().GetCurrent());
+  EXPECT_EQ(agent_->GetHeldController(), target) << "the hands work the device";
+  for (int i = 0; i < 150 && character::GetDevicePhase() != 4; ++i) Frame();
+  EXPECT_EQ(character::GetDevicePhase(), 4) << "worked once its time has run";
+  const std::vector<net::BattleMessage653> values = server_.Of<net::BattleMessage653>(2);
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(values[0].Data.Field1.value, 2u);
+  EXPECT_EQ(values[1].Data.Field1.value, 4u);
+  bool reported = false;
+  for (const net::BattleMessage463& e : server_.Of<net::BattleMessage463>(1)) {
+    const auto& ints = e.Data.Field2.IntArgs;
+    reported |= e.Data.Field1.value == 2 && ints && ints->GetCount() == 1 && ints->Items()[0].value == 0;
+  }
+  EXPECT_TRUE(reported) << "the finished work is reported (463 kind 2 [0])";
+  character::LocalAgentFrameHooks::InputStep() = savedStep;
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
 }
 
 // The sample character's charge entry gives the player the device its panel shows.

@@ -186,6 +186,8 @@ void SurfaceDeviceController::RecallWhenNear() {
     return;
   }
   if (c->GetBodyOverride() || d2 > config.PickUpDistanceSq) return;
+  if (target->GetId())
+    Log::Info("SurfaceDeviceController: picking up the device " + target->GetId()->ToString() + " at its feet");
   SetRecallTargetId(target->GetId());
   SendRecall();
   if (battle::RequestSender* sender = Sender()) sender->SendMessage659();

@@ -389,6 +389,8 @@ void RegisterSceneObjectViews() {
   ObjectView<SmoothedObjectView>("SmoothedObjectView");
   ObjectView<RigidbodyObjectView>("RigidbodyObjectView");
   ObjectView<ModeThrowableView>("ModeThrowableView");
+  SerializedFields::Of<ModeThrowableView>("ModeThrowableView")
+      .Field("TargetTriggerSize", &ModeThrowableView::targetTriggerSize);
   ObjectView<StatusDeviceView>("StatusDeviceView");
   ObjectView<AnchoredDeviceView>("AnchoredDeviceView");
   ObjectView<AfterimageView>("AfterimageView");

@@ -6,6 +6,8 @@
 #include "battle/commands/TargetInterfaces.h"
 #include "battle/effects/EffectSpawner.h"
 #include "battle/modes/ObjectiveController.h"
+#include "battle/util/BoundsVolume.h"
+#include "character/items/DeviceSupport.h"
 #include "config/tables/physics_tables.gen.h"
 #include "core/ListPool.h"
 #include "ecs/EntityWorldHost.h"
@@ -14,6 +16,8 @@
 #include "engine/Material.h"
 #include "engine/Transform.h"
 #include "render/pool/ObjectPool.h"
+#include "world/GameLayers.h"
+#include "world/level/BodyTrigger.h"
 #include "settings/BattleSettings.h"
 
 namespace kestrel::world {
@@ -178,6 +182,7 @@ std::unique_ptr<engine::Component> RigidbodyObjectView::Clone() const {
 
 void ModeThrowableView::Bind(battle::ISceneObject* model) {
   PhysicsObjectView::Bind(model);
+  LinkTargetTrigger(model);
   ApplyState();
   if (battle::ObjectiveController* feedback = Feedback(); feedback && !subscribed_) {
     feedback->StateChanged.Add(battle::ContextEvent<>::HandlerType::Bind<&ModeThrowableView::ApplyMode>(*this));
@@ -233,6 +238,29 @@ void ModeThrowableView::RemapReferences(const engine::CloneMap& map) {
   PhysicsObjectView::RemapReferences(map);
   mode2Object = map.Remap(mode2Object);
   mode3Object = map.Remap(mode3Object);
+}
+
+engine::GameObject* ModeThrowableView::GetTargetTrigger() const {
+  engine::Ref<engine::Transform> child = transform()->Find(character::DeviceTargetTracker::kTriggerName);
+  return child ? child->gameObject().get() : nullptr;
+}
+
+void ModeThrowableView::LinkTargetTrigger(battle::ISceneObject* model) {
+  engine::Ref<character::PackedIdHolder> holder = gameObject()->GetComponent<character::PackedIdHolder>();
+  if (!holder) holder = gameObject()->AddComponent<character::PackedIdHolder>();
+  holder->SetId(model ? std::optional<ecs::PackedId>(model->GetId()) : std::nullopt);
+  if (GetTargetTrigger()) return;
+  engine::Ref<engine::GameObject> child = engine::GameObject::Create(character::DeviceTargetTracker::kTriggerName);
+  child->SetLayer(GameLayers::kBoardTrigger);
+  child->SetTag(character::DeviceTargetTracker::kTriggerTag);
+  child->transform()->SetParent(transform(), false);
+  child->AddComponent<character::DeviceTargetLink>()->Target = holder;
+  engine::Ref<engine::BoxCollider> box = child->AddComponent<engine::BoxCollider>();
+  box->SetCenter({0, targetTriggerSize.y * 0.5f, 0});
+  box->SetSize(targetTriggerSize);
+  box->SetIsTrigger(true);
+  // The character's sensor hears volumes, not colliders: the box becomes the volume's shape.
+  MakeBodyTrigger(*child->AddComponent<battle::BoundsVolume>(), box);
 }
 
 // ---- StatusDeviceView

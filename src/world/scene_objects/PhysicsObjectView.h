@@ -116,12 +116,17 @@ class IModeStateSource {
   virtual std::optional<uint8_t> GetModeState() const = 0;
 };
 
-/// The objective device's view: follows the objective mode.
+/// The objective device's view: follows the objective mode. Its trigger child
+/// lets the device tools find the device they stand at (the dropped device
+/// picked up, the placed one worked on).
 class ModeThrowableView : public PhysicsObjectView, public IColliderSwitch {
  public:
   static constexpr int kEffectMode = 4;
   engine::Ref<engine::GameObject> mode2Object;
   engine::Ref<engine::GameObject> mode3Object;
+  /// The trigger box around the device; wider than the distance a character must first go from a device it
+  /// dropped, or that walk would leave the trigger and the device could never be taken back.
+  engine::Vector3 targetTriggerSize{6.0f, 2.0f, 6.0f};
 
   void Bind(battle::ISceneObject* model) override;
   void Dispose() override;
@@ -134,8 +139,12 @@ class ModeThrowableView : public PhysicsObjectView, public IColliderSwitch {
   void DisableColliders() override { SwitchColliders(false); }
   std::unique_ptr<engine::Component> Clone() const override;
   void RemapReferences(const engine::CloneMap& map) override;
+  /// The trigger child (made on the first bind, kept across the pool's reuses); null before.
+  engine::GameObject* GetTargetTrigger() const;
 
  private:
+  /// The trigger child and the id holder it links to, which carries the bound object's id.
+  void LinkTargetTrigger(battle::ISceneObject* model);
   bool subscribed_ = false;
 };
 

@@ -379,6 +379,8 @@ void ModeThrowable::OnRemoved() {
     battle::ObjectiveController& feedback = *battle::ObjectiveController::GetInstance();
     if (feedback.GetDevice() == this) feedback.SetDevice(nullptr);
   }
+  if (reachStandIn_) engine::Object::Destroy(reachStandIn_.get());
+  reachStandIn_ = {};
   ThrowableObjectWrapper::OnRemoved();
 }
 
@@ -407,6 +409,37 @@ bool ModeThrowable::IsOwnedByLocalPlayer() const { return IsLocallyOwned(); }
 void ModeThrowable::ResetFeedback() {
   if (battle::ObjectiveController::HasInstance()) {
     battle::ObjectiveController::SetValueAndSend(*battle::ObjectiveController::GetInstance(), 0);
+  }
+}
+
+Vector3 ModeThrowable::GetAnchorPosition() const {
+  ViewedSceneObject* model = GetViewedModel();
+  return model ? model->GetPosition() : Vector3();
+}
+
+engine::Quaternion ModeThrowable::GetAnchorRotation() const {
+  ViewedSceneObject* model = GetViewedModel();
+  return model ? model->GetRotation() : engine::Quaternion::identity();
+}
+
+const engine::Transform& ModeThrowable::GetReachTransform() const {
+  ViewedSceneObject* model = GetViewedModel();
+  if (engine::Ref<engine::Transform> view = model ? model->GetViewTransform() : nullptr) return *view;
+  auto& self = const_cast<ModeThrowable&>(*this);
+  if (!self.reachStandIn_) self.reachStandIn_ = engine::GameObject::Create("ModeThrowableReach");
+  self.reachStandIn_->transform()->SetPositionAndRotation(GetAnchorPosition(), GetAnchorRotation());
+  return *reachStandIn_->transform();
+}
+
+void ModeThrowable::SetColliderEnabled(bool on) {
+  // The device is two objects in the world: its model's view and the body it flew and rests as.
+  ViewedSceneObject* model = GetViewedModel();
+  PhysicsObjectBody* body = GetPhysicsBody();
+  for (engine::Ref<engine::GameObject> object :
+       {model ? model->GetViewObject() : nullptr, body ? body->gameObject() : nullptr}) {
+    if (!object) continue;
+    for (const auto& collider : object->GetComponents<engine::Collider>())
+      if (collider && !collider->isTrigger()) collider->SetEnabled(on);
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "battle/DelayedCall.h"
 #include "battle/modes/ObjectiveController.h"
+#include "character/items/DeviceSupport.h"
 #include "engine/Animator.h"
 #include "engine/Gizmos.h"
 #include "engine/Matrix4x4.h"
@@ -236,8 +237,11 @@ class ModeThrowableInfo {
   const ModeThrowableModel* model_;
 };
 
-/// Kind 35: the objective device.
-class ModeThrowable final : public ThrowableObjectWrapper, public battle::IObjectiveDevice {
+/// Kind 35: the objective device. Once placed it is the target the device tools work on: the character
+/// stands at its anchor (the device's own pose) and works at its carry point.
+class ModeThrowable final : public ThrowableObjectWrapper,
+                            public battle::IObjectiveDevice,
+                            public character::IDeviceTarget {
  public:
   ModeThrowable(ecs::PackedId id, int32_t configId, int32_t team);
   ModeThrowableModel* GetModeModel() const;
@@ -251,8 +255,19 @@ class ModeThrowable final : public ThrowableObjectWrapper, public battle::IObjec
   bool IsOwnedByLocalPlayer() const;
   static void ResetFeedback();
 
+  engine::Vector3 GetAnchorPosition() const override;
+  engine::Quaternion GetAnchorRotation() const override;
+  /// The view's transform; a fixed one at the model's pose while the object has no view.
+  const engine::Transform& GetReachTransform() const override;
+  engine::Vector3 GetTargetPoint() const override { return GetCarryPosition(); }
+  /// The device body's own colliders (not its trigger child).
+  void SetColliderEnabled(bool on) override;
+
  protected:
   void SendPose(engine::Vector3 position, engine::Vector3 euler, engine::Vector3 velocity) override;
+
+ private:
+  engine::Ref<engine::GameObject> reachStandIn_;
 };
 
 /// What a sticking object reports through.

@@ -1,0 +1,45 @@
+#include "peers/PeerTargetDevice.h"
+
+#include "core/PackedIdUtil.h"
+
+namespace kestrel::peers {
+
+uint8_t PeerTargetDevice::Placer(const PeerPlayers& players, uint8_t clientSeat) {
+  const PeerPlayers::Player* client = nullptr;
+  for (const PeerPlayers::Player& p : players.All())
+    if (p.seat == clientSeat) client = &p;
+  if (!client) return 0;
+  for (const PeerPlayers::Player& p : players.All())
+    if (p.side != client->side) return p.seat;
+  return 0;
+}
+
+std::shared_ptr<net::BattleMessage363> PeerTargetDevice::Place(const PeerPlayers& players, uint8_t clientSeat) {
+  if (const uint8_t seat = Placer(players, clientSeat)) {
+    device_ = PackedIdUtil::Compose(kKind, seat, 1, kSlot);
+    auto notice = std::make_shared<net::BattleMessage363>();
+    notice->Data.Field1 = seat;
+    notice->Data.ObjectId = device_;
+    notice->Data.Field5.value = true;
+    notice->Data.Field6.Field1 = ToNet({0, 0, 0});
+    notice->Data.Field6.Field2 = ToNet(kAt);
+    ++counts_.placed;
+    return notice;
+  }
+  return nullptr;
+}
+
+void PeerTargetDevice::Hear(const net::BattleMessage463& event, std::string& warning) {
+  if (event.Data.Field1.value != kWorkEvent) return;
+  const auto& ints = event.Data.Field2.IntArgs;
+  // Kind 2 [1] is a device tool's pose; [0] ends a work.
+  if (!ints || ints->GetCount() != 1 || ints->Items()[0].value != 0) return;
+  if (!device_) {
+    ++counts_.refused;
+    warning = "the client finished working a device while none of the server's stands";
+    return;
+  }
+  ++counts_.worked;
+}
+
+}  // namespace kestrel::peers
