@@ -839,7 +839,9 @@ TEST(Bot, StandsAndReloadsWithTheScreensButtonsWhereItShowsThem) {
     for (const auto& [name, probe] : buttons) {
       const bool tapped = c.tap && name == c.tap;
       EXPECT_EQ(probe->down >= 0, tapped) << name;
-      if (tapped) EXPECT_GT(probe->up, probe->down) << name << " is let go after its tap";
+      if (tapped) {
+        EXPECT_GT(probe->up, probe->down) << name << " is let go after its tap";
+      }
     }
   }
 }
@@ -900,7 +902,9 @@ TEST(Bot, JumpsClimbsAndAimsWithTheControlViewsButtonsWhereItShowsThem) {
       }
       EXPECT_EQ(keyed, !shown && c.key != 0);
       EXPECT_EQ(probe->down >= 0, shown);
-      if (shown) EXPECT_GT(probe->up, probe->down) << "let go after its press";
+      if (shown) {
+        EXPECT_GT(probe->up, probe->down) << "let go after its press";
+      }
     }
   }
 }

@@ -909,9 +909,13 @@ const KindRows& RowsOfKind(const std::string& stem) {
     std::map<std::string, KindRows> k;
     for (const char* s : {"Rifle", "ExtraWeapon", "HeldReport", "HeldVariant", "WeaponRow", "WeaponValueTool"})
       k[s].weapon = true;
-    for (const char* s : {"AltWeapon", "Melee"}) k[s] = {true, KindRows::kAlternate};
-    k["Mounted"] = {true, KindRows::kMounted};
-    for (const char* s : {"Linked", "SightRifle"}) k[s] = {true, KindRows::kTwoMode};
+    const auto family = [&](const char* s, KindRows::Family f) {
+      k[s].weapon = true;
+      k[s].family = f;
+    };
+    for (const char* s : {"AltWeapon", "Melee"}) family(s, KindRows::kAlternate);
+    family("Mounted", KindRows::kMounted);
+    for (const char* s : {"Linked", "SightRifle"}) family(s, KindRows::kTwoMode);
     k["Interceptor"].toolConfig = ToolConfig<settings::InterceptorConfig>();
     for (const char* s : {"SupplyPack", "SupplyPackUse"}) k[s].toolConfig = ToolConfig<settings::SupplyPackConfig>();
     k["WireObstacle"].toolConfig = ToolConfig<settings::WireObstacleConfig>();

@@ -995,7 +995,9 @@ TEST(PeerPlayers, AMissGoesOutAsTheShootersRayPastEveryEnemy) {
         const Point3 to{p.position.x - from.x, p.position.y + 1.2f - from.y, p.position.z - from.z};
         const float along = to.x * dir.x + to.y * dir.y + to.z * dir.z;
         const Point3 off{to.x - dir.x * along, to.y - dir.y * along, to.z - dir.z * along};
-        if (along > 0) EXPECT_GT(std::sqrt(off.x * off.x + off.y * off.y + off.z * off.z), PeerPlayers::kHitRadius);
+        if (along > 0) {
+          EXPECT_GT(std::sqrt(off.x * off.x + off.y * off.y + off.z * off.z), PeerPlayers::kHitRadius);
+        }
         // A miss at the client's player may pass within a metre of its eyes, where the client hears it.
         if (!p.simulated && along > 0) {
           const Point3 eye{to.x, to.y + 0.4f, to.z};
