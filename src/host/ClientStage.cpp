@@ -2289,7 +2289,8 @@ void ClientStage::ReportRemoteRayShots(int relayed) {
   context_->Progress("summary: another player's missed shots: the server relayed " + std::to_string(relayed) +
                      " as the shooters' rays; the client presented " + std::to_string(shots.relays) + " (rays " +
                      std::to_string(shots.rays) + ", impacts where they met the level " +
-                     std::to_string(shots.impacts) + ")");
+                     std::to_string(shots.impacts) + "), their tracers marked the shooters' recent fire " +
+                     std::to_string(character::Character::GetRecentFireMarksSet()) + " time(s)");
 }
 
 void ClientStage::ReportImpactGrenades(const peers::PeerBlasts::Counts& b) {

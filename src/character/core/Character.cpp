@@ -651,6 +651,23 @@ void Character::NotifyViewB(const std::any& object) {
 void Character::PlayViewEffect(const std::any& a, const std::any& b) {
   if (view_) view_->PlayEffect(a, b);
 }
+void Character::ShowHit(int32_t part, const std::optional<std::pair<engine::Vector3, engine::Vector3>>& ray,
+                        engine::Vector3 first, engine::Vector3 second) {
+  PlayViewHit(part, ray ? std::any(*ray) : std::any(), first, second);
+}
+
+namespace {
+int recentFireMarks = 0;
+}
+
+void Character::SetRecentFireMark(float endTime) {
+  recentFire_ = true;
+  recentFireEnd_ = endTime;
+  ++recentFireMarks;
+}
+
+int Character::GetRecentFireMarksSet() { return recentFireMarks; }
+
 Character::RemoteShotsCallback Character::RemoteShotsHandler() {
   return RemoteShotsCallback::Bind<&Character::ForwardRemoteShots>(*this);
 }

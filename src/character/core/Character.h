@@ -756,6 +756,20 @@ class Character : public ReactiveBody,
   void NotifyViewB(const std::any& object);
   void PlayViewEffect(const std::any& a, const std::any& b);
   void PlayViewPair(int32_t a, int32_t b);
+  /// A hit shown on the bound view's body: the part is its hit zone, the ray (when the message had both
+  /// ends) the collider-local point and direction, then the hit point and the shot direction.
+  void ShowHit(int32_t part, const std::optional<std::pair<engine::Vector3, engine::Vector3>>& ray,
+               engine::Vector3 first, engine::Vector3 second) override;
+  /// The recent-fire mark: set with the session time it lasts until.
+  void SetRecentFireMark(float endTime) override;
+  bool HasRecentFireMark() const { return recentFire_; }
+  float GetRecentFireEnd() const { return recentFireEnd_; }
+  /// Whether the mark still holds at session time `now`.
+  bool IsRecentFireActive(float now) const { return recentFire_ && now < recentFireEnd_; }
+  /// Marks set on all characters since start (the run's summary counts them).
+  static int GetRecentFireMarksSet();
+  bool GetServerFlag() const override { return serverFlag_; }
+  void SetServerFlag(bool flag) override { serverFlag_ = flag; }
   /// A received shot with its end points: handed to the bound view's near-miss test.
   void ForwardRemoteShots(const net::IBattleMessage* shot, const std::vector<engine::Vector3>* endPoints);
 
@@ -972,6 +986,9 @@ class Character : public ReactiveBody,
   battle::ISceneItem* linkedObject_ = nullptr;
   engine::Ref<engine::Object> linkedPlacedObject_;
   ecs::PackedId specialModeData_{};
+  bool recentFire_ = false;
+  float recentFireEnd_ = 0.0f;
+  bool serverFlag_ = false;
   engine::Ref<engine::Component> cameraAnchor_;
   int32_t specialModeId_ = 0;
   float moveSpeed_ = 0;

@@ -213,6 +213,13 @@ void CharacterViewBase::OnActionChanged() {
 ViewHitRecord CharacterViewBase::HitRecordOf(const std::any& record) {
   if (const auto* r = std::any_cast<ViewHitRecord>(&record)) return *r;
   ViewHitRecord out;
+  // The character hands a received hit's two ends as a pair.
+  if (const auto* ends = std::any_cast<std::pair<engine::Vector3, engine::Vector3>>(&record)) {
+    out.HasLocal = true;
+    out.LocalPoint = ends->first;
+    out.LocalDirection = ends->second;
+    return out;
+  }
   if (const auto* wire = std::any_cast<net::BattleMessage38Data>(&record); wire && wire->LocalPoint) {
     out.HasLocal = true;
     out.LocalPoint = battle::NetConvert::ToVector3(*wire->LocalPoint);

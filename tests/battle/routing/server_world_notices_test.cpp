@@ -1,7 +1,7 @@
 // What the match server sends about another player's rifle and the map's
 // markers, routed into the real character and marker table: the rifle's counts
 // after a reload (414), the round's grenade pack (680) and a marked spot (494);
-// a new round's list of states (1113); a notice for a player the battle lacks changes nothing and
+// a new round's list of states (1113); the server's flag on a player (347); a notice for a player the battle lacks changes nothing and
 // logs no error.
 
 #include <gtest/gtest.h>
@@ -132,6 +132,23 @@ TEST_F(ServerWorldNotices, AMarkedSpotIsKeptUnderItsOwnerAndMovesWithTheNextMark
   Send(mark);
   EXPECT_EQ(markers->Count(), 1) << "one marker per owner";
   EXPECT_EQ(markers->TryGet(kOther)->position, engine::Vector3(5, 0, -2));
+  EXPECT_EQ(log.Errors(), 0u) << log.Dump();
+}
+
+TEST_F(ServerWorldNotices, TheServersFlagOnAPlayerIsKeptByItsCharacter) {
+  kestrel::testing::LogCapture log;
+  net::BattleMessage347 flag;
+  flag.Data.Field1.value = kOther;
+  flag.Data.Field2.value = true;
+  Send(flag);
+  EXPECT_TRUE(other_->GetServerFlag());
+  flag.Data.Field2.value = false;
+  Send(flag);
+  EXPECT_FALSE(other_->GetServerFlag());
+  flag.Data.Field1.value = 9;  // no such player
+  flag.Data.Field2.value = true;
+  Send(flag);
+  EXPECT_FALSE(other_->GetServerFlag());
   EXPECT_EQ(log.Errors(), 0u) << log.Dump();
 }
 

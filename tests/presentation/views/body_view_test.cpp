@@ -843,6 +843,58 @@ TEST_F(BodyViewTest, HitsReactOnTheirZoneOnly) {
   testing::ExpectNear(manager.GetLastHitEffect().first, inside);
 }
 
+// The session's hit routing reaches the real character, which shows the hit on its body view.
+TEST_F(BodyViewTest, RoutedHitsReachTheCharactersBodyView) {
+  struct Holder final : battle::IBattleAgent {
+    explicit Holder(Character* c) : character(c) {}
+    Character* character;
+    void Tick() override {}
+    void Teardown() override {}
+    battle::IBattleCharacter* GetCharacter() override { return character; }
+  };
+  Character* c = Make(4, 1);
+  AddBone(c, "Hit_Head");
+  Body(c).Init();
+  Holder holder(c);
+  Context().GetPlayers()[4] = &holder;
+  auto& manager = *battle::BattleManager::GetInstance();
+  const Vector3 inside = Body(c).GetHitZoneColliders()[0]->transform()->position();
+
+  battle::HitRecord plain;
+  plain.victimId = 4;
+  plain.first = inside;
+  plain.second = Vector3(0, 0, 1);
+  int before = manager.GetHitEffectCount();
+  Session().OnHits(9, {plain});
+  ASSERT_EQ(manager.GetHitEffectCount(), before + 1);
+  testing::ExpectNear(manager.GetLastHitEffect().first, inside);
+  EXPECT_EQ(Int(c, "ReactionKind"), 1);
+
+  // Both ends of the ray: the zone-local point and direction.
+  battle::HitRecord withRay = plain;
+  withRay.rayStart = Vector3(0, 0.5f, 0);
+  withRay.rayEnd = Vector3(0, 0, -1);
+  Session().OnHits(9, {withRay});
+  testing::ExpectNear(manager.GetLastHitEffect().first, inside + Vector3(0, 0.5f, 0));
+  testing::ExpectNear(manager.GetLastHitEffect().second, Vector3(0, 0, -1));
+
+  // One end only is no ray; a part past the zones and a hit from the local player show nothing.
+  battle::HitRecord halfRay = plain;
+  halfRay.rayStart = Vector3(0, 0.5f, 0);
+  Session().OnHits(9, {halfRay});
+  testing::ExpectNear(manager.GetLastHitEffect().first, inside);
+  battle::HitRecord pastZones = plain;
+  pastZones.part = 3;
+  before = manager.GetHitEffectCount();
+  Session().OnHits(9, {pastZones});
+  EXPECT_EQ(manager.GetHitEffectCount(), before);
+  Session().SetLocalPlayerId(9);
+  Session().OnHits(9, {plain});
+  EXPECT_EQ(manager.GetHitEffectCount(), before) << "the local player's own hits are shown where it fired";
+  Session().SetLocalPlayerId(0);
+  Context().GetPlayers().erase(4);
+}
+
 TEST_F(BodyViewTest, AHitMarksTheWallBehindThroughTheBattlesDecalsFromQualityTwo) {
   Character* c = Make();
   AddBone(c, "Hit_Head");
