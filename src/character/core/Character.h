@@ -764,8 +764,6 @@ class Character : public ReactiveBody,
   void SetRecentFireMark(float endTime) override;
   bool HasRecentFireMark() const { return recentFire_; }
   float GetRecentFireEnd() const { return recentFireEnd_; }
-  /// Whether the mark still holds at session time `now`.
-  bool IsRecentFireActive(float now) const { return recentFire_ && now < recentFireEnd_; }
   /// Marks set on all characters since start (the run's summary counts them).
   static int GetRecentFireMarksSet();
   bool GetServerFlag() const override { return serverFlag_; }
