@@ -981,57 +981,42 @@ bool Bot::DropAtFeet(const BotView& view) {
 }
 
 bool Bot::ReviveMate(const BotView& view) {
-  // A person taps the action key once the revive is offered, then stays by the mate until it is done.
-  if (!pressed_) {
-    if (!view.reviveOffered) return false;
-    pressed_ = true;
-    pressTook_ = false;
-    Log::Info("bot: the action key offers a downed mate's revive; tapping it");
-    Hold(key::F, true);
-    return false;
-  }
-  Hold(key::F, false);
-  if (!pressTook_) {
-    if (!view.reviving) {
-      // The tap found nothing to revive (the mate got up meanwhile): wait for the next offer.
-      if (!view.reviveOffered) pressed_ = false;
-      return false;
-    }
-    pressTook_ = true;
-    ++stats_.revivesBegun;
-    Log::Info("bot: reviving the mate");
-    return false;
-  }
-  if (view.reviving) return false;
-  ++stats_.revivesDone;
-  Log::Info("bot: the revive has run its time");
-  return true;
+  return TapActionUntilDone(view.reviveOffered, view.reviving, stats_.revivesBegun, stats_.revivesDone,
+                            {"the action key offers a downed mate's revive; tapping it", "reviving the mate",
+                             "the revive has run its time"});
 }
 
 bool Bot::WorkTargetDevice(const BotView& view) {
-  // A person taps the action key once the work on the target is offered, then waits while the hands work it.
+  return TapActionUntilDone(view.workOffered, view.working, stats_.worksBegun, stats_.worksDone,
+                            {"the action key offers to work the device on the target; tapping it",
+                             "working the device on the target", "the work on the target is done"});
+}
+
+bool Bot::TapActionUntilDone(bool offered, bool running, int& begun, int& done, const ActionTapLines& lines) {
+  // A person taps the action key once the action is offered, then stays until it has run.
   if (!pressed_) {
-    if (!view.workOffered) return false;
+    if (!offered) return false;
     pressed_ = true;
     pressTook_ = false;
-    Log::Info("bot: the action key offers to work the device on the target; tapping it");
+    Log::InfoConcat("bot: ", lines.offered);
     Hold(key::F, true);
     return false;
   }
   Hold(key::F, false);
   if (!pressTook_) {
-    if (!view.working) {
-      if (!view.workOffered) pressed_ = false;
+    if (!running) {
+      // The tap found nothing (the offer went meanwhile): wait for the next offer.
+      if (!offered) pressed_ = false;
       return false;
     }
     pressTook_ = true;
-    ++stats_.worksBegun;
-    Log::Info("bot: working the device on the target");
+    ++begun;
+    Log::InfoConcat("bot: ", lines.begun);
     return false;
   }
-  if (view.working) return false;
-  ++stats_.worksDone;
-  Log::Info("bot: the work on the target is done");
+  if (running) return false;
+  ++done;
+  Log::InfoConcat("bot: ", lines.done);
   return true;
 }
 

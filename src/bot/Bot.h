@@ -599,6 +599,14 @@ class Bot {
   /// The action key tapped once it offers a downed mate's revive; done when the revive has run.
   bool ReviveMate(const BotView& view);
   bool WorkTargetDevice(const BotView& view);
+  /// The log lines of a tapped action: offered, begun, done.
+  struct ActionTapLines {
+    const char* offered;
+    const char* begun;
+    const char* done;
+  };
+  /// Taps the action key once `offered`, counts `begun` when it runs and `done` once it has run.
+  bool TapActionUntilDone(bool offered, bool running, int& begun, int& done, const ActionTapLines& lines);
   /// 0 not yet, 1 held, 2 dragged out, 3 done; the time played, the press's point and pointer.
   int quickMessage_ = 0;
   float quickClock_ = 0;
