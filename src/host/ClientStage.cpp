@@ -1576,6 +1576,8 @@ void ClientStage::FollowBattle() {
         peers::LobbyPeer::MatchResult result;
         const int64_t playerId = session::PlayerData::GetInstance().GetPlayerId();
         result.listedPlayers = {playerId};
+        // The player has the room to itself: it owns it, and the end screen's script action is its own.
+        result.roomOwner = playerId;
         SampleProgress(result, matchesDone_);
         if (match_) {
           const peers::BattleMatch::Summary summary = match_->GetSummary();
@@ -1602,6 +1604,22 @@ void ClientStage::FollowBattle() {
       const int endScreenFrames = std::max(
           kResultFrames,
           static_cast<int>(settings::BattleSettings::GetInstance().InterfaceSettings.ResultViewDelay / Host::kFrameInterval) + kEndScreenMargin);
+      // The player owns its room: the end screen offers the scripts' action, which it takes once; the end
+      // scene's objects come back when the scripts hand back.
+      if (endActionAt_ < 0 && continuedAt_ < 0 && app::ResultScreens::TapEndAction()) {
+        endActionAt_ = endedFrames_;
+        const auto [up, all] = app::ResultScreens::EndSceneObjectsUp();
+        context_->Progress("the player took the end screen's script action: the end scene keeps " + std::to_string(up) +
+                           " of its " + std::to_string(all) + " object(s) up meanwhile");
+      } else if (endActionAt_ >= 0 && !endActionBack_) {
+        const auto [up, all] = app::ResultScreens::EndSceneObjectsUp();
+        if (up == all) {
+          endActionBack_ = true;
+          context_->Progress("the end screen's script action handed back after " +
+                             Plural(endedFrames_ - endActionAt_, "frame", "frames") + "; the end scene's " +
+                             std::to_string(all) + " object(s) up again");
+        }
+      }
       if (endedFrames_ < endScreenFrames || (!lobbyDone && endedFrames_ < kResultWaitFrames)) return;
       if (!lobbyDone && continuedAt_ < 0) context_->Progress("the lobby sent no result of the match");
       // The player's taps: on from the battle's end screen, a while on the
@@ -1789,6 +1807,8 @@ bool ClientStage::NextMatch(std::string& error) {
   earlierResult_ = session::HeldLobbyMessage::GetInstance().GetMessage();
   continuedAt_ = -1;
   tappedAt_ = -1;
+  endActionAt_ = -1;
+  endActionBack_ = false;
   actedOnRosters_ = false;
   openedRankDetail_ = false;
   battleStep_ = BattleStep::None;

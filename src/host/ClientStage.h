@@ -233,6 +233,10 @@ class ClientStage final : public HostStage {
   /// yet) and its taps.
   int tappedAt_ = -1;
   int taps_ = 0;
+  /// The end screen's script action: the frame of the battle's end it was tapped at (-1: not yet)
+  /// and whether the end scene's objects are all back up after it.
+  int endActionAt_ = -1;
+  bool endActionBack_ = false;
   /// The rosters page's player actions have been tapped (once a match).
   bool actedOnRosters_ = false;
   /// The experience page's rank detail has been opened (once a match).
