@@ -1406,6 +1406,14 @@ void ClientStage::WatchBattle() {
     if (dead && !wasDead) ++seen_.deaths;
     if (!dead && wasDead) ++seen_.revives;
     wasDead = dead;
+    const bool flag = character->GetServerFlag();
+    bool& flagBefore = seen_.serverFlag[seat];
+    if (flag && !flagBefore) {
+      ++seen_.serverFlagsUp;
+      if (agent == local || id == seen_.localSeat) ++seen_.serverFlagsUpOnOwn;
+    }
+    if (!flag && flagBefore) ++seen_.serverFlagsDown;
+    flagBefore = flag;
     if (agent == local || id == seen_.localSeat) continue;
     if (const battle::CharacterSpawnInfo* spawn = character->GetSpawnInfo(); spawn && spawn->GetMessage().Field2)
       seen_.botNames[seat] = spawn->GetDisplayName();
@@ -2240,6 +2248,15 @@ void ClientStage::ReportLevelParts() {
                        std::to_string(gun.noTarget) + "); the server told of " + std::to_string(m.droneGunShots) +
                        " shot(s) reaching " + std::to_string(m.droneGunHits) + " player(s), its hunter standing ahead of the drone " +
                        std::to_string(m.hunterCarStands) + " time(s)");
+  }
+  {
+    // The server's flag on the client's player (with its hint) and on an opponent, as the characters took it.
+    const peers::PeerServerFlag::Counts& flags = m.serverFlag;
+    context_->Progress("summary: the server's flag on characters: raised " + std::to_string(flags.raised) +
+                       " (on the client's player " + std::to_string(flags.onClient) + "), lowered " +
+                       std::to_string(flags.lowered) + "; the client's characters took it up " +
+                       std::to_string(seen_.serverFlagsUp) + " time(s) (its own player " +
+                       std::to_string(seen_.serverFlagsUpOnOwn) + "), down " + std::to_string(seen_.serverFlagsDown));
   }
   {
     // Another player's toxin removal: the relayed signal, and the auxiliary item's use its character played.

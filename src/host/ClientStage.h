@@ -271,6 +271,11 @@ class ClientStage final : public HostStage {
     std::map<uint8_t, float> slow;
     int slowSet = 0;
     int slowLifted = 0;
+    /// The server's flag as each character holds it (the client's own player's among them), and its changes seen.
+    std::map<uint8_t, bool> serverFlag;
+    int serverFlagsUp = 0;
+    int serverFlagsDown = 0;
+    int serverFlagsUpOnOwn = 0;
     /// The local player's battle id; its proxy stands in the player table while it is dead.
     int localSeat = 0;
     /// The names the client shows for players whose entries name one of the server's bots, by seat.
