@@ -104,6 +104,7 @@
 #include "battle/util/LevelActivity.h"
 #include "world/scene_objects/SceneObjectWrapper.h"
 #include "world/scene_objects/SpawnedPhysicsObject.h"
+#include "engine/physics/Physics.h"
 #include "world/scene_objects/ThrownObjects.h"
 #include "net/battle/messages/BattleBuildCheck.h"
 #include "net/battle/messages/catalog.gen.h"
@@ -1495,6 +1496,9 @@ void ClientStage::FollowBattle() {
         battleScene_ = map->GetColumn4() + ": " + world::LevelCensus::OfScene(map->GetColumn4()).Describe();
         context_->Progress("battle scene " + battleScene_);
       }
+      battleSteps_ = 0;
+      lastStepCount_ = engine::Physics::stepCount();
+      physicsPeak_ = {};
       battle::LevelActivity::Reset();
       world::WallSegment::ResetTally();
       world::DestructibleProp::ResetBrokenCount();
@@ -1505,6 +1509,18 @@ void ClientStage::FollowBattle() {
     }
     case BattleStep::Running: {
       ++battleFrames_;
+      {
+        // The count starts again with each scene's simulation.
+        const int64_t steps = engine::Physics::stepCount();
+        battleSteps_ += steps >= lastStepCount_ ? steps - lastStepCount_ : steps;
+        lastStepCount_ = steps;
+        const engine::Physics::Membership now = engine::Physics::membership();
+        physicsPeak_.colliders = std::max(physicsPeak_.colliders, now.colliders);
+        physicsPeak_.triggers = std::max(physicsPeak_.triggers, now.triggers);
+        physicsPeak_.controllers = std::max(physicsPeak_.controllers, now.controllers);
+        physicsPeak_.bodies = std::max(physicsPeak_.bodies, now.bodies);
+        physicsPeak_.dynamicBodies = std::max(physicsPeak_.dynamicBodies, now.dynamicBodies);
+      }
       const bool battleEnded = ReceivedThisMatch(net::BattleMessage1009::MessageId) > 0;
       if (bot_ && !botReported_ && (bot_->Finished() || battleFrames_ >= kBotFrameLimit || battleEnded)) {
         botReported_ = true;
@@ -2105,6 +2121,12 @@ void ClientStage::ReportSummary() {
   if (!servingOnly_) ReportRoutes();
   if (!battleScene_.empty()) {
     context_->Progress("summary: battle scene " + battleScene_);
+    context_->Progress("summary: the battle's physics: " + Plural(static_cast<int>(battleSteps_), "step", "steps") +
+                       ", at most " + Plural(physicsPeak_.colliders, "collider", "colliders") + ", " +
+                       Plural(physicsPeak_.triggers, "trigger", "triggers") + ", " +
+                       Plural(physicsPeak_.controllers, "character controller", "character controllers") + " and " +
+                       Plural(physicsPeak_.bodies, "rigid body", "rigid bodies") + " (" +
+                       std::to_string(physicsPeak_.dynamicBodies) + " moved by the steps) at once");
     context_->Progress("summary: the level saw " + battle::LevelActivity::Current().Describe());
     ReportLevelParts();
   }

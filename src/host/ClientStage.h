@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/Vector.h"
+#include "engine/physics/Physics.h"
 #include "host/HostStage.h"
 #include "host/VariantWatch.h"
 #include "net/battle/runtime/RequestKinds.h"
@@ -313,6 +314,10 @@ class ClientStage final : public HostStage {
   bool reportedLocalAgent_ = false;
   /// What the battle's map scene held for the physics when the battle started.
   std::string battleScene_;
+  /// The battle's physics steps and the most the simulation held at once while it ran.
+  int64_t battleSteps_ = 0;
+  int64_t lastStepCount_ = 0;
+  engine::Physics::Membership physicsPeak_;
   bool reportedBattleStart_ = false;
   int modulesStarted_ = 0;
 };
