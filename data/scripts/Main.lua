@@ -866,7 +866,7 @@ function Tick()
     end
     if not finished.LobbyScene then
       Modules.LobbyScene:Tick(signedIn, Match.started or Match.battleStarted)
-      finished.LobbyScene = Modules.LobbyScene.state == "done"
+      finished.LobbyScene = Modules.LobbyScene.state == "done" and Modules.LobbyScene.touch == "done"
     end
     if RuntimePermissions and not finished.Permissions then
       local permissions = Modules.Permissions
