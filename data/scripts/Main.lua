@@ -821,6 +821,10 @@ function Tick()
     Loadout.Tick()
     finished.Loadout = Loadout.state == "closed"
   end
+  if ScriptApi and not finished.GameEvents then
+    Modules.GameEvents:Tick(Results.PagesUp())
+    finished.GameEvents = Modules.GameEvents.state == "done"
+  end
   BattleHud.Tick()
   Results.Tick()
   if Views then ResultScreen.Tick(Results.PagesUp()) end
