@@ -11,8 +11,9 @@ function LobbyScene:OnSignal(name, a, b)
 end
 
 -- The player's finger on the lobby's view: a drag turns the overview, a tap
--- on the place at the overview's centre takes the camera there, and
--- the back button, shown once it has arrived, returns it to the overview.
+-- on the place at the overview's centre takes the camera there, a drag there
+-- turns it within the place's range, and the back button, shown once the
+-- camera has arrived, returns it to the overview.
 function LobbyScene:TouchView()
   local step = self.touch or "turn"
   if step == "done" or not Views.LobbyTouchPanel then return end
@@ -27,6 +28,10 @@ function LobbyScene:TouchView()
     local place = panel.transform.parent:Find("Place")
     local label = place and place.gameObject:GetComponent("Text")
     self.place = label and label.text or ""
+    -- A long drag at a place turns it only as far as the place allows.
+    Views.DragWithFinger(panel, 720, 0)
+    self.touch = "leave"
+  elseif step == "leave" then
     Views.TapWithFinger(back)
     self.touch = "return"
   elseif step == "return" and not back.activeSelf then
