@@ -821,6 +821,10 @@ function Tick()
     Loadout.Tick()
     finished.Loadout = Loadout.state == "closed"
   end
+  if ScriptApi and not finished.GameEvents then
+    Modules.GameEvents:Tick(Results.PagesUp())
+    finished.GameEvents = Modules.GameEvents.state == "done"
+  end
   BattleHud.Tick()
   Results.Tick()
   ResultActions:Tick()
@@ -867,7 +871,7 @@ function Tick()
     end
     if not finished.LobbyScene then
       Modules.LobbyScene:Tick(signedIn, Match.started or Match.battleStarted)
-      finished.LobbyScene = Modules.LobbyScene.state == "done"
+      finished.LobbyScene = Modules.LobbyScene.state == "done" and Modules.LobbyScene.touch == "done"
     end
     if RuntimePermissions and not finished.Permissions then
       local permissions = Modules.Permissions

@@ -55,12 +55,6 @@ void TeamModelAnimator::PlayEnter() {
   animator->SetTrigger(TriggerHash());
 }
 
-void TeamModelAnimator::PlayIdle() {
-  if (!animator) return;
-  animator->SetInteger(PoseHash(), 1);
-  animator->SetTrigger(TriggerHash());
-}
-
 // ---------------------------------------------------------------- slot
 
 void TeamModelSlot::Build(const MemberData& member, const engine::Ref<engine::Transform>& anchor) {

@@ -32,8 +32,6 @@ class TeamModelAnimator {
   explicit TeamModelAnimator(engine::Ref<engine::GameObject> model);
   /// Pose 5 and the trigger.
   void PlayEnter();
-  /// Pose 1 and the trigger.
-  void PlayIdle();
   static int TriggerHash();
   static int PoseHash();
 

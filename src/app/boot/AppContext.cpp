@@ -219,10 +219,6 @@ engine::Ref<ClientSettings> AppContext::GetSettings() {
   return settings_;
 }
 
-void AppContext::SetTeamRegistry(std::shared_ptr<util::TeamRegistry> registry) {
-  if (registry) teamRegistry_ = std::move(registry);
-}
-
 int AppContext::GetTeamCount() const { return teamRegistry_->GetCount(); }
 
 void AppContext::LoadSettings() {

@@ -159,7 +159,6 @@ class AppContext final : public Singleton<AppContext>, public ModuleBase {
   void SetSharedObject(engine::Ref<engine::Object> object) { sharedObject_ = std::move(object); }
   AppEventQueue* GetEventQueue() const { return eventQueue_.get(); }
   util::TeamRegistry& GetTeamRegistry() { return *teamRegistry_; }
-  void SetTeamRegistry(std::shared_ptr<util::TeamRegistry> registry);
   /// Entries of the team registry.
   int GetTeamCount() const;
   /// Null until LoadSettings runs.

@@ -1,5 +1,8 @@
 #include "app/boot/ScenePartTypes.h"
 
+#include <algorithm>
+#include <array>
+
 #include "app/LanguageList.h"
 #include "app/PlatformServiceOverlay.h"
 #include "app/TouchCamera.h"
@@ -72,6 +75,7 @@
 #include "ui/HudLayoutEditor.h"
 #include "ui/InterfaceWidgets.h"
 #include "ui/ItemIdView.h"
+#include "ui/DragInputPanel.h"
 #include "ui/LobbyCameraRig.h"
 #include "ui/LocalizedText.h"
 #include "ui/LogConsolePanel.h"
@@ -151,6 +155,18 @@ bool LoadAll(std::vector<engine::Ref<R>>& out, const FieldValue& value, const ch
     if (!loaded) Log::Error(std::string(field) + ": nothing at '" + path + "'");
     out.push_back(loaded);
   }
+  return true;
+}
+
+/// One text id per slot: exactly N positive ids.
+template <size_t N>
+bool TextIds(std::array<int, N>& out, const FieldValue& value) {
+  std::vector<int> ids;
+  if (!value.Get(ids) || ids.size() != N) return false;
+  for (int id : ids) {
+    if (id <= 0) return false;
+  }
+  std::copy(ids.begin(), ids.end(), out.begin());
   return true;
 }
 
@@ -504,6 +520,13 @@ void RegisterInterfaceParts() {
                            At("hideableObject", &ui::LobbyCameraRig::hideableObject),
                            At("overviewOnlyObject", &ui::LobbyCameraRig::overviewOnlyObject),
                            At("labelOne", &ui::LobbyCameraRig::labelOne), At("labelTwo", &ui::LobbyCameraRig::labelTwo));
+  engine::RefArray<ui::LobbyCameraRig, engine::GameObject>("LobbyCameraRig", "pivots", &ui::LobbyCameraRig::pivots);
+  engine::RefArray<ui::LobbyCameraRig, engine::GameObject>("LobbyCameraRig", "mounts", &ui::LobbyCameraRig::mounts);
+  engine::RefArray<ui::LobbyCameraRig, engine::GameObject>("LobbyCameraRig", "markers", &ui::LobbyCameraRig::markers);
+  engine::SerializedFields::Of<ui::LobbyCameraRig>("LobbyCameraRig")
+      .Custom("labelOneTexts", [](ui::LobbyCameraRig& rig, const FieldValue& v) { return TextIds(rig.labelOneTexts, v); })
+      .Custom("labelTwoTexts", [](ui::LobbyCameraRig& rig, const FieldValue& v) { return TextIds(rig.labelTwoTexts, v); });
+  Refs<ui::DragInputPanel>("DragInputPanel", At("button", &ui::DragInputPanel::button));
   Part<ui::LogConsoleHook>("LogConsoleHook");
   Part<ui::LogConsolePanel>("LogConsolePanel");
   Part<ui::LogEntryItem>("LogEntryItem");

@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "ui/DragInputPanel.h"
 #include "ui/HudLayoutEditor.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Slider.h"
@@ -207,6 +208,17 @@ void ScriptGameService::Open(lua_State* L) {
         const engine::Vector2 from = engine::TouchInput::ScreenCentreOf(target);
         engine::EventSystem::Drag(target, from, from + engine::Vector2(dx, dy), 6);
         return true;
+      })
+      // The lobby scene's touch panel and its back button, where a finger turns and picks the lobby's view;
+      // nil while no lobby scene is up.
+      .Static("LobbyTouchPanel", []() -> Ref<engine::GameObject> {
+        if (!ui::DragInputPanel::Exists()) return nullptr;
+        return ui::DragInputPanel::GetInstance()->gameObject();
+      })
+      .Static("LobbyTouchBack", []() -> Ref<engine::GameObject> {
+        if (!ui::DragInputPanel::Exists()) return nullptr;
+        engine::Ref<ui::DragInputPanel> panel = ui::DragInputPanel::GetInstance();
+        return panel->button ? panel->button->gameObject() : nullptr;
       })
       // A finger's tap on an interface object (press, release, click at its centre); false without an active object.
       .Static("TapWithFinger", [](Ref<engine::GameObject> target) {

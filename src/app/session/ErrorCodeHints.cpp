@@ -3,7 +3,6 @@
 #include "app/session/SessionNames.h"
 #include "config/tables/TableRules.h"
 #include "core/ResultCodeHint.h"
-#include "engine/Debug.h"
 #include "script/LuaCallbacks.h"
 #include "ui/panels/hints/HintCenter.h"
 
@@ -18,10 +17,6 @@ bool ErrorCodeHints::Show(int code) {
   // No colour, no text argument, the duration of the hint's row.
   ui::HintCenter::Show(*hint);
   return true;
-}
-
-void ErrorCodeHints::LogObjectError(const std::string& typeName, const std::string& text) {
-  engine::Debug::LogError("Unexpected " + typeName + ": " + text);
 }
 
 void ErrorCodeHints::Install() { ResultCodeHint::SetHandler(&ErrorCodeHints::Show); }

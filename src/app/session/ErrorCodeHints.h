@@ -3,8 +3,6 @@
 // table (ConfigTable33) gives for it. The lookup is the config layer's index,
 // built once per loaded table.
 
-#include <string>
-
 namespace kestrel::app {
 
 class ErrorCodeHints {
@@ -16,8 +14,6 @@ class ErrorCodeHints {
   /// True when the code has a row whose hint id is not 0: that hint goes to
   /// the hint center, which shows it through the handler of its row.
   static bool Show(int code);
-  /// An error line with an object's type and text, straight to the engine log.
-  static void LogObjectError(const std::string& typeName, const std::string& text);
   /// Makes Show the result-code hint of the layers below (ResultCodeHint).
   static void Install();
 };
