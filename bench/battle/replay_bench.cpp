@@ -5,6 +5,7 @@
 // reports "allocs" per iteration.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -70,33 +71,39 @@ struct Battle {
   Target target;
 };
 
+// The time since `start`: each iteration's set-up stays out of its figure
+// without pausing the timer, whose own cost is close to these iterations'.
+double Seconds(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void CatchUp_Baseline(benchmark::State& state) {
   Battle battle;
   const long before = kestrel::testing::AllocationCount();
   for (auto _ : state) {
-    state.PauseTiming();
     Battle::session().GetTimeline().Clear();
     Battle::session().SetState(BattleSession::kLive);
-    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
     // Live, a received command runs at once and is recorded.
     for (int i = 0; i < kCommands; ++i) Battle::session().SubmitRemote(battle.Made(i));
+    state.SetIterationTime(Seconds(start));
   }
   ReportAllocs(state, before);
 }
-BENCHMARK(CatchUp_Baseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CatchUp_Baseline)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void CatchUp(benchmark::State& state) {
   Battle battle;
   const long before = kestrel::testing::AllocationCount();
   for (auto _ : state) {
-    state.PauseTiming();
     battle.ReplayWithQueuedCommands();
-    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
     Battle::session().EndReplay();
+    state.SetIterationTime(Seconds(start));
   }
   ReportAllocs(state, before);
 }
-BENCHMARK(CatchUp)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CatchUp)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 /// 2,000 small boxes across the line of fire (every second one on the shot's path).
 struct Range {

@@ -318,7 +318,12 @@ PhysicsWorld::PhysicsWorld(Player& owner) : owner_(&owner) {
   }
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<Dispatcher>(config_.get());
-  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  auto broadphase = std::make_unique<btDbvtBroadphase>();
+  // New pairs are found once a step rather than on every moved collider's
+  // bounds: the bones move every frame and are synced before each query,
+  // while only the step reads the pair cache (queries walk the trees).
+  broadphase->m_deferedcollide = true;
+  broadphase_ = std::move(broadphase);
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                         config_.get());

@@ -290,6 +290,28 @@ TEST_F(SimulationTest, CollisionEnterCarriesTheContactSeenFromEachSide) {
   EXPECT_EQ(Events().back(), "ball.CollisionExit(floor)");
 }
 
+// Colliders moved by their transforms between steps meet what they moved onto
+// at the next step: a static box put under a falling ball, and a kinematic
+// platform put under a second one (no query ran in between to sync them).
+TEST_F(SimulationTest, CollidersMovedBetweenStepsMeetWhatTheyMovedOntoAtTheNextStep) {
+  Ref<BoxCollider> ledge = Box("ledge", {50, 0, 0}, {2, 0.2f, 2});
+  Ref<Rigidbody> platform = Box("platform", {-50, 0, 0}, {2, 0.2f, 2})->gameObject()->AddComponent<Rigidbody>();
+  platform->SetIsKinematic(true);
+  Ref<Rigidbody> first = Ball("first", {0, 1, 0}, 0.25f);
+  first->gameObject()->AddComponent<PhysicsRecorder>()->label = "first";
+  Ref<Rigidbody> second = Ball("second", {5, 1, 0}, 0.25f);
+  second->gameObject()->AddComponent<PhysicsRecorder>()->label = "second";
+  Steps(2);
+  ASSERT_TRUE(Events().empty());
+  ledge->transform()->SetPosition({0, 0.5f, 0});
+  platform->transform()->SetPosition({5, 0.5f, 0});
+  for (int i = 0; i < 30; ++i) Steps(1);
+  EXPECT_NE(std::find(Events().begin(), Events().end(), "first.CollisionEnter(ledge)"), Events().end());
+  EXPECT_NE(std::find(Events().begin(), Events().end(), "second.CollisionEnter(platform)"), Events().end());
+  EXPECT_NEAR(first->position().y, 0.85f, 0.03f);  // resting on the ledge's top at y 0.6
+  EXPECT_NEAR(second->position().y, 0.85f, 0.03f);
+}
+
 // A static trigger over static level shapes hears only what has a body or a
 // controller, and not a body whose layer, pair or own switch refuses it.
 TEST_F(SimulationTest, AStaticTriggerHearsOnlyTheBodiesAndControllersItMayTouch) {

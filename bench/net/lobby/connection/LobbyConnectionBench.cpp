@@ -66,12 +66,39 @@ void LobbyRoundTrip_Baseline(benchmark::State& state) {
       if (ec) break;
     }
   });
+  // The client's side polls as the connection manager's update does, rather
+  // than sleeping in a blocking read: a wake-up per answer would put the
+  // scheduler's latency in the baseline only.
+  client.non_blocking(true);
   std::vector<uint8_t> back(response.size());
+  auto spin = [&state](auto&& step, size_t size) {
+    asio::error_code ec;
+    const auto wait = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (size_t done = 0; done < size;) {
+      done += step(done, ec);
+      if (ec && ec != asio::error::would_block) {
+        state.SkipWithError("the baseline's socket failed");
+        return false;
+      }
+      if (ec && std::chrono::steady_clock::now() > wait) {
+        state.SkipWithError("the baseline's answer did not come within 5 s");
+        return false;
+      }
+    }
+    return true;
+  };
   for (auto _ : state) {
-    asio::write(client, asio::buffer(request));
-    asio::read(client, asio::buffer(back));
+    if (!spin([&](size_t done, asio::error_code& ec) {
+          return client.write_some(asio::buffer(request.data() + done, request.size() - done), ec);
+        }, request.size()) ||
+        !spin([&](size_t done, asio::error_code& ec) {
+          return client.read_some(asio::buffer(back.data() + done, back.size() - done), ec);
+        }, back.size())) {
+      break;
+    }
     benchmark::DoNotOptimize(back.data());
   }
+  client.non_blocking(false);
   client.shutdown(tcp::socket::shutdown_both);
   answering.join();
 }
