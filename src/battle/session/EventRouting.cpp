@@ -286,7 +286,7 @@ void BattleSession::OnSceneItemPlaced(ecs::PackedId id, engine::Vector3 position
 void BattleSession::OnSceneItemRetrieved(ecs::PackedId id) {
   ISceneItem* item = context_ ? context_->FindSceneItem(id) : nullptr;
   if (!IsUsable(item)) return;
-  IBattleCharacter* local = CharacterOf(context_->GetLocalAgent());
+  IBattleCharacter* local = LocalCharacter();
   if (state_ == kLive && local && local->GetLinkedItem() == item && !RequestDeviceControl()) RequestLeaveDevice();
   IBattleAgent* owner = FindAgent(OwnerOf(id));
   if (IsLiveAgent(owner)) owner->TakeBackItem(static_cast<uint16_t>(PackedIdUtil::GetSlot(id.value)));
