@@ -1938,6 +1938,9 @@ void ClientStage::ReportSummary() {
                        std::to_string(replays.finished) + ", too short for one " + std::to_string(replays.tooShort) +
                        ", cut short by the next round's start " + std::to_string(replays.cutByRound) +
                        ", undecided at the next round's start " + std::to_string(replays.undecided));
+    context_->Progress("summary: the dead player asked for a device to watch through " +
+                       std::to_string(replays.control.requested) + " time(s), the server answered " +
+                       std::to_string(replays.control.answered));
     context_->Progress("summary: commands taken back for replays " + battle::DescribePreparedForReplay(replays));
     const auto& f = world::ThrowableObjectWrapper::GetRemoteFlights();
     context_->Progress("summary: remote throws seen " + std::to_string(f.thrown) + " (flight reports " +

@@ -637,6 +637,9 @@ class BattleSession {
   void ReturnFromGoneItem(int playerId);
   bool IsOwnFocusKind(bool prop) const;
   bool IsLocalCharacter(int playerId) const;
+  /// The local player's character: the local agent's, and once the player is detached at death the
+  /// local proxy's, which shows the same character.
+  IBattleCharacter* LocalCharacter() const;
 
   const config::ConfigRow88* row88_ = nullptr;
   const config::ConfigRow52* row52_ = nullptr;
@@ -670,6 +673,7 @@ class BattleSession {
   double detachedAt_ = -1;
   std::optional<uint8_t> replayEndPlayer_;
   bool awaitingControl_ = false;
+  bool returningPlayer_ = false;  ///< the round's start is bringing the dead player back
   int state_ = kCreated;
   bool loading_ = true;
   CharacterRegistry characters_;

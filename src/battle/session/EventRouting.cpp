@@ -18,6 +18,7 @@
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
+#include "battle/session/KillReplayStats.h"
 #include "battle/session/RemoteShotTally.h"
 #include "battle/session/ReplayFocus.h"
 #include "battle/session/SessionCameras.h"
@@ -69,8 +70,15 @@ void CheckSessionState(int state) {
 
 }  // namespace
 
+IBattleCharacter* BattleSession::LocalCharacter() const {
+  if (!context_) return nullptr;
+  if (IBattleCharacter* character = CharacterOf(context_->GetLocalAgent())) return character;
+  // The dead player still watches and asks for devices as this character.
+  return localPlayerId_ == 0 ? CharacterOf(context_->GetLocalProxy()) : nullptr;
+}
+
 bool BattleSession::IsLocalCharacter(int playerId) const {
-  IBattleCharacter* character = CharacterOf(context_ ? context_->GetLocalAgent() : nullptr);
+  IBattleCharacter* character = LocalCharacter();
   return character && character->GetCharacterId() == playerId;
 }
 
@@ -278,7 +286,7 @@ void BattleSession::OnSceneItemPlaced(ecs::PackedId id, engine::Vector3 position
 void BattleSession::OnSceneItemRetrieved(ecs::PackedId id) {
   ISceneItem* item = context_ ? context_->FindSceneItem(id) : nullptr;
   if (!IsUsable(item)) return;
-  IBattleCharacter* local = CharacterOf(context_->GetLocalAgent());
+  IBattleCharacter* local = LocalCharacter();
   if (state_ == kLive && local && local->GetLinkedItem() == item && !RequestDeviceControl()) RequestLeaveDevice();
   IBattleAgent* owner = FindAgent(OwnerOf(id));
   if (IsLiveAgent(owner)) owner->TakeBackItem(static_cast<uint16_t>(PackedIdUtil::GetSlot(id.value)));
@@ -323,7 +331,8 @@ void BattleSession::ReturnFromGoneItem(int playerId) {
   IFocusReturn* wait = SessionCameras::GetFocusReturn();
   IBattleAgent* local = context_ ? context_->GetLocalAgent() : nullptr;
   IBattleCharacter* character = CharacterOf(local);
-  if (wait && IsLocalCharacter(playerId) && !character->IsBlocked() && focus_ != dynamic_cast<IFocusTarget*>(local)) {
+  if (wait && character && IsLocalCharacter(playerId) && !character->IsBlocked() &&
+      focus_ != dynamic_cast<IFocusTarget*>(local)) {
     wait->Start();
     SetFocus(wait);
     return;
@@ -493,7 +502,7 @@ bool BattleSession::IsOutsidePreparation() {
 }
 
 bool BattleSession::RequestDeviceControl() {
-  IBattleCharacter* local = CharacterOf(context_ ? context_->GetLocalAgent() : nullptr);
+  IBattleCharacter* local = LocalCharacter();
   if (!local) return false;
   RequestSender* sender = Sender();
   if (local->GetTeamId() == 1) {
@@ -513,6 +522,7 @@ bool BattleSession::RequestDeviceControl() {
     if (sender) sender->SendMessage105(static_cast<uint32_t>(propId));
   }
   awaitingControl_ = true;
+  if (localPlayerId_ == 0) ++GetKillReplayStats().control.requested;
   return true;
 }
 
@@ -570,6 +580,7 @@ void BattleSession::RequestLeaveDevice() {
 void BattleSession::OnControlAnswer(int playerId) {
   if (!awaitingControl_ || !IsLocalCharacter(playerId)) return;
   awaitingControl_ = false;
+  if (localPlayerId_ == 0) ++GetKillReplayStats().control.answered;
   EndReplay();
 }
 

@@ -349,7 +349,8 @@ void BattleSession::EnterSpectating() {
   if (!roster) return;
   roster->Advance();
   SetFocus(roster.get());
-  if (settings::BattleSettings::GetInstance().InterfaceSettings.AutoDeviceControl) RequestDeviceControl();
+  if (!returningPlayer_ && settings::BattleSettings::GetInstance().InterfaceSettings.AutoDeviceControl)
+    RequestDeviceControl();
 }
 
 BattleSession::LocalLife& BattleSession::GetLocalLife() {
@@ -403,7 +404,10 @@ void BattleSession::ReturnLocalPlayer() {
       ++GetKillReplayStats().cutByRound;
       Log::InfoFormat("battle: kill replay {0} cut short by the round's start", GetKillReplayStats().started);
     }
+    // The replay's end would start the spectating: the player is back instead, and asks for no device.
+    returningPlayer_ = true;
     FinishReplay();
+    returningPlayer_ = false;
   }
   EndReplay();
   if (killReplayCall_ && !killReplayCall_->Cancelled) {

@@ -28,6 +28,11 @@ struct KillReplayStats {
     int notInMode = 0;
     int tooShort = 0;
   } final;
+  /// The player's requests for a device to watch through while dead, and the server's answers to them.
+  struct Control {
+    int requested = 0;
+    int answered = 0;
+  } control;
 };
 
 /// Cleared at each battle start.

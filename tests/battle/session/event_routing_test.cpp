@@ -329,6 +329,56 @@ TEST_F(EventRoutingTest, TheObserveControlAsksForTheNextDeviceOrCameraOnlyWithIt
   input.PrimaryActionRequested = input.SecondaryActionRequested = false;
 }
 
+// A camera the session can focus, with the control view it turns on and off.
+struct FocusCamera final : IViewingProp, IFocusTarget {
+  explicit FocusCamera(int id) : id(id) {}
+  int32_t GetPropId() const override { return id; }
+  bool IsDestroyed() const override { return false; }
+  void SetControlViewActive(bool active) override { controlView = active; }
+  ICameraTarget* GetCameraTarget() override { return nullptr; }
+  int id;
+  bool controlView = false;
+};
+
+TEST_F(EventRoutingTest, TheDeadPlayerAsksForADeviceAsItsKeptCharacterAndTheServersAnswerShowsIt) {
+  // Once dead the player is detached: the local agent is gone and the proxy shows the same character.
+  Agent proxyAgent(&local);
+  Context().SetLocalProxy(&proxyAgent);
+  local.team = 2;
+  local.blocked = true;
+  FocusCamera c1(1), c2(2);
+  BattleManager::GetInstance()->SetSpectateList(std::make_shared<SpectateList>(std::vector<IViewingProp*>{&c1, &c2}));
+  Session().DetachLocalPlayer();
+  ASSERT_EQ(Context().GetLocalAgent(), nullptr);
+  Session().WatchSpectatorRoster();
+
+  ASSERT_TRUE(Session().RequestDeviceControl()) << "the kept character asks";
+  EXPECT_EQ(Sent(), std::vector<uint32_t>{105});
+  Session().StartReplay(nullptr, nullptr, 5);
+  EXPECT_FALSE(Session().EndReplayForPlayer(7)) << "another player's interaction is no answer";
+  EXPECT_TRUE(Session().EndReplayForPlayer(4)) << "the interaction for the dead player answers the request";
+  EXPECT_FALSE(Session().IsAwaitingControl());
+  EXPECT_NE(Session().GetState(), BattleSession::kReplaying);
+  // The interaction that follows puts the dead player's view in the camera it was given.
+  Session().OnPropInteraction(4, &c1, 1, false);
+  EXPECT_TRUE(c1.controlView);
+  EXPECT_EQ(Session().GetFocusTarget(), &c1);
+  // Its release at the round's end gives the roster back, as no local agent is there to focus.
+  Session().OnPropInteraction(4, &c1, 3, true);
+  EXPECT_EQ(Session().GetFocusTarget(), BattleManager::GetInstance()->GetSpectatorRoster().get());
+
+  // On side 1 it asks for the scene item its character holds.
+  local.team = 1;
+  Item a(ItemId(7, 1));
+  Context().AddSelectableItem(&a);
+  local.held = a.id;
+  channels.sent.clear();
+  ASSERT_TRUE(Session().RequestDeviceControl());
+  EXPECT_EQ(Sent(), std::vector<uint32_t>{86});
+  Context().SetLocalProxy(nullptr);
+  Context().GetPlayers().erase(4);
+}
+
 TEST_F(EventRoutingTest, ControlAnswersEndTheWaitOnlyForTheLocalCharacter) {
   Item a(ItemId(4, 1));
   Context().AddSelectableItem(&a);
