@@ -3,7 +3,8 @@
 // the characters update (lean, fade) and sync their pose; every half second a
 // character starts a blend and a timer, every ten seconds one goes down and is
 // revived, and the lean side changes. Beside it, the same schedule on plain
-// values where every blend and timer is a heap object of its own. Both report
+// values (position and look blends, the down and the revive, the recorded
+// velocities) where every blend and timer is a heap object of its own. Both report
 // nanoseconds and heap allocations per frame, over the run and over its second
 // half (once the recorded history has filled its replay window).
 #include <benchmark/benchmark.h>
@@ -30,6 +31,7 @@
 #include "character/core/ItemKinds.h"
 #include "core/Log.h"
 #include "engine/Player.h"
+#include "engine/Mathf.h"
 #include "engine/Resources.h"
 #include "engine/physics/Collider.h"
 #include "presentation/CharacterViews.h"
@@ -132,22 +134,46 @@ void Frames(benchmark::State& state) {
 }
 BENCHMARK(Frames)->Iterations(kFrames);
 
-// The naive schedule: every blend start and every timer is a heap object.
+// The naive schedule: every blend start and every timer is a heap object. It
+// blends position and look, goes down and is revived on the same phases
+// (a height blend and a timer each way), and records each frame's linear and
+// angular velocity into a plain ring of the history window.
 struct NaiveBlend {
   engine::Vector3 from, to;
+  float start = 0, duration = 0;
+};
+struct NaiveTurn {
+  engine::Quaternion from, to;
   float start = 0, duration = 0;
 };
 struct NaiveTimer {
   float end = 0;
   std::function<void()> done;
 };
-struct NaiveCharacter {
-  engine::Vector3 position;
-  engine::Quaternion look = engine::Quaternion::identity();
-  std::vector<std::unique_ptr<NaiveBlend>> blends;
-  std::vector<std::unique_ptr<NaiveTimer>> timers;
-  float lean = 0, leanTarget = 0;
+struct NaiveRecord {
+  float time = 0;
+  engine::Vector3 velocity, angular;
 };
+struct NaiveCharacter {
+  engine::Vector3 position, lastPosition, aim, lastAim;
+  engine::Quaternion look = engine::Quaternion::identity();
+  std::vector<std::unique_ptr<NaiveBlend>> blends, heights;
+  std::vector<std::unique_ptr<NaiveTurn>> turns;
+  std::vector<std::unique_ptr<NaiveTimer>> timers;
+  std::vector<NaiveRecord> history = std::vector<NaiveRecord>(kWarmFrames);
+  size_t historyNext = 0;
+  float lean = 0, leanTarget = 0, height = 1;
+  bool down = false;
+};
+
+void StartHeightBlend(NaiveCharacter& c, float t, float to, float duration) {
+  auto blend = std::make_unique<NaiveBlend>();
+  blend->from = {c.height, 0, 0};
+  blend->to = {to, 0, 0};
+  blend->start = t;
+  blend->duration = duration;
+  c.heights.push_back(std::move(blend));
+}
 
 void Frames_Baseline(benchmark::State& state) {
   std::vector<NaiveCharacter> characters(kCharacters);
@@ -173,7 +199,21 @@ void Frames_Baseline(benchmark::State& state) {
         timer->end = t + 0.25f;
         timer->done = [&fired, i, phase] { fired += i + phase > 0 ? 1 : 0; };
         c.timers.push_back(std::move(timer));
+        auto turn = std::make_unique<NaiveTurn>();
+        turn->from = c.look;
+        turn->to = engine::Quaternion::Euler(0, static_cast<float>(phase), 0);
+        turn->start = t;
+        turn->duration = 0.3f;
+        c.turns.push_back(std::move(turn));
         c.leanTarget = static_cast<float>(phase % 3) - 1;
+      }
+      if (phase == 120 || phase == 400) {
+        c.down = phase == 120;
+        StartHeightBlend(c, t, c.down ? 0.3f : 1.0f, 0.5f);
+        auto timer = std::make_unique<NaiveTimer>();
+        timer->end = t + 0.5f;
+        timer->done = [&fired] { ++fired; };
+        c.timers.push_back(std::move(timer));
       }
       for (size_t b = 0; b < c.blends.size();) {
         const NaiveBlend& blend = *c.blends[b];
@@ -193,8 +233,37 @@ void Frames_Baseline(benchmark::State& state) {
           ++k;
         }
       }
-      c.look = engine::Quaternion::Euler(0, static_cast<float>(phase), 0);
+      for (size_t b = 0; b < c.turns.size();) {
+        const NaiveTurn& turn = *c.turns[b];
+        const float f = (t - turn.start) / turn.duration;
+        c.look = engine::Quaternion::Slerp(turn.from, turn.to, f);
+        if (f >= 1) {
+          c.turns.erase(c.turns.begin() + static_cast<std::ptrdiff_t>(b));
+        } else {
+          ++b;
+        }
+      }
+      for (size_t b = 0; b < c.heights.size();) {
+        const NaiveBlend& blend = *c.heights[b];
+        const float f = (t - blend.start) / blend.duration;
+        c.height = f >= 1 ? blend.to.x : blend.from.x + (blend.to.x - blend.from.x) * f;
+        if (f >= 1) {
+          c.heights.erase(c.heights.begin() + static_cast<std::ptrdiff_t>(b));
+        } else {
+          ++b;
+        }
+      }
       c.lean += (c.leanTarget - c.lean) * 0.2f;
+      c.aim = c.look.eulerAngles();
+      NaiveRecord& record = c.history[c.historyNext];
+      c.historyNext = (c.historyNext + 1) % c.history.size();
+      record.time = t;
+      record.velocity = (c.position - c.lastPosition) / kFrame;
+      record.angular = {engine::Mathf::DeltaAngle(c.lastAim.x, c.aim.x) / kFrame,
+                        engine::Mathf::DeltaAngle(c.lastAim.y, c.aim.y) / kFrame,
+                        engine::Mathf::DeltaAngle(c.lastAim.z, c.aim.z) / kFrame};
+      c.lastPosition = c.position;
+      c.lastAim = c.aim;
     }
     benchmark::DoNotOptimize(fired);
     benchmark::DoNotOptimize(characters.data());

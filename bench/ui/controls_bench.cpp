@@ -1,7 +1,7 @@
 // The battle touch controls' frame: the control view's refresh with 11 slot
 // buttons (8 operation slots and 3 fire buttons), its slot buttons ticked on
 // every refresh (application level 1) and on every second one (level 4),
-// beside the same input-state writes made directly. "allocs" per frame is
+// each beside the same buttons, slot ticks and input writes driven directly. "allocs" per frame is
 // reported once warm.
 #include <benchmark/benchmark.h>
 
@@ -115,15 +115,32 @@ BENCHMARK(ControlsFrame_SlotsEveryRefresh);
 void ControlsFrame_SlotsEverySecondRefresh(benchmark::State& state) { Run(state, 4); }
 BENCHMARK(ControlsFrame_SlotsEverySecondRefresh);
 
-// The same input-state writes made directly from the stick and the pad.
-void ControlsFrame_Baseline(benchmark::State& state) {
+// The same frame with the view's parts driven by direct calls: the pad, the
+// control buttons, the 11 slot ticks (on every refresh or every second one),
+// the weapon slots and the input writes, without the view manager, the
+// refresh handlers and the layout, badge and crosshair checks.
+void RunBaseline(benchmark::State& state, int every) {
   Controls& c = GetControls();
-  ui::IndicatorJoystick& stick = *c.view->joystick();
-  ui::TouchPad& pad = *c.view->touchPad();
+  ui::BattleControlView& view = *c.view;
+  ui::IndicatorJoystick& stick = *view.joystick();
+  ui::TouchPad& pad = *view.touchPad();
   battle::InputState& in = battle::InputState::GetInstance();
+  int refresh = 0;
   const long before = kestrel::testing::AllocationCount();
   for (auto _ : state) {
+    c.clock->AdvanceSeconds(1.0 / 60);
+    c.player.Tick();
+    c.operations[c.frame % 10].count = c.frame % 7;
+    ++c.frame;
     pad.UpdateTouches();
+    view.reloadButton().Update();
+    view.crouchButton().Update();
+    view.proneButton().Update();
+    view.autoRunButton().Update();
+    view.cooldownButton().Refresh();
+    if (refresh++ % every == 0)
+      for (const auto& [id, button] : view.slots()) button->Tick();
+    for (int n = 1; n <= 3; ++n) view.weaponSlot(n).Update();
     if (stick.IsPressed()) in.AutoMoveLock = 0;
     in.Move = stick.Direction();
     in.TouchPosition = pad.GetLatestPosition();
@@ -136,6 +153,11 @@ void ControlsFrame_Baseline(benchmark::State& state) {
   }
   ReportAllocs(state, before);
 }
-BENCHMARK(ControlsFrame_Baseline);
+
+void ControlsFrame_SlotsEveryRefresh_Baseline(benchmark::State& state) { RunBaseline(state, 1); }
+BENCHMARK(ControlsFrame_SlotsEveryRefresh_Baseline);
+
+void ControlsFrame_SlotsEverySecondRefresh_Baseline(benchmark::State& state) { RunBaseline(state, 2); }
+BENCHMARK(ControlsFrame_SlotsEverySecondRefresh_Baseline);
 
 }  // namespace

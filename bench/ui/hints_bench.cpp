@@ -1,7 +1,7 @@
 // Fifty hints a second at 60 frames a second: a group handler replacing the
 // hint of one group and a scroll handler keeping three lines, each frame
-// stepped, beside the same steps on plain preallocated records. "allocs" per
-// iteration (one frame) is reported once warm.
+// stepped, beside the same presenters, texts and line layout driven directly.
+// "allocs" per iteration (one frame) is reported once warm.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -108,42 +108,87 @@ void HintFrames(benchmark::State& state) {
 }
 BENCHMARK(HintFrames);
 
-// The same work on plain records: a slot per group and three lines, each
-// timed through the same states.
+// The same work done directly: a presenter object per hint taken from the
+// same prefabs, placed under its slot, its texts written and painted and its
+// transform shown by scale, the three scroll lines laid out and named as they
+// move down, and every hint timed through the same states; no requests, pools,
+// entity objects or handler snapshots.
 struct PlainHint {
+  engine::Ref<engine::GameObject> view;
+  engine::Ref<engine::Transform> parent;
+  engine::Ref<engine::Text> texts[2];
   int id = 0;
   float start = 0;
   int state = 0;
-  std::string text;
 };
 
+PlainHint MakePlain(const std::string& prefab, const engine::Ref<engine::Transform>& parent, const char* a,
+                    const char* b) {
+  PlainHint p;
+  auto source = session::AssetProvider::GetInstance().Load<engine::GameObject>(
+      std::string(ui::HintPresenterPool::kPrefabFolder) + prefab);
+  p.view = engine::Object::Instantiate(source);
+  p.parent = parent;
+  p.texts[0] = p.view->transform()->Find(a)->gameObject()->GetComponent<engine::Text>();
+  if (b) p.texts[1] = p.view->transform()->Find(b)->gameObject()->GetComponent<engine::Text>();
+  return p;
+}
+
+void Write(const engine::Ref<engine::Text>& text, const std::string& value) {
+  if (text && text->text() != value) text->SetText(value);
+}
+
 void HintFrames_Baseline(benchmark::State& state) {
-  PlainHint shown;
+  Hints& h = GetHints();
+  auto slot = Under(nullptr, "Slot");
+  auto column = Under(nullptr, "Column");
+  PlainHint shown = MakePlain("hint_small", slot->transform(), "Text", nullptr);
   std::array<PlainHint, 3> lines;
-  shown.text.reserve(64);
-  for (PlainHint& l : lines) l.text.reserve(64);
-  const std::string text = "a hint text long enough to leave the small-string buffer";
+  for (PlainHint& l : lines) l = MakePlain("hint_scroll_two_texts", column->transform(), "Text1", "Text2");
+  const std::string names[3] = {"item0", "item1", "item2"};
+  const engine::Color first{1, 0, 0, 1}, second{0, 1, 0, 1};
   float now = 0;
   int frame = 0, next = 0;
+  auto show = [&now](PlainHint& p, int id) {
+    p.id = id;
+    p.start = now;
+    p.state = 0;
+    engine::Ref<engine::Transform> t = p.view->transform();
+    t->SetParent(p.parent, false);
+    t->SetLocalScale({1, 1, 1});
+    t->SetLocalRotation(engine::Quaternion::identity());
+    t->SetLocalPosition({0, 0, 0});
+  };
   auto step = [&now](PlainHint& p, float duration) {
     const float elapsed = now - p.start;
     if (p.state == 0) p.state = 2;
     else if (p.state == 2 && elapsed >= 1.0f / 6) p.state = 3;
     else if (p.state == 3 && elapsed >= duration - 1.0f / 6) p.state = 4;
     else if (p.state == 4 && elapsed > duration) p.state = 5;
-    else if (p.state == 5) p.state = 6;
+    else if (p.state == 5) {
+      p.state = 6;
+      p.view->transform()->SetLocalScale({0, 0, 0});
+    }
   };
   const long before = kestrel::testing::AllocationCount();
   for (auto _ : state) {
     now += 1.0f / 60;
     if (frame % 6 != 5) {
-      shown = PlainHint{frame & 1 ? 503 : 501, now, 0, {}};
-      shown.text.assign(text);
-      PlainHint& l = lines[next++ % 3];
-      l.id = 510;
-      l.start = now;
-      l.state = 0;
-      l.text.assign(text);
+      const ui::NormalTextEntityData& text = h.text[frame & 1];
+      show(shown, text.Id);
+      Write(shown.texts[0], text.Text);
+      PlainHint& l = lines[static_cast<size_t>(next++ % 3)];
+      show(l, h.line.Id);
+      Write(l.texts[0], h.line.Text1);
+      Write(l.texts[1], h.line.Text2);
+      l.texts[0]->SetColor(first);
+      l.texts[1]->SetColor(second);
+      // The newest line at the top, the older ones below it.
+      for (int i = 0; i < 3; ++i) {
+        PlainHint& item = lines[static_cast<size_t>((next - 1 - i + 3) % 3)];
+        item.view->transform()->SetLocalPosition({0, -30.0f * static_cast<float>(i), 0});
+        if (item.view->name() != names[i]) item.view->SetName(names[i]);
+      }
     }
     step(shown, 2);
     for (PlainHint& l : lines) step(l, 3);
