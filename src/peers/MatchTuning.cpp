@@ -88,7 +88,7 @@ constexpr std::string_view kSlotOwners = "the owners of the battle's item slots:
 constexpr std::string_view kOperableAmmo = "a mounted weapon's ammunition: the server keeps no count of the map gun's rounds, the client's own magazine runs them";
 constexpr std::string_view kTimedLaunch =
     "a thrown object's launch with its remaining time: the sample grenade's fuse runs from the throw, and only in the "
-    "zone kit's match does an opponent launch its zone charge so";
+    "lobby's match and the zone kit's match does an opponent launch its zone charge so";
 constexpr std::string_view kFocus =
     "a battle object's attribute values, the scoreboard's focus mark: the sample mode names no rule that marks a player";
 constexpr std::string_view kKeyedState = "keyed-state objects' states: the sample map has none";

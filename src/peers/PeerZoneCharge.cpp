@@ -1,5 +1,6 @@
 #include "peers/PeerZoneCharge.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/PackedIdUtil.h"
@@ -25,10 +26,10 @@ uint8_t PeerZoneCharge::Thrower(const PeerPlayers& players) {
 
 uint64_t PeerZoneCharge::ObjectId(uint8_t seat) { return PackedIdUtil::Compose(kObjectKind, seat, 0, kChargeSlot); }
 
-void PeerZoneCharge::Plan(double now) {
+void PeerZoneCharge::Plan(double now, double after) {
   if (phase_ != Phase::Idle) return;
   phase_ = Phase::Planned;
-  dueAt_ = now + kThrowAfter;
+  dueAt_ = now + std::max(0.0, after);
 }
 
 PeerZoneCharge::Messages PeerZoneCharge::Step(double now, PeerPlayers& players) {

@@ -45,8 +45,8 @@ class PeerZoneCharge {
   /// The id of the thrower's charge: the kind, the player's number, the charge's slot.
   static uint64_t ObjectId(uint8_t seat);
 
-  /// The round's play began at `now`: the throw is due a little later, once a match.
-  void Plan(double now);
+  /// The round's play began at `now`: the throw is due `after` seconds later, once a match.
+  void Plan(double now, double after = kThrowAfter);
   /// What is due at `now`: the charge made and launched, or its removal.
   Messages Step(double now, PeerPlayers& players);
   /// The round ends: a throw still due is let go and a charge out is removed.

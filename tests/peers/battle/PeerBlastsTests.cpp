@@ -284,6 +284,16 @@ TEST(PeerZoneCharge, TheFirstOpponentLaunchesItsChargeOnceWithItsFuseLeftAndTheS
   EXPECT_EQ(withTheRound[0]->Id(), net::BattleMessage186::MessageId);
   EXPECT_EQ(cutShort.GetCounts().removed, 1);
 
+  // A throw planned earlier in the round comes at its own time; a negative delay is no delay.
+  thrower->alive = true;
+  PeerZoneCharge early;
+  early.Plan(0.0, 3.0);
+  EXPECT_TRUE(early.Step(2.9, players).empty());
+  EXPECT_EQ(early.Step(3.0, players).size(), 2u);
+  PeerZoneCharge now;
+  now.Plan(5.0, -1.0);
+  EXPECT_EQ(now.Step(5.0, players).size(), 2u);
+
   PeerZoneCharge fallen;
   fallen.Plan(0.0);
   thrower->alive = false;
