@@ -51,7 +51,17 @@ PeerZoneCharge::Messages PeerZoneCharge::Step(double now, PeerPlayers& players) 
   if (thrower->held || thrower->throwPhase != 0 || thrower->switchBackAt >= 0) return out;
   id_ = ObjectId(thrower->seat);
   const Point3 hand{thrower->position.x, thrower->position.y + kChestHeight, thrower->position.z};
-  const float yaw = thrower->yaw * kRadians;
+  // Towards the nearest standing simulated enemy, as the peer's fire prefers them; else where it faces.
+  float yawDegrees = thrower->yaw;
+  float nearest = -1;
+  for (const PeerPlayers::Player& p : players.All()) {
+    if (!p.simulated || !p.alive || p.side == thrower->side) continue;
+    const float d = GroundDistance(p.position, thrower->position);
+    if (d <= 0 || (nearest >= 0 && d >= nearest)) continue;
+    nearest = d;
+    yawDegrees = std::atan2(p.position.x - thrower->position.x, p.position.z - thrower->position.z) / kRadians;
+  }
+  const float yaw = yawDegrees * kRadians;
   const Point3 velocity{std::sin(yaw) * kThrowSpeed, kThrowLift, std::cos(yaw) * kThrowSpeed};
 
   auto made = std::make_shared<net::BattleMessage176>();
@@ -61,7 +71,7 @@ PeerZoneCharge::Messages PeerZoneCharge::Step(double now, PeerPlayers& players) 
   auto launch = std::make_shared<net::BattleMessage437>();
   launch->Data.Field1.value = kFuseMs;
   launch->Data.Field2.ObjectId = id_;
-  launch->Data.Field2.Field2.Field1 = ToNet({0, thrower->yaw, 0});
+  launch->Data.Field2.Field2.Field1 = ToNet({0, yawDegrees, 0});
   launch->Data.Field2.Field2.Field2 = ToNet(hand);
   launch->Data.Field2.Field3 = ToNet(velocity);
   out.push_back(launch);

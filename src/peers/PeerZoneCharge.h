@@ -7,7 +7,9 @@
 // zone has had its time the server removes the charge (186), and a charge
 // still out at the round's end goes with the round. A thrower busy with its
 // grenade, its second slot or a scripted act is waited for; a fallen one
-// throws nothing. The match thread only.
+// throws nothing. The charge goes towards the nearest standing simulated
+// enemy of the thrower (the peer's fire prefers them), else where it faces.
+// The match thread only.
 
 #include <cstdint>
 #include <memory>
