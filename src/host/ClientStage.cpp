@@ -227,6 +227,8 @@ void DeviceFrame(double seconds) {
 constexpr int kHostQualityOption = 3;
 // Seconds into the first round's play at which --battle-drop's server drops the client.
 constexpr double kBattleDropSeconds = 2.0;
+/// Seconds into the lobby's match's first round at which an opponent launches its zone charge.
+constexpr double kLobbyZoneChargeAfter = 3.0;
 // The sample bot row an opponent of the second side plays as the server's bot.
 constexpr int32_t kServerBotRow = 1;
 
@@ -1079,8 +1081,12 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   }
   // On the second side one opponent is the server's bot (the sample bot row 1), shown by its row's name.
   if (options.side == 2) settings.serverBot = kServerBotRow;
-  // The zone kit's match: an opponent throws a zone charge of its own too.
-  settings.peerZoneCharge = settings.clientCharacter == kZoneCharacter;
+  // The zone kit's match: an opponent throws a zone charge of its own too; so does one in the lobby's
+  // match of the first character, as opponents with the sample kits use them.
+  settings.peerZoneCharge = settings.clientCharacter == kZoneCharacter ||
+                            (!options.battle && settings.clientCharacter == kFirstCharacter);
+  // In the lobby's match early, before the fight thins out the opponents.
+  if (settings.clientCharacter == kFirstCharacter) settings.peerZoneChargeAfter = kLobbyZoneChargeAfter;
   // The surface device's kit: no device is out when its match begins.
   if (settings.clientCharacter == kSurfaceCharacter) settings.objectiveStart = 0;
   // The target device's kit: its match begins with an opponent's device placed in front of it.

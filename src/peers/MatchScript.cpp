@@ -638,7 +638,7 @@ struct BattleMatch::Impl {
     }
     if (round == 1) charge.Plan(now);
     if (round == 1) supplyPack.Plan(now);
-    if (round == 1 && settings.peerZoneCharge) peerZoneCharge.Plan(now);
+    if (round == 1 && settings.peerZoneCharge) peerZoneCharge.Plan(now, settings.peerZoneChargeAfter);
     if (round == 2 && settings.droneRemoteView) {
       // The second round's play begins with a car of the client's drone put out at the map's anchor.
       net::BattleMessage119 anchor;

@@ -107,6 +107,8 @@ class BattleMatch {
     /// One of the client's opponents plays the kit with the zone charge and launches it once a
     /// match with its fuse time left (PeerZoneCharge).
     bool peerZoneCharge = false;
+    /// Seconds into the first round's play of that launch.
+    double peerZoneChargeAfter = PeerZoneCharge::kThrowAfter;
     /// A BotTable row one of the client's opponents plays as one of the server's own bots (its
     /// entry names the row); 0, every player a person.
     int32_t serverBot = 0;

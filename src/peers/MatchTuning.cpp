@@ -35,7 +35,8 @@ constexpr uint32_t Fixed(double value) { return static_cast<uint32_t>(value * 10
 constexpr std::string_view kActivatable = "another player switching on an item module: the sample loadouts hold no activatable item";
 constexpr std::string_view kRecordedOnly = "the client only keeps it in its history: no act of the sample match stands behind it";
 constexpr std::string_view kIgnored = "the client takes it and does nothing: no act of the sample match stands behind it";
-constexpr std::string_view kSignal = "another player's rope throw hold, the relay of 157: the peer's climber throws without holding";
+constexpr std::string_view kSignal =
+    "the relay of another client's signal, 157, which carries no data: no game event is given that sends it, and the client sends none";
 constexpr std::string_view kFreeObject = "a free physics object's motion from its owner: the sample loadouts make none, the grenade flies by itself";
 constexpr std::string_view kValueEvent = "a character's value event: no rule of the sample mode raises one, and the client's characters take none";
 constexpr std::string_view kSwitchable = "a switchable device's trigger: the sample map has no switchable device";
@@ -88,14 +89,14 @@ constexpr std::string_view kSlotOwners = "the owners of the battle's item slots:
 constexpr std::string_view kOperableAmmo = "a mounted weapon's ammunition: the server keeps no count of the map gun's rounds, the client's own magazine runs them";
 constexpr std::string_view kTimedLaunch =
     "a thrown object's launch with its remaining time: the sample grenade's fuse runs from the throw, and only in the "
-    "zone kit's match does an opponent launch its zone charge so";
+    "lobby's match and the zone kit's match does an opponent launch its zone charge so";
 constexpr std::string_view kFocus =
     "a battle object's attribute values, the scoreboard's focus mark: the sample mode names no rule that marks a player";
 constexpr std::string_view kKeyedState = "keyed-state objects' states: the sample map has none";
 constexpr std::string_view kStagedState = "staged-state objects' states: the sample map has none";
 constexpr std::string_view kRestingPoses = "the poses of resting thrown objects: the peer's grenades rest only briefly after their landing, 184, and its straight projectile stops by its state, 130";
 constexpr std::string_view kTimer = "an object's timer: no placed object of the sample match has one";
-constexpr std::string_view kSecondHint = "the second name hint: its hint values are not given, and the first, 386, is sent";
+constexpr std::string_view kSecondHint = "the second name hint: no rule says when a server names a player with it rather than with the first, 386, which the match sends for every player";
 constexpr std::string_view kDrone = "a notice for the local player's drone, its remote view ready or a countdown: only in the remote-view drone kit's match, character 8000, does the server keep a car left out for its remote view";
 constexpr std::string_view kAnchorDevice = "the local player's drone put out at the map's anchor: only in the remote-view drone kit's match, character 8000, at its second round's play";
 constexpr std::string_view kCharge = "an item charge of a character: no sample item charges";

@@ -1,5 +1,6 @@
 #include "peers/PeerZoneCharge.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/PackedIdUtil.h"
@@ -25,10 +26,10 @@ uint8_t PeerZoneCharge::Thrower(const PeerPlayers& players) {
 
 uint64_t PeerZoneCharge::ObjectId(uint8_t seat) { return PackedIdUtil::Compose(kObjectKind, seat, 0, kChargeSlot); }
 
-void PeerZoneCharge::Plan(double now) {
+void PeerZoneCharge::Plan(double now, double after) {
   if (phase_ != Phase::Idle) return;
   phase_ = Phase::Planned;
-  dueAt_ = now + kThrowAfter;
+  dueAt_ = now + std::max(0.0, after);
 }
 
 PeerZoneCharge::Messages PeerZoneCharge::Step(double now, PeerPlayers& players) {
@@ -50,7 +51,17 @@ PeerZoneCharge::Messages PeerZoneCharge::Step(double now, PeerPlayers& players) 
   if (thrower->held || thrower->throwPhase != 0 || thrower->switchBackAt >= 0) return out;
   id_ = ObjectId(thrower->seat);
   const Point3 hand{thrower->position.x, thrower->position.y + kChestHeight, thrower->position.z};
-  const float yaw = thrower->yaw * kRadians;
+  // Towards the nearest standing simulated enemy, as the peer's fire prefers them; else where it faces.
+  float yawDegrees = thrower->yaw;
+  float nearest = -1;
+  for (const PeerPlayers::Player& p : players.All()) {
+    if (!p.simulated || !p.alive || p.side == thrower->side) continue;
+    const float d = GroundDistance(p.position, thrower->position);
+    if (d <= 0 || (nearest >= 0 && d >= nearest)) continue;
+    nearest = d;
+    yawDegrees = std::atan2(p.position.x - thrower->position.x, p.position.z - thrower->position.z) / kRadians;
+  }
+  const float yaw = yawDegrees * kRadians;
   const Point3 velocity{std::sin(yaw) * kThrowSpeed, kThrowLift, std::cos(yaw) * kThrowSpeed};
 
   auto made = std::make_shared<net::BattleMessage176>();
@@ -60,7 +71,7 @@ PeerZoneCharge::Messages PeerZoneCharge::Step(double now, PeerPlayers& players) 
   auto launch = std::make_shared<net::BattleMessage437>();
   launch->Data.Field1.value = kFuseMs;
   launch->Data.Field2.ObjectId = id_;
-  launch->Data.Field2.Field2.Field1 = ToNet({0, thrower->yaw, 0});
+  launch->Data.Field2.Field2.Field1 = ToNet({0, yawDegrees, 0});
   launch->Data.Field2.Field2.Field2 = ToNet(hand);
   launch->Data.Field2.Field3 = ToNet(velocity);
   out.push_back(launch);

@@ -7,7 +7,9 @@
 // zone has had its time the server removes the charge (186), and a charge
 // still out at the round's end goes with the round. A thrower busy with its
 // grenade, its second slot or a scripted act is waited for; a fallen one
-// throws nothing. The match thread only.
+// throws nothing. The charge goes towards the nearest standing simulated
+// enemy of the thrower (the peer's fire prefers them), else where it faces.
+// The match thread only.
 
 #include <cstdint>
 #include <memory>
@@ -45,8 +47,8 @@ class PeerZoneCharge {
   /// The id of the thrower's charge: the kind, the player's number, the charge's slot.
   static uint64_t ObjectId(uint8_t seat);
 
-  /// The round's play began at `now`: the throw is due a little later, once a match.
-  void Plan(double now);
+  /// The round's play began at `now`: the throw is due `after` seconds later, once a match.
+  void Plan(double now, double after = kThrowAfter);
   /// What is due at `now`: the charge made and launched, or its removal.
   Messages Step(double now, PeerPlayers& players);
   /// The round ends: a throw still due is let go and a charge out is removed.

@@ -259,10 +259,23 @@ TEST(PeerZoneCharge, TheFirstOpponentLaunchesItsChargeOnceWithItsFuseLeftAndTheS
   EXPECT_EQ(launch.Data.Field2.ObjectId.value, id);
   EXPECT_FLOAT_EQ(launch.Data.Field2.Field2.Field2.X.value, thrower->position.x) << "from the thrower's hand";
   EXPECT_GT(launch.Data.Field2.Field2.Field2.Y.value, thrower->position.y);
-  EXPECT_FLOAT_EQ(launch.Data.Field2.Field2.Field1.Y.value, thrower->yaw);
   EXPECT_FLOAT_EQ(launch.Data.Field2.Field3.Y.value, PeerZoneCharge::kThrowLift);
   const float level = std::hypot(launch.Data.Field2.Field3.X.value, launch.Data.Field2.Field3.Z.value);
   EXPECT_NEAR(level, PeerZoneCharge::kThrowSpeed, 1e-4f);
+  // Towards the nearest standing simulated enemy (the client's player is not aimed at).
+  const PeerPlayers::Player* target = nullptr;
+  for (const auto& p : players.All())
+    if (p.simulated && p.alive && p.side != thrower->side &&
+        (!target || GroundDistance(p.position, thrower->position) < GroundDistance(target->position, thrower->position)))
+      target = &p;
+  ASSERT_NE(target, nullptr);
+  const float dx = target->position.x - thrower->position.x, dz = target->position.z - thrower->position.z;
+  const float apart = std::hypot(dx, dz);
+  EXPECT_NEAR(launch.Data.Field2.Field3.X.value, dx / apart * PeerZoneCharge::kThrowSpeed, 1e-3f);
+  EXPECT_NEAR(launch.Data.Field2.Field3.Z.value, dz / apart * PeerZoneCharge::kThrowSpeed, 1e-3f);
+  const float faces = launch.Data.Field2.Field2.Field1.Y.value / 57.29578f;
+  EXPECT_NEAR(std::sin(faces), dx / apart, 1e-3f) << "the launch faces its way";
+  EXPECT_NEAR(std::cos(faces), dz / apart, 1e-3f);
 
   const double removal = due + 0.5 + PeerZoneCharge::kRemoveAfter;
   EXPECT_TRUE(charge.Step(removal - 0.1, players).empty()) << "its zone has its time";
@@ -283,6 +296,21 @@ TEST(PeerZoneCharge, TheFirstOpponentLaunchesItsChargeOnceWithItsFuseLeftAndTheS
   ASSERT_EQ(withTheRound.size(), 1u) << "the round's end takes the charge out";
   EXPECT_EQ(withTheRound[0]->Id(), net::BattleMessage186::MessageId);
   EXPECT_EQ(cutShort.GetCounts().removed, 1);
+
+  // A throw planned earlier in the round comes at its own time; a negative delay is no delay. With no
+  // simulated enemy standing it goes where the thrower faces.
+  thrower->alive = true;
+  for (const auto& p : players.All())
+    if (p.simulated && p.side != thrower->side) players.Find(p.seat)->alive = false;
+  PeerZoneCharge early;
+  early.Plan(0.0, 3.0);
+  EXPECT_TRUE(early.Step(2.9, players).empty());
+  const PeerZoneCharge::Messages faced = early.Step(3.0, players);
+  ASSERT_EQ(faced.size(), 2u);
+  EXPECT_FLOAT_EQ(static_cast<const net::BattleMessage437&>(*faced[1]).Data.Field2.Field2.Field1.Y.value, thrower->yaw);
+  PeerZoneCharge now;
+  now.Plan(5.0, -1.0);
+  EXPECT_EQ(now.Step(5.0, players).size(), 2u);
 
   PeerZoneCharge fallen;
   fallen.Plan(0.0);
