@@ -150,6 +150,8 @@
 #include "world/scene_objects/SupplyBoxes.h"
 #include "world/scene_objects/Projectiles.h"
 #include "world/scene_objects/ZoneCharges.h"
+#include "world/scene_objects/VolumeSensor.h"
+#include "world/scene_objects/ObjectFactory.h"
 #include "battle/effects/SceneEffect.h"
 
 namespace kestrel::host {
@@ -265,6 +267,7 @@ std::string DefaultBotPlan(const std::string& dataDir, int character) {
                      : character == kReviveCharacter ? "dotterel.json"
                      : character == kTwoSidedCharacter ? "turnstone.json"
                      : character == kTargetCharacter ? "knot.json"
+                     : character == kSensorCharacter ? "redshank.json"
                                                      : "default.json";
   return (fs::path(dataDir) / "bots" / file).string();
 }
@@ -1085,6 +1088,8 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   // The target device's kit: its match begins with an opponent's device placed in front of it.
   settings.targetDevice = settings.clientCharacter == kTargetCharacter;
   if (settings.targetDevice) settings.objectiveStart = peers::PeerTargetDevice::kPlaced;
+  // The sensor's kit: its match begins with an opponent's sensor on the doorway in front of it.
+  settings.volumeSensor = settings.clientCharacter == kSensorCharacter;
   // The remote-view drone's kit: its car left out is kept for it and can be looked through from afar.
   settings.droneRemoteView = settings.clientCharacter == kDroneCharacter;
   // The reviver's kit: the downed mate lies beside the client's player until it is revived.
@@ -2005,6 +2010,17 @@ void ClientStage::ReportSummary() {
       context_->Progress("summary: the opponent's device the server put out " + std::to_string(m.targetDevice.placed) +
                          "; the client's works on it finished " + std::to_string(m.targetDevice.worked) +
                          " (refused " + std::to_string(m.targetDevice.refused) + ")");
+    if (m.volumeSensors > 0) {
+      const engine::Vector3 box = world::VolumeSensorView::LastFittedSize();
+      char fitted[64];
+      std::snprintf(fitted, sizeof fitted, "%.2f x %.2f x %.2f", box.x, box.y, box.z);
+      context_->Progress("summary: the opponent's sensors the server put out " + std::to_string(m.volumeSensors) +
+                         "; the client's world spawned " + std::to_string(world::ObjectFactory::SlotDevicesSpawned()) +
+                         " from its owner's item, on a mount volume " + std::to_string(world::VolumeSensor::MountedCount()) +
+                         ", its trigger box fitted " + std::to_string(world::VolumeSensorView::Fits()) + " time(s) to " +
+                         fitted + "; the client's character walked into another team's sensor " +
+                         std::to_string(world::CharacterSensorContact::TotalTouches()) + " time(s)");
+    }
     if (m.clientTwoSidedDevices > 0)
       context_->Progress("summary: the client's two-sided devices the server placed " +
                          std::to_string(m.clientTwoSidedDevices) + ", in the world at the end " +
