@@ -118,7 +118,10 @@
 #include "peers/UpdatePeer.h"
 #include "platform/Alert.h"
 #include "platform/AudioMedia.h"
+#include "platform/Facebook.h"
 #include "platform/GameCenter.h"
+#include "platform/GoogleSignIn.h"
+#include "platform/PaymentKit.h"
 #include "platform/Permissions.h"
 #include "platform/QrScanner.h"
 #include "script/ScriptApi.h"
@@ -192,12 +195,40 @@ void DeviceAudioFrame(double seconds) {
   media->Capture(bytes, static_cast<double>(samples) / rate);
 }
 
+// The device's account sheets here: the player signs in with its sample
+// accounts when a sign-in sheet comes up, confirms the store's payment sheet,
+// and posts what a share dialog shows.
+void DeviceSheetsFrame() {
+  if (platform::GoogleSignInStandIn* google = platform::GoogleSignIn::StandIn()) {
+    static int answered = 0;
+    if (google->signIns() > answered) {
+      answered = google->signIns();
+      google->Finish(platform::GoogleUser{"sample-google-1001", "sample-id-token", platform::GoogleProfile{"Sample"}},
+                     std::nullopt);
+    }
+  }
+  if (platform::FacebookStandIn* social = platform::FacebookKit::StandIn()) {
+    // A few a frame: an answer that asks again is answered on the next.
+    for (int i = 0; i < 4 && social->FinishLogin(false, std::nullopt, {"sample-access-token", "sample-social-1001"}); ++i) {
+    }
+    const std::vector<platform::FacebookStandIn::ShownDialog> dialogs = social->shownDialogs();
+    for (size_t i = 0; i < dialogs.size(); ++i) {
+      if (dialogs[i].open) social->FinishDialog(i, {platform::FacebookDialogOutcome::Kind::Completed, R"({"post_id":"sample-post"})", {}});
+    }
+  }
+  if (platform::PaymentKitStandIn* store = platform::PaymentKit::StandIn()) {
+    for (int i = 0; i < 4 && store->Succeed(R"({"transaction_id":"sample-transaction-1"})"); ++i) {
+    }
+  }
+}
+
 // The rest of the device's player: allows the microphone and the camera when
 // asked, is signed in to the game centre once the game asks for it, and holds
 // a friend's invite code up to the camera (in a dark room first, so the torch
 // button shows and goes again) once the scanner runs.
 void DeviceFrame(double seconds) {
   DeviceAudioFrame(seconds);
+  DeviceSheetsFrame();
   if (platform::PermissionsStandIn* p = platform::Permissions::StandIn()) {
     p->Answer(platform::MediaType::Audio, true);
     p->Answer(platform::MediaType::Video, true);
