@@ -823,6 +823,7 @@ function Tick()
   end
   BattleHud.Tick()
   Results.Tick()
+  ResultActions:Tick()
   if Views then ResultScreen.Tick(Results.PagesUp()) end
   -- The lobby's pages, the battle's hints and the match's preparation, in modules of their own.
   if Match and Views and HintCenter and BattleSession then

@@ -1,8 +1,8 @@
 -- The match result pages' script side: each roster row offers the player an
 -- action on another player (the scripts remember whom they have acted on, so
 -- the row's button goes once it has run), the action view the registry mode's
--- button opens, the result's two lists the pages hand over to be kept, and a
--- ranked match's rank detail.
+-- button opens, the result's two lists the pages hand over to be kept, a
+-- ranked match's rank detail and the battle end screen's action.
 
 local ResultActions = { say = function(text) AppLog.Notice(text) end, acted = {}, ran = 0, kept = nil }
 
@@ -35,6 +35,34 @@ end
 function ShowRankDetail(rank, stars, done)
   ResultActions.say(string.format("scripts: the rank detail shows tier %d with %d star(s)", rank // 1000, stars))
   if done then done() end
+end
+
+-- The battle end screen's action: the scripts take a picture of the end scene
+-- (the end screen keeps only its first object up meanwhile) and hand back a
+-- few frames later; its badge shows until the action has run once.
+ResultActions.EndActionFrames = 5
+ResultActions.endRuns = 0
+
+function GetEndActionFlag()
+  return ResultActions.endRuns > 0
+end
+
+function RunEndAction(done)
+  if ResultActions.endPending then return end
+  ResultActions.endPending = { done = done, frames = 0 }
+  ResultActions.say("scripts: the battle end screen's action takes a picture of the end scene")
+end
+
+function ResultActions:Tick()
+  local pending = self.endPending
+  if not pending then return end
+  pending.frames = pending.frames + 1
+  if pending.frames < self.EndActionFrames then return end
+  self.endPending = nil
+  self.endRuns = self.endRuns + 1
+  self.say(string.format("scripts: the battle end screen's picture taken after %d frames (%d action(s) run)",
+    pending.frames, self.endRuns))
+  if pending.done then pending.done() end
 end
 
 function ResultActions:OpenActionView(layer)

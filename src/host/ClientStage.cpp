@@ -104,6 +104,7 @@
 #include "battle/util/LevelActivity.h"
 #include "world/scene_objects/SceneObjectWrapper.h"
 #include "world/scene_objects/SpawnedPhysicsObject.h"
+#include "engine/physics/Physics.h"
 #include "world/scene_objects/ThrownObjects.h"
 #include "net/battle/messages/BattleBuildCheck.h"
 #include "net/battle/messages/catalog.gen.h"
@@ -1442,6 +1443,14 @@ void ClientStage::WatchBattle() {
     if (dead && !wasDead) ++seen_.deaths;
     if (!dead && wasDead) ++seen_.revives;
     wasDead = dead;
+    const bool flag = character->GetServerFlag();
+    bool& flagBefore = seen_.serverFlag[seat];
+    if (flag && !flagBefore) {
+      ++seen_.serverFlagsUp;
+      if (agent == local || id == seen_.localSeat) ++seen_.serverFlagsUpOnOwn;
+    }
+    if (!flag && flagBefore) ++seen_.serverFlagsDown;
+    flagBefore = flag;
     if (agent == local || id == seen_.localSeat) continue;
     if (const battle::CharacterSpawnInfo* spawn = character->GetSpawnInfo(); spawn && spawn->GetMessage().Field2)
       seen_.botNames[seat] = spawn->GetDisplayName();
@@ -1523,6 +1532,9 @@ void ClientStage::FollowBattle() {
         battleScene_ = map->GetColumn4() + ": " + world::LevelCensus::OfScene(map->GetColumn4()).Describe();
         context_->Progress("battle scene " + battleScene_);
       }
+      battleSteps_ = 0;
+      lastStepCount_ = engine::Physics::stepCount();
+      physicsPeak_ = {};
       battle::LevelActivity::Reset();
       world::WallSegment::ResetTally();
       world::DestructibleProp::ResetBrokenCount();
@@ -1533,6 +1545,18 @@ void ClientStage::FollowBattle() {
     }
     case BattleStep::Running: {
       ++battleFrames_;
+      {
+        // The count starts again with each scene's simulation.
+        const int64_t steps = engine::Physics::stepCount();
+        battleSteps_ += steps >= lastStepCount_ ? steps - lastStepCount_ : steps;
+        lastStepCount_ = steps;
+        const engine::Physics::Membership now = engine::Physics::membership();
+        physicsPeak_.colliders = std::max(physicsPeak_.colliders, now.colliders);
+        physicsPeak_.triggers = std::max(physicsPeak_.triggers, now.triggers);
+        physicsPeak_.controllers = std::max(physicsPeak_.controllers, now.controllers);
+        physicsPeak_.bodies = std::max(physicsPeak_.bodies, now.bodies);
+        physicsPeak_.dynamicBodies = std::max(physicsPeak_.dynamicBodies, now.dynamicBodies);
+      }
       const bool battleEnded = ReceivedThisMatch(net::BattleMessage1009::MessageId) > 0;
       if (bot_ && !botReported_ && (bot_->Finished() || battleFrames_ >= kBotFrameLimit || battleEnded)) {
         botReported_ = true;
@@ -1612,6 +1636,8 @@ void ClientStage::FollowBattle() {
         peers::LobbyPeer::MatchResult result;
         const int64_t playerId = session::PlayerData::GetInstance().GetPlayerId();
         result.listedPlayers = {playerId};
+        // The player has the room to itself: it owns it, and the end screen's script action is its own.
+        result.roomOwner = playerId;
         SampleProgress(result, matchesDone_);
         if (match_) {
           const peers::BattleMatch::Summary summary = match_->GetSummary();
@@ -1638,6 +1664,22 @@ void ClientStage::FollowBattle() {
       const int endScreenFrames = std::max(
           kResultFrames,
           static_cast<int>(settings::BattleSettings::GetInstance().InterfaceSettings.ResultViewDelay / Host::kFrameInterval) + kEndScreenMargin);
+      // The player owns its room: the end screen offers the scripts' action, which it takes once; the end
+      // scene's objects come back when the scripts hand back.
+      if (endActionAt_ < 0 && continuedAt_ < 0 && app::ResultScreens::TapEndAction()) {
+        endActionAt_ = endedFrames_;
+        const auto [up, all] = app::ResultScreens::EndSceneObjectsUp();
+        context_->Progress("the player took the end screen's script action: the end scene keeps " + std::to_string(up) +
+                           " of its " + std::to_string(all) + " object(s) up meanwhile");
+      } else if (endActionAt_ >= 0 && !endActionBack_) {
+        const auto [up, all] = app::ResultScreens::EndSceneObjectsUp();
+        if (up == all) {
+          endActionBack_ = true;
+          context_->Progress("the end screen's script action handed back after " +
+                             Plural(endedFrames_ - endActionAt_, "frame", "frames") + "; the end scene's " +
+                             std::to_string(all) + " object(s) up again");
+        }
+      }
       if (endedFrames_ < endScreenFrames || (!lobbyDone && endedFrames_ < kResultWaitFrames)) return;
       if (!lobbyDone && continuedAt_ < 0) context_->Progress("the lobby sent no result of the match");
       // The player's taps: on from the battle's end screen, a while on the
@@ -1825,6 +1867,8 @@ bool ClientStage::NextMatch(std::string& error) {
   earlierResult_ = session::HeldLobbyMessage::GetInstance().GetMessage();
   continuedAt_ = -1;
   tappedAt_ = -1;
+  endActionAt_ = -1;
+  endActionBack_ = false;
   actedOnRosters_ = false;
   openedRankDetail_ = false;
   battleStep_ = BattleStep::None;
@@ -2124,6 +2168,12 @@ void ClientStage::ReportSummary() {
   if (!servingOnly_) ReportRoutes();
   if (!battleScene_.empty()) {
     context_->Progress("summary: battle scene " + battleScene_);
+    context_->Progress("summary: the battle's physics: " + Plural(static_cast<int>(battleSteps_), "step", "steps") +
+                       ", at most " + Plural(physicsPeak_.colliders, "collider", "colliders") + ", " +
+                       Plural(physicsPeak_.triggers, "trigger", "triggers") + ", " +
+                       Plural(physicsPeak_.controllers, "character controller", "character controllers") + " and " +
+                       Plural(physicsPeak_.bodies, "rigid body", "rigid bodies") + " (" +
+                       std::to_string(physicsPeak_.dynamicBodies) + " moved by the steps) at once");
     context_->Progress("summary: the level saw " + battle::LevelActivity::Current().Describe());
     ReportLevelParts();
   }
@@ -2267,6 +2317,15 @@ void ClientStage::ReportLevelParts() {
                        std::to_string(gun.noTarget) + "); the server told of " + std::to_string(m.droneGunShots) +
                        " shot(s) reaching " + std::to_string(m.droneGunHits) + " player(s), its hunter standing ahead of the drone " +
                        std::to_string(m.hunterCarStands) + " time(s)");
+  }
+  {
+    // The server's flag on the client's player (with its hint) and on an opponent, as the characters took it.
+    const peers::PeerServerFlag::Counts& flags = m.serverFlag;
+    context_->Progress("summary: the server's flag on characters: raised " + std::to_string(flags.raised) +
+                       " (on the client's player " + std::to_string(flags.onClient) + "), lowered " +
+                       std::to_string(flags.lowered) + "; the client's characters took it up " +
+                       std::to_string(seen_.serverFlagsUp) + " time(s) (its own player " +
+                       std::to_string(seen_.serverFlagsUpOnOwn) + "), down " + std::to_string(seen_.serverFlagsDown));
   }
   {
     // Another player's toxin removal: the relayed signal, and the auxiliary item's use its character played.

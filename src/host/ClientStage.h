@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/Vector.h"
+#include "engine/physics/Physics.h"
 #include "host/HostStage.h"
 #include "host/VariantWatch.h"
 #include "net/battle/runtime/RequestKinds.h"
@@ -233,6 +234,10 @@ class ClientStage final : public HostStage {
   /// yet) and its taps.
   int tappedAt_ = -1;
   int taps_ = 0;
+  /// The end screen's script action: the frame of the battle's end it was tapped at (-1: not yet)
+  /// and whether the end scene's objects are all back up after it.
+  int endActionAt_ = -1;
+  bool endActionBack_ = false;
   /// The rosters page's player actions have been tapped (once a match).
   bool actedOnRosters_ = false;
   /// The experience page's rank detail has been opened (once a match).
@@ -267,6 +272,11 @@ class ClientStage final : public HostStage {
     std::map<uint8_t, float> slow;
     int slowSet = 0;
     int slowLifted = 0;
+    /// The server's flag as each character holds it (the client's own player's among them), and its changes seen.
+    std::map<uint8_t, bool> serverFlag;
+    int serverFlagsUp = 0;
+    int serverFlagsDown = 0;
+    int serverFlagsUpOnOwn = 0;
     /// The local player's battle id; its proxy stands in the player table while it is dead.
     int localSeat = 0;
     /// The names the client shows for players whose entries name one of the server's bots, by seat.
@@ -304,6 +314,10 @@ class ClientStage final : public HostStage {
   bool reportedLocalAgent_ = false;
   /// What the battle's map scene held for the physics when the battle started.
   std::string battleScene_;
+  /// The battle's physics steps and the most the simulation held at once while it ran.
+  int64_t battleSteps_ = 0;
+  int64_t lastStepCount_ = 0;
+  engine::Physics::Membership physicsPeak_;
   bool reportedBattleStart_ = false;
   int modulesStarted_ = 0;
 };

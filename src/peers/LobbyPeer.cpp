@@ -723,6 +723,16 @@ void LobbyPeer::StartMatch(const MatchScript& script) {
 }
 
 void LobbyPeer::FinishMatch(const MatchResult& result) {
+  if (result.roomOwner != 0) {
+    // The players are back in their room before its result comes: the owner is its one member.
+    net::Lobby1004Request room;
+    auto owner = std::make_shared<net::LobbyRecord112>();
+    owner->SetField0(result.roomOwner);
+    owner->SetField1("player-" + std::to_string(result.roomOwner));
+    room.SetField2({owner});
+    room.SetField5(result.roomOwner);
+    Push(1004, &room);
+  }
   auto record = std::make_shared<net::LobbyRecord111>();
   record->SetField0(result.ownScore);
   record->SetField1(result.otherScore);

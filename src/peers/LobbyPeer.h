@@ -124,11 +124,14 @@ class LobbyPeer {
     std::vector<int64_t> characterChoices;
   };
 
-  /// The lobby's side of a match's end: the result push (1032, its record
+  /// The lobby's side of a match's end: the room the players go back to
+  /// (1004, when it has an owner), the result push (1032, its record
   /// holding both sides' scores and the listed players, with the player's
   /// experience, the rank change and the reward roll when given) and the status
   /// back in the lobby (1040).
   struct MatchResult {
+    /// The room's owner (field 5 of the room push), its one member; 0 sends no room.
+    int64_t roomOwner = 0;
     int64_t ownScore = 0;
     int64_t otherScore = 0;
     std::vector<int64_t> listedPlayers;

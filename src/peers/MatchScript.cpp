@@ -128,6 +128,7 @@ struct BattleMatch::Impl {
   PeerCharge charge;
   PeerSupplyPack supplyPack;
   PeerToxinRemoval toxinRemoval;
+  PeerServerFlag serverFlag;
   PeerCarShot carShot;
   PeerBlasts blasts;
   ClientThrownCharges thrownCharges;
@@ -656,6 +657,7 @@ struct BattleMatch::Impl {
       ++summary.droneAnchorPlacements;
     }
     if (round == 1) toxinRemoval.Plan(now);
+    if (round == 1) serverFlag.Plan(now, kClientSeat);
     if (round == 1) blasts.Plan(now);
     if (round == 1) rope.Plan(now);
     if (round == 1) traversal.Plan(now);
@@ -1592,6 +1594,7 @@ struct BattleMatch::Impl {
       if (stage == Stage::Playing) StepAct(now, ropeWindow, summary.ropeWindow);
       if (stage == Stage::Playing) StepFlight(now);
       if (stage == Stage::Playing) SendToxinRemoval(toxinRemoval.Step(now, *players));
+      if (stage == Stage::Playing) StepAct(now, serverFlag, summary.serverFlag);
       if (stage == Stage::Playing) SendCarShot(carShot.Step(now, *players, kClientSeat));
       if (stage == Stage::Playing) StepKnockDown(now);
       if (stage == Stage::Playing) StepAct(now, mateDowned, summary.mateDowned);

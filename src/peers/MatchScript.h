@@ -61,6 +61,7 @@
 #include "peers/PeerSupplyPack.h"
 #include "peers/PeerZoneCharge.h"
 #include "peers/PeerCarShot.h"
+#include "peers/PeerServerFlag.h"
 #include "peers/PeerToxinRemoval.h"
 #include "peers/PeerFlight.h"
 #include "peers/PeerTraversal.h"
@@ -281,6 +282,7 @@ class BattleMatch {
     PeerTargetDevice::Counts targetDevice;  ///< the opponent's device put out and the client's works on it
     int volumeSensors = 0;  ///< the opponent's sensors put out on the doorway's volume
     PeerFlight::Counts flight;     ///< one of the peer's players flies its drone
+    PeerServerFlag::Counts serverFlag;  ///< the server's flag raised on the client's player and an opponent, then lowered
     PeerToxinRemoval::Counts toxinRemoval;  ///< one of the peer's players clears the toxin off itself
     PeerCarShot::Counts carShot;   ///< the client's drone car left out in the world, shot down
     SideTwoCameras::Counts clientCameras;  ///< the client's own camera views (105, 108, 104)

@@ -1,4 +1,5 @@
-// The notice view's text table and the selection view's slot and callbacks.
+// The notice view's text table and the selection view's slot and callbacks,
+// each view opened through the view manager from the sample data's prefab.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,7 +8,11 @@
 #include "engine/ui/Selectable.h"
 #include "engine/Application.h"
 #include "support/LogCapture.h"
+#include "support/SamplePrefab.h"
 #include "support/TempDir.h"
+#include "support/ViewStage.h"
+#include "engine/ui/UiComponents.h"
+#include "ui/ViewManager.h"
 #include "ui/LanguageManager.h"
 #include "ui/NoticeViews.h"
 #include "UiTestBase.h"
@@ -29,15 +34,34 @@ class NoticeViews : public UiTestBase {
     lm.SelectInitialLanguage(1);
   }
   ~NoticeViews() override {
+    views.CloseAll();
     LanguageManager::GetInstance().Reset();
     LanguageManager::GetInstance().Unload();
     engine::Application::Configure({});
   }
+  template <class V>
+  V& Open() {
+    if (!views.IsViewType(typeid(V))) views.RegisterView<V>(V::kPrefabName);
+    views.Open<V>(0, std::any());
+    V* view = views.GetView<V>();
+    if (!view) throw std::runtime_error("the view did not open");
+    return *view;
+  }
+  engine::Ref<engine::Button> ButtonAt(const BaseView& view, const char* path) {
+    auto t = view.GetGameObject()->transform()->Find(path);
+    return t ? t->GetComponent<engine::Button>() : nullptr;
+  }
+
   kestrel::testing::TempDir dir;
+  kestrel::testing::ViewStage stage{{0}, [](const std::string& path) {
+                                      engine::RegisterUiComponents();
+                                      return kestrel::testing::SampleViewPrefab(path.substr(path.rfind('/') + 1));
+                                    }};
+  ViewManager& views = ViewManager::GetInstance();
 };
 
 TEST_F(NoticeViews, TheTableHoldsExactlyTheEightRowsAndPicksATextBySide) {
-  NoticeView view;
+  NoticeView& view = Open<NoticeView>();
   EXPECT_EQ(view.GetName(), NoticeView::kPrefabName);
   const NoticeView::TextTable expected{{0, {52002, 52003}}, {1, {52003, 52002}}, {2, {52004, 52005}},
                                        {3, {52005, 52004}}, {7, {52006, 52009}}, {8, {52007, 52008}},
@@ -70,32 +94,32 @@ TEST_F(NoticeViews, ASlotReadsItsDataIdAndKeepsItsObject) {
 }
 
 TEST_F(NoticeViews, TheSelectionViewsButtonsConfirmAndHideTheDetailPanel) {
-  auto root = Child(SelectionView::kPrefabName);
-  auto confirm = Child(SelectionView::kConfirmButton, root)->AddComponent<engine::Button>();
-  auto panel = Child(SelectionView::kDetailPanel, root);
-  auto close = Child(SelectionView::kDetailCloseButton, root)->AddComponent<engine::Button>();
-  auto mask = Child(SelectionView::kDetailMaskButton, root)->AddComponent<engine::Button>();
-  SelectionView view;
-  view.SetGameObject(root);
-  view.OnBindControls();
-  view.OnAddListeners();
-  EXPECT_EQ(view.DetailPanel(), panel->transform());
+  SelectionView& view = Open<SelectionView>();
+  auto confirm = ButtonAt(view, SelectionView::kConfirmButton);
+  auto close = ButtonAt(view, SelectionView::kDetailCloseButton);
+  auto mask = ButtonAt(view, SelectionView::kDetailMaskButton);
+  ASSERT_TRUE(confirm && close && mask);
+  auto panel = view.DetailPanel();
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->gameObject()->name(), SelectionView::kDetailPanel);
 
   confirm->onClick.Invoke();
   EXPECT_EQ(view.ConfirmCount(), 1);
-  EXPECT_EQ(panel->transform()->localScale().x, 1);
+  EXPECT_EQ(panel->localScale().x, 1);
   close->onClick.Invoke();
-  EXPECT_EQ(panel->transform()->localScale().x, 0);
-  panel->transform()->SetLocalScale({1, 1, 1});
+  EXPECT_EQ(panel->localScale().x, 0);
+  panel->SetLocalScale({1, 1, 1});
   mask->onClick.Invoke();
-  EXPECT_EQ(panel->transform()->localScale().x, 0);
+  EXPECT_EQ(panel->localScale().x, 0);
   EXPECT_EQ(view.ConfirmCount(), 1);
+}
 
-  SelectionView bare;  // a prefab without the elements binds nothing and adds nothing
-  bare.SetGameObject(Child("Empty"));
-  bare.OnBindControls();
-  bare.OnAddListeners();
-  EXPECT_FALSE(bare.DetailPanel());
+// A prefab without the elements binds nothing and adds nothing.
+TEST_F(NoticeViews, TheSelectionViewBindsNothingFromAPrefabWithoutItsElements) {
+  stage.SetMaker([](const std::string& path) { return engine::GameObject::Create(path.substr(path.rfind('/') + 1)); });
+  SelectionView& view = Open<SelectionView>();
+  EXPECT_FALSE(view.DetailPanel());
+  EXPECT_EQ(view.ConfirmCount(), 0);
 }
 
 }  // namespace

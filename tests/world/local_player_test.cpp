@@ -1100,6 +1100,65 @@ TEST_P(LocalPlayerOfEveryKindTest, TheLoadoutItemOfTheKindGetsItsItemAndControll
   EXPECT_TRUE(errors.empty()) << stem << ": " << ::testing::PrintToString(errors);
 }
 
+// The same start played by the bot through the engine's input for a few hundred frames: the route, the
+// rifle's bursts and reload, the hands switched to the kind's item and back. Whatever the kind's item
+// sends on the way, the peer decodes, and the kind logs nothing more than its start did.
+// A kind whose controller has no state that takes its item into the hands is never switched to: its
+// slot key would ask the hands for a switch with no target state.
+std::string KindPlan(bool switchToTheKind) {
+  const std::string switches = switchToTheKind ? R"(
+  {"do": "switch", "slot": 2, "seconds": 1.5},
+  {"do": "wait", "seconds": 0.5},
+  {"do": "switch", "slot": 1, "seconds": 1.5},)"
+                                               : "";
+  return R"({"name": "kind", "steps": [
+  {"do": "walk", "move": [0, 1], "seconds": 1},
+  {"do": "aim", "at": [0, 1.5, 40], "tolerance": 2, "seconds": 0.5},
+  {"do": "fire", "bursts": 2, "burst": 0.3, "pause": 0.15, "seconds": 1.2},
+  {"do": "reload", "until": "full", "seconds": 2.5},)" +
+         switches + R"(
+  {"do": "fire", "bursts": 1, "burst": 0.3, "seconds": 0.6}]})";
+}
+
+TEST_P(LocalPlayerOfEveryKindTest, TheBotPlaysTheStartWithTheKindsItemAndThePeerDecodesEveryRequest) {
+  const std::string& stem = GetParam();
+  Frame();
+  const size_t startErrors = KindErrors().size();
+  character::Equipment* item = Own().GetLoadoutEquipment2();
+  character::EquipmentController* controller = item ? agent_->FindController(item->GetSlotId()) : nullptr;
+  auto* rifle = dynamic_cast<character::WeaponController*>(agent_->GetPrimarySlotController());
+  ASSERT_NE(rifle, nullptr);
+  std::string error;
+  const bool held = controller && controller->GetPrimaryState();
+  std::optional<bot::BotPlan> plan = bot::ParseBotPlan(KindPlan(held), error);
+  ASSERT_TRUE(plan) << error;
+  bot::Bot player(std::move(*plan), 3);
+  const engine::Vector3 start = Own().GetPosition();
+  bool heldKind = false;
+  for (int i = 0; i < 400 && !player.Finished(); ++i) {
+    Frame([&] {
+      bot::BotView view = bot::ObserveLocalCharacter();
+      player.Frame(view, kStep);
+    });
+    heldKind = heldKind || (controller && agent_->GetHeldController() == controller);
+  }
+  EXPECT_TRUE(player.Finished()) << stem << ": step " << player.StepIndex();
+  player.ReleaseAll();
+  Frames(10);
+  EXPECT_GT((Own().GetPosition() - start).magnitude(), 0.5f) << stem;
+  const std::map<uint32_t, int> ids = Decoded();  // every request decoded, or it fails here
+  const auto count = [&ids](uint32_t id) { return ids.count(id) ? ids.at(id) : 0; };
+  EXPECT_GT(count(net::BattleMessage1::MessageId), 5) << stem << ": pose reports along the walk";
+  EXPECT_GT(count(net::BattleMessage19::MessageId), 0) << stem << ": the rifle's shots";
+  EXPECT_GE(count(net::BattleMessage411::MessageId), 1) << stem << ": the reload";
+  if (controller) EXPECT_EQ(agent_->FindController(item->GetSlotId()), controller) << stem << ": its controller kept";
+  if (held) EXPECT_TRUE(heldKind) << stem << ": the hands took the kind's item";
+  // Back on the rifle, unless the kind's item in hand refuses the slot keys (the viewer is left by its own event).
+  if (agent_->GetHeldController() != controller || agent_->HeldAllowsSlotSwitch())
+    EXPECT_EQ(agent_->GetHeldController(), rifle) << stem << ": the hands back on the rifle";
+  EXPECT_EQ(KindErrors().size(), startErrors) << stem << ": " << log_->Dump();
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, LocalPlayerOfEveryKindTest, ::testing::ValuesIn(EveryItemKind()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 

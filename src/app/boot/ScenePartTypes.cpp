@@ -12,6 +12,7 @@
 #include "app/boot/StartScreen.h"
 #include "app/panels/DebugCommandPanel.h"
 #include "app/panels/TeamPanel.h"
+#include "battle/BattleSceneRig.h"
 #include "battle/SceneSwitches.h"
 #include "battle/SpawnedItemList.h"
 #include "battle/VariantMarker.h"
@@ -194,6 +195,11 @@ void RegisterCoreAndAppParts() {
   Refs<ResultShowcase>("ResultShowcase", At("anchor1", &ResultShowcase::anchor1), At("anchor2", &ResultShowcase::anchor2),
                        At("anchor3", &ResultShowcase::anchor3), At("anchor4", &ResultShowcase::anchor4),
                        At("anchor5", &ResultShowcase::anchor5), At("stageRoot", &ResultShowcase::stageRoot));
+  // The end screen's rig: the camera its featured players are seen through and the objects its script action dims.
+  Part<battle::BattleSceneRig>("BattleSceneRig");
+  Refs<battle::BattleSceneRig>("BattleSceneRig", At("SceneCamera", &battle::BattleSceneRig::SceneCamera));
+  engine::RefList<battle::BattleSceneRig, engine::GameObject, battle::BattleSceneRig>(
+      "BattleSceneRig", "SceneObjects", &battle::BattleSceneRig::SceneObjects);
   Part<ScalableMarker>("ScalableMarker");
   Refs<ScalableMarker>("ScalableMarker", At("scaleTransform", &ScalableMarker::scaleTransform));
   Part<ShaderFloatDriver>("ShaderFloatDriver")

@@ -1,5 +1,6 @@
 #include "app/session/ResultScreens.h"
 
+#include "battle/BattleSceneRig.h"
 #include "core/Log.h"
 
 #include "ui/ViewManager.h"
@@ -21,6 +22,23 @@ bool ResultScreens::Continue() {
   if (!end || !end->IsVisible()) return false;
   end->OnContinue();
   return true;
+}
+
+bool ResultScreens::TapEndAction() {
+  ui::BattleEndView* end = ui::ViewManager::GetInstance().GetView<ui::BattleEndView>();
+  if (!end || !end->IsVisible()) return false;
+  const engine::Ref<engine::GameObject>& button = end->scriptActionObject();
+  if (!button || !button->activeInHierarchy()) return false;
+  engine::EventSystem::Click(button);
+  return true;
+}
+
+std::pair<int, int> ResultScreens::EndSceneObjectsUp() {
+  const battle::BattleSceneRig* rig = battle::BattleSceneRig::GetInstance();
+  if (!rig) return {0, 0};
+  int up = 0;
+  for (const auto& object : rig->GetSceneObjects()) up += object && object->activeSelf() ? 1 : 0;
+  return {up, static_cast<int>(rig->GetSceneObjects().size())};
 }
 
 bool ResultScreens::Leave() {

@@ -1,16 +1,21 @@
 #pragma once
 // The player's taps on the screens after a match, for a run without a player
-// (the host program): the battle end view's continue button, which leads on
+// (the host program): the battle end view's script action and its continue button, which leads on
 // to the match result pages, and leaving those pages for the lobby. Main
 // thread only.
 
 #include <string>
+#include <utility>
 
 namespace kestrel::app {
 
 struct ResultScreens {
   /// Presses the battle end view's continue button; false while the view is not up.
   static bool Continue();
+  /// Taps the battle end view's script action; false while the view or its button is not up.
+  static bool TapEndAction();
+  /// The end scene's objects (the battle scene rig's) that are up, and all of them; 0 of 0 without the rig.
+  static std::pair<int, int> EndSceneObjectsUp();
   /// Leaves the match result pages with a tap on their backdrop; false while they are not up.
   static bool Leave();
   /// Taps the experience page's tab while the rosters page counts down to it

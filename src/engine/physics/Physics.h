@@ -101,6 +101,16 @@ class Physics {
   static void SyncTransforms();
   /// Steps run so far in the current scene (automatic and manual).
   static int64_t stepCount();
+  /// What the current scene's simulation holds now: the enabled colliders of active objects (solid, trigger
+  /// and character controllers apart) and the rigid bodies (the non-kinematic ones, which the steps move).
+  struct Membership {
+    int colliders = 0;
+    int triggers = 0;
+    int controllers = 0;
+    int bodies = 0;
+    int dynamicBodies = 0;
+  };
+  static Membership membership();
 
   /// The two colliders stop (or start again) colliding with each other.
   static void IgnoreCollision(const Ref<Collider>& a, const Ref<Collider>& b, bool ignore = true);

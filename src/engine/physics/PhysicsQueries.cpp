@@ -51,6 +51,7 @@ void Physics::SetAutoSyncTransforms(bool on) { W().autoSyncTransforms = on; }
 float Physics::bounceThreshold() { return W().bounceThreshold; }
 void Physics::SetBounceThreshold(float speed) { W().bounceThreshold = std::max(0.0f, speed); }
 int64_t Physics::stepCount() { return W().steps; }
+Physics::Membership Physics::membership() { return W().Count(); }
 
 void Physics::Simulate(float step) {
   PhysicsWorld& w = W();

@@ -339,6 +339,18 @@ PhysicsWorld::~PhysicsWorld() {
 
 PhysicsWorld& PhysicsWorld::Current() { return Player::Current().physicsWorld(); }
 
+Physics::Membership PhysicsWorld::Count() const {
+  Physics::Membership m;
+  for (const auto& r : colliders_) {
+    if (r->isController) ++m.controllers;
+    else if (r->trigger()) ++m.triggers;
+    else ++m.colliders;
+  }
+  m.bodies = static_cast<int>(bodies_.size());
+  for (const auto& b : bodies_) m.dynamicBodies += !b->body->isKinematic();
+  return m;
+}
+
 // ---- membership ----
 
 namespace {

@@ -133,7 +133,9 @@ void BattleEndView::OnBindControls() {
   if (scriptActionObject_) {
     const util::TeamRegistry* teams = session::AppHooks::TeamRegistry();
     const BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo();
-    const bool own = teams && info && teams->GetCurrentId() == static_cast<int64_t>(info->GetPlayerId());
+    // No current entry (id 0) is nobody's, a player without an id included.
+    const bool own = teams && info && info->GetPlayerId() != 0 &&
+                     teams->GetCurrentId() == static_cast<int64_t>(info->GetPlayerId());
     scriptActionObject_->SetActive(own && HudHooks::IsActionAllowed());
   }
   intro_ = LoggedComponent<engine::Animator>(root, kIntroPath);

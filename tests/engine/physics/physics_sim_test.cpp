@@ -18,6 +18,34 @@ class SimulationTest : public PhysicsTest {
   Ref<BoxCollider> Floor(int layer = 0) { return Box("floor", {0, -0.5f, 0}, {20, 1, 20}, layer); }
 };
 
+// What the simulation holds: solid colliders, triggers and controllers apart, bodies with the kinematic
+// ones apart; a disabled collider or an inactive object leaves it, and comes back with it.
+TEST_F(SimulationTest, TheMembershipCountsWhatTheStepsSimulateAndFollowsEnablingAndActivation) {
+  Ref<BoxCollider> floor = Floor();
+  Box("zone", {0, 1, 0}, {2, 2, 2}, 0, true);
+  Ref<GameObject> walker = Object("walker", {3, 0, 0});
+  walker->AddComponent<CharacterController>();
+  Ref<Rigidbody> ball = Ball("ball", {0, 2, 0}, 0.2f);
+  Ball("lift", {1, 2, 0}, 0.2f)->SetIsKinematic(true);
+  Physics::Membership m = Physics::membership();
+  EXPECT_EQ(m.colliders, 3) << "the floor and the two balls' spheres";
+  EXPECT_EQ(m.triggers, 1);
+  EXPECT_EQ(m.controllers, 1);
+  EXPECT_EQ(m.bodies, 2);
+  EXPECT_EQ(m.dynamicBodies, 1);
+  floor->SetEnabled(false);
+  ball->gameObject()->SetActive(false);
+  m = Physics::membership();
+  EXPECT_EQ(m.colliders, 1);
+  EXPECT_EQ(m.bodies, 1);
+  EXPECT_EQ(m.dynamicBodies, 0);
+  floor->SetEnabled(true);
+  ball->gameObject()->SetActive(true);
+  m = Physics::membership();
+  EXPECT_EQ(m.colliders, 3);
+  EXPECT_EQ(m.dynamicBodies, 1);
+}
+
 TEST_F(SimulationTest, ABodyFallsUnderGravityAndWritesItsPoseBack) {
   Ref<Rigidbody> ball = Ball("ball", {0, 10, 0}, 0.5f);
   Steps(10);

@@ -30,6 +30,8 @@ class DamageDirections : public BattleHudTest {
     RegisterBattleHudViews();
     stage.SetMaker([](const std::string& path) {
       const std::string name = path.substr(path.rfind('/') + 1);
+      engine::RegisterUiComponents();
+      if (auto sample = kestrel::testing::SampleViewPrefab(name)) return sample;  // the shipped prefab first
       return name == View::kPrefabName ? DirectionPrefab() : kestrel::testing::HudPrefab(name);
     });
     own = &AddLocal(1, "Rook");

@@ -30,6 +30,8 @@ class EnemyIndicators : public BattleHudTest {
     RegisterBattleHudViews();
     stage.SetMaker([](const std::string& path) {
       const std::string name = path.substr(path.rfind('/') + 1);
+      engine::RegisterUiComponents();
+      if (auto sample = kestrel::testing::SampleViewPrefab(name)) return sample;  // the shipped prefab first
       return name == View::kPrefabName ? IndicatorPrefab() : kestrel::testing::HudPrefab(name);
     });
     info().SetSide(1);

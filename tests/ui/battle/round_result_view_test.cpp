@@ -11,31 +11,12 @@
 namespace kestrel::ui::testing {
 namespace {
 
-using kestrel::testing::HudChild;
 using View = RoundResultView;
-
-engine::Ref<engine::GameObject> ResultPrefab() {
-  auto root = HudChild(nullptr, View::kPrefabName);
-  HudChild(root, View::kTitlePath)->AddComponent<engine::Text>();
-  HudChild(root, View::kReasonPath)->AddComponent<engine::Text>();
-  for (const char* icon : View::kIconPaths) HudChild(root, icon);
-  for (int i = 0; i < View::kMaxAwards; ++i) {
-    auto entry = HudChild(root, "Award" + std::to_string(i));
-    entry->SetActive(false);
-    HudChild(entry, View::kAwardNamePath)->AddComponent<engine::Text>();
-    HudChild(entry, View::kAwardCountPath)->AddComponent<engine::Text>();
-  }
-  return root;
-}
 
 class RoundResults : public BattleHudTest {
  protected:
   RoundResults() {
     if (!vm.IsViewType(typeid(View))) vm.RegisterView<View>(View::kPrefabName);
-    stage.SetMaker([](const std::string& path) {
-      const std::string name = path.substr(path.rfind('/') + 1);
-      return name == View::kPrefabName ? ResultPrefab() : kestrel::testing::HudPrefab(name);
-    });
     LanguageManager& lm = LanguageManager::GetInstance();
     lm.Reset();
     lm.SetExpectedFileCount(1);

@@ -55,6 +55,8 @@ class Spectate : public BattleHudTest {
     RegisterBattleHudViews();
     stage.SetMaker([](const std::string& path) {
       const std::string name = path.substr(path.rfind('/') + 1);
+      engine::RegisterUiComponents();
+      if (auto sample = kestrel::testing::SampleViewPrefab(name)) return sample;  // the shipped prefab first
       return name == View::kPrefabName ? SpectatePrefab() : kestrel::testing::HudPrefab(name);
     });
     battle::BattleManager::GetInstance()->SetTeamSpectateController(controller);

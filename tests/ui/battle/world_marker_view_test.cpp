@@ -25,6 +25,8 @@ class WorldMarkers : public BattleHudTest {
     RegisterBattleHudViews();
     stage.SetMaker([](const std::string& path) {
       const std::string name = path.substr(path.rfind('/') + 1);
+      engine::RegisterUiComponents();
+      if (auto sample = kestrel::testing::SampleViewPrefab(name)) return sample;  // the shipped prefab first
       return name == View::kPrefabName ? WorldMarkPrefab() : kestrel::testing::HudPrefab(name);
     });
     settings::BattleSettings::MarkerGroup group;

@@ -17,7 +17,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "net/lobby/lobby.gen.h"
-#include "support/ResultViewPrefab.h"
+#include "support/SamplePrefab.h"
+#include "engine/Animator.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/ui/UiComponents.h"
 #include "ui/HudHooks.h"
 #include "ui/LocalizedText.h"
 #include "ui/UIHelper.h"
@@ -31,35 +34,22 @@ namespace kestrel::ui {
 namespace {
 
 using V = BattleEndView;
-using P = ResultPanel;
-using kestrel::testing::ResultChild;
-
-engine::Ref<engine::GameObject> Prefab() {
-  auto root = engine::GameObject::Create(V::kPrefab);
-  engine::RectTransform::Of(root);
-  kestrel::testing::MakeBattleResultPanel(ResultChild(root, V::kPanelPath));
-  for (const char* p : {V::kKillerNamePath, V::kSideScoreAPath, V::kSideScoreBPath, V::kBadgeValuePath}) {
-    ResultChild(root, p)->AddComponent<engine::Text>();
-  }
-  ResultChild(root, V::kKillerIconPath)->AddComponent<engine::Image>();
-  ResultChild(root, V::kBadgeImagePath)->AddComponent<engine::Image>();
-  ResultChild(root, V::kContinuePath)->AddComponent<engine::Button>();
-  ResultChild(root, V::kScriptActionPath)->AddComponent<engine::Button>();
-  auto tpl = ResultChild(root, V::kMarkersPath);
-  ResultChild(tpl, FeaturedPlayerMarker::kNamePath)->AddComponent<engine::Text>();
-  ResultChild(tpl, FeaturedPlayerMarker::kIconPath)->AddComponent<engine::Image>();
-  ResultChild(root, V::kPartnerPath);
-  ResultChild(root, V::kIntroPath)->AddComponent<engine::Animator>();
-  return root;
-}
 
 class BattleEndViewTest : public testing::ResultViewTest {
  protected:
   BattleEndViewTest() : ResultViewTest(R"("52100": "Victory", "52101": "Defeat")") {
     battle::DelayedCall::Init();
+    // The shipped prefab, as the program opens the view, with the component types it names.
+    engine::RegisterUiComponents();
+    if (!engine::ComponentRegistry::Find("Animator")) engine::ComponentRegistry::Register<engine::Animator>("Animator");
+    if (!engine::ComponentRegistry::Find("LocalizedText")) engine::ComponentRegistry::Register<LocalizedText>("LocalizedText");
+    if (!engine::ComponentRegistry::Find("SideSwitch")) SideSwitch::Register();
     stage.SetMaker([](const std::string& path) {
       const std::string name = path.substr(path.rfind('/') + 1);
-      return name == V::kPrefab ? Prefab() : engine::GameObject::Create(name);
+      if (name != V::kPrefab) return engine::GameObject::Create(name);
+      auto sample = kestrel::testing::SampleViewPrefab(name);
+      EXPECT_TRUE(sample) << "the sample data's " << name;
+      return sample;
     });
     Register<V>(V::kPrefab);
     engine::Screen::SetResolution(1920, 1080);
@@ -70,7 +60,7 @@ class BattleEndViewTest : public testing::ResultViewTest {
     for (int i = 0; i < 3; ++i) rig->SceneObjects.push_back(engine::GameObject::Create("Scene" + std::to_string(i)));
     HudHooks::Install({.setMusicState = [this](int s) { music.push_back(s); },
                        .actionFlag = [this] { return actionFlag; },
-                       .actionAllowed = [] { return true; },
+                       .actionAllowed = [this] { return allowed; },
                        .runAction = [this](std::function<void()> done) { pending = std::move(done); },
                        .setTraceLoads = [this](bool on) { traced.push_back(on); }});
   }
@@ -94,6 +84,7 @@ class BattleEndViewTest : public testing::ResultViewTest {
   engine::Ref<battle::BattleSceneRig> rig;
   std::vector<int> music;
   bool actionFlag = false;
+  bool allowed = true;
   std::function<void()> pending;
   std::vector<bool> traced;
 };
@@ -172,6 +163,26 @@ TEST_F(BattleEndViewTest, TheShowcaseEventsShowTheFeaturedTagsAndThenTheSideGrou
   EXPECT_FALSE(view.killerGroup()->activeSelf());
   views.CloseAll(nullptr);
   EventMessenger::Broadcast<std::string, int>(EventIds::At(V::kSideGroupEvent), "late", 0, true);  // no listener left
+}
+
+// The action is the room owner's: its button shows only while the registry's
+// current entry is the local player and the scripts allow it.
+TEST_F(BattleEndViewTest, TheScriptActionButtonShowsOnlyToTheCurrentEntrysPlayerWhileAllowed) {
+  const struct {
+    int64_t current;
+    uint32_t player;
+    bool allowed;
+    bool shown;
+  } cases[] = {{1001, 1001, true, true}, {1002, 1001, true, false}, {1001, 1001, false, false}, {0, 0, true, false}};
+  for (const auto& c : cases) {
+    teams.SetCurrentId(c.current);
+    info().SetPlayerId(c.player);
+    allowed = c.allowed;
+    V& view = Open(1, 0);
+    ASSERT_TRUE(view.scriptActionObject());
+    EXPECT_EQ(view.scriptActionObject()->activeSelf(), c.shown) << c.current << " " << c.player << " " << c.allowed;
+    views.CloseAll(nullptr);
+  }
 }
 
 TEST_F(BattleEndViewTest, TheScriptActionKeepsTheFirstSceneObjectAndItsCompletionBringsThemBack) {

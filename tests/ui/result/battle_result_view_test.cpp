@@ -4,6 +4,11 @@
 // closed on opening.
 #include <gtest/gtest.h>
 
+#include "engine/ComponentRegistry.h"
+#include "engine/ui/UiComponents.h"
+#include "support/SamplePrefab.h"
+#include "ui/LocalizedText.h"
+
 #include <memory>
 #include <string>
 
@@ -32,14 +37,6 @@ namespace {
 
 using V = BattleResultView;
 using P = ResultPanel;
-using kestrel::testing::ResultChild;
-
-engine::Ref<engine::GameObject> Prefab() {
-  auto root = engine::GameObject::Create(V::kPrefab);
-  engine::RectTransform::Of(root);
-  kestrel::testing::MakeBattleResultPanel(ResultChild(root, V::kPanelPath));
-  return root;
-}
 
 class OtherView final : public BaseView {};
 
@@ -48,9 +45,12 @@ class BattleResultViewTest : public testing::ResultViewTest {
   BattleResultViewTest()
       : ResultViewTest(R"("52100": "Victory", "52101": "Defeat", "56001": "Kills", "56005": "Captures")") {
     battle::DelayedCall::Init();
+    engine::RegisterUiComponents();
+    if (!engine::ComponentRegistry::Find("LocalizedText")) engine::ComponentRegistry::Register<LocalizedText>("LocalizedText");
     stage.SetMaker([](const std::string& path) {
       const std::string name = path.substr(path.rfind('/') + 1);
-      return name == V::kPrefab ? Prefab() : engine::GameObject::Create(name);
+      if (name == V::kPrefab) return kestrel::testing::SampleViewPrefab(name);  // the shipped prefab
+      return engine::GameObject::Create(name);
     });
     Register<V>(V::kPrefab);
     Register<OtherView>("OtherView");

@@ -331,6 +331,42 @@ TEST_F(DepotWindowTest, TheBotAtTheGroundWindowVaultsThroughItOntoTheFloorInside
   EXPECT_GT(Received(net::BattleMessage7::MessageId, 1), 0) << "the vault was reported";
 }
 
+// One route over both: in through the ground window, across the floor to the stairs, up them, along the
+// upper floor, then fire at a point outside the south wall. It ends where its last walk says, and the
+// shots from there end on the wall.
+TEST_F(DepotWindowTest, ARouteInThroughTheWindowAndUpTheStairsEndsOnTheUpperFloorAndItsShotsEndOnTheWall) {
+  battle::LevelActivity::Reset();
+  bot::Bot bot(PlanOf(R"({ "do": "walk", "to": [8.9, 0], "radius": 0.2, "seconds": 4 },
+                         { "do": "aim", "at": [0, 1.5, 0], "tolerance": 2, "seconds": 1 },
+                         { "do": "jump", "seconds": 0.5 },
+                         { "do": "wait", "seconds": 2 },
+                         { "do": "walk", "to": [-5.5, -5.2], "radius": 0.3, "seconds": 8 },
+                         { "do": "walk", "to": [-7.1, -5.2], "radius": 0.3, "seconds": 3 },
+                         { "do": "walk", "to": [-7.1, 1.6], "radius": 0.3, "seconds": 6 },
+                         { "do": "walk", "to": [-4.0, 2.0], "radius": 0.3, "seconds": 4 },
+                         { "do": "aim", "at": [-4.0, 4.5, -8.0], "tolerance": 2, "seconds": 2 },
+                         { "do": "fire", "bursts": 2, "burst": 0.3, "pause": 0.2, "seconds": 1.5 })"),
+               7);
+  Play(bot, 30 * 40);
+  EXPECT_TRUE(bot.Finished());
+  EXPECT_EQ(bot.Stats().stepsSkipped, 0);
+  EXPECT_EQ(battle::LevelActivity::Current().vaults, 1) << "through the window";
+  const Vector3 end = Position();
+  EXPECT_NEAR(end.x, -4.0f, 0.6f);
+  EXPECT_NEAR(end.z, 2.0f, 0.6f);
+  EXPECT_NEAR(end.y, 3.25f, 0.15f) << "up the stairs";
+  EXPECT_GT(Received(net::BattleMessage19::MessageId, 1), 0) << "the plan fired";
+
+  const Vector3 aim{-4.0f, 4.5f, -8.0f};
+  const Vector3 eye = end + Vector3(0, 1.6f, 0) + (aim - end - Vector3(0, 1.6f, 0)).normalized() * 0.8f;
+  std::string hitName;
+  battle::ShotRay::Cast(
+      eye, (aim - eye).normalized(), 100, 0,
+      [&](const engine::RaycastHit& hit, battle::IBattleObject*, int, bool) { hitName = hit.collider->gameObject()->name(); },
+      [] {}, true);
+  EXPECT_EQ(hitName, "South_Upper_West");
+}
+
 TEST_F(DepotWindowTest, AwayFromTheWindowOrFacingAwayThereIsNothingToVault) {
   character::IObstacle* obstacle = nullptr;
   character::ObstacleInfo info;

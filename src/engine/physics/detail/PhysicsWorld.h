@@ -143,6 +143,7 @@ class PhysicsWorld {
   bool autoSyncTransforms = true;
   float bounceThreshold = 2.0f;
   int64_t steps = 0;
+  Physics::Membership Count() const;
 
   // Membership (components call these from OnEnable / OnDisable).
   void AddCollider(Collider* c);

@@ -30,7 +30,8 @@ RequestKind KindOfId(uint32_t id) {
       return RequestKind::ActionStates;
     case 31: case 139: case 191: case 226: case 228: case 374: case 380: case 520:
       return RequestKind::ItemStates;
-    case 179: case 431:
+    // 200 is the spawn report of a thrown object (the thrown charge's and the thrown devices' throw).
+    case 179: case 200: case 431:
       return RequestKind::Throws;
     case 90: case 94: case 160: case 162: case 164: case 166: case 360: case 362: case 364:
       return RequestKind::Devices;

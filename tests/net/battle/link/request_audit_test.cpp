@@ -51,14 +51,15 @@ TEST_F(LinkTest, ThePeerCountsEveryRequestByTheKindsTheClientCounts) {
   send(WeaponState(0, 4));  // and ends: a weapon action
   send(WeaponState(7, 1));
   send(BattleMessage179{});
+  send(BattleMessage200{});  // a thrown charge's spawn report is a throw too
   send(BattleMessage193{});
   send(BattleMessage2000{});  // the heartbeat is no request
-  ASSERT_TRUE(peer_.WaitForMessages(10));
+  ASSERT_TRUE(peer_.WaitForMessages(11));
   const RequestTally got = peer_.Audit().Tally();
-  EXPECT_EQ(sent.Total(), 9u);
-  EXPECT_EQ(got.Total(), 9u);
+  EXPECT_EQ(sent.Total(), 10u);
+  EXPECT_EQ(got.Total(), 10u);
   EXPECT_EQ(got.Format(), sent.Format());
-  EXPECT_EQ(got.Format(), "movement 2, shots 1, reloads 1, weapon actions 2, action states 1, throws 1, link 1");
+  EXPECT_EQ(got.Format(), "movement 2, shots 1, reloads 1, weapon actions 2, action states 1, throws 2, link 1");
   EXPECT_EQ(peer_.Audit().Malformed(), 0u);
   EXPECT_EQ(log.Errors(), 0u) << log.Dump();
 }
