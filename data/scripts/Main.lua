@@ -980,7 +980,7 @@ VantelSdk = {
         print(string.format("sdk: init result %s %d", name, math.tointeger(code) or -1))
         self:Tour(sdk)
       elseif id == 1 or id == 3 then
-        print(string.format("sdk: %s answer from %s: %s", id == 1 and "sign-in" or "purchase", name, tostring(code)))
+        print(string.format("sdk: %s answer from %s: %s", id == 1 and "sign-in" or "purchase", name, tostring(math.tointeger(code) or code)))
       else
         require("SdkAdapters"):OnEvent(id, name, code, data)
       end

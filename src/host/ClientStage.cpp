@@ -119,7 +119,10 @@
 #include "peers/UpdatePeer.h"
 #include "platform/Alert.h"
 #include "platform/AudioMedia.h"
+#include "platform/Facebook.h"
 #include "platform/GameCenter.h"
+#include "platform/GoogleSignIn.h"
+#include "platform/PaymentKit.h"
 #include "platform/Permissions.h"
 #include "platform/QrScanner.h"
 #include "script/ScriptApi.h"
@@ -151,6 +154,8 @@
 #include "world/scene_objects/SupplyBoxes.h"
 #include "world/scene_objects/Projectiles.h"
 #include "world/scene_objects/ZoneCharges.h"
+#include "world/scene_objects/VolumeSensor.h"
+#include "world/scene_objects/ObjectFactory.h"
 #include "battle/effects/SceneEffect.h"
 
 namespace kestrel::host {
@@ -191,12 +196,40 @@ void DeviceAudioFrame(double seconds) {
   media->Capture(bytes, static_cast<double>(samples) / rate);
 }
 
+// The device's account sheets here: the player signs in with its sample
+// accounts when a sign-in sheet comes up, confirms the store's payment sheet,
+// and posts what a share dialog shows.
+void DeviceSheetsFrame() {
+  if (platform::GoogleSignInStandIn* google = platform::GoogleSignIn::StandIn()) {
+    static int answered = 0;
+    if (google->signIns() > answered) {
+      answered = google->signIns();
+      google->Finish(platform::GoogleUser{"sample-google-1001", "sample-id-token", platform::GoogleProfile{"Sample"}},
+                     std::nullopt);
+    }
+  }
+  if (platform::FacebookStandIn* social = platform::FacebookKit::StandIn()) {
+    // A few a frame: an answer that asks again is answered on the next.
+    for (int i = 0; i < 4 && social->FinishLogin(false, std::nullopt, {"sample-access-token", "sample-social-1001"}); ++i) {
+    }
+    const std::vector<platform::FacebookStandIn::ShownDialog> dialogs = social->shownDialogs();
+    for (size_t i = 0; i < dialogs.size(); ++i) {
+      if (dialogs[i].open) social->FinishDialog(i, {platform::FacebookDialogOutcome::Kind::Completed, R"({"post_id":"sample-post"})", {}});
+    }
+  }
+  if (platform::PaymentKitStandIn* store = platform::PaymentKit::StandIn()) {
+    for (int i = 0; i < 4 && store->Succeed(R"({"transaction_id":"sample-transaction-1"})"); ++i) {
+    }
+  }
+}
+
 // The rest of the device's player: allows the microphone and the camera when
 // asked, is signed in to the game centre once the game asks for it, and holds
 // a friend's invite code up to the camera (in a dark room first, so the torch
 // button shows and goes again) once the scanner runs.
 void DeviceFrame(double seconds) {
   DeviceAudioFrame(seconds);
+  DeviceSheetsFrame();
   if (platform::PermissionsStandIn* p = platform::Permissions::StandIn()) {
     p->Answer(platform::MediaType::Audio, true);
     p->Answer(platform::MediaType::Video, true);
@@ -268,6 +301,7 @@ std::string DefaultBotPlan(const std::string& dataDir, int character) {
                      : character == kReviveCharacter ? "dotterel.json"
                      : character == kTwoSidedCharacter ? "turnstone.json"
                      : character == kTargetCharacter ? "knot.json"
+                     : character == kSensorCharacter ? "redshank.json"
                                                      : "default.json";
   return (fs::path(dataDir) / "bots" / file).string();
 }
@@ -1092,6 +1126,8 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   // The target device's kit: its match begins with an opponent's device placed in front of it.
   settings.targetDevice = settings.clientCharacter == kTargetCharacter;
   if (settings.targetDevice) settings.objectiveStart = peers::PeerTargetDevice::kPlaced;
+  // The sensor's kit: its match begins with an opponent's sensor on the doorway in front of it.
+  settings.volumeSensor = settings.clientCharacter == kSensorCharacter;
   // The remote-view drone's kit: its car left out is kept for it and can be looked through from afar.
   settings.droneRemoteView = settings.clientCharacter == kDroneCharacter;
   // The reviver's kit: the downed mate lies beside the client's player until it is revived.
@@ -2058,6 +2094,17 @@ void ClientStage::ReportSummary() {
       context_->Progress("summary: the opponent's device the server put out " + std::to_string(m.targetDevice.placed) +
                          "; the client's works on it finished " + std::to_string(m.targetDevice.worked) +
                          " (refused " + std::to_string(m.targetDevice.refused) + ")");
+    if (m.volumeSensors > 0) {
+      const engine::Vector3 box = world::VolumeSensorView::LastFittedSize();
+      char fitted[64];
+      std::snprintf(fitted, sizeof fitted, "%.2f x %.2f x %.2f", box.x, box.y, box.z);
+      context_->Progress("summary: the opponent's sensors the server put out " + std::to_string(m.volumeSensors) +
+                         "; the client's world spawned " + std::to_string(world::ObjectFactory::SlotDevicesSpawned()) +
+                         " from its owner's item, on a mount volume " + std::to_string(world::VolumeSensor::MountedCount()) +
+                         ", its trigger box fitted " + std::to_string(world::VolumeSensorView::Fits()) + " time(s) to " +
+                         fitted + "; the client's character walked into another team's sensor " +
+                         std::to_string(world::CharacterSensorContact::TotalTouches()) + " time(s)");
+    }
     if (m.clientTwoSidedDevices > 0)
       context_->Progress("summary: the client's two-sided devices the server placed " +
                          std::to_string(m.clientTwoSidedDevices) + ", in the world at the end " +

@@ -152,6 +152,7 @@ struct BattleMatch::Impl {
   PeerKnockDown knockDown;
   PeerMateDowned mateDowned;
   PeerTargetDevice targetDevice;
+  PeerVolumeSensor volumeSensor;
   int droneLeavesSeen = 0;
   // The client's drone item's slot (the sample kits', then its car's id's) and whether its remote view is
   // reported ready.
@@ -274,6 +275,9 @@ struct BattleMatch::Impl {
     // In the target device's match the opponent whose device stands in front of the client plays its kit.
     if (players && settings.targetDevice && p.seat == PeerTargetDevice::Placer(*players, kClientSeat))
       e.Field8 = PeerTargetDevice::kPlacerCharacter;
+    // In the sensor's match the opponent whose sensor stands in the doorway plays the kit that carries it.
+    if (players && settings.volumeSensor && p.seat == PeerVolumeSensor::Placer(*players, kClientSeat))
+      e.Field8 = PeerVolumeSensor::kCharacter;
     // The peer's gunner plays the kit with the operate item beside the first kit's items.
     if (players && PeerGunnerPlays() && p.seat == PeerMountedGun::Gunner(*players)) e.Field8 = PeerMountedGun::kCharacter;
     // Other players are shown with weight.
@@ -619,6 +623,11 @@ struct BattleMatch::Impl {
         if (auto device = targetDevice.Place(*players, kClientSeat)) Send(*device);
         std::lock_guard lock(mutex);
         summary.targetDevice = targetDevice.GetCounts();
+      }
+      if (settings.volumeSensor) {
+        if (auto sensor = volumeSensor.Place(*players, kClientSeat)) Send(*sensor);
+        std::lock_guard lock(mutex);
+        summary.volumeSensors = volumeSensor.GetPlaced();
       }
       for (const PeerPlayers::Player& p : players->All()) {
         net::BattleMessage386 name;

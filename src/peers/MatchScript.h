@@ -56,6 +56,7 @@
 #include "peers/PeerKnockDown.h"
 #include "peers/PeerMateDowned.h"
 #include "peers/PeerTargetDevice.h"
+#include "peers/PeerVolumeSensor.h"
 #include "peers/PeerRope.h"
 #include "peers/PeerSupplyPack.h"
 #include "peers/PeerZoneCharge.h"
@@ -121,6 +122,9 @@ class BattleMatch {
     /// The target device's kit: an opponent's device stands in front of the client's player when the first
     /// round's play begins (the objective value placed), for the client to work its device on.
     bool targetDevice = false;
+    /// The sensor's kit: an opponent's sensor stands on the doorway's mount volume in front of the client's
+    /// player when the first round's play begins.
+    bool volumeSensor = false;
     /// A fallen player of the peer's is revived mid-round, once a round each.
     bool revives = true;
     /// The mate the server downs goes down beside the client's player and waits for its revive (the
@@ -278,6 +282,7 @@ class BattleMatch {
     PeerKnockDown::Counts knockDown;  ///< the client's player knocked down and got up again
     PeerMateDowned::Counts mateDowned;  ///< a mate of the client's downed through the forms by the notices
     PeerTargetDevice::Counts targetDevice;  ///< the opponent's device put out and the client's works on it
+    int volumeSensors = 0;  ///< the opponent's sensors put out on the doorway's volume
     PeerFlight::Counts flight;     ///< one of the peer's players flies its drone
     PeerServerFlag::Counts serverFlag;  ///< the server's flag raised on the client's player and an opponent, then lowered
     PeerToxinRemoval::Counts toxinRemoval;  ///< one of the peer's players clears the toxin off itself

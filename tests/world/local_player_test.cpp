@@ -310,6 +310,30 @@ TEST_F(LocalPlayerTest, EveryItemOfTheSampleLoadoutGetsTheControllerOfItsKind) {
   EXPECT_EQ(agent_->DescribeControllers().size(), 5u);
 }
 
+TEST_F(LocalPlayerTest, TheLocalCharacterAnswersOtherTeamsSensorsAndOwnTeamsIgnoreIt) {
+  Frame();  // the agent's first battle frame gives it its movement controller
+  ASSERT_NE(agent_->GetController(), nullptr);
+  world::CharacterSensorContact::Attach(*agent_);
+  world::CharacterSensorContact::Attach(*agent_);
+  engine::Ref<engine::GameObject> object = agent_->gameObject();
+  EXPECT_TRUE(object->CompareTag(world::VolumeSensor::kCharacterTag));
+  ASSERT_EQ(object->GetComponents<world::CharacterSensorContact>().size(), 1u) << "once per object";
+  engine::Ref<world::CharacterSensorContact> contact = object->GetComponent<world::CharacterSensorContact>();
+  const int32_t team = Own().GetTeamId();
+  EXPECT_EQ(contact->GetContactTeam(), team);
+
+  const config::PhysicsObjectRow* row = config::ConfigTables::GetPhysicsObjectTable()->GetRow(303);
+  world::VolumeSensor mate(ecs::PackedId(PackedIdUtil::Compose(15, 2, 0, 7)), row, team);
+  world::VolumeSensor opponent(ecs::PackedId(PackedIdUtil::Compose(15, 3, 0, 7)), row, team + 1);
+  engine::Collider& body = *agent_->GetController();
+  const int before = world::CharacterSensorContact::TotalTouches();
+  EXPECT_EQ(mate.CheckContact(body), team) << "a mate's sensor learns only the team";
+  EXPECT_EQ(contact->GetTouches(), 0);
+  EXPECT_EQ(opponent.CheckContact(body), team + 1) << "the character answers with the device's team";
+  EXPECT_EQ(contact->GetTouches(), 1);
+  EXPECT_EQ(world::CharacterSensorContact::TotalTouches(), before + 1);
+}
+
 TEST_F(LocalPlayerTest, EngineInputMovesAimsFiresReloadsAndCrouchesThroughTheSession) {
   Frames(30);  // the hands take up the rifle
   auto* rifle = dynamic_cast<character::WeaponController*>(agent_->GetPrimarySlotController());

@@ -367,6 +367,8 @@ void Wiring::Install() {
   // The local agent's operation panel gets the buttons of its character's loadout once it is set up.
   character::LocalAgentFrameHooks::Ready() = [](character::LocalCharacterAgent& agent) {
     character::OperationSlots::CreateForLoadout(agent);
+    // Other teams' sensors learn of the local character walking into them.
+    world::CharacterSensorContact::Attach(agent);
   };
   // The variant battle sessions by their kinds.
   settings::VariantBattleSession::Register();

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/Behaviour.h"
+#include "engine/Object.h"
 #include "engine/Vector.h"
 
 namespace kestrel::world {
@@ -40,6 +41,11 @@ class MountVolume final : public engine::Behaviour {
   MountVolumeData data;
   const MountVolumeData& GetData() const { return data; }
   OccupantSlot& GetOccupantSlot() { return slot_; }
+  /// Whether a world point lies on the volume: inside its width and depth, and no further above or
+  /// below its origin than its height.
+  bool Holds(const engine::Vector3& point) const;
+  /// The level's volume holding the point, the nearest origin first; none when no volume holds it.
+  static engine::Ref<MountVolume> FindAt(const engine::Vector3& point);
   std::unique_ptr<engine::Component> Clone() const override;
 
  private:

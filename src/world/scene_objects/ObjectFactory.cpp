@@ -16,6 +16,7 @@
 #include "config/tables/physics_tables.gen.h"
 #include "core/Log.h"
 #include "core/PackedIdUtil.h"
+#include "world/level/MountVolume.h"
 #include "world/scene_objects/CarriedObjects.h"
 #include "world/scene_objects/Devices.h"
 #include "world/scene_objects/PlacedDevices.h"
@@ -23,6 +24,7 @@
 #include "world/scene_objects/SceneHelpers.h"
 #include "world/scene_objects/SupplyBoxes.h"
 #include "world/scene_objects/ThrownObjects.h"
+#include "world/scene_objects/VolumeSensor.h"
 #include "world/scene_objects/ZoneCharges.h"
 
 namespace kestrel::world {
@@ -55,6 +57,11 @@ const std::vector<Entry>& Table() {
       {16, false, Make<CarriedObject>()},    {25, false, Make<CarriedObject>()},
   };
   return table;
+}
+
+int& SlotDeviceCount() {
+  static int count = 0;
+  return count;
 }
 
 const Entry* Find(uint32_t kind) {
@@ -113,10 +120,34 @@ battle::IWorldObject* ObjectFactory::CreateForOwner(battle::BattleSession* sessi
     Log::ErrorFormat("ObjectFactory: player {0} holds no item {1} for object {2}", player, itemId, id.ToString());
     return nullptr;
   }
+  if (PackedIdUtil::GetKind(id.value) == kSlotDeviceKind) {
+    SpawnSlotDevice(*item, id, position, rotation);
+    return nullptr;
+  }
   const config::EquipmentRowB* rowB = item->GetConfigB();
   const int32_t team = owner->GetSpawnInfo() ? owner->GetSpawnInfo()->GetTeamId() : owner->GetTeamId();
   return Create(id, position, rotation, rowB ? rowB->GetPhysicsObjectId() : 0, team);
 }
+
+bool ObjectFactory::SpawnSlotDevice(character::Equipment& item, ecs::PackedId id, const engine::Vector3& position,
+                                    const engine::Quaternion& rotation) {
+  const auto index = static_cast<int32_t>((id.value >> 16) & 0xFF);
+  auto* device = dynamic_cast<ViewedSceneObject*>(item.GetSpawnData(index));
+  if (!device || device->GetId() != id) {
+    Log::ErrorFormat("ObjectFactory: item {0} places no device {1} in its slot {2}", item.GetEquipmentId(),
+                     id.ToString(), index);
+    return false;
+  }
+  // A list may name a device already out: it stays where it is.
+  if (device->IsSpawned()) return true;
+  device->Spawn(position, rotation);
+  ++SlotDeviceCount();
+  // A sensor sits on the level's volume it was put on.
+  if (auto* sensor = dynamic_cast<VolumeSensor*>(device)) sensor->SetMountVolume(MountVolume::FindAt(position));
+  return true;
+}
+
+int ObjectFactory::SlotDevicesSpawned() { return SlotDeviceCount(); }
 
 void ObjectFactory::Install() { battle::SceneObjectFactory::SetMaker(&ObjectFactory::Make); }
 

@@ -16,6 +16,9 @@
 namespace kestrel::battle {
 class BattleSession;
 }
+namespace kestrel::character {
+class Equipment;
+}
 
 namespace kestrel::world {
 
@@ -24,9 +27,18 @@ class ObjectFactory {
   /// The new object after its Init; null (logged) for an unknown kind or a missing row.
   static battle::IWorldObject* Create(ecs::PackedId id, const engine::Vector3& position,
                                       const engine::Quaternion& rotation, int32_t configId, int32_t teamId);
-  /// The owner's item and character give the config id and team; null (logged) without them.
+  /// The kind of the devices an item keeps one of per launch slot (its spawn data).
+  static constexpr uint32_t kSlotDeviceKind = 15;
+  /// The owner's item and character give the config id and team; null (logged) without them. A slot
+  /// device is the item's own (SpawnSlotDevice): it is spawned and no world object is made, so null too.
   static battle::IWorldObject* CreateForOwner(battle::BattleSession* session, ecs::PackedId id,
                                               const engine::Vector3& position, const engine::Quaternion& rotation);
+  /// The item's device of the id's slot spawned at the pose (once); a sensor sits on the level's mount
+  /// volume there. False (logged) when the item keeps no such device.
+  static bool SpawnSlotDevice(character::Equipment& item, ecs::PackedId id, const engine::Vector3& position,
+                              const engine::Quaternion& rotation);
+  /// Slot devices spawned since start-up (the road's summary).
+  static int SlotDevicesSpawned();
   static bool HasKind(uint32_t kind);
   /// The kinds the factory makes, in table order.
   static std::vector<uint32_t> Kinds();

@@ -28,6 +28,52 @@ const settings::BattleSettings::VolumeSensorGroup& Tuning() {
 }
 }  // namespace
 
+// ---- CharacterSensorContact
+
+namespace {
+int& Touches() {
+  static int touches = 0;
+  return touches;
+}
+
+struct FitStats {
+  int mounted = 0;
+  int fits = 0;
+  engine::Vector3 lastSize;
+};
+FitStats& Stats() {
+  static FitStats stats;
+  return stats;
+}
+}  // namespace
+
+void CharacterSensorContact::Attach(character::CharacterAgent& agent) {
+  engine::Ref<engine::GameObject> object = agent.gameObject();
+  if (!object || object->GetComponent<CharacterSensorContact>()) return;
+  object->SetTag(VolumeSensor::kCharacterTag);
+  object->AddComponent<CharacterSensorContact>()->agent_ = engine::Ref<character::CharacterAgent>(&agent);
+}
+
+int32_t CharacterSensorContact::GetContactTeam() const {
+  const character::Character* character = agent_ ? agent_->GetCharacterRef() : nullptr;
+  return character ? character->GetTeamId() : 0;
+}
+
+int32_t CharacterSensorContact::OnSensorContact(VolumeSensor& sensor) {
+  ++touches_;
+  ++Touches();
+  Log::InfoFormat("the character of team {0} walked into sensor {1} of team {2}", GetContactTeam(),
+                  sensor.GetId().ToString(), sensor.GetTeamId());
+  return sensor.GetTeamId();
+}
+
+int CharacterSensorContact::TotalTouches() { return Touches(); }
+
+std::unique_ptr<engine::Component> CharacterSensorContact::Clone() const {
+  // A copied object is no character's until attached.
+  return std::make_unique<CharacterSensorContact>();
+}
+
 // ---- VolumeSensor
 
 VolumeSensor::~VolumeSensor() {
@@ -61,9 +107,14 @@ void VolumeSensor::SetMountVolume(const engine::Ref<MountVolume>& volume) {
   if (volume.get() == volume_.get() && static_cast<bool>(volume) == static_cast<bool>(volume_)) return;
   if (volume_) volume_->GetOccupantSlot().ClearOccupant(this);
   volume_ = volume;
-  if (volume_) volume_->GetOccupantSlot().SetOccupant(this);
+  if (volume_) {
+    volume_->GetOccupantSlot().SetOccupant(this);
+    ++Stats().mounted;
+  }
   if (IVolumeSensorView* view = GetReports()) view->OnVolumeChanged();
 }
+
+int VolumeSensor::MountedCount() { return Stats().mounted; }
 
 void VolumeSensor::SetMode(int32_t mode) {
   if (mode == mode_) return;
@@ -238,6 +289,8 @@ void VolumeSensorView::RefitTrigger() {
       {world.x, ownTransform_->position().y + height * 0.5f, world.z});
   box->SetCenter({local.x, local.y, 0});
   box->SetSize({size.x, height, size.z * 0.5f});
+  ++Stats().fits;
+  Stats().lastSize = box->size();
   if (beam) {
     beam->SetLocalScale({size.x, 1, 1});
     beam->SetLocalEulerAngles({0, sensor->IsModeOneOrThree() ? 0.0f : 180.0f, 0});
@@ -253,6 +306,9 @@ engine::Bounds VolumeSensorView::GetTriggerBounds() {
   if (!box) return {};
   return {box->bounds().center, box->size()};
 }
+
+int VolumeSensorView::Fits() { return Stats().fits; }
+engine::Vector3 VolumeSensorView::LastFittedSize() { return Stats().lastSize; }
 
 engine::Vector3 VolumeSensorView::GetReferenceCentre() const {
   const engine::Vector3 centre = Tuning().Reference.Center;

@@ -13,6 +13,7 @@
 
 #include "battle/commands/CommandLayers.h"
 #include "battle/context/BattleObjects.h"
+#include "character/core/CharacterAgent.h"
 #include "character/core/Equipment.h"
 #include "engine/Geometry.h"
 #include "engine/physics/Collider.h"
@@ -31,6 +32,25 @@ class ISensorContact {
   virtual int32_t GetContactTeam() const = 0;
   /// A device of another team touched the character; the answer is the sensor's.
   virtual int32_t OnSensorContact(VolumeSensor& sensor) = 0;
+};
+
+/// A character's side of a sensor's touch, on the object of its movement collider (which carries the
+/// character tag): its team, and a count of the other teams' devices that touched it.
+class CharacterSensorContact final : public engine::Behaviour, public ISensorContact {
+ public:
+  /// Puts the contact on the character's own object and tags it; once per object.
+  static void Attach(character::CharacterAgent& agent);
+  int32_t GetContactTeam() const override;
+  /// Counted and logged; the answer is the device's team.
+  int32_t OnSensorContact(VolumeSensor& sensor) override;
+  int GetTouches() const { return touches_; }
+  /// Every contact's touches since start-up (the road's summary).
+  static int TotalTouches();
+  std::unique_ptr<engine::Component> Clone() const override;
+
+ private:
+  engine::Ref<character::CharacterAgent> agent_;
+  int touches_ = 0;
 };
 
 /// The sensor's reports to its view.
@@ -71,6 +91,8 @@ class VolumeSensor final : public ViewedSceneObject,
   /// The same volume does nothing; the old one's slot is cleared when it holds this device.
   void SetMountVolume(const engine::Ref<MountVolume>& volume);
   const engine::Ref<MountVolume>& GetMountVolume() const { return volume_; }
+  /// Sensors put on a live volume since start-up (the road's summary).
+  static int MountedCount();
   void SetMode(int32_t mode);
   int32_t GetMode() const { return mode_; }
   void SetSideFlag(bool on);
@@ -183,6 +205,9 @@ class VolumeSensorView final : public PhysicsObjectView, public IVolumeSensorVie
   engine::Bounds GetTriggerBounds();
   engine::Vector3 GetReferenceCentre() const;
   engine::Vector3 GetReferenceExtents() const;
+  /// Boxes fitted to a volume since start-up, and the size of the last (the road's summary).
+  static int Fits();
+  static engine::Vector3 LastFittedSize();
   bool IsRefitNeeded() const { return refitNeeded_; }
   engine::Ref<engine::GameObject> GetBeamObject() const { return beamObject_; }
   const engine::Ref<engine::Transform>& GetOwnTransform() const { return ownTransform_; }
