@@ -128,7 +128,11 @@ bool GameMain::AttachContextLoading(StepSequence& sequence) {
 void GameMain::EndBattle() {
   if (battle::BattleClient* router = battle::BattleClient::Current()) router->SetSession(nullptr);
   markerPlacer_.reset();
-  if (battle::BattleSession* session = battle::ActiveBattle::GetSession()) session->Release();
+  if (battle::BattleSession* session = battle::ActiveBattle::GetSession()) {
+    session->Release();
+    // Queued and recorded commands go back to their pools while the battle they act on is still there.
+    session->ClearTimeline();
+  }
   if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->Teardown();
   battle::ActiveBattle::Clear();
   if (battleSystems_) battle::BattleSystems::GetInstance().Release();

@@ -10,6 +10,7 @@
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "battle/session/CameraRig.h"
+#include "battle/session/ITimelineCommand.h"
 #include "config/ConfigTables.h"
 #include "config/tables/battle_tables.gen.h"
 #include "engine/EngineFixture.h"
@@ -21,6 +22,22 @@
 
 namespace kestrel::world {
 namespace {
+
+// A queued command that notes which battle was still held when it went back to its pool.
+struct DisposalProbe final : battle::ITimelineCommand {
+  battle::BattleSession** seen;
+  explicit DisposalProbe(battle::BattleSession** out) : seen(out) {}
+  bool IsRecorded() const override { return false; }
+  float GetTime() const override { return 1e6f; }
+  void SetTime(float) override {}
+  void Execute() override {}
+  void PrepareReplay() override {}
+  void Dispose() override {
+    *seen = battle::ActiveBattle::GetSession();
+    delete this;
+  }
+  std::string Describe() const override { return "probe"; }
+};
 
 class GameMainTest : public engine::testing::EngineTest {
  protected:
@@ -73,9 +90,13 @@ TEST_F(GameMainTest, ABattleStartsLoadsRunsAndEndsThroughTheModule) {
   Frame();
   EXPECT_GT(session->GetNow(), before) << "the early update ticks the clock";
 
+  battle::BattleSession* heldAtDisposal = nullptr;
+  session->GetTimeline().Schedule(new DisposalProbe(&heldAtDisposal));
+
   Game().EndBattle();
   EXPECT_EQ(battle::ActiveBattle::GetSession(), nullptr);
   EXPECT_EQ(battle::ActiveBattle::GetContext(), nullptr);
+  EXPECT_EQ(heldAtDisposal, session) << "the timeline is cleared before the battle is dropped";
 }
 
 TEST_F(GameMainTest, TheBattlePresetSetsTheGraphDetailSwitchAndTheContextObjectIsItsCollisionShapes) {

@@ -37,17 +37,8 @@ void TransformTweens::AdvancePositionTween(ecs::EntityId entity) {
 void TransformTweens::AdvanceRotationTween(ecs::EntityId entity) {
   StepOne<battle::LocalRotationBlendSystem, ecs::LocalRotationTween>(entity);
 }
-void TransformTweens::AdvanceScaleTween(ecs::EntityId entity) {
-  StepOne<battle::LocalScaleBlendSystem, ecs::LocalScaleTween>(entity);
-}
 void TransformTweens::StartPositionRequest(ecs::EntityId entity) {
   StepOne<battle::LocalPositionRequestSystem, ecs::LocalPositionTweenRequest>(entity);
-}
-void TransformTweens::StartRotationRequest(ecs::EntityId entity) {
-  StepOne<battle::LocalRotationRequestSystem, ecs::LocalRotationTweenRequest>(entity);
-}
-void TransformTweens::StartScaleRequest(ecs::EntityId entity) {
-  StepOne<battle::LocalScaleRequestSystem, ecs::LocalScaleTweenRequest>(entity);
 }
 
 void TransformTweens::MoveFromTo(engine::Transform& transform, const ecs::IdIndexPair& key,

@@ -56,11 +56,8 @@ class TransformTweens {
   /// that kind and its key is left alone).
   static void AdvancePositionTween(ecs::EntityId entity);
   static void AdvanceRotationTween(ecs::EntityId entity);
-  static void AdvanceScaleTween(ecs::EntityId entity);
   /// The kind's request step for one entity: a pending request jumps to its start and blends.
   static void StartPositionRequest(ecs::EntityId entity);
-  static void StartRotationRequest(ecs::EntityId entity);
-  static void StartScaleRequest(ecs::EntityId entity);
 
   /// Each value the set has, in its order, with the set's duration (a character commander, or
   /// anything with its blend calls).

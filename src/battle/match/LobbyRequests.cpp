@@ -239,7 +239,6 @@ bool LobbyRequests::TakePending115(int code) {
 
 bool LobbyRequests::HasPending115() { return static_cast<bool>(Pending115()); }
 
-void LobbyRequests::ClearPending115() { Pending115() = nullptr; }
 
 void LobbyRequests::SendBattle600(int kind) {
   Forward("600", [&](RequestSender& s) { s.SendMessage600(kind); });

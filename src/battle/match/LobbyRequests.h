@@ -70,7 +70,6 @@ class LobbyRequests {
   static bool TakePending115(int code);
   static bool HasPending115();
   /// Drops the kept callback without running it (a new sign-in).
-  static void ClearPending115();
 
   // Requests other parts of the client send directly.
   static void Send111(const std::string& key, int64_t mask) { Send("Send111", {{mask}, key, {}}); }

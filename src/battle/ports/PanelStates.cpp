@@ -10,10 +10,6 @@ void PanelStateSource::SetListener(StateHandler onState, CloseHandler onClose) {
   if (onState_) onState_(current_);
 }
 
-void PanelStateSource::ClearListener() {
-  onState_ = nullptr;
-  onClose_ = nullptr;
-}
 
 void PanelStateSource::Publish(const PanelState& state) {
   current_ = state;

@@ -23,7 +23,6 @@ class PanelStateSource {
   using CloseHandler = std::function<void()>;
 
   void SetListener(StateHandler onState, CloseHandler onClose);
-  void ClearListener();
   void Publish(const PanelState& state);
   void Close();
   const PanelState& current() const { return current_; }

@@ -40,13 +40,6 @@ bool TriggerSensorHost::IsRegistered() const {
   return std::any_of(hosts.begin(), hosts.end(), [this](const auto& h) { return h.get() == this; });
 }
 
-std::vector<TriggerSensorHost*> TriggerSensorHost::GetRegistered() {
-  std::vector<TriggerSensorHost*> out;
-  for (const auto& h : Registered()) {
-    if (h) out.push_back(h.get());
-  }
-  return out;
-}
 
 bool TriggerSensorHost::IsSecondKind(const engine::Collider& other) const {
   const engine::Ref<engine::GameObject> object = other.gameObject();

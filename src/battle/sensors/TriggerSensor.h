@@ -61,8 +61,6 @@ class TriggerSensorHost final : public engine::Behaviour, public IVolumeMember {
   /// Files the host among the registered sensors (once) and makes sure it has its probe set.
   void UpdateRegistration();
   bool IsRegistered() const;
-  /// The live registered hosts, oldest first.
-  static std::vector<TriggerSensorHost*> GetRegistered();
   TriggerProbeSet* GetProbes() const { return probes_.get(); }
   /// Whether a collider raises the second pair.
   bool IsSecondKind(const engine::Collider& other) const;
