@@ -323,7 +323,6 @@ class Character : public ReactiveBody,
 
   engine::Vector3 GetLeanedViewPoint() const;
   engine::Vector3 GetAimDirection() const;
-  engine::Vector3 RotateByAim(const engine::Vector3& v) const;
   engine::Vector3& GetViewPointRef() { return viewPoint_; }
   engine::Vector3& GetStateHeightRef() { return stateHeight_; }
   engine::Quaternion& GetAimRotationRef() { return aimRotation_; }
@@ -571,8 +570,6 @@ class Character : public ReactiveBody,
   float GetFadeRate() const { return fadeRate_; }
   /// False (nothing changes) when the direction is the running one.
   bool StartFade(bool in, float duration);
-  void FadeInOver(float duration);
-  void FadeOutOver(float duration);
   void UpdateFade();
   void UpdateFade(float deltaTime);
   float GetValueF() const { return valueF_; }

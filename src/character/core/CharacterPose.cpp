@@ -135,7 +135,6 @@ Vector3 Character::GetLeanedViewPoint() const {
 }
 
 Vector3 Character::GetAimDirection() const { return aimRotation_ * Vector3(0, 0, 1); }
-Vector3 Character::RotateByAim(const Vector3& v) const { return aimRotation_ * v; }
 
 void Character::SetWeight(float w) {
   if (w == weight_) return;

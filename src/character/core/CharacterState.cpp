@@ -77,16 +77,6 @@ bool Character::StartFade(bool in, float duration) {
   return true;
 }
 
-void Character::FadeInOver(float duration) {
-  fadeRate_ = 1.0f / duration;
-  fadeIn_ = true;
-}
-
-void Character::FadeOutOver(float duration) {
-  fadeRate_ = -1.0f / duration;
-  fadeIn_ = false;
-}
-
 void Character::UpdateFade() { UpdateFade(engine::Time::deltaTime()); }
 
 void Character::UpdateFade(float deltaTime) {

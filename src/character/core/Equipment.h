@@ -369,10 +369,6 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   virtual std::string GetTextB() const { return {}; }
   virtual std::string GetTextC() const { return {}; }
   virtual std::string GetTextD() const { return {}; }
-  virtual int32_t GetCountA() const { return 0; }
-  virtual int32_t GetCountB() const { return 0; }
-  virtual int32_t GetCountC() const { return 0; }
-  virtual int32_t GetCountD() const { return 0; }
   virtual bool GetFlagA() const { return true; }
   /// (owner's weight - 0.937, -0.937); raises std::logic_error without an owner.
   virtual engine::Vector2 GetAimOffset() const;

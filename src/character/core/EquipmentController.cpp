@@ -345,10 +345,6 @@ int32_t EquipmentController::GetSecondOperationId() const {
   return item_.GetConfig() ? item_.GetConfig()->GetOperationId38() : 0;
 }
 
-int32_t EquipmentController::GetThirdOperationId() const {
-  return item_.GetConfig() ? item_.GetConfig()->GetOperationId42() : 0;
-}
-
 int32_t EquipmentController::SelectOperationId() {
   const float now = CharacterCommander::GetNow();
   if (windowB_.x <= now && now < windowB_.y) return item_.GetConfig() ? item_.GetConfig()->GetOperationId39() : 0;

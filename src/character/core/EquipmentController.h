@@ -171,7 +171,6 @@ class EquipmentController : public EquipmentLogic {
   int32_t GetUseOperationId() const;
   int32_t GetModeOperationId() const;
   int32_t GetSecondOperationId() const;
-  int32_t GetThirdOperationId() const;
   engine::Vector2& GetWindowARef() { return windowA_; }
   engine::Vector2& GetWindowBRef() { return windowB_; }
   /// (s, s + length) with s = now + end - length on the battle clock.
@@ -215,7 +214,6 @@ class EquipmentController : public EquipmentLogic {
     (void)amount, (void)pitch, (void)range;
     return false;
   }
-  virtual engine::Vector2 GetPlanarOffset() { return {}; }
   virtual bool IsSwitchReady() { return false; }
   /// Whether the held item is to lower the hands before this controller's item is taken up.
   virtual bool WantsLoweredHands() const { return false; }
@@ -227,7 +225,6 @@ class EquipmentController : public EquipmentLogic {
     found = false;
     return 0;
   }
-  virtual bool GetExtraFlag() { return false; }
   virtual void OnNotify(const std::any& argument) { (void)argument; }
   virtual void SetupStates() {}
   /// Primary state to the secondary one on key -2, when both are set.

@@ -379,11 +379,4 @@ void PlaceableItemBase::ReturnObject(IPlaceableObject* object) {
   if (source_ && object) source_->Return(object);
 }
 
-void PlaceableItemBase::HideAndRelease(IPlaceableObject* object, bool clearPlacing) {
-  if (!object) return;
-  object->SetVisible(false);
-  if (source_) source_->Release(object);
-  if (clearPlacing) placingFlag_ = false;
-}
-
 }  // namespace kestrel::character

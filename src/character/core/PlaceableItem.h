@@ -211,7 +211,6 @@ class PlaceableItemBase : public Equipment {
   void SetUp();
   static bool IsNotInState2(const IPlaceableObject* object) { return object && object->GetState() != 2; }
   void ReturnObject(IPlaceableObject* object);
-  void HideAndRelease(IPlaceableObject* object, bool clearPlacing = false);
   static void NotifyRemoved(IPlaceableObject* object) {
     if (object) object->OnRemoved();
   }

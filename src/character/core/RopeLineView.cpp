@@ -38,9 +38,6 @@ bool RopeLineView::Ready() {
 }
 
 engine::Vector3 RopeLineView::GetEndPosition() const { return end_ ? end_->position() : engine::Vector3{}; }
-engine::Quaternion RopeLineView::GetEndRotation() const {
-  return end_ ? end_->rotation() : engine::Quaternion::identity();
-}
 engine::Vector3 RopeLineView::GetHandPosition() const { return HandAnchor ? HandAnchor->position() : engine::Vector3{}; }
 
 bool RopeLineView::IsRopeState(const Character& c) {

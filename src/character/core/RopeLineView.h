@@ -46,7 +46,6 @@ class RopeLineView final : public engine::Behaviour, public ICharacterListener {
   /// Shows or hides itself as the character wants, then refreshes.
   void Tick();
   engine::Vector3 GetEndPosition() const;
-  engine::Quaternion GetEndRotation() const;
   engine::Vector3 GetTargetPoint() const { return targetPoint_; }
   engine::Vector3 GetHandPosition() const;
   Character* GetAttachedCharacter() const { return attached_; }

@@ -20,8 +20,6 @@ ItemUseBinding::~ItemUseBinding() {
 
 LocalCharacterAgent& ItemUseBinding::Agent() const { return *controller_.GetOwner(); }
 Equipment& ItemUseBinding::Item() const { return controller_.GetItem(); }
-engine::Vector2& ItemUseBinding::GetFirstVectorRef() const { return controller_.GetWindowARef(); }
-engine::Vector2& ItemUseBinding::GetSecondVectorRef() const { return controller_.GetWindowBRef(); }
 int32_t ItemUseBinding::GetItemCount() const { return Item().GetUseCount(); }
 bool ItemUseBinding::IsMotionStateAllowed() const { return controller_.CheckMotionStateAllowed(); }
 

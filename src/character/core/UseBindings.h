@@ -30,8 +30,6 @@ class ItemUseBinding : public CounterHolder {
   /// The timed binding active now; none when none is.
   static ItemUseBinding* GetCurrent() { return current_; }
   EquipmentController& GetController() const { return controller_; }
-  engine::Vector2& GetFirstVectorRef() const;
-  engine::Vector2& GetSecondVectorRef() const;
   /// The use count of the controller's item.
   int32_t GetItemCount() const;
   bool IsMotionStateAllowed() const;

@@ -169,17 +169,12 @@ bool WeaponItem::HasColumn22() const { return weaponRow_ && weaponRow_->GetChamb
 bool WeaponItem::HasColumn23() const { return weaponRow_ && weaponRow_->GetAutoChamber() > 0; }
 bool WeaponItem::IsColumn87Off() const { return weaponRow_ && weaponRow_->GetColumn87() <= 0; }
 
-bool WeaponItem::HasNoActiveItem() const {
-  Character* owner = GetOwner();
-  return !owner || !owner->GetActiveEquipment();
-}
 
 AttachableItem::AttachableItem(int32_t itemConfigId, Character* owner) : Equipment(itemConfigId, owner) {
   auto rows = config::ConfigTables::GetConfigTable90();
   row90_ = rows ? rows->GetRow(GetEquipmentId()) : nullptr;
 }
 
-int32_t AttachableItem::GetConfigRow90Column3(const config::ConfigRow90& row) { return row.GetColumn3(); }
 
 void AttachableItem::SetUpParts(const net::NetArray<net::BattleData22>& entries) {
   if (entries.GetCount() == 0) return;

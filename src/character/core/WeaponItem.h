@@ -48,7 +48,6 @@ class AttachableItem : public Equipment {
 
   /// Null without a row.
   const config::ConfigRow90* GetConfigRow90() const { return row90_; }
-  static int32_t GetConfigRow90Column3(const config::ConfigRow90& row);
   /// Null until parts are set up.
   PartArray* GetParts() const { return parts_.get(); }
   void SetParts(std::unique_ptr<PartArray> parts) { parts_ = std::move(parts); }
@@ -167,7 +166,6 @@ class WeaponItem : public AttachableItem, public battle::IProperty<battle::prop:
   bool HasColumn23() const;
   bool IsColumn87Off() const;
   AimPose& GetAimPose() { return aimPose_; }
-  bool HasNoActiveItem() const;
   bool GetFlagB() const { return true; }
   bool GetFlagC() const { return true; }
   bool GetFlagD() const { return true; }

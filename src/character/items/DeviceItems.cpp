@@ -233,20 +233,6 @@ engine::Ref<engine::GameObject> ZoneDeviceItem::GetModelFor(int32_t index) const
   return LoadPrefab(first ? settings->ModelB : settings->ModelA);
 }
 
-engine::Ref<engine::Object> ZoneDeviceItem::GetViewObjectA() const {
-  IZoneDeviceView* view = ZoneView();
-  return view ? view->GetObjectA() : engine::Ref<engine::Object>();
-}
-
-engine::Ref<engine::Object> ZoneDeviceItem::GetViewObjectB() const {
-  IZoneDeviceView* view = ZoneView();
-  return view ? view->GetObjectB() : engine::Ref<engine::Object>();
-}
-
-void ZoneDeviceItem::RefreshZoneView() {
-  if (IZoneDeviceView* view = ZoneView()) view->Refresh();
-}
-
 // ---- LinkedViewToolItem ----
 
 ILinkedToolView* LinkedViewToolItem::GetLinkedToolView() const {

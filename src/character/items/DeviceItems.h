@@ -154,10 +154,6 @@ class ZoneDeviceItem : public Equipment {
   /// The settings' model of the owner's view: index 0 and 1 give B (first person) or A, index 2
   /// gives D or C; another index raises std::out_of_range. None without settings or owner.
   engine::Ref<engine::GameObject> GetModelFor(int32_t index) const;
-  /// The zone view's objects and refresh (no view: none, nothing).
-  engine::Ref<engine::Object> GetViewObjectA() const;
-  engine::Ref<engine::Object> GetViewObjectB() const;
-  void RefreshZoneView();
 
  private:
   IZoneDeviceView* ZoneView() const;

@@ -59,10 +59,6 @@ KeptRow<config::ConfigTable91, config::ConfigRow91>& KeptMelee() {
   static KeptRow<config::ConfigTable91, config::ConfigRow91> kept;
   return kept;
 }
-KeptRow<config::ConstantTable, config::ConstantRow>& KeptConstant() {
-  static KeptRow<config::ConstantTable, config::ConstantRow> kept;
-  return kept;
-}
 
 net::NetShotHit& HitRecord() {
   static net::NetShotHit record;
@@ -174,10 +170,6 @@ const config::WeaponRow* MeleeSweep::GetWeaponRow() {
 
 const config::ConfigRow91* MeleeSweep::GetMeleeRow() {
   return KeptMelee().Get(config::ConfigTables::GetConfigTable91(), kAttackId);
-}
-
-const config::ConstantRow* MeleeSweep::GetConstantRow21() {
-  return KeptConstant().Get(config::ConfigTables::GetConstantTable(), kConstantRowId);
 }
 
 void MeleeSweep::Attack(Vector3 origin, Quaternion rotation, const Character& attacker) {

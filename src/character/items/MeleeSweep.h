@@ -62,7 +62,6 @@ class MeleeSweep : public engine::Behaviour {
   /// The kept rows of the usual strike and constant 21; null while absent.
   static const config::WeaponRow* GetWeaponRow();
   static const config::ConfigRow91* GetMeleeRow();
-  static const config::ConstantRow* GetConstantRow21();
 
   /// Forward under `rotation`, first turned `offsetDegrees` about the vertical (negative: to the left).
   static engine::Vector3 FanDirection(engine::Quaternion rotation, float offsetDegrees);

@@ -50,7 +50,6 @@ struct Excluded {
 };
 }  // namespace
 
-PlaceableItemBase* PlaceableItemController::GetPlaceableItem() const { return dynamic_cast<PlaceableItemBase*>(&item_); }
 
 PlaceableDeviceController::PlaceableDeviceController(LocalCharacterAgent& owner, Equipment& item)
     : PlaceableItemController(owner, item) {

@@ -94,8 +94,6 @@ class IPlaceableDevice {
 class PlaceableItemController : public HeldItemController {
  public:
   using HeldItemController::HeldItemController;
-  /// The item as a placeable item; null for another class.
-  PlaceableItemBase* GetPlaceableItem() const;
 };
 
 class PlaceableDeviceController : public PlaceableItemController,

@@ -144,13 +144,6 @@ bool LocalCharacterAgent::TryReportDisabledAction(int32_t action, uint64_t targe
   return true;
 }
 
-float LocalCharacterAgent::GetDisablingStrength() const {
-  const Character* c = GetCharacterRef();
-  if (!c) return 0;
-  const battle::StatusBoard& s = c->GetAttributes();
-  return std::max(s.GetValue(battle::StatusBoard::kDisabling, 0), s.GetValue(battle::StatusBoard::kDisablingB, 0));
-}
-
 bool LocalCharacterAgent::IsInOwnTeamZone() const {
   const Character* c = GetCharacterRef();
   const OwnTeamZoneTest& test = GetOwnTeamZoneTest();

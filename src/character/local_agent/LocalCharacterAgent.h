@@ -214,8 +214,6 @@ class LocalCharacterAgent : public CharacterAgent {
   bool IsSurfaceOverrideActive() const { return surfaceOverrideActive_; }
   int32_t GetSavedSurfaceKind() const { return savedSurfaceKind_; }
   const engine::Ref<engine::Collider>& GetLastGroundCollider() const { return lastGroundCollider_; }
-  /// The stronger of the two disabling attributes.
-  float GetDisablingStrength() const;
   /// Whether the character stands in a zone of its own team (the installed zone test; never while blocked).
   bool IsInOwnTeamZone() const;
   using OwnTeamZoneTest = std::function<bool(int32_t teamId, const engine::Vector3& point)>;

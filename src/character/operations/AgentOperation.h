@@ -75,8 +75,6 @@ class AgentOperation : public CounterHolder {
   virtual void LateUpdate() {}
   virtual void OnTriggerExit(const std::any& collider) { (void)collider; }
   virtual void OnTriggerEnter(const std::any& collider) { (void)collider; }
-  /// The agent's character is set up.
-  virtual void OnCharacterReady() {}
   /// The agent releases its slots.
   virtual void Release() {}
   /// The button pressed: sets the press flag of the input state it stands for (nothing here).

@@ -40,7 +40,6 @@ class PlaceableRemoteModule : public RemoteEquipmentModule {
   virtual void OnAttach(IPlacedObject* object) { attached_ = object; }
   /// The stop flag raised; the object forgotten when it is the attached one.
   virtual void OnRecall(IPlacedObject* object);
-  virtual void OnRestoreHeight(float duration) { (void)duration; }
   /// Per frame: the preview at the placement pose while there is one, else hidden.
   virtual void OnFrame(float time);
   /// OnFrame with the engine time.

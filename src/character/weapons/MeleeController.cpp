@@ -169,18 +169,4 @@ bool MeleeAttackState::TestHit() {
   }
 }
 
-// ---- the motion-gated controller ----
-
-bool MotionGatedController::CanUseInMotionState() const {
-  switch (GetMotionState()) {
-    case 1: case 2: case 3: case 6: case 7: case 8: case 26:
-      return true;
-    default:
-      return false;
-  }
-}
-
-float MotionGatedController::GetTuningA() const { return settings::BattleSettings::GetInstance().ItemGroupB.Values[0]; }
-float MotionGatedController::GetTuningB() const { return settings::BattleSettings::GetInstance().ItemGroupB.Values[1]; }
-
 }  // namespace kestrel::character

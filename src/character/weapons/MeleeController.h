@@ -75,19 +75,6 @@ class MeleeAttackState : public ActionState {
   BattleTimer* endTimer_ = nullptr;
 };
 
-/// Usable in motion states 1, 2, 3, 6, 7, 8 and 26; its two tuning values come from the recoil-absorb settings.
-class MotionGatedController : public HeldItemController {
- public:
-  using HeldItemController::HeldItemController;
-  bool CanUseInMotionState() const;
-  float GetTuningA() const;
-  float GetTuningB() const;
-  int32_t& Mode() { return mode_; }
-
- private:
-  int32_t mode_ = 0;
-};
-
 /// A state that allows item use whatever its row says.
 class UseAllowingState final : public ActionState {
  public:

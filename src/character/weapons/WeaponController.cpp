@@ -157,8 +157,6 @@ float WeaponController::GetSpread(bool& settled) const {
   return factor * s.totalSpread;
 }
 
-engine::Vector2 WeaponController::GetWeightedAimOffset() const { return GetFireState().aimOffset * GetAimWeight(); }
-
 engine::Vector3 WeaponController::GetShotOrigin() const {
   const Character* c = GetCharacter();
   return c ? c->GetLeanedViewPoint() : engine::Vector3{};
@@ -175,11 +173,6 @@ int WeaponController::GetTeamId() const {
 }
 
 battle::AmmoRecord WeaponController::GetAmmoBlock() const { return GetWeaponItem()->GetStateBlock(); }
-
-int32_t WeaponController::GetExtraViewValue() const {
-  const WeaponPart* part = item_.GetThirdPart();
-  return part && part->GetPartRow() ? part->GetPartRow()->GetId() : 0;
-}
 
 bool WeaponController::IsInHand() const {
   const EquipmentController* held = owner_ ? owner_->GetHeldController() : nullptr;
@@ -592,7 +585,6 @@ void WeaponController::ProcessInput() {
 }
 
 WeaponController::FireSoundTally WeaponController::fireSounds_;
-void WeaponController::ResetFireSoundTally() { fireSounds_ = {}; }
 
 void WeaponController::SetFireSoundParameters() {
   Character* c = GetCharacter();

@@ -60,15 +60,12 @@ class WeaponController : public HeldItemController {
   bool IsAiming() const;
   /// Factor x total spread, the factor by motion state 3 or 4; `settled` within 0.01 of the base spread.
   virtual float GetSpread(bool& settled) const;
-  virtual engine::Vector2 GetWeightedAimOffset() const;
   engine::Vector3 GetShotOrigin() const;
   float GetRange() const;
   int GetTeamId() const;
   battle::AmmoRecord GetAmmoBlock() const;
-  virtual int32_t GetExtraViewValue() const;
   /// The item's pair whose product lengthens a strike that finds no target ((0, 0) here: nothing added).
   virtual engine::Vector2 GetStrikeTimePair() const { return {}; }
-  virtual engine::Vector3 GetMuzzleOffset() const { return {}; }
   /// The object kind of the id a launched projectile gets (0 here).
   virtual int32_t GetProjectileObjectKind() const { return 0; }
   /// This item is the one in the owner's hands.
@@ -159,7 +156,6 @@ class WeaponController : public HeldItemController {
     int noEmitter = 0;
   };
   static const FireSoundTally& GetFireSoundTally() { return fireSounds_; }
-  static void ResetFireSoundTally();
 
  protected:
   /// The subclass's per-frame step, at the end of UpdateStates.
