@@ -105,6 +105,7 @@ void ResultShowcase::Show() {
     Log::Error("result showcase: no match result to show");
     return;
   }
+  soundsPosted_ = 0;
   auto sequence = std::make_shared<Sequence>();
   sequence->result = *game.GetLastResult();
   sequence->entries = game.GetShowcaseEntries();
@@ -119,8 +120,8 @@ void ResultShowcase::Show() {
   }
   size_t placed = 0;
   for (const world::ShowcaseEntry& entry : sequence->entries) placed += entry.placed ? 1 : 0;
-  Log::InfoFormat("result showcase: {0} model(s) built, {1} on their anchors, stage {2}", models_.size(), placed,
-                  stage_ ? "placed" : "none");
+  Log::InfoFormat("result showcase: {0} model(s) built, {1} on their anchors, stage {2}, {3} sound event(s) posted",
+                  models_.size(), placed, stage_ ? "placed" : "none", soundsPosted_);
   battle::DelayedCall::Run([sequence] { Step1(sequence); }, kFirstStepDelay);
 }
 
@@ -143,10 +144,15 @@ void ResultShowcase::ShowEntry(world::ShowcaseEntry& entry) {
     if (object) object->SetActive(true);
   }
   if (built.sound) {
-    if (!built.sound->eventName.empty()) MusicState::PostSoundEvent(built.sound->eventName);
+    if (!built.sound->eventName.empty()) {
+      MusicState::PostSoundEvent(built.sound->eventName);
+      ++soundsPosted_;
+    }
     for (int id : built.sound->ids) {
       std::string name = SoundEventOf(id);
-      if (!name.empty()) MusicState::PostSoundEvent(name);
+      if (name.empty()) continue;
+      MusicState::PostSoundEvent(name);
+      ++soundsPosted_;
     }
   }
   models_.push_back(built.model);

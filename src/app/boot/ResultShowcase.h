@@ -66,6 +66,7 @@ class ResultShowcase : public engine::Behaviour {
 
   std::vector<engine::Ref<engine::GameObject>> models_;
   engine::Ref<engine::GameObject> stage_;
+  int soundsPosted_ = 0;
 };
 
 }  // namespace kestrel::app
