@@ -5,6 +5,8 @@
 
 #include "app/boot/MusicState.h"
 #include "battle/DelayedCall.h"
+#include "config/ConfigTables.h"
+#include "config/tables/sound_tables.gen.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "core/Log.h"
@@ -25,12 +27,12 @@ struct Sequence {
   std::vector<world::ShowcaseEntry> entries;
 };
 
-ResultShowcase::SoundNameLookup& SoundLookup() {
-  static ResultShowcase::SoundNameLookup lookup;
-  return lookup;
+// The event name of a sound row; ids without a row name nothing.
+std::string SoundEventOf(int id) {
+  auto sounds = config::ConfigTables::GetConfigTable80();
+  const config::ConfigRow80* row = sounds ? sounds->GetRow(id) : nullptr;
+  return row ? row->GetColumn1() : std::string();
 }
-
-std::string SoundEventOf(int id) { return SoundLookup() ? SoundLookup()(id) : std::string(); }
 
 void Step2(const std::shared_ptr<Sequence>& sequence) {
   const world::ShowcaseEntry& first = sequence->entries.front();
@@ -50,7 +52,6 @@ void Step1(const std::shared_ptr<Sequence>& sequence) {
 
 }  // namespace
 
-void ResultShowcase::SetSoundNameLookup(SoundNameLookup lookup) { SoundLookup() = std::move(lookup); }
 
 int ResultShowcase::EntryTriggerHash() {
   static const int hash = engine::Animator::StringToHash(kEntryTrigger);

@@ -9,9 +9,6 @@
 #include "app/boot/AppContext.h"
 #include "app/boot/AppLauncher.h"
 #include "app/boot/DeviceZones.h"
-#include "app/boot/ResultShowcase.h"
-#include "config/ConfigTables.h"
-#include "config/tables/sound_tables.gen.h"
 #include "core/AppEventQueue.h"
 #include "util/SettingsStore.h"
 #include "app/boot/AppPaths.h"
@@ -704,12 +701,6 @@ void Wiring::Install() {
   });
   // Preview characters, skin sets and stages are built from their config rows.
   ui::PreviewModelFactory::InstallBuilders();
-  // The result showcase names its sound ids by their sound rows' event names.
-  ResultShowcase::SetSoundNameLookup([](int id) {
-    auto sounds = config::ConfigTables::GetConfigTable80();
-    const config::ConfigRow80* row = sounds ? sounds->GetRow(id) : nullptr;
-    return row ? row->GetColumn1() : std::string();
-  });
   // The team models stand for the room's members.
   ui::TeamModelDisplay::SetRoomSource({[] { return RoomData::GetInstance().GetMemberCount(); },
                                        [](int slot) { return RoomData::GetInstance().GetMember(slot); }});
