@@ -1037,6 +1037,10 @@ ScriptNotify = {
     return true
   end,
   OnNoticeWith = function(name, a, b, c) return true end,
+  -- The chosen language's texts come from the client; the scripts only count the changes.
+  OnLanguageChanged = function()
+    Boot.languageChanges = (Boot.languageChanges or 0) + 1
+  end,
 }
 
 -- The local reminders' four functions: each reminder goes to the device

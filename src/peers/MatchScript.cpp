@@ -357,6 +357,9 @@ struct BattleMatch::Impl {
   // The client's player plays the character the host chose, with its own second item.
   void ClientCharacter(net::BattleData11& e) const {
     e.Field8 = settings.clientCharacter;
+    // The client wears the sample skin set: the result showcase's first model plays its sounds.
+    static constexpr uint32_t kSkinSetItem = 302;
+    e.Field9.Add(net::NetU32(kSkinSetItem));
     if (settings.clientEquipment2) {
       e.Field11.Field1 = settings.clientEquipment2;
       e.Field11.Field2 = settings.clientItem2;

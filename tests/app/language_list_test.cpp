@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "app/LanguageList.h"
+#include "app/boot/AppBinding.h"
 #include "app/boot/ScriptEvents.h"
 #include "engine/EngineFixture.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "script/LuaCallbacks.h"
+#include "script/LuaHost.h"
 #include "support/LogCapture.h"
 #include "ui/LanguageManager.h"
 
@@ -57,6 +60,42 @@ TEST_F(LanguageListTest, ItemsShowEachLanguageAndAClickSwitchesToItAndTellsTheSc
   EXPECT_EQ(second->gameObject()->GetComponent<engine::Button>()->onClick.listenerCount(), 0);
   engine::Object::DestroyImmediate(list.get());
   engine::Object::DestroyImmediate(prefab.get());
+}
+
+// The start-up wiring points the click at the scripts' kept function; scripts
+// without it, and no scripts at all, make the click change only the language.
+TEST_F(LanguageListTest, AClickReachesTheScriptsLanguageFunctionThroughTheStartUpWiring) {
+  engine::Ref<engine::GameObject> item = engine::GameObject::Create("Item");
+  item->AddComponent<engine::Button>();
+  auto entry = item->AddComponent<LanguageListItem>();
+  entry->SetLanguage("Deutsch");
+  item->SetActive(false);
+  item->SetActive(true);
+  auto click = [&] { item->GetComponent<engine::Button>()->onClick.Invoke(); };
+  kestrel::testing::LogCapture quiet;
+  script::LuaHost& host = script::LuaHost::GetInstance();
+  host.CreateEnv();
+  host.DoString("Changes = 0; ScriptNotify = { OnLanguageChanged = function(...) Changes = Changes + 1 + select('#', ...) * 100 end }",
+                "test");
+  script::LuaCallbacks::Init();
+  AppBinding::InstallEventSenders();
+  auto changes = [&] { return host.DoString("return Changes", "test").at(0).AsInteger(); };
+
+  click();
+  click();
+  EXPECT_EQ(changes(), 2) << "called once per click, without arguments";
+  EXPECT_EQ(ui::LanguageManager::GetInstance().GetCurrentLanguage()->name, "Deutsch");
+
+  host.DoString("ScriptNotify.OnLanguageChanged = nil", "test");
+  click();
+  EXPECT_EQ(changes(), 2);
+  host.Release();
+  click();  // no environment: nothing to call
+  EXPECT_EQ(ui::LanguageManager::GetInstance().GetCurrentLanguage()->name, "Deutsch");
+  EXPECT_EQ(quiet.Count(engine::LogType::Error), 0u) << quiet.Dump();
+  ScriptEvents::SetSender(nullptr);
+  ScriptNotifier::SetSender(nullptr);
+  engine::Object::DestroyImmediate(item.get());
 }
 
 }  // namespace

@@ -354,6 +354,12 @@ void AppBinding::InstallEventSenders() {
     if (!fn || fn->IsNull()) return false;
     return Truthy(fn->Call(ToArgs(name, values)));
   });
+  // Looked up on each call: a reloaded script environment replaces the table.
+  ScriptNotifier::SetInvokeTarget([] {
+    std::shared_ptr<script::LuaFunctionRef> fn =
+        script::LuaCallbacks::GetCallFunction(ScriptNotifier::kLanguageChangedFunction);
+    if (fn && !fn->IsNull()) fn->Call({});
+  });
 }
 
 }  // namespace kestrel::app

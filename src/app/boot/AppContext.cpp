@@ -194,6 +194,7 @@ void AppContext::Release() {
   battle::BattleReactions::Install({});
   ScriptEvents::SetSender(nullptr);
   ScriptNotifier::SetSender(nullptr);
+  ScriptNotifier::SetInvokeTarget(nullptr);
 }
 
 void AppContext::Update() {

@@ -5,6 +5,8 @@
 
 #include "app/boot/MusicState.h"
 #include "battle/DelayedCall.h"
+#include "config/ConfigTables.h"
+#include "config/tables/sound_tables.gen.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "core/Log.h"
@@ -25,12 +27,12 @@ struct Sequence {
   std::vector<world::ShowcaseEntry> entries;
 };
 
-ResultShowcase::SoundNameLookup& SoundLookup() {
-  static ResultShowcase::SoundNameLookup lookup;
-  return lookup;
+// The event name of a sound row; ids without a row name nothing.
+std::string SoundEventOf(int id) {
+  auto sounds = config::ConfigTables::GetConfigTable80();
+  const config::ConfigRow80* row = sounds ? sounds->GetRow(id) : nullptr;
+  return row ? row->GetColumn1() : std::string();
 }
-
-std::string SoundEventOf(int id) { return SoundLookup() ? SoundLookup()(id) : std::string(); }
 
 void Step2(const std::shared_ptr<Sequence>& sequence) {
   const world::ShowcaseEntry& first = sequence->entries.front();
@@ -50,7 +52,6 @@ void Step1(const std::shared_ptr<Sequence>& sequence) {
 
 }  // namespace
 
-void ResultShowcase::SetSoundNameLookup(SoundNameLookup lookup) { SoundLookup() = std::move(lookup); }
 
 int ResultShowcase::EntryTriggerHash() {
   static const int hash = engine::Animator::StringToHash(kEntryTrigger);
@@ -105,6 +106,7 @@ void ResultShowcase::Show() {
     Log::Error("result showcase: no match result to show");
     return;
   }
+  soundsPosted_ = 0;
   auto sequence = std::make_shared<Sequence>();
   sequence->result = *game.GetLastResult();
   sequence->entries = game.GetShowcaseEntries();
@@ -119,8 +121,8 @@ void ResultShowcase::Show() {
   }
   size_t placed = 0;
   for (const world::ShowcaseEntry& entry : sequence->entries) placed += entry.placed ? 1 : 0;
-  Log::InfoFormat("result showcase: {0} model(s) built, {1} on their anchors, stage {2}", models_.size(), placed,
-                  stage_ ? "placed" : "none");
+  Log::InfoFormat("result showcase: {0} model(s) built, {1} on their anchors, stage {2}, {3} sound event(s) posted",
+                  models_.size(), placed, stage_ ? "placed" : "none", soundsPosted_);
   battle::DelayedCall::Run([sequence] { Step1(sequence); }, kFirstStepDelay);
 }
 
@@ -143,10 +145,15 @@ void ResultShowcase::ShowEntry(world::ShowcaseEntry& entry) {
     if (object) object->SetActive(true);
   }
   if (built.sound) {
-    if (!built.sound->eventName.empty()) MusicState::PostSoundEvent(built.sound->eventName);
+    if (!built.sound->eventName.empty()) {
+      MusicState::PostSoundEvent(built.sound->eventName);
+      ++soundsPosted_;
+    }
     for (int id : built.sound->ids) {
       std::string name = SoundEventOf(id);
-      if (!name.empty()) MusicState::PostSoundEvent(name);
+      if (name.empty()) continue;
+      MusicState::PostSoundEvent(name);
+      ++soundsPosted_;
     }
   }
   models_.push_back(built.model);

@@ -29,11 +29,6 @@ class ResultShowcase : public engine::Behaviour {
   /// The showcase a battle raises when the lobby's result of its match arrives.
   static constexpr const char* kPrefab = "stages/ResultShowcase";
 
-  using SoundNameLookup = std::function<std::string(int id)>;
-  /// The sound event of a sound row id (column 1 of its table), installed where
-  /// the table loads; without it the ids post nothing.
-  static void SetSoundNameLookup(SoundNameLookup lookup);
-
   static int EntryTriggerHash();
   /// The showcase of the loaded battle scene; null when there is none.
   static engine::Ref<ResultShowcase> GetInstance();
@@ -66,6 +61,7 @@ class ResultShowcase : public engine::Behaviour {
 
   std::vector<engine::Ref<engine::GameObject>> models_;
   engine::Ref<engine::GameObject> stage_;
+  int soundsPosted_ = 0;
 };
 
 }  // namespace kestrel::app

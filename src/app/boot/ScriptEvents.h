@@ -82,6 +82,8 @@ class ScriptNotifier final : public engine::Behaviour {
  public:
   static constexpr const char* kNotifyFunction = "OnNotice";
   static constexpr const char* kNotifyWithFunction = "OnNoticeWith";
+  /// Kept for a language change (Invoke).
+  static constexpr const char* kLanguageChangedFunction = "OnLanguageChanged";
 
   /// Calls a script function with the notice name and the values (possibly none).
   using Sender = std::function<bool(std::string_view function, std::string_view name,

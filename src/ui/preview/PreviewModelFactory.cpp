@@ -555,6 +555,12 @@ void PreviewModelFactory::InstallBuilders() {
     built.model = CreateModel(request.modelType, request.bodyId, request.skinValueA, request.skinValueB,
                               request.skinSetId, built.animators, built.activate, row, packed,
                               first.empty() ? nullptr : &first, second.empty() ? nullptr : &second, -1);
+    // The first model of a set brings the set's showcase sounds.
+    auto sets = request.number == 1 && request.skinSetId > 0 ? config::ConfigTables::GetSkinSetTable() : nullptr;
+    if (const config::SkinSetRow* set = sets ? sets->GetRow(request.skinSetId) : nullptr) {
+      std::vector<int> ids(set->GetColumn12().begin(), set->GetColumn12().end());
+      if (!set->GetColumn14().empty() || !ids.empty()) built.sound = render::ModelSound{set->GetColumn14(), std::move(ids)};
+    }
     return built;
   });
   render::ModelLoader::SetStageBuilder([](int kind, int skinSetId) { return CreateStage(kind, skinSetId); });

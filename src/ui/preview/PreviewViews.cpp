@@ -367,7 +367,7 @@ void CharacterPreview::PostShowcaseSounds() const {
   if (!skinSetRow) return;
   if (!skinSetRow->GetColumn14().empty()) UiAudio::PostEvent(skinSetRow->GetColumn14());
   auto sounds = config::ConfigTables::GetConfigTable80();
-  for (int32_t id : skinSetRow->GetColumn12()) {
+  for (int32_t id : skinSetRow->GetColumn13()) {
     const config::ConfigRow80* row = sounds ? sounds->GetRow(id) : nullptr;
     if (row) UiAudio::PostEvent(row->GetColumn1());
   }

@@ -2,6 +2,9 @@
 // their transitions, the showcase and closing.
 #include <gtest/gtest.h>
 
+#include "config/ConfigTables.h"
+#include "config/SampleTables.h"
+#include "config/tables/appearance_tables.gen.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "engine/QualitySettings.h"
@@ -120,6 +123,20 @@ TEST_F(CharacterPreviewTest, AShowcaseWithoutDurationNeverEndsAndClosingPostsThe
   EXPECT_EQ(banks, std::vector<std::string>{CharacterPreview::kCloseBank});
   EXPECT_TRUE(scenery->activeSelf()) << "the hidden object shows again";
   EXPECT_FALSE(mainCamera->gameObject()->activeSelf());
+}
+
+// The preview plays the set's own sound ids; the result showcase's ids are not its.
+TEST_F(CharacterPreviewTest, AShowcasePostsTheSetsPreviewSoundsOnly) {
+  config::testing::ScopedSampleTables tables;
+  auto sets = config::ConfigTables::GetSkinSetTable();
+  ASSERT_TRUE(sets);
+  CharacterPreview preview;
+  ASSERT_TRUE(preview.InitScene());
+  preview.skinSetId = 302;
+  preview.skinSetRow = sets->GetRow(302);
+  ASSERT_TRUE(preview.skinSetRow);
+  preview.PlayShowcase();
+  EXPECT_EQ(PostedIds(), std::vector<uint32_t>{platform::SoundIdFromName("skin_music")});
 }
 
 TEST_F(CharacterPreviewTest, AReplayWithoutASkinSetOnlyTurnsBack) {

@@ -128,6 +128,33 @@ TEST_F(SampleShowcaseTest, EachCharacterIsBuiltFromSkeletonAndSkinPartsWithMater
   EXPECT_EQ(log.Errors(), 0u) << log.Dump();
 }
 
+// A character wearing the sample showcase set: the loader gives the first model
+// the set's sounds, and the showcase posts each id's sound row on the emitter.
+TEST_F(SampleShowcaseTest, TheFirstModelOfASetPostsTheSetsShowcaseSounds) {
+  std::vector<world::ShowcaseEntry> list(2);
+  for (auto& entry : list) {
+    entry.bodyId = 1;
+    entry.skinSetId = 302;
+  }
+  world::GameMain::GetInstance().SetLastResult({3, 1}, list);
+  auto go = engine::GameObject::Create("showcase");
+  go->SetActive(false);
+  auto showcase = go->AddComponent<ResultShowcase>();
+  showcase->stageRoot = engine::GameObject::Create("stage root")->transform();
+  auto* sound = platform::SoundEngine::StandIn();
+  const size_t before = sound->posted().size();
+  kestrel::testing::LogCapture log;
+  go->SetActive(true);
+  Frame();
+
+  ASSERT_EQ(showcase->GetModels().size(), 2u) << log.Dump();
+  std::vector<uint32_t> posted;
+  for (size_t i = before; i < sound->posted().size(); ++i) posted.push_back(sound->posted()[i].eventId);
+  EXPECT_EQ(posted, std::vector<uint32_t>{platform::SoundIdFromName("showcase_entry")}) << "the second model posts none";
+  EXPECT_TRUE(log.Contains("1 sound event(s) posted")) << log.Dump();
+  EXPECT_EQ(log.Errors(), 0u) << log.Dump();
+}
+
 // The showcase a battle raises from its prefab: the five anchors and the
 // stage root resolve, the models stand on the first anchors, and raising it
 // again keeps the one in the scene.

@@ -7,6 +7,7 @@
 
 #include "app/boot/MusicState.h"
 #include "battle/DelayedCall.h"
+#include "config/SampleTables.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "engine/EngineFixture.h"
@@ -42,10 +43,9 @@ class ShowcaseTest : public engine::testing::EngineTest {
       auto extra = engine::GameObject::Create("extra");
       extra->SetActive(false);
       built.activate.push_back(extra);
-      if (r.number == 1) built.sound = render::ModelSound{"Entry", {80, 81}};
+      if (r.number == 1) built.sound = render::ModelSound{"Entry", {8200, 81}};  // 81 has no sound row
       return built;
     });
-    ResultShowcase::SetSoundNameLookup([](int id) { return id == 80 ? std::string("Row80") : std::string(); });
     EventMessenger::AddListener<std::string, int>(EventIds::At(86), Callback<std::string, int>(
                                                                          [this](const std::string& n, const int& id) {
                                                                            announced.push_back(n + ":" + std::to_string(id));
@@ -57,7 +57,6 @@ class ShowcaseTest : public engine::testing::EngineTest {
     EventMessenger::Cleanup();  // the listeners hold this fixture
     battle::DelayedCall::Clear();
     render::ModelLoader::SetCharacterBuilder(nullptr);
-    ResultShowcase::SetSoundNameLookup(nullptr);
     MusicState::Reset();
   }
   /// A showcase with five anchors at x = 10, 20, ... and a stage root.
@@ -90,6 +89,7 @@ class ShowcaseTest : public engine::testing::EngineTest {
     }
   }
 
+  config::testing::ScopedSampleTables tables;
   std::shared_ptr<platform::SoundEngineStandIn> sound;
   std::vector<int> numbers;
   std::vector<std::string> announced;
@@ -110,7 +110,9 @@ TEST_F(ShowcaseTest, SevenEntriesBuildSevenModelsAndPlaceFive) {
   EXPECT_FLOAT_EQ(entries[4].anchorPosition.x, 50.0f);
   EXPECT_FLOAT_EQ(showcase->GetModels()[1]->transform()->position().x, 20.0f);
   EXPECT_FLOAT_EQ(showcase->GetModels()[6]->transform()->position().x, 0.0f) << "a sixth and later model stays put";
-  EXPECT_EQ(sound->posted().size(), postedBefore + 2) << "the entry event and the one named sound row";
+  ASSERT_EQ(sound->posted().size(), postedBefore + 2) << "the entry event and the one sound row";
+  EXPECT_EQ(sound->posted()[postedBefore].eventId, platform::SoundIdFromName("Entry"));
+  EXPECT_EQ(sound->posted()[postedBefore + 1].eventId, platform::SoundIdFromName("showcase_entry"));
   auto stage = showcase->GetStage();
   ASSERT_TRUE(stage);
   EXPECT_EQ(stage->transform()->parent().get(), showcase->stageRoot.get());
