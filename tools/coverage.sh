@@ -128,6 +128,9 @@ if has_option --side; then
 fi
 # A round without a bot: the early strike, the kill replay played through and a mate watched.
 road battle-spectate --battle --rounds 1 --round-seconds 20 --seconds "$seconds"
+# A match of two short rounds without the bot: the lobby's result comes while the battle is still
+# held, so the result showcase builds its models and posts their sounds.
+road result-showcase --no-update --rounds 2 --round-seconds 2 --seconds "$seconds"
 if has_option --restart; then
   # The settings' restart button pressed once after the sign-in: the session reset and signed in again.
   road restart --no-update --no-match --restart --seconds 30
