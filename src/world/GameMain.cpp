@@ -287,19 +287,6 @@ void GameMain::BuildResultEntries(const net::LobbyRecord111& message) {
   }
 }
 
-const std::vector<battle::PlayerEntry>* GameMain::GetPlayerEntries() const {
-  battle::BattleSession* session = battle::ActiveBattle::GetSession();
-  return session ? &session->GetPlayerEntries() : nullptr;
-}
-
-bool GameMain::HasSceneRow() const {
-  battle::BattleSession* session = battle::ActiveBattle::GetSession();
-  return session && session->GetRow88();
-}
-
-bool GameMain::GetEffectsEnabled() const { return battle::BattleManager::EffectsEnabled(); }
-void GameMain::SetEffectsEnabled(bool on) { battle::BattleManager::SetEffectsEnabled(on); }
-
 engine::EnumeratorPtr GameMain::Init() {
   return std::make_shared<StepOnceInit>([] {}, "the main game's init cannot be reset");
 }

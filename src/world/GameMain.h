@@ -200,13 +200,6 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   /// Gives the session to the context, which queues its loading into the
   /// sequence and starts it. False (logged) without a battle or start data.
   bool AttachContextLoading(StepSequence& sequence);
-  /// The player entries of the interface lists, made at the battle's start.
-  const std::vector<battle::PlayerEntry>* GetPlayerEntries() const;
-  /// Whether the battle has a scene row.
-  bool HasSceneRow() const;
-  /// The screen-effects switch (on after construction).
-  bool GetEffectsEnabled() const;
-  void SetEffectsEnabled(bool on);
 
   /// Frame hooks: the session's clock, its update and the markers' expiry, the camera step.
   /// Yields once (one frame), then ends.
