@@ -11,6 +11,7 @@
 
 #include "app/boot/ClientBoot.h"
 #include "app/boot/ViewIdTable.h"
+#include "presentation/graph/GraphAssets.h"
 #include "support/SamplePrefab.h"
 #include "support/ViewStage.h"
 #include "ui/ViewCommands.h"
@@ -36,6 +37,7 @@ inline engine::Ref<engine::GameObject> ShippedViewPrefab(const std::string& path
 inline void UseShippedViews(ViewStage& stage, ViewStage::Maker other = nullptr) {
   static const bool registered = [] {
     app::ClientBoot::RegisterTypes();
+    ::kestrel::RegisterGraphAssets();  // the animator on prefabs, as the program's wiring registers it
     return true;
   }();
   (void)registered;

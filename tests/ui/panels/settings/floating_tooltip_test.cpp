@@ -25,6 +25,7 @@ class Tooltip : public UiTestBase {
     engine::Screen::SetResolution(1920, 1080);
     // The program opens the tooltip by class, from its prefab over the whole screen.
     kestrel::testing::UseShippedViews(stage);
+    stage.root->Update();  // the interface covers the screen
     if (!vm.IsViewType(typeid(View))) vm.RegisterView<View>(View::kPrefabName);
     vm.Open<View>(5, ViewArgs{});
     view = vm.GetView<View>();
