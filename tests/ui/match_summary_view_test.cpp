@@ -7,6 +7,7 @@
 #include "config/tables/battle_tables.gen.h"
 #include "config/tables/map_tables.gen.h"
 #include "support/LogCapture.h"
+#include "support/ViewById.h"
 #include "support/ViewStage.h"
 #include "ui/InterfaceMusic.h"
 #include "ui/LanguageManager.h"
@@ -20,42 +21,10 @@ namespace {
 
 using View = MatchSummaryView;
 
-engine::Ref<engine::GameObject> Node(const std::string& name, const engine::Ref<engine::GameObject>& parent) {
-  auto go = engine::GameObject::Create(name);
-  if (parent) go->transform()->SetParent(parent->transform(), false);
-  engine::RectTransform::Of(go);
-  return go;
-}
-
-engine::Ref<engine::GameObject> Prefab(const std::string& name) {
-  auto root = Node(name, nullptr);
-  if (name != View::kPrefabName) return root;
-  Node(View::kHeadingPath, root)->AddComponent<engine::Text>();
-  Node(View::kOutcomePath, root)->AddComponent<engine::Text>();
-  for (const char* side : {View::kFirstSidePath, View::kSecondSidePath}) {
-    auto block = Node(side, root);
-    Node(ResultSideBlock::kLabelPath, block)->AddComponent<engine::Text>();
-    for (const char* marker : {ResultSideBlock::kWinPath, ResultSideBlock::kLosePath, ResultSideBlock::kOwnPath,
-                               ResultSideBlock::kOtherPath}) {
-      Node(marker, block)->AddComponent<engine::Image>();
-    }
-  }
-  auto entry = Node("Entry", root);
-  Node("Name", entry)->AddComponent<engine::Text>();
-  auto picture = Node("Picture", entry);
-  picture->AddComponent<engine::Image>();
-  picture->AddComponent<AtlasImage>();
-  auto numbers = Node(View::kNumbersPath, root);
-  Node(ScorePairWidget::kFirstPath, numbers)->AddComponent<engine::Text>();
-  Node(ScorePairWidget::kSecondPath, numbers)->AddComponent<engine::Text>();
-  return root;
-}
-
 class MatchSummary : public UiTestBase {
  protected:
   MatchSummary() {
-    stage.SetMaker([](const std::string& path) { return Prefab(path.substr(path.rfind('/') + 1)); });
-    if (!vm.IsViewType(typeid(View))) vm.RegisterView<View>(View::kPrefabName);
+    kestrel::testing::UseShippedViews(stage);
     LanguageManager& lm = LanguageManager::GetInstance();
     lm.Reset();
     lm.SetExpectedFileCount(1);
@@ -90,8 +59,7 @@ class MatchSummary : public UiTestBase {
     LanguageManager::GetInstance().Reset();
   }
   View* Open(const MatchSummaryData& d) {
-    vm.Open<View>(0, std::any(ViewArgs{d}));
-    return vm.GetView<View>();
+    return kestrel::testing::OpenViewById<View>(7, 0, std::any(ViewArgs{d}));
   }
   static bool On(const engine::Ref<engine::Transform>& block, const char* marker) {
     return block->Find(marker)->gameObject()->GetComponent<engine::Image>()->enabled();
@@ -151,7 +119,7 @@ TEST_F(MatchSummary, AMissingMapRowOrModeIsLoggedAndTheRestStillShows) {
   EXPECT_EQ(v->heading()->text(), "Match 9");
   EXPECT_EQ(music.size(), 2u);
 
-  vm.Open<View>(0, std::any(ViewArgs{42}));
+  kestrel::testing::OpenViewById<View>(7, 0, std::any(ViewArgs{42}));
   EXPECT_EQ(log.Count(engine::LogType::Error, "without its match summary"), 1u);
   EXPECT_EQ(music.size(), 2u);
 }

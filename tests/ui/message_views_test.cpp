@@ -9,6 +9,7 @@
 #include "UiTestBase.h"
 #include "core/Log.h"
 #include "support/LogCapture.h"
+#include "support/ViewById.h"
 #include "support/ViewStage.h"
 #include "ui/LanguageManager.h"
 #include "ui/MessageViews.h"
@@ -17,35 +18,10 @@
 namespace kestrel::ui::testing {
 namespace {
 
-engine::Ref<engine::GameObject> Node(const std::string& name, const engine::Ref<engine::GameObject>& parent) {
-  auto go = engine::GameObject::Create(name);
-  if (parent) go->transform()->SetParent(parent->transform(), false);
-  engine::RectTransform::Of(go);
-  return go;
-}
-
-engine::Ref<engine::GameObject> Prefab(const std::string& name) {
-  auto root = Node(name, nullptr);
-  if (name == MessageBoxView::kPrefabName) {
-    Node("Text", Node(MessageBoxView::kTitleRootPath, root))->AddComponent<engine::Text>();
-    auto button = Node(MessageBoxView::kButtonPath, root);
-    button->AddComponent<engine::Button>();
-    Node(MessageBoxView::kButtonLabelPath, button)->AddComponent<engine::Text>();
-    Node(MessageBoxView::kButtonFooterPath, root);
-    Node(MessageBoxView::kPlainFooterExtraPath, Node(MessageBoxView::kPlainFooterPath, root));
-  } else {
-    Node(CountdownPanel::kMessagePath, root)->AddComponent<engine::Text>();
-    Node(CountdownPanel::kTimePath, root)->AddComponent<engine::Text>();
-  }
-  return root;
-}
-
 class MessageViews : public UiTestBase {
  protected:
   MessageViews() {
-    stage.SetMaker([](const std::string& path) { return Prefab(path.substr(path.rfind('/') + 1)); });
-    if (!vm.IsViewType(typeid(MessageBoxView))) vm.RegisterView<MessageBoxView>(MessageBoxView::kPrefabName);
-    if (!vm.IsViewType(typeid(CountdownView))) vm.RegisterView<CountdownView>(CountdownView::kPrefabName);
+    kestrel::testing::UseShippedViews(stage);
     LanguageManager& lm = LanguageManager::GetInstance();
     lm.Reset();
     lm.SetExpectedFileCount(1);
@@ -68,13 +44,13 @@ TEST_F(MessageViews, TheBoxShowsItsButtonOnlyWithAnAction) {
   int clicks = 0, defaults = 0;
   MessageBoxView::SetDefaultAction([&] { ++defaults; });
   std::function<void()> action = [&] { ++clicks; };
-  vm.Open<MessageBoxView>(0, std::any(ViewArgs{std::string("Title"), std::string("OK"), action, true}));
+  kestrel::testing::OpenViewById<MessageBoxView>(32, 0, std::any(ViewArgs{std::string("Title"), std::string("OK"), action, true}));
   BaseView* box = vm.GetView<MessageBoxView>();
   auto button = Part(box, MessageBoxView::kButtonPath)->GetComponent<engine::Button>();
   EXPECT_TRUE(Part(box, MessageBoxView::kTitleRootPath)->activeSelf());
   EXPECT_TRUE(button->gameObject()->activeSelf());
   EXPECT_FALSE(Part(box, MessageBoxView::kPlainFooterPath)->activeSelf());
-  vm.Open<MessageBoxView>(0, std::any(ViewArgs{std::string("Title"), std::string("OK"), action}));
+  kestrel::testing::OpenViewById<MessageBoxView>(32, 0, std::any(ViewArgs{std::string("Title"), std::string("OK"), action}));
   button->onClick.Invoke();
   EXPECT_EQ(clicks, 2) << "opened twice without a hide: the action twice";
   vm.Hide<MessageBoxView>();
@@ -82,7 +58,7 @@ TEST_F(MessageViews, TheBoxShowsItsButtonOnlyWithAnAction) {
   EXPECT_EQ(clicks, 2) << "hiding clears the listeners";
 
   for (const std::any& third : {std::any(), std::any(42)}) {
-    vm.Open<MessageBoxView>(0, std::any(ViewArgs{1, std::string("x"), third, std::string("not a bool")}));
+    kestrel::testing::OpenViewById<MessageBoxView>(32, 0, std::any(ViewArgs{1, std::string("x"), third, std::string("not a bool")}));
     EXPECT_FALSE(button->gameObject()->activeSelf());
     EXPECT_TRUE(Part(box, MessageBoxView::kPlainFooterPath)->activeSelf());
     EXPECT_FALSE(Part(box, MessageBoxView::kTitleRootPath)->activeSelf()) << "a title that is not text: none";
@@ -90,7 +66,7 @@ TEST_F(MessageViews, TheBoxShowsItsButtonOnlyWithAnAction) {
     vm.Hide<MessageBoxView>();
   }
   kestrel::testing::LogCapture log;
-  vm.Open<MessageBoxView>(0, std::any(ViewArgs{std::string("T")}));
+  kestrel::testing::OpenViewById<MessageBoxView>(32, 0, std::any(ViewArgs{std::string("T")}));
   EXPECT_EQ(log.Count(engine::LogType::Warning, "fewer than three"), Log::kVerbose ? 1u : 0u);
   EXPECT_TRUE(Part(box, MessageBoxView::kPlainFooterPath)->activeSelf());
   MessageBoxView::AddClickAction(button, nullptr);
@@ -100,7 +76,7 @@ TEST_F(MessageViews, TheBoxShowsItsButtonOnlyWithAnAction) {
 
 TEST_F(MessageViews, TheCountdownTicksOnceASecondAndStopsAtZero) {
   Frame(0.01);
-  vm.Open<CountdownView>(0, std::any(ViewArgs{CountdownData{"Rook", std::chrono::seconds(10), 1}}));
+  kestrel::testing::OpenViewById<CountdownView>(34, 0, std::any(ViewArgs{CountdownData{"Rook", std::chrono::seconds(10), 1}}));
   CountdownView* view = vm.GetView<CountdownView>();
   EXPECT_EQ(view->panel().messageText()->text(), "Rook left");
   EXPECT_EQ(view->panel().timeText()->text(), "00:10");
@@ -119,7 +95,7 @@ TEST_F(MessageViews, TheCountdownTicksOnceASecondAndStopsAtZero) {
   EXPECT_EQ(view->panel().timeText()->text(), "00:00");
   EXPECT_EQ(CountdownPanel::FormatRemaining(std::chrono::hours(1) + std::chrono::minutes(2) + std::chrono::seconds(3)),
             "02:03") << "hours are not shown";
-  vm.Open<CountdownView>(0, std::any(ViewArgs{CountdownData{"Rook", std::chrono::seconds(10), 0}}));
+  kestrel::testing::OpenViewById<CountdownView>(34, 0, std::any(ViewArgs{CountdownData{"Rook", std::chrono::seconds(10), 0}}));
   EXPECT_EQ(view->panel().messageText()->text(), "Waiting");
 }
 

@@ -8,7 +8,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/Application.h"
 #include "support/LogCapture.h"
-#include "support/SamplePrefab.h"
+#include "support/ViewById.h"
 #include "support/TempDir.h"
 #include "support/ViewStage.h"
 #include "engine/ui/UiComponents.h"
@@ -26,6 +26,7 @@ class NoticeViews : public UiTestBase {
     engine::ApplicationSettings s;
     s.persistentDataPath = dir / "persistent";  // no saved language: the device's (English)
     engine::Application::Configure(s);
+    kestrel::testing::UseShippedViews(stage);
     auto& lm = LanguageManager::GetInstance();
     lm.Reset();
     lm.SetExpectedFileCount(1);
@@ -53,15 +54,14 @@ class NoticeViews : public UiTestBase {
   }
 
   kestrel::testing::TempDir dir;
-  kestrel::testing::ViewStage stage{{0}, [](const std::string& path) {
-                                      engine::RegisterUiComponents();
-                                      return kestrel::testing::SampleViewPrefab(path.substr(path.rfind('/') + 1));
-                                    }};
+  kestrel::testing::ViewStage stage{{0}};
   ViewManager& views = ViewManager::GetInstance();
 };
 
 TEST_F(NoticeViews, TheTableHoldsExactlyTheEightRowsAndPicksATextBySide) {
-  NoticeView& view = Open<NoticeView>();
+  NoticeView* opened = kestrel::testing::OpenViewById<NoticeView>(17, 0);
+  ASSERT_NE(opened, nullptr);
+  NoticeView& view = *opened;
   EXPECT_EQ(view.GetName(), NoticeView::kPrefabName);
   const NoticeView::TextTable expected{{0, {52002, 52003}}, {1, {52003, 52002}}, {2, {52004, 52005}},
                                        {3, {52005, 52004}}, {7, {52006, 52009}}, {8, {52007, 52008}},
@@ -93,6 +93,7 @@ TEST_F(NoticeViews, ASlotReadsItsDataIdAndKeepsItsObject) {
   EXPECT_EQ(slot.GetGameObject(), go);
 }
 
+// The selection view has no id: the program opens it by class.
 TEST_F(NoticeViews, TheSelectionViewsButtonsConfirmAndHideTheDetailPanel) {
   SelectionView& view = Open<SelectionView>();
   auto confirm = ButtonAt(view, SelectionView::kConfirmButton);

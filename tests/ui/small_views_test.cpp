@@ -8,6 +8,7 @@
 
 #include "engine/ui/EventSystem.h"
 #include "support/TempDir.h"
+#include "support/ViewById.h"
 #include "support/ViewStage.h"
 #include "ui/panels/hints/HintCenter.h"
 #include "ui/PointerEventListener.h"
@@ -15,7 +16,6 @@
 #include "ui/misc/SmallViews.h"
 #include "util/SettingsStore.h"
 #include "UiTestBase.h"
-#include "panels/settings/SettingsPrefabs.h"
 
 namespace kestrel::ui::testing {
 namespace {
@@ -25,7 +25,7 @@ class SmallViews : public UiTestBase {
   SmallViews() : store(dir.path()) {
     RegisterSmallViews();
     SettingsView::SetStoreSource([this] { return &store; });
-    stage.SetMaker([this](const std::string& path) { return Prefab(path.substr(path.rfind('/') + 1)); });
+    kestrel::testing::UseShippedViews(stage);
   }
   ~SmallViews() override {
     vm.CloseAll();
@@ -33,36 +33,6 @@ class SmallViews : public UiTestBase {
     HintCenter::RemoveDefaultHandler();
   }
 
-  engine::Ref<engine::GameObject> Under(const engine::Ref<engine::GameObject>& parent, const std::string& name) {
-    auto go = engine::GameObject::Create(name);
-    go->transform()->SetParent(parent->transform(), false);
-    engine::RectTransform::Of(go);
-    return go;
-  }
-  engine::Ref<engine::GameObject> Prefab(const std::string& name) {
-    if (name == FloatingTooltipView::kPrefabName) return TooltipPrefab();
-    auto root = engine::GameObject::Create(name);
-    engine::RectTransform::Of(root);
-    if (name == SettingsView::kPrefabName) {
-      SettingsPagesInto(Under(root, SettingsView::kContentPath), SettingsView::kPagePrefix);
-      Under(root, SettingsView::kCloseButtonPath);
-      Under(root, SettingsView::kMaskPath);
-      Under(root, SettingsView::kTabBarPath);
-    } else if (name == HintView::kPrefabName) {
-      Under(root, HintView::kAreaPath);
-    } else if (name == VoiceStatusView::kPrefabName) {
-      Under(Under(root, VoiceStatusView::kFirstButtonPath), VoiceStatusView::kFirstClickChild);
-      Under(root, VoiceStatusView::kSecondButtonPath);
-      auto indicator = Under(root, VoiceStatusView::kIndicatorPath);
-      for (const char* button : {VoiceToggleWidget::kSpeakerPath, VoiceToggleWidget::kMicPath}) {
-        auto b = Under(indicator, button);
-        Under(b, VoiceToggleWidget::kOnPath)->AddComponent<engine::Image>();
-        Under(b, VoiceToggleWidget::kOffPath)->AddComponent<engine::Image>();
-        Under(b, VoiceToggleWidget::kClickPath);
-      }
-    }
-    return root;
-  }
   static void Click(const engine::Ref<engine::GameObject>& go) {
     engine::PointerEventData data;
     go->GetComponent<PointerEventListener>()->OnPointerClick(data);
@@ -80,7 +50,7 @@ class SmallViews : public UiTestBase {
 };
 
 TEST_F(SmallViews, TheSettingsViewStartsOnTabZeroSwitchesPagesAndSavesWhenHidden) {
-  vm.Open<SettingsView>(5, std::any());
+  kestrel::testing::OpenViewById<SettingsView>(1, 5);
   auto* view = vm.GetView<SettingsView>();
   ASSERT_NE(view, nullptr);
   ASSERT_NE(view->Current(), nullptr);
@@ -102,7 +72,7 @@ TEST_F(SmallViews, TheSettingsViewStartsOnTabZeroSwitchesPagesAndSavesWhenHidden
   EXPECT_EQ(view->Current(), nullptr);
   EXPECT_TRUE(Saved()) << "hiding saves the settings";
 
-  vm.Open<SettingsView>(5, std::any());
+  kestrel::testing::OpenViewById<SettingsView>(1, 5);
   EXPECT_EQ(view->Current()->GetIndex(), 0) << "the next show starts on page 0";
   view->SelectTab(9);  // no such page: logged
   EXPECT_EQ(view->Current(), nullptr);
@@ -115,7 +85,7 @@ TEST_F(SmallViews, TheSettingsViewStartsOnTabZeroSwitchesPagesAndSavesWhenHidden
 }
 
 TEST_F(SmallViews, PageEditsStayInMemoryUntilTheViewSavesAndTheFileHoldsThem) {
-  vm.Open<SettingsView>(5, std::any());
+  kestrel::testing::OpenViewById<SettingsView>(1, 5);
   auto* view = vm.GetView<SettingsView>();
   ASSERT_NE(view, nullptr);
   auto content = view->GetGameObject()->transform()->Find(SettingsView::kContentPath);
@@ -134,6 +104,7 @@ TEST_F(SmallViews, PageEditsStayInMemoryUntilTheViewSavesAndTheFileHoldsThem) {
   EXPECT_EQ(readBack.Record().slot.scheme, 2) << "saved before the view was destroyed";
 }
 
+// The hint view has no id: the program opens it by class.
 TEST_F(SmallViews, TheHintViewTakesOverTheDefaultPresenterAndIgnoresHintsWhileHidden) {
   auto earlier = std::make_shared<ScrollHintHandler>(nullptr);
   HintCenter::SetDefaultHandler(earlier);
@@ -151,7 +122,7 @@ TEST_F(SmallViews, TheHintViewTakesOverTheDefaultPresenterAndIgnoresHintsWhileHi
 }
 
 TEST_F(SmallViews, TheVoiceStatusViewOpensItsTwoTargetsOnLayerFive) {
-  vm.Open<VoiceStatusView>(4, std::any());
+  kestrel::testing::OpenViewById<VoiceStatusView>(3, 4);
   auto* view = vm.GetView<VoiceStatusView>();
   ASSERT_NE(view, nullptr);
   ASSERT_NE(view->Indicator(), nullptr);

@@ -14,7 +14,7 @@
 #include "engine/ui/UiComponents.h"
 #include "support/HudBattle.h"
 #include "support/LogCapture.h"
-#include "support/SamplePrefab.h"
+#include "support/ViewById.h"
 #include "support/ViewStage.h"
 #include "ui/LanguageManager.h"
 #include "ui/ViewManager.h"
@@ -55,13 +55,8 @@ class BattleHudTest : public UiTestBase {
     HintCenter::RegisterHandler(hints, 0, false);
     HintCenter::SetDefaultHandler(feed);
     session::AssetProvider::GetInstance().SetSource(kestrel::testing::HudAssets());
-    // The shipped prefab where the sample data has one, as the program opens the view.
-    stage.SetMaker([](const std::string& path) {
-      const std::string name = path.substr(path.rfind('/') + 1);
-      engine::RegisterUiComponents();
-      if (auto sample = kestrel::testing::SampleViewPrefab(name)) return sample;
-      return kestrel::testing::HudPrefab(name);
-    });
+    // The shipped prefab where the sample data has one, and every view id bound, as the program opens views.
+    kestrel::testing::UseShippedViews(stage, kestrel::testing::HudPrefab);
   }
   ~BattleHudTest() override {
     ViewManager::GetInstance().CloseAll();

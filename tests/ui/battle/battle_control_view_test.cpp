@@ -19,6 +19,7 @@
 #include "engine/Screen.h"
 #include "support/AssetTableSource.h"
 #include "support/ControlPrefab.h"
+#include "support/ViewById.h"
 #include "support/ViewStage.h"
 #include "ui/UIHelper.h"
 #include "ui/battle/BattleControlView.h"
@@ -55,10 +56,7 @@ class ControlView : public ControlBattle {
  protected:
   ControlView() {
     RegisterBattleHudViews();
-    stage.SetMaker([](const std::string& path) {
-      const std::string name = path.substr(path.rfind('/') + 1);
-      return name == View::kPrefabName ? ControlPrefab() : HudChild(nullptr, name);
-    });
+    kestrel::testing::UseShippedViews(stage);
     auto layouts = std::make_shared<config::ConfigTable34>();
     layouts->SetRows({LayoutRow(1), LayoutRow(2, {3, 24}), LayoutRow(3, {4, 9})});
     config::ConfigTables::SetConfigTable34(layouts);
@@ -82,8 +80,7 @@ class ControlView : public ControlBattle {
   }
 
   View* Open() {
-    ViewManager::GetInstance().Open<View>(0, std::any());
-    return ViewManager::GetInstance().GetView<View>();
+    return kestrel::testing::OpenViewById<View>(12, 0, std::any());
   }
   void Step(double seconds = 0.1) {
     Frame(seconds);
@@ -542,14 +539,8 @@ TEST_F(ControlView, ACrouchPressWhileCrouchedPostsThePostureNoticeUnlessStanding
   battle.Context().CommandDispatched.Add(record);
   // The notice view with the heads-up prefab and the sprites and hint prefabs it loads.
   session::AssetProvider::GetInstance().SetSource(kestrel::testing::HudAssets());
-  stage.SetMaker([](const std::string& path) {
-    const std::string name = path.substr(path.rfind('/') + 1);
-    if (name == View::kPrefabName) return ControlPrefab();
-    return name == BattleNoticeView::kPrefabName ? kestrel::testing::HudPrefab(name) : HudChild(nullptr, name);
-  });
   View* view = Open();
-  ViewManager::GetInstance().Open<BattleNoticeView>(0, std::any());
-  ASSERT_NE(ViewManager::GetInstance().GetView<BattleNoticeView>(), nullptr);
+  ASSERT_NE(kestrel::testing::OpenViewById<BattleNoticeView>(14, 0), nullptr);
   auto shown = std::make_shared<Shown>();
   HintCenter::RegisterHandler(shown, 0, false);  // in place of the view's own panel
   Motion(3);

@@ -65,7 +65,11 @@ struct Ticking final : MapMarker {
   int ticks = 0;
 };
 
-constexpr int kIndoorLayer = 30;
+// The game's indoor layer where the program has named its layers, else a free one the test names.
+int IndoorLayer() {
+  const int named = engine::LayerMask::NameToLayer(BattleMapPanel::kIndoorLayer);
+  return named >= 0 ? named : 30;
+}
 
 class BattleMap : public BattleHudTest {
  protected:
@@ -111,6 +115,7 @@ class BattleMap : public BattleHudTest {
     return prefab.map->transform()->Find(std::string("Markers/") + kind)->gameObject();
   }
   std::string savedLayer;
+  const int kIndoorLayer = IndoorLayer();
   engine::Ref<engine::GameObject> indoor;
   kestrel::testing::MapPrefab prefab;
   std::unique_ptr<BattleMapPanel> map;

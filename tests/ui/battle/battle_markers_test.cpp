@@ -34,8 +34,8 @@ TEST_F(BattleMarkers, UnitMarkersScaleByDistanceAndShowOnlyInPhaseOneBesideTheNo
   context().GetUnits() = {&near, &mid, &far, &enemy, &gone};
   context().SetPhaseValue(1);
 
-  vm.Open<BattleNoticeView>(0, std::any());
-  vm.Open<UnitMarkerView>(0, std::any());
+  kestrel::testing::OpenViewById<BattleNoticeView>(14, 0, std::any());
+  kestrel::testing::OpenViewById<UnitMarkerView>(9, 0, std::any());
   auto* view = vm.GetView<UnitMarkerView>();
   ASSERT_EQ(view->markers().size(), 4u) << "own team only";
   const UnitMarker& first = *view->markers()[0];
@@ -66,7 +66,7 @@ TEST_F(BattleMarkers, UnitMarkersScaleByDistanceAndShowOnlyInPhaseOneBesideTheNo
   vm.Hide<BattleNoticeView>();
   Step();
   for (auto& t : r) EXPECT_FALSE(Shown(t)) << "the notice view is hidden";
-  vm.Open<BattleNoticeView>(0, std::any());
+  kestrel::testing::OpenViewById<BattleNoticeView>(14, 0, std::any());
   context().SetPhaseValue(2);
   Step();
   for (auto& t : r) EXPECT_FALSE(Shown(t)) << "phase 2";
@@ -86,7 +86,7 @@ TEST_F(BattleMarkers, UnitMarkersScaleByDistanceAndShowOnlyInPhaseOneBesideTheNo
   vm.Hide<UnitMarkerView>();
   Step();
   EXPECT_EQ(view->markers().size(), 4u);
-  vm.Open<UnitMarkerView>(0, std::any());
+  kestrel::testing::OpenViewById<UnitMarkerView>(9, 0, std::any());
   Step();
   EXPECT_EQ(view->markers().size(), 3u);
   gone.destroyed = false;
@@ -102,7 +102,7 @@ TEST_F(BattleMarkers, UnitMarkersScaleByDistanceAndShowOnlyInPhaseOneBesideTheNo
 TEST_F(BattleMarkers, RevealMarkersCountDownMoveOnRepeatsAndReturnToThePool) {
   AddPlayer(5, 2, "Enemy");
   AddPlayer(6, 1, "Mate");
-  vm.Open<EnemyRevealView>(0, std::any());
+  kestrel::testing::OpenViewById<EnemyRevealView>(10, 0, std::any());
   auto* view = vm.GetView<EnemyRevealView>();
   ASSERT_EQ(view->PoolCount(), 10u);
 
@@ -177,7 +177,7 @@ TEST_F(BattleMarkers, RevealMarkersCountDownMoveOnRepeatsAndReturnToThePool) {
 }
 
 TEST_F(BattleMarkers, RevealListsHintTheLocalPlayerOfTheirSide) {
-  vm.Open<EnemyRevealView>(0, std::any());
+  kestrel::testing::OpenViewById<EnemyRevealView>(10, 0, std::any());
   battle::RevealList list;
   list.entries = {{3, {}}, {kLocal, {}}};
   struct Case {
@@ -204,7 +204,7 @@ TEST_F(BattleMarkers, RevealListsHintTheLocalPlayerOfTheirSide) {
 
 TEST_F(BattleMarkers, SourceMarkersStayTwoSecondsWhereThePlayerStood) {
   FakeCharacter& source = AddPlayer(4, 2, "Shooter", {0, 0, 15});
-  vm.Open<SourceMarkerView>(0, std::any());
+  kestrel::testing::OpenViewById<SourceMarkerView>(18, 0, std::any());
   auto* view = vm.GetView<SourceMarkerView>();
   EXPECT_EQ(view->SpareCount(), 2u);
 

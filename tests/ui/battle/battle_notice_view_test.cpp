@@ -22,8 +22,7 @@ class NoticeViewTest : public BattleHudTest {
   NoticeViewTest() { RegisterBattleHudViews(); }
 
   BattleNoticeView& Open() {
-    vm.Open<BattleNoticeView>(0, std::any());
-    view = vm.GetView<BattleNoticeView>();
+    view = kestrel::testing::OpenViewById<BattleNoticeView>(14, 0);
     // The view's own handler of type 0 gives way to the recorder.
     HintCenter::RegisterHandler(hints, 0, false);
     return *view;
@@ -43,14 +42,14 @@ class NoticeViewTest : public BattleHudTest {
 
 TEST_F(NoticeViewTest, TheViewOwnsTheTypeZeroHandlerWhileOpen) {
   AddLocal(1, "Me");
-  vm.Open<BattleNoticeView>(0, std::any());
+  kestrel::testing::OpenViewById<BattleNoticeView>(14, 0);
   auto* v = vm.GetView<BattleNoticeView>();
   ASSERT_TRUE(v->handler());
   EXPECT_EQ(HintCenter::GetHandler(0), v->handler().get());
   EXPECT_TRUE(v->handler()->enabled());
   vm.Hide<BattleNoticeView>();
   EXPECT_FALSE(v->handler()->enabled());
-  vm.Open<BattleNoticeView>(0, std::any());
+  kestrel::testing::OpenViewById<BattleNoticeView>(14, 0);
   EXPECT_TRUE(v->handler()->enabled());
   EXPECT_EQ(stage.root->GetLayerRoot(0)->childCount(), 1);
   vm.Close<BattleNoticeView>();
@@ -212,7 +211,7 @@ TEST_F(NoticeViewTest, TeamOneIsAlertedOnceWhileAnEnemyIsInStateThree) {
 
   // A show forgets the last result, so the rule speaks again.
   vm.Hide<BattleNoticeView>();
-  vm.Open<BattleNoticeView>(0, std::any());
+  kestrel::testing::OpenViewById<BattleNoticeView>(14, 0);
   Step();
   EXPECT_EQ(hints->hiddenGroups.size(), 3u);
 }

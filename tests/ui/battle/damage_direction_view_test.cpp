@@ -28,14 +28,8 @@ class DamageDirections : public BattleHudTest {
  protected:
   DamageDirections() {
     RegisterBattleHudViews();
-    stage.SetMaker([](const std::string& path) {
-      const std::string name = path.substr(path.rfind('/') + 1);
-      engine::RegisterUiComponents();
-      if (auto sample = kestrel::testing::SampleViewPrefab(name)) return sample;  // the shipped prefab first
-      return name == View::kPrefabName ? DirectionPrefab() : kestrel::testing::HudPrefab(name);
-    });
     own = &AddLocal(1, "Rook");
-    vm.Open<View>(0, std::any());
+    kestrel::testing::OpenViewById<View>(4, 0);
     view = vm.GetView<View>();
   }
   ~DamageDirections() override { vm.CloseAll(); }

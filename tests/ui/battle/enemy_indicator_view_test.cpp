@@ -14,26 +14,12 @@ namespace kestrel::ui::testing {
 namespace {
 
 using kestrel::testing::FakeCharacter;
-using kestrel::testing::HudChild;
 using View = EnemyIndicatorView;
-
-engine::Ref<engine::GameObject> IndicatorPrefab() {
-  auto root = HudChild(nullptr, View::kPrefabName);
-  HudChild(root, View::kRootPath);
-  HudChild(root, View::kTemplatePath)->SetActive(false);
-  return root;
-}
 
 class EnemyIndicators : public BattleHudTest {
  protected:
   EnemyIndicators() {
     RegisterBattleHudViews();
-    stage.SetMaker([](const std::string& path) {
-      const std::string name = path.substr(path.rfind('/') + 1);
-      engine::RegisterUiComponents();
-      if (auto sample = kestrel::testing::SampleViewPrefab(name)) return sample;  // the shipped prefab first
-      return name == View::kPrefabName ? IndicatorPrefab() : kestrel::testing::HudPrefab(name);
-    });
     info().SetSide(1);
   }
   ~EnemyIndicators() override {
@@ -51,7 +37,7 @@ class EnemyIndicators : public BattleHudTest {
 };
 
 TEST_F(EnemyIndicators, OnlyTheOtherSideGetsIndicatorsShownWhileSwitchedOnAndInView) {
-  vm.Open<View>(0, std::any());
+  kestrel::testing::OpenViewById<View>(40, 0);
   View* view = vm.GetView<View>();
   EXPECT_EQ(view->poolSize(), 2u);
   FakeCharacter mate = Character(1, {0, 0, 10}), ahead = Character(2, {0, 0, 10}), behind = Character(2, {0, 0, -10}),

@@ -51,30 +51,10 @@ struct Target final : battle::IMarkerTarget {
   bool IsShownToSideTwo() const override { return sideTwo; }
 };
 
-engine::Ref<engine::GameObject> ObjectMarkerPrefab() {
-  auto root = HudChild(nullptr, ObjectMarkerView::kPrefabName);
-  auto container = HudChild(root, ObjectMarkerView::kContainerPath);
-  engine::RectTransform::Of(container)->SetSizeDelta({1920, 1080});
-  auto t = HudChild(container, ObjectMarkerView::kTemplatePath);
-  t->SetActive(false);
-  t->AddComponent<engine::Image>();
-  using W = WorldMarkerItem;
-  for (const char* p : {W::kPointerPath, W::kArrowPath}) HudChild(t, p);
-  for (const char* p : {W::kFillPath, W::kIconPath}) HudChild(t, p)->AddComponent<engine::Image>();
-  for (const char* p : {W::kCaptionPath, W::kCaption2Path, W::kDistancePath, W::kIconCaptionPath, W::kNamePath}) {
-    HudChild(t, p)->AddComponent<engine::Text>();
-  }
-  return root;
-}
-
 class ObjectMarkers : public BattleHudTest {
  protected:
   ObjectMarkers() {
     RegisterBattleHudViews();
-    stage.SetMaker([](const std::string& path) {
-      const std::string name = path.substr(path.rfind('/') + 1);
-      return name == ObjectMarkerView::kPrefabName ? ObjectMarkerPrefab() : kestrel::testing::HudPrefab(name);
-    });
     context().SetOptionalInt(0);
   }
   ~ObjectMarkers() override {
@@ -83,7 +63,7 @@ class ObjectMarkers : public BattleHudTest {
     info().SetSide(0);
   }
   ObjectMarkerView* Open() {
-    vm.Open<ObjectMarkerView>(0, std::any());
+    kestrel::testing::OpenViewById<ObjectMarkerView>(22, 0, std::any());
     return vm.GetView<ObjectMarkerView>();
   }
   ViewManager& vm = ViewManager::GetInstance();
@@ -159,15 +139,6 @@ struct Followed final : battle::IBattleObject {
 
 TEST_F(ObjectMarkers, AClickOnARouteTargetsMarkerAsksTheRouteGuideAndTheMarkerShowsTheRoute) {
   info().SetSide(1);
-  stage.SetMaker([](const std::string& path) {
-    const std::string name = path.substr(path.rfind('/') + 1);
-    if (name != ObjectMarkerView::kPrefabName) return kestrel::testing::HudPrefab(name);
-    engine::Ref<engine::GameObject> prefab = ObjectMarkerPrefab();
-    HudChild(prefab->transform()->Find(std::string(ObjectMarkerView::kContainerPath) + "/" +
-                                       ObjectMarkerView::kTemplatePath)->gameObject(),
-             WorldMarkerItem::kRoutePath);
-    return prefab;
-  });
   RoutedTarget routed;
   context().GetMarkedObjects() = {&a, &routed};
   ObjectMarkerView* view = Open();
@@ -319,7 +290,7 @@ class BattleMarkerViews : public BattleHudTest {
     info().SetSide(0);
   }
   BattleMarkerView* Open() {
-    vm.Open<BattleMarkerView>(0, std::any());
+    kestrel::testing::OpenViewById<BattleMarkerView>(39, 0, std::any());
     return vm.GetView<BattleMarkerView>();
   }
   template <class T>

@@ -13,46 +13,16 @@
 namespace kestrel::ui::testing {
 namespace {
 
-using kestrel::testing::HudChild;
-
-engine::Ref<engine::GameObject> ImagePrefab() {
-  auto root = HudChild(nullptr, ReplayImageView::kPrefabName);
-  HudChild(root, ReplayImageView::kTitlePath)->AddComponent<engine::Text>();
-  HudChild(root, ReplayImageView::kSkipPath)->AddComponent<engine::Button>();
-  HudChild(root, ReplayImageView::kImagePath)->AddComponent<engine::RawImage>();
-  auto info = HudChild(root, ReplayImageView::kInfoPath);
-  HudChild(info, CharacterInfoWidget::kIdPath)->AddComponent<engine::Text>();
-  HudChild(info, CharacterInfoWidget::kSidePath)->AddComponent<engine::Text>();
-  return root;
-}
-
-engine::Ref<engine::GameObject> TrackPrefab() {
-  auto root = HudChild(nullptr, ReplayTrackView::kPrefabName);
-  HudChild(root, ReplayTrackView::kSkipPath)->AddComponent<engine::Button>();
-  HudChild(root, ReplayTrackView::kMarkerPath);
-  return root;
-}
-
 class ReplayViewsTest : public BattleHudTest {
  protected:
-  ReplayViewsTest() {
-    if (!vm.IsViewType(typeid(ReplayImageView))) vm.RegisterView<ReplayImageView>(ReplayImageView::kPrefabName);
-    if (!vm.IsViewType(typeid(ReplayTrackView))) vm.RegisterView<ReplayTrackView>(ReplayTrackView::kPrefabName);
-    stage.SetMaker([](const std::string& path) {
-      const std::string name = path.substr(path.rfind('/') + 1);
-      if (name == ReplayImageView::kPrefabName) return ImagePrefab();
-      if (name == ReplayTrackView::kPrefabName) return TrackPrefab();
-      return kestrel::testing::HudPrefab(name);
-    });
-  }
+  ReplayViewsTest() = default;
   ~ReplayViewsTest() override {
     vm.CloseAll();
     engine::Tween::KillAll();
   }
   template <class V, class D>
   V* Open(const D& d) {
-    vm.Open<V>(0, std::any(ViewArgs{d}));
-    return vm.GetView<V>();
+    return kestrel::testing::OpenViewById<V>(std::is_same_v<V, ReplayImageView> ? 20 : 21, 0, std::any(ViewArgs{d}));
   }
   static engine::Ref<engine::Transform> Child(BaseView* v, const char* path) {
     return v->GetTransform()->transform()->Find(path);
@@ -101,7 +71,7 @@ TEST_F(ReplayViewsTest, WithoutATextureOrDataTheImageViewShowsNothing) {
   vm.CloseAll();
 
   kestrel::testing::LogCapture log;
-  vm.Open<ReplayTrackView>(0, std::any(ViewArgs{}));
+  kestrel::testing::OpenViewById<ReplayTrackView>(21, 0, std::any(ViewArgs{}));
   ReplayTrackView* t = vm.GetView<ReplayTrackView>();
   EXPECT_EQ(log.Errors(), 1u);
   Step();

@@ -16,7 +16,6 @@ using View = RoundResultView;
 class RoundResults : public BattleHudTest {
  protected:
   RoundResults() {
-    if (!vm.IsViewType(typeid(View))) vm.RegisterView<View>(View::kPrefabName);
     LanguageManager& lm = LanguageManager::GetInstance();
     lm.Reset();
     lm.SetExpectedFileCount(1);
@@ -43,8 +42,7 @@ class RoundResults : public BattleHudTest {
     config::ConfigTables::SetConfigTable64(saved);
   }
   View* Open(const RoundResultData& d) {
-    vm.Open<View>(0, std::any(ViewArgs{d}));
-    return vm.GetView<View>();
+    return kestrel::testing::OpenViewById<View>(26, 0, std::any(ViewArgs{d}));
   }
   engine::Ref<engine::Text> AwardText(View* v, int entry, const char* part) {
     return v->GetTransform()->transform()->Find("Award" + std::to_string(entry) + "/" + part)->gameObject()
@@ -66,7 +64,7 @@ TEST_F(RoundResults, TitlesReasonsAndIconsFollowTheRound) {
   EXPECT_EQ(v->reason()->text(), "") << "key 4 is not in the table";
   EXPECT_TRUE(!shown(0) && shown(1) && shown(2) && !shown(3));
   kestrel::testing::LogCapture log;
-  vm.Open<View>(0, std::any(ViewArgs{42}));
+  kestrel::testing::OpenViewById<View>(26, 0, std::any(ViewArgs{42}));
   EXPECT_EQ(log.Count(engine::LogType::Error, "round result"), 1u);
   EXPECT_EQ(v->title()->text(), "Round 12 lost") << "unchanged";
 }

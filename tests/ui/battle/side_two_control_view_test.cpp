@@ -22,10 +22,6 @@ class SideTwo : public BattleHudTest {
  protected:
   SideTwo() {
     RegisterBattleHudViews();
-    stage.SetMaker([](const std::string& path) {
-      const std::string name = path.substr(path.rfind('/') + 1);
-      return name == View::kPrefabName ? SideTwoPrefab() : kestrel::testing::HudPrefab(name);
-    });
     info().SetTeamId(2);
     context().SetModePanels(nullptr, &side);
     EventMessenger::AddListener<int>(EventIds::At(View::kBroadcastEvent), broadcast);
@@ -40,8 +36,7 @@ class SideTwo : public BattleHudTest {
   }
   View* Open() {
     context().GetUnits() = {&a, &b};
-    vm.Open<View>(0, std::any());
-    return vm.GetView<View>();
+    return kestrel::testing::OpenViewById<View>(25, 0, std::any());
   }
   static bool Shown(const engine::Ref<engine::Transform>& t) { return UIHelper::IsShownByScale(t); }
   static void At(float t) { battle::ActiveBattle::GetSession()->GetClock().Reset(t); }
@@ -146,7 +141,7 @@ TEST_F(SideTwo, TheTimedEventFiresOnceSevenSecondsAfterEachShow) {
   Step();
   EXPECT_EQ(broadcasts, 1);
   vm.Hide<View>();
-  vm.Open<View>(0, std::any());
+  kestrel::testing::OpenViewById<View>(25, 0, std::any());
   At(137.5f);
   Step();
   EXPECT_EQ(broadcasts, 2);

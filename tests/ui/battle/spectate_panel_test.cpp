@@ -53,12 +53,6 @@ class Spectate : public BattleHudTest {
  protected:
   Spectate() {
     RegisterBattleHudViews();
-    stage.SetMaker([](const std::string& path) {
-      const std::string name = path.substr(path.rfind('/') + 1);
-      engine::RegisterUiComponents();
-      if (auto sample = kestrel::testing::SampleViewPrefab(name)) return sample;  // the shipped prefab first
-      return name == View::kPrefabName ? SpectatePrefab() : kestrel::testing::HudPrefab(name);
-    });
     battle::BattleManager::GetInstance()->SetTeamSpectateController(controller);
     for (uint8_t p : {4, 2, 3}) controller->members.push_back({p, &mates[p], false});
     EventMessenger::AddListener<int>(EventIds::At(View::kBroadcastEvent), broadcast);
@@ -70,7 +64,7 @@ class Spectate : public BattleHudTest {
     context().GetPlayers().erase(2);
   }
   View* Open() {
-    vm.Open<View>(0, std::any());
+    kestrel::testing::OpenViewById<View>(19, 0);
     return vm.GetView<View>();
   }
   /// Player 2 plays a character with a loadout.
@@ -160,7 +154,7 @@ TEST_F(Spectate, TheEventFiresOnceFifteenSecondsAfterEachShow) {
   Step();
   EXPECT_EQ(broadcasts, 1);
   vm.Hide<View>();
-  vm.Open<View>(0, std::any());
+  kestrel::testing::OpenViewById<View>(19, 0);
   At(55.5f);
   Step();
   EXPECT_EQ(broadcasts, 2);
@@ -209,7 +203,7 @@ TEST_F(Spectate, TheRosterListFollowsTheRosterTheBattleMadeLastAndNoneOnceItHasN
 
   vm.Hide<View>();
   manager->SetSpectatorRoster(std::make_shared<battle::SpectatorRoster>(second, nullptr));
-  vm.Open<View>(0, std::any());
+  kestrel::testing::OpenViewById<View>(19, 0);
   const std::vector<battle::SpectateMember> members = manager->GetTeamSpectateController()->GetMembers();
   ASSERT_EQ(members.size(), 2u) << "the second roster's players, not the first's";
   EXPECT_EQ(members[1].playerIndex, 4);

@@ -145,12 +145,6 @@ class StageNotices : public BattleHudTest {
     RegisterBattleHudViews();
     kestrel::testing::HudAssets()->assets[std::string(BattleHintFeed::kPrefabPrefix) + BattleHintFeed::kRowPrefab] =
         engine::Ref<engine::Object>(RowPrefab(BattleHintFeed::kRowPrefab, {BattleHintFeed::kTextPath}).get());
-    stage.SetMaker([](const std::string& path) {
-      const std::string name = path.substr(path.rfind('/') + 1);
-      auto root = kestrel::testing::HudPrefab(name);
-      if (name == StageNoticeView::kPrefabName) HudChild(root, StageNoticeView::kFeedPath);
-      return root;
-    });
     saved = config::ConfigTables::GetHintTable();
     std::vector<config::HintRow> rows;
     for (int id = 600; id <= 609; ++id) {
@@ -166,7 +160,7 @@ class StageNotices : public BattleHudTest {
     battle::ActiveBattle::SetSession(std::unique_ptr<battle::BattleSession>(session));
     context().SetSession(session);
     battle::BattleManager::GetInstance()->SetSession(session);
-    vm.Open<StageNoticeView>(0, std::any());
+    kestrel::testing::OpenViewById<StageNoticeView>(13, 0, std::any());
     view = vm.GetView<StageNoticeView>();
   }
   ~StageNotices() override {

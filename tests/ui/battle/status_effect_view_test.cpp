@@ -64,7 +64,7 @@ class StatusEffects : public BattleHudTest {
     a = &AddPlayer(2, 1, "A");
     b = &AddPlayer(3, 1, "B");
     for (Owner* o : {&ownerA, &ownerB}) context().AddBuffOwner(o);
-    vm.Open<View>(0, std::any());
+    kestrel::testing::OpenViewById<View>(35, 0, std::any());
     view = vm.GetView<View>();
   }
   ~StatusEffects() override {

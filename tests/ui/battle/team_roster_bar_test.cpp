@@ -13,49 +13,19 @@
 namespace kestrel::ui::testing {
 namespace {
 
-using kestrel::testing::HudChild;
 using View = TeamRosterBarView;
-
-engine::Ref<engine::GameObject> RosterPrefab() {
-  auto root = HudChild(nullptr, View::kPrefabName);
-  auto bar = HudChild(root, View::kBarPath);
-  auto panel = HudChild(bar, View::kPanelPath);
-  HudChild(panel, View::kTimePath)->AddComponent<engine::Text>();
-  for (const char* block : {View::kLeftBlockPath, View::kRightBlockPath}) {
-    auto b = HudChild(panel, block);
-    for (const char* image : {View::kEmblemAPath, View::kEmblemBPath, View::kHeaderPath})
-      HudChild(b, image)->AddComponent<engine::Image>();
-    HudChild(b, View::kScorePath)->AddComponent<engine::Text>();
-  }
-  for (const char* image : {View::kFirstHeaderPath, View::kSecondHeaderPath})
-    HudChild(bar, image)->AddComponent<engine::Image>();
-  for (const char* row : {View::kLeftRowPath, View::kRightRowPath}) {
-    auto r = HudChild(bar, row);
-    for (int i = 0; i < View::kEntries; ++i) {
-      auto entry = HudChild(r, View::kEntryPrefix + std::to_string(i));
-      engine::RectTransform::Of(entry)->SetSizeDelta({120, 40});
-      HudChild(entry, RosterBarEntry::kLeftPart);
-      HudChild(entry, RosterBarEntry::kRightPart);
-    }
-  }
-  return root;
-}
 
 class RosterBar : public BattleHudTest {
  protected:
   RosterBar() {
     RegisterBattleHudViews();
-    stage.SetMaker([](const std::string& path) {
-      const std::string name = path.substr(path.rfind('/') + 1);
-      return name == View::kPrefabName ? RosterPrefab() : kestrel::testing::HudPrefab(name);
-    });
   }
   ~RosterBar() override {
     info().SetSide(0);
     info().SetColourSide(0);
   }
   View* Open() {
-    vm.Open<View>(0, std::any());
+    kestrel::testing::OpenViewById<View>(38, 0, std::any());
     return vm.GetView<View>();
   }
   static bool Shown(const engine::Ref<engine::Transform>& t) { return UIHelper::IsShownByScale(t); }
@@ -90,7 +60,12 @@ TEST_F(RosterBar, TheEmblemsFollowTheSideWhileTheColoursFollowTheColourSide) {
     EXPECT_FALSE(Shown(view->rightEntries()[i]->leftPart()));
     EXPECT_TRUE(Shown(view->rightEntries()[i]->rightPart()));
   }
-  EXPECT_EQ(view->entryWidth(), 120) << "read while the application level is low";
+  const auto first = view->GetTransform()->transform()->Find(std::string(View::kBarPath) + "/" + View::kLeftRowPath + "/" +
+                                                             View::kEntryPrefix + "0");
+  ASSERT_TRUE(first);
+  EXPECT_GT(view->entryWidth(), 0);
+  EXPECT_EQ(view->entryWidth(), engine::RectTransform::Of(first->gameObject())->sizeDelta().x)
+      << "the first entry's width, read while the application level is low";
 }
 
 TEST_F(RosterBar, TheOtherSidesAndAModeWithoutARightBlock) {

@@ -28,12 +28,6 @@ class Scoreboard : public BattleHudTest {
  protected:
   Scoreboard() {
     RegisterBattleHudViews();
-    stage.SetMaker([](const std::string& path) {
-      const std::string name = path.substr(path.rfind('/') + 1);
-      engine::RegisterUiComponents();
-      if (auto sample = kestrel::testing::SampleViewPrefab(name)) return sample;  // the shipped prefab first
-      return name == View::kPrefabName ? ScoreboardPrefab() : kestrel::testing::HudPrefab(name);
-    });
     session::AppHooks::SetMatchFlowHooks({.teamRegistry = [this] { return &teams; }});
     HudHooks::Install({.setMusicState = [this](int s) { music.push_back(s); }});
     EventMessenger::AddListener<int>(EventIds::At(View::kElapsedEvent), elapsedListener);
@@ -48,7 +42,7 @@ class Scoreboard : public BattleHudTest {
   }
   View* Open(std::vector<HudPlayer*> players) {
     context().GetListenerList().assign(players.begin(), players.end());
-    vm.Open<View>(0, std::any());
+    kestrel::testing::OpenViewById<View>(2, 0);
     return vm.GetView<View>();
   }
   void Remaining(float seconds) { context().SetPhaseEnd(seconds); }

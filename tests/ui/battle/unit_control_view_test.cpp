@@ -24,10 +24,6 @@ class UnitControls : public BattleHudTest {
  protected:
   UnitControls() {
     RegisterBattleHudViews();
-    stage.SetMaker([](const std::string& path) {
-      const std::string name = path.substr(path.rfind('/') + 1);
-      return name == View::kPrefabName ? UnitControlPrefab() : kestrel::testing::HudPrefab(name);
-    });
     battle::InputState::GetInstance().ResetAll();
     context().SetModePanels(&side, nullptr);
   }
@@ -39,8 +35,7 @@ class UnitControls : public BattleHudTest {
   }
   View* Open(std::vector<HudUnit*> list) {
     context().GetUnits().assign(list.begin(), list.end());
-    vm.Open<View>(0, std::any());
-    return vm.GetView<View>();
+    return kestrel::testing::OpenViewById<View>(16, 0, std::any());
   }
   static float X(View* view, const HudUnit& u) { return view->FindEntry(u.id)->object()->transform()->localPosition().x; }
   static bool Shown(const engine::Ref<engine::Transform>& t) { return UIHelper::IsShownByScale(t); }

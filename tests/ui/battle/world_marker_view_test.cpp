@@ -23,12 +23,6 @@ class WorldMarkers : public BattleHudTest {
  protected:
   WorldMarkers() {
     RegisterBattleHudViews();
-    stage.SetMaker([](const std::string& path) {
-      const std::string name = path.substr(path.rfind('/') + 1);
-      engine::RegisterUiComponents();
-      if (auto sample = kestrel::testing::SampleViewPrefab(name)) return sample;  // the shipped prefab first
-      return name == View::kPrefabName ? WorldMarkPrefab() : kestrel::testing::HudPrefab(name);
-    });
     settings::BattleSettings::MarkerGroup group;
     group.Duration = 10;
     world::GameMain::GetInstance().SetMarkerRegistry(std::make_unique<world::PositionMarkerRegistry>(group));
@@ -39,7 +33,7 @@ class WorldMarkers : public BattleHudTest {
   }
   world::PositionMarkerRegistry& Marks() { return *world::GameMain::GetInstance().GetMarkerRegistry(); }
   View* Open() {
-    vm.Open<View>(0, std::any());
+    kestrel::testing::OpenViewById<View>(33, 0);
     return vm.GetView<View>();
   }
   static bool Shown(const engine::Ref<MarkerWidget>& w) { return UIHelper::IsShownByScale(w->transform()); }
@@ -96,7 +90,7 @@ TEST_F(WorldMarkers, ANewMarkGetsAMarkerAndAHideAndShowRebuildsOnePerMarkExpired
   battle::ActiveBattle::GetSession()->GetClock().Reset(11);
   Marks().Update();  // marks 1 to 3 expire
   Marks().AddOrUpdate(4, 0, 0, 16, 11);
-  vm.Open<View>(0, std::any());
+  kestrel::testing::OpenViewById<View>(33, 0);
   ASSERT_EQ(view->entries().size(), 4u);
   Step();
   EXPECT_FALSE(Shown(view->entries()[0]->widget())) << "an expired mark stays hidden";

@@ -17,7 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "net/lobby/lobby.gen.h"
-#include "support/SamplePrefab.h"
+#include "support/ViewById.h"
 #include "engine/Animator.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/ui/UiComponents.h"
@@ -39,19 +39,7 @@ class BattleEndViewTest : public testing::ResultViewTest {
  protected:
   BattleEndViewTest() : ResultViewTest(R"("52100": "Victory", "52101": "Defeat")") {
     battle::DelayedCall::Init();
-    // The shipped prefab, as the program opens the view, with the component types it names.
-    engine::RegisterUiComponents();
-    if (!engine::ComponentRegistry::Find("Animator")) engine::ComponentRegistry::Register<engine::Animator>("Animator");
-    if (!engine::ComponentRegistry::Find("LocalizedText")) engine::ComponentRegistry::Register<LocalizedText>("LocalizedText");
-    if (!engine::ComponentRegistry::Find("SideSwitch")) SideSwitch::Register();
-    stage.SetMaker([](const std::string& path) {
-      const std::string name = path.substr(path.rfind('/') + 1);
-      if (name != V::kPrefab) return engine::GameObject::Create(name);
-      auto sample = kestrel::testing::SampleViewPrefab(name);
-      EXPECT_TRUE(sample) << "the sample data's " << name;
-      return sample;
-    });
-    Register<V>(V::kPrefab);
+    kestrel::testing::UseShippedViews(stage);
     engine::Screen::SetResolution(1920, 1080);
     rigObject = engine::GameObject::Create("Rig");
     rig = rigObject->AddComponent<battle::BattleSceneRig>();
@@ -76,8 +64,9 @@ class BattleEndViewTest : public testing::ResultViewTest {
     auto record = std::make_shared<net::LobbyRecord111>();
     record->SetField0(own);
     record->SetField1(other);
-    views.Open<V>(5, std::any(ViewArgs{record}));
-    return *views.GetView<V>();
+    V* view = kestrel::testing::OpenViewById<V>(27, 5, std::any(ViewArgs{record}));
+    EXPECT_NE(view, nullptr);
+    return *view;
   }
 
   engine::Ref<engine::GameObject> rigObject, cameraObject;

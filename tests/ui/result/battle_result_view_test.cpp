@@ -6,7 +6,7 @@
 
 #include "engine/ComponentRegistry.h"
 #include "engine/ui/UiComponents.h"
-#include "support/SamplePrefab.h"
+#include "support/ViewById.h"
 #include "ui/LocalizedText.h"
 
 #include <memory>
@@ -45,14 +45,7 @@ class BattleResultViewTest : public testing::ResultViewTest {
   BattleResultViewTest()
       : ResultViewTest(R"("52100": "Victory", "52101": "Defeat", "56001": "Kills", "56005": "Captures")") {
     battle::DelayedCall::Init();
-    engine::RegisterUiComponents();
-    if (!engine::ComponentRegistry::Find("LocalizedText")) engine::ComponentRegistry::Register<LocalizedText>("LocalizedText");
-    stage.SetMaker([](const std::string& path) {
-      const std::string name = path.substr(path.rfind('/') + 1);
-      if (name == V::kPrefab) return kestrel::testing::SampleViewPrefab(name);  // the shipped prefab
-      return engine::GameObject::Create(name);
-    });
-    Register<V>(V::kPrefab);
+    kestrel::testing::UseShippedViews(stage);
     Register<OtherView>("OtherView");
   }
   ~BattleResultViewTest() override {
@@ -63,8 +56,9 @@ class BattleResultViewTest : public testing::ResultViewTest {
     auto record = std::make_shared<net::LobbyRecord111>();
     record->SetField0(own);
     record->SetField1(other);
-    views.Open<V>(5, std::any(ViewArgs{record}));
-    return *views.GetView<V>();
+    V* view = kestrel::testing::OpenViewById<V>(29, 5, std::any(ViewArgs{record}));
+    EXPECT_NE(view, nullptr);
+    return *view;
   }
   static float Scale(const engine::Ref<engine::Transform>& t) { return t->localScale().x; }
   /// Frames of 0.1 s, each followed by the delayed calls (as the application context ticks them).

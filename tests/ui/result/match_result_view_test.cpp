@@ -31,6 +31,7 @@
 #include "session/PlayerActionRegistry.h"
 #include "session/ValueHolders.h"
 #include "ResultViewTest.h"
+#include "support/ViewById.h"
 #include "support/FrameDriver.h"
 #include "support/LogCapture.h"
 #include "support/PumpUntil.h"
@@ -93,11 +94,7 @@ class MatchResultViewTest : public testing::ResultViewTest {
       posted.push_back(std::any_cast<VoiceMuteRequest>(e.Payload));
       return true;
     });
-    stage.SetMaker([](const std::string& path) {
-      const std::string name = path.substr(path.rfind('/') + 1);
-      return name == V::kPrefab ? kestrel::testing::MakeMatchResultPrefab() : engine::GameObject::Create(name);
-    });
-    Register<V>(V::kPrefab);
+    kestrel::testing::UseShippedViews(stage);
   }
   ~MatchResultViewTest() override {
     views.CloseAll(nullptr);
@@ -113,8 +110,7 @@ class MatchResultViewTest : public testing::ResultViewTest {
   }
 
   V& Open(std::any data) {
-    views.Open<V>(V::kLayer, std::move(data));
-    V* view = views.GetView<V>();
+    V* view = kestrel::testing::OpenViewById<V>(31, V::kLayer, std::move(data));
     EXPECT_NE(view, nullptr);
     return *view;
   }

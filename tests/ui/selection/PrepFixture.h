@@ -16,7 +16,7 @@
 #include "PrepPrefabs.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/ui/UiComponents.h"
-#include "support/SamplePrefab.h"
+#include "support/ViewById.h"
 #include "ui/panels/PanelComponents.h"
 #include "battle/match/CurrentMatchHolder.h"
 #include "config/SampleTables.h"
@@ -97,6 +97,8 @@ class PrepTest : public ::testing::Test {
     holder().GetSessionInfo()->SetPlayerId(kLocal);
     assets->assets[std::string(SlotAssignView::kModelFolder) + "panels/solo_depot_a"] = engine::Ref<engine::Object>(model.get());
     session::AssetProvider::GetInstance().SetSource(assets);
+    // Every view id bound as the program binds them, then the two prefabs made here.
+    kestrel::testing::UseShippedViews(stage);
     stage.SetMaker([](const std::string& path) { return ViewPrefab(path.substr(path.rfind('/') + 1)); });
     Register<MatchPrepView>();
     Register<SlotAssignView>();

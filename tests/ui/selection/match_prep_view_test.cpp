@@ -45,7 +45,7 @@ class MatchPrepViewTest : public PrepTest {
     SetMatch(mode, 10, 1, {{kLocal, 255}, {kOther, 0}});
     Connect();
     kestrel::testing::LogCapture quiet;
-    views.Open<MatchPrepView>(0, std::any());
+    kestrel::testing::OpenViewById<MatchPrepView>(44, 0);
     return *views.GetView<MatchPrepView>();
   }
   void Server(const ViewArgs& args) {

@@ -42,12 +42,12 @@ class ReadyRosterTest : public PrepTest {
   }
   ~ReadyRosterTest() override { engine::Screen::SetResolution(1920, 1080); }
   MatchReadyView& Ready() {
-    views.Open<MatchReadyView>(0, std::any());
+    kestrel::testing::OpenViewById<MatchReadyView>(42, 0);
     views.SendToView<MatchReadyView>({100, std::shared_ptr<IMatchSelectionData>(source), icons, state});
     return *views.GetView<MatchReadyView>();
   }
   MatchRosterView& Roster() {
-    views.Open<MatchRosterView>(5, ViewArgs{std::shared_ptr<IMatchSelectionData>(source), icons, state});
+    kestrel::testing::OpenViewById<MatchRosterView>(45, 5, ViewArgs{std::shared_ptr<IMatchSelectionData>(source), icons, state});
     return *views.GetView<MatchRosterView>();
   }
   void Mark(int64_t mode, int64_t player) {
@@ -98,7 +98,7 @@ TEST_F(ReadyRosterTest, TheMarkedModeButtonVolunteersAndWithdraws) {
   EXPECT_EQ(view.buttonMode(), MatchReadyView::kHidden) << "message 5 while hidden changes nothing";
 
   state->modeId = 1;
-  views.Open<MatchReadyView>(0, std::any());
+  kestrel::testing::OpenViewById<MatchReadyView>(42, 0);
   views.SendToView<MatchReadyView>({5});
   EXPECT_FALSE(view.buttonObject()->activeSelf()) << "outside the marked mode";
 }

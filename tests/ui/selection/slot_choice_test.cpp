@@ -21,7 +21,7 @@ class SlotChoiceTest : public PrepTest {
     SetMatch(1, 10, sideKind, std::move(members));
     auto& holder = battle::CurrentObjectHolder::GetInstance();
     state = MatchPrepView::BuildState(*holder.GetCurrent(), holder.GetReport().get());
-    views.Open<SlotAssignView>(0, std::any());
+    kestrel::testing::OpenViewById<SlotAssignView>(46, 0);
     Send({100, state});
     return *views.GetView<SlotAssignView>();
   }
@@ -152,7 +152,7 @@ TEST_F(SlotChoiceTest, AMissingModelLeavesTheMarkersWorking) {
   SetMatch(1, 10, 1, {{kLocal, 255}});
   auto& holder = battle::CurrentObjectHolder::GetInstance();
   state = MatchPrepView::BuildState(*holder.GetCurrent(), holder.GetReport().get());
-  views.Open<SlotAssignView>(0, std::any());
+  kestrel::testing::OpenViewById<SlotAssignView>(46, 0);
   views.SendToView<SlotAssignView>({100, state});
   SlotAssignView& view = *views.GetView<SlotAssignView>();
   EXPECT_EQ(view.grid(), nullptr);

@@ -19,6 +19,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TouchInput.h"
+#include "presentation/graph/GraphAssets.h"
 #include "support/IdleVariantBody.h"
 #include "support/LogCapture.h"
 #include "ui/AlertDialogView.h"
@@ -51,6 +52,7 @@ class ViewPrefabs : public ::testing::Test {
  protected:
   ViewPrefabs() {
     ClientBoot::RegisterTypes();  // the component types the prefabs name, as the program registers them
+    ::kestrel::RegisterGraphAssets();
     ui::UIRoot::SetPrefabSource({[this](const std::string& path) -> engine::Ref<engine::GameObject> {
                                    asked.push_back(path);
                                    auto asset = engine::SerializedAsset::ReadFile(PrefabFile(path));

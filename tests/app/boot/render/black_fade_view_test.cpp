@@ -11,26 +11,20 @@
 #include "engine/Tween.h"
 #include "support/LogCapture.h"
 #include "ui/ViewManager.h"
+#include "support/ViewById.h"
 #include "support/ViewStage.h"
 
 namespace kestrel::app {
 namespace {
 
 using engine::Color;
-using engine::GameObject;
 using engine::Ref;
 
 class BlackFadeViewTest : public ::testing::Test {
  protected:
   BlackFadeViewTest() : clock_(std::make_shared<engine::ManualClock>()), player_(clock_) {
-    vm.RegisterView<BlackFadeView>(std::string(BlackFadeView::kPrefabName));
-    stage = std::make_unique<::kestrel::testing::ViewStage>(std::initializer_list<int>{0}, [](const std::string&) {
-      auto root = GameObject::Create("BlackFade");
-      auto fade = GameObject::Create(std::string(BlackFadeView::kFadeImageName));
-      fade->transform()->SetParent(root->transform(), false);
-      fade->AddComponent<engine::Image>();
-      return root;
-    });
+    stage = std::make_unique<::kestrel::testing::ViewStage>(std::initializer_list<int>{0});
+    ::kestrel::testing::UseShippedViews(*stage);
     Open({});
     view = vm.GetView<BlackFadeView>();
   }
@@ -38,7 +32,7 @@ class BlackFadeViewTest : public ::testing::Test {
     stage.reset();
     engine::Tween::KillAll();
   }
-  void Open(std::any data) { vm.Open<BlackFadeView>(0, data); }
+  void Open(std::any data) { ::kestrel::testing::OpenViewById<BlackFadeView>(5, 0, data); }
   /// Whole seconds in frames of a quarter second (longer frames are clamped by the engine).
   void Run(double seconds) {
     for (double t = 0; t < seconds - 1e-9; t += 0.25) {

@@ -7,11 +7,11 @@
 
 #include "engine/Screen.h"
 #include "engine/ui/Layout.h"
+#include "support/ViewById.h"
 #include "support/ViewStage.h"
 #include "ui/PointerEventListener.h"
 #include "ui/UiTestBase.h"
 #include "ui/ViewManager.h"
-#include "SettingsPrefabs.h"
 #include "ui/panels/widgets/FloatingTooltipView.h"
 
 namespace kestrel::ui::testing {
@@ -23,15 +23,9 @@ class Tooltip : public UiTestBase {
  protected:
   Tooltip() {
     engine::Screen::SetResolution(1920, 1080);
-    stage.SetMaker([](const std::string&) {
-      auto root = TooltipPrefab();
-      auto rect = engine::RectTransform::Of(root->transform()->Find(View::kAreaPath)->gameObject());
-      rect->SetAnchorMin({0.5f, 0.5f});
-      rect->SetAnchorMax({0.5f, 0.5f});
-      rect->SetSizeDelta({1920, 1080});
-      rect->SetPivot({0.5f, 0.5f});
-      return root;
-    });
+    // The program opens the tooltip by class, from its prefab over the whole screen.
+    kestrel::testing::UseShippedViews(stage);
+    stage.root->Update();  // the interface covers the screen
     if (!vm.IsViewType(typeid(View))) vm.RegisterView<View>(View::kPrefabName);
     vm.Open<View>(5, ViewArgs{});
     view = vm.GetView<View>();
