@@ -20,10 +20,15 @@ function LobbyScene:TouchView()
   local panel, back = Views.LobbyTouchPanel(), Views.LobbyTouchBack()
   if not panel or not back then return end
   self.touchFrames = (self.touchFrames or 0) + 1
+  self.touchSince = self.touchSince or ServerTime.LocalSeconds()
   if step == "turn" then
     if Views.DragWithFinger(panel, 240, 0) then self.touch = "pick" end
   elseif step == "pick" then
-    if Views.TapWithFinger(panel) then self.touch = "arrive" self.touchFrames = 0 end
+    if Views.TapWithFinger(panel) then
+      self.touch = "arrive"
+      self.touchFrames = 0
+      self.touchSince = ServerTime.LocalSeconds()
+    end
   elseif step == "arrive" and back.activeSelf then
     local place = panel.transform.parent:Find("Place")
     local label = place and place.gameObject:GetComponent("Text")
@@ -37,7 +42,8 @@ function LobbyScene:TouchView()
   elseif step == "return" and not back.activeSelf then
     self.say("scripts: the lobby view turned, went to '" .. self.place .. "' and back to the overview")
     self.touch = "done"
-  elseif self.touchFrames > 600 then
+  -- The camera's move takes its time: frames alone say nothing when they run unpaced.
+  elseif self.touchFrames > 600 and ServerTime.LocalSeconds() - self.touchSince > 20 then
     AppLog.Error("scripts: the lobby view did not answer the finger (" .. step .. ")")
     self.touch = "done"
   end
