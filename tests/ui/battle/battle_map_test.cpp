@@ -544,24 +544,9 @@ TEST_F(BattleMap, TheTwoTopFloorsShareOneImageForDeviceMarkers) {
   EXPECT_TRUE(UIHelper::IsShownByScale(flagged->root()));
 }
 
-engine::Ref<engine::GameObject> MapViewPrefab() {
-  auto root = HudChild(nullptr, BattleMapView::kPrefabName);
-  auto frame = HudChild(root, BattleMapView::kFramePath);
-  kestrel::testing::MapPrefab parts(frame);
-  parts.dock->transform()->SetParent(root->transform(), false);
-  return root;
-}
-
 TEST_F(BattleMap, TheMapViewFocusesOnMessageCodeZeroOnceInitialised) {
-  stage.SetMaker([](const std::string& path) {
-    const std::string name = path.substr(path.rfind('/') + 1);
-    return name == BattleMapView::kPrefabName ? MapViewPrefab() : kestrel::testing::HudPrefab(name);
-  });
-  ViewManager& vm = ViewManager::GetInstance();
-  if (!vm.IsViewType(typeid(BattleMapView))) vm.RegisterView<BattleMapView>(BattleMapView::kPrefabName);
   kestrel::testing::LogCapture log;  // the fixture battle has no map row
-  vm.Open<BattleMapView>(0, std::any());
-  auto* view = vm.GetView<BattleMapView>();
+  auto* view = kestrel::testing::OpenViewById<BattleMapView>(11, 0);
   ASSERT_TRUE(view && view->panel());
   EXPECT_EQ(view->currentMap(), view->panel());
   auto source = std::make_shared<CharacterSource>();
@@ -577,8 +562,9 @@ TEST_F(BattleMap, TheMapViewFocusesOnMessageCodeZeroOnceInitialised) {
   EXPECT_EQ(log.Count(engine::LogType::Error, "battle map view"), 2u) << "short messages are logged";
   Step(0.1);
 
+  // Opening initialises a view at once, so only an unopened one shows the update before initialisation.
   BattleMapView fresh;
-  fresh.OnUpdate();  // before initialisation: nothing
+  fresh.OnUpdate();
   EXPECT_FALSE(fresh.currentMap());
 }
 

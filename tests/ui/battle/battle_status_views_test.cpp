@@ -11,20 +11,12 @@
 #include "ui/ViewCommands.h"
 #include "ui/battle/BattleStatusViews.h"
 #include "ui/battle/BattleCheck.h"
+#include "ui/battle/BattleControlView.h"
 #include "battle/BattleManager.h"
 
 namespace kestrel::ui::testing {
 namespace {
 
-using kestrel::testing::HudChild;
-
-class FollowUpView final : public BaseView {
- public:
-  static constexpr const char* kPrefabName = "FollowUpView";
-  static inline int shows = 0;
-  FollowUpView() { SetName(kPrefabName); }
-  void OnShow(const std::any&) override { ++shows; }
-};
 
 struct Status final : IBattleStatus {
   std::string text = "A";
@@ -33,29 +25,10 @@ struct Status final : IBattleStatus {
   float GetProgress() const override { return progress; }
 };
 
-engine::Ref<engine::GameObject> Prefab(const std::string& name) {
-  auto root = HudChild(nullptr, name);
-  if (name == ScenePictureView::kPrefabName) HudChild(root, ScenePictureView::kPicturePath)->AddComponent<engine::Image>();
-  if (name == StatusWidgetView::kPrefabName) {
-    HudChild(root, StatusWidgetView::kContainerPath);
-    auto widget = HudChild(root, StatusWidgetView::kTemplatePath);
-    HudChild(widget, BattleStatusWidget::kTextPath)->AddComponent<engine::Text>();
-    HudChild(widget, BattleStatusWidget::kFillPath)->AddComponent<engine::Image>();
-  }
-  return root;
-}
-
 class StatusViews : public BattleHudTest {
  protected:
   StatusViews() {
-    stage.SetMaker([](const std::string& path) { return Prefab(path.substr(path.rfind('/') + 1)); });
-    if (!vm.IsViewType(typeid(ScenePictureView))) vm.RegisterView<ScenePictureView>(ScenePictureView::kPrefabName);
-    if (!vm.IsViewType(typeid(StatusWidgetView))) vm.RegisterView<StatusWidgetView>(StatusWidgetView::kPrefabName);
-    if (!vm.IsViewType(typeid(FollowUpView))) vm.RegisterView<FollowUpView>(FollowUpView::kPrefabName);
-    ViewTypeMap::Clear();
-    ViewTypeMap::Bind<FollowUpView>(ScenePictureView::kFollowUpView);
     ViewCommands::SetTarget(std::make_shared<ViewCommandTarget>(&vm));
-    FollowUpView::shows = 0;
     row.SetColumn4("Depot");
     row.SetPictureName("loading");
     battle::ActiveBattle::GetSession()->SetRow54(&row);
@@ -63,13 +36,14 @@ class StatusViews : public BattleHudTest {
   ~StatusViews() override {
     vm.CloseAll();
     ViewCommands::SetTarget(nullptr);
-    ViewTypeMap::Clear();
     battle::ActiveBattle::GetSession()->SetRow54(nullptr);
     StatusWidgetView::SetStatusSource(nullptr);
   }
-  ScenePictureView* OpenPicture() {
-    vm.Open<ScenePictureView>(0, std::any());
-    return vm.GetView<ScenePictureView>();
+  ScenePictureView* OpenPicture() { return kestrel::testing::OpenViewById<ScenePictureView>(30, 0); }
+  /// Whether the follow-up view the picture hands over to, the local player's controls, is showing.
+  bool FollowUpShown() {
+    auto* follow = vm.GetView<BattleControlView>();
+    return follow && follow->IsVisible();
   }
   ViewManager& vm = ViewManager::GetInstance();
   config::ConfigRow54 row;
@@ -81,20 +55,21 @@ TEST_F(StatusViews, PhaseTwoOpensTheFollowUpViewOnceAndTakesThePictureOff) {
   ASSERT_TRUE(view);
   for (int phase : {1, 3}) context().SetPhase(phase, 0, 0);
   EXPECT_TRUE(view->IsVisible()) << "other phases leave it open";
-  EXPECT_EQ(FollowUpView::shows, 0);
+  EXPECT_FALSE(FollowUpShown());
   context().SetPhase(2, 0, 0);
-  EXPECT_EQ(FollowUpView::shows, 1);
+  EXPECT_TRUE(FollowUpShown());
   EXPECT_FALSE(view->IsVisible());
+  vm.Hide<BattleControlView>();
   context().SetPhase(1, 0, 0);
   context().SetPhase(2, 0, 0);
-  EXPECT_EQ(FollowUpView::shows, 1) << "once";
+  EXPECT_FALSE(FollowUpShown()) << "once";
 }
 
 TEST_F(StatusViews, TeamTwoNeverWaitsForThePhase) {
   info().SetTeamId(2);
   ScenePictureView* view = OpenPicture();
   context().SetPhase(2, 0, 0);
-  EXPECT_EQ(FollowUpView::shows, 0);
+  EXPECT_FALSE(FollowUpShown());
   EXPECT_TRUE(view->IsVisible());
   EXPECT_TRUE(context().PhaseChanged.Empty());
 }
@@ -119,8 +94,7 @@ TEST_F(StatusViews, ThePictureComesFromTheScenesRowAndAnEmptyNameKeepsThePrefabs
 TEST_F(StatusViews, ANewStatusObjectReplacesTheWidgetWhichUpdatesOnceThePhaseIsKnown) {
   auto first = std::make_shared<Status>();
   StatusWidgetView::SetStatusSource([first] { return first; });
-  vm.Open<StatusWidgetView>(0, std::any());
-  auto* view = vm.GetView<StatusWidgetView>();
+  auto* view = kestrel::testing::OpenViewById<StatusWidgetView>(6, 0);
   ASSERT_TRUE(view->widget());
   const auto firstObject = view->widget()->widget();
   auto text = [&] {
@@ -137,7 +111,7 @@ TEST_F(StatusViews, ANewStatusObjectReplacesTheWidgetWhichUpdatesOnceThePhaseIsK
 
   auto second = std::make_shared<Status>();
   second->text = "C";
-  vm.Open<StatusWidgetView>(0, std::any(std::shared_ptr<const IBattleStatus>(second)));
+  kestrel::testing::OpenViewById<StatusWidgetView>(6, 0, std::shared_ptr<const IBattleStatus>(second));
   EXPECT_EQ(view->widget()->status(), second);
   EXPECT_EQ(text(), "C");
   Frame(0.01);
@@ -149,8 +123,7 @@ TEST_F(StatusViews, ANewStatusObjectReplacesTheWidgetWhichUpdatesOnceThePhaseIsK
 TEST_F(StatusViews, ThePhaseClockShowsTheTimeLeftAndTheShareOfThePhaseStillToRun) {
   StatusWidgetView::SetStatusSource([] { return std::make_shared<PhaseClockStatus>(); });
   context().SetPhase(1, 90000, 120000);
-  vm.Open<StatusWidgetView>(0, std::any());
-  auto* view = vm.GetView<StatusWidgetView>();
+  auto* view = kestrel::testing::OpenViewById<StatusWidgetView>(6, 0);
   ASSERT_TRUE(view && view->widget());
   auto widget = view->widget()->widget()->transform();
   EXPECT_EQ(widget->Find("Text")->gameObject()->GetComponent<engine::Text>()->text(), "1:30");

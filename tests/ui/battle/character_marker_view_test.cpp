@@ -7,10 +7,10 @@
 #include <string>
 
 #include "BattleHudFixture.h"
-#include "MarkerPrefabs.h"
 #include "core/PackedIdUtil.h"
 #include "ui/UIHelper.h"
 #include "ui/ViewCommands.h"
+#include "ui/battle/BattleControlView.h"
 #include "ui/battle/BattleHudViews.h"
 #include "ui/battle/BattleWidgets.h"
 #include "ui/battle/CharacterMarkerView.h"
@@ -18,7 +18,6 @@
 namespace kestrel::ui::testing {
 namespace {
 
-using kestrel::testing::HudChild;
 using View = CharacterMarkerView;
 using M = CharacterMarker;
 
@@ -38,42 +37,27 @@ struct Participant final : battle::IBattleParticipant {
   bool NeedsAttention() const override { return attention; }
 };
 
-/// A view class bound to a view id, to open it beside the markers.
-class MapView final : public BaseView {
- public:
-  static constexpr const char* kPrefabName = "MapView";
-  MapView() { SetName(kPrefabName); }
-};
-
 class CharacterMarkers : public BattleHudTest {
  protected:
   CharacterMarkers() {
-    RegisterBattleHudViews();
-    vm.RegisterView<MapView>(MapView::kPrefabName);
-    ViewTypeMap::Clear();
-    ViewTypeMap::Bind<MapView>(View::kMapView);
-    stage.SetMaker([](const std::string& path) {
-      const std::string name = path.substr(path.rfind('/') + 1);
-      return name == View::kPrefabName ? CharacterMarkerPrefab() : kestrel::testing::HudPrefab(name);
-    });
     info().SetSide(1);
     context().SetOptionalInt(0);
   }
   ~CharacterMarkers() override {
     vm.CloseAll();
-    ViewTypeMap::Clear();
     info().SetSide(0);
     context().GetListenerList().clear();
     context().SetOptionalInt(std::nullopt);
   }
   View* Open(std::vector<battle::IBattleParticipant*> list) {
     context().GetListenerList() = std::move(list);
-    vm.Open<View>(0, std::any());
-    View* view = vm.GetView<View>();
+    View* view = kestrel::testing::OpenViewById<View>(23, 0);
     // The overlay's marker layer centred on the screen, as the canvas places it.
     if (view) view->GetTransform()->transform()->Find("Markers")->SetPosition({960, 540, 0});
     return view;
   }
+  /// The view the program binds to the id the markers watch beside the map: the local player's controls.
+  void OpenBesideView() { kestrel::testing::OpenViewById<BattleControlView>(View::kMapView, 0); }
   static bool Shown(const engine::Ref<engine::Transform>& t) { return UIHelper::IsShownByScale(t); }
   static bool Shown(const M& m) { return Shown(m.root()->transform()); }
   ViewManager& vm = ViewManager::GetInstance();
@@ -119,14 +103,14 @@ TEST_F(CharacterMarkers, FriendsShowInStateThreeOrBesideTheMapAndEnemiesOnlyInSt
   EXPECT_FLOAT_EQ(f.object()->transform()->localScale().x, 0.95f) << "10 units away";
   EXPECT_FALSE(Shown(e)) << "an enemy in state 3 needs the map open";
 
-  vm.Open<MapView>(0, std::any());
+  OpenBesideView();
   Step();
   EXPECT_TRUE(Shown(e));
   EXPECT_TRUE(Shown(e.body())) << "on screen: its body";
   friendly.state = 1;
   Step();
   EXPECT_TRUE(Shown(f)) << "beside the map a friend shows in any state";
-  vm.Hide<MapView>();
+  vm.Hide<BattleControlView>();
   Step();
   EXPECT_FALSE(Shown(f));
 
@@ -140,7 +124,7 @@ TEST_F(CharacterMarkers, AnEnemyBehindTheCameraIsMirroredOntoTheEdgeWithItsArrow
   Participant enemy;
   enemy.id = 3, enemy.side = 2, enemy.state = 3, enemy.position = {0, 0, -10};
   View* view = Open({&enemy});
-  vm.Open<MapView>(0, std::any());
+  OpenBesideView();
   Step();
   const M& e = *view->markers()[0];
   ASSERT_TRUE(Shown(e));
@@ -159,7 +143,7 @@ TEST_F(CharacterMarkers, TheFocusedCharacterIsHiddenBesideTheMapAndALeavingParti
   other.id = 8, other.state = 3;
   context().SetObserverState({true, 1, 7});
   View* view = Open({&focused, &other});
-  vm.Open<MapView>(0, std::any());
+  OpenBesideView();
   Step();
   EXPECT_FALSE(Shown(*view->markers()[0]));
   EXPECT_TRUE(Shown(*view->markers()[1]));

@@ -62,10 +62,7 @@ inline void RegisterSampleComponents() {
 }
 
 /// The views' prefabs: the sample data's where it has one, else made here.
-/// The loadout step and the character pick keep the prefabs made here: their
-/// tests read more option items and pick slots than the sample prefabs carry.
 inline Go ViewPrefab(const std::string& name) {
-  if (name == LoadoutStepView::kPrefabName || name == CharacterSelectView::kPrefabName) return PrepPrefab(name);
   RegisterSampleComponents();
   if (Go sample = kestrel::testing::SampleViewPrefab(name)) return sample;
   return PrepPrefab(name);

@@ -67,18 +67,17 @@ class CharacterPickTest : public PrepTest {
     return std::make_shared<MatchSelectionData>(report, state);
   }
 
-  /// A pick panel outside any view, set up with the source.
+  /// The shipped prefab's pick panel outside any view, set up with the source.
   CharacterPickPanel& Panel(std::shared_ptr<MatchSelectionData> source) {
-    panelObject = PickPanel(nullptr);
-    auto panel = panelObject->GetComponent<CharacterPickPanel>();
+    panelObject = ViewPrefab(CharacterSelectView::kPrefabName);
+    auto panel = panelObject->transform()->Find(CharacterSelectView::kPanelPath)->gameObject()->GetComponent<CharacterPickPanel>();
     panel->Bind();
     panel->Init(std::move(source), icons);
     return *panel;
   }
 
   CharacterSelectView& View() {
-    views.Open<CharacterSelectView>(0, std::any());
-    return *views.GetView<CharacterSelectView>();
+    return *kestrel::testing::OpenViewById<CharacterSelectView>(8, 0);
   }
   void Send(ViewArgs args) { views.SendToView<CharacterSelectView>(std::move(args)); }
   ViewArgs Open(const std::shared_ptr<MatchSelectionData>& source) {

@@ -42,8 +42,7 @@ class LoadoutTest : public PrepTest {
   LoadoutTest() {
     SetMatch(1, 10, 1, {{kLocal, 255}});
     state = std::make_shared<MatchPrepState>();
-    views.Open<LoadoutStepView>(0, std::any());
-    view = views.GetView<LoadoutStepView>();
+    view = kestrel::testing::OpenViewById<LoadoutStepView>(43, 0);
     Send({100, state});
     controller = engine::AnimatorController::Create("detail");
     const int layer = controller->AddLayer("Base");
@@ -95,7 +94,7 @@ TEST_F(LoadoutTest, ThePickersNoOptionEntryConfirmsNone) {
   picker.Open(3605, 1, {3602}, [&](int id, int kind) { chosen.emplace_back(id, kind); });
   for (const auto& item : picker.items()) EXPECT_FALSE(item->selected()) << "an unlisted option selects nothing";
   EXPECT_EQ(picker.selectedName()->text(), LanguageManager::GetInstance().GetText(53605)) << "but its name shows";
-  Click(Child(view, "Picker/Content/Items/1"));
+  Click(Child(view, "Picker/Content/Items/Option1"));
   EXPECT_EQ(picker.currentValue(), 3602);
   EXPECT_TRUE(picker.items()[1]->selected());
   Click(Child(view, "Picker/Content/Close"));
@@ -171,7 +170,7 @@ TEST_F(LoadoutTest, OptionChangesKeepKindZeroAndAnUnchangedChoiceSendsNothing) {
   // Through the detail panel's slot and the picker: the sight taken off.
   view->detail()->OnOptionSlotClicked(*view->detail()->optionSlots()[0]);
   EXPECT_EQ(view->picker()->currentValue(), 3601);
-  Click(Child(view, "Picker/Content/Items/0"));
+  Click(Child(view, "Picker/Content/Items/Option0"));
   Click(Child(view, "Picker/Content/Confirm"));
   const auto picked = Sent(4);
   ASSERT_EQ(picked.size(), 4u);
