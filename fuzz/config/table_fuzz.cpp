@@ -55,8 +55,10 @@ void Exercise(std::span<const uint8_t> bytes, Probe probe) {
     }
     // A row kept after its table is gone still holds its lists.
     table.reset();
+    // Kept where the compiler must write it, so the walk is not folded away.
     static volatile size_t sink;
     if (last) sink = WalkLists(*last);
+    (void)sink;
   } catch (const kestrel::InvalidColumnTypeError&) {
   }
 }

@@ -204,8 +204,9 @@ void DeviceSheetsFrame() {
     static int answered = 0;
     if (google->signIns() > answered) {
       answered = google->signIns();
-      google->Finish(platform::GoogleUser{"sample-google-1001", "sample-id-token", platform::GoogleProfile{"Sample"}},
-                     std::nullopt);
+      platform::GoogleProfile profile;
+      profile.name = "Sample";
+      google->Finish(platform::GoogleUser{"sample-google-1001", "sample-id-token", profile}, std::nullopt);
     }
   }
   if (platform::FacebookStandIn* social = platform::FacebookKit::StandIn()) {
