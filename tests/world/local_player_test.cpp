@@ -265,7 +265,9 @@ class LocalPlayerTest : public character::testing::AgentWorld {
   void Wheel() {
     Frame([] { Input::SetMouseScrollDelta({0, 1}); });
   }
+  // The peer reads on its own thread: what was sent is counted only once it has all arrived.
   std::map<uint32_t, int> Decoded() {
+    EXPECT_TRUE(server_.Settle()) << "the peer took in every request sent";
     std::map<uint32_t, int> ids;
     for (const auto& r : server_.Received()) {
       EXPECT_NE(r.message, nullptr) << "the peer could not decode message " << r.id;
