@@ -20,7 +20,7 @@ using engine::Input;
 constexpr int kTriggerButton = 0;  // the left mouse button: the trigger
 constexpr int kAimedTriggerButton = 1;  // with the sight raised the right button fires; the left one lets go
 constexpr int kDeviceFireButton = 2;    // the middle button: the first fire control, a driven device's gun
-constexpr float kAimGain = 16;     // of the remaining angle, per second
+constexpr float kAimGain = 24;     // of the remaining angle, per second
 // A body is followed from the camera, whose shots the server checks.
 constexpr float kEyeHeight = 1.5f;
 constexpr float kRadToDeg = 57.2957795f;
