@@ -834,6 +834,7 @@ function Tick()
     local hints = Modules.BattleHints
     hints:Tick(BattleSession.IsRunning(), Views.IsVisible(hints.EndView), Match.loading, BattleStart.side, BattleStart.sides)
     if ScriptGraphic then require("NoticeMark"):Tick(BattleSession.IsRunning() and Views.IsVisible(hints.NoticeView)) end
+    Modules.ObjectiveMarker:Tick(BattleSession.IsRunning() and Views.IsVisible(hints.NoticeView))
   end
   if Match and Views then
     -- None of the settings' pages below opens or closes the settings screen.
@@ -879,6 +880,10 @@ function Tick()
       finished.Permissions = permissions.asked and permissions.microphone
     end
     Modules.MatchPrep:Tick(Match, Results.PagesUp(), Match.loading)
+    if not finished.MatchFade then
+      Modules.MatchFade:Tick(Match.started, Match.loading)
+      finished.MatchFade = Modules.MatchFade.state == "done"
+    end
     if UIRoot then Modules.ResultCard:Tick(Match.loading, Results.PagesUp()) end
     if UIRoot and CaptureUtil then Modules.ResultShare:Tick(Modules.ResultCard.object, Modules.ResultCard.shareText) end
     if UIRoot and not finished.DailySupply then
