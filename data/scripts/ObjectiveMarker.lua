@@ -24,10 +24,9 @@ end
 
 function ObjectiveMarker:Make(view)
   local mark = ScriptApi.CreateRectChild(view, 0, 0, 0.5, 0.5, self.Size, self.Size, 0.5, 0.5, 0, 0, 0)
-  mark:SetColor(Color.New(1, 0.8, 0.2, 1))
+  mark:SetColor(Color.New(1, 1, 1, 1))
   local arrow = ScriptApi.CreateRectChild(mark.transform, 0, self.Size / 2, 0.5, 1, self.ArrowSize, self.ArrowSize,
     0.5, 0, 0, 0, 0)
-  arrow:SetColor(mark:GetColor())
   self.mark, self.arrow, self.frames = mark, arrow, 0
   local degrees = self:Bearing(self.Point)
   local turn = ScriptApi.Euler(0, 0, -degrees)
@@ -45,18 +44,24 @@ function ObjectiveMarker:Follow()
   ScriptApi.SetLocalScale(self.arrow.transform, scale, scale, 1)
   self.frames = self.frames + 1
   if self.frames ~= self.ReportAt then return end
+  -- By now the battle has placed the local player: the marker takes its side's colour, one blue, two red.
+  local side = ScriptApi.IsLocalTeamOne() and 1 or (ScriptApi.IsLocalTeamTwo() and 2 or 0)
+  if side > 0 then
+    self.mark:SetColor(side == 1 and Color.New(0.3, 0.6, 1, 1) or Color.New(1, 0.3, 0.25, 1))
+    self.arrow:SetColor(self.mark:GetColor())
+  end
   local degrees, north, fromCentre = self:Bearing(p)
   local shown = self.mark.transform.localScale.x > 0.001
   self.say(string.format("scripts: the objective marker points at %s (%s), %d m from the battle's root and %.1f m %s of the map's centre (bearing %d), %s",
     p.label, shown and "shown" or "hidden", distance, fromCentre, north and "north" or "south", math.floor(degrees + 0.5),
-    scale > 1 and "near" or "far"))
+    scale > 1 and "near" or "far") .. (side > 0 and string.format(", in side %d's colour", side) or ", on no side"))
 end
 
 function ObjectiveMarker:Tick(noticesUp)
   if noticesUp and not self.mark then
     local view = require("ViewParts").Find(self.ViewName)
     if view then self:Make(view) end
-  elseif noticesUp and not ScriptApi.IsNull(self.mark) then
+  elseif noticesUp and not ScriptApi.IsNullOrGone(self.mark) then
     self:Follow()
   elseif not noticesUp and self.mark then
     if not ScriptApi.IsNull(self.mark) then ScriptApi.DestroyOwner(self.mark) end
