@@ -674,6 +674,7 @@ function LobbyCard.Close()
 end
 
 function LobbyCard.OnGone(name)
+  require("CardPreview"):OnGone()
   PlayerData.RemoveChanged(LobbyCard.ShowPlayer)
   ServerTime.StopTimer(LobbyCard.ClockTimer)
   if LobbyCard.previewOpen then
@@ -703,12 +704,16 @@ function LobbyCard.Tick()
     if LobbyCard.listed and not LobbyCard.dragged then LobbyCard.DragRegions() end
     if not LobbyCard.listed and RegionList.GetCount() > 0 then LobbyCard.ShowRegions() end
     if LobbyCard.clockDue then LobbyCard.StartClock() end
+    -- The card's preview is the player's while the equip screen, which shows its items there, is not up.
+    require("CardPreview"):Tick(LobbyCard.previewOpen and (Loadout.state == nil or Loadout.state == "closed"), LobbyCard.PreviewView,
+      LobbyCard.ui and LobbyCard.ui.refs)
     -- A match found early: the player first finishes with the region list it is
-    -- looking at (the lobby's regions may never come: then after a second).
+    -- looking at and its hands on the preview (the lobby's regions may never come: then after a second).
     local leaving = Match.battleStarted
     if Match.assigned and not leaving then
       LobbyCard.waitedForMatch = (LobbyCard.waitedForMatch or 0) + 1
-      leaving = (LobbyCard.flick and LobbyCard.flick.stopped) or LobbyCard.waitedForMatch > LobbyCard.MatchWaitTicks
+      leaving = (LobbyCard.flick and LobbyCard.flick.stopped and require("CardPreview"):Finished()) or
+        LobbyCard.waitedForMatch > LobbyCard.MatchWaitTicks
     end
     require("NetworkStatus"):Tick(LobbyCard.ui and LobbyCard.ui.refs.Connection, leaving)
     if leaving then LobbyCard.Close() end
@@ -885,7 +890,7 @@ function Tick()
       finished.MatchFade = Modules.MatchFade.state == "done"
     end
     if UIRoot then Modules.ResultCard:Tick(Match.loading, Results.PagesUp()) end
-    if UIRoot and CaptureUtil then Modules.ResultShare:Tick(Modules.ResultCard.object, Modules.ResultCard.shareText) end
+    if UIRoot and CaptureUtil then Modules.ResultShare:Tick(Modules.ResultCard.object, Modules.ResultCard.shareText, Modules.ResultCard.shareButton) end
     if UIRoot and not finished.DailySupply then
       Modules.DailySupply:Tick(signedIn)
       finished.DailySupply = Modules.DailySupply.state == "done"
