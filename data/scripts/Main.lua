@@ -428,6 +428,9 @@ function Contacts.Close()
 end
 
 function Contacts.Tick()
+  if HintCenter and UIRoot then
+    require("LobbyStrip"):Tick(PlayerData.GetPlayerId() ~= 0, Contacts.arrived, Match.assigned or Match.battleStarted)
+  end
   if Contacts.closed or not ContactList or not LobbyRequests or PlayerData.GetPlayerId() == 0 then return end
   if Contacts.shown then
     if Match.assigned or Match.battleStarted then Contacts.Close() end

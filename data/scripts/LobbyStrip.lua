@@ -1,0 +1,63 @@
+-- The lobby's contact strip: a hint area of the scripts' own, made on the
+-- interface root and registered for the hints of its type, tells of each
+-- contact that joins while the player is in the lobby ("{0} joined your
+-- contacts", the name as the hint's argument). It goes when the lobby is left
+-- for the match.
+
+local LobbyStrip = { say = function(text) AppLog.Notice(text) end, Type = 3, Hint = 430, Slot = 4, Width = 480, Height = 48 }
+
+local function Named(graphic, name)
+  graphic.gameObject.name = name
+  return graphic
+end
+
+-- The strip's canvas holds its slots under "Slots", one per hint group, named by the group.
+function LobbyStrip:Make()
+  local root = UIRoot.GetInstance()
+  if not root then return false end
+  local canvas = Named(ScriptApi.CreateRectChild(root.transform, 0, -120, 0.5, 1, self.Width, self.Height, 0.5, 1, 0, 0, 0),
+    "ContactStrip")
+  local slots = Named(ScriptApi.CreateRectChild(canvas.transform, 0, 0, 0.5, 0.5, self.Width, self.Height, 0.5, 0.5, 0, 0, 0),
+    "Slots")
+  Named(ScriptApi.CreateRectChild(slots.transform, 0, 0, 0.5, 0.5, self.Width, self.Height, 0.5, 0.5, 0, 0, 0),
+    tostring(self.Slot))
+  self.canvas = canvas
+  self.handler = GroupHintHandler.New(canvas.transform)
+  HintCenter.RegisterHandler(self.handler, self.Type, false)
+  self.told = {}
+  return true
+end
+
+-- arrived: the names of the contacts that joined, in order; leaving: the lobby is left for the match.
+function LobbyStrip:Tick(signedIn, arrived, leaving)
+  if self.state == "done" or not signedIn or not GroupHintHandler then return end
+  if not self.state then
+    if leaving or not self:Make() then return end
+    self.state = "up"
+  end
+  if leaving then return self:Close() end
+  for i = #self.told + 1, #(arrived or {}) do
+    local name = arrived[i]
+    local shown = HintCenter.Show(self.Hint, nil, HintCenter.NoDuration, true, name)
+    self.told[i] = name
+    self.say(string.format("scripts: the contact strip tells that %s joined (%s)", name, shown and "shown" or "not shown"))
+  end
+  self.handler:Update()
+end
+
+function LobbyStrip:Close()
+  local handler = self.handler
+  handler:Hide(self.Hint)
+  handler:HideGroup(self.Slot)
+  handler:Clear()
+  handler:SetEnabled(false)
+  -- Out of the hint centre before its area goes: no later hint may reach it.
+  HintCenter.ReleaseHandler(self.Type)
+  local late = HintCenter.Show(self.Hint, nil, HintCenter.NoDuration, true, "nobody")
+  ScriptApi.DestroyObject(self.canvas.gameObject)
+  self.state, self.handler, self.canvas = "done", nil, nil
+  self.say(string.format("scripts: the contact strip is gone with the lobby after %d notice(s); a hint of its kind now %s",
+    #self.told, late and "shows elsewhere" or "shows nowhere"))
+end
+
+return LobbyStrip
