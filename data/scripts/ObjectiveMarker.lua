@@ -11,7 +11,7 @@ local ObjectiveMarker = {
   -- The sample map's objective (its capture point), in world units from the map's centre.
   Point = { x = 12, y = 0, z = 16, label = "A" },
   Bank = "bank_announcer", Announcement = "objective_named", AnnouncementSeconds = 1.5,
-  Near = 10, NearScale = 1.25, ReportAt = 60,
+  Near = 10, NearScale = 1.25, ReportAt = 60, SightHint = 503,
 }
 
 -- The arrow's angle on screen: the map's north (+z) is up, east (+x) right.
@@ -52,6 +52,8 @@ function ObjectiveMarker:Follow()
   end
   local degrees, north, fromCentre = self:Bearing(p)
   local shown = self.mark.transform.localScale.x > 0.001
+  -- The notices view says so when the battle's camera sees the objective.
+  if shown then ScriptApi.ShowHint(self.SightHint, p.label, self.mark.gameObject) end
   self.say(string.format("scripts: the objective marker points at %s (%s), %d m from the battle's root and %.1f m %s of the map's centre (bearing %d), %s",
     p.label, shown and "shown" or "hidden", distance, fromCentre, north and "north" or "south", math.floor(degrees + 0.5),
     scale > 1 and "near" or "far") .. (side > 0 and string.format(", in side %d's colour", side) or ", on no side"))
