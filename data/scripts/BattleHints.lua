@@ -9,7 +9,9 @@ local BattleHints = { say = function(text) AppLog.Notice(text) end, Sides = 502,
   Countdown = 11, CountdownSeconds = 3, NoticeView = 14, NoticeLayer = 3, EndView = 27,
   -- The list lines: the hint view takes them on the heads-up's layer, the
   -- battle's own lines in their slot, the scripts' lines in the feed's.
-  FeedLayer = 3, BattleSlot = 1, FeedSlot = 12, FeedLine = 510, FeedIconLine = 511, FeedIcon = "icon_entry", ObjectiveSeconds = 3 }
+  FeedLayer = 3, BattleSlot = 1, FeedSlot = 12, FeedLine = 510, FeedIconLine = 511, FeedIcon = "icon_entry", ObjectiveSeconds = 3,
+  -- The game's event of a round's score: the side and whether the local side won it.
+  ScoreEvent = 20009, RoundNoticeSeconds = 3 }
 
 function BattleHints:OnOrderShown(entity)
   local view = entity:GetView()
@@ -39,8 +41,35 @@ function BattleHints:State()
     yes(BattleLinkTiming.GetLastHeartbeatSent() > 0)))
 end
 
+-- Each round's score: the feed says how the round went, and the order hint
+-- shows it for a moment (requests made here, as the battle's own are).
+function BattleHints:OnRoundScored(side, won)
+  if not self.shown then return end
+  self.rounds = self.rounds + 1
+  local line = ScrollTTTextItemEntityData.New()
+  line.Id = self.FeedLine
+  line.Text1 = "Round " .. self.rounds
+  line.Text2 = won and "won" or "lost"
+  line:SetTextColors(won and Color.New(0.3, 0.6, 1, 1) or Color.New(1, 0.3, 0.25, 1), Color.New(1, 1, 1, 1))
+  local listed = HintCenter.ShowRequest(line)
+  local notice = TTTextEntityData.New()
+  notice.Id = self.Order
+  notice.Text1 = "Round " .. self.rounds
+  notice.Text2 = won and "Won" or "Lost"
+  notice.Duration = self.RoundNoticeSeconds
+  local noticed = HintCenter.ShowRequest(notice, true)
+  self.say(string.format("scripts: round %d scored (side %d, %s): the feed %s it, the orders %s", self.rounds,
+    math.tointeger(side) or -1, won and "won" or "lost", listed and "lists" or "does not list",
+    noticed and string.format("show it for %d s", self.RoundNoticeSeconds) or "do not show it"))
+end
+
 function BattleHints:Show(side, sides)
   local own, other = sides[side] or 0, sides[3 - side] or 0
+  self.rounds = 0
+  if not self.listening then
+    self.listening = true
+    ScriptApi.AddListenerEnumBool(self.ScoreEvent, function(scoredSide, won) self:OnRoundScored(scoredSide, won) end)
+  end
   local shown = HintCenter.Show(self.Sides, nil, HintCenter.NoDuration, false, own, other)
   local order = HintCenter.ShowTT(self.Order, "Round 1", "Hold the line", nil, HintCenter.NoDuration, false,
     function(entity) self:OnOrderShown(entity) end)

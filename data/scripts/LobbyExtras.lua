@@ -261,6 +261,8 @@ function LobbyExtras.Graphics:Tick(settingsOpen)
     local option = self.was.option == 2 and 1 or 2
     QualityManager.SetQualityOption(option)
     QualityManager.SetTargetFrameRate(self.was.rate)
+    -- The picked option's resolution keeps under the client's cap of 1440 lines.
+    ScriptApi.ApplyResolutionCap()
     LobbyExtras.say(string.format("scripts: the settings' graphics page picks quality %d (was %d); read back: quality %d, %d frames a second (every %.3f s)",
       option, self.was.option, QualityManager.GetQualityOption(), QualityManager.GetTargetFrameRate(), QualityManager.GetFrameInterval()))
     self.state = "picked"

@@ -1136,6 +1136,8 @@ function Match.OnEvent(name, values)
   Match.events[#Match.events + 1] = name
   if name == "MatchAssigned" then
     Match.assigned = true
+    -- The device tells the player a match is found.
+    ScriptApi.Vibrate()
     if Views and not Views.IsVisible(Match.PrepView) then Views.Open(Match.PrepView, Match.PrepLayer) end
   elseif name == "LEVEL_REWARD" then
     -- The level reward's popup: it shows the pieces won and, once the player closes it, the
