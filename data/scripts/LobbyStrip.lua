@@ -25,6 +25,7 @@ function LobbyStrip:Make()
   self.handler = GroupHintHandler.New(canvas.transform)
   HintCenter.RegisterHandler(self.handler, self.Type, false)
   self.told = {}
+  Log.InfoWithContext(canvas.gameObject, "contact strip: made on the interface root")
   return true
 end
 
@@ -40,6 +41,7 @@ function LobbyStrip:Tick(signedIn, arrived, leaving)
     local name = arrived[i]
     local shown = HintCenter.Show(self.Hint, nil, HintCenter.NoDuration, true, name)
     self.told[i] = name
+    Log.InfoConcat("contact strip", "told of " .. name)
     self.say(string.format("scripts: the contact strip tells that %s joined (%s)", name, shown and "shown" or "not shown"))
   end
   self.handler:Update()

@@ -14,6 +14,7 @@ function MatchFade:Tick(started, loading)
     Views.Open(self.View, self.Layer, false)
     Views.Close(self.View)
     self.state = "done"
+    Log.Info("match fade: cleared for the battle's loading")
     self.say("scripts: the fade is cleared for the battle's loading")
   end
 end

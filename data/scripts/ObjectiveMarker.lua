@@ -52,6 +52,8 @@ function ObjectiveMarker:Follow()
   end
   local degrees, north, fromCentre = self:Bearing(p)
   local shown = self.mark.transform.localScale.x > 0.001
+  -- The detail goes to the log's info lines only when they are kept.
+  if Log.level >= 4 then Log.InfoFormat("objective marker: {0} m from the root, bearing {1}", distance, math.floor(degrees + 0.5)) end
   -- The notices view says so when the battle's camera sees the objective.
   if shown then ScriptApi.ShowHint(self.SightHint, p.label, self.mark.gameObject) end
   self.say(string.format("scripts: the objective marker points at %s (%s), %d m from the battle's root and %.1f m %s of the map's centre (bearing %d), %s",
