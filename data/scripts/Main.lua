@@ -1049,7 +1049,14 @@ ScriptNotify = {
     Boot.lastNotice = name
     return true
   end,
-  OnNoticeWith = function(name, a, b, c) return true end,
+  -- The lobby's notice (its title, kind and text) is told once.
+  OnNoticeWith = function(name, a, b, c)
+    if name == "LobbyNotice" and not Boot.lobbyNotice then
+      Boot.lobbyNotice = a
+      AppLog.Notice(string.format("scripts: the lobby's notice '%s' (kind %s): %s", tostring(a), tostring(b), tostring(c)))
+    end
+    return true
+  end,
   -- The chosen language's texts come from the client; the scripts only count the changes.
   OnLanguageChanged = function()
     Boot.languageChanges = (Boot.languageChanges or 0) + 1
