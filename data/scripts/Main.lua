@@ -125,9 +125,10 @@ function Names.Filter()
 end
 
 function Names.Greeting()
-  local name = PlayerData.GetName() or ""
+  -- A name as the server keeps it may carry spaces around it.
+  local name = ScriptApi.StripText(PlayerData.GetName())
   local filter = Names.Filter()
-  if filter == nil or name == "" then return "Welcome back" end
+  if filter == nil or ScriptApi.IsNullOrEmpty(name) then return "Welcome back" end
   local shown = filter:Replace(name)
   if filter:Contains(name) then
     AppLog.Notice("scripts: the word filter masks the player's name as '" .. shown .. "'")
