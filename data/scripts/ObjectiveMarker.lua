@@ -22,6 +22,15 @@ function ObjectiveMarker:Bearing(point)
   return degrees, north, ScriptApi.Magnitude(point.x, 0, point.z)
 end
 
+-- Where the objective's direction from the map's centre lies for the player: ahead or behind, right or left
+-- of the way the battle's followed character faces.
+function ObjectiveMarker:Facing(point)
+  local forward = BattleScriptModule.GetFocusForward()
+  local look = ScriptApi.LookRotation(forward.x, 0, forward.z, 0, 1, 0)
+  local seen = ScriptApi.InverseRotate(look.x, look.y, look.z, look.w, point.x, 0, point.z)
+  return seen.z >= 0, seen.x >= 0
+end
+
 function ObjectiveMarker:Make(view)
   local mark = ScriptApi.CreateRectChild(view, 0, 0, 0.5, 0.5, self.Size, self.Size, 0.5, 0.5, 0, 0, 0)
   mark:SetColor(Color.New(1, 1, 1, 1))
@@ -54,11 +63,16 @@ function ObjectiveMarker:Follow()
   local shown = self.mark.transform.localScale.x > 0.001
   -- The detail goes to the log's info lines only when they are kept.
   if Log.level >= 4 then Log.InfoFormat("objective marker: {0} m from the root, bearing {1}", distance, math.floor(degrees + 0.5)) end
-  -- The notices view says so when the battle's camera sees the objective.
-  if shown then ScriptApi.ShowHint(self.SightHint, p.label, self.mark.gameObject) end
+  -- The notices view says so when the battle's camera sees the objective, and a cue sounds at it.
+  if shown then
+    ScriptApi.ShowHint(self.SightHint, p.label, self.mark.gameObject)
+    BattleScriptModule.PlayListenerCue(p.x, p.y, p.z)
+  end
+  local ahead, right = self:Facing(p)
   self.say(string.format("scripts: the objective marker points at %s (%s), %d m from the battle's root and %.1f m %s of the map's centre (bearing %d), %s",
     p.label, shown and "shown" or "hidden", distance, fromCentre, north and "north" or "south", math.floor(degrees + 0.5),
-    scale > 1 and "near" or "far") .. (side > 0 and string.format(", in side %d's colour", side) or ", on no side"))
+    scale > 1 and "near" or "far") .. (side > 0 and string.format(", in side %d's colour", side) or ", on no side") ..
+    string.format("; it lies %s and to the %s of where the player faces", ahead and "ahead" or "behind", right and "right" or "left"))
 end
 
 function ObjectiveMarker:Tick(noticesUp)
