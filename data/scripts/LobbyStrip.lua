@@ -4,24 +4,30 @@
 -- contacts", the name as the hint's argument). It goes when the lobby is left
 -- for the match.
 
-local LobbyStrip = { say = function(text) AppLog.Notice(text) end, Type = 3, Hint = 430, Slot = 4, Width = 480, Height = 48 }
+local LobbyStrip = { say = function(text) AppLog.Notice(text) end, Type = 3, Hint = 430, Slot = 4, Width = 480, Height = 48,
+  Hidden = 60, Shown = -60, SlideStep = 0.25 }
 
 local function Named(graphic, name)
   graphic.gameObject.name = name
   return graphic
 end
 
--- The strip's canvas holds its slots under "Slots", one per hint group, named by the group.
+-- The strip's canvas holds its slots under "Slots", one per hint group, named by the group. It waits
+-- above the screen's top edge, a dark band, and slides down when it has something to tell.
 function LobbyStrip:Make()
   local root = UIRoot.GetInstance()
   if not root then return false end
-  local canvas = Named(ScriptApi.CreateRectChild(root.transform, 0, -120, 0.5, 1, self.Width, self.Height, 0.5, 1, 0, 0, 0),
+  local canvas = Named(ScriptApi.CreateRectChild(root.transform, 0, self.Hidden, 0.5, 1, self.Width, self.Height, 0.5, 1, 0, 0, 0),
     "ContactStrip")
+  ScriptApi.ApplyRectPreset(canvas, 0, self.Hidden, 0.5, 1, 0.5, 1, 0, 0, 0, 1, 1, 1, self.Width, self.Height, 0, 0, 0, 0.6)
   local slots = Named(ScriptApi.CreateRectChild(canvas.transform, 0, 0, 0.5, 0.5, self.Width, self.Height, 0.5, 0.5, 0, 0, 0),
     "Slots")
-  Named(ScriptApi.CreateRectChild(slots.transform, 0, 0, 0.5, 0.5, self.Width, self.Height, 0.5, 0.5, 0, 0, 0),
+  -- The slots fill the band.
+  ScriptApi.SetRectLayout(slots.gameObject:GetComponent("RectTransform"), 0, 0, 1, 1, 0, 0, 0)
+  local slot = Named(ScriptApi.CreateRectChild(slots.transform, 0, 0, 0.5, 0.5, self.Width, self.Height, 0.5, 0.5, 0, 0, 0),
     tostring(self.Slot))
-  self.canvas = canvas
+  ScriptApi.CopyRect(slot.gameObject:GetComponent("RectTransform"), slots.gameObject:GetComponent("RectTransform"))
+  self.canvas, self.slide = canvas, nil
   self.handler = GroupHintHandler.New(canvas.transform)
   HintCenter.RegisterHandler(self.handler, self.Type, false)
   self.told = {}
@@ -43,8 +49,21 @@ function LobbyStrip:Tick(signedIn, arrived, leaving)
     self.told[i] = name
     Log.InfoConcat("contact strip", "told of " .. name)
     self.say(string.format("scripts: the contact strip tells that %s joined (%s)", name, shown and "shown" or "not shown"))
+    if shown and not self.slide then self.slide = 0 end
   end
+  self:Slide()
   self.handler:Update()
+end
+
+-- A few frames down from above the top edge into view.
+function LobbyStrip:Slide()
+  if not self.slide or self.slide >= 1 then return end
+  self.slide = self.slide + self.SlideStep
+  ScriptApi.LerpRect(self.canvas, self.slide, 0, self.Hidden, 0, self.Shown, 0.5, 1, 0.5, 1, 0.5, 1, 0.5, 1)
+  if self.slide >= 1 then
+    local at = self.canvas.gameObject:GetComponent("RectTransform").anchoredPosition
+    self.say(string.format("scripts: the contact strip has slid into view (at %d, %d)", math.floor(at.x + 0.5), math.floor(at.y + 0.5)))
+  end
 end
 
 function LobbyStrip:Close()
