@@ -5,7 +5,7 @@
 -- for the match.
 
 local LobbyStrip = { say = function(text) AppLog.Notice(text) end, Type = 3, Hint = 430, Slot = 4, Width = 480, Height = 48,
-  Hidden = 60, Shown = -60, SlideStep = 0.25 }
+  Hidden = 60, Shown = -60, SlideStep = 0.25, PortraitSprite = "portrait_rook" }
 
 local function Named(graphic, name)
   graphic.gameObject.name = name
@@ -50,9 +50,25 @@ function LobbyStrip:Tick(signedIn, arrived, leaving)
     Log.InfoConcat("contact strip", "told of " .. name)
     self.say(string.format("scripts: the contact strip tells that %s joined (%s)", name, shown and "shown" or "not shown"))
     if shown and not self.slide then self.slide = 0 end
+    if shown then self:ShowPortrait() end
   end
   self:Slide()
   self.handler:Update()
+end
+
+-- Beside the notice, the interface's portrait frame with the contacts' portrait icon, loaded through the
+-- strip's own holder (released with the strip).
+function LobbyStrip:ShowPortrait()
+  self.holder = self.holder or ResourceHolder.New()
+  if self.portrait then ScriptApi.DestroyObject(self.portrait) end
+  local portrait = ScriptApi.InstantiateFromPath(self.holder, self.canvas.transform, "ui", "portrait", "portrait")
+  ScriptApi.SetRectLayout(portrait:GetComponent("RectTransform"), 0, 0.5, 0, 0.5, 32, 0, 0)
+  local icon = ScriptApi.FindChild(portrait, "Icon")
+  local image = icon and icon.gameObject:GetComponent("Image")
+  if image then ScriptApi.SetSpriteByPath(self.holder, image, "ui", "portraits", self.PortraitSprite) end
+  self.portrait = portrait
+  self.say(string.format("scripts: the contact strip's portrait frame is up%s (its holder keeps %d asset(s))",
+    image and ", its icon set" or ", without an icon", self.holder:Count()))
 end
 
 -- A few frames down from above the top edge into view.
@@ -76,6 +92,7 @@ function LobbyStrip:Close()
   HintCenter.ReleaseHandler(self.Type)
   local late = HintCenter.Show(self.Hint, nil, HintCenter.NoDuration, true, "nobody")
   ScriptApi.DestroyObject(self.canvas.gameObject)
+  if self.holder then self.holder:ReleaseAll() end
   self.state, self.handler, self.canvas = "done", nil, nil
   self.say(string.format("scripts: the contact strip is gone with the lobby after %d notice(s); a hint of its kind now %s",
     #self.told, late and "shows elsewhere" or "shows nowhere"))
