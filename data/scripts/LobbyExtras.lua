@@ -154,6 +154,8 @@ function LobbyExtras.Party:ShowModels(load)
       return
     end
     TeamModelDisplay.SetVisible(true)
+  elseif not TeamModelDisplay.IsBound() then
+    return  -- the stage went (the lobby scene left) before the table came
   end
   TeamModelDisplay.RefreshAll()
   for i = 1, PartySlots.SlotCount() do
