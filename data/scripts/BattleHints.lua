@@ -9,7 +9,9 @@ local BattleHints = { say = function(text) AppLog.Notice(text) end, Sides = 502,
   Countdown = 11, CountdownSeconds = 3, NoticeView = 14, NoticeLayer = 3, EndView = 27,
   -- The list lines: the hint view takes them on the heads-up's layer, the
   -- battle's own lines in their slot, the scripts' lines in the feed's.
-  FeedLayer = 3, BattleSlot = 1, FeedSlot = 12, FeedLine = 510, FeedIconLine = 511, FeedIcon = "icon_entry" }
+  FeedLayer = 3, BattleSlot = 1, FeedSlot = 12, FeedLine = 510, FeedIconLine = 511, FeedIcon = "icon_entry", ObjectiveSeconds = 3,
+  -- The game's event of a round's score: the side and whether the local side won it.
+  ScoreEvent = 20009, RoundNoticeSeconds = 3 }
 
 function BattleHints:OnOrderShown(entity)
   local view = entity:GetView()
@@ -39,8 +41,35 @@ function BattleHints:State()
     yes(BattleLinkTiming.GetLastHeartbeatSent() > 0)))
 end
 
+-- Each round's score: the feed says how the round went, and the order hint
+-- shows it for a moment (requests made here, as the battle's own are).
+function BattleHints:OnRoundScored(side, won)
+  if not self.shown then return end
+  self.rounds = self.rounds + 1
+  local line = ScrollTTTextItemEntityData.New()
+  line.Id = self.FeedLine
+  line.Text1 = "Round " .. self.rounds
+  line.Text2 = won and "won" or "lost"
+  line:SetTextColors(won and Color.New(0.3, 0.6, 1, 1) or Color.New(1, 0.3, 0.25, 1), Color.New(1, 1, 1, 1))
+  local listed = HintCenter.ShowRequest(line)
+  local notice = TTTextEntityData.New()
+  notice.Id = self.Order
+  notice.Text1 = "Round " .. self.rounds
+  notice.Text2 = won and "Won" or "Lost"
+  notice.Duration = self.RoundNoticeSeconds
+  local noticed = HintCenter.ShowRequest(notice, true)
+  self.say(string.format("scripts: round %d scored (side %d, %s): the feed %s it, the orders %s", self.rounds,
+    math.tointeger(side) or -1, won and "won" or "lost", listed and "lists" or "does not list",
+    noticed and string.format("show it for %d s", self.RoundNoticeSeconds) or "do not show it"))
+end
+
 function BattleHints:Show(side, sides)
   local own, other = sides[side] or 0, sides[3 - side] or 0
+  self.rounds = 0
+  if not self.listening then
+    self.listening = true
+    ScriptApi.AddListenerEnumBool(self.ScoreEvent, function(scoredSide, won) self:OnRoundScored(scoredSide, won) end)
+  end
   local shown = HintCenter.Show(self.Sides, nil, HintCenter.NoDuration, false, own, other)
   local order = HintCenter.ShowTT(self.Order, "Round 1", "Hold the line", nil, HintCenter.NoDuration, false,
     function(entity) self:OnOrderShown(entity) end)
@@ -61,6 +90,16 @@ function BattleHints:ShowFeed(own, other)
     sides and "listed" or "not listed", start and "listed" or "not listed", self:Lines(self.FeedSlot)))
 end
 
+-- Once the battle's own lines run, the feed names the objective; the lines'
+-- second texts are the rows' own.
+function BattleHints:ShowObjective()
+  local colours = { Color.New(1, 0.85, 0.3, 1), Color.New(1, 1, 1, 1) }
+  local line = HintCenter.ShowScrollTTRowSecond(self.FeedLine, "Objective A", colours, self.ObjectiveSeconds)
+  local icon = HintCenter.ShowScrollTITRowSecond(self.FeedIconLine, self.FeedIcon, "Objective A", colours, self.ObjectiveSeconds)
+  self.say(string.format("scripts: the hint view's feed names the objective: the line %s, the icon line %s; its feed: %s",
+    line and "listed" or "not listed", icon and "listed" or "not listed", self:Lines(self.FeedSlot)))
+end
+
 function BattleHints:Lines(slot)
   local lines = HintView.Lines(slot)
   if #lines == 0 then return "nothing" end
@@ -75,6 +114,7 @@ function BattleHints:WatchFeed()
   if #lines == 0 then return end
   self.feedSeen = true
   self.say(string.format("scripts: the hint view lists the battle's own lines: %s", self:Lines(self.BattleSlot)))
+  self:ShowObjective()
 end
 
 -- Once per battle (each battle's loading is its own); its end is the battle
@@ -84,10 +124,16 @@ function BattleHints:Tick(running, ended, battle, side, sides)
     self.shown, self.battle, self.feedSeen = true, battle, false
     if not Views.IsVisible(self.NoticeView) then Views.Open(self.NoticeView, self.NoticeLayer) end
     if not HintView.IsVisible() then HintView.Open(self.FeedLayer) end
+    -- The end screen of an earlier battle left the hints switched off.
+    HintCenter.SetHandlerEnabled(self.Type, true)
+    HintCenter.SetDefaultEnabled(true)
     self:Show(side, sides)
     if EventIds then self:State() end
   elseif self.shown and (not running or ended) then
     self.shown = false
+    -- No hint comes up over the end screen.
+    HintCenter.SetHandlerEnabled(self.Type, false)
+    HintCenter.SetDefaultEnabled(false)
     HintCenter.Hide(self.Order)
     HintCenter.HideGroup(self.Type, self.Group)
     HintCenter.ClearHints(self.Type)

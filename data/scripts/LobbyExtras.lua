@@ -154,6 +154,8 @@ function LobbyExtras.Party:ShowModels(load)
       return
     end
     TeamModelDisplay.SetVisible(true)
+  elseif not TeamModelDisplay.IsBound() then
+    return  -- the stage went (the lobby scene left) before the table came
   end
   TeamModelDisplay.RefreshAll()
   for i = 1, PartySlots.SlotCount() do
@@ -261,6 +263,8 @@ function LobbyExtras.Graphics:Tick(settingsOpen)
     local option = self.was.option == 2 and 1 or 2
     QualityManager.SetQualityOption(option)
     QualityManager.SetTargetFrameRate(self.was.rate)
+    -- The picked option's resolution keeps under the client's cap of 1440 lines.
+    ScriptApi.ApplyResolutionCap()
     LobbyExtras.say(string.format("scripts: the settings' graphics page picks quality %d (was %d); read back: quality %d, %d frames a second (every %.3f s)",
       option, self.was.option, QualityManager.GetQualityOption(), QualityManager.GetTargetFrameRate(), QualityManager.GetFrameInterval()))
     self.state = "picked"

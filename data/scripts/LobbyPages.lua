@@ -144,6 +144,15 @@ function LobbyPages.About:Tick(settingsOpen)
     LobbyPages.say(string.format("scripts: the about page's support record: %d line(s) of YAML, major %s, patch %s; the list's YAML names %d file(s)",
       lines, text:match("Major:%s*(%-?%d+)") or "?", text:match("Patch:%s*(%-?%d+)") or "?", files))
   end
+  -- The build's own settings close the page; its lines also go to the in-game console where the build has one.
+  local settings = ClientSettings and ClientSettings.GetLoaded()
+  if settings then
+    local line = string.format("scripts: the about page's build: platform %s, voice chat %s, debug console %s, a newer client %s, detail level %d",
+      tostring(settings.PlatformName), settings.VoiceChatEnabled and "on" or "off", settings.DebugPanel and "on" or "off",
+      settings.NewerClientAllowed and "allowed" or "not allowed", settings.DetailLevel)
+    LobbyPages.say(line)
+    ScriptApi.ConsoleLog(line, nil, 0, 0, nil)
+  end
 end
 
 -- The reminders switch on the settings page: the player flips the local

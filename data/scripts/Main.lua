@@ -125,9 +125,10 @@ function Names.Filter()
 end
 
 function Names.Greeting()
-  local name = PlayerData.GetName() or ""
+  -- A name as the server keeps it may carry spaces around it.
+  local name = ScriptApi.StripText(PlayerData.GetName())
   local filter = Names.Filter()
-  if filter == nil or name == "" then return "Welcome back" end
+  if filter == nil or ScriptApi.IsNullOrEmpty(name) then return "Welcome back" end
   local shown = filter:Replace(name)
   if filter:Contains(name) then
     AppLog.Notice("scripts: the word filter masks the player's name as '" .. shown .. "'")
@@ -428,6 +429,9 @@ function Contacts.Close()
 end
 
 function Contacts.Tick()
+  if HintCenter and UIRoot then
+    require("LobbyStrip"):Tick(PlayerData.GetPlayerId() ~= 0, Contacts.arrived, Match.assigned or Match.battleStarted)
+  end
   if Contacts.closed or not ContactList or not LobbyRequests or PlayerData.GetPlayerId() == 0 then return end
   if Contacts.shown then
     if Match.assigned or Match.battleStarted then Contacts.Close() end
@@ -674,6 +678,7 @@ function LobbyCard.Close()
 end
 
 function LobbyCard.OnGone(name)
+  require("CardPreview"):OnGone()
   PlayerData.RemoveChanged(LobbyCard.ShowPlayer)
   ServerTime.StopTimer(LobbyCard.ClockTimer)
   if LobbyCard.previewOpen then
@@ -703,12 +708,16 @@ function LobbyCard.Tick()
     if LobbyCard.listed and not LobbyCard.dragged then LobbyCard.DragRegions() end
     if not LobbyCard.listed and RegionList.GetCount() > 0 then LobbyCard.ShowRegions() end
     if LobbyCard.clockDue then LobbyCard.StartClock() end
+    -- The card's preview is the player's while the equip screen, which shows its items there, is not up.
+    require("CardPreview"):Tick(LobbyCard.previewOpen and (Loadout.state == nil or Loadout.state == "closed"), LobbyCard.PreviewView,
+      LobbyCard.ui and LobbyCard.ui.refs)
     -- A match found early: the player first finishes with the region list it is
-    -- looking at (the lobby's regions may never come: then after a second).
+    -- looking at and its hands on the preview (the lobby's regions may never come: then after a second).
     local leaving = Match.battleStarted
     if Match.assigned and not leaving then
       LobbyCard.waitedForMatch = (LobbyCard.waitedForMatch or 0) + 1
-      leaving = (LobbyCard.flick and LobbyCard.flick.stopped) or LobbyCard.waitedForMatch > LobbyCard.MatchWaitTicks
+      leaving = (LobbyCard.flick and LobbyCard.flick.stopped and require("CardPreview"):Finished()) or
+        LobbyCard.waitedForMatch > LobbyCard.MatchWaitTicks
     end
     require("NetworkStatus"):Tick(LobbyCard.ui and LobbyCard.ui.refs.Connection, leaving)
     if leaving then LobbyCard.Close() end
@@ -834,6 +843,7 @@ function Tick()
     local hints = Modules.BattleHints
     hints:Tick(BattleSession.IsRunning(), Views.IsVisible(hints.EndView), Match.loading, BattleStart.side, BattleStart.sides)
     if ScriptGraphic then require("NoticeMark"):Tick(BattleSession.IsRunning() and Views.IsVisible(hints.NoticeView)) end
+    Modules.ObjectiveMarker:Tick(BattleSession.IsRunning() and Views.IsVisible(hints.NoticeView))
   end
   if Match and Views then
     -- None of the settings' pages below opens or closes the settings screen.
@@ -879,8 +889,12 @@ function Tick()
       finished.Permissions = permissions.asked and permissions.microphone
     end
     Modules.MatchPrep:Tick(Match, Results.PagesUp(), Match.loading)
+    if not finished.MatchFade then
+      Modules.MatchFade:Tick(Match.started, Match.loading)
+      finished.MatchFade = Modules.MatchFade.state == "done"
+    end
     if UIRoot then Modules.ResultCard:Tick(Match.loading, Results.PagesUp()) end
-    if UIRoot and CaptureUtil then Modules.ResultShare:Tick(Modules.ResultCard.object, Modules.ResultCard.shareText) end
+    if UIRoot and CaptureUtil then Modules.ResultShare:Tick(Modules.ResultCard.object, Modules.ResultCard.shareText, Modules.ResultCard.shareButton) end
     if UIRoot and not finished.DailySupply then
       Modules.DailySupply:Tick(signedIn)
       finished.DailySupply = Modules.DailySupply.state == "done"
@@ -1036,7 +1050,14 @@ ScriptNotify = {
     Boot.lastNotice = name
     return true
   end,
-  OnNoticeWith = function(name, a, b, c) return true end,
+  -- The lobby's notice (its title, kind and text) is told once.
+  OnNoticeWith = function(name, a, b, c)
+    if name == "LobbyNotice" and not Boot.lobbyNotice then
+      Boot.lobbyNotice = a
+      AppLog.Notice(string.format("scripts: the lobby's notice '%s' (kind %s): %s", tostring(a), tostring(b), tostring(c)))
+    end
+    return true
+  end,
   -- The chosen language's texts come from the client; the scripts only count the changes.
   OnLanguageChanged = function()
     Boot.languageChanges = (Boot.languageChanges or 0) + 1
@@ -1123,6 +1144,8 @@ function Match.OnEvent(name, values)
   Match.events[#Match.events + 1] = name
   if name == "MatchAssigned" then
     Match.assigned = true
+    -- The device tells the player a match is found.
+    ScriptApi.Vibrate()
     if Views and not Views.IsVisible(Match.PrepView) then Views.Open(Match.PrepView, Match.PrepLayer) end
   elseif name == "LEVEL_REWARD" then
     -- The level reward's popup: it shows the pieces won and, once the player closes it, the
@@ -1226,11 +1249,15 @@ VoiceChat = {
     require("SdkAdapters"):Voice("microphone", on)
   end,
   -- Also called every second while the player is in the voice channel.
+  -- The client's voice state follows the session: joining posts the local
+  -- player's join (the lobby hears it when the player is the session's own),
+  -- leaving tells the lobby and posts the session's leave.
   OnJoin = function()
     if not VoiceChat.running then
       VoiceChat.running = true
       VoiceSdk.StartSession()
       require("SdkAdapters"):Voice("join")
+      if ScriptApi then ScriptApi.PostEvent2(tostring(PlayerData.GetPlayerId())) end
     end
   end,
   OnLeave = function()
@@ -1238,6 +1265,7 @@ VoiceChat = {
       VoiceChat.running = false
       VoiceSdk.StopSession()
       require("SdkAdapters"):Voice("leave")
+      if ScriptApi then ScriptApi.ResetEvent3() end
     end
   end,
   OnVolumeA = function(value) VoiceChat.volumeA = value end,

@@ -153,6 +153,9 @@ function MatchPrep:AdjustVoice(me)
   self.say(string.format("scripts: the match preparation's voice volumes %s and %s; %s",
     tostring(VoiceChat.volumeA), tostring(VoiceChat.volumeB),
     muted and ("player " .. other .. " (" .. TeamRegistry.GetName(other) .. ") muted") or "nobody else listed to mute"))
+  if VoiceScriptApi then
+    self.say(string.format("scripts: the match's voice channel lists %d member(s)", VoiceScriptApi.VisitMembers()))
+  end
 end
 
 -- The battle's roster bar reads the match teams the battle start loaded:

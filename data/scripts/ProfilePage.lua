@@ -64,6 +64,14 @@ function ProfilePage:Close()
   self.say(string.format("scripts: the profile page closes for the match after %d refresh(es) (values %d/%d, credits %d); %s",
     self.refreshes, PlayerData.GetValue1(), PlayerData.GetValue2(), PlayerData.GetGroupValue(self.Wallet, self.Credits),
     self:PortraitText()))
+  -- The lobby's icons still loading are not needed in the match: they are dropped.
+  if IconDisplayLoader then
+    local loader = IconDisplayLoader.Instance()
+    local pending = loader.pendingCount
+    loader:Clear()
+    self.say(string.format("scripts: the lobby's icon loads are dropped for the match (%d pending, %d after)", pending,
+      loader.pendingCount))
+  end
 end
 
 function ProfilePage:Tick()

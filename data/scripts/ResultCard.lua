@@ -28,7 +28,7 @@ function ResultCard:Open(root)
   ui.refs.Player.text = PlayerData.GetName() or ""
   CopyTextOnClick.Get(ui.refs.Share):SetText(string.format("%s %s %d:%d in Kestrel", ui.refs.Player.text,
     won and "won" or (drawn and "drew" or "lost"), own, other))
-  self.object, self.state, self.shareText = object, "open", ui.refs.ShareText.text
+  self.object, self.state, self.shareText, self.shareButton = object, "open", ui.refs.ShareText.text, ui.refs.Share
   -- The card shows while the result pages are the top view.
   NamedSwitchRegistry.GetInstance():Register(self.PagesName, function(on) self:OnPagesOnTop(on) end)
   self.say(string.format("scripts: the result card shows '%s' for %s (%s), its share button copies '%s'; the top view is %s",

@@ -26,15 +26,31 @@ function ResultShare:Take(card)
   end)
 end
 
--- card: the result card's object while it shows (nil otherwise); text: what its share button copies.
-function ResultShare:Tick(card, text)
+-- The player taps the card's share button, which copies its text: what it copied is the share's text.
+function ResultShare:Copy(button)
+  local copier = button and CopyTextOnClick.Get(button)
+  local event = copier and copier.Copied
+  if not event then return nil end
+  local copied
+  local token = event:AddListener(function(text) copied = text end)
+  Views.TapWithFinger(button)
+  event:RemoveListener(token)
+  self.listeners = event:Count()
+  return copied
+end
+
+-- card: the result card's object while it shows (nil otherwise); text: what its share button copies;
+-- button: that button.
+function ResultShare:Tick(card, text, button)
   if not card then
     self.card = nil
     return
   end
   if card ~= self.card then
     self.card = card
-    CaptureUtil.SetSharedText(text or "")
+    local copied = self:Copy(button)
+    if copied then self.say(string.format("scripts: the result card's share button copied '%s' (%d listener(s) left)", copied, self.listeners)) end
+    CaptureUtil.SetSharedText(copied or text or "")
     self:Take(card)
   end
   local taken = self.taken

@@ -470,6 +470,12 @@ void LobbyPeer::EnableSignIn(const SignInScript& script) {
     net::Lobby1124Request id;
     id.SetField0(5001);
     Push(1124, &id);
+    // The lobby's notice to the players signed in: its title, kind and text.
+    net::Lobby146Request notice;
+    notice.SetField0("Maintenance tonight");
+    notice.SetField1(4);
+    notice.SetField2("The lobby closes for an hour at 04:00");
+    Push(146, &notice);
     return reply;
   });
   SetResponder(110, [script](const Request&) {

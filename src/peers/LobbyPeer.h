@@ -53,7 +53,7 @@ class LobbyPeer {
   /// A scripted sign-in: the peer answers 9 (with the session text), 10 (with
   /// the result code and a renewed sign-in text), 103 (with the player's
   /// profile), 110, 1083 and 144 (with the feature mask), and pushes the
-  /// sign-in pushes (1038, 1042, 1124) after the 103 answer.
+  /// sign-in pushes (1038, 1042, 1124, 146) after the 103 answer.
   struct SignInScript {
     std::string sessionText = "peer-session";
     /// The result of tag 10: 0 accepts; 2 and 4 refuse.
@@ -76,7 +76,7 @@ class LobbyPeer {
     std::shared_ptr<const net::LobbyRecord079> profile;
     /// False answers without a player record.
     bool sendProfile = true;
-    /// False sends none of the pushes that follow the answer (1038, 1042, 1124).
+    /// False sends none of the pushes that follow the answer (1038, 1042, 1124, 146).
     bool followUpPushes = true;
     /// The battle regions of the 1083 answer: id, battle server ("host:port"), report text.
     struct Region {

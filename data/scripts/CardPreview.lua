@@ -1,0 +1,94 @@
+-- The player's hands on the lobby card: a tap on its connection icon shows
+-- the lobby link's latency; its character preview goes close up (the model
+-- moved aside for the card's text) and back to the full view, then a tap on
+-- it plays the character's showcase again (the preview takes drags again once
+-- it is over). One act a frame while the card is up.
+
+local CardPreview = { say = function(text) AppLog.Notice(text) end, step = 0, Every = 1, CloseUp = 2, Aside = -120,
+  IdleWait = 120 }
+
+local function Module() return ModelPreviewModule end
+
+function CardPreview:Tick(previewOpen, fullView, refs)
+  if self.state == "done" or not previewOpen or not Module() or Module().GetCharacterId() == 0 then return end
+  self.frames = (self.frames or 0) + 1
+  if self.state == "showcase" then return self:AwaitShowcase() end
+  if self.frames % self.Every ~= 0 then return end
+  self.step = self.step + 1
+  local preview = Module()
+  if self.step == 1 then
+    self:TapConnection(refs)
+  elseif self.step == 2 then
+    preview.SetInteractive(true)
+    preview.SetViewType(self.CloseUp)
+    preview.SetAnchoredPosition(self.Aside, 0)
+    self.say(string.format("scripts: the card's preview goes close up (view %d), the model moved aside", preview.GetCurrentViewType()))
+  elseif self.step == 3 then
+    preview.ResetView()
+    preview.SetViewType(fullView)
+    self.say(string.format("scripts: the card's preview is back to the full view (view %d) of character %d (skins %d/%d/%d)",
+      preview.GetCurrentViewType(), preview.GetCharacterId(), preview.GetSkinId(), preview.GetSkinBId(), preview.GetSkinSetId()))
+  elseif self.step == 4 then
+    -- The preview's tap plays the showcase; the handler goes once it has.
+    local listener = PointerEventListener.Get(refs.Preview)
+    local token
+    token = listener:AddClickHandler(function(event)
+      preview.ReplayShowcase()
+      self.state, self.waited = "showcase", 0
+      self.say(string.format("scripts: a tap on the card's preview (pointer %d) plays the showcase again (%s)", event.pointerId,
+        preview.IsIdle() and "idle" or "busy"))
+    end)
+    local tapped = Views.TapWithFinger(refs.Preview)
+    listener:RemoveClickHandler(token)
+    if not tapped or self.state ~= "showcase" then
+      self.state = "done"
+      self.say("scripts: the card's preview took no tap")
+    end
+  end
+end
+
+-- The player's acts are over (the showcase may still play).
+function CardPreview:Finished() return self.step >= 4 end
+
+-- The card goes (a match found) while the showcase still plays.
+function CardPreview:OnGone()
+  if self.state ~= "showcase" then return end
+  self.state = "done"
+  self.say(string.format("scripts: the card closed %d frame(s) into the preview's showcase", self.waited))
+end
+
+-- A tap on the connection icon: its relay tells the press, the release and the click.
+function CardPreview:TapConnection(refs)
+  local icon = refs and refs.Connection
+  if not icon or not PointerEventRelay then return end
+  local relay = PointerEventRelay.Get(icon)
+  local heard = {}
+  local function hear(name) return function(object) heard[#heard + 1] = name .. " " .. object.name end end
+  local click = relay:onClick():AddListener(hear("click"))
+  relay:onDown():AddListener(hear("down"))
+  relay:onUp():AddListener(hear("up"))
+  local listening = relay:onClick():Count() + relay:onDown():Count() + relay:onUp():Count()
+  Views.TapWithFinger(icon)
+  relay:onClick():RemoveListener(click)
+  relay:onDown():RemoveAllListeners()
+  relay:onUp():RemoveAllListeners()
+  self.say(string.format("scripts: a tap on the card's connection icon (%d listener(s), then %d) heard %s; the lobby link's latency is %d ms",
+    listening, relay:onClick():Count() + relay:onDown():Count() + relay:onUp():Count(),
+    #heard > 0 and table.concat(heard, ", ") or "nothing", LobbyLatency.GetLatency()))
+end
+
+-- The showcase holds the preview until it is over; then the player's drags turn the model again.
+function CardPreview:AwaitShowcase()
+  local preview = Module()
+  self.waited = self.waited + 1
+  if not preview.IsIdle() and self.waited < self.IdleWait then
+    if self.waited % 30 == 0 then preview.SetInteractive(true) end
+    return
+  end
+  preview.SetInteractive(true)
+  self.state = "done"
+  self.say(string.format("scripts: the card's preview is %s after %d frame(s) of showcase", preview.IsIdle() and "idle" or "still busy",
+    self.waited))
+end
+
+return CardPreview
