@@ -688,6 +688,17 @@ BotView ObserveLocalCharacter() {
       view.workOffered = true;
     if (local->GetHeldController() == target) view.working = true;
   }
+  // A person sees the board's breaker offered on the action button for the board in front, and the break
+  // while it runs.
+  for (const auto& [slot, controller] : local->GetEquipmentControllers()) {
+    auto* board = dynamic_cast<character::BarricadeController*>(controller);
+    if (!board) continue;
+    if (board->GetOperateRequest() &&
+        local->GetChannelRequester(character::LocalCharacterAgent::kActionChannel) == board->GetOperateRequest())
+      view.breakOffered = true;
+    if (board->GetLinkedController() && local->GetHeldController() == board->GetLinkedController())
+      view.breaking = true;
+  }
   // The thrown charge's slot shows its own button, and its trigger's once the charge is out.
   for (const auto& [slot, controller] : local->GetEquipmentControllers()) {
     const auto* charge = engine::KindCast<const character::ThrownChargeController>(controller);

@@ -71,6 +71,7 @@ const KindInfo kKinds[] = {
     {"revive", StepKind::Revive, {}},
     {"twosided", StepKind::TwoSided, {"hold"}},
     {"work", StepKind::Work, {}},
+    {"break", StepKind::Break, {}},
 };
 
 // A failure with its place in the plan.

@@ -303,6 +303,7 @@ std::string DefaultBotPlan(const std::string& dataDir, int character) {
                      : character == kTwoSidedCharacter ? "turnstone.json"
                      : character == kTargetCharacter ? "knot.json"
                      : character == kSensorCharacter ? "redshank.json"
+                     : character == kBreakerCharacter ? "greenshank.json"
                                                      : "default.json";
   return (fs::path(dataDir) / "bots" / file).string();
 }
@@ -1249,6 +1250,9 @@ void ReportBotWeapons(HostContext& context, const bot::BotStats& s) {
                    (s.partialReloads ? " (the last from " + std::to_string(s.partialReloadFrom) + " rounds)" : "") +
                    "; board button pressed " + std::to_string(s.boardPresses) + " time(s), thrown charge's " +
                    std::to_string(s.chargePresses) + "; shields put down " + std::to_string(s.shieldsPlaced) + ", wires laid " + std::to_string(s.wiresLaid) + ", planted charges put on a wall " + std::to_string(s.chargesPlanted) + " (set off " + std::to_string(s.chargesSetOff) + " with " + std::to_string(s.setOffPresses) + " trigger press(es)), supply packs put down " + std::to_string(s.suppliesPut) + ", interceptors mounted " + std::to_string(s.interceptorsMounted) + ", surface devices put down " + std::to_string(s.surfacesPut) + " (dropped at the feet " + std::to_string(s.surfacesDropped) + "), two-sided devices set up " + std::to_string(s.twoSidedPut) + ", mates revived " + std::to_string(s.revivesDone) + " of " + std::to_string(s.revivesBegun) + " begun, target devices worked " + std::to_string(s.worksDone) + " of " + std::to_string(s.worksBegun) + " begun");
+  if (s.breaksBegun > 0)
+    context.Progress("bot: boards in front broken with the item action key " + std::to_string(s.breaksDone) +
+                     " of " + std::to_string(s.breaksBegun) + " begun");
 }
 
 // The bot's thumb against the kick, and what the gun in hand took of it.
@@ -2058,6 +2062,9 @@ void ClientStage::ReportSummary() {
                        std::to_string(m.clientBracesBegun) + " (cancelled " + std::to_string(m.clientBracesCancelled) +
                        ", finished " + std::to_string(m.clientBracesFinished) + ", refused " +
                        std::to_string(m.clientBracesRefused) + ")");
+    if (m.clientBoardsBroken + m.clientBreaksRefused > 0)
+      context_->Progress("summary: the client's breaks of a board sent down to every player " +
+                         std::to_string(m.clientBoardsBroken) + ", refused " + std::to_string(m.clientBreaksRefused));
     context_->Progress(GunActionsLine(m.gunActions));
     const battle::routing::TuningHandlers::BuffRowTally effectRows = battle::routing::TuningHandlers::BuffRows();
     context_->Progress("summary: the client's state events relayed to every player " +

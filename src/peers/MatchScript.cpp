@@ -308,6 +308,14 @@ struct BattleMatch::Impl {
     summary.clientBoardsRefused = boards.Refused();
   }
 
+  // The client's break of a board: the board down, for every client to see.
+  void ClientBreak(const net::BattleMessage453& request) {
+    if (std::shared_ptr<net::IBattleMessage> down = boards.Break(request, walls.Slots())) SendAll({down});
+    std::lock_guard lock(mutex);
+    summary.clientBoardsBroken = boards.Broken();
+    summary.clientBreaksRefused = boards.BreaksRefused();
+  }
+
   // The client's own wall brace: the server keeps the points it works on.
   void ClientBrace(const net::BattleMessage380& request) {
     braces.Take(request);
@@ -923,6 +931,9 @@ struct BattleMatch::Impl {
       }
       case net::BattleMessage49::MessageId:
         if (players && stage == Stage::Playing) ClientBoard(static_cast<const net::BattleMessage49&>(*r.message));
+        return;
+      case net::BattleMessage453::MessageId:
+        if (players && stage == Stage::Playing) ClientBreak(static_cast<const net::BattleMessage453&>(*r.message));
         return;
       case net::BattleMessage380::MessageId:
         if (players && stage == Stage::Playing) ClientBrace(static_cast<const net::BattleMessage380&>(*r.message));

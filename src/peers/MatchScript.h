@@ -228,6 +228,8 @@ class BattleMatch {
     int peerBarricadesOutOfReach = 0;  ///< their builders refused for standing out of the slot's reach
     int clientBoards = 0;         ///< the client's own boards put up on its install requests
     int clientBoardsRefused = 0;  ///< and refused (out of reach, or no such slot)
+    int clientBoardsBroken = 0;   ///< boards the client broke, sent down to every client
+    int clientBreaksRefused = 0;  ///< and breaks refused (out of reach, or no such slot)
     int clientBracesBegun = 0;      ///< the client's wall braces begun on a wall point (380)
     int clientBracesCancelled = 0;  ///< and cancelled
     int clientBracesFinished = 0;   ///< and finished

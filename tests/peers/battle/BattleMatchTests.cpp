@@ -1675,6 +1675,43 @@ TEST(ClientBoards, TheClientsInstallIsAnsweredWithTheSlotsStageWithinReachAndThe
   EXPECT_EQ(boards.Refused(), refused);
 }
 
+// The client's break of a board: sent down to every client with the breaker's position when it stands within
+// reach of a slot the map has; refused (no answer, a warning) otherwise.
+TEST(ClientBoards, TheClientsBreakIsSentDownWithinReachOfASlotTheMapHasAndRefusedOtherwise) {
+  Standoff s;
+  std::map<int32_t, Point3> slots;
+  for (const MapWalls::Slot& slot : s.walls.Slots()) slots[slot.id] = slot.position;
+  ASSERT_TRUE(slots.count(302));
+  const Point3 door = slots[302];
+  const Point3 near{door.x, door.y, door.z - 0.6f}, far{door.x, door.y, door.z - 6};
+  struct Case {
+    uint32_t slot;
+    Point3 at;
+    bool down;
+  };
+  ClientBoards boards;
+  for (const Case& c : {Case{302, near, true}, Case{302, far, false}, Case{999, near, false}}) {
+    SCOPED_TRACE(std::to_string(c.slot) + " from z " + std::to_string(c.at.z));
+    net::BattleMessage453 request;
+    request.Data.Field1 = c.slot;
+    request.Data.Field2 = ToNet(c.at);
+    kestrel::testing::LogCapture log;
+    const std::shared_ptr<net::IBattleMessage> answer = boards.Break(request, s.walls.Slots());
+    EXPECT_EQ(log.Count(engine::LogType::Warning, "is refused"), c.down ? 0u : 1u);
+    if (!c.down) {
+      EXPECT_EQ(answer, nullptr);
+      continue;
+    }
+    ASSERT_NE(answer, nullptr);
+    ASSERT_EQ(answer->Id(), net::BattleMessage454::MessageId);
+    const auto& down = static_cast<const net::BattleMessage454&>(*answer);
+    EXPECT_EQ(down.Data.Field1.value, c.slot);
+    EXPECT_FLOAT_EQ(FromNet(down.Data.Field2).z, c.at.z);
+  }
+  EXPECT_EQ(boards.Broken(), 1);
+  EXPECT_EQ(boards.BreaksRefused(), 2);
+}
+
 // The sample map's slots, read with its walls; a mate of the client boards up the one nearest to it,
 // and the opponent nearest to that slot breaks the board: once a match, or at the round's end.
 TEST(PeerPlayers, AMateOfTheClientBoardsUpTheSlotNearestToItAndAnOpponentBreaksItOnceAMatch) {
