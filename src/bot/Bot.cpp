@@ -475,6 +475,7 @@ void Bot::Resume(const BotView& view) {
       case StepKind::Operate: case StepKind::Leave: case StepKind::Surface: case StepKind::Drop:
       case StepKind::Remote: case StepKind::Fetch:
       case StepKind::Revive: case StepKind::TwoSided: case StepKind::Work: case StepKind::Break:
+      case StepKind::Extra:
         return true;
       default:
         return false;
@@ -888,6 +889,8 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       return WorkTargetDevice(view);
     case StepKind::Break:
       return BreakBoard(view);
+    case StepKind::Extra:
+      return ToggleExtraGun(view);
     case StepKind::TwoSided:
       return HoldUntilDown(view, view.twoSidedButton, view.twoSidedShowsPlace, view.twoSidedLeft, stats_.twoSidedPut,
                            "two-sided device");
@@ -999,6 +1002,17 @@ bool Bot::BreakBoard(const BotView& view) {
                             {"the item action key offers to break the board in front; tapping it",
                              "breaking the board", "the board is broken"},
                             key::Y);
+}
+
+bool Bot::ToggleExtraGun(const BotView& view) {
+  if (!pressed_) extraWasInHand_ = view.extraInHand;
+  if (pressed_ && view.extraInHand != extraWasInHand_) {
+    LiftButton();
+    ++(view.extraInHand ? stats_.extraTakenOut : stats_.extraPutBack);
+    Log::Info(view.extraInHand ? "bot: the extra gun is in the hands" : "bot: the extra gun is put back");
+    return true;
+  }
+  return HoldPanelButton(view, view.extraButton, "extra gun");
 }
 
 bool Bot::TapActionUntilDone(bool offered, bool running, int& begun, int& done, const ActionTapLines& lines,

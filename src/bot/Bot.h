@@ -188,6 +188,9 @@ struct BotView {
   /// The item action button offers to break the board in front; the break runs.
   bool breakOffered = false;
   bool breaking = false;
+  /// The extra gun's toggle on the panel, and whether the gun is in the hands.
+  engine::Ref<engine::GameObject> extraButton;
+  bool extraInHand = false;
   /// The mount device's operation button, its uses left, and whether the hands hold it at a free mount point.
   engine::Ref<engine::GameObject> mountButton;
   bool mountShowsPoint = false;
@@ -339,6 +342,9 @@ struct BotStats {
   /// Breaks of a board in front begun with the item action key, and those that ran their time.
   int breaksBegun = 0;
   int breaksDone = 0;
+  /// The extra gun taken out into the hands with its panel toggle, and put back.
+  int extraTakenOut = 0;
+  int extraPutBack = 0;
   /// Devices installed on the map's mount points.
   int devicesMounted = 0;
   /// Mounted guns the hands took (the operate button pressed, then on the gun), and left again.
@@ -607,6 +613,9 @@ class Bot {
   bool WorkTargetDevice(const BotView& view);
   /// The item action key tapped once it offers to break the board in front; done when the break has run.
   bool BreakBoard(const BotView& view);
+  /// The extra gun's toggle pressed; done once the gun came into the hands, or left them when it was in them.
+  bool ToggleExtraGun(const BotView& view);
+  bool extraWasInHand_ = false;
   /// The log lines of a tapped action: offered, begun, done.
   struct ActionTapLines {
     const char* offered;

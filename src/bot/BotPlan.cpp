@@ -72,6 +72,7 @@ const KindInfo kKinds[] = {
     {"twosided", StepKind::TwoSided, {"hold"}},
     {"work", StepKind::Work, {}},
     {"break", StepKind::Break, {}},
+    {"extra", StepKind::Extra, {"hold"}},
 };
 
 // A failure with its place in the plan.

@@ -944,6 +944,14 @@ struct BattleMatch::Impl {
       case net::BattleMessage63::MessageId:
         if (players) ClientGunAim(static_cast<const net::BattleMessage63&>(*r.message));
         return;
+      case net::BattleMessage520::MessageId: {
+        // Whether the client's reporting weapon is in its hands: the server keeps the last report.
+        const bool held = static_cast<const net::BattleMessage520&>(*r.message).Data.Field1.value;
+        std::lock_guard lock(mutex);
+        ++(held ? summary.clientWeaponHeldReports : summary.clientWeaponAwayReports);
+        summary.clientWeaponHeld = held;
+        return;
+      }
       case net::BattleMessage550::MessageId:
         if (players && stage == Stage::Playing) ClientQuickUse(static_cast<const net::BattleMessage550&>(*r.message));
         return;

@@ -230,6 +230,9 @@ class BattleMatch {
     int clientBoardsRefused = 0;  ///< and refused (out of reach, or no such slot)
     int clientBoardsBroken = 0;   ///< boards the client broke, sent down to every client
     int clientBreaksRefused = 0;  ///< and breaks refused (out of reach, or no such slot)
+    int clientWeaponHeldReports = 0;  ///< the client's reports that its reporting weapon came into the hands
+    int clientWeaponAwayReports = 0;  ///< and left them
+    bool clientWeaponHeld = false;    ///< the last report
     int clientBracesBegun = 0;      ///< the client's wall braces begun on a wall point (380)
     int clientBracesCancelled = 0;  ///< and cancelled
     int clientBracesFinished = 0;   ///< and finished
