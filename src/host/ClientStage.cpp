@@ -2079,6 +2079,10 @@ void ClientStage::ReportSummary() {
                          std::to_string(m.clientWeaponHeldReports) + ", out of them " +
                          std::to_string(m.clientWeaponAwayReports) + " (the last: " +
                          (m.clientWeaponHeld ? "in the hands" : "out of them") + ")");
+    if (m.clientStrikes + m.clientStrikesRefused > 0)
+      context_->Progress("summary: the client's gun strikes " + std::to_string(m.clientStrikes) + " (at a target " +
+                         std::to_string(m.clientStrikesOnTarget) + ", refused " +
+                         std::to_string(m.clientStrikesRefused) + ")");
     if (m.clientBoardsBroken + m.clientBreaksRefused > 0)
       context_->Progress("summary: the client's breaks of a board sent down to every player " +
                          std::to_string(m.clientBoardsBroken) + ", refused " + std::to_string(m.clientBreaksRefused));

@@ -952,6 +952,19 @@ struct BattleMatch::Impl {
         summary.clientWeaponHeld = held;
         return;
       }
+      case net::BattleMessage23::MessageId: {
+        // The client's weapon state byte: its gun's strike, 1 at nothing in reach, 2 at a target. The server
+        // relays it to the other clients (24); the scripted players take nothing from it, so it is kept.
+        const uint8_t mode = static_cast<const net::BattleMessage23&>(*r.message).Data.Field1.value;
+        std::lock_guard lock(mutex);
+        if (mode == 1 || mode == 2) {
+          ++summary.clientStrikes;
+          if (mode == 2) ++summary.clientStrikesOnTarget;
+        } else {
+          ++summary.clientStrikesRefused;
+        }
+        return;
+      }
       case net::BattleMessage550::MessageId:
         if (players && stage == Stage::Playing) ClientQuickUse(static_cast<const net::BattleMessage550&>(*r.message));
         return;

@@ -233,6 +233,9 @@ class BattleMatch {
     int clientWeaponHeldReports = 0;  ///< the client's reports that its reporting weapon came into the hands
     int clientWeaponAwayReports = 0;  ///< and left them
     bool clientWeaponHeld = false;    ///< the last report
+    int clientStrikes = 0;            ///< the client's gun strikes (23)
+    int clientStrikesOnTarget = 0;    ///< of them at a target in reach
+    int clientStrikesRefused = 0;     ///< and reports with a byte that is no strike
     int clientBracesBegun = 0;      ///< the client's wall braces begun on a wall point (380)
     int clientBracesCancelled = 0;  ///< and cancelled
     int clientBracesFinished = 0;   ///< and finished
