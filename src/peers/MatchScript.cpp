@@ -962,6 +962,8 @@ struct BattleMatch::Impl {
           if (mode == 2) ++summary.clientStrikesOnTarget;
         } else {
           ++summary.clientStrikesRefused;
+          Log::Warning("battle peer: the client's weapon state byte " + std::to_string(mode) +
+                       " is no strike; refused");
         }
         return;
       }

@@ -385,6 +385,33 @@ TEST_F(MatchTest, ADroppedClientLogsInAgainAndTheRunningBattleGoesOn) {
   EXPECT_EQ(match_->GetSummary().outOfOrder, 1);
 }
 
+// The client's gun strikes (23): kept by their mode, 1 at nothing in reach and 2 at a target; any other byte is
+// refused with a warning.
+TEST_F(MatchTest, TheClientsGunStrikesAreKeptByTheirModeAndAnyOtherByteIsRefused) {
+  testing::LogCapture log;
+  BattleMatch::Settings settings;
+  settings.rounds = 1;
+  settings.roundSeconds = 2;
+  settings.peerPlayers = 2;
+  Open(settings);
+  Login(1001);
+  ASSERT_TRUE(PumpFor(net::BattleMessage1006::MessageId));
+  for (const uint8_t mode : {1, 2, 0, 7, 1}) {
+    net::BattleMessage23 strike;
+    strike.Data.Field1 = mode;
+    client_->SendMessage(strike);
+  }
+  ASSERT_TRUE(Pump([&] {
+    const BattleMatch::Summary s = match_->GetSummary();
+    return s.clientStrikes + s.clientStrikesRefused >= 5;
+  }));
+  const BattleMatch::Summary summary = match_->GetSummary();
+  EXPECT_EQ(summary.clientStrikes, 3);
+  EXPECT_EQ(summary.clientStrikesOnTarget, 1);
+  EXPECT_EQ(summary.clientStrikesRefused, 2);
+  EXPECT_EQ(log.Count(engine::LogType::Warning, "is no strike"), 2u);
+}
+
 TEST_F(MatchTest, APlacedObjectIsShownToEveryoneAndOnlyItsPlacerTakesItBack) {
   testing::LogCapture log;
   Open(BattleMatch::Settings{});
