@@ -121,6 +121,11 @@ if has_option --character; then
   road battle-revive --battle --bot 1 --character 7900 --round-seconds 16 --seconds "$seconds"
   # The two-sided device's character: the device set up on the free spot in front and taken back.
   road battle-two-sided --battle --bot 1 --character 7950 --round-seconds 16 --seconds "$seconds"
+  # The board breaker's character: its board put up on the north door, then broken with the board's breaker.
+  road battle-board-breaker --battle --bot 1 --character 8200 --round-seconds 16 --seconds "$seconds"
+  # The extra gun's character: its reporting second weapon taken into the hands and out, its extra gun taken out
+  # with its panel toggle and put back.
+  road battle-extra-gun --battle --bot 1 --character 8210 --round-seconds 16 --seconds "$seconds"
 fi
 if has_option --side; then
   # The client's player on side 2: its viewing device takes a map camera, pans it, moves to the next and leaves.

@@ -19,6 +19,7 @@
 #include "character/core/Character.h"
 #include "character/core/EquipmentController.h"
 #include "character/items/BarricadeController.h"
+#include "character/items/ExtraWeaponController.h"
 #include "character/items/ItemActionController.h"
 #include "character/items/DeployableToolController.h"
 #include "character/items/ThrownChargeController.h"
@@ -688,6 +689,24 @@ BotView ObserveLocalCharacter() {
       view.workOffered = true;
     if (local->GetHeldController() == target) view.working = true;
   }
+  // A person sees the board's breaker offered on the action button for the board in front, and the break
+  // while it runs.
+  for (const auto& [slot, controller] : local->GetEquipmentControllers()) {
+    auto* board = dynamic_cast<character::BarricadeController*>(controller);
+    if (!board) continue;
+    if (board->GetOperateRequest() &&
+        local->GetChannelRequester(character::LocalCharacterAgent::kActionChannel) == board->GetOperateRequest())
+      view.breakOffered = true;
+    if (board->GetLinkedController() && local->GetHeldController() == board->GetLinkedController())
+      view.breaking = true;
+  }
+  // The extra gun's toggle on the panel, and the gun in the hands.
+  for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot && !view.extraButton; ++kind) {
+    auto* shown = engine::KindCast<character::PanelOperation>(local->GetOperation(kind));
+    if (shown && engine::IsKind<character::ExtraWeaponToggle>(&shown->GetButton()))
+      view.extraButton = ScreenButton(screen, kind);
+  }
+  view.extraInHand = engine::IsKind<character::ExtraWeaponController>(held);
   // The thrown charge's slot shows its own button, and its trigger's once the charge is out.
   for (const auto& [slot, controller] : local->GetEquipmentControllers()) {
     const auto* charge = engine::KindCast<const character::ThrownChargeController>(controller);

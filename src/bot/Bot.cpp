@@ -474,7 +474,8 @@ void Bot::Resume(const BotView& view) {
       case StepKind::Supply: case StepKind::Interceptor: case StepKind::Mount:
       case StepKind::Operate: case StepKind::Leave: case StepKind::Surface: case StepKind::Drop:
       case StepKind::Remote: case StepKind::Fetch:
-      case StepKind::Revive: case StepKind::TwoSided: case StepKind::Work:
+      case StepKind::Revive: case StepKind::TwoSided: case StepKind::Work: case StepKind::Break:
+      case StepKind::Extra:
         return true;
       default:
         return false;
@@ -886,6 +887,10 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       return ReviveMate(view);
     case StepKind::Work:
       return WorkTargetDevice(view);
+    case StepKind::Break:
+      return BreakBoard(view);
+    case StepKind::Extra:
+      return ToggleExtraGun(view);
     case StepKind::TwoSided:
       return HoldUntilDown(view, view.twoSidedButton, view.twoSidedShowsPlace, view.twoSidedLeft, stats_.twoSidedPut,
                            "two-sided device");
@@ -992,17 +997,37 @@ bool Bot::WorkTargetDevice(const BotView& view) {
                              "working the device on the target", "the work on the target is done"});
 }
 
-bool Bot::TapActionUntilDone(bool offered, bool running, int& begun, int& done, const ActionTapLines& lines) {
+bool Bot::BreakBoard(const BotView& view) {
+  return TapActionUntilDone(view.breakOffered, view.breaking, stats_.breaksBegun, stats_.breaksDone,
+                            {"the item action key offers to break the board in front; tapping it",
+                             "breaking the board", "the board is broken"},
+                            key::Y);
+}
+
+bool Bot::ToggleExtraGun(const BotView& view) {
+  if (!pressed_) extraWasInHand_ = view.extraInHand;
+  if (pressed_ && view.extraInHand != extraWasInHand_) {
+    LiftButton();
+    ++(view.extraInHand ? stats_.extraTakenOut : stats_.extraPutBack);
+    Log::Info(view.extraInHand ? "bot: the extra gun is in the hands" : "bot: the extra gun is put back");
+    return true;
+  }
+  return HoldPanelButton(view, view.extraButton, "extra gun");
+}
+
+bool Bot::TapActionUntilDone(bool offered, bool running, int& begun, int& done, const ActionTapLines& lines,
+                             int tapKey) {
   // A person taps the action key once the action is offered, then stays until it has run.
+  const int k = tapKey < 0 ? key::F : tapKey;
   if (!pressed_) {
     if (!offered) return false;
     pressed_ = true;
     pressTook_ = false;
     Log::InfoConcat("bot: ", lines.offered);
-    Hold(key::F, true);
+    Hold(k, true);
     return false;
   }
-  Hold(key::F, false);
+  Hold(k, false);
   if (!pressTook_) {
     if (!running) {
       // The tap found nothing (the offer went meanwhile): wait for the next offer.

@@ -185,6 +185,12 @@ struct BotView {
   /// The action button offers to work the device in hand's reach on the target in front; the work runs.
   bool workOffered = false;
   bool working = false;
+  /// The item action button offers to break the board in front; the break runs.
+  bool breakOffered = false;
+  bool breaking = false;
+  /// The extra gun's toggle on the panel, and whether the gun is in the hands.
+  engine::Ref<engine::GameObject> extraButton;
+  bool extraInHand = false;
   /// The mount device's operation button, its uses left, and whether the hands hold it at a free mount point.
   engine::Ref<engine::GameObject> mountButton;
   bool mountShowsPoint = false;
@@ -333,6 +339,12 @@ struct BotStats {
   int revivesDone = 0;
   int worksBegun = 0;
   int worksDone = 0;
+  /// Breaks of a board in front begun with the item action key, and those that ran their time.
+  int breaksBegun = 0;
+  int breaksDone = 0;
+  /// The extra gun taken out into the hands with its panel toggle, and put back.
+  int extraTakenOut = 0;
+  int extraPutBack = 0;
   /// Devices installed on the map's mount points.
   int devicesMounted = 0;
   /// Mounted guns the hands took (the operate button pressed, then on the gun), and left again.
@@ -599,6 +611,11 @@ class Bot {
   /// The action key tapped once it offers a downed mate's revive; done when the revive has run.
   bool ReviveMate(const BotView& view);
   bool WorkTargetDevice(const BotView& view);
+  /// The item action key tapped once it offers to break the board in front; done when the break has run.
+  bool BreakBoard(const BotView& view);
+  /// The extra gun's toggle pressed; done once the gun came into the hands, or left them when it was in them.
+  bool ToggleExtraGun(const BotView& view);
+  bool extraWasInHand_ = false;
   /// The log lines of a tapped action: offered, begun, done.
   struct ActionTapLines {
     const char* offered;
@@ -606,7 +623,8 @@ class Bot {
     const char* done;
   };
   /// Taps the action key once `offered`, counts `begun` when it runs and `done` once it has run.
-  bool TapActionUntilDone(bool offered, bool running, int& begun, int& done, const ActionTapLines& lines);
+  bool TapActionUntilDone(bool offered, bool running, int& begun, int& done, const ActionTapLines& lines,
+                          int key = -1);
   /// 0 not yet, 1 held, 2 dragged out, 3 done; the time played, the press's point and pointer.
   int quickMessage_ = 0;
   float quickClock_ = 0;

@@ -71,6 +71,8 @@ const KindInfo kKinds[] = {
     {"revive", StepKind::Revive, {}},
     {"twosided", StepKind::TwoSided, {"hold"}},
     {"work", StepKind::Work, {}},
+    {"break", StepKind::Break, {}},
+    {"extra", StepKind::Extra, {"hold"}},
 };
 
 // A failure with its place in the plan.

@@ -275,6 +275,10 @@ constexpr uint32_t kScopeCharacterWeaponItem = 5101;
 /// Its second weapon, a carbine whose model feeds the aim into its animator, in the grenade's place.
 constexpr uint32_t kScopeCharacterSecondWeapon = 5110;
 constexpr uint32_t kScopeCharacterSecondWeaponItem = 5111;
+/// The extra gun's character's second weapon, which tells the server when it is in the hands, in the grenade's
+/// place.
+constexpr uint32_t kExtraGunCharacterWeapon = 8210;
+constexpr uint32_t kExtraGunCharacterWeaponItem = 82100;
 /// The launcher character's second weapon, in the grenade's place.
 constexpr uint32_t kLauncherCharacterWeapon = 6861;
 constexpr uint32_t kLauncherCharacterWeaponItem = 6862;
@@ -303,6 +307,8 @@ std::string DefaultBotPlan(const std::string& dataDir, int character) {
                      : character == kTwoSidedCharacter ? "turnstone.json"
                      : character == kTargetCharacter ? "knot.json"
                      : character == kSensorCharacter ? "redshank.json"
+                     : character == kBreakerCharacter ? "greenshank.json"
+                     : character == kExtraGunCharacter ? "dowitcher.json"
                                                      : "default.json";
   return (fs::path(dataDir) / "bots" / file).string();
 }
@@ -1104,6 +1110,10 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
     settings.clientEquipment2 = kScopeCharacterSecondWeapon;
     settings.clientItem2 = kScopeCharacterSecondWeaponItem;
   }
+  if (settings.clientCharacter == kExtraGunCharacter) {
+    settings.clientEquipment2 = kExtraGunCharacterWeapon;
+    settings.clientItem2 = kExtraGunCharacterWeaponItem;
+  }
   if (settings.clientCharacter == kLauncherCharacter) {
     settings.clientEquipment2 = kLauncherCharacterWeapon;
     settings.clientItem2 = kLauncherCharacterWeaponItem;
@@ -1249,6 +1259,12 @@ void ReportBotWeapons(HostContext& context, const bot::BotStats& s) {
                    (s.partialReloads ? " (the last from " + std::to_string(s.partialReloadFrom) + " rounds)" : "") +
                    "; board button pressed " + std::to_string(s.boardPresses) + " time(s), thrown charge's " +
                    std::to_string(s.chargePresses) + "; shields put down " + std::to_string(s.shieldsPlaced) + ", wires laid " + std::to_string(s.wiresLaid) + ", planted charges put on a wall " + std::to_string(s.chargesPlanted) + " (set off " + std::to_string(s.chargesSetOff) + " with " + std::to_string(s.setOffPresses) + " trigger press(es)), supply packs put down " + std::to_string(s.suppliesPut) + ", interceptors mounted " + std::to_string(s.interceptorsMounted) + ", surface devices put down " + std::to_string(s.surfacesPut) + " (dropped at the feet " + std::to_string(s.surfacesDropped) + "), two-sided devices set up " + std::to_string(s.twoSidedPut) + ", mates revived " + std::to_string(s.revivesDone) + " of " + std::to_string(s.revivesBegun) + " begun, target devices worked " + std::to_string(s.worksDone) + " of " + std::to_string(s.worksBegun) + " begun");
+  if (s.extraTakenOut + s.extraPutBack > 0)
+    context.Progress("bot: the extra gun taken out with its panel toggle " + std::to_string(s.extraTakenOut) +
+                     " time(s), put back " + std::to_string(s.extraPutBack));
+  if (s.breaksBegun > 0)
+    context.Progress("bot: boards in front broken with the item action key " + std::to_string(s.breaksDone) +
+                     " of " + std::to_string(s.breaksBegun) + " begun");
 }
 
 // The bot's thumb against the kick, and what the gun in hand took of it.
@@ -2058,6 +2074,18 @@ void ClientStage::ReportSummary() {
                        std::to_string(m.clientBracesBegun) + " (cancelled " + std::to_string(m.clientBracesCancelled) +
                        ", finished " + std::to_string(m.clientBracesFinished) + ", refused " +
                        std::to_string(m.clientBracesRefused) + ")");
+    if (m.clientWeaponHeldReports + m.clientWeaponAwayReports > 0)
+      context_->Progress("summary: the client's reports of its reporting weapon in the hands " +
+                         std::to_string(m.clientWeaponHeldReports) + ", out of them " +
+                         std::to_string(m.clientWeaponAwayReports) + " (the last: " +
+                         (m.clientWeaponHeld ? "in the hands" : "out of them") + ")");
+    if (m.clientStrikes + m.clientStrikesRefused > 0)
+      context_->Progress("summary: the client's gun strikes " + std::to_string(m.clientStrikes) + " (at a target " +
+                         std::to_string(m.clientStrikesOnTarget) + ", refused " +
+                         std::to_string(m.clientStrikesRefused) + ")");
+    if (m.clientBoardsBroken + m.clientBreaksRefused > 0)
+      context_->Progress("summary: the client's breaks of a board sent down to every player " +
+                         std::to_string(m.clientBoardsBroken) + ", refused " + std::to_string(m.clientBreaksRefused));
     context_->Progress(GunActionsLine(m.gunActions));
     const battle::routing::TuningHandlers::BuffRowTally effectRows = battle::routing::TuningHandlers::BuffRows();
     context_->Progress("summary: the client's state events relayed to every player " +

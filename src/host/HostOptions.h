@@ -131,6 +131,12 @@ inline constexpr int kTargetCharacter = 8100;
 /// A character whose kit carries a sensor, whose match has an opponent's sensor on the doorway in front
 /// (played only when chosen).
 inline constexpr int kSensorCharacter = 8800;
+/// A character whose kit carries the board with its breaker: it boards a slot up and breaks the board again
+/// (played only when chosen).
+inline constexpr int kBreakerCharacter = 8200;
+/// A character whose second weapon tells the server when it is in the hands, and whose extra gun is taken
+/// out and put back from its panel button (played only when chosen).
+inline constexpr int kExtraGunCharacter = 8210;
 /// The character of the lobby match of this index (from 0): the chosen one, else every second
 /// match of several plays the fourth sample character and the others the road's own.
 int MatchCharacter(const HostOptions& o, int matchIndex);

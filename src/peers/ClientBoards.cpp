@@ -35,4 +35,22 @@ std::shared_ptr<net::IBattleMessage> ClientBoards::Answer(const net::BattleMessa
   return stage;
 }
 
+std::shared_ptr<net::IBattleMessage> ClientBoards::Break(const net::BattleMessage453& request,
+                                                         const std::vector<MapWalls::Slot>& slots) {
+  const uint32_t id = static_cast<uint32_t>(request.Data.Field1.value);
+  const auto slot = std::find_if(slots.begin(), slots.end(), [id](const MapWalls::Slot& s) {
+    return s.id == static_cast<int32_t>(id);
+  });
+  if (slot == slots.end() || !PeerBarricade::InReach(FromNet(request.Data.Field2), *slot)) {
+    Log::Warning("battle peer: the client's break of the board on slot " + std::to_string(id) +
+                 (slot == slots.end() ? ", which the map lacks," : " out of reach") + " is refused");
+    ++breaksRefused_;
+    return nullptr;
+  }
+  ++broken_;
+  auto broken = std::make_shared<net::BattleMessage454>();
+  broken->Data = request.Data;
+  return broken;
+}
+
 }  // namespace kestrel::peers

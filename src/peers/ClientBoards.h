@@ -5,6 +5,9 @@
 // within a board's reach of the slot; one farther away, or a slot the map does
 // not have, is answered with the empty slot (stage 0), which ends the client's
 // wait. A step on the board or its removal (stages 0 to 4) is granted as asked.
+// The client's break of a board (453, with where its player stands) is
+// answered to every client with the board down (454) when the slot is the
+// map's and its player stands within reach; else it is refused with a warning.
 // The match thread only.
 
 #include <cstdint>
@@ -16,6 +19,7 @@
 namespace kestrel::net {
 class IBattleMessage;
 class BattleMessage49;
+class BattleMessage453;
 }  // namespace kestrel::net
 
 namespace kestrel::peers {
@@ -28,12 +32,20 @@ class ClientBoards {
   std::shared_ptr<net::IBattleMessage> Answer(const net::BattleMessage49& request, uint8_t seat, const Point3& at,
                                               const std::vector<MapWalls::Slot>& slots);
 
+  /// The board down for every client, or none for a break the server refuses.
+  std::shared_ptr<net::IBattleMessage> Break(const net::BattleMessage453& request,
+                                             const std::vector<MapWalls::Slot>& slots);
+
   int Installed() const { return installed_; }
   int Refused() const { return refused_; }
+  int Broken() const { return broken_; }
+  int BreaksRefused() const { return breaksRefused_; }
 
  private:
   int installed_ = 0;
   int refused_ = 0;
+  int broken_ = 0;
+  int breaksRefused_ = 0;
 };
 
 }  // namespace kestrel::peers

@@ -308,6 +308,14 @@ struct BattleMatch::Impl {
     summary.clientBoardsRefused = boards.Refused();
   }
 
+  // The client's break of a board: the board down, for every client to see.
+  void ClientBreak(const net::BattleMessage453& request) {
+    if (std::shared_ptr<net::IBattleMessage> down = boards.Break(request, walls.Slots())) SendAll({down});
+    std::lock_guard lock(mutex);
+    summary.clientBoardsBroken = boards.Broken();
+    summary.clientBreaksRefused = boards.BreaksRefused();
+  }
+
   // The client's own wall brace: the server keeps the points it works on.
   void ClientBrace(const net::BattleMessage380& request) {
     braces.Take(request);
@@ -924,6 +932,9 @@ struct BattleMatch::Impl {
       case net::BattleMessage49::MessageId:
         if (players && stage == Stage::Playing) ClientBoard(static_cast<const net::BattleMessage49&>(*r.message));
         return;
+      case net::BattleMessage453::MessageId:
+        if (players && stage == Stage::Playing) ClientBreak(static_cast<const net::BattleMessage453&>(*r.message));
+        return;
       case net::BattleMessage380::MessageId:
         if (players && stage == Stage::Playing) ClientBrace(static_cast<const net::BattleMessage380&>(*r.message));
         return;
@@ -933,6 +944,29 @@ struct BattleMatch::Impl {
       case net::BattleMessage63::MessageId:
         if (players) ClientGunAim(static_cast<const net::BattleMessage63&>(*r.message));
         return;
+      case net::BattleMessage520::MessageId: {
+        // Whether the client's reporting weapon is in its hands: the server keeps the last report.
+        const bool held = static_cast<const net::BattleMessage520&>(*r.message).Data.Field1.value;
+        std::lock_guard lock(mutex);
+        ++(held ? summary.clientWeaponHeldReports : summary.clientWeaponAwayReports);
+        summary.clientWeaponHeld = held;
+        return;
+      }
+      case net::BattleMessage23::MessageId: {
+        // The client's weapon state byte: its gun's strike, 1 at nothing in reach, 2 at a target. The server
+        // relays it to the other clients (24); the scripted players take nothing from it, so it is kept.
+        const uint8_t mode = static_cast<const net::BattleMessage23&>(*r.message).Data.Field1.value;
+        std::lock_guard lock(mutex);
+        if (mode == 1 || mode == 2) {
+          ++summary.clientStrikes;
+          if (mode == 2) ++summary.clientStrikesOnTarget;
+        } else {
+          ++summary.clientStrikesRefused;
+          Log::Warning("battle peer: the client's weapon state byte " + std::to_string(mode) +
+                       " is no strike; refused");
+        }
+        return;
+      }
       case net::BattleMessage550::MessageId:
         if (players && stage == Stage::Playing) ClientQuickUse(static_cast<const net::BattleMessage550&>(*r.message));
         return;

@@ -228,6 +228,14 @@ class BattleMatch {
     int peerBarricadesOutOfReach = 0;  ///< their builders refused for standing out of the slot's reach
     int clientBoards = 0;         ///< the client's own boards put up on its install requests
     int clientBoardsRefused = 0;  ///< and refused (out of reach, or no such slot)
+    int clientBoardsBroken = 0;   ///< boards the client broke, sent down to every client
+    int clientBreaksRefused = 0;  ///< and breaks refused (out of reach, or no such slot)
+    int clientWeaponHeldReports = 0;  ///< the client's reports that its reporting weapon came into the hands
+    int clientWeaponAwayReports = 0;  ///< and left them
+    bool clientWeaponHeld = false;    ///< the last report
+    int clientStrikes = 0;            ///< the client's gun strikes (23)
+    int clientStrikesOnTarget = 0;    ///< of them at a target in reach
+    int clientStrikesRefused = 0;     ///< and reports with a byte that is no strike
     int clientBracesBegun = 0;      ///< the client's wall braces begun on a wall point (380)
     int clientBracesCancelled = 0;  ///< and cancelled
     int clientBracesFinished = 0;   ///< and finished

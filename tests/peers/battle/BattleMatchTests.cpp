@@ -385,6 +385,33 @@ TEST_F(MatchTest, ADroppedClientLogsInAgainAndTheRunningBattleGoesOn) {
   EXPECT_EQ(match_->GetSummary().outOfOrder, 1);
 }
 
+// The client's gun strikes (23): kept by their mode, 1 at nothing in reach and 2 at a target; any other byte is
+// refused with a warning.
+TEST_F(MatchTest, TheClientsGunStrikesAreKeptByTheirModeAndAnyOtherByteIsRefused) {
+  testing::LogCapture log;
+  BattleMatch::Settings settings;
+  settings.rounds = 1;
+  settings.roundSeconds = 2;
+  settings.peerPlayers = 2;
+  Open(settings);
+  Login(1001);
+  ASSERT_TRUE(PumpFor(net::BattleMessage1006::MessageId));
+  for (const uint8_t mode : {1, 2, 0, 7, 1}) {
+    net::BattleMessage23 strike;
+    strike.Data.Field1 = mode;
+    client_->SendMessage(strike);
+  }
+  ASSERT_TRUE(Pump([&] {
+    const BattleMatch::Summary s = match_->GetSummary();
+    return s.clientStrikes + s.clientStrikesRefused >= 5;
+  }));
+  const BattleMatch::Summary summary = match_->GetSummary();
+  EXPECT_EQ(summary.clientStrikes, 3);
+  EXPECT_EQ(summary.clientStrikesOnTarget, 1);
+  EXPECT_EQ(summary.clientStrikesRefused, 2);
+  EXPECT_EQ(log.Count(engine::LogType::Warning, "is no strike"), 2u);
+}
+
 TEST_F(MatchTest, APlacedObjectIsShownToEveryoneAndOnlyItsPlacerTakesItBack) {
   testing::LogCapture log;
   Open(BattleMatch::Settings{});
@@ -1673,6 +1700,43 @@ TEST(ClientBoards, TheClientsInstallIsAnsweredWithTheSlotsStageWithinReachAndThe
   }
   EXPECT_EQ(boards.Installed(), 2);
   EXPECT_EQ(boards.Refused(), refused);
+}
+
+// The client's break of a board: sent down to every client with the breaker's position when it stands within
+// reach of a slot the map has; refused (no answer, a warning) otherwise.
+TEST(ClientBoards, TheClientsBreakIsSentDownWithinReachOfASlotTheMapHasAndRefusedOtherwise) {
+  Standoff s;
+  std::map<int32_t, Point3> slots;
+  for (const MapWalls::Slot& slot : s.walls.Slots()) slots[slot.id] = slot.position;
+  ASSERT_TRUE(slots.count(302));
+  const Point3 door = slots[302];
+  const Point3 near{door.x, door.y, door.z - 0.6f}, far{door.x, door.y, door.z - 6};
+  struct Case {
+    uint32_t slot;
+    Point3 at;
+    bool down;
+  };
+  ClientBoards boards;
+  for (const Case& c : {Case{302, near, true}, Case{302, far, false}, Case{999, near, false}}) {
+    SCOPED_TRACE(std::to_string(c.slot) + " from z " + std::to_string(c.at.z));
+    net::BattleMessage453 request;
+    request.Data.Field1 = c.slot;
+    request.Data.Field2 = ToNet(c.at);
+    kestrel::testing::LogCapture log;
+    const std::shared_ptr<net::IBattleMessage> answer = boards.Break(request, s.walls.Slots());
+    EXPECT_EQ(log.Count(engine::LogType::Warning, "is refused"), c.down ? 0u : 1u);
+    if (!c.down) {
+      EXPECT_EQ(answer, nullptr);
+      continue;
+    }
+    ASSERT_NE(answer, nullptr);
+    ASSERT_EQ(answer->Id(), net::BattleMessage454::MessageId);
+    const auto& down = static_cast<const net::BattleMessage454&>(*answer);
+    EXPECT_EQ(down.Data.Field1.value, c.slot);
+    EXPECT_FLOAT_EQ(FromNet(down.Data.Field2).z, c.at.z);
+  }
+  EXPECT_EQ(boards.Broken(), 1);
+  EXPECT_EQ(boards.BreaksRefused(), 2);
 }
 
 // The sample map's slots, read with its walls; a mate of the client boards up the one nearest to it,
