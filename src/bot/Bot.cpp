@@ -767,9 +767,20 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     case StepKind::Lean: {
       if (pressed_) return false;
       pressed_ = true;
-      // Each lean key leans to its side, or back upright when already leaning there.
-      if (s.side == LeanSide::Left || (s.side == LeanSide::None && lean_ == LeanSide::Left)) Press(key::Q);
-      if (s.side == LeanSide::Right || (s.side == LeanSide::None && lean_ == LeanSide::Right)) Press(key::E);
+      // Each lean button or key leans to its side, or back upright when already leaning there; a touch
+      // player taps the control view's button while it shows.
+      const auto lean = [&](const engine::Ref<engine::GameObject>& button, int leanKey) {
+        if (button) {
+          TapButton(button);
+          ++stats_.leansByButton;
+        } else {
+          Press(leanKey);
+        }
+      };
+      if (s.side == LeanSide::Left || (s.side == LeanSide::None && lean_ == LeanSide::Left))
+        lean(view.leanLeftButton, key::Q);
+      if (s.side == LeanSide::Right || (s.side == LeanSide::None && lean_ == LeanSide::Right))
+        lean(view.leanRightButton, key::E);
       lean_ = s.side;
       return false;
     }

@@ -208,6 +208,9 @@ struct BotView {
   engine::Ref<engine::GameObject> jumpButton;
   engine::Ref<engine::GameObject> interactButton;
   engine::Ref<engine::GameObject> aimButton;
+  /// The control view's lean buttons, while they show.
+  engine::Ref<engine::GameObject> leanLeftButton;
+  engine::Ref<engine::GameObject> leanRightButton;
 };
 
 /// What the bot did so far.
@@ -311,6 +314,7 @@ struct BotStats {
   int jumpsByButton = 0;
   int interactsByButton = 0;
   int aimsByButton = 0;
+  int leansByButton = 0;
   /// Presses of the planted charge's trigger, and charges it set off.
   int setOffPresses = 0;
   int chargesSetOff = 0;

@@ -1336,7 +1336,7 @@ void ReportReloadPresses(HostContext& context, const bot::BotStats& s) {
 void ReportMoveButtons(HostContext& context, const bot::BotStats& s) {
   context.Progress("bot: pressed the control view's jump button " + std::to_string(s.jumpsByButton) +
                    " time(s), its interact button " + std::to_string(s.interactsByButton) + ", its aim button " +
-                   std::to_string(s.aimsByButton));
+                   std::to_string(s.aimsByButton) + ", its lean buttons " + std::to_string(s.leansByButton));
 }
 
 // What the sample lobby credits the player with after a match: a level up
