@@ -545,9 +545,15 @@ void Bot::SendQuickMessage(const BotView& view, float deltaTime) {
   }
   if (quickMessage_ == 1) {
     if (quickClock_ - quickHeldAt_ < kQuickMessageHold) return;
-    // Straight up, well past the ring: the wheel's first slot.
-    engine::EventSystem::Move(quickPointer_, quickPointer_.position + engine::Vector2(0, 400));
+    // The finger looks along the ring: out straight down, well past it, at the wheel's second slot first ...
+    engine::EventSystem::Move(quickPointer_, quickPointer_.position + engine::Vector2(0, -400));
     quickMessage_ = 2;
+    return;
+  }
+  if (quickMessage_ == 2) {
+    // ... then over to straight up: the first slot, where it lets go.
+    engine::EventSystem::Move(quickPointer_, quickPointer_.position + engine::Vector2(0, 800));
+    quickMessage_ = 4;
     return;
   }
   engine::EventSystem::PointerUp(quickButton_, quickPointer_);

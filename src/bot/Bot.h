@@ -611,7 +611,8 @@ class Bot {
   };
   /// Taps the action key once `offered`, counts `begun` when it runs and `done` once it has run.
   bool TapActionUntilDone(bool offered, bool running, int& begun, int& done, const ActionTapLines& lines);
-  /// 0 not yet, 1 held, 2 dragged out, 3 done; the time played, the press's point and pointer.
+  /// 0 not yet, 1 held, 2 dragged out past the second slot, 4 on to the first, 3 done; the time played, the
+  /// press's point and pointer.
   int quickMessage_ = 0;
   float quickClock_ = 0;
   float quickHeldAt_ = 0;
