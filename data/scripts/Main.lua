@@ -17,6 +17,19 @@ LobbyScreen = {
   VoiceView = 3, VoiceLayer = 5, VoicePanel = 15,
 }
 
+-- On the general page, the one the settings open on, the player reads the first help line and taps the lean
+-- buttons' mode it plays with (tapping, the first), which stays as it was.
+function LobbyScreen.TapGeneralPage()
+  local settings = require("ViewParts").Find("SettingsView")
+  local content = settings and settings:Find("Content/Page0/Content")
+  if not content then return end
+  local help, choice = content:Find("HelpA"), content:Find("ChoiceA/First")
+  local read = help and Views.TapWithFinger(help.gameObject)
+  local chose = choice and Views.TapWithFinger(choice.gameObject)
+  AppLog.Notice(string.format("scripts: the general settings page: its first help line %s, the lean buttons' first mode %s",
+    read and "tapped" or "not tappable", chose and "tapped" or "not tappable"))
+end
+
 function LobbyScreen.Tick()
   if not Views then return end
   if LobbyScreen.settingsShown == nil then
@@ -28,6 +41,7 @@ function LobbyScreen.Tick()
     end
   elseif LobbyScreen.settingsShown >= 0 then
     LobbyScreen.settingsShown = LobbyScreen.settingsShown + 1
+    if LobbyScreen.settingsShown == 1 then LobbyScreen.TapGeneralPage() end
     -- The player goes through the settings' pages in turn, a few frames each.
     local page = LobbyScreen.settingsShown // LobbyScreen.PageTicks
     if LobbyScreen.settingsShown % LobbyScreen.PageTicks == 0 and page < LobbyScreen.SettingsPages then
