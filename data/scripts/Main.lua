@@ -11,7 +11,7 @@ end
 -- page shows, then each of the others) and closes it again, which saves the settings. Once the message
 -- is gone the player opens the voice panel for a moment.
 LobbyScreen = {
-  SettingsView = 1, SettingsLayer = 10, SettingsTicks = 30, settingsShown = nil, SettingsPages = 6, PageTicks = 2,
+  SettingsView = 1, SettingsLayer = 10, SettingsTicks = 30, settingsShown = nil, SettingsPages = 6, PageTicks = 2, SoundPage = 3,
   MatchCloseTicks = 13,
   MessageView = 32, MessageLayer = 10, MessageTicks = 15,
   VoiceView = 3, VoiceLayer = 5, VoicePanel = 15,
@@ -30,6 +30,21 @@ function LobbyScreen.TapGeneralPage()
     read and "tapped" or "not tappable", chose and "tapped" or "not tappable"))
 end
 
+-- On the sound page the player takes its first volume one step down and one back up with the slider's buttons.
+function LobbyScreen.StepSoundSlider()
+  local settings = require("ViewParts").Find("SettingsView")
+  local slider = settings and settings:Find("Content/Page3/Content/Sound/Sliders/SlotA")
+  if not slider then return end
+  local label = slider:Find("Value").gameObject:GetComponent("Text")
+  local shown = { label.text }
+  for _, button in ipairs({ "Minus", "Plus" }) do
+    if not Views.TapWithFinger(slider:Find(button).gameObject) then return end
+    shown[#shown + 1] = label.text
+  end
+  AppLog.Notice("scripts: the sound page's first volume shows " .. shown[1] .. ", one step down " .. shown[2] ..
+    ", back up " .. shown[3])
+end
+
 function LobbyScreen.Tick()
   if not Views then return end
   if LobbyScreen.settingsShown == nil then
@@ -45,7 +60,10 @@ function LobbyScreen.Tick()
     -- The player goes through the settings' pages in turn, a few frames each.
     local page = LobbyScreen.settingsShown // LobbyScreen.PageTicks
     if LobbyScreen.settingsShown % LobbyScreen.PageTicks == 0 and page < LobbyScreen.SettingsPages then
-      if Views.SelectSettingsPage(page) then AppLog.Notice("scripts: settings page " .. page .. " shown") end
+      if Views.SelectSettingsPage(page) then
+        AppLog.Notice("scripts: settings page " .. page .. " shown")
+        if page == LobbyScreen.SoundPage then LobbyScreen.StepSoundSlider() end
+      end
     end
     if LobbyScreen.settingsShown == LobbyScreen.MessageTicks then
       Views.Close(LobbyScreen.MessageView)
