@@ -698,6 +698,14 @@ function LobbyCard.StopRegions()
   AppLog.Notice(string.format("scripts: the region list flicked from %.2f glided to %.2f (%d position change(s) heard, the last at %s); the tap stopped it at speed %.0f (now %.0f); listeners %d, then %d",
     flick.from, list.verticalNormalizedPosition, flick.heard, flick.last and string.format("%.2f", flick.last) or "none",
     speed, math.abs(list.velocity.y), listening, list.onValueChanged:Count()))
+  -- Then the player pulls the list's scrollbar, which followed the glide, back to the last row: the list follows it.
+  local bar = list.verticalScrollbar
+  if bar then
+    local stood, handle = bar.value, bar.size
+    bar.value = 1
+    AppLog.Notice(string.format("scripts: the region list's scrollbar stood at %.2f (handle %.2f); pulled to the last row, the list stands at %.2f",
+      stood, handle, list.verticalNormalizedPosition))
+  end
 end
 
 function LobbyCard.Close()
