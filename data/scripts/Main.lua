@@ -1248,6 +1248,12 @@ function Dispatch(name, values)
   if name == "PartyActiveChanged" and PartySlots then require("LobbyExtras").Party:OnActiveChanged() end
 end
 
+-- The game's events that come with a table of their values: the match preparation's mode button (107) asks
+-- about the mode being prepared; the others carry nothing the scripts follow.
+function NotifyWithTable(event)
+  if event.id == 107 then Modules.MatchPrep:OnModeAsked(event.modeId) end
+end
+
 function SendViewCommand(key, name, values)
   Boot.lastViewCommand = key
 end

@@ -998,6 +998,8 @@ void ClientStage::FollowMatch() {
       prepStepShown_ = step;
       context_->Progress("lobby: match preparation at step " + std::to_string(step));
     }
+    // On the first step the player asks about the mode once a match with the screen's mode button.
+    if (!askedMode_ && step == 1 && app::PrepScreens::AskMode()) askedMode_ = true;
     // On the loadout step the player changes an option of its weapon once a match before going on.
     std::string picked;
     if (!pickedOption_) picked = app::PrepScreens::PickOption();
@@ -1888,6 +1890,7 @@ bool ClientStage::NextMatch(std::string& error) {
   prepFrames_ = 0;
   prepStepShown_ = 0;
   pickedOption_ = false;
+  askedMode_ = false;
   alertFrames_ = 0;
   reportedStatus_ = 0;
   reportedAssignment_ = false;

@@ -37,6 +37,14 @@ bool PrepScreens::Next() {
   return true;
 }
 
+bool PrepScreens::AskMode() {
+  ui::MatchPrepView* prep = Shown();
+  const engine::Ref<engine::GameObject>& mode = prep ? prep->modeButtonObject() : engine::Ref<engine::GameObject>();
+  if (!mode || !mode->activeInHierarchy() || !prep->state()) return false;
+  engine::EventSystem::Click(mode, engine::TouchInput::ScreenCentreOf(mode));
+  return true;
+}
+
 std::string PrepScreens::PickOption() {
   ui::LoadoutStepView* step = ui::ViewManager::GetInstance().GetView<ui::LoadoutStepView>();
   if (!step || !step->IsVisible() || !step->detail() || !step->picker() || !step->state()) return {};
