@@ -11,11 +11,39 @@ end
 -- page shows, then each of the others) and closes it again, which saves the settings. Once the message
 -- is gone the player opens the voice panel for a moment.
 LobbyScreen = {
-  SettingsView = 1, SettingsLayer = 10, SettingsTicks = 30, settingsShown = nil, SettingsPages = 6, PageTicks = 2,
+  SettingsView = 1, SettingsLayer = 10, SettingsTicks = 30, settingsShown = nil, SettingsPages = 6, PageTicks = 2, SoundPage = 3,
   MatchCloseTicks = 13,
   MessageView = 32, MessageLayer = 10, MessageTicks = 15,
   VoiceView = 3, VoiceLayer = 5, VoicePanel = 15,
 }
+
+-- On the general page, the one the settings open on, the player reads the first help line and taps the lean
+-- buttons' mode it plays with (tapping, the first), which stays as it was.
+function LobbyScreen.TapGeneralPage()
+  local settings = require("ViewParts").Find("SettingsView")
+  local content = settings and settings:Find("Content/Page0/Content")
+  if not content then return end
+  local help, choice = content:Find("HelpA"), content:Find("ChoiceA/First")
+  local read = help and Views.TapWithFinger(help.gameObject)
+  local chose = choice and Views.TapWithFinger(choice.gameObject)
+  AppLog.Notice(string.format("scripts: the general settings page: its first help line %s, the lean buttons' first mode %s",
+    read and "tapped" or "not tappable", chose and "tapped" or "not tappable"))
+end
+
+-- On the sound page the player takes its first volume one step down and one back up with the slider's buttons.
+function LobbyScreen.StepSoundSlider()
+  local settings = require("ViewParts").Find("SettingsView")
+  local slider = settings and settings:Find("Content/Page3/Content/Sound/Sliders/SlotA")
+  if not slider then return end
+  local label = slider:Find("Value").gameObject:GetComponent("Text")
+  local shown = { label.text }
+  for _, button in ipairs({ "Minus", "Plus" }) do
+    if not Views.TapWithFinger(slider:Find(button).gameObject) then return end
+    shown[#shown + 1] = label.text
+  end
+  AppLog.Notice("scripts: the sound page's first volume shows " .. shown[1] .. ", one step down " .. shown[2] ..
+    ", back up " .. shown[3])
+end
 
 function LobbyScreen.Tick()
   if not Views then return end
@@ -28,10 +56,14 @@ function LobbyScreen.Tick()
     end
   elseif LobbyScreen.settingsShown >= 0 then
     LobbyScreen.settingsShown = LobbyScreen.settingsShown + 1
+    if LobbyScreen.settingsShown == 1 then LobbyScreen.TapGeneralPage() end
     -- The player goes through the settings' pages in turn, a few frames each.
     local page = LobbyScreen.settingsShown // LobbyScreen.PageTicks
     if LobbyScreen.settingsShown % LobbyScreen.PageTicks == 0 and page < LobbyScreen.SettingsPages then
-      if Views.SelectSettingsPage(page) then AppLog.Notice("scripts: settings page " .. page .. " shown") end
+      if Views.SelectSettingsPage(page) then
+        AppLog.Notice("scripts: settings page " .. page .. " shown")
+        if page == LobbyScreen.SoundPage then LobbyScreen.StepSoundSlider() end
+      end
     end
     if LobbyScreen.settingsShown == LobbyScreen.MessageTicks then
       Views.Close(LobbyScreen.MessageView)
@@ -670,6 +702,14 @@ function LobbyCard.StopRegions()
   AppLog.Notice(string.format("scripts: the region list flicked from %.2f glided to %.2f (%d position change(s) heard, the last at %s); the tap stopped it at speed %.0f (now %.0f); listeners %d, then %d",
     flick.from, list.verticalNormalizedPosition, flick.heard, flick.last and string.format("%.2f", flick.last) or "none",
     speed, math.abs(list.velocity.y), listening, list.onValueChanged:Count()))
+  -- Then the player pulls the list's scrollbar, which followed the glide, back to the last row: the list follows it.
+  local bar = list.verticalScrollbar
+  if bar then
+    local stood, handle = bar.value, bar.size
+    bar.value = 1
+    AppLog.Notice(string.format("scripts: the region list's scrollbar stood at %.2f (handle %.2f); pulled to the last row, the list stands at %.2f",
+      stood, handle, list.verticalNormalizedPosition))
+  end
 end
 
 function LobbyCard.Close()
@@ -1229,6 +1269,12 @@ function Dispatch(name, values)
   Boot.lastDispatch = name
   -- The party panel follows the party's event (started and ended by the lobby).
   if name == "PartyActiveChanged" and PartySlots then require("LobbyExtras").Party:OnActiveChanged() end
+end
+
+-- The game's events that come with a table of their values: the match preparation's mode button (107) asks
+-- about the mode being prepared; the others carry nothing the scripts follow.
+function NotifyWithTable(event)
+  if event.id == 107 then Modules.MatchPrep:OnModeAsked(event.modeId) end
 end
 
 function SendViewCommand(key, name, values)

@@ -25,6 +25,11 @@ function MatchPrep:OnLoadout(message)
     tostring(message:GetField0())))
 end
 
+-- The preparation screen's mode button: the player asks what the mode being prepared is.
+function MatchPrep:OnModeAsked(modeId)
+  self.say(string.format("scripts: the match preparation's mode button asks about mode %s", tostring(math.tointeger(modeId) or modeId)))
+end
+
 function MatchPrep:Assigned()
   if not self.listening then
     self.listening = true

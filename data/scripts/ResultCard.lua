@@ -34,6 +34,19 @@ function ResultCard:Open(root)
   self.say(string.format("scripts: the result card shows '%s' for %s (%s), its share button copies '%s'; the top view is %s",
     ui.refs.Title.text, ui.refs.Player.text, self.preloaded and "preloaded" or "loaded now", ui.refs.ShareText.text,
     tostring(root:GetTopViewName())))
+  self:TapShare(ui.refs.Share)
+end
+
+-- The player taps the share button: its line goes to the clipboard, and the card hears it copied.
+function ResultCard:TapShare(button)
+  local copy = CopyTextOnClick.Get(button)
+  local heard = {}
+  local token = copy.Copied:AddListener(function(text) heard[#heard + 1] = text end)
+  local tapped = Views.TapWithFinger(button)
+  local listening = copy.Copied:Count()
+  copy.Copied:RemoveListener(token)
+  self.say(string.format("scripts: the player %s the result card's share button: copied %d time(s), the last '%s'; listeners %d, then %d",
+    tapped and "tapped" or "could not tap", #heard, heard[#heard] or "", listening, copy.Copied:Count()))
 end
 
 function ResultCard:OnPagesOnTop(on)

@@ -89,6 +89,8 @@ constexpr const char* kReloadButton = "ReloadButton";
 constexpr const char* kJumpButton = "JumpButton";
 constexpr const char* kInteractButton = "InteractButton";
 constexpr const char* kAimButton = "AimButton";
+constexpr const char* kLeanLeftButton = "LeanLeft";
+constexpr const char* kLeanRightButton = "LeanRight";
 /// The control view's buttons of loadout slots 1 and 2.
 constexpr const char* kLoadoutSlotButtons[2] = {"WeaponSlot1", "WeaponSlot2"};
 
@@ -221,7 +223,7 @@ bool ShownOnScreen(const engine::Ref<engine::GameObject>& object, const engine::
   return true;
 }
 
-/// The control view's jump, interact and aim buttons, while they show.
+/// The control view's jump, interact, aim and lean buttons, while they show.
 void ObserveMoveButtons(const engine::Ref<engine::GameObject>& screen, BotView& view) {
   const auto shown = [&](const char* name) {
     engine::Ref<engine::GameObject> button = FindInView(screen, name);
@@ -230,6 +232,8 @@ void ObserveMoveButtons(const engine::Ref<engine::GameObject>& screen, BotView& 
   view.jumpButton = shown(kJumpButton);
   view.interactButton = shown(kInteractButton);
   view.aimButton = shown(kAimButton);
+  view.leanLeftButton = shown(kLeanLeftButton);
+  view.leanRightButton = shown(kLeanRightButton);
 }
 
 /// The control view's button of an operation kind; null when it shows none.

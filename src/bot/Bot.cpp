@@ -546,9 +546,15 @@ void Bot::SendQuickMessage(const BotView& view, float deltaTime) {
   }
   if (quickMessage_ == 1) {
     if (quickClock_ - quickHeldAt_ < kQuickMessageHold) return;
-    // Straight up, well past the ring: the wheel's first slot.
-    engine::EventSystem::Move(quickPointer_, quickPointer_.position + engine::Vector2(0, 400));
+    // The finger looks along the ring: out straight down, well past it, at the wheel's second slot first ...
+    engine::EventSystem::Move(quickPointer_, quickPointer_.position + engine::Vector2(0, -400));
     quickMessage_ = 2;
+    return;
+  }
+  if (quickMessage_ == 2) {
+    // ... then over to straight up: the first slot, where it lets go.
+    engine::EventSystem::Move(quickPointer_, quickPointer_.position + engine::Vector2(0, 800));
+    quickMessage_ = 4;
     return;
   }
   engine::EventSystem::PointerUp(quickButton_, quickPointer_);
@@ -768,9 +774,20 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     case StepKind::Lean: {
       if (pressed_) return false;
       pressed_ = true;
-      // Each lean key leans to its side, or back upright when already leaning there.
-      if (s.side == LeanSide::Left || (s.side == LeanSide::None && lean_ == LeanSide::Left)) Press(key::Q);
-      if (s.side == LeanSide::Right || (s.side == LeanSide::None && lean_ == LeanSide::Right)) Press(key::E);
+      // Each lean button or key leans to its side, or back upright when already leaning there; a touch
+      // player taps the control view's button while it shows.
+      const auto lean = [&](const engine::Ref<engine::GameObject>& button, int leanKey) {
+        if (button) {
+          TapButton(button);
+          ++stats_.leansByButton;
+        } else {
+          Press(leanKey);
+        }
+      };
+      if (s.side == LeanSide::Left || (s.side == LeanSide::None && lean_ == LeanSide::Left))
+        lean(view.leanLeftButton, key::Q);
+      if (s.side == LeanSide::Right || (s.side == LeanSide::None && lean_ == LeanSide::Right))
+        lean(view.leanRightButton, key::E);
       lean_ = s.side;
       return false;
     }

@@ -214,6 +214,9 @@ struct BotView {
   engine::Ref<engine::GameObject> jumpButton;
   engine::Ref<engine::GameObject> interactButton;
   engine::Ref<engine::GameObject> aimButton;
+  /// The control view's lean buttons, while they show.
+  engine::Ref<engine::GameObject> leanLeftButton;
+  engine::Ref<engine::GameObject> leanRightButton;
 };
 
 /// What the bot did so far.
@@ -317,6 +320,7 @@ struct BotStats {
   int jumpsByButton = 0;
   int interactsByButton = 0;
   int aimsByButton = 0;
+  int leansByButton = 0;
   /// Presses of the planted charge's trigger, and charges it set off.
   int setOffPresses = 0;
   int chargesSetOff = 0;
@@ -625,7 +629,8 @@ class Bot {
   /// Taps the action key once `offered`, counts `begun` when it runs and `done` once it has run.
   bool TapActionUntilDone(bool offered, bool running, int& begun, int& done, const ActionTapLines& lines,
                           int key = -1);
-  /// 0 not yet, 1 held, 2 dragged out, 3 done; the time played, the press's point and pointer.
+  /// 0 not yet, 1 held, 2 dragged out past the second slot, 4 on to the first, 3 done; the time played, the
+  /// press's point and pointer.
   int quickMessage_ = 0;
   float quickClock_ = 0;
   float quickHeldAt_ = 0;

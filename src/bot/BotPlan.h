@@ -54,8 +54,8 @@
 // camera and leaves; done when the own view is back), "operate" (the action button held for "hold" seconds
 // once it offers a mounted gun's operate button; done when the hands are on the gun, whose trigger the fire
 // steps after it pull), "leave" (the same with the gun's leave button; done when the hands are off the gun).
-// The jump, climb and sight-raising aim steps press the control view's jump, interact and aim buttons while
-// the screen shows them, else their keys (the wheel for the sight).
+// The jump, climb, lean and sight-raising aim steps press the control view's jump, interact, lean and aim
+// buttons while the screen shows them, else their keys (the wheel for the sight).
 // "seconds" bounds every step; "jitter" (a fraction) varies the times by the seed; "roundSeconds" is the
 // play time of a round the plan is made for (with two rounds and the strike near the first one's end), the
 // loopback match's round length when none is asked for.

@@ -1004,6 +1004,8 @@ void ClientStage::FollowMatch() {
       prepStepShown_ = step;
       context_->Progress("lobby: match preparation at step " + std::to_string(step));
     }
+    // On the first step the player asks about the mode once a match with the screen's mode button.
+    if (!askedMode_ && step == 1 && app::PrepScreens::AskMode()) askedMode_ = true;
     // On the loadout step the player changes an option of its weapon once a match before going on.
     std::string picked;
     if (!pickedOption_) picked = app::PrepScreens::PickOption();
@@ -1352,7 +1354,7 @@ void ReportReloadPresses(HostContext& context, const bot::BotStats& s) {
 void ReportMoveButtons(HostContext& context, const bot::BotStats& s) {
   context.Progress("bot: pressed the control view's jump button " + std::to_string(s.jumpsByButton) +
                    " time(s), its interact button " + std::to_string(s.interactsByButton) + ", its aim button " +
-                   std::to_string(s.aimsByButton));
+                   std::to_string(s.aimsByButton) + ", its lean buttons " + std::to_string(s.leansByButton));
 }
 
 // What the sample lobby credits the player with after a match: a level up
@@ -1904,6 +1906,7 @@ bool ClientStage::NextMatch(std::string& error) {
   prepFrames_ = 0;
   prepStepShown_ = 0;
   pickedOption_ = false;
+  askedMode_ = false;
   alertFrames_ = 0;
   reportedStatus_ = 0;
   reportedAssignment_ = false;

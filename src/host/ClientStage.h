@@ -304,6 +304,7 @@ class ClientStage final : public HostStage {
   int prepFrames_ = 0;
   /// The loadout step's weapon option has been changed (once a match).
   bool pickedOption_ = false;
+  bool askedMode_ = false;
   int prepStepShown_ = 0;
   /// Frames the lobby's alert has been up.
   int alertFrames_ = 0;

@@ -9,6 +9,7 @@
 #include "ui/selection/prep/OptionPicker.h"
 #include "engine/Transform.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/TouchInput.h"
 
 namespace kestrel::app {
 
@@ -29,7 +30,18 @@ bool PrepScreens::Next() {
   ui::MatchPrepView* prep = Shown();
   const int step = Step();
   if (!prep || step <= 0 || step >= 4) return false;
-  prep->OnNextClicked();
+  // The player's finger on the view's own next button, which shows on every step but the last.
+  const engine::Ref<engine::GameObject>& next = prep->nextButtonObject();
+  if (!next || !next->activeInHierarchy()) return false;
+  engine::EventSystem::Click(next, engine::TouchInput::ScreenCentreOf(next));
+  return true;
+}
+
+bool PrepScreens::AskMode() {
+  ui::MatchPrepView* prep = Shown();
+  const engine::Ref<engine::GameObject>& mode = prep ? prep->modeButtonObject() : engine::Ref<engine::GameObject>();
+  if (!mode || !mode->activeInHierarchy() || !prep->state()) return false;
+  engine::EventSystem::Click(mode, engine::TouchInput::ScreenCentreOf(mode));
   return true;
 }
 

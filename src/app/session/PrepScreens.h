@@ -1,7 +1,7 @@
 #pragma once
 // The player's taps in the lobby, for a run without a player (the host
 // program): the match preparation screen's next button, which asks the server
-// for the following step, an option of the loadout step's weapon, and the
+// for the following step, its mode button, an option of the loadout step's weapon, and the
 // button of an alert on screen. Main thread only.
 
 #include <string>
@@ -12,6 +12,9 @@ struct PrepScreens {
   /// Presses the preparation screen's next button; false while the screen is
   /// not up or already shows its last step.
   static bool Next();
+  /// Taps the preparation screen's mode button, which asks the scripts about the mode; false while it
+  /// does not show.
+  static bool AskMode();
   /// The step the preparation screen shows (0: none, or the screen is not up).
   static int Step();
   /// On the loadout step, taps the weapon's first option slot, picks another option of its kind in

@@ -10,7 +10,6 @@
 #include "engine/Time.h"
 #include "ui/LanguageManager.h"
 #include "ui/panels/base/ControlBinding.h"
-#include "ui/panels/hints/HintCenter.h"
 
 namespace kestrel::ui {
 
@@ -307,28 +306,6 @@ void ItemGainFeed::ShowTotal(int64_t sum) {
 
 void ItemGainFeed::OnUpdate() {
   if (totalLabel_ && engine::Time::realtimeSinceStartup() >= totalHideTime_) totalLabel_->gameObject()->SetActive(false);
-}
-
-// ---- hints
-
-BattleHintFeed::BattleHintFeed(engine::Ref<engine::RectTransform> container)
-    : StackedRowFeed(std::move(container), kPrefabPrefix) {}
-
-void BattleHintFeed::Show(const std::vector<int>& hintIds) {
-  auto table = config::ConfigTables::GetHintTable();
-  std::vector<std::string> texts;
-  for (int id : hintIds) {
-    const config::HintRow* row = table ? table->GetRow(id) : nullptr;
-    if (!row) {
-      Log::Error("hint feed: no hint row " + std::to_string(id));
-      continue;
-    }
-    texts.push_back(HintCenter::GetHintText(*row));
-  }
-  AddEntry(std::vector<std::string>(texts.size(), kRowPrefab),
-           [&texts](size_t i, const engine::Ref<engine::GameObject>& object) {
-             BindChild<engine::Text>(object->transform(), kTextPath)->SetText(texts[i]);
-           });
 }
 
 // ---- the view

@@ -139,19 +139,6 @@ class ItemGainFeed final : public StackedRowFeed {
   float totalHideTime_ = 0;
 };
 
-/// Hint rows from the hint table, one entry per call.
-class BattleHintFeed final : public StackedRowFeed {
- public:
-  static constexpr const char* kPrefabPrefix = "ui/battle/hintfeed/";
-  static constexpr const char* kRowPrefab = "HintRow";
-  static constexpr const char* kTextPath = "Text";
-  explicit BattleHintFeed(engine::Ref<engine::RectTransform> container);
-  /// Nothing for an empty list; ids without a row are logged and left out.
-  void Show(const std::vector<int>& hintIds);
-  /// The feed's frame on the unscaled delta.
-  void Tick(float dt) { Update(dt); }
-};
-
 class ItemGainView final : public BaseView {
  public:
   static constexpr const char* kPrefabName = "ItemGainView";

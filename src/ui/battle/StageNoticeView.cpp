@@ -15,8 +15,7 @@ namespace kestrel::ui {
 StageNoticeView::StageNoticeView() { SetName(kPrefabName); }
 
 void StageNoticeView::OnBindControls() {
-  feed_ = std::make_unique<BattleHintFeed>(
-      engine::RectTransform::Of(BindChild(gameObject()->transform(), kFeedPath)->gameObject()));
+  feed_ = std::make_unique<HintFeed>(BindChild(gameObject()->transform(), kFeedPath));
 }
 
 void StageNoticeView::OnAddListeners() {

@@ -9,7 +9,7 @@
 
 #include "battle/context/ContextEvent.h"
 #include "ui/BaseView.h"
-#include "ui/battle/ItemGainFeed.h"
+#include "ui/panels/hints/HintFeed.h"
 
 namespace kestrel::ui {
 
@@ -34,11 +34,11 @@ class StageNoticeView final : public BaseView {
   void ShowStateHints(bool force);
   void ForceStateHints() { ShowStateHints(true); }
   void RefreshStateHints();
-  BattleHintFeed* feed() { return feed_.get(); }
+  HintFeed* feed() { return feed_.get(); }
   int watchSide() const { return watchSide_; }
 
  private:
-  std::unique_ptr<BattleHintFeed> feed_;
+  std::unique_ptr<HintFeed> feed_;
   int watchSide_ = 0;
   bool lastFlag_ = true;
   battle::ContextEvent<std::optional<int32_t>, std::optional<int32_t>>::HandlerType stageHandler_;

@@ -1,6 +1,6 @@
 // The stacked row feeds: gained items cut into batches with their total,
 // colours, expiry, trimming and scrolling, pooled rows; the stage hints by
-// side and session flag; floating texts sorted by delay.
+// side and session flag in the hint feed; floating texts sorted by delay.
 #include <gtest/gtest.h>
 
 #include "BattleHudFixture.h"
@@ -13,6 +13,7 @@
 #include "ui/battle/FloatingTextList.h"
 #include "ui/battle/ItemGainFeed.h"
 #include "ui/battle/StageNoticeView.h"
+#include "ui/panels/hints/HintPool.h"
 
 namespace kestrel::ui::testing {
 namespace {
@@ -143,14 +144,15 @@ class StageNotices : public BattleHudTest {
  protected:
   StageNotices() {
     RegisterBattleHudViews();
-    kestrel::testing::HudAssets()->assets[std::string(BattleHintFeed::kPrefabPrefix) + BattleHintFeed::kRowPrefab] =
-        engine::Ref<engine::Object>(RowPrefab(BattleHintFeed::kRowPrefab, {BattleHintFeed::kTextPath}).get());
+    kestrel::testing::HudAssets()->assets[std::string(HintPresenterPool::kPrefabFolder) + kRowPrefab] =
+        engine::Ref<engine::Object>(RowPrefab(kRowPrefab, {HintFeed::kText}).get());
     saved = config::ConfigTables::GetHintTable();
     std::vector<config::HintRow> rows;
     for (int id = 600; id <= 609; ++id) {
       config::HintRow r;
       r.SetId(id);
       r.SetTextId(20001);
+      r.SetPrefabName(kRowPrefab);
       rows.push_back(r);
     }
     auto table = std::make_shared<config::HintTable>();
@@ -168,23 +170,36 @@ class StageNotices : public BattleHudTest {
     config::ConfigTables::SetHintTable(saved);
     info().SetSide(0);
   }
-  size_t Entries() { return view->feed()->addedCount(); }
+  static constexpr const char* kRowPrefab = "hint_feed_line";
+  /// The rows shown now; 0 with nothing shown.
+  size_t Rows() {
+    const auto& groups = view->feed()->activeGroups();
+    return groups.empty() ? 0 : groups.back()->instances().size();
+  }
+  /// How long what is shown has been up: a new show starts again from 0.
+  float Shown() {
+    const auto& groups = view->feed()->activeGroups();
+    return groups.empty() ? -1 : groups.back()->elapsed();
+  }
   std::shared_ptr<config::HintTable> saved;
   FlagSession* session = nullptr;
   ViewManager& vm = ViewManager::GetInstance();
   StageNoticeView* view = nullptr;
 };
 
-TEST_F(StageNotices, TheFirstStageShowsOneEntryForEitherSide) {
+TEST_F(StageNotices, TheFirstStageShowsTwoRowsForEitherSide) {
+  ASSERT_TRUE(view->feed()->content()) << "the shipped prefab's feed has its content child";
   for (int side : {2, 1}) {
     info().SetSide(side);
-    const size_t before = Entries();
     view->OnStageChanged(std::nullopt, 1);
-    EXPECT_EQ(Entries(), before + 1) << side;
-    EXPECT_EQ(view->feed()->entries().back()->rows().size(), 2u);
+    EXPECT_EQ(view->feed()->activeGroups().size(), 1u) << "a show replaces what was shown; side " << side;
+    EXPECT_EQ(Rows(), 2u) << side;
+    Step();
   }
+  const float up = Shown();
+  ASSERT_GT(up, 0);
   view->OnStageChanged(2, 3);
-  EXPECT_EQ(Entries(), 2u) << "stage 2 to 3 shows nothing";
+  EXPECT_EQ(Shown(), up) << "stage 2 to 3 shows nothing";
 }
 
 TEST_F(StageNotices, SideOneFollowsTheSessionFlagFromTheSecondStage) {
@@ -192,20 +207,20 @@ TEST_F(StageNotices, SideOneFollowsTheSessionFlagFromTheSecondStage) {
   context().SetStage(1);
   context().SetStage(2);
   ASSERT_EQ(view->watchSide(), 1);
-  const size_t base = Entries();
-  EXPECT_EQ(view->feed()->entries().back()->rows().size(), 2u) << "604 and 605";
+  EXPECT_EQ(Rows(), 2u) << "604 and 605";
   Step();
-  EXPECT_EQ(Entries(), base) << "an unchanged flag shows nothing";
+  const float up = Shown();
+  Step();
+  EXPECT_GT(Shown(), up) << "an unchanged flag shows nothing";
   for (bool flag : {false, true}) {
     session->flag = flag;
     Step();
-    EXPECT_EQ(view->feed()->entries().back()->rows().size(), flag ? 2u : 3u);
+    EXPECT_EQ(Rows(), flag ? 2u : 3u);
   }
-  EXPECT_EQ(Entries(), base + 2);
   view->DisableFeed();
   session->flag = false;
   Step();
-  EXPECT_EQ(Entries(), base + 2) << "a disabled feed ignores hints";
+  EXPECT_EQ(Rows(), 0u) << "a disabled feed only clears";
 }
 
 // ---- floating texts
