@@ -131,6 +131,9 @@ inline constexpr int kTargetCharacter = 8100;
 /// A character whose kit carries a sensor, whose match has an opponent's sensor on the doorway in front
 /// (played only when chosen).
 inline constexpr int kSensorCharacter = 8800;
+/// A character whose kit carries the device put down on the free spot in front, played in the objective
+/// mode on the depot's objective sites (played only when chosen).
+inline constexpr int kObjectiveCharacter = 8400;
 /// The character of the lobby match of this index (from 0): the chosen one, else every second
 /// match of several plays the fourth sample character and the others the road's own.
 int MatchCharacter(const HostOptions& o, int matchIndex);

@@ -99,6 +99,23 @@ struct BattleMatch::Impl {
       summary.walls = walls.Boxes().size();
     }
     if (settings.variantSelected) ReadVariantPoints();
+    if (!settings.objectivePrefab.empty()) ReadObjectiveSites();
+  }
+
+  // The objective sites of an objective battle; without them the battle still plays, naming none.
+  void ReadObjectiveSites() {
+    std::string error;
+    std::vector<PeerObjectiveSites::Site> sites = PeerObjectiveSites::FromPrefabFile(settings.objectivePrefab, error);
+    if (!error.empty()) Log::Error("battle peer: the objective sites: " + error);
+    summary.objectiveSites = sites.size();
+    if (!sites.empty()) objective = std::make_unique<PeerObjectiveSites>(std::move(sites));
+  }
+
+  void SendObjective(const PeerPlayers::Messages& messages) {
+    if (messages.empty()) return;
+    SendAll(messages);
+    std::lock_guard lock(mutex);
+    summary.objective = objective->GetCounts();
   }
 
   // The objective points of a variant battle; without them the battle still plays, uncaptured.
@@ -175,6 +192,7 @@ struct BattleMatch::Impl {
   SideTwoCameras clientCameras{kClientSeat};
   PeerQuickMessages quickMessages;
   std::unique_ptr<VariantPoints> variant;
+  std::unique_ptr<PeerObjectiveSites> objective;
   BattlePeer peer;
   std::thread thread;
 
@@ -680,6 +698,7 @@ struct BattleMatch::Impl {
     const bool clientSideNorth = (players->ClientSide() == 1) == players->SidesSwitched();
     if (clientSideNorth || round >= settings.rounds) PlanCameraWatch(now);
     if (variant) SendVariant(variant->RoundPlay(now));
+    if (objective) SendObjective(objective->RoundPlay());
     stageEndsAt = now + settings.roundSeconds;
     nextRoundStateAt = now + 1.0;
     // A second before the client's player is struck, so its death's replay runs over the volley again.
@@ -1008,9 +1027,18 @@ struct BattleMatch::Impl {
         ++summary.windowEntriesAnswered;
         return;
       }
-      case net::BattleMessage362::MessageId:
-        SendAnswer(placements.Place(static_cast<const net::BattleMessage362&>(*r.message), kClientSeat));
+      case net::BattleMessage362::MessageId: {
+        const auto& report = static_cast<const net::BattleMessage362&>(*r.message);
+        const bool fresh = !placements.Has(report.Data.Field1.value);
+        SendAnswer(placements.Place(report, kClientSeat));
+        // The objective device put down: the site it stands in holds it.
+        if (objective && fresh && placements.Has(report.Data.Field1.value) &&
+            PackedIdUtil::GetKind(report.Data.Field1.value) == kSurfaceDeviceKind) {
+          const auto& at = report.Data.Field4.Field1;
+          SendObjective(objective->DevicePlaced({at.X.value, at.Y.value, at.Z.value}, kClientSeat));
+        }
         return;
+      }
       case net::BattleMessage653::MessageId: {
         // The client applied its objective value itself; the server keeps what it was told.
         std::lock_guard lock(mutex);
@@ -1032,13 +1060,22 @@ struct BattleMatch::Impl {
         return;
       }
       case net::BattleMessage659::MessageId: {
+        // The device picked up again: no site holds it.
+        if (objective) SendObjective(objective->DeviceTaken());
         std::lock_guard lock(mutex);
         ++summary.clientPickUps;
         return;
       }
-      case net::BattleMessage366::MessageId:
-        SendAnswer(placements.Recall(static_cast<const net::BattleMessage366&>(*r.message), kClientSeat));
+      case net::BattleMessage366::MessageId: {
+        const auto& recall = static_cast<const net::BattleMessage366&>(*r.message);
+        const bool held = placements.Has(recall.Data.Field1.value);
+        SendAnswer(placements.Recall(recall, kClientSeat));
+        // The objective device taken back: no site holds it.
+        if (objective && held && !placements.Has(recall.Data.Field1.value) &&
+            PackedIdUtil::GetKind(recall.Data.Field1.value) == kSurfaceDeviceKind)
+          SendObjective(objective->DeviceTaken());
         return;
+      }
       case net::BattleMessage90::MessageId:
       case net::BattleMessage86::MessageId:
       case net::BattleMessage92::MessageId:
