@@ -2187,7 +2187,7 @@ void ClientStage::ReportSummary() {
                          ": named the active ones in " + std::to_string(m.objective.roundsNamed) + " round(s), sent " +
                          std::to_string(m.objective.states) + " site states (" + std::to_string(m.objective.announced) +
                          " announced), named the site holding the device " + std::to_string(m.objective.held) +
-                         " time(s)");
+                         " time(s), began the device phase in " + std::to_string(m.objectiveDevicePhases) + " round(s)");
     }
   }
   if (seen_.variant.Seen()) context_->Progress("summary: " + seen_.variant.Describe());

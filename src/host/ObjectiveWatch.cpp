@@ -53,6 +53,12 @@ void ObjectiveWatch::Frame(const Report& report) {
     state_ = controller.GetState();
     states_.push_back(state_);
   }
+  // The device phase: the interface tracks the device and shows the phase's progress.
+  if (controller.IsDeviceTracked()) {
+    if (!tracked_) report("battle: the objective device is tracked in the device phase");
+    tracked_ = true;
+    mostProgress_ = std::max(mostProgress_, battle::ObjectiveController::GetPhaseProgress());
+  }
   siteEvents_ = std::max(siteEvents_, battle::ObjectiveEventCounter::GetInstance().GetCount());
 }
 
@@ -63,7 +69,9 @@ std::string ObjectiveWatch::Describe() const {
          (active_.empty() ? std::string("none") : active_) +
          "; active site states heard " + std::to_string(siteEvents_) + "; a site held the device " +
          std::to_string(held_) + " time(s)" + (held_ ? " (shown as '" + heldText_ + "')" : std::string()) +
-         "; the objective state went " + (states.empty() ? "nowhere" : states);
+         "; the objective state went " + (states.empty() ? "nowhere" : states) + "; the device phase " +
+         (tracked_ ? "tracked it, its progress seen up to " + std::to_string(static_cast<int>(mostProgress_ * 100)) + " %"
+                   : std::string("never came"));
 }
 
 }  // namespace kestrel::host

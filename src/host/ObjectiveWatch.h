@@ -32,6 +32,8 @@ class ObjectiveWatch {
   int32_t state_ = 0;
   std::vector<int32_t> states_;
   int siteEvents_ = 0;
+  bool tracked_ = false;
+  float mostProgress_ = 0;
 };
 
 }  // namespace kestrel::host

@@ -53,11 +53,15 @@ constexpr uint32_t kHeatChargeKind = ClientPlantedCharges::kHeatChargeKind;
 constexpr uint32_t kSupplyPackKind = 14;
 constexpr uint32_t kInterceptorKind = 38;
 constexpr uint32_t kSurfaceDeviceKind = 35;
+/// The objective value of a device put down and placed.
+constexpr int kObjectivePlaced = 3;
 constexpr uint32_t kTwoSidedDeviceKind = 29;
 constexpr auto kStep = std::chrono::milliseconds(20);
 // The round phases of the round messages.
 constexpr int kPhasePreparation = 1;
 constexpr int kPhasePlay = 2;
+/// The objective mode's device phase: the device placed in an active site, to the round's end.
+constexpr int kPhaseDevice = 6;
 // The link's end after the battle end: the reason "left", once the result has had its time.
 constexpr double kCloseAfterEndSeconds = 0.5;
 constexpr int kDisconnectLeft = 0;
@@ -206,6 +210,8 @@ struct BattleMatch::Impl {
   std::unique_ptr<PeerPlayers> players;
   Clock::time_point origin = Clock::now();
   double stageEndsAt = 0;
+  /// The phase the round's states name while it plays.
+  int playPhase = kPhasePlay;
   double clockStartedAt = 0;
   double nextRoundStateAt = 0;
   /// When the hostile volley goes out; negative once sent (or never).
@@ -442,7 +448,7 @@ struct BattleMatch::Impl {
     const Stage stage = CurrentStage();
     if (stage == Stage::Playing) {
       net::BattleMessage1017 state;
-      state.Data.Round = Round(now, kPhasePlay, stageEndsAt - now, std::nullopt);
+      state.Data.Round = Round(now, playPhase, stageEndsAt - now, std::nullopt);
       Send(state);
     }
     std::lock_guard lock(mutex);
@@ -657,6 +663,7 @@ struct BattleMatch::Impl {
       }
     }
     net::BattleMessage1017 state;
+    playPhase = kPhasePlay;
     state.Data.Round = Round(now, kPhasePlay, settings.roundSeconds, std::nullopt);
     Send(state);
     SendAll(WorldScript::RoundPlay(*players, round));
@@ -1041,9 +1048,20 @@ struct BattleMatch::Impl {
       }
       case net::BattleMessage653::MessageId: {
         // The client applied its objective value itself; the server keeps what it was told.
+        const int value = static_cast<int>(static_cast<const net::BattleMessage653&>(*r.message).Data.Field1);
+        // The device placed in one of the round's active sites begins the device phase.
+        if (objective && value == kObjectivePlaced && stage == Stage::Playing && playPhase != kPhaseDevice &&
+            objective->HoldsInActiveSite()) {
+          playPhase = kPhaseDevice;
+          net::BattleMessage1017 state;
+          state.Data.Round = Round(now, playPhase, stageEndsAt - now, std::nullopt);
+          Send(state);
+          std::lock_guard lock(mutex);
+          ++summary.objectiveDevicePhases;
+        }
         std::lock_guard lock(mutex);
         ++summary.clientObjectiveValues;
-        summary.clientObjectiveLast = static_cast<int>(static_cast<const net::BattleMessage653&>(*r.message).Data.Field1);
+        summary.clientObjectiveLast = value;
         return;
       }
       case net::BattleMessage226::MessageId: {
@@ -1663,7 +1681,7 @@ struct BattleMatch::Impl {
         if (now >= nextRoundStateAt && now < stageEndsAt) {
           nextRoundStateAt = now + 1.0;
           net::BattleMessage1017 state;
-          state.Data.Round = Round(now, kPhasePlay, stageEndsAt - now, std::nullopt);
+          state.Data.Round = Round(now, playPhase, stageEndsAt - now, std::nullopt);
           Send(state);
         }
         if (volleyAt >= 0 && now >= volleyAt && now < stageEndsAt) SendHostileVolley(false);

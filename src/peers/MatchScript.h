@@ -313,6 +313,7 @@ class BattleMatch {
     VariantPoints::Counts variant;     ///< the selected point's captures
     size_t objectiveSites = 0;                  ///< the objective sites read from the objective prefab
     PeerObjectiveSites::Counts objective;       ///< what the server told of them
+    int objectiveDevicePhases = 0;              ///< rounds whose device phase the placed device began
   };
 
   explicit BattleMatch(Settings settings);

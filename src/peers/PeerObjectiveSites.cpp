@@ -98,6 +98,12 @@ uint32_t PeerObjectiveSites::SiteAt(const Point3& at) const {
   return 0;
 }
 
+bool PeerObjectiveSites::HoldsInActiveSite() const {
+  for (size_t i = 0; i < sites_.size() && i < kActivePerRound; ++i)
+    if (counts_.lastHolding != 0 && sites_[i].id == counts_.lastHolding) return true;
+  return false;
+}
+
 void PeerObjectiveSites::SendState(PeerPlayers::Messages& out, uint32_t site, uint8_t kind, bool quiet) {
   auto m = std::make_shared<net::BattleMessage651>();
   m->Data.Field1.value = kind;

@@ -42,6 +42,8 @@ class PeerObjectiveSites {
 
   const std::vector<Site>& Sites() const { return sites_; }
   const Counts& GetCounts() const { return counts_; }
+  /// Whether the site holding the device is one of the round's active sites.
+  bool HoldsInActiveSite() const;
   /// The site whose box holds the point; 0 for none.
   uint32_t SiteAt(const Point3& at) const;
 

@@ -108,11 +108,16 @@ TEST(PeerObjectiveSites, ARoundNamesItsActiveSitesAndADevicePutDownInOneMakesItT
   EXPECT_EQ(announced->Data.Field1.value, 3);
   EXPECT_EQ(announced->Data.Field2.value, 8u);
   EXPECT_FALSE(announced->Data.Field3.value);
+  EXPECT_TRUE(server.HoldsInActiveSite());
   // Put down outside every site, then taken up: no site holds it, said once.
   out = server.DevicePlaced({20, 0, 20}, 3);
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(As<net::BattleMessage661>(out, 0)->Data.Field1.value, 0u);
   EXPECT_TRUE(server.DeviceTaken().empty());
+  EXPECT_FALSE(server.HoldsInActiveSite());
+  // The inactive third site holds a device, but not in an active site.
+  server.DevicePlaced({11, 1, 1}, 3);
+  EXPECT_FALSE(server.HoldsInActiveSite());
   // The next round starts with no site holding it.
   server.DevicePlaced({1, 1, 1}, 3);
   out = server.RoundPlay();
@@ -120,9 +125,9 @@ TEST(PeerObjectiveSites, ARoundNamesItsActiveSitesAndADevicePutDownInOneMakesItT
   EXPECT_EQ(As<net::BattleMessage661>(out, 4)->Data.Field1.value, 0u);
   const PeerObjectiveSites::Counts& counts = server.GetCounts();
   EXPECT_EQ(counts.roundsNamed, 2);
-  EXPECT_EQ(counts.states, 8);
-  EXPECT_EQ(counts.announced, 2);
-  EXPECT_EQ(counts.held, 4);
+  EXPECT_EQ(counts.states, 9);
+  EXPECT_EQ(counts.announced, 3);
+  EXPECT_EQ(counts.held, 5);
   EXPECT_EQ(counts.lastHolding, 0u);
 }
 
