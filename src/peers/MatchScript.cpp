@@ -1041,7 +1041,7 @@ struct BattleMatch::Impl {
         // The objective device put down: the site it stands in holds it.
         if (objective && fresh && placements.Has(report.Data.Field1.value) &&
             PackedIdUtil::GetKind(report.Data.Field1.value) == kSurfaceDeviceKind) {
-          const auto& at = report.Data.Field4.Field1;
+          const auto& at = report.Data.Field4.Field2;
           SendObjective(objective->DevicePlaced({at.X.value, at.Y.value, at.Z.value}, kClientSeat));
         }
         return;
