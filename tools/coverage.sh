@@ -168,6 +168,11 @@ road lobby-drop --no-update --no-match --lobby-drop --seconds 25
 # The battle server drops the client's battle connection mid-round; the client reconnects, logs in
 # again and plays the match to its end.
 road battle-drop --no-update --battle-drop --bot --seconds "$seconds"
+if has_option --character; then
+  # The objective character's: the objective mode on the depot's objective sites, the round's active sites
+  # named, its device put down in one, which then holds it, the device dropped elsewhere and picked up.
+  road battle-objective --battle --bot 1 --character 8400 --round-seconds 16 --seconds "$seconds"
+fi
 
 echo "coverage: writing the report ..."
 mkdir -p "$dir/html"

@@ -309,6 +309,7 @@ std::string DefaultBotPlan(const std::string& dataDir, int character) {
                      : character == kSensorCharacter ? "redshank.json"
                      : character == kBreakerCharacter ? "greenshank.json"
                      : character == kExtraGunCharacter ? "dowitcher.json"
+                     : character == kObjectiveCharacter ? "pratincole.json"
                                                      : "default.json";
   return (fs::path(dataDir) / "bots" / file).string();
 }
@@ -1136,6 +1137,13 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   if (settings.clientCharacter == kFirstCharacter) settings.peerZoneChargeAfter = kLobbyZoneChargeAfter;
   // The surface device's kit: no device is out when its match begins.
   if (settings.clientCharacter == kSurfaceCharacter) settings.objectiveStart = 0;
+  // The objective character's match: the same device, carried onto the depot's objective sites in the
+  // objective mode, whose scene prefab the server reads the sites from as the client loads them.
+  if (settings.clientCharacter == kObjectiveCharacter) {
+    settings.objectiveStart = 0;
+    settings.modeRow = kObjectiveModeRow;
+    settings.objectivePrefab = (fs::path(context_->DataDir()) / kObjectivePrefab).string();
+  }
   // The target device's kit: its match begins with an opponent's device placed in front of it.
   settings.targetDevice = settings.clientCharacter == kTargetCharacter;
   if (settings.targetDevice) settings.objectiveStart = peers::PeerTargetDevice::kPlaced;
@@ -1640,6 +1648,7 @@ void ClientStage::FollowBattle() {
       const bool decidedBefore = seen_.lastDecided;
       WatchBattle();
       seen_.variant.Frame([this](std::string_view line) { context_->Progress(line); });
+      seen_.objective.Frame([this](std::string_view line) { context_->Progress(line); });
       if (seen_.rounds != roundsBefore) context_->Progress("battle: round " + std::to_string(seen_.rounds) + " started");
       if (seen_.lastDecided && !decidedBefore) {
         context_->Progress("battle: round " + std::to_string(seen_.rounds) + " ended (" +
@@ -2204,8 +2213,16 @@ void ClientStage::ReportSummary() {
                          std::to_string(m.variant.captureStops) + ", taken " + std::to_string(m.variant.taken) +
                          (m.variant.owner ? " by seat " + std::to_string(m.variant.owner) : std::string()));
     }
+    if (m.objectiveSites) {
+      context_->Progress("summary: the battle server kept " + Plural(static_cast<int>(m.objectiveSites), "objective site", "objective sites") +
+                         ": named the active ones in " + std::to_string(m.objective.roundsNamed) + " round(s), sent " +
+                         std::to_string(m.objective.states) + " site states (" + std::to_string(m.objective.announced) +
+                         " announced), named the site holding the device " + std::to_string(m.objective.held) +
+                         " time(s), began the device phase in " + std::to_string(m.objectiveDevicePhases) + " round(s)");
+    }
   }
   if (seen_.variant.Seen()) context_->Progress("summary: " + seen_.variant.Describe());
+  if (seen_.objective.Seen()) context_->Progress("summary: " + seen_.objective.Describe());
   if (!servingOnly_) ReportRoutes();
   if (!battleScene_.empty()) {
     context_->Progress("summary: battle scene " + battleScene_);

@@ -21,6 +21,7 @@
 #include "engine/physics/Physics.h"
 #include "host/HostStage.h"
 #include "host/VariantWatch.h"
+#include "host/ObjectiveWatch.h"
 #include "net/battle/runtime/RequestKinds.h"
 #include "peers/ClientPlantedCharges.h"
 #include "peers/ClientLaunches.h"
@@ -74,6 +75,9 @@ class ClientStage final : public HostStage {
   static constexpr uint32_t kVariantModeRow = 900;
   static constexpr uint32_t kVariantSelected = 1;
   static constexpr const char* kVariantPrefab = "bundles/battle/Scenes/Scene_variant_depot.prefab";
+  /// The objective mode on the same map (the objective character's match) and the prefab of its sites.
+  static constexpr uint32_t kObjectiveModeRow = 901;
+  static constexpr const char* kObjectivePrefab = "bundles/battle/Scenes/Scene_objective_depot.prefab";
   /// The scene of that map row, below the data folder's scenes.
   static constexpr const char* kBattleMapScene = "Maps/depot/depot.scene";
   static constexpr uint32_t kLoadoutEquipment[2] = {1001, 1002};
@@ -287,6 +291,7 @@ class ClientStage final : public HostStage {
     int routed = 0;
     int kinds = 0;
     VariantWatch variant;
+    ObjectiveWatch objective;
   } seen_;
   int servedStage_ = -1;
   /// Battles the server-only run has served to their end; whether the current one is over.

@@ -137,6 +137,9 @@ inline constexpr int kBreakerCharacter = 8200;
 /// A character whose second weapon tells the server when it is in the hands, and whose extra gun is taken
 /// out and put back from its panel button (played only when chosen).
 inline constexpr int kExtraGunCharacter = 8210;
+/// A character whose kit carries the device put down on the free spot in front, played in the objective
+/// mode on the depot's objective sites (played only when chosen).
+inline constexpr int kObjectiveCharacter = 8400;
 /// The character of the lobby match of this index (from 0): the chosen one, else every second
 /// match of several plays the fourth sample character and the others the road's own.
 int MatchCharacter(const HostOptions& o, int matchIndex);

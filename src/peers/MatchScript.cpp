@@ -53,11 +53,15 @@ constexpr uint32_t kHeatChargeKind = ClientPlantedCharges::kHeatChargeKind;
 constexpr uint32_t kSupplyPackKind = 14;
 constexpr uint32_t kInterceptorKind = 38;
 constexpr uint32_t kSurfaceDeviceKind = 35;
+/// The objective value of a device put down and placed.
+constexpr int kObjectivePlaced = 3;
 constexpr uint32_t kTwoSidedDeviceKind = 29;
 constexpr auto kStep = std::chrono::milliseconds(20);
 // The round phases of the round messages.
 constexpr int kPhasePreparation = 1;
 constexpr int kPhasePlay = 2;
+/// The objective mode's device phase: the device placed in an active site, to the round's end.
+constexpr int kPhaseDevice = 6;
 // The link's end after the battle end: the reason "left", once the result has had its time.
 constexpr double kCloseAfterEndSeconds = 0.5;
 constexpr int kDisconnectLeft = 0;
@@ -99,6 +103,23 @@ struct BattleMatch::Impl {
       summary.walls = walls.Boxes().size();
     }
     if (settings.variantSelected) ReadVariantPoints();
+    if (!settings.objectivePrefab.empty()) ReadObjectiveSites();
+  }
+
+  // The objective sites of an objective battle; without them the battle still plays, naming none.
+  void ReadObjectiveSites() {
+    std::string error;
+    std::vector<PeerObjectiveSites::Site> sites = PeerObjectiveSites::FromPrefabFile(settings.objectivePrefab, error);
+    if (!error.empty()) Log::Error("battle peer: the objective sites: " + error);
+    summary.objectiveSites = sites.size();
+    if (!sites.empty()) objective = std::make_unique<PeerObjectiveSites>(std::move(sites));
+  }
+
+  void SendObjective(const PeerPlayers::Messages& messages) {
+    if (messages.empty()) return;
+    SendAll(messages);
+    std::lock_guard lock(mutex);
+    summary.objective = objective->GetCounts();
   }
 
   // The objective points of a variant battle; without them the battle still plays, uncaptured.
@@ -175,6 +196,7 @@ struct BattleMatch::Impl {
   SideTwoCameras clientCameras{kClientSeat};
   PeerQuickMessages quickMessages;
   std::unique_ptr<VariantPoints> variant;
+  std::unique_ptr<PeerObjectiveSites> objective;
   BattlePeer peer;
   std::thread thread;
 
@@ -188,6 +210,8 @@ struct BattleMatch::Impl {
   std::unique_ptr<PeerPlayers> players;
   Clock::time_point origin = Clock::now();
   double stageEndsAt = 0;
+  /// The phase the round's states name while it plays.
+  int playPhase = kPhasePlay;
   double clockStartedAt = 0;
   double nextRoundStateAt = 0;
   /// When the hostile volley goes out; negative once sent (or never).
@@ -432,7 +456,7 @@ struct BattleMatch::Impl {
     const Stage stage = CurrentStage();
     if (stage == Stage::Playing) {
       net::BattleMessage1017 state;
-      state.Data.Round = Round(now, kPhasePlay, stageEndsAt - now, std::nullopt);
+      state.Data.Round = Round(now, playPhase, stageEndsAt - now, std::nullopt);
       Send(state);
     }
     std::lock_guard lock(mutex);
@@ -647,6 +671,7 @@ struct BattleMatch::Impl {
       }
     }
     net::BattleMessage1017 state;
+    playPhase = kPhasePlay;
     state.Data.Round = Round(now, kPhasePlay, settings.roundSeconds, std::nullopt);
     Send(state);
     SendAll(WorldScript::RoundPlay(*players, round));
@@ -688,6 +713,7 @@ struct BattleMatch::Impl {
     const bool clientSideNorth = (players->ClientSide() == 1) == players->SidesSwitched();
     if (clientSideNorth || round >= settings.rounds) PlanCameraWatch(now);
     if (variant) SendVariant(variant->RoundPlay(now));
+    if (objective) SendObjective(objective->RoundPlay());
     stageEndsAt = now + settings.roundSeconds;
     nextRoundStateAt = now + 1.0;
     // A second before the client's player is struck, so its death's replay runs over the volley again.
@@ -1042,14 +1068,34 @@ struct BattleMatch::Impl {
         ++summary.windowEntriesAnswered;
         return;
       }
-      case net::BattleMessage362::MessageId:
-        SendAnswer(placements.Place(static_cast<const net::BattleMessage362&>(*r.message), kClientSeat));
+      case net::BattleMessage362::MessageId: {
+        const auto& report = static_cast<const net::BattleMessage362&>(*r.message);
+        const bool fresh = !placements.Has(report.Data.Field1.value);
+        SendAnswer(placements.Place(report, kClientSeat));
+        // The objective device put down: the site it stands in holds it.
+        if (objective && fresh && placements.Has(report.Data.Field1.value) &&
+            PackedIdUtil::GetKind(report.Data.Field1.value) == kSurfaceDeviceKind) {
+          const auto& at = report.Data.Field4.Field2;
+          SendObjective(objective->DevicePlaced({at.X.value, at.Y.value, at.Z.value}, kClientSeat));
+        }
         return;
+      }
       case net::BattleMessage653::MessageId: {
         // The client applied its objective value itself; the server keeps what it was told.
+        const int value = static_cast<int>(static_cast<const net::BattleMessage653&>(*r.message).Data.Field1);
+        // The device placed in one of the round's active sites begins the device phase.
+        if (objective && value == kObjectivePlaced && stage == Stage::Playing && playPhase != kPhaseDevice &&
+            objective->HoldsInActiveSite()) {
+          playPhase = kPhaseDevice;
+          net::BattleMessage1017 state;
+          state.Data.Round = Round(now, playPhase, stageEndsAt - now, std::nullopt);
+          Send(state);
+          std::lock_guard lock(mutex);
+          ++summary.objectiveDevicePhases;
+        }
         std::lock_guard lock(mutex);
         ++summary.clientObjectiveValues;
-        summary.clientObjectiveLast = static_cast<int>(static_cast<const net::BattleMessage653&>(*r.message).Data.Field1);
+        summary.clientObjectiveLast = value;
         return;
       }
       case net::BattleMessage226::MessageId: {
@@ -1066,13 +1112,22 @@ struct BattleMatch::Impl {
         return;
       }
       case net::BattleMessage659::MessageId: {
+        // The device picked up again: no site holds it.
+        if (objective) SendObjective(objective->DeviceTaken());
         std::lock_guard lock(mutex);
         ++summary.clientPickUps;
         return;
       }
-      case net::BattleMessage366::MessageId:
-        SendAnswer(placements.Recall(static_cast<const net::BattleMessage366&>(*r.message), kClientSeat));
+      case net::BattleMessage366::MessageId: {
+        const auto& recall = static_cast<const net::BattleMessage366&>(*r.message);
+        const bool held = placements.Has(recall.Data.Field1.value);
+        SendAnswer(placements.Recall(recall, kClientSeat));
+        // The objective device taken back: no site holds it.
+        if (objective && held && !placements.Has(recall.Data.Field1.value) &&
+            PackedIdUtil::GetKind(recall.Data.Field1.value) == kSurfaceDeviceKind)
+          SendObjective(objective->DeviceTaken());
         return;
+      }
       case net::BattleMessage90::MessageId:
       case net::BattleMessage86::MessageId:
       case net::BattleMessage92::MessageId:
@@ -1660,7 +1715,7 @@ struct BattleMatch::Impl {
         if (now >= nextRoundStateAt && now < stageEndsAt) {
           nextRoundStateAt = now + 1.0;
           net::BattleMessage1017 state;
-          state.Data.Round = Round(now, kPhasePlay, stageEndsAt - now, std::nullopt);
+          state.Data.Round = Round(now, playPhase, stageEndsAt - now, std::nullopt);
           Send(state);
         }
         if (volleyAt >= 0 && now >= volleyAt && now < stageEndsAt) SendHostileVolley(false);

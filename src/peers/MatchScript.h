@@ -71,6 +71,7 @@
 #include "peers/SideTwoCameras.h"
 #include "peers/PeerRopeWindow.h"
 #include "peers/VariantPoints.h"
+#include "peers/PeerObjectiveSites.h"
 
 namespace kestrel::peers {
 
@@ -148,6 +149,9 @@ class BattleMatch {
     /// the start names as its mode value and whose capture the server runs (VariantPoints); 0 for none.
     uint32_t variantSelected = 0;
     std::string variantPrefab;
+    /// A battle of the objective mode: the scene prefab holding its objective sites, which the server
+    /// names and whose states it keeps (PeerObjectiveSites); empty for none.
+    std::string objectivePrefab;
     /// When the server knocks the client's player down and gets it up again, once a match near the
     /// last round's end (PeerKnockDown): never, a few seconds before the end, or after its drone's
     /// leave (the last act of a plan that flies the drone).
@@ -315,6 +319,9 @@ class BattleMatch {
     std::map<uint32_t, int> sentById;  ///< the peer's messages to the client, by id
     size_t variantPoints = 0;          ///< the objective points read from the variant prefab
     VariantPoints::Counts variant;     ///< the selected point's captures
+    size_t objectiveSites = 0;                  ///< the objective sites read from the objective prefab
+    PeerObjectiveSites::Counts objective;       ///< what the server told of them
+    int objectiveDevicePhases = 0;              ///< rounds whose device phase the placed device began
   };
 
   explicit BattleMatch(Settings settings);

@@ -57,7 +57,8 @@ constexpr std::string_view kRowObject =
     "a physics object of a row, the kinds 28 and 38: the peer announces the laid wire by its object notice, 363, "
     "which the client turns into this message itself";
 constexpr std::string_view kFeedbackEntry =
-    "the round's objective sites, the site holding the device or a site's state: the sample modes have no objective sites";
+    "the round's objective sites, the site holding the device or a site's state: only the objective character's "
+    "match, character 8400, plays the objective mode on the map's objective sites";
 constexpr std::string_view kFeedbackAnswer = "the answer to the client's own objective value request, 653, which the bot never sends";
 constexpr std::string_view kOperable = "an operable object's state: the server never changes the state of the map's mounted gun";
 constexpr std::string_view kImpact = "an entity running into an object: nothing of the sample match moves into one";

@@ -57,7 +57,8 @@ ObjectPlacements::Answer ObjectPlacements::Place(const net::BattleMessage362& re
     return answer;
   }
   objects_.emplace(id, player);
-  const auto& at = report.Data.Field4.Field1;
+  // The report's pose is its Euler angles, then its position (as the client writes it).
+  const auto& at = report.Data.Field4.Field2;
   positions_[id] = {at.X.value, at.Y.value, at.Z.value};
   ++placed_;
   ++placedBy_[player];

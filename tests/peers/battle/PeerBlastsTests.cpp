@@ -331,7 +331,9 @@ TEST(ClientPlantedCharges, TheSetOffBlastsTheSendersOwnChargeWhereItWasPlacedAnd
   const auto place = [&](uint64_t id, uint8_t player) {
     net::BattleMessage362 report;
     report.Data.Field1 = id;
-    report.Data.Field4.Field1 = N({8, 1, 9});
+    // Turned upright against the wall; the position follows the angles, as the client writes them.
+    report.Data.Field4.Field1 = N({90, 0, 0});
+    report.Data.Field4.Field2 = N({8, 1, 9});
     return placements.Place(report, player).error;
   };
   const uint64_t own = PackedIdUtil::Compose(ClientPlantedCharges::kObjectKind, 1, 0, 2850);
@@ -534,7 +536,7 @@ TEST(ClientPlantedCharges, TheHeatChargesSetOffTakesOnlyChargesOfItsKind) {
   const auto place = [&](uint64_t id) {
     net::BattleMessage362 report;
     report.Data.Field1 = id;
-    report.Data.Field4.Field1 = N({-10, 1, -9});
+    report.Data.Field4.Field2 = N({-10, 1, -9});
     return placements.Place(report, 1).error;
   };
   const uint64_t heat = PackedIdUtil::Compose(ClientPlantedCharges::kHeatChargeKind, 1, 0, 7700);
