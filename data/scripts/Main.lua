@@ -825,6 +825,7 @@ function Tick()
     Modules.GameEvents:Tick(Results.PagesUp())
     finished.GameEvents = Modules.GameEvents.state == "done"
   end
+  VoiceChat.Tick()
   BattleHud.Tick()
   Results.Tick()
   ResultActions:Tick()
@@ -1248,6 +1249,19 @@ VoiceChat = {
   end,
   OnSend = function(object) VoiceChat.sent = object end,
   OnShutdown = function() VoiceChat.OnLeave() end,
+  -- The voice SDK's answer to a join or a leave comes a frame later; the
+  -- scripts then tell the application's event queue (and the lobby) that the
+  -- local player is in the channel or out of it.
+  reported = false,
+  Tick = function()
+    if not ScriptApi or VoiceChat.running == VoiceChat.reported then return end
+    VoiceChat.reported = VoiceChat.running
+    if VoiceChat.running then
+      ScriptApi.PostEvent2(tostring(PlayerData.GetPlayerId()))
+    else
+      ScriptApi.ResetEvent3()
+    end
+  end,
 }
 
 -- Timed prompts: the prompt queue notifies, and asks every five minutes for

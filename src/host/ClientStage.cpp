@@ -594,6 +594,7 @@ bool ClientStage::StartLobby(std::string& error) {
   // Its record carries a value C, so the sign-in puts the player in the player cache.
   signIn.recordValue4 = 1;
   signIn.storedValues = SampleStoredValues();
+  signIn.namedValues = SampleNamedValues();
   signIn.valueGroups = SampleValueGroups();
   for (auto& region : signIn.regions) {
     auto peer = std::make_unique<peers::BattlePeer>();

@@ -503,6 +503,17 @@ void LobbyPeer::EnableSignIn(const SignInScript& script) {
     reply->SetField0(static_cast<int64_t>(script.featureMask));
     return reply;
   });
+  // A stored value of the player's: the server keeps it and confirms the key and value.
+  SetResponder(111, [](const Request& request) {
+    auto reply = std::make_unique<net::Lobby111Response>();
+    auto* stored = dynamic_cast<net::Lobby111Request*>(request.body.get());
+    reply->SetField0(stored ? 0 : 1);
+    if (stored) {
+      reply->SetField1(stored->GetField0());
+      reply->SetField2(stored->GetField1());
+    }
+    return reply;
+  });
 }
 
 namespace {
