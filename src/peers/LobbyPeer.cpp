@@ -730,6 +730,19 @@ void LobbyPeer::StartMatch(const MatchScript& script) {
     choices.push_back(std::move(choice));
   }
   if (!choices.empty()) assignment.SetField7(choices);
+  if (!choices.empty()) {
+    // A pick the assignment offered is taken: every member hears the player's entry with its new character.
+    SetResponder(1020, [this, script](const Request& request) -> std::unique_ptr<net::TaggedMessage> {
+      auto* pick = dynamic_cast<const net::Lobby1020Request*>(request.body.get());
+      const auto& offered = script.characterChoices;
+      if (!pick || std::find(offered.begin(), offered.end(), pick->GetField0()) == offered.end()) return nullptr;
+      net::Lobby1021Request entry;
+      entry.SetField0(script.playerId);
+      entry.SetField1(pick->GetField0());
+      Push(1021, &entry);
+      return nullptr;
+    });
+  }
   Push(1014, &assignment);
 }
 

@@ -120,7 +120,8 @@ class LobbyPeer {
     /// The first weapon of the loadout data the preparation steps answer with.
     int64_t prepWeapon = 1001;
     /// The characters the assignment offers the player to pick from (field 7,
-    /// open without a period); a pick (1020) is recorded and not answered.
+    /// open without a period); a pick of one of them (1020) is answered with
+    /// the player's entry update (1021) holding the picked character.
     std::vector<int64_t> characterChoices;
   };
 
