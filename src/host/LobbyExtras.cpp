@@ -63,10 +63,30 @@ std::vector<std::pair<std::string, std::vector<std::pair<std::string, int64_t>>>
   return {{"wallet", {{"1", 1250}, {"2", 40}}}, {"MatchStatistics", {{"1", 14}}}};
 }
 
+// The loadouts the lobby keeps for the sample player's two characters: the
+// rifle and the pistol in the weapon slots, then the two items.
+std::shared_ptr<net::Lobby1121Request> SampleLoadouts() {
+  auto loadouts = std::make_shared<net::Lobby1121Request>();
+  std::vector<std::shared_ptr<net::LobbyRecord109>> records;
+  for (int64_t character : {1, 2}) {
+    auto record = std::make_shared<net::LobbyRecord109>();
+    record->SetField0(character);
+    record->SetField1(1001);
+    record->SetField3(1003);
+    record->SetField5(31);
+    record->SetField7(51);
+    records.push_back(std::move(record));
+  }
+  loadouts->SetField0(std::move(records));
+  return loadouts;
+}
+
 void EnableSampleLobbyExtras(peers::LobbyPeer& peer, int64_t playerId) {
   peers::LobbyPeer::SessionDataScript data;
   data.rewardTrack = SampleTrack();
   peer.EnableRewardTrack(data);
+  data.loadouts = SampleLoadouts();
+  peer.EnableLoadouts(data);
   peer.EnableLobbyExtras(data, SampleParty(playerId));
 }
 

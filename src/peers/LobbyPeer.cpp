@@ -563,6 +563,24 @@ void LobbyPeer::EnableRewardTrack(const SessionDataScript& script) {
   });
 }
 
+void LobbyPeer::EnableLoadouts(const SessionDataScript& script) {
+  SetResponder(1120, [this, script](const Request&) -> std::unique_ptr<net::TaggedMessage> {
+    Push(1121, CopyOrEmpty(script.loadouts).get());
+    return nullptr;
+  });
+  SetResponder(1122, [this](const Request& request) -> std::unique_ptr<net::TaggedMessage> {
+    auto* change = dynamic_cast<net::Lobby1122Request*>(request.body.get());
+    if (!change) return nullptr;
+    net::Lobby1123Request slot;
+    slot.SetField0(change->GetField0());
+    slot.SetField2(change->GetField1());
+    slot.SetField3(change->GetField2());
+    slot.SetField4(change->GetField3());
+    Push(1123, &slot);
+    return nullptr;
+  });
+}
+
 void LobbyPeer::EnableOtherSessionData(const SessionDataScript& script) {
   EnableRewardTrack(script);
   SetResponder(1112, [script](const Request& request) {
@@ -580,21 +598,7 @@ void LobbyPeer::EnableOtherSessionData(const SessionDataScript& script) {
     }
     return reply;
   });
-  SetResponder(1120, [this, script](const Request&) -> std::unique_ptr<net::TaggedMessage> {
-    Push(1121, CopyOrEmpty(script.loadouts).get());
-    return nullptr;
-  });
-  SetResponder(1122, [this](const Request& request) -> std::unique_ptr<net::TaggedMessage> {
-    auto* change = dynamic_cast<net::Lobby1122Request*>(request.body.get());
-    if (!change) return nullptr;
-    net::Lobby1123Request slot;
-    slot.SetField0(change->GetField0());
-    slot.SetField2(change->GetField1());
-    slot.SetField3(change->GetField2());
-    slot.SetField4(change->GetField3());
-    Push(1123, &slot);
-    return nullptr;
-  });
+  EnableLoadouts(script);
   SetResponder(145, [script](const Request&) {
     auto reply = std::make_unique<net::Lobby145Response>();
     reply->SetField0(0);
