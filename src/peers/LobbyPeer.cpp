@@ -540,14 +540,28 @@ void LobbyPeer::EnableActivities(const SessionDataScript& script) {
   };
   SetResponder(1090, pushActivities);
   SetResponder(1096, pushActivities);
-  SetResponder(1091, [script](const Request& request) {
+  SetResponder(1091, [this, script](const Request& request) -> std::unique_ptr<net::TaggedMessage> {
     auto reply = std::make_unique<net::Lobby1091Response>();
-    if (auto* claim = dynamic_cast<net::Lobby1091Request*>(request.body.get())) {
+    auto* claim = dynamic_cast<net::Lobby1091Request*>(request.body.get());
+    if (claim) {
       reply->SetField0(claim->GetField0());
       reply->SetField1(claim->GetField1());
     }
     reply->SetField2(script.claimResult);
-    return reply;
+    Respond(request.session, 1091, reply.get());
+    if (!claim || script.claimResult != 0 || !script.activities) return nullptr;
+    // The claimed entry changed on the server: it follows with its reward claimed (state 5).
+    for (const auto& listed : script.activities->GetField0()) {
+      if (!listed || listed->GetField0() != claim->GetField0()) continue;
+      auto changed = net::CopyMessage(*listed);
+      for (const auto& reward : changed->GetField2()) {
+        if (reward && reward->GetField0() == claim->GetField1()) reward->SetField1(5);
+      }
+      net::Lobby1114Request push;
+      push.SetField0(changed);
+      Push(1114, &push);
+    }
+    return nullptr;
   });
   SetResponder(1094, [this, script](const Request& request) -> std::unique_ptr<net::TaggedMessage> {
     auto state = CopyOrEmpty(script.taskState);
