@@ -718,7 +718,13 @@ end
 -- The match flow as the lobby's match screen reads it: the flow and scene the
 -- assignment finds; the match's result (lobby push 1032) goes into the team
 -- registry, whose score the match result pages show.
-MatchScreen = { assignedShown = false, resultShown = false, listening = false, ResultTag = 1032 }
+MatchScreen = { assignedShown = false, resultShown = false, listening = false, ResultTag = 1032, ClaimableTag = 1093 }
+
+-- A reward the match unlocked (1093): the activities' badge shows it once the
+-- manager has taken it.
+function MatchScreen.OnClaimable(message)
+  MatchScreen.unlocked = { activity = math.tointeger(message:GetField0()), reward = math.tointeger(message:GetField1()) }
+end
 
 function MatchScreen.OnResult(message)
   require("LobbyMessages"):KeepResult(message)
@@ -729,7 +735,16 @@ end
 function MatchScreen.Tick()
   if not MatchScreen.listening and ScriptApi then
     ScriptApi.AddListenerObject(MatchScreen.ResultTag, MatchScreen.OnResult)
+    ScriptApi.AddListenerObject(MatchScreen.ClaimableTag, MatchScreen.OnClaimable)
     MatchScreen.listening = true
+  end
+  local unlocked = MatchScreen.unlocked
+  if unlocked and ActivityManager then
+    MatchScreen.unlocked = nil
+    local reward = ActivityManager.FindReward(unlocked.activity, unlocked.reward)
+    AppLog.Notice(string.format("scripts: the match unlocked activity %d's reward %d (state %d); badges: others %s",
+      unlocked.activity, unlocked.reward, reward and reward.State or 0,
+      ActivityManager.GetOthersClaimable() and "to claim" or "nothing to claim"))
   end
   if not MatchScreen.assignedShown and Match.assigned then
     MatchScreen.assignedShown = true
@@ -815,7 +830,8 @@ function Tick()
   end
   if Match and not finished.MatchScreen then
     MatchScreen.Tick()
-    finished.MatchScreen = MatchScreen.listening and MatchScreen.assignedShown and MatchScreen.resultShown
+    finished.MatchScreen = MatchScreen.listening and MatchScreen.assignedShown and MatchScreen.resultShown and
+      MatchScreen.unlocked == nil
   end
   if Match and not finished.Loadout then
     Loadout.Tick()

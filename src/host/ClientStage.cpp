@@ -1351,6 +1351,8 @@ void SampleProgress(peers::LobbyPeer::MatchResult& result, int matchesDone) {
   result.experience = peers::LobbyPeer::MatchResult::Experience{2, 50, 3, 20};
   result.rank = peers::LobbyPeer::MatchResult::RankChange{1003, 1004, 40, 70};
   result.roll = peers::LobbyPeer::MatchResult::Roll{0, 200, 300};
+  // The match counts towards the timed entry's first goal, whose reward it unlocks.
+  result.claimable = {{10, 100}};
   // The second match takes the player on from there, over the first tier's top into the next one,
   // and its roll wins the sample reward; its level up reaches a level whose row gives a script
   // reward, which the scripts' popup shows.

@@ -818,6 +818,12 @@ void LobbyPeer::FinishMatch(const MatchResult& result) {
     push.SetField2(roll);
   }
   Push(1032, &push);
+  for (const auto& [activity, reward] : result.claimable) {
+    net::Lobby1093Request ready;
+    ready.SetField0(activity);
+    ready.SetField1(reward);
+    Push(1093, &ready);
+  }
   PushStatus(result.lobbyStatus);
 }
 

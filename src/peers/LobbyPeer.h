@@ -163,6 +163,9 @@ class LobbyPeer {
       int64_t reward = 0, bonusChance = 0, baseChance = 0;
     };
     std::optional<Roll> roll;
+    /// Activity rewards the match made claimable (activity id, reward id),
+    /// each pushed as 1093 after the result.
+    std::vector<std::pair<int64_t, int64_t>> claimable;
   };
 
   /// The player's lobby data the server-data requests are answered from: a
