@@ -282,7 +282,33 @@ function Wardrobe.Tick()
     worn[#worn + 1] = table.concat(skins.ItemIds, "+")
   end
   AppLog.Notice("scripts: cosmetics worn in turn: " .. table.concat(worn, ", "))
+  Wardrobe.Paint()
 end
+
+-- Then the player puts the rifle's paint on each of its characters that
+-- carries the rifle: the skin manager lists every match through the scripts'
+-- record function and sends the assignment to the lobby.
+Wardrobe.RiflePaint = 10011
+
+function Wardrobe.Paint()
+  if not SkinLoadoutManager then return end
+  SkinLoadouts.records = {}
+  SkinLoadoutManager.SendSkinToMatching(Wardrobe.RiflePaint, PlayerData.GetCharacterIds())
+  AppLog.Notice(string.format("scripts: the rifle paint %d goes to %d character slot(s) (%s)", Wardrobe.RiflePaint,
+    #SkinLoadouts.records, table.concat(SkinLoadouts.records, ", ")))
+end
+
+-- The skin manager's script functions (fetched by name when the callbacks are bound).
+SkinLoadouts = {
+  records = {},
+  On119 = function(message) end,
+  On121 = function(message) end,
+  On154 = function(message) end,
+  -- One entry of an assignment: the character, the item it paints, the skin and the entry's kind.
+  OnRecord156 = function(character, item, skin, kind)
+    SkinLoadouts.records[#SkinLoadouts.records + 1] = string.format("%d:%d", character, item)
+  end,
+}
 
 -- The lobby's red dots: the entry list the server sends is read through its
 -- members, and once the entries are built every goal that can be completed

@@ -142,6 +142,16 @@ void ReportScriptPages(HostContext& context, const peers::LobbyPeer& peer) {
   }
   if (choiceCount) chosen += ")";
   context.Progress("summary: the lobby peer took " + std::to_string(choiceCount) + " character choice(s)" + chosen);
+  std::string painted;
+  int paintCount = 0;
+  for (const peers::LobbyPeer::Request& request : peer.Requests()) {
+    if (auto* skin = dynamic_cast<const net::Lobby156Request*>(request.body.get())) {
+      painted += (paintCount++ ? ", " : " (") + std::to_string(skin->GetField0()) + " on " +
+                 std::to_string(skin->GetField1().size()) + " item(s)";
+    }
+  }
+  if (paintCount) painted += ")";
+  context.Progress("summary: the lobby peer took " + std::to_string(paintCount) + " skin assignment(s)" + painted);
 }
 
 }  // namespace kestrel::host

@@ -578,6 +578,19 @@ void LobbyPeer::EnableRewardTrack(const SessionDataScript& script) {
 }
 
 void LobbyPeer::EnableLoadouts(const SessionDataScript& script) {
+  // A skin put on characters' items: taken as asked, its entries echoed.
+  SetResponder(156, [](const Request& request) {
+    auto reply = std::make_unique<net::Lobby156Response>();
+    reply->SetField0(0);
+    if (auto* asked = dynamic_cast<net::Lobby156Request*>(request.body.get())) {
+      std::vector<std::shared_ptr<net::LobbyRecord019>> entries;
+      for (const auto& entry : asked->GetField1()) {
+        if (entry) entries.push_back(net::CopyMessage(*entry));
+      }
+      reply->SetField1(std::move(entries));
+    }
+    return reply;
+  });
   SetResponder(1120, [this, script](const Request&) -> std::unique_ptr<net::TaggedMessage> {
     Push(1121, CopyOrEmpty(script.loadouts).get());
     return nullptr;

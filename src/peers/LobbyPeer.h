@@ -292,7 +292,8 @@ class LobbyPeer {
   void EnableActivities(const SessionDataScript& script);
   /// Only the reward track's state request (1110), empty without a track.
   void EnableRewardTrack(const SessionDataScript& script);
-  /// Only the loadouts: all of them (1120, pushed as 1121) and a slot change (1122, echoed as 1123).
+  /// Only the loadouts: all of them (1120, pushed as 1121), a slot change (1122, echoed as
+  /// 1123) and a skin put on characters' items (156, taken and its entries echoed).
   void EnableLoadouts(const SessionDataScript& script);
   /// Installs the answers of the contact list and the rankings (504, 107, 132).
   void EnableSocial(const SocialScript& script);
