@@ -5,7 +5,7 @@
 -- answer (a hint on the lobby's hint list for a confirmed claim) and the
 -- badges after it. The claim waits for the hint list to be up.
 
-local ActivitiesPage = { say = function(text) AppLog.Notice(text) end, state = nil, ClaimedHint = 3200,
+local ActivitiesPage = { say = function(text) AppLog.Notice(text) end, state = nil, ClaimedHint = 3200, ChangeFrames = 30,
   HintView = 37 }
 
 local function Rewards(entry)
@@ -103,6 +103,14 @@ function ActivitiesPage:Tick()
   elseif self.state == "listed" and Views and Views.IsVisible(self.HintView) then
     self:Claim()
   elseif self.state == "answered" then
+    -- A confirmed claim changes the entry on the server, which sends it again.
+    self.waited = (self.waited or 0) + 1
+    if self.lists == 0 and self.waited < self.ChangeFrames then return end
+    local changed = ActivityManager.FindReward(self.claim.activity, self.claim.reward)
+    if self.lists > 0 then
+      self.say(string.format("scripts: the lobby sent activity %d again after the claim: reward %d in state %d",
+        self.claim.activity, self.claim.reward, changed and changed.State or 0))
+    end
     self:Unhook()
     self.state = "done"
   end

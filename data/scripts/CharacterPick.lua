@@ -20,7 +20,24 @@ local function ChosenSlot(slots)
   return shown, chosen
 end
 
+-- The lobby tells every member of the match about the pick (1021): the
+-- player's entry with its new character, which the match report then shows.
+CharacterPick.EntryTag = 1021
+
+function CharacterPick:OnEntry(message)
+  if message:GetField0() == PlayerData.GetPlayerId() then self.confirmed = math.tointeger(message:GetField1()) end
+end
+
+function CharacterPick:ShowConfirmed()
+  local report = CurrentObjectHolder and CurrentObjectHolder.GetReport()
+  local entry = report and report:FindEntry(PlayerData.GetPlayerId())
+  self.say(string.format("scripts: the lobby confirmed the pick: character %d; the match report's own entry shows %s",
+    self.confirmed, entry and tostring(entry.Value) or "nothing"))
+  self.confirmed = nil
+end
+
 function CharacterPick:Tick(visible)
+  if self.confirmed then self:ShowConfirmed() end
   if not visible then
     self.done = false
     return
@@ -33,6 +50,10 @@ function CharacterPick:Tick(visible)
   local shown, chosen = ChosenSlot(slots)
   if not chosen then return end
   self.done = true
+  if not self.listening then
+    self.listening = true
+    ScriptApi.AddListenerObject(self.EntryTag, function(m) self:OnEntry(m) end)
+  end
   local tapped = Views.TapWithFinger(chosen.gameObject)
   self.say(string.format("scripts: the character pick lists %d slot(s); the player taps its own choice's slot (%s)", shown,
     tapped and "asked the lobby for it" or "not tappable"))

@@ -116,6 +116,8 @@ function Loadout.OnLoaded(object)
   Loadout.list:Refill()
   -- The server's new items: its list (114) marks them.
   Loadout.tracker:RequestList()
+  -- The loadouts the server keeps for the player's characters (1121 answers).
+  LoadoutManager.RequestAll()
 end
 
 -- Before it changes the slot, the player turns the rifle the slot holds in the

@@ -84,6 +84,26 @@ function LobbyPages.Track:Tick()
     #levels, Join(levels, function(l) return l.Id .. ":" .. l.State end), #tasks,
     Join(tasks, function(t) return t.Id .. " " .. t.Amount .. "/" .. t.Threshold end),
     RewardTrackManager.FirstClaimableStep(), RewardTrackManager.HasClaimable() and "something to claim" or "nothing to claim"))
+  self:SwitchOption()
+end
+
+-- The page's option switch: the track shows the option the player chose last
+-- (a flag of the player's record); the player picks the other one, which the
+-- server stores and confirms into the player's flags.
+LobbyPages.Track.OptionKey = "RewardTrackOption"
+
+function LobbyPages.Track:SwitchOption()
+  local was = RewardTrackManager.GetOption()
+  self.option = { was = was, chosen = was == 1 and 2 or 1, confirmed = false }
+  RewardTrackManager.SetOption(self.option.chosen)
+end
+
+function LobbyPages.Track:TickOption()
+  local option = self.option
+  if not option or option.confirmed or PlayerFlagTable.Get(self.OptionKey) ~= option.chosen then return end
+  option.confirmed = true
+  LobbyPages.say(string.format("scripts: the reward track's option was %d (the player's flag from the sign-in), switched to %d; the server confirmed it (flag %s %d)",
+    option.was, RewardTrackManager.GetOption(), self.OptionKey, PlayerFlagTable.Get(self.OptionKey)))
 end
 
 -- The region choice on the settings page: with the page up and the regions
@@ -263,7 +283,10 @@ end
 function LobbyPages:Tick(settingsOpen)
   if not PlayerData or not RegionList then return end
   self.Player:Tick()
-  if RewardTrackManager then self.Track:Tick() end
+  if RewardTrackManager then
+    self.Track:Tick()
+    self.Track:TickOption()
+  end
   self.Region:Tick(settingsOpen)
   if UpdateState and GameFlow then self.About:Tick(settingsOpen) end
   if NotificationScheduler then self.Reminders:Tick(settingsOpen) end
@@ -273,7 +296,7 @@ end
 
 -- Every page has shown what it shows: ticking the pages does nothing more.
 function LobbyPages:Finished()
-  return self.Player.shown and self.Track.shown and self.Region.state == "done" and self.About.shown and
+  return self.Player.shown and self.Track.shown and (self.Track.option == nil or self.Track.option.confirmed) and self.Region.state == "done" and self.About.shown and
     self.Reminders.state == "done" and self.Reminders.reported and self.Cache.done and self.Seasons.shown
 end
 

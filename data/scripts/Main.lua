@@ -315,7 +315,33 @@ function Wardrobe.Tick()
     worn[#worn + 1] = table.concat(skins.ItemIds, "+")
   end
   AppLog.Notice("scripts: cosmetics worn in turn: " .. table.concat(worn, ", "))
+  Wardrobe.Paint()
 end
+
+-- Then the player puts the rifle's paint on each of its characters that
+-- carries the rifle: the skin manager lists every match through the scripts'
+-- record function and sends the assignment to the lobby.
+Wardrobe.RiflePaint = 10011
+
+function Wardrobe.Paint()
+  if not SkinLoadoutManager then return end
+  SkinLoadouts.records = {}
+  SkinLoadoutManager.SendSkinToMatching(Wardrobe.RiflePaint, PlayerData.GetCharacterIds())
+  AppLog.Notice(string.format("scripts: the rifle paint %d goes to %d character slot(s) (%s)", Wardrobe.RiflePaint,
+    #SkinLoadouts.records, table.concat(SkinLoadouts.records, ", ")))
+end
+
+-- The skin manager's script functions (fetched by name when the callbacks are bound).
+SkinLoadouts = {
+  records = {},
+  On119 = function(message) end,
+  On121 = function(message) end,
+  On154 = function(message) end,
+  -- One entry of an assignment: the character, the item it paints, the skin and the entry's kind.
+  OnRecord156 = function(character, item, skin, kind)
+    SkinLoadouts.records[#SkinLoadouts.records + 1] = string.format("%d:%d", character, item)
+  end,
+}
 
 -- The lobby's red dots: the entry list the server sends is read through its
 -- members, and once the entries are built every goal that can be completed
@@ -767,7 +793,13 @@ end
 -- The match flow as the lobby's match screen reads it: the flow and scene the
 -- assignment finds; the match's result (lobby push 1032) goes into the team
 -- registry, whose score the match result pages show.
-MatchScreen = { assignedShown = false, resultShown = false, listening = false, ResultTag = 1032 }
+MatchScreen = { assignedShown = false, resultShown = false, listening = false, ResultTag = 1032, ClaimableTag = 1093 }
+
+-- A reward the match unlocked (1093): the activities' badge shows it once the
+-- manager has taken it.
+function MatchScreen.OnClaimable(message)
+  MatchScreen.unlocked = { activity = math.tointeger(message:GetField0()), reward = math.tointeger(message:GetField1()) }
+end
 
 function MatchScreen.OnResult(message)
   require("LobbyMessages"):KeepResult(message)
@@ -778,7 +810,16 @@ end
 function MatchScreen.Tick()
   if not MatchScreen.listening and ScriptApi then
     ScriptApi.AddListenerObject(MatchScreen.ResultTag, MatchScreen.OnResult)
+    ScriptApi.AddListenerObject(MatchScreen.ClaimableTag, MatchScreen.OnClaimable)
     MatchScreen.listening = true
+  end
+  local unlocked = MatchScreen.unlocked
+  if unlocked and ActivityManager then
+    MatchScreen.unlocked = nil
+    local reward = ActivityManager.FindReward(unlocked.activity, unlocked.reward)
+    AppLog.Notice(string.format("scripts: the match unlocked activity %d's reward %d (state %d); badges: others %s",
+      unlocked.activity, unlocked.reward, reward and reward.State or 0,
+      ActivityManager.GetOthersClaimable() and "to claim" or "nothing to claim"))
   end
   if not MatchScreen.assignedShown and Match.assigned then
     MatchScreen.assignedShown = true
@@ -864,7 +905,8 @@ function Tick()
   end
   if Match and not finished.MatchScreen then
     MatchScreen.Tick()
-    finished.MatchScreen = MatchScreen.listening and MatchScreen.assignedShown and MatchScreen.resultShown
+    finished.MatchScreen = MatchScreen.listening and MatchScreen.assignedShown and MatchScreen.resultShown and
+      MatchScreen.unlocked == nil
   end
   if Match and not finished.Loadout then
     Loadout.Tick()
@@ -874,6 +916,7 @@ function Tick()
     Modules.GameEvents:Tick(Results.PagesUp())
     finished.GameEvents = Modules.GameEvents.state == "done"
   end
+  VoiceChat.Tick()
   BattleHud.Tick()
   Results.Tick()
   ResultActions:Tick()
@@ -1322,6 +1365,19 @@ VoiceChat = {
   end,
   OnSend = function(object) VoiceChat.sent = object end,
   OnShutdown = function() VoiceChat.OnLeave() end,
+  -- The voice SDK's answer to a join or a leave comes a frame later; the
+  -- scripts then tell the application's event queue (and the lobby) that the
+  -- local player is in the channel or out of it.
+  reported = false,
+  Tick = function()
+    if not ScriptApi or VoiceChat.running == VoiceChat.reported then return end
+    VoiceChat.reported = VoiceChat.running
+    if VoiceChat.running then
+      ScriptApi.PostEvent2(tostring(PlayerData.GetPlayerId()))
+    else
+      ScriptApi.ResetEvent3()
+    end
+  end,
 }
 
 -- Timed prompts: the prompt queue notifies, and asks every five minutes for

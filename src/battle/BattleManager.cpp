@@ -20,6 +20,7 @@
 #include "battle/session/CameraRig.h"
 #include "battle/session/TeamList.h"
 #include "battle/util/CharacterRegistry.h"
+#include "core/AppEvent.h"
 #include "core/Log.h"
 #include "engine/Input.h"
 #include "engine/Object.h"
@@ -27,6 +28,7 @@
 #include "platform/SoundIds.h"
 #include "render/culling/VisibilityManager.h"
 #include "render/mesh/ModelUtilities.h"
+#include "session/AppHooks.h"
 #include "session/AssetProvider.h"
 #include "settings/BattleSettings.h"
 #include "util/VisibilityCullingManager.h"
@@ -123,6 +125,8 @@ void BattleManager::OnBattleStart() {
   if (engine::Camera* c = mainCamera.get()) c->SetEnabled(true);
   if (engine::Camera* c = secondCamera.get()) c->SetEnabled(true);
   render::ModelUtilities::ResetThrottle();
+  // The voice chat hears of the battle through the application's event queue.
+  session::AppHooks::PostAppEvent(AppEvent::Make(kAppEventBattleStart));
 }
 
 void BattleManager::Tick() {

@@ -601,6 +601,7 @@ bool ClientStage::StartLobby(std::string& error) {
   // Its record carries a value C, so the sign-in puts the player in the player cache.
   signIn.recordValue4 = 1;
   signIn.storedValues = SampleStoredValues();
+  signIn.namedValues = SampleNamedValues();
   signIn.valueGroups = SampleValueGroups();
   for (auto& region : signIn.regions) {
     auto peer = std::make_unique<peers::BattlePeer>();
@@ -1376,6 +1377,8 @@ void SampleProgress(peers::LobbyPeer::MatchResult& result, int matchesDone) {
   result.experience = peers::LobbyPeer::MatchResult::Experience{2, 50, 3, 20};
   result.rank = peers::LobbyPeer::MatchResult::RankChange{1003, 1004, 40, 70};
   result.roll = peers::LobbyPeer::MatchResult::Roll{0, 200, 300};
+  // The match counts towards the timed entry's first goal, whose reward it unlocks.
+  result.claimable = {{10, 100}};
   // The second match takes the player on from there, over the first tier's top into the next one,
   // and its roll wins the sample reward; its level up reaches a level whose row gives a script
   // reward, which the scripts' popup shows.

@@ -55,15 +55,38 @@ peers::LobbyPeer::PartyScript SampleParty(int64_t playerId) {
 // The player has seen the first and third of the collection's items (group 1, bits 0 and 2).
 std::vector<std::pair<std::string, int64_t>> SampleStoredValues() { return {{"SeenGroup1", 0b101}}; }
 
+// The player's flags: the reward track's second option, chosen in an earlier session.
+std::vector<std::pair<std::string, int64_t>> SampleNamedValues() { return {{"RewardTrackOption", 2}}; }
+
 // The wallet's currencies, and the match record: 14 matches played, enough for the daily reminders.
 std::vector<std::pair<std::string, std::vector<std::pair<std::string, int64_t>>>> SampleValueGroups() {
   return {{"wallet", {{"1", 1250}, {"2", 40}}}, {"MatchStatistics", {{"1", 14}}}};
+}
+
+// The loadouts the lobby keeps for the sample player's two characters: the
+// rifle and the pistol in the weapon slots, then the two items.
+std::shared_ptr<net::Lobby1121Request> SampleLoadouts() {
+  auto loadouts = std::make_shared<net::Lobby1121Request>();
+  std::vector<std::shared_ptr<net::LobbyRecord109>> records;
+  for (int64_t character : {1, 2}) {
+    auto record = std::make_shared<net::LobbyRecord109>();
+    record->SetField0(character);
+    record->SetField1(1001);
+    record->SetField3(1003);
+    record->SetField5(31);
+    record->SetField7(51);
+    records.push_back(std::move(record));
+  }
+  loadouts->SetField0(std::move(records));
+  return loadouts;
 }
 
 void EnableSampleLobbyExtras(peers::LobbyPeer& peer, int64_t playerId) {
   peers::LobbyPeer::SessionDataScript data;
   data.rewardTrack = SampleTrack();
   peer.EnableRewardTrack(data);
+  data.loadouts = SampleLoadouts();
+  peer.EnableLoadouts(data);
   peer.EnableLobbyExtras(data, SampleParty(playerId));
 }
 
@@ -91,9 +114,12 @@ void ReportLobbyExtras(HostContext& context, const peers::LobbyPeer& peer) {
 }
 
 void ReportScriptPages(HostContext& context, const peers::LobbyPeer& peer) {
-  std::string claims, voice;
-  int claimCount = 0, voiceCount = 0;
+  std::string claims, voice, presence;
+  int claimCount = 0, voiceCount = 0, presenceCount = 0;
   for (const peers::LobbyPeer::Request& request : peer.Requests()) {
+    if (auto* in = dynamic_cast<const net::Lobby1101Request*>(request.body.get())) {
+      presence += (presenceCount++ ? ", " : " (") + std::to_string(in->GetField0());
+    }
     if (auto* claim = dynamic_cast<const net::Lobby1091Request*>(request.body.get())) {
       claims += (claimCount++ ? ", " : " (") + std::to_string(claim->GetField0()) + ":" + std::to_string(claim->GetField1());
     }
@@ -103,8 +129,10 @@ void ReportScriptPages(HostContext& context, const peers::LobbyPeer& peer) {
   }
   if (claimCount) claims += ")";
   if (voiceCount) voice += ")";
+  if (presenceCount) presence += ")";
   context.Progress("summary: the scripts' lobby pages: activity claims " + std::to_string(claimCount) + claims +
-                   "; voice states reported " + std::to_string(voiceCount) + voice);
+                   "; voice states reported " + std::to_string(voiceCount) + voice +
+                   "; voice channel presence reported " + std::to_string(presenceCount) + presence);
   std::string chosen;
   int choiceCount = 0;
   for (const peers::LobbyPeer::Request& request : peer.Requests()) {
@@ -114,6 +142,16 @@ void ReportScriptPages(HostContext& context, const peers::LobbyPeer& peer) {
   }
   if (choiceCount) chosen += ")";
   context.Progress("summary: the lobby peer took " + std::to_string(choiceCount) + " character choice(s)" + chosen);
+  std::string painted;
+  int paintCount = 0;
+  for (const peers::LobbyPeer::Request& request : peer.Requests()) {
+    if (auto* skin = dynamic_cast<const net::Lobby156Request*>(request.body.get())) {
+      painted += (paintCount++ ? ", " : " (") + std::to_string(skin->GetField0()) + " on " +
+                 std::to_string(skin->GetField1().size()) + " item(s)";
+    }
+  }
+  if (paintCount) painted += ")";
+  context.Progress("summary: the lobby peer took " + std::to_string(paintCount) + " skin assignment(s)" + painted);
 }
 
 }  // namespace kestrel::host

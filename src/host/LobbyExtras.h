@@ -16,6 +16,8 @@ class HostContext;
 
 /// The values the lobby stores for the sample player and sends with its record: the seen items' group.
 std::vector<std::pair<std::string, int64_t>> SampleStoredValues();
+/// The sample player's flags in its record, by name.
+std::vector<std::pair<std::string, int64_t>> SampleNamedValues();
 /// The sample player's value groups in its record: the wallet's currencies by number.
 std::vector<std::pair<std::string, std::vector<std::pair<std::string, int64_t>>>> SampleValueGroups();
 /// Installs the sample reward track, the prompts' switch and the party on the peer.

@@ -509,6 +509,17 @@ void LobbyPeer::EnableSignIn(const SignInScript& script) {
     reply->SetField0(static_cast<int64_t>(script.featureMask));
     return reply;
   });
+  // A stored value of the player's: the server keeps it and confirms the key and value.
+  SetResponder(111, [](const Request& request) {
+    auto reply = std::make_unique<net::Lobby111Response>();
+    auto* stored = dynamic_cast<net::Lobby111Request*>(request.body.get());
+    reply->SetField0(stored ? 0 : 1);
+    if (stored) {
+      reply->SetField1(stored->GetField0());
+      reply->SetField2(stored->GetField1());
+    }
+    return reply;
+  });
 }
 
 namespace {
@@ -535,14 +546,28 @@ void LobbyPeer::EnableActivities(const SessionDataScript& script) {
   };
   SetResponder(1090, pushActivities);
   SetResponder(1096, pushActivities);
-  SetResponder(1091, [script](const Request& request) {
+  SetResponder(1091, [this, script](const Request& request) -> std::unique_ptr<net::TaggedMessage> {
     auto reply = std::make_unique<net::Lobby1091Response>();
-    if (auto* claim = dynamic_cast<net::Lobby1091Request*>(request.body.get())) {
+    auto* claim = dynamic_cast<net::Lobby1091Request*>(request.body.get());
+    if (claim) {
       reply->SetField0(claim->GetField0());
       reply->SetField1(claim->GetField1());
     }
     reply->SetField2(script.claimResult);
-    return reply;
+    Respond(request.session, 1091, reply.get());
+    if (!claim || script.claimResult != 0 || !script.activities) return nullptr;
+    // The claimed entry changed on the server: it follows with its reward claimed (state 5).
+    for (const auto& listed : script.activities->GetField0()) {
+      if (!listed || listed->GetField0() != claim->GetField0()) continue;
+      auto changed = net::CopyMessage(*listed);
+      for (const auto& reward : changed->GetField2()) {
+        if (reward && reward->GetField0() == claim->GetField1()) reward->SetField1(5);
+      }
+      net::Lobby1114Request push;
+      push.SetField0(changed);
+      Push(1114, &push);
+    }
+    return nullptr;
   });
   SetResponder(1094, [this, script](const Request& request) -> std::unique_ptr<net::TaggedMessage> {
     auto state = CopyOrEmpty(script.taskState);
@@ -555,6 +580,37 @@ void LobbyPeer::EnableActivities(const SessionDataScript& script) {
 void LobbyPeer::EnableRewardTrack(const SessionDataScript& script) {
   SetResponder(1110, [script](const Request&) -> std::unique_ptr<net::TaggedMessage> {
     return CopyOrEmpty(script.rewardTrack);
+  });
+}
+
+void LobbyPeer::EnableLoadouts(const SessionDataScript& script) {
+  // A skin put on characters' items: taken as asked, its entries echoed.
+  SetResponder(156, [](const Request& request) {
+    auto reply = std::make_unique<net::Lobby156Response>();
+    reply->SetField0(0);
+    if (auto* asked = dynamic_cast<net::Lobby156Request*>(request.body.get())) {
+      std::vector<std::shared_ptr<net::LobbyRecord019>> entries;
+      for (const auto& entry : asked->GetField1()) {
+        if (entry) entries.push_back(net::CopyMessage(*entry));
+      }
+      reply->SetField1(std::move(entries));
+    }
+    return reply;
+  });
+  SetResponder(1120, [this, script](const Request&) -> std::unique_ptr<net::TaggedMessage> {
+    Push(1121, CopyOrEmpty(script.loadouts).get());
+    return nullptr;
+  });
+  SetResponder(1122, [this](const Request& request) -> std::unique_ptr<net::TaggedMessage> {
+    auto* change = dynamic_cast<net::Lobby1122Request*>(request.body.get());
+    if (!change) return nullptr;
+    net::Lobby1123Request slot;
+    slot.SetField0(change->GetField0());
+    slot.SetField2(change->GetField1());
+    slot.SetField3(change->GetField2());
+    slot.SetField4(change->GetField3());
+    Push(1123, &slot);
+    return nullptr;
   });
 }
 
@@ -575,21 +631,7 @@ void LobbyPeer::EnableOtherSessionData(const SessionDataScript& script) {
     }
     return reply;
   });
-  SetResponder(1120, [this, script](const Request&) -> std::unique_ptr<net::TaggedMessage> {
-    Push(1121, CopyOrEmpty(script.loadouts).get());
-    return nullptr;
-  });
-  SetResponder(1122, [this](const Request& request) -> std::unique_ptr<net::TaggedMessage> {
-    auto* change = dynamic_cast<net::Lobby1122Request*>(request.body.get());
-    if (!change) return nullptr;
-    net::Lobby1123Request slot;
-    slot.SetField0(change->GetField0());
-    slot.SetField2(change->GetField1());
-    slot.SetField3(change->GetField2());
-    slot.SetField4(change->GetField3());
-    Push(1123, &slot);
-    return nullptr;
-  });
+  EnableLoadouts(script);
   SetResponder(145, [script](const Request&) {
     auto reply = std::make_unique<net::Lobby145Response>();
     reply->SetField0(0);
@@ -725,6 +767,19 @@ void LobbyPeer::StartMatch(const MatchScript& script) {
     choices.push_back(std::move(choice));
   }
   if (!choices.empty()) assignment.SetField7(choices);
+  if (!choices.empty()) {
+    // A pick the assignment offered is taken: every member hears the player's entry with its new character.
+    SetResponder(1020, [this, script](const Request& request) -> std::unique_ptr<net::TaggedMessage> {
+      auto* pick = dynamic_cast<const net::Lobby1020Request*>(request.body.get());
+      const auto& offered = script.characterChoices;
+      if (!pick || std::find(offered.begin(), offered.end(), pick->GetField0()) == offered.end()) return nullptr;
+      net::Lobby1021Request entry;
+      entry.SetField0(script.playerId);
+      entry.SetField1(pick->GetField0());
+      Push(1021, &entry);
+      return nullptr;
+    });
+  }
   Push(1014, &assignment);
 }
 
@@ -782,6 +837,12 @@ void LobbyPeer::FinishMatch(const MatchResult& result) {
     push.SetField2(roll);
   }
   Push(1032, &push);
+  for (const auto& [activity, reward] : result.claimable) {
+    net::Lobby1093Request ready;
+    ready.SetField0(activity);
+    ready.SetField1(reward);
+    Push(1093, &ready);
+  }
   PushStatus(result.lobbyStatus);
 }
 

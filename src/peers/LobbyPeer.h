@@ -120,7 +120,8 @@ class LobbyPeer {
     /// The first weapon of the loadout data the preparation steps answer with.
     int64_t prepWeapon = 1001;
     /// The characters the assignment offers the player to pick from (field 7,
-    /// open without a period); a pick (1020) is recorded and not answered.
+    /// open without a period); a pick of one of them (1020) is answered with
+    /// the player's entry update (1021) holding the picked character.
     std::vector<int64_t> characterChoices;
   };
 
@@ -162,6 +163,9 @@ class LobbyPeer {
       int64_t reward = 0, bonusChance = 0, baseChance = 0;
     };
     std::optional<Roll> roll;
+    /// Activity rewards the match made claimable (activity id, reward id),
+    /// each pushed as 1093 after the result.
+    std::vector<std::pair<int64_t, int64_t>> claimable;
   };
 
   /// The player's lobby data the server-data requests are answered from: a
@@ -288,6 +292,9 @@ class LobbyPeer {
   void EnableActivities(const SessionDataScript& script);
   /// Only the reward track's state request (1110), empty without a track.
   void EnableRewardTrack(const SessionDataScript& script);
+  /// Only the loadouts: all of them (1120, pushed as 1121), a slot change (1122, echoed as
+  /// 1123) and a skin put on characters' items (156, taken and its entries echoed).
+  void EnableLoadouts(const SessionDataScript& script);
   /// Installs the answers of the contact list and the rankings (504, 107, 132).
   void EnableSocial(const SocialScript& script);
   /// Installs the answer of the new-items list (114).

@@ -1,5 +1,6 @@
 #include "app/session/LoginManager.h"
 
+#include <cstdint>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -319,6 +320,11 @@ void LoginManager::OnSignInReply(net::TaggedMessage& message) {
   }
   // The account number is the player's own id in every later message.
   Player().SetFromRecord(accountNumber_, profile.get());
+  // The connection's session names the signed-in player from here on (the voice events compare with it).
+  if (BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo();
+      info && accountNumber_ > 0 && accountNumber_ <= UINT32_MAX) {
+    info->SetPlayerId(static_cast<uint32_t>(accountNumber_));
+  }
   if (profile) {
     if (profile->GetField0().empty()) {
       session::ServerStatusManager::GetInstance().SetStatus(1);

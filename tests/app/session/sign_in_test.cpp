@@ -5,6 +5,7 @@
 
 #include "SessionFixture.h"
 #include "core/EventIds.h"
+#include "net/lobby/ConnectionHolder.h"
 #include "net/lobby/lobby.gen.h"
 #include "battle/match/LobbyRequests.h"
 #include "battle/match/MatchHandlers.h"
@@ -28,6 +29,7 @@ class SignInTest : public SessionTest {
 };
 
 TEST_F(SignInTest, ASessionTextSignsInAndTheFollowUpsGoOut) {
+  Step(net::ConnectionHolder::GetInstance().Init());
   peer_.EnableSignIn({});
   Login().SetToken("session-secret");
   kestrel::testing::LogCapture log;
@@ -38,6 +40,8 @@ TEST_F(SignInTest, ASessionTextSignsInAndTheFollowUpsGoOut) {
   EXPECT_EQ(signedInEvents_, 1);
   EXPECT_EQ(Login().GetAccountNumber(), 1001);
   EXPECT_EQ(session::PlayerData::GetInstance().GetName(), "Sample");
+  EXPECT_EQ(net::ConnectionHolder::GetInstance().GetSessionInfo()->GetPlayerId(), 1001u)
+      << "the connection's session names the signed-in player (the voice events compare with it)";
   // The sign-in pushes that follow the answer reach the player data.
   ASSERT_TRUE(PumpUntil([] { return session::PlayerData::GetPermanentCharacterIds().size() == 3; }));
   EXPECT_EQ(session::PlayerData::GetInstance().GetValue2(), 7);

@@ -23,6 +23,8 @@
 #include "battle/session/CameraRig.h"
 #include "battle/session/Focus.h"
 #include "battle/session/TeamList.h"
+#include "core/AppEvent.h"
+#include "session/AppHooks.h"
 #include "engine/AnimationCurve.h"
 #include "engine/Camera.h"
 #include "engine/Object.h"
@@ -109,7 +111,14 @@ TEST_F(BattleManagerTest, SetupMakesItsObjectsAndKeepsGoingPastMissingOrDoubledP
   EXPECT_NE(Manager().GetScreenPulse(), nullptr);
   EXPECT_NE(Manager().GetCameraMount().get(), nullptr);
   EXPECT_NE(Manager().GetTrajectoryView().get(), nullptr);
+  std::vector<int32_t> posted;
+  session::AppHooks::SetAppEventPoster([&posted](const AppEvent& e) {
+    posted.push_back(e.Type);
+    return true;
+  });
   Manager().OnBattleStart();
+  session::AppHooks::SetAppEventPoster(nullptr);
+  EXPECT_EQ(posted, std::vector<int32_t>{kAppEventBattleStart}) << "the voice chat hears of the battle once";
   EXPECT_TRUE(Manager().mainCamera->enabled());
   EXPECT_TRUE(Manager().secondCamera->enabled());
   EXPECT_TRUE(render::ModelUtilities::TryBeginPeriodicCheck(engine::Time::time(), 1000))
