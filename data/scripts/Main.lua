@@ -879,6 +879,7 @@ function Tick()
       finished.Permissions = permissions.asked and permissions.microphone
     end
     Modules.MatchPrep:Tick(Match, Results.PagesUp(), Match.loading)
+    if CurrentObjectHolder and MarkedPlayerSet and PlayerTeamIndex then Modules.MatchRoom:Tick(Match, Match.loading) end
     if UIRoot then Modules.ResultCard:Tick(Match.loading, Results.PagesUp()) end
     if UIRoot and CaptureUtil then Modules.ResultShare:Tick(Modules.ResultCard.object, Modules.ResultCard.shareText) end
     if UIRoot and not finished.DailySupply then
@@ -891,6 +892,10 @@ function Tick()
     if not finished.PlainInfo then
       Modules.PlainInfo:Tick(LobbyScreen.settingsShown == -1, Match.assigned)
       finished.PlainInfo = Modules.PlainInfo.state == "done"
+    end
+    if ResourceHolder and not finished.PortraitPage then
+      Modules.PortraitPage:Tick(signedIn, Match.started or Match.battleStarted)
+      finished.PortraitPage = Modules.PortraitPage.state == "done"
     end
   end
   -- A battle connection lost after the login comes back through the game flow's link recovery

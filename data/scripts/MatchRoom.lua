@@ -1,0 +1,87 @@
+-- The match room's roster while the match is prepared: the header names both
+-- sides by their keys; the player taps a teammate's row (the row lights up and
+-- the player list selects that player), looks at it, and taps it again to let
+-- go. Once the battle starts, the roster bar reads the match's values from the
+-- match teams and every player's name and team code from the player index.
+
+local MatchRoom = { say = function(text) AppLog.Notice(text) end }
+
+function MatchRoom:Reset()
+  self.state, self.tapped, self.battle = nil, nil, nil
+end
+MatchRoom:Reset()
+
+-- The first teammate of the report: another member of the player's own side.
+function MatchRoom:Teammate(report)
+  local me = PlayerData.GetPlayerId()
+  for _, side in ipairs({ report.FirstSide, report.SecondSide }) do
+    local ids = side and side:GetMemberIds() or {}
+    local mine = false
+    for _, id in ipairs(ids) do if id == me then mine = true end end
+    if mine then
+      for _, id in ipairs(ids) do if id ~= me then return id end end
+    end
+  end
+end
+
+function MatchRoom:Tap()
+  local report = CurrentObjectHolder.GetReport()
+  if not report then return false end
+  local mate = self:Teammate(report)
+  if not mate then
+    self.say("scripts: the match room lists no teammate to tap")
+    return true
+  end
+  local entry = CurrentObjectHolder.SetEntryHighlight(mate)
+  MarkedPlayerSet.SetSelectedId(mate)
+  self.tapped = mate
+  self.say(string.format("scripts: the match room's header shows sides %d and %d; the player taps %s's row (lit %s, selected %d, the list's filter %s)",
+    CurrentObjectHolder.GetFirstSideKey(), CurrentObjectHolder.GetSecondSideKey(), entry and entry.Name or tostring(mate),
+    CurrentObjectHolder.IsEntryHighlighted(mate) and "yes" or "no", MarkedPlayerSet.GetSelectedId(),
+    MarkedPlayerSet.GetFlag() and "on" or "off"))
+  return true
+end
+
+function MatchRoom:Untap()
+  local mate = self.tapped
+  local entry = CurrentObjectHolder.ClearEntryHighlight(mate)
+  MarkedPlayerSet.SetSelectedId(0)
+  self.say(string.format("scripts: the player taps %s's row again (lit %s, selected %d)",
+    entry and entry.Name or tostring(mate), CurrentObjectHolder.IsEntryHighlighted(mate) and "yes" or "no",
+    MarkedPlayerSet.GetSelectedId()))
+end
+
+function MatchRoom:ShowBattleTeams()
+  local a, b = MatchTeams.GetTeamA(), MatchTeams.GetTeamB()
+  if a:Count() + b:Count() == 0 then return false end
+  local players = {}
+  for _, team in ipairs({ a, b }) do
+    for i = 0, team:Count() - 1 do
+      local id = team:GetMember(i).PlayerId
+      players[#players + 1] = string.format("%s (team %d)", PlayerTeamIndex.GetName(id), PlayerTeamIndex.GetTeamCode(id))
+    end
+  end
+  self.say(string.format("scripts: the battle's roster bar: match values %d/%d/%d, flag %s; players %s",
+    MatchTeams.GetValueA(), MatchTeams.GetValueB(), MatchTeams.GetValueC(), MatchTeams.GetFlag() and "set" or "not set",
+    table.concat(players, ", ")))
+  return true
+end
+
+-- Each assignment begins a room of its own; the player's taps come a frame apart.
+function MatchRoom:Tick(match, battle)
+  local assignments = 0
+  for _, name in ipairs(match.events) do if name == "MatchAssigned" then assignments = assignments + 1 end end
+  if assignments > (self.assignments or 0) then
+    self.assignments = assignments
+    self:Reset()
+  end
+  if self.state == nil and assignments > 0 and CurrentObjectHolder.HasReport() then
+    if self:Tap() then self.state = self.tapped and "tapped" or "done" end
+  elseif self.state == "tapped" then
+    self:Untap()
+    self.state = "done"
+  end
+  if battle and battle ~= self.battle and BattleSession.IsRunning() and self:ShowBattleTeams() then self.battle = battle end
+end
+
+return MatchRoom
