@@ -893,6 +893,10 @@ function Tick()
       Modules.PlainInfo:Tick(LobbyScreen.settingsShown == -1, Match.assigned)
       finished.PlainInfo = Modules.PlainInfo.state == "done"
     end
+    if PlayerFlagTable and LobbyRequests and not finished.LobbyGuide then
+      Modules.LobbyGuide:Tick(signedIn)
+      finished.LobbyGuide = Modules.LobbyGuide.state == "done"
+    end
     if ResourceHolder and not finished.PortraitPage then
       Modules.PortraitPage:Tick(signedIn, Match.started or Match.battleStarted)
       finished.PortraitPage = Modules.PortraitPage.state == "done"
