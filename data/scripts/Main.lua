@@ -893,6 +893,7 @@ function Tick()
       Modules.PlainInfo:Tick(LobbyScreen.settingsShown == -1, Match.assigned)
       finished.PlainInfo = Modules.PlainInfo.state == "done"
     end
+    if ConfirmRoster and PlayerInfoCache and ScriptApi then Modules.PartyConfirm:Tick(signedIn) end
     if PlayerFlagTable and LobbyRequests and not finished.LobbyGuide then
       Modules.LobbyGuide:Tick(signedIn)
       finished.LobbyGuide = Modules.LobbyGuide.state == "done"
@@ -1215,6 +1216,8 @@ function Dispatch(name, values)
   Boot.lastDispatch = name
   -- The party panel follows the party's event (started and ended by the lobby).
   if name == "PartyActiveChanged" and PartySlots then require("LobbyExtras").Party:OnActiveChanged() end
+  -- The party's match confirmation follows the confirm roster.
+  if (name == "RosterConfirmed" or name == "RosterClearing") and ConfirmRoster then require("PartyConfirm"):On(name, values) end
 end
 
 function SendViewCommand(key, name, values)

@@ -297,10 +297,14 @@ class LobbyPeer {
   /// What the lobby answers a signed-in player beside the sign-in: the timed prompts' switch (145, on
   /// unless promptSwitch is off), the reward track's claims (1112, echoed with rewardClaimResult) and
   /// the party's ready switch (404: answered with result 0 and the new flag, then the seat table pushed
-  /// again with the own seat switched). The prompts' acknowledgements (1125) are only recorded.
+  /// again with the own seat switched, then the members' confirmations of the party's match) and the
+  /// player flags (111, confirmed as sent). The prompts' acknowledgements (1125) are only recorded.
   void EnableLobbyExtras(const SessionDataScript& data, const PartyScript& party);
   /// Pushes the party's seat table (408) as it stands; nothing without a party.
   void PushParty();
+  /// Pushes the confirmation lists of the party's match (411: the members on one side), each
+  /// member's confirmation (413) and the lists' clearing (414); nothing without members.
+  void PushConfirmations(const std::vector<int64_t>& members);
   /// Pushes the status and the match assignment, and answers the client's 1030 with the match start.
   void StartMatch(const MatchScript& script);
   /// Pushes the result of the match and the status after it.
