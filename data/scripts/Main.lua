@@ -865,6 +865,10 @@ function Tick()
       Modules.ActivitiesPage:Tick()
       finished.ActivitiesPage = Modules.ActivitiesPage.state == "done"
     end
+    if ActivityManager and BattleScriptModule and not finished.ActivityNotices then
+      Modules.ActivityNotices:Tick(Modules.ActivitiesPage.state == "done")
+      finished.ActivityNotices = Modules.ActivityNotices.state == "done"
+    end
     if not finished.ActivityGoals then
       Modules.ActivityGoals:Tick(ActivityManager and ActivityManager.IsLoaded(), Match.started or Match.battleStarted)
       finished.ActivityGoals = Modules.ActivityGoals.state == "done"
