@@ -27,8 +27,10 @@ function LobbyGuide:Tick(signedIn)
       self.step, self.Flag, PlayerFlagTable.Get(self.Flag)))
     self.state = "told"
   elseif self.state == "told" and #self.heard > 0 then
-    self.say(string.format("scripts: the lobby keeps the guide's flag: %s is %d (%d change(s) heard)", self.Flag,
-      PlayerFlagTable.Get(self.Flag), #self.heard))
+    -- The player's data counts the guide's steps seen (its named value).
+    PlayerData.AddNamedValue(self.Flag, self.step)
+    self.say(string.format("scripts: the lobby keeps the guide's flag: %s is %d (%d change(s) heard); %d step(s) seen",
+      self.Flag, PlayerFlagTable.Get(self.Flag), #self.heard, PlayerData.GetNamedValue(self.Flag)))
     self.state = "done"
   end
 end

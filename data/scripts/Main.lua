@@ -898,6 +898,10 @@ function Tick()
       finished.PlainInfo = Modules.PlainInfo.state == "done"
     end
     if ConfirmRoster and PlayerInfoCache and ScriptApi then Modules.PartyConfirm:Tick(signedIn) end
+    if not finished.ProfileCard then
+      Modules.ProfileCard:Tick(Modules.LobbyPages.Player.shown)
+      finished.ProfileCard = Modules.ProfileCard.state == "done"
+    end
     if PlayerFlagTable and LobbyRequests and not finished.LobbyGuide then
       Modules.LobbyGuide:Tick(signedIn)
       finished.LobbyGuide = Modules.LobbyGuide.state == "done"
