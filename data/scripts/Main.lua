@@ -898,6 +898,10 @@ function Tick()
       finished.PlainInfo = Modules.PlainInfo.state == "done"
     end
     if ConfirmRoster and PlayerInfoCache and ScriptApi then Modules.PartyConfirm:Tick(signedIn) end
+    if PendingReplyList and PartyRequests and ScriptApi and not finished.Invites then
+      Modules.Invites:Tick(signedIn)
+      finished.Invites = Modules.Invites.state == "done"
+    end
     if not finished.ProfileCard then
       Modules.ProfileCard:Tick(Modules.LobbyPages.Player.shown)
       finished.ProfileCard = Modules.ProfileCard.state == "done"

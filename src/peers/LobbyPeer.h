@@ -211,6 +211,15 @@ class LobbyPeer {
       bool withdrawn = false;
     };
     std::vector<Asking> asking;
+    /// Contacts' invitations that wait for the player's answer, pushed after the list (303); each
+    /// answer (304) is confirmed with code 0.
+    struct Invite {
+      int64_t id = 0;
+      int64_t from = 0;
+      std::string name;
+      std::string text;
+    };
+    std::vector<Invite> invites;
     /// The board, best first: a player's id, name, score and the three figures of its row.
     struct Ranked {
       int64_t playerId = 0;

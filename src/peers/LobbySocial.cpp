@@ -66,7 +66,23 @@ void LobbyPeer::EnableSocial(const SocialScript& script) {
       gone.SetField1(a.contact.id);
       Push(506, &gone);
     }
+    for (const LobbyPeer::SocialScript::Invite& i : script.invites) {
+      auto invite = std::make_shared<net::LobbyRecord225>();
+      invite->SetField0(i.from);
+      invite->SetField1(i.name);
+      invite->SetField4(i.text);
+      net::Lobby303Request pending;
+      pending.SetField0(invite);
+      pending.SetField1(i.id);
+      Push(303, &pending);
+    }
     return nullptr;
+  });
+  // An answer to an invitation: taken whatever it says.
+  SetResponder(304, [](const Request&) {
+    auto reply = std::make_unique<net::Lobby304Response>();
+    reply->SetField0(0);
+    return reply;
   });
   SetResponder(107, [script](const Request& request) -> std::unique_ptr<net::TaggedMessage> {
     auto reply = std::make_unique<net::Lobby107Response>();
