@@ -2,12 +2,13 @@
 -- sides by their keys; the player taps a teammate's row (the row lights up and
 -- the player list selects that player), looks at it, and taps it again to let
 -- go. Once the battle starts, the roster bar reads the match's values from the
--- match teams and every player's name and team code from the player index.
+-- match teams, every player's name and team code from the player index, and
+-- the local player's team and pair from the running battle.
 
 local MatchRoom = { say = function(text) AppLog.Notice(text) end }
 
 function MatchRoom:Reset()
-  self.state, self.tapped, self.battle = nil, nil, nil
+  self.state, self.tapped, self.battle, self.marked = nil, nil, nil, nil
 end
 MatchRoom:Reset()
 
@@ -67,6 +68,19 @@ function MatchRoom:ShowBattleTeams()
   return true
 end
 
+-- Once the battle has started (its players set), the bar marks the local player's team and shows
+-- the battle start's pair and the value it gives the local team.
+function MatchRoom:MarkLocal()
+  -- The bar's rows carry the battle's own player numbers (one byte each): the local one is lit.
+  local lit
+  for id = 1, 255 do
+    if ScriptApi.IsLocalPlayer(id) then lit = id break end
+  end
+  self.say(string.format("scripts: the roster bar marks team %s as the local player's (its row: battle player %s); the start's pair %d/%d, the local team's value %d",
+    ScriptApi.IsLocalTeamOne() and "1" or (ScriptApi.IsLocalTeamTwo() and "2" or "none"), tostring(lit),
+    ScriptApi.GetPairValue(false), ScriptApi.GetPairValue(true), ScriptApi.GetPairValueForLocalTeam()))
+end
+
 -- Each assignment begins a room of its own; the player's taps come a frame apart.
 function MatchRoom:Tick(match, battle)
   local assignments = 0
@@ -81,7 +95,13 @@ function MatchRoom:Tick(match, battle)
     self:Untap()
     self.state = "done"
   end
-  if battle and battle ~= self.battle and BattleSession.IsRunning() and self:ShowBattleTeams() then self.battle = battle end
+  if battle and battle ~= self.battle and BattleSession.IsRunning() and self:ShowBattleTeams() then
+    self.battle, self.marked = battle, false
+  end
+  if self.battle and not self.marked and BattleSession.IsRunning() and BattleSession.IsStarted() then
+    self.marked = true
+    self:MarkLocal()
+  end
 end
 
 return MatchRoom
