@@ -903,7 +903,7 @@ function Tick()
       finished.Invites = Modules.Invites.state == "done"
     end
     if not finished.ProfileCard then
-      Modules.ProfileCard:Tick(Modules.LobbyPages.Player.shown)
+      Modules.ProfileCard:Tick(Modules.LobbyPages.Player.shown, Match.assigned)
       finished.ProfileCard = Modules.ProfileCard.state == "done"
     end
     if PlayerFlagTable and LobbyRequests and not finished.LobbyGuide then
