@@ -883,7 +883,7 @@ function Tick()
       finished.Permissions = permissions.asked and permissions.microphone
     end
     Modules.MatchPrep:Tick(Match, Results.PagesUp(), Match.loading)
-    if CurrentObjectHolder and MarkedPlayerSet and PlayerTeamIndex then Modules.MatchRoom:Tick(Match, Match.loading) end
+    if CurrentObjectHolder and MarkedPlayerSet and PlayerTeamIndex then Modules.MatchRoom:Tick(Match, Match.loading, Results.PagesUp()) end
     if UIRoot then Modules.ResultCard:Tick(Match.loading, Results.PagesUp()) end
     if UIRoot and CaptureUtil then Modules.ResultShare:Tick(Modules.ResultCard.object, Modules.ResultCard.shareText) end
     if UIRoot and not finished.DailySupply then

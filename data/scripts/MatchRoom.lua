@@ -3,7 +3,8 @@
 -- the player list selects that player), looks at it, and taps it again to let
 -- go. Once the battle starts, the roster bar reads the match's values from the
 -- match teams, every player's name and team code from the player index, and
--- the local player's team and pair from the running battle.
+-- the local player's team and pair from the running battle; it follows the
+-- team registry's changes until the match's result is up.
 
 local MatchRoom = { say = function(text) AppLog.Notice(text) end }
 
@@ -81,8 +82,23 @@ function MatchRoom:MarkLocal()
     ScriptApi.GetPairValue(false), ScriptApi.GetPairValue(true), ScriptApi.GetPairValueForLocalTeam()))
 end
 
+-- While the battle runs the bar follows the team registry's changes (the battle's lists of
+-- players) to draw its rows again; it lets go once the match's result is up.
+function MatchRoom:Follow()
+  self.following, self.changes = true, 0
+  TeamRegistry.SetChangedCallback(function() self.changes = self.changes + 1 end)
+end
+
+function MatchRoom:Unfollow()
+  self.following = false
+  TeamRegistry.ClearChangedCallback()
+  local me = PlayerData.GetPlayerId()
+  self.say(string.format("scripts: the roster bar heard %d change(s) of the team registry during the battle; the player's slot %d",
+    self.changes, TeamRegistry.GetPlayerSlot(me)))
+end
+
 -- Each assignment begins a room of its own; the player's taps come a frame apart.
-function MatchRoom:Tick(match, battle)
+function MatchRoom:Tick(match, battle, resultUp)
   local assignments = 0
   for _, name in ipairs(match.events) do if name == "MatchAssigned" then assignments = assignments + 1 end end
   if assignments > (self.assignments or 0) then
@@ -97,7 +113,9 @@ function MatchRoom:Tick(match, battle)
   end
   if battle and battle ~= self.battle and BattleSession.IsRunning() and self:ShowBattleTeams() then
     self.battle, self.marked = battle, false
+    self:Follow()
   end
+  if self.following and (resultUp or not BattleSession.IsRunning()) then self:Unfollow() end
   if self.battle and not self.marked and BattleSession.IsRunning() and BattleSession.IsStarted() then
     self.marked = true
     self:MarkLocal()
