@@ -898,6 +898,10 @@ function Tick()
       finished.PlainInfo = Modules.PlainInfo.state == "done"
     end
     if ConfirmRoster and PlayerInfoCache and ScriptApi then Modules.PartyConfirm:Tick(signedIn) end
+    if ContactList and LobbyRequests and RedDotTree and not finished.ContactActions then
+      Modules.ContactActions:Tick(rawget(_G, "Contacts"))
+      finished.ContactActions = Modules.ContactActions.state == "done"
+    end
     if PendingReplyList and PartyRequests and ScriptApi and not finished.Invites then
       Modules.Invites:Tick(signedIn)
       finished.Invites = Modules.Invites.state == "done"

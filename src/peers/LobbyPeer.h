@@ -212,7 +212,8 @@ class LobbyPeer {
     };
     std::vector<Asking> asking;
     /// Contacts' invitations that wait for the player's answer, pushed after the list (303); each
-    /// answer (304) is confirmed with code 0.
+    /// answer (304) is confirmed with code 0. The player's answer to a contact (502: outcome, id)
+    /// is echoed, and a kind seen (511) marks every new contact of that kind.
     struct Invite {
       int64_t id = 0;
       int64_t from = 0;
