@@ -1,8 +1,9 @@
 -- The player card's portrait page, opened once signed in: the page keeps what
 -- it loads in a holder of its own and gives it all back when it closes (once
 -- it has shown everything, or when the match starts). Its frame comes at
--- once; the portrait from the interface bundle and its caption from the
--- common bundle load in the background behind a progress bar; the item slots under it load one a frame, and the one the
+-- once, its caption is read from the common bundle's text (taken and given
+-- back at once); the portrait from the interface bundle loads in the
+-- background behind a progress bar; the item slots under it load one a frame, and the one the
 -- player scrolled past before it came is dropped. The page's new-item mark
 -- goes through the resource manager itself, and the lobby stage's model,
 -- loaded by name, stays with the lobby's scene assets.
@@ -26,7 +27,10 @@ function PortraitPage:Open()
   -- The card's frame again (its second tab): answered from the page's own record.
   local again = self.holder:Get(self.Frame[1], self.Frame[2])
   self.picture = self.holder:LoadAsync(self.Picture[1], self.Picture[2])
-  self.caption = self.holder:LoadAsync(self.Caption[1], self.Caption[2])
+  -- The caption's text is all the page needs of its asset: read, then given back.
+  local caption = rm:Load(self.Caption[1], self.Caption[2])
+  self.captionText = caption and (caption.text:gsub("%s+$", "")) or ""
+  rm:Unload(self.Caption[1], self.Caption[2])
   self.slots, self.served, self.queued = {}, {}, {}
   for i, path in ipairs(self.Slots) do
     self.queued[i] = self.holder:Enqueue(path, "GameObject", function(object) self.served[#self.served + 1] = Named(object) end)
@@ -45,7 +49,7 @@ function PortraitPage:Open()
 end
 
 function PortraitPage:Loaded()
-  return self.picture:IsDone() and self.caption:IsDone() and self.mark.done and #self.served >= #self.Slots - 1
+  return self.picture:IsDone() and self.mark.done and #self.served >= #self.Slots - 1
 end
 
 function PortraitPage:Show()
@@ -60,8 +64,7 @@ function PortraitPage:Show()
   for _, pair in ipairs(rm:CollectLoaded()) do
     if pair[1] == string.lower(self.Picture[1]) then listed[#listed + 1] = pair[1] .. " (" .. pair[2] .. ")" end
   end
-  local caption = self.caption:GetAsset()
-  self.say(string.format("scripts: the portrait page's caption reads '%s'", caption and (caption.text:gsub("%s+$", "")) or ""))
+  self.say(string.format("scripts: the portrait page's caption reads '%s'", self.captionText))
   self.say(string.format("scripts: the portrait page shows %s from %s, the slots %s (%s %s skipped), the mark %s at %.0f%%; it holds %d (the portrait recorded: %s); the manager lists %s, its loads %s",
     Named(self.picture:GetAsset()), self.picture:GetPath(), table.concat(self.served, ", "), skipped.QueuedPath,
     skipped.QueuedActive and "not" or "was", Named(self.mark.object), self.mark.progress * 100, self.holder:Count(),
