@@ -1,7 +1,7 @@
 -- The match room's roster while the match is prepared: the header names both
 -- sides by their keys; the player taps a teammate's row (the row lights up and
--- the player list selects that player), looks at it, and taps it again to let
--- go. Once the battle starts, the roster bar reads the match's values from the
+-- the player list selects that player and shows it alone), looks at it, and
+-- taps it again to let go. Once the battle starts, the roster bar reads the match's values from the
 -- match teams, every player's name and team code from the player index, and
 -- the local player's team and pair from the running battle; it follows the
 -- team registry's changes until the match's result is up.
@@ -36,6 +36,8 @@ function MatchRoom:Tap()
   end
   local entry = CurrentObjectHolder.SetEntryHighlight(mate)
   MarkedPlayerSet.SetSelectedId(mate)
+  -- With a player selected the list shows the selection only (its filter), until the player lets go.
+  MarkedPlayerSet.SetFlag(true)
   self.tapped = mate
   self.say(string.format("scripts: the match room's header shows sides %d and %d; the player taps %s's row (lit %s, selected %d, the list's filter %s)",
     CurrentObjectHolder.GetFirstSideKey(), CurrentObjectHolder.GetSecondSideKey(), entry and entry.Name or tostring(mate),
@@ -48,9 +50,10 @@ function MatchRoom:Untap()
   local mate = self.tapped
   local entry = CurrentObjectHolder.ClearEntryHighlight(mate)
   MarkedPlayerSet.SetSelectedId(0)
-  self.say(string.format("scripts: the player taps %s's row again (lit %s, selected %d)",
+  MarkedPlayerSet.SetFlag(false)
+  self.say(string.format("scripts: the player taps %s's row again (lit %s, selected %d, the list's filter %s)",
     entry and entry.Name or tostring(mate), CurrentObjectHolder.IsEntryHighlighted(mate) and "yes" or "no",
-    MarkedPlayerSet.GetSelectedId()))
+    MarkedPlayerSet.GetSelectedId(), MarkedPlayerSet.GetFlag() and "on" or "off"))
 end
 
 function MatchRoom:ShowBattleTeams()
@@ -93,8 +96,9 @@ function MatchRoom:Unfollow()
   self.following = false
   TeamRegistry.ClearChangedCallback()
   local me = PlayerData.GetPlayerId()
-  self.say(string.format("scripts: the roster bar heard %d change(s) of the team registry during the battle; the player's slot %d",
-    self.changes, TeamRegistry.GetPlayerSlot(me)))
+  local first = TeamRegistry.FindFirstListed()
+  self.say(string.format("scripts: the roster bar heard %d change(s) of the team registry during the battle; the player's slot %d; the result lists %s first",
+    self.changes, TeamRegistry.GetPlayerSlot(me), first ~= 0 and TeamRegistry.GetName(first) or "nobody"))
 end
 
 -- Each assignment begins a room of its own; the player's taps come a frame apart.
