@@ -254,6 +254,12 @@ function LobbyExtras.Collection:Tick()
   local badges = RedDotTree.GetInstance()
   LobbyExtras.say(string.format("scripts: the collection page shows %d new of 5 (%s); its badge counts %d",
     SeenFlagTracker.CountNew(), table.concat(new, ", "), badges:GetCount(SeenFlagTracker.BadgePathB)))
+  -- Each of the page's items as its card shows it: in the collection (flagged), and new or seen.
+  local cards = {}
+  for id = 1, 5 do
+    cards[#cards + 1] = id .. (not SeenFlagTracker.IsFlagged(id) and " not collected" or SeenFlagTracker.IsNew(id) and " new" or " seen")
+  end
+  LobbyExtras.say("scripts: the collection page's cards: " .. table.concat(cards, ", "))
   if new[1] then
     SeenFlagTracker.MarkSeen(new[1])
     LobbyExtras.say(string.format("scripts: the player looked at item %d; %d new left (badge %d)", new[1],
