@@ -55,6 +55,13 @@ function LobbyExtras.Track:Tick()
   else
     LobbyExtras.say(string.format("scripts: the reward track after %d claim(s): %s; first step to claim %d", #self.asked,
       RewardTrackManager.HasClaimable() and "something to claim" or "nothing to claim", RewardTrackManager.FirstClaimableStep()))
+    -- The track's indicator worked out again at the player's level, and what the lobby's state carried.
+    local level = PlayerData.GetValue1()
+    LobbyExtras.say(string.format("scripts: the reward track's indicator %s (a slot task or milestone %s, a level reward up to level %d %s); state %s, values %d/%d, option %d",
+      RewardTrackManager.RefreshFlag() and "on" or "off", RewardTrackManager.HasClaimableLevelOrTask() and "to claim" or "none to claim",
+      level, RewardTrackManager.HasClaimablePair(level) and "to claim" or "none to claim",
+      RewardTrackManager.IsReceived() and "received" or "not received", RewardTrackManager.GetValueA(),
+      RewardTrackManager.GetValueB(), RewardTrackManager.GetOption()))
     self.state = "done"
   end
 end
@@ -77,6 +84,10 @@ function LobbyExtras.Prompts:Tick()
     TimedPromptQueue.TakeHead()
     LobbyExtras.say(string.format("scripts: the prompt queue shows %d prompt(s) (%s); the first for %.1f s, code %d",
       #self.List, table.concat(shown, ", "), TimedPromptQueue.GetRemaining(), TimedPromptQueue.GetCurrentCode()))
+    -- The dismiss button follows the state the queue published as the prompt came up.
+    LobbyExtras.say(string.format("scripts: the prompt's dismiss button as it comes up: timer %s, code %s, %s",
+      TimedPromptQueue.GetTimerDone() and "done" or "running", TimedPromptQueue.GetCodeReady() and "ready" or "not ready",
+      TimedPromptQueue.GetCanAct() and "it can be dismissed" or "not yet to be dismissed"))
     self.state = "waiting"
   elseif self.state == "waiting" then
     if not (TimedPromptQueue.IsTimerDone() and TimedPromptQueue.IsCodeReady() and TimedPromptQueue.GetCurrentCount() > 0) then return end
@@ -245,6 +256,12 @@ function LobbyExtras.Collection:Tick()
   local badges = RedDotTree.GetInstance()
   LobbyExtras.say(string.format("scripts: the collection page shows %d new of 5 (%s); its badge counts %d",
     SeenFlagTracker.CountNew(), table.concat(new, ", "), badges:GetCount(SeenFlagTracker.BadgePathB)))
+  -- Each of the page's items as its card shows it: in the collection (flagged), and new or seen.
+  local cards = {}
+  for id = 1, 5 do
+    cards[#cards + 1] = id .. (not SeenFlagTracker.IsFlagged(id) and " not collected" or SeenFlagTracker.IsNew(id) and " new" or " seen")
+  end
+  LobbyExtras.say("scripts: the collection page's cards: " .. table.concat(cards, ", "))
   if new[1] then
     SeenFlagTracker.MarkSeen(new[1])
     LobbyExtras.say(string.format("scripts: the player looked at item %d; %d new left (badge %d)", new[1],

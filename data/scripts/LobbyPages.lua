@@ -125,6 +125,13 @@ function LobbyPages.Region:Tick(settingsOpen)
     local region = RegionList.GetRegion(RegionList.GetStoredInt())
     LobbyPages.say(string.format("scripts: the settings page picks region %d (%s) by hand; read back: region %d, automatic choice %s",
       chosen, region and region.ReportText or "?", RegionList.GetStoredInt(), RegionList.GetAutoSelect() and "on" or "off"))
+    -- Each region's row shows its measured latency (none until measured).
+    local rows = {}
+    RegionList.ForEachRegion(function(r)
+      local ms = RegionList.GetValue(r.Id)
+      rows[#rows + 1] = string.format("%d %s", r.Id, ms >= 0 and (ms .. " ms") or "not measured")
+    end)
+    LobbyPages.say("scripts: the settings page's regions: " .. table.concat(rows, ", "))
     self.state = "changed"
   elseif self.state == "changed" and not settingsOpen then
     RegionList.SetSelected(self.kept.id)
@@ -276,8 +283,9 @@ function LobbyPages.Seasons:Tick()
         ScriptUtil.FormatUnixSeconds(row.End // 1000, "yyyy-MM-dd"))
     end
   end
-  LobbyPages.say(string.format("scripts: the season page lists seasons %s; %d running now (list %s)", table.concat(windows, ", "),
-    #(ScheduledRowList.GetRows() or {}), built and "built at the keep-alive" or "built by the page"))
+  LobbyPages.say(string.format("scripts: the season page lists seasons %s; %d running now (list %s, %d keep-alive(s) to its next build)",
+    table.concat(windows, ", "), #(ScheduledRowList.GetRows() or {}), built and "built at the keep-alive" or "built by the page",
+    ScheduledRowList.GetCountdown()))
 end
 
 function LobbyPages:Tick(settingsOpen)

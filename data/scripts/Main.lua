@@ -958,6 +958,10 @@ function Tick()
       Modules.ActivitiesPage:Tick()
       finished.ActivitiesPage = Modules.ActivitiesPage.state == "done"
     end
+    if ActivityManager and BattleScriptModule and not finished.ActivityNotices then
+      Modules.ActivityNotices:Tick(Modules.ActivitiesPage.state == "done")
+      finished.ActivityNotices = Modules.ActivityNotices.state == "done"
+    end
     if not finished.ActivityGoals then
       Modules.ActivityGoals:Tick(ActivityManager and ActivityManager.IsLoaded(), Match.started or Match.battleStarted)
       finished.ActivityGoals = Modules.ActivityGoals.state == "done"
@@ -976,6 +980,7 @@ function Tick()
       Modules.MatchFade:Tick(Match.started, Match.loading)
       finished.MatchFade = Modules.MatchFade.state == "done"
     end
+    if CurrentObjectHolder and MarkedPlayerSet and PlayerTeamIndex then Modules.MatchRoom:Tick(Match, Match.loading, Results.PagesUp()) end
     if UIRoot then Modules.ResultCard:Tick(Match.loading, Results.PagesUp()) end
     if UIRoot and CaptureUtil then Modules.ResultShare:Tick(Modules.ResultCard.object, Modules.ResultCard.shareText, Modules.ResultCard.shareButton) end
     if UIRoot and not finished.DailySupply then
@@ -988,6 +993,27 @@ function Tick()
     if not finished.PlainInfo then
       Modules.PlainInfo:Tick(LobbyScreen.settingsShown == -1, Match.assigned)
       finished.PlainInfo = Modules.PlainInfo.state == "done"
+    end
+    if ConfirmRoster and PlayerInfoCache and ScriptApi then Modules.PartyConfirm:Tick(signedIn) end
+    if ContactList and LobbyRequests and RedDotTree and not finished.ContactActions then
+      Modules.ContactActions:Tick(rawget(_G, "Contacts"))
+      finished.ContactActions = Modules.ContactActions.state == "done"
+    end
+    if PendingReplyList and PartyRequests and ScriptApi and not finished.Invites then
+      Modules.Invites:Tick(signedIn)
+      finished.Invites = Modules.Invites.state == "done"
+    end
+    if not finished.ProfileCard then
+      Modules.ProfileCard:Tick(Modules.LobbyPages.Player.shown, Match.assigned)
+      finished.ProfileCard = Modules.ProfileCard.state == "done"
+    end
+    if PlayerFlagTable and LobbyRequests and not finished.LobbyGuide then
+      Modules.LobbyGuide:Tick(signedIn)
+      finished.LobbyGuide = Modules.LobbyGuide.state == "done"
+    end
+    if ResourceHolder and not finished.PortraitPage then
+      Modules.PortraitPage:Tick(signedIn, Match.started or Match.battleStarted)
+      finished.PortraitPage = Modules.PortraitPage.state == "done"
     end
   end
   -- A battle connection lost after the login comes back through the game flow's link recovery
@@ -1312,6 +1338,8 @@ function Dispatch(name, values)
   Boot.lastDispatch = name
   -- The party panel follows the party's event (started and ended by the lobby).
   if name == "PartyActiveChanged" and PartySlots then require("LobbyExtras").Party:OnActiveChanged() end
+  -- The party's match confirmation follows the confirm roster.
+  if (name == "RosterConfirmed" or name == "RosterClearing") and ConfirmRoster then require("PartyConfirm"):On(name, values) end
 end
 
 -- The game's events that come with a table of their values: the match preparation's mode button (107) asks

@@ -380,13 +380,15 @@ void ReportLobbyItems(HostContext& context, const peers::LobbyPeer& peer) {
 // state (the first ready to claim): the timed entry 10 with its two goals (the
 // player holds enough for both), the group entry 20, and 30.
 // The sample player's contacts (two of them new, one of each kind), a request that comes and
-// goes, and the lobby's board, on which the player stands sixth, below the five places its
+// goes, two invitations, and the lobby's board, on which the player stands sixth, below the five places its
 // rankings screen asks for.
 peers::LobbyPeer::SocialScript SampleSocial() {
   peers::LobbyPeer::SocialScript script;
   script.contacts = {{1002, "Marten", 1, true}, {2001, "Osprey", 1, false}, {2002, "Plover", 2, false}};
   // Once the list is in, Merlin asks to be a contact and takes the request back.
   script.asking = {{{3002, "Merlin", 1, false}, true}};
+  // Two contacts invite the player to their matches; the invitations wait for its answer.
+  script.invites = {{71, 2001, "Osprey", "Join our squad"}, {72, 2002, "Plover", "Ranked tonight?"}};
   script.board = {{3001, "Harrier", 2480, {41, 1310, 96}}, {2001, "Osprey", 2210, {38, 1150, 80}},
                   {3002, "Merlin", 1990, {35, 1020, 77}},  {3003, "Hobby", 1760, {30, 990, 61}},
                   {2002, "Plover", 1540, {27, 930, 58}},   {1001, "Sample", 1320, {22, 870, 40}},

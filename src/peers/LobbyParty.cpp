@@ -55,6 +55,14 @@ struct LobbyPeer::PartyState {
     return true;
   }
 
+  // The seated members' ids, the own player's among them.
+  std::vector<int64_t> Members() {
+    std::lock_guard lock(mutex);
+    std::vector<int64_t> ids;
+    for (const PartyScript::Seat& s : party.seats) ids.push_back(s.playerId);
+    return ids;
+  }
+
   // The own seat takes the flag asked for; false when the party has no such seat.
   bool SetOwnReady(bool ready) {
     std::lock_guard lock(mutex);
@@ -82,6 +90,19 @@ void LobbyPeer::EnableLobbyExtras(const SessionDataScript& data, const PartyScri
   });
   // A recorded request with nothing to answer.
   SetResponder(1125, [](const Request&) { return std::unique_ptr<net::TaggedMessage>(); });
+  // A player flag the client asks the lobby to keep: confirmed as it was sent
+  // (a request without its name is refused with a code).
+  SetResponder(111, [](const Request& request) {
+    auto* ask = dynamic_cast<net::Lobby111Request*>(request.body.get());
+    auto reply = std::make_unique<net::Lobby111Response>();
+    const bool named = ask && ask->HasField0() && !ask->GetField0().empty();
+    reply->SetField0(named ? 0 : 1);
+    if (named) {
+      reply->SetField1(ask->GetField0());
+      reply->SetField2(ask->GetField1());
+    }
+    return reply;
+  });
   party_ = party.seats.empty() ? nullptr : std::make_shared<PartyState>();
   if (!party_) return;
   party_->party = party;
@@ -111,8 +132,35 @@ void LobbyPeer::EnableLobbyExtras(const SessionDataScript& data, const PartyScri
       push.SetField0(state->Table());
       Push(408, &push);
     }
+    PushConfirmations(state->Members());
     return nullptr;
   });
+}
+
+// The party's match asks every seated member to confirm (one side list: the
+// party), reports each confirmation in seat order and, all in, clears the lists.
+void LobbyPeer::PushConfirmations(const std::vector<int64_t>& members) {
+  if (members.empty()) return;
+  net::Lobby411Request lists;
+  lists.SetField0(party_ ? party_->party.eventValue : 0);
+  std::vector<std::shared_ptr<net::LobbyRecord249>> side;
+  for (int64_t id : members) {
+    auto member = std::make_shared<net::LobbyRecord249>();
+    member->SetField0(id);
+    member->SetField1(0);
+    member->SetField2(false);
+    side.push_back(std::move(member));
+  }
+  lists.SetField1(side);
+  lists.SetField2({});
+  Push(411, &lists);
+  for (int64_t id : members) {
+    net::Lobby413Request confirmed;
+    confirmed.SetField0(id);
+    Push(413, &confirmed);
+  }
+  net::Lobby414Request cleared;
+  Push(414, &cleared);
 }
 
 void LobbyPeer::PushParty() {

@@ -215,6 +215,16 @@ class LobbyPeer {
       bool withdrawn = false;
     };
     std::vector<Asking> asking;
+    /// Contacts' invitations that wait for the player's answer, pushed after the list (303); each
+    /// answer (304) is confirmed with code 0. The player's answer to a contact (502: outcome, id)
+    /// is echoed, and a kind seen (511) marks every new contact of that kind.
+    struct Invite {
+      int64_t id = 0;
+      int64_t from = 0;
+      std::string name;
+      std::string text;
+    };
+    std::vector<Invite> invites;
     /// The board, best first: a player's id, name, score and the three figures of its row.
     struct Ranked {
       int64_t playerId = 0;
@@ -304,10 +314,14 @@ class LobbyPeer {
   /// What the lobby answers a signed-in player beside the sign-in: the timed prompts' switch (145, on
   /// unless promptSwitch is off), the reward track's claims (1112, echoed with rewardClaimResult) and
   /// the party's ready switch (404: answered with result 0 and the new flag, then the seat table pushed
-  /// again with the own seat switched). The prompts' acknowledgements (1125) are only recorded.
+  /// again with the own seat switched, then the members' confirmations of the party's match) and the
+  /// player flags (111, confirmed as sent). The prompts' acknowledgements (1125) are only recorded.
   void EnableLobbyExtras(const SessionDataScript& data, const PartyScript& party);
   /// Pushes the party's seat table (408) as it stands; nothing without a party.
   void PushParty();
+  /// Pushes the confirmation lists of the party's match (411: the members on one side), each
+  /// member's confirmation (413) and the lists' clearing (414); nothing without members.
+  void PushConfirmations(const std::vector<int64_t>& members);
   /// Pushes the status and the match assignment, and answers the client's 1030 with the match start.
   void StartMatch(const MatchScript& script);
   /// Pushes the result of the match and the status after it.

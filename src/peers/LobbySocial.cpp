@@ -66,7 +66,48 @@ void LobbyPeer::EnableSocial(const SocialScript& script) {
       gone.SetField1(a.contact.id);
       Push(506, &gone);
     }
+    for (const LobbyPeer::SocialScript::Invite& i : script.invites) {
+      auto invite = std::make_shared<net::LobbyRecord225>();
+      invite->SetField0(i.from);
+      invite->SetField1(i.name);
+      invite->SetField4(i.text);
+      net::Lobby303Request pending;
+      pending.SetField0(invite);
+      pending.SetField1(i.id);
+      Push(303, &pending);
+    }
     return nullptr;
+  });
+  // The player's answer to one contact (its outcome and the contact's id), taken as asked.
+  SetResponder(502, [](const Request& request) -> std::unique_ptr<net::TaggedMessage> {
+    auto* ask = dynamic_cast<net::Lobby502Request*>(request.body.get());
+    if (!ask || !ask->HasField1()) return nullptr;
+    auto result = std::make_shared<net::LobbyRecord234>();
+    result->SetField1(ask->GetField1());
+    auto reply = std::make_unique<net::Lobby502Response>();
+    reply->SetField0(ask->GetField0());
+    reply->SetField1(result);
+    return reply;
+  });
+  // The contacts of one kind seen: every new one of that kind is marked.
+  SetResponder(511, [script](const Request& request) -> std::unique_ptr<net::TaggedMessage> {
+    auto* ask = dynamic_cast<net::Lobby511Request*>(request.body.get());
+    std::vector<std::shared_ptr<net::LobbyRecord234>> marked;
+    for (const LobbyPeer::SocialScript::Contact& c : script.contacts) {
+      if (!ask || c.kind != ask->GetField0() || c.answered) continue;
+      auto result = std::make_shared<net::LobbyRecord234>();
+      result->SetField1(c.id);
+      marked.push_back(std::move(result));
+    }
+    auto reply = std::make_unique<net::Lobby511Response>();
+    reply->SetField0(marked);
+    return reply;
+  });
+  // An answer to an invitation: taken whatever it says.
+  SetResponder(304, [](const Request&) {
+    auto reply = std::make_unique<net::Lobby304Response>();
+    reply->SetField0(0);
+    return reply;
   });
   SetResponder(107, [script](const Request& request) -> std::unique_ptr<net::TaggedMessage> {
     auto reply = std::make_unique<net::Lobby107Response>();

@@ -136,6 +136,37 @@ TEST_F(LobbyExtrasTest, ThePartysEventStartsWithTheSwitchAndALeaveEndsIt) {
   }
 }
 
+// With the ready switch taken the lobby asks the members still seated to confirm the party's
+// match: their lists (loaded by the scripts, the own player first), each member's confirmation
+// in seat order (each marked once in the roster), then the lists cleared.
+TEST_F(LobbyExtrasTest, TheReadySwitchAsksTheSeatedMembersToConfirmAndClearsTheListsOnceAllDid) {
+  script::LuaHost::GetInstance().DoString(kPartyPanel, "test");
+  script::LuaHost::GetInstance().DoString(R"(
+    Confirms = { asked = {}, marks = {}, cleared = 0 }
+    ScriptApi.AddListenerObject(411, function(m)
+      ConfirmRoster.Load(m)
+      for i = 0, ConfirmRoster.Count() - 1 do Confirms.asked[#Confirms.asked + 1] = ConfirmRoster.GetPlayerAt(i, true) end
+    end)
+    ScriptApi.AddListenerObject(413, function(m) Confirms.marks[#Confirms.marks + 1] = m:GetField0() end)
+    ScriptApi.AddListenerObject(414, function() Confirms.cleared = Confirms.cleared + 1 end)
+  )", "test");
+  peers::LobbyPeer::PartyScript party = Party(1001);
+  party.seats.push_back({4, 1003, "Wren", 5, false});
+  party.leaver = 1003;
+  peer_.EnableLobbyExtras({}, party);
+  ASSERT_NO_FATAL_FAILURE(SignIn());
+  peer_.PushParty();
+  ASSERT_TRUE(PumpUntil([] { return ScriptInt("Tables") == 1; }));
+  script::LuaHost::GetInstance().DoString("PartyRequests.ToggleReady()", "test");
+  ASSERT_TRUE(PumpUntil([] { return ScriptInt("Confirms.cleared") == 1; }));
+  EXPECT_EQ(ScriptText("table.concat(Confirms.asked, ',')"), "1001,1002") << "the member who left is not asked";
+  EXPECT_EQ(ScriptText("table.concat(Confirms.marks, ',')"), "1001,1002");
+  EXPECT_EQ(ScriptInt("(function() local n = 0 for _, d in ipairs(Seen.dispatch) do if d.name == 'RosterConfirmed' "
+                      "then n = n + 1 end end return n end)()"),
+            2);
+  EXPECT_EQ(ConfirmRoster::GetInstance().Count(), 0) << "the clearing empties the roster";
+}
+
 constexpr int kHintListViewId = 37;
 
 engine::Ref<engine::GameObject> SamplePrefab(const std::string& path) {
