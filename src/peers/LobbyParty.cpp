@@ -90,19 +90,6 @@ void LobbyPeer::EnableLobbyExtras(const SessionDataScript& data, const PartyScri
   });
   // A recorded request with nothing to answer.
   SetResponder(1125, [](const Request&) { return std::unique_ptr<net::TaggedMessage>(); });
-  // A player flag the client asks the lobby to keep: confirmed as it was sent
-  // (a request without its name is refused with a code).
-  SetResponder(111, [](const Request& request) {
-    auto* ask = dynamic_cast<net::Lobby111Request*>(request.body.get());
-    auto reply = std::make_unique<net::Lobby111Response>();
-    const bool named = ask && ask->HasField0() && !ask->GetField0().empty();
-    reply->SetField0(named ? 0 : 1);
-    if (named) {
-      reply->SetField1(ask->GetField0());
-      reply->SetField2(ask->GetField1());
-    }
-    return reply;
-  });
   party_ = party.seats.empty() ? nullptr : std::make_shared<PartyState>();
   if (!party_) return;
   party_->party = party;

@@ -509,14 +509,16 @@ void LobbyPeer::EnableSignIn(const SignInScript& script) {
     reply->SetField0(static_cast<int64_t>(script.featureMask));
     return reply;
   });
-  // A stored value of the player's: the server keeps it and confirms the key and value.
+  // A stored value of the player's (a flag it asks the lobby to keep): confirmed as it was sent; a request
+  // without its name is refused with a code.
   SetResponder(111, [](const Request& request) {
+    auto* ask = dynamic_cast<net::Lobby111Request*>(request.body.get());
     auto reply = std::make_unique<net::Lobby111Response>();
-    auto* stored = dynamic_cast<net::Lobby111Request*>(request.body.get());
-    reply->SetField0(stored ? 0 : 1);
-    if (stored) {
-      reply->SetField1(stored->GetField0());
-      reply->SetField2(stored->GetField1());
+    const bool named = ask && ask->HasField0() && !ask->GetField0().empty();
+    reply->SetField0(named ? 0 : 1);
+    if (named) {
+      reply->SetField1(ask->GetField0());
+      reply->SetField2(ask->GetField1());
     }
     return reply;
   });
