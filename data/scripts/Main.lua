@@ -1366,15 +1366,11 @@ VoiceChat = {
     require("SdkAdapters"):Voice("microphone", on)
   end,
   -- Also called every second while the player is in the voice channel.
-  -- The client's voice state follows the session: joining posts the local
-  -- player's join (the lobby hears it when the player is the session's own),
-  -- leaving tells the lobby and posts the session's leave.
   OnJoin = function()
     if not VoiceChat.running then
       VoiceChat.running = true
       VoiceSdk.StartSession()
       require("SdkAdapters"):Voice("join")
-      if ScriptApi then ScriptApi.PostEvent2(tostring(PlayerData.GetPlayerId())) end
     end
   end,
   OnLeave = function()
@@ -1382,7 +1378,6 @@ VoiceChat = {
       VoiceChat.running = false
       VoiceSdk.StopSession()
       require("SdkAdapters"):Voice("leave")
-      if ScriptApi then ScriptApi.ResetEvent3() end
     end
   end,
   OnVolumeA = function(value) VoiceChat.volumeA = value end,
