@@ -1440,6 +1440,8 @@ bool Bot::FlyDrone(const BotView& view, float deltaTime) {
     ++stats_.droneFrames;
     // The drone's gun is held down while driving: it fires whenever it has targets on screen.
     Input::SetMouseButton(kDeviceFireButton, true);
+    // And its scan key, held through the scan: a release before the scan ends cancels it.
+    Hold(key::X, true);
     if (!droneFired_) {
       droneFired_ = true;
       ++stats_.droneShots;
@@ -1447,6 +1449,7 @@ bool Bot::FlyDrone(const BotView& view, float deltaTime) {
     return false;
   }
   Input::SetMouseButton(kDeviceFireButton, false);
+  Hold(key::X, false);
   // The leave key, as a person would press it to look through the own eyes again.
   Press(key::Period);
   droneLeft_ = true;
