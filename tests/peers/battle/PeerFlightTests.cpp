@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "net/battle/messages/messages_events.gen.h"
@@ -29,9 +30,18 @@ TEST(PeerFlight, AMateOfTheClientsLaunchesLooksThroughPosesScansLeavesAndTakesBa
     PeerFlight flight;
     flight.Plan(0);
     std::vector<uint32_t> ids;
+    std::vector<std::string> hands;  // the flier's hands, as its client reports them
     std::vector<net::BattleMessage89> scans;
     auto take = [&](const PeerFlight::Messages& out) {
       for (const auto& m : out) {
+        if (const auto* s = dynamic_cast<const net::BattleMessage511*>(m.get())) {
+          hands.push_back("switch " + std::to_string(s->Data.Field2.value));
+          continue;
+        }
+        if (const auto* a = dynamic_cast<const net::BattleMessage194*>(m.get())) {
+          hands.push_back("action " + std::to_string(a->Data.Field2.Value()));
+          continue;
+        }
         ids.push_back(m->Id());
         if (const auto* scan = dynamic_cast<const net::BattleMessage89*>(m.get())) scans.push_back(*scan);
       }
@@ -60,6 +70,11 @@ TEST(PeerFlight, AMateOfTheClientsLaunchesLooksThroughPosesScansLeavesAndTakesBa
     const int poses = static_cast<int>(std::count(ids.begin(), ids.end(), net::BattleMessage93::MessageId));
     EXPECT_EQ(poses, flight.GetCounts().poses);
     EXPECT_EQ(c.cutShort ? poses == 3 : poses > 10, true) << poses;
+    // The drone in hand and its place action ahead of the car; a flier that fell reports no take-back.
+    const std::vector<std::string> whole{"switch 30", "action 28", "action 23", "switch 1"};
+    EXPECT_EQ(hands, c.cut == Cut::FlierFalls ? std::vector<std::string>(whole.begin(), whole.begin() + 2) : whole);
+    // While the drone is out its grenade waits.
+    EXPECT_TRUE(flier->throwAt < 0 || flier->throwAt >= 1.0 + PeerFlight::kFlightSeconds) << flier->throwAt;
     EXPECT_EQ(flight.GetCounts().ended, 1);
     EXPECT_EQ(flight.GetCounts().cutShort, c.cutShort ? 1 : 0);
     EXPECT_TRUE(flight.EndNow().empty()) << "once over, nothing more";
