@@ -1482,9 +1482,12 @@ bool Bot::WatchCamera(const BotView& view, float deltaTime) {
     const float share = s.drive > 0 ? std::max(0.0f, std::min(deltaTime, s.drive - cameraPanned_)) / s.drive : 1.0f;
     cameraPanned_ += std::max(0.0f, deltaTime);
     Look(s.yaw * share, s.pitch * share);
+    // The scan key, held through the pan: the camera's scan ends on its own unless let go first.
+    Hold(key::X, true);
     ++stats_.cameraFrames;
     return false;
   }
+  Hold(key::X, false);
   // The key's press moves on to the next camera, its release leaves the camera view.
   Press(key::Period);
   cameraLeft_ = true;

@@ -1821,7 +1821,8 @@ void ClientStage::ReportClientCameras(const peers::SideTwoCameras::Counts& c) {
                      std::to_string(c.endedByRound) + ", refused " + std::to_string(c.refused) + ", late " +
                      std::to_string(c.stale) + "); the camera control view shown " +
                      std::to_string(ui::SideTwoControlView::TimesShown()) + ", hidden " +
-                     std::to_string(ui::SideTwoControlView::TimesHidden()));
+                     std::to_string(ui::SideTwoControlView::TimesHidden()) + "; its scans taken " +
+                     std::to_string(c.scans) + " (finding " + std::to_string(c.scanFinds) + " player(s))");
 }
 
 void ClientStage::ReportQuickMessages(const peers::PeerQuickMessages::Counts& q) {
