@@ -44,10 +44,8 @@ PeerFlight::Messages PeerFlight::TakeInHand(PeerPlayers& players, uint8_t client
   PeerPlayers::Player* flier = picked ? players.Find(picked->seat) : nullptr;
   if (!flier) return {};
   inHandSeat_ = flier->seat;
-  // One item in hand at a time: its grenade and its second slot wait until the drone is back.
-  const double free = launchAt_ + kFlightSeconds + kInHandLead + PeerPlayers::kThrowLead;
-  if (flier->throwAt >= 0) flier->throwAt = std::max(flier->throwAt, free);
-  flier->throwPhase = 0;
+  // One item in hand at a time: its second slot waits until the drone is back (its grenade went first).
+  const double free = launchAt_ + kFlightSeconds + kInHandLead;
   if (flier->switchAt >= 0) flier->switchAt = std::max(flier->switchAt, free);
   flier->switchBackAt = -1;
   ++counts_.inHand;
@@ -140,6 +138,12 @@ PeerFlight::Messages PeerFlight::Scan(PeerPlayers& players, const Point3& at) {
 PeerFlight::Messages PeerFlight::EndNow() { return phase_ == Phase::Flying ? End(true) : Messages{}; }
 
 PeerFlight::Messages PeerFlight::Step(double now, PeerPlayers& players, uint8_t clientSeat) {
+  if (phase_ == Phase::Planned && inHandSeat_ == 0) {
+    // One item in hand at a time: a flier whose grenade is due before the drone would be back throws first.
+    const PeerPlayers::Player* f = PickFlier(players, clientSeat);
+    if (f && f->throwAt >= 0 && f->throwAt - PeerPlayers::kThrowLead < launchAt_ + kFlightSeconds + kInHandLead)
+      launchAt_ = f->throwAt + kAfterThrow + kInHandLead;
+  }
   if (phase_ == Phase::Planned && now >= launchAt_) return Launch(now, players, clientSeat);
   if (phase_ == Phase::Planned && inHandSeat_ == 0 && now >= launchAt_ - kInHandLead)
     return TakeInHand(players, clientSeat);

@@ -6,7 +6,9 @@
 // leaves it (87, state 4, released) and takes it back (95). As its client
 // reports them, the player's hands are relayed too: the drone taken in hand
 // a moment before (511), the place action (194, 28) with the launch, the
-// take-back action (194, 23) with the car's return, then the gun again. Halfway through
+// take-back action (194, 23) with the car's return, then the gun again. A
+// flier whose grenade is due before the drone would be back throws it first
+// and sets out a moment later. Halfway through
 // its flight the car scans: the server relays the scan's finds, the client's
 // living enemies where they stand, to every client (89). The flier is the
 // first living player on the client's side, so the client's bot does not
@@ -35,6 +37,8 @@ class PeerFlight {
   static constexpr double kScanAfter = 1.0;
   /// Seconds before the launch that the flier takes the drone in hand; the gun's slot it goes back to.
   static constexpr double kInHandLead = 0.8;
+  /// Seconds after its grenade's throw that a flier whose throw was due takes the drone in hand.
+  static constexpr double kAfterThrow = 0.5;
   static constexpr uint16_t kGunSlot = 1;
   /// The action states its client reports for the drone's place and take-back, with their times
   /// (the sample drone's tool config: the place's total, the take-back's).

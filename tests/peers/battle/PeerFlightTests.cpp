@@ -31,10 +31,12 @@ TEST(PeerFlight, AMateOfTheClientsLaunchesLooksThroughPosesScansLeavesAndTakesBa
     flight.Plan(0);
     std::vector<uint32_t> ids;
     std::vector<std::string> hands;  // the flier's hands, as its client reports them
+    double now = 0, inHandAt = -1;
     std::vector<net::BattleMessage89> scans;
     auto take = [&](const PeerFlight::Messages& out) {
       for (const auto& m : out) {
         if (const auto* s = dynamic_cast<const net::BattleMessage511*>(m.get())) {
+          if (hands.empty()) inHandAt = now;
           hands.push_back("switch " + std::to_string(s->Data.Field2.value));
           continue;
         }
@@ -47,7 +49,7 @@ TEST(PeerFlight, AMateOfTheClientsLaunchesLooksThroughPosesScansLeavesAndTakesBa
       }
     };
     bool cut = false;
-    for (double now = 0; now < 6; now += 0.05) {
+    for (now = 0; now < 12; now += 0.05) {
       if (!cut && c.cut != Cut::None && flight.GetCounts().poses >= 3) {
         cut = true;
         if (c.cut == Cut::FlierFalls) players.Find(flight.Flier())->alive = false;
@@ -73,8 +75,10 @@ TEST(PeerFlight, AMateOfTheClientsLaunchesLooksThroughPosesScansLeavesAndTakesBa
     // The drone in hand and its place action ahead of the car; a flier that fell reports no take-back.
     const std::vector<std::string> whole{"switch 30", "action 28", "action 23", "switch 1"};
     EXPECT_EQ(hands, c.cut == Cut::FlierFalls ? std::vector<std::string>(whole.begin(), whole.begin() + 2) : whole);
-    // While the drone is out its grenade waits.
-    EXPECT_TRUE(flier->throwAt < 0 || flier->throwAt >= 1.0 + PeerFlight::kFlightSeconds) << flier->throwAt;
+    // A grenade of the flier's due before the drone would be back goes first (this fixture throws none: it
+    // stays due), and the drone comes into the hand a moment after it.
+    if (flier->throwAt >= 0 && flier->throwAt - PeerPlayers::kThrowLead < 1.0 + PeerFlight::kFlightSeconds + 1.0)
+      EXPECT_GE(inHandAt + 1e-6, flier->throwAt + PeerFlight::kAfterThrow) << flier->throwAt;
     EXPECT_EQ(flight.GetCounts().ended, 1);
     EXPECT_EQ(flight.GetCounts().cutShort, c.cutShort ? 1 : 0);
     EXPECT_TRUE(flight.EndNow().empty()) << "once over, nothing more";

@@ -420,7 +420,7 @@ TEST_F(DeviceControlTest, AnotherPlayersCarComesOutFollowsTheRelayedPosesReveals
   peers::PeerFlight flight;
   flight.Plan(0);
   std::vector<std::pair<double, std::shared_ptr<net::IBattleMessage>>> sent;
-  for (double now = 0; now < 5; now += 1.0 / 32)
+  for (double now = 0; now < 12; now += 1.0 / 32)
     for (auto& m : flight.Step(now, players, 1)) sent.emplace_back(now, m);
   ASSERT_GE(sent.size(), 4u);
   // The flier's hands as its client reports them: the drone in hand ahead of the launch, the place
@@ -436,7 +436,7 @@ TEST_F(DeviceControlTest, AnotherPlayersCarComesOutFollowsTheRelayedPosesReveals
     }
   }
   EXPECT_EQ(hands, (std::vector<std::string>{"switch 30", "action 28", "out", "action 23", "back", "switch 1"}));
-  EXPECT_LT(sent.front().first, 1.0) << "the drone is in hand before the launch";
+  EXPECT_LT(sent[0].first, sent[1].first) << "the drone is in hand before the launch";
   EXPECT_EQ(flight.GetCounts().launched, 1);
   EXPECT_EQ(flight.GetCounts().cutShort, 0);
 
