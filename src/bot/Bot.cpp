@@ -1482,6 +1482,8 @@ bool Bot::FlyDrone(const BotView& view, float deltaTime) {
     ++stats_.droneFrames;
     // The drone's gun is held down while driving: it fires whenever it has targets on screen.
     Input::SetMouseButton(kDeviceFireButton, true);
+    // And its scan key, held through the scan: a release before the scan ends cancels it.
+    Hold(key::X, true);
     if (!droneFired_) {
       droneFired_ = true;
       ++stats_.droneShots;
@@ -1489,6 +1491,7 @@ bool Bot::FlyDrone(const BotView& view, float deltaTime) {
     return false;
   }
   Input::SetMouseButton(kDeviceFireButton, false);
+  Hold(key::X, false);
   // The leave key, as a person would press it to look through the own eyes again.
   Press(key::Period);
   droneLeft_ = true;
@@ -1521,9 +1524,12 @@ bool Bot::WatchCamera(const BotView& view, float deltaTime) {
     const float share = s.drive > 0 ? std::max(0.0f, std::min(deltaTime, s.drive - cameraPanned_)) / s.drive : 1.0f;
     cameraPanned_ += std::max(0.0f, deltaTime);
     Look(s.yaw * share, s.pitch * share);
+    // The scan key, held through the pan: the camera's scan ends on its own unless let go first.
+    Hold(key::X, true);
     ++stats_.cameraFrames;
     return false;
   }
+  Hold(key::X, false);
   // The key's press moves on to the next camera, its release leaves the camera view.
   Press(key::Period);
   cameraLeft_ = true;

@@ -1853,7 +1853,8 @@ void ClientStage::ReportClientCameras(const peers::SideTwoCameras::Counts& c) {
                      std::to_string(c.endedByRound) + ", refused " + std::to_string(c.refused) + ", late " +
                      std::to_string(c.stale) + "); the camera control view shown " +
                      std::to_string(ui::SideTwoControlView::TimesShown()) + ", hidden " +
-                     std::to_string(ui::SideTwoControlView::TimesHidden()));
+                     std::to_string(ui::SideTwoControlView::TimesHidden()) + "; its scans taken " +
+                     std::to_string(c.scans) + " (finding " + std::to_string(c.scanFinds) + " player(s))");
 }
 
 void ClientStage::ReportQuickMessages(const peers::PeerQuickMessages::Counts& q) {
@@ -2339,6 +2340,14 @@ void ClientStage::ReportLevelParts() {
                        std::to_string(car.movedOff) + "); its scans relayed " + std::to_string(m.flight.scans) +
                        " finding " + std::to_string(m.flight.revealed) + ", the client's map marked " +
                        std::to_string(ui::BattleMapPanel::RevealsMarked()) + " revealed position(s)");
+    // The flier's hands: what the server relayed, and the drone item the client put out of its hand and back.
+    const character::RemoteActionStats& hands = character::GetRemoteActionStats();
+    context_->Progress("summary: another player's drone in hand: the server relayed it taken in hand " +
+                       std::to_string(m.flight.inHand) + ", its place action " +
+                       std::to_string(m.flight.placeActions) + " and its take-back action " +
+                       std::to_string(m.flight.takeBackActions) + "; the client put the item out of its hand " +
+                       std::to_string(hands.delayedHides) + " and back " + std::to_string(hands.delayedShows) +
+                       " time(s)");
     context_->Progress("summary: the client's drone car left out: the server's players shot it down " +
                        std::to_string(m.carShot.shot) + " (let go " + std::to_string(m.carShot.letGo) +
                        "); the client saw " + std::to_string(car.broken) + " car(s) broken by the server's take, " +

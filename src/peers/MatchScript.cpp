@@ -1151,6 +1151,7 @@ struct BattleMatch::Impl {
       case net::BattleMessage105::MessageId:
       case net::BattleMessage108::MessageId:
       case net::BattleMessage104::MessageId:
+      case net::BattleMessage101::MessageId:
         CameraRequest(r.id, *r.message);
         return;
       case net::BattleMessage670::MessageId:
@@ -1251,6 +1252,9 @@ struct BattleMatch::Impl {
       if (look.Field3) yaw = look.Field3->value;
       if (look.Field2) pitch = look.Field2->value;
       answer = clientCameras.Look(look.Field1.value, yaw, pitch);
+    } else if (id == net::BattleMessage101::MessageId) {
+      const auto& scan = static_cast<const net::BattleMessage101&>(message).Data;
+      clientCameras.Scan(scan.Field1.value, static_cast<int>(scan.Characters.Items().size()));
     } else {
       answer = clientCameras.Leave();
     }

@@ -3,7 +3,12 @@
 // another client's drone reaches the others: the server puts the player's
 // car out where it stands (91), the player looks through it (87, state 1),
 // the car's poses while it is driven are relayed (93), then the player
-// leaves it (87, state 4, released) and takes it back (95). Halfway through
+// leaves it (87, state 4, released) and takes it back (95). As its client
+// reports them, the player's hands are relayed too: the drone taken in hand
+// a moment before (511), the place action (194, 28) with the launch, the
+// take-back action (194, 23) with the car's return, then the gun again. A
+// flier whose grenade is due before the drone would be back throws it first
+// and sets out a moment later. Halfway through
 // its flight the car scans: the server relays the scan's finds, the client's
 // living enemies where they stand, to every client (89). The flier is the
 // first living player on the client's side, so the client's bot does not
@@ -30,6 +35,17 @@ class PeerFlight {
   static constexpr double kPoseEvery = 0.125;
   /// Seconds of flight before the car's scan is relayed.
   static constexpr double kScanAfter = 1.0;
+  /// Seconds before the launch that the flier takes the drone in hand; the gun's slot it goes back to.
+  static constexpr double kInHandLead = 0.8;
+  /// Seconds after its grenade's throw that a flier whose throw was due takes the drone in hand.
+  static constexpr double kAfterThrow = 0.5;
+  static constexpr uint16_t kGunSlot = 1;
+  /// The action states its client reports for the drone's place and take-back, with their times
+  /// (the sample drone's tool config: the place's total, the take-back's).
+  static constexpr uint32_t kPlaceAction = 28;
+  static constexpr uint32_t kTakeBackAction = 23;
+  static constexpr float kPlaceSeconds = 0.6f;
+  static constexpr float kTakeBackSeconds = 0.5f;
   /// How far the car flies, towards the map's middle, and how high it stays.
   static constexpr float kFlightDistance = 3.0f;
   static constexpr float kHeight = 0.1f;
@@ -41,6 +57,10 @@ class PeerFlight {
     int cutShort = 0;  ///< flights that ended early: the flier fell, or the round ended
     int scans = 0;     ///< scans relayed
     int revealed = 0;  ///< players those scans found
+    /// The flier's hands relayed: the drone taken in hand, its place and take-back actions.
+    int inHand = 0;
+    int placeActions = 0;
+    int takeBackActions = 0;
   };
 
   /// The id of a player's (only) car: the kind, the player's number, the first car, the drone's slot.
@@ -56,8 +76,12 @@ class PeerFlight {
 
  private:
   enum class Phase { Idle, Planned, Flying, Done };
+  /// The first living simulated player on the client's side; none without one.
+  static const PeerPlayers::Player* PickFlier(const PeerPlayers& players, uint8_t clientSeat);
+  Messages TakeInHand(PeerPlayers& players, uint8_t clientSeat);
   Messages Launch(double now, PeerPlayers& players, uint8_t clientSeat);
-  Messages End(bool cutShort);
+  /// `hands`: the flier still reports its hands (not when it fell).
+  Messages End(bool cutShort, bool hands = true);
   Messages Scan(PeerPlayers& players, const Point3& at);
   Point3 At(double t) const;
 
@@ -66,6 +90,8 @@ class PeerFlight {
   double startedAt_ = 0;
   double nextPoseAt_ = 0;
   bool scanned_ = false;
+  /// The seat that took the drone in hand this match; 0 before.
+  uint8_t inHandSeat_ = 0;
   uint8_t seat_ = 0;
   Point3 from_{};
   Point3 to_{};

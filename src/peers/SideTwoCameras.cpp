@@ -55,6 +55,15 @@ SideTwoCameras::Answer SideTwoCameras::Look(uint32_t camera, std::optional<float
   return answer;
 }
 
+void SideTwoCameras::Scan(uint32_t camera, int found) {
+  if (camera_ == 0 || camera != camera_) {
+    ++counts_.stale;
+    return;
+  }
+  ++counts_.scans;
+  counts_.scanFinds += found;
+}
+
 SideTwoCameras::Answer SideTwoCameras::Leave() {
   if (camera_ == 0) {
     // The round's end ended the use first.

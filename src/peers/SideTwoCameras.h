@@ -5,7 +5,8 @@
 // another while in one moves it over (the first left without a release, the
 // second taken), the camera's look the player sends (108) is kept and relayed
 // to the other clients (109), and the leave request (104) ends the use with a
-// release (107, state 3), which gives the player its own view back. A round's
+// release (107, state 3), which gives the player its own view back. A scan
+// through the camera it is in (101) is kept with the players it found. A round's
 // end ends a use still going. Only the match thread uses it.
 
 #include <cstdint>
@@ -41,7 +42,9 @@ class SideTwoCameras {
     int leaves = 0;    ///< uses ended at its request
     int endedByRound = 0;
     int refused = 0;   ///< requests for a camera the map has not or no longer has standing
-    int stale = 0;     ///< looks and leaves that came after the use had ended
+    int stale = 0;     ///< looks, scans and leaves that came after the use had ended
+    int scans = 0;     ///< scans through the camera it is in
+    int scanFinds = 0; ///< the players those scans found
     std::optional<float> lastYaw, lastPitch;
   };
 
@@ -55,6 +58,9 @@ class SideTwoCameras {
   /// 108: the player's look through `camera`; one with no angle is an error, and one for a camera
   /// the player is no longer in is dropped.
   Answer Look(uint32_t camera, std::optional<float> yaw, std::optional<float> pitch);
+  /// 101: the player's scan through `camera`, with the players it found; one for a camera the player
+  /// is no longer in is dropped.
+  void Scan(uint32_t camera, int found);
   /// 104: the player leaves the camera it is in.
   Answer Leave();
   /// The round is over: a use still going ends with a release.

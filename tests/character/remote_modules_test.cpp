@@ -16,6 +16,7 @@
 #include "battle/commands/CommandCenter.h"
 #include "character/core/CharacterCommander.h"
 #include "character/core/RemoteDeviceModule.h"
+#include "character/core/RemoteActionStats.h"
 #include "character/core/RemoteModules.h"
 #include "character/core/RemotePoseCommand.h"
 #include "character/core/RemoteRopeModule.h"
@@ -617,6 +618,44 @@ TEST_F(RemoteModules, NoticesReachTheModuleTheyName) {
   agent_->Dispatch(n);
   EXPECT_TRUE(log.Contains("no module for slot") || log.Contains("which has no module"));
   EXPECT_TRUE(log.Contains("is no rope module"));
+}
+
+// A drone's place (28) takes the item out of the hand a moment later; its take-back (23) takes it away at
+// once and back a moment later. A new action before the moment does not cancel the pending one.
+TEST_F(RemoteModules, ADelayedHideModulePutsItsItemOutAfterThePlaceAndBackAfterTheTakeBack) {
+  auto* module = agent_->MakeModule<RemoteDelayedHideModule>(*grenade_);
+  const RemoteActionStats before = GetRemoteActionStats();
+  CommandCenter::SetActive(grenade_, true);
+  SetAction(28);
+  module->ApplyCurrentAction();
+  Step(RemoteDelayedHideModule::kDelay - 0.05f);
+  EXPECT_TRUE(grenade_->IsEnabled()) << "still in hand while the place runs";
+  Step(0.1f);
+  EXPECT_FALSE(grenade_->IsEnabled());
+  CommandCenter::SetActive(grenade_, true);
+  SetAction(23);
+  module->ApplyCurrentAction();
+  EXPECT_FALSE(grenade_->IsEnabled()) << "the take-back hides it at once";
+  Step(RemoteDelayedHideModule::kDelay + 0.05f);
+  EXPECT_TRUE(grenade_->IsEnabled());
+  EXPECT_EQ(GetRemoteActionStats().delayedHides - before.delayedHides, 1);
+  EXPECT_EQ(GetRemoteActionStats().delayedShows - before.delayedShows, 1);
+  SetAction(16);
+  module->ApplyCurrentAction();
+  Step(RemoteDelayedHideModule::kDelay + 0.05f);
+  EXPECT_TRUE(grenade_->IsEnabled()) << "another action leaves it";
+}
+
+// The battle's message handlers raise a character's value event through the battle's character interface:
+// it is the character's notice, which its listeners (its view, an item's module) hear with the value.
+TEST_F(RemoteModules, TheReceivedValueEventIsTheCharactersNotice) {
+  std::vector<int32_t> heard;
+  const battle::ContextEvent<int32_t>::HandlerType onNotice([&](int32_t v) { heard.push_back(v); });
+  c_->NoticeReceived.Add(onNotice);
+  static_cast<battle::IBattleCharacter&>(*c_).RaiseValueEvent(7);
+  c_->NoticeReceived.Remove(onNotice);
+  static_cast<battle::IBattleCharacter&>(*c_).RaiseValueEvent(8);
+  EXPECT_EQ(heard, std::vector<int32_t>{7});
 }
 
 }  // namespace

@@ -770,6 +770,8 @@ class Character : public ReactiveBody,
 
   // ---- small values ----
   void RaiseNotice(int32_t value) { NoticeReceived.Raise(value); }
+  /// The received player commands' int-value event is the character's notice.
+  void RaiseValueEvent(int32_t value) override { RaiseNotice(value); }
   int32_t GetIntValueG() const { return intValueG_; }
   void SetIntValueG(int32_t v);
   engine::Ref<engine::GameObject> GetRefJ() const { return refJ_; }

@@ -54,6 +54,10 @@ struct RemoteActionStats {
   int stationLeaves = 0;
   int stationSubModules = 0;
   int stationWeaponEvents = 0;
+  /// Their items put out of the hand by a place action (a drone put down) and back after a take-back:
+  /// the hides and shows their modules' delayed calls made.
+  int delayedHides = 0;
+  int delayedShows = 0;
 };
 
 RemoteActionStats& GetRemoteActionStats();

@@ -285,9 +285,15 @@ void RemoteDelayedHideModule::ApplyCurrentAction() {
   const uint8_t a = c ? c->GetActionId() : 0;
   if (a == 23) {
     SetItemActive(false);
-    showHandle_ = battle::DelayedCall::RunCancellable([this] { SetItemActive(true); }, kDelay);
+    showHandle_ = battle::DelayedCall::RunCancellable([this] {
+      SetItemActive(true);
+      ++GetRemoteActionStats().delayedShows;
+    }, kDelay);
   } else if (a == 28) {
-    hideHandle_ = battle::DelayedCall::RunCancellable([this] { SetItemActive(false); }, kDelay);
+    hideHandle_ = battle::DelayedCall::RunCancellable([this] {
+      SetItemActive(false);
+      ++GetRemoteActionStats().delayedHides;
+    }, kDelay);
   }
 }
 

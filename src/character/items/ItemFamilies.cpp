@@ -81,7 +81,12 @@ void RegisterItemFamilies() {
   Plain<Equipment, SurfaceDeviceController>("SurfaceDevice");
   Plain<Equipment, TwoSidedDeviceController>("TwoSidedDevice");
   Plain<Equipment, ScoutDroneController>("ScoutDrone");
-  Plain<RopeItem, RopeController>("Rope");
+  // Another player's rope is deployed, placed, climbed and left through its own module.
+  ItemClass rope = Kind<RopeItem, RopeController>("Rope", kNeedsNone);
+  rope.MakeRemote = [](RemoteCharacterAgent& owner, Equipment& item) -> std::unique_ptr<RemoteEquipmentModule> {
+    return std::make_unique<RemoteRopeModule>(owner, item);
+  };
+  ItemClasses::Register(std::move(rope));
   // Melee: the alternative-use weapon item with its strike controller.
   ItemClass melee = Kind<AltWeaponItem, MeleeController>("Melee", kNeedsNone);
   melee.MakeRemote = [](RemoteCharacterAgent& owner, Equipment& item) -> std::unique_ptr<RemoteEquipmentModule> {

@@ -17,6 +17,8 @@
 #include "battle/session/CameraRig.h"
 #include "battle/session/InputState.h"
 #include "battle/session/SpectateList.h"
+#include "character/local_agent/LocalCharacterAgent.h"
+#include "character/remote_device/DeviceController.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "core/Log.h"
@@ -403,6 +405,8 @@ void DestructibleProp::UpdateDisabledHint() {
 }
 
 void DestructibleProp::HandleInput() {
+  // Where the local agent reads the keyboard, so does the camera looked through (its scan and leave keys).
+  if (character::LocalCharacterAgent::IsEditorKeyboardEnabled()) character::DeviceController::UpdateEditorKeys();
   battle::InputState& input = battle::InputState::GetInstance();
   battle::IBattleAgent* local = battle::BattleSession::GetLocalAgent();
   battle::RequestSender* sender = Sender();

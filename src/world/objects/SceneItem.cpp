@@ -13,6 +13,8 @@
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "battle/session/CameraRig.h"
+#include "character/local_agent/LocalCharacterAgent.h"
+#include "character/remote_device/DeviceController.h"
 #include "config/ConfigTables.h"
 #include "config/tables/battle_tables.gen.h"
 #include "config/tables/buff_tables.gen.h"
@@ -483,6 +485,8 @@ void SceneItem::Detach(battle::CameraPose& pose) {
 
 void SceneItem::UpdatePose(battle::CameraPose&) {
   if (character::DeviceController* c = GetViewController()) {
+    // Where the local agent reads the keyboard, so does the controlled device (its scan and leave keys).
+    if (character::LocalCharacterAgent::IsEditorKeyboardEnabled()) character::DeviceController::UpdateEditorKeys();
     c->HandleControlInput();
     c->UpdateControl();
   }

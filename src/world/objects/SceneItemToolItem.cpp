@@ -113,8 +113,10 @@ void RegisterSceneItemTools() {
                         character::Equipment& item) -> std::unique_ptr<character::EquipmentController> {
     return std::make_unique<character::ScoutDroneController>(agent, item);
   };
-  c.MakeRemote = [](character::RemoteCharacterAgent& owner, character::Equipment& item) {
-    return std::make_unique<character::RemoteEquipmentModule>(owner, item);
+  // Another player's drone leaves its hand a moment after the place and comes back after the take-back.
+  c.MakeRemote = [](character::RemoteCharacterAgent& owner,
+                    character::Equipment& item) -> std::unique_ptr<character::RemoteEquipmentModule> {
+    return std::make_unique<character::RemoteDelayedHideModule>(owner, item);
   };
   character::ItemClasses::Register(std::move(c));
 }

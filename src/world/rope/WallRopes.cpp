@@ -4,6 +4,7 @@
 
 #include "world/rope/RopeArea.h"
 #include "world/rope/RopeTargetFinder.h"
+#include "engine/Transform.h"
 #include "world/rope/RopeWall.h"
 
 namespace kestrel::world {
@@ -16,6 +17,11 @@ float WallRope::GetPointHeight(const engine::Vector3& position) const {
   return RopeTargetFinder::PointAtHorizontalProjection(position, wall_->GetSpanStart(), wall_->GetSpanEnd()).y;
 }
 
+bool WallLaunchTarget::IsInFront(const engine::Vector3& point) const {
+  if (!engine::IsAlive(wall_.get())) return false;
+  return wall_->transform()->InverseTransformPoint(point).z > 0;
+}
+
 void InstallCharacterRopes() {
   character::Character::SetRopeLookup([](int32_t id) -> character::IRopeObject* {
     // One rope object per id, re-pointed at the wall found now.
@@ -23,6 +29,15 @@ void InstallCharacterRopes() {
     engine::Ref<RopeWall> wall = RopeAreaRegistry::FindWall(id);
     if (!engine::IsAlive(wall.get())) return nullptr;
     auto it = ropes.try_emplace(id, wall).first;
+    it->second.SetWall(wall);
+    return &it->second;
+  });
+  // A rope target id is a wall's area id, as a rope id is.
+  character::RemoteRopeModule::SetTargetLookup([](int32_t id) -> character::IRopeLaunchTarget* {
+    static std::unordered_map<int32_t, WallLaunchTarget> targets;
+    engine::Ref<RopeWall> wall = RopeAreaRegistry::FindWall(id);
+    if (!engine::IsAlive(wall.get())) return nullptr;
+    auto it = targets.try_emplace(id, wall).first;
     it->second.SetWall(wall);
     return &it->second;
   });

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "character/core/Character.h"
+#include "character/core/RemoteRopeModule.h"
 #include "engine/Object.h"
 
 namespace kestrel::world {
@@ -26,8 +27,22 @@ class WallRope final : public character::IRopeObject {
   engine::Ref<RopeWall> wall_;
 };
 
+/// A rope wall as the target another player's rope launcher places its object at: a point is in
+/// front of it on the positive local z side of the wall's transform.
+class WallLaunchTarget final : public character::IRopeLaunchTarget {
+ public:
+  explicit WallLaunchTarget(engine::Ref<RopeWall> wall) : wall_(std::move(wall)) {}
+  /// False once the wall is gone.
+  bool IsInFront(const engine::Vector3& point) const override;
+  void SetWall(engine::Ref<RopeWall> wall) { wall_ = std::move(wall); }
+
+ private:
+  engine::Ref<RopeWall> wall_;
+};
+
 /// Character::SetRopeLookup with the current rope area registry's walls
-/// (none without a registry, for an unknown id or an area of another kind).
+/// (none without a registry, for an unknown id or an area of another kind), and the remote rope
+/// module's target lookup with the same walls.
 void InstallCharacterRopes();
 
 }  // namespace kestrel::world

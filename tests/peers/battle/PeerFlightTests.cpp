@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "net/battle/messages/messages_events.gen.h"
@@ -29,15 +30,26 @@ TEST(PeerFlight, AMateOfTheClientsLaunchesLooksThroughPosesScansLeavesAndTakesBa
     PeerFlight flight;
     flight.Plan(0);
     std::vector<uint32_t> ids;
+    std::vector<std::string> hands;  // the flier's hands, as its client reports them
+    double now = 0, inHandAt = -1;
     std::vector<net::BattleMessage89> scans;
     auto take = [&](const PeerFlight::Messages& out) {
       for (const auto& m : out) {
+        if (const auto* s = dynamic_cast<const net::BattleMessage511*>(m.get())) {
+          if (hands.empty()) inHandAt = now;
+          hands.push_back("switch " + std::to_string(s->Data.Field2.value));
+          continue;
+        }
+        if (const auto* a = dynamic_cast<const net::BattleMessage194*>(m.get())) {
+          hands.push_back("action " + std::to_string(a->Data.Field2.Value()));
+          continue;
+        }
         ids.push_back(m->Id());
         if (const auto* scan = dynamic_cast<const net::BattleMessage89*>(m.get())) scans.push_back(*scan);
       }
     };
     bool cut = false;
-    for (double now = 0; now < 6; now += 0.05) {
+    for (now = 0; now < 12; now += 0.05) {
       if (!cut && c.cut != Cut::None && flight.GetCounts().poses >= 3) {
         cut = true;
         if (c.cut == Cut::FlierFalls) players.Find(flight.Flier())->alive = false;
@@ -60,6 +72,13 @@ TEST(PeerFlight, AMateOfTheClientsLaunchesLooksThroughPosesScansLeavesAndTakesBa
     const int poses = static_cast<int>(std::count(ids.begin(), ids.end(), net::BattleMessage93::MessageId));
     EXPECT_EQ(poses, flight.GetCounts().poses);
     EXPECT_EQ(c.cutShort ? poses == 3 : poses > 10, true) << poses;
+    // The drone in hand and its place action ahead of the car; a flier that fell reports no take-back.
+    const std::vector<std::string> whole{"switch 30", "action 28", "action 23", "switch 1"};
+    EXPECT_EQ(hands, c.cut == Cut::FlierFalls ? std::vector<std::string>(whole.begin(), whole.begin() + 2) : whole);
+    // A grenade of the flier's due before the drone would be back goes first (this fixture throws none: it
+    // stays due), and the drone comes into the hand a moment after it.
+    if (flier->throwAt >= 0 && flier->throwAt - PeerPlayers::kThrowLead < 1.0 + PeerFlight::kFlightSeconds + 1.0)
+      EXPECT_GE(inHandAt + 1e-6, flier->throwAt + PeerFlight::kAfterThrow) << flier->throwAt;
     EXPECT_EQ(flight.GetCounts().ended, 1);
     EXPECT_EQ(flight.GetCounts().cutShort, c.cutShort ? 1 : 0);
     EXPECT_TRUE(flight.EndNow().empty()) << "once over, nothing more";

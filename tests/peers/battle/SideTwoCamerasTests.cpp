@@ -53,6 +53,9 @@ TEST(SideTwoCameras, APlayerTakesACameraMovesOverLooksAndLeavesWithItsOwnViewBac
   EXPECT_EQ(Uses(answer.toAll), (std::vector<Use>{{901, 3, false}, {2101, 1, false}}));
   EXPECT_TRUE(cameras.Look(901, 1.0f, 2.0f).toOthers.empty()) << "a look for the camera it left is dropped";
   cameras.Look(2101, std::nullopt, -4.0f);
+  // Its scans: one through the camera it is in counts with its finds, one for the camera it left is dropped.
+  cameras.Scan(2101, 2);
+  cameras.Scan(901, 1);
 
   answer = cameras.Leave();
   EXPECT_EQ(Uses(answer.toAll), (std::vector<Use>{{2101, 3, true}}));
@@ -65,7 +68,9 @@ TEST(SideTwoCameras, APlayerTakesACameraMovesOverLooksAndLeavesWithItsOwnViewBac
   EXPECT_EQ(c.switches, 1);
   EXPECT_EQ(c.looks, 2);
   EXPECT_EQ(c.leaves, 1);
-  EXPECT_EQ(c.stale, 2);
+  EXPECT_EQ(c.stale, 3);
+  EXPECT_EQ(c.scans, 1);
+  EXPECT_EQ(c.scanFinds, 2);
   EXPECT_EQ(c.refused, 0);
   EXPECT_EQ(c.lastYaw, 12.5f);
   EXPECT_EQ(c.lastPitch, -4.0f);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "battle/routing/MessageRoutes.h"
@@ -419,11 +420,23 @@ TEST_F(DeviceControlTest, AnotherPlayersCarComesOutFollowsTheRelayedPosesReveals
   peers::PeerFlight flight;
   flight.Plan(0);
   std::vector<std::pair<double, std::shared_ptr<net::IBattleMessage>>> sent;
-  for (double now = 0; now < 5; now += 1.0 / 32)
+  for (double now = 0; now < 12; now += 1.0 / 32)
     for (auto& m : flight.Step(now, players, 1)) sent.emplace_back(now, m);
   ASSERT_GE(sent.size(), 4u);
-  EXPECT_EQ(sent.front().second->Id(), net::BattleMessage91::MessageId);
-  EXPECT_EQ(sent.back().second->Id(), net::BattleMessage95::MessageId);
+  // The flier's hands as its client reports them: the drone in hand ahead of the launch, the place
+  // action with it, the take-back action with the car's return, and the gun again last.
+  std::vector<std::string> hands;
+  for (const auto& [at, m] : sent) {
+    if (auto* s = dynamic_cast<const net::BattleMessage511*>(m.get())) {
+      hands.push_back("switch " + std::to_string(s->Data.Field2.value));
+    } else if (auto* a = dynamic_cast<const net::BattleMessage194*>(m.get())) {
+      hands.push_back("action " + std::to_string(a->Data.Field2.Value()));
+    } else if (m->Id() == net::BattleMessage91::MessageId || m->Id() == net::BattleMessage95::MessageId) {
+      hands.push_back(m->Id() == net::BattleMessage91::MessageId ? "out" : "back");
+    }
+  }
+  EXPECT_EQ(hands, (std::vector<std::string>{"switch 30", "action 28", "out", "action 23", "back", "switch 1"}));
+  EXPECT_LT(sent[0].first, sent[1].first) << "the drone is in hand before the launch";
   EXPECT_EQ(flight.GetCounts().launched, 1);
   EXPECT_EQ(flight.GetCounts().cutShort, 0);
 
