@@ -163,6 +163,9 @@ road lobby-drop --no-update --no-match --lobby-drop --seconds 25
 # The battle server drops the client's battle connection mid-round; the client reconnects, logs in
 # again and plays the match to its end.
 road battle-drop --no-update --battle-drop --bot --seconds "$seconds"
+# The lobby server keeps closing the client's connections: the reconnect dialog offers its retry
+# button, the player presses it and the client starts over and signs in again.
+road lobby-drop-retry --no-update --no-match --lobby-drop 5 --seconds 45
 
 echo "coverage: writing the report ..."
 mkdir -p "$dir/html"

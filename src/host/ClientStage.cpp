@@ -808,16 +808,37 @@ void ClientStage::FollowLobbyDrop() {
     if (++lobbyDropFrames_ < kFramesBeforeDrop) return;
     lobbyDropped_ = true;
     context_->Progress("lobby: the lobby server closes the client's connection");
+    lobbyDropAccepts_ = lobbyPeer_->AcceptCount();
+    lobbyDropsDone_ = 1;
     lobbyPeer_->CloseClient();
     return;
   }
+  // A server that keeps failing closes each new connection as it arrives.
+  if (lobbyDropsDone_ < context_->Options().lobbyDrops && lobbyPeer_->AcceptCount() > lobbyDropAccepts_) {
+    lobbyDropAccepts_ = lobbyPeer_->AcceptCount();
+    ++lobbyDropsDone_;
+    context_->Progress("lobby: the lobby server closes the client's new connection (drop " +
+                       std::to_string(lobbyDropsDone_) + " of " + std::to_string(context_->Options().lobbyDrops) +
+                       ")");
+    lobbyPeer_->CloseClient();
+  }
   // What the game flow shows the player while it reconnects.
-  const ui::ConnectionDialogView* dialog = ui::ViewManager::GetInstance().GetView<ui::ConnectionDialogView>();
+  ui::ConnectionDialogView* dialog = ui::ViewManager::GetInstance().GetView<ui::ConnectionDialogView>();
   if (dialog && dialog->IsVisible() && dialog->GetData().message != lobbyDropDialog_) {
     lobbyDropDialog_ = dialog->GetData().message;
     context_->Progress("lobby: the connection dialog shows '" + lobbyDropDialog_ + "' (" +
                        (dialog->HasAction() ? "button '" + dialog->GetData().button + "'" : std::string("no button")) +
                        ")");
+  }
+  // The player reads a dialog that offers its button a while and presses it.
+  if (dialog && dialog->IsVisible() && dialog->HasAction()) {
+    if (++lobbyDropDialogFrames_ >= kAlertFrames) {
+      lobbyDropDialogFrames_ = 0;
+      context_->Progress("lobby: the player presses the dialog's '" + dialog->GetData().button + "'");
+      dialog->Confirm();
+    }
+  } else {
+    lobbyDropDialogFrames_ = 0;
   }
   if (login.GetState() != app::LoginManager::kSignedIn) {
     lobbyDropSeenDown_ = true;

@@ -296,6 +296,8 @@ class ClientStage final : public HostStage {
   bool lobbyDropped_ = false, lobbyDropSeenDown_ = false, lobbyDropSignedInAgain_ = false;
   std::string lobbyDropDialog_;  // the connection dialog's message last reported while reconnecting
   int lobbyDropFrames_ = 0;
+  int lobbyDropsDone_ = 0, lobbyDropAccepts_ = 0;  // connections closed so far; the peer's accepts at the last
+  int lobbyDropDialogFrames_ = 0;                   // frames the dialog with a button has been up
   bool battleDropSeen_ = false, battleDropSeenDown_ = false, battleDropBack_ = false;
   std::string battleDropDialog_;  // the connection dialog's message last reported while the battle link is down
   bool restartPressed_ = false, restartSeenDown_ = false, restartSignedInAgain_ = false;

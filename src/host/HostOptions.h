@@ -38,6 +38,8 @@ struct HostOptions {
   bool noMatch = false;
   /// The loopback lobby closes the client's connection once, a while after the sign-in.
   bool lobbyDrop = false;
+  /// How many of the client's connections it closes: the first after the sign-in, the rest as they arrive.
+  int lobbyDrops = 1;
   /// The loopback battle match closes the client's battle connection once, mid-round.
   bool battleDrop = false;
   /// Press the settings' restart button once after the sign-in.
