@@ -166,6 +166,9 @@ road battle-drop --no-update --battle-drop --bot --seconds "$seconds"
 # The lobby server keeps closing the client's connections: the reconnect dialog offers its retry
 # button, the player presses it and the client starts over and signs in again.
 road lobby-drop-retry --no-update --no-match --lobby-drop 5 --seconds 45
+# The battle server keeps closing the client's battle connection: at the seventh drop the game flow
+# gives up and shows the connection-lost dialog.
+road battle-drop-lost --no-update --battle-drop 7 --bot --seconds 45
 
 echo "coverage: writing the report ..."
 mkdir -p "$dir/html"

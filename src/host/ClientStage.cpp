@@ -830,16 +830,7 @@ void ClientStage::FollowLobbyDrop() {
                        (dialog->HasAction() ? "button '" + dialog->GetData().button + "'" : std::string("no button")) +
                        ")");
   }
-  // The player reads a dialog that offers its button a while and presses it.
-  if (dialog && dialog->IsVisible() && dialog->HasAction()) {
-    if (++lobbyDropDialogFrames_ >= kAlertFrames) {
-      lobbyDropDialogFrames_ = 0;
-      context_->Progress("lobby: the player presses the dialog's '" + dialog->GetData().button + "'");
-      dialog->Confirm();
-    }
-  } else {
-    lobbyDropDialogFrames_ = 0;
-  }
+  PressConnectionDialog("lobby");
   if (login.GetState() != app::LoginManager::kSignedIn) {
     lobbyDropSeenDown_ = true;
   } else if (lobbyDropSeenDown_) {
@@ -852,8 +843,35 @@ void ClientStage::FollowLobbyDrop() {
 // The loopback battle match closes the client's battle connection in the first round's play; the
 // game flow's link recovery is expected to connect it again, the scripts to log in again, and the
 // battle to go on.
+// The player reads a connection dialog that offers its button a while and presses it.
+void ClientStage::PressConnectionDialog(const char* where) {
+  ui::ConnectionDialogView* dialog = ui::ViewManager::GetInstance().GetView<ui::ConnectionDialogView>();
+  if (!dialog || !dialog->IsVisible() || !dialog->HasAction()) {
+    connectionDialogFrames_ = 0;
+    return;
+  }
+  if (++connectionDialogFrames_ < kAlertFrames) return;
+  connectionDialogFrames_ = 0;
+  context_->Progress(std::string(where) + ": the player presses the connection dialog's '" + dialog->GetData().button +
+                     "'");
+  dialog->Confirm();
+}
+
 void ClientStage::FollowBattleDrop() {
-  if (!match_ || battleDropBack_) return;
+  if (!match_) return;
+  if (battleDropBack_) {
+    // A link that keeps failing ends with the connection-lost dialog.
+    const ui::ConnectionDialogView* dialog = ui::ViewManager::GetInstance().GetView<ui::ConnectionDialogView>();
+    const std::string shown = dialog && dialog->IsVisible() ? dialog->GetData().message : std::string();
+    if (shown != battleDropDialog_) {
+      if (!shown.empty()) {
+        context_->Progress("battle: the connection dialog shows '" + shown + "' after " +
+                           std::to_string(match_->GetSummary().clientDrops) + " drop(s)");
+      }
+      battleDropDialog_ = shown;
+    }
+    return;
+  }
   const net::ConnectionHolder& holder = net::ConnectionHolder::GetInstance();
   if (!battleDropSeen_) {
     if (match_->GetSummary().clientDrops == 0) return;
@@ -1175,7 +1193,10 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   settings.lateJoiner = true;
   settings.hostile = options.hostilePeer;
   // Early in the first round's play, before the bot's plan has its character do much.
-  if (options.battleDrop) settings.dropClientAt = kBattleDropSeconds;
+  if (options.battleDrop) {
+    settings.dropClientAt = kBattleDropSeconds;
+    settings.dropClientTimes = options.battleDrops;
+  }
   match_ = std::make_unique<peers::BattleMatch>(settings);
   try {
     port = match_->Start(port, peers::BattlePeer::Mode::Enciphered);

@@ -42,6 +42,8 @@ struct HostOptions {
   int lobbyDrops = 1;
   /// The loopback battle match closes the client's battle connection once, mid-round.
   bool battleDrop = false;
+  /// How many times: the first mid-round, each later one a second after the client's return.
+  int battleDrops = 1;
   /// Press the settings' restart button once after the sign-in.
   bool restart = false;
   /// Serve only the loopback battle match on this port (no client runs).

@@ -77,6 +77,10 @@ TEST(HostOptions, ParsesEveryOption) {
   auto battleDrop = ParseHostOptions({"--battle-drop", "--rounds", "1"}, error);
   ASSERT_TRUE(battleDrop) << error;
   EXPECT_TRUE(battleDrop->battleDrop);
+  EXPECT_EQ(battleDrop->battleDrops, 1);
+  auto battleDrops = ParseHostOptions({"--battle-drop=7"}, error);
+  ASSERT_TRUE(battleDrops) << error;
+  EXPECT_EQ(battleDrops->battleDrops, 7);
   EXPECT_FALSE(drop->battleDrop);
   auto restart = ParseHostOptions({"--restart", "--no-match"}, error);
   ASSERT_TRUE(restart) << error;
@@ -199,7 +203,8 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--battle-drop", "--battle"}, "--battle-drop is the loopback match's"},
       {{"--battle-drop", "--battle-server", "h:1"}, "cannot be combined with --lobby, --no-lobby, --battle"},
       {{"--battle-drop", "--no-match"}, "--battle-drop is the loopback match's"},
-      {{"--battle-drop=1"}, "--battle-drop takes no value"},
+      {{"--battle-drop=0"}, "--battle-drop takes a count of 1 to 20, not '0'"},
+      {{"--battle-drop", "100"}, "not '100'"},
       {{"--restart", "--battle"}, "--restart needs the lobby's sign-in and settings"},
       {{"--restart", "--no-lobby"}, "cannot be combined with --no-lobby, --battle"},
       {{"--seed", "-3"}, "--seed takes a whole number of 0 or more, not '-3'"},
