@@ -126,6 +126,8 @@ if has_option --character; then
   # The extra gun's character: its reporting second weapon taken into the hands and out, its extra gun taken out
   # with its panel toggle and put back.
   road battle-extra-gun --battle --bot 1 --character 8210 --round-seconds 16 --seconds "$seconds"
+  # The sensor's character: an opponent's sensor on the doorway in front, which the bot walks through.
+  road battle-sensor --battle --bot 1 --character 8800 --round-seconds 16 --seconds "$seconds"
 fi
 if has_option --side; then
   # The client's player on side 2: its viewing device takes a map camera, pans it, moves to the next and leaves.
@@ -173,6 +175,12 @@ if has_option --character; then
   # named, its device put down in one, which then holds it, the device dropped elsewhere and picked up.
   road battle-objective --battle --bot 1 --character 8400 --round-seconds 16 --seconds "$seconds"
 fi
+# The lobby server keeps closing the client's connections: the reconnect dialog offers its retry
+# button, the player presses it and the client starts over and signs in again.
+road lobby-drop-retry --no-update --no-match --lobby-drop 5 --seconds 45
+# The battle server keeps closing the client's battle connection: at the seventh drop the game flow
+# gives up and shows the connection-lost dialog.
+road battle-drop-lost --no-update --battle-drop 7 --bot --seconds 45
 
 echo "coverage: writing the report ..."
 mkdir -p "$dir/html"

@@ -818,17 +818,29 @@ void ClientStage::FollowLobbyDrop() {
     if (++lobbyDropFrames_ < kFramesBeforeDrop) return;
     lobbyDropped_ = true;
     context_->Progress("lobby: the lobby server closes the client's connection");
+    lobbyDropAccepts_ = lobbyPeer_->AcceptCount();
+    lobbyDropsDone_ = 1;
     lobbyPeer_->CloseClient();
     return;
   }
+  // A server that keeps failing closes each new connection as it arrives.
+  if (lobbyDropsDone_ < context_->Options().lobbyDrops && lobbyPeer_->AcceptCount() > lobbyDropAccepts_) {
+    lobbyDropAccepts_ = lobbyPeer_->AcceptCount();
+    ++lobbyDropsDone_;
+    context_->Progress("lobby: the lobby server closes the client's new connection (drop " +
+                       std::to_string(lobbyDropsDone_) + " of " + std::to_string(context_->Options().lobbyDrops) +
+                       ")");
+    lobbyPeer_->CloseClient();
+  }
   // What the game flow shows the player while it reconnects.
-  const ui::ConnectionDialogView* dialog = ui::ViewManager::GetInstance().GetView<ui::ConnectionDialogView>();
+  ui::ConnectionDialogView* dialog = ui::ViewManager::GetInstance().GetView<ui::ConnectionDialogView>();
   if (dialog && dialog->IsVisible() && dialog->GetData().message != lobbyDropDialog_) {
     lobbyDropDialog_ = dialog->GetData().message;
     context_->Progress("lobby: the connection dialog shows '" + lobbyDropDialog_ + "' (" +
                        (dialog->HasAction() ? "button '" + dialog->GetData().button + "'" : std::string("no button")) +
                        ")");
   }
+  PressConnectionDialog("lobby");
   if (login.GetState() != app::LoginManager::kSignedIn) {
     lobbyDropSeenDown_ = true;
   } else if (lobbyDropSeenDown_) {
@@ -841,8 +853,35 @@ void ClientStage::FollowLobbyDrop() {
 // The loopback battle match closes the client's battle connection in the first round's play; the
 // game flow's link recovery is expected to connect it again, the scripts to log in again, and the
 // battle to go on.
+// The player reads a connection dialog that offers its button a while and presses it.
+void ClientStage::PressConnectionDialog(const char* where) {
+  ui::ConnectionDialogView* dialog = ui::ViewManager::GetInstance().GetView<ui::ConnectionDialogView>();
+  if (!dialog || !dialog->IsVisible() || !dialog->HasAction()) {
+    connectionDialogFrames_ = 0;
+    return;
+  }
+  if (++connectionDialogFrames_ < kAlertFrames) return;
+  connectionDialogFrames_ = 0;
+  context_->Progress(std::string(where) + ": the player presses the connection dialog's '" + dialog->GetData().button +
+                     "'");
+  dialog->Confirm();
+}
+
 void ClientStage::FollowBattleDrop() {
-  if (!match_ || battleDropBack_) return;
+  if (!match_) return;
+  if (battleDropBack_) {
+    // A link that keeps failing ends with the connection-lost dialog.
+    const ui::ConnectionDialogView* dialog = ui::ViewManager::GetInstance().GetView<ui::ConnectionDialogView>();
+    const std::string shown = dialog && dialog->IsVisible() ? dialog->GetData().message : std::string();
+    if (shown != battleDropDialog_) {
+      if (!shown.empty()) {
+        context_->Progress("battle: the connection dialog shows '" + shown + "' after " +
+                           std::to_string(match_->GetSummary().clientDrops) + " drop(s)");
+      }
+      battleDropDialog_ = shown;
+    }
+    return;
+  }
   const net::ConnectionHolder& holder = net::ConnectionHolder::GetInstance();
   if (!battleDropSeen_) {
     if (match_->GetSummary().clientDrops == 0) return;
@@ -1177,7 +1216,10 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   settings.lateJoiner = true;
   settings.hostile = options.hostilePeer;
   // Early in the first round's play, before the bot's plan has its character do much.
-  if (options.battleDrop) settings.dropClientAt = kBattleDropSeconds;
+  if (options.battleDrop) {
+    settings.dropClientAt = kBattleDropSeconds;
+    settings.dropClientTimes = options.battleDrops;
+  }
   match_ = std::make_unique<peers::BattleMatch>(settings);
   try {
     port = match_->Start(port, peers::BattlePeer::Mode::Enciphered);

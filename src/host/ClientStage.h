@@ -170,6 +170,7 @@ class ClientStage final : public HostStage {
   /// and the local character's travel is measured.
   void InputFrame();
   void FollowLobbyDrop();
+  void PressConnectionDialog(const char* where);
   void FollowBattleDrop();
   void FollowRestart();
   /// The battle's last lines: the requests sent by kind beside what the peer decoded, the travel.
@@ -301,6 +302,8 @@ class ClientStage final : public HostStage {
   bool lobbyDropped_ = false, lobbyDropSeenDown_ = false, lobbyDropSignedInAgain_ = false;
   std::string lobbyDropDialog_;  // the connection dialog's message last reported while reconnecting
   int lobbyDropFrames_ = 0;
+  int lobbyDropsDone_ = 0, lobbyDropAccepts_ = 0;  // connections closed so far; the peer's accepts at the last
+  int connectionDialogFrames_ = 0;                  // frames the connection dialog with a button has been up
   bool battleDropSeen_ = false, battleDropSeenDown_ = false, battleDropBack_ = false;
   std::string battleDropDialog_;  // the connection dialog's message last reported while the battle link is down
   bool restartPressed_ = false, restartSeenDown_ = false, restartSignedInAgain_ = false;

@@ -11,7 +11,7 @@ const char* HostUsage() {
          "               [--update-timeout S] [--update-fault list|file|version|no-list] [--lobby HOST:PORT | --no-lobby]\n"
          "               [--battle] [--battle-server HOST:PORT | --serve-battle PORT]\n"
          "               [--rounds N] [--round-seconds S] [--strike-lead S] [--peer-players N] [--side N] [--seed N] [--no-match]\n"
-         "               [--matches N] [--lobby-drop] [--battle-drop] [--restart] [--hostile-peer]\n"
+         "               [--matches N] [--lobby-drop [N]] [--battle-drop [N]] [--restart] [--hostile-peer]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). The start-up\n"
@@ -49,9 +49,11 @@ const char* HostUsage() {
          "                (default 1); on side 2 the bot's default plan is sidetwo.json\n"
          "  --seed N      seed of the loopback battle's routes, timings and choices (default 1)\n"
          "  --no-match    the loopback lobby starts no match after the sign-in\n"
-         "  --lobby-drop  the loopback lobby closes the client's connection once after the sign-in\n"
-         "  --battle-drop  the loopback battle match closes the client's battle connection\n"
-         "                once in the first round's play; the client connects and logs in again\n"
+         "  --lobby-drop [N]  the loopback lobby closes the client's connection once after the\n"
+         "                sign-in, then each of its next N-1 connections as it arrives (default 1)\n"
+         "  --battle-drop [N]  the loopback battle match closes the client's battle connection\n"
+         "                once in the first round's play, then a second after each of its next\n"
+         "                N-1 returns (default 1); the client connects and logs in again\n"
          "  --restart     the player presses the settings' restart button once after the\n"
          "                sign-in: the client restarts in place and signs in again\n"
          "  --matches N   play N lobby matches, each with its battle, one after another\n"
@@ -300,11 +302,39 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       if (!noValue()) return std::nullopt;
       o.noMatch = true;
     } else if (a == "--lobby-drop") {
-      if (!noValue()) return std::nullopt;
       o.lobbyDrop = true;
+      // The count is optional: a following whole number is taken as it.
+      if (inlineValue) {
+        v = *inlineValue;
+      } else if (i + 1 < args.size() && !args[i + 1].empty() &&
+                 args[i + 1].find_first_not_of("0123456789") == std::string::npos) {
+        v = args[++i];
+      } else {
+        continue;
+      }
+      if (v.empty() || v.size() > 2 || v.find_first_not_of("0123456789") != std::string::npos || std::stoi(v) < 1 ||
+          std::stoi(v) > 20) {
+        error = "--lobby-drop takes a count of 1 to 20, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.lobbyDrops = std::stoi(v);
     } else if (a == "--battle-drop") {
-      if (!noValue()) return std::nullopt;
       o.battleDrop = true;
+      // The count is optional: a following whole number is taken as it.
+      if (inlineValue) {
+        v = *inlineValue;
+      } else if (i + 1 < args.size() && !args[i + 1].empty() &&
+                 args[i + 1].find_first_not_of("0123456789") == std::string::npos) {
+        v = args[++i];
+      } else {
+        continue;
+      }
+      if (v.empty() || v.size() > 2 || v.find_first_not_of("0123456789") != std::string::npos || std::stoi(v) < 1 ||
+          std::stoi(v) > 20) {
+        error = "--battle-drop takes a count of 1 to 20, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.battleDrops = std::stoi(v);
     } else if (a == "--restart") {
       if (!noValue()) return std::nullopt;
       o.restart = true;

@@ -38,8 +38,12 @@ struct HostOptions {
   bool noMatch = false;
   /// The loopback lobby closes the client's connection once, a while after the sign-in.
   bool lobbyDrop = false;
+  /// How many of the client's connections it closes: the first after the sign-in, the rest as they arrive.
+  int lobbyDrops = 1;
   /// The loopback battle match closes the client's battle connection once, mid-round.
   bool battleDrop = false;
+  /// How many times: the first mid-round, each later one a second after the client's return.
+  int battleDrops = 1;
   /// Press the settings' restart button once after the sign-in.
   bool restart = false;
   /// Serve only the loopback battle match on this port (no client runs).

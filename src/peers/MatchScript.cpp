@@ -461,6 +461,11 @@ struct BattleMatch::Impl {
     }
     std::lock_guard lock(mutex);
     ++summary.clientReturns;
+    // A link that keeps failing: the next drop a second after the return.
+    if (summary.clientDrops < settings.dropClientTimes) {
+      dropped = false;
+      dropAt = now + 1.0;
+    }
   }
 
   // Once, mid-round: the client's connection closes with no notice, as a lost link looks.

@@ -167,6 +167,8 @@ class BattleMatch {
     /// with no notice, as a lost link looks; the client's next login is taken as its return to the
     /// running battle. Negative for never.
     double dropClientAt = -1;
+    /// How many times in all: each later drop follows the client's return by a second.
+    int dropClientTimes = 1;
   };
 
   /// Seconds of the preparation phase of each round, and of the pause after a round's end.

@@ -67,10 +67,20 @@ TEST(HostOptions, ParsesEveryOption) {
   auto drop = ParseHostOptions({"--lobby-drop", "--no-match"}, error);
   ASSERT_TRUE(drop) << error;
   EXPECT_TRUE(drop->lobbyDrop);
+  EXPECT_EQ(drop->lobbyDrops, 1);
+  auto drops = ParseHostOptions({"--lobby-drop", "5", "--no-match"}, error);
+  ASSERT_TRUE(drops) << error;
+  EXPECT_TRUE(drops->lobbyDrop);
+  EXPECT_EQ(drops->lobbyDrops, 5);
+  EXPECT_TRUE(drops->noMatch);
   EXPECT_FALSE(off->lobbyDrop);
   auto battleDrop = ParseHostOptions({"--battle-drop", "--rounds", "1"}, error);
   ASSERT_TRUE(battleDrop) << error;
   EXPECT_TRUE(battleDrop->battleDrop);
+  EXPECT_EQ(battleDrop->battleDrops, 1);
+  auto battleDrops = ParseHostOptions({"--battle-drop=7"}, error);
+  ASSERT_TRUE(battleDrops) << error;
+  EXPECT_EQ(battleDrops->battleDrops, 7);
   EXPECT_FALSE(drop->battleDrop);
   auto restart = ParseHostOptions({"--restart", "--no-match"}, error);
   ASSERT_TRUE(restart) << error;
@@ -190,16 +200,19 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--lobby-drop", "--no-lobby"}, "--lobby-drop is the loopback lobby's"},
       {{"--lobby-drop", "--lobby", "h:1"}, "cannot be combined with --lobby, --no-lobby or --battle"},
       {{"--lobby-drop", "--battle"}, "cannot be combined"},
-      {{"--lobby-drop=1"}, "--lobby-drop takes no value"},
       {{"--battle-drop", "--battle"}, "--battle-drop is the loopback match's"},
       {{"--battle-drop", "--battle-server", "h:1"}, "cannot be combined with --lobby, --no-lobby, --battle"},
       {{"--battle-drop", "--no-match"}, "--battle-drop is the loopback match's"},
-      {{"--battle-drop=1"}, "--battle-drop takes no value"},
+      {{"--battle-drop=0"}, "--battle-drop takes a count of 1 to 20, not '0'"},
+      {{"--battle-drop", "100"}, "not '100'"},
       {{"--restart", "--battle"}, "--restart needs the lobby's sign-in and settings"},
       {{"--restart", "--no-lobby"}, "cannot be combined with --no-lobby, --battle"},
       {{"--seed", "-3"}, "--seed takes a whole number of 0 or more, not '-3'"},
       {{"--seed", "99999999999999999999999"}, "not '99999999999999999999999'"},
       {{"--bot=x"}, "--bot takes a seed of digits, not 'x'"},
+      {{"--lobby-drop=0"}, "--lobby-drop takes a count of 1 to 20, not '0'"},
+      {{"--lobby-drop", "21"}, "not '21'"},
+      {{"--lobby-drop=x"}, "not 'x'"},
       {{"--bot=99999999999999999999999"}, "not '99999999999999999999999'"},
       {{"--bot=-1"}, "not '-1'"},
       {{"--bot-plan"}, "--bot-plan needs a value"},
