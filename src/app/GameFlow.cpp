@@ -155,7 +155,7 @@ void GameFlow::LateUpdate() {
 void GameFlow::SetReconnectCount(int count) {
   reconnectCount_ = count;
   if (count < kDropsToGiveUp) return;
-  Log::Notice("The lobby connection dropped " + std::to_string(count) + " times; giving up");
+  Log::Notice("The connection dropped " + std::to_string(count) + " times; giving up");  // the lobby's or the battle's
   ResetConnection();
   HideFixedView();
   ShowConnectionLostDialog();
