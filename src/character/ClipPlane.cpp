@@ -72,13 +72,19 @@ int ClipPlaneTarget::IndexOf(const ClipPlaneTarget* target) {
 }
 
 const std::vector<ClipPlaneTarget*>& ClipPlaneTarget::All() { return Targets(); }
+ClipPlaneTarget::Tally& ClipPlaneTarget::GetTally() {
+  static Tally tally;
+  return tally;
+}
 void ClipPlaneTarget::SetPaused(bool paused) { Paused() = paused; }
 bool ClipPlaneTarget::IsPaused() { return Paused(); }
 
 void ClipPlaneTarget::OnEnable() {
   cachedTransform = transform();
   cachedGameObject = gameObject();
-  if (IndexOf(this) < 0) Targets().push_back(this);
+  if (IndexOf(this) >= 0) return;
+  Targets().push_back(this);
+  ++GetTally().enabled;
 }
 
 void ClipPlaneTarget::OnDisable() { Unregister(this); }
@@ -90,6 +96,8 @@ void ClipPlaneTarget::Update() {
   if (now > nextUpdateTime && IndexOf(this) == engine::Time::frameCount() % count) {
     nextUpdateTime = now + kInterval;
     lastPlane = ComputePlane(now + kInterval, kInterval);
+    ++GetTally().updates;
+    if (lastPlane) ++GetTally().planesFound;
   }
   auto& pool = BlockPool();
   std::unique_ptr<engine::MaterialPropertyBlock> block;
@@ -125,6 +133,7 @@ void WallProbe::AddSegment(std::vector<WallSegment>& list, const engine::Vector3
 }
 
 std::optional<engine::RaycastHit> WallProbe::FindWall(const engine::Vector3& from, const engine::Vector3& to) {
+  ++ClipPlaneTarget::GetTally().wallCasts;
   SkippedColliders skipped;
   for (int i = 0; i <= Settings().maxSkips; ++i) {
     engine::RaycastHit hit;
@@ -179,6 +188,7 @@ std::optional<engine::Plane> CharacterClipPlaneTarget::ComputePlane(float, float
     return std::nullopt;
   const RendererList body = source->GetBodyRenderers();
   if (std::none_of(body.begin(), body.end(), [](const auto& r) { return r && r->isVisible(); })) return std::nullopt;
+  ++GetTally().planesComputed;
 
   auto heightOf = [](const engine::Ref<engine::Transform>& anchor, float fallback) {
     return anchor ? anchor->position().y : fallback;

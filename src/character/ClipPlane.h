@@ -52,6 +52,16 @@ class ClipPlaneTarget : public engine::Behaviour {
   static void SetPaused(bool paused);
   static bool IsPaused();
 
+  /// What the targets did in this process (the run's summary).
+  struct Tally {
+    int enabled = 0;
+    int updates = 0;
+    int planesComputed = 0;
+    int wallCasts = 0;
+    int planesFound = 0;
+  };
+  static Tally& GetTally();
+
   // The four renderer lists and the plane; empty in the base.
   virtual RendererList GetBodyRenderers() { return {}; }
   virtual RendererList GetExtraRenderers() { return {}; }

@@ -31,6 +31,7 @@
 #include "app/session/ResultScreens.h"
 #include "update-flows/StartupUpdate.h"
 #include "battle/features/KillerCamera.h"
+#include "character/ClipPlane.h"
 #include "character/local_agent/CameraAreaTracker.h"
 #include "character/battle_audio/SoundEntitySystems.h"
 #include "character/core/Character.h"
@@ -2069,6 +2070,11 @@ void ClientStage::ReportSummary() {
   }
   if (!servingOnly_) {
     context_->Progress("summary: item views attached " + std::to_string(character::ItemViewsAttached()));
+    const character::ClipPlaneTarget::Tally& clip = character::ClipPlaneTarget::GetTally();
+    context_->Progress("summary: the characters' wall clip planes: targets " + std::to_string(clip.enabled) +
+                       ", updates " + std::to_string(clip.updates) + " (visible and clipping " +
+                       std::to_string(clip.planesComputed) + ", wall casts " + std::to_string(clip.wallCasts) +
+                       ", planes through a wall " + std::to_string(clip.planesFound) + ")");
     const auto& placement = character::PlacementViewObject::GetTally();
     context_->Progress("summary: placement views made from the items' tool configs " + std::to_string(placement.made) +
                        " (through the commands: shown " + std::to_string(placement.shown) + ", hidden " +

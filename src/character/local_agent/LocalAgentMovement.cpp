@@ -209,28 +209,16 @@ bool LocalCharacterAgent::CapsuleFree(const engine::Vector3& a, const engine::Ve
   return world::BodyQuery::IsCapsuleFree(Values().CharacterLayers, a, b, BodyRadius());
 }
 
-namespace {
-bool UpwardFree(const LocalCharacterAgent& agent, float height, float r,
-                const std::function<bool(engine::Vector3, engine::Vector3)>& free) {
-  const engine::Vector3 p = agent.GetPosition();
-  const engine::Vector3 start = p + engine::Vector3{0, r, 0};
-  const float rise = std::max(0.0f, height - 2 * r + 0.15f);
-  return free(start, start + engine::Vector3{0, rise, 0});
-}
-}  // namespace
-
 bool LocalCharacterAgent::IsStandUpFree() const { return !IsHeldItemBusy() && IsStandSpaceFree(); }
 
 bool LocalCharacterAgent::IsCrouchFree() const { return !IsHeldItemBusy() && IsCrouchSpaceFree(); }
 
 bool LocalCharacterAgent::IsStandSpaceFree() const {
-  return UpwardFree(*this, Values().StandingHeight, BodyRadius(),
-                    [this](engine::Vector3 a, engine::Vector3 b) { return CapsuleFree(a, b); });
+  return world::BodyQuery::HasStandingRoom(GetPosition(), Values().CharacterLayers, BodyRadius());
 }
 
 bool LocalCharacterAgent::IsCrouchSpaceFree() const {
-  return UpwardFree(*this, Values().CrouchingHeight, BodyRadius(),
-                    [this](engine::Vector3 a, engine::Vector3 b) { return CapsuleFree(a, b); });
+  return world::BodyQuery::HasCrouchingRoom(GetPosition(), Values().CharacterLayers, BodyRadius());
 }
 
 namespace {

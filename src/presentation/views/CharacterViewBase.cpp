@@ -56,6 +56,7 @@ CharacterViewBase::~CharacterViewBase() {
   if (ProcessExiting()) return;
   battle::ReplayListeners::GetInstance().Unregister(this);
   std::erase(render::VisibilityProbe::Targets(), static_cast<render::ICullingTarget*>(this));
+  BindClipPlane(false);
 }
 
 void CharacterViewBase::OnDestroy() {
@@ -158,6 +159,7 @@ void CharacterViewBase::Attach(character::Character* character) {
   UpdateLodTarget();
   UpdateAttachedObjectVisibility();
   SetCollidersEnabled(character_->GetFlagA());
+  BindClipPlane(true);
   battle::ReplayListeners::GetInstance().Register(this);
   if (!subscribed_) {
     character_->SurfaceTypeChanged.Add(Handler<int32_t>::Bind<&CharacterViewBase::SetSoundSurface>(*this));
@@ -170,6 +172,45 @@ void CharacterViewBase::Attach(character::Character* character) {
   OnAttached();
 }
 
+namespace {
+/// The model of the character's held item: its view component's object.
+engine::Ref<engine::GameObject> HeldModel(const character::Character* c) {
+  character::Equipment* held = c ? c->GetActiveEquipment() : nullptr;
+  auto* view = held ? dynamic_cast<engine::Component*>(held->GetView()) : nullptr;
+  return view ? view->gameObject() : engine::Ref<engine::GameObject>();
+}
+}  // namespace
+
+character::RendererList CharacterViewBase::ClipSource::GetItemRenderers() const {
+  engine::Ref<engine::GameObject> model = HeldModel(view_.character_);
+  if (!model) return {};
+  return model->GetComponentsInChildren<engine::Renderer>(true);
+}
+std::vector<engine::Ref<engine::Transform>> CharacterViewBase::ClipSource::GetItemPoints() const {
+  engine::Ref<engine::GameObject> model = HeldModel(view_.character_);
+  engine::Ref<engine::Transform> tip = model ? TransformUtil::FindDeep(model->transform(), kItemClipPoint) : nullptr;
+  if (!tip) return {};
+  return {tip};
+}
+std::string CharacterViewBase::ClipSource::GetItemAssetName() const {
+  engine::Ref<engine::GameObject> model = HeldModel(view_.character_);
+  return model ? model->name() : std::string();
+}
+int CharacterViewBase::ClipSource::GetMotionState() const {
+  return view_.character_ ? view_.character_->GetMotionState() : 0;
+}
+int CharacterViewBase::ClipSource::GetActionId() const {
+  return view_.character_ ? view_.character_->GetActionId() : 0;
+}
+
+void CharacterViewBase::BindClipPlane(bool bound) {
+  if (bound && !clipTarget_) clipTarget_ = GetComponentInChildren<character::CharacterClipPlaneTarget>(true);
+  if (!clipTarget_) return;
+  // A target still pointing at a gone view would read freed memory on its next update.
+  clipTarget_->source = bound ? &clipSource_ : nullptr;
+  if (!bound) clipTarget_->SetPlane(character::ClipPlaneTarget::NoPlane());
+}
+
 void CharacterViewBase::Unsubscribe() {
   if (!subscribed_ || !character_) return;
   character_->SurfaceTypeChanged.Remove(Handler<int32_t>::Bind<&CharacterViewBase::SetSoundSurface>(*this));
@@ -179,6 +220,7 @@ void CharacterViewBase::Unsubscribe() {
 
 void CharacterViewBase::Detach() {
   Note("Detach");
+  BindClipPlane(false);
   battle::ReplayListeners::GetInstance().Unregister(this);
   Unsubscribe();
   VisibilityChanged = Handler<>();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "battle/session/CommandTimeline.h"
+#include "character/ClipPlane.h"
 #include "character/core/ICharacterView.h"
 #include "character/core/ViewRules.h"
 #include "ecs/EntityId.h"
@@ -308,6 +309,26 @@ class CharacterViewBase : public engine::Behaviour,
   engine::Ref<engine::GameObject> attachment_;
 
  private:
+  /// What the model's wall clip plane reads: this view's renderers and eye, its character's states.
+  class ClipSource final : public character::IClipPlaneSource {
+   public:
+    explicit ClipSource(CharacterViewBase& view) : view_(view) {}
+    character::RendererList GetBodyRenderers() const override { return view_.renderers_; }
+    character::RendererList GetItemRenderers() const override;
+    /// The held model's far end (a gun's muzzle): the point of it most likely to reach through a wall.
+    std::vector<engine::Ref<engine::Transform>> GetItemPoints() const override;
+    std::string GetItemAssetName() const override;
+    int GetMotionState() const override;
+    int GetActionId() const override;
+    engine::Vector3 GetEyePosition() const override { return view_.GetEyePosition(); }
+
+   private:
+    CharacterViewBase& view_;
+  };
+  static constexpr const char* kItemClipPoint = "Muzzle";
+  /// The clip plane target on the model is handed this view while a character is attached.
+  void BindClipPlane(bool bound);
+
   void Unsubscribe();
   /// A body view with a LOD group carries the battle's forced level on an entity of its own.
   void UpdateLodTarget();
@@ -325,6 +346,8 @@ class CharacterViewBase : public engine::Behaviour,
   float moveLoopThreshold_ = 0.0025f;
   bool moveLoopPlaying_ = false;
   bool subscribed_ = false;
+  ClipSource clipSource_{*this};
+  engine::Ref<character::CharacterClipPlaneTarget> clipTarget_;
   character::ViewFlags recordA_, recordB_;
   std::vector<std::string> calls_;
   std::map<std::string_view, int> counts_;

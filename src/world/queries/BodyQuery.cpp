@@ -18,6 +18,8 @@ using ColliderRef = engine::Ref<engine::Collider>;
 
 namespace {
 const settings::BattleSettings& Settings() { return settings::BattleSettings::GetInstance(); }
+// The stance room is the room of the capsule the local agent gives the character in that stance.
+const settings::BattleSettings::MovementGroup& Stances() { return Settings().CharacterCore.Movement; }
 }  // namespace
 
 void BodyQuery::CollectObjectsInBox(std::vector<battle::IBattleObject*>& set, int32_t layerMask,
@@ -65,16 +67,16 @@ bool BodyQuery::HasUprightRoom(Vector3 position, int32_t layerMask, float r, flo
 }
 
 bool BodyQuery::HasStandingRoom(Vector3 position, int32_t layerMask, float radius) {
-  return HasUprightRoom(position, layerMask, radius, Settings().BodyHeight);
+  return HasUprightRoom(position, layerMask, radius, Stances().StandingHeight);
 }
 
 bool BodyQuery::HasCrouchingRoom(Vector3 position, int32_t layerMask, float radius) {
-  return HasUprightRoom(position, layerMask, radius, Settings().BodyCrouchHeight);
+  return HasUprightRoom(position, layerMask, radius, Stances().CrouchingHeight);
 }
 
 bool BodyQuery::HasProneRoom(const engine::Transform& t, int32_t layerMask, float r, float direction) {
   const Vector3 p0 = t.position() + Vector3::up() * r;
-  const Vector3 p1 = p0 + t.forward() * (direction * std::max(0.0f, Settings().ProneLength - 2 * r));
+  const Vector3 p1 = p0 + t.forward() * (direction * std::max(0.0f, Stances().ProneBodyLength - 2 * r));
   return IsCapsuleFree(layerMask, p0, p1, r);
 }
 

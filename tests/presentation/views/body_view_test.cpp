@@ -13,6 +13,7 @@
 #include "battle/requests/NetConvert.h"
 #include "battle/util/LevelActivity.h"
 #include "character/CharacterFixture.h"
+#include "character/ClipPlane.h"
 #include "character/core/CharacterCommander.h"
 #include "core/animgraph/ParamName.h"
 #include "ecs/EntityWorldHost.h"
@@ -1170,6 +1171,44 @@ TEST_F(BodyViewTest, TheBodyViewIsForcedToTheQualityOptionsLevelAndTheFirstPerso
   c->SetView(&body);
   EXPECT_TRUE(ecs::EntityWorldHost::IsAlive(body.GetLodEntity())) << "attached again, a target again";
   settings::LodForcing::GetInstance().Release();
+}
+
+TEST_F(BodyViewTest, TheModelsClipPlaneFollowsTheAttachedCharacterAndCutsAtAWallBeforeTheEye) {
+  Character* c = Make();
+  CharacterBodyView& v = Body(c);
+  Ref<GameObject> model = GameObject::Create("Model");
+  model->transform()->SetParent(v.transform(), false);
+  Ref<character::CharacterClipPlaneTarget> target = model->AddComponent<character::CharacterClipPlaneTarget>();
+  Ref<GameObject> tip = GameObject::Create("Tip");
+  tip->transform()->SetParent(v.transform(), false);
+  target->boneTransforms = {tip->transform()};
+  v.SetRenderers({v.gameObject()->AddComponent<engine::MeshRenderer>()});
+  v.Detach();
+  v.Attach(c);
+  ASSERT_NE(target->source, nullptr) << "attaching hands the target this view";
+
+  c->SetMotionState({.Id = 1});
+  c->GetViewPointRef() = Vector3(0, 1.5f, 0);
+  tip->transform()->SetPosition(Vector3(0, 1.5f, 2));
+  Ref<GameObject> wall = GameObject::Create("Wall");
+  wall->AddComponent<engine::BoxCollider>();
+  wall->transform()->SetPosition(Vector3(0, 1.5f, 1));
+  engine::Physics::SyncTransforms();
+  target->SetPlane(target->ComputePlane(0, character::ClipPlaneTarget::kInterval));
+  ASSERT_TRUE(target->GetPlane().has_value()) << "the wall lies between the eye and the tip";
+  EXPECT_TRUE(target->Keeps(c->GetViewPoint()));
+  EXPECT_FALSE(target->Keeps(tip->transform()->position()));
+
+  c->SetMotionState({.Id = 6});
+  EXPECT_FALSE(target->ComputePlane(0, character::ClipPlaneTarget::kInterval)) << "airborne is never clipped";
+  c->SetMotionState({.Id = 1});
+  v.Detach();
+  EXPECT_EQ(target->source, nullptr) << "a detached view is not read";
+  EXPECT_FALSE(target->GetPlane().has_value());
+  EXPECT_FALSE(target->ComputePlane(0, character::ClipPlaneTarget::kInterval));
+  v.Attach(c);
+  EXPECT_TRUE(target->ComputePlane(0, character::ClipPlaneTarget::kInterval).has_value());
+  engine::Object::DestroyImmediate(wall.get());
 }
 
 }  // namespace
