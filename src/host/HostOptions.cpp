@@ -301,8 +301,8 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--no-match") {
       if (!noValue()) return std::nullopt;
       o.noMatch = true;
-    } else if (a == "--lobby-drop") {
-      o.lobbyDrop = true;
+    } else if (a == "--lobby-drop" || a == "--battle-drop") {
+      (a == "--lobby-drop" ? o.lobbyDrop : o.battleDrop) = true;
       // The count is optional: a following whole number is taken as it.
       if (inlineValue) {
         v = *inlineValue;
@@ -314,27 +314,10 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       }
       if (v.empty() || v.size() > 2 || v.find_first_not_of("0123456789") != std::string::npos || std::stoi(v) < 1 ||
           std::stoi(v) > 20) {
-        error = "--lobby-drop takes a count of 1 to 20, not '" + v + "'";
+        error = a + " takes a count of 1 to 20, not '" + v + "'";
         return std::nullopt;
       }
-      o.lobbyDrops = std::stoi(v);
-    } else if (a == "--battle-drop") {
-      o.battleDrop = true;
-      // The count is optional: a following whole number is taken as it.
-      if (inlineValue) {
-        v = *inlineValue;
-      } else if (i + 1 < args.size() && !args[i + 1].empty() &&
-                 args[i + 1].find_first_not_of("0123456789") == std::string::npos) {
-        v = args[++i];
-      } else {
-        continue;
-      }
-      if (v.empty() || v.size() > 2 || v.find_first_not_of("0123456789") != std::string::npos || std::stoi(v) < 1 ||
-          std::stoi(v) > 20) {
-        error = "--battle-drop takes a count of 1 to 20, not '" + v + "'";
-        return std::nullopt;
-      }
-      o.battleDrops = std::stoi(v);
+      (a == "--lobby-drop" ? o.lobbyDrops : o.battleDrops) = std::stoi(v);
     } else if (a == "--restart") {
       if (!noValue()) return std::nullopt;
       o.restart = true;
