@@ -585,6 +585,19 @@ TEST_F(TimedUses, TheUseSendsBothPhasesUnscaledAndReportsEachPhaseAsItsScaledTim
   EXPECT_EQ(Current(t), t.GetDefaultState()) << "done: the item is put away";
 }
 
+TEST_F(TimedUses, AUseLeftDuringAPhaseReportsThatPhaseStopped) {
+  auto& t = Adopt<TimedUseController>(*item_);
+  const uint16_t slot = item_->GetSlotId();
+  t.GetUseState()->Enter();
+  t.UpdateStates();
+  t.GetDefaultState()->Enter();
+  t.UpdateStates();
+  EXPECT_EQ(Sent(228), (decltype(Sent(228)){{228, slot, 1, 1}, {228, slot, 1, 2}}));
+  // Torn down in the middle of a use: the state's end must not reach a controller that is going away.
+  t.GetUseState()->Enter();
+  t.UpdateStates();
+}
+
 TEST_F(TimedUses, TheOperationSwitchesTheHandsIntoTheEquipAndShowsTheCount) {
   auto& t = Adopt<TimedUseController>(*item_);
   item_->SetCount(4);
