@@ -585,13 +585,11 @@ void DeployableToolPlaceState::OnExit() {
   if (!finished_ && tool) tool->SendPose();
 }
 
-void DeployableToolPlaceEndState::OnEnter(ActionState* previous) {
-  ActionState::OnEnter(previous);
+// The confirm state signals done before the hands leave: idle first, as the step's end signalled after the
+// switch had begun would take the device out of its put-away again and leave the hands on the spent device.
+void DeployableToolPlaceEndState::BeforeDone() {
+  ConfirmStateB::BeforeDone();
   SendDeployPoseFlag(0);
-  // Idle first, and the hands leave from there: the step's end signalled after the switch had begun would
-  // take the device out of its put-away again, and the hands would stay on the spent device.
-  GetHandlers().Trigger(TransitionTrigger::Done);
-  if (LocalCharacterAgent* agent = Owner()) agent->SwitchToSlotEquipment(1, {});
 }
 
 void DeployableToolCancelState::OnEnter(ActionState* previous) {
@@ -652,13 +650,6 @@ void DeployableToolRecallState::OnExit() {
     tool->OnRecallEnd();
     tool->SendPose();
   }
-}
-
-void DeployableToolFinishState::OnEnter(ActionState* previous) {
-  ActionState::OnEnter(previous);
-  // As at the place end: idle first, then the hands leave.
-  GetHandlers().Trigger(TransitionTrigger::Done);
-  if (LocalCharacterAgent* agent = Owner()) agent->SwitchToSlotEquipment(1, {});
 }
 
 void DeployableToolSkipState::OnEnter(ActionState* previous) {

@@ -22,6 +22,7 @@
 #include "character/core/CharacterValues.h"
 #include "character/core/ConfirmedOnRelease.h"
 #include "character/core/ItemReleaseNotice.h"
+#include "character/core/UseStates.h"
 #include "character/items/ControllerSupport.h"
 #include "character/items/StandardStates.h"
 #include "ecs/PackedId.h"
@@ -344,10 +345,10 @@ class DeployableToolPlaceState : public ActionState {
   int delayed_ = 0;
 };
 
-/// Place step 3: 463 kind 2 [0], the hands back to the slot item, done.
-class DeployableToolPlaceEndState : public ActionState {
+/// Place step 3: 463 kind 2 [0], then done (idle first) and the hands back to the slot item.
+class DeployableToolPlaceEndState : public ConfirmStateB {
  public:
-  void OnEnter(ActionState* previous) override;
+  void BeforeDone() override;
 };
 
 /// Abandons the placement: the placed preview hidden when one was taken, the hands back, the pose sent.
@@ -373,11 +374,8 @@ class DeployableToolRecallState : public ActionState {
   BattleTimer* requestMark_ = nullptr;
 };
 
-/// Hands back to the slot item and is done at once (the recall end and the abort).
-class DeployableToolFinishState : public ActionState {
- public:
-  void OnEnter(ActionState* previous) override;
-};
+/// Done at once, then the hands back to the slot item (the recall end and the abort).
+class DeployableToolFinishState : public ConfirmStateB {};
 
 /// A slot that starts nothing: entering it goes straight back to idle (a tool without that step).
 class DeployableToolSkipState final : public ActionState {

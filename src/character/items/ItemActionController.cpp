@@ -184,10 +184,4 @@ void ThrowReleaseState::OnExit() {
   BattleTimer::Stop(endTimer_);
 }
 
-void ThrowReturnState::OnEnter(ActionState* previous) {
-  ActionState::OnEnter(previous);
-  if (LocalCharacterAgent* agent = Owner()) agent->SwitchToSlotEquipment(1, {});
-  GetHandlers().Trigger(TransitionTrigger::Done);
-}
-
 }  // namespace kestrel::character

@@ -9,6 +9,7 @@
 #include "battle/commands/Properties.h"
 #include "character/core/ActionState.h"
 #include "character/core/ConfirmedOnRelease.h"
+#include "character/core/UseStates.h"
 #include "character/items/ControllerSupport.h"
 #include "character/items/StandardStates.h"
 #include "character/items/ToolItems.h"
@@ -130,9 +131,6 @@ class ThrowReleaseState : public ActionState {
 };
 
 /// The hands back to the slot item, then done at once.
-class ThrowReturnState : public ActionState {
- public:
-  void OnEnter(ActionState* previous) override;
-};
+class ThrowReturnState final : public ConfirmStateA {};
 
 }  // namespace kestrel::character

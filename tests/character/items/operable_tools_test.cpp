@@ -11,6 +11,7 @@
 #include "character/core/CharacterComponents.h"
 #include "character/local_agent/AgentListeners.h"
 #include "character/core/UseBindings.h"
+#include "character/core/UseStates.h"
 #include "character/items/TimedUseController.h"
 #include "character/operations/TimedOperation.h"
 #include "config/ConfigTables.h"
@@ -552,26 +553,49 @@ TEST_F(TimedUses, TheOperationIsOfferedOnlyWithTheBodyOverride) {
   EXPECT_FALSE(agent_->IsOperationRunning(t.GetUseOperation()));
 }
 
-TEST_F(TimedUses, TheTimerRunsTheFirstPhaseScaledWhileTheActionSendsBothUnscaled) {
+TEST_F(TimedUses, TheUseSendsBothPhasesUnscaledAndReportsEachPhaseAsItsScaledTimeRunsOut) {
   auto& t = Adopt<TimedUseController>(*item_);
   const float scale = item_->GetConfigE() ? item_->GetConfigE()->GetColumn3() : 1.0f;
+  const uint16_t slot = item_->GetSlotId();
   t.GetUseState()->Enter();
   t.UpdateStates();
   ASSERT_EQ(Current(t), t.GetUseState());
-  EXPECT_EQ(c_->GetActionId(), TimedItemUseState::kUseAction);
+  EXPECT_EQ(c_->GetActionId(), ReportingUseState::kActionId);
   const auto actions = Sent(193);
   ASSERT_FALSE(actions.empty());
   EXPECT_EQ(std::get<2>(actions.back()), 80) << "0.5 + 0.3";
   EXPECT_EQ(std::get<3>(actions.back()), int64_t(scale * 100));
-  ASSERT_EQ(Sent(228).size(), 1u);
-  const int before = agent_->GetSwitchRequestCount();
-  float elapsed = 0;
-  while (agent_->GetSwitchRequestCount() == before && elapsed < 5) {
-    Step();
-    elapsed += 0.05f;
-  }
-  EXPECT_NEAR(elapsed, 0.5f * scale, 0.06f);
-  EXPECT_EQ(agent_->GetLastSwitchRequest()->RequestKind, LocalCharacterAgent::SwitchRequest::kSequence);
+  ASSERT_EQ(Sent(228), (decltype(Sent(228)){{228, slot, 1, 1}}));
+  // Each phase's end is seen by the first step past its scaled time; the item states
+  // (phase, status) tell where the use is: the first done, the second started, then done.
+  const auto stepUntil = [&](size_t reports) {
+    float elapsed = 0;
+    while (Sent(228).size() < reports && elapsed < 5) {
+      Step();
+      elapsed += 0.05f;
+    }
+    return elapsed;
+  };
+  EXPECT_NEAR(stepUntil(3), 0.5f * scale, 0.06f);
+  EXPECT_NEAR(stepUntil(4), 0.3f * scale, 0.06f);
+  EXPECT_EQ(Sent(228), (decltype(Sent(228)){
+                           {228, slot, 1, 1}, {228, slot, 1, 4}, {228, slot, 2, 1}, {228, slot, 2, 4}}));
+  EXPECT_EQ(agent_->GetLastSwitchRequest()->RequestKind, LocalCharacterAgent::SwitchRequest::kSlotItem);
+  t.UpdateStates();
+  EXPECT_EQ(Current(t), t.GetDefaultState()) << "done: the item is put away";
+}
+
+TEST_F(TimedUses, AUseLeftDuringAPhaseReportsThatPhaseStopped) {
+  auto& t = Adopt<TimedUseController>(*item_);
+  const uint16_t slot = item_->GetSlotId();
+  t.GetUseState()->Enter();
+  t.UpdateStates();
+  t.GetDefaultState()->Enter();
+  t.UpdateStates();
+  EXPECT_EQ(Sent(228), (decltype(Sent(228)){{228, slot, 1, 1}, {228, slot, 1, 2}}));
+  // Torn down in the middle of a use: the state's end must not reach a controller that is going away.
+  t.GetUseState()->Enter();
+  t.UpdateStates();
 }
 
 TEST_F(TimedUses, TheOperationSwitchesTheHandsIntoTheEquipAndShowsTheCount) {
