@@ -171,7 +171,8 @@ TEST_F(AppContextTest, TheSampleLobbyMakesItsPlayerCardFromItsPrefabAndListsTheR
   auto text = [&](const char* path) { return card->Find(path)->gameObject()->GetComponent<engine::Text>()->text(); };
   EXPECT_EQ(text("Name"), "Ada");
   EXPECT_EQ(text("Details"), "player 1001, values 1/0/0");
-  EXPECT_EQ(log.Count("scripts: the lobby card shows Ada (player 1001, values 1/0/0), the lobby clock "), 1u) << log.Dump();
+  // The profile card's title and motto change the player data, which the card follows too.
+  EXPECT_GE(log.Count("scripts: the lobby card shows Ada (player 1001, values 1/0/0), the lobby clock "), 1u) << log.Dump();
   EXPECT_EQ(log.Count("scripts: the region list"), 0u) << "no regions listed yet";
   // The clock follows the server time each second.
   session::ServerTime::GetInstance().SetTimestamp(1798675200 + 30);  // 2026-12-31 00:00:30
@@ -203,8 +204,9 @@ TEST_F(AppContextTest, TheSampleLobbyMakesItsPlayerCardFromItsPrefabAndListsTheR
   player.SetName("Bea");
   EXPECT_EQ(text("Name"), "Bea") << "the card follows the player data";
   script::LuaHost::GetInstance().DoString("Match.assigned = true", "test");
-  // The player finishes with the list first: its flick glides a frame and a tap stops it.
-  for (int i = 0; i < 4; ++i) Frame(0.02);
+  // The player finishes with the list first (its flick glides a frame and a tap stops it) and with the
+  // card's preview, which the card waits for (a bounded number of ticks).
+  for (int i = 0; i < 60 && layer->Find("LobbyCardView"); ++i) Frame(0.02);
   EXPECT_FALSE(layer->Find("LobbyCardView")) << "the card goes with the match's assignment";
   EXPECT_EQ(log.Count("scripts: the lobby card closed (LobbyCardView destroyed)"), 1u) << log.Dump();
   // Before it goes the player drags the list to its first row, and the list is filled again there and then from its end.
