@@ -140,6 +140,19 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       out = args[++i];
       return true;
     };
+    // An optional value: given inline, or a following whole number (false: none given).
+    auto optionalNumber = [&](std::string& out) {
+      if (inlineValue) {
+        out = *inlineValue;
+        return true;
+      }
+      if (i + 1 < args.size() && !args[i + 1].empty() &&
+          args[i + 1].find_first_not_of("0123456789") == std::string::npos) {
+        out = args[++i];
+        return true;
+      }
+      return false;
+    };
     auto noValue = [&] {
       if (inlineValue) error = a + " takes no value";
       return !inlineValue;
@@ -304,14 +317,7 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--lobby-drop" || a == "--battle-drop") {
       (a == "--lobby-drop" ? o.lobbyDrop : o.battleDrop) = true;
       // The count is optional: a following whole number is taken as it.
-      if (inlineValue) {
-        v = *inlineValue;
-      } else if (i + 1 < args.size() && !args[i + 1].empty() &&
-                 args[i + 1].find_first_not_of("0123456789") == std::string::npos) {
-        v = args[++i];
-      } else {
-        continue;
-      }
+      if (!optionalNumber(v)) continue;
       if (v.empty() || v.size() > 2 || v.find_first_not_of("0123456789") != std::string::npos || std::stoi(v) < 1 ||
           std::stoi(v) > 20) {
         error = a + " takes a count of 1 to 20, not '" + v + "'";
@@ -324,14 +330,7 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--bot") {
       o.bot = true;
       // The seed is optional: a following whole number is taken as it.
-      if (inlineValue) {
-        v = *inlineValue;
-      } else if (i + 1 < args.size() && !args[i + 1].empty() &&
-                 args[i + 1].find_first_not_of("0123456789") == std::string::npos) {
-        v = args[++i];
-      } else {
-        continue;
-      }
+      if (!optionalNumber(v)) continue;
       char* end = nullptr;
       errno = 0;
       const unsigned long long seed = std::strtoull(v.c_str(), &end, 10);

@@ -22,24 +22,27 @@ bool WallLaunchTarget::IsInFront(const engine::Vector3& point) const {
   return wall_->transform()->InverseTransformPoint(point).z > 0;
 }
 
+namespace {
+// One object per id, re-pointed at the wall found now (none for an id without a live wall).
+template <class T>
+T* OfWall(std::unordered_map<int32_t, T>& kept, int32_t id) {
+  engine::Ref<RopeWall> wall = RopeAreaRegistry::FindWall(id);
+  if (!engine::IsAlive(wall.get())) return nullptr;
+  auto it = kept.try_emplace(id, wall).first;
+  it->second.SetWall(wall);
+  return &it->second;
+}
+}  // namespace
+
 void InstallCharacterRopes() {
   character::Character::SetRopeLookup([](int32_t id) -> character::IRopeObject* {
-    // One rope object per id, re-pointed at the wall found now.
     static std::unordered_map<int32_t, WallRope> ropes;
-    engine::Ref<RopeWall> wall = RopeAreaRegistry::FindWall(id);
-    if (!engine::IsAlive(wall.get())) return nullptr;
-    auto it = ropes.try_emplace(id, wall).first;
-    it->second.SetWall(wall);
-    return &it->second;
+    return OfWall(ropes, id);
   });
   // A rope target id is a wall's area id, as a rope id is.
   character::RemoteRopeModule::SetTargetLookup([](int32_t id) -> character::IRopeLaunchTarget* {
     static std::unordered_map<int32_t, WallLaunchTarget> targets;
-    engine::Ref<RopeWall> wall = RopeAreaRegistry::FindWall(id);
-    if (!engine::IsAlive(wall.get())) return nullptr;
-    auto it = targets.try_emplace(id, wall).first;
-    it->second.SetWall(wall);
-    return &it->second;
+    return OfWall(targets, id);
   });
 }
 
