@@ -91,6 +91,12 @@ constexpr const char* kInteractButton = "InteractButton";
 constexpr const char* kAimButton = "AimButton";
 constexpr const char* kLeanLeftButton = "LeanLeft";
 constexpr const char* kLeanRightButton = "LeanRight";
+/// The control view's stick, the run-lock marker that comes out above it, and the auto-run button with the
+/// indicator that shows while the run is locked.
+constexpr const char* kJoystick = "Joystick";
+constexpr const char* kSprintMarker = "SprintMarker";
+constexpr const char* kAutoRunButton = "AutoRunButton";
+constexpr const char* kAutoRunIndicator = "AutoRunIndicator";
 /// The control view's buttons of loadout slots 1 and 2.
 constexpr const char* kLoadoutSlotButtons[2] = {"WeaponSlot1", "WeaponSlot2"};
 
@@ -223,7 +229,7 @@ bool ShownOnScreen(const engine::Ref<engine::GameObject>& object, const engine::
   return true;
 }
 
-/// The control view's jump, interact, aim and lean buttons, while they show.
+/// The control view's jump, interact, aim and lean buttons, its stick and its run lock, while they show.
 void ObserveMoveButtons(const engine::Ref<engine::GameObject>& screen, BotView& view) {
   const auto shown = [&](const char* name) {
     engine::Ref<engine::GameObject> button = FindInView(screen, name);
@@ -234,6 +240,10 @@ void ObserveMoveButtons(const engine::Ref<engine::GameObject>& screen, BotView& 
   view.aimButton = shown(kAimButton);
   view.leanLeftButton = shown(kLeanLeftButton);
   view.leanRightButton = shown(kLeanRightButton);
+  view.joystick = shown(kJoystick);
+  view.sprintMarker = shown(kSprintMarker);
+  view.autoRunButton = shown(kAutoRunButton);
+  view.runLocked = static_cast<bool>(shown(kAutoRunIndicator));
 }
 
 /// The control view's button of an operation kind; null when it shows none.

@@ -42,7 +42,8 @@ std::string Describe(const BotStep& s) {
       if (s.to)
         o << " to (" << s.to->x << ", " << s.to->y << ")";
       else
-        o << " stick (" << s.move.x << ", " << s.move.y << ")";
+        o << " stick (" << s.move.x << ", " << s.move.y << ")"
+          << (s.by == WalkBy::Stick ? " by the screen's stick" : s.by == WalkBy::RunLock ? " locked by the screen's stick" : "");
       break;
     case StepKind::Turn:
       o << " yaw " << s.yaw << " pitch " << s.pitch;
@@ -205,6 +206,56 @@ void Bot::LiftButton() {
   pressedButton_ = nullptr;
 }
 
+bool Bot::WalkByStick(const BotView& view, const BotStep& s) {
+  if (!stickDown_ && !stickLetGo_) {
+    if (!view.joystick) return false;
+    stickAt_ = engine::TouchInput::ScreenCentreOf(view.joystick);
+    FingerDown(kStickFinger, stickAt_);
+    stickDown_ = true;
+    ++stats_.stickWalks;
+    return true;
+  }
+  if (s.by == WalkBy::Stick) {
+    const engine::Vector2 d = s.move.magnitude() > 0 ? s.move.normalized() : engine::Vector2{0, 1};
+    FingerMove(kStickFinger, stickAt_ + d * kStickReach);
+    return true;
+  }
+  // The run lock: let go on the marker, the screen shows the run locked and the character runs on.
+  if (stickLetGo_) {
+    if (view.runLocked && !runLocked_) {
+      runLocked_ = true;
+      autoRunButton_ = view.autoRunButton;
+      ++stats_.runLocks;
+      Log::Info("bot: let go of the stick on the run-lock marker; the run is locked");
+    }
+    return true;
+  }
+  if (stickOnMarker_) {
+    FingerUp(kStickFinger);
+    stickDown_ = false;
+    stickLetGo_ = true;
+    return true;
+  }
+  // Pushed far up, the marker comes out above the stick: the finger goes onto it.
+  if (view.sprintMarker) {
+    FingerMove(kStickFinger, engine::TouchInput::ScreenCentreOf(view.sprintMarker));
+    stickOnMarker_ = true;
+  } else {
+    FingerMove(kStickFinger, stickAt_ + engine::Vector2{0, kStickReach});
+  }
+  return true;
+}
+
+void Bot::LetGoOfStick() {
+  if (stickDown_) FingerUp(kStickFinger);
+  if (runLocked_ && autoRunButton_ && autoRunButton_->activeInHierarchy()) {
+    TapButton(autoRunButton_);
+    unlockShown_ = true;
+  }
+  stickDown_ = stickOnMarker_ = stickLetGo_ = runLocked_ = false;
+  autoRunButton_ = nullptr;
+}
+
 void Bot::TapButton(const engine::Ref<engine::GameObject>& button) {
   ++stats_.buttonPresses;
   if (!FindsByPosition(button)) {
@@ -268,6 +319,8 @@ void Bot::ReleaseAll() {
   LiftButton();
   tapDown_ = false;
   touching_ = false;
+  stickDown_ = stickOnMarker_ = stickLetGo_ = runLocked_ = unlockShown_ = false;
+  autoRunButton_ = nullptr;
   for (auto& [finger, t] : touches_) FingerUp(finger);
   PublishTouches();
   Input::SetCursorLocked(false);
@@ -360,6 +413,12 @@ void Bot::Play(const BotView& view, float deltaTime) {
   Input::SetAxis("Vertical", 0);
   aimed_ = view.aiming;
   if (view.present) CountStance(view.motionState);
+  // The auto-run button's tap took the locked run off once the screen no longer shows it locked.
+  if (unlockShown_ && !view.runLocked) {
+    unlockShown_ = false;
+    ++stats_.runUnlocks;
+    Log::Info("bot: tapped the auto-run button; the locked run is off");
+  }
   // A mounted gun's magazine going down is the gun firing.
   if (view.operatingGun && lastGunMagazine_ > view.gunMagazine && view.gunMagazine >= 0)
     stats_.gunRoundsFired += lastGunMagazine_ - view.gunMagazine;
@@ -414,6 +473,7 @@ bool Bot::RoundWaitMet(const BotView& view) const {
 }
 
 void Bot::LetGoOfStep() {
+  LetGoOfStick();
   Hold(key::LeftShift, false);
   Hold(key::CapsLock, false);
   Trigger(false);
@@ -613,6 +673,7 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     case StepKind::Wait:
       return RoundWaitMet(view);
     case StepKind::Walk: {
+      if (s.by != WalkBy::Keys && WalkByStick(view, s)) return false;
       engine::Vector2 stick = s.move;
       if (s.to) {
         const engine::Vector2 d{s.to->x - view.position.x, s.to->y - view.position.z};

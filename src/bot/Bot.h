@@ -217,6 +217,12 @@ struct BotView {
   /// The control view's lean buttons, while they show.
   engine::Ref<engine::GameObject> leanLeftButton;
   engine::Ref<engine::GameObject> leanRightButton;
+  /// The control view's stick and the run-lock marker above it (out while the stick is pushed far up), the
+  /// auto-run button, and whether the screen shows the run locked.
+  engine::Ref<engine::GameObject> joystick;
+  engine::Ref<engine::GameObject> sprintMarker;
+  engine::Ref<engine::GameObject> autoRunButton;
+  bool runLocked = false;
 };
 
 /// What the bot did so far.
@@ -321,6 +327,11 @@ struct BotStats {
   int interactsByButton = 0;
   int aimsByButton = 0;
   int leansByButton = 0;
+  /// Walks by a finger on the screen's stick; runs locked by letting go on the run-lock marker, and locks the
+  /// auto-run button's tap took off again.
+  int stickWalks = 0;
+  int runLocks = 0;
+  int runUnlocks = 0;
   /// Presses of the planted charge's trigger, and charges it set off.
   int setOffPresses = 0;
   int chargesSetOff = 0;
@@ -376,6 +387,9 @@ class Bot {
   static constexpr int kTapFinger = 3;
   /// The pointer that holds and drags the quick message button.
   static constexpr int kQuickMessageFinger = 4;
+  /// The finger on the screen's stick, and how far (screen pixels) it pushes the stick from where it went down.
+  static constexpr int kStickFinger = 5;
+  static constexpr float kStickReach = 160;
 
   Bot(BotPlan plan, uint64_t seed);
   Bot(const Bot&) = delete;
@@ -423,6 +437,10 @@ class Bot {
   /// step's hold; the up over the pressed button is its click.
   void PressButton(const engine::Ref<engine::GameObject>& button);
   void LiftButton();
+  /// A walk step's finger on the screen's stick (see WalkBy); false while the screen shows no stick.
+  bool WalkByStick(const BotView& view, const BotStep& step);
+  /// The stick's finger lifted, and a locked run taken off with the auto-run button.
+  void LetGoOfStick();
   /// Whether a finger at the button's place on the screen finds it; a view shown without its layout
   /// has none, and its buttons then get their events by name (logged once).
   bool FindsByPosition(const engine::Ref<engine::GameObject>& button);
@@ -586,6 +604,15 @@ class Bot {
   std::map<int, engine::Touch> touches_;  // by finger
   bool touchesShown_ = false;
   bool tapDown_ = false;
+  /// The stick's finger: down (where), moved onto the run-lock marker, let go there; the run seen locked (with
+  /// the auto-run button that takes it off), and an unlocking tap waiting to show.
+  bool stickDown_ = false;
+  engine::Vector2 stickAt_;
+  bool stickOnMarker_ = false;
+  bool stickLetGo_ = false;
+  bool runLocked_ = false;
+  engine::Ref<engine::GameObject> autoRunButton_;
+  bool unlockShown_ = false;
   std::vector<int> taps_;  // pressed last frame, released this one
   std::set<int> held_;
   /// The map look tapped a floor button already.

@@ -25,7 +25,7 @@ struct KindInfo {
 
 const KindInfo kKinds[] = {
     {"wait", StepKind::Wait, {"until"}},
-    {"walk", StepKind::Walk, {"move", "to", "radius", "mode"}},
+    {"walk", StepKind::Walk, {"move", "to", "radius", "mode", "by"}},
     {"turn", StepKind::Turn, {"yaw", "pitch"}},
     {"aim", StepKind::Aim, {"at", "tolerance", "sight"}},
     {"fire", StepKind::Fire, {"bursts", "burst", "pause", "until"}},
@@ -164,6 +164,10 @@ BotStep ParseStep(const Json& j, size_t index) {
       if (j.contains("mode")) {
         const std::string m = Text(j["mode"], field("mode"), {"run", "sprint", "quiet"});
         s.mode = m == "sprint" ? MoveMode::Sprint : m == "quiet" ? MoveMode::Quiet : MoveMode::Run;
+      }
+      if (j.contains("by")) {
+        if (s.to) Fail(where, "walks \"by\" the screen's stick only at a \"move\"");
+        s.by = Text(j["by"], field("by"), {"stick", "lock"}) == "lock" ? WalkBy::RunLock : WalkBy::Stick;
       }
       break;
     case StepKind::Turn:

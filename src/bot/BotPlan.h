@@ -8,7 +8,8 @@
 // next round has begun: its n-th such wait ends in the plan's n-th new round, at once when that round
 // began while the steps before it still ran, and at once in a battle without rounds), "walk"
 // (a stick direction, or "to" a point on the ground [x, z] until within
-// "radius"), "turn" (degrees of yaw and pitch), "aim" (turn "at" a point
+// "radius"; "by": "stick" moves a finger on the screen's stick instead of the keys, "lock" pushes it up into
+// the run-lock marker and lets go there, tapping the auto-run button at the step's end), "turn" (degrees of yaw and pitch), "aim" (turn "at" a point
 // [x, y, z] until within "tolerance" degrees, or "at": "enemy", the nearest
 // enemy in sight, whom the fire steps right after keep following; "sight"
 // raises the sight), "fire"
@@ -74,6 +75,10 @@ const char* StepKindName(StepKind kind);
 
 enum class MoveMode { Run, Sprint, Quiet };
 enum class LeanSide { None, Left, Right };
+/// How a walk at a stick direction moves: the keys, a finger on the screen's stick, or a finger that pushes the
+/// stick up into the run-lock marker and lets go there (the character runs on by itself until the auto-run
+/// button is tapped at the step's end).
+enum class WalkBy { Keys, Stick, RunLock };
 
 struct BotStep {
   StepKind kind = StepKind::Wait;
@@ -86,6 +91,7 @@ struct BotStep {
   std::optional<engine::Vector2> to;  ///< a ground point (x, z)
   float radius = 0.5f;
   MoveMode mode = MoveMode::Run;
+  WalkBy by = WalkBy::Keys;
   // jump: walked at "move" until an opening is in reach (only when the plan names "move")
   bool approach = false;
   // turn

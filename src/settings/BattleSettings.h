@@ -1446,7 +1446,9 @@ class BattleSettings final : public engine::ScriptableObject {
     int32_t RunLowRadius = 600;
     std::string ReferenceA;
     int32_t MoveLockDistance = 108;
-    engine::Vector2 MoveLockOffset;
+    /// Where the run-lock marker comes out, from the stick's press point: far enough up that a release on it
+    /// is a far push up.
+    engine::Vector2 MoveLockOffset{0, 450};
     float DyingDuration = 60;
     std::string ReferenceB;
     float RoundReplayDelay = 1.0f;
