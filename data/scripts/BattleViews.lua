@@ -42,11 +42,19 @@ function BattleViews:LookAtRosters()
     self.rosters = "open"
     return
   end
-  local shown, toggles, on = MuteToggles(require("ViewParts").Find(self.RosterViewName))
+  local view = require("ViewParts").Find(self.RosterViewName)
+  local shown, toggles, on = MuteToggles(view)
+  -- The tab bar's first toggle, on as the view opens, shows its on mark and hides its off mark.
+  local mark = "missing"
+  local onMark, offMark = view and view:Find("ToggleA/On"), view and view:Find("ToggleA/Off")
+  if onMark and offMark then
+    mark = (onMark.gameObject.activeSelf and "on mark shown" or "on mark hidden") .. ", " ..
+      (offMark.gameObject.activeSelf and "off mark shown" or "off mark hidden")
+  end
   Views.Close(self.RosterView)
   self.rosters = "done"
-  self.say(string.format("scripts: the in-battle scoreboard lists %d of the own side, mute toggles shown %d (%d on)",
-    shown, toggles, on))
+  self.say(string.format("scripts: the in-battle scoreboard lists %d of the own side, mute toggles shown %d (%d on); its first tab toggle: %s",
+    shown, toggles, on, mark))
 end
 
 -- How many of the own side's rows show their speaking mark.

@@ -17,6 +17,7 @@
 #include "engine/Resources.h"
 #include "engine/Screen.h"
 #include "engine/SerializedFields.h"
+#include "engine/SerializedRefs.h"
 #include "ui/framework/SegmentBar.h"
 #include "engine/Transform.h"
 #include "engine/ui/Graphic.h"
@@ -138,7 +139,14 @@ void RegisterInterfaceComponents() {
   engine::ComponentRegistry::Register<ScaleBlinker>("ScaleBlinker");
   engine::ComponentRegistry::Register<TextWidthLimiter>("TextWidthLimiter");
   engine::ComponentRegistry::Register<ToggleActiveSwitch>("ToggleActiveSwitch");
+  engine::RefMember<ToggleActiveSwitch, engine::Toggle>("ToggleActiveSwitch", "toggle", &ToggleSwitch::toggle);
+  engine::RefList<ToggleActiveSwitch, engine::GameObject>("ToggleActiveSwitch", "onObjects", &ToggleActiveSwitch::onObjects);
+  engine::RefList<ToggleActiveSwitch, engine::GameObject>("ToggleActiveSwitch", "offObjects", &ToggleActiveSwitch::offObjects);
   engine::ComponentRegistry::Register<ToggleTransformSwitch>("ToggleTransformSwitch");
+  engine::RefMember<ToggleTransformSwitch, engine::Toggle>("ToggleTransformSwitch", "toggle", &ToggleSwitch::toggle);
+  engine::RefMember<ToggleTransformSwitch, engine::Transform>("ToggleTransformSwitch", "target", &ToggleTransformSwitch::target);
+  engine::RefMember<ToggleTransformSwitch, engine::Transform>("ToggleTransformSwitch", "onPose", &ToggleTransformSwitch::onPose);
+  engine::RefMember<ToggleTransformSwitch, engine::Transform>("ToggleTransformSwitch", "offPose", &ToggleTransformSwitch::offPose);
   engine::ComponentRegistry::Register<ComponentCallRelay>("ComponentCallRelay");
   engine::ComponentRegistry::Register<NetworkQualityIcon>("NetworkQualityIcon");
   engine::ComponentRegistry::Register<PingLabel>("PingLabel");
