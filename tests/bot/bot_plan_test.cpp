@@ -81,7 +81,7 @@ TEST(BotPlan, ReadsEveryField) {
   std::string error;
   auto plan = ParseBotPlan(R"({"name": "p", "jitter": 0.25, "roundSeconds": 14.5, "steps": [
       {"do": "walk", "to": [3, -4], "radius": 2, "mode": "quiet", "seconds": 7},
-      {"do": "walk", "move": [-1, 0], "mode": "sprint"},
+      {"do": "walk", "move": [-1, 0], "mode": "sprint", "by": "lock"},
       {"do": "turn", "yaw": -45, "pitch": 10, "seconds": 0},
       {"do": "aim", "at": [1, 2, 3], "tolerance": 5, "sight": true},
       {"do": "fire", "bursts": 4, "burst": 0.1, "pause": 0.3, "until": "empty"},
@@ -110,6 +110,8 @@ TEST(BotPlan, ReadsEveryField) {
   EXPECT_FLOAT_EQ(s[0].seconds, 7);
   EXPECT_FLOAT_EQ(s[1].move.x, -1);
   EXPECT_EQ(s[1].mode, MoveMode::Sprint);
+  EXPECT_EQ(s[0].by, WalkBy::Keys);
+  EXPECT_EQ(s[1].by, WalkBy::RunLock);
   EXPECT_FLOAT_EQ(s[1].seconds, 5);  // a step without a bound gets one
   EXPECT_FLOAT_EQ(s[2].yaw, -45);
   EXPECT_FLOAT_EQ(s[2].pitch, 10);
@@ -172,6 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPlan{R"({"steps": [{"do": "walk", "move": [0]}]})", "a list of 2 numbers"},
                       BadPlan{R"({"steps": [{"do": "walk", "move": [0, 1], "to": [1, 1]}]})", "not both"},
                       BadPlan{R"({"steps": [{"do": "walk", "mode": "crawl"}]})", "'crawl' is none of"},
+                      BadPlan{R"({"steps": [{"do": "walk", "by": "mouse"}]})", "'mouse' is none of"},
+                      BadPlan{R"({"steps": [{"do": "walk", "to": [1, 1], "by": "stick"}]})", "only at a \"move\""},
                       BadPlan{R"({"steps": [{"do": "crouch", "mode": "quiet"}]})", "step 1 (crouch) \"mode\""},
                       BadPlan{R"({"steps": [{"do": "stand", "mode": "sprint"}]})", "unknown field \"mode\""},
                       BadPlan{R"({"steps": [{"do": "aim"}]})", "has no \"at\""},

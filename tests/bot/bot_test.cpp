@@ -909,6 +909,67 @@ TEST(Bot, JumpsClimbsAndAimsWithTheControlViewsButtonsWhereItShowsThem) {
   }
 }
 
+// The screen's stick as a finger finds it: where the driving finger went down, was dragged and let go.
+class StickProbe : public engine::Behaviour,
+                   public engine::IPointerDownHandler,
+                   public engine::IDragHandler,
+                   public engine::IPointerUpHandler {
+ public:
+  void OnPointerDown(engine::PointerEventData& e) override { downAt = at = e.position, downs++; }
+  void OnDrag(engine::PointerEventData& e) override { at = e.position; }
+  void OnPointerUp(engine::PointerEventData& e) override { upAt = e.position, ups++; }
+  engine::Vector2 downAt, at, upAt;
+  int downs = 0, ups = 0;
+};
+
+TEST(Bot, AWalkByTheScreensStickDragsItAndALockLetsGoOnTheMarkerAndTapsTheAutoRunButtonAtTheEnd) {
+  for (const bool lock : {false, true}) {
+    SCOPED_TRACE(lock ? "run lock" : "stick");
+    BotRun run(Parse(std::string(R"({"jitter": 0, "steps": [{"do": "walk", "move": [1, 0], "by": ")") +
+                     (lock ? "lock" : "stick") + R"(", "seconds": 0.5}, {"do": "wait", "seconds": 0.5}]})"),
+               1);
+    run.world = false;
+    Screen screen;
+    engine::Ref<ButtonProbe> stickButton = screen.Button("Joystick", {-700, -300});
+    engine::Ref<StickProbe> stick = stickButton->gameObject()->AddComponent<StickProbe>();
+    engine::Ref<ButtonProbe> marker = screen.Button("SprintMarker", {-700, 150});
+    engine::Ref<ButtonProbe> autoRun = screen.Button("AutoRunButton", {-500, -100});
+    run.view.joystick = stickButton->gameObject();
+    run.view.autoRunButton = autoRun->gameObject();
+    const engine::Vector2 centre = engine::TouchInput::ScreenCentreOf(run.view.joystick);
+    run.Run(4);
+    EXPECT_EQ(stick->downAt, centre);
+    EXPECT_EQ(stick->ups, 0) << "the finger stays on the stick";
+    // A lock pushes the stick up whatever the step's direction; a plain walk along it.
+    const engine::Vector2 pushed = centre + (lock ? engine::Vector2{0, Bot::kStickReach} : engine::Vector2{Bot::kStickReach, 0});
+    EXPECT_EQ(stick->at, pushed);
+    for (const Snapshot& f : run.frames) EXPECT_EQ(f.h, 0) << "no keys walk with the stick";
+    if (lock) {
+      // Pushed far up, the marker comes out: the finger goes onto it and lets go there.
+      run.view.sprintMarker = marker->gameObject();
+      run.Run(3);
+      run.view.sprintMarker = nullptr;
+      EXPECT_EQ(stick->ups, 1);
+      EXPECT_EQ(stick->upAt, engine::TouchInput::ScreenCentreOf(marker->gameObject()));
+      run.view.runLocked = true;
+    }
+    run.Run(12);
+    EXPECT_EQ(stick->ups, 1) << "let go once, at the latest at the step's end";
+    EXPECT_EQ(autoRun->clicks, lock ? 1 : 0) << "the locked run is taken off as the step ends";
+    run.view.runLocked = false;
+    run.Run(2);
+    EXPECT_EQ(run.bot.Stats().stickWalks, 1);
+    EXPECT_EQ(run.bot.Stats().runLocks, lock ? 1 : 0);
+    EXPECT_EQ(run.bot.Stats().runUnlocks, lock ? 1 : 0);
+  }
+  // Without a stick on the screen the walk goes by the keys.
+  BotRun keys(Parse(R"({"jitter": 0, "steps": [{"do": "walk", "move": [1, 0], "by": "stick", "seconds": 0.5}]})"), 1);
+  keys.world = false;
+  keys.Run(2);
+  EXPECT_EQ(keys.frames.back().h, 1);
+  EXPECT_EQ(keys.bot.Stats().stickWalks, 0);
+}
+
 // A jump step naming a move walks it while no opening is in reach and presses only once one is: a press
 // short of the window takes no opening.
 TEST(Bot, AJumpNamingAMoveWalksOnUntilTheOpeningIsInReach) {

@@ -2,6 +2,7 @@
 // lean buttons use, on real listeners and unscaled time.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "battle/session/CharacterSpawnInfo.h"
@@ -151,6 +152,9 @@ TEST_F(ControlWidgetsInBattle, TheSprintZoneComesOutForAFarPushUpAndLocksAutoRun
   const engine::Vector2 placed = zone.marker()->anchoredPosition();
   const engine::Vector2 offset = SprintZone::GetMarkerOffset();
   EXPECT_EQ(placed, (engine::Vector2{500 + offset.x, 300 + offset.y})) << "the controls' root sits at the origin";
+  // A release on the marker must be a far push up, or the run can never lock.
+  EXPECT_GE(offset.y, SprintZone::GetLockRange());
+  EXPECT_LE(std::abs(offset.x), offset.y) << "the marker is above the press point";
   EXPECT_FALSE(Shown(zone.highlight()));
   EXPECT_EQ(zone.image()->color(), ControlPalette().switchableBackground);
   const engine::Vector3 centre = zone.marker()->transform()->position();
