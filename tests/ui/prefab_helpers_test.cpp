@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "engine/SerializedAsset.h"
 #include "engine/Transform.h"
+#include "engine/ui/UiComponents.h"
 #include "engine/ui/Layout.h"
+#include "ui/UIRoot.h"
 #include "ui/framework/PrefabHelpers.h"
 #include "UiTestBase.h"
 
@@ -119,6 +122,33 @@ TEST_F(PrefabHelpers, TheActiveSwitchAppliesTheToggleAtOnceAndFollowsItWhileEnab
   EXPECT_EQ(toggle->onValueChanged.listenerCount(), 0);
   toggle->SetIsOn(false);
   EXPECT_TRUE(on->activeSelf()) << "a disabled switch no longer follows";
+}
+
+// A prefab sets the switch's toggle and objects as paths from its own object; each instance follows its own toggle.
+TEST_F(PrefabHelpers, TheActiveSwitchIsConfiguredByItsPrefab) {
+  engine::RegisterUiComponents();
+  RegisterInterfaceComponents();
+  auto asset = engine::SerializedAsset::Parse(R"({"kind": "prefab", "root": {"name": "Toggle",
+      "components": [{"type": "RectTransform"}, {"type": "Toggle"},
+                     {"type": "ToggleActiveSwitch", "fields": {"toggle": ".", "onObjects": ["On"], "offObjects": ["Off"]}}],
+      "children": [{"name": "On"}, {"name": "Off"}]}})",
+                                              "toggle.prefab");
+  ASSERT_NE(asset, nullptr);
+  auto first = asset->Instantiate(canvas->transform());
+  auto second = asset->Instantiate(canvas->transform());
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_EQ(second.size(), 1u);
+  const auto shown = [](const engine::Ref<engine::GameObject>& root, const char* name) {
+    return root->transform()->Find(name)->gameObject()->activeSelf();
+  };
+  for (const auto& root : {first[0], second[0]}) {
+    EXPECT_TRUE(shown(root, "On")) << "a toggle is on as built";
+    EXPECT_FALSE(shown(root, "Off"));
+  }
+  first[0]->GetComponent<engine::Toggle>()->SetIsOn(false);
+  EXPECT_FALSE(shown(first[0], "On"));
+  EXPECT_TRUE(shown(first[0], "Off"));
+  EXPECT_TRUE(shown(second[0], "On")) << "the other instance keeps its own toggle's state";
 }
 
 TEST_F(PrefabHelpers, TheTransformSwitchCopiesThePoseAndIgnoresTheToggleWithAReferenceMissing) {
