@@ -138,6 +138,7 @@ void RegisterInterfaceComponents() {
   RegisterSegmentBarComponents();
   engine::ComponentRegistry::Register<ScaleBlinker>("ScaleBlinker");
   engine::ComponentRegistry::Register<TextWidthLimiter>("TextWidthLimiter");
+  engine::SerializedFields::Of<TextWidthLimiter>("TextWidthLimiter").Field("maxWidth", &TextWidthLimiter::maxWidth);
   engine::ComponentRegistry::Register<ToggleActiveSwitch>("ToggleActiveSwitch");
   engine::RefMember<ToggleActiveSwitch, engine::Toggle>("ToggleActiveSwitch", "toggle", &ToggleSwitch::toggle);
   engine::RefList<ToggleActiveSwitch, engine::GameObject>("ToggleActiveSwitch", "onObjects", &ToggleActiveSwitch::onObjects);
@@ -182,6 +183,7 @@ void RegisterInterfaceComponents() {
       .Field("verticalMode", &SourceSizeFitter::verticalMode)
       .Field("horizontalExtra", &SourceSizeFitter::horizontalExtra)
       .Field("verticalExtra", &SourceSizeFitter::verticalExtra);
+  engine::RefMember<SourceSizeFitter, engine::Graphic>("SourceSizeFitter", "source", &SourceSizeFitter::source);
 }
 
 void UIRoot::SetPrefabSource(PrefabSource source) {
