@@ -419,6 +419,13 @@ void Bot::Play(const BotView& view, float deltaTime) {
     ++stats_.runUnlocks;
     Log::Info("bot: tapped the auto-run button; the locked run is off");
   }
+  // A run still locked that no step holds (its step was cut short by a round's end or a fall): the auto-run
+  // button takes it off before the plan goes on.
+  if (view.present && view.runLocked && !stickLetGo_ && !unlockShown_ && view.autoRunButton) {
+    TapButton(view.autoRunButton);
+    unlockShown_ = true;
+    Log::Info("bot: the run is still locked from a step cut short; the auto-run button takes it off");
+  }
   // A mounted gun's magazine going down is the gun firing.
   if (view.operatingGun && lastGunMagazine_ > view.gunMagazine && view.gunMagazine >= 0)
     stats_.gunRoundsFired += lastGunMagazine_ - view.gunMagazine;
