@@ -181,6 +181,11 @@ road lobby-drop-retry --no-update --no-match --lobby-drop 5 --seconds 45
 # The battle server keeps closing the client's battle connection: at the seventh drop the game flow
 # gives up and shows the connection-lost dialog.
 road battle-drop-lost --no-update --battle-drop 7 --bot --seconds 45
+if has_option --character; then
+  # The fourth character's on the short road: its primed grenade is held in the hand from its preparation,
+  # the server takes the object, and the release throws it.
+  road battle-primed --battle --bot 1 --character 2500 --round-seconds 21 --seconds "$seconds"
+fi
 
 echo "coverage: writing the report ..."
 mkdir -p "$dir/html"

@@ -1625,6 +1625,7 @@ void ClientStage::FollowBattle() {
       world::DestructibleProp::ResetBrokenCount();
       world::DestructibleProp::ResetUseCounts();
       world::ImpactThrowable::ResetTally();
+      world::HeldThrowable::ResetTally();
       battleStep_ = BattleStep::Running;
       return;
     }
@@ -2236,6 +2237,7 @@ void ClientStage::ReportSummary() {
     ReportClientCameras(m.clientCameras);
     ReportQuickMessages(m.quickMessages);
     ReportImpactGrenades(m.blasts);
+    ReportHeldThrowables(m.clientObjectsTaken);
     ReportRemoteItemRelays(m.throws, m.throwActions, m.peerDeviceReports);
     ReportRemoteScope(m.scope);
     ReportCharacterEmitters();
@@ -2534,6 +2536,15 @@ void ClientStage::ReportImpactGrenades(const peers::PeerBlasts::Counts& b) {
                      std::to_string(b.peerThrows) + " (landed " + std::to_string(b.peerLandings) + ", went off " +
                      std::to_string(b.peerGoOffs) + " hitting " + std::to_string(b.peerBlastHits) + "); removed " +
                      std::to_string(b.removed));
+}
+
+void ClientStage::ReportHeldThrowables(int taken) {
+  const world::HeldThrowable::Tally& t = world::HeldThrowable::GetTally();
+  if (t.held == 0) return;
+  context_->Progress("summary: primed grenades: the client held " + std::to_string(t.held) +
+                     " in its hand (the server took " + std::to_string(taken) + " thrown object(s)), released " +
+                     std::to_string(t.released) + ", reporting its flight " + std::to_string(t.poseReports) +
+                     " time(s)");
 }
 
 void ClientStage::ReportPlantedCharges(const peers::ClientPlantedCharges::Counts& c, const char* what) {

@@ -139,6 +139,8 @@ class ClientStage final : public HostStage {
   void ReportRoutes();
   /// The impact grenades of the match, the client's side and the battle server's.
   void ReportImpactGrenades(const peers::PeerBlasts::Counts& blasts);
+  /// The client's held (primed) objects, when it held any.
+  void ReportHeldThrowables(int taken);
   /// The peer's throwers' hands and its placer's device reports as the server relayed them, and what the
   /// client played of them.
   void ReportRemoteItemRelays(int throws, int throwActions, int deviceReports);

@@ -284,6 +284,22 @@ TEST_F(StandardStates, TheIdleStateClearsTheActionUnlessAPendingSwitchTakesOver)
   EXPECT_EQ(Action().ActionId, 55);
 }
 
+TEST_F(StandardStates, AReadyStateLeftByItsOwnTransitionCarriesNoPendingSwitchOn) {
+  // The held controller's ready state with a switch pending: carrying the switch on re-enters the ready state.
+  ctl_->SetStateFlag(1, 0);
+  ready_->AddHandlerWhen(TransitionTrigger::Updated, [this] { return ctl_->GetStateFlag(1) == 1; }, stowed_);
+  agent_->SetHeldController(ctl_);
+  agent_->SetPendingSwitch(LocalCharacterAgent::ControllerPair{ctl_, nullptr, {}});
+  ready_->Enter();
+  Frame(0.1f);
+  EXPECT_EQ(Current(), ready_) << "nothing asked: the switch goes on through the ready state";
+  ctl_->SetStateFlag(1, 1);
+  Frame(0.1f);
+  EXPECT_EQ(Current(), stowed_) << "the change the ready state asked for stands";
+  agent_->SetPendingSwitch(std::nullopt);
+  agent_->SetHeldController(nullptr);
+}
+
 TEST_F(StandardStates, TheOverrideStateCombinesItsAnswersWithTheOther) {
   auto* r = ctl_->AddState<RuleOverrideState>(nullptr);
   auto* plain = ctl_->AddState<ActionState>(nullptr);

@@ -27,6 +27,7 @@
 #include "world/grid/TagList.h"
 #include "world/queries/PhysicsQuery.h"
 #include "world/queries/PoseRecord.h"
+#include "world/rope/HalfEdgeMeshBuilder.h"
 #include "world/rope/LookRotator.h"
 #include "world/scene_objects/AttachedDeviceView.h"
 #include "world/scene_objects/PhysicsObjectBody.h"
@@ -320,6 +321,20 @@ void RegisterRopeAreas() {
     if (!v.Member("Eave").IsNull() && !ReadLine(v.Member("Eave"), d.eave)) return false;
     if (!v.Member("Rail").IsNull() && !ReadLine(v.Member("Rail"), d.rail)) return false;
     const FieldValue outlines = v.Member("Outlines");
+    // The climbable outline may be authored as a flat mesh: its border loops
+    // become the outlines when the level loads. One source only.
+    const FieldValue outlineMesh = v.Member("OutlineMesh");
+    if (!outlineMesh.IsNull()) {
+      std::string path;
+      if (!outlines.IsNull() || !outlineMesh.Get(path)) return false;
+      Ref<engine::Mesh> mesh = engine::Resources::Load<engine::Mesh>(path);
+      if (!mesh) return false;
+      HalfEdgeMeshBuilder::BuildOutlines(*mesh, d);
+      if (d.outlines.empty()) {
+        engine::Debug::LogError("RopeWall.Data: the outline mesh '" + path + "' has no border");
+        return false;
+      }
+    }
     for (size_t i = 0; i < outlines.size(); ++i) {
       const FieldValue points = outlines.At(i);
       if (!points.IsArray()) return false;

@@ -74,12 +74,6 @@ const Entry* Find(uint32_t kind) {
 
 bool ObjectFactory::HasKind(uint32_t kind) { return Find(kind) != nullptr; }
 
-std::vector<uint32_t> ObjectFactory::Kinds() {
-  std::vector<uint32_t> kinds;
-  for (const Entry& e : Table()) kinds.push_back(e.kind);
-  return kinds;
-}
-
 battle::IWorldObject* ObjectFactory::Make(ecs::PackedId id, const engine::Vector3& position,
                                           const engine::Quaternion& rotation, int32_t configId, int32_t teamId) {
   const Entry* entry = Find(PackedIdUtil::GetKind(id.value));

@@ -40,8 +40,6 @@ class ObjectFactory {
   /// Slot devices spawned since start-up (the road's summary).
   static int SlotDevicesSpawned();
   static bool HasKind(uint32_t kind);
-  /// The kinds the factory makes, in table order.
-  static std::vector<uint32_t> Kinds();
   /// Installs the factory as the battle layer's maker.
   static void Install();
 

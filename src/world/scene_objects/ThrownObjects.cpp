@@ -109,6 +109,13 @@ void RelayListener::Stop() {
 
 // ---- kind 17
 
+namespace {
+HeldThrowable::Tally heldTally;
+}  // namespace
+
+const HeldThrowable::Tally& HeldThrowable::GetTally() { return heldTally; }
+void HeldThrowable::ResetTally() { heldTally = {}; }
+
 void HeldThrowableModel::Spawn(const Vector3& position, const Quaternion& rotation) {
   SetActive(false);
   ViewedSceneObject::Spawn(position, rotation);
@@ -126,6 +133,7 @@ void HeldThrowable::SubmitSpawn(const Vector3& position, const Quaternion& rotat
   character::Equipment* item = owner ? owner->GetItem(static_cast<uint16_t>(GetId().value & 0xFFFF)) : nullptr;
   const auto* view = item ? item->GetLinkedAs<character::ILaunchPointView>() : nullptr;
   hand_ = view ? view->GetLaunchPoint() : engine::Ref<engine::Transform>();
+  if (hand_) ++heldTally.held;
   if (!hand_) {
     Log::ErrorFormat("HeldThrowable: object {0} finds no held item of player {1} to stay in", GetId().ToString(),
                      player);
@@ -146,12 +154,15 @@ void HeldThrowable::UpdatePose() {
 
 void HeldThrowable::Launch(const Vector3& position, const Quaternion& rotation, const Vector3& velocity) {
   ThrowableObjectWrapper::Launch(position, rotation, velocity);
+  if (!releasedFromHand_) ++heldTally.released;
   releasedFromHand_ = true;
   hand_ = {};
 }
 
 void HeldThrowable::SendPose(Vector3 position, Vector3 euler, Vector3 velocity) {
-  if (releasedFromHand_) ObjectRequestHelper::SendPoseA(GetId(), position, euler, velocity);
+  if (!releasedFromHand_) return;
+  ObjectRequestHelper::SendPoseA(GetId(), position, euler, velocity);
+  ++heldTally.poseReports;
 }
 
 void HeldThrowable::OnRemoved() {

@@ -92,6 +92,16 @@ class HeldThrowable final : public ThrowableObjectWrapper {
   bool IsReleasedFromHand() const { return releasedFromHand_; }
   engine::Ref<engine::Transform> GetHand() const { return hand_; }
 
+  /// What the battle's held objects did: held in their owner's hand, released by the throw, and the pose
+  /// reports sent after the release.
+  struct Tally {
+    int held = 0;
+    int released = 0;
+    int poseReports = 0;
+  };
+  static const Tally& GetTally();
+  static void ResetTally();
+
  protected:
   void UpdatePose() override;
   void SendPose(engine::Vector3 position, engine::Vector3 euler, engine::Vector3 velocity) override;

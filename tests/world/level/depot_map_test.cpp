@@ -185,7 +185,10 @@ TEST_F(DepotMapTest, TheSampleMapHoldsEveryLevelKindWithItsReferencesResolved) {
   EXPECT_EQ(wall->GetTargets().size(), 6u) << "ground, both windows, roof, railing, indoors";
   // The roof's railing is a line of its own, above the eave.
   EXPECT_GT(wall->GetData().rail.start.y, wall->GetData().eave.start.y);
-  EXPECT_EQ(wall->GetData().outlines.size(), 1u);
+  // Its outline is authored as a flat mesh: the border of its two triangles, in their winding, in the plane.
+  ASSERT_EQ(wall->GetData().outlines.size(), 1u);
+  EXPECT_EQ(wall->GetData().outlines[0].points,
+            (std::vector<engine::Vector3>{{-6, 0, 0}, {6, 0, 0}, {6, 6.25f, 0}, {-6, 6.25f, 0}}));
   // The rope hangs from the span: the wall's top line, at the eave.
   EXPECT_FLOAT_EQ(wall->GetSpanStart().y, wall->GetData().eave.start.y);
   EXPECT_FLOAT_EQ(wall->GetSpanEnd().y, wall->GetData().eave.end.y);
