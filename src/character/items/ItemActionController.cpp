@@ -1,10 +1,10 @@
 #include "character/items/ItemActionController.h"
 
-#include "battle/BattleManager.h"
 #include "battle/RequestSender.h"
 #include "battle/commands/CommandCenter.h"
 #include "character/core/BattleTimer.h"
 #include "character/core/Character.h"
+#include "character/items/TrajectoryPredictor.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "net/lobby/NetworkManager.h"
@@ -97,9 +97,8 @@ void ItemActionController::UpdatePreview() {
   if (!owner_ || owner_->GetHeldController() != this) return;
   ActionState* current = GetStateMachine().GetCurrent();
   if (!current || current != holdState_) return;
-  battle::BattleManager* manager = battle::BattleManager::GetInstance();
-  const config::EquipmentRowB* rowB = item_.GetConfigB();
-  if (manager && rowB) manager->RequestTrajectory(rowB->GetPhysicsObjectId(), 1);
+  if (const config::EquipmentRowB* rowB = item_.GetConfigB())
+    TrajectoryPredictor::Request(static_cast<int>(rowB->GetPhysicsObjectId()), true);
 }
 
 // ---- states ----

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "battle/BattleContext.h"
-#include "battle/BattleManager.h"
 #include "battle/RequestSender.h"
 #include "battle/commands/CommandCenter.h"
 #include "battle/ports/Hints.h"
@@ -15,6 +14,7 @@
 #include "character/core/Character.h"
 #include "character/core/Equipment.h"
 #include "character/core/UseBindings.h"
+#include "character/items/TrajectoryPredictor.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/operations/TimedOperation.h"
 #include "config/ConfigTables.h"
@@ -157,9 +157,8 @@ void ScoutDroneController::UnsubscribeAnchorPlacement() {
 void ScoutDroneController::ShowPlacementPreview() {
   const Character* c = owner_ ? owner_->GetCharacterRef() : nullptr;
   if (!c || owner_->GetHeldController() != this || c->GetActionId() != 0) return;
-  battle::BattleManager* manager = battle::BattleManager::GetInstance();
-  const config::EquipmentRowB* rowB = item_.GetConfigB();
-  if (manager && rowB) manager->RequestTrajectory(rowB->GetPhysicsObjectId(), 0);
+  if (const config::EquipmentRowB* rowB = item_.GetConfigB())
+    TrajectoryPredictor::Request(static_cast<int>(rowB->GetPhysicsObjectId()), false);
 }
 
 void ScoutDroneController::Release() {

@@ -370,7 +370,9 @@ ecs::PackedId LocalCharacterAgent::NewObjectId(int32_t kind, int32_t slot) {
 
 bool LocalCharacterAgent::ContinuePendingSwitch() {
   if (!held_ || !held_->GetStateSlotC()) return false;
-  held_->EnterSecondaryState();
+  // Already there: entering again would only cancel the change the state's own update just asked for
+  // (a held item's ready state going on to its use while a second item waits to be taken into use).
+  if (held_->GetStateMachine().GetCurrent() != held_->GetStateSlotC()) held_->EnterSecondaryState();
   return true;
 }
 

@@ -47,12 +47,12 @@ void DeviceMagazine::Consume() {
   --loaded_;
   const float now = engine::Time::time();
   if (loaded_ != 0) {
-    nextShotTime_ = now + weapon_->GetShotInterval();
+    nextShotTime_ = now + GetShotInterval();
     return;
   }
-  const int32_t count = std::min(weapon_->GetColumn19(), spare_);
+  const int32_t count = std::min(GetCapacity(), spare_);
   if (count <= 0) return;  // an empty magazine without spare rounds stays empty
-  nextShotTime_ = now + weapon_->GetShotInterval();
+  nextShotTime_ = now + GetShotInterval();
   const float scale = weapon_->GetColumn33();
   reloadEndTime_ = now + (weapon_->GetEmptyReloadTime() + weapon_->GetReloadTailTime()) * scale;
   const DeviceReloadDone done{this, count};

@@ -67,7 +67,7 @@ T& Checked(T* p, const char* what) {
 
 WeaponController::WeaponController(LocalCharacterAgent& owner, Equipment& item)
     : HeldItemController(owner, item),
-      weapon_(dynamic_cast<WeaponItem*>(&item)),
+      weapon_(dynamic_cast<WeaponItem*>(GetHeldItem())),
       selectorMode_(*this),
       autoMode_(*this),
       semiMode_(*this),

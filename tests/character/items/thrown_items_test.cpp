@@ -121,6 +121,27 @@ TEST_F(ThrownItems, APreparedThrowWaitsForThePreparationUnlessReleasedDuringIt) 
   EXPECT_EQ(Current(t), t.GetThrowState()) << "released during the preparation: thrown when it ends";
 }
 
+TEST_F(ThrownItems, ASecondItemWaitingToBeTakenIntoUseDoesNotHoldTheHeldItemInItsReadyState) {
+  // The use binding queues the item kept in use beside the thrown one; the ready state carries that switch
+  // on each frame, which must not undo the preparation the same frame's flags asked for.
+  struct Prepared final : ItemActionController {
+    using ItemActionController::ItemActionController;
+    void SetupTransitions() override { ApplyPrepareTransitions(); }
+  };
+  kestrel::testing::LogCapture quiet;
+  ThrownItem other(kGrenade, c_.get());
+  auto& waiting = Adopt<Counting>(other);
+  auto& t = Adopt<Prepared>(*item_);
+  agent_->SetHeldController(&t);
+  agent_->SetPendingSwitch(LocalCharacterAgent::ControllerPair{&waiting, nullptr, {}});
+  t.GetStateSlotC()->Enter();
+  t.SetStateFlag(1, 1);
+  Frame();
+  EXPECT_EQ(Current(t), t.GetPrepareState());
+  EXPECT_TRUE(agent_->GetPendingSwitch()) << "the waiting item stays queued";
+  agent_->SetPendingSwitch(std::nullopt);
+}
+
 TEST_F(ThrownItems, ProjectilesThrowFromTheEquipOnAReleaseAndReportByKind) {
   struct Case {
     const char* name;
