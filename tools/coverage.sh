@@ -181,6 +181,9 @@ road lobby-drop-retry --no-update --no-match --lobby-drop 5 --seconds 45
 # The battle server keeps closing the client's battle connection: at the seventh drop the game flow
 # gives up and shows the connection-lost dialog.
 road battle-drop-lost --no-update --battle-drop 7 --bot --seconds 45
+# The lobby server drops the client's lobby connection mid-round while the battle link stays: the game
+# flow leaves the battle for the sign-in, signs in again, waits out the match and goes on in the lobby.
+road match-lobby-drop --no-update --match-lobby-drop --bot --seconds 60
 
 echo "coverage: writing the report ..."
 mkdir -p "$dir/html"

@@ -32,6 +32,9 @@ end
 function SessionReturn:Tick()
   if self.state == nil or not GameFlow.IsSessionReady() then return end
   GameApp.SetFlowState(SessionNames.FlowA)
+  -- Arriving in the lobby, the page asks the flow whether the session is still being set up: a match the
+  -- player was in may still be running, and the player waits for its end.
+  GameFlow.CheckSessionWait()
   self.say("scripts: signed in again from the " .. self.state .. "; back in the lobby (" .. Where() .. ")")
   self.state = nil
 end
