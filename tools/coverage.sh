@@ -186,6 +186,9 @@ if has_option --character; then
   # the server takes the object, and the release throws it.
   road battle-primed --battle --bot 1 --character 2500 --round-seconds 21 --seconds "$seconds"
 fi
+# The lobby server drops the client's lobby connection mid-round while the battle link stays: the game
+# flow leaves the battle for the sign-in, signs in again, waits out the match and goes on in the lobby.
+road match-lobby-drop --no-update --match-lobby-drop --bot --seconds 60
 
 echo "coverage: writing the report ..."
 mkdir -p "$dir/html"

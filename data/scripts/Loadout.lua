@@ -91,6 +91,8 @@ function Loadout.OnNewCount(marked, count)
       count, Loadout.ui.refs.NewCount.text, Loadout.ui.refs.NewDot.activeSelf and "shown" or "hidden"))
   elseif not marked and Loadout.dotShown and not Loadout.dotCleared then
     Loadout.dotCleared = true
+    -- With the count gone the tab's mark no longer waits on it.
+    Loadout.tabDot:RemoveKey(Loadout.NewPath)
     AppLog.Notice(string.format("scripts: the equip screen's red dot cleared once the new items were seen (%s); the marker %s",
       table.concat(Loadout.seen, ", "), Loadout.ui.refs.NewDot.activeSelf and "still shows" or "is hidden"))
   end
@@ -106,6 +108,9 @@ function Loadout.OnLoaded(object)
   Loadout.state = "open"
   Loadout.tabDot = RedDotView.Create(Loadout.MarkDot, refs.Tab.transform)
   Loadout.tabDot:SetKey(Loadout.TabPath)
+  -- The tab's plain mark gives way while the count marker it holds shows the
+  -- new items: the two would say the same thing twice.
+  Loadout.tabDot:AddKey(Loadout.NewPath)
   Loadout.dot = RedDotView.CreateOn(Loadout.CountDot, refs.NewDot.transform)
   Loadout.dot:SetKey(Loadout.NewPath)
   RedDotTree.GetInstance():AddListener(Loadout.NewPath, Loadout.OnNewCount)
@@ -230,8 +235,9 @@ function Loadout.Tick()
         local child = tab:GetChild(i)
         if string.find(child.name, "MarkDot", 1, true) == 1 then mark = child end
       end
-      AppLog.Notice(string.format("scripts: the items tab's dot is %s (%d new of its kind)",
-        mark and (mark.gameObject.activeSelf and "shown" or "hidden") or "not loaded", Loadout.tabDot.Count))
+      AppLog.Notice(string.format("scripts: the items tab's dot for %s is %s (%d new of its kind, %s)",
+        Loadout.tabDot.Key, mark and (mark.gameObject.activeSelf and "shown" or "hidden") or "not loaded", Loadout.tabDot.Count,
+        Loadout.tabDot.Marked and "giving way to the count" or "nothing new"))
       Loadout.list:ScrollToIndex(2, Loadout.ScrollSpeed)
       Loadout.step = "preview"
     end

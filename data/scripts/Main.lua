@@ -916,6 +916,7 @@ function Tick()
     Modules.GameEvents:Tick(Results.PagesUp())
     finished.GameEvents = Modules.GameEvents.state == "done"
   end
+  if GameFlow then require("SessionReturn"):Tick() end
   VoiceChat.Tick()
   BattleHud.Tick()
   Results.Tick()
@@ -1233,6 +1234,7 @@ function OpenView(key, layer, args)
     return
   end
   Boot.lastView = key
+  if require("SessionReturn"):OnFlowCall(key) then return end
   if key == "PlayerActionView" then ResultActions:OpenActionView(layer) end
 end
 

@@ -8,7 +8,8 @@
 -- update reached that server asks for it.
 
 local ProfilePage = { say = function(text) AppLog.Notice(text) end, state = nil, Wallet = "wallet", Credits = "1",
-  refreshes = 0, PicturePath = "/pictures/player-%d.png" }
+  refreshes = 0, PicturePath = "/pictures/player-%d.png", ValueKind = 1,
+  EntryEvent = 100001 }
 
 function ProfilePage:ShowPortrait(id)
   local root = UIRoot and UIRoot.GetInstance()
@@ -52,6 +53,21 @@ function ProfilePage:Open()
   self.listener = function() self:Refresh() end
   PlayerData.AddChanged(self.listener)
   self:ShowPortrait(id)
+  -- Value 11 is not in the record: the page asks the lobby for it and shows
+  -- it as the player's registry entry takes it (after the player data).
+  self.id = id
+  self.onEntry = function() self:EntryChanged() end
+  ChangeNotifier.Subscribe(id, self.EntryEvent, self.onEntry)
+  if LobbyRequests then LobbyRequests.Send130(self.ValueKind) end
+end
+
+function ProfilePage:EntryChanged()
+  local entry = PlayerEntry.Get(self.id)
+  local value = entry and entry.Detail and entry.Detail.Value11 or 0
+  if self.value11 or value == 0 then return end
+  self.value11 = value
+  self.say(string.format("scripts: the profile page shows the lobby's value 11: %d (the player data's %d)", value,
+    PlayerData.GetValue11()))
 end
 
 function ProfilePage:Refresh()
@@ -61,6 +77,7 @@ end
 
 function ProfilePage:Close()
   PlayerData.RemoveChanged(self.listener)
+  ChangeNotifier.Unsubscribe(self.id, self.EntryEvent, self.onEntry)
   self.say(string.format("scripts: the profile page closes for the match after %d refresh(es) (values %d/%d, credits %d); %s",
     self.refreshes, PlayerData.GetValue1(), PlayerData.GetValue2(), PlayerData.GetGroupValue(self.Wallet, self.Credits),
     self:PortraitText()))

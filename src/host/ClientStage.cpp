@@ -794,6 +794,7 @@ FrameResult ClientStage::Frame(const FrameInfo&, std::string& error) {
   }
   if (context_->Options().lobbyDrop) FollowLobbyDrop();
   if (context_->Options().battleDrop) FollowBattleDrop();
+  if (context_->Options().matchLobbyDrop) FollowMatchLobbyDrop();
   if (context_->Options().restart) FollowRestart();
   // --battle's battle runs without the scripted match, whose statuses would mark it left.
   if (reportedSignIn_ && lobbyPeer_ && !context_->Options().battle) FollowMatch();
@@ -907,6 +908,52 @@ void ClientStage::FollowBattleDrop() {
                      std::to_string(match_->GetSummary().roundsPlayed + 1) + ", " +
                      std::to_string(app::GameFlow::GetInstance().GetReconnectCount()) + " drop(s) counted)" +
                      (battleDropDialog_.empty() ? ", no dialog open" : ", the dialog still open"));
+}
+
+// A real server's lobby link can drop while the battle link stays: the loopback lobby closes the
+// client's lobby connection once in the first round's play.
+void ClientStage::FollowMatchLobbyDrop() {
+  if (!match_ || !lobbyPeer_) return;
+  const app::LoginManager& login = app::LoginManager::GetInstance();
+  if (!matchLobbyDropped_) {
+    const auto summary = match_->GetSummary();
+    if (summary.stage != peers::BattleMatch::Stage::Playing || summary.roundsPlayed != 0) return;
+    matchLobbyDropped_ = true;
+    context_->Progress("lobby: the lobby server closes the client's lobby connection mid-round (flow " +
+                       app::GameApp::GetInstance().GetFlowState() + ")");
+    lobbyPeer_->CloseClient();
+    return;
+  }
+  const ui::ConnectionDialogView* dialog = ui::ViewManager::GetInstance().GetView<ui::ConnectionDialogView>();
+  const std::string shown = dialog && dialog->IsVisible() ? dialog->GetData().message : std::string();
+  if (shown != matchLobbyDialog_) {
+    context_->Progress(shown.empty() ? "lobby: the connection dialog closed"
+                                     : "lobby: the connection dialog shows '" + shown + "'");
+    matchLobbyDialog_ = shown;
+  }
+  PressConnectionDialog("lobby");
+  if (!matchLobbyBack_) {
+    if (login.GetState() != app::LoginManager::kSignedIn || lobbyPeer_->AcceptCount() < 2) return;
+    matchLobbyBack_ = true;
+    context_->Progress("lobby: signed in again after the lobby drop (flow " +
+                       app::GameApp::GetInstance().GetFlowState() + ", battle stage " +
+                       std::to_string(net::ConnectionHolder::GetInstance().GetStage()) + ")");
+    return;
+  }
+  // The match goes on on the server without the player; once it is over, the lobby puts the player's
+  // status back to the lobby's (no result: the player left it).
+  if (!matchLobbyOver_) {
+    if (match_->GetSummary().stage != peers::BattleMatch::Stage::Ended) return;
+    matchLobbyOver_ = true;
+    context_->Progress("lobby: the match is over without the player; the lobby sends its status 1");
+    lobbyPeer_->PushStatus(1);
+    return;
+  }
+  const app::GameFlow& flow = app::GameFlow::GetInstance();
+  if (!backInLobby_ && flow.IsSessionReady() && !flow.IsDialogShown() &&
+      session::ServerStatusManager::GetInstance().IsStatusOne()) {
+    ReturnToLobby();
+  }
 }
 
 // While the scripts show the settings' first page, the player presses its restart button once; the

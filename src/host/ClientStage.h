@@ -174,6 +174,7 @@ class ClientStage final : public HostStage {
   void FollowLobbyDrop();
   void PressConnectionDialog(const char* where);
   void FollowBattleDrop();
+  void FollowMatchLobbyDrop();
   void FollowRestart();
   /// The battle's last lines: the requests sent by kind beside what the peer decoded, the travel.
   void ReportBattleSummary();
@@ -308,6 +309,8 @@ class ClientStage final : public HostStage {
   int connectionDialogFrames_ = 0;                  // frames the connection dialog with a button has been up
   bool battleDropSeen_ = false, battleDropSeenDown_ = false, battleDropBack_ = false;
   std::string battleDropDialog_;  // the connection dialog's message last reported while the battle link is down
+  bool matchLobbyDropped_ = false, matchLobbyBack_ = false, matchLobbyOver_ = false;
+  std::string matchLobbyDialog_;  // the connection dialog's message last reported after the match's lobby drop
   bool restartPressed_ = false, restartSeenDown_ = false, restartSignedInAgain_ = false;
   bool matchRequested_ = false;
   /// Frames since the last tap on the preparation screen, and the step last reported.

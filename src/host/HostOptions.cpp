@@ -11,7 +11,8 @@ const char* HostUsage() {
          "               [--update-timeout S] [--update-fault list|file|version|no-list] [--lobby HOST:PORT | --no-lobby]\n"
          "               [--battle] [--battle-server HOST:PORT | --serve-battle PORT]\n"
          "               [--rounds N] [--round-seconds S] [--strike-lead S] [--peer-players N] [--side N] [--seed N] [--no-match]\n"
-         "               [--matches N] [--lobby-drop [N]] [--battle-drop [N]] [--restart] [--hostile-peer]\n"
+         "               [--matches N] [--lobby-drop [N]] [--battle-drop [N]] [--match-lobby-drop]\n"
+         "               [--restart] [--hostile-peer]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). The start-up\n"
@@ -54,6 +55,8 @@ const char* HostUsage() {
          "  --battle-drop [N]  the loopback battle match closes the client's battle connection\n"
          "                once in the first round's play, then a second after each of its next\n"
          "                N-1 returns (default 1); the client connects and logs in again\n"
+         "  --match-lobby-drop  the loopback lobby closes the client's lobby connection once\n"
+         "                in the match's first round, the battle connection staying up\n"
          "  --restart     the player presses the settings' restart button once after the\n"
          "                sign-in: the client restarts in place and signs in again\n"
          "  --matches N   play N lobby matches, each with its battle, one after another\n"
@@ -324,6 +327,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         return std::nullopt;
       }
       (a == "--lobby-drop" ? o.lobbyDrops : o.battleDrops) = std::stoi(v);
+    } else if (a == "--match-lobby-drop") {
+      if (!noValue()) return std::nullopt;
+      o.matchLobbyDrop = true;
     } else if (a == "--restart") {
       if (!noValue()) return std::nullopt;
       o.restart = true;
@@ -375,6 +381,12 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
                        o.noMatch)) {
     error = "--battle-drop is the loopback match's: it cannot be combined with --lobby, --no-lobby, --battle, "
             "--battle-server, --serve-battle or --no-match";
+    return std::nullopt;
+  }
+  if (o.matchLobbyDrop && (o.noLobby || !o.lobbyHost.empty() || o.battle || !o.battleHost.empty() ||
+                           o.serveBattlePort || o.noMatch || o.lobbyDrop)) {
+    error = "--match-lobby-drop is the loopback lobby's during its match: it cannot be combined with --lobby, "
+            "--no-lobby, --battle, --battle-server, --serve-battle, --no-match or --lobby-drop";
     return std::nullopt;
   }
   if (o.restart && (o.noLobby || o.battle || o.lobbyDrop || o.serveBattlePort)) {

@@ -44,6 +44,9 @@ struct HostOptions {
   bool battleDrop = false;
   /// How many times: the first mid-round, each later one a second after the client's return.
   int battleDrops = 1;
+  /// The loopback lobby closes the client's lobby connection once in the match's first round, the battle
+  /// connection staying up.
+  bool matchLobbyDrop = false;
   /// Press the settings' restart button once after the sign-in.
   bool restart = false;
   /// Serve only the loopback battle match on this port (no client runs).

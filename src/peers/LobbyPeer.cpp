@@ -509,6 +509,15 @@ void LobbyPeer::EnableSignIn(const SignInScript& script) {
     reply->SetField0(static_cast<int64_t>(script.featureMask));
     return reply;
   });
+  // The player's value of a kind: given for a positive kind, refused with a code otherwise.
+  SetResponder(130, [script](const Request& request) {
+    auto* ask = dynamic_cast<net::Lobby130Request*>(request.body.get());
+    auto reply = std::make_unique<net::Lobby130Response>();
+    const bool known = ask && ask->GetField0() > 0;
+    reply->SetField0(known ? 0 : 1);
+    if (known) reply->SetField1(script.playerValue11);
+    return reply;
+  });
   // A stored value of the player's (a flag it asks the lobby to keep): confirmed as it was sent; a request
   // without its name is refused with a code.
   SetResponder(111, [](const Request& request) {

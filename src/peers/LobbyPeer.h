@@ -66,6 +66,8 @@ class LobbyPeer {
     /// The record's tag 4; 0 (with no tag 9 text) keeps the player out of the client's player cache.
     int64_t recordValue4 = 0;
     uint64_t featureMask = 0;
+    /// The player's value the 130 answer gives (field 1) for a positive kind.
+    int64_t playerValue11 = 7;
     /// The record's named values (field 8); none leaves the list out.
     std::vector<std::pair<std::string, int64_t>> namedValues;
     /// The player's stored key-value pairs in the record (field 3); none leaves the list out.

@@ -82,6 +82,10 @@ TEST(HostOptions, ParsesEveryOption) {
   ASSERT_TRUE(battleDrops) << error;
   EXPECT_EQ(battleDrops->battleDrops, 7);
   EXPECT_FALSE(drop->battleDrop);
+  auto matchLobbyDrop = ParseHostOptions({"--match-lobby-drop", "--bot"}, error);
+  ASSERT_TRUE(matchLobbyDrop) << error;
+  EXPECT_TRUE(matchLobbyDrop->matchLobbyDrop);
+  EXPECT_FALSE(drop->matchLobbyDrop);
   auto restart = ParseHostOptions({"--restart", "--no-match"}, error);
   ASSERT_TRUE(restart) << error;
   EXPECT_TRUE(restart->restart);
@@ -205,6 +209,10 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--battle-drop", "--no-match"}, "--battle-drop is the loopback match's"},
       {{"--battle-drop=0"}, "--battle-drop takes a count of 1 to 20, not '0'"},
       {{"--battle-drop", "100"}, "not '100'"},
+      {{"--match-lobby-drop", "--no-match"}, "--match-lobby-drop is the loopback lobby's during its match"},
+      {{"--match-lobby-drop", "--lobby-drop"}, "cannot be combined with --lobby, --no-lobby, --battle"},
+      {{"--match-lobby-drop", "--battle"}, "cannot be combined"},
+      {{"--match-lobby-drop=1"}, "--match-lobby-drop takes no value"},
       {{"--restart", "--battle"}, "--restart needs the lobby's sign-in and settings"},
       {{"--restart", "--no-lobby"}, "cannot be combined with --no-lobby, --battle"},
       {{"--seed", "-3"}, "--seed takes a whole number of 0 or more, not '-3'"},

@@ -768,5 +768,30 @@ TEST_F(ServerDataTest, TheValueAnswerSetsTheOwnPlayersValueOrShowsTheError) {
   ErrorCodeHints::Install();
 }
 
+// The lobby peer's own answer: the sign-in script's value for a positive kind, a refusal otherwise.
+TEST_F(ServerDataTest, ThePeerAnswersTheValueRequestForAKnownKindAndRefusesOthers) {
+  ASSERT_NO_FATAL_FAILURE(SignIn());
+  const int own = static_cast<int>(PlayerData::GetInstance().GetPlayerId());
+  std::vector<int> codes;
+  ResultCodeHint::SetHandler([&](int code) {
+    codes.push_back(code);
+    return true;
+  });
+  auto ask = [](int64_t kind) {
+    auto request = std::make_shared<net::Lobby130Request>();
+    request->SetField0(kind);
+    net::NetSend::Send(130, request, true);
+  };
+  ask(0);
+  ASSERT_TRUE(PumpUntil([&] { return !codes.empty(); }));
+  EXPECT_EQ(codes, std::vector<int>{1});
+  EXPECT_EQ(PlayerData::GetInstance().GetValue11(), 0);
+  ask(1);
+  ASSERT_TRUE(PumpUntil([] { return PlayerData::GetInstance().GetValue11() == 7; }));
+  EXPECT_EQ(PlayerEntry::Get(own)->GetDetail().value11, 7);
+  EXPECT_EQ(codes.size(), 1u);
+  ErrorCodeHints::Install();
+}
+
 }  // namespace
 }  // namespace kestrel::app::testing

@@ -75,7 +75,7 @@ TEST_F(AppContextTest, TheSampleEquipScreenMarksTheServersNewItemsUntilSeenAndSa
   const std::string drone = ui::LanguageManager::GetInstance().GetText(55030);
   for (const std::string& line :
        {std::string("scripts: the equip screen's red dot shows 2 new items (its count reads 2, the marker shown)"),
-        std::string("scripts: the items tab's dot is shown (1 new of its kind)"),
+        std::string("scripts: the items tab's dot for Items.New.Type1 is hidden (1 new of its kind, giving way to the count)"),
         std::string("scripts: the equip screen's preview shows item 10010 (view 1, preview kind 2)"),
         "scripts: the equip screen's red dot cleared once the new items were seen (" + shotgun + ", " + drone +
             "); the marker is hidden",
