@@ -8,10 +8,11 @@ if interface then
 end
 -- The lobby once signed in: a message box greets the player, the voice status
 -- sits in the corner, and the player looks at the settings screen (its first
--- page shows, then each of the others) and closes it again, which saves the settings. Once the message
+-- page shows, then each of the others) and closes it again, which saves the settings (after about a
+-- second at the quality's 60 frames a second: its alert reading a while is done by then). Once the message
 -- is gone the player opens the voice panel for a moment.
 LobbyScreen = {
-  SettingsView = 1, SettingsLayer = 10, SettingsTicks = 30, settingsShown = nil, SettingsPages = 6, PageTicks = 2, SoundPage = 3,
+  SettingsView = 1, SettingsLayer = 10, SettingsTicks = 60, settingsShown = nil, SettingsPages = 6, PageTicks = 2, SoundPage = 3,
   MatchCloseTicks = 13,
   MessageView = 32, MessageLayer = 10, MessageTicks = 15,
   VoiceView = 3, VoiceLayer = 5, VoicePanel = 15,

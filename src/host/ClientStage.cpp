@@ -736,8 +736,9 @@ bool ClientStage::StartUpdate(std::string& error) {
   return true;
 }
 
-FrameResult ClientStage::Frame(const FrameInfo&, std::string& error) {
+FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
   if (servingOnly_) return ServeFrame(error);
+  waitStep_ = std::clamp(frame.deltaTime, 0.0, kLongestWaitStep);
   player_->Tick();
   if (update_ && !reportedMainScene_) {
     switch (update_->status()) {
@@ -789,7 +790,7 @@ FrameResult ClientStage::Frame(const FrameInfo&, std::string& error) {
   if (reportedLobby_ && app::LobbyEndpoint::IsSet() && !FollowSignIn(error)) return FrameResult::Failed;
   FollowBattle();
   // The player reads the alert on screen a while and closes it.
-  if (app::PrepScreens::DismissAlert(alertFrames_, kAlertFrames)) {
+  if (app::PrepScreens::DismissAlert(alertSeconds_, waitStep_, kAlertSeconds)) {
     context_->Progress("the player closed an alert");
   }
   if (context_->Options().lobbyDrop) FollowLobbyDrop();
@@ -813,11 +814,11 @@ FrameResult ClientStage::Frame(const FrameInfo&, std::string& error) {
 // The loopback lobby closes the client's connection a while after its sign-in;
 // the client is expected to connect and sign in again by itself.
 void ClientStage::FollowLobbyDrop() {
-  constexpr int kFramesBeforeDrop = 60;
+  constexpr double kSecondsBeforeDrop = 2.0;
   if (!reportedSignIn_ || !lobbyPeer_ || lobbyDropSignedInAgain_) return;
   const app::LoginManager& login = app::LoginManager::GetInstance();
   if (!lobbyDropped_) {
-    if (++lobbyDropFrames_ < kFramesBeforeDrop) return;
+    if ((lobbyDropSeconds_ += waitStep_) < kSecondsBeforeDrop) return;
     lobbyDropped_ = true;
     context_->Progress("lobby: the lobby server closes the client's connection");
     lobbyDropAccepts_ = lobbyPeer_->AcceptCount();
@@ -859,11 +860,11 @@ void ClientStage::FollowLobbyDrop() {
 void ClientStage::PressConnectionDialog(const char* where) {
   ui::ConnectionDialogView* dialog = ui::ViewManager::GetInstance().GetView<ui::ConnectionDialogView>();
   if (!dialog || !dialog->IsVisible() || !dialog->HasAction()) {
-    connectionDialogFrames_ = 0;
+    connectionDialogSeconds_ = 0;
     return;
   }
-  if (++connectionDialogFrames_ < kAlertFrames) return;
-  connectionDialogFrames_ = 0;
+  if ((connectionDialogSeconds_ += waitStep_) < kAlertSeconds) return;
+  connectionDialogSeconds_ = 0;
   context_->Progress(std::string(where) + ": the player presses the connection dialog's '" + dialog->GetData().button +
                      "'");
   dialog->Confirm();
@@ -1022,7 +1023,7 @@ bool ClientStage::HostileLobbyDone() {
   };
   static_assert(std::size(kFaults) == std::size(HostileLobby{}.reported));
   // Each session's loss, reconnect and sign-in, however slow (the client waits out its reconnect window).
-  static constexpr int kFramesPerFault = 600;
+  static constexpr double kSecondsPerFault = 20.0;
   if (!context_->Options().hostilePeer || !lobbyPeer_) return true;
   const size_t count = std::size(kFaults);
   const bool signedIn = net::NetSend::IsLobbyConnected() &&
@@ -1045,10 +1046,10 @@ bool ClientStage::HostileLobbyDone() {
     context_->Progress(std::string("hostile lobby: sent ") + kFaults[hostileLobby_.sent].what);
     ++hostileLobby_.sent;
     hostileLobby_.lost = false;
-    hostileLobby_.frames = 0;
+    hostileLobby_.seconds = 0;
     return false;
   }
-  if (++hostileLobby_.frames < kFramesPerFault) return false;
+  if ((hostileLobby_.seconds += waitStep_) < kSecondsPerFault) return false;
   context_->Progress(std::string("hostile lobby: no new session after ") + kFaults[hostileLobby_.sent - 1].what +
                      "; the run stops");
   hostileLobby_.sent = count;
@@ -1678,6 +1679,7 @@ void ClientStage::FollowBattle() {
     }
     case BattleStep::Running: {
       ++battleFrames_;
+      battleSeconds_ += waitStep_;
       {
         // The count starts again with each scene's simulation.
         const int64_t steps = engine::Physics::stepCount();
@@ -1691,7 +1693,7 @@ void ClientStage::FollowBattle() {
         physicsPeak_.dynamicBodies = std::max(physicsPeak_.dynamicBodies, now.dynamicBodies);
       }
       const bool battleEnded = ReceivedThisMatch(net::BattleMessage1009::MessageId) > 0;
-      if (bot_ && !botReported_ && (bot_->Finished() || battleFrames_ >= kBotFrameLimit || battleEnded)) {
+      if (bot_ && !botReported_ && (bot_->Finished() || battleSeconds_ >= kBotSecondsLimit || battleEnded)) {
         botReported_ = true;
         const bot::BotStats& stats = bot_->Stats();
         context_->Progress("bot: " + std::string(bot_->Finished() ? "finished" : "stopped in") + " its plan after " +
@@ -1790,14 +1792,17 @@ void ClientStage::FollowBattle() {
     }
     case BattleStep::Ended: {
       ++endedFrames_;
+      endedSeconds_ += waitStep_;
       WatchBattle();
       const auto& held = session::HeldLobbyMessage::GetInstance().GetMessage();
       const bool lobbyDone =
           !lobbyPeer_ || (held && held != earlierResult_ && session::ServerStatusManager::GetInstance().IsStatusOne());
       // The battle's end screen goes up after the result delay: the player looks at it before going on.
-      const int endScreenFrames = std::max(
-          kResultFrames,
-          static_cast<int>(settings::BattleSettings::GetInstance().InterfaceSettings.ResultViewDelay / Host::kFrameInterval) + kEndScreenMargin);
+      if (endScreenUpAt_ < 0 &&
+          endedSeconds_ >= settings::BattleSettings::GetInstance().InterfaceSettings.ResultViewDelay)
+        endScreenUpAt_ = endedFrames_;
+      const bool endScreenSeen =
+          endedSeconds_ >= kResultSeconds && endScreenUpAt_ >= 0 && endedFrames_ >= endScreenUpAt_ + kEndScreenMargin;
       // The player owns its room: the end screen offers the scripts' action, which it takes once; the end
       // scene's objects come back when the scripts hand back.
       if (endActionAt_ < 0 && continuedAt_ < 0 && app::ResultScreens::TapEndAction()) {
@@ -1814,15 +1819,15 @@ void ClientStage::FollowBattle() {
                              std::to_string(all) + " object(s) up again");
         }
       }
-      if (endedFrames_ < endScreenFrames || (!lobbyDone && endedFrames_ < kResultWaitFrames)) return;
+      if (!endScreenSeen || (!lobbyDone && endedSeconds_ < kResultWaitSeconds)) return;
       if (!lobbyDone && continuedAt_ < 0) context_->Progress("the lobby sent no result of the match");
       // The player's taps: on from the battle's end screen, a while on the
       // match result pages, then out of them.
       if (continuedAt_ < 0 && app::ResultScreens::Continue()) {
-        continuedAt_ = endedFrames_;
+        continuedAt_ = endedSeconds_;
         return;
       }
-      if (continuedAt_ >= 0 && endedFrames_ < continuedAt_ + kResultFrames) return;
+      if (continuedAt_ >= 0 && endedSeconds_ < continuedAt_ + kResultSeconds) return;
       if (continuedAt_ >= 0 && !actedOnRosters_) {
         actedOnRosters_ = true;
         if (const std::string acted = app::ResultScreens::ActOnRosters(); !acted.empty())
@@ -1842,7 +1847,7 @@ void ClientStage::FollowBattle() {
       if (continuedAt_ >= 0 && app::ResultScreens::SkipToExperience()) {
         context_->Progress("the player went on to the experience page");
         if (tapsThrough) {
-          tappedAt_ = endedFrames_;
+          tappedAt_ = endedSeconds_;
           taps_ = 0;
           return;
         }
@@ -1850,9 +1855,9 @@ void ClientStage::FollowBattle() {
       // The bot's player does not wait for the fill, the rank change and the roll: it taps on to the
       // roll, back and on again, and the pages shown again show their ends.
       if (tapsThrough && continuedAt_ >= 0 && tappedAt_ >= 0) {
-        if (endedFrames_ < tappedAt_ + kTapFrames) return;
+        if (endedSeconds_ < tappedAt_ + kTapSeconds) return;
         if (app::ResultScreens::TapThrough()) {
-          tappedAt_ = endedFrames_;
+          tappedAt_ = endedSeconds_;
           ++taps_;
           return;
         }
@@ -1862,7 +1867,7 @@ void ClientStage::FollowBattle() {
       }
       if (continuedAt_ >= 0 && app::ResultScreens::SkipToRoll()) context_->Progress("the player went on to the reward roll");
       if (continuedAt_ >= 0 && app::ResultScreens::Settling()) {
-        if (endedFrames_ < continuedAt_ + kResultSettleFrames) return;
+        if (endedSeconds_ < continuedAt_ + kResultSettleSeconds) return;
         context_->Progress("the match result pages did not settle; left as they were");
       }
       if (const std::string reward = app::ResultScreens::WonReward(); !reward.empty())
@@ -2008,7 +2013,10 @@ bool ClientStage::NextMatch(std::string& error) {
   openedRankDetail_ = false;
   battleStep_ = BattleStep::None;
   battleFrames_ = 0;
+  battleSeconds_ = 0;
   endedFrames_ = 0;
+  endedSeconds_ = 0;
+  endScreenUpAt_ = -1;
   backInLobby_ = false;
   reportedSummary_ = false;
   seen_ = Seen{};
@@ -2017,7 +2025,7 @@ bool ClientStage::NextMatch(std::string& error) {
   prepStepShown_ = 0;
   pickedOption_ = false;
   askedMode_ = false;
-  alertFrames_ = 0;
+  alertSeconds_ = 0;
   reportedStatus_ = 0;
   reportedAssignment_ = false;
   reportedMatchStart_ = false;

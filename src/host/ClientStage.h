@@ -83,27 +83,30 @@ class ClientStage final : public HostStage {
   static constexpr uint32_t kLoadoutEquipment[2] = {1001, 1002};
   static constexpr uint32_t kLoadoutItems[2] = {10010, 10020};
   static constexpr uint32_t kBattleClockMs = 2000;
-  /// Frames the player looks at the battle's end screen before going on (the
+  /// The player's waits below count seconds of frame time, so they last as long at any frame rate;
+  /// a long frame counts as at most this much, so one stall does not cut a wait short.
+  static constexpr double kLongestWaitStep = 0.1;
+  /// Seconds the player looks at the battle's end screen before going on (the
   /// server's close of the link comes meanwhile), and at the result pages
   /// before following their steps.
-  static constexpr int kResultFrames = 30;
+  static constexpr double kResultSeconds = 1.0;
   /// Frames after the end screen's own delay before the player goes on: the
   /// round result it opens then has drawn once.
   static constexpr int kEndScreenMargin = 2;
-  /// The most frames the player waits on the match result pages' own steps
+  /// The most seconds the player waits on the match result pages' own steps
   /// (the countdown to the experience page, its fill and rank change).
-  static constexpr int kResultSettleFrames = 600;
-  /// Frames between two taps of a player tapping through the result pages' animations.
-  static constexpr int kTapFrames = 6;
-  /// Frames each preparation step stays up before the next is asked for.
+  static constexpr double kResultSettleSeconds = 20.0;
+  /// Seconds between two taps of a player tapping through the result pages' animations.
+  static constexpr double kTapSeconds = 0.2;
+  /// Frames each preparation step stays up before the next is asked for (it has drawn).
   static constexpr int kPrepStepFrames = 2;
-  /// Frames an alert stays up before the player closes it (the lobby's own screens, the settings
+  /// Seconds an alert stays up before the player closes it (the lobby's own screens, the settings
   /// pages and the voice panel, have their time meanwhile, before the match closes them).
-  static constexpr int kAlertFrames = 15;
-  /// Frames the host waits for the lobby's result once the battle has ended.
-  static constexpr int kResultWaitFrames = 300;
-  /// The most battle frames the bot's plan may take; then the battle goes on without it.
-  static constexpr int kBotFrameLimit = 1800;
+  static constexpr double kAlertSeconds = 0.5;
+  /// Seconds the host waits for the lobby's result once the battle has ended.
+  static constexpr double kResultWaitSeconds = 10.0;
+  /// The most seconds of battle the bot's plan may take; then the battle goes on without it.
+  static constexpr double kBotSecondsLimit = 60.0;
   /// Without a bot's plan to keep to, rounds this long or longer take the strike kUnplannedStrikeAt
   /// seconds into the first round's play instead: the kill replay plays through (about 8 s from the
   /// strike with the sample settings) and the client watches a mate for the rest of the round.
@@ -234,13 +237,19 @@ class ClientStage final : public HostStage {
   bool reportedLobby_ = false;
   enum class BattleStep { None, Connecting, LoggingIn, Handshake, Loading, Clock, Running, Ended, Done };
   BattleStep battleStep_ = BattleStep::None;
+  /// This frame's step of the player's waits (see kLongestWaitStep).
+  double waitStep_ = 0;
   int battleFrames_ = 0;
+  double battleSeconds_ = 0;
   int endedFrames_ = 0;
-  /// The frame of the battle's end at which the end screen's continue was pressed (-1: not yet).
-  int continuedAt_ = -1;
-  /// The bot's player taps through the result pages' animations: the frame of its last tap (-1: none
+  double endedSeconds_ = 0;
+  /// The frame since the battle's end at which the end screen's own delay had passed (-1: not yet).
+  int endScreenUpAt_ = -1;
+  /// The seconds since the battle's end at which the end screen's continue was pressed (-1: not yet).
+  double continuedAt_ = -1;
+  /// The bot's player taps through the result pages' animations: the seconds of its last tap (-1: none
   /// yet) and its taps.
-  int tappedAt_ = -1;
+  double tappedAt_ = -1;
   int taps_ = 0;
   /// The end screen's script action: the frame of the battle's end it was tapped at (-1: not yet)
   /// and whether the end scene's objects are all back up after it.
@@ -257,7 +266,7 @@ class ClientStage final : public HostStage {
     bool lost = false;
     bool reported[5] = {};
     int recovered = 0;
-    int frames = 0;
+    double seconds = 0;
   } hostileLobby_;
   bool HostileLobbyDone();
   std::string HostileDrops() const;
@@ -304,9 +313,9 @@ class ClientStage final : public HostStage {
   bool reportedSignIn_ = false;
   bool lobbyDropped_ = false, lobbyDropSeenDown_ = false, lobbyDropSignedInAgain_ = false;
   std::string lobbyDropDialog_;  // the connection dialog's message last reported while reconnecting
-  int lobbyDropFrames_ = 0;
+  double lobbyDropSeconds_ = 0;
   int lobbyDropsDone_ = 0, lobbyDropAccepts_ = 0;  // connections closed so far; the peer's accepts at the last
-  int connectionDialogFrames_ = 0;                  // frames the connection dialog with a button has been up
+  double connectionDialogSeconds_ = 0;              // how long the connection dialog with a button has been up
   bool battleDropSeen_ = false, battleDropSeenDown_ = false, battleDropBack_ = false;
   std::string battleDropDialog_;  // the connection dialog's message last reported while the battle link is down
   bool matchLobbyDropped_ = false, matchLobbyBack_ = false, matchLobbyOver_ = false;
@@ -319,8 +328,8 @@ class ClientStage final : public HostStage {
   bool pickedOption_ = false;
   bool askedMode_ = false;
   int prepStepShown_ = 0;
-  /// Frames the lobby's alert has been up.
-  int alertFrames_ = 0;
+  /// Seconds the lobby's alert has been up.
+  double alertSeconds_ = 0;
   bool reportedRegions_ = false;
   int reportedStatus_ = 0;
   bool reportedAssignment_ = false;

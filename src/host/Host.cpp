@@ -15,6 +15,7 @@
 
 #include "core/Log.h"
 #include "core/Refusals.h"
+#include "engine/Application.h"
 #include "engine/Debug.h"
 #include "script/ScriptStop.h"
 #include "ui/ViewManager.h"
@@ -147,6 +148,11 @@ HostClock HostClock::Steady() {
                                                std::chrono::duration<double>(until)));
   };
   return c;
+}
+
+double Host::FrameInterval() {
+  const int rate = engine::Application::targetFrameRate();
+  return rate > 0 ? 1.0 / rate : kFrameInterval;
 }
 
 Host::Host(std::ostream& out, std::ostream& err) : out_(out), err_(err), clock_(HostClock::Steady()) {}
@@ -314,6 +320,7 @@ bool Host::Loop() {
   const double start = clock_.now();
   double previous = start;
   double deadline = start;
+  double pacedAt = 0;
   bool ok = true;
   std::string why = "done";
   std::optional<Watchdog> watchdog;
@@ -325,7 +332,12 @@ bool Host::Loop() {
       break;
     }
     if (options_.frames && frames_ >= *options_.frames) break;
-    deadline += kFrameInterval;
+    const double interval = FrameInterval();
+    if (interval != pacedAt) {
+      pacedAt = interval;
+      Progress("frames paced at " + Fixed(1.0 / interval, 0) + " a second");
+    }
+    deadline += interval;
     if (options_.seconds && deadline - start > *options_.seconds) {
       clock_.sleepUntil(start + *options_.seconds);
       break;
@@ -333,7 +345,7 @@ bool Host::Loop() {
     clock_.sleepUntil(deadline);
     const double now = clock_.now();
     // A long frame drops the backlog instead of running a burst of catch-up frames.
-    if (now > deadline + kFrameInterval) deadline = now;
+    if (now > deadline + interval) deadline = now;
     FrameInfo info{++frames_, now - previous, now - start};
     previous = now;
     FrameResult result = FrameResult::Continue;

@@ -28,7 +28,11 @@ struct HostClock {
 
 class Host final : private HostContext {
  public:
+  /// The frame interval while the engine names no target frame rate.
   static constexpr double kFrameInterval = 1.0 / 30.0;
+  /// Seconds per frame at the engine's target frame rate (the quality setting
+  /// sets it), else kFrameInterval; read each frame, as the settings may change it.
+  static double FrameInterval();
   /// With --frames, a single frame longer than this stops the run (a script
   /// that never returns would keep the bound from being reached).
   static constexpr double kStuckFrameSeconds = 10.0;

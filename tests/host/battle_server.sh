@@ -20,7 +20,7 @@ for attempt in 1 2 3 4 5; do
   grep -q "battle server: waiting for the login" "$dir/server.log" && break
   wait "$server"
 done
-"$kestrel" --data "$data" --no-update --frames 6000 --battle-server "127.0.0.1:$port" --persistent "$dir/client" \
+"$kestrel" --data "$data" --no-update --seconds 200 --battle-server "127.0.0.1:$port" --persistent "$dir/client" \
   >"$dir/client.log" 2>&1
 client=$?
 # The server stops by itself once its battle is over and the client has gone.

@@ -7,7 +7,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/boot_data.sh"
 boot_data "$work" "$data" "$encipher" 'Boot = {\nfunction BootInit(context\n' || exit 2
-out=$("$kestrel" --data "$work" --no-update --frames 60 --persistent "$work/persistent" 2>&1)
+out=$("$kestrel" --data "$work" --no-update --seconds 2 --persistent "$work/persistent" 2>&1)
 code=$?
 echo "$out"
 if [ "$code" -eq 0 ]; then echo "expected a non-zero exit"; exit 1; fi

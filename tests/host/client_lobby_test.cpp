@@ -27,7 +27,7 @@ TEST(ClientLobby, ARefusedSessionTextIsReportedAndTheRunStopsCleanly) {
   std::ostringstream out, err;
   Host host(out, err);
   AddClientStages(host);
-  const int code = host.Run({"--data", (testing::SourceDir() / "data").string(), "--no-update", "--frames", "600",
+  const int code = host.Run({"--data", (testing::SourceDir() / "data").string(), "--no-update", "--seconds", "20",
                              "--lobby", "127.0.0.1:" + std::to_string(port), "--persistent",
                              persistent.path().string()});
   EXPECT_EQ(code, kExitFailure) << out.str() << err.str();
@@ -55,7 +55,7 @@ TEST_P(ClientLobbyFailure, EndsTheRunWithExit1BeforeTheFirstSignIn) {
   std::ostringstream out, err;
   Host host(out, err);
   AddClientStages(host);
-  const int code = host.Run({"--data", (testing::SourceDir() / "data").string(), "--no-update", "--frames", "900",
+  const int code = host.Run({"--data", (testing::SourceDir() / "data").string(), "--no-update", "--seconds", "30",
                              "--lobby", "127.0.0.1:" + std::to_string(port), "--persistent",
                              persistent.path().string()});
   EXPECT_EQ(code, kExitFailure) << out.str() << err.str();
@@ -112,7 +112,7 @@ TEST_P(ClientLobbyGreeting, ShowsThePlayersNameThroughTheWordFilter) {
   std::ostringstream out, err;
   Host host(out, err);
   AddClientStages(host);
-  const int code = host.Run({"--data", (testing::SourceDir() / "data").string(), "--no-update", "--frames", "300",
+  const int code = host.Run({"--data", (testing::SourceDir() / "data").string(), "--no-update", "--seconds", "10",
                              "--no-match", "--verbose", "--lobby", "127.0.0.1:" + std::to_string(port), "--persistent",
                              persistent.path().string()});
   EXPECT_EQ(code, kExitOk) << out.str() << err.str();
@@ -144,7 +144,7 @@ TEST(ClientLobby, AServerThatEndsEverySessionIsReconnectedOncePerWindowAndEachAt
   Host host(out, err);
   AddClientStages(host);
   const auto start = std::chrono::steady_clock::now();
-  const int code = host.Run({"--data", (testing::SourceDir() / "data").string(), "--no-update", "--frames", "450",
+  const int code = host.Run({"--data", (testing::SourceDir() / "data").string(), "--no-update", "--seconds", "15",
                              "--verbose", "--lobby", "127.0.0.1:" + std::to_string(port), "--persistent",
                              persistent.path().string()});
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

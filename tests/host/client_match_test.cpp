@@ -51,7 +51,7 @@ TEST(ClientMatch, TheWholeRoadAgainstThePeersEndsBackInTheLobbyWithItsSummary) {
   std::ostringstream out, err;
   Host host(out, err);
   AddClientStages(host);
-  const int code = host.Run({"--data", (testing::SourceDir() / "data").string(), "--no-update", "--frames", "6000",
+  const int code = host.Run({"--data", (testing::SourceDir() / "data").string(), "--no-update", "--seconds", "200",
                              "--rounds", "2", "--round-seconds", "4", "--persistent", persistent.path().string()});
   const std::string text = out.str() + err.str();
   ASSERT_EQ(code, kExitOk) << text;
@@ -206,7 +206,7 @@ TEST(ClientMatch, TheBotsShotsReachThePeersPlayersAsHits) {
   std::ostringstream out, err;
   Host host(out, err);
   AddClientStages(host);
-  const int code = host.Run({"--data", (testing::SourceDir() / "data").string(), "--no-update", "--frames", "6000",
+  const int code = host.Run({"--data", (testing::SourceDir() / "data").string(), "--no-update", "--seconds", "200",
                              "--battle", "--character", "1", "--bot", "--rounds", "1", "--round-seconds", "18",
                              "--strike-lead", "4", "--ui-trace", "--persistent", persistent.path().string()});
   const std::string text = out.str() + err.str();
@@ -271,7 +271,7 @@ TEST(ClientMatch, AKillReplayStillPlayingWhenTheNextRoundStartsIsCutShortAndTheP
   std::ostringstream out, err;
   Host host(out, err);
   AddClientStages(host);
-  const int code = host.Run({"--data", (testing::SourceDir() / "data").string(), "--no-update", "--frames", "6000",
+  const int code = host.Run({"--data", (testing::SourceDir() / "data").string(), "--no-update", "--seconds", "200",
                              "--battle", "--character", "1", "--bot", "--rounds", "2", "--round-seconds", "18",
                              "--verbose", "--persistent", persistent.path().string()});
   const std::string text = out.str() + err.str();
@@ -318,7 +318,7 @@ TEST(ClientMatch, TheBotDrivesItsDroneThroughTheControlViewAndLeavesIt) {
   std::ostringstream out, err;
   Host host(out, err);
   AddClientStages(host);
-  const int code = host.Run({"--data", (testing::SourceDir() / "data").string(), "--no-update", "--frames", "6000",
+  const int code = host.Run({"--data", (testing::SourceDir() / "data").string(), "--no-update", "--seconds", "200",
                              "--battle", "--character", "1", "--bot", "--bot-plan", plan, "--rounds", "1",
                              "--round-seconds", "9", "--ui-trace", "--persistent", persistent.path().string()});
   const std::string text = out.str() + err.str();
@@ -360,7 +360,7 @@ TEST(ClientMatch, TheHeadsUpFollowsTheWatchedCharacterAndTheBotsQuickMessageReac
   std::ostringstream out, err;
   Host host(out, err);
   AddClientStages(host);
-  const int code = host.Run({"--data", (testing::SourceDir() / "data").string(), "--no-update", "--frames", "6000",
+  const int code = host.Run({"--data", (testing::SourceDir() / "data").string(), "--no-update", "--seconds", "200",
                              "--battle", "--bot", "--rounds", "1", "--round-seconds", "18", "--verbose",
                              "--persistent", persistent.path().string()});
   const std::string text = out.str() + err.str();

@@ -10,7 +10,7 @@ cp -r "$data/scenes" "$data/Resources" "$work/"
 mkdir -p "$work/StreamingAssets"
 cp -r "$built/StreamingAssets/bundles" "$work/StreamingAssets/"
 printf 'not a bundle' > "$work/StreamingAssets/bundles/main/main"
-"$kestrel" --data "$work" --no-update --frames 90 --persistent "$work/persistent" >"$work/out" 2>"$work/err"
+"$kestrel" --data "$work" --no-update --seconds 3 --persistent "$work/persistent" >"$work/out" 2>"$work/err"
 code=$?
 cat "$work/out" "$work/err"
 [ "$code" -eq 0 ] || { echo "expected exit 0, got $code"; exit 1; }

@@ -13,6 +13,7 @@
 
 #include "core/Log.h"
 #include "core/Refusals.h"
+#include "engine/Application.h"
 #include "engine/Debug.h"
 #include "host/Host.h"
 #include "script/LuaEnv.h"
@@ -281,7 +282,10 @@ class HostRun : public ::testing::Test {
  protected:
   void SetUp() override {
     host_.SetClock({[this] { return now_; }, [this](double until) { if (until > now_) now_ = until; }});
+    // A run of the client before this one in the process left its quality's rate behind.
+    kestrel::engine::Application::SetTargetFrameRate(-1);
   }
+  void TearDown() override { kestrel::engine::Application::SetTargetFrameRate(-1); }
   ScriptedStage& Add(const std::string& name) {
     auto stage = std::make_unique<ScriptedStage>(name, script_);
     ScriptedStage& ref = *stage;
@@ -317,11 +321,36 @@ TEST_F(HostRun, BoundedRunStartsDrivesAndStopsStagesInOrder) {
   EXPECT_EQ(err_.str(), "");
 }
 
-TEST_F(HostRun, SecondsBoundCountsFramesAtThirtyPerSecond) {
+TEST_F(HostRun, FramesArePacedAtTheEnginesTargetRateElseThirtyASecond) {
   Add("engine");
-  EXPECT_EQ(Run({"--seconds", "0.5"}), kExitOk);
-  EXPECT_EQ(host_.FramesRun(), 15);
-  EXPECT_DOUBLE_EQ(now_, 100.5);
+  struct Case {
+    int rate;
+    long frames;
+    const char* line;
+  };
+  for (const Case& c : {Case{-1, 15, "frames paced at 30 a second"}, Case{60, 30, "frames paced at 60 a second"},
+                        Case{50, 25, "frames paced at 50 a second"}}) {
+    now_ = 100.0;
+    out_.str("");
+    kestrel::engine::Application::SetTargetFrameRate(c.rate);
+    EXPECT_EQ(Run({"--seconds", "0.5"}), kExitOk);
+    EXPECT_EQ(host_.FramesRun(), c.frames) << c.rate;
+    EXPECT_DOUBLE_EQ(now_, 100.5);
+    EXPECT_NE(out_.str().find(c.line), std::string::npos) << out_.str();
+  }
+}
+
+// The quality module sets the rate during the start-up: the frames after it follow it.
+TEST_F(HostRun, ARateSetDuringTheRunPacesTheFramesAfterIt) {
+  Add("engine");
+  script_.onFrame = [this] {
+    if (host_.FramesRun() == 3) kestrel::engine::Application::SetTargetFrameRate(60);
+  };
+  EXPECT_EQ(Run({"--seconds", "1"}), kExitOk);
+  // Three frames at 30 a second (0.1 s), then 0.9 s at 60.
+  EXPECT_EQ(host_.FramesRun(), 3 + 54);
+  EXPECT_NE(out_.str().find("frames paced at 30 a second"), std::string::npos);
+  EXPECT_NE(out_.str().find("frames paced at 60 a second"), std::string::npos);
 }
 
 TEST_F(HostRun, FirstBoundReachedEndsTheRun) {

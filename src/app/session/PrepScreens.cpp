@@ -83,14 +83,14 @@ bool PrepScreens::AlertShown() {
   return alert && alert->IsVisible() && alert->GetRequest();
 }
 
-bool PrepScreens::DismissAlert(int& frames, int after) {
+bool PrepScreens::DismissAlert(double& shown, double step, double after) {
   ui::AlertDialogView* alert = ui::ViewManager::GetInstance().GetView<ui::AlertDialogView>();
   if (!AlertShown()) {
-    frames = 0;
+    shown = 0;
     return false;
   }
-  if (++frames < after) return false;
-  frames = 0;
+  if ((shown += step) < after) return false;
+  shown = 0;
   alert->PressDefaultButton();
   return true;
 }

@@ -21,9 +21,9 @@ struct PrepScreens {
   /// the option picker and confirms it (the server is asked for the change). What was picked
   /// ("kind 0 of 1001: 3601 for -1"); empty while the step or a slot with another option is not up.
   static std::string PickOption();
-  /// Counts the frames an alert is up in `frames`; once it reaches `after`,
-  /// presses the alert's default button and returns true. No alert resets the count.
-  static bool DismissAlert(int& frames, int after);
+  /// Adds `step` seconds to `shown` while an alert is up; once it reaches `after`
+  /// seconds, presses the alert's default button and returns true. No alert resets the count.
+  static bool DismissAlert(double& shown, double step, double after);
   /// Whether an alert is on screen.
   static bool AlertShown();
 };
