@@ -1904,7 +1904,9 @@ std::string DescribeItemViews() {
          std::to_string(c.stowsBegun) + " (settled " + std::to_string(c.stowsSettled) + "), taken out of the stow " +
          std::to_string(c.stowsStopped) + "; actions pushed into item animators " + std::to_string(c.actionPushes) +
          ", posture layers turned to " + std::to_string(c.postureLayers) + "; weapon animators: posture blends " +
-         std::to_string(c.weaponPostureBlends) + ", aim fed " + std::to_string(c.weaponAimFeeds);
+         std::to_string(c.weaponPostureBlends) + ", aim fed " + std::to_string(c.weaponAimFeeds) +
+         "; second models attached " + std::to_string(c.secondModelsAttached) + ", shown " +
+         std::to_string(c.secondModelsShown);
 }
 
 }  // namespace

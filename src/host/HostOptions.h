@@ -147,6 +147,9 @@ inline constexpr int kExtraGunCharacter = 8210;
 /// A character whose kit carries the device put down on the free spot in front, played in the objective
 /// mode on the depot's objective sites (played only when chosen).
 inline constexpr int kObjectiveCharacter = 8400;
+/// A character whose kit entries are of the kinds no other sample has: one with only its agent hook and two
+/// that reuse its loadout weapons (played only when chosen).
+inline constexpr int kEntryKindsCharacter = 8900;
 /// The character of the lobby match of this index (from 0): the chosen one, else every second
 /// match of several plays the fourth sample character and the others the road's own.
 int MatchCharacter(const HostOptions& o, int matchIndex);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/MovementStateName.h"
 #include "CharacterFixture.h"
 #include "RecordingChannels.h"
 #include "battle/RequestSender.h"
@@ -96,7 +97,7 @@ class LocalAgentWorld : public AgentWorld {
   static float Signed(float a) { return a > 180 ? a - 360 : a; }
   std::string Current() const {
     MovementState* s = agent_->GetCurrentMovementState();
-    return s ? s->Name() : "none";
+    return kestrel::testing::MovementStateName(s);
   }
 
   RecordingChannels channels_;

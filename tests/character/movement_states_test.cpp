@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/MovementStateName.h"
 #include "CharacterFixture.h"
 #include "RecordingChannels.h"
 #include "battle/RequestSender.h"
@@ -73,7 +74,7 @@ class MovementStatesTest : public testing::AgentWorld {
   }
   std::string Current() const {
     MovementState* s = agent_->GetCurrentMovementState();
-    return s ? s->Name() : "none";
+    return kestrel::testing::MovementStateName(s);
   }
   int32_t Motion() const { return c_->GetMotionState(); }
   /// The state code of the pending report (-1: none or another report).
@@ -387,7 +388,7 @@ TEST_F(MovementStatesTest, SpeedsFollowTheSpeedRowAndTheOverrides) {
   for (MovementState* none : std::initializer_list<MovementState*>{
            &s_->standToProne, &s_->proneToCrouch, &s_->knockDown, &s_->airborne, &s_->obstacleVault,
            &s_->anchorClimbEnter, &s_->ropeEntry, &s_->rappelLand, &s_->mountedGun, &s_->downed47})
-    EXPECT_EQ(none->GetMoveSpeed(), 0) << none->Name();
+    EXPECT_EQ(none->GetMoveSpeed(), 0) << kestrel::testing::MovementStateName(none);
 
   // The held item's factor scales the walk (the second loadout item's is a half).
   c_->SelectEquipmentById(c_->GetLoadoutEquipment2()->GetSlotId());

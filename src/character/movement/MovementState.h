@@ -46,9 +46,6 @@ class MovementState : public IState<MovementState>, public IMovementState {
   MovementState(const MovementState&) = delete;
   MovementState& operator=(const MovementState&) = delete;
 
-  /// Debug and test name.
-  virtual const char* Name() const = 0;
-
   // ---- machine hooks: the entry work runs once the state is current ----
   void OnEntered() final { EntryWork(); }
   /// Stops the shared timer (overrides call this first).

@@ -20,7 +20,6 @@ namespace kestrel::character {
 class StandState final : public MovementState {
  public:
   using MovementState::MovementState;
-  const char* Name() const override { return "Stand"; }
   void Enter(bool report);
   float GetMoveSpeed() const override;
   void RequestCrouch(bool report) override;
@@ -42,7 +41,6 @@ class StandState final : public MovementState {
 class CrouchState final : public MovementState {
  public:
   using MovementState::MovementState;
-  const char* Name() const override { return "Crouch"; }
   void Enter(bool report);
   float GetMoveSpeed() const override;
   void RequestStand(bool report) override;
@@ -63,7 +61,6 @@ class CrouchState final : public MovementState {
 class SprintState final : public MovementState {
  public:
   using MovementState::MovementState;
-  const char* Name() const override { return "Sprint"; }
   void Enter() { Change(); }
   float GetMoveSpeed() const override;
   void RequestStand(bool report) override;
@@ -81,7 +78,6 @@ class SprintState final : public MovementState {
 class ProneState final : public MovementState {
  public:
   using MovementState::MovementState;
-  const char* Name() const override { return "Prone"; }
   /// Kind 4 or 5 shows and reports that prone at once; another kind does nothing.
   void Enter(uint8_t proneKind);
   float GetMoveSpeed() const override;
@@ -122,7 +118,6 @@ class ToProneState : public MovementState {
 class StandToProneState final : public ToProneState {
  public:
   using ToProneState::ToProneState;
-  const char* Name() const override { return "StandToProne"; }
   bool AllowsItemSwitch() const override { return false; }
 
  private:
@@ -133,7 +128,6 @@ class StandToProneState final : public ToProneState {
 class CrouchToProneState final : public ToProneState {
  public:
   using ToProneState::ToProneState;
-  const char* Name() const override { return "CrouchToProne"; }
 
  private:
   float Duration() const override;
@@ -168,7 +162,6 @@ class FromProneState : public MovementState {
 class ProneToStandState final : public FromProneState {
  public:
   using FromProneState::FromProneState;
-  const char* Name() const override { return "ProneToStand"; }
   void RequestCrouch(bool report) override;
   void RequestProne(uint8_t proneKind) override;
   void OnDowned() override;
@@ -183,7 +176,6 @@ class ProneToStandState final : public FromProneState {
 class ProneToCrouchState final : public FromProneState {
  public:
   using FromProneState::FromProneState;
-  const char* Name() const override { return "ProneToCrouch"; }
   void RequestStand(bool report) override;
   void RequestProne(uint8_t proneKind) override;
   void OnSprintInput() override;
@@ -199,7 +191,6 @@ class ProneToCrouchState final : public FromProneState {
 class MountedGunState final : public MovementState {
  public:
   using MovementState::MovementState;
-  const char* Name() const override { return "MountedGun"; }
   void Enter() { Change(); }
   void RequestStand(bool report) override;
   void OnDowned() override;
@@ -221,7 +212,6 @@ class DownableState : public MovementState {
 class AirborneState final : public DownableState {
  public:
   using DownableState::DownableState;
-  const char* Name() const override { return "Airborne"; }
   void Enter() { Change(); }
   void OnAgentTick() override;
   void OnLanded() override;
@@ -235,7 +225,6 @@ class AirborneState final : public DownableState {
 class ObstacleClimbState final : public DownableState {
  public:
   using DownableState::DownableState;
-  const char* Name() const override { return "ObstacleClimb"; }
   void Enter(const ObstacleInfo& info);
   void OnUpdate() override;
   void OnExit() override;
@@ -249,7 +238,6 @@ class ObstacleClimbState final : public DownableState {
 class ObstacleVaultState final : public DownableState {
  public:
   using DownableState::DownableState;
-  const char* Name() const override { return "ObstacleVault"; }
   void Enter(const ObstacleInfo& info);
   bool AllowsItemSwitch() const override { return false; }
   void OnUpdate() override;
@@ -264,7 +252,6 @@ class AnchorClimbEnterState final : public DownableState {
  public:
   using DownableState::DownableState;
   ~AnchorClimbEnterState() override { BattleTimer::Stop(timer_); }
-  const char* Name() const override { return "AnchorClimbEnter"; }
   void Enter(const void* collider);
   bool AllowsItemSwitch() const override { return false; }
   void OnUpdate() override;
@@ -281,7 +268,6 @@ class AnchorClimbEnterState final : public DownableState {
 class AnchorClimbState final : public DownableState {
  public:
   using DownableState::DownableState;
-  const char* Name() const override { return "AnchorClimb"; }
   void Enter() { Change(); }
   float GetMoveSpeed() const override;
   void OnUpdate() override;
@@ -293,7 +279,6 @@ class AnchorClimbState final : public DownableState {
 class AnchorClimbExitState final : public DownableState {
  public:
   using DownableState::DownableState;
-  const char* Name() const override { return "AnchorClimbExit"; }
   /// Starts the whole exit (motion, blends, timer, request 117), then asks the machine.
   void Enter(const ITraversalAnchor& anchor, bool atTop);
   void OnUpdate() override;
@@ -308,7 +293,6 @@ class AnchorClimbExitState final : public DownableState {
 class RopeEntryState final : public DownableState {
  public:
   using DownableState::DownableState;
-  const char* Name() const override { return "RopeEntry"; }
   /// A kind outside 1 to 4 is logged and enters nothing.
   void EnterWith(const RopeTargetResult& result);
   bool AllowsItemSwitch() const override { return false; }
@@ -322,7 +306,6 @@ class RopeEntryState final : public DownableState {
 class RappelState final : public DownableState {
  public:
   using DownableState::DownableState;
-  const char* Name() const override { return "Rappel"; }
   /// Index 1 to 4 picks the type from [1, 2, 2, 1]; the hands go back to the slot item.
   void EnterWithType(int32_t index);
   void EnterAt(const engine::Vector3& point);
@@ -370,7 +353,6 @@ class RopeExitState : public DownableState {
 class RappelLandState final : public RopeExitState {
  public:
   using RopeExitState::RopeExitState;
-  const char* Name() const override { return "RappelLand"; }
 
  private:
   int32_t MotionFor(bool inverted) const override { return inverted ? 15 : 12; }
@@ -380,7 +362,6 @@ class RappelLandState final : public RopeExitState {
 class RappelClimbOutState final : public RopeExitState {
  public:
   using RopeExitState::RopeExitState;
-  const char* Name() const override { return "RappelClimbOut"; }
 
  private:
   int32_t MotionFor(bool inverted) const override { return inverted ? 16 : 13; }
@@ -390,7 +371,6 @@ class RappelClimbOutState final : public RopeExitState {
 class RappelWindowEntryState final : public DownableState {
  public:
   using DownableState::DownableState;
-  const char* Name() const override { return "RappelWindowEntry"; }
   void Enter(int32_t rappelType, const WindowEntryResult& result, IRopeTarget* target);
   void OnServerValue(int32_t value) override;
   void OnUpdate() override;
@@ -413,7 +393,6 @@ class RappelWindowEntryState final : public DownableState {
 class RopeThrowCancelState final : public MovementState {
  public:
   using MovementState::MovementState;
-  const char* Name() const override { return "RopeThrowCancel"; }
   void Enter(float duration, const engine::Vector3& point, float value);
   void OnDowned() override;
   void OnExit() override;
@@ -449,7 +428,6 @@ class WindowEntryDetector final : public AgentOperation {
 class KnockDownState final : public MovementState {
  public:
   using MovementState::MovementState;
-  const char* Name() const override { return "KnockDown"; }
   /// Variant 0 to 3 (motion 42 to 45); 4 or more is logged and changes nothing.
   void Enter(uint8_t variant);
   void OnRevived() override;
@@ -466,7 +444,6 @@ class KnockDownState final : public MovementState {
 class DownedState final : public MovementState {
  public:
   using MovementState::MovementState;
-  const char* Name() const override { return "Downed"; }
   void Enter() { Change(); }
   float GetMoveSpeed() const override;
   void OnRevived() override;
@@ -481,7 +458,6 @@ class DownedState final : public MovementState {
 class Downed48State final : public MovementState {
  public:
   using MovementState::MovementState;
-  const char* Name() const override { return "Downed48"; }
   void Enter() { Change(); }
   void OnRevived() override;
   void OnAgentSignalA() override;
@@ -495,7 +471,6 @@ class Downed48State final : public MovementState {
 class Downed47State final : public MovementState {
  public:
   using MovementState::MovementState;
-  const char* Name() const override { return "Downed47"; }
   void Enter() { Change(); }
   void OnRevived() override;
   void OnAgentSignalB() override;

@@ -33,7 +33,9 @@ std::string DescribeGraphRunStats() {
     first = false;
   }
   return text + "); IK jobs bound: humanoid " +
-         std::to_string(s.humanIKBound) + ", limb " + std::to_string(s.limbIKBound);
+         std::to_string(s.humanIKBound) + ", limb " + std::to_string(s.limbIKBound) + "; transition motions " +
+         std::to_string(s.transitionMotions) + ", side motions " + std::to_string(s.sideMotions) +
+         ", clip times set by parameters " + std::to_string(s.parameterTimedClips);
 }
 
 }  // namespace kestrel

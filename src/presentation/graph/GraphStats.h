@@ -20,6 +20,12 @@ struct GraphRunStats {
   int nodesFrozen = 0;
   /// Sound events clip behaviours posted (footsteps and the like).
   int clipSounds = 0;
+  /// Transition motions a state machine played on entering a state from the state they lead from.
+  int transitionMotions = 0;
+  /// Side motions (a turn to either side and the like) a side-motion node started.
+  int sideMotions = 0;
+  /// Clip times a parameter set (normalised and remapped time behaviours).
+  int parameterTimedClips = 0;
   /// 1-D blends by their parameter's name: the largest value they blended by, and how often their top
   /// entry took over (its weight rose to at least a half).
   struct BlendLine {
@@ -34,7 +40,8 @@ struct GraphRunStats {
 
 GraphRunStats& GetGraphRunStats();
 /// One line: "N running, M states entered (machine:value count, ...); nodes frozen F; clip sounds posted C; 1-D blends (parameter:
-/// peak P, top entry T, ...); IK jobs bound: humanoid H, limb L".
+/// peak P, top entry T, ...); IK jobs bound: humanoid H, limb L; transition motions T, side motions S, clip times
+/// set by parameters P".
 std::string DescribeGraphRunStats();
 
 }  // namespace kestrel

@@ -110,7 +110,9 @@ class NormalizedTimeBehaviour final : public Stepped<NormalizedTimeBehaviour, No
     float f = asset->FractionFor(owner()->GetFloat(asset->Parameter.Id));
     f = f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
     engine::Playable p = playable();
-    if (p.IsValid()) p.SetTime(static_cast<double>(f) * ClipLength(p));
+    if (!p.IsValid()) return;
+    p.SetTime(static_cast<double>(f) * ClipLength(p));
+    ++GetGraphRunStats().parameterTimedClips;
   }
 };
 

@@ -1,6 +1,7 @@
 #include "presentation/graph/SideMotionNode.h"
 
 #include "core/PlayableWeightUtil.h"
+#include "presentation/graph/GraphStats.h"
 
 namespace kestrel {
 
@@ -80,6 +81,7 @@ void SideMotionNode::Update(float deltaTime) {
       playable.SetTime(0.0);
       selected_ = side;
       fading_ = true;
+      ++GetGraphRunStats().sideMotions;
     }
   }
   const float w = mixer_.GetInputWeight(selected_);

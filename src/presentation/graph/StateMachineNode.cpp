@@ -130,6 +130,7 @@ void StateMachineNode::Step(float deltaTime) {
   const MachineState& state = a.States[static_cast<size_t>(currentState_)];
   if (justEntered_) CountEntry(a, state);
   const StateTransition* transition = state.TransitionFrom(fromState_);
+  if (justEntered_ && transition && transition->MotionIndex >= 1) ++GetGraphRunStats().transitionMotions;
   const float fade = transition ? transition->FadeDuration : state.FadeDuration.GetValue(o);
   const int input = state.ChildIndex;
   GraphNode* node = GetChild(input);

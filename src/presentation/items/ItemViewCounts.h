@@ -16,6 +16,8 @@ struct ItemViewCounts {
   int weaponPostureBlends = 0; // posture layers an animated weapon view's blender turned to
   int weaponAimFeeds = 0;     // aim directions an aiming weapon view fed its animator
   int scopeFlagsRaised = 0;   // times a scoped view's aim turned the battle's equipment flag on
+  int secondModelsAttached = 0; // items' second models put on their character view's secondary anchor
+  int secondModelsShown = 0;    // ... and times one was shown with its displayed item
 };
 
 ItemViewCounts& ItemViewCounters();

@@ -4,6 +4,7 @@
 #include "character/core/ICharacterView.h"
 #include "core/GameObjectUtil.h"
 #include "core/TransformUtil.h"
+#include "presentation/items/ItemViewCounts.h"
 
 namespace kestrel::presentation {
 
@@ -82,6 +83,7 @@ void SecondaryModelView::Reattach() {
   TransformUtil::ResetLocal(model_->transform());
   GameObjectUtil::SetLayerRecursively(model_, anchor->gameObject()->layer());
   pending_ &= ~kPendingAttach;
+  ++ItemViewCounters().secondModelsAttached;
 }
 
 void SecondaryModelView::UpdateSecondaryVisibility() {
@@ -93,7 +95,10 @@ void SecondaryModelView::UpdateSecondaryVisibility() {
   }
   const uint8_t id = c->GetActionId();
   const bool hide = c->GetSelectedEquipment() != GetItem() || !(id == 0 || id == 3 || id == 32 || id == 33);
-  if (model_ && model_->activeSelf() == hide) model_->SetActive(!hide);
+  if (model_ && model_->activeSelf() == hide) {
+    model_->SetActive(!hide);
+    if (!hide) ++ItemViewCounters().secondModelsShown;
+  }
   pending_ &= ~kPendingVisibility;
 }
 

@@ -262,7 +262,8 @@ void WriteSampleBody(kestrel::testing::TempDir& dir) {
                            "bodylife.asset", "bodylayers.asset", "bodystances.asset", "bodylocomotion.asset",
                            "bodycrouch.asset", "bodydowned.asset", "bodydeath.asset", "bodycrawlspeed.asset",
                            "bodyactions.asset", "bodyhandik.asset", "bodyarmik.asset", "bodyrest.asset",
-                           "bodyfreeze.asset", "bodymove.asset", "bodyfootsteps.asset"})
+                           "bodyfreeze.asset", "bodymove.asset", "bodyfootsteps.asset", "bodyturn.asset",
+                           "bodyaimpitch.asset", "bodyaimpitchtime.asset"})
     dir.Write(std::string("characters/views/") + file, SampleFile(std::string("characters/views/") + file));
 }
 

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/MovementStateName.h"
 #include "battle/ShotRay.h"
 #include "core/StepSequence.h"
 #include "battle/session/InputState.h"
@@ -1228,7 +1229,7 @@ TEST_F(DepotBotTest, TheServersKnockDownTakesTheLocalCharacterIntoTheDownedFormA
   const auto playUntil = [&](const char* state) {
     for (int frame = 0; frame < 90; ++frame) {
       const character::MovementState* now = agent_->GetCurrentMovementState();
-      if (now && std::string(now->Name()) == state) return true;
+      if (now && kestrel::testing::MovementStateName(now) == state) return true;
       Play(idle, 1);
     }
     return false;
@@ -1279,7 +1280,7 @@ TEST_F(DepotBotTest, TheServersDownedNoticesKnockTheCharacterOutOfItsCrouchThrou
   const auto playUntil = [&](const char* state) {
     for (int frame = 0; frame < 90; ++frame) {
       const character::MovementState* now = agent_->GetCurrentMovementState();
-      if (now && std::string(now->Name()) == state) return true;
+      if (now && kestrel::testing::MovementStateName(now) == state) return true;
       Play(idle, 1);
     }
     return false;
@@ -1818,7 +1819,7 @@ TEST_F(DepotBotTest, WalkedOffTheStairsSideTheCharacterFallsAndLandsOnTheGroundF
   for (int frame = 0; frame < 30 * 14 && !bot.Finished(); ++frame) {
     Play(bot, 1);
     const character::MovementState* now = agent_->GetCurrentMovementState();
-    if (now && std::string(now->Name()) == "Airborne") airborne = true;
+    if (now && kestrel::testing::MovementStateName(now) == "Airborne") airborne = true;
     if (!airborne) highest = std::max(highest, Position().y);
   }
   EXPECT_TRUE(bot.Finished());
