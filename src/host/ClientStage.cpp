@@ -34,6 +34,8 @@
 #include "character/ClipPlane.h"
 #include "character/local_agent/CameraAreaTracker.h"
 #include "character/battle_audio/SoundEntitySystems.h"
+#include "character/battle_audio/AmbientZones.h"
+#include "character/battle_audio/ThreatSound.h"
 #include "character/core/Character.h"
 #include "character/core/CharacterAgent.h"
 #include "character/core/ItemUseController.h"
@@ -2485,6 +2487,11 @@ void ClientStage::ReportCharacterEmitters() {
                      std::to_string(follow.objectsMade) + ", placed " + std::to_string(follow.placements) +
                      " time(s)); its trigger pulls set their fire sound parameters " + std::to_string(fire.set) +
                      " time(s) (without an emitter " + std::to_string(fire.noEmitter) + ")");
+  // The battle camera hears the map's ambience zones and threat sources.
+  const character::AmbientZoneSystem::Tally& zones = character::AmbientZoneSystem::GetTally();
+  context_->Progress("summary: the battle's listener: ambience zones taken " + std::to_string(zones.taken) + " (left " +
+                     std::to_string(zones.left) + "), threat warnings started " +
+                     std::to_string(character::ThreatSoundSystem::GetInstance().loopsStarted));
 }
 
 void ClientStage::ReportRemoteScope(const peers::PeerScope::Counts& scope) {
