@@ -181,6 +181,10 @@ road lobby-drop-retry --no-update --no-match --lobby-drop 5 --seconds 45
 # The battle server keeps closing the client's battle connection: at the seventh drop the game flow
 # gives up and shows the connection-lost dialog.
 road battle-drop-lost --no-update --battle-drop 7 --bot --seconds 45
+if has_option --character; then
+  # The burst character's: a carbine firing three shots a pull and a second gun firing two.
+  road battle-burst --battle --bot 1 --character 8500 --round-seconds 16 --seconds "$seconds"
+fi
 
 echo "coverage: writing the report ..."
 mkdir -p "$dir/html"

@@ -70,7 +70,7 @@ const char* HostUsage() {
          "                folder's bots folder); implies --bot\n"
          "  --character ID  the sample character the local player plays: 1, 3, 2000,\n"
          "                2500, 5100, 5200, 6860, 7300, 7610, 7620, 7630, 7700, 7800,\n"
-         "                7900, 7950, 8000, 8100, 8800, 8200, 8210 or 8400 (default 3 with --battle, else 1, and 2500\n"
+         "                7900, 7950, 8000, 8100, 8800, 8200, 8210, 8400 or 8500 (default 3 with --battle, else 1, and 2500\n"
          "                in every\n"
          "                second match of --matches); the bot's default plan is the\n"
          "                character's own\n"
@@ -266,7 +266,7 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
                                  n != kSurfaceCharacter && n != kReviveCharacter &&
                                  n != kTwoSidedCharacter && n != kDroneCharacter && n != kTargetCharacter &&
                                  n != kSensorCharacter && n != kBreakerCharacter &&
-                                 n != kExtraGunCharacter && n != kObjectiveCharacter)) {
+                                 n != kExtraGunCharacter && n != kObjectiveCharacter && n != kBurstCharacter)) {
         error = "--character takes a sample character, " + std::to_string(kFirstCharacter) + ", " +
                 std::to_string(kSecondCharacter) + ", " + std::to_string(kShieldCharacter) + ", " +
                 std::to_string(kFourthCharacter) + ", " + std::to_string(kScopeCharacter) + ", " +
@@ -277,7 +277,8 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
                 std::to_string(kReviveCharacter) + ", " + std::to_string(kTwoSidedCharacter) + ", " +
                 std::to_string(kDroneCharacter) + ", " + std::to_string(kTargetCharacter) + ", " +
                 std::to_string(kSensorCharacter) + ", " + std::to_string(kBreakerCharacter) + ", " +
-                std::to_string(kExtraGunCharacter) + " or " + std::to_string(kObjectiveCharacter) + ", not '" + v + "'";
+                std::to_string(kExtraGunCharacter) + ", " + std::to_string(kObjectiveCharacter) + " or " +
+                std::to_string(kBurstCharacter) + ", not '" + v + "'";
         return std::nullopt;
       }
       o.character = static_cast<int>(n);

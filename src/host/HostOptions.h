@@ -144,6 +144,9 @@ inline constexpr int kExtraGunCharacter = 8210;
 /// A character whose kit carries the device put down on the free spot in front, played in the objective
 /// mode on the depot's objective sites (played only when chosen).
 inline constexpr int kObjectiveCharacter = 8400;
+/// A character whose guns fire in bursts: a carbine of three shots a pull and one of two (played only
+/// when chosen).
+inline constexpr int kBurstCharacter = 8500;
 /// The character of the lobby match of this index (from 0): the chosen one, else every second
 /// match of several plays the fourth sample character and the others the road's own.
 int MatchCharacter(const HostOptions& o, int matchIndex);
