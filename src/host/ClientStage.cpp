@@ -40,6 +40,7 @@
 #include "character/core/CharacterAgent.h"
 #include "character/core/ItemUseController.h"
 #include "character/core/PlaceableItem.h"
+#include "character/core/RopeLineView.h"
 #include "bot/BattleView.h"
 #include "bot/Bot.h"
 #include "character/core/ItemViewSetUp.h"
@@ -2508,6 +2509,10 @@ void ClientStage::ReportCharacterEmitters() {
   context_->Progress("summary: the battle's listener: ambience zones taken " + std::to_string(zones.taken) + " (left " +
                      std::to_string(zones.left) + "), threat warnings started " +
                      std::to_string(character::ThreatSoundSystem::GetInstance().loopsStarted));
+  // Each rope-kit character draws its rope through a listener of its entries.
+  const character::RopeLineView::Tally& ropes = character::RopeLineView::GetTally();
+  context_->Progress("summary: the characters' rope lines: attached " + std::to_string(ropes.attached) + ", shown " +
+                     std::to_string(ropes.shown) + " time(s)");
 }
 
 void ClientStage::ReportRemoteScope(const peers::PeerScope::Counts& scope) {
