@@ -189,8 +189,11 @@ fi
 # The lobby server drops the client's lobby connection mid-round while the battle link stays: the game
 # flow leaves the battle for the sign-in, signs in again, waits out the match and goes on in the lobby.
 road match-lobby-drop --no-update --match-lobby-drop --bot --seconds 60
+if has_option --character; then
   # The entry kinds character's: a kit entry with only its agent hook and two that reuse its rifle.
   road battle-entry-kinds --battle --bot 1 --character 8900 --rounds 2 --round-seconds 16 --seconds "$seconds"
+  # The burst character's: a carbine firing three shots a pull and a second gun firing two.
+  road battle-burst --battle --bot 1 --character 8500 --round-seconds 16 --seconds "$seconds"
 fi
 
 echo "coverage: writing the report ..."

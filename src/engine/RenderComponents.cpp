@@ -132,7 +132,8 @@ void RegisterRenderComponents() {
   SerializedFields::Of<LineRenderer>("LineRenderer")
       .Custom("useWorldSpace", [](LineRenderer& r, const FieldValue& v) { return v.Get(r.useWorldSpace); })
       .Custom("startWidth", [](LineRenderer& r, const FieldValue& v) { return v.Get(r.startWidth); })
-      .Custom("endWidth", [](LineRenderer& r, const FieldValue& v) { return v.Get(r.endWidth); });
+      .Custom("endWidth", [](LineRenderer& r, const FieldValue& v) { return v.Get(r.endWidth); })
+      .Setter("positionCount", &LineRenderer::SetPositionCount);
   RegisterAnimationComponent();
   RendererFields<TrailRenderer>("TrailRenderer");
   SerializedFields::Of<TrailRenderer>("TrailRenderer")

@@ -34,10 +34,13 @@
 #include "character/ClipPlane.h"
 #include "character/local_agent/CameraAreaTracker.h"
 #include "character/battle_audio/SoundEntitySystems.h"
+#include "character/battle_audio/AmbientZones.h"
+#include "character/battle_audio/ThreatSound.h"
 #include "character/core/Character.h"
 #include "character/core/CharacterAgent.h"
 #include "character/core/ItemUseController.h"
 #include "character/core/PlaceableItem.h"
+#include "character/core/RopeLineView.h"
 #include "bot/BattleView.h"
 #include "bot/Bot.h"
 #include "character/core/ItemViewSetUp.h"
@@ -288,6 +291,12 @@ constexpr uint32_t kStintCharacterWeapon = 7730;
 constexpr uint32_t kStintCharacterWeaponItem = 77300;
 constexpr uint32_t kStintCharacterThrowable = 7720;
 constexpr uint32_t kStintCharacterThrowableItem = 77200;
+/// The burst character's guns: a carbine firing three shots a pull in the rifle's place, one firing
+/// two in the grenade's.
+constexpr uint32_t kBurstCharacterWeapon = 8500;
+constexpr uint32_t kBurstCharacterWeaponItem = 85000;
+constexpr uint32_t kBurstCharacterSecondWeapon = 8501;
+constexpr uint32_t kBurstCharacterSecondWeaponItem = 85010;
 
 /// The bot's plan of a character when none is given: its own, in the data folder's bots folder.
 std::string DefaultBotPlan(const std::string& dataDir, int character) {
@@ -311,6 +320,7 @@ std::string DefaultBotPlan(const std::string& dataDir, int character) {
                      : character == kBreakerCharacter ? "greenshank.json"
                      : character == kExtraGunCharacter ? "dowitcher.json"
                      : character == kObjectiveCharacter ? "pratincole.json"
+                     : character == kBurstCharacter ? "ruff.json"
                                                      : "default.json";
   return (fs::path(dataDir) / "bots" / file).string();
 }
@@ -1207,6 +1217,12 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   if (settings.clientCharacter == kExtraGunCharacter) {
     settings.clientEquipment2 = kExtraGunCharacterWeapon;
     settings.clientItem2 = kExtraGunCharacterWeaponItem;
+  }
+  if (settings.clientCharacter == kBurstCharacter) {
+    settings.clientEquipment1 = kBurstCharacterWeapon;
+    settings.clientItem1 = kBurstCharacterWeaponItem;
+    settings.clientEquipment2 = kBurstCharacterSecondWeapon;
+    settings.clientItem2 = kBurstCharacterSecondWeaponItem;
   }
   if (settings.clientCharacter == kLauncherCharacter) {
     settings.clientEquipment2 = kLauncherCharacterWeapon;
@@ -2548,6 +2564,18 @@ void ClientStage::ReportCharacterEmitters() {
                      std::to_string(follow.objectsMade) + ", placed " + std::to_string(follow.placements) +
                      " time(s)); its trigger pulls set their fire sound parameters " + std::to_string(fire.set) +
                      " time(s) (without an emitter " + std::to_string(fire.noEmitter) + ")");
+  const character::BurstTriggerMode::Tally& bursts = character::BurstTriggerMode::GetTally();
+  context_->Progress("summary: the client's bursts begun: of three shots " + std::to_string(bursts.ofThree) +
+                     ", of two " + std::to_string(bursts.ofTwo));
+  // The battle camera hears the map's ambience zones and threat sources.
+  const character::AmbientZoneSystem::Tally& zones = character::AmbientZoneSystem::GetTally();
+  context_->Progress("summary: the battle's listener: ambience zones taken " + std::to_string(zones.taken) + " (left " +
+                     std::to_string(zones.left) + "), threat warnings started " +
+                     std::to_string(character::ThreatSoundSystem::GetInstance().loopsStarted));
+  // Each rope-kit character draws its rope through a listener of its entries.
+  const character::RopeLineView::Tally& ropes = character::RopeLineView::GetTally();
+  context_->Progress("summary: the characters' rope lines: attached " + std::to_string(ropes.attached) + ", shown " +
+                     std::to_string(ropes.shown) + " time(s)");
 }
 
 void ClientStage::ReportRemoteScope(const peers::PeerScope::Counts& scope) {

@@ -1,5 +1,6 @@
 #include "host/HostOptions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -75,10 +76,10 @@ const char* HostUsage() {
          "                folder's bots folder); implies --bot\n"
          "  --character ID  the sample character the local player plays: 1, 3, 2000,\n"
          "                2500, 5100, 5200, 6860, 7300, 7610, 7620, 7630, 7700, 7800,\n"
-         "                7900, 7950, 8000, 8100, 8800, 8200, 8210, 8400 or 8900 (default 3 with --battle, else 1, and\n"
-         "                2500 in every\n"
-         "                second match of --matches); the bot's default plan is the\n"
-         "                character's own\n"
+         "                7900, 7950, 8000, 8100, 8800, 8200, 8210, 8400, 8500 or 8900\n"
+         "                (default 3 with --battle, else 1, and 2500 in every second\n"
+         "                match of --matches); the bot's default plan is the character's\n"
+         "                own\n"
          "  --persistent DIR  persistent data folder (installed updates, preferences)\n"
          "  --verbose     echo the whole engine console to standard error (errors and\n"
          "                exceptions are shown without it too, one line each)\n"
@@ -90,6 +91,24 @@ const char* HostUsage() {
 }
 
 namespace {
+
+// The sample characters --character takes, in the order its error names them.
+constexpr long kSampleCharacters[] = {
+    kFirstCharacter,   kSecondCharacter,  kShieldCharacter,   kFourthCharacter,  kScopeCharacter,
+    kSupplyCharacter,  kLauncherCharacter, kZoneCharacter,    kMountCharacter,   kHatchetCharacter,
+    kOperateCharacter, kStintCharacter,   kSurfaceCharacter,  kReviveCharacter,  kTwoSidedCharacter,
+    kDroneCharacter,   kTargetCharacter,  kSensorCharacter,   kBreakerCharacter, kExtraGunCharacter,
+    kObjectiveCharacter, kBurstCharacter, kEntryKindsCharacter};
+
+std::string SampleCharacterList() {
+  std::string list;
+  const size_t count = std::size(kSampleCharacters);
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) list += i + 1 == count ? " or " : ", ";
+    list += std::to_string(kSampleCharacters[i]);
+  }
+  return list;
+}
 
 bool ParseFrames(const std::string& v, long& out) {
   char* end = nullptr;
@@ -264,27 +283,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--character") {
       long n = 0;
       if (!value(v)) return std::nullopt;
-      if (!ParseFrames(v, n) || (n != kFirstCharacter && n != kSecondCharacter && n != kShieldCharacter &&
-                                 n != kFourthCharacter && n != kScopeCharacter && n != kSupplyCharacter &&
-                                 n != kLauncherCharacter && n != kZoneCharacter && n != kMountCharacter &&
-                                 n != kHatchetCharacter && n != kOperateCharacter && n != kStintCharacter &&
-                                 n != kSurfaceCharacter && n != kReviveCharacter &&
-                                 n != kTwoSidedCharacter && n != kDroneCharacter && n != kTargetCharacter &&
-                                 n != kSensorCharacter && n != kBreakerCharacter &&
-                                 n != kExtraGunCharacter && n != kObjectiveCharacter &&
-                                 n != kEntryKindsCharacter)) {
-        error = "--character takes a sample character, " + std::to_string(kFirstCharacter) + ", " +
-                std::to_string(kSecondCharacter) + ", " + std::to_string(kShieldCharacter) + ", " +
-                std::to_string(kFourthCharacter) + ", " + std::to_string(kScopeCharacter) + ", " +
-                std::to_string(kSupplyCharacter) + ", " + std::to_string(kLauncherCharacter) + ", " +
-                std::to_string(kZoneCharacter) + ", " + std::to_string(kMountCharacter) + ", " +
-                std::to_string(kHatchetCharacter) + ", " + std::to_string(kOperateCharacter) + ", " +
-                std::to_string(kStintCharacter) + ", " + std::to_string(kSurfaceCharacter) + ", " +
-                std::to_string(kReviveCharacter) + ", " + std::to_string(kTwoSidedCharacter) + ", " +
-                std::to_string(kDroneCharacter) + ", " + std::to_string(kTargetCharacter) + ", " +
-                std::to_string(kSensorCharacter) + ", " + std::to_string(kBreakerCharacter) + ", " +
-                std::to_string(kExtraGunCharacter) + ", " + std::to_string(kObjectiveCharacter) + " or " +
-                std::to_string(kEntryKindsCharacter) + ", not '" + v + "'";
+      if (!ParseFrames(v, n) || std::find(std::begin(kSampleCharacters), std::end(kSampleCharacters), n) ==
+                                     std::end(kSampleCharacters)) {
+        error = "--character takes a sample character, " + SampleCharacterList() + ", not '" + v + "'";
         return std::nullopt;
       }
       o.character = static_cast<int>(n);

@@ -150,6 +150,9 @@ inline constexpr int kObjectiveCharacter = 8400;
 /// A character whose kit entries are of the kinds no other sample has: one with only its agent hook and two
 /// that reuse its loadout weapons (played only when chosen).
 inline constexpr int kEntryKindsCharacter = 8900;
+/// A character whose guns fire in bursts: a carbine of three shots a pull and one of two (played only
+/// when chosen).
+inline constexpr int kBurstCharacter = 8500;
 /// The character of the lobby match of this index (from 0): the chosen one, else every second
 /// match of several plays the fourth sample character and the others the road's own.
 int MatchCharacter(const HostOptions& o, int matchIndex);

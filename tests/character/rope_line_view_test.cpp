@@ -5,8 +5,11 @@
 
 #include "CharacterFixture.h"
 #include "battle/commands/CommandCenter.h"
+#include "character/core/CharacterComponents.h"
 #include "character/core/RopeLineView.h"
+#include "engine/SerializedAsset.h"
 #include "engine/GameObject.h"
+#include "engine/RenderComponents.h"
 #include "engine/Renderer.h"
 #include "support/LogCapture.h"
 
@@ -165,6 +168,46 @@ TEST_F(RopeLine, OutsideTheRopeWindowOrWithoutPartsNothingShows) {
   c_->TickListener();
   c_->TickListener();
   EXPECT_EQ(log.Count("no line renderer or hand anchor"), 1);
+}
+
+// The listener entry's prefab as the game's data writes it: the line and the hand are paths, the
+// line's two positions a field; the entry's component instantiates it and makes it the character's listener.
+TEST_F(RopeLine, AListenerEntryInstallsTheRopeLineOfItsPrefab) {
+  RopeLineView::Register();
+  engine::RegisterRenderComponents();
+  auto asset = engine::SerializedAsset::Parse(R"({"kind": "prefab", "name": "RopeLine",
+    "root": {"name": "RopeLine", "components": [{"type": "LineRenderer", "fields": {"positionCount": 2}},
+      {"type": "RopeLineView", "fields": {"Line": ".", "HandAnchor": "Hand", "FollowStartDistance": 0.5}}],
+      "children": [{"name": "Hand", "position": [0, 1, 0]}]}})");
+  ASSERT_NE(asset, nullptr);
+  std::unique_ptr<engine::GameObject> prefab = asset->CreatePrefab();
+  ASSERT_NE(prefab, nullptr);
+  TraitAsset1 descriptor;
+  descriptor.ListenerPrefab = engine::Ref<engine::GameObject>(prefab.get());
+  CharacterEntry entry{engine::Ref<CharacterTraitAsset>(&descriptor), 0, nullptr};
+  kestrel::testing::LogCapture log;
+  ListenerComponent listener;
+  listener.Attach(c_.get(), &entry);
+  auto* view = dynamic_cast<RopeLineView*>(c_->GetListener().get());
+  ASSERT_NE(view, nullptr) << log.Dump();
+  ASSERT_TRUE(view->Line);
+  EXPECT_EQ(view->Line->positionCount(), 2);
+  ASSERT_TRUE(view->HandAnchor);
+  EXPECT_EQ(view->HandAnchor->gameObject()->name(), "Hand");
+  EXPECT_FLOAT_EQ(view->FollowStartDistance, 0.5f);
+  OnRope(10);
+  Frame();
+  EXPECT_TRUE(view->gameObject()->activeSelf()) << "shown on the rope";
+  EXPECT_EQ(log.Count("RopeLineView") + log.Count("LineRenderer") + log.Count("ListenerComponent"), 0u) << log.Dump();
+
+  // An entry whose prefab path loads nothing says so and leaves the listener as it was.
+  TraitAsset1 unloaded;
+  unloaded.ListenerPrefabPath = "Battle/NoSuchLine";
+  CharacterEntry missing{engine::Ref<CharacterTraitAsset>(&unloaded), 1, nullptr};
+  ListenerComponent second;
+  second.Attach(c_.get(), &missing);
+  EXPECT_EQ(c_->GetListener().get(), view);
+  EXPECT_EQ(log.Count("has no listener prefab"), 1u) << log.Dump();
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "battle/VariantMarker.h"
 #include "battle/audio/BuffEffectAudioDriver.h"
 #include "battle/audio/SoundGroupEmitter.h"
+#include "battle/audio/SoundListenerHolder.h"
 #include "battle/effects/ColorGradingCamera.h"
 #include "battle/features/Attachments.h"
 #include "battle/features/ObjectivePoint.h"
@@ -351,7 +352,11 @@ void RegisterGameParts() {
       .Field("paramA", &character::DualEventSoundPlayer::paramA)
       .Field("paramB", &character::DualEventSoundPlayer::paramB);
   Part<character::MeleeSweep>("MeleeSweep");
-  Part<character::ThreatSoundSource>("ThreatSoundSource").Field("sourceId", &character::ThreatSoundSource::sourceId);
+  Part<character::ThreatSoundSource>("ThreatSoundSource")
+      .Field("sourceId", &character::ThreatSoundSource::sourceId)
+      .Field("squaredRange", &character::ThreatSoundSource::squaredRange);
+  // The battle camera's mark: the object whose position the battle's sounds are heard from.
+  Part<battle::SoundListenerHolder>("SoundListenerHolder");
 }
 
 void RegisterRenderParts() {

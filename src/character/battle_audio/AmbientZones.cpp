@@ -37,6 +37,8 @@ void AmbientZone::OnEnable() {
 
 void AmbientZone::OnDisable() { std::erase(Zones(), this); }
 
+AmbientZoneSystem::Tally AmbientZoneSystem::tally_;
+
 void AmbientZoneSystem::Update() {
   const int frame = engine::Time::frameCount();
   if (frame % 2 != 0 || !engine::IsAlive(listener_.get())) return;
@@ -54,6 +56,7 @@ void AmbientZoneSystem::Update() {
       if (candidate && (!before || zone->priority || !before->exclusive)) current_ = engine::Ref<AmbientZone>(zone);
     } else if (zone->entered) {
       zone->entered = false;
+      ++tally_.left;
       if (before == zone) current_ = nullptr;
       if (zone->startEvent != activeStart_) battle::BattleAudio::PlayOnDefault(zone->exitEvent);
     }
@@ -62,6 +65,7 @@ void AmbientZoneSystem::Update() {
       const int group = static_cast<int>(platform::SoundEventIds::Get(kZoneGroupEntry));
       battle::BattleAudio::SetSwitch(group, static_cast<int32_t>(now->state), battle::DefaultEmitterHolder::GetInstance().GetEmitter());
       now->entered = true;
+      ++tally_.taken;
       Apply(*now);
       appliedFrame_ = frame;
     }

@@ -52,8 +52,15 @@ class AmbientZoneSystem {
   /// The zone state group: entry 16 of the sound event id table.
   static constexpr int kZoneGroupEntry = 16;
 
+  /// Zone changes of the process: zones made current, zones the listener left.
+  struct Tally {
+    int taken = 0;
+    int left = 0;
+  };
+
   explicit AmbientZoneSystem(engine::Ref<engine::Transform> listener) : listener_(std::move(listener)) {}
   void Update();
+  static const Tally& GetTally() { return tally_; }
   AmbientZone* GetCurrent() const { return current_.get(); }
   /// The ambience value of the zone last applied (0 before any); kept for the
   /// battle, cleared with ResetAmbience when a battle ends.
@@ -63,6 +70,7 @@ class AmbientZoneSystem {
 
  private:
   void Apply(AmbientZone& zone);
+  static Tally tally_;
   engine::Ref<engine::Transform> listener_;
   engine::Ref<AmbientZone> current_;
   uint32_t activeStart_ = 0;

@@ -132,6 +132,7 @@ void ThreatSoundSystem::Update() {
     if (mode == 2 || mode == 3) playingId = battle::BattleAudio::Play(platform::SoundEventIds::Get(kViewLoopEntry), listener);
     else if (mode == 1) playingId = battle::BattleAudio::Play(platform::SoundEventIds::Get(kCharacterLoopEntry), listener);
     playing = lastMode != 0;
+    if (playing) ++loopsStarted;
   }
   if (!playing) return;
   if (nearestId == -1) {

@@ -51,6 +51,8 @@ class ThreatSoundSystem final : public ISystem, public Singleton<ThreatSoundSyst
   bool playing = false;
   uint32_t playingId = 0;
   int32_t lastMode = 0;
+  /// Warning loops started in the process.
+  int32_t loopsStarted = 0;
 
   void Init() override;
   void Update() override;

@@ -14,6 +14,7 @@
 #include "config/tables/WeaponPartRules.h"
 #include "core/Log.h"
 #include "engine/SettingsBases.h"
+#include "session/AssetProvider.h"
 #include "settings/AssetFields.h"
 
 namespace kestrel::character {
@@ -120,13 +121,19 @@ void LoadoutItemComponent::Attach(Character* c, const CharacterEntry* e) {
 void ListenerComponent::Attach(Character* c, const CharacterEntry* e) {
   CharacterComponent::Attach(c, e);
   const CharacterTraitAsset* d = e->Descriptor.get();
-  if (!d || !d->ListenerPrefab) {
-    Log::Error("ListenerComponent: the entry's descriptor has no listener prefab");
+  engine::Ref<engine::GameObject> prefab = d ? d->ListenerPrefab : nullptr;
+  if (d && !prefab && !d->ListenerPrefabPath.empty()) {
+    auto& assets = session::AssetProvider::GetInstance();
+    if (assets.HasSource()) prefab = assets.Load<engine::GameObject>(d->ListenerPrefabPath);
+  }
+  if (!prefab) {
+    Log::Error("ListenerComponent: the entry's descriptor has no listener prefab" +
+               (d && !d->ListenerPrefabPath.empty() ? " ('" + d->ListenerPrefabPath + "' does not load)" : std::string()));
     return;
   }
-  engine::Ref<engine::GameObject> o = engine::Object::Instantiate(d->ListenerPrefab);
+  engine::Ref<engine::GameObject> o = engine::Object::Instantiate(prefab);
   if (!o) return;
-  o->SetName(d->ListenerPrefab->name());
+  o->SetName(prefab->name());
   for (const engine::Ref<engine::Component>& component : o->GetComponents<engine::Component>()) {
     if (dynamic_cast<ICharacterListener*>(component.get())) {
       c->SetListener(component);

@@ -6,6 +6,7 @@
 // through the agent's visitor operation of its kind. Main thread only.
 
 #include <cstdint>
+#include <string>
 
 #include "engine/GameObject.h"
 #include "engine/Object.h"
@@ -30,6 +31,8 @@ class CharacterTraitAsset : public engine::ScriptableObject {
  public:
   int32_t EquipmentId = 0;
   engine::Ref<engine::GameObject> ListenerPrefab;
+  /// Where the listener prefab loads from when the file names it.
+  std::string ListenerPrefabPath;
   virtual void Apply(const CharacterEntry& entry, IComponentHost& host) const {
     (void)entry;
     (void)host;
@@ -37,6 +40,7 @@ class CharacterTraitAsset : public engine::ScriptableObject {
   template <class A>
   void Fields(A& a) {
     a("EquipmentId", EquipmentId);
+    a("ListenerPrefab", ListenerPrefabPath);
   }
 };
 

@@ -158,7 +158,7 @@ battle::IBattleAgent* MakeAgent(Character& character, const engine::Ref<engine::
 void RegisterAgentClasses() {
   engine::ComponentRegistry::Register<LocalCharacterAgent>(LocalCharacterAgent::kTypeName);
   engine::ComponentRegistry::Register<RemoteCharacterAgent>(RemoteCharacterAgent::kTypeName);
-  engine::ComponentRegistry::Register<RopeLineView>(RopeLineView::kTypeName);
+  RopeLineView::Register();
   engine::ComponentRegistry::Register<PlacementViewObject>(PlacementViewObject::kTypeName);
 }
 

@@ -1,11 +1,16 @@
 #include "character/core/RopeLineView.h"
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <type_traits>
 
 #include "character/core/Equipment.h"
 #include "character/core/RemoteRopeModule.h"
 #include "core/Log.h"
+#include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
+#include "engine/SerializedFields.h"
 #include "engine/Time.h"
 
 namespace kestrel::character {
@@ -16,6 +21,48 @@ void RopeLineView::RemapReferences(const engine::CloneMap& map) {
   HandAnchor = map.Remap(HandAnchor);
 }
 
+namespace {
+
+RopeLineView::Tally& Counts() {
+  static RopeLineView::Tally tally;
+  return tally;
+}
+
+// A reference field of the prefab: a path from the component's object, resolved once the tree exists.
+template <class T>
+std::function<bool(RopeLineView&, const engine::FieldValue&)> PathField(engine::Ref<T> RopeLineView::*member) {
+  return [member](RopeLineView& view, const engine::FieldValue& v) {
+    std::string path;
+    if (!v.Get(path)) return false;
+    engine::Ref<RopeLineView> self(&view);
+    engine::SerializedFields::AfterBuild([self, member, path] {
+      if (!self) return;
+      engine::Transform* t = engine::SerializedFields::ResolvePath(*self, path);
+      if constexpr (std::is_same_v<T, engine::Transform>) {
+        (*self).*member = engine::Ref<engine::Transform>(t);
+      } else {
+        (*self).*member = t ? t->gameObject()->template GetComponent<T>() : nullptr;
+      }
+    });
+    return true;
+  };
+}
+
+}  // namespace
+
+const RopeLineView::Tally& RopeLineView::GetTally() { return Counts(); }
+
+void RopeLineView::Register() {
+  engine::ComponentRegistry::Register<RopeLineView>(kTypeName);
+  engine::SerializedFields::Of<RopeLineView>(kTypeName)
+      .Custom("Line", PathField(&RopeLineView::Line))
+      .Custom("HandAnchor", PathField(&RopeLineView::HandAnchor))
+      .Field("FollowStartDistance", &RopeLineView::FollowStartDistance)
+      .Field("FollowStopDistance", &RopeLineView::FollowStopDistance)
+      .Field("FollowRate", &RopeLineView::FollowRate)
+      .Field("HeightLimit", &RopeLineView::HeightLimit);
+}
+
 void RopeLineView::Awake() {
   object_ = gameObject();
   end_ = transform();
@@ -23,7 +70,10 @@ void RopeLineView::Awake() {
 
 void RopeLineView::OnListenerAttached(Character* character) {
   attached_ = character;
-  if (Ready()) Hide();
+  if (Ready()) {
+    ++Counts().attached;
+    Hide();
+  }
 }
 
 bool RopeLineView::Ready() {
@@ -97,6 +147,7 @@ void RopeLineView::Show() {
   Line->SetPosition(0, hand);
   Line->SetPosition(1, hand);
   object_->SetActive(true);
+  ++Counts().shown;
   end_->SetRotation(attached_->GetRopeRotationRef());
 }
 

@@ -25,6 +25,9 @@ class RopeLineView final : public engine::Behaviour, public ICharacterListener {
   static constexpr float kReachBeyondFocus = 3.5f;
 
   RopeLineView() = default;
+  /// The component's type and its prefab fields: the line and the hand are
+  /// paths from this object, the four settings numbers.
+  static void Register();
   std::unique_ptr<engine::Component> Clone() const override {
     return std::unique_ptr<engine::Component>(new RopeLineView(*this));
   }
@@ -60,6 +63,13 @@ class RopeLineView final : public engine::Behaviour, public ICharacterListener {
   /// Trails the end towards the target point; answers its distance to it.
   float MoveEnd();
   void Follow(const engine::Vector3& p);
+
+  /// Rope lines the process attached to a character and how often one was shown.
+  struct Tally {
+    int32_t attached = 0;
+    int32_t shown = 0;
+  };
+  static const Tally& GetTally();
 
  protected:
   RopeLineView(const RopeLineView& other) = default;

@@ -74,7 +74,10 @@ void SingleTriggerMode::Release() {
   if (owner_.CanFireNow()) ReturnToSelector();
 }
 
+BurstTriggerMode::Tally BurstTriggerMode::tally_;
+
 void BurstTriggerMode::Begin() {
+  ++(burstLength_ == 2 ? tally_.ofTwo : tally_.ofThree);
   shotCount_ = 0;
   owner_.Fire(shotCount_, 2);
   ++shotCount_;

@@ -90,7 +90,13 @@ class SingleTriggerMode final : public TriggerMode {
 /// A series of a fixed length that the held trigger completes; it ends early without rounds.
 class BurstTriggerMode final : public TriggerMode {
  public:
+  /// Bursts begun in the process, by length.
+  struct Tally {
+    int ofTwo = 0;
+    int ofThree = 0;
+  };
   BurstTriggerMode(WeaponController& owner, int32_t length) : TriggerMode(owner), burstLength_(length) {}
+  static const Tally& GetTally() { return tally_; }
   void Begin() override;
   void Pull() override;
   bool IsIdle() const override { return false; }
@@ -98,6 +104,7 @@ class BurstTriggerMode final : public TriggerMode {
   int32_t GetShotCount() const { return shotCount_; }
 
  private:
+  static Tally tally_;
   int32_t burstLength_;
   int32_t shotCount_ = 0;
 };

@@ -603,7 +603,8 @@ void RegisterLevelMarkers() {
   // Ambience zones of the map's rooms.
   ComponentRegistry::Register<character::AmbientZone>("AmbientZone");
   auto ambient = SerializedFields::Of<character::AmbientZone>("AmbientZone");
-  ambient.Field("Priority", &character::AmbientZone::priority)
+  ambient.Field("Size", &character::AmbientZone::size)
+      .Field("Priority", &character::AmbientZone::priority)
       .Field("Exclusive", &character::AmbientZone::exclusive)
       .Field("Ambience", &character::AmbientZone::ambience);
   NumberField(ambient, "State", &character::AmbientZone::state);
