@@ -1833,7 +1833,8 @@ void ClientStage::ReportFinalKill() {
   const battle::KillReplayStats::Final& f = battle::GetKillReplayStats().final;
   context_->Progress("summary: final-kill replays " + std::to_string(f.started) + " (not replayed: no final kill " +
                      std::to_string(f.noKill) + ", a mode without replays " + std::to_string(f.notInMode) +
-                     ", too short for one " + std::to_string(f.tooShort) + ")");
+                     ", too short for one " + std::to_string(f.tooShort) + "); shown in slow motion " +
+                     std::to_string(f.slowMotion) + " (to its end " + std::to_string(f.slowMotionDone) + ")");
 }
 
 namespace {
