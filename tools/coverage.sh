@@ -181,6 +181,16 @@ road lobby-drop-retry --no-update --no-match --lobby-drop 5 --seconds 45
 # The battle server keeps closing the client's battle connection: at the seventh drop the game flow
 # gives up and shows the connection-lost dialog.
 road battle-drop-lost --no-update --battle-drop 7 --bot --seconds 45
+if has_option --strike-lead; then
+  # The client's player on side 2 falls with time left in the round: after its kill replay it asks for a
+  # map camera to watch through as a dead player, and the server puts it in.
+  road battle-side-two-dead --battle --side 2 --bot 1 --rounds 1 --strike-lead 10 --seconds "$seconds"
+fi
+if has_option --character; then
+  # The fourth character's: its quick-use item used in one motion with the rifle kept in hand, and its wall
+  # brace's work on the wall point run to its finish.
+  road battle-fourth --battle --bot 1 --character 2500 --round-seconds 21 --seconds "$seconds"
+fi
 
 echo "coverage: writing the report ..."
 mkdir -p "$dir/html"
