@@ -72,6 +72,10 @@ constexpr int kScreenSlotOfKind[] = {0, 2, 3, 4, 1};
 constexpr const char* kControlView = "BattleControlView";
 constexpr const char* kMapView = "BattleMapView";
 constexpr const char* kMapRect = "Frame/Panel/Map";
+// The heads-up markers over the battle's marked objects, and the mark a marker shows while its route does.
+constexpr const char* kMarkerView = "ObjectMarkerView";
+constexpr const char* kMarkerList = "Markers";
+constexpr const char* kMarkerRouteMark = "Route";
 constexpr const char* kMapClose = "Content/Close";
 /// The full map's row of floor buttons and a button's label.
 constexpr const char* kMapFloorButtons = "Content/Buttons";
@@ -494,6 +498,17 @@ void ObserveObjective(BotView& view) {
   if (!point) return;
   view.objective = point->GetAnchorPosition();
   view.objectiveTaken = switcher->GetOwner().first != 0 && point->IsMarked();
+  // The heads-up markers shown over the marked objects (the template stays hidden): the point's.
+  static engine::Ref<engine::GameObject> shown;
+  engine::Ref<engine::GameObject> markers = ShownView(kMarkerView, shown);
+  engine::Ref<engine::Transform> list = markers ? markers->transform()->Find(kMarkerList) : nullptr;
+  if (!list) return;
+  for (const engine::Ref<engine::Transform>& item : list->children()) {
+    if (item->gameObject()->activeInHierarchy() && item->Find(kMarkerRouteMark)) {
+      view.objectiveMarker = item->gameObject();
+      return;
+    }
+  }
 }
 
 /// The stance the character rests in; the transitions between stances, the air, a vault, a climb and a rope

@@ -1563,6 +1563,13 @@ bool Bot::TakeObjective(const BotView& view, float deltaTime) {
     if (view.objectiveTaken) Log::Info("bot: the objective point is taken");
     return true;
   }
+  // Its marker asked once for the way there, as a player new to the map would.
+  if (!routeAsked_ && view.objectiveMarker) {
+    routeAsked_ = true;
+    ++stats_.routesAsked;
+    TapButton(view.objectiveMarker);
+    Log::Info("bot: asked the objective's marker for the way there");
+  }
   const engine::Vector2 to{view.objective->x, view.objective->z};
   const bool there = engine::Vector2{to.x - view.position.x, to.y - view.position.z}.magnitude() <= s.radius;
   // It faces where it goes (a walk backwards is slow), level, and stands still at the point while the

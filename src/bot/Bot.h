@@ -146,6 +146,8 @@ struct BotView {
   std::optional<engine::Vector3> objective;
   /// A player has taken that point.
   bool objectiveTaken = false;
+  /// The heads-up marker over an objective on the screen (a tap asks the way there); null while none shows.
+  engine::Ref<engine::GameObject> objectiveMarker;
   /// The operation panel's button of the quick-use item; null while not shown.
   engine::Ref<engine::GameObject> quickUseButton;
   /// The operation panel's sight switch of a two-sight rifle; null while not shown. The rifle's sight
@@ -247,6 +249,8 @@ struct BotStats {
   int cameraViews = 0;
   long cameraFrames = 0;
   int cameraLeaves = 0;
+  /// Taps on an objective's marker asking the way there.
+  int routesAsked = 0;
   /// Glances at the full map during a wait: opened, and closed again.
   int mapOpened = 0;
   int mapClosed = 0;
@@ -573,6 +577,7 @@ class Bot {
   bool cameraViewed_ = false;
   float cameraPanned_ = 0;
   bool cameraLeft_ = false;
+  bool routeAsked_ = false;
   /// The drone's gun held down this flight.
   bool droneFired_ = false;
   LeanSide lean_ = LeanSide::None;

@@ -31,6 +31,7 @@
 #include "app/session/ResultScreens.h"
 #include "update-flows/StartupUpdate.h"
 #include "battle/features/KillerCamera.h"
+#include "battle/features/RouteGuide.h"
 #include "character/ClipPlane.h"
 #include "character/local_agent/CameraAreaTracker.h"
 #include "character/battle_audio/SoundEntitySystems.h"
@@ -2276,7 +2277,15 @@ void ClientStage::ReportSummary() {
                          " time(s), began the device phase in " + std::to_string(m.objectiveDevicePhases) + " round(s)");
     }
   }
-  if (seen_.variant.Seen()) context_->Progress("summary: " + seen_.variant.Describe());
+  if (seen_.variant.Seen()) {
+    context_->Progress("summary: " + seen_.variant.Describe());
+    const settings::RouteGuide::Tally& routes = settings::RouteGuide::GetTally();
+    context_->Progress("summary: the route guide: the bot asked the way " +
+                       std::to_string(bot_ ? bot_->Stats().routesAsked : 0) + " time(s); routes shown " +
+                       std::to_string(routes.shown) + " (the last over " + std::to_string(routes.lastLinks) +
+                       " link(s)), hidden at their target " + std::to_string(routes.dropped) + ", asked off " +
+                       std::to_string(routes.toggledOff));
+  }
   if (seen_.objective.Seen()) context_->Progress("summary: " + seen_.objective.Describe());
   if (!servingOnly_) ReportRoutes();
   if (!battleScene_.empty()) {
