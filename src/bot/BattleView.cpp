@@ -73,6 +73,10 @@ constexpr const char* kControlView = "BattleControlView";
 constexpr const char* kMapView = "BattleMapView";
 constexpr const char* kMapRect = "Frame/Panel/Map";
 // The heads-up markers over the battle's marked objects, and the mark a marker shows while its route does.
+// The panel a dead player watches its mates through, and its buttons to the next and the previous one.
+constexpr const char* kSpectatePanel = "SpectatePanelView";
+constexpr const char* kSpectateNext = "Next";
+constexpr const char* kSpectatePrevious = "Previous";
 constexpr const char* kMarkerView = "ObjectMarkerView";
 constexpr const char* kMarkerList = "Markers";
 constexpr const char* kMarkerRouteMark = "Route";
@@ -583,11 +587,25 @@ void ObserveSightSwitch(const character::LocalCharacterAgent& local, const engin
 
 }  // namespace
 
+/// The spectate panel's buttons that step to the next and the previous mate, while the panel shows.
+void ObserveSpectatePanel(BotView& view) {
+  static engine::Ref<engine::GameObject> shown;
+  engine::Ref<engine::GameObject> panel = ShownView(kSpectatePanel, shown);
+  if (!panel) return;
+  engine::Ref<engine::GameObject> next = FindInView(panel, kSpectateNext);
+  engine::Ref<engine::GameObject> previous = FindInView(panel, kSpectatePrevious);
+  if (next && next->activeInHierarchy()) view.spectateNextButton = next;
+  if (previous && previous->activeInHierarchy()) view.spectatePreviousButton = previous;
+}
+
 BotView ObserveLocalCharacter() {
   BotView view;
   battle::IBattleAgent* agent = battle::BattleSession::GetLocalAgent();
   battle::IBattleCharacter* character = agent ? agent->GetCharacter() : nullptr;
-  if (!character || character->IsDead()) return view;
+  if (!character || character->IsDead()) {
+    ObserveSpectatePanel(view);
+    return view;
+  }
   view.present = true;
   view.position = character->GetPosition();
   view.yaw = character->GetRotation().eulerAngles().y;

@@ -368,6 +368,7 @@ void Bot::Play(const BotView& view, float deltaTime) {
     if (!view.present) {
       ReleaseAll();
       away_ = away_ || started_;
+      FlipThroughMates(view);
     }
     if (!view.present && !Finished() && stats_.stepsStarted > 0) ++stats_.framesWaiting;
     return;
@@ -1545,6 +1546,22 @@ engine::Vector2 Bot::StickTowards(const BotView& view, const engine::Vector2& to
   const engine::Vector2 forward{std::sin(yaw), std::cos(yaw)};
   const engine::Vector2 right{std::cos(yaw), -std::sin(yaw)};
   return {n.x * right.x + n.y * right.y, n.x * forward.x + n.y * forward.y};
+}
+
+void Bot::FlipThroughMates(const BotView& view) {
+  // Once a match, while watching the mates: on to the next one, and a moment later back to the one before.
+  if (spectateFlip_ == 0 && view.spectateNextButton) {
+    TapButton(view.spectateNextButton);
+    ++stats_.spectateNext;
+    spectateFlip_ = 1;
+    spectateFlipAt_ = clock_;
+    Log::Info("bot: watching the mates, on to the next one");
+  } else if (spectateFlip_ == 1 && view.spectatePreviousButton && !tapDown_ && clock_ - spectateFlipAt_ >= kFlipBackAfter) {
+    TapButton(view.spectatePreviousButton);
+    ++stats_.spectatePrevious;
+    spectateFlip_ = 2;
+    Log::Info("bot: watching the mates, back to the one before");
+  }
 }
 
 bool Bot::TakeObjective(const BotView& view, float deltaTime) {

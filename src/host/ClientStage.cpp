@@ -1884,7 +1884,10 @@ void ClientStage::ReportHeadsUp() {
   context_->Progress("summary: the battle's player list held " + std::to_string(battle::BattlePlayerList::LastFilled()) +
                      " player(s) at its start (left since " + std::to_string(battle::BattlePlayerList::LastLeft()) + ")");
   context_->Progress("summary: the spectate panel showed the loadout of " +
-                     std::to_string(ui::SpectatePanelView::LoadoutsShown()) + " watched mate(s)");
+                     std::to_string(ui::SpectatePanelView::LoadoutsShown()) + " watched mate(s)" +
+                     (bot_ ? "; the bot stepped on to the next mate " + std::to_string(bot_->Stats().spectateNext) +
+                                 " time(s) and back " + std::to_string(bot_->Stats().spectatePrevious)
+                           : std::string()));
 }
 
 // The client's player looking through the map's cameras (a side-two player's viewing device).
