@@ -192,6 +192,19 @@ if has_option --character; then
   road battle-fourth --battle --bot 1 --character 2500 --round-seconds 21 --seconds "$seconds"
 fi
 
+if has_option --peer-players; then
+  # The bot alone with the server's players of neither side, on another seed: the battle with no peer players.
+  road battle-no-peers --battle --bot 3 --rounds 2 --round-seconds 21 --peer-players 0 --character 1 --seconds "$seconds"
+fi
+if has_option --no-lobby; then
+  # No lobby server contacted: the client reaches its lobby scene without signing in.
+  road no-lobby --no-update --no-lobby --seconds 6
+fi
+if has_option --ui-trace; then
+  # A short match with each interface view's opening, hiding and closing printed, and every info line written.
+  road ui-trace --no-update --rounds 2 --round-seconds 2 --ui-trace --verbose --seconds "$seconds"
+fi
+
 echo "coverage: writing the report ..."
 mkdir -p "$dir/html"
 if ! gcovr -r . --object-directory "$dir" --filter 'src/' --gcov-ignore-parse-errors \
