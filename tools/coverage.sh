@@ -182,8 +182,9 @@ road lobby-drop-retry --no-update --no-match --lobby-drop 5 --seconds 45
 # gives up and shows the connection-lost dialog.
 road battle-drop-lost --no-update --battle-drop 7 --bot --seconds 45
 if has_option --character; then
-  # The fourth character's on the short road: its primed grenade is held in the hand from its preparation,
-  # the server takes the object, and the release throws it.
+  # The fourth character's on the short road: its quick-use item used with the rifle kept in hand, its wall
+  # brace run to its finish, and its primed grenade held in the hand from its preparation (the server takes
+  # the object) and thrown on its release.
   road battle-primed --battle --bot 1 --character 2500 --round-seconds 21 --seconds "$seconds"
 fi
 # The lobby server drops the client's lobby connection mid-round while the battle link stays: the game
@@ -194,6 +195,24 @@ if has_option --character; then
   road battle-entry-kinds --battle --bot 1 --character 8900 --rounds 2 --round-seconds 16 --seconds "$seconds"
   # The burst character's: a carbine firing three shots a pull and a second gun firing two.
   road battle-burst --battle --bot 1 --character 8500 --round-seconds 16 --seconds "$seconds"
+fi
+if has_option --strike-lead; then
+  # The client's player on side 2 falls with time left in the round: after its kill replay it asks for a
+  # map camera to watch through as a dead player, and the server puts it in.
+  road battle-side-two-dead --battle --side 2 --bot 1 --rounds 1 --strike-lead 10 --seconds "$seconds"
+fi
+
+if has_option --peer-players; then
+  # The bot alone with the server's players of neither side, on another seed: the battle with no peer players.
+  road battle-no-peers --battle --bot 3 --rounds 2 --round-seconds 21 --peer-players 0 --character 1 --seconds "$seconds"
+fi
+if has_option --no-lobby; then
+  # No lobby server contacted: the client reaches its lobby scene without signing in.
+  road no-lobby --no-update --no-lobby --seconds 6
+fi
+if has_option --ui-trace; then
+  # A short match with each interface view's opening, hiding and closing printed, and every info line written.
+  road ui-trace --no-update --rounds 2 --round-seconds 2 --ui-trace --verbose --seconds "$seconds"
 fi
 
 echo "coverage: writing the report ..."

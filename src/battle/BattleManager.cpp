@@ -19,6 +19,7 @@
 #include "battle/session/BattleSession.h"
 #include "battle/session/CameraRig.h"
 #include "battle/session/TeamList.h"
+#include "battle/util/BattleUtilities.h"
 #include "battle/util/CharacterRegistry.h"
 #include "core/AppEvent.h"
 #include "core/Log.h"
@@ -66,6 +67,9 @@ void BattleManager::Awake() {
   // The shared equipment flag lives on the manager's object, so it ends with the battle.
   if (GetInstance() == this && !gameObject()->GetComponent<BattleFlagBroadcaster>())
     gameObject()->AddComponent<BattleFlagBroadcaster>();
+  // The battle's action lists are battle-scoped too: made with it, gone with its object.
+  if (GetInstance() == this && !OneShotActionList::HasInstance()) gameObject()->AddComponent<OneShotActionList>();
+  if (GetInstance() == this && !RepeatingActionList::HasInstance()) gameObject()->AddComponent<RepeatingActionList>();
 }
 
 void BattleManager::End() {

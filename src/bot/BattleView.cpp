@@ -72,6 +72,14 @@ constexpr int kScreenSlotOfKind[] = {0, 2, 3, 4, 1};
 constexpr const char* kControlView = "BattleControlView";
 constexpr const char* kMapView = "BattleMapView";
 constexpr const char* kMapRect = "Frame/Panel/Map";
+// The heads-up markers over the battle's marked objects, and the mark a marker shows while its route does.
+// The panel a dead player watches its mates through, and its buttons to the next and the previous one.
+constexpr const char* kSpectatePanel = "SpectatePanelView";
+constexpr const char* kSpectateNext = "Next";
+constexpr const char* kSpectatePrevious = "Previous";
+constexpr const char* kMarkerView = "ObjectMarkerView";
+constexpr const char* kMarkerList = "Markers";
+constexpr const char* kMarkerRouteMark = "Route";
 constexpr const char* kMapClose = "Content/Close";
 /// The full map's row of floor buttons and a button's label.
 constexpr const char* kMapFloorButtons = "Content/Buttons";
@@ -504,6 +512,17 @@ void ObserveObjective(BotView& view) {
   if (!point) return;
   view.objective = point->GetAnchorPosition();
   view.objectiveTaken = switcher->GetOwner().first != 0 && point->IsMarked();
+  // The heads-up markers shown over the marked objects (the template stays hidden): the point's.
+  static engine::Ref<engine::GameObject> shown;
+  engine::Ref<engine::GameObject> markers = ShownView(kMarkerView, shown);
+  engine::Ref<engine::Transform> list = markers ? markers->transform()->Find(kMarkerList) : nullptr;
+  if (!list) return;
+  for (const engine::Ref<engine::Transform>& item : list->children()) {
+    if (item->gameObject()->activeInHierarchy() && item->Find(kMarkerRouteMark)) {
+      view.objectiveMarker = item->gameObject();
+      return;
+    }
+  }
 }
 
 /// The stance the character rests in; the transitions between stances, the air, a vault, a climb and a rope
@@ -578,11 +597,25 @@ void ObserveSightSwitch(const character::LocalCharacterAgent& local, const engin
 
 }  // namespace
 
+/// The spectate panel's buttons that step to the next and the previous mate, while the panel shows.
+void ObserveSpectatePanel(BotView& view) {
+  static engine::Ref<engine::GameObject> shown;
+  engine::Ref<engine::GameObject> panel = ShownView(kSpectatePanel, shown);
+  if (!panel) return;
+  engine::Ref<engine::GameObject> next = FindInView(panel, kSpectateNext);
+  engine::Ref<engine::GameObject> previous = FindInView(panel, kSpectatePrevious);
+  if (next && next->activeInHierarchy()) view.spectateNextButton = next;
+  if (previous && previous->activeInHierarchy()) view.spectatePreviousButton = previous;
+}
+
 BotView ObserveLocalCharacter() {
   BotView view;
   battle::IBattleAgent* agent = battle::BattleSession::GetLocalAgent();
   battle::IBattleCharacter* character = agent ? agent->GetCharacter() : nullptr;
-  if (!character || character->IsDead()) return view;
+  if (!character || character->IsDead()) {
+    ObserveSpectatePanel(view);
+    return view;
+  }
   view.present = true;
   view.position = character->GetPosition();
   view.yaw = character->GetRotation().eulerAngles().y;

@@ -434,6 +434,7 @@ void Bot::Play(const BotView& view, float deltaTime) {
     if (!view.present) {
       ReleaseAll();
       away_ = away_ || started_;
+      FlipThroughMates(view);
     }
     if (!view.present && !Finished() && stats_.stepsStarted > 0) ++stats_.framesWaiting;
     return;
@@ -1615,6 +1616,22 @@ engine::Vector2 Bot::StickTowards(const BotView& view, const engine::Vector2& to
   return {n.x * right.x + n.y * right.y, n.x * forward.x + n.y * forward.y};
 }
 
+void Bot::FlipThroughMates(const BotView& view) {
+  // Once a match, while watching the mates: on to the next one, and a moment later back to the one before.
+  if (spectateFlip_ == 0 && view.spectateNextButton) {
+    TapButton(view.spectateNextButton);
+    ++stats_.spectateNext;
+    spectateFlip_ = 1;
+    spectateFlipAt_ = clock_;
+    Log::Info("bot: watching the mates, on to the next one");
+  } else if (spectateFlip_ == 1 && view.spectatePreviousButton && !tapDown_ && clock_ - spectateFlipAt_ >= kFlipBackAfter) {
+    TapButton(view.spectatePreviousButton);
+    ++stats_.spectatePrevious;
+    spectateFlip_ = 2;
+    Log::Info("bot: watching the mates, back to the one before");
+  }
+}
+
 bool Bot::TakeObjective(const BotView& view, float deltaTime) {
   const BotStep& s = plan_.steps[index_];
   if (!pressed_) {
@@ -1630,6 +1647,13 @@ bool Bot::TakeObjective(const BotView& view, float deltaTime) {
     Input::SetAxis("Vertical", 0);
     if (view.objectiveTaken) Log::Info("bot: the objective point is taken");
     return true;
+  }
+  // Its marker asked once for the way there, as a player new to the map would.
+  if (!routeAsked_ && view.objectiveMarker) {
+    routeAsked_ = true;
+    ++stats_.routesAsked;
+    TapButton(view.objectiveMarker);
+    Log::Info("bot: asked the objective's marker for the way there");
   }
   const engine::Vector2 to{view.objective->x, view.objective->z};
   const bool there = engine::Vector2{to.x - view.position.x, to.y - view.position.z}.magnitude() <= s.radius;

@@ -146,6 +146,11 @@ struct BotView {
   std::optional<engine::Vector3> objective;
   /// A player has taken that point.
   bool objectiveTaken = false;
+  /// While dead: the spectate panel's buttons to the next and the previous mate; null while not shown.
+  engine::Ref<engine::GameObject> spectateNextButton;
+  engine::Ref<engine::GameObject> spectatePreviousButton;
+  /// The heads-up marker over an objective on the screen (a tap asks the way there); null while none shows.
+  engine::Ref<engine::GameObject> objectiveMarker;
   /// The operation panel's button of the quick-use item; null while not shown.
   engine::Ref<engine::GameObject> quickUseButton;
   /// The operation panel's sight switch of a two-sight rifle; null while not shown. The rifle's sight
@@ -253,6 +258,11 @@ struct BotStats {
   int cameraViews = 0;
   long cameraFrames = 0;
   int cameraLeaves = 0;
+  /// Taps on an objective's marker asking the way there.
+  int routesAsked = 0;
+  /// While dead, taps on the spectate panel: on to the next mate, and back to the previous one.
+  int spectateNext = 0;
+  int spectatePrevious = 0;
   /// Glances at the full map during a wait: opened, and closed again.
   int mapOpened = 0;
   int mapClosed = 0;
@@ -591,6 +601,11 @@ class Bot {
   bool cameraViewed_ = false;
   float cameraPanned_ = 0;
   bool cameraLeft_ = false;
+  bool routeAsked_ = false;
+  /// The spectate panel's flip while dead: 0 none yet, 1 on to the next mate, 2 back again; and when.
+  int spectateFlip_ = 0;
+  float spectateFlipAt_ = 0;
+  void FlipThroughMates(const BotView& view);
   /// The drone's gun held down this flight.
   bool droneFired_ = false;
   LeanSide lean_ = LeanSide::None;
@@ -631,6 +646,8 @@ class Bot {
   float glanceAt_ = 0;
   static constexpr float kGlanceAfter = 0.2f;
   static constexpr float kGlanceFor = 0.6f;
+  /// Seconds between the step to the next mate and the step back.
+  static constexpr float kFlipBackAfter = 0.5f;
   /// Once a battle, a while into the plan: the quick message button held, dragged up out of its ring and
   /// let go there (its first message). Beside the plan's steps; a pointer of its own.
   void SendQuickMessage(const BotView& view, float deltaTime);

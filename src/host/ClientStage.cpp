@@ -31,6 +31,7 @@
 #include "app/session/ResultScreens.h"
 #include "update-flows/StartupUpdate.h"
 #include "battle/features/KillerCamera.h"
+#include "battle/features/RouteGuide.h"
 #include "character/ClipPlane.h"
 #include "character/local_agent/CameraAreaTracker.h"
 #include "character/battle_audio/SoundEntitySystems.h"
@@ -1906,7 +1907,8 @@ void ClientStage::ReportFinalKill() {
   const battle::KillReplayStats::Final& f = battle::GetKillReplayStats().final;
   context_->Progress("summary: final-kill replays " + std::to_string(f.started) + " (not replayed: no final kill " +
                      std::to_string(f.noKill) + ", a mode without replays " + std::to_string(f.notInMode) +
-                     ", too short for one " + std::to_string(f.tooShort) + ")");
+                     ", too short for one " + std::to_string(f.tooShort) + "); shown in slow motion " +
+                     std::to_string(f.slowMotion) + " (to its end " + std::to_string(f.slowMotionDone) + ")");
 }
 
 namespace {
@@ -1957,7 +1959,10 @@ void ClientStage::ReportHeadsUp() {
   context_->Progress("summary: the battle's player list held " + std::to_string(battle::BattlePlayerList::LastFilled()) +
                      " player(s) at its start (left since " + std::to_string(battle::BattlePlayerList::LastLeft()) + ")");
   context_->Progress("summary: the spectate panel showed the loadout of " +
-                     std::to_string(ui::SpectatePanelView::LoadoutsShown()) + " watched mate(s)");
+                     std::to_string(ui::SpectatePanelView::LoadoutsShown()) + " watched mate(s)" +
+                     (bot_ ? "; the bot stepped on to the next mate " + std::to_string(bot_->Stats().spectateNext) +
+                                 " time(s) and back " + std::to_string(bot_->Stats().spectatePrevious)
+                           : std::string()));
 }
 
 // The client's player looking through the map's cameras (a side-two player's viewing device).
@@ -2354,7 +2359,15 @@ void ClientStage::ReportSummary() {
                          " time(s), began the device phase in " + std::to_string(m.objectiveDevicePhases) + " round(s)");
     }
   }
-  if (seen_.variant.Seen()) context_->Progress("summary: " + seen_.variant.Describe());
+  if (seen_.variant.Seen()) {
+    context_->Progress("summary: " + seen_.variant.Describe());
+    const settings::RouteGuide::Tally& routes = settings::RouteGuide::GetTally();
+    context_->Progress("summary: the route guide: the bot asked the way " +
+                       std::to_string(bot_ ? bot_->Stats().routesAsked : 0) + " time(s); routes shown " +
+                       std::to_string(routes.shown) + " (the last over " + std::to_string(routes.lastLinks) +
+                       " link(s)), hidden at their target " + std::to_string(routes.dropped) + ", asked off " +
+                       std::to_string(routes.toggledOff));
+  }
   if (seen_.objective.Seen()) context_->Progress("summary: " + seen_.objective.Describe());
   if (!servingOnly_) ReportRoutes();
   if (!battleScene_.empty()) {

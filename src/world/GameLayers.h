@@ -18,6 +18,7 @@
 //   Ground (24)       floors, slabs, roofs and stairs (a culling layer's name)
 //   AnchorTrigger (26) the traversal anchors' side boxes, the only layer the
 //                     local character's sensor hears
+//   RouteNode (27)    the route guide's node boxes, which collide with nothing
 
 namespace kestrel::world {
 
@@ -30,10 +31,12 @@ struct GameLayers {
   static constexpr int kProp = 18;
   static constexpr int kGround = 24;
   static constexpr int kAnchorTrigger = 26;
+  static constexpr int kRouteNode = 27;
+  static constexpr const char* kRouteNodeName = "RouteNode";
 
   /// Names the layers (idempotent). Main thread only.
   static void Install();
-  /// The current physics scene: indoor volumes collide with nothing.
+  /// The current physics scene: indoor volumes and route nodes collide with nothing.
   static void ApplyCollisionMatrix();
   /// The level's solid colliders: walls, props and ground.
   static constexpr int kLevelMask = 1 << kWall | 1 << kProp | 1 << kGround;

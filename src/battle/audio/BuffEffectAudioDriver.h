@@ -45,6 +45,8 @@ class BuffEffectAudioDriver final : public engine::Behaviour {
     UpdateLevel();
     UpdatePresence();
   }
+  // Nothing else silences the two parameters once the driver is gone.
+  void OnDestroy() override { ResetParameters(); }
 
  private:
   float lastLevel_ = 0;

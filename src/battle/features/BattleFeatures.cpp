@@ -110,12 +110,32 @@ ecs::PackedId BattleFeatures::GetFollowedId() {
   }
 }
 
+namespace {
+battle::IBattleCharacter* CharacterWithId(battle::BattleContext* context, ecs::PackedId id) {
+  if (!context || id == ecs::PackedId()) return nullptr;
+  const auto matches = [id](battle::IBattleAgent* agent) -> battle::IBattleCharacter* {
+    battle::IBattleCharacter* character = agent ? agent->GetCharacter() : nullptr;
+    return character && character->GetPackedId() == id.value ? character : nullptr;
+  };
+  if (battle::IBattleCharacter* local = matches(context->GetLocalAgent())) return local;
+  for (const auto& [number, agent] : context->GetPlayers()) {
+    if (battle::IBattleCharacter* character = matches(agent)) return character;
+  }
+  return nullptr;
+}
+}  // namespace
+
 void BattleFeatures::Begin() {
   LodForcing::GetInstance().Init();
   auto features = std::make_unique<Features>();
   features->route = std::make_unique<RouteGuide>(
       [](ecs::PackedId id, engine::Vector3& position) {
         battle::BattleContext* context = battle::BattleManager::GetBattleContext();
+        // A character stands where its character is (it keeps no transform of its own as a battle object).
+        if (battle::IBattleCharacter* character = CharacterWithId(context, id)) {
+          position = character->GetPosition();
+          return true;
+        }
         battle::IBattleObject* object = context ? context->FindBuffOwner(id) : nullptr;
         engine::Ref<engine::Transform> t = object ? object->GetTransform() : engine::Ref<engine::Transform>();
         if (!t) return false;

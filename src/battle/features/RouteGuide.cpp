@@ -22,6 +22,13 @@ void RouteNode::Awake() {
   }
 }
 
+void RouteNode::RemapReferences(const engine::CloneMap& map) {
+  for (RouteLink& link : links) {
+    link.to = map.Remap(link.to);
+    link.marker = map.Remap(link.marker);
+  }
+}
+
 // ---- RouteSearch ----
 
 int RouteSearch::LayerMask() {
@@ -133,7 +140,16 @@ void RouteGuide::Update(ecs::PackedId followed) {
   }
   if (current_ == ecs::PackedId()) return;
   auto it = routes_.find(current_);
-  if (it != routes_.end() && MustDrop(it->second)) ClearRoute();
+  if (it != routes_.end() && MustDrop(it->second)) {
+    ++GetTally().dropped;
+    Log::Info("battle: the route guide's target is reached or gone; its route is hidden");
+    ClearRoute();
+  }
+}
+
+RouteGuide::Tally& RouteGuide::GetTally() {
+  static Tally tally;
+  return tally;
 }
 
 IRouteTarget* RouteGuide::GetTarget() const {
@@ -174,6 +190,7 @@ void RouteGuide::ShowRoute(IRouteTarget* target) {
     return;
   }
   if (GetTarget() == target) {
+    ++GetTally().toggledOff;
     ClearRoute();
     return;
   }
@@ -205,6 +222,10 @@ void RouteGuide::ShowRoute(IRouteTarget* target) {
     return;
   }
   ClearRoute();
+  ++GetTally().shown;
+  GetTally().lastLinks = static_cast<int>(links.size());
+  Log::InfoFormat("battle: the route guide shows the way from {0} to {1} over {2} link(s)", NameOf(start), NameOf(end),
+                  links.size());
   routes_[current_] = Route{target, std::move(links)};
   SetRouteVisible(current_, true);
 }

@@ -15,6 +15,7 @@
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/Vector.h"
+#include "world/GameLayers.h"
 
 namespace kestrel::settings {
 
@@ -34,6 +35,8 @@ class RouteNode final : public engine::Behaviour {
   std::vector<RouteLink> links;
   /// Every link's marker starts hidden (a link without one is logged in the node's context).
   void Awake() override;
+  /// A node of a copied tree links the copy's nodes and markers, not the original's.
+  void RemapReferences(const engine::CloneMap& map) override;
 };
 
 /// What a route leads to.
@@ -49,7 +52,7 @@ class IRouteTarget {
 class RouteSearch {
  public:
   /// The name of the route nodes' layer.
-  static constexpr const char* kLayerName = "RouteNode";
+  static constexpr const char* kLayerName = world::GameLayers::kRouteNodeName;
   /// 1 << the layer's number (modulo 32), looked up once.
   static int LayerMask();
   /// The node whose collider holds the position (a sphere of 0.01 on the node layer); null for none.
@@ -79,6 +82,15 @@ class RouteGuide {
   ecs::PackedId GetCurrent() const { return current_; }
   /// The kept route's links of a character (target first); none without one.
   const std::list<RouteLink>* GetRoute(ecs::PackedId character) const;
+
+  /// What the guides of the running program did, for the host's summary.
+  struct Tally {
+    int shown = 0;       ///< routes shown
+    int lastLinks = 0;   ///< the links of the last one shown
+    int dropped = 0;     ///< routes hidden as their target was reached or went inactive
+    int toggledOff = 0;  ///< routes hidden by asking for their target again
+  };
+  static Tally& GetTally();
 
  private:
   struct Route {

@@ -299,6 +299,9 @@ void BattleSession::Release() {
   }
   replayDirector_->Reset();
   killerPortrait_.reset();
+  // The battle's banks go with it; a set kept after its unload would skip the next battle's loads.
+  if (soundBanks_) soundBanks_->UnloadAll();
+  soundBanks_.reset();
 }
 
 void BattleSession::SetOverrideModeA(int value) {

@@ -61,7 +61,9 @@ void ShowInSlowMotion(BattleSession* session, IBattleCharacter* character, IFocu
   if (!view || !character || view->IsRunning()) return;
   view->SaveTimeScale();
   session->SetFocus(view);
+  ++GetKillReplayStats().final.slowMotion;
   view->StartOn(character, [session, view, after] {
+    ++GetKillReplayStats().final.slowMotionDone;
     if (IsRunning(session) && session->GetFocusTarget() == view) session->SetFocus(after);
   });
 }

@@ -27,6 +27,8 @@ struct KillReplayStats {
     int noKill = 0;
     int notInMode = 0;
     int tooShort = 0;
+    int slowMotion = 0;      ///< of the unreplayed ones, those the target view showed in slow motion
+    int slowMotionDone = 0;  ///< of them, those whose view ran to its end and gave the time scale back
   } final;
   /// The player's requests for a device to watch through while dead, and the server's answers to them.
   struct Control {

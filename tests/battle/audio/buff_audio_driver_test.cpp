@@ -68,6 +68,12 @@ TEST_F(BuffAudioTest, TheLevelSetsItsParameterClampedAndPostsOnRiseAndFall) {
   BattleManager::Begin();
   EXPECT_EQ(BuffEffectAudioDriver::GetFocusedEffectPresence(), 0.0f) << "no focused view";
   BattleManager::End();
+
+  // A driver that goes leaves both parameters silent.
+  audio->ApplyLevel(0.7f);
+  engine::Object::DestroyImmediate(go.get());
+  EXPECT_EQ(Values(BuffEffectAudioDriver::kLevelParameter).back(), 0.0f);
+  EXPECT_EQ(Values(BuffEffectAudioDriver::kPresenceParameter).back(), 0.0f);
 }
 
 TEST_F(BuffAudioTest, AGroupEmitterIsRegisteredForItsLife) {

@@ -63,7 +63,9 @@ struct Body final : battle::IBattleCharacter {
   Body(int id, uint64_t packed) : id(id), packed(packed) {}
   int id;
   uint64_t packed;
+  engine::Vector3 at;
   uint64_t GetPackedId() const override { return packed; }
+  engine::Vector3 GetPosition() const override { return at; }
   int GetTeamId() const override { return 1; }
   bool IsDead() const override { return false; }
   int GetCharacterId() const override { return id; }
@@ -75,17 +77,6 @@ struct Agent final : battle::IBattleAgent {
   void Tick() override {}
   void Teardown() override {}
   battle::IBattleCharacter* GetCharacter() override { return &body; }
-};
-
-/// A followed object the route guide finds among the buff owners.
-struct Owner final : battle::IBattleObject {
-  explicit Owner(uint64_t id) : id(id), object(engine::GameObject::Create("owner")) {}
-  ~Owner() override { engine::Object::DestroyImmediate(object.get()); }
-  ecs::PackedId GetId() const override { return ecs::PackedId(id); }
-  battle::BuffSet* GetBuffSet() override { return nullptr; }
-  engine::Ref<engine::Transform> GetTransform() const override { return object->transform(); }
-  uint64_t id;
-  engine::Ref<engine::GameObject> object;
 };
 
 class FollowedRoutes : public ::testing::Test {
@@ -139,9 +130,6 @@ TEST_F(FollowedRoutes, SpectatingAnotherCharacterSwapsTheRouteToAnObjectivePoint
   pointObject->transform()->SetPosition({8, 0, 0});
   ObjectivePoint& point = *pointObject->AddComponent<ObjectivePoint>();
   engine::Physics::SyncTransforms();
-  Owner own(0x30), other(0x50);
-  Context().AddBuffOwner(&own);
-  Context().AddBuffOwner(&other);
   RouteGuide& guide = *BattleFeatures::GetRouteGuide();
 
   Context().SetCameraTargetRecord(1, 3, {}, false);
@@ -157,11 +145,10 @@ TEST_F(FollowedRoutes, SpectatingAnotherCharacterSwapsTheRouteToAnObjectivePoint
   lifecycle_.OnBattleTick();
   EXPECT_EQ(guide.GetTarget(), &point.GetRouteTarget()) << "the kept route comes back";
 
-  own.object->transform()->SetPosition({7, 0, 0});
+  // The followed character's own position (not a transform of its battle object) says where it stands.
+  local_.at = {7, 0, 0};
   lifecycle_.OnBattleTick();
   EXPECT_EQ(guide.GetTarget(), nullptr) << "within reach of the point the route ends";
-  Context().RemoveBuffOwner(own.GetId());
-  Context().RemoveBuffOwner(other.GetId());
   engine::Object::DestroyImmediate(pointObject.get());
   engine::Object::DestroyImmediate(node.get());
 }

@@ -243,5 +243,36 @@ TEST_F(RouteGuideTest, NodesReadFromAFileLinkByPathAndHideTheirMarkers) {
   EXPECT_FALSE(a->links[1].to);
 }
 
+// A route network in a prefab: each copy's nodes lead through the copy's own nodes and markers.
+TEST_F(RouteGuideTest, ACopiedNetworkLinksItsOwnNodesAndMarkers) {
+  engine::Ref<engine::GameObject> root = engine::GameObject::Create("Network");
+  objects_.push_back(root);
+  RouteNode* a = Node(0, "A");
+  RouteNode* b = Node(2, "B");
+  a->gameObject()->transform()->SetParent(root->transform(), false);
+  b->gameObject()->transform()->SetParent(root->transform(), false);
+  engine::Ref<engine::GameObject> marker = Link(a, b);
+  marker->transform()->SetParent(a->gameObject()->transform(), false);
+
+  engine::Ref<engine::GameObject> copy = engine::Object::Instantiate(root);
+  objects_.push_back(copy);
+  copy->transform()->SetPosition({0, 0, 10});
+  engine::Physics::SyncTransforms();
+  RouteNode* copyA = RouteSearch::FindNode({0, 0, 10});
+  RouteNode* copyB = RouteSearch::FindNode({2, 0, 10});
+  ASSERT_NE(copyA, nullptr);
+  ASSERT_NE(copyB, nullptr);
+  ASSERT_NE(copyA, a);
+  ASSERT_EQ(copyA->links.size(), 1u);
+  EXPECT_EQ(copyA->links[0].to.get(), copyB);
+  ASSERT_TRUE(copyA->links[0].marker);
+  EXPECT_NE(copyA->links[0].marker, marker);
+  EXPECT_TRUE(copyA->links[0].marker->transform()->IsChildOf(copy->transform()));
+  bool found = false;
+  EXPECT_EQ(Path(copyA, copyB, &found).size(), 1u);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(a->links[0].to.get(), b) << "the original keeps its own links";
+}
+
 }  // namespace
 }  // namespace kestrel::settings

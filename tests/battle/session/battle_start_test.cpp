@@ -524,9 +524,14 @@ TEST_F(BattleStartTest, TheSceneIsAnnouncedByItsSoundAndViewOrByTheSceneRowsText
   EXPECT_EQ(sound.standIn->bankLoads().size(), 1u) << "a scene row is announced by its text alone";
   Session().SetRow88(nullptr);
 
-  // The session's release closes the views it opened.
+  // The session's release closes the views it opened and unloads the battle's banks; the next battle loads
+  // its bank again rather than taking the unloaded one as loaded.
   Session().Release();
   EXPECT_FALSE(ui::ViewCommands::IsVisible(BattleSession::kSceneView));
+  EXPECT_EQ(sound.standIn->bankUnloads().size(), 1u);
+  Session().AnnounceScene();
+  EXPECT_EQ(sound.standIn->bankLoads().size(), 2u);
+  Session().Release();
   EventMessenger::RemoveListener(BattleSession::kSceneTextEvent, listener);
   views.CloseAll(nullptr);
   ui::ViewCommands::SetTarget(nullptr);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/BattleManager.h"
 #include "battle/effects/Effects.h"
 #include "core/CollectionErrors.h"
 #include "engine/GameObject.h"
@@ -71,6 +72,20 @@ TEST_F(BattleUtilitiesTest, OneShotActionsRunOnceAndRepeatingOnesUntilUnregister
   RepeatingActionList::Unregister(nullptr);
   driver.Frame();
   EXPECT_EQ(again.runs, 2);
+}
+
+TEST_F(BattleUtilitiesTest, TheBattleMakesBothActionListsAndTakesThemAlongWhenItEnds) {
+  BattleManager::Begin();
+  ASSERT_TRUE(OneShotActionList::HasInstance());
+  ASSERT_TRUE(RepeatingActionList::HasInstance());
+  EXPECT_EQ(OneShotActionList::GetInstance()->gameObject(), BattleManager::GetInstance()->gameObject());
+  Counting again;
+  RepeatingActionList::Register(&again);
+  driver.Frame();
+  EXPECT_EQ(again.runs, 1);
+  BattleManager::End();
+  EXPECT_FALSE(OneShotActionList::HasInstance());
+  EXPECT_FALSE(RepeatingActionList::HasInstance());
 }
 
 TEST_F(BattleUtilitiesTest, DigestsAndTheConfiguredDeviceId) {
