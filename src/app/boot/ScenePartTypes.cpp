@@ -34,7 +34,6 @@
 #include "character/CharacterModelRig.h"
 #include "character/ClipPlane.h"
 #include "character/battle_audio/DualEventSoundPlayer.h"
-#include "character/battle_audio/ThreatSound.h"
 #include "character/core/CharacterControl.h"
 #include "character/items/MeleeSweep.h"
 #include "character/queries/AimPoints.h"
@@ -352,9 +351,6 @@ void RegisterGameParts() {
       .Field("paramA", &character::DualEventSoundPlayer::paramA)
       .Field("paramB", &character::DualEventSoundPlayer::paramB);
   Part<character::MeleeSweep>("MeleeSweep");
-  Part<character::ThreatSoundSource>("ThreatSoundSource")
-      .Field("sourceId", &character::ThreatSoundSource::sourceId)
-      .Field("squaredRange", &character::ThreatSoundSource::squaredRange);
   // The battle camera's mark: the object whose position the battle's sounds are heard from.
   Part<battle::SoundListenerHolder>("SoundListenerHolder");
 }

@@ -12,6 +12,7 @@
 #include "battle/sensors/TriggerSensor.h"
 #include "battle/util/HitProbe.h"
 #include "character/battle_audio/AmbientZones.h"
+#include "character/battle_audio/ThreatSound.h"
 #include "character/input/AimTargetQuery.h"
 #include "character/items/DeployableToolController.h"
 #include "character/items/DeviceSupport.h"
@@ -611,6 +612,11 @@ void RegisterLevelMarkers() {
   NumberField(ambient, "StartEvent", &character::AmbientZone::startEvent);
   NumberField(ambient, "StopEvent", &character::AmbientZone::stopEvent);
   NumberField(ambient, "ExitEvent", &character::AmbientZone::exitEvent);
+  // The map's threat sources (a gas leak) the battle listener measures.
+  ComponentRegistry::Register<character::ThreatSoundSource>("ThreatSoundSource");
+  auto threat = SerializedFields::Of<character::ThreatSoundSource>("ThreatSoundSource");
+  NumberField(threat, "sourceId", &character::ThreatSoundSource::sourceId);
+  threat.Field("squaredRange", &character::ThreatSoundSource::squaredRange);
 
   // Tagged zones and the observers they test (the volume grid).
   ComponentRegistry::Register<TagList>("TagList");

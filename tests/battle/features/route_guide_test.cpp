@@ -245,6 +245,8 @@ TEST_F(RouteGuideTest, NodesReadFromAFileLinkByPathAndHideTheirMarkers) {
 
 // A route network in a prefab: each copy's nodes lead through the copy's own nodes and markers.
 TEST_F(RouteGuideTest, ACopiedNetworkLinksItsOwnNodesAndMarkers) {
+  RegisterFeatureComponents();
+  engine::RegisterPhysicsComponents();  // a copy takes only the components whose types are registered
   engine::Ref<engine::GameObject> root = engine::GameObject::Create("Network");
   objects_.push_back(root);
   RouteNode* a = Node(0, "A");

@@ -85,7 +85,7 @@ TEST_F(SamplePagesTest, TheSettingsPagePicksARegionByHandSavesItAndPutsTheEarlie
   EXPECT_EQ(log.Count(std::string("scripts: the settings page switches the reminders ") + (reminders ? "on (read back on" : "off (read back off")),
             1u) << log.Dump();
 
-  Frames(40);  // the settings close after their pages
+  Frames(70);  // the settings close after their pages (a second of frames)
   EXPECT_EQ(log.Count("scripts: the settings closed; region 1 again, automatic choice on"), 1u) << log.Dump();
   EXPECT_EQ(regions.GetStoredInt(), 1);
   EXPECT_EQ(engine::PlayerPrefs::GetInt(session::RegionListHandler::kSelectedKey, 0), 1);
