@@ -139,6 +139,7 @@
 #include "ui/HudHooks.h"
 #include "ui/selection/prep/PrepViews.h"
 #include "script/LuaCallbacks.h"
+#include "battle/match/CurrentMatchHolder.h"
 #include "script/LuaFileSearcher.h"
 #include "session/AssetProvider.h"
 #include "session/AppHooks.h"
@@ -562,6 +563,12 @@ void Wiring::Install() {
     if (!text) return std::nullopt;
     return text->text();
   });
+
+  // The rank detail and the battle end's action wait while the current match is of kind 5 or the
+  // main game has its optional config row.
+  script::LuaCallbacks::SetStateProviders(
+      [] { return battle::CurrentObjectHolder::GetInstance().GetMatchKind(); },
+      [] { return world::GameMain::GetInstance().HasExtraConfigRow(); });
 
   // Ending the main game's battle unloads its assets and ends the battle scope.
   world::GameMain::GetInstance().SetEndBattleHook([] {

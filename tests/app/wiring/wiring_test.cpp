@@ -88,6 +88,8 @@
 #include "engine/DateTime.h"
 #include "engine/Text.h"
 #include "net/lobby/lobby.gen.h"
+#include "battle/match/CurrentMatchHolder.h"
+#include "script/LuaCallbacks.h"
 #include "platform/VoiceChat.h"
 #include "script/LuaEnv.h"
 #include "battle/routing/DirectHandlers.h"
@@ -828,6 +830,29 @@ TEST_F(WiringTest, EverySampleBuffDisplayRowNamesADisplayKindTheStartUpRegisters
   ASSERT_GT(table->Count(), 0);
   for (const config::ConfigRow14& row : table->Rows())
     EXPECT_TRUE(ui::StatusEffectView::HasHandler(row.GetColumn6())) << "row " << row.GetColumn0() << ": " << row.GetColumn6();
+}
+
+TEST_F(WiringTest, TheRankDetailWaitsOnTheCurrentMatchKindAndTheMainGamesConfigRow) {
+  auto& holder = battle::CurrentObjectHolder::GetInstance();
+  auto& game = world::GameMain::GetInstance();
+  auto matchOfKind = [&](int64_t kind) {
+    net::Lobby1014Request push;
+    push.SetField1(kind);
+    holder.SetMatch(1001, push);
+  };
+  struct Case {
+    int64_t kind;
+    bool configRow;
+    bool allowed;
+  };
+  for (const Case& c : {Case{0, false, true}, Case{5, false, false}, Case{4, false, true}, Case{0, true, false}}) {
+    matchOfKind(c.kind);
+    game.SetHasExtraConfigRow(c.configRow);
+    EXPECT_EQ(script::LuaCallbacks::IsRankDetailAllowed(), c.allowed) << "kind " << c.kind << " row " << c.configRow;
+    EXPECT_EQ(script::LuaCallbacks::IsEndActionAllowed(), c.allowed);
+  }
+  game.SetHasExtraConfigRow(false);
+  holder.Reset();
 }
 
 }  // namespace
