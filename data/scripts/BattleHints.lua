@@ -11,7 +11,9 @@ local BattleHints = { say = function(text) AppLog.Notice(text) end, Sides = 502,
   -- battle's own lines in their slot, the scripts' lines in the feed's.
   FeedLayer = 3, BattleSlot = 1, FeedSlot = 12, FeedLine = 510, FeedIconLine = 511, FeedIcon = "icon_entry", ObjectiveSeconds = 3,
   -- The game's event of a round's score: the side and whether the local side won it.
-  ScoreEvent = 20009, RoundNoticeSeconds = 3 }
+  ScoreEvent = 20009, RoundNoticeSeconds = 3,
+  -- The game's event of a scene object the battle took in: its physics row and the row's name.
+  ObjectAddedEvent = 40008 }
 
 function BattleHints:OnOrderShown(entity)
   local view = entity:GetView()
@@ -63,13 +65,22 @@ function BattleHints:OnRoundScored(side, won)
     noticed and string.format("show it for %d s", self.RoundNoticeSeconds) or "do not show it"))
 end
 
+-- The feed names the first scene object each battle takes in (a thrown or placed one).
+function BattleHints:OnObjectAdded(row, name)
+  if self.objectNamed then return end
+  self.objectNamed = true
+  self.say(string.format("scripts: the battle took in its first scene object: row %d (%s)", row, name ~= "" and name or "unnamed"))
+end
+
 function BattleHints:Show(side, sides)
   local own, other = sides[side] or 0, sides[3 - side] or 0
   self.rounds = 0
   if not self.listening then
     self.listening = true
     ScriptApi.AddListenerEnumBool(self.ScoreEvent, function(scoredSide, won) self:OnRoundScored(scoredSide, won) end)
+    ScriptApi.AddListenerIntObject(self.ObjectAddedEvent, function(row, name) self:OnObjectAdded(row, name) end)
   end
+  self.objectNamed = false
   local shown = HintCenter.Show(self.Sides, nil, HintCenter.NoDuration, false, own, other)
   local order = HintCenter.ShowTT(self.Order, "Round 1", "Hold the line", nil, HintCenter.NoDuration, false,
     function(entity) self:OnOrderShown(entity) end)

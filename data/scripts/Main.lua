@@ -76,7 +76,12 @@ function LobbyScreen.Tick()
     if LobbyScreen.settingsShown >= LobbyScreen.SettingsTicks or
         (Match.assigned and LobbyScreen.settingsShown >= LobbyScreen.MatchCloseTicks) then
       if Views.IsVisible(LobbyScreen.MessageView) then Views.Close(LobbyScreen.MessageView) end
-      if Views.IsVisible(LobbyScreen.VoicePanel) then Views.Close(LobbyScreen.VoicePanel) end
+      if Views.IsVisible(LobbyScreen.VoicePanel) then
+        Views.Close(LobbyScreen.VoicePanel)
+        -- What the player left the voice panel's two toggles at goes to the lobby.
+        ScriptApi.SendVoiceToggles()
+        AppLog.Notice("scripts: the voice panel closed; its toggles went to the lobby")
+      end
       Views.Close(LobbyScreen.SettingsView)
       LobbyScreen.settingsShown = -1
     end
@@ -1271,7 +1276,7 @@ function Match.OnEvent(name, values)
     if Views then
       for _, id in ipairs(Match.OpenedViews) do Views.Close(id) end
     end
-    GameApp.SetFlowState(SessionNames.FlowD)
+    ScriptApi.SetFlowState(SessionNames.FlowD)
     Match.ConnectBattle(values[2])
   end
 end

@@ -12,7 +12,19 @@ local ObjectiveMarker = {
   Point = { x = 12, y = 0, z = 16, label = "A" },
   Bank = "bank_announcer", Announcement = "objective_named", AnnouncementSeconds = 1.5,
   Near = 10, NearScale = 1.25, ReportAt = 60, SightHint = 503,
+  -- The game's event of an objective point's activation: whether it is the selected one, its team and its label.
+  ActivatedEvent = 40015,
 }
+
+-- The marker hears when the battle activates an objective point.
+function ObjectiveMarker:Listen()
+  if self.listening then return end
+  self.listening = true
+  ScriptApi.AddListenerBoolIntObject(self.ActivatedEvent, function(selected, team, label)
+    self.say(string.format("scripts: the objective marker heard objective %s activated (team %d, %s)", label, team,
+      selected and "the selected one" or "not selected"))
+  end)
+end
 
 -- The arrow's angle on screen: the map's north (+z) is up, east (+x) right.
 function ObjectiveMarker:Bearing(point)
@@ -76,6 +88,7 @@ function ObjectiveMarker:Follow()
 end
 
 function ObjectiveMarker:Tick(noticesUp)
+  self:Listen()
   if noticesUp and not self.mark then
     local view = require("ViewParts").Find(self.ViewName)
     if view then self:Make(view) end

@@ -92,7 +92,8 @@ int CustomLoaderSearcher(lua_State* L) {
     lua_pushfstring(L, "\n\tno custom loader for '%s'", name.c_str());
     return 1;
   }
-  if (luaL_loadbuffer(L, chunk.data(), chunk.size(), chunkName.c_str()) != LUA_OK) {
+  // Source only, as the script searcher: bytecode is not verified.
+  if (luaL_loadbufferx(L, chunk.data(), chunk.size(), chunkName.c_str(), "t") != LUA_OK) {
     std::string err = ErrorText(L, -1);
     Refusals::Record(Refusals::Kind::Script, chunkName.substr(1), err);
     return luaL_error(L, "error loading module '%s': %s", name.c_str(), err.c_str());
@@ -381,15 +382,6 @@ void LuaEnv::AddSearcher(lua_CFunction searcher, int position) {
 }
 
 void LuaEnv::AddLoader(CustomLoader loader) { loaders_.push_back(std::move(loader)); }
-
-void LuaEnv::AddBuiltinLib(const std::string& name, lua_CFunction open) {
-  if (!L_) return;
-  Protected([&](lua_State* L) {
-    lua_getfield(L, LUA_REGISTRYINDEX, kBuiltinsKey);
-    lua_pushcfunction(L, open);
-    lua_setfield(L, -2, name.c_str());
-  });
-}
 
 void LuaEnv::AddTickHook(std::function<void()> hook) { tickHooks_.push_back(std::move(hook)); }
 

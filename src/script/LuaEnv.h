@@ -81,8 +81,6 @@ class LuaEnv {
   /// Inserts a searcher at a 1-based place of package.searchers.
   void AddSearcher(lua_CFunction searcher, int position);
   void AddLoader(CustomLoader loader);
-  /// A C library that require finds by name through the built-in searcher.
-  void AddBuiltinLib(const std::string& name, lua_CFunction open);
   void AddTickHook(std::function<void()> hook);
 
   /// Returns released references to the heap, then runs the tick hooks.

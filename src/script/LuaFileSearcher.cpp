@@ -3,7 +3,6 @@
 #include <lua.hpp>
 
 #include <algorithm>
-#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -28,8 +27,6 @@ LuaScriptLoader::AssetReader& AssetReaderFn() {
   static LuaScriptLoader::AssetReader r;
   return r;
 }
-
-std::atomic<bool> allowPrecompiled{false};
 
 std::string Dotted(std::string name) {
   std::replace(name.begin(), name.end(), '.', '/');
@@ -106,16 +103,13 @@ int LuaFileSearcher::Load(lua_State* L) {
     lua_pushfstring(L, kNotFound, path.c_str());
     return 1;
   }
-  const char* mode = allowPrecompiled.load() ? "bt" : "t";
-  if (luaL_loadbufferx(L, chunk.data(), chunk.size(), chunkName.c_str(), mode) != LUA_OK) {
+  if (luaL_loadbufferx(L, chunk.data(), chunk.size(), chunkName.c_str(), "t") != LUA_OK) {
     std::string err = ErrorText(L, -1);
     Refusals::Record(Refusals::Kind::Script, path, err);
     return luaL_error(L, kLoadFailed, name.c_str(), err.c_str());
   }
   return 1;
 }
-
-void LuaFileSearcher::SetAllowPrecompiled(bool allow) { allowPrecompiled.store(allow); }
 
 void LuaScriptLoader::SetAssetReader(AssetReader reader) { AssetReaderFn() = std::move(reader); }
 

@@ -33,12 +33,10 @@ class LuaFileSearcher {
   static constexpr const char* kFailurePrefix = "script searcher failed: ";
 
   /// A package.searchers entry: the module's loader, or a not-found message.
-  /// The file's bytes pass through the script cipher first.
+  /// The file's bytes pass through the script cipher first. Only source
+  /// chunks load: Lua does not verify bytecode, and a damaged file could take
+  /// the process down.
   static int Load(lua_State* L);
-
-  /// Precompiled chunks are refused unless allowed: Lua does not verify
-  /// bytecode, and a damaged file could take the process down.
-  static void SetAllowPrecompiled(bool allow);
 };
 
 /// Plain scripts from the built-in text assets, for the custom-loader list.

@@ -197,7 +197,6 @@ namespace {
 struct ReportHooks {
   std::function<void(const std::string&, int)> sender;
   std::string base;
-  RegionListHandler::ProbeFactory probes;
 };
 ReportHooks& Report() {
   static ReportHooks hooks;
@@ -226,7 +225,6 @@ void RegionListHandler::SetReportSender(std::function<void(const std::string&, i
   Report().sender = std::move(sender);
 }
 void RegionListHandler::SetReportBase(std::string base) { Report().base = std::move(base); }
-void RegionListHandler::SetProbeFactory(ProbeFactory factory) { Report().probes = std::move(factory); }
 
 std::string RegionListHandler::ReportAddress() {
   const ServerDataManagerB& regions = ServerDataManagerB::GetInstance();
@@ -327,7 +325,7 @@ void RegionListHandler::StartProbe() {
   if (probe_ && probe_->stop) probe_->stop();
   probe_.reset();
   ++probeStarts_;
-  probe_ = Report().probes ? Report().probes() : ChannelProbe();
+  probe_ = ChannelProbe();
   if (!probe_) return;
   if (probe_->start) probe_->start();
 }

@@ -186,9 +186,7 @@ class RegionListHandler final : public Singleton<RegionListHandler>, public net:
     std::function<bool()> update;  ///< true once finished
     std::function<void()> stop;
   };
-  using ProbeFactory = std::function<Probe()>;
-  /// Without a factory the regions are measured by a LatencyProbeSet on the connection holder's channels.
-  static void SetProbeFactory(ProbeFactory factory);
+  /// The regions are measured by a LatencyProbeSet on the connection holder's channels.
   void StartProbe();
   bool HasProbe() const { return probe_.has_value(); }
   int ProbeStarts() const { return probeStarts_; }
