@@ -214,6 +214,11 @@ if has_option --ui-trace; then
   # A short match with each interface view's opening, hiding and closing printed, and every info line written.
   road ui-trace --no-update --rounds 2 --round-seconds 2 --ui-trace --verbose --seconds "$seconds"
 fi
+if has_option --session-end; then
+  # The lobby ends the signed-in session as when the account signs in elsewhere: the client forgets the
+  # lobby's address, the game flow shows the session-lost dialog, and the player's retry starts over.
+  road session-end --no-update --no-match --session-end --seconds 40
+fi
 
 echo "coverage: writing the report ..."
 mkdir -p "$dir/html"

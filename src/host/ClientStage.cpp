@@ -807,6 +807,7 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
   if (context_->Options().lobbyDrop) FollowLobbyDrop();
   if (context_->Options().battleDrop) FollowBattleDrop();
   if (context_->Options().matchLobbyDrop) FollowMatchLobbyDrop();
+  if (context_->Options().sessionEnd) FollowSessionEnd();
   if (context_->Options().restart) FollowRestart();
   // --battle's battle runs without the scripted match, whose statuses would mark it left.
   if (reportedSignIn_ && lobbyPeer_ && !context_->Options().battle) FollowMatch();
@@ -864,9 +865,6 @@ void ClientStage::FollowLobbyDrop() {
   }
 }
 
-// The loopback battle match closes the client's battle connection in the first round's play; the
-// game flow's link recovery is expected to connect it again, the scripts to log in again, and the
-// battle to go on.
 // The player reads a connection dialog that offers its button a while and presses it.
 void ClientStage::PressConnectionDialog(const char* where) {
   ui::ConnectionDialogView* dialog = ui::ViewManager::GetInstance().GetView<ui::ConnectionDialogView>();
@@ -881,19 +879,30 @@ void ClientStage::PressConnectionDialog(const char* where) {
   dialog->Confirm();
 }
 
+// Reports the connection dialog's message each time it changes (`last` holds the one reported),
+// and its closing when asked.
+void ClientStage::ReportConnectionDialog(const char* where, std::string& last, const std::string& suffix,
+                                         bool reportClosed) {
+  const ui::ConnectionDialogView* dialog = ui::ViewManager::GetInstance().GetView<ui::ConnectionDialogView>();
+  const std::string shown = dialog && dialog->IsVisible() ? dialog->GetData().message : std::string();
+  if (shown == last) return;
+  if (!shown.empty()) {
+    context_->Progress(std::string(where) + ": the connection dialog shows '" + shown + "'" + suffix);
+  } else if (reportClosed) {
+    context_->Progress(std::string(where) + ": the connection dialog closed");
+  }
+  last = shown;
+}
+
+// The loopback battle match closes the client's battle connection in the first round's play; the
+// game flow's link recovery is expected to connect it again, the scripts to log in again, and the
+// battle to go on.
 void ClientStage::FollowBattleDrop() {
   if (!match_) return;
   if (battleDropBack_) {
     // A link that keeps failing ends with the connection-lost dialog.
-    const ui::ConnectionDialogView* dialog = ui::ViewManager::GetInstance().GetView<ui::ConnectionDialogView>();
-    const std::string shown = dialog && dialog->IsVisible() ? dialog->GetData().message : std::string();
-    if (shown != battleDropDialog_) {
-      if (!shown.empty()) {
-        context_->Progress("battle: the connection dialog shows '" + shown + "' after " +
-                           std::to_string(match_->GetSummary().clientDrops) + " drop(s)");
-      }
-      battleDropDialog_ = shown;
-    }
+    ReportConnectionDialog("battle", battleDropDialog_,
+                           " after " + std::to_string(match_->GetSummary().clientDrops) + " drop(s)", false);
     return;
   }
   const net::ConnectionHolder& holder = net::ConnectionHolder::GetInstance();
@@ -902,13 +911,7 @@ void ClientStage::FollowBattleDrop() {
     battleDropSeen_ = true;
     context_->Progress("battle: the battle server closes the client's battle connection mid-round");
   }
-  const ui::ConnectionDialogView* dialog = ui::ViewManager::GetInstance().GetView<ui::ConnectionDialogView>();
-  const std::string shown = dialog && dialog->IsVisible() ? dialog->GetData().message : std::string();
-  if (shown != battleDropDialog_) {
-    context_->Progress(shown.empty() ? "battle: the connection dialog closed"
-                                     : "battle: the connection dialog shows '" + shown + "'");
-    battleDropDialog_ = shown;
-  }
+  ReportConnectionDialog("battle", battleDropDialog_, "", true);
   if (holder.GetStage() < 2) {
     if (!battleDropSeenDown_) context_->Progress("battle: the battle channel is lost (login stage 0); reconnecting");
     battleDropSeenDown_ = true;
@@ -936,13 +939,7 @@ void ClientStage::FollowMatchLobbyDrop() {
     lobbyPeer_->CloseClient();
     return;
   }
-  const ui::ConnectionDialogView* dialog = ui::ViewManager::GetInstance().GetView<ui::ConnectionDialogView>();
-  const std::string shown = dialog && dialog->IsVisible() ? dialog->GetData().message : std::string();
-  if (shown != matchLobbyDialog_) {
-    context_->Progress(shown.empty() ? "lobby: the connection dialog closed"
-                                     : "lobby: the connection dialog shows '" + shown + "'");
-    matchLobbyDialog_ = shown;
-  }
+  ReportConnectionDialog("lobby", matchLobbyDialog_, "", true);
   PressConnectionDialog("lobby");
   if (!matchLobbyBack_) {
     if (login.GetState() != app::LoginManager::kSignedIn || lobbyPeer_->AcceptCount() < 2) return;
@@ -965,6 +962,36 @@ void ClientStage::FollowMatchLobbyDrop() {
   if (!backInLobby_ && flow.IsSessionReady() && !flow.IsDialogShown() &&
       session::ServerStatusManager::GetInstance().IsStatusOne()) {
     ReturnToLobby();
+  }
+}
+
+// A real lobby ends a session it will not keep (reason 2: the account signed in elsewhere): the client
+// forgets the lobby's address, so no reconnect follows; the game flow tells the player the connection is
+// lost, and the player's retry starts the client again, which signs in anew.
+void ClientStage::FollowSessionEnd() {
+  constexpr double kSecondsBeforeEnd = 2.0;
+  constexpr int64_t kSignedInElsewhere = 2;
+  if (!reportedSignIn_ || !lobbyPeer_ || sessionEndSignedInAgain_) return;
+  const app::LoginManager& login = app::LoginManager::GetInstance();
+  if (!sessionEnded_) {
+    if ((sessionEndSeconds_ += waitStep_) < kSecondsBeforeEnd) return;
+    sessionEnded_ = true;
+    context_->Progress("lobby: the lobby server ends the client's session (reason 2, signed in elsewhere)");
+    lobbyPeer_->EndSession(kSignedInElsewhere);
+    return;
+  }
+  ReportConnectionDialog("lobby", sessionEndDialog_, "", false);
+  PressConnectionDialog("lobby");
+  if (login.GetState() != app::LoginManager::kSignedIn) {
+    if (!sessionEndSeenDown_) {
+      context_->Progress(std::string("lobby: session over; the lobby's address is ") +
+                         (net::LobbyConnectionManager::GetInstance().HasHost() ? "kept" : "forgotten"));
+    }
+    sessionEndSeenDown_ = true;
+  } else if (sessionEndSeenDown_) {
+    sessionEndSignedInAgain_ = true;
+    context_->Progress("lobby: signed in again after the ended session (account " +
+                       std::to_string(login.GetAccountNumber()) + ")");
   }
 }
 

@@ -177,7 +177,9 @@ class ClientStage final : public HostStage {
   void FollowLobbyDrop();
   void PressConnectionDialog(const char* where);
   void FollowBattleDrop();
+  void ReportConnectionDialog(const char* where, std::string& last, const std::string& suffix, bool reportClosed);
   void FollowMatchLobbyDrop();
+  void FollowSessionEnd();
   void FollowRestart();
   /// The battle's last lines: the requests sent by kind beside what the peer decoded, the travel.
   void ReportBattleSummary();
@@ -320,6 +322,9 @@ class ClientStage final : public HostStage {
   std::string battleDropDialog_;  // the connection dialog's message last reported while the battle link is down
   bool matchLobbyDropped_ = false, matchLobbyBack_ = false, matchLobbyOver_ = false;
   std::string matchLobbyDialog_;  // the connection dialog's message last reported after the match's lobby drop
+  bool sessionEnded_ = false, sessionEndSeenDown_ = false, sessionEndSignedInAgain_ = false;
+  double sessionEndSeconds_ = 0;
+  std::string sessionEndDialog_;  // the connection dialog's message last reported after the ended session
   bool restartPressed_ = false, restartSeenDown_ = false, restartSignedInAgain_ = false;
   bool matchRequested_ = false;
   /// Frames since the last tap on the preparation screen, and the step last reported.

@@ -13,7 +13,7 @@ const char* HostUsage() {
          "               [--battle] [--battle-server HOST:PORT | --serve-battle PORT]\n"
          "               [--rounds N] [--round-seconds S] [--strike-lead S] [--peer-players N] [--side N] [--seed N] [--no-match]\n"
          "               [--matches N] [--lobby-drop [N]] [--battle-drop [N]] [--match-lobby-drop]\n"
-         "               [--restart] [--hostile-peer]\n"
+         "               [--session-end] [--restart] [--hostile-peer]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -60,6 +60,9 @@ const char* HostUsage() {
          "                N-1 returns (default 1); the client connects and logs in again\n"
          "  --match-lobby-drop  the loopback lobby closes the client's lobby connection once\n"
          "                in the match's first round, the battle connection staying up\n"
+         "  --session-end  the loopback lobby ends the client's session once after the\n"
+         "                sign-in, as when the account signs in elsewhere (the client\n"
+         "                forgets the lobby's address); the player retries from the dialog\n"
          "  --restart     the player presses the settings' restart button once after the\n"
          "                sign-in: the client restarts in place and signs in again\n"
          "  --matches N   play N lobby matches, each with its battle, one after another\n"
@@ -335,6 +338,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--match-lobby-drop") {
       if (!noValue()) return std::nullopt;
       o.matchLobbyDrop = true;
+    } else if (a == "--session-end") {
+      if (!noValue()) return std::nullopt;
+      o.sessionEnd = true;
     } else if (a == "--restart") {
       if (!noValue()) return std::nullopt;
       o.restart = true;
@@ -392,6 +398,11 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
                            o.serveBattlePort || o.noMatch || o.lobbyDrop)) {
     error = "--match-lobby-drop is the loopback lobby's during its match: it cannot be combined with --lobby, "
             "--no-lobby, --battle, --battle-server, --serve-battle, --no-match or --lobby-drop";
+    return std::nullopt;
+  }
+  if (o.sessionEnd && (o.noLobby || !o.lobbyHost.empty() || o.battle || o.lobbyDrop || o.matchLobbyDrop || o.restart)) {
+    error = "--session-end is the loopback lobby's: it cannot be combined with --lobby, --no-lobby, --battle, "
+            "--lobby-drop, --match-lobby-drop or --restart";
     return std::nullopt;
   }
   if (o.restart && (o.noLobby || o.battle || o.lobbyDrop || o.serveBattlePort)) {

@@ -47,6 +47,8 @@ struct HostOptions {
   /// The loopback lobby closes the client's lobby connection once in the match's first round, the battle
   /// connection staying up.
   bool matchLobbyDrop = false;
+  /// The loopback lobby ends the client's session after the sign-in, as when the account signs in elsewhere.
+  bool sessionEnd = false;
   /// Press the settings' restart button once after the sign-in.
   bool restart = false;
   /// Serve only the loopback battle match on this port (no client runs).

@@ -87,6 +87,10 @@ TEST(HostOptions, ParsesEveryOption) {
   ASSERT_TRUE(matchLobbyDrop) << error;
   EXPECT_TRUE(matchLobbyDrop->matchLobbyDrop);
   EXPECT_FALSE(drop->matchLobbyDrop);
+  auto sessionEnd = ParseHostOptions({"--session-end", "--no-match"}, error);
+  ASSERT_TRUE(sessionEnd) << error;
+  EXPECT_TRUE(sessionEnd->sessionEnd);
+  EXPECT_FALSE(drop->sessionEnd);
   auto restart = ParseHostOptions({"--restart", "--no-match"}, error);
   ASSERT_TRUE(restart) << error;
   EXPECT_TRUE(restart->restart);
@@ -214,6 +218,9 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--match-lobby-drop", "--lobby-drop"}, "cannot be combined with --lobby, --no-lobby, --battle"},
       {{"--match-lobby-drop", "--battle"}, "cannot be combined"},
       {{"--match-lobby-drop=1"}, "--match-lobby-drop takes no value"},
+      {{"--session-end", "--battle"}, "--session-end is the loopback lobby's"},
+      {{"--session-end", "--lobby-drop"}, "cannot be combined with --lobby, --no-lobby, --battle"},
+      {{"--session-end=1"}, "--session-end takes no value"},
       {{"--restart", "--battle"}, "--restart needs the lobby's sign-in and settings"},
       {{"--restart", "--no-lobby"}, "cannot be combined with --no-lobby, --battle"},
       {{"--seed", "-3"}, "--seed takes a whole number of 0 or more, not '-3'"},

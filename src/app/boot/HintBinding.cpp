@@ -1,6 +1,7 @@
 #include "app/boot/HintBinding.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -138,71 +139,67 @@ void OpenHandlers(lua_State* L) {
 
 void OpenCenter(lua_State* L) {
   using V = std::vector<engine::Color>;
+  using D = std::optional<float>;
+  using F = std::optional<bool>;
   Class<HintCenter>(L, "HintCenter")
       .Constant("NoDuration", kRow)
+      // Trailing parameters a script leaves out take the centre's defaults.
       .Static("RegisterHandler",
-              [](std::shared_ptr<ui::HintHandler> h, int type) { HintCenter::RegisterHandler(std::move(h), type); })
-      .Static("RegisterHandler", [](std::shared_ptr<ui::HintHandler> h, int type,
-                                    bool preload) { HintCenter::RegisterHandler(std::move(h), type, preload); })
+              [](std::shared_ptr<ui::HintHandler> h, int type, std::optional<bool> preload) {
+                HintCenter::RegisterHandler(std::move(h), type, preload.value_or(true));
+              })
       .Static("SetDefaultHandler",
-              [](std::shared_ptr<ui::DefaultHintHandler> h) { HintCenter::SetDefaultHandler(std::move(h)); })
-      .Static("SetDefaultHandler", [](std::shared_ptr<ui::DefaultHintHandler> h,
-                                      bool preload) { HintCenter::SetDefaultHandler(std::move(h), preload); })
+              [](std::shared_ptr<ui::DefaultHintHandler> h, std::optional<bool> preload) {
+                HintCenter::SetDefaultHandler(std::move(h), preload.value_or(false));
+              })
       .Static("ReleaseHandler", [](int type) { HintCenter::ReleaseHandler(type); })
       .Static("RemoveDefaultHandler", [] { HintCenter::RemoveDefaultHandler(); })
-      .Static("Show", [](int id) { return HintCenter::Show(id); })
-      .Static("Show", [](int id, Colour c) { return HintCenter::Show(id, ToHint(c)); })
-      .Static("Show", [](int id, Colour c, float d) { return HintCenter::Show(id, ToHint(c), d); })
-      .Static("Show", [](int id, Colour c, float d, bool f) { return HintCenter::Show(id, ToHint(c), d, f); })
+      .Static("Show",
+              [](int id, Colour c, D d, F f) { return HintCenter::Show(id, ToHint(c), d.value_or(kRow), f.value_or(false)); })
       .Static("Show",
               [](int id, Colour c, float d, bool f, Rest args) { return HintCenter::Show(id, ToHint(c), d, f, ToArgs(args)); })
-      .Static("ShowDynamic", [](int id, Colour c, float v) { return HintCenter::ShowDynamic(id, ToHint(c), v); })
-      .Static("ShowDynamic", [](int id, Colour c, float v, float d) { return HintCenter::ShowDynamic(id, ToHint(c), v, d); })
       .Static("ShowDynamic",
-              [](int id, Colour c, float v, float d, bool f) { return HintCenter::ShowDynamic(id, ToHint(c), v, d, f); })
-      .Static("ShowDynamicText", [](int id, std::string t, Colour c,
-                                    float v) { return HintCenter::ShowDynamicText(id, t, ToHint(c), v); })
-      .Static("ShowDynamicText", [](int id, std::string t, Colour c, float v,
-                                    float d) { return HintCenter::ShowDynamicText(id, t, ToHint(c), v, d); })
-      .Static("ShowDynamicText", [](int id, std::string t, Colour c, float v, float d,
-                                    bool f) { return HintCenter::ShowDynamicText(id, t, ToHint(c), v, d, f); })
-      .Static("ShowTT", [](int id, std::string a, std::string b) { return HintCenter::ShowTT(id, a, b); })
-      .Static("ShowTT", [](int id, std::string a, std::string b, Colour c) { return HintCenter::ShowTT(id, a, b, ToHint(c)); })
-      .Static("ShowTT", [](int id, std::string a, std::string b, Colour c,
-                           float d) { return HintCenter::ShowTT(id, a, b, ToHint(c), d); })
-      .Static("ShowTT", [](int id, std::string a, std::string b, Colour c, float d,
-                           bool f) { return HintCenter::ShowTT(id, a, b, ToHint(c), d, f); })
+              [](int id, Colour c, float v, D d, F f) {
+                return HintCenter::ShowDynamic(id, ToHint(c), v, d.value_or(kRow), f.value_or(false));
+              })
+      .Static("ShowDynamicText",
+              [](int id, std::string t, Colour c, float v, D d, F f) {
+                return HintCenter::ShowDynamicText(id, t, ToHint(c), v, d.value_or(kRow), f.value_or(false));
+              })
+      .Static("ShowTT",
+              [](int id, std::string a, std::string b, Colour c, D d, F f) {
+                return HintCenter::ShowTT(id, a, b, ToHint(c), d.value_or(kRow), f.value_or(false));
+              })
       .Static("ShowTT",
               [](int id, std::string a, std::string b, Colour c, float d, bool f,
                  std::function<void(ui::HintEntity*)> shown) {
                 return HintCenter::ShowTT(id, a, b, ToHint(c), d, f, ToShown(std::move(shown)));
               })
+      // Two texts of the caller's, or (one text fewer) the row's text first.
       .Static("ShowScrollTT",
-              [](int id, std::string a, std::string b, V c) { return HintCenter::ShowScrollTT(id, a, b, ToHints(c)); })
-      .Static("ShowScrollTT", [](int id, std::string a, std::string b, V c,
-                                 float d) { return HintCenter::ShowScrollTT(id, a, b, ToHints(c), d); })
-      .Static("ShowScrollTT", [](int id, std::string b, V c) { return HintCenter::ShowScrollTT(id, b, ToHints(c)); })
+              [](int id, std::string a, std::string b, V c, D d) {
+                return HintCenter::ShowScrollTT(id, a, b, ToHints(c), d.value_or(kRow));
+              })
       .Static("ShowScrollTT",
-              [](int id, std::string b, V c, float d) { return HintCenter::ShowScrollTT(id, b, ToHints(c), d); })
+              [](int id, std::string b, V c, D d) { return HintCenter::ShowScrollTT(id, b, ToHints(c), d.value_or(kRow)); })
       .Static("ShowScrollTTRowSecond",
-              [](int id, std::string a, V c) { return HintCenter::ShowScrollTTRowSecond(id, a, ToHints(c)); })
-      .Static("ShowScrollTTRowSecond", [](int id, std::string a, V c,
-                                          float d) { return HintCenter::ShowScrollTTRowSecond(id, a, ToHints(c), d); })
-      .Static("ShowScrollTIT", [](int id, std::string icon, std::string a, std::string b,
-                                  V c) { return HintCenter::ShowScrollTIT(id, icon, a, b, ToHints(c)); })
-      .Static("ShowScrollTIT", [](int id, std::string icon, std::string a, std::string b, V c,
-                                  float d) { return HintCenter::ShowScrollTIT(id, icon, a, b, ToHints(c), d); })
-      .Static("ShowScrollTIT", [](int id, std::string icon, std::string b,
-                                  V c) { return HintCenter::ShowScrollTIT(id, icon, b, ToHints(c)); })
-      .Static("ShowScrollTIT", [](int id, std::string icon, std::string b, V c,
-                                  float d) { return HintCenter::ShowScrollTIT(id, icon, b, ToHints(c), d); })
-      .Static("ShowScrollTITRowSecond", [](int id, std::string icon, std::string a,
-                                           V c) { return HintCenter::ShowScrollTITRowSecond(id, icon, a, ToHints(c)); })
-      .Static("ShowScrollTITRowSecond", [](int id, std::string icon, std::string a, V c, float d) {
-        return HintCenter::ShowScrollTITRowSecond(id, icon, a, ToHints(c), d);
-      })
-      .Static("ShowRequest", [](const ui::HintRequest& r) { return HintCenter::ShowRequest(r); })
-      .Static("ShowRequest", [](const ui::HintRequest& r, bool f) { return HintCenter::ShowRequest(r, f); })
+              [](int id, std::string a, V c, D d) {
+                return HintCenter::ShowScrollTTRowSecond(id, a, ToHints(c), d.value_or(kRow));
+              })
+      .Static("ShowScrollTIT",
+              [](int id, std::string icon, std::string a, std::string b, V c, D d) {
+                return HintCenter::ShowScrollTIT(id, icon, a, b, ToHints(c), d.value_or(kRow));
+              })
+      .Static("ShowScrollTIT",
+              [](int id, std::string icon, std::string b, V c, D d) {
+                return HintCenter::ShowScrollTIT(id, icon, b, ToHints(c), d.value_or(kRow));
+              })
+      .Static("ShowScrollTITRowSecond",
+              [](int id, std::string icon, std::string a, V c, D d) {
+                return HintCenter::ShowScrollTITRowSecond(id, icon, a, ToHints(c), d.value_or(kRow));
+              })
+      .Static("ShowRequest",
+              [](const ui::HintRequest& r, F f) { return HintCenter::ShowRequest(r, f.value_or(false)); })
       .Static("Hide", [](int id) { HintCenter::Hide(id); })
       .Static("HideGroup", [](int type, int group) { HintCenter::HideGroup(type, group); })
       .Static("ClearHints", [](int type) { HintCenter::ClearHints(type); })

@@ -223,13 +223,14 @@ void OpenPointerListener(lua_State* L) {
     return [fn = std::move(fn)](PointerEventData& e) { fn(&e); };
   };
   auto cls = Class<PointerEventListener, engine::Behaviour>(L, "PointerEventListener");
-  cls.Static("Get", [](Ref<GameObject> go) { return PointerEventListener::Get(go); })
-      .Static("Get", [](Ref<GameObject> go, Ref<GameObject> target) { return PointerEventListener::Get(go, target); })
+  // The relay target may be left out.
+  cls.Static("Get",
+             [](Ref<GameObject> go, std::optional<Ref<GameObject>> target) {
+               return PointerEventListener::Get(go, target.value_or(nullptr));
+             })
       .Static("GetByPath",
-              [](Ref<engine::Transform> root, std::string name) { return PointerEventListener::GetByPath(root, name); })
-      .Static("GetByPath",
-              [](Ref<engine::Transform> root, std::string name, Ref<GameObject> target) {
-                return PointerEventListener::GetByPath(root, name, target);
+              [](Ref<engine::Transform> root, std::string name, std::optional<Ref<GameObject>> target) {
+                return PointerEventListener::GetByPath(root, name, target.value_or(nullptr));
               })
       .Property("passEvents", &PointerEventListener::passEvents)
       .Property("passTarget", &PointerEventListener::passTarget)
@@ -389,10 +390,8 @@ void OpenScrollList(lua_State* L) {
                 if (!go) throw NullReferenceError("no game object to find the list on");
                 return go->GetComponent<RecyclingScrollList>();
               })
-      .Method("Refill", [](L2& l) { l.Refill(); })
-      .Method("Refill", [](L2& l, int offset) { l.Refill(offset); })
-      .Method("RefillFromEnd", [](L2& l) { l.RefillFromEnd(); })
-      .Method("RefillFromEnd", [](L2& l, int offset) { l.RefillFromEnd(offset); })
+      .Method("Refill", [](L2& l, std::optional<int> offset) { l.Refill(offset.value_or(0)); })
+      .Method("RefillFromEnd", [](L2& l, std::optional<int> offset) { l.RefillFromEnd(offset.value_or(0)); })
       .Method("RefillKeepingPosition", [](L2& l) { l.RefillKeepingPosition(); })
       .Method("SetTotalCount", [](L2& l, int n) { l.SetTotalCount(n); })
       .Method("AppendItem", [](L2& l) { l.AppendItem(); })

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "app/GameApp.h"
 #include "app/boot/AppContext.h"
 #include "app/session/SessionNames.h"
 #include "session/ServerTime.h"
@@ -76,7 +77,7 @@ void NotificationScheduler::Unbind() { schedule_ = cancel_ = clearAll_ = refresh
 
 void NotificationScheduler::BindScripts() {
   try {
-    std::shared_ptr<script::LuaTableRef> table = script::LuaHost::GetInstance().GetTable(kScriptTable);
+    std::shared_ptr<script::LuaTableRef> table = GameApp::GetInstance().GetLuaTable(kScriptTable);
     if (!table || table->IsNull()) throw std::runtime_error(std::string("the scripts define no ") + kScriptTable + " table");
     schedule_ = table->GetFunction(kScheduleKey);
     cancel_ = table->GetFunction(kCancelKey);
