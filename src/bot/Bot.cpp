@@ -838,6 +838,8 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
         pressed_ = true;
         return false;
       }
+      // A ledge ahead takes the jump as a climb onto it (motion 7) rather than a vault through.
+      if (!leftStance_ && view.motionState == 7) ++stats_.obstacleClimbs;
       if (!view.settled) leftStance_ = true;
       return leftStance_ && view.settled && view.stance != 0;
     case StepKind::Lean: {

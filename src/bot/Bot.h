@@ -337,6 +337,8 @@ struct BotStats {
   int interactsByButton = 0;
   /// Turns on the rope, head down or back up.
   int ropeFlips = 0;
+  /// Jumps that climbed onto the ledge ahead.
+  int obstacleClimbs = 0;
   int aimsByButton = 0;
   int leansByButton = 0;
   /// Walks by a finger on the screen's stick; runs locked by letting go on the run-lock marker, and locks the
