@@ -838,6 +838,8 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
         pressed_ = true;
         return false;
       }
+      // A ledge ahead takes the jump as a climb onto it (motion 7) rather than a vault through.
+      if (!leftStance_ && view.motionState == 7) ++stats_.obstacleClimbs;
       if (!view.settled) leftStance_ = true;
       return leftStance_ && view.settled && view.stance != 0;
     case StepKind::Lean: {
@@ -905,6 +907,8 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       return ThrowRope(view);
     case StepKind::Window:
       return EnterWindow(view);
+    case StepKind::Flip:
+      return FlipOnRope(view);
     case StepKind::Drone:
       return FlyDrone(view, deltaTime);
     case StepKind::Camera:
@@ -1363,6 +1367,34 @@ bool Bot::ThrowRope(const BotView& view) {
     Press(key::F);
   }
   return pressed_ && OnRope(view.motionState);
+}
+
+bool Bot::FlipOnRope(const BotView& view) {
+  // The stance key turns a character on the rope head down or back up; done once it hangs the other way.
+  // A press that showed nothing (the hands still busy) is made again.
+  const auto inverted = [](int motion) { return motion == 19 || motion == 28; };
+  // Held along the rope all the while, so the character does not slide down and off it.
+  const BotStep& s = plan_.steps[index_];
+  Input::SetAxis("Horizontal", s.move.x);
+  Input::SetAxis("Vertical", s.move.y);
+  if (!pressed_) {
+    // Along the rope for the step's hold first: too near the ground, a character head down lands at once.
+    if (!OnRope(view.motionState) || elapsed_ < hold_) return false;
+    pressed_ = true;
+    keyAt_ = elapsed_;
+    keyMotion_ = view.motionState;
+    Press(key::C);
+    return false;
+  }
+  if (OnRope(view.motionState) && inverted(view.motionState) != inverted(keyMotion_)) {
+    ++stats_.ropeFlips;
+    return true;
+  }
+  if (view.motionState == keyMotion_ && elapsed_ - keyAt_ > kPressAnswerSeconds * 2) {
+    keyAt_ = elapsed_;
+    Press(key::C);
+  }
+  return false;
 }
 
 bool Bot::EnterWindow(const BotView& view) {

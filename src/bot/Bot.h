@@ -335,6 +335,10 @@ struct BotStats {
   /// Presses of the control view's jump, interact and aim buttons.
   int jumpsByButton = 0;
   int interactsByButton = 0;
+  /// Turns on the rope, head down or back up.
+  int ropeFlips = 0;
+  /// Jumps that climbed onto the ledge ahead.
+  int obstacleClimbs = 0;
   int aimsByButton = 0;
   int leansByButton = 0;
   /// Walks by a finger on the screen's stick; runs locked by letting go on the run-lock marker, and locks the
@@ -482,6 +486,8 @@ class Bot {
   bool FetchDrone(const BotView& view, float deltaTime);
   bool WatchCamera(const BotView& view, float deltaTime);
   bool EnterWindow(const BotView& view);
+  /// On the rope, the stance key; done once the character hangs the other way up.
+  bool FlipOnRope(const BotView& view);
   /// The thrown device's button, once the panel shows it again after a change of the hands.
   bool Lob(const BotView& view);
   /// The stances a view rests in.

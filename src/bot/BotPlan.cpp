@@ -42,6 +42,7 @@ const KindInfo kKinds[] = {
     {"takeback", StepKind::TakeBack, {"hold", "requires"}},
     {"rope", StepKind::Rope, {}},
     {"window", StepKind::Window, {"move"}},
+    {"flip", StepKind::Flip, {"move", "hold"}},
     {"drone", StepKind::Drone, {"hold", "move", "drive"}},
     {"camera", StepKind::Camera, {"yaw", "pitch", "pan"}},
     {"lob", StepKind::Lob, {"hold"}},
@@ -232,6 +233,9 @@ BotStep ParseStep(const Json& j, size_t index) {
       if (j.contains("hold")) s.hold = Number(j["hold"], field("hold"), 0.02f, 60);
       if (j.contains("requires")) s.requiresDevice = Text(j["requires"], field("requires"), {"device"}) == "device";
       break;
+    case StepKind::Flip:
+      if (j.contains("hold")) s.hold = Number(j["hold"], field("hold"), 0.02f, 60);
+      [[fallthrough]];
     case StepKind::Window:
       if (j.contains("move")) s.move = Stick(j["move"], field("move"));
       break;

@@ -1501,6 +1501,10 @@ void ReportMoveButtons(HostContext& context, const bot::BotStats& s) {
   context.Progress("bot: pressed the control view's jump button " + std::to_string(s.jumpsByButton) +
                    " time(s), its interact button " + std::to_string(s.interactsByButton) + ", its aim button " +
                    std::to_string(s.aimsByButton) + ", its lean buttons " + std::to_string(s.leansByButton));
+  if (s.ropeFlips)
+    context.Progress("bot: turned on the rope with the stance key " + std::to_string(s.ropeFlips) + " time(s)");
+  if (s.obstacleClimbs)
+    context.Progress("bot: climbed onto a ledge with the jump " + std::to_string(s.obstacleClimbs) + " time(s)");
   if (s.stickWalks)
     context.Progress("bot: walked by the screen's stick " + std::to_string(s.stickWalks) +
                      " time(s), locked the run on its marker " + std::to_string(s.runLocks) +

@@ -18,12 +18,12 @@ TEST(BotPlan, ShippedDefaultPlanReadsAndCoversTheRoute) {
   ASSERT_TRUE(plan) << error;
   EXPECT_EQ(plan->name, "default");
   // The road the battle plays: it walks, turns, aims, fires, reloads, crouches, lies down, strikes, switches,
-  // throws, climbs, throws the rope and enters the window from it, vaults, drives the scout drone and lobs the
-  // impact grenade.
+  // throws, climbs, throws the rope, turns head down on it and back, enters the window from it, vaults, drives
+  // the scout drone and lobs the impact grenade.
   for (StepKind kind : {StepKind::Walk, StepKind::Turn, StepKind::Aim, StepKind::Fire, StepKind::Reload,
                         StepKind::Crouch, StepKind::Stand, StepKind::Switch, StepKind::Throw, StepKind::Interact,
-                        StepKind::Place, StepKind::Climb, StepKind::Rope, StepKind::Window, StepKind::Jump, StepKind::Drone,
-                        StepKind::Lob, StepKind::Prone, StepKind::Strike}) {
+                        StepKind::Place, StepKind::Climb, StepKind::Rope, StepKind::Flip, StepKind::Window, StepKind::Jump,
+                        StepKind::Drone, StepKind::Lob, StepKind::Prone, StepKind::Strike}) {
     bool found = false;
     for (const BotStep& s : plan->steps) found = found || s.kind == kind;
     EXPECT_TRUE(found) << StepKindName(kind);

@@ -79,14 +79,6 @@ void BattleAudio::SetSwitch(int32_t groupId, int32_t stateId, const EmitterRef& 
   SwitchRequestService::GetInstance().Set({groupId, stateId, emitter});
 }
 
-void BattleAudio::QueueSwitch(int32_t groupId, int32_t stateId, const EmitterRef& emitter) {
-  SwitchCommandQueue::GetInstance().Enqueue({groupId, stateId, emitter});
-}
-
-void BattleAudio::QueueParameter(int32_t parameterId, float value, const EmitterRef& emitter) {
-  RtpcCommandQueue::GetInstance().Enqueue({parameterId, value, emitter});
-}
-
 void BattleAudio::SetGlobalParameter(int32_t parameterId, float value) {
   ParameterRequestService::GetInstance().Set({parameterId, value, nullptr});
 }

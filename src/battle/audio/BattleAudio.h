@@ -52,9 +52,6 @@ class BattleAudio {
   static void RegisterEmitter(const EmitterRef& emitter, bool flag);
   static void UnregisterEmitter(const EmitterRef& emitter);
   static void SetSwitch(int32_t groupId, int32_t stateId, const EmitterRef& emitter);
-  /// The switch or parameter through the per-frame limited command queues.
-  static void QueueSwitch(int32_t groupId, int32_t stateId, const EmitterRef& emitter);
-  static void QueueParameter(int32_t parameterId, float value, const EmitterRef& emitter);
   static void SetGlobalParameter(int32_t parameterId, float value);
   /// The global game parameters 11, 13, 21 and 24 of the sound project.
   static void SetParameter11(int value);

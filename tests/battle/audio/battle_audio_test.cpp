@@ -195,10 +195,10 @@ TEST_F(BattleAudioTest, CommandQueuesRunTheirPerFrameShareAndFallBackOrDropWitho
   auto& switches = SwitchCommandQueue::GetInstance();
   rtpc.Init();
   switches.Init();
-  for (int i = 0; i < 3; ++i) BattleAudio::QueueParameter(7, float(i), e);
-  BattleAudio::QueueParameter(8, 1.0f, gone);
-  BattleAudio::QueueSwitch(4, 5, gone);
-  for (int i = 0; i < 21; ++i) BattleAudio::QueueSwitch(4, 6, e);
+  for (int i = 0; i < 3; ++i) rtpc.Enqueue({7, float(i), e});
+  rtpc.Enqueue({8, 1.0f, gone});
+  switches.Enqueue({4, 5, gone});
+  for (int i = 0; i < 21; ++i) switches.Enqueue({4, 6, e});
   const int64_t goneId = gone->GetInstanceID();
   engine::Object::DestroyImmediate(gone.get());
 
@@ -217,8 +217,8 @@ TEST_F(BattleAudioTest, CommandQueuesRunTheirPerFrameShareAndFallBackOrDropWitho
 
   // With the object-parameter switch off the object-scoped value is skipped, the global one is not.
   ui::AudioHelper::SetObjectParameterSwitch([] { return false; });
-  BattleAudio::QueueParameter(9, 1.0f, e);
-  BattleAudio::QueueParameter(9, 2.0f, nullptr);
+  rtpc.Enqueue({9, 1.0f, e});
+  rtpc.Enqueue({9, 2.0f, nullptr});
   rtpc.Update();
   EXPECT_EQ(engine.parameters().size(), 5u);
   EXPECT_EQ(engine.parameters().back(), (platform::ParameterSetting{9, 2.0f, std::nullopt}));
