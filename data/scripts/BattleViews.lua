@@ -33,7 +33,21 @@ local function MuteToggles(view)
 end
 
 -- The rosters' view is up for the battle's look at them (not as the match's result pages).
-function BattleViews:LooksAtRosters() return self.rosters == "open" end
+function BattleViews:LooksAtRosters() return self.rosters == "open" or self.rosters == "muting" end
+
+-- The player mutes the first mate whose toggle is on; its toggle shows the change once the voice
+-- module has taken it.
+local function MuteFirst(view)
+  local rows = view and view:Find("Rosters/Side1/Rows")
+  if not rows then return false end
+  for i = 0, rows.childCount - 1 do
+    local row = rows:GetChild(i)
+    local toggle = row.gameObject.activeSelf and row:Find("Info/ToggleA")
+    local onChild = toggle and toggle.gameObject.activeSelf and toggle:Find("On")
+    if onChild and onChild.gameObject.activeSelf then return Views.TapWithFinger(toggle.gameObject) end
+  end
+  return false
+end
 
 function BattleViews:LookAtRosters()
   if self.rosters == "done" then return end
@@ -43,6 +57,14 @@ function BattleViews:LookAtRosters()
     return
   end
   local view = require("ViewParts").Find(self.RosterViewName)
+  if self.rosters == "muting" then
+    local _, _, on = MuteToggles(view)
+    Views.Close(self.RosterView)
+    self.rosters = "done"
+    self.say(string.format("scripts: the in-battle scoreboard's first mate on voice muted: its toggle %s (%d toggle(s) on, %d before)",
+      on < self.onBefore and "shows off" or "still shows on", on, self.onBefore))
+    return
+  end
   local shown, toggles, on = MuteToggles(view)
   -- The tab bar's first toggle, on as the view opens, shows its on mark and hides its off mark.
   local mark = "missing"
@@ -51,10 +73,15 @@ function BattleViews:LookAtRosters()
     mark = (onMark.gameObject.activeSelf and "on mark shown" or "on mark hidden") .. ", " ..
       (offMark.gameObject.activeSelf and "off mark shown" or "off mark hidden")
   end
-  Views.Close(self.RosterView)
-  self.rosters = "done"
   self.say(string.format("scripts: the in-battle scoreboard lists %d of the own side, mute toggles shown %d (%d on); its first tab toggle: %s",
     shown, toggles, on, mark))
+  self.onBefore = on
+  if MuteFirst(view) then
+    self.rosters = "muting"
+    return
+  end
+  Views.Close(self.RosterView)
+  self.rosters = "done"
 end
 
 -- How many of the own side's rows show their speaking mark.

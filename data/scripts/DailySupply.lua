@@ -102,10 +102,10 @@ function DailySupply:Close()
   self.runner:Pop()
   local more = self.runner:Execute()
   local refs = self.ui.refs
-  self.say(string.format("scripts: the daily supply panel closes with %d claim(s), the track's marker at %.0f; the guide took %s over %d step(s), %s; its notice from the content folder read '%s' beside its badge picture (%s); '%s' for the week %s",
+  self.say(string.format("scripts: the daily supply panel closes with %d claim(s), the track's marker at %.0f; the guide took %s over %d step(s), %s; its notice from the content folder read '%s' beside its badge picture (%s); '%s' for the week %s; the guide's runner holds %d handler(s)",
     self.claims, refs.Marker.transform.localPosition.x, table.concat(Guide.took, " and "), Guide.steps,
     (Guide.finished and not more) and "finished" or "still running", refs.Notice.text,
-    refs.Badge:GetColor().a > 0 and "shown" or "hidden", refs.ResetText.text, refs.Week.text))
+    refs.Badge:GetColor().a > 0 and "shown" or "hidden", refs.ResetText.text, refs.Week.text, self.runner:Depth()))
   refs.Close:Unbind()
   ScriptApi.DestroyObject(self.object)
   self.object, self.ui, self.state = nil, nil, "done"
@@ -127,8 +127,8 @@ function DailySupply:Tick(signedIn)
     if not self.tappedWhileCooling then
       self.tappedWhileCooling = true
       Views.TapWithFinger(refs.Claim)
-      self.say(string.format("scripts: the daily supply panel's claim button, tapped while it cools down, claims nothing (%d claim(s), state %d)",
-        self.claims, self.button.State))
+      self.say(string.format("scripts: the daily supply panel's claim button, tapped while it cools down, claims nothing (%d claim(s), state %d, %s with %.2f of its interval to run)",
+        self.claims, self.button.State, self.button:IsCounting() and "counting" or "not counting", self.button.Progress))
     end
     local shown = refs.ClaimCount.text
     if shown ~= "" and shown ~= self.counts[#self.counts] then self.counts[#self.counts + 1] = shown end

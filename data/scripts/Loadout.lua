@@ -12,6 +12,7 @@
 local Loadout = {
   Prefab = "LoadoutView", Layer = 2, Character = 1, Picked = 1004, PickedLevel = 2, Previewed = 10010,
   RowHeight = 40, ScrollSpeed = 2000, PreviewView = 1, WaitForList = 30, SavedAfter = 3, CloseAfter = 4,
+  LoadoutCell = { x = 160, y = 80 },
   NewPath = "Items.New.All", TabPath = "Items.New.Type1",
   -- Display kinds: the plain icon display for the rows, the star display for the slot;
   -- red dots: the plain mark (loaded under the tab), the count on the marker the tab holds.
@@ -163,11 +164,36 @@ function Loadout.ShowSaved()
   if loadout then Loadout.ShowUsers(loadout) end
 end
 
+-- Below the item's page, a row the player scrolls sideways: one cell for each
+-- of its loadouts, those that carry the item marked.
+function Loadout.ShowLoadouts(users)
+  local carries = {}
+  for _, id in ipairs(users) do carries[id] = true end
+  local loadouts = LoadoutManager.GetSorted() or {}
+  local cells = {}
+  local list = RecyclingScrollList.Get(Loadout.ui.refs.Loadouts)
+  list.onFillCell = function(index, cell)
+    local other = loadouts[index + 1]
+    if not other then return end
+    local id = tostring(other.CharacterId)
+    cell.sizeDelta = Vector2(Loadout.LoadoutCell.x, Loadout.LoadoutCell.y)
+    cell.name = "Character" .. id .. (carries[id] and " (carries it)" or "")
+    cells[index + 1] = cell.name
+  end
+  list:SetTotalCount(#loadouts)
+  list:Refill()
+  local shown = list.endIndex - list.firstIndex
+  list:JumpToIndex(#loadouts - 1)
+  AppLog.Notice(string.format("scripts: the equip screen's row of loadouts holds %d (%s), %d in view; scrolled to the last, cells %d to %d live, at %.2f across",
+    #loadouts, table.concat(cells, ", "), shown, list.firstIndex, list.endIndex - 1, list.horizontalNormalizedPosition))
+end
+
 -- The item's page beside the slot: its variant in this loadout (and the one an
 -- item starts with), and which of the player's characters carry it.
 function Loadout.ShowUsers(loadout)
   local users = {}
   for _, other in ipairs(LoadoutManager.FilterByItem(Loadout.Picked) or {}) do users[#users + 1] = tostring(other.CharacterId) end
+  Loadout.ShowLoadouts(users)
   AppLog.Notice(string.format("scripts: the equip screen's item page: %s %s in this loadout, variant %d (an item starts with %d), the first slot's variant %d; carried by character(s) %s of %d loadout(s)",
     Loadout.Name(Loadout.Picked), loadout:Uses(Loadout.Picked) and "used" or "not used", loadout:GetVariant(Loadout.Picked),
     LoadoutManager.DefaultVariant(Loadout.Picked), loadout:GetSlotOneVariant(),

@@ -15,8 +15,25 @@ LobbyScreen = {
   SettingsView = 1, SettingsLayer = 10, SettingsTicks = 60, settingsShown = nil, SettingsPages = 6, PageTicks = 2, SoundPage = 3,
   MatchCloseTicks = 13,
   MessageView = 32, MessageLayer = 10, MessageTicks = 15,
-  VoiceView = 3, VoiceLayer = 5, VoicePanel = 15,
+  VoiceView = 3, VoiceLayer = 5, VoicePanel = 15, MicTapTicks = 2,
 }
+
+-- On the voice panel, up for a moment, the player taps the microphone's toggle: the voice module
+-- asks for the microphone and, given it, switches it.
+function LobbyScreen.TapMicToggle()
+  local panel = require("ViewParts").Find("VoicePanelView")
+  local hit = panel and panel:Find("Voice/Microphone/Hit")
+  local tapped = hit and Views.TapWithFinger(hit.gameObject)
+  AppLog.Notice("scripts: the voice panel's microphone toggle " .. (tapped and "tapped" or "not tappable") ..
+    ", it shows the microphone " .. LobbyScreen.MicShown(panel))
+end
+
+function LobbyScreen.MicShown(panel)
+  local on = panel and panel:Find("Voice/Microphone/On")
+  local image = on and on.gameObject:GetComponent("Image")
+  if not image then return "nowhere" end
+  return image.enabled and "on" or "off"
+end
 
 -- On the general page, the one the settings open on, the player reads the first help line and taps the lean
 -- buttons' mode it plays with (tapping, the first), which stays as it was.
@@ -70,6 +87,10 @@ function LobbyScreen.Tick()
       Views.Close(LobbyScreen.MessageView)
       Views.Open(LobbyScreen.VoicePanel, LobbyScreen.VoiceLayer)
     end
+    if LobbyScreen.settingsShown == LobbyScreen.MessageTicks + LobbyScreen.MicTapTicks and
+        Views.IsVisible(LobbyScreen.VoicePanel) then
+      LobbyScreen.TapMicToggle()
+    end
     -- A match found while the screen is up: the player first finishes what it is
     -- in the middle of (the pages, the layout editor's edits), however early the
     -- match arrives.
@@ -77,6 +98,10 @@ function LobbyScreen.Tick()
         (Match.assigned and LobbyScreen.settingsShown >= LobbyScreen.MatchCloseTicks) then
       if Views.IsVisible(LobbyScreen.MessageView) then Views.Close(LobbyScreen.MessageView) end
       if Views.IsVisible(LobbyScreen.VoicePanel) then
+        if LobbyScreen.settingsShown > LobbyScreen.MessageTicks + LobbyScreen.MicTapTicks then
+          AppLog.Notice("scripts: the voice panel closes showing the microphone " ..
+            LobbyScreen.MicShown(require("ViewParts").Find("VoicePanelView")))
+        end
         Views.Close(LobbyScreen.VoicePanel)
         -- What the player left the voice panel's two toggles at goes to the lobby.
         ScriptApi.SendVoiceToggles()

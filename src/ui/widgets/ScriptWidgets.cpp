@@ -195,11 +195,6 @@ void ScriptCommandRunner::Push(std::shared_ptr<ICommandHandler> handler) {
   pushed_ = std::move(handler);
 }
 
-void ScriptCommandRunner::SetCommand(int kind, std::optional<std::string> text) {
-  kind_ = kind;
-  text_ = std::move(text);
-}
-
 ICommandHandler& ScriptCommandRunner::Top() const {
   if (stack_.empty()) throw std::out_of_range("ScriptCommandRunner: the handler stack is empty");
   return *stack_.back();

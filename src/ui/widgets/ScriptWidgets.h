@@ -85,8 +85,9 @@ class ICommandHandler {
   virtual void Step() = 0;
   virtual void TakeInt(int value) = 0;
   virtual void TakeText(const std::string& text) = 0;
-  virtual bool HasFinish() const { return false; }
-  virtual void Finish() {}
+  /// Whether the handler offers the finish operation the last pop runs.
+  virtual bool HasFinish() const = 0;
+  virtual void Finish() = 0;
 };
 
 /// A script table as a handler: its functions Step, TakeInt, TakeText and (optional) Finish.
@@ -119,8 +120,6 @@ class ScriptCommandRunner {
     text_ = kFixedText;
   }
   void SendInt() { kind_ = 1; }
-  /// For tests and the scripts: any kind and text payload.
-  void SetCommand(int kind, std::optional<std::string> text = std::nullopt);
   /// Runs the pending command (it stays pending); false to stop.
   bool Execute();
   size_t Depth() const { return stack_.size(); }
