@@ -14,7 +14,8 @@
 // enemy in sight, whom the fire steps right after keep following; "sight"
 // raises the sight), "fire"
 // ("bursts" of "burst" seconds with "pause" between; "until": "empty" stops
-// at an empty magazine), "reload" ("until": "full"), "switch" (to "slot" 1 or
+// at an empty magazine; "by": "button" holds a finger on the screen's fire button instead of the mouse,
+// "side" on its side fire button), "reload" ("until": "full"), "switch" (to "slot" 1 or
 // 2), "throw" (a finger on the throwable's operation button for "hold"
 // seconds), "crouch", "stand" (the keys that take the character to that
 // stance; nothing when it rests in it already), "jump", "lean" ("side": left, right or none),
@@ -79,6 +80,8 @@ enum class LeanSide { None, Left, Right };
 /// stick up into the run-lock marker and lets go there (the character runs on by itself until the auto-run
 /// button is tapped at the step's end).
 enum class WalkBy { Keys, Stick, RunLock };
+/// How a fire step pulls: the mouse button, a finger on the screen's fire button, or on its side fire button.
+enum class FireBy { Mouse, Button, Side };
 
 struct BotStep {
   StepKind kind = StepKind::Wait;
@@ -109,6 +112,7 @@ struct BotStep {
   float burst = 0.3f;
   float pause = 0.2f;
   bool untilEmpty = false;
+  FireBy fireBy = FireBy::Mouse;
   // reload
   bool untilFull = false;
   // switch (with `sight` the sight is raised first and the slot taken with it up)
