@@ -565,7 +565,7 @@ void Bot::Resume(const BotView& view) {
       case StepKind::Operate: case StepKind::Leave: case StepKind::Surface: case StepKind::Drop:
       case StepKind::Remote: case StepKind::Fetch:
       case StepKind::Revive: case StepKind::TwoSided: case StepKind::Work: case StepKind::Break:
-      case StepKind::Extra:
+      case StepKind::Extra: case StepKind::Panel:
         return true;
       default:
         return false;
@@ -999,6 +999,12 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       return BreakBoard(view);
     case StepKind::Extra:
       return ToggleExtraGun(view);
+    case StepKind::Panel:
+      // Tapped once it shows; the step's time bounds the wait.
+      if (!view.panelButton) return false;
+      TapButton(view.panelButton);
+      ++stats_.panelTaps;
+      return true;
     case StepKind::TwoSided:
       return HoldUntilDown(view, view.twoSidedButton, view.twoSidedShowsPlace, view.twoSidedLeft, stats_.twoSidedPut,
                            "two-sided device");

@@ -214,6 +214,8 @@ struct BotView {
   engine::Ref<engine::GameObject> proneButton;
   /// The control view's reload button, while it shows.
   engine::Ref<engine::GameObject> reloadButton;
+  /// The control view's mode panel button, while it shows.
+  engine::Ref<engine::GameObject> panelButton;
   /// The control view's fire button and its first side fire button, while they show.
   engine::Ref<engine::GameObject> fireButton;
   engine::Ref<engine::GameObject> sideFireButton;
@@ -345,6 +347,8 @@ struct BotStats {
   int stickWalks = 0;
   /// Bursts held on the screen's fire button and on its side fire button, and the rounds they spent.
   int screenFires = 0;
+  /// Taps on the control view's mode panel button.
+  int panelTaps = 0;
   int sideFires = 0;
   int screenFireRounds = 0;
   int sideFireRounds = 0;

@@ -73,6 +73,7 @@ const KindInfo kKinds[] = {
     {"work", StepKind::Work, {}},
     {"break", StepKind::Break, {}},
     {"extra", StepKind::Extra, {"hold"}},
+    {"panel", StepKind::Panel, {}},
 };
 
 // A failure with its place in the plan.

@@ -55,7 +55,8 @@
 // the look pad pans it by "yaw" and "pitch" degrees for "pan" seconds, then a second tap moves on to the next
 // camera and leaves; done when the own view is back), "operate" (the action button held for "hold" seconds
 // once it offers a mounted gun's operate button; done when the hands are on the gun, whose trigger the fire
-// steps after it pull), "leave" (the same with the gun's leave button; done when the hands are off the gun).
+// steps after it pull), "leave" (the same with the gun's leave button; done when the hands are off the gun),
+// "panel" (a tap of the control view's mode panel button once it shows).
 // The jump, climb, lean and sight-raising aim steps press the control view's jump, interact, lean and aim
 // buttons while the screen shows them, else their keys (the wheel for the sight).
 // "seconds" bounds every step; "jitter" (a fraction) varies the times by the seed; "roundSeconds" is the
@@ -70,7 +71,7 @@
 
 namespace kestrel::bot {
 
-enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike, Board, Charge, Shield, Primed, Brace, Wire, QuickUse, Plant, SetOff, Scope, Supply, Interceptor, Camera, Mount, Swing, Operate, Leave, Surface, Drop, Remote, Fetch, Revive, TwoSided, Work, Break, Extra };
+enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike, Board, Charge, Shield, Primed, Brace, Wire, QuickUse, Plant, SetOff, Scope, Supply, Interceptor, Camera, Mount, Swing, Operate, Leave, Surface, Drop, Remote, Fetch, Revive, TwoSided, Work, Break, Extra, Panel };
 
 const char* StepKindName(StepKind kind);
 

@@ -1002,6 +1002,20 @@ TEST(Bot, AFireStepByTheScreenHoldsAFingerOnItsButtonForEachBurst) {
   }
 }
 
+// The panel step waits for the mode panel button and taps it once it shows.
+TEST(Bot, APanelStepTapsTheModePanelButtonOnceItShows) {
+  BotRun run(Parse(R"({"jitter": 0, "steps": [{"do": "panel", "seconds": 1}, {"do": "wait", "seconds": 0.5}]})"), 1);
+  run.world = false;
+  Screen screen;
+  engine::Ref<ButtonProbe> panel = screen.Button("PanelButton", {800, 400});
+  run.Run(5);
+  EXPECT_EQ(panel->clicks, 0) << "not on the screen yet";
+  run.view.panelButton = panel->gameObject();
+  run.Run(5);
+  EXPECT_EQ(panel->clicks, 1);
+  EXPECT_EQ(run.bot.Stats().panelTaps, 1);
+}
+
 // A jump step naming a move walks it while no opening is in reach and presses only once one is: a press
 // short of the window takes no opening.
 TEST(Bot, AJumpNamingAMoveWalksOnUntilTheOpeningIsInReach) {
