@@ -93,6 +93,9 @@ constexpr const char* kCrouchButton = "CrouchButton";
 constexpr const char* kProneButton = "ProneButton";
 /// The control view's reload button.
 constexpr const char* kReloadButton = "ReloadButton";
+constexpr const char* kFireButton = "FireMain";
+constexpr const char* kPanelButton = "PanelButton";
+constexpr const char* kSideFireButton = "FireB";
 /// The control view's jump, interact and aim buttons.
 constexpr const char* kJumpButton = "JumpButton";
 constexpr const char* kInteractButton = "InteractButton";
@@ -224,6 +227,18 @@ void ObserveStanceButtons(const engine::Ref<engine::GameObject>& screen, BotView
 void ObserveReloadButton(const engine::Ref<engine::GameObject>& screen, BotView& view) {
   engine::Ref<engine::GameObject> button = FindInView(screen, kReloadButton);
   if (button && button->activeInHierarchy()) view.reloadButton = button;
+}
+
+bool ShownOnScreen(const engine::Ref<engine::GameObject>& object, const engine::Ref<engine::GameObject>& view);
+
+/// The control view's fire button and its first side fire button, and its mode panel button, while they show.
+void ObserveFireButtons(const engine::Ref<engine::GameObject>& screen, BotView& view) {
+  engine::Ref<engine::GameObject> fire = FindInView(screen, kFireButton);
+  if (fire && fire->activeInHierarchy()) view.fireButton = fire;
+  engine::Ref<engine::GameObject> side = FindInView(screen, kSideFireButton);
+  if (side && side->activeInHierarchy()) view.sideFireButton = side;
+  engine::Ref<engine::GameObject> panel = FindInView(screen, kPanelButton);
+  if (ShownOnScreen(panel, screen)) view.panelButton = panel;
 }
 
 /// Active, and not hidden by a zero scale on itself or anything above it up to the view: the control view
@@ -764,6 +779,7 @@ BotView ObserveLocalCharacter() {
   ObserveActionButton(screen, view);
   ObserveStanceButtons(screen, view);
   ObserveReloadButton(screen, view);
+  ObserveFireButtons(screen, view);
   ObserveMoveButtons(screen, view);
   return view;
 }

@@ -56,6 +56,7 @@ std::string Describe(const BotStep& s) {
         o << " until empty";
       else
         o << " " << s.bursts << " burst(s)";
+      if (s.fireBy != FireBy::Mouse) o << (s.fireBy == FireBy::Side ? " by the side fire button" : " by the fire button");
       break;
     case StepKind::Switch:
       o << " to slot " << s.slot << (s.sight ? " with the sight up" : "");
@@ -113,6 +114,25 @@ void Bot::Trigger(bool down) {
   Input::SetMouseButton(triggerButton_, down);
   trigger_ = down;
   if (down) ++stats_.triggerPulls;
+}
+
+void Bot::Pull(const BotView& view, const BotStep& s, bool down) {
+  if (s.fireBy == FireBy::Mouse) return Trigger(down);
+  if (screenTrigger_ && view.magazine >= 0 && screenFireMagazine_ > view.magazine)
+    (s.fireBy == FireBy::Side ? stats_.sideFireRounds : stats_.screenFireRounds) += screenFireMagazine_ - view.magazine;
+  screenFireMagazine_ = view.magazine;
+  if (down == screenTrigger_) return;
+  const engine::Ref<engine::GameObject>& button = s.fireBy == FireBy::Side ? view.sideFireButton : view.fireButton;
+  if (!down) {
+    LiftButton();
+    screenTrigger_ = false;
+    return;
+  }
+  if (!button) return;  // not on the screen yet: the next frame tries again
+  PressButton(button);
+  screenTrigger_ = true;
+  ++stats_.triggerPulls;
+  ++(s.fireBy == FireBy::Side ? stats_.sideFires : stats_.screenFires);
 }
 
 void Bot::FingerDown(int finger, engine::Vector2 at) {
@@ -317,6 +337,7 @@ void Bot::ReleaseAll() {
   Input::SetAxis("Mouse Y", 0);
   // Every finger lifts where it is.
   LiftButton();
+  screenTrigger_ = false;
   tapDown_ = false;
   touching_ = false;
   stickDown_ = stickOnMarker_ = stickLetGo_ = runLocked_ = unlockShown_ = false;
@@ -486,6 +507,7 @@ void Bot::LetGoOfStep() {
   Hold(key::CapsLock, false);
   Trigger(false);
   LiftButton();
+  screenTrigger_ = false;
   Hold(key::F, false);
   Hold(key::B, false);
 }
@@ -543,7 +565,7 @@ void Bot::Resume(const BotView& view) {
       case StepKind::Operate: case StepKind::Leave: case StepKind::Surface: case StepKind::Drop:
       case StepKind::Remote: case StepKind::Fetch:
       case StepKind::Revive: case StepKind::TwoSided: case StepKind::Work: case StepKind::Break:
-      case StepKind::Extra:
+      case StepKind::Extra: case StepKind::Panel:
         return true;
       default:
         return false;
@@ -722,7 +744,7 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       if (followEnemy_ && view.enemy) TurnTowards(view, *view.enemy, 0, deltaTime, kEyeHeight);
       // The server takes no shot in a round's preparation: the bursts and their time wait for its play.
       if (view.roundPhase == 1) {
-        Trigger(false);
+        Pull(view, s, false);
         elapsed_ = 0;
         return false;
       }
@@ -731,15 +753,15 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       const float cycle = burst_ + pause_;
       const int index = cycle > 0 ? static_cast<int>(elapsed_ / cycle) : 0;
       if (!s.untilEmpty && index >= burstsLeft_) {
-        Trigger(false);
+        Pull(view, s, false);
         return true;
       }
       const bool pulling = elapsed_ - static_cast<float>(index) * cycle < burst_;
-      if (pulling && !trigger_ && view.heldSlot == 2) {
+      if (pulling && !trigger_ && !screenTrigger_ && view.heldSlot == 2) {
         ++stats_.secondWeaponPulls;
         stats_.secondWeaponFireMode = view.fireMode;
       }
-      Trigger(pulling);
+      Pull(view, s, pulling);
       // The sight climbing with the kick is pulled down again, as a person's thumb does.
       if (pulling && view.recoil > lastRecoil_) {
         look_.y -= std::min(view.recoil * kRecoilPull, kMostRecoilPull);
@@ -981,6 +1003,12 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       return BreakBoard(view);
     case StepKind::Extra:
       return ToggleExtraGun(view);
+    case StepKind::Panel:
+      // Tapped once it shows; the step's time bounds the wait.
+      if (!view.panelButton) return false;
+      TapButton(view.panelButton);
+      ++stats_.panelTaps;
+      return true;
     case StepKind::TwoSided:
       return HoldUntilDown(view, view.twoSidedButton, view.twoSidedShowsPlace, view.twoSidedLeft, stats_.twoSidedPut,
                            "two-sided device");

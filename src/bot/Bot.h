@@ -214,6 +214,11 @@ struct BotView {
   engine::Ref<engine::GameObject> proneButton;
   /// The control view's reload button, while it shows.
   engine::Ref<engine::GameObject> reloadButton;
+  /// The control view's mode panel button, while it shows.
+  engine::Ref<engine::GameObject> panelButton;
+  /// The control view's fire button and its first side fire button, while they show.
+  engine::Ref<engine::GameObject> fireButton;
+  engine::Ref<engine::GameObject> sideFireButton;
   /// The control view's jump button (shown for the opening ahead), interact button (shown for an edge in
   /// reach) and aim button, while they show.
   engine::Ref<engine::GameObject> jumpButton;
@@ -344,6 +349,13 @@ struct BotStats {
   /// Walks by a finger on the screen's stick; runs locked by letting go on the run-lock marker, and locks the
   /// auto-run button's tap took off again.
   int stickWalks = 0;
+  /// Bursts held on the screen's fire button and on its side fire button, and the rounds they spent.
+  int screenFires = 0;
+  /// Taps on the control view's mode panel button.
+  int panelTaps = 0;
+  int sideFires = 0;
+  int screenFireRounds = 0;
+  int sideFireRounds = 0;
   int runLocks = 0;
   int runUnlocks = 0;
   /// Presses of the planted charge's trigger, and charges it set off.
@@ -447,6 +459,8 @@ class Bot {
   void Press(int key);
   void Hold(int key, bool down);
   void Trigger(bool down);
+  /// The step's trigger: the mouse button or a finger on the screen's fire button the step names.
+  void Pull(const BotView& view, const BotStep& s, bool down);
   /// A finger on an operation button at its place on the screen: down (once per step) and up after the
   /// step's hold; the up over the pressed button is its click.
   void PressButton(const engine::Ref<engine::GameObject>& button);
@@ -639,6 +653,9 @@ class Bot {
   /// The map look tapped a floor button already.
   bool floorTapped_ = false;
   bool trigger_ = false;
+  /// A finger holds a fire button of the screen, and the magazine it last saw meanwhile.
+  bool screenTrigger_ = false;
+  int screenFireMagazine_ = -1;
   int triggerButton_ = 0;
   bool aimed_ = false;
   engine::Ref<engine::GameObject> pressedButton_;

@@ -28,7 +28,7 @@ const KindInfo kKinds[] = {
     {"walk", StepKind::Walk, {"move", "to", "radius", "mode", "by"}},
     {"turn", StepKind::Turn, {"yaw", "pitch"}},
     {"aim", StepKind::Aim, {"at", "tolerance", "sight"}},
-    {"fire", StepKind::Fire, {"bursts", "burst", "pause", "until"}},
+    {"fire", StepKind::Fire, {"bursts", "burst", "pause", "until", "by"}},
     {"reload", StepKind::Reload, {"until"}},
     {"switch", StepKind::Switch, {"slot", "sight"}},
     {"throw", StepKind::Throw, {"hold"}},
@@ -74,6 +74,7 @@ const KindInfo kKinds[] = {
     {"work", StepKind::Work, {}},
     {"break", StepKind::Break, {}},
     {"extra", StepKind::Extra, {"hold"}},
+    {"panel", StepKind::Panel, {}},
 };
 
 // A failure with its place in the plan.
@@ -196,6 +197,8 @@ BotStep ParseStep(const Json& j, size_t index) {
       if (j.contains("burst")) s.burst = Number(j["burst"], field("burst"), 0.02f, 60);
       if (j.contains("pause")) s.pause = Number(j["pause"], field("pause"), 0, 60);
       if (j.contains("until")) s.untilEmpty = Text(j["until"], field("until"), {"empty"}) == "empty";
+      if (j.contains("by"))
+        s.fireBy = Text(j["by"], field("by"), {"button", "side"}) == "side" ? FireBy::Side : FireBy::Button;
       break;
     case StepKind::Reload:
       if (j.contains("until")) s.untilFull = Text(j["until"], field("until"), {"full"}) == "full";

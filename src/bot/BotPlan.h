@@ -14,7 +14,8 @@
 // enemy in sight, whom the fire steps right after keep following; "sight"
 // raises the sight), "fire"
 // ("bursts" of "burst" seconds with "pause" between; "until": "empty" stops
-// at an empty magazine), "reload" ("until": "full"), "switch" (to "slot" 1 or
+// at an empty magazine; "by": "button" holds a finger on the screen's fire button instead of the mouse,
+// "side" on its side fire button), "reload" ("until": "full"), "switch" (to "slot" 1 or
 // 2), "throw" (a finger on the throwable's operation button for "hold"
 // seconds), "crouch", "stand" (the keys that take the character to that
 // stance; nothing when it rests in it already), "jump", "lean" ("side": left, right or none),
@@ -54,7 +55,8 @@
 // the look pad pans it by "yaw" and "pitch" degrees for "pan" seconds, then a second tap moves on to the next
 // camera and leaves; done when the own view is back), "operate" (the action button held for "hold" seconds
 // once it offers a mounted gun's operate button; done when the hands are on the gun, whose trigger the fire
-// steps after it pull), "leave" (the same with the gun's leave button; done when the hands are off the gun).
+// steps after it pull), "leave" (the same with the gun's leave button; done when the hands are off the gun),
+// "panel" (a tap of the control view's mode panel button once it shows).
 // The jump, climb, lean and sight-raising aim steps press the control view's jump, interact, lean and aim
 // buttons while the screen shows them, else their keys (the wheel for the sight).
 // "seconds" bounds every step; "jitter" (a fraction) varies the times by the seed; "roundSeconds" is the
@@ -69,7 +71,7 @@
 
 namespace kestrel::bot {
 
-enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike, Board, Charge, Shield, Primed, Brace, Wire, QuickUse, Plant, SetOff, Scope, Supply, Interceptor, Camera, Mount, Swing, Operate, Leave, Surface, Drop, Remote, Fetch, Revive, TwoSided, Work, Break, Extra, Flip };
+enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike, Board, Charge, Shield, Primed, Brace, Wire, QuickUse, Plant, SetOff, Scope, Supply, Interceptor, Camera, Mount, Swing, Operate, Leave, Surface, Drop, Remote, Fetch, Revive, TwoSided, Work, Break, Extra, Flip, Panel };
 
 const char* StepKindName(StepKind kind);
 
@@ -79,6 +81,8 @@ enum class LeanSide { None, Left, Right };
 /// stick up into the run-lock marker and lets go there (the character runs on by itself until the auto-run
 /// button is tapped at the step's end).
 enum class WalkBy { Keys, Stick, RunLock };
+/// How a fire step pulls: the mouse button, a finger on the screen's fire button, or on its side fire button.
+enum class FireBy { Mouse, Button, Side };
 
 struct BotStep {
   StepKind kind = StepKind::Wait;
@@ -109,6 +113,7 @@ struct BotStep {
   float burst = 0.3f;
   float pause = 0.2f;
   bool untilEmpty = false;
+  FireBy fireBy = FireBy::Mouse;
   // reload
   bool untilFull = false;
   // switch (with `sight` the sight is raised first and the slot taken with it up)

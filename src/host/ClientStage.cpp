@@ -1509,6 +1509,12 @@ void ReportMoveButtons(HostContext& context, const bot::BotStats& s) {
     context.Progress("bot: walked by the screen's stick " + std::to_string(s.stickWalks) +
                      " time(s), locked the run on its marker " + std::to_string(s.runLocks) +
                      ", took the lock off with the auto-run button " + std::to_string(s.runUnlocks));
+  if (s.panelTaps) context.Progress("bot: tapped the control view's mode panel button " + std::to_string(s.panelTaps) + " time(s)");
+  if (s.screenFires || s.sideFires)
+    context.Progress("bot: fired by the screen's fire button " + std::to_string(s.screenFires) +
+                     " time(s), by its side fire button " + std::to_string(s.sideFires) + "; the weapon spent " +
+                     std::to_string(s.screenFireRounds) + " round(s) on the one and " +
+                     std::to_string(s.sideFireRounds) + " on the other");
 }
 
 // What the sample lobby credits the player with after a match: a level up

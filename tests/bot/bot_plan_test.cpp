@@ -84,7 +84,7 @@ TEST(BotPlan, ReadsEveryField) {
       {"do": "walk", "move": [-1, 0], "mode": "sprint", "by": "lock"},
       {"do": "turn", "yaw": -45, "pitch": 10, "seconds": 0},
       {"do": "aim", "at": [1, 2, 3], "tolerance": 5, "sight": true},
-      {"do": "fire", "bursts": 4, "burst": 0.1, "pause": 0.3, "until": "empty"},
+      {"do": "fire", "bursts": 4, "burst": 0.1, "pause": 0.3, "until": "empty", "by": "side"},
       {"do": "reload", "until": "full"},
       {"do": "switch", "slot": 2, "sight": true},
       {"do": "throw", "hold": 1.5},
@@ -120,6 +120,8 @@ TEST(BotPlan, ReadsEveryField) {
   EXPECT_TRUE(s[3].sight);
   EXPECT_EQ(s[4].bursts, 4);
   EXPECT_TRUE(s[4].untilEmpty);
+  EXPECT_EQ(s[4].fireBy, FireBy::Side);
+  EXPECT_EQ(ParseBotPlan(R"({"steps": [{"do": "fire"}]})", error)->steps[0].fireBy, FireBy::Mouse);
   EXPECT_TRUE(s[5].untilFull);
   EXPECT_EQ(s[6].slot, 2);
   EXPECT_TRUE(s[6].sight);
@@ -175,6 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPlan{R"({"steps": [{"do": "walk", "move": [0, 1], "to": [1, 1]}]})", "not both"},
                       BadPlan{R"({"steps": [{"do": "walk", "mode": "crawl"}]})", "'crawl' is none of"},
                       BadPlan{R"({"steps": [{"do": "walk", "by": "mouse"}]})", "'mouse' is none of"},
+                      BadPlan{R"({"steps": [{"do": "fire", "by": "stick"}]})", "'stick' is none of"},
                       BadPlan{R"({"steps": [{"do": "walk", "to": [1, 1], "by": "stick"}]})", "only at a \"move\""},
                       BadPlan{R"({"steps": [{"do": "crouch", "mode": "quiet"}]})", "step 1 (crouch) \"mode\""},
                       BadPlan{R"({"steps": [{"do": "stand", "mode": "sprint"}]})", "unknown field \"mode\""},

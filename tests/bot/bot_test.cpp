@@ -970,6 +970,52 @@ TEST(Bot, AWalkByTheScreensStickDragsItAndALockLetsGoOnTheMarkerAndTapsTheAutoRu
   EXPECT_EQ(keys.bot.Stats().stickWalks, 0);
 }
 
+// A fire step by the screen holds a finger on the button it names for each burst and lifts it between them;
+// the mouse stays up, and the rounds gone while the finger was down are counted for that button.
+TEST(Bot, AFireStepByTheScreenHoldsAFingerOnItsButtonForEachBurst) {
+  for (const bool side : {false, true}) {
+    SCOPED_TRACE(side ? "side button" : "fire button");
+    BotRun run(Parse(std::string(R"({"jitter": 0, "steps": [{"do": "fire", "bursts": 2, "burst": 0.2, "pause": 0.2, "by": ")") +
+                     (side ? "side" : "button") + R"(", "seconds": 2}, {"do": "wait", "seconds": 0.5}]})"),
+               1);
+    run.world = false;
+    Screen screen;
+    engine::Ref<ButtonProbe> fire = screen.Button("FireMain", {700, -200});
+    engine::Ref<ButtonProbe> sideFire = screen.Button("FireB", {500, -300});
+    run.view.fireButton = fire->gameObject();
+    run.view.sideFireButton = sideFire->gameObject();
+    engine::Ref<ButtonProbe> pressed = side ? sideFire : fire;
+    int downs = 0, lastDown = -1, spent = 0;
+    for (int i = 0; i < 30; ++i) {
+      run.Run(1);
+      if (pressed->down != lastDown) ++downs, lastDown = pressed->down;
+      // The weapon fires while the finger is down.
+      if (pressed->down > pressed->up && run.view.magazine > 0) --run.view.magazine, ++spent;
+    }
+    for (const Snapshot& f : run.frames) EXPECT_FALSE(f.trigger) << "no mouse fire";
+    EXPECT_EQ(downs, 2) << "one press a burst";
+    EXPECT_GT(pressed->up, pressed->down) << "let go after the last burst";
+    EXPECT_EQ((side ? fire : sideFire)->down, -1) << "the other button untouched";
+    EXPECT_EQ(side ? run.bot.Stats().sideFires : run.bot.Stats().screenFires, 2);
+    EXPECT_EQ(side ? run.bot.Stats().sideFireRounds : run.bot.Stats().screenFireRounds, spent);
+    EXPECT_GT(spent, 0);
+  }
+}
+
+// The panel step waits for the mode panel button and taps it once it shows.
+TEST(Bot, APanelStepTapsTheModePanelButtonOnceItShows) {
+  BotRun run(Parse(R"({"jitter": 0, "steps": [{"do": "panel", "seconds": 1}, {"do": "wait", "seconds": 0.5}]})"), 1);
+  run.world = false;
+  Screen screen;
+  engine::Ref<ButtonProbe> panel = screen.Button("PanelButton", {800, 400});
+  run.Run(5);
+  EXPECT_EQ(panel->clicks, 0) << "not on the screen yet";
+  run.view.panelButton = panel->gameObject();
+  run.Run(5);
+  EXPECT_EQ(panel->clicks, 1);
+  EXPECT_EQ(run.bot.Stats().panelTaps, 1);
+}
+
 // A jump step naming a move walks it while no opening is in reach and presses only once one is: a press
 // short of the window takes no opening.
 TEST(Bot, AJumpNamingAMoveWalksOnUntilTheOpeningIsInReach) {

@@ -190,9 +190,10 @@ void FirstPersonTestController::ReadInput() {
   if (cursorLocked) {
     if (in.LookDelta.x == 0 && in.LookDelta.y == 0)
       in.LookDelta = engine::Vector2(engine::Input::GetAxis(kLookX), engine::Input::GetAxis(kLookY)) * 2.0f;
-    in.PrimaryUse |= engine::Input::GetMouseButton(kMouse2);
-    in.SecondaryUse |= engine::Input::GetMouseButton(kMouse0);
-    in.TertiaryUse |= engine::Input::GetMouseButton(kMouse1);
+    // As the editor reading: Mouse2 the first fire control, Mouse0 the second, Mouse1 the held third.
+    in.Requests[battle::InputState::kFireA] |= engine::Input::GetMouseButton(kMouse2);
+    in.Requests[battle::InputState::kFireB] |= engine::Input::GetMouseButton(kMouse0);
+    in.Requests[battle::InputState::kFireHeld] |= engine::Input::GetMouseButton(kMouse1);
   }
   switch (postureType) {
     case 4: case 5: case 24: case 25: case 33: case 34: case 35: case 36:

@@ -406,6 +406,8 @@ void BattleSession::StartRound(float startTime) {
   battleStartElapsed_ = clock_.GetElapsed();
   SetState(kLive);
   if (context_) context_->SetRoundFlag(0);
+  // A run locked in the last round would walk the new round's character off on its own.
+  InputState::GetInstance().AutoMoveLock = 0;
   net::ConnectionHolder::GetInstance().SetStage(3);
   HideLoadingView();
   RefreshModeView();

@@ -37,7 +37,6 @@ void InputState::ResetFrame() {
   CancelRequested = false;
   PrimaryActionRequested = SecondaryActionRequested = false;
   Requests.fill(false);
-  PrimaryUse = SecondaryUse = TertiaryUse = false;
   ReloadRequest = AimOnRequest = AimOffRequest = ActionRequest = ReleaseRequest = InteractRequest = false;
   JumpPress = JumpRelease = CrouchRequest = ProneRequest = StandRequest = SpecialRequest = false;
   FlipRequest = WindowEntryRequest = RopeRequest = false;

@@ -75,6 +75,10 @@ class InputState {
   bool CameraSecondRequested = false;
   /// The item requests by input code (1 to 11); the item controller of the held item reads them.
   std::array<bool, 12> Requests{};
+  /// The three fire controls among them: the first and the second fire control and the held third.
+  static constexpr size_t kFireA = 1;
+  static constexpr size_t kFireHeld = 2;
+  static constexpr size_t kFireB = 3;
   /// The battle mode's two action requests.
   bool PrimaryActionRequested = false;
   bool SecondaryActionRequested = false;
@@ -85,9 +89,6 @@ class InputState {
   bool ModeFlag = false;
 
   // What the touch controls write each frame; the local agent consumes them.
-  bool PrimaryUse = false;
-  bool SecondaryUse = false;
-  bool TertiaryUse = false;
   bool ReloadRequest = false;
   bool AimOnRequest = false;
   bool AimOffRequest = false;

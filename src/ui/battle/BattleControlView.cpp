@@ -669,10 +669,12 @@ void BattleControlView::PushInput() {
 }
 
 void BattleControlView::PushFireInput() {
+  // The side pair is the first fire control in scheme one and the held third in scheme zero; the main
+  // button is the second. The keys of the editor reading are or-ed in after, in the agent's update.
   battle::InputState& in = Input();
-  in.SecondaryUse = sideOneA_ || sideOneB_;
-  in.TertiaryUse = sideZeroA_ || sideZeroB_;
-  in.PrimaryUse = firePressed_;
+  in.Requests[battle::InputState::kFireA] = sideOneA_ || sideOneB_;
+  in.Requests[battle::InputState::kFireHeld] = sideZeroA_ || sideZeroB_;
+  in.Requests[battle::InputState::kFireB] = firePressed_;
 }
 
 void BattleControlView::OnSidePressed(bool first) {

@@ -19,6 +19,7 @@
 #include "battle/session/CameraRig.h"
 #include "battle/session/CharacterSpawnInfo.h"
 #include "battle/session/Focus.h"
+#include "battle/session/InputState.h"
 #include "battle/session/ReplayFocus.h"
 #include "battle/session/SpectatorRoster.h"
 #include "battle/util/CharacterRegistry.h"
@@ -253,7 +254,9 @@ TEST_F(BattleStartTest, TheFirstStartMessageStartsTheBattleAndLaterOnesStartRoun
   // A final-kill replay holds a received command for its catch-up; the round start drops the replay.
   Session().SetState(BattleSession::kReplaying);
   Session().SubmitRemote(testing::RecordingCommand::Make(&commandLog, "c"));
+  InputState::GetInstance().AutoMoveLock = 1;
   Session().OnStartMessage(9000);
+  EXPECT_EQ(InputState::GetInstance().AutoMoveLock, 0) << "the last round's locked run ends with it";
   EXPECT_EQ(Session().GetState(), BattleSession::kLive);
   EXPECT_FLOAT_EQ(Session().GetNow(), 9.0f);
   EXPECT_FLOAT_EQ(Session().GetBattleStartElapsed(), 9.0f);

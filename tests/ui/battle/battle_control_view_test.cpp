@@ -136,12 +136,12 @@ TEST_F(ControlView, AScriptedFrameWritesTheStickThePadAndTheFireButtonIntoTheInp
   ASSERT_TRUE(Input().TouchPosition.has_value());
   EXPECT_EQ(*Input().TouchPosition, (engine::Vector2{1700, 300})) << "the fire button's touch reached the pad last";
   EXPECT_EQ(Input().DragStarted, view->touchPad()->DragStarted());
-  EXPECT_TRUE(Input().PrimaryUse);
+  EXPECT_TRUE(Input().Requests[battle::InputState::kFireB]);
   EXPECT_EQ(Input().touchSamples(), samples + 1);
 
   Listener(*view->slots().at(9))->OnPointerUp(fire);
   Step();
-  EXPECT_FALSE(Input().PrimaryUse);
+  EXPECT_FALSE(Input().Requests[battle::InputState::kFireB]);
 }
 
 TEST_F(ControlView, LayoutRowsSwitchTheControlsAndAnUnknownRowKeepsTheLayout) {
@@ -270,22 +270,22 @@ TEST_F(ControlView, TheSideFireButtonsFollowTheFireSchemeAndKeepAFlagUntilReleas
   engine::PointerEventData e;
   Listener(*view->slots().at(8))->OnPointerDown(e);
   Step();
-  EXPECT_TRUE(Input().SecondaryUse);
-  EXPECT_FALSE(Input().TertiaryUse);
+  EXPECT_TRUE(Input().Requests[battle::InputState::kFireA]);
+  EXPECT_FALSE(Input().Requests[battle::InputState::kFireHeld]);
 
   General().controlLayout = 0;  // scheme zero: the flag set before stays until the release
   Step();
   EXPECT_EQ(view->fireButton(9)->GetId(), 103);
   EXPECT_EQ(view->fireButton(8)->GetId(), 104);
   EXPECT_EQ(view->fireButton(10)->GetId(), 105);
-  EXPECT_TRUE(Input().SecondaryUse);
+  EXPECT_TRUE(Input().Requests[battle::InputState::kFireA]);
   Listener(*view->slots().at(10))->OnPointerDown(e);
   Step();
-  EXPECT_TRUE(Input().TertiaryUse);
+  EXPECT_TRUE(Input().Requests[battle::InputState::kFireHeld]);
   view->ResetFireState();
   Step();
-  EXPECT_FALSE(Input().SecondaryUse);
-  EXPECT_FALSE(Input().TertiaryUse);
+  EXPECT_FALSE(Input().Requests[battle::InputState::kFireA]);
+  EXPECT_FALSE(Input().Requests[battle::InputState::kFireHeld]);
   EXPECT_EQ(view->fireButton(10)->state(), FireOperationData::kReleased);
 
   ViewManager::GetInstance().Hide<View>();
@@ -685,7 +685,7 @@ TEST_F(ControlView, TheContextsEventsDriveTheCountdownTheOverrideModeAndTheProgr
   battle.Context().OverrideModeEntered.Raise();
   EXPECT_TRUE(view->modeGroup()->activeSelf());
   Step();
-  EXPECT_FALSE(Input().PrimaryUse) << "entering the mode releases the fire buttons";
+  EXPECT_FALSE(Input().Requests[battle::InputState::kFireB]) << "entering the mode releases the fire buttons";
   character->SetBodyOverride(true);
   character->SetEnergyMaximum(200);
   character->SetEnergy(50, 0, 0);
