@@ -214,6 +214,11 @@ if has_option --ui-trace; then
   # A short match with each interface view's opening, hiding and closing printed, and every info line written.
   road ui-trace --no-update --rounds 2 --round-seconds 2 --ui-trace --verbose --seconds "$seconds"
 fi
+if has_option --character; then
+  # The stance character's: stance keys pressed half-way through a change, a sprint off a ledge and a
+  # crouched walk off it, and turns on the rope; the strike finds it lying.
+  road battle-stances --battle --bot 1 --character 9000 --rounds 1 --seconds "$seconds"
+fi
 
 echo "coverage: writing the report ..."
 mkdir -p "$dir/html"

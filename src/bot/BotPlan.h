@@ -69,7 +69,7 @@
 
 namespace kestrel::bot {
 
-enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike, Board, Charge, Shield, Primed, Brace, Wire, QuickUse, Plant, SetOff, Scope, Supply, Interceptor, Camera, Mount, Swing, Operate, Leave, Surface, Drop, Remote, Fetch, Revive, TwoSided, Work, Break, Extra };
+enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike, Board, Charge, Shield, Primed, Brace, Wire, QuickUse, Plant, SetOff, Scope, Supply, Interceptor, Camera, Mount, Swing, Operate, Leave, Surface, Drop, Remote, Fetch, Revive, TwoSided, Work, Break, Extra, Flip };
 
 const char* StepKindName(StepKind kind);
 
@@ -94,6 +94,9 @@ struct BotStep {
   WalkBy by = WalkBy::Keys;
   // jump: walked at "move" until an opening is in reach (only when the plan names "move")
   bool approach = false;
+  // stand, crouch, prone: the key goes down at once, resting or on the way between two stances (a mind
+  // changed half-way), and the step is done once the character has set off for the stance
+  bool midway = false;
   // turn
   float yaw = 0;
   float pitch = 0;
