@@ -1214,6 +1214,7 @@ bool Bot::TakeStance(const BotView& view, int target) {
     keyMotion_ = view.motionState;
     return false;
   }
+  if (pressedButton_ && (pressedButton_ == view.crouchButton || pressedButton_ == view.proneButton)) LiftButton();
   if (midway) {
     if (view.motionState == keyMotion_) return false;
     if (midwayPress_) ++stats_.stanceChangedMidway;
@@ -1221,7 +1222,6 @@ bool Bot::TakeStance(const BotView& view, int target) {
               " to " + std::to_string(view.motionState) + ")");
     return true;
   }
-  if (pressedButton_ && (pressedButton_ == view.crouchButton || pressedButton_ == view.proneButton)) LiftButton();
   // The key is down: the finger leaves the sprint key (held on, it would stand the character up again).
   if (onTheRun) Hold(key::LeftShift, false);
   if (startStance_ == 0) return false;  // a view without stances: the step's time
