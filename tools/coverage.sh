@@ -219,6 +219,11 @@ if has_option --session-end; then
   # lobby's address, the game flow shows the session-lost dialog, and the player's retry starts over.
   road session-end --no-update --no-match --session-end --seconds 40
 fi
+if has_option --character; then
+  # The stance character's: stance keys pressed half-way through a change, a sprint off a ledge and a
+  # crouched walk off it, and turns on the rope; the strike finds it lying.
+  road battle-stances --battle --bot 1 --character 9000 --rounds 1 --seconds "$seconds"
+fi
 
 echo "coverage: writing the report ..."
 mkdir -p "$dir/html"

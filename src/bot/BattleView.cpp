@@ -26,6 +26,7 @@
 #include "character/items/PrimedThrowableController.h"
 #include "character/items/QuickUseItemController.h"
 #include "character/items/DualSightRifleController.h"
+#include "character/movement/MovementState.h"
 #include "character/core/WeaponItem.h"
 #include "character/operations/OperationButtons.h"
 #include "character/items/PlantedChargeController.h"
@@ -546,6 +547,10 @@ void ObserveStance(BotView& view) {
   const int m = view.motionState;
   view.stance = m == 1 || m == 2 ? 1 : m == 3 ? 3 : m == 4 || m == 5 ? 4 : 0;
   view.settled = view.stance != 0;
+  view.stanceGroup = character::motion::IsStandingGroup(m) ? 1
+                     : character::motion::IsCrouchGroup(m)  ? 3
+                     : character::motion::IsProneGroup(m)   ? 4
+                                                            : 0;
 }
 
 /// The thrown item in the hands has left them: its throw is past the release moment, or the hands are on

@@ -1220,10 +1220,13 @@ bool Bot::TakeStance(const BotView& view, int target) {
   // The keys toggle; a person presses the one that gets to the stance the step names, once at rest (not in
   // the air or mid-vault), and presses again when nothing came of the press. Already there, nothing is
   // pressed; the step is done once the character rests in that stance.
+  // A midway step presses at once, on the way between two stances too (the key of the stance the change
+  // belongs to), and is done once the character sets off for the stance.
   const char* name = StepKindName(plan_.steps[index_].kind);
   const bool onTheRun = plan_.steps[index_].mode == MoveMode::Sprint;
+  const bool midway = plan_.steps[index_].midway;
   if (!pressed_) {
-    if (!view.settled && elapsed_ < kTapPatience) return false;
+    if (!midway && !view.settled && elapsed_ < kTapPatience) return false;
     if (onTheRun && !SprintForStance(view)) return false;
     pressed_ = true;
     startStance_ = view.stance;
@@ -1231,12 +1234,24 @@ bool Bot::TakeStance(const BotView& view, int target) {
       Log::Info(std::string("bot: its character already rests in the stance of the ") + name + " step");
       return true;
     }
-    PressStance(view, target);
+    midwayPress_ = midway && !view.settled;
+    // On the way the keys answer by the stance the change belongs to.
+    if (midwayPress_)
+      Press(StanceKeyFor(view.stanceGroup, target));
+    else
+      PressStance(view, target);
     keyAt_ = elapsed_;
     keyMotion_ = view.motionState;
     return false;
   }
   if (pressedButton_ && (pressedButton_ == view.crouchButton || pressedButton_ == view.proneButton)) LiftButton();
+  if (midway) {
+    if (view.motionState == keyMotion_) return false;
+    if (midwayPress_) ++stats_.stanceChangedMidway;
+    Log::Info(std::string("bot: the ") + name + " key set its character off (motion " + std::to_string(keyMotion_) +
+              " to " + std::to_string(view.motionState) + ")");
+    return true;
+  }
   // The key is down: the finger leaves the sprint key (held on, it would stand the character up again).
   if (onTheRun) Hold(key::LeftShift, false);
   if (startStance_ == 0) return false;  // a view without stances: the step's time

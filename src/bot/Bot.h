@@ -68,6 +68,9 @@ struct BotView {
   /// The stance the character has come to rest in: 1 standing, 3 crouched, 4 lying; 0 while in the air,
   /// vaulting, climbing or hanging on a rope, and where the view does not know it.
   int stance = 0;
+  /// The stance the motion state belongs to, the changes between stances included (a change to lying is
+  /// lying's, one up from lying standing's or crouching's): 1, 3 or 4; 0 in the air, a vault, a climb or on a rope.
+  int stanceGroup = 0;
   /// The battle round's phase: 1 its preparation (the players at their spawns), 2 its play; 0 unknown.
   int roundPhase = 0;
   /// The character is in a stance and not between two (a view that does not say is taken as settled).
@@ -281,6 +284,8 @@ struct BotStats {
   int stoodUp = 0;
   /// Of the times it stood up, those straight from lying, without crouching on the way.
   int stoodFromProne = 0;
+  /// Stance keys pressed half-way through a change between two stances that set the character off anew.
+  int stanceChangedMidway = 0;
   /// Stance changes by their way: from a sprint into a crouch or down to lying, from lying up to a crouch,
   /// from a crouch down to lying.
   int crouchedFromSprint = 0;
@@ -509,6 +514,7 @@ class Bot {
   /// The stance keys towards the `target` stance: pressed at rest (none when already there), pressed again
   /// when nothing came of it; done once resting in it.
   bool TakeStance(const BotView& view, int target);
+  bool FlipOnRope(const BotView& view);
   void CountStanceWay(int motion);
   /// A stance step pressed on the run: sprints forward until the character runs; true once it may press.
   bool SprintForStance(const BotView& view);
@@ -569,6 +575,7 @@ class Bot {
   float keyAt_ = 0;
   int keyMotion_ = 0;
   int startStance_ = 0;
+  bool midwayPress_ = false;
   bool leftStance_ = false;
   /// How long a press may show no effect before it counts as refused, and the pause before the next.
   static constexpr float kPressAnswerSeconds = 0.3f;

@@ -32,8 +32,8 @@ const KindInfo kKinds[] = {
     {"reload", StepKind::Reload, {"until"}},
     {"switch", StepKind::Switch, {"slot", "sight"}},
     {"throw", StepKind::Throw, {"hold"}},
-    {"crouch", StepKind::Crouch, {"mode"}},
-    {"stand", StepKind::Stand, {}},
+    {"crouch", StepKind::Crouch, {"mode", "midway"}},
+    {"stand", StepKind::Stand, {"midway"}},
     {"jump", StepKind::Jump, {"mode", "move"}},
     {"lean", StepKind::Lean, {"side"}},
     {"interact", StepKind::Interact, {"hold"}},
@@ -47,7 +47,7 @@ const KindInfo kKinds[] = {
     {"camera", StepKind::Camera, {"yaw", "pitch", "pan"}},
     {"lob", StepKind::Lob, {"hold"}},
     {"objective", StepKind::Objective, {"radius"}},
-    {"prone", StepKind::Prone, {"mode"}},
+    {"prone", StepKind::Prone, {"mode", "midway"}},
     {"strike", StepKind::Strike, {}},
     {"board", StepKind::Board, {"hold"}},
     {"charge", StepKind::Charge, {"hold"}},
@@ -242,10 +242,15 @@ BotStep ParseStep(const Json& j, size_t index) {
     case StepKind::Window:
       if (j.contains("move")) s.move = Stick(j["move"], field("move"));
       break;
+    case StepKind::Stand:
     case StepKind::Crouch:
     case StepKind::Prone:
     case StepKind::Jump:
-      // Pressed on the run: sprinting forward until the key goes down.
+      if (j.contains("midway")) {
+        if (!j["midway"].is_boolean()) Fail(field("midway"), "must be true or false");
+        s.midway = j["midway"].get<bool>();
+      }
+      // Pressed on the run: sprinting forward until the key goes down (the stand step names no mode).
       if (j.contains("mode")) {
         Text(j["mode"], field("mode"), {"sprint"});
         s.mode = MoveMode::Sprint;

@@ -98,6 +98,9 @@ struct BotStep {
   WalkBy by = WalkBy::Keys;
   // jump: walked at "move" until an opening is in reach (only when the plan names "move")
   bool approach = false;
+  // stand, crouch, prone: the key goes down at once, resting or on the way between two stances (a mind
+  // changed half-way), and the step is done once the character has set off for the stance
+  bool midway = false;
   // turn
   float yaw = 0;
   float pitch = 0;

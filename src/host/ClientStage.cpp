@@ -322,6 +322,7 @@ std::string DefaultBotPlan(const std::string& dataDir, int character) {
                      : character == kExtraGunCharacter ? "dowitcher.json"
                      : character == kObjectiveCharacter ? "pratincole.json"
                      : character == kBurstCharacter ? "ruff.json"
+                     : character == kStanceCharacter ? "phalarope.json"
                                                      : "default.json";
   return (fs::path(dataDir) / "bots" / file).string();
 }
@@ -1778,6 +1779,9 @@ void ClientStage::FollowBattle() {
         context_->Progress("bot: its character crouched " + std::to_string(stats.crouched) + ", lay down " +
                            std::to_string(stats.wentProne) + " and stood up " + std::to_string(stats.stoodUp) +
                            " time(s) (straight up from lying " + std::to_string(stats.stoodFromProne) + ")");
+        if (stats.stanceChangedMidway > 0)
+          context_->Progress("bot: its character changed its mind half-way between two stances " +
+                             std::to_string(stats.stanceChangedMidway) + " time(s)");
         ReportBotWeapons(*context_, stats);
         ReportBotKit(*context_, stats);
         ReportBotSwings(*context_, stats);

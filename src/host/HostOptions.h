@@ -155,6 +155,8 @@ inline constexpr int kEntryKindsCharacter = 8900;
 /// A character whose guns fire in bursts: a carbine of three shots a pull and one of two (played only
 /// when chosen).
 inline constexpr int kBurstCharacter = 8500;
+/// A character whose player changes its mind half-way between two stances (played only when chosen).
+inline constexpr int kStanceCharacter = 9000;
 /// The character of the lobby match of this index (from 0): the chosen one, else every second
 /// match of several plays the fourth sample character and the others the road's own.
 int MatchCharacter(const HostOptions& o, int matchIndex);

@@ -181,6 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPlan{R"({"steps": [{"do": "walk", "to": [1, 1], "by": "stick"}]})", "only at a \"move\""},
                       BadPlan{R"({"steps": [{"do": "crouch", "mode": "quiet"}]})", "step 1 (crouch) \"mode\""},
                       BadPlan{R"({"steps": [{"do": "stand", "mode": "sprint"}]})", "unknown field \"mode\""},
+                      BadPlan{R"({"steps": [{"do": "stand", "midway": 1}]})", "step 1 (stand) \"midway\": must be true"},
+                      BadPlan{R"({"steps": [{"do": "jump", "midway": true}]})", "unknown field \"midway\""},
                       BadPlan{R"({"steps": [{"do": "aim"}]})", "has no \"at\""},
                       BadPlan{R"({"steps": [{"do": "aim", "at": "friend"}]})", "a point or \"enemy\""},
                       BadPlan{R"({"steps": [{"do": "aim", "at": [0, 0, 0], "sight": 1}]})", "true or false"},

@@ -805,6 +805,66 @@ TEST(Bot, AStanceStepTakesTheCharacterToTheStanceItNamesAndPressesNothingWhenItI
   }
 }
 
+// A midway step is a mind changed between two stances: its key goes down at once, by the stance the change
+// belongs to, and the step is done once the character sets off; a plain step waits for the character to rest.
+TEST(Bot, AMidwayStanceStepPressesOnTheWayAndIsDoneOnceTheCharacterSetsOff) {
+  struct Case {
+    const char* step;
+    int motion;  // a change between two stances
+    int group;
+    int key;
+  };
+  for (const Case& c : {Case{"stand", 25, 4, key::Z}, Case{"crouch", 25, 4, key::C}, Case{"stand", 22, 3, key::C},
+                        Case{"prone", 22, 3, key::Z}, Case{"prone", 23, 1, key::Z}, Case{"crouch", 23, 1, key::C}}) {
+    SCOPED_TRACE(std::string(c.step) + " on the way in motion " + std::to_string(c.motion));
+    for (const bool midway : {false, true}) {
+      BotRun run(Parse(std::string(R"({"jitter": 0, "steps": [{"do": ")") + c.step + R"(", "midway": )" +
+                       (midway ? "true" : "false") + R"(, "seconds": 2}, {"do": "wait", "seconds": 1}]})"),
+                 1);
+      run.world = false;
+      run.view.stance = 0;
+      run.view.settled = false;
+      run.view.stanceGroup = c.group;
+      run.view.motionState = c.motion;
+      std::vector<int> pressed;
+      for (int i = 0; i < 3; ++i) {
+        run.Run(1);
+        for (int k : run.frames.back().pressed) pressed.push_back(k);
+      }
+      if (!midway) {
+        EXPECT_TRUE(pressed.empty()) << "a plain step waits for the character to rest";
+        continue;
+      }
+      EXPECT_EQ(pressed, std::vector<int>{c.key});
+      EXPECT_EQ(run.bot.StepIndex(), 0u);
+      run.view.motionState = 1;
+      run.Run(1);
+      EXPECT_EQ(run.bot.StepIndex(), 1u) << "done once the character has set off";
+      EXPECT_EQ(run.bot.Stats().stanceChangedMidway, 1);
+    }
+  }
+}
+
+// On the rope the flip step turns the character over with the crouch key; off the rope it waits.
+TEST(Bot, TheFlipStepTurnsTheCharacterOverOnlyOnTheRope) {
+  BotRun run(Parse(R"({"jitter": 0, "steps": [{"do": "flip", "seconds": 2}, {"do": "wait", "seconds": 1}]})"), 1);
+  run.world = false;
+  run.view.motionState = 1;
+  run.Run(1);
+  EXPECT_TRUE(run.frames.back().pressed.empty());
+  run.view.motionState = 18;
+  std::vector<int> pressed;
+  for (int i = 0; i < 3; ++i) {
+    run.Run(1);
+    for (int k : run.frames.back().pressed) pressed.push_back(k);
+  }
+  EXPECT_EQ(pressed, std::vector<int>{key::C});
+  run.view.motionState = 20;
+  run.Run(1);
+  EXPECT_EQ(run.bot.StepIndex(), 1u);
+  EXPECT_EQ(run.bot.Stats().ropeFlips, 1);
+}
+
 // With the control view's buttons on the screen, a stand from a crouch taps the crouch button and one from
 // lying the prone button, and the reload step taps the reload button; crouching and lying down keep their keys.
 TEST(Bot, StandsAndReloadsWithTheScreensButtonsWhereItShowsThem) {

@@ -242,14 +242,22 @@ class LocalAgentGroundTest : public testing::LocalAgentWorld {
     channels_.sent.clear();
     return kinds;
   }
+  // What the views' footstep switch hears.
+  std::vector<int32_t> heardTypes_;
+  void OnSurfaceType(int32_t type) { heardTypes_.push_back(type); }
+  void ListenToSurfaceType() {
+    c_->SurfaceTypeChanged.Add(Handler<int32_t>::Bind<&LocalAgentGroundTest::OnSurfaceType>(*this));
+  }
 };
 
 TEST_F(LocalAgentGroundTest, WalkingOntoTaggedGroundSendsItsKindOnce) {
+  ListenToSurfaceType();
   objects_[0]->SetTag("Ground");
   objects_[0]->AddComponent<battle::ImpactSurface>()->surface.kind = 5;
   for (int i = 0; i < 10; ++i) Hold({0, 1});
   EXPECT_EQ(c_->GetSurfaceKind(), 5);
   EXPECT_EQ(SentKinds(), std::vector<int64_t>{5}) << "the controller's hit report, sent once per new ground";
+  EXPECT_EQ(heardTypes_, std::vector<int32_t>{5}) << "the views' surface switch follows the ground";
   EXPECT_EQ(agent_->GetLastGroundCollider().get(), objects_[0]->GetComponent<engine::Collider>().get());
 }
 
@@ -291,6 +299,7 @@ TEST_F(LocalAgentGroundTest, TheOverrideKeepsTheLastGroundSeenAndRestoresIt) {
   agent_->SetMoveSpeed(2);
   Hit(Ground(5));
   channels_.sent.clear();
+  ListenToSurfaceType();
   agent_->EnterSurfaceOverride();
   EXPECT_EQ(c_->GetSurfaceKind(), 31);
   EXPECT_EQ(agent_->GetSavedSurfaceKind(), 5);
@@ -306,6 +315,7 @@ TEST_F(LocalAgentGroundTest, TheOverrideKeepsTheLastGroundSeenAndRestoresIt) {
   EXPECT_FALSE(agent_->IsSurfaceOverrideActive());
   EXPECT_EQ(c_->GetSurfaceKind(), 7);
   EXPECT_EQ(SentKinds(), std::vector<int64_t>{7});
+  EXPECT_EQ(heardTypes_, (std::vector<int32_t>{31, 7})) << "the held ground is never heard while overridden";
 }
 
 TEST_F(LocalAgentGroundTest, TheItemInUseSubscriptionLastsWhileAttached) {

@@ -316,7 +316,7 @@ void DisplayItemsCommand::Execute() {
   IBattleCharacter* character = session->FindCharacter(player);
   if (!character) return;
   previous_ = character->GetDisplayItems();
-  const character::IdPair pair(d.ItemIds.Field1.value, d.ItemIds.Field2.value);
+  const character::IdPair pair = character::IdPair::FromRecord(d.ItemIds);
   const std::optional<uint32_t> value = static_cast<uint32_t>(static_cast<int32_t>(d.Field3));
   if (IsLocal(*session, player)) {
     // The local agent hands the pair, the kind as the display mode and the position to its character.

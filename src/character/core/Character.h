@@ -554,8 +554,9 @@ class Character : public ReactiveBody,
   bool GetFlagC() const { return flagC_; }
   void SetFlagC(bool b);
   /// The kind of ground under the character (31 while an override holds, 33 for ground that names none).
-  int32_t GetSurfaceKind() const { return surfaceKind_; }
-  void SetSurfaceKind(int32_t kind) { surfaceKind_ = kind; }
+  /// It is the surface type the views' footstep switch follows, so a new kind raises SurfaceTypeChanged.
+  int32_t GetSurfaceKind() const { return surfaceType_; }
+  void SetSurfaceKind(int32_t kind) { SetSurfaceType(kind); }
   /// FlagB as given, FlagA only while up; every item refreshes its active state.
   void SetActive(bool b);
   const engine::Vector2& GetPlanarVectorRef() const { return planarVector_; }
@@ -1019,7 +1020,6 @@ class Character : public ReactiveBody,
   ICharacterListener* listenerInterface_ = nullptr;
   battle::ActionRecord action_;
   bool flagA_ = true, flagB_ = true, flagC_ = false, exposed_ = false, fadeIn_ = false;
-  int32_t surfaceKind_ = 0;
   float exposedUntil_ = 0, fadeValue_ = 0, fadeRate_ = 0, valueF_ = 0, lifeTimer_ = 0;
   int32_t lifeStage_ = 1;
   engine::Vector2 planarVector_{};

@@ -43,7 +43,7 @@ Equipment::Equipment(int32_t itemConfigId, Character* owner)
     return;
   }
   if (owner) {
-    owner_ = owner;
+    SetOwner(owner);
     slotId_ = config::SlotIdOf(rows_.Main, true);
     registered_ = owner_->AddItem(slotId_, this);
     if (!registered_) {

@@ -147,9 +147,6 @@ void SimpleActionState::OnEnter(ActionState* previous) {
 
 void SimpleActionState::OnUpdate() {
   ActionState::OnUpdate();
-  // A state its own transitions leave this frame carries no switch on: that would enter this ready state
-  // again and cancel the change (a primed grenade's ready state never reached its preparation).
-  if (GetController()->GetStateMachine().GetPending()) return;
   GetController()->TryContinuePendingSwitch();
 }
 
