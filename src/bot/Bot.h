@@ -514,7 +514,6 @@ class Bot {
   /// The stance keys towards the `target` stance: pressed at rest (none when already there), pressed again
   /// when nothing came of it; done once resting in it.
   bool TakeStance(const BotView& view, int target);
-  bool FlipOnRope(const BotView& view);
   void CountStanceWay(int motion);
   /// A stance step pressed on the run: sprints forward until the character runs; true once it may press.
   bool SprintForStance(const BotView& view);

@@ -845,12 +845,13 @@ TEST(Bot, AMidwayStanceStepPressesOnTheWayAndIsDoneOnceTheCharacterSetsOff) {
   }
 }
 
-// On the rope the flip step turns the character over with the crouch key; off the rope it waits.
+// On the rope the flip step turns the character over with the crouch key, done once it hangs the other way up;
+// off the rope it waits.
 TEST(Bot, TheFlipStepTurnsTheCharacterOverOnlyOnTheRope) {
-  BotRun run(Parse(R"({"jitter": 0, "steps": [{"do": "flip", "seconds": 2}, {"do": "wait", "seconds": 1}]})"), 1);
+  BotRun run(Parse(R"({"jitter": 0, "steps": [{"do": "flip", "hold": 0.05, "seconds": 2}, {"do": "wait", "seconds": 1}]})"), 1);
   run.world = false;
   run.view.motionState = 1;
-  run.Run(1);
+  run.Run(3);
   EXPECT_TRUE(run.frames.back().pressed.empty());
   run.view.motionState = 18;
   std::vector<int> pressed;
@@ -859,7 +860,7 @@ TEST(Bot, TheFlipStepTurnsTheCharacterOverOnlyOnTheRope) {
     for (int k : run.frames.back().pressed) pressed.push_back(k);
   }
   EXPECT_EQ(pressed, std::vector<int>{key::C});
-  run.view.motionState = 20;
+  run.view.motionState = 19;  // head down
   run.Run(1);
   EXPECT_EQ(run.bot.StepIndex(), 1u);
   EXPECT_EQ(run.bot.Stats().ropeFlips, 1);

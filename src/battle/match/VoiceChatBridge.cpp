@@ -129,10 +129,12 @@ engine::Routine VoiceChatBridge::Poll() {
 
 void VoiceChatBridge::Join() {
   if (!enabled_) return;
+  // A poll whose host is gone died with it.
+  if (poll_ && !pollHost_) poll_ = nullptr;
   if (!poll_) {
     pollHost_ = sources_.host ? sources_.host() : nullptr;
-    if (pollHost_) {
-      poll_ = pollHost_->StartCoroutine(Poll());
+    if (engine::Behaviour* host = pollHost_.get()) {
+      poll_ = host->StartCoroutine(Poll());
     } else {
       Log::Warning("Voice chat: no coroutine host; the voice state is not polled");
     }
@@ -141,7 +143,7 @@ void VoiceChatBridge::Join() {
 }
 
 void VoiceChatBridge::StopPoll() {
-  if (poll_ && pollHost_) pollHost_->StopCoroutine(poll_);
+  if (engine::Behaviour* host = pollHost_.get(); poll_ && host) host->StopCoroutine(poll_);
   poll_ = nullptr;
   pollHost_ = nullptr;
 }

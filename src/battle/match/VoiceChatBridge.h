@@ -111,7 +111,8 @@ class VoiceChatBridge final : public Singleton<VoiceChatBridge>, public IVoiceCh
   std::shared_ptr<script::LuaFunctionRef> functions_[9];
   bool enabled_ = true;
   engine::CoroutinePtr poll_;
-  engine::Behaviour* pollHost_ = nullptr;
+  // Weak: the host may be destroyed (a restarted client) while the bridge, a singleton, lives on.
+  engine::Ref<engine::Behaviour> pollHost_;
   // The toggles when no audio record is given.
   bool speaker_ = false, microphone_ = false;
 };

@@ -162,6 +162,29 @@ TEST_F(VoiceBridgeTest, ThePollJoinsEverySecondWhileTheQueueIsJoined) {
   engine::Object::DestroyImmediate(host_->gameObject());
 }
 
+// The bridge outlives its poll's host (a client started anew in one process): a host destroyed while
+// polling leaves nothing to stop, and the next join polls on the new host.
+TEST_F(VoiceBridgeTest, APollWhoseHostIsDestroyedEndsWithItAndTheNextJoinPollsOnTheNewHost) {
+  kestrel::testing::FrameDriver game;
+  game.NewPlayer();
+  host_ = engine::GameObject::Create("voice")->AddComponent<PollHost>();
+  Bridge().Initialise();
+  Bridge().Join();
+  ASSERT_TRUE(Bridge().PollRunning());
+  engine::Object::DestroyImmediate(host_->gameObject());
+  Bridge().Shutdown();  // nothing left to stop on the gone host
+  EXPECT_FALSE(Bridge().PollRunning());
+  Bridge().Join();
+  host_ = engine::GameObject::Create("voice")->AddComponent<PollHost>();
+  Bridge().Join();  // the earlier join found no host; this one polls on the new one
+  EXPECT_TRUE(Bridge().PollRunning());
+  engine::Object::DestroyImmediate(host_->gameObject());
+  Bridge().Join();  // its poll died with the host: a join with no host starts none
+  EXPECT_FALSE(Bridge().PollRunning());
+  Calls();
+  Bridge().Shutdown();
+}
+
 TEST_F(VoiceBridgeTest, MemberFlagsReachTheScriptsTheTeamEntryAndTheMemberTable) {
   Bridge().Initialise();
   Calls();
