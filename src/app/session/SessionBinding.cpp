@@ -50,11 +50,7 @@ void OpenContacts(lua_State* L) {
       .Static("Clear", [] { ContactList::GetInstance().Clear(); })
       .Static("Recount", [] { ContactList::GetInstance().Recount(); })
       .Static("Count", [] { return static_cast<int>(ContactList::GetInstance().Entries().size()); })
-      .Static("Find", [](int64_t id) -> std::shared_ptr<net::LobbyRecord233> {
-        for (const auto& e : ContactList::GetInstance().Entries())
-          if (e->GetField0() == id) return e;
-        return nullptr;
-      })
+      .Static("Find", [](int64_t id) { return ContactList::GetInstance().Find(id); })
       .Static("GetMarkedIds", [] { return ContactList::GetInstance().MarkedIds(); })
       .Static("SetOnListReplaced", [](script::LuaValue fn) { ContactList::GetInstance().onListReplaced = ScriptFunction<>(fn); })
       .Static("SetOnEntryChanged",
