@@ -103,6 +103,26 @@ void LobbyPeer::EnableSocial(const SocialScript& script) {
     reply->SetField0(marked);
     return reply;
   });
+  // A contact's card: its profile record (name and id) and its shown character; a player who is
+  // no contact gets result 1 and no record.
+  SetResponder(108, [script](const Request& request) -> std::unique_ptr<net::TaggedMessage> {
+    auto* ask = dynamic_cast<net::Lobby108Request*>(request.body.get());
+    auto reply = std::make_unique<net::Lobby108Response>();
+    const int64_t id = ask ? ask->GetField0() : 0;
+    const auto found = std::find_if(script.contacts.begin(), script.contacts.end(),
+                                    [id](const LobbyPeer::SocialScript::Contact& c) { return c.id == id; });
+    reply->SetField0(found == script.contacts.end() ? 1 : 0);
+    reply->SetField1(id);
+    if (found == script.contacts.end()) return reply;
+    auto profile = std::make_shared<net::LobbyRecord079>();
+    profile->SetField0(found->name);
+    profile->SetField1(found->id);
+    reply->SetField2(profile);
+    auto shown = std::make_shared<net::LobbyRecord003>();
+    shown->SetField0(found->kind == 1 ? 1 : 2);
+    reply->SetField3(shown);
+    return reply;
+  });
   // An answer to an invitation: taken whatever it says.
   SetResponder(304, [](const Request&) {
     auto reply = std::make_unique<net::Lobby304Response>();
