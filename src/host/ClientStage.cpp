@@ -393,7 +393,7 @@ void ReportLobbyItems(HostContext& context, const peers::LobbyPeer& peer) {
 // player holds enough for both), the group entry 20, and 30.
 // The sample player's contacts (two of them new, one of each kind), a request that comes and
 // goes, two invitations, and the lobby's board, on which the player stands sixth, below the five places its
-// rankings screen asks for.
+// rankings screen asks for, and its appearance board, which the player is not on.
 peers::LobbyPeer::SocialScript SampleSocial() {
   peers::LobbyPeer::SocialScript script;
   script.contacts = {{1002, "Marten", 1, true}, {2001, "Osprey", 1, false}, {2002, "Plover", 2, false}};
@@ -405,6 +405,8 @@ peers::LobbyPeer::SocialScript SampleSocial() {
                   {3002, "Merlin", 1990, {35, 1020, 77}},  {3003, "Hobby", 1760, {30, 990, 61}},
                   {2002, "Plover", 1540, {27, 930, 58}},   {1001, "Sample", 1320, {22, 870, 40}},
                   {1002, "Marten", 1100, {19, 800, 33}}};
+  // The appearance board (type 4) counts cosmetics owned; the player is not on it.
+  script.boards[4] = {{3001, "Harrier", 9, {6, 2, 1}}, {2002, "Plover", 7, {5, 1, 1}}};
   script.playerId = 1001;
   return script;
 }

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -235,6 +236,9 @@ class LobbyPeer {
       int64_t figures[3] = {0, 0, 0};
     };
     std::vector<Ranked> board;
+    /// The boards of other ranking types, by type, where they differ from the board above; a player
+    /// absent from one is answered as unranked (the client makes its own entry).
+    std::map<int64_t, std::vector<Ranked>> boards;
     /// Whose own entry the ranking answers carry.
     int64_t playerId = 1001;
   };

@@ -135,21 +135,23 @@ void LobbyPeer::EnableSocial(const SocialScript& script) {
     const int64_t type = ask ? ask->GetField0() : 0;
     const int64_t from = ask ? std::max<int64_t>(ask->GetField1(), 0) : 0;
     const int64_t count = ask ? std::max<int64_t>(ask->GetField2(), 0) : 0;
+    const auto typed = script.boards.find(type);
+    const std::vector<Ranked>& board = typed == script.boards.end() ? script.board : typed->second;
     reply->SetField0(type);
-    reply->SetField1(static_cast<int64_t>(script.board.size()));
+    reply->SetField1(static_cast<int64_t>(board.size()));
     std::vector<std::shared_ptr<net::LobbyRecord012>> records;
     std::vector<int64_t> ranks;
-    const int64_t size = static_cast<int64_t>(script.board.size());
+    const int64_t size = static_cast<int64_t>(board.size());
     for (int64_t i = from; i < size && i - from < count; ++i) {
-      records.push_back(RankedRecord(script.board[static_cast<size_t>(i)]));
+      records.push_back(RankedRecord(board[static_cast<size_t>(i)]));
       ranks.push_back(i + 1);
     }
     reply->SetField2(records);
     reply->SetField3(ranks);
-    const auto own = std::find_if(script.board.begin(), script.board.end(),
+    const auto own = std::find_if(board.begin(), board.end(),
                                   [&](const Ranked& r) { return r.playerId == script.playerId; });
-    if (own != script.board.end()) {
-      reply->SetField4(own - script.board.begin() + 1);
+    if (own != board.end()) {
+      reply->SetField4(own - board.begin() + 1);
       reply->SetField5(RankedRecord(*own));
     } else {
       reply->SetField4(-1);  // unranked: the client makes its own entry
