@@ -18,6 +18,7 @@
 #include <typeinfo>
 
 #include "app/boot/AppContext.h"
+#include "util/TeamRegistry.h"
 #include "app/boot/AppLauncher.h"
 #include "app/boot/AppPaths.h"
 #include "app/session/QuickMessageRequest.h"
@@ -1095,6 +1096,8 @@ void ClientStage::FollowMatch() {
     match.matchId = matchId_;
     match.mapRow = kBattleMapRow;
     match.modeRow = kLobbyModeRow;
+    // The second of two matches is a flagged one.
+    match.matchKind = matchesDone_ % 2 == 1 ? 1 : 0;
     match.matchText = matchText_;
     match.prepSteps = true;
     // The sample player's two characters; the player keeps the first.
@@ -1131,10 +1134,17 @@ void ClientStage::FollowMatch() {
   if (!reportedAssignment_ && holder.GetCurrent() && holder.GetCurrent().get() != earlierAssignment_) {
     reportedAssignment_ = true;
     const auto& report = holder.GetReport();
+    // A flagged assignment rebuilds the application's team table from its sides at once.
+    std::string teams;
+    if (holder.GetCurrent()->GetField0() == 1) {
+      const util::TeamPair& pair = app::AppContext::GetInstance().GetTeamRegistry().GetTeams();
+      teams = "; flagged: the team table holds " + std::to_string(pair.First().size()) + " and " +
+              std::to_string(pair.Second().size()) + " players from it";
+    }
     // The assignment names the map and the mode; the match's own id comes with its start.
     context_->Progress("lobby: match assigned (map row " + std::to_string(holder.GetCurrent()->GetField2()) +
                        ", mode row " + std::to_string(holder.GetCurrent()->GetField3()) + "; " +
-                       std::to_string(report ? report->GetMembers().size() : 0) + " players in the report)");
+                       std::to_string(report ? report->GetMembers().size() : 0) + " players in the report" + teams + ")");
   }
   const std::string& text = battle::LobbyPushHub::GetInstance().GetLastMatchText();
   if (!reportedMatchStart_ && text == matchText_) {
