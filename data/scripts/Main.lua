@@ -1261,6 +1261,20 @@ ResultActions = require("ResultActions")
 -- and moves the flow to the battle (the battle itself begins from the battle
 -- client's hand-over).
 Match = { assigned = false, started = false, events = {} }
+
+-- The lobby's match request (1100): the scripts keep its six values in the
+-- snapshot, which the match preparation reads once the match is assigned.
+MatchRequests = { Tag = 1100, kept = 0 }
+
+function MatchRequests.Text() return table.concat(MatchRequestSnapshot.Values() or {}, "/") end
+
+function MatchRequests.OnPush(message)
+  MatchRequestSnapshot.CopyFrom(message)
+  MatchRequests.kept = MatchRequests.kept + 1
+  AppLog.Notice("scripts: the lobby's match request is kept: " .. MatchRequests.Text())
+end
+
+if ScriptApi and MatchRequestSnapshot then ScriptApi.AddListenerObject(MatchRequests.Tag, MatchRequests.OnPush) end
 -- View ids: the match preparation and the views it opens.
 Match.PrepView = 44
 Match.PrepLayer = 5
@@ -1273,6 +1287,10 @@ function Match.OnEvent(name, values)
     -- The device tells the player a match is found.
     ScriptApi.Vibrate()
     if Views and not Views.IsVisible(Match.PrepView) then Views.Open(Match.PrepView, Match.PrepLayer) end
+    if MatchRequests.kept > 0 and not MatchRequests.read then
+      MatchRequests.read = true
+      AppLog.Notice("scripts: the match preparation reads the kept match request: " .. MatchRequests.Text())
+    end
   elseif name == "LEVEL_REWARD" then
     -- The level reward's popup: it shows the pieces won and, once the player closes it, the
     -- experience page goes on to the rank change.

@@ -618,6 +618,8 @@ bool ClientStage::StartLobby(std::string& error) {
   // Its record carries a value C, so the sign-in puts the player in the player cache.
   signIn.recordValue4 = 1;
   signIn.storedValues = SampleStoredValues();
+  // The lobby's match request the scripts keep for the match flow.
+  signIn.matchRequest = {10, 11, 12, 13, 14, 15};
   signIn.namedValues = SampleNamedValues();
   signIn.valueGroups = SampleValueGroups();
   for (auto& region : signIn.regions) {

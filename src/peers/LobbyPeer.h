@@ -81,6 +81,8 @@ class LobbyPeer {
     bool sendProfile = true;
     /// False sends none of the pushes that follow the answer (1038, 1042, 1124, 146).
     bool followUpPushes = true;
+    /// A match request (1100, its six values) pushed after those; none when empty.
+    std::vector<int64_t> matchRequest;
     /// The battle regions of the 1083 answer: id, battle server ("host:port"), report text.
     struct Region {
       int64_t id = 0;
