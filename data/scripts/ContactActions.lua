@@ -1,6 +1,7 @@
 -- What the player does on the contacts screen once it lists them: it accepts
 -- the first new contact of the first kind (the lobby sets it answered) and
--- marks the second kind's new contacts as seen; the badges follow.
+-- marks the second kind's new contacts as seen; the badges follow. It opens
+-- the accepted contact's card, then clears the kind it marked from the list.
 
 local ContactActions = { state = nil, Accept = 2, SeenKind = 2, say = function(text) AppLog.Notice(text) end }
 
@@ -31,6 +32,13 @@ function ContactActions:Tick(contacts)
     self.say(string.format("scripts: the contact card of %d shows %s (character %d); the wait closed after %s",
       self.card.id, self.card.name, self.card.character, self.card.waited and "the lobby's answer" or "nothing"))
     ScriptApi.RemoveListenerObject(self.CardTag, self.onCard)
+    -- Then the player clears the kind it marked seen from the list.
+    self.before = ContactList.Count()
+    LobbyRequests.Send510(self.SeenKind)
+    self.state = "clearing"
+  elseif self.state == "clearing" and contacts.changes and contacts.changes.cleared > 0 then
+    self.say(string.format("scripts: the contacts screen cleared kind %d: %d of %d contacts left; new: %d of kind 2",
+      self.SeenKind, ContactList.Count(), self.before, RedDotTree.GetInstance():GetCount(ContactList.BadgeKind2)))
     self.state = "done"
   end
 end

@@ -103,6 +103,18 @@ void LobbyPeer::EnableSocial(const SocialScript& script) {
     reply->SetField0(marked);
     return reply;
   });
+  // The contacts of one kind cleared from the list: every one of that kind goes (field 0 the kind).
+  SetResponder(510, [script](const Request& request) -> std::unique_ptr<net::TaggedMessage> {
+    auto* ask = dynamic_cast<net::Lobby510Request*>(request.body.get());
+    std::vector<int64_t> ids;
+    for (const LobbyPeer::SocialScript::Contact& c : script.contacts) {
+      if (ask && c.kind == ask->GetField0()) ids.push_back(c.id);
+    }
+    auto reply = std::make_unique<net::Lobby510Response>();
+    reply->SetField0(ask ? ask->GetField0() : 0);
+    reply->SetField1(ids);
+    return reply;
+  });
   // A contact's card: its profile record (name and id) and its shown character; a player who is
   // no contact gets result 1 and no record.
   SetResponder(108, [script](const Request& request) -> std::unique_ptr<net::TaggedMessage> {
