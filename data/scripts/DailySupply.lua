@@ -58,6 +58,12 @@ function DailySupply:Open(root)
   -- The supplies run out with the week; until then the panel counts down to the next day's reset.
   refs.Reset.TextId = self.ResetTextId
   CountdownText.SetEndTimeOn(refs.Reset, ServerTime.GetTimestamp() + self.Days * 86400)
+  -- The claim button's pressed look follows the finger on it.
+  self.presses = { down = 0, up = 0 }
+  ScriptApi.AddPointerCallback(refs.Claim, function(down, pointer)
+    self.presses.pointer = pointer
+    if down then self.presses.down = self.presses.down + 1 else self.presses.up = self.presses.up + 1 end
+  end)
   refs.Close:SetCallback(function() self:Close() end)
   refs.Close:Bind()
   self.runner = ScriptCommandRunner()
@@ -102,6 +108,8 @@ function DailySupply:Close()
   self.runner:Pop()
   local more = self.runner:Execute()
   local refs = self.ui.refs
+  self.say(string.format("scripts: the daily supply panel's claim button was pressed %d time(s) and let go %d time(s) (pointer %s)",
+    self.presses.down, self.presses.up, tostring(self.presses.pointer)))
   self.say(string.format("scripts: the daily supply panel closes with %d claim(s), the track's marker at %.0f; the guide took %s over %d step(s), %s; its notice from the content folder read '%s' beside its badge picture (%s); '%s' for the week %s; the guide's runner holds %d handler(s)",
     self.claims, refs.Marker.transform.localPosition.x, table.concat(Guide.took, " and "), Guide.steps,
     (Guide.finished and not more) and "finished" or "still running", refs.Notice.text,

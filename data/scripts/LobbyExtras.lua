@@ -234,6 +234,56 @@ function LobbyExtras.Party:Wait()
   LobbyExtras.say("scripts: the party panel waits for the lobby's answer")
 end
 
+-- The panel's buttons once the table settles: the party searches as kind 1, the player moves the
+-- member of seat 2 to seat 3, asks for the party's match (the wait view shows meanwhile) and then
+-- leaves, which empties the own seat; each button waits for the lobby's answer to the one before.
+LobbyExtras.Party.Actions = { SearchTag = 401, MoveTag = 402, MatchTag = 409, LeaveTag = 403, state = nil }
+
+function LobbyExtras.Party.Actions.On(tag, message)
+  local self, party = LobbyExtras.Party.Actions, LobbyExtras.Party
+  if tag == self.SearchTag and self.state == "search" then
+    LobbyExtras.say(string.format("scripts: the lobby searches for the party as kind %d", message:GetField0()))
+    self.moved = { from = 2, to = 3, name = party:Members()[PartySlots.GetSlotPlayer(2)] or "nobody" }
+    PartyRequests.Send402(self.moved.from, self.moved.to)
+    self.state = "move"
+  elseif tag == self.MoveTag and self.state == "move" then
+    LobbyExtras.say(string.format("scripts: the lobby moves %s from seat %d to seat %d (result %d)", self.moved.name,
+      message:GetField1(), message:GetField2(), message:GetField0()))
+    PartyRequests.Send409()
+    LobbyExtras.say(string.format("scripts: the party panel asks for the party's match (%s shown)", tostring(Boot.lastView)))
+    self.state = "match"
+  elseif tag == self.MatchTag and self.state == "match" then
+    LobbyExtras.say(string.format("scripts: the lobby answers the party's match with %d", message:GetField0()))
+    PartyRequests.Send403()
+    self.state = "leave"
+  elseif tag == self.LeaveTag and self.state == "leave" then
+    local own = PartySlots.GetOwnSlotNumber()
+    -- The lobby took the leave: the own seat is empty until its next table.
+    if message:GetField0() == 0 then PartySlots.ClearSlot(own) end
+    LobbyExtras.say(string.format("scripts: the player left the party (result %d): seat %d %s, %d of %d slots taken; %d seat change(s) heard",
+      message:GetField0(), own, PartySlots.GetSlotPlayer(own) == 0 and "empty" or "still taken", PartySlots.OccupiedCount(),
+      PartySlots.SlotCount(), party.slotChanges or 0))
+    for _, t in ipairs({ self.SearchTag, self.MoveTag, self.MatchTag, self.LeaveTag }) do
+      ScriptApi.RemoveListenerObject(t, self.handlers[t])
+    end
+    self.state = "done"
+  end
+end
+
+function LobbyExtras.Party.Actions:Start()
+  self.handlers = {}
+  for _, t in ipairs({ self.SearchTag, self.MoveTag, self.MatchTag, self.LeaveTag }) do
+    self.handlers[t] = function(message) LobbyExtras.Party.Actions.On(t, message) end
+    ScriptApi.AddListenerObject(t, self.handlers[t])
+  end
+  LobbyExtras.say("scripts: the party panel asks the lobby to search as a party (kind 1)")
+  PartyRequests.SendKind1()
+  self.state = "search"
+end
+
+-- A seat changed by the panel itself (the dispatch of the party's slot event).
+function LobbyExtras.Party:OnSlotChanged() self.slotChanges = (self.slotChanges or 0) + 1 end
+
 if ScriptApi and PartySlots then ScriptApi.AddListenerObject(LobbyExtras.Party.TableTag, LobbyExtras.Party.OnTable) end
 
 -- The collection page: its items are ids 1 to 5 of group 1; the lobby keeps
@@ -301,6 +351,7 @@ function LobbyExtras:Tick(settingsOpen)
   self.Track:Tick()
   if self.Track.state ~= "done" or not (PartySlots and PartyRequests and PlayerInfoCache) then return end
   self.Party:Tick()
+  if self.Party.listed >= 3 and self.Party.Actions.state == nil and ScriptApi then self.Party.Actions:Start() end
   if self.Party.listed >= 3 then self.Prompts:Tick() end
   if self.Prompts.state == "done" and SeenFlagTracker and RedDotTree then self.Collection:Tick() end
 end

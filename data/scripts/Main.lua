@@ -346,6 +346,8 @@ function Wardrobe.Tick()
     worn[#worn + 1] = table.concat(skins.ItemIds, "+")
   end
   AppLog.Notice("scripts: cosmetics worn in turn: " .. table.concat(worn, ", "))
+  -- What the wardrobe holds is what the player owns: the appearance board counts it.
+  if OwnedItemIds then OwnedItemIds.Set(Wardrobe.Owned) end
   Wardrobe.Paint()
 end
 
@@ -353,6 +355,8 @@ end
 -- carries the rifle: the skin manager lists every match through the scripts'
 -- record function and sends the assignment to the lobby.
 Wardrobe.RiflePaint = 10011
+-- The wardrobe's pieces with the rifle's paint and the loadout's paint.
+Wardrobe.Owned = { 102, 103, 202, 301, 10011, 9001 }
 
 function Wardrobe.Paint()
   if not SkinLoadoutManager then return end
@@ -546,21 +550,29 @@ end
 -- From the contacts the player opens the rankings: the board's first places
 -- with the player's own place, then the player and its contacts ranked among
 -- themselves (the lobby gives their entries, the client sorts them).
-Rankings = { asked = false, shown = {}, Type = 1, SubId = 0, Places = 5, BoardTag = 107, ListedTag = 132 }
+Rankings = { asked = false, shown = {}, Type = 1, SubId = 0, Places = 5, BoardTag = 107, ListedTag = 132,
+  AppearanceType = 4 }
 
 function Rankings.OnBoard(reply) RankingService.StoreKind1Reply(reply) end
 function Rankings.OnListed(reply) RankingService.StoreKind2Reply(reply) end
 
 function Rankings.OnPage(kind, type, subId)
   local page = RankingStore.Get(kind, type, subId)
-  if not page or Rankings.shown[kind] then return end
-  Rankings.shown[kind] = true
+  if not page or Rankings.shown[kind .. ":" .. type] then return end
+  Rankings.shown[kind .. ":" .. type] = true
   local rows = {}
   for i = 1, page:GetCount() do
     local entry = page.entries[i]
     rows[#rows + 1] = entry.rank .. ". " .. entry.name .. " " .. entry.score
   end
   local own = page.own
+  if type == Rankings.AppearanceType then
+    -- The appearance tab: the player off the board sees its own count (appearance, items, loadout).
+    AppLog.Notice(string.format("scripts: the rankings screen's appearance board: %s; the player %s with %d cosmetic(s) (%d appearance, %d item, %d loadout)",
+      table.concat(rows, ", "), (own and own.rank >= 0) and ("is " .. own.rank) or "is not ranked",
+      own and own.score or 0, own and own.value1 or 0, own and own.value2 or 0, own and own.value3 or 0))
+    return
+  end
   AppLog.Notice("scripts: the rankings screen shows " ..
     (kind == RankingKinds.First and "the board's first places" or "the player among its contacts") .. ": " ..
     table.concat(rows, ", ") .. "; the player " ..
@@ -577,6 +589,8 @@ function Rankings.Tick()
   local listed = { PlayerData.GetPlayerId() }
   for _, id in ipairs(Contacts.ids) do listed[#listed + 1] = id end
   LobbyRequests.Send132(Rankings.Type, Rankings.SubId, listed)
+  -- The screen's second tab: the appearance board.
+  LobbyRequests.Send107(Rankings.AppearanceType, 0, 0, Rankings.Places)
 end
 
 -- Once signed in the player sends request 115 with a callback: the client keeps
@@ -1277,6 +1291,20 @@ ResultActions = require("ResultActions")
 -- and moves the flow to the battle (the battle itself begins from the battle
 -- client's hand-over).
 Match = { assigned = false, started = false, events = {} }
+
+-- The lobby's match request (1100): the scripts keep its six values in the
+-- snapshot, which the match preparation reads once the match is assigned.
+MatchRequests = { Tag = 1100, kept = 0 }
+
+function MatchRequests.Text() return table.concat(MatchRequestSnapshot.Values() or {}, "/") end
+
+function MatchRequests.OnPush(message)
+  MatchRequestSnapshot.CopyFrom(message)
+  MatchRequests.kept = MatchRequests.kept + 1
+  AppLog.Notice("scripts: the lobby's match request is kept: " .. MatchRequests.Text())
+end
+
+if ScriptApi and MatchRequestSnapshot then ScriptApi.AddListenerObject(MatchRequests.Tag, MatchRequests.OnPush) end
 -- View ids: the match preparation and the views it opens.
 Match.PrepView = 44
 Match.PrepLayer = 5
@@ -1289,6 +1317,10 @@ function Match.OnEvent(name, values)
     -- The device tells the player a match is found.
     ScriptApi.Vibrate()
     if Views and not Views.IsVisible(Match.PrepView) then Views.Open(Match.PrepView, Match.PrepLayer) end
+    if MatchRequests.kept > 0 and not MatchRequests.read then
+      MatchRequests.read = true
+      AppLog.Notice("scripts: the match preparation reads the kept match request: " .. MatchRequests.Text())
+    end
   elseif name == "LEVEL_REWARD" then
     -- The level reward's popup: it shows the pieces won and, once the player closes it, the
     -- experience page goes on to the rank change.
@@ -1371,6 +1403,7 @@ function Dispatch(name, values)
   Boot.lastDispatch = name
   -- The party panel follows the party's event (started and ended by the lobby).
   if name == "PartyActiveChanged" and PartySlots then require("LobbyExtras").Party:OnActiveChanged() end
+  if name == "PartySlotChanged" and PartySlots then require("LobbyExtras").Party:OnSlotChanged() end
   -- The party's match confirmation follows the confirm roster.
   if (name == "RosterConfirmed" or name == "RosterClearing") and ConfirmRoster then require("PartyConfirm"):On(name, values) end
 end

@@ -66,9 +66,14 @@ function MatchRoom:ShowBattleTeams()
       players[#players + 1] = string.format("%s (team %d)", PlayerTeamIndex.GetName(id), PlayerTeamIndex.GetTeamCode(id))
     end
   end
-  self.say(string.format("scripts: the battle's roster bar: match values %d/%d/%d, flag %s; players %s",
+  -- The bar's two halves are labelled by team number and the side each plays.
+  local halves = {}
+  for _, team in ipairs({ a, b }) do
+    halves[#halves + 1] = string.format("team %d on side %d (%d)", team.Number, team.Side, team:Count())
+  end
+  self.say(string.format("scripts: the battle's roster bar: match values %d/%d/%d, flag %s; players %s; its halves: %s",
     MatchTeams.GetValueA(), MatchTeams.GetValueB(), MatchTeams.GetValueC(), MatchTeams.GetFlag() and "set" or "not set",
-    table.concat(players, ", ")))
+    table.concat(players, ", "), table.concat(halves, ", ")))
   return true
 end
 

@@ -18,6 +18,7 @@
 #include <typeinfo>
 
 #include "app/boot/AppContext.h"
+#include "util/TeamRegistry.h"
 #include "app/boot/AppLauncher.h"
 #include "app/boot/AppPaths.h"
 #include "app/session/QuickMessageRequest.h"
@@ -394,7 +395,7 @@ void ReportLobbyItems(HostContext& context, const peers::LobbyPeer& peer) {
 // player holds enough for both), the group entry 20, and 30.
 // The sample player's contacts (two of them new, one of each kind), a request that comes and
 // goes, two invitations, and the lobby's board, on which the player stands sixth, below the five places its
-// rankings screen asks for.
+// rankings screen asks for, and its appearance board, which the player is not on.
 peers::LobbyPeer::SocialScript SampleSocial() {
   peers::LobbyPeer::SocialScript script;
   script.contacts = {{1002, "Marten", 1, true}, {2001, "Osprey", 1, false}, {2002, "Plover", 2, false}};
@@ -406,6 +407,8 @@ peers::LobbyPeer::SocialScript SampleSocial() {
                   {3002, "Merlin", 1990, {35, 1020, 77}},  {3003, "Hobby", 1760, {30, 990, 61}},
                   {2002, "Plover", 1540, {27, 930, 58}},   {1001, "Sample", 1320, {22, 870, 40}},
                   {1002, "Marten", 1100, {19, 800, 33}}};
+  // The appearance board (type 4) counts cosmetics owned; the player is not on it.
+  script.boards[4] = {{3001, "Harrier", 9, {6, 2, 1}}, {2002, "Plover", 7, {5, 1, 1}}};
   script.playerId = 1001;
   return script;
 }
@@ -616,6 +619,8 @@ bool ClientStage::StartLobby(std::string& error) {
   // Its record carries a value C, so the sign-in puts the player in the player cache.
   signIn.recordValue4 = 1;
   signIn.storedValues = SampleStoredValues();
+  // The lobby's match request the scripts keep for the match flow.
+  signIn.matchRequest = {10, 11, 12, 13, 14, 15};
   signIn.namedValues = SampleNamedValues();
   signIn.valueGroups = SampleValueGroups();
   for (auto& region : signIn.regions) {
@@ -1121,6 +1126,8 @@ void ClientStage::FollowMatch() {
     match.matchId = matchId_;
     match.mapRow = kBattleMapRow;
     match.modeRow = kLobbyModeRow;
+    // The second of two matches is a flagged one.
+    match.matchKind = matchesDone_ % 2 == 1 ? 1 : 0;
     match.matchText = matchText_;
     match.prepSteps = true;
     // The sample player's two characters; the player keeps the first.
@@ -1157,10 +1164,17 @@ void ClientStage::FollowMatch() {
   if (!reportedAssignment_ && holder.GetCurrent() && holder.GetCurrent().get() != earlierAssignment_) {
     reportedAssignment_ = true;
     const auto& report = holder.GetReport();
+    // A flagged assignment rebuilds the application's team table from its sides at once.
+    std::string teams;
+    if (holder.GetCurrent()->GetField0() == 1) {
+      const util::TeamPair& pair = app::AppContext::GetInstance().GetTeamRegistry().GetTeams();
+      teams = "; flagged: the team table holds " + std::to_string(pair.First().size()) + " and " +
+              std::to_string(pair.Second().size()) + " players from it";
+    }
     // The assignment names the map and the mode; the match's own id comes with its start.
     context_->Progress("lobby: match assigned (map row " + std::to_string(holder.GetCurrent()->GetField2()) +
                        ", mode row " + std::to_string(holder.GetCurrent()->GetField3()) + "; " +
-                       std::to_string(report ? report->GetMembers().size() : 0) + " players in the report)");
+                       std::to_string(report ? report->GetMembers().size() : 0) + " players in the report" + teams + ")");
   }
   const std::string& text = battle::LobbyPushHub::GetInstance().GetLastMatchText();
   if (!reportedMatchStart_ && text == matchText_) {

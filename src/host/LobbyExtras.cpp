@@ -91,9 +91,9 @@ void EnableSampleLobbyExtras(peers::LobbyPeer& peer, int64_t playerId) {
 }
 
 void ReportLobbyExtras(HostContext& context, const peers::LobbyPeer& peer) {
-  int switches = 0, acks = 0, promptAsks = 0;
+  int switches = 0, acks = 0, promptAsks = 0, moves = 0, matches = 0, leaves = 0;
   std::vector<int64_t> claims;
-  std::string seen;
+  std::string seen, searches;
   for (const peers::LobbyPeer::Request& request : peer.Requests()) {
     auto* stored = dynamic_cast<const net::Lobby111Request*>(request.body.get());
     if (stored && stored->GetField0().rfind("SeenGroup", 0) == 0) {
@@ -102,6 +102,12 @@ void ReportLobbyExtras(HostContext& context, const peers::LobbyPeer& peer) {
     if (request.tag == 404) ++switches;
     if (request.tag == 1125) ++acks;
     if (request.tag == 145) ++promptAsks;
+    if (auto* search = dynamic_cast<const net::Lobby401Request*>(request.body.get())) {
+      searches += (searches.empty() ? "" : ", ") + std::to_string(search->GetField1());
+    }
+    if (request.tag == 402) ++moves;
+    if (request.tag == 409) ++matches;
+    if (request.tag == 403) ++leaves;
     if (auto* claim = dynamic_cast<const net::Lobby1112Request*>(request.body.get())) claims.push_back(claim->GetField0());
   }
   std::string claimed;
@@ -110,7 +116,9 @@ void ReportLobbyExtras(HostContext& context, const peers::LobbyPeer& peer) {
   context.Progress("summary: the lobby's extras: the prompts' switch asked " + std::to_string(promptAsks) +
                    ", prompts dismissed " + std::to_string(acks) + "; reward claims " + std::to_string(claims.size()) +
                    claimed + "; the party's ready switches " + std::to_string(switches) + "; seen items saved: " +
-                   (seen.empty() ? std::string("none") : seen));
+                   (seen.empty() ? std::string("none") : seen) + "; the party panel's searches (kinds " +
+                   (searches.empty() ? std::string("none") : searches) + "), moves " + std::to_string(moves) +
+                   ", matches asked " + std::to_string(matches) + ", leaves " + std::to_string(leaves));
 }
 
 void ReportScriptPages(HostContext& context, const peers::LobbyPeer& peer) {

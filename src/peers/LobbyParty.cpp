@@ -122,6 +122,35 @@ void LobbyPeer::EnableLobbyExtras(const SessionDataScript& data, const PartyScri
     PushConfirmations(state->Members());
     return nullptr;
   });
+  // The party panel's actions: the search it asks for (401, answered with the kind taken), a
+  // member's move from one seat to another (402: result 0 and the two seats), the party's match
+  // (409, answered with the party's event value) and the player's leave (403, answered with 0).
+  SetResponder(401, [](const Request& request) {
+    auto reply = std::make_unique<net::Lobby401Response>();
+    auto* ask = dynamic_cast<net::Lobby401Request*>(request.body.get());
+    reply->SetField0(ask ? ask->GetField1() : 0);
+    return reply;
+  });
+  SetResponder(402, [](const Request& request) {
+    auto reply = std::make_unique<net::Lobby402Response>();
+    auto* ask = dynamic_cast<net::Lobby402Request*>(request.body.get());
+    // A move without both seats is refused with a code.
+    const bool whole = ask && ask->HasField0() && ask->HasField1();
+    reply->SetField0(whole ? 0 : 1);
+    reply->SetField1(whole ? ask->GetField0() : 0);
+    reply->SetField2(whole ? ask->GetField1() : 0);
+    return reply;
+  });
+  SetResponder(409, [value = party.eventValue](const Request&) {
+    auto reply = std::make_unique<net::Lobby409Response>();
+    reply->SetField0(value);
+    return reply;
+  });
+  SetResponder(403, [](const Request&) {
+    auto reply = std::make_unique<net::Lobby403Response>();
+    reply->SetField0(0);
+    return reply;
+  });
 }
 
 // The party's match asks every seated member to confirm (one side list: the

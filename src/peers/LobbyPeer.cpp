@@ -476,6 +476,16 @@ void LobbyPeer::EnableSignIn(const SignInScript& script) {
     notice.SetField1(4);
     notice.SetField2("The lobby closes for an hour at 04:00");
     Push(146, &notice);
+    if (script.matchRequest.size() == 6) {
+      net::Lobby1100Request request;
+      request.SetField0(script.matchRequest[0]);
+      request.SetField1(script.matchRequest[1]);
+      request.SetField2(script.matchRequest[2]);
+      request.SetField3(script.matchRequest[3]);
+      request.SetField4(script.matchRequest[4]);
+      request.SetField5(script.matchRequest[5]);
+      Push(1100, &request);
+    }
     return reply;
   });
   SetResponder(110, [script](const Request&) {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,6 +81,8 @@ class LobbyPeer {
     bool sendProfile = true;
     /// False sends none of the pushes that follow the answer (1038, 1042, 1124, 146).
     bool followUpPushes = true;
+    /// A match request (1100, its six values) pushed after those; none when empty.
+    std::vector<int64_t> matchRequest;
     /// The battle regions of the 1083 answer: id, battle server ("host:port"), report text.
     struct Region {
       int64_t id = 0;
@@ -235,6 +238,9 @@ class LobbyPeer {
       int64_t figures[3] = {0, 0, 0};
     };
     std::vector<Ranked> board;
+    /// The boards of other ranking types, by type, where they differ from the board above; a player
+    /// absent from one is answered as unranked (the client makes its own entry).
+    std::map<int64_t, std::vector<Ranked>> boards;
     /// Whose own entry the ranking answers carry.
     int64_t playerId = 1001;
   };

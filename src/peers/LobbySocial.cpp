@@ -103,6 +103,38 @@ void LobbyPeer::EnableSocial(const SocialScript& script) {
     reply->SetField0(marked);
     return reply;
   });
+  // The contacts of one kind cleared from the list: every one of that kind goes (field 0 the kind).
+  SetResponder(510, [script](const Request& request) -> std::unique_ptr<net::TaggedMessage> {
+    auto* ask = dynamic_cast<net::Lobby510Request*>(request.body.get());
+    std::vector<int64_t> ids;
+    for (const LobbyPeer::SocialScript::Contact& c : script.contacts) {
+      if (ask && c.kind == ask->GetField0()) ids.push_back(c.id);
+    }
+    auto reply = std::make_unique<net::Lobby510Response>();
+    reply->SetField0(ask ? ask->GetField0() : 0);
+    reply->SetField1(ids);
+    return reply;
+  });
+  // A contact's card: its profile record (name and id) and its shown character; a player who is
+  // no contact gets result 1 and no record.
+  SetResponder(108, [script](const Request& request) -> std::unique_ptr<net::TaggedMessage> {
+    auto* ask = dynamic_cast<net::Lobby108Request*>(request.body.get());
+    auto reply = std::make_unique<net::Lobby108Response>();
+    const int64_t id = ask ? ask->GetField0() : 0;
+    const auto found = std::find_if(script.contacts.begin(), script.contacts.end(),
+                                    [id](const LobbyPeer::SocialScript::Contact& c) { return c.id == id; });
+    reply->SetField0(found == script.contacts.end() ? 1 : 0);
+    reply->SetField1(id);
+    if (found == script.contacts.end()) return reply;
+    auto profile = std::make_shared<net::LobbyRecord079>();
+    profile->SetField0(found->name);
+    profile->SetField1(found->id);
+    reply->SetField2(profile);
+    auto shown = std::make_shared<net::LobbyRecord003>();
+    shown->SetField0(found->kind == 1 ? 1 : 2);
+    reply->SetField3(shown);
+    return reply;
+  });
   // An answer to an invitation: taken whatever it says.
   SetResponder(304, [](const Request&) {
     auto reply = std::make_unique<net::Lobby304Response>();
@@ -115,21 +147,23 @@ void LobbyPeer::EnableSocial(const SocialScript& script) {
     const int64_t type = ask ? ask->GetField0() : 0;
     const int64_t from = ask ? std::max<int64_t>(ask->GetField1(), 0) : 0;
     const int64_t count = ask ? std::max<int64_t>(ask->GetField2(), 0) : 0;
+    const auto typed = script.boards.find(type);
+    const std::vector<Ranked>& board = typed == script.boards.end() ? script.board : typed->second;
     reply->SetField0(type);
-    reply->SetField1(static_cast<int64_t>(script.board.size()));
+    reply->SetField1(static_cast<int64_t>(board.size()));
     std::vector<std::shared_ptr<net::LobbyRecord012>> records;
     std::vector<int64_t> ranks;
-    const int64_t size = static_cast<int64_t>(script.board.size());
+    const int64_t size = static_cast<int64_t>(board.size());
     for (int64_t i = from; i < size && i - from < count; ++i) {
-      records.push_back(RankedRecord(script.board[static_cast<size_t>(i)]));
+      records.push_back(RankedRecord(board[static_cast<size_t>(i)]));
       ranks.push_back(i + 1);
     }
     reply->SetField2(records);
     reply->SetField3(ranks);
-    const auto own = std::find_if(script.board.begin(), script.board.end(),
+    const auto own = std::find_if(board.begin(), board.end(),
                                   [&](const Ranked& r) { return r.playerId == script.playerId; });
-    if (own != script.board.end()) {
-      reply->SetField4(own - script.board.begin() + 1);
+    if (own != board.end()) {
+      reply->SetField4(own - board.begin() + 1);
       reply->SetField5(RankedRecord(*own));
     } else {
       reply->SetField4(-1);  // unranked: the client makes its own entry

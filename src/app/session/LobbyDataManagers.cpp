@@ -164,9 +164,9 @@ void ContactList::RemoveLobbyHandlers() {
   LobbyHandlerSet::RemoveLobbyHandlers();
 }
 
-const net::LobbyRecord233* ContactList::Find(int64_t id) const {
+ContactList::Entry ContactList::Find(int64_t id) const {
   for (const Entry& e : entries_) {
-    if (e->GetField0() == id) return e.get();
+    if (e->GetField0() == id) return e;
   }
   return nullptr;
 }

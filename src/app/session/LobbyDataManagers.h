@@ -67,7 +67,7 @@ class ContactList final : public Singleton<ContactList>, public net::LobbyHandle
   void RemoveLobbyHandlers() override;
   void Clear();
   /// The first entry with the id, or null.
-  const net::LobbyRecord233* Find(int64_t id) const;
+  Entry Find(int64_t id) const;
   /// Counts the unanswered entries of kinds 1 and 2 into their badges.
   void Recount();
   const std::vector<Entry>& Entries() const { return entries_; }

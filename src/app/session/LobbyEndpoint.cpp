@@ -21,8 +21,6 @@ Endpoint& E() {
 void LobbyEndpoint::Set(std::string host, int port) { E() = {std::move(host), port}; }
 void LobbyEndpoint::Clear() { E() = {}; }
 bool LobbyEndpoint::IsSet() { return !E().host.empty() && E().port > 0; }
-const std::string& LobbyEndpoint::Host() { return E().host; }
-int LobbyEndpoint::Port() { return E().port; }
 
 bool LobbyEndpoint::Connect() {
   if (!IsSet()) {

@@ -11,8 +11,6 @@ class LobbyEndpoint {
   static void Set(std::string host, int port);
   static void Clear();
   static bool IsSet();
-  static const std::string& Host();
-  static int Port();
   /// Connects the lobby connection to it; false (logged) when none is set.
   static bool Connect();
 };

@@ -16,7 +16,7 @@ void LobbyLatency::OnReply(double now) {
   if (!stamped_) return;
   // Whole microseconds first, so that 0.2 s of clock noise is 200000 and not 199999.
   const double micros = std::round((now - sendTime_) * 1e6);
-  latencyMs_ = static_cast<int>(micros / 2000.0);
+  SetLatency(static_cast<int>(micros / 2000.0));
 }
 
 void LatencyHandlers::OnLobbyMessage(int tag, net::TaggedMessage& message) {

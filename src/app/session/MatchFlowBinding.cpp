@@ -10,6 +10,7 @@
 #include "app/session/LoginManager.h"
 #include "app/session/SessionBinding.h"
 #include "battle/match/LobbyRequests.h"
+#include "battle/match/OwnedItemIds.h"
 #include "battle/match/SkinLoadoutManager.h"
 #include "battle/match/VoiceChatBridge.h"
 #include "platform/VoiceChat.h"
@@ -96,6 +97,10 @@ void OpenMatchFlowBinding(lua_State* L) {
       .Static("LogFixedError", [] { LobbyRequests::LogFixedError(); })
       .Static("MakeRandomTriple", [] { return LobbyRequests::MakeRandomTriple(); })
       .Static("Noop", [](int32_t, int32_t) {});
+
+  script::binding::Class<battle::OwnedItemIds>(L, "OwnedItemIds")
+      .Static("Set", [](std::vector<int32_t> ids) { battle::OwnedItemIds::GetInstance().Set(ids); })
+      .Static("Get", [] { return battle::OwnedItemIds::GetInstance().Get(); });
 
   using battle::IntPair;
   using battle::SkinLoadoutManager;

@@ -13,6 +13,7 @@
 #include "core/Log.h"
 #include "net/lobby/lobby.gen.h"
 #include "session/PlayerData.h"
+#include "battle/match/OwnedItemIds.h"
 
 namespace kestrel::app {
 
@@ -28,11 +29,10 @@ int64_t At(const session::PlayerData::Section& section, int key) {
 int32_t SubIdOf(int64_t key) { return static_cast<int32_t>(static_cast<uint64_t>(key) >> 32); }
 int32_t TypeOf(int64_t key) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(key))); }
 
+// The owned cosmetic items, not the characters: those are no skin items.
 void CountCosmetics(RankingEntry& entry) {
-  std::vector<int32_t> owned;
-  for (int64_t id : session::PlayerData::GetPermanentCharacterIds()) owned.push_back(static_cast<int32_t>(id));
-  const config::CosmeticSummary summary =
-      config::SummarizeCosmetics(owned, config::ConfigTables::GetSkinItemTable().get());
+  const config::CosmeticSummary summary = config::SummarizeCosmetics(
+      battle::OwnedItemIds::GetInstance().Get(), config::ConfigTables::GetSkinItemTable().get());
   entry.score = summary.Total;
   entry.value1 = summary.Appearance;
   entry.value2 = summary.Items;

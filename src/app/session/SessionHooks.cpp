@@ -7,17 +7,15 @@
 #include "app/GameFlow.h"
 #include "app/boot/AppContext.h"
 #include "app/boot/SceneFlow.h"
+#include "util/TeamRegistry.h"
 #include "app/boot/ScriptEvents.h"
 #include "app/session/ErrorCodeHints.h"
 #include "app/session/LobbyLatency.h"
 #include "app/session/LoginManager.h"
-#include "app/session/MatchTeams.h"
 #include "battle/match/BattleScriptModule.h"
 #include "battle/match/PlayerFlags.h"
 #include "battle/match/SkinLoadoutManager.h"
 #include "battle/match/VoiceChatBridge.h"
-#include "battle/match/CurrentMatchHolder.h"
-#include "net/lobby/lobby.gen.h"
 #include "app/session/NotificationScheduler.h"
 #include "update/HttpRequestHelper.h"
 #include "session/ServerDataManagers.h"
@@ -31,31 +29,6 @@
 #include "ui/panels/hints/HintCenter.h"
 
 namespace kestrel::app {
-
-namespace {
-
-RoomTeamRecord TeamOf(const net::LobbyRecord105* side) {
-  RoomTeamRecord team;
-  if (!side) return team;
-  team.teamCode = static_cast<int32_t>(side->GetField0());
-  for (const auto& member : side->GetField3()) {
-    if (member) team.players.push_back({static_cast<int32_t>(member->GetField0()), member->GetField2()});
-  }
-  return team;
-}
-
-// The team index from the current match's assignment (its mode is the push's tag 0).
-void RefreshTeamsFromMatch() {
-  const std::shared_ptr<net::Lobby1014Request>& match = battle::CurrentObjectHolder::GetInstance().GetCurrent();
-  if (!match) return;
-  RoomTeamsMessage teams;
-  teams.mode = static_cast<int32_t>(match->GetField0());
-  teams.first = TeamOf(match->GetField5().get());
-  teams.second = TeamOf(match->GetField6().get());
-  PlayerTeamIndex::GetInstance().LoadFromRoom(teams);
-}
-
-}  // namespace
 
 void InstallSessionHooks() {
   net::NetSend::SetSignedInSource([] { return LoginManager::GetInstance().GetState() == LoginManager::kSignedIn; });
@@ -84,7 +57,8 @@ void InstallSessionHooks() {
   match.matchAssigned = [] { GameFlow::GetInstance().OnMatchAssigned(); };
   match.lobbyMachineBusy = [] { return GameFlow::GetInstance().IsLobbyMachineBusy(); };
   match.stepLobbyMachine = [](int step) { GameFlow::GetInstance().StepLobbyMachine(step); };
-  match.refreshTeams = [] { RefreshTeamsFromMatch(); };
+  // The application context's team table, rebuilt from the current match's sides.
+  match.refreshTeams = [] { AppContext::GetInstance().GetTeamRegistry().RefreshFromRoom(); };
   match.setLoginTexts = [](const std::string& first, const std::string& second) {
     LoginManager& login = LoginManager::GetInstance();
     if (!first.empty()) login.SetAccount(first);

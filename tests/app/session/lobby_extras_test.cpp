@@ -250,6 +250,102 @@ TEST_F(LobbyExtrasTest, ASwitchFromAPlayerWithoutASeatIsRefusedAndNoTableFollows
   EXPECT_FALSE(PartySlots::GetInstance().GetOwnSlot().ready);
 }
 
+// The party panel's buttons: the search of either kind (with the stored int), a member's move, the
+// party's match (behind the wait view) and the leave reach the lobby, and its answers reach the
+// scripts; the panel empties the own seat itself, one slot event, which a party without a name refuses.
+TEST_F(LobbyExtrasTest, ThePanelsSearchMoveMatchAndLeaveReachTheLobbyAndTheirAnswersComeBack) {
+  script::LuaHost::GetInstance().DoString(kPartyPanel, "test");
+  script::LuaHost::GetInstance().DoString(R"(
+    Answers = {}
+    for _, tag in ipairs({ 401, 402, 403, 409 }) do
+      ScriptApi.AddListenerObject(tag, function(m)
+        local fields = { m:GetField0() }
+        if tag == 402 then fields[2], fields[3] = m:GetField1(), m:GetField2() end
+        Answers[#Answers + 1] = tag .. ":" .. table.concat(fields, "/")
+      end)
+    end
+    SlotEvents = function()
+      local n = 0
+      for _, d in ipairs(Seen.dispatch) do if d.name == 'PartySlotChanged' then n = n + 1 end end
+      return n
+    end
+  )", "test");
+  peers::LobbyPeer::PartyScript party = Party(1001);
+  party.eventValue = 7;
+  peer_.EnableLobbyExtras({}, party);
+  ASSERT_NO_FATAL_FAILURE(SignIn());
+  peer_.PushParty();
+  ASSERT_TRUE(PumpUntil([] { return ScriptInt("Tables") == 1; }));
+  session::ServerDataManagerB& regions = session::ServerDataManagerB::GetInstance();
+  const bool wasAuto = regions.GetAutoSelect();
+  const int wasRegion = regions.GetStoredInt();
+  regions.SetRaw(false, 5);  // the searches carry the chosen region
+  const size_t from = peer_.Requests().size();
+  script::LuaHost::GetInstance().DoString(
+      "PartyRequests.SendKind1() PartyRequests.SendKind2() PartyRequests.Send402(3, 2) PartyRequests.Send409() "
+      "PartyRequests.Send403()",
+      "test");
+  ASSERT_TRUE(PumpUntil([] { return ScriptInt("#Answers") == 5; }));
+  EXPECT_EQ(ScriptText("table.concat(Answers, ' ')"), "401:1 401:2 402:0/3/2 409:7 403:0");
+  std::vector<std::string> searches;
+  for (const auto& r : peer_.Requests()) {
+    if (auto* search = dynamic_cast<net::Lobby401Request*>(r.body.get()))
+      searches.push_back(std::to_string(search->GetField0()) + "/" + std::to_string(search->GetField1()));
+  }
+  EXPECT_EQ(searches, (std::vector<std::string>{"5/1", "5/2"}));
+  regions.SetRaw(wasAuto, wasRegion);
+  ASSERT_NE(LastRequest(409, from), nullptr);
+  EXPECT_EQ(ScriptText("Seen.views[#Seen.views].key"), "WaitView");
+  EXPECT_EQ(ScriptInt("Seen.views[#Seen.views].layer"), 10);
+
+  script::LuaHost::GetInstance().DoString("PartySlots.ClearSlot(PartySlots.GetOwnSlotNumber())", "test");
+  EXPECT_EQ(ScriptInt("SlotEvents()"), 1);
+  EXPECT_EQ(ScriptInt("PartySlots.GetSlotPlayer(1)"), 0);
+  EXPECT_EQ(ScriptInt("PartySlots.OccupiedCount()"), 1);
+  PartySlots::GetInstance().Reset();
+  script::LuaHost::GetInstance().DoString("PartySlots.ClearSlot(3)", "test");
+  EXPECT_EQ(ScriptInt("SlotEvents()"), 1) << "a party without a name takes no seat change";
+}
+
+// A contact's card: asked for with the wait view up and the holder keeping whose card it is; the
+// lobby's answer carries the contact's record, and the scripts run the kept callback once. A player
+// who is no contact is answered with a refusal and no record.
+TEST_F(LobbyExtrasTest, AContactsCardComesWithItsRecordAndRunsTheKeptCallbackOnce) {
+  peers::LobbyPeer::SocialScript social;
+  social.contacts = {{2001, "Osprey", 1, false}};
+  peer_.EnableSocial(social);
+  script::LuaHost::GetInstance().DoString(R"(
+    Cards, Runs = {}, 0
+    ScriptApi.AddListenerObject(108, function(m)
+      local profile = m:GetField2()
+      Cards[#Cards + 1] = LobbyCallbackHolder.GetValue() .. ":" .. m:GetField0() .. ":" ..
+        (profile and profile:GetField0() or "none")
+      LobbyCallbackHolder.RunPending()
+      LobbyCallbackHolder.RunPending()
+    end)
+  )", "test");
+  ASSERT_NO_FATAL_FAILURE(SignIn());
+  for (int64_t id : {int64_t{2001}, int64_t{4242}}) {
+    script::LuaHost::GetInstance().DoString(
+        "LobbyCallbackHolder.SetValue(" + std::to_string(id) + ") LoginManager.Send108(" + std::to_string(id) +
+            ", function() Runs = Runs + 1 end)",
+        "test");
+    EXPECT_EQ(ScriptText("Seen.views[#Seen.views].key"), "WaitView");
+    const int64_t cards = ScriptInt("#Cards");
+    ASSERT_TRUE(PumpUntil([&] { return ScriptInt("#Cards") == cards + 1; })) << id;
+  }
+  EXPECT_EQ(ScriptText("table.concat(Cards, ' ')"), "2001:0:Osprey 4242:1:none");
+  EXPECT_EQ(ScriptInt("Runs"), 2) << "once per card";
+  // A callback that is not a function is refused before anything is sent.
+  const size_t before = peer_.Requests().size();
+  script::LuaArgs refused = script::LuaHost::GetInstance().DoString(
+      "return pcall(LoginManager.Send108, 2001, 5)", "test");
+  ASSERT_FALSE(refused.empty());
+  EXPECT_FALSE(refused[0].AsBoolean());
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(LastRequest(108, before), nullptr);
+}
+
 TEST_F(LobbyExtrasTest, ThePromptsSwitchOnOrOffAndADismissedPromptIsAcknowledged) {
   ASSERT_NO_FATAL_FAILURE(SignIn());
   // The sign-in's own ask goes unanswered: it must reach the peer before the switch is installed.

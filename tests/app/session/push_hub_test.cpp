@@ -12,6 +12,7 @@
 #include "net/lobby/ConnectionHolder.h"
 #include "net/lobby/lobby.gen.h"
 #include "app/session/MatchResultHandler.h"
+#include "app/session/TeamSources.h"
 #include "ui/MatchSummaryView.h"
 #include "ui/ViewCommands.h"
 #include "ui/ViewManager.h"
@@ -124,6 +125,31 @@ TEST_F(PushHubTest, AnAssignmentIsAcknowledgedAtOnceOutsideTheBattleFlow) {
   EXPECT_EQ(session::MatchIdHolder::GetInstance().Get(), 501);
   EXPECT_EQ(session::MatchTeamsHolder::GetInstance().GetSide(1).members.count(2001), 1u);
   EXPECT_TRUE(PumpUntil([this] { return SentTag(LobbyPushHub::kAssignAckTag); }));
+}
+
+// Only a flagged assignment (tag 0 is 1) rebuilds the application's team table from its two sides,
+// replacing what an earlier room left there.
+TEST_F(PushHubTest, AFlaggedAssignmentRebuildsTheTeamTableFromItsSides) {
+  SetFlow(session::FlowNames::kA);
+  util::TeamRegistry::SetSources(std::make_shared<TeamSources>());  // the current match, as the game wires it
+  util::TeamRegistry& teams = AppContext::GetInstance().GetTeamRegistry();
+  net::Lobby1014Request push;
+  FillAssignment(push);
+  push.SetField0(1);
+  push.SetField5(Side(1, 1, {1001, 1002, 1003}));
+  ASSERT_NO_FATAL_FAILURE(Deliver(1014, push));
+  EXPECT_EQ(teams.GetTeams().First().size(), 3u);
+  EXPECT_EQ(teams.GetTeams().Second().size(), 1u);
+  EXPECT_EQ(teams.GetTeams().Second().count(2001), 1u);
+  push.SetField0(0);
+  push.SetField5(Side(1, 1, {1001}));
+  ASSERT_NO_FATAL_FAILURE(Deliver(1014, push));
+  EXPECT_EQ(teams.GetTeams().First().size(), 3u) << "an assignment without the flag leaves the table";
+  push.SetField0(1);
+  ASSERT_NO_FATAL_FAILURE(Deliver(1014, push));
+  EXPECT_EQ(teams.GetTeams().First().size(), 1u) << "the next flagged one replaces the table";
+  teams.Reset();
+  util::TeamRegistry::SetSources(nullptr);
 }
 
 // The preparation screen reads the assignment's report through the holder:

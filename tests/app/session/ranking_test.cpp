@@ -5,6 +5,7 @@
 
 #include "app/session/Ranking.h"
 #include "app/session/SessionNames.h"
+#include "battle/match/OwnedItemIds.h"
 #include "session/ServerTime.h"
 #include "config/ConfigTables.h"
 #include "net/lobby/lobby.gen.h"
@@ -117,14 +118,17 @@ TEST_F(RankingTest, OwnEntriesByType) {
   config::ConfigTables::SetTableFolder(KESTREL_PACKED_TABLES_DIR);
   config::ConfigTables::LoadAllTables();
   // Sample skins: 102 kind 3, 202 kind 2, 301 kind 1, 10011 kind 4, 9001 kind 5; 77 has no row.
-  for (int64_t id : {102, 202, 301, 10011, 9001, 9001, 77}) session::PlayerData::AddPermanentCharacterId(id);
+  battle::OwnedItemIds::GetInstance().Set({102, 202, 301, 10011, 9001, 9001, 77});
+  session::PlayerData::AddPermanentCharacterId(1);  // a character, which no skin row names
   kestrel::testing::LogCapture log;
   auto four = RankingService::OwnEntry(4, 0);
+  battle::OwnedItemIds::GetInstance().Clear();
   EXPECT_EQ(four->score, 5);  // 9001 is owned once
   EXPECT_EQ(four->value1, 3);
   EXPECT_EQ(four->value2, 1);
   EXPECT_EQ(four->value3, 1);
   EXPECT_EQ(log.Count("no cosmetic item 77"), 1);
+  EXPECT_EQ(log.Errors(), 1) << "the owned characters are not counted as cosmetics";
 
   EXPECT_FALSE(RankingService::OwnEntry(5, 0).has_value());
 }
