@@ -2315,7 +2315,7 @@ void ClientStage::ReportSummary() {
     ReportClientCameras(m.clientCameras);
     ReportQuickMessages(m.quickMessages);
     ReportImpactGrenades(m.blasts);
-    ReportHeldThrowables(m.clientObjectsTaken);
+    ReportHeldThrowables(m.clientObjectsTaken, m.primedGrenades);
     ReportRemoteItemRelays(m.throws, m.throwActions, m.peerDeviceReports);
     ReportRemoteScope(m.scope);
     ReportCharacterEmitters();
@@ -2636,13 +2636,15 @@ void ClientStage::ReportImpactGrenades(const peers::PeerBlasts::Counts& b) {
                      std::to_string(b.removed));
 }
 
-void ClientStage::ReportHeldThrowables(int taken) {
+void ClientStage::ReportHeldThrowables(int taken, const peers::ClientPrimedGrenades::Counts& server) {
   const world::HeldThrowable::Tally& t = world::HeldThrowable::GetTally();
   if (t.held == 0) return;
   context_->Progress("summary: primed grenades: the client held " + std::to_string(t.held) +
                      " in its hand (the server took " + std::to_string(taken) + " thrown object(s)), released " +
                      std::to_string(t.released) + ", reporting its flight " + std::to_string(t.poseReports) +
-                     " time(s)");
+                     " time(s); the server saw " + std::to_string(server.thrown) + " thrown and took " +
+                     std::to_string(server.removed) + " out (withdrawn " + std::to_string(server.withdrawn) +
+                     "), the client removed " + std::to_string(t.removed));
 }
 
 void ClientStage::ReportPlantedCharges(const peers::ClientPlantedCharges::Counts& c, const char* what) {

@@ -154,6 +154,7 @@ struct BattleMatch::Impl {
   PeerBlasts blasts;
   ClientThrownCharges thrownCharges;
   ClientZoneCharges zoneCharges;
+  ClientPrimedGrenades primedGrenades;
   PeerZoneCharge peerZoneCharge;
   ClientMounts mounts;
   ClientGuns guns{kClientSeat, {ClientGuns::DepotGun()}};
@@ -740,6 +741,7 @@ struct BattleMatch::Impl {
     SendBlasts(blasts.RemoveAll());
     thrownCharges.Forget();
     SendZoneCharges(zoneCharges.RemoveAll());
+    SendPrimedGrenades(primedGrenades.RemoveAll());
     SendMarkerGrenades(markerGrenades.RemoveAll());
     SendPeerZoneCharge(peerZoneCharge.EndNow());
     mounts.Forget();
@@ -954,10 +956,19 @@ struct BattleMatch::Impl {
         taken.Data.Field1.value = true;
         taken.Data.Field2 = made.Data.ObjectId;
         Send(taken);
+        primedGrenades.Made(made);
         // No item-used-up notice (138): the thrown object's id does not say which
         // of the player's items it came from, and a wrong one is an error on the client.
         std::lock_guard lock(mutex);
         ++summary.clientObjectsTaken;
+        summary.primedGrenades = primedGrenades.GetCounts();
+        return;
+      }
+      case net::BattleMessage185::MessageId: {
+        // The client gave up the object in its hand before the throw.
+        primedGrenades.Withdrawn(static_cast<const net::BattleMessage185&>(*r.message));
+        std::lock_guard lock(mutex);
+        summary.primedGrenades = primedGrenades.GetCounts();
         return;
       }
       case net::BattleMessage49::MessageId:
@@ -1048,6 +1059,7 @@ struct BattleMatch::Impl {
       case net::BattleMessage179::MessageId:
         launches.Moved(static_cast<const net::BattleMessage179&>(*r.message));
         zoneCharges.Moved(static_cast<const net::BattleMessage179&>(*r.message));
+        primedGrenades.Thrown(static_cast<const net::BattleMessage179&>(*r.message), now);
         return;
       case net::BattleMessage211::MessageId:
         if (stage == Stage::Playing) ClientLaunchHit(static_cast<const net::BattleMessage211&>(*r.message), now);
@@ -1596,6 +1608,12 @@ struct BattleMatch::Impl {
     summary.zoneCharges = zoneCharges.GetCounts();
   }
 
+  void SendPrimedGrenades(const PeerPlayers::Messages& out) {
+    SendAll(out);
+    std::lock_guard lock(mutex);
+    summary.primedGrenades = primedGrenades.GetCounts();
+  }
+
   void SendPeerZoneCharge(const PeerZoneCharge::Messages& out) {
     SendAll(out);
     std::lock_guard lock(mutex);
@@ -1684,6 +1702,7 @@ struct BattleMatch::Impl {
       if (stage == Stage::Playing) SendBlasts(blasts.Step(now, *players));
       if (stage == Stage::Playing) SendThrownCharges(thrownCharges.Step(now));
       if (stage == Stage::Playing) SendZoneCharges(zoneCharges.Step(now));
+      if (stage == Stage::Playing) SendPrimedGrenades(primedGrenades.Step(now));
       if (stage == Stage::Playing) SendPeerZoneCharge(peerZoneCharge.Step(now, *players));
       if (stage == Stage::Playing) SendLaunches(launches.Step(now));
       if (stage == Stage::Playing) StepHunt(now);

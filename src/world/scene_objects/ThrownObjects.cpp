@@ -166,6 +166,7 @@ void HeldThrowable::SendPose(Vector3 position, Vector3 euler, Vector3 velocity) 
 }
 
 void HeldThrowable::OnRemoved() {
+  ++heldTally.removed;
   if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->RaisePhysicsObjectRemoved(GetId());
   ThrowableObjectWrapper::OnRemoved();
 }

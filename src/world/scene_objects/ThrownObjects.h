@@ -92,12 +92,13 @@ class HeldThrowable final : public ThrowableObjectWrapper {
   bool IsReleasedFromHand() const { return releasedFromHand_; }
   engine::Ref<engine::Transform> GetHand() const { return hand_; }
 
-  /// What the battle's held objects did: held in their owner's hand, released by the throw, and the pose
-  /// reports sent after the release.
+  /// What the battle's held objects did: held in their owner's hand, released by the throw, the pose
+  /// reports sent after the release, and the objects the battle took out (gone off, or with the round).
   struct Tally {
     int held = 0;
     int released = 0;
     int poseReports = 0;
+    int removed = 0;
   };
   static const Tally& GetTally();
   static void ResetTally();
