@@ -322,6 +322,7 @@ std::string DefaultBotPlan(const std::string& dataDir, int character) {
                      : character == kExtraGunCharacter ? "dowitcher.json"
                      : character == kObjectiveCharacter ? "pratincole.json"
                      : character == kBurstCharacter ? "ruff.json"
+                     : character == kDartCharacter ? "avocet.json"
                                                      : "default.json";
   return (fs::path(dataDir) / "bots" / file).string();
 }
@@ -1691,6 +1692,7 @@ void ClientStage::FollowBattle() {
       world::DestructibleProp::ResetUseCounts();
       world::ImpactThrowable::ResetTally();
       world::HeldThrowable::ResetTally();
+      world::AlignedThrowableWrapper::ResetTally();
       battleStep_ = BattleStep::Running;
       return;
     }
@@ -2316,6 +2318,7 @@ void ClientStage::ReportSummary() {
     ReportQuickMessages(m.quickMessages);
     ReportImpactGrenades(m.blasts);
     ReportHeldThrowables(m.clientObjectsTaken, m.primedGrenades);
+    ReportSensorDarts(m.sensorDarts);
     ReportRemoteItemRelays(m.throws, m.throwActions, m.peerDeviceReports);
     ReportRemoteScope(m.scope);
     ReportCharacterEmitters();
@@ -2634,6 +2637,16 @@ void ClientStage::ReportImpactGrenades(const peers::PeerBlasts::Counts& b) {
                      std::to_string(b.peerThrows) + " (landed " + std::to_string(b.peerLandings) + ", went off " +
                      std::to_string(b.peerGoOffs) + " hitting " + std::to_string(b.peerBlastHits) + "); removed " +
                      std::to_string(b.removed));
+}
+
+void ClientStage::ReportSensorDarts(const peers::ClientSensorDarts::Counts& server) {
+  const world::AlignedThrowableWrapper::Tally& t = world::AlignedThrowableWrapper::GetTally();
+  if (t.spawned == 0 && server.thrown == 0) return;
+  context_->Progress("summary: sensor darts: the client threw " + std::to_string(t.spawned) + " (the server took " +
+                     std::to_string(server.thrown) + "), " + std::to_string(t.contacts) +
+                     " met a surface and took its orientation, the owner's pose set " +
+                     std::to_string(t.ownerPoses) + " time(s); the server took " + std::to_string(server.removed) +
+                     " out with the round");
 }
 
 void ClientStage::ReportHeldThrowables(int taken, const peers::ClientPrimedGrenades::Counts& server) {

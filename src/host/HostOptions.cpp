@@ -98,7 +98,7 @@ constexpr long kSampleCharacters[] = {
     kSupplyCharacter,  kLauncherCharacter, kZoneCharacter,    kMountCharacter,   kHatchetCharacter,
     kOperateCharacter, kStintCharacter,   kSurfaceCharacter,  kReviveCharacter,  kTwoSidedCharacter,
     kDroneCharacter,   kTargetCharacter,  kSensorCharacter,   kBreakerCharacter, kExtraGunCharacter,
-    kObjectiveCharacter, kBurstCharacter, kEntryKindsCharacter};
+    kObjectiveCharacter, kBurstCharacter, kEntryKindsCharacter, kDartCharacter};
 
 std::string SampleCharacterList() {
   std::string list;

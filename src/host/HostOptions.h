@@ -153,6 +153,9 @@ inline constexpr int kEntryKindsCharacter = 8900;
 /// A character whose guns fire in bursts: a carbine of three shots a pull and one of two (played only
 /// when chosen).
 inline constexpr int kBurstCharacter = 8500;
+/// A character whose kit throws a sensor dart that takes the orientation of the first surface it meets
+/// (played only when chosen).
+inline constexpr int kDartCharacter = 9100;
 /// The character of the lobby match of this index (from 0): the chosen one, else every second
 /// match of several plays the fourth sample character and the others the road's own.
 int MatchCharacter(const HostOptions& o, int matchIndex);

@@ -155,6 +155,7 @@ struct BattleMatch::Impl {
   ClientThrownCharges thrownCharges;
   ClientZoneCharges zoneCharges;
   ClientPrimedGrenades primedGrenades;
+  ClientSensorDarts sensorDarts;
   PeerZoneCharge peerZoneCharge;
   ClientMounts mounts;
   ClientGuns guns{kClientSeat, {ClientGuns::DepotGun()}};
@@ -742,6 +743,7 @@ struct BattleMatch::Impl {
     thrownCharges.Forget();
     SendZoneCharges(zoneCharges.RemoveAll());
     SendPrimedGrenades(primedGrenades.RemoveAll());
+    SendSensorDarts(sensorDarts.RemoveAll());
     SendMarkerGrenades(markerGrenades.RemoveAll());
     SendPeerZoneCharge(peerZoneCharge.EndNow());
     mounts.Forget();
@@ -1023,6 +1025,7 @@ struct BattleMatch::Impl {
         SendThrownCharges(thrownCharges.Launched(static_cast<const net::BattleMessage200&>(*r.message)));
         SendZoneCharges(zoneCharges.Launched(static_cast<const net::BattleMessage200&>(*r.message), now));
         SendMarkerGrenades(markerGrenades.Launched(static_cast<const net::BattleMessage200&>(*r.message)));
+        SendSensorDarts(sensorDarts.Launched(static_cast<const net::BattleMessage200&>(*r.message)));
         return;
       case net::BattleMessage431::MessageId:
         thrownCharges.Reported(static_cast<const net::BattleMessage431&>(*r.message));
@@ -1060,6 +1063,8 @@ struct BattleMatch::Impl {
         launches.Moved(static_cast<const net::BattleMessage179&>(*r.message));
         zoneCharges.Moved(static_cast<const net::BattleMessage179&>(*r.message));
         primedGrenades.Thrown(static_cast<const net::BattleMessage179&>(*r.message), now);
+        sensorDarts.Moved(static_cast<const net::BattleMessage179&>(*r.message));
+        SendSensorDarts({});
         return;
       case net::BattleMessage211::MessageId:
         if (stage == Stage::Playing) ClientLaunchHit(static_cast<const net::BattleMessage211&>(*r.message), now);
@@ -1606,6 +1611,12 @@ struct BattleMatch::Impl {
     SendAll(out);
     std::lock_guard lock(mutex);
     summary.zoneCharges = zoneCharges.GetCounts();
+  }
+
+  void SendSensorDarts(const PeerPlayers::Messages& out) {
+    SendAll(out);
+    std::lock_guard lock(mutex);
+    summary.sensorDarts = sensorDarts.GetCounts();
   }
 
   void SendPrimedGrenades(const PeerPlayers::Messages& out) {

@@ -50,6 +50,7 @@
 #include "peers/ClientGuns.h"
 #include "peers/ClientZoneCharges.h"
 #include "peers/ClientPrimedGrenades.h"
+#include "peers/ClientSensorDarts.h"
 #include "peers/PeerBlasts.h"
 #include "peers/PeerQuickMessages.h"
 #include "peers/PeerScope.h"
@@ -276,6 +277,7 @@ class BattleMatch {
     ClientThrownCharges::Counts thrownCharges;  ///< the client's thrown charges and their triggers
     ClientZoneCharges::Counts zoneCharges;      ///< the client's zone charges, landed and removed
     ClientPrimedGrenades::Counts primedGrenades;  ///< the client's primed grenades, thrown and gone off
+    ClientSensorDarts::Counts sensorDarts;        ///< the client's sensor darts, thrown and taken out
     PeerZoneCharge::Counts peerZoneCharge;      ///< the opponent's zone charge launched with time left
     ClientGuns::Counts clientGuns;              ///< the client's turns on the map's mounted guns
     ClientMounts::Counts clientMounts;          ///< the client's devices installed on mount points and taken back
