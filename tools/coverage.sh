@@ -210,6 +210,10 @@ if has_option --no-lobby; then
   # No lobby server contacted: the client reaches its lobby scene without signing in.
   road no-lobby --no-update --no-lobby --seconds 6
 fi
+if has_option --character; then
+  # The sensor dart's character: its dart thrown, taking the orientation of the first surface it meets.
+  road battle-dart --battle --bot 1 --character 9100 --round-seconds 16 --seconds "$seconds"
+fi
 if has_option --ui-trace; then
   # A short match with each interface view's opening, hiding and closing printed, and every info line written.
   road ui-trace --no-update --rounds 2 --round-seconds 2 --ui-trace --verbose --seconds "$seconds"

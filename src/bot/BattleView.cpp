@@ -45,7 +45,7 @@
 #include "character/items/TargetDeviceController.h"
 #include "character/items/TwoSidedDeviceController.h"
 #include "character/local_agent/LocalCharacterAgent.h"
-#include "character/weapons/DeployableController.h"
+#include "character/items/ThrownDeviceController.h"
 #include "character/weapons/WeaponController.h"
 #include "character/weapons/MeleeController.h"
 #include "character/core/WeaponItem.h"
@@ -573,7 +573,7 @@ void ObserveHands(const character::LocalCharacterAgent& local, const character::
     const bool drone = engine::IsKind<const character::ScoutDroneController>(controller);
     view.hasThrowable = view.hasThrowable || engine::IsKind<const character::ThrownProjectileController>(controller);
     view.hasDrone = view.hasDrone || drone;
-    view.hasLob = view.hasLob || engine::IsKind<const character::DeployableController>(controller);
+    view.hasLob = view.hasLob || engine::IsKind<const character::ThrownDeviceController>(controller);
     if (drone && (controller == held || (target && target == &controller->GetItem()))) view.droneTaken = true;
   }
 }
@@ -709,7 +709,7 @@ BotView ObserveLocalCharacter() {
     character::EquipmentController* controller = PanelController(*local, kind);
     const bool thrown = engine::IsKind<character::ThrownProjectileController>(controller);
     const bool device = IsDevice(controller);
-    if (engine::IsKind<character::DeployableController>(controller) && !view.lobButton)
+    if (engine::IsKind<character::ThrownDeviceController>(controller) && !view.lobButton)
       view.lobButton = ScreenButton(screen, kind);
     if (engine::IsKind<character::BarricadeController>(controller) && !view.boardButton)
       view.boardButton = ScreenButton(screen, kind);

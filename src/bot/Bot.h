@@ -104,7 +104,8 @@ struct BotView {
   bool droneTakeBackShown = false;
   /// The screen looks through one of the map's cameras, under the local player's control.
   bool cameraViewing = false;
-  /// The operation panel's button of the thrown device that goes off where it comes to rest; null while not shown.
+  /// The operation panel's button of a thrown device (one that goes off where it comes to rest, or a sensor
+  /// dart); null while not shown.
   engine::Ref<engine::GameObject> lobButton;
   /// The operation panel's button of the board; null while not shown.
   engine::Ref<engine::GameObject> boardButton;

@@ -324,6 +324,7 @@ std::string DefaultBotPlan(const std::string& dataDir, int character) {
                      : character == kObjectiveCharacter ? "pratincole.json"
                      : character == kBurstCharacter ? "ruff.json"
                      : character == kStanceCharacter ? "phalarope.json"
+                     : character == kDartCharacter ? "lapwing.json"
                                                      : "default.json";
   return (fs::path(dataDir) / "bots" / file).string();
 }
@@ -1743,6 +1744,7 @@ void ClientStage::FollowBattle() {
       world::DestructibleProp::ResetUseCounts();
       world::ImpactThrowable::ResetTally();
       world::HeldThrowable::ResetTally();
+      world::AlignedThrowableWrapper::ResetTally();
       battleStep_ = BattleStep::Running;
       return;
     }
@@ -2370,7 +2372,8 @@ void ClientStage::ReportSummary() {
     ReportClientCameras(m.clientCameras);
     ReportQuickMessages(m.quickMessages);
     ReportImpactGrenades(m.blasts);
-    ReportHeldThrowables(m.clientObjectsTaken);
+    ReportHeldThrowables(m.clientObjectsTaken, m.primedGrenades);
+    ReportSensorDarts(m.sensorDarts);
     ReportRemoteItemRelays(m.throws, m.throwActions, m.peerDeviceReports);
     ReportRemoteScope(m.scope);
     ReportCharacterEmitters();
@@ -2691,13 +2694,25 @@ void ClientStage::ReportImpactGrenades(const peers::PeerBlasts::Counts& b) {
                      std::to_string(b.removed));
 }
 
-void ClientStage::ReportHeldThrowables(int taken) {
+void ClientStage::ReportSensorDarts(const peers::ClientSensorDarts::Counts& server) {
+  const world::AlignedThrowableWrapper::Tally& t = world::AlignedThrowableWrapper::GetTally();
+  if (t.spawned == 0 && server.thrown == 0) return;
+  context_->Progress("summary: sensor darts: the client threw " + std::to_string(t.spawned) + " (the server took " +
+                     std::to_string(server.thrown) + "), " + std::to_string(t.contacts) +
+                     " met a surface and took its orientation, the owner's pose set " +
+                     std::to_string(t.ownerPoses) + " time(s); the server took " + std::to_string(server.removed) +
+                     " out with the round");
+}
+
+void ClientStage::ReportHeldThrowables(int taken, const peers::ClientPrimedGrenades::Counts& server) {
   const world::HeldThrowable::Tally& t = world::HeldThrowable::GetTally();
   if (t.held == 0) return;
   context_->Progress("summary: primed grenades: the client held " + std::to_string(t.held) +
                      " in its hand (the server took " + std::to_string(taken) + " thrown object(s)), released " +
                      std::to_string(t.released) + ", reporting its flight " + std::to_string(t.poseReports) +
-                     " time(s)");
+                     " time(s); the server saw " + std::to_string(server.thrown) + " thrown and took " +
+                     std::to_string(server.removed) + " out (withdrawn " + std::to_string(server.withdrawn) +
+                     "), the client removed " + std::to_string(t.removed));
 }
 
 void ClientStage::ReportPlantedCharges(const peers::ClientPlantedCharges::Counts& c, const char* what) {

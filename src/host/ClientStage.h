@@ -25,6 +25,8 @@
 #include "net/battle/runtime/RequestKinds.h"
 #include "peers/ClientPlantedCharges.h"
 #include "peers/ClientLaunches.h"
+#include "peers/ClientPrimedGrenades.h"
+#include "peers/ClientSensorDarts.h"
 #include "peers/PeerLaunchedStrike.h"
 #include "peers/ClientThrownCharges.h"
 #include "peers/PeerScope.h"
@@ -143,7 +145,8 @@ class ClientStage final : public HostStage {
   /// The impact grenades of the match, the client's side and the battle server's.
   void ReportImpactGrenades(const peers::PeerBlasts::Counts& blasts);
   /// The client's held (primed) objects, when it held any.
-  void ReportHeldThrowables(int taken);
+  void ReportSensorDarts(const peers::ClientSensorDarts::Counts& server);
+  void ReportHeldThrowables(int taken, const peers::ClientPrimedGrenades::Counts& server);
   /// The peer's throwers' hands and its placer's device reports as the server relayed them, and what the
   /// client played of them.
   void ReportRemoteItemRelays(int throws, int throwActions, int deviceReports);

@@ -157,6 +157,9 @@ inline constexpr int kEntryKindsCharacter = 8900;
 inline constexpr int kBurstCharacter = 8500;
 /// A character whose player changes its mind half-way between two stances (played only when chosen).
 inline constexpr int kStanceCharacter = 9000;
+/// A character whose kit throws a sensor dart that takes the orientation of the first surface it meets
+/// (played only when chosen).
+inline constexpr int kDartCharacter = 9100;
 /// The character of the lobby match of this index (from 0): the chosen one, else every second
 /// match of several plays the fourth sample character and the others the road's own.
 int MatchCharacter(const HostOptions& o, int matchIndex);

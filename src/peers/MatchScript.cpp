@@ -154,6 +154,8 @@ struct BattleMatch::Impl {
   PeerBlasts blasts;
   ClientThrownCharges thrownCharges;
   ClientZoneCharges zoneCharges;
+  ClientPrimedGrenades primedGrenades;
+  ClientSensorDarts sensorDarts;
   PeerZoneCharge peerZoneCharge;
   ClientMounts mounts;
   ClientGuns guns{kClientSeat, {ClientGuns::DepotGun()}};
@@ -740,6 +742,8 @@ struct BattleMatch::Impl {
     SendBlasts(blasts.RemoveAll());
     thrownCharges.Forget();
     SendZoneCharges(zoneCharges.RemoveAll());
+    SendPrimedGrenades(primedGrenades.RemoveAll());
+    SendSensorDarts(sensorDarts.RemoveAll());
     SendMarkerGrenades(markerGrenades.RemoveAll());
     SendPeerZoneCharge(peerZoneCharge.EndNow());
     mounts.Forget();
@@ -954,10 +958,19 @@ struct BattleMatch::Impl {
         taken.Data.Field1.value = true;
         taken.Data.Field2 = made.Data.ObjectId;
         Send(taken);
+        primedGrenades.Made(made);
         // No item-used-up notice (138): the thrown object's id does not say which
         // of the player's items it came from, and a wrong one is an error on the client.
         std::lock_guard lock(mutex);
         ++summary.clientObjectsTaken;
+        summary.primedGrenades = primedGrenades.GetCounts();
+        return;
+      }
+      case net::BattleMessage185::MessageId: {
+        // The client gave up the object in its hand before the throw.
+        primedGrenades.Withdrawn(static_cast<const net::BattleMessage185&>(*r.message));
+        std::lock_guard lock(mutex);
+        summary.primedGrenades = primedGrenades.GetCounts();
         return;
       }
       case net::BattleMessage49::MessageId:
@@ -1012,6 +1025,7 @@ struct BattleMatch::Impl {
         SendThrownCharges(thrownCharges.Launched(static_cast<const net::BattleMessage200&>(*r.message)));
         SendZoneCharges(zoneCharges.Launched(static_cast<const net::BattleMessage200&>(*r.message), now));
         SendMarkerGrenades(markerGrenades.Launched(static_cast<const net::BattleMessage200&>(*r.message)));
+        SendSensorDarts(sensorDarts.Launched(static_cast<const net::BattleMessage200&>(*r.message)));
         return;
       case net::BattleMessage431::MessageId:
         thrownCharges.Reported(static_cast<const net::BattleMessage431&>(*r.message));
@@ -1048,6 +1062,9 @@ struct BattleMatch::Impl {
       case net::BattleMessage179::MessageId:
         launches.Moved(static_cast<const net::BattleMessage179&>(*r.message));
         zoneCharges.Moved(static_cast<const net::BattleMessage179&>(*r.message));
+        primedGrenades.Thrown(static_cast<const net::BattleMessage179&>(*r.message), now);
+        sensorDarts.Moved(static_cast<const net::BattleMessage179&>(*r.message));
+        SendSensorDarts({});
         return;
       case net::BattleMessage211::MessageId:
         if (stage == Stage::Playing) ClientLaunchHit(static_cast<const net::BattleMessage211&>(*r.message), now);
@@ -1596,6 +1613,18 @@ struct BattleMatch::Impl {
     summary.zoneCharges = zoneCharges.GetCounts();
   }
 
+  void SendSensorDarts(const PeerPlayers::Messages& out) {
+    SendAll(out);
+    std::lock_guard lock(mutex);
+    summary.sensorDarts = sensorDarts.GetCounts();
+  }
+
+  void SendPrimedGrenades(const PeerPlayers::Messages& out) {
+    SendAll(out);
+    std::lock_guard lock(mutex);
+    summary.primedGrenades = primedGrenades.GetCounts();
+  }
+
   void SendPeerZoneCharge(const PeerZoneCharge::Messages& out) {
     SendAll(out);
     std::lock_guard lock(mutex);
@@ -1684,6 +1713,7 @@ struct BattleMatch::Impl {
       if (stage == Stage::Playing) SendBlasts(blasts.Step(now, *players));
       if (stage == Stage::Playing) SendThrownCharges(thrownCharges.Step(now));
       if (stage == Stage::Playing) SendZoneCharges(zoneCharges.Step(now));
+      if (stage == Stage::Playing) SendPrimedGrenades(primedGrenades.Step(now));
       if (stage == Stage::Playing) SendPeerZoneCharge(peerZoneCharge.Step(now, *players));
       if (stage == Stage::Playing) SendLaunches(launches.Step(now));
       if (stage == Stage::Playing) StepHunt(now);

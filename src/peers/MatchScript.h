@@ -49,6 +49,8 @@
 #include "peers/ClientMounts.h"
 #include "peers/ClientGuns.h"
 #include "peers/ClientZoneCharges.h"
+#include "peers/ClientPrimedGrenades.h"
+#include "peers/ClientSensorDarts.h"
 #include "peers/PeerBlasts.h"
 #include "peers/PeerQuickMessages.h"
 #include "peers/PeerScope.h"
@@ -274,6 +276,8 @@ class BattleMatch {
     PeerBlasts::Counts blasts;     ///< the impact grenades, the client's and the peer's players'
     ClientThrownCharges::Counts thrownCharges;  ///< the client's thrown charges and their triggers
     ClientZoneCharges::Counts zoneCharges;      ///< the client's zone charges, landed and removed
+    ClientPrimedGrenades::Counts primedGrenades;  ///< the client's primed grenades, thrown and gone off
+    ClientSensorDarts::Counts sensorDarts;        ///< the client's sensor darts, thrown and taken out
     PeerZoneCharge::Counts peerZoneCharge;      ///< the opponent's zone charge launched with time left
     ClientGuns::Counts clientGuns;              ///< the client's turns on the map's mounted guns
     ClientMounts::Counts clientMounts;          ///< the client's devices installed on mount points and taken back

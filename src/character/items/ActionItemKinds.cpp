@@ -45,7 +45,6 @@ void RegisterActionItemKinds() {
   RegisterWithController<QuickUseItemController>("QuickUse", "Tool");
   RegisterWithController<RemoveToxinController>(OperationSlots::kToxinRemovalStem, "Tool");
   RegisterWithController<LinkedObjectController>("LinkedObject", "Tool");
-  RegisterWithController<SensorDeviceController>("SensorDevice", "Tool");
   RegisterWithController<BasicItemController>("BasicItem", "Tool");
   // The mount-point deployable: numbered launch slots, one mounted object each.
   RegisterWithController<ItemModeController>(OperationSlots::kMountDeployableStem, "LaunchDataTool");

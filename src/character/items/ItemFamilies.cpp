@@ -17,6 +17,7 @@
 #include "character/items/ShieldController.h"
 #include "character/items/SurfaceDeviceController.h"
 #include "character/items/TargetDeviceController.h"
+#include "character/items/SmallItemControllers.h"
 #include "character/items/ThrownChargeController.h"
 #include "character/items/ThrownProjectileControllers.h"
 #include "character/items/TwoSidedDeviceController.h"
@@ -68,8 +69,9 @@ void RegisterItemFamilies() {
   Thrown<ArmedThrownItem, PrimedThrowableController>("PrimedThrowable");
   Thrown<ThrownChargeItem, PlainThrownChargeController>("ThrownCharge");
   Thrown<ThrownChargeItem, ThrownChargeKind31Controller>("ThrownChargeKind31");
-  // The device thrown out and taken back.
+  // The devices thrown out and taken back; their throws are timed by the thrown item's row.
   Thrown<ThrownItem, DeployableController>("Deployable");
+  Thrown<ThrownItem, SensorDeviceController>("SensorDevice");
   // Placed and deployed devices.
   ItemClass explosive = Kind<PlaceableDeviceItem, ExplosiveController>("Explosive", kNeedsNone);
   explosive.MakeRemote = [](RemoteCharacterAgent& owner, Equipment& item) -> std::unique_ptr<RemoteEquipmentModule> {

@@ -166,6 +166,7 @@ void HeldThrowable::SendPose(Vector3 position, Vector3 euler, Vector3 velocity) 
 }
 
 void HeldThrowable::OnRemoved() {
+  ++heldTally.removed;
   if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->RaisePhysicsObjectRemoved(GetId());
   ThrowableObjectWrapper::OnRemoved();
 }
@@ -676,6 +677,13 @@ void StickyObjectView::RemapReferences(const engine::CloneMap& map) {
 
 // ---- kind 33
 
+namespace {
+AlignedThrowableWrapper::Tally alignedTally;
+}  // namespace
+
+const AlignedThrowableWrapper::Tally& AlignedThrowableWrapper::GetTally() { return alignedTally; }
+void AlignedThrowableWrapper::ResetTally() { alignedTally = {}; }
+
 AlignedThrowableWrapper::AlignedThrowableWrapper(ecs::PackedId id, int32_t configId, int32_t team)
     : ThrowableObjectWrapper(std::make_unique<ViewedSceneObject>(id, RowOf(configId), team), configId) {}
 
@@ -684,6 +692,7 @@ AlignedThrowableWrapper::~AlignedThrowableWrapper() { StopListening(); }
 void AlignedThrowableWrapper::SubmitSpawn(const Vector3& position, const Quaternion& rotation) {
   ThrowableObjectWrapper::SubmitSpawn(position, rotation);
   StartListening();
+  ++alignedTally.spawned;
 }
 
 void AlignedThrowableWrapper::Release() {
@@ -706,6 +715,7 @@ void AlignedThrowableWrapper::OnCollision(const engine::Collision& collision) {
   if (collision.contacts.empty()) return;
   surfaceRotation_ = Quaternion::FromToRotation(Vector3::up(), collision.contacts.front().normal);
   StopListening();
+  ++alignedTally.contacts;
   battle::BattleContext* context = battle::ActiveBattle::GetContext();
   battle::IBattleAgent* local = context ? context->GetLocalAgent() : nullptr;
   battle::IBattleCharacter* character = local ? local->GetCharacter() : nullptr;
@@ -715,6 +725,7 @@ void AlignedThrowableWrapper::OnCollision(const engine::Collision& collision) {
   engine::Ref<engine::Transform> t = body->transform();
   PhysicsObjectUtil::SetPoseCommand(GetViewedModel(), t->position(), t->rotation());
   ++reports_;
+  ++alignedTally.ownerPoses;
 }
 
 void AlignedThrowableWrapper::ForwardEvent(Vector3 a, Vector3 b, Vector3 c) {

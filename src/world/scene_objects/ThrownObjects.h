@@ -92,12 +92,13 @@ class HeldThrowable final : public ThrowableObjectWrapper {
   bool IsReleasedFromHand() const { return releasedFromHand_; }
   engine::Ref<engine::Transform> GetHand() const { return hand_; }
 
-  /// What the battle's held objects did: held in their owner's hand, released by the throw, and the pose
-  /// reports sent after the release.
+  /// What the battle's held objects did: held in their owner's hand, released by the throw, the pose
+  /// reports sent after the release, and the objects the battle took out (gone off, or with the round).
   struct Tally {
     int held = 0;
     int released = 0;
     int poseReports = 0;
+    int removed = 0;
   };
   static const Tally& GetTally();
   static void ResetTally();
@@ -407,6 +408,15 @@ class AlignedThrowableWrapper final : public ThrowableObjectWrapper {
   /// Kinds 7 and 25; the empty id and no id are not.
   static bool IsRelevantTarget(std::optional<ecs::PackedId> id);
   int GetReportCount() const { return reports_; }
+  /// What the battle's objects of this kind did: spawned, met their first surface, and the owner's poses
+  /// set at that contact.
+  struct Tally {
+    int spawned = 0;
+    int contacts = 0;
+    int ownerPoses = 0;
+  };
+  static const Tally& GetTally();
+  static void ResetTally();
 
  private:
   RelayListener listener_;
@@ -424,11 +434,12 @@ class AlignedThrowableView final : public SmoothedObjectView {
   }
 };
 
-/// Scales its object's rigid-body velocity per axis.
+/// Scales its object's rigid-body velocity per axis, at every contact of the body.
 class RigidbodyVelocityScaler final : public engine::Behaviour {
  public:
   engine::Vector3 velocityScale{1, 1, 1};
   void ApplyScale();
+  void OnCollisionEnter(const engine::Collision&) override { ApplyScale(); }
   std::unique_ptr<engine::Component> Clone() const override {
     return std::unique_ptr<RigidbodyVelocityScaler>(new RigidbodyVelocityScaler(*this));
   }

@@ -7,6 +7,7 @@
 #include "character/core/ItemKinds.h"
 #include "character/core/WeaponItem.h"
 #include "character/items/DualSightRifleController.h"
+#include "character/items/ItemActionController.h"
 #include "character/items/ExtraWeaponController.h"
 #include "character/items/HeldReportWeaponController.h"
 #include "character/items/ItemModeController.h"
@@ -48,7 +49,8 @@ TEST_F(ActionItemKinds, EachStemMakesItsItemAndController) {
        [](EquipmentController* c) { return !!dynamic_cast<RemoveToxinController*>(c); }},
       {"LinkedObject", kInteract, any,
        [](EquipmentController* c) { return !!dynamic_cast<LinkedObjectController*>(c); }},
-      {"SensorDevice", kInteract, any,
+      // A thrown device: its throw is timed by the thrown item's row, which a plain tool item lacks.
+      {"SensorDevice", kInteract, [](Equipment* e) { return dynamic_cast<ThrownItem*>(e) != nullptr; },
        [](EquipmentController* c) { return !!dynamic_cast<SensorDeviceController*>(c); }},
       {"BasicItem", kInteract, any, [](EquipmentController* c) { return !!dynamic_cast<BasicItemController*>(c); }},
       {"MountDeployable", kInteract, [](Equipment* e) { return dynamic_cast<LaunchDataToolItem*>(e) != nullptr; },
