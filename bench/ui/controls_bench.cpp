@@ -148,7 +148,8 @@ void RunBaseline(benchmark::State& state, int every) {
     in.MoveMode = stick.GetMoveMode();
     in.DragStarted = pad.DragStarted();
     in.SampleTouch();
-    in.PrimaryUse = in.SecondaryUse = in.TertiaryUse = false;
+    in.Requests[battle::InputState::kFireA] = in.Requests[battle::InputState::kFireHeld] =
+        in.Requests[battle::InputState::kFireB] = false;
     benchmark::DoNotOptimize(in);
   }
   ReportAllocs(state, before);
