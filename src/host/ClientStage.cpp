@@ -2618,7 +2618,9 @@ void ClientStage::ReportRemoteItemRelays(int throws, int throwActions, int devic
   context_->Progress("summary: another player's throws: the server relayed " + std::to_string(throws) +
                      " throw(s) with " + std::to_string(throwActions) +
                      " action state(s) of its throwers' hands (holds and throws); the client played " +
-                     std::to_string(remote.actionStates) + " relayed action state(s) on their characters");
+                     std::to_string(remote.actionStates) + " relayed action state(s) on their characters, " +
+                     "their grenades put out of the hand by the throw " + std::to_string(remote.timedHides) +
+                     " time(s)");
   context_->Progress("summary: another player's items: its charge's device reports relayed " +
                      std::to_string(deviceReports) + " (the deploy, its phase, the recall); the client handed " +
                      std::to_string(remote.useStages) + " use stage(s) to their items' modules and " +

@@ -48,6 +48,7 @@ PeerFlight::Messages PeerFlight::TakeInHand(PeerPlayers& players, uint8_t client
   const double free = launchAt_ + kFlightSeconds + kInHandLead;
   if (flier->switchAt >= 0) flier->switchAt = std::max(flier->switchAt, free);
   flier->switchBackAt = -1;
+  players.KeepHandAfterThrow(flier->seat);
   ++counts_.inHand;
   return {ItemSwitch(flier->seat, kDroneSlot)};
 }

@@ -547,8 +547,9 @@ void PeerPlayers::Throw(Player& thrower, const Player& target, double now, Messa
   thrown->Data.Field4.Field1 = ToNet({0, thrower.yaw, 0});
   thrown->Data.Field4.Field2 = ToNet(from);
   out.push_back(thrown);
-  // And the gun back once it has left the hand.
-  out.push_back(ItemSwitch(thrower.seat, kGunSlot));
+  // And the gun back once the throw has run (StepThrown): a switch at once would cut the throw short.
+  t.seat = thrower.seat;
+  t.gunBackAt = now + kThrowSeconds;
   thrown_.push_back(t);
 }
 
@@ -566,6 +567,12 @@ void PeerPlayers::StepThrowLead(Player& thrower, double now, Messages& out) {
 
 void PeerPlayers::StepThrown(double now, Messages& out) {
   for (Thrown& t : thrown_) {
+    if (!t.gunBack && now >= t.gunBackAt) {
+      t.gunBack = true;
+      const auto thrower = std::find_if(players_.begin(), players_.end(), [&](const Player& p) { return p.seat == t.seat; });
+      if (thrower != players_.end() && thrower->alive && thrower->throwPhase == 0)
+        out.push_back(ItemSwitch(t.seat, kGunSlot));
+    }
     if (!t.landed && now >= t.landAt) {
       t.landed = true;
       ++counts_.landings;

@@ -197,6 +197,11 @@ class PeerPlayers {
   const std::vector<Player>& All() const { return players_; }
   Player* Find(uint8_t seat);
   const Counts& GetCounts() const { return counts_; }
+  /// Another item taken in hand after a throw: the thrower's gun does not come back over it.
+  void KeepHandAfterThrow(uint8_t seat) {
+    for (Thrown& t : thrown_)
+      if (t.seat == seat) t.gunBack = true;
+  }
 
   /// The battle-finished message with the round's last kill as the final kill (the killer, the
   /// victim with the kill's value and place); killer 0 when the round saw none.
@@ -301,6 +306,10 @@ class PeerPlayers {
     Point3 landing;
     double landAt = 0;
     bool landed = false;
+    /// The thrower takes its gun back once the throw's action has run.
+    uint8_t seat = 0;
+    double gunBackAt = 0;
+    bool gunBack = false;
   };
   void Throw(Player& thrower, const Player& target, double now, Messages& out);
   /// The grenade taken in hand and held ready ahead of its throw, as the thrower's client reports them.

@@ -296,6 +296,27 @@ TEST_F(RemoteThrows, InstantThrowsShowAndHideTheMarkerAtOnce) {
   }
 }
 
+// Another player's hand grenade is thrown with action 28, as the client's own: the module its class makes
+// for it puts it out of the hand after the asset's hide delay on that action, and not on the aimed throw's.
+TEST_F(RemoteThrows, AnotherPlayersGrenadeLeavesTheHandOnItsThrowAction) {
+  config_.hideDelay = 0.2f;
+  auto* module = dynamic_cast<RemoteTimedHideModule*>(agent_->FindModule(grenade_->GetSlotId()));
+  ASSERT_NE(module, nullptr);
+  const int before = GetRemoteActionStats().timedHides;
+  CommandCenter::SetActive(grenade_, true);
+  SetAction(22);
+  module->ApplyCurrentAction();
+  Run(0.3f);
+  EXPECT_TRUE(grenade_->IsEnabled()) << "the aimed throw's action is not this item's";
+  SetAction(28);
+  module->ApplyCurrentAction();
+  Run(0.1f);
+  EXPECT_TRUE(grenade_->IsEnabled()) << "still in hand before the hide delay";
+  Run(0.2f);
+  EXPECT_FALSE(grenade_->IsEnabled());
+  EXPECT_EQ(GetRemoteActionStats().timedHides - before, 1);
+}
+
 TEST_F(RemoteModules, StageWeaponAndModeNoticesOutsideTheirRangesChangeNothing) {
   auto* stage = agent_->MakeModule<RemoteStageModule>(*grenade_);
   CommandCenter::SetActive(grenade_, true);

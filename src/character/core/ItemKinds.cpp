@@ -60,8 +60,10 @@ void RegisterItemKinds() {
   throwable.MakeController = [](LocalCharacterAgent& a, Equipment& i) {
     return std::make_unique<ThrowableKind26Controller>(a, i);
   };
+  // Its throw is action 28 on every client, so another player's grenade goes
+  // with the module that puts it out of the hand on that action.
   throwable.MakeRemote = [](RemoteCharacterAgent& o, Equipment& i) {
-    return std::make_unique<RemoteThrowItemModule>(o, i, RemoteThrowItemModule::kAimed);
+    return std::make_unique<RemoteTimedHideModule>(o, i);
   };
   ItemClasses::Register(std::move(throwable));
   const auto firearm = [](const char* stem) {

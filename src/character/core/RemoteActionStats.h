@@ -58,6 +58,8 @@ struct RemoteActionStats {
   /// the hides and shows their modules' delayed calls made.
   int delayedHides = 0;
   int delayedShows = 0;
+  /// Their grenades put out of the hand by the throw's action (28) once the item timer ran out.
+  int timedHides = 0;
 };
 
 RemoteActionStats& GetRemoteActionStats();

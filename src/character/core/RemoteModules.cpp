@@ -310,6 +310,7 @@ void RemoteTimedHideModule::ApplyCurrentAction() {
         ->OnComplete([this, owner] {
           owner->StopItemTimer();
           SetItemActive(false);
+          ++GetRemoteActionStats().timedHides;
         });
   }
 }

@@ -963,7 +963,7 @@ TEST(PeerPlayers, EachThrowsItsGrenadeOnceARoundAndItLandsAndGoes) {
   EXPECT_EQ(ids[184], ids[176]);
   EXPECT_EQ(ids[186], ids[176]);
   // Each thrower took the grenade in hand ahead of its throw, held it ready, threw it (the hold and
-  // the throw as its client's action states) and took the gun back after it.
+  // the throw as its client's action states) and took the gun back once the throw had run.
   const std::string grenade = "switch " + std::to_string(PeerPlayers::kGrenadeSlot);
   const std::string hold = "action " + std::to_string(PeerPlayers::kHoldAction);
   const std::string thrown = "action " + std::to_string(PeerPlayers::kThrowAction);
@@ -983,6 +983,8 @@ TEST(PeerPlayers, EachThrowsItsGrenadeOnceARoundAndItLandsAndGoes) {
       EXPECT_NEAR(lead, PeerPlayers::kThrowLead, 0.06) << "the grenade came in hand in a step of its own";
       EXPECT_NEAR(held, PeerPlayers::kHoldLead, 0.06);
       EXPECT_EQ(done[made - 1].first, done[made].first) << "the throw's action goes with the object";
+      EXPECT_NEAR(done[made + 1].first - done[made].first, PeerPlayers::kThrowSeconds, 0.06)
+          << "the gun comes back once the throw has run, not over it";
     }
   }
   EXPECT_EQ(throwers, players.GetCounts().throws);
