@@ -1981,7 +1981,8 @@ std::string DescribeItemViews() {
          ", posture layers turned to " + std::to_string(c.postureLayers) + "; weapon animators: posture blends " +
          std::to_string(c.weaponPostureBlends) + ", aim fed " + std::to_string(c.weaponAimFeeds) +
          "; second models attached " + std::to_string(c.secondModelsAttached) + ", shown " +
-         std::to_string(c.secondModelsShown);
+         std::to_string(c.secondModelsShown) + "; delayed triggers set " + std::to_string(c.delayedTriggersSet) +
+         ", fired " + std::to_string(c.delayedTriggersFired);
 }
 
 }  // namespace

@@ -160,6 +160,7 @@ void DelayedTriggerView::OnActionChanged() {
   const config::EquipmentRowE* fifth = item->GetConfigE();
   // Without its rows the item has no delay: the trigger fires in the next frame.
   TriggerTime = SessionNow() + (main && fifth ? main->GetColumn13() * fifth->GetColumn3() : 0.0f);
+  ++ItemViewCounters().delayedTriggersSet;
   if (engine::Ref<engine::Animator> animator = GetActiveAnimator()) {
     static const int scale = Hash(kPlaybackScaleName);
     animator->SetFloat(scale, c->GetInverseScale());
@@ -175,7 +176,10 @@ void DelayedTriggerView::Step() {
   if (!(TriggerTime <= SessionNow())) return;
   TriggerTime = std::numeric_limits<float>::infinity();
   static const int trigger = Hash(kTriggerName);
-  if (engine::Ref<engine::Animator> animator = GetAnimator()) animator->SetTrigger(trigger);
+  if (engine::Ref<engine::Animator> animator = GetAnimator()) {
+    animator->SetTrigger(trigger);
+    ++ItemViewCounters().delayedTriggersFired;
+  }
 }
 
 }  // namespace kestrel::presentation

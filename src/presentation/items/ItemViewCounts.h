@@ -18,6 +18,8 @@ struct ItemViewCounts {
   int scopeFlagsRaised = 0;   // times a scoped view's aim turned the battle's equipment flag on
   int secondModelsAttached = 0; // items' second models put on their character view's secondary anchor
   int secondModelsShown = 0;    // ... and times one was shown with its displayed item
+  int delayedTriggersSet = 0;   // timed uses that set an item view's trigger deadline
+  int delayedTriggersFired = 0; // ... and deadlines that fired the trigger
 };
 
 ItemViewCounts& ItemViewCounters();
