@@ -215,6 +215,12 @@ if has_option --ui-trace; then
   road ui-trace --no-update --rounds 2 --round-seconds 2 --ui-trace --verbose --seconds "$seconds"
 fi
 
+if has_option --battle-server; then
+  # Bad input: nothing listening where the lobby's match names the battle server; the
+  # battle channel's connect fails and the channel stays for another attempt.
+  road no-battle-server --no-update --battle-server 127.0.0.1:9 --bot --seconds 10
+fi
+
 echo "coverage: writing the report ..."
 mkdir -p "$dir/html"
 if ! gcovr -r . --object-directory "$dir" --filter 'src/' --gcov-ignore-parse-errors \
