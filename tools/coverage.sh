@@ -229,6 +229,12 @@ if has_option --character; then
   road battle-stances --battle --bot 1 --character 9000 --rounds 1 --seconds "$seconds"
 fi
 
+if has_option --battle-server; then
+  # Bad input: nothing listening where the lobby's match names the battle server; the
+  # battle channel's connect fails and the channel stays for another attempt.
+  road no-battle-server --no-update --battle-server 127.0.0.1:9 --bot --seconds 10
+fi
+
 echo "coverage: writing the report ..."
 mkdir -p "$dir/html"
 if ! gcovr -r . --object-directory "$dir" --filter 'src/' --gcov-ignore-parse-errors \

@@ -31,6 +31,18 @@ function LobbyExtras.Track:OnClaimed(id)
   self.state = "ready"
 end
 
+-- A claim or the lobby's news of progress redraws one slot (0: the bar).
+function LobbyExtras.Track:OnStepChanged(step)
+  local level = (RewardTrackManager.GetLevels() or {})[step]
+  if level then
+    LobbyExtras.say(string.format("scripts: the reward track redraws slot %d: entry %d, state %d, progress %d",
+      step, level.Id, level.State, level.Amount))
+  else
+    LobbyExtras.say(string.format("scripts: the reward track redraws its bar at %d of %d", RewardTrackManager.GetMaxAmount(),
+      RewardTrackManager.GetMaxThreshold()))
+  end
+end
+
 function LobbyExtras.Track:Tick()
   if self.state == nil then
     if not RewardTrackManager.IsReady() then return end
@@ -41,6 +53,7 @@ function LobbyExtras.Track:Tick()
     LobbyExtras.say(string.format("scripts: the reward track's levels %s; the bar at %d of %d (marks %s)",
       table.concat(levels, ", "), RewardTrackManager.GetMaxAmount(), RewardTrackManager.GetMaxThreshold(), table.concat(marks, ", ")))
     RewardTrackManager.SetOnClaimed(function(id) self:OnClaimed(id) end)
+    RewardTrackManager.SetOnStepChanged(function(step) self:OnStepChanged(step) end)
     self.state = "ready"
   end
   if self.state ~= "ready" then return end

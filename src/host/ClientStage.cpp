@@ -1546,6 +1546,8 @@ void SampleProgress(peers::LobbyPeer::MatchResult& result, int matchesDone) {
   result.roll = peers::LobbyPeer::MatchResult::Roll{0, 200, 300};
   // The match counts towards the timed entry's first goal, whose reward it unlocks.
   result.claimable = {{10, 100}};
+  // It also finishes the reward track's second slot task.
+  result.trackChanges = SampleTrackProgress();
   // The second match takes the player on from there, over the first tier's top into the next one,
   // and its roll wins the sample reward; its level up reaches a level whose row gives a script
   // reward, which the scripts' popup shows.

@@ -33,6 +33,18 @@ std::shared_ptr<net::Lobby1110Response> SampleTrack() {
   return track;
 }
 
+}  // namespace
+
+std::shared_ptr<const net::Lobby1111Request> SampleTrackProgress() {
+  auto changes = std::make_shared<net::Lobby1111Request>();
+  changes->SetField0({Reward(2, 5, 2, 2)});
+  changes->SetField1(1);
+  changes->SetField2(0);
+  return changes;
+}
+
+namespace {
+
 // The player's squad: the player in the first seat, a mate ready in the
 // second and a third member in the fourth, who leaves once the player is
 // ready. Each member's value C is the one its own record carries (the

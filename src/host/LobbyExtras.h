@@ -4,6 +4,7 @@
 // summary of what the client did with them.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,8 @@ std::vector<std::pair<std::string, int64_t>> SampleStoredValues();
 std::vector<std::pair<std::string, int64_t>> SampleNamedValues();
 /// The sample player's value groups in its record: the wallet's currencies by number.
 std::vector<std::pair<std::string, std::vector<std::pair<std::string, int64_t>>>> SampleValueGroups();
+/// What a match moves on in the sample reward track: the second slot task done, ready to claim.
+std::shared_ptr<const net::Lobby1111Request> SampleTrackProgress();
 /// Installs the sample reward track, the prompts' switch and the party on the peer.
 void EnableSampleLobbyExtras(peers::LobbyPeer& peer, int64_t playerId);
 /// One summary line: the prompts dismissed, the claims, the ready switches and the seen groups saved.

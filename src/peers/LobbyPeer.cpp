@@ -864,6 +864,7 @@ void LobbyPeer::FinishMatch(const MatchResult& result) {
     ready.SetField1(reward);
     Push(1093, &ready);
   }
+  if (result.trackChanges) Push(1111, net::CopyMessage(*result.trackChanges).get());
   PushStatus(result.lobbyStatus);
 }
 

@@ -25,6 +25,7 @@ class LobbyRecord079;
 class Lobby1097Request;
 class Lobby1095Request;
 class Lobby1110Response;
+class Lobby1111Request;
 class Lobby1121Request;
 }
 
@@ -171,6 +172,8 @@ class LobbyPeer {
     /// Activity rewards the match made claimable (activity id, reward id),
     /// each pushed as 1093 after the result.
     std::vector<std::pair<int64_t, int64_t>> claimable;
+    /// The reward track's records the match moved on, pushed as 1111 after those (none: no push).
+    std::shared_ptr<const net::Lobby1111Request> trackChanges;
   };
 
   /// The player's lobby data the server-data requests are answered from: a
