@@ -161,6 +161,7 @@
 #include "world/scene_objects/ZoneCharges.h"
 #include "world/scene_objects/VolumeSensor.h"
 #include "world/scene_objects/ObjectFactory.h"
+#include "world/rope/LevelCollisionShapes.h"
 #include "battle/effects/SceneEffect.h"
 
 namespace kestrel::host {
@@ -2382,7 +2383,9 @@ void ClientStage::ReportSummary() {
                        Plural(physicsPeak_.controllers, "character controller", "character controllers") + " and " +
                        Plural(physicsPeak_.bodies, "rigid body", "rigid bodies") + " (" +
                        std::to_string(physicsPeak_.dynamicBodies) + " moved by the steps) at once");
-    context_->Progress("summary: the level saw " + battle::LevelActivity::Current().Describe());
+    context_->Progress("summary: the level saw " + battle::LevelActivity::Current().Describe() +
+                       ", rope walls with collision shapes " +
+                       std::to_string(world::LevelCollisionShapes::LastWallCount()));
     ReportLevelParts();
   }
   if (!seen_.lobbyState.empty()) context_->Progress("summary: lobby after the match: " + seen_.lobbyState);
