@@ -162,6 +162,7 @@
 #include "world/scene_objects/VolumeSensor.h"
 #include "world/scene_objects/ObjectFactory.h"
 #include "world/rope/LevelCollisionShapes.h"
+#include "battle/features/SceneComponents.h"
 #include "battle/effects/SceneEffect.h"
 
 namespace kestrel::host {
@@ -2591,7 +2592,8 @@ void ClientStage::ReportCharacterEmitters() {
   const character::AmbientZoneSystem::Tally& zones = character::AmbientZoneSystem::GetTally();
   context_->Progress("summary: the battle's listener: ambience zones taken " + std::to_string(zones.taken) + " (left " +
                      std::to_string(zones.left) + "), threat warnings started " +
-                     std::to_string(character::ThreatSoundSystem::GetInstance().loopsStarted));
+                     std::to_string(character::ThreatSoundSystem::GetInstance().loopsStarted) +
+                     ", looping sounds played " + std::to_string(settings::LoopingSoundEmitter::PlayCount()));
   // Each rope-kit character draws its rope through a listener of its entries.
   const character::RopeLineView::Tally& ropes = character::RopeLineView::GetTally();
   context_->Progress("summary: the characters' rope lines: attached " + std::to_string(ropes.attached) + ", shown " +
