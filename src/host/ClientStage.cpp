@@ -162,6 +162,8 @@
 #include "world/scene_objects/ZoneCharges.h"
 #include "world/scene_objects/VolumeSensor.h"
 #include "world/scene_objects/ObjectFactory.h"
+#include "world/rope/LevelCollisionShapes.h"
+#include "battle/features/SceneComponents.h"
 #include "battle/effects/SceneEffect.h"
 
 namespace kestrel::host {
@@ -2439,7 +2441,9 @@ void ClientStage::ReportSummary() {
                        Plural(physicsPeak_.controllers, "character controller", "character controllers") + " and " +
                        Plural(physicsPeak_.bodies, "rigid body", "rigid bodies") + " (" +
                        std::to_string(physicsPeak_.dynamicBodies) + " moved by the steps) at once");
-    context_->Progress("summary: the level saw " + battle::LevelActivity::Current().Describe());
+    context_->Progress("summary: the level saw " + battle::LevelActivity::Current().Describe() +
+                       ", rope walls with collision shapes " +
+                       std::to_string(world::LevelCollisionShapes::LastWallCount()));
     ReportLevelParts();
   }
   if (!seen_.lobbyState.empty()) context_->Progress("summary: lobby after the match: " + seen_.lobbyState);
@@ -2647,7 +2651,8 @@ void ClientStage::ReportCharacterEmitters() {
   const character::AmbientZoneSystem::Tally& zones = character::AmbientZoneSystem::GetTally();
   context_->Progress("summary: the battle's listener: ambience zones taken " + std::to_string(zones.taken) + " (left " +
                      std::to_string(zones.left) + "), threat warnings started " +
-                     std::to_string(character::ThreatSoundSystem::GetInstance().loopsStarted));
+                     std::to_string(character::ThreatSoundSystem::GetInstance().loopsStarted) +
+                     ", looping sounds played " + std::to_string(settings::LoopingSoundEmitter::PlayCount()));
   // Each rope-kit character draws its rope through a listener of its entries.
   const character::RopeLineView::Tally& ropes = character::RopeLineView::GetTally();
   context_->Progress("summary: the characters' rope lines: attached " + std::to_string(ropes.attached) + ", shown " +

@@ -110,6 +110,7 @@
 #include "world/level/LevelMovementSources.h"
 #include "world/level/ExplosiveInstallCheck.h"
 #include "world/level/RegionVolume.h"
+#include "world/rope/LevelCollisionShapes.h"
 #include "world/walls/DestructibleWall.h"
 #include "world/objects/SceneItemToolItem.h"
 #include "world/scene_objects/VolumeSensor.h"
@@ -375,6 +376,8 @@ void Wiring::Install() {
   settings::VariantBattleSession::Register();
   // The battle features' battle-scoped start and end (the forced level of detail).
   battle::BattleContext::SetLifecycle(std::make_shared<settings::BattleFeatureLifecycle>());
+  // Once a battle has loaded, its rope walls' planar collision worlds are the level's collision shapes.
+  battle::BattleContext::SetCollisionShapeBuilder([] { return std::shared_ptr<void>(world::LevelCollisionShapes::Build()); });
   // Zone devices act on the region volumes.
   character::ZoneDeviceItem::SetZoneFinder(
       [](int32_t id) -> character::IDeviceZone* { return world::RegionVolume::Find(id); });

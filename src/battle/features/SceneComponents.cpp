@@ -113,7 +113,13 @@ void LoopingSoundEmitter::Step(float delta) {
   if (accumulated > interval) {
     accumulated = 0;
     battle::BattleAudio::Play(eventId, gameObject());
+    ++PlayCount();
   }
+}
+
+int& LoopingSoundEmitter::PlayCount() {
+  static int count = 0;
+  return count;
 }
 
 void PeriodicSound::Step(float delta) {

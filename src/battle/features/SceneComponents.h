@@ -81,6 +81,8 @@ class LoopingSoundEmitter final : public engine::Behaviour {
   void Update() override { Step(engine::Time::deltaTime()); }
   /// Plays once `interval` is passed and starts counting from 0 again.
   void Step(float delta);
+  /// Sounds the emitters of the scene played, for the host's summary.
+  static int& PlayCount();
 };
 
 /// The entity step's sound component: the remainder past the interval is kept.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "battle/commands/CommandCenter.h"
+#include "battle/features/FeatureComponents.h"
 #include "battle/manager/SceneEffects.h"
 #include "battle/util/LevelActivity.h"
 #include "battle/util/HitProbe.h"
@@ -77,6 +78,7 @@ class DepotMapTest : public LevelTest {
     engine::ComponentRegistry::Register<util::OcclusionZone>("OcclusionZone");
     engine::ComponentRegistry::Register<render::CombinedMeshGroup>("CombinedMeshGroup");
     render::LightmapSet::Register();
+    settings::RegisterFeatureComponents();  // the scene's sound emitters
     GameLayers::ApplyCollisionMatrix();
     engine::SceneManager::SetBuildScenes({std::string(KESTREL_DATA_DIR) + "/scenes/Maps/depot/depot.scene"});
     // The map's areas read their rows from the program's tables.

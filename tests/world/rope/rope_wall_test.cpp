@@ -1,5 +1,6 @@
 #include "battle/util/BoundsVolume.h"
 #include "support/LogCapture.h"
+#include "world/rope/LevelCollisionShapes.h"
 #include "world/rope/RopeFixture.h"
 
 namespace kestrel::world::testing {
@@ -212,6 +213,21 @@ TEST_F(RopeTest, PointMarkersAndLandingAreas) {
   landing->SetHeightMarker(marker2->transform());
   EXPECT_NEAR(landing->GetHeight(), 7, kTol) << "the marker's current height";
   EXPECT_EQ(landing->GetId(), 1);
+}
+
+TEST_F(RopeTest, TheLevelsCollisionShapesAreTheOutlinedWallsFrames) {
+  EXPECT_TRUE(LevelCollisionShapes::Build()->frames.empty()) << "no registry";
+  EXPECT_EQ(LevelCollisionShapes::LastWallCount(), 0);
+  Ref<RopeAreaRegistry> registry = Registry();
+  Ref<RopeWall> outlined = Wall({0, 0, 0}, 0, {Square(2)});
+  Wall({5, 0, 0}, 90);  // no outline: nothing to collide with
+  registry->CreateArea(3);
+  EXPECT_FALSE(outlined->GetWorld()) << "built on demand until the level asks";
+  std::shared_ptr<LevelCollisionShapes> shapes = LevelCollisionShapes::Build();
+  ASSERT_EQ(shapes->frames.size(), 1u);
+  EXPECT_EQ(shapes->frames[0], outlined->GetFrame()) << "the wall keeps the frame the level built";
+  EXPECT_TRUE(outlined->GetWorld());
+  EXPECT_EQ(LevelCollisionShapes::LastWallCount(), 1);
 }
 
 }  // namespace
