@@ -145,6 +145,7 @@
 #include "world/GameMain.h"
 #include "ui/ConnectionDialogView.h"
 #include "ui/ViewManager.h"
+#include "ui/battle/BattleMarkerView.h"
 #include "ui/battle/BuffOverlay.h"
 #include "ui/battle/DamageDirectionView.h"
 #include "ui/battle/SideTwoControlView.h"
@@ -2310,6 +2311,12 @@ void ClientStage::ReportSummary() {
                        ", taken back " + std::to_string(m.clientObjectsRecalled) +
                        " (the server's relays of take-backs its placing tools heard " +
                        std::to_string(character::DeployableToolController::TotalReleasesHeard()) + ")");
+    const ui::BattleMarkerView::Tally& placedMarkers = ui::BattleMarkerView::Totals();
+    context_->Progress("summary: the heads-up's markers of the own side's placed devices: icons " +
+                       std::to_string(placedMarkers.placedIcons) + ", models " +
+                       std::to_string(placedMarkers.placedModels) + ", placed on screen " +
+                       std::to_string(ui::PlacedObjectMarker::PlacedTicks()) + " time(s), let go with their device " +
+                       std::to_string(placedMarkers.letGo));
     context_->Progress("summary: the client's planted charges the server placed " +
                        std::to_string(m.clientChargesPlanted));
     ReportPlantedCharges(m.plantedCharges);

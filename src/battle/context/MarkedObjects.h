@@ -56,7 +56,12 @@ class SceneObjectRegistry {
     List().push_back(object);
     for (const auto& [id, handler] : Handlers()) handler(object);
   }
-  static void Remove(SceneObject* object) { std::erase(List(), object); }
+  /// Removed hears each object that leaves, before it goes (markers that follow it let go).
+  static void Remove(SceneObject* object) {
+    if (std::erase(List(), object) == 0) return;
+    const auto handlers = RemovedHandlers();
+    for (const auto& [id, handler] : handlers) handler(object);
+  }
   static void ForEach(const std::function<void(SceneObject*)>& action) {
     if (!action) return;
     const std::vector<SceneObject*> copy = List();
@@ -73,6 +78,14 @@ class SceneObjectRegistry {
   static void RemoveAddedHandler(int id) {
     std::erase_if(Handlers(), [id](const auto& h) { return h.first == id; });
   }
+  static int AddRemovedHandler(std::function<void(SceneObject*)> handler) {
+    static int next = 0;
+    RemovedHandlers().emplace_back(++next, std::move(handler));
+    return next;
+  }
+  static void RemoveRemovedHandler(int id) {
+    std::erase_if(RemovedHandlers(), [id](const auto& h) { return h.first == id; });
+  }
 
  private:
   static std::vector<SceneObject*>& List() {
@@ -80,6 +93,10 @@ class SceneObjectRegistry {
     return list;
   }
   static std::vector<std::pair<int, std::function<void(SceneObject*)>>>& Handlers() {
+    static std::vector<std::pair<int, std::function<void(SceneObject*)>>> handlers;
+    return handlers;
+  }
+  static std::vector<std::pair<int, std::function<void(SceneObject*)>>>& RemovedHandlers() {
     static std::vector<std::pair<int, std::function<void(SceneObject*)>>> handlers;
     return handlers;
   }

@@ -62,6 +62,11 @@ void BattleMarkerView::OnAddListeners() {
   removedHandler_ = Callback<uint64_t>([this](uint64_t id) { OnNetObjectRemoved(id); });
   EventMessenger::AddListener<uint64_t>(kNetObjectAdded, addedHandler_);
   EventMessenger::AddListener<uint64_t>(kNetObjectRemoved, removedHandler_);
+  battle::SceneObjectRegistry::RemoveAddedHandler(sceneAddedHandler_);
+  battle::SceneObjectRegistry::RemoveRemovedHandler(sceneRemovedHandler_);
+  sceneAddedHandler_ = battle::SceneObjectRegistry::AddAddedHandler([this](battle::SceneObject* o) { OnSceneObjectAdded(o); });
+  sceneRemovedHandler_ =
+      battle::SceneObjectRegistry::AddRemovedHandler([this](battle::SceneObject* o) { OnSceneObjectRemoved(o); });
 }
 
 void BattleMarkerView::OnDestroying() {
@@ -71,6 +76,9 @@ void BattleMarkerView::OnDestroying() {
   if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->RemoveKillListener(killHandler_);
   EventMessenger::RemoveListener<uint64_t>(kNetObjectAdded, addedHandler_);
   EventMessenger::RemoveListener<uint64_t>(kNetObjectRemoved, removedHandler_);
+  battle::SceneObjectRegistry::RemoveAddedHandler(sceneAddedHandler_);
+  battle::SceneObjectRegistry::RemoveRemovedHandler(sceneRemovedHandler_);
+  sceneAddedHandler_ = sceneRemovedHandler_ = 0;
 }
 
 void BattleMarkerView::OnMessage(BaseView*, const ViewArgs& args) {
@@ -126,6 +134,28 @@ void BattleMarkerView::OnNetObjectAdded(uint64_t id) {
 void BattleMarkerView::OnSceneObjectAdded(battle::SceneObject* object) {
   const battle::BattleContext* context = battle::ActiveBattle::GetContext();
   if (!object || !context || context->GetStateValue() != 0) return;
+  const size_t before = markers_.size();
+  AddMarkersFor(object, *context);
+  std::erase_if(followed_, [](const auto& f) { return f.second.expired(); });
+  for (size_t i = before; i < markers_.size(); ++i) followed_.emplace_back(object, markers_[i]);
+}
+
+void BattleMarkerView::OnSceneObjectRemoved(battle::SceneObject* object) {
+  std::vector<std::shared_ptr<IBattleMarker>> going;
+  std::erase_if(followed_, [&](const auto& f) {
+    if (f.first != object) return false;
+    if (std::shared_ptr<IBattleMarker> m = f.second.lock()) going.push_back(std::move(m));
+    return true;
+  });
+  for (const auto& m : going) {
+    if (std::find(markers_.begin(), markers_.end(), m) == markers_.end()) continue;
+    RemoveMarker(m);
+    ++Totals().letGo;
+  }
+  // This frame's list may still hold them; they are not ticked once out of markers_.
+}
+
+void BattleMarkerView::AddMarkersFor(battle::SceneObject* object, const battle::BattleContext& context) {
   if (auto* marked = dynamic_cast<battle::IMarkedSceneObject*>(object)) {
     if (engine::Ref<engine::GameObject> m = Spawn(kSceneObject)) {
       auto marker = std::make_shared<SceneObjectMarker>(m, marked);
@@ -135,7 +165,7 @@ void BattleMarkerView::OnSceneObjectAdded(battle::SceneObject* object) {
   } else if (auto* counted = dynamic_cast<battle::ITeamCountedObject*>(object)) {
     CreateTeamObjectMarker(counted);
   } else if (auto* placed = dynamic_cast<battle::ITeamPlacedObject*>(object)) {
-    if (context->IsObjectMarkingOff() == 0) CreatePlacedObjectMarkers(placed);
+    if (context.IsObjectMarkingOff() == 0) CreatePlacedObjectMarkers(placed);
   }
 }
 
@@ -163,6 +193,7 @@ void BattleMarkerView::CreatePlacedObjectMarkers(battle::ITeamPlacedObject* obje
     icon->Setup();
     icon->Init();
     AddMarker(std::move(icon));
+    ++Totals().placedIcons;
   }
   if (row->GetAssetPathC().empty()) return;
   if (engine::Ref<engine::GameObject> m = Spawn(kPlacedModel)) {
@@ -170,6 +201,7 @@ void BattleMarkerView::CreatePlacedObjectMarkers(battle::ITeamPlacedObject* obje
     model->Setup();
     model->Init();
     AddMarker(std::move(model));
+    ++Totals().placedModels;
   }
 }
 

@@ -18,6 +18,10 @@
 #include "ui/BaseView.h"
 #include "ui/battle/BattleWorldMarkers.h"
 
+namespace kestrel::battle {
+class BattleContext;
+}
+
 namespace kestrel::ui {
 
 class BattleMarkerView final : public BaseView {
@@ -41,13 +45,27 @@ class BattleMarkerView final : public BaseView {
   void OnNetObjectAdded(uint64_t id);
   void OnNetObjectRemoved(uint64_t id) { (void)id; }
   void OnSceneObjectAdded(battle::SceneObject* object);
+  /// Its markers go with it, before the object does.
+  void OnSceneObjectRemoved(battle::SceneObject* object);
   void AddMarker(std::shared_ptr<IBattleMarker> marker);
   void RemoveMarker(const std::shared_ptr<IBattleMarker>& marker);
   const std::vector<std::shared_ptr<IBattleMarker>>& markers() const { return markers_; }
 
+  /// Over the run: placed objects' icon and model markers made, and markers let go with their object.
+  struct Tally {
+    int placedIcons = 0;
+    int placedModels = 0;
+    int letGo = 0;
+  };
+  static Tally& Totals() {
+    static Tally tally;
+    return tally;
+  }
+
  private:
   engine::Ref<engine::GameObject> Spawn(int kind);
   std::shared_ptr<IBattleMarker> CreateTeammateMarker(uint8_t player);
+  void AddMarkersFor(battle::SceneObject* object, const battle::BattleContext& context);
   void CreateTeamObjectMarker(battle::ITeamCountedObject* object);
   void CreatePlacedObjectMarkers(battle::ITeamPlacedObject* object);
   void SyncFrameMarkers();
@@ -61,6 +79,10 @@ class BattleMarkerView final : public BaseView {
   battle::ContextEvent<battle::KillReport>::HandlerType killHandler_;
   Callback<uint64_t> addedHandler_;
   Callback<uint64_t> removedHandler_;
+  int sceneAddedHandler_ = 0;
+  int sceneRemovedHandler_ = 0;
+  /// The markers that follow each scene object, so they leave with it.
+  std::vector<std::pair<battle::SceneObject*, std::weak_ptr<IBattleMarker>>> followed_;
 };
 
 }  // namespace kestrel::ui

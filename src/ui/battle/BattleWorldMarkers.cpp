@@ -7,6 +7,7 @@
 #include "battle/BattleContext.h"
 #include "battle/buffs/BuffSet.h"
 #include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
 #include "config/tables/physics_tables.gen.h"
 #include "core/BattleSessionInfo.h"
 #include "engine/ui/Canvas.h"
@@ -91,11 +92,13 @@ bool PlacedObjectMarker::Tick(float) {
   }
   if (!object_ || object_->IsGone()) return false;
   const BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo();
-  if (!info || object_->GetTeamId() != info->GetTeamId() || !object_->IsActive()) {
+  // The object names its owner by player number; the owner's team is what must be the local one.
+  if (!info || battle::BattleSession::GetTeamId(object_->GetTeamId()) != info->GetTeamId() || !object_->IsActive()) {
     BattleMarkerBase::Park(rect_);
     return true;
   }
   Place();
+  ++PlacedTicks();
   return true;
 }
 
@@ -112,7 +115,9 @@ PlacedObjectIconMarker::PlacedObjectIconMarker(battle::ITeamPlacedObject* object
 }
 
 void PlacedObjectIconMarker::Setup() {
-  if (const config::PhysicsObjectRow* row = object_ ? object_->GetConfigRow() : nullptr) {
+  // A row that names no icon keeps the marker's own image.
+  const config::PhysicsObjectRow* row = object_ ? object_->GetConfigRow() : nullptr;
+  if (row && !row->GetAssetPathB().empty()) {
     icon_->SetSprite(session::AssetProvider::GetInstance().Load<engine::Sprite>(kSpritePrefix + row->GetAssetPathB()));
   }
   UIHelper::SetShownByScale(arrow_, false);

@@ -68,6 +68,11 @@ class PlacedObjectMarker : public IBattleMarker {
   bool Tick(float dt) override;
   const engine::Ref<engine::RectTransform>& rect() const { return rect_; }
   const engine::Ref<engine::Transform>& arrow() const { return arrow_; }
+  /// Over the run: ticks that placed a marker for its object.
+  static int& PlacedTicks() {
+    static int ticks = 0;
+    return ticks;
+  }
 
  protected:
   PlacedObjectMarker(battle::ITeamPlacedObject* object, engine::Ref<engine::GameObject> marker);

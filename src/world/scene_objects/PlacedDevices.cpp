@@ -5,7 +5,9 @@
 
 #include "battle/audio/BattleAudio.h"
 #include "character/core/Character.h"
+#include "config/tables/physics_tables.gen.h"
 #include "core/Log.h"
+#include "core/PackedIdUtil.h"
 #include "core/StateRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/physics/Collider.h"
@@ -39,6 +41,18 @@ void PlacedDeviceView::RemapReferences(const engine::CloneMap& map) {
   PhysicsObjectView::RemapReferences(map);
   switchPart = map.Remap(switchPart);
 }
+
+engine::Vector3 PlacedDeviceModel::GetIconPosition() const {
+  const config::PhysicsObjectRow* row = GetData();
+  return GetPosition() + engine::Vector3::up() * (row ? row->GetColumn23() : 0.0f);
+}
+
+engine::Vector3 PlacedDeviceModel::GetModelPosition() const {
+  const config::PhysicsObjectRow* row = GetData();
+  return GetPosition() + engine::Vector3::up() * (row ? row->GetColumn24() : 0.0f);
+}
+
+int PlacedDeviceModel::GetTeamId() const { return static_cast<int>(PackedIdUtil::GetOwner(GetId().value) & 0xFF); }
 
 PlacedDeviceWrapper::PlacedDeviceWrapper(ecs::PackedId id, int32_t configId, int32_t team)
     : SceneObjectWrapper(std::make_unique<PlacedDeviceModel>(id, support::RowOf(configId), team)) {}

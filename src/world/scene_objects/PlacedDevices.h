@@ -12,6 +12,7 @@
 
 #include "battle/buffs/StatusBoard.h"
 #include "battle/context/ContextEvent.h"
+#include "battle/context/MarkedObjects.h"
 #include "battle/context/ThrownObjectInterfaces.h"
 #include "battle/volumes/ColliderVolumes.h"
 #include "world/scene_objects/GetBackChecker.h"
@@ -28,11 +29,23 @@ class IDeviceView {
   virtual engine::Ref<engine::GameObject> GetSwitchPart() const = 0;
 };
 
-class PlacedDeviceModel final : public ViewedSceneObject {
+/// The own side's heads-up markers follow it: an icon at the row's first marker height and, where the
+/// row names a model, a model at its second.
+class PlacedDeviceModel final : public ViewedSceneObject, public battle::ITeamPlacedObject {
  public:
   PlacedDeviceModel(ecs::PackedId id, const config::PhysicsObjectRow* data, int32_t teamId)
       : ViewedSceneObject(id, data, teamId, nullptr) {}
   IDeviceView* GetDeviceView() const { return dynamic_cast<IDeviceView*>(GetView()); }
+
+  engine::Vector3 GetIconPosition() const override;
+  engine::Vector3 GetModelPosition() const override;
+  bool IsActive() const override { return ViewedSceneObject::IsActive(); }
+  bool IsGone() const override { return !IsSpawned(); }
+  /// The owner's player number (the markers look its team up).
+  int GetTeamId() const override;
+  const config::PhysicsObjectRow* GetConfigRow() const override { return GetData(); }
+  using ViewedSceneObject::GetBuffSet;
+  battle::BuffSet* GetBuffSet() const override { return const_cast<PlacedDeviceModel*>(this)->GetBuffSet(); }
 };
 
 class PlacedDeviceView final : public PhysicsObjectView, public IDeviceView, public IColliderSwitch {

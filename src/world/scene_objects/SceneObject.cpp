@@ -36,6 +36,7 @@ SceneObject::~SceneObject() {
     }
     UnregisterMarker();
   }
+  battle::SceneObjectRegistry::Remove(this);
   DestroyEntity();
 }
 
@@ -45,11 +46,13 @@ void SceneObject::SpawnAt(const engine::Vector3& position) {
   spawned_ = true;
   SetPosition(position);
   RegisterMarker();
+  battle::SceneObjectRegistry::Add(this);
 }
 
 void SceneObject::Despawn() {
   if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->RemoveBuffOwner(id_);
   UnregisterMarker();
+  battle::SceneObjectRegistry::Remove(this);
   if (EntityWorldHost::IsAlive(entity_)) EntityWorldHost::Deactivate(entity_);
   spawned_ = false;
 }

@@ -14,6 +14,7 @@
 #include "battle/buffs/BuffSet.h"
 #include "battle/commands/Properties.h"
 #include "battle/commands/TargetInterfaces.h"
+#include "battle/context/MarkedObjects.h"
 #include "battle/context/SceneObjectInterfaces.h"
 #include "core/Singleton.h"
 #include "ecs/EntityId.h"
@@ -52,7 +53,7 @@ struct ModelTableByte {
 };
 inline constexpr ModelTableByte kModelTableBytes[3] = {{0}, {1}, {2}};
 
-class SceneObject : public battle::ISceneObject, public battle::IBattleObject {
+class SceneObject : public battle::ISceneObject, public battle::IBattleObject, public battle::SceneObject {
  public:
   /// Makes the entity (inactive) and runs the installers in order.
   SceneObject(ecs::PackedId id, const config::PhysicsObjectRow* data, const InstallerList* installers);
@@ -71,13 +72,13 @@ class SceneObject : public battle::ISceneObject, public battle::IBattleObject {
 
   virtual void SetPosition(const engine::Vector3& position) { position_ = position; }
 
-  /// Entity active, filed with the battle context, placed, marker registered.
+  /// Entity active, filed with the battle context, placed, marker registered, in the scene-object registry.
   void SpawnAt(const engine::Vector3& position);
   void Spawn(const engine::Vector3& position, const engine::Quaternion& rotation) override {
     (void)rotation;
     SpawnAt(position);
   }
-  /// Out of the context and the marker registry, entity inactive (still alive).
+  /// Out of the context, the marker and scene-object registries, entity inactive (still alive).
   void Despawn() override;
   void Destroy() override { DestroyEntity(); }
   void DestroyEntity();

@@ -389,7 +389,7 @@ TEST_F(BattleMarkerViews, PlacedObjectsOfTheOwnSideGetAnIconAndWithAModelPathAMo
   modelled.row.SetAssetPathC("drone");
   foreign.owner = 3;
   BattleMarkerView* view = Open();
-  for (Placed* p : {&plain, &modelled, &foreign}) battle::SceneObjectRegistry::Add(p), view->OnSceneObjectAdded(p);
+  for (Placed* p : {&plain, &modelled, &foreign}) battle::SceneObjectRegistry::Add(p);
   ASSERT_EQ(view->markers().size(), 3u) << "an icon, an icon and a model; none for the other side";
   auto* icon = Marker<PlacedObjectIconMarker>(view, 0);
   auto* model = Marker<PlacedObjectModelMarker>(view, 2);
@@ -402,6 +402,9 @@ TEST_F(BattleMarkerViews, PlacedObjectsOfTheOwnSideGetAnIconAndWithAModelPathAMo
   Step();
   EXPECT_NE(icon->rect()->transform()->position(), UIColors::HiddenPosition) << "column 21 at 1: kept at the edge";
   EXPECT_TRUE(UIHelper::IsShownByScale(icon->arrow()));
+  plain.owner = 2;
+  Step();
+  EXPECT_NE(icon->rect()->transform()->position(), UIColors::HiddenPosition) << "a teammate's: the owner's team counts";
   plain.owner = 3;
   Step();
   EXPECT_EQ(icon->rect()->transform()->position(), UIColors::HiddenPosition) << "another team's: never shown";
@@ -417,6 +420,8 @@ TEST_F(BattleMarkerViews, PlacedObjectsOfTheOwnSideGetAnIconAndWithAModelPathAMo
   Step();
   EXPECT_EQ(view->markers().size(), 1u);
   modelled.buffs.Clear();
+  battle::SceneObjectRegistry::Remove(&plain);
+  EXPECT_TRUE(view->markers().empty()) << "an object leaving the registry takes its markers at once";
 }
 
 TEST_F(BattleMarkerViews, CountedObjectsOfTheOwnTeamEndAtZeroAndThePausedBattleMarksNothing) {
