@@ -88,17 +88,19 @@ class SceneObjectRegistry {
   }
 
  private:
+  // Never destroyed: scene objects held by other statics leave the registry during the program's exit,
+  // after a plain static registry would be gone.
   static std::vector<SceneObject*>& List() {
-    static std::vector<SceneObject*> list;
-    return list;
+    static auto* list = new std::vector<SceneObject*>;
+    return *list;
   }
   static std::vector<std::pair<int, std::function<void(SceneObject*)>>>& Handlers() {
-    static std::vector<std::pair<int, std::function<void(SceneObject*)>>> handlers;
-    return handlers;
+    static auto* handlers = new std::vector<std::pair<int, std::function<void(SceneObject*)>>>;
+    return *handlers;
   }
   static std::vector<std::pair<int, std::function<void(SceneObject*)>>>& RemovedHandlers() {
-    static std::vector<std::pair<int, std::function<void(SceneObject*)>>> handlers;
-    return handlers;
+    static auto* handlers = new std::vector<std::pair<int, std::function<void(SceneObject*)>>>;
+    return *handlers;
   }
 };
 
