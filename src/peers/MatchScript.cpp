@@ -72,7 +72,6 @@ constexpr uint8_t kItemUseRefused = 1;
 
 using Clock = std::chrono::steady_clock;
 
-
 }  // namespace
 
 const char* StageName(BattleMatch::Stage stage) {
@@ -240,6 +239,14 @@ struct BattleMatch::Impl {
   }
   void SendAll(const PeerPlayers::Messages& messages) {
     for (const auto& m : messages) Send(*m);
+  }
+
+  // A tracker's answers go out, and its counts into the summary, under the lock the summary takes.
+  template <class Tracker, class Counts>
+  void SendCounted(const PeerPlayers::Messages& out, const Tracker& tracker, Counts& into) {
+    SendAll(out);
+    std::lock_guard lock(mutex);
+    into = tracker.GetCounts();
   }
 
   void Error(const std::string& text) {
@@ -736,15 +743,15 @@ struct BattleMatch::Impl {
     SendChargeAnswer(charge.TakeBack(placements));
     SendSupplyPack({supplyPack.EndNow(*players), {}});
     SendFlight(flight.EndNow());
-    SendToxinRemoval(toxinRemoval.EndNow(*players));
+    SendCounted(toxinRemoval.EndNow(*players), toxinRemoval, summary.toxinRemoval);
     carShot.EndNow();
-    SendCarShot({});
-    SendBlasts(blasts.RemoveAll());
+    SendCounted({}, carShot, summary.carShot);
+    SendCounted(blasts.RemoveAll(), blasts, summary.blasts);
     thrownCharges.Forget();
-    SendZoneCharges(zoneCharges.RemoveAll());
-    SendPrimedGrenades(primedGrenades.RemoveAll());
-    SendSensorDarts(sensorDarts.RemoveAll());
-    SendMarkerGrenades(markerGrenades.RemoveAll());
+    SendCounted(zoneCharges.RemoveAll(), zoneCharges, summary.zoneCharges);
+    SendCounted(primedGrenades.RemoveAll(), primedGrenades, summary.primedGrenades);
+    SendCounted(sensorDarts.RemoveAll(), sensorDarts, summary.sensorDarts);
+    SendCounted(markerGrenades.RemoveAll(), markerGrenades, summary.markerGrenades);
     SendPeerZoneCharge(peerZoneCharge.EndNow());
     mounts.Forget();
     SendAll(peerGun.EndNow(now, *players));
@@ -1020,24 +1027,26 @@ struct BattleMatch::Impl {
       case net::BattleMessage33::MessageId:
         ClientGroundKind(static_cast<const net::BattleMessage33&>(*r.message));
         return;
-      case net::BattleMessage200::MessageId:
-        SendBlasts(blasts.Launched(static_cast<const net::BattleMessage200&>(*r.message)));
-        SendThrownCharges(thrownCharges.Launched(static_cast<const net::BattleMessage200&>(*r.message)));
-        SendZoneCharges(zoneCharges.Launched(static_cast<const net::BattleMessage200&>(*r.message), now));
-        SendMarkerGrenades(markerGrenades.Launched(static_cast<const net::BattleMessage200&>(*r.message)));
-        SendSensorDarts(sensorDarts.Launched(static_cast<const net::BattleMessage200&>(*r.message)));
+      case net::BattleMessage200::MessageId: {
+        const auto& launch = static_cast<const net::BattleMessage200&>(*r.message);
+        SendCounted(blasts.Launched(launch), blasts, summary.blasts);
+        SendCounted(thrownCharges.Launched(launch), thrownCharges, summary.thrownCharges);
+        SendCounted(zoneCharges.Launched(launch, now), zoneCharges, summary.zoneCharges);
+        SendCounted(markerGrenades.Launched(launch), markerGrenades, summary.markerGrenades);
+        SendCounted(sensorDarts.Launched(launch), sensorDarts, summary.sensorDarts);
         return;
+      }
       case net::BattleMessage431::MessageId:
         thrownCharges.Reported(static_cast<const net::BattleMessage431&>(*r.message));
-        SendThrownCharges({});
+        SendCounted({}, thrownCharges, summary.thrownCharges);
         return;
       case net::BattleMessage433::MessageId:
         markerGrenades.Moved(static_cast<const net::BattleMessage433&>(*r.message));
-        SendMarkerGrenades({});
+        SendCounted({}, markerGrenades, summary.markerGrenades);
         return;
       case net::BattleMessage183::MessageId:
         markerGrenades.Rested(static_cast<const net::BattleMessage183&>(*r.message));
-        SendMarkerGrenades({});
+        SendCounted({}, markerGrenades, summary.markerGrenades);
         return;
       case net::BattleMessage400::MessageId:
         return CountGuns(guns.StepUp(static_cast<const net::BattleMessage400&>(*r.message)));
@@ -1064,7 +1073,7 @@ struct BattleMatch::Impl {
         zoneCharges.Moved(static_cast<const net::BattleMessage179&>(*r.message));
         primedGrenades.Thrown(static_cast<const net::BattleMessage179&>(*r.message), now);
         sensorDarts.Moved(static_cast<const net::BattleMessage179&>(*r.message));
-        SendSensorDarts({});
+        SendCounted({}, sensorDarts, summary.sensorDarts);
         return;
       case net::BattleMessage211::MessageId:
         if (stage == Stage::Playing) ClientLaunchHit(static_cast<const net::BattleMessage211&>(*r.message), now);
@@ -1427,17 +1436,6 @@ struct BattleMatch::Impl {
     counts = act.GetCounts();
   }
 
-  void SendToxinRemoval(const PeerPlayers::Messages& out) {
-    SendAll(out);
-    std::lock_guard lock(mutex);
-    summary.toxinRemoval = toxinRemoval.GetCounts();
-  }
-  void SendCarShot(const PeerPlayers::Messages& out) {
-    SendAll(out);
-    std::lock_guard lock(mutex);
-    summary.carShot = carShot.GetCounts();
-  }
-
   // One of the peer's players flies its drone.
   void StepFlight(double now) { SendFlight(flight.Step(now, *players, kClientSeat)); }
   void SendFlight(PeerFlight::Messages out) {
@@ -1497,7 +1495,7 @@ struct BattleMatch::Impl {
   // and the same blast breaks the wall segments' blocks in its reach.
   void BlastGoneOff(const net::BattleMessage438& report, double now) {
     const int goOffsBefore = blasts.GetCounts().clientGoOffs;
-    SendBlasts(CountingClientKills([&] { return blasts.WentOff(report, *players, now); }));
+    SendCounted(CountingClientKills([&] { return blasts.WentOff(report, *players, now); }), blasts, summary.blasts);
     if (blasts.GetCounts().clientGoOffs > goOffsBefore) BlastAtTheLevel(PeerBlasts::Centre(report), PeerBlasts::kBlastReach);
   }
 
@@ -1559,33 +1557,22 @@ struct BattleMatch::Impl {
     std::string error;
     launches.Launched(request, now, error);
     if (!error.empty()) Error(error);
-    SendLaunches({});
+    SendCounted({}, launches, summary.clientLaunches);
   }
 
   void ClientLaunchHit(const net::BattleMessage211& report, double now) {
     std::string error;
     PeerPlayers::Messages out = launches.Hit(report, now, error);
     if (!error.empty()) Error(error);
-    SendLaunches(out);
-  }
-
-  void SendLaunches(const PeerPlayers::Messages& out) {
-    SendAll(out);
-    std::lock_guard lock(mutex);
-    summary.clientLaunches = launches.GetCounts();
+    SendCounted(out, launches, summary.clientLaunches);
   }
 
   // The client's thrown charge set off by its trigger: the blasts' hits and kills count as its shots' do.
   void ThrownChargeTriggered(const net::BattleMessage31& report, double now) {
-    SendThrownCharges(CountingClientKills([&] { return thrownCharges.Triggered(report, *players, now); }));
+    SendCounted(CountingClientKills([&] { return thrownCharges.Triggered(report, *players, now); }), thrownCharges,
+                summary.thrownCharges);
     // The charge's blast breaks the map's blocks in its reach as the grenade's does.
     for (const Point3& centre : thrownCharges.TakeBlasts()) BlastAtTheLevel(centre, ClientThrownCharges::kBlastReach);
-  }
-
-  void SendThrownCharges(const PeerPlayers::Messages& out) {
-    SendAll(out);
-    std::lock_guard lock(mutex);
-    summary.thrownCharges = thrownCharges.GetCounts();
   }
 
   void CountGuns(const ClientGuns::Messages& answers) {
@@ -1601,30 +1588,6 @@ struct BattleMatch::Impl {
     summary.clientMounts = mounts.GetCounts();
   }
 
-  void SendMarkerGrenades(const PeerPlayers::Messages& out) {
-    SendAll(out);
-    std::lock_guard lock(mutex);
-    summary.markerGrenades = markerGrenades.GetCounts();
-  }
-
-  void SendZoneCharges(const PeerPlayers::Messages& out) {
-    SendAll(out);
-    std::lock_guard lock(mutex);
-    summary.zoneCharges = zoneCharges.GetCounts();
-  }
-
-  void SendSensorDarts(const PeerPlayers::Messages& out) {
-    SendAll(out);
-    std::lock_guard lock(mutex);
-    summary.sensorDarts = sensorDarts.GetCounts();
-  }
-
-  void SendPrimedGrenades(const PeerPlayers::Messages& out) {
-    SendAll(out);
-    std::lock_guard lock(mutex);
-    summary.primedGrenades = primedGrenades.GetCounts();
-  }
-
   void SendPeerZoneCharge(const PeerZoneCharge::Messages& out) {
     SendAll(out);
     std::lock_guard lock(mutex);
@@ -1635,12 +1598,6 @@ struct BattleMatch::Impl {
     if (!hunt.Step(now, *players, walls.Empty() ? nullptr : &walls)) return;
     std::lock_guard lock(mutex);
     summary.hunterStands = hunt.Stands();
-  }
-
-  void SendBlasts(const PeerPlayers::Messages& out) {
-    SendAll(out);
-    std::lock_guard lock(mutex);
-    summary.blasts = blasts.GetCounts();
   }
 
   // The scripted strike on the client's player: a hit each interval until it is down.
@@ -1710,12 +1667,12 @@ struct BattleMatch::Impl {
       if (stage == Stage::Playing) StepStrike(now);
       if (stage == Stage::Playing) SendChargeAnswer(charge.Step(now, *players, placements));
       if (stage == Stage::Playing) SendSupplyPack(supplyPack.Step(now, *players, placements));
-      if (stage == Stage::Playing) SendBlasts(blasts.Step(now, *players));
-      if (stage == Stage::Playing) SendThrownCharges(thrownCharges.Step(now));
-      if (stage == Stage::Playing) SendZoneCharges(zoneCharges.Step(now));
-      if (stage == Stage::Playing) SendPrimedGrenades(primedGrenades.Step(now));
+      if (stage == Stage::Playing) SendCounted(blasts.Step(now, *players), blasts, summary.blasts);
+      if (stage == Stage::Playing) SendCounted(thrownCharges.Step(now), thrownCharges, summary.thrownCharges);
+      if (stage == Stage::Playing) SendCounted(zoneCharges.Step(now), zoneCharges, summary.zoneCharges);
+      if (stage == Stage::Playing) SendCounted(primedGrenades.Step(now), primedGrenades, summary.primedGrenades);
       if (stage == Stage::Playing) SendPeerZoneCharge(peerZoneCharge.Step(now, *players));
-      if (stage == Stage::Playing) SendLaunches(launches.Step(now));
+      if (stage == Stage::Playing) SendCounted(launches.Step(now), launches, summary.clientLaunches);
       if (stage == Stage::Playing) StepHunt(now);
       if (stage == Stage::Playing) StepAct(now, rope, summary.rope);
       if (stage == Stage::Playing) StepAct(now, traversal, summary.traversal);
@@ -1724,9 +1681,9 @@ struct BattleMatch::Impl {
       if (stage == Stage::Playing) StepAct(now, peerGun, summary.peerGun);
       if (stage == Stage::Playing) StepAct(now, ropeWindow, summary.ropeWindow);
       if (stage == Stage::Playing) StepFlight(now);
-      if (stage == Stage::Playing) SendToxinRemoval(toxinRemoval.Step(now, *players));
+      if (stage == Stage::Playing) SendCounted(toxinRemoval.Step(now, *players), toxinRemoval, summary.toxinRemoval);
       if (stage == Stage::Playing) StepAct(now, serverFlag, summary.serverFlag);
-      if (stage == Stage::Playing) SendCarShot(carShot.Step(now, *players, kClientSeat));
+      if (stage == Stage::Playing) SendCounted(carShot.Step(now, *players, kClientSeat), carShot, summary.carShot);
       if (stage == Stage::Playing) StepKnockDown(now);
       if (stage == Stage::Playing) StepAct(now, mateDowned, summary.mateDowned);
       if (stage == Stage::Playing) SendBarricade(barricade.Step(now, *players, walls.Slots()));
