@@ -55,6 +55,7 @@ kestrel=$dir/src/host/kestrel
 
 # Counters from an earlier run would add to this one.
 find "$dir" -name '*.gcda' -delete
+rm -f "$dir"/logs/*.road
 
 # The usage text read once: a grep -q that stops reading early would break the
 # program's pipe, and under pipefail the option would read as missing.
@@ -62,23 +63,32 @@ usage_text=$("$kestrel" --help 2>&1)
 has_option() { [[ $usage_text == *"$1"* ]]; }
 
 # road NAME ARGS...: one run of the program; its exit status is reported, not
-# judged (the bad-input roads end with exit 1 on purpose).
-roads=()
+# judged (the bad-input roads end with exit 1 on purpose). The roads are
+# independent (each its own persistent folder, the peers on free ports), so a
+# few run at once; gcov merges each one's counters under a file lock. Too many
+# at once would slow their frames and change their courses.
+road_jobs=${KESTREL_ROAD_JOBS:-4}
+road_names=()
 road() {
-  local name=$1 rc
+  local name=$1
   shift
-  rm -rf "$dir/persistent-$name"
-  mkdir -p "$dir/persistent-$name"
-  if [[ $name == damaged-settings ]]; then
-    # Where the settings store keeps its file (settings/ under the persistent folder).
-    mkdir -p "$dir/persistent-$name/settings"
-    head -c 300 /dev/urandom >"$dir/persistent-$name/settings/client.settings"
-  fi
-  timeout -k 10 $((seconds * 2 + 60)) "$kestrel" --data data --persistent "$dir/persistent-$name" "$@" \
-    >"$dir/logs/$name.log" 2>&1
-  rc=$?
-  roads+=("$name: exit $rc, $(grep -c '^\[error\]' "$dir/logs/$name.log") [error] lines ($*)")
-  echo "coverage: road ${roads[-1]}"
+  road_names+=("$name")
+  while (($(jobs -rp | wc -l) >= road_jobs)); do wait -n; done
+  (
+    rm -rf "$dir/persistent-$name"
+    mkdir -p "$dir/persistent-$name"
+    if [[ $name == damaged-settings ]]; then
+      # Where the settings store keeps its file (settings/ under the persistent folder).
+      mkdir -p "$dir/persistent-$name/settings"
+      head -c 300 /dev/urandom >"$dir/persistent-$name/settings/client.settings"
+    fi
+    timeout -k 10 $((seconds * 2 + 60)) "$kestrel" --data data --persistent "$dir/persistent-$name" "$@" \
+      >"$dir/logs/$name.log" 2>&1
+    rc=$?
+    line="$name: exit $rc, $(grep -c '^\[error\]' "$dir/logs/$name.log") [error] lines ($*)"
+    printf '%s\n' "$line" >"$dir/logs/$name.road"
+    echo "coverage: road $line"
+  ) &
 }
 
 # As tools/run.sh plays it: the bot plays the battle of the match.
@@ -234,6 +244,12 @@ if has_option --battle-server; then
   # battle channel's connect fails and the channel stays for another attempt.
   road no-battle-server --no-update --battle-server 127.0.0.1:9 --bot --seconds 10
 fi
+
+wait
+roads=()
+for name in "${road_names[@]}"; do
+  roads+=("$(cat "$dir/logs/$name.road" 2>/dev/null || echo "$name: did not finish")")
+done
 
 echo "coverage: writing the report ..."
 mkdir -p "$dir/html"
