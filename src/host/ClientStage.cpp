@@ -111,6 +111,7 @@
 #include "world/scene_objects/SceneObjectWrapper.h"
 #include "world/scene_objects/SpawnedPhysicsObject.h"
 #include "engine/physics/Physics.h"
+#include "world/scene_objects/Devices.h"
 #include "world/scene_objects/ThrownObjects.h"
 #include "net/battle/messages/BattleBuildCheck.h"
 #include "net/battle/messages/catalog.gen.h"
@@ -1303,6 +1304,8 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   if (settings.targetDevice) settings.objectiveStart = peers::PeerTargetDevice::kPlaced;
   // The sensor's kit: its match begins with an opponent's sensor on the doorway in front of it.
   settings.volumeSensor = settings.clientCharacter == kSensorCharacter;
+  // The two-sided device's kit: an opponent has the server's area device out behind it each round.
+  settings.peerAreaDevice = settings.clientCharacter == kTwoSidedCharacter;
   // The remote-view drone's kit: its car left out is kept for it and can be looked through from afar.
   settings.droneRemoteView = settings.clientCharacter == kDroneCharacter;
   // The reviver's kit: the downed mate lies beside the client's player until it is revived.
@@ -1750,6 +1753,7 @@ void ClientStage::FollowBattle() {
       world::ImpactThrowable::ResetTally();
       world::HeldThrowable::ResetTally();
       world::AlignedThrowableWrapper::ResetTally();
+      world::AreaDevice::ResetTally();
       battleStep_ = BattleStep::Running;
       return;
     }
@@ -2386,6 +2390,7 @@ void ClientStage::ReportSummary() {
     ReportImpactGrenades(m.blasts);
     ReportHeldThrowables(m.clientObjectsTaken, m.primedGrenades);
     ReportSensorDarts(m.sensorDarts);
+    ReportAreaDevices(m.areaDevices);
     ReportRemoteItemRelays(m.throws, m.throwActions, m.peerDeviceReports);
     ReportRemoteScope(m.scope);
     ReportCharacterEmitters();
@@ -2719,6 +2724,15 @@ void ClientStage::ReportSensorDarts(const peers::ClientSensorDarts::Counts& serv
                      " met a surface and took its orientation, the owner's pose set " +
                      std::to_string(t.ownerPoses) + " time(s); the server took " + std::to_string(server.removed) +
                      " out with the round");
+}
+
+void ClientStage::ReportAreaDevices(const peers::PeerAreaDevice::Counts& server) {
+  const world::AreaDevice::Tally& t = world::AreaDevice::GetTally();
+  if (t.added == 0 && server.made == 0) return;
+  context_->Progress("summary: area devices: the server made " + std::to_string(server.made) + ", the client added " +
+                     std::to_string(t.added) + " (their zones held by the battle " + std::to_string(t.zonesHeld) +
+                     "); the server took " + std::to_string(server.removed) + " out, the client removed " +
+                     std::to_string(t.removed));
 }
 
 void ClientStage::ReportHeldThrowables(int taken, const peers::ClientPrimedGrenades::Counts& server) {

@@ -175,6 +175,7 @@ struct BattleMatch::Impl {
   PeerMateDowned mateDowned;
   PeerTargetDevice targetDevice;
   PeerVolumeSensor volumeSensor;
+  PeerAreaDevice areaDevice;
   int droneLeavesSeen = 0;
   // The client's drone item's slot (the sample kits', then its car's id's) and whether its remote view is
   // reported ready.
@@ -689,6 +690,7 @@ struct BattleMatch::Impl {
     state.Data.Round = Round(now, kPhasePlay, settings.roundSeconds, std::nullopt);
     Send(state);
     SendAll(WorldScript::RoundPlay(*players, round));
+    if (settings.peerAreaDevice) SendCounted(areaDevice.Place(*players, round), areaDevice, summary.areaDevices);
     SendAll(CarriedItems::RoundPlay(*players, round));
     if (round == 1 && settings.strikeClientAt >= 0) {
       nextStrikeAt = now + settings.strikeClientAt;
@@ -751,6 +753,7 @@ struct BattleMatch::Impl {
     SendCounted(zoneCharges.RemoveAll(), zoneCharges, summary.zoneCharges);
     SendCounted(primedGrenades.RemoveAll(), primedGrenades, summary.primedGrenades);
     SendCounted(sensorDarts.RemoveAll(), sensorDarts, summary.sensorDarts);
+    SendCounted(areaDevice.EndNow(), areaDevice, summary.areaDevices);
     SendCounted(markerGrenades.RemoveAll(), markerGrenades, summary.markerGrenades);
     SendPeerZoneCharge(peerZoneCharge.EndNow());
     mounts.Forget();

@@ -51,6 +51,7 @@
 #include "peers/ClientZoneCharges.h"
 #include "peers/ClientPrimedGrenades.h"
 #include "peers/ClientSensorDarts.h"
+#include "peers/PeerAreaDevice.h"
 #include "peers/PeerBlasts.h"
 #include "peers/PeerQuickMessages.h"
 #include "peers/PeerScope.h"
@@ -128,6 +129,8 @@ class BattleMatch {
     /// The sensor's kit: an opponent's sensor stands on the doorway's mount volume in front of the client's
     /// player when the first round's play begins.
     bool volumeSensor = false;
+    /// An opponent has the server's area device out behind it each round, taken out at the round's end.
+    bool peerAreaDevice = false;
     /// A fallen player of the peer's is revived mid-round, once a round each.
     bool revives = true;
     /// The mate the server downs goes down beside the client's player and waits for its revive (the
@@ -301,6 +304,7 @@ class BattleMatch {
     PeerMateDowned::Counts mateDowned;  ///< a mate of the client's downed through the forms by the notices
     PeerTargetDevice::Counts targetDevice;  ///< the opponent's device put out and the client's works on it
     int volumeSensors = 0;  ///< the opponent's sensors put out on the doorway's volume
+    PeerAreaDevice::Counts areaDevices;  ///< the server's area devices made and taken out
     PeerFlight::Counts flight;     ///< one of the peer's players flies its drone
     PeerServerFlag::Counts serverFlag;  ///< the server's flag raised on the client's player and an opponent, then lowered
     PeerToxinRemoval::Counts toxinRemoval;  ///< one of the peer's players clears the toxin off itself

@@ -52,7 +52,7 @@ constexpr std::string_view kOldThrow = "a thrown object made in the spawn form: 
 constexpr std::string_view kMount = "another player's mount-point install, its pose, launch or retrieve: the peer's players install nothing, and the client's own installs are not relayed back to it";
 constexpr std::string_view kPlacedItem = "a placed item taken or given back: the sample loadouts place no item";
 constexpr std::string_view kAttachPlaced = "another player attaching a placed object: the peer's players place their charges where they stand, on no object";
-constexpr std::string_view kServerObject = "a physics object of a kind the server makes: the match makes its objects by placement, 1127, and throws";
+constexpr std::string_view kServerObject = "a physics object of a kind the server makes: only in the two-sided device kit's match, character 7950, does an opponent have the server's area device out";
 constexpr std::string_view kRowObject =
     "a physics object of a row, the kinds 28 and 38: the peer announces the laid wire by its object notice, 363, "
     "which the client turns into this message itself";

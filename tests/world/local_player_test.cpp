@@ -54,6 +54,7 @@
 #include "settings/DeviceToolConfigs.h"
 #include "world/scene_objects/Devices.h"
 #include "world/scene_objects/PhysicsObjectView.h"
+#include "world/scene_objects/PlacedDevices.h"
 #include "character/items/PrimedThrowableController.h"
 #include "character/items/QuickUseItemController.h"
 #include "character/weapons/MeleeController.h"
@@ -3275,9 +3276,8 @@ class LocalPlayerWithTwoSidedDeviceTest : public LocalPlayerTest {
     server_.Client().SetSession(&Session());
     view_ = engine::GameObject::Create("TwoSidedView");
     view_->SetActive(false);
-    view_->AddComponent<world::ModeThrowableView>();
-    view_->AddComponent<world::PhysicsObjectBody>();
-    render::PrefabRegistry::Register(std::string(world::PhysicsObjectUtil::kPrefabFolder) + "objects/surface", view_, 0);
+    view_->AddComponent<world::ZoneDeviceView>();
+    render::PrefabRegistry::Register(std::string(world::PhysicsObjectUtil::kPrefabFolder) + "objects/twosided", view_, 0);
   }
   void TearDown() override {
     LocalPlayerTest::TearDown();

@@ -71,7 +71,6 @@
 #include "world/level/LevelComponents.h"
 #include "world/level/MapAreaVolume.h"
 #include "world/walls/WallSegment.h"
-#include "world/rope/LookRotator.h"
 #include "app/panels/QualityDebugPanel.h"
 #include "battle/ProxyBatch.h"
 #include "battle/effects/ScreenEffectCompositor.h"
@@ -142,7 +141,6 @@ void ClientBoot::RegisterTypes() {
   engine::ComponentRegistry::Register<FirstPersonTestController>("FirstPersonTestController");
   engine::ComponentRegistry::Register<TestControllerAnimator>("TestControllerAnimator");
   WebImageView::Register();
-  engine::ComponentRegistry::Register<world::LookRotator>("LookRotator");
   QualityDebugPanel::Register();
   engine::ComponentRegistry::Register<battle::ScreenEffectCamera>("ScreenEffectCamera");
   engine::ComponentRegistry::Register<battle::ScreenEffectCompositor>("ScreenEffectCompositor");

@@ -715,6 +715,10 @@ void RegisterLevelMarkers() {
         s.limits = l;
         return true;
       });
+  // A rotator turns only with its settings asset.
+  engine::ComponentRegistry::Register<LookRotator>("LookRotator");
+  auto rotator = SerializedFields::Of<LookRotator>("LookRotator");
+  AssetField(rotator, "Settings", &LookRotator::settings);
   engine::ScriptableObjectRegistry::Register<ObjectHolderAsset>("ObjectHolderAsset");
   SerializedFields::Of<ObjectHolderAsset>("ObjectHolderAsset").Custom("Held", [](ObjectHolderAsset& a, const FieldValue& v) {
     if (v.IsNull()) {

@@ -8,6 +8,7 @@
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
 #include "battle/session/OwnObjects.h"
+#include "battle/volumes/TriggerZoneSet.h"
 #include "character/core/Character.h"
 #include "character/core/CharacterAgent.h"
 #include "config/tables/SceneObjectRules.h"
@@ -156,6 +157,13 @@ void AnchoredDevice::Remove() {
 
 // ---- kind 32
 
+namespace {
+AreaDevice::Tally areaTally;
+}  // namespace
+
+const AreaDevice::Tally& AreaDevice::GetTally() { return areaTally; }
+void AreaDevice::ResetTally() { areaTally = {}; }
+
 AreaDevice::AreaDevice(ecs::PackedId id, int32_t configId, int32_t team)
     : SceneObjectWrapper(std::make_unique<AreaDeviceModel>(id, support::RowOf(configId), team)) {}
 
@@ -202,7 +210,11 @@ void AreaDevice::OnAdded() {
   ViewedSceneObject* model = GetViewedModel();
   if (!model) return;
   const Quaternion r = ZoneRotation();
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  const size_t zonesBefore = context ? context->GetTriggerRegistry().Count() : 0;
   support::Submit(AddTriggerZoneCommand::Get()->Init(GetId(), model->GetPosition(), r, GetZoneValue()));
+  ++areaTally.added;
+  if (context && context->GetTriggerRegistry().Count() > zonesBefore) ++areaTally.zonesHeld;
   battle::CommandCenter::SetActive(model, true);
   if (model->GetData()) battle::CommandCenter::PlayEffect(model->GetData()->GetEffectId17(), model->GetPosition(), r);
 }
@@ -212,6 +224,7 @@ void AreaDevice::OnRemoved() {
     support::Submit(RemoveTriggerZoneCommand::Get()->Init(GetId(), model->GetPosition(), ZoneRotation(),
                                                           GetZoneValue()));
   }
+  ++areaTally.removed;
   SceneObjectWrapper::OnRemoved();
 }
 

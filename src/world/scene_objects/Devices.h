@@ -185,6 +185,14 @@ class AreaDevice final : public SceneObjectWrapper {
   bool IsOwnedByLocalPlayer() const;
   /// The zone config of the row's first preload buff; 0 without one.
   int32_t GetZoneValue() const;
+  /// What the battle's area devices did: added, their zones held by the battle as they were added, removed.
+  struct Tally {
+    int added = 0;
+    int zonesHeld = 0;
+    int removed = 0;
+  };
+  static const Tally& GetTally();
+  static void ResetTally();
 
  private:
   engine::Quaternion ZoneRotation() const;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -45,6 +46,7 @@
 #include "world/level/InteractPoint.h"
 #include "world/level/LevelCensus.h"
 #include "world/level/LevelComponents.h"
+#include "world/rope/LookRotator.h"
 #include "world/level/LevelFixture.h"
 #include "world/level/MountVolume.h"
 #include "world/level/PieceWall.h"
@@ -508,6 +510,14 @@ TEST_F(DepotMapTest, TheYardCameraIsFiledAmongTheWorldObjectsWhileItsSceneIsLoad
   EXPECT_FALSE(camera->indicator->activeSelf()) << "nobody uses it";
   EXPECT_EQ(camera->meshFilter.get(), object->GetComponent<engine::MeshFilter>().get());
   EXPECT_EQ(LevelCensus::OfScene("depot").cameras, 3) << "the three behind the yard wall";
+  Ref<LookRotator> look = object->GetComponent<LookRotator>();
+  ASSERT_TRUE(look && look->settings) << "the camera's look turns by its settings asset";
+  EXPECT_TRUE(look->settings->smoothing);
+  EXPECT_EQ(look->settings->limits.min, -50.0f);
+  EXPECT_EQ(look->settings->limits.max, 50.0f);
+  EXPECT_EQ(std::count(LookRotator::Active().begin(), LookRotator::Active().end(), look.get()), 1);
+  Frame();
+  EXPECT_EQ(object->transform()->rotation(), look->GetInitialRotation()) << "no input turns it";
 
   const ecs::PackedId id(901);
   auto unload = engine::SceneManager::UnloadSceneAsync(engine::SceneManager::GetSceneByName("depot"));
@@ -515,6 +525,7 @@ TEST_F(DepotMapTest, TheYardCameraIsFiledAmongTheWorldObjectsWhileItsSceneIsLoad
   for (int i = 0; i < 5 && !unload->isDone(); ++i) Frame();
   ASSERT_TRUE(unload->isDone());
   EXPECT_EQ(Context().FindWorldObject(id), nullptr) << "no freed camera stays filed";
+  EXPECT_TRUE(LookRotator::Active().empty()) << "its rotator left the active list with the scene";
 }
 
 // The upper windows' plate slots: the south one starts with its plate up and closes its window to
