@@ -40,6 +40,13 @@ TEST(BattleFeatures, TheyLiveFromTheBattlesBeginToItsEnd) {
   EXPECT_EQ(ZoneScreenEffect::GetInstance()->gameObject(), battle::BattleManager::GetInstance()->gameObject());
   lifecycle.OnBattleTick();  // no local character: nothing to follow or apply
   EXPECT_EQ(BattleFeatures::GetFollowedId(), ecs::PackedId());
+  // The battle scene's load replaces the manager the battle began with, and its effect goes with it.
+  battle::BattleManager::End();
+  EXPECT_EQ(ZoneScreenEffect::GetInstance(), nullptr);
+  battle::BattleManager::Begin();
+  lifecycle.OnBattleTick();
+  ASSERT_NE(ZoneScreenEffect::GetInstance(), nullptr) << "the scene's manager gets one of its own";
+  EXPECT_EQ(ZoneScreenEffect::GetInstance()->gameObject(), battle::BattleManager::GetInstance()->gameObject());
   struct Field final : IBattleZone {
     engine::Ref<engine::GameObject> shape = engine::GameObject::Create("field");
     int32_t GetKey() const override { return 1; }
