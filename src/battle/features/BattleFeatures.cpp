@@ -90,8 +90,6 @@ std::unique_ptr<Features>& Current() {
 }  // namespace
 
 RouteGuide* BattleFeatures::GetRouteGuide() { return Current() ? Current()->route.get() : nullptr; }
-TargetViewCamera* BattleFeatures::GetTargetViewCamera() { return Current() ? Current()->targetView.get() : nullptr; }
-KillerCamera* BattleFeatures::GetKillerCamera() { return Current() ? Current()->killer.get() : nullptr; }
 
 ecs::PackedId BattleFeatures::GetFollowedId() {
   battle::BattleContext* context = battle::BattleManager::GetBattleContext();

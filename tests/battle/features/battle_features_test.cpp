@@ -24,6 +24,13 @@
 namespace kestrel::settings {
 namespace {
 
+/// The battle's cameras as the session holds them.
+KillerCamera* Killer() { return dynamic_cast<KillerCamera*>(battle::SessionCameras::GetKillerCamera()); }
+TargetViewCamera* TargetView() {
+  battle::ITargetViewFocus* focus = battle::SessionCameras::GetTargetView();
+  return focus ? dynamic_cast<TargetViewCamera*>(focus->GetCameraTarget()) : nullptr;
+}
+
 TEST(BattleFeatures, TheyLiveFromTheBattlesBeginToItsEnd) {
   engine::Player player;
   battle::BattleManager::Begin();
@@ -31,11 +38,9 @@ TEST(BattleFeatures, TheyLiveFromTheBattlesBeginToItsEnd) {
   BattleFeatureLifecycle lifecycle;
   lifecycle.OnBattleBegin();
   EXPECT_NE(BattleFeatures::GetRouteGuide(), nullptr);
-  EXPECT_NE(BattleFeatures::GetTargetViewCamera(), nullptr);
-  ASSERT_NE(BattleFeatures::GetKillerCamera(), nullptr);
-  EXPECT_EQ(battle::SessionCameras::GetKillerCamera(), BattleFeatures::GetKillerCamera()) << "filed for the session";
+  EXPECT_NE(TargetView(), nullptr);
+  ASSERT_NE(Killer(), nullptr);
   ASSERT_NE(battle::SessionCameras::GetTargetView(), nullptr);
-  EXPECT_EQ(battle::SessionCameras::GetTargetView()->GetCameraTarget(), BattleFeatures::GetTargetViewCamera());
   ASSERT_NE(ZoneScreenEffect::GetInstance(), nullptr) << "on the battle manager";
   EXPECT_EQ(ZoneScreenEffect::GetInstance()->gameObject(), battle::BattleManager::GetInstance()->gameObject());
   lifecycle.OnBattleTick();  // no local character: nothing to follow or apply
@@ -60,7 +65,7 @@ TEST(BattleFeatures, TheyLiveFromTheBattlesBeginToItsEnd) {
   player.Tick();
   EXPECT_FALSE(engine::IsAlive(field.shape.get())) << "and their shapes with them";
   EXPECT_EQ(BattleFeatures::GetRouteGuide(), nullptr);
-  EXPECT_EQ(BattleFeatures::GetKillerCamera(), nullptr);
+  EXPECT_EQ(Killer(), nullptr);
   EXPECT_EQ(battle::SessionCameras::GetTargetView(), nullptr);
   EXPECT_EQ(battle::SessionCameras::GetKillerCamera(), nullptr);
   battle::BattleManager::End();
@@ -188,7 +193,7 @@ struct Round final : battle::IWorldObject, battle::ISceneObject, battle::ISceneP
 };
 
 TEST_F(FollowedRoutes, TheKillerCameraFollowsAKillingRoundOfTheWorldAndKeepsItsPoseOnceItIsGone) {
-  KillerCamera* camera = BattleFeatures::GetKillerCamera();
+  KillerCamera* camera = Killer();
   ASSERT_NE(camera, nullptr);
   const uint64_t id = PackedIdUtil::Compose(23, 5, 1, 13);
   Round round(id, {4, 1, 10});
