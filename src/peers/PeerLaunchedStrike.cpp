@@ -38,6 +38,9 @@ PeerPlayers::Messages PeerLaunchedStrike::Step(double now, PeerPlayers& players)
   PeerPlayers::Messages out;
   PeerPlayers::Player* shooter = phase_ == Phase::Planned ? players.Find(Shooter(players)) : nullptr;
   if (shooter && now < launchAt_) shooter->spared = true;
+  // The round is what takes the client's player down this time: the others' fire only wounds it till then.
+  if (phase_ == Phase::Planned && now < launchAt_ && players.ClientSparedUntil() < launchAt_ + kFlightSeconds)
+    players.SpareClientUntil(launchAt_ + kFlightSeconds);
   if (phase_ == Phase::Planned && now >= launchAt_) {
     if (shooter) shooter->spared = false;
     const PeerPlayers::Player* target = nullptr;

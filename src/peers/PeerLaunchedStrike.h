@@ -43,7 +43,8 @@ class PeerLaunchedStrike {
 
   /// The round's play began at `now`: the launch is due a little later.
   void Plan(double now) { launchAt_ = now + kLaunchAfter, phase_ = Phase::Planned; }
-  /// What is due at `now`. The shooter is spared until its launch (shots wound it but do not kill it).
+  /// What is due at `now`. The shooter and the client's player are spared until the launch (shots wound
+  /// them but do not kill them).
   PeerPlayers::Messages Step(double now, PeerPlayers& players);
   /// The round's end: a round still flying ends where it is; a launch not made is given up.
   PeerPlayers::Messages EndNow(PeerPlayers& players);

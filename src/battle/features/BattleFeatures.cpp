@@ -90,8 +90,6 @@ std::unique_ptr<Features>& Current() {
 }  // namespace
 
 RouteGuide* BattleFeatures::GetRouteGuide() { return Current() ? Current()->route.get() : nullptr; }
-TargetViewCamera* BattleFeatures::GetTargetViewCamera() { return Current() ? Current()->targetView.get() : nullptr; }
-KillerCamera* BattleFeatures::GetKillerCamera() { return Current() ? Current()->killer.get() : nullptr; }
 
 ecs::PackedId BattleFeatures::GetFollowedId() {
   battle::BattleContext* context = battle::BattleManager::GetBattleContext();
@@ -122,6 +120,17 @@ battle::IBattleCharacter* CharacterWithId(battle::BattleContext* context, ecs::P
     if (battle::IBattleCharacter* character = matches(agent)) return character;
   }
   return nullptr;
+}
+}  // namespace
+
+namespace {
+/// The zone screen effect is a component of the battle manager: added to the current one when none is alive.
+void AttachZoneScreenEffect() {
+  if (ZoneScreenEffect::GetInstance()) return;
+  battle::BattleManager* manager = battle::BattleManager::GetInstance();
+  if (!manager || !manager->gameObject()) return;
+  manager->gameObject()->AddComponent<ZoneScreenEffect>();
+  if (ZoneScreenEffect* effect = ZoneScreenEffect::GetInstance()) effect->BindRigPart();
 }
 }  // namespace
 
@@ -158,15 +167,13 @@ void BattleFeatures::Begin() {
   battle::SessionCameras::SetTargetView(raw->targetViewFocus.get());
   battle::SessionCameras::SetKillerCamera(raw->killer.get());
   battle::SessionCameras::SetFocusReturn(raw->focusReturn.get());
-  // The zone screen effect is a component of the battle manager.
-  if (battle::BattleManager* manager = battle::BattleManager::GetInstance(); manager && manager->gameObject()) {
-    if (!ZoneScreenEffect::GetInstance()) manager->gameObject()->AddComponent<ZoneScreenEffect>();
-    if (ZoneScreenEffect* effect = ZoneScreenEffect::GetInstance()) effect->BindRigPart();
-  }
+  AttachZoneScreenEffect();
 }
 
 void BattleFeatures::Tick() {
   if (RouteGuide* route = GetRouteGuide()) route->Update(GetFollowedId());
+  // The battle scene's load destroys the manager the battle began with, and its effect with it.
+  AttachZoneScreenEffect();
   // The screen effect follows the zone the view is in and the followed character.
   if (ZoneScreenEffect::GetInstance()) ZoneScreenEffect::ApplyAtView();
   // The frame's candidates reach the local character's operations through its own input step.

@@ -12,16 +12,12 @@
 
 namespace kestrel::settings {
 
-class KillerCamera;
 class RouteGuide;
-class TargetViewCamera;
 
 class BattleFeatures {
  public:
   /// Null outside a battle.
   static RouteGuide* GetRouteGuide();
-  static TargetViewCamera* GetTargetViewCamera();
-  static KillerCamera* GetKillerCamera();
 
   static void Begin();
   static void Tick();

@@ -67,8 +67,8 @@ const ecs::ComponentBitSet& LodCopySystem::GetAllOfMask() const {
 
 void LodCopySystem::Execute(ecs::EntityId entity) {
   ecs::LodGroupRef* target = ecs::EntityWorldHost::TryGetComponent<ecs::LodGroupRef>(entity);
-  if (!target || (!State().dirty && target->Refresh == 0)) return;
-  ecs::EntityWorldHost::SetComponentValue(entity, ecs::ForcedLod{State().level});
+  if (!target || (!LodForcing::IsDirty() && target->Refresh == 0)) return;
+  ecs::EntityWorldHost::SetComponentValue(entity, ecs::ForcedLod{LodForcing::GetLevel()});
   target->Refresh = 0;
 }
 

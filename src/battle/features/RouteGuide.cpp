@@ -157,11 +157,6 @@ IRouteTarget* RouteGuide::GetTarget() const {
   return it == routes_.end() ? nullptr : it->second.target;
 }
 
-const std::list<RouteLink>* RouteGuide::GetRoute(ecs::PackedId character) const {
-  auto it = routes_.find(character);
-  return it == routes_.end() ? nullptr : &it->second.links;
-}
-
 void RouteGuide::ClearRoute() {
   if (current_ == ecs::PackedId() || !routes_.count(current_)) return;
   SetRouteVisible(current_, false);

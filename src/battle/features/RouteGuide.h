@@ -80,8 +80,6 @@ class RouteGuide {
   void ClearRoute();
   void SetRouteVisible(ecs::PackedId character, bool visible);
   ecs::PackedId GetCurrent() const { return current_; }
-  /// The kept route's links of a character (target first); none without one.
-  const std::list<RouteLink>* GetRoute(ecs::PackedId character) const;
 
   /// What the guides of the running program did, for the host's summary.
   struct Tally {

@@ -24,6 +24,13 @@
 namespace kestrel::settings {
 namespace {
 
+/// The battle's cameras as the session holds them.
+KillerCamera* Killer() { return dynamic_cast<KillerCamera*>(battle::SessionCameras::GetKillerCamera()); }
+TargetViewCamera* TargetView() {
+  battle::ITargetViewFocus* focus = battle::SessionCameras::GetTargetView();
+  return focus ? dynamic_cast<TargetViewCamera*>(focus->GetCameraTarget()) : nullptr;
+}
+
 TEST(BattleFeatures, TheyLiveFromTheBattlesBeginToItsEnd) {
   engine::Player player;
   battle::BattleManager::Begin();
@@ -31,15 +38,20 @@ TEST(BattleFeatures, TheyLiveFromTheBattlesBeginToItsEnd) {
   BattleFeatureLifecycle lifecycle;
   lifecycle.OnBattleBegin();
   EXPECT_NE(BattleFeatures::GetRouteGuide(), nullptr);
-  EXPECT_NE(BattleFeatures::GetTargetViewCamera(), nullptr);
-  ASSERT_NE(BattleFeatures::GetKillerCamera(), nullptr);
-  EXPECT_EQ(battle::SessionCameras::GetKillerCamera(), BattleFeatures::GetKillerCamera()) << "filed for the session";
+  EXPECT_NE(TargetView(), nullptr);
+  ASSERT_NE(Killer(), nullptr);
   ASSERT_NE(battle::SessionCameras::GetTargetView(), nullptr);
-  EXPECT_EQ(battle::SessionCameras::GetTargetView()->GetCameraTarget(), BattleFeatures::GetTargetViewCamera());
   ASSERT_NE(ZoneScreenEffect::GetInstance(), nullptr) << "on the battle manager";
   EXPECT_EQ(ZoneScreenEffect::GetInstance()->gameObject(), battle::BattleManager::GetInstance()->gameObject());
   lifecycle.OnBattleTick();  // no local character: nothing to follow or apply
   EXPECT_EQ(BattleFeatures::GetFollowedId(), ecs::PackedId());
+  // The battle scene's load replaces the manager the battle began with, and its effect goes with it.
+  battle::BattleManager::End();
+  EXPECT_EQ(ZoneScreenEffect::GetInstance(), nullptr);
+  battle::BattleManager::Begin();
+  lifecycle.OnBattleTick();
+  ASSERT_NE(ZoneScreenEffect::GetInstance(), nullptr) << "the scene's manager gets one of its own";
+  EXPECT_EQ(ZoneScreenEffect::GetInstance()->gameObject(), battle::BattleManager::GetInstance()->gameObject());
   struct Field final : IBattleZone {
     engine::Ref<engine::GameObject> shape = engine::GameObject::Create("field");
     int32_t GetKey() const override { return 1; }
@@ -53,7 +65,7 @@ TEST(BattleFeatures, TheyLiveFromTheBattlesBeginToItsEnd) {
   player.Tick();
   EXPECT_FALSE(engine::IsAlive(field.shape.get())) << "and their shapes with them";
   EXPECT_EQ(BattleFeatures::GetRouteGuide(), nullptr);
-  EXPECT_EQ(BattleFeatures::GetKillerCamera(), nullptr);
+  EXPECT_EQ(Killer(), nullptr);
   EXPECT_EQ(battle::SessionCameras::GetTargetView(), nullptr);
   EXPECT_EQ(battle::SessionCameras::GetKillerCamera(), nullptr);
   battle::BattleManager::End();
@@ -181,7 +193,7 @@ struct Round final : battle::IWorldObject, battle::ISceneObject, battle::ISceneP
 };
 
 TEST_F(FollowedRoutes, TheKillerCameraFollowsAKillingRoundOfTheWorldAndKeepsItsPoseOnceItIsGone) {
-  KillerCamera* camera = BattleFeatures::GetKillerCamera();
+  KillerCamera* camera = Killer();
   ASSERT_NE(camera, nullptr);
   const uint64_t id = PackedIdUtil::Compose(23, 5, 1, 13);
   Round round(id, {4, 1, 10});

@@ -97,8 +97,7 @@ TEST_F(RouteGuideTest, AskingTwiceRemovesTheRouteAndOneNodeGivesAnEmptyOne) {
   near.at = {0.1f, 0, 0};
   guide.ShowRoute(&near);
   EXPECT_EQ(guide.GetTarget(), &near);
-  ASSERT_NE(guide.GetRoute(ecs::PackedId(1)), nullptr);
-  EXPECT_TRUE(guide.GetRoute(ecs::PackedId(1))->empty()) << "start and end in one node";
+  EXPECT_FALSE(ab->activeSelf()) << "start and end in one node: no link to show";
 }
 
 TEST_F(RouteGuideTest, EqualCostsExpandTheEarlierAndACheaperLaterPathWins) {
@@ -175,7 +174,8 @@ TEST_F(RouteGuideTest, AnotherFollowedCharacterSwapsTheMarkersAndAReachedTargetE
   guide.Update(ecs::PackedId(1));
   EXPECT_EQ(guide.GetTarget(), nullptr);
   EXPECT_FALSE(ab->activeSelf());
-  EXPECT_NE(guide.GetRoute(ecs::PackedId(2)), nullptr) << "the other character's route stays";
+  guide.SetRouteVisible(ecs::PackedId(2), true);
+  EXPECT_TRUE(cb->activeSelf()) << "the other character's route stays";
 }
 
 TEST_F(RouteGuideTest, RandomGraphsMatchTheBruteForceShortestPaths) {

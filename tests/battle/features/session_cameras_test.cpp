@@ -31,6 +31,13 @@
 namespace kestrel::settings {
 namespace {
 
+/// The battle's cameras as the session holds them.
+KillerCamera* Killer() { return dynamic_cast<KillerCamera*>(battle::SessionCameras::GetKillerCamera()); }
+TargetViewCamera* TargetView() {
+  battle::ITargetViewFocus* focus = battle::SessionCameras::GetTargetView();
+  return focus ? dynamic_cast<TargetViewCamera*>(focus->GetCameraTarget()) : nullptr;
+}
+
 using battle::BattleSession;
 
 // The target view: delay 0.5 s, slow scale 0.1, out 2 s, distance 3, height 1, thickness 0.2, back a
@@ -113,7 +120,7 @@ TEST_F(SessionCamerasTest, ADecidingKillThatIsNotReplayedIsShownInSlowMotionThen
   message.killerId = 7;
   message.kind = 3;
   Session().BeginFinalKillReplay(message, 0);
-  TargetViewCamera& view = *BattleFeatures::GetTargetViewCamera();
+  TargetViewCamera& view = *TargetView();
   ASSERT_EQ(Focus(), battle::SessionCameras::GetTargetView());
   EXPECT_EQ(Session().GetCameraTarget(), &view);
 
@@ -168,7 +175,7 @@ TEST_F(SessionCamerasTest, TheLocalDeathReplayShowsItsKillThroughTheKillerCamera
     Session().PresentKill(4, 7, static_cast<int64_t>(source), c.killKind, {2, 1, -3});
     Run(2 * freeze + 0.4);
     ASSERT_EQ(Session().GetState(), BattleSession::kReplaying);
-    KillerCamera& camera = *BattleFeatures::GetKillerCamera();
+    KillerCamera& camera = *Killer();
     switch (c.shown) {
       case kOwnPose:
         ASSERT_EQ(Focus(), &camera);
@@ -218,13 +225,13 @@ struct FocusAgent final : battle::IBattleAgent, battle::IFocusTarget {
 TEST_F(SessionCamerasTest, TheKillerCamerasOwnerIsTheSessionsLocalAgentWhileItHasOne) {
   FocusAgent agent(&local);
   Session().BeginLive(&local, &agent);
-  EXPECT_EQ(BattleFeatures::GetKillerCamera()->GetOwner(), &agent) << "handed over as the session takes its agent";
+  EXPECT_EQ(Killer()->GetOwner(), &agent) << "handed over as the session takes its agent";
   BattleFeatures::End();
   BattleFeatures::Begin();
-  EXPECT_EQ(BattleFeatures::GetKillerCamera()->GetOwner(), &agent) << "features made after the agent take it at once";
-  EXPECT_EQ(BattleFeatures::GetKillerCamera()->GetFocusObject(), &agent) << "no kill set up: the owner's focus";
+  EXPECT_EQ(Killer()->GetOwner(), &agent) << "features made after the agent take it at once";
+  EXPECT_EQ(Killer()->GetFocusObject(), &agent) << "no kill set up: the owner's focus";
   Session().DetachLocalPlayer();
-  EXPECT_EQ(BattleFeatures::GetKillerCamera()->GetOwner(), nullptr) << "torn down: not reachable any more";
+  EXPECT_EQ(Killer()->GetOwner(), nullptr) << "torn down: not reachable any more";
 }
 
 }  // namespace

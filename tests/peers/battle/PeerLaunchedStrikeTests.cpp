@@ -47,6 +47,8 @@ TEST(PeerLaunchedStrike, TheShootersRoundIsMadeFliesStopsAtTheClientKillsItByIts
   strike.Plan(0);
   EXPECT_TRUE(strike.Step(1.0, players).empty());
   EXPECT_TRUE(players.Find(seat)->spared) << "it stands until it has launched";
+  EXPECT_GE(players.ClientSparedUntil(), PeerLaunchedStrike::kLaunchAfter + PeerLaunchedStrike::kFlightSeconds)
+      << "the others' fire leaves the client's player to the round";
 
   const PeerPlayers::Messages launch = strike.Step(PeerLaunchedStrike::kLaunchAfter, players);
   const auto* switched = First<net::BattleMessage511>(launch);

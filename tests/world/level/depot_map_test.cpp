@@ -15,6 +15,7 @@
 #include "battle/util/LevelActivity.h"
 #include "battle/util/HitProbe.h"
 #include "config/SampleTables.h"
+#include "ecs/instances/GameComponents.h"
 #include "settings/ConfigText.h"
 #include "world/GameMain.h"
 #include "world/level/MapAreaVolume.h"
@@ -81,6 +82,7 @@ class DepotMapTest : public LevelTest {
     engine::ComponentRegistry::Register<render::CombinedMeshGroup>("CombinedMeshGroup");
     render::LightmapSet::Register();
     settings::RegisterFeatureComponents();  // the scene's sound emitters
+    ecs::RegisterAuthoredComponents();     // the generator's entity
     GameLayers::ApplyCollisionMatrix();
     engine::SceneManager::SetBuildScenes({std::string(KESTREL_DATA_DIR) + "/scenes/Maps/depot/depot.scene"});
     // The map's areas read their rows from the program's tables.
