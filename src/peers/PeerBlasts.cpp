@@ -121,7 +121,10 @@ PeerBlasts::Messages PeerBlasts::Throw(const PeerPlayers::Player& thrower, const
   thrown->Data.Field3.Field2.Field2 = ToNet(from);
   thrown->Data.Field3.Field3 = ToNet(velocity);
   messages.push_back(thrown);
-  messages.push_back(ItemSwitch(thrower.seat, kGunSlot));
+  // The throw's action, as its client reports it, and the gun back once the throw has run: a switch
+  // at once would cut the throw short.
+  messages.push_back(PeerPlayers::ThrowActionOf(thrower.seat));
+  gunBack_.push_back({thrower.seat, now + PeerPlayers::kThrowSeconds});
   out_.push_back(Out{id, thrower.seat, true, target.position, now + kFlight, -1, false});
   return messages;
 }
@@ -164,6 +167,14 @@ PeerBlasts::Messages PeerBlasts::Step(double now, PeerPlayers& players) {
       messages = Throw(*thrower, *target, now);
     }
   }
+  for (GunBack& g : gunBack_) {
+    if (now < g.at) continue;
+    g.at = -1;
+    const PeerPlayers::Player* p = players.Find(g.seat);
+    if (p && p->alive) messages.push_back(ItemSwitch(g.seat, kGunSlot));
+  }
+  gunBack_.erase(std::remove_if(gunBack_.begin(), gunBack_.end(), [](const GunBack& g) { return g.at < 0; }),
+                 gunBack_.end());
   for (Out& o : out_) {
     if (o.peers && !o.landed && now >= o.landAt) {
       o.landed = true;
@@ -192,6 +203,8 @@ PeerBlasts::Messages PeerBlasts::Step(double now, PeerPlayers& players) {
 
 PeerBlasts::Messages PeerBlasts::RemoveAll() {
   Messages messages;
+  // The next round places every player with its gun in hand.
+  gunBack_.clear();
   counts_.removed += TakeOutAll(out_, messages);
   return messages;
 }

@@ -95,7 +95,14 @@ class PeerBlasts {
   Messages Throw(const PeerPlayers::Player& thrower, const PeerPlayers::Player& target, double now);
   static std::shared_ptr<net::IBattleMessage> GoOffRelay(uint64_t id, const Point3& at);
 
+  /// A thrower whose gun comes back once its throw has run.
+  struct GunBack {
+    uint8_t seat = 0;
+    double at = -1;
+  };
+
   std::vector<Out> out_;
+  std::vector<GunBack> gunBack_;
   std::vector<uint64_t> goneOff_;
   double throwAt_ = -1;
   bool planned_ = false;

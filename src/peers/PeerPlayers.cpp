@@ -239,6 +239,10 @@ void PeerPlayers::Respawn(double now, bool sidesSwitched) {
   }
 }
 
+std::shared_ptr<net::IBattleMessage> PeerPlayers::ThrowActionOf(uint8_t seat) {
+  return ActionState(seat, kThrowAction, kThrowSeconds, 1.0f);
+}
+
 std::shared_ptr<net::BattleMessage1130> PeerPlayers::StateOf(const Player& p) {
   auto state = std::make_shared<net::BattleMessage1130>();
   state->Data.Field1 = p.seat;

@@ -253,6 +253,8 @@ class PeerPlayers {
 
   /// A player's full state as the server has it (1130): position, aim, the gun in hand, alive or dead.
   static std::shared_ptr<net::BattleMessage1130> StateOf(const Player& p);
+  /// A player's throw action (28) as its client reports it, relayed: the item in hand leaves it.
+  static std::shared_ptr<net::IBattleMessage> ThrowActionOf(uint8_t seat);
 
   /// Each simulated player's full state where the last respawn put it: the server sets them
   /// at their start, so their first reports of the round follow on from where they stand.

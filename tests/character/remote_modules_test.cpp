@@ -15,6 +15,7 @@
 #include "battle/DelayedCall.h"
 #include "battle/commands/CommandCenter.h"
 #include "character/core/CharacterCommander.h"
+#include "character/core/ItemClasses.h"
 #include "character/core/RemoteDeviceModule.h"
 #include "character/core/RemoteActionStats.h"
 #include "character/core/RemoteModules.h"
@@ -315,6 +316,24 @@ TEST_F(RemoteThrows, AnotherPlayersGrenadeLeavesTheHandOnItsThrowAction) {
   Run(0.2f);
   EXPECT_FALSE(grenade_->IsEnabled());
   EXPECT_EQ(GetRemoteActionStats().timedHides - before, 1);
+}
+
+// The other thrown kinds are thrown with the same action: each kind's module puts the item out of the hand on it.
+TEST_F(RemoteThrows, EveryThrownKindLeavesTheHandOnTheThrowAction) {
+  config_.hideDelay = 0.2f;
+  for (const char* stem : {"PrimedThrowable", "ThrowableKind27", "ThrowableKind30", "ThrownCharge",
+                           "ThrownChargeKind31", "Deployable", "SensorDevice"}) {
+    SCOPED_TRACE(stem);
+    const ItemClass* kind = ItemClasses::Find(stem);
+    ASSERT_TRUE(kind && kind->MakeRemote);
+    std::unique_ptr<RemoteEquipmentModule> module = kind->MakeRemote(*agent_, *grenade_);
+    CommandCenter::SetActive(grenade_, true);
+    SetAction(28);
+    module->ApplyCurrentAction();
+    Run(0.3f);
+    EXPECT_FALSE(grenade_->IsEnabled());
+    SetAction(0);
+  }
 }
 
 TEST_F(RemoteModules, StageWeaponAndModeNoticesOutsideTheirRangesChangeNothing) {

@@ -45,12 +45,13 @@ ItemClass Kind(const char* stem, unsigned needs) {
   return c;
 }
 
-/// A thrown kind: its timing row gives the throw; other players see the aimed throw.
+/// A thrown kind: its timing row gives the throw. Every client throws these with action 28 (the throw
+/// release), so another player's goes with the module that puts it out of the hand on that action.
 template <class Item, class Controller>
 void Thrown(const char* stem) {
   ItemClass c = Kind<Item, Controller>(stem, kNeedsB | kNeedsE | kNeedsActionTiming);
   c.MakeRemote = [](RemoteCharacterAgent& owner, Equipment& item) -> std::unique_ptr<RemoteEquipmentModule> {
-    return std::make_unique<RemoteThrowItemModule>(owner, item, RemoteThrowItemModule::kAimed);
+    return std::make_unique<RemoteTimedHideModule>(owner, item);
   };
   ItemClasses::Register(std::move(c));
 }

@@ -34,49 +34,49 @@ class IDevicePose : public battle::IProperty<battle::prop::SetPosition>,
 class IDeviceCues {
  public:
   virtual ~IDeviceCues() = default;
-  virtual void OnBump() {}
-  virtual void SetMoving(bool moving) { (void)moving; }
-  virtual void PlayJumpCue() {}
-  virtual void PlayLandingCue() {}
+  virtual void OnBump() = 0;
+  virtual void SetMoving(bool moving) = 0;
+  virtual void PlayJumpCue() = 0;
+  virtual void PlayLandingCue() = 0;
 };
 
-/// The device. Defaults are those of a bare car: usable, nothing attached.
+/// The device.
 class IRemoteDevice : public IDevicePose {
  public:
-  virtual ecs::PackedId GetId() const { return {}; }
-  virtual bool IsInteractable() const { return true; }
-  virtual bool IsDestroyed() const { return false; }
+  virtual ecs::PackedId GetId() const = 0;
+  virtual bool IsInteractable() const = 0;
+  virtual bool IsDestroyed() const = 0;
   /// A disabling status (7 or 26) on the device.
-  virtual bool IsDisabled() const { return false; }
-  virtual const settings::ScoutDroneSettings* GetToolSettings() const { return nullptr; }
-  virtual int GetTeamId() const { return 0; }
+  virtual bool IsDisabled() const = 0;
+  virtual const settings::ScoutDroneSettings* GetToolSettings() const = 0;
+  virtual int GetTeamId() const = 0;
   /// The base speed scaled by the magazine, the slowing status and the buffs.
-  virtual float GetMaxSpeed() const { return 0; }
-  virtual DeviceMagazine* GetGauge() const { return nullptr; }
-  virtual engine::Vector3 GetShotOrigin() const { return GetPosition(); }
-  virtual engine::Vector3 GetMuzzlePosition() const { return GetPosition(); }
+  virtual float GetMaxSpeed() const = 0;
+  virtual DeviceMagazine* GetGauge() const = 0;
+  virtual engine::Vector3 GetShotOrigin() const = 0;
+  virtual engine::Vector3 GetMuzzlePosition() const = 0;
   /// The weapon's kick on the aim, degrees (x yaw, y pitch).
-  virtual engine::Vector2 GetRecoil() const { return {}; }
-  virtual void SetRecoil(engine::Vector2 recoil) { (void)recoil; }
+  virtual engine::Vector2 GetRecoil() const = 0;
+  virtual void SetRecoil(engine::Vector2 recoil) = 0;
   /// The aim without the kick.
-  virtual engine::Quaternion GetBaseAimRotation() const { return GetAimRotation(); }
+  virtual engine::Quaternion GetBaseAimRotation() const = 0;
   /// Sets the device's bump flag and cues its view.
-  virtual void OnBump() {}
+  virtual void OnBump() = 0;
   /// The cues of the device's view; null without a view.
-  virtual IDeviceCues* GetCues() const { return nullptr; }
+  virtual IDeviceCues* GetCues() const = 0;
 
   // What the device's view reads.
   /// The owner's player index (bits 32-39 of the id).
-  virtual int GetOwnerSlot() const { return 0; }
+  virtual int GetOwnerSlot() const = 0;
   /// False while the local player looks through the device.
-  virtual bool IsOutsideView() const { return true; }
-  virtual bool GetChildFlag() const { return false; }
+  virtual bool IsOutsideView() const = 0;
+  virtual bool GetChildFlag() const = 0;
   /// Session time the device was put out.
-  virtual float GetSpawnTime() const { return 0; }
-  virtual DeviceController* GetActiveController() const { return nullptr; }
+  virtual float GetSpawnTime() const = 0;
+  virtual DeviceController* GetActiveController() const = 0;
   /// The physics-object row id, the key of the device's sound groups.
-  virtual int32_t GetSoundRowId() const { return 0; }
-  virtual bool HasStatus(int32_t key) const { (void)key; return false; }
+  virtual int32_t GetSoundRowId() const = 0;
+  virtual bool HasStatus(int32_t key) const = 0;
 };
 
 }  // namespace kestrel::character

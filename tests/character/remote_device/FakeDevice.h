@@ -35,6 +35,20 @@ struct FakeDevice : IRemoteDevice {
   engine::Vector2 GetRecoil() const override { return recoil; }
   void SetRecoil(engine::Vector2 r) override { recoil = r; }
   void OnBump() override { ++bumps; }
+  // A bare car: usable, nothing attached, looked at from outside.
+  bool IsInteractable() const override { return true; }
+  bool IsDestroyed() const override { return false; }
+  engine::Vector3 GetShotOrigin() const override { return position; }
+  engine::Vector3 GetMuzzlePosition() const override { return position; }
+  engine::Quaternion GetBaseAimRotation() const override { return aim; }
+  IDeviceCues* GetCues() const override { return nullptr; }
+  int GetOwnerSlot() const override { return 0; }
+  bool IsOutsideView() const override { return true; }
+  bool GetChildFlag() const override { return false; }
+  float GetSpawnTime() const override { return 0; }
+  DeviceController* GetActiveController() const override { return nullptr; }
+  int32_t GetSoundRowId() const override { return 0; }
+  bool HasStatus(int32_t) const override { return false; }
 };
 
 }  // namespace kestrel::character::testing

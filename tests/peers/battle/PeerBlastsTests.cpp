@@ -422,7 +422,15 @@ TEST(PeerBlasts, OneOfThePeersPlayersThrowsOnceAtTheNearestEnemyInSightAndItLand
   EXPECT_EQ(PackedIdUtil::GetKind(id), PeerBlasts::kObjectKind);
   EXPECT_EQ(PackedIdUtil::GetSlot(id), PeerBlasts::kItemSlot);
   EXPECT_LT(made.Data.Field3.Field3.Z.value, 0) << "it flies towards the client, south of it";
-  EXPECT_EQ(thrown[2]->Id(), net::BattleMessage511::MessageId);
+  // The throw's action goes with it, and the gun comes back only once the throw has run.
+  ASSERT_EQ(thrown[2]->Id(), net::BattleMessage194::MessageId);
+  EXPECT_EQ(static_cast<const net::BattleMessage194&>(*thrown[2]).Data.Field2, PeerPlayers::kThrowAction);
+  const double gunBackAt = PeerBlasts::kThrowAfter + PeerPlayers::kThrowSeconds;
+  EXPECT_TRUE(blasts.Step(gunBackAt - 0.05, y.players).empty());
+  const PeerPlayers::Messages back = blasts.Step(gunBackAt, y.players);
+  ASSERT_EQ(back.size(), 1u);
+  ASSERT_EQ(back[0]->Id(), net::BattleMessage511::MessageId);
+  EXPECT_EQ(static_cast<const net::BattleMessage511&>(*back[0]).Data.Field2.value, 1);
 
   const double landAt = PeerBlasts::kThrowAfter + PeerBlasts::kFlight;
   const PeerPlayers::Messages landed = blasts.Step(landAt, y.players);

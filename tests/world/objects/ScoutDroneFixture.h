@@ -26,6 +26,29 @@ struct PoseCar final : IScoutDronePose {
   void Set(battle::prop::SetRotation, const engine::Quaternion& q) override { rotation = q, ++rotations; }
   engine::Quaternion Get(battle::prop::SetAimRotation) const override { return aim; }
   void Set(battle::prop::SetAimRotation, const engine::Quaternion& q) override { aim = q, ++aims; }
+  // A bare car: usable, nothing attached, looked at from outside.
+  ecs::PackedId GetId() const override { return {}; }
+  bool IsInteractable() const override { return true; }
+  bool IsDestroyed() const override { return false; }
+  bool IsDisabled() const override { return false; }
+  const settings::ScoutDroneSettings* GetToolSettings() const override { return nullptr; }
+  int GetTeamId() const override { return 0; }
+  float GetMaxSpeed() const override { return 0; }
+  character::DeviceMagazine* GetGauge() const override { return nullptr; }
+  engine::Vector3 GetShotOrigin() const override { return position; }
+  engine::Vector3 GetMuzzlePosition() const override { return position; }
+  engine::Vector2 GetRecoil() const override { return {}; }
+  void SetRecoil(engine::Vector2) override {}
+  engine::Quaternion GetBaseAimRotation() const override { return aim; }
+  void OnBump() override {}
+  character::IDeviceCues* GetCues() const override { return nullptr; }
+  int GetOwnerSlot() const override { return 0; }
+  bool IsOutsideView() const override { return true; }
+  bool GetChildFlag() const override { return false; }
+  float GetSpawnTime() const override { return 0; }
+  character::DeviceController* GetActiveController() const override { return nullptr; }
+  int32_t GetSoundRowId() const override { return 0; }
+  bool HasStatus(int32_t) const override { return false; }
 };
 
 /// A context, a live session and the battle manager, torn down in reverse.
