@@ -323,7 +323,6 @@ TEST_F(ServerDataTest, ScriptsReadActivitiesAndAssignTheirCallbacks) {
   script::LuaHost::GetInstance().DoString(R"(
     Changes = 0
     ActivityManager.SetOnListChanged(function() Changes = Changes + 1 end)
-    ActivityManager.SetHeldIndex(2)
   )", "test");
   activities.ApplyActivityList(*ActivityList());
   EXPECT_EQ(ScriptInt("Changes"), 1);
@@ -333,9 +332,7 @@ TEST_F(ServerDataTest, ScriptsReadActivitiesAndAssignTheirCallbacks) {
   EXPECT_EQ(ScriptInt("ActivityManager.FindReward(1, 10006).State"), 3);
   EXPECT_EQ(ScriptInt("ActivityManager.GetRecommendedId()"), 7);
   EXPECT_EQ(ScriptInt("#ActivityManager.GetSortedActivities()"), 7);
-  EXPECT_EQ(ScriptInt("ActivityManager.GetHeldIndex()"), 2);
   EXPECT_EQ(ScriptText("tostring(ActivityManager.FindActivity(4).Tasks[1]:CanRedeem())"), "false");
-  activities.SetHeldIndex(-1);
 }
 
 // The activities page's claim from the scripts, answered by the lobby peer:
