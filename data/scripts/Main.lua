@@ -1424,10 +1424,12 @@ AppLog.Notice("scripts: main chunk ran")
 VoiceChat = {
   running = false,
   OnSpeaker = function(on)
+    VoiceChat.speaker = on
     VoiceSdk.SetSpeaker(on)
     require("SdkAdapters"):Voice("speaker", on)
   end,
   OnMicrophone = function(on)
+    VoiceChat.microphone = on
     VoiceSdk.SetMicrophone(on)
     require("SdkAdapters"):Voice("microphone", on)
   end,
