@@ -108,8 +108,8 @@ end
 
 -- The region choice on the settings page: with the page up and the regions
 -- listed, the player turns the automatic choice off and picks another
--- region (each change is saved at once); when the settings close the
--- earlier choice comes back.
+-- region (each change is saved at once), then taps the button for the
+-- fastest one; when the settings close the earlier choice comes back.
 LobbyPages.Region = { state = nil }
 
 function LobbyPages.Region:Tick(settingsOpen)
@@ -132,6 +132,11 @@ function LobbyPages.Region:Tick(settingsOpen)
       rows[#rows + 1] = string.format("%d %s", r.Id, ms >= 0 and (ms .. " ms") or "not measured")
     end)
     LobbyPages.say("scripts: the settings page's regions: " .. table.concat(rows, ", "))
+    -- Its "fastest" button picks the region with the lowest measured latency once (none measured: it stays).
+    local before = RegionList.GetStoredInt()
+    RegionList.AutoSelect()
+    LobbyPages.say(string.format("scripts: the settings page's fastest-region button: region %d (was %d), automatic choice %s",
+      RegionList.GetStoredInt(), before, RegionList.GetAutoSelect() and "on" or "off"))
     self.state = "changed"
   elseif self.state == "changed" and not settingsOpen then
     RegionList.SetSelected(self.kept.id)
