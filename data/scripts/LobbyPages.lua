@@ -234,7 +234,7 @@ end
 
 -- Once the contacts screen has its list, the contacts go into the player
 -- cache with their kind (the notices about another player take its name
--- from there) and the player marks the first contact; the screen reads both back.
+-- from there) and the player marks the first contact (tapping it twice); the screen reads both back.
 LobbyPages.Cache = { done = false }
 
 function LobbyPages.Cache:Tick(contacts)
@@ -250,10 +250,18 @@ function LobbyPages.Cache:Tick(contacts)
   end
   self:ShowOwn()
   local first = contacts.ids[1]
-  if first then MarkedPlayerSet.Add(first) end
-  LobbyPages.say(string.format("scripts: the contacts go into the player cache (%d of %d read back: %s; it holds %d); contact %s %s",
+  -- The list draws its marks again when the marked set changes; a second tap on a marked row changes nothing.
+  local redrawn = 0
+  local function Redraw() redrawn = redrawn + 1 end
+  ScriptApi.AddListener0(MarkedPlayerSet.ChangedEvent(), Redraw)
+  if first then
+    MarkedPlayerSet.Add(first)
+    MarkedPlayerSet.Add(first)
+  end
+  ScriptApi.RemoveListener0(MarkedPlayerSet.ChangedEvent(), Redraw)
+  LobbyPages.say(string.format("scripts: the contacts go into the player cache (%d of %d read back: %s; it holds %d); contact %s %s (tapped twice, the list's marks drawn again %d time(s))",
     #found, #contacts.ids, table.concat(found, ", "), PlayerInfoCache.Count(), tostring(first),
-    first and MarkedPlayerSet.Contains(first) and "marked" or "not marked"))
+    first and MarkedPlayerSet.Contains(first) and "marked" or "not marked", redrawn))
 end
 
 -- The sign-in put the own player in the cache (notices about the player read
