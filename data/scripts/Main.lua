@@ -551,7 +551,25 @@ end
 -- with the player's own place, then the player and its contacts ranked among
 -- themselves (the lobby gives their entries, the client sorts them).
 Rankings = { asked = false, shown = {}, Type = 1, SubId = 0, Places = 5, BoardTag = 107, ListedTag = 132,
-  AppearanceType = 4 }
+  AppearanceType = 4, Season = 1 }
+
+-- The player's standing on the board goes into its counter table of the season
+-- (the player summaries read its numbers 1, 2, 23 and 101); the screen's footer
+-- reads it back through the player data.
+function Rankings.KeepSeason(own)
+  local me = PlayerData.GetPlayerId()
+  local entry = CounterTablesEntry.Reset(me, Rankings.Season)
+  local name = entry.CurrentName
+  for _, pair in ipairs({ { 1, own.rank }, { 2, own.score }, { 23, own.value1 }, { 101, own.value2 } }) do
+    entry:SetValue(name, tostring(pair[1]), pair[2])
+  end
+  local current = CounterTablesEntry.GetCurrentTable(me)
+  local kept = 0
+  for _ in pairs(PlayerData.CopyGroup(name) or {}) do kept = kept + 1 end
+  AppLog.Notice(string.format("scripts: the rankings screen keeps the season's standing in %s: place %d, score %d, values %d/%d (%d number(s); the player data reads score %d)",
+    name, current and current:Get(1, 0) or -1, current and current:GetByText("2", 0) or -1,
+    current and current:Get(23, 0) or -1, current and current:Get(101, 0) or -1, kept, PlayerData.GetGroupValue(name, "2")))
+end
 
 function Rankings.OnBoard(reply) RankingService.StoreKind1Reply(reply) end
 function Rankings.OnListed(reply) RankingService.StoreKind2Reply(reply) end
@@ -577,6 +595,7 @@ function Rankings.OnPage(kind, type, subId)
     (kind == RankingKinds.First and "the board's first places" or "the player among its contacts") .. ": " ..
     table.concat(rows, ", ") .. "; the player " ..
     ((own and own.rank >= 0) and ("is " .. own.rank .. " with " .. own.score) or "is not ranked"))
+  if kind == RankingKinds.First and own and own.rank >= 0 and CounterTablesEntry then Rankings.KeepSeason(own) end
 end
 
 function Rankings.Tick()
