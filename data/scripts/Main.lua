@@ -349,6 +349,7 @@ function Wardrobe.Tick()
   -- What the wardrobe holds is what the player owns: the appearance board counts it.
   if OwnedItemIds then OwnedItemIds.Set(Wardrobe.Owned) end
   Wardrobe.Paint()
+  Wardrobe.AskSkins()
 end
 
 -- Then the player puts the rifle's paint on each of its characters that
@@ -366,10 +367,41 @@ function Wardrobe.Paint()
     #SkinLoadouts.records, table.concat(SkinLoadouts.records, ", ")))
 end
 
+-- The wardrobe's character tab asks the lobby what each character wears (119);
+-- the answer goes into the player's skins entry, and the player puts the gold
+-- part on the first character listed there (it replaces the part of its kind).
+Wardrobe.CharacterPiece = 103
+
+function Wardrobe.AskSkins()
+  if not (LobbyRequests and CharacterSkinsEntry) then return end
+  LobbyRequests.Send119()
+end
+
+function Wardrobe.OnSkins(message)
+  local me = PlayerData.GetPlayerId()
+  local records = message:GetField1() or {}
+  for _, record in ipairs(records) do CharacterSkinsEntry.Update(me, record) end
+  local first = records[1]
+  if not first then
+    AppLog.Notice("scripts: the wardrobe's character tab: the lobby lists no character's skins")
+    return
+  end
+  local character = first:GetField0()
+  local before = CharacterSkinsEntry.GetSkins(me, character)
+  local worn = table.concat(before and before.ItemIds or {}, "+")
+  local groups = before and #before.Groups or 0
+  CharacterSkinsEntry.AddItemFor(me, character, Wardrobe.CharacterPiece)
+  local entry = CharacterSkinsEntry.Get(me)
+  local after = entry and entry:TryGet(character)
+  AppLog.Notice(string.format("scripts: the wardrobe's character tab: character %d wears %s (%d item group(s)); with part %d on: %s",
+    character, worn ~= "" and worn or "nothing", groups, Wardrobe.CharacterPiece,
+    table.concat(after and after.ItemIds or {}, "+")))
+end
+
 -- The skin manager's script functions (fetched by name when the callbacks are bound).
 SkinLoadouts = {
   records = {},
-  On119 = function(message) end,
+  On119 = function(message) Wardrobe.OnSkins(message) end,
   On121 = function(message) end,
   On154 = function(message) end,
   -- One entry of an assignment: the character, the item it paints, the skin and the entry's kind.

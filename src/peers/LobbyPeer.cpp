@@ -628,6 +628,9 @@ void LobbyPeer::EnableLoadouts(const SessionDataScript& script) {
     }
     return reply;
   });
+  SetResponder(119, [script](const Request&) -> std::unique_ptr<net::TaggedMessage> {
+    return CopyOrEmpty(script.skins);
+  });
   SetResponder(1120, [this, script](const Request&) -> std::unique_ptr<net::TaggedMessage> {
     Push(1121, CopyOrEmpty(script.loadouts).get());
     return nullptr;
