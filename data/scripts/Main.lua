@@ -369,8 +369,8 @@ end
 
 -- The wardrobe's character tab asks the lobby what each character wears (119);
 -- the answer goes into the player's skins entry, and the player puts the gold
--- part on the first character listed there (it replaces the part of its kind).
-Wardrobe.CharacterPiece = 103
+-- cosmetic on the first character listed there (it replaces the one of its kind).
+Wardrobe.CharacterItem = 103
 
 function Wardrobe.AskSkins()
   if not (LobbyRequests and CharacterSkinsEntry) then return end
@@ -390,11 +390,11 @@ function Wardrobe.OnSkins(message)
   local before = CharacterSkinsEntry.GetSkins(me, character)
   local worn = table.concat(before and before.ItemIds or {}, "+")
   local groups = before and #before.Groups or 0
-  CharacterSkinsEntry.AddItemFor(me, character, Wardrobe.CharacterPiece)
+  CharacterSkinsEntry.AddItemFor(me, character, Wardrobe.CharacterItem)
   local entry = CharacterSkinsEntry.Get(me)
   local after = entry and entry:TryGet(character)
-  AppLog.Notice(string.format("scripts: the wardrobe's character tab: character %d wears %s (%d item group(s)); with part %d on: %s",
-    character, worn ~= "" and worn or "nothing", groups, Wardrobe.CharacterPiece,
+  AppLog.Notice(string.format("scripts: the wardrobe's character tab: character %d wears %s (%d item group(s)); with cosmetic %d on: %s",
+    character, worn ~= "" and worn or "nothing", groups, Wardrobe.CharacterItem,
     table.concat(after and after.ItemIds or {}, "+")))
 end
 
@@ -547,10 +547,15 @@ function Contacts.Close()
       ScriptApi.RemoveListenerObject(Rankings.ListedTag, Rankings.OnListed) and listeners
   end
   local c = Contacts.changes
-  AppLog.Notice(string.format("scripts: the contacts screen closes for the match with %d contacts (%d marked); it followed %d addition(s) (%s), %d removal(s), %d change(s), %d marking(s), %d clearing(s); its lobby listeners %s; the player cache took %d asking player(s) and let %d go (%d id(s) held)",
+  -- The player list's marks go with the screen.
+  local first = Contacts.ids and Contacts.ids[1]
+  local wasMarked = first ~= nil and MarkedPlayerSet.Contains(first)
+  MarkedPlayerSet.Clear()
+  AppLog.Notice(string.format("scripts: the contacts screen closes for the match with %d contacts (%d marked); it followed %d addition(s) (%s), %d removal(s), %d change(s), %d marking(s), %d clearing(s); its lobby listeners %s; the player cache took %d asking player(s) and let %d go (%d id(s) held); the player list's mark on %s %s",
     ContactList.Count(), #(ContactList.GetMarkedIds() or {}), c.added, table.concat(Contacts.arrived, ", "), c.removed,
     c.changed, c.marked, c.cleared, listeners and "removed" or "not all found", Contacts.cached or 0, Contacts.uncached or 0,
-    #(PlayerInfoCache.GetIds() or {})))
+    #(PlayerInfoCache.GetIds() or {}), tostring(first),
+    wasMarked and (MarkedPlayerSet.Contains(first) and "kept" or "cleared") or "was not set"))
 end
 
 function Contacts.Tick()

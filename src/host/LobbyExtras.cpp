@@ -94,7 +94,7 @@ std::shared_ptr<net::Lobby1121Request> SampleLoadouts() {
 }
 
 namespace {
-// What the player's first character wears: a part, and its rifle's item group.
+// What the player's first character wears: a cosmetic, and its rifle's item group.
 std::shared_ptr<net::Lobby119Response> SampleSkins() {
   auto skins = std::make_shared<net::Lobby119Response>();
   auto worn = std::make_shared<net::LobbyRecord003>();

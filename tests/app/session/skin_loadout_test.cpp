@@ -168,16 +168,16 @@ TEST_F(SkinLoadoutTest, AnswersReachTheirScriptFunctionsAndFailuresOnlyTheLog) {
 }
 
 // The wardrobe's character tab: the 119 answer's characters go into the player's skins entry
-// through the scripts, a part of a kind already worn replaces it, and a record of another type is refused.
-TEST_F(SkinLoadoutTest, TheSkinsAnswerFillsThePlayersEntryWhereAPartReplacesItsKind) {
-  std::vector<config::SkinItemRow> parts(3);
+// through the scripts, a cosmetic of a kind already worn replaces it, and a record of another type is refused.
+TEST_F(SkinLoadoutTest, TheSkinsAnswerFillsThePlayersEntryWhereACosmeticReplacesItsKind) {
+  std::vector<config::SkinItemRow> cosmetics(3);
   for (auto [row, id, kind] : {std::tuple{0, 102, 3}, {1, 103, 3}, {2, 202, 2}}) {
-    parts[row].SetId(id);
-    parts[row].SetKind(kind);
+    cosmetics[row].SetId(id);
+    cosmetics[row].SetKind(kind);
   }
-  auto partTable = std::make_shared<config::SkinItemTable>();
-  partTable->SetRows(std::move(parts));
-  config::ConfigTables::SetSkinItemTable(partTable);
+  auto cosmeticTable = std::make_shared<config::SkinItemTable>();
+  cosmeticTable->SetRows(std::move(cosmetics));
+  config::ConfigTables::SetSkinItemTable(cosmeticTable);
   peer_.SetResponder(119, [](const peers::LobbyPeer::Request&) {
     auto answer = std::make_unique<net::Lobby119Response>();
     auto worn = std::make_shared<net::LobbyRecord003>();
