@@ -3,10 +3,13 @@
 -- the main and the other activities and the recommended one; the player
 -- claims the first reward there is to claim, and the page shows the lobby's
 -- answer (a hint on the lobby's hint list for a confirmed claim) and the
--- badges after it. The claim waits for the hint list to be up.
+-- badges after it. The claim waits for the hint list to be up. On the
+-- exchange activity's tab the page shows what each item's group still holds,
+-- and the player exchanges an item of the first group; the lobby sends the
+-- list again.
 
 local ActivitiesPage = { say = function(text) AppLog.Notice(text) end, state = nil, ClaimedHint = 3200, ChangeFrames = 30,
-  HintView = 37 }
+  HintView = 37, ExchangeKind = 6, ExchangeItems = { 11, 21 } }
 
 local function Rewards(entry)
   local out = {}
@@ -57,6 +60,9 @@ function ActivitiesPage:Open()
   self:Hook()
   local shown, claim = {}, nil
   for _, entry in ipairs(ActivityManager.GetSortedActivities() or {}) do
+    -- Each entry's rewards in the page's order before they are drawn.
+    ActivityManager.SortRewards(entry)
+    if entry.Kind == self.ExchangeKind and not self.exchange then self.exchange = entry.Id end
     local claimable = entry:HasClaimable()
     shown[#shown + 1] = string.format("%d (kind %d, rewards %s%s)", entry.Id, entry.Kind, Rewards(entry),
       claimable and ", to claim" or "")
@@ -111,9 +117,39 @@ function ActivitiesPage:Tick()
       self.say(string.format("scripts: the lobby sent activity %d again after the claim: reward %d in state %d",
         self.claim.activity, self.claim.reward, changed and changed.State or 0))
     end
-    self:Unhook()
-    self.state = "done"
+    self.state = self.exchange and "exchange" or self:Close()
+  elseif self.state == "exchange" then
+    self:Exchange()
+  elseif self.state == "exchanging" then
+    self.waited = self.waited + 1
+    if self.lists == self.listsBefore and self.waited < self.ChangeFrames then return end
+    self.say(string.format("scripts: the lobby %s the list after the exchange", self.lists > self.listsBefore and "sent" or "did not send"))
+    self.state = self:Close()
   end
+end
+
+function ActivitiesPage:Close()
+  self:Unhook()
+  return "done"
+end
+
+-- The exchange tab: each item's group and what the group still holds; the player trades in the first item.
+function ActivitiesPage:Exchange()
+  local activity = ActivityManager.FindActivity(self.exchange)
+  if not activity then
+    self.state = self:Close()
+    return
+  end
+  local shown = {}
+  for _, item in ipairs(self.ExchangeItems) do
+    shown[#shown + 1] = string.format("item %d in group %d holds %d", item, activity:GetGroupOf(item), activity:GetGroupValue(item))
+  end
+  local item = self.ExchangeItems[1]
+  self.listsBefore, self.waited = self.lists, 0
+  ActivityManager.Exchange(activity.Id, item)
+  self.say(string.format("scripts: the activities page's exchange tab of activity %d: %s; the player exchanges item %d",
+    activity.Id, table.concat(shown, ", "), item))
+  self.state = "exchanging"
 end
 
 return ActivitiesPage

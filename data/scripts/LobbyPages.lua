@@ -108,8 +108,8 @@ end
 
 -- The region choice on the settings page: with the page up and the regions
 -- listed, the player turns the automatic choice off and picks another
--- region (each change is saved at once); when the settings close the
--- earlier choice comes back.
+-- region (each change is saved at once), then taps the button for the
+-- fastest one; when the settings close the earlier choice comes back.
 LobbyPages.Region = { state = nil }
 
 function LobbyPages.Region:Tick(settingsOpen)
@@ -132,6 +132,11 @@ function LobbyPages.Region:Tick(settingsOpen)
       rows[#rows + 1] = string.format("%d %s", r.Id, ms >= 0 and (ms .. " ms") or "not measured")
     end)
     LobbyPages.say("scripts: the settings page's regions: " .. table.concat(rows, ", "))
+    -- Its "fastest" button picks the region with the lowest measured latency once (none measured: it stays).
+    local before = RegionList.GetStoredInt()
+    RegionList.AutoSelect()
+    LobbyPages.say(string.format("scripts: the settings page's fastest-region button: region %d (was %d), automatic choice %s",
+      RegionList.GetStoredInt(), before, RegionList.GetAutoSelect() and "on" or "off"))
     self.state = "changed"
   elseif self.state == "changed" and not settingsOpen then
     RegionList.SetSelected(self.kept.id)
@@ -229,7 +234,7 @@ end
 
 -- Once the contacts screen has its list, the contacts go into the player
 -- cache with their kind (the notices about another player take its name
--- from there) and the player marks the first contact; the screen reads both back.
+-- from there) and the player marks the first contact (tapping it twice); the screen reads both back.
 LobbyPages.Cache = { done = false }
 
 function LobbyPages.Cache:Tick(contacts)
@@ -245,10 +250,18 @@ function LobbyPages.Cache:Tick(contacts)
   end
   self:ShowOwn()
   local first = contacts.ids[1]
-  if first then MarkedPlayerSet.Add(first) end
-  LobbyPages.say(string.format("scripts: the contacts go into the player cache (%d of %d read back: %s; it holds %d); contact %s %s",
+  -- The list draws its marks again when the marked set changes; a second tap on a marked row changes nothing.
+  local redrawn = 0
+  local function Redraw() redrawn = redrawn + 1 end
+  ScriptApi.AddListener0(MarkedPlayerSet.ChangedEvent(), Redraw)
+  if first then
+    MarkedPlayerSet.Add(first)
+    MarkedPlayerSet.Add(first)
+  end
+  ScriptApi.RemoveListener0(MarkedPlayerSet.ChangedEvent(), Redraw)
+  LobbyPages.say(string.format("scripts: the contacts go into the player cache (%d of %d read back: %s; it holds %d); contact %s %s (tapped twice, the list's marks drawn again %d time(s))",
     #found, #contacts.ids, table.concat(found, ", "), PlayerInfoCache.Count(), tostring(first),
-    first and MarkedPlayerSet.Contains(first) and "marked" or "not marked"))
+    first and MarkedPlayerSet.Contains(first) and "marked" or "not marked", redrawn))
 end
 
 -- The sign-in put the own player in the cache (notices about the player read

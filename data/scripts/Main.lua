@@ -349,6 +349,7 @@ function Wardrobe.Tick()
   -- What the wardrobe holds is what the player owns: the appearance board counts it.
   if OwnedItemIds then OwnedItemIds.Set(Wardrobe.Owned) end
   Wardrobe.Paint()
+  Wardrobe.AskSkins()
 end
 
 -- Then the player puts the rifle's paint on each of its characters that
@@ -366,10 +367,41 @@ function Wardrobe.Paint()
     #SkinLoadouts.records, table.concat(SkinLoadouts.records, ", ")))
 end
 
+-- The wardrobe's character tab asks the lobby what each character wears (119);
+-- the answer goes into the player's skins entry, and the player puts the gold
+-- cosmetic on the first character listed there (it replaces the one of its kind).
+Wardrobe.CharacterItem = 103
+
+function Wardrobe.AskSkins()
+  if not (LobbyRequests and CharacterSkinsEntry) then return end
+  LobbyRequests.Send119()
+end
+
+function Wardrobe.OnSkins(message)
+  local me = PlayerData.GetPlayerId()
+  local records = message:GetField1() or {}
+  for _, record in ipairs(records) do CharacterSkinsEntry.Update(me, record) end
+  local first = records[1]
+  if not first then
+    AppLog.Notice("scripts: the wardrobe's character tab: the lobby lists no character's skins")
+    return
+  end
+  local character = first:GetField0()
+  local before = CharacterSkinsEntry.GetSkins(me, character)
+  local worn = table.concat(before and before.ItemIds or {}, "+")
+  local groups = before and #before.Groups or 0
+  CharacterSkinsEntry.AddItemFor(me, character, Wardrobe.CharacterItem)
+  local entry = CharacterSkinsEntry.Get(me)
+  local after = entry and entry:TryGet(character)
+  AppLog.Notice(string.format("scripts: the wardrobe's character tab: character %d wears %s (%d item group(s)); with cosmetic %d on: %s",
+    character, worn ~= "" and worn or "nothing", groups, Wardrobe.CharacterItem,
+    table.concat(after and after.ItemIds or {}, "+")))
+end
+
 -- The skin manager's script functions (fetched by name when the callbacks are bound).
 SkinLoadouts = {
   records = {},
-  On119 = function(message) end,
+  On119 = function(message) Wardrobe.OnSkins(message) end,
   On121 = function(message) end,
   On154 = function(message) end,
   -- One entry of an assignment: the character, the item it paints, the skin and the entry's kind.
@@ -515,10 +547,15 @@ function Contacts.Close()
       ScriptApi.RemoveListenerObject(Rankings.ListedTag, Rankings.OnListed) and listeners
   end
   local c = Contacts.changes
-  AppLog.Notice(string.format("scripts: the contacts screen closes for the match with %d contacts (%d marked); it followed %d addition(s) (%s), %d removal(s), %d change(s), %d marking(s), %d clearing(s); its lobby listeners %s; the player cache took %d asking player(s) and let %d go (%d id(s) held)",
+  -- The player list's marks go with the screen.
+  local first = Contacts.ids and Contacts.ids[1]
+  local wasMarked = first ~= nil and MarkedPlayerSet.Contains(first)
+  MarkedPlayerSet.Clear()
+  AppLog.Notice(string.format("scripts: the contacts screen closes for the match with %d contacts (%d marked); it followed %d addition(s) (%s), %d removal(s), %d change(s), %d marking(s), %d clearing(s); its lobby listeners %s; the player cache took %d asking player(s) and let %d go (%d id(s) held); the player list's mark on %s %s",
     ContactList.Count(), #(ContactList.GetMarkedIds() or {}), c.added, table.concat(Contacts.arrived, ", "), c.removed,
     c.changed, c.marked, c.cleared, listeners and "removed" or "not all found", Contacts.cached or 0, Contacts.uncached or 0,
-    #(PlayerInfoCache.GetIds() or {})))
+    #(PlayerInfoCache.GetIds() or {}), tostring(first),
+    wasMarked and (MarkedPlayerSet.Contains(first) and "kept" or "cleared") or "was not set"))
 end
 
 function Contacts.Tick()
@@ -551,7 +588,25 @@ end
 -- with the player's own place, then the player and its contacts ranked among
 -- themselves (the lobby gives their entries, the client sorts them).
 Rankings = { asked = false, shown = {}, Type = 1, SubId = 0, Places = 5, BoardTag = 107, ListedTag = 132,
-  AppearanceType = 4 }
+  AppearanceType = 4, Season = 1 }
+
+-- The player's standing on the board goes into its counter table of the season
+-- (the player summaries read its numbers 1, 2, 23 and 101); the screen's footer
+-- reads it back through the player data.
+function Rankings.KeepSeason(own)
+  local me = PlayerData.GetPlayerId()
+  local entry = CounterTablesEntry.Reset(me, Rankings.Season)
+  local name = entry.CurrentName
+  for _, pair in ipairs({ { 1, own.rank }, { 2, own.score }, { 23, own.value1 }, { 101, own.value2 } }) do
+    entry:SetValue(name, tostring(pair[1]), pair[2])
+  end
+  local current = CounterTablesEntry.GetCurrentTable(me)
+  local kept = 0
+  for _ in pairs(PlayerData.CopyGroup(name) or {}) do kept = kept + 1 end
+  AppLog.Notice(string.format("scripts: the rankings screen keeps the season's standing in %s: place %d, score %d, values %d/%d (%d number(s); the player data reads score %d)",
+    name, current and current:Get(1, 0) or -1, current and current:GetByText("2", 0) or -1,
+    current and current:Get(23, 0) or -1, current and current:Get(101, 0) or -1, kept, PlayerData.GetGroupValue(name, "2")))
+end
 
 function Rankings.OnBoard(reply) RankingService.StoreKind1Reply(reply) end
 function Rankings.OnListed(reply) RankingService.StoreKind2Reply(reply) end
@@ -577,6 +632,7 @@ function Rankings.OnPage(kind, type, subId)
     (kind == RankingKinds.First and "the board's first places" or "the player among its contacts") .. ": " ..
     table.concat(rows, ", ") .. "; the player " ..
     ((own and own.rank >= 0) and ("is " .. own.rank .. " with " .. own.score) or "is not ranked"))
+  if kind == RankingKinds.First and own and own.rank >= 0 and CounterTablesEntry then Rankings.KeepSeason(own) end
 end
 
 function Rankings.Tick()
@@ -1424,10 +1480,12 @@ AppLog.Notice("scripts: main chunk ran")
 VoiceChat = {
   running = false,
   OnSpeaker = function(on)
+    VoiceChat.speaker = on
     VoiceSdk.SetSpeaker(on)
     require("SdkAdapters"):Voice("speaker", on)
   end,
   OnMicrophone = function(on)
+    VoiceChat.microphone = on
     VoiceSdk.SetMicrophone(on)
     require("SdkAdapters"):Voice("microphone", on)
   end,

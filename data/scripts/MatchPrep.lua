@@ -184,6 +184,24 @@ function MatchPrep:ShowBattleTeams()
   return true
 end
 
+-- While the battle loads the voice SDK is told both toggles are off (the
+-- player's choice stays stored); once the battle has started the stored
+-- choice is handed to it again.
+function MatchPrep:QuietWhileLoading(battle)
+  if battle and battle ~= self.quieted and self.state == "preparing" then
+    self.quieted, self.restored = battle, false
+    VoiceChatBridge.PushSpeakerOff()
+    VoiceChatBridge.PushMicrophoneOff()
+    self.say("scripts: the battle loads; the voice toggles read off meanwhile")
+  elseif self.quieted and not self.restored and BattleSession.IsRunning() and BattleSession.IsStarted() then
+    self.restored = true
+    VoiceChatBridge.PushSpeakerState()
+    VoiceChatBridge.PushMicrophoneState()
+    self.say(string.format("scripts: the battle started; the voice toggles read the stored choice again (speaker %s, microphone %s)",
+      VoiceChat.speaker and "on" or "off", VoiceChat.microphone and "on" or "off"))
+  end
+end
+
 local function Seen(events, name)
   local n = 0
   for _, e in ipairs(events) do if e == name then n = n + 1 end end
@@ -193,6 +211,7 @@ end
 -- Each assignment begins a match of its own (a second match starts again).
 function MatchPrep:Tick(match, resultUp, battle)
   if battle and battle ~= self.battle and BattleSession.IsRunning() and self:ShowBattleTeams() then self.battle = battle end
+  self:QuietWhileLoading(battle)
   local assigned = Seen(match.events, "MatchAssigned")
   if assigned > (self.assignments or 0) then
     self.assignments = assigned

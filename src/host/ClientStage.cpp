@@ -397,7 +397,7 @@ void ReportLobbyItems(HostContext& context, const peers::LobbyPeer& peer) {
 
 // The lobby's entries for the sample tables, each listed with its reward's
 // state (the first ready to claim): the timed entry 10 with its two goals (the
-// player holds enough for both), the group entry 20, and 30.
+// player holds enough for both), the group entry 20 with what its two groups hold, and 30.
 // The sample player's contacts (two of them new, one of each kind), a request that comes and
 // goes, two invitations, and the lobby's board, on which the player stands sixth, below the five places its
 // rankings screen asks for, and its appearance board, which the player is not on.
@@ -431,7 +431,16 @@ peers::LobbyPeer::SessionDataScript SampleEntries() {
     return record;
   };
   auto list = std::make_shared<net::Lobby1097Request>();
-  list->SetField0({listed(10, 100, 3), listed(20, 200, 4), listed(30, 101, 4)});
+  // The exchange entry 20's groups: what each still holds.
+  auto exchange = listed(20, 200, 4);
+  std::vector<std::shared_ptr<net::LobbyRecord100>> groups;
+  for (auto [group, held] : {std::pair<const char*, int64_t>{"1", 3}, {"2", 1}}) {
+    groups.push_back(std::make_shared<net::LobbyRecord100>());
+    groups.back()->SetField0(group);
+    groups.back()->SetField1(held);
+  }
+  exchange->SetField3(groups);
+  list->SetField0({listed(10, 100, 3), exchange, listed(30, 101, 4)});
   script.activities = list;
   auto state = std::make_shared<net::Lobby1095Request>();
   std::vector<std::shared_ptr<net::LobbyRecord097>> counts;

@@ -93,11 +93,28 @@ std::shared_ptr<net::Lobby1121Request> SampleLoadouts() {
   return loadouts;
 }
 
+namespace {
+// What the player's first character wears: a cosmetic, and its rifle's item group.
+std::shared_ptr<net::Lobby119Response> SampleSkins() {
+  auto skins = std::make_shared<net::Lobby119Response>();
+  auto worn = std::make_shared<net::LobbyRecord003>();
+  worn->SetField0(1);
+  worn->SetField1({102});
+  auto rifle = std::make_shared<net::LobbyRecord018>();
+  rifle->SetField0(1001);
+  rifle->SetField2({10011});
+  worn->SetField2({rifle});
+  skins->SetField1({worn});
+  return skins;
+}
+}  // namespace
+
 void EnableSampleLobbyExtras(peers::LobbyPeer& peer, int64_t playerId) {
   peers::LobbyPeer::SessionDataScript data;
   data.rewardTrack = SampleTrack();
   peer.EnableRewardTrack(data);
   data.loadouts = SampleLoadouts();
+  data.skins = SampleSkins();
   peer.EnableLoadouts(data);
   peer.EnableLobbyExtras(data, SampleParty(playerId));
 }

@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "core/Log.h"
@@ -561,13 +562,21 @@ void LobbyPeer::EnableSessionData(const SessionDataScript& script) {
 }
 
 void LobbyPeer::EnableActivities(const SessionDataScript& script) {
-  auto pushActivities = [this, script](const Request&) -> std::unique_ptr<net::TaggedMessage> {
-    Push(1097, CopyOrEmpty(script.activities).get());
+  // The rewards claimed so far (activity, reward): a later full list shows them claimed.
+  auto claimed = std::make_shared<std::set<std::pair<int64_t, int64_t>>>();
+  auto pushActivities = [this, script, claimed](const Request&) -> std::unique_ptr<net::TaggedMessage> {
+    auto list = CopyOrEmpty(script.activities);
+    for (const auto& listed : list->GetField0()) {
+      for (const auto& reward : listed ? listed->GetField2() : std::vector<std::shared_ptr<net::LobbyRecord099>>{}) {
+        if (reward && claimed->count({listed->GetField0(), reward->GetField0()})) reward->SetField1(5);
+      }
+    }
+    Push(1097, list.get());
     return nullptr;
   };
   SetResponder(1090, pushActivities);
   SetResponder(1096, pushActivities);
-  SetResponder(1091, [this, script](const Request& request) -> std::unique_ptr<net::TaggedMessage> {
+  SetResponder(1091, [this, script, claimed](const Request& request) -> std::unique_ptr<net::TaggedMessage> {
     auto reply = std::make_unique<net::Lobby1091Response>();
     auto* claim = dynamic_cast<net::Lobby1091Request*>(request.body.get());
     if (claim) {
@@ -577,6 +586,7 @@ void LobbyPeer::EnableActivities(const SessionDataScript& script) {
     reply->SetField2(script.claimResult);
     Respond(request.session, 1091, reply.get());
     if (!claim || script.claimResult != 0 || !script.activities) return nullptr;
+    claimed->insert({claim->GetField0(), claim->GetField1()});
     // The claimed entry changed on the server: it follows with its reward claimed (state 5).
     for (const auto& listed : script.activities->GetField0()) {
       if (!listed || listed->GetField0() != claim->GetField0()) continue;
@@ -617,6 +627,9 @@ void LobbyPeer::EnableLoadouts(const SessionDataScript& script) {
       reply->SetField1(std::move(entries));
     }
     return reply;
+  });
+  SetResponder(119, [script](const Request&) -> std::unique_ptr<net::TaggedMessage> {
+    return CopyOrEmpty(script.skins);
   });
   SetResponder(1120, [this, script](const Request&) -> std::unique_ptr<net::TaggedMessage> {
     Push(1121, CopyOrEmpty(script.loadouts).get());

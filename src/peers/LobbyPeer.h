@@ -27,6 +27,7 @@ class Lobby1095Request;
 class Lobby1110Response;
 class Lobby1111Request;
 class Lobby1121Request;
+class Lobby119Response;
 }
 
 namespace kestrel::peers {
@@ -182,7 +183,7 @@ class LobbyPeer {
   /// task push (1095) for the asked activity, a claim (1091) with its result;
   /// the reward track's state (1110), claim (1112, echoed) and pair (1113);
   /// all loadouts (1120) with the loadout push (1121), a slot change (1122)
-  /// echoed as the slot push (1123); and the timed prompts' switch (145).
+  /// echoed as the slot push (1123); the characters' skins (119); and the timed prompts' switch (145).
   /// Null lists answer with empty ones.
   struct SessionDataScript {
     std::shared_ptr<const net::Lobby1097Request> activities;
@@ -192,6 +193,7 @@ class LobbyPeer {
     int64_t rewardClaimResult = 0;
     int64_t pairResult = 0;
     std::shared_ptr<const net::Lobby1121Request> loadouts;
+    std::shared_ptr<const net::Lobby119Response> skins;
     bool promptSwitch = true;
   };
 

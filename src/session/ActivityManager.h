@@ -18,7 +18,6 @@
 
 #include "core/Singleton.h"
 #include "net/lobby/LobbyHandlerSet.h"
-#include "script/LuaValue.h"
 
 namespace kestrel::net {
 class LobbyRecord098;
@@ -146,14 +145,6 @@ class ActivityManager final : public Singleton<ActivityManager>, public net::Lob
   bool NoticesEnabled = false;
   EntryPtr MainActivity;
 
-  // Values the scripts keep here.
-  int GetHeldIndex() const { return heldIndex_; }
-  void SetHeldIndex(int value) { heldIndex_ = value; }
-  int GetHeldNumber() const { return heldNumber_; }
-  void SetHeldNumber(int value) { heldNumber_ = value; }
-  const script::LuaValue& GetHeldObject() const { return heldObject_; }
-  void SetHeldObject(script::LuaValue value) { heldObject_ = std::move(value); }
-
   /// Assigned by the scripts.
   std::function<void()> ListChanged;
   std::function<void(int32_t, int32_t, bool)> ClaimResult;
@@ -186,9 +177,6 @@ class ActivityManager final : public Singleton<ActivityManager>, public net::Lob
   bool mainClaimable_ = false;
   bool mainUnclaimed_ = false;
   bool othersClaimable_ = false;
-  int heldIndex_ = -1;
-  int heldNumber_ = 0;
-  script::LuaValue heldObject_;
 };
 
 }  // namespace kestrel::session

@@ -10,6 +10,7 @@
 #include "app/session/SessionBinding.h"
 #include "battle/match/LobbyPayloads.h"
 #include "net/lobby/lobby.gen.h"
+#include "script/LuaError.h"
 #include "script/LuaValue.h"
 #include "script/binding/Binding.h"
 #include "session/PlayerData.h"
@@ -295,6 +296,12 @@ void OpenEntries(lua_State* L) {
   Class<CharacterSkinsEntry>(L, "CharacterSkinsEntry")
       .Factory([] { return std::make_shared<CharacterSkinsEntry>(); })
       .Static("Get", &CharacterSkinsEntry::Get)
+      .Static("Update",
+              [](int id, std::shared_ptr<net::TaggedMessage> message) {
+                auto* record = dynamic_cast<net::LobbyRecord003*>(message.get());
+                if (message && !record) throw script::InvalidCastError("CharacterSkinsEntry.Update needs a LobbyRecord003");
+                CharacterSkinsEntry::Update(id, record);
+              })
       .Static("GetSkins", &CharacterSkinsEntry::GetSkins)
       .Static("AddItemFor", [](int id, int64_t character, int32_t item) { CharacterSkinsEntry::AddItem(id, character, item); })
       .Method("AddItem", [](CharacterSkinsEntry& e, int64_t character, int32_t item) { e.AddItem(character, item); })

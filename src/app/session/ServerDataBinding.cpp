@@ -101,12 +101,6 @@ void OpenActivities(lua_State* L) {
       .Static("SetSlotRangeFirst", [](int32_t v) { ActivityManager::SlotRangeFirst = v; })
       .Static("GetSlotRangeLast", [] { return ActivityManager::SlotRangeLast; })
       .Static("SetSlotRangeLast", [](int32_t v) { ActivityManager::SlotRangeLast = v; })
-      .Static("GetHeldIndex", [self] { return self()->GetHeldIndex(); })
-      .Static("SetHeldIndex", [self](int v) { self()->SetHeldIndex(v); })
-      .Static("GetHeldNumber", [self] { return self()->GetHeldNumber(); })
-      .Static("SetHeldNumber", [self](int v) { self()->SetHeldNumber(v); })
-      .Static("GetHeldObject", [self] { return self()->GetHeldObject(); })
-      .Static("SetHeldObject", [self](script::LuaValue v) { self()->SetHeldObject(std::move(v)); })
       .Static("SetOnListChanged", [self](script::LuaValue fn) { self()->ListChanged = ScriptFunction<>(fn); })
       .Static("SetOnClaimResult",
               [self](script::LuaValue fn) { self()->ClaimResult = ScriptFunction<int32_t, int32_t, bool>(fn); })

@@ -323,7 +323,6 @@ TEST_F(ServerDataTest, ScriptsReadActivitiesAndAssignTheirCallbacks) {
   script::LuaHost::GetInstance().DoString(R"(
     Changes = 0
     ActivityManager.SetOnListChanged(function() Changes = Changes + 1 end)
-    ActivityManager.SetHeldIndex(2)
   )", "test");
   activities.ApplyActivityList(*ActivityList());
   EXPECT_EQ(ScriptInt("Changes"), 1);
@@ -333,14 +332,13 @@ TEST_F(ServerDataTest, ScriptsReadActivitiesAndAssignTheirCallbacks) {
   EXPECT_EQ(ScriptInt("ActivityManager.FindReward(1, 10006).State"), 3);
   EXPECT_EQ(ScriptInt("ActivityManager.GetRecommendedId()"), 7);
   EXPECT_EQ(ScriptInt("#ActivityManager.GetSortedActivities()"), 7);
-  EXPECT_EQ(ScriptInt("ActivityManager.GetHeldIndex()"), 2);
   EXPECT_EQ(ScriptText("tostring(ActivityManager.FindActivity(4).Tasks[1]:CanRedeem())"), "false");
-  activities.SetHeldIndex(-1);
 }
 
 // The activities page's claim from the scripts, answered by the lobby peer:
-// the callback hears the activity, the reward and the outcome, and the reward reads claimed.
-TEST_F(ServerDataTest, AScriptsClaimHearsTheLobbysAnswerAndTheRewardReadsClaimed) {
+// the callback hears the activity, the reward and the outcome, and the reward reads claimed,
+// also in the list an exchange brings.
+TEST_F(ServerDataTest, AScriptsClaimHearsTheLobbysAnswerAndTheRewardStaysClaimedInTheNextList) {
   ActivityTables();
   peers::LobbyPeer::SessionDataScript data;
   data.activities = ActivityList();
@@ -362,6 +360,16 @@ TEST_F(ServerDataTest, AScriptsClaimHearsTheLobbysAnswerAndTheRewardReadsClaimed
   EXPECT_EQ(ScriptInt("ActivityManager.FindActivity(1):HasClaimable() and 1 or 0"), 0);
   script::LuaHost::GetInstance().DoString("ActivityManager.SetOnClaimResult(nil)", "test");
   EXPECT_FALSE(ActivityManager::GetInstance().ClaimResult);
+  // An exchange is answered with the whole list again: the server kept the claim.
+  script::LuaHost::GetInstance().DoString(R"(
+    Lists = 0
+    ActivityManager.SetOnListChanged(function() Lists = Lists + 1 end)
+    ActivityManager.Exchange(6, 801)
+  )", "test");
+  ASSERT_TRUE(PumpUntil([] { return ScriptInt("Lists") >= 1; }));
+  EXPECT_EQ(ScriptInt("ActivityManager.FindReward(1, 10003).State"), kRewardTaken);
+  EXPECT_EQ(ScriptInt("ActivityManager.FindActivity(6):GetGroupValue(801)"), 9);
+  script::LuaHost::GetInstance().DoString("ActivityManager.SetOnListChanged(nil)", "test");
 }
 
 config::ConfigRow83 TrackRow(int id, int type, int track, int requirement, int level) {

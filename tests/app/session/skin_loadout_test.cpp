@@ -4,12 +4,15 @@
 // forwarded answers and the script list.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "SessionFixture.h"
 #include "battle/match/LobbyRequests.h"
 #include "battle/match/SkinLoadoutManager.h"
 #include "config/tables/appearance_tables.gen.h"
 #include "config/tables/character_tables.gen.h"
 #include "net/lobby/lobby.gen.h"
+#include "session/DataRegistry.h"
 #include "support/LogCapture.h"
 
 namespace kestrel::app::testing {
@@ -162,6 +165,49 @@ TEST_F(SkinLoadoutTest, AnswersReachTheirScriptFunctionsAndFailuresOnlyTheLog) {
   for (int i = 0; i < 10; ++i) Frame();
   EXPECT_EQ(ScriptInt("#Skins.calls"), 3);
   Manager().AddListeners();
+}
+
+// The wardrobe's character tab: the 119 answer's characters go into the player's skins entry
+// through the scripts, a cosmetic of a kind already worn replaces it, and a record of another type is refused.
+TEST_F(SkinLoadoutTest, TheSkinsAnswerFillsThePlayersEntryWhereACosmeticReplacesItsKind) {
+  std::vector<config::SkinItemRow> cosmetics(3);
+  for (auto [row, id, kind] : {std::tuple{0, 102, 3}, {1, 103, 3}, {2, 202, 2}}) {
+    cosmetics[row].SetId(id);
+    cosmetics[row].SetKind(kind);
+  }
+  auto cosmeticTable = std::make_shared<config::SkinItemTable>();
+  cosmeticTable->SetRows(std::move(cosmetics));
+  config::ConfigTables::SetSkinItemTable(cosmeticTable);
+  peer_.SetResponder(119, [](const peers::LobbyPeer::Request&) {
+    auto answer = std::make_unique<net::Lobby119Response>();
+    auto worn = std::make_shared<net::LobbyRecord003>();
+    worn->SetField0(1);
+    worn->SetField1({102, 202});
+    auto group = std::make_shared<net::LobbyRecord018>();
+    group->SetField0(7);
+    group->SetField2({500});
+    worn->SetField2({group});
+    answer->SetField1({worn});
+    return answer;
+  });
+  script::LuaHost::GetInstance().DoString(R"(
+    SkinLoadouts.On119 = function(m)
+      for _, record in ipairs(m:GetField1()) do CharacterSkinsEntry.Update(42, record) end
+      Worn = table.concat(CharacterSkinsEntry.GetSkins(42, 1).ItemIds, "+")
+      Groups = #CharacterSkinsEntry.GetSkins(42, 1).Groups
+      CharacterSkinsEntry.AddItemFor(42, 1, 103)
+      After = table.concat(CharacterSkinsEntry.Get(42):TryGet(1).ItemIds, "+")
+      Refused = not pcall(CharacterSkinsEntry.Update, 42, m)
+    end
+  )", "test");
+  script::LuaCallbacks::Init();
+  battle::LobbyRequests::Send119();
+  ASSERT_TRUE(PumpUntil([] { return !ScriptText("After").empty(); }));
+  EXPECT_EQ(ScriptText("Worn"), "102+202");
+  EXPECT_EQ(ScriptInt("Groups"), 1);
+  EXPECT_EQ(ScriptText("After"), "103+202");
+  EXPECT_EQ(ScriptInt("Refused and 1 or 0"), 1);
+  session::DataRegistry::GetInstance().Remove(42);
 }
 
 }  // namespace
