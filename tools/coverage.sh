@@ -245,6 +245,11 @@ if has_option --battle-server; then
   road no-battle-server --no-update --battle-server 127.0.0.1:9 --bot --seconds 10
 fi
 
+if has_option --no-name; then
+  # An account with no name yet: the lobby's status sends the client back to its entry screen.
+  road no-name --no-update --no-match --no-name --verbose --seconds 30
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

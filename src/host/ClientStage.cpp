@@ -637,6 +637,7 @@ bool ClientStage::StartLobby(std::string& error) {
   signIn.matchRequest = {10, 11, 12, 13, 14, 15};
   signIn.namedValues = SampleNamedValues();
   signIn.valueGroups = SampleValueGroups();
+  if (options.noName) signIn.playerName.clear();
   for (auto& region : signIn.regions) {
     auto peer = std::make_unique<peers::BattlePeer>();
     peer->SetMessageClass(1, [] { return std::make_unique<net::BattleMessage1B>(); });
@@ -828,6 +829,7 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
   if (context_->Options().battleDrop) FollowBattleDrop();
   if (context_->Options().matchLobbyDrop) FollowMatchLobbyDrop();
   if (context_->Options().sessionEnd) FollowSessionEnd();
+  if (context_->Options().noName) FollowNoName();
   if (context_->Options().restart) FollowRestart();
   // --battle's battle runs without the scripted match, whose statuses would mark it left.
   if (reportedSignIn_ && lobbyPeer_ && !context_->Options().battle) FollowMatch();
@@ -1013,6 +1015,19 @@ void ClientStage::FollowSessionEnd() {
     context_->Progress("lobby: signed in again after the ended session (account " +
                        std::to_string(login.GetAccountNumber()) + ")");
   }
+}
+
+// A real lobby tells a signed-in player the lobby status (1); the game flow sends an account that has no
+// name yet back to the entry screen (the scripts report it), from where the player goes on once the
+// session is up.
+void ClientStage::FollowNoName() {
+  if (!reportedSignIn_ || !lobbyPeer_ || noNameStatusSent_) return;
+  if (app::GameApp::GetInstance().GetFlowState() != app::SessionNames::kFlowNameA) return;
+  noNameStatusSent_ = true;
+  context_->Progress(std::string("lobby: the account has no name (") +
+                     (session::PlayerData::GetInstance().IsNameMissing() ? "missing" : "set") +
+                     "); the lobby sends its status 1");
+  lobbyPeer_->PushStatus(1);
 }
 
 // While the scripts show the settings' first page, the player presses its restart button once; the

@@ -49,6 +49,8 @@ struct HostOptions {
   bool matchLobbyDrop = false;
   /// The loopback lobby ends the client's session after the sign-in, as when the account signs in elsewhere.
   bool sessionEnd = false;
+  /// The loopback lobby's account has no name yet; the lobby pushes the lobby status once after the sign-in.
+  bool noName = false;
   /// Press the settings' restart button once after the sign-in.
   bool restart = false;
   /// Serve only the loopback battle match on this port (no client runs).

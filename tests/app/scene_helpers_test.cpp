@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "app/boot/MusicState.h"
+#include "app/boot/RendererGroup.h"
 #include "app/boot/ScenePartTypes.h"
 #include "engine/EngineFixture.h"
+#include "engine/RenderComponents.h"
 #include "engine/SerializedAsset.h"
 #include "platform/SoundEngine.h"
 #include "support/LogCapture.h"
@@ -111,6 +113,58 @@ TEST_F(SceneHelpersTest, ASceneZoneSeesACharactersObserverComeAndGoThroughTheGri
   EXPECT_TRUE(refused->GetWorldPoints()->empty());
   EXPECT_GE(log.Count("Points"), 1u);
   grid.Release();
+}
+
+TEST_F(SceneHelpersTest, APropGroupStartsCombinedAndSwitchesItsPartsRenderers) {
+  RegisterScenePartTypes();
+  engine::RegisterRenderComponents();
+  auto file = engine::SerializedAsset::Parse(R"({"kind": "prefab", "root": {"name": "Frame",
+      "components": [{"type": "MeshFilter"}, {"type": "MeshRenderer"},
+                     {"type": "RendererGroup", "fields": {"meshKey": 7, "parts": [
+                       {"object": "A", "cost": 50, "first": 0, "count": 6}, {"object": "B", "cost": 50},
+                       {"object": "Gone", "cost": 1}]}}],
+      "children": [{"name": "A", "components": [{"type": "MeshFilter"}, {"type": "MeshRenderer"}]},
+                   {"name": "B", "components": [{"type": "MeshFilter"}, {"type": "MeshRenderer"}]}]}})",
+                                             "group.prefab");
+  ASSERT_NE(file, nullptr);
+  kestrel::testing::LogCapture log;
+  auto root = file->Instantiate(nullptr).at(0);
+  auto group = root->GetComponent<RendererGroup>();
+  ASSERT_TRUE(group);
+  // A part whose object is missing is left out, with the path named.
+  ASSERT_EQ(group->parts.size(), 2u);
+  EXPECT_EQ(group->parts[0].b, 6);
+  EXPECT_GE(log.Count("'Gone'"), 1u);
+  Frame();
+  auto own = root->GetComponent<engine::MeshRenderer>();
+  auto a = root->transform()->Find("A")->gameObject()->GetComponent<engine::MeshRenderer>();
+  auto b = root->transform()->Find("B")->gameObject()->GetComponent<engine::MeshRenderer>();
+  auto state = [&] { return std::vector<bool>{own->enabled(), a->enabled(), b->enabled()}; };
+  // Started: the combined mesh shows and the parts' own renderers are off.
+  EXPECT_FALSE(group->individual());
+  EXPECT_EQ(state(), (std::vector<bool>{true, false, false}));
+  group->SetIndividual(true);
+  EXPECT_EQ(state(), (std::vector<bool>{false, true, true}));
+  // Hidden while individual: only the parts go off; shown again in combined form, only the combined mesh.
+  group->SetShown(false);
+  EXPECT_EQ(state(), (std::vector<bool>{false, false, false}));
+  group->SetIndividual(false);
+  EXPECT_EQ(state(), (std::vector<bool>{false, false, false}));
+  group->SetShown(true);
+  EXPECT_EQ(state(), (std::vector<bool>{true, false, false}));
+
+  // Malformed part lists are refused whole.
+  for (const char* parts : {R"("A")", R"([{"cost": 5}])", R"([{"object": "A", "cost": -1}])",
+                            R"([{"object": "A", "count": "six"}])"}) {
+    auto bad = engine::SerializedAsset::Parse(std::string(R"({"kind": "prefab", "root": {"name": "Bad",
+        "components": [{"type": "RendererGroup", "fields": {"parts": )") + parts + R"(}}],
+        "children": [{"name": "A"}]}})", "bad.prefab");
+    ASSERT_NE(bad, nullptr) << parts;
+    auto refused = bad->Instantiate(nullptr).at(0)->GetComponent<RendererGroup>();
+    ASSERT_TRUE(refused) << parts;
+    EXPECT_TRUE(refused->parts.empty()) << parts;
+  }
+  EXPECT_GE(log.Count("parts"), 5u);
 }
 
 TEST_F(SceneHelpersTest, TheResultMusicFollowsTheAheadFlag) {

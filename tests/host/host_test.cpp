@@ -91,6 +91,10 @@ TEST(HostOptions, ParsesEveryOption) {
   ASSERT_TRUE(sessionEnd) << error;
   EXPECT_TRUE(sessionEnd->sessionEnd);
   EXPECT_FALSE(drop->sessionEnd);
+  auto noName = ParseHostOptions({"--no-name", "--no-match"}, error);
+  ASSERT_TRUE(noName) << error;
+  EXPECT_TRUE(noName->noName);
+  EXPECT_FALSE(drop->noName);
   auto restart = ParseHostOptions({"--restart", "--no-match"}, error);
   ASSERT_TRUE(restart) << error;
   EXPECT_TRUE(restart->restart);
@@ -221,6 +225,9 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--session-end", "--battle"}, "--session-end is the loopback lobby's"},
       {{"--session-end", "--lobby-drop"}, "cannot be combined with --lobby, --no-lobby, --battle"},
       {{"--session-end=1"}, "--session-end takes no value"},
+      {{"--no-name", "--battle"}, "--no-name is the loopback lobby's account"},
+      {{"--no-name", "--session-end"}, "cannot be combined with --lobby, --no-lobby, --battle"},
+      {{"--no-name=1"}, "--no-name takes no value"},
       {{"--restart", "--battle"}, "--restart needs the lobby's sign-in and settings"},
       {{"--restart", "--no-lobby"}, "cannot be combined with --no-lobby, --battle"},
       {{"--seed", "-3"}, "--seed takes a whole number of 0 or more, not '-3'"},

@@ -107,6 +107,7 @@
 #include "util/VisibilityCullingManager.h"
 #include "util/debug/DeviceInfoReadout.h"
 #include "util/misc/ScreenHelpers.h"
+#include "world/walls/DestructibleWall.h"
 
 #include "core/Log.h"
 #include "engine/Resources.h"
@@ -206,7 +207,45 @@ void RegisterCoreAndAppParts() {
   Part<LanguageList>("LanguageList");
   Part<MemoryOverlay>("MemoryOverlay");
   Part<PlatformServiceOverlay>("PlatformServiceOverlay");
-  Part<RendererGroup>("RendererGroup").Field("meshKey", &RendererGroup::meshKey);
+  Part<RendererGroup>("RendererGroup")
+      .Field("meshKey", &RendererGroup::meshKey)
+      .Custom("parts", [](RendererGroup& group, const FieldValue& v) {
+        // Each part: {"object": path, "cost": n, "first": index offset, "count": index count}.
+        if (!v.IsArray()) return false;
+        std::vector<std::string> paths;
+        std::vector<RendererGroup::Part> parts;
+        for (size_t i = 0; i < v.size(); ++i) {
+          const FieldValue e = v.At(i);
+          std::string path;
+          RendererGroup::Part part;
+          if (!e.IsObject() || !e.Member("object").Get(path)) return false;
+          if (!e.Member("cost").IsNull() && !e.Member("cost").Get(part.cost)) return false;
+          if (!e.Member("first").IsNull() && !e.Member("first").Get(part.a)) return false;
+          if (!e.Member("count").IsNull() && !e.Member("count").Get(part.b)) return false;
+          if (part.cost < 0 || part.a < 0 || part.b < 0) return false;
+          paths.push_back(std::move(path));
+          parts.push_back(part);
+        }
+        engine::Ref<RendererGroup> self(&group);
+        engine::SerializedFields::AfterBuild([self, paths, parts]() mutable {
+          if (!self) return;
+          for (size_t i = 0; i < parts.size(); ++i) {
+            engine::Transform* t = engine::SerializedFields::ResolvePath(*self, paths[i]);
+            if (!t) {
+              Log::Error("RendererGroup.parts: nothing at '" + paths[i] + "' from '" + self->gameObject()->name() +
+                         "'; left out");
+              continue;
+            }
+            parts[i].gameObject = t->gameObject();
+            self->parts.push_back(parts[i]);
+          }
+        });
+        return true;
+      });
+  // The prop group a wall switch flips between its separate parts and its combined mesh.
+  engine::RefField<world::WallGroupSwitch, RendererGroup>(
+      "WallGroupSwitch", "Group",
+      [](world::WallGroupSwitch& s, engine::Ref<RendererGroup> g) { s.group = engine::Ref<engine::Component>(g.get()); });
   Part<ResultShowcase>("ResultShowcase");
   Refs<ResultShowcase>("ResultShowcase", At("anchor1", &ResultShowcase::anchor1), At("anchor2", &ResultShowcase::anchor2),
                        At("anchor3", &ResultShowcase::anchor3), At("anchor4", &ResultShowcase::anchor4),

@@ -103,6 +103,8 @@ void RegisterWallComponents() {
   engine::RefList<WallSegmentSet>("WallSegmentSet", "Segments", &WallSegmentSet::segments);
   engine::RefMember<WallSegmentSet, engine::Transform>("WallSegmentSet", "ProbeAnchor", &WallSegmentSet::probeAnchor);
   engine::ComponentRegistry::Register<WallGroupSwitch>("WallGroupSwitch");
+  engine::RefList<WallGroupSwitch>("WallGroupSwitch", "Walls", &WallGroupSwitch::walls);
+  engine::RefMember<DestructibleWall, WallGroupSwitch>("DestructibleWall", "GroupSwitch", &DestructibleWall::groupSwitch);
   engine::ComponentRegistry::Register<WallBreakEffect>("WallBreakEffect");
   engine::SerializedFields::Of<WallBreakEffect>("WallBreakEffect").Field("EffectId", &WallBreakEffect::effectId);
   engine::ComponentRegistry::Register<PropRequestSender>("PropRequestSender");

@@ -98,12 +98,17 @@ class DepotMapTest : public LevelTest {
     ASSERT_TRUE(engine::SceneManager::LoadScene("depot", engine::LoadSceneMode::Additive).IsValid());
     Frame();  // everything starts
     engine::Physics::SyncTransforms();
-    // The looping effects of the map's props come from the battle bundle, which is no part of the folder.
+    // The looping effects of the map's props come from the battle bundle, which is no part of the folder;
+    // the prop group and its lintel's float driver are the application's components, registered above this layer.
+    auto expected = [](const std::string& line) {
+      for (const char* part : {"no looping effect prefab at effects/", "'RendererGroup'", "'ShaderFloatDriver'"})
+        if (line.find(part) != std::string::npos) return true;
+      return false;
+    };
     std::istringstream lines(log.Dump());
     std::string line, errors;
     while (std::getline(lines, line))
-      if (line.rfind("0: ", 0) == 0 && line.find("no looping effect prefab at effects/") == std::string::npos)
-        errors += line + "\n";
+      if (line.rfind("0: ", 0) == 0 && !expected(line)) errors += line + "\n";
     EXPECT_EQ(errors, "");
   }
   static const settings::BattleSettings& Settings() { return settings::BattleSettings::GetInstance(); }
