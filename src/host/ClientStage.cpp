@@ -2173,7 +2173,8 @@ void ClientStage::ReportSummary() {
     const character::DownedTally& down = character::GetDownedTally();
     context_->Progress("summary: the client's player knocked down " + std::to_string(down.knockDowns) +
                        ", in the downed form " + std::to_string(down.downed) + ", up again " +
-                       std::to_string(down.upAgain));
+                       std::to_string(down.upAgain) + "; down out of a crouch " + std::to_string(down.fromCrouch) +
+                       ", out of lying " + std::to_string(down.fromProne));
     context_->Progress("summary: the client's player heard the server's downed notices: downed " +
                        std::to_string(down.notices.downed) + ", second form " +
                        std::to_string(down.notices.secondForm) + ", back to the main form " +
