@@ -391,6 +391,11 @@ void Bot::CountStanceWay(int motion) {
   if (from == 2 && (motion == 25 || motion == 33)) ++stats_.proneFromSprint;
   if ((from == 22 || from == 32) && motion == 3) ++stats_.crouchedFromProne;
   if (from == 3 && (motion == 24 || motion == 34)) ++stats_.proneFromCrouch;
+  // 23 getting up from lying to standing.
+  const BotStep* step = index_ < plan_.steps.size() ? &plan_.steps[index_] : nullptr;
+  const bool sprinting = step && step->kind == StepKind::Walk && step->mode == MoveMode::Sprint;
+  if (sprinting && (from == 25 || from == 24) && motion == 23) ++stats_.sprintUpGoingDown;
+  if (sprinting && from == 22 && motion == 1) ++stats_.sprintUpGoingToCrouch;
   // 6 in the air.
   if (motion == 6) ++stats_.leftGround;
   if (from == 6 && motion != 0) ++stats_.landed;

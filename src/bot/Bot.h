@@ -293,6 +293,10 @@ struct BotStats {
   int proneFromSprint = 0;
   int crouchedFromProne = 0;
   int proneFromCrouch = 0;
+  /// Changes between two stances the sprint key turned into standing up: on the way down to lying, and on
+  /// the way up from lying to a crouch.
+  int sprintUpGoingDown = 0;
+  int sprintUpGoingToCrouch = 0;
   /// Jumps pressed on the run at an opening in reach, and those of them that took the character off its feet.
   int runningJumps = 0;
   int runningVaults = 0;

@@ -1514,11 +1514,15 @@ void ReportStandByButton(HostContext& context, const bot::BotStats& s) {
 
 // The stance changes by their way, where the plan took any of them.
 void ReportStanceWays(HostContext& context, const bot::BotStats& s) {
-  if (!s.crouchedFromSprint && !s.proneFromSprint && !s.crouchedFromProne && !s.proneFromCrouch) return;
+  if (!s.crouchedFromSprint && !s.proneFromSprint && !s.crouchedFromProne && !s.proneFromCrouch &&
+      !s.sprintUpGoingDown && !s.sprintUpGoingToCrouch)
+    return;
   context.Progress("bot: from a sprint its character crouched " + std::to_string(s.crouchedFromSprint) +
                    " and lay down " + std::to_string(s.proneFromSprint) + " time(s); from lying it crouched " +
                    std::to_string(s.crouchedFromProne) + ", from a crouch it lay down " +
-                   std::to_string(s.proneFromCrouch));
+                   std::to_string(s.proneFromCrouch) + "; the sprint key stood it up on the way down to lying " +
+                   std::to_string(s.sprintUpGoingDown) + " time(s), on the way up to a crouch " +
+                   std::to_string(s.sprintUpGoingToCrouch));
 }
 
 // The character's falls: off the ground, and down on its feet again.
@@ -2201,7 +2205,8 @@ void ClientStage::ReportSummary() {
     const character::DownedTally& down = character::GetDownedTally();
     context_->Progress("summary: the client's player knocked down " + std::to_string(down.knockDowns) +
                        ", in the downed form " + std::to_string(down.downed) + ", up again " +
-                       std::to_string(down.upAgain));
+                       std::to_string(down.upAgain) + "; down out of a crouch " + std::to_string(down.fromCrouch) +
+                       ", out of lying " + std::to_string(down.fromProne));
     context_->Progress("summary: the client's player heard the server's downed notices: downed " +
                        std::to_string(down.notices.downed) + ", second form " +
                        std::to_string(down.notices.secondForm) + ", back to the main form " +

@@ -141,6 +141,16 @@ float Equipment::GetViewFactor() const {
   return view ? view->GetViewFactor() : 1.0f;
 }
 
+HandProfile& Equipment::GetFirstHandProfile() const {
+  IItemView* view = GetView();
+  return view ? view->GetFirstHandProfile() : HandProfiles::Default(0);
+}
+
+HandProfile& Equipment::GetSecondHandProfile() const {
+  IItemView* view = GetView();
+  return view ? view->GetSecondHandProfile() : HandProfiles::Default(0);
+}
+
 void Equipment::RefreshView() {
   if (IItemView* view = GetView()) view->OnRefresh();
 }

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "battle/commands/Properties.h"
+#include "character/core/HandProfile.h"
 #include "engine/Object.h"
 #include "engine/Quaternion.h"
 #include "engine/Vector.h"
@@ -40,6 +41,9 @@ class IItemView : public battle::IProperty<battle::prop::SetActive> {
   virtual uint32_t GetSoundIdA() const { return 0; }
   virtual uint32_t GetSoundIdB() const { return 0; }
   virtual float GetViewFactor() const { return 1.0f; }
+  /// The profiles the view holds the character's hands with.
+  virtual HandProfile& GetFirstHandProfile() const { return HandProfiles::Default(0); }
+  virtual HandProfile& GetSecondHandProfile() const { return HandProfiles::Default(0); }
   virtual void OnAttached(Equipment& item) { (void)item; }
   virtual void OnDetached() {}
   virtual void RefreshVisibility() {}

@@ -9,6 +9,12 @@
 
 namespace kestrel::character {
 
+namespace {
+// The knock-down's motions out of a crouch and out of lying (variants 1 and 2).
+constexpr int32_t kFromCrouchMotion = 43;
+constexpr int32_t kFromProneMotion = 44;
+}  // namespace
+
 DownedTally& GetDownedTally() {
   static DownedTally tally;
   return tally;
@@ -25,7 +31,10 @@ void KnockDownState::Enter(uint8_t variant) {
 }
 
 void KnockDownState::EntryWork() {
-  ++GetDownedTally().knockDowns;
+  DownedTally& tally = GetDownedTally();
+  ++tally.knockDowns;
+  if (motion_ == kFromCrouchMotion) ++tally.fromCrouch;
+  if (motion_ == kFromProneMotion) ++tally.fromProne;
   SetMotion(motion_);
   agent_.SyncOverlapRecovery(true);
   end_ = Now() + settings::BattleSettings::GetInstance().CharacterCore.Movement.KnockDownDuration;

@@ -8,6 +8,9 @@ namespace kestrel::character {
 
 struct DownedTally {
   int knockDowns = 0;
+  /// Knock-downs begun out of a crouch and out of lying prone.
+  int fromCrouch = 0;
+  int fromProne = 0;
   int downed = 0;
   int upAgain = 0;
   /// Entries into the second (47) and third (48) downed forms.

@@ -249,6 +249,16 @@ TEST_F(EquipmentViewTest, TheLaunchPointViewNamesItsPointAndHoldsWithProfileEigh
   EXPECT_EQ(launcher->GetLaunchPoint(), v->LaunchPoint);
   EXPECT_EQ(&v->GetFirstHandProfile(), &character::HandProfiles::Default(8));
   EXPECT_EQ(&v->GetSecondHandProfile(), &character::HandProfiles::Default(1));
+
+  // The item holds the hands the way its view does, and falls back to the default without one.
+  character::Equipment* item = Selected();
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(&item->GetFirstHandProfile(), &character::HandProfiles::Default(0));
+  item->SetView(v);
+  EXPECT_EQ(&item->GetFirstHandProfile(), &character::HandProfiles::Default(8));
+  EXPECT_EQ(&item->GetSecondHandProfile(), &character::HandProfiles::Default(1));
+  item->SetView({});
+  EXPECT_EQ(&item->GetSecondHandProfile(), &character::HandProfiles::Default(0));
 }
 
 TEST_F(EquipmentViewTest, ActionSoundsPlayForTheDisplayedItemAndTheNextTransitionStopsThem) {
