@@ -35,17 +35,21 @@ function LobbyScreen.MicShown(panel)
   return image.enabled and "on" or "off"
 end
 
--- On the general page, the one the settings open on, the player reads the first help line and taps the lean
--- buttons' mode it plays with (tapping, the first), which stays as it was.
+-- On the general page, the one the settings open on, the player reads the first help line, taps the lean
+-- buttons' mode it plays with (leaning while a finger holds the button, the second) and switches tap-to-aim
+-- on (a double tap on the fire area raises the sight).
 function LobbyScreen.TapGeneralPage()
   local settings = require("ViewParts").Find("SettingsView")
   local content = settings and settings:Find("Content/Page0/Content")
   if not content then return end
-  local help, choice = content:Find("HelpA"), content:Find("ChoiceA/First")
+  local help, choice, tapAim = content:Find("HelpA"), content:Find("ChoiceA/Second"), content:Find("FlagC/On")
   local read = help and Views.TapWithFinger(help.gameObject)
   local chose = choice and Views.TapWithFinger(choice.gameObject)
-  AppLog.Notice(string.format("scripts: the general settings page: its first help line %s, the lean buttons' first mode %s",
-    read and "tapped" or "not tappable", chose and "tapped" or "not tappable"))
+  local tapped = tapAim and Views.TapWithFinger(tapAim.gameObject)
+  local function As(done) return done and "tapped" or "not tappable" end
+  AppLog.Notice(string.format(
+    "scripts: the general settings page: its first help line %s, the lean buttons' hold mode %s, tap-to-aim's on %s",
+    As(read), As(chose), As(tapped)))
 end
 
 -- On the sound page the player takes its first volume one step down and one back up with the slider's buttons.

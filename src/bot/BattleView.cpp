@@ -101,6 +101,7 @@ constexpr const char* kSideFireButton = "FireB";
 constexpr const char* kJumpButton = "JumpButton";
 constexpr const char* kInteractButton = "InteractButton";
 constexpr const char* kAimButton = "AimButton";
+constexpr const char* kFireArea = "FireRegion";
 constexpr const char* kLeanLeftButton = "LeanLeft";
 constexpr const char* kLeanRightButton = "LeanRight";
 /// The control view's stick, the run-lock marker that comes out above it, and the auto-run button with the
@@ -262,6 +263,7 @@ void ObserveMoveButtons(const engine::Ref<engine::GameObject>& screen, BotView& 
   view.jumpButton = shown(kJumpButton);
   view.interactButton = shown(kInteractButton);
   view.aimButton = shown(kAimButton);
+  view.fireArea = shown(kFireArea);
   view.leanLeftButton = shown(kLeanLeftButton);
   view.leanRightButton = shown(kLeanRightButton);
   view.joystick = shown(kJoystick);

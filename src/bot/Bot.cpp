@@ -361,6 +361,7 @@ void Bot::StartStep(const BotView& view) {
   else if (s.kind != StepKind::Fire) followEnemy_ = false;
   elapsed_ = 0;
   pressed_ = false;
+  sightTaps_ = 0;
   duration_ = Jittered(s.seconds);
   burst_ = Jittered(s.burst);
   pause_ = Jittered(s.pause);
@@ -730,7 +731,22 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       return duration_ <= 0;
     }
     case StepKind::Aim: {
-      if (s.sight && !pressed_) {
+      // With the tap-to-aim setting a touch player double-taps the fire area: down, up, a frame with the
+      // finger off the screen, down again, all within the area's tap window.
+      if (s.sight && s.sightByTap && !pressed_) {
+        if (view.aiming || !view.fireArea) {
+          pressed_ = true;
+        } else if (!tapDown_ && sightTaps_ == 1) {
+          sightTaps_ = 2;
+        } else if (!tapDown_) {
+          TapButton(view.fireArea);
+          if (++sightTaps_ == 3) {
+            ++stats_.aimsByTap;
+            pressed_ = true;
+          }
+        }
+      }
+      if (s.sight && !pressed_ && !s.sightByTap) {
         // A touch player taps the control view's aim button; without it the wheel raises the sight. Both
         // toggle, so a sight already up is left as it is.
         if (!view.aiming && view.aimButton) {

@@ -228,6 +228,8 @@ struct BotView {
   engine::Ref<engine::GameObject> jumpButton;
   engine::Ref<engine::GameObject> interactButton;
   engine::Ref<engine::GameObject> aimButton;
+  /// The control view's fire area, where a double tap raises the sight with the tap-to-aim setting on.
+  engine::Ref<engine::GameObject> fireArea;
   /// The control view's lean buttons, while they show.
   engine::Ref<engine::GameObject> leanLeftButton;
   engine::Ref<engine::GameObject> leanRightButton;
@@ -356,6 +358,8 @@ struct BotStats {
   int obstacleClimbs = 0;
   int aimsByButton = 0;
   int leansByButton = 0;
+  /// Double taps on the control view's fire area.
+  int aimsByTap = 0;
   /// Walks by a finger on the screen's stick; runs locked by letting go on the run-lock marker, and locks the
   /// auto-run button's tap took off again.
   int stickWalks = 0;
@@ -608,6 +612,9 @@ class Bot {
   float hold_ = 0;
   int burstsLeft_ = 0;
   bool pressed_ = false;
+  /// An aim step's double tap on the screen's fire area: 1 after the first tap, 2 after the frame between the
+  /// taps, 3 after the second.
+  int sightTaps_ = 0;
   /// An aim at the enemy that the fire steps after it keep following.
   bool followEnemy_ = false;
   int startMagazine_ = -1;

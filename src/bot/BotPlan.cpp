@@ -27,7 +27,7 @@ const KindInfo kKinds[] = {
     {"wait", StepKind::Wait, {"until"}},
     {"walk", StepKind::Walk, {"move", "to", "radius", "mode", "by"}},
     {"turn", StepKind::Turn, {"yaw", "pitch"}},
-    {"aim", StepKind::Aim, {"at", "tolerance", "sight"}},
+    {"aim", StepKind::Aim, {"at", "tolerance", "sight", "by"}},
     {"fire", StepKind::Fire, {"bursts", "burst", "pause", "until", "by"}},
     {"reload", StepKind::Reload, {"until"}},
     {"switch", StepKind::Switch, {"slot", "sight"}},
@@ -190,6 +190,7 @@ BotStep ParseStep(const Json& j, size_t index) {
         if (!j["sight"].is_boolean()) Fail(field("sight"), "must be true or false");
         s.sight = j["sight"].get<bool>();
       }
+      if (j.contains("by")) s.sightByTap = Text(j["by"], field("by"), {"tap"}) == "tap";
       break;
     }
     case StepKind::Fire:

@@ -12,7 +12,7 @@
 // the run-lock marker and lets go there, tapping the auto-run button at the step's end), "turn" (degrees of yaw and pitch), "aim" (turn "at" a point
 // [x, y, z] until within "tolerance" degrees, or "at": "enemy", the nearest
 // enemy in sight, whom the fire steps right after keep following; "sight"
-// raises the sight), "fire"
+// raises the sight; "by": "tap" raises it by a double tap on the screen's fire area), "fire"
 // ("bursts" of "burst" seconds with "pause" between; "until": "empty" stops
 // at an empty magazine; "by": "button" holds a finger on the screen's fire button instead of the mouse,
 // "side" on its side fire button), "reload" ("until": "full"), "switch" (to "slot" 1 or
@@ -109,6 +109,8 @@ struct BotStep {
   bool atEnemy = false;
   float tolerance = 3;
   bool sight = false;
+  // the sight goes up by a double tap on the screen's fire area (its tap-to-aim setting on)
+  bool sightByTap = false;
   // scope: the two-sight rifle's sight the step switches to (true the scoped one, false the plain one)
   bool scoped = true;
   // fire

@@ -1550,7 +1550,8 @@ void ReportReloadPresses(HostContext& context, const bot::BotStats& s) {
 void ReportMoveButtons(HostContext& context, const bot::BotStats& s) {
   context.Progress("bot: pressed the control view's jump button " + std::to_string(s.jumpsByButton) +
                    " time(s), its interact button " + std::to_string(s.interactsByButton) + ", its aim button " +
-                   std::to_string(s.aimsByButton) + ", its lean buttons " + std::to_string(s.leansByButton));
+                   std::to_string(s.aimsByButton) + ", its lean buttons " + std::to_string(s.leansByButton) +
+                   ", its fire area's double tap " + std::to_string(s.aimsByTap));
   if (s.ropeFlips)
     context.Progress("bot: turned on the rope with the stance key " + std::to_string(s.ropeFlips) + " time(s)");
   if (s.obstacleClimbs)

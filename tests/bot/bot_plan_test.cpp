@@ -83,7 +83,7 @@ TEST(BotPlan, ReadsEveryField) {
       {"do": "walk", "to": [3, -4], "radius": 2, "mode": "quiet", "seconds": 7},
       {"do": "walk", "move": [-1, 0], "mode": "sprint", "by": "lock"},
       {"do": "turn", "yaw": -45, "pitch": 10, "seconds": 0},
-      {"do": "aim", "at": [1, 2, 3], "tolerance": 5, "sight": true},
+      {"do": "aim", "at": [1, 2, 3], "tolerance": 5, "sight": true, "by": "tap"},
       {"do": "fire", "bursts": 4, "burst": 0.1, "pause": 0.3, "until": "empty", "by": "side"},
       {"do": "reload", "until": "full"},
       {"do": "switch", "slot": 2, "sight": true},
@@ -118,6 +118,7 @@ TEST(BotPlan, ReadsEveryField) {
   EXPECT_FLOAT_EQ(s[2].seconds, 0);
   EXPECT_FLOAT_EQ(s[3].at.z, 3);
   EXPECT_TRUE(s[3].sight);
+  EXPECT_TRUE(s[3].sightByTap);
   EXPECT_EQ(s[4].bursts, 4);
   EXPECT_TRUE(s[4].untilEmpty);
   EXPECT_EQ(s[4].fireBy, FireBy::Side);
@@ -186,6 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPlan{R"({"steps": [{"do": "aim"}]})", "has no \"at\""},
                       BadPlan{R"({"steps": [{"do": "aim", "at": "friend"}]})", "a point or \"enemy\""},
                       BadPlan{R"({"steps": [{"do": "aim", "at": [0, 0, 0], "sight": 1}]})", "true or false"},
+                      BadPlan{R"({"steps": [{"do": "aim", "at": [0, 0, 0], "by": "button"}]})", "\"by\""},
                       BadPlan{R"({"steps": [{"do": "scope", "scoped": "yes"}]})", "step 1 (scope) \"scoped\""},
                       BadPlan{R"({"steps": [{"do": "scope", "slot": 1}]})", "unknown field \"slot\""},
                       BadPlan{R"({"steps": [{"do": "switch", "slot": 3}]})", "between 1 and 2"},

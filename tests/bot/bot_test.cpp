@@ -379,11 +379,13 @@ class ButtonProbe : public engine::Behaviour,
  public:
   void OnPointerDown(engine::PointerEventData& e) override {
     down = engine::Time::frameCount();
+    downs.push_back(down);
     finger = e.pointerId;
   }
   void OnPointerUp(engine::PointerEventData&) override { up = engine::Time::frameCount(); }
   void OnPointerClick(engine::PointerEventData&) override { ++clicks; }
   int down = -1, up = -1, clicks = 0, finger = -1;
+  std::vector<int> downs;
 };
 
 // A screen of buttons: an overlay canvas whose graphics take the fingers at their positions.
@@ -930,6 +932,36 @@ TEST(Bot, AnAimStepWithTheSightAlreadyUpTurnsNoWheelAndTapsNoButton) {
     EXPECT_EQ(wheelTurns, 0);
     EXPECT_LT(probe->down, 0) << "no tap";
     EXPECT_EQ(run.bot.Stats().aimsByButton, 0);
+  }
+}
+
+// With "by": "tap" the sight goes up by a double tap on the fire area: two downs with a frame of the finger
+// off the screen between them (a down in the frame of the first tap's up would make no second tap), and
+// the aim button left alone; a sight already up takes no tap.
+TEST(Bot, AnAimStepByTapDoubleTapsTheFireArea) {
+  for (const bool aiming : {false, true}) {
+    SCOPED_TRACE(aiming ? "the sight already up" : "the sight down");
+    BotRun run(Parse(R"({"jitter": 0, "steps": [{"do": "aim", "at": [0, 1.5, 40], "sight": true, "by": "tap",
+        "tolerance": 1, "seconds": 1}, {"do": "wait", "seconds": 1}]})"),
+               1);
+    Screen screen;
+    engine::Ref<ButtonProbe> area = screen.Button("FireRegion", {-300, 100});
+    engine::Ref<ButtonProbe> aim = screen.Button("AimButton", {400, -200});
+    run.world = false;
+    run.view.aiming = aiming;
+    run.view.fireArea = area->gameObject();
+    run.view.aimButton = aim->gameObject();
+    run.Run(12);
+    EXPECT_LT(aim->down, 0) << "the aim button is not tapped";
+    if (aiming) {
+      EXPECT_TRUE(area->downs.empty());
+      EXPECT_EQ(run.bot.Stats().aimsByTap, 0);
+      continue;
+    }
+    ASSERT_EQ(area->downs.size(), 2u);
+    EXPECT_GE(area->downs[1] - area->downs[0], 2);
+    EXPECT_GT(area->up, area->downs[1]) << "the second tap is let go too";
+    EXPECT_EQ(run.bot.Stats().aimsByTap, 1);
   }
 }
 
