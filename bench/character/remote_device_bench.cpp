@@ -63,6 +63,24 @@ struct Car final : IRemoteDevice {
   float GetMaxSpeed() const override { return 3; }
   /// The bench's characters are all of team 0: enemies.
   int GetTeamId() const override { return 1; }
+  // A bare car: no view, no status, nothing disabled.
+  bool IsInteractable() const override { return true; }
+  bool IsDestroyed() const override { return false; }
+  bool IsDisabled() const override { return false; }
+  Vector3 GetShotOrigin() const override { return position; }
+  Vector3 GetMuzzlePosition() const override { return position; }
+  engine::Vector2 GetRecoil() const override { return {}; }
+  void SetRecoil(engine::Vector2) override {}
+  Quaternion GetBaseAimRotation() const override { return aim; }
+  void OnBump() override {}
+  IDeviceCues* GetCues() const override { return nullptr; }
+  int GetOwnerSlot() const override { return 0; }
+  bool IsOutsideView() const override { return true; }
+  bool GetChildFlag() const override { return false; }
+  float GetSpawnTime() const override { return 0; }
+  DeviceController* GetActiveController() const override { return nullptr; }
+  int32_t GetSoundRowId() const override { return 0; }
+  bool HasStatus(int32_t) const override { return false; }
 };
 
 struct Player final : battle::IBattleAgent {
