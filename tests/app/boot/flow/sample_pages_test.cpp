@@ -63,8 +63,9 @@ class SamplePagesTest : public AppContextTest {
 };
 
 // The settings page's region choice is a local setting: the player picks the
-// other region by hand (saved at once, with the automatic choice off), and
-// when the settings close the earlier choice is back, saved too.
+// other region by hand (saved at once, with the automatic choice off), taps the
+// fastest-region button, and when the settings close the earlier choice is
+// back, saved too.
 TEST_F(SamplePagesTest, TheSettingsPagePicksARegionByHandSavesItAndPutsTheEarlierBackOnClose) {
   BootSampleScripts();
   engine::Debug::SetFilterLogType(engine::LogType::Log);
@@ -78,7 +79,10 @@ TEST_F(SamplePagesTest, TheSettingsPagePicksARegionByHandSavesItAndPutsTheEarlie
   EXPECT_EQ(log.Count("characters 2, 1 ("), 1u) << log.Dump();
   EXPECT_EQ(log.Count("scripts: the settings page picks region 2 (west) by hand; read back: region 2, automatic choice off"), 1u)
       << log.Dump();
-  EXPECT_EQ(engine::PlayerPrefs::GetInt(session::RegionListHandler::kSelectedKey, 0), 2) << "saved as it changed";
+  // Then the fastest-region button picks the faster region once, saved too; the automatic choice stays off.
+  EXPECT_EQ(log.Count("scripts: the settings page's fastest-region button: region 1 (was 2), automatic choice off"), 1u)
+      << log.Dump();
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(session::RegionListHandler::kSelectedKey, 0), 1) << "saved as it changed";
   EXPECT_EQ(engine::PlayerPrefs::GetInt(session::RegionListHandler::kAutoSelectKey, 1), 0);
   EXPECT_EQ(log.Count("scripts: the settings' about page shows version "), 1u) << log.Dump();
   const bool reminders = NotificationScheduler::GetInstance().IsEnabled();
