@@ -244,6 +244,11 @@ if has_option --battle-server; then
   # battle channel's connect fails and the channel stays for another attempt.
   road no-battle-server --no-update --battle-server 127.0.0.1:9 --bot --seconds 10
 fi
+if has_option --character; then
+  # The removal character's: its toxin remover's button is made with the character and follows the
+  # character's removal target each frame.
+  road battle-removal --battle --bot 1 --character 9500 --rounds 1 --round-seconds 16 --seconds "$seconds"
+fi
 
 if has_option --no-name; then
   # An account with no name yet: the lobby's status sends the client back to its entry screen.

@@ -329,6 +329,7 @@ std::string DefaultBotPlan(const std::string& dataDir, int character) {
                      : character == kBurstCharacter ? "ruff.json"
                      : character == kStanceCharacter ? "phalarope.json"
                      : character == kDartCharacter ? "lapwing.json"
+                     : character == kRemovalCharacter ? "whinchat.json"
                                                      : "default.json";
   return (fs::path(dataDir) / "bots" / file).string();
 }

@@ -162,6 +162,8 @@ inline constexpr int kStanceCharacter = 9000;
 /// A character whose kit throws a sensor dart that takes the orientation of the first surface it meets
 /// (played only when chosen).
 inline constexpr int kDartCharacter = 9100;
+/// A character who carries a toxin remover beside its guns (played only when chosen).
+inline constexpr int kRemovalCharacter = 9500;
 /// The character of the lobby match of this index (from 0): the chosen one, else every second
 /// match of several plays the fourth sample character and the others the road's own.
 int MatchCharacter(const HostOptions& o, int matchIndex);
