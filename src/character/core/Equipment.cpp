@@ -124,6 +124,16 @@ engine::Ref<engine::Object> Equipment::GetSecondaryObject() const {
   return view ? view->GetSecondaryObject() : engine::Ref<engine::Object>();
 }
 
+HandProfile& Equipment::GetFirstHandProfile() const {
+  IItemView* view = GetView();
+  return view ? view->GetFirstHandProfile() : HandProfiles::Default(0);
+}
+
+HandProfile& Equipment::GetSecondHandProfile() const {
+  IItemView* view = GetView();
+  return view ? view->GetSecondHandProfile() : HandProfiles::Default(0);
+}
+
 uint32_t Equipment::GetSoundIdA() const {
   IItemView* view = GetView();
   const uint32_t id = view ? view->GetSoundIdA() : 0;

@@ -139,9 +139,10 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   virtual int32_t GetUseCount() const { return count_; }
   /// How much slower the body turns towards the view with this item in hand (1: not at all).
   virtual float GetTurnTimeScale() const { return 1.0f; }
-  /// The profiles that hold the character's first and second hand for this item (the shared default without one).
-  virtual HandProfile& GetFirstHandProfile() const { return HandProfiles::Default(0); }
-  virtual HandProfile& GetSecondHandProfile() const { return HandProfiles::Default(0); }
+  /// The profiles that hold the character's first and second hand for this item: its view's,
+  /// which knows how its model is held (the shared default without a view).
+  virtual HandProfile& GetFirstHandProfile() const;
+  virtual HandProfile& GetSecondHandProfile() const;
   /// Where the body view's hand IK puts each hand; none leaves the hand to the animation.
   virtual engine::Ref<engine::Transform> GetFirstHandTarget() const { return {}; }
   virtual engine::Ref<engine::Transform> GetSecondHandTarget() const { return {}; }

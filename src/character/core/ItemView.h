@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "battle/commands/Properties.h"
+#include "character/core/HandProfile.h"
 #include "engine/Object.h"
 #include "engine/Quaternion.h"
 #include "engine/Vector.h"
@@ -52,6 +53,10 @@ class IItemView : public battle::IProperty<battle::prop::SetActive> {
   /// The rule set of the character view's flags for this item as its current
   /// item (first) or its second item; none gives the table's default entry.
   virtual ViewRuleSet* GetViewRules(bool second) const { (void)second; return nullptr; }
+
+  /// How the character's first and second hand hold the item's model.
+  virtual HandProfile& GetFirstHandProfile() const { return HandProfiles::Default(0); }
+  virtual HandProfile& GetSecondHandProfile() const { return HandProfiles::Default(0); }
 
   /// The view's refresh on a notice about its item.
   virtual void OnItemNotice() {}

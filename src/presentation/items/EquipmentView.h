@@ -65,8 +65,8 @@ class EquipmentView : public engine::Behaviour, public character::ILinkedWeaponV
     engine::Ref<engine::Animator> a = GetAnimator();
     return a && a->isActiveAndEnabled() ? a : nullptr;
   }
-  virtual character::HandProfile& GetFirstHandProfile() const;
-  virtual character::HandProfile& GetSecondHandProfile() const;
+  character::HandProfile& GetFirstHandProfile() const override;
+  character::HandProfile& GetSecondHandProfile() const override;
   /// The bound item's answer (false without one).
   virtual bool ShouldShow() const;
   /// Makes the view live: subscribed, attached, refreshed, told to the character view, registered for replays.

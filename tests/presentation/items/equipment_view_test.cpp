@@ -498,6 +498,16 @@ TEST_F(ActionViewTest, TheFamilysHandProfiles) {
   EXPECT_EQ(typed.GetTypedItem(), nullptr);
   typed.Bind(Selected());
   EXPECT_EQ(typed.GetTypedItem(), Selected()) << "the rifle is a weapon";
+
+  // The body view asks the item; the item answers with its view's profiles, the default without one.
+  character::ToggleItem& lamp = *lamp_;
+  LayeredAttachedView& layered = Make<LayeredAttachedView>();
+  lamp.SetLinkedView(Ref<engine::Object>(&layered));
+  EXPECT_EQ(&lamp.GetFirstHandProfile(), &HandProfiles::Default(6));
+  EXPECT_EQ(&lamp.GetSecondHandProfile(), &HandProfiles::Default(7));
+  lamp.SetLinkedView(nullptr);
+  EXPECT_EQ(&lamp.GetFirstHandProfile(), &HandProfiles::Default(0));
+  EXPECT_EQ(&lamp.GetSecondHandProfile(), &HandProfiles::Default(0));
 }
 
 TEST_F(ActionViewTest, TheToggleViewShowsItsItemsToggleOnItsObjectAndAnimator) {
