@@ -154,12 +154,16 @@ void RegisterInterfaceComponents() {
   engine::SerializedFields::Of<PingLabel>("PingLabel")
       .Field("showUnit", &PingLabel::showUnit)
       .Field("hiddenUntilValue", &PingLabel::hiddenUntilValue);
+  engine::RefMember<PingLabel, engine::Image>("PingLabel", "image", &PingLabel::image);
+  engine::RefMember<PingLabel, engine::Text>("PingLabel", "label", &PingLabel::label);
   engine::ComponentRegistry::Register<ReachabilityWatcher>("ReachabilityWatcher");
   engine::SerializedFields::Of<ReachabilityWatcher>("ReachabilityWatcher").Field("interval", &ReachabilityWatcher::interval);
+  engine::RefList<ReachabilityWatcher, PingLabel>("ReachabilityWatcher", "changedLabels", &ReachabilityWatcher::changedLabels);
   engine::ComponentRegistry::Register<PingSource>("PingSource");
   engine::SerializedFields::Of<PingSource>("PingSource")
       .Field("interval", &PingSource::interval)
       .Field("sourceKind", &PingSource::sourceKind);
+  engine::RefList<PingSource, PingLabel>("PingSource", "changedLabels", &PingSource::changedLabels);
   engine::ComponentRegistry::Register<render::PingService>("PingService");
   engine::ComponentRegistry::Register<GridLayout>("GridLayout");
   engine::SerializedFields::Of<GridLayout>("GridLayout")
