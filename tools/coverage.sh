@@ -234,6 +234,11 @@ if has_option --battle-server; then
   # battle channel's connect fails and the channel stays for another attempt.
   road no-battle-server --no-update --battle-server 127.0.0.1:9 --bot --seconds 10
 fi
+if has_option --matches; then
+  # Three short matches: the second's end screen watched until its showcase names its first player, the
+  # third's points within the tier watched on the experience page.
+  road three-matches --no-update --rounds 1 --round-seconds 12 --matches 3 --bot --seconds 300
+fi
 
 echo "coverage: writing the report ..."
 mkdir -p "$dir/html"
