@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+#include <type_traits>
 
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
@@ -112,6 +113,40 @@ std::string JoinPath(const std::string& prefix, const std::string& folder, const
   return prefix + UIRoot::kSeparator + folder + UIRoot::kSeparator + name;
 }
 
+/// A field of the gradient written through its setter, which marks the graphic's vertices dirty.
+template <class V>
+void GradientField(const char* name, void (UIGradientEffect::*set)(V)) {
+  engine::SerializedFields::Of<UIGradientEffect>("UIGradientEffect")
+      .Custom(name, [set](UIGradientEffect& g, const engine::FieldValue& v) {
+        std::decay_t<V> value{};
+        if (!v.Get(value)) return false;
+        (g.*set)(value);
+        return true;
+      });
+}
+
+void RegisterGradientEffect() {
+  engine::ComponentRegistry::Register<UIGradientEffect>("UIGradientEffect");
+  GradientField("direction", &UIGradientEffect::SetDirection);
+  GradientField("angle", &UIGradientEffect::SetAngle);
+  GradientField("offset", &UIGradientEffect::SetOffset);
+  GradientField("boundsMode", &UIGradientEffect::SetBoundsMode);
+  GradientField("colorSpace", &UIGradientEffect::SetColorSpace);
+  GradientField("ignoreAspect", &UIGradientEffect::SetIgnoreAspect);
+  engine::SerializedFields::Of<UIGradientEffect>("UIGradientEffect")
+      .Custom("colors", [](UIGradientEffect& g, const engine::FieldValue& v) {
+        // Colours 1 to 4 as a list of [r, g, b(, a)]; fewer leave the rest.
+        if (!v.IsArray() || v.size() > 4) return false;
+        const size_t count = v.size();
+        for (size_t i = 0; i < count; ++i) {
+          engine::Color c;
+          if (!v.At(i).Get(c)) return false;
+          g.SetColor(static_cast<int>(i), c);
+        }
+        return true;
+      });
+}
+
 /// A graphic of the interface that prefabs may set apart from the masks above it.
 template <class T>
 void RegisterMaskable(const char* name) {
@@ -133,6 +168,7 @@ void RegisterInterfaceComponents() {
   RegisterMaskable<SingleTouchPad>("SingleTouchPad");
   RegisterMaskable<DragInputPanel>("DragInputPanel");
   RegisterMaskable<CircleTouchArea>("CircleTouchArea");
+  RegisterGradientEffect();
   RegisterMaskable<RadarGraphic>("RadarGraphic");
   RegisterBattlePresentation();
   RegisterSegmentBarComponents();
