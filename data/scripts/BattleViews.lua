@@ -59,14 +59,10 @@ function BattleViews:LookAtRosters()
   local view = require("ViewParts").Find(self.RosterViewName)
   if self.rosters == "muting" then
     local _, _, on = MuteToggles(view)
+    Views.Close(self.RosterView)
     self.rosters = "done"
     self.say(string.format("scripts: the in-battle scoreboard's first mate on voice muted: its toggle %s (%d toggle(s) on, %d before)",
       on < self.onBefore and "shows off" or "still shows on", on, self.onBefore))
-    -- The player is done with it: a tap on the dimmed backdrop around it closes it.
-    local backdrop = view and view:Find("Backdrop/Click")
-    local tapped = backdrop and Views.TapWithFinger(backdrop.gameObject)
-    if Views.IsVisible(self.RosterView) then Views.Close(self.RosterView) end
-    self.say(tapped and "scripts: the in-battle scoreboard closed by a tap on its backdrop" or "scripts: the in-battle scoreboard closed")
     return
   end
   local shown, toggles, on = MuteToggles(view)

@@ -13,8 +13,8 @@ local Loadout = {
   Prefab = "LoadoutView", Layer = 2, Character = 1, Picked = 1004, PickedLevel = 2, Previewed = 10010,
   RowHeight = 40, ScrollSpeed = 2000, PreviewView = 1, WaitForList = 30, SavedAfter = 3, CloseAfter = 4,
   LoadoutCell = { x = 160, y = 80 },
-  -- The part the player looks at closer (a muzzle row of the parts' table) and the zoom it asks for.
-  PartRow = 3510, PartView = 2, PartFrames = 20,
+  -- The attachment the player looks at closer (the muzzle's row of the attachments' table) and the zoom it asks for.
+  AttachmentRow = 3510, AttachmentView = 2, AttachmentFrames = 20,
   NewPath = "Items.New.All", TabPath = "Items.New.Type1",
   -- Display kinds: the plain icon display for the rows, the star display for the slot;
   -- red dots: the plain mark (loaded under the tab), the count on the marker the tab holds.
@@ -137,16 +137,16 @@ function Loadout.Preview()
     Loadout.Previewed, ModelPreviewModule.GetCurrentViewType(), ModelPreviewModule.GetCurrentKind()))
 end
 
--- Beside the rifle the player looks at one of its parts, the muzzle, on its
--- own and zooms in on it; the rifle stays open behind it.
-function Loadout.LookAtPart()
-  ModelPreviewModule.OpenConfigModel(Loadout.PartRow, Loadout.ui.refs.ItemPreview, Loadout.PreviewView, 0)
-  ModelPreviewModule.SetViewType(Loadout.PartView)
+-- Beside the rifle the player looks at one of its attachments, the muzzle, on
+-- its own and zooms in on it; the rifle stays open behind it.
+function Loadout.LookAtAttachment()
+  ModelPreviewModule.OpenConfigModel(Loadout.AttachmentRow, Loadout.ui.refs.ItemPreview, Loadout.PreviewView, 0)
+  ModelPreviewModule.SetViewType(Loadout.AttachmentView)
 end
 
-function Loadout.ShowPart()
-  AppLog.Notice(string.format("scripts: the equip screen's preview shows part %d beside the item (view %d, preview kind %d, %s)",
-    Loadout.PartRow, ModelPreviewModule.GetCurrentViewType(), ModelPreviewModule.GetCurrentKind(),
+function Loadout.ShowAttachment()
+  AppLog.Notice(string.format("scripts: the equip screen's preview shows attachment %d beside the item (view %d, preview kind %d, %s)",
+    Loadout.AttachmentRow, ModelPreviewModule.GetCurrentViewType(), ModelPreviewModule.GetCurrentKind(),
     ModelPreviewModule.IsIdle() and "idle" or "moving"))
 end
 
@@ -284,12 +284,12 @@ function Loadout.Tick()
     end
   elseif Loadout.step == "preview" then
     Loadout.Preview()
-    Loadout.step = "part"
-  elseif Loadout.step == "part" then
-    Loadout.LookAtPart()
-    Loadout.step, Loadout.due = "part shown", Loadout.frames + Loadout.PartFrames
-  elseif Loadout.step == "part shown" and Loadout.frames >= Loadout.due then
-    Loadout.ShowPart()
+    Loadout.step = "attachment"
+  elseif Loadout.step == "attachment" then
+    Loadout.LookAtAttachment()
+    Loadout.step, Loadout.due = "attachment shown", Loadout.frames + Loadout.AttachmentFrames
+  elseif Loadout.step == "attachment shown" and Loadout.frames >= Loadout.due then
+    Loadout.ShowAttachment()
     Loadout.step = "pick"
   elseif Loadout.step == "pick" then
     Loadout.Pick()

@@ -212,7 +212,7 @@ TEST_F(NetworkStatus, APrefabsWatcherAndSourceFeedItsOwnLabel) {
   session::LobbyLinkState::SetPing(120);
   auto asset = engine::SerializedAsset::Parse(R"({"kind": "prefab", "root": {"name": "Ping",
       "components": [{"type": "RectTransform"},
-                     {"type": "PingLabel", "fields": {"image": "Icon", "label": "Label", "showUnit": true}},
+                     {"type": "PingLabel", "fields": {"image": "Icon", "label": "Label", "showUnit": true, "hiddenUntilValue": true}},
                      {"type": "ReachabilityWatcher", "fields": {"changedLabels": ["."]}},
                      {"type": "PingSource", "fields": {"sourceKind": 1, "changedLabels": ["."]}}],
       "children": [{"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
@@ -227,10 +227,12 @@ TEST_F(NetworkStatus, APrefabsWatcherAndSourceFeedItsOwnLabel) {
   auto b = second[0]->GetComponent<PingLabel>();
   ASSERT_NE(a->label, nullptr);
   ASSERT_NE(a->label, b->label) << "each instance's label points into its own tree";
+  Frame();  // the starts run
   for (const auto& l : {a, b}) {
     EXPECT_TRUE(l->onWifi()) << "the watcher reported the local area network on enable";
     EXPECT_EQ(l->level(), 1);
     EXPECT_EQ(l->label->text(), "120" + std::string(PingLabel::kUnit));
+    EXPECT_TRUE(l->label->gameObject()->activeSelf()) << "the source reports again as it starts, after the label hid itself";
   }
   engine::Network::SetInternetReachability(NetworkReachability::NotReachable);
   first[0]->GetComponent<ReachabilityWatcher>()->Report(0);
