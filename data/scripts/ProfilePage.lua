@@ -126,6 +126,9 @@ function ProfilePage:Tick()
   elseif self.state == "open" and CurrentObjectHolder.HasReport() then
     self.state = "done"
     self:Close()
+  elseif self.state == "open" and self.chartObject and BattleSession and BattleSession.IsRunning() then
+    -- A battle that comes without the match's report takes the screen: the chart makes way for it.
+    self.say("scripts: the profile page's chart makes way for the battle; " .. self:ChartText())
   end
 end
 

@@ -151,8 +151,9 @@ void RegisterGradientEffect() {
 template <class T>
 void RegisterMaskable(const char* name) {
   engine::ComponentRegistry::Register<T>(name);
-  engine::SerializedFields::Of<T>(name).Custom(
-      "maskable", [](T& g, const engine::FieldValue& v) { return v.Get(g.maskable); });
+  engine::SerializedFields::Of<T>(name)
+      .Custom("maskable", [](T& g, const engine::FieldValue& v) { return v.Get(g.maskable); })
+      .Custom("raycastTarget", [](T& g, const engine::FieldValue& v) { return v.Get(g.raycastTarget); });
 }
 
 }  // namespace
