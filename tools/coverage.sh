@@ -255,6 +255,12 @@ if has_option --no-name; then
   road no-name --no-update --no-match --no-name --verbose --seconds 30
 fi
 
+if has_option --matches; then
+  # Three short matches: the second's end screen watched until its showcase names its first player, the
+  # third's points within the tier watched on the experience page.
+  road three-matches --no-update --rounds 1 --round-seconds 12 --matches 3 --bot --seconds 300
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

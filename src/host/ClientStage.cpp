@@ -1571,7 +1571,7 @@ void ReportMoveButtons(HostContext& context, const bot::BotStats& s) {
 
 // What the sample lobby credits the player with after a match: a level up
 // (to a level whose row gives no script reward on the first match), a star within the tier of a
-// ranked match and a reward roll that wins nothing.
+// ranked match (points within it on every third) and a reward roll that wins nothing.
 void SampleProgress(peers::LobbyPeer::MatchResult& result, int matchesDone) {
   // The reward the sample scripts name (their reward rows).
   constexpr int64_t kSampleReward = 5700;
@@ -1592,6 +1592,8 @@ void SampleProgress(peers::LobbyPeer::MatchResult& result, int matchesDone) {
     result.rank = peers::LobbyPeer::MatchResult::RankChange{1004, 2001, 70, 20};
     result.roll = peers::LobbyPeer::MatchResult::Roll{kSampleReward, 200, 300};
   }
+  // The third keeps the new tier and its star and gains points within it.
+  if (matchesDone % 3 == 2) result.rank = peers::LobbyPeer::MatchResult::RankChange{2001, 2001, 20, 45};
 }
 
 // The result's roster, as a lobby files it from its battle server's report: every
@@ -1934,10 +1936,20 @@ void ClientStage::FollowBattle() {
       }
       if (!endScreenSeen || (!lobbyDone && endedSeconds_ < kResultWaitSeconds)) return;
       if (!lobbyDone && continuedAt_ < 0) context_->Progress("the lobby sent no result of the match");
+      // On the match whose level up it watches, the bot's player also stays on the end screen until its
+      // showcase has named the first of its players.
+      if (lobbyDone && lobbyDoneAt_ < 0) lobbyDoneAt_ = endedSeconds_;
+      const bool watchesShowcase = bot_ && matchesDone_ % 2 == 1;
+      if (watchesShowcase && continuedAt_ < 0 && lobbyDoneAt_ >= 0 && endedSeconds_ < lobbyDoneAt_ + kShowcaseWatchSeconds)
+        return;
+      const int announced = app::ResultScreens::EndShowcaseAnnouncements();
       // The player's taps: on from the battle's end screen, a while on the
       // match result pages, then out of them.
       if (continuedAt_ < 0 && app::ResultScreens::Continue()) {
         continuedAt_ = endedSeconds_;
+        if (watchesShowcase)
+          context_->Progress("the player watched the end screen's showcase: it named its first player " +
+                             Plural(announced, "time", "times"));
         return;
       }
       if (continuedAt_ >= 0 && endedSeconds_ < continuedAt_ + kResultSeconds) return;
@@ -1955,8 +1967,9 @@ void ClientStage::FollowBattle() {
         }
       }
       // The bot's player taps through the pages' animations, except after every second match, whose
-      // level up it watches to its end (the level reached gives a reward the scripts' popup shows).
-      const bool tapsThrough = bot_ && matchesDone_ % 2 == 0;
+      // level up it watches to its end (the level reached gives a reward the scripts' popup shows), and
+      // the third, whose points within the tier it watches.
+      const bool tapsThrough = bot_ && matchesDone_ % 2 == 0 && matchesDone_ % 3 != 2;
       if (continuedAt_ >= 0 && app::ResultScreens::SkipToExperience()) {
         context_->Progress("the player went on to the experience page");
         if (tapsThrough) {
@@ -2126,6 +2139,7 @@ bool ClientStage::NextMatch(std::string& error) {
   earlierAssignment_ = battle::CurrentObjectHolder::GetInstance().GetCurrent().get();
   earlierResult_ = session::HeldLobbyMessage::GetInstance().GetMessage();
   continuedAt_ = -1;
+  lobbyDoneAt_ = -1;
   tappedAt_ = -1;
   endActionAt_ = -1;
   endActionBack_ = false;
