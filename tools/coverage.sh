@@ -240,6 +240,11 @@ if has_option --no-name; then
   road no-name --no-update --no-match --no-name --verbose --seconds 30
 fi
 
+if has_option --lobby-stall; then
+  # A lobby that does not answer the first sign-in: the game flow's watchdog offers a retry, which signs in.
+  road lobby-stall --no-update --no-match --lobby-stall --seconds 25
+fi
+
 echo "coverage: writing the report ..."
 mkdir -p "$dir/html"
 if ! gcovr -r . --object-directory "$dir" --filter 'src/' --gcov-ignore-parse-errors \
