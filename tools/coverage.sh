@@ -261,6 +261,11 @@ if has_option --matches; then
   road three-matches --no-update --rounds 1 --round-seconds 12 --matches 3 --bot --seconds 300
 fi
 
+if has_option --lobby-stall; then
+  # A lobby that does not answer the first sign-in: the game flow's watchdog offers a retry, which signs in.
+  road lobby-stall --no-update --no-match --lobby-stall --seconds 25
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

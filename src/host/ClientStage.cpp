@@ -623,6 +623,8 @@ bool ClientStage::StartLobby(std::string& error) {
   int port = 0;
   try {
     port = lobbyPeer_->Start();
+    // A busy lobby server takes the connection but does not answer it yet.
+    if (options.lobbyStall) lobbyPeer_->SetSilent(true);
   } catch (const std::exception& e) {
     error = std::string("cannot start the loopback lobby peer: ") + e.what();
     return false;
@@ -676,7 +678,8 @@ bool ClientStage::FollowSignIn(std::string& error) {
                 : std::string("there is no sign-in text for the lobby");
     return false;
   }
-  if (!reportedSignIn_ && app::GameFlow::GetInstance().WatchdogFirings() > 0) {
+  // A stalled lobby is the road's own: there the player retries from the watchdog's dialog.
+  if (!reportedSignIn_ && !context_->Options().lobbyStall && app::GameFlow::GetInstance().WatchdogFirings() > 0) {
     error = std::string("the lobby sign-in did not finish within 7 s (") +
             (net::LobbyConnectionManager::GetInstance().IsConnected() ? "the lobby server did not answer"
                                                                       : "no connection to the lobby server") +
@@ -831,6 +834,7 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
   if (context_->Options().matchLobbyDrop) FollowMatchLobbyDrop();
   if (context_->Options().sessionEnd) FollowSessionEnd();
   if (context_->Options().noName) FollowNoName();
+  if (context_->Options().lobbyStall) FollowLobbyStall();
   if (context_->Options().restart) FollowRestart();
   // --battle's battle runs without the scripted match, whose statuses would mark it left.
   if (reportedSignIn_ && lobbyPeer_ && !context_->Options().battle) FollowMatch();
@@ -1016,6 +1020,28 @@ void ClientStage::FollowSessionEnd() {
     context_->Progress("lobby: signed in again after the ended session (account " +
                        std::to_string(login.GetAccountNumber()) + ")");
   }
+}
+
+// A busy lobby server takes the first connection but does not answer its sign-in; the game flow's
+// watchdog gives up on the step after 7 s and offers a retry, which the player presses once the
+// server answers again: the client starts over and signs in.
+void ClientStage::FollowLobbyStall() {
+  if (!lobbyPeer_ || lobbyStallSignedIn_) return;
+  if (!lobbyStallAnswered_) {
+    const ui::ConnectionDialogView* dialog = ui::ViewManager::GetInstance().GetView<ui::ConnectionDialogView>();
+    if (app::GameFlow::GetInstance().WatchdogFirings() == 0 || !dialog || !dialog->IsVisible()) return;
+    lobbyStallAnswered_ = true;
+    context_->Progress("lobby: the sign-in had no answer within 7 s; the connection dialog shows '" +
+                       dialog->GetData().message + "' (button '" + dialog->GetData().button +
+                       "'); the lobby server answers again");
+    lobbyPeer_->SetSilent(false);
+  }
+  PressConnectionDialog("lobby");
+  if (app::LoginManager::GetInstance().GetState() != app::LoginManager::kSignedIn) return;
+  lobbyStallSignedIn_ = true;
+  context_->Progress("lobby: signed in after the retry (account " +
+                     std::to_string(app::LoginManager::GetInstance().GetAccountNumber()) + ", lobby connections " +
+                     std::to_string(lobbyPeer_->AcceptCount()) + ")");
 }
 
 // A real lobby tells a signed-in player the lobby status (1); the game flow sends an account that has no

@@ -49,6 +49,9 @@ struct HostOptions {
   bool matchLobbyDrop = false;
   /// The loopback lobby ends the client's session after the sign-in, as when the account signs in elsewhere.
   bool sessionEnd = false;
+  /// The loopback lobby does not answer the first connection's sign-in until the game flow's watchdog
+  /// has given up on it; the player retries from the dialog.
+  bool lobbyStall = false;
   /// The loopback lobby's account has no name yet; the lobby pushes the lobby status once after the sign-in.
   bool noName = false;
   /// Press the settings' restart button once after the sign-in.

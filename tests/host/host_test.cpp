@@ -91,6 +91,10 @@ TEST(HostOptions, ParsesEveryOption) {
   ASSERT_TRUE(sessionEnd) << error;
   EXPECT_TRUE(sessionEnd->sessionEnd);
   EXPECT_FALSE(drop->sessionEnd);
+  auto stall = ParseHostOptions({"--lobby-stall", "--no-match"}, error);
+  ASSERT_TRUE(stall) << error;
+  EXPECT_TRUE(stall->lobbyStall);
+  EXPECT_FALSE(drop->lobbyStall);
   auto noName = ParseHostOptions({"--no-name", "--no-match"}, error);
   ASSERT_TRUE(noName) << error;
   EXPECT_TRUE(noName->noName);
@@ -225,6 +229,9 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--session-end", "--battle"}, "--session-end is the loopback lobby's"},
       {{"--session-end", "--lobby-drop"}, "cannot be combined with --lobby, --no-lobby, --battle"},
       {{"--session-end=1"}, "--session-end takes no value"},
+      {{"--lobby-stall", "--no-lobby"}, "--lobby-stall is the loopback lobby's"},
+      {{"--lobby-stall", "--session-end"}, "cannot be combined with --lobby, --no-lobby, --battle"},
+      {{"--lobby-stall=1"}, "--lobby-stall takes no value"},
       {{"--no-name", "--battle"}, "--no-name is the loopback lobby's account"},
       {{"--no-name", "--session-end"}, "cannot be combined with --lobby, --no-lobby, --battle"},
       {{"--no-name=1"}, "--no-name takes no value"},
