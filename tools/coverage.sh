@@ -244,10 +244,26 @@ if has_option --battle-server; then
   # battle channel's connect fails and the channel stays for another attempt.
   road no-battle-server --no-update --battle-server 127.0.0.1:9 --bot --seconds 10
 fi
+if has_option --character; then
+  # The removal character's: its toxin remover's button is made with the character and follows the
+  # character's removal target each frame.
+  road battle-removal --battle --bot 1 --character 9500 --rounds 1 --round-seconds 16 --seconds "$seconds"
+fi
 
 if has_option --no-name; then
   # An account with no name yet: the lobby's status sends the client back to its entry screen.
   road no-name --no-update --no-match --no-name --verbose --seconds 30
+fi
+
+if has_option --matches; then
+  # Three short matches: the second's end screen watched until its showcase names its first player, the
+  # third's points within the tier watched on the experience page.
+  road three-matches --no-update --rounds 1 --round-seconds 12 --matches 3 --bot --seconds 300
+fi
+
+if has_option --lobby-stall; then
+  # A lobby that does not answer the first sign-in: the game flow's watchdog offers a retry, which signs in.
+  road lobby-stall --no-update --no-match --lobby-stall --seconds 25
 fi
 
 wait

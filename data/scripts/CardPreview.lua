@@ -1,11 +1,12 @@
 -- The player's hands on the lobby card: a tap on its connection icon shows
 -- the lobby link's latency; its character preview goes close up (the model
--- moved aside for the card's text) and back to the full view, then a tap on
--- it plays the character's showcase again (the preview takes drags again once
--- it is over). One act a frame while the card is up.
+-- moved aside for the card's text) and back to the full view, a finger's
+-- drag turns the model, then a tap on it plays the character's showcase again
+-- (the preview takes drags again once it is over). One act a frame while the
+-- card is up.
 
 local CardPreview = { say = function(text) AppLog.Notice(text) end, step = 0, Every = 1, CloseUp = 2, Aside = -120,
-  IdleWait = 120 }
+  IdleWait = 120, Turn = 160 }
 
 local function Module() return ModelPreviewModule end
 
@@ -29,6 +30,10 @@ function CardPreview:Tick(previewOpen, fullView, refs)
     self.say(string.format("scripts: the card's preview is back to the full view (view %d) of character %d (skins %d/%d/%d)",
       preview.GetCurrentViewType(), preview.GetCharacterId(), preview.GetSkinId(), preview.GetSkinBId(), preview.GetSkinSetId()))
   elseif self.step == 4 then
+    -- A finger's sideways drag across the preview turns the model.
+    local dragged = refs and refs.Preview and Views.DragWithFinger(refs.Preview, self.Turn, 0)
+    self.say(dragged and "scripts: a finger dragged across the card's preview" or "scripts: the card's preview took no drag")
+  elseif self.step == 5 then
     -- The preview's tap plays the showcase; the handler goes once it has.
     local listener = PointerEventListener.Get(refs.Preview)
     local token
@@ -48,7 +53,7 @@ function CardPreview:Tick(previewOpen, fullView, refs)
 end
 
 -- The player's acts are over (the showcase may still play).
-function CardPreview:Finished() return self.step >= 4 end
+function CardPreview:Finished() return self.step >= 5 end
 
 -- The card goes (a match found) while the showcase still plays.
 function CardPreview:OnGone()

@@ -13,6 +13,8 @@ local Loadout = {
   Prefab = "LoadoutView", Layer = 2, Character = 1, Picked = 1004, PickedLevel = 2, Previewed = 10010,
   RowHeight = 40, ScrollSpeed = 2000, PreviewView = 1, WaitForList = 30, SavedAfter = 3, CloseAfter = 4,
   LoadoutCell = { x = 160, y = 80 },
+  -- The attachment the player looks at closer (the muzzle's row of the attachments' table) and the zoom it asks for.
+  AttachmentRow = 3510, AttachmentView = 2, AttachmentFrames = 20,
   NewPath = "Items.New.All", TabPath = "Items.New.Type1",
   -- Display kinds: the plain icon display for the rows, the star display for the slot;
   -- red dots: the plain mark (loaded under the tab), the count on the marker the tab holds.
@@ -133,6 +135,19 @@ function Loadout.Preview()
   Loadout.previewOpen = true
   AppLog.Notice(string.format("scripts: the equip screen's preview shows item %d (view %d, preview kind %d)",
     Loadout.Previewed, ModelPreviewModule.GetCurrentViewType(), ModelPreviewModule.GetCurrentKind()))
+end
+
+-- Beside the rifle the player looks at one of its attachments, the muzzle, on
+-- its own and zooms in on it; the rifle stays open behind it.
+function Loadout.LookAtAttachment()
+  ModelPreviewModule.OpenConfigModel(Loadout.AttachmentRow, Loadout.ui.refs.ItemPreview, Loadout.PreviewView, 0)
+  ModelPreviewModule.SetViewType(Loadout.AttachmentView)
+end
+
+function Loadout.ShowAttachment()
+  AppLog.Notice(string.format("scripts: the equip screen's preview shows attachment %d beside the item (view %d, preview kind %d, %s)",
+    Loadout.AttachmentRow, ModelPreviewModule.GetCurrentViewType(), ModelPreviewModule.GetCurrentKind(),
+    ModelPreviewModule.IsIdle() and "idle" or "moving"))
 end
 
 -- The player picks the shotgun into the first slot: the slot shows it with
@@ -269,6 +284,12 @@ function Loadout.Tick()
     end
   elseif Loadout.step == "preview" then
     Loadout.Preview()
+    Loadout.step = "attachment"
+  elseif Loadout.step == "attachment" then
+    Loadout.LookAtAttachment()
+    Loadout.step, Loadout.due = "attachment shown", Loadout.frames + Loadout.AttachmentFrames
+  elseif Loadout.step == "attachment shown" and Loadout.frames >= Loadout.due then
+    Loadout.ShowAttachment()
     Loadout.step = "pick"
   elseif Loadout.step == "pick" then
     Loadout.Pick()

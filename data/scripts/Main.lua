@@ -733,6 +733,8 @@ function LobbyCard.ShowPlayer()
   icon:SetPing(LobbyLatency.GetLatency())
   AppLog.Notice(string.format("scripts: the lobby card shows %s (%s), the lobby clock %s, latency %d ms (quality %d)",
     refs.Name.text, refs.Details.text, refs.Clock.text, LobbyLatency.GetLatency(), icon.level))
+  -- Beside the icon the card's ping label, which its own source and watcher feed.
+  AppLog.Notice(string.format("scripts: the lobby card's ping label reads '%s'", refs.PingText.text))
 end
 
 -- The clock shows the lobby server's time: a server timer runs to the next

@@ -9,7 +9,7 @@
 
 local ProfilePage = { say = function(text) AppLog.Notice(text) end, state = nil, Wallet = "wallet", Credits = "1",
   refreshes = 0, PicturePath = "/pictures/player-%d.png", ValueKind = 1,
-  EntryEvent = 100001 }
+  EntryEvent = 100001, Chart = "ProfileChart", ChartLayer = 2, ChartScale = 10 }
 
 function ProfilePage:ShowPortrait(id)
   local root = UIRoot and UIRoot.GetInstance()
@@ -30,6 +30,32 @@ function ProfilePage:PortraitText()
   ScriptApi.DestroyOwner(self.portrait)
   self.portrait = nil
   return text
+end
+
+-- Below the values, a radar chart of five of them (each out of ChartScale), drawn by the chart's own graphic.
+function ProfilePage:ShowChart()
+  local root = UIRoot and UIRoot.GetInstance()
+  if not (root and RadarChart) then return end
+  root:LoadViewPrefab("prefabs", "ui", self.Chart, self.ChartLayer, function(object)
+    self.chartObject = object
+    self.chart = {}
+    object:GetComponent("ScriptEventRelay"):ExportToTable(self.chart, ExportChildTable)
+    local chart = RadarChart.Get(self.chart.refs.Chart)
+    local values = { PlayerData.GetValue1(), PlayerData.GetValue2(), PlayerData.GetValue4(), PlayerData.GetValue11(),
+      PlayerData.GetStoredValueA() }
+    for i, value in ipairs(values) do chart:SetValue(i - 1, value / self.ChartScale) end
+  end)
+end
+
+-- The chart's labels as it shows them; the chart goes with the page.
+function ProfilePage:ChartText()
+  if not self.chartObject then return "no chart" end
+  local refs = self.chart.refs
+  local shown = {}
+  for i = 0, 4 do shown[#shown + 1] = refs["L" .. i].text end
+  ScriptApi.DestroyObject(self.chartObject)
+  self.chartObject = nil
+  return "its chart read " .. table.concat(shown, "/")
 end
 
 local function Pairs(map)
@@ -53,6 +79,7 @@ function ProfilePage:Open()
   self.listener = function() self:Refresh() end
   PlayerData.AddChanged(self.listener)
   self:ShowPortrait(id)
+  self:ShowChart()
   -- Value 11 is not in the record: the page asks the lobby for it and shows
   -- it as the player's registry entry takes it (after the player data).
   self.id = id
@@ -78,9 +105,9 @@ end
 function ProfilePage:Close()
   PlayerData.RemoveChanged(self.listener)
   ChangeNotifier.Unsubscribe(self.id, self.EntryEvent, self.onEntry)
-  self.say(string.format("scripts: the profile page closes for the match after %d refresh(es) (values %d/%d, credits %d); %s",
+  self.say(string.format("scripts: the profile page closes for the match after %d refresh(es) (values %d/%d, credits %d); %s; %s",
     self.refreshes, PlayerData.GetValue1(), PlayerData.GetValue2(), PlayerData.GetGroupValue(self.Wallet, self.Credits),
-    self:PortraitText()))
+    self:PortraitText(), self:ChartText()))
   -- The lobby's icons still loading are not needed in the match: they are dropped.
   if IconDisplayLoader then
     local loader = IconDisplayLoader.Instance()
@@ -99,6 +126,9 @@ function ProfilePage:Tick()
   elseif self.state == "open" and CurrentObjectHolder.HasReport() then
     self.state = "done"
     self:Close()
+  elseif self.state == "open" and self.chartObject and BattleSession and BattleSession.IsRunning() then
+    -- A battle that comes without the match's report takes the screen: the chart makes way for it.
+    self.say("scripts: the profile page's chart makes way for the battle; " .. self:ChartText())
   end
 end
 

@@ -37,6 +37,10 @@
 namespace kestrel::battle {
 
 namespace {
+// Distance bands of the visibility culling, in metres from the camera.
+constexpr float kCullingNear = 20.0f;
+constexpr float kCullingMiddle = 50.0f;
+
 std::function<void(int)>& SceneSwitch() {
   static std::function<void(int)> hook;
   return hook;
@@ -267,7 +271,12 @@ void BattleManager::Setup() {
   bulletHoles_ = std::make_unique<BulletHolePool>(holes.MaxCount, holes.Size);
   if (engine::Camera* c = mainCamera.get()) c->SetEnabled(false);
   if (engine::Camera* c = secondCamera.get()) c->SetEnabled(false);
-  if (auto culling = util::VisibilityCullingManager::Instance()) culling->SetCamera(mainCamera);
+  if (auto culling = util::VisibilityCullingManager::Instance()) {
+    culling->SetCamera(mainCamera);
+    // The map's culled objects are measured from the battle's camera, in near, middle and far bands.
+    culling->SetupGroup(mainCamera, {kCullingNear, kCullingMiddle});
+    if (culling->IsSetUp()) util::VisibilityCullingManager::EnableCulling(true);
+  }
   if (auto* visibility = render::VisibilityManager::GetInstance()) visibility->SetTargetCamera(mainCamera);
 
   if (CameraRoot* root = cameraRoot.get()) {

@@ -329,6 +329,7 @@ std::string DefaultBotPlan(const std::string& dataDir, int character) {
                      : character == kBurstCharacter ? "ruff.json"
                      : character == kStanceCharacter ? "phalarope.json"
                      : character == kDartCharacter ? "lapwing.json"
+                     : character == kRemovalCharacter ? "whinchat.json"
                                                      : "default.json";
   return (fs::path(dataDir) / "bots" / file).string();
 }
@@ -622,6 +623,8 @@ bool ClientStage::StartLobby(std::string& error) {
   int port = 0;
   try {
     port = lobbyPeer_->Start();
+    // A busy lobby server takes the connection but does not answer it yet.
+    if (options.lobbyStall) lobbyPeer_->SetSilent(true);
   } catch (const std::exception& e) {
     error = std::string("cannot start the loopback lobby peer: ") + e.what();
     return false;
@@ -675,7 +678,8 @@ bool ClientStage::FollowSignIn(std::string& error) {
                 : std::string("there is no sign-in text for the lobby");
     return false;
   }
-  if (!reportedSignIn_ && app::GameFlow::GetInstance().WatchdogFirings() > 0) {
+  // A stalled lobby is the road's own: there the player retries from the watchdog's dialog.
+  if (!reportedSignIn_ && !context_->Options().lobbyStall && app::GameFlow::GetInstance().WatchdogFirings() > 0) {
     error = std::string("the lobby sign-in did not finish within 7 s (") +
             (net::LobbyConnectionManager::GetInstance().IsConnected() ? "the lobby server did not answer"
                                                                       : "no connection to the lobby server") +
@@ -830,6 +834,7 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
   if (context_->Options().matchLobbyDrop) FollowMatchLobbyDrop();
   if (context_->Options().sessionEnd) FollowSessionEnd();
   if (context_->Options().noName) FollowNoName();
+  if (context_->Options().lobbyStall) FollowLobbyStall();
   if (context_->Options().restart) FollowRestart();
   // --battle's battle runs without the scripted match, whose statuses would mark it left.
   if (reportedSignIn_ && lobbyPeer_ && !context_->Options().battle) FollowMatch();
@@ -1015,6 +1020,28 @@ void ClientStage::FollowSessionEnd() {
     context_->Progress("lobby: signed in again after the ended session (account " +
                        std::to_string(login.GetAccountNumber()) + ")");
   }
+}
+
+// A busy lobby server takes the first connection but does not answer its sign-in; the game flow's
+// watchdog gives up on the step after 7 s and offers a retry, which the player presses once the
+// server answers again: the client starts over and signs in.
+void ClientStage::FollowLobbyStall() {
+  if (!lobbyPeer_ || lobbyStallSignedIn_) return;
+  if (!lobbyStallAnswered_) {
+    const ui::ConnectionDialogView* dialog = ui::ViewManager::GetInstance().GetView<ui::ConnectionDialogView>();
+    if (app::GameFlow::GetInstance().WatchdogFirings() == 0 || !dialog || !dialog->IsVisible()) return;
+    lobbyStallAnswered_ = true;
+    context_->Progress("lobby: the sign-in had no answer within 7 s; the connection dialog shows '" +
+                       dialog->GetData().message + "' (button '" + dialog->GetData().button +
+                       "'); the lobby server answers again");
+    lobbyPeer_->SetSilent(false);
+  }
+  PressConnectionDialog("lobby");
+  if (app::LoginManager::GetInstance().GetState() != app::LoginManager::kSignedIn) return;
+  lobbyStallSignedIn_ = true;
+  context_->Progress("lobby: signed in after the retry (account " +
+                     std::to_string(app::LoginManager::GetInstance().GetAccountNumber()) + ", lobby connections " +
+                     std::to_string(lobbyPeer_->AcceptCount()) + ")");
 }
 
 // A real lobby tells a signed-in player the lobby status (1); the game flow sends an account that has no
@@ -1570,7 +1597,7 @@ void ReportMoveButtons(HostContext& context, const bot::BotStats& s) {
 
 // What the sample lobby credits the player with after a match: a level up
 // (to a level whose row gives no script reward on the first match), a star within the tier of a
-// ranked match and a reward roll that wins nothing.
+// ranked match (points within it on every third) and a reward roll that wins nothing.
 void SampleProgress(peers::LobbyPeer::MatchResult& result, int matchesDone) {
   // The reward the sample scripts name (their reward rows).
   constexpr int64_t kSampleReward = 5700;
@@ -1591,6 +1618,8 @@ void SampleProgress(peers::LobbyPeer::MatchResult& result, int matchesDone) {
     result.rank = peers::LobbyPeer::MatchResult::RankChange{1004, 2001, 70, 20};
     result.roll = peers::LobbyPeer::MatchResult::Roll{kSampleReward, 200, 300};
   }
+  // The third keeps the new tier and its star and gains points within it.
+  if (matchesDone % 3 == 2) result.rank = peers::LobbyPeer::MatchResult::RankChange{2001, 2001, 20, 45};
 }
 
 // The result's roster, as a lobby files it from its battle server's report: every
@@ -1933,10 +1962,20 @@ void ClientStage::FollowBattle() {
       }
       if (!endScreenSeen || (!lobbyDone && endedSeconds_ < kResultWaitSeconds)) return;
       if (!lobbyDone && continuedAt_ < 0) context_->Progress("the lobby sent no result of the match");
+      // On the match whose level up it watches, the bot's player also stays on the end screen until its
+      // showcase has named the first of its players.
+      if (lobbyDone && lobbyDoneAt_ < 0) lobbyDoneAt_ = endedSeconds_;
+      const bool watchesShowcase = bot_ && matchesDone_ % 2 == 1;
+      if (watchesShowcase && continuedAt_ < 0 && lobbyDoneAt_ >= 0 && endedSeconds_ < lobbyDoneAt_ + kShowcaseWatchSeconds)
+        return;
+      const int announced = app::ResultScreens::EndShowcaseAnnouncements();
       // The player's taps: on from the battle's end screen, a while on the
       // match result pages, then out of them.
       if (continuedAt_ < 0 && app::ResultScreens::Continue()) {
         continuedAt_ = endedSeconds_;
+        if (watchesShowcase)
+          context_->Progress("the player watched the end screen's showcase: it named its first player " +
+                             Plural(announced, "time", "times"));
         return;
       }
       if (continuedAt_ >= 0 && endedSeconds_ < continuedAt_ + kResultSeconds) return;
@@ -1954,8 +1993,9 @@ void ClientStage::FollowBattle() {
         }
       }
       // The bot's player taps through the pages' animations, except after every second match, whose
-      // level up it watches to its end (the level reached gives a reward the scripts' popup shows).
-      const bool tapsThrough = bot_ && matchesDone_ % 2 == 0;
+      // level up it watches to its end (the level reached gives a reward the scripts' popup shows), and
+      // the third, whose points within the tier it watches.
+      const bool tapsThrough = bot_ && matchesDone_ % 2 == 0 && matchesDone_ % 3 != 2;
       if (continuedAt_ >= 0 && app::ResultScreens::SkipToExperience()) {
         context_->Progress("the player went on to the experience page");
         if (tapsThrough) {
@@ -2125,6 +2165,7 @@ bool ClientStage::NextMatch(std::string& error) {
   earlierAssignment_ = battle::CurrentObjectHolder::GetInstance().GetCurrent().get();
   earlierResult_ = session::HeldLobbyMessage::GetInstance().GetMessage();
   continuedAt_ = -1;
+  lobbyDoneAt_ = -1;
   tappedAt_ = -1;
   endActionAt_ = -1;
   endActionBack_ = false;

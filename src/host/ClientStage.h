@@ -96,6 +96,9 @@ class ClientStage final : public HostStage {
   /// Frames after the end screen's own delay before the player goes on: the
   /// round result it opens then has drawn once.
   static constexpr int kEndScreenMargin = 2;
+  /// Seconds from the lobby's result by which the end screen's showcase has named its first player
+  /// (its two steps come 1 and 8 seconds apart), with a margin.
+  static constexpr double kShowcaseWatchSeconds = 10.0;
   /// The most seconds the player waits on the match result pages' own steps
   /// (the countdown to the experience page, its fill and rank change).
   static constexpr double kResultSettleSeconds = 20.0;
@@ -186,6 +189,7 @@ class ClientStage final : public HostStage {
   void FollowMatchLobbyDrop();
   void FollowSessionEnd();
   void FollowNoName();
+  void FollowLobbyStall();
   void FollowRestart();
   /// The battle's last lines: the requests sent by kind beside what the peer decoded, the travel.
   void ReportBattleSummary();
@@ -255,6 +259,7 @@ class ClientStage final : public HostStage {
   int endScreenUpAt_ = -1;
   /// The seconds since the battle's end at which the end screen's continue was pressed (-1: not yet).
   double continuedAt_ = -1;
+  double lobbyDoneAt_ = -1;
   /// The bot's player taps through the result pages' animations: the seconds of its last tap (-1: none
   /// yet) and its taps.
   double tappedAt_ = -1;
@@ -331,6 +336,7 @@ class ClientStage final : public HostStage {
   bool sessionEnded_ = false, sessionEndSeenDown_ = false, sessionEndSignedInAgain_ = false;
   double sessionEndSeconds_ = 0;
   bool noNameStatusSent_ = false;
+  bool lobbyStallAnswered_ = false, lobbyStallSignedIn_ = false;
   std::string sessionEndDialog_;  // the connection dialog's message last reported after the ended session
   bool restartPressed_ = false, restartSeenDown_ = false, restartSignedInAgain_ = false;
   bool matchRequested_ = false;

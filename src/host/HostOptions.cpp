@@ -13,7 +13,7 @@ const char* HostUsage() {
          "               [--battle] [--battle-server HOST:PORT | --serve-battle PORT]\n"
          "               [--rounds N] [--round-seconds S] [--strike-lead S] [--peer-players N] [--side N] [--seed N] [--no-match]\n"
          "               [--matches N] [--lobby-drop [N]] [--battle-drop [N]] [--match-lobby-drop]\n"
-         "               [--session-end] [--no-name] [--restart] [--hostile-peer]\n"
+         "               [--session-end] [--lobby-stall] [--no-name] [--restart] [--hostile-peer]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -63,6 +63,9 @@ const char* HostUsage() {
          "  --session-end  the loopback lobby ends the client's session once after the\n"
          "                sign-in, as when the account signs in elsewhere (the client\n"
          "                forgets the lobby's address); the player retries from the dialog\n"
+         "  --lobby-stall the loopback lobby does not answer the first sign-in: the game\n"
+         "                flow's watchdog gives up after 7 s and the player retries from\n"
+         "                its dialog\n"
          "  --no-name     the loopback lobby's account has no name yet: after the sign-in\n"
          "                the lobby sends the lobby status, and the game flow sends the\n"
          "                client back to its entry screen\n"
@@ -83,7 +86,7 @@ const char* HostUsage() {
          "  --character ID  the sample character the local player plays: 1, 3, 2000,\n"
          "                2500, 5100, 5200, 6860, 7300, 7610, 7620, 7630, 7700, 7800,\n"
          "                7900, 7950, 8000, 8100, 8800, 8200, 8210, 8400, 8500, 8900,\n"
-         "                9000 or 9100\n"
+         "                9000, 9100 or 9500\n"
          "                (default 3 with --battle, else 1, and 2500 in every second\n"
          "                match of --matches); the bot's default plan is the character's\n"
          "                own\n"
@@ -105,7 +108,8 @@ constexpr long kSampleCharacters[] = {
     kSupplyCharacter,  kLauncherCharacter, kZoneCharacter,    kMountCharacter,   kHatchetCharacter,
     kOperateCharacter, kStintCharacter,   kSurfaceCharacter,  kReviveCharacter,  kTwoSidedCharacter,
     kDroneCharacter,   kTargetCharacter,  kSensorCharacter,   kBreakerCharacter, kExtraGunCharacter,
-    kObjectiveCharacter, kBurstCharacter, kEntryKindsCharacter, kStanceCharacter, kDartCharacter};
+    kObjectiveCharacter, kBurstCharacter, kEntryKindsCharacter, kStanceCharacter, kDartCharacter,
+    kRemovalCharacter};
 
 std::string SampleCharacterList() {
   std::string list;
@@ -345,6 +349,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--session-end") {
       if (!noValue()) return std::nullopt;
       o.sessionEnd = true;
+    } else if (a == "--lobby-stall") {
+      if (!noValue()) return std::nullopt;
+      o.lobbyStall = true;
     } else if (a == "--no-name") {
       if (!noValue()) return std::nullopt;
       o.noName = true;
@@ -410,6 +417,12 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
   if (o.sessionEnd && (o.noLobby || !o.lobbyHost.empty() || o.battle || o.lobbyDrop || o.matchLobbyDrop || o.restart)) {
     error = "--session-end is the loopback lobby's: it cannot be combined with --lobby, --no-lobby, --battle, "
             "--lobby-drop, --match-lobby-drop or --restart";
+    return std::nullopt;
+  }
+  if (o.lobbyStall && (o.noLobby || !o.lobbyHost.empty() || o.battle || o.lobbyDrop || o.matchLobbyDrop ||
+                       o.sessionEnd || o.restart)) {
+    error = "--lobby-stall is the loopback lobby's: it cannot be combined with --lobby, --no-lobby, --battle, "
+            "--lobby-drop, --match-lobby-drop, --session-end or --restart";
     return std::nullopt;
   }
   if (o.noName && (o.noLobby || !o.lobbyHost.empty() || o.battle || o.lobbyDrop || o.matchLobbyDrop || o.sessionEnd ||

@@ -49,6 +49,9 @@ struct HostOptions {
   bool matchLobbyDrop = false;
   /// The loopback lobby ends the client's session after the sign-in, as when the account signs in elsewhere.
   bool sessionEnd = false;
+  /// The loopback lobby does not answer the first connection's sign-in until the game flow's watchdog
+  /// has given up on it; the player retries from the dialog.
+  bool lobbyStall = false;
   /// The loopback lobby's account has no name yet; the lobby pushes the lobby status once after the sign-in.
   bool noName = false;
   /// Press the settings' restart button once after the sign-in.
@@ -162,6 +165,8 @@ inline constexpr int kStanceCharacter = 9000;
 /// A character whose kit throws a sensor dart that takes the orientation of the first surface it meets
 /// (played only when chosen).
 inline constexpr int kDartCharacter = 9100;
+/// A character who carries a toxin remover beside its guns (played only when chosen).
+inline constexpr int kRemovalCharacter = 9500;
 /// The character of the lobby match of this index (from 0): the chosen one, else every second
 /// match of several plays the fourth sample character and the others the road's own.
 int MatchCharacter(const HostOptions& o, int matchIndex);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/PackedIdUtil.h"
+#include "net/battle/messages/messages_events.gen.h"
 #include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_world.gen.h"
 #include "peers/ObjectAnswers.h"
@@ -13,6 +14,15 @@ namespace kestrel::peers {
 namespace {
 constexpr float kChestHeight = 1.2f;
 constexpr float kRadians = 3.14159265f / 180.0f;
+
+// The thrower's switch to the item of a slot, relayed to the other clients.
+std::shared_ptr<net::BattleMessage511> ItemSwitch(uint8_t seat, uint16_t slot) {
+  auto m = std::make_shared<net::BattleMessage511>();
+  m->Data.Field1 = seat;
+  m->Data.Field2.value = slot;
+  return m;
+}
+
 }  // namespace
 
 uint8_t PeerZoneCharge::Thrower(const PeerPlayers& players) {
@@ -34,6 +44,13 @@ void PeerZoneCharge::Plan(double now, double after) {
 
 PeerZoneCharge::Messages PeerZoneCharge::Step(double now, PeerPlayers& players) {
   Messages out;
+  if (gunBackAt_ >= 0 && now >= gunBackAt_) {
+    gunBackAt_ = -1;
+    const PeerPlayers::Player* p = players.Find(seat_);
+    // A fallen thrower, or one with its grenade or second slot in hand by now, keeps what it holds.
+    if (p && p->alive && !p->held && p->throwPhase == 0 && p->switchBackAt < 0)
+      out.push_back(ItemSwitch(seat_, kGunSlot));
+  }
   if (phase_ == Phase::Idle || phase_ == Phase::Done || now < dueAt_) return out;
   if (phase_ == Phase::Out) {
     out.push_back(ObjectRemoval(id_));
@@ -64,6 +81,9 @@ PeerZoneCharge::Messages PeerZoneCharge::Step(double now, PeerPlayers& players) 
   const float yaw = yawDegrees * kRadians;
   const Point3 velocity{std::sin(yaw) * kThrowSpeed, kThrowLift, std::cos(yaw) * kThrowSpeed};
 
+  seat_ = thrower->seat;
+  out.push_back(ItemSwitch(seat_, kChargeSlot));
+  gunBackAt_ = now + kGunBackAfter;
   auto made = std::make_shared<net::BattleMessage176>();
   made->Data.Field1.value = true;
   made->Data.Field2 = id_;

@@ -35,6 +35,10 @@ class PeerZoneCharge {
   /// Metres per second of the throw, forwards and upwards.
   static constexpr float kThrowSpeed = 6.0f;
   static constexpr float kThrowLift = 2.0f;
+  /// The thrower takes its charge in hand for the throw (its switch, relayed) and its gun back this
+  /// many seconds after it.
+  static constexpr uint16_t kGunSlot = 1;
+  static constexpr double kGunBackAfter = 1.0;
 
   struct Counts {
     int launched = 0;  ///< charges launched with their fuse time left
@@ -60,6 +64,8 @@ class PeerZoneCharge {
   Phase phase_ = Phase::Idle;
   double dueAt_ = -1;
   uint64_t id_ = 0;
+  uint8_t seat_ = 0;
+  double gunBackAt_ = -1;
   Counts counts_;
 };
 

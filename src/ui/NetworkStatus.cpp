@@ -127,6 +127,9 @@ void ReachabilityWatcher::Report(int reachability) {
   if (reachability == last_) return;
   last_ = reachability;
   changed.Invoke(reachability);
+  for (const engine::Ref<PingLabel>& label : changedLabels) {
+    if (label) label->SetNetworkType(reachability);
+  }
 }
 
 void ReachabilityWatcher::OnEnable() { Report(CurrentNetworkType()); }
@@ -159,6 +162,9 @@ void PingSource::SetHost(const std::string& host) {
 void PingSource::SetValue(int milliseconds) {
   value_ = milliseconds;
   changed.Invoke(milliseconds);
+  for (const engine::Ref<PingLabel>& label : changedLabels) {
+    if (label) label->SetPing(milliseconds);
+  }
 }
 
 void PingSource::Refresh() {

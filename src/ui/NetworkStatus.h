@@ -9,6 +9,7 @@
 // reachability values: 0 none, 1 carrier, 2 local area (Wi-Fi). Main thread only.
 
 #include <string>
+#include <vector>
 
 #include "engine/Behaviour.h"
 #include "engine/Color.h"
@@ -85,6 +86,8 @@ class PingLabel final : public engine::Behaviour {
 class ReachabilityWatcher final : public engine::Behaviour {
  public:
   engine::UiEvent<int> changed;
+  /// The labels the prefab wires to changed: each takes the new value as its network type.
+  std::vector<engine::Ref<PingLabel>> changedLabels;
   float interval = 1.0f;
 
   int lastReachability() const { return last_; }
@@ -107,6 +110,8 @@ class PingSource final : public engine::Behaviour {
   /// The limit of a measurement of kinds 3 and 4.
   static constexpr int kLimitMs = 999;
   engine::UiEvent<int> changed;
+  /// The labels the prefab wires to changed: each shows every value.
+  std::vector<engine::Ref<PingLabel>> changedLabels;
   float interval = 5.0f;
   /// 1 lobby link, 2 battle link, 3 echo ping of the host, 4 web round trip; others do nothing.
   int sourceKind = 1;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+#include <type_traits>
 
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
@@ -112,12 +113,47 @@ std::string JoinPath(const std::string& prefix, const std::string& folder, const
   return prefix + UIRoot::kSeparator + folder + UIRoot::kSeparator + name;
 }
 
+/// A field of the gradient written through its setter, which marks the graphic's vertices dirty.
+template <class V>
+void GradientField(const char* name, void (UIGradientEffect::*set)(V)) {
+  engine::SerializedFields::Of<UIGradientEffect>("UIGradientEffect")
+      .Custom(name, [set](UIGradientEffect& g, const engine::FieldValue& v) {
+        std::decay_t<V> value{};
+        if (!v.Get(value)) return false;
+        (g.*set)(value);
+        return true;
+      });
+}
+
+void RegisterGradientEffect() {
+  engine::ComponentRegistry::Register<UIGradientEffect>("UIGradientEffect");
+  GradientField("direction", &UIGradientEffect::SetDirection);
+  GradientField("angle", &UIGradientEffect::SetAngle);
+  GradientField("offset", &UIGradientEffect::SetOffset);
+  GradientField("boundsMode", &UIGradientEffect::SetBoundsMode);
+  GradientField("colorSpace", &UIGradientEffect::SetColorSpace);
+  GradientField("ignoreAspect", &UIGradientEffect::SetIgnoreAspect);
+  engine::SerializedFields::Of<UIGradientEffect>("UIGradientEffect")
+      .Custom("colors", [](UIGradientEffect& g, const engine::FieldValue& v) {
+        // Colours 1 to 4 as a list of [r, g, b(, a)]; fewer leave the rest.
+        if (!v.IsArray() || v.size() > 4) return false;
+        const size_t count = v.size();
+        for (size_t i = 0; i < count; ++i) {
+          engine::Color c;
+          if (!v.At(i).Get(c)) return false;
+          g.SetColor(static_cast<int>(i), c);
+        }
+        return true;
+      });
+}
+
 /// A graphic of the interface that prefabs may set apart from the masks above it.
 template <class T>
 void RegisterMaskable(const char* name) {
   engine::ComponentRegistry::Register<T>(name);
-  engine::SerializedFields::Of<T>(name).Custom(
-      "maskable", [](T& g, const engine::FieldValue& v) { return v.Get(g.maskable); });
+  engine::SerializedFields::Of<T>(name)
+      .Custom("maskable", [](T& g, const engine::FieldValue& v) { return v.Get(g.maskable); })
+      .Custom("raycastTarget", [](T& g, const engine::FieldValue& v) { return v.Get(g.raycastTarget); });
 }
 
 }  // namespace
@@ -133,6 +169,7 @@ void RegisterInterfaceComponents() {
   RegisterMaskable<SingleTouchPad>("SingleTouchPad");
   RegisterMaskable<DragInputPanel>("DragInputPanel");
   RegisterMaskable<CircleTouchArea>("CircleTouchArea");
+  RegisterGradientEffect();
   RegisterMaskable<RadarGraphic>("RadarGraphic");
   RegisterBattlePresentation();
   RegisterSegmentBarComponents();
@@ -154,12 +191,16 @@ void RegisterInterfaceComponents() {
   engine::SerializedFields::Of<PingLabel>("PingLabel")
       .Field("showUnit", &PingLabel::showUnit)
       .Field("hiddenUntilValue", &PingLabel::hiddenUntilValue);
+  engine::RefMember<PingLabel, engine::Image>("PingLabel", "image", &PingLabel::image);
+  engine::RefMember<PingLabel, engine::Text>("PingLabel", "label", &PingLabel::label);
   engine::ComponentRegistry::Register<ReachabilityWatcher>("ReachabilityWatcher");
   engine::SerializedFields::Of<ReachabilityWatcher>("ReachabilityWatcher").Field("interval", &ReachabilityWatcher::interval);
+  engine::RefList<ReachabilityWatcher, PingLabel>("ReachabilityWatcher", "changedLabels", &ReachabilityWatcher::changedLabels);
   engine::ComponentRegistry::Register<PingSource>("PingSource");
   engine::SerializedFields::Of<PingSource>("PingSource")
       .Field("interval", &PingSource::interval)
       .Field("sourceKind", &PingSource::sourceKind);
+  engine::RefList<PingSource, PingLabel>("PingSource", "changedLabels", &PingSource::changedLabels);
   engine::ComponentRegistry::Register<render::PingService>("PingService");
   engine::ComponentRegistry::Register<GridLayout>("GridLayout");
   engine::SerializedFields::Of<GridLayout>("GridLayout")

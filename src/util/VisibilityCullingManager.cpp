@@ -24,6 +24,15 @@ void VisibilityCullingManager::EnableCulling(bool on) {
   m.routine_ = on ? m.StartCoroutine(m.PollVisibility()) : nullptr;
 }
 
+void VisibilityCullingManager::SetCamera(engine::Ref<engine::Camera> camera) {
+  camera_ = std::move(camera);
+  // A later battle's camera: the group made for the first one measures from it.
+  if (group_ && camera_) {
+    group_->SetTargetCamera(camera_);
+    group_->SetDistanceReferencePoint(camera_->transform());
+  }
+}
+
 void VisibilityCullingManager::Awake() {
   if (!Slot()) Slot() = engine::Ref<VisibilityCullingManager>(this);
 }

@@ -40,7 +40,7 @@ class VisibilityCullingManager final : public engine::Behaviour {
 
   /// The camera the culling measures from (the battle's main camera); a
   /// culling group, once there is one, takes it as its target.
-  void SetCamera(engine::Ref<engine::Camera> camera) { camera_ = std::move(camera); }
+  void SetCamera(engine::Ref<engine::Camera> camera);
   engine::Ref<engine::Camera> GetCamera() const { return camera_ ? camera_ : nullptr; }
   /// Forgets the battle's camera (the session's release).
   void Clear() { camera_ = nullptr; }

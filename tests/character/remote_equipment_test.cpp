@@ -151,6 +151,20 @@ TEST_F(Switching, ATimedSwitchTakesAtLeastTheMinimumTime) {
   }
 }
 
+TEST_F(Switching, ARelayedSwitchFindsItsItemByTheWholeSixteenBitSlot) {
+  // Slot 7300 shares its low byte (132) with no item of the character: a narrowed id misses it.
+  ASSERT_EQ(c_->GetItem(7300 & 0xFF), nullptr);
+  ASSERT_TRUE(c_->AddItem(7300, c3_));
+  Hold(b_, nullptr);
+  CommandCenter::PlayActionWith(c_.get(), 0, 1, 1);
+  LogCapture log;
+  agent_->ApplyItemSwitch(7300);
+  Run(5.0f);
+  EXPECT_EQ(c_->GetSelectedEquipment(), c3_);
+  agent_->ApplyItemSwitch(7300 & 0xFF);
+  EXPECT_EQ(log.Count("has no item"), 1u) << log.Dump();
+}
+
 TEST_F(Switching, ATimedSwitchRefusesItemsTheCharacterLacks) {
   LogCapture log;
   EXPECT_EQ(agent_->BeginTimedSwitch(nullptr), 0);

@@ -91,6 +91,10 @@ TEST(HostOptions, ParsesEveryOption) {
   ASSERT_TRUE(sessionEnd) << error;
   EXPECT_TRUE(sessionEnd->sessionEnd);
   EXPECT_FALSE(drop->sessionEnd);
+  auto stall = ParseHostOptions({"--lobby-stall", "--no-match"}, error);
+  ASSERT_TRUE(stall) << error;
+  EXPECT_TRUE(stall->lobbyStall);
+  EXPECT_FALSE(drop->lobbyStall);
   auto noName = ParseHostOptions({"--no-name", "--no-match"}, error);
   ASSERT_TRUE(noName) << error;
   EXPECT_TRUE(noName->noName);
@@ -225,6 +229,9 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--session-end", "--battle"}, "--session-end is the loopback lobby's"},
       {{"--session-end", "--lobby-drop"}, "cannot be combined with --lobby, --no-lobby, --battle"},
       {{"--session-end=1"}, "--session-end takes no value"},
+      {{"--lobby-stall", "--no-lobby"}, "--lobby-stall is the loopback lobby's"},
+      {{"--lobby-stall", "--session-end"}, "cannot be combined with --lobby, --no-lobby, --battle"},
+      {{"--lobby-stall=1"}, "--lobby-stall takes no value"},
       {{"--no-name", "--battle"}, "--no-name is the loopback lobby's account"},
       {{"--no-name", "--session-end"}, "cannot be combined with --lobby, --no-lobby, --battle"},
       {{"--no-name=1"}, "--no-name takes no value"},
@@ -240,7 +247,7 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--bot=-1"}, "not '-1'"},
       {{"--bot-plan"}, "--bot-plan needs a value"},
       {{"--bot-plan", ""}, "--bot-plan needs a file"},
-      {{"--character", "2"}, "--character takes a sample character, 1, 3, 2000, 2500, 5100, 5200, 6860, 7300, 7610, 7620, 7630, 7700, 7800, 7900, 7950, 8000, 8100, 8800, 8200, 8210, 8400, 8500, 8900, 9000 or 9100, not '2'"},
+      {{"--character", "2"}, "--character takes a sample character, 1, 3, 2000, 2500, 5100, 5200, 6860, 7300, 7610, 7620, 7630, 7700, 7800, 7900, 7950, 8000, 8100, 8800, 8200, 8210, 8400, 8500, 8900, 9000, 9100 or 9500, not '2'"},
       {{"--character", "x"}, "not 'x'"},
   };
   for (const Case& c : cases) {

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/GameObject.h"
+#include "engine/SerializedAsset.h"
+#include "engine/ui/UiComponents.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/MeshEffect.h"
 #include "ui/InterfaceWidgets.h"
+#include "ui/UIRoot.h"
+#include "support/LogCapture.h"
 #include "ui/UiTestBase.h"
 
 namespace kestrel::ui::testing {
@@ -146,6 +150,42 @@ TEST_F(InterfaceWidgetsTest, ABuiltGraphicMeshCarriesTheGradientWhileTheEffectIs
   EXPECT_TRUE(engine::GraphicMesh::IsVerticesDirty(image.get()));
   engine::GraphicMesh::Build(*image, vh);
   EXPECT_EQ(vh.vertices()[1].color, engine::Color32(Color::white())) << "a disabled effect leaves the mesh";
+}
+
+// A prefab sets the gradient through its setters; a colour list longer than the four colours is refused.
+TEST_F(InterfaceWidgetsTest, APrefabConfiguresTheGradient) {
+  engine::RegisterUiComponents();
+  RegisterInterfaceComponents();
+  auto asset = engine::SerializedAsset::Parse(R"({"kind": "prefab", "root": {"name": "Shaded",
+      "components": [{"type": "RectTransform"}, {"type": "Image"},
+                     {"type": "UIGradientEffect", "fields": {"direction": 2, "angle": 45, "offset": [0.1, 0.2],
+                      "boundsMode": 1, "colorSpace": 1, "ignoreAspect": false, "colors": [[1, 0, 0], [0, 0, 1, 0.5]]}}]}})",
+                                              "shaded.prefab");
+  ASSERT_NE(asset, nullptr);
+  auto made = asset->Instantiate(canvas->transform());
+  ASSERT_EQ(made.size(), 1u);
+  auto effect = made[0]->GetComponent<UIGradientEffect>();
+  ASSERT_NE(effect, nullptr);
+  EXPECT_EQ(effect->direction(), UIGradientEffect::kAngle);
+  EXPECT_FLOAT_EQ(effect->angle(), 45);
+  EXPECT_FLOAT_EQ(effect->offsetY(), 0.2f);
+  EXPECT_EQ(effect->boundsMode(), UIGradientEffect::kVertexBounds);
+  EXPECT_EQ(effect->colorSpace(), 1);
+  EXPECT_FALSE(effect->ignoreAspect());
+  EXPECT_EQ(effect->color(0), Color(1, 0, 0, 1));
+  EXPECT_EQ(effect->color(1), Color(0, 0, 1, 0.5f));
+  EXPECT_EQ(effect->color(2), Color::white()) << "colours the prefab leaves out stay white";
+
+  ::kestrel::testing::LogCapture log;
+  auto refused = engine::SerializedAsset::Parse(R"({"kind": "prefab", "root": {"name": "Five",
+      "components": [{"type": "RectTransform"}, {"type": "Image"},
+                     {"type": "UIGradientEffect", "fields": {"colors": [[1, 0, 0], [1, 0, 0], [1, 0, 0], [1, 0, 0], [1, 0, 0]]}}]}})",
+                                                "five.prefab");
+  ASSERT_NE(refused, nullptr);
+  auto five = refused->Instantiate(canvas->transform());
+  ASSERT_EQ(five.size(), 1u);
+  EXPECT_EQ(five[0]->GetComponent<UIGradientEffect>()->color(0), Color::white()) << "a refused list sets nothing";
+  EXPECT_EQ(log.Count(engine::LogType::Error, "'colors'"), 1u) << log.Dump();
 }
 
 }  // namespace

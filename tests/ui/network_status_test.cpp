@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "engine/Ping.h"
+#include "engine/SerializedAsset.h"
+#include "engine/ui/UiComponents.h"
 #include "engine/WebRequest.h"
 #include "render/PingService.h"
 #include "session/LinkStates.h"
 #include "ui/NetworkStatus.h"
+#include "ui/UIRoot.h"
 #include "UiTestBase.h"
 
 namespace kestrel::ui::testing {
@@ -199,6 +202,46 @@ TEST_F(NetworkStatus, WebRoundTripsKeepARunningValuePerAddress) {
   EXPECT_EQ(service->Average("http://a", 40), 60);
   EXPECT_EQ(service->Average("http://a", 41), 50);
   EXPECT_EQ(service->Average("http://b", 7), 7);
+}
+
+// A prefab wires its watcher's and its source's events to its label: each
+// instance's label follows its own watcher and source, not the prefab's.
+TEST_F(NetworkStatus, APrefabsWatcherAndSourceFeedItsOwnLabel) {
+  engine::RegisterUiComponents();
+  RegisterInterfaceComponents();
+  session::LobbyLinkState::SetPing(120);
+  auto asset = engine::SerializedAsset::Parse(R"({"kind": "prefab", "root": {"name": "Ping",
+      "components": [{"type": "RectTransform"},
+                     {"type": "PingLabel", "fields": {"image": "Icon", "label": "Label", "showUnit": true, "hiddenUntilValue": true}},
+                     {"type": "ReachabilityWatcher", "fields": {"changedLabels": ["."]}},
+                     {"type": "PingSource", "fields": {"sourceKind": 1, "changedLabels": ["."]}}],
+      "children": [{"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
+                   {"name": "Label", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]}})",
+                                              "ping.prefab");
+  ASSERT_NE(asset, nullptr);
+  auto first = asset->Instantiate(canvas->transform());
+  auto second = asset->Instantiate(canvas->transform());
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_EQ(second.size(), 1u);
+  auto a = first[0]->GetComponent<PingLabel>();
+  auto b = second[0]->GetComponent<PingLabel>();
+  ASSERT_NE(a->label, nullptr);
+  ASSERT_NE(a->label, b->label) << "each instance's label points into its own tree";
+  Frame();  // the starts run
+  for (const auto& l : {a, b}) {
+    EXPECT_TRUE(l->onWifi()) << "the watcher reported the local area network on enable";
+    EXPECT_EQ(l->level(), 1);
+    EXPECT_EQ(l->label->text(), "120" + std::string(PingLabel::kUnit));
+    EXPECT_TRUE(l->label->gameObject()->activeSelf()) << "the source reports again as it starts, after the label hid itself";
+  }
+  engine::Network::SetInternetReachability(NetworkReachability::NotReachable);
+  first[0]->GetComponent<ReachabilityWatcher>()->Report(0);
+  first[0]->GetComponent<PingSource>()->SetValue(40);
+  EXPECT_FALSE(a->onWifi());
+  EXPECT_EQ(a->level(), 2);
+  EXPECT_EQ(a->label->text(), "40" + std::string(PingLabel::kUnit));
+  EXPECT_TRUE(b->onWifi()) << "the other instance heard nothing";
+  EXPECT_EQ(b->label->text(), "120" + std::string(PingLabel::kUnit));
 }
 
 }  // namespace

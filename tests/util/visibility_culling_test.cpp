@@ -131,6 +131,26 @@ TEST_F(VisibilityCullingTest, ThePollingRoutineRunsOnlyWhileCullingIsEnabled) {
   EXPECT_FALSE(manager->CullingEnabled());
 }
 
+TEST_F(VisibilityCullingTest, ALaterBattlesCameraBecomesTheGroupsTarget) {
+  Ref<Entry> e = Add({0, 0, 5});
+  manager->SetCamera(camera);
+  MakeGroup();
+  Frame();
+  EXPECT_TRUE(manager->GetGroup()->IsVisible(e->GetIndex()));
+  // The next battle's camera looks the other way: the group made for the first one follows it.
+  Ref<engine::GameObject> nextObject = engine::GameObject::Create("NextCamera");
+  objects.push_back(nextObject);
+  nextObject->transform()->SetRotation(engine::Quaternion::Euler(0, 180, 0));
+  Ref<engine::Camera> next = nextObject->AddComponent<engine::Camera>();
+  manager->SetCamera(next);
+  MakeGroup();  // already made: kept
+  Frame();
+  EXPECT_EQ(manager->GetGroup()->targetCamera(), next.get());
+  EXPECT_FALSE(manager->GetGroup()->IsVisible(e->GetIndex()));
+  manager->Clear();
+  EXPECT_FALSE(manager->GetCamera());
+}
+
 TEST_F(VisibilityCullingTest, AVisibleEntryIsPinnedToItsCentreAndADestroyedOneRestoresItsListeners) {
   Ref<Entry> e = Add({1, 2, 30});
   MakeGroup();

@@ -2,6 +2,7 @@
 
 #include "engine/Player.h"
 #include "render/mesh/MeshBuildBuffers.h"
+#include "util/VisibilityCullingManager.h"
 
 namespace kestrel::app {
 
@@ -24,6 +25,16 @@ void RendererGroup::Start() {
   CreateCombined();
   SetIndividual(false);
   SetShown(true);
+  // The culling entry on the group's object shows and hides it with the camera's view, and a group
+  // coming into view weighs its live parts again (some may have gone while it was out of view).
+  if (auto entry = GetComponent<util::VisibilityCullingEntry>()) {
+    engine::Ref<RendererGroup> self(this);
+    entry->VisibilityChanged.AddListener([self](int32_t, bool visible, bool changed) {
+      if (!self) return;
+      if (changed) self->SetShown(visible);
+      if (visible) self->Evaluate();
+    });
+  }
 }
 
 void RendererGroup::OnDestroy() {

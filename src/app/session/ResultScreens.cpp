@@ -41,6 +41,11 @@ std::pair<int, int> ResultScreens::EndSceneObjectsUp() {
   return {up, static_cast<int>(rig->GetSceneObjects().size())};
 }
 
+int ResultScreens::EndShowcaseAnnouncements() {
+  ui::BattleEndView* end = ui::ViewManager::GetInstance().GetView<ui::BattleEndView>();
+  return end ? end->sideGroupShows() : 0;
+}
+
 bool ResultScreens::Leave() {
   ui::MatchResultView* result = ui::ViewManager::GetInstance().GetView<ui::MatchResultView>();
   if (!result || !result->IsVisible()) return false;

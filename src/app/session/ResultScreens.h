@@ -16,6 +16,8 @@ struct ResultScreens {
   static bool TapEndAction();
   /// The end scene's objects (the battle scene rig's) that are up, and all of them; 0 of 0 without the rig.
   static std::pair<int, int> EndSceneObjectsUp();
+  /// How often the battle end view's showcase announced its first player; 0 without the view.
+  static int EndShowcaseAnnouncements();
   /// Leaves the match result pages with a tap on their backdrop; false while they are not up.
   static bool Leave();
   /// Taps the experience page's tab while the rosters page counts down to it

@@ -354,7 +354,7 @@ float RemoteCharacterAgent::BeginTimedSwitch(Equipment* item, std::function<void
 
 void RemoteCharacterAgent::EquipByConfigTimed(int32_t id) {
   Character* c = GetCharacterRef();
-  Equipment* item = c ? c->GetItem(static_cast<uint16_t>(id & 0xFF)) : nullptr;
+  Equipment* item = c ? c->GetItem(static_cast<uint16_t>(id & 0xFFFF)) : nullptr;
   if (!item) {
     Log::ErrorFormat("RemoteCharacterAgent: character {0} has no item {1} to switch to", GetCharacterId(), id);
     return;

@@ -239,6 +239,7 @@ void BattleEndView::BuildMarkers() {
 }
 
 void BattleEndView::ShowSideGroup(const std::string& /*name*/, int32_t /*configId*/) {
+  ++sideGroupShows_;
   SetActive(partner_, false);
   SetActive(panel_.root ? panel_.root->gameObject() : nullptr, false);
   SetActive(killer_, false);

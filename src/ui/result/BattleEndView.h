@@ -104,6 +104,8 @@ class BattleEndView final : public BaseView {
   const engine::Ref<engine::GameObject>& badge() const { return badge_; }
   const engine::Ref<engine::GameObject>& scriptActionObject() const { return scriptActionObject_; }
   SideSwitch* sideSwitch() const { return sideSwitch_.get(); }
+  /// How often the showcase announced its first player here.
+  int sideGroupShows() const { return sideGroupShows_; }
 
  protected:
   void OnBindControls() override;
@@ -129,6 +131,7 @@ class BattleEndView final : public BaseView {
   std::shared_ptr<net::LobbyRecord111> record_;
   engine::Ref<engine::GameObject> killer_;
   engine::Ref<engine::GameObject> side_;
+  int sideGroupShows_ = 0;
   engine::Ref<engine::Text> sideScoreA_, sideScoreB_;
 
   Callback<std::string, int> sideGroupListener_;

@@ -243,8 +243,17 @@ TEST(PeerZoneCharge, TheFirstOpponentLaunchesItsChargeOnceWithItsFuseLeftAndTheS
   thrower->throwPhase = 1;
   EXPECT_TRUE(charge.Step(due, players).empty()) << "its grenade in hand: the charge waits";
   thrower->throwPhase = 0;
-  const PeerZoneCharge::Messages launched = charge.Step(due + 0.5, players);
-  ASSERT_EQ(launched.size(), 2u);
+  const PeerZoneCharge::Messages thrown = charge.Step(due + 0.5, players);
+  ASSERT_EQ(thrown.size(), 3u);
+  // The thrower takes the charge in hand first: the whole slot, above one byte.
+  auto switchTo = [&](const std::shared_ptr<net::IBattleMessage>& m) {
+    EXPECT_EQ(m->Id(), net::BattleMessage511::MessageId);
+    const auto& s = static_cast<const net::BattleMessage511&>(*m);
+    EXPECT_EQ(s.Data.Field1.value, seat);
+    return s.Data.Field2.value;
+  };
+  EXPECT_EQ(switchTo(thrown[0]), PeerZoneCharge::kChargeSlot);
+  const PeerZoneCharge::Messages launched(thrown.begin() + 1, thrown.end());
   ASSERT_EQ(launched[0]->Id(), net::BattleMessage176::MessageId);
   const auto& made = static_cast<const net::BattleMessage176&>(*launched[0]);
   const uint64_t id = made.Data.Field2.value;
@@ -277,6 +286,11 @@ TEST(PeerZoneCharge, TheFirstOpponentLaunchesItsChargeOnceWithItsFuseLeftAndTheS
   EXPECT_NEAR(std::sin(faces), dx / apart, 1e-3f) << "the launch faces its way";
   EXPECT_NEAR(std::cos(faces), dz / apart, 1e-3f);
 
+  const double gunBack = due + 0.5 + PeerZoneCharge::kGunBackAfter;
+  EXPECT_TRUE(charge.Step(gunBack - 0.1, players).empty());
+  const PeerZoneCharge::Messages back = charge.Step(gunBack, players);
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(switchTo(back[0]), PeerZoneCharge::kGunSlot) << "and its gun back after the throw";
   const double removal = due + 0.5 + PeerZoneCharge::kRemoveAfter;
   EXPECT_TRUE(charge.Step(removal - 0.1, players).empty()) << "its zone has its time";
   const PeerZoneCharge::Messages gone = charge.Step(removal, players);
@@ -306,11 +320,11 @@ TEST(PeerZoneCharge, TheFirstOpponentLaunchesItsChargeOnceWithItsFuseLeftAndTheS
   early.Plan(0.0, 3.0);
   EXPECT_TRUE(early.Step(2.9, players).empty());
   const PeerZoneCharge::Messages faced = early.Step(3.0, players);
-  ASSERT_EQ(faced.size(), 2u);
-  EXPECT_FLOAT_EQ(static_cast<const net::BattleMessage437&>(*faced[1]).Data.Field2.Field2.Field1.Y.value, thrower->yaw);
+  ASSERT_EQ(faced.size(), 3u);
+  EXPECT_FLOAT_EQ(static_cast<const net::BattleMessage437&>(*faced[2]).Data.Field2.Field2.Field1.Y.value, thrower->yaw);
   PeerZoneCharge now;
   now.Plan(5.0, -1.0);
-  EXPECT_EQ(now.Step(5.0, players).size(), 2u);
+  EXPECT_EQ(now.Step(5.0, players).size(), 3u);
 
   PeerZoneCharge fallen;
   fallen.Plan(0.0);

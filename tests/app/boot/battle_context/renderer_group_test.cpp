@@ -6,6 +6,7 @@
 
 #include "engine/EngineFixture.h"
 #include "support/LogCapture.h"
+#include "util/VisibilityCullingManager.h"
 
 namespace kestrel::app {
 namespace {
@@ -137,6 +138,34 @@ TEST_F(RendererGroupTest, ForcingIndividualModeFlipsEveryGroup) {
   EXPECT_FALSE(cheap->individual());
   EXPECT_FALSE(dear->individual());
   EXPECT_TRUE(CombinedOn(cheap));
+}
+
+// The culling entry on the group's object drives it: seen, it weighs its parts; out of view it hides.
+TEST_F(RendererGroupTest, ItsCullingEntryShowsHidesAndEvaluatesIt) {
+  auto root = engine::GameObject::Create("culling");
+  auto manager = root->AddComponent<util::VisibilityCullingManager>();
+  auto cameraObject = engine::GameObject::Create("camera");
+  auto camera = cameraObject->AddComponent<engine::Camera>();  // at the origin, looking along +z
+  Frame();
+  auto group = MakeGroup({40, 40});
+  group->transform()->SetPosition({0, 0, 5});
+  auto entry = group->gameObject()->AddComponent<util::VisibilityCullingEntry>();
+  manager->SetupGroup(camera, {10.0f, 50.0f});
+  Frame();  // start in combined mode, then the first report: in view
+  EXPECT_TRUE(group->individual()) << "weighed on coming into view: 80 keeps the own renderers";
+  EXPECT_TRUE(group->shown() && PartOn(group, 0) && PartOn(group, 1));
+
+  entry->SetPosition(0, 0, -20);  // behind the camera
+  Frame();
+  EXPECT_FALSE(group->shown());
+  EXPECT_FALSE(PartOn(group, 0) || PartOn(group, 1));
+
+  entry->SetPosition(0, 0, 5);
+  Frame();
+  EXPECT_TRUE(group->shown() && PartOn(group, 0) && PartOn(group, 1));
+  engine::Object::DestroyImmediate(group->gameObject().get());  // the entry's last report finds the group gone
+  engine::Object::DestroyImmediate(root.get());
+  engine::Object::DestroyImmediate(cameraObject.get());
 }
 
 }  // namespace
