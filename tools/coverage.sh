@@ -189,7 +189,8 @@ if has_option --character; then
 fi
 # The lobby server drops the client's lobby connection mid-round while the battle link stays: the game
 # flow leaves the battle for the sign-in, signs in again, waits out the match and goes on in the lobby.
-road match-lobby-drop --no-update --match-lobby-drop --bot --seconds 60
+# With the update peer up, the sign-in flow reports the selected region to it.
+road match-lobby-drop --match-lobby-drop --bot --seconds 60
 if has_option --character; then
   # The entry kinds character's: a kit entry with only its agent hook and two that reuse its rifle.
   road battle-entry-kinds --battle --bot 1 --character 8900 --rounds 2 --round-seconds 16 --seconds "$seconds"

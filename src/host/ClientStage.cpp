@@ -20,6 +20,7 @@
 #include "app/boot/AppContext.h"
 #include "util/TeamRegistry.h"
 #include "app/boot/AppLauncher.h"
+#include "app/boot/ClientSettings.h"
 #include "app/boot/AppPaths.h"
 #include "app/session/QuickMessageRequest.h"
 #include "app/boot/ClientBoot.h"
@@ -70,6 +71,7 @@
 #include "engine/Jobs.h"
 #include "engine/Player.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/Camera.h"
 #include "render/CameraRenderTarget.h"
@@ -732,7 +734,14 @@ bool ClientStage::StartUpdate(std::string& error) {
       updatePeer_->PutFile(layout.rootPath + "/pictures/" + entry.path().filename().string(), std::move(bytes));
       ++pictures;
     }
-    picturesServed_ = pictures > 0;
+    // The region reports go to the same server: the settings' report text names it for this run.
+    updatePeer_->PutFile(layout.rootPath + "/" + kRegionReportPath, std::string());
+    regionReportPath_ = layout.rootPath + "/" + kRegionReportPath;
+    if (engine::Ref<app::ClientSettings> settings =
+            engine::Resources::Load<app::ClientSettings>(app::ClientSettings::kResourcePath)) {
+      settings->Text11 = updatePeer_->Url(regionReportPath_);
+    }
+    peerServesOn_ = true;
     context_->Progress("loopback update peer at " + root + " serving " + std::to_string(files.size()) + " file(s) and " +
                        std::to_string(pictures) + " player picture(s)");
   }
@@ -783,7 +792,7 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
         } else {
           context_->Progress("update skipped: " + update_->skipReason() + "; loading the main scene");
         }
-        if (updatePeer_ && !picturesServed_) {
+        if (updatePeer_ && !peerServesOn_) {
           // Its work is done; its threads would only wake for nothing from here on.
           updatePeer_->Stop();
           updatePeer_.reset();
@@ -2957,6 +2966,10 @@ void ClientStage::Stop() {
       failure = std::make_exception_ptr(std::runtime_error("a battle outlived the modules' release"));
   }
   if (updatePeer_) {
+    if (context_ && !regionReportPath_.empty()) {
+      context_->Progress("loopback update peer: " + std::to_string(updatePeer_->RequestCount(regionReportPath_)) +
+                         " region report(s)");
+    }
     updatePeer_->Stop();
     updatePeer_.reset();
   }
