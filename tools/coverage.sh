@@ -235,6 +235,9 @@ if has_option --battle-server; then
   # battle channel's connect fails and the channel stays for another attempt.
   road no-battle-server --no-update --battle-server 127.0.0.1:9 --bot --seconds 10
 fi
+# The update server's release needs a newer application: the view shows its store button, which the
+# player presses, and the update ends there.
+road update-app --update-fault app --seconds 10
 
 echo "coverage: writing the report ..."
 mkdir -p "$dir/html"

@@ -32,6 +32,7 @@
 #include "app/session/PrepScreens.h"
 #include "app/session/ResultScreens.h"
 #include "update-flows/StartupUpdate.h"
+#include "update/UpdateView.h"
 #include "battle/features/KillerCamera.h"
 #include "battle/features/RouteGuide.h"
 #include "character/ClipPlane.h"
@@ -703,7 +704,13 @@ bool ClientStage::StartUpdate(std::string& error) {
     layout.noticeFileName = server.noticeFileName;
     fs::path bundles = fs::path(engine::Application::streamingAssetsPath()) / "bundles" / "main";
     auto files = peers::ReadReleaseFolder(bundles.string(), server.bundleFolder);
-    const std::string listHash = peers::PublishRelease(*updatePeer_, layout, files, peers::ReleaseVersion{});
+    peers::ReleaseVersion version;
+    if (options.updateFault == "app") {
+      // The server's release needs a newer application, which its store page offers.
+      version.major = 2;
+      version.storeAddress = updatePeer_->Url("store/kestrel");
+    }
+    const std::string listHash = peers::PublishRelease(*updatePeer_, layout, files, version);
     root = peers::ReleaseRootAddress(*updatePeer_, layout);
     // A bad-input run: one byte of what the server sends is damaged on the way, or
     // the version file or the resource list cannot be had.
@@ -721,6 +728,8 @@ bool ClientStage::StartUpdate(std::string& error) {
       context_->Progress("loopback update peer: answering the version file with a server error");
     } else if (options.updateFault == "no-list") {
       context_->Progress("loopback update peer: serving no resource list");
+    } else if (options.updateFault == "app") {
+      context_->Progress("loopback update peer: its release asks for application version 2.0.0");
     } else if (!options.updateFault.empty()) {
       context_->Progress("loopback update peer: damaging the " + options.updateFault);
     }
@@ -778,6 +787,14 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
         error = "the start-up update failed: " + update_->failure();
         return FrameResult::Failed;
       case app::StartupUpdate::Status::AppUpdate:
+        // The player takes the way the view offers: its store button.
+        if (engine::Ref<app::UpdateView> view = update_->view()) {
+          const size_t before = engine::Application::OpenedUrls().size();
+          view->PressAppUpdate();
+          const std::vector<std::string> opened = engine::Application::OpenedUrls();
+          context_->Progress("update: the store button opens " +
+                             (opened.size() > before ? opened.back() : std::string("nothing")));
+        }
         context_->Progress("update failed: the update server asks for a newer client");
         error = "the update server asks for a newer client";
         return FrameResult::Failed;
