@@ -783,6 +783,12 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
   if (update_ && !reportedMainScene_) {
     switch (update_->status()) {
       case app::StartupUpdate::Status::Failed:
+        // The failure prompt offers one button, which the player presses: it quits the application.
+        if (engine::Ref<app::UpdateView> view = update_->view()) {
+          view->PressDialogButton(0);
+          context_->Progress(std::string("update: the failure prompt's button ") +
+                             (player_->quitRequested() ? "quits the application" : "does nothing"));
+        }
         context_->Progress("update failed: " + update_->failure());
         error = "the start-up update failed: " + update_->failure();
         return FrameResult::Failed;
