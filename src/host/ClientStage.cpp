@@ -406,7 +406,8 @@ void ReportLobbyItems(HostContext& context, const peers::LobbyPeer& peer) {
 // rankings screen asks for, and its appearance board, which the player is not on.
 peers::LobbyPeer::SocialScript SampleSocial() {
   peers::LobbyPeer::SocialScript script;
-  script.contacts = {{1002, "Marten", 1, true}, {2001, "Osprey", 1, false}, {2002, "Plover", 2, false}};
+  script.contacts = {{1002, "Marten", 1, true, {"squad", "met in a match"}}, {2001, "Osprey", 1, false},
+                     {2002, "Plover", 2, false}};
   // Once the list is in, Merlin asks to be a contact and takes the request back.
   script.asking = {{{3002, "Merlin", 1, false}, true}};
   // Two contacts invite the player to their matches; the invitations wait for its answer.
