@@ -199,7 +199,8 @@ if has_option --character; then
 fi
 # The lobby server drops the client's lobby connection mid-round while the battle link stays: the game
 # flow leaves the battle for the sign-in, signs in again, waits out the match and goes on in the lobby.
-road match-lobby-drop --no-update --match-lobby-drop --bot --seconds 60
+# With the update peer up, the sign-in flow reports the selected region to it.
+road match-lobby-drop --match-lobby-drop --bot --seconds 60
 if has_option --character; then
   # The entry kinds character's: a kit entry with only its agent hook and two that reuse its rifle.
   road battle-entry-kinds --battle --bot 1 --character 8900 --rounds 2 --round-seconds 16 --seconds "$seconds"
@@ -265,6 +266,10 @@ if has_option --lobby-stall; then
   # A lobby that does not answer the first sign-in: the game flow's watchdog offers a retry, which signs in.
   road lobby-stall --no-update --no-match --lobby-stall --seconds 25
 fi
+
+# The update server's release needs a newer application: the view shows its store button, which the
+# player presses, and the update ends there.
+road update-app --update-fault app --seconds 10
 
 wait
 roads=()

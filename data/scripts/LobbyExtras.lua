@@ -219,7 +219,7 @@ function LobbyExtras.Party:Show(load)
   local slots, ready = self:Slots()
   if load == 1 then
     LobbyExtras.say(string.format("scripts: the party panel lists '%s': %d of %d slots taken: %s; own slot %d",
-      PartySlots.GetPartyName() or "", PartySlots.OccupiedCount(), PartySlots.SlotCount(), slots, PartySlots.GetOwnSlotNumber()))
+      Names.Shown(PartySlots.GetPartyName() or ""), PartySlots.OccupiedCount(), PartySlots.SlotCount(), slots, PartySlots.GetOwnSlotNumber()))
     LobbyExtras.say("scripts: the party panel's settings: " .. self:Settings())
   elseif load == 2 then
     LobbyExtras.say(string.format("scripts: the party panel after the ready switch: %d of %d ready (%s)", ready,

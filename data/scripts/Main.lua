@@ -205,6 +205,13 @@ function Names.Greeting()
   return "Welcome back, " .. shown
 end
 
+-- Any other player-made text (a party's name) as the word filter lets it show.
+function Names.Shown(text)
+  local filter = Names.Filter()
+  if filter == nil or ScriptApi.IsNullOrEmpty(text) then return text end
+  return filter:Replace(text)
+end
+
 -- The lobby screen's activities and reward track: asked for once signed in,
 -- shown once they arrive.
 Activities = { requested = false, shown = false, trackShown = false }

@@ -20,6 +20,7 @@
 #include "app/boot/AppContext.h"
 #include "util/TeamRegistry.h"
 #include "app/boot/AppLauncher.h"
+#include "app/boot/ClientSettings.h"
 #include "app/boot/AppPaths.h"
 #include "app/session/QuickMessageRequest.h"
 #include "app/boot/ClientBoot.h"
@@ -31,6 +32,7 @@
 #include "app/session/PrepScreens.h"
 #include "app/session/ResultScreens.h"
 #include "update-flows/StartupUpdate.h"
+#include "update/UpdateView.h"
 #include "battle/features/KillerCamera.h"
 #include "battle/features/RouteGuide.h"
 #include "character/ClipPlane.h"
@@ -70,6 +72,7 @@
 #include "engine/Jobs.h"
 #include "engine/Player.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/Camera.h"
 #include "render/CameraRenderTarget.h"
@@ -404,7 +407,8 @@ void ReportLobbyItems(HostContext& context, const peers::LobbyPeer& peer) {
 // rankings screen asks for, and its appearance board, which the player is not on.
 peers::LobbyPeer::SocialScript SampleSocial() {
   peers::LobbyPeer::SocialScript script;
-  script.contacts = {{1002, "Marten", 1, true}, {2001, "Osprey", 1, false}, {2002, "Plover", 2, false}};
+  script.contacts = {{1002, "Marten", 1, true, {"squad", "met in a match"}}, {2001, "Osprey", 1, false},
+                     {2002, "Plover", 2, false}};
   // Once the list is in, Merlin asks to be a contact and takes the request back.
   script.asking = {{{3002, "Merlin", 1, false}, true}};
   // Two contacts invite the player to their matches; the invitations wait for its answer.
@@ -715,7 +719,13 @@ bool ClientStage::StartUpdate(std::string& error) {
     layout.noticeFileName = server.noticeFileName;
     fs::path bundles = fs::path(engine::Application::streamingAssetsPath()) / "bundles" / "main";
     auto files = peers::ReadReleaseFolder(bundles.string(), server.bundleFolder);
-    const std::string listHash = peers::PublishRelease(*updatePeer_, layout, files, peers::ReleaseVersion{});
+    peers::ReleaseVersion version;
+    if (options.updateFault == "app") {
+      // The server's release needs a newer application, which its store page offers.
+      version.major = 2;
+      version.storeAddress = updatePeer_->Url("store/kestrel");
+    }
+    const std::string listHash = peers::PublishRelease(*updatePeer_, layout, files, version);
     root = peers::ReleaseRootAddress(*updatePeer_, layout);
     // A bad-input run: one byte of what the server sends is damaged on the way, or
     // the version file or the resource list cannot be had.
@@ -733,6 +743,8 @@ bool ClientStage::StartUpdate(std::string& error) {
       context_->Progress("loopback update peer: answering the version file with a server error");
     } else if (options.updateFault == "no-list") {
       context_->Progress("loopback update peer: serving no resource list");
+    } else if (options.updateFault == "app") {
+      context_->Progress("loopback update peer: its release asks for application version 2.0.0");
     } else if (!options.updateFault.empty()) {
       context_->Progress("loopback update peer: damaging the " + options.updateFault);
     }
@@ -746,7 +758,14 @@ bool ClientStage::StartUpdate(std::string& error) {
       updatePeer_->PutFile(layout.rootPath + "/pictures/" + entry.path().filename().string(), std::move(bytes));
       ++pictures;
     }
-    picturesServed_ = pictures > 0;
+    // The region reports go to the same server: the settings' report text names it for this run.
+    updatePeer_->PutFile(layout.rootPath + "/" + kRegionReportPath, std::string());
+    regionReportPath_ = layout.rootPath + "/" + kRegionReportPath;
+    if (engine::Ref<app::ClientSettings> settings =
+            engine::Resources::Load<app::ClientSettings>(app::ClientSettings::kResourcePath)) {
+      settings->Text11 = updatePeer_->Url(regionReportPath_);
+    }
+    peerServesOn_ = true;
     context_->Progress("loopback update peer at " + root + " serving " + std::to_string(files.size()) + " file(s) and " +
                        std::to_string(pictures) + " player picture(s)");
   }
@@ -779,10 +798,24 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
   if (update_ && !reportedMainScene_) {
     switch (update_->status()) {
       case app::StartupUpdate::Status::Failed:
+        // The failure prompt offers one button, which the player presses: it quits the application.
+        if (engine::Ref<app::UpdateView> view = update_->view()) {
+          view->PressDialogButton(0);
+          context_->Progress(std::string("update: the failure prompt's button ") +
+                             (player_->quitRequested() ? "quits the application" : "does nothing"));
+        }
         context_->Progress("update failed: " + update_->failure());
         error = "the start-up update failed: " + update_->failure();
         return FrameResult::Failed;
       case app::StartupUpdate::Status::AppUpdate:
+        // The player takes the way the view offers: its store button.
+        if (engine::Ref<app::UpdateView> view = update_->view()) {
+          const size_t before = engine::Application::OpenedUrls().size();
+          view->PressAppUpdate();
+          const std::vector<std::string> opened = engine::Application::OpenedUrls();
+          context_->Progress("update: the store button opens " +
+                             (opened.size() > before ? opened.back() : std::string("nothing")));
+        }
         context_->Progress("update failed: the update server asks for a newer client");
         error = "the update server asks for a newer client";
         return FrameResult::Failed;
@@ -797,7 +830,7 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
         } else {
           context_->Progress("update skipped: " + update_->skipReason() + "; loading the main scene");
         }
-        if (updatePeer_ && !picturesServed_) {
+        if (updatePeer_ && !peerServesOn_) {
           // Its work is done; its threads would only wake for nothing from here on.
           updatePeer_->Stop();
           updatePeer_.reset();
@@ -3028,6 +3061,10 @@ void ClientStage::Stop() {
       failure = std::make_exception_ptr(std::runtime_error("a battle outlived the modules' release"));
   }
   if (updatePeer_) {
+    if (context_ && !regionReportPath_.empty()) {
+      context_->Progress("loopback update peer: " + std::to_string(updatePeer_->RequestCount(regionReportPath_)) +
+                         " region report(s)");
+    }
     updatePeer_->Stop();
     updatePeer_.reset();
   }

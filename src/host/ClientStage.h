@@ -206,8 +206,11 @@ class ClientStage final : public HostStage {
   std::unique_ptr<engine::AppController> controller_;
   std::unique_ptr<engine::Player> player_;
   std::unique_ptr<peers::UpdatePeer> updatePeer_;
-  /// The update peer also serves the players' pictures, so it stays up after the update.
-  bool picturesServed_ = false;
+  /// The update peer also serves the players' pictures and takes the region reports,
+  /// so it stays up after the update.
+  bool peerServesOn_ = false;
+  static constexpr const char* kRegionReportPath = "region";
+  std::string regionReportPath_;
   std::unique_ptr<peers::BattleMatch> match_;
   /// Only the battle match runs (--serve-battle), no client.
   bool servingOnly_ = false;

@@ -9,7 +9,7 @@ namespace kestrel::host {
 
 const char* HostUsage() {
   return "usage: kestrel [--frames N] [--seconds S] [--data DIR] [--update URL | --no-update]\n"
-         "               [--update-timeout S] [--update-fault list|file|version|no-list] [--lobby HOST:PORT | --no-lobby]\n"
+         "               [--update-timeout S] [--update-fault list|file|version|no-list|app] [--lobby HOST:PORT | --no-lobby]\n"
          "               [--battle] [--battle-server HOST:PORT | --serve-battle PORT]\n"
          "               [--rounds N] [--round-seconds S] [--strike-lead S] [--peer-players N] [--side N] [--seed N] [--no-match]\n"
          "               [--matches N] [--lobby-drop [N]] [--battle-drop [N]] [--match-lobby-drop]\n"
@@ -29,10 +29,10 @@ const char* HostUsage() {
          "  --no-update   skip the start-up update and load the main scene at once\n"
          "  --update-timeout S  give the whole start-up update S seconds of real time\n"
          "                (default 600); an update still running then has failed\n"
-         "  --update-fault list|file|version|no-list  the loopback update server sends\n"
+         "  --update-fault list|file|version|no-list|app  the loopback update server sends\n"
          "                the resource list, or the first file it lists, with a damaged\n"
-         "                byte; answers the version file with a server error; or has\n"
-         "                no resource list\n"
+         "                byte; answers the version file with a server error; has\n"
+         "                no resource list; or asks for a newer application\n"
          "  --lobby HOST:PORT  lobby server to sign in to (default: a loopback lobby\n"
          "                peer started in-process, with a scripted sign-in)\n"
          "  --no-lobby    contact no lobby server\n"
@@ -239,8 +239,8 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       o.updateTimeout = t;
     } else if (a == "--update-fault") {
       if (!value(v)) return std::nullopt;
-      if (v != "list" && v != "file" && v != "version" && v != "no-list") {
-        error = "--update-fault takes list, file, version or no-list, not '" + v + "'";
+      if (v != "list" && v != "file" && v != "version" && v != "no-list" && v != "app") {
+        error = "--update-fault takes list, file, version, no-list or app, not '" + v + "'";
         return std::nullopt;
       }
       o.updateFault = v;

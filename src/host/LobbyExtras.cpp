@@ -51,7 +51,7 @@ namespace {
 // player's is its sign-in record's); each shows one of the sample characters.
 peers::LobbyPeer::PartyScript SampleParty(int64_t playerId) {
   peers::LobbyPeer::PartyScript party;
-  party.name = "Dawn Patrol";
+  party.name = "Badword Patrol";  // its leader named it; the word filter masks the first word
   party.playerId = playerId;
   party.seats = {{1, playerId, "Sample", 1, false, 1}, {2, 1002, "Marten", 1, true, 2}, {4, 1004, "Wren", 1, false, 1}};
   party.leaver = 1004;

@@ -215,6 +215,7 @@ class LobbyPeer {
       std::string name;
       int64_t kind = 1;        ///< 1 or 2, each kind with its own badge
       bool answered = false;   ///< false counts as new
+      std::vector<std::string> labels;  ///< the server's texts about the contact (the record's text list)
     };
     std::vector<Contact> contacts;
     size_t contactsPerPage = 2;

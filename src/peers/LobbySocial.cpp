@@ -36,6 +36,7 @@ std::vector<std::shared_ptr<net::LobbyRecord233>> ContactPage(const LobbyPeer::S
     record->SetField1(c.name);
     record->SetField3(c.kind);
     record->SetField6(c.answered ? 1 : 0);
+    if (!c.labels.empty()) record->SetField9(c.labels);
     page.push_back(record);
   }
   return page;

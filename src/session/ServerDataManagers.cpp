@@ -196,7 +196,7 @@ namespace {
 
 struct ReportHooks {
   std::function<void(const std::string&, int)> sender;
-  std::string base;
+  std::function<std::string()> base;
 };
 ReportHooks& Report() {
   static ReportHooks hooks;
@@ -224,14 +224,15 @@ std::string Encoded(const std::string& text) {
 void RegionListHandler::SetReportSender(std::function<void(const std::string&, int)> sender) {
   Report().sender = std::move(sender);
 }
-void RegionListHandler::SetReportBase(std::string base) { Report().base = std::move(base); }
+void RegionListHandler::SetReportBase(std::function<std::string()> base) { Report().base = std::move(base); }
 
 std::string RegionListHandler::ReportAddress() {
   const ServerDataManagerB& regions = ServerDataManagerB::GetInstance();
   const RegionEntry* region = regions.GetRegion(regions.GetStoredInt());
   if (!region) return {};
-  if (Report().base.empty()) return {};
-  return Report().base + "?player=" + Encoded(PlayerData::GetInstance().ScriptText1) +
+  const std::string base = Report().base ? Report().base() : std::string();
+  if (base.empty()) return {};
+  return base + "?player=" + Encoded(PlayerData::GetInstance().ScriptText1) +
          "&region=" + Encoded(region->reportText);
 }
 

@@ -191,11 +191,12 @@ class RegionListHandler final : public Singleton<RegionListHandler>, public net:
   bool HasProbe() const { return probe_.has_value(); }
   int ProbeStarts() const { return probeStarts_; }
 
-  /// Where the report goes (the application's HTTP helper) and the report
-  /// server's address (a settings text); the player's script text and the
-  /// region's report text follow as percent-encoded query values.
+  /// Where the report goes (the application's HTTP helper) and where the report
+  /// server's address comes from (a settings text, read at each report: the
+  /// settings may change it); the player's script text and the region's report
+  /// text follow as percent-encoded query values.
   static void SetReportSender(std::function<void(const std::string& address, int timeoutMs)> sender);
-  static void SetReportBase(std::string base);
+  static void SetReportBase(std::function<std::string()> base);
   /// The report address of the selected region; empty when it is not listed or no server is set.
   static std::string ReportAddress();
 

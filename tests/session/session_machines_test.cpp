@@ -193,7 +193,7 @@ class RegionChoiceTest : public ::testing::Test {
     Regions().Reset();
     LobbyStateHolder::GetInstance().Reset();
     RegionListHandler::SetReportSender(nullptr);
-    RegionListHandler::SetReportBase({});
+    RegionListHandler::SetReportBase(nullptr);
     AppHooks::Clear();
     net::LobbyConnectionManager::SetTimeSource(nullptr);
     engine::PlayerPrefs::DeleteAll();
@@ -301,7 +301,7 @@ TEST_F(RegionChoiceTest, TheSignInFlowReportsTheSelectedRegionOnceAMinute) {
     sent.push_back(address);
     EXPECT_EQ(timeout, 3000);
   });
-  RegionListHandler::SetReportBase("http://127.0.0.1:1/region");
+  RegionListHandler::SetReportBase([] { return std::string("http://127.0.0.1:1/region"); });
   Regions().Fill({{"h:1", 4, 0, -1, "eu west&1"}});
   Handler().Tick();
   ASSERT_EQ(sent.size(), 1u) << "the first tick reports at once";

@@ -42,7 +42,7 @@ class ClientSettings final : public engine::ScriptableObject {
   bool Flag9 = false;
   /// 10. The platform's name in update addresses.
   std::string PlatformName;
-  /// 11. For the scripts.
+  /// 11. For the scripts; also the region report server's address.
   std::string Text11 = "default";
   /// 12. The script cipher mode (0: enciphered scripts; 10 for fresh instances).
   int CipherMode = 10;

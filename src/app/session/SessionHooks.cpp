@@ -6,6 +6,7 @@
 #include "app/GameApp.h"
 #include "app/GameFlow.h"
 #include "app/boot/AppContext.h"
+#include "app/boot/ClientSettings.h"
 #include "app/boot/SceneFlow.h"
 #include "util/TeamRegistry.h"
 #include "app/boot/ScriptEvents.h"
@@ -82,6 +83,10 @@ void InstallSessionHooks() {
   // The region report: one request, no body, no answer awaited.
   session::RegionListHandler::SetReportSender([](const std::string& address, int timeoutMs) {
     HttpRequestHelper::Request(address, nullptr, timeoutMs);
+  });
+  session::RegionListHandler::SetReportBase([]() -> std::string {
+    engine::Ref<ClientSettings> settings = AppContext::GetInstance().GetSettings();
+    return settings ? settings->Text11 : std::string();
   });
   net::LobbyConnectionManager::GetInstance().SetKeepAliveSentHook(
       [](double now) { LobbyLatency::GetInstance().SetSendTime(now); });
