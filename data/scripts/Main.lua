@@ -348,6 +348,8 @@ function Wardrobe.Tick()
   AppLog.Notice("scripts: cosmetics worn in turn: " .. table.concat(worn, ", "))
   -- What the wardrobe holds is what the player owns: the appearance board counts it.
   if OwnedItemIds then OwnedItemIds.Set(Wardrobe.Owned) end
+  -- The skins the lobby keeps for the player; its answer reaches On119.
+  LobbyRequests.Send119()
   Wardrobe.Paint()
 end
 
@@ -369,7 +371,12 @@ end
 -- The skin manager's script functions (fetched by name when the callbacks are bound).
 SkinLoadouts = {
   records = {},
-  On119 = function(message) end,
+  -- The lobby's list of the player's skins.
+  On119 = function(message)
+    local ids = {}
+    for _, skin in ipairs(message:GetField0() or {}) do ids[#ids + 1] = skin:GetField0() end
+    AppLog.Notice("scripts: the lobby keeps " .. #ids .. " skin(s) for the player: " .. table.concat(ids, ", "))
+  end,
   On121 = function(message) end,
   On154 = function(message) end,
   -- One entry of an assignment: the character, the item it paints, the skin and the entry's kind.

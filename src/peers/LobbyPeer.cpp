@@ -605,6 +605,18 @@ void LobbyPeer::EnableRewardTrack(const SessionDataScript& script) {
 }
 
 void LobbyPeer::EnableLoadouts(const SessionDataScript& script) {
+  // The skins the player owns: the rifle paint and the loadout's paint.
+  SetResponder(119, [](const Request&) -> std::unique_ptr<net::TaggedMessage> {
+    auto reply = std::make_unique<net::Lobby119Response>();
+    std::vector<std::shared_ptr<net::LobbyRecord015>> skins;
+    for (int64_t id : {10011, 9001}) {
+      auto skin = std::make_shared<net::LobbyRecord015>();
+      skin->SetField0(id);
+      skins.push_back(std::move(skin));
+    }
+    reply->SetField0(std::move(skins));
+    return reply;
+  });
   // A skin put on characters' items: taken as asked, its entries echoed.
   SetResponder(156, [](const Request& request) {
     auto reply = std::make_unique<net::Lobby156Response>();
