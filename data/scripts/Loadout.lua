@@ -150,6 +150,8 @@ end
 
 function Loadout.ShowSaved()
   local loadout = LoadoutManager.GetOrCreate(Loadout.Character)
+  -- The server kept the pick: every star of the slot's level plays once.
+  Loadout.slot:PlayAllStars()
   local slot = Loadout.ui.refs.Slot.transform
   local stars = slot.childCount > 0 and slot:GetChild(0):Find("Stars") or nil
   local shown = 0
@@ -159,7 +161,7 @@ function Loadout.ShowSaved()
     end
   end
   AppLog.Notice(string.format("scripts: the equip screen put %s (level %d, %d stars shown) into character %d's first slot; the saved loadout holds %s",
-    Loadout.Name(Loadout.Picked), Loadout.slot.Level, shown, Loadout.Character,
+    Loadout.Name(Loadout.slot.RowId), Loadout.slot.Level, shown, Loadout.Character,
     loadout and string.format("%d, %d, %d, %d", loadout.SlotOne, loadout.SlotTwo, loadout.SlotThree, loadout.SlotFour) or "nothing"))
   if loadout then Loadout.ShowUsers(loadout) end
 end
