@@ -129,16 +129,20 @@ end
 -- Before it changes the slot, the player turns the rifle the slot holds in the
 -- item preview (the lobby card's character makes way for it).
 function Loadout.Preview()
+  -- The item list steps aside (by scale, keeping its rows) while the preview shows.
+  ScriptApi.SetShownByScale(Loadout.ui.refs.Items.transform, false)
   ModelPreviewModule.OpenItem(Loadout.Previewed, Loadout.ui.refs.ItemPreview, nil, Loadout.PreviewView, 0)
   Loadout.previewOpen = true
-  AppLog.Notice(string.format("scripts: the equip screen's preview shows item %d (view %d, preview kind %d)",
-    Loadout.Previewed, ModelPreviewModule.GetCurrentViewType(), ModelPreviewModule.GetCurrentKind()))
+  AppLog.Notice(string.format("scripts: the equip screen's preview shows item %d (view %d, preview kind %d); the item list is set aside (scale %g)",
+    Loadout.Previewed, ModelPreviewModule.GetCurrentViewType(), ModelPreviewModule.GetCurrentKind(),
+    Loadout.ui.refs.Items.transform.localScale.x))
 end
 
 -- The player picks the shotgun into the first slot: the slot shows it with
 -- its level's stars, and the loadout goes to the server.
 function Loadout.Pick()
   local refs = Loadout.ui.refs
+  ScriptApi.SetShownByScale(refs.Items.transform, true)
   LoadoutManager.Equip(Loadout.Character, Loadout.Picked)
   Loadout.slot = ItemDisplay.Create(Loadout.SlotDisplay, refs.Slot.transform, true)
   Loadout.slot:SetPair(Loadout.Picked, Loadout.PickedLevel)
