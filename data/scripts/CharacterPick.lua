@@ -31,8 +31,11 @@ end
 function CharacterPick:ShowConfirmed()
   local report = CurrentObjectHolder and CurrentObjectHolder.GetReport()
   local entry = report and report:FindEntry(PlayerData.GetPlayerId())
-  self.say(string.format("scripts: the lobby confirmed the pick: character %d; the match report's own entry shows %s",
-    self.confirmed, entry and tostring(entry.Value) or "nothing"))
+  -- The character's own row names it and the items it goes in with.
+  local row = ConfigTables and ConfigTables.GetCharacterTable():GetRow(self.confirmed)
+  local named = row and string.format(" (%s, carrying %s)", row.name, table.concat(row.loadout_list_1, ", ")) or " (no row)"
+  self.say(string.format("scripts: the lobby confirmed the pick: character %d%s; the match report's own entry shows %s",
+    self.confirmed, named, entry and tostring(entry.Value) or "nothing"))
   self.confirmed = nil
 end
 

@@ -131,10 +131,13 @@ end
 -- Before it changes the slot, the player turns the rifle the slot holds in the
 -- item preview (the lobby card's character makes way for it).
 function Loadout.Preview()
+  -- The item list steps aside (by scale, keeping its rows) while the preview shows.
+  ScriptApi.SetShownByScale(Loadout.ui.refs.Items.transform, false)
   ModelPreviewModule.OpenItem(Loadout.Previewed, Loadout.ui.refs.ItemPreview, nil, Loadout.PreviewView, 0)
   Loadout.previewOpen = true
-  AppLog.Notice(string.format("scripts: the equip screen's preview shows item %d (view %d, preview kind %d)",
-    Loadout.Previewed, ModelPreviewModule.GetCurrentViewType(), ModelPreviewModule.GetCurrentKind()))
+  AppLog.Notice(string.format("scripts: the equip screen's preview shows item %d (view %d, preview kind %d); the item list is set aside (scale %g)",
+    Loadout.Previewed, ModelPreviewModule.GetCurrentViewType(), ModelPreviewModule.GetCurrentKind(),
+    Loadout.ui.refs.Items.transform.localScale.x))
 end
 
 -- Beside the rifle the player looks at one of its attachments, the muzzle, on
@@ -154,6 +157,7 @@ end
 -- its level's stars, and the loadout goes to the server.
 function Loadout.Pick()
   local refs = Loadout.ui.refs
+  ScriptApi.SetShownByScale(refs.Items.transform, true)
   LoadoutManager.Equip(Loadout.Character, Loadout.Picked)
   Loadout.slot = ItemDisplay.Create(Loadout.SlotDisplay, refs.Slot.transform, true)
   Loadout.slot:SetPair(Loadout.Picked, Loadout.PickedLevel)
@@ -165,6 +169,8 @@ end
 
 function Loadout.ShowSaved()
   local loadout = LoadoutManager.GetOrCreate(Loadout.Character)
+  -- The server kept the pick: every star of the slot's level plays once.
+  Loadout.slot:PlayAllStars()
   local slot = Loadout.ui.refs.Slot.transform
   local stars = slot.childCount > 0 and slot:GetChild(0):Find("Stars") or nil
   local shown = 0
@@ -174,7 +180,7 @@ function Loadout.ShowSaved()
     end
   end
   AppLog.Notice(string.format("scripts: the equip screen put %s (level %d, %d stars shown) into character %d's first slot; the saved loadout holds %s",
-    Loadout.Name(Loadout.Picked), Loadout.slot.Level, shown, Loadout.Character,
+    Loadout.Name(Loadout.slot.RowId), Loadout.slot.Level, shown, Loadout.Character,
     loadout and string.format("%d, %d, %d, %d", loadout.SlotOne, loadout.SlotTwo, loadout.SlotThree, loadout.SlotFour) or "nothing"))
   if loadout then Loadout.ShowUsers(loadout) end
 end

@@ -451,6 +451,9 @@ function Marks.Tick()
   -- The goals' dots wait for the entries' counts, which come after the list.
   if not Marks.listed or not Entries.shown then return end
   local tree = RedDotTree.GetInstance()
+  -- The list stands for every goal there is: goals of entries it no longer
+  -- holds lose their dots.
+  tree:RemoveChildren(Marks.Root)
   local texts = {}
   for _, id in ipairs(Marks.listed) do
     local entry = ActivityManager.FindActivity(id)

@@ -843,7 +843,13 @@ void LobbyPeer::FinishMatch(const MatchResult& result) {
     member->SetField8(m.rankBadge);
     members.push_back(std::move(member));
   }
-  if (!members.empty()) record->SetField3(members);
+  if (!members.empty()) {
+    // The members' final tallies come first, for the two sides' entry tables.
+    net::Lobby1031Request tallies;
+    tallies.SetField0(members);
+    Push(1031, &tallies);
+    record->SetField3(members);
+  }
   record->SetField5(result.kind);
   if (const auto& e = result.experience) {
     auto experience = std::make_shared<net::LobbyRecord113>();

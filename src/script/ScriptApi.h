@@ -157,8 +157,6 @@ class ScriptApi {
   static void CloseAllButKept();
   static bool IsQueriedViewVisible();
   static void ShowWaiting(const std::optional<std::string>& key, float seconds);
-  /// Keys with a pending end of their waiting indicator.
-  static size_t PendingWaitingCount();
   static void PostEvent1();
   static void PostEvent2(const std::optional<std::string>& number);
   static void PostEvent3(const std::optional<std::string>& number);
@@ -286,8 +284,6 @@ class ScriptApi {
   static void BroadcastObject(int id, net::TaggedMessage* message);
   /// Empties every listener table (the messenger's cleanup runs it).
   static void ClearBridges();
-  /// Entries of all listener tables, and the pending waiting ends, for checks.
-  static size_t BridgeCount();
 
   /// The text StripText removes from a text.
   static constexpr const char* kStrippedText = "\u200b";

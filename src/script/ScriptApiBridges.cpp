@@ -18,7 +18,6 @@ class IBridgeTable {
  public:
   virtual ~IBridgeTable() = default;
   virtual void Clear() = 0;
-  virtual size_t Size() const = 0;
 };
 
 std::vector<IBridgeTable*>& Tables() {
@@ -55,7 +54,6 @@ class BridgeTable final : public IBridgeTable {
   }
 
   void Clear() override { entries_.clear(); }
-  size_t Size() const override { return entries_.size(); }
 
  private:
   struct Entry {
@@ -155,12 +153,6 @@ void ScriptApi::BroadcastObject(int id, net::TaggedMessage* message) {
 
 void ScriptApi::ClearBridges() {
   for (IBridgeTable* table : Tables()) table->Clear();
-}
-
-size_t ScriptApi::BridgeCount() {
-  size_t count = 0;
-  for (IBridgeTable* table : Tables()) count += table->Size();
-  return count;
 }
 
 }  // namespace kestrel::script

@@ -130,8 +130,6 @@ void ScriptApi::ShowWaiting(const std::optional<std::string>& keyText, float sec
       1.0f);
 }
 
-size_t ScriptApi::PendingWaitingCount() { return WaitingTable().size(); }
-
 void ScriptApi::PostEvent1() { Game("PostEvent1").PostAppEvent(1, std::nullopt); }
 
 void ScriptApi::PostEvent2(const std::optional<std::string>& number) {

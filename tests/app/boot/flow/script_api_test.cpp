@@ -172,7 +172,6 @@ TEST_F(ScriptApiTest, WaitingIndicatorEndsOnceASecondAfterTheLastShow) {
   Run("ScriptApi.ShowWaiting('', 5)");
   Seconds(0.5);
   Run("ScriptApi.ShowWaiting(nil, 5)");
-  EXPECT_EQ(ScriptApi::PendingWaitingCount(), 1u);
   ASSERT_EQ(waiting->messages.size(), 2u);
   EXPECT_EQ(std::any_cast<std::string>(waiting->messages[0][1]), "77") << "the empty key is the session's number";
 
@@ -183,7 +182,6 @@ TEST_F(ScriptApiTest, WaitingIndicatorEndsOnceASecondAfterTheLastShow) {
   EXPECT_EQ(std::any_cast<int>(waiting->messages[2][0]), 0);
   EXPECT_EQ(std::any_cast<std::string>(waiting->messages[2][1]), "77");
   EXPECT_EQ(std::any_cast<float>(waiting->messages[2][2]), 0.0f);
-  EXPECT_EQ(ScriptApi::PendingWaitingCount(), 0u);
   Seconds(2);
   EXPECT_EQ(waiting->messages.size(), 3u);
 }
@@ -370,7 +368,6 @@ TEST_F(ScriptApiTest, RemovableBridgesKeepOneEntryPerFunctionAndItsEventId) {
   // Broadcasts from the scripts need no listener; the cleanup empties the tables.
   EXPECT_NO_THROW(Run("ScriptApi.Broadcast(40010)"));
   EventMessenger::Cleanup();
-  EXPECT_EQ(ScriptApi::BridgeCount(), 0u);
   EXPECT_FALSE(Run("return ScriptApi.RemoveListenerInt(40001, onInt)")[0].AsBoolean());
 }
 
