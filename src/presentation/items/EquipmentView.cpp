@@ -61,12 +61,25 @@ engine::Quaternion EquipmentView::GetWorldRotation() const {
   return cachedTransform_ ? cachedTransform_->rotation() : engine::Quaternion::identity();
 }
 
+character::HandProfile& EquipmentView::DesignerHandProfile(int index, const char* field, int& reported) const {
+  if (index < 0 || index >= character::HandProfiles::kCount) {
+    // The getters run every frame: report each bad value once, then keep the neutral profile quietly.
+    if (reported != index) {
+      Log::ErrorFormat("EquipmentView: {0} is {1}, outside 0 to {2}; the hand uses the default profile", field, index,
+                       character::HandProfiles::kCount - 1);
+      reported = index;
+    }
+    return character::HandProfiles::Default(0);
+  }
+  return character::HandProfiles::Default(index);
+}
+
 character::HandProfile& EquipmentView::GetFirstHandProfile() const {
-  return character::HandProfiles::Default(FirstHandProfileIndex);
+  return DesignerHandProfile(FirstHandProfileIndex, "FirstHandProfileIndex", reportedFirstIndex_);
 }
 
 character::HandProfile& EquipmentView::GetSecondHandProfile() const {
-  return character::HandProfiles::Default(SecondHandProfileIndex);
+  return DesignerHandProfile(SecondHandProfileIndex, "SecondHandProfileIndex", reportedSecondIndex_);
 }
 
 bool EquipmentView::ShouldShow() const { return item_ && item_->IsViewShown(); }

@@ -137,6 +137,8 @@ class EquipmentView : public engine::Behaviour, public character::ILinkedWeaponV
   void PostViewSounds(bool firstView);
 
  private:
+  /// The shared profile a designer index names; an index outside the range is an error, logged once.
+  character::HandProfile& DesignerHandProfile(int index, const char* field, int& reported) const;
   void Resync(float t);
   void SetViewModeSwitch(const engine::Ref<engine::GameObject>& emitter);
   void OnActionChangedHandler() { OnActionChanged(); }
@@ -154,6 +156,9 @@ class EquipmentView : public engine::Behaviour, public character::ILinkedWeaponV
   engine::Ref<engine::RuntimeAnimatorController> appliedController_;
   bool refreshing_ = false;
   bool registered_ = false;
+  // The last out-of-range designer hand index reported per hand (0 is in range, so "none yet").
+  mutable int reportedFirstIndex_ = 0;
+  mutable int reportedSecondIndex_ = 0;
   engine::Ref<engine::GameObject> soundEmitter_;
   std::vector<int32_t> playingSounds_;
 };

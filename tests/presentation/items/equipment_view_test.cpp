@@ -261,6 +261,27 @@ TEST_F(EquipmentViewTest, TheLaunchPointViewNamesItsPointAndHoldsWithProfileEigh
   EXPECT_EQ(&item->GetSecondHandProfile(), &character::HandProfiles::Default(0));
 }
 
+TEST_F(EquipmentViewTest, ADesignerHandIndexOutsideTheNineProfilesIsReportedOnceAndHoldsWithTheDefault) {
+  using character::HandProfiles;
+  EquipmentView& v = MakeView();
+  struct Case { int first, second; int firstExpected, secondExpected; size_t errors; };
+  const Case cases[] = {
+      {0, 8, 0, 8, 0},    // both ends of the range are fine
+      {9, 3, 0, 3, 1},    // one past the end
+      {-1, -7, 0, 0, 2},  // negative, on both hands
+  };
+  for (const Case& c : cases) {
+    kestrel::testing::LogCapture log;
+    v.FirstHandProfileIndex = c.first;
+    v.SecondHandProfileIndex = c.second;
+    for (int frame = 0; frame < 3; ++frame) {
+      EXPECT_EQ(&v.GetFirstHandProfile(), &HandProfiles::Default(c.firstExpected)) << c.first;
+      EXPECT_EQ(&v.GetSecondHandProfile(), &HandProfiles::Default(c.secondExpected)) << c.second;
+    }
+    EXPECT_EQ(log.Count(engine::LogType::Error, "HandProfileIndex"), c.errors) << log.Dump();
+  }
+}
+
 TEST_F(EquipmentViewTest, ActionSoundsPlayForTheDisplayedItemAndTheNextTransitionStopsThem) {
   // The rifle's sound set: action 16 starts "rifle_fire" in the other view;
   // every action change first plays the transition, which stops what the
