@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CharacterBenchWorld.h"
+#include "character/remote_device/FakeDevice.h"
 #include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
 #include "battle/session/ActiveBattle.h"
@@ -42,45 +43,15 @@ constexpr const char* kSettings = R"({"kind": "settings", "type": "BattleSetting
 constexpr int kCharacters = 30;
 constexpr int kWeapon = 7001;
 
-struct Car final : IRemoteDevice {
-  Vector3 position{0, 0.15f, 0};
-  Quaternion rotation = Quaternion::identity();
-  Quaternion aim = Quaternion::identity();
-  const settings::ScoutDroneSettings* tool = nullptr;
-  DeviceMagazine* gauge = nullptr;
-  ecs::PackedId GetId() const override { return ecs::PackedId(PackedIdUtil::Compose(9, 3, 0, 7)); }
-  Vector3 GetPosition() const override { return position; }
-  Quaternion GetRotation() const override { return rotation; }
-  Quaternion GetAimRotation() const override { return aim; }
-  Vector3 Get(battle::prop::SetPosition) const override { return position; }
-  void Set(battle::prop::SetPosition, const Vector3& v) override { position = v; }
-  Quaternion Get(battle::prop::SetRotation) const override { return rotation; }
-  void Set(battle::prop::SetRotation, const Quaternion& q) override { rotation = q; }
-  Quaternion Get(battle::prop::SetAimRotation) const override { return aim; }
-  void Set(battle::prop::SetAimRotation, const Quaternion& q) override { aim = q; }
-  const settings::ScoutDroneSettings* GetToolSettings() const override { return tool; }
-  DeviceMagazine* GetGauge() const override { return gauge; }
-  float GetMaxSpeed() const override { return 3; }
-  /// The bench's characters are all of team 0: enemies.
-  int GetTeamId() const override { return 1; }
-  // A bare car: no view, no status, nothing disabled.
-  bool IsInteractable() const override { return true; }
-  bool IsDestroyed() const override { return false; }
-  bool IsDisabled() const override { return false; }
-  Vector3 GetShotOrigin() const override { return position; }
-  Vector3 GetMuzzlePosition() const override { return position; }
+/// The test's bare car, standing on the floor; the bench's characters are all of team 0: enemies.
+struct Car final : testing::FakeDevice {
+  Car() {
+    position = {0, 0.15f, 0};
+    team = 1;
+  }
+  // The drive is measured without the weapon's kick on the aim.
   engine::Vector2 GetRecoil() const override { return {}; }
   void SetRecoil(engine::Vector2) override {}
-  Quaternion GetBaseAimRotation() const override { return aim; }
-  void OnBump() override {}
-  IDeviceCues* GetCues() const override { return nullptr; }
-  int GetOwnerSlot() const override { return 0; }
-  bool IsOutsideView() const override { return true; }
-  bool GetChildFlag() const override { return false; }
-  float GetSpawnTime() const override { return 0; }
-  DeviceController* GetActiveController() const override { return nullptr; }
-  int32_t GetSoundRowId() const override { return 0; }
-  bool HasStatus(int32_t) const override { return false; }
 };
 
 struct Player final : battle::IBattleAgent {
