@@ -271,6 +271,12 @@ fi
 # player presses, and the update ends there.
 road update-app --update-fault app --seconds 10
 
+if has_option --room-events; then
+  # A signed-in player's room as the lobby tells it: its own room, the open rooms, a mate invited who
+  # joins, changes, takes the room over and leaves, and the room closing.
+  road room-events --no-update --no-match --room-events --seconds 12
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -867,6 +867,7 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
   if (context_->Options().matchLobbyDrop) FollowMatchLobbyDrop();
   if (context_->Options().sessionEnd) FollowSessionEnd();
   if (context_->Options().noName) FollowNoName();
+  if (context_->Options().roomEvents) FollowRoomEvents();
   if (context_->Options().lobbyStall) FollowLobbyStall();
   if (context_->Options().restart) FollowRestart();
   // --battle's battle runs without the scripted match, whose statuses would mark it left.
@@ -1088,6 +1089,31 @@ void ClientStage::FollowNoName() {
                      (session::PlayerData::GetInstance().IsNameMissing() ? "missing" : "set") +
                      "); the lobby sends its status 1");
   lobbyPeer_->PushStatus(1);
+}
+
+// A signed-in player's room as the lobby tells it, push by push: the room flow files what each one
+// carries (the room's state and value, the joining mate's record) and passes it on to the scripts.
+void ClientStage::FollowRoomEvents() {
+  constexpr double kSecondsBeforeRoom = 2.0;
+  constexpr double kSecondsToRead = 1.0;
+  if (!reportedSignIn_ || !lobbyPeer_ || roomEventsReported_) return;
+  roomEventsSeconds_ += waitStep_;
+  if (roomEventsPushed_ == 0) {
+    if (roomEventsSeconds_ < kSecondsBeforeRoom) return;
+    peers::LobbyPeer::RoomScript room;
+    room.ownerId = session::PlayerData::GetInstance().GetPlayerId();
+    roomEventsPushed_ = lobbyPeer_->PushRoomLife(room);
+    context_->Progress("lobby: the lobby tells the room's life (" + std::to_string(roomEventsPushed_) + " pushes)");
+    return;
+  }
+  if (roomEventsSeconds_ < kSecondsBeforeRoom + kSecondsToRead) return;
+  roomEventsReported_ = true;
+  const session::LobbyStateHolder& state = session::LobbyStateHolder::GetInstance();
+  const peers::LobbyPeer::RoomScript room;
+  const auto mate = session::PlayerInfoCache::GetInstance().TryGet(room.mateId);
+  context_->Progress("lobby: the room flow holds the room's status " + std::to_string(state.GetStatus()) + ", value " +
+                     std::to_string(state.GetValue()) + ", owner " + std::to_string(state.GetIdC()) + "; the mate " +
+                     std::to_string(room.mateId) + (mate ? " known as \"" + mate->name + "\"" : " unknown"));
 }
 
 // While the scripts show the settings' first page, the player presses its restart button once; the

@@ -189,6 +189,7 @@ class ClientStage final : public HostStage {
   void FollowMatchLobbyDrop();
   void FollowSessionEnd();
   void FollowNoName();
+  void FollowRoomEvents();
   void FollowLobbyStall();
   void FollowRestart();
   /// The battle's last lines: the requests sent by kind beside what the peer decoded, the travel.
@@ -339,6 +340,10 @@ class ClientStage final : public HostStage {
   bool sessionEnded_ = false, sessionEndSeenDown_ = false, sessionEndSignedInAgain_ = false;
   double sessionEndSeconds_ = 0;
   bool noNameStatusSent_ = false;
+  // --room-events: seconds since the sign-in, the pushes sent (0 before), the report made.
+  double roomEventsSeconds_ = 0;
+  int roomEventsPushed_ = 0;
+  bool roomEventsReported_ = false;
   bool lobbyStallAnswered_ = false, lobbyStallSignedIn_ = false;
   std::string sessionEndDialog_;  // the connection dialog's message last reported after the ended session
   bool restartPressed_ = false, restartSeenDown_ = false, restartSignedInAgain_ = false;

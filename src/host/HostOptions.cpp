@@ -13,7 +13,7 @@ const char* HostUsage() {
          "               [--battle] [--battle-server HOST:PORT | --serve-battle PORT]\n"
          "               [--rounds N] [--round-seconds S] [--strike-lead S] [--peer-players N] [--side N] [--seed N] [--no-match]\n"
          "               [--matches N] [--lobby-drop [N]] [--battle-drop [N]] [--match-lobby-drop]\n"
-         "               [--session-end] [--lobby-stall] [--no-name] [--restart] [--hostile-peer]\n"
+         "               [--session-end] [--lobby-stall] [--no-name] [--restart] [--room-events] [--hostile-peer]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -71,6 +71,9 @@ const char* HostUsage() {
          "                client back to its entry screen\n"
          "  --restart     the player presses the settings' restart button once after the\n"
          "                sign-in: the client restarts in place and signs in again\n"
+         "  --room-events the loopback lobby tells the signed-in player a room's life:\n"
+         "                its own room, the open rooms, a mate invited who joins, changes,\n"
+         "                takes the room over and leaves, and the room's closing\n"
          "  --matches N   play N lobby matches, each with its battle, one after another\n"
          "                before the run stops, 1 to 20 (default 1); with --serve-battle\n"
          "                the server serves N battles\n"
@@ -358,6 +361,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--restart") {
       if (!noValue()) return std::nullopt;
       o.restart = true;
+    } else if (a == "--room-events") {
+      if (!noValue()) return std::nullopt;
+      o.roomEvents = true;
     } else if (a == "--bot") {
       o.bot = true;
       // The seed is optional: a following whole number is taken as it.
@@ -429,6 +435,11 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
                    o.restart)) {
     error = "--no-name is the loopback lobby's account: it cannot be combined with --lobby, --no-lobby, --battle, "
             "--lobby-drop, --match-lobby-drop, --session-end or --restart";
+    return std::nullopt;
+  }
+  if (o.roomEvents && (o.noLobby || !o.lobbyHost.empty() || o.battle || o.serveBattlePort)) {
+    error = "--room-events is the loopback lobby's: it cannot be combined with --lobby, --no-lobby, --battle "
+            "or --serve-battle";
     return std::nullopt;
   }
   if (o.restart && (o.noLobby || o.battle || o.lobbyDrop || o.serveBattlePort)) {

@@ -132,6 +132,20 @@ class LobbyPeer {
     std::vector<int64_t> characterChoices;
   };
 
+  /// A room's life as the lobby tells its members: the player's own room (1004), the list of open
+  /// rooms (1059), a mate invited (1010) who joins (1005), changes its character (1033) and takes
+  /// the room over (1035), the room's value (1008) and notice (1027), the mate leaving (1007) and
+  /// the room closing (1011).
+  struct RoomScript {
+    int64_t roomId = 70;
+    int64_t value = 2;
+    int64_t status = 1;
+    int64_t ownerId = 1001;
+    int64_t ownerCharacter = 1;
+    int64_t mateId = 2002;
+    int64_t mateCharacter = 3;
+  };
+
   /// The lobby's side of a match's end: the room the players go back to
   /// (1004, when it has an owner), the result push (1032, its record
   /// holding both sides' scores and the listed players, with the player's
@@ -340,6 +354,8 @@ class LobbyPeer {
   void StartMatch(const MatchScript& script);
   /// Pushes the result of the match and the status after it.
   void FinishMatch(const MatchResult& result);
+  /// Pushes the room's life in order; returns the number of pushes.
+  int PushRoomLife(const RoomScript& room);
   /// Pushes a status (1040).
   void PushStatus(int64_t status);
   /// Pushes tag 14, the server ending the lobby session for a reason.

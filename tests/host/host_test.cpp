@@ -99,6 +99,10 @@ TEST(HostOptions, ParsesEveryOption) {
   ASSERT_TRUE(noName) << error;
   EXPECT_TRUE(noName->noName);
   EXPECT_FALSE(drop->noName);
+  auto room = ParseHostOptions({"--room-events", "--no-match"}, error);
+  ASSERT_TRUE(room) << error;
+  EXPECT_TRUE(room->roomEvents);
+  EXPECT_FALSE(drop->roomEvents);
   auto restart = ParseHostOptions({"--restart", "--no-match"}, error);
   ASSERT_TRUE(restart) << error;
   EXPECT_TRUE(restart->restart);
@@ -235,6 +239,9 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--no-name", "--battle"}, "--no-name is the loopback lobby's account"},
       {{"--no-name", "--session-end"}, "cannot be combined with --lobby, --no-lobby, --battle"},
       {{"--no-name=1"}, "--no-name takes no value"},
+      {{"--room-events", "--battle"}, "--room-events is the loopback lobby's"},
+      {{"--room-events", "--no-lobby"}, "--room-events is the loopback lobby's"},
+      {{"--room-events=1"}, "--room-events takes no value"},
       {{"--restart", "--battle"}, "--restart needs the lobby's sign-in and settings"},
       {{"--restart", "--no-lobby"}, "cannot be combined with --no-lobby, --battle"},
       {{"--seed", "-3"}, "--seed takes a whole number of 0 or more, not '-3'"},
