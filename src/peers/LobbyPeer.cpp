@@ -27,6 +27,8 @@ using net::TaggedMessage;
 namespace {
 
 constexpr int kKeepAliveTag = 101;
+// Where the first teammate moves during the preparation steps: the slot list's "any slot".
+constexpr int64_t kMateSlot = 255;
 
 // The twelve device texts of a sign-in report, as one line; each cut short so
 // a client's long text cannot flood the log.
@@ -720,6 +722,7 @@ void LobbyPeer::StartMatch(const MatchScript& script) {
     bool acked = false;
     bool lastStep = false;
     bool started = false;
+    bool mateMoved = false;
   };
   auto gate = std::make_shared<Gate>();
   gate->lastStep = !script.prepSteps;
@@ -743,6 +746,14 @@ void LobbyPeer::StartMatch(const MatchScript& script) {
       change.SetField1(true);
       change.SetField2(asked->GetField0());
       Push(1016, &change);
+      // Meanwhile the first teammate leaves its place on the map for any (a member's value: its slot).
+      if (!gate->mateMoved && !script.teammates.empty()) {
+        gate->mateMoved = true;
+        net::Lobby1019Request move;
+        move.SetField0(script.teammates.front());
+        move.SetField1(kMateSlot);
+        Push(1019, &move);
+      }
       if (asked->GetField0() >= 4) {
         gate->lastStep = true;
         startWhenReady();

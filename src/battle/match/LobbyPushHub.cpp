@@ -167,9 +167,9 @@ void LobbyPushHub::Handle(int tag, net::TaggedMessage& message) {
       break;
     case 1019:
       if (auto* m = dynamic_cast<net::Lobby1019Request*>(&message)) {
-        if (const auto& report = CurrentObjectHolder::GetInstance().GetReport()) {
-          report->SetMemberValue(static_cast<int32_t>(m->GetField0()), static_cast<int32_t>(m->GetField1()), {});
-        }
+        // The member's value in its side's list; the entry's items stay as the last 1021 set them.
+        CurrentObjectHolder::GetInstance().SetEntryValue(static_cast<int32_t>(m->GetField0()),
+                                                         static_cast<int32_t>(m->GetField1()));
         ViewEvent(kSlotView, 0, std::any(net::CopyMessage(*m)));
       }
       break;

@@ -368,6 +368,38 @@ TEST_F(PushHubTest, RoomPushesFillTheTeamRegistry) {
   teams.Clear();
 }
 
+// A member's value (1019) goes to its side's list and tells the report's listeners; the member's
+// items, which its entry push (1021) set, stay.
+TEST_F(PushHubTest, AMembersValueChangesItsSideListAndKeepsItsItems) {
+  SetFlow(session::FlowNames::kA);
+  net::Lobby1014Request assignment;
+  FillAssignment(assignment);
+  ASSERT_NO_FATAL_FAILURE(Deliver(1014, assignment));
+  const auto report = battle::CurrentObjectHolder::GetInstance().GetReport();
+  ASSERT_NE(report, nullptr);
+  net::Lobby1021Request entry;
+  entry.SetField0(2001);
+  entry.SetField1(4);
+  entry.SetField3({51, 52});
+  ASSERT_NO_FATAL_FAILURE(Deliver(1021, entry));
+  std::vector<std::pair<int32_t, int32_t>> told;
+  Callback<int32_t, int32_t> listener([&](int32_t id, int32_t value) { told.emplace_back(id, value); });
+  report->SideMemberValueChanged = report->SideMemberValueChanged + listener;
+
+  net::Lobby1019Request value;
+  value.SetField0(2001);
+  value.SetField1(3);
+  ASSERT_NO_FATAL_FAILURE(Deliver(1019, value));
+  EXPECT_EQ(report->GetSecondSide()->FindMember(2001)->Value, 3);
+  EXPECT_EQ(report->FindEntry(2001)->ItemIds, (std::vector<int32_t>{51, 52}));
+  EXPECT_EQ(told, (std::vector<std::pair<int32_t, int32_t>>{{2001, 3}}));
+
+  // A value for nobody of the match changes nothing and tells nobody.
+  value.SetField0(9999);
+  ASSERT_NO_FATAL_FAILURE(Deliver(1019, value));
+  EXPECT_EQ(told.size(), 1u);
+}
+
 TEST_F(PushHubTest, AfterUnsubscribeNoTagReachesTheHub) {
   LobbyPushHub& hub = LobbyPushHub::GetInstance();
   hub.Unsubscribe();
