@@ -3036,6 +3036,15 @@ void ClientStage::ReportBattleSummary() {
   }
   context_->Progress("battle: sent " + std::to_string(sent_.Total()) + " requests" +
                      (kinds.empty() ? std::string() : " (" + kinds + ")") + peer);
+  // How close the server's messages came to the receive queue's bounds.
+  if (net::MessageChannelSet* channels = net::ConnectionHolder::GetInstance().GetChannelSet()) {
+    if (const auto channel = channels->GetChannel(net::MessageChannelSet::BattleChannel)) {
+      const net::MessageChannel::QueueReport queue = channel->ClientQueue();
+      context_->Progress("battle: the receive queue held at most " + std::to_string(queue.peakMessages) +
+                         " messages (" + std::to_string(queue.peakBytes) + " bytes) of its " +
+                         std::to_string(queue.maxMessages) + " (" + std::to_string(queue.maxBytes) + " bytes)");
+    }
+  }
   char distance[64];
   std::snprintf(distance, sizeof distance, "%.2f", travelled_);
   context_->Progress(std::string("battle: the local character travelled ") + distance + " m");

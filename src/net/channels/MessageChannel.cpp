@@ -54,6 +54,18 @@ int MessageChannel::ClientState() const {
   return client ? client->GetState() : BattleSocketClient::StateClosed;
 }
 
+MessageChannel::QueueReport MessageChannel::ClientQueue() const {
+  std::shared_ptr<BattleSocketClient> client = client_;
+  QueueReport report;
+  if (!client) return report;
+  const BattleQueueLimits limits = client->QueueLimits();
+  report.maxMessages = limits.maxMessages;
+  report.maxBytes = limits.maxBytes;
+  report.peakMessages = client->PeakQueuedMessages();
+  report.peakBytes = client->PeakQueuedBytes();
+  return report;
+}
+
 bool MessageChannel::IsConnected() const { return ClientState() == BattleSocketClient::StateConnected; }
 bool MessageChannel::IsActive() const { return ClientState() != BattleSocketClient::StateClosed; }
 

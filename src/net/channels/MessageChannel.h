@@ -9,6 +9,7 @@
 // none. Everything else runs on the main thread.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -67,6 +68,15 @@ class MessageChannel {
   BattleMessageRegistry& Registry() const { return *registry_; }
   /// The client's state, 0 without a client.
   int ClientState() const;
+  /// The client's receive queue: its bounds, and the most messages and bytes it held at once
+  /// (zeros without a client).
+  struct QueueReport {
+    size_t maxMessages = 0;
+    size_t maxBytes = 0;
+    size_t peakMessages = 0;
+    size_t peakBytes = 0;
+  };
+  QueueReport ClientQueue() const;
 
  private:
   void OnHeartbeatTimer();

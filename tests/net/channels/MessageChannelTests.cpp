@@ -8,6 +8,7 @@
 #include "net/battle/messages/messages_link.gen.h"
 #include "net/battle/runtime/BattleMessageRegistry.h"
 #include "net/battle/runtime/BattleSocketClient.h"
+#include "net/battle/runtime/ClientEvent.h"
 #include "net/channels/MessageChannelSet.h"
 #include "net/channels/PeriodicTimer.h"
 #include "support/LogCapture.h"
@@ -291,6 +292,24 @@ TEST_F(ChannelSetTest, ReceivedMessagesReachTheHandlerObjectOnTheMainThread) {
   EXPECT_EQ(seen, std::this_thread::get_id());
   set_.RemoveHandlerObject(2, &handlers);
   EXPECT_EQ(set_.GetChannel(2)->Registry().Count(), 0u);
+}
+
+// The channel tells how full its client's receive queue got against the queue's bounds.
+TEST_F(ChannelSetTest, TheChannelReportsItsClientsQueueBoundsAndPeak) {
+  CountingHandlers handlers;
+  Count(2);
+  ConnectAndWait(2, &handlers);
+  peer_.SendId(2001);
+  peer_.SendId(2001);
+  ASSERT_TRUE(Pump([&] { return handlers.pongs == 2; }));
+  const MessageChannel::QueueReport queue = set_.GetChannel(2)->ClientQueue();
+  const BattleQueueLimits defaults;
+  EXPECT_EQ(queue.maxMessages, defaults.maxMessages);
+  EXPECT_EQ(queue.maxBytes, defaults.maxBytes);
+  EXPECT_GE(queue.peakMessages, 1u);
+  EXPECT_LE(queue.peakMessages, 2u);
+  EXPECT_GT(queue.peakBytes, 0u);
+  set_.RemoveHandlerObject(2, &handlers);
 }
 
 TEST_F(ChannelSetTest, AnErrorInOneChannelDoesNotStopTheOthers) {
