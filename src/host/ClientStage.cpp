@@ -107,6 +107,7 @@
 #include "net/lobby/lobby.gen.h"
 #include "world/GameMain.h"
 #include "render/culling/VisibilityProbe.h"
+#include "render/mesh/MeshCopies.h"
 #include "render/pool/ObjectPool.h"
 #include "world/level/LevelCensus.h"
 #include "battle/session/RemoteShotTally.h"
@@ -2584,6 +2585,10 @@ void ClientStage::ReportLevelParts() {
                      "); cameras broken " + std::to_string(world::DestructibleProp::BrokenCount()) +
                      ", uses begun " + std::to_string(world::DestructibleProp::UsesBegun()) + " (looks relayed " +
                      std::to_string(world::DestructibleProp::LooksReceived()) + ")");
+  const render::MeshCopySet::Tally& copies = render::MeshCopySet::GetTally();
+  context_->Progress("summary: the walls' mesh copies: sets " + std::to_string(copies.sets) + ", copies made " +
+                     std::to_string(copies.copies) + ", slots borrowed " + std::to_string(copies.borrowed) +
+                     ", given back " + std::to_string(copies.givenBack));
   if (!match_) return;
   const peers::BattleMatch::Summary m = match_->GetSummary();
   context_->Progress("summary: the battle server broke " + std::to_string(m.level.blockHits) +
