@@ -108,6 +108,7 @@
 #include "world/GameMain.h"
 #include "render/culling/VisibilityProbe.h"
 #include "render/mesh/MeshCopies.h"
+#include "render/scene/SceneComponents.h"
 #include "render/pool/ObjectPool.h"
 #include "world/level/LevelCensus.h"
 #include "battle/session/RemoteShotTally.h"
@@ -2589,6 +2590,11 @@ void ClientStage::ReportLevelParts() {
   context_->Progress("summary: the walls' mesh copies: sets " + std::to_string(copies.sets) + ", copies made " +
                      std::to_string(copies.copies) + ", slots borrowed " + std::to_string(copies.borrowed) +
                      ", given back " + std::to_string(copies.givenBack));
+  const render::FrameFlash::Tally& flashes = render::FrameFlash::GetTally();
+  const render::QualityGate::Tally& gates = render::QualityGate::GetTally();
+  context_->Progress("summary: the effects' flashes shown " + std::to_string(flashes.shown) + " (collapsed " +
+                     std::to_string(flashes.collapsed) + "); quality gates started " + std::to_string(gates.started) +
+                     " (switched their object off " + std::to_string(gates.switchedOff) + ")");
   if (!match_) return;
   const peers::BattleMatch::Summary m = match_->GetSummary();
   context_->Progress("summary: the battle server broke " + std::to_string(m.level.blockHits) +
