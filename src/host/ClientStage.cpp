@@ -2095,7 +2095,8 @@ std::string DescribeItemViews() {
          std::to_string(c.weaponPostureBlends) + ", aim fed " + std::to_string(c.weaponAimFeeds) +
          "; second models attached " + std::to_string(c.secondModelsAttached) + ", shown " +
          std::to_string(c.secondModelsShown) + "; delayed triggers set " + std::to_string(c.delayedTriggersSet) +
-         ", fired " + std::to_string(c.delayedTriggersFired);
+         ", fired " + std::to_string(c.delayedTriggersFired) + "; level renderers shown " +
+         std::to_string(c.levelRenderersShown);
 }
 
 }  // namespace
