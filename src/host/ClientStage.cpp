@@ -107,6 +107,8 @@
 #include "net/lobby/lobby.gen.h"
 #include "world/GameMain.h"
 #include "render/culling/VisibilityProbe.h"
+#include "render/mesh/MeshCopies.h"
+#include "render/scene/SceneComponents.h"
 #include "render/pool/ObjectPool.h"
 #include "world/level/LevelCensus.h"
 #include "battle/session/RemoteShotTally.h"
@@ -2119,7 +2121,8 @@ std::string DescribeItemViews() {
          std::to_string(c.weaponPostureBlends) + ", aim fed " + std::to_string(c.weaponAimFeeds) +
          "; second models attached " + std::to_string(c.secondModelsAttached) + ", shown " +
          std::to_string(c.secondModelsShown) + "; delayed triggers set " + std::to_string(c.delayedTriggersSet) +
-         ", fired " + std::to_string(c.delayedTriggersFired);
+         ", fired " + std::to_string(c.delayedTriggersFired) + "; level renderers shown " +
+         std::to_string(c.levelRenderersShown);
 }
 
 }  // namespace
@@ -2610,6 +2613,15 @@ void ClientStage::ReportLevelParts() {
                      "); cameras broken " + std::to_string(world::DestructibleProp::BrokenCount()) +
                      ", uses begun " + std::to_string(world::DestructibleProp::UsesBegun()) + " (looks relayed " +
                      std::to_string(world::DestructibleProp::LooksReceived()) + ")");
+  const render::MeshCopySet::Tally& copies = render::MeshCopySet::GetTally();
+  context_->Progress("summary: the walls' mesh copies: sets " + std::to_string(copies.sets) + ", copies made " +
+                     std::to_string(copies.copies) + ", slots borrowed " + std::to_string(copies.borrowed) +
+                     ", given back " + std::to_string(copies.givenBack));
+  const render::FrameFlash::Tally& flashes = render::FrameFlash::GetTally();
+  const render::QualityGate::Tally& gates = render::QualityGate::GetTally();
+  context_->Progress("summary: the effects' flashes shown " + std::to_string(flashes.shown) + " (collapsed " +
+                     std::to_string(flashes.collapsed) + "); quality gates started " + std::to_string(gates.started) +
+                     " (switched their object off " + std::to_string(gates.switchedOff) + ")");
   if (!match_) return;
   const peers::BattleMatch::Summary m = match_->GetSummary();
   context_->Progress("summary: the battle server broke " + std::to_string(m.level.blockHits) +

@@ -20,6 +20,7 @@ struct ItemViewCounts {
   int secondModelsShown = 0;    // ... and times one was shown with its displayed item
   int delayedTriggersSet = 0;   // timed uses that set an item view's trigger deadline
   int delayedTriggersFired = 0; // ... and deadlines that fired the trigger
+  int levelRenderersShown = 0;  // level renderers a stowing view picked to show for its character's level
 };
 
 ItemViewCounts& ItemViewCounters();

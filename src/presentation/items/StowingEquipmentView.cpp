@@ -214,6 +214,7 @@ void StowingEquipmentView::OnLevelValueChanged(float previous) {
     int pick = picker.Next(count);
     while ((levelMask_ >> pick) & 1u) pick = picker.Next(count);
     levelMask_ |= 1u << pick;
+    ++ItemViewCounters().levelRenderersShown;
     if (const engine::Ref<engine::Renderer>& r = levelRenderers_[static_cast<size_t>(pick)]) r->SetEnabled(shown);
   }
   if (view->IsFirstMode()) return;

@@ -36,6 +36,7 @@
 #include "presentation/graph/RagdollNode.h"
 #include "render/models/ModelAssembler.h"
 #include "render/quality/QualityManager.h"
+#include "render/SceneCaptureRig.h"
 #include "render/scenery/Decals.h"
 #include "settings/BattleSettings.h"
 #include "settings/GameLayers.h"
@@ -756,9 +757,11 @@ void CharacterBodyView::OnHit(int32_t zone, const ViewHitRecord& record, Vector3
     ui::AudioHelper::PostEvent(row->GetColumn6(), gameObject());
 }
 
+int CharacterBodyView::HitDecalMaterial() { return render::ReplacementCamera::enabled() ? 1 : 0; }
+
 void CharacterBodyView::PlaceHitDecal(int variant, Vector3 point, float size, Vector3 normal) {
   util::DecalManager* decals = util::DecalManager::GetInstance();
-  if (decals && decals->PlaceDecal(kHitDecalKind, 0, variant, point, size, normal, 10.0f))
+  if (decals && decals->PlaceDecal(HitDecalMaterial(), 0, variant, point, size, normal, 10.0f))
     ++battle::LevelActivity::Current().decalsPlaced;
 }
 

@@ -155,8 +155,9 @@ class CharacterBodyView final : public CharacterViewBase, public render::IRender
   void PlayImpact(engine::Vector3 a, engine::Vector3 b) override;
   bool IsInFrontOfCover(engine::Vector3 point) override;
   void PlayCharacterSound();
-  /// The decal material of hit marks (the client's decal settings).
-  static constexpr int kHitDecalKind = 1;
+  /// The decal material of hit marks: the capture material while the replacement camera's switch is on
+  /// (it draws the marks into its own pass), else the plain one.
+  static int HitDecalMaterial();
 
   // ---- death ----
   void StartRagdoll();

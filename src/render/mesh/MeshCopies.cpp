@@ -16,7 +16,13 @@ std::vector<std::unique_ptr<MeshCopySet>>& Retired() {
   static auto* retired = new std::vector<std::unique_ptr<MeshCopySet>>();
   return *retired;
 }
+MeshCopySet::Tally& Counts() {
+  static MeshCopySet::Tally tally;
+  return tally;
+}
 }  // namespace
+
+const MeshCopySet::Tally& MeshCopySet::GetTally() { return Counts(); }
 
 bool MeshCopyHandle::IsValid() const {
   return set && index >= 0 && index < set->SlotCount() && set->OwnerAt(index) == owner;
@@ -36,7 +42,10 @@ MeshCopySet* MeshCopySet::GetOrCreate(const engine::Ref<engine::Mesh>& source) {
   auto& slot = Sets()[source->GetInstanceID()];
   // An id whose mesh has gone may name a new mesh now: that one gets a set of its own.
   if (slot && slot->source_ != source) Retired().push_back(std::move(slot));
-  if (!slot) slot = std::make_unique<MeshCopySet>(source);
+  if (!slot) {
+    slot = std::make_unique<MeshCopySet>(source);
+    ++Counts().sets;
+  }
   return slot.get();
 }
 
@@ -48,6 +57,7 @@ MeshCopyHandle MeshCopySet::AcquireFor(const engine::Ref<engine::Mesh>& source, 
 bool MeshCopySet::Release(const MeshCopyHandle& handle) {
   if (!handle.IsValid()) return false;
   handle.set->owners_[static_cast<size_t>(handle.index)] = 0;
+  ++Counts().givenBack;
   return true;
 }
 
@@ -86,6 +96,7 @@ void MeshCopySet::Grow(int count) {
     copy->SetBounds(source->bounds());
     copy->SetTriangles(triangles_);
     copies_[i] = copy;
+    ++Counts().copies;
   }
 }
 
@@ -101,6 +112,7 @@ MeshCopyHandle MeshCopySet::Acquire(int32_t owner) {
     Grow(kGrowStep);
   }
   owners_[static_cast<size_t>(i)] = owner;
+  ++Counts().borrowed;
   return {this, i, owner};
 }
 

@@ -48,6 +48,15 @@ class MeshCopySet {
   static void DestroyAll();
   static size_t SetCount();
 
+  /// What the sets did in this process, for the run's summary.
+  struct Tally {
+    int sets = 0;       // sets made for a source mesh
+    int copies = 0;     // copies made as sets grew
+    int borrowed = 0;   // slots handed to a new owner
+    int givenBack = 0;  // slots freed by their owner
+  };
+  static const Tally& GetTally();
+
   explicit MeshCopySet(engine::Ref<engine::Mesh> source);
   /// The slot the owner holds, else the first free one, else a new one (the set grows by two). Owner 0 is not allowed.
   MeshCopyHandle Acquire(int32_t owner);

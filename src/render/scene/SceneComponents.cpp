@@ -11,17 +11,37 @@
 
 namespace kestrel::render {
 
+namespace {
+FrameFlash::Tally& Flashes() {
+  static FrameFlash::Tally tally;
+  return tally;
+}
+QualityGate::Tally& Gates() {
+  static QualityGate::Tally tally;
+  return tally;
+}
+}  // namespace
+
+const FrameFlash::Tally& FrameFlash::GetTally() { return Flashes(); }
+const QualityGate::Tally& QualityGate::GetTally() { return Gates(); }
+
 void FrameFlash::OnEnable() {
   transform()->SetLocalScale({1, 1, 1});
   enableFrame_ = engine::Time::frameCount();
+  ++Flashes().shown;
 }
 
 void FrameFlash::Update() {
-  if (engine::Time::frameCount() - enableFrame_ > visibleFrames) transform()->SetLocalScale({0, 0, 0});
+  if (engine::Time::frameCount() - enableFrame_ <= visibleFrames) return;
+  if (transform()->localScale() != engine::Vector3{0, 0, 0}) ++Flashes().collapsed;
+  transform()->SetLocalScale({0, 0, 0});
 }
 
 void QualityGate::Start() {
-  if (QualityManager::GetInstance().GetQualityOption() < minimumQuality) gameObject()->SetActive(false);
+  ++Gates().started;
+  if (QualityManager::GetInstance().GetQualityOption() >= minimumQuality) return;
+  ++Gates().switchedOff;
+  gameObject()->SetActive(false);
 }
 
 bool SurfaceTypeSource::TryGetSurface(const engine::Object*, SurfaceInfo& out) const {

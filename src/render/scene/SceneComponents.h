@@ -19,6 +19,12 @@ namespace kestrel::render {
 class FrameFlash final : public engine::Behaviour {
  public:
   int32_t visibleFrames = 1;
+  /// Flashes begun and collapsed in this process, for the run's summary.
+  struct Tally {
+    int shown = 0;
+    int collapsed = 0;
+  };
+  static const Tally& GetTally();
   int32_t GetEnableFrame() const { return enableFrame_; }
   std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<FrameFlash>(*this); }
 
@@ -34,6 +40,12 @@ class FrameFlash final : public engine::Behaviour {
 class QualityGate final : public engine::Behaviour {
  public:
   int32_t minimumQuality = 0;
+  /// Gates started and objects they switched off in this process, for the run's summary.
+  struct Tally {
+    int started = 0;
+    int switchedOff = 0;
+  };
+  static const Tally& GetTally();
   std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<QualityGate>(*this); }
 
  protected:

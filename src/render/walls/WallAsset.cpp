@@ -87,6 +87,12 @@ bool ReadReference(const FieldValue& v, engine::Ref<T>& into) {
   into = engine::Resources::Load<T>(path);
   return static_cast<bool>(into);
 }
+
+bool ReadMesh(const FieldValue& v, engine::Ref<engine::Mesh>& into, engine::AssetHold& hold) {
+  const bool read = ReadReference(v, into);
+  hold = engine::Ref<engine::Object>(into);
+  return read;
+}
 }  // namespace
 
 void WallDecalAsset::Register() {
@@ -144,6 +150,14 @@ void WallAsset::Register() {
               })
       .Custom("Decals", [](WallAsset& a, const FieldValue& v) {
         return v.IsObject() && Optional(v, "Size", a.decals.size) && Optional(v, "CrackScale", a.decals.crackScale);
+      })
+      .Custom("CopySource", [](WallAsset& a, const FieldValue& v) { return ReadMesh(v, a.copySource, a.copySourceHold); })
+      .Custom("BaseMesh", [](WallAsset& a, const FieldValue& v) { return ReadMesh(v, a.baseMesh, a.baseMeshHold); })
+      .Custom("Bounds", [](WallAsset& a, const FieldValue& v) {
+        engine::Vector3 center, size;
+        if (!v.IsObject() || !v.Member("Center").Get(center) || !v.Member("Size").Get(size)) return false;
+        a.bounds = engine::Bounds(center, size);
+        return true;
       });
 }
 

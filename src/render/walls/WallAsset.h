@@ -121,8 +121,12 @@ class WallAsset final : public engine::ScriptableObject {
   engine::Vector2 sparePair;
   float thickness = 0;
   int32_t surfaceType = 0;
+  /// The mesh whose copies the wall's renderer borrows to hide broken blocks.
   engine::Ref<engine::Mesh> copySource;
+  /// The mesh the renderer shows while no block is broken.
   engine::Ref<engine::Mesh> baseMesh;
+  /// Both meshes are kept through the unloads between battles, as the prefab is.
+  engine::AssetHold copySourceHold, baseMeshHold;
   engine::Bounds bounds;
   std::vector<engine::Vector2> outlinePoints;
   /// The wall mesh's vertices the triangle lists index (the copy source's when it has one); -1 unchecked.

@@ -45,6 +45,7 @@
 #include "config/tables/appearance_tables.gen.h"
 #include "config/tables/character_tables.gen.h"
 #include "render/ModelLoader.h"
+#include "render/SceneCaptureRig.h"
 #include "render/quality/QualityManager.h"
 #include "render/scenery/Decals.h"
 #include "presentation/graph/LookAtNode.h"
@@ -916,22 +917,28 @@ TEST_F(BodyViewTest, AHitMarksTheWallBehindThroughTheBattlesDecalsFromQualityTwo
   wall->transform()->SetPosition(Vector3(0, 0, 3));
   const Vector3 at = Body(c).GetHitZoneColliders()[0]->transform()->position();
   Body(c).OnHit(0, {}, at, Vector3(0, 0, 1));
-  EXPECT_TRUE(manager->entries(CharacterBodyView::kHitDecalKind).empty()) << "quality 1";
+  EXPECT_TRUE(manager->entries(0).empty() && manager->entries(1).empty()) << "quality 1";
   render::QualityManager::GetInstance().SetQualityOption(2);
   Body(c).SetCollidersEnabled(false);  // the ray starts inside the zone's own collider
   Body(c).OnHit(0, {}, at, Vector3(0, 0, 1));
-  ASSERT_EQ(manager->entries(CharacterBodyView::kHitDecalKind).size(), 1u);
-  EXPECT_TRUE(manager->entries(0).empty());
-  const Ref<engine::Transform> mark = manager->entries(CharacterBodyView::kHitDecalKind)[0].object->transform();
+  ASSERT_EQ(manager->entries(0).size(), 1u) << "the plain material while the replacement camera is off";
+  EXPECT_TRUE(manager->entries(1).empty());
+  const Ref<engine::Transform> mark = manager->entries(0)[0].object->transform();
   EXPECT_NEAR(mark->position().z, 2.5f, 1e-3);
   EXPECT_GE(mark->localScale().x, 1.2f);
   EXPECT_LE(mark->localScale().x, 1.8f);
   EXPECT_NEAR(mark->eulerAngles().z, 10.0f, 1e-3);
   EXPECT_EQ(battle::LevelActivity::Current().decalsPlaced, 1);
+  render::ReplacementCamera::SetEnabled(true, nullptr);
+  Body(c).OnHit(0, {}, at, Vector3(0, 0, 1));
+  render::ReplacementCamera::SetEnabled(false, nullptr);
+  EXPECT_EQ(manager->entries(1).size(), 1u) << "the capture material while the replacement camera is on";
+  EXPECT_EQ(manager->entries(0).size(), 1u);
+  EXPECT_EQ(battle::LevelActivity::Current().decalsPlaced, 2);
   // Far from any wall: no ray hit, no mark.
   wall->transform()->SetPosition(Vector3(0, 0, 8));
   Body(c).OnHit(0, {}, at, Vector3(0, 0, 1));
-  EXPECT_EQ(battle::LevelActivity::Current().decalsPlaced, 1);
+  EXPECT_EQ(battle::LevelActivity::Current().decalsPlaced, 2);
   engine::Object::DestroyImmediate(decals.get());
   EXPECT_EQ(util::DecalManager::GetInstance(), nullptr);
   Body(c).OnHit(0, {}, at, Vector3(0, 0, 1));  // outside a battle: nothing to place on

@@ -98,5 +98,40 @@ TEST_F(WallAssetTest, AnAssetWithAnIndexOutsideItsArraysGetsNoJobData) {
   EXPECT_TRUE(Load("fine", R"("Blocks": [{"Faces": [], "Triangles": [0, 1, 2]}], )" + good)->GetJobData().IsCreated());
 }
 
+TEST_F(WallAssetTest, ItsMeshesAndBoundsAreReadAndOutliveUnusedAssetUnloads) {
+  dir_.Write("walls/plane.mesh", R"({"vertices": [[0, 0, 0], [0, 1, 0], [1, 1, 0]], "subMeshes": [[0, 1, 2]]})");
+  const std::string meshes = R"("CopySource": "walls/plane", "BaseMesh": "walls/plane",
+      "Bounds": {"Center": [0, 0.5, 0], "Size": [2, 1, 0.2]}, "Points": [[0, 0], [1, 0]])";
+  WallAsset* wall = Load("meshes", meshes + R"(, "Blocks": [{"Faces": [], "Triangles": [0, 1, 2]}])");
+  ASSERT_NE(wall, nullptr);
+  ASSERT_TRUE(wall->copySource);
+  EXPECT_EQ(wall->copySource, wall->baseMesh);
+  EXPECT_EQ(wall->bounds.size().x, 2.0f);
+  EXPECT_EQ(wall->bounds.center.y, 0.5f);
+  EXPECT_TRUE(wall->GetJobData().IsCreated());
+  engine::Resources::UnloadUnusedAssets();
+  EXPECT_TRUE(wall->copySource);
+  EXPECT_TRUE(wall->baseMesh);
+
+  // The copy source's vertices bound the triangle lists.
+  kestrel::testing::LogCapture log;
+  WallAsset* past = Load("past", meshes + R"(, "Blocks": [{"Faces": [], "Triangles": [0, 1, 3]}])");
+  ASSERT_NE(past, nullptr);
+  EXPECT_FALSE(past->GetJobData().IsCreated());
+  EXPECT_EQ(log.Count(engine::LogType::Error, "outside the mesh"), 1u) << log.Dump();
+}
+
+TEST_F(WallAssetTest, AMeshPathThatLoadsNothingOrBadBoundsAreLoggedAndLeaveTheFieldEmpty) {
+  kestrel::testing::LogCapture log;
+  WallAsset* missing = Load("missing", R"("CopySource": "walls/none")");
+  ASSERT_NE(missing, nullptr);
+  EXPECT_FALSE(missing->copySource);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "CopySource"), 1u) << log.Dump();
+  WallAsset* bounds = Load("bounds", R"("Bounds": {"Center": [0, 1, 0]})");
+  ASSERT_NE(bounds, nullptr);
+  EXPECT_EQ(bounds->bounds.center.y, 0.0f);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "Bounds"), 1u) << log.Dump();
+}
+
 }  // namespace
 }  // namespace kestrel::render
