@@ -216,6 +216,23 @@ function Loadout.ShowLoadouts(users)
     #loadouts, table.concat(cells, ", "), shown, list.firstIndex, list.endIndex - 1, list.horizontalNormalizedPosition))
 end
 
+-- Above the list, the kinds of item as tabs, one on at a time: the screen
+-- turns the weapons' tab on (its underline moves under it), then the player
+-- taps the gadgets' tab, whose badge blinks for the new scout drone.
+function Loadout.PickKinds()
+  local kinds = Loadout.ui.refs.Kinds.transform
+  local selector = ToggleIndexSelector.Get(kinds.gameObject)
+  local heard = {}
+  local token = selector.Selected:AddListener(function(index) heard[#heard + 1] = tostring(index) end)
+  selector:Select(1)
+  local underline = kinds:Find("Underline").localPosition.x
+  local tapped = Views.TapWithFinger(kinds:Find("Gadgets").gameObject)
+  selector.Selected:RemoveListener(token)
+  AppLog.Notice(string.format("scripts: the equip screen's kind tabs: the weapons' tab turned on (its underline at %g), the player %s the gadgets' tab; selected %d (heard %s), the underline back at %g, the gadgets' badge at scale %g",
+    underline, tapped and "tapped" or "found no", selector.SelectedIndex, #heard > 0 and table.concat(heard, ", ") or "nothing",
+    kinds:Find("Underline").localPosition.x, kinds:Find("Gadgets/New").localScale.x))
+end
+
 -- The frame after, the player drags the row's scrollbar back to the first
 -- cell: the row follows it.
 function Loadout.DragRowBar()
@@ -330,6 +347,9 @@ function Loadout.Tick()
     Loadout.step = "row bar"
   elseif Loadout.step == "row bar" then
     Loadout.DragRowBar()
+    Loadout.step = "kinds"
+  elseif Loadout.step == "kinds" then
+    Loadout.PickKinds()
     Loadout.step, Loadout.due = "done", Loadout.frames + Loadout.CloseAfter
   elseif Loadout.step == "done" and Loadout.frames >= Loadout.due then
     Loadout.Close()
