@@ -24,6 +24,13 @@ function CardPreview:Tick(previewOpen, fullView, refs)
     preview.SetViewType(self.CloseUp)
     preview.SetAnchoredPosition(self.Aside, 0)
     self.say(string.format("scripts: the card's preview goes close up (view %d), the model moved aside", preview.GetCurrentViewType()))
+    -- The clock's fade and the preview's tint are driven values: made visible
+    -- again after the card's show reset them, and kept since.
+    local shade = refs and refs.Preview and refs.Preview:GetComponent("Image")
+    local tint = shade and shade:GetColor()
+    self.say(string.format("scripts: the card's clock shows at alpha %.2f, the preview's tint %s",
+      refs and refs.Clock and refs.Clock:GetColor().a or -1,
+      tint and string.format("%.2f/%.2f/%.2f/%.2f", tint.r, tint.g, tint.b, tint.a) or "none"))
   elseif self.step == 3 then
     preview.ResetView()
     preview.SetViewType(fullView)
