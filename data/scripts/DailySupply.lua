@@ -114,6 +114,9 @@ function DailySupply:Close()
     self.claims, refs.Marker.transform.localPosition.x, table.concat(Guide.took, " and "), Guide.steps,
     (Guide.finished and not more) and "finished" or "still running", refs.Notice.text,
     refs.Badge:GetColor().a > 0 and "shown" or "hidden", refs.ResetText.text, refs.Week.text, self.runner:Depth()))
+  -- The tip below the panel shows itself a second after the panel opened.
+  self.say(string.format("scripts: the daily supply panel's tip %s ('%s')", refs.Tip.activeSelf and "showed a while after it opened" or "never showed",
+    refs.Tip:GetComponent("Text").text))
   refs.Close:Unbind()
   ScriptApi.DestroyObject(self.object)
   self.object, self.ui, self.state = nil, nil, "done"
