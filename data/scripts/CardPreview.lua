@@ -6,7 +6,7 @@
 -- card is up.
 
 local CardPreview = { say = function(text) AppLog.Notice(text) end, step = 0, Every = 1, CloseUp = 2, Aside = -120,
-  IdleWait = 120, Turn = 160 }
+  IdleWait = 120, Turn = 160, Slide = 120 }
 
 local function Module() return ModelPreviewModule end
 
@@ -24,6 +24,13 @@ function CardPreview:Tick(previewOpen, fullView, refs)
     preview.SetViewType(self.CloseUp)
     preview.SetAnchoredPosition(self.Aside, 0)
     self.say(string.format("scripts: the card's preview goes close up (view %d), the model moved aside", preview.GetCurrentViewType()))
+    -- The clock's fade and the preview's tint are driven values: made visible
+    -- again after the card's show reset them, and kept since.
+    local shade = refs and refs.Preview and refs.Preview:GetComponent("Image")
+    local tint = shade and shade:GetColor()
+    self.say(string.format("scripts: the card's clock shows at alpha %.2f, the preview's tint %s",
+      refs and refs.Clock and refs.Clock:GetColor().a or -1,
+      tint and string.format("%.2f/%.2f/%.2f/%.2f", tint.r, tint.g, tint.b, tint.a) or "none"))
   elseif self.step == 3 then
     preview.ResetView()
     preview.SetViewType(fullView)
@@ -80,6 +87,25 @@ function CardPreview:TapConnection(refs)
   self.say(string.format("scripts: a tap on the card's connection icon (%d listener(s), then %d) heard %s; the lobby link's latency is %d ms",
     listening, relay:onClick():Count() + relay:onDown():Count() + relay:onUp():Count(),
     #heard > 0 and table.concat(heard, ", ") or "nothing", LobbyLatency.GetLatency()))
+  self:SlideOffConnection(icon, relay)
+end
+
+-- The finger then slides off the icon: its relay tells the drag's steps; the
+-- card lets the relay go once it has heard them.
+function CardPreview:SlideOffConnection(icon, relay)
+  local steps = {}
+  local function hear(name) return function(data) steps[name] = (steps[name] or 0) + 1 end end
+  relay:onBeginDrag():AddListener(hear("begin"))
+  relay:onDrag():AddListener(hear("drag"))
+  relay:onEndDrag():AddListener(hear("end"))
+  local slid = Views.DragWithFinger(icon, self.Slide, 0)
+  local pressing = relay:IsPressing()
+  relay:onDestroy():AddListener(function()
+    self.say("scripts: the card's connection icon let its relay go")
+  end)
+  PointerEventRelay.Remove(icon.transform)
+  self.say(string.format("scripts: a finger %s the card's connection icon: its relay heard %d begin, %d drag and %d end step(s), pressing %s",
+    slid and "slid off" or "found no", steps.begin or 0, steps.drag or 0, steps["end"] or 0, pressing and "yes" or "no"))
 end
 
 -- The showcase holds the preview until it is over; then the player's drags turn the model again.

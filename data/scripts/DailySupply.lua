@@ -10,7 +10,7 @@
 -- the panel while the second cool-down runs, which ends it early.
 
 local DailySupply = { say = function(text) AppLog.Notice(text) end, Prefab = "DailySupplyPanel", Layer = 1,
-  Days = 7, Interval = 0.5, Intervals = 3, ResetTextId = 6200, state = nil, claims = 0, counts = {}, finishes = 0,
+  Days = 7, DaysDrag = 80, Interval = 0.5, Intervals = 3, ResetTextId = 6200, state = nil, claims = 0, counts = {}, finishes = 0,
   Tips = { "Tap the box to claim today's supply", "Come back tomorrow for the next one" } }
 
 -- The guide: a handler on the command runner's stack.
@@ -100,6 +100,11 @@ function DailySupply:OnReady()
   self.runner:Execute()
   self.say(string.format("scripts: the daily supply panel's claim button is ready again after counting %s; the guide says '%s'",
     table.concat(self.counts, ", "), self.ui.refs.Guide.text))
+  -- Meanwhile the player drags the strip of the week's days along to its last days.
+  local days = self.ui.refs.Days.transform
+  local dragged = Views.DragWithFinger(self.ui.refs.Days, -self.DaysDrag, 0)
+  self.say(string.format("scripts: the daily supply panel's strip of %d day(s) %s",
+    days:Find("Viewport/Content").childCount, dragged and "dragged along by the player" or "took no drag"))
 end
 
 function DailySupply:Close()
@@ -114,6 +119,9 @@ function DailySupply:Close()
     self.claims, refs.Marker.transform.localPosition.x, table.concat(Guide.took, " and "), Guide.steps,
     (Guide.finished and not more) and "finished" or "still running", refs.Notice.text,
     refs.Badge:GetColor().a > 0 and "shown" or "hidden", refs.ResetText.text, refs.Week.text, self.runner:Depth()))
+  -- The tip below the panel shows itself a second after the panel opened.
+  self.say(string.format("scripts: the daily supply panel's tip %s ('%s')", refs.Tip.activeSelf and "showed a while after it opened" or "never showed",
+    refs.Tip:GetComponent("Text").text))
   refs.Close:Unbind()
   ScriptApi.DestroyObject(self.object)
   self.object, self.ui, self.state = nil, nil, "done"

@@ -13,6 +13,8 @@ local Loadout = {
   Prefab = "LoadoutView", Layer = 2, Character = 1, Picked = 1004, PickedLevel = 2, Previewed = 10010,
   RowHeight = 40, ScrollSpeed = 2000, PreviewView = 1, WaitForList = 30, SavedAfter = 3, CloseAfter = 4,
   LoadoutCell = { x = 160, y = 80 },
+  -- The row's scrollbar: hidden while the row fits, its view then taking the bar's room.
+  RowBar = { visibility = 2, spacing = 4 },
   -- The attachment the player looks at closer (the muzzle's row of the attachments' table) and the zoom it asks for.
   AttachmentRow = 3510, AttachmentView = 2, AttachmentFrames = 20,
   NewPath = "Items.New.All", TabPath = "Items.New.Type1",
@@ -201,12 +203,48 @@ function Loadout.ShowLoadouts(users)
     cell.name = "Character" .. id .. (carries[id] and " (carries it)" or "")
     cells[index + 1] = cell.name
   end
+  -- The row's scrollbar below it: shown only while the row overflows, the
+  -- row's view giving it room (the row's layout as it fills places them).
+  list.horizontalScrollbar = Loadout.ui.refs.LoadoutsBar
+  list.horizontalScrollbarVisibility = Loadout.RowBar.visibility
+  list.horizontalScrollbarSpacing = Loadout.RowBar.spacing
   list:SetTotalCount(#loadouts)
   list:Refill()
   local shown = list.endIndex - list.firstIndex
   list:JumpToIndex(#loadouts - 1)
   AppLog.Notice(string.format("scripts: the equip screen's row of loadouts holds %d (%s), %d in view; scrolled to the last, cells %d to %d live, at %.2f across",
     #loadouts, table.concat(cells, ", "), shown, list.firstIndex, list.endIndex - 1, list.horizontalNormalizedPosition))
+end
+
+-- Above the list, the kinds of item as tabs, one on at a time: the screen
+-- turns the weapons' tab on (its underline moves under it), then the player
+-- taps the gadgets' tab, whose badge blinks for the new scout drone.
+function Loadout.PickKinds()
+  local kinds = Loadout.ui.refs.Kinds.transform
+  local selector = ToggleIndexSelector.Get(kinds.gameObject)
+  local heard = {}
+  local token = selector.Selected:AddListener(function(index) heard[#heard + 1] = tostring(index) end)
+  selector:Select(1)
+  local underline = kinds:Find("Underline").localPosition.x
+  local tapped = Views.TapWithFinger(kinds:Find("Gadgets").gameObject)
+  selector.Selected:RemoveListener(token)
+  AppLog.Notice(string.format("scripts: the equip screen's kind tabs: the weapons' tab turned on (its underline at %g), the player %s the gadgets' tab; selected %d (heard %s), the underline back at %g, the gadgets' badge at scale %g",
+    underline, tapped and "tapped" or "found no", selector.SelectedIndex, #heard > 0 and table.concat(heard, ", ") or "nothing",
+    kinds:Find("Underline").localPosition.x, kinds:Find("Gadgets/New").localScale.x))
+end
+
+-- The frame after, the player drags the row's scrollbar back to the first
+-- cell: the row follows it.
+function Loadout.DragRowBar()
+  local list = RecyclingScrollList.Get(Loadout.ui.refs.Loadouts)
+  local bar = list.horizontalScrollbar
+  local view = list.viewport
+  local stood, handle, shown = bar.value, bar.size, bar.gameObject.activeSelf
+  bar.value = 0
+  AppLog.Notice(string.format("scripts: the row of loadouts' scrollbar (%s, visibility %d, spacing %g; the upright one's %d, %g) stood at %.2f (handle %.2f), the row's view %g in height; dragged to the first, the row stands at %.2f, cells %d to %d live",
+    shown and "shown" or "hidden", list.horizontalScrollbarVisibility, list.horizontalScrollbarSpacing,
+    list.verticalScrollbarVisibility, list.verticalScrollbarSpacing, stood, handle, view.sizeDelta.y,
+    list.horizontalNormalizedPosition, list.firstIndex, list.endIndex - 1))
 end
 
 -- The item's page beside the slot: its variant in this loadout (and the one an
@@ -306,6 +344,12 @@ function Loadout.Tick()
   elseif Loadout.step == "saved" and Loadout.frames >= Loadout.due then
     Loadout.ShowSaved()
     Loadout.ShowInfo()
+    Loadout.step = "row bar"
+  elseif Loadout.step == "row bar" then
+    Loadout.DragRowBar()
+    Loadout.step = "kinds"
+  elseif Loadout.step == "kinds" then
+    Loadout.PickKinds()
     Loadout.step, Loadout.due = "done", Loadout.frames + Loadout.CloseAfter
   elseif Loadout.step == "done" and Loadout.frames >= Loadout.due then
     Loadout.Close()

@@ -29,6 +29,7 @@
 #include "ui/PointerEventListener.h"
 #include "ui/PointerEventRelay.h"
 #include "ui/SafeArea.h"
+#include "ui/ToggleIndexSelector.h"
 #include "ui/framework/ItemList.h"
 #include "ui/framework/PrefabHelpers.h"
 #include "ui/framework/RecyclingScrollList.h"
@@ -185,6 +186,8 @@ void RegisterInterfaceComponents() {
   engine::RefMember<ToggleTransformSwitch, engine::Transform>("ToggleTransformSwitch", "target", &ToggleTransformSwitch::target);
   engine::RefMember<ToggleTransformSwitch, engine::Transform>("ToggleTransformSwitch", "onPose", &ToggleTransformSwitch::onPose);
   engine::RefMember<ToggleTransformSwitch, engine::Transform>("ToggleTransformSwitch", "offPose", &ToggleTransformSwitch::offPose);
+  engine::ComponentRegistry::Register<ToggleIndexSelector>("ToggleIndexSelector");
+  engine::RefList<ToggleIndexSelector, engine::Toggle>("ToggleIndexSelector", "toggles", &ToggleIndexSelector::toggles);
   engine::ComponentRegistry::Register<ComponentCallRelay>("ComponentCallRelay");
   engine::ComponentRegistry::Register<NetworkQualityIcon>("NetworkQualityIcon");
   engine::ComponentRegistry::Register<PingLabel>("PingLabel");

@@ -2,6 +2,7 @@
 
 #include "engine/ComponentRegistry.h"
 #include "engine/SerializedFields.h"
+#include "engine/SerializedRefs.h"
 #include "ui/panels/widgets/AtlasImage.h"
 #include "ui/panels/widgets/DisplayWidgets.h"
 #include "ui/panels/widgets/OpenUrlButton.h"
@@ -19,6 +20,7 @@ app::UpdatePromptParts MakeUpdatePromptParts(const engine::Ref<engine::GameObjec
 void RegisterPanelComponents() {
   engine::ComponentRegistry::Register<DelayedActivator>("DelayedActivator");
   engine::SerializedFields::Of<DelayedActivator>("DelayedActivator").Field("delay", &DelayedActivator::delay);
+  engine::RefMember<DelayedActivator, engine::GameObject>("DelayedActivator", "target", &DelayedActivator::target);
   engine::ComponentRegistry::Register<AutoHideTimer>("AutoHideTimer");
   engine::ComponentRegistry::Register<EnumLogger>("EnumLogger");
   engine::ComponentRegistry::Register<AtlasImage>("AtlasImage");
