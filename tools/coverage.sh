@@ -270,6 +270,11 @@ fi
 # The update server's release needs a newer application: the view shows its store button, which the
 # player presses, and the update ends there.
 road update-app --update-fault app --seconds 10
+if has_option --bot-plan; then
+  # The charge kit's heat charge put on the wall and taken back again: its recall walk, action and end.
+  road battle-charge-takeback --battle --bot 1 --character 7700 --bot-plan data/bots/stint-takeback.json \
+    --round-seconds 16 --seconds "$seconds"
+fi
 
 if has_option --room-events; then
   # A signed-in player's room as the lobby tells it: its own room, the open rooms, a mate invited who

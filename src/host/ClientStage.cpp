@@ -2920,7 +2920,8 @@ void ClientStage::ReportClientGuns(const peers::ClientGuns::Counts& c) {
   context_->Progress("summary: the client's turns on the map's mounted guns: the server took " +
                      std::to_string(c.stepsUp) + " step(s) up, " + std::to_string(c.mounted) + " on the gun, " +
                      std::to_string(c.left) + " left (refused " + std::to_string(c.refused) + "), " +
-                     std::to_string(c.shots) + " shot(s) from the gun; the bot saw " +
+                     std::to_string(c.shots) + " shot(s) from the gun, " + std::to_string(c.reloads) +
+                     " magazine(s) reloaded on it; the bot saw " +
                      std::to_string(s ? s->gunsOperated : 0) + " operated, " + std::to_string(s ? s->gunRoundsFired : 0) +
                      " round(s) fired from the gun, " + std::to_string(s ? s->gunsLeft : 0) + " left");
 }

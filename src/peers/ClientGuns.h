@@ -36,6 +36,8 @@ class ClientGuns {
     int refused = 0;
     /// The client's shots while it was on a gun.
     int shots = 0;
+    /// Magazines the client reloaded while it was on a gun.
+    int reloads = 0;
   };
   using Messages = std::vector<std::shared_ptr<net::IBattleMessage>>;
 
@@ -54,6 +56,10 @@ class ClientGuns {
   /// A shot of the client's: counted as the gun's while the client is on one.
   void ShotTaken() {
     if (ClientMounted()) ++counts_.shots;
+  }
+  /// Magazines reloaded by the client: counted as the gun's while the client is on one.
+  void ReloadsTaken(int magazines) {
+    if (ClientMounted() && magazines > 0) counts_.reloads += magazines;
   }
   /// Between rounds: every gun is free again.
   void Forget();

@@ -362,9 +362,12 @@ struct BattleMatch::Impl {
 
   // The client's own gun actions: the server keeps what each slot's gun is doing.
   void ClientGunAction(const net::BattleMessage411& request) {
+    const int magazinesBefore = gunActions.Tally().magazines;
     gunActions.Take(request);
+    guns.ReloadsTaken(gunActions.Tally().magazines - magazinesBefore);
     std::lock_guard lock(mutex);
     summary.gunActions = gunActions.Tally();
+    summary.clientGuns = guns.GetCounts();
   }
   void ClientGunAim(const net::BattleMessage63& report) {
     gunActions.TakeAim(report);

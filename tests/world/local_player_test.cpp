@@ -2956,6 +2956,40 @@ TEST_F(LocalPlayerWithGunTest, ItsButtonTakesTheHandsOntoTheGunWhoseTriggerFires
   EXPECT_EQ(log.Count(engine::LogType::Error, ""), 0u) << log.Dump();
 }
 
+// The mounted gun has no lowered state: a player on it who does not hold the aim keeps the gun aimed, so
+// its reload key is heard and the reload returns to the aim.
+TEST_F(LocalPlayerWithGunTest, OnTheGunWithoutTheAimHeldTheGunStaysAimedAndItsReloadKeyRefillsIt) {
+  kestrel::testing::LogCapture log;
+  Frames(30);
+  character::OperateController* op = Operator();
+  ASSERT_NE(op, nullptr);
+  ASSERT_TRUE(Until([&] { return ActionFront() == &op->GetOperateButton(); }));
+  Press();
+  ASSERT_TRUE(Until([&] { return op->GetStateMachine().GetCurrent() == op->GetOperatingState(); }));
+  character::MountedWeaponController* gun = op->GetMountedWeapon();
+  ASSERT_NE(gun, nullptr);
+  ASSERT_TRUE(Until([&] { return gun->GetStateMachine().GetCurrent() == gun->GetAimState(); }));
+  const int loaded = gun->GetAmmoBlock().First;
+  Input::SetMouseButton(0, true);
+  for (int i = 0; i < 10; ++i) AnsweredFrame();
+  Input::SetMouseButton(0, false);
+  ASSERT_LT(gun->GetAmmoBlock().First, loaded);
+  for (int i = 0; i < 30; ++i) AnsweredFrame();
+  ASSERT_FALSE(agent_->IsAiming());
+  EXPECT_EQ(gun->GetStateMachine().GetCurrent(), gun->GetAimState())
+      << "not lowered towards a ready state it lacks: " << ClassOf(gun->GetStateMachine().GetCurrent());
+
+  const size_t actionsBefore = server_.Of<net::BattleMessage411>(0).size();
+  AnsweredFrame([] { Input::SetKey(key::R, true); });
+  AnsweredFrame([] { Input::SetKey(key::R, false); });
+  EXPECT_EQ(gun->GetStateMachine().GetCurrent(), gun->GetReloadState()) << ClassOf(gun->GetStateMachine().GetCurrent());
+  ASSERT_TRUE(Until([&] { return gun->GetAmmoBlock().First == loaded; }, 300)) << "the reload fills the magazine";
+  ASSERT_TRUE(Until([&] { return gun->GetStateMachine().GetCurrent() == gun->GetAimState(); }, 300))
+      << "and returns to the aim: " << ClassOf(gun->GetStateMachine().GetCurrent());
+  EXPECT_GT(server_.Of<net::BattleMessage411>(actionsBefore + 1).size(), actionsBefore) << "the reload is reported";
+  EXPECT_EQ(log.Count(engine::LogType::Error, ""), 0u) << log.Dump();
+}
+
 TEST_F(LocalPlayerWithGunTest, AGunAnotherPlayerHoldsIsRefusedAndTheItemTurnsBackToTheRifle) {
   ASSERT_TRUE(guns_.TakeForOther(peers::ClientGuns::DepotGun(), 4));
   kestrel::testing::LogCapture log;

@@ -19,6 +19,7 @@
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/operations/OperationTargetArbiter.h"
 #include "config/tables/loadout_tables.gen.h"
+#include "core/Counts.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "core/Log.h"
@@ -298,6 +299,8 @@ int totalReleasesHeard = 0;
 void DeployableToolController::OnReleased() {
   ++releasesHeard_;
   ++totalReleasesHeard;
+  // The object taken back is the use the placement spent: the tool can be placed again.
+  battle::CommandCenter::SetItemCount(&item_, counts::Add(GetItemCount(), 1));
 }
 
 int DeployableToolController::TotalReleasesHeard() { return totalReleasesHeard; }

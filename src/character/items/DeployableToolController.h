@@ -157,7 +157,7 @@ class DeployableToolController : public HeldItemController, public IConfirmedOnR
   std::vector<ecs::PackedId>& GetPlacementIds() { return placementIds_; }
   std::pair<const void*, const void*>& Pair() { return pair_; }
   std::array<float, 4>& ExtraRotation() { return extraRotation_; }
-  /// The server's relay of a take-back of this item's object: counted here and for the battle.
+  /// The server's relay of a take-back of this item's object: its use given back, counted here and for the battle.
   void OnReleased() override;
   int ReleasesHeard() const { return releasesHeard_; }
   static int TotalReleasesHeard();

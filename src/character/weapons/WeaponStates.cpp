@@ -344,6 +344,9 @@ void WeaponAimState::EnterReloadState() { Weapon().EnterReloadState(); }
 
 void WeaponAimState::LeaveAim() {
   WeaponController& w = Weapon();
+  // A gun with no ready state (the mounted gun) has nothing to lower its aim to: a transition towards none
+  // would end nowhere and hold the gun there, deaf to its reloads. It stays aimed.
+  if (!w.GetReadyState()) return;
   w.GetTransitionState()->EnterTowards(w.GetReadyState());
 }
 

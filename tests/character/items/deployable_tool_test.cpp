@@ -218,17 +218,24 @@ TEST_F(DeployableTools, ARecallSendsItsRequestAtTheMarkRestoresTheStanceLateAndE
   EXPECT_EQ(Current(t), t.GetDefaultState()) << "done at 2 s, then the recall end and idle";
 }
 
-// The server's relay of a take-back reaches the tool through the agent by its item id; an id without
-// a controller is logged and answered false, and a controller that does not listen is left alone.
+// The server's relay of a take-back reaches the tool through the agent by its item id and gives back the
+// use its placement spent (an unlimited tool stays unlimited); an id without a controller is logged and
+// answered false, and a controller that does not listen is left alone.
 TEST_F(DeployableTools, TheAgentTellsTheToolOfItsItemThatTheServerReleasedItsObject) {
   Tool& t = MakeTool();
   const uint16_t slot = 0x7A31;
   ASSERT_TRUE(agent_->RegisterController(slot, &t));
+  item_->Set(battle::prop::SetItemCount{}, 0);
   const int before = DeployableToolController::TotalReleasesHeard();
   EXPECT_TRUE(agent_->NotifyItemReleased(slot));
+  EXPECT_EQ(item_->GetUseCount(), 1) << "the spent tool can be placed again";
   EXPECT_TRUE(agent_->NotifyItemReleased(slot));
+  EXPECT_EQ(item_->GetUseCount(), 2);
   EXPECT_EQ(t.ReleasesHeard(), 2);
   EXPECT_EQ(DeployableToolController::TotalReleasesHeard(), before + 2);
+  item_->Set(battle::prop::SetItemCount{}, -1);
+  EXPECT_TRUE(agent_->NotifyItemReleased(slot));
+  EXPECT_EQ(item_->GetUseCount(), -1);
 
   kestrel::testing::LogCapture log;
   EXPECT_FALSE(agent_->NotifyItemReleased(slot + 1));
@@ -236,7 +243,7 @@ TEST_F(DeployableTools, TheAgentTellsTheToolOfItsItemThatTheServerReleasedItsObj
   EquipmentController* deaf = agent_->AdoptController(std::make_unique<EquipmentController>(*agent_, *item_));
   ASSERT_TRUE(agent_->RegisterController(slot + 2, deaf));
   EXPECT_TRUE(agent_->NotifyItemReleased(slot + 2));
-  EXPECT_EQ(t.ReleasesHeard(), 2);
+  EXPECT_EQ(t.ReleasesHeard(), 3);
   EXPECT_EQ(log.Count(engine::LogType::Error), 1u) << "only the missing controller is an error";
 }
 
