@@ -2470,7 +2470,10 @@ void ClientStage::ReportSummary() {
     context_->Progress("summary: the client's world made " +
                        std::to_string(world::SpawnedPhysicsObject::MadeCount()) +
                        " physics object(s) from their rows; the server's word took " +
-                       std::to_string(world::SpawnedPhysicsObject::WithdrawnCount()) + " out of it");
+                       std::to_string(world::SpawnedPhysicsObject::WithdrawnCount()) + " out of it" +
+                       (m.clientWiresSettled > 0
+                            ? "; the server moved " + std::to_string(m.clientWiresSettled) + " laid wire(s) by their entity"
+                            : std::string()));
     context_->Progress("summary: the client's scout drone: cars put down " + std::to_string(m.droneCarsPlaced) +
                        ", views given " + std::to_string(m.droneViews) + ", poses " + std::to_string(m.dronePoses) +
                        ", scans " + std::to_string(m.droneScans) + ", leaves " + std::to_string(m.droneLeaves));

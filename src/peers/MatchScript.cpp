@@ -52,6 +52,10 @@ constexpr uint32_t kPlantedChargeKind = 7;
 constexpr uint32_t kHeatChargeKind = ClientPlantedCharges::kHeatChargeKind;
 constexpr uint32_t kSupplyPackKind = 14;
 constexpr uint32_t kInterceptorKind = 38;
+// The laid wire: a row object whose entity the server moves.
+constexpr uint32_t kLaidWireKind = 28;
+/// Seconds over which the server's entity move brings the laid wire to its record.
+constexpr float kWireSettleSeconds = 0.3f;
 constexpr uint32_t kSurfaceDeviceKind = 35;
 /// The objective value of a device put down and placed.
 constexpr int kObjectivePlaced = 3;
@@ -1112,6 +1116,10 @@ struct BattleMatch::Impl {
           const auto& at = report.Data.Field4.Field2;
           SendObjective(objective->DevicePlaced({at.X.value, at.Y.value, at.Z.value}, kClientSeat));
         }
+        if (fresh && placements.Has(report.Data.Field1.value) &&
+            PackedIdUtil::GetKind(report.Data.Field1.value) == kLaidWireKind) {
+          SettleLaidWire(report);
+        }
         return;
       }
       case net::BattleMessage653::MessageId: {
@@ -1248,6 +1256,18 @@ struct BattleMatch::Impl {
     summary.clientSurfaceDevices = placements.PlacedBy(kClientSeat, kSurfaceDeviceKind);
     summary.clientTwoSidedDevices = placements.PlacedBy(kClientSeat, kTwoSidedDeviceKind);
     summary.clientTwoSidedHeld = placements.Holding(kClientSeat, kTwoSidedDeviceKind);
+  }
+
+  // The server holds the laid wire where the placement put it, and moves the wire's entity
+  // there on every client: a tween of its local position (the wire has no parent).
+  void SettleLaidWire(const net::BattleMessage362& report) {
+    net::BattleMessage610 move;
+    move.Data.Field1 = report.Data.Field1;
+    move.Data.Field2 = net::NetF32(kWireSettleSeconds);
+    move.Data.Field3 = report.Data.Field4.Field2;
+    Send(move);
+    std::lock_guard lock(mutex);
+    ++summary.clientWiresSettled;
   }
 
   // The peer's own player's charge: a refusal is the peer's own fault, logged, nothing sent.

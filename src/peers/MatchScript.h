@@ -222,6 +222,7 @@ class BattleMatch {
     int clientHeatCharges = 0;     ///< of them, the heat charges (object kind 24)
     int clientSupplyPacks = 0;     ///< of them, the supply packs (object kind 14)
     int clientInterceptors = 0;    ///< of them, the interceptors (object kind 38)
+    int clientWiresSettled = 0;    ///< of them, the laid wires (kind 28) the server moved to its own record (610)
     int clientSurfaceDevices = 0;  ///< of them, the devices put on a free spot (object kind 35)
     int clientTwoSidedDevices = 0;  ///< the two-sided devices set up (object kind 29)
     int clientTwoSidedHeld = 0;     ///< of them, in the world after the last answer
