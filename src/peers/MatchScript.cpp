@@ -553,6 +553,11 @@ struct BattleMatch::Impl {
     }
     SendAll(MatchTuning::AtStart());
     Send(net::BattleMessage1000017());
+    // The owner of the client's item slot: its own player, as the map starts out.
+    net::BattleMessage379 owners;
+    owners.Data.Field1.Add(net::NetU8(kClientSeat));
+    owners.Data.Field2 = net::NetU8(kClientSeat);
+    Send(owners);
   }
 
   net::BattleRoundData Round(double now, int phase, double remaining, std::optional<int32_t> result) const {
