@@ -106,6 +106,7 @@
 #include "net/battle/messages/messages_world.gen.h"
 #include "net/lobby/lobby.gen.h"
 #include "world/GameMain.h"
+#include "world/game/PositionMarkers.h"
 #include "render/culling/VisibilityProbe.h"
 #include "render/pool/ObjectPool.h"
 #include "world/level/LevelCensus.h"
@@ -147,6 +148,7 @@
 #include "app/session/SessionNames.h"
 #include "app/boot/AppContext.h"
 #include "world/GameMain.h"
+#include "world/game/PositionMarkers.h"
 #include "ui/ConnectionDialogView.h"
 #include "ui/ViewManager.h"
 #include "ui/battle/BattleMarkerView.h"
@@ -1621,6 +1623,7 @@ void ReportMoveButtons(HostContext& context, const bot::BotStats& s) {
                      " time(s), locked the run on its marker " + std::to_string(s.runLocks) +
                      ", took the lock off with the auto-run button " + std::to_string(s.runUnlocks));
   if (s.panelTaps) context.Progress("bot: tapped the control view's mode panel button " + std::to_string(s.panelTaps) + " time(s)");
+  if (s.markTaps) context.Progress("bot: tapped the control view's mark button " + std::to_string(s.markTaps) + " time(s)");
   if (s.screenFires || s.sideFires)
     context.Progress("bot: fired by the screen's fire button " + std::to_string(s.screenFires) +
                      " time(s), by its side fire button " + std::to_string(s.sideFires) + "; the weapon spent " +
@@ -2467,6 +2470,12 @@ void ClientStage::ReportSummary() {
     context_->Progress("summary: the client's ground kind reported " + std::to_string(m.clientGroundReports) +
                        " (changes " + std::to_string(m.clientGroundChanges) + ", last kind " +
                        std::to_string(m.clientGroundKind) + ")");
+    if (m.clientMarks > 0 || world::PositionMarkerPlacer::Totals().placed + world::PositionMarkerPlacer::Totals().missed > 0) {
+      context_->Progress("summary: the client's marks on the map: placed " +
+                         std::to_string(world::PositionMarkerPlacer::Totals().placed) + " (rays that met nothing " +
+                         std::to_string(world::PositionMarkerPlacer::Totals().missed) + "), put on every player's markers by the server " +
+                         std::to_string(m.clientMarks));
+    }
     context_->Progress("summary: the client's world made " +
                        std::to_string(world::SpawnedPhysicsObject::MadeCount()) +
                        " physics object(s) from their rows; the server's word took " +

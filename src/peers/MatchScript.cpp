@@ -1104,6 +1104,17 @@ struct BattleMatch::Impl {
       case net::BattleMessage438::MessageId:
         if (players && stage == Stage::Playing) BlastGoneOff(static_cast<const net::BattleMessage438&>(*r.message), now);
         return;
+      case net::BattleMessage493::MessageId: {
+        // The client's mark on the map: the server puts the spot on every player's markers, keyed by the
+        // player who marked it.
+        auto marker = std::make_shared<net::BattleMessage494>();
+        marker->Data.Field1 = kClientSeat;
+        marker->Data.Field2 = static_cast<const net::BattleMessage493&>(*r.message).Data.Point;
+        Send(*marker);
+        std::lock_guard lock(mutex);
+        ++summary.clientMarks;
+        return;
+      }
       case net::BattleMessage17::MessageId: {
         // The client's window entry from its rope waits for the server's word.
         Send(WindowEntryAnswer(stage == Stage::Playing));

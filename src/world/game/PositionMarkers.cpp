@@ -71,6 +71,7 @@ bool PositionMarkerPlacer::Place(engine::Vector3 origin, engine::Vector3 directi
   engine::RaycastHit hit;
   const bool hitSomething =
       engine::Physics::Raycast(origin, direction, hit, settings_.MaxDistance, GetRayLayers());
+  ++(hitSomething ? tally_.placed : tally_.missed);
   if (hitSomething) {
     if (auto* sender = dynamic_cast<battle::RequestSender*>(net::NetworkManager::GetInstance().GetSender())) {
       sender->SendMessage493(hit.point);
