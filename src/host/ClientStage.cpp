@@ -106,7 +106,7 @@
 #include "net/battle/messages/messages_world.gen.h"
 #include "net/lobby/lobby.gen.h"
 #include "world/GameMain.h"
-#include "world/game/PositionMarkers.h"
+#include "world/game/MarkTally.h"
 #include "render/culling/VisibilityProbe.h"
 #include "render/pool/ObjectPool.h"
 #include "world/level/LevelCensus.h"
@@ -2470,10 +2470,10 @@ void ClientStage::ReportSummary() {
     context_->Progress("summary: the client's ground kind reported " + std::to_string(m.clientGroundReports) +
                        " (changes " + std::to_string(m.clientGroundChanges) + ", last kind " +
                        std::to_string(m.clientGroundKind) + ")");
-    if (m.clientMarks > 0 || world::PositionMarkerPlacer::Totals().placed + world::PositionMarkerPlacer::Totals().missed > 0) {
+    if (m.clientMarks > 0 || world::MarkTotals().placed + world::MarkTotals().missed > 0) {
       context_->Progress("summary: the client's marks on the map: placed " +
-                         std::to_string(world::PositionMarkerPlacer::Totals().placed) + " (rays that met nothing " +
-                         std::to_string(world::PositionMarkerPlacer::Totals().missed) + "), put on every player's markers by the server " +
+                         std::to_string(world::MarkTotals().placed) + " (rays that met nothing " +
+                         std::to_string(world::MarkTotals().missed) + "), put on every player's markers by the server " +
                          std::to_string(m.clientMarks));
     }
     context_->Progress("summary: the client's world made " +

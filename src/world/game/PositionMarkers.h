@@ -85,17 +85,9 @@ class PositionMarkerPlacer {
   void SetSettings(const Settings& settings) { settings_ = settings; }
   float GetLastPlaceTime() const { return lastPlaceTime_; }
 
-  /// In this process: the marks placed, and the tries whose ray met nothing.
-  struct Tally {
-    int placed;
-    int missed;
-  };
-  static const Tally& Totals() { return tally_; }
-
  private:
   Settings settings_;
   float lastPlaceTime_ = 0;
-  static inline Tally tally_{0, 0};
 };
 
 }  // namespace kestrel::world
