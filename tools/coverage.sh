@@ -282,6 +282,12 @@ if has_option --room-events; then
   road room-events --no-update --no-match --room-events --seconds 12
 fi
 
+if has_option --bot-plan; then
+  # The bot looks down and taps the control view's mark button: the mark goes on the map, the server
+  # puts it on every player's markers.
+  road battle-mark --battle --bot 1 --character 1 --bot-plan data/bots/marker.json --rounds 1 --round-seconds 12 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

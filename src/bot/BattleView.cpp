@@ -96,6 +96,8 @@ constexpr const char* kProneButton = "ProneButton";
 constexpr const char* kReloadButton = "ReloadButton";
 constexpr const char* kFireButton = "FireMain";
 constexpr const char* kPanelButton = "PanelButton";
+constexpr const char* kMarkGroup = "Mark";
+constexpr const char* kMarkButton = "Button";
 constexpr const char* kSideFireButton = "FireB";
 /// The control view's jump, interact and aim buttons.
 constexpr const char* kJumpButton = "JumpButton";
@@ -241,6 +243,11 @@ void ObserveFireButtons(const engine::Ref<engine::GameObject>& screen, BotView& 
   if (side && side->activeInHierarchy()) view.sideFireButton = side;
   engine::Ref<engine::GameObject> panel = FindInView(screen, kPanelButton);
   if (ShownOnScreen(panel, screen)) view.panelButton = panel;
+  // The mark button's own object is a plain "Button" under its group.
+  if (engine::Ref<engine::GameObject> mark = FindInView(screen, kMarkGroup)) {
+    engine::Ref<engine::Transform> button = mark->transform()->Find(kMarkButton);
+    if (button && ShownOnScreen(button->gameObject(), screen)) view.markButton = button->gameObject();
+  }
 }
 
 /// Active, and not hidden by a zero scale on itself or anything above it up to the view: the control view

@@ -571,7 +571,7 @@ void Bot::Resume(const BotView& view) {
       case StepKind::Operate: case StepKind::Leave: case StepKind::Surface: case StepKind::Drop:
       case StepKind::Remote: case StepKind::Fetch:
       case StepKind::Revive: case StepKind::TwoSided: case StepKind::Work: case StepKind::Break:
-      case StepKind::Extra: case StepKind::Panel:
+      case StepKind::Extra: case StepKind::Panel: case StepKind::Mark:
         return true;
       default:
         return false;
@@ -1029,6 +1029,12 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       if (!view.panelButton) return false;
       TapButton(view.panelButton);
       ++stats_.panelTaps;
+      return true;
+    case StepKind::Mark:
+      // As the panel: tapped once it shows, within the step's time.
+      if (!view.markButton) return false;
+      TapButton(view.markButton);
+      ++stats_.markTaps;
       return true;
     case StepKind::TwoSided:
       return HoldUntilDown(view, view.twoSidedButton, view.twoSidedShowsPlace, view.twoSidedLeft, stats_.twoSidedPut,

@@ -220,6 +220,8 @@ struct BotView {
   engine::Ref<engine::GameObject> reloadButton;
   /// The control view's mode panel button, while it shows.
   engine::Ref<engine::GameObject> panelButton;
+  /// The control view's mark button, while it shows.
+  engine::Ref<engine::GameObject> markButton;
   /// The control view's fire button and its first side fire button, while they show.
   engine::Ref<engine::GameObject> fireButton;
   engine::Ref<engine::GameObject> sideFireButton;
@@ -367,6 +369,7 @@ struct BotStats {
   int screenFires = 0;
   /// Taps on the control view's mode panel button.
   int panelTaps = 0;
+  int markTaps = 0;
   int sideFires = 0;
   int screenFireRounds = 0;
   int sideFireRounds = 0;

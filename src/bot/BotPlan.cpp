@@ -75,6 +75,7 @@ const KindInfo kKinds[] = {
     {"break", StepKind::Break, {}},
     {"extra", StepKind::Extra, {"hold"}},
     {"panel", StepKind::Panel, {}},
+    {"mark", StepKind::Mark, {}},
 };
 
 // A failure with its place in the plan.

@@ -106,6 +106,7 @@
 #include "net/battle/messages/messages_world.gen.h"
 #include "net/lobby/lobby.gen.h"
 #include "world/GameMain.h"
+#include "world/game/MarkTally.h"
 #include "render/culling/VisibilityProbe.h"
 #include "render/mesh/MeshCopies.h"
 #include "render/scene/SceneComponents.h"
@@ -149,6 +150,7 @@
 #include "app/session/SessionNames.h"
 #include "app/boot/AppContext.h"
 #include "world/GameMain.h"
+#include "world/game/PositionMarkers.h"
 #include "ui/ConnectionDialogView.h"
 #include "ui/ViewManager.h"
 #include "ui/battle/BattleMarkerView.h"
@@ -1649,6 +1651,7 @@ void ReportMoveButtons(HostContext& context, const bot::BotStats& s) {
                      " time(s), locked the run on its marker " + std::to_string(s.runLocks) +
                      ", took the lock off with the auto-run button " + std::to_string(s.runUnlocks));
   if (s.panelTaps) context.Progress("bot: tapped the control view's mode panel button " + std::to_string(s.panelTaps) + " time(s)");
+  if (s.markTaps) context.Progress("bot: tapped the control view's mark button " + std::to_string(s.markTaps) + " time(s)");
   if (s.screenFires || s.sideFires)
     context.Progress("bot: fired by the screen's fire button " + std::to_string(s.screenFires) +
                      " time(s), by its side fire button " + std::to_string(s.sideFires) + "; the weapon spent " +
@@ -2496,10 +2499,19 @@ void ClientStage::ReportSummary() {
     context_->Progress("summary: the client's ground kind reported " + std::to_string(m.clientGroundReports) +
                        " (changes " + std::to_string(m.clientGroundChanges) + ", last kind " +
                        std::to_string(m.clientGroundKind) + ")");
+    if (m.clientMarks > 0 || world::MarkTotals().placed + world::MarkTotals().missed > 0) {
+      context_->Progress("summary: the client's marks on the map: placed " +
+                         std::to_string(world::MarkTotals().placed) + " (rays that met nothing " +
+                         std::to_string(world::MarkTotals().missed) + "), put on every player's markers by the server " +
+                         std::to_string(m.clientMarks));
+    }
     context_->Progress("summary: the client's world made " +
                        std::to_string(world::SpawnedPhysicsObject::MadeCount()) +
                        " physics object(s) from their rows; the server's word took " +
-                       std::to_string(world::SpawnedPhysicsObject::WithdrawnCount()) + " out of it");
+                       std::to_string(world::SpawnedPhysicsObject::WithdrawnCount()) + " out of it" +
+                       (m.clientWiresSettled > 0
+                            ? "; the server moved " + std::to_string(m.clientWiresSettled) + " laid wire(s) by their entity"
+                            : std::string()));
     context_->Progress("summary: the client's scout drone: cars put down " + std::to_string(m.droneCarsPlaced) +
                        ", views given " + std::to_string(m.droneViews) + ", poses " + std::to_string(m.dronePoses) +
                        ", scans " + std::to_string(m.droneScans) + ", leaves " + std::to_string(m.droneLeaves));

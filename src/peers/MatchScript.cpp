@@ -52,6 +52,10 @@ constexpr uint32_t kPlantedChargeKind = 7;
 constexpr uint32_t kHeatChargeKind = ClientPlantedCharges::kHeatChargeKind;
 constexpr uint32_t kSupplyPackKind = 14;
 constexpr uint32_t kInterceptorKind = 38;
+// The laid wire: a row object whose entity the server moves.
+constexpr uint32_t kLaidWireKind = 28;
+/// Seconds over which the server's entity move brings the laid wire to its record.
+constexpr float kWireSettleSeconds = 0.3f;
 constexpr uint32_t kSurfaceDeviceKind = 35;
 /// The objective value of a device put down and placed.
 constexpr int kObjectivePlaced = 3;
@@ -552,6 +556,11 @@ struct BattleMatch::Impl {
     }
     SendAll(MatchTuning::AtStart());
     Send(net::BattleMessage1000017());
+    // The owner of the client's item slot: its own player, as the map starts out.
+    net::BattleMessage379 owners;
+    owners.Data.Field1.Add(net::NetU8(kClientSeat));
+    owners.Data.Field2 = net::NetU8(kClientSeat);
+    Send(owners);
   }
 
   net::BattleRoundData Round(double now, int phase, double remaining, std::optional<int32_t> result) const {
@@ -1098,6 +1107,17 @@ struct BattleMatch::Impl {
       case net::BattleMessage438::MessageId:
         if (players && stage == Stage::Playing) BlastGoneOff(static_cast<const net::BattleMessage438&>(*r.message), now);
         return;
+      case net::BattleMessage493::MessageId: {
+        // The client's mark on the map: the server puts the spot on every player's markers, keyed by the
+        // player who marked it.
+        auto marker = std::make_shared<net::BattleMessage494>();
+        marker->Data.Field1 = kClientSeat;
+        marker->Data.Field2 = static_cast<const net::BattleMessage493&>(*r.message).Data.Point;
+        Send(*marker);
+        std::lock_guard lock(mutex);
+        ++summary.clientMarks;
+        return;
+      }
       case net::BattleMessage17::MessageId: {
         // The client's window entry from its rope waits for the server's word.
         Send(WindowEntryAnswer(stage == Stage::Playing));
@@ -1114,6 +1134,10 @@ struct BattleMatch::Impl {
             PackedIdUtil::GetKind(report.Data.Field1.value) == kSurfaceDeviceKind) {
           const auto& at = report.Data.Field4.Field2;
           SendObjective(objective->DevicePlaced({at.X.value, at.Y.value, at.Z.value}, kClientSeat));
+        }
+        if (fresh && placements.Has(report.Data.Field1.value) &&
+            PackedIdUtil::GetKind(report.Data.Field1.value) == kLaidWireKind) {
+          SettleLaidWire(report);
         }
         return;
       }
@@ -1251,6 +1275,18 @@ struct BattleMatch::Impl {
     summary.clientSurfaceDevices = placements.PlacedBy(kClientSeat, kSurfaceDeviceKind);
     summary.clientTwoSidedDevices = placements.PlacedBy(kClientSeat, kTwoSidedDeviceKind);
     summary.clientTwoSidedHeld = placements.Holding(kClientSeat, kTwoSidedDeviceKind);
+  }
+
+  // The server holds the laid wire where the placement put it, and moves the wire's entity
+  // there on every client: a tween of its local position (the wire has no parent).
+  void SettleLaidWire(const net::BattleMessage362& report) {
+    net::BattleMessage610 move;
+    move.Data.Field1 = report.Data.Field1;
+    move.Data.Field2 = net::NetF32(kWireSettleSeconds);
+    move.Data.Field3 = report.Data.Field4.Field2;
+    Send(move);
+    std::lock_guard lock(mutex);
+    ++summary.clientWiresSettled;
   }
 
   // The peer's own player's charge: a refusal is the peer's own fault, logged, nothing sent.

@@ -214,6 +214,7 @@ class BattleMatch {
     int itemUsesAnswered = 0;      ///< the client's item reports (139) answered with their result (140)
     int clientObjectsTaken = 0;    ///< the client's thrown objects (175) the server took (176)
     int windowEntriesAnswered = 0; ///< the client's window entries from its rope (17) answered (1144)
+    int clientMarks = 0;           ///< the client's marks on the map (493), put on every player's markers (494)
     int stateEventsRelayed = 0;    ///< the client's state events (463) relayed to every player (464)
     int effectRowsTuned = 0;       ///< the timed effects' config rows the mode tuned (1000027)
     int effectRowsBack = 0;        ///< and gave back at the match's end (1000028)
@@ -222,6 +223,7 @@ class BattleMatch {
     int clientHeatCharges = 0;     ///< of them, the heat charges (object kind 24)
     int clientSupplyPacks = 0;     ///< of them, the supply packs (object kind 14)
     int clientInterceptors = 0;    ///< of them, the interceptors (object kind 38)
+    int clientWiresSettled = 0;    ///< of them, the laid wires (kind 28) the server moved to its own record (610)
     int clientSurfaceDevices = 0;  ///< of them, the devices put on a free spot (object kind 35)
     int clientTwoSidedDevices = 0;  ///< the two-sided devices set up (object kind 29)
     int clientTwoSidedHeld = 0;     ///< of them, in the world after the last answer

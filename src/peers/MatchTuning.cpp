@@ -81,12 +81,13 @@ constexpr std::string_view kItemObjectValue = "a value for another player's item
 constexpr std::string_view kSwitchOff = "the local player's own thrown object switched off: the sample grenade is never switched off";
 constexpr std::string_view kPlayerValue = "a per-player value for the value table or the player's agent: no rule of the sample mode sets one, and no part of the client reads it back";
 constexpr std::string_view kServerFloat = "a character's server-driven value: no rule of the sample mode drives one, and the client's characters give no target for it";
-constexpr std::string_view kEntityMove = "a scene entity moved by the server: the sample map has no moving entity";
+constexpr std::string_view kEntityMove =
+    "a scene entity moved by the server: only the laid wire of the shield kit's match, character 2000, is moved, to where "
+    "the server holds it";
 constexpr std::string_view kEntityEvent = "an event for a part entity's listeners: the sample map's objects have no part entities";
 constexpr std::string_view kDiagnostic = "a server's diagnostic, logged as an error: the match has no fault to report";
 constexpr std::string_view kPositionQuery = "the local player's position query switched: no scene object of the sample map asks for it";
 constexpr std::string_view kItemWindow = "a use window for one of the local player's item rows: the sample mode times no item's use";
-constexpr std::string_view kSlotOwners = "the owners of the battle's item slots: in the sample match each slot stays with the player of its number";
 constexpr std::string_view kOperableAmmo = "a mounted weapon's ammunition: the server keeps no count of the map gun's rounds, the client's own magazine runs them";
 constexpr std::string_view kTimedLaunch =
     "a thrown object's launch with its remaining time: the sample grenade's fuse runs from the throw, and only in the "
@@ -159,7 +160,6 @@ constexpr Unsent kUnsent[] = {
     {373, kKeyed},
     {375, kKeyed},
     {378, kTargetValue},
-    {379, kSlotOwners},
     {405, kItemObjectValue},
     {413, kOperableAmmo},
     {434, kFreeObject},

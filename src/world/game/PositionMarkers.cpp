@@ -1,5 +1,7 @@
 #include "world/game/PositionMarkers.h"
 
+#include "world/game/MarkTally.h"
+
 #include "battle/RequestSender.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
@@ -65,12 +67,22 @@ void PositionMarkerRegistry::PlayMarkerSound() {
   if (soundPlayer_) soundPlayer_(kMarkerSound);
 }
 
+namespace {
+MarkTally& Tally() {
+  static MarkTally tally;
+  return tally;
+}
+}  // namespace
+
+const MarkTally& MarkTotals() { return Tally(); }
+
 bool PositionMarkerPlacer::Place(engine::Vector3 origin, engine::Vector3 direction) {
   const float now = engine::Time::unscaledTime();
   if (lastPlaceTime_ + settings_.Cooldown > now) return false;
   engine::RaycastHit hit;
   const bool hitSomething =
       engine::Physics::Raycast(origin, direction, hit, settings_.MaxDistance, GetRayLayers());
+  ++(hitSomething ? Tally().placed : Tally().missed);
   if (hitSomething) {
     if (auto* sender = dynamic_cast<battle::RequestSender*>(net::NetworkManager::GetInstance().GetSender())) {
       sender->SendMessage493(hit.point);
