@@ -271,6 +271,12 @@ fi
 # player presses, and the update ends there.
 road update-app --update-fault app --seconds 10
 
+if has_option --prep-seconds; then
+  # A round with a long preparation: the preparation's countdown announces its last seconds and the
+  # notices show the start's countdown before the play.
+  road battle-prep --battle --bot 1 --rounds 1 --prep-seconds 17 --round-seconds 16 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do
