@@ -288,6 +288,20 @@ if has_option --bot-plan; then
   road battle-mark --battle --bot 1 --character 1 --bot-plan data/bots/marker.json --rounds 1 --round-seconds 12 --seconds "$seconds"
 fi
 
+if has_option --prep-seconds; then
+  # A round with a long preparation: the preparation's countdown announces its last seconds and the
+  # notices show the start's countdown before the play.
+  road battle-prep --battle --bot 1 --rounds 1 --prep-seconds 17 --round-seconds 16 --seconds "$seconds"
+fi
+
+if has_option --strike-lead; then
+  # The client's death timed so that its kill replay takes back the scene's own changes: the zone kit's
+  # trigger zone, effect, sound and state, and the entry kit's prop breaks and static piece hits.
+  road battle-zone-replay --battle --bot 1 --character 7300 --round-seconds 16 --strike-lead 9 --seconds "$seconds"
+  road battle-entry-replay --battle --bot 1 --character 8900 --rounds 2 --round-seconds 16 --strike-lead 8 \
+    --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -1336,19 +1336,20 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   const double roundSeconds = !options.roundSecondsGiven && botPlan_ && botPlan_->roundSeconds
                                   ? static_cast<double>(*botPlan_->roundSeconds)
                                   : options.roundSeconds;
+  settings.prepSeconds = options.prepSeconds.value_or(peers::BattleMatch::kPrepSeconds);
   settings.strikeClientAt = std::max(0.5, roundSeconds - options.strikeLead);
   settings.spareClientSeconds = botPlanSeconds_ + options.strikeLead + peers::BattleMatch::kRoundBreakSeconds +
-                                peers::BattleMatch::kPrepSeconds;
+                                settings.prepSeconds;
   if (!botPlan_ && roundSeconds >= kUnplannedStrikeRound) {
     // Early enough for the replay and the watching of a mate to follow within the round; the peer's
     // other fire leaves the fall to the strike.
     settings.strikeClientAt = kUnplannedStrikeAt;
     settings.spareClientSeconds =
-        std::max(settings.spareClientSeconds, kUnplannedStrikeAt + 2 * peers::BattleMatch::kPrepSeconds);
+        std::max(settings.spareClientSeconds, kUnplannedStrikeAt + 2 * settings.prepSeconds);
   }
   if (options.spareClient) {
     settings.strikeClientAt = -1;
-    settings.spareClientSeconds = (roundSeconds + 2 * peers::BattleMatch::kPrepSeconds) * std::max(1, options.rounds);
+    settings.spareClientSeconds = (roundSeconds + 2 * settings.prepSeconds) * std::max(1, options.rounds);
   }
   settings.rounds = options.rounds;
   settings.roundSeconds = roundSeconds;

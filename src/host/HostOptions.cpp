@@ -12,7 +12,7 @@ const char* HostUsage() {
          "               [--update-timeout S] [--update-fault list|file|version|no-list|app] [--lobby HOST:PORT | --no-lobby]\n"
          "               [--battle] [--battle-server HOST:PORT | --serve-battle PORT]\n"
          "               [--rounds N] [--round-seconds S] [--strike-lead S] [--peer-players N] [--side N] [--seed N] [--no-match]\n"
-         "               [--matches N] [--lobby-drop [N]] [--battle-drop [N]] [--match-lobby-drop]\n"
+         "               [--prep-seconds S] [--matches N] [--lobby-drop [N]] [--battle-drop [N]] [--match-lobby-drop]\n"
          "               [--session-end] [--lobby-stall] [--no-name] [--restart] [--room-events] [--hostile-peer]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
@@ -46,6 +46,8 @@ const char* HostUsage() {
          "  --rounds N    rounds of the loopback battle match, 1 to 99 (default 2)\n"
          "  --round-seconds S  play time of each round, 1 to 600 (default: the length\n"
          "                the bot's plan is made for, else 20)\n"
+         "  --prep-seconds S  the preparation phase before each round's play in the\n"
+         "                loopback battle match, 1 to 60 (default: half a second)\n"
          "  --strike-lead S  seconds before the first round's end at which the loopback\n"
          "                battle's players take the client's player down, 1 to 30 (default 3)\n"
          "  --peer-players N  the loopback battle's own players per side, 0 to 15 (default 3)\n"
@@ -312,6 +314,14 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       }
       o.roundSeconds = s;
       o.roundSecondsGiven = true;
+    } else if (a == "--prep-seconds") {
+      double s = 0;
+      if (!value(v)) return std::nullopt;
+      if (!ParseSeconds(v, s) || s < 1 || s > 60) {
+        error = "--prep-seconds takes a number of 1 to 60, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.prepSeconds = s;
     } else if (a == "--strike-lead") {
       double s = 0;
       if (!value(v)) return std::nullopt;

@@ -74,6 +74,8 @@ struct HostOptions {
   /// history (under about 9 s with the sample settings) go without it.
   /// A road that checks the kill replay against the battle's end may give it more margin.
   double strikeLead = 3.0;
+  /// The preparation phase before each round's play (the peer's own when not given).
+  std::optional<double> prepSeconds;
   int peerPlayers = 3;
   /// The side the loopback battle puts the client's player on.
   int side = 1;

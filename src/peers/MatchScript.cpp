@@ -98,6 +98,7 @@ struct BattleMatch::Impl {
     settings.peerPlayers = std::clamp(settings.peerPlayers, 0, 15);
     if (!(settings.roundSeconds > 0.5)) settings.roundSeconds = 0.5;
     if (settings.roundSeconds > 3600) settings.roundSeconds = 3600;
+    settings.prepSeconds = std::clamp(settings.prepSeconds, 0.1, 60.0);
     if (!settings.mapScene.empty()) {
       std::string error;
       walls = MapWalls::FromSceneFile(settings.mapScene, error, settings.mapResources);
@@ -585,7 +586,7 @@ struct BattleMatch::Impl {
       ++summary.sideSwitches;
     }
     net::BattleMessage1016 start;
-    start.Data.Round = Round(now, kPhasePreparation, kPrepSeconds, std::nullopt);
+    start.Data.Round = Round(now, kPhasePreparation, settings.prepSeconds, std::nullopt);
     Send(start);
     // The battle camera's cull distances: the built-in layers at the far plane, the scene's own
     // layers nearer.
@@ -597,7 +598,7 @@ struct BattleMatch::Impl {
     // After the start, which brings the fallen back up where they lay.
     SendSpawnStates();
     SendRoundRefill();
-    stageEndsAt = now + kPrepSeconds;
+    stageEndsAt = now + settings.prepSeconds;
     SetStage(Stage::Preparing);
   }
 

@@ -83,8 +83,10 @@ class BattleMatch {
   struct Settings {
     uint64_t seed = 1;
     int rounds = 2;
-    /// The play phase of a round; the preparation before it is kPrepSeconds.
+    /// The play phase of a round.
     double roundSeconds = 6.0;
+    /// The preparation phase before each round's play.
+    double prepSeconds = kPrepSeconds;
     /// Simulated players on each side (the client joins the first).
     int peerPlayers = 3;
     uint32_t mapRow = 10;
@@ -176,7 +178,8 @@ class BattleMatch {
     int dropClientTimes = 1;
   };
 
-  /// Seconds of the preparation phase of each round, and of the pause after a round's end.
+  /// Seconds of the preparation phase of each round unless the settings say otherwise, and of the
+  /// pause after a round's end.
   static constexpr double kPrepSeconds = 0.5;
   static constexpr double kRoundBreakSeconds = 0.5;
   /// Seconds between two hits of the strike on the client's player.

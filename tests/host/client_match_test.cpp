@@ -384,6 +384,8 @@ TEST(ClientMatch, TheHeadsUpFollowsTheWatchedCharacterAndTheBotsQuickMessageReac
       << text;
   EXPECT_EQ(Number(m, 1) - marked, 4);
   EXPECT_NE(text.find("battle markers: a death marker for player "), std::string::npos) << text;
+  // The controls' crosshair follows the local agent's aim: the hip crosshair while the bot holds its gun.
+  EXPECT_NE(text.find("panel switcher: kind 1 shows the panel CrosshairDot"), std::string::npos) << text;
   // The start's player list: the six players there at the start (the late joiner comes after it), read by the
   // character markers, the scoreboard split by team, and the death marker that follows the body.
   EXPECT_NE(text.find("battle players: 6 in the battle's player list"), std::string::npos) << text;

@@ -119,6 +119,10 @@ TEST(HostOptions, ParsesEveryOption) {
   EXPECT_EQ(match->peerPlayers, 0);
   EXPECT_EQ(match->seed, UINT64_MAX);
   EXPECT_TRUE(match->noMatch);
+  EXPECT_FALSE(match->prepSeconds) << "the peer's own preparation";
+  auto prep = ParseHostOptions({"--battle", "--prep-seconds", "17"}, error);
+  ASSERT_TRUE(prep) << error;
+  EXPECT_EQ(prep->prepSeconds, 17.0);
   auto serve = ParseHostOptions({"--serve-battle", "4101", "--matches", "3"}, error);
   ASSERT_TRUE(serve) << error;
   EXPECT_EQ(serve->serveBattlePort, 4101);
@@ -214,6 +218,8 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--side", "2", "--battle-server", "h:1"}, "cannot be combined with --battle-server, --lobby or --no-lobby"},
       {{"--round-seconds", "0.5"}, "--round-seconds takes a number of 1 to 600, not '0.5'"},
       {{"--strike-lead", "31"}, "--strike-lead takes a number of 1 to 30, not '31'"},
+      {{"--prep-seconds", "0.5"}, "--prep-seconds takes a number of 1 to 60, not '0.5'"},
+      {{"--prep-seconds", "61"}, "not '61'"},
       {{"--matches", "0"}, "--matches takes a whole number of 1 to 20, not '0'"},
       {{"--matches", "21"}, "not '21'"},
       {{"--matches", "2", "--battle"}, "--matches plays the loopback lobby's matches"},

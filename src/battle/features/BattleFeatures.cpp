@@ -13,6 +13,7 @@
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "engine/Renderer.h"
 #include "battle/context/SceneObjectInterfaces.h"
+#include "battle/features/AimStateFeed.h"
 #include "battle/features/KillerCamera.h"
 #include "battle/features/LodForcing.h"
 #include "battle/features/OperationTargetArbiter.h"
@@ -82,6 +83,7 @@ struct Features {
   std::unique_ptr<KillerCamera> killer;
   std::unique_ptr<BattleObjectKiller> killerTarget;
   std::unique_ptr<FocusReturnTimer> focusReturn;
+  AimStateFeed aim;
 };
 std::unique_ptr<Features>& Current() {
   static std::unique_ptr<Features> features;
@@ -177,6 +179,9 @@ void BattleFeatures::Tick() {
   // The screen effect follows the zone the view is in and the followed character.
   if (ZoneScreenEffect::GetInstance()) ZoneScreenEffect::ApplyAtView();
   // The frame's candidates reach the local character's operations through its own input step.
+  // The crosshair follows the aim of the agent now in play.
+  if (Features* features = Current().get())
+    features->aim.Update(dynamic_cast<character::LocalCharacterAgent*>(battle::BattleSession::GetLocalAgent()));
 }
 
 void BattleFeatures::End() {
@@ -188,6 +193,7 @@ void BattleFeatures::End() {
   battle::SessionCameras::SetKillerCamera(nullptr);
   battle::SessionCameras::SetFocusReturn(nullptr);
   if (Features* features = Current().get()) {
+    features->aim.End();
     // A session that outlives the battle's features must not follow them any more.
     if (battle::BattleSession* session = battle::ActiveBattle::GetSession()) {
       battle::IFocusTarget* focus = session->GetFocusTarget();

@@ -1,5 +1,6 @@
 #include "ui/battle/BattleNoticeView.h"
 
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 
@@ -60,6 +61,7 @@ const std::function<void()>& Countdown() {
   static const std::function<void()> callback = [] {
     battle::BattleContext* context = Context();
     if (!context || !context->GetSession() || context->GetPhase() != 1) return;
+    Log::InfoFormat("battle notice: the preparation's countdown shows from {0} s", std::lround(context->GetRemainingTime()));
     HintCenter::ShowDynamic(63, std::nullopt, context->GetRemainingTime());
   };
   return callback;

@@ -127,6 +127,7 @@ SwitchedPanel* PanelSwitcher::Create(int kind) {
   else
     panel = std::make_unique<KindPanel>(object);
   panel->kind = kind;
+  Log::InfoFormat("panel switcher: kind {0} shows the panel {1}", kind, name);
   SwitchedPanel* made = panel.get();
   panels_[kind] = std::move(panel);
   return made;

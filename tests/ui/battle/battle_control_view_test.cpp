@@ -7,6 +7,9 @@
 #include <algorithm>
 
 #include "ControlFixture.h"
+#include "battle/features/AimStateFeed.h"
+#include "character/core/Equipment.h"
+#include "character/core/EquipmentController.h"
 #include "config/ConfigTables.h"
 #include "config/tables/MapRules.h"
 #include "config/tables/item_tables.gen.h"
@@ -259,6 +262,69 @@ TEST_F(ControlView, AfterADeathTheCrosshairFollowsTheAimOfTheAgentOfTheNextRound
   ViewManager::GetInstance().CloseAll();
   battle.Context().SetLocalAgent(nullptr);
   engine::Object::DestroyImmediate(next.get());
+  session::AssetProvider::GetInstance().SetSource(nullptr);
+}
+
+TEST_F(ControlView, TheAgentsAimStatePicksTheCrosshairAndEmptyHandsCloseIt) {
+  using Feed = settings::AimStateFeed;
+  auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+  std::vector<engine::Ref<engine::GameObject>> prefabs;
+  for (const char* name : View::kCrosshairPanels) {
+    prefabs.push_back(engine::GameObject::Create(name));
+    assets->assets[std::string(PanelSwitcher::kPanelFolder) + name] = engine::Ref<engine::Object>(prefabs.back().get());
+  }
+  session::AssetProvider::GetInstance().SetSource(assets);
+  auto rows = std::make_shared<config::ConfigTable30>();
+  std::vector<config::ConfigRow30> kinds;
+  for (int kind : {Feed::kHipKind, Feed::kRaisedKind}) {
+    config::ConfigRow30 r;
+    r.SetColumn0(kind);
+    r.SetColumn4(View::kCrosshairPanels[kind == Feed::kHipKind ? 0 : 1]);
+    kinds.push_back(r);
+  }
+  rows->SetRows(kinds);
+  config::ConfigTables::SetConfigTable30(rows);
+  View* view = Open();
+  Step();
+  PanelSwitcher& crosshair = *view->crosshair();
+  character::Equipment* held = character->GetLoadoutEquipment1();
+  character::Equipment* bare = character->GetLoadoutEquipment2();
+  ASSERT_TRUE(held && bare);
+  agent->AdoptController(std::make_unique<character::EquipmentController>(*agent, *held));
+  character->SelectEquipmentById(held->GetSlotId());
+
+  Feed feed;
+  feed.Update(agent.get());
+  ASSERT_NE(crosshair.current(), nullptr);
+  EXPECT_EQ(crosshair.current()->kind, Feed::kHipKind);
+  EXPECT_EQ(crosshair.current()->object(), crosshair.preloaded(View::kCrosshairPanels[0]));
+  const int applies = crosshair.current()->applies();
+  feed.Update(agent.get());
+  EXPECT_EQ(crosshair.current()->applies(), applies) << "an unchanged state is not published again";
+
+  agent->SetAiming(true);
+  feed.Update(agent.get());
+  ASSERT_NE(crosshair.current(), nullptr);
+  EXPECT_EQ(crosshair.current()->kind, Feed::kRaisedKind);
+  EXPECT_FALSE(crosshair.Find(Feed::kHipKind)->shown()) << "one crosshair at a time";
+
+  // An item with no controller of its own: nothing in hand to aim with.
+  character->SelectEquipmentById(bare->GetSlotId());
+  feed.Update(agent.get());
+  EXPECT_EQ(crosshair.current(), nullptr);
+  EXPECT_EQ(crosshair.Find(Feed::kRaisedKind)->closes(), 1);
+  feed.Update(agent.get());
+  EXPECT_EQ(crosshair.Find(Feed::kRaisedKind)->closes(), 1) << "closed once";
+
+  character->SelectEquipmentById(held->GetSlotId());
+  feed.Update(agent.get());
+  ASSERT_NE(crosshair.current(), nullptr);
+  EXPECT_EQ(crosshair.current()->kind, Feed::kRaisedKind) << "taken up again, with the aim still raised";
+  EXPECT_EQ(crosshair.panelCount(), 2) << "each kind built once";
+  feed.End();
+  EXPECT_EQ(crosshair.current(), nullptr) << "the battle's end closes the crosshair";
+  EXPECT_EQ(feed.published(), std::nullopt);
+  ViewManager::GetInstance().CloseAll();
   session::AssetProvider::GetInstance().SetSource(nullptr);
 }
 

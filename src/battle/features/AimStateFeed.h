@@ -1,0 +1,35 @@
+#pragma once
+// What the local agent's aim component publishes, for the crosshair to follow:
+// the kind of crosshair its aim wants while an item is in hand (one at the hip,
+// another with the aim raised), with the held item's spread as the state's
+// value, and a close while the hands are empty. Only changes are published:
+// every state shows its panel again. Main thread only.
+
+#include <optional>
+
+#include "character/local_agent/LocalCharacterAgent.h"
+#include "engine/Object.h"
+
+namespace kestrel::settings {
+
+class AimStateFeed {
+ public:
+  /// The panel kinds (rows of the panel table) of the two crosshairs.
+  static constexpr int kHipKind = 1;
+  static constexpr int kRaisedKind = 2;
+
+  /// Follows the agent now in play (null: none); a new agent gets its state published at once.
+  void Update(character::LocalCharacterAgent* agent);
+  /// The battle's end: the followed agent's source is closed and nothing is followed.
+  void End();
+
+  /// The kind last published to the followed agent; none after a close or before the first state.
+  std::optional<int> published() const { return published_; }
+
+ private:
+  engine::Ref<character::LocalCharacterAgent> agent_;
+  std::optional<int> published_;
+  bool closed_ = false;
+};
+
+}  // namespace kestrel::settings
