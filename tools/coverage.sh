@@ -271,6 +271,13 @@ fi
 # player presses, and the update ends there.
 road update-app --update-fault app --seconds 10
 
+if has_option --app-events; then
+  # The application's life on the device once signed in: notifications allowed, the push service's
+  # registration, a push and the game's reminder shown and opened, a trip to the background, and links
+  # that open the game.
+  road app-events --no-update --no-match --app-events --seconds 20
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -19,6 +19,7 @@
 
 #include "engine/Vector.h"
 #include "engine/physics/Physics.h"
+#include "host/AppEvents.h"
 #include "host/HostStage.h"
 #include "host/VariantWatch.h"
 #include "host/ObjectiveWatch.h"
@@ -340,6 +341,7 @@ class ClientStage final : public HostStage {
   double sessionEndSeconds_ = 0;
   bool noNameStatusSent_ = false;
   bool lobbyStallAnswered_ = false, lobbyStallSignedIn_ = false;
+  AppEvents appEvents_;
   std::string sessionEndDialog_;  // the connection dialog's message last reported after the ended session
   bool restartPressed_ = false, restartSeenDown_ = false, restartSignedInAgain_ = false;
   bool matchRequested_ = false;
