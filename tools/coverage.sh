@@ -274,7 +274,7 @@ road update-app --update-fault app --seconds 10
 if has_option --app-events; then
   # The application's life on the device once signed in: notifications allowed, the push service's
   # registration, a push and the game's reminder shown and opened, a trip to the background, and links
-  # that open the game.
+  # that open the game, then the store's product answer and earlier purchases going on.
   road app-events --no-update --no-match --app-events --seconds 20
 fi
 

@@ -6,6 +6,7 @@
 #include "engine/AppController.h"
 #include "platform/Firebase.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Store.h"
 
 namespace kestrel::host {
 
@@ -89,9 +90,31 @@ void AppEvents::Frame(engine::AppController& controller, bool signedIn, const Sa
       const bool handled = controller.HandleOpenUrl(kSignInLink);
       say("device: links opened the game: the game request (taken " + YesNo(withOptions) + "), the invite (taken " +
           YesNo(fromSource) + "), the sign-in's return (taken " + YesNo(handled) + ")");
+      break;
+    }
+    case 7: {
+      platform::StoreStandIn* store = platform::Store::StandIn();
+      const bool answered =
+          store && store->AnswerProducts({{"sample.gems.small", "A few gems", 0.99, "USD"},
+                                          {"sample.gems.large", "Many gems", 4.99, "EUR"}});
+      say(std::string("device: the store ") +
+          (answered ? "answered the game's product request with 2 products" : "had no product request to answer"));
+      break;
+    }
+    case 8:
+      // A purchase interrupted in an earlier session goes on: its steps, one update each (the game
+      // takes a finished purchase and leaves the rest of its update for the next).
+      if (platform::StoreStandIn* store = platform::Store::StandIn()) {
+        store->Update({{"sample-transaction-7", "sample.gems.small", 0, "", 0, ""}});
+        store->Update({{"sample-transaction-7", "sample.gems.small", 1, "sample-receipt", 0, ""}});
+        store->Update({{"sample-transaction-8", "sample.gems.large", 4, "", 0, ""},
+                       {"sample-transaction-9", "sample.gems.large", 2, "", 2, "cancelled"},
+                       {"sample-transaction-6", "sample.gems.small", 3, "", 0, ""}});
+      }
+      say("device: the store's queue went on with an earlier purchase (bought), one waiting for approval, one "
+          "cancelled and one restored");
       step_ = kDone;
       return;
-    }
     default:
       return;
   }

@@ -4,8 +4,9 @@
 // allows notifications, the push service registers the device (its first try
 // fails), a push arrives and is shown while the game is in front, the game's
 // reminder is shown in front and opened, the game goes to the background and
-// comes back, and a friend's invite link opens the game in each of the
-// platform's three ways. One step a frame, each reported.
+// comes back, a friend's invite link opens the game in each of the
+// platform's three ways, the store answers the game's product request and its
+// queue goes on with earlier purchases. One step a frame, each reported.
 
 #include <functional>
 #include <string>
