@@ -2976,6 +2976,7 @@ void ClientStage::ReportRoutes() {
 
 void ClientStage::InputFrame() {
   DeviceFrame(engine::Time::deltaTime());
+  voiceServer_.Frame([this](const std::string& line) { context_->Progress(line); });
   const bot::BotView view = bot::ObserveLocalCharacter();
   if (view.present) {
     // A jump of metres in one frame is a placement (a spawn, a replay), not travel.

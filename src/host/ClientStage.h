@@ -23,6 +23,7 @@
 #include "host/HostStage.h"
 #include "host/VariantWatch.h"
 #include "host/ObjectiveWatch.h"
+#include "host/VoiceServer.h"
 #include "net/battle/runtime/RequestKinds.h"
 #include "peers/ClientPlantedCharges.h"
 #include "peers/ClientLaunches.h"
@@ -342,6 +343,7 @@ class ClientStage final : public HostStage {
   bool noNameStatusSent_ = false;
   bool lobbyStallAnswered_ = false, lobbyStallSignedIn_ = false;
   AppEvents appEvents_;
+  VoiceServer voiceServer_;
   std::string sessionEndDialog_;  // the connection dialog's message last reported after the ended session
   bool restartPressed_ = false, restartSeenDown_ = false, restartSignedInAgain_ = false;
   bool matchRequested_ = false;
