@@ -48,6 +48,8 @@ void VoiceServer::Frame(const Say& say) {
     case 3:
       d->connectionDidInterrupted();
       d->didOccurError(1052);
+      // Interrupted long enough, the connection counts as lost before the engine gets the room back.
+      d->connectionDidLost();
       break;
     case 4:
       d->didRejoinChannel(channel_, kPlayerUid, 900);
@@ -55,7 +57,7 @@ void VoiceServer::Frame(const Say& say) {
     case 5:
       d->didOfflineOfUid(kMateUid, 0);
       say("voice: in room " + channel_ + " mate " + kMateAccount +
-          " joined and spoke, the connection was interrupted and the room joined again, and the mate left");
+          " joined and spoke, the connection was interrupted and lost and the room joined again, and the mate left");
       break;
     default:
       return;

@@ -2,8 +2,8 @@
 // The voice service's side of the match's voice room, on the device's voice
 // engine: when the game joins a room the service registers the player's
 // account and reports the join; a frame at a time a mate's account joins, the
-// two speak, the connection is interrupted and the room joined again, and the
-// mate goes offline. When the game leaves, the service reports the leave.
+// two speak, the connection is interrupted and lost and the room joined again,
+// and the mate goes offline. When the game leaves, the service reports the leave.
 
 #include <cstddef>
 #include <functional>
