@@ -302,6 +302,13 @@ if has_option --strike-lead; then
     --seconds "$seconds"
 fi
 
+if has_option --app-events; then
+  # The application's life on the device once signed in: notifications allowed, the push service's
+  # registration, a push and the game's reminder shown and opened, a trip to the background, and links
+  # that open the game, then the store's product answer and earlier purchases going on.
+  road app-events --no-update --no-match --app-events --seconds 20
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

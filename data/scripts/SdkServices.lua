@@ -81,6 +81,18 @@ function SdkServices:Account(sdk, crypt)
 end
 
 function SdkServices:Notifications(sdk)
+  -- A reminder shown or opened, and the application's own events: a link that
+  -- opened the game, a trip to the background.
+  sdk.register_cb("CALLBACK_LOCAL_NOTIFICATION", function(_, text)
+    self.say("sdk: local notification event " .. tostring(tostring(text):match('"event"%s*:%s*"([%w_]+)"')))
+  end)
+  sdk.register_cb("APP_EVENT", function(id, text)
+    if id == 1 then
+      self.say("sdk: the game went to the background")
+    else
+      self.say("sdk: the game was asked to open " .. tostring(tostring(text):match('"url"%s*:%s*"([^"]*)"')))
+    end
+  end)
   sdk.LOCAL_NOTIFICATION_INIT()
   self.say("sdk: local notifications registered")
 end

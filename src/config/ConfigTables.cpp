@@ -4,7 +4,6 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
-#include <map>
 
 #include "config/TableUnit.h"
 #include "config/tables/character_tables.gen.h"
@@ -26,8 +25,6 @@ struct State {
   int constant8 = 0;
   int constant6 = 0;
   size_t loadCount = 0;
-  // Tables without a slot, by name: asked once (even when that failed), the table or null.
-  std::map<std::string, std::shared_ptr<void>, std::less<>> onDemand;
 };
 
 State& S() {
@@ -94,26 +91,6 @@ void LoadSlot(const detail::TableSlot& slot) {
   }
   for (const std::string& w : report.Warnings) Log::ErrorFormat("config table {0}: {1}", slot.Name, w);
 }
-template <class T>
-const T* LoadOnDemand(const char* name) {
-  State& st = S();
-  auto it = st.onDemand.find(name);
-  if (it == st.onDemand.end()) {
-    std::shared_ptr<T> table;
-    if (std::optional<std::vector<uint8_t>> bytes = ConfigTables::LoadTableBytes(name)) {
-      LoadReport report;
-      try {
-        table = T::Load(*bytes, &report);
-        if (!table) Log::ErrorFormat("config table {0} refused: {1}", name, report.Error);
-      } catch (const TableFormatError& e) {
-        Log::ErrorFormat("config table {0}: {1}", name, e.what());
-      }
-      for (const std::string& w : report.Warnings) Log::ErrorFormat("config table {0}: {1}", name, w);
-    }
-    it = st.onDemand.emplace(name, std::move(table)).first;
-  }
-  return static_cast<const T*>(it->second.get());
-}
 
 }  // namespace
 
@@ -171,15 +148,10 @@ void ConfigTables::Clear() {
   State& st = S();
   for (auto& t : st.slots) t.reset();
   st.constant8 = st.constant6 = 0;
-  st.onDemand.clear();
 }
 
-const MotionSoundTable* ConfigTables::GetMotionSoundTable() {
-  return LoadOnDemand<MotionSoundTable>("MotionSoundTable");
-}
+const ConfigTable11* ConfigTables::GetMotionSoundTable() { return GetConfigTable11().get(); }
 
-const MotionTransitionSoundTable* ConfigTables::GetMotionTransitionSoundTable() {
-  return LoadOnDemand<MotionTransitionSoundTable>("MotionTransitionSoundTable");
-}
+const ConfigTable10* ConfigTables::GetMotionTransitionSoundTable() { return GetConfigTable10().get(); }
 
 }  // namespace kestrel::config

@@ -79,11 +79,12 @@ class ConfigTables {
   /// Empties every slot and zeroes the constants (for tests and restarts).
   static void Clear();
 
-  /// The motion-state sound tables have no registry slot: each loads on its
-  /// first ask; a missing or refused file is logged once and gives null
-  /// until Clear.
-  static const MotionSoundTable* GetMotionSoundTable();
-  static const MotionTransitionSoundTable* GetMotionTransitionSoundTable();
+  /// The motion-state sound tables under the names the character views use:
+  /// the registry's ConfigTable11 (the sounds of entering a state, by state)
+  /// and ConfigTable10 (the sounds of a change, by previous and next state);
+  /// null when their load failed.
+  static const ConfigTable11* GetMotionSoundTable();
+  static const ConfigTable10* GetMotionTransitionSoundTable();
 
 #include "config/tables/registry.gen.inc"
 };

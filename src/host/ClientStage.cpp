@@ -873,6 +873,9 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
   if (context_->Options().noName) FollowNoName();
   if (context_->Options().roomEvents) FollowRoomEvents();
   if (context_->Options().lobbyStall) FollowLobbyStall();
+  if (context_->Options().appEvents && controller_) {
+    appEvents_.Frame(*controller_, reportedSignIn_, [this](const std::string& line) { context_->Progress(line); });
+  }
   if (context_->Options().restart) FollowRestart();
   // --battle's battle runs without the scripted match, whose statuses would mark it left.
   if (reportedSignIn_ && lobbyPeer_ && !context_->Options().battle) FollowMatch();
@@ -3025,6 +3028,7 @@ void ClientStage::ReportRoutes() {
 
 void ClientStage::InputFrame() {
   DeviceFrame(engine::Time::deltaTime());
+  voiceServer_.Frame([this](const std::string& line) { context_->Progress(line); });
   const bot::BotView view = bot::ObserveLocalCharacter();
   if (view.present) {
     // A jump of metres in one frame is a placement (a spawn, a replay), not travel.

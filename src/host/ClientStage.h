@@ -19,9 +19,11 @@
 
 #include "engine/Vector.h"
 #include "engine/physics/Physics.h"
+#include "host/AppEvents.h"
 #include "host/HostStage.h"
 #include "host/VariantWatch.h"
 #include "host/ObjectiveWatch.h"
+#include "host/VoiceServer.h"
 #include "net/battle/runtime/RequestKinds.h"
 #include "peers/ClientPlantedCharges.h"
 #include "peers/ClientLaunches.h"
@@ -345,6 +347,8 @@ class ClientStage final : public HostStage {
   int roomEventsPushed_ = 0;
   bool roomEventsReported_ = false;
   bool lobbyStallAnswered_ = false, lobbyStallSignedIn_ = false;
+  AppEvents appEvents_;
+  VoiceServer voiceServer_;
   std::string sessionEndDialog_;  // the connection dialog's message last reported after the ended session
   bool restartPressed_ = false, restartSeenDown_ = false, restartSignedInAgain_ = false;
   bool matchRequested_ = false;

@@ -14,6 +14,7 @@ const char* HostUsage() {
          "               [--rounds N] [--round-seconds S] [--strike-lead S] [--peer-players N] [--side N] [--seed N] [--no-match]\n"
          "               [--prep-seconds S] [--matches N] [--lobby-drop [N]] [--battle-drop [N]] [--match-lobby-drop]\n"
          "               [--session-end] [--lobby-stall] [--no-name] [--restart] [--room-events] [--hostile-peer]\n"
+         "               [--app-events]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -71,6 +72,10 @@ const char* HostUsage() {
          "  --no-name     the loopback lobby's account has no name yet: after the sign-in\n"
          "                the lobby sends the lobby status, and the game flow sends the\n"
          "                client back to its entry screen\n"
+         "  --app-events  once signed in, the device plays the application's events: the\n"
+         "                player allows notifications, the push service registers the\n"
+         "                device, a push and the game's reminder are shown and opened, the\n"
+         "                game goes to the background and back, and links open the game\n"
          "  --restart     the player presses the settings' restart button once after the\n"
          "                sign-in: the client restarts in place and signs in again\n"
          "  --room-events the loopback lobby tells the signed-in player a room's life:\n"
@@ -365,6 +370,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--lobby-stall") {
       if (!noValue()) return std::nullopt;
       o.lobbyStall = true;
+    } else if (a == "--app-events") {
+      if (!noValue()) return std::nullopt;
+      o.appEvents = true;
     } else if (a == "--no-name") {
       if (!noValue()) return std::nullopt;
       o.noName = true;
@@ -455,6 +463,10 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
   if (o.restart && (o.noLobby || o.battle || o.lobbyDrop || o.serveBattlePort)) {
     error = "--restart needs the lobby's sign-in and settings: it cannot be combined with --no-lobby, --battle, "
             "--lobby-drop or --serve-battle";
+    return std::nullopt;
+  }
+  if (o.appEvents && (o.noLobby || o.serveBattlePort)) {
+    error = "--app-events waits for the lobby's sign-in: it cannot be combined with --no-lobby or --serve-battle";
     return std::nullopt;
   }
   if (o.side != 1 && (!o.battleHost.empty() || o.noLobby || !o.lobbyHost.empty())) {

@@ -52,6 +52,10 @@ struct HostOptions {
   /// The loopback lobby does not answer the first connection's sign-in until the game flow's watchdog
   /// has given up on it; the player retries from the dialog.
   bool lobbyStall = false;
+  /// Once signed in, the device plays the application's events: notifications allowed, the push
+  /// service's registration, a push and the game's reminder shown and opened, a trip to the
+  /// background, and links that open the game.
+  bool appEvents = false;
   /// The loopback lobby's account has no name yet; the lobby pushes the lobby status once after the sign-in.
   bool noName = false;
   /// Press the settings' restart button once after the sign-in.

@@ -51,7 +51,8 @@ namespace {
 // player's is its sign-in record's); each shows one of the sample characters.
 peers::LobbyPeer::PartyScript SampleParty(int64_t playerId) {
   peers::LobbyPeer::PartyScript party;
-  party.name = "Badword Patrol";  // its leader named it; the word filter masks the first word
+  // Its leader named it; only the word filter's second search sees the listed word in its doubled letters.
+  party.name = "Baadword Patrol";
   party.playerId = playerId;
   party.seats = {{1, playerId, "Sample", 1, false, 1}, {2, 1002, "Marten", 1, true, 2}, {4, 1004, "Wren", 1, false, 1}};
   party.leaver = 1004;

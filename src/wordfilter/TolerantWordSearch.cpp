@@ -1,5 +1,6 @@
 #include "wordfilter/TolerantWordSearch.h"
 
+#include <optional>
 #include <unordered_set>
 
 #include "wordfilter/TextConvert.h"
@@ -107,9 +108,9 @@ bool TolerantWordSearch::Search(std::u16string_view text, Mode mode, WordMatch* 
       if (!node || !node->isEnd) continue;
       for (uint32_t item : node->items) {
         const std::u16string& w = words_[item];
-        int32_t s = i - static_cast<int32_t>(w.size()) + 1;
-        if (EdgeJoined(w[0], e, s, i, text, true)) continue;
-        if (first) *first = WordMatch(w, s, i, text);
+        std::optional<WordMatch> m = AcceptMatch(w, e, i - static_cast<int32_t>(w.size()) + 1, i, text, text);
+        if (!m) continue;
+        if (first) *first = std::move(*m);
         return true;
       }
     }
@@ -120,17 +121,17 @@ bool TolerantWordSearch::Search(std::u16string_view text, Mode mode, WordMatch* 
     char16_t d = FoldUnit(text[j]);
     if (!tracker.Step(d, j)) continue;
     for (const SkipPathTracker::Found& f : tracker.GetMatches()) {
-      const std::u16string& w = words_[f.item];
       // The end character is the current step's, also for a state that
       // consumed its last character earlier.
-      if (EdgeJoined(w[0], d, f.start, f.end, text, true)) continue;
+      std::optional<WordMatch> m = AcceptMatch(words_[f.item], d, f.start, f.end, text, text);
+      if (!m) continue;
       if (mode == Mode::Contains) return true;
       if (mode == Mode::First) {
-        *first = WordMatch(w, f.start, f.end, text);
+        *first = std::move(*m);
         return true;
       }
       uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(f.start)) << 32) | static_cast<uint32_t>(f.end);
-      if (spans.insert(key).second) all->emplace_back(w, f.start, f.end, text);
+      if (spans.insert(key).second) all->push_back(std::move(*m));
     }
   }
   return false;

@@ -250,6 +250,8 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--room-events=1"}, "--room-events takes no value"},
       {{"--restart", "--battle"}, "--restart needs the lobby's sign-in and settings"},
       {{"--restart", "--no-lobby"}, "cannot be combined with --no-lobby, --battle"},
+      {{"--app-events", "--no-lobby"}, "--app-events waits for the lobby's sign-in"},
+      {{"--app-events=1"}, "--app-events takes no value"},
       {{"--seed", "-3"}, "--seed takes a whole number of 0 or more, not '-3'"},
       {{"--seed", "99999999999999999999999"}, "not '99999999999999999999999'"},
       {{"--bot=x"}, "--bot takes a seed of digits, not 'x'"},

@@ -583,9 +583,9 @@ void CharacterViewBase::PlayMotionStateSounds(int32_t previous) {
   if (character_) {
     const int32_t current = character_->GetMotionState();
     const bool first = IsFirstMode();
-    for (int32_t id : config::MotionChangeSounds(config::ConfigTables::GetConfigTable11().get(),
-                                                 config::ConfigTables::GetConfigTable10().get(), previous, current,
-                                                 !first))
+    for (int32_t id : config::MotionChangeSounds(config::ConfigTables::GetMotionSoundTable(),
+                                                 config::ConfigTables::GetMotionTransitionSoundTable(), previous,
+                                                 current, !first))
       ui::AudioHelper::PostEventById(static_cast<uint32_t>(id), gameObject());
   }
   // The movement loop follows the new state at once rather than at the next tick.

@@ -1,0 +1,35 @@
+#pragma once
+// The device's side of the application's life on --app-events, once the
+// player is signed in and the game has asked to show its reminder: the player
+// allows notifications, the push service registers the device (its first try
+// fails), a push arrives and is shown while the game is in front, the game's
+// reminder is shown in front and opened, the game goes to the background and
+// comes back, a friend's invite link opens the game in each of the
+// platform's three ways, the store answers the game's product request and its
+// queue goes on with earlier purchases. One step a frame, each reported.
+
+#include <functional>
+#include <string>
+
+namespace kestrel::engine {
+class AppController;
+}
+
+namespace kestrel::host {
+
+class AppEvents {
+ public:
+  using Say = std::function<void(const std::string&)>;
+  /// One step a frame; nothing while the game is not signed in or has not
+  /// asked to show a reminder yet, and nothing once every step ran.
+  void Frame(engine::AppController& controller, bool signedIn, const Say& say);
+
+ private:
+  static constexpr int kDone = 100;
+  /// Frames the game stays in the background.
+  static constexpr int kBackgroundFrames = 30;
+  int step_ = 0;
+  int waited_ = 0;
+};
+
+}  // namespace kestrel::host
