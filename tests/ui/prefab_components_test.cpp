@@ -40,8 +40,8 @@ constexpr const char* kTabs = R"({"kind": "prefab", "root": {"name": "Tabs",
                    {"type": "ToggleIndexSelector", "fields": {"toggles": ["A", "B", "C"]}}],
     "children": [
       {"name": "A", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Toggle", "fields": {"isOn": true, "group": ".."}}]},
-      {"name": "B", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Toggle", "fields": {"group": ".."}}]},
-      {"name": "C", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Toggle", "fields": {"group": ".."}}]}]}})";
+      {"name": "B", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Toggle", "fields": {"isOn": false, "group": ".."}}]},
+      {"name": "C", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Toggle", "fields": {"isOn": false, "group": ".."}}]}]}})";
 
 // Two instances of one prefab: each selector follows its own toggles, in the
 // prefab's order, and raises only for a toggle its screen did not select.
@@ -74,10 +74,9 @@ TEST_F(PrefabComponentsTest, ADelayedActivatorShowsItsInstancesTarget) {
   ASSERT_NE(panel, nullptr);
   auto tip = panel->transform()->Find("Tip")->gameObject();
   EXPECT_EQ(panel->GetComponent<DelayedActivator>()->target, tip);
-  Frame(0.5);
-  Frame(0.25);
-  EXPECT_FALSE(tip->activeSelf());
-  Frame(0.5);
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_FALSE(tip->activeSelf()) << "not before the delay";
+  for (int i = 0; i < 3; ++i) Frame();
   EXPECT_TRUE(tip->activeSelf());
 }
 
