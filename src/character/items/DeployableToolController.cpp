@@ -541,6 +541,8 @@ void DeployableToolPlaceState::OnEnter(ActionState* previous) {
   finished_ = false;
   DeployableToolController* tool = Tool();
   if (!tool) return;
+  // Placing begins: the place action, here and for the others through the server.
+  tool->PlayPlaceAction();
   const float t = tool->GetPlaceTime();
   StartToolProgress(timer_, Owner(), tool->GetItem(), t)->OnComplete([this] {
     finished_ = true;
@@ -619,6 +621,8 @@ void DeployableToolRecallState::OnEnter(ActionState* previous) {
   DeployableToolController* tool = Tool();
   if (!tool) return;
   battle::CommandCenter::SetActive(&tool->GetItem(), true);
+  // The recall begins: the recall action (a tool may put its item away with it).
+  tool->PlayRecallAction();
   const float t = tool->GetRecallTime();
   StartToolProgress(timer_, Owner(), tool->GetItem(), t)->OnComplete([this] {
     GetHandlers().Trigger(TransitionTrigger::Done);

@@ -145,6 +145,8 @@ TEST_F(DeployableTools, PlacingTakesThePreviewOnceMakesTheObjectAtItsMarkAndEnds
   RunWhileIn(t, t.GetPlaceStartState());
   ASSERT_EQ(Current(t), t.GetPlaceState());
   EXPECT_EQ(t.GetPlacementPose().GetPosition(), engine::Vector3(1, 0, 2)) << "later previews do not move it";
+  EXPECT_EQ(Sent(193).back(), (testing::RecordingChannels::Entry{193, 22, 50, 200}))
+      << "placing begins with action 22 and its timing";
 
   Step(0.7f);
   EXPECT_EQ(t.restores, std::vector<float>{1.0f - 0.3f + 0.01f}) << "the stance mark";
@@ -160,10 +162,6 @@ TEST_F(DeployableTools, PlacingTakesThePreviewOnceMakesTheObjectAtItsMarkAndEnds
   Step(0.2f);
   EXPECT_EQ(Current(t), t.GetDefaultState()) << "place end, then idle";
   EXPECT_EQ(Sent(463).back(), (testing::RecordingChannels::Entry{463, 2, 1, 0}));
-  t.PlayPlaceAction();
-  EXPECT_EQ(Sent(193).back(), (testing::RecordingChannels::Entry{193, 22, 50, 200})) << "action 22 with its timing";
-  t.PlayRecallAction();
-  EXPECT_EQ(Sent(193).back(), (testing::RecordingChannels::Entry{193, 23, 200, 100}));
 }
 
 TEST_F(DeployableTools, APlacementCutShortSendsThePoseMakesNothingAndHidesTheHintUnlessCancelled) {
@@ -202,6 +200,8 @@ TEST_F(DeployableTools, ARecallSendsItsRequestAtTheMarkRestoresTheStanceLateAndE
   EXPECT_EQ(Current(t), t.GetRecallStartState());
   RunWhileIn(t, t.GetRecallStartState());
   ASSERT_EQ(Current(t), t.GetRecallState());
+  EXPECT_EQ(Sent(193).back(), (testing::RecordingChannels::Entry{193, 23, 200, 100}))
+      << "the recall begins with action 23 and its timing";
   const size_t flags = Sent(463).size();
   Step(0.95f);
   EXPECT_EQ(Count(366), 0u);
