@@ -126,6 +126,8 @@ function Loadout.OnLoaded(object)
   Loadout.gadgetDot:SetKey(Loadout.GadgetPath)
   Loadout.attachmentDot = RedDotView.Create(Loadout.FlagDot, refs.Attachment.transform)
   Loadout.attachmentDot:SetValue(true, 1)
+  -- The number beside the item's page shows once there is a page.
+  refs.Carried:SetActive(false)
   Loadout.ids = Loadout.Ids()
   Loadout.list = RecyclingScrollList.Get(refs.Items)
   Loadout.list.onFillCell = Loadout.FillRow
@@ -246,6 +248,7 @@ function Loadout.ShowUsers(loadout)
   for _, other in ipairs(LoadoutManager.FilterByItem(Loadout.Picked) or {}) do users[#users + 1] = tostring(other.CharacterId) end
   Loadout.ShowLoadouts(users)
   -- Beside the page, the number of loadouts that carry the item.
+  Loadout.ui.refs.Carried:SetActive(true)
   Loadout.carried = Loadout.carried or ItemDisplay.Create(Loadout.CountSlot, Loadout.ui.refs.Carried.transform, true)
   Loadout.carried:SetValuePair(Loadout.Picked, #users)
   AppLog.Notice(string.format("scripts: the equip screen's item page: %s %s in this loadout, variant %d (an item starts with %d), the first slot's variant %d; carried by character(s) %s of %d loadout(s)",
