@@ -17,10 +17,11 @@ local Loadout = {
   RowBar = { visibility = 2, spacing = 4 },
   -- The attachment the player looks at closer (the muzzle's row of the attachments' table) and the zoom it asks for.
   AttachmentRow = 3510, AttachmentView = 2, AttachmentFrames = 20,
-  NewPath = "Items.New.All", TabPath = "Items.New.Type1",
-  -- Display kinds: the plain icon display for the rows, the star display for the slot;
-  -- red dots: the plain mark (loaded under the tab), the count on the marker the tab holds.
-  RowDisplay = 2, SlotDisplay = 4, MarkDot = 1, CountDot = 2,
+  NewPath = "Items.New.All", TabPath = "Items.New.Type1", GadgetPath = "Items.New.Type3",
+  -- Display kinds: the plain icon display for the rows, the star display for the slot, the icon slot
+  -- the attachment's button holds and the number slot beside the item's page;
+  -- red dots: the plain mark (loaded under the tab), the count on the marker the tab holds, the flag mark.
+  RowDisplay = 2, SlotDisplay = 4, IconSlot = 0, CountSlot = 1, MarkDot = 1, CountDot = 2, FlagDot = 3,
   state = nil, frames = 0, seen = {}, rows = {}, made = 0,
 }
 
@@ -41,6 +42,8 @@ ScriptConfig.ItemConfig = {
   [1003] = { Name = 55003, Icon = "weapons/rifle_wide", NumericLevel = 1 },
   [1004] = { Name = 55004, Icon = "weapons/rifle_wide", SubIcon = "weapons/grenade_wide", StarCount = 5 },
   [31] = { Name = 55031, Icon = "weapons/grenade_wide" },
+  -- The rifle's muzzle, which the attachment's button shows on the rifle's icon.
+  [3510] = { Icon = "weapons/rifle_wide" },
   [1030] = { Name = 55030, Icon = "weapons/grenade_wide" },
   [1031] = { Name = 55031, Icon = "weapons/grenade_wide" },
 }
@@ -119,6 +122,14 @@ function Loadout.OnLoaded(object)
   Loadout.dot = RedDotView.CreateOn(Loadout.CountDot, refs.NewDot.transform)
   Loadout.dot:SetKey(Loadout.NewPath)
   RedDotTree.GetInstance():AddListener(Loadout.NewPath, Loadout.OnNewCount)
+  -- The gadgets tab flags its new items; the attachment's button carries the
+  -- scripts' own mark until the player has looked at the attachment.
+  Loadout.gadgetDot = RedDotView.Create(Loadout.FlagDot, refs.Gadgets.transform)
+  Loadout.gadgetDot:SetKey(Loadout.GadgetPath)
+  Loadout.attachmentDot = RedDotView.Create(Loadout.FlagDot, refs.Attachment.transform)
+  Loadout.attachmentDot:SetValue(true, 1)
+  -- The number beside the item's page shows once there is a page.
+  refs.Carried:SetActive(false)
   Loadout.ids = Loadout.Ids()
   Loadout.list = RecyclingScrollList.Get(refs.Items)
   Loadout.list.onFillCell = Loadout.FillRow
@@ -145,14 +156,35 @@ end
 -- Beside the rifle the player looks at one of its attachments, the muzzle, on
 -- its own and zooms in on it; the rifle stays open behind it.
 function Loadout.LookAtAttachment()
-  ModelPreviewModule.OpenConfigModel(Loadout.AttachmentRow, Loadout.ui.refs.ItemPreview, Loadout.PreviewView, 0)
+  local refs = Loadout.ui.refs
+  ModelPreviewModule.OpenConfigModel(Loadout.AttachmentRow, refs.ItemPreview, Loadout.PreviewView, 0)
   ModelPreviewModule.SetViewType(Loadout.AttachmentView)
+  -- The button now shows what it opened, and its mark has done its work.
+  Loadout.attachmentIcon = ItemDisplay.CreateOn(Loadout.IconSlot, refs.AttachmentFrame.transform)
+  Loadout.attachmentIcon:SetId(Loadout.AttachmentRow * 1000)
+  Loadout.attachmentDot:SetValue(false, 0)
+end
+
+-- Whether a mark loaded under a tab or button shows.
+function Loadout.MarkShown(parent, name)
+  for i = 0, parent.childCount - 1 do
+    local child = parent:GetChild(i)
+    if string.find(child.name, name, 1, true) == 1 then return child.gameObject.activeSelf and "shown" or "hidden" end
+  end
+  return "not loaded"
 end
 
 function Loadout.ShowAttachment()
-  AppLog.Notice(string.format("scripts: the equip screen's preview shows attachment %d beside the item (view %d, preview kind %d, %s)",
+  local refs = Loadout.ui.refs
+  local function Shown(name)
+    local image = refs.AttachmentFrame.transform:Find(name).gameObject:GetComponent("Image")
+    return image.enabled and "shown" or "hidden"
+  end
+  AppLog.Notice(string.format("scripts: the equip screen's preview shows attachment %d beside the item (view %d, preview kind %d, %s); " ..
+    "its button's icon %s, its sub-icon %s, its mark %s",
     Loadout.AttachmentRow, ModelPreviewModule.GetCurrentViewType(), ModelPreviewModule.GetCurrentKind(),
-    ModelPreviewModule.IsIdle() and "idle" or "moving"))
+    ModelPreviewModule.IsIdle() and "idle" or "moving", Shown("Icon"), Shown("SubIcon"),
+    Loadout.MarkShown(refs.Attachment.transform, "FlagDot")))
 end
 
 -- The player picks the shotgun into the first slot: the slot shows it with
@@ -253,6 +285,10 @@ function Loadout.ShowUsers(loadout)
   local users = {}
   for _, other in ipairs(LoadoutManager.FilterByItem(Loadout.Picked) or {}) do users[#users + 1] = tostring(other.CharacterId) end
   Loadout.ShowLoadouts(users)
+  -- Beside the page, the number of loadouts that carry the item.
+  Loadout.ui.refs.Carried:SetActive(true)
+  Loadout.carried = Loadout.carried or ItemDisplay.Create(Loadout.CountSlot, Loadout.ui.refs.Carried.transform, true)
+  Loadout.carried:SetValuePair(Loadout.Picked, #users)
   AppLog.Notice(string.format("scripts: the equip screen's item page: %s %s in this loadout, variant %d (an item starts with %d), the first slot's variant %d; carried by character(s) %s of %d loadout(s)",
     Loadout.Name(Loadout.Picked), loadout:Uses(Loadout.Picked) and "used" or "not used", loadout:GetVariant(Loadout.Picked),
     LoadoutManager.DefaultVariant(Loadout.Picked), loadout:GetSlotOneVariant(),
@@ -262,8 +298,14 @@ end
 function Loadout.ShowInfo()
   local refs = Loadout.ui.refs
   local icon = refs.SlotInfo.transform:Find("Icon")
-  AppLog.Notice(string.format("scripts: below the slot the item's view reads '%s', '%s' (its icon slot %s)",
-    refs.SlotName.text, refs.SlotLevel.text, icon and icon.childCount > 0 and "loaded" or "empty"))
+  local slot = refs.Carried.transform.childCount > 0 and refs.Carried.transform:GetChild(0):Find("Count") or nil
+  AppLog.Notice(string.format("scripts: below the slot the item's view reads '%s', '%s' (its icon slot %s); beside it %s loadout(s) carry it",
+    refs.SlotName.text, refs.SlotLevel.text, icon and icon.childCount > 0 and "loaded" or "empty",
+    slot and slot.gameObject:GetComponent("Text").text or "no"))
+  -- Every new gadget was scrolled past by now: the gadgets tab's flag is down.
+  local tree = RedDotTree.GetInstance()
+  AppLog.Notice(string.format("scripts: the gadgets tab's flag is %s (%s %s)", Loadout.MarkShown(refs.Gadgets.transform, "FlagDot"),
+    Loadout.gadgetDot.Key, tree:Find(Loadout.GadgetPath) and (tree:IsMarked(Loadout.GadgetPath) and "marked" or "clear") or "unknown"))
 end
 
 function Loadout.Close()
@@ -283,6 +325,10 @@ function Loadout.OnGone(name)
   if Loadout.dot then Loadout.dot:Release() end
   if Loadout.tabDot then Loadout.tabDot:Release() end
   if Loadout.slot then Loadout.slot:Release() end
+  for _, name in ipairs({ "gadgetDot", "attachmentDot", "attachmentIcon", "carried" }) do
+    if Loadout[name] then Loadout[name]:Release() end
+    Loadout[name] = nil
+  end
   for _, display in pairs(Loadout.rows) do display:Release() end
   Loadout.rows = {}
   Loadout.ui, Loadout.object = nil, nil
@@ -323,6 +369,9 @@ function Loadout.Tick()
       AppLog.Notice(string.format("scripts: the items tab's dot for %s is %s (%d new of its kind, %s)",
         Loadout.tabDot.Key, mark and (mark.gameObject.activeSelf and "shown" or "hidden") or "not loaded", Loadout.tabDot.Count,
         Loadout.tabDot.Marked and "giving way to the count" or "nothing new"))
+      AppLog.Notice(string.format("scripts: the gadgets tab's flag for %s is %s (%d new), the attachment's mark %s",
+        Loadout.gadgetDot.Key, Loadout.MarkShown(Loadout.ui.refs.Gadgets.transform, "FlagDot"), Loadout.gadgetDot.Count,
+        Loadout.MarkShown(Loadout.ui.refs.Attachment.transform, "FlagDot")))
       Loadout.list:ScrollToIndex(2, Loadout.ScrollSpeed)
       Loadout.step = "preview"
     end

@@ -37,7 +37,8 @@ end
 
 -- On the general page, the one the settings open on, the player reads the first help line, taps the lean
 -- buttons' mode it plays with (leaning while a finger holds the button, the second) and switches tap-to-aim
--- on (a double tap on the fire area raises the sight).
+-- on (a double tap on the fire area raises the sight). Then it binds its Google account to the player from
+-- the account section's button.
 function LobbyScreen.TapGeneralPage()
   local settings = require("ViewParts").Find("SettingsView")
   local content = settings and settings:Find("Content/Page0/Content")
@@ -50,6 +51,12 @@ function LobbyScreen.TapGeneralPage()
   AppLog.Notice(string.format(
     "scripts: the general settings page: its first help line %s, the lean buttons' hold mode %s, tap-to-aim's on %s",
     As(read), As(chose), As(tapped)))
+  local page = settings:Find("Content/Page0")
+  local bind = content:Find("Account/Primary/GOOGLE")
+  local popupBefore = AccountBinding.PopupShown(page)
+  local bound = bind and bind.gameObject.activeSelf and Views.TapWithFinger(bind.gameObject)
+  AppLog.Notice(string.format("scripts: the account section's Google button %s; the accounts popup %s, then %s",
+    As(bound), popupBefore, AccountBinding.PopupShown(page)))
 end
 
 -- On the sound page the player takes its first volume one step down and one back up with the slider's buttons.
@@ -1397,6 +1404,8 @@ end
 
 -- The match result pages' player actions and kept lists (their functions are global).
 ResultActions = require("ResultActions")
+-- The settings' account types and their binding (global functions too).
+AccountBinding = require("AccountBinding")
 
 -- The match flow: the assignment opens the match preparation (which opens its
 -- step views and roster itself), the match start closes what the match opened

@@ -76,12 +76,17 @@ TEST_F(AppContextTest, TheSampleEquipScreenMarksTheServersNewItemsUntilSeenAndSa
   for (const std::string& line :
        {std::string("scripts: the equip screen's red dot shows 2 new items (its count reads 2, the marker shown)"),
         std::string("scripts: the items tab's dot for Items.New.Type1 is hidden (1 new of its kind, giving way to the count)"),
+        // The flag marks: the gadgets tab's follows the new drone, the attachment button's is the scripts' own.
+        std::string("scripts: the gadgets tab's flag for Items.New.Type3 is shown (1 new), the attachment's mark shown"),
         std::string("scripts: the equip screen's preview shows item 10010 (view 1, preview kind 2)"),
+        std::string("its button's icon shown, its sub-icon hidden, its mark hidden"),
         "scripts: the equip screen's red dot cleared once the new items were seen (" + shotgun + ", " + drone +
             "); the marker is hidden",
         "scripts: the equip screen put " + shotgun +
             " (level 2, 5 stars shown) into character 1's first slot; the saved loadout holds 1004, ",
-        "scripts: below the slot the item's view reads '" + shotgun + "', 'Lv.2' (its icon slot loaded)",
+        "scripts: below the slot the item's view reads '" + shotgun +
+            "', 'Lv.2' (its icon slot loaded); beside it 1 loadout(s) carry it",
+        std::string("scripts: the gadgets tab's flag is hidden (Items.New.Type3 clear)"),
         std::string("scripts: the equip screen closed (LoadoutView destroyed)")})
     EXPECT_EQ(log.Count(line), 1u) << line << "\n" << log.Dump();
   EXPECT_EQ(count(), 0);
