@@ -118,14 +118,6 @@ function LobbyScreen.Tick()
         ScriptApi.SendVoiceToggles()
         AppLog.Notice("scripts: the voice panel closed; its toggles went to the lobby")
       end
-      -- The screen saves what the player set as it refreshes; then the player's
-      -- tap on its close button hides it, and it goes.
-      ViewManager.GetInstance():RefreshView("SettingsView")
-      local settings = require("ViewParts").Find("SettingsView")
-      local close = settings and settings:Find("CloseButton")
-      local tapped = close and Views.TapWithFinger(close.gameObject)
-      AppLog.Notice("scripts: the settings saved on their refresh; the close button " ..
-        (tapped and (Views.IsVisible(LobbyScreen.SettingsView) and "left them up" or "hid them") or "was not there"))
       Views.Close(LobbyScreen.SettingsView)
       LobbyScreen.settingsShown = -1
     end
@@ -137,8 +129,6 @@ function LobbyScreen.Tick()
     LobbyScreen.detailTapped = true
     local tapped = Views.TapWithFinger(button.gameObject)
     AppLog.Notice("scripts: the voice status's detail button " .. (tapped and "tapped" or "not tappable"))
-    -- Its indicator follows the voice settings as the view refreshes.
-    ViewManager.GetInstance():RefreshView("VoiceStatusView")
   end
 end
 
