@@ -326,8 +326,9 @@ TEST_F(LobbyDataTest, TheSampleLobbysContactsAndRankingsScreensShowTheLobbyPeers
   std::ifstream file(kestrel::testing::SourceDir() / "data" / "scripts" / "Main.lua");
   const std::string sample((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(sample.empty());
-  // The sample loads its equip screen and result page modules at once; nothing here installs the module folder.
-  for (const std::string name : {"Loadout", "ResultActions"}) {
+  // The sample loads its equip screen, result page and account modules at once; nothing here installs the module
+  // folder.
+  for (const std::string name : {"Loadout", "ResultActions", "AccountBinding"}) {
     std::ifstream moduleFile(kestrel::testing::SourceDir() / "data" / "scripts" / (name + ".lua"));
     const std::string module((std::istreambuf_iterator<char>(moduleFile)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(module.empty()) << name;

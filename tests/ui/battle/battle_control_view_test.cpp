@@ -94,6 +94,35 @@ class ControlView : public ControlBattle {
     battle::ActiveBattle::GetSession()->SetControlLayoutId(id);
     Step();
   }
+  // The crosshair panels as loadable prefabs.
+  static std::vector<engine::Ref<engine::GameObject>> InstallCrosshairPanels() {
+    auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+    std::vector<engine::Ref<engine::GameObject>> prefabs;
+    for (const char* name : View::kCrosshairPanels) {
+      prefabs.push_back(engine::GameObject::Create(name));
+      assets->assets[std::string(PanelSwitcher::kPanelFolder) + name] = engine::Ref<engine::Object>(prefabs.back().get());
+    }
+    session::AssetProvider::GetInstance().SetSource(assets);
+    return prefabs;
+  }
+  // The kinds' rows naming their panels: {kind, panel index}.
+  static void SetCrosshairRows(std::initializer_list<std::pair<int, int>> kinds) {
+    auto table = std::make_shared<config::ConfigTable30>();
+    std::vector<config::ConfigRow30> rows;
+    for (auto [kind, panel] : kinds) {
+      config::ConfigRow30 r;
+      r.SetColumn0(kind);
+      r.SetColumn4(View::kCrosshairPanels[panel]);
+      rows.push_back(r);
+    }
+    table->SetRows(rows);
+    config::ConfigTables::SetConfigTable30(table);
+  }
+  static std::vector<engine::Ref<engine::GameObject>> InstallCrosshairs(std::initializer_list<std::pair<int, int>> kinds) {
+    auto prefabs = InstallCrosshairPanels();
+    SetCrosshairRows(kinds);
+    return prefabs;
+  }
   static bool Shown(const engine::Ref<engine::Transform>& t) { return UIHelper::IsShownByScale(t); }
   static bool Shown(const OperationButton& b) { return Shown(b.root()->transform()); }
   static engine::Ref<PointerEventListener> Listener(const OperationButton& b) {
@@ -177,22 +206,11 @@ TEST_F(ControlView, LayoutRowsSwitchTheControlsAndAnUnknownRowKeepsTheLayout) {
 
 TEST_F(ControlView, TheCrosshairIsSizedBySpreadAndTheDataHookSwitchesItOffForGood) {
   EXPECT_NEAR(View::CrosshairSize(5, 1080), 81.8f, 0.05f);
-  auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
-  std::vector<engine::Ref<engine::GameObject>> prefabs;
-  for (const char* name : View::kCrosshairPanels) {
-    prefabs.push_back(engine::GameObject::Create(name));
-    assets->assets[std::string(PanelSwitcher::kPanelFolder) + name] = engine::Ref<engine::Object>(prefabs.back().get());
-  }
-  session::AssetProvider::GetInstance().SetSource(assets);
+  auto prefabs = InstallCrosshairPanels();
   View* view = Open();
   agent->GetAimComponent().Publish(PanelState{false, 3});  // no panel row: logged once, nothing shown
   ASSERT_NE(view->crosshair(), nullptr);
-  auto rows = std::make_shared<config::ConfigTable30>();
-  config::ConfigRow30 dot;
-  dot.SetColumn0(3);
-  dot.SetColumn4(View::kCrosshairPanels[0]);
-  rows->SetRows({dot});
-  config::ConfigTables::SetConfigTable30(rows);
+  SetCrosshairRows({{3, 0}});
   agent->GetAimComponent().Publish(PanelState{false, 3});
   SwitchedPanel* panel = view->crosshair()->current();
   ASSERT_NE(panel, nullptr);
@@ -223,23 +241,7 @@ TEST_F(ControlView, TheCrosshairIsSizedBySpreadAndTheDataHookSwitchesItOffForGoo
 }
 
 TEST_F(ControlView, AfterADeathTheCrosshairFollowsTheAimOfTheAgentOfTheNextRound) {
-  auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
-  std::vector<engine::Ref<engine::GameObject>> prefabs;
-  for (const char* name : View::kCrosshairPanels) {
-    prefabs.push_back(engine::GameObject::Create(name));
-    assets->assets[std::string(PanelSwitcher::kPanelFolder) + name] = engine::Ref<engine::Object>(prefabs.back().get());
-  }
-  session::AssetProvider::GetInstance().SetSource(assets);
-  auto rows = std::make_shared<config::ConfigTable30>();
-  std::vector<config::ConfigRow30> kinds;
-  for (int kind : {3, 4}) {
-    config::ConfigRow30 r;
-    r.SetColumn0(kind);
-    r.SetColumn4(View::kCrosshairPanels[kind - 3]);
-    kinds.push_back(r);
-  }
-  rows->SetRows(kinds);
-  config::ConfigTables::SetConfigTable30(rows);
+  auto prefabs = InstallCrosshairs({{3, 0}, {4, 1}});
   View* view = Open();
   Step();
   agent->GetAimComponent().Publish(PanelState{false, 3});
@@ -267,23 +269,7 @@ TEST_F(ControlView, AfterADeathTheCrosshairFollowsTheAimOfTheAgentOfTheNextRound
 
 TEST_F(ControlView, TheAgentsAimStatePicksTheCrosshairAndEmptyHandsCloseIt) {
   using Feed = settings::AimStateFeed;
-  auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
-  std::vector<engine::Ref<engine::GameObject>> prefabs;
-  for (const char* name : View::kCrosshairPanels) {
-    prefabs.push_back(engine::GameObject::Create(name));
-    assets->assets[std::string(PanelSwitcher::kPanelFolder) + name] = engine::Ref<engine::Object>(prefabs.back().get());
-  }
-  session::AssetProvider::GetInstance().SetSource(assets);
-  auto rows = std::make_shared<config::ConfigTable30>();
-  std::vector<config::ConfigRow30> kinds;
-  for (int kind : {Feed::kHipKind, Feed::kRaisedKind}) {
-    config::ConfigRow30 r;
-    r.SetColumn0(kind);
-    r.SetColumn4(View::kCrosshairPanels[kind == Feed::kHipKind ? 0 : 1]);
-    kinds.push_back(r);
-  }
-  rows->SetRows(kinds);
-  config::ConfigTables::SetConfigTable30(rows);
+  auto prefabs = InstallCrosshairs({{Feed::kHipKind, 0}, {Feed::kRaisedKind, 1}});
   View* view = Open();
   Step();
   PanelSwitcher& crosshair = *view->crosshair();

@@ -400,7 +400,7 @@ TEST_F(DepotMapTest, TheBreachWallsBlocksComeFromItsFracturePrefabAndAHitBreaksO
   ASSERT_EQ(wall->GetColliders().size(), 2u) << "the fracture prefab's collider set";
   ASSERT_TRUE(wall->decalSettings) << "named by the scene";
   EXPECT_TRUE(wall->decalSettings->holeMaterial);
-  EXPECT_FALSE(wall->decalSettings->crackPrefab);
+  EXPECT_TRUE(wall->decalSettings->crackPrefab) << "the sample names its crack prefabs";
   EXPECT_FLOAT_EQ(wall->decalSettings->crackScale, 0.15f);
   // Whole, the wall's renderer is one the visibility probe may hide; broken, it stays shown for good.
   Ref<render::RayCulledRenderer> culled = wall->GetComponent<render::RayCulledRenderer>();
