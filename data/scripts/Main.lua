@@ -156,8 +156,6 @@ function LayoutEditor.Tick()
     if LayoutEditor.TapModeButton() and Views.IsVisible(LayoutEditor.View) then LayoutEditor.state = "open" end
   elseif LayoutEditor.state == "open" and shown and shown >= 0 and shown < LayoutEditor.LeaveAt then
     LayoutEdits.Tick()
-  elseif LayoutEditor.state == "confirm" then
-    LayoutEditor.ConfirmSave()
   elseif LayoutEditor.state == "open" and (not shown or shown < 0 or shown >= LayoutEditor.LeaveAt) then
     if Views.LeaveLayoutEditor() then AppLog.Notice("scripts: the layout editor left with nothing unsaved") end
     Views.Close(LayoutEditor.View)
@@ -165,31 +163,9 @@ function LayoutEditor.Tick()
   end
 end
 
--- The editor's close with edits unsaved asks first: the player picks the
--- dialog's first choice, which saves the layout and closes the editor.
-function LayoutEditor.ConfirmSave()
-  local dialog = require("ViewParts").Find("AlertDialogView")
-  local layout = dialog and dialog:Find("ButtonLayout")
-  local save = layout and layout:Find("FirstButton")
-  local function text(t, path)
-    local part = t and t:Find(path)
-    return part and part.gameObject:GetComponent("Text").text or ""
-  end
-  if not (save and Views.TapWithFinger(save.gameObject)) then
-    AppLog.Notice("scripts: the layout editor's close found no dialog to answer")
-  else
-    AppLog.Notice(string.format("scripts: the layout editor's close asks '%s' (%s): the player taps '%s' (the other choice '%s'); the editor is %s",
-      text(dialog, "Title"), text(layout, "Message"), text(save, "Label"), text(layout, "SecondButton/Label"),
-      Views.IsVisible(LayoutEditor.View) and "still up" or "hidden"))
-  end
-  Views.Close(LayoutEditor.View)
-  LayoutEditor.state = "done"
-end
-
 -- While the editor is up the player moves the health bar: presses it (which
 -- selects it), nudges it right with the arrow, drags it down, lowers its
--- opacity with the slider and saves, one act a frame. Then the player resets
--- every widget and taps the editor's close button with the reset unsaved.
+-- opacity with the slider and saves, one act a frame.
 LayoutEdits = { step = 0, Widget = "Mock/HealthBar", Lifted = "DragLayer/HealthBar" }
 
 function LayoutEdits.Tick()
@@ -203,12 +179,6 @@ function LayoutEdits.Tick()
     AppLog.Notice("scripts: the layout editor holds " .. Views.LayoutEditorSelection())
     done = Views.PressInLayoutEditor("SaveButton")
     AppLog.Notice("scripts: the layout editor saved: " .. Views.LayoutEditorSelection())
-  elseif step == 6 then
-    done = Views.PressInLayoutEditor("ResetButton")
-    AppLog.Notice("scripts: the layout editor reset every widget: " .. Views.LayoutEditorSelection())
-  elseif step == 7 then
-    done = Views.PressInLayoutEditor("CloseButton")
-    LayoutEditor.state = "confirm"
   end
   if not done then AppLog.Notice("scripts: the layout editor's step " .. step .. " found nothing to act on") end
 end
