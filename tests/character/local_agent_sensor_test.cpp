@@ -20,6 +20,7 @@
 #include "character/local_agent/SensorListener.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
+#include "render/scene/SceneComponents.h"
 #include "support/LogCapture.h"
 
 namespace kestrel::character {
@@ -224,9 +225,11 @@ class LocalAgentGroundTest : public testing::LocalAgentWorld {
     Box({0, -0.5f, 0}, {20, 1, 20});
     engine::Ref<engine::GameObject> go = objects_.back();
     go->SetTag(tag);
-    auto surface = go->AddComponent<battle::ImpactSurface>();
-    surface->surface.kind = kind;
-    surface->known = known;
+    if (known) {
+      go->AddComponent<render::SurfaceTypeSource>()->surfaceType = kind;
+    } else {
+      go->AddComponent<render::SurfaceTypeTable>();  // keys nothing: it cannot say
+    }
     return go;
   }
   void Hit(const engine::Ref<engine::GameObject>& ground) {
@@ -253,7 +256,7 @@ class LocalAgentGroundTest : public testing::LocalAgentWorld {
 TEST_F(LocalAgentGroundTest, WalkingOntoTaggedGroundSendsItsKindOnce) {
   ListenToSurfaceType();
   objects_[0]->SetTag("Ground");
-  objects_[0]->AddComponent<battle::ImpactSurface>()->surface.kind = 5;
+  objects_[0]->AddComponent<render::SurfaceTypeSource>()->surfaceType = 5;
   for (int i = 0; i < 10; ++i) Hold({0, 1});
   EXPECT_EQ(c_->GetSurfaceKind(), 5);
   EXPECT_EQ(SentKinds(), std::vector<int64_t>{5}) << "the controller's hit report, sent once per new ground";
@@ -292,6 +295,28 @@ TEST_F(LocalAgentGroundTest, HitsThatDoNotCountLeaveTheKindAndSendNothing) {
   EXPECT_EQ(SentKinds(), std::vector<int64_t>{33}) << "a surface naming no kind is the default";
   Hit(plain);
   EXPECT_TRUE(SentKinds().empty()) << "the same collider again";
+}
+
+// A table answers for the ground objects it keys; an impact surface alone is not the ground's surface type.
+TEST_F(LocalAgentGroundTest, ATableGivesTheKindOfTheGroundItKeysAndAnImpactSurfaceGivesNone) {
+  for (int i = 0; i < 3; ++i) Hold({0, 1});
+  agent_->SetMoveSpeed(2);
+  channels_.sent.clear();
+  Box({0, -0.5f, 0}, {20, 1, 20});
+  engine::Ref<engine::GameObject> impactOnly = objects_.back();
+  impactOnly->SetTag("Floor");
+  impactOnly->AddComponent<battle::ImpactSurface>()->surface.kind = 9;
+  Hit(impactOnly);
+  EXPECT_TRUE(SentKinds().empty());
+
+  auto slab = Ground(0, "Floor", false);
+  auto table = slab->GetComponent<render::SurfaceTypeTable>();
+  table->keys = {engine::Ref<engine::Object>(slab.get())};
+  table->packedValues = {render::SurfaceTypeTable::Pack(2, true, false), 7};  // the surplus value is ignored
+  table->ReadLists();
+  Hit(slab);
+  EXPECT_EQ(c_->GetSurfaceKind(), 2);
+  EXPECT_EQ(SentKinds(), std::vector<int64_t>{2});
 }
 
 TEST_F(LocalAgentGroundTest, TheOverrideKeepsTheLastGroundSeenAndRestoresIt) {

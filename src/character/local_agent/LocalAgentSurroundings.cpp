@@ -29,6 +29,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
 #include "net/lobby/NetworkManager.h"
+#include "render/scene/SceneComponents.h"
 
 namespace kestrel::character {
 
@@ -377,11 +378,13 @@ void LocalCharacterAgent::OnControllerHit(const engine::ControllerColliderHit& h
   if (!c || GetCharacterSpeed() == 0 || GetFlagB() != 0) return;
   lastGroundCollider_ = hit.collider;
   engine::GameObject* object = collider->gameObject().get();
-  const battle::ImpactSurface* surface = object ? object->GetComponent<battle::ImpactSurface>().get() : nullptr;
+  // The ground's surface type, not its impact surface: a table keys its ground by the object.
+  const render::SurfaceTypeSource* surface =
+      object ? object->GetComponent<render::SurfaceTypeSource>().get() : nullptr;
   if (!surface) return;
-  battle::ImpactSurface::Surface answer;
-  if (!surface->TryGetSurface(hit.collider, answer)) return;
-  const int32_t kind = answer.kind != 0 ? answer.kind : kDefaultSurfaceKind;
+  render::SurfaceInfo answer;
+  if (!surface->TryGetSurface(object, answer)) return;
+  const int32_t kind = answer.type != 0 ? answer.type : kDefaultSurfaceKind;
   if (surfaceOverrideActive_) {
     savedSurfaceKind_ = kind;
     return;
