@@ -110,6 +110,7 @@
 #include "render/culling/VisibilityProbe.h"
 #include "render/mesh/MeshCopies.h"
 #include "render/scene/SceneComponents.h"
+#include "render/scene/SceneGroups.h"
 #include "render/pool/ObjectPool.h"
 #include "world/level/LevelCensus.h"
 #include "battle/session/RemoteShotTally.h"
@@ -1513,6 +1514,21 @@ std::string ZonesText(const std::map<int, int>& zones) {
   return ", rays on bodies " + std::to_string(total) + (each.empty() ? "" : " (" + each + ")");
 }
 
+// The level's grouped objects as the battle's phase changes find them: the
+// live members of the groups 1, 3, 4 and 5, by object name.
+std::string SceneGroupsLine() {
+  if (!render::SceneGroupRegistry::Exists()) return "none registered";
+  std::string line;
+  for (int32_t group : {1, 3, 4, 5}) {
+    std::string names;
+    render::SceneGroupRegistry::ForEach(group, [&names](render::SceneGroupMember& m) {
+      names += (names.empty() ? "" : ", ") + m.gameObject()->name();
+    });
+    line += (line.empty() ? "" : "; ") + std::to_string(group) + ": " + (names.empty() ? "none" : names);
+  }
+  return line;
+}
+
 std::string Plural(int n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -1868,6 +1884,7 @@ void ClientStage::FollowBattle() {
       if (const config::ConfigRow54* map = session->GetRow54()) {
         battleScene_ = map->GetColumn4() + ": " + world::LevelCensus::OfScene(map->GetColumn4()).Describe();
         context_->Progress("battle scene " + battleScene_);
+        context_->Progress("battle scene groups: " + SceneGroupsLine());
       }
       battleSteps_ = 0;
       lastStepCount_ = engine::Physics::stepCount();
