@@ -35,7 +35,8 @@ std::string DescribeGraphRunStats() {
   return text + "); IK jobs bound: humanoid " +
          std::to_string(s.humanIKBound) + ", limb " + std::to_string(s.limbIKBound) + "; transition motions " +
          std::to_string(s.transitionMotions) + ", side motions " + std::to_string(s.sideMotions) +
-         ", clip times set by parameters " + std::to_string(s.parameterTimedClips);
+         ", clip times set by parameters " + std::to_string(s.parameterTimedClips) + ", time events " +
+         std::to_string(s.timeEvents);
 }
 
 }  // namespace kestrel

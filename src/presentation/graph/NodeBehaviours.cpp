@@ -144,8 +144,10 @@ class TimeEventBehaviour final : public Stepped<TimeEventBehaviour, TimeEventAss
     if (!o) return;
     if (asset->Kind == TimeEventAsset::kInt) {
       o->SetInt(asset->Target.Id, asset->IntValue);
+      ++GetGraphRunStats().timeEvents;
     } else if (asset->Kind == TimeEventAsset::kFloat) {
       o->SetFloat(asset->Target.Id, asset->FloatValue());
+      ++GetGraphRunStats().timeEvents;
     }  // another kind was logged when the asset was enabled
   }
   float last_ = 1.0f;

@@ -264,7 +264,7 @@ void WriteSampleBody(kestrel::testing::TempDir& dir) {
                            "bodycrouch.asset", "bodydowned.asset", "bodydeath.asset", "bodycrawlspeed.asset",
                            "bodyactions.asset", "bodyhandik.asset", "bodyarmik.asset", "bodyrest.asset",
                            "bodyfreeze.asset", "bodymove.asset", "bodyfootsteps.asset", "bodyturn.asset",
-                           "bodyaimpitch.asset", "bodyaimpitchtime.asset"})
+                           "bodyaimpitch.asset", "bodyaimpitchtime.asset", "bodyfall.asset", "bodyfallen.asset"})
     dir.Write(std::string("characters/views/") + file, SampleFile(std::string("characters/views/") + file));
 }
 
