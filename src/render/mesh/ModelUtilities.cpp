@@ -19,6 +19,4 @@ bool ModelUtilities::TryBeginPeriodicCheck(double now, double intervalSeconds) {
 
 void ModelUtilities::ResetThrottle() { NextRun() = -std::numeric_limits<double>::infinity(); }
 
-double ModelUtilities::GetNextRunTime() { return NextRun(); }
-
 }  // namespace kestrel::render

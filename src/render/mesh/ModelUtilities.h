@@ -9,7 +9,6 @@ class ModelUtilities {
   /// True when the check may run at `now` (seconds), and then not again before now + interval.
   static bool TryBeginPeriodicCheck(double now, double intervalSeconds);
   static void ResetThrottle();
-  static double GetNextRunTime();
 };
 
 }  // namespace kestrel::render

@@ -95,7 +95,6 @@ Ref<Material> GeometryDataUtil::MakeDecalMaterial(const Ref<Material>& source) {
   return material;
 }
 
-Ref<engine::Shader> GeometryDataUtil::GetDecalShader() { return State().shader; }
 Ref<engine::Mesh> GeometryDataUtil::GetQuad(bool back) { return State().quads[back ? 1 : 0]; }
 
 void GeometryDataUtil::Reset() {

@@ -117,7 +117,6 @@ class GeometryDataUtil {
                                     const std::vector<uint8_t>& states);
   /// Holes then cracks, each only when the settings give it a material; none without settings.
   static std::vector<std::unique_ptr<DecalBatch>> BuildBatches(const WallAsset& asset, const WallDecalSettings* settings);
-  static engine::Ref<engine::Shader> GetDecalShader();
   static engine::Ref<engine::Mesh> GetQuad(bool back);
   /// Forgets the shader, the prefab and the quads (tests).
   static void Reset();
