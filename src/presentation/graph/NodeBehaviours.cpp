@@ -20,13 +20,15 @@ class Bound : public PooledGraphObject<T> {
   static std::unique_ptr<T> Make(GraphNode& node, const A* asset) {
     std::unique_ptr<T> b = T::Create();
     b->SetReference(&node);
-    b->asset = asset;
+    b->asset = engine::Ref<const A>(asset);
     return b;
   }
   GraphNode* node() const { return static_cast<GraphNode*>(const_cast<void*>(this->reference())); }
   GraphOwner* owner() const { return node() ? node()->owner() : nullptr; }
   engine::Playable playable() const { return node() ? node()->GetPlayable() : engine::Playable(); }
-  const A* asset = nullptr;
+  // A handle, not a pointer: a graph torn down after its assets were unloaded
+  // still deactivates its nodes, and must find the asset gone.
+  engine::Ref<const A> asset;
 
  protected:
   void OnDispose() override { asset = nullptr; }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/ListPool.h"
 #include "platform/SoundIds.h"
 #include "presentation/graph/BlendNodes.h"
@@ -81,6 +83,25 @@ TEST_F(NodeBehavioursTest, ANodeSwitchedOffBeforeTheThresholdFiresAsItGoes) {
   kestrel::testing::LogCapture log;
   odd.OnEnable();
   EXPECT_EQ(log.Count(engine::LogType::Error, "unknown kind 5"), 1u) << log.Dump();
+}
+
+// The program unloads its resources before a graph left alive is torn down: the node's
+// behaviour must find its asset gone instead of reading freed memory.
+TEST_F(NodeBehavioursTest, ATimeEventWhoseAssetIsGoneWritesNothingAsItsNodeGoes) {
+  auto event = std::make_unique<TimeEventAsset>();
+  event->Threshold = 0.75f;
+  event->Target.Name = "behaviours.Gone";
+  event->Kind = TimeEventAsset::kInt;
+  event->IntValue = 3;
+  event->OnEnable();
+  const int target = event->Target.Id;
+  ClipNode& n = Build(*event, 2.0f, true);
+  owner.Tick(0.5f);
+  owner.Tick(0.5f);  // below the threshold: switching off would fire
+  event.reset();
+  n.SetEnabled(false);
+  EXPECT_EQ(owner.GetInt(target), 0);
+  Finish();
 }
 
 TEST_F(NodeBehavioursTest, SpeedFollowsTheParameterAndASetInTheActivationFrameAppliesOnce) {
