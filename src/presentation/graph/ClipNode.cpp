@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/Log.h"
+#include "presentation/graph/GraphStats.h"
 #include "presentation/graph/NodeAssets.h"
 
 namespace kestrel {
@@ -88,6 +89,7 @@ void ControllerNode::Init(GraphOwner* owner, const ControllerAsset* asset, Graph
                                 asset ? asset->name() : std::string("(none)"));
   controllerPlayable_ = engine::AnimatorControllerPlayable::Create(owner->GetGraph(), controller);
   SetPlayable(controllerPlayable_);
+  ++GetGraphRunStats().controllerNodes;
   AssetGraphNode::Init(owner, asset, parent, active);
 }
 

@@ -36,7 +36,7 @@ std::string DescribeGraphRunStats() {
          std::to_string(s.humanIKBound) + ", limb " + std::to_string(s.limbIKBound) + "; transition motions " +
          std::to_string(s.transitionMotions) + ", side motions " + std::to_string(s.sideMotions) +
          ", clip times set by parameters " + std::to_string(s.parameterTimedClips) + ", time events " +
-         std::to_string(s.timeEvents);
+         std::to_string(s.timeEvents) + ", controller nodes " + std::to_string(s.controllerNodes);
 }
 
 }  // namespace kestrel

@@ -28,6 +28,8 @@ struct GraphRunStats {
   int parameterTimedClips = 0;
   /// Parameters written by time events at their point of a clip.
   int timeEvents = 0;
+  /// Nodes that run an animator controller inside a graph.
+  int controllerNodes = 0;
   /// 1-D blends by their parameter's name: the largest value they blended by, and how often their top
   /// entry took over (its weight rose to at least a half).
   struct BlendLine {

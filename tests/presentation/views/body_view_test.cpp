@@ -264,8 +264,10 @@ void WriteSampleBody(kestrel::testing::TempDir& dir) {
                            "bodycrouch.asset", "bodydowned.asset", "bodydeath.asset", "bodycrawlspeed.asset",
                            "bodyactions.asset", "bodyhandik.asset", "bodyarmik.asset", "bodyrest.asset",
                            "bodyfreeze.asset", "bodymove.asset", "bodyfootsteps.asset", "bodyturn.asset",
-                           "bodyaimpitch.asset", "bodyaimpitchtime.asset", "bodyfall.asset", "bodyfallen.asset"})
+                           "bodyaimpitch.asset", "bodyaimpitchtime.asset", "bodyfall.asset", "bodyfallen.asset",
+                           "bodycontroller.asset"})
     dir.Write(std::string("characters/views/") + file, SampleFile(std::string("characters/views/") + file));
+  dir.Write("controllers/characters/body.controller", SampleFile("controllers/characters/body.controller"));
 }
 
 TEST_F(BodyViewTest, TheSampleBodyPrefabGivesBonesAndHitZonesAndAShotNamesTheZoneItMeets) {
