@@ -268,6 +268,7 @@ void WriteSampleBody(kestrel::testing::TempDir& dir) {
                            "bodycontroller.asset"})
     dir.Write(std::string("characters/views/") + file, SampleFile(std::string("characters/views/") + file));
   dir.Write("controllers/characters/body.controller", SampleFile("controllers/characters/body.controller"));
+  engine::AnimatorControllerFile::RegisterReader();  // the graph's controller layer reads it
 }
 
 TEST_F(BodyViewTest, TheSampleBodyPrefabGivesBonesAndHitZonesAndAShotNamesTheZoneItMeets) {
