@@ -1341,6 +1341,7 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
                                   : options.roundSeconds;
   settings.prepSeconds = options.prepSeconds.value_or(peers::BattleMatch::kPrepSeconds);
   settings.strikeClientAt = std::max(0.5, roundSeconds - options.strikeLead);
+  settings.strikeKillKind = options.strikeKind;
   settings.spareClientSeconds = botPlanSeconds_ + options.strikeLead + peers::BattleMatch::kRoundBreakSeconds +
                                 settings.prepSeconds;
   if (!botPlan_ && roundSeconds >= kUnplannedStrikeRound) {
