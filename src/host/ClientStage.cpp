@@ -30,6 +30,7 @@
 #include "app/session/LobbyEndpoint.h"
 #include "app/session/LoginManager.h"
 #include "app/session/PrepScreens.h"
+#include "host/LoadoutTaps.h"
 #include "app/session/ResultScreens.h"
 #include "update-flows/StartupUpdate.h"
 #include "update/UpdateView.h"
@@ -1269,9 +1270,23 @@ void ClientStage::FollowMatch() {
     // On the loadout step the player changes an option of its weapon once a match before going on.
     std::string picked;
     if (!pickedOption_) picked = app::PrepScreens::PickOption();
-    if (!picked.empty()) {
+    // In the third match the player also takes another start slot on the map, and works its weapon's cell
+    // too: another option from its strip.
+    std::optional<int> slot;
+    if (!tappedSlot_ && matchesDone_ == 2 && step == 1) slot = TapOtherSlot();
+    std::string tapped;
+    if (picked.empty() && pickedOption_ && !tappedCell_ && matchesDone_ == 2) tapped = TapWeaponCell();
+    if (slot) {
+      tappedSlot_ = true;
+      context_->Progress("the player asked for the start slot " + std::to_string(*slot));
+      prepFrames_ = 0;
+    } else if (!picked.empty()) {
       pickedOption_ = true;
       context_->Progress("the player picked the weapon option " + picked);
+      prepFrames_ = 0;
+    } else if (!tapped.empty()) {
+      tappedCell_ = true;
+      context_->Progress("the player picked from its weapon cell's strip the option of " + tapped);
       prepFrames_ = 0;
     } else if (app::PrepScreens::Next()) {
       prepFrames_ = 0;
@@ -2254,6 +2269,8 @@ bool ClientStage::NextMatch(std::string& error) {
   prepFrames_ = 0;
   prepStepShown_ = 0;
   pickedOption_ = false;
+  tappedCell_ = false;
+  tappedSlot_ = false;
   askedMode_ = false;
   alertSeconds_ = 0;
   reportedStatus_ = 0;

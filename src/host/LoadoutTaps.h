@@ -1,0 +1,20 @@
+#pragma once
+// The player's taps on the preparation's cells, for a run without a player:
+// another start slot on the slot step's map; on the loadout step the equipped
+// weapon's cell and, in its inline strip, another option of its first option
+// slot, picked and confirmed. Main thread only.
+
+#include <optional>
+#include <string>
+
+namespace kestrel::host {
+
+/// Taps the equipped first weapon's cell, then its strip's first shown option slot, picks another option
+/// of that kind in the picker and confirms it (the server is asked for the change). What was picked
+/// ("1001: kind 0, 3602 for 3601"); empty while the step, the cell or a slot with another option is not up.
+std::string TapWeaponCell();
+/// Taps the first cell of the slot step's map that offers another start slot than the player's (the server
+/// is asked for it). The slot asked for; none while the step or such a cell is not up.
+std::optional<int> TapOtherSlot();
+
+}  // namespace kestrel::host
