@@ -30,7 +30,7 @@
 #include "app/session/LobbyEndpoint.h"
 #include "app/session/LoginManager.h"
 #include "app/session/PrepScreens.h"
-#include "host/LoadoutTaps.h"
+#include "host/PrepTaps.h"
 #include "app/session/ResultScreens.h"
 #include "update-flows/StartupUpdate.h"
 #include "update/UpdateView.h"
@@ -1276,7 +1276,13 @@ void ClientStage::FollowMatch() {
     if (!tappedSlot_ && matchesDone_ == 2 && step == 1) slot = TapOtherSlot();
     std::string tapped;
     if (picked.empty() && pickedOption_ && !tappedCell_ && matchesDone_ == 2) tapped = TapWeaponCell();
-    if (slot) {
+    // Back on the slot step once from the next one, by its tab.
+    const bool tab = !slot && tappedSlot_ && !tappedTab_ && step == 2 && TapStepTab(1);
+    if (tab) {
+      tappedTab_ = true;
+      context_->Progress("the player went back to step 1 by its tab");
+      prepFrames_ = 0;
+    } else if (slot) {
       tappedSlot_ = true;
       context_->Progress("the player asked for the start slot " + std::to_string(*slot));
       prepFrames_ = 0;
@@ -2271,6 +2277,7 @@ bool ClientStage::NextMatch(std::string& error) {
   pickedOption_ = false;
   tappedCell_ = false;
   tappedSlot_ = false;
+  tappedTab_ = false;
   askedMode_ = false;
   alertSeconds_ = 0;
   reportedStatus_ = 0;

@@ -360,6 +360,8 @@ class ClientStage final : public HostStage {
   bool tappedCell_ = false;
   /// Another start slot has been asked for on the slot step (the third match only).
   bool tappedSlot_ = false;
+  /// The slot step's tab has taken the player back to it (the third match only).
+  bool tappedTab_ = false;
   bool askedMode_ = false;
   int prepStepShown_ = 0;
   /// Seconds the lobby's alert has been up.

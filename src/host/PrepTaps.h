@@ -1,8 +1,8 @@
 #pragma once
-// The player's taps on the preparation's cells, for a run without a player:
-// another start slot on the slot step's map; on the loadout step the equipped
-// weapon's cell and, in its inline strip, another option of its first option
-// slot, picked and confirmed. Main thread only.
+// The player's taps on the preparation's screens, for a run without a player:
+// a step's tab, another start slot on the slot step's map; on the loadout step
+// the equipped weapon's cell and, in its inline strip, another option of its
+// first option slot, picked and confirmed. Main thread only.
 
 #include <optional>
 #include <string>
@@ -16,5 +16,8 @@ std::string TapWeaponCell();
 /// Taps the first cell of the slot step's map that offers another start slot than the player's (the server
 /// is asked for it). The slot asked for; none while the step or such a cell is not up.
 std::optional<int> TapOtherSlot();
+/// Taps the tab of an earlier step on the preparation screen (the server is asked to go back to it); false
+/// while the screen or the tab is not up.
+bool TapStepTab(int step);
 
 }  // namespace kestrel::host

@@ -1,4 +1,4 @@
-#include "host/LoadoutTaps.h"
+#include "host/PrepTaps.h"
 
 #include "engine/Transform.h"
 #include "engine/ui/EventSystem.h"
@@ -7,6 +7,7 @@
 #include "ui/selection/prep/LoadoutPanels.h"
 #include "ui/selection/prep/LoadoutStepView.h"
 #include "ui/selection/prep/MatchPrepState.h"
+#include "ui/selection/prep/MatchPrepView.h"
 #include "ui/selection/prep/OptionPicker.h"
 #include "ui/selection/prep/SlotAssignView.h"
 #include "ui/selection/prep/SlotGridCell.h"
@@ -71,6 +72,14 @@ std::optional<int> TapOtherSlot() {
     return cell->entry()->slotIndex;
   }
   return std::nullopt;
+}
+
+bool TapStepTab(int step) {
+  ui::MatchPrepView* prep = ui::ViewManager::GetInstance().GetView<ui::MatchPrepView>();
+  ui::StepTabButton* tab = prep && prep->IsVisible() ? prep->tab(step) : nullptr;
+  if (!tab || !tab->graphic() || !tab->graphic()->gameObject()->activeInHierarchy()) return false;
+  Tap(tab->graphic()->gameObject());
+  return true;
 }
 
 }  // namespace kestrel::host
