@@ -1278,7 +1278,14 @@ void ClientStage::FollowMatch() {
     if (picked.empty() && pickedOption_ && !tappedCell_ && matchesDone_ == 2) tapped = TapWeaponCell();
     // Back on the slot step once from the next one, by its tab.
     const bool tab = !slot && tappedSlot_ && !tappedTab_ && step == 2 && TapStepTab(1);
-    if (tab) {
+    // Then, its weapon worked, it opens the roster overlay's panel once.
+    const bool roster = !tab && !slot && picked.empty() && tapped.empty() && tappedCell_ && !tappedRoster_ &&
+                        TapRosterButton();
+    if (roster) {
+      tappedRoster_ = true;
+      context_->Progress("the player tapped the roster's open button");
+      prepFrames_ = 0;
+    } else if (tab) {
       tappedTab_ = true;
       context_->Progress("the player went back to step 1 by its tab");
       prepFrames_ = 0;
@@ -2278,6 +2285,7 @@ bool ClientStage::NextMatch(std::string& error) {
   tappedCell_ = false;
   tappedSlot_ = false;
   tappedTab_ = false;
+  tappedRoster_ = false;
   askedMode_ = false;
   alertSeconds_ = 0;
   reportedStatus_ = 0;

@@ -362,6 +362,8 @@ class ClientStage final : public HostStage {
   bool tappedSlot_ = false;
   /// The slot step's tab has taken the player back to it (the third match only).
   bool tappedTab_ = false;
+  /// The roster overlay's open button has been tapped (the third match only).
+  bool tappedRoster_ = false;
   bool askedMode_ = false;
   int prepStepShown_ = 0;
   /// Seconds the lobby's alert has been up.

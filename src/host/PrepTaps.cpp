@@ -8,6 +8,7 @@
 #include "ui/selection/prep/LoadoutStepView.h"
 #include "ui/selection/prep/MatchPrepState.h"
 #include "ui/selection/prep/MatchPrepView.h"
+#include "ui/selection/prep/MatchRosterView.h"
 #include "ui/selection/prep/OptionPicker.h"
 #include "ui/selection/prep/SlotAssignView.h"
 #include "ui/selection/prep/SlotGridCell.h"
@@ -79,6 +80,15 @@ bool TapStepTab(int step) {
   ui::StepTabButton* tab = prep && prep->IsVisible() ? prep->tab(step) : nullptr;
   if (!tab || !tab->graphic() || !tab->graphic()->gameObject()->activeInHierarchy()) return false;
   Tap(tab->graphic()->gameObject());
+  return true;
+}
+
+bool TapRosterButton() {
+  ui::MatchRosterView* roster = ui::ViewManager::GetInstance().GetView<ui::MatchRosterView>();
+  if (!roster || !roster->IsVisible()) return false;
+  const engine::Ref<engine::Transform> button = roster->gameObject()->transform()->Find(ui::MatchRosterView::kButtonPath);
+  if (!button || !button->gameObject()->activeInHierarchy()) return false;
+  Tap(button->gameObject());
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The player's taps on the preparation's screens, for a run without a player:
-// a step's tab, another start slot on the slot step's map; on the loadout step
+// a step's tab, the roster overlay's button, another start slot on the slot
+// step's map; on the loadout step
 // the equipped weapon's cell and, in its inline strip, another option of its
 // first option slot, picked and confirmed. Main thread only.
 
@@ -19,5 +20,7 @@ std::optional<int> TapOtherSlot();
 /// Taps the tab of an earlier step on the preparation screen (the server is asked to go back to it); false
 /// while the screen or the tab is not up.
 bool TapStepTab(int step);
+/// Taps the roster overlay's open button (it opens the shared opener view); false while it is not up.
+bool TapRosterButton();
 
 }  // namespace kestrel::host
