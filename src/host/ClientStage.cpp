@@ -1273,7 +1273,14 @@ void ClientStage::FollowMatch() {
     // In the third match the player also takes another start slot on the map, and works its weapon's cell
     // too: another option from its strip.
     std::optional<int> slot;
-    if (!tappedSlot_ && matchesDone_ == 2 && step == 1) slot = TapOtherSlot();
+    if (!tappedSlot_ && matchesDone_ == 2 && step == 1) {
+      const auto [markers, locked] = TapSlotMarkers();
+      if (markers > 0) {
+        context_->Progress("the player tapped " + std::to_string(markers) + " slot marker(s), " +
+                           std::to_string(locked) + " of them locked");
+      }
+      slot = TapOtherSlot();
+    }
     std::string tapped;
     if (picked.empty() && pickedOption_ && !tappedCell_ && matchesDone_ == 2) tapped = TapWeaponCell();
     // Back on the slot step once from the next one, by its tab.

@@ -75,6 +75,19 @@ std::optional<int> TapOtherSlot() {
   return std::nullopt;
 }
 
+std::pair<int, int> TapSlotMarkers() {
+  ui::SlotAssignView* step = ui::ViewManager::GetInstance().GetView<ui::SlotAssignView>();
+  if (!step || !step->IsVisible()) return {0, 0};
+  int tapped = 0, locked = 0;
+  for (const auto& marker : step->markers()) {
+    if (!marker->graphic() || !marker->graphic()->gameObject()->activeInHierarchy()) continue;
+    Tap(marker->graphic()->gameObject());
+    ++tapped;
+    if (marker->locked()) ++locked;
+  }
+  return {tapped, locked};
+}
+
 bool TapStepTab(int step) {
   ui::MatchPrepView* prep = ui::ViewManager::GetInstance().GetView<ui::MatchPrepView>();
   ui::StepTabButton* tab = prep && prep->IsVisible() ? prep->tab(step) : nullptr;

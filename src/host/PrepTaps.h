@@ -1,11 +1,12 @@
 #pragma once
 // The player's taps on the preparation's screens, for a run without a player:
 // a step's tab, the roster overlay's button, another start slot on the slot
-// step's map; on the loadout step
+// step's map and its slot markers; on the loadout step
 // the equipped weapon's cell and, in its inline strip, another option of its
 // first option slot, picked and confirmed. Main thread only.
 
 #include <optional>
+#include <utility>
 #include <string>
 
 namespace kestrel::host {
@@ -20,6 +21,9 @@ std::optional<int> TapOtherSlot();
 /// Taps the tab of an earlier step on the preparation screen (the server is asked to go back to it); false
 /// while the screen or the tab is not up.
 bool TapStepTab(int step);
+/// Taps each slot marker the slot step shows (the player's own asks for nothing, a locked one says so in the
+/// screen's title). How many were tapped, and how many of them were locked.
+std::pair<int, int> TapSlotMarkers();
 /// Taps the roster overlay's open button (it opens the shared opener view); false while it is not up.
 bool TapRosterButton();
 
