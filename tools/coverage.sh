@@ -309,6 +309,12 @@ if has_option --app-events; then
   road app-events --no-update --no-match --app-events --seconds 20
 fi
 
+if has_option --strike-kind; then
+  # The client's player falls to a kill of the kind shown through its own proxy: the kill replay's killer
+  # camera hands its view to a clip shot from the place the kill came from, cut short by the replayed fall.
+  road battle-proxy-kill --battle --bot 1 --rounds 1 --strike-lead 10 --strike-kind 8 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -30,6 +30,7 @@
 #include "app/session/LobbyEndpoint.h"
 #include "app/session/LoginManager.h"
 #include "app/session/PrepScreens.h"
+#include "host/PrepTaps.h"
 #include "app/session/ResultScreens.h"
 #include "update-flows/StartupUpdate.h"
 #include "update/UpdateView.h"
@@ -1270,9 +1271,43 @@ void ClientStage::FollowMatch() {
     // On the loadout step the player changes an option of its weapon once a match before going on.
     std::string picked;
     if (!pickedOption_) picked = app::PrepScreens::PickOption();
-    if (!picked.empty()) {
+    // In the third match the player also takes another start slot on the map, and works its weapon's cell
+    // too: another option from its strip.
+    std::optional<int> slot;
+    if (!tappedSlot_ && matchesDone_ == 2 && step == 1) {
+      const auto [markers, locked] = TapSlotMarkers();
+      if (markers > 0) {
+        context_->Progress("the player tapped " + std::to_string(markers) + " slot marker(s), " +
+                           std::to_string(locked) + " of them locked");
+      }
+      slot = TapOtherSlot();
+    }
+    std::string tapped;
+    if (picked.empty() && pickedOption_ && !tappedCell_ && matchesDone_ == 2) tapped = TapWeaponCell();
+    // Back on the slot step once from the next one, by its tab.
+    const bool tab = !slot && tappedSlot_ && !tappedTab_ && step == 2 && TapStepTab(1);
+    // Then, its weapon worked, it opens the roster overlay's panel once.
+    const bool roster = !tab && !slot && picked.empty() && tapped.empty() && tappedCell_ && !tappedRoster_ &&
+                        TapRosterButton();
+    if (roster) {
+      tappedRoster_ = true;
+      context_->Progress("the player tapped the roster's open button");
+      prepFrames_ = 0;
+    } else if (tab) {
+      tappedTab_ = true;
+      context_->Progress("the player went back to step 1 by its tab");
+      prepFrames_ = 0;
+    } else if (slot) {
+      tappedSlot_ = true;
+      context_->Progress("the player asked for the start slot " + std::to_string(*slot));
+      prepFrames_ = 0;
+    } else if (!picked.empty()) {
       pickedOption_ = true;
       context_->Progress("the player picked the weapon option " + picked);
+      prepFrames_ = 0;
+    } else if (!tapped.empty()) {
+      tappedCell_ = true;
+      context_->Progress("the player picked from its weapon cell's strip the option of " + tapped);
       prepFrames_ = 0;
     } else if (app::PrepScreens::Next()) {
       prepFrames_ = 0;
@@ -1342,6 +1377,7 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
                                   : options.roundSeconds;
   settings.prepSeconds = options.prepSeconds.value_or(peers::BattleMatch::kPrepSeconds);
   settings.strikeClientAt = std::max(0.5, roundSeconds - options.strikeLead);
+  settings.strikeKillKind = options.strikeKind;
   settings.spareClientSeconds = botPlanSeconds_ + options.strikeLead + peers::BattleMatch::kRoundBreakSeconds +
                                 settings.prepSeconds;
   if (!botPlan_ && roundSeconds >= kUnplannedStrikeRound) {
@@ -2270,6 +2306,10 @@ bool ClientStage::NextMatch(std::string& error) {
   prepFrames_ = 0;
   prepStepShown_ = 0;
   pickedOption_ = false;
+  tappedCell_ = false;
+  tappedSlot_ = false;
+  tappedTab_ = false;
+  tappedRoster_ = false;
   askedMode_ = false;
   alertSeconds_ = 0;
   reportedStatus_ = 0;

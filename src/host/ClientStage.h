@@ -356,6 +356,14 @@ class ClientStage final : public HostStage {
   int prepFrames_ = 0;
   /// The loadout step's weapon option has been changed (once a match).
   bool pickedOption_ = false;
+  /// The loadout step's weapon cell has been worked (the third match only).
+  bool tappedCell_ = false;
+  /// Another start slot has been asked for on the slot step (the third match only).
+  bool tappedSlot_ = false;
+  /// The slot step's tab has taken the player back to it (the third match only).
+  bool tappedTab_ = false;
+  /// The roster overlay's open button has been tapped (the third match only).
+  bool tappedRoster_ = false;
   bool askedMode_ = false;
   int prepStepShown_ = 0;
   /// Seconds the lobby's alert has been up.

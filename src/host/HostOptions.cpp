@@ -11,7 +11,7 @@ const char* HostUsage() {
   return "usage: kestrel [--frames N] [--seconds S] [--data DIR] [--update URL | --no-update]\n"
          "               [--update-timeout S] [--update-fault list|file|version|no-list|app] [--lobby HOST:PORT | --no-lobby]\n"
          "               [--battle] [--battle-server HOST:PORT | --serve-battle PORT]\n"
-         "               [--rounds N] [--round-seconds S] [--strike-lead S] [--peer-players N] [--side N] [--seed N] [--no-match]\n"
+         "               [--rounds N] [--round-seconds S] [--strike-lead S] [--strike-kind K] [--peer-players N] [--side N] [--seed N] [--no-match]\n"
          "               [--prep-seconds S] [--matches N] [--lobby-drop [N]] [--battle-drop [N]] [--match-lobby-drop]\n"
          "               [--session-end] [--lobby-stall] [--no-name] [--restart] [--room-events] [--hostile-peer]\n"
          "               [--app-events]\n"
@@ -51,6 +51,8 @@ const char* HostUsage() {
          "                loopback battle match, 1 to 60 (default: half a second)\n"
          "  --strike-lead S  seconds before the first round's end at which the loopback\n"
          "                battle's players take the client's player down, 1 to 30 (default 3)\n"
+         "  --strike-kind K  the kill kind that strike's kill of the client's player carries,\n"
+         "                0 to 255 (default: a shot's)\n"
          "  --peer-players N  the loopback battle's own players per side, 0 to 15 (default 3)\n"
          "  --side N      the side the loopback battle puts the client's player on, 1 or 2\n"
          "                (default 1); on side 2 the bot's default plan is sidetwo.json\n"
@@ -335,6 +337,16 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         return std::nullopt;
       }
       o.strikeLead = s;
+    } else if (a == "--strike-kind") {
+      if (!value(v)) return std::nullopt;
+      char* end = nullptr;
+      errno = 0;
+      const long k = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || errno || *end || v.find_first_not_of("0123456789") != std::string::npos || k > 255) {
+        error = "--strike-kind takes a whole number of 0 to 255, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.strikeKind = static_cast<int>(k);
     } else if (a == "--seed") {
       if (!value(v)) return std::nullopt;
       char* end = nullptr;

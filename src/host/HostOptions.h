@@ -78,6 +78,8 @@ struct HostOptions {
   /// history (under about 9 s with the sample settings) go without it.
   /// A road that checks the kill replay against the battle's end may give it more margin.
   double strikeLead = 3.0;
+  /// The kill kind the loopback battle's strike on the client's player ends with (none: a shot's).
+  std::optional<int> strikeKind;
   /// The preparation phase before each round's play (the peer's own when not given).
   std::optional<double> prepSeconds;
   int peerPlayers = 3;

@@ -760,6 +760,17 @@ void LobbyPeer::StartMatch(const MatchScript& script) {
       }
       return nullptr;
     });
+    // A start slot asked for is taken: every member hears the player's new slot (a member's value).
+    SetResponder(1018, [this, script, gate](const Request& request) -> std::unique_ptr<net::TaggedMessage> {
+      auto* asked = dynamic_cast<const net::Lobby1018Request*>(request.body.get());
+      if (!asked || gate->started) return nullptr;
+      net::Lobby1019Request move;
+      move.SetField0(script.playerId);
+      move.SetField1(asked->GetField0());
+      Log::Info("lobby peer: the player's start slot " + std::to_string(asked->GetField0()) + " taken");
+      Push(1019, &move);
+      return nullptr;
+    });
     // A loadout change is taken as asked: the entry comes back with the options asked for.
     SetResponder(1024, [this](const Request& request) -> std::unique_ptr<net::TaggedMessage> {
       auto* asked = dynamic_cast<const net::Lobby1024Request*>(request.body.get());

@@ -1650,6 +1650,11 @@ struct BattleMatch::Impl {
     // Its death counts for the other side with the step's other deaths.
     PeerPlayers::Messages out = players->StrikeClient();
     const PeerPlayers::Player* own = ClientPlayer();
+    if (settings.strikeKillKind && own && !own->alive) {
+      for (const auto& m : out)
+        if (auto* kill = dynamic_cast<net::BattleMessage51*>(m.get()); kill && kill->Data.Field1.value == own->seat)
+          kill->Data.Field4 = *settings.strikeKillKind;
+    }
     if (!own || !own->alive) {
       nextStrikeAt = -1;
       players->SpareLastOpponent(false);

@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,8 @@ class BattleMatch {
     /// down, a hit every kStrikeInterval until it falls; it is up again with the next round.
     /// Negative for never.
     double strikeClientAt = -1;
+    /// The kill kind that strike's kill of the client's player carries; none: a shot's.
+    std::optional<int32_t> strikeKillKind;
     /// A battle of objective points: the selected one of the scene prefab's variant switcher, which
     /// the start names as its mode value and whose capture the server runs (VariantPoints); 0 for none.
     uint32_t variantSelected = 0;

@@ -164,6 +164,10 @@ TEST(HostOptions, ParsesEveryOption) {
   ASSERT_TRUE(seeded) << error;
   EXPECT_EQ(seeded->botSeed, 42u);
   EXPECT_EQ(seeded->frames, 3);
+  EXPECT_EQ(seeded->strikeKind, std::nullopt) << "a shot's kill unless asked";
+  auto kinded = ParseHostOptions({"--strike-kind", "8"}, error);
+  ASSERT_TRUE(kinded) << error;
+  EXPECT_EQ(kinded->strikeKind, 8);
   auto planned = ParseHostOptions({"--bot=7", "--bot-plan", "p.json"}, error);
   ASSERT_TRUE(planned) << error;
   EXPECT_EQ(planned->botSeed, 7u);
@@ -218,6 +222,9 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--side", "2", "--battle-server", "h:1"}, "cannot be combined with --battle-server, --lobby or --no-lobby"},
       {{"--round-seconds", "0.5"}, "--round-seconds takes a number of 1 to 600, not '0.5'"},
       {{"--strike-lead", "31"}, "--strike-lead takes a number of 1 to 30, not '31'"},
+      {{"--strike-kind", "256"}, "--strike-kind takes a whole number of 0 to 255, not '256'"},
+      {{"--strike-kind", "-1"}, "not '-1'"},
+      {{"--strike-kind", "99999999999999999999"}, "not '99999999999999999999'"},
       {{"--prep-seconds", "0.5"}, "--prep-seconds takes a number of 1 to 60, not '0.5'"},
       {{"--prep-seconds", "61"}, "not '61'"},
       {{"--matches", "0"}, "--matches takes a whole number of 1 to 20, not '0'"},

@@ -1,40 +1,43 @@
 #include "battle/features/AimStateFeed.h"
 
+#include "character/weapons/WeaponController.h"
+
 namespace kestrel::settings {
+
+namespace {
+// The spread in degrees of the gun in hand; 0 for any other item and for empty hands.
+float HeldSpread(const character::EquipmentController* controller) {
+  const auto* gun = dynamic_cast<const character::WeaponController*>(controller);
+  if (!gun || !gun->GetWeaponRow()) return 0;
+  bool settled = false;
+  return gun->GetSpread(settled);
+}
+}  // namespace
 
 void AimStateFeed::Update(character::LocalCharacterAgent* agent) {
   if (agent != agent_.get()) {
     agent_ = agent;
-    published_.reset();
-    closed_ = false;
+    last_.reset();
   }
   if (!agent) return;
-  battle::PanelStateSource& source = agent->GetAimComponent();
-  if (!agent->GetCurrentController()) {
-    // Empty hands show no crosshair; one close is enough until an item is taken up again.
-    if (closed_) return;
-    battle::PanelState state;
-    state.close = true;
-    source.Publish(state);
-    closed_ = true;
-    published_.reset();
-    return;
-  }
-  const int kind = agent->IsAiming() ? kRaisedKind : kHipKind;
-  if (published_ == kind) return;
+  character::EquipmentController* controller = agent->GetCurrentController();
+  agent->SetSpreadAngle(HeldSpread(controller));
+  // Empty hands show no crosshair.
+  const int want = !controller ? kClosed : agent->IsAiming() ? kRaisedKind : kHipKind;
+  if (last_ == want) return;
   battle::PanelState state;
-  state.kind = kind;
-  state.value = agent->GetSpreadAngle();
-  source.Publish(state);
-  published_ = kind;
-  closed_ = false;
+  if (want == kClosed)
+    state.close = true;
+  else
+    state.kind = want;
+  agent->GetAimComponent().Publish(state);
+  last_ = want;
 }
 
 void AimStateFeed::End() {
   if (character::LocalCharacterAgent* agent = agent_.get()) agent->GetAimComponent().Close();
   agent_ = nullptr;
-  published_.reset();
-  closed_ = false;
+  last_.reset();
 }
 
 }  // namespace kestrel::settings

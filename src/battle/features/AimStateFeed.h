@@ -1,9 +1,10 @@
 #pragma once
 // What the local agent's aim component publishes, for the crosshair to follow:
 // the kind of crosshair its aim wants while an item is in hand (one at the hip,
-// another with the aim raised), with the held item's spread as the state's
-// value, and a close while the hands are empty. Only changes are published:
-// every state shows its panel again. Main thread only.
+// another with the aim raised) and a close while the hands are empty. Only
+// changes are published: every state shows its panel again. Each frame it also
+// gives the agent the held gun's spread, which the crosshair is sized by.
+// Main thread only.
 
 #include <optional>
 
@@ -24,12 +25,15 @@ class AimStateFeed {
   void End();
 
   /// The kind last published to the followed agent; none after a close or before the first state.
-  std::optional<int> published() const { return published_; }
+  std::optional<int> published() const { return last_ && *last_ != kClosed ? last_ : std::nullopt; }
 
  private:
+  /// What `last_` holds after a close (no panel row has it).
+  static constexpr int kClosed = 0;
+
   engine::Ref<character::LocalCharacterAgent> agent_;
-  std::optional<int> published_;
-  bool closed_ = false;
+  /// The last state published to the followed agent: a kind or kClosed; none before the first.
+  std::optional<int> last_;
 };
 
 }  // namespace kestrel::settings

@@ -239,6 +239,7 @@ void CameraClipShot::Update(float deltaTime) {
     started_ = true;
     battle::BattleManager* manager = battle::BattleManager::GetInstance();
     engine::Camera* camera = manager ? manager->viewCamera.get() : nullptr;
+    Log::InfoFormat("battle: the killer camera's clip shot starts ({0})", camera ? "the battle camera held" : "no battle camera");
     if (camera) {
       holder_ = engine::GameObject::Create(kHolderName);
       camera_ = camera->transform();

@@ -12,8 +12,6 @@ namespace kestrel::battle {
 struct PanelState {
   bool close = false;
   std::optional<int> kind;
-  /// The state's own value (an aim state's spread, say), passed on to the panel.
-  float value = 0;
 };
 
 /// Publishes states to one listener; a new listener gets the current state at once.

@@ -10,6 +10,9 @@
 #include "battle/features/AimStateFeed.h"
 #include "character/core/Equipment.h"
 #include "character/core/EquipmentController.h"
+#include "character/core/WeaponItem.h"
+#include "character/weapons/WeaponController.h"
+#include "config/tables/weapon_tables.gen.h"
 #include "config/ConfigTables.h"
 #include "config/tables/MapRules.h"
 #include "config/tables/item_tables.gen.h"
@@ -276,7 +279,14 @@ TEST_F(ControlView, TheAgentsAimStatePicksTheCrosshairAndEmptyHandsCloseIt) {
   character::Equipment* held = character->GetLoadoutEquipment1();
   character::Equipment* bare = character->GetLoadoutEquipment2();
   ASSERT_TRUE(held && bare);
-  agent->AdoptController(std::make_unique<character::EquipmentController>(*agent, *held));
+  auto* rifle = dynamic_cast<character::WeaponItem*>(held);
+  ASSERT_NE(rifle, nullptr) << "the sample character's first item is a gun";
+  const config::WeaponRow* sampleRow = rifle->GetWeaponRow();
+  config::WeaponRow row;
+  row.SetBaseSpread(2);
+  rifle->SetWeaponRow(&row);
+  rifle->GetFireState().totalSpread = 2;
+  agent->AdoptController(std::make_unique<character::WeaponController>(*agent, *rifle));
   character->SelectEquipmentById(held->GetSlotId());
 
   Feed feed;
@@ -284,6 +294,9 @@ TEST_F(ControlView, TheAgentsAimStatePicksTheCrosshairAndEmptyHandsCloseIt) {
   ASSERT_NE(crosshair.current(), nullptr);
   EXPECT_EQ(crosshair.current()->kind, Feed::kHipKind);
   EXPECT_EQ(crosshair.current()->object(), crosshair.preloaded(View::kCrosshairPanels[0]));
+  EXPECT_FLOAT_EQ(agent->GetSpreadAngle(), 2) << "the gun's spread";
+  Step();
+  EXPECT_NEAR(crosshair.current()->size(), View::CrosshairSize(2, 1080), 0.01f) << "the crosshair is sized by it";
   const int applies = crosshair.current()->applies();
   feed.Update(agent.get());
   EXPECT_EQ(crosshair.current()->applies(), applies) << "an unchanged state is not published again";
@@ -299,6 +312,7 @@ TEST_F(ControlView, TheAgentsAimStatePicksTheCrosshairAndEmptyHandsCloseIt) {
   feed.Update(agent.get());
   EXPECT_EQ(crosshair.current(), nullptr);
   EXPECT_EQ(crosshair.Find(Feed::kRaisedKind)->closes(), 1);
+  EXPECT_EQ(agent->GetSpreadAngle(), 0) << "no gun in hand";
   feed.Update(agent.get());
   EXPECT_EQ(crosshair.Find(Feed::kRaisedKind)->closes(), 1) << "closed once";
 
@@ -310,6 +324,7 @@ TEST_F(ControlView, TheAgentsAimStatePicksTheCrosshairAndEmptyHandsCloseIt) {
   feed.End();
   EXPECT_EQ(crosshair.current(), nullptr) << "the battle's end closes the crosshair";
   EXPECT_EQ(feed.published(), std::nullopt);
+  rifle->SetWeaponRow(sampleRow);
   ViewManager::GetInstance().CloseAll();
   session::AssetProvider::GetInstance().SetSource(nullptr);
 }

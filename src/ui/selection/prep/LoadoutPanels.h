@@ -215,6 +215,7 @@ class LoadoutCell {
   bool selected() const { return selected_; }
   bool equipped() const { return equipped_; }
   bool visible() const { return object_->activeSelf(); }
+  const engine::Ref<engine::GameObject>& gameObject() const { return object_; }
   CellOptionStrip* strip() const { return strip_.get(); }
   const engine::Ref<engine::Text>& name() const { return name_; }
   const engine::Ref<AtlasImage>& icon() const { return icon_; }

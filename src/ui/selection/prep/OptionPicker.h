@@ -54,6 +54,7 @@ class OptionItem {
   bool marked() const { return marked_; }
   bool selected() const;
   bool visible() const;
+  const engine::Ref<engine::GameObject>& gameObject() const { return object_; }
   const engine::Ref<engine::Text>& name() const { return name_; }
   const engine::Ref<AtlasImage>& icon() const { return icon_; }
 
