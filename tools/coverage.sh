@@ -309,6 +309,12 @@ if has_option --app-events; then
   road app-events --no-update --no-match --app-events --seconds 20
 fi
 
+if has_option --lobby-tour; then
+  # The lobby without a match: the player reopens the heads-up layout editor, nudges and resets its
+  # widgets, taps close with the reset unsaved and saves from the editor's question.
+  road lobby-tour --no-update --no-match --ui-trace --verbose --lobby-tour --seconds 20
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -876,6 +876,9 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
   if (context_->Options().appEvents && controller_) {
     appEvents_.Frame(*controller_, reportedSignIn_, [this](const std::string& line) { context_->Progress(line); });
   }
+  if (context_->Options().lobbyTour) {
+    lobbyTour_.Frame(reportedSignIn_, waitStep_, [this](const std::string& line) { context_->Progress(line); });
+  }
   if (context_->Options().restart) FollowRestart();
   // --battle's battle runs without the scripted match, whose statuses would mark it left.
   if (reportedSignIn_ && lobbyPeer_ && !context_->Options().battle) FollowMatch();

@@ -1,0 +1,131 @@
+#include "host/LobbyTour.h"
+
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/TouchInput.h"
+#include "ui/AlertDialogView.h"
+#include "ui/HudLayoutEditor.h"
+#include "ui/ViewCommands.h"
+#include "ui/ViewManager.h"
+#include "ui/misc/SmallViews.h"
+#include "util/HudLayoutElement.h"
+
+namespace kestrel::host {
+
+namespace {
+
+constexpr int kEditorId = 0;
+// The layer the settings page opens the editor on.
+constexpr int kEditorLayer = 5;
+
+template <class T>
+T* Visible() {
+  T* view = ui::ViewManager::GetInstance().GetView<T>();
+  return view && view->IsVisible() ? view : nullptr;
+}
+
+engine::Ref<engine::GameObject> Part(ui::BaseView* view, const std::string& path) {
+  if (!view || !view->gameObject()) return nullptr;
+  engine::Ref<engine::Transform> t = view->gameObject()->transform()->Find(path);
+  return t && t->gameObject()->activeInHierarchy() ? t->gameObject() : nullptr;
+}
+
+bool Tap(ui::BaseView* view, const std::string& path) {
+  engine::Ref<engine::GameObject> part = Part(view, path);
+  if (part) engine::EventSystem::Click(part, engine::TouchInput::ScreenCentreOf(part));
+  return static_cast<bool>(part);
+}
+
+std::string TextAt(ui::BaseView* view, const std::string& path) {
+  engine::Ref<engine::GameObject> part = Part(view, path);
+  engine::Ref<engine::Text> text = part ? part->GetComponent<engine::Text>() : nullptr;
+  return text ? text->text() : std::string("(none)");
+}
+
+// Widgets away from their default place, size or opacity.
+int Moved(const ui::HudLayoutEditorView& editor) {
+  int moved = 0;
+  for (const auto& e : editor.gameObject()->GetComponentsInChildren<util::HudLayoutElement>(true)) {
+    if (!(e->Value() == util::HudLayoutValue::Default())) ++moved;
+  }
+  return moved;
+}
+
+}  // namespace
+
+bool LobbyTour::Quiet() const {
+  return !Visible<ui::SettingsView>() && !Visible<ui::AlertDialogView>();
+}
+
+void LobbyTour::Frame(bool signedIn, double step, const Say& say) {
+  if (step_ == kDone || !signedIn) return;
+  if (waited_ < kStartSeconds) {
+    waited_ += step;
+    return;
+  }
+  LayoutEditorStep(say);
+}
+
+void LobbyTour::LayoutEditorStep(const Say& say) {
+  ui::HudLayoutEditorView* editor = ui::ViewManager::GetInstance().GetView<ui::HudLayoutEditorView>();
+  switch (step_) {
+    case 0:
+      if (!Quiet()) return;
+      ui::ViewCommands::Open(kEditorId, kEditorLayer, {});
+      editor = Visible<ui::HudLayoutEditorView>();
+      say(editor ? "lobby tour: the layout editor is up again" : "lobby tour: the layout editor did not open");
+      if (!editor) step_ = kDone - 1;
+      break;
+    case 1: {
+      ui::HudLayoutItem* selected = editor->GetSelected();
+      const bool pressed = Tap(Visible<ui::HudLayoutEditorView>(), "EditPanel/Right");
+      say(pressed && selected ? "lobby tour: the player nudges " + selected->gameObject()->name() + " right: " +
+                                    std::to_string(Moved(*editor)) + " widget(s) off their defaults, " +
+                                    (editor->IsDirty() ? "unsaved" : "saved")
+                              : "lobby tour: the layout editor has nothing selected to nudge");
+      break;
+    }
+    case 2: {
+      const int before = Moved(*editor);
+      const bool pressed = Tap(Visible<ui::HudLayoutEditorView>(), ui::HudLayoutEditorView::kResetButtonPath);
+      say(pressed ? "lobby tour: the player reset every widget: " + std::to_string(before) + " off their defaults before, " +
+                        std::to_string(Moved(*editor)) + " after, " + (editor->IsDirty() ? "unsaved" : "saved")
+                  : "lobby tour: the layout editor shows no reset button");
+      break;
+    }
+    case 3:
+      say(Tap(Visible<ui::HudLayoutEditorView>(), ui::HudLayoutEditorView::kCloseButtonPath)
+              ? "lobby tour: the player taps the layout editor's close"
+              : "lobby tour: the layout editor shows no close button");
+      break;
+    case 4: {
+      ui::AlertDialogView* dialog = Visible<ui::AlertDialogView>();
+      const std::string layout = ui::AlertDialogView::kButtonLayout;
+      const std::string first = layout + "/" + ui::AlertDialogView::kFirstButton;
+      const std::string label = std::string("/") + ui::AlertDialogView::kLabel;
+      if (!dialog) {
+        say("lobby tour: the layout editor's close asked nothing");
+      } else {
+        const std::string asked = "lobby tour: the layout editor's close asks '" +
+                                  TextAt(dialog, ui::AlertDialogView::kTitle) + "' (" +
+                                  TextAt(dialog, layout + "/" + ui::AlertDialogView::kMessage) + "): the player taps '" +
+                                  TextAt(dialog, first + label) + "' (the other choice '" +
+                                  TextAt(dialog, layout + "/" + ui::AlertDialogView::kSecondButton + label) + "')";
+        const bool tapped = Tap(dialog, first);
+        say(asked + (tapped ? "" : ", which does not answer") + "; the editor is " +
+            (editor && editor->IsVisible() ? "still up" : "hidden") + ", " +
+            (editor && editor->IsDirty() ? "unsaved" : "saved"));
+      }
+      ui::ViewCommands::Close(kEditorId);
+      step_ = kDone - 1;
+      break;
+    }
+    default:
+      break;
+  }
+  ++step_;
+}
+
+}  // namespace kestrel::host

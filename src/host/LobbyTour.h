@@ -1,0 +1,30 @@
+#pragma once
+// The lobby player's tour on --lobby-tour (a road without a match), once the
+// player is signed in and the scripts' own lobby steps have gone quiet: the
+// player opens the heads-up layout editor again, resets every widget, taps
+// its close button with the reset unsaved and answers the editor's question
+// by saving. One act a frame, each reported.
+
+#include <functional>
+#include <string>
+
+namespace kestrel::host {
+
+class LobbyTour {
+ public:
+  using Say = std::function<void(const std::string&)>;
+  /// One act a frame from `kStartSeconds` after the sign-in, while no
+  /// settings screen or dialog of the scripts is up; nothing once done.
+  void Frame(bool signedIn, double step, const Say& say);
+  bool Done() const { return step_ == kDone; }
+
+ private:
+  static constexpr double kStartSeconds = 10.0;
+  static constexpr int kDone = 100;
+  bool Quiet() const;
+  void LayoutEditorStep(const Say& say);
+  double waited_ = 0;
+  int step_ = 0;
+};
+
+}  // namespace kestrel::host
