@@ -19,6 +19,7 @@ namespace {
 constexpr int kEditorId = 0;
 // The layer the settings page opens the editor on.
 constexpr int kEditorLayer = 5;
+constexpr int kSettingsId = 1;
 
 template <class T>
 T* Visible() {
@@ -76,7 +77,7 @@ void LobbyTour::LayoutEditorStep(const Say& say) {
       ui::ViewCommands::Open(kEditorId, kEditorLayer, {});
       editor = Visible<ui::HudLayoutEditorView>();
       say(editor ? "lobby tour: the layout editor is up again" : "lobby tour: the layout editor did not open");
-      if (!editor) step_ = kDone - 1;
+      if (!editor) step_ = kVoiceSteps - 1;
       break;
     case 1: {
       ui::HudLayoutItem* selected = editor->GetSelected();
@@ -119,11 +120,51 @@ void LobbyTour::LayoutEditorStep(const Say& say) {
             (editor && editor->IsDirty() ? "unsaved" : "saved"));
       }
       ui::ViewCommands::Close(kEditorId);
-      step_ = kDone - 1;
+      break;
       break;
     }
     default:
+      VoiceStatusStep(say);
+      return;
+  }
+  ++step_;
+}
+
+// The voice status's button opens the settings over the lobby; the player leaves them once by their close
+// button and once by a tap beside them (their mask), each time saving them.
+void LobbyTour::VoiceStatusStep(const Say& say) {
+  ui::VoiceStatusView* status = Visible<ui::VoiceStatusView>();
+  const std::string button = std::string(ui::VoiceStatusView::kFirstButtonPath) + "/" + ui::VoiceStatusView::kFirstClickChild;
+  switch (step_) {
+    case kVoiceSteps:
+    case kVoiceSteps + 2:
+      if (!Tap(status, button)) {
+        say("lobby tour: the voice status shows no button to the settings");
+        step_ = kDone;
+        return;
+      }
+      say(std::string("lobby tour: the voice status's button opens the settings: ") +
+          (Visible<ui::SettingsView>() ? "up" : "not up"));
       break;
+    case kVoiceSteps + 1:
+    case kVoiceSteps + 3: {
+      const bool byClose = step_ == kVoiceSteps + 1;
+      // Their refresh by name saves them as they are.
+      ui::ViewManager::GetInstance().RefreshView(ui::SettingsView::kPrefabName);
+      const bool tapped =
+          Tap(Visible<ui::SettingsView>(), byClose ? ui::SettingsView::kCloseButtonPath : ui::SettingsView::kMaskPath);
+      say(std::string("lobby tour: the player leaves the settings by ") + (byClose ? "their close button" : "a tap beside them") +
+          ": " + (!tapped ? "nothing to tap" : Visible<ui::SettingsView>() ? "still up" : "hidden"));
+      if (!byClose) {
+        ui::ViewCommands::Close(kSettingsId);
+        step_ = kDone;
+        return;
+      }
+      break;
+    }
+    default:
+      step_ = kDone;
+      return;
   }
   ++step_;
 }

@@ -3,7 +3,9 @@
 // player is signed in and the scripts' own lobby steps have gone quiet: the
 // player opens the heads-up layout editor again, resets every widget, taps
 // its close button with the reset unsaved and answers the editor's question
-// by saving. One act a frame, each reported.
+// by saving; then it opens the settings from the voice status's button and
+// leaves them by their close button, then again by a tap beside them. One act
+// a frame, each reported.
 
 #include <functional>
 #include <string>
@@ -20,9 +22,11 @@ class LobbyTour {
 
  private:
   static constexpr double kStartSeconds = 10.0;
+  static constexpr int kVoiceSteps = 5;
   static constexpr int kDone = 100;
   bool Quiet() const;
   void LayoutEditorStep(const Say& say);
+  void VoiceStatusStep(const Say& say);
   double waited_ = 0;
   int step_ = 0;
 };
