@@ -82,8 +82,17 @@ void LobbyTour::LayoutEditorStep(const Say& say) {
     case 1: {
       ui::HudLayoutItem* selected = editor->GetSelected();
       const bool pressed = Tap(Visible<ui::HudLayoutEditorView>(), "EditPanel/Right");
+      const std::string nudged = editor->IsDirty() ? "unsaved" : "saved";
+      // A refresh by name and a message to the open editor each save it as it stands.
+      ui::ViewManager::GetInstance().RefreshView(ui::HudLayoutEditorView::kPrefabName);
+      const std::string refreshed = editor->IsDirty() ? "unsaved" : "saved";
+      Tap(Visible<ui::HudLayoutEditorView>(), "EditPanel/Right");
+      const std::string again = editor->IsDirty() ? "unsaved" : "saved";
+      ui::ViewCommands::Refresh(kEditorId, ui::ViewArgs{});
       say(pressed && selected ? "lobby tour: the player nudges " + selected->gameObject()->name() + " right: " +
-                                    std::to_string(Moved(*editor)) + " widget(s) off their defaults, " +
+                                    std::to_string(Moved(*editor)) + " widget(s) off their defaults, " + nudged +
+                                    "; after the editor's refresh " + refreshed + "; nudged again " + again +
+                                    ", after a message to it " +
                                     (editor->IsDirty() ? "unsaved" : "saved")
                               : "lobby tour: the layout editor has nothing selected to nudge");
       break;
