@@ -312,7 +312,8 @@ fi
 if has_option --lobby-tour; then
   # The lobby without a match: the player reopens the heads-up layout editor, nudges and resets its
   # widgets, taps close with the reset unsaved and saves from the editor's question; then opens the
-  # settings from the voice status and leaves them by their close button and by a tap beside them.
+  # settings from the voice status and leaves them by their close button and by a tap beside them;
+  # last a message box's button runs its action.
   road lobby-tour --no-update --no-match --ui-trace --verbose --lobby-tour --seconds 25
 fi
 

@@ -4,9 +4,11 @@
 #include "engine/Transform.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/TouchInput.h"
 #include "ui/AlertDialogView.h"
 #include "ui/HudLayoutEditor.h"
+#include "ui/MessageViews.h"
 #include "ui/ViewCommands.h"
 #include "ui/ViewManager.h"
 #include "ui/misc/SmallViews.h"
@@ -20,6 +22,8 @@ constexpr int kEditorId = 0;
 // The layer the settings page opens the editor on.
 constexpr int kEditorLayer = 5;
 constexpr int kSettingsId = 1;
+constexpr int kMessageBoxId = 32;
+constexpr int kMessageBoxLayer = 10;
 
 template <class T>
 T* Visible() {
@@ -166,16 +170,45 @@ void LobbyTour::VoiceStatusStep(const Say& say) {
           ": " + (!tapped ? "nothing to tap" : Visible<ui::SettingsView>() ? "still up" : "hidden"));
       if (!byClose) {
         ui::ViewCommands::Close(kSettingsId);
-        step_ = kDone;
+        step_ = kMessageSteps;
         return;
       }
       break;
     }
     default:
-      step_ = kDone;
+      MessageBoxStep(say);
       return;
   }
   ++step_;
+}
+
+// A message box with an action: its button runs the action, and its hide takes the button's listeners away.
+void LobbyTour::MessageBoxStep(const Say& say) {
+  ui::MessageBoxView* box = ui::ViewManager::GetInstance().GetView<ui::MessageBoxView>();
+  if (step_ == kMessageSteps) {
+    boxActions_ = 0;
+    ui::ViewCommands::Open(kMessageBoxId, kMessageBoxLayer,
+                           ui::ViewArgs{std::string("Welcome back"), std::string("Let's go"),
+                                        std::function<void()>([this] { ++boxActions_; }), true});
+    box = Visible<ui::MessageBoxView>();
+    say(box ? "lobby tour: a message box asks '" + TextAt(box, ui::MessageBoxView::kTitlePath) + "' with its button '" +
+                  TextAt(box, std::string(ui::MessageBoxView::kButtonPath) + "/" + ui::MessageBoxView::kButtonLabelPath) +
+                  "'"
+            : "lobby tour: the message box did not open");
+    step_ = box ? step_ + 1 : kDone;
+    return;
+  }
+  const bool tapped = Tap(Visible<ui::MessageBoxView>(), ui::MessageBoxView::kButtonPath);
+  engine::Ref<engine::GameObject> button = Part(box, ui::MessageBoxView::kButtonPath);
+  engine::Ref<engine::Button> control = button ? button->GetComponent<engine::Button>() : nullptr;
+  const int before = control ? control->onClick.listenerCount() : -1;
+  ui::ViewCommands::Hide(kMessageBoxId);
+  const int after = control ? control->onClick.listenerCount() : -1;
+  say("lobby tour: the player " + std::string(tapped ? "taps" : "finds no") + " its button: the action ran " +
+      std::to_string(boxActions_) + " time(s); the box hidden, its button's listeners " + std::to_string(before) +
+      " before, " + std::to_string(after) + " after");
+  ui::ViewCommands::Close(kMessageBoxId);
+  step_ = kDone;
 }
 
 }  // namespace kestrel::host

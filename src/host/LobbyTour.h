@@ -4,8 +4,8 @@
 // player opens the heads-up layout editor again, resets every widget, taps
 // its close button with the reset unsaved and answers the editor's question
 // by saving; then it opens the settings from the voice status's button and
-// leaves them by their close button, then again by a tap beside them. One act
-// a frame, each reported.
+// leaves them by their close button, then again by a tap beside them; last a
+// message box's button runs its action. One act a frame, each reported.
 
 #include <functional>
 #include <string>
@@ -23,12 +23,15 @@ class LobbyTour {
  private:
   static constexpr double kStartSeconds = 10.0;
   static constexpr int kVoiceSteps = 5;
+  static constexpr int kMessageSteps = 20;
   static constexpr int kDone = 100;
   bool Quiet() const;
   void LayoutEditorStep(const Say& say);
   void VoiceStatusStep(const Say& say);
+  void MessageBoxStep(const Say& say);
   double waited_ = 0;
   int step_ = 0;
+  int boxActions_ = 0;
 };
 
 }  // namespace kestrel::host
