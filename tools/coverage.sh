@@ -313,7 +313,7 @@ if has_option --lobby-tour; then
   # The lobby without a match: the player reopens the heads-up layout editor, nudges and resets its
   # widgets, taps close with the reset unsaved and saves from the editor's question; then opens the
   # settings from the voice status and leaves them by their close button and by a tap beside them;
-  # last a message box's button runs its action.
+  # a message box's button runs its action; last a finger turns the lobby card's character preview.
   road lobby-tour --no-update --no-match --ui-trace --verbose --lobby-tour --seconds 25
 fi
 

@@ -1,6 +1,9 @@
 #include "host/LobbyTour.h"
 
+#include <sstream>
+
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/Transform.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -9,6 +12,7 @@
 #include "ui/AlertDialogView.h"
 #include "ui/HudLayoutEditor.h"
 #include "ui/MessageViews.h"
+#include "ui/preview/ModelPreviewModule.h"
 #include "ui/ViewCommands.h"
 #include "ui/ViewManager.h"
 #include "ui/misc/SmallViews.h"
@@ -184,6 +188,10 @@ void LobbyTour::VoiceStatusStep(const Say& say) {
 
 // A message box with an action: its button runs the action, and its hide takes the button's listeners away.
 void LobbyTour::MessageBoxStep(const Say& say) {
+  if (step_ >= kDragSteps) {
+    PreviewDragStep(say);
+    return;
+  }
   ui::MessageBoxView* box = ui::ViewManager::GetInstance().GetView<ui::MessageBoxView>();
   if (step_ == kMessageSteps) {
     boxActions_ = 0;
@@ -208,7 +216,59 @@ void LobbyTour::MessageBoxStep(const Say& say) {
       std::to_string(boxActions_) + " time(s); the box hidden, its button's listeners " + std::to_string(before) +
       " before, " + std::to_string(after) + " after");
   ui::ViewCommands::Close(kMessageBoxId);
-  step_ = kDone;
+  step_ = kDragSteps;
+}
+
+// A finger on the lobby card's character preview: pressed, moved right over two frames, lifted; the model
+// turns with the finger while it is the only touch, and the lifted finger's quick flick leaves no spin.
+void LobbyTour::PreviewDragStep(const Say& say) {
+  ui::CharacterPreview* preview = ui::ModelPreviewModule::GetInstance().GetCharacterPreview();
+  engine::Ref<engine::GameObject> area = preview ? preview->DragArea() : nullptr;
+  engine::Ref<engine::Transform> model = preview ? preview->rotator.target : nullptr;
+  if (!area || !model || !area->activeInHierarchy()) {
+    engine::Input::SetTouches({});
+    say("lobby tour: the lobby card shows no preview to turn");
+    step_ = kDone;
+    return;
+  }
+  auto touch = [this](int phase) {
+    engine::Input::SetTouches({engine::Touch{0, finger_, {}, phase}});
+    engine::Input::SetMousePosition({finger_.x, finger_.y, 0});
+  };
+  switch (step_ - kDragSteps) {
+    case 0:
+      yawBefore_ = model->eulerAngles().y;
+      finger_ = engine::TouchInput::ScreenCentreOf(area);
+      touch(0);
+      drag_ = engine::PointerEventData{};
+      drag_.position = finger_;
+      engine::EventSystem::PointerDown(area, drag_);
+      break;
+    case 1:
+    case 2:
+      finger_.x += kDragStep;
+      touch(1);
+      engine::EventSystem::Move(drag_, finger_);
+      break;
+    case 3:
+      touch(3);
+      engine::EventSystem::PointerUp(area, drag_);
+      break;
+    default: {
+      engine::Input::SetTouches({});
+      const ui::DragRotator& rotator = preview->rotator;
+      std::ostringstream out;
+      out.setf(std::ios::fixed);
+      out.precision(1);
+      out << "lobby tour: a finger turned the card's preview from yaw " << yawBefore_ << " to " << model->eulerAngles().y
+          << "; the rotator " << (rotator.dragging ? "still drags" : "let go") << ", "
+          << (rotator.inertiaActive ? "spinning on" : "no spin");
+      say(out.str());
+      step_ = kDone;
+      return;
+    }
+  }
+  ++step_;
 }
 
 }  // namespace kestrel::host

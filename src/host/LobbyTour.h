@@ -5,10 +5,14 @@
 // its close button with the reset unsaved and answers the editor's question
 // by saving; then it opens the settings from the voice status's button and
 // leaves them by their close button, then again by a tap beside them; last a
-// message box's button runs its action. One act a frame, each reported.
+// message box's button runs its action, and a finger turns the lobby card's
+// character preview over a few frames. One act a frame, each reported.
 
 #include <functional>
 #include <string>
+
+#include "engine/Vector.h"
+#include "engine/ui/EventSystem.h"
 
 namespace kestrel::host {
 
@@ -24,14 +28,21 @@ class LobbyTour {
   static constexpr double kStartSeconds = 10.0;
   static constexpr int kVoiceSteps = 5;
   static constexpr int kMessageSteps = 20;
+  static constexpr int kDragSteps = 30;
+  /// Pixels the finger moves in each of its two moves.
+  static constexpr float kDragStep = 40.0f;
   static constexpr int kDone = 100;
   bool Quiet() const;
   void LayoutEditorStep(const Say& say);
   void VoiceStatusStep(const Say& say);
   void MessageBoxStep(const Say& say);
+  void PreviewDragStep(const Say& say);
   double waited_ = 0;
   int step_ = 0;
   int boxActions_ = 0;
+  engine::PointerEventData drag_;
+  engine::Vector2 finger_;
+  float yawBefore_ = 0;
 };
 
 }  // namespace kestrel::host
