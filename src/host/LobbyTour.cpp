@@ -4,10 +4,12 @@
 
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/SystemInfo.h"
 #include "engine/Transform.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/TouchInput.h"
 #include "ui/AlertDialogView.h"
 #include "ui/HudLayoutEditor.h"
@@ -28,6 +30,7 @@ constexpr int kEditorLayer = 5;
 constexpr int kSettingsId = 1;
 constexpr int kMessageBoxId = 32;
 constexpr int kMessageBoxLayer = 10;
+constexpr float kLowBattery = 0.15f;
 
 template <class T>
 T* Visible() {
@@ -155,6 +158,8 @@ void LobbyTour::VoiceStatusStep(const Say& say) {
   switch (step_) {
     case kVoiceSteps:
     case kVoiceSteps + 2:
+      // The device's battery runs low before the first of them: the settings' battery bar shows it.
+      if (step_ == kVoiceSteps) engine::SystemInfo::SetBatteryLevel(kLowBattery);
       if (!Tap(status, button)) {
         say("lobby tour: the voice status shows no button to the settings");
         step_ = kDone;
@@ -166,6 +171,25 @@ void LobbyTour::VoiceStatusStep(const Say& say) {
     case kVoiceSteps + 1:
     case kVoiceSteps + 3: {
       const bool byClose = step_ == kVoiceSteps + 1;
+      if (byClose) {
+        ui::SettingsView* settings = Visible<ui::SettingsView>();
+        engine::Ref<engine::GameObject> bar = Part(settings, "Battery");
+        engine::Ref<engine::Slider> slider = bar ? bar->GetComponent<engine::Slider>() : nullptr;
+        engine::Ref<engine::GameObject> fill = Part(settings, "Battery/Fill");
+        engine::Ref<engine::Image> image = fill ? fill->GetComponent<engine::Image>() : nullptr;
+        std::ostringstream out;
+        out.setf(std::ios::fixed);
+        out.precision(2);
+        out << "lobby tour: with the battery at " << kLowBattery << " the settings' battery bar shows ";
+        if (slider && image) {
+          const engine::Color c = image->color();
+          out << slider->value() << " in " << c.r << "/" << c.g << "/" << c.b;
+        } else {
+          out << "nothing";
+        }
+        say(out.str());
+        engine::SystemInfo::SetBatteryLevel(1.0f);
+      }
       // Their refresh by name saves them as they are.
       ui::ViewManager::GetInstance().RefreshView(ui::SettingsView::kPrefabName);
       const bool tapped =
