@@ -38,21 +38,21 @@ T* Visible() {
   return view && view->IsVisible() ? view : nullptr;
 }
 
-engine::Ref<engine::GameObject> Part(ui::BaseView* view, const std::string& path) {
+engine::Ref<engine::GameObject> ChildAt(ui::BaseView* view, const std::string& path) {
   if (!view || !view->gameObject()) return nullptr;
   engine::Ref<engine::Transform> t = view->gameObject()->transform()->Find(path);
   return t && t->gameObject()->activeInHierarchy() ? t->gameObject() : nullptr;
 }
 
 bool Tap(ui::BaseView* view, const std::string& path) {
-  engine::Ref<engine::GameObject> part = Part(view, path);
-  if (part) engine::EventSystem::Click(part, engine::TouchInput::ScreenCentreOf(part));
-  return static_cast<bool>(part);
+  engine::Ref<engine::GameObject> child = ChildAt(view, path);
+  if (child) engine::EventSystem::Click(child, engine::TouchInput::ScreenCentreOf(child));
+  return static_cast<bool>(child);
 }
 
 std::string TextAt(ui::BaseView* view, const std::string& path) {
-  engine::Ref<engine::GameObject> part = Part(view, path);
-  engine::Ref<engine::Text> text = part ? part->GetComponent<engine::Text>() : nullptr;
+  engine::Ref<engine::GameObject> child = ChildAt(view, path);
+  engine::Ref<engine::Text> text = child ? child->GetComponent<engine::Text>() : nullptr;
   return text ? text->text() : std::string("(none)");
 }
 
@@ -173,9 +173,9 @@ void LobbyTour::VoiceStatusStep(const Say& say) {
       const bool byClose = step_ == kVoiceSteps + 1;
       if (byClose) {
         ui::SettingsView* settings = Visible<ui::SettingsView>();
-        engine::Ref<engine::GameObject> bar = Part(settings, "Battery");
+        engine::Ref<engine::GameObject> bar = ChildAt(settings, "Battery");
         engine::Ref<engine::Slider> slider = bar ? bar->GetComponent<engine::Slider>() : nullptr;
-        engine::Ref<engine::GameObject> fill = Part(settings, "Battery/Fill");
+        engine::Ref<engine::GameObject> fill = ChildAt(settings, "Battery/Fill");
         engine::Ref<engine::Image> image = fill ? fill->GetComponent<engine::Image>() : nullptr;
         std::ostringstream out;
         out.setf(std::ios::fixed);
@@ -231,7 +231,7 @@ void LobbyTour::MessageBoxStep(const Say& say) {
     return;
   }
   const bool tapped = Tap(Visible<ui::MessageBoxView>(), ui::MessageBoxView::kButtonPath);
-  engine::Ref<engine::GameObject> button = Part(box, ui::MessageBoxView::kButtonPath);
+  engine::Ref<engine::GameObject> button = ChildAt(box, ui::MessageBoxView::kButtonPath);
   engine::Ref<engine::Button> control = button ? button->GetComponent<engine::Button>() : nullptr;
   const int before = control ? control->onClick.listenerCount() : -1;
   ui::ViewCommands::Hide(kMessageBoxId);
