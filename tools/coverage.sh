@@ -315,6 +315,14 @@ if has_option --strike-kind; then
   road battle-proxy-kill --battle --bot 1 --rounds 1 --strike-lead 10 --strike-kind 8 --seconds "$seconds"
 fi
 
+if has_option --lobby-tour; then
+  # The lobby without a match: the player reopens the heads-up layout editor, nudges and resets its
+  # widgets, taps close with the reset unsaved and saves from the editor's question; then opens the
+  # settings from the voice status and leaves them by their close button and by a tap beside them;
+  # a message box's button runs its action; last a finger turns the lobby card's character preview.
+  road lobby-tour --no-update --no-match --ui-trace --verbose --lobby-tour --seconds 25
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

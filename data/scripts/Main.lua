@@ -116,6 +116,8 @@ function LobbyScreen.Tick()
         Views.Close(LobbyScreen.VoicePanel)
         -- What the player left the voice panel's two toggles at goes to the lobby.
         ScriptApi.SendVoiceToggles()
+        -- The voice status's indicator follows the toggles the player left.
+        ViewManager.GetInstance():RefreshView("VoiceStatusView")
         AppLog.Notice("scripts: the voice panel closed; its toggles went to the lobby")
       end
       Views.Close(LobbyScreen.SettingsView)

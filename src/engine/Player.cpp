@@ -13,6 +13,7 @@
 #include "engine/TaskQueue.h"
 #include "engine/detail/Guard.h"
 #include "engine/detail/SceneTable.h"
+#include "engine/ui/CanvasUpdate.h"
 
 namespace kestrel::engine {
 
@@ -453,6 +454,10 @@ void Player::Tick() {
     Behaviour* b = behaviours_[i];
     if (b && b->started_ && b->enableCalled_) detail::Guarded(b, [&] { b->LateUpdate(); });
   }
+
+  // 6'. the canvases' layout pass, before anything renders: the elements registered for a rebuild and
+  // the rects marked for one since the last frame
+  detail::Guarded(nullptr, [] { CanvasUpdateRegistry::PerformUpdate(); });
 
   // 6a. the cameras render: their callbacks and command buffers
   Camera::RenderFrame();

@@ -163,6 +163,7 @@
 #include "ui/battle/StatusEffectView.h"
 #include "battle/buffs/BuffCounts.h"
 #include "ui/battle/map/BattleMapPanel.h"
+#include "ui/notice/NoticeFeed.h"
 #include "config/tables/map_tables.gen.h"
 #include "presentation/graph/GraphStats.h"
 #include "presentation/items/ItemViewCounts.h"
@@ -877,6 +878,9 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
   if (context_->Options().lobbyStall) FollowLobbyStall();
   if (context_->Options().appEvents && controller_) {
     appEvents_.Frame(*controller_, reportedSignIn_, [this](const std::string& line) { context_->Progress(line); });
+  }
+  if (context_->Options().lobbyTour) {
+    lobbyTour_.Frame(reportedSignIn_, waitStep_, [this](const std::string& line) { context_->Progress(line); });
   }
   if (context_->Options().restart) FollowRestart();
   // --battle's battle runs without the scripted match, whose statuses would mark it left.
@@ -2243,7 +2247,9 @@ void ClientStage::ReportQuickMessages(const peers::PeerQuickMessages::Counts& q)
   context_->Progress("summary: quick messages: the client sent " + std::to_string(app::QuickMessagesSent()) + bot +
                      "; the battle server took " + std::to_string(q.taken) + " (refused " + std::to_string(q.refused) +
                      "), its team line for " + std::to_string(q.relayed) + " mate(s), a mate's answer " +
-                     std::to_string(q.answered) + "; team lines shown " + std::to_string(app::TeamLinesShown()));
+                     std::to_string(q.answered) + "; team lines shown " + std::to_string(app::TeamLinesShown()) + " (the notice feed's lines took " +
+                     std::to_string(ui::NoticeFeed::NoticesTaken()) + ", gone by time " +
+                     std::to_string(ui::NoticeFeed::NoticesExpired()) + ")");
 }
 
 void ClientStage::ReturnToLobby() {

@@ -14,7 +14,7 @@ const char* HostUsage() {
          "               [--rounds N] [--round-seconds S] [--strike-lead S] [--strike-kind K] [--peer-players N] [--side N] [--seed N] [--no-match]\n"
          "               [--prep-seconds S] [--matches N] [--lobby-drop [N]] [--battle-drop [N]] [--match-lobby-drop]\n"
          "               [--session-end] [--lobby-stall] [--no-name] [--restart] [--room-events] [--hostile-peer]\n"
-         "               [--app-events]\n"
+         "               [--app-events] [--lobby-tour]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -78,6 +78,10 @@ const char* HostUsage() {
          "                player allows notifications, the push service registers the\n"
          "                device, a push and the game's reminder are shown and opened, the\n"
          "                game goes to the background and back, and links open the game\n"
+         "  --lobby-tour  with --no-match, once signed in the player reopens the heads-up\n"
+         "                layout editor, resets every widget, taps close and saves from\n"
+         "                the editor's question, then opens and leaves the settings from\n"
+         "                the voice status\n"
          "  --restart     the player presses the settings' restart button once after the\n"
          "                sign-in: the client restarts in place and signs in again\n"
          "  --room-events the loopback lobby tells the signed-in player a room's life:\n"
@@ -385,6 +389,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--app-events") {
       if (!noValue()) return std::nullopt;
       o.appEvents = true;
+    } else if (a == "--lobby-tour") {
+      if (!noValue()) return std::nullopt;
+      o.lobbyTour = true;
     } else if (a == "--no-name") {
       if (!noValue()) return std::nullopt;
       o.noName = true;
@@ -479,6 +486,11 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
   }
   if (o.appEvents && (o.noLobby || o.serveBattlePort)) {
     error = "--app-events waits for the lobby's sign-in: it cannot be combined with --no-lobby or --serve-battle";
+    return std::nullopt;
+  }
+  if (o.lobbyTour && (!o.noMatch || o.noLobby || !o.lobbyHost.empty())) {
+    error = "--lobby-tour is the loopback lobby's road without a match: it needs --no-match and cannot be "
+            "combined with --no-lobby or --lobby";
     return std::nullopt;
   }
   if (o.side != 1 && (!o.battleHost.empty() || o.noLobby || !o.lobbyHost.empty())) {

@@ -56,6 +56,9 @@ struct HostOptions {
   /// service's registration, a push and the game's reminder shown and opened, a trip to the
   /// background, and links that open the game.
   bool appEvents = false;
+  /// Once signed in and the lobby's own steps are done, the player reopens the heads-up layout
+  /// editor, resets it and answers its close's question (a road without a match).
+  bool lobbyTour = false;
   /// The loopback lobby's account has no name yet; the lobby pushes the lobby status once after the sign-in.
   bool noName = false;
   /// Press the settings' restart button once after the sign-in.

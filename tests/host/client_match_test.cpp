@@ -17,6 +17,7 @@
 #include "ui/battle/SpectatePanelView.h"
 #include "ui/battle/StatusEffectView.h"
 #include "ui/battle/map/MapParticipants.h"
+#include "ui/notice/NoticeFeed.h"
 
 namespace kestrel::host {
 namespace {
@@ -355,6 +356,7 @@ TEST(ClientMatch, TheHeadsUpFollowsTheWatchedCharacterAndTheBotsQuickMessageReac
   const int given = battle::GetBuffCounts().added, shown = ui::StatusEffectView::EffectsShown();
   const int loadouts = ui::SpectatePanelView::LoadoutsShown();
   const int sent = app::QuickMessagesSent(), lines = app::TeamLinesShown();
+  const int taken = ui::NoticeFeed::NoticesTaken(), expired = ui::NoticeFeed::NoticesExpired();
   const int marked = ui::MapParticipants::MarkersMade();
   testing::TempDir persistent;
   std::ostringstream out, err;
@@ -397,7 +399,8 @@ TEST(ClientMatch, TheHeadsUpFollowsTheWatchedCharacterAndTheBotsQuickMessageReac
   EXPECT_EQ(text.find("#10000"), std::string::npos) << text;
   ASSERT_FALSE((m = Line(text, "summary: quick messages: the client sent ([0-9]+) \\(the bot's ([0-9]+)\\); the battle "
                                "server took ([0-9]+) \\(refused ([0-9]+)\\), its team line for ([0-9]+) mate\\(s\\), a "
-                               "mate's answer ([0-9]+); team lines shown ([0-9]+)")).empty())
+                               "mate's answer ([0-9]+); team lines shown ([0-9]+) \\(the notice feed's lines took ([0-9]+), gone by "
+                               "time ([0-9]+)\\)")).empty())
       << text;
   EXPECT_EQ(Number(m, 1) - sent, 1);
   EXPECT_EQ(Number(m, 2), 1);
@@ -406,6 +409,9 @@ TEST(ClientMatch, TheHeadsUpFollowsTheWatchedCharacterAndTheBotsQuickMessageReac
   EXPECT_EQ(Number(m, 5), 3) << "the client's three mates";
   EXPECT_EQ(Number(m, 6), 1);
   EXPECT_EQ(Number(m, 7) - lines, 1);
+  // The battle scene's feed puts the team line on one of its lines, and takes it off after its lifetime.
+  EXPECT_EQ(Number(m, 8) - taken, 1);
+  EXPECT_EQ(Number(m, 9) - expired, 1);
   ASSERT_FALSE((m = Line(text, "match teams: player ([0-9]+) joined team ([12]); the team index knows ([0-9]+) players, "
                                "the match's teams ([0-9]+) and ([0-9]+)"))
                    .empty())

@@ -59,17 +59,16 @@ TEST_F(PrefabHelpers, TheLimiterMarksTheParentOncePerChangeOfWidth) {
   text->SetText("abc");
   Frame();
   EXPECT_EQ(engine::LayoutRebuilder::markCount(), before + 1);
-  EXPECT_TRUE(engine::LayoutRebuilder::IsMarked(engine::RectTransform::Of(panel).get()));
+  EXPECT_FALSE(engine::LayoutRebuilder::IsMarked(engine::RectTransform::Of(panel).get()))
+      << "the frame's layout pass rebuilt the marked parent";
   Frame();
   Frame();
   EXPECT_EQ(engine::LayoutRebuilder::markCount(), before + 1) << "an unchanged width marks nothing";
   text->SetText("abcd");
   Frame();
   EXPECT_EQ(engine::LayoutRebuilder::markCount(), before + 2);
-
-  engine::LayoutRebuilder::RebuildMarked();
   EXPECT_FALSE(engine::LayoutRebuilder::IsMarked(engine::RectTransform::Of(panel).get()));
-  EXPECT_EQ(engine::RectTransform::Of(label)->sizeDelta().x, 40) << "the pass fits the label";
+  EXPECT_EQ(engine::RectTransform::Of(label)->sizeDelta().x, 40) << "the frame's pass fits the label";
 }
 
 TEST_F(PrefabHelpers, TheLimiterWithoutTextOrFitterOrParentDoesNothingHarmful) {

@@ -570,7 +570,18 @@ void RegisterInterfaceParts() {
   Part<ui::LogConsoleHook>("LogConsoleHook");
   Part<ui::LogConsolePanel>("LogConsolePanel");
   Part<ui::LogEntryItem>("LogEntryItem");
-  Part<ui::NoticeFeed>("NoticeFeed").Field("lineCount", &ui::NoticeFeed::lineCount).Field("lifetime", &ui::NoticeFeed::lifetime);
+  Part<ui::NoticeFeed>("NoticeFeed")
+      .Field("lineCount", &ui::NoticeFeed::lineCount)
+      .Field("lifetime", &ui::NoticeFeed::lifetime)
+      .Custom("linePrefab", [](ui::NoticeFeed& feed, const FieldValue& v) {
+        std::string path;
+        if (!v.Get(path)) return false;
+        feed.linePrefab = engine::Resources::Load<engine::GameObject>(path);
+        if (!feed.linePrefab) Log::Error("NoticeFeed.linePrefab: nothing at '" + path + "'");
+        return true;
+      });
+  Part<ui::NoticeFeedLine>("NoticeFeedLine");
+  Refs<ui::NoticeFeedLine>("NoticeFeedLine", At("accent", &ui::NoticeFeedLine::accent), At("text", &ui::NoticeFeedLine::text));
   Part<ui::NoticeItemSlot>("NoticeItemSlot");
   Part<ui::PointerEventForwarder>("PointerEventForwarder");
   Refs<ui::PointerEventForwarder>("PointerEventForwarder", At("forwardTarget", &ui::PointerEventForwarder::forwardTarget));

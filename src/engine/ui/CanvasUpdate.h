@@ -3,8 +3,9 @@
 // rebuild in phases (prelayout, then the queued layouts of the rebuilder,
 // then layout and postlayout), and told when the layout is complete. Each
 // registration serves one update; an element registers again when it needs
-// another. Headless nothing runs the update each frame: `Canvas` code and
-// tests force it (`Canvas::ForceUpdateCanvases`). Main thread only.
+// another. The player runs the update once a frame, after LateUpdate and
+// before the cameras render; code that needs the layout at once forces it
+// (`Canvas::ForceUpdateCanvases`). Main thread only.
 
 #include <vector>
 

@@ -17,7 +17,8 @@ std::unique_ptr<engine::Component> NoticeFeed::Clone() const {
 }
 
 void NoticeFeed::Init() {
-  if (!linePrefab) return;
+  // Once: a feed made ready by hand before its start keeps its lines.
+  if (!linePrefab || !lines.empty()) return;
   for (int i = 0; i < lineCount; ++i) {
     engine::Ref<engine::GameObject> go = engine::Object::Instantiate(linePrefab, transform(), false);
     engine::Ref<NoticeFeedLine> line = go ? go->GetComponent<NoticeFeedLine>() : nullptr;
@@ -33,7 +34,11 @@ void NoticeFeed::Add(const std::string& text, int kind) {
   NoticeFeedLine* line = lines[static_cast<size_t>(nextLine)].get();
   ++nextLine;
   if (line) SetupLine(*line, text, kind);
-  timerIds.push_back(TimerService::GetInstance().Schedule(lifetime, [this, kind] { ScrollUp(kind); }));
+  ++taken_;
+  timerIds.push_back(TimerService::GetInstance().Schedule(lifetime, [this, kind] {
+    ++expired_;
+    ScrollUp(kind);
+  }));
 }
 
 void NoticeFeed::SetupLine(NoticeFeedLine& line, const std::string& text, int kind) {

@@ -48,15 +48,25 @@ class NoticeFeed final : public engine::Behaviour, public ComponentSingleton<Not
   void Init();
   void Add(const std::string& text, int kind);
   void Release();
+  /// Notices that took a line, and those of them whose time ran out, since the start.
+  static int NoticesTaken() { return taken_; }
+  static int NoticesExpired() { return expired_; }
   std::unique_ptr<engine::Component> Clone() const override;
 
  protected:
   void Awake() override { Register(this); }
-  void OnDestroy() override { Deregister(this); }
+  // The scene's feed makes its lines once it is up and lets them go with it.
+  void Start() override { Init(); }
+  void OnDestroy() override {
+    Release();
+    Deregister(this);
+  }
 
  private:
   void SetupLine(NoticeFeedLine& line, const std::string& text, int kind);
   void ScrollUp(int kind);
+  static inline int taken_ = 0;
+  static inline int expired_ = 0;
 };
 
 /// The item beside a team message: the last one handed over (0 before any).

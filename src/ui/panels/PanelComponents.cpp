@@ -28,11 +28,18 @@ void RegisterPanelComponents() {
   engine::ComponentRegistry::Register<BatteryLevelSource>("BatteryLevelSource");
   engine::SerializedFields::Of<BatteryLevelSource>("BatteryLevelSource")
       .Field("interval", &BatteryLevelSource::interval);
+  engine::RefList<BatteryLevelSource, BatteryIndicator, BatteryLevelSource>("BatteryLevelSource", "indicators",
+                                                                            &BatteryLevelSource::indicators);
   engine::ComponentRegistry::Register<BatteryIndicator>("BatteryIndicator");
   engine::SerializedFields::Of<BatteryIndicator>("BatteryIndicator")
       .Field("high", &BatteryIndicator::high)
       .Field("middle", &BatteryIndicator::middle)
       .Field("low", &BatteryIndicator::low);
+  // The indicator remaps its two references itself when a prefab is copied.
+  engine::RefField<BatteryIndicator, engine::Slider>("BatteryIndicator", "slider",
+                                                     [](BatteryIndicator& b, engine::Ref<engine::Slider> r) { b.slider = r; });
+  engine::RefField<BatteryIndicator, engine::Graphic>("BatteryIndicator", "graphic",
+                                                      [](BatteryIndicator& b, engine::Ref<engine::Graphic> r) { b.graphic = r; });
   engine::ComponentRegistry::Register<AnimatorSignSwitch>("AnimatorSignSwitch");
   engine::ComponentRegistry::Register<DimToggleWidget>("DimToggleWidget");
   engine::ComponentRegistry::Register<OpenUrlButton>("OpenUrlButton");

@@ -101,6 +101,8 @@ class PreviewViewBase {
   engine::Ref<engine::GameObject> previewRoot;
   engine::Ref<engine::Transform> mainCameraTransform, secondCameraTransform;
   DragRotator rotator;
+  /// The interface area whose drags turn the model (none before an open with one).
+  const engine::Ref<engine::GameObject>& DragArea() const { return dragArea_; }
 
  protected:
   /// The least previews: store the drag area and view type, write the current kind.

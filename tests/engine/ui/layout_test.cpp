@@ -235,6 +235,38 @@ TEST_F(LayoutTest, TheCanvasUpdateRunsEachRegistrationOnceInPhaseOrder) {
   EXPECT_FALSE(CanvasUpdateRegistry::IsRebuildingLayout());
 }
 
+// Registers itself from its LateUpdate, as a list scrolled in that frame does.
+class LateRegisteringElement : public RecordingElement {
+ protected:
+  void LateUpdate() override {
+    if (registerInLateUpdate) CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(this);
+  }
+
+ public:
+  bool registerInLateUpdate = false;
+};
+
+TEST_F(LayoutTest, EachFrameRunsTheLayoutPassAfterLateUpdate) {
+  auto list = Child("List", nullptr, {200, 300});
+  list->AddComponent<VerticalLayoutGroup>();
+  auto first = Child("First", list, {200, 40});
+  auto second = Child("Second", list, {200, 40});
+  first->AddComponent<LayoutElement>()->preferredHeightValue = 40;
+  second->AddComponent<LayoutElement>()->preferredHeightValue = 40;
+  Frame();
+  LayoutRebuilder::MarkLayoutForRebuild(RectTransform::Of(list));
+  auto element = Child("Element")->AddComponent<LateRegisteringElement>();
+  element->registerInLateUpdate = true;
+  Frame();
+  EXPECT_EQ(element->phases, (std::vector<int>{0, 1, 2, 9})) << "registered in LateUpdate: rebuilt the same frame";
+  EXPECT_FALSE(LayoutRebuilder::IsMarked(RectTransform::Of(list).get())) << "the marked rect was laid out";
+  EXPECT_NE(RectTransform::Of(first)->anchoredPosition(), RectTransform::Of(second)->anchoredPosition())
+      << "the group placed its children one below the other";
+  element->registerInLateUpdate = false;
+  Frame();
+  EXPECT_EQ(element->phases.size(), 4u) << "nothing registered: nothing rebuilt";
+}
+
 TEST_F(LayoutTest, AScrollbarKeepsValueAndSizeInRangeAndNotifiesChanges) {
   auto bar = Child("Bar")->AddComponent<Scrollbar>();
   std::vector<float> seen;

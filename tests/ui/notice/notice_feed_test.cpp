@@ -67,5 +67,32 @@ TEST_F(NoticeFeedTest, AnEmptyNoticeTakesAHiddenLine) {
   EXPECT_TRUE(feed->lines.empty());
 }
 
+// A feed placed in a scene is made ready by its start, once (a feed made ready by hand keeps its lines),
+// and its destroy cancels the removals still pending.
+TEST(NoticeFeedScene, ItsStartMakesTheLinesOnceAndItsDestroyCancelsTheTimers) {
+  kestrel::testing::FrameDriver driver;
+  driver.NewPlayer();
+  engine::Ref<engine::GameObject> prefab = engine::GameObject::Create("line");
+  prefab->AddComponent<NoticeFeedLine>();
+  engine::Ref<engine::GameObject> feedObject = engine::GameObject::Create("scene feed");
+  feedObject->SetActive(false);
+  NoticeFeed* feed = feedObject->AddComponent<NoticeFeed>().get();
+  feed->lineCount = 2;
+  feed->linePrefab = prefab;
+  feedObject->SetActive(true);
+  EXPECT_TRUE(feed->lines.empty()) << "nothing before its start";
+  driver.Frame();
+  ASSERT_EQ(feed->lines.size(), 2u);
+  feed->Init();
+  EXPECT_EQ(feed->lines.size(), 2u) << "ready already: not twice";
+  const int before = TimerService::GetInstance().PendingCount();
+  feed->Add("late", 1);
+  const int32_t timer = feed->timerIds.front();
+  EXPECT_EQ(TimerService::GetInstance().PendingCount(), before + 1);
+  engine::Object::DestroyImmediate(feedObject.get());
+  EXPECT_FALSE(TimerService::GetInstance().Contains(timer)) << "no removal runs on a feed that is gone";
+  engine::Object::DestroyImmediate(prefab.get());
+}
+
 }  // namespace
 }  // namespace kestrel::ui

@@ -58,6 +58,15 @@ void UIHelper::SetConfigIcon(const engine::Ref<engine::Component>& component, in
 
 // --- battery -----------------------------------------------------------------
 
+void BatteryLevelSource::Awake() {
+  for (const engine::Ref<BatteryIndicator>& indicator : indicators) {
+    engine::Ref<BatteryIndicator> listener = indicator;
+    levelEvent_.AddListener([listener](float value) {
+      if (listener) listener->OnLevelChanged(value);
+    });
+  }
+}
+
 void BatteryLevelSource::Refresh() {
   float reading = engine::SystemInfo::batteryLevel();
   SetLevel(reading < 0 ? 1.0f : reading);

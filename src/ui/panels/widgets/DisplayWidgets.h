@@ -5,6 +5,7 @@
 // value, and a two-object switch that dims its image.
 
 #include <string>
+#include <vector>
 
 #include "engine/Animator.h"
 #include "engine/Behaviour.h"
@@ -44,27 +45,6 @@ class ConfigIcon final : public engine::Behaviour {
   engine::Ref<engine::Image> image_;
 };
 
-/// Polls the device's battery level every 10 seconds and raises its event on a change.
-class BatteryLevelSource final : public engine::Behaviour {
- public:
-  engine::UiEvent<float>& levelEvent() { return levelEvent_; }
-  void SetLevelEvent(const engine::UiEvent<float>& event) { levelEvent_ = event; }
-  float level = 1.0f;
-  float interval = 10.0f;
-  float elapsed = 0;
-
-  void Start() override { Refresh(); }
-  /// The device's level; a device that reports none counts as full.
-  void Refresh();
-  /// Stores and raises the event when the level differs (exactly).
-  void SetLevel(float value);
-  float GetLevel() const { return level; }
-  void Update() override;
-
- private:
-  engine::UiEvent<float> levelEvent_;
-};
-
 /// A level bar: the slider's value, the graphic's colour by level (high from
 /// 0.7, middle from 0.2, low below).
 class BatteryIndicator final : public engine::Behaviour {
@@ -78,6 +58,31 @@ class BatteryIndicator final : public engine::Behaviour {
   void OnLevelChanged(float level);
   void RemapReferences(const engine::CloneMap& map) override;
 };
+
+/// Polls the device's battery level every 10 seconds and raises its event on a change.
+class BatteryLevelSource final : public engine::Behaviour {
+ public:
+  engine::UiEvent<float>& levelEvent() { return levelEvent_; }
+  void SetLevelEvent(const engine::UiEvent<float>& event) { levelEvent_ = event; }
+  float level = 1.0f;
+  float interval = 10.0f;
+  float elapsed = 0;
+  /// The indicators the prefab registers as listeners of the level event.
+  std::vector<engine::Ref<BatteryIndicator>> indicators;
+
+  void Awake() override;
+  void Start() override { Refresh(); }
+  /// The device's level; a device that reports none counts as full.
+  void Refresh();
+  /// Stores and raises the event when the level differs (exactly).
+  void SetLevel(float value);
+  float GetLevel() const { return level; }
+  void Update() override;
+
+ private:
+  engine::UiEvent<float> levelEvent_;
+};
+
 
 /// Plays one of two animator states by the sign of `value` when asked to apply it.
 class AnimatorSignSwitch final : public engine::Behaviour {

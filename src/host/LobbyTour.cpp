@@ -1,0 +1,298 @@
+#include "host/LobbyTour.h"
+
+#include <sstream>
+
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/SystemInfo.h"
+#include "engine/Transform.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/TouchInput.h"
+#include "ui/AlertDialogView.h"
+#include "ui/HudLayoutEditor.h"
+#include "ui/MessageViews.h"
+#include "ui/preview/ModelPreviewModule.h"
+#include "ui/ViewCommands.h"
+#include "ui/ViewManager.h"
+#include "ui/misc/SmallViews.h"
+#include "util/HudLayoutElement.h"
+
+namespace kestrel::host {
+
+namespace {
+
+constexpr int kEditorId = 0;
+// The layer the settings page opens the editor on.
+constexpr int kEditorLayer = 5;
+constexpr int kSettingsId = 1;
+constexpr int kMessageBoxId = 32;
+constexpr int kMessageBoxLayer = 10;
+constexpr float kLowBattery = 0.15f;
+
+template <class T>
+T* Visible() {
+  T* view = ui::ViewManager::GetInstance().GetView<T>();
+  return view && view->IsVisible() ? view : nullptr;
+}
+
+engine::Ref<engine::GameObject> ChildAt(ui::BaseView* view, const std::string& path) {
+  if (!view || !view->gameObject()) return nullptr;
+  engine::Ref<engine::Transform> t = view->gameObject()->transform()->Find(path);
+  return t && t->gameObject()->activeInHierarchy() ? t->gameObject() : nullptr;
+}
+
+bool Tap(ui::BaseView* view, const std::string& path) {
+  engine::Ref<engine::GameObject> child = ChildAt(view, path);
+  if (child) engine::EventSystem::Click(child, engine::TouchInput::ScreenCentreOf(child));
+  return static_cast<bool>(child);
+}
+
+std::string TextAt(ui::BaseView* view, const std::string& path) {
+  engine::Ref<engine::GameObject> child = ChildAt(view, path);
+  engine::Ref<engine::Text> text = child ? child->GetComponent<engine::Text>() : nullptr;
+  return text ? text->text() : std::string("(none)");
+}
+
+// Widgets away from their default place, size or opacity.
+int Moved(const ui::HudLayoutEditorView& editor) {
+  int moved = 0;
+  for (const auto& e : editor.gameObject()->GetComponentsInChildren<util::HudLayoutElement>(true)) {
+    if (!(e->Value() == util::HudLayoutValue::Default())) ++moved;
+  }
+  return moved;
+}
+
+}  // namespace
+
+bool LobbyTour::Quiet() const {
+  return !Visible<ui::SettingsView>() && !Visible<ui::AlertDialogView>();
+}
+
+void LobbyTour::Frame(bool signedIn, double step, const Say& say) {
+  if (step_ == kDone || !signedIn) return;
+  if (waited_ < kStartSeconds) {
+    waited_ += step;
+    return;
+  }
+  LayoutEditorStep(say);
+}
+
+void LobbyTour::LayoutEditorStep(const Say& say) {
+  ui::HudLayoutEditorView* editor = ui::ViewManager::GetInstance().GetView<ui::HudLayoutEditorView>();
+  switch (step_) {
+    case 0:
+      if (!Quiet()) return;
+      ui::ViewCommands::Open(kEditorId, kEditorLayer, {});
+      editor = Visible<ui::HudLayoutEditorView>();
+      say(editor ? "lobby tour: the layout editor is up again" : "lobby tour: the layout editor did not open");
+      if (!editor) step_ = kVoiceSteps - 1;
+      break;
+    case 1: {
+      ui::HudLayoutItem* selected = editor->GetSelected();
+      const bool pressed = Tap(Visible<ui::HudLayoutEditorView>(), "EditPanel/Right");
+      const std::string nudged = editor->IsDirty() ? "unsaved" : "saved";
+      // A refresh by name and a message to the open editor each save it as it stands.
+      ui::ViewManager::GetInstance().RefreshView(ui::HudLayoutEditorView::kPrefabName);
+      const std::string refreshed = editor->IsDirty() ? "unsaved" : "saved";
+      Tap(Visible<ui::HudLayoutEditorView>(), "EditPanel/Right");
+      const std::string again = editor->IsDirty() ? "unsaved" : "saved";
+      ui::ViewCommands::Refresh(kEditorId, ui::ViewArgs{});
+      say(pressed && selected ? "lobby tour: the player nudges " + selected->gameObject()->name() + " right: " +
+                                    std::to_string(Moved(*editor)) + " widget(s) off their defaults, " + nudged +
+                                    "; after the editor's refresh " + refreshed + "; nudged again " + again +
+                                    ", after a message to it " +
+                                    (editor->IsDirty() ? "unsaved" : "saved")
+                              : "lobby tour: the layout editor has nothing selected to nudge");
+      break;
+    }
+    case 2: {
+      const int before = Moved(*editor);
+      const bool pressed = Tap(Visible<ui::HudLayoutEditorView>(), ui::HudLayoutEditorView::kResetButtonPath);
+      say(pressed ? "lobby tour: the player reset every widget: " + std::to_string(before) + " off their defaults before, " +
+                        std::to_string(Moved(*editor)) + " after, " + (editor->IsDirty() ? "unsaved" : "saved")
+                  : "lobby tour: the layout editor shows no reset button");
+      break;
+    }
+    case 3:
+      say(Tap(Visible<ui::HudLayoutEditorView>(), ui::HudLayoutEditorView::kCloseButtonPath)
+              ? "lobby tour: the player taps the layout editor's close"
+              : "lobby tour: the layout editor shows no close button");
+      break;
+    case 4: {
+      ui::AlertDialogView* dialog = Visible<ui::AlertDialogView>();
+      const std::string layout = ui::AlertDialogView::kButtonLayout;
+      const std::string first = layout + "/" + ui::AlertDialogView::kFirstButton;
+      const std::string label = std::string("/") + ui::AlertDialogView::kLabel;
+      if (!dialog) {
+        say("lobby tour: the layout editor's close asked nothing");
+      } else {
+        const std::string asked = "lobby tour: the layout editor's close asks '" +
+                                  TextAt(dialog, ui::AlertDialogView::kTitle) + "' (" +
+                                  TextAt(dialog, layout + "/" + ui::AlertDialogView::kMessage) + "): the player taps '" +
+                                  TextAt(dialog, first + label) + "' (the other choice '" +
+                                  TextAt(dialog, layout + "/" + ui::AlertDialogView::kSecondButton + label) + "')";
+        const bool tapped = Tap(dialog, first);
+        say(asked + (tapped ? "" : ", which does not answer") + "; the editor is " +
+            (editor && editor->IsVisible() ? "still up" : "hidden") + ", " +
+            (editor && editor->IsDirty() ? "unsaved" : "saved"));
+      }
+      ui::ViewCommands::Close(kEditorId);
+      break;
+      break;
+    }
+    default:
+      VoiceStatusStep(say);
+      return;
+  }
+  ++step_;
+}
+
+// The voice status's button opens the settings over the lobby; the player leaves them once by their close
+// button and once by a tap beside them (their mask), each time saving them.
+void LobbyTour::VoiceStatusStep(const Say& say) {
+  ui::VoiceStatusView* status = Visible<ui::VoiceStatusView>();
+  const std::string button = std::string(ui::VoiceStatusView::kFirstButtonPath) + "/" + ui::VoiceStatusView::kFirstClickChild;
+  switch (step_) {
+    case kVoiceSteps:
+    case kVoiceSteps + 2:
+      // The device's battery runs low before the first of them: the settings' battery bar shows it.
+      if (step_ == kVoiceSteps) engine::SystemInfo::SetBatteryLevel(kLowBattery);
+      if (!Tap(status, button)) {
+        say("lobby tour: the voice status shows no button to the settings");
+        step_ = kDone;
+        return;
+      }
+      say(std::string("lobby tour: the voice status's button opens the settings: ") +
+          (Visible<ui::SettingsView>() ? "up" : "not up"));
+      break;
+    case kVoiceSteps + 1:
+    case kVoiceSteps + 3: {
+      const bool byClose = step_ == kVoiceSteps + 1;
+      if (byClose) {
+        ui::SettingsView* settings = Visible<ui::SettingsView>();
+        engine::Ref<engine::GameObject> bar = ChildAt(settings, "Battery");
+        engine::Ref<engine::Slider> slider = bar ? bar->GetComponent<engine::Slider>() : nullptr;
+        engine::Ref<engine::GameObject> fill = ChildAt(settings, "Battery/Fill");
+        engine::Ref<engine::Image> image = fill ? fill->GetComponent<engine::Image>() : nullptr;
+        std::ostringstream out;
+        out.setf(std::ios::fixed);
+        out.precision(2);
+        out << "lobby tour: with the battery at " << kLowBattery << " the settings' battery bar shows ";
+        if (slider && image) {
+          const engine::Color c = image->color();
+          out << slider->value() << " in " << c.r << "/" << c.g << "/" << c.b;
+        } else {
+          out << "nothing";
+        }
+        say(out.str());
+        engine::SystemInfo::SetBatteryLevel(1.0f);
+      }
+      // Their refresh by name saves them as they are.
+      ui::ViewManager::GetInstance().RefreshView(ui::SettingsView::kPrefabName);
+      const bool tapped =
+          Tap(Visible<ui::SettingsView>(), byClose ? ui::SettingsView::kCloseButtonPath : ui::SettingsView::kMaskPath);
+      say(std::string("lobby tour: the player leaves the settings by ") + (byClose ? "their close button" : "a tap beside them") +
+          ": " + (!tapped ? "nothing to tap" : Visible<ui::SettingsView>() ? "still up" : "hidden"));
+      if (!byClose) {
+        ui::ViewCommands::Close(kSettingsId);
+        step_ = kMessageSteps;
+        return;
+      }
+      break;
+    }
+    default:
+      MessageBoxStep(say);
+      return;
+  }
+  ++step_;
+}
+
+// A message box with an action: its button runs the action, and its hide takes the button's listeners away.
+void LobbyTour::MessageBoxStep(const Say& say) {
+  if (step_ >= kDragSteps) {
+    PreviewDragStep(say);
+    return;
+  }
+  ui::MessageBoxView* box = ui::ViewManager::GetInstance().GetView<ui::MessageBoxView>();
+  if (step_ == kMessageSteps) {
+    boxActions_ = 0;
+    ui::ViewCommands::Open(kMessageBoxId, kMessageBoxLayer,
+                           ui::ViewArgs{std::string("Welcome back"), std::string("Let's go"),
+                                        std::function<void()>([this] { ++boxActions_; }), true});
+    box = Visible<ui::MessageBoxView>();
+    say(box ? "lobby tour: a message box asks '" + TextAt(box, ui::MessageBoxView::kTitlePath) + "' with its button '" +
+                  TextAt(box, std::string(ui::MessageBoxView::kButtonPath) + "/" + ui::MessageBoxView::kButtonLabelPath) +
+                  "'"
+            : "lobby tour: the message box did not open");
+    step_ = box ? step_ + 1 : kDone;
+    return;
+  }
+  const bool tapped = Tap(Visible<ui::MessageBoxView>(), ui::MessageBoxView::kButtonPath);
+  engine::Ref<engine::GameObject> button = ChildAt(box, ui::MessageBoxView::kButtonPath);
+  engine::Ref<engine::Button> control = button ? button->GetComponent<engine::Button>() : nullptr;
+  const int before = control ? control->onClick.listenerCount() : -1;
+  ui::ViewCommands::Hide(kMessageBoxId);
+  const int after = control ? control->onClick.listenerCount() : -1;
+  say("lobby tour: the player " + std::string(tapped ? "taps" : "finds no") + " its button: the action ran " +
+      std::to_string(boxActions_) + " time(s); the box hidden, its button's listeners " + std::to_string(before) +
+      " before, " + std::to_string(after) + " after");
+  ui::ViewCommands::Close(kMessageBoxId);
+  step_ = kDragSteps;
+}
+
+// A finger on the lobby card's character preview: pressed, moved right over two frames, lifted; the model
+// turns with the finger while it is the only touch, and the lifted finger's quick flick leaves no spin.
+void LobbyTour::PreviewDragStep(const Say& say) {
+  ui::CharacterPreview* preview = ui::ModelPreviewModule::GetInstance().GetCharacterPreview();
+  engine::Ref<engine::GameObject> area = preview ? preview->DragArea() : nullptr;
+  engine::Ref<engine::Transform> model = preview ? preview->rotator.target : nullptr;
+  if (!area || !model || !area->activeInHierarchy()) {
+    engine::Input::SetTouches({});
+    say("lobby tour: the lobby card shows no preview to turn");
+    step_ = kDone;
+    return;
+  }
+  auto touch = [this](int phase) {
+    engine::Input::SetTouches({engine::Touch{0, finger_, {}, phase}});
+    engine::Input::SetMousePosition({finger_.x, finger_.y, 0});
+  };
+  switch (step_ - kDragSteps) {
+    case 0:
+      yawBefore_ = model->eulerAngles().y;
+      finger_ = engine::TouchInput::ScreenCentreOf(area);
+      touch(0);
+      drag_ = engine::PointerEventData{};
+      drag_.position = finger_;
+      engine::EventSystem::PointerDown(area, drag_);
+      break;
+    case 1:
+    case 2:
+      finger_.x += kDragStep;
+      touch(1);
+      engine::EventSystem::Move(drag_, finger_);
+      break;
+    case 3:
+      touch(3);
+      engine::EventSystem::PointerUp(area, drag_);
+      break;
+    default: {
+      engine::Input::SetTouches({});
+      const ui::DragRotator& rotator = preview->rotator;
+      std::ostringstream out;
+      out.setf(std::ios::fixed);
+      out.precision(1);
+      out << "lobby tour: a finger turned the card's preview from yaw " << yawBefore_ << " to " << model->eulerAngles().y
+          << "; the rotator " << (rotator.dragging ? "still drags" : "let go") << ", "
+          << (rotator.inertiaActive ? "spinning on" : "no spin");
+      say(out.str());
+      step_ = kDone;
+      return;
+    }
+  }
+  ++step_;
+}
+
+}  // namespace kestrel::host

@@ -1,0 +1,48 @@
+#pragma once
+// The lobby player's tour on --lobby-tour (a road without a match), once the
+// player is signed in and the scripts' own lobby steps have gone quiet: the
+// player opens the heads-up layout editor again, resets every widget, taps
+// its close button with the reset unsaved and answers the editor's question
+// by saving; then it opens the settings from the voice status's button and
+// leaves them by their close button, then again by a tap beside them; last a
+// message box's button runs its action, and a finger turns the lobby card's
+// character preview over a few frames. One act a frame, each reported.
+
+#include <functional>
+#include <string>
+
+#include "engine/Vector.h"
+#include "engine/ui/EventSystem.h"
+
+namespace kestrel::host {
+
+class LobbyTour {
+ public:
+  using Say = std::function<void(const std::string&)>;
+  /// One act a frame from `kStartSeconds` after the sign-in, while no
+  /// settings screen or dialog of the scripts is up; nothing once done.
+  void Frame(bool signedIn, double step, const Say& say);
+  bool Done() const { return step_ == kDone; }
+
+ private:
+  static constexpr double kStartSeconds = 10.0;
+  static constexpr int kVoiceSteps = 5;
+  static constexpr int kMessageSteps = 20;
+  static constexpr int kDragSteps = 30;
+  /// Pixels the finger moves in each of its two moves.
+  static constexpr float kDragStep = 40.0f;
+  static constexpr int kDone = 100;
+  bool Quiet() const;
+  void LayoutEditorStep(const Say& say);
+  void VoiceStatusStep(const Say& say);
+  void MessageBoxStep(const Say& say);
+  void PreviewDragStep(const Say& say);
+  double waited_ = 0;
+  int step_ = 0;
+  int boxActions_ = 0;
+  engine::PointerEventData drag_;
+  engine::Vector2 finger_;
+  float yawBefore_ = 0;
+};
+
+}  // namespace kestrel::host
