@@ -1478,6 +1478,20 @@ function BattleStart.Read(start)
   AppLog.Notice("scripts: the battle starts with sides of " .. sides[1] .. " and " .. sides[2] ..
     " players; the local player " .. me .. (mine > 0 and (" is on side " .. mine) or " is on neither side"))
   BattleStart.side, BattleStart.sides = mine, sides
+  BattleStart.Roster(data)
+end
+
+-- The heads-up's roster names each side's players with the kind of entry the start gives each.
+function BattleStart.Roster(data)
+  local named = {}
+  for side, list in ipairs({ data.Field6 or {}, data.Field7 or {} }) do
+    local names = {}
+    for _, player in ipairs(list) do
+      names[#names + 1] = string.format("%s (kind %s)", tostring(player.Field6), tostring(player.Field5))
+    end
+    named[side] = string.format("side %d: %s", side, #names > 0 and table.concat(names, ", ") or "nobody")
+  end
+  AppLog.Notice("scripts: the battle start's roster (kind " .. tostring(data.Field1) .. "): " .. table.concat(named, "; "))
 end
 
 function Dispatch(name, values)
