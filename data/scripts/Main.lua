@@ -1498,7 +1498,7 @@ function Dispatch(name, values)
   Boot.lastDispatch = name
   -- The party panel follows the party's event (started and ended by the lobby).
   if name == "PartyActiveChanged" and PartySlots then require("LobbyExtras").Party:OnActiveChanged() end
-  if name == "PartySlotChanged" and PartySlots then require("LobbyExtras").Party:OnSlotChanged() end
+  if name == "PartySlotChanged" and PartySlots then require("LobbyExtras").Party:OnSlotChanged(values and math.tointeger(values[1])) end
   -- The party's match confirmation follows the confirm roster.
   if (name == "RosterConfirmed" or name == "RosterClearing") and ConfirmRoster then require("PartyConfirm"):On(name, values) end
 end
