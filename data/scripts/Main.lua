@@ -383,6 +383,21 @@ function Wardrobe.Paint()
   SkinLoadoutManager.SendSkinToMatching(Wardrobe.RiflePaint, PlayerData.GetCharacterIds())
   AppLog.Notice(string.format("scripts: the rifle paint %d goes to %d character slot(s) (%s)", Wardrobe.RiflePaint,
     #SkinLoadouts.records, table.concat(SkinLoadouts.records, ", ")))
+  Wardrobe.KeepPairs()
+end
+
+-- The wardrobe keeps which paint each of the player's characters wears: the pairs go to the lobby,
+-- and once it has answered, the skin manager holds the pairs the lobby kept.
+function Wardrobe.KeepPairs()
+  local characters, paints = {}, {}
+  for _, id in ipairs(PlayerData.GetCharacterIds() or {}) do
+    characters[#characters + 1], paints[#paints + 1] = id, Wardrobe.RiflePaint
+  end
+  SkinLoadoutManager.SendPairs(characters, paints, function()
+    local kept = {}
+    for _, pair in ipairs(SkinLoadoutManager.GetPairs() or {}) do kept[#kept + 1] = pair.First .. ":" .. pair.Second end
+    AppLog.Notice(string.format("scripts: the lobby keeps the wardrobe's %d pair(s) (%s)", #kept, table.concat(kept, ", ")))
+  end)
 end
 
 -- The wardrobe's character tab asks the lobby what each character wears (119);
