@@ -295,7 +295,14 @@ function LobbyExtras.Party.Actions:Start()
 end
 
 -- A seat changed by the panel itself (the dispatch of the party's slot event).
-function LobbyExtras.Party:OnSlotChanged() self.slotChanges = (self.slotChanges or 0) + 1 end
+function LobbyExtras.Party:OnSlotChanged(number)
+  self.slotChanges = (self.slotChanges or 0) + 1
+  -- The lobby stage's model of that seat follows the room's member for it.
+  if not (number and TeamModelDisplay and TeamModelDisplay.IsBound()) then return end
+  TeamModelDisplay.RefreshSlot(number)
+  LobbyExtras.say(string.format("scripts: the lobby stage refreshes seat %d's model (%s)", number,
+    TeamModelDisplay.HasModel(number) and "a model stands there" or "no model there"))
+end
 
 if ScriptApi and PartySlots then ScriptApi.AddListenerObject(LobbyExtras.Party.TableTag, LobbyExtras.Party.OnTable) end
 

@@ -385,6 +385,21 @@ function Wardrobe.Paint()
   SkinLoadoutManager.SendSkinToMatching(Wardrobe.RiflePaint, PlayerData.GetCharacterIds())
   AppLog.Notice(string.format("scripts: the rifle paint %d goes to %d character slot(s) (%s)", Wardrobe.RiflePaint,
     #SkinLoadouts.records, table.concat(SkinLoadouts.records, ", ")))
+  Wardrobe.KeepPairs()
+end
+
+-- The wardrobe keeps which paint each of the player's characters wears: the pairs go to the lobby,
+-- and once it has answered, the skin manager holds the pairs the lobby kept.
+function Wardrobe.KeepPairs()
+  local characters, paints = {}, {}
+  for _, id in ipairs(PlayerData.GetCharacterIds() or {}) do
+    characters[#characters + 1], paints[#paints + 1] = id, Wardrobe.RiflePaint
+  end
+  SkinLoadoutManager.SendPairs(characters, paints, function()
+    local kept = {}
+    for _, pair in ipairs(SkinLoadoutManager.GetPairs() or {}) do kept[#kept + 1] = pair.First .. ":" .. pair.Second end
+    AppLog.Notice(string.format("scripts: the lobby keeps the wardrobe's %d pair(s) (%s)", #kept, table.concat(kept, ", ")))
+  end)
 end
 
 -- The wardrobe's character tab asks the lobby what each character wears (119);
@@ -1480,13 +1495,27 @@ function BattleStart.Read(start)
   AppLog.Notice("scripts: the battle starts with sides of " .. sides[1] .. " and " .. sides[2] ..
     " players; the local player " .. me .. (mine > 0 and (" is on side " .. mine) or " is on neither side"))
   BattleStart.side, BattleStart.sides = mine, sides
+  BattleStart.Roster(data)
+end
+
+-- The heads-up's roster names each side's players with the kind of entry the start gives each.
+function BattleStart.Roster(data)
+  local named = {}
+  for side, list in ipairs({ data.Field6 or {}, data.Field7 or {} }) do
+    local names = {}
+    for _, player in ipairs(list) do
+      names[#names + 1] = string.format("%s (kind %s)", tostring(player.Field6), tostring(player.Field5))
+    end
+    named[side] = string.format("side %d: %s", side, #names > 0 and table.concat(names, ", ") or "nobody")
+  end
+  AppLog.Notice("scripts: the battle start's roster (kind " .. tostring(data.Field1) .. "): " .. table.concat(named, "; "))
 end
 
 function Dispatch(name, values)
   Boot.lastDispatch = name
   -- The party panel follows the party's event (started and ended by the lobby).
   if name == "PartyActiveChanged" and PartySlots then require("LobbyExtras").Party:OnActiveChanged() end
-  if name == "PartySlotChanged" and PartySlots then require("LobbyExtras").Party:OnSlotChanged() end
+  if name == "PartySlotChanged" and PartySlots then require("LobbyExtras").Party:OnSlotChanged(values and math.tointeger(values[1])) end
   -- The party's match confirmation follows the confirm roster.
   if (name == "RosterConfirmed" or name == "RosterClearing") and ConfirmRoster then require("PartyConfirm"):On(name, values) end
 end

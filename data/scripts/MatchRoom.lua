@@ -102,8 +102,11 @@ function MatchRoom:Unfollow()
   TeamRegistry.ClearChangedCallback()
   local me = PlayerData.GetPlayerId()
   local first = TeamRegistry.FindFirstListed()
-  self.say(string.format("scripts: the roster bar heard %d change(s) of the team registry during the battle; the player's slot %d; the result lists %s first",
-    self.changes, TeamRegistry.GetPlayerSlot(me), first ~= 0 and TeamRegistry.GetName(first) or "nobody"))
+  local slot = TeamRegistry.GetPlayerSlot(me)
+  -- The slots are the ended battle's numbers: a later battle's player must not find them.
+  TeamRegistry.ClearPlayerSlots()
+  self.say(string.format("scripts: the roster bar heard %d change(s) of the team registry during the battle; the player's slot %d; the result lists %s first; the battle's slots cleared (the player's now %d)",
+    self.changes, slot, first ~= 0 and TeamRegistry.GetName(first) or "nobody", TeamRegistry.GetPlayerSlot(me)))
 end
 
 -- Each assignment begins a room of its own; the player's taps come a frame apart.

@@ -18,6 +18,13 @@ function SessionReturn:OnFlowCall(name)
   elseif name == SessionNames.ArgC then
     GameApp.SetFlowState(SessionNames.FlowH)
     self.state = "entry screen"
+    -- A verbose build's trace of why the entry screen came back (release builds write nothing).
+    if PlayerData.IsNameMissing() then
+      Log.WarningFormat("entry screen: player {0} has no name yet ({1} drop(s) counted)", PlayerData.GetPlayerId(),
+        GameFlow.GetReconnectCount())
+      Log.WarningConcat("entry screen", "the lobby waits for the account's name")
+      Log.Warning("entry screen: the player signs in again once the session is up")
+    end
   elseif name == SessionNames.ArgA then
     -- The session came back while the lobby was up: it goes on where it was.
     self.say("scripts: the lobby goes on after the reconnect (" .. Where() .. ")")

@@ -1127,6 +1127,14 @@ void ClientStage::FollowRoomEvents() {
   context_->Progress("lobby: the room flow holds the room's status " + std::to_string(state.GetStatus()) + ", value " +
                      std::to_string(state.GetValue()) + ", owner " + std::to_string(state.GetIdC()) + "; the mate " +
                      std::to_string(room.mateId) + (mate ? " known as \"" + mate->name + "\"" : " unknown"));
+  const util::TeamRegistry& teams = app::AppContext::GetInstance().GetTeamRegistry();
+  const std::shared_ptr<util::TeamEntry> entry = teams.FindEntry(room.mateId);
+  const auto* pending = std::any_cast<std::shared_ptr<net::Lobby1034Request>>(&teams.GetPendingMessage());
+  context_->Progress(std::string("lobby: the room's teams hold the mate ") +
+                     (entry ? std::string(entry->flag ? "ready" : "not ready") + (entry->lastFlag ? ", marked" : ", unmarked")
+                            : "nowhere") +
+                     "; the pending start " +
+                     (pending && *pending ? "of room " + std::to_string((*pending)->GetField0()) : std::string("none")));
 }
 
 // While the scripts show the settings' first page, the player presses its restart button once; the

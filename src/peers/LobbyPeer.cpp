@@ -633,6 +633,18 @@ void LobbyPeer::EnableLoadouts(const SessionDataScript& script) {
   SetResponder(119, [script](const Request&) -> std::unique_ptr<net::TaggedMessage> {
     return CopyOrEmpty(script.skins);
   });
+  // The pairs a player's wardrobe keeps: taken as asked and given back as kept.
+  SetResponder(158, [](const Request& request) {
+    auto reply = std::make_unique<net::Lobby158Response>();
+    if (auto* asked = dynamic_cast<net::Lobby158Request*>(request.body.get())) {
+      std::vector<std::shared_ptr<net::LobbyRecord007>> kept;
+      for (const auto& pair : asked->GetField0()) {
+        if (pair) kept.push_back(net::CopyMessage(*pair));
+      }
+      reply->SetField0(std::move(kept));
+    }
+    return reply;
+  });
   SetResponder(1120, [this, script](const Request&) -> std::unique_ptr<net::TaggedMessage> {
     Push(1121, CopyOrEmpty(script.loadouts).get());
     return nullptr;

@@ -354,7 +354,9 @@ class LobbyPeer {
   void StartMatch(const MatchScript& script);
   /// Pushes the result of the match and the status after it.
   void FinishMatch(const MatchResult& result);
-  /// Pushes the room's life in order; returns the number of pushes.
+  /// Pushes the room's life in order (joined, the list, a mate invited who joins, changes, takes the
+  /// room over, gets ready and marked, the pending start, a hint, the status, the notice, leaving, closing);
+  /// returns the number of pushes.
   int PushRoomLife(const RoomScript& room);
   /// Pushes a status (1040).
   void PushStatus(int64_t status);

@@ -65,6 +65,25 @@ int LobbyPeer::PushRoomLife(const RoomScript& room) {
   net::Lobby1035Request owner;
   owner.SetField0("player-" + std::to_string(room.mateId));
   push(1035, &owner);
+  // The mate says it is ready and the room marks it; the room's pending start, a hint and the lobby's status.
+  net::Lobby1037Request ready;
+  ready.SetField0(1);
+  ready.SetField1(room.mateId);
+  push(1037, &ready);
+  net::Lobby155Request mark;
+  mark.SetField0(room.mateId);
+  mark.SetField1(true);
+  push(155, &mark);
+  net::Lobby1034Request pending;
+  pending.SetField0(room.roomId);
+  pending.SetField1(room.mateId);
+  push(1034, &pending);
+  net::Lobby1003Request notice1003;
+  notice1003.SetField0(1);
+  push(1003, &notice1003);
+  net::Lobby1081Request status;
+  status.SetField0(room.status);
+  push(1081, &status);
   // The room's notice (0: the room is ready to start), then the mate leaves and the room closes.
   net::Lobby1027Request notice;
   notice.SetField0(0);

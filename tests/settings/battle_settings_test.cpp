@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 
 #include "SettingsPerturb.h"
@@ -130,6 +133,44 @@ TEST_F(BattleSettingsTest, MissingValuesKeepTheirDefaultsAndAMisshapenGroupIsRef
   EXPECT_FLOAT_EQ(s.StandHeight, 1.6f);
   EXPECT_EQ(log.Count(engine::LogType::Error, "MeleeSettings"), 1u) << log.Dump();
 }
+
+#ifdef KESTREL_DATA_DIR
+template <class T>
+std::string GroupText(const T& group) {
+  AssetWriter w;
+  asset_fields::Write(w, "Group", group);
+  return w.FileText("Group", "Group");
+}
+
+// The sample file spells out groups at their default values, as a full settings file does: it must read
+// whole (a group that does not fit is refused with an error) and leave those groups as the defaults.
+TEST_F(BattleSettingsTest, TheSampleFileReadsWholeAndItsSpelledOutGroupsKeepTheDefaults) {
+  std::ifstream in(std::filesystem::path(KESTREL_DATA_DIR) / "Resources/settings/BattleSettings.asset");
+  ASSERT_TRUE(in);
+  WriteAsset(std::string(std::istreambuf_iterator<char>(in), {}));
+  kestrel::testing::LogCapture log;
+  const BattleSettings& s = BattleSettings::GetInstance();
+  EXPECT_EQ(log.Errors(), 0u) << log.Dump();
+  const BattleSettings d;
+  const auto& core = s.CharacterCore;
+  const auto& ui = s.InterfaceSettings;
+  EXPECT_EQ(GroupText(core.Down), GroupText(d.CharacterCore.Down));
+  EXPECT_EQ(GroupText(core.Hold), GroupText(d.CharacterCore.Hold));
+  EXPECT_EQ(GroupText(core.Leap), GroupText(d.CharacterCore.Leap));
+  EXPECT_EQ(GroupText(core.Turn), GroupText(d.CharacterCore.Turn));
+  EXPECT_EQ(GroupText(core.RemoteAgent), GroupText(d.CharacterCore.RemoteAgent));
+  EXPECT_EQ(GroupText(core.RemoteItems), GroupText(d.CharacterCore.RemoteItems));
+  EXPECT_EQ(GroupText(ui.LockOnLayout), GroupText(d.InterfaceSettings.LockOnLayout));
+  EXPECT_EQ(GroupText(ui.ObjectMarkerAlphas), GroupText(d.InterfaceSettings.ObjectMarkerAlphas));
+  EXPECT_EQ(GroupText(ui.TeammateDeathMarker), GroupText(d.InterfaceSettings.TeammateDeathMarker));
+  EXPECT_EQ(GroupText(ui.SlotColors), GroupText(d.InterfaceSettings.SlotColors));
+  EXPECT_EQ(GroupText(ui.SecondSlotColors), GroupText(d.InterfaceSettings.SecondSlotColors));
+  for (auto throwOf : {&BattleSettings::RopeGroup::GroundThrow, &BattleSettings::RopeGroup::RoofThrow,
+                       &BattleSettings::RopeGroup::IndoorThrow, &BattleSettings::RopeGroup::RailingThrow}) {
+    EXPECT_EQ(GroupText(s.RopeSettings.*throwOf), GroupText(d.RopeSettings.*throwOf));
+  }
+}
+#endif
 
 TEST_F(BattleSettingsTest, WithoutTheAssetTheDefaultsServeUntilTheResourcesChangeAndAnUnloadedAssetLoadsAgain) {
   kestrel::testing::LogCapture log;
