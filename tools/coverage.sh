@@ -309,6 +309,12 @@ if has_option --app-events; then
   road app-events --no-update --no-match --app-events --seconds 20
 fi
 
+if has_option --no-network; then
+  # The device starts with nothing reachable: the SDK's start waits for the network, its alert's Retry
+  # pressed once while still offline and once with the network back.
+  road no-network --no-update --no-match --no-network --seconds 12
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

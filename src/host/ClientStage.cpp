@@ -552,6 +552,7 @@ bool ClientStage::Start(HostContext& context, std::string& error) {
   platform::UserDefaults::Install(std::make_shared<platform::KeyValueStoreStandIn>(stores / "userdefaults.json"));
   // No screen here: a native alert is answered by its default button, as the player would.
   platform::Alerts::Install(std::make_shared<platform::HeadlessAlertPresenter>());
+  if (options.noNetwork) networkWait_.Begin();
 
   // This machine names no graphics device, so the device tier would choose the
   // lowest quality, where the battle places no impact marks; the host plays at
@@ -799,6 +800,9 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
   if (servingOnly_) return ServeFrame(error);
   waitStep_ = std::clamp(frame.deltaTime, 0.0, kLongestWaitStep);
   player_->Tick();
+  if (context_->Options().noNetwork) {
+    networkWait_.Frame([this](const std::string& line) { context_->Progress(line); });
+  }
   if (update_ && !reportedMainScene_) {
     switch (update_->status()) {
       case app::StartupUpdate::Status::Failed:

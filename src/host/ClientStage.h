@@ -20,6 +20,7 @@
 #include "engine/Vector.h"
 #include "engine/physics/Physics.h"
 #include "host/AppEvents.h"
+#include "host/NetworkWait.h"
 #include "host/HostStage.h"
 #include "host/VariantWatch.h"
 #include "host/ObjectiveWatch.h"
@@ -348,6 +349,7 @@ class ClientStage final : public HostStage {
   bool roomEventsReported_ = false;
   bool lobbyStallAnswered_ = false, lobbyStallSignedIn_ = false;
   AppEvents appEvents_;
+  NetworkWait networkWait_;
   VoiceServer voiceServer_;
   std::string sessionEndDialog_;  // the connection dialog's message last reported after the ended session
   bool restartPressed_ = false, restartSeenDown_ = false, restartSignedInAgain_ = false;

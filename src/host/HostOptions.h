@@ -56,6 +56,8 @@ struct HostOptions {
   /// service's registration, a push and the game's reminder shown and opened, a trip to the
   /// background, and links that open the game.
   bool appEvents = false;
+  /// The device starts with nothing reachable; the SDK's network alert is answered by the player.
+  bool noNetwork = false;
   /// The loopback lobby's account has no name yet; the lobby pushes the lobby status once after the sign-in.
   bool noName = false;
   /// Press the settings' restart button once after the sign-in.
