@@ -218,21 +218,6 @@ std::shared_ptr<LocalNotificationService> Notifications() {
 }
 }  // namespace
 
-std::optional<std::string> VantelSDKManager::addLocalNotification(const std::string& paramsJson) {
-  auto service = Notifications();
-  if (!service) {
-    SdkLogError("no local notification service; notification dropped");
-    return std::nullopt;
-  }
-  return service->addLocalNotification(paramsJson);
-}
-
-bool VantelSDKManager::removeLocalNotification(const std::string& notifyId) {
-  auto service = Notifications();
-  if (!service) return false;
-  service->removeLocalNotification(notifyId);
-  return true;
-}
 void VantelSDKManager::SetBrowserOrientationSource(std::function<std::optional<uint64_t>()> source) {
   std::lock_guard<std::mutex> lock(H().mutex);
   H().browserOrientation = std::move(source);
