@@ -90,7 +90,10 @@ function SdkServices:Notifications(sdk)
     if id == 1 then
       self.say("sdk: the game went to the background")
     else
-      self.say("sdk: the game was asked to open " .. tostring(tostring(text):match('"url"%s*:%s*"([^"]*)"')))
+      local url = tostring(text):match('"url"%s*:%s*"([^"]*)"')
+      self.say("sdk: the game was asked to open " .. tostring(url))
+      local friend = url and url:match("^kestrel://invite/(%d+)$")
+      if friend then self:InvitePage(sdk, friend) end
     end
   end)
   sdk.LOCAL_NOTIFICATION_INIT()
@@ -120,8 +123,25 @@ function SdkServices:Notice(sdk, crypt)
   sdk.webview_close()
 end
 
+-- A friend's invite link shows the friend's invite page; its site may call the
+-- game's page functions and see through to the game.
+function SdkServices:InvitePage(sdk, friend)
+  local url = "https://invite.example.com/kestrel/" .. friend
+  local injection = string.format('{"example.com":{"startupData":{"friend":%s},"transparent":true}}', friend)
+  sdk.webview_open(url, injection, '{"compactMode":true,"closeEventData":{"from":"invite"}}')
+  self.say("sdk: the invite page of player " .. friend .. " opened, open " .. tostring(sdk.webview_is_opened()))
+end
+
 function SdkServices:OnWebView(id, payload)
-  if id == 1 then self.say("sdk: the web view reported closed") end
+  local text = tostring(payload)
+  if id == 1 then
+    self.say("sdk: the web view reported closed" .. (text:find('"from"%s*:%s*"invite"') and " (the invite page)" or ""))
+  elseif id == 0 then
+    self.say("sdk: the invite page told the game " .. tostring(text:match('"args"%s*:%s*(%b{})')) ..
+      (text:find('"cbid"') and " and waits for its answer" or ""))
+  elseif id == 2 and text:find("invite%.example%.com") then
+    self.say("sdk: the invite page went to " .. tostring(text:match('"url"%s*:%s*"([^"]*)"')))
+  end
 end
 
 function SdkServices:Dialog(sdk)

@@ -1,5 +1,7 @@
 #include "host/AppEvents.h"
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -7,6 +9,8 @@
 #include "platform/Firebase.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Store.h"
+#include "platform/WebView.h"
+#include "platform/sdk/services/Browser.h"
 
 namespace kestrel::host {
 
@@ -29,6 +33,15 @@ std::optional<engine::LocalNotification> Reminder(const platform::NotificationCe
 }
 
 std::string YesNo(bool b) { return b ? "yes" : "no"; }
+
+// The web view of the open invite page, while it is open.
+std::shared_ptr<platform::WebViewStandIn> InvitePage() {
+  if (!platform::sdk::BrowserOpener::current()) return nullptr;
+  platform::WebKitStandIn* kit = platform::WebKit::StandIn();
+  std::shared_ptr<platform::WebViewStandIn> page = kit ? kit->last() : nullptr;
+  if (!page || page->Url().value_or("").find("invite.example.com") == std::string::npos) return nullptr;
+  return page;
+}
 
 }  // namespace
 
@@ -113,6 +126,90 @@ void AppEvents::Frame(engine::AppController& controller, bool signedIn, const Sa
       }
       say("device: the store's queue went on with an earlier purchase (bought), one waiting for approval, one "
           "cancelled and one restored");
+      break;
+    case 9: {
+      // The invite link's page: the game opens it when the scripts hear of the link.
+      std::shared_ptr<platform::sdk::BrowserViewControllerModern> screen = platform::sdk::BrowserOpener::current();
+      std::shared_ptr<platform::WebViewStandIn> page = InvitePage();
+      if (!screen || !page) {
+        if (++waited_ < kBackgroundFrames + kPageFrames) return;
+        say("device: no invite page opened");
+        step_ = kDone;
+        return;
+      }
+      const std::string url = page->Url().value_or("");
+      const bool went = page->Navigate(url + "#welcome", "A friend's invite");
+      say("device: the invite page " + url + " is shown and goes to its welcome (taken " + YesNo(went) + ", title '" +
+          page->Title() + "')");
+      break;
+    }
+    case 10: {
+      std::shared_ptr<platform::WebViewStandIn> page = InvitePage();
+      if (!page) return;
+      const std::string origin = platform::UrlOrigin(page->Url().value_or("")).value_or("");
+      const size_t before = page->evaluated().size();
+      auto post = [&](const std::string& body, const std::string& from) {
+        page->Post({platform::sdk::BrowserViewControllerModern::kHandlerName, body, true, from});
+      };
+      post(R"({"id":1,"name":"getStartupData"})", origin);
+      post(R"({"id":2,"name":"transparentBackground"})", origin);
+      post(R"({"id":3,"name":"shareInvite"})", origin);
+      post(R"({"id":"n-4","name":"notifyLua","asyncCall":true,"args":{"accept":true}})", origin);
+      // An advert's frame of another site, and a body whose escape is broken: neither is answered.
+      post(R"({"id":5,"name":"getStartupData"})", "https://ads.example.net");
+      post("%7B%zz", origin);
+      const std::vector<std::string> all = page->evaluated();
+      const std::vector<std::string> answers(all.begin() + static_cast<long>(std::min(before, all.size())), all.end());
+      auto answered = [&](const char* needle) {
+        return std::any_of(answers.begin(), answers.end(),
+                           [&](const std::string& a) { return a.find(needle) != std::string::npos; });
+      };
+      say("device: the invite page called the game " + std::to_string(answers.size()) +
+          " time(s) answered: its start-up data " + YesNo(answered("\"friend\"")) + ", see-through " +
+          YesNo(answered("\"transparentable\":true")) + ", an unknown function refused " +
+          YesNo(answered("no native method name")) + "; see-through now " + YesNo(page->transparent()));
+      break;
+    }
+    case 11: {
+      std::shared_ptr<platform::sdk::BrowserViewControllerModern> screen = platform::sdk::BrowserOpener::current();
+      if (!screen) return;
+      // The page's own alert and confirm boxes, which the web view hands to the screen.
+      pageAlert_ = std::make_shared<int>(0);
+      std::weak_ptr<int> answers = pageAlert_;
+      screen->runAlertPanel("Your friend is waiting", [answers] {
+        if (auto a = answers.lock()) *a += 1;
+      });
+      screen->runConfirmPanel("Join your friend's room?", [answers](bool ok) {
+        if (auto a = answers.lock()) *a += ok ? 10 : 100;
+      });
+      say("device: the invite page asked with an alert and a confirm box");
+      break;
+    }
+    case 12: {
+      std::shared_ptr<platform::WebViewStandIn> page = InvitePage();
+      if (!page || !pageAlert_ || *pageAlert_ < 101) return;
+      const size_t loads = page->loads().size();
+      page->TerminateContentProcess();
+      const bool reloaded = page->loads().size() == loads + 1;
+      page->Navigate("https://invite.example.com/kestrel/missing", "", true);
+      say("device: the player closed the page's alert and cancelled its confirm box; the page's process ended and it "
+          "loaded again (" + YesNo(reloaded) + "), then a page failed to load");
+      pageAlert_.reset();
+      break;
+    }
+    case 13: {
+      std::shared_ptr<platform::WebViewStandIn> page = InvitePage();
+      if (!page) return;
+      const std::string origin = platform::UrlOrigin(page->Url().value_or("")).value_or("");
+      page->Post({platform::sdk::BrowserViewControllerModern::kHandlerName, R"({"id":6,"name":"closeBrowser"})", true,
+                  origin});
+      say("device: the invite page asked to close");
+      break;
+    }
+    case 14:
+      // The screen goes on the next turn of the main queue.
+      if (platform::sdk::BrowserOpener::isOpened()) return;
+      say("device: the invite page's screen went away");
       step_ = kDone;
       return;
     default:

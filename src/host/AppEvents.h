@@ -6,9 +6,13 @@
 // reminder is shown in front and opened, the game goes to the background and
 // comes back, a friend's invite link opens the game in each of the
 // platform's three ways, the store answers the game's product request and its
-// queue goes on with earlier purchases. One step a frame, each reported.
+// queue goes on with earlier purchases; then the invite link's page, which the
+// game opens, calls the game's page functions, asks with an alert and a
+// confirm box, loses its process and closes itself. One step a frame, each
+// reported.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace kestrel::engine {
@@ -28,7 +32,11 @@ class AppEvents {
   static constexpr int kDone = 100;
   /// Frames the game stays in the background.
   static constexpr int kBackgroundFrames = 30;
+  /// Frames the invite page may take to open after the links.
+  static constexpr int kPageFrames = 120;
   int step_ = 0;
+  /// The page's alert and confirm answers: 1 for the alert, 10 or 100 for the confirm's OK or Cancel.
+  std::shared_ptr<int> pageAlert_;
   int waited_ = 0;
 };
 
