@@ -214,6 +214,52 @@ function SdkServices:Socket(socket)
   server:close()
 end
 
+-- A stream to a listener of our own on the loopback address: the address
+-- resolved, the connection accepted, a read before anything came, a message,
+-- and a stream to a port nobody listens on any more.
+function SdkServices:Stream(socket)
+  local names = socket.resolve("127.0.0.1") or {}
+  local listener, err = socket.bind("tcp", "127.0.0.1", 0)
+  if not listener then
+    self.say("sdk: socket module could not listen: " .. tostring(err))
+    return
+  end
+  local port = listener:info("socket").port
+  local client = socket.connect("tcp", "127.0.0.1", port)
+  local accepted, got, early, connected, readOnly
+  if client and socket.select({ listener }, 1) then accepted = listener:accept() end
+  if accepted then
+    -- Waiting to write only: the read list that comes back is read-only and stays empty.
+    local reads, writes = socket.select(nil, { client }, 1)
+    reads.extra = true
+    readOnly = reads.extra == nil and writes and #writes == 1
+    connected = client:status()
+    early = accepted:recv()
+    client:send("hello")
+    if socket.select({ accepted }, 1) then got = accepted:recv() end
+  end
+  local named = tostring(client):match("^(%S+):") ~= nil
+  local _, foreign
+  if client then _, foreign = client:setfd(client:getfd()) end
+  if accepted then accepted:close() end
+  if client then client:close() end
+  listener:close()
+  -- The port is free again: connecting to it is refused, at once or when its status is asked.
+  local refused = "no"
+  local late, lateErr = socket.connect("tcp", "127.0.0.1", port)
+  if not late then
+    refused = "at once (" .. tostring(lateErr) .. ")"
+  else
+    socket.select(nil, { late }, 1)
+    local ok, why = late:status()
+    if not ok then refused = "on its status (" .. tostring(why) .. ")" end
+    late:close()
+  end
+  self.say(string.format("sdk: socket module streamed %s over tcp 127.0.0.1:%d (accepted %s, status %s, a read before it %s, the write-only wait's read list read-only %s, named %s, a foreign descriptor refused %s, %d resolved address(es), interfaces %s); a stream to the closed port refused %s",
+    tostring(got), port, tostring(accepted ~= nil and accepted ~= false), tostring(connected), tostring(early),
+    tostring(readOnly), tostring(named), tostring(foreign ~= nil), #names, tostring(socket.getinterfaces()), refused))
+end
+
 -- A short voice message for the party: the microphone records it, the bytes
 -- come back as AMR, it is played back to its end and its files are deleted.
 function SdkServices:VoiceMessage(sdk)
@@ -318,7 +364,10 @@ function SdkServices:Run(sdk)
   if account then self:Handshake(crypt, account.token) end
   if sdk.gamecenter_enable then self:GameCenter(sdk) end
   if sdk.qrcode_scan then self:ScanInvite(sdk) end
-  if socket then self:Socket(socket) end
+  if socket then
+    self:Socket(socket)
+    self:Stream(socket)
+  end
 end
 
 return SdkServices

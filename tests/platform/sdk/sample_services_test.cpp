@@ -1,7 +1,9 @@
 // The sample scripts' device-services module, run in the real script VM over
 // the SDK layer's real services, as the client runs it at start.
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -104,7 +106,17 @@ TEST_F(SampleServices, EveryServiceAnswersOnceAndTheSavedAccountIsFoundOnTheNext
                            "sdk: the camera read a friend's invite code for player 1002"}) {
     EXPECT_TRUE(Has(first, line)) << line;
   }
-  EXPECT_EQ(first.size(), 15u);
+  EXPECT_EQ(first.size(), 16u);
+  // The stream leg: each of its steps as the module's answers say, and the closed port refused either way.
+  const std::string streamed = "sdk: socket module streamed hello over tcp 127.0.0.1:";
+  auto stream = std::find_if(first.begin(), first.end(), [&](const std::string& l) { return l.rfind(streamed, 0) == 0; });
+  ASSERT_NE(stream, first.end());
+  EXPECT_NE(stream->find("(accepted true, status true, a read before it false, the write-only wait's read list read-only "
+                         "true, named true, a foreign descriptor refused true, 1 resolved address(es), interfaces nil); "
+                         "a stream to the closed port refused "),
+            std::string::npos)
+      << *stream;
+  EXPECT_EQ(stream->find("refused no"), std::string::npos) << *stream;
   EXPECT_FALSE(Has(first, "stray"));
   // The store was asked for the listing; the dialog was shown with its two buttons.
   ASSERT_EQ(Store::StandIn()->productRequests().size(), 1u);
@@ -140,7 +152,7 @@ TEST_F(SampleServices, WithoutANoticePageTheRestStillRuns) {
   EXPECT_TRUE(Has(lines, "sdk: no notice page in the bundle"));
   EXPECT_FALSE(Has(lines, "sdk: notice page fetched"));
   EXPECT_TRUE(Has(lines, "sdk: dialog answered with button 0 (Later)"));
-  EXPECT_EQ(lines.size(), 13u);
+  EXPECT_EQ(lines.size(), 14u);
 }
 
 // The voice message, frame by frame as the client ticks it: the microphone is
