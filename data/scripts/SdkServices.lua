@@ -8,6 +8,7 @@ local SdkServices = {
   nextId = 100,      -- the ids below belong to the main script's own calls
   accountKey = "kestrel_account",
   noticeResource = "vantelsdk/notice.html",
+  authorityResource = "vantelsdk/kestrel-ca.der",
   products = { "sample.gems.small", "sample.gems.large" },
   -- The lobby's voice message: recorded for this many seconds, played back, deleted.
   voice = { file = "lobby-voice", seconds = 0.4 },
@@ -115,6 +116,7 @@ function SdkServices:Notice(sdk, crypt)
       self.say("sdk: notice page not fetched, status " .. tostring(status))
     end
   end), url, {})
+  self:KeepNotice(sdk, url)
   sdk.webview_open(url, "{}", "{}")
   self.say("sdk: notice page opened in the web view, open " .. tostring(sdk.webview_is_opened()))
   -- The page hears that it is shown and gets the answer to its first call.
@@ -130,6 +132,47 @@ function SdkServices:InvitePage(sdk, friend)
   local injection = string.format('{"example.com":{"startupData":{"friend":%s},"transparent":true}}', friend)
   sdk.webview_open(url, injection, '{"compactMode":true,"closeEventData":{"from":"invite"}}')
   self.say("sdk: the invite page of player " .. friend .. " opened, open " .. tostring(sdk.webview_is_opened()))
+end
+
+-- The notice page kept in the cache for the next start, its progress counted.
+function SdkServices:KeepNotice(sdk, url)
+  local paths = sdk.sysinfo_paths()
+  if not paths or not paths.cache_path then return end
+  local progress, code = 0, nil
+  local id = self:Ask(function(answer) code = answer end)
+  -- The transfer's reports follow its answer; the last one (-1) ends it.
+  sdk.register_cb("HTTP_EVENT", function(cid, received)
+    if cid ~= id then return end
+    if received and received >= 0 then
+      progress = progress + 1
+    else
+      self.say(string.format("sdk: notice page kept in the cache, code %s, %d progress report(s)", tostring(code), progress))
+    end
+  end)
+  sdk.http_get_file(id, url, {}, paths.cache_path .. "/notice-copy.html")
+end
+
+-- The game's own certificate authority, pinned for the secure requests that
+-- follow; pinned a second time under its name, it is refused.
+function SdkServices:PinAuthority(sdk)
+  local path = sdk.get_path(self.authorityResource)
+  if not path or path:sub(1, 1) ~= "/" then
+    self.say("sdk: no certificate authority in the bundle")
+    return
+  end
+  sdk.http_get(self:Ask(function(status, _, der)
+    if status ~= 200 or not der then
+      self.say("sdk: the certificate authority could not be read, status " .. tostring(status))
+      return
+    end
+    local options = '{"name":"kestrel-sample-ca"}'
+    sdk.http_add_cert(self:Ask(function(first)
+      sdk.http_add_cert(self:Ask(function(again)
+        self.say(string.format("sdk: certificate authority of %d bytes pinned %s, pinned again %s", #der,
+          tostring(tostring(first):find('"succ":true') ~= nil), tostring(tostring(again):find('"succ":true') ~= nil)))
+      end), options, der)
+    end), options, der)
+  end), "file://" .. path, {})
 end
 
 function SdkServices:OnWebView(id, payload)
@@ -358,6 +401,7 @@ function SdkServices:Run(sdk)
   local account = crypt and self:Account(sdk, crypt)
   self:Notifications(sdk)
   if crypt then self:Notice(sdk, crypt) end
+  self:PinAuthority(sdk)
   self:Dialog(sdk)
   self:Store(sdk)
   if crypt then self:Crypto(crypt) end
