@@ -68,8 +68,11 @@ void AppEvents::Frame(engine::AppController& controller, bool signedIn, const Sa
     case 2: {
       controller.DidReceiveRemoteNotification(kPush);
       const std::optional<uint64_t> shown = centre->Present({"push-1", kPush});
+      // The player taps the push's banner.
+      const bool opened = centre->Open({"push-1", kPush});
       say("device: a push arrived while the game is in front (presentation " +
-          (shown ? std::to_string(*shown) : std::string("none")) + ")");
+          (shown ? std::to_string(*shown) : std::string("none")) + ") and the player opened it (completed " +
+          YesNo(opened) + ")");
       break;
     }
     case 3: {
