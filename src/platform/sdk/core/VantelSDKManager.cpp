@@ -181,18 +181,6 @@ void VantelSDKInit::setInitHandler(InitHandler handler) {
   if (handler) handler(kept->status_code, kept->data);
 }
 
-bool VantelSDKInit::isIniting() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return isIniting_;
-}
-bool VantelSDKInit::hasInitResult() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return initResult_.has_value();
-}
-bool VantelSDKInit::hasInitHandler() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return static_cast<bool>(initHandler_);
-}
 
 // --- VantelSDKManager ----------------------------------------------------------
 

@@ -59,10 +59,6 @@ class VantelSDKInit {
   TriSDKDelegate* delegate() const;
   void setDelegate(TriSDKDelegate* delegate);
 
-  bool isIniting() const;
-  bool hasInitResult() const;
-  bool hasInitHandler() const;
-
  private:
   void OnReachabilityChange(uint32_t flags);
   void StartHub(TriSDKDelegate* delegate);
