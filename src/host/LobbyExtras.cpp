@@ -51,8 +51,9 @@ namespace {
 // player's is its sign-in record's); each shows one of the sample characters.
 peers::LobbyPeer::PartyScript SampleParty(int64_t playerId) {
   peers::LobbyPeer::PartyScript party;
-  // Its leader named it; only the word filter's second search sees the listed word in its doubled letters.
-  party.name = "Baadword Patrol";
+  // Its leader named it; only the word filter's second search sees the first listed word in its doubled
+  // letters, the first search the second across its hyphen.
+  party.name = "Baadword Foul-word Patrol";
   party.playerId = playerId;
   party.seats = {{1, playerId, "Sample", 1, false, 1}, {2, 1002, "Marten", 1, true, 2}, {4, 1004, "Wren", 1, false, 1}};
   party.leaver = 1004;
