@@ -315,6 +315,11 @@ if has_option --no-network; then
   road no-network --no-update --no-match --no-network --seconds 12
 fi
 
+if has_option --party-refusal; then
+  # The lobby refuses the party panel's seat move with a result code, whose hint the client shows.
+  road party-refusal --no-update --no-match --party-refusal --seconds 14
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

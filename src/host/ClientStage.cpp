@@ -664,7 +664,7 @@ bool ClientStage::StartLobby(std::string& error) {
   lobbyPeer_->EnableSignIn(signIn);
   const peers::LobbyPeer::SessionDataScript entries = SampleEntries();
   lobbyPeer_->EnableActivities(entries);
-  EnableSampleLobbyExtras(*lobbyPeer_, signIn.playerId);
+  EnableSampleLobbyExtras(*lobbyPeer_, signIn.playerId, options.partyRefusal ? kPartyMoveRefusal : 0);
   lobbyPeer_->EnableSocial(SampleSocial());
   lobbyPeer_->EnableNewItems(SampleNewItems());
   lobbyPeer_->EnableRequest115();

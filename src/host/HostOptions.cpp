@@ -14,7 +14,7 @@ const char* HostUsage() {
          "               [--rounds N] [--round-seconds S] [--strike-lead S] [--peer-players N] [--side N] [--seed N] [--no-match]\n"
          "               [--prep-seconds S] [--matches N] [--lobby-drop [N]] [--battle-drop [N]] [--match-lobby-drop]\n"
          "               [--session-end] [--lobby-stall] [--no-name] [--restart] [--room-events] [--hostile-peer]\n"
-         "               [--app-events] [--no-network]\n"
+         "               [--app-events] [--no-network] [--party-refusal]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -79,6 +79,8 @@ const char* HostUsage() {
          "  --no-network  the device starts with nothing reachable: the SDK's start waits\n"
          "                for the network, its alert's Retry is pressed once while still\n"
          "                offline and once with the network back\n"
+         "  --party-refusal  the loopback lobby refuses the party panel's seat move with a\n"
+         "                result code, whose hint the client shows\n"
          "  --restart     the player presses the settings' restart button once after the\n"
          "                sign-in: the client restarts in place and signs in again\n"
          "  --room-events the loopback lobby tells the signed-in player a room's life:\n"
@@ -379,6 +381,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--no-network") {
       if (!noValue()) return std::nullopt;
       o.noNetwork = true;
+    } else if (a == "--party-refusal") {
+      if (!noValue()) return std::nullopt;
+      o.partyRefusal = true;
     } else if (a == "--no-name") {
       if (!noValue()) return std::nullopt;
       o.noName = true;
@@ -473,6 +478,10 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
   }
   if (o.appEvents && (o.noLobby || o.serveBattlePort)) {
     error = "--app-events waits for the lobby's sign-in: it cannot be combined with --no-lobby or --serve-battle";
+    return std::nullopt;
+  }
+  if (o.partyRefusal && (o.noLobby || !o.lobbyHost.empty() || o.serveBattlePort)) {
+    error = "--party-refusal is the loopback lobby's: it cannot be combined with --lobby, --no-lobby or --serve-battle";
     return std::nullopt;
   }
   if (o.noNetwork && o.serveBattlePort) {

@@ -58,6 +58,8 @@ struct HostOptions {
   bool appEvents = false;
   /// The device starts with nothing reachable; the SDK's network alert is answered by the player.
   bool noNetwork = false;
+  /// The loopback lobby refuses the party panel's seat move with a result code.
+  bool partyRefusal = false;
   /// The loopback lobby's account has no name yet; the lobby pushes the lobby status once after the sign-in.
   bool noName = false;
   /// Press the settings' restart button once after the sign-in.

@@ -111,14 +111,16 @@ std::shared_ptr<net::Lobby119Response> SampleSkins() {
 }
 }  // namespace
 
-void EnableSampleLobbyExtras(peers::LobbyPeer& peer, int64_t playerId) {
+void EnableSampleLobbyExtras(peers::LobbyPeer& peer, int64_t playerId, int64_t moveRefusal) {
   peers::LobbyPeer::SessionDataScript data;
   data.rewardTrack = SampleTrack();
   peer.EnableRewardTrack(data);
   data.loadouts = SampleLoadouts();
   data.skins = SampleSkins();
   peer.EnableLoadouts(data);
-  peer.EnableLobbyExtras(data, SampleParty(playerId));
+  peers::LobbyPeer::PartyScript party = SampleParty(playerId);
+  party.moveRefusal = moveRefusal;
+  peer.EnableLobbyExtras(data, party);
 }
 
 void ReportLobbyExtras(HostContext& context, const peers::LobbyPeer& peer) {
