@@ -9,6 +9,8 @@ local SdkServices = {
   accountKey = "kestrel_account",
   noticeResource = "vantelsdk/notice.html",
   authorityResource = "vantelsdk/kestrel-ca.der",
+  -- The game's number in the platform's store.
+  storeAppId = "000000000",
   products = { "sample.gems.small", "sample.gems.large" },
   -- The lobby's voice message: recorded for this many seconds, played back, deleted.
   voice = { file = "lobby-voice", seconds = 0.4 },
@@ -192,8 +194,18 @@ function SdkServices:Dialog(sdk)
   -- The system shows one dialog at a time: while another is up this one is not asked.
   local ok, err = pcall(sdk.modal_open, self:Ask(function(index)
     self.say(string.format("sdk: dialog answered with button %d (%s)", index, tostring(buttons[index + 1])))
+    if index == 1 then self:Rate(sdk) end
   end), "Enjoying Kestrel?", '{"message":"Rate the game in the store?","buttons":["Later","Rate now"]}')
   if not ok then self.say("sdk: the dialog was not shown: " .. tostring(err)) end
+end
+
+-- The player rates the game: the system's own review prompt, then the store's
+-- page for writing a review.
+function SdkServices:Rate(sdk)
+  sdk.appstore_score()
+  sdk.appstore_write_comment(0, self.storeAppId)
+  self.say("sdk: the player rates the game: the review prompt asked for and the store's review page of app " ..
+    self.storeAppId .. " opened")
 end
 
 function SdkServices:Store(sdk)

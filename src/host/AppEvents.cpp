@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/AppController.h"
+#include "engine/TaskQueue.h"
 #include "platform/Firebase.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Store.h"
@@ -44,6 +45,18 @@ std::shared_ptr<platform::WebViewStandIn> InvitePage() {
 }
 
 }  // namespace
+
+int PlayerAlerts::Show(const platform::AlertContent& content, ButtonHandler pressed) {
+  constexpr const char* kRate = "Rate now";
+  const std::vector<std::string>& others = content.otherButtons;
+  const auto rate = std::find(others.begin(), others.end(), kRate);
+  if (rate == others.end()) return headless_.Show(content, std::move(pressed));
+  const int index = static_cast<int>(rate - others.begin()) + (content.cancelButton.empty() ? 0 : 1);
+  engine::TaskQueue::Main().Post([index, pressed = std::move(pressed)] {
+    if (pressed) pressed(index);
+  });
+  return nextId_++;
+}
 
 void AppEvents::Frame(engine::AppController& controller, bool signedIn, const Say& say) {
   platform::NotificationCenterStandIn* centre = platform::NotificationCenter::StandIn();

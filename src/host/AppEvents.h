@@ -15,11 +15,25 @@
 #include <memory>
 #include <string>
 
+#include "platform/Alert.h"
+
 namespace kestrel::engine {
 class AppController;
 }
 
 namespace kestrel::host {
+
+/// The native alerts as the player answers them on --app-events: the game's
+/// rating question with its "Rate now", every other alert with its default
+/// button, as the headless presenter would.
+class PlayerAlerts final : public platform::IAlertPresenter {
+ public:
+  int Show(const platform::AlertContent& content, ButtonHandler pressed) override;
+
+ private:
+  platform::HeadlessAlertPresenter headless_;
+  int nextId_ = 1;
+};
 
 class AppEvents {
  public:

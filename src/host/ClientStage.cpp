@@ -553,6 +553,7 @@ bool ClientStage::Start(HostContext& context, std::string& error) {
   // No screen here: a native alert is answered by its default button, as the player would.
   platform::Alerts::Install(std::make_shared<platform::HeadlessAlertPresenter>());
   if (options.noNetwork) networkWait_.Begin();
+  if (options.appEvents) platform::Alerts::Install(std::make_shared<PlayerAlerts>());
 
   // This machine names no graphics device, so the device tier would choose the
   // lowest quality, where the battle places no impact marks; the host plays at

@@ -484,8 +484,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     error = "--party-refusal is the loopback lobby's: it cannot be combined with --lobby, --no-lobby or --serve-battle";
     return std::nullopt;
   }
-  if (o.noNetwork && o.serveBattlePort) {
-    error = "--no-network is the client's device: it cannot be combined with --serve-battle";
+  if (o.noNetwork && (o.serveBattlePort || o.appEvents)) {
+    error = "--no-network is the client's device answering the SDK's network alert: it cannot be combined with "
+            "--serve-battle or --app-events";
     return std::nullopt;
   }
   if (o.side != 1 && (!o.battleHost.empty() || o.noLobby || !o.lobbyHost.empty())) {
