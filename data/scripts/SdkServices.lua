@@ -130,6 +130,7 @@ end
 -- A friend's invite link shows the friend's invite page; its site may call the
 -- game's page functions and see through to the game.
 function SdkServices:InvitePage(sdk, friend)
+  self.sdk = sdk
   local url = "https://invite.example.com/kestrel/" .. friend
   local injection = string.format('{"example.com":{"startupData":{"friend":%s},"transparent":true}}', friend)
   sdk.webview_open(url, injection, '{"compactMode":true,"closeEventData":{"from":"invite"}}')
@@ -184,6 +185,14 @@ function SdkServices:OnWebView(id, payload)
   elseif id == 0 then
     self.say("sdk: the invite page told the game " .. tostring(text:match('"args"%s*:%s*(%b{})')) ..
       (text:find('"cbid"') and " and waits for its answer" or ""))
+    -- An accepted invite goes on to the friend's room page in the same screen.
+    local friend = text:find('"accept"%s*:%s*true') and text:match("invite%.example%.com/kestrel/(%d+)")
+    if friend and self.sdk then
+      self.sdk.webview_open("https://invite.example.com/kestrel/room/" .. friend,
+        string.format('{"example.com":{"startupData":{"friend":%s,"room":true}}}', friend), "{}")
+      self.say("sdk: the invite page goes on to the room page of player " .. friend .. ", open " ..
+        tostring(self.sdk.webview_is_opened()))
+    end
   elseif id == 2 and text:find("invite%.example%.com") then
     self.say("sdk: the invite page went to " .. tostring(text:match('"url"%s*:%s*"([^"]*)"')))
   end
