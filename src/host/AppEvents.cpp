@@ -8,6 +8,7 @@
 #include "engine/AppController.h"
 #include "engine/TaskQueue.h"
 #include "platform/Firebase.h"
+#include "platform/MobileAds.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Store.h"
 #include "platform/WebView.h"
@@ -226,8 +227,44 @@ void AppEvents::Frame(engine::AppController& controller, bool signedIn, const Sa
       // The screen goes on the next turn of the main queue.
       if (platform::sdk::BrowserOpener::isOpened()) return;
       say("device: the invite page's screen went away");
+      break;
+    case 15: {
+      // The ad network finishes loading the game's rewarded ad.
+      platform::MobileAdsStandIn* ads = platform::MobileAds::StandIn();
+      std::shared_ptr<platform::RewardedAdStandIn> loading;
+      for (const auto& ad : ads ? ads->ads() : std::vector<std::shared_ptr<platform::RewardedAdStandIn>>{}) {
+        if (ad->loading()) loading = ad;
+      }
+      if (!loading) {
+        say("device: no rewarded ad is loading");
+        step_ = kDone;
+        return;
+      }
+      const bool loaded = loading->CompleteLoad();
+      say("device: the rewarded ad of unit " + loading->adUnitId() + " finished loading (" + YesNo(loaded) + ")");
+      waited_ = 0;
+      break;
+    }
+    case 16: {
+      // The game shows it: the player watches it to its end and closes it.
+      platform::MobileAdsStandIn* ads = platform::MobileAds::StandIn();
+      std::shared_ptr<platform::RewardedAdStandIn> shown;
+      for (const auto& ad : ads ? ads->ads() : std::vector<std::shared_ptr<platform::RewardedAdStandIn>>{}) {
+        if (ad->presented()) shown = ad;
+      }
+      if (!shown) {
+        if (++waited_ < kPageFrames) return;
+        say("device: the game did not show the rewarded ad");
+        step_ = kDone;
+        return;
+      }
+      const bool watched = shown->DidPresent() && shown->EarnReward();
+      const bool closed = shown->Dismiss();
+      say("device: the player watched the rewarded ad to its end (" + YesNo(watched) + ") and closed it (" +
+          YesNo(closed) + ")");
       step_ = kDone;
       return;
+    }
     default:
       return;
   }

@@ -8,8 +8,9 @@
 // platform's three ways, the store answers the game's product request and its
 // queue goes on with earlier purchases; then the invite link's page, which the
 // game opens, calls the game's page functions, asks with an alert and a
-// confirm box, loses its process and closes itself. One step a frame, each
-// reported.
+// confirm box, loses its process and closes itself; the game's rewarded ad
+// finishes loading, is shown, watched to its end and closed. One step a frame,
+// each reported.
 
 #include <functional>
 #include <memory>

@@ -47,7 +47,7 @@ int LobbyPeer::PushRoomLife(const RoomScript& room) {
   net::Lobby1059Request list;
   list.SetField0({Listed(room.roomId, 1, room.status), Listed(room.roomId + 1, 3, 0)});
   push(1059, &list);
-  // A mate is invited, joins, changes its character and becomes the owner.
+  // A mate is invited, joins, is marked, changes its character and becomes the owner.
   net::Lobby1010Request invite;
   invite.SetField0(room.roomId);
   invite.SetField1(room.mateId);
@@ -55,6 +55,11 @@ int LobbyPeer::PushRoomLife(const RoomScript& room) {
   net::Lobby1005Request mate;
   mate.SetField0(Member(room.mateId, room.mateCharacter));
   push(1005, &mate);
+  // The room marks the mate who joined.
+  net::Lobby155Request mark;
+  mark.SetField0(room.mateId);
+  mark.SetField1(1);
+  push(155, &mark);
   net::Lobby1033Request changed;
   changed.SetField0(room.mateId);
   changed.SetField1(room.mateCharacter + 1);
