@@ -323,6 +323,17 @@ if has_option --lobby-tour; then
   road lobby-tour --no-update --no-match --ui-trace --verbose --lobby-tour --seconds 25
 fi
 
+if has_option --no-network; then
+  # The device starts with nothing reachable: the SDK's start waits for the network, its alert's Retry
+  # pressed once while still offline and once with the network back.
+  road no-network --no-update --no-match --no-network --seconds 12
+fi
+
+if has_option --party-refusal; then
+  # The lobby refuses the party panel's seat move with a result code, whose hint the client shows.
+  road party-refusal --no-update --no-match --party-refusal --seconds 14
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

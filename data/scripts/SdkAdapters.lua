@@ -27,6 +27,31 @@ function SdkAdapters:Ask(handler)
   return require("SdkServices"):Ask(handler)
 end
 
+function SdkAdapters:AdRequest()
+  return '{"service":"google","id":"sample-ad","order_id":"' .. self.AdOrder .. '","service_extra":{"unit_id":"sample-unit"}}'
+end
+
+-- The rewarded ad once loaded: shown, and each of its answers (watched to the
+-- end, closed) told under the one call id.
+function SdkAdapters:ShowAd(sdk)
+  local services = require("SdkServices")
+  local id
+  local function answered(data)
+    local status = type(data) == "string" and data:match('"status"%s*:%s*(%d+)')
+    if status == "3" then
+      self.say("sdk: GOOGLEADS: the rewarded ad " .. self.AdOrder .. " was watched to its end; its reward is due")
+      services.pending[id] = answered  -- its close follows
+    elseif status == "4" then
+      self.say("sdk: GOOGLEADS: the rewarded ad " .. self.AdOrder .. " closed")
+    else
+      self.say("sdk: GOOGLEADS answered the shown ad: code " .. tostring(CodeOf(data)))
+    end
+  end
+  id = self:Ask(answered)
+  sdk.trisdk_async_call(id, "GOOGLEADS", "ADS_LOAD", self:AdRequest(), "")
+  self.say("sdk: GOOGLEADS has the rewarded ad loaded; the game asks to show it")
+end
+
 -- Once the SDK has started (after the first tour).
 function SdkAdapters:Started(sdk)
   if self.started then return end
@@ -59,8 +84,9 @@ function SdkAdapters:Started(sdk)
     local status = sdk.trisdk_sync_call("GOOGLEADS", "ADS_STATUS", '{"id":"sample-ad"}', "")
     self.say(string.format("sdk: GOOGLEADS answered the rewarded ad %s: code %s; its status now %s", self.AdOrder,
       tostring(CodeOf(data)), tostring(CodeOf(status))))
-  end), "GOOGLEADS", "ADS_LOAD",
-    '{"service":"google","id":"sample-ad","order_id":"' .. self.AdOrder .. '","service_extra":{"unit_id":"sample-unit"}}', "")
+    -- The status tells when it has loaded; then it is asked for again and shown.
+    self.adWaiting = CodeOf(data) ~= 0
+  end), "GOOGLEADS", "ADS_LOAD", self:AdRequest(), "")
   -- A reminder to come back, taken away while a match runs.
   local added = sdk.ADD_LOCAL_NOTIFICATION('{"title":"Kestrel","content":"Your squad is waiting","delay":86400}')
   self.reminder = added
@@ -187,6 +213,15 @@ end
 -- after it; the result is shared and friends are invited to the next match.
 function SdkAdapters:Tick(sdk, state)
   if not self.started then return end
+  -- Asked about once a second while the ad loads.
+  self.adTicks = (self.adTicks or 0) + 1
+  if self.adWaiting and self.adTicks % 60 == 0 then
+    local status = sdk.trisdk_sync_call("GOOGLEADS", "ADS_STATUS", '{"id":"sample-ad"}', "")
+    if CodeOf(status) == 1099 then
+      self.adWaiting = false
+      self:ShowAd(sdk)
+    end
+  end
   if state.playerId and state.playerId ~= 0 then self:SignedIn(sdk, state.playerId) end
   if (state.assigned or state.battleStarted) and self.reminder and not self.reminderTaken then
     self.reminderTaken = true

@@ -8,6 +8,9 @@ local SdkServices = {
   nextId = 100,      -- the ids below belong to the main script's own calls
   accountKey = "kestrel_account",
   noticeResource = "vantelsdk/notice.html",
+  authorityResource = "vantelsdk/kestrel-ca.der",
+  -- The game's number in the platform's store.
+  storeAppId = "000000000",
   products = { "sample.gems.small", "sample.gems.large" },
   -- The lobby's voice message: recorded for this many seconds, played back, deleted.
   voice = { file = "lobby-voice", seconds = 0.4 },
@@ -90,7 +93,10 @@ function SdkServices:Notifications(sdk)
     if id == 1 then
       self.say("sdk: the game went to the background")
     else
-      self.say("sdk: the game was asked to open " .. tostring(tostring(text):match('"url"%s*:%s*"([^"]*)"')))
+      local url = tostring(text):match('"url"%s*:%s*"([^"]*)"')
+      self.say("sdk: the game was asked to open " .. tostring(url))
+      local friend = url and url:match("^kestrel://invite/(%d+)$")
+      if friend then self:InvitePage(sdk, friend) end
     end
   end)
   sdk.LOCAL_NOTIFICATION_INIT()
@@ -112,6 +118,7 @@ function SdkServices:Notice(sdk, crypt)
       self.say("sdk: notice page not fetched, status " .. tostring(status))
     end
   end), url, {})
+  self:KeepNotice(sdk, url)
   sdk.webview_open(url, "{}", "{}")
   self.say("sdk: notice page opened in the web view, open " .. tostring(sdk.webview_is_opened()))
   -- The page hears that it is shown and gets the answer to its first call.
@@ -120,8 +127,75 @@ function SdkServices:Notice(sdk, crypt)
   sdk.webview_close()
 end
 
+-- A friend's invite link shows the friend's invite page; its site may call the
+-- game's page functions and see through to the game.
+function SdkServices:InvitePage(sdk, friend)
+  self.sdk = sdk
+  local url = "https://invite.example.com/kestrel/" .. friend
+  local injection = string.format('{"example.com":{"startupData":{"friend":%s},"transparent":true}}', friend)
+  sdk.webview_open(url, injection, '{"compactMode":true,"closeEventData":{"from":"invite"}}')
+  self.say("sdk: the invite page of player " .. friend .. " opened, open " .. tostring(sdk.webview_is_opened()))
+end
+
+-- The notice page kept in the cache for the next start, its progress counted.
+function SdkServices:KeepNotice(sdk, url)
+  local paths = sdk.sysinfo_paths()
+  if not paths or not paths.cache_path then return end
+  local progress, code = 0, nil
+  local id = self:Ask(function(answer) code = answer end)
+  -- The transfer's reports follow its answer; the last one (-1) ends it.
+  sdk.register_cb("HTTP_EVENT", function(cid, received)
+    if cid ~= id then return end
+    if received and received >= 0 then
+      progress = progress + 1
+    else
+      self.say(string.format("sdk: notice page kept in the cache, code %s, %d progress report(s)", tostring(code), progress))
+    end
+  end)
+  sdk.http_get_file(id, url, {}, paths.cache_path .. "/notice-copy.html")
+end
+
+-- The game's own certificate authority, pinned for the secure requests that
+-- follow; pinned a second time under its name, it is refused.
+function SdkServices:PinAuthority(sdk)
+  local path = sdk.get_path(self.authorityResource)
+  if not path or path:sub(1, 1) ~= "/" then
+    self.say("sdk: no certificate authority in the bundle")
+    return
+  end
+  sdk.http_get(self:Ask(function(status, _, der)
+    if status ~= 200 or not der then
+      self.say("sdk: the certificate authority could not be read, status " .. tostring(status))
+      return
+    end
+    local options = '{"name":"kestrel-sample-ca"}'
+    sdk.http_add_cert(self:Ask(function(first)
+      sdk.http_add_cert(self:Ask(function(again)
+        self.say(string.format("sdk: certificate authority of %d bytes pinned %s, pinned again %s", #der,
+          tostring(tostring(first):find('"succ":true') ~= nil), tostring(tostring(again):find('"succ":true') ~= nil)))
+      end), options, der)
+    end), options, der)
+  end), "file://" .. path, {})
+end
+
 function SdkServices:OnWebView(id, payload)
-  if id == 1 then self.say("sdk: the web view reported closed") end
+  local text = tostring(payload)
+  if id == 1 then
+    self.say("sdk: the web view reported closed" .. (text:find('"from"%s*:%s*"invite"') and " (the invite page)" or ""))
+  elseif id == 0 then
+    self.say("sdk: the invite page told the game " .. tostring(text:match('"args"%s*:%s*(%b{})')) ..
+      (text:find('"cbid"') and " and waits for its answer" or ""))
+    -- An accepted invite goes on to the friend's room page in the same screen.
+    local friend = text:find('"accept"%s*:%s*true') and text:match("invite%.example%.com/kestrel/(%d+)")
+    if friend and self.sdk then
+      self.sdk.webview_open("https://invite.example.com/kestrel/room/" .. friend,
+        string.format('{"example.com":{"startupData":{"friend":%s,"room":true}}}', friend), "{}")
+      self.say("sdk: the invite page goes on to the room page of player " .. friend .. ", open " ..
+        tostring(self.sdk.webview_is_opened()))
+    end
+  elseif id == 2 and text:find("invite%.example%.com") then
+    self.say("sdk: the invite page went to " .. tostring(text:match('"url"%s*:%s*"([^"]*)"')))
+  end
 end
 
 function SdkServices:Dialog(sdk)
@@ -129,8 +203,18 @@ function SdkServices:Dialog(sdk)
   -- The system shows one dialog at a time: while another is up this one is not asked.
   local ok, err = pcall(sdk.modal_open, self:Ask(function(index)
     self.say(string.format("sdk: dialog answered with button %d (%s)", index, tostring(buttons[index + 1])))
+    if index == 1 then self:Rate(sdk) end
   end), "Enjoying Kestrel?", '{"message":"Rate the game in the store?","buttons":["Later","Rate now"]}')
   if not ok then self.say("sdk: the dialog was not shown: " .. tostring(err)) end
+end
+
+-- The player rates the game: the system's own review prompt, then the store's
+-- page for writing a review.
+function SdkServices:Rate(sdk)
+  sdk.appstore_score()
+  sdk.appstore_write_comment(0, self.storeAppId)
+  self.say("sdk: the player rates the game: the review prompt asked for and the store's review page of app " ..
+    self.storeAppId .. " opened")
 end
 
 function SdkServices:Store(sdk)
@@ -192,6 +276,52 @@ function SdkServices:Socket(socket)
   self.say(string.format("sdk: socket module echoed %s over udp 127.0.0.1:%d", tostring(echoed), port))
   if client then client:close() end
   server:close()
+end
+
+-- A stream to a listener of our own on the loopback address: the address
+-- resolved, the connection accepted, a read before anything came, a message,
+-- and a stream to a port nobody listens on any more.
+function SdkServices:Stream(socket)
+  local names = socket.resolve("127.0.0.1") or {}
+  local listener, err = socket.bind("tcp", "127.0.0.1", 0)
+  if not listener then
+    self.say("sdk: socket module could not listen: " .. tostring(err))
+    return
+  end
+  local port = listener:info("socket").port
+  local client = socket.connect("tcp", "127.0.0.1", port)
+  local accepted, got, early, connected, readOnly
+  if client and socket.select({ listener }, 1) then accepted = listener:accept() end
+  if accepted then
+    -- Waiting to write only: the read list that comes back is read-only and stays empty.
+    local reads, writes = socket.select(nil, { client }, 1)
+    reads.extra = true
+    readOnly = reads.extra == nil and writes and #writes == 1
+    connected = client:status()
+    early = accepted:recv()
+    client:send("hello")
+    if socket.select({ accepted }, 1) then got = accepted:recv() end
+  end
+  local named = tostring(client):match("^(%S+):") ~= nil
+  local _, foreign
+  if client then _, foreign = client:setfd(client:getfd()) end
+  if accepted then accepted:close() end
+  if client then client:close() end
+  listener:close()
+  -- The port is free again: connecting to it is refused, at once or when its status is asked.
+  local refused = "no"
+  local late, lateErr = socket.connect("tcp", "127.0.0.1", port)
+  if not late then
+    refused = "at once (" .. tostring(lateErr) .. ")"
+  else
+    socket.select(nil, { late }, 1)
+    local ok, why = late:status()
+    if not ok then refused = "on its status (" .. tostring(why) .. ")" end
+    late:close()
+  end
+  self.say(string.format("sdk: socket module streamed %s over tcp 127.0.0.1:%d (accepted %s, status %s, a read before it %s, the write-only wait's read list read-only %s, named %s, a foreign descriptor refused %s, %d resolved address(es), interfaces %s); a stream to the closed port refused %s",
+    tostring(got), port, tostring(accepted ~= nil and accepted ~= false), tostring(connected), tostring(early),
+    tostring(readOnly), tostring(named), tostring(foreign ~= nil), #names, tostring(socket.getinterfaces()), refused))
 end
 
 -- A short voice message for the party: the microphone records it, the bytes
@@ -292,13 +422,17 @@ function SdkServices:Run(sdk)
   local account = crypt and self:Account(sdk, crypt)
   self:Notifications(sdk)
   if crypt then self:Notice(sdk, crypt) end
+  self:PinAuthority(sdk)
   self:Dialog(sdk)
   self:Store(sdk)
   if crypt then self:Crypto(crypt) end
   if account then self:Handshake(crypt, account.token) end
   if sdk.gamecenter_enable then self:GameCenter(sdk) end
   if sdk.qrcode_scan then self:ScanInvite(sdk) end
-  if socket then self:Socket(socket) end
+  if socket then
+    self:Socket(socket)
+    self:Stream(socket)
+  end
 end
 
 return SdkServices

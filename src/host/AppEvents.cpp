@@ -1,12 +1,18 @@
 #include "host/AppEvents.h"
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "engine/AppController.h"
+#include "engine/TaskQueue.h"
 #include "platform/Firebase.h"
+#include "platform/MobileAds.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Store.h"
+#include "platform/WebView.h"
+#include "platform/sdk/services/Browser.h"
 
 namespace kestrel::host {
 
@@ -30,7 +36,28 @@ std::optional<engine::LocalNotification> Reminder(const platform::NotificationCe
 
 std::string YesNo(bool b) { return b ? "yes" : "no"; }
 
+// The web view of the open invite page, while it is open.
+std::shared_ptr<platform::WebViewStandIn> InvitePage() {
+  if (!platform::sdk::BrowserOpener::current()) return nullptr;
+  platform::WebKitStandIn* kit = platform::WebKit::StandIn();
+  std::shared_ptr<platform::WebViewStandIn> page = kit ? kit->last() : nullptr;
+  if (!page || page->Url().value_or("").find("invite.example.com") == std::string::npos) return nullptr;
+  return page;
+}
+
 }  // namespace
+
+int PlayerAlerts::Show(const platform::AlertContent& content, ButtonHandler pressed) {
+  constexpr const char* kRate = "Rate now";
+  const std::vector<std::string>& others = content.otherButtons;
+  const auto rate = std::find(others.begin(), others.end(), kRate);
+  if (rate == others.end()) return headless_.Show(content, std::move(pressed));
+  const int index = static_cast<int>(rate - others.begin()) + (content.cancelButton.empty() ? 0 : 1);
+  engine::TaskQueue::Main().Post([index, pressed = std::move(pressed)] {
+    if (pressed) pressed(index);
+  });
+  return nextId_++;
+}
 
 void AppEvents::Frame(engine::AppController& controller, bool signedIn, const Say& say) {
   platform::NotificationCenterStandIn* centre = platform::NotificationCenter::StandIn();
@@ -55,8 +82,11 @@ void AppEvents::Frame(engine::AppController& controller, bool signedIn, const Sa
     case 2: {
       controller.DidReceiveRemoteNotification(kPush);
       const std::optional<uint64_t> shown = centre->Present({"push-1", kPush});
+      // The player taps the push's banner.
+      const bool opened = centre->Open({"push-1", kPush});
       say("device: a push arrived while the game is in front (presentation " +
-          (shown ? std::to_string(*shown) : std::string("none")) + ")");
+          (shown ? std::to_string(*shown) : std::string("none")) + ") and the player opened it (completed " +
+          YesNo(opened) + ")");
       break;
     }
     case 3: {
@@ -113,8 +143,128 @@ void AppEvents::Frame(engine::AppController& controller, bool signedIn, const Sa
       }
       say("device: the store's queue went on with an earlier purchase (bought), one waiting for approval, one "
           "cancelled and one restored");
+      break;
+    case 9: {
+      // The invite link's page: the game opens it when the scripts hear of the link.
+      std::shared_ptr<platform::sdk::BrowserViewControllerModern> screen = platform::sdk::BrowserOpener::current();
+      std::shared_ptr<platform::WebViewStandIn> page = InvitePage();
+      if (!screen || !page) {
+        if (++waited_ < kBackgroundFrames + kPageFrames) return;
+        say("device: no invite page opened");
+        step_ = kDone;
+        return;
+      }
+      const std::string url = page->Url().value_or("");
+      const bool went = page->Navigate(url + "#welcome", "A friend's invite");
+      say("device: the invite page " + url + " is shown and goes to its welcome (taken " + YesNo(went) + ", title '" +
+          page->Title() + "')");
+      break;
+    }
+    case 10: {
+      std::shared_ptr<platform::WebViewStandIn> page = InvitePage();
+      if (!page) return;
+      const std::string origin = platform::UrlOrigin(page->Url().value_or("")).value_or("");
+      const size_t before = page->evaluated().size();
+      auto post = [&](const std::string& body, const std::string& from) {
+        page->Post({platform::sdk::BrowserViewControllerModern::kHandlerName, body, true, from});
+      };
+      post(R"({"id":1,"name":"getStartupData"})", origin);
+      post(R"({"id":2,"name":"transparentBackground"})", origin);
+      post(R"({"id":3,"name":"shareInvite"})", origin);
+      post(R"({"id":"n-4","name":"notifyLua","asyncCall":true,"args":{"accept":true}})", origin);
+      // An advert's frame of another site, and a body whose escape is broken: neither is answered.
+      post(R"({"id":5,"name":"getStartupData"})", "https://ads.example.net");
+      post("%7B%zz", origin);
+      const std::vector<std::string> all = page->evaluated();
+      const std::vector<std::string> answers(all.begin() + static_cast<long>(std::min(before, all.size())), all.end());
+      auto answered = [&](const char* needle) {
+        return std::any_of(answers.begin(), answers.end(),
+                           [&](const std::string& a) { return a.find(needle) != std::string::npos; });
+      };
+      say("device: the invite page called the game " + std::to_string(answers.size()) +
+          " time(s) answered: its start-up data " + YesNo(answered("\"friend\"")) + ", see-through " +
+          YesNo(answered("\"transparentable\":true")) + ", an unknown function refused " +
+          YesNo(answered("no native method name")) + "; see-through now " + YesNo(page->transparent()));
+      break;
+    }
+    case 11: {
+      std::shared_ptr<platform::sdk::BrowserViewControllerModern> screen = platform::sdk::BrowserOpener::current();
+      if (!screen) return;
+      // The page's own alert and confirm boxes, which the web view hands to the screen.
+      pageAlert_ = std::make_shared<int>(0);
+      std::weak_ptr<int> answers = pageAlert_;
+      screen->runAlertPanel("Your friend is waiting", [answers] {
+        if (auto a = answers.lock()) *a += 1;
+      });
+      screen->runConfirmPanel("Join your friend's room?", [answers](bool ok) {
+        if (auto a = answers.lock()) *a += ok ? 10 : 100;
+      });
+      say("device: the invite page asked with an alert and a confirm box");
+      break;
+    }
+    case 12: {
+      std::shared_ptr<platform::WebViewStandIn> page = InvitePage();
+      if (!page || !pageAlert_ || *pageAlert_ < 101) return;
+      const size_t loads = page->loads().size();
+      page->TerminateContentProcess();
+      const bool reloaded = page->loads().size() == loads + 1;
+      page->Navigate("https://invite.example.com/kestrel/missing", "", true);
+      say("device: the player closed the page's alert and cancelled its confirm box; the page's process ended and it "
+          "loaded again (" + YesNo(reloaded) + "), then a page failed to load");
+      pageAlert_.reset();
+      break;
+    }
+    case 13: {
+      std::shared_ptr<platform::WebViewStandIn> page = InvitePage();
+      if (!page) return;
+      const std::string origin = platform::UrlOrigin(page->Url().value_or("")).value_or("");
+      page->Post({platform::sdk::BrowserViewControllerModern::kHandlerName, R"({"id":6,"name":"closeBrowser"})", true,
+                  origin});
+      say("device: the invite page asked to close");
+      break;
+    }
+    case 14:
+      // The screen goes on the next turn of the main queue.
+      if (platform::sdk::BrowserOpener::isOpened()) return;
+      say("device: the invite page's screen went away");
+      break;
+    case 15: {
+      // The ad network finishes loading the game's rewarded ad.
+      platform::MobileAdsStandIn* ads = platform::MobileAds::StandIn();
+      std::shared_ptr<platform::RewardedAdStandIn> loading;
+      for (const auto& ad : ads ? ads->ads() : std::vector<std::shared_ptr<platform::RewardedAdStandIn>>{}) {
+        if (ad->loading()) loading = ad;
+      }
+      if (!loading) {
+        say("device: no rewarded ad is loading");
+        step_ = kDone;
+        return;
+      }
+      const bool loaded = loading->CompleteLoad();
+      say("device: the rewarded ad of unit " + loading->adUnitId() + " finished loading (" + YesNo(loaded) + ")");
+      waited_ = 0;
+      break;
+    }
+    case 16: {
+      // The game shows it: the player watches it to its end and closes it.
+      platform::MobileAdsStandIn* ads = platform::MobileAds::StandIn();
+      std::shared_ptr<platform::RewardedAdStandIn> shown;
+      for (const auto& ad : ads ? ads->ads() : std::vector<std::shared_ptr<platform::RewardedAdStandIn>>{}) {
+        if (ad->presented()) shown = ad;
+      }
+      if (!shown) {
+        if (++waited_ < kPageFrames) return;
+        say("device: the game did not show the rewarded ad");
+        step_ = kDone;
+        return;
+      }
+      const bool watched = shown->DidPresent() && shown->EarnReward();
+      const bool closed = shown->Dismiss();
+      say("device: the player watched the rewarded ad to its end (" + YesNo(watched) + ") and closed it (" +
+          YesNo(closed) + ")");
       step_ = kDone;
       return;
+    }
     default:
       return;
   }

@@ -2,20 +2,39 @@
 // The device's side of the application's life on --app-events, once the
 // player is signed in and the game has asked to show its reminder: the player
 // allows notifications, the push service registers the device (its first try
-// fails), a push arrives and is shown while the game is in front, the game's
+// fails), a push arrives, is shown while the game is in front and opened, the game's
 // reminder is shown in front and opened, the game goes to the background and
 // comes back, a friend's invite link opens the game in each of the
 // platform's three ways, the store answers the game's product request and its
-// queue goes on with earlier purchases. One step a frame, each reported.
+// queue goes on with earlier purchases; then the invite link's page, which the
+// game opens, calls the game's page functions, asks with an alert and a
+// confirm box, loses its process and closes itself; the game's rewarded ad
+// finishes loading, is shown, watched to its end and closed. One step a frame,
+// each reported.
 
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "platform/Alert.h"
 
 namespace kestrel::engine {
 class AppController;
 }
 
 namespace kestrel::host {
+
+/// The native alerts as the player answers them on --app-events: the game's
+/// rating question with its "Rate now", every other alert with its default
+/// button, as the headless presenter would.
+class PlayerAlerts final : public platform::IAlertPresenter {
+ public:
+  int Show(const platform::AlertContent& content, ButtonHandler pressed) override;
+
+ private:
+  platform::HeadlessAlertPresenter headless_;
+  int nextId_ = 1;
+};
 
 class AppEvents {
  public:
@@ -28,7 +47,11 @@ class AppEvents {
   static constexpr int kDone = 100;
   /// Frames the game stays in the background.
   static constexpr int kBackgroundFrames = 30;
+  /// Frames the invite page may take to open after the links.
+  static constexpr int kPageFrames = 120;
   int step_ = 0;
+  /// The page's alert and confirm answers: 1 for the alert, 10 or 100 for the confirm's OK or Cancel.
+  std::shared_ptr<int> pageAlert_;
   int waited_ = 0;
 };
 

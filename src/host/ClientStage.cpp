@@ -555,6 +555,8 @@ bool ClientStage::Start(HostContext& context, std::string& error) {
   platform::UserDefaults::Install(std::make_shared<platform::KeyValueStoreStandIn>(stores / "userdefaults.json"));
   // No screen here: a native alert is answered by its default button, as the player would.
   platform::Alerts::Install(std::make_shared<platform::HeadlessAlertPresenter>());
+  if (options.noNetwork) networkWait_.Begin();
+  if (options.appEvents) platform::Alerts::Install(std::make_shared<PlayerAlerts>());
 
   // This machine names no graphics device, so the device tier would choose the
   // lowest quality, where the battle places no impact marks; the host plays at
@@ -666,7 +668,7 @@ bool ClientStage::StartLobby(std::string& error) {
   lobbyPeer_->EnableSignIn(signIn);
   const peers::LobbyPeer::SessionDataScript entries = SampleEntries();
   lobbyPeer_->EnableActivities(entries);
-  EnableSampleLobbyExtras(*lobbyPeer_, signIn.playerId);
+  EnableSampleLobbyExtras(*lobbyPeer_, signIn.playerId, options.partyRefusal ? kPartyMoveRefusal : 0);
   lobbyPeer_->EnableSocial(SampleSocial());
   lobbyPeer_->EnableNewItems(SampleNewItems());
   lobbyPeer_->EnableRequest115();
@@ -802,6 +804,9 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
   if (servingOnly_) return ServeFrame(error);
   waitStep_ = std::clamp(frame.deltaTime, 0.0, kLongestWaitStep);
   player_->Tick();
+  if (context_->Options().noNetwork) {
+    networkWait_.Frame([this](const std::string& line) { context_->Progress(line); });
+  }
   if (update_ && !reportedMainScene_) {
     switch (update_->status()) {
       case app::StartupUpdate::Status::Failed:

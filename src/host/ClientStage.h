@@ -21,6 +21,7 @@
 #include "engine/physics/Physics.h"
 #include "host/AppEvents.h"
 #include "host/LobbyTour.h"
+#include "host/NetworkWait.h"
 #include "host/HostStage.h"
 #include "host/VariantWatch.h"
 #include "host/ObjectiveWatch.h"
@@ -350,6 +351,7 @@ class ClientStage final : public HostStage {
   bool lobbyStallAnswered_ = false, lobbyStallSignedIn_ = false;
   AppEvents appEvents_;
   LobbyTour lobbyTour_;
+  NetworkWait networkWait_;
   VoiceServer voiceServer_;
   std::string sessionEndDialog_;  // the connection dialog's message last reported after the ended session
   bool restartPressed_ = false, restartSeenDown_ = false, restartSignedInAgain_ = false;

@@ -14,7 +14,7 @@ const char* HostUsage() {
          "               [--rounds N] [--round-seconds S] [--strike-lead S] [--strike-kind K] [--peer-players N] [--side N] [--seed N] [--no-match]\n"
          "               [--prep-seconds S] [--matches N] [--lobby-drop [N]] [--battle-drop [N]] [--match-lobby-drop]\n"
          "               [--session-end] [--lobby-stall] [--no-name] [--restart] [--room-events] [--hostile-peer]\n"
-         "               [--app-events] [--lobby-tour]\n"
+         "               [--app-events] [--lobby-tour] [--no-network] [--party-refusal]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -82,6 +82,11 @@ const char* HostUsage() {
          "                layout editor, resets every widget, taps close and saves from\n"
          "                the editor's question, then opens and leaves the settings from\n"
          "                the voice status\n"
+         "  --no-network  the device starts with nothing reachable: the SDK's start waits\n"
+         "                for the network, its alert's Retry is pressed once while still\n"
+         "                offline and once with the network back\n"
+         "  --party-refusal  the loopback lobby refuses the party panel's seat move with a\n"
+         "                result code, whose hint the client shows\n"
          "  --restart     the player presses the settings' restart button once after the\n"
          "                sign-in: the client restarts in place and signs in again\n"
          "  --room-events the loopback lobby tells the signed-in player a room's life:\n"
@@ -392,6 +397,12 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--lobby-tour") {
       if (!noValue()) return std::nullopt;
       o.lobbyTour = true;
+    } else if (a == "--no-network") {
+      if (!noValue()) return std::nullopt;
+      o.noNetwork = true;
+    } else if (a == "--party-refusal") {
+      if (!noValue()) return std::nullopt;
+      o.partyRefusal = true;
     } else if (a == "--no-name") {
       if (!noValue()) return std::nullopt;
       o.noName = true;
@@ -491,6 +502,15 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
   if (o.lobbyTour && (!o.noMatch || o.noLobby || !o.lobbyHost.empty())) {
     error = "--lobby-tour is the loopback lobby's road without a match: it needs --no-match and cannot be "
             "combined with --no-lobby or --lobby";
+    return std::nullopt;
+  }
+  if (o.partyRefusal && (o.noLobby || !o.lobbyHost.empty() || o.serveBattlePort)) {
+    error = "--party-refusal is the loopback lobby's: it cannot be combined with --lobby, --no-lobby or --serve-battle";
+    return std::nullopt;
+  }
+  if (o.noNetwork && (o.serveBattlePort || o.appEvents)) {
+    error = "--no-network is the client's device answering the SDK's network alert: it cannot be combined with "
+            "--serve-battle or --app-events";
     return std::nullopt;
   }
   if (o.side != 1 && (!o.battleHost.empty() || o.noLobby || !o.lobbyHost.empty())) {

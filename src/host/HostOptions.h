@@ -59,6 +59,10 @@ struct HostOptions {
   /// Once signed in and the lobby's own steps are done, the player reopens the heads-up layout
   /// editor, resets it and answers its close's question (a road without a match).
   bool lobbyTour = false;
+  /// The device starts with nothing reachable; the SDK's network alert is answered by the player.
+  bool noNetwork = false;
+  /// The loopback lobby refuses the party panel's seat move with a result code.
+  bool partyRefusal = false;
   /// The loopback lobby's account has no name yet; the lobby pushes the lobby status once after the sign-in.
   bool noName = false;
   /// Press the settings' restart button once after the sign-in.

@@ -51,8 +51,9 @@ namespace {
 // player's is its sign-in record's); each shows one of the sample characters.
 peers::LobbyPeer::PartyScript SampleParty(int64_t playerId) {
   peers::LobbyPeer::PartyScript party;
-  // Its leader named it; only the word filter's second search sees the listed word in its doubled letters.
-  party.name = "Baadword Patrol";
+  // Its leader named it; only the word filter's second search sees the first listed word in its doubled
+  // letters, the first search the second across its hyphen.
+  party.name = "Baadword Foul-word Patrol";
   party.playerId = playerId;
   party.seats = {{1, playerId, "Sample", 1, false, 1}, {2, 1002, "Marten", 1, true, 2}, {4, 1004, "Wren", 1, false, 1}};
   party.leaver = 1004;
@@ -110,14 +111,16 @@ std::shared_ptr<net::Lobby119Response> SampleSkins() {
 }
 }  // namespace
 
-void EnableSampleLobbyExtras(peers::LobbyPeer& peer, int64_t playerId) {
+void EnableSampleLobbyExtras(peers::LobbyPeer& peer, int64_t playerId, int64_t moveRefusal) {
   peers::LobbyPeer::SessionDataScript data;
   data.rewardTrack = SampleTrack();
   peer.EnableRewardTrack(data);
   data.loadouts = SampleLoadouts();
   data.skins = SampleSkins();
   peer.EnableLoadouts(data);
-  peer.EnableLobbyExtras(data, SampleParty(playerId));
+  peers::LobbyPeer::PartyScript party = SampleParty(playerId);
+  party.moveRefusal = moveRefusal;
+  peer.EnableLobbyExtras(data, party);
 }
 
 void ReportLobbyExtras(HostContext& context, const peers::LobbyPeer& peer) {

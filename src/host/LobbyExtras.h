@@ -23,8 +23,11 @@ std::vector<std::pair<std::string, int64_t>> SampleNamedValues();
 std::vector<std::pair<std::string, std::vector<std::pair<std::string, int64_t>>>> SampleValueGroups();
 /// What a match moves on in the sample reward track: the second slot task done, ready to claim.
 std::shared_ptr<const net::Lobby1111Request> SampleTrackProgress();
-/// Installs the sample reward track, the prompts' switch and the party on the peer.
-void EnableSampleLobbyExtras(peers::LobbyPeer& peer, int64_t playerId);
+/// The result code the lobby refuses the party's seat move with on --party-refusal: the move is not allowed.
+inline constexpr int64_t kPartyMoveRefusal = 402;
+/// Installs the sample reward track, the prompts' switch and the party on the peer; a move refusal
+/// other than 0 refuses the party panel's seat move with that result code.
+void EnableSampleLobbyExtras(peers::LobbyPeer& peer, int64_t playerId, int64_t moveRefusal = 0);
 /// One summary line: the prompts dismissed, the claims, the ready switches and the seen groups saved.
 void ReportLobbyExtras(HostContext& context, const peers::LobbyPeer& peer);
 /// The summary of what the sample scripts' lobby pages asked of the lobby:

@@ -131,12 +131,12 @@ void LobbyPeer::EnableLobbyExtras(const SessionDataScript& data, const PartyScri
     reply->SetField0(ask ? ask->GetField1() : 0);
     return reply;
   });
-  SetResponder(402, [](const Request& request) {
+  SetResponder(402, [refusal = party.moveRefusal](const Request& request) {
     auto reply = std::make_unique<net::Lobby402Response>();
     auto* ask = dynamic_cast<net::Lobby402Request*>(request.body.get());
-    // A move without both seats is refused with a code.
-    const bool whole = ask && ask->HasField0() && ask->HasField1();
-    reply->SetField0(whole ? 0 : 1);
+    // A move without both seats is refused with a code, and so is every move the script refuses.
+    const bool whole = ask && ask->HasField0() && ask->HasField1() && refusal == 0;
+    reply->SetField0(whole ? 0 : refusal != 0 ? refusal : 1);
     reply->SetField1(whole ? ask->GetField0() : 0);
     reply->SetField2(whole ? ask->GetField1() : 0);
     return reply;

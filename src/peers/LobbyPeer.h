@@ -289,6 +289,8 @@ class LobbyPeer {
     /// object; a value of 0 starts none. The leave ends it.
     int64_t eventValue = 0;
     int64_t eventObject = 0;
+    /// The result code the lobby refuses the panel's seat move (402) with; 0 takes every whole move.
+    int64_t moveRefusal = 0;
   };
 
   LobbyPeer();

@@ -103,6 +103,11 @@ TEST(HostOptions, ParsesEveryOption) {
   ASSERT_TRUE(room) << error;
   EXPECT_TRUE(room->roomEvents);
   EXPECT_FALSE(drop->roomEvents);
+  auto device = ParseHostOptions({"--no-network", "--party-refusal", "--no-match"}, error);
+  ASSERT_TRUE(device) << error;
+  EXPECT_TRUE(device->noNetwork);
+  EXPECT_TRUE(device->partyRefusal);
+  EXPECT_FALSE(drop->noNetwork || drop->partyRefusal);
   auto restart = ParseHostOptions({"--restart", "--no-match"}, error);
   ASSERT_TRUE(restart) << error;
   EXPECT_TRUE(restart->restart);
@@ -262,6 +267,10 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--lobby-tour"}, "--lobby-tour is the loopback lobby's road without a match: it needs --no-match"},
       {{"--lobby-tour", "--no-match", "--lobby", "127.0.0.1:9"}, "--lobby-tour is the loopback lobby's"},
       {{"--lobby-tour=1"}, "--lobby-tour takes no value"},
+      {{"--no-network", "--app-events"}, "--no-network is the client's device"},
+      {{"--no-network=1"}, "--no-network takes no value"},
+      {{"--party-refusal", "--no-lobby"}, "--party-refusal is the loopback lobby's"},
+      {{"--party-refusal=1"}, "--party-refusal takes no value"},
       {{"--seed", "-3"}, "--seed takes a whole number of 0 or more, not '-3'"},
       {{"--seed", "99999999999999999999999"}, "not '99999999999999999999999'"},
       {{"--bot=x"}, "--bot takes a seed of digits, not 'x'"},

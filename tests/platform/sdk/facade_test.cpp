@@ -158,18 +158,12 @@ TEST_F(Facade, LocalNotificationsAndTheBrowserMaskGoThroughTheirHooks) {
   struct Recorder final : LocalNotificationService {
     std::vector<std::string> order;
     void didReceiveLocalNotification(const LocalNotification& n) override { order.push_back(n.identifier); }
-    std::string addLocalNotification(const std::string& p) override { order.push_back("add:" + p); return "7"; }
-    void removeLocalNotification(const std::string& id) override { order.push_back("remove:" + id); }
   };
-  EXPECT_EQ(VantelSDKManager::addLocalNotification("{}"), std::nullopt);  // no service yet
-  EXPECT_FALSE(VantelSDKManager::removeLocalNotification("7"));
   auto recorder = std::make_shared<Recorder>();
   VantelSDKManager::SetLocalNotificationService(recorder);
   VantelSDKManager& facade = VantelSDKManager::instance();
   facade.didReceiveLocalNotification({"n1", "{}"});
-  EXPECT_EQ(VantelSDKManager::addLocalNotification("{}"), "7");
-  EXPECT_TRUE(VantelSDKManager::removeLocalNotification("7"));
-  EXPECT_EQ(recorder->order, (std::vector<std::string>{"n1", "add:{}", "remove:7"}));
+  EXPECT_EQ(recorder->order, (std::vector<std::string>{"n1"}));
   EXPECT_EQ(facade.supportedInterfaceOrientationsForWindow(30), 30u);
   VantelSDKManager::SetBrowserOrientationSource([] { return std::optional<uint64_t>(2); });
   EXPECT_EQ(facade.supportedInterfaceOrientationsForWindow(30), 2u);

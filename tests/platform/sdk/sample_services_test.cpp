@@ -1,7 +1,9 @@
 // The sample scripts' device-services module, run in the real script VM over
 // the SDK layer's real services, as the client runs it at start.
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include "platform/AudioMedia.h"
 #include "platform/Permissions.h"
 #include "platform/sdk/services/MediaOpener.h"
+#include "platform/sdk/services/WebRequests.h"
 #include "platform/GameCenter.h"
 #include "platform/KeyValueStore.h"
 #include "platform/QrScanner.h"
@@ -23,12 +26,13 @@
 namespace kestrel::platform::sdk::testing {
 namespace {
 
-std::string SampleModule() {
-  std::ifstream in(std::string(KESTREL_SAMPLE_SCRIPTS) + "/SdkServices.lua", std::ios::binary);
+std::string SampleFile(const std::string& path) {
+  std::ifstream in(std::string(KESTREL_SAMPLE_SCRIPTS) + "/" + path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
 }
+std::string SampleModule() { return SampleFile("SdkServices.lua"); }
 
 class SampleServices : public SdkTest {
  protected:
@@ -37,6 +41,7 @@ class SampleServices : public SdkTest {
     InstallSdkServiceHooks();
     Alerts::Install(std::make_shared<HeadlessAlertPresenter>());
     data_.Write("vantelsdk/notice.html", "<p>notice</p>");
+    data_.Write("vantelsdk/kestrel-ca.der", SampleFile("../vantelsdk/kestrel-ca.der"));
     std::string text = SampleModule();
     ASSERT_FALSE(text.empty());
     lua_pushlstring(L(), text.data(), text.size());
@@ -101,10 +106,22 @@ TEST_F(SampleServices, EveryServiceAnswersOnceAndTheSavedAccountIsFoundOnTheNext
                            "sdk: keychain sign-in stamp: an earlier one absent, taken away true, this one kept true",
                            "sdk: crypt handshake: both sides reach one secret true, the challenge answered in 8 bytes",
                            "sdk: game centre player G:7 (Sample) authenticated, its identity signature of 3 bytes with a salt of 4",
-                           "sdk: the camera read a friend's invite code for player 1002"}) {
+                           "sdk: the camera read a friend's invite code for player 1002",
+                           "sdk: notice page kept in the cache, code 200, ",
+                           "sdk: certificate authority of 401 bytes pinned true, pinned again false"}) {
     EXPECT_TRUE(Has(first, line)) << line;
   }
-  EXPECT_EQ(first.size(), 15u);
+  EXPECT_EQ(first.size(), 18u);
+  // The stream leg: each of its steps as the module's answers say, and the closed port refused either way.
+  const std::string streamed = "sdk: socket module streamed hello over tcp 127.0.0.1:";
+  auto stream = std::find_if(first.begin(), first.end(), [&](const std::string& l) { return l.rfind(streamed, 0) == 0; });
+  ASSERT_NE(stream, first.end());
+  EXPECT_NE(stream->find("(accepted true, status true, a read before it false, the write-only wait's read list read-only "
+                         "true, named true, a foreign descriptor refused true, 1 resolved address(es), interfaces nil); "
+                         "a stream to the closed port refused "),
+            std::string::npos)
+      << *stream;
+  EXPECT_EQ(stream->find("refused no"), std::string::npos) << *stream;
   EXPECT_FALSE(Has(first, "stray"));
   // The store was asked for the listing; the dialog was shown with its two buttons.
   ASSERT_EQ(Store::StandIn()->productRequests().size(), 1u);
@@ -120,6 +137,13 @@ TEST_F(SampleServices, EveryServiceAnswersOnceAndTheSavedAccountIsFoundOnTheNext
   EXPECT_TRUE(Has(second, "sdk: keychain holds the saved account sample-player (token kept)"));
   EXPECT_TRUE(Has(second, "sdk: keychain sign-in stamp: an earlier one there, taken away true, this one kept true"));
   EXPECT_EQ(Run("return _vantelsdk.load_from_keychain('kestrel_account').token")[0].AsString(), token);
+  // The kept notice is the page; the authority pinned once is the sample's certificate.
+  std::ifstream kept(Run("return _vantelsdk.sysinfo_paths().cache_path")[0].AsString() + "/notice-copy.html");
+  std::ostringstream keptText;
+  keptText << kept.rdbuf();
+  EXPECT_EQ(keptText.str(), "<p>notice</p>");
+  EXPECT_TRUE(Has(second, "sdk: certificate authority of 401 bytes pinned false, pinned again false"));
+  EXPECT_EQ(WebRequests::PinnedCertificates(), std::vector<std::string>{SampleFile("../vantelsdk/kestrel-ca.der")});
 }
 
 TEST_F(SampleServices, TheDeviceRecordNamesTheSystemTheBuildAndTheModelAndIsLoggedOnce) {
@@ -140,7 +164,8 @@ TEST_F(SampleServices, WithoutANoticePageTheRestStillRuns) {
   EXPECT_TRUE(Has(lines, "sdk: no notice page in the bundle"));
   EXPECT_FALSE(Has(lines, "sdk: notice page fetched"));
   EXPECT_TRUE(Has(lines, "sdk: dialog answered with button 0 (Later)"));
-  EXPECT_EQ(lines.size(), 13u);
+  EXPECT_EQ(lines.size(), 15u);
+  EXPECT_TRUE(Has(lines, "sdk: certificate authority of 401 bytes pinned true"));
 }
 
 // The voice message, frame by frame as the client ticks it: the microphone is

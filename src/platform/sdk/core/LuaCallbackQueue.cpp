@@ -51,11 +51,6 @@ void NSQueue::clean() {
   dropped.swap(data_);
 }
 
-size_t NSQueue::size() const {
-  std::lock_guard<std::mutex> lock(lock_);
-  return data_.size();
-}
-
 // --- slots ---------------------------------------------------------------------
 
 std::shared_ptr<NSQueue> sdk_pending_queue() {

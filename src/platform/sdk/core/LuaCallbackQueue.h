@@ -59,7 +59,6 @@ class NSQueue {
   /// The oldest record, or null when empty.
   CallbackRecord dequeue();
   void clean();
-  size_t size() const;
 
  private:
   mutable std::mutex lock_;

@@ -63,13 +63,6 @@ void SdkClasses::Remove(const std::string& className) {
   r.classes.erase(className);
 }
 
-bool SdkClasses::Exists(const std::string& className) {
-  EnsureBuiltins();
-  auto& r = Reg();
-  std::lock_guard<std::mutex> lock(r.mutex);
-  return r.classes.count(className) != 0;
-}
-
 std::unique_ptr<SDKProxy> SdkClasses::Create(const std::string& className) {
   EnsureBuiltins();
   ProxyFactory factory;
@@ -105,15 +98,6 @@ std::optional<std::string> SdkClasses::Call(const std::string& className, const 
     op = o->second;
   }
   return op ? op(args) : std::nullopt;
-}
-
-std::vector<std::string> SdkClasses::Names() {
-  EnsureBuiltins();
-  auto& r = Reg();
-  std::lock_guard<std::mutex> lock(r.mutex);
-  std::vector<std::string> out;
-  for (const auto& [name, entry] : r.classes) out.push_back(name);
-  return out;
 }
 
 void SdkClasses::ResetToBuiltins() {

@@ -36,15 +36,12 @@ class SdkClasses {
   /// Forgets a class with its operations (tests; kits that go away).
   static void Remove(const std::string& className);
 
-  static bool Exists(const std::string& className);
   /// A new instance of an adapter class; null when the name has no factory.
   static std::unique_ptr<SDKProxy> Create(const std::string& className);
   static bool Responds(const std::string& className, const std::string& operation);
   /// Calls a class operation; nothing when the class or operation is absent.
   static std::optional<std::string> Call(const std::string& className, const std::string& operation,
                                          const ClassArgs& args = {});
-  /// Class names in order (diagnostics, tests).
-  static std::vector<std::string> Names();
   /// Back to the layer's own classes only (tests).
   static void ResetToBuiltins();
 

@@ -181,18 +181,6 @@ void VantelSDKInit::setInitHandler(InitHandler handler) {
   if (handler) handler(kept->status_code, kept->data);
 }
 
-bool VantelSDKInit::isIniting() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return isIniting_;
-}
-bool VantelSDKInit::hasInitResult() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return initResult_.has_value();
-}
-bool VantelSDKInit::hasInitHandler() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return static_cast<bool>(initHandler_);
-}
 
 // --- VantelSDKManager ----------------------------------------------------------
 
@@ -218,21 +206,6 @@ std::shared_ptr<LocalNotificationService> Notifications() {
 }
 }  // namespace
 
-std::optional<std::string> VantelSDKManager::addLocalNotification(const std::string& paramsJson) {
-  auto service = Notifications();
-  if (!service) {
-    SdkLogError("no local notification service; notification dropped");
-    return std::nullopt;
-  }
-  return service->addLocalNotification(paramsJson);
-}
-
-bool VantelSDKManager::removeLocalNotification(const std::string& notifyId) {
-  auto service = Notifications();
-  if (!service) return false;
-  service->removeLocalNotification(notifyId);
-  return true;
-}
 void VantelSDKManager::SetBrowserOrientationSource(std::function<std::optional<uint64_t>()> source) {
   std::lock_guard<std::mutex> lock(H().mutex);
   H().browserOrientation = std::move(source);

@@ -59,10 +59,6 @@ class VantelSDKInit {
   TriSDKDelegate* delegate() const;
   void setDelegate(TriSDKDelegate* delegate);
 
-  bool isIniting() const;
-  bool hasInitResult() const;
-  bool hasInitHandler() const;
-
  private:
   void OnReachabilityChange(uint32_t flags);
   void StartHub(TriSDKDelegate* delegate);
@@ -80,10 +76,6 @@ class LocalNotificationService {
   virtual ~LocalNotificationService() = default;
   /// The older platform entry for a local notification, before the hub sees it.
   virtual void didReceiveLocalNotification(const LocalNotification& notification) = 0;
-  /// Schedules a notification from its parameters (a JSON object's text, as
-  /// the scripts' ADD_LOCAL_NOTIFICATION takes it); its identifier.
-  virtual std::string addLocalNotification(const std::string& paramsJson) = 0;
-  virtual void removeLocalNotification(const std::string& notifyId) = 0;
 };
 
 class VantelSDKManager final : public TriSDKDelegate {
@@ -138,10 +130,6 @@ class VantelSDKManager final : public TriSDKDelegate {
   static void SetPurchaseServiceStarter(std::function<void()> starter);
   /// The local-notification service; null empties the hook.
   static void SetLocalNotificationService(std::shared_ptr<LocalNotificationService> service);
-  /// Native callers schedule and cancel local notifications here; nothing
-  /// (false) while no service is installed.
-  static std::optional<std::string> addLocalNotification(const std::string& paramsJson);
-  static bool removeLocalNotification(const std::string& notifyId);
   /// The in-app browser's orientation mask while it is open, else nothing.
   static void SetBrowserOrientationSource(std::function<std::optional<uint64_t>()> source);
 

@@ -342,12 +342,6 @@ class LocalNotificationHook final : public LocalNotificationService {
   void didReceiveLocalNotification(const LocalNotification& notification) override {
     NotificationManager::instance().didReceiveLocalNotification(notification);
   }
-  std::string addLocalNotification(const std::string& paramsJson) override {
-    return NotificationManager::instance().addLocalNotification(paramsJson).value_or("");
-  }
-  void removeLocalNotification(const std::string& notifyId) override {
-    NotificationManager::instance().removeNotification(notifyId);
-  }
 };
 
 int LocalNotificationInit(lua_State*) {
