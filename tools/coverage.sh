@@ -309,6 +309,12 @@ if has_option --app-events; then
   road app-events --no-update --no-match --app-events --seconds 20
 fi
 
+if has_option --battle-hooks; then
+  # The scripts' hooks into a running battle: a forced move direction with the look input off, the
+  # control layouts, the map view put away and cues, until the scripts' timer hands the player back.
+  road battle-hooks --battle --rounds 1 --round-seconds 12 --battle-hooks --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -138,6 +138,7 @@
 #include "platform/PaymentKit.h"
 #include "platform/Permissions.h"
 #include "platform/QrScanner.h"
+#include "script/LuaHost.h"
 #include "script/ScriptApi.h"
 #include "platform/KeyValueStore.h"
 #include "platform/sdk/core/MainAppController.h"
@@ -1816,6 +1817,8 @@ void ClientStage::FollowBattle() {
       context_->Progress("battle: local agent for player " + std::to_string(playerId) + " (battle id " +
                          std::to_string(character ? character->GetCharacterId() : 0) + ")");
       reportedLocalAgent_ = true;
+      // The road's battle asks the sample scripts for their hooks now that the player is in it.
+      if (context_->Options().battleHooks) script::LuaHost::GetInstance().DoString("BattleHooksAsked = true", "host");
     }
   }
   switch (battleStep_) {

@@ -14,7 +14,7 @@ const char* HostUsage() {
          "               [--rounds N] [--round-seconds S] [--strike-lead S] [--peer-players N] [--side N] [--seed N] [--no-match]\n"
          "               [--prep-seconds S] [--matches N] [--lobby-drop [N]] [--battle-drop [N]] [--match-lobby-drop]\n"
          "               [--session-end] [--lobby-stall] [--no-name] [--restart] [--room-events] [--hostile-peer]\n"
-         "               [--app-events]\n"
+         "               [--app-events] [--battle-hooks]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -76,6 +76,10 @@ const char* HostUsage() {
          "                player allows notifications, the push service registers the\n"
          "                device, a push and the game's reminder are shown and opened, the\n"
          "                game goes to the background and back, and links open the game\n"
+         "  --battle-hooks  the sample scripts use their hooks into the battle once the\n"
+         "                local player is in it: a forced walk with the look input off,\n"
+         "                the control layouts, the map view put away and cues, until the\n"
+         "                scripts' timer fires and they hand the player back\n"
          "  --restart     the player presses the settings' restart button once after the\n"
          "                sign-in: the client restarts in place and signs in again\n"
          "  --room-events the loopback lobby tells the signed-in player a room's life:\n"
@@ -373,6 +377,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--app-events") {
       if (!noValue()) return std::nullopt;
       o.appEvents = true;
+    } else if (a == "--battle-hooks") {
+      if (!noValue()) return std::nullopt;
+      o.battleHooks = true;
     } else if (a == "--no-name") {
       if (!noValue()) return std::nullopt;
       o.noName = true;
@@ -467,6 +474,11 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
   }
   if (o.appEvents && (o.noLobby || o.serveBattlePort)) {
     error = "--app-events waits for the lobby's sign-in: it cannot be combined with --no-lobby or --serve-battle";
+    return std::nullopt;
+  }
+  if (o.battleHooks && (o.noLobby || o.serveBattlePort || o.noMatch)) {
+    error = "--battle-hooks needs a battle the scripts take part in: it cannot be combined with --no-lobby, "
+            "--serve-battle or --no-match";
     return std::nullopt;
   }
   if (o.side != 1 && (!o.battleHost.empty() || o.noLobby || !o.lobbyHost.empty())) {

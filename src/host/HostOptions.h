@@ -56,6 +56,9 @@ struct HostOptions {
   /// service's registration, a push and the game's reminder shown and opened, a trip to the
   /// background, and links that open the game.
   bool appEvents = false;
+  /// Once the local player is in the battle, the sample scripts use their hooks into it until their
+  /// timer fires.
+  bool battleHooks = false;
   /// The loopback lobby's account has no name yet; the lobby pushes the lobby status once after the sign-in.
   bool noName = false;
   /// Press the settings' restart button once after the sign-in.

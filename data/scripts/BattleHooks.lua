@@ -1,0 +1,71 @@
+-- The scripts' hooks into a running battle, on a battle that asks for them:
+-- they take the player over for a short stretch (a forced move direction,
+-- the look input off, the control layouts chosen, the fixed map view put
+-- away, a scene object switched, cues played), start the module's one-shot
+-- timer and hand everything back when it fires. Each hook is read back where
+-- the game lets the scripts read it, and the stretch is reported once.
+
+local BattleHooks = {
+  say = function(text) AppLog.Notice(text) end,
+  -- The module's timer event.
+  TimerEvent = 20005,
+  TimerSeconds = 1.5, Walk = { x = 0, y = 1 },
+  Layouts = { 2, 1, 3 },
+  FixedView = 11, SceneObject = "DrillGate", Cue = "Play_Drill_Cue",
+}
+
+function BattleHooks:Begin()
+  self.state = "held"
+  self.fired = false
+  self.onTimer = function() self.fired = true end
+  ScriptApi.AddListener0(self.TimerEvent, self.onTimer)
+  BattleScriptModule.SetStoredVector(Vector3(self.Walk.x, 0, self.Walk.y))
+  BattleScriptModule.SetControlLayoutA(self.Layouts[1])
+  BattleScriptModule.SetControlLayoutB(self.Layouts[2])
+  BattleScriptModule.SetControlLayoutC(self.Layouts[3])
+  self.layouts = { BattleSession.GetOverrideModeA(), BattleSession.GetOverrideModeB(), BattleSession.GetOverrideModeC() }
+  BattleScriptModule.SetLookInputEnabled(false)
+  BattleScriptModule.SetForcedMove(Vector2(self.Walk.x, self.Walk.y))
+  BattleScriptModule.SetFixedViewVisible(false)
+  self.viewHidden = not Views.IsVisible(self.FixedView)
+  BattleScriptModule.SetSceneObjectActive(self.SceneObject, false)
+  BattleScriptModule.ReplayVariants()
+  self.cue, self.fixedCue = BattleScriptModule.PlaySound(self.Cue), BattleScriptModule.PlayFixedSound()
+  BattleScriptModule.StartTimer(self.TimerSeconds)
+end
+
+function BattleHooks:Release()
+  self.state = "done"
+  BattleScriptModule.SetForcedMove(nil)
+  BattleScriptModule.SetLookInputEnabled(true)
+  for _, set in ipairs({ BattleScriptModule.SetControlLayoutA, BattleScriptModule.SetControlLayoutB,
+                         BattleScriptModule.SetControlLayoutC }) do
+    set(-1)
+  end
+  BattleScriptModule.SetFixedViewVisible(true)
+  BattleScriptModule.SetSceneObjectActive(self.SceneObject, true)
+  ScriptApi.RemoveListener0(self.TimerEvent, self.onTimer)
+  local stored = BattleScriptModule.GetStoredVector()
+  self.say(string.format("scripts: the battle hooks held the player until the timer fired: "
+    .. "layouts %d/%d/%d (back to %d/%d), stored (%g, %g, %g), the map view %s then %s, cues %s",
+    self.layouts[1], self.layouts[2], self.layouts[3], BattleSession.GetOverrideModeB(),
+    BattleSession.GetOverrideModeC(), stored.x, stored.y, stored.z, self.viewHidden and "hidden" or "still up",
+    Views.IsVisible(self.FixedView) and "back" or "still away", (self.cue ~= 0 and self.fixedCue ~= 0) and "played" or "silent"))
+end
+
+-- running: the battle session has started. The hooks begin once the battle's views are up.
+function BattleHooks:Tick(running)
+  if self.state == "done" then return end
+  if not self.state then
+    if running and Views.IsVisible(self.FixedView) then self:Begin() end
+    return
+  end
+  if not running then
+    self.state = "done"
+    self.say("scripts: the battle hooks lost the battle before the timer fired")
+    return
+  end
+  if self.fired then self:Release() end
+end
+
+return BattleHooks
