@@ -10,7 +10,7 @@ local BattleHooks = {
   -- The module's timer event.
   TimerEvent = 20005,
   TimerSeconds = 1.5, Walk = { x = 0, y = 1 },
-  Layouts = { 2, 1, 3 },
+  Layouts = { 2, 1, 3 }, OverrideValue = 2,
   FixedView = 11, SceneObject = "DrillGate", Cue = "Play_Drill_Cue",
 }
 
@@ -24,6 +24,8 @@ function BattleHooks:Begin()
   BattleScriptModule.SetControlLayoutB(self.Layouts[2])
   BattleScriptModule.SetControlLayoutC(self.Layouts[3])
   self.layouts = { BattleSession.GetOverrideModeA(), BattleSession.GetOverrideModeB(), BattleSession.GetOverrideModeC() }
+  BattleSession.SetOverrideValue(self.OverrideValue)
+  self.overrideValue = BattleSession.GetOverrideValue()
   BattleScriptModule.SetLookInputEnabled(false)
   BattleScriptModule.SetForcedMove(Vector2(self.Walk.x, self.Walk.y))
   BattleScriptModule.SetFixedViewVisible(false)
@@ -42,15 +44,16 @@ function BattleHooks:Release()
                          BattleScriptModule.SetControlLayoutC }) do
     set(-1)
   end
+  BattleSession.SetOverrideValue(1)
   BattleScriptModule.SetFixedViewVisible(true)
   BattleScriptModule.SetSceneObjectActive(self.SceneObject, true)
   ScriptApi.RemoveListener0(self.TimerEvent, self.onTimer)
   local stored = BattleScriptModule.GetStoredVector()
   self.say(string.format("scripts: the battle hooks held the player until the timer fired: "
-    .. "layouts %d/%d/%d (back to %d/%d), stored (%g, %g, %g), the map view %s then %s, cues %s",
-    self.layouts[1], self.layouts[2], self.layouts[3], BattleSession.GetOverrideModeB(),
-    BattleSession.GetOverrideModeC(), stored.x, stored.y, stored.z, self.viewHidden and "hidden" or "still up",
-    Views.IsVisible(self.FixedView) and "back" or "still away", (self.cue ~= 0 and self.fixedCue ~= 0) and "played" or "silent"))
+    .. "layouts %d/%d/%d (back to %d/%d), override value %d (back to %d), stored (%g, %g, %g), the map view %s then %s, cues %s",
+    self.layouts[1], self.layouts[2], self.layouts[3], BattleSession.GetOverrideModeB(), BattleSession.GetOverrideModeC(),
+    self.overrideValue, BattleSession.GetOverrideValue(), stored.x, stored.y, stored.z,
+    self.viewHidden and "hidden" or "still up", Views.IsVisible(self.FixedView) and "back" or "still away", (self.cue ~= 0 and self.fixedCue ~= 0) and "played" or "silent"))
 end
 
 -- running: the battle session has started. The hooks begin once the battle's views are up.

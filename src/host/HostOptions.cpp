@@ -477,7 +477,7 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     return std::nullopt;
   }
   if (o.battleHooks && (o.noLobby || o.serveBattlePort || o.noMatch)) {
-    error = "--battle-hooks needs a battle the scripts take part in: it cannot be combined with --no-lobby, "
+    error = "--battle-hooks needs a battle with the scripts running: it cannot be combined with --no-lobby, "
             "--serve-battle or --no-match";
     return std::nullopt;
   }

@@ -252,7 +252,7 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--restart", "--no-lobby"}, "cannot be combined with --no-lobby, --battle"},
       {{"--app-events", "--no-lobby"}, "--app-events waits for the lobby's sign-in"},
       {{"--app-events=1"}, "--app-events takes no value"},
-      {{"--battle-hooks", "--no-match"}, "--battle-hooks needs a battle the scripts take part in"},
+      {{"--battle-hooks", "--no-match"}, "--battle-hooks needs a battle with the scripts running"},
       {{"--battle-hooks", "--serve-battle", "9000"}, "cannot be combined with --no-lobby, --serve-battle"},
       {{"--battle-hooks=1"}, "--battle-hooks takes no value"},
       {{"--seed", "-3"}, "--seed takes a whole number of 0 or more, not '-3'"},
