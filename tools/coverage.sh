@@ -334,6 +334,14 @@ if has_option --party-refusal; then
   road party-refusal --no-update --no-match --party-refusal --seconds 14
 fi
 
+if has_option --battle-hooks; then
+  # The scripts' hooks into a running battle of the objective points' mode: a forced move direction
+  # with the look input off, the control layouts, the map view put away, the map's gate switched off,
+  # the points asked to run again, cues and a board of pooled items, until the scripts' timer hands
+  # the player back.
+  road battle-hooks --battle --rounds 1 --round-seconds 12 --battle-hooks --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

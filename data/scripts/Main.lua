@@ -1069,6 +1069,8 @@ function Tick()
     hints:Tick(BattleSession.IsRunning(), Views.IsVisible(hints.EndView), Match.loading, BattleStart.side, BattleStart.sides)
     if ScriptGraphic then require("NoticeMark"):Tick(BattleSession.IsRunning() and Views.IsVisible(hints.NoticeView)) end
     Modules.ObjectiveMarker:Tick(BattleSession.IsRunning() and Views.IsVisible(hints.NoticeView))
+    -- Only a battle that asks for the scripts' hooks (the host's road sets the flag).
+    if BattleHooksAsked then Modules.BattleHooks:Tick(BattleSession.IsStarted()) end
   end
   if Match and Views then
     -- None of the settings' pages below opens or closes the settings screen.

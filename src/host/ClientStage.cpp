@@ -34,6 +34,7 @@
 #include "app/session/ResultScreens.h"
 #include "update-flows/StartupUpdate.h"
 #include "update/UpdateView.h"
+#include "battle/SceneSwitches.h"
 #include "battle/features/KillerCamera.h"
 #include "battle/features/RouteGuide.h"
 #include "character/ClipPlane.h"
@@ -140,6 +141,7 @@
 #include "platform/PaymentKit.h"
 #include "platform/Permissions.h"
 #include "platform/QrScanner.h"
+#include "script/LuaHost.h"
 #include "script/ScriptApi.h"
 #include "platform/KeyValueStore.h"
 #include "platform/sdk/core/MainAppController.h"
@@ -1413,7 +1415,8 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   settings.peerPlayers = options.peerPlayers;
   settings.mapRow = kBattleMapRow;
   settings.modeRow = kBattleModeRow;
-  if (options.matches > 1 && matchesDone_ % 2 == 1) {
+  // The battle hooks' road plays the objective points' mode: its scripts ask the variants to run again.
+  if ((options.matches > 1 && matchesDone_ % 2 == 1) || options.battleHooks) {
     settings.modeRow = kVariantModeRow;
     settings.variantSelected = kVariantSelected;
     settings.variantPrefab = (fs::path(context_->DataDir()) / kVariantPrefab).string();
@@ -1804,6 +1807,21 @@ FrameResult ClientStage::ServeFrame(std::string& error) {
   return StartMatchServer(port, error) ? FrameResult::Continue : FrameResult::Failed;
 }
 
+void ClientStage::WatchSceneSwitch() {
+  static constexpr const char* kGate = "DrillGate";
+  battle::SceneObjectSwitch* sceneSwitch = battle::SceneObjectSwitch::GetInstance();
+  engine::Ref<engine::Transform> gate = sceneSwitch ? sceneSwitch->transform()->Find(kGate) : nullptr;
+  if (!gate) return;
+  const int up = gate->gameObject()->activeSelf() ? 1 : 0;
+  if (seen_.gate == -1) {
+    context_->Progress("battle: the scene switch holds " + std::to_string(sceneSwitch->Count()) + " object(s); " + kGate +
+                       (up ? " is up" : " is down"));
+  } else if (up != seen_.gate) {
+    context_->Progress(std::string("battle: the scene switch turned ") + kGate + (up ? " on again" : " off"));
+  }
+  seen_.gate = up;
+}
+
 void ClientStage::WatchBattle() {
   if (battle::BattleClient* router = battle::BattleClient::Current()) {
     seen_.routed = 0;
@@ -1885,8 +1903,12 @@ void ClientStage::FollowBattle() {
       context_->Progress("battle: local agent for player " + std::to_string(playerId) + " (battle id " +
                          std::to_string(character ? character->GetCharacterId() : 0) + ")");
       reportedLocalAgent_ = true;
+      // The road's battle asks the sample scripts for their hooks now that the player is in it.
+      if (context_->Options().battleHooks) script::LuaHost::GetInstance().DoString("BattleHooksAsked = true", "host");
     }
   }
+  // From the frame the scripts are asked for their hooks, so the gate is seen up before they switch it.
+  if (context_->Options().battleHooks && reportedLocalAgent_) WatchSceneSwitch();
   switch (battleStep_) {
     case BattleStep::Connecting: {
       if (!holder.IsBattleChannelConnected()) return;

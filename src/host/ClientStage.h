@@ -141,6 +141,8 @@ class ClientStage final : public HostStage {
   void FollowBattle();
   /// The battle as the client sees it each frame: rounds, deaths, remote players moving.
   void WatchBattle();
+  /// Reports each turn of the scene switch's gate, the object the battle hooks' script switches.
+  void WatchSceneSwitch();
   /// Back from the battle to the lobby, with the lobby's result of the match.
   void ReturnToLobby();
   /// Back in the lobby with matches still to play: this match's summary, then
@@ -326,6 +328,8 @@ class ClientStage final : public HostStage {
     int kinds = 0;
     VariantWatch variant;
     ObjectiveWatch objective;
+    /// The scene switch's gate as last seen: 1 up, 0 down, -1 not seen yet.
+    int gate = -1;
   } seen_;
   int servedStage_ = -1;
   /// Battles the server-only run has served to their end; whether the current one is over.

@@ -14,7 +14,7 @@ const char* HostUsage() {
          "               [--rounds N] [--round-seconds S] [--strike-lead S] [--strike-kind K] [--peer-players N] [--side N] [--seed N] [--no-match]\n"
          "               [--prep-seconds S] [--matches N] [--lobby-drop [N]] [--battle-drop [N]] [--match-lobby-drop]\n"
          "               [--session-end] [--lobby-stall] [--no-name] [--restart] [--room-events] [--hostile-peer]\n"
-         "               [--app-events] [--lobby-tour] [--no-network] [--party-refusal]\n"
+         "               [--app-events] [--lobby-tour] [--no-network] [--party-refusal] [--battle-hooks]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -87,6 +87,12 @@ const char* HostUsage() {
          "                offline and once with the network back\n"
          "  --party-refusal  the loopback lobby refuses the party panel's seat move with a\n"
          "                result code, whose hint the client shows\n"
+         "  --battle-hooks  the sample scripts use their hooks into the battle once the\n"
+         "                local player is in it: a forced walk with the look input off,\n"
+         "                the control layouts, the map view put away, the map's gate\n"
+         "                switched off, the objective points asked to run again, cues and\n"
+         "                a board of pooled items, until the scripts' timer fires and they\n"
+         "                hand the player back; the battle plays the objective points' mode\n"
          "  --restart     the player presses the settings' restart button once after the\n"
          "                sign-in: the client restarts in place and signs in again\n"
          "  --room-events the loopback lobby tells the signed-in player a room's life:\n"
@@ -403,6 +409,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--party-refusal") {
       if (!noValue()) return std::nullopt;
       o.partyRefusal = true;
+    } else if (a == "--battle-hooks") {
+      if (!noValue()) return std::nullopt;
+      o.battleHooks = true;
     } else if (a == "--no-name") {
       if (!noValue()) return std::nullopt;
       o.noName = true;
@@ -511,6 +520,11 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
   if (o.noNetwork && (o.serveBattlePort || o.appEvents)) {
     error = "--no-network is the client's device answering the SDK's network alert: it cannot be combined with "
             "--serve-battle or --app-events";
+    return std::nullopt;
+  }
+  if (o.battleHooks && (o.noLobby || o.serveBattlePort || o.noMatch)) {
+    error = "--battle-hooks needs a battle with the scripts running: it cannot be combined with --no-lobby, "
+            "--serve-battle or --no-match";
     return std::nullopt;
   }
   if (o.side != 1 && (!o.battleHost.empty() || o.noLobby || !o.lobbyHost.empty())) {

@@ -63,6 +63,9 @@ struct HostOptions {
   bool noNetwork = false;
   /// The loopback lobby refuses the party panel's seat move with a result code.
   bool partyRefusal = false;
+  /// Once the local player is in the battle, the sample scripts use their hooks into it until their
+  /// timer fires.
+  bool battleHooks = false;
   /// The loopback lobby's account has no name yet; the lobby pushes the lobby status once after the sign-in.
   bool noName = false;
   /// Press the settings' restart button once after the sign-in.

@@ -8,11 +8,15 @@
 #include "app/boot/MusicState.h"
 #include "app/boot/RendererGroup.h"
 #include "app/boot/ScenePartTypes.h"
+#include "battle/SceneSwitches.h"
+#include "battle/SpawnedItemList.h"
+#include "engine/Resources.h"
 #include "engine/EngineFixture.h"
 #include "engine/RenderComponents.h"
 #include "engine/SerializedAsset.h"
 #include "platform/SoundEngine.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 #include "util/TeamRegistry.h"
 #include "world/grid/PointObserver.h"
 #include "world/grid/SphereVolume.h"
@@ -113,6 +117,51 @@ TEST_F(SceneHelpersTest, ASceneZoneSeesACharactersObserverComeAndGoThroughTheGri
   EXPECT_TRUE(refused->GetWorldPoints()->empty());
   EXPECT_GE(log.Count("Points"), 1u);
   grid.Release();
+}
+
+// The sample drill board as a scene holds it: its list's pool is the item prefab named by path, so
+// it grows with that prefab's instances; a pool path naming nothing is told and the list stays empty.
+// The scene switch beside it turns its named child off and on.
+TEST_F(SceneHelpersTest, ASceneListGrowsFromItsPoolPathAndASceneSwitchTurnsItsNamedChild) {
+  RegisterScenePartTypes();
+  const std::filesystem::path before = engine::Resources::Root();
+  engine::Resources::SetRoot(kestrel::testing::SourceDir() / "data" / "Resources");
+  auto file = engine::SerializedAsset::Parse(R"({"kind": "prefab", "root": {"name": "Drill", "children": [
+      {"name": "Board", "components": [{"type": "SpawnedItemList", "fields": {"container": "Items", "pool": "ui/drill/DrillItem"}}],
+       "children": [{"name": "Items"}]},
+      {"name": "Stray", "components": [{"type": "SpawnedItemList", "fields": {"container": "Items", "pool": "ui/drill/Nothing"}}],
+       "children": [{"name": "Items"}]},
+      {"name": "Switches", "components": [{"type": "SceneObjectSwitch"}], "children": [{"name": "Gate"}]}]}})",
+                                             "drill.prefab");
+  ASSERT_NE(file, nullptr);
+  kestrel::testing::LogCapture log;
+  auto root = file->Instantiate(nullptr).at(0);
+  Frame();
+  auto list = root->transform()->Find("Board")->gameObject()->GetComponent<battle::SpawnedItemList>();
+  ASSERT_TRUE(list);
+  list->SetCount(2);
+  ASSERT_EQ(list->GetCount(), 2);
+  EXPECT_EQ(list->GetItem(1)->parent(), list->container);
+  EXPECT_EQ(list->GetItem(1)->gameObject()->name().rfind("DrillItem", 0), 0u) << list->GetItem(1)->gameObject()->name();
+
+  auto stray = root->transform()->Find("Stray")->gameObject()->GetComponent<battle::SpawnedItemList>();
+  ASSERT_TRUE(stray);
+  EXPECT_GE(log.Count("'ui/drill/Nothing'"), 1u);
+  stray->SetCount(1);
+  EXPECT_EQ(stray->GetCount(), 0);
+
+  battle::SceneObjectSwitch* sceneSwitch = battle::SceneObjectSwitch::GetInstance();
+  ASSERT_NE(sceneSwitch, nullptr);
+  auto gate = root->transform()->Find("Switches/Gate")->gameObject();
+  sceneSwitch->SetActive("Gate", false);
+  EXPECT_FALSE(gate->activeSelf());
+  sceneSwitch->SetActive("Elsewhere", false);
+  sceneSwitch->SetActive("Gate", true);
+  EXPECT_TRUE(gate->activeSelf());
+  list->SetCount(0);
+  engine::Object::Destroy(root);
+  Frame();
+  engine::Resources::SetRoot(before);
 }
 
 TEST_F(SceneHelpersTest, APropGroupStartsCombinedAndSwitchesItsPartsRenderers) {

@@ -321,7 +321,16 @@ void RegisterGameParts() {
       .Field("priority", &battle::PrioritizedLink::priority)
       .Field("id", &battle::PrioritizedLink::id);
   Part<battle::SoundGroupEmitter>("SoundGroupEmitter").Field("soundGroupId", &battle::SoundGroupEmitter::soundGroupId);
-  Part<battle::SpawnedItemList>("SpawnedItemList");
+  Part<battle::SceneObjectSwitch>("SceneObjectSwitch");
+  // The pool: a prefab's resource path; the list's items are its instances.
+  Part<battle::SpawnedItemList>("SpawnedItemList").Custom("pool", [](battle::SpawnedItemList& list, const FieldValue& v) {
+    std::string path;
+    if (!v.Get(path)) return false;
+    engine::Ref<engine::GameObject> prefab = engine::Resources::Load<engine::GameObject>(path);
+    if (!prefab) Log::Error("SpawnedItemList.pool: nothing at '" + path + "'; the list cannot grow");
+    list.pool = prefab ? std::make_shared<battle::PrefabInstancePool>(prefab) : nullptr;
+    return true;
+  });
   Refs<battle::SpawnedItemList>("SpawnedItemList", At("container", &battle::SpawnedItemList::container));
   Part<battle::TextColourPulse>("TextColourPulse");
   Part<battle::TransformPool>("TransformPool");

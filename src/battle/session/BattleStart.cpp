@@ -291,7 +291,12 @@ void BattleSession::RemoveLeftPlayers(const std::vector<const net::BattleData11*
       continue;
     }
     BattlePlayerList::Leave(*context_, character);
-    if (agent) agent->DestroyView();
+    // The agent lets go of the character's items now: unregistering releases them, while its view's
+    // destruction waits for the frame's end.
+    if (agent) {
+      agent->Teardown();
+      if (agent->IsLive()) agent->DestroyView();
+    }
     character->ClearAgent();
     UnregisterCharacter(character);
   }

@@ -53,12 +53,14 @@ struct FakeCharacter final : IBattleCharacter, RegistryMember {
   const CharacterSpawnInfo* GetSpawnInfo() const override { return info.get(); }
   void SetItemsEnabled(bool on) override { itemsEnabled = on; }
   void ClearAgent() override { agentCleared = true; }
+  void Release() override { released = true; }
   bool IsBlocked() const override { return blocked; }
   std::unique_ptr<CharacterSpawnInfo> info;
   bool remote;
   bool blocked = false;
   bool itemsEnabled = false;
   bool agentCleared = false;
+  bool released = false;
 };
 
 /// An agent that is its own focus and camera target (a character view).
@@ -69,7 +71,10 @@ struct FakeAgent final : IBattleAgent, IParticipantQueries, IFocusTarget, ICamer
   void Initialise() override { ++initialised; }
   void OnBattleStart() override { ++started; }
   void Tick() override {}
-  void Teardown() override {}
+  void Teardown() override {
+    auto* own = dynamic_cast<FakeCharacter*>(character);
+    tornDownBeforeRelease = own && !own->released;
+  }
   IBattleCharacter* GetCharacter() override { return character; }
   engine::Ref<engine::GameObject> GetGameObject() const override { return object; }
   void DestroyView() override { viewDestroyed = true; }
@@ -92,6 +97,7 @@ struct FakeAgent final : IBattleAgent, IParticipantQueries, IFocusTarget, ICamer
   int focusKind = 0;
   int initialised = 0, started = 0, enters = 0, exits = 0, attaches = 0, detaches = 0;
   bool viewDestroyed = false;
+  bool tornDownBeforeRelease = false;
 };
 
 PlayerBattleRecord Record(uint32_t uid, uint8_t characterId, int team) {
@@ -284,7 +290,10 @@ TEST_F(BattleStartTest, JoiningPlayersAreRemoteAndLeavingOnesLoseAgentAndRegistr
   Session().RemoveLeftPlayers({&ally, &unknown});
   EXPECT_EQ(capture.Errors(), 1u) << "the player without a character is logged";
   EXPECT_EQ(Context().GetPlayers().count(4), 0u);
-  EXPECT_TRUE(agent4->viewDestroyed);
+  // The agent lets go of the character before its registration releases it (its items with it).
+  EXPECT_TRUE(agent4->tornDownBeforeRelease);
+  EXPECT_TRUE(CharacterOf(4)->released);
+  EXPECT_TRUE(agent4->viewDestroyed) << "an agent still live after its teardown has its view destroyed";
   EXPECT_TRUE(CharacterOf(4)->agentCleared);
   EXPECT_EQ(Session().GetCharacters().Count(), before + 1);
 }

@@ -99,11 +99,11 @@ class DepotMapTest : public LevelTest {
     Frame();  // everything starts
     engine::Physics::SyncTransforms();
     // The looping effects of the map's props come from the battle bundle, which is no part of the folder;
-    // the prop group, its culling entry and its lintel's float driver are the application's components,
-    // registered above this layer.
+    // the prop group, its culling entry, its lintel's float driver and the scene switch are the application's
+    // components, registered above this layer.
     auto expected = [](const std::string& line) {
       for (const char* part : {"no looping effect prefab at effects/", "'RendererGroup'", "'ShaderFloatDriver'",
-                               "'VisibilityCullingEntry'"})
+                               "'VisibilityCullingEntry'", "'SceneObjectSwitch'"})
         if (line.find(part) != std::string::npos) return true;
       return false;
     };

@@ -1,0 +1,111 @@
+-- The scripts' hooks into a running battle, on a battle that asks for them:
+-- they take the player over for a short stretch (a forced move direction,
+-- the look input off, the control layouts chosen, the fixed map view put
+-- away, a scene object switched, cues played), start the module's one-shot
+-- timer and hand everything back when it fires. Each hook is read back where
+-- the game lets the scripts read it, and the stretch is reported once. Meanwhile
+-- a drill board of pooled items shows on the interface root: it grows, gives
+-- items back and hears a tap on one.
+
+local BattleHooks = {
+  say = function(text) AppLog.Notice(text) end,
+  -- The module's timer event.
+  TimerEvent = 20005,
+  TimerSeconds = 1.5, Walk = { x = 0, y = 1 },
+  Layouts = { 2, 1, 3 }, OverrideValue = 2,
+  FixedView = 11, SceneObject = "DrillGate", Cue = "Play_Drill_Cue",
+  Board = { "ui", "drill", "DrillBoard" }, BoardItems = 3, BoardKept = 2, BoardTapped = 2,
+}
+
+-- The board's list grows to its items, gives the last back, and the kept one tapped is heard by its index.
+function BattleHooks:ShowBoard()
+  local root = UIRoot.GetInstance()
+  self.holder = self.holder or ResourceHolder.New()
+  local board = root and ScriptApi.InstantiateFromPath(self.holder, root.transform, self.Board[1], self.Board[2], self.Board[3])
+  local list = board and board:GetComponent("SpawnedItemList")
+  if not list then
+    self.boardText = "missing"
+    return
+  end
+  local tapped = {}
+  list:GetItemClickedEvent():AddListener(function(index) tapped[#tapped + 1] = index end)
+  list:SetCount(self.BoardItems)
+  local grown = list:GetCount()
+  list:SetCount(self.BoardKept)
+  local beyond = list:GetItem(self.BoardKept)
+  Views.TapWithFinger(list:GetItem(self.BoardTapped - 1).gameObject)
+  self.board, self.boardList = board, list
+  self.boardText = string.format("grew to %d, kept %d (%s beyond), heard item %s tapped", grown, list:GetCount(),
+    beyond and "one" or "none", tapped[1] and tostring(tapped[1] + 1) or "no")
+end
+
+function BattleHooks:HideBoard()
+  if not self.boardList then return end
+  self.boardList:RemoveAllClickListeners()
+  self.boardList:SetCount(0)
+  ScriptApi.DestroyObject(self.board)
+  self.board, self.boardList = nil, nil
+end
+
+function BattleHooks:Begin()
+  self.state = "held"
+  self.fired = false
+  self.onTimer = function() self.fired = true end
+  ScriptApi.AddListener0(self.TimerEvent, self.onTimer)
+  BattleScriptModule.SetStoredVector(Vector3(self.Walk.x, 0, self.Walk.y))
+  BattleScriptModule.SetControlLayoutA(self.Layouts[1])
+  BattleScriptModule.SetControlLayoutB(self.Layouts[2])
+  BattleScriptModule.SetControlLayoutC(self.Layouts[3])
+  self.layouts = { BattleSession.GetOverrideModeA(), BattleSession.GetOverrideModeB(), BattleSession.GetOverrideModeC() }
+  BattleSession.SetOverrideValue(self.OverrideValue)
+  self.overrideValue = BattleSession.GetOverrideValue()
+  BattleScriptModule.SetLookInputEnabled(false)
+  BattleScriptModule.SetForcedMove(Vector2(self.Walk.x, self.Walk.y))
+  BattleScriptModule.SetFixedViewVisible(false)
+  self.viewHidden = not Views.IsVisible(self.FixedView)
+  BattleScriptModule.SetSceneObjectActive(self.SceneObject, false)
+  BattleScriptModule.ReplayVariants()
+  self.cue, self.fixedCue = BattleScriptModule.PlaySound(self.Cue), BattleScriptModule.PlayFixedSound()
+  self:ShowBoard()
+  BattleScriptModule.StartTimer(self.TimerSeconds)
+end
+
+function BattleHooks:Release()
+  self.state = "done"
+  BattleScriptModule.SetForcedMove(nil)
+  BattleScriptModule.SetLookInputEnabled(true)
+  for _, set in ipairs({ BattleScriptModule.SetControlLayoutA, BattleScriptModule.SetControlLayoutB,
+                         BattleScriptModule.SetControlLayoutC }) do
+    set(-1)
+  end
+  BattleSession.SetOverrideValue(1)
+  BattleScriptModule.SetFixedViewVisible(true)
+  BattleScriptModule.SetSceneObjectActive(self.SceneObject, true)
+  ScriptApi.RemoveListener0(self.TimerEvent, self.onTimer)
+  self:HideBoard()
+  local stored = BattleScriptModule.GetStoredVector()
+  self.say(string.format("scripts: the battle hooks held the player until the timer fired: "
+    .. "layouts %d/%d/%d (back to %d/%d), override value %d (back to %d), stored (%g, %g, %g), the map view %s then %s, cues %s; the drill board %s",
+    self.layouts[1], self.layouts[2], self.layouts[3], BattleSession.GetOverrideModeB(), BattleSession.GetOverrideModeC(),
+    self.overrideValue, BattleSession.GetOverrideValue(), stored.x, stored.y, stored.z,
+    self.viewHidden and "hidden" or "still up", Views.IsVisible(self.FixedView) and "back" or "still away", (self.cue ~= 0 and self.fixedCue ~= 0) and "played" or "silent",
+    self.boardText))
+end
+
+-- running: the battle session has started. The hooks begin once the battle's views are up.
+function BattleHooks:Tick(running)
+  if self.state == "done" then return end
+  if not self.state then
+    if running and Views.IsVisible(self.FixedView) then self:Begin() end
+    return
+  end
+  if not running then
+    self.state = "done"
+    self:HideBoard()
+    self.say("scripts: the battle hooks lost the battle before the timer fired")
+    return
+  end
+  if self.fired then self:Release() end
+end
+
+return BattleHooks
