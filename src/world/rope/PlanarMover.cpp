@@ -69,6 +69,8 @@ void PlanarWorld::Clear() {
   ++generation_;
 }
 
+int PlanarWorld::BodyCount() const { return world_->GetBodyCount(); }
+
 int PlanarWorld::EdgeCount() const {
   int count = 0;
   for (const b2Body* body = world_->GetBodyList(); body; body = body->GetNext()) {

@@ -32,6 +32,7 @@ class PlanarWorld {
   void AddOutlineEdges(const std::vector<std::vector<engine::Vector2>>& outlines);
   void Clear();
   uint32_t Generation() const { return generation_; }
+  int BodyCount() const;
   int EdgeCount() const;
 
  private:
