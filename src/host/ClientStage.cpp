@@ -2570,7 +2570,9 @@ void ClientStage::ReportSummary() {
     context_->Progress("summary: the client's supply packs the server placed " +
                        std::to_string(m.clientSupplyPacks) + "; supply boxes shown " +
                        std::to_string(world::SupplyBoxView::RefreshedCount()) + " time(s), the last with " +
-                       std::to_string(world::SupplyBoxView::LastShownPieces()) + " piece(s)");
+                       std::to_string(world::SupplyBoxView::LastShownPieces()) + " piece(s); pieces taken " +
+                       std::to_string(world::SupplyBoxWrapper::TakenCount()) + " (the last left " +
+                       std::to_string(world::SupplyBoxWrapper::LastPiecesLeft()) + ")");
     context_->Progress("summary: the client's interceptors the server mounted " +
                        std::to_string(m.clientInterceptors));
     if (m.clientSurfaceDevices + m.clientObjectiveValues + m.clientQuickDrops > 0)
@@ -2678,7 +2680,8 @@ void ClientStage::ReportSummary() {
                          ": named the active ones in " + std::to_string(m.objective.roundsNamed) + " round(s), sent " +
                          std::to_string(m.objective.states) + " site states (" + std::to_string(m.objective.announced) +
                          " announced), named the site holding the device " + std::to_string(m.objective.held) +
-                         " time(s), began the device phase in " + std::to_string(m.objectiveDevicePhases) + " round(s)");
+                         " time(s), began the device phase in " + std::to_string(m.objectiveDevicePhases) +
+                         " round(s) and gave the device its state " + std::to_string(m.objectiveDeviceStates) + " time(s)");
     }
   }
   if (seen_.variant.Seen()) {

@@ -7,6 +7,7 @@
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "config/tables/battle_tables.gen.h"
+#include "world/scene_objects/ThrownObjects.h"
 
 namespace kestrel::host {
 
@@ -59,6 +60,13 @@ void ObjectiveWatch::Frame(const Report& report) {
     tracked_ = true;
     mostProgress_ = std::max(mostProgress_, battle::ObjectiveController::GetPhaseProgress());
   }
+  // The server's state for the device, which its model keeps.
+  auto* device = dynamic_cast<world::ModeThrowable*>(controller.GetDevice());
+  const world::ModeThrowableModel* model = device ? device->GetModeModel() : nullptr;
+  const std::optional<uint8_t> deviceState = model ? model->GetState() : std::nullopt;
+  if (deviceState && deviceState != deviceState_)
+    report("battle: the objective device holds the server's state " + std::to_string(*deviceState));
+  if (model) deviceState_ = deviceState;
   siteEvents_ = std::max(siteEvents_, battle::ObjectiveEventCounter::GetInstance().GetCount());
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,7 @@ class ObjectiveWatch {
   int siteEvents_ = 0;
   bool tracked_ = false;
   float mostProgress_ = 0;
+  std::optional<uint8_t> deviceState_;
 };
 
 }  // namespace kestrel::host

@@ -66,6 +66,7 @@ constexpr int kPhasePreparation = 1;
 constexpr int kPhasePlay = 2;
 /// The objective mode's device phase: the device placed in an active site, to the round's end.
 constexpr int kPhaseDevice = 6;
+constexpr uint8_t kDeviceArmedState = 1;
 // The link's end after the battle end: the reason "left", once the result has had its time.
 constexpr double kCloseAfterEndSeconds = 0.5;
 constexpr int kDisconnectLeft = 0;
@@ -117,6 +118,19 @@ struct BattleMatch::Impl {
     if (!error.empty()) Log::Error("battle peer: the objective sites: " + error);
     summary.objectiveSites = sites.size();
     if (!sites.empty()) objective = std::make_unique<PeerObjectiveSites>(std::move(sites));
+  }
+
+  // In the device phase the server gives the client's placed device its state, once a round; the phase may
+  // begin before the device's placement is in.
+  void SendDeviceState() {
+    if (playPhase != kPhaseDevice || deviceStateRound == round || !placements.Has(objectiveDevice)) return;
+    deviceStateRound = round;
+    net::BattleMessage658 state;
+    state.Data.Field1 = net::NetU64{objectiveDevice};
+    state.Data.Field2.value = kDeviceArmedState;
+    Send(state);
+    std::lock_guard lock(mutex);
+    ++summary.objectiveDeviceStates;
   }
 
   void SendObjective(const PeerPlayers::Messages& messages) {
@@ -219,6 +233,8 @@ struct BattleMatch::Impl {
   double stageEndsAt = 0;
   /// The phase the round's states name while it plays.
   int playPhase = kPhasePlay;
+  uint64_t objectiveDevice = 0;     // the client's last objective device the server placed
+  int deviceStateRound = 0;         // the round whose device phase gave it its state
   double clockStartedAt = 0;
   double nextRoundStateAt = 0;
   /// When the hostile volley goes out; negative once sent (or never).
@@ -1135,6 +1151,8 @@ struct BattleMatch::Impl {
             PackedIdUtil::GetKind(report.Data.Field1.value) == kSurfaceDeviceKind) {
           const auto& at = report.Data.Field4.Field2;
           SendObjective(objective->DevicePlaced({at.X.value, at.Y.value, at.Z.value}, kClientSeat));
+          objectiveDevice = report.Data.Field1.value;
+          SendDeviceState();
         }
         if (fresh && placements.Has(report.Data.Field1.value) &&
             PackedIdUtil::GetKind(report.Data.Field1.value) == kLaidWireKind) {
@@ -1152,8 +1170,11 @@ struct BattleMatch::Impl {
           net::BattleMessage1017 state;
           state.Data.Round = Round(now, playPhase, stageEndsAt - now, std::nullopt);
           Send(state);
-          std::lock_guard lock(mutex);
-          ++summary.objectiveDevicePhases;
+          {
+            std::lock_guard lock(mutex);
+            ++summary.objectiveDevicePhases;
+          }
+          SendDeviceState();
         }
         std::lock_guard lock(mutex);
         ++summary.clientObjectiveValues;
@@ -1582,6 +1603,15 @@ struct BattleMatch::Impl {
     if (!there)
       Error("the client used supply pack " + std::to_string(use.Data.ObjectId.value) + " (item " +
             std::to_string(use.Data.SlotId.value) + "), which is not in the world");
+    // A use of the pack there takes one of its pieces: the server grants it to the box.
+    if (there) {
+      net::BattleMessage375 granted;
+      granted.Data.Field1 = kClientSeat;
+      granted.Data.Field2.value = use.Data.SlotId.value;
+      granted.Data.Field3 = use.Data.ObjectId;
+      granted.Data.Field4.value = true;
+      Send(granted);
+    }
     std::lock_guard lock(mutex);
     ++(there ? summary.clientSupplyUses : summary.clientSupplyUsesRefused);
   }

@@ -340,6 +340,7 @@ class BattleMatch {
     size_t objectiveSites = 0;                  ///< the objective sites read from the objective prefab
     PeerObjectiveSites::Counts objective;       ///< what the server told of them
     int objectiveDevicePhases = 0;              ///< rounds whose device phase the placed device began
+    int objectiveDeviceStates = 0;              ///< the states the server gave that device (658)
   };
 
   explicit BattleMatch(Settings settings);

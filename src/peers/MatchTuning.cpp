@@ -60,7 +60,8 @@ constexpr std::string_view kFeedbackEntry =
     "the round's objective sites, the site holding the device or a site's state: only the objective character's "
     "match, character 8400, plays the objective mode on the map's objective sites";
 constexpr std::string_view kFeedbackAnswer = "the answer to the client's own objective value request, 653, which the bot never sends";
-constexpr std::string_view kOperable = "an operable object's state: the server never changes the state of the map's mounted gun";
+constexpr std::string_view kOperable =
+    "the objective device's state: only the objective character's match, character 8400, has its device phase";
 constexpr std::string_view kImpact = "an entity running into an object: nothing of the sample match moves into one";
 constexpr std::string_view kWorldState = "the states of world-state objects: the sample map has none";
 constexpr std::string_view kBulkObjects = "the objects a late client lacks, in one list: the client is there from the start and takes each placement";
@@ -76,6 +77,9 @@ constexpr std::string_view kPlacedPose = "a placed object's pose without velocit
 constexpr std::string_view kPlacedTrigger = "a placed item's trigger: no placed object of the sample loadouts is triggered";
 constexpr std::string_view kServerFlag = "a character's server flag, with its hint for the local player: raised once a match, 3 s into the first round's play";
 constexpr std::string_view kKeyed = "a keyed object's hand-over or link, the kinds 16 and 25: the sample loadouts carry none";
+constexpr std::string_view kKeyedResult =
+    "a keyed object's link, the kinds 16 and 25, or a granted use: the sample loadouts carry no keyed object, and "
+    "only the supply character's match, character 5200, uses its supply pack where it lies";
 constexpr std::string_view kTargetValue = "a target's value: the sample mode has no target that takes one";
 constexpr std::string_view kItemObjectValue = "a value for another player's item object: the sample items own no object that takes one";
 constexpr std::string_view kSwitchOff = "the local player's own thrown object switched off: the sample grenade is never switched off";
@@ -158,7 +162,7 @@ constexpr Unsent kUnsent[] = {
     {365, kAttachPlaced},
     {369, kRecordedOnly},
     {373, kKeyed},
-    {375, kKeyed},
+    {375, kKeyedResult},
     {378, kTargetValue},
     {405, kItemObjectValue},
     {413, kOperableAmmo},

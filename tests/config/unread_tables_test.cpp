@@ -72,6 +72,28 @@ TEST_F(UnreadTables, LoadedAtStartUpAndHeld) {
   EXPECT_EQ(row.GetColumn25(), 225);
 }
 
+// The sample file of table 37 carries six columns of every kind before its
+// read ones that no row type names (empty cells and arrays among them): each
+// is stepped over exactly, so the columns after them come out right.
+TEST_F(UnreadTables, ColumnsNoRowNamesAreSteppedOverInTheSampleFile) {
+  LoadWith({});
+  auto table = ConfigTables::GetConfigTable37();
+  ASSERT_NE(table, nullptr);
+  const ConfigRow37* first = table->GetRow(1);
+  const ConfigRow37* second = table->GetRow(2);
+  const ConfigRow37* third = table->GetRow(3);
+  ASSERT_TRUE(first && second && third);
+  EXPECT_EQ(first->GetColumn1(), "first");
+  EXPECT_FLOAT_EQ(first->GetColumn2(), 0.5f);
+  EXPECT_EQ(second->GetColumn1(), "second");
+  EXPECT_FLOAT_EQ(second->GetColumn2(), 0.0f);
+  EXPECT_EQ(second->GetColumn7(), 0);
+  EXPECT_EQ(third->GetColumn1(), "third");
+  EXPECT_FLOAT_EQ(third->GetColumn2(), 1.0f);
+  EXPECT_FLOAT_EQ(third->GetColumn6(), 1.0f);
+  EXPECT_EQ(third->GetColumn7(), 1);
+}
+
 TEST_F(UnreadTables, ARefusedFileLeavesItsSlotNullAndTheRestLoads) {
   LoadWith({});
   const size_t full = ConfigTables::TableCount();

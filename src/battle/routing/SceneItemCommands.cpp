@@ -20,6 +20,7 @@
 #include "core/Log.h"
 #include "core/PackedIdUtil.h"
 #include "world/GameMain.h"
+#include "world/scene_objects/ThrownObjects.h"
 
 namespace kestrel::battle::routing {
 
@@ -125,7 +126,9 @@ void SceneItemViewCommand::Execute() {
 
 void OperableStateCommand::Execute() {
   const auto& d = message_->Data;
-  if (auto* operable = PackedIdRegistry::Get<character::IOperableObject>(Id(d.Field1))) operable->SetOperableState(d.Field2.value);
+  // The server's state is the objective device's: its model shows the hints and tells its view.
+  auto* device = PackedIdRegistry::Get<world::ModeThrowable>(Id(d.Field1));
+  if (world::ModeThrowableModel* model = device ? device->GetModeModel() : nullptr) model->SetState(d.Field2.value);
 }
 
 void PlacedItemTriggerCommand::Execute() {

@@ -43,6 +43,7 @@ KESTREL_ITEM_NOTICE(ItemLaunchResultCommand, BattleMessage168)
 KESTREL_ITEM_NOTICE(SceneItemTakenCommand, BattleMessage96)
 /// A scene item's view gets the message's seven optional values.
 KESTREL_ITEM_NOTICE(SceneItemViewCommand, BattleMessage93)
+/// The objective device takes the server's state byte.
 KESTREL_ITEM_NOTICE(OperableStateCommand, BattleMessage658)
 KESTREL_ITEM_NOTICE(PlacedItemTriggerCommand, BattleMessage346)
 /// An accepted result tells the object.

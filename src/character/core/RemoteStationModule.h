@@ -42,8 +42,6 @@ class IOperableObject {
     (void)aim;
     return {};
   }
-  /// The byte of state the server drives.
-  virtual void SetOperableState(uint8_t state) { (void)state; }
 };
 
 /// Clears the item's link when the battle context reports the linked object gone.

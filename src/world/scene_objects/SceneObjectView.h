@@ -191,9 +191,6 @@ class OperableObjectView : public SceneObjectView,
   engine::Ref<engine::Transform> GetReachTransform(engine::Vector3) const override { return GetAnchorTransform(); }
   void SetOperateRotation(engine::Quaternion q) { operateRotation_ = q; }
 
-  /// The state byte the server drives for an operable object is the view's state.
-  void SetOperableState(uint8_t state) override { SetState(static_cast<int>(state)); }
-
   engine::Ref<engine::Transform> GetAnchorTransform() const override;
   void SetPosition(const engine::Vector3& position) override;
   void SetRotation(const engine::Quaternion& rotation) override;

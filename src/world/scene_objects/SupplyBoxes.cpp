@@ -25,7 +25,12 @@ using engine::Vector3;
 namespace {
 int refreshed = 0;
 int lastShown = 0;
+int taken = 0;
+int lastLeft = 0;
 }  // namespace
+
+int SupplyBoxWrapper::TakenCount() { return taken; }
+int SupplyBoxWrapper::LastPiecesLeft() { return lastLeft; }
 
 int SupplyBoxView::RefreshedCount() { return refreshed; }
 int SupplyBoxView::LastShownPieces() { return lastShown; }
@@ -104,6 +109,9 @@ void SupplyBoxWrapper::TakePiece() {
   if (!model) return;
   if (ISupplyView* view = model->GetSupplyView()) view->PlayTake();
   model->SetPieces(model->GetPieces() - 1);
+  ++taken;
+  lastLeft = model->GetPieces();
+  Log::Info("supply box: a piece taken, " + std::to_string(lastLeft) + " left");
 }
 
 const PhysicsObjectView* SupplyBoxWrapper::BaseView() const {

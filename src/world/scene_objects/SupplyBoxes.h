@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "battle/context/ContextEvent.h"
+#include "battle/context/SceneItemInterfaces.h"
 #include "character/items/SupplyPackController.h"
 #include "world/scene_objects/GetBackChecker.h"
 #include "world/scene_objects/PhysicsObjectView.h"
@@ -43,7 +44,8 @@ class SupplyBoxModel final : public ViewedSceneObject {
 class SupplyBoxWrapper final : public SceneObjectWrapper,
                                public IGetBackTarget,
                                public IGetBackSupply,
-                               public character::ISupplyPackObject {
+                               public character::ISupplyPackObject,
+                               public battle::IItemResultNotice {
  public:
   /// The anchor set of supply boxes in the state registry.
   static constexpr int64_t kAnchorStateId = 14;
@@ -68,6 +70,12 @@ class SupplyBoxWrapper final : public SceneObjectWrapper,
 
   /// The view's take action, then one piece fewer.
   void TakePiece();
+  /// The server granted a use of the box: a piece is taken.
+  void OnAccepted() override { TakePiece(); }
+  /// Pieces taken from boxes since the process started, and the pieces the latest take left (for the
+  /// host's summary).
+  static int TakenCount();
+  static int LastPiecesLeft();
   engine::Vector3 GetStandPos() const { return standPos_; }
   void SetStandPos(engine::Vector3 v) { standPos_ = v; }
   int32_t GetFlag() const { return flag_; }

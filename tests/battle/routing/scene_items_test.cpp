@@ -21,16 +21,12 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-struct Placed final : IWorldObject, IPlacedItem, IRemovableObject, character::IOperableObject, IItemResultNotice {
+struct Placed final : IWorldObject, IPlacedItem, IRemovableObject, IItemResultNotice {
   explicit Placed(ecs::PackedId id) : id(id) {}
   ecs::PackedId GetId() const override { return id; }
   void Trigger() override { calls.push_back("trigger"); }
   void NotifyLocalTake() override { calls.push_back("local take"); }
   void Remove() override { calls.push_back("remove"); }
-  engine::Vector3 GetOperatePosition() const override { return {}; }
-  engine::Quaternion GetOperateRotation() const override { return engine::Quaternion::identity(); }
-  character::Equipment* GetOperationHandler() const override { return nullptr; }
-  void SetOperableState(uint8_t s) override { calls.push_back("state " + std::to_string(s)); }
   void OnAccepted() override { calls.push_back("accepted"); }
   ecs::PackedId id;
   Calls calls;
@@ -165,13 +161,9 @@ TEST_F(SceneItemsTest, SceneItemTakesPlayTheirSoundsAndTheViewGetsTheFieldsCross
   Context().UnregisterSceneItem(item.GetId());
 }
 
-TEST_F(SceneItemsTest, StatesTriggersAndResultsReachTheirObjectsOnlyWhenAccepted) {
+TEST_F(SceneItemsTest, TriggersAndResultsReachTheirObjectsOnlyWhenAccepted) {
   Placed placed(IdOf(7, kRemote));
   Context().AddWorldObject(&placed);
-  net::BattleMessage658 state;
-  state.Data.Field1 = U(placed.id);
-  state.Data.Field2.value = 3;
-  Send(state);
   net::BattleMessage346 trigger;
   trigger.Data.Field1 = U(placed.id);
   Send(trigger);
@@ -180,7 +172,7 @@ TEST_F(SceneItemsTest, StatesTriggersAndResultsReachTheirObjectsOnlyWhenAccepted
   Send(result);  // refused
   result.Data.Field4.value = true;
   Send(result);
-  EXPECT_EQ(placed.calls, (Calls{"state 3", "trigger", "accepted"}));
+  EXPECT_EQ(placed.calls, (Calls{"trigger", "accepted"}));
   Context().RemoveWorldObject(placed.id);
 }
 

@@ -129,10 +129,6 @@ TEST_F(SceneObjectViews, RemovalKindsEndInTheirStatesAndKindFourChangesNothing) 
     EXPECT_EQ(view_->GetState(), SceneObjectView::kActive);
     EXPECT_NE(Context().FindTrackedObject(view_->GetId()), nullptr) << "still filed";
   }
-  // The server's operable state byte reaches the same state through the operable interface.
-  character::IOperableObject& operable = *view_;
-  operable.SetOperableState(static_cast<uint8_t>(SceneObjectView::kCreated));
-  EXPECT_EQ(view_->GetState(), SceneObjectView::kCreated);
 }
 
 TEST_F(SceneObjectViews, TheOperatePointFollowsThePoseAndTheAnchorDefaultsToTheView) {

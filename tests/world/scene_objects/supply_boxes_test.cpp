@@ -1,13 +1,17 @@
 // Supply boxes: the count never goes below zero, the view shows the last
-// piece objects for the pieces left, and a take lowers the count.
+// piece objects for the pieces left, and a take lowers the count; the server's
+// grant of a use of the box takes a piece, its refusal none.
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "battle/routing/MessageRoutes.h"
 #include "engine/GameObject.h"
 #include "engine/physics/Collider.h"
+#include "net/battle/messages/messages_events.gen.h"
 #include "support/LogCapture.h"
+#include "world/BattleServerFixture.h"
 #include "world/scene_objects/SceneObjectFixture.h"
 #include "world/scene_objects/SupplyBoxes.h"
 
@@ -68,6 +72,42 @@ TEST_F(SupplyBoxes, ATakeLowersTheCountAndTheBoxIsATakeFromSupplyTarget) {
   EXPECT_EQ(box->GetViewColliders(), view->colliders);
   box->GetSupplyModel()->BindView(nullptr);
   engine::Object::DestroyImmediate(view->parts[0]);
+  engine::Object::DestroyImmediate(go);
+}
+
+TEST_F(SupplyBoxes, TheServersGrantOfAUseTakesAPieceAndItsRefusalNone) {
+  BattleServer server;
+  server.Connect();
+  battle::routing::MessageRoutes::Install(server.Client());
+  server.Client().SetSession(&Session());
+  LiveAt(1);
+  auto* box = dynamic_cast<SupplyBoxWrapper*>(
+      ObjectFactory::Create(Id(14), {0, 0, 0}, engine::Quaternion::identity(), kPlain, 1));
+  ASSERT_NE(box, nullptr);
+  Context().AddWorldObject(box);
+  auto go = engine::GameObject::Create("Box");
+  auto view = go->AddComponent<SupplyBoxView>();
+  box->GetSupplyModel()->BindView(view.get());
+  const auto result = [&](bool accepted) {
+    net::BattleMessage375 m;
+    m.Data.Field1 = 3;
+    m.Data.Field2.value = 6865;
+    m.Data.Field3 = net::NetU64{box->GetId().value};
+    m.Data.Field4.value = accepted;
+    const bool delivered = server.Deliver(m);
+    Session().Update();  // the received command runs with the session's frame
+    return delivered;
+  };
+  const int takenBefore = SupplyBoxWrapper::TakenCount();
+  ASSERT_TRUE(result(false));
+  EXPECT_EQ(box->GetPiecesLeft(), 5) << "refused";
+  ASSERT_TRUE(result(true));
+  ASSERT_TRUE(result(true));
+  EXPECT_EQ(box->GetPiecesLeft(), 3);
+  EXPECT_EQ(SupplyBoxWrapper::TakenCount() - takenBefore, 2);
+  EXPECT_EQ(SupplyBoxWrapper::LastPiecesLeft(), 3);
+  box->GetSupplyModel()->BindView(nullptr);
+  Context().RemoveWorldObject(box->GetId());
   engine::Object::DestroyImmediate(go);
 }
 

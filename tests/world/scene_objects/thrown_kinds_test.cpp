@@ -18,6 +18,7 @@
 #include "ecs/EntityWorldHost.h"
 #include "engine/Gizmos.h"
 #include "net/battle/messages/messages_events.gen.h"
+#include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_requests.gen.h"
 #include "support/LogCapture.h"
 #include "ui/panels/hints/HintCenter.h"
@@ -235,6 +236,53 @@ TEST_F(ThrownKinds, TheObjectiveDeviceShowsItsStateAndFreezesByMode) {
   model.SetState(std::nullopt);
   EXPECT_EQ(hints->shown.size(), 4u) << "clearing only refreshes";
   EXPECT_FALSE(model.HasState());
+  ui::HintCenter::ClearHandlers();
+  config::ConfigTables::SetHintTable(savedHints);
+}
+
+// The server's operable state (658) is the objective device's: through the real routes its model takes the
+// byte, shows both hints and tells its view; an id of another kind or of no object changes nothing.
+TEST_F(ThrownKinds, TheServersOperableStateReachesTheObjectiveDeviceAlone) {
+  BattleServer server;
+  server.Connect();
+  battle::routing::MessageRoutes::Install(server.Client());
+  server.Client().SetSession(&Session());
+  auto hints = std::make_shared<Hints>();
+  ui::HintCenter::RegisterHandler(hints, 0, false);
+  auto savedHints = config::ConfigTables::GetHintTable();
+  auto hintRows = std::make_shared<config::HintTable>();
+  config::HintRow a, b;
+  a.SetId(78);
+  b.SetId(79);
+  hintRows->SetRows({a, b});
+  config::ConfigTables::SetHintTable(hintRows);
+  LiveAt(1);
+  auto* device = Make<ModeThrowable>(35);
+  auto* other = Make<ImpactThrowable>(20);
+  ASSERT_TRUE(device && other);
+  const auto state = [&](ecs::PackedId id, uint8_t value) {
+    net::BattleMessage658 m;
+    m.Data.Field1 = net::NetU64{id.value};
+    m.Data.Field2.value = value;
+    const bool delivered = server.Deliver(m);
+    Session().Update();  // the received command runs with the session's frame
+    return delivered;
+  };
+  ASSERT_TRUE(state(device->GetId(), 2));
+  EXPECT_EQ(device->GetModeModel()->GetState(), std::optional<uint8_t>(2));
+  EXPECT_EQ(hints->shown, (std::vector<int>{78, 79}));
+  {
+    kestrel::testing::LogCapture log;
+    ASSERT_TRUE(state(other->GetId(), 4));
+    ASSERT_TRUE(state(Id(35, 77), 4));
+    EXPECT_EQ(log.Count(engine::LogType::Error, "is not a"), 1u) << log.Dump();
+    EXPECT_EQ(log.Count(engine::LogType::Error, "no object with id"), 1u) << log.Dump();
+  }
+  EXPECT_EQ(device->GetModeModel()->GetState(), std::optional<uint8_t>(2)) << "another id's state is not its";
+  EXPECT_EQ(hints->shown.size(), 2u);
+  ASSERT_TRUE(state(device->GetId(), 0));
+  EXPECT_EQ(device->GetModeModel()->GetState(), std::optional<uint8_t>(0)) << "zero is a state too";
+  EXPECT_EQ(hints->shown.size(), 4u);
   ui::HintCenter::ClearHandlers();
   config::ConfigTables::SetHintTable(savedHints);
 }
