@@ -309,6 +309,12 @@ if has_option --app-events; then
   road app-events --no-update --no-match --app-events --seconds 20
 fi
 
+if has_option --character; then
+  # The tool kinds' character: a tool shown in four model variants with its companion, and two items on
+  # the character's entity, made with the character and gone with it.
+  road battle-tool-kinds --battle --bot 1 --character 9600 --rounds 1 --round-seconds 16 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do
