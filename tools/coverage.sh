@@ -342,6 +342,12 @@ if has_option --battle-hooks; then
   road battle-hooks --battle --rounds 1 --round-seconds 12 --battle-hooks --seconds "$seconds"
 fi
 
+if has_option --character; then
+  # The tool kinds' character: a tool shown in four model variants with its companion, two items on the
+  # character's entity and two sub-item tools sharing a companion, made with the character and gone with it.
+  road battle-tool-kinds --battle --bot 1 --character 9600 --rounds 1 --round-seconds 16 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

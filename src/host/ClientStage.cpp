@@ -54,6 +54,7 @@
 #include "character/remote_device/DeviceWeapon.h"
 #include "character/items/DeployableToolController.h"
 #include "character/items/QuickUseItemController.h"
+#include "character/items/DeviceItems.h"
 #include "character/items/ScoutDroneController.h"
 #include "character/local_agent/ScreenButtonInputs.h"
 #include "character/movement/DownedTally.h"
@@ -342,6 +343,7 @@ std::string DefaultBotPlan(const std::string& dataDir, int character) {
                      : character == kStanceCharacter ? "phalarope.json"
                      : character == kDartCharacter ? "lapwing.json"
                      : character == kRemovalCharacter ? "whinchat.json"
+                     : character == kToolKindsCharacter ? "stonechat.json"
                                                      : "default.json";
   return (fs::path(dataDir) / "bots" / file).string();
 }
@@ -2566,6 +2568,9 @@ void ClientStage::ReportSummary() {
       context_->Progress("summary: the client's heat charges the server placed " + std::to_string(m.clientHeatCharges));
       ReportPlantedCharges(m.heatCharges, "heat charges");
     }
+    if (character::VariantToolItem::ViewsBound() > 0)
+      context_->Progress("summary: the client's variant tools bound " +
+                         std::to_string(character::VariantToolItem::ViewsBound()) + " variant view(s)");
     ReportMarkerGrenades(m.markerGrenades);
     context_->Progress("summary: the client's supply packs the server placed " +
                        std::to_string(m.clientSupplyPacks) + "; supply boxes shown " +

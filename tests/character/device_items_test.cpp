@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -119,6 +120,21 @@ TEST_F(DeviceItems, VariantsShowByModeAndRefreshInTheirOrders) {
   item.SetVariant1(RefOf(other));
   EXPECT_EQ(views[0]->detached, 1);
   EXPECT_EQ(other.attached, 1);
+}
+
+TEST_F(DeviceItems, TheVariantViewsLetGoOfTheirItemWhenItGoes) {
+  settings::VariantToolSettings settings;
+  settings.CompanionEquipmentId = 1005;
+  ProvideToolConfig(settings);
+  auto item = std::make_unique<VariantToolItem>(kToolItem, owner_.get());
+  FakeItemView* views[4] = {&View("1"), &View("2"), &View("3"), &View("4")};
+  item->SetVariant1(RefOf(*views[0]));
+  item->SetVariant2(RefOf(*views[1]));
+  item->SetVariant3(RefOf(*views[2]));
+  item->SetVariant4(RefOf(*views[3]));
+  item.reset();
+  // The models outlive the item in the scene; a view still pointing at it reads freed memory later.
+  for (FakeItemView* view : views) EXPECT_EQ(view->detached, 1) << view->name;
 }
 
 TEST_F(DeviceItems, AVariantItemWithoutItsSettingsIsLoggedAndHasNoCompanion) {

@@ -178,6 +178,21 @@ TEST_F(MovementStatesTest, TheTransitionTableHoldsAndUnhandledRequestsAreIgnored
   }
 }
 
+TEST_F(MovementStatesTest, TheOperatedGunPutsAStandingCharacterIntoItsPostureAndTheLeaveStandsItUp) {
+  s_->stand.Enter(true);
+  Frame();
+  agent_->NotifyMoveState();
+  EXPECT_EQ(Current(), "MountedGun") << "what the operating state's entry asks of the agent";
+  Frame();
+  EXPECT_EQ(Motion(), motion::kMountedGun);
+  agent_->SignalMoveStatePrimary(false);
+  EXPECT_EQ(Current(), "Stand") << "the leave";
+
+  s_->crouch.Enter(true);
+  agent_->NotifyMoveState();
+  EXPECT_EQ(Current(), "Crouch") << "only a standing character takes the posture";
+}
+
 TEST_F(MovementStatesTest, AnEnterCallOnTheCurrentStateOnlyOverwritesItsArguments) {
   Frame();
   ASSERT_EQ(Current(), "Stand");

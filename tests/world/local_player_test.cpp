@@ -233,6 +233,8 @@ class LocalPlayerTest : public character::testing::AgentWorld {
     engine::TouchInput::Reset();
     battle::InputState::GetInstance().ResetAll();
     Session().Release();
+    // As the battle's end does it: the recorded commands go while the objects they act on are still kept.
+    Session().ClearTimeline();
     battle::SceneObjectFactory::SetMaker({});
     world::SceneObjectStore::Clear();
     render::PrefabRegistry::Clear();

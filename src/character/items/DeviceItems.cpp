@@ -1,5 +1,6 @@
 #include "character/items/DeviceItems.h"
 
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
@@ -60,7 +61,10 @@ VariantToolItem::VariantToolItem(int32_t itemConfigId, Character* owner) : Equip
   }
 }
 
-VariantToolItem::~VariantToolItem() = default;
+VariantToolItem::~VariantToolItem() {
+  // The variant models stay in the scene after the item: their views let go of it before it goes.
+  for (size_t i = 0; i < std::size(variants_); ++i) SetVariant(i, nullptr);
+}
 
 const settings::VariantToolSettings* VariantToolItem::Settings() const {
   return GetAssetAs<settings::VariantToolSettings>().get();
@@ -93,11 +97,20 @@ engine::Ref<engine::Object> VariantToolItem::GetActiveSecondaryObject() const {
   return view ? view->GetSecondaryObject() : engine::Ref<engine::Object>();
 }
 
+namespace {
+int viewsBound = 0;
+}  // namespace
+
+int VariantToolItem::ViewsBound() { return viewsBound; }
+
 void VariantToolItem::SetVariant(size_t index, engine::Ref<engine::Object> view) {
   if (variants_[index] == view) return;
   if (IItemView* old = AsItemView(variants_[index])) old->OnDetached();
   variants_[index] = view;
-  if (IItemView* now = AsItemView(view)) now->OnAttached(*this);
+  if (IItemView* now = AsItemView(view)) {
+    now->OnAttached(*this);
+    ++viewsBound;
+  }
 }
 
 void VariantToolItem::RefreshVariants() {

@@ -38,6 +38,8 @@ class VariantToolItem : public Equipment {
   /// companion; a companion that cannot be made is logged by the factory.
   VariantToolItem(int32_t itemConfigId, Character* owner);
   ~VariantToolItem() override;
+  /// Variant views bound to a variant tool in this run (the run's summary reports it).
+  static int ViewsBound();
 
   int32_t GetVariantMode() const { return mode_; }
   /// An unchanged mode does nothing; a new one refreshes the variants' visibility. A mode outside

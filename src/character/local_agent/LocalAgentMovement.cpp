@@ -320,6 +320,9 @@ void LocalCharacterAgent::SignalMoveStateSecondary(bool report) {
 void LocalCharacterAgent::SignalMoveStateIfIdle() {
   if (MovementState* s = GetCurrentMovementState(); s && GetMotionState() == 2) s->RequestStand(true);
 }
+void LocalCharacterAgent::NotifyMoveState() {
+  if (MovementState* s = GetCurrentMovementState()) s->RequestMountedGun();
+}
 void LocalCharacterAgent::ForwardServerValue(int32_t value) {
   if (MovementState* s = GetCurrentMovementState()) s->OnServerValue(value);
 }

@@ -1078,8 +1078,9 @@ class LocalCharacterAgent : public CharacterAgent {
   /// Scores a button's target for the channel order: the minor part of its key becomes the point's distance
   /// from the aim ray (then from the eye); without a point (or a character) it goes back to the largest.
   void TestLookTarget(ILookTargetRequester& request, std::optional<engine::Vector3> point) const;
-  /// The held state changed what the body may do: the movement state follows it.
-  void NotifyMoveState() { RefreshMoveState(); }
+  /// The operated gun took the hands: the current movement state takes the mounted-gun posture (the
+  /// leave's stand request takes it out again).
+  void NotifyMoveState();
 
  protected:
   LocalCharacterAgent(const LocalCharacterAgent& other);

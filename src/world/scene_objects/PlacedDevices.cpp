@@ -105,6 +105,11 @@ void PlacedDeviceWrapper::PlayDestroyed() {
   ShowSwitchPart(false);
 }
 
+void PlacedDeviceWrapper::Remove() {
+  ShowSwitchPart(false);
+  SubmitRemove();
+}
+
 void PlacedDeviceWrapper::OnRemoved() {
   SceneObjectWrapper::OnRemoved();
   RaiseOnce(Removed, removedRaised_);

@@ -84,9 +84,10 @@ class PlacedDeviceWrapper final : public SceneObjectWrapper, public IGetBackTarg
   void ShowPart();
   void PlayDestroyed();
   void OnRemoved() override;
-  /// The server took the device away (given back to its owner, say): its visible part goes at once; the
-  /// world's removal that follows does the rest.
-  void Remove() override { ShowSwitchPart(false); }
+  /// The server took the device away (given back to its owner, say): its visible part goes at once and the
+  /// model leaves the scene through the timeline, so its view and colliders no longer stand where it was
+  /// (the world's removal that follows only unregisters the wrapper).
+  void Remove() override;
   /// Raised once, on the first removal.
   battle::ContextEvent<> Removed;
 

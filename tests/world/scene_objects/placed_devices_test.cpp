@@ -49,6 +49,28 @@ TEST_F(PlacedDevices, BothAreOwnerOnlyInTheirModesAndTellTheirRemovalOnce) {
   placed->Removed.Clear();
 }
 
+TEST_F(PlacedDevices, TheServersTakeBackTakesTheDeviceOutOfTheSceneAndARewindBringsItBack) {
+  LiveAt(1);
+  auto* placed = dynamic_cast<PlacedDeviceWrapper*>(
+      ObjectFactory::Create(Id(24), {2, 0, 2}, engine::Quaternion::identity(), kPlain, 1));
+  ASSERT_NE(placed, nullptr);
+  ViewedSceneObject* model = placed->GetViewedModel();
+  ASSERT_TRUE(model->IsSpawned());
+  ASSERT_NE(model->GetView(), nullptr);
+
+  // What the server's given-back removal runs: the typed removal, then the world's.
+  LiveAt(2);
+  battle::IRemovableObject& removable = *placed;
+  removable.Remove();
+  EXPECT_FALSE(model->IsSpawned()) << "a device left standing keeps its colliders where the next one goes";
+  EXPECT_EQ(model->GetView(), nullptr) << "its view went back to the pool";
+
+  Rewind(1.5f);
+  EXPECT_TRUE(model->IsSpawned()) << "the take-back is a timeline step";
+  PlayTo(2.5f);
+  EXPECT_FALSE(model->IsSpawned());
+}
+
 TEST_F(PlacedDevices, WithoutALocalAgentTheRetrieveInputIsZeroAndLogged) {
   LiveAt(1);
   auto* placed = dynamic_cast<PlacedDeviceWrapper*>(
