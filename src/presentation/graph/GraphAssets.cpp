@@ -204,11 +204,13 @@ void RegisterGraphAssets() {
     std::string path;
     if (v.IsNull()) {
       a.Controller = nullptr;
+      a.ControllerHold = nullptr;
       return true;
     }
     if (!v.Get(path)) return false;
     a.Controller = engine::Ref<engine::RuntimeAnimatorController>(
         LoadAsset<engine::RuntimeAnimatorController>(path, "ControllerAsset.Controller"));
+    a.ControllerHold = engine::Ref<engine::Object>(a.Controller.get());
     return true;
   });
 

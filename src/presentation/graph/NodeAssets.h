@@ -17,6 +17,7 @@
 #include "core/animgraph/ParamName.h"
 #include "engine/AnimationCurve.h"
 #include "engine/AnimatorController.h"
+#include "engine/Resources.h"
 #include "engine/AvatarMask.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
@@ -68,6 +69,9 @@ struct Blend2DEntry {
 class ControllerAsset final : public GraphNodeAsset {
  public:
   engine::Ref<engine::RuntimeAnimatorController> Controller;
+  // The controller loaded by path is no scene's and no asset's but this one's: held, so the unload
+  // of unused assets between battles leaves it for the next battle's graphs.
+  engine::AssetHold ControllerHold;
 
   void CopyFrom(const GraphNodeAsset& other) override;
   std::unique_ptr<GraphNode> CreateNode(GraphOwner& owner, GraphNode* parent, bool active) const override;

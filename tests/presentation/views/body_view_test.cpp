@@ -612,6 +612,8 @@ TEST_F(BodyViewTest, TheNextBattlesBodiesStillGetTheirRagdollAfterTheUnusedAsset
   ASSERT_NE(node, nullptr);
   EXPECT_TRUE(node->Instance) << log.Dump();
   EXPECT_EQ(log.Count(engine::LogType::Error, "no rag-doll instance"), 0u) << log.Dump();
+  // The controller layer's controller, loaded by path, outlives the unload too.
+  EXPECT_EQ(log.Count(engine::LogType::Error, "has no controller"), 0u) << log.Dump();
 }
 
 TEST_F(BodyViewTest, AMissingBodyPrefabIsAnErrorAndTheCharacterGetsAPlainBody) {
