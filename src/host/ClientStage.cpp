@@ -1125,19 +1125,19 @@ void ClientStage::FollowRoomEvents() {
     peers::LobbyPeer::RoomScript room;
     room.ownerId = session::PlayerData::GetInstance().GetPlayerId();
     roomEventsPushed_ = lobbyPeer_->PushRoomLife(room);
+    roomMateId_ = room.mateId;
     context_->Progress("lobby: the lobby tells the room's life (" + std::to_string(roomEventsPushed_) + " pushes)");
     return;
   }
   if (roomEventsSeconds_ < kSecondsBeforeRoom + kSecondsToRead) return;
   roomEventsReported_ = true;
   const session::LobbyStateHolder& state = session::LobbyStateHolder::GetInstance();
-  const peers::LobbyPeer::RoomScript room;
-  const auto mate = session::PlayerInfoCache::GetInstance().TryGet(room.mateId);
+  const auto mate = session::PlayerInfoCache::GetInstance().TryGet(roomMateId_);
   context_->Progress("lobby: the room flow holds the room's status " + std::to_string(state.GetStatus()) + ", value " +
                      std::to_string(state.GetValue()) + ", owner " + std::to_string(state.GetIdC()) + "; the mate " +
-                     std::to_string(room.mateId) + (mate ? " known as \"" + mate->name + "\"" : " unknown"));
+                     std::to_string(roomMateId_) + (mate ? " known as \"" + mate->name + "\"" : " unknown"));
   const util::TeamRegistry& teams = app::AppContext::GetInstance().GetTeamRegistry();
-  const std::shared_ptr<util::TeamEntry> entry = teams.FindEntry(room.mateId);
+  const std::shared_ptr<util::TeamEntry> entry = teams.FindEntry(roomMateId_);
   const auto* pending = std::any_cast<std::shared_ptr<net::Lobby1034Request>>(&teams.GetPendingMessage());
   context_->Progress(std::string("lobby: the room's teams hold the mate ") +
                      (entry ? std::string(entry->flag ? "ready" : "not ready") + (entry->lastFlag ? ", marked" : ", unmarked")
@@ -1296,8 +1296,9 @@ void ClientStage::FollowMatch() {
     // too: another option from its strip.
     std::optional<int> slot;
     if (!tappedSlot_ && matchesDone_ == 2 && step == 1) {
-      const auto [markers, locked] = TapSlotMarkers();
+      const auto [markers, locked] = tappedMarkers_ ? std::pair{0, 0} : TapSlotMarkers();
       if (markers > 0) {
+        tappedMarkers_ = true;
         context_->Progress("the player tapped " + std::to_string(markers) + " slot marker(s), " +
                            std::to_string(locked) + " of them locked");
       }
@@ -2351,6 +2352,7 @@ bool ClientStage::NextMatch(std::string& error) {
   pickedOption_ = false;
   tappedCell_ = false;
   tappedSlot_ = false;
+  tappedMarkers_ = false;
   tappedTab_ = false;
   tappedRoster_ = false;
   askedMode_ = false;

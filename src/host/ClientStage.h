@@ -351,6 +351,7 @@ class ClientStage final : public HostStage {
   // --room-events: seconds since the sign-in, the pushes sent (0 before), the report made.
   double roomEventsSeconds_ = 0;
   int roomEventsPushed_ = 0;
+  int64_t roomMateId_ = 0;  // the mate of the room whose life was pushed
   bool roomEventsReported_ = false;
   bool lobbyStallAnswered_ = false, lobbyStallSignedIn_ = false;
   AppEvents appEvents_;
@@ -368,6 +369,8 @@ class ClientStage final : public HostStage {
   bool tappedCell_ = false;
   /// Another start slot has been asked for on the slot step (the third match only).
   bool tappedSlot_ = false;
+  /// The slot step's markers have been tapped (once, the third match only).
+  bool tappedMarkers_ = false;
   /// The slot step's tab has taken the player back to it (the third match only).
   bool tappedTab_ = false;
   /// The roster overlay's open button has been tapped (the third match only).

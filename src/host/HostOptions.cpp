@@ -354,10 +354,8 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       o.strikeLead = s;
     } else if (a == "--strike-kind") {
       if (!value(v)) return std::nullopt;
-      char* end = nullptr;
-      errno = 0;
-      const long k = std::strtol(v.c_str(), &end, 10);
-      if (v.empty() || errno || *end || v.find_first_not_of("0123456789") != std::string::npos || k > 255) {
+      long k = 0;
+      if (!ParseFrames(v, k) || k > 255) {
         error = "--strike-kind takes a whole number of 0 to 255, not '" + v + "'";
         return std::nullopt;
       }

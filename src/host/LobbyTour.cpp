@@ -46,7 +46,7 @@ engine::Ref<engine::GameObject> ChildAt(ui::BaseView* view, const std::string& p
 
 bool Tap(ui::BaseView* view, const std::string& path) {
   engine::Ref<engine::GameObject> child = ChildAt(view, path);
-  if (child) engine::EventSystem::Click(child, engine::TouchInput::ScreenCentreOf(child));
+  if (child) engine::TouchInput::TapCentreOf(child);
   return static_cast<bool>(child);
 }
 
@@ -92,12 +92,12 @@ void LobbyTour::LayoutEditorStep(const Say& say) {
       break;
     case 1: {
       ui::HudLayoutItem* selected = editor->GetSelected();
-      const bool pressed = Tap(Visible<ui::HudLayoutEditorView>(), "EditPanel/Right");
+      const bool pressed = Tap(editor, "EditPanel/Right");
       const std::string nudged = editor->IsDirty() ? "unsaved" : "saved";
       // A refresh by name and a message to the open editor each save it as it stands.
       ui::ViewManager::GetInstance().RefreshView(ui::HudLayoutEditorView::kPrefabName);
       const std::string refreshed = editor->IsDirty() ? "unsaved" : "saved";
-      Tap(Visible<ui::HudLayoutEditorView>(), "EditPanel/Right");
+      Tap(editor, "EditPanel/Right");
       const std::string again = editor->IsDirty() ? "unsaved" : "saved";
       ui::ViewCommands::Refresh(kEditorId, ui::ViewArgs{});
       say(pressed && selected ? "lobby tour: the player nudges " + selected->gameObject()->name() + " right: " +
@@ -110,14 +110,14 @@ void LobbyTour::LayoutEditorStep(const Say& say) {
     }
     case 2: {
       const int before = Moved(*editor);
-      const bool pressed = Tap(Visible<ui::HudLayoutEditorView>(), ui::HudLayoutEditorView::kResetButtonPath);
+      const bool pressed = Tap(editor, ui::HudLayoutEditorView::kResetButtonPath);
       say(pressed ? "lobby tour: the player reset every widget: " + std::to_string(before) + " off their defaults before, " +
                         std::to_string(Moved(*editor)) + " after, " + (editor->IsDirty() ? "unsaved" : "saved")
                   : "lobby tour: the layout editor shows no reset button");
       break;
     }
     case 3:
-      say(Tap(Visible<ui::HudLayoutEditorView>(), ui::HudLayoutEditorView::kCloseButtonPath)
+      say(Tap(editor, ui::HudLayoutEditorView::kCloseButtonPath)
               ? "lobby tour: the player taps the layout editor's close"
               : "lobby tour: the layout editor shows no close button");
       break;
@@ -140,7 +140,6 @@ void LobbyTour::LayoutEditorStep(const Say& say) {
             (editor && editor->IsDirty() ? "unsaved" : "saved"));
       }
       ui::ViewCommands::Close(kEditorId);
-      break;
       break;
     }
     default:

@@ -1,5 +1,6 @@
 #include "host/PrepTaps.h"
 
+#include "app/session/PrepScreens.h"
 #include "engine/Transform.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/TouchInput.h"
@@ -15,12 +16,6 @@
 
 namespace kestrel::host {
 
-namespace {
-void Tap(const engine::Ref<engine::GameObject>& object) {
-  engine::EventSystem::Click(object, engine::TouchInput::ScreenCentreOf(object));
-}
-}  // namespace
-
 std::string TapWeaponCell() {
   ui::LoadoutStepView* step = ui::ViewManager::GetInstance().GetView<ui::LoadoutStepView>();
   if (!step || !step->IsVisible() || !step->cells() || !step->picker()) return {};
@@ -32,35 +27,12 @@ std::string TapWeaponCell() {
     }
   }
   if (!cell) return {};
-  Tap(cell->gameObject());
-  ui::OptionItem* slot = nullptr;
-  for (const auto& s : cell->strip()->optionSlots()) {
-    if (s->visible()) {
-      slot = s.get();
-      break;
-    }
-  }
-  if (!slot) return {};
-  const int before = slot->optionId();
-  const int kind = slot->kind();
-  Tap(slot->gameObject());
-  ui::OptionPicker& picker = *step->picker();
-  ui::OptionItem* choice = nullptr;
-  for (const auto& item : picker.items()) {
-    if (item->visible() && item->optionId() != before) {
-      choice = item.get();
-      break;
-    }
-  }
-  if (!picker.hasCallback() || !choice) return {};
-  const int chosen = choice->optionId();
-  Tap(choice->gameObject());
-  const auto confirm = step->gameObject()->transform()->Find(std::string(ui::LoadoutStepView::kPickerPath) + "/" +
-                                                            ui::OptionPicker::kConfirmPath);
-  if (!confirm) return {};
-  engine::EventSystem::Click(confirm->gameObject());
-  return std::to_string(cell->itemId()) + ": kind " + std::to_string(kind) + ", " + std::to_string(chosen) + " for " +
-         std::to_string(before);
+  engine::TouchInput::TapCentreOf(cell->gameObject());
+  const auto pick = app::PrepScreens::PickOtherOption(*step, cell->strip()->optionSlots(),
+                                                      [](ui::OptionItem& item) { engine::TouchInput::TapCentreOf(item.gameObject()); });
+  if (!pick) return {};
+  return std::to_string(cell->itemId()) + ": kind " + std::to_string(pick->kind) + ", " + std::to_string(pick->chosen) +
+         " for " + std::to_string(pick->before);
 }
 
 std::optional<int> TapOtherSlot() {
@@ -69,7 +41,7 @@ std::optional<int> TapOtherSlot() {
   const int local = step->state()->slots.FindLocalSlot();
   for (const auto& cell : step->grid()->cells()) {
     if (!cell->entry() || cell->entry()->slotIndex == local || !cell->gameObject()->activeInHierarchy()) continue;
-    Tap(cell->gameObject());
+    engine::TouchInput::TapCentreOf(cell->gameObject());
     return cell->entry()->slotIndex;
   }
   return std::nullopt;
@@ -81,7 +53,7 @@ std::pair<int, int> TapSlotMarkers() {
   int tapped = 0, locked = 0;
   for (const auto& marker : step->markers()) {
     if (!marker->graphic() || !marker->graphic()->gameObject()->activeInHierarchy()) continue;
-    Tap(marker->graphic()->gameObject());
+    engine::TouchInput::TapCentreOf(marker->graphic()->gameObject());
     ++tapped;
     if (marker->locked()) ++locked;
   }
@@ -92,7 +64,7 @@ bool TapStepTab(int step) {
   ui::MatchPrepView* prep = ui::ViewManager::GetInstance().GetView<ui::MatchPrepView>();
   ui::StepTabButton* tab = prep && prep->IsVisible() ? prep->tab(step) : nullptr;
   if (!tab || !tab->graphic() || !tab->graphic()->gameObject()->activeInHierarchy()) return false;
-  Tap(tab->graphic()->gameObject());
+  engine::TouchInput::TapCentreOf(tab->graphic()->gameObject());
   return true;
 }
 
@@ -101,7 +73,7 @@ bool TapRosterButton() {
   if (!roster || !roster->IsVisible()) return false;
   const engine::Ref<engine::Transform> button = roster->gameObject()->transform()->Find(ui::MatchRosterView::kButtonPath);
   if (!button || !button->gameObject()->activeInHierarchy()) return false;
-  Tap(button->gameObject());
+  engine::TouchInput::TapCentreOf(button->gameObject());
   return true;
 }
 

@@ -16,9 +16,9 @@ void VoiceServer::Frame(const Say& say) {
   std::shared_ptr<platform::RtcEngineStandIn> engine = kit ? kit->engine() : nullptr;
   platform::IRtcEngineDelegate* d = engine ? engine->delegate() : nullptr;
   if (!d) return;
-  const std::vector<std::string> calls = engine->calls();
-  for (; seen_ < calls.size(); ++seen_) {
-    const std::string& call = calls[seen_];
+  const std::vector<std::string> calls = engine->callsSince(seen_);
+  seen_ += calls.size();
+  for (const std::string& call : calls) {
     if (call.rfind("join:", 0) == 0) {
       // "join:<account>:<channel>"
       const size_t colon = call.find(':', 5);

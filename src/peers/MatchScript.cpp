@@ -1127,10 +1127,10 @@ struct BattleMatch::Impl {
       case net::BattleMessage493::MessageId: {
         // The client's mark on the map: the server puts the spot on every player's markers, keyed by the
         // player who marked it.
-        auto marker = std::make_shared<net::BattleMessage494>();
-        marker->Data.Field1 = kClientSeat;
-        marker->Data.Field2 = static_cast<const net::BattleMessage493&>(*r.message).Data.Point;
-        Send(*marker);
+        net::BattleMessage494 marker;
+        marker.Data.Field1 = kClientSeat;
+        marker.Data.Field2 = static_cast<const net::BattleMessage493&>(*r.message).Data.Point;
+        Send(marker);
         std::lock_guard lock(mutex);
         ++summary.clientMarks;
         return;
@@ -1678,13 +1678,8 @@ struct BattleMatch::Impl {
     if (nextStrikeAt < 0 || now < nextStrikeAt) return;
     nextStrikeAt = now + BattleMatch::kStrikeInterval;
     // Its death counts for the other side with the step's other deaths.
-    PeerPlayers::Messages out = players->StrikeClient();
+    PeerPlayers::Messages out = players->StrikeClient(settings.strikeKillKind);
     const PeerPlayers::Player* own = ClientPlayer();
-    if (settings.strikeKillKind && own && !own->alive) {
-      for (const auto& m : out)
-        if (auto* kill = dynamic_cast<net::BattleMessage51*>(m.get()); kill && kill->Data.Field1.value == own->seat)
-          kill->Data.Field4 = *settings.strikeKillKind;
-    }
     if (!own || !own->alive) {
       nextStrikeAt = -1;
       players->SpareLastOpponent(false);

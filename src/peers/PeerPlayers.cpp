@@ -312,7 +312,7 @@ uint8_t PeerPlayers::FreeMateOfClient(End end) const {
 
 PeerPlayers::Messages PeerPlayers::Fire(Player& shooter, Player& target, const Point3& origin,
                                         const Point3& direction, bool relayShot, bool mayKill,
-                                        std::optional<uint64_t> killer) {
+                                        std::optional<uint64_t> killer, std::optional<int32_t> killKind) {
   Messages out;
   ++counts_.shots;
   const Point3 hitPoint = Chest(target.position);
@@ -383,7 +383,7 @@ PeerPlayers::Messages PeerPlayers::Fire(Player& shooter, Player& target, const P
     // feed its item slot (none here: the feed's plain kill icon).
     kill->Data.Field2 = killer.value_or(PackedIdUtil::ComposeKindOwner(kCharacterKind, shooter.seat));
     kill->Data.Field3 = shooter.seat;
-    kill->Data.Field4 = kShotKillKind;
+    kill->Data.Field4 = killKind.value_or(kShotKillKind);
     kill->Data.Field5 = ToNet(target.position);
     out.push_back(kill);
     lastKill_ = Kill{shooter.seat, target.seat, kill->Data.Field2.value, target.position};
@@ -502,7 +502,7 @@ PeerPlayers::Player* ClientPlayer(std::vector<PeerPlayers::Player>& players) {
 }
 }  // namespace
 
-PeerPlayers::Messages PeerPlayers::StrikeClient() {
+PeerPlayers::Messages PeerPlayers::StrikeClient(std::optional<int32_t> killKind) {
   const Player* picked = ClientStriker();
   Player* own = ClientPlayer(players_);
   if (!picked || !own) return {};
@@ -510,7 +510,7 @@ PeerPlayers::Messages PeerPlayers::StrikeClient() {
   const Point3 origin = Chest(shooter.position);
   const Point3 direction = Normalised(Minus(Chest(own->position), origin));
   shooter.yaw = std::atan2(direction.x, direction.z) * 57.29578f;
-  return Fire(shooter, *own, origin, direction, true, true);
+  return Fire(shooter, *own, origin, direction, true, true, std::nullopt, killKind);
 }
 
 PeerPlayers::Messages PeerPlayers::LaunchedHitOnClient(uint8_t shooterSeat, uint64_t object) {

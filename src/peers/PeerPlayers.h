@@ -280,7 +280,8 @@ class PeerPlayers {
   /// One hit on the client's player by the nearest living enemy of its side (one in sight
   /// first): the relayed shot, the hit and its health left, and with the last of its health
   /// the kill and its own death notice. Nothing while it is down or no enemy stands.
-  Messages StrikeClient();
+  /// `killKind`, when given, is the kind its kill carries (a shot's otherwise).
+  Messages StrikeClient(std::optional<int32_t> killKind = std::nullopt);
   /// The enemy StrikeClient would pick to strike the client's player with; null when none stands.
   const Player* ClientStriker() const;
   /// The launched round `object` of player `shooterSeat` striking the client's player: a round takes its
@@ -290,8 +291,10 @@ class PeerPlayers {
 
  private:
   /// `killer`, when given, is the object a kill names as what killed (a round); otherwise the shooter.
+  /// `killKind`, when given, is the kill's kind; otherwise a shot's.
   Messages Fire(Player& shooter, Player& target, const Point3& origin, const Point3& direction, bool relayShot,
-                bool mayKill, std::optional<uint64_t> killer = std::nullopt);
+                bool mayKill, std::optional<uint64_t> killer = std::nullopt,
+                std::optional<int32_t> killKind = std::nullopt);
   /// A shot at `target` that passes it by: the shooter's ray as its client reports it, with no hit; null
   /// when every way wide of it passes within a hit's reach of a player of the other side.
   std::shared_ptr<net::IBattleMessage> Miss(const Player& shooter, const Player& target);

@@ -74,6 +74,12 @@ std::vector<std::string> RtcEngineStandIn::calls() const {
   return calls_;
 }
 
+std::vector<std::string> RtcEngineStandIn::callsSince(size_t from) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (from >= calls_.size()) return {};
+  return std::vector<std::string>(calls_.begin() + static_cast<std::ptrdiff_t>(from), calls_.end());
+}
+
 std::vector<std::string> RtcEngineStandIn::tokens() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return tokens_;

@@ -108,6 +108,8 @@ class RtcEngineStandIn final : public IRtcEngine {
   /// Every call in order, as "name:arg:arg" ("join:p7:room", "muteRemote:7:1");
   /// the join's token is kept apart (tokens()).
   std::vector<std::string> calls() const;
+  /// The calls from the `from`th on (none when there are no more).
+  std::vector<std::string> callsSince(size_t from) const;
   std::vector<std::string> tokens() const;
   /// What GetUserInfoByUid answers for the id.
   void SetUserInfo(RtcUid uid, const std::string& userAccount);

@@ -155,9 +155,9 @@ TEST_F(SceneHelpersTest, ASceneListGrowsFromItsPoolPathAndASceneSwitchTurnsItsNa
   auto gate = root->transform()->Find("Switches/Gate")->gameObject();
   sceneSwitch->SetActive("Gate", false);
   EXPECT_FALSE(gate->activeSelf());
-  sceneSwitch->SetActive("Elsewhere", false);
   sceneSwitch->SetActive("Gate", true);
-  EXPECT_TRUE(gate->activeSelf());
+  sceneSwitch->SetActive("Elsewhere", false);
+  EXPECT_TRUE(gate->activeSelf()) << "a name the switch does not hold turns nothing off";
   list->SetCount(0);
   engine::Object::Destroy(root);
   Frame();

@@ -185,7 +185,7 @@ void ScriptGameService::Open(lua_State* L) {
       // widget by a screen delta, a slider moved to a value; false where the editor shows no such part.
       .Static("PressInLayoutEditor", [](string path) {
         engine::Ref<engine::GameObject> part = LayoutEditorPart(path);
-        if (part) engine::EventSystem::Click(part, engine::TouchInput::ScreenCentreOf(part));
+        if (part) engine::TouchInput::TapCentreOf(part);
         return static_cast<bool>(part);
       })
       .Static("DragInLayoutEditor", [](string path, float dx, float dy) {
@@ -223,7 +223,7 @@ void ScriptGameService::Open(lua_State* L) {
       // A finger's tap on an interface object (press, release, click at its centre); false without an active object.
       .Static("TapWithFinger", [](Ref<engine::GameObject> target) {
         if (!target || !target->activeInHierarchy()) return false;
-        engine::EventSystem::Click(target, engine::TouchInput::ScreenCentreOf(target));
+        engine::TouchInput::TapCentreOf(target);
         return true;
       })
       // The selected widget's name and value as the editor holds it ("" with nothing selected).

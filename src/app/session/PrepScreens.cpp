@@ -33,7 +33,7 @@ bool PrepScreens::Next() {
   // The player's finger on the view's own next button, which shows on every step but the last.
   const engine::Ref<engine::GameObject>& next = prep->nextButtonObject();
   if (!next || !next->activeInHierarchy()) return false;
-  engine::EventSystem::Click(next, engine::TouchInput::ScreenCentreOf(next));
+  engine::TouchInput::TapCentreOf(next);
   return true;
 }
 
@@ -41,41 +41,50 @@ bool PrepScreens::AskMode() {
   ui::MatchPrepView* prep = Shown();
   const engine::Ref<engine::GameObject>& mode = prep ? prep->modeButtonObject() : engine::Ref<engine::GameObject>();
   if (!mode || !mode->activeInHierarchy() || !prep->state()) return false;
-  engine::EventSystem::Click(mode, engine::TouchInput::ScreenCentreOf(mode));
+  engine::TouchInput::TapCentreOf(mode);
   return true;
 }
 
-std::string PrepScreens::PickOption() {
-  ui::LoadoutStepView* step = ui::ViewManager::GetInstance().GetView<ui::LoadoutStepView>();
-  if (!step || !step->IsVisible() || !step->detail() || !step->picker() || !step->state()) return {};
+std::optional<PrepScreens::OptionPick> PrepScreens::PickOtherOption(
+    ui::LoadoutStepView& step, const std::vector<std::unique_ptr<ui::OptionItem>>& slots, void (*tap)(ui::OptionItem&)) {
+  if (!step.picker()) return std::nullopt;
   ui::OptionItem* slot = nullptr;
-  for (const auto& s : step->detail()->optionSlots()) {
+  for (const auto& s : slots) {
     if (s->visible()) {
       slot = s.get();
       break;
     }
   }
-  if (!slot) return {};
-  const int before = slot->optionId();
-  const int kind = slot->kind();
-  slot->OnClick();
-  ui::OptionPicker& picker = *step->picker();
+  if (!slot) return std::nullopt;
+  OptionPick pick;
+  pick.before = slot->optionId();
+  pick.kind = slot->kind();
+  tap(*slot);
+  ui::OptionPicker& picker = *step.picker();
   ui::OptionItem* choice = nullptr;
   for (const auto& item : picker.items()) {
-    if (item->visible() && item->optionId() != before) {
+    if (item->visible() && item->optionId() != pick.before) {
       choice = item.get();
       break;
     }
   }
-  if (!picker.hasCallback() || !choice) return {};
-  const int chosen = choice->optionId();
-  choice->OnClick();
-  const auto confirm = step->gameObject()->transform()->Find(std::string(ui::LoadoutStepView::kPickerPath) + "/" +
-                                                            ui::OptionPicker::kConfirmPath);
-  if (!confirm) return {};
+  if (!picker.hasCallback() || !choice) return std::nullopt;
+  pick.chosen = choice->optionId();
+  tap(*choice);
+  const auto confirm = step.gameObject()->transform()->Find(std::string(ui::LoadoutStepView::kPickerPath) + "/" +
+                                                           ui::OptionPicker::kConfirmPath);
+  if (!confirm) return std::nullopt;
   engine::EventSystem::Click(confirm->gameObject());
-  return "kind " + std::to_string(kind) + " of " + std::to_string(step->state()->loadout.selectedId) + ": " +
-         std::to_string(chosen) + " for " + std::to_string(before);
+  return pick;
+}
+
+std::string PrepScreens::PickOption() {
+  ui::LoadoutStepView* step = ui::ViewManager::GetInstance().GetView<ui::LoadoutStepView>();
+  if (!step || !step->IsVisible() || !step->detail() || !step->state()) return {};
+  const auto pick = PickOtherOption(*step, step->detail()->optionSlots(), [](ui::OptionItem& item) { item.OnClick(); });
+  if (!pick) return {};
+  return "kind " + std::to_string(pick->kind) + " of " + std::to_string(step->state()->loadout.selectedId) + ": " +
+         std::to_string(pick->chosen) + " for " + std::to_string(pick->before);
 }
 
 bool PrepScreens::AlertShown() {

@@ -4,7 +4,15 @@
 // for the following step, its mode button, an option of the loadout step's weapon, and the
 // button of an alert on screen. Main thread only.
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+namespace kestrel::ui {
+class LoadoutStepView;
+class OptionItem;
+}  // namespace kestrel::ui
 
 namespace kestrel::app {
 
@@ -21,6 +29,16 @@ struct PrepScreens {
   /// the option picker and confirms it (the server is asked for the change). What was picked
   /// ("kind 0 of 1001: 3601 for -1"); empty while the step or a slot with another option is not up.
   static std::string PickOption();
+  /// What an option pick took: the slot's kind, the option chosen and the one it replaced.
+  struct OptionPick {
+    int kind = 0, chosen = 0, before = 0;
+  };
+  /// Taps the first visible one of `slots` (a row of the loadout step), picks another option of its
+  /// kind in the step's option picker and confirms it; each tap goes through `tap`. None while no
+  /// slot or no other option is up.
+  static std::optional<OptionPick> PickOtherOption(ui::LoadoutStepView& step,
+                                                   const std::vector<std::unique_ptr<ui::OptionItem>>& slots,
+                                                   void (*tap)(ui::OptionItem&));
   /// Adds `step` seconds to `shown` while an alert is up; once it reaches `after`
   /// seconds, presses the alert's default button and returns true. No alert resets the count.
   static bool DismissAlert(double& shown, double step, double after);

@@ -121,4 +121,6 @@ Vector2 TouchInput::ScreenCentreOf(const Ref<GameObject>& object) {
   return {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
 }
 
+void TouchInput::TapCentreOf(const Ref<GameObject>& object) { EventSystem::Click(object, ScreenCentreOf(object)); }
+
 }  // namespace kestrel::engine

@@ -32,6 +32,8 @@ class TouchInput {
   static size_t FingersDown();
   /// The screen point of a rect's centre (overlay canvases: the world plane is the screen).
   static Vector2 ScreenCentreOf(const Ref<GameObject>& object);
+  /// A finger's tap on the object: a click at its screen centre.
+  static void TapCentreOf(const Ref<GameObject>& object);
 };
 
 }  // namespace kestrel::engine

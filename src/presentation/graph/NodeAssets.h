@@ -17,7 +17,6 @@
 #include "core/animgraph/ParamName.h"
 #include "engine/AnimationCurve.h"
 #include "engine/AnimatorController.h"
-#include "engine/Resources.h"
 #include "engine/AvatarMask.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"

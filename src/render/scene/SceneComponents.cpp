@@ -33,7 +33,8 @@ void FrameFlash::OnEnable() {
 
 void FrameFlash::Update() {
   if (engine::Time::frameCount() - enableFrame_ <= visibleFrames) return;
-  if (transform()->localScale() != engine::Vector3{0, 0, 0}) ++Flashes().collapsed;
+  if (transform()->localScale() == engine::Vector3{0, 0, 0}) return;
+  ++Flashes().collapsed;
   transform()->SetLocalScale({0, 0, 0});
 }
 

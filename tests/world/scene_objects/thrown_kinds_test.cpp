@@ -35,6 +35,25 @@ struct Hints final : ui::HintHandler {
   void Show(const ui::HintRequest& r, bool) override { shown.push_back(r.Id); }
 };
 
+// The objective device's two hints (78, 79) in the hint table, each shown one recorded; both put back after.
+struct ObjectiveHints {
+  std::shared_ptr<Hints> hints = std::make_shared<Hints>();
+  decltype(config::ConfigTables::GetHintTable()) saved = config::ConfigTables::GetHintTable();
+  ObjectiveHints() {
+    ui::HintCenter::RegisterHandler(hints, 0, false);
+    auto rows = std::make_shared<config::HintTable>();
+    config::HintRow a, b;
+    a.SetId(78);
+    b.SetId(79);
+    rows->SetRows({a, b});
+    config::ConfigTables::SetHintTable(rows);
+  }
+  ~ObjectiveHints() {
+    ui::HintCenter::ClearHandlers();
+    config::ConfigTables::SetHintTable(saved);
+  }
+};
+
 class ThrownKinds : public SceneObjectTest {
  protected:
   ThrownKinds() {
@@ -201,15 +220,8 @@ TEST_F(ThrownKinds, AnotherPlayersImpactObjectGoesOffWhereTheRelayedReportPutsIt
 }
 
 TEST_F(ThrownKinds, TheObjectiveDeviceShowsItsStateAndFreezesByMode) {
-  auto hints = std::make_shared<Hints>();
-  ui::HintCenter::RegisterHandler(hints, 0, false);
-  auto savedHints = config::ConfigTables::GetHintTable();
-  auto hintRows = std::make_shared<config::HintTable>();
-  config::HintRow a, b;
-  a.SetId(78);
-  b.SetId(79);
-  hintRows->SetRows({a, b});
-  config::ConfigTables::SetHintTable(hintRows);
+  ObjectiveHints objectiveHints;
+  const auto& hints = objectiveHints.hints;
   engine::Ref<battle::ObjectiveController> feedback =
       engine::GameObject::Create("Objective")->AddComponent<battle::ObjectiveController>();
   struct Case {
@@ -236,8 +248,6 @@ TEST_F(ThrownKinds, TheObjectiveDeviceShowsItsStateAndFreezesByMode) {
   model.SetState(std::nullopt);
   EXPECT_EQ(hints->shown.size(), 4u) << "clearing only refreshes";
   EXPECT_FALSE(model.HasState());
-  ui::HintCenter::ClearHandlers();
-  config::ConfigTables::SetHintTable(savedHints);
 }
 
 // The server's operable state (658) is the objective device's: through the real routes its model takes the
@@ -247,15 +257,8 @@ TEST_F(ThrownKinds, TheServersOperableStateReachesTheObjectiveDeviceAlone) {
   server.Connect();
   battle::routing::MessageRoutes::Install(server.Client());
   server.Client().SetSession(&Session());
-  auto hints = std::make_shared<Hints>();
-  ui::HintCenter::RegisterHandler(hints, 0, false);
-  auto savedHints = config::ConfigTables::GetHintTable();
-  auto hintRows = std::make_shared<config::HintTable>();
-  config::HintRow a, b;
-  a.SetId(78);
-  b.SetId(79);
-  hintRows->SetRows({a, b});
-  config::ConfigTables::SetHintTable(hintRows);
+  ObjectiveHints objectiveHints;
+  const auto& hints = objectiveHints.hints;
   LiveAt(1);
   auto* device = Make<ModeThrowable>(35);
   auto* other = Make<ImpactThrowable>(20);
@@ -283,8 +286,6 @@ TEST_F(ThrownKinds, TheServersOperableStateReachesTheObjectiveDeviceAlone) {
   ASSERT_TRUE(state(device->GetId(), 0));
   EXPECT_EQ(device->GetModeModel()->GetState(), std::optional<uint8_t>(0)) << "zero is a state too";
   EXPECT_EQ(hints->shown.size(), 4u);
-  ui::HintCenter::ClearHandlers();
-  config::ConfigTables::SetHintTable(savedHints);
 }
 
 struct FakeCharacter final : battle::IBattleObject, battle::IBattleCharacter {
