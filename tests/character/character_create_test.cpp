@@ -322,7 +322,20 @@ TEST_F(CharacterCreate, DestroyReleasesEverythingAndASecondCallOnlyRepeatsTheRem
   auto* view = ViewOf(*c);
   const ecs::EntityId main = c->GetEntityId(), second = c->GetSecondaryEntity(), emitter = c->GetEmitterEntity();
   EXPECT_TRUE(ecs::EntityWorldHost::IsAlive(main));
+  // What Destroy frees is what the character owns: itself (by any of its interfaces), its items, its components.
+  const battle::IBattleCharacter& asBattle = *c;
+  ASSERT_FALSE(c->GetItems().empty());
+  const void* item = dynamic_cast<const void*>(c->GetItems().front().second);
+  const void* component = nullptr;
+  for (size_t i = 0; i < c->GetComponentCount() && !component; ++i) component = dynamic_cast<const void*>(c->GetComponent(i));
+  ASSERT_NE(component, nullptr);
+  EXPECT_TRUE(asBattle.OwnsObject(dynamic_cast<const void*>(c)));
+  EXPECT_TRUE(asBattle.OwnsObject(item));
+  EXPECT_TRUE(asBattle.OwnsObject(component));
+  EXPECT_FALSE(asBattle.OwnsObject(dynamic_cast<const void*>(view))) << "its view is the presentation's";
+  EXPECT_FALSE(asBattle.OwnsObject(nullptr));
   c->Destroy();
+  EXPECT_FALSE(asBattle.OwnsObject(item)) << "a destroyed character owns nothing any more";
   EXPECT_EQ(c->ItemCount(), 0u);
   EXPECT_EQ(c->GetComponent(0), nullptr);
   EXPECT_EQ(c->GetView(), nullptr);

@@ -13,10 +13,12 @@
 //   MessageCommand<T, M>          applies one received battle message
 //
 // Targets are plain pointers: the objects a battle's commands act on live
-// until the session's timeline is cleared at the end of the battle.
+// until the session's timeline is cleared at the end of the battle, but for a
+// player removed mid-battle, whose commands the session drops first.
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "battle/session/ITimelineCommand.h"
 #include "core/ListPool.h"
@@ -70,16 +72,27 @@ class CharacterCommand : public PooledCommand<T> {
  public:
   T* Init(Target* target) {
     target_ = target;
+    // Taken while the target is alive: a removed owner's commands are found by it after the target is gone.
+    if constexpr (std::is_polymorphic_v<Target>) {
+      targetObject_ = target ? dynamic_cast<const void*>(target) : nullptr;
+    } else {
+      targetObject_ = target;
+    }
     return static_cast<T*>(this);
   }
   Target* GetTarget() const { return target_; }
+  const void* GetTargetObject() const override { return targetObject_; }
   void Dispose() override {
     target_ = nullptr;
+    targetObject_ = nullptr;
     PooledCommand<T>::Dispose();
   }
 
  protected:
   Target* target_ = nullptr;
+
+ private:
+  const void* targetObject_ = nullptr;
 };
 
 /// The previous value is captured on the first execution only, so a replay's

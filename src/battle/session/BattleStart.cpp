@@ -15,6 +15,7 @@
 #include "battle/modes/StandardBattleMode.h"
 #include "battle/ports/Sounds.h"
 #include "battle/ports/Views.h"
+#include "battle/session/PlayerRemovals.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattlePlayerList.h"
@@ -248,6 +249,18 @@ void BattleSession::UnregisterCharacter(IBattleCharacter* character) {
 
 // ---- joins and leaves ----
 
+namespace {
+int removedPlayers = 0;
+int droppedCommands = 0;
+}  // namespace
+
+int PlayerRemovals::Players() { return removedPlayers; }
+int PlayerRemovals::Commands() { return droppedCommands; }
+void PlayerRemovals::Count(int commands) {
+  ++removedPlayers;
+  droppedCommands += commands;
+}
+
 void BattleSession::AddJoinedPlayers(const std::vector<const net::BattleData11*>& records) {
   if (!context_) return;
   IBattleAgent* local = context_->GetLocalAgent();
@@ -298,6 +311,14 @@ void BattleSession::RemoveLeftPlayers(const std::vector<const net::BattleData11*
       if (agent->IsLive()) agent->DestroyView();
     }
     character->ClearAgent();
+    // Unregistering frees the character's items and components, which recorded and queued commands
+    // still point at: those commands go first, so neither a replay nor its undo reaches freed memory.
+    const int dropped = timeline_.DropTargeting([character](const void* object) { return character->OwnsObject(object); });
+    PlayerRemovals::Count(dropped);
+    if (dropped > 0) {
+      Log::Info("BattleSession: dropped " + std::to_string(dropped) + (dropped == 1 ? " command" : " commands") +
+                " of the removed player " + std::to_string(id));
+    }
     UnregisterCharacter(character);
   }
 }

@@ -87,10 +87,12 @@ void CommandTimeline::BeginReplay(const CommandCallback& callback, float startTi
     ITimelineCommand* command = history_.GetItem(i);
     if (command->GetTime() >= startTime) replay_.push_back(command);
   }
-  // Newest first: every property ends at its value from before the oldest replayed command.
-  for (auto it = replay_.rbegin(); it != replay_.rend(); ++it) {
-    callback(**it);
-    ITimelineCommand* command = *it;
+  // Newest first: every property ends at its value from before the oldest replayed command. By index:
+  // a command's PrepareReplay may drop entries (a player's removal).
+  for (size_t i = replay_.size(); i-- > 0;) {
+    ITimelineCommand* command = replay_[i];
+    if (!command) continue;
+    callback(*command);
     Guarded(*command, "PrepareReplay", [command] { command->PrepareReplay(); });
   }
 }
@@ -98,6 +100,10 @@ void CommandTimeline::BeginReplay(const CommandCallback& callback, float startTi
 void CommandTimeline::PlayReplayUntil(float time) {
   while (replayHead_ < replay_.size()) {
     ITimelineCommand* command = replay_[replayHead_];
+    if (!command) {
+      ++replayHead_;
+      continue;
+    }
     if (command->GetTime() > time) return;
     ++replayHead_;
     Guarded(*command, "Execute", [command] { command->Execute(); });
@@ -108,6 +114,7 @@ void CommandTimeline::PlayReplayUntil(float time) {
 void CommandTimeline::EndReplay(const CommandCallback& callback) {
   while (replayHead_ < replay_.size()) {
     ITimelineCommand* command = replay_[replayHead_++];
+    if (!command) continue;
     callback(*command);
     Guarded(*command, "Execute", [command] { command->Execute(); });
   }
@@ -130,6 +137,28 @@ void CommandTimeline::FireReplayFinished() {
   for (auto& entry : callbacks) {
     if (entry.second) entry.second();
   }
+}
+
+int CommandTimeline::DropTargeting(const std::function<bool(const void*)>& owned) {
+  auto targeted = [&](ITimelineCommand* command) {
+    const void* object = command ? command->GetTargetObject() : nullptr;
+    return object && owned(object);
+  };
+  // The replay list only borrows: its entries are nulled here and disposed with the history below.
+  for (ITimelineCommand*& command : replay_) {
+    if (targeted(command)) command = nullptr;
+  }
+  int dropped = 0;
+  for (RingBuffer<ITimelineCommand*>* list : {&pending_, &history_}) {
+    for (int i = list->GetCount() - 1; i >= 0; --i) {
+      ITimelineCommand* command = list->GetItem(i);
+      if (!targeted(command)) continue;
+      list->RemoveAt(i);
+      command->Dispose();
+      ++dropped;
+    }
+  }
+  return dropped;
 }
 
 void CommandTimeline::Clear() {

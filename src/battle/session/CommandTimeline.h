@@ -6,6 +6,8 @@
 // which disposes each exactly once; the replay list only borrows from the
 // history. Main thread only.
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -55,12 +57,20 @@ class CommandTimeline {
   /// Calls the finished callbacks in the order added, then forgets them.
   void FireReplayFinished();
 
+  /// Disposes every queued, history and replay command whose target object
+  /// `owned` names (a removed player's), so none of them runs again; callable
+  /// from a command's PrepareReplay during BeginReplay. Returns the count.
+  int DropTargeting(const std::function<bool(const void*)>& owned);
+
   /// Disposes every queued and history command once; time, window and the finished callbacks stay.
   void Clear();
 
   int PendingCount() const { return pending_.GetCount(); }
   int HistoryCount() const { return history_.GetCount(); }
-  int ReplayCount() const { return static_cast<int>(replay_.size() - replayHead_); }
+  int ReplayCount() const {
+    return static_cast<int>(std::count_if(replay_.begin() + static_cast<std::ptrdiff_t>(replayHead_), replay_.end(),
+                                          [](ITimelineCommand* c) { return c != nullptr; }));
+  }
   const RingBuffer<ITimelineCommand*>& GetHistory() const { return history_; }
   /// The queued commands, earliest first.
   const RingBuffer<ITimelineCommand*>& GetPending() const { return pending_; }
@@ -76,8 +86,9 @@ class CommandTimeline {
   RingBuffer<ITimelineCommand*> pending_;
   bool busy_ = false;
   RingBuffer<ITimelineCommand*> history_;
-  // The replay list: entries from replayHead_ on are still to run. Its storage
-  // is kept between replays, so a replay allocates only when it is longer.
+  // The replay list: entries from replayHead_ on are still to run; a dropped
+  // entry is null. Its storage is kept between replays, so a replay allocates
+  // only when it is longer.
   std::vector<ITimelineCommand*> replay_;
   size_t replayHead_ = 0;
 };

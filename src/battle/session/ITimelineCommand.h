@@ -21,6 +21,10 @@ class ITimelineCommand {
   virtual void Dispose() = 0;
   /// The command's type, for messages.
   virtual std::string Describe() const = 0;
+  /// The whole object the command acts on through a plain pointer (its most
+  /// derived address, taken when the command was filled); null when it acts
+  /// through ids or messages only.
+  virtual const void* GetTargetObject() const { return nullptr; }
 };
 
 }  // namespace kestrel::battle

@@ -350,6 +350,21 @@ void Character::Destroy() {
   destroyed_ = true;
 }
 
+bool Character::OwnsObject(const void* object) const {
+  if (!object) return false;
+  if (object == dynamic_cast<const void*>(this)) return true;
+  for (const auto& [slot, item] : items_) {
+    if (item && object == dynamic_cast<const void*>(item)) return true;
+  }
+  for (const auto& item : owned_) {
+    if (item && object == dynamic_cast<const void*>(item.get())) return true;
+  }
+  for (const auto& component : components_) {
+    if (component && object == dynamic_cast<const void*>(component.get())) return true;
+  }
+  return false;
+}
+
 // ---- identity ----
 
 ecs::PackedId Character::GetObjectId() const { return spawn_ ? spawn_->ObjectId : ecs::PackedId(); }

@@ -298,6 +298,8 @@ class Character : public ReactiveBody,
   void SetItemsEnabled(bool enabled) override { SetActive(enabled); }
   /// The agent's player left: the character has no owner any more.
   void ClearAgent() override { SetOwner(nullptr); }
+  /// Itself, its items and its components: what Destroy frees.
+  bool OwnsObject(const void* object) const override;
   ecs::PackedId GetId() const override { return GetObjectId(); }
   battle::BuffSet* GetBuffSet() override { return buffSet_.get(); }
   using MotionBody::GetPosition;

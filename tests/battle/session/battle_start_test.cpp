@@ -14,6 +14,7 @@
 #include "battle/BattleFixture.h"
 #include "battle/DelayedCall.h"
 #include "battle/RecordingCommand.h"
+#include "battle/commands/ValueCommands.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattlePlayerList.h"
 #include "battle/session/CameraRig.h"
@@ -44,7 +45,13 @@ namespace {
 
 using testing::BattleFixture;
 
-struct FakeCharacter final : IBattleCharacter, RegistryMember {
+struct FakeItem final : IProperty<prop::SetIntB> {
+  int32_t Get(prop::SetIntB) const override { return value; }
+  void Set(prop::SetIntB, const int32_t& v) override { value = v; }
+  int32_t value = 0;
+};
+
+struct FakeCharacter final : IBattleCharacter, RegistryMember, IProperty<prop::SetIntB> {
   explicit FakeCharacter(std::unique_ptr<CharacterSpawnInfo> i, bool r) : info(std::move(i)), remote(r) {}
   uint64_t GetPackedId() const override { return info->ObjectId.value; }
   int GetTeamId() const override { return info->GetTeamId(); }
@@ -55,7 +62,14 @@ struct FakeCharacter final : IBattleCharacter, RegistryMember {
   void ClearAgent() override { agentCleared = true; }
   void Release() override { released = true; }
   bool IsBlocked() const override { return blocked; }
+  bool OwnsObject(const void* object) const override {
+    return IBattleCharacter::OwnsObject(object) || object == static_cast<const void*>(&item);
+  }
+  int32_t Get(prop::SetIntB) const override { return intB; }
+  void Set(prop::SetIntB, const int32_t& v) override { intB = v; }
   std::unique_ptr<CharacterSpawnInfo> info;
+  FakeItem item;
+  int32_t intB = 0;
   bool remote;
   bool blocked = false;
   bool itemsEnabled = false;
@@ -296,6 +310,63 @@ TEST_F(BattleStartTest, JoiningPlayersAreRemoteAndLeavingOnesLoseAgentAndRegistr
   EXPECT_TRUE(agent4->viewDestroyed) << "an agent still live after its teardown has its view destroyed";
   EXPECT_TRUE(CharacterOf(4)->agentCleared);
   EXPECT_EQ(Session().GetCharacters().Count(), before + 1);
+}
+
+/// A recorded join whose undo removes the joined players, as the replayed join does.
+class JoinUndoCommand final : public PooledCommand<JoinUndoCommand> {
+ public:
+  JoinUndoCommand* Init(BattleSession* session, const PlayerBattleRecord* record) {
+    session_ = session;
+    record_ = record;
+    return this;
+  }
+  void Execute() override {}
+  void PrepareReplay() override { session_->RemoveLeftPlayers({record_}); }
+
+ private:
+  BattleSession* session_ = nullptr;
+  const PlayerBattleRecord* record_ = nullptr;
+};
+
+TEST_F(BattleStartTest, ARemovedPlayersRecordedAndQueuedCommandsAreDroppedBeforeItsItemsAreFreed) {
+  Load();
+  const PlayerBattleRecord joined = Record(300, 4, 1);
+  Session().AddJoinedPlayers({&joined});
+  FakeCharacter* character = CharacterOf(4);
+  ASSERT_NE(character, nullptr);
+  FakeItem other;
+  CommandTimeline& timeline = Session().GetTimeline();
+  auto record = [&](ITimelineCommand* command, float time) {
+    command->SetTime(time);
+    timeline.ExecuteAndRecord(command);
+  };
+  record(JoinUndoCommand::Get()->Init(&Session(), &joined), 1);
+  record(SetIntBCommand::Get()->Init(&character->item, 5), 2);
+  record(SetIntBCommand::Get()->Init(character, 6), 2);
+  record(SetIntBCommand::Get()->Init(&other, 7), 3);
+  auto* queued = SetIntBCommand::Get()->Init(&character->item, 8);
+  queued->SetTime(50);
+  timeline.Schedule(queued);
+  ASSERT_EQ(character->item.value, 5);
+
+  // The rewind undoes newest first: the join's undo removes the player while its commands are still listed.
+  kestrel::testing::LogCapture capture;
+  timeline.BeginReplay([](ITimelineCommand&) {}, 0);
+  EXPECT_EQ(capture.Count("dropped 3 commands of the removed player 4"), 1u) << capture.Dump();
+  EXPECT_EQ(capture.Errors(), 0u);
+  EXPECT_EQ(other.value, 0) << "the other object's command was undone";
+  std::erase_if(characters, [](const auto& c) { return c->GetCharacterId() == 4; });
+
+  // Replaying and a later rewind never reach the freed item; the rest of the history replays as before.
+  timeline.PlayReplayUntil(10);
+  EXPECT_EQ(other.value, 7);
+  EXPECT_EQ(timeline.ReplayCount(), 0);
+  EXPECT_EQ(timeline.HistoryCount(), 2) << "the join and the other object's command";
+  EXPECT_EQ(timeline.PendingCount(), 0);
+  timeline.BeginReplay([](ITimelineCommand&) {}, 2);
+  EXPECT_EQ(other.value, 0);
+  timeline.EndReplay([](ITimelineCommand&) {});
+  EXPECT_EQ(other.value, 7);
 }
 
 TEST_F(BattleStartTest, TheStartListsEveryParticipantAndALeaverGoesGoneWithoutReachingItsFreedCharacter) {
