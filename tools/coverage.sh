@@ -348,6 +348,12 @@ if has_option --character; then
   road battle-tool-kinds --battle --bot 1 --character 9600 --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 
+if has_option --mid-round-join; then
+  # A player of the client's side joins the first round's play; the client's death replay rewinds over
+  # the join, so the session removes the joined player (its commands dropped) and adds it again.
+  road battle-mid-join --battle --bot 1 --rounds 1 --mid-round-join --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -5,7 +5,7 @@
 -- timer and hand everything back when it fires. Each hook is read back where
 -- the game lets the scripts read it, and the stretch is reported once. Meanwhile
 -- a drill board of pooled items shows on the interface root: it grows, gives
--- items back and hears a tap on one.
+-- items back and hears a tap on one; and the match flow signals the battle server.
 
 local BattleHooks = {
   say = function(text) AppLog.Notice(text) end,
@@ -15,7 +15,18 @@ local BattleHooks = {
   Layouts = { 2, 1, 3 }, OverrideValue = 2,
   FixedView = 11, SceneObject = "DrillGate", Cue = "Play_Drill_Cue",
   Board = { "ui", "drill", "DrillBoard" }, BoardItems = 3, BoardKept = 2, BoardTapped = 2,
+  -- The room and match flow's signals to the battle server while the player is held.
+  Signal600 = 2, Signal640 = { value = 7, kind = 1 }, Signal2045 = 3,
 }
+
+-- The match flow tells the battle server of the hold: its kind, the mark between two points, a code and
+-- the bare signal.
+function BattleHooks:SignalServer()
+  LobbyRequests.SendBattle600(self.Signal600)
+  LobbyRequests.SendBattle640(self.Signal640.value, self.Signal640.kind, Vector3(1, 0, 2), Vector3(3, 0, 4))
+  LobbyRequests.SendBattle2045(self.Signal2045)
+  LobbyRequests.SendBattle1197()
+end
 
 -- The board's list grows to its items, gives the last back, and the kept one tapped is heard by its index.
 function BattleHooks:ShowBoard()
@@ -67,6 +78,7 @@ function BattleHooks:Begin()
   BattleScriptModule.ReplayVariants()
   self.cue, self.fixedCue = BattleScriptModule.PlaySound(self.Cue), BattleScriptModule.PlayFixedSound()
   self:ShowBoard()
+  self:SignalServer()
   BattleScriptModule.StartTimer(self.TimerSeconds)
 end
 

@@ -89,6 +89,7 @@
 #include "net/lobby/LobbyConnectionManager.h"
 #include "net/lobby/NetSend.h"
 #include "battle/session/CharacterSpawnInfo.h"
+#include "battle/session/PlayerRemovals.h"
 #include "battle/BattleClient.h"
 #include "battle/routing/MessageRoutes.h"
 #include "battle/routing/TuningHandlers.h"
@@ -1508,6 +1509,7 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   // One of the server's players joins the running battle, as players do.
   settings.lateJoiner = true;
   settings.hostile = options.hostilePeer;
+  if (options.midRoundJoin) settings.visitorJoinAfterStrike = 1.0;
   // Early in the first round's play, before the bot's plan has its character do much.
   if (options.battleDrop) {
     settings.dropClientAt = kBattleDropSeconds;
@@ -2511,6 +2513,17 @@ void ClientStage::ReportSummary() {
                          " in its first round, naming nothing of the battle" +
                          (m.hostileOversized ? ", then one past the longest text at its close" : "") +
                          HostileDrops());
+    if (!m.matchFlowSignals.empty()) {
+      std::string signals;
+      for (const std::string& signal : m.matchFlowSignals) signals += (signals.empty() ? "" : ", ") + signal;
+      context_->Progress("summary: the battle server read the client's match flow signals " + signals);
+    }
+    if (m.visitorJoins > 0)
+      context_->Progress("summary: " + Plural(m.visitorJoins, "visitor", "visitors") +
+                         " joined the running round; the client removed " +
+                         Plural(battle::PlayerRemovals::Players(), "player", "players") + " for replays, dropping " +
+                         Plural(battle::PlayerRemovals::Commands(), "command", "commands") +
+                         " aimed at their freed parts");
     context_->Progress("summary: the battle server sent " + Plural(sent, "message", "messages") + " of " +
                        Plural(static_cast<int>(m.sentById.size()), "kind", "kinds") + " (" + byKind + "); sides switched " +
                        Plural(m.sideSwitches, "time", "times") + ", " + Plural(m.throws, "grenade", "grenades") +

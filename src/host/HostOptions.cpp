@@ -14,6 +14,7 @@ const char* HostUsage() {
          "               [--rounds N] [--round-seconds S] [--strike-lead S] [--strike-kind K] [--peer-players N] [--side N] [--seed N] [--no-match]\n"
          "               [--prep-seconds S] [--matches N] [--lobby-drop [N]] [--battle-drop [N]] [--match-lobby-drop]\n"
          "               [--session-end] [--lobby-stall] [--no-name] [--restart] [--room-events] [--hostile-peer]\n"
+         "               [--mid-round-join]\n"
          "               [--app-events] [--lobby-tour] [--no-network] [--party-refusal] [--battle-hooks]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
@@ -105,6 +106,10 @@ const char* HostUsage() {
          "                server sends messages naming nothing of the battle and ends with\n"
          "                an oversized one, the lobby then sends malformed, truncated and\n"
          "                oversized frames (the client logs each and carries on)\n"
+         "  --mid-round-join  a player of the client's side joins the loopback battle\n"
+         "                match's first round a second after the strike on the client's\n"
+         "                player begins; the player's death replay takes the join back\n"
+         "                and makes it again\n"
          "  --bot [SEED]  a headless player plays the local character: it sets the\n"
          "                engine's input from its plan each frame; SEED (default 1)\n"
          "                varies its timing, the same seed giving the same input\n"
@@ -373,6 +378,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--hostile-peer") {
       if (!noValue()) return std::nullopt;
       o.hostilePeer = true;
+    } else if (a == "--mid-round-join") {
+      if (!noValue()) return std::nullopt;
+      o.midRoundJoin = true;
     } else if (a == "--no-match") {
       if (!noValue()) return std::nullopt;
       o.noMatch = true;

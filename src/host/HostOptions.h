@@ -40,6 +40,9 @@ struct HostOptions {
   bool lobbyDrop = false;
   /// How many of the client's connections it closes: the first after the sign-in, the rest as they arrive.
   int lobbyDrops = 1;
+  /// A visitor joins the loopback battle match's first round a second after the strike on the client's
+  /// player begins, so the player's death replay takes the join back and makes it again.
+  bool midRoundJoin = false;
   /// The loopback battle match closes the client's battle connection once, mid-round.
   bool battleDrop = false;
   /// How many times: the first mid-round, each later one a second after the client's return.

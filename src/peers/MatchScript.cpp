@@ -244,6 +244,8 @@ struct BattleMatch::Impl {
   bool closed = false;
   // The planned drop of the client's connection, and whether its next login is a return.
   double dropAt = -1;
+  /// When the visitor joins; negative once it has (or never).
+  double visitorAt = -1;
   bool dropped = false;
   bool awaitingReturn = false;
   int round = 0;
@@ -725,6 +727,7 @@ struct BattleMatch::Impl {
       nextStrikeAt = now + settings.strikeClientAt;
       // Someone of the other side is left to strike with, however well the client shoots.
       players->SpareLastOpponent(true);
+      if (settings.visitorJoinAfterStrike >= 0) visitorAt = nextStrikeAt + settings.visitorJoinAfterStrike;
     }
     if (round == 1) charge.Plan(now);
     if (round == 1) supplyPack.Plan(now);
@@ -770,6 +773,7 @@ struct BattleMatch::Impl {
   void EndRound(double now) {
     // A strike the round did not see through ends with it.
     nextStrikeAt = -1;
+    visitorAt = -1;
     players->SpareLastOpponent(false);
     SendChargeAnswer(charge.TakeBack(placements));
     SendSupplyPack({supplyPack.EndNow(*players), {}});
@@ -938,6 +942,27 @@ struct BattleMatch::Impl {
         SendTuning();
         SendLateJoin();
         StartRound(now);
+        return;
+      // The room and match flow's signals, which the scripts send: kept as read, for the summary.
+      case net::BattleMessage600::MessageId: {
+        const auto& m = static_cast<const net::BattleMessage600&>(*r.message);
+        KeepMatchFlowSignal("600 (" + std::to_string(static_cast<int>(m.Data.Field1)) + ")");
+        return;
+      }
+      case net::BattleMessage640::MessageId: {
+        const auto& m = static_cast<const net::BattleMessage640&>(*r.message);
+        const bool both = m.Data.Field2.has_value() && m.Data.Field3.has_value();
+        KeepMatchFlowSignal("640 (" + std::to_string(m.Data.Field1.value) +
+                            (both ? ", kind " + std::to_string(static_cast<int>(*m.Data.Field3)) : ", incomplete") + ")");
+        return;
+      }
+      case net::BattleMessage2045::MessageId: {
+        const auto& m = static_cast<const net::BattleMessage2045&>(*r.message);
+        KeepMatchFlowSignal("2045 (" + std::to_string(static_cast<int>(m.Data.Field1)) + ")");
+        return;
+      }
+      case net::BattleMessage1197::MessageId:
+        KeepMatchFlowSignal("1197");
         return;
       case net::BattleMessage15::MessageId: {
         const auto& moved = static_cast<const net::BattleMessage15&>(*r.message);
@@ -1687,6 +1712,30 @@ struct BattleMatch::Impl {
     SendAll(out);
   }
 
+  // The visitor: the next free seat on the client's side, beside the client's player; the server moves it no
+  // further (it stands where it joined).
+  void StepVisitor(double now) {
+    if (visitorAt < 0 || now < visitorAt) return;
+    visitorAt = -1;
+    PeerPlayers::Player visitor;
+    for (const PeerPlayers::Player& p : players->All()) visitor.seat = std::max<uint8_t>(visitor.seat, p.seat);
+    ++visitor.seat;
+    visitor.playerId = kVisitorPlayerId;
+    visitor.side = players->ClientSide();
+    visitor.simulated = false;
+    net::BattleMessage1015 joined;
+    joined.Data.Field1.Add(Entry(visitor));
+    Send(joined);
+    std::lock_guard lock(mutex);
+    ++summary.visitorJoins;
+  }
+  static constexpr uint32_t kVisitorPlayerId = 9100;
+
+  void KeepMatchFlowSignal(const std::string& text) {
+    std::lock_guard lock(mutex);
+    summary.matchFlowSignals.push_back(text);
+  }
+
   const PeerPlayers::Player* ClientPlayer() const {
     for (const PeerPlayers::Player& p : players->All()) {
       if (!p.simulated) return &p;
@@ -1738,6 +1787,7 @@ struct BattleMatch::Impl {
       const int ownDeathsBefore = own ? own->deaths : 0;
       SendAll(stage == Stage::RoundOver ? players->Hold(now) : players->Step(now, dt, stage == Stage::Playing));
       if (stage == Stage::Playing) StepStrike(now);
+      if (stage == Stage::Playing) StepVisitor(now);
       if (stage == Stage::Playing) SendChargeAnswer(charge.Step(now, *players, placements));
       if (stage == Stage::Playing) SendSupplyPack(supplyPack.Step(now, *players, placements));
       if (stage == Stage::Playing) SendCounted(blasts.Step(now, *players), blasts, summary.blasts);

@@ -179,6 +179,10 @@ class BattleMatch {
     double dropClientAt = -1;
     /// How many times in all: each later drop follows the client's return by a second.
     int dropClientTimes = 1;
+    /// Seconds after the first round's strike on the client begins at which a visitor, a player of the
+    /// client's side named in no earlier list, joins the running round (its death's replay rewinds over
+    /// the join). Negative for never.
+    double visitorJoinAfterStrike = -1;
   };
 
   /// Seconds of the preparation phase of each round unless the settings say otherwise, and of the
@@ -329,6 +333,8 @@ class BattleMatch {
     int hostileEarlyMessages = 0;  ///< the hostile volley's messages sent before the battle start
     int hostileMessages = 0;       ///< and in the first round
     bool hostileOversized = false; ///< its oversized message sent
+    int visitorJoins = 0;          ///< visitors who joined the running round
+    std::vector<std::string> matchFlowSignals;  ///< the client's room and match flow signals, as read
     int clientDrops = 0;           ///< the client's connections the server closed mid-round
     int clientReturns = 0;         ///< logins after a drop taken as the client's return to the battle
     size_t decoded = 0;            ///< client messages decoded, heartbeats included
