@@ -70,7 +70,7 @@ class IBattleCharacter {
   virtual void SetItemsEnabled(bool enabled) { (void)enabled; }
   /// Forgets its agent (the agent's player left).
   virtual void ClearAgent() {}
-  /// Whether the object (by its most derived address) is the character or a part its removal frees.
+  /// Whether the object (by its most derived address) is the character or something its removal frees.
   virtual bool OwnsObject(const void* object) const { return object && object == dynamic_cast<const void*>(this); }
   virtual bool HasPhaseItem() const { return false; }
   /// The state value the battle's notices follow.
