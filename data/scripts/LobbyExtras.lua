@@ -260,8 +260,15 @@ function LobbyExtras.Party.Actions.On(tag, message)
     PartyRequests.Send402(self.moved.from, self.moved.to)
     self.state = "move"
   elseif tag == self.MoveTag and self.state == "move" then
-    LobbyExtras.say(string.format("scripts: the lobby moves %s from seat %d to seat %d (result %d)", self.moved.name,
-      message:GetField1(), message:GetField2(), message:GetField0()))
+    local result = message:GetField0()
+    if result == 0 then
+      LobbyExtras.say(string.format("scripts: the lobby moves %s from seat %d to seat %d (result %d)", self.moved.name,
+        message:GetField1(), message:GetField2(), result))
+    else
+      -- A refusal names no seats: the panel tells the move it asked for.
+      LobbyExtras.say(string.format("scripts: the lobby refuses to move %s from seat %d to seat %d (result %d)",
+        self.moved.name, self.moved.from, self.moved.to, result))
+    end
     PartyRequests.Send409()
     LobbyExtras.say(string.format("scripts: the party panel asks for the party's match (%s shown)", tostring(Boot.lastView)))
     self.state = "match"

@@ -19,6 +19,7 @@
 #include "app/session/Ranking.h"
 #include "session/ActivityManager.h"
 #include "script/ScriptApi.h"
+#include "script/binding/Binding.h"
 #include "script/ScriptDataManagers.h"
 #include "script/reddot/RedDotTree.h"
 #include "session/ServerDataManagers.h"
@@ -397,6 +398,42 @@ TEST_F(LobbyDataTest, TheScriptsFillAndReadTheTeamRegistry) {
   EXPECT_FALSE(teams.IsLoaded());
   EXPECT_EQ(teams.GetCount(), 0);
   teams.ClearPlayerSlots();
+}
+
+// A handler's message belongs to the receive pool, which reuses it for the next of its tag: the registry keeps
+// its own copy. A message the script made itself is shared as it is.
+TEST_F(LobbyDataTest, TheTeamRegistryKeepsAHandlersMessageAsItsOwnCopy) {
+  util::TeamRegistry& teams = AppContext::GetInstance().GetTeamRegistry();
+  lua_State* L = script::LuaHost::GetInstance().State();
+  auto pooled = std::make_unique<net::LobbyRecord111>();
+  pooled->SetField0(3);
+  pooled->SetField1(1);
+  script::binding::Stack<net::LobbyRecord111*>::Push(L, pooled.get());
+  lua_setglobal(L, "handed");
+  script::LuaHost::GetInstance().DoString(R"(
+    TeamRegistry.SetLastRoomMessage(handed)
+    TeamRegistry.SetLastBattleMessage(handed)
+    handed = nil
+    collectgarbage()
+  )", "test");
+  pooled->SetField0(9);  // the pool's next message of the tag
+  pooled.reset();
+  for (const std::any* kept : {&teams.GetLastRoomMessage(), &teams.GetLastBattleMessage()}) {
+    const auto message = std::any_cast<std::shared_ptr<net::TaggedMessage>>(*kept);
+    auto* record = dynamic_cast<net::LobbyRecord111*>(message.get());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->GetField0(), 3);
+    EXPECT_EQ(record->GetField1(), 1);
+  }
+  script::LuaHost::GetInstance().DoString(R"(
+    Made = Lobby.New("LobbyRecord111")
+    Made:SetField0(5)
+    TeamRegistry.SetLastRoomMessage(Made)
+    Made:SetField0(6)
+  )", "test");
+  const auto shared = std::any_cast<std::shared_ptr<net::TaggedMessage>>(teams.GetLastRoomMessage());
+  EXPECT_EQ(dynamic_cast<net::LobbyRecord111&>(*shared).GetField0(), 6);
+  script::LuaHost::GetInstance().DoString("TeamRegistry.Reset() Made = nil", "test");
 }
 
 TEST(MatchRequestSnapshotTest, FieldsLandInTheirValuesAndClearKeepsTheLastTwo) {
