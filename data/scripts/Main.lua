@@ -948,6 +948,8 @@ function MatchScreen.OnResult(message)
   require("LobbyMessages"):KeepResult(message)
   local record = message:GetField0()
   if record then TeamRegistry.LoadResult(record) end
+  -- The registry holds the room's last message for the views after the match (its own copy of the lent one).
+  TeamRegistry.SetLastRoomMessage(message)
 end
 
 function MatchScreen.Tick()

@@ -400,6 +400,41 @@ TEST_F(LobbyDataTest, TheScriptsFillAndReadTheTeamRegistry) {
   teams.ClearPlayerSlots();
 }
 
+// The settings page's account binding hears its outcome only once the SDK answers the sign-in of that channel:
+// a code of 0 binds, another code does not, an answer nothing waits for is not the page's, and without the SDK
+// the binding fails at once.
+TEST_F(LobbyDataTest, TheSampleAccountBindingAnswersWithTheSdksSignIn) {
+  std::ifstream moduleFile(kestrel::testing::SourceDir() / "data" / "scripts" / "AccountBinding.lua");
+  const std::string module((std::istreambuf_iterator<char>(moduleFile)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(module.empty());
+  script::LuaHost& host = script::LuaHost::GetInstance();
+  host.DoString("package.loaded['AccountBinding'] = (function()\n" + module + "\nend)()", "AccountBinding.lua");
+  script::LuaArgs r = host.DoString(R"(
+    local binding = require("AccountBinding")
+    local logins, outcomes = {}, {}
+    _vantelsdk = { trisdk_login = function(kind) logins[#logins + 1] = kind end }
+    local function Done(ok) outcomes[#outcomes + 1] = tostring(ok) end
+    BindAccount("GOOGLE", Done)
+    local before = #outcomes
+    local other = binding.Answer("FB", 0)
+    local bound = binding.Answer("GOOGLE", 0)
+    local again = binding.Answer("GOOGLE", 0)
+    BindAccount("GOOGLE", Done)
+    binding.Answer("GOOGLE", 7)
+    _vantelsdk = nil
+    BindAccount("GOOGLE", Done)
+    return before, tostring(other), tostring(bound), tostring(again), table.concat(outcomes, ","), table.concat(logins, ",")
+  )", "test");
+  ASSERT_EQ(r.size(), 6u);
+  EXPECT_EQ(r[0].AsInteger(), 0) << "no outcome before the SDK answers";
+  EXPECT_EQ(r[1].AsString(), "false") << "another channel's answer";
+  EXPECT_EQ(r[2].AsString(), "true");
+  EXPECT_EQ(r[3].AsString(), "false") << "one answer, one outcome";
+  EXPECT_EQ(r[4].AsString(), "true,false,false");
+  EXPECT_EQ(r[5].AsString(), "GOOGLE,GOOGLE");
+  host.DoString("package.loaded['AccountBinding'] = nil", "test");
+}
+
 // A handler's message belongs to the receive pool, which reuses it for the next of its tag: the registry keeps
 // its own copy. A message the script made itself is shared as it is.
 TEST_F(LobbyDataTest, TheTeamRegistryKeepsAHandlersMessageAsItsOwnCopy) {
