@@ -28,7 +28,7 @@ function BattleHooks:ShowBoard()
     return
   end
   local tapped = {}
-  list:GetItemClickedEvent():AddListener(function(index) tapped[#tapped + 1] = index end)
+  self.boardToken = list:GetItemClickedEvent():AddListener(function(index) tapped[#tapped + 1] = index end)
   list:SetCount(self.BoardItems)
   local grown = list:GetCount()
   list:SetCount(self.BoardKept)
@@ -41,6 +41,9 @@ end
 
 function BattleHooks:HideBoard()
   if not self.boardList then return end
+  local taps = self.boardList:GetItemClickedEvent()
+  local removed = taps:RemoveListener(self.boardToken)
+  self.boardText = self.boardText .. string.format(", its tap listener %s (%d left)", removed and "removed" or "not found", taps:Count())
   self.boardList:RemoveAllClickListeners()
   self.boardList:SetCount(0)
   ScriptApi.DestroyObject(self.board)
