@@ -283,9 +283,10 @@ function LobbyExtras.Party.Actions.On(tag, message)
     LobbyExtras.say(string.format("scripts: the player left the party (result %d): seat %d %s, %d of %d slots taken; %d seat change(s) heard",
       message:GetField0(), own, PartySlots.GetSlotPlayer(own) == 0 and "empty" or "still taken", PartySlots.OccupiedCount(),
       PartySlots.SlotCount(), party.slotChanges or 0))
-    for _, t in ipairs({ self.SearchTag, self.MoveTag, self.MatchTag, self.LeaveTag }) do
+    for _, t in ipairs({ self.SearchTag, self.MoveTag, self.MatchTag }) do
       ScriptApi.RemoveListenerObject(t, self.handlers[t])
     end
+    ScriptApi.RemoveCallback(self.LeaveTag, self.handlers[self.LeaveTag])
     self.state = "done"
   end
 end
@@ -294,8 +295,10 @@ function LobbyExtras.Party.Actions:Start()
   self.handlers = {}
   for _, t in ipairs({ self.SearchTag, self.MoveTag, self.MatchTag, self.LeaveTag }) do
     self.handlers[t] = function(message) LobbyExtras.Party.Actions.On(t, message) end
-    ScriptApi.AddListenerObject(t, self.handlers[t])
   end
+  for _, t in ipairs({ self.SearchTag, self.MoveTag, self.MatchTag }) do ScriptApi.AddListenerObject(t, self.handlers[t]) end
+  -- The leave's answer is heard once, through the direct registration.
+  ScriptApi.AddCallback(self.LeaveTag, self.handlers[self.LeaveTag])
   LobbyExtras.say("scripts: the party panel asks the lobby to search as a party (kind 1)")
   PartyRequests.SendKind1()
   self.state = "search"
