@@ -300,6 +300,8 @@ function LobbyExtras.Party.Actions:Start()
   -- The leave's answer is heard once, through the direct registration.
   ScriptApi.AddCallback(self.LeaveTag, self.handlers[self.LeaveTag])
   LobbyExtras.say("scripts: the party panel asks the lobby to search as a party (kind 1)")
+  -- The waiting indicator runs again for the search (a wait still up starts over).
+  ScriptApi.ShowWaiting("", 1)
   PartyRequests.SendKind1()
   self.state = "search"
 end
