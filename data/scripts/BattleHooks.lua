@@ -39,7 +39,7 @@ function BattleHooks:ShowBoard()
     return
   end
   local tapped = {}
-  list:GetItemClickedEvent():AddListener(function(index) tapped[#tapped + 1] = index end)
+  self.boardToken = list:GetItemClickedEvent():AddListener(function(index) tapped[#tapped + 1] = index end)
   list:SetCount(self.BoardItems)
   local grown = list:GetCount()
   list:SetCount(self.BoardKept)
@@ -52,6 +52,9 @@ end
 
 function BattleHooks:HideBoard()
   if not self.boardList then return end
+  local taps = self.boardList:GetItemClickedEvent()
+  local removed = taps:RemoveListener(self.boardToken)
+  self.boardText = self.boardText .. string.format(", its tap listener %s (%d left)", removed and "removed" or "not found", taps:Count())
   self.boardList:RemoveAllClickListeners()
   self.boardList:SetCount(0)
   ScriptApi.DestroyObject(self.board)
@@ -68,6 +71,7 @@ function BattleHooks:Begin()
   BattleScriptModule.SetControlLayoutB(self.Layouts[2])
   BattleScriptModule.SetControlLayoutC(self.Layouts[3])
   self.layouts = { BattleSession.GetOverrideModeA(), BattleSession.GetOverrideModeB(), BattleSession.GetOverrideModeC() }
+  self.foundOverride = BattleSession.GetOverrideValue()
   BattleSession.SetOverrideValue(self.OverrideValue)
   self.overrideValue = BattleSession.GetOverrideValue()
   BattleScriptModule.SetLookInputEnabled(false)
@@ -90,16 +94,16 @@ function BattleHooks:Release()
                          BattleScriptModule.SetControlLayoutC }) do
     set(-1)
   end
-  BattleSession.SetOverrideValue(1)
+  BattleSession.SetOverrideValue(self.foundOverride or 1)
   BattleScriptModule.SetFixedViewVisible(true)
   BattleScriptModule.SetSceneObjectActive(self.SceneObject, true)
   ScriptApi.RemoveListener0(self.TimerEvent, self.onTimer)
   self:HideBoard()
   local stored = BattleScriptModule.GetStoredVector()
   self.say(string.format("scripts: the battle hooks held the player until the timer fired: "
-    .. "layouts %d/%d/%d (back to %d/%d), override value %d (back to %d), stored (%g, %g, %g), the map view %s then %s, cues %s; the drill board %s",
+    .. "layouts %d/%d/%d (back to %d/%d), override value %d (found %d, back to %d), stored (%g, %g, %g), the map view %s then %s, cues %s; the drill board %s",
     self.layouts[1], self.layouts[2], self.layouts[3], BattleSession.GetOverrideModeB(), BattleSession.GetOverrideModeC(),
-    self.overrideValue, BattleSession.GetOverrideValue(), stored.x, stored.y, stored.z,
+    self.overrideValue, self.foundOverride, BattleSession.GetOverrideValue(), stored.x, stored.y, stored.z,
     self.viewHidden and "hidden" or "still up", Views.IsVisible(self.FixedView) and "back" or "still away", (self.cue ~= 0 and self.fixedCue ~= 0) and "played" or "silent",
     self.boardText))
 end

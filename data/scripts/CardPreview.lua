@@ -6,11 +6,12 @@
 -- card is up.
 
 local CardPreview = { say = function(text) AppLog.Notice(text) end, step = 0, Every = 1, CloseUp = 2, Aside = -120,
-  IdleWait = 120, Turn = 160, Slide = 120 }
+  IdleWait = 120, Turn = 160, Slide = 120, HoldFrames = 120 }
 
 local function Module() return ModelPreviewModule end
 
 function CardPreview:Tick(previewOpen, fullView, refs)
+  if self.hold then self:TickHold() end
   if self.state == "done" or not previewOpen or not Module() or Module().GetCharacterId() == 0 then return end
   self.frames = (self.frames or 0) + 1
   if self.state == "showcase" then return self:AwaitShowcase() end
@@ -60,10 +61,15 @@ function CardPreview:Tick(previewOpen, fullView, refs)
 end
 
 -- The player's acts are over (the showcase may still play).
-function CardPreview:Finished() return self.step >= 5 end
+function CardPreview:Finished() return self.step >= 5 and not self.hold end
 
 -- The card goes (a match found) while the showcase still plays.
 function CardPreview:OnGone()
+  if self.hold then
+    -- The icon's relay goes with the card.
+    self.say(string.format("scripts: the card closed while a finger rested on its connection icon (%d frame(s))", self.hold.frames))
+    self.hold = nil
+  end
   if self.state ~= "showcase" then return end
   self.state = "done"
   self.say(string.format("scripts: the card closed %d frame(s) into the preview's showcase", self.waited))
@@ -100,12 +106,46 @@ function CardPreview:SlideOffConnection(icon, relay)
   relay:onEndDrag():AddListener(hear("end"))
   local slid = Views.DragWithFinger(icon, self.Slide, 0)
   local pressing = relay:IsPressing()
+  self.say(string.format("scripts: a finger %s the card's connection icon: its relay heard %d begin, %d drag and %d end step(s), pressing %s",
+    slid and "slid off" or "found no", steps.begin or 0, steps.drag or 0, steps["end"] or 0, pressing and "yes" or "no"))
+  self:HoldConnection(icon, relay)
+end
+
+-- Then the finger comes back and rests on the icon: the card hands the relay the
+-- finger's enter, press and selection itself, the selection's update each frame of
+-- the hold, and its lift and leave once the relay has told the long press (or the
+-- hold gave up); then it lets the relay go.
+function CardPreview:HoldConnection(icon, relay)
+  local hold = { icon = icon, relay = relay, data = PointerEventData(), heard = {}, updates = 0, frames = 0 }
+  local function hear(name) return function() hold.heard[#hold.heard + 1] = name end end
+  relay:onEnter():AddListener(hear("enter"))
+  relay:onExit():AddListener(hear("exit"))
+  relay:onSelect():AddListener(hear("select"))
+  relay:onUpdateSelected():AddListener(function() hold.updates = hold.updates + 1 end)
+  relay:onLongPress():AddListener(function() hold.long = hold.frames end)
   relay:onDestroy():AddListener(function()
     self.say("scripts: the card's connection icon let its relay go")
   end)
-  PointerEventRelay.Remove(icon.transform)
-  self.say(string.format("scripts: a finger %s the card's connection icon: its relay heard %d begin, %d drag and %d end step(s), pressing %s",
-    slid and "slid off" or "found no", steps.begin or 0, steps.drag or 0, steps["end"] or 0, pressing and "yes" or "no"))
+  relay:OnPointerEnter(hold.data)
+  relay:OnPointerDown(hold.data)
+  relay:OnSelect(hold.data)
+  self.hold = hold
+end
+
+function CardPreview:TickHold()
+  local hold = self.hold
+  hold.frames = hold.frames + 1
+  if not hold.long and hold.frames < self.HoldFrames then
+    hold.relay:OnUpdateSelected(hold.data)
+    return
+  end
+  self.hold = nil
+  hold.relay:OnPointerUp(hold.data)
+  hold.relay:OnPointerExit(hold.data)
+  local pressing = hold.relay:IsPressing()
+  self.say(string.format("scripts: a finger rested on the card's connection icon: its relay heard %s, %d selection update(s), %s; pressing %s after the lift",
+    table.concat(hold.heard, ", "), hold.updates, hold.long and "the long press" or "no long press", pressing and "yes" or "no"))
+  PointerEventRelay.Remove(hold.icon.transform)
 end
 
 -- The showcase holds the preview until it is over; then the player's drags turn the model again.

@@ -260,8 +260,15 @@ function LobbyExtras.Party.Actions.On(tag, message)
     PartyRequests.Send402(self.moved.from, self.moved.to)
     self.state = "move"
   elseif tag == self.MoveTag and self.state == "move" then
-    LobbyExtras.say(string.format("scripts: the lobby moves %s from seat %d to seat %d (result %d)", self.moved.name,
-      message:GetField1(), message:GetField2(), message:GetField0()))
+    local result = message:GetField0()
+    if result == 0 then
+      LobbyExtras.say(string.format("scripts: the lobby moves %s from seat %d to seat %d (result %d)", self.moved.name,
+        message:GetField1(), message:GetField2(), result))
+    else
+      -- A refusal names no seats: the panel tells the move it asked for.
+      LobbyExtras.say(string.format("scripts: the lobby refuses to move %s from seat %d to seat %d (result %d)",
+        self.moved.name, self.moved.from, self.moved.to, result))
+    end
     PartyRequests.Send409()
     LobbyExtras.say(string.format("scripts: the party panel asks for the party's match (%s shown)", tostring(Boot.lastView)))
     self.state = "match"
@@ -276,9 +283,10 @@ function LobbyExtras.Party.Actions.On(tag, message)
     LobbyExtras.say(string.format("scripts: the player left the party (result %d): seat %d %s, %d of %d slots taken; %d seat change(s) heard",
       message:GetField0(), own, PartySlots.GetSlotPlayer(own) == 0 and "empty" or "still taken", PartySlots.OccupiedCount(),
       PartySlots.SlotCount(), party.slotChanges or 0))
-    for _, t in ipairs({ self.SearchTag, self.MoveTag, self.MatchTag, self.LeaveTag }) do
+    for _, t in ipairs({ self.SearchTag, self.MoveTag, self.MatchTag }) do
       ScriptApi.RemoveListenerObject(t, self.handlers[t])
     end
+    ScriptApi.RemoveCallback(self.LeaveTag, self.handlers[self.LeaveTag])
     self.state = "done"
   end
 end
@@ -287,9 +295,13 @@ function LobbyExtras.Party.Actions:Start()
   self.handlers = {}
   for _, t in ipairs({ self.SearchTag, self.MoveTag, self.MatchTag, self.LeaveTag }) do
     self.handlers[t] = function(message) LobbyExtras.Party.Actions.On(t, message) end
-    ScriptApi.AddListenerObject(t, self.handlers[t])
   end
+  for _, t in ipairs({ self.SearchTag, self.MoveTag, self.MatchTag }) do ScriptApi.AddListenerObject(t, self.handlers[t]) end
+  -- The leave's answer is heard once, through the direct registration.
+  ScriptApi.AddCallback(self.LeaveTag, self.handlers[self.LeaveTag])
   LobbyExtras.say("scripts: the party panel asks the lobby to search as a party (kind 1)")
+  -- The waiting indicator runs again for the search (a wait still up starts over).
+  ScriptApi.ShowWaiting("", 1)
   PartyRequests.SendKind1()
   self.state = "search"
 end

@@ -54,6 +54,8 @@ function LobbyScreen.TapGeneralPage()
   local page = settings:Find("Content/Page0")
   local bind = content:Find("Account/Primary/GOOGLE")
   local popupBefore = AccountBinding.PopupShown(page)
+  -- The page closes its popup only on the SDK's answer, which the binding reports.
+  AccountBinding.page = page
   local bound = bind and bind.gameObject.activeSelf and Views.TapWithFinger(bind.gameObject)
   AppLog.Notice(string.format("scripts: the account section's Google button %s; the accounts popup %s, then %s",
     As(bound), popupBefore, AccountBinding.PopupShown(page)))
@@ -946,6 +948,8 @@ function MatchScreen.OnResult(message)
   require("LobbyMessages"):KeepResult(message)
   local record = message:GetField0()
   if record then TeamRegistry.LoadResult(record) end
+  -- The registry holds the room's last message for the views after the match (its own copy of the lent one).
+  TeamRegistry.SetLastRoomMessage(message)
 end
 
 function MatchScreen.Tick()
@@ -1248,6 +1252,7 @@ VantelSdk = {
         self:Tour(sdk)
       elseif id == 1 or id == 3 then
         print(string.format("sdk: %s answer from %s: %s", id == 1 and "sign-in" or "purchase", name, tostring(math.tointeger(code) or code)))
+        if id == 1 then require("AccountBinding").Answer(name, code) end
       else
         require("SdkAdapters"):OnEvent(id, name, code, data)
       end

@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/GameApp.h"
 #include "app/boot/AppContext.h"
@@ -22,6 +23,7 @@
 #include "battle/BattleContext.h"
 #include "battle/session/ActiveBattle.h"
 #include "net/battle/messages/messages_world.gen.h"
+#include "net/lobby/LobbyProtocolTable.h"
 #include "net/lobby/lobby.gen.h"
 #include "core/Log.h"
 #include "script/LuaRefs.h"
@@ -34,6 +36,24 @@ namespace kestrel::app {
 namespace {
 
 GameApp& Hub() { return GameApp::GetInstance(); }
+
+// A message the registry keeps past the script's handler. A handler's message
+// is borrowed from the receive pool, which reuses it for the next of its tag:
+// such a one is kept as a copy of its own. One the script holds is shared.
+std::any Kept(std::shared_ptr<net::TaggedMessage> m) {
+  if (!m || m.use_count() > 0) return std::any(std::move(m));
+  const net::LobbyMessageBinding binding =
+      net::LobbyProtocolTable::MakeBinding(net::LobbyMessageFactory::NameOf(*m));
+  if (!binding.factory) {
+    Log::Error("team registry: a " + binding.typeName + " cannot be kept (no such lobby message type); nothing kept");
+    return {};
+  }
+  std::shared_ptr<net::TaggedMessage> copy = binding.factory->New();
+  std::vector<uint8_t> bytes = m->EncodeToBytes();
+  copy->DecodeFrom(bytes);
+  copy->Release();
+  return std::any(std::move(copy));
+}
 GameFlow& Flow() { return GameFlow::GetInstance(); }
 LoginManager& Login() { return LoginManager::GetInstance(); }
 PartySlots& Party() { return PartySlots::GetInstance(); }
@@ -236,9 +256,9 @@ void OpenTeamRegistry(lua_State* L) {
               })
       .Static("ClearChangedCallback", [] { Teams().ClearChangedCallback(); })
       .Static("SetLastBattleMessage",
-              [](std::shared_ptr<net::TaggedMessage> m) { Teams().SetLastBattleMessage(std::any(m)); })
+              [](std::shared_ptr<net::TaggedMessage> m) { Teams().SetLastBattleMessage(Kept(std::move(m))); })
       .Static("SetLastRoomMessage",
-              [](std::shared_ptr<net::TaggedMessage> m) { Teams().SetLastRoomMessage(std::any(m)); })
+              [](std::shared_ptr<net::TaggedMessage> m) { Teams().SetLastRoomMessage(Kept(std::move(m))); })
       .Static("ClearHolders", [] { Teams().ClearHolders(); })
       // The battle's entry list (223) a script handler was given: kept as a copy of its own.
       .Static("KeepEntryList",

@@ -19,6 +19,7 @@
 #include "app/session/Ranking.h"
 #include "session/ActivityManager.h"
 #include "script/ScriptApi.h"
+#include "script/binding/Binding.h"
 #include "script/ScriptDataManagers.h"
 #include "script/reddot/RedDotTree.h"
 #include "session/ServerDataManagers.h"
@@ -397,6 +398,77 @@ TEST_F(LobbyDataTest, TheScriptsFillAndReadTheTeamRegistry) {
   EXPECT_FALSE(teams.IsLoaded());
   EXPECT_EQ(teams.GetCount(), 0);
   teams.ClearPlayerSlots();
+}
+
+// The settings page's account binding hears its outcome only once the SDK answers the sign-in of that channel:
+// a code of 0 binds, another code does not, an answer nothing waits for is not the page's, and without the SDK
+// the binding fails at once.
+TEST_F(LobbyDataTest, TheSampleAccountBindingAnswersWithTheSdksSignIn) {
+  std::ifstream moduleFile(kestrel::testing::SourceDir() / "data" / "scripts" / "AccountBinding.lua");
+  const std::string module((std::istreambuf_iterator<char>(moduleFile)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(module.empty());
+  script::LuaHost& host = script::LuaHost::GetInstance();
+  host.DoString("package.loaded['AccountBinding'] = (function()\n" + module + "\nend)()", "AccountBinding.lua");
+  script::LuaArgs r = host.DoString(R"(
+    local binding = require("AccountBinding")
+    local logins, outcomes = {}, {}
+    _vantelsdk = { trisdk_login = function(kind) logins[#logins + 1] = kind end }
+    local function Done(ok) outcomes[#outcomes + 1] = tostring(ok) end
+    BindAccount("GOOGLE", Done)
+    local before = #outcomes
+    local other = binding.Answer("FB", 0)
+    local bound = binding.Answer("GOOGLE", 0)
+    local again = binding.Answer("GOOGLE", 0)
+    BindAccount("GOOGLE", Done)
+    binding.Answer("GOOGLE", 7)
+    _vantelsdk = nil
+    BindAccount("GOOGLE", Done)
+    return before, tostring(other), tostring(bound), tostring(again), table.concat(outcomes, ","), table.concat(logins, ",")
+  )", "test");
+  ASSERT_EQ(r.size(), 6u);
+  EXPECT_EQ(r[0].AsInteger(), 0) << "no outcome before the SDK answers";
+  EXPECT_EQ(r[1].AsString(), "false") << "another channel's answer";
+  EXPECT_EQ(r[2].AsString(), "true");
+  EXPECT_EQ(r[3].AsString(), "false") << "one answer, one outcome";
+  EXPECT_EQ(r[4].AsString(), "true,false,false");
+  EXPECT_EQ(r[5].AsString(), "GOOGLE,GOOGLE");
+  host.DoString("package.loaded['AccountBinding'] = nil", "test");
+}
+
+// A handler's message belongs to the receive pool, which reuses it for the next of its tag: the registry keeps
+// its own copy. A message the script made itself is shared as it is.
+TEST_F(LobbyDataTest, TheTeamRegistryKeepsAHandlersMessageAsItsOwnCopy) {
+  util::TeamRegistry& teams = AppContext::GetInstance().GetTeamRegistry();
+  lua_State* L = script::LuaHost::GetInstance().State();
+  auto pooled = std::make_unique<net::LobbyRecord111>();
+  pooled->SetField0(3);
+  pooled->SetField1(1);
+  script::binding::Stack<net::LobbyRecord111*>::Push(L, pooled.get());
+  lua_setglobal(L, "handed");
+  script::LuaHost::GetInstance().DoString(R"(
+    TeamRegistry.SetLastRoomMessage(handed)
+    TeamRegistry.SetLastBattleMessage(handed)
+    handed = nil
+    collectgarbage()
+  )", "test");
+  pooled->SetField0(9);  // the pool's next message of the tag
+  pooled.reset();
+  for (const std::any* kept : {&teams.GetLastRoomMessage(), &teams.GetLastBattleMessage()}) {
+    const auto message = std::any_cast<std::shared_ptr<net::TaggedMessage>>(*kept);
+    auto* record = dynamic_cast<net::LobbyRecord111*>(message.get());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->GetField0(), 3);
+    EXPECT_EQ(record->GetField1(), 1);
+  }
+  script::LuaHost::GetInstance().DoString(R"(
+    Made = Lobby.New("LobbyRecord111")
+    Made:SetField0(5)
+    TeamRegistry.SetLastRoomMessage(Made)
+    Made:SetField0(6)
+  )", "test");
+  const auto shared = std::any_cast<std::shared_ptr<net::TaggedMessage>>(teams.GetLastRoomMessage());
+  EXPECT_EQ(dynamic_cast<net::LobbyRecord111&>(*shared).GetField0(), 6);
+  script::LuaHost::GetInstance().DoString("TeamRegistry.Reset() Made = nil", "test");
 }
 
 TEST(MatchRequestSnapshotTest, FieldsLandInTheirValuesAndClearKeepsTheLastTwo) {
