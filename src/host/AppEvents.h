@@ -33,7 +33,6 @@ class PlayerAlerts final : public platform::IAlertPresenter {
 
  private:
   platform::HeadlessAlertPresenter headless_;
-  int nextId_ = 1;
 };
 
 class AppEvents {
@@ -47,8 +46,11 @@ class AppEvents {
   static constexpr int kDone = 100;
   /// Frames the game stays in the background.
   static constexpr int kBackgroundFrames = 30;
-  /// Frames the invite page may take to open after the links.
+  /// Frames any step may wait for the page, its screen or the ad.
   static constexpr int kPageFrames = 120;
+  /// Counts a frame spent waiting on the current step; past kPageFrames it says what never came and
+  /// ends the events, so a page or ad that never answers cannot hold the road.
+  void WaitOrStop(const Say& say, const char* what);
   int step_ = 0;
   /// The page's alert and confirm answers: 1 for the alert, 10 or 100 for the confirm's OK or Cancel.
   std::shared_ptr<int> pageAlert_;
