@@ -348,6 +348,11 @@ if has_option --character; then
   road battle-tool-kinds --battle --bot 1 --character 9600 --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 
+if has_option 'app|redirect'; then
+  # The update server moved its version file: the old one points at the new place, where the update reads it.
+  road update-redirect --update-fault redirect --no-match --seconds 15
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do
