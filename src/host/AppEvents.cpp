@@ -7,6 +7,7 @@
 
 #include "engine/AppController.h"
 #include "engine/TaskQueue.h"
+#include "platform/DataKit.h"
 #include "platform/Firebase.h"
 #include "platform/MobileAds.h"
 #include "platform/NotificationCenter.h"
@@ -281,6 +282,15 @@ void AppEvents::Frame(engine::AppController& controller, bool signedIn, const Sa
       const bool closed = shown->Dismiss();
       say("device: the player watched the rewarded ad to its end (" + YesNo(watched) + ") and closed it (" +
           YesNo(closed) + ")");
+      break;
+    }
+    case 17: {
+      // The analytics kit the game started at its set-up reports its start done.
+      platform::DataKitStandIn* kit = platform::DataKit::StandIn();
+      const int services = kit ? kit->serviceStarts() : 0;
+      const bool answered = kit && kit->AnswerStart(1);
+      say("device: the analytics kit finished its start (" + YesNo(answered) + "); its service started " +
+          YesNo(kit && kit->serviceStarts() > services));
       step_ = kDone;
       return;
     }
