@@ -86,8 +86,19 @@ void AppEvents::Frame(engine::AppController& controller, bool signedIn, const Sa
     case 1:
       controller.DidFailToRegisterForRemoteNotificationsWithError("no network");
       controller.DidRegisterForRemoteNotificationsWithDeviceToken(std::string("\x5a\x11\x07\x42sample-device", 17));
-      if (platform::FirebaseStandIn* messaging = platform::Firebase::StandIn()) messaging->NewToken("sample-push-token");
       say("device: the push service failed once, then registered the device");
+      if (platform::FirebaseStandIn* messaging = platform::Firebase::StandIn()) {
+        messaging->NewToken("sample-push-token");
+        // The messaging service answers the game's token request and its topic subscription, then a data
+        // message arrives while the game is in front.
+        const bool token = messaging->CompleteInstanceId({"sample-push-token", "sample-instance", std::nullopt});
+        const bool topic = messaging->CompleteTopic(std::nullopt);
+        if (platform::IMessagingDelegate* delegate = messaging->messagingDelegate()) {
+          delegate->didReceiveMessage(R"({"kind":"news","id":"7"})");
+        }
+        say("device: the messaging service answered the token request (" + YesNo(token) +
+            ") and the topic subscription (" + YesNo(topic) + ")");
+      }
       break;
     case 2: {
       controller.DidReceiveRemoteNotification(kPush);

@@ -2,7 +2,8 @@
 // The device's side of the application's life on --app-events, once the
 // player is signed in and the game has asked to show its reminder: the player
 // allows notifications, the push service registers the device (its first try
-// fails), a push arrives, is shown while the game is in front and opened, the game's
+// fails) and the messaging service answers the game's token and topic requests
+// and sends a data message, a push arrives, is shown while the game is in front and opened, the game's
 // reminder is shown in front and opened, the game goes to the background and
 // comes back, a friend's invite link opens the game in each of the
 // platform's three ways, the store answers the game's product request and its
