@@ -354,6 +354,11 @@ if has_option --mid-round-join; then
   road battle-mid-join --battle --bot 1 --rounds 1 --mid-round-join --seconds "$seconds"
 fi
 
+if has_option 'app|redirect'; then
+  # The update server moved its version file: the old one points at the new place, where the update reads it.
+  road update-redirect --update-fault redirect --no-match --seconds 15
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -375,8 +375,10 @@ function SdkServices:VoiceMessage(sdk)
     sdk.media_stop_play(self:Ask(function()
       sdk.media_delete(self:Ask(function(text)
         voice.state = "done"
-        self.say(string.format("sdk: a voice message of %d bytes (%s) recorded, played back to its end, %s file(s) deleted",
-          voice.bytes, voice.amr and "amr" or "not amr", tostring(text):match('"deleted_count"%s*:%s*(%d+)') or "?"))
+        local folder = sdk.media_record_dir()
+        self.say(string.format("sdk: a voice message of %d bytes (%s) recorded, played back to its end, %s file(s) deleted" ..
+          " from the record folder %s", voice.bytes, voice.amr and "amr" or "not amr",
+          tostring(text):match('"deleted_count"%s*:%s*(%d+)') or "?", tostring(folder):match("[^/]+/?$") or "?"))
       end), string.format('{"filename":"%s"}', voice.file))
     end), "{}")
   end

@@ -7,6 +7,7 @@
 
 #include "engine/AppController.h"
 #include "engine/TaskQueue.h"
+#include "platform/DataKit.h"
 #include "platform/Firebase.h"
 #include "platform/MobileAds.h"
 #include "platform/NotificationCenter.h"
@@ -52,11 +53,20 @@ int PlayerAlerts::Show(const platform::AlertContent& content, ButtonHandler pres
   const std::vector<std::string>& others = content.otherButtons;
   const auto rate = std::find(others.begin(), others.end(), kRate);
   if (rate == others.end()) return headless_.Show(content, std::move(pressed));
+  // The headless presenter presses the first button: hand it the rating button first, so its ids and its
+  // log stay the one account of every alert, and map its press back to the button's own index.
   const int index = static_cast<int>(rate - others.begin()) + (content.cancelButton.empty() ? 0 : 1);
-  engine::TaskQueue::Main().Post([index, pressed = std::move(pressed)] {
+  platform::AlertContent rateFirst = content;
+  rateFirst.cancelButton = kRate;
+  return headless_.Show(rateFirst, [index, pressed = std::move(pressed)](int) {
     if (pressed) pressed(index);
   });
-  return nextId_++;
+}
+
+void AppEvents::WaitOrStop(const Say& say, const char* what) {
+  if (++waited_ < kPageFrames) return;
+  say(std::string("device: ") + what + "; the device's events stop");
+  step_ = kDone;
 }
 
 void AppEvents::Frame(engine::AppController& controller, bool signedIn, const Say& say) {
@@ -76,8 +86,19 @@ void AppEvents::Frame(engine::AppController& controller, bool signedIn, const Sa
     case 1:
       controller.DidFailToRegisterForRemoteNotificationsWithError("no network");
       controller.DidRegisterForRemoteNotificationsWithDeviceToken(std::string("\x5a\x11\x07\x42sample-device", 17));
-      if (platform::FirebaseStandIn* messaging = platform::Firebase::StandIn()) messaging->NewToken("sample-push-token");
       say("device: the push service failed once, then registered the device");
+      if (platform::FirebaseStandIn* messaging = platform::Firebase::StandIn()) {
+        messaging->NewToken("sample-push-token");
+        // The messaging service answers the game's token request and its topic subscription, then a data
+        // message arrives while the game is in front.
+        const bool token = messaging->CompleteInstanceId({"sample-push-token", "sample-instance", std::nullopt});
+        const bool topic = messaging->CompleteTopic(std::nullopt);
+        if (platform::IMessagingDelegate* delegate = messaging->messagingDelegate()) {
+          delegate->didReceiveMessage(R"({"kind":"news","id":"7"})");
+        }
+        say("device: the messaging service answered the token request (" + YesNo(token) +
+            ") and the topic subscription (" + YesNo(topic) + ")");
+      }
       break;
     case 2: {
       controller.DidReceiveRemoteNotification(kPush);
@@ -149,9 +170,7 @@ void AppEvents::Frame(engine::AppController& controller, bool signedIn, const Sa
       std::shared_ptr<platform::sdk::BrowserViewControllerModern> screen = platform::sdk::BrowserOpener::current();
       std::shared_ptr<platform::WebViewStandIn> page = InvitePage();
       if (!screen || !page) {
-        if (++waited_ < kBackgroundFrames + kPageFrames) return;
-        say("device: no invite page opened");
-        step_ = kDone;
+        WaitOrStop(say, "no invite page opened");
         return;
       }
       const std::string url = page->Url().value_or("");
@@ -162,7 +181,10 @@ void AppEvents::Frame(engine::AppController& controller, bool signedIn, const Sa
     }
     case 10: {
       std::shared_ptr<platform::WebViewStandIn> page = InvitePage();
-      if (!page) return;
+      if (!page) {
+        WaitOrStop(say, "the invite page went away before it called the game");
+        return;
+      }
       const std::string origin = platform::UrlOrigin(page->Url().value_or("")).value_or("");
       const size_t before = page->evaluated().size();
       auto post = [&](const std::string& body, const std::string& from) {
@@ -189,7 +211,10 @@ void AppEvents::Frame(engine::AppController& controller, bool signedIn, const Sa
     }
     case 11: {
       std::shared_ptr<platform::sdk::BrowserViewControllerModern> screen = platform::sdk::BrowserOpener::current();
-      if (!screen) return;
+      if (!screen) {
+        WaitOrStop(say, "the invite page's screen went away before its alert");
+        return;
+      }
       // The page's own alert and confirm boxes, which the web view hands to the screen.
       pageAlert_ = std::make_shared<int>(0);
       std::weak_ptr<int> answers = pageAlert_;
@@ -204,7 +229,10 @@ void AppEvents::Frame(engine::AppController& controller, bool signedIn, const Sa
     }
     case 12: {
       std::shared_ptr<platform::WebViewStandIn> page = InvitePage();
-      if (!page || !pageAlert_ || *pageAlert_ < 101) return;
+      if (!page || !pageAlert_ || *pageAlert_ < 101) {
+        WaitOrStop(say, "the invite page's alert and confirm box were not answered");
+        return;
+      }
       const size_t loads = page->loads().size();
       page->TerminateContentProcess();
       const bool reloaded = page->loads().size() == loads + 1;
@@ -216,7 +244,10 @@ void AppEvents::Frame(engine::AppController& controller, bool signedIn, const Sa
     }
     case 13: {
       std::shared_ptr<platform::WebViewStandIn> page = InvitePage();
-      if (!page) return;
+      if (!page) {
+        WaitOrStop(say, "the invite page went away before it asked to close");
+        return;
+      }
       const std::string origin = platform::UrlOrigin(page->Url().value_or("")).value_or("");
       page->Post({platform::sdk::BrowserViewControllerModern::kHandlerName, R"({"id":6,"name":"closeBrowser"})", true,
                   origin});
@@ -225,7 +256,10 @@ void AppEvents::Frame(engine::AppController& controller, bool signedIn, const Sa
     }
     case 14:
       // The screen goes on the next turn of the main queue.
-      if (platform::sdk::BrowserOpener::isOpened()) return;
+      if (platform::sdk::BrowserOpener::isOpened()) {
+        WaitOrStop(say, "the invite page's screen stayed open");
+        return;
+      }
       say("device: the invite page's screen went away");
       break;
     case 15: {
@@ -242,7 +276,6 @@ void AppEvents::Frame(engine::AppController& controller, bool signedIn, const Sa
       }
       const bool loaded = loading->CompleteLoad();
       say("device: the rewarded ad of unit " + loading->adUnitId() + " finished loading (" + YesNo(loaded) + ")");
-      waited_ = 0;
       break;
     }
     case 16: {
@@ -253,15 +286,22 @@ void AppEvents::Frame(engine::AppController& controller, bool signedIn, const Sa
         if (ad->presented()) shown = ad;
       }
       if (!shown) {
-        if (++waited_ < kPageFrames) return;
-        say("device: the game did not show the rewarded ad");
-        step_ = kDone;
+        WaitOrStop(say, "the game did not show the rewarded ad");
         return;
       }
       const bool watched = shown->DidPresent() && shown->EarnReward();
       const bool closed = shown->Dismiss();
       say("device: the player watched the rewarded ad to its end (" + YesNo(watched) + ") and closed it (" +
           YesNo(closed) + ")");
+      break;
+    }
+    case 17: {
+      // The analytics kit the game started at its set-up reports its start done.
+      platform::DataKitStandIn* kit = platform::DataKit::StandIn();
+      const int services = kit ? kit->serviceStarts() : 0;
+      const bool answered = kit && kit->AnswerStart(1);
+      say("device: the analytics kit finished its start (" + YesNo(answered) + "); its service started " +
+          YesNo(kit && kit->serviceStarts() > services));
       step_ = kDone;
       return;
     }
@@ -269,6 +309,7 @@ void AppEvents::Frame(engine::AppController& controller, bool signedIn, const Sa
       return;
   }
   ++step_;
+  waited_ = 0;
 }
 
 }  // namespace kestrel::host

@@ -2,15 +2,16 @@
 // The device's side of the application's life on --app-events, once the
 // player is signed in and the game has asked to show its reminder: the player
 // allows notifications, the push service registers the device (its first try
-// fails), a push arrives, is shown while the game is in front and opened, the game's
+// fails) and the messaging service answers the game's token and topic requests
+// and sends a data message, a push arrives, is shown while the game is in front and opened, the game's
 // reminder is shown in front and opened, the game goes to the background and
 // comes back, a friend's invite link opens the game in each of the
 // platform's three ways, the store answers the game's product request and its
 // queue goes on with earlier purchases; then the invite link's page, which the
 // game opens, calls the game's page functions, asks with an alert and a
 // confirm box, loses its process and closes itself; the game's rewarded ad
-// finishes loading, is shown, watched to its end and closed. One step a frame,
-// each reported.
+// finishes loading, is shown, watched to its end and closed; last the analytics
+// kit reports its start done. One step a frame, each reported.
 
 #include <functional>
 #include <memory>
@@ -33,7 +34,6 @@ class PlayerAlerts final : public platform::IAlertPresenter {
 
  private:
   platform::HeadlessAlertPresenter headless_;
-  int nextId_ = 1;
 };
 
 class AppEvents {
@@ -47,8 +47,11 @@ class AppEvents {
   static constexpr int kDone = 100;
   /// Frames the game stays in the background.
   static constexpr int kBackgroundFrames = 30;
-  /// Frames the invite page may take to open after the links.
+  /// Frames any step may wait for the page, its screen or the ad.
   static constexpr int kPageFrames = 120;
+  /// Counts a frame spent waiting on the current step; past kPageFrames it says what never came and
+  /// ends the events, so a page or ad that never answers cannot hold the road.
+  void WaitOrStop(const Say& say, const char* what);
   int step_ = 0;
   /// The page's alert and confirm answers: 1 for the alert, 10 or 100 for the confirm's OK or Cancel.
   std::shared_ptr<int> pageAlert_;

@@ -25,6 +25,7 @@
 #include "app/session/QuickMessageRequest.h"
 #include "app/boot/ClientBoot.h"
 #include "app/boot/SceneFlow.h"
+#include "app/boot/UpdatePaths.h"
 #include "app/boot/UpdateState.h"
 #include "update-flows/ReleaseInstall.h"
 #include "app/session/LobbyEndpoint.h"
@@ -738,6 +739,9 @@ bool ClientStage::StartUpdate(std::string& error) {
       // The server's release needs a newer application, which its store page offers.
       version.major = 2;
       version.storeAddress = updatePeer_->Url("store/kestrel");
+    } else if (options.updateFault == "redirect") {
+      version.movedVersionPath = layout.rootPath + "/moved/" + layout.versionFileName;
+      movedVersionPath_ = version.movedVersionPath;
     }
     const std::string listHash = peers::PublishRelease(*updatePeer_, layout, files, version);
     root = peers::ReleaseRootAddress(*updatePeer_, layout);
@@ -759,6 +763,9 @@ bool ClientStage::StartUpdate(std::string& error) {
       context_->Progress("loopback update peer: serving no resource list");
     } else if (options.updateFault == "app") {
       context_->Progress("loopback update peer: its release asks for application version 2.0.0");
+    } else if (options.updateFault == "redirect") {
+      context_->Progress("loopback update peer: the release's version file moved to " +
+                         updatePeer_->Url(version.movedVersionPath));
     } else if (!options.updateFault.empty()) {
       context_->Progress("loopback update peer: damaging the " + options.updateFault);
     }
@@ -841,6 +848,10 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
         if (auto copy = update_->packageCopy()) {
           context_->Progress("update: the package's copy put " + std::to_string(copy->first) + " file(s) in place (" +
                              std::to_string(copy->second) + " left to the server by name)");
+        }
+        if (updatePeer_ && !movedVersionPath_.empty()) {
+          context_->Progress("update: the version file was read at " + app::UpdatePaths::GetVersionFileAddress() +
+                             " (asked " + std::to_string(updatePeer_->RequestCount(movedVersionPath_)) + " time(s))");
         }
         if (update_->updated()) {
           context_->Progress("update finished; loading the main scene");

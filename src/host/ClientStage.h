@@ -213,6 +213,8 @@ class ClientStage final : public HostStage {
   std::unique_ptr<engine::AppController> controller_;
   std::unique_ptr<engine::Player> player_;
   std::unique_ptr<peers::UpdatePeer> updatePeer_;
+  /// The update peer's new place of its version file on --update-fault redirect.
+  std::string movedVersionPath_;
   /// The update peer also serves the players' pictures and takes the region reports,
   /// so it stays up after the update.
   bool peerServesOn_ = false;

@@ -9,7 +9,7 @@ namespace kestrel::host {
 
 const char* HostUsage() {
   return "usage: kestrel [--frames N] [--seconds S] [--data DIR] [--update URL | --no-update]\n"
-         "               [--update-timeout S] [--update-fault list|file|version|no-list|app] [--lobby HOST:PORT | --no-lobby]\n"
+         "               [--update-timeout S] [--update-fault list|file|version|no-list|app|redirect] [--lobby HOST:PORT | --no-lobby]\n"
          "               [--battle] [--battle-server HOST:PORT | --serve-battle PORT]\n"
          "               [--rounds N] [--round-seconds S] [--strike-lead S] [--strike-kind K] [--peer-players N] [--side N] [--seed N] [--no-match]\n"
          "               [--prep-seconds S] [--matches N] [--lobby-drop [N]] [--battle-drop [N]] [--match-lobby-drop]\n"
@@ -31,10 +31,11 @@ const char* HostUsage() {
          "  --no-update   skip the start-up update and load the main scene at once\n"
          "  --update-timeout S  give the whole start-up update S seconds of real time\n"
          "                (default 600); an update still running then has failed\n"
-         "  --update-fault list|file|version|no-list|app  the loopback update server sends\n"
-         "                the resource list, or the first file it lists, with a damaged\n"
-         "                byte; answers the version file with a server error; has\n"
-         "                no resource list; or asks for a newer application\n"
+         "  --update-fault list|file|version|no-list|app|redirect  the loopback update\n"
+         "                server sends the resource list, or the first file it lists,\n"
+         "                with a damaged byte; answers the version file with a server\n"
+         "                error; has no resource list; asks for a newer application;\n"
+         "                or has moved its version file, to which the old one points\n"
          "  --lobby HOST:PORT  lobby server to sign in to (default: a loopback lobby\n"
          "                peer started in-process, with a scripted sign-in)\n"
          "  --no-lobby    contact no lobby server\n"
@@ -81,8 +82,9 @@ const char* HostUsage() {
          "                game goes to the background and back, and links open the game\n"
          "  --lobby-tour  with --no-match, once signed in the player reopens the heads-up\n"
          "                layout editor, resets every widget, taps close and saves from\n"
-         "                the editor's question, then opens and leaves the settings from\n"
-         "                the voice status\n"
+         "                the editor's question, then opens the settings from the voice\n"
+         "                status, raises a voice volume, switches a reminder off and on,\n"
+         "                and leaves them\n"
          "  --no-network  the device starts with nothing reachable: the SDK's start waits\n"
          "                for the network, its alert's Retry is pressed once while still\n"
          "                offline and once with the network back\n"
@@ -271,8 +273,8 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       o.updateTimeout = t;
     } else if (a == "--update-fault") {
       if (!value(v)) return std::nullopt;
-      if (v != "list" && v != "file" && v != "version" && v != "no-list" && v != "app") {
-        error = "--update-fault takes list, file, version, no-list or app, not '" + v + "'";
+      if (v != "list" && v != "file" && v != "version" && v != "no-list" && v != "app" && v != "redirect") {
+        error = "--update-fault takes list, file, version, no-list, app or redirect, not '" + v + "'";
         return std::nullopt;
       }
       o.updateFault = v;

@@ -18,7 +18,9 @@
 #include "ui/ViewCommands.h"
 #include "ui/ViewManager.h"
 #include "ui/misc/SmallViews.h"
+#include "ui/panels/settings/OptionGroup.h"
 #include "util/HudLayoutElement.h"
+#include "util/SettingsStore.h"
 
 namespace kestrel::host {
 
@@ -188,6 +190,7 @@ void LobbyTour::VoiceStatusStep(const Say& say) {
         }
         say(out.str());
         engine::SystemInfo::SetBatteryLevel(1.0f);
+        SettingsPagesStep(settings, say);
       }
       // Their refresh by name saves them as they are.
       ui::ViewManager::GetInstance().RefreshView(ui::SettingsView::kPrefabName);
@@ -207,6 +210,32 @@ void LobbyTour::VoiceStatusStep(const Say& say) {
       return;
   }
   ++step_;
+}
+
+// On the settings' sound page the player raises the first voice volume by its plus button; on the
+// reminders page switches the first reminder off and on again.
+void LobbyTour::SettingsPagesStep(ui::SettingsView* settings, const Say& say) {
+  if (!settings || !settings->TabBar()) {
+    say("lobby tour: the settings show no pages");
+    return;
+  }
+  util::SettingsStore* store = ui::SettingsView::GetStore();
+  auto voiceVolume = [store] {
+    const std::vector<float>* v = store ? &store->Record().audio.volumes : nullptr;
+    return v && v->size() > 4 ? static_cast<int>((*v)[4]) : -1;
+  };
+  const int before = voiceVolume();
+  settings->TabBar()->Select(kSoundPage, true);
+  const bool raised = Tap(settings, "Content/Page3/Content/Voice/Sliders/SlotA/Plus");
+  settings->TabBar()->Select(kReminderPage, true);
+  const bool off = Tap(settings, "Content/Page5/Content/ReminderA/Off");
+  const bool remindOff = store && !store->Record().reminder.kind1;
+  const bool on = Tap(settings, "Content/Page5/Content/ReminderA/On");
+  const bool remindOn = store && store->Record().reminder.kind1;
+  settings->TabBar()->Select(0, true);
+  say("lobby tour: on the sound page the first voice volume went from " + std::to_string(before) + " to " +
+      std::to_string(voiceVolume()) + (raised ? "" : " (no plus button)") + "; the first reminder switched off " +
+      (off && remindOff ? "yes" : "no") + " and on again " + (on && remindOn ? "yes" : "no"));
 }
 
 // A message box with an action: its button runs the action, and its hide takes the button's listeners away.

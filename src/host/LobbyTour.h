@@ -3,8 +3,10 @@
 // player is signed in and the scripts' own lobby steps have gone quiet: the
 // player opens the heads-up layout editor again, resets every widget, taps
 // its close button with the reset unsaved and answers the editor's question
-// by saving; then it opens the settings from the voice status's button and
-// leaves them by their close button, then again by a tap beside them; last a
+// by saving; then it opens the settings from the voice status's button, raises
+// a voice volume on their sound page and switches a reminder off and on on
+// their reminders page, and leaves them by their close button, then again by a
+// tap beside them; last a
 // message box's button runs its action, and a finger turns the lobby card's
 // character preview over a few frames. One act a frame, each reported.
 
@@ -13,6 +15,10 @@
 
 #include "engine/Vector.h"
 #include "engine/ui/EventSystem.h"
+
+namespace kestrel::ui {
+class SettingsView;
+}
 
 namespace kestrel::host {
 
@@ -32,9 +38,13 @@ class LobbyTour {
   /// Pixels the finger moves in each of its two moves.
   static constexpr float kDragStep = 40.0f;
   static constexpr int kDone = 100;
+  /// The settings' sound and reminder pages.
+  static constexpr int kSoundPage = 3;
+  static constexpr int kReminderPage = 5;
   bool Quiet() const;
   void LayoutEditorStep(const Say& say);
   void VoiceStatusStep(const Say& say);
+  void SettingsPagesStep(ui::SettingsView* settings, const Say& say);
   void MessageBoxStep(const Say& say);
   void PreviewDragStep(const Say& say);
   double waited_ = 0;

@@ -74,13 +74,23 @@ std::string PublishRelease(UpdatePeer& peer, const ReleaseLayout& layout, const 
   std::string listHash = Cased(layout, UpdatePeer::Md5Hex(listText));
   peer.PutFile(ReleaseFilePath(layout, listHash), listText);
 
-  YAML::Emitter v;
-  v << YAML::BeginMap << YAML::Key << "Major" << YAML::Value << version.major << YAML::Key << "Minor" << YAML::Value
-    << version.minor << YAML::Key << "Patch" << YAML::Value << version.patch << YAML::Key << "ListHash"
-    << YAML::Value << listHash << YAML::Key << "Channel" << YAML::Value << "" << YAML::Key << "StoreAddress"
-    << YAML::Value << version.storeAddress << YAML::Key << "VersionFileAddress" << YAML::Value
-    << version.versionFileAddress << YAML::EndMap;
-  peer.PutFile(ReleaseVersionPath(layout), std::string(v.c_str()) + "\n");
+  auto versionText = [&](const std::string& versionFileAddress) {
+    YAML::Emitter v;
+    v << YAML::BeginMap << YAML::Key << "Major" << YAML::Value << version.major << YAML::Key << "Minor" << YAML::Value
+      << version.minor << YAML::Key << "Patch" << YAML::Value << version.patch << YAML::Key << "ListHash"
+      << YAML::Value << listHash << YAML::Key << "Channel" << YAML::Value << "" << YAML::Key << "StoreAddress"
+      << YAML::Value << version.storeAddress << YAML::Key << "VersionFileAddress" << YAML::Value
+      << versionFileAddress << YAML::EndMap;
+    return std::string(v.c_str()) + "\n";
+  };
+  if (version.movedVersionPath.empty()) {
+    peer.PutFile(ReleaseVersionPath(layout), versionText(version.versionFileAddress));
+  } else {
+    // The old place points at the new one, which names itself.
+    const std::string moved = peer.Url(version.movedVersionPath);
+    peer.PutFile(ReleaseVersionPath(layout), versionText(moved));
+    peer.PutFile(version.movedVersionPath, versionText(moved));
+  }
   peer.PutFile(ReleaseNoticePath(layout),
                std::string("{\"RunUpdate\": ") + (runUpdate ? "true" : "false") + "}\n");
   return listHash;

@@ -34,6 +34,9 @@ struct ReleaseVersion {
   int major = 1, minor = 0, patch = 0;
   std::string storeAddress;
   std::string versionFileAddress;
+  /// When set, the version file moved to this path of the peer: the usual version file redirects
+  /// there (in place of versionFileAddress).
+  std::string movedVersionPath;
 };
 
 /// The regular files directly inside `dir`, listed under `folder` (sorted by name).

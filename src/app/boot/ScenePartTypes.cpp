@@ -145,17 +145,30 @@ void Refs(const char* type, std::pair<const char*, engine::Ref<R> T::*>... field
   (RefMember<T, R>(type, fields.first, fields.second), ...);
 }
 
+/// The resource at a path; one that loads nothing is logged (with the field it was for) and stays empty.
+template <class R>
+engine::Ref<R> LoadLogged(const std::string& path, const char* field, const char* consequence = "") {
+  engine::Ref<R> loaded = engine::Resources::Load<R>(path);
+  if (!loaded) Log::Error(std::string(field) + ": nothing at '" + path + "'" + consequence);
+  return loaded;
+}
+
+/// One resource by path, as above.
+template <class R>
+bool LoadOne(engine::Ref<R>& out, const FieldValue& value, const char* field, const char* consequence = "") {
+  std::string path;
+  if (!value.Get(path)) return false;
+  out = LoadLogged<R>(path, field, consequence);
+  return true;
+}
+
 /// Resources by path, in order; one that loads nothing is logged and kept as an empty slot.
 template <class R>
 bool LoadAll(std::vector<engine::Ref<R>>& out, const FieldValue& value, const char* field) {
   std::vector<std::string> paths;
   if (!value.Get(paths)) return false;
   out.clear();
-  for (const std::string& path : paths) {
-    engine::Ref<R> loaded = engine::Resources::Load<R>(path);
-    if (!loaded) Log::Error(std::string(field) + ": nothing at '" + path + "'");
-    out.push_back(loaded);
-  }
+  for (const std::string& path : paths) out.push_back(LoadLogged<R>(path, field));
   return true;
 }
 
@@ -324,10 +337,8 @@ void RegisterGameParts() {
   Part<battle::SceneObjectSwitch>("SceneObjectSwitch");
   // The pool: a prefab's resource path; the list's items are its instances.
   Part<battle::SpawnedItemList>("SpawnedItemList").Custom("pool", [](battle::SpawnedItemList& list, const FieldValue& v) {
-    std::string path;
-    if (!v.Get(path)) return false;
-    engine::Ref<engine::GameObject> prefab = engine::Resources::Load<engine::GameObject>(path);
-    if (!prefab) Log::Error("SpawnedItemList.pool: nothing at '" + path + "'; the list cannot grow");
+    engine::Ref<engine::GameObject> prefab;
+    if (!LoadOne(prefab, v, "SpawnedItemList.pool", "; the list cannot grow")) return false;
     list.pool = prefab ? std::make_shared<battle::PrefabInstancePool>(prefab) : nullptr;
     return true;
   });
@@ -486,13 +497,8 @@ void RegisterRenderParts() {
       .Custom("materials",
               [](util::DecalManager& m, const FieldValue& v) { return LoadAll(m.materials, v, "DecalManager.materials"); })
       .Field("capacities", &util::DecalManager::capacities)
-      .Custom("quadMesh", [](util::DecalManager& m, const FieldValue& v) {
-        std::string path;
-        if (!v.Get(path)) return false;
-        m.quadMesh = engine::Resources::Load<engine::Mesh>(path);
-        if (!m.quadMesh) Log::Error("DecalManager.quadMesh: nothing at '" + path + "'");
-        return true;
-      });
+      .Custom("quadMesh",
+              [](util::DecalManager& m, const FieldValue& v) { return LoadOne(m.quadMesh, v, "DecalManager.quadMesh"); });
   Part<util::DecalDrawer>("DecalDrawer");
   Refs<util::DecalDrawer>("DecalDrawer", At("mainCamera", &util::DecalDrawer::mainCamera),
                           At("battleCamera", &util::DecalDrawer::battleCamera));
@@ -582,13 +588,8 @@ void RegisterInterfaceParts() {
   Part<ui::NoticeFeed>("NoticeFeed")
       .Field("lineCount", &ui::NoticeFeed::lineCount)
       .Field("lifetime", &ui::NoticeFeed::lifetime)
-      .Custom("linePrefab", [](ui::NoticeFeed& feed, const FieldValue& v) {
-        std::string path;
-        if (!v.Get(path)) return false;
-        feed.linePrefab = engine::Resources::Load<engine::GameObject>(path);
-        if (!feed.linePrefab) Log::Error("NoticeFeed.linePrefab: nothing at '" + path + "'");
-        return true;
-      });
+      .Custom("linePrefab",
+              [](ui::NoticeFeed& feed, const FieldValue& v) { return LoadOne(feed.linePrefab, v, "NoticeFeed.linePrefab"); });
   Part<ui::NoticeFeedLine>("NoticeFeedLine");
   Refs<ui::NoticeFeedLine>("NoticeFeedLine", At("accent", &ui::NoticeFeedLine::accent), At("text", &ui::NoticeFeedLine::text));
   Part<ui::NoticeItemSlot>("NoticeItemSlot");

@@ -282,6 +282,10 @@ void InstallVoice() {
     util::SettingsStore* store = AppContext::GetInstance().GetSettingsStore();
     return store ? &store->Record().audio : nullptr;
   };
+  sources.voice = []() -> util::VoiceSettings* {
+    util::SettingsStore* store = AppContext::GetInstance().GetSettingsStore();
+    return store ? &store->GetVoiceSettings() : nullptr;
+  };
   sources.voiceFlag = [] {
     engine::Ref<ClientSettings> settings = AppContext::GetInstance().GetSettings();
     return settings ? settings->VoiceChatEnabled : true;

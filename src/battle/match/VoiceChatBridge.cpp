@@ -27,14 +27,37 @@ float VolumeAt(const util::AudioSettings* audio, size_t i) {
 
 util::AudioSettings* VoiceChatBridge::Audio() const { return sources_.audio ? sources_.audio() : nullptr; }
 
+util::VoiceSettings* VoiceChatBridge::Voice() const { return sources_.voice ? sources_.voice() : nullptr; }
+
 bool VoiceChatBridge::SpeakerOn() const {
-  const util::AudioSettings* audio = Audio();
-  return audio ? audio->speakerOn : speaker_;
+  const util::VoiceSettings* voice = Voice();
+  return voice ? voice->IsSpeakerOn() : speaker_;
 }
 
 bool VoiceChatBridge::MicrophoneOn() const {
-  const util::AudioSettings* audio = Audio();
-  return audio ? audio->micOn : microphone_;
+  const util::VoiceSettings* voice = Voice();
+  return voice ? voice->IsMicOn() : microphone_;
+}
+
+// The settings save a change and raise the change event themselves.
+void VoiceChatBridge::StoreSpeaker(bool on) {
+  if (util::VoiceSettings* voice = Voice()) {
+    voice->SetSpeakerOn(on);
+    return;
+  }
+  if (speaker_ == on) return;
+  speaker_ = on;
+  util::VoiceSettings::NotifyChanged();
+}
+
+void VoiceChatBridge::StoreMicrophone(bool on) {
+  if (util::VoiceSettings* voice = Voice()) {
+    voice->SetMicOn(on);
+    return;
+  }
+  if (microphone_ == on) return;
+  microphone_ = on;
+  util::VoiceSettings::NotifyChanged();
 }
 
 void VoiceChatBridge::Initialise() {
@@ -75,27 +98,17 @@ void VoiceChatBridge::Report() { LobbyRequests::Send1036(SpeakerOn() ? 1 : 0, Mi
 void VoiceChatBridge::SetSpeaker(bool on) {
   if (!enabled_ || on == SpeakerOn()) return;
   Call(kOnSpeaker, {on});
-  if (util::AudioSettings* audio = Audio()) {
-    audio->speakerOn = on;
-  } else {
-    speaker_ = on;
-  }
+  StoreSpeaker(on);
   if (!on) SetMicrophone(false);
   Report();
-  util::VoiceSettings::NotifyChanged();
 }
 
 void VoiceChatBridge::SetMicrophone(bool on) {
   if (!enabled_ || on == MicrophoneOn()) return;
   if (on && !SpeakerOn()) SetSpeaker(true);
-  if (util::AudioSettings* audio = Audio()) {
-    audio->micOn = on;
-  } else {
-    microphone_ = on;
-  }
+  StoreMicrophone(on);
   Call(kOnMicrophone, {on});
   Report();
-  util::VoiceSettings::NotifyChanged();
 }
 
 void VoiceChatBridge::PushSpeakerState() { Call(kOnSpeaker, {SpeakerOn()}); }
@@ -104,19 +117,10 @@ void VoiceChatBridge::PushSpeakerOff() { Call(kOnSpeaker, {false}); }
 void VoiceChatBridge::PushMicrophoneOff() { Call(kOnMicrophone, {false}); }
 
 void VoiceChatBridge::ResetToggles() {
-  if (util::AudioSettings* audio = Audio()) {
-    audio->speakerOn = false;
-  } else {
-    speaker_ = false;
-  }
+  StoreSpeaker(false);
   PushSpeakerState();
-  if (util::AudioSettings* audio = Audio()) {
-    audio->micOn = false;
-  } else {
-    microphone_ = false;
-  }
+  StoreMicrophone(false);
   PushMicrophoneState();
-  util::VoiceSettings::NotifyChanged();
 }
 
 engine::Routine VoiceChatBridge::Poll() {

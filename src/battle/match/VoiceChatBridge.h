@@ -31,6 +31,7 @@ class Behaviour;
 }
 namespace kestrel::util {
 struct AudioSettings;
+class VoiceSettings;
 }
 
 namespace kestrel::battle {
@@ -48,6 +49,9 @@ class VoiceChatBridge final : public Singleton<VoiceChatBridge>, public IVoiceCh
   /// queue's current state and that of its joined state.
   struct Sources {
     std::function<util::AudioSettings*()> audio;
+    /// The player's voice switches: the toggles are read and written through
+    /// them, so a change is saved and their listeners hear of it.
+    std::function<util::VoiceSettings*()> voice;
     std::function<bool()> voiceFlag;
     std::function<engine::Behaviour*()> host;
     std::function<const std::type_info*()> queueState;
@@ -106,6 +110,9 @@ class VoiceChatBridge final : public Singleton<VoiceChatBridge>, public IVoiceCh
   void StopPoll();
   engine::Routine Poll();
   util::AudioSettings* Audio() const;
+  util::VoiceSettings* Voice() const;
+  void StoreSpeaker(bool on);
+  void StoreMicrophone(bool on);
 
   Sources sources_;
   std::shared_ptr<script::LuaFunctionRef> functions_[9];
@@ -113,7 +120,7 @@ class VoiceChatBridge final : public Singleton<VoiceChatBridge>, public IVoiceCh
   engine::CoroutinePtr poll_;
   // Weak: the host may be destroyed (a restarted client) while the bridge, a singleton, lives on.
   engine::Ref<engine::Behaviour> pollHost_;
-  // The toggles when no audio record is given.
+  // The toggles when no voice settings are given.
   bool speaker_ = false, microphone_ = false;
 };
 

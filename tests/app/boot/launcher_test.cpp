@@ -15,9 +15,11 @@
 #include "engine/Coroutine.h"
 #include "engine/EngineFixture.h"
 #include "engine/SceneManager.h"
+#include "engine/ui/RectTransform.h"
 #include "session/RestartMarker.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "util/misc/ScreenHelpers.h"
 
 namespace kestrel::app {
 namespace {
@@ -264,7 +266,19 @@ TEST_F(LauncherTest, TheDataFolderBootsFromTheStartSceneToRunningModules) {
   Ref<AppLauncher> launcher = AppLauncher::instance();
   ASSERT_TRUE(launcher);
   EXPECT_EQ(launcher->gameObject()->scene(), engine::SceneManager::GetPersistentScene());
+  // The main scene's screen helpers: the wide frame follows the screen's height, and the sweep is kept
+  // across scene loads until the restart event.
+  Ref<GameObject> frame = GameObject::Find("WideScreenFrame");
+  Ref<GameObject> sweep = GameObject::Find("RestartSweep");
+  ASSERT_TRUE(frame && sweep);
+  EXPECT_EQ(sweep->scene(), engine::SceneManager::GetPersistentScene());
+  Frame(0.02);
+  EXPECT_FLOAT_EQ(frame->GetComponent<engine::RectTransform>()->sizeDelta().y, 1080);
   RunUntilRunning();
+  ASSERT_TRUE(sweep);
+  EventMessenger::Broadcast(EventIds::At(util::DestroyOnEvent::kEventIndex));
+  Frame(0.02);
+  EXPECT_FALSE(sweep);
   EXPECT_EQ(AppLauncher::status(), AppLauncher::kRunning);
   EXPECT_EQ(ModuleManager::GetInstance().Count(), 24u);
 

@@ -46,6 +46,7 @@ class VoiceBridgeTest : public SessionTest {
     audio_.volumes = {10.7f, 20.0f, 30.0f, 40.0f, 55.9f, 66.0f};
     VoiceChatBridge::Sources sources;
     sources.audio = [this] { return &audio_; };
+    sources.voice = [this] { return &voice_; };
     sources.voiceFlag = [this] { return voiceFlag_; };
     sources.host = [this]() -> engine::Behaviour* { return host_.get(); };
     sources.queueState = [this] { return queueState_; };
@@ -77,6 +78,8 @@ class VoiceBridgeTest : public SessionTest {
   }
 
   util::AudioSettings audio_;
+  int saves_ = 0;
+  util::VoiceSettings voice_{audio_, [this] { ++saves_; }};
   bool voiceFlag_ = true;
   const std::type_info* queueState_ = nullptr;
   VoiceMemberTable members_;
@@ -107,11 +110,16 @@ TEST_F(VoiceBridgeTest, StartUpSetsTheVolumesInOrderAndHandsTheVoiceVolumesToThe
 TEST_F(VoiceBridgeTest, TheTogglesStayConsistentAndEachChangeIsReported) {
   Bridge().Initialise();
   Calls();
+  std::vector<std::string> heard;
+  voice_.AddChangedListener([&](const std::string& key, bool on) { heard.push_back(key + (on ? " on" : " off")); });
   // The microphone on with the speaker off: the speaker comes on first.
   Bridge().SetMicrophone(true);
   EXPECT_EQ(Calls(), "OnSpeaker true,OnMicrophone true");
   EXPECT_EQ(Reports(2), (std::vector<int64_t>{1, 3}));
   EXPECT_TRUE(audio_.speakerOn && audio_.micOn);
+  // The switches go through the player's voice settings: each change saved and heard.
+  EXPECT_EQ(saves_, 2);
+  EXPECT_EQ(heard, (std::vector<std::string>{"voice.speaker on", "voice.microphone on"}));
 
   Bridge().SetSpeaker(true);  // already on: nothing
   EXPECT_EQ(Calls(), "");
@@ -131,6 +139,7 @@ TEST_F(VoiceBridgeTest, TheTogglesStayConsistentAndEachChangeIsReported) {
   Bridge().ResetToggles();
   EXPECT_EQ(Calls(), "OnSpeaker false,OnMicrophone false");
   EXPECT_FALSE(audio_.speakerOn);
+  EXPECT_EQ(saves_, 6) << "on, on, off, off, on, off";
 }
 
 TEST_F(VoiceBridgeTest, ThePollJoinsEverySecondWhileTheQueueIsJoined) {
