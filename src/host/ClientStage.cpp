@@ -116,6 +116,7 @@
 #include "render/scene/SceneGroups.h"
 #include "render/pool/ObjectPool.h"
 #include "world/level/LevelCensus.h"
+#include "world/level/RegionVolume.h"
 #include "battle/session/RemoteShotTally.h"
 #include "battle/util/LevelActivity.h"
 #include "world/scene_objects/SceneObjectWrapper.h"
@@ -1468,6 +1469,8 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
                             (!options.battle && settings.clientCharacter == kFirstCharacter);
   // In the lobby's match early, before the fight thins out the opponents.
   if (settings.clientCharacter == kFirstCharacter) settings.peerZoneChargeAfter = kLobbyZoneChargeAfter;
+  // The zone kit's match also has a bare plate slot walked through its stages by the server.
+  settings.plateStages = settings.clientCharacter == kZoneCharacter;
   // The surface device's kit: no device is out when its match begins.
   if (settings.clientCharacter == kSurfaceCharacter) settings.objectiveStart = 0;
   // The objective character's match: the same device, carried onto the depot's objective sites in the
@@ -2655,6 +2658,7 @@ void ClientStage::ReportSummary() {
     ReportThrownCharges(m.thrownCharges);
     ReportZoneCharges(m.zoneCharges);
     ReportRemoteZoneCharge(m.peerZoneCharge);
+    ReportPlateStages(m.plateStages);
     ReportClientMounts(m.clientMounts);
     ReportClientGuns(m.clientGuns);
     if (m.clientMelee.reports + m.clientMelee.refused > 0)
@@ -3078,6 +3082,16 @@ void ClientStage::ReportRemoteZoneCharge(const peers::PeerZoneCharge::Counts& c)
                      std::to_string(c.removed) + " (let go " + std::to_string(c.skipped) + "); the client started " +
                      std::to_string(timers.started) + " timer(s), " + std::to_string(timers.ranOut) +
                      " ran out and set it off");
+}
+
+void ClientStage::ReportPlateStages(const peers::PeerPlateStages::Counts& c) {
+  if (c.stages == 0) return;
+  const world::RegionVolume::PhaseCounts& slots = world::RegionVolume::GetPhaseCounts();
+  context_->Progress("summary: plate slot stages: the server sent " + std::to_string(c.stages) + " (placed " +
+                     std::to_string(c.placed) + "); the slots began placing " + std::to_string(slots.placingBegun) +
+                     ", played the placement effect " + std::to_string(slots.placementEffects) + ", stood a plate " +
+                     std::to_string(slots.placed) + ", cleared " + std::to_string(slots.cleared) + " (cancelled " +
+                     std::to_string(slots.cancelled) + ")");
 }
 
 void ClientStage::ReportLaunches(const peers::ClientLaunches::Counts& c) {
