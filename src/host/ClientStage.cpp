@@ -3088,7 +3088,8 @@ void ClientStage::ReportPlateStages(const peers::PeerPlateStages::Counts& c) {
   if (c.stages == 0) return;
   const world::RegionVolume::PhaseCounts& slots = world::RegionVolume::GetPhaseCounts();
   context_->Progress("summary: plate slot stages: the server sent " + std::to_string(c.stages) + " (placed " +
-                     std::to_string(c.placed) + "); the slots began placing " + std::to_string(slots.placingBegun) +
+                     std::to_string(c.placed) + ") and " + std::to_string(c.volumeMessages) +
+                     " volume message(s); the slots began placing " + std::to_string(slots.placingBegun) +
                      ", played the placement effect " + std::to_string(slots.placementEffects) + ", stood a plate " +
                      std::to_string(slots.placed) + ", cleared " + std::to_string(slots.cleared) + " (cancelled " +
                      std::to_string(slots.cancelled) + ")");

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "net/battle/messages/messages_notices.gen.h"
+#include "peers/WorldScript.h"
 
 namespace kestrel::peers {
 
@@ -20,7 +21,15 @@ void PeerPlateStages::Plan(double now) {
 
 PeerPlayers::Messages PeerPlateStages::Step(double now, const PeerPlayers& players) {
   (void)players;
-  if (next_ < 0 || next_ >= static_cast<int>(kCourse.size()) || now < dueAt_) return {};
+  if (next_ < 0 || next_ > static_cast<int>(kCourse.size()) || now < dueAt_) return {};
+  if (next_ == static_cast<int>(kCourse.size())) {
+    // Last, the slot's view (made when the plate stood) gets the volume messages too.
+    ++next_;
+    PeerPlayers::Messages out;
+    WorldScript::VolumeMessages(kSlot, kVolumeValue, out);
+    counts_.volumeMessages += static_cast<int>(out.size());
+    return out;
+  }
   const int32_t stage = kCourse[static_cast<size_t>(next_++)];
   dueAt_ = now + kStepSeconds;
   auto message = std::make_shared<net::BattleMessage48>();

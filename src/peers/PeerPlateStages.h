@@ -3,7 +3,9 @@
 // (scene id 5502, bare as the map starts) through its stages (48): a plate
 // goes up (placing, then placed once the slot's placement delay is over),
 // comes down again (open), and a second one is begun and given up before it
-// stands (placing, then open as at the start). The match thread only.
+// stands (placing, then open as at the start). Then the slot's view, made
+// when the plate stood, gets the volume messages (382, 376, 52). The match
+// thread only.
 
 #include <cstdint>
 
@@ -22,10 +24,13 @@ class PeerPlateStages {
   static constexpr int32_t kOpen = 2;
   static constexpr int32_t kOpenAtStart = 3;
   static constexpr int32_t kPlaced = 4;
+  /// The value the volume messages carry.
+  static constexpr uint32_t kVolumeValue = 7;
 
   struct Counts {
     int stages = 0;  ///< stage messages sent
     int placed = 0;  ///< of them, a plate standing
+    int volumeMessages = 0;
   };
 
   void Plan(double now);

@@ -97,20 +97,25 @@ void WorldScript::PlateSlotMessages(int round, PeerPlayers::Messages& out) {
   auto firedInList = std::make_shared<net::BattleMessage1109>();
   firedInList->Data.Field1.Add(net::NetU32(kPlateSlot));
   out.push_back(firedInList);
+  VolumeMessages(kPlateSlot, static_cast<uint32_t>(round), out);
+}
+
+void WorldScript::VolumeMessages(uint32_t plateSlot, uint32_t value, PeerPlayers::Messages& out) {
+  const int round = static_cast<int>(value);
   auto ids = std::make_shared<net::BattleMessage382>();
-  const uint64_t slot = static_cast<uint64_t>(kPlateSlot) << 32;
+  const uint64_t slot = static_cast<uint64_t>(plateSlot) << 32;
   const uint64_t low = (static_cast<uint64_t>(kPlateKey) << 16) | static_cast<uint64_t>(round & 0xFFFF);
   ids->Data.Field1.Add(net::NetU64((kVolumeKindA << 54) | slot | low));
   ids->Data.Field1.Add(net::NetU64((kVolumeKindB << 54) | slot | low));
   out.push_back(ids);
   auto keyed = std::make_shared<net::BattleMessage376>();
   keyed->Data.Field1 = net::NetEnum<net::NetU8, net::BattleMessage376Enum>(1);
-  keyed->Data.Field2 = net::NetU32(kPlateSlot);
+  keyed->Data.Field2 = net::NetU32(plateSlot);
   keyed->Data.Field3 = net::NetU32(kPlateKey);
   keyed->Data.Field6.value = static_cast<uint32_t>(round);
   out.push_back(keyed);
   auto state = std::make_shared<net::BattleMessage52>();
-  state->Data.Field1.value = kPlateSlot;
+  state->Data.Field1.value = plateSlot;
   state->Data.Field2.value = 1;
   state->Data.Field3.Add(net::NetU8(static_cast<uint8_t>(round)));
   out.push_back(state);

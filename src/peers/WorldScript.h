@@ -58,6 +58,9 @@ class WorldScript {
   /// row (72), so the client's replay of its fall, which takes back what came in its span, shows the piece
   /// whole before it breaks again. The next even round's hit on that piece finds it gone already.
   static std::shared_ptr<net::IBattleMessage> AtClientFall();
+  /// A plate slot's volume messages: an id of each volume kind (382), a keyed value (376) and a state
+  /// (52), all carrying `value`.
+  static void VolumeMessages(uint32_t plateSlot, uint32_t value, PeerPlayers::Messages& out);
 
  private:
   /// The rifle's counts the server holds once the reload has landed (414).
