@@ -115,6 +115,7 @@
 #include "render/scene/SceneComponents.h"
 #include "render/scene/SceneGroups.h"
 #include "render/pool/ObjectPool.h"
+#include "world/level/BreakableSceneObject.h"
 #include "world/level/LevelCensus.h"
 #include "world/level/RegionVolume.h"
 #include "battle/session/RemoteShotTally.h"
@@ -2741,6 +2742,8 @@ void ClientStage::ReportLevelParts() {
                      "); cameras broken " + std::to_string(world::DestructibleProp::BrokenCount()) +
                      ", uses begun " + std::to_string(world::DestructibleProp::UsesBegun()) + " (looks relayed " +
                      std::to_string(world::DestructibleProp::LooksReceived()) + ")");
+  context_->Progress("summary: broken objects stood again for replays " +
+                     std::to_string(world::BreakableSceneObject::RestoredCount()));
   const render::MeshCopySet::Tally& copies = render::MeshCopySet::GetTally();
   context_->Progress("summary: the walls' mesh copies: sets " + std::to_string(copies.sets) + ", copies made " +
                      std::to_string(copies.copies) + ", slots borrowed " + std::to_string(copies.borrowed) +

@@ -88,7 +88,12 @@ std::shared_ptr<net::IBattleMessage> WorldScript::PartitionPieces(const std::vec
   return partition;
 }
 
-std::shared_ptr<net::IBattleMessage> WorldScript::AtClientFall() { return PartitionPieces({2}); }
+std::shared_ptr<net::IBattleMessage> WorldScript::AtClientFall() {
+  auto hit = PartitionPieces({2});
+  // The same burst reaches the first barrel, broken already: the replay shows it standing until it breaks again.
+  static_cast<net::BattleMessage72&>(*hit).Data.Field3.Add(net::NetU64((kBreakableKind << 54) | (kFirstBarrel << 32)));
+  return hit;
+}
 
 void WorldScript::PlateSlotMessages(int round, PeerPlayers::Messages& out) {
   auto fired = std::make_shared<net::BattleMessage383>();

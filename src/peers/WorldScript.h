@@ -56,7 +56,8 @@ class WorldScript {
   static PeerPlayers::Messages RoundPlay(const PeerPlayers& players, int round);
   /// The client's player fell: the burst that dropped it tore the last piece out of the partition's upper
   /// row (72), so the client's replay of its fall, which takes back what came in its span, shows the piece
-  /// whole before it breaks again. The next even round's hit on that piece finds it gone already.
+  /// whole before it breaks again. The next even round's hit on that piece finds it gone already. The
+  /// burst also reaches the first barrel (601), which the replay shows standing until it breaks again.
   static std::shared_ptr<net::IBattleMessage> AtClientFall();
   /// A plate slot's volume messages: an id of each volume kind (382), a keyed value (376) and a state
   /// (52), all carrying `value`.
