@@ -1472,6 +1472,8 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   if (settings.clientCharacter == kFirstCharacter) settings.peerZoneChargeAfter = kLobbyZoneChargeAfter;
   // The zone kit's match also has a bare plate slot walked through its stages by the server.
   settings.plateStages = settings.clientCharacter == kZoneCharacter;
+  // And its opponents pick their carried objects up rather than let them go.
+  settings.carriedPickUp = settings.clientCharacter == kZoneCharacter;
   // The surface device's kit: no device is out when its match begins.
   if (settings.clientCharacter == kSurfaceCharacter) settings.objectiveStart = 0;
   // The objective character's match: the same device, carried onto the depot's objective sites in the

@@ -137,6 +137,8 @@ class BattleMatch {
     bool peerAreaDevice = false;
     /// The server walks a bare plate slot of the depot through its stages once a match (PeerPlateStages).
     bool plateStages = false;
+    /// The carried object of each round is picked up rather than let go (CarriedItems).
+    bool carriedPickUp = false;
     /// A fallen player of the peer's is revived mid-round, once a round each.
     bool revives = true;
     /// The mate the server downs goes down beside the client's player and waits for its revive (the
