@@ -273,7 +273,8 @@ PeerPlayers::Messages WorldScript::RoundPlay(const PeerPlayers& players, int rou
   const float yaw = actor->yaw * 3.14159265f / 180.0f;
   const Point3 stop{actor->position.x + std::sin(yaw) * kProjectileReach, actor->position.y + 1.5f,
                     actor->position.z + std::cos(yaw) * kProjectileReach};
-  for (int state : {1, 2, 3}) {
+  // Taken out by either of the two states that end it: 3 in odd rounds, 4 in even ones.
+  for (int state : {1, 2, round % 2 == 0 ? 4 : 3}) {
     auto steer = std::make_shared<net::BattleMessage130>();
     steer->Data.Field1 = projectile;
     steer->Data.Field2.Position = state == 1 ? made->Data.Field6.Field2 : ToNet(stop);

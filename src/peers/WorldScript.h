@@ -9,7 +9,8 @@
 // the round's grenade pack (680), and marks the spot of the supply box it
 // places (494). The same player's straight
 // projectile then appears (363), and the server steers it through its states
-// (130): flying, stopped at a point ahead of the player, and taken out. A hit
+// (130): flying, stopped at a point ahead of the player, and taken out (by
+// state 3 in odd rounds, 4 in even ones). A hit
 // on the partition (72) breaks pieces of one of its rows, and a plate slot is
 // fired (383, 1109), given ids (382), a keyed value (376) and a state (52). Each
 // round begins with the breach wall made whole (1101) before its block hit (43). Each
