@@ -117,7 +117,9 @@
 #include "render/scene/SceneComponents.h"
 #include "render/scene/SceneGroups.h"
 #include "render/pool/ObjectPool.h"
+#include "world/level/BreakableSceneObject.h"
 #include "world/level/LevelCensus.h"
+#include "world/level/RegionVolume.h"
 #include "battle/session/RemoteShotTally.h"
 #include "battle/util/LevelActivity.h"
 #include "world/scene_objects/SceneObjectWrapper.h"
@@ -1480,6 +1482,10 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
                             (!options.battle && settings.clientCharacter == kFirstCharacter);
   // In the lobby's match early, before the fight thins out the opponents.
   if (settings.clientCharacter == kFirstCharacter) settings.peerZoneChargeAfter = kLobbyZoneChargeAfter;
+  // The zone kit's match also has a bare plate slot walked through its stages by the server.
+  settings.plateStages = settings.clientCharacter == kZoneCharacter;
+  // And its opponents pick their carried objects up rather than let them go.
+  settings.carriedPickUp = settings.clientCharacter == kZoneCharacter;
   // The surface device's kit: no device is out when its match begins.
   if (settings.clientCharacter == kSurfaceCharacter) settings.objectiveStart = 0;
   // The objective character's match: the same device, carried onto the depot's objective sites in the
@@ -2679,6 +2685,7 @@ void ClientStage::ReportSummary() {
     ReportThrownCharges(m.thrownCharges);
     ReportZoneCharges(m.zoneCharges);
     ReportRemoteZoneCharge(m.peerZoneCharge);
+    ReportPlateStages(m.plateStages);
     ReportClientMounts(m.clientMounts);
     ReportClientGuns(m.clientGuns);
     if (m.clientMelee.reports + m.clientMelee.refused > 0)
@@ -2761,6 +2768,8 @@ void ClientStage::ReportLevelParts() {
                      "); cameras broken " + std::to_string(world::DestructibleProp::BrokenCount()) +
                      ", uses begun " + std::to_string(world::DestructibleProp::UsesBegun()) + " (looks relayed " +
                      std::to_string(world::DestructibleProp::LooksReceived()) + ")");
+  context_->Progress("summary: broken objects stood again for replays " +
+                     std::to_string(world::BreakableSceneObject::RestoredCount()));
   const render::MeshCopySet::Tally& copies = render::MeshCopySet::GetTally();
   context_->Progress("summary: the walls' mesh copies: sets " + std::to_string(copies.sets) + ", copies made " +
                      std::to_string(copies.copies) + ", slots borrowed " + std::to_string(copies.borrowed) +
@@ -3102,6 +3111,17 @@ void ClientStage::ReportRemoteZoneCharge(const peers::PeerZoneCharge::Counts& c)
                      std::to_string(c.removed) + " (let go " + std::to_string(c.skipped) + "); the client started " +
                      std::to_string(timers.started) + " timer(s), " + std::to_string(timers.ranOut) +
                      " ran out and set it off");
+}
+
+void ClientStage::ReportPlateStages(const peers::PeerPlateStages::Counts& c) {
+  if (c.stages == 0) return;
+  const world::RegionVolume::PhaseCounts& slots = world::RegionVolume::GetPhaseCounts();
+  context_->Progress("summary: plate slot stages: the server sent " + std::to_string(c.stages) + " (placed " +
+                     std::to_string(c.placed) + ") and " + std::to_string(c.volumeMessages) +
+                     " volume message(s); the slots began placing " + std::to_string(slots.placingBegun) +
+                     ", played the placement effect " + std::to_string(slots.placementEffects) + ", stood a plate " +
+                     std::to_string(slots.placed) + ", cleared " + std::to_string(slots.cleared) + " (cancelled " +
+                     std::to_string(slots.cancelled) + ")");
 }
 
 void ClientStage::ReportLaunches(const peers::ClientLaunches::Counts& c) {

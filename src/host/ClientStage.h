@@ -30,6 +30,7 @@
 #include "peers/ClientPlantedCharges.h"
 #include "peers/ClientLaunches.h"
 #include "peers/ClientPrimedGrenades.h"
+#include "peers/PeerPlateStages.h"
 #include "peers/ClientSensorDarts.h"
 #include "peers/PeerAreaDevice.h"
 #include "peers/PeerLaunchedStrike.h"
@@ -169,6 +170,7 @@ class ClientStage final : public HostStage {
   void ReportThrownCharges(const peers::ClientThrownCharges::Counts& charges);
   void ReportZoneCharges(const peers::ClientZoneCharges::Counts& charges);
   void ReportRemoteZoneCharge(const peers::PeerZoneCharge::Counts& charge);
+  void ReportPlateStages(const peers::PeerPlateStages::Counts& c);
   void ReportClientMounts(const peers::ClientMounts::Counts& mounts);
   void ReportClientGuns(const peers::ClientGuns::Counts& guns);
   void ReportLaunches(const peers::ClientLaunches::Counts& counts);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_world.gen.h"
 
 namespace kestrel::peers {
@@ -11,7 +12,7 @@ uint64_t CarriedItems::ObjectId(uint8_t seat, int round) {
          ((kIndexBase + static_cast<uint64_t>(round & 0xFFF)) << 16) | kCarrierSlot;
 }
 
-PeerPlayers::Messages CarriedItems::RoundPlay(const PeerPlayers& players, int round) {
+PeerPlayers::Messages CarriedItems::RoundPlay(const PeerPlayers& players, int round, bool pickUp) {
   PeerPlayers::Messages out;
   const PeerPlayers::Player* actor = nullptr;
   for (const PeerPlayers::Player& p : players.All()) {
@@ -20,7 +21,19 @@ PeerPlayers::Messages CarriedItems::RoundPlay(const PeerPlayers& players, int ro
       break;
     }
   }
-  return actor ? TakeAndLetGo(*actor, round) : out;
+  if (!actor) return out;
+  return pickUp ? TakeAndPickUp(*actor, round) : TakeAndLetGo(*actor, round);
+}
+
+PeerPlayers::Messages CarriedItems::TakeAndPickUp(const PeerPlayers::Player& actor, int round) {
+  PeerPlayers::Messages out = TakeAndLetGo(actor, round);
+  out.pop_back();
+  auto picked = std::make_shared<net::BattleMessage368>();
+  picked->Data.Field1 = ObjectId(actor.seat, round);
+  picked->Data.Field2 = 1;
+  picked->Data.Field3 = actor.seat;
+  out.push_back(picked);
+  return out;
 }
 
 PeerPlayers::Messages CarriedItems::TakeAndLetGo(const PeerPlayers::Player& actor, int round) {

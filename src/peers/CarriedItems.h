@@ -3,7 +3,9 @@
 // start the first living simulated player's item makes an object on it to
 // carry (363, kind 16, the attach flag set, at the player's chest) and the
 // player lets it go again (363 without the flag), so the object lies free
-// where it was. Match thread only, like PeerPlayers.
+// where it was. In the matches that ask for it the server has the carrier
+// pick the object up instead (368, mode 1), which takes it off the player and
+// out of the battle's keyed objects. Match thread only, like PeerPlayers.
 
 #include <cstdint>
 
@@ -22,10 +24,13 @@ class CarriedItems {
 
   /// The object's id for the player and round.
   static uint64_t ObjectId(uint8_t seat, int round);
-  /// The take and the release of the first living simulated player; none without one.
-  static PeerPlayers::Messages RoundPlay(const PeerPlayers& players, int round);
+  /// The take and the release (or, with `pickUp`, the pick-up) of the first living simulated player;
+  /// none without one.
+  static PeerPlayers::Messages RoundPlay(const PeerPlayers& players, int round, bool pickUp = false);
   /// The player takes this round's object to carry, then lets it go where it stands.
   static PeerPlayers::Messages TakeAndLetGo(const PeerPlayers::Player& actor, int round);
+  /// The player takes this round's object to carry, then the server has it picked up.
+  static PeerPlayers::Messages TakeAndPickUp(const PeerPlayers::Player& actor, int round);
 };
 
 }  // namespace kestrel::peers

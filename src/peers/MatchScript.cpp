@@ -168,6 +168,7 @@ struct BattleMatch::Impl {
   PeerSupplyPack supplyPack;
   PeerToxinRemoval toxinRemoval;
   PeerServerFlag serverFlag;
+  PeerPlateStages plateStages;
   PeerCarShot carShot;
   PeerBlasts blasts;
   ClientThrownCharges thrownCharges;
@@ -722,7 +723,7 @@ struct BattleMatch::Impl {
     Send(state);
     SendAll(WorldScript::RoundPlay(*players, round));
     if (settings.peerAreaDevice) SendCounted(areaDevice.Place(*players, round), areaDevice, summary.areaDevices);
-    SendAll(CarriedItems::RoundPlay(*players, round));
+    SendAll(CarriedItems::RoundPlay(*players, round, settings.carriedPickUp));
     if (round == 1 && settings.strikeClientAt >= 0) {
       nextStrikeAt = now + settings.strikeClientAt;
       // Someone of the other side is left to strike with, however well the client shoots.
@@ -742,6 +743,7 @@ struct BattleMatch::Impl {
     }
     if (round == 1) toxinRemoval.Plan(now);
     if (round == 1) serverFlag.Plan(now, kClientSeat);
+    if (round == 1 && settings.plateStages) plateStages.Plan(now);
     if (round == 1) blasts.Plan(now);
     if (round == 1) rope.Plan(now);
     if (round == 1) traversal.Plan(now);
@@ -1806,6 +1808,7 @@ struct BattleMatch::Impl {
       if (stage == Stage::Playing) StepFlight(now);
       if (stage == Stage::Playing) SendCounted(toxinRemoval.Step(now, *players), toxinRemoval, summary.toxinRemoval);
       if (stage == Stage::Playing) StepAct(now, serverFlag, summary.serverFlag);
+      if (stage == Stage::Playing) StepAct(now, plateStages, summary.plateStages);
       if (stage == Stage::Playing) SendCounted(carShot.Step(now, *players, kClientSeat), carShot, summary.carShot);
       if (stage == Stage::Playing) StepKnockDown(now);
       if (stage == Stage::Playing) StepAct(now, mateDowned, summary.mateDowned);

@@ -66,6 +66,7 @@
 #include "peers/PeerZoneCharge.h"
 #include "peers/PeerCarShot.h"
 #include "peers/PeerServerFlag.h"
+#include "peers/PeerPlateStages.h"
 #include "peers/PeerToxinRemoval.h"
 #include "peers/PeerFlight.h"
 #include "peers/PeerTraversal.h"
@@ -134,6 +135,10 @@ class BattleMatch {
     bool volumeSensor = false;
     /// An opponent has the server's area device out behind it each round, taken out at the round's end.
     bool peerAreaDevice = false;
+    /// The server walks a bare plate slot of the depot through its stages once a match (PeerPlateStages).
+    bool plateStages = false;
+    /// The carried object of each round is picked up rather than let go (CarriedItems).
+    bool carriedPickUp = false;
     /// A fallen player of the peer's is revived mid-round, once a round each.
     bool revives = true;
     /// The mate the server downs goes down beside the client's player and waits for its revive (the
@@ -318,6 +323,7 @@ class BattleMatch {
     int volumeSensors = 0;  ///< the opponent's sensors put out on the doorway's volume
     PeerAreaDevice::Counts areaDevices;  ///< the server's area devices made and taken out
     PeerFlight::Counts flight;     ///< one of the peer's players flies its drone
+    PeerPlateStages::Counts plateStages;  ///< the bare plate slot's stages the server sent
     PeerServerFlag::Counts serverFlag;  ///< the server's flag raised on the client's player and an opponent, then lowered
     PeerToxinRemoval::Counts toxinRemoval;  ///< one of the peer's players clears the toxin off itself
     PeerCarShot::Counts carShot;   ///< the client's drone car left out in the world, shot down

@@ -88,7 +88,12 @@ std::shared_ptr<net::IBattleMessage> WorldScript::PartitionPieces(const std::vec
   return partition;
 }
 
-std::shared_ptr<net::IBattleMessage> WorldScript::AtClientFall() { return PartitionPieces({2}); }
+std::shared_ptr<net::IBattleMessage> WorldScript::AtClientFall() {
+  auto hit = PartitionPieces({2});
+  // The same burst reaches the first barrel, broken already: the replay shows it standing until it breaks again.
+  static_cast<net::BattleMessage72&>(*hit).Data.Field3.Add(net::NetU64((kBreakableKind << 54) | (kFirstBarrel << 32)));
+  return hit;
+}
 
 void WorldScript::PlateSlotMessages(int round, PeerPlayers::Messages& out) {
   auto fired = std::make_shared<net::BattleMessage383>();
@@ -97,20 +102,25 @@ void WorldScript::PlateSlotMessages(int round, PeerPlayers::Messages& out) {
   auto firedInList = std::make_shared<net::BattleMessage1109>();
   firedInList->Data.Field1.Add(net::NetU32(kPlateSlot));
   out.push_back(firedInList);
+  VolumeMessages(kPlateSlot, static_cast<uint32_t>(round), out);
+}
+
+void WorldScript::VolumeMessages(uint32_t plateSlot, uint32_t value, PeerPlayers::Messages& out) {
+  const int round = static_cast<int>(value);
   auto ids = std::make_shared<net::BattleMessage382>();
-  const uint64_t slot = static_cast<uint64_t>(kPlateSlot) << 32;
+  const uint64_t slot = static_cast<uint64_t>(plateSlot) << 32;
   const uint64_t low = (static_cast<uint64_t>(kPlateKey) << 16) | static_cast<uint64_t>(round & 0xFFFF);
   ids->Data.Field1.Add(net::NetU64((kVolumeKindA << 54) | slot | low));
   ids->Data.Field1.Add(net::NetU64((kVolumeKindB << 54) | slot | low));
   out.push_back(ids);
   auto keyed = std::make_shared<net::BattleMessage376>();
   keyed->Data.Field1 = net::NetEnum<net::NetU8, net::BattleMessage376Enum>(1);
-  keyed->Data.Field2 = net::NetU32(kPlateSlot);
+  keyed->Data.Field2 = net::NetU32(plateSlot);
   keyed->Data.Field3 = net::NetU32(kPlateKey);
   keyed->Data.Field6.value = static_cast<uint32_t>(round);
   out.push_back(keyed);
   auto state = std::make_shared<net::BattleMessage52>();
-  state->Data.Field1.value = kPlateSlot;
+  state->Data.Field1.value = plateSlot;
   state->Data.Field2.value = 1;
   state->Data.Field3.Add(net::NetU8(static_cast<uint8_t>(round)));
   out.push_back(state);
@@ -263,7 +273,8 @@ PeerPlayers::Messages WorldScript::RoundPlay(const PeerPlayers& players, int rou
   const float yaw = actor->yaw * 3.14159265f / 180.0f;
   const Point3 stop{actor->position.x + std::sin(yaw) * kProjectileReach, actor->position.y + 1.5f,
                     actor->position.z + std::cos(yaw) * kProjectileReach};
-  for (int state : {1, 2, 3}) {
+  // Taken out by either of the two states that end it: 3 in odd rounds, 4 in even ones.
+  for (int state : {1, 2, round % 2 == 0 ? 4 : 3}) {
     auto steer = std::make_shared<net::BattleMessage130>();
     steer->Data.Field1 = projectile;
     steer->Data.Field2.Position = state == 1 ? made->Data.Field6.Field2 : ToNet(stop);

@@ -9,7 +9,8 @@
 // the round's grenade pack (680), and marks the spot of the supply box it
 // places (494). The same player's straight
 // projectile then appears (363), and the server steers it through its states
-// (130): flying, stopped at a point ahead of the player, and taken out. A hit
+// (130): flying, stopped at a point ahead of the player, and taken out (by
+// state 3 in odd rounds, 4 in even ones). A hit
 // on the partition (72) breaks pieces of one of its rows, and a plate slot is
 // fired (383, 1109), given ids (382), a keyed value (376) and a state (52). Each
 // round begins with the breach wall made whole (1101) before its block hit (43). Each
@@ -56,8 +57,12 @@ class WorldScript {
   static PeerPlayers::Messages RoundPlay(const PeerPlayers& players, int round);
   /// The client's player fell: the burst that dropped it tore the last piece out of the partition's upper
   /// row (72), so the client's replay of its fall, which takes back what came in its span, shows the piece
-  /// whole before it breaks again. The next even round's hit on that piece finds it gone already.
+  /// whole before it breaks again. The next even round's hit on that piece finds it gone already. The
+  /// burst also reaches the first barrel (601), which the replay shows standing until it breaks again.
   static std::shared_ptr<net::IBattleMessage> AtClientFall();
+  /// A plate slot's volume messages: an id of each volume kind (382), a keyed value (376) and a state
+  /// (52), all carrying `value`.
+  static void VolumeMessages(uint32_t plateSlot, uint32_t value, PeerPlayers::Messages& out);
 
  private:
   /// The rifle's counts the server holds once the reload has landed (414).

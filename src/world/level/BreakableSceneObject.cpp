@@ -111,8 +111,18 @@ void BreakableSceneObject::PlayEffects() {
   if (effects) effects->Play(own_ ? own_ : gameObject());
 }
 
+namespace {
+int& Restored() {
+  static int restored = 0;
+  return restored;
+}
+}  // namespace
+
+int BreakableSceneObject::RestoredCount() { return Restored(); }
+
 void BreakableSceneObject::Restore() {
   engine::Ref<engine::GameObject> own = own_ ? own_ : gameObject();
+  if (!own->activeSelf()) ++Restored();
   own->SetActive(true);
 }
 

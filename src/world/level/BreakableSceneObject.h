@@ -53,6 +53,8 @@ class BreakableSceneObject final : public render::ScenePropBase,
   /// The set-up object of a scene id, hidden ones too (a broken object leaves the battle's
   /// scene props, and a replay must still find it to restore it); null for none.
   static BreakableSceneObject* Find(int32_t sceneId);
+  /// Broken objects made to stand again since the program began (a replay taking back their break).
+  static int RestoredCount();
   int32_t GetPropId() const override { return GetId(); }
   /// Loads the effect row's three prefabs (levels 3 and 2, then the default); nothing for none.
   static void PreloadEffect(int effectId);

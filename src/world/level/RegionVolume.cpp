@@ -29,7 +29,13 @@ const settings::BattleSettings& Settings() { return settings::BattleSettings::Ge
 void SetHint(int32_t id) {
   battle::BattleHints::GetInstance().SetPendingHint(id);
 }
+RegionVolume::PhaseCounts& Counts() {
+  static RegionVolume::PhaseCounts counts;
+  return counts;
+}
 }  // namespace
+
+const RegionVolume::PhaseCounts& RegionVolume::GetPhaseCounts() { return Counts(); }
 
 RegionVolume* RegionVolume::Find(int32_t id) {
   auto it = Table().find(id);
@@ -133,21 +139,25 @@ engine::Ref<engine::BoxCollider> RegionVolume::GetOrCreateBlockingBox() {
 }
 
 void RegionVolume::BeginPlacing() {
+  ++Counts().placingBegun;
   GetOrCreateBlockingBox()->SetEnabled(true);
   Invoke([this] { PlayPlacementEffect(); }, data ? data->placementDelay : 0.0f);
 }
 
 void RegionVolume::Clear() {
+  ++Counts().cleared;
   Deactivate();
   if (blocking_) blocking_->SetEnabled(false);
 }
 
 void RegionVolume::Cancel() {
+  ++Counts().cancelled;
   Clear();
   CancelInvoke();
 }
 
 void RegionVolume::Complete() {
+  ++Counts().placed;
   GetOrCreateBlockingBox()->SetEnabled(false);
   SetActiveState(1, 0, Vector3());
   CancelInvoke();
@@ -159,6 +169,7 @@ void RegionVolume::Complete() {
 
 void RegionVolume::PlayPlacementEffect() {
   if (!data) return;
+  ++Counts().placementEffects;
   engine::Ref<engine::BoxCollider> box = GetOrCreateBlockingBox();
   battle::EffectSpawner::PlayConfiguredEffect(data->placementEffectId, transform()->TransformPoint(box->center()),
                                               transform()->rotation() * Quaternion::Euler(0, 180, 0));

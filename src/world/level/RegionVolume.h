@@ -126,6 +126,15 @@ class RegionVolume : public render::ScenePropBase,
   static RegionVolume* Find(int32_t id);
   /// Every listed slot, by scene id.
   static std::vector<RegionVolume*> All();
+  /// What the slots' phase changes did since the program began, for the host's summary.
+  struct PhaseCounts {
+    int placingBegun = 0;
+    int placed = 0;
+    int cleared = 0;
+    int cancelled = 0;
+    int placementEffects = 0;
+  };
+  static const PhaseCounts& GetPhaseCounts();
 
   std::unique_ptr<engine::Component> Clone() const override;
 

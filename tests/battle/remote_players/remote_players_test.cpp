@@ -956,6 +956,33 @@ TEST_F(RemotePlayersTest, AnotherPlayerCarriesAnObjectAndLetsItGoWhereItStands) 
   EXPECT_EQ(LevelActivity::Current().carriedLetGo, before.carriedLetGo + 1) << "nothing held, nothing let go";
 }
 
+// The server has the carrier pick its object up: the pick-up takes it off the holder and out of the
+// battle's keyed objects, and nothing is counted as let go.
+TEST_F(RemotePlayersTest, AnotherPlayersCarriedObjectPickedUpLeavesItsHolderAndTheKeyedObjects) {
+  constexpr uint8_t kHolder = 5;
+  const auto parcel = HoldParcel(kHolder);
+  auto* carrier = dynamic_cast<ICarrier*>(parcel->character);
+  ASSERT_NE(carrier, nullptr);
+  peers::PeerPlayers::Player actor;
+  actor.seat = kHolder;
+  actor.position = {3, 0, 4};
+  const peers::PeerPlayers::Messages sent = peers::CarriedItems::TakeAndPickUp(actor, 4);
+  ASSERT_EQ(sent.size(), 2u);
+  const ecs::PackedId id(peers::CarriedItems::ObjectId(kHolder, 4));
+  const LevelActivity before = LevelActivity::Current();
+  Deliver({sent[0]});
+  auto* object = dynamic_cast<world::CarriedObject*>(Context().FindWorldObject(id));
+  ASSERT_NE(object, nullptr);
+  ASSERT_EQ(carrier->FindCarried(id), object);
+  kestrel::testing::LogCapture log;
+  Deliver({sent[1]});
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
+  EXPECT_EQ(carrier->FindCarried(id), nullptr);
+  EXPECT_EQ(object->GetHolder(), nullptr);
+  EXPECT_EQ(Context().FindItemObject(id), nullptr) << "a picked-up object is no longer keyed";
+  EXPECT_EQ(LevelActivity::Current().carriedLetGo, before.carriedLetGo);
+}
+
 // A kill replay rewinds past another player's take and plays it again: the object is held again, and
 // the level counted the take and the let-go once each, when they happened.
 TEST_F(RemotePlayersTest, AReplayedTakeIsCountedOnlyWhenItHappened) {
