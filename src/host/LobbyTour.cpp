@@ -31,6 +31,13 @@ constexpr int kSettingsId = 1;
 constexpr int kMessageBoxId = 32;
 constexpr int kMessageBoxLayer = 10;
 constexpr float kLowBattery = 0.15f;
+// What the card's preview shows by kind: the equip screen's first item, and the character's showcase skin set.
+constexpr int kPreviewItem = 10010;
+constexpr int kItemKind = 2;
+constexpr int kCharacterKind = 1;
+constexpr int kShowcaseSkinSet = 302;
+// The showcase starts half a second after it is asked for; a little longer is allowed.
+constexpr double kShowcaseWaitSeconds = 2.0;
 
 template <class T>
 T* Visible() {
@@ -75,6 +82,10 @@ void LobbyTour::Frame(bool signedIn, double step, const Say& say) {
   if (step_ == kDone || !signedIn) return;
   if (waited_ < kStartSeconds) {
     waited_ += step;
+    return;
+  }
+  if (step_ >= kKindSteps) {
+    PreviewKindsStep(step, say);
     return;
   }
   LayoutEditorStep(say);
@@ -251,7 +262,7 @@ void LobbyTour::PreviewDragStep(const Say& say) {
   if (!area || !model || !area->activeInHierarchy()) {
     engine::Input::SetTouches({});
     say("lobby tour: the lobby card shows no preview to turn");
-    step_ = kDone;
+    step_ = kKindSteps;
     return;
   }
   auto touch = [this](int phase) {
@@ -287,9 +298,67 @@ void LobbyTour::PreviewDragStep(const Say& say) {
           << "; the rotator " << (rotator.dragging ? "still drags" : "let go") << ", "
           << (rotator.inertiaActive ? "spinning on" : "no spin");
       say(out.str());
-      step_ = kDone;
+      step_ = kKindSteps;
       return;
     }
+  }
+  ++step_;
+}
+
+// The card's preview by kind: an item, then the character with its default skins, then the character in
+// its showcase skin set asks for the showcase, which plays half a second later; last the card's own preview
+// (its character, no skin set, its view) comes back.
+void LobbyTour::PreviewKindsStep(double step, const Say& say) {
+  ui::ModelPreviewModule& previews = ui::ModelPreviewModule::GetInstance();
+  switch (step_ - kKindSteps) {
+    case 0: {
+      ui::CharacterPreview* card = previews.GetCharacterPreview();
+      previewArea_ = card ? card->DragArea() : nullptr;
+      cardCharacter_ = previews.GetCharacterId();
+      cardView_ = ui::ModelPreviewModule::CurrentViewType;
+      if (!previewArea_ || cardCharacter_ == 0) {
+        say("lobby tour: the lobby card shows no character preview to swap");
+        step_ = kDone;
+        return;
+      }
+      previews.OpenByKind(kPreviewItem, previewArea_, kItemKind);
+      ui::ItemPreview* item = previews.GetItemPreview();
+      say("lobby tour: the card's preview shows item " + std::to_string(kPreviewItem) + " by its kind: " +
+          (item && item->model ? "a model in view " + std::to_string(item->GetViewType()) : std::string("no model")) +
+          ", preview kind " + std::to_string(ui::ModelPreviewModule::CurrentKind) + "; the character preview " +
+          (previews.GetCharacterPreview() ? "still open" : "closed"));
+      break;
+    }
+    case 1:
+      previews.OpenByKind(cardCharacter_, previewArea_, kCharacterKind);
+      say("lobby tour: the card's preview shows character " + std::to_string(previews.GetCharacterId()) +
+          " by its kind with its default skins " + std::to_string(previews.GetSkinId()) + "/" +
+          std::to_string(previews.GetSkinBId()) + "; the item preview " + (previews.GetItemPreview() ? "still open" : "closed"));
+      break;
+    case 2: {
+      previews.OpenCharacter(cardCharacter_, previewArea_, kShowcaseSkinSet, 0, 0, 1, 0);
+      previews.ReplayShowcase();
+      showcaseWait_ = 0;
+      say("lobby tour: character " + std::to_string(previews.GetCharacterId()) + " in skin set " +
+          std::to_string(previews.GetSkinSetId()) + " asks for its showcase: " + (previews.IsIdle() ? "idle" : "busy"));
+      break;
+    }
+    case 3: {
+      ui::CharacterPreview* preview = previews.GetCharacterPreview();
+      showcaseWait_ += step;
+      const bool playing = preview && preview->showcasePlaying;
+      if (!playing && showcaseWait_ < kShowcaseWaitSeconds) return;
+      say(std::string("lobby tour: the showcase ") + (playing ? "plays" : "did not start") + "; the preview " +
+          (previews.IsIdle() ? "idle" : "busy") + ", its drags " + (preview && preview->rotator.enabled ? "on" : "off"));
+      break;
+    }
+    default:
+      previews.OpenCharacter(cardCharacter_, previewArea_, 0, 0, 0, cardView_, 0);
+      say("lobby tour: the card's own preview is back: character " + std::to_string(previews.GetCharacterId()) +
+          " in view " + std::to_string(ui::ModelPreviewModule::CurrentViewType) + ", skin set " +
+          std::to_string(previews.GetSkinSetId()));
+      step_ = kDone;
+      return;
   }
   ++step_;
 }

@@ -6,11 +6,15 @@
 // by saving; then it opens the settings from the voice status's button and
 // leaves them by their close button, then again by a tap beside them; last a
 // message box's button runs its action, and a finger turns the lobby card's
-// character preview over a few frames. One act a frame, each reported.
+// character preview over a few frames; then the card's preview shows an item
+// and the character by their kinds, the character in its showcase skin set
+// plays its showcase, and the card's own preview comes back. One act a frame,
+// each reported.
 
 #include <functional>
 #include <string>
 
+#include "engine/GameObject.h"
 #include "engine/Vector.h"
 #include "engine/ui/EventSystem.h"
 
@@ -31,18 +35,24 @@ class LobbyTour {
   static constexpr int kDragSteps = 30;
   /// Pixels the finger moves in each of its two moves.
   static constexpr float kDragStep = 40.0f;
+  static constexpr int kKindSteps = 40;
   static constexpr int kDone = 100;
   bool Quiet() const;
   void LayoutEditorStep(const Say& say);
   void VoiceStatusStep(const Say& say);
   void MessageBoxStep(const Say& say);
   void PreviewDragStep(const Say& say);
+  void PreviewKindsStep(double step, const Say& say);
   double waited_ = 0;
   int step_ = 0;
   int boxActions_ = 0;
   engine::PointerEventData drag_;
   engine::Vector2 finger_;
   float yawBefore_ = 0;
+  engine::Ref<engine::GameObject> previewArea_;
+  int cardCharacter_ = 0;
+  int cardView_ = 0;
+  double showcaseWait_ = 0;
 };
 
 }  // namespace kestrel::host
