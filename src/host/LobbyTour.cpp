@@ -17,7 +17,12 @@
 #include "ui/preview/ModelPreviewModule.h"
 #include "ui/ViewCommands.h"
 #include "ui/ViewManager.h"
+#include "render/quality/QualityManager.h"
 #include "ui/misc/SmallViews.h"
+#include "ui/panels/settings/GeneralSettingsPage.h"
+#include "ui/panels/settings/OperationSettingsPage.h"
+#include "ui/panels/settings/ReminderSettingsPage.h"
+#include "util/SettingsStore.h"
 #include "util/HudLayoutElement.h"
 
 namespace kestrel::host {
@@ -51,6 +56,13 @@ engine::Ref<engine::GameObject> ChildAt(ui::BaseView* view, const std::string& p
   return t && t->gameObject()->activeInHierarchy() ? t->gameObject() : nullptr;
 }
 
+// A click on an option of the settings, as the toolkit delivers a tap on it.
+bool Press(ui::BaseView* view, const std::string& path) {
+  engine::Ref<engine::GameObject> child = ChildAt(view, path);
+  if (child) engine::EventSystem::Click(child);
+  return static_cast<bool>(child);
+}
+
 bool Tap(ui::BaseView* view, const std::string& path) {
   engine::Ref<engine::GameObject> child = ChildAt(view, path);
   if (child) engine::TouchInput::TapCentreOf(child);
@@ -82,6 +94,10 @@ void LobbyTour::Frame(bool signedIn, double step, const Say& say) {
   if (step_ == kDone || !signedIn) return;
   if (waited_ < kStartSeconds) {
     waited_ += step;
+    return;
+  }
+  if (step_ >= kSettingsSteps) {
+    SettingsPagesStep(say);
     return;
   }
   if (step_ >= kKindSteps) {
@@ -318,7 +334,7 @@ void LobbyTour::PreviewKindsStep(double step, const Say& say) {
       cardView_ = ui::ModelPreviewModule::CurrentViewType;
       if (!previewArea_ || cardCharacter_ == 0) {
         say("lobby tour: the lobby card shows no character preview to swap");
-        step_ = kDone;
+        step_ = kSettingsSteps;
         return;
       }
       previews.OpenByKind(kPreviewItem, previewArea_, kItemKind);
@@ -357,8 +373,102 @@ void LobbyTour::PreviewKindsStep(double step, const Say& say) {
       say("lobby tour: the card's own preview is back: character " + std::to_string(previews.GetCharacterId()) +
           " in view " + std::to_string(ui::ModelPreviewModule::CurrentViewType) + ", skin set " +
           std::to_string(previews.GetSkinSetId()));
+      step_ = kSettingsSteps;
+      return;
+  }
+  ++step_;
+}
+
+// The settings by their page strip: the general page's frame rate and quality, the operation page's
+// control scheme and the reminders page's first reminder, each changed and then put back; the
+// close button saves them.
+void LobbyTour::SettingsPagesStep(const Say& say) {
+  using ui::GeneralSettingsPage;
+  using ui::OperationSettingsPage;
+  using ui::ReminderSettingsPage;
+  const std::string general = std::string(ui::SettingsView::kContentPath) + "/Page0/" + GeneralSettingsPage::kContentPath;
+  const std::string modes = std::string(ui::SettingsView::kContentPath) + "/Page1/" + OperationSettingsPage::kModesPath;
+  const std::string reminder = std::string(ui::SettingsView::kContentPath) + "/Page5/" +
+                               ReminderSettingsPage::kContentPath + "/" + ReminderSettingsPage::kReminderAPath + "/";
+  const std::string tabs = std::string(ui::SettingsView::kTabBarPath) + "/";
+  util::SettingsStore* store = ui::SettingsView::GetStore();
+  render::QualityManager& quality = render::QualityManager::GetInstance();
+  ui::SettingsView* settings = Visible<ui::SettingsView>();
+  auto page = [&settings] { return settings && settings->Current() ? settings->Current()->GetIndex() : -1; };
+  auto rateIndex = [](int rate) {
+    for (int i = 0; i < 4; ++i) {
+      if (GeneralSettingsPage::kFrameRates[i] == rate) return i;
+    }
+    return 0;
+  };
+  switch (step_ - kSettingsSteps) {
+    case 0:
+      ui::ViewCommands::Open(kSettingsId, kEditorLayer, {});
+      settings = Visible<ui::SettingsView>();
+      if (!settings || !store) {
+        say("lobby tour: the settings did not open");
+        step_ = kDone;
+        return;
+      }
+      say("lobby tour: the settings open on page " + std::to_string(page()) + " of their strip of " +
+          std::to_string(settings->TabBar() ? settings->TabBar()->items().size() : 0));
+      break;
+    case 1: {
+      frameRateBefore_ = store->Record().general.frameRate;
+      qualityBefore_ = quality.GetQualityOption();
+      const int rate = (rateIndex(frameRateBefore_) + 1) % 4;
+      const int level = (qualityBefore_ + 1) % 4;
+      const bool pressed = Press(settings, general + "/" + GeneralSettingsPage::kFrameRatePath + "/" +
+                                               GeneralSettingsPage::kFrameRateOptions[rate]) &&
+                           Press(settings, general + "/" + GeneralSettingsPage::kQualityPath + "/" +
+                                               GeneralSettingsPage::kQualityOptions[level]);
+      say("lobby tour: the player " + std::string(pressed ? "picks" : "finds no") + " frame rate " +
+          GeneralSettingsPage::kFrameRateOptions[rate] + " and quality " + GeneralSettingsPage::kQualityOptions[level] +
+          ": the settings hold " + std::to_string(store->Record().general.frameRate) + " fps, the quality option " +
+          std::to_string(quality.GetQualityOption()) + " at " + std::to_string(quality.GetTargetFrameRate()) + " fps");
+      break;
+    }
+    case 2: {
+      schemeBefore_ = store->Record().slot.scheme;
+      const int mode = (schemeBefore_ + 1) % 3;
+      const bool tab = Press(settings, tabs + "Operation");
+      const int shown = page();
+      const bool pressed = Press(settings, modes + "/" + OperationSettingsPage::kOptionNames[mode]);
+      say("lobby tour: the page strip " + std::string(tab ? "turns" : "does not turn") + " to page " +
+          std::to_string(shown) + "; the player " + (pressed ? "picks" : "finds no") + " control scheme " +
+          OperationSettingsPage::kOptionNames[mode] + ": the settings hold scheme " +
+          std::to_string(store->Record().slot.scheme));
+      break;
+    }
+    case 3: {
+      const bool tab = Press(settings, tabs + "Reminders");
+      const int shown = page();
+      const bool pressed = Press(settings, reminder + ReminderSettingsPage::kOnOff[1]);
+      say("lobby tour: the page strip " + std::string(tab ? "turns" : "does not turn") + " to page " +
+          std::to_string(shown) + "; the player " + (pressed ? "switches" : "finds no switch for") +
+          " the first reminder off: the settings hold it " + (store->Record().reminder.kind1 ? "on" : "off"));
+      break;
+    }
+    case 4: {
+      // Everything back as it was, page by page.
+      Press(settings, reminder + ReminderSettingsPage::kOnOff[0]);
+      Press(settings, tabs + "Operation");
+      Press(settings, modes + "/" + OperationSettingsPage::kOptionNames[schemeBefore_ % 3]);
+      Press(settings, tabs + "General");
+      Press(settings, general + "/" + GeneralSettingsPage::kFrameRatePath + "/" +
+                          GeneralSettingsPage::kFrameRateOptions[rateIndex(frameRateBefore_)]);
+      Press(settings, general + "/" + GeneralSettingsPage::kQualityPath + "/" +
+                          GeneralSettingsPage::kQualityOptions[qualityBefore_ % 4]);
+      const bool closed = Tap(settings, ui::SettingsView::kCloseButtonPath);
+      say("lobby tour: the player puts the settings back (" + std::to_string(store->Record().general.frameRate) +
+          " fps, quality option " + std::to_string(quality.GetQualityOption()) + ", scheme " +
+          std::to_string(store->Record().slot.scheme) + ", the first reminder " +
+          (store->Record().reminder.kind1 ? "on" : "off") + ") and leaves them by their close button: " +
+          (!closed ? "nothing to tap" : Visible<ui::SettingsView>() ? "still up" : "hidden"));
+      ui::ViewCommands::Close(kSettingsId);
       step_ = kDone;
       return;
+    }
   }
   ++step_;
 }

@@ -8,8 +8,10 @@
 // message box's button runs its action, and a finger turns the lobby card's
 // character preview over a few frames; then the card's preview shows an item
 // and the character by their kinds, the character in its showcase skin set
-// plays its showcase, and the card's own preview comes back. One act a frame,
-// each reported.
+// plays its showcase, and the card's own preview comes back; last the player
+// opens the settings by their page strip, changes the frame rate, quality,
+// control scheme and a reminder, and puts each back. One act a frame, each
+// reported.
 
 #include <functional>
 #include <string>
@@ -36,6 +38,7 @@ class LobbyTour {
   /// Pixels the finger moves in each of its two moves.
   static constexpr float kDragStep = 40.0f;
   static constexpr int kKindSteps = 40;
+  static constexpr int kSettingsSteps = 50;
   static constexpr int kDone = 100;
   bool Quiet() const;
   void LayoutEditorStep(const Say& say);
@@ -43,6 +46,7 @@ class LobbyTour {
   void MessageBoxStep(const Say& say);
   void PreviewDragStep(const Say& say);
   void PreviewKindsStep(double step, const Say& say);
+  void SettingsPagesStep(const Say& say);
   double waited_ = 0;
   int step_ = 0;
   int boxActions_ = 0;
@@ -53,6 +57,9 @@ class LobbyTour {
   int cardCharacter_ = 0;
   int cardView_ = 0;
   double showcaseWait_ = 0;
+  int frameRateBefore_ = 0;
+  int qualityBefore_ = 0;
+  int schemeBefore_ = 0;
 };
 
 }  // namespace kestrel::host
