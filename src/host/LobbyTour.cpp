@@ -20,6 +20,7 @@
 #include "render/quality/QualityManager.h"
 #include "ui/misc/SmallViews.h"
 #include "ui/panels/settings/GeneralSettingsPage.h"
+#include "ui/panels/widgets/VoiceToggleWidget.h"
 #include "ui/panels/settings/OperationSettingsPage.h"
 #include "ui/panels/settings/ReminderSettingsPage.h"
 #include "util/SettingsStore.h"
@@ -34,6 +35,7 @@ constexpr int kEditorId = 0;
 constexpr int kEditorLayer = 5;
 constexpr int kSettingsId = 1;
 constexpr int kMessageBoxId = 32;
+constexpr int kVoicePanelId = 15;
 constexpr int kMessageBoxLayer = 10;
 constexpr float kLowBattery = 0.15f;
 // What the card's preview shows by kind: the equip screen's first item, and the character's showcase skin set.
@@ -94,6 +96,10 @@ void LobbyTour::Frame(bool signedIn, double step, const Say& say) {
   if (step_ == kDone || !signedIn) return;
   if (waited_ < kStartSeconds) {
     waited_ += step;
+    return;
+  }
+  if (step_ >= kSpeakerSteps) {
+    SpeakerStep(say);
     return;
   }
   if (step_ >= kSettingsSteps) {
@@ -407,7 +413,7 @@ void LobbyTour::SettingsPagesStep(const Say& say) {
       settings = Visible<ui::SettingsView>();
       if (!settings || !store) {
         say("lobby tour: the settings did not open");
-        step_ = kDone;
+        step_ = kSpeakerSteps;
         return;
       }
       say("lobby tour: the settings open on page " + std::to_string(page()) + " of their strip of " +
@@ -466,9 +472,43 @@ void LobbyTour::SettingsPagesStep(const Say& say) {
           (store->Record().reminder.kind1 ? "on" : "off") + ") and leaves them by their close button: " +
           (!closed ? "nothing to tap" : Visible<ui::SettingsView>() ? "still up" : "hidden"));
       ui::ViewCommands::Close(kSettingsId);
-      step_ = kDone;
+      step_ = kSpeakerSteps;
       return;
     }
+  }
+  ++step_;
+}
+
+// The voice panel's speaker: a tap asks for the microphone permission and, granted, switches the
+// speaker; a second tap switches it back.
+void LobbyTour::SpeakerStep(const Say& say) {
+  util::SettingsStore* store = ui::SettingsView::GetStore();
+  if (step_ == kSpeakerSteps && !Visible<ui::VoicePanelView>()) ui::ViewCommands::Open(kVoicePanelId, kEditorLayer, {});
+  ui::VoicePanelView* panel = Visible<ui::VoicePanelView>();
+  const std::string hit = std::string(ui::VoicePanelView::kWidgetPath) + "/" + ui::VoiceToggleWidget::kSpeakerPath + "/" +
+                          ui::VoiceToggleWidget::kClickPath;
+  auto speaker = [store] { return store && store->GetVoiceSettings().IsSpeakerOn() ? "on" : "off"; };
+  switch (step_ - kSpeakerSteps) {
+    case 0:
+      if (!panel || !store) {
+        say("lobby tour: no voice panel shows its speaker");
+        step_ = kDone;
+        return;
+      }
+      speakerBefore_ = store->GetVoiceSettings().IsSpeakerOn();
+      say(std::string("lobby tour: the player taps the voice panel's speaker (") + speaker() + "): " +
+          (Press(panel, hit) ? "tapped" : "nothing to tap"));
+      break;
+    case 1:
+      say(std::string("lobby tour: the speaker is ") + speaker() + " after the tap; the player taps it again: " +
+          (Press(panel, hit) ? "tapped" : "nothing to tap"));
+      break;
+    default:
+      say(std::string("lobby tour: the speaker is ") + speaker() + " again (" + (speakerBefore_ ? "on" : "off") +
+          " before)");
+      ui::ViewCommands::Close(kVoicePanelId);
+      step_ = kDone;
+      return;
   }
   ++step_;
 }

@@ -10,8 +10,8 @@
 // and the character by their kinds, the character in its showcase skin set
 // plays its showcase, and the card's own preview comes back; last the player
 // opens the settings by their page strip, changes the frame rate, quality,
-// control scheme and a reminder, and puts each back. One act a frame, each
-// reported.
+// control scheme and a reminder, and puts each back; and the voice panel's
+// speaker is switched and switched back. One act a frame, each reported.
 
 #include <functional>
 #include <string>
@@ -39,6 +39,7 @@ class LobbyTour {
   static constexpr float kDragStep = 40.0f;
   static constexpr int kKindSteps = 40;
   static constexpr int kSettingsSteps = 50;
+  static constexpr int kSpeakerSteps = 60;
   static constexpr int kDone = 100;
   bool Quiet() const;
   void LayoutEditorStep(const Say& say);
@@ -47,6 +48,7 @@ class LobbyTour {
   void PreviewDragStep(const Say& say);
   void PreviewKindsStep(double step, const Say& say);
   void SettingsPagesStep(const Say& say);
+  void SpeakerStep(const Say& say);
   double waited_ = 0;
   int step_ = 0;
   int boxActions_ = 0;
@@ -60,6 +62,7 @@ class LobbyTour {
   int frameRateBefore_ = 0;
   int qualityBefore_ = 0;
   int schemeBefore_ = 0;
+  bool speakerBefore_ = false;
 };
 
 }  // namespace kestrel::host
