@@ -20,6 +20,7 @@
 #include "render/quality/QualityManager.h"
 #include "ui/misc/SmallViews.h"
 #include "ui/panels/settings/GeneralSettingsPage.h"
+#include "ui/panels/widgets/FloatingTooltipView.h"
 #include "ui/panels/widgets/VoiceToggleWidget.h"
 #include "ui/panels/settings/OperationSettingsPage.h"
 #include "ui/panels/settings/ReminderSettingsPage.h"
@@ -428,6 +429,18 @@ void LobbyTour::SettingsPagesStep(const Say& say) {
                                                GeneralSettingsPage::kFrameRateOptions[rate]) &&
                            Press(settings, general + "/" + GeneralSettingsPage::kQualityPath + "/" +
                                                GeneralSettingsPage::kQualityOptions[level]);
+      // The frame rate's help line shows its tip; a tap on the tip's catcher puts it away.
+      const bool help = Press(settings, general + "/" + GeneralSettingsPage::kHelpPaths[0]);
+      ui::FloatingTooltipView* tip = ui::ViewManager::GetInstance().GetView<ui::FloatingTooltipView>();
+      auto tipShown = [tip] { return tip && tip->tip() && tip->tip()->activeSelf(); };
+      const bool shown = tipShown();
+      bool caught = false;
+      if (tip && tip->catcher() && tip->catcher()->activeInHierarchy()) {
+        engine::EventSystem::Click(tip->catcher());
+        caught = !tipShown();
+      }
+      say("lobby tour: the player " + std::string(help ? "taps" : "finds no") + " the general page's first help: its tip " +
+          (shown ? "shown" : "not shown") + ", then " + (caught ? "put away by a tap on it" : "left"));
       say("lobby tour: the player " + std::string(pressed ? "picks" : "finds no") + " frame rate " +
           GeneralSettingsPage::kFrameRateOptions[rate] + " and quality " + GeneralSettingsPage::kQualityOptions[level] +
           ": the settings hold " + std::to_string(store->Record().general.frameRate) + " fps, the quality option " +
