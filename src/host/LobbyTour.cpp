@@ -4,6 +4,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/Mesh.h"
+#include "engine/Renderer.h"
 #include "engine/SystemInfo.h"
 #include "engine/Transform.h"
 #include "engine/ui/EventSystem.h"
@@ -343,6 +345,25 @@ void LobbyTour::PreviewKindsStep(double step, const Say& say) {
         say("lobby tour: the lobby card shows no character preview to swap");
         step_ = kSettingsSteps;
         return;
+      }
+      {
+        // The card's stage floor: its outline normals baked into the colours when the stage was built.
+        engine::Ref<engine::GameObject> root = previews.GetSceneRoot();
+        engine::Ref<engine::Transform> floor = root ? root->transform()->Find("Floor") : nullptr;
+        engine::Ref<engine::MeshFilter> filter = floor ? floor->gameObject()->GetComponent<engine::MeshFilter>() : nullptr;
+        engine::Ref<engine::Mesh> mesh = filter ? filter->sharedMesh : nullptr;
+        std::ostringstream out;
+        out.setf(std::ios::fixed);
+        out.precision(2);
+        out << "lobby tour: the card's stage floor carries ";
+        if (mesh && mesh->colors().size() > 1) {
+          const engine::Color edge = mesh->colors()[0], flat = mesh->colors()[1];
+          out << "baked outline normals: on its edge " << edge.r << "/" << edge.g << "/" << edge.b << ", on its top "
+              << flat.r << "/" << flat.g << "/" << flat.b;
+        } else {
+          out << "no baked outline normals";
+        }
+        say(out.str());
       }
       previews.OpenByKind(kPreviewItem, previewArea_, kItemKind);
       ui::ItemPreview* item = previews.GetItemPreview();
