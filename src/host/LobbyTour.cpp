@@ -364,6 +364,11 @@ void LobbyTour::PreviewKindsStep(double step, const Say& say) {
           out << "no baked outline normals";
         }
         say(out.str());
+        ui::CharacterPreview* open = previews.GetCharacterPreview();
+        say(std::string("lobby tour: the preview's main camera renders ") +
+            (open && open->camera && open->camera->depthTextureMode() != engine::Camera::kDepthTextureNone
+                 ? "a depth texture"
+                 : "no depth texture"));
       }
       previews.OpenByKind(kPreviewItem, previewArea_, kItemKind);
       ui::ItemPreview* item = previews.GetItemPreview();
