@@ -127,6 +127,7 @@ TEST_F(GamePortsTest, PreloadOfAKindWithoutAListIsLoggedNotThrown) {
   ::kestrel::testing::LogCapture log;
   EXPECT_NO_THROW(battle::Views::PreloadViews(3));
   EXPECT_EQ(log.Errors(), 1u) << log.Dump();
+  EXPECT_TRUE(log.Contains("no preload list of kind 3")) << log.Dump();
 }
 
 TEST_F(GamePortsTest, HintsByIdReachTheirRowsHandler) {
