@@ -26,6 +26,8 @@
 #include "ui/panels/widgets/VoiceToggleWidget.h"
 #include "ui/panels/settings/OperationSettingsPage.h"
 #include "ui/panels/settings/ReminderSettingsPage.h"
+#include "ui/panels/settings/SensitivitySettingsPage.h"
+#include "ui/panels/settings/SliderGroups.h"
 #include "util/SettingsStore.h"
 #include "util/HudLayoutElement.h"
 
@@ -486,6 +488,36 @@ void LobbyTour::SettingsPagesStep(const Say& say) {
       break;
     }
     case 3: {
+      // A sensitivity preset on the first group moves its sliders; the earlier mode puts them back.
+      const bool tab = Press(settings, tabs + "Sensitivity");
+      auto* page2 = settings ? dynamic_cast<ui::SensitivitySettingsPage*>(settings->Current()) : nullptr;
+      if (!tab || !page2) {
+        say("lobby tour: the page strip shows no sensitivity page");
+        break;
+      }
+      ui::SensitivityGroup& group = page2->group(0);
+      const int before = group.mode();
+      const int preset = before == 1 ? 2 : 1;
+      const std::string modesPath = std::string(ui::SettingsView::kContentPath) + "/Page2/" +
+                                    ui::SensitivitySettingsPage::kContentPath + "/" +
+                                    ui::SensitivitySettingsPage::kGroupNames[0] + "/" + ui::SensitivityGroup::kModesPath + "/";
+      const std::vector<int>& ids = ui::SensitivitySettingsPage::GroupIds(0);
+      auto first = [&group, &ids] {
+        const ui::SliderItem* item = ids.empty() ? nullptr : group.slider(ids.front());
+        return item ? std::to_string(static_cast<int>(item->value())) : std::string("none");
+      };
+      const std::string was = first();
+      const bool pressed = Press(settings, modesPath + ui::SensitivityGroup::kModeNames[preset]);
+      const std::string onPreset = first();
+      const int chosen = group.mode();
+      Press(settings, modesPath + ui::SensitivityGroup::kModeNames[before]);
+      say("lobby tour: the page strip turns to page " + std::to_string(page()) + "; the player " +
+          (pressed ? "picks" : "finds no") + " preset " + std::to_string(preset) + " for the first sensitivity group (mode " +
+          std::to_string(chosen) + "): its first slider " + was + " -> " + onPreset + ", back to mode " +
+          std::to_string(group.mode()) + " at " + first());
+      break;
+    }
+    case 4: {
       const bool tab = Press(settings, tabs + "Reminders");
       const int shown = page();
       const bool pressed = Press(settings, reminder + ReminderSettingsPage::kOnOff[1]);
@@ -494,7 +526,7 @@ void LobbyTour::SettingsPagesStep(const Say& say) {
           " the first reminder off: the settings hold it " + (store->Record().reminder.kind1 ? "on" : "off"));
       break;
     }
-    case 4: {
+    case 5: {
       // Everything back as it was, page by page.
       Press(settings, reminder + ReminderSettingsPage::kOnOff[0]);
       Press(settings, tabs + "Operation");
