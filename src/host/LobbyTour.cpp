@@ -4,6 +4,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/Mesh.h"
+#include "engine/Renderer.h"
 #include "engine/SystemInfo.h"
 #include "engine/Transform.h"
 #include "engine/ui/EventSystem.h"
@@ -17,8 +19,16 @@
 #include "ui/preview/ModelPreviewModule.h"
 #include "ui/ViewCommands.h"
 #include "ui/ViewManager.h"
+#include "render/quality/QualityManager.h"
 #include "ui/misc/SmallViews.h"
 #include "ui/panels/settings/OptionGroup.h"
+#include "ui/panels/settings/GeneralSettingsPage.h"
+#include "ui/panels/widgets/FloatingTooltipView.h"
+#include "ui/panels/widgets/VoiceToggleWidget.h"
+#include "ui/panels/settings/OperationSettingsPage.h"
+#include "ui/panels/settings/ReminderSettingsPage.h"
+#include "ui/panels/settings/SensitivitySettingsPage.h"
+#include "ui/panels/settings/SliderGroups.h"
 #include "util/HudLayoutElement.h"
 #include "util/SettingsStore.h"
 
@@ -31,8 +41,16 @@ constexpr int kEditorId = 0;
 constexpr int kEditorLayer = 5;
 constexpr int kSettingsId = 1;
 constexpr int kMessageBoxId = 32;
+constexpr int kVoicePanelId = 15;
 constexpr int kMessageBoxLayer = 10;
 constexpr float kLowBattery = 0.15f;
+// What the card's preview shows by kind: the equip screen's first item, and the character's showcase skin set.
+constexpr int kPreviewItem = 10010;
+constexpr int kItemKind = 2;
+constexpr int kCharacterKind = 1;
+constexpr int kShowcaseSkinSet = 302;
+// The showcase starts half a second after it is asked for; a little longer is allowed.
+constexpr double kShowcaseWaitSeconds = 2.0;
 
 template <class T>
 T* Visible() {
@@ -44,6 +62,13 @@ engine::Ref<engine::GameObject> ChildAt(ui::BaseView* view, const std::string& p
   if (!view || !view->gameObject()) return nullptr;
   engine::Ref<engine::Transform> t = view->gameObject()->transform()->Find(path);
   return t && t->gameObject()->activeInHierarchy() ? t->gameObject() : nullptr;
+}
+
+// A click on an option of the settings, as the toolkit delivers a tap on it.
+bool Press(ui::BaseView* view, const std::string& path) {
+  engine::Ref<engine::GameObject> child = ChildAt(view, path);
+  if (child) engine::EventSystem::Click(child);
+  return static_cast<bool>(child);
 }
 
 bool Tap(ui::BaseView* view, const std::string& path) {
@@ -77,6 +102,18 @@ void LobbyTour::Frame(bool signedIn, double step, const Say& say) {
   if (step_ == kDone || !signedIn) return;
   if (waited_ < kStartSeconds) {
     waited_ += step;
+    return;
+  }
+  if (step_ >= kSpeakerSteps) {
+    SpeakerStep(say);
+    return;
+  }
+  if (step_ >= kSettingsSteps) {
+    SettingsPagesStep(say);
+    return;
+  }
+  if (step_ >= kKindSteps) {
+    PreviewKindsStep(step, say);
     return;
   }
   LayoutEditorStep(say);
@@ -280,7 +317,7 @@ void LobbyTour::PreviewDragStep(const Say& say) {
   if (!area || !model || !area->activeInHierarchy()) {
     engine::Input::SetTouches({});
     say("lobby tour: the lobby card shows no preview to turn");
-    step_ = kDone;
+    step_ = kKindSteps;
     return;
   }
   auto touch = [this](int phase) {
@@ -316,9 +353,261 @@ void LobbyTour::PreviewDragStep(const Say& say) {
           << "; the rotator " << (rotator.dragging ? "still drags" : "let go") << ", "
           << (rotator.inertiaActive ? "spinning on" : "no spin");
       say(out.str());
-      step_ = kDone;
+      step_ = kKindSteps;
       return;
     }
+  }
+  ++step_;
+}
+
+// The card's preview by kind: an item, then the character with its default skins, then the character in
+// its showcase skin set asks for the showcase, which plays half a second later; last the card's own preview
+// (its character, no skin set, its view) comes back.
+void LobbyTour::PreviewKindsStep(double step, const Say& say) {
+  ui::ModelPreviewModule& previews = ui::ModelPreviewModule::GetInstance();
+  switch (step_ - kKindSteps) {
+    case 0: {
+      ui::CharacterPreview* card = previews.GetCharacterPreview();
+      previewArea_ = card ? card->DragArea() : nullptr;
+      cardCharacter_ = previews.GetCharacterId();
+      cardView_ = ui::ModelPreviewModule::CurrentViewType;
+      if (!previewArea_ || cardCharacter_ == 0) {
+        say("lobby tour: the lobby card shows no character preview to swap");
+        step_ = kSettingsSteps;
+        return;
+      }
+      {
+        // The card's stage floor: its outline normals baked into the colours when the stage was built.
+        engine::Ref<engine::GameObject> root = previews.GetSceneRoot();
+        engine::Ref<engine::Transform> floor = root ? root->transform()->Find("Floor") : nullptr;
+        engine::Ref<engine::MeshFilter> filter = floor ? floor->gameObject()->GetComponent<engine::MeshFilter>() : nullptr;
+        engine::Ref<engine::Mesh> mesh = filter ? filter->sharedMesh : nullptr;
+        std::ostringstream out;
+        out.setf(std::ios::fixed);
+        out.precision(2);
+        out << "lobby tour: the card's stage floor carries ";
+        if (mesh && mesh->colors().size() > 1) {
+          const engine::Color edge = mesh->colors()[0], flat = mesh->colors()[1];
+          out << "baked outline normals: on its edge " << edge.r << "/" << edge.g << "/" << edge.b << ", on its top "
+              << flat.r << "/" << flat.g << "/" << flat.b;
+        } else {
+          out << "no baked outline normals";
+        }
+        say(out.str());
+        ui::CharacterPreview* open = previews.GetCharacterPreview();
+        say(std::string("lobby tour: the preview's main camera renders ") +
+            (open && open->camera && open->camera->depthTextureMode() != engine::Camera::kDepthTextureNone
+                 ? "a depth texture"
+                 : "no depth texture"));
+      }
+      previews.OpenByKind(kPreviewItem, previewArea_, kItemKind);
+      ui::ItemPreview* item = previews.GetItemPreview();
+      say("lobby tour: the card's preview shows item " + std::to_string(kPreviewItem) + " by its kind: " +
+          (item && item->model ? "a model in view " + std::to_string(item->GetViewType()) : std::string("no model")) +
+          ", preview kind " + std::to_string(ui::ModelPreviewModule::CurrentKind) + "; the character preview " +
+          (previews.GetCharacterPreview() ? "still open" : "closed"));
+      break;
+    }
+    case 1:
+      previews.OpenByKind(cardCharacter_, previewArea_, kCharacterKind);
+      say("lobby tour: the card's preview shows character " + std::to_string(previews.GetCharacterId()) +
+          " by its kind with its default skins " + std::to_string(previews.GetSkinId()) + "/" +
+          std::to_string(previews.GetSkinBId()) + "; the item preview " + (previews.GetItemPreview() ? "still open" : "closed"));
+      break;
+    case 2: {
+      previews.OpenCharacter(cardCharacter_, previewArea_, kShowcaseSkinSet, 0, 0, 1, 0);
+      previews.ReplayShowcase();
+      showcaseWait_ = 0;
+      say("lobby tour: character " + std::to_string(previews.GetCharacterId()) + " in skin set " +
+          std::to_string(previews.GetSkinSetId()) + " asks for its showcase: " + (previews.IsIdle() ? "idle" : "busy"));
+      break;
+    }
+    case 3: {
+      ui::CharacterPreview* preview = previews.GetCharacterPreview();
+      showcaseWait_ += step;
+      const bool playing = preview && preview->showcasePlaying;
+      if (!playing && showcaseWait_ < kShowcaseWaitSeconds) return;
+      say(std::string("lobby tour: the showcase ") + (playing ? "plays" : "did not start") + "; the preview " +
+          (previews.IsIdle() ? "idle" : "busy") + ", its drags " + (preview && preview->rotator.enabled ? "on" : "off"));
+      break;
+    }
+    default:
+      previews.OpenCharacter(cardCharacter_, previewArea_, 0, 0, 0, cardView_, 0);
+      say("lobby tour: the card's own preview is back: character " + std::to_string(previews.GetCharacterId()) +
+          " in view " + std::to_string(ui::ModelPreviewModule::CurrentViewType) + ", skin set " +
+          std::to_string(previews.GetSkinSetId()));
+      step_ = kSettingsSteps;
+      return;
+  }
+  ++step_;
+}
+
+// The settings by their page strip: the general page's frame rate and quality, the operation page's
+// control scheme and the reminders page's first reminder, each changed and then put back; the
+// close button saves them.
+void LobbyTour::SettingsPagesStep(const Say& say) {
+  using ui::GeneralSettingsPage;
+  using ui::OperationSettingsPage;
+  using ui::ReminderSettingsPage;
+  const std::string general = std::string(ui::SettingsView::kContentPath) + "/Page0/" + GeneralSettingsPage::kContentPath;
+  const std::string modes = std::string(ui::SettingsView::kContentPath) + "/Page1/" + OperationSettingsPage::kModesPath;
+  const std::string reminder = std::string(ui::SettingsView::kContentPath) + "/Page5/" +
+                               ReminderSettingsPage::kContentPath + "/" + ReminderSettingsPage::kReminderAPath + "/";
+  const std::string tabs = std::string(ui::SettingsView::kTabBarPath) + "/";
+  util::SettingsStore* store = ui::SettingsView::GetStore();
+  render::QualityManager& quality = render::QualityManager::GetInstance();
+  ui::SettingsView* settings = Visible<ui::SettingsView>();
+  auto page = [&settings] { return settings && settings->Current() ? settings->Current()->GetIndex() : -1; };
+  auto rateIndex = [](int rate) {
+    for (int i = 0; i < 4; ++i) {
+      if (GeneralSettingsPage::kFrameRates[i] == rate) return i;
+    }
+    return 0;
+  };
+  switch (step_ - kSettingsSteps) {
+    case 0:
+      ui::ViewCommands::Open(kSettingsId, kEditorLayer, {});
+      settings = Visible<ui::SettingsView>();
+      if (!settings || !store) {
+        say("lobby tour: the settings did not open");
+        step_ = kSpeakerSteps;
+        return;
+      }
+      say("lobby tour: the settings open on page " + std::to_string(page()) + " of their strip of " +
+          std::to_string(settings->TabBar() ? settings->TabBar()->items().size() : 0));
+      break;
+    case 1: {
+      frameRateBefore_ = store->Record().general.frameRate;
+      qualityBefore_ = quality.GetQualityOption();
+      const int rate = (rateIndex(frameRateBefore_) + 1) % 4;
+      const int level = (qualityBefore_ + 1) % 4;
+      const bool pressed = Press(settings, general + "/" + GeneralSettingsPage::kFrameRatePath + "/" +
+                                               GeneralSettingsPage::kFrameRateOptions[rate]) &&
+                           Press(settings, general + "/" + GeneralSettingsPage::kQualityPath + "/" +
+                                               GeneralSettingsPage::kQualityOptions[level]);
+      // The frame rate's help line shows its tip; a tap on the tip's catcher puts it away.
+      const bool help = Press(settings, general + "/" + GeneralSettingsPage::kHelpPaths[0]);
+      ui::FloatingTooltipView* tip = ui::ViewManager::GetInstance().GetView<ui::FloatingTooltipView>();
+      auto tipShown = [tip] { return tip && tip->tip() && tip->tip()->activeSelf(); };
+      const bool shown = tipShown();
+      bool caught = false;
+      if (tip && tip->catcher() && tip->catcher()->activeInHierarchy()) {
+        engine::EventSystem::Click(tip->catcher());
+        caught = !tipShown();
+      }
+      say("lobby tour: the player " + std::string(help ? "taps" : "finds no") + " the general page's first help: its tip " +
+          (shown ? "shown" : "not shown") + ", then " + (caught ? "put away by a tap on it" : "left"));
+      say("lobby tour: the player " + std::string(pressed ? "picks" : "finds no") + " frame rate " +
+          GeneralSettingsPage::kFrameRateOptions[rate] + " and quality " + GeneralSettingsPage::kQualityOptions[level] +
+          ": the settings hold " + std::to_string(store->Record().general.frameRate) + " fps, the quality option " +
+          std::to_string(quality.GetQualityOption()) + " at " + std::to_string(quality.GetTargetFrameRate()) + " fps");
+      break;
+    }
+    case 2: {
+      schemeBefore_ = store->Record().slot.scheme;
+      const int mode = (schemeBefore_ + 1) % 3;
+      const bool tab = Press(settings, tabs + "Operation");
+      const int shown = page();
+      const bool pressed = Press(settings, modes + "/" + OperationSettingsPage::kOptionNames[mode]);
+      say("lobby tour: the page strip " + std::string(tab ? "turns" : "does not turn") + " to page " +
+          std::to_string(shown) + "; the player " + (pressed ? "picks" : "finds no") + " control scheme " +
+          OperationSettingsPage::kOptionNames[mode] + ": the settings hold scheme " +
+          std::to_string(store->Record().slot.scheme));
+      break;
+    }
+    case 3: {
+      // A sensitivity preset on the first group moves its sliders; the earlier mode puts them back.
+      const bool tab = Press(settings, tabs + "Sensitivity");
+      auto* page2 = settings ? dynamic_cast<ui::SensitivitySettingsPage*>(settings->Current()) : nullptr;
+      if (!tab || !page2) {
+        say("lobby tour: the page strip shows no sensitivity page");
+        break;
+      }
+      ui::SensitivityGroup& group = page2->group(0);
+      const int before = group.mode();
+      const int preset = before == 1 ? 2 : 1;
+      const std::string modesPath = std::string(ui::SettingsView::kContentPath) + "/Page2/" +
+                                    ui::SensitivitySettingsPage::kContentPath + "/" +
+                                    ui::SensitivitySettingsPage::kGroupNames[0] + "/" + ui::SensitivityGroup::kModesPath + "/";
+      const std::vector<int>& ids = ui::SensitivitySettingsPage::GroupIds(0);
+      auto first = [&group, &ids] {
+        const ui::SliderItem* item = ids.empty() ? nullptr : group.slider(ids.front());
+        return item ? std::to_string(static_cast<int>(item->value())) : std::string("none");
+      };
+      const std::string was = first();
+      const bool pressed = Press(settings, modesPath + ui::SensitivityGroup::kModeNames[preset]);
+      const std::string onPreset = first();
+      const int chosen = group.mode();
+      Press(settings, modesPath + ui::SensitivityGroup::kModeNames[before]);
+      say("lobby tour: the page strip turns to page " + std::to_string(page()) + "; the player " +
+          (pressed ? "picks" : "finds no") + " preset " + std::to_string(preset) + " for the first sensitivity group (mode " +
+          std::to_string(chosen) + "): its first slider " + was + " -> " + onPreset + ", back to mode " +
+          std::to_string(group.mode()) + " at " + first());
+      break;
+    }
+    case 4: {
+      const bool tab = Press(settings, tabs + "Reminders");
+      const int shown = page();
+      const bool pressed = Press(settings, reminder + ReminderSettingsPage::kOnOff[1]);
+      say("lobby tour: the page strip " + std::string(tab ? "turns" : "does not turn") + " to page " +
+          std::to_string(shown) + "; the player " + (pressed ? "switches" : "finds no switch for") +
+          " the first reminder off: the settings hold it " + (store->Record().reminder.kind1 ? "on" : "off"));
+      break;
+    }
+    case 5: {
+      // Everything back as it was, page by page.
+      Press(settings, reminder + ReminderSettingsPage::kOnOff[0]);
+      Press(settings, tabs + "Operation");
+      Press(settings, modes + "/" + OperationSettingsPage::kOptionNames[schemeBefore_ % 3]);
+      Press(settings, tabs + "General");
+      Press(settings, general + "/" + GeneralSettingsPage::kFrameRatePath + "/" +
+                          GeneralSettingsPage::kFrameRateOptions[rateIndex(frameRateBefore_)]);
+      Press(settings, general + "/" + GeneralSettingsPage::kQualityPath + "/" +
+                          GeneralSettingsPage::kQualityOptions[qualityBefore_ % 4]);
+      const bool closed = Tap(settings, ui::SettingsView::kCloseButtonPath);
+      say("lobby tour: the player puts the settings back (" + std::to_string(store->Record().general.frameRate) +
+          " fps, quality option " + std::to_string(quality.GetQualityOption()) + ", scheme " +
+          std::to_string(store->Record().slot.scheme) + ", the first reminder " +
+          (store->Record().reminder.kind1 ? "on" : "off") + ") and leaves them by their close button: " +
+          (!closed ? "nothing to tap" : Visible<ui::SettingsView>() ? "still up" : "hidden"));
+      ui::ViewCommands::Close(kSettingsId);
+      step_ = kSpeakerSteps;
+      return;
+    }
+  }
+  ++step_;
+}
+
+// The voice panel's speaker: a tap asks for the microphone permission and, granted, switches the
+// speaker; a second tap switches it back.
+void LobbyTour::SpeakerStep(const Say& say) {
+  util::SettingsStore* store = ui::SettingsView::GetStore();
+  if (step_ == kSpeakerSteps && !Visible<ui::VoicePanelView>()) ui::ViewCommands::Open(kVoicePanelId, kEditorLayer, {});
+  ui::VoicePanelView* panel = Visible<ui::VoicePanelView>();
+  const std::string hit = std::string(ui::VoicePanelView::kWidgetPath) + "/" + ui::VoiceToggleWidget::kSpeakerPath + "/" +
+                          ui::VoiceToggleWidget::kClickPath;
+  auto speaker = [store] { return store && store->GetVoiceSettings().IsSpeakerOn() ? "on" : "off"; };
+  switch (step_ - kSpeakerSteps) {
+    case 0:
+      if (!panel || !store) {
+        say("lobby tour: no voice panel shows its speaker");
+        step_ = kDone;
+        return;
+      }
+      speakerBefore_ = store->GetVoiceSettings().IsSpeakerOn();
+      say(std::string("lobby tour: the player taps the voice panel's speaker (") + speaker() + "): " +
+          (Press(panel, hit) ? "tapped" : "nothing to tap"));
+      break;
+    case 1:
+      say(std::string("lobby tour: the speaker is ") + speaker() + " after the tap; the player taps it again: " +
+          (Press(panel, hit) ? "tapped" : "nothing to tap"));
+      break;
+    default:
+      say(std::string("lobby tour: the speaker is ") + speaker() + " again (" + (speakerBefore_ ? "on" : "off") +
+          " before)");
+      ui::ViewCommands::Close(kVoicePanelId);
+      step_ = kDone;
+      return;
   }
   ++step_;
 }

@@ -68,7 +68,8 @@ class ViewSide final : public battle::ViewPort {
     ViewCommands::Refresh(id, ignoreMissing, data);
   }
   bool IsVisible(int id) override { return ViewCommands::IsVisible(id); }
-  void PreloadViews(int mode) override { ViewManager::GetInstance().PreloadViews(mode); }
+  // The battle's start asks as a request: a kind without a list is logged, not thrown into the start.
+  void PreloadViews(int mode) override { ViewManager::GetInstance().OnPreloadRequest(std::any(mode)); }
 
   void OpenPrompt(battle::PromptView kind, const std::any& record) override {
     ViewManager::GetInstance().Open(PromptType(kind), 0, true, record);

@@ -202,8 +202,6 @@ engine::EnumeratorPtr LanguageManager::LoadLanguageFile(const std::string& path)
   return LoadFile(*this, path).Share();
 }
 
-void LanguageManager::Update() { TextRefreshQueue::GetInstance().Run(); }
-
 std::string LanguageManager::MissingText(int id) { return std::string(kMissingPrefix) + std::to_string(id); }
 
 std::string LanguageManager::GetText(int id) const {

@@ -70,9 +70,6 @@ class LanguageManager final : public Singleton<LanguageManager>, public ModuleBa
 
   /// The loading coroutine (LoadLanguages).
   engine::EnumeratorPtr Init() override { return LoadLanguages(); }
-  /// Runs the pending text refreshes.
-  void Update() override;
-  void Release() override { Unload(); }
 
   /// Reads the index, then every listed file in order, one after another.
   engine::EnumeratorPtr LoadLanguages();

@@ -17,6 +17,7 @@
 #include "battle/ports/Texts.h"
 #include "battle/ports/Views.h"
 #include "config/SampleTables.h"
+#include "support/LogCapture.h"
 #include "engine/Text.h"
 #include "support/ViewStage.h"
 #include "ui/BaseView.h"
@@ -119,6 +120,14 @@ TEST_F(GamePortsTest, ViewsByIdAndPromptsByKindReachTheViewManager) {
   battle::Views::ClosePrompt(battle::PromptView::Player);
   EXPECT_EQ(views.GetView<PlayerPromptView>(), nullptr);
   EXPECT_NE(views.GetView<CountdownView>(), nullptr) << "only the kind asked for closes";
+}
+
+// The battle's start asks for its views by a kind that may have no list: logged, never thrown into the start.
+TEST_F(GamePortsTest, PreloadOfAKindWithoutAListIsLoggedNotThrown) {
+  ::kestrel::testing::LogCapture log;
+  EXPECT_NO_THROW(battle::Views::PreloadViews(3));
+  EXPECT_EQ(log.Errors(), 1u) << log.Dump();
+  EXPECT_TRUE(log.Contains("no preload list of kind 3")) << log.Dump();
 }
 
 TEST_F(GamePortsTest, HintsByIdReachTheirRowsHandler) {

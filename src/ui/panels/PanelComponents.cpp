@@ -35,11 +35,8 @@ void RegisterPanelComponents() {
       .Field("high", &BatteryIndicator::high)
       .Field("middle", &BatteryIndicator::middle)
       .Field("low", &BatteryIndicator::low);
-  // The indicator remaps its two references itself when a prefab is copied.
-  engine::RefField<BatteryIndicator, engine::Slider>("BatteryIndicator", "slider",
-                                                     [](BatteryIndicator& b, engine::Ref<engine::Slider> r) { b.slider = r; });
-  engine::RefField<BatteryIndicator, engine::Graphic>("BatteryIndicator", "graphic",
-                                                      [](BatteryIndicator& b, engine::Ref<engine::Graphic> r) { b.graphic = r; });
+  engine::RefMember<BatteryIndicator, engine::Slider>("BatteryIndicator", "slider", &BatteryIndicator::slider);
+  engine::RefMember<BatteryIndicator, engine::Graphic>("BatteryIndicator", "graphic", &BatteryIndicator::graphic);
   engine::ComponentRegistry::Register<AnimatorSignSwitch>("AnimatorSignSwitch");
   engine::ComponentRegistry::Register<DimToggleWidget>("DimToggleWidget");
   engine::ComponentRegistry::Register<OpenUrlButton>("OpenUrlButton");

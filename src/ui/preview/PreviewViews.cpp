@@ -141,17 +141,6 @@ bool PreviewViewBase::InitScene() {
   return true;
 }
 
-void PreviewViewBase::OpenOn(const engine::Ref<engine::GameObject>& dragArea, int viewType) {
-  dragArea_ = dragArea;
-  if (dragArea_) rotator.Attach(dragArea_, engine::Ref<engine::Transform>());
-  ApplyKind(viewType);
-}
-
-void PreviewViewBase::ApplyKind(int viewType) {
-  viewType_ = viewType;
-  ModelPreviewModule::CurrentKind = Kind();
-}
-
 // ---------------------------------------------------------------- zoom previews
 
 bool ZoomPreviewBase::PrepareScene(int kind, const std::function<void(PreviewViewSettings&)>& perSettings) {

@@ -71,25 +71,20 @@ class PreviewViewBase {
   static constexpr const char* kModelRootPath = "ModelRoot";
 
   virtual ~PreviewViewBase();
-  virtual int Kind() const = 0;
   virtual void LoadModel(int viewType);
   virtual void Close();
   /// Releases both cameras' textures and forgets them.
   void ReleaseTextures();
   virtual bool InitScene();
 
-  // What the module forwards; the least previews keep the values.
-  virtual void SetAnchoredPosition(float x, float y) { anchoredPosition_ = {x, y}; }
-  virtual void ResetView() { ApplyKind(viewType_); }
+  // What the module forwards to every open preview.
+  virtual void SetAnchoredPosition(float x, float y) = 0;
+  virtual void ResetView() = 0;
   /// False when the preview refuses the change.
-  virtual bool SetViewType(int viewType) {
-    ApplyKind(viewType);
-    return true;
-  }
-  virtual void RestoreHiddenObject() {}
-  virtual void Update() { ++updates_; }
+  virtual bool SetViewType(int viewType) = 0;
+  virtual void RestoreHiddenObject() = 0;
+  virtual void Update() = 0;
   virtual void LateUpdate() { rotator.LateUpdate(); }
-  virtual bool IsTransitioning() const { return false; }
   int GetViewType() const { return viewType_; }
   int Updates() const { return updates_; }
 
@@ -105,11 +100,7 @@ class PreviewViewBase {
   const engine::Ref<engine::GameObject>& DragArea() const { return dragArea_; }
 
  protected:
-  /// The least previews: store the drag area and view type, write the current kind.
-  void OpenOn(const engine::Ref<engine::GameObject>& dragArea, int viewType);
-  void ApplyKind(int viewType);
   engine::Ref<engine::GameObject> dragArea_;
-  engine::Vector2 anchoredPosition_;
   int viewType_ = 0;
   int updates_ = 0;
 };
@@ -158,7 +149,6 @@ class CharacterPreview : public ZoomPreviewBase {
   static constexpr const char* kCloseBank = "Lobby";
   static constexpr int kBankEventIndex = 26;
 
-  int Kind() const override { return 1; }
   void Open(int characterId, const engine::Ref<engine::GameObject>& dragArea, int viewType);
   void SetSkins(int skin, int skinB, int skinSet) {
     skinId = skin;
@@ -177,7 +167,7 @@ class CharacterPreview : public ZoomPreviewBase {
   void Close() override;
   bool InitScene() override;
   void LoadModel(int viewType) override;
-  bool IsTransitioning() const override { return transitioning; }
+  bool IsTransitioning() const { return transitioning; }
   static int ShowcaseTriggerHash();
 
   int characterId = 0;
@@ -257,7 +247,6 @@ class ItemPreview final : public ZoomPreviewBase {
   static constexpr const char* kAnchorAPath = "Anchors/A";
   static constexpr const char* kAnchorBPath = "Anchors/B";
 
-  int Kind() const override { return 2; }
   void Open(int itemId, const engine::Ref<engine::GameObject>& dragArea, const std::vector<int>* attachmentIds,
             int viewType);
   bool InitScene() override;
@@ -269,7 +258,7 @@ class ItemPreview final : public ZoomPreviewBase {
   float GetViewStart(int viewType);
   void Update() override;
   void Close() override;
-  bool IsTransitioning() const override { return transitioning; }
+  bool IsTransitioning() const { return transitioning; }
 
   int itemId = 0;
   std::vector<int> attachmentIds;
@@ -289,7 +278,6 @@ class ItemPreview final : public ZoomPreviewBase {
 
 class ConfigModelPreview final : public ZoomPreviewBase {
  public:
-  int Kind() const override { return 3; }
   void Open(int rowId, const engine::Ref<engine::GameObject>& dragArea, int viewType);
   bool InitScene() override;
   void LoadModel(int viewType) override;

@@ -93,11 +93,6 @@ void BatteryIndicator::OnLevelChanged(float level) {
   if (graphic) graphic->SetColor(level >= 0.7f ? high : level >= 0.2f ? middle : low);
 }
 
-void BatteryIndicator::RemapReferences(const engine::CloneMap& map) {
-  slider = map.Remap(slider);
-  graphic = map.Remap(graphic);
-}
-
 // --- animator sign switch -----------------------------------------------------
 
 engine::Ref<engine::Animator> AnimatorSignSwitch::GetAnimator() {

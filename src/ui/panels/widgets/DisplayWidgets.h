@@ -56,7 +56,6 @@ class BatteryIndicator final : public engine::Behaviour {
   engine::Color low{1, 0, 0, 1};
 
   void OnLevelChanged(float level);
-  void RemapReferences(const engine::CloneMap& map) override;
 };
 
 /// Polls the device's battery level every 10 seconds and raises its event on a change.
