@@ -348,6 +348,12 @@ if has_option --character; then
   road battle-tool-kinds --battle --bot 1 --character 9600 --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 
+if has_option --marked-mode; then
+  # The lobby's match in the marked-player mode: on the ready step the player volunteers to be the
+  # marked player and withdraws again, each answered by the lobby, before the match starts.
+  road marked-mode --no-update --rounds 1 --round-seconds 8 --marked-mode --bot --seconds 60
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

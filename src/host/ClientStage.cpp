@@ -1270,7 +1270,8 @@ void ClientStage::FollowMatch() {
     match.battleServer = battleServer_;
     match.matchId = matchId_;
     match.mapRow = kBattleMapRow;
-    match.modeRow = kLobbyModeRow;
+    match.modeRow = context_->Options().markedMode ? kMarkedModeRow : kLobbyModeRow;
+    match.answerMarks = context_->Options().markedMode;
     // The second of two matches is a flagged one.
     match.matchKind = matchesDone_ % 2 == 1 ? 1 : 0;
     match.matchText = matchText_;
@@ -1331,6 +1332,16 @@ void ClientStage::FollowMatch() {
       tappedCell_ = true;
       context_->Progress("the player picked from its weapon cell's strip the option of " + tapped);
       prepFrames_ = 0;
+    } else if (context_->Options().markedMode && step == 4 && markTaps_ < 2) {
+      // On the ready step the player volunteers to be the marked player, then withdraws once the
+      // lobby's answer has turned the button round.
+      const std::string label = TapMarkButton(markLabel_);
+      if (!label.empty()) {
+        markLabel_ = label;
+        ++markTaps_;
+        context_->Progress("the player tapped the ready step's mark button (\"" + label + "\")");
+        prepFrames_ = 0;
+      }
     } else if (app::PrepScreens::Next()) {
       prepFrames_ = 0;
     }

@@ -63,6 +63,9 @@ struct HostOptions {
   bool noNetwork = false;
   /// The loopback lobby refuses the party panel's seat move with a result code.
   bool partyRefusal = false;
+  /// The loopback lobby's match plays the marked-player mode; on the ready step the player
+  /// volunteers and withdraws again, and only then does the lobby start the match.
+  bool markedMode = false;
   /// Once the local player is in the battle, the sample scripts use their hooks into it until their
   /// timer fires.
   bool battleHooks = false;
