@@ -354,6 +354,12 @@ if has_option --marked-mode; then
   road marked-mode --no-update --rounds 1 --round-seconds 8 --marked-mode --bot --seconds 60
 fi
 
+if has_option --rank-placement; then
+  # A player not yet placed: the first match's result keeps it unranked, the second places it in the
+  # first tier; both rank changes play to their ends.
+  road rank-placement --no-update --rounds 1 --round-seconds 2 --matches 2 --rank-placement --verbose --seconds 200
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

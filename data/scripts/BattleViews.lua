@@ -59,7 +59,11 @@ function BattleViews:LookAtRosters()
   local view = require("ViewParts").Find(self.RosterViewName)
   if self.rosters == "muting" then
     local _, _, on = MuteToggles(view)
-    Views.Close(self.RosterView)
+    -- Put away by a tap on its backdrop, as a player does; closed directly when the tap finds none.
+    local backdrop = view and view:Find("Backdrop/Click")
+    if not (backdrop and Views.TapWithFinger(backdrop.gameObject)) then
+      Views.Close(self.RosterView)
+    end
     self.rosters = "done"
     self.say(string.format("scripts: the in-battle scoreboard's first mate on voice muted: its toggle %s (%d toggle(s) on, %d before)",
       on < self.onBefore and "shows off" or "still shows on", on, self.onBefore))

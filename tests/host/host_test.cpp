@@ -112,6 +112,10 @@ TEST(HostOptions, ParsesEveryOption) {
   ASSERT_TRUE(marked) << error;
   EXPECT_TRUE(marked->markedMode);
   EXPECT_FALSE(drop->markedMode);
+  auto placement = ParseHostOptions({"--rank-placement", "--matches", "2"}, error);
+  ASSERT_TRUE(placement) << error;
+  EXPECT_TRUE(placement->rankPlacement);
+  EXPECT_FALSE(drop->rankPlacement);
   auto restart = ParseHostOptions({"--restart", "--no-match"}, error);
   ASSERT_TRUE(restart) << error;
   EXPECT_TRUE(restart->restart);
@@ -278,6 +282,8 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--marked-mode", "--no-match"}, "--marked-mode is the loopback lobby's match"},
       {{"--marked-mode", "--serve-battle", "9000"}, "cannot be combined with --lobby, --no-lobby, --serve-battle"},
       {{"--marked-mode=1"}, "--marked-mode takes no value"},
+      {{"--rank-placement", "--no-lobby"}, "--rank-placement is the loopback lobby's match results"},
+      {{"--rank-placement=1"}, "--rank-placement takes no value"},
       {{"--battle-hooks", "--no-match"}, "--battle-hooks needs a battle with the scripts running"},
       {{"--battle-hooks", "--serve-battle", "9000"}, "cannot be combined with --no-lobby, --serve-battle"},
       {{"--battle-hooks=1"}, "--battle-hooks takes no value"},
