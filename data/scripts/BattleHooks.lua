@@ -13,6 +13,8 @@ local BattleHooks = {
   TimerEvent = 20005,
   TimerSeconds = 1.5, Walk = { x = 0, y = 1 },
   Layouts = { 2, 1, 3 }, OverrideValue = 2,
+  -- The numbers handed to the variant session: one for the selected variant, one for the battle's view.
+  VariantValue = 4, ViewValue = 7,
   FixedView = 11, SceneObject = "DrillGate", Cue = "Play_Drill_Cue",
   Board = { "ui", "drill", "DrillBoard" }, BoardItems = 3, BoardKept = 2, BoardTapped = 2,
 }
@@ -65,6 +67,10 @@ function BattleHooks:Begin()
   self.viewHidden = not Views.IsVisible(self.FixedView)
   BattleScriptModule.SetSceneObjectActive(self.SceneObject, false)
   BattleScriptModule.ReplayVariants()
+  VariantBattleSession.ForwardToVariant(self.VariantValue)
+  VariantBattleSession.ForwardToView(self.ViewValue)
+  self.say(string.format("scripts: the battle hooks handed the selected variant %d and the battle's view %d; the selected variant is %s",
+    self.VariantValue, self.ViewValue, VariantBattleSession.IsSelectedVariantMarked() and "marked" or "not marked"))
   self.cue, self.fixedCue = BattleScriptModule.PlaySound(self.Cue), BattleScriptModule.PlayFixedSound()
   self:ShowBoard()
   BattleScriptModule.StartTimer(self.TimerSeconds)
