@@ -769,6 +769,14 @@ void LobbyPeer::StartMatch(const MatchScript& script) {
         Push(1019, &move);
       }
       if (asked->GetField0() >= 4) {
+        // In the marked-player match the first teammate is ready as well, which every member hears.
+        if (script.answerMarks && !script.teammates.empty()) {
+          net::Lobby1016Request mate;
+          mate.SetField0(script.teammates.front());
+          mate.SetField1(true);
+          mate.SetField2(asked->GetField0());
+          Push(1016, &mate);
+        }
         gate->lastStep = true;
         startWhenReady();
       }

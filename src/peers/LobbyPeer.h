@@ -131,7 +131,8 @@ class LobbyPeer {
     /// the player's entry update (1021) holding the picked character.
     std::vector<int64_t> characterChoices;
     /// A mark request (1070) is answered with the marked player (1072): a volunteer (0) is
-    /// marked, a withdrawal (1) clears the mark; the match then waits for a withdrawal too.
+    /// marked, a withdrawal (1) clears the mark; the match then waits for a withdrawal too. The
+    /// first teammate reaches the last step with the player.
     bool answerMarks = false;
   };
 
