@@ -15,6 +15,9 @@ local BattleHooks = {
   Layouts = { 2, 1, 3 }, OverrideValue = 2,
   -- The numbers handed to the variant session: one for the selected variant, one for the battle's view.
   VariantValue = 4, ViewValue = 7,
+  -- The heads-up views driven through their data hooks: the map focused on a player's marker, the
+  -- enemy indicators switched off and on again, the hit animation played and the direction markers cleared.
+  FocusPlayer = 1, IndicatorView = 40, DirectionView = 4, PlayHit = 1, ClearMarks = 2,
   FixedView = 11, SceneObject = "DrillGate", Cue = "Play_Drill_Cue",
   Board = { "ui", "drill", "DrillBoard" }, BoardItems = 3, BoardKept = 2, BoardTapped = 2,
 }
@@ -67,6 +70,14 @@ function BattleHooks:Begin()
   self.viewHidden = not Views.IsVisible(self.FixedView)
   BattleScriptModule.SetSceneObjectActive(self.SceneObject, false)
   BattleScriptModule.ReplayVariants()
+  local views = ViewManager.GetInstance()
+  views:SendToView(self.FixedView, 0, self.FocusPlayer)
+  views:SendToView(self.IndicatorView, false)
+  views:SendToView(self.IndicatorView, true)
+  views:SendToView(self.DirectionView, self.PlayHit, true)
+  views:SendToView(self.DirectionView, self.ClearMarks)
+  self.say(string.format("scripts: the battle hooks focused the map on player %d, switched the enemy indicators off and on, played the hit animation and cleared the direction marks",
+    self.FocusPlayer))
   VariantBattleSession.ForwardToVariant(self.VariantValue)
   VariantBattleSession.ForwardToView(self.ViewValue)
   self.say(string.format("scripts: the battle hooks handed the selected variant %d and the battle's view %d; the selected variant is %s",
