@@ -16,8 +16,9 @@ local BattleHooks = {
   -- The numbers handed to the variant session: one for the selected variant, one for the battle's view.
   VariantValue = 4, ViewValue = 7,
   -- The heads-up views driven through their data hooks: the map focused on a player's marker, the
-  -- enemy indicators switched off and on again, the hit animation played and the direction markers cleared.
-  FocusPlayer = 1, IndicatorView = 40, DirectionView = 4, PlayHit = 1, ClearMarks = 2,
+  -- enemy indicators switched off and on again, the hit animation played, the direction markers and the
+  -- battle notices cleared.
+  FocusPlayer = 1, IndicatorView = 40, DirectionView = 4, PlayHit = 1, ClearMarks = 2, NoticeView = 14,
   FixedView = 11, SceneObject = "DrillGate", Cue = "Play_Drill_Cue",
   Board = { "ui", "drill", "DrillBoard" }, BoardItems = 3, BoardKept = 2, BoardTapped = 2,
 }
@@ -76,7 +77,8 @@ function BattleHooks:Begin()
   views:SendToView(self.IndicatorView, true)
   views:SendToView(self.DirectionView, self.PlayHit, true)
   views:SendToView(self.DirectionView, self.ClearMarks)
-  self.say(string.format("scripts: the battle hooks focused the map on player %d, switched the enemy indicators off and on, played the hit animation and cleared the direction marks",
+  views:SendToView(self.NoticeView, 0)
+  self.say(string.format("scripts: the battle hooks focused the map on player %d, switched the enemy indicators off and on, played the hit animation and cleared the direction marks and the notices",
     self.FocusPlayer))
   VariantBattleSession.ForwardToVariant(self.VariantValue)
   VariantBattleSession.ForwardToView(self.ViewValue)
