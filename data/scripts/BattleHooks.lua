@@ -19,6 +19,9 @@ local BattleHooks = {
   -- enemy indicators switched off and on again, the hit animation played, the direction markers and the
   -- battle notices cleared.
   FocusPlayer = 1, IndicatorView = 40, DirectionView = 4, PlayHit = 1, ClearMarks = 2, NoticeView = 14,
+  -- The views put away for the stretch and brought back with the player (view id, layer): the stage
+  -- notice, the battle notices, the hint list and the world markers.
+  Stowed = { { 13, 3 }, { 14, 3 }, { 37, 5 }, { 33, -5 } },
   FixedView = 11, SceneObject = "DrillGate", Cue = "Play_Drill_Cue",
   Board = { "ui", "drill", "DrillBoard" }, BoardItems = 3, BoardKept = 2, BoardTapped = 2,
 }
@@ -78,6 +81,7 @@ function BattleHooks:Begin()
   views:SendToView(self.DirectionView, self.PlayHit, true)
   views:SendToView(self.DirectionView, self.ClearMarks)
   views:SendToView(self.NoticeView, 0)
+  for _, view in ipairs(self.Stowed) do Views.Hide(view[1]) end
   self.say(string.format("scripts: the battle hooks focused the map on player %d, switched the enemy indicators off and on, played the hit animation and cleared the direction marks and the notices",
     self.FocusPlayer))
   VariantBattleSession.ForwardToVariant(self.VariantValue)
@@ -99,6 +103,12 @@ function BattleHooks:Release()
   end
   BattleSession.SetOverrideValue(1)
   BattleScriptModule.SetFixedViewVisible(true)
+  local back = 0
+  for _, view in ipairs(self.Stowed) do
+    Views.Open(view[1], view[2])
+    if Views.IsVisible(view[1]) then back = back + 1 end
+  end
+  self.say(string.format("scripts: the battle hooks brought back %d of the %d views they put away", back, #self.Stowed))
   BattleScriptModule.SetSceneObjectActive(self.SceneObject, true)
   ScriptApi.RemoveListener0(self.TimerEvent, self.onTimer)
   self:HideBoard()
