@@ -349,9 +349,10 @@ if has_option --character; then
 fi
 
 if has_option --marked-mode; then
-  # The lobby's match in the marked-player mode: on the ready step the player volunteers to be the
-  # marked player and withdraws again, each answered by the lobby, before the match starts.
-  road marked-mode --no-update --rounds 1 --round-seconds 8 --marked-mode --bot --seconds 60
+  # The lobby's match in the marked-player mode: a teammate reaches the ready step with the player and
+  # the scripts mark it done; the player volunteers to be the marked player and withdraws again, each
+  # answered by the lobby, before the match starts.
+  road marked-mode --no-update --rounds 1 --round-seconds 8 --marked-mode --bot --verbose --seconds 60
 fi
 
 if has_option --rank-placement; then
