@@ -359,6 +359,19 @@ if has_option 'app|redirect'; then
   road update-redirect --update-fault redirect --no-match --seconds 15
 fi
 
+if has_option --marked-mode; then
+  # The lobby's match in the marked-player mode: a teammate reaches the ready step with the player and
+  # the scripts mark it done; the player volunteers to be the marked player and withdraws again, each
+  # answered by the lobby, before the match starts.
+  road marked-mode --no-update --rounds 1 --round-seconds 8 --marked-mode --bot --verbose --seconds 60
+fi
+
+if has_option --rank-placement; then
+  # A player not yet placed: the first match's result keeps it unranked, the second places it in the
+  # first tier; both rank changes play to their ends.
+  road rank-placement --no-update --rounds 1 --round-seconds 2 --matches 2 --rank-placement --verbose --seconds 200
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -13,6 +13,15 @@ local BattleHooks = {
   TimerEvent = 20005,
   TimerSeconds = 1.5, Walk = { x = 0, y = 1 },
   Layouts = { 2, 1, 3 }, OverrideValue = 2,
+  -- The numbers handed to the variant session: one for the selected variant, one for the battle's view.
+  VariantValue = 4, ViewValue = 7,
+  -- The heads-up views driven through their data hooks: the map focused on a player's marker, the
+  -- enemy indicators switched off and on again, the hit animation played, the direction markers and the
+  -- battle notices cleared.
+  FocusPlayer = 1, IndicatorView = 40, DirectionView = 4, PlayHit = 1, ClearMarks = 2, NoticeView = 14,
+  -- The views put away for the stretch and brought back with the player (view id, layer): the stage
+  -- notice, the battle notices, the hint list and the world markers.
+  Stowed = { { 13, 3 }, { 14, 3 }, { 37, 5 }, { 33, -5 } },
   FixedView = 11, SceneObject = "DrillGate", Cue = "Play_Drill_Cue",
   Board = { "ui", "drill", "DrillBoard" }, BoardItems = 3, BoardKept = 2, BoardTapped = 2,
   -- The room and match flow's signals to the battle server while the player is held.
@@ -80,6 +89,20 @@ function BattleHooks:Begin()
   self.viewHidden = not Views.IsVisible(self.FixedView)
   BattleScriptModule.SetSceneObjectActive(self.SceneObject, false)
   BattleScriptModule.ReplayVariants()
+  local views = ViewManager.GetInstance()
+  views:SendToView(self.FixedView, 0, self.FocusPlayer)
+  views:SendToView(self.IndicatorView, false)
+  views:SendToView(self.IndicatorView, true)
+  views:SendToView(self.DirectionView, self.PlayHit, true)
+  views:SendToView(self.DirectionView, self.ClearMarks)
+  views:SendToView(self.NoticeView, 0)
+  for _, view in ipairs(self.Stowed) do Views.Hide(view[1]) end
+  self.say(string.format("scripts: the battle hooks focused the map on player %d, switched the enemy indicators off and on, played the hit animation and cleared the direction marks and the notices",
+    self.FocusPlayer))
+  VariantBattleSession.ForwardToVariant(self.VariantValue)
+  VariantBattleSession.ForwardToView(self.ViewValue)
+  self.say(string.format("scripts: the battle hooks handed the selected variant %d and the battle's view %d; the selected variant is %s",
+    self.VariantValue, self.ViewValue, VariantBattleSession.IsSelectedVariantMarked() and "marked" or "not marked"))
   self.cue, self.fixedCue = BattleScriptModule.PlaySound(self.Cue), BattleScriptModule.PlayFixedSound()
   self:ShowBoard()
   self:SignalServer()
@@ -96,6 +119,12 @@ function BattleHooks:Release()
   end
   BattleSession.SetOverrideValue(self.foundOverride or 1)
   BattleScriptModule.SetFixedViewVisible(true)
+  local back = 0
+  for _, view in ipairs(self.Stowed) do
+    Views.Open(view[1], view[2])
+    if Views.IsVisible(view[1]) then back = back + 1 end
+  end
+  self.say(string.format("scripts: the battle hooks brought back %d of the %d views they put away", back, #self.Stowed))
   BattleScriptModule.SetSceneObjectActive(self.SceneObject, true)
   ScriptApi.RemoveListener0(self.TimerEvent, self.onTimer)
   self:HideBoard()

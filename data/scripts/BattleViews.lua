@@ -59,10 +59,14 @@ function BattleViews:LookAtRosters()
   local view = require("ViewParts").Find(self.RosterViewName)
   if self.rosters == "muting" then
     local _, _, on = MuteToggles(view)
-    Views.Close(self.RosterView)
+    -- Put away by a tap on its backdrop, as a player does; closed directly when the tap finds none.
+    local backdrop = view and view:Find("Backdrop/Click")
+    local tapped = backdrop and Views.TapWithFinger(backdrop.gameObject)
+    if Views.IsVisible(self.RosterView) then Views.Close(self.RosterView) end
     self.rosters = "done"
-    self.say(string.format("scripts: the in-battle scoreboard's first mate on voice muted: its toggle %s (%d toggle(s) on, %d before)",
-      on < self.onBefore and "shows off" or "still shows on", on, self.onBefore))
+    self.say(string.format("scripts: the in-battle scoreboard's first mate on voice muted: its toggle %s (%d toggle(s) on, %d before); %s",
+      on < self.onBefore and "shows off" or "still shows on", on, self.onBefore,
+      tapped and "put away by a tap on its backdrop" or "closed"))
     return
   end
   local shown, toggles, on = MuteToggles(view)

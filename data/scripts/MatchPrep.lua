@@ -11,9 +11,21 @@ function MatchPrep:Reset()
 end
 MatchPrep:Reset()
 
+-- The last step of the preparation: a member who reaches it is done preparing.
+MatchPrep.LastStep = 4
+
 function MatchPrep:OnStep(message)
-  if not message:GetField1() or message:GetField0() ~= PlayerData.GetPlayerId() then return end
-  self.steps[#self.steps + 1] = math.tointeger(message:GetField2()) or message:GetField2()
+  if not message:GetField1() then return end
+  local step = math.tointeger(message:GetField2()) or message:GetField2()
+  local member = math.tointeger(message:GetField0()) or message:GetField0()
+  if member ~= PlayerData.GetPlayerId() then
+    if step == self.LastStep and CurrentObjectHolder and CurrentObjectHolder.HasReport() then
+      CurrentObjectHolder.MarkEntryDone(member)
+      self.say(string.format("scripts: member %d reached the preparation's last step and is marked done", member))
+    end
+    return
+  end
+  self.steps[#self.steps + 1] = step
 end
 
 function MatchPrep:OnLoadout(message)

@@ -1284,7 +1284,8 @@ void ClientStage::FollowMatch() {
     match.battleServer = battleServer_;
     match.matchId = matchId_;
     match.mapRow = kBattleMapRow;
-    match.modeRow = kLobbyModeRow;
+    match.modeRow = context_->Options().markedMode ? kMarkedModeRow : kLobbyModeRow;
+    match.answerMarks = context_->Options().markedMode;
     // The second of two matches is a flagged one.
     match.matchKind = matchesDone_ % 2 == 1 ? 1 : 0;
     match.matchText = matchText_;
@@ -1345,6 +1346,16 @@ void ClientStage::FollowMatch() {
       tappedCell_ = true;
       context_->Progress("the player picked from its weapon cell's strip the option of " + tapped);
       prepFrames_ = 0;
+    } else if (context_->Options().markedMode && step == 4 && markTaps_ < 2) {
+      // On the ready step the player volunteers to be the marked player, then withdraws once the
+      // lobby's answer has turned the button round.
+      const std::string label = TapMarkButton(markLabel_);
+      if (!label.empty()) {
+        markLabel_ = label;
+        ++markTaps_;
+        context_->Progress("the player tapped the ready step's mark button (\"" + label + "\")");
+        prepFrames_ = 0;
+      }
     } else if (app::PrepScreens::Next()) {
       prepFrames_ = 0;
     }
@@ -1760,7 +1771,7 @@ void ReportMoveButtons(HostContext& context, const bot::BotStats& s) {
 // What the sample lobby credits the player with after a match: a level up
 // (to a level whose row gives no script reward on the first match), a star within the tier of a
 // ranked match (points within it on every third) and a reward roll that wins nothing.
-void SampleProgress(peers::LobbyPeer::MatchResult& result, int matchesDone) {
+void SampleProgress(peers::LobbyPeer::MatchResult& result, int matchesDone, bool placement) {
   // The reward the sample scripts name (their reward rows).
   constexpr int64_t kSampleReward = 5700;
   constexpr int64_t kRankedMatch = 2;
@@ -1782,6 +1793,11 @@ void SampleProgress(peers::LobbyPeer::MatchResult& result, int matchesDone) {
   }
   // The third keeps the new tier and its star and gains points within it.
   if (matchesDone % 3 == 2) result.rank = peers::LobbyPeer::MatchResult::RankChange{2001, 2001, 20, 45};
+  // A player not yet placed: its first match keeps it unranked, the next places it in the first tier.
+  if (placement) {
+    result.rank = matchesDone % 2 == 0 ? peers::LobbyPeer::MatchResult::RankChange{5, 5, 0, 0}
+                                       : peers::LobbyPeer::MatchResult::RankChange{5, 1002, 0, 10};
+  }
 }
 
 // The result's roster, as a lobby files it from its battle server's report: every
@@ -2097,7 +2113,7 @@ void ClientStage::FollowBattle() {
         result.listedPlayers = {playerId};
         // The player has the room to itself: it owns it, and the end screen's script action is its own.
         result.roomOwner = playerId;
-        SampleProgress(result, matchesDone_);
+        SampleProgress(result, matchesDone_, context_->Options().rankPlacement);
         if (match_) {
           const peers::BattleMatch::Summary summary = match_->GetSummary();
           result.ownScore = summary.roundsWon[1];

@@ -77,6 +77,8 @@ class ClientStage final : public HostStage {
   /// The mode row of the lobby's match on that map: the sample's solo mode, whose
   /// map setup the preparation screens show (the battle's own mode has none).
   static constexpr uint32_t kLobbyModeRow = 1;
+  /// The lobby's mode with a marked player (--marked-mode).
+  static constexpr uint32_t kMarkedModeRow = 4;
   static constexpr uint32_t kBattleMapRow = 10;
   /// Every second match of a run of several plays the objective points' mode on the same map: its
   /// mode row, the point the server selects, and the scene prefab (below the data folder) holding them.
@@ -379,6 +381,9 @@ class ClientStage final : public HostStage {
   bool tappedTab_ = false;
   /// The roster overlay's open button has been tapped (the third match only).
   bool tappedRoster_ = false;
+  /// The ready step's mark button: taps made and the label last tapped.
+  int markTaps_ = 0;
+  std::string markLabel_;
   bool askedMode_ = false;
   int prepStepShown_ = 0;
   /// Seconds the lobby's alert has been up.

@@ -16,6 +16,7 @@ const char* HostUsage() {
          "               [--session-end] [--lobby-stall] [--no-name] [--restart] [--room-events] [--hostile-peer]\n"
          "               [--mid-round-join]\n"
          "               [--app-events] [--lobby-tour] [--no-network] [--party-refusal] [--battle-hooks]\n"
+         "               [--marked-mode] [--rank-placement]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -90,6 +91,12 @@ const char* HostUsage() {
          "                offline and once with the network back\n"
          "  --party-refusal  the loopback lobby refuses the party panel's seat move with a\n"
          "                result code, whose hint the client shows\n"
+         "  --marked-mode  the loopback lobby's match plays the marked-player mode: on the\n"
+         "                ready step the player volunteers to be the marked player and\n"
+         "                withdraws again, and the lobby starts the match after that\n"
+         "  --rank-placement  the loopback lobby's player is not yet placed: its first\n"
+         "                match's result keeps it unranked, the second places it in\n"
+         "                the first tier\n"
          "  --battle-hooks  the sample scripts use their hooks into the battle once the\n"
          "                local player is in it: a forced walk with the look input off,\n"
          "                the control layouts, the map view put away, the map's gate\n"
@@ -417,6 +424,12 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--party-refusal") {
       if (!noValue()) return std::nullopt;
       o.partyRefusal = true;
+    } else if (a == "--marked-mode") {
+      if (!noValue()) return std::nullopt;
+      o.markedMode = true;
+    } else if (a == "--rank-placement") {
+      if (!noValue()) return std::nullopt;
+      o.rankPlacement = true;
     } else if (a == "--battle-hooks") {
       if (!noValue()) return std::nullopt;
       o.battleHooks = true;
@@ -523,6 +536,16 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
   }
   if (o.partyRefusal && (o.noLobby || !o.lobbyHost.empty() || o.serveBattlePort)) {
     error = "--party-refusal is the loopback lobby's: it cannot be combined with --lobby, --no-lobby or --serve-battle";
+    return std::nullopt;
+  }
+  if (o.markedMode && (o.noLobby || !o.lobbyHost.empty() || o.serveBattlePort || o.noMatch)) {
+    error = "--marked-mode is the loopback lobby's match: it cannot be combined with --lobby, --no-lobby, "
+            "--serve-battle or --no-match";
+    return std::nullopt;
+  }
+  if (o.rankPlacement && (o.noLobby || !o.lobbyHost.empty() || o.serveBattlePort || o.noMatch)) {
+    error = "--rank-placement is the loopback lobby's match results: it cannot be combined with --lobby, "
+            "--no-lobby, --serve-battle or --no-match";
     return std::nullopt;
   }
   if (o.noNetwork && (o.serveBattlePort || o.appEvents)) {

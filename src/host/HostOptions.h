@@ -66,6 +66,12 @@ struct HostOptions {
   bool noNetwork = false;
   /// The loopback lobby refuses the party panel's seat move with a result code.
   bool partyRefusal = false;
+  /// The loopback lobby's match plays the marked-player mode; on the ready step the player
+  /// volunteers and withdraws again, and only then does the lobby start the match.
+  bool markedMode = false;
+  /// The loopback lobby's player is not yet placed: its first match's result keeps it unranked, the
+  /// second places it in the first tier.
+  bool rankPlacement = false;
   /// Once the local player is in the battle, the sample scripts use their hooks into it until their
   /// timer fires.
   bool battleHooks = false;

@@ -3,12 +3,14 @@
 #include "app/session/PrepScreens.h"
 #include "engine/Transform.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/TouchInput.h"
 #include "ui/ViewManager.h"
 #include "ui/selection/prep/LoadoutPanels.h"
 #include "ui/selection/prep/LoadoutStepView.h"
 #include "ui/selection/prep/MatchPrepState.h"
 #include "ui/selection/prep/MatchPrepView.h"
+#include "ui/selection/prep/MatchReadyView.h"
 #include "ui/selection/prep/MatchRosterView.h"
 #include "ui/selection/prep/OptionPicker.h"
 #include "ui/selection/prep/SlotAssignView.h"
@@ -75,6 +77,20 @@ bool TapRosterButton() {
   if (!button || !button->gameObject()->activeInHierarchy()) return false;
   engine::TouchInput::TapCentreOf(button->gameObject());
   return true;
+}
+
+std::string TapMarkButton(const std::string& tapped) {
+  ui::MatchReadyView* ready = ui::ViewManager::GetInstance().GetView<ui::MatchReadyView>();
+  if (!ready || !ready->IsVisible()) return {};
+  const engine::Ref<engine::Transform> root = ready->gameObject()->transform();
+  const engine::Ref<engine::Transform> button = root->Find(ui::MatchReadyView::kButtonPath);
+  const engine::Ref<engine::Transform> label = root->Find(ui::MatchReadyView::kLabelPath);
+  if (!button || !button->gameObject()->activeInHierarchy() || !label) return {};
+  const engine::Ref<engine::Text> text = label->gameObject()->GetComponent<engine::Text>();
+  std::string shown = text ? text->text() : std::string();
+  if (shown.empty() || shown == tapped) return {};
+  engine::TouchInput::TapCentreOf(button->gameObject());
+  return shown;
 }
 
 }  // namespace kestrel::host

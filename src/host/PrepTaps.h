@@ -26,5 +26,8 @@ bool TapStepTab(int step);
 std::pair<int, int> TapSlotMarkers();
 /// Taps the roster overlay's open button (it opens the shared opener view); false while it is not up.
 bool TapRosterButton();
+/// Taps the ready step's mark button (volunteer or withdraw as the marked player). The label it showed;
+/// empty while the step or the button is not up, or while it still shows `tapped` (the label of the last tap).
+std::string TapMarkButton(const std::string& tapped);
 
 }  // namespace kestrel::host

@@ -735,11 +735,13 @@ void LobbyPeer::StartMatch(const MatchScript& script) {
     bool lastStep = false;
     bool started = false;
     bool mateMoved = false;
+    bool withdrawn = false;
   };
   auto gate = std::make_shared<Gate>();
   gate->lastStep = !script.prepSteps;
+  gate->withdrawn = !script.answerMarks;
   auto startWhenReady = [gate, start] {
-    if (gate->started || !gate->acked || !gate->lastStep) return;
+    if (gate->started || !gate->acked || !gate->lastStep || !gate->withdrawn) return;
     gate->started = true;
     start();
   };
@@ -767,6 +769,14 @@ void LobbyPeer::StartMatch(const MatchScript& script) {
         Push(1019, &move);
       }
       if (asked->GetField0() >= 4) {
+        // In the marked-player match the first teammate is ready as well, which every member hears.
+        if (script.answerMarks && !script.teammates.empty()) {
+          net::Lobby1016Request mate;
+          mate.SetField0(script.teammates.front());
+          mate.SetField1(true);
+          mate.SetField2(asked->GetField0());
+          Push(1016, &mate);
+        }
         gate->lastStep = true;
         startWhenReady();
       }
@@ -816,6 +826,25 @@ void LobbyPeer::StartMatch(const MatchScript& script) {
       weapon->SetField0(script.prepWeapon);
       loadout.SetField1({weapon});
       Push(1023, &loadout);
+      return nullptr;
+    });
+  }
+  if (script.answerMarks) {
+    SetResponder(1070, [this, script, gate, startWhenReady](const Request& request)
+                           -> std::unique_ptr<net::TaggedMessage> {
+      auto* asked = dynamic_cast<const net::Lobby1070Request*>(request.body.get());
+      if (!asked || gate->started) return nullptr;
+      const bool withdraw = asked->GetField0() == 1;
+      net::Lobby1072Request marked;
+      marked.SetField0(withdraw ? 1 : 0);
+      marked.SetField1(withdraw ? 0 : script.playerId);
+      Log::Info(std::string("lobby peer: the player ") + (withdraw ? "withdrew as" : "volunteered to be") +
+                " the marked player");
+      Push(1072, &marked);
+      if (withdraw) {
+        gate->withdrawn = true;
+        startWhenReady();
+      }
       return nullptr;
     });
   }

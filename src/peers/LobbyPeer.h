@@ -130,6 +130,10 @@ class LobbyPeer {
     /// open without a period); a pick of one of them (1020) is answered with
     /// the player's entry update (1021) holding the picked character.
     std::vector<int64_t> characterChoices;
+    /// A mark request (1070) is answered with the marked player (1072): a volunteer (0) is
+    /// marked, a withdrawal (1) clears the mark; the match then waits for a withdrawal too. The
+    /// first teammate reaches the last step with the player.
+    bool answerMarks = false;
   };
 
   /// A room's life as the lobby tells its members: the player's own room (1004), the list of open

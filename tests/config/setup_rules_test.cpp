@@ -65,7 +65,7 @@ TEST_F(Setup, SetupRowsPanelsAndBots) {
   EXPECT_EQ(PanelPrefabPath(pairs, 1, 10, 2), "panels/solo_depot_b");
   kestrel::testing::LogCapture log;
   EXPECT_EQ(PanelPrefabPath(pairs, 1, 11, 0), std::nullopt) << "an empty path";
-  EXPECT_EQ(PanelPrefabPath(pairs, 4, 10, 1), std::nullopt);
+  EXPECT_EQ(PanelPrefabPath(pairs, 5, 10, 1), std::nullopt) << "no row for the pair";
   EXPECT_EQ(log.Errors(), 2u);
 
   auto bots = ConfigTables::GetBotTable().get();

@@ -108,6 +108,14 @@ TEST(HostOptions, ParsesEveryOption) {
   EXPECT_TRUE(device->noNetwork);
   EXPECT_TRUE(device->partyRefusal);
   EXPECT_FALSE(drop->noNetwork || drop->partyRefusal);
+  auto marked = ParseHostOptions({"--marked-mode"}, error);
+  ASSERT_TRUE(marked) << error;
+  EXPECT_TRUE(marked->markedMode);
+  EXPECT_FALSE(drop->markedMode);
+  auto placement = ParseHostOptions({"--rank-placement", "--matches", "2"}, error);
+  ASSERT_TRUE(placement) << error;
+  EXPECT_TRUE(placement->rankPlacement);
+  EXPECT_FALSE(drop->rankPlacement);
   auto restart = ParseHostOptions({"--restart", "--no-match"}, error);
   ASSERT_TRUE(restart) << error;
   EXPECT_TRUE(restart->restart);
@@ -271,6 +279,11 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--no-network=1"}, "--no-network takes no value"},
       {{"--party-refusal", "--no-lobby"}, "--party-refusal is the loopback lobby's"},
       {{"--party-refusal=1"}, "--party-refusal takes no value"},
+      {{"--marked-mode", "--no-match"}, "--marked-mode is the loopback lobby's match"},
+      {{"--marked-mode", "--serve-battle", "9000"}, "cannot be combined with --lobby, --no-lobby, --serve-battle"},
+      {{"--marked-mode=1"}, "--marked-mode takes no value"},
+      {{"--rank-placement", "--no-lobby"}, "--rank-placement is the loopback lobby's match results"},
+      {{"--rank-placement=1"}, "--rank-placement takes no value"},
       {{"--battle-hooks", "--no-match"}, "--battle-hooks needs a battle with the scripts running"},
       {{"--battle-hooks", "--serve-battle", "9000"}, "cannot be combined with --no-lobby, --serve-battle"},
       {{"--battle-hooks=1"}, "--battle-hooks takes no value"},

@@ -18,10 +18,15 @@ void AimStateFeed::Update(character::LocalCharacterAgent* agent) {
   if (agent != agent_.get()) {
     agent_ = agent;
     last_.reset();
+    spread_.reset();
   }
   if (!agent) return;
   character::EquipmentController* controller = agent->GetCurrentController();
-  agent->SetSpreadAngle(HeldSpread(controller));
+  const float spread = HeldSpread(controller);
+  if (spread_ != spread) {
+    agent->SetSpreadAngle(spread);
+    spread_ = spread;
+  }
   // Empty hands show no crosshair.
   const int want = !controller ? kClosed : agent->IsAiming() ? kRaisedKind : kHipKind;
   if (last_ == want) return;
@@ -38,6 +43,7 @@ void AimStateFeed::End() {
   if (character::LocalCharacterAgent* agent = agent_.get()) agent->GetAimComponent().Close();
   agent_ = nullptr;
   last_.reset();
+  spread_.reset();
 }
 
 }  // namespace kestrel::settings

@@ -2,9 +2,9 @@
 // What the local agent's aim component publishes, for the crosshair to follow:
 // the kind of crosshair its aim wants while an item is in hand (one at the hip,
 // another with the aim raised) and a close while the hands are empty. Only
-// changes are published: every state shows its panel again. Each frame it also
-// gives the agent the held gun's spread, which the crosshair is sized by.
-// Main thread only.
+// changes are published: every state shows its panel again. It also gives the
+// agent the held gun's spread, which the crosshair is sized by, whenever that
+// spread changes. Main thread only.
 
 #include <optional>
 
@@ -34,6 +34,8 @@ class AimStateFeed {
   engine::Ref<character::LocalCharacterAgent> agent_;
   /// The last state published to the followed agent: a kind or kClosed; none before the first.
   std::optional<int> last_;
+  /// The spread last given to the followed agent; none before the first.
+  std::optional<float> spread_;
 };
 
 }  // namespace kestrel::settings
