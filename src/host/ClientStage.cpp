@@ -2511,6 +2511,10 @@ void ClientStage::ReportSummary() {
                          " in its first round, naming nothing of the battle" +
                          (m.hostileOversized ? ", then one past the longest text at its close" : "") +
                          HostileDrops());
+    if (m.hostileAimedMessages > 0)
+      context_->Progress("summary: the hostile battle server aimed " +
+                         Plural(m.hostileAimedMessages, "report", "reports") + " at player " +
+                         std::to_string(m.hostileAimedSeat) + "'s gun that its client never makes");
     context_->Progress("summary: the battle server sent " + Plural(sent, "message", "messages") + " of " +
                        Plural(static_cast<int>(m.sentById.size()), "kind", "kinds") + " (" + byKind + "); sides switched " +
                        Plural(m.sideSwitches, "time", "times") + ", " + Plural(m.throws, "grenade", "grenades") +
