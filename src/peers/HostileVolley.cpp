@@ -94,6 +94,27 @@ std::vector<std::vector<uint8_t>> HostileVolley::AimedAt(uint8_t seat, uint16_t 
   return out;
 }
 
+std::vector<std::vector<uint8_t>> HostileVolley::AimedAtClient(uint8_t seat, uint16_t slot) {
+  std::vector<std::vector<uint8_t>> out;
+  net::BattleMessage412 event;
+  event.Data.Field1.value = seat;
+  event.Data.Field2 = 3;
+  event.Data.Field3.value = slot;
+  event.Data.Field4 = 1;
+  out.push_back(BattlePeer::Encode(event));
+  net::BattleMessage381 vectors;
+  vectors.Data.Field1.value = seat;
+  vectors.Data.Field2.value = slot;
+  vectors.Data.Field5 = 3;
+  out.push_back(BattlePeer::Encode(vectors));
+  net::BattleMessage401 failed;
+  failed.Data.Field1.value = seat;
+  failed.Data.Field2.value = PackedIdUtil::Compose(9, seat, 1, slot);
+  failed.Data.Field3.value = slot;
+  out.push_back(BattlePeer::Encode(failed));
+  return out;
+}
+
 std::vector<uint8_t> HostileVolley::Oversized() {
   net::NetWriter w;
   w.WriteVarUInt(1014);

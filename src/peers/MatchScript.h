@@ -332,6 +332,7 @@ class BattleMatch {
     int hostileMessages = 0;       ///< and in the first round
     int hostileAimedMessages = 0;  ///< then the reports aimed at a player of the peer's and its gun
     uint8_t hostileAimedSeat = 0;  ///< that player
+    int hostileOwnMessages = 0;    ///< and the answers about the client's own gun it never asked for
     bool hostileOversized = false; ///< its oversized message sent
     int clientDrops = 0;           ///< the client's connections the server closed mid-round
     int clientReturns = 0;         ///< logins after a drop taken as the client's return to the battle

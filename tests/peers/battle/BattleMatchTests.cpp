@@ -321,7 +321,11 @@ TEST_F(MatchTest, AHostileMatchSendsWhatItNeverSendsItselfMidRoundAndAnOversized
   // In the round the volley also aims reports at the peer's player and its gun, by id.
   std::map<uint32_t, int> aimed;
   const std::vector<std::vector<uint8_t>> aimedBytes = HostileVolley::AimedAt(2, BattleMatch::kAimedSlot);
-  for (const std::vector<uint8_t>& bytes : aimedBytes) {
+  const std::vector<std::vector<uint8_t>> ownBytes =
+      HostileVolley::AimedAtClient(BattleMatch::kClientSeat, BattleMatch::kAimedSlot);
+  std::vector<std::vector<uint8_t>> all = aimedBytes;
+  all.insert(all.end(), ownBytes.begin(), ownBytes.end());
+  for (const std::vector<uint8_t>& bytes : all) {
     net::DirectReader r(bytes);
     uint64_t id = 0;
     ASSERT_TRUE(r.ReadVarUInt(id));
@@ -329,6 +333,7 @@ TEST_F(MatchTest, AHostileMatchSendsWhatItNeverSendsItselfMidRoundAndAnOversized
   }
   EXPECT_EQ(static_cast<size_t>(summary.hostileAimedMessages), aimedBytes.size());
   EXPECT_EQ(summary.hostileAimedSeat, 2);
+  EXPECT_EQ(static_cast<size_t>(summary.hostileOwnMessages), ownBytes.size());
   size_t foreign = 0;
   for (const auto& [id, count] : inbox_.counts) {
     if (own.count(id)) continue;
