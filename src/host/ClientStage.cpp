@@ -2557,6 +2557,13 @@ void ClientStage::ReportSummary() {
                          Plural(battle::PlayerRemovals::Players(), "player", "players") + " for replays, dropping " +
                          Plural(battle::PlayerRemovals::Commands(), "command", "commands") +
                          " aimed at their freed parts");
+    if (m.hostileAimedMessages > 0)
+      context_->Progress("summary: the hostile battle server aimed " +
+                         Plural(m.hostileAimedMessages, "report", "reports") + " at player " +
+                         std::to_string(m.hostileAimedSeat) + "'s gun that its client never makes");
+    if (m.hostileOwnMessages > 0)
+      context_->Progress("summary: the hostile battle server answered " +
+                         Plural(m.hostileOwnMessages, "time", "times") + " about the client's gun unasked");
     context_->Progress("summary: the battle server sent " + Plural(sent, "message", "messages") + " of " +
                        Plural(static_cast<int>(m.sentById.size()), "kind", "kinds") + " (" + byKind + "); sides switched " +
                        Plural(m.sideSwitches, "time", "times") + ", " + Plural(m.throws, "grenade", "grenades") +

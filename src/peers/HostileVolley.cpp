@@ -4,7 +4,11 @@
 #include <set>
 #include <string>
 
+#include "core/PackedIdUtil.h"
 #include "net/battle/messages/catalog.gen.h"
+#include "net/battle/messages/messages_events.gen.h"
+#include "net/battle/messages/messages_notices.gen.h"
+#include "net/battle/messages/messages_reports.gen.h"
 #include "net/battle/runtime/NetReader.h"
 #include "net/battle/runtime/NetWriter.h"
 #include "peers/BattlePeer.h"
@@ -45,6 +49,70 @@ std::vector<std::vector<uint8_t>> HostileVolley::Messages() {
   bytes.reserve(out.size());
   for (auto& [id, encoded] : out) bytes.push_back(std::move(encoded));
   return bytes;
+}
+
+std::vector<std::vector<uint8_t>> HostileVolley::AimedAt(uint8_t seat, uint16_t slot) {
+  // The item's object: kind 9, the player's number, object index 1 (bits 16-23), the item's slot.
+  const uint64_t object = PackedIdUtil::Compose(9, seat, 1, slot);
+  std::vector<std::vector<uint8_t>> out;
+  const auto add = [&out](const net::IBattleMessage& m) { out.push_back(BattlePeer::Encode(m)); };
+  net::BattleMessage32 activate;
+  activate.Data.PlayerId.value = seat;
+  activate.Data.Field2.value = slot;
+  add(activate);
+  net::BattleMessage161 pose;
+  pose.Data.ObjectId.value = object;
+  pose.Data.Field4 = 1;
+  add(pose);
+  net::BattleMessage163 launch;
+  launch.Data.Field1.value = object;
+  add(launch);
+  net::BattleMessage165 retrieve;
+  retrieve.Data.Field1.value = object;
+  add(retrieve);
+  for (int code : {1, 2}) {
+    net::BattleMessage168 result;
+    result.Data.Field1.value = object;
+    result.Data.Field2 = code;
+    add(result);
+  }
+  net::BattleMessage405 value;
+  value.Data.Field1.value = seat;
+  value.Data.Field2.value = object;
+  value.Data.Field3.value = 7;
+  add(value);
+  net::BattleMessage361 placement;
+  placement.Data.Field1.value = seat;
+  placement.Data.Field2.value = slot;
+  placement.Data.Field6 = 2;
+  add(placement);
+  net::BattleMessage365 raise;
+  raise.Data.Field1.value = seat;
+  raise.Data.Field2.value = object;
+  raise.Data.Field3 = 2;
+  add(raise);
+  return out;
+}
+
+std::vector<std::vector<uint8_t>> HostileVolley::AimedAtClient(uint8_t seat, uint16_t slot) {
+  std::vector<std::vector<uint8_t>> out;
+  net::BattleMessage412 event;
+  event.Data.Field1.value = seat;
+  event.Data.Field2 = 3;
+  event.Data.Field3.value = slot;
+  event.Data.Field4 = 1;
+  out.push_back(BattlePeer::Encode(event));
+  net::BattleMessage381 vectors;
+  vectors.Data.Field1.value = seat;
+  vectors.Data.Field2.value = slot;
+  vectors.Data.Field5 = 3;
+  out.push_back(BattlePeer::Encode(vectors));
+  net::BattleMessage401 failed;
+  failed.Data.Field1.value = seat;
+  failed.Data.Field2.value = PackedIdUtil::Compose(9, seat, 1, slot);
+  failed.Data.Field3.value = slot;
+  out.push_back(BattlePeer::Encode(failed));
+  return out;
 }
 
 std::vector<uint8_t> HostileVolley::Oversized() {

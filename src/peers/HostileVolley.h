@@ -18,6 +18,14 @@ class HostileVolley {
   static std::span<const uint32_t> MatchIds();
   /// The volley's messages, each encoded (id, then body), in id order, one per id.
   static std::vector<std::vector<uint8_t>> Messages();
+  /// Reports of another player's item that no module of that item takes: its activation (32), the
+  /// mount-point install's pose, launch, retrieve and results (161, 163, 165, 168 twice), a value for one of
+  /// its objects (405), a placement value (361) and the raise of a keyed object (365), each naming the player
+  /// `seat` and its item `slot`. A client must log those it cannot apply and carry on.
+  static std::vector<std::vector<uint8_t>> AimedAt(uint8_t seat, uint16_t slot);
+  /// Answers about the client's own item `slot` that its client never asked for: a weapon event (412),
+  /// an event with vectors (381) and an item message that failed, unhandled (401).
+  static std::vector<std::vector<uint8_t>> AimedAtClient(uint8_t seat, uint16_t slot);
   /// A well-formed build check (1014) whose text is one byte past the longest a reader takes.
   static std::vector<uint8_t> Oversized();
 };

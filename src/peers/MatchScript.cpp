@@ -845,8 +845,23 @@ struct BattleMatch::Impl {
     for (auto& bytes : volley) peer.SendRaw(std::move(bytes));
     Log::Info("battle peer: sent the hostile volley of " + std::to_string(count) + " messages" +
               (beforeTheStart ? " before the battle start" : ""));
+    // In the round the volley also names a player of the peer's and its gun, with reports that gun's
+    // client never makes.
+    std::vector<std::vector<uint8_t>> aimed;
+    const uint8_t seat = kClientSeat + 1;
+    if (!beforeTheStart && players && players->Find(seat)) aimed = HostileVolley::AimedAt(seat, kAimedSlot);
+    std::vector<std::vector<uint8_t>> own;
+    if (!beforeTheStart) own = HostileVolley::AimedAtClient(kClientSeat, kAimedSlot);
+    const int ownCount = static_cast<int>(own.size());
+    for (auto& bytes : own) peer.SendRaw(std::move(bytes));
+    for (auto& bytes : aimed) peer.SendRaw(std::move(bytes));
     std::lock_guard lock(mutex);
     (beforeTheStart ? summary.hostileEarlyMessages : summary.hostileMessages) = count;
+    summary.hostileOwnMessages = ownCount;
+    if (!aimed.empty()) {
+      summary.hostileAimedMessages = static_cast<int>(aimed.size());
+      summary.hostileAimedSeat = seat;
+    }
   }
 
   void SendBattleFinished(bool clientSideWon) {

@@ -198,6 +198,8 @@ class BattleMatch {
   static constexpr double kStrikeInterval = 0.3;
   /// The client's battle player id in the battle start.
   static constexpr uint8_t kClientSeat = 1;
+  /// The item slot of the peer's players' gun, which the hostile volley's aimed reports name.
+  static constexpr uint16_t kAimedSlot = 1;
 
   enum class Stage { WaitingForLogin, WaitingForReady, Preparing, Playing, RoundOver, Ended };
 
@@ -338,6 +340,9 @@ class BattleMatch {
     size_t walls = 0;              ///< the map's blocking colliders the peer read
     int hostileEarlyMessages = 0;  ///< the hostile volley's messages sent before the battle start
     int hostileMessages = 0;       ///< and in the first round
+    int hostileAimedMessages = 0;  ///< then the reports aimed at a player of the peer's and its gun
+    uint8_t hostileAimedSeat = 0;  ///< that player
+    int hostileOwnMessages = 0;    ///< and the answers about the client's own gun it never asked for
     bool hostileOversized = false; ///< its oversized message sent
     int visitorJoins = 0;          ///< visitors who joined the running round
     std::vector<std::string> matchFlowSignals;  ///< the client's room and match flow signals, as read

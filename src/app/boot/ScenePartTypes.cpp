@@ -401,9 +401,17 @@ void RegisterGameParts() {
       .Field("reach", &character::DeviceFlightHelper::reach);
   Refs<character::DeviceFlightHelper>("DeviceFlightHelper",
                                       At("bodyCollider", &character::DeviceFlightHelper::bodyCollider));
-  Part<character::DeviceItemAnimatorView>("DeviceItemAnimatorView");
-  Refs<character::DeviceItemAnimatorView>("DeviceItemAnimatorView",
-                                          At("animatorAnchor", &character::DeviceItemAnimatorView::animatorAnchor));
+  // The animator variant is read like its base, plus its own anchor.
+  {
+    using Animated = character::DeviceItemAnimatorView;
+    Part<Animated>("DeviceItemAnimatorView")
+        .Field("markerOffset", static_cast<engine::Vector3 Animated::*>(&Animated::markerOffset))
+        .Field("markerHeight", static_cast<float Animated::*>(&Animated::markerHeight));
+    Refs<Animated>("DeviceItemAnimatorView",
+                   At("anchor", static_cast<engine::Ref<engine::Transform> Animated::*>(&Animated::anchor)),
+                   At("childObject", static_cast<engine::Ref<engine::GameObject> Animated::*>(&Animated::childObject)),
+                   At("animatorAnchor", &Animated::animatorAnchor));
+  }
   Part<character::DualEventSoundPlayer>("DualEventSoundPlayer")
       .Field("eventNameA", &character::DualEventSoundPlayer::eventNameA)
       .Field("eventNameB", &character::DualEventSoundPlayer::eventNameB)

@@ -63,8 +63,8 @@ void LogKeyed(const char* what, ecs::PackedId id) {
                    b);
 }
 
-/// The typed removal of the object, when it has one; an unknown id is logged. An object without one (a zone
-/// device taken back) is simply removed from the world after this: that is no fault.
+/// The typed removal of the object, when it has one; an unknown id is logged. An object without one is simply
+/// removed from the world after this: that is no fault.
 void RemoveTyped(ecs::PackedId id) {
   IWorldObject* object = PackedIdRegistry::Get<IWorldObject>(id);
   if (auto* removable = dynamic_cast<IRemovableObject*>(object)) removable->Remove();

@@ -344,9 +344,6 @@ void WeaponAimState::EnterReloadState() { Weapon().EnterReloadState(); }
 
 void WeaponAimState::LeaveAim() {
   WeaponController& w = Weapon();
-  // A gun with no ready state (the mounted gun) has nothing to lower its aim to: a transition towards none
-  // would end nowhere and hold the gun there, deaf to its reloads. It stays aimed.
-  if (!w.GetReadyState()) return;
   w.GetTransitionState()->EnterTowards(w.GetReadyState());
 }
 
@@ -419,6 +416,9 @@ void AimOutTransitionState::Configure(ActionState* target, TimeCallback completi
 }
 
 void AimOutTransitionState::EnterTowards(ActionState* target) {
+  // Towards no state (a mounted gun has no ready state) the transition would end nowhere and hold the gun
+  // there, deaf to its reloads: the state it leaves stays.
+  if (!target) return;
   Configure(target, [this](float) {
     if (target_) target_->Enter();
   });

@@ -153,6 +153,7 @@ void AnchoredDevice::OnRemoved() {
 void AnchoredDevice::Remove() {
   AnchoredDeviceModel* model = GetAnchoredModel();
   if (battle::ISceneObjectView* view = model ? model->GetView() : nullptr) view->SetActive(false);
+  SubmitRemove();
 }
 
 // ---- kind 32

@@ -69,7 +69,7 @@ class StatusDeviceModel final : public ViewedSceneObject {
 };
 
 /// Kind 7.
-class StatusDevice final : public SceneObjectWrapper {
+class StatusDevice final : public SceneObjectWrapper, public battle::IRemovableObject {
  public:
   static constexpr int32_t kIdleKey = 26;
   static constexpr int kDestroyedSound = 167;
@@ -91,6 +91,9 @@ class StatusDevice final : public SceneObjectWrapper {
   /// The row's effect 17 turned by (0, 90, -90), the distance levels, then sound 167.
   void PlayDestroyed();
   void OnRemoved() override;
+  /// Taken back or taken away: the model leaves the scene through the timeline, so its view and colliders no
+  /// longer stand where it was (the world's removal that follows only unregisters the wrapper).
+  void Remove() override { SubmitRemove(); }
   float GetStatus(int32_t key, float defaultValue) const { return status_.GetValue(key, defaultValue); }
   float GetStatusTime(int32_t key) const { return status_.GetChangeTime(key); }
   void AddStatusSource(int32_t key, const battle::StatusBoard::Listener& source) { status_.AddListener(key, source); }
@@ -144,7 +147,8 @@ class AnchoredDevice final : public SceneObjectWrapper, public battle::IRemovabl
   int32_t GetAnchorExtra() const { return anchorExtra_; }
   bool IsDevice() const { return true; }
   void OnRemoved() override;
-  /// Given back or taken away: its view goes at once, ahead of the object's removal from the battle.
+  /// Given back or taken away: its view goes at once and the model leaves the scene through the timeline,
+  /// ahead of the object's removal from the battle.
   void Remove() override;
   /// Raised on every removal.
   battle::ContextEvent<> Removed;

@@ -178,7 +178,7 @@ class ZoneDeviceView final : public PhysicsObjectView, public IColliderSwitch {
 };
 
 /// Kind 29.
-class ZoneDeviceWrapper final : public SceneObjectWrapper, public IGetBackTarget {
+class ZoneDeviceWrapper final : public SceneObjectWrapper, public IGetBackTarget, public battle::IRemovableObject {
  public:
   /// The anchor set of zone devices in the state registry.
   static constexpr int64_t kAnchorStateId = 29;
@@ -193,6 +193,9 @@ class ZoneDeviceWrapper final : public SceneObjectWrapper, public IGetBackTarget
   engine::Vector3 GetStandPos() const { return standPos_; }
   void SetStandPos(engine::Vector3 v) { standPos_ = v; }
   void OnRemoved() override;
+  /// Taken back: the model (and with it the zone it claims) leaves the scene through the timeline; the
+  /// world's removal that follows only unregisters the wrapper.
+  void Remove() override { SubmitRemove(); }
   /// The zone view's two parts; another kind of view raises std::bad_cast.
   engine::Ref<engine::GameObject> GetViewPartA() const;
   engine::Ref<engine::GameObject> GetViewPartB() const;

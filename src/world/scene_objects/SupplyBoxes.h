@@ -10,6 +10,7 @@
 
 #include "battle/context/ContextEvent.h"
 #include "battle/context/SceneItemInterfaces.h"
+#include "battle/context/ThrownObjectInterfaces.h"
 #include "character/items/SupplyPackController.h"
 #include "world/scene_objects/GetBackChecker.h"
 #include "world/scene_objects/PhysicsObjectView.h"
@@ -45,13 +46,16 @@ class SupplyBoxWrapper final : public SceneObjectWrapper,
                                public IGetBackTarget,
                                public IGetBackSupply,
                                public character::ISupplyPackObject,
-                               public battle::IItemResultNotice {
+                               public battle::IItemResultNotice,
+                               public battle::IRemovableObject {
  public:
   /// The anchor set of supply boxes in the state registry.
   static constexpr int64_t kAnchorStateId = 14;
   SupplyBoxWrapper(ecs::PackedId id, int32_t configId, int32_t team);
   SupplyBoxModel* GetSupplyModel() const { return dynamic_cast<SupplyBoxModel*>(GetViewedModel()); }
   void OnRemoved() override;
+  /// Taken back: the box leaves the scene through the timeline (the world's removal only unregisters it).
+  void Remove() override { SubmitRemove(); }
   battle::ContextEvent<> Removed;
 
   static GetBackCheckData GetGetBackCheckData() { return GetBackCheckData::FromSettings(); }

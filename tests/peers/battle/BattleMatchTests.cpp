@@ -24,6 +24,7 @@
 #include "net/battle/runtime/BattleMessageRegistry.h"
 #include "net/battle/runtime/BattleSocketClient.h"
 #include "core/PackedIdUtil.h"
+#include "net/battle/runtime/NetReader.h"
 #include "peers/HostileVolley.h"
 #include "peers/MapWalls.h"
 #include "peers/MatchScript.h"
@@ -317,11 +318,27 @@ TEST_F(MatchTest, AHostileMatchSendsWhatItNeverSendsItselfMidRoundAndAnOversized
   const size_t volley = HostileVolley::Messages().size();
   EXPECT_EQ(static_cast<size_t>(summary.hostileEarlyMessages), volley);
   EXPECT_EQ(static_cast<size_t>(summary.hostileMessages), volley);
+  // In the round the volley also aims reports at the peer's player and its gun, by id.
+  std::map<uint32_t, int> aimed;
+  const std::vector<std::vector<uint8_t>> aimedBytes = HostileVolley::AimedAt(2, BattleMatch::kAimedSlot);
+  const std::vector<std::vector<uint8_t>> ownBytes =
+      HostileVolley::AimedAtClient(BattleMatch::kClientSeat, BattleMatch::kAimedSlot);
+  std::vector<std::vector<uint8_t>> all = aimedBytes;
+  all.insert(all.end(), ownBytes.begin(), ownBytes.end());
+  for (const std::vector<uint8_t>& bytes : all) {
+    net::DirectReader r(bytes);
+    uint64_t id = 0;
+    ASSERT_TRUE(r.ReadVarUInt(id));
+    ++aimed[static_cast<uint32_t>(id)];
+  }
+  EXPECT_EQ(static_cast<size_t>(summary.hostileAimedMessages), aimedBytes.size());
+  EXPECT_EQ(summary.hostileAimedSeat, 2);
+  EXPECT_EQ(static_cast<size_t>(summary.hostileOwnMessages), ownBytes.size());
   size_t foreign = 0;
   for (const auto& [id, count] : inbox_.counts) {
     if (own.count(id)) continue;
     ++foreign;
-    EXPECT_EQ(count, 2) << id;  // before the start and in the round
+    EXPECT_EQ(count, 2 + aimed[id]) << id;  // before the start and in the round, and any aimed copies
   }
   EXPECT_EQ(foreign, volley);
   EXPECT_EQ(Count(net::BattleMessage1009::MessageId), 1);

@@ -14,7 +14,10 @@
 #include "engine/physics/Physics.h"
 #include "settings/BattleSettings.h"
 #include "support/LogCapture.h"
+#include "world/GameMain.h"
+#include "world/scene_objects/Devices.h"
 #include "world/scene_objects/PlacedDevices.h"
+#include "world/scene_objects/SupplyBoxes.h"
 #include "world/scene_objects/SceneObjectFixture.h"
 
 namespace kestrel::world::testing {
@@ -69,6 +72,33 @@ TEST_F(PlacedDevices, TheServersTakeBackTakesTheDeviceOutOfTheSceneAndARewindBri
   EXPECT_TRUE(model->IsSpawned()) << "the take-back is a timeline step";
   PlayTo(2.5f);
   EXPECT_FALSE(model->IsSpawned());
+}
+
+TEST_F(PlacedDevices, EveryKindTheServerTakesBackLeavesTheScene) {
+  // The status device, the anchored device, the supply box and the zone device: what the server's take-back
+  // runs (the typed removal where the kind has one, then the world's) takes each model out of the scene.
+  for (uint32_t kind : {7u, 8u, 14u, 29u}) {
+    SCOPED_TRACE(kind);
+    LiveAt(1);
+    battle::IWorldObject* object =
+        ObjectFactory::Create(Id(kind), {2, 0, 2}, engine::Quaternion::identity(), kPlain, 1);
+    auto* wrapper = dynamic_cast<SceneObjectWrapper*>(object);
+    ASSERT_NE(wrapper, nullptr);
+    ViewedSceneObject* model = wrapper->GetViewedModel();
+    ASSERT_TRUE(model->IsSpawned());
+    LiveAt(2);
+    auto* removable = dynamic_cast<battle::IRemovableObject*>(object);
+    ASSERT_NE(removable, nullptr) << "the take-back reaches the kind";
+    removable->Remove();
+    GameMain::GetInstance().RemoveObject(wrapper->GetId());
+    EXPECT_FALSE(model->IsSpawned()) << "a device left standing keeps its colliders where the next one goes";
+    EXPECT_EQ(model->GetView(), nullptr);
+    Rewind(1.5f);
+    EXPECT_TRUE(model->IsSpawned()) << "the take-back is a timeline step";
+    PlayTo(2.5f);
+    EXPECT_FALSE(model->IsSpawned());
+    Session().GetTimeline().Clear();
+  }
 }
 
 TEST_F(PlacedDevices, WithoutALocalAgentTheRetrieveInputIsZeroAndLogged) {
