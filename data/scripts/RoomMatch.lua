@@ -3,10 +3,11 @@
 -- step marks its entry once, the ready states), and a result of the room's
 -- kind of match that comes while no battle was played since the assignment ends
 -- the match: the members listed in the result are done, and the holder shows
--- the results before the room comes back.
+-- the results before the room comes back. A member leaving the room leaves the
+-- report; the room's closing closes the match's views and drops the report.
 
 local RoomMatch = { say = function(text) AppLog.Notice(text) end,
-  StepTag = 1016, ReadyTag = 1037, ResultTag = 1032, RoomKind = 1, ResultsView = 7, RoomView = 44 }
+  StepTag = 1016, ReadyTag = 1037, ResultTag = 1032, LeftTag = 1007, ClosedTag = 1011, RoomKind = 1, ResultsView = 7, RoomView = 44 }
 
 -- The current match is of the room's kind and has not ended.
 function RoomMatch:InRoom()
@@ -57,12 +58,40 @@ function RoomMatch:OnResult(message)
   self.finished = true
 end
 
+-- The report of a room's match, ended or not.
+function RoomMatch:RoomReport()
+  local current = CurrentObjectHolder.GetCurrent()
+  return current ~= nil and math.tointeger(current:GetField0()) == self.RoomKind and CurrentObjectHolder.HasReport()
+end
+
+-- A member who leaves the room (field 0) leaves the match's report.
+function RoomMatch:OnLeft(message)
+  if not self:RoomReport() then return end
+  local id = math.tointeger(message:GetField0())
+  local name = self:Name(id)
+  CurrentObjectHolder.RemoveEntry(id)
+  local report = CurrentObjectHolder.GetReport()
+  self.say(string.format("scripts: the room panel lets %s go (its entry %s)", name,
+    report:FindEntry(id) and "kept" or "gone"))
+end
+
+-- The room closes: its match's views close and the report goes.
+function RoomMatch:OnClosed()
+  if not self:RoomReport() then return end
+  CurrentObjectHolder.CloseMatchViews()
+  CurrentObjectHolder.ClearReport()
+  self.say(string.format("scripts: the room closes: the match's views closed (the room view %s), the report %s",
+    Views.IsVisible(self.RoomView) and "still shown" or "closed", CurrentObjectHolder.HasReport() and "kept" or "dropped"))
+end
+
 function RoomMatch:Tick(match, battle)
   if not self.listening then
     self.listening = true
     ScriptApi.AddListenerObject(self.StepTag, function(m) self:OnStep(m) end)
     ScriptApi.AddListenerObject(self.ReadyTag, function(m) self:OnReady(m) end)
     ScriptApi.AddListenerObject(self.ResultTag, function(m) self:OnResult(m) end)
+    ScriptApi.AddListenerObject(self.LeftTag, function(m) self:OnLeft(m) end)
+    ScriptApi.AddListenerObject(self.ClosedTag, function() self:OnClosed() end)
   end
   self.battle = battle
   -- A new assignment of the room's kind opens the panel (the assignment's listeners ran already).

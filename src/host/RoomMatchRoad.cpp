@@ -85,6 +85,17 @@ void RoomMatchRoad::Frame(peers::LobbyPeer& lobby, bool signedIn, double step, c
     case Stage::RosterSent: {
       if (seconds_ < kRosterReadSeconds) return;
       ReportEntries(say);
+      lobby.CloseRoomAfterMatch(match_);
+      say("room match: the mate leaves and the room closes");
+      stage_ = Stage::RoomClosed;
+      seconds_ = 0;
+      return;
+    }
+    case Stage::RoomClosed: {
+      if (seconds_ < kRosterReadSeconds) return;
+      say(std::string("room match: after the room closed the current match holds ") +
+          (Holder::GetInstance().GetReport() ? "its report" : "no report") + "; the room view " +
+          (battle::Views::IsVisible(Holder::kRoomView) ? "shown" : "not shown"));
       stage_ = Stage::Done;
       return;
     }

@@ -4,8 +4,8 @@
 // player's room and changes its members' entries; the scripts' room panel
 // follows them in the current match's report. Then the lobby's result comes:
 // the scripts end the match, whose results view gives way to the room view
-// after a while, and the lobby sends the room's roster again. Each stage is
-// reported, the report's entries last.
+// after a while, and the lobby sends the room's roster again; last the mate
+// leaves and the room closes. Each stage is reported with the report's entries.
 
 #include <functional>
 #include <string>
@@ -26,7 +26,7 @@ class RoomMatchRoad {
   /// How long the road waits for each view before it reports what it sees.
   static constexpr double kViewWaitSeconds = 8.0;
   static constexpr double kRosterReadSeconds = 1.0;
-  enum class Stage { Waiting, Assigned, ResultSent, ResultsUp, RosterSent, Done };
+  enum class Stage { Waiting, Assigned, ResultSent, ResultsUp, RosterSent, RoomClosed, Done };
   void ReportEntries(const Say& say) const;
   peers::LobbyPeer::RoomMatchScript match_;
   Stage stage_ = Stage::Waiting;

@@ -151,6 +151,7 @@ class LobbyPeer {
   /// entry changing character and items (1021), its step marked (1016), both ready (1037), the first
   /// opponent's new value (1019) and the mate not ready after all (1037).
   struct RoomMatchScript {
+    int64_t roomId = 70;
     int64_t playerId = 1001;
     int64_t mateId = 1002;
     std::vector<int64_t> opponents = {2001, 2002};
@@ -383,6 +384,8 @@ class LobbyPeer {
   int PlayRoomMatch(const RoomMatchScript& match);
   /// Pushes the room's roster after a match (1044): the player's and the mate's entries.
   void PushRoomRoster(const RoomMatchScript& match);
+  /// After a room's match: the mate leaves the room (1007) and the room closes (1011).
+  void CloseRoomAfterMatch(const RoomMatchScript& match);
   /// Pushes a status (1040).
   void PushStatus(int64_t status);
   /// Pushes tag 14, the server ending the lobby session for a reason.

@@ -97,4 +97,13 @@ void LobbyPeer::PushRoomRoster(const RoomMatchScript& match) {
   Push(1044, &roster);
 }
 
+void LobbyPeer::CloseRoomAfterMatch(const RoomMatchScript& match) {
+  net::Lobby1007Request left;
+  left.SetField0(match.mateId);
+  left.SetField1(match.roomId);
+  Push(1007, &left);
+  net::Lobby1011Request closed;
+  Push(1011, &closed);
+}
+
 }  // namespace kestrel::peers
