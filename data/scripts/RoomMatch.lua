@@ -43,7 +43,7 @@ end
 
 function RoomMatch:OnResult(message)
   local record = message:GetField0()
-  if not self:InRoom() or self.battle ~= self.battleAtAssignment or not record then return end
+  if not self:InRoom() or self.played or not record then return end
   self.ended = true
   local done = {}
   for _, id in ipairs(record:GetField2() or {}) do
@@ -93,14 +93,16 @@ function RoomMatch:Tick(match, battle)
     ScriptApi.AddListenerObject(self.LeftTag, function(m) self:OnLeft(m) end)
     ScriptApi.AddListenerObject(self.ClosedTag, function() self:OnClosed() end)
   end
-  self.battle = battle
   -- A new assignment of the room's kind opens the panel (the assignment's listeners ran already).
   local assignments = 0
   for _, name in ipairs(match.events) do if name == "MatchAssigned" then assignments = assignments + 1 end end
   if assignments > (self.assignments or 0) then
     self.assignments = assignments
-    self.ended, self.battleAtAssignment = nil, battle
+    self.ended, self.played = nil, false
   end
+  -- A battle loaded or running since the assignment: the match was not played in the room.
+  if battle ~= self.battle or (BattleSession and BattleSession.IsRunning()) then self.played = true end
+  self.battle = battle
   -- Back in the room after the results: the room view draws its entries again.
   if self.finished and Views.IsVisible(self.RoomView) and not Views.IsVisible(self.ResultsView) then
     self.finished = nil
