@@ -12,6 +12,24 @@
 
 namespace kestrel::render {
 
+namespace {
+std::vector<std::unique_ptr<ModelAsset>>& Store() {
+  static auto* store = new std::vector<std::unique_ptr<ModelAsset>>();  // never freed: handles may outlive statics
+  return *store;
+}
+}  // namespace
+
+engine::Ref<ModelAsset> ModelAsset::Create(std::string name, engine::Ref<engine::GameObject> prefab,
+                                           std::vector<std::string> meshNames) {
+  auto& store = Store();
+  std::erase_if(store, [](const std::unique_ptr<ModelAsset>& o) { return !engine::IsAlive(o.get()); });
+  store.emplace_back(new ModelAsset(std::move(name)));
+  ModelAsset* asset = store.back().get();
+  asset->prefab = std::move(prefab);
+  asset->meshNames = std::move(meshNames);
+  return engine::Ref<ModelAsset>(asset);
+}
+
 ModelAsset::~ModelAsset() {
   if (holder_) engine::Object::Destroy(holder_);
 }

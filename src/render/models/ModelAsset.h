@@ -23,6 +23,9 @@ class ModelAsset final : public engine::Object {
   static constexpr std::string_view kAssetTypeName = "ModelAsset";
   static constexpr const char* kFileExtension = ".model";
 
+  /// Kept until destroyed; destroyed ones are dropped on the next Create.
+  static engine::Ref<ModelAsset> Create(std::string name, engine::Ref<engine::GameObject> prefab,
+                                        std::vector<std::string> meshNames);
   /// A model from its file form, owned by the caller; null, with an error
   /// logged naming `name`, for text that is not one or without a scene to
   /// build the prefab in.
