@@ -378,6 +378,12 @@ if has_option --rank-placement; then
   road rank-placement --no-update --rounds 1 --round-seconds 2 --matches 2 --rank-placement --verbose --seconds 200
 fi
 
+if has_option --culling; then
+  # The renderer culling on before the battle: the probe's camera, rays and job runner, the culled
+  # renderers' hide, the occlusion zone's hide; then off again with every character view shown.
+  road battle-culling --battle --bot 1 --rounds 1 --round-seconds 16 --culling --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -1572,6 +1572,12 @@ void ClientStage::StartBattleLink() {
   }
   // The client logs in before anything else on each connection.
   if (match_) match_->Peer().Audit().SetLoginFirst(true);
+  // On before the battle's scene starts its probe, which makes its probe camera and job runner only then.
+  if (context_->Options().culling && cullingSeconds_ < 0) {
+    render::VisibilityProbe::CullingDisabled = false;
+    cullingSeconds_ = 0;
+    context_->Progress("battle: renderer culling on");
+  }
   // The match road's channel 2 is the scripts' to connect, to the server the
   // match start names; --battle connects it here, straight after the sign-in.
   if (!context_->Options().battle) return;
@@ -1933,6 +1939,19 @@ void ClientStage::WatchBattle() {
   seen_.players = std::max(seen_.players, players);
 }
 
+void ClientStage::StepCulling() {
+  constexpr double kCullingSeconds = 8.0;
+  if (cullingDone_ || cullingSeconds_ < 0) return;
+  cullingSeconds_ += engine::Time::deltaTime();
+  if (cullingSeconds_ < kCullingSeconds) return;
+  const render::VisibilityProbe::Tally& probe = render::VisibilityProbe::GetTally();
+  render::VisibilityProbe::CullingDisabled = true;
+  render::VisibilityProbe::ShowAllTargets();
+  cullingDone_ = true;
+  context_->Progress("battle: renderer culling off after " + std::to_string(probe.raysCast) + " ray(s), " +
+                     std::to_string(render::VisibilityProbe::Targets().size()) + " character view(s) shown");
+}
+
 void ClientStage::FollowBattle() {
   auto& holder = net::ConnectionHolder::GetInstance();
   battle::BattleClient* router = battle::BattleClient::Current();
@@ -1950,6 +1969,7 @@ void ClientStage::FollowBattle() {
   }
   // From the frame the scripts are asked for their hooks, so the gate is seen up before they switch it.
   if (context_->Options().battleHooks && reportedLocalAgent_) WatchSceneSwitch();
+  if (context_->Options().culling && reportedLocalAgent_) StepCulling();
   switch (battleStep_) {
     case BattleStep::Connecting: {
       if (!holder.IsBattleChannelConnected()) return;

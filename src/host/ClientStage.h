@@ -147,6 +147,8 @@ class ClientStage final : public HostStage {
   void WatchBattle();
   /// Reports each turn of the scene switch's gate, the object the battle hooks' script switches.
   void WatchSceneSwitch();
+  /// The culling road: on before the battle starts, off (every character view shown) 8 s after the local player is in.
+  void StepCulling();
   /// Back from the battle to the lobby, with the lobby's result of the match.
   void ReturnToLobby();
   /// Back in the lobby with matches still to play: this match's summary, then
@@ -395,6 +397,9 @@ class ClientStage final : public HostStage {
   bool reportedAssignment_ = false;
   bool reportedMatchStart_ = false;
   bool reportedLocalAgent_ = false;
+  /// Seconds of battle the culling road has counted; below 0 while it has not switched the culling on.
+  double cullingSeconds_ = -1;
+  bool cullingDone_ = false;
   /// What the battle's map scene held for the physics when the battle started.
   std::string battleScene_;
   /// The battle's physics steps and the most the simulation held at once while it ran.

@@ -15,7 +15,7 @@ const char* HostUsage() {
          "               [--prep-seconds S] [--matches N] [--lobby-drop [N]] [--battle-drop [N]] [--match-lobby-drop]\n"
          "               [--session-end] [--lobby-stall] [--no-name] [--restart] [--room-events] [--room-match] [--hostile-peer]\n"
          "               [--mid-round-join]\n"
-         "               [--app-events] [--lobby-tour] [--no-network] [--party-refusal] [--battle-hooks]\n"
+         "               [--app-events] [--lobby-tour] [--no-network] [--party-refusal] [--battle-hooks] [--culling]\n"
          "               [--marked-mode] [--rank-placement]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
@@ -103,6 +103,9 @@ const char* HostUsage() {
          "                switched off, the objective points asked to run again, cues and\n"
          "                a board of pooled items, until the scripts' timer fires and they\n"
          "                hand the player back; the battle plays the objective points' mode\n"
+         "  --culling     once the local player is in the battle the renderer culling goes\n"
+         "                on, as the quality overlay switches it, and off again 8 seconds\n"
+         "                later with every character view shown\n"
          "  --restart     the player presses the settings' restart button once after the\n"
          "                sign-in: the client restarts in place and signs in again\n"
          "  --room-events the loopback lobby tells the signed-in player a room's life:\n"
@@ -436,6 +439,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--battle-hooks") {
       if (!noValue()) return std::nullopt;
       o.battleHooks = true;
+    } else if (a == "--culling") {
+      if (!noValue()) return std::nullopt;
+      o.culling = true;
     } else if (a == "--no-name") {
       if (!noValue()) return std::nullopt;
       o.noName = true;
@@ -567,6 +573,10 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
   if (o.battleHooks && (o.noLobby || o.serveBattlePort || o.noMatch)) {
     error = "--battle-hooks needs a battle with the scripts running: it cannot be combined with --no-lobby, "
             "--serve-battle or --no-match";
+    return std::nullopt;
+  }
+  if (o.culling && (o.noLobby || o.serveBattlePort || o.noMatch)) {
+    error = "--culling needs a battle: it cannot be combined with --no-lobby, --serve-battle or --no-match";
     return std::nullopt;
   }
   if (o.side != 1 && (!o.battleHost.empty() || o.noLobby || !o.lobbyHost.empty())) {

@@ -75,6 +75,9 @@ struct HostOptions {
   /// Once the local player is in the battle, the sample scripts use their hooks into it until their
   /// timer fires.
   bool battleHooks = false;
+  /// Once the local player is in the battle the renderer culling goes on, as the quality overlay's
+  /// switch puts it, and off again with every character view shown a few seconds later.
+  bool culling = false;
   /// The loopback lobby's account has no name yet; the lobby pushes the lobby status once after the sign-in.
   bool noName = false;
   /// Press the settings' restart button once after the sign-in.

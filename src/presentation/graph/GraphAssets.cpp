@@ -204,13 +204,11 @@ void RegisterGraphAssets() {
     std::string path;
     if (v.IsNull()) {
       a.Controller = nullptr;
-      a.ControllerHold = nullptr;
       return true;
     }
     if (!v.Get(path)) return false;
     a.Controller = engine::Ref<engine::RuntimeAnimatorController>(
         LoadAsset<engine::RuntimeAnimatorController>(path, "ControllerAsset.Controller"));
-    a.ControllerHold = engine::Ref<engine::Object>(a.Controller.get());
     return true;
   });
 
@@ -287,11 +285,9 @@ void RegisterGraphAssets() {
         std::string path;
         if (!v.Get(path)) {
           a.RagdollPrefab = nullptr;
-          a.RagdollPrefabHold = nullptr;
           return v.IsNull();
         }
         a.RagdollPrefab = engine::Resources::Load<engine::GameObject>(path);
-        a.RagdollPrefabHold = engine::Ref<engine::Object>(a.RagdollPrefab);
         if (!a.RagdollPrefab)
           engine::Debug::LogError("RagdollAsset.RagdollPrefab: no prefab at '" + path + "'; left empty.");
         return true;

@@ -85,7 +85,6 @@ engine::AnimationCurve DefaultGraphWeightCurve() {
 void ControllerAsset::CopyFrom(const GraphNodeAsset& other) {
   GraphNodeAsset::CopyFrom(other);
   Controller = SameClass<ControllerAsset>(other).Controller;
-  ControllerHold = SameClass<ControllerAsset>(other).ControllerHold;
 }
 
 std::unique_ptr<GraphNode> ControllerAsset::CreateNode(GraphOwner& owner, GraphNode* parent, bool active) const {

@@ -23,6 +23,7 @@
 #include "engine/Vector.h"
 #include "presentation/graph/MotionRef.h"
 #include "anim-jobs/SampledAnimationCurve.h"
+#include "render/HeldAsset.h"
 
 namespace kestrel {
 
@@ -67,10 +68,9 @@ struct Blend2DEntry {
 /// Runs a controller inside the graph.
 class ControllerAsset final : public GraphNodeAsset {
  public:
-  engine::Ref<engine::RuntimeAnimatorController> Controller;
   // The controller loaded by path is no scene's and no asset's but this one's: held, so the unload
   // of unused assets between battles leaves it for the next battle's graphs.
-  engine::AssetHold ControllerHold;
+  render::HeldAsset<engine::RuntimeAnimatorController> Controller;
 
   void CopyFrom(const GraphNodeAsset& other) override;
   std::unique_ptr<GraphNode> CreateNode(GraphOwner& owner, GraphNode* parent, bool active) const override;
@@ -254,9 +254,8 @@ class RagdollAsset final : public GraphNodeAsset {
   static constexpr int kCurveSamples = 4;
 
   SampledAnimationCurve SampledWeightCurve;
-  engine::Ref<engine::GameObject> RagdollPrefab;
-  /// Keeps the prefab through the unloads between battles: the asset outlives them, so must its bodies.
-  engine::AssetHold RagdollPrefabHold;
+  /// Held through the unloads between battles: the asset outlives them, so must its bodies.
+  render::HeldAsset<engine::GameObject> RagdollPrefab;
   engine::AnimationCurve WeightCurve = DefaultGraphWeightCurve();
   float Threshold = 0.85f;
 

@@ -88,9 +88,10 @@ bool ReadReference(const FieldValue& v, engine::Ref<T>& into) {
   return static_cast<bool>(into);
 }
 
-bool ReadMesh(const FieldValue& v, engine::Ref<engine::Mesh>& into, engine::AssetHold& hold) {
-  const bool read = ReadReference(v, into);
-  hold = engine::Ref<engine::Object>(into);
+bool ReadMesh(const FieldValue& v, HeldAsset<engine::Mesh>& into) {
+  engine::Ref<engine::Mesh> mesh;
+  const bool read = ReadReference(v, mesh);
+  into = mesh;
   return read;
 }
 }  // namespace
@@ -139,20 +140,18 @@ void WallAsset::Register() {
                 // the file.
                 if (v.IsNull()) {
                   a.fracturePrefab = nullptr;
-                  a.fracturePrefabHold = nullptr;
                   return true;
                 }
                 std::string path;
                 if (!v.Get(path)) return false;
                 a.fracturePrefab = engine::Resources::Load<engine::GameObject>(path);
-                a.fracturePrefabHold = engine::Ref<engine::Object>(a.fracturePrefab);
                 return static_cast<bool>(a.fracturePrefab);
               })
       .Custom("Decals", [](WallAsset& a, const FieldValue& v) {
         return v.IsObject() && Optional(v, "Size", a.decals.size) && Optional(v, "CrackScale", a.decals.crackScale);
       })
-      .Custom("CopySource", [](WallAsset& a, const FieldValue& v) { return ReadMesh(v, a.copySource, a.copySourceHold); })
-      .Custom("BaseMesh", [](WallAsset& a, const FieldValue& v) { return ReadMesh(v, a.baseMesh, a.baseMeshHold); })
+      .Custom("CopySource", [](WallAsset& a, const FieldValue& v) { return ReadMesh(v, a.copySource); })
+      .Custom("BaseMesh", [](WallAsset& a, const FieldValue& v) { return ReadMesh(v, a.baseMesh); })
       .Custom("Bounds", [](WallAsset& a, const FieldValue& v) {
         engine::Vector3 center, size;
         if (!v.IsObject() || !v.Member("Center").Get(center) || !v.Member("Size").Get(size)) return false;

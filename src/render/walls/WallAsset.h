@@ -29,6 +29,7 @@
 #include "engine/Resources.h"
 #include "engine/ScriptableObject.h"
 #include "engine/Vector.h"
+#include "render/HeldAsset.h"
 
 namespace kestrel::render {
 
@@ -110,9 +111,8 @@ class WallAsset final : public engine::ScriptableObject {
   static void Register();
 
   std::vector<WallBlock> blocks;
-  engine::Ref<engine::GameObject> fracturePrefab;
-  /// Keeps the prefab through the unloads between battles: the asset outlives them, so must its blocks.
-  engine::AssetHold fracturePrefabHold;
+  /// Held through the unloads between battles: the asset outlives them, so must its blocks.
+  HeldAsset<engine::GameObject> fracturePrefab;
   bool depthMode = false;
   float depthSpacing = 0;
   std::vector<engine::Vector2> points;
@@ -121,12 +121,10 @@ class WallAsset final : public engine::ScriptableObject {
   engine::Vector2 sparePair;
   float thickness = 0;
   int32_t surfaceType = 0;
-  /// The mesh whose copies the wall's renderer borrows to hide broken blocks.
-  engine::Ref<engine::Mesh> copySource;
-  /// The mesh the renderer shows while no block is broken.
-  engine::Ref<engine::Mesh> baseMesh;
-  /// Both meshes are kept through the unloads between battles, as the prefab is.
-  engine::AssetHold copySourceHold, baseMeshHold;
+  /// The mesh whose copies the wall's renderer borrows to hide broken blocks; held, as the prefab is.
+  HeldAsset<engine::Mesh> copySource;
+  /// The mesh the renderer shows while no block is broken; held, as the prefab is.
+  HeldAsset<engine::Mesh> baseMesh;
   engine::Bounds bounds;
   std::vector<engine::Vector2> outlinePoints;
   /// The wall mesh's vertices the triangle lists index (the copy source's when it has one); -1 unchecked.
