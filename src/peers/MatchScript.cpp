@@ -458,6 +458,7 @@ struct BattleMatch::Impl {
       shooter->secondSlot = PeerLaunchedStrike::kLauncherSlot;
     players->SetReviving(settings.revives);
     players->SetHandling(true);
+    players->SetLying(settings.peersLie);
     players->SetWalls(&walls);
     SendStartMessage(LateJoiner());
     SendEntryList();
@@ -1707,6 +1708,7 @@ struct BattleMatch::Impl {
     summary.roster = std::move(roster);
     summary.shots = c.shots;
     summary.positionReports = c.positionReports + c.poseReports;
+    summary.lieDowns = c.lieDowns;
     summary.throws = c.throws;
     summary.throwActions = c.throwActions;
     summary.missesRelayed = c.misses;
