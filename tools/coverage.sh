@@ -384,6 +384,12 @@ if has_option --culling; then
   road battle-culling --battle --bot 1 --rounds 1 --round-seconds 16 --culling --seconds "$seconds"
 fi
 
+if has_option --peers-lie; then
+  # The server's players lie down at every second stop of their routes: the other characters' bodies
+  # check for the room a lying body needs behind them.
+  road battle-peers-lie --battle --bot 1 --peers-lie --round-seconds 16 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

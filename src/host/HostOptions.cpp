@@ -13,7 +13,7 @@ const char* HostUsage() {
          "               [--battle] [--battle-server HOST:PORT | --serve-battle PORT]\n"
          "               [--rounds N] [--round-seconds S] [--strike-lead S] [--strike-kind K] [--peer-players N] [--side N] [--seed N] [--no-match]\n"
          "               [--prep-seconds S] [--matches N] [--lobby-drop [N]] [--battle-drop [N]] [--match-lobby-drop]\n"
-         "               [--session-end] [--lobby-stall] [--no-name] [--restart] [--room-events] [--room-match] [--hostile-peer]\n"
+         "               [--session-end] [--lobby-stall] [--no-name] [--restart] [--room-events] [--room-match] [--hostile-peer] [--peers-lie]\n"
          "               [--mid-round-join]\n"
          "               [--app-events] [--lobby-tour] [--no-network] [--party-refusal] [--battle-hooks] [--culling]\n"
          "               [--marked-mode] [--rank-placement]\n"
@@ -114,6 +114,8 @@ const char* HostUsage() {
          "  --room-match  the loopback lobby plays a match in the signed-in player's room:\n"
          "                the assignment, the members' entries changing, the result, and\n"
          "                the room's roster again (no battle)\n"
+         "  --peers-lie   the loopback battle server's players lie down at every second\n"
+         "                stop of their routes instead of crouching\n"
          "  --matches N   play N lobby matches, each with its battle, one after another\n"
          "                before the run stops, 1 to 20 (default 1); with --serve-battle\n"
          "                the server serves N battles\n"
@@ -396,6 +398,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--mid-round-join") {
       if (!noValue()) return std::nullopt;
       o.midRoundJoin = true;
+    } else if (a == "--peers-lie") {
+      if (!noValue()) return std::nullopt;
+      o.peersLie = true;
     } else if (a == "--no-match") {
       if (!noValue()) return std::nullopt;
       o.noMatch = true;
