@@ -118,7 +118,7 @@ end
 -- once, and the lobby's next table shows it; then a member leaves (the lobby
 -- names them in a hint) and the table after that lists the rest.
 -- The panel's party hints (an invite, a member's leave) show on the hint list view.
-LobbyExtras.Party = { loads = 0, listed = 0, TableTag = 408, HintView = 37, HintLayer = 5, LeftText = 20401 }
+LobbyExtras.Party = { loads = 0, listed = 0, TableTag = 408, HintView = 37, HintLayer = 5, HintSlot = 2, LeftText = 20401 }
 
 -- The tables after the player's switch can come in one frame: each is shown as it is loaded.
 function LobbyExtras.Party.OnTable(message)
@@ -268,6 +268,10 @@ function LobbyExtras.Party.Actions.On(tag, message)
       -- A refusal names no seats: the panel tells the move it asked for.
       LobbyExtras.say(string.format("scripts: the lobby refuses to move %s from seat %d to seat %d (result %d)",
         self.moved.name, self.moved.from, self.moved.to, result))
+      -- A refused move's result code shows its hint on the party's hint list.
+      if HintList then
+        LobbyExtras.say("scripts: the party's hint list shows '" .. table.concat(HintList.Lines(party.HintSlot), " / ") .. "'")
+      end
     end
     PartyRequests.Send409()
     LobbyExtras.say(string.format("scripts: the party panel asks for the party's match (%s shown)", tostring(Boot.lastView)))

@@ -62,7 +62,8 @@ void MessageBoxView::OnShow(const std::any& data) {
   const std::any* a2 = at(2);
   const std::function<void()>* action = a2 ? std::any_cast<std::function<void()>>(a2) : nullptr;
   const bool hasAction = action && *action;
-  if (hasAction) AddClickAction(button_, *action);
+  // A box without an action of its own still carries the default one on its (hidden) button.
+  AddClickAction(button_, hasAction ? *action : std::function<void()>());
   button_->gameObject()->SetActive(hasAction);
   buttonFooter_->SetActive(hasAction);
   plainFooter_->SetActive(!hasAction);

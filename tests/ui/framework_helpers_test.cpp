@@ -7,7 +7,6 @@
 #include "engine/Transform.h"
 #include "engine/ui/Graphic.h"
 #include "support/LogCapture.h"
-#include "ui/PointerEventForwarder.h"
 #include "ui/PointerEventListener.h"
 #include "ui/UIHelper.h"
 #include "ui/ViewManager.h"
@@ -66,28 +65,6 @@ TEST_F(Helpers, SetEnabledAndShownTouchesTheScaleOnlyOnAChange) {
   EXPECT_EQ(go->transform()->localScale(), engine::Vector3(1, 1, 1));
 
   UIHelper::SetEnabledAndShown(engine::Ref<engine::Image>(), true);  // missing: ignored
-}
-
-TEST_F(Helpers, ForwarderPassesEveryPointerEventWithoutASwitch) {
-  auto source = Child("Source");
-  source->AddComponent<engine::Image>();
-  auto target = Child("Target");
-  std::vector<std::string> seen;
-  auto listener = PointerEventListener::Get(target);
-  listener->AddDownHandler([&](engine::PointerEventData&) { seen.push_back("down"); });
-  listener->AddDragHandler([&](engine::PointerEventData& e) { seen.push_back("drag " + std::to_string(int(e.position.x))); });
-  listener->AddClickHandler([&](engine::PointerEventData&) { seen.push_back("click"); });
-
-  auto forwarder = source->AddComponent<PointerEventForwarder>();
-  forwarder->forwardTarget = target;
-  engine::EventSystem::Drag(source, {0, 0}, {20, 0}, 1);
-  engine::EventSystem::Click(source);
-  EXPECT_EQ(seen, (std::vector<std::string>{"down", "drag 20", "down", "click"}));
-
-  engine::PointerEventData data;
-  EXPECT_TRUE(forwarder->Forward(data, &engine::IPointerUpHandler::OnPointerUp));
-  engine::Object::DestroyImmediate(target);
-  EXPECT_FALSE(forwarder->Forward(data, &engine::IPointerUpHandler::OnPointerUp));
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ TEST_F(MessageViews, TheBoxShowsItsButtonOnlyWithAnAction) {
   for (const std::any& third : {std::any(), std::any(42)}) {
     kestrel::testing::OpenViewById<MessageBoxView>(32, 0, std::any(ViewArgs{1, std::string("x"), third, std::string("not a bool")}));
     EXPECT_FALSE(button->gameObject()->activeSelf());
+    EXPECT_EQ(button->onClick.listenerCount(), 1) << "the default action waits on the hidden button";
     EXPECT_TRUE(Part(box, MessageBoxView::kPlainFooterPath)->activeSelf());
     EXPECT_FALSE(Part(box, MessageBoxView::kTitleRootPath)->activeSelf()) << "a title that is not text: none";
     EXPECT_FALSE(box->GetTransform()->transform()->Find("FooterPlain/Extra")->gameObject()->activeSelf());
@@ -69,7 +70,6 @@ TEST_F(MessageViews, TheBoxShowsItsButtonOnlyWithAnAction) {
   kestrel::testing::OpenViewById<MessageBoxView>(32, 0, std::any(ViewArgs{std::string("T")}));
   EXPECT_EQ(log.Count(engine::LogType::Warning, "fewer than three"), Log::kVerbose ? 1u : 0u);
   EXPECT_TRUE(Part(box, MessageBoxView::kPlainFooterPath)->activeSelf());
-  MessageBoxView::AddClickAction(button, nullptr);
   button->onClick.Invoke();
   EXPECT_EQ(defaults, 1) << "no action: the default one";
 }

@@ -14,6 +14,7 @@
 #include "ui/panels/hints/HintHandlers.h"
 #include "ui/panels/hints/HintPool.h"
 #include "ui/ViewManager.h"
+#include "ui/battle/FloatingTextList.h"
 #include "ui/misc/SmallViews.h"
 #include "engine/Text.h"
 
@@ -256,6 +257,21 @@ void OpenHintView(lua_State* L) {
       });
 }
 
+// The lobby's list of hints of type 1: the scripts read back what a slot shows.
+struct HintListScript {};
+
+void OpenHintList(lua_State* L) {
+  Class<HintListScript>(L, "HintList").Static("Lines", [](int group) {
+    std::vector<std::string> lines;
+    ui::HintListView* view = ui::ViewManager::GetInstance().GetView<ui::HintListView>();
+    if (!view || !view->presenter()) return lines;
+    for (const auto& entity : view->presenter()->entities()) {
+      if (entity && entity->IsActive() && entity->Request().Group == group) lines.push_back(ShownText(*entity));
+    }
+    return lines;
+  });
+}
+
 }  // namespace
 
 void OpenHintBinding(lua_State* L) {
@@ -263,6 +279,7 @@ void OpenHintBinding(lua_State* L) {
   OpenHandlers(L);
   OpenCenter(L);
   OpenHintView(L);
+  OpenHintList(L);
 }
 
 }  // namespace kestrel::app

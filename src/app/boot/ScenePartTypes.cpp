@@ -80,7 +80,6 @@
 #include "ui/LocalizedText.h"
 #include "ui/LogConsolePanel.h"
 #include "ui/MessageViews.h"
-#include "ui/PointerEventForwarder.h"
 #include "ui/SceneWidgets.h"
 #include "ui/ScriptCallRepeater.h"
 #include "ui/ServerPingLabel.h"
@@ -601,8 +600,6 @@ void RegisterInterfaceParts() {
   Part<ui::NoticeFeedLine>("NoticeFeedLine");
   Refs<ui::NoticeFeedLine>("NoticeFeedLine", At("accent", &ui::NoticeFeedLine::accent), At("text", &ui::NoticeFeedLine::text));
   Part<ui::NoticeItemSlot>("NoticeItemSlot");
-  Part<ui::PointerEventForwarder>("PointerEventForwarder");
-  Refs<ui::PointerEventForwarder>("PointerEventForwarder", At("forwardTarget", &ui::PointerEventForwarder::forwardTarget));
   Part<ui::QuickMessageButton>("QuickMessageButton")
       .Field("radius", &ui::QuickMessageButton::radius)
       .Field("holdDelay", &ui::QuickMessageButton::holdDelay)

@@ -108,7 +108,7 @@ class SessionTest : public ::testing::Test {
     ScriptEvents::ResetSwitches();
     config::ConfigTables::Clear();
     script::LuaHost::GetInstance().Release();
-    ui::LanguageManager::GetInstance().Release();
+    ui::LanguageManager::GetInstance().Unload();
     EventMessenger::Cleanup();
     engine::Application::Configure(savedSettings_);
   }

@@ -156,6 +156,11 @@ TEST_F(PartyRosterTest, TheRosterTakesTheSideOfTheLocalPlayerAndCountsEachMarkOn
   EXPECT_EQ(log.Errors(), 1u);
 }
 
+struct RecordingHints : ui::HintHandler {
+  std::vector<int> shown;
+  void Show(const ui::HintRequest& request, bool) override { shown.push_back(request.Id); }
+};
+
 TEST_F(PartyRosterTest, ResultCodesShowTheHintOfTheirRow) {
   config::ConfigTables::SetTableFolder(KESTREL_PACKED_TABLES_DIR);
   config::ConfigTables::LoadAllTables();
@@ -172,10 +177,17 @@ TEST_F(PartyRosterTest, ResultCodesShowTheHintOfTheirRow) {
   EXPECT_EQ(ScriptInt("Seen.views[#Seen.views].layer"), ErrorCodeHints::kViewLayer);
 }
 
-struct RecordingHints : ui::HintHandler {
-  std::vector<int> shown;
-  void Show(const ui::HintRequest& request, bool) override { shown.push_back(request.Id); }
-};
+// In the lobby only the hint list presents hints (type 1): a result code's hint of another type
+// would go nowhere there.
+TEST_F(PartyRosterTest, ResultCodeHintsReachTheLobbysHintList) {
+  config::ConfigTables::SetTableFolder(KESTREL_PACKED_TABLES_DIR);
+  config::ConfigTables::LoadAllTables();
+  auto list = std::make_shared<RecordingHints>();
+  ui::HintCenter::RegisterHandler(list, 1, false);
+  EXPECT_TRUE(ErrorCodeHints::Show(402));
+  EXPECT_EQ(list->shown, std::vector<int>{8});
+  ui::HintCenter::ClearHandlers();
+}
 
 TEST_F(PartyRosterTest, PartyRequestsGoOutQueuedAndTheirAnswersReachSlotsRosterAndHints) {
   config::ConfigTables::SetTableFolder(KESTREL_PACKED_TABLES_DIR);

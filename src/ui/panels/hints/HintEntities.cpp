@@ -292,10 +292,6 @@ std::map<HintKind, HintEntityKinds::Factory>& Kinds() {
 }
 }  // namespace
 
-void HintEntityKinds::Register(HintKind kind, Factory factory) {
-  if (factory) Kinds()[kind] = std::move(factory);
-}
-
 std::shared_ptr<HintEntity> HintEntityKinds::Create(HintKind kind) {
   auto it = Kinds().find(kind);
   return it == Kinds().end() ? nullptr : it->second();

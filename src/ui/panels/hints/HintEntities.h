@@ -187,11 +187,10 @@ class IconTextEntity final : public NormalTextEntity {
   engine::Ref<engine::Graphic> icon_;
 };
 
-/// Entity kinds by request kind; the built-in kinds are there from the start.
+/// Entity kinds by request kind: the six built-in kinds.
 class HintEntityKinds {
  public:
   using Factory = std::function<std::shared_ptr<HintEntity>()>;
-  static void Register(HintKind kind, Factory factory);
   static std::shared_ptr<HintEntity> Create(HintKind kind);
 };
 
