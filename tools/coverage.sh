@@ -348,6 +348,13 @@ if has_option --character; then
   road battle-tool-kinds --battle --bot 1 --character 9600 --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 
+if has_option --room-match; then
+  # A match the player's room plays in the room: the members' entries change, the scripts end the match
+  # at the lobby's result, the results view gives way to the room view and the room's roster comes again.
+  road room-match --no-match --room-match --seconds 24
+fi
+
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -1129,6 +1129,7 @@ function Tick()
       finished.MatchFade = Modules.MatchFade.state == "done"
     end
     if CurrentObjectHolder and MarkedPlayerSet and PlayerTeamIndex then Modules.MatchRoom:Tick(Match, Match.loading, Results.PagesUp()) end
+    if CurrentObjectHolder and Views then Modules.RoomMatch:Tick(Match, Match.loading) end
     if UIRoot then Modules.ResultCard:Tick(Match.loading, Results.PagesUp()) end
     if UIRoot and CaptureUtil then Modules.ResultShare:Tick(Modules.ResultCard.object, Modules.ResultCard.shareText, Modules.ResultCard.shareButton) end
     if UIRoot and not finished.DailySupply then

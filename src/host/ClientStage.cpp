@@ -884,6 +884,9 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
   if (context_->Options().sessionEnd) FollowSessionEnd();
   if (context_->Options().noName) FollowNoName();
   if (context_->Options().roomEvents) FollowRoomEvents();
+  if (context_->Options().roomMatch && lobbyPeer_) {
+    roomMatch_.Frame(*lobbyPeer_, reportedSignIn_, waitStep_, [this](const std::string& line) { context_->Progress(line); });
+  }
   if (context_->Options().lobbyStall) FollowLobbyStall();
   if (context_->Options().appEvents && controller_) {
     appEvents_.Frame(*controller_, reportedSignIn_, [this](const std::string& line) { context_->Progress(line); });

@@ -21,6 +21,7 @@
 #include "engine/physics/Physics.h"
 #include "host/AppEvents.h"
 #include "host/LobbyTour.h"
+#include "host/RoomMatchRoad.h"
 #include "host/NetworkWait.h"
 #include "host/HostStage.h"
 #include "host/VariantWatch.h"
@@ -356,6 +357,7 @@ class ClientStage final : public HostStage {
   bool lobbyStallAnswered_ = false, lobbyStallSignedIn_ = false;
   AppEvents appEvents_;
   LobbyTour lobbyTour_;
+  RoomMatchRoad roomMatch_;
   NetworkWait networkWait_;
   VoiceServer voiceServer_;
   std::string sessionEndDialog_;  // the connection dialog's message last reported after the ended session

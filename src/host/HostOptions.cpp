@@ -13,7 +13,7 @@ const char* HostUsage() {
          "               [--battle] [--battle-server HOST:PORT | --serve-battle PORT]\n"
          "               [--rounds N] [--round-seconds S] [--strike-lead S] [--strike-kind K] [--peer-players N] [--side N] [--seed N] [--no-match]\n"
          "               [--prep-seconds S] [--matches N] [--lobby-drop [N]] [--battle-drop [N]] [--match-lobby-drop]\n"
-         "               [--session-end] [--lobby-stall] [--no-name] [--restart] [--room-events] [--hostile-peer]\n"
+         "               [--session-end] [--lobby-stall] [--no-name] [--restart] [--room-events] [--room-match] [--hostile-peer]\n"
          "               [--app-events] [--lobby-tour] [--no-network] [--party-refusal] [--battle-hooks]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
@@ -98,6 +98,9 @@ const char* HostUsage() {
          "  --room-events the loopback lobby tells the signed-in player a room's life:\n"
          "                its own room, the open rooms, a mate invited who joins, changes,\n"
          "                takes the room over and leaves, and the room's closing\n"
+         "  --room-match  the loopback lobby plays a match in the signed-in player's room:\n"
+         "                the assignment, the members' entries changing, the result, and\n"
+         "                the room's roster again (no battle)\n"
          "  --matches N   play N lobby matches, each with its battle, one after another\n"
          "                before the run stops, 1 to 20 (default 1); with --serve-battle\n"
          "                the server serves N battles\n"
@@ -419,6 +422,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--room-events") {
       if (!noValue()) return std::nullopt;
       o.roomEvents = true;
+    } else if (a == "--room-match") {
+      if (!noValue()) return std::nullopt;
+      o.roomMatch = true;
     } else if (a == "--bot") {
       o.bot = true;
       // The seed is optional: a following whole number is taken as it.
@@ -495,6 +501,11 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
   if (o.roomEvents && (o.noLobby || !o.lobbyHost.empty() || o.battle || o.serveBattlePort)) {
     error = "--room-events is the loopback lobby's: it cannot be combined with --lobby, --no-lobby, --battle "
             "or --serve-battle";
+    return std::nullopt;
+  }
+  if (o.roomMatch && (o.noLobby || !o.lobbyHost.empty() || o.battle || o.serveBattlePort || !o.noMatch)) {
+    error = "--room-match is the loopback lobby's and plays no lobby match of its own: it needs --no-match and "
+            "cannot be combined with --lobby, --no-lobby, --battle or --serve-battle";
     return std::nullopt;
   }
   if (o.restart && (o.noLobby || o.battle || o.lobbyDrop || o.serveBattlePort)) {

@@ -73,6 +73,7 @@ struct HostOptions {
   /// The loopback lobby pushes a room's life once after the sign-in: the player's room, a mate who
   /// joins, changes, takes the room over and leaves, and the room's closing.
   bool roomEvents = false;
+  bool roomMatch = false;
   /// Serve only the loopback battle match on this port (no client runs).
   int serveBattlePort = 0;
   /// The loopback battle match: its rounds, each round's play time, the

@@ -146,6 +146,26 @@ class LobbyPeer {
     int64_t mateCharacter = 3;
   };
 
+  /// A match the player's room plays out in the room (no battle server): the status (1040), the
+  /// assignment of the room's kind (1014) with the player and its mate on the first side, the mate's
+  /// entry changing character and items (1021), its step marked (1016), both ready (1037), the first
+  /// opponent's new value (1019) and the mate not ready after all (1037).
+  struct RoomMatchScript {
+    int64_t roomId = 70;
+    int64_t playerId = 1001;
+    int64_t mateId = 1002;
+    std::vector<int64_t> opponents = {2001, 2002};
+    int64_t roomStatus = 6;
+    int64_t mapRow = 10;
+    int64_t modeRow = 1;
+    int64_t countdownSeconds = 30;
+    int64_t mateCharacter = 3;
+    std::vector<int64_t> mateItems = {7, 8};
+    int64_t opponentValue = 4;
+  };
+  /// The assignment's field 0 of a room's match.
+  static constexpr int64_t kRoomMatchKind = 1;
+
   /// The lobby's side of a match's end: the room the players go back to
   /// (1004, when it has an owner), the result push (1032, its record
   /// holding both sides' scores and the listed players, with the player's
@@ -360,6 +380,12 @@ class LobbyPeer {
   /// room over, gets ready and marked, the pending start, a hint, the status, the notice, leaving, closing);
   /// returns the number of pushes.
   int PushRoomLife(const RoomScript& room);
+  /// Pushes a room match's assignment and its entries' changes in order; returns the number of pushes.
+  int PlayRoomMatch(const RoomMatchScript& match);
+  /// Pushes the room's roster after a match (1044): the player's and the mate's entries.
+  void PushRoomRoster(const RoomMatchScript& match);
+  /// After a room's match: the mate leaves the room (1007) and the room closes (1011).
+  void CloseRoomAfterMatch(const RoomMatchScript& match);
   /// Pushes a status (1040).
   void PushStatus(int64_t status);
   /// Pushes tag 14, the server ending the lobby session for a reason.

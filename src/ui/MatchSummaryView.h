@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "battle/ports/Prompts.h"
 #include "engine/Behaviour.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -19,17 +20,7 @@ namespace kestrel::ui {
 
 class AtlasImage;
 
-struct MatchSummaryData {
-  /// 2: the player's side is the second block; anything else the first.
-  int32_t ownSide = 0;
-  /// 1: the first side won; anything else the second.
-  int32_t outcome = 0;
-  uint8_t heading = 0;
-  int32_t entryId = 0;
-  int32_t modeId = 0;
-  int32_t first = 0;
-  int32_t second = 0;
-};
+using MatchSummaryData = battle::MatchSummaryData;
 
 /// One side of the summary: its label and its win, lose, own and other markers.
 class ResultSideBlock {

@@ -103,6 +103,10 @@ TEST(HostOptions, ParsesEveryOption) {
   ASSERT_TRUE(room) << error;
   EXPECT_TRUE(room->roomEvents);
   EXPECT_FALSE(drop->roomEvents);
+  auto roomMatch = ParseHostOptions({"--room-match", "--no-match"}, error);
+  ASSERT_TRUE(roomMatch) << error;
+  EXPECT_TRUE(roomMatch->roomMatch);
+  EXPECT_FALSE(drop->roomMatch);
   auto device = ParseHostOptions({"--no-network", "--party-refusal", "--no-match"}, error);
   ASSERT_TRUE(device) << error;
   EXPECT_TRUE(device->noNetwork);
@@ -260,6 +264,9 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--room-events", "--battle"}, "--room-events is the loopback lobby's"},
       {{"--room-events", "--no-lobby"}, "--room-events is the loopback lobby's"},
       {{"--room-events=1"}, "--room-events takes no value"},
+      {{"--room-match"}, "--room-match is the loopback lobby's and plays no lobby match of its own"},
+      {{"--room-match", "--no-match", "--battle"}, "--room-match is the loopback lobby's"},
+      {{"--room-match=1"}, "--room-match takes no value"},
       {{"--restart", "--battle"}, "--restart needs the lobby's sign-in and settings"},
       {{"--restart", "--no-lobby"}, "cannot be combined with --no-lobby, --battle"},
       {{"--app-events", "--no-lobby"}, "--app-events waits for the lobby's sign-in"},

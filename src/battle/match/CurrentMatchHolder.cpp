@@ -3,6 +3,7 @@
 #include <any>
 
 #include "battle/DelayedCall.h"
+#include "battle/ports/Prompts.h"
 #include "battle/ports/Views.h"
 #include "config/ConfigTables.h"
 #include "config/tables/appearance_tables.gen.h"
@@ -62,19 +63,21 @@ void CurrentObjectHolder::FinishMatch() {
 void CurrentObjectHolder::ShowResults() {
   if (battle::Views::IsVisible(kResultsView)) return;
   battle::Views::Open(kResultsBackdropView, kBackdropLayer, std::any());
-  Results results;
+  // The report's values in the summary's order: the first side's status and value, the report's
+  // flag, map row and mode row, and both sides' keys.
+  MatchSummaryData summary;
   if (report_) {
     if (const auto& first = report_->GetFirstSide()) {
-      results.firstSideStatus = first->GetStatus();
-      results.firstSideValue = first->GetValue();
+      summary.ownSide = first->GetStatus();
+      summary.outcome = first->GetValue();
     }
-    results.flag = report_->GetFlag();
-    results.value2 = report_->GetValue2();
-    results.value3 = report_->GetValue3();
+    summary.heading = report_->GetFlag();
+    summary.entryId = report_->GetValue2();
+    summary.modeId = report_->GetValue3();
   }
-  results.firstSideKey = GetFirstSideKey();
-  results.secondSideKey = GetSecondSideKey();
-  battle::Views::Open(kResultsView, kResultsLayer, std::any(results));
+  summary.first = GetFirstSideKey();
+  summary.second = GetSecondSideKey();
+  battle::Views::Open(kResultsView, kResultsLayer, std::any(battle::ViewArgs{summary}));
 }
 
 void CurrentObjectHolder::CloseMatchViews() {

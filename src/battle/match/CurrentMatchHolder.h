@@ -37,16 +37,6 @@ class CurrentObjectHolder final : public Singleton<CurrentObjectHolder> {
   static constexpr int kStepViews[] = {46, 8, 43, 47};
   static constexpr float kRoomViewDelay = 3.46f;
 
-  /// The values the results view opens with.
-  struct Results {
-    int32_t firstSideStatus = 0;
-    int32_t firstSideValue = 0;
-    int32_t flag = 0;
-    int32_t value2 = 0;
-    int32_t value3 = 0;
-    int32_t firstSideKey = 0;
-    int32_t secondSideKey = 0;
-  };
 
   int32_t GetMatchKind() const { return matchKind_; }
   const std::shared_ptr<net::Lobby1014Request>& GetCurrent() const { return current_; }

@@ -48,6 +48,21 @@ struct RoundResultData {
   int32_t sessionValue = 0;
 };
 
+/// A finished match for the match summary view (element 0 of its arguments),
+/// from the lobby's result or from the current match's report.
+struct MatchSummaryData {
+  /// 2: the player's side is the second block; anything else the first.
+  int32_t ownSide = 0;
+  /// 1: the first side won; anything else the second.
+  int32_t outcome = 0;
+  uint8_t heading = 0;
+  /// The match's map row and battle mode row.
+  int32_t entryId = 0;
+  int32_t modeId = 0;
+  int32_t first = 0;
+  int32_t second = 0;
+};
+
 /// One object the killer-camera view highlights: the entry and its two values.
 struct KillerHighlight {
   const void* entry = nullptr;

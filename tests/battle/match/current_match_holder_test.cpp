@@ -10,6 +10,8 @@
 
 #include "battle/DelayedCall.h"
 #include "battle/match/CurrentMatchHolder.h"
+#include "battle/ports/Prompts.h"
+#include "battle/ports/Views.h"
 #include "config/ConfigTables.h"
 #include "config/tables/appearance_tables.gen.h"
 #include "config/tables/character_tables.gen.h"
@@ -28,13 +30,17 @@
 namespace kestrel::battle {
 namespace {
 
+// Reads its arguments as the real match summary view does: a summary as element 0.
 class ResultsView : public ui::BaseView {
  public:
   void OnShow(const std::any& data) override {
-    const auto* r = std::any_cast<CurrentObjectHolder::Results>(&data);
-    firstSideKey = r ? r->firstSideKey : -1;
+    const auto* args = std::any_cast<ViewArgs>(&data);
+    const auto* d = args && !args->empty() ? std::any_cast<MatchSummaryData>(&(*args)[0]) : nullptr;
+    firstSideKey = d ? d->first : -1;
+    if (d) summary = *d;
   }
   int firstSideKey = 0;
+  MatchSummaryData summary;
 };
 class BackdropView : public ui::BaseView {};
 class RoomView : public ui::BaseView {};
@@ -80,6 +86,8 @@ class CurrentMatchHolderTest : public ui::testing::UiTestBase {
                                           [this] { return &teams; }});
     net::Lobby1014Request push;
     push.SetField1(4);
+    push.SetField2(30);
+    push.SetField3(3);
     push.SetField5(Side(71, {10, 11}));
     push.SetField6(Side(72, {20}));
     Holder().SetMatch(10, push);
@@ -135,6 +143,10 @@ TEST_F(CurrentMatchHolderTest, FinishingShowsTheResultsOnceThenTheRoomViewLater)
   EXPECT_TRUE(ui::ViewCommands::IsVisible(CurrentObjectHolder::kResultsView));
   EXPECT_TRUE(ui::ViewCommands::IsVisible(CurrentObjectHolder::kResultsBackdropView));
   EXPECT_EQ(views.GetView<ResultsView>()->firstSideKey, 71);
+  const MatchSummaryData& summary = views.GetView<ResultsView>()->summary;
+  EXPECT_EQ(summary.second, 72);
+  EXPECT_EQ(summary.entryId, 30) << "the map row";
+  EXPECT_EQ(summary.modeId, 3) << "the mode row";
   EXPECT_EQ(scenes, (std::vector<int>{0, 6}));
   EXPECT_EQ(teams.GetEntryState(10, -1), -1);
   EXPECT_EQ(fixedHidden, 1);
