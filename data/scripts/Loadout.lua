@@ -16,7 +16,7 @@ local Loadout = {
   -- The row's scrollbar: hidden while the row fits, its view then taking the bar's room.
   RowBar = { visibility = 2, spacing = 4 },
   -- The attachment the player looks at closer (the muzzle's row of the attachments' table) and the zoom it asks for.
-  AttachmentRow = 3510, AttachmentView = 2, AttachmentFrames = 20, Muzzle = 3602,
+  AttachmentRow = 3510, AttachmentView = 2, AttachmentFrames = 20, Muzzle = 3602, AnswerSeconds = 0.25,
   NewPath = "Items.New.All", TabPath = "Items.New.Type1", GadgetPath = "Items.New.Type3",
   -- Display kinds: the plain icon display for the rows, the star display for the slot, the icon slot
   -- the attachment's button holds and the number slot beside the item's page;
@@ -410,8 +410,10 @@ function Loadout.Tick()
   elseif Loadout.step == "fit" then
     -- The muzzle the player looked at goes onto the first slot's item.
     LoadoutManager.Equip(Loadout.Character, Loadout.Muzzle)
-    Loadout.step, Loadout.due = "fitted", Loadout.frames + Loadout.SavedAfter
-  elseif Loadout.step == "fitted" and Loadout.frames >= Loadout.due then
+    -- The page reads the slot back a moment later, once the server had time to answer.
+    Loadout.step = "fitting"
+    DelayedCall.Run(function() if Loadout.step == "fitting" then Loadout.step = "fitted" end end, Loadout.AnswerSeconds)
+  elseif Loadout.step == "fitted" then
     Loadout.ShowVariant("fitted")
     -- The page's default button takes it off again.
     LoadoutManager.ResetSlotOneVariant(Loadout.Character)
