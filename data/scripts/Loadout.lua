@@ -16,7 +16,7 @@ local Loadout = {
   -- The row's scrollbar: hidden while the row fits, its view then taking the bar's room.
   RowBar = { visibility = 2, spacing = 4 },
   -- The attachment the player looks at closer (the muzzle's row of the attachments' table) and the zoom it asks for.
-  AttachmentRow = 3510, AttachmentView = 2, AttachmentFrames = 20,
+  AttachmentRow = 3510, AttachmentView = 2, AttachmentFrames = 20, Muzzle = 3602, AnswerSeconds = 0.25,
   NewPath = "Items.New.All", TabPath = "Items.New.Type1", GadgetPath = "Items.New.Type3",
   -- Display kinds: the plain icon display for the rows, the star display for the slot, the icon slot
   -- the attachment's button holds and the number slot beside the item's page;
@@ -220,10 +220,10 @@ function Loadout.ShowSaved()
 end
 
 -- Below the item's page, a row the player scrolls sideways: one cell for each
--- of its loadouts, those that carry the item marked.
-function Loadout.ShowLoadouts(users)
+-- of its loadouts, those the page's filter found (they carry the item) marked.
+function Loadout.ShowLoadouts()
   local carries = {}
-  for _, id in ipairs(users) do carries[id] = true end
+  for _, other in ipairs(LoadoutManager.GetFiltered() or {}) do carries[tostring(other.CharacterId)] = true end
   local loadouts = LoadoutManager.GetSorted() or {}
   local cells = {}
   local list = RecyclingScrollList.Get(Loadout.ui.refs.Loadouts)
@@ -284,7 +284,7 @@ end
 function Loadout.ShowUsers(loadout)
   local users = {}
   for _, other in ipairs(LoadoutManager.FilterByItem(Loadout.Picked) or {}) do users[#users + 1] = tostring(other.CharacterId) end
-  Loadout.ShowLoadouts(users)
+  Loadout.ShowLoadouts()
   -- Beside the page, the number of loadouts that carry the item.
   Loadout.ui.refs.Carried:SetActive(true)
   Loadout.carried = Loadout.carried or ItemDisplay.Create(Loadout.CountSlot, Loadout.ui.refs.Carried.transform, true)
@@ -293,6 +293,13 @@ function Loadout.ShowUsers(loadout)
     Loadout.Name(Loadout.Picked), loadout:Uses(Loadout.Picked) and "used" or "not used", loadout:GetVariant(Loadout.Picked),
     LoadoutManager.DefaultVariant(Loadout.Picked), loadout:GetSlotOneVariant(),
     #users > 0 and table.concat(users, ", ") or "none", #(LoadoutManager.GetSorted() or {})))
+end
+
+-- The first slot's variant as the server's answer (1123) left it.
+function Loadout.ShowVariant(what)
+  local loadout = LoadoutManager.GetOrCreate(Loadout.Character)
+  AppLog.Notice(string.format("scripts: the equip screen %s the muzzle: character %d's first slot holds %s with variant %d",
+    what, Loadout.Character, Loadout.Name(loadout.SlotOne), loadout:GetSlotOneVariant()))
 end
 
 function Loadout.ShowInfo()
@@ -399,6 +406,20 @@ function Loadout.Tick()
     Loadout.step = "kinds"
   elseif Loadout.step == "kinds" then
     Loadout.PickKinds()
+    Loadout.step = "fit"
+  elseif Loadout.step == "fit" then
+    -- The muzzle the player looked at goes onto the first slot's item.
+    LoadoutManager.Equip(Loadout.Character, Loadout.Muzzle)
+    -- The page reads the slot back a moment later, once the server had time to answer.
+    Loadout.step = "fitting"
+    DelayedCall.Run(function() if Loadout.step == "fitting" then Loadout.step = "fitted" end end, Loadout.AnswerSeconds)
+  elseif Loadout.step == "fitted" then
+    Loadout.ShowVariant("fitted")
+    -- The page's default button takes it off again.
+    LoadoutManager.ResetSlotOneVariant(Loadout.Character)
+    Loadout.step, Loadout.due = "taken off", Loadout.frames + Loadout.SavedAfter
+  elseif Loadout.step == "taken off" and Loadout.frames >= Loadout.due then
+    Loadout.ShowVariant("took off")
     Loadout.step, Loadout.due = "done", Loadout.frames + Loadout.CloseAfter
   elseif Loadout.step == "done" and Loadout.frames >= Loadout.due then
     Loadout.Close()

@@ -68,7 +68,7 @@ TEST_F(AppContextTest, TheSampleEquipScreenMarksTheServersNewItemsUntilSeenAndSa
   EXPECT_TRUE(dot->activeSelf());
   EXPECT_EQ(screen->Find("Tab/NewDot/Count")->gameObject()->GetComponent<engine::Text>()->text(), "2");
 
-  for (int i = 0; i < 40 && layer->Find("LoadoutView"); ++i) Frame(0.02);
+  for (int i = 0; i < 80 && layer->Find("LoadoutView"); ++i) Frame(0.02);
   EXPECT_FALSE(layer->Find("LoadoutView")) << "the player is done with the screen\n" << log.Dump();
   // The names as the loaded language gives them.
   const std::string shotgun = ui::LanguageManager::GetInstance().GetText(55004);
@@ -87,6 +87,9 @@ TEST_F(AppContextTest, TheSampleEquipScreenMarksTheServersNewItemsUntilSeenAndSa
         "scripts: below the slot the item's view reads '" + shotgun +
             "', 'Lv.2' (its icon slot loaded); beside it 1 loadout(s) carry it",
         std::string("scripts: the gadgets tab's flag is hidden (Items.New.Type3 clear)"),
+        // The muzzle goes on and comes off again: the slot's variant follows.
+        "scripts: the equip screen fitted the muzzle: character 1's first slot holds " + shotgun + " with variant 3602",
+        "scripts: the equip screen took off the muzzle: character 1's first slot holds " + shotgun + " with variant 0",
         std::string("scripts: the equip screen closed (LoadoutView destroyed)")})
     EXPECT_EQ(log.Count(line), 1u) << line << "\n" << log.Dump();
   EXPECT_EQ(count(), 0);
