@@ -348,6 +348,12 @@ if has_option --character; then
   road battle-tool-kinds --battle --bot 1 --character 9600 --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 
+if has_option --bot-plan; then
+  # The surface device aimed at the sky first: no free spot, so the placement is given up.
+  road battle-surface-cancel --battle --bot 1 --character 7800 --bot-plan data/bots/stilt-cancel.json \
+    --rounds 1 --round-seconds 16 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do
