@@ -344,7 +344,8 @@ fi
 
 if has_option --character; then
   # The tool kinds' character: a tool shown in four model variants with its companion, two items on the
-  # character's entity and two sub-item tools sharing a companion, made with the character and gone with it.
+  # character's entity, two sub-item tools sharing a companion, a timed-use and a linked-object tool and the
+  # plain tool kinds, made with the character and gone with it.
   road battle-tool-kinds --battle --bot 1 --character 9600 --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 
