@@ -344,7 +344,8 @@ fi
 
 if has_option --character; then
   # The tool kinds' character: a tool shown in four model variants with its companion, two items on the
-  # character's entity and two sub-item tools sharing a companion, made with the character and gone with it.
+  # character's entity, two sub-item tools sharing a companion, a timed-use and a linked-object tool and the
+  # plain tool kinds, made with the character and gone with it.
   road battle-tool-kinds --battle --bot 1 --character 9600 --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 
@@ -388,6 +389,12 @@ if has_option --peers-lie; then
   # The server's players lie down at every second stop of their routes: the other characters' bodies
   # check for the room a lying body needs behind them.
   road battle-peers-lie --battle --bot 1 --peers-lie --round-seconds 16 --seconds "$seconds"
+fi
+
+if has_option --bot-plan; then
+  # The surface device aimed at the sky first: no free spot, so the placement is given up.
+  road battle-surface-cancel --battle --bot 1 --character 7800 --bot-plan data/bots/stilt-cancel.json \
+    --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 
 wait

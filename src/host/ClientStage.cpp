@@ -2642,6 +2642,9 @@ void ClientStage::ReportSummary() {
                        ", taken back " + std::to_string(m.clientObjectsRecalled) +
                        " (the server's relays of take-backs its placing tools heard " +
                        std::to_string(character::DeployableToolController::TotalReleasesHeard()) + ")");
+    context_->Progress("summary: the client's placing tools gave up " +
+                       std::to_string(character::DeployableToolController::TotalCancels()) +
+                       " placement(s) before the tool went down");
     const ui::BattleMarkerView::Tally& placedMarkers = ui::BattleMarkerView::Totals();
     context_->Progress("summary: the heads-up's markers of the own side's placed devices: icons " +
                        std::to_string(placedMarkers.placedIcons) + ", models " +

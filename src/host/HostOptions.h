@@ -204,7 +204,8 @@ inline constexpr int kDartCharacter = 9100;
 /// A character who carries a toxin remover beside its guns (played only when chosen).
 inline constexpr int kRemovalCharacter = 9500;
 /// A character whose kit holds the plain tool kinds: a tool in four model variants with its companion, two
-/// items that join the character's entity and two sub-item tools (played only when chosen).
+/// items that join the character's entity, two sub-item tools, a timed-use tool, a linked-object tool and
+/// the plain tool kinds without a controller of their own (played only when chosen).
 inline constexpr int kToolKindsCharacter = 9600;
 /// The character of the lobby match of this index (from 0): the chosen one, else every second
 /// match of several plays the fourth sample character and the others the road's own.

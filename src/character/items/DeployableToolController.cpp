@@ -294,6 +294,7 @@ void DeployableToolController::RequestRecall() {
 
 namespace {
 int totalReleasesHeard = 0;
+int totalCancels = 0;
 }  // namespace
 
 void DeployableToolController::OnReleased() {
@@ -304,6 +305,7 @@ void DeployableToolController::OnReleased() {
 }
 
 int DeployableToolController::TotalReleasesHeard() { return totalReleasesHeard; }
+int DeployableToolController::TotalCancels() { return totalCancels; }
 
 void DeployableToolController::SendRecall() {
   if (!recallTargetId_) return;
@@ -600,6 +602,7 @@ void DeployableToolPlaceEndState::BeforeDone() {
 void DeployableToolCancelState::OnEnter(ActionState* previous) {
   ActionState::OnEnter(previous);
   DeployableToolController* tool = ToolOf(*this);
+  ++totalCancels;
   if (tool) {
     if (tool->IsPlacementTaken()) {
       tool->ShowPlacedPreview(false);

@@ -161,6 +161,8 @@ class DeployableToolController : public HeldItemController, public IConfirmedOnR
   void OnReleased() override;
   int ReleasesHeard() const { return releasesHeard_; }
   static int TotalReleasesHeard();
+  /// Placements given up before the tool went down (no free spot, or the hands went away), for the battle.
+  static int TotalCancels();
   std::optional<ecs::PackedId> GetRecallTargetId() const { return recallTargetId_; }
   void SetRecallTargetId(std::optional<ecs::PackedId> id) { recallTargetId_ = id; }
   bool IsPlaceCommitted() const { return placeCommitted_; }

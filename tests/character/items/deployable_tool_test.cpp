@@ -93,17 +93,20 @@ TEST_F(DeployableTools, TheDrawEndsInPlacingOrAimingByTheUseAndThePlacement) {
 
 TEST_F(DeployableTools, AimingCancelsOnUseOrEndWithAnInvalidPlacementAndPlacesOnUseWithAValidOne) {
   Tool& t = MakeTool();
+  const int cancels = DeployableToolController::TotalCancels();
   t.GetStateSlotC()->Enter();
   Step();
   EXPECT_EQ(Current(t), t.GetStateSlotC()) << "nothing asked";
   t.SetStateFlag(0, 1);
   Step();
   EXPECT_EQ(Current(t), t.GetDefaultState()) << "use with no place: cancel, then idle";
+  EXPECT_EQ(DeployableToolController::TotalCancels(), cancels + 1) << "the battle counts the placement given up";
 
   t.SetStateFlag(0, 0);
   t.GetStateSlotC()->Enter();
   t.GetStateSlotC()->GetHandlers().Trigger(TransitionTrigger::Done);
   EXPECT_EQ(Current(t), t.GetDefaultState()) << "the aim ending with no place cancels";
+  EXPECT_EQ(DeployableToolController::TotalCancels(), cancels + 2);
 
   t.GetStateSlotC()->Enter();
   t.valid = true;
@@ -112,6 +115,7 @@ TEST_F(DeployableTools, AimingCancelsOnUseOrEndWithAnInvalidPlacementAndPlacesOn
   t.SetStateFlag(0, 1);
   Step();
   EXPECT_EQ(Current(t), t.GetPlaceStartState());
+  EXPECT_EQ(DeployableToolController::TotalCancels(), cancels + 2) << "a placement going ahead is no cancel";
 }
 
 TEST_F(DeployableTools, TheCancelInputEndsOnlyTheFirstTwoPlaceSteps) {
