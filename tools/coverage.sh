@@ -348,6 +348,12 @@ if has_option --character; then
   road battle-tool-kinds --battle --bot 1 --character 9600 --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 
+if has_option --lean-toggle; then
+  # The lean buttons as toggles (the control settings' tap mode): the bot taps each side on and off.
+  road lean-toggle --battle --bot 1 --bot-plan data/bots/lean-toggle.json --lean-toggle --rounds 1 --round-seconds 12 \
+    --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -18,6 +18,7 @@
 #include <typeinfo>
 
 #include "app/boot/AppContext.h"
+#include "util/SettingsStore.h"
 #include "util/TeamRegistry.h"
 #include "app/boot/AppLauncher.h"
 #include "app/boot/ClientSettings.h"
@@ -39,6 +40,7 @@
 #include "battle/features/RouteGuide.h"
 #include "character/ClipPlane.h"
 #include "character/local_agent/CameraAreaTracker.h"
+#include "character/local_agent/LocalCharacterAgent.h"
 #include "character/battle_audio/SoundEntitySystems.h"
 #include "character/battle_audio/AmbientZones.h"
 #include "character/battle_audio/ThreatSound.h"
@@ -1895,6 +1897,15 @@ void ClientStage::WatchBattle() {
   seen_.players = std::max(seen_.players, players);
 }
 
+// Each change of the local character's lean, as the toggling lean buttons leave it.
+void ClientStage::FollowLean() {
+  const auto* agent = dynamic_cast<const character::LocalCharacterAgent*>(battle::BattleSession::GetLocalAgent());
+  if (!agent || agent->GetLeanState() == leanSeen_) return;
+  leanSeen_ = agent->GetLeanState();
+  const char* side = leanSeen_ == 2 ? "left" : leanSeen_ == 3 ? "right" : "upright";
+  context_->Progress(std::string("battle: the character leans ") + side + " (lean state " + std::to_string(leanSeen_) + ")");
+}
+
 void ClientStage::FollowBattle() {
   auto& holder = net::ConnectionHolder::GetInstance();
   battle::BattleClient* router = battle::BattleClient::Current();
@@ -1908,8 +1919,16 @@ void ClientStage::FollowBattle() {
       reportedLocalAgent_ = true;
       // The road's battle asks the sample scripts for their hooks now that the player is in it.
       if (context_->Options().battleHooks) script::LuaHost::GetInstance().DoString("BattleHooksAsked = true", "host");
+      // The player's control settings: the lean buttons' tap mode (0), kept for the battles that follow.
+      if (context_->Options().leanToggle) {
+        if (util::SettingsStore* store = app::AppContext::GetInstance().GetSettingsStore()) {
+          store->Record().general.choiceA = 0;
+          context_->Progress("battle: the lean buttons are toggles");
+        }
+      }
     }
   }
+  if (context_->Options().leanToggle && reportedLocalAgent_) FollowLean();
   // From the frame the scripts are asked for their hooks, so the gate is seen up before they switch it.
   if (context_->Options().battleHooks && reportedLocalAgent_) WatchSceneSwitch();
   switch (battleStep_) {

@@ -15,6 +15,7 @@ const char* HostUsage() {
          "               [--prep-seconds S] [--matches N] [--lobby-drop [N]] [--battle-drop [N]] [--match-lobby-drop]\n"
          "               [--session-end] [--lobby-stall] [--no-name] [--restart] [--room-events] [--hostile-peer]\n"
          "               [--app-events] [--lobby-tour] [--no-network] [--party-refusal] [--battle-hooks]\n"
+         "               [--lean-toggle] [--result-actions]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -93,6 +94,10 @@ const char* HostUsage() {
          "                switched off, the objective points asked to run again, cues and\n"
          "                a board of pooled items, until the scripts' timer fires and they\n"
          "                hand the player back; the battle plays the objective points' mode\n"
+         "  --lean-toggle the lean buttons are toggles (the control settings' tap mode):\n"
+         "                a tap leans to that side, the next one stands upright again\n"
+         "  --result-actions  on the match result pages the player taps the tab bar's two\n"
+         "                action buttons, which the loopback lobby answers\n"
          "  --restart     the player presses the settings' restart button once after the\n"
          "                sign-in: the client restarts in place and signs in again\n"
          "  --room-events the loopback lobby tells the signed-in player a room's life:\n"
@@ -410,6 +415,12 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--battle-hooks") {
       if (!noValue()) return std::nullopt;
       o.battleHooks = true;
+    } else if (a == "--lean-toggle") {
+      if (!noValue()) return std::nullopt;
+      o.leanToggle = true;
+    } else if (a == "--result-actions") {
+      if (!noValue()) return std::nullopt;
+      o.resultActions = true;
     } else if (a == "--no-name") {
       if (!noValue()) return std::nullopt;
       o.noName = true;
@@ -518,6 +529,11 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
   if (o.noNetwork && (o.serveBattlePort || o.appEvents)) {
     error = "--no-network is the client's device answering the SDK's network alert: it cannot be combined with "
             "--serve-battle or --app-events";
+    return std::nullopt;
+  }
+  if (o.resultActions && (o.noLobby || !o.lobbyHost.empty() || o.serveBattlePort || o.noMatch)) {
+    error = "--result-actions needs the loopback lobby's match: it cannot be combined with --lobby, --no-lobby, "
+            "--serve-battle or --no-match";
     return std::nullopt;
   }
   if (o.battleHooks && (o.noLobby || o.serveBattlePort || o.noMatch)) {

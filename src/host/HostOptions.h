@@ -66,6 +66,12 @@ struct HostOptions {
   /// Once the local player is in the battle, the sample scripts use their hooks into it until their
   /// timer fires.
   bool battleHooks = false;
+  /// The player plays with the lean buttons as toggles (the control settings' tap mode): a tap leans
+  /// to that side, the next tap stands upright again.
+  bool leanToggle = false;
+  /// On the match result pages the player taps the tab bar's action buttons, which the loopback lobby
+  /// answers.
+  bool resultActions = false;
   /// The loopback lobby's account has no name yet; the lobby pushes the lobby status once after the sign-in.
   bool noName = false;
   /// Press the settings' restart button once after the sign-in.
