@@ -354,6 +354,11 @@ if has_option --lean-toggle; then
     --seconds "$seconds"
 fi
 
+if has_option --result-actions; then
+  # On the match result pages the player taps the tab bar's action button, which the lobby answers.
+  road result-actions --no-update --rounds 1 --round-seconds 2 --result-actions --verbose --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -678,6 +678,20 @@ bool ClientStage::StartLobby(std::string& error) {
   lobbyPeer_->EnableSocial(SampleSocial());
   lobbyPeer_->EnableNewItems(SampleNewItems());
   lobbyPeer_->EnableRequest115();
+  if (options.resultActions) {
+    // The result pages' action buttons (and the battle entry's own 418) are answered; the answer's
+    // one number is the scripts'.
+    lobbyPeer_->SetResponder(418, [](const peers::LobbyPeer::Request&) {
+      auto reply = std::make_unique<net::Lobby418Response>();
+      reply->SetField0(1);
+      return reply;
+    });
+    lobbyPeer_->SetResponder(417, [](const peers::LobbyPeer::Request&) {
+      auto reply = std::make_unique<net::Lobby417Response>();
+      reply->SetField0(1);
+      return reply;
+    });
+  }
   app::LobbyEndpoint::Set("127.0.0.1", port);
   context_->Progress("loopback lobby peer at 127.0.0.1:" + std::to_string(port));
   return true;
@@ -2206,6 +2220,11 @@ void ClientStage::FollowBattle() {
       }
       if (const std::string reward = app::ResultScreens::WonReward(); !reward.empty())
         context_->Progress("the reward roll won '" + reward + "'");
+      if (context_->Options().resultActions) {
+        if (const std::string sent = app::ResultScreens::TapActionButtons(); !sent.empty()) {
+          context_->Progress("the player tapped the result pages' action buttons: " + sent);
+        }
+      }
       seen_.resultRosters = app::ResultScreens::DescribeRosters();
       if (!seen_.resultRosters.empty()) context_->Progress("the match result pages list " + seen_.resultRosters);
       app::ResultScreens::Leave();
