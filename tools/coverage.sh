@@ -348,9 +348,10 @@ if has_option --character; then
   road battle-tool-kinds --battle --bot 1 --character 9600 --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 
-if has_option --lean-toggle; then
-  # The lean buttons as toggles (the control settings' tap mode): the bot taps each side on and off.
-  road lean-toggle --battle --bot 1 --bot-plan data/bots/lean-toggle.json --lean-toggle --rounds 1 --round-seconds 12 \
+if has_option --control-modes; then
+  # The control settings' other button modes: the bot taps each lean button on and off, and taps the
+  # aim button, held only while down.
+  road control-modes --battle --bot 1 --bot-plan data/bots/control-modes.json --control-modes --rounds 1 --round-seconds 12 \
     --seconds "$seconds"
 fi
 

@@ -1911,13 +1911,20 @@ void ClientStage::WatchBattle() {
   seen_.players = std::max(seen_.players, players);
 }
 
-// Each change of the local character's lean, as the toggling lean buttons leave it.
-void ClientStage::FollowLean() {
+// Each change of the local character's lean and sight, as the toggling lean buttons and the held aim
+// button leave them.
+void ClientStage::FollowControls() {
   const auto* agent = dynamic_cast<const character::LocalCharacterAgent*>(battle::BattleSession::GetLocalAgent());
-  if (!agent || agent->GetLeanState() == leanSeen_) return;
-  leanSeen_ = agent->GetLeanState();
-  const char* side = leanSeen_ == 2 ? "left" : leanSeen_ == 3 ? "right" : "upright";
-  context_->Progress(std::string("battle: the character leans ") + side + " (lean state " + std::to_string(leanSeen_) + ")");
+  if (!agent) return;
+  if (agent->GetLeanState() != leanSeen_) {
+    leanSeen_ = agent->GetLeanState();
+    const char* side = leanSeen_ == 2 ? "left" : leanSeen_ == 3 ? "right" : "upright";
+    context_->Progress(std::string("battle: the character leans ") + side + " (lean state " + std::to_string(leanSeen_) + ")");
+  }
+  if (agent->IsAiming() != aimSeen_) {
+    aimSeen_ = agent->IsAiming();
+    context_->Progress(std::string("battle: the character's sight is ") + (aimSeen_ ? "up" : "down"));
+  }
 }
 
 void ClientStage::FollowBattle() {
@@ -1933,16 +1940,17 @@ void ClientStage::FollowBattle() {
       reportedLocalAgent_ = true;
       // The road's battle asks the sample scripts for their hooks now that the player is in it.
       if (context_->Options().battleHooks) script::LuaHost::GetInstance().DoString("BattleHooksAsked = true", "host");
-      // The player's control settings: the lean buttons' tap mode (0), kept for the battles that follow.
-      if (context_->Options().leanToggle) {
+      // The player's control settings: the lean buttons' tap mode (0) and the aim button's hold mode (1).
+      if (context_->Options().controlModes) {
         if (util::SettingsStore* store = app::AppContext::GetInstance().GetSettingsStore()) {
           store->Record().general.choiceA = 0;
-          context_->Progress("battle: the lean buttons are toggles");
+          store->Record().general.choiceB = 1;
+          context_->Progress("battle: the lean buttons are toggles, the aim button is held");
         }
       }
     }
   }
-  if (context_->Options().leanToggle && reportedLocalAgent_) FollowLean();
+  if (context_->Options().controlModes && reportedLocalAgent_) FollowControls();
   // From the frame the scripts are asked for their hooks, so the gate is seen up before they switch it.
   if (context_->Options().battleHooks && reportedLocalAgent_) WatchSceneSwitch();
   switch (battleStep_) {

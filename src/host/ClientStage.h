@@ -198,7 +198,7 @@ class ClientStage final : public HostStage {
   void FollowRoomEvents();
   void FollowLobbyStall();
   void FollowRestart();
-  void FollowLean();
+  void FollowControls();
   /// The battle's last lines: the requests sent by kind beside what the peer decoded, the travel.
   void ReportBattleSummary();
   /// What became of the battle's final kill, once the result screens have had their time.
@@ -385,7 +385,8 @@ class ClientStage final : public HostStage {
   bool reportedAssignment_ = false;
   bool reportedMatchStart_ = false;
   bool reportedLocalAgent_ = false;
-  int leanSeen_ = -1;  // the local character's lean state last reported on --lean-toggle
+  int leanSeen_ = -1;  // the local character's lean state last reported on --control-modes
+  bool aimSeen_ = false;  // and whether its sight was up
   /// What the battle's map scene held for the physics when the battle started.
   std::string battleScene_;
   /// The battle's physics steps and the most the simulation held at once while it ran.

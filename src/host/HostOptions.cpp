@@ -15,7 +15,7 @@ const char* HostUsage() {
          "               [--prep-seconds S] [--matches N] [--lobby-drop [N]] [--battle-drop [N]] [--match-lobby-drop]\n"
          "               [--session-end] [--lobby-stall] [--no-name] [--restart] [--room-events] [--hostile-peer]\n"
          "               [--app-events] [--lobby-tour] [--no-network] [--party-refusal] [--battle-hooks]\n"
-         "               [--lean-toggle] [--result-actions]\n"
+         "               [--control-modes] [--result-actions]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -94,8 +94,9 @@ const char* HostUsage() {
          "                switched off, the objective points asked to run again, cues and\n"
          "                a board of pooled items, until the scripts' timer fires and they\n"
          "                hand the player back; the battle plays the objective points' mode\n"
-         "  --lean-toggle the lean buttons are toggles (the control settings' tap mode):\n"
-         "                a tap leans to that side, the next one stands upright again\n"
+         "  --control-modes  the control settings' other button modes: the lean buttons\n"
+         "                are toggles (a tap leans, the next stands upright again) and\n"
+         "                the aim button is held (the sight is up while it is down)\n"
          "  --result-actions  on the match result pages the player taps the tab bar's two\n"
          "                action buttons, which the loopback lobby answers\n"
          "  --restart     the player presses the settings' restart button once after the\n"
@@ -415,9 +416,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--battle-hooks") {
       if (!noValue()) return std::nullopt;
       o.battleHooks = true;
-    } else if (a == "--lean-toggle") {
+    } else if (a == "--control-modes") {
       if (!noValue()) return std::nullopt;
-      o.leanToggle = true;
+      o.controlModes = true;
     } else if (a == "--result-actions") {
       if (!noValue()) return std::nullopt;
       o.resultActions = true;

@@ -66,9 +66,10 @@ struct HostOptions {
   /// Once the local player is in the battle, the sample scripts use their hooks into it until their
   /// timer fires.
   bool battleHooks = false;
-  /// The player plays with the lean buttons as toggles (the control settings' tap mode): a tap leans
-  /// to that side, the next tap stands upright again.
-  bool leanToggle = false;
+  /// The player plays with the control settings' other button modes: the lean buttons as toggles (a
+  /// tap leans to that side, the next stands upright again) and the aim button held (the sight is up
+  /// while a finger holds it).
+  bool controlModes = false;
   /// On the match result pages the player taps the tab bar's action buttons, which the loopback lobby
   /// answers.
   bool resultActions = false;
