@@ -360,6 +360,11 @@ if has_option --result-actions; then
   road result-actions --no-update --rounds 1 --round-seconds 2 --result-actions --verbose --seconds "$seconds"
 fi
 
+if has_option --variant-b; then
+  # The objective points' second mode, whose session opens its own set of views.
+  road variant-b --battle --bot 1 --variant-b --rounds 1 --round-seconds 12 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

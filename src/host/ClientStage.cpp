@@ -1435,8 +1435,8 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   settings.mapRow = kBattleMapRow;
   settings.modeRow = kBattleModeRow;
   // The battle hooks' road plays the objective points' mode: its scripts ask the variants to run again.
-  if ((options.matches > 1 && matchesDone_ % 2 == 1) || options.battleHooks) {
-    settings.modeRow = kVariantModeRow;
+  if ((options.matches > 1 && matchesDone_ % 2 == 1) || options.battleHooks || options.variantB) {
+    settings.modeRow = options.variantB ? kVariantModeRowB : kVariantModeRow;
     settings.variantSelected = kVariantSelected;
     settings.variantPrefab = (fs::path(context_->DataDir()) / kVariantPrefab).string();
   }

@@ -80,6 +80,7 @@ class ClientStage final : public HostStage {
   /// Every second match of a run of several plays the objective points' mode on the same map: its
   /// mode row, the point the server selects, and the scene prefab (below the data folder) holding them.
   static constexpr uint32_t kVariantModeRow = 900;
+  static constexpr uint32_t kVariantModeRowB = 902;  // the points' second mode, with its own views
   static constexpr uint32_t kVariantSelected = 1;
   static constexpr const char* kVariantPrefab = "bundles/battle/Scenes/Scene_variant_depot.prefab";
   /// The objective mode on the same map (the objective character's match) and the prefab of its sites.

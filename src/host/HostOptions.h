@@ -73,6 +73,8 @@ struct HostOptions {
   /// On the match result pages the player taps the tab bar's action buttons, which the loopback lobby
   /// answers.
   bool resultActions = false;
+  /// The battle plays the objective points' second mode, whose session opens its own set of views.
+  bool variantB = false;
   /// The loopback lobby's account has no name yet; the lobby pushes the lobby status once after the sign-in.
   bool noName = false;
   /// Press the settings' restart button once after the sign-in.
