@@ -20,7 +20,9 @@ namespace kestrel::app {
 bool ResultScreens::Continue() {
   ui::BattleEndView* end = ui::ViewManager::GetInstance().GetView<ui::BattleEndView>();
   if (!end || !end->IsVisible()) return false;
-  end->OnContinue();
+  const engine::Ref<engine::Button>& button = end->continueButton();
+  if (!button || !button->gameObject()->activeInHierarchy()) return false;
+  engine::EventSystem::Click(button->gameObject());
   return true;
 }
 

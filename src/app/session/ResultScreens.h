@@ -10,7 +10,7 @@
 namespace kestrel::app {
 
 struct ResultScreens {
-  /// Presses the battle end view's continue button; false while the view is not up.
+  /// Taps the battle end view's continue button; false while the view or its button is not up.
   static bool Continue();
   /// Taps the battle end view's script action; false while the view or its button is not up.
   static bool TapEndAction();
