@@ -365,6 +365,11 @@ if has_option --variant-b; then
   road variant-b --battle --bot 1 --variant-b --rounds 1 --round-seconds 12 --seconds "$seconds"
 fi
 
+if has_option --skip-replay; then
+  # The player skips the kill replay by its button as soon as the replay's view shows.
+  road replay-skip --battle --bot 1 --rounds 1 --round-seconds 12 --skip-replay --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

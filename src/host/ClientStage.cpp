@@ -68,6 +68,7 @@
 #include "core/Log.h"
 #include "core/TypeName.h"
 #include "engine/ui/EventSystem.h"
+#include "ui/battle/ReplayViews.h"
 #include "engine/ui/TouchInput.h"
 #include "engine/Time.h"
 #include "net/channels/MessageChannelSet.h"
@@ -1951,6 +1952,15 @@ void ClientStage::FollowBattle() {
     }
   }
   if (context_->Options().controlModes && reportedLocalAgent_) FollowControls();
+  if (context_->Options().skipReplay && !replaySkipped_) {
+    const auto* replay = ui::ViewManager::GetInstance().GetView<ui::ReplayImageView>();
+    const engine::Ref<engine::Button> skip = replay && replay->IsVisible() ? replay->skip() : nullptr;
+    if (skip && skip->gameObject()->activeInHierarchy()) {
+      replaySkipped_ = true;
+      context_->Progress("battle: the player taps the kill replay's skip button");
+      engine::EventSystem::Click(skip->gameObject());
+    }
+  }
   // From the frame the scripts are asked for their hooks, so the gate is seen up before they switch it.
   if (context_->Options().battleHooks && reportedLocalAgent_) WatchSceneSwitch();
   switch (battleStep_) {

@@ -388,6 +388,7 @@ class ClientStage final : public HostStage {
   bool reportedLocalAgent_ = false;
   int leanSeen_ = -1;  // the local character's lean state last reported on --control-modes
   bool aimSeen_ = false;  // and whether its sight was up
+  bool replaySkipped_ = false;  // the kill replay's skip tapped on --skip-replay
   /// What the battle's map scene held for the physics when the battle started.
   std::string battleScene_;
   /// The battle's physics steps and the most the simulation held at once while it ran.

@@ -15,7 +15,7 @@ const char* HostUsage() {
          "               [--prep-seconds S] [--matches N] [--lobby-drop [N]] [--battle-drop [N]] [--match-lobby-drop]\n"
          "               [--session-end] [--lobby-stall] [--no-name] [--restart] [--room-events] [--hostile-peer]\n"
          "               [--app-events] [--lobby-tour] [--no-network] [--party-refusal] [--battle-hooks]\n"
-         "               [--control-modes] [--result-actions] [--variant-b]\n"
+         "               [--control-modes] [--result-actions] [--variant-b] [--skip-replay]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -101,6 +101,8 @@ const char* HostUsage() {
          "                action buttons, which the loopback lobby answers\n"
          "  --variant-b   the battle plays the objective points' second mode, whose\n"
          "                session opens its own set of views\n"
+         "  --skip-replay the player taps the kill replay's skip button as soon as the\n"
+         "                replay's view shows it\n"
          "  --restart     the player presses the settings' restart button once after the\n"
          "                sign-in: the client restarts in place and signs in again\n"
          "  --room-events the loopback lobby tells the signed-in player a room's life:\n"
@@ -427,6 +429,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--variant-b") {
       if (!noValue()) return std::nullopt;
       o.variantB = true;
+    } else if (a == "--skip-replay") {
+      if (!noValue()) return std::nullopt;
+      o.skipReplay = true;
     } else if (a == "--no-name") {
       if (!noValue()) return std::nullopt;
       o.noName = true;

@@ -75,6 +75,8 @@ struct HostOptions {
   bool resultActions = false;
   /// The battle plays the objective points' second mode, whose session opens its own set of views.
   bool variantB = false;
+  /// The player taps the kill replay's skip button as soon as the replay's image view shows it.
+  bool skipReplay = false;
   /// The loopback lobby's account has no name yet; the lobby pushes the lobby status once after the sign-in.
   bool noName = false;
   /// Press the settings' restart button once after the sign-in.
