@@ -397,6 +397,28 @@ if has_option --bot-plan; then
     --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 
+if has_option --control-modes; then
+  # The control settings' other button modes: the bot taps each lean button on and off, and taps the
+  # aim button, held only while down.
+  road control-modes --battle --bot 1 --bot-plan data/bots/control-modes.json --control-modes --rounds 1 --round-seconds 12 \
+    --seconds "$seconds"
+fi
+
+if has_option --result-actions; then
+  # On the match result pages the player taps the tab bar's action button, which the lobby answers.
+  road result-actions --no-update --rounds 1 --round-seconds 2 --result-actions --verbose --seconds "$seconds"
+fi
+
+if has_option --variant-b; then
+  # The objective points' second mode, whose session opens its own set of views.
+  road variant-b --battle --bot 1 --variant-b --rounds 1 --round-seconds 12 --seconds "$seconds"
+fi
+
+if has_option --skip-replay; then
+  # The player skips the kill replay by its button as soon as the replay's view shows.
+  road replay-skip --battle --bot 1 --rounds 1 --round-seconds 12 --skip-replay --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -18,6 +18,7 @@
 #include <typeinfo>
 
 #include "app/boot/AppContext.h"
+#include "util/SettingsStore.h"
 #include "util/TeamRegistry.h"
 #include "app/boot/AppLauncher.h"
 #include "app/boot/ClientSettings.h"
@@ -40,6 +41,7 @@
 #include "battle/features/RouteGuide.h"
 #include "character/ClipPlane.h"
 #include "character/local_agent/CameraAreaTracker.h"
+#include "character/local_agent/LocalCharacterAgent.h"
 #include "character/battle_audio/SoundEntitySystems.h"
 #include "character/battle_audio/AmbientZones.h"
 #include "character/battle_audio/ThreatSound.h"
@@ -68,6 +70,7 @@
 #include "core/Log.h"
 #include "core/TypeName.h"
 #include "engine/ui/EventSystem.h"
+#include "ui/battle/ReplayViews.h"
 #include "engine/ui/TouchInput.h"
 #include "engine/Time.h"
 #include "net/channels/MessageChannelSet.h"
@@ -681,6 +684,20 @@ bool ClientStage::StartLobby(std::string& error) {
   lobbyPeer_->EnableSocial(SampleSocial());
   lobbyPeer_->EnableNewItems(SampleNewItems());
   lobbyPeer_->EnableRequest115();
+  if (options.resultActions) {
+    // The result pages' action buttons (and the battle entry's own 418) are answered; the answer's
+    // one number is the scripts'.
+    lobbyPeer_->SetResponder(418, [](const peers::LobbyPeer::Request&) {
+      auto reply = std::make_unique<net::Lobby418Response>();
+      reply->SetField0(1);
+      return reply;
+    });
+    lobbyPeer_->SetResponder(417, [](const peers::LobbyPeer::Request&) {
+      auto reply = std::make_unique<net::Lobby417Response>();
+      reply->SetField0(1);
+      return reply;
+    });
+  }
   app::LobbyEndpoint::Set("127.0.0.1", port);
   context_->Progress("loopback lobby peer at 127.0.0.1:" + std::to_string(port));
   return true;
@@ -1448,8 +1465,8 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   settings.mapRow = kBattleMapRow;
   settings.modeRow = kBattleModeRow;
   // The battle hooks' road plays the objective points' mode: its scripts ask the variants to run again.
-  if ((options.matches > 1 && matchesDone_ % 2 == 1) || options.battleHooks) {
-    settings.modeRow = kVariantModeRow;
+  if ((options.matches > 1 && matchesDone_ % 2 == 1) || options.battleHooks || options.variantB) {
+    settings.modeRow = options.variantB ? kVariantModeRowB : kVariantModeRow;
     settings.variantSelected = kVariantSelected;
     settings.variantPrefab = (fs::path(context_->DataDir()) / kVariantPrefab).string();
   }
@@ -1954,6 +1971,22 @@ void ClientStage::StepCulling() {
                      std::to_string(render::VisibilityProbe::Targets().size()) + " character view(s) shown");
 }
 
+// Each change of the local character's lean and sight, as the toggling lean buttons and the held aim
+// button leave them.
+void ClientStage::FollowControls() {
+  const auto* agent = dynamic_cast<const character::LocalCharacterAgent*>(battle::BattleSession::GetLocalAgent());
+  if (!agent) return;
+  if (agent->GetLeanState() != leanSeen_) {
+    leanSeen_ = agent->GetLeanState();
+    const char* side = leanSeen_ == 2 ? "left" : leanSeen_ == 3 ? "right" : "upright";
+    context_->Progress(std::string("battle: the character leans ") + side + " (lean state " + std::to_string(leanSeen_) + ")");
+  }
+  if (agent->IsAiming() != aimSeen_) {
+    aimSeen_ = agent->IsAiming();
+    context_->Progress(std::string("battle: the character's sight is ") + (aimSeen_ ? "up" : "down"));
+  }
+}
+
 void ClientStage::FollowBattle() {
   auto& holder = net::ConnectionHolder::GetInstance();
   battle::BattleClient* router = battle::BattleClient::Current();
@@ -1967,6 +2000,24 @@ void ClientStage::FollowBattle() {
       reportedLocalAgent_ = true;
       // The road's battle asks the sample scripts for their hooks now that the player is in it.
       if (context_->Options().battleHooks) script::LuaHost::GetInstance().DoString("BattleHooksAsked = true", "host");
+      // The player's control settings: the lean buttons' tap mode (0) and the aim button's hold mode (1).
+      if (context_->Options().controlModes) {
+        if (util::SettingsStore* store = app::AppContext::GetInstance().GetSettingsStore()) {
+          store->Record().general.choiceA = 0;
+          store->Record().general.choiceB = 1;
+          context_->Progress("battle: the lean buttons are toggles, the aim button is held");
+        }
+      }
+    }
+  }
+  if (context_->Options().controlModes && reportedLocalAgent_) FollowControls();
+  if (context_->Options().skipReplay && !replaySkipped_) {
+    const auto* replay = ui::ViewManager::GetInstance().GetView<ui::ReplayImageView>();
+    const engine::Ref<engine::Button> skip = replay && replay->IsVisible() ? replay->skip() : nullptr;
+    if (skip && skip->gameObject()->activeInHierarchy()) {
+      replaySkipped_ = true;
+      context_->Progress("battle: the player taps the kill replay's skip button");
+      engine::EventSystem::Click(skip->gameObject());
     }
   }
   // From the frame the scripts are asked for their hooks, so the gate is seen up before they switch it.
@@ -2247,6 +2298,11 @@ void ClientStage::FollowBattle() {
       }
       if (const std::string reward = app::ResultScreens::WonReward(); !reward.empty())
         context_->Progress("the reward roll won '" + reward + "'");
+      if (context_->Options().resultActions) {
+        if (const std::string sent = app::ResultScreens::TapActionButtons(); !sent.empty()) {
+          context_->Progress("the player tapped the result pages' action buttons: " + sent);
+        }
+      }
       seen_.resultRosters = app::ResultScreens::DescribeRosters();
       if (!seen_.resultRosters.empty()) context_->Progress("the match result pages list " + seen_.resultRosters);
       app::ResultScreens::Leave();

@@ -84,6 +84,7 @@ class ClientStage final : public HostStage {
   /// Every second match of a run of several plays the objective points' mode on the same map: its
   /// mode row, the point the server selects, and the scene prefab (below the data folder) holding them.
   static constexpr uint32_t kVariantModeRow = 900;
+  static constexpr uint32_t kVariantModeRowB = 902;  // the points' second mode, with its own views
   static constexpr uint32_t kVariantSelected = 1;
   static constexpr const char* kVariantPrefab = "bundles/battle/Scenes/Scene_variant_depot.prefab";
   /// The objective mode on the same map (the objective character's match) and the prefab of its sites.
@@ -205,6 +206,7 @@ class ClientStage final : public HostStage {
   void FollowRoomEvents();
   void FollowLobbyStall();
   void FollowRestart();
+  void FollowControls();
   /// The battle's last lines: the requests sent by kind beside what the peer decoded, the travel.
   void ReportBattleSummary();
   /// What became of the battle's final kill, once the result screens have had their time.
@@ -400,6 +402,9 @@ class ClientStage final : public HostStage {
   /// Seconds of battle the culling road has counted; below 0 while it has not switched the culling on.
   double cullingSeconds_ = -1;
   bool cullingDone_ = false;
+  int leanSeen_ = -1;  // the local character's lean state last reported on --control-modes
+  bool aimSeen_ = false;  // and whether its sight was up
+  bool replaySkipped_ = false;  // the kill replay's skip tapped on --skip-replay
   /// What the battle's map scene held for the physics when the battle started.
   std::string battleScene_;
   /// The battle's physics steps and the most the simulation held at once while it ran.

@@ -17,6 +17,7 @@ const char* HostUsage() {
          "               [--mid-round-join]\n"
          "               [--app-events] [--lobby-tour] [--no-network] [--party-refusal] [--battle-hooks] [--culling]\n"
          "               [--marked-mode] [--rank-placement]\n"
+         "               [--control-modes] [--result-actions] [--variant-b] [--skip-replay]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -106,6 +107,15 @@ const char* HostUsage() {
          "  --culling     once the local player is in the battle the renderer culling goes\n"
          "                on, as the quality overlay switches it, and off again 8 seconds\n"
          "                later with every character view shown\n"
+         "  --control-modes  the control settings' other button modes: the lean buttons\n"
+         "                are toggles (a tap leans, the next stands upright again) and\n"
+         "                the aim button is held (the sight is up while it is down)\n"
+         "  --result-actions  on the match result pages the player taps the tab bar's two\n"
+         "                action buttons, which the loopback lobby answers\n"
+         "  --variant-b   the battle plays the objective points' second mode, whose\n"
+         "                session opens its own set of views\n"
+         "  --skip-replay the player taps the kill replay's skip button as soon as the\n"
+         "                replay's view shows it\n"
          "  --restart     the player presses the settings' restart button once after the\n"
          "                sign-in: the client restarts in place and signs in again\n"
          "  --room-events the loopback lobby tells the signed-in player a room's life:\n"
@@ -447,6 +457,18 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--culling") {
       if (!noValue()) return std::nullopt;
       o.culling = true;
+    } else if (a == "--control-modes") {
+      if (!noValue()) return std::nullopt;
+      o.controlModes = true;
+    } else if (a == "--result-actions") {
+      if (!noValue()) return std::nullopt;
+      o.resultActions = true;
+    } else if (a == "--variant-b") {
+      if (!noValue()) return std::nullopt;
+      o.variantB = true;
+    } else if (a == "--skip-replay") {
+      if (!noValue()) return std::nullopt;
+      o.skipReplay = true;
     } else if (a == "--no-name") {
       if (!noValue()) return std::nullopt;
       o.noName = true;
@@ -573,6 +595,11 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
   if (o.noNetwork && (o.serveBattlePort || o.appEvents)) {
     error = "--no-network is the client's device answering the SDK's network alert: it cannot be combined with "
             "--serve-battle or --app-events";
+    return std::nullopt;
+  }
+  if (o.resultActions && (o.noLobby || !o.lobbyHost.empty() || o.serveBattlePort || o.noMatch)) {
+    error = "--result-actions needs the loopback lobby's match: it cannot be combined with --lobby, --no-lobby, "
+            "--serve-battle or --no-match";
     return std::nullopt;
   }
   if (o.battleHooks && (o.noLobby || o.serveBattlePort || o.noMatch)) {

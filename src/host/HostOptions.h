@@ -78,6 +78,17 @@ struct HostOptions {
   /// Once the local player is in the battle the renderer culling goes on, as the quality overlay's
   /// switch puts it, and off again with every character view shown a few seconds later.
   bool culling = false;
+  /// The player plays with the control settings' other button modes: the lean buttons as toggles (a
+  /// tap leans to that side, the next stands upright again) and the aim button held (the sight is up
+  /// while a finger holds it).
+  bool controlModes = false;
+  /// On the match result pages the player taps the tab bar's action buttons, which the loopback lobby
+  /// answers.
+  bool resultActions = false;
+  /// The battle plays the objective points' second mode, whose session opens its own set of views.
+  bool variantB = false;
+  /// The player taps the kill replay's skip button as soon as the replay's image view shows it.
+  bool skipReplay = false;
   /// The loopback lobby's account has no name yet; the lobby pushes the lobby status once after the sign-in.
   bool noName = false;
   /// Press the settings' restart button once after the sign-in.

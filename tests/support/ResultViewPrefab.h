@@ -83,6 +83,7 @@ inline engine::Ref<engine::GameObject> MakeMatchResultPrefab() {
   for (const char* p : {B::kToggleAPath, B::kToggleBPath}) ResultChild(root, p)->AddComponent<engine::Toggle>();
   ResultChild(root, V::kInfoTextPath)->AddComponent<engine::Text>();
   ResultChild(root, V::kInfoIconPath);
+  ResultChild(root, V::kBackdropPath);
   ResultChild(root, V::kBackdropClickPath);
   ResultChild(root, V::kRosterPagePath)->AddComponent<engine::Animator>();
   for (const char* p : V::kSideMarkPaths) ResultChild(root, p);

@@ -20,7 +20,9 @@ namespace kestrel::app {
 bool ResultScreens::Continue() {
   ui::BattleEndView* end = ui::ViewManager::GetInstance().GetView<ui::BattleEndView>();
   if (!end || !end->IsVisible()) return false;
-  end->OnContinue();
+  const engine::Ref<engine::Button>& button = end->continueButton();
+  if (!button || !button->gameObject()->activeInHierarchy()) return false;
+  engine::EventSystem::Click(button->gameObject());
   return true;
 }
 
@@ -209,6 +211,32 @@ int ResultScreens::OpenRankDetail() {
     return 0;
   engine::EventSystem::Click(experience.rankDetailButton->gameObject());
   return experience.rankWidget()->newRank;
+}
+
+}  // namespace kestrel::app
+
+namespace kestrel::app {
+
+namespace {
+
+// The action buttons are hidden by scale, not by activity.
+bool ShownByScale(const engine::Ref<engine::Button>& button) {
+  return button && button->gameObject()->activeInHierarchy() && button->transform()->localScale().x > 0;
+}
+
+}  // namespace
+
+std::string ResultScreens::TapActionButtons() {
+  ui::MatchResultView* result = ui::ViewManager::GetInstance().GetView<ui::MatchResultView>();
+  if (!result || !result->IsVisible() || result->stage() != 2) return {};
+  ui::ResultTabBar& bar = result->tabBar();
+  std::string sent;
+  for (const auto& [button, tag] : {std::pair{bar.actionButtonA, "418"}, std::pair{bar.actionButtonB, "417"}}) {
+    if (!ShownByScale(button)) continue;
+    engine::EventSystem::Click(button->gameObject());
+    sent += (sent.empty() ? "" : ", ") + std::string(tag);
+  }
+  return sent;
 }
 
 }  // namespace kestrel::app

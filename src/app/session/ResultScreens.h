@@ -10,7 +10,7 @@
 namespace kestrel::app {
 
 struct ResultScreens {
-  /// Presses the battle end view's continue button; false while the view is not up.
+  /// Taps the battle end view's continue button; false while the view or its button is not up.
   static bool Continue();
   /// Taps the battle end view's script action; false while the view or its button is not up.
   static bool TapEndAction();
@@ -51,6 +51,9 @@ struct ResultScreens {
   /// Taps the experience page's rank detail button once the page has played its fill and rank
   /// change (a ranked match's result offers it); the rank it shows, or 0 while there is none to tap.
   static int OpenRankDetail();
+  /// Taps the tab bar's action buttons that show (A, then B), once the pages have stopped counting
+  /// down to their next page; the lobby request each sent ("418, 417"), empty while none shows.
+  static std::string TapActionButtons();
 };
 
 }  // namespace kestrel::app

@@ -99,6 +99,7 @@ class ReplayImageView final : public ReplayViewBase {
   void OnDestroying() override;
 
   const engine::Ref<engine::Text>& title() const { return title_; }
+  const engine::Ref<engine::Button>& skip() const { return skip_; }
   const engine::Ref<engine::RawImage>& image() const { return image_; }
   CharacterInfoWidget* info() const { return info_.get(); }
   bool IsDone() const { return done_; }

@@ -103,6 +103,7 @@ class BattleEndView final : public BaseView {
   const engine::Ref<engine::GameObject>& sideGroup() const { return side_; }
   const engine::Ref<engine::GameObject>& badge() const { return badge_; }
   const engine::Ref<engine::GameObject>& scriptActionObject() const { return scriptActionObject_; }
+  const engine::Ref<engine::Button>& continueButton() const { return continue_; }
   SideSwitch* sideSwitch() const { return sideSwitch_.get(); }
   /// How often the showcase announced its first player here.
   int sideGroupShows() const { return sideGroupShows_; }

@@ -37,7 +37,9 @@ class MatchResultView final : public BaseView {
   enum Kind { kScoreboard = 1, kRosters = 2, kMatchResult = 3 };
   enum AutoMode { kNone = 0, kCountingRosters = 1, kWaitingForExperience = 2, kCountingExperience = 3 };
 
-  static constexpr const char* kBackdropPath = "Backdrop";
+  // The dimmer sits beside the click target, not above it: the result display turns the dimming
+  // off, and a tap around its pages must still close them.
+  static constexpr const char* kBackdropPath = "Backdrop/Dim";
   static constexpr const char* kBackdropClickPath = "Backdrop/Click";
   static constexpr const char* kRosterPagePath = "Rosters";
   static constexpr const char* kSideMarkPaths[2] = {"Rosters/SideMark1", "Rosters/SideMark2"};

@@ -284,12 +284,18 @@ TEST_F(MatchResultViewTest, NoArgumentsOnlyHideThePanels) {
 }
 
 TEST_F(MatchResultViewTest, TheBackdropClickClosesAndClearsTheRegistry) {
-  FillSides();
-  V& view = OpenKind(V::kRosters);
-  Click(view.backdrop().clickTarget->gameObject());
-  EXPECT_EQ(views.GetView<V>(), nullptr);
-  EXPECT_EQ(teams.GetCount(), 0);
-  EXPECT_FALSE(teams.HasSideMark());
+  // Dimmed or not (the result display turns the dimming off), the backdrop takes the tap.
+  for (const auto& [kind, dimmed] : {std::pair{V::kRosters, true}, std::pair{V::kMatchResult, false}}) {
+    SCOPED_TRACE(kind);
+    FillSides();
+    V& view = OpenKind(kind);
+    EXPECT_EQ(Shown(view.backdrop().dimmer), dimmed);
+    ASSERT_TRUE(view.backdrop().clickTarget->gameObject()->activeInHierarchy());
+    Click(view.backdrop().clickTarget->gameObject());
+    EXPECT_EQ(views.GetView<V>(), nullptr);
+    EXPECT_EQ(teams.GetCount(), 0);
+    EXPECT_FALSE(teams.HasSideMark());
+  }
 }
 
 TEST_F(MatchResultViewTest, TheActionButtonsSendTheirLobbyRequests) {
