@@ -202,7 +202,8 @@ fi
 # With the update peer up, the sign-in flow reports the selected region to it.
 road match-lobby-drop --match-lobby-drop --bot --seconds 60
 if has_option --character; then
-  # The entry kinds character's: a kit entry with only its agent hook and two that reuse its rifle.
+  # The entry kinds character's: a kit entry with only its agent hook, two that reuse its rifle, a kept
+  # mount device with its mode listener and a second entry item with its own.
   road battle-entry-kinds --battle --bot 1 --character 8900 --rounds 2 --round-seconds 16 --seconds "$seconds"
   # The burst character's: a carbine firing three shots a pull and a second gun firing two.
   road battle-burst --battle --bot 1 --character 8500 --round-seconds 16 --seconds "$seconds"
