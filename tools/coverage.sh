@@ -348,6 +348,11 @@ if has_option --character; then
   # character's entity and two sub-item tools sharing a companion, made with the character and gone with it.
   road battle-tool-kinds --battle --bot 1 --character 9600 --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
+if has_option --down-forms; then
+  # Near the last round's end the server's downed notices take the client's player from the knock-down
+  # into each downed form, from each into the others and up again from each.
+  road battle-down-forms --battle --bot 1 --rounds 2 --round-seconds 16 --down-forms --seconds "$seconds"
+fi
 
 wait
 roads=()

@@ -1494,8 +1494,9 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   // character's plan ends with its drone's leave; the second's is done well before the last round's end.
   // The scope and supply characters' plans are done well before the end too; the server tells their
   // agents they are downed and up again rather than sending the full state.
-  settings.knockDownByNotices =
-      settings.clientCharacter == kScopeCharacter || settings.clientCharacter == kSupplyCharacter;
+  settings.knockDownByNotices = settings.clientCharacter == kScopeCharacter ||
+                                settings.clientCharacter == kSupplyCharacter || options.downForms;
+  settings.knockDownChain = options.downForms;
   settings.knockDownClient = settings.clientCharacter == kSecondCharacter || settings.knockDownByNotices ||
                                      settings.droneRemoteView
                                  ? peers::BattleMatch::Settings::KnockDown::BeforeTheEnd
@@ -2770,7 +2771,8 @@ void ClientStage::ReportLevelParts() {
   context_->Progress("summary: the battle server's downed notices to the client's player: second form " +
                      std::to_string(m.knockDown.secondForms) + ", back to the main form " +
                      std::to_string(m.knockDown.mainForms) + ", downed again " +
-                     std::to_string(m.knockDown.downedAgain));
+                     std::to_string(m.knockDown.downedAgain) + ", up before the last " +
+                     std::to_string(m.knockDown.upsBetween));
   {
     // A mate downed by the server's agent states: what it sent, and the forms the client's remote agents took.
     const character::RemoteActionStats& remote = character::GetRemoteActionStats();

@@ -15,6 +15,7 @@ const char* HostUsage() {
          "               [--prep-seconds S] [--matches N] [--lobby-drop [N]] [--battle-drop [N]] [--match-lobby-drop]\n"
          "               [--session-end] [--lobby-stall] [--no-name] [--restart] [--room-events] [--hostile-peer]\n"
          "               [--app-events] [--lobby-tour] [--no-network] [--party-refusal] [--battle-hooks]\n"
+         "               [--down-forms]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -105,6 +106,9 @@ const char* HostUsage() {
          "                server sends messages naming nothing of the battle and ends with\n"
          "                an oversized one, the lobby then sends malformed, truncated and\n"
          "                oversized frames (the client logs each and carries on)\n"
+         "  --down-forms  near the last round's end the battle server knocks the client's\n"
+         "                player down and sends it a chain of downed notices that takes it\n"
+         "                from each downed form into each other and up again\n"
          "  --bot [SEED]  a headless player plays the local character: it sets the\n"
          "                engine's input from its plan each frame; SEED (default 1)\n"
          "                varies its timing, the same seed giving the same input\n"
@@ -373,6 +377,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--hostile-peer") {
       if (!noValue()) return std::nullopt;
       o.hostilePeer = true;
+    } else if (a == "--down-forms") {
+      if (!noValue()) return std::nullopt;
+      o.downForms = true;
     } else if (a == "--no-match") {
       if (!noValue()) return std::nullopt;
       o.noMatch = true;
@@ -527,6 +534,11 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
   }
   if (o.side != 1 && (!o.battleHost.empty() || o.noLobby || !o.lobbyHost.empty())) {
     error = "--side is the loopback battle's: it cannot be combined with --battle-server, --lobby or --no-lobby";
+    return std::nullopt;
+  }
+  if (o.downForms && (!o.battleHost.empty() || o.noLobby || !o.lobbyHost.empty() || o.noMatch)) {
+    error = "--down-forms is the loopback battle's: it cannot be combined with --battle-server, --lobby, "
+            "--no-lobby or --no-match";
     return std::nullopt;
   }
   if (!o.battleHost.empty() && o.serveBattlePort) {

@@ -101,6 +101,8 @@ struct HostOptions {
   bool spareClient = false;
   /// The loopback peers send bad input after a normal start (the client's error paths).
   bool hostilePeer = false;
+  /// The battle server's knock-down goes through the chain of downed notices (each form into each other).
+  bool downForms = false;
   /// Lobby matches played one after another before the run stops (with
   /// --serve-battle: the battles served).
   int matches = 1;

@@ -272,6 +272,8 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--party-refusal", "--no-lobby"}, "--party-refusal is the loopback lobby's"},
       {{"--party-refusal=1"}, "--party-refusal takes no value"},
       {{"--battle-hooks", "--no-match"}, "--battle-hooks needs a battle with the scripts running"},
+      {{"--down-forms", "--battle-server", "127.0.0.1:9"}, "--down-forms is the loopback battle's"},
+      {{"--down-forms", "--no-match"}, "--down-forms is the loopback battle's"},
       {{"--battle-hooks", "--serve-battle", "9000"}, "cannot be combined with --no-lobby, --serve-battle"},
       {{"--battle-hooks=1"}, "--battle-hooks takes no value"},
       {{"--seed", "-3"}, "--seed takes a whole number of 0 or more, not '-3'"},
