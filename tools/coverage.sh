@@ -348,6 +348,12 @@ if has_option --character; then
   # character's entity and two sub-item tools sharing a companion, made with the character and gone with it.
   road battle-tool-kinds --battle --bot 1 --character 9600 --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
+if has_option --bot-plan; then
+  # The stance character's player throws its rope at the ledge and calls the throw off with the action key
+  # while it is under way: the character goes back to where it stood and stands up.
+  road battle-rope-cancel --battle --bot 1 --character 9000 --bot-plan data/bots/wryneck.json --rounds 1 \
+    --round-seconds 20 --seconds "$seconds"
+fi
 if has_option --down-forms; then
   # Near the last round's end the server's downed notices take the client's player from the knock-down
   # into each downed form, from each into the others and up again from each.

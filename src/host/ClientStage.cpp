@@ -58,6 +58,7 @@
 #include "character/items/ScoutDroneController.h"
 #include "character/local_agent/ScreenButtonInputs.h"
 #include "character/movement/DownedTally.h"
+#include "character/movement/MovementStates.h"
 #include "character/weapons/AimSwitchTally.h"
 #include "character/weapons/WeaponController.h"
 #include "world/objects/DestructibleProp.h"
@@ -2416,6 +2417,9 @@ void ClientStage::ReportSummary() {
                        ", grabs " + std::to_string(remote.ropeGrabs) + ", climbs out " +
                        std::to_string(remote.ropeClimbsOut) + ", window entries " + std::to_string(remote.ropeWindows) +
                        ", blended moves " + std::to_string(remote.blendedMoves));
+    const character::RopeThrowCancelState::Tally& ropeCancel = character::RopeThrowCancelState::GetTally();
+    context_->Progress("summary: the client's player called off " + std::to_string(ropeCancel.entered) +
+                       " rope throw(s) and stood up after " + std::to_string(ropeCancel.stoodUp));
     const character::DownedTally& down = character::GetDownedTally();
     context_->Progress("summary: the client's player knocked down " + std::to_string(down.knockDowns) +
                        ", in the downed form " + std::to_string(down.downed) + ", up again " +
