@@ -202,7 +202,8 @@ fi
 # With the update peer up, the sign-in flow reports the selected region to it.
 road match-lobby-drop --match-lobby-drop --bot --seconds 60
 if has_option --character; then
-  # The entry kinds character's: a kit entry with only its agent hook and two that reuse its rifle.
+  # The entry kinds character's: a kit entry with only its agent hook, two that reuse its rifle, a kept
+  # mount device with its mode listener and a second entry item with its own.
   road battle-entry-kinds --battle --bot 1 --character 8900 --rounds 2 --round-seconds 16 --seconds "$seconds"
   # The burst character's: a carbine firing three shots a pull and a second gun firing two.
   road battle-burst --battle --bot 1 --character 8500 --round-seconds 16 --seconds "$seconds"
@@ -347,6 +348,17 @@ if has_option --character; then
   # character's entity, two sub-item tools sharing a companion, a timed-use and a linked-object tool and the
   # plain tool kinds, made with the character and gone with it.
   road battle-tool-kinds --battle --bot 1 --character 9600 --rounds 1 --round-seconds 16 --seconds "$seconds"
+fi
+if has_option --bot-plan; then
+  # The stance character's player throws its rope at the ledge and calls the throw off with the action key
+  # while it is under way: the character goes back to where it stood and stands up.
+  road battle-rope-cancel --battle --bot 1 --character 9000 --bot-plan data/bots/wryneck.json --rounds 1 \
+    --round-seconds 20 --seconds "$seconds"
+fi
+if has_option --down-forms; then
+  # Near the last round's end the server's downed notices take the client's player from the knock-down
+  # into each downed form, from each into the others and up again from each.
+  road battle-down-forms --battle --bot 1 --rounds 2 --round-seconds 16 --down-forms --seconds "$seconds"
 fi
 
 if has_option --room-match; then

@@ -61,6 +61,7 @@
 #include "character/items/ScoutDroneController.h"
 #include "character/local_agent/ScreenButtonInputs.h"
 #include "character/movement/DownedTally.h"
+#include "character/movement/MovementStates.h"
 #include "character/weapons/AimSwitchTally.h"
 #include "character/weapons/WeaponController.h"
 #include "world/objects/DestructibleProp.h"
@@ -1544,8 +1545,9 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   // character's plan ends with its drone's leave; the second's is done well before the last round's end.
   // The scope and supply characters' plans are done well before the end too; the server tells their
   // agents they are downed and up again rather than sending the full state.
-  settings.knockDownByNotices =
-      settings.clientCharacter == kScopeCharacter || settings.clientCharacter == kSupplyCharacter;
+  settings.knockDownByNotices = settings.clientCharacter == kScopeCharacter ||
+                                settings.clientCharacter == kSupplyCharacter || options.downForms;
+  settings.knockDownChain = options.downForms;
   settings.knockDownClient = settings.clientCharacter == kSecondCharacter || settings.knockDownByNotices ||
                                      settings.droneRemoteView
                                  ? peers::BattleMatch::Settings::KnockDown::BeforeTheEnd
@@ -2535,6 +2537,9 @@ void ClientStage::ReportSummary() {
                        ", grabs " + std::to_string(remote.ropeGrabs) + ", climbs out " +
                        std::to_string(remote.ropeClimbsOut) + ", window entries " + std::to_string(remote.ropeWindows) +
                        ", blended moves " + std::to_string(remote.blendedMoves));
+    const character::RopeThrowCancelState::Tally& ropeCancel = character::RopeThrowCancelState::GetTally();
+    context_->Progress("summary: the client's player called off " + std::to_string(ropeCancel.entered) +
+                       " rope throw(s) and stood up after " + std::to_string(ropeCancel.stoodUp));
     const character::DownedTally& down = character::GetDownedTally();
     context_->Progress("summary: the client's player knocked down " + std::to_string(down.knockDowns) +
                        ", in the downed form " + std::to_string(down.downed) + ", up again " +
@@ -2917,7 +2922,8 @@ void ClientStage::ReportLevelParts() {
   context_->Progress("summary: the battle server's downed notices to the client's player: second form " +
                      std::to_string(m.knockDown.secondForms) + ", back to the main form " +
                      std::to_string(m.knockDown.mainForms) + ", downed again " +
-                     std::to_string(m.knockDown.downedAgain));
+                     std::to_string(m.knockDown.downedAgain) + ", up before the last " +
+                     std::to_string(m.knockDown.upsBetween));
   {
     // A mate downed by the server's agent states: what it sent, and the forms the client's remote agents took.
     const character::RemoteActionStats& remote = character::GetRemoteActionStats();

@@ -18,6 +18,7 @@ const char* HostUsage() {
          "               [--app-events] [--lobby-tour] [--no-network] [--party-refusal] [--battle-hooks] [--culling]\n"
          "               [--marked-mode] [--rank-placement]\n"
          "               [--control-modes] [--result-actions] [--variant-b] [--skip-replay]\n"
+         "               [--down-forms]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -137,6 +138,9 @@ const char* HostUsage() {
          "                match's first round a second after the strike on the client's\n"
          "                player begins; the player's death replay takes the join back\n"
          "                and makes it again\n"
+         "  --down-forms  near the last round's end the battle server knocks the client's\n"
+         "                player down and sends it a chain of downed notices that takes it\n"
+         "                from each downed form into each other and up again\n"
          "  --bot [SEED]  a headless player plays the local character: it sets the\n"
          "                engine's input from its plan each frame; SEED (default 1)\n"
          "                varies its timing, the same seed giving the same input\n"
@@ -411,6 +415,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--peers-lie") {
       if (!noValue()) return std::nullopt;
       o.peersLie = true;
+    } else if (a == "--down-forms") {
+      if (!noValue()) return std::nullopt;
+      o.downForms = true;
     } else if (a == "--no-match") {
       if (!noValue()) return std::nullopt;
       o.noMatch = true;
@@ -613,6 +620,11 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
   }
   if (o.side != 1 && (!o.battleHost.empty() || o.noLobby || !o.lobbyHost.empty())) {
     error = "--side is the loopback battle's: it cannot be combined with --battle-server, --lobby or --no-lobby";
+    return std::nullopt;
+  }
+  if (o.downForms && (!o.battleHost.empty() || o.noLobby || !o.lobbyHost.empty() || o.noMatch)) {
+    error = "--down-forms is the loopback battle's: it cannot be combined with --battle-server, --lobby, "
+            "--no-lobby or --no-match";
     return std::nullopt;
   }
   if (!o.battleHost.empty() && o.serveBattlePort) {

@@ -127,6 +127,8 @@ struct HostOptions {
   bool hostilePeer = false;
   /// The loopback battle server's players lie down at every second stop instead of crouching.
   bool peersLie = false;
+  /// The battle server's knock-down goes through the chain of downed notices (each form into each other).
+  bool downForms = false;
   /// Lobby matches played one after another before the run stops (with
   /// --serve-battle: the battles served).
   int matches = 1;

@@ -94,7 +94,9 @@ const char* StageName(BattleMatch::Stage stage) {
 struct BattleMatch::Impl {
   explicit Impl(Settings s)
       : settings(std::move(s)),
-        knockDown(settings.knockDownByNotices ? PeerKnockDown::Form::Notices : PeerKnockDown::Form::FullState) {
+        knockDown(settings.knockDownChain       ? PeerKnockDown::Form::NoticeChain
+                  : settings.knockDownByNotices ? PeerKnockDown::Form::Notices
+                                                : PeerKnockDown::Form::FullState) {
     settings.rounds = std::clamp(settings.rounds, 1, 99);
     settings.peerPlayers = std::clamp(settings.peerPlayers, 0, 15);
     if (!(settings.roundSeconds > 0.5)) settings.roundSeconds = 0.5;

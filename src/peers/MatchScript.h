@@ -176,6 +176,8 @@ class BattleMatch {
     KnockDown knockDownClient = KnockDown::Never;
     /// Through the agent-state notices (downed, the further forms, up) rather than the full state.
     bool knockDownByNotices = false;
+    /// With the notices: the chain that goes from each downed form into each other and up again.
+    bool knockDownChain = false;
     /// A misbehaving server (HostileVolley): before the battle start and again a second into the
     /// first round's play it sends every message the match never sends, naming nothing of the
     /// battle; at its close, before the goodbye, a message past the longest text a reader takes.

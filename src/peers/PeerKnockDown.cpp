@@ -19,11 +19,23 @@ std::shared_ptr<net::IBattleMessage> PeerKnockDown::Notice(uint8_t seat, uint8_t
 }
 
 std::shared_ptr<net::IBattleMessage> PeerKnockDown::DownOf(const PeerPlayers::Player& client) const {
-  return form_ == Form::Notices ? Notice(client.seat, kNoticeDowned) : StateOf(client, kKnockedDown);
+  return form_ != Form::FullState ? Notice(client.seat, kNoticeDowned) : StateOf(client, kKnockedDown);
 }
 
 std::shared_ptr<net::IBattleMessage> PeerKnockDown::UpOf(const PeerPlayers::Player& client) const {
-  return form_ == Form::Notices ? Notice(client.seat, kNoticeRevived) : StateOf(client, kCrouching);
+  return form_ != Form::FullState ? Notice(client.seat, kNoticeRevived) : StateOf(client, kCrouching);
+}
+
+uint8_t PeerKnockDown::FurtherCode(int i) const {
+  static constexpr uint8_t kFurther[] = {kNoticeSecondForm, kNoticeMainForm, kNoticeDowned};
+  // Down in the knock-down, back to the main form from the third, the second form from the third, up
+  // from the second; down again, the second form in the knock-down, back to the main form, up from it;
+  // down again, up in the knock-down (the end's up).
+  static constexpr uint8_t kChain[kChainLength] = {kNoticeDowned,  kNoticeMainForm,   kNoticeDowned,
+                                                   kNoticeSecondForm, kNoticeRevived, kNoticeDowned,
+                                                   kNoticeSecondForm, kNoticeMainForm, kNoticeRevived,
+                                                   kNoticeDowned};
+  return form_ == Form::NoticeChain ? kChain[i] : kFurther[i];
 }
 
 PeerPlayers::Messages PeerKnockDown::Step(double now, double roundEndsAt, double idleSince,
@@ -46,7 +58,7 @@ PeerPlayers::Messages PeerKnockDown::Step(double now, double roundEndsAt, double
       phase_ = Phase::Done;
     } else {
       upAt_ = now + DownSeconds();
-      nextNoticeAt_ = now + kNoticeFirstGap;
+      nextNoticeAt_ = now + (form_ == Form::NoticeChain ? kNoticeGap : kNoticeFirstGap);
       phase_ = Phase::Down;
     }
     return {DownOf(*client)};
@@ -56,13 +68,15 @@ PeerPlayers::Messages PeerKnockDown::Step(double now, double roundEndsAt, double
     if (now >= upAt_) phase_ = Phase::Done;
     return {};
   }
-  if (form_ == Form::Notices && furtherSent_ < 3) {
+  if (furtherSent_ < FurtherCount()) {
     if (now < nextNoticeAt_) return {};
     nextNoticeAt_ = now + kNoticeGap;
-    static constexpr uint8_t kFurther[] = {kNoticeSecondForm, kNoticeMainForm, kNoticeDowned};
-    int* const counted[] = {&counts_.secondForms, &counts_.mainForms, &counts_.downedAgain};
-    ++*counted[furtherSent_];
-    return {Notice(client->seat, kFurther[furtherSent_++])};
+    const uint8_t code = FurtherCode(furtherSent_++);
+    ++(code == kNoticeSecondForm ? counts_.secondForms
+       : code == kNoticeMainForm ? counts_.mainForms
+       : code == kNoticeDowned   ? counts_.downedAgain
+                                 : counts_.upsBetween);
+    return {Notice(client->seat, code)};
   }
   if (now < upAt_) return {};
   phase_ = Phase::Done;

@@ -22,8 +22,9 @@ namespace kestrel::peers {
 
 class PeerKnockDown {
  public:
-  /// Through the full player state, or through the agent-state notices.
-  enum class Form { FullState, Notices };
+  /// Through the full player state, through the agent-state notices, or through a chain of notices
+  /// that takes the client's player from each downed form into each other and up again.
+  enum class Form { FullState, Notices, NoticeChain };
   explicit PeerKnockDown(Form form = Form::FullState) : form_(form) {}
 
   /// The notices' codes: downed (a second time: the third form), the second form, back to the main
@@ -37,6 +38,9 @@ class PeerKnockDown {
   static constexpr double kNoticeFirstGap = 1.2;
   static constexpr double kNoticeGap = 0.3;
   static constexpr double kNoticesSeconds = kNoticeFirstGap + 3 * kNoticeGap;
+  /// The chain's further notices after the first down, each kNoticeGap apart: several come while the
+  /// knock-down (0.8 s) still runs; the up at its end comes last.
+  static constexpr int kChainLength = 10;
 
   /// The state codes: knocked down from standing, and crouching.
   static constexpr uint8_t kKnockedDown = 22;
@@ -63,6 +67,8 @@ class PeerKnockDown {
     int secondForms = 0;
     int mainForms = 0;
     int downedAgain = 0;
+    /// The chain form: ups before the last.
+    int upsBetween = 0;
   };
 
   /// What is due at `now` in the last round, ending at `roundEndsAt`; `idleSince` is when the client's
@@ -80,7 +86,13 @@ class PeerKnockDown {
   /// The message that puts the client down or gets it up in this form.
   std::shared_ptr<net::IBattleMessage> DownOf(const PeerPlayers::Player& client) const;
   std::shared_ptr<net::IBattleMessage> UpOf(const PeerPlayers::Player& client) const;
-  double DownSeconds() const { return form_ == Form::Notices ? kNoticesSeconds : kDownSeconds; }
+  double DownSeconds() const {
+    return form_ == Form::Notices       ? kNoticesSeconds
+           : form_ == Form::NoticeChain ? kNoticeGap * (kChainLength + 1)
+                                        : kDownSeconds;
+  }
+  int FurtherCount() const { return form_ == Form::Notices ? 3 : form_ == Form::NoticeChain ? kChainLength : 0; }
+  uint8_t FurtherCode(int i) const;
 
   Form form_;
   Phase phase_ = Phase::Waiting;

@@ -292,6 +292,8 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--rank-placement", "--no-lobby"}, "--rank-placement is the loopback lobby's match results"},
       {{"--rank-placement=1"}, "--rank-placement takes no value"},
       {{"--battle-hooks", "--no-match"}, "--battle-hooks needs a battle with the scripts running"},
+      {{"--down-forms", "--battle-server", "127.0.0.1:9"}, "--down-forms is the loopback battle's"},
+      {{"--down-forms", "--no-match"}, "--down-forms is the loopback battle's"},
       {{"--battle-hooks", "--serve-battle", "9000"}, "cannot be combined with --no-lobby, --serve-battle"},
       {{"--battle-hooks=1"}, "--battle-hooks takes no value"},
       {{"--culling", "--no-match"}, "--culling needs a battle"},

@@ -396,9 +396,16 @@ class RopeThrowCancelState final : public MovementState {
   void Enter(float duration, const engine::Vector3& point, float value);
   void OnDowned() override;
   void OnExit() override;
+  /// Throws called off (entries) and the stand at the end of the way back, over the process.
+  struct Tally {
+    int entered = 0;
+    int stoodUp = 0;
+  };
+  static const Tally& GetTally() { return tally_; }
 
  private:
   void EntryWork() override;
+  static Tally tally_;
   float duration_ = 0;
   engine::Vector3 point_;
   float value_ = 0;

@@ -474,11 +474,16 @@ void RopeThrowCancelState::Enter(float duration, const engine::Vector3& point, f
   Change();
 }
 
+RopeThrowCancelState::Tally RopeThrowCancelState::tally_;
+
 void RopeThrowCancelState::EntryWork() {
+  ++tally_.entered;
   if (Character* c = agent_.GetCharacterRef()) c->SetThrowHold(0);
   agent_.SyncOverlapRecovery(false);
   agent_.GetPresenter().StartTimer(duration_).OnComplete([this] {
-    if (IsCurrent()) agent_.GetMovement()->stand.Enter(true);
+    if (!IsCurrent()) return;
+    ++tally_.stoodUp;
+    agent_.GetMovement()->stand.Enter(true);
   });
   if (CharacterCommander* commander = agent_.GetCommander()) {
     commander->BlendPositionTo(point_, duration_);

@@ -100,5 +100,26 @@ TEST(PeerKnockDown, ByNoticesTheClientIsDownedTakenThroughEachFurtherFormAndUpIn
   EXPECT_EQ(killed.GetCounts().ups, 0);
 }
 
+TEST(PeerKnockDown, TheNoticeChainTakesTheClientFromEachDownedFormIntoEachOtherAndUpWithinTheIdleTime) {
+  PeerPlayers players(1, 1, 1, 1001);
+  PeerKnockDown knockDown(PeerKnockDown::Form::NoticeChain);
+  std::vector<uint8_t> sent;
+  double last = 0;
+  // Down at the idle time's start (as the match does before the round's end at 10), stepped every 20 ms.
+  const double start = 10 - PeerKnockDown::kIdleBeforeEnd;
+  for (double now = start; now < 10; now += 0.02) {
+    const PeerPlayers::Messages out = knockDown.Step(now, 10, 1.0, players);
+    if (!out.empty()) sent.push_back(NoticeOf(out)), last = now;
+  }
+  constexpr uint8_t D = PeerKnockDown::kNoticeDowned, S = PeerKnockDown::kNoticeSecondForm,
+                    M = PeerKnockDown::kNoticeMainForm, U = PeerKnockDown::kNoticeRevived;
+  EXPECT_EQ(sent, (std::vector<uint8_t>{D, D, M, D, S, U, D, S, M, U, D, U}));
+  EXPECT_LT(last, 10 - 0.3) << "the last up comes with room before the round's end";
+  EXPECT_TRUE(knockDown.Finished());
+  const PeerKnockDown::Counts& c = knockDown.GetCounts();
+  EXPECT_EQ(std::vector<int>({c.downs, c.secondForms, c.mainForms, c.downedAgain, c.upsBetween, c.ups, c.leftDown}),
+            std::vector<int>({1, 2, 2, 4, 2, 1, 0}));
+}
+
 }  // namespace
 }  // namespace kestrel::peers
