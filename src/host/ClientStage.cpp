@@ -828,6 +828,8 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
       case app::StartupUpdate::Status::AppUpdate:
         // The player takes the way the view offers: its store button.
         if (engine::Ref<app::UpdateView> view = update_->view()) {
+          // As with the failure prompt: the button listens from the frame after it appears.
+          if (appUpdateFrames_++ == 0) return FrameResult::Continue;
           const size_t before = engine::Application::OpenedUrls().size();
           view->PressAppUpdate();
           const std::vector<std::string> opened = engine::Application::OpenedUrls();

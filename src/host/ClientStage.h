@@ -257,6 +257,7 @@ class ClientStage final : public HostStage {
   bool reportedMainScene_ = false;
   // Frames the failure prompt has been on screen; the player reads it before pressing.
   int failurePromptFrames_ = 0;
+  int appUpdateFrames_ = 0;
   bool reportedRunning_ = false;
   bool reportedLobby_ = false;
   enum class BattleStep { None, Connecting, LoggingIn, Handshake, Loading, Clock, Running, Ended, Done };
