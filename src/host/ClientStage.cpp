@@ -845,6 +845,8 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
       case app::StartupUpdate::Status::Failed:
         // The failure prompt offers one button, which the player presses: it quits the application.
         if (engine::Ref<app::UpdateView> view = update_->view()) {
+          // Not in the frame it appears: the dialog starts listening to its buttons in the next one.
+          if (failurePromptFrames_++ == 0) return FrameResult::Continue;
           view->PressDialogButton(0);
           context_->Progress(std::string("update: the failure prompt's button ") +
                              (player_->quitRequested() ? "quits the application" : "does nothing"));
@@ -855,6 +857,8 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
       case app::StartupUpdate::Status::AppUpdate:
         // The player takes the way the view offers: its store button.
         if (engine::Ref<app::UpdateView> view = update_->view()) {
+          // As with the failure prompt: the button listens from the frame after it appears.
+          if (appUpdateFrames_++ == 0) return FrameResult::Continue;
           const size_t before = engine::Application::OpenedUrls().size();
           view->PressAppUpdate();
           const std::vector<std::string> opened = engine::Application::OpenedUrls();

@@ -266,6 +266,9 @@ class ClientStage final : public HostStage {
   std::optional<engine::Vector3> lastPosition_;
   /// The battle frame at which the bot's plan ended (0 without a bot).
   bool reportedMainScene_ = false;
+  // Frames the failure prompt has been on screen; the player reads it before pressing.
+  int failurePromptFrames_ = 0;
+  int appUpdateFrames_ = 0;
   bool reportedRunning_ = false;
   bool reportedLobby_ = false;
   enum class BattleStep { None, Connecting, LoggingIn, Handshake, Loading, Clock, Running, Ended, Done };

@@ -111,6 +111,19 @@ TEST_F(PanelHelpers, AnAddressButtonOpensItsAddress) {
   button->onClick.Invoke();
   EXPECT_EQ(opened, std::vector<std::string>{"https://store.example/app"});
   EXPECT_EQ(engine::Application::OpenedUrls(), opened);
+  // A press on the listening button is its click: other listeners hear it as well.
+  int heard = 0;
+  const int token = button->onClick.AddListener([&] { ++heard; });
+  open->Press();
+  EXPECT_EQ(heard, 1);
+  button->onClick.RemoveListener(token);
+  EXPECT_EQ(opened.size(), 2u);
+  // Before it starts listening, the press still opens the address.
+  auto early = Child("Early")->AddComponent<OpenUrlButton>();
+  early->button = Child("Early button")->AddComponent<engine::Button>();
+  early->SetUrl("https://store.example/early");
+  early->Press();
+  EXPECT_EQ(opened.back(), "https://store.example/early");
   engine::Object::DestroyImmediate(open.get());
   EXPECT_EQ(button->onClick.listenerCount(), 0) << "the handler leaves with the component";
   engine::Application::SetUrlOpener(nullptr);

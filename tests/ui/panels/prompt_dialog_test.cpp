@@ -38,6 +38,24 @@ TEST_F(PromptDialogTest, ClicksRaiseTheEventThenTheCallback) {
   EXPECT_EQ(got, (std::vector<std::string>{"event3", "event1", "callback1", "callback2", "event3", "callback2"}));
 }
 
+TEST_F(PromptDialogTest, PressClicksTheButtonOnceListeningAndStandsInBefore) {
+  // Started: a press is the button's own click, so whatever else listens to it hears it too.
+  buttons[0]->onClick.AddListener([this] { got.push_back("button1"); });
+  prompt->Press(0);
+  prompt->Press(3);   // out of range: nothing
+  prompt->Press(-1);
+  EXPECT_EQ(got, (std::vector<std::string>{"event1", "button1"}));
+
+  // Not started yet: the handler stands in for the click.
+  got.clear();
+  auto early = Child("Early")->AddComponent<PromptDialog>();
+  early->button3 = buttons[2];
+  early->GetEvent3().AddListener([this] { got.push_back("early3"); });
+  early->Press(2);
+  early->Press(1);  // no second button: nothing
+  EXPECT_EQ(got, (std::vector<std::string>{"early3"}));
+}
+
 TEST_F(PromptDialogTest, ButtonsShowAndHideAndAreLeftOnDestroy) {
   prompt->SetButton1Active(true);
   prompt->SetButton2Active(false);

@@ -10,6 +10,14 @@ void OpenUrlButton::Click() {
   if (!url_.empty()) engine::Application::OpenURL(url_);
 }
 
+void OpenUrlButton::Press() {
+  if (button && token_ >= 0) {
+    button->onClick.Invoke();
+    return;
+  }
+  Click();
+}
+
 engine::Ref<OpenUrlButton> OpenUrlButton::Create(const engine::Ref<engine::GameObject>& parent) {
   auto go = engine::GameObject::Create("app update");
   go->transform()->SetParent(parent->transform(), false);

@@ -19,7 +19,8 @@ class OpenUrlButton final : public engine::Behaviour, public app::IUpdateAddress
   const std::string& url() const { return url_; }
   /// Asks the system to open the address (Application::OpenURL) unless it is empty.
   void Click();
-  void Press() override { Click(); }
+  /// A click on the button once listening; before, the click's action stands in for it.
+  void Press() override;
   /// A button object under `parent` (inactive) with its address button.
   static engine::Ref<OpenUrlButton> Create(const engine::Ref<engine::GameObject>& parent);
 

@@ -45,10 +45,17 @@ void PromptDialog::SetCallbacks(std::function<void()> first, std::function<void(
 }
 
 void PromptDialog::Press(int index) {
-  // As the button's click would, also before the dialog started listening.
-  if (index == 0 && button1) OnButton1Click();
-  if (index == 1 && button2) OnButton2Click();
-  if (index == 2 && button3) OnButton3Click();
+  if (index < 0 || index > 2) return;
+  engine::Ref<engine::Button> buttons[] = {button1, button2, button3};
+  if (!buttons[index]) return;
+  // Once listening, the press is a click on the button itself; before, the handler stands in for it.
+  if (tokens_[index] >= 0) {
+    buttons[index]->onClick.Invoke();
+    return;
+  }
+  void (PromptDialog::*clicks[])() = {&PromptDialog::OnButton1Click, &PromptDialog::OnButton2Click,
+                                      &PromptDialog::OnButton3Click};
+  (this->*clicks[index])();
 }
 
 engine::Ref<PromptDialog> PromptDialog::Create(const engine::Ref<engine::GameObject>& parent) {
