@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,7 @@
 #include "character/items/SceneToolItems.h"
 #include "character/operations/OperationTargetArbiter.h"
 #include "engine/Player.h"
+#include "engine/Transform.h"
 #include "engine/physics/Physics.h"
 
 namespace kestrel::bot {
@@ -402,6 +404,31 @@ int PlacedToolObjects(const character::LocalCharacterAgent& local) {
   return count;
 }
 
+/// The local player's thrown devices still in the battle that its thrown-device items could take back: its
+/// own, of an item's object kind, with the transform the take-back's reach test measures; where the first
+/// stands.
+void ObserveThrownDevices(const character::LocalCharacterAgent& local, BotView& view) {
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  if (!context) return;
+  std::set<uint32_t> kinds;
+  for (const auto& [slot, controller] : local.GetEquipmentControllers())
+    if (const auto* thrown = engine::KindCast<const character::ThrownDeviceController>(controller);
+        thrown && thrown->GetObjectKind() != 0)
+      kinds.insert(static_cast<uint32_t>(thrown->GetObjectKind()));
+  if (kinds.empty()) return;
+  const uint32_t owner = static_cast<uint32_t>(local.GetCharacterId()) & static_cast<uint32_t>(PackedIdUtil::kOwnerMask);
+  context->ForEachWorldObject([&](battle::IWorldObject* object) {
+    if (!object) return;
+    const uint64_t id = object->GetId().value;
+    if (!kinds.contains(PackedIdUtil::GetKind(id)) || PackedIdUtil::GetOwner(id) != owner) return;
+    const auto* retrievable = dynamic_cast<const character::IRetrievable*>(object);
+    const engine::Ref<engine::Transform> at = retrievable ? retrievable->GetRetrieveTransform() : nullptr;
+    if (!at) return;
+    ++view.thrownDevices;
+    if (!view.thrownDeviceAt) view.thrownDeviceAt = at->position();
+  });
+}
+
 void ObserveShield(const character::LocalCharacterAgent& local, character::EquipmentController* held, BotView& view) {
   for (const auto& [slot, controller] : local.GetEquipmentControllers())
     if (engine::IsKind<const character::ShieldController>(controller)) view.shieldsLeft += controller->GetItemCount();
@@ -686,6 +713,7 @@ BotView ObserveLocalCharacter() {
         view.placedDevices += static_cast<int>(tool->GetPlacedObjects().size());
   }
   view.placedToolObjects = PlacedToolObjects(*local);
+  ObserveThrownDevices(*local, view);
   // On a mounted gun: the operate item's controller operating, its gun's magazine.
   if (const auto* operate = engine::KindCast<const character::OperateController>(held)) {
     const character::ActionState* state = operate->GetStateMachine().GetCurrent();

@@ -369,7 +369,8 @@ void Bot::StartStep(const BotView& view) {
   burstsLeft_ = s.bursts;
   startMagazine_ = view.magazine;
   // What a take-back counts down: the devices and the placing tools' objects alike.
-  startPlaced_ = s.kind == StepKind::TakeBack ? view.placedDevices + view.placedToolObjects : view.placedDevices;
+  startPlaced_ = s.kind == StepKind::TakeBack ? view.placedDevices + view.placedToolObjects + view.thrownDevices
+                                              : view.placedDevices;
   tookBackPressAt_.reset();
   ++stats_.stepsStarted;
   std::ostringstream line;
@@ -945,7 +946,7 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     case StepKind::Place:
       return Place(view);
     case StepKind::TakeBack:
-      return TakeBack(view);
+      return TakeBack(view, deltaTime);
     case StepKind::Rope:
       return ThrowRope(view);
     case StepKind::Window:
@@ -1565,9 +1566,11 @@ bool Bot::HoldUntilDown(const BotView& view, const engine::Ref<engine::GameObjec
   return false;
 }
 
-bool Bot::TakeBack(const BotView& view) {
+bool Bot::TakeBack(const BotView& view, float deltaTime) {
+  // Near enough to a thrown device to stop walking and bend down to it (the sample reach is longer).
+  constexpr float kThrownReach = 1.0f;
   const BotStep& s = plan_.steps[index_];
-  const int placed = view.placedDevices + view.placedToolObjects;
+  const int placed = view.placedDevices + view.placedToolObjects + view.thrownDevices;
   if (!pressed_ && ((s.requiresDevice && !view.hasDevice) || placed == 0)) {
     pressed_ = true;
     // A place step still to come (put off) may yet give it something to take back.
@@ -1585,6 +1588,19 @@ bool Bot::TakeBack(const BotView& view) {
     Log::Info("bot: the action button shows \"" + view.actionCaption + "\" (operation " +
               std::to_string(view.actionOperation) + ", icon " +
               (view.actionIcon.empty() ? std::string("none") : view.actionIcon) + ")");
+  }
+  // A thrown device is offered only while the eye is on it and it is in reach: look at it and go up to it
+  // until the button shows.
+  if (view.thrownDeviceAt && !tookBackPressAt_) {
+    TurnTowards(view, *view.thrownDeviceAt, 2, deltaTime);
+    const engine::Vector2 to{view.thrownDeviceAt->x, view.thrownDeviceAt->z};
+    const float away = engine::Vector2{to.x - view.position.x, to.y - view.position.z}.magnitude();
+    const engine::Vector2 stick = away > kThrownReach ? StickTowards(view, to) : engine::Vector2{0, 0};
+    Input::SetAxis("Horizontal", stick.x);
+    Input::SetAxis("Vertical", stick.y);
+  } else if (view.thrownDevices > 0) {
+    Input::SetAxis("Horizontal", 0);
+    Input::SetAxis("Vertical", 0);
   }
   Hold(key::F, tookBackPressAt_ && elapsed_ - *tookBackPressAt_ < hold_);
   if (placed >= startPlaced_) return false;

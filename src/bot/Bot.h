@@ -49,6 +49,10 @@ struct BotView {
   int placedDevices = 0;
   /// The objects its placing tools (the shield) have put into the world that are still there.
   int placedToolObjects = 0;
+  /// Its own thrown devices still in the battle, of a kind its thrown-device items take back, and
+  /// where the first of them stands (the point the take-back's reach test measures).
+  int thrownDevices = 0;
+  std::optional<engine::Vector3> thrownDeviceAt;
   /// The device is in the hands and up (its ready state), so its placement can be confirmed.
   bool deviceReady = false;
   /// The device in the hands shows where it would go: its preview is on the screen (up is enough for
@@ -505,7 +509,7 @@ class Bot {
   bool Place(const BotView& view);
   /// The use key at a placed device in view: held for the step's hold, then the step waits for the
   /// server to take one back.
-  bool TakeBack(const BotView& view);
+  bool TakeBack(const BotView& view, float deltaTime);
   bool ThrowRope(const BotView& view);
   /// The drone's button held until it is up, then let go; once the view is through the car, the stick
   /// for the step's drive, then the leave key; done when the view is the character's again.

@@ -587,6 +587,38 @@ TEST(Bot, PutsTheDroneDownOnceUpDrivesItWhileTheViewIsThroughItAndLeavesWithTheK
   EXPECT_EQ(bare.bot.Stats().dronesPlaced, 0);
 }
 
+// A thrown device out in the world counts for the take-back: the bot looks at it and walks up to it while
+// the button does not show, stands and holds the use key once it does, and is done when the device is gone.
+TEST(Bot, TakesBackAThrownDeviceByLookingAtItAndGoingUpToItUntilTheButtonShows) {
+  BotRun run(Parse(R"({"jitter": 0, "steps": [{"do": "takeback", "hold": 0.3, "seconds": 10},
+                                               {"do": "wait", "seconds": 60}]})"),
+             1);
+  run.view.thrownDevices = 1;
+  run.view.thrownDeviceAt = engine::Vector3{5, 0, 0};
+  run.Run(3);
+  const Snapshot& going = run.frames.back();
+  EXPECT_GT(going.lookX, 0) << "turns right toward it";
+  EXPECT_NE(going.h * going.h + going.v * going.v, 0) << "walks toward it while it is far";
+  EXPECT_TRUE(std::find(going.held.begin(), going.held.end(), key::F) == going.held.end());
+  EXPECT_EQ(run.bot.StepIndex(), 0u);
+
+  run.view.position = {4.5f, 0, 0};
+  run.view.actionOffered = true;
+  run.Run(2);
+  const Snapshot& taking = run.frames.back();
+  EXPECT_TRUE(std::find(taking.held.begin(), taking.held.end(), key::F) != taking.held.end());
+  EXPECT_EQ(taking.h, 0);
+  EXPECT_EQ(taking.v, 0);
+
+  run.view.thrownDevices = 0;
+  run.view.thrownDeviceAt.reset();
+  run.view.actionOffered = false;
+  run.Run(2);
+  EXPECT_EQ(run.bot.StepIndex(), 1u);
+  EXPECT_EQ(run.bot.Stats().takenBack, 1);
+  EXPECT_EQ(run.bot.Stats().stepsSkipped, 0);
+}
+
 // A throw whose button the panel does not show yet (the loadout has the throwable) is put off behind the
 // next step and tried again then; one that never shows is skipped after a few tries.
 TEST(Bot, AStepThatCannotRunNowIsTriedAgainAfterTheNextOneAndSkippedOnlyAfterAFewTries) {
