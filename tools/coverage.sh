@@ -348,6 +348,12 @@ if has_option --character; then
   road battle-tool-kinds --battle --bot 1 --character 9600 --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 
+if has_option --peers-lie; then
+  # The server's players lie down at every second stop of their routes: the other characters' bodies
+  # check for the room a lying body needs behind them.
+  road battle-peers-lie --battle --bot 1 --peers-lie --round-seconds 16 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

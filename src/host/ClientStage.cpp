@@ -62,6 +62,7 @@
 #include "character/weapons/WeaponController.h"
 #include "world/objects/DestructibleProp.h"
 #include "world/objects/RemoteCarTally.h"
+#include "world/queries/BodyQuery.h"
 #include "world/walls/WallSegment.h"
 #include "core/Log.h"
 #include "core/TypeName.h"
@@ -1514,6 +1515,7 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   // One of the server's players joins the running battle, as players do.
   settings.lateJoiner = true;
   settings.hostile = options.hostilePeer;
+  settings.peersLie = options.peersLie;
   // Early in the first round's play, before the bot's plan has its character do much.
   if (options.battleDrop) {
     settings.dropClientAt = kBattleDropSeconds;
@@ -2417,6 +2419,10 @@ void ClientStage::ReportSummary() {
     context_->Progress("summary: other players' handling applied: reloads " + std::to_string(remote.reloads) +
                        ", crouched " + std::to_string(remote.crouches) + ", stood up " +
                        std::to_string(remote.standUps) + ", item switches " + std::to_string(remote.switches));
+    const world::BodyQuery::ProneRoomCounts& prone = world::BodyQuery::GetProneRoomCounts();
+    if (prone.checks > 0)
+      context_->Progress("summary: lying bodies checked their room " + Plural(prone.checks, "time", "times") + ", " +
+                         std::to_string(prone.blocked) + " of them with the room taken");
     context_->Progress("summary: other players' ropes applied: throws " + std::to_string(remote.ropeThrows) +
                        ", grabs " + std::to_string(remote.ropeGrabs) + ", climbs out " +
                        std::to_string(remote.ropeClimbsOut) + ", window entries " + std::to_string(remote.ropeWindows) +
@@ -2517,6 +2523,9 @@ void ClientStage::ReportSummary() {
                          " in its first round, naming nothing of the battle" +
                          (m.hostileOversized ? ", then one past the longest text at its close" : "") +
                          HostileDrops());
+    if (m.lieDowns > 0)
+      context_->Progress("summary: the battle server's players lay down " + Plural(m.lieDowns, "time", "times") +
+                         " at the stops of their routes");
     context_->Progress("summary: the battle server sent " + Plural(sent, "message", "messages") + " of " +
                        Plural(static_cast<int>(m.sentById.size()), "kind", "kinds") + " (" + byKind + "); sides switched " +
                        Plural(m.sideSwitches, "time", "times") + ", " + Plural(m.throws, "grenade", "grenades") +

@@ -13,7 +13,7 @@ const char* HostUsage() {
          "               [--battle] [--battle-server HOST:PORT | --serve-battle PORT]\n"
          "               [--rounds N] [--round-seconds S] [--strike-lead S] [--strike-kind K] [--peer-players N] [--side N] [--seed N] [--no-match]\n"
          "               [--prep-seconds S] [--matches N] [--lobby-drop [N]] [--battle-drop [N]] [--match-lobby-drop]\n"
-         "               [--session-end] [--lobby-stall] [--no-name] [--restart] [--room-events] [--hostile-peer]\n"
+         "               [--session-end] [--lobby-stall] [--no-name] [--restart] [--room-events] [--hostile-peer] [--peers-lie]\n"
          "               [--app-events] [--lobby-tour] [--no-network] [--party-refusal] [--battle-hooks]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
@@ -98,6 +98,8 @@ const char* HostUsage() {
          "  --room-events the loopback lobby tells the signed-in player a room's life:\n"
          "                its own room, the open rooms, a mate invited who joins, changes,\n"
          "                takes the room over and leaves, and the room's closing\n"
+         "  --peers-lie   the loopback battle server's players lie down at every second\n"
+         "                stop of their routes instead of crouching\n"
          "  --matches N   play N lobby matches, each with its battle, one after another\n"
          "                before the run stops, 1 to 20 (default 1); with --serve-battle\n"
          "                the server serves N battles\n"
@@ -373,6 +375,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--hostile-peer") {
       if (!noValue()) return std::nullopt;
       o.hostilePeer = true;
+    } else if (a == "--peers-lie") {
+      if (!noValue()) return std::nullopt;
+      o.peersLie = true;
     } else if (a == "--no-match") {
       if (!noValue()) return std::nullopt;
       o.noMatch = true;

@@ -101,6 +101,8 @@ struct HostOptions {
   bool spareClient = false;
   /// The loopback peers send bad input after a normal start (the client's error paths).
   bool hostilePeer = false;
+  /// The loopback battle server's players lie down at every second stop instead of crouching.
+  bool peersLie = false;
   /// Lobby matches played one after another before the run stops (with
   /// --serve-battle: the battles served).
   int matches = 1;

@@ -459,6 +459,7 @@ struct BattleMatch::Impl {
       shooter->secondSlot = PeerLaunchedStrike::kLauncherSlot;
     players->SetReviving(settings.revives);
     players->SetHandling(true);
+    players->SetLying(settings.peersLie);
     players->SetWalls(&walls);
     SendStartMessage(LateJoiner());
     SendEntryList();
@@ -1709,6 +1710,7 @@ struct BattleMatch::Impl {
     summary.roster = std::move(roster);
     summary.shots = c.shots;
     summary.positionReports = c.positionReports + c.poseReports;
+    summary.lieDowns = c.lieDowns;
     summary.throws = c.throws;
     summary.throwActions = c.throwActions;
     summary.missesRelayed = c.misses;

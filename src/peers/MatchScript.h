@@ -141,6 +141,8 @@ class BattleMatch {
     bool carriedPickUp = false;
     /// A fallen player of the peer's is revived mid-round, once a round each.
     bool revives = true;
+    /// The peer's players lie down at every second stop of their routes instead of crouching.
+    bool peersLie = false;
     /// The mate the server downs goes down beside the client's player and waits for its revive (the
     /// reviver's kit) instead of getting up by itself.
     bool mateAwaitsRevive = false;
@@ -220,6 +222,7 @@ class BattleMatch {
     std::map<int, int> clientZones;
     int shots = 0;                 ///< of the peer's own players
     int positionReports = 0;       ///< the peer's own players' position and pose relays
+    int lieDowns = 0;              ///< their stops made lying down (Settings::peersLie)
     int clientReportsRelayed = 0;  ///< the client's position reports taken by the peer
     int sideSwitches = 0;          ///< rounds begun with the sides' ends of the map switched
     int itemUsesAnswered = 0;      ///< the client's item reports (139) answered with their result (140)

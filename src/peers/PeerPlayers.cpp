@@ -32,9 +32,10 @@ constexpr int kShotKillKind = 1;
 constexpr uint32_t kCharacterKind = 10;
 // How long a shot shows its shooter on the other side's heads-up.
 constexpr uint32_t kShotRevealMs = 3000;
-// The stances the client reads: standing and moving, crouched, and sprinting.
+// The stances the client reads: standing and moving, crouched, lying, and sprinting.
 constexpr int kMovingStance = 1;
 constexpr int kCrouchedStance = 3;
+constexpr int kLyingStance = 4;
 constexpr int kSprintingStance = 2;
 // How long a player stays crouched at a waypoint; shots before its reload and the reload's
 // seconds; the window of the round in which it takes its second slot in hand, and for how long.
@@ -755,12 +756,15 @@ PeerPlayers::Messages PeerPlayers::Step(double now, double dt, bool shooting) {
 
 int PeerPlayers::StanceOf(const Player& p, double now) const {
   if (p.sprinting) return kSprintingStance;
-  return handling_ && now < p.crouchUntil ? kCrouchedStance : kMovingStance;
+  if (!handling_ || now >= p.crouchUntil) return kMovingStance;
+  return p.lying ? kLyingStance : kCrouchedStance;
 }
 
 void PeerPlayers::ReachWaypoint(Player& p, double now) {
   if (!handling_ || now < p.crouchUntil) return;
   p.crouchUntil = now + kCrouchTime;
+  p.lying = lying_ && counts_.crouches % 2 == 1;
+  if (p.lying) ++counts_.lieDowns;
   ++counts_.crouches;
 }
 

@@ -144,6 +144,8 @@ class PeerPlayers {
     /// when it takes the second slot in hand this round and when the gun again (negative: not due).
     int shotsSinceReload = 0;
     double crouchUntil = -1;
+    /// That stop is lying down rather than a crouch.
+    bool lying = false;
     double switchAt = -1;
     double switchBackAt = -1;
     /// Held by a scripted act of the server's (a rope climb): it neither walks, reports nor fires
@@ -182,6 +184,8 @@ class PeerPlayers {
     /// Their gun handling relayed: reloads, crouches at cover, and switches to the second slot and back.
     int reloads = 0;
     int crouches = 0;
+    /// Those stops made lying down (SetLying).
+    int lieDowns = 0;
     int switches = 0;
   };
 
@@ -216,6 +220,8 @@ class PeerPlayers {
   /// Their gun handling (off by default): a reload after a few shots, a crouch at each
   /// waypoint, and once a round the second slot in hand for a moment and the gun back.
   void SetHandling(bool on) { handling_ = on; }
+  /// With the handling on, every second stop at a waypoint is lying down, not a crouch (off by default).
+  void SetLying(bool on) { lying_ = on; }
   /// Mid-round revives of the peer's fallen players (off by default).
   void SetReviving(bool on) { reviving_ = on; }
   /// The map's walls, which their sight and the client's shots respect; null for none. Not owned.
@@ -347,6 +353,7 @@ class PeerPlayers {
   bool throwing_ = false;
   bool reviving_ = false;
   bool handling_ = false;
+  bool lying_ = false;
   const MapWalls* walls_ = nullptr;
   double spareClientUntil_ = 0;
   bool spareLastOpponent_ = false;

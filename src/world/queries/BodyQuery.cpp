@@ -77,7 +77,11 @@ bool BodyQuery::HasCrouchingRoom(Vector3 position, int32_t layerMask, float radi
 bool BodyQuery::HasProneRoom(const engine::Transform& t, int32_t layerMask, float r, float direction) {
   const Vector3 p0 = t.position() + Vector3::up() * r;
   const Vector3 p1 = p0 + t.forward() * (direction * std::max(0.0f, Stances().ProneBodyLength - 2 * r));
-  return IsCapsuleFree(layerMask, p0, p1, r);
+  const bool free = IsCapsuleFree(layerMask, p0, p1, r);
+  ProneRoomCounts& counts = ProneCounts();
+  ++counts.checks;
+  if (!free) ++counts.blocked;
+  return free;
 }
 
 bool BodyQuery::HasProneRoomAhead(const engine::Transform& t, int32_t layerMask, float radius) {

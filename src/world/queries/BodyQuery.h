@@ -38,6 +38,12 @@ class BodyQuery {
   static bool HasCrouchingRoom(Vector3 position, int32_t layerMask, float radius);
   static bool HasProneRoomAhead(const engine::Transform& transform, int32_t layerMask, float radius);
   static bool HasProneRoomBehind(const engine::Transform& transform, int32_t layerMask, float radius);
+  /// The room-to-lie checks made so far (ahead and behind), and how many found the room taken.
+  struct ProneRoomCounts {
+    int checks = 0;
+    int blocked = 0;
+  };
+  static const ProneRoomCounts& GetProneRoomCounts() { return ProneCounts(); }
   /// Attribute 41 of the character (0 when absent) is 0.
   template <class Character>
   static bool IsAttribute41Zero(const Character& character) {
@@ -47,6 +53,10 @@ class BodyQuery {
  private:
   static bool HasUprightRoom(Vector3 position, int32_t layerMask, float radius, float height);
   static bool HasProneRoom(const engine::Transform& transform, int32_t layerMask, float radius, float direction);
+  static ProneRoomCounts& ProneCounts() {
+    static ProneRoomCounts counts;
+    return counts;
+  }
 };
 
 }  // namespace kestrel::world

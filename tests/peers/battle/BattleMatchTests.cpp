@@ -926,6 +926,36 @@ TEST(PeerPlayers, RoutesAndShotsFollowTheSeed) {
   EXPECT_EQ(players.GetCounts().shots, 0);
 }
 
+// With the handling on, a stop at a waypoint is reported crouched (3); with lying on too, every second
+// stop is reported lying (4) instead, and without handling neither is.
+TEST(PeerPlayers, StopsAreCrouchedOrEverySecondOneLyingAsTheHandlingAsks) {
+  struct Case {
+    bool handling, lying;
+    bool crouched, lay;
+  };
+  for (const Case c : {Case{false, false, false, false}, Case{true, false, true, false}, Case{true, true, true, true},
+                       Case{false, true, false, false}}) {
+    PeerPlayers players(11, 3, 1, 1001);
+    players.SetHandling(c.handling);
+    players.SetLying(c.lying);
+    std::set<int> stances;
+    for (int i = 1; i <= 600; ++i) {
+      for (const auto& m : players.Step(i * 0.05, 0.05, false))
+        if (const auto* moved = dynamic_cast<const net::BattleMessage16*>(m.get())) stances.insert(moved->Data.MotionState.value);
+    }
+    const PeerPlayers::Counts& counts = players.GetCounts();
+    SCOPED_TRACE(::testing::Message() << "handling " << c.handling << ", lying " << c.lying);
+    EXPECT_EQ(stances.count(3) > 0, c.crouched);
+    EXPECT_EQ(stances.count(4) > 0, c.lay);
+    if (c.lay) {
+      EXPECT_GT(counts.lieDowns, 0);
+      EXPECT_LE(counts.lieDowns, counts.crouches / 2 + 1) << "every second stop, not every one";
+    } else {
+      EXPECT_EQ(counts.lieDowns, 0);
+    }
+  }
+}
+
 TEST(PeerPlayers, EachThrowsItsGrenadeOnceARoundAndItLandsAndGoes) {
   PeerPlayers players(9, 3, 1, 1001);
   players.SetThrowing(true);
