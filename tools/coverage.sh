@@ -354,6 +354,13 @@ if has_option --peers-lie; then
   road battle-peers-lie --battle --bot 1 --peers-lie --round-seconds 16 --seconds "$seconds"
 fi
 
+if has_option --bot-plan; then
+  # The shield's character aims its shield at the warehouse's south wall from close by: the placement's
+  # boxes overlap the wall, and the search pushes them sideways.
+  road battle-shield-wall --battle --bot 1 --character 2000 --bot-plan data/bots/shield-wall.json --rounds 1 \
+    --round-seconds 16 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -2423,6 +2423,12 @@ void ClientStage::ReportSummary() {
     if (prone.checks > 0)
       context_->Progress("summary: lying bodies checked their room " + Plural(prone.checks, "time", "times") + ", " +
                          std::to_string(prone.blocked) + " of them with the room taken");
+    const world::PhysicsQuery::PushOutCounts& push = world::PhysicsQuery::GetPushOutCounts();
+    if (push.searches > 0)
+      context_->Progress("summary: placements that overlapped something searched sideways " +
+                         Plural(push.searches, "time", "times") + ": moved aside " + std::to_string(push.moved) +
+                         ", pinched " + std::to_string(push.pinched) + ", corners seen " +
+                         std::to_string(push.corners));
     context_->Progress("summary: other players' ropes applied: throws " + std::to_string(remote.ropeThrows) +
                        ", grabs " + std::to_string(remote.ropeGrabs) + ", climbs out " +
                        std::to_string(remote.ropeClimbsOut) + ", window entries " + std::to_string(remote.ropeWindows) +
