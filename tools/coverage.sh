@@ -361,6 +361,13 @@ if has_option --bot-plan; then
     --round-seconds 16 --seconds "$seconds"
 fi
 
+if has_option --break-watched-camera; then
+  # On side two the server breaks the map camera the client's player watches through: the client
+  # leaves the broken camera by itself.
+  road battle-side-two-camera-break --battle --side 2 --bot 1 --character 1 --rounds 1 --round-seconds 14 \
+    --break-watched-camera --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

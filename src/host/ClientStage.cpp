@@ -1516,6 +1516,7 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   settings.lateJoiner = true;
   settings.hostile = options.hostilePeer;
   settings.peersLie = options.peersLie;
+  settings.breakWatchedCamera = options.breakWatchedCamera;
   // Early in the first round's play, before the bot's plan has its character do much.
   if (options.battleDrop) {
     settings.dropClientAt = kBattleDropSeconds;
@@ -2532,6 +2533,9 @@ void ClientStage::ReportSummary() {
     if (m.lieDowns > 0)
       context_->Progress("summary: the battle server's players lay down " + Plural(m.lieDowns, "time", "times") +
                          " at the stops of their routes");
+    if (m.watchedCamerasBroken > 0)
+      context_->Progress("summary: the battle server broke the camera the client's player watched through " +
+                         Plural(m.watchedCamerasBroken, "time", "times"));
     context_->Progress("summary: the battle server sent " + Plural(sent, "message", "messages") + " of " +
                        Plural(static_cast<int>(m.sentById.size()), "kind", "kinds") + " (" + byKind + "); sides switched " +
                        Plural(m.sideSwitches, "time", "times") + ", " + Plural(m.throws, "grenade", "grenades") +

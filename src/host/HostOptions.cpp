@@ -14,6 +14,7 @@ const char* HostUsage() {
          "               [--rounds N] [--round-seconds S] [--strike-lead S] [--strike-kind K] [--peer-players N] [--side N] [--seed N] [--no-match]\n"
          "               [--prep-seconds S] [--matches N] [--lobby-drop [N]] [--battle-drop [N]] [--match-lobby-drop]\n"
          "               [--session-end] [--lobby-stall] [--no-name] [--restart] [--room-events] [--hostile-peer] [--peers-lie]\n"
+         "               [--break-watched-camera]\n"
          "               [--app-events] [--lobby-tour] [--no-network] [--party-refusal] [--battle-hooks]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
@@ -100,6 +101,8 @@ const char* HostUsage() {
          "                takes the room over and leaves, and the room's closing\n"
          "  --peers-lie   the loopback battle server's players lie down at every second\n"
          "                stop of their routes instead of crouching\n"
+         "  --break-watched-camera  the loopback battle server breaks the map camera\n"
+         "                the client's player watches through, once, 1.5 s after it took it\n"
          "  --matches N   play N lobby matches, each with its battle, one after another\n"
          "                before the run stops, 1 to 20 (default 1); with --serve-battle\n"
          "                the server serves N battles\n"
@@ -378,6 +381,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--peers-lie") {
       if (!noValue()) return std::nullopt;
       o.peersLie = true;
+    } else if (a == "--break-watched-camera") {
+      if (!noValue()) return std::nullopt;
+      o.breakWatchedCamera = true;
     } else if (a == "--no-match") {
       if (!noValue()) return std::nullopt;
       o.noMatch = true;

@@ -103,6 +103,7 @@ struct HostOptions {
   bool hostilePeer = false;
   /// The loopback battle server's players lie down at every second stop instead of crouching.
   bool peersLie = false;
+  bool breakWatchedCamera = false;
   /// Lobby matches played one after another before the run stops (with
   /// --serve-battle: the battles served).
   int matches = 1;
