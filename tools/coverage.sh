@@ -431,6 +431,20 @@ if has_option --skip-replay; then
   road replay-skip --battle --bot 1 --rounds 1 --round-seconds 12 --skip-replay --seconds "$seconds"
 fi
 
+if has_option --bot-plan; then
+  # The shield's character aims its shield at the warehouse's south wall from close by: the placement's
+  # boxes overlap the wall, and the search pushes them sideways.
+  road battle-shield-wall --battle --bot 1 --character 2000 --bot-plan data/bots/shield-wall.json --rounds 1 \
+    --round-seconds 16 --seconds "$seconds"
+fi
+
+if has_option --break-watched-camera; then
+  # On side two the server breaks the map camera the client's player watches through: the client
+  # leaves the broken camera by itself.
+  road battle-side-two-camera-break --battle --side 2 --bot 1 --character 1 --rounds 1 --round-seconds 14 \
+    --break-watched-camera --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

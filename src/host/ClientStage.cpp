@@ -1566,6 +1566,7 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   settings.hostile = options.hostilePeer;
   if (options.midRoundJoin) settings.visitorJoinAfterStrike = 1.0;
   settings.peersLie = options.peersLie;
+  settings.breakWatchedCamera = options.breakWatchedCamera;
   // Early in the first round's play, before the bot's plan has its character do much.
   if (options.battleDrop) {
     settings.dropClientAt = kBattleDropSeconds;
@@ -2537,6 +2538,12 @@ void ClientStage::ReportSummary() {
     if (prone.checks > 0)
       context_->Progress("summary: lying bodies checked their room " + Plural(prone.checks, "time", "times") + ", " +
                          std::to_string(prone.blocked) + " of them with the room taken");
+    const world::PhysicsQuery::PushOutCounts& push = world::PhysicsQuery::GetPushOutCounts();
+    if (push.searches > 0)
+      context_->Progress("summary: placements that overlapped something searched sideways " +
+                         Plural(push.searches, "time", "times") + ": moved aside " + std::to_string(push.moved) +
+                         ", pinched " + std::to_string(push.pinched) + ", corners seen " +
+                         std::to_string(push.corners));
     context_->Progress("summary: other players' ropes applied: throws " + std::to_string(remote.ropeThrows) +
                        ", grabs " + std::to_string(remote.ropeGrabs) + ", climbs out " +
                        std::to_string(remote.ropeClimbsOut) + ", window entries " + std::to_string(remote.ropeWindows) +
@@ -2661,6 +2668,9 @@ void ClientStage::ReportSummary() {
     if (m.lieDowns > 0)
       context_->Progress("summary: the battle server's players lay down " + Plural(m.lieDowns, "time", "times") +
                          " at the stops of their routes");
+    if (m.watchedCamerasBroken > 0)
+      context_->Progress("summary: the battle server broke the camera the client's player watched through " +
+                         Plural(m.watchedCamerasBroken, "time", "times"));
     context_->Progress("summary: the battle server sent " + Plural(sent, "message", "messages") + " of " +
                        Plural(static_cast<int>(m.sentById.size()), "kind", "kinds") + " (" + byKind + "); sides switched " +
                        Plural(m.sideSwitches, "time", "times") + ", " + Plural(m.throws, "grenade", "grenades") +

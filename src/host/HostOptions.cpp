@@ -19,6 +19,7 @@ const char* HostUsage() {
          "               [--marked-mode] [--rank-placement]\n"
          "               [--control-modes] [--result-actions] [--variant-b] [--skip-replay]\n"
          "               [--down-forms]\n"
+         "               [--break-watched-camera]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -127,6 +128,8 @@ const char* HostUsage() {
          "                the room's roster again (no battle)\n"
          "  --peers-lie   the loopback battle server's players lie down at every second\n"
          "                stop of their routes instead of crouching\n"
+         "  --break-watched-camera  the loopback battle server breaks the map camera\n"
+         "                the client's player watches through, once, 1.5 s after it took it\n"
          "  --matches N   play N lobby matches, each with its battle, one after another\n"
          "                before the run stops, 1 to 20 (default 1); with --serve-battle\n"
          "                the server serves N battles\n"
@@ -418,6 +421,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--down-forms") {
       if (!noValue()) return std::nullopt;
       o.downForms = true;
+    } else if (a == "--break-watched-camera") {
+      if (!noValue()) return std::nullopt;
+      o.breakWatchedCamera = true;
     } else if (a == "--no-match") {
       if (!noValue()) return std::nullopt;
       o.noMatch = true;

@@ -129,6 +129,8 @@ struct HostOptions {
   bool peersLie = false;
   /// The battle server's knock-down goes through the chain of downed notices (each form into each other).
   bool downForms = false;
+  /// The loopback battle server breaks the map camera the client's player watches through, once.
+  bool breakWatchedCamera = false;
   /// Lobby matches played one after another before the run stops (with
   /// --serve-battle: the battles served).
   int matches = 1;

@@ -69,6 +69,8 @@ constexpr int kPhaseDevice = 6;
 constexpr uint8_t kDeviceArmedState = 1;
 // The link's end after the battle end: the reason "left", once the result has had its time.
 constexpr double kCloseAfterEndSeconds = 0.5;
+// How long the client watches a camera before an opponent shoots it (Settings::breakWatchedCamera).
+constexpr double kWatchedBreakDelay = 1.5;
 constexpr int kDisconnectLeft = 0;
 // The item report's answer: accepted and shown.
 constexpr uint8_t kItemUseAccepted = 0;
@@ -165,6 +167,9 @@ struct BattleMatch::Impl {
 
   Settings settings;
   MapWalls walls;
+  /// When and which camera the client's player watches is to be broken (Settings::breakWatchedCamera).
+  std::optional<std::pair<double, uint32_t>> watchedBreak;
+  bool watchedBreakDone = false;
   ObjectPlacements placements;
   PeerCharge charge;
   PeerSupplyPack supplyPack;
@@ -1386,6 +1391,9 @@ struct BattleMatch::Impl {
     if (id == net::BattleMessage105::MessageId) {
       const uint32_t camera = static_cast<const net::BattleMessage105&>(message).Data.Field1.value;
       answer = clientCameras.Take(camera, CameraStateOf(camera));
+      if (settings.breakWatchedCamera && !watchedBreakDone && !watchedBreak && answer.error.empty() &&
+          CameraStands(camera))
+        watchedBreak = std::make_pair(Now() + kWatchedBreakDelay, camera);
     } else if (id == net::BattleMessage108::MessageId) {
       const auto& look = static_cast<const net::BattleMessage108&>(message).Data;
       std::optional<float> yaw, pitch;
@@ -1568,6 +1576,35 @@ struct BattleMatch::Impl {
     std::lock_guard lock(mutex);
     summary.cameraScans = cameraWatch.Scans();
     summary.cameraRevealed = cameraWatch.Revealed();
+  }
+
+  // An opponent shoots the camera the client's player watches through: the client leaves it by itself.
+  void StepWatchedBreak(double now) {
+    if (!watchedBreak || now < watchedBreak->first) return;
+    const uint32_t camera = watchedBreak->second;
+    watchedBreak.reset();
+    watchedBreakDone = true;
+    const PeerPlayers::Player* own = players->Find(kClientSeat);
+    uint8_t shooter = 0;
+    for (const auto& p : players->All()) {
+      if (own && p.side != own->side) {
+        shooter = p.seat;
+        break;
+      }
+    }
+    for (size_t i = 0; i < walls.Props().size(); ++i) {
+      if (static_cast<uint32_t>(walls.Props()[i].id) != camera || walls.Props()[i].broken) continue;
+      auto broken = std::make_shared<net::BattleMessage103>();
+      broken->Data.Field1 = camera;
+      broken->Data.Field2 = shooter;
+      broken->Data.Field3 = LevelHits::kShotReason;
+      walls.BreakProp(i);
+      clientCameras.Broke(camera);
+      SendAll({broken});
+      std::lock_guard lock(mutex);
+      ++summary.watchedCamerasBroken;
+      return;
+    }
   }
 
   // In the last round, once the client's player is done (as the settings say when that is).
@@ -1825,6 +1862,7 @@ struct BattleMatch::Impl {
       if (stage == Stage::Playing) StepAct(now, peerGun, summary.peerGun);
       if (stage == Stage::Playing) StepAct(now, ropeWindow, summary.ropeWindow);
       if (stage == Stage::Playing) StepFlight(now);
+      if (stage == Stage::Playing) StepWatchedBreak(now);
       if (stage == Stage::Playing) SendCounted(toxinRemoval.Step(now, *players), toxinRemoval, summary.toxinRemoval);
       if (stage == Stage::Playing) StepAct(now, serverFlag, summary.serverFlag);
       if (stage == Stage::Playing) StepAct(now, plateStages, summary.plateStages);

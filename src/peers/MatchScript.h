@@ -143,6 +143,8 @@ class BattleMatch {
     bool revives = true;
     /// The peer's players lie down at every second stop of their routes instead of crouching.
     bool peersLie = false;
+    /// The camera the client's player takes is broken by one of its opponents, once, 1.5 s later.
+    bool breakWatchedCamera = false;
     /// The mate the server downs goes down beside the client's player and waits for its revive (the
     /// reviver's kit) instead of getting up by itself.
     bool mateAwaitsRevive = false;
@@ -231,6 +233,7 @@ class BattleMatch {
     int shots = 0;                 ///< of the peer's own players
     int positionReports = 0;       ///< the peer's own players' position and pose relays
     int lieDowns = 0;              ///< their stops made lying down (Settings::peersLie)
+    int watchedCamerasBroken = 0;  ///< cameras broken while the client watched (Settings::breakWatchedCamera)
     int clientReportsRelayed = 0;  ///< the client's position reports taken by the peer
     int sideSwitches = 0;          ///< rounds begun with the sides' ends of the map switched
     int itemUsesAnswered = 0;      ///< the client's item reports (139) answered with their result (140)

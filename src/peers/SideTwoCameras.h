@@ -63,6 +63,10 @@ class SideTwoCameras {
   void Scan(uint32_t camera, int found);
   /// 104: the player leaves the camera it is in.
   Answer Leave();
+  /// The camera in use broke: its use ends with it, and no notice of leaving it follows.
+  void Broke(uint32_t camera) {
+    if (camera == camera_) camera_ = 0;
+  }
   /// The round is over: a use still going ends with a release.
   Messages EndNow();
 

@@ -181,6 +181,15 @@ class PhysicsQuery {
   /// The lateral distance of a corner seen between two ray hits.
   static float CornerDistance(float cornerAngle, float previousAngle, float previousDistance, float cornerDistance,
                               float spacing);
+  /// The sideways searches made so far for boxes that overlapped something: moved aside, pinched between
+  /// hits on both sides (no correction), and the corners seen on the way.
+  struct PushOutCounts {
+    int searches = 0;
+    int moved = 0;
+    int pinched = 0;
+    int corners = 0;
+  };
+  static const PushOutCounts& GetPushOutCounts() { return PushOuts(); }
   static void FindSidePushOutFourRays(Vector3 current, Vector3 boxCenter, Vector3 axisA, Vector3 axisB,
                                       const Bounds& box, int32_t layerMask, std::optional<Vector3>& out);
   static bool IsFootprintGrounded(const GroundProbeSet& probes, int32_t layerMask, float baseHeight,
@@ -201,6 +210,10 @@ class PhysicsQuery {
 
  private:
   static engine::Ref<engine::GameObject> SceneRoot(int n);
+  static PushOutCounts& PushOuts() {
+    static PushOutCounts counts;
+    return counts;
+  }
 };
 
 /// The component kept on the component root object.

@@ -65,7 +65,14 @@ void PhysicsQuery::FindSidePushOut(Vector3 c, Vector3 x, int32_t mask, std::opti
     positive.Cast(s, b, 2 * reach, mask);
     s = s - step;
   }
-  if (negative.hit && positive.hit && negative.nearest < reach && positive.nearest < reach) return;  // pinched
+  PushOutCounts& counts = PushOuts();
+  ++counts.searches;
+  counts.corners += (negative.hasCorner ? 1 : 0) + (positive.hasCorner ? 1 : 0);
+  if (negative.hit && positive.hit && negative.nearest < reach && positive.nearest < reach) {
+    ++counts.pinched;
+    return;
+  }
+  if (negative.hit || positive.hit) ++counts.moved;
   if (negative.hit) {
     out = negative.hasCorner ? c + b * (e.x - negative.Corner(spacing) + 0.03f) : c + b * (reach - negative.nearest);
   } else if (positive.hit) {

@@ -76,6 +76,20 @@ TEST(SideTwoCameras, APlayerTakesACameraMovesOverLooksAndLeavesWithItsOwnViewBac
   EXPECT_EQ(c.lastPitch, -4.0f);
 }
 
+TEST(SideTwoCameras, ABrokenCameraEndsItsUseWithoutANoticeForIt) {
+  SideTwoCameras cameras(kSeat);
+  cameras.Take(901, State::Standing);
+  cameras.Broke(2101);
+  EXPECT_EQ(cameras.GetCamera(), 901u) << "another camera's break leaves the use alone";
+  cameras.Broke(901);
+  EXPECT_EQ(cameras.GetCamera(), 0u);
+  // The player moves on by itself: no leave notice names the broken camera, which the client no longer has.
+  EXPECT_EQ(Uses(cameras.Take(2101, State::Standing).toAll), (std::vector<Use>{{2101, 1, false}}));
+  EXPECT_EQ(cameras.GetCounts().switches, 0);
+  EXPECT_TRUE(cameras.Take(901, State::Broken).toAll.empty()) << "the broken camera is not taken again";
+  EXPECT_EQ(cameras.GetCamera(), 2101u);
+}
+
 TEST(SideTwoCameras, BadRequestsAreRefusedAndTheRoundsEndEndsAUse) {
   SideTwoCameras cameras(kSeat);
   struct Case {

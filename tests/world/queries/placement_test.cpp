@@ -52,7 +52,12 @@ TEST_F(PlacementScene, AFreeGroundedBoxIsFoundWhereAsked) {
 TEST_F(PlacementScene, AWallOnTheRightPushesTheBoxLeftTo2cmFromIt) {
   Floor();
   WallAt(0.4f);
+  const PhysicsQuery::PushOutCounts before = PhysicsQuery::GetPushOutCounts();
   EXPECT_EQ(Resolve(Request(), 1).found, 0) << "one pass only pushes";
+  const PhysicsQuery::PushOutCounts& counts = PhysicsQuery::GetPushOutCounts();
+  EXPECT_EQ(counts.searches - before.searches, 1);
+  EXPECT_EQ(counts.moved - before.moved, 1) << "the summary counts the box moved aside";
+  EXPECT_EQ(counts.pinched, before.pinched);
   const PlacementResult result = Resolve(Request(), 2);
   ASSERT_EQ(result.found, 1) << "the pushed box is found in pass 2";
   EXPECT_NEAR(result.position.x + 0.5f, 0.38f, 1e-3f) << "its right face 0.02 from the wall";
@@ -70,7 +75,10 @@ TEST_F(PlacementScene, APinchedBoxStaysAndAnUngroundedOneIsNeverFound) {
   Floor();
   WallAt(0.45f);
   WallAt(-0.45f);
+  const PhysicsQuery::PushOutCounts before = PhysicsQuery::GetPushOutCounts();
   EXPECT_EQ(Resolve(Request(), 1).found, 0);
+  EXPECT_EQ(PhysicsQuery::GetPushOutCounts().pinched - before.pinched, 1) << "pinched, not moved";
+  EXPECT_EQ(PhysicsQuery::GetPushOutCounts().moved, before.moved);
   EXPECT_EQ(Resolve(Request(), 2).found, 0);
 
   NewPlayer();
