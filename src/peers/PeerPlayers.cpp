@@ -64,6 +64,9 @@ Point3 Normalised(const Point3& a) {
   return {a.x / n, a.y / n, a.z / n};
 }
 
+// The hit zone a relayed ray names: the body's first zone.
+constexpr uint8_t kStruckZone = 0;
+
 Point3 Chest(const Point3& feet) { return {feet.x, feet.y + kChestHeight, feet.z}; }
 
 // Another player's switch to the item of a slot, relayed.
@@ -333,6 +336,16 @@ PeerPlayers::Messages PeerPlayers::Fire(Player& shooter, Player& target, const P
     shot->Data.Field6.Rotation.W = 1.0f;
     shot->Data.Field6.Position = ToNet(shooter.position);
     out.push_back(shot);
+    // The shooter's client reports its shot's ray with what it struck; the others are told of it.
+    auto rays = std::make_shared<net::BattleMessage20>();
+    rays->Data.Field1 = shooter.seat;
+    net::BattleMessage20Data ray;
+    ray.Ray = hit.Ray;
+    ray.Distance = hit.Distance;
+    ray.Hit = hit.Hit;
+    ray.Hit->Field3 = kStruckZone;
+    rays->Data.Field3.Add(ray);
+    out.push_back(rays);
     // A shot gives its shooter away to the other side for a while.
     if (shooter.side != ClientSide()) {
       auto reveal = std::make_shared<net::BattleMessage141>();
