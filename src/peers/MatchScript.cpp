@@ -771,6 +771,7 @@ struct BattleMatch::Impl {
     // A strike the round did not see through ends with it.
     nextStrikeAt = -1;
     players->SpareLastOpponent(false);
+    SendAll(WorldScript::RoundEnd(*players));
     SendChargeAnswer(charge.TakeBack(placements));
     SendSupplyPack({supplyPack.EndNow(*players), {}});
     SendFlight(flight.EndNow());
