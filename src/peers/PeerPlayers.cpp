@@ -64,6 +64,8 @@ Point3 Normalised(const Point3& a) {
   return {a.x / n, a.y / n, a.z / n};
 }
 
+// A full state's lean side: upright (2 and 3 are left and right).
+constexpr uint8_t kUprightLean = 1;
 // The hit zone a relayed ray names: the body's first zone.
 constexpr uint8_t kStruckZone = 0;
 
@@ -254,6 +256,7 @@ std::shared_ptr<net::BattleMessage1130> PeerPlayers::StateOf(const Player& p) {
   state->Data.Field2.Field17.Field1 = kGunSlot;
   state->Data.Field2.Field21 = p.alive ? kLifeAlive : kLifeDead;
   state->Data.Field2.Field22 = kWalkingPose;
+  state->Data.Field2.Field23 = kUprightLean;
   return state;
 }
 
@@ -278,6 +281,7 @@ std::shared_ptr<net::BattleMessage1113> PeerPlayers::RoundRefill() const {
     net::CharacterStateData state;
     state.Field2 = PackedIdUtil::ComposeKindOwner(0, p.seat);
     state.Field10 = kGunSlot;
+    state.Field23 = kUprightLean;
     state.Field14.Field3.Field1 = kRifleMagazine;
     state.Field14.Field3.Field2 = kRifleReserve;
     refill->Data.Field1.Add(state);
