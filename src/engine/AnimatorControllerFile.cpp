@@ -85,6 +85,7 @@ AnimatorConditionMode ConditionMode(const std::string& name) {
 
 void ReadLayer(AnimatorController& controller, const Json& layer, size_t& entries) {
   const int index = controller.AddLayer(Text(layer, "name", "Base Layer"), Number(layer, "weight", 0.0f));
+  controller.SetLayerIKPass(index, Flag(layer, "ikPass", false));
   std::unordered_map<std::string, int> states;
   for (const Json& s : List(layer, "states")) {
     Entry(s, "state");

@@ -3,13 +3,14 @@
 //
 //   {"kind": "animator-controller", "name": "Hero",
 //    "parameters": [{"name": "Speed", "type": "float", "default": 0}, {"name": "Play", "type": "trigger"}],
-//    "layers": [{"name": "Base Layer", "weight": 1, "default": "Idle",
+//    "layers": [{"name": "Base Layer", "weight": 1, "ikPass": false, "default": "Idle",
 //                "states": [{"name": "Idle", "speed": 1, "clip": {"name": "idle", "length": 2, "loop": true}}],
 //                "transitions": [{"from": "Idle", "to": "Run", "duration": 0.25, "fixed": true, "offset": 0,
 //                                 "exitTime": 0.9,
 //                                 "conditions": [{"mode": "greater", "threshold": 0.1, "parameter": "Speed"}]}]}]}
 //
-// Parameter types: float, int, bool, trigger. A transition without "from" (or
+// Parameter types: float, int, bool, trigger. "ikPass" runs the layer's IK pass
+// (OnAnimatorIK with the layer index). A transition without "from" (or
 // with "from": "any") leaves any state; a given "exitTime" turns the exit time
 // on. Condition modes: if, ifNot, greater, less, equals, notEqual. Everything
 // but "kind" is optional. A file that is not valid JSON or not of this shape

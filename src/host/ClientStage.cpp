@@ -3134,6 +3134,8 @@ void ClientStage::ReportRemoteRayShots(int relayed) {
                      std::to_string(shots.rays) + ", impacts where they met the level " +
                      std::to_string(shots.impacts) + "), their tracers marked the shooters' recent fire " +
                      std::to_string(character::Character::GetRecentFireMarksSet()) + " time(s)");
+  context_->Progress("summary: another player's hits: the client showed " + std::to_string(shots.hitsShown) +
+                     " on the struck characters");
 }
 
 void ClientStage::ReportImpactGrenades(const peers::PeerBlasts::Counts& b) {

@@ -785,6 +785,7 @@ struct BattleMatch::Impl {
     nextStrikeAt = -1;
     visitorAt = -1;
     players->SpareLastOpponent(false);
+    SendAll(WorldScript::RoundEnd(*players));
     SendChargeAnswer(charge.TakeBack(placements));
     SendSupplyPack({supplyPack.EndNow(*players), {}});
     SendFlight(flight.EndNow());

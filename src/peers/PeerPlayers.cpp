@@ -65,6 +65,11 @@ Point3 Normalised(const Point3& a) {
   return {a.x / n, a.y / n, a.z / n};
 }
 
+// A full state's lean side: upright (2 and 3 are left and right).
+constexpr uint8_t kUprightLean = 1;
+// The hit zone a relayed ray names: the body's first zone.
+constexpr uint8_t kStruckZone = 0;
+
 Point3 Chest(const Point3& feet) { return {feet.x, feet.y + kChestHeight, feet.z}; }
 
 // Another player's switch to the item of a slot, relayed.
@@ -252,6 +257,7 @@ std::shared_ptr<net::BattleMessage1130> PeerPlayers::StateOf(const Player& p) {
   state->Data.Field2.Field17.Field1 = kGunSlot;
   state->Data.Field2.Field21 = p.alive ? kLifeAlive : kLifeDead;
   state->Data.Field2.Field22 = kWalkingPose;
+  state->Data.Field2.Field23 = kUprightLean;
   return state;
 }
 
@@ -276,6 +282,7 @@ std::shared_ptr<net::BattleMessage1113> PeerPlayers::RoundRefill() const {
     net::CharacterStateData state;
     state.Field2 = PackedIdUtil::ComposeKindOwner(0, p.seat);
     state.Field10 = kGunSlot;
+    state.Field23 = kUprightLean;
     state.Field14.Field3.Field1 = kRifleMagazine;
     state.Field14.Field3.Field2 = kRifleReserve;
     refill->Data.Field1.Add(state);
@@ -334,6 +341,16 @@ PeerPlayers::Messages PeerPlayers::Fire(Player& shooter, Player& target, const P
     shot->Data.Field6.Rotation.W = 1.0f;
     shot->Data.Field6.Position = ToNet(shooter.position);
     out.push_back(shot);
+    // The shooter's client reports its shot's ray with what it struck; the others are told of it.
+    auto rays = std::make_shared<net::BattleMessage20>();
+    rays->Data.Field1 = shooter.seat;
+    net::BattleMessage20Data ray;
+    ray.Ray = hit.Ray;
+    ray.Distance = hit.Distance;
+    ray.Hit = hit.Hit;
+    ray.Hit->Field3 = kStruckZone;
+    rays->Data.Field3.Add(ray);
+    out.push_back(rays);
     // A shot gives its shooter away to the other side for a while.
     if (shooter.side != ClientSide()) {
       auto reveal = std::make_shared<net::BattleMessage141>();

@@ -60,13 +60,23 @@ void WorldScript::ActsAround(const PeerPlayers::Player& actor, PeerPlayers::Mess
   hands->Data.Field1 = actor.seat;
   hands->Data.Field2 = kHandMode;
   out.push_back(hands);
-  // A lean out to the right and back upright.
-  for (uint8_t side : {kLeanRight, kUpright}) {
-    auto lean = std::make_shared<net::BattleMessage28>();
-    lean->Data.PlayerId = actor.seat;
-    lean->Data.Field2 = side;
-    out.push_back(lean);
+  // A lean out to the right; back upright comes at the round's end, so the lean is seen for a while.
+  auto lean = std::make_shared<net::BattleMessage28>();
+  lean->Data.PlayerId = actor.seat;
+  lean->Data.Field2 = kLeanRight;
+  out.push_back(lean);
+}
+
+PeerPlayers::Messages WorldScript::RoundEnd(const PeerPlayers& players) {
+  PeerPlayers::Messages out;
+  for (const PeerPlayers::Player& p : players.All()) {
+    if (!p.simulated) continue;
+    auto upright = std::make_shared<net::BattleMessage28>();
+    upright->Data.PlayerId = p.seat;
+    upright->Data.Field2 = kUpright;
+    out.push_back(upright);
   }
+  return out;
 }
 
 std::shared_ptr<net::IBattleMessage> WorldScript::AmmunitionAfterReload(const PeerPlayers::Player& actor) {

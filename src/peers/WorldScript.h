@@ -55,6 +55,8 @@ class WorldScript {
 
   /// The messages of a round's play start; none without a living simulated player.
   static PeerPlayers::Messages RoundPlay(const PeerPlayers& players, int round);
+  /// The messages of a round's end: the simulated players stand upright again.
+  static PeerPlayers::Messages RoundEnd(const PeerPlayers& players);
   /// The client's player fell: the burst that dropped it tore the last piece out of the partition's upper
   /// row (72), so the client's replay of its fall, which takes back what came in its span, shows the piece
   /// whole before it breaks again. The next even round's hit on that piece finds it gone already. The

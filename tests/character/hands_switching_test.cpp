@@ -484,6 +484,12 @@ TEST_F(StateSnapshotApply, HandsLeanAndLifeStateFollowTheSnapshot) {
   EXPECT_EQ(agent_->GetLeanState(), 3) << "a partial snapshot keeps the local lean";
   EXPECT_EQ(c_->GetSelectedEquipment(), x_.get()) << "without both ids the hands stay";
   EXPECT_TRUE(log.Contains("without both hand item ids"));
+
+  s.isPartial = false;
+  s.lean = 0;
+  agent_->ApplyStateSnapshot(s);
+  EXPECT_EQ(agent_->GetLeanState(), 1) << "a lean side off the wire's three stands upright";
+  EXPECT_TRUE(log.Contains("lean side 0; upright instead"));
 }
 
 TEST_F(StateSnapshotApply, AKindOutOfRangeDropsTheWholeSnapshot) {

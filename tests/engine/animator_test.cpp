@@ -1,4 +1,6 @@
 #include "engine/Animator.h"
+#include "engine/AnimatorController.h"
+#include "engine/AnimatorControllerFile.h"
 
 #include <gtest/gtest.h>
 
@@ -282,6 +284,22 @@ TEST_F(AnimatorTest, InstantiatedAnimatorsShareTheControllerButNotTheState) {
   ASSERT_TRUE(other);
   EXPECT_TRUE(other->runtimeAnimatorController() == animator->runtimeAnimatorController());
   EXPECT_EQ(other->GetFloat("Speed"), 0.0f);
+}
+
+TEST(AnimatorControllerFileTest, LayersReadTheirIKPassAndRefuseANonFlag) {
+  const auto controller = AnimatorControllerFile::Parse(
+      R"({"kind": "animator-controller", "layers": [{"name": "Base Layer", "states": [{"name": "A"}]},
+          {"name": "Look", "ikPass": true, "states": [{"name": "B"}]}]})",
+      "ik.controller");
+  ASSERT_TRUE(controller);
+  ASSERT_EQ(controller->layers().size(), 2u);
+  EXPECT_FALSE(controller->layers()[0].iKPass);
+  EXPECT_TRUE(controller->layers()[1].iKPass);
+
+  kestrel::testing::LogCapture log;
+  EXPECT_FALSE(AnimatorControllerFile::Parse(
+      R"({"kind": "animator-controller", "layers": [{"ikPass": 1, "states": [{"name": "A"}]}]})", "bad.controller"));
+  EXPECT_EQ(log.Count(LogType::Error, "\"ikPass\" is not true or false"), 1u) << log.Dump();
 }
 
 }  // namespace

@@ -76,6 +76,22 @@ void ShotHitsCommand::Execute() {
   if (BattleContext* context = session->GetContext()) context->RaiseRemoteShots(message_, points.get());
   points->clear();
   ListPool::Release(std::move(points));
+  // The rays that struck a character are the shooter's hits: the struck zone's local point and normal
+  // when sent, the world point where the ray ended and its direction.
+  std::vector<HitRecord> hits;
+  for (const auto& ray : d.Field3.Items()) {
+    if (!ray.Hit) continue;
+    HitRecord hit;
+    hit.victimId = ray.Hit->Field1.value;
+    if (ray.Hit->LocalPoint) hit.rayStart = NetConvert::ToVector3(*ray.Hit->LocalPoint);
+    if (ray.Hit->LocalNormal) hit.rayEnd = NetConvert::ToVector3(*ray.Hit->LocalNormal);
+    hit.part = ray.Hit->Field3.value;
+    const engine::Vector3 direction = NetConvert::ToVector3(ray.Ray.Field2);
+    hit.first = NetConvert::ToVector3(ray.Ray.Field1) + direction * ray.Distance.value;
+    hit.second = direction;
+    hits.push_back(hit);
+  }
+  if (!hits.empty()) session->OnHits(d.Field1.value, hits);
 }
 
 void ShotTrailsCommand::ReadTrails(const net::BattleMessage45& message, std::vector<ShotTrail>& trails) {

@@ -476,7 +476,10 @@ void BattleSession::OnHits(int attackerId, const std::vector<HitRecord>& hits) {
     } else {
       victim = GetCharacterById(hit.victimId);
     }
-    if (victim && !attackerLocal) victim->ShowHit(hit.part, ray, hit.first, hit.second);
+    if (victim && !attackerLocal) {
+      victim->ShowHit(hit.part, ray, hit.first, hit.second);
+      ++GetRemoteShotTally().hitsShown;
+    }
   }
 }
 

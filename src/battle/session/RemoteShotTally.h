@@ -9,6 +9,8 @@ struct RemoteShotTally {
   int relays = 0;
   int rays = 0;
   int impacts = 0;
+  /// Hits of another player shown on the struck characters.
+  int hitsShown = 0;
 };
 
 RemoteShotTally& GetRemoteShotTally();

@@ -132,7 +132,13 @@ void LocalCharacterAgent::ApplyStateSnapshot(const Snapshot& snapshot) {
       battle::CommandCenter::SetItemStateInt(holder, state->Value);
   }
   if (!snapshot.isPartial) {
-    SetLeanState(snapshot.lean);
+    // Lean sides are 1 upright, 2 left, 3 right; anything else from the wire stands upright.
+    if (snapshot.lean < 1 || snapshot.lean > 3) {
+      Log::ErrorFormat("LocalCharacterAgent: a snapshot's lean side {0}; upright instead", static_cast<int>(snapshot.lean));
+      SetLeanState(1);
+    } else {
+      SetLeanState(snapshot.lean);
+    }
     c->SetExposedFlag(false);
     battle::Hints::Hide(kSnapshotHint);
     ResetLookTarget();

@@ -49,6 +49,15 @@ struct RecordingCharacter : IBattleCharacter {
     calls.push_back("display " + std::to_string(pair.first) + " " + std::to_string(pair.second) + " " +
                     std::to_string(value.value_or(0)));
   }
+  void ShowHit(int32_t part, const std::optional<std::pair<engine::Vector3, engine::Vector3>>& ray,
+               engine::Vector3 first, engine::Vector3 second) override {
+    auto xyz = [](engine::Vector3 v) {
+      return std::to_string(static_cast<int>(v.x)) + "," + std::to_string(static_cast<int>(v.y)) + "," +
+             std::to_string(static_cast<int>(v.z));
+    };
+    calls.push_back("hit " + std::to_string(part) + " " + (ray ? xyz(ray->first) + ">" + xyz(ray->second) : "none") +
+                    " at " + xyz(first) + " along " + xyz(second));
+  }
   void TryUseItemConfig(int32_t configId, int32_t count) override {
     calls.push_back("use config " + std::to_string(configId) + " " + std::to_string(count));
   }

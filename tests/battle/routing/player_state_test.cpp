@@ -140,6 +140,36 @@ TEST_F(PlayerStateTest, ShotHitsRaiseTheContextsEventAndTargetsShowTheActorsItem
   EXPECT_EQ(remote.calls.size(), 1u) << "an unknown target";
 }
 
+TEST_F(PlayerStateTest, TheRaysOfAnotherPlayersShotThatStruckACharacterShowTheHitOnIt) {
+  auto ray = [](uint8_t victim, std::optional<engine::Vector3> point, std::optional<engine::Vector3> normal) {
+    net::BattleMessage20Data r;
+    r.Ray.Field1 = N(0, 1, 0);
+    r.Ray.Field2 = N(0, 0, 1);
+    r.Distance = 4;
+    if (victim == 0) return r;  // a miss
+    r.Hit.emplace();
+    r.Hit->Field1.value = victim;
+    r.Hit->Field3.value = 2;
+    if (point) r.Hit->LocalPoint = N(point->x, point->y, point->z);
+    if (normal) r.Hit->LocalNormal = N(normal->x, normal->y, normal->z);
+    return r;
+  };
+  net::BattleMessage20 shot;
+  shot.Data.Field1.value = kRemote;
+  shot.Data.Field3.Add(ray(0, {}, {}));
+  shot.Data.Field3.Add(ray(kLocal, engine::Vector3(1, 0, 0), engine::Vector3(0, 0, -1)));
+  shot.Data.Field3.Add(ray(kLocal, engine::Vector3(1, 0, 0), std::nullopt));
+  shot.Data.Field3.Add(ray(30, {}, {}));
+  Send(shot);
+  EXPECT_EQ(local.calls, (Calls{"hit 2 1,0,0>0,0,-1 at 0,1,4 along 0,0,1", "hit 2 none at 0,1,4 along 0,0,1"}))
+      << "the miss and the unknown victim show nothing; half a local record is none";
+
+  local.calls.clear();
+  shot.Data.Field1.value = kLocal;
+  Send(shot);
+  EXPECT_EQ(local.calls, Calls{}) << "the local player's own hits were shown when it fired";
+}
+
 TEST_F(PlayerStateTest, ShotTrailsAreDrawnOnlyWithBothEndsForAPlayerWithACharacter) {
   const engine::Vector3 a(0, 0, 0), b(0, 0, 5);
   struct Case {

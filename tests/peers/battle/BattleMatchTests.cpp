@@ -1048,11 +1048,12 @@ TEST(PeerPlayers, EachThrowsItsGrenadeOnceARoundAndItLandsAndGoes) {
   EXPECT_GT(players.GetCounts().throws, before);
 }
 
-// A shot that misses still goes to the others as the shooter's ray, wide of every player of the other side.
+// A shot that misses still goes to the others as the shooter's ray, wide of every player of the other side;
+// a hit's ray names whom it struck.
 TEST(PeerPlayers, AMissGoesOutAsTheShootersRayPastEveryEnemy) {
   PeerPlayers players(9, 3, 1, 1001);
   players.SpareClientUntil(1e9);
-  int rays = 0, closeToEyes = 0;
+  int rays = 0, closeToEyes = 0, hitRays = 0;
   for (double now = 0; now < 20; now += 0.05) {
     for (const auto& m : players.Step(now, 0.05, true)) {
       if (m->Id() != net::BattleMessage20::MessageId) continue;
@@ -1061,7 +1062,15 @@ TEST(PeerPlayers, AMissGoesOutAsTheShootersRayPastEveryEnemy) {
       ASSERT_TRUE(shooter && shooter->simulated);
       ASSERT_EQ(d.Field3.GetCount(), 1u);
       const net::BattleMessage20Data& ray = d.Field3.Items()[0];
-      EXPECT_FALSE(ray.Hit.has_value()) << "a miss names nobody";
+      if (ray.Hit) {
+        // A hit's ray goes out too, naming the player of the other side it struck.
+        const PeerPlayers::Player* struck = players.Find(ray.Hit->Field1.value);
+        ASSERT_NE(struck, nullptr);
+        EXPECT_NE(struck->side, shooter->side);
+        EXPECT_LT(ray.Distance.value, PeerPlayers::kShotRange);
+        ++hitRays;
+        continue;
+      }
       const Point3 from = FromNet(ray.Ray.Field1), dir = FromNet(ray.Ray.Field2);
       EXPECT_NEAR(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z, 1.0f, 1e-4f);
       EXPECT_EQ(ray.Distance.value, PeerPlayers::kShotRange);
@@ -1087,6 +1096,7 @@ TEST(PeerPlayers, AMissGoesOutAsTheShootersRayPastEveryEnemy) {
   }
   EXPECT_GT(rays, 0);
   EXPECT_EQ(rays, players.GetCounts().misses);
+  EXPECT_GT(hitRays, 0);
   // Only the close passes come that near the client's eyes; the others go a player's width wide.
   EXPECT_GT(players.GetCounts().nearPasses, 0);
   EXPECT_EQ(closeToEyes, players.GetCounts().nearPasses);
@@ -1342,7 +1352,7 @@ TEST(PeerPlayers, TheStrikeTakesTheClientDownInItsHitsAndTheNextRoundHasItUp) {
 }
 
 // A round's play lights the scene, sends its value and places a supply box, and the actor reloads with its action state, leans
-// out and back, sets and uses its item view and starts a revive on a teammate when it has one; the rifle's counts follow the
+// out (upright again at the round's end), sets and uses its item view and starts a revive on a teammate when it has one; the rifle's counts follow the
 // reload and the box's spot is marked.
 TEST(WorldScript, ARoundsPlayLightsTheSceneAndRelaysTheActorsItemViewAndRevive) {
   PeerPlayers players(3, 1, 1, 1001);
@@ -1434,7 +1444,17 @@ TEST(WorldScript, ARoundsPlayLightsTheSceneAndRelaysTheActorsItemViewAndRevive) 
   EXPECT_EQ(ids[72], 2) << "a barrel's hit and the partition's";
   for (uint32_t id : {383u, 1109u, 382u, 376u, 52u, 2047u, 2048u, 106u, 236u, 237u, 1127u, 194u, 24u, 461u, 414u, 494u, 1126u, 680u, 1101u, 43u})
     EXPECT_EQ(ids[id], 1) << id;
-  EXPECT_EQ(ids[28], 2) << "a lean out and back upright";
+  EXPECT_EQ(ids[28], 1) << "a lean out, upright again at the round's end";
+  const PeerPlayers::Messages end = WorldScript::RoundEnd(players);
+  ASSERT_FALSE(end.empty());
+  for (const auto& m : end) {
+    ASSERT_EQ(m->Id(), net::BattleMessage28::MessageId);
+    const auto& upright = static_cast<const net::BattleMessage28&>(*m).Data;
+    EXPECT_EQ(upright.Field2.value, WorldScript::kUpright);
+    const PeerPlayers::Player* p = players.Find(upright.PlayerId.value);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->simulated);
+  }
   ASSERT_NE(revive, nullptr) << "the actor has a teammate";
   EXPECT_EQ(revive->Data.Field1.value, actor->seat);
   const PeerPlayers::Player* target = players.Find(revive->Data.Field4.value);
