@@ -104,7 +104,7 @@ void TeamRegistry::UpdateFromRecords(const Records& records) {
   for (const auto& record : records) {
     if (record) Upsert(*record, false);
   }
-  if (changed_) changed_();
+  NotifyChanged();
 }
 
 void TeamRegistry::LoadResult(const net::LobbyRecord111& result) {
@@ -191,7 +191,7 @@ void TeamRegistry::UpdateFromBattleList(const std::vector<BattleListEntry>& list
     for (int i = 0; i < 3; ++i) entry->counters[i + 1] = record.values[i];
     entry->slot = GetPlayerSlot(id);
   }
-  if (changed_) changed_();
+  NotifyChanged();
 }
 
 void TeamRegistry::SetEntryFlag(int64_t entryId, bool flag) {
@@ -233,8 +233,25 @@ void TeamRegistry::ClearHolders() {
 }
 
 void TeamRegistry::Reset() {
-  if (ownScore_ == 0 && otherScore_ == 0 && !changed_) return;
+  if (ownScore_ == 0 && otherScore_ == 0 && changed_.empty()) return;
   DropMatch();
+  changed_.clear();
+}
+
+void TeamRegistry::SetChangedCallback(std::function<void()> callback, const void* holder) {
+  if (!callback) {
+    changed_.erase(holder);
+    return;
+  }
+  changed_[holder] = std::move(callback);
+}
+
+void TeamRegistry::NotifyChanged() {
+  // A copy: a callback may drop itself or another holder's while this runs.
+  const auto callbacks = changed_;
+  for (const auto& [holder, callback] : callbacks) {
+    if (changed_.count(holder)) callback();
+  }
 }
 
 void TeamRegistry::DropMatch() {
@@ -244,7 +261,6 @@ void TeamRegistry::DropMatch() {
   teams_ = TeamPair();
   entryList_.reset();
   ClearHolders();
-  changed_ = nullptr;
 }
 
 int32_t TeamRegistry::GetIconCharacterId(int64_t playerId) const {

@@ -215,8 +215,13 @@ class TeamRegistry {
   int32_t GetPlayerSlot(int64_t playerId) const;
   void ClearPlayerSlots() { slots_.clear(); }
 
-  void SetChangedCallback(std::function<void()> callback) { changed_ = std::move(callback); }
-  void ClearChangedCallback() { changed_ = nullptr; }
+  /// Each holder keeps one changed callback of its own (the scripts' side is
+  /// the holder null); a change calls them all. Setting an empty callback
+  /// drops the holder's.
+  void SetChangedCallback(std::function<void()> callback, const void* holder = nullptr);
+  /// Drops this holder's callback only; another holder's stays.
+  void ClearChangedCallback(const void* holder = nullptr) { changed_.erase(holder); }
+  bool HasChangedCallback(const void* holder = nullptr) const { return changed_.count(holder) != 0; }
   void SetLastBattleMessage(std::any message) { lastBattle_ = std::move(message); }
   void SetLastRoomMessage(std::any message) { lastRoom_ = std::move(message); }
   const std::any& GetLastBattleMessage() const { return lastBattle_; }
@@ -259,21 +264,24 @@ class TeamRegistry {
   /// The player's per-member flags (ready, its second flag, muted by me, the
   /// mark): only the first side has them; null for anybody else.
   const TeamEntry* FindMemberState(int64_t playerId) const;
-  /// The match is over for its last reader: the sides, scores, holders,
-  /// callback and the result's own values (experience, reward, kind, mode,
-  /// icon characters, settlement, flag) all go; the slots and the ahead flag stay.
+  /// The match is over for its last reader: the sides, scores, holders and
+  /// the result's own values (experience, reward, kind, mode, icon
+  /// characters, settlement, flag) all go; the slots, the ahead flag and the
+  /// changed callbacks stay (each is dropped by the holder that set it).
   void Clear();
 
   /// Both message holders empty (the application context's scene clean-up).
   void ClearHolders();
   /// Back to the empty state: nothing happens while both scores are 0 and no
   /// callback is set; otherwise loaded false, scores 0, new empty sides and
-  /// holders, no callback (the slots and the ahead flag stay).
+  /// holders, no callbacks (the slots and the ahead flag stay).
   void Reset();
 
  private:
-  /// Loaded false, scores 0, new empty sides and holders, no callback.
+  /// Loaded false, scores 0, new empty sides and holders.
   void DropMatch();
+  /// Every holder's callback; one may drop or set callbacks while it runs.
+  void NotifyChanged();
   void AddRoomSide(const net::LobbyRecord105* side, TeamPair::Side& into);
   /// One record into its side; `refresh`: the room first when the sides are
   /// empty, the slot only with start data, and the ready flag.
@@ -293,7 +301,7 @@ class TeamRegistry {
   std::any lastBattle_;
   std::any lastRoom_;
   std::shared_ptr<const net::BattleMessage223> entryList_;
-  std::function<void()> changed_;
+  std::map<const void*, std::function<void()>> changed_;
   std::shared_ptr<const net::LobbyRecord113> experience_;
   int64_t rewardAmount_ = 0;
   int32_t mode_ = 0;

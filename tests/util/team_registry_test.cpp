@@ -47,6 +47,42 @@ TEST(TeamRegistryTest, RoundResultsCountForOneSideAndResetNeedsSomethingToClear)
   EXPECT_FALSE(r.GetLastRoomMessage().has_value()) << "a callback alone is enough to reset";
 }
 
+// The scripts' bar and a view both follow the registry during a battle: a
+// view that comes and goes must neither take the scripts' callback's place
+// nor drop it when it clears the match on its release.
+TEST(TeamRegistryTest, EachHolderKeepsItsOwnChangedCallback) {
+  TeamRegistry r;
+  int scripts = 0;
+  int view = 0;
+  const int viewHolder = 0;
+  r.SetChangedCallback([&] { ++scripts; });
+  r.SetChangedCallback([&] { ++view; }, &viewHolder);
+  r.UpdateFromBattleList({{5, 1, {0, 0, 0}}});
+  EXPECT_EQ(scripts, 1) << "a second holder does not replace the first";
+  EXPECT_EQ(view, 1);
+
+  r.ClearChangedCallback(&viewHolder);
+  r.Clear();
+  r.UpdateFromBattleList({{5, 2, {0, 0, 0}}});
+  EXPECT_EQ(scripts, 2) << "the view's release keeps the scripts' callback";
+  EXPECT_EQ(view, 1);
+
+  // A callback may drop another holder's while the change is told.
+  r.SetChangedCallback([&] { ++view; r.ClearChangedCallback(); }, &viewHolder);
+  r.SetChangedCallback([&] { ++scripts; r.ClearChangedCallback(&viewHolder); });
+  r.UpdateFromRecords(TeamRegistry::Records{});
+  EXPECT_EQ(scripts + view, 4) << "exactly one of the two ran; the other was dropped before its turn";
+  EXPECT_NE(r.HasChangedCallback(), r.HasChangedCallback(&viewHolder));
+
+  r.SetChangedCallback([&] { ++scripts; });
+  r.SetChangedCallback(nullptr, &viewHolder);
+  EXPECT_FALSE(r.HasChangedCallback(&viewHolder)) << "an empty callback drops the holder's";
+  r.Reset();
+  EXPECT_FALSE(r.HasChangedCallback()) << "leaving the match flow drops every callback";
+  r.UpdateFromBattleList({{5, 3, {0, 0, 0}}});
+  EXPECT_EQ(scripts + view, 4);
+}
+
 TEST(TeamRegistryTest, TheBattleStartFillsTheLocalSidesListAndTheSlots) {
   const std::vector<StartSlot> first = {{11, 0}, {12, 1}};
   const std::vector<StartSlot> second = {{21, 4}};

@@ -129,11 +129,14 @@ void MatchResultView::OnAddListeners() {
     bar.buttonC->gameObject()->SetActive(script::LuaCallbacks::IsRankDetailAllowed());
     bar.buttonC->onClick.AddListener([this] { SendLists(); });
   }
-  if (util::TeamRegistry* teams = Registry()) teams->SetChangedCallback([this] { OnRegistryChanged(); });
+  if (util::TeamRegistry* teams = Registry()) teams->SetChangedCallback([this] { OnRegistryChanged(); }, this);
 }
 
 void MatchResultView::OnDestroying() {
-  if (util::TeamRegistry* teams = Registry()) teams->Clear();
+  if (util::TeamRegistry* teams = Registry()) {
+    teams->ClearChangedCallback(this);
+    teams->Clear();
+  }
   for (RosterGroup& group : groups_) group.Clear();
   if (experience_) experience_->Clear();
   if (rollGauge_) rollGauge_->Unbind();

@@ -298,6 +298,24 @@ TEST_F(MatchResultViewTest, TheBackdropClickClosesAndClearsTheRegistry) {
   }
 }
 
+TEST_F(MatchResultViewTest, ItsReleaseKeepsAnotherHoldersChangedCallback) {
+  int changes = 0;
+  teams.SetChangedCallback([&] { ++changes; });
+  FillSides();
+  V& view = OpenKind(V::kRosters);
+  teams.UpdateFromBattleList({{5, 1, {0, 0, 0}}});
+  EXPECT_EQ(changes, 1) << "the view's own callback sits beside the other";
+  const void* viewHolder = &view;
+  EXPECT_TRUE(teams.HasChangedCallback(viewHolder));
+  Click(view.backdrop().clickTarget->gameObject());
+  ASSERT_EQ(views.GetView<V>(), nullptr);
+  EXPECT_TRUE(teams.HasChangedCallback());
+  EXPECT_FALSE(teams.HasChangedCallback(viewHolder)) << "the closed view's callback goes with it";
+  teams.UpdateFromBattleList({{5, 2, {0, 0, 0}}});
+  EXPECT_EQ(changes, 2);
+  teams.ClearChangedCallback();
+}
+
 TEST_F(MatchResultViewTest, TheActionButtonsSendTheirLobbyRequests) {
   net::LobbyConnectionManager& lobby = net::LobbyConnectionManager::GetInstance();
   lobby.Init();
