@@ -107,6 +107,9 @@ void OpenReplayViewsBinding(lua_State* L) {
                 ui::ReplayImageData data;
                 data.title = std::move(title);
                 data.playerId = playerId;
+                // The killer's picture, taken now; the view releases it when it goes.
+                battle::BattleSession* session = battle::ActiveBattle::GetSession();
+                data.texture = session ? session->CapturePortrait(playerId) : nullptr;
                 data.isFinished = FinishedTest(std::move(isFinished), "replay image view");
                 Open(kImageView, layer, std::move(data));
               })
@@ -117,12 +120,14 @@ void OpenReplayViewsBinding(lua_State* L) {
                                          FinishedTest(std::move(isFinished), "replay track view")};
                 Open(kTrackView, layer, std::move(data));
               })
-      // What the open image view shows: its title, whether the player's card is up, and whether it is done.
+      // What the open image view shows: its title, whether the player's card and the picture are up, and whether it is done.
       .Static("DescribeImageView", [] {
         const auto* view = ui::ViewManager::GetInstance().GetView<ui::ReplayImageView>();
         if (!view) return std::string();
         return "'" + (view->title() ? view->title()->text() : std::string()) + "', the player's card " +
-               (view->info() && view->info()->IsShown() ? "shown" : "hidden") + (view->IsDone() ? ", done" : "");
+               (view->info() && view->info()->IsShown() ? "shown" : "hidden") + ", the killer's picture " +
+               (view->image() && view->image()->gameObject()->activeSelf() ? "shown" : "hidden") +
+               (view->IsDone() ? ", done" : "");
       })
       // What the open track view drove: the tracker's time and values, the marker's values and refreshes.
       .Static("DescribeTrackView", [] {
