@@ -407,6 +407,10 @@ if has_option --bot-plan; then
   # The surface device aimed at the sky first: no free spot, so the placement is given up.
   road battle-surface-cancel --battle --bot 1 --character 7800 --bot-plan data/bots/stilt-cancel.json \
     --rounds 1 --round-seconds 16 --seconds "$seconds"
+  # The target device's character leans and aims before it walks to the device, so an opponent sees it
+  # early: only a kit that holds the grenade throws one at it.
+  road battle-target-early --battle --bot 1 --character 8100 --bot-plan data/bots/knot-early.json \
+    --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 
 if has_option --control-modes; then
