@@ -387,8 +387,8 @@ fi
 
 if has_option --rank-placement; then
   # A player not yet placed: the first match's result keeps it unranked, the second places it in the
-  # first tier; both rank changes play to their ends.
-  road rank-placement --no-update --rounds 1 --round-seconds 2 --matches 2 --rank-placement --verbose --seconds 200
+  # first tier, the third gains it a star with the bar full; each rank change plays to its end.
+  road rank-placement --no-update --rounds 1 --round-seconds 2 --matches 3 --rank-placement --verbose --seconds 300
 fi
 
 if has_option --culling; then
