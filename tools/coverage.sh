@@ -428,6 +428,9 @@ fi
 if has_option --variant-b; then
   # The objective points' second mode, whose session opens its own set of views.
   road variant-b --battle --bot 1 --variant-b --rounds 1 --round-seconds 12 --seconds "$seconds"
+  # The same mode without the bot: the player falls, and while the spectate panel is up an enemy falls
+  # too; its marker points to it from the screen's edge.
+  road variant-b-spectate --battle --variant-b --rounds 1 --round-seconds 20 --seconds "$seconds"
 fi
 
 if has_option --skip-replay; then
