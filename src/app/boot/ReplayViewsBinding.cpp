@@ -12,6 +12,7 @@
 #include "battle/session/CharacterSpawnInfo.h"
 #include "battle/session/ReplayFocus.h"
 #include "core/Log.h"
+#include "engine/Camera.h"
 #include "render/ReplayTracking.h"
 #include "script/binding/Binding.h"
 #include "ui/ViewCommands.h"
@@ -55,11 +56,13 @@ std::function<bool()> FinishedTest(std::function<bool()> test, const char* view)
   };
 }
 
-void Open(int id, int layer, std::any record) {
+bool Open(int id, int layer, std::any record) {
   try {
     ui::ViewCommands::Open(id, layer, true, ui::ViewArgs{std::move(record)});
+    return true;
   } catch (const std::exception& e) {
     Log::Error("scripts: cannot open view " + std::to_string(id) + ": " + e.what());
+    return false;
   }
 }
 
@@ -111,7 +114,9 @@ void OpenReplayViewsBinding(lua_State* L) {
                 battle::BattleSession* session = battle::ActiveBattle::GetSession();
                 data.texture = session ? session->CapturePortrait(playerId) : nullptr;
                 data.isFinished = FinishedTest(std::move(isFinished), "replay image view");
-                Open(kImageView, layer, std::move(data));
+                engine::Ref<engine::RenderTexture> picture = data.texture;
+                // A view that never opened never releases the picture.
+                if (!Open(kImageView, layer, std::move(data)) && picture) engine::RenderTexture::ReleaseTemporary(picture);
               })
       .Static("OpenTrackView",
               [](int layer, float startTime, float trackFirst, float trackSecond, float markerFirst,
