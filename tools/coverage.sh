@@ -387,8 +387,8 @@ fi
 
 if has_option --rank-placement; then
   # A player not yet placed: the first match's result keeps it unranked, the second places it in the
-  # first tier; both rank changes play to their ends.
-  road rank-placement --no-update --rounds 1 --round-seconds 2 --matches 2 --rank-placement --verbose --seconds 200
+  # first tier, the third gains it a star with the bar full; each rank change plays to its end.
+  road rank-placement --no-update --rounds 1 --round-seconds 2 --matches 3 --rank-placement --verbose --seconds 300
 fi
 
 if has_option --culling; then
@@ -407,6 +407,10 @@ if has_option --bot-plan; then
   # The surface device aimed at the sky first: no free spot, so the placement is given up.
   road battle-surface-cancel --battle --bot 1 --character 7800 --bot-plan data/bots/stilt-cancel.json \
     --rounds 1 --round-seconds 16 --seconds "$seconds"
+  # The target device's character leans and aims before it walks to the device, so an opponent sees it
+  # early: only a kit that holds the grenade throws one at it.
+  road battle-target-early --battle --bot 1 --character 8100 --bot-plan data/bots/knot-early.json \
+    --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 
 if has_option --control-modes; then
@@ -424,6 +428,9 @@ fi
 if has_option --variant-b; then
   # The objective points' second mode, whose session opens its own set of views.
   road variant-b --battle --bot 1 --variant-b --rounds 1 --round-seconds 12 --seconds "$seconds"
+  # The same mode without the bot: the player falls, and while the spectate panel is up an enemy falls
+  # too; its marker points to it from the screen's edge.
+  road variant-b-spectate --battle --variant-b --rounds 1 --round-seconds 20 --seconds "$seconds"
 fi
 
 if has_option --skip-replay; then

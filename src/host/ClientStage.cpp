@@ -1828,10 +1828,12 @@ void SampleProgress(peers::LobbyPeer::MatchResult& result, int matchesDone, bool
   }
   // The third keeps the new tier and its star and gains points within it.
   if (matchesDone % 3 == 2) result.rank = peers::LobbyPeer::MatchResult::RankChange{2001, 2001, 20, 45};
-  // A player not yet placed: its first match keeps it unranked, the next places it in the first tier.
+  // A player not yet placed: its first match keeps it unranked, the next places it in the first tier,
+  // and the third gains it a star with the tier's bar full.
   if (placement) {
-    result.rank = matchesDone % 2 == 0 ? peers::LobbyPeer::MatchResult::RankChange{5, 5, 0, 0}
-                                       : peers::LobbyPeer::MatchResult::RankChange{5, 1002, 0, 10};
+    using Change = peers::LobbyPeer::MatchResult::RankChange;
+    static const Change kPlacement[] = {{5, 5, 0, 0}, {5, 1002, 0, 10}, {1002, 1003, 10, 100}};
+    result.rank = kPlacement[matchesDone % 3];
   }
 }
 

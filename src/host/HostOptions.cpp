@@ -99,7 +99,7 @@ const char* HostUsage() {
          "                withdraws again, and the lobby starts the match after that\n"
          "  --rank-placement  the loopback lobby's player is not yet placed: its first\n"
          "                match's result keeps it unranked, the second places it in\n"
-         "                the first tier\n"
+         "                the first tier, the third gains it a star with the bar full\n"
          "  --battle-hooks  the sample scripts use their hooks into the battle once the\n"
          "                local player is in it: a forced walk with the look input off,\n"
          "                the control layouts, the map view put away, the map's gate\n"

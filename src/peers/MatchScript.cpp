@@ -350,6 +350,13 @@ struct BattleMatch::Impl {
     return e;
   }
 
+  // The kits of the target device's and the sensor's placers hold only their device and the kit item.
+  bool CarriesGrenade(const PeerPlayers::Player& p) const {
+    const uint32_t kit = Entry(p).Field8.value;
+    return kit != static_cast<uint32_t>(PeerTargetDevice::kPlacerCharacter) &&
+           kit != static_cast<uint32_t>(PeerVolumeSensor::kCharacter);
+  }
+
   // The last of the client's simulated opponents (the zone charge's thrower is the first); 0 for none.
   static uint8_t ServerBotSeat(const PeerPlayers& players) {
     uint8_t seat = 0;
@@ -1849,7 +1856,9 @@ struct BattleMatch::Impl {
       if (stage == Stage::Playing) StepVisitor(now);
       if (stage == Stage::Playing) SendChargeAnswer(charge.Step(now, *players, placements));
       if (stage == Stage::Playing) SendSupplyPack(supplyPack.Step(now, *players, placements));
-      if (stage == Stage::Playing) SendCounted(blasts.Step(now, *players), blasts, summary.blasts);
+      if (stage == Stage::Playing)
+        SendCounted(blasts.Step(now, *players, [this](const PeerPlayers::Player& p) { return CarriesGrenade(p); }),
+                    blasts, summary.blasts);
       if (stage == Stage::Playing) SendCounted(thrownCharges.Step(now), thrownCharges, summary.thrownCharges);
       if (stage == Stage::Playing) SendCounted(zoneCharges.Step(now), zoneCharges, summary.zoneCharges);
       if (stage == Stage::Playing) SendCounted(primedGrenades.Step(now), primedGrenades, summary.primedGrenades);

@@ -139,10 +139,11 @@ std::shared_ptr<net::IBattleMessage> PeerBlasts::GoOffRelay(uint64_t id, const P
   return relay;
 }
 
-PeerBlasts::Messages PeerBlasts::Step(double now, PeerPlayers& players) {
+PeerBlasts::Messages PeerBlasts::Step(double now, PeerPlayers& players, const Carries& carries) {
   Messages messages;
   if (throwAt_ >= 0 && now >= throwAt_) {
-    // The first living one of the client's opponents with an enemy in sight throws at the nearest such.
+    // The first living one of the client's opponents with the grenade and an enemy in sight throws at the
+    // nearest such: a kit without it has no item to switch to.
     int clientSide = 0;
     for (const PeerPlayers::Player& p : players.All()) {
       if (!p.simulated) clientSide = p.side;
@@ -150,7 +151,7 @@ PeerBlasts::Messages PeerBlasts::Step(double now, PeerPlayers& players) {
     const PeerPlayers::Player* thrower = nullptr;
     const PeerPlayers::Player* target = nullptr;
     for (const PeerPlayers::Player& p : players.All()) {
-      if (thrower || !p.simulated || !p.alive || p.side == clientSide) continue;
+      if (thrower || !p.simulated || !p.alive || p.side == clientSide || (carries && !carries(p))) continue;
       float nearest = 0;
       for (const PeerPlayers::Player& q : players.All()) {
         if (!q.alive || q.side == p.side || !players.InSight(p, q)) continue;

@@ -19,6 +19,7 @@
 // The match thread only.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "peers/PeerPlayers.h"
@@ -74,8 +75,11 @@ class PeerBlasts {
 
   /// The round's play began at `now`: the peer's throw is due a little later, once a match.
   void Plan(double now);
-  /// What is due at `now`: the peer's throw, landings, go-offs with their blasts, and removals.
-  Messages Step(double now, PeerPlayers& players);
+  /// Whether a player's kit holds the grenade; none: every kit does.
+  using Carries = std::function<bool(const PeerPlayers::Player&)>;
+  /// What is due at `now`: the peer's throw (only by a player whose kit holds the grenade),
+  /// landings, go-offs with their blasts, and removals.
+  Messages Step(double now, PeerPlayers& players, const Carries& carries = {});
   /// Between rounds and at the battle's end: every object still out is removed.
   Messages RemoveAll();
 

@@ -12,6 +12,7 @@
 #include "battle/session/CharacterSpawnInfo.h"
 #include "battle/session/ReplayFocus.h"
 #include "core/Log.h"
+#include "engine/Camera.h"
 #include "render/ReplayTracking.h"
 #include "script/binding/Binding.h"
 #include "ui/ViewCommands.h"
@@ -55,11 +56,13 @@ std::function<bool()> FinishedTest(std::function<bool()> test, const char* view)
   };
 }
 
-void Open(int id, int layer, std::any record) {
+bool Open(int id, int layer, std::any record) {
   try {
     ui::ViewCommands::Open(id, layer, true, ui::ViewArgs{std::move(record)});
+    return true;
   } catch (const std::exception& e) {
     Log::Error("scripts: cannot open view " + std::to_string(id) + ": " + e.what());
+    return false;
   }
 }
 
@@ -107,8 +110,13 @@ void OpenReplayViewsBinding(lua_State* L) {
                 ui::ReplayImageData data;
                 data.title = std::move(title);
                 data.playerId = playerId;
+                // The killer's picture, taken now; the view releases it when it goes.
+                battle::BattleSession* session = battle::ActiveBattle::GetSession();
+                data.texture = session ? session->CapturePortrait(playerId) : nullptr;
                 data.isFinished = FinishedTest(std::move(isFinished), "replay image view");
-                Open(kImageView, layer, std::move(data));
+                engine::Ref<engine::RenderTexture> picture = data.texture;
+                // A view that never opened never releases the picture.
+                if (!Open(kImageView, layer, std::move(data)) && picture) engine::RenderTexture::ReleaseTemporary(picture);
               })
       .Static("OpenTrackView",
               [](int layer, float startTime, float trackFirst, float trackSecond, float markerFirst,
@@ -117,12 +125,14 @@ void OpenReplayViewsBinding(lua_State* L) {
                                          FinishedTest(std::move(isFinished), "replay track view")};
                 Open(kTrackView, layer, std::move(data));
               })
-      // What the open image view shows: its title, whether the player's card is up, and whether it is done.
+      // What the open image view shows: its title, whether the player's card and the picture are up, and whether it is done.
       .Static("DescribeImageView", [] {
         const auto* view = ui::ViewManager::GetInstance().GetView<ui::ReplayImageView>();
         if (!view) return std::string();
         return "'" + (view->title() ? view->title()->text() : std::string()) + "', the player's card " +
-               (view->info() && view->info()->IsShown() ? "shown" : "hidden") + (view->IsDone() ? ", done" : "");
+               (view->info() && view->info()->IsShown() ? "shown" : "hidden") + ", the killer's picture " +
+               (view->image() && view->image()->gameObject()->activeSelf() ? "shown" : "hidden") +
+               (view->IsDone() ? ", done" : "");
       })
       // What the open track view drove: the tracker's time and values, the marker's values and refreshes.
       .Static("DescribeTrackView", [] {

@@ -248,8 +248,10 @@ void CharacterMarker::PlaceOnEdge(const engine::Vector3& camera, bool withBody) 
     Show(arrow_, true);
     object_->transform()->SetLocalScale({1, 1, 1});
     PointArrow(c);
+    NoteEdgePlacement(true);
     return;
   }
+  NoteEdgePlacement(false);
   if (withBody) {
     Show(body_, true);
     Show(edge_, false);
@@ -259,6 +261,13 @@ void CharacterMarker::PlaceOnEdge(const engine::Vector3& camera, bool withBody) 
   ShowRoot(true);
   ApplyScale(camera);
   object_->transform()->SetPosition(point);
+}
+
+void CharacterMarker::NoteEdgePlacement(bool onEdge) {
+  if (edgePlacement_ == static_cast<int>(onEdge)) return;
+  edgePlacement_ = onEdge;
+  Log::Info("character markers: " + participant_->GetDisplayName() + "'s marker " +
+            (onEdge ? "points to it from the screen's edge" : "stands at it on the screen"));
 }
 
 engine::Vector2 CharacterMarker::ClampToEdge(float x, float y) const {

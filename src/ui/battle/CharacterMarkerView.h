@@ -90,6 +90,8 @@ class CharacterMarker {
   /// `withBody` is the edge-or-body placement; without it the edge-tracked one.
   void PlaceOnEdge(const engine::Vector3& camera, bool withBody);
   void PointArrow(engine::Vector2 p);
+  /// Logs where the edge placement put the marker, when that changed.
+  void NoteEdgePlacement(bool onEdge);
   void SetLabelColour(engine::Color c);
   void SetBarColour(engine::Color c);
   void ApplyScale(const engine::Vector3& camera);
@@ -103,6 +105,8 @@ class CharacterMarker {
   engine::Ref<engine::RectTransform> root_;
   std::unique_ptr<SegmentBar> bar_;
   float halfX_ = 0, halfY_ = 0;
+  // The edge placement's last place: -1 none yet, 0 at the character, 1 at the screen's edge.
+  int edgePlacement_ = -1;
   engine::Ref<engine::Transform> body_;
   engine::Ref<engine::Transform> badges_[2];
   engine::Ref<engine::Image> badgeIcons_[2];

@@ -470,6 +470,28 @@ TEST(PeerBlasts, OneOfThePeersPlayersThrowsOnceAtTheNearestEnemyInSightAndItLand
   EXPECT_EQ(blasts.GetCounts().peerThrows, 1);
 }
 
+// A kit without the grenade has no item to switch to: the next opponent in sight throws, or none does.
+TEST(PeerBlasts, OnlyAPlayerWhoseKitHoldsTheGrenadeThrowsIt) {
+  Yard y;
+  Yard::Place(*y.own, {0, 0, 10});
+  for (auto* p : y.mates) Yard::Place(*p, {-12, 0, -14});
+  Yard::Place(*y.enemies[0], {0, 0, 16});
+  Yard::Place(*y.enemies[1], {2, 0, 16});
+  const uint8_t first = y.enemies[0]->seat;
+  PeerBlasts second;
+  second.Plan(0);
+  const PeerPlayers::Messages thrown = second.Step(PeerBlasts::kThrowAfter, y.players,
+                                                   [&](const PeerPlayers::Player& p) { return p.seat != first; });
+  ASSERT_EQ(thrown.size(), 3u);
+  ASSERT_EQ(thrown[1]->Id(), net::BattleMessage432::MessageId);
+  EXPECT_EQ(static_cast<const net::BattleMessage432&>(*thrown[1]).Data.Field1.value, y.enemies[1]->seat);
+
+  PeerBlasts none;
+  none.Plan(0);
+  EXPECT_TRUE(none.Step(PeerBlasts::kThrowAfter, y.players, [](const PeerPlayers::Player&) { return false; }).empty());
+  EXPECT_EQ(none.GetCounts().peerThrows, 0);
+}
+
 // The hunter takes a stand in sight of the client's player on its own side of it; with the warehouse
 // on the straight way, a stand round its corner that the walls leave open. A client that is down is left.
 TEST(PeerHunt, TheFirstLivingEnemyTakesAStandInSightOfTheClientWhereTheWallsLeaveItOpen) {

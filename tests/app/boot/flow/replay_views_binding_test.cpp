@@ -83,7 +83,8 @@ TEST_F(ReplayViewsBindingTest, TheImageViewShowsTheTitleAndClosesOnceTheScriptsS
   EXPECT_EQ(view->title()->text(), "Killed by Wren");
   EXPECT_FALSE(view->image()->gameObject()->activeSelf()) << "no texture, no image";
   Step();
-  EXPECT_EQ(Run("return BattleReplay.DescribeImageView()")[0].AsString(), "'Killed by Wren', the player's card shown");
+  EXPECT_EQ(Run("return BattleReplay.DescribeImageView()")[0].AsString(), "'Killed by Wren', the player's card shown, the killer's picture hidden")
+      << "outside a battle there is nobody to take a picture of";
   EXPECT_TRUE(ui::ViewCommands::IsVisible(kImageView));
   Run("over = true");
   Step();
