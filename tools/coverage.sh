@@ -321,6 +321,7 @@ if has_option --lobby-tour; then
   # widgets, taps close with the reset unsaved and saves from the editor's question; then opens the
   # settings from the voice status and leaves them by their close button and by a tap beside them;
   # a message box's button runs its action; last a finger turns the lobby card's character preview.
+  # The sample scripts also send their own room, query, report and rotating table requests.
   road lobby-tour --no-update --no-match --ui-trace --verbose --lobby-tour --seconds 25
 fi
 
