@@ -156,6 +156,7 @@
 #include "script/ScriptApi.h"
 #include "platform/KeyValueStore.h"
 #include "platform/sdk/core/MainAppController.h"
+#include "platform/sdk/services/QrCodeScanning.h"
 #include "platform/sdk/services/SdkServiceHooks.h"
 #include "session/PlayerData.h"
 #include "session/ServerDataManagers.h"
@@ -260,8 +261,9 @@ void DeviceSheetsFrame() {
 // The rest of the device's player: allows the microphone and the camera when
 // asked, is signed in to the game centre once the game asks for it, and holds
 // a friend's invite code up to the camera (in a dark room first, so the torch
-// button shows and goes again) once the scanner runs.
-void DeviceFrame(double seconds) {
+// button shows and goes again) once the scanner runs. With torchTaps the
+// player taps the torch button on in the dark and off again in the light.
+void DeviceFrame(double seconds, bool torchTaps, const std::function<void(const std::string&)>& say) {
   DeviceAudioFrame(seconds);
   DeviceSheetsFrame();
   if (platform::PermissionsStandIn* p = platform::Permissions::StandIn()) {
@@ -283,8 +285,23 @@ void DeviceFrame(double seconds) {
     scannerFrames = 0;
   } else if (++scannerFrames == 1) {
     camera->Brightness(-2);
+    auto screen = platform::sdk::VTQRCodeScanningVC::current();
+    if (torchTaps && screen && screen->flashlightShown()) {
+      const platform::sdk::ViewRect button = screen->flashlightFrame();
+      screen->flashlightBtn_action();
+      say("device: in the dark the scanner shows its torch button at " + std::to_string(static_cast<int>(button.x)) +
+          "/" + std::to_string(static_cast<int>(button.y)) + "; the player taps it: the torch " +
+          (camera->torch() ? "on" : "off"));
+    }
   } else if (scannerFrames == 2) {
     camera->Brightness(0.5);
+    auto screen = platform::sdk::VTQRCodeScanningVC::current();
+    if (torchTaps && screen && screen->flashlightSelected()) {
+      // Lit again the button stays while the torch is on; the player taps it off.
+      screen->flashlightBtn_action();
+      say(std::string("device: in the light the player taps the torch button again: the torch ") +
+          (camera->torch() ? "stays on until its delay ends" : "is off"));
+    }
   } else {
     camera->Recognise({{"QR", "kestrel://invite/1002"}});
   }
@@ -3336,7 +3353,8 @@ void ClientStage::ReportRoutes() {
 }
 
 void ClientStage::InputFrame() {
-  DeviceFrame(engine::Time::deltaTime());
+  DeviceFrame(engine::Time::deltaTime(), context_->Options().appEvents,
+              [this](const std::string& line) { context_->Progress(line); });
   voiceServer_.Frame([this](const std::string& line) { context_->Progress(line); });
   const bot::BotView view = bot::ObserveLocalCharacter();
   if (view.present) {
