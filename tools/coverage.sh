@@ -306,7 +306,8 @@ fi
 if has_option --app-events; then
   # The application's life on the device once signed in: notifications allowed, the push service's
   # registration, a push and the game's reminder shown and opened, a trip to the background, and links
-  # that open the game, then the store's product answer and earlier purchases going on.
+  # that open the game, then the store's product answer and earlier purchases going on; the invite
+  # scanner's torch button tapped on in the dark and off in the light.
   road app-events --no-update --no-match --app-events --seconds 20
 fi
 
