@@ -306,7 +306,8 @@ fi
 if has_option --app-events; then
   # The application's life on the device once signed in: notifications allowed, the push service's
   # registration, a push and the game's reminder shown and opened, a trip to the background, and links
-  # that open the game, then the store's product answer and earlier purchases going on.
+  # that open the game, then the store's product answer and earlier purchases going on; the invite
+  # scanner's torch button tapped on in the dark and off in the light.
   road app-events --no-update --no-match --app-events --seconds 20
 fi
 
@@ -321,6 +322,7 @@ if has_option --lobby-tour; then
   # widgets, taps close with the reset unsaved and saves from the editor's question; then opens the
   # settings from the voice status and leaves them by their close button and by a tap beside them;
   # a message box's button runs its action; last a finger turns the lobby card's character preview.
+  # The sample scripts also send their own room, query, report and rotating table requests.
   road lobby-tour --no-update --no-match --ui-trace --verbose --lobby-tour --seconds 25
 fi
 

@@ -1114,6 +1114,11 @@ function Tick()
       Modules.ActivityGoals:Tick(ActivityManager and ActivityManager.IsLoaded(), Match.started or Match.battleStarted)
       finished.ActivityGoals = Modules.ActivityGoals.state == "done"
     end
+    -- Only a run that asks for the scripts' own lobby requests (the host's road sets the flag).
+    if LobbyAsksWanted and not finished.LobbyAsks then
+      Modules.LobbyAsks:Tick(signedIn)
+      finished.LobbyAsks = Modules.LobbyAsks.state == "done"
+    end
     if not finished.LobbyScene then
       Modules.LobbyScene:Tick(signedIn, Match.started or Match.battleStarted)
       finished.LobbyScene = Modules.LobbyScene.state == "done" and Modules.LobbyScene.touch == "done"

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <type_traits>
 #include <thread>
 #include <typeinfo>
 
@@ -155,6 +156,7 @@
 #include "script/ScriptApi.h"
 #include "platform/KeyValueStore.h"
 #include "platform/sdk/core/MainAppController.h"
+#include "platform/sdk/services/QrCodeScanning.h"
 #include "platform/sdk/services/SdkServiceHooks.h"
 #include "session/PlayerData.h"
 #include "session/ServerDataManagers.h"
@@ -259,8 +261,9 @@ void DeviceSheetsFrame() {
 // The rest of the device's player: allows the microphone and the camera when
 // asked, is signed in to the game centre once the game asks for it, and holds
 // a friend's invite code up to the camera (in a dark room first, so the torch
-// button shows and goes again) once the scanner runs.
-void DeviceFrame(double seconds) {
+// button shows and goes again) once the scanner runs. With torchTaps the
+// player taps the torch button on in the dark and off again in the light.
+void DeviceFrame(double seconds, bool torchTaps, const std::function<void(const std::string&)>& say) {
   DeviceAudioFrame(seconds);
   DeviceSheetsFrame();
   if (platform::PermissionsStandIn* p = platform::Permissions::StandIn()) {
@@ -282,8 +285,23 @@ void DeviceFrame(double seconds) {
     scannerFrames = 0;
   } else if (++scannerFrames == 1) {
     camera->Brightness(-2);
+    auto screen = platform::sdk::VTQRCodeScanningVC::current();
+    if (torchTaps && screen && screen->flashlightShown()) {
+      const platform::sdk::ViewRect button = screen->flashlightFrame();
+      screen->flashlightBtn_action();
+      say("device: in the dark the scanner shows its torch button at " + std::to_string(static_cast<int>(button.x)) +
+          "/" + std::to_string(static_cast<int>(button.y)) + "; the player taps it: the torch " +
+          (camera->torch() ? "on" : "off"));
+    }
   } else if (scannerFrames == 2) {
     camera->Brightness(0.5);
+    auto screen = platform::sdk::VTQRCodeScanningVC::current();
+    if (torchTaps && screen && screen->flashlightSelected()) {
+      // Lit again the button stays while the torch is on; the player taps it off.
+      screen->flashlightBtn_action();
+      say(std::string("device: in the light the player taps the torch button again: the torch ") +
+          (camera->torch() ? "stays on until its delay ends" : "is off"));
+    }
   } else {
     camera->Recognise({{"QR", "kestrel://invite/1002"}});
   }
@@ -392,6 +410,33 @@ peers::LobbyPeer::NewItemsScript SampleNewItems() {
   peers::LobbyPeer::NewItemsScript items;
   items.entries = {3, 5};
   return items;
+}
+
+// What the lobby peer took of the scripts' own small requests, each with its
+// fields in order ('-' for one left unset).
+void ReportLobbyAsks(HostContext& context, const peers::LobbyPeer& peer) {
+  auto field = [](bool has, const auto& value) {
+    if (!has) return std::string("-");
+    if constexpr (std::is_convertible_v<decltype(value), std::string>) return std::string(value);
+    else return std::to_string(value);
+  };
+  std::string rooms, queries, reports, tables;
+  auto add = [](std::string& list, const std::string& item) { list += (list.empty() ? "" : " ") + item; };
+  for (const peers::LobbyPeer::Request& request : peer.Requests()) {
+    if (auto* r = dynamic_cast<const net::Lobby1002Request*>(request.body.get())) {
+      add(rooms, field(r->HasField0(), r->GetField0()) + "/" + field(r->HasField1(), r->GetField1()));
+    } else if (auto* q = dynamic_cast<const net::Lobby419Request*>(request.body.get())) {
+      add(queries, field(q->HasField0(), q->GetField0()));
+    } else if (auto* p = dynamic_cast<const net::Lobby301Request*>(request.body.get())) {
+      add(reports, field(p->HasField0(), p->GetField0()) + "/" + field(p->HasField1(), p->GetField1()) + "/'" +
+                       field(p->HasField2(), p->GetField2()) + "'/" + field(p->HasField3(), p->GetField3()));
+    } else if (auto* t = dynamic_cast<const net::Lobby1012Request*>(request.body.get())) {
+      add(tables, field(t->HasField0(), t->GetField0()));
+    }
+  }
+  if (rooms.empty() && queries.empty() && reports.empty() && tables.empty()) return;
+  context.Progress("summary: the lobby peer took the scripts' room requests (" + rooms + "), queries (" + queries +
+                   "), reports (" + reports + ") and table requests (" + tables + ")");
 }
 
 // What the lobby peer took of the equip screen: its new-item lists and the
@@ -929,6 +974,11 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
     appEvents_.Frame(*controller_, reportedSignIn_, [this](const std::string& line) { context_->Progress(line); });
   }
   if (context_->Options().lobbyTour) {
+    // The tour also asks the sample scripts for their own small lobby requests.
+    if (reportedSignIn_ && !askedLobbyAsks_) {
+      script::LuaHost::GetInstance().DoString("LobbyAsksWanted = true", "host");
+      askedLobbyAsks_ = true;
+    }
     lobbyTour_.Frame(reportedSignIn_, waitStep_, [this](const std::string& line) { context_->Progress(line); });
   }
   if (context_->Options().restart) FollowRestart();
@@ -3317,7 +3367,8 @@ void ClientStage::ReportRoutes() {
 }
 
 void ClientStage::InputFrame() {
-  DeviceFrame(engine::Time::deltaTime());
+  DeviceFrame(engine::Time::deltaTime(), context_->Options().appEvents,
+              [this](const std::string& line) { context_->Progress(line); });
   voiceServer_.Frame([this](const std::string& line) { context_->Progress(line); });
   const bot::BotView view = bot::ObserveLocalCharacter();
   if (view.present) {
@@ -3433,6 +3484,7 @@ void ClientStage::Stop() {
   }
   match_.reset();
   if (context_ && lobbyPeer_) ReportLobbyItems(*context_, *lobbyPeer_);
+  if (context_ && lobbyPeer_) ReportLobbyAsks(*context_, *lobbyPeer_);
   if (context_ && lobbyPeer_) ReportLobbyExtras(*context_, *lobbyPeer_);
   if (context_ && lobbyPeer_) ReportScriptPages(*context_, *lobbyPeer_);
   if (lobbyPeer_) {

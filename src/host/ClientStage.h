@@ -402,6 +402,7 @@ class ClientStage final : public HostStage {
   bool reportedAssignment_ = false;
   bool reportedMatchStart_ = false;
   bool reportedLocalAgent_ = false;
+  bool askedLobbyAsks_ = false;
   /// Seconds of battle the culling road has counted; below 0 while it has not switched the culling on.
   double cullingSeconds_ = -1;
   bool cullingDone_ = false;
