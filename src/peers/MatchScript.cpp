@@ -738,6 +738,7 @@ struct BattleMatch::Impl {
       players->SpareLastOpponent(true);
       if (settings.visitorJoinAfterStrike >= 0) visitorAt = nextStrikeAt + settings.visitorJoinAfterStrike;
     }
+    if (round == 1) charge.SetAiming(settings.peerTools);
     if (round == 1) charge.Plan(now);
     if (round == 1) supplyPack.Plan(now);
     if (round == 1 && settings.peerTools) {

@@ -121,6 +121,7 @@ class BattleMatch {
     double peerZoneChargeAfter = PeerZoneCharge::kThrowAfter;
     /// The peer's placed tools: the supply pack's carrier also sets its interceptor down, and one of
     /// the client's opponents plays the wire's kit and lays its wire; each takes its tool back later.
+    /// The charge's placer reports its aim before it places the charge.
     bool peerTools = false;
     /// A BotTable row one of the client's opponents plays as one of the server's own bots (its
     /// entry names the row); 0, every player a person.
