@@ -454,6 +454,11 @@ if has_option --break-watched-camera; then
     --break-watched-camera --seconds "$seconds"
 fi
 
+if has_option --peer-tools; then
+  # The peer's players set their interceptor and wire down near the client and take them back.
+  road peer-tools --battle --bot 1 --rounds 1 --round-seconds 14 --peer-tools --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -55,6 +55,7 @@
 #include "bot/Bot.h"
 #include "character/core/ItemViewSetUp.h"
 #include "character/core/RemoteActionStats.h"
+#include "character/remote/DeviceRemoteModules.h"
 #include "character/remote_device/DeviceWeapon.h"
 #include "character/items/DeployableToolController.h"
 #include "character/items/QuickUseItemController.h"
@@ -1569,6 +1570,7 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
                             (!options.battle && settings.clientCharacter == kFirstCharacter);
   // In the lobby's match early, before the fight thins out the opponents.
   if (settings.clientCharacter == kFirstCharacter) settings.peerZoneChargeAfter = kLobbyZoneChargeAfter;
+  settings.peerTools = options.peerTools;
   // The zone kit's match also has a bare plate slot walked through its stages by the server.
   settings.plateStages = settings.clientCharacter == kZoneCharacter;
   // And its opponents pick their carried objects up rather than let them go.
@@ -2866,6 +2868,7 @@ void ClientStage::ReportSummary() {
     ReportRemoteScope(m.scope);
     ReportCharacterEmitters();
     ReportRemoteSupplyPack(m.peerSupplyPack);
+    if (context_->Options().peerTools) ReportRemotePlacedTools(m.peerInterceptor, m.peerWire);
     ReportRemoteRayShots(m.missesRelayed);
     ReportThrownCharges(m.thrownCharges);
     ReportZoneCharges(m.zoneCharges);
@@ -3177,6 +3180,21 @@ void ClientStage::ReportRemoteSupplyPack(const peers::PeerSupplyPack::Counts& pa
                      std::to_string(pack.put) + " time(s) (let go " + std::to_string(pack.skipped) +
                      "); the client showed " + std::to_string(character::GetRemoteActionStats().releaseMarkers) +
                      " release marker(s) on their characters");
+}
+
+void ClientStage::ReportRemotePlacedTools(const peers::PeerPlacedTool::Counts& interceptor,
+                                          const peers::PeerPlacedTool::Counts& wire) {
+  // Other players' interceptor and wire: what the server relayed, and how often the client put the tool
+  // away from their hands on the recall action.
+  const auto line = [](const char* name, const peers::PeerPlacedTool::Counts& c) {
+    return std::string(name) + " placed " + std::to_string(c.placed) + " of " + std::to_string(c.begun) +
+           ", taken back " + std::to_string(c.taken) + " of " + std::to_string(c.recalls) + " (let go " +
+           std::to_string(c.skipped) + ")";
+  };
+  context_->Progress("summary: other players' placed tools: the server relayed their " + line("interceptor", interceptor) +
+                     "; " + line("wire", wire) + "; the client put " +
+                     std::to_string(character::PlacedToolRemoteModule::RecallsShown()) +
+                     " tool(s) away on their recall actions");
 }
 
 void ClientStage::ReportRemoteRayShots(int relayed) {

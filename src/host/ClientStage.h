@@ -43,6 +43,7 @@
 #include "peers/ClientZoneCharges.h"
 #include "peers/PeerBlasts.h"
 #include "peers/PeerQuickMessages.h"
+#include "peers/PeerPlacedTool.h"
 #include "peers/PeerSupplyPack.h"
 #include "peers/PeerZoneCharge.h"
 #include "peers/SideTwoCameras.h"
@@ -171,6 +172,7 @@ class ClientStage final : public HostStage {
   void ReportRemoteScope(const peers::PeerScope::Counts& scope);
   void ReportCharacterEmitters();
   void ReportRemoteSupplyPack(const peers::PeerSupplyPack::Counts& pack);
+  void ReportRemotePlacedTools(const peers::PeerPlacedTool::Counts& interceptor, const peers::PeerPlacedTool::Counts& wire);
   /// The peer's missed shots relayed as rays, and what the client presented of them.
   void ReportRemoteRayShots(int relayed);
   void ReportThrownCharges(const peers::ClientThrownCharges::Counts& charges);

@@ -18,6 +18,7 @@ const char* HostUsage() {
          "               [--app-events] [--lobby-tour] [--no-network] [--party-refusal] [--battle-hooks] [--culling]\n"
          "               [--marked-mode] [--rank-placement]\n"
          "               [--control-modes] [--result-actions] [--variant-b] [--skip-replay]\n"
+         "               [--peer-tools]\n"
          "               [--down-forms]\n"
          "               [--break-watched-camera]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
@@ -118,6 +119,9 @@ const char* HostUsage() {
          "                session opens its own set of views\n"
          "  --skip-replay the player taps the kill replay's skip button as soon as the\n"
          "                replay's view shows it\n"
+         "  --peer-tools  the battle peer's players set their placed tools down near the\n"
+         "                client and take them back: the supply pack's carrier its\n"
+         "                interceptor, an opponent with the wire's kit its wire\n"
          "  --restart     the player presses the settings' restart button once after the\n"
          "                sign-in: the client restarts in place and signs in again\n"
          "  --room-events the loopback lobby tells the signed-in player a room's life:\n"
@@ -482,6 +486,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--skip-replay") {
       if (!noValue()) return std::nullopt;
       o.skipReplay = true;
+    } else if (a == "--peer-tools") {
+      if (!noValue()) return std::nullopt;
+      o.peerTools = true;
     } else if (a == "--no-name") {
       if (!noValue()) return std::nullopt;
       o.noName = true;

@@ -89,6 +89,8 @@ struct HostOptions {
   bool variantB = false;
   /// The player taps the kill replay's skip button as soon as the replay's image view shows it.
   bool skipReplay = false;
+  /// The battle peer's players set their placed tools down and take them back (the interceptor, the wire).
+  bool peerTools = false;
   /// The loopback lobby's account has no name yet; the lobby pushes the lobby status once after the sign-in.
   bool noName = false;
   /// Press the settings' restart button once after the sign-in.

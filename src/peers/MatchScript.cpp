@@ -173,6 +173,8 @@ struct BattleMatch::Impl {
   ObjectPlacements placements;
   PeerCharge charge;
   PeerSupplyPack supplyPack;
+  PeerPlacedTool interceptor{PeerPlacedTool::Interceptor()};
+  PeerPlacedTool wire{PeerPlacedTool::Wire()};
   PeerToxinRemoval toxinRemoval;
   PeerServerFlag serverFlag;
   PeerPlateStages plateStages;
@@ -343,6 +345,9 @@ struct BattleMatch::Impl {
     // In the sensor's match the opponent whose sensor stands in the doorway plays the kit that carries it.
     if (players && settings.volumeSensor && p.seat == PeerVolumeSensor::Placer(*players, kClientSeat))
       e.Field8 = PeerVolumeSensor::kCharacter;
+    // With the placed tools the second opponent plays the wire's kit.
+    if (players && settings.peerTools && p.seat == PeerPlacedTool::WireLayer(*players))
+      e.Field8 = PeerPlacedTool::kWireCharacter;
     // The peer's gunner plays the kit with the operate item beside the first kit's items.
     if (players && PeerGunnerPlays() && p.seat == PeerMountedGun::Gunner(*players)) e.Field8 = PeerMountedGun::kCharacter;
     // Other players are shown with weight.
@@ -745,8 +750,13 @@ struct BattleMatch::Impl {
       players->SpareLastOpponent(true);
       if (settings.visitorJoinAfterStrike >= 0) visitorAt = nextStrikeAt + settings.visitorJoinAfterStrike;
     }
+    if (round == 1) charge.SetAiming(settings.peerTools);
     if (round == 1) charge.Plan(now);
     if (round == 1) supplyPack.Plan(now);
+    if (round == 1 && settings.peerTools) {
+      if (const uint8_t carrier = PeerSupplyPack::Carrier(*players)) interceptor.Plan(now, carrier);
+      if (const uint8_t layer = PeerPlacedTool::WireLayer(*players)) wire.Plan(now, layer);
+    }
     if (round == 1 && settings.peerZoneCharge) peerZoneCharge.Plan(now, settings.peerZoneChargeAfter);
     if (round == 2 && settings.droneRemoteView) {
       // The second round's play begins with a car of the client's drone put out at the map's anchor.
@@ -795,6 +805,8 @@ struct BattleMatch::Impl {
     SendAll(WorldScript::RoundEnd(*players));
     SendChargeAnswer(charge.TakeBack(placements));
     SendSupplyPack({supplyPack.EndNow(*players), {}});
+    SendPlacedTool({interceptor.EndNow(*players), {}});
+    SendPlacedTool({wire.EndNow(*players), {}});
     SendFlight(flight.EndNow());
     SendCounted(toxinRemoval.EndNow(*players), toxinRemoval, summary.toxinRemoval);
     carShot.EndNow();
@@ -1380,6 +1392,17 @@ struct BattleMatch::Impl {
     summary.peerSupplyPack = supplyPack.GetCounts();
   }
 
+  void SendPlacedTool(ObjectPlacements::Answer answer) {
+    if (!answer.error.empty()) {
+      Log::Error("battle peer: its player's placed tool: " + answer.error);
+      return;
+    }
+    SendAll(answer.messages);
+    std::lock_guard lock(mutex);
+    summary.peerInterceptor = interceptor.GetCounts();
+    summary.peerWire = wire.GetCounts();
+  }
+
   void SendChargeAnswer(ObjectPlacements::Answer answer) {
     if (!answer.error.empty()) {
       Log::Error("battle peer: its player's charge: " + answer.error);
@@ -1856,6 +1879,8 @@ struct BattleMatch::Impl {
       if (stage == Stage::Playing) StepVisitor(now);
       if (stage == Stage::Playing) SendChargeAnswer(charge.Step(now, *players, placements));
       if (stage == Stage::Playing) SendSupplyPack(supplyPack.Step(now, *players, placements));
+      if (stage == Stage::Playing) SendPlacedTool(interceptor.Step(now, *players, placements));
+      if (stage == Stage::Playing) SendPlacedTool(wire.Step(now, *players, placements));
       if (stage == Stage::Playing)
         SendCounted(blasts.Step(now, *players, [this](const PeerPlayers::Player& p) { return CarriesGrenade(p); }),
                     blasts, summary.blasts);

@@ -62,6 +62,7 @@
 #include "peers/PeerTargetDevice.h"
 #include "peers/PeerVolumeSensor.h"
 #include "peers/PeerRope.h"
+#include "peers/PeerPlacedTool.h"
 #include "peers/PeerSupplyPack.h"
 #include "peers/PeerZoneCharge.h"
 #include "peers/PeerCarShot.h"
@@ -118,6 +119,10 @@ class BattleMatch {
     bool peerZoneCharge = false;
     /// Seconds into the first round's play of that launch.
     double peerZoneChargeAfter = PeerZoneCharge::kThrowAfter;
+    /// The peer's placed tools: the supply pack's carrier also sets its interceptor down, and one of
+    /// the client's opponents plays the wire's kit and lays its wire; each takes its tool back later.
+    /// The charge's placer reports its aim before it places the charge.
+    bool peerTools = false;
     /// A BotTable row one of the client's opponents plays as one of the server's own bots (its
     /// entry names the row); 0, every player a person.
     int32_t serverBot = 0;
@@ -261,6 +266,8 @@ class BattleMatch {
     int peerObjectsRecalled = 0;   ///< the peer's players' charges taken back and removed (368)
     int peerDeviceReports = 0;     ///< their device reports beside those: deploy start (361), its phase (192), recalled (385)
     PeerSupplyPack::Counts peerSupplyPack;  ///< the peer's carrier's supply pack: its place action, placement and put-away
+    PeerPlacedTool::Counts peerInterceptor; ///< with peerTools: the carrier's interceptor placed and taken back
+    PeerPlacedTool::Counts peerWire;        ///< and the opponent's wire
     int peerBarricadesPutUp = 0;   ///< boards the peer's players put up on the map's slots (48)
     int peerBarricadesBroken = 0;  ///< and broke (454)
     int peerBarricadesOutOfReach = 0;  ///< their builders refused for standing out of the slot's reach

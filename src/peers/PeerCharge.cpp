@@ -54,6 +54,37 @@ net::BattleMessage385 PeerCharge::RecalledReport(uint8_t seat) {
   return report;
 }
 
+net::BattleMessage385 PeerCharge::AimReport(uint8_t seat, const Point3& at, float yaw) {
+  net::BattleMessage385 report;
+  report.Data.Field1 = seat;
+  report.Data.Field2 = kChargeItem;
+  report.Data.Field3 = 1;
+  net::NetVectorPairC pose;
+  pose.Field1 = net::NetVector3{net::NetF32(0), net::NetF32(yaw), net::NetF32(0)};
+  pose.Field2 = net::NetVector3{net::NetF32(at.x), net::NetF32(at.y), net::NetF32(at.z)};
+  report.Data.Field5 = pose;
+  return report;
+}
+
+net::BattleMessage385 PeerCharge::AimEndedReport(uint8_t seat) {
+  net::BattleMessage385 report;
+  report.Data.Field1 = seat;
+  report.Data.Field2 = kChargeItem;
+  report.Data.Field3 = 2;
+  return report;
+}
+
+const PeerPlayers::Player* PeerCharge::Placer(const PeerPlayers& players) {
+  int clientSide = 0;
+  for (const PeerPlayers::Player& p : players.All()) {
+    if (!p.simulated) clientSide = p.side;
+  }
+  for (const PeerPlayers::Player& p : players.All()) {
+    if (p.simulated && p.alive && p.side == clientSide) return &p;
+  }
+  return nullptr;
+}
+
 void PeerCharge::Precede(ObjectPlacements::Answer& answer, std::shared_ptr<net::IBattleMessage> report) {
   if (!answer.error.empty()) return;
   answer.messages.insert(answer.messages.begin(), std::move(report));
@@ -68,25 +99,29 @@ void PeerCharge::Plan(double now) {
 
 ObjectPlacements::Answer PeerCharge::Step(double now, const PeerPlayers& players, ObjectPlacements& placements) {
   if (recallAt_ >= 0 && now >= recallAt_) return TakeBack(placements);
-  if (placeAt_ < 0 || now < placeAt_) return {};
-  int clientSide = 0;
-  for (const PeerPlayers::Player& p : players.All()) {
-    if (!p.simulated) clientSide = p.side;
-  }
-  for (const PeerPlayers::Player& p : players.All()) {
-    if (!p.simulated || !p.alive || p.side != clientSide) continue;
-    ObjectPlacements::Answer answer = placements.Place(Placement(p.seat, p.position, p.yaw), p.seat);
-    placeAt_ = -1;
-    if (!answer.error.empty()) return answer;
-    // The deploy's start, then its halfway phase, ahead of the notice.
-    Precede(answer, std::make_shared<net::BattleMessage192>(DeployPhaseRelay(p.seat)));
-    Precede(answer, std::make_shared<net::BattleMessage361>(DeployRelay(p.seat, p.position, p.yaw)));
-    placer_ = p.seat;
-    recallAt_ = now + kHoldFor;
-    ++placed_;
+  if (placeAt_ < 0) return {};
+  const PeerPlayers::Player* p = Placer(players);
+  if (aiming_ && !aimer_ && p && now >= placeAt_ - kAimLead && now < placeAt_) {
+    // The aim preview stands where the charge will go.
+    aimer_ = p->seat;
+    ObjectPlacements::Answer answer;
+    answer.messages.push_back(std::make_shared<net::BattleMessage385>(AimReport(p->seat, p->position, p->yaw)));
+    ++deviceReports_;
     return answer;
   }
-  return {};  // nobody to place it yet: the next step tries again
+  if (now < placeAt_) return {};
+  if (!p) return {};  // nobody to place it yet: the next step tries again
+  ObjectPlacements::Answer answer = placements.Place(Placement(p->seat, p->position, p->yaw), p->seat);
+  placeAt_ = -1;
+  if (!answer.error.empty()) return answer;
+  // The deploy's start, then its halfway phase, ahead of the notice; the aim ends before them.
+  Precede(answer, std::make_shared<net::BattleMessage192>(DeployPhaseRelay(p->seat)));
+  Precede(answer, std::make_shared<net::BattleMessage361>(DeployRelay(p->seat, p->position, p->yaw)));
+  if (aimer_) Precede(answer, std::make_shared<net::BattleMessage385>(AimEndedReport(aimer_)));
+  placer_ = p->seat;
+  recallAt_ = now + kHoldFor;
+  ++placed_;
+  return answer;
 }
 
 ObjectPlacements::Answer PeerCharge::TakeBack(ObjectPlacements& placements) {

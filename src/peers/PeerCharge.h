@@ -49,6 +49,15 @@ class PeerCharge {
   static net::BattleMessage192 DeployPhaseRelay(uint8_t seat);
   /// The player's device report that its placed charge was recalled (report kind 3).
   static net::BattleMessage385 RecalledReport(uint8_t seat);
+  /// The player's device reports while it aims the charge at `at` (kind 1, with the placement's
+  /// angles and position) and when it stops aiming (kind 2).
+  static net::BattleMessage385 AimReport(uint8_t seat, const Point3& at, float yaw);
+  static net::BattleMessage385 AimEndedReport(uint8_t seat);
+  /// Seconds the placer aims before it places, with the aiming on.
+  static constexpr double kAimLead = 1.0;
+
+  /// The placer aims its charge a moment before placing it, as a placing client reports (off by default).
+  void SetAiming(bool on) { aiming_ = on; }
 
   /// The round's play began at `now`: the placing is due a little later, once a match.
   void Plan(double now);
@@ -67,9 +76,14 @@ class PeerCharge {
   /// Puts the device report ahead of an accepted answer's messages.
   void Precede(ObjectPlacements::Answer& answer, std::shared_ptr<net::IBattleMessage> report);
 
+  // The placer: the first living peer player on the client's side; 0 for none.
+  static const PeerPlayers::Player* Placer(const PeerPlayers& players);
+
   double placeAt_ = -1;
   double recallAt_ = -1;
   uint8_t placer_ = 0;
+  bool aiming_ = false;
+  uint8_t aimer_ = 0;
   bool planned_ = false;
   int placed_ = 0;
   int recalled_ = 0;

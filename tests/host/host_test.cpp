@@ -302,6 +302,7 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--control-modes=1"}, "--control-modes takes no value"},
       {{"--variant-b=1"}, "--variant-b takes no value"},
       {{"--skip-replay=1"}, "--skip-replay takes no value"},
+      {{"--peer-tools=1"}, "--peer-tools takes no value"},
       {{"--result-actions", "--no-match"}, "--result-actions needs the loopback lobby's match"},
       {{"--result-actions", "--lobby", "127.0.0.1:9"}, "--result-actions needs the loopback lobby's match"},
       {{"--seed", "-3"}, "--seed takes a whole number of 0 or more, not '-3'"},

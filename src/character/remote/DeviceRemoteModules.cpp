@@ -6,6 +6,14 @@
 
 namespace kestrel::character {
 
+namespace {
+int recallsShown = 0;
+}  // namespace
+
+int PlacedToolRemoteModule::RecallsShown() { return recallsShown; }
+
+void PlacedToolRemoteModule::CountRecallShown() { ++recallsShown; }
+
 float PlacedToolRemoteModule::GetReleaseDelay() const { return GetThrowTimes().GetProduct() * GetObjectShare(); }
 
 battle::FloatPair PlacedToolRemoteModule::GetThrowTimes() const {
@@ -29,7 +37,10 @@ float InterceptorRemoteModule::GetObjectShare() const {
 
 void InterceptorRemoteModule::ApplyCurrentAction() {
   PlacedToolRemoteModule::ApplyCurrentAction();
-  if (Character* c = GetCharacter(); c && (c->GetActionId() == 23 || c->GetActionId() == 13)) SetItemActive(false);
+  if (Character* c = GetCharacter(); c && (c->GetActionId() == 23 || c->GetActionId() == 13)) {
+    SetItemActive(false);
+    CountRecallShown();
+  }
 }
 
 float FloorToolRemoteModule::GetObjectShare() const {
@@ -56,7 +67,10 @@ const settings::PlacedToolConfig* WireObstacleRemoteModule::GetPlacedConfig() co
 
 void WireObstacleRemoteModule::ApplyCurrentAction() {
   FloorToolRemoteModule::ApplyCurrentAction();
-  if (Character* c = GetCharacter(); c && c->GetActionId() == 23) SetItemActive(false);
+  if (Character* c = GetCharacter(); c && c->GetActionId() == 23) {
+    SetItemActive(false);
+    CountRecallShown();
+  }
 }
 
 }  // namespace kestrel::character

@@ -22,8 +22,11 @@ class PlacedToolRemoteModule : public RemoteThrowModule {
   float GetReleaseDelay() const override;
   battle::FloatPair GetThrowTimes() const override;
   battle::FloatPair GetUseTimes() const override;
+  /// How often another player's interceptor or wire went from the hand on its recall action (the host reports it).
+  static int RecallsShown();
 
  protected:
+  static void CountRecallShown();
   /// The item's config (none: no times); another class raises std::bad_cast.
   virtual const settings::PlacedToolConfig* GetPlacedConfig() const = 0;
   virtual float GetObjectShare() const = 0;

@@ -1165,6 +1165,34 @@ TEST(PeerPlayers, BetweenRoundsTheyHoldAndARoundStartPlacesEachOfThem) {
   }
 }
 
+// With the aiming on, the placer's device reports its aim at the placement a moment before, once, and
+// the aim's end ahead of the deploy.
+TEST(PeerPlayers, TheChargesPlacerAimsBeforePlacingWhenAsked) {
+  PeerPlayers players(3, 1, 1, 1001);
+  ObjectPlacements placements;
+  PeerCharge charge;
+  charge.SetAiming(true);
+  charge.Plan(10);
+  const double placeAt = 10 + PeerCharge::kPlaceAfter;
+  EXPECT_TRUE(charge.Step(placeAt - PeerCharge::kAimLead - 0.1, players, placements).messages.empty());
+  PeerCharge::Messages aim = charge.Step(placeAt - PeerCharge::kAimLead, players, placements).messages;
+  ASSERT_EQ(aim.size(), 1u);
+  ASSERT_EQ(aim[0]->Id(), net::BattleMessage385::MessageId);
+  const auto& aiming = static_cast<const net::BattleMessage385&>(*aim[0]);
+  EXPECT_EQ(aiming.Data.Field3.value, 1);
+  ASSERT_TRUE(aiming.Data.Field5.has_value());
+  const PeerPlayers::Player* aimer = players.Find(aiming.Data.Field1.value);
+  ASSERT_TRUE(aimer && aimer->simulated);
+  EXPECT_EQ(aiming.Data.Field5->Field2.Z.value, aimer->position.z) << "the preview where it will go";
+  EXPECT_TRUE(charge.Step(placeAt - 0.1, players, placements).messages.empty()) << "one aim report";
+  PeerCharge::Messages placed = charge.Step(placeAt, players, placements).messages;
+  ASSERT_EQ(placed.size(), 4u);
+  ASSERT_EQ(placed[0]->Id(), net::BattleMessage385::MessageId);
+  EXPECT_EQ(static_cast<const net::BattleMessage385&>(*placed[0]).Data.Field3.value, 2) << "the aim ended";
+  EXPECT_EQ(placed[1]->Id(), net::BattleMessage361::MessageId);
+  EXPECT_EQ(charge.DeviceReports(), 4);
+}
+
 // A living peer player of the client's side places its charge where it stands a little into the
 // first round's play, once a match, and takes it back later or at the round's end.
 TEST(PeerPlayers, OneOfTheClientsMatesPlacesItsChargeOnceAndTakesItBack) {

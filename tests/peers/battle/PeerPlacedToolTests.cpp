@@ -1,0 +1,122 @@
+// The battle server's side of a peer player setting a placed tool down and taking it back.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "net/battle/messages/messages_events.gen.h"
+#include "net/battle/messages/messages_notices.gen.h"
+#include "net/battle/messages/messages_reports.gen.h"
+#include "net/battle/messages/messages_world.gen.h"
+#include "peers/ObjectPlacements.h"
+#include "peers/PeerPlacedTool.h"
+#include "peers/PeerPlayers.h"
+
+namespace kestrel::peers {
+namespace {
+
+std::vector<uint32_t> Ids(const ObjectPlacements::Answer& a) {
+  std::vector<uint32_t> ids;
+  for (const auto& m : a.messages) ids.push_back(m->Id());
+  return ids;
+}
+
+uint8_t FirstOpponent(const PeerPlayers& players) {
+  for (const auto& p : players.All())
+    if (p.simulated && p.side != players.ClientSide()) return p.seat;
+  return 0;
+}
+
+// Steps the play at `t` and returns what it sent.
+struct Play {
+  PeerPlayers players{3, 3, 1, 1001};
+  ObjectPlacements placements;
+  PeerPlacedTool tool{PeerPlacedTool::Wire()};
+  uint8_t seat = FirstOpponent(players);
+  ObjectPlacements::Answer At(double t) { return tool.Step(t, players, placements); }
+};
+
+TEST(PeerPlacedTool, PlacesThenTakesBackWithTheToolInHandForEachAction) {
+  Play play;
+  play.tool.Plan(0, play.seat);
+  const PeerPlacedTool::Tool w = PeerPlacedTool::Wire();
+  double t = w.placeAfter;
+  EXPECT_TRUE(play.At(t - 0.01).messages.empty());
+  auto begin = play.At(t);
+  ASSERT_EQ(Ids(begin), (std::vector<uint32_t>{net::BattleMessage509::MessageId, net::BattleMessage194::MessageId}));
+  const auto* inHand = static_cast<const net::BattleMessage509*>(begin.messages[0].get());
+  EXPECT_EQ(inHand->Data.Field2.value, w.slot);
+  const auto* action = static_cast<const net::BattleMessage194*>(begin.messages[1].get());
+  EXPECT_EQ(action->Data.Field2, PeerPlacedTool::kPlaceAction);
+  EXPECT_TRUE(play.players.Find(play.seat)->held);
+
+  t += w.placeSeconds * w.objectShare;
+  auto placed = play.At(t);
+  EXPECT_TRUE(placed.error.empty()) << placed.error;
+  EXPECT_TRUE(play.placements.Has(play.tool.ObjectId(play.seat)));
+  t = w.placeAfter + w.placeSeconds + 0.2;
+  EXPECT_EQ(Ids(play.At(t)), (std::vector<uint32_t>{net::BattleMessage509::MessageId}));
+  EXPECT_FALSE(play.players.Find(play.seat)->held);
+
+  t += w.recallAfter;
+  auto recall = play.At(t);
+  ASSERT_EQ(recall.messages.size(), 2u);
+  EXPECT_EQ(static_cast<const net::BattleMessage194*>(recall.messages[1].get())->Data.Field2, PeerPlacedTool::kRecallAction);
+  auto taken = play.At(t + w.recallSeconds * w.objectShare);
+  EXPECT_EQ(Ids(taken), (std::vector<uint32_t>{net::BattleMessage367::MessageId, net::BattleMessage368::MessageId}));
+  EXPECT_FALSE(play.placements.Has(play.tool.ObjectId(play.seat)));
+  EXPECT_EQ(Ids(play.At(t + w.recallSeconds + 0.2)), (std::vector<uint32_t>{net::BattleMessage509::MessageId}));
+  EXPECT_TRUE(play.At(t + 30).messages.empty());
+
+  const auto& c = play.tool.GetCounts();
+  EXPECT_EQ((std::vector<int>{c.begun, c.placed, c.recalls, c.taken, c.skipped}), (std::vector<int>{1, 1, 1, 1, 0}));
+}
+
+TEST(PeerPlacedTool, LetsGoWithoutLeavingItsPlayerHeld) {
+  const PeerPlacedTool::Tool w = PeerPlacedTool::Wire();
+  // A player busy in another act is waited for, and not freed by the tool.
+  {
+    Play play;
+    play.tool.Plan(0, play.seat);
+    PeerPlayers::Player& p = *play.players.Find(play.seat);
+    PeerPlayers::HoldAt(p, p.position, p.yaw);
+    EXPECT_TRUE(play.At(w.placeAfter).messages.empty());
+    play.tool.EndNow(play.players);
+    EXPECT_TRUE(p.held);
+    EXPECT_EQ(play.tool.GetCounts().begun, 0);
+  }
+  // The round ends mid-place: the player walks again with the gun in hand.
+  {
+    Play play;
+    play.tool.Plan(0, play.seat);
+    play.At(w.placeAfter);
+    const auto out = play.tool.EndNow(play.players);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(static_cast<const net::BattleMessage509*>(out[0].get())->Data.Field2.value, PeerPlacedTool::kGunSlot);
+    EXPECT_FALSE(play.players.Find(play.seat)->held);
+    EXPECT_EQ(play.tool.GetCounts().skipped, 1);
+  }
+  // The object gone before the recall (removed by someone else): no take-back of a missing object.
+  {
+    Play play;
+    play.tool.Plan(0, play.seat);
+    double t = w.placeAfter;
+    play.At(t);
+    play.At(t += w.placeSeconds * w.objectShare);
+    play.At(t += 1.0);
+    net::BattleMessage366 recall;
+    recall.Data.Field1 = play.tool.ObjectId(play.seat);
+    ASSERT_TRUE(play.placements.Recall(recall, play.seat).error.empty());
+    EXPECT_TRUE(play.At(t + w.recallAfter).error.empty());
+    EXPECT_EQ(play.tool.GetCounts().recalls, 0);
+    EXPECT_EQ(play.tool.GetCounts().skipped, 1);
+  }
+}
+
+TEST(PeerPlacedTool, WireLayerNeedsThreeOpponents) {
+  EXPECT_NE(PeerPlacedTool::WireLayer(PeerPlayers{3, 3, 1, 1001}), 0);
+  EXPECT_EQ(PeerPlacedTool::WireLayer(PeerPlayers{3, 2, 1, 1001}), 0);
+}
+
+}  // namespace
+}  // namespace kestrel::peers
