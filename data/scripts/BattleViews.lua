@@ -62,11 +62,12 @@ function BattleViews:LookAtRosters()
     -- Put away by a tap on its backdrop, as a player does; closed directly when the tap finds none.
     local backdrop = view and view:Find("Backdrop/Click")
     local tapped = backdrop and Views.TapWithFinger(backdrop.gameObject)
-    if Views.IsVisible(self.RosterView) then Views.Close(self.RosterView) end
+    local direct = Views.IsVisible(self.RosterView)
+    if direct then Views.Close(self.RosterView) end
     self.rosters = "done"
     self.say(string.format("scripts: the in-battle scoreboard's first mate on voice muted: its toggle %s (%d toggle(s) on, %d before); %s",
       on < self.onBefore and "shows off" or "still shows on", on, self.onBefore,
-      tapped and "put away by a tap on its backdrop" or "closed"))
+      (tapped and not direct) and "put away by a tap on its backdrop" or "closed directly"))
     return
   end
   local shown, toggles, on = MuteToggles(view)

@@ -24,6 +24,10 @@ end
 function RoomMatch:OnStep(message)
   if not message:GetField1() or not CurrentObjectHolder.HasReport() then return end
   local id, step = math.tointeger(message:GetField0()), math.tointeger(message:GetField2())
+  if not id or not step then
+    AppLog.Error("scripts: the room panel drops a step change without a member and step")
+    return
+  end
   local entry = CurrentObjectHolder.SetEntryFlag(id, step)
   if self:InRoom() then
     self.say(string.format("scripts: the room panel marks %s's step %d (value %d)", self:Name(id), step,
@@ -35,6 +39,10 @@ end
 function RoomMatch:OnReady(message)
   if not self:InRoom() then return end
   local id, ready = math.tointeger(message:GetField1()), (math.tointeger(message:GetField0()) or 0) & 1 == 1
+  if not id then
+    AppLog.Error("scripts: the room panel drops a ready change without a member")
+    return
+  end
   if ready then CurrentObjectHolder.SetReady(id) else CurrentObjectHolder.ClearReady(id) end
   local entry = CurrentObjectHolder.FindEntry(id)
   self.say(string.format("scripts: the room panel shows %s %s (its entry %s)", self:Name(id),
@@ -46,13 +54,16 @@ function RoomMatch:OnResult(message)
   if not self:InRoom() or self.played or not record then return end
   self.ended = true
   local done = {}
-  for _, id in ipairs(record:GetField2() or {}) do
-    CurrentObjectHolder.MarkEntryDone(math.tointeger(id))
-    local entry = CurrentObjectHolder.FindEntry(math.tointeger(id))
-    done[#done + 1] = string.format("%s (%s)", self:Name(math.tointeger(id)), entry and entry.Arrived and "done" or "not done")
+  for _, value in ipairs(record:GetField2() or {}) do
+    local id = math.tointeger(value)
+    if id then
+      CurrentObjectHolder.MarkEntryDone(id)
+      local entry = CurrentObjectHolder.FindEntry(id)
+      done[#done + 1] = string.format("%s (%s)", self:Name(id), entry and entry.Arrived and "done" or "not done")
+    end
   end
   self.say(string.format("scripts: the room's match ends %d:%d; done: %s; sides %d and %d",
-    math.tointeger(record:GetField0()), math.tointeger(record:GetField1()), table.concat(done, ", "),
+    math.tointeger(record:GetField0()) or 0, math.tointeger(record:GetField1()) or 0, table.concat(done, ", "),
     CurrentObjectHolder.GetFirstSideKey(), CurrentObjectHolder.GetSecondSideKey()))
   CurrentObjectHolder.FinishMatch()
   self.finished = true

@@ -2530,6 +2530,9 @@ bool ClientStage::NextMatch(std::string& error) {
   tappedCell_ = false;
   tappedSlot_ = false;
   tappedMarkers_ = false;
+  markTaps_ = 0;
+  markLabel_.clear();
+  replaySkipped_ = false;
   tappedTab_ = false;
   tappedRoster_ = false;
   askedMode_ = false;

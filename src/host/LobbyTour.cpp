@@ -1,5 +1,6 @@
 #include "host/LobbyTour.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "engine/GameObject.h"
@@ -478,7 +479,8 @@ void LobbyTour::SettingsPagesStep(const Say& say) {
       break;
     case 1: {
       frameRateBefore_ = store->Record().general.frameRate;
-      qualityBefore_ = quality.GetQualityOption();
+      // A saved option outside the four levels is read as the nearest one, so it indexes no further.
+      qualityBefore_ = std::clamp(quality.GetQualityOption(), 0, 3);
       const int rate = (rateIndex(frameRateBefore_) + 1) % 4;
       const int level = (qualityBefore_ + 1) % 4;
       const bool pressed = Press(settings, general + "/" + GeneralSettingsPage::kFrameRatePath + "/" +
@@ -504,7 +506,7 @@ void LobbyTour::SettingsPagesStep(const Say& say) {
       break;
     }
     case 2: {
-      schemeBefore_ = store->Record().slot.scheme;
+      schemeBefore_ = std::clamp(store->Record().slot.scheme, 0, 2);
       const int mode = (schemeBefore_ + 1) % 3;
       const bool tab = Press(settings, tabs + "Operation");
       const int shown = page();
@@ -524,7 +526,7 @@ void LobbyTour::SettingsPagesStep(const Say& say) {
         break;
       }
       ui::SensitivityGroup& group = page2->group(0);
-      const int before = group.mode();
+      const int before = std::clamp(group.mode(), 0, 3);
       const int preset = before == 1 ? 2 : 1;
       const std::string modesPath = std::string(ui::SettingsView::kContentPath) + "/Page2/" +
                                     ui::SensitivitySettingsPage::kContentPath + "/" +
@@ -558,12 +560,12 @@ void LobbyTour::SettingsPagesStep(const Say& say) {
       // Everything back as it was, page by page.
       Press(settings, reminder + ReminderSettingsPage::kOnOff[0]);
       Press(settings, tabs + "Operation");
-      Press(settings, modes + "/" + OperationSettingsPage::kOptionNames[schemeBefore_ % 3]);
+      Press(settings, modes + "/" + OperationSettingsPage::kOptionNames[schemeBefore_]);
       Press(settings, tabs + "General");
       Press(settings, general + "/" + GeneralSettingsPage::kFrameRatePath + "/" +
                           GeneralSettingsPage::kFrameRateOptions[rateIndex(frameRateBefore_)]);
       Press(settings, general + "/" + GeneralSettingsPage::kQualityPath + "/" +
-                          GeneralSettingsPage::kQualityOptions[qualityBefore_ % 4]);
+                          GeneralSettingsPage::kQualityOptions[qualityBefore_]);
       const bool closed = Tap(settings, ui::SettingsView::kCloseButtonPath);
       say("lobby tour: the player puts the settings back (" + std::to_string(store->Record().general.frameRate) +
           " fps, quality option " + std::to_string(quality.GetQualityOption()) + ", scheme " +

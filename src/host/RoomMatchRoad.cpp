@@ -112,10 +112,13 @@ void RoomMatchRoad::ReportEntries(const Say& say) const {
   }
   const auto& report = holder.GetReport();
   const int32_t mate = static_cast<int32_t>(match_.mateId);
-  const int32_t opponent = static_cast<int32_t>(match_.opponents.front());
+  std::string opponent = "none";
+  if (!match_.opponents.empty()) {
+    const int32_t id = static_cast<int32_t>(match_.opponents.front());
+    opponent = std::to_string(id) + " " + Describe(report->FindEntry(id));
+  }
   say("room match: the report's entries: own " + Describe(report->GetLocalEntry()) + "; mate " +
-      Describe(report->FindEntry(mate)) + "; opponent " + std::to_string(opponent) + " " +
-      Describe(report->FindEntry(opponent)));
+      Describe(report->FindEntry(mate)) + "; opponent " + opponent);
 }
 
 }  // namespace kestrel::host

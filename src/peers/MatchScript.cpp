@@ -1819,9 +1819,11 @@ struct BattleMatch::Impl {
   }
   static constexpr uint32_t kVisitorPlayerId = 9100;
 
+  // A client that keeps sending them must not grow the summary without end: the first few tell the road.
   void KeepMatchFlowSignal(const std::string& text) {
+    constexpr size_t kKeptSignals = 16;
     std::lock_guard lock(mutex);
-    summary.matchFlowSignals.push_back(text);
+    if (summary.matchFlowSignals.size() < kKeptSignals) summary.matchFlowSignals.push_back(text);
   }
 
   const PeerPlayers::Player* ClientPlayer() const {

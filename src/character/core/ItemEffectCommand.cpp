@@ -55,4 +55,8 @@ void ItemEffectCommand::Execute() {
   battle::EffectSpawner::PlayConfiguredEffect(config::SweepEffectId(*row, kind_, first), position_, rotation_, layer);
 }
 
+const void* ItemEffectCommand::GetTargetObject() const {
+  return item_ ? dynamic_cast<const void*>(item_) : nullptr;
+}
+
 }  // namespace kestrel::character

@@ -24,6 +24,8 @@ class ItemEffectCommand final : public battle::PooledCommand<ItemEffectCommand> 
   void Execute() override;
   void PrepareReplay() override {}
   void Dispose() override;
+  /// The item, so a removed player's effects go with its freed items.
+  const void* GetTargetObject() const override;
 
   /// 3 within 5 units of the pose, else 0.
   int32_t GetDistanceLevel(engine::Vector3 listener) const;
