@@ -7,6 +7,7 @@
 #include "CharacterFixture.h"
 #include "StandInRows.h"
 #include "battle/ObjectOwner.h"
+#include "character/core/ItemEffectCommand.h"
 #include "character/core/Equipment.h"
 #include "character/core/WeaponItem.h"
 #include "config/ConfigTables.h"
@@ -334,6 +335,10 @@ TEST_F(CharacterCreate, DestroyReleasesEverythingAndASecondCallOnlyRepeatsTheRem
   EXPECT_TRUE(asBattle.OwnsObject(component));
   EXPECT_FALSE(asBattle.OwnsObject(dynamic_cast<const void*>(view))) << "its view is the presentation's";
   EXPECT_FALSE(asBattle.OwnsObject(nullptr));
+  // Another player's item effect names its item, so the commands of a removed player go with its items.
+  ItemEffectCommand* effect = ItemEffectCommand::Get()->Init({}, {}, 1, c->GetItems().front().second);
+  EXPECT_TRUE(asBattle.OwnsObject(effect->GetTargetObject()));
+  effect->Dispose();
   c->Destroy();
   EXPECT_FALSE(asBattle.OwnsObject(item)) << "a destroyed character owns nothing any more";
   EXPECT_EQ(c->ItemCount(), 0u);
