@@ -18,6 +18,7 @@
 #include "net/lobby/TaggedStream.h"
 #include "net/lobby/ZeroPacker.h"
 #include "net/lobby/lobby.gen.h"
+#include "peers/PeerMessageParts.h"
 
 namespace kestrel::peers {
 
@@ -688,26 +689,6 @@ void LobbyPeer::EnableOtherSessionData(const SessionDataScript& script) {
   });
 }
 
-namespace {
-
-// One side of the match: key 1 marks the own side.
-std::shared_ptr<net::LobbyRecord105> Side(int64_t key, int64_t value, const std::vector<int64_t>& ids) {
-  auto side = std::make_shared<net::LobbyRecord105>();
-  side->SetField0(key);
-  side->SetField1(value);
-  side->SetField2(value * 10);
-  std::vector<std::shared_ptr<net::LobbyRecord108>> members;
-  for (int64_t id : ids) {
-    members.push_back(std::make_shared<net::LobbyRecord108>());
-    members.back()->SetField0(id);
-    members.back()->SetField1(0);
-    members.back()->SetField2("player-" + std::to_string(id));
-  }
-  side->SetField3(members);
-  return side;
-}
-
-}  // namespace
 
 void LobbyPeer::PushStatus(int64_t status) {
   net::Lobby1040Request push;
@@ -725,8 +706,8 @@ void LobbyPeer::StartMatch(const MatchScript& script) {
     push.SetField2(script.matchId * 100);
     if (!script.battleServer.empty()) push.SetField3(script.battleServer);
     push.SetField4(script.matchText);
-    push.SetField6(Side(1, 1, own));
-    push.SetField7(Side(2, 2, script.opponents));
+    push.SetField6(MatchSide(1, 1, own));
+    push.SetField7(MatchSide(2, 2, script.opponents));
     Push(1029, &push);
   };
   // Responders run on the peer's one thread, so the gate needs no lock.
@@ -855,8 +836,8 @@ void LobbyPeer::StartMatch(const MatchScript& script) {
   assignment.SetField2(script.mapRow);
   assignment.SetField3(script.modeRow);
   assignment.SetField4(script.countdownSeconds);
-  assignment.SetField5(Side(1, 1, own));
-  assignment.SetField6(Side(2, 2, script.opponents));
+  assignment.SetField5(MatchSide(1, 1, own));
+  assignment.SetField6(MatchSide(2, 2, script.opponents));
   std::vector<std::shared_ptr<net::LobbyRecord214>> choices;
   for (int64_t id : script.characterChoices) {
     auto choice = std::make_shared<net::LobbyRecord214>();

@@ -7,24 +7,11 @@
 
 #include "net/lobby/lobby.gen.h"
 #include "peers/LobbyPeer.h"
+#include "peers/PeerMessageParts.h"
 
 namespace kestrel::peers {
 
 namespace {
-std::shared_ptr<net::LobbyRecord105> RoomSide(int64_t key, int64_t value, const std::vector<int64_t>& ids) {
-  auto side = std::make_shared<net::LobbyRecord105>();
-  side->SetField0(key);
-  side->SetField1(value);
-  side->SetField2(value * 10);
-  std::vector<std::shared_ptr<net::LobbyRecord108>> members;
-  for (int64_t id : ids) {
-    members.push_back(std::make_shared<net::LobbyRecord108>());
-    members.back()->SetField0(id);
-    members.back()->SetField2("player-" + std::to_string(id));
-  }
-  side->SetField3(members);
-  return side;
-}
 
 void SetReady(net::Lobby1037Request& push, int64_t id, bool ready) {
   push.SetField0(ready ? 1 : 0);
@@ -50,8 +37,8 @@ int LobbyPeer::PlayRoomMatch(const RoomMatchScript& match) {
   assignment.SetField2(match.mapRow);
   assignment.SetField3(match.modeRow);
   assignment.SetField4(match.countdownSeconds);
-  assignment.SetField5(RoomSide(1, 1, own));
-  assignment.SetField6(RoomSide(2, 2, match.opponents));
+  assignment.SetField5(MatchSide(1, 1, own));
+  assignment.SetField6(MatchSide(2, 2, match.opponents));
   push(1014, &assignment);
   // The mate takes another character, wearing the given items.
   net::Lobby1021Request entry;

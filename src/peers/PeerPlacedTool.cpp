@@ -6,16 +6,11 @@
 #include "core/PackedIdUtil.h"
 #include "net/battle/messages/messages_events.gen.h"
 #include "net/battle/messages/messages_reports.gen.h"
+#include "peers/PeerMessageParts.h"
 
 namespace kestrel::peers {
 
 namespace {
-std::shared_ptr<net::BattleMessage509> InUse(uint8_t seat, uint16_t slot) {
-  auto m = std::make_shared<net::BattleMessage509>();
-  m->Data.Field1 = seat;
-  m->Data.Field2.value = slot;
-  return m;
-}
 // The gun comes back a moment after the action's end, when the tool has gone from the hands.
 constexpr double kGunBackLag = 0.2;
 constexpr float kPlaceAhead = 1.0f;
@@ -53,7 +48,7 @@ bool PeerPlacedTool::Begin(PeerPlayers::Player& p, uint32_t action, float second
   if (p.held || p.throwPhase != 0 || p.switchBackAt >= 0) return false;
   PeerPlayers::HoldAt(p, p.position, p.yaw);
   holding_ = true;
-  out.push_back(InUse(seat_, tool_.slot));
+  out.push_back(ItemInUse(seat_, tool_.slot));
   auto m = std::make_shared<net::BattleMessage194>();
   m->Data.Field1 = seat_;
   m->Data.Field2 = action;
@@ -130,7 +125,7 @@ PeerPlacedTool::Messages PeerPlacedTool::GunBack(PeerPlayers& players) {
   PeerPlayers::Player* p = players.Find(seat_);
   if (p && holding_) {
     p->held = false;
-    if (p->alive) out.push_back(InUse(seat_, kGunSlot));
+    if (p->alive) out.push_back(ItemInUse(seat_, kGunSlot));
   }
   holding_ = false;
   return out;

@@ -6,17 +6,11 @@
 #include "core/PackedIdUtil.h"
 #include "net/battle/messages/messages_events.gen.h"
 #include "net/battle/messages/messages_reports.gen.h"
+#include "peers/PeerMessageParts.h"
 
 namespace kestrel::peers {
 
 namespace {
-// A player's item in hand, relayed as its client reports it.
-std::shared_ptr<net::BattleMessage509> InUse(uint8_t seat, uint16_t slot) {
-  auto m = std::make_shared<net::BattleMessage509>();
-  m->Data.Field1 = seat;
-  m->Data.Field2.value = slot;
-  return m;
-}
 // The gun comes back a moment after the place action's end, when the item has gone from the hands.
 constexpr double kGunBackAfter = PeerSupplyPack::kPlaceSeconds + 0.2;
 }  // namespace
@@ -61,7 +55,7 @@ ObjectPlacements::Answer PeerSupplyPack::Step(double now, PeerPlayers& players, 
     at_ = {carrier->position.x + std::sin(yaw_ * kRadians) * kPlaceAhead, carrier->position.y,
            carrier->position.z + std::cos(yaw_ * kRadians) * kPlaceAhead};
     PeerPlayers::HoldAt(*carrier, carrier->position, yaw_);
-    answer.messages.push_back(InUse(seat_, kPackSlot));
+    answer.messages.push_back(ItemInUse(seat_, kPackSlot));
     auto action = std::make_shared<net::BattleMessage194>();
     action->Data.Field1 = seat_;
     action->Data.Field2 = kPlaceAction;
@@ -95,7 +89,7 @@ PeerSupplyPack::Messages PeerSupplyPack::Finish(PeerPlayers& players, bool cutSh
   PeerPlayers::Player* carrier = players.Find(seat_);
   if (carrier && carrier->alive) {
     carrier->held = false;
-    out.push_back(InUse(seat_, kGunSlot));
+    out.push_back(ItemInUse(seat_, kGunSlot));
   }
   if (cutShort) {
     ++counts_.skipped;
