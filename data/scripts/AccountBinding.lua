@@ -37,7 +37,10 @@ end
 
 -- Whether the page's accounts popup is up, as the player sees it.
 function AccountBinding.PopupShown(page)
-  local popup = page and page:Find("AccountPopup")
+  -- The settings may have closed while the SDK's answer was on its way.
+  if page == nil then return "missing" end
+  if ScriptApi.IsNullOrGone(page) then return "gone with the settings" end
+  local popup = page:Find("AccountPopup")
   if not popup then return "missing" end
   return popup.gameObject.activeSelf and "up" or "closed"
 end
