@@ -2024,6 +2024,12 @@ void ClientStage::StepCulling() {
   if (cullingDone_ || cullingSeconds_ < 0) return;
   cullingSeconds_ += engine::Time::deltaTime();
   if (cullingSeconds_ < kCullingSeconds) return;
+  EndCulling();
+}
+
+// The culling switch is the whole process's: a battle ended early does not leave it on for what follows.
+void ClientStage::EndCulling() {
+  if (cullingDone_ || cullingSeconds_ < 0) return;
   const render::VisibilityProbe::Tally& probe = render::VisibilityProbe::GetTally();
   render::VisibilityProbe::CullingDisabled = true;
   render::VisibilityProbe::ShowAllTargets();
@@ -3416,6 +3422,7 @@ void ClientStage::ReportBattleSummary() {
   if (reportedBattleSummary_ || !countingRequests_) return;
   reportedBattleSummary_ = true;
   if (bot_) bot_->ReleaseAll();
+  EndCulling();
   // The last requests may still be on their way through the loopback socket.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   const std::string kinds = sent_.Format();

@@ -151,6 +151,7 @@ class ClientStage final : public HostStage {
   void WatchSceneSwitch();
   /// The culling road: on before the battle starts, off (every character view shown) 8 s after the local player is in.
   void StepCulling();
+  void EndCulling();
   /// Back from the battle to the lobby, with the lobby's result of the match.
   void ReturnToLobby();
   /// Back in the lobby with matches still to play: this match's summary, then

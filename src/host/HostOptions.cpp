@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <utility>
 
 namespace kestrel::host {
 
@@ -218,6 +220,124 @@ bool ParseSeconds(const std::string& v, double& out) {
   return true;
 }
 
+// An option of a run's command line and whether the run gives it.
+struct Given {
+  const char* name;
+  bool (*in)(const HostOptions&);
+};
+constexpr Given kNoLobby{"--no-lobby", [](const HostOptions& o) { return o.noLobby; }};
+constexpr Given kLobby{"--lobby", [](const HostOptions& o) { return !o.lobbyHost.empty(); }};
+constexpr Given kBattle{"--battle", [](const HostOptions& o) { return o.battle; }};
+constexpr Given kBattleServer{"--battle-server", [](const HostOptions& o) { return !o.battleHost.empty(); }};
+constexpr Given kServeBattle{"--serve-battle", [](const HostOptions& o) { return o.serveBattlePort != 0; }};
+constexpr Given kNoMatch{"--no-match", [](const HostOptions& o) { return o.noMatch; }};
+constexpr Given kLobbyDrop{"--lobby-drop", [](const HostOptions& o) { return o.lobbyDrop; }};
+constexpr Given kMatchLobbyDrop{"--match-lobby-drop", [](const HostOptions& o) { return o.matchLobbyDrop; }};
+constexpr Given kSessionEnd{"--session-end", [](const HostOptions& o) { return o.sessionEnd; }};
+constexpr Given kRestart{"--restart", [](const HostOptions& o) { return o.restart; }};
+constexpr Given kAppEvents{"--app-events", [](const HostOptions& o) { return o.appEvents; }};
+
+// A road's option and the options it cannot be combined with: the loopback peers' roads need the
+// loopback peers, a battle's roads a battle.
+struct Combination {
+  bool HostOptions::*option;
+  const char* name;
+  const char* what;
+  std::vector<Given> refused;
+};
+
+const std::vector<Combination>& Combinations() {
+  static const std::vector<Combination> combinations = {
+      {&HostOptions::lobbyDrop, "--lobby-drop", "is the loopback lobby's", {kLobby, kNoLobby, kBattle}},
+      // The link recovery reconnects only while the lobby says the player is in the match's battle.
+      {&HostOptions::battleDrop, "--battle-drop", "is the loopback match's",
+        {kLobby, kNoLobby, kBattle, kBattleServer, kServeBattle, kNoMatch}},
+      {&HostOptions::matchLobbyDrop, "--match-lobby-drop", "is the loopback lobby's during its match",
+        {kLobby, kNoLobby, kBattle, kBattleServer, kServeBattle, kNoMatch, kLobbyDrop}},
+      {&HostOptions::sessionEnd, "--session-end", "is the loopback lobby's",
+        {kLobby, kNoLobby, kBattle, kLobbyDrop, kMatchLobbyDrop, kRestart}},
+      {&HostOptions::lobbyStall, "--lobby-stall", "is the loopback lobby's",
+        {kLobby, kNoLobby, kBattle, kLobbyDrop, kMatchLobbyDrop, kSessionEnd, kRestart}},
+      {&HostOptions::noName, "--no-name", "is the loopback lobby's account",
+        {kLobby, kNoLobby, kBattle, kLobbyDrop, kMatchLobbyDrop, kSessionEnd, kRestart}},
+      {&HostOptions::roomEvents, "--room-events", "is the loopback lobby's", {kLobby, kNoLobby, kBattle, kServeBattle}},
+      {&HostOptions::restart, "--restart", "needs the lobby's sign-in and settings",
+        {kNoLobby, kBattle, kLobbyDrop, kServeBattle}},
+      {&HostOptions::appEvents, "--app-events", "waits for the lobby's sign-in", {kNoLobby, kServeBattle}},
+      {&HostOptions::partyRefusal, "--party-refusal", "is the loopback lobby's", {kLobby, kNoLobby, kServeBattle}},
+      {&HostOptions::markedMode, "--marked-mode", "is the loopback lobby's match",
+        {kLobby, kNoLobby, kServeBattle, kNoMatch}},
+      {&HostOptions::rankPlacement, "--rank-placement", "is the loopback lobby's match results",
+        {kLobby, kNoLobby, kServeBattle, kNoMatch}},
+      {&HostOptions::noNetwork, "--no-network", "is the client's device answering the SDK's network alert",
+        {kServeBattle, kAppEvents}},
+      {&HostOptions::resultActions, "--result-actions", "needs the loopback lobby's match",
+        {kLobby, kNoLobby, kServeBattle, kNoMatch}},
+      {&HostOptions::battleHooks, "--battle-hooks", "needs a battle with the scripts running",
+        {kNoLobby, kServeBattle, kNoMatch}},
+      {&HostOptions::culling, "--culling", "needs a battle", {kNoLobby, kServeBattle, kNoMatch}},
+      {&HostOptions::downForms, "--down-forms", "is the loopback battle's",
+        {kBattleServer, kLobby, kNoLobby, kNoMatch}},
+      {&HostOptions::hostilePeer, "--hostile-peer", "is the loopback battle's",
+        {kBattleServer, kLobby, kNoLobby, kNoMatch}},
+      {&HostOptions::midRoundJoin, "--mid-round-join", "is the loopback battle's",
+        {kBattleServer, kLobby, kNoLobby, kNoMatch}},
+      {&HostOptions::peersLie, "--peers-lie", "is the loopback battle's", {kBattleServer, kLobby, kNoLobby, kNoMatch}},
+      {&HostOptions::breakWatchedCamera, "--break-watched-camera", "is the loopback battle's",
+        {kBattleServer, kLobby, kNoLobby, kNoMatch}},
+      {&HostOptions::peerTools, "--peer-tools", "is the loopback battle's",
+        {kBattleServer, kLobby, kNoLobby, kNoMatch}},
+      {&HostOptions::variantB, "--variant-b", "is the loopback battle's", {kBattleServer, kLobby, kNoLobby, kNoMatch}},
+      {&HostOptions::controlModes, "--control-modes", "needs a battle", {kNoLobby, kServeBattle, kNoMatch}},
+      {&HostOptions::skipReplay, "--skip-replay", "needs a battle", {kNoLobby, kServeBattle, kNoMatch}},
+  };
+  return combinations;
+}
+
+// "--a, --b or --c" of the refused options the run gives.
+std::string RefusedList(const std::vector<Given>& refused) {
+  std::string list;
+  for (size_t i = 0; i < refused.size(); ++i) {
+    if (i > 0) list += i + 1 == refused.size() ? " or " : ", ";
+    list += refused[i].name;
+  }
+  return list;
+}
+
+// The options that only switch something on.
+constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
+    {"--no-update", &HostOptions::noUpdate},
+    {"--ui-trace", &HostOptions::uiTrace},
+    {"--battle", &HostOptions::battle},
+    {"--hostile-peer", &HostOptions::hostilePeer},
+    {"--mid-round-join", &HostOptions::midRoundJoin},
+    {"--peers-lie", &HostOptions::peersLie},
+    {"--down-forms", &HostOptions::downForms},
+    {"--break-watched-camera", &HostOptions::breakWatchedCamera},
+    {"--no-match", &HostOptions::noMatch},
+    {"--match-lobby-drop", &HostOptions::matchLobbyDrop},
+    {"--session-end", &HostOptions::sessionEnd},
+    {"--lobby-stall", &HostOptions::lobbyStall},
+    {"--app-events", &HostOptions::appEvents},
+    {"--lobby-tour", &HostOptions::lobbyTour},
+    {"--no-network", &HostOptions::noNetwork},
+    {"--party-refusal", &HostOptions::partyRefusal},
+    {"--marked-mode", &HostOptions::markedMode},
+    {"--rank-placement", &HostOptions::rankPlacement},
+    {"--battle-hooks", &HostOptions::battleHooks},
+    {"--culling", &HostOptions::culling},
+    {"--control-modes", &HostOptions::controlModes},
+    {"--result-actions", &HostOptions::resultActions},
+    {"--variant-b", &HostOptions::variantB},
+    {"--skip-replay", &HostOptions::skipReplay},
+    {"--peer-tools", &HostOptions::peerTools},
+    {"--no-name", &HostOptions::noName},
+    {"--restart", &HostOptions::restart},
+    {"--room-events", &HostOptions::roomEvents},
+    {"--room-match", &HostOptions::roomMatch},
+    {"--no-lobby", &HostOptions::noLobby},
+};
+
 }  // namespace
 
 std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args, std::string& error) {
@@ -259,7 +379,12 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       return !inlineValue;
     };
     std::string v;
-    if (a == "--help" || a == "-h") {
+    const auto* switched = std::find_if(std::begin(kSwitches), std::end(kSwitches),
+                                        [&](const auto& entry) { return a == entry.first; });
+    if (switched != std::end(kSwitches)) {
+      if (!noValue()) return std::nullopt;
+      o.*(switched->second) = true;
+    } else if (a == "--help" || a == "-h") {
       if (!noValue()) return std::nullopt;
       o.help = true;
     } else if (a == "--verbose" || a == "-v") {
@@ -310,21 +435,12 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         return std::nullopt;
       }
       o.updateFault = v;
-    } else if (a == "--no-update") {
-      if (!noValue()) return std::nullopt;
-      o.noUpdate = true;
     } else if (a == "--lobby") {
       if (!value(v)) return std::nullopt;
       if (!ParseEndpoint(v, o.lobbyHost, o.lobbyPort)) {
         error = "--lobby takes HOST:PORT with a port of 1 to 65535, not '" + v + "'";
         return std::nullopt;
       }
-    } else if (a == "--ui-trace") {
-      if (!noValue()) return std::nullopt;
-      o.uiTrace = true;
-    } else if (a == "--battle") {
-      if (!noValue()) return std::nullopt;
-      o.battle = true;
     } else if (a == "--battle-server") {
       if (!value(v)) return std::nullopt;
       if (!ParseEndpoint(v, o.battleHost, o.battlePort)) {
@@ -409,24 +525,6 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         return std::nullopt;
       }
       o.seed = n;
-    } else if (a == "--hostile-peer") {
-      if (!noValue()) return std::nullopt;
-      o.hostilePeer = true;
-    } else if (a == "--mid-round-join") {
-      if (!noValue()) return std::nullopt;
-      o.midRoundJoin = true;
-    } else if (a == "--peers-lie") {
-      if (!noValue()) return std::nullopt;
-      o.peersLie = true;
-    } else if (a == "--down-forms") {
-      if (!noValue()) return std::nullopt;
-      o.downForms = true;
-    } else if (a == "--break-watched-camera") {
-      if (!noValue()) return std::nullopt;
-      o.breakWatchedCamera = true;
-    } else if (a == "--no-match") {
-      if (!noValue()) return std::nullopt;
-      o.noMatch = true;
     } else if (a == "--lobby-drop" || a == "--battle-drop") {
       (a == "--lobby-drop" ? o.lobbyDrop : o.battleDrop) = true;
       // The count is optional: a following whole number is taken as it.
@@ -437,66 +535,6 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         return std::nullopt;
       }
       (a == "--lobby-drop" ? o.lobbyDrops : o.battleDrops) = std::stoi(v);
-    } else if (a == "--match-lobby-drop") {
-      if (!noValue()) return std::nullopt;
-      o.matchLobbyDrop = true;
-    } else if (a == "--session-end") {
-      if (!noValue()) return std::nullopt;
-      o.sessionEnd = true;
-    } else if (a == "--lobby-stall") {
-      if (!noValue()) return std::nullopt;
-      o.lobbyStall = true;
-    } else if (a == "--app-events") {
-      if (!noValue()) return std::nullopt;
-      o.appEvents = true;
-    } else if (a == "--lobby-tour") {
-      if (!noValue()) return std::nullopt;
-      o.lobbyTour = true;
-    } else if (a == "--no-network") {
-      if (!noValue()) return std::nullopt;
-      o.noNetwork = true;
-    } else if (a == "--party-refusal") {
-      if (!noValue()) return std::nullopt;
-      o.partyRefusal = true;
-    } else if (a == "--marked-mode") {
-      if (!noValue()) return std::nullopt;
-      o.markedMode = true;
-    } else if (a == "--rank-placement") {
-      if (!noValue()) return std::nullopt;
-      o.rankPlacement = true;
-    } else if (a == "--battle-hooks") {
-      if (!noValue()) return std::nullopt;
-      o.battleHooks = true;
-    } else if (a == "--culling") {
-      if (!noValue()) return std::nullopt;
-      o.culling = true;
-    } else if (a == "--control-modes") {
-      if (!noValue()) return std::nullopt;
-      o.controlModes = true;
-    } else if (a == "--result-actions") {
-      if (!noValue()) return std::nullopt;
-      o.resultActions = true;
-    } else if (a == "--variant-b") {
-      if (!noValue()) return std::nullopt;
-      o.variantB = true;
-    } else if (a == "--skip-replay") {
-      if (!noValue()) return std::nullopt;
-      o.skipReplay = true;
-    } else if (a == "--peer-tools") {
-      if (!noValue()) return std::nullopt;
-      o.peerTools = true;
-    } else if (a == "--no-name") {
-      if (!noValue()) return std::nullopt;
-      o.noName = true;
-    } else if (a == "--restart") {
-      if (!noValue()) return std::nullopt;
-      o.restart = true;
-    } else if (a == "--room-events") {
-      if (!noValue()) return std::nullopt;
-      o.roomEvents = true;
-    } else if (a == "--room-match") {
-      if (!noValue()) return std::nullopt;
-      o.roomMatch = true;
     } else if (a == "--bot") {
       o.bot = true;
       // The seed is optional: a following whole number is taken as it.
@@ -517,9 +555,6 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       }
       o.botPlan = v;
       o.bot = true;
-    } else if (a == "--no-lobby") {
-      if (!noValue()) return std::nullopt;
-      o.noLobby = true;
     } else if (a == "--persistent") {
       if (!value(v)) return std::nullopt;
       if (v.empty()) {
@@ -536,57 +571,18 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     error = "--lobby and --no-lobby cannot be combined";
     return std::nullopt;
   }
-  if (o.lobbyDrop && (o.noLobby || !o.lobbyHost.empty() || o.battle)) {
-    error = "--lobby-drop is the loopback lobby's: it cannot be combined with --lobby, --no-lobby or --battle";
-    return std::nullopt;
-  }
-  // The link recovery reconnects only while the lobby says the player is in the match's battle.
-  if (o.battleDrop && (o.noLobby || !o.lobbyHost.empty() || o.battle || !o.battleHost.empty() || o.serveBattlePort ||
-                       o.noMatch)) {
-    error = "--battle-drop is the loopback match's: it cannot be combined with --lobby, --no-lobby, --battle, "
-            "--battle-server, --serve-battle or --no-match";
-    return std::nullopt;
-  }
-  if (o.matchLobbyDrop && (o.noLobby || !o.lobbyHost.empty() || o.battle || !o.battleHost.empty() ||
-                           o.serveBattlePort || o.noMatch || o.lobbyDrop)) {
-    error = "--match-lobby-drop is the loopback lobby's during its match: it cannot be combined with --lobby, "
-            "--no-lobby, --battle, --battle-server, --serve-battle, --no-match or --lobby-drop";
-    return std::nullopt;
-  }
-  if (o.sessionEnd && (o.noLobby || !o.lobbyHost.empty() || o.battle || o.lobbyDrop || o.matchLobbyDrop || o.restart)) {
-    error = "--session-end is the loopback lobby's: it cannot be combined with --lobby, --no-lobby, --battle, "
-            "--lobby-drop, --match-lobby-drop or --restart";
-    return std::nullopt;
-  }
-  if (o.lobbyStall && (o.noLobby || !o.lobbyHost.empty() || o.battle || o.lobbyDrop || o.matchLobbyDrop ||
-                       o.sessionEnd || o.restart)) {
-    error = "--lobby-stall is the loopback lobby's: it cannot be combined with --lobby, --no-lobby, --battle, "
-            "--lobby-drop, --match-lobby-drop, --session-end or --restart";
-    return std::nullopt;
-  }
-  if (o.noName && (o.noLobby || !o.lobbyHost.empty() || o.battle || o.lobbyDrop || o.matchLobbyDrop || o.sessionEnd ||
-                   o.restart)) {
-    error = "--no-name is the loopback lobby's account: it cannot be combined with --lobby, --no-lobby, --battle, "
-            "--lobby-drop, --match-lobby-drop, --session-end or --restart";
-    return std::nullopt;
-  }
-  if (o.roomEvents && (o.noLobby || !o.lobbyHost.empty() || o.battle || o.serveBattlePort)) {
-    error = "--room-events is the loopback lobby's: it cannot be combined with --lobby, --no-lobby, --battle "
-            "or --serve-battle";
-    return std::nullopt;
+  for (const Combination& combination : Combinations()) {
+    if (!(o.*(combination.option))) continue;
+    for (const Given& other : combination.refused) {
+      if (!other.in(o)) continue;
+      error = std::string(combination.name) + " " + combination.what + ": it cannot be combined with " +
+              RefusedList(combination.refused);
+      return std::nullopt;
+    }
   }
   if (o.roomMatch && (o.noLobby || !o.lobbyHost.empty() || o.battle || o.serveBattlePort || !o.noMatch)) {
     error = "--room-match is the loopback lobby's and plays no lobby match of its own: it needs --no-match and "
             "cannot be combined with --lobby, --no-lobby, --battle or --serve-battle";
-    return std::nullopt;
-  }
-  if (o.restart && (o.noLobby || o.battle || o.lobbyDrop || o.serveBattlePort)) {
-    error = "--restart needs the lobby's sign-in and settings: it cannot be combined with --no-lobby, --battle, "
-            "--lobby-drop or --serve-battle";
-    return std::nullopt;
-  }
-  if (o.appEvents && (o.noLobby || o.serveBattlePort)) {
-    error = "--app-events waits for the lobby's sign-in: it cannot be combined with --no-lobby or --serve-battle";
     return std::nullopt;
   }
   if (o.lobbyTour && (!o.noMatch || o.noLobby || !o.lobbyHost.empty())) {
@@ -594,46 +590,8 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
             "combined with --no-lobby or --lobby";
     return std::nullopt;
   }
-  if (o.partyRefusal && (o.noLobby || !o.lobbyHost.empty() || o.serveBattlePort)) {
-    error = "--party-refusal is the loopback lobby's: it cannot be combined with --lobby, --no-lobby or --serve-battle";
-    return std::nullopt;
-  }
-  if (o.markedMode && (o.noLobby || !o.lobbyHost.empty() || o.serveBattlePort || o.noMatch)) {
-    error = "--marked-mode is the loopback lobby's match: it cannot be combined with --lobby, --no-lobby, "
-            "--serve-battle or --no-match";
-    return std::nullopt;
-  }
-  if (o.rankPlacement && (o.noLobby || !o.lobbyHost.empty() || o.serveBattlePort || o.noMatch)) {
-    error = "--rank-placement is the loopback lobby's match results: it cannot be combined with --lobby, "
-            "--no-lobby, --serve-battle or --no-match";
-    return std::nullopt;
-  }
-  if (o.noNetwork && (o.serveBattlePort || o.appEvents)) {
-    error = "--no-network is the client's device answering the SDK's network alert: it cannot be combined with "
-            "--serve-battle or --app-events";
-    return std::nullopt;
-  }
-  if (o.resultActions && (o.noLobby || !o.lobbyHost.empty() || o.serveBattlePort || o.noMatch)) {
-    error = "--result-actions needs the loopback lobby's match: it cannot be combined with --lobby, --no-lobby, "
-            "--serve-battle or --no-match";
-    return std::nullopt;
-  }
-  if (o.battleHooks && (o.noLobby || o.serveBattlePort || o.noMatch)) {
-    error = "--battle-hooks needs a battle with the scripts running: it cannot be combined with --no-lobby, "
-            "--serve-battle or --no-match";
-    return std::nullopt;
-  }
-  if (o.culling && (o.noLobby || o.serveBattlePort || o.noMatch)) {
-    error = "--culling needs a battle: it cannot be combined with --no-lobby, --serve-battle or --no-match";
-    return std::nullopt;
-  }
   if (o.side != 1 && (!o.battleHost.empty() || o.noLobby || !o.lobbyHost.empty())) {
     error = "--side is the loopback battle's: it cannot be combined with --battle-server, --lobby or --no-lobby";
-    return std::nullopt;
-  }
-  if (o.downForms && (!o.battleHost.empty() || o.noLobby || !o.lobbyHost.empty() || o.noMatch)) {
-    error = "--down-forms is the loopback battle's: it cannot be combined with --battle-server, --lobby, "
-            "--no-lobby or --no-match";
     return std::nullopt;
   }
   if (!o.battleHost.empty() && o.serveBattlePort) {

@@ -18,7 +18,6 @@ class RoomMatchRoad {
  public:
   using Say = std::function<void(const std::string&)>;
   void Frame(peers::LobbyPeer& lobby, bool signedIn, double step, const Say& say);
-  bool Done() const { return stage_ == Stage::Done; }
 
  private:
   static constexpr double kAssignSeconds = 2.0;

@@ -19,8 +19,8 @@ void PeerPlateStages::Plan(double now) {
   dueAt_ = now + kFirstAfter;
 }
 
-PeerPlayers::Messages PeerPlateStages::Step(double now, const PeerPlayers& players) {
-  (void)players;
+// The players are the match's acts' common argument; the slot's stages need none of them.
+PeerPlayers::Messages PeerPlateStages::Step(double now, const PeerPlayers&) {
   if (next_ < 0 || next_ > static_cast<int>(kCourse.size()) || now < dueAt_) return {};
   if (next_ == static_cast<int>(kCourse.size())) {
     // Last, the slot's view (made when the plate stood) gets the volume messages too.

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -194,6 +195,25 @@ TEST(HostOptions, ParsesEveryOption) {
   EXPECT_TRUE(implied->bot);
 }
 
+// The battle roads' switches, each with what it needs, set their own field and no other road's.
+TEST(HostOptions, BattleRoadSwitchesSetOnlyTheirOwnField) {
+  const std::pair<const char*, bool HostOptions::*> switches[] = {
+      {"--hostile-peer", &HostOptions::hostilePeer},    {"--mid-round-join", &HostOptions::midRoundJoin},
+      {"--peers-lie", &HostOptions::peersLie},          {"--down-forms", &HostOptions::downForms},
+      {"--break-watched-camera", &HostOptions::breakWatchedCamera},
+      {"--peer-tools", &HostOptions::peerTools},        {"--variant-b", &HostOptions::variantB},
+      {"--control-modes", &HostOptions::controlModes},  {"--skip-replay", &HostOptions::skipReplay},
+      {"--culling", &HostOptions::culling},             {"--battle-hooks", &HostOptions::battleHooks},
+  };
+  for (const auto& [name, field] : switches) {
+    std::string error;
+    auto o = ParseHostOptions({"--battle", name}, error);
+    ASSERT_TRUE(o) << name << ": " << error;
+    for (const auto& [other, otherField] : switches)
+      EXPECT_EQ((*o).*otherField, std::string_view(other) == name) << name << " " << other;
+  }
+}
+
 TEST(HostOptions, RejectsBadCommandLines) {
   struct Case {
     std::vector<std::string> args;
@@ -303,6 +323,17 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--variant-b=1"}, "--variant-b takes no value"},
       {{"--skip-replay=1"}, "--skip-replay takes no value"},
       {{"--peer-tools=1"}, "--peer-tools takes no value"},
+      {{"--peers-lie", "--battle-server", "127.0.0.1:9"},
+       "--peers-lie is the loopback battle's: it cannot be combined with --battle-server, --lobby, --no-lobby or "
+       "--no-match"},
+      {{"--mid-round-join", "--no-match"}, "--mid-round-join is the loopback battle's"},
+      {{"--hostile-peer", "--lobby", "127.0.0.1:9"}, "--hostile-peer is the loopback battle's"},
+      {{"--break-watched-camera", "--no-lobby"}, "--break-watched-camera is the loopback battle's"},
+      {{"--peer-tools", "--battle-server", "127.0.0.1:9"}, "--peer-tools is the loopback battle's"},
+      {{"--variant-b", "--no-match"}, "--variant-b is the loopback battle's"},
+      {{"--control-modes", "--no-match"}, "--control-modes needs a battle"},
+      {{"--skip-replay", "--serve-battle", "9000"},
+       "--skip-replay needs a battle: it cannot be combined with --no-lobby, --serve-battle or --no-match"},
       {{"--result-actions", "--no-match"}, "--result-actions needs the loopback lobby's match"},
       {{"--result-actions", "--lobby", "127.0.0.1:9"}, "--result-actions needs the loopback lobby's match"},
       {{"--seed", "-3"}, "--seed takes a whole number of 0 or more, not '-3'"},
