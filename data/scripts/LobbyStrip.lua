@@ -2,7 +2,7 @@
 -- interface root and registered for the hints of its type, tells of each
 -- contact that joins while the player is in the lobby ("{0} joined your
 -- contacts", the name as the hint's argument). It goes when the lobby is left
--- for the match.
+-- for the battle's loading.
 
 local LobbyStrip = { say = function(text) AppLog.Notice(text) end, Type = 3, Hint = 430, Slot = 4, Width = 480, Height = 48,
   Hidden = 60, Shown = -60, SlideStep = 0.25, PortraitSprite = "portrait_rook" }
@@ -35,7 +35,7 @@ function LobbyStrip:Make()
   return true
 end
 
--- arrived: the names of the contacts that joined, in order; leaving: the lobby is left for the match.
+-- arrived: the names of the contacts that joined, in order; leaving: the lobby is left for the battle.
 function LobbyStrip:Tick(signedIn, arrived, leaving)
   if self.state == "done" or not signedIn or not GroupHintHandler then return end
   if not self.state then

@@ -600,7 +600,9 @@ end
 
 function Contacts.Tick()
   if HintCenter and UIRoot then
-    require("LobbyStrip"):Tick(PlayerData.GetPlayerId() ~= 0, Contacts.arrived, Match.assigned or Match.battleStarted)
+    -- The strip stays through the match's countdown: the lobby is left when the battle loads, and a contact
+    -- that joins a moment after the assignment is still told.
+    require("LobbyStrip"):Tick(PlayerData.GetPlayerId() ~= 0, Contacts.arrived, Match.battleStarted)
   end
   if Contacts.closed or not ContactList or not LobbyRequests or PlayerData.GetPlayerId() == 0 then return end
   if Contacts.shown then
@@ -1034,7 +1036,7 @@ function Tick()
   end
   if Match and not finished.Contacts then
     Contacts.Tick()
-    finished.Contacts = Contacts.closed
+    finished.Contacts = Contacts.closed and (not HintCenter or require("LobbyStrip").state == "done")
   end
   if Match and not finished.Rankings then
     Rankings.Tick()
