@@ -40,6 +40,8 @@
 #include "battle/SceneSwitches.h"
 #include "battle/features/KillerCamera.h"
 #include "battle/features/RouteGuide.h"
+#include "battle/features/SpotCheck.h"
+#include "battle/features/SyncSystems.h"
 #include "character/ClipPlane.h"
 #include "character/local_agent/CameraAreaTracker.h"
 #include "character/local_agent/LocalCharacterAgent.h"
@@ -2439,6 +2441,10 @@ void ClientStage::ReportHeadsUp() {
                      (overlays.empty() ? std::string() : ", their overlays last showed: " + overlays));
   context_->Progress("summary: the battle map marked " + std::to_string(ui::MapParticipants::MarkersMade()) +
                      " participant(s) of the local team");
+  context_->Progress("summary: the map's authored objects: spot checks " +
+                     std::to_string(settings::SpotCheckSystem::ChecksRun()) + " (seen " +
+                     std::to_string(settings::SpotCheckSystem::MarksSet()) + "), turns to the battle camera " +
+                     std::to_string(settings::FaceRootSystem::Turns()));
   context_->Progress("summary: the battle's player list held " + std::to_string(battle::BattlePlayerList::LastFilled()) +
                      " player(s) at its start (left since " + std::to_string(battle::BattlePlayerList::LastLeft()) + ")");
   context_->Progress("summary: the spectate panel showed the loadout of " +

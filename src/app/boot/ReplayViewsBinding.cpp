@@ -110,13 +110,12 @@ void OpenReplayViewsBinding(lua_State* L) {
                 ui::ReplayImageData data;
                 data.title = std::move(title);
                 data.playerId = playerId;
-                // The killer's picture, taken now; the view releases it when it goes.
+                // The killer's picture, taken now; the view gives it back when it goes, and
+                // a record no view took gives it back itself, however the open was refused.
                 battle::BattleSession* session = battle::ActiveBattle::GetSession();
                 data.texture = session ? session->CapturePortrait(playerId) : nullptr;
                 data.isFinished = FinishedTest(std::move(isFinished), "replay image view");
-                engine::Ref<engine::RenderTexture> picture = data.texture;
-                // A view that never opened never releases the picture.
-                if (!Open(kImageView, layer, std::move(data)) && picture) engine::RenderTexture::ReleaseTemporary(picture);
+                Open(kImageView, layer, std::move(data));
               })
       .Static("OpenTrackView",
               [](int layer, float startTime, float trackFirst, float trackSecond, float markerFirst,

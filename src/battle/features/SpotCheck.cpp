@@ -20,7 +20,12 @@ namespace kestrel::settings {
 namespace {
 // The sight line's layers (mask 3 of the layer masks).
 constexpr size_t kSightMask = 3;
+int g_checksRun = 0;
+int g_marksSet = 0;
 }  // namespace
+
+int SpotCheckSystem::ChecksRun() { return g_checksRun; }
+int SpotCheckSystem::MarksSet() { return g_marksSet; }
 
 const ecs::ComponentBitSet& SpotWatchPointsBinder::GetAllOfMask() const {
   return ecs::ComponentTypeRegistry::GetMask<SpotWatchPoints, ecs::SpotWatchPointsResolveRequest, engine::Transform>();
@@ -91,6 +96,7 @@ void SpotCheckSystem::Execute(ecs::EntityId entity) {
   const float now = battle::ActiveBattle::Now();
   if (now < state.lastCheckTime + 1) return;
   state.lastCheckTime = now;
+  ++g_checksRun;
   battle::IBattleAgent* local = battle::BattleSession::GetLocalAgent();
   battle::IBattleCharacter* character = local ? local->GetCharacter() : nullptr;
   if (!character) return;
@@ -106,6 +112,7 @@ void SpotCheckSystem::Execute(ecs::EntityId entity) {
   auto mark = std::make_shared<SpotMark>();
   mark->CharacterId = character->GetCharacterId();
   ecs::EntityWorldHost::SetComponent(entity, mark);
+  ++g_marksSet;
 }
 
 }  // namespace kestrel::settings

@@ -48,6 +48,9 @@ class SpotCheckSystem final : public ecs::EntitySystem<> {
 
   const ecs::ComponentBitSet& GetAllOfMask() const override { return GetMatcher(); }
   void Execute(ecs::EntityId entity) override;
+  /// The checks run and the marks set over the process (the run's summary).
+  static int ChecksRun();
+  static int MarksSet();
 };
 
 /// The binder and the spot check, the binder first.

@@ -33,6 +33,11 @@ RowCache& Cache() {
   return cache;
 }
 
+int& FaceRootTurns() {
+  static int turns = 0;
+  return turns;
+}
+
 engine::Transform* TransformOf(ecs::EntityId entity) {
   engine::Transform* t = ecs::EntityWorldHost::TryGetComponent<engine::Transform>(entity);
   return engine::IsAlive(t) ? t : nullptr;
@@ -194,7 +199,10 @@ void FaceRootSystem::Execute(ecs::EntityId entity) {
   const engine::Vector3 o = d - a * engine::Vector3::Dot(a, d);
   if (o.sqrMagnitude() <= 0) return;
   t->SetRotation(engine::Quaternion::LookRotation(o, r * engine::Vector3::up()));
+  ++FaceRootTurns();
 }
+
+int FaceRootSystem::Turns() { return FaceRootTurns(); }
 
 template <class C>
 const ecs::ComponentBitSet& ObjectStateSystemOf<C>::GetAllOfMask() const {

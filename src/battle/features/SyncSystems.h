@@ -128,6 +128,8 @@ class FaceRootSystem final : public ecs::EntitySystem<> {
  public:
   const ecs::ComponentBitSet& GetAllOfMask() const override;
   void Execute(ecs::EntityId entity) override;
+  /// The turns made over the process (the run's summary).
+  static int Turns();
 };
 
 using ecs::ObjectStateA;

@@ -8,7 +8,6 @@
 #include "battle/DelayedCall.h"
 #include "core/Log.h"
 #include "engine/ComponentRegistry.h"
-#include "render/pool/ObjectPool.h"
 #include "session/AssetProvider.h"
 #include "settings/AssetFields.h"
 #include "ui/UIHelper.h"
@@ -80,12 +79,6 @@ void RegisterBattleWidgets() {
   engine::ComponentRegistry::Register<IndicatorJoystick>("IndicatorJoystick");
   // The scripts add it by name.
   engine::ComponentRegistry::Register<ScriptGraphic>(ScriptGraphic::kTypeName);
-}
-
-engine::Ref<engine::GameObject> PooledSpawn::SpawnInPlace(const engine::Ref<engine::GameObject>& go) {
-  if (!go) return nullptr;
-  engine::Ref<engine::Transform> t = go->transform();
-  return render::ObjectPool::SpawnStatic(go, t->localPosition(), t->localRotation(), t, false);
 }
 
 }  // namespace kestrel::ui

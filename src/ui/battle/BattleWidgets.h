@@ -114,11 +114,4 @@ class StatusBadge final : public engine::Behaviour {
 /// Registers the badge component, the state widget map, the movement stick and the text list's asset type.
 void RegisterBattleWidgets();
 
-class PooledSpawn {
- public:
-  /// A pooled copy of the object under the object itself, at its local
-  /// position and rotation; null for a null object.
-  static engine::Ref<engine::GameObject> SpawnInPlace(const engine::Ref<engine::GameObject>& go);
-};
-
 }  // namespace kestrel::ui

@@ -228,10 +228,10 @@ void DamageDirectionView::Mark(int kind, float threshold, battle::IBattleCharact
   if (ViewManager* manager = GetManager()) {
     const std::optional<std::type_index> type = ViewTypeMap::GetType(kRefocusView);
     if (type && manager->IsViewVisible(*type)) {
-      // The open view may hand back a position the direction is seen from instead.
+      // The watching view may hand back the watched place the direction is seen from instead. It is
+      // asked by message: opening it again would show it anew and drop whom it watches.
       std::function<void(engine::Vector3)> replace = [&reference](engine::Vector3 p) { reference = p; };
-      BaseView* open = manager->GetView(*type);
-      manager->Open(*type, open ? open->GetLayer() : 0, std::any(ViewArgs{1, replace}));
+      SendToView(*type, ViewArgs{1, replace});
     }
   }
   const engine::Vector3 d = (source - reference).normalized();

@@ -77,8 +77,6 @@ void WorldMarkerItem::Init(float margin) {
   }
 }
 
-void WorldMarkerItem::AskRoute() { AskRouteTo(route_); }
-
 void WorldMarkerItem::AskRouteTo(settings::IRouteTarget* route) {
   settings::RouteGuide* guide = settings::BattleFeatures::GetRouteGuide();
   if (guide && route) guide->ShowRoute(route);

@@ -44,8 +44,6 @@ class WorldMarkerItem {
   /// Activates the widget and binds its parts; the inner rect is the canvas (the arrow's grandparent) less the margin.
   /// A target that a route can lead to makes the widget a button that asks the battle's route guide for it.
   void Init(float margin);
-  /// Shows the route to the target, or takes it away when it is the one shown.
-  void AskRoute();
   /// False when there is no battle or the target is no longer active.
   bool Update(int mode);
   void SetFill();

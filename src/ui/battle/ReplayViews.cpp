@@ -42,6 +42,22 @@ void CharacterInfoWidget::Refresh() {
   SetLabel(root_, kSidePath, hasInfo_ ? std::to_string(side_) : std::string());
 }
 
+// ---- the picture's hand-off ----
+
+ReplayPicture::ReplayPicture(engine::Ref<engine::RenderTexture> texture)
+    : held_(texture ? std::make_shared<Held>(std::move(texture)) : nullptr) {}
+
+engine::Ref<engine::RenderTexture> ReplayPicture::Take() const {
+  if (!held_) return nullptr;
+  engine::Ref<engine::RenderTexture> texture = held_->texture;
+  held_->texture = nullptr;
+  return texture;
+}
+
+ReplayPicture::Held::~Held() {
+  if (texture) engine::RenderTexture::ReleaseTemporary(texture);
+}
+
 // ---- shared ----
 
 void ReplayViewBase::CloseSelf() {
@@ -86,11 +102,15 @@ void ReplayImageView::OnShow(const std::any& data) {
   isFinished_ = d->isFinished;
   done_ = false;
   title_->SetText(d->title);
-  texture_ = d->texture;
+  // A re-shown view gives the last replay's picture back before it takes the new one.
+  if (texture_) engine::RenderTexture::ReleaseTemporary(texture_);
+  texture_ = d->texture.Take();
+  imageObject_->gameObject()->SetActive(texture_ != nullptr);
+  image_->texture = texture_ ? engine::Ref<engine::Object>(texture_.get()) : nullptr;
   if (texture_) {
-    imageObject_->gameObject()->SetActive(true);
-    image_->texture = engine::Ref<engine::Object>(texture_.get());
     StartTweens();
+  } else {
+    engine::Tween::Kill(imageObject_.get());
   }
   battle::BattleSession* session = battle::ActiveBattle::GetSession();
   if (!session) return;

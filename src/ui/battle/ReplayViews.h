@@ -6,6 +6,7 @@
 // the skip button finishes the main game's replay. Main thread only.
 
 #include <any>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,10 +47,34 @@ class CharacterInfoWidget {
   int side_ = 0;
 };
 
+/// The killer's picture on its way to the image view. The view takes it when it
+/// shows and gives it back when it goes; a picture no view took (the open was
+/// refused, queued and dropped, or the view never showed) goes back to the pool
+/// when the last copy of its open record goes.
+class ReplayPicture {
+ public:
+  ReplayPicture() = default;
+  ReplayPicture(std::nullptr_t) {}
+  ReplayPicture(engine::Ref<engine::RenderTexture> texture);
+  /// The picture, from now the taker's to give back; none once taken.
+  engine::Ref<engine::RenderTexture> Take() const;
+  bool IsHeld() const { return held_ && held_->texture; }
+
+ private:
+  struct Held {
+    explicit Held(engine::Ref<engine::RenderTexture> t) : texture(std::move(t)) {}
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    ~Held();
+    engine::Ref<engine::RenderTexture> texture;
+  };
+  std::shared_ptr<Held> held_;
+};
+
 struct ReplayImageData {
   std::string title;
   int playerId = 0;
-  engine::Ref<engine::RenderTexture> texture;
+  ReplayPicture texture;
   std::function<bool()> isFinished;
 };
 

@@ -6,7 +6,6 @@
 
 #include "battle/DelayedCall.h"
 #include "engine/SerializedAsset.h"
-#include "render/pool/ObjectPool.h"
 #include "session/AssetProvider.h"
 #include "support/AssetTableSource.h"
 #include "support/LogCapture.h"
@@ -134,20 +133,6 @@ TEST_F(BattleWidgets, TheBadgeShowsAndHidesItsRectByScale) {
   EXPECT_FALSE(Shown(go->transform())) << "target and mode change nothing";
   badge->Show(true);
   EXPECT_TRUE(Shown(go->transform()));
-}
-
-TEST_F(BattleWidgets, APooledCopySpawnsUnderTheObjectAtItsLocalPose) {
-  auto go = Child("Spark");
-  go->transform()->SetLocalPosition({10, 20, 0});
-  go->transform()->SetLocalRotation(engine::Quaternion::Euler(0, 0, 30));
-  auto copy = PooledSpawn::SpawnInPlace(go);
-  ASSERT_TRUE(copy);
-  EXPECT_NE(copy, go);
-  EXPECT_EQ(copy->transform()->parent(), go->transform());
-  EXPECT_EQ(copy->transform()->localPosition(), engine::Vector3(10, 20, 0));
-  EXPECT_NEAR(copy->transform()->localRotation().eulerAngles().z, 30, 1e-3);
-  EXPECT_TRUE(render::ObjectPool::GetInstance()->IsSpawned(copy));
-  EXPECT_FALSE(PooledSpawn::SpawnInPlace(nullptr));
 }
 
 }  // namespace

@@ -63,6 +63,38 @@ TEST_F(ReplayViewsTest, TheImageTweensThroughTheSettingsChainAndTheViewClosesWhe
   EXPECT_EQ(engine::RenderTexture::TemporaryInUse(), 0) << "the texture went back on close";
 }
 
+TEST_F(ReplayViewsTest, AReShownImageViewGivesTheLastPictureBack) {
+  auto first = engine::RenderTexture::GetTemporary(64, 32);
+  auto second = engine::RenderTexture::GetTemporary(64, 32);
+  ReplayImageView* v = Open<ReplayImageView>(ReplayImageData{"one", 4, first, {}});
+  ASSERT_EQ(Open<ReplayImageView>(ReplayImageData{"two", 4, second, {}}), v) << "the same view, shown again";
+  EXPECT_EQ(v->image()->texture.get(), second.get());
+  EXPECT_EQ(engine::RenderTexture::TemporaryInUse(), 1) << "the first picture went back";
+  Open<ReplayImageView>(ReplayImageData{"three", 4, nullptr, {}});
+  EXPECT_EQ(engine::RenderTexture::TemporaryInUse(), 0);
+  EXPECT_EQ(v->image()->texture, nullptr) << "no stale picture left on the image";
+  EXPECT_FALSE(Child(v, ReplayImageView::kImagePath)->gameObject()->activeSelf());
+}
+
+TEST_F(ReplayViewsTest, APictureNoViewTookGoesBackWithTheLastCopyOfItsRecord) {
+  {
+    std::any record(ViewArgs{ReplayImageData{"refused", 4, engine::RenderTexture::GetTemporary(64, 32), {}}});
+    std::any queued = record;
+    EXPECT_EQ(engine::RenderTexture::TemporaryInUse(), 1);
+    record.reset();
+    EXPECT_EQ(engine::RenderTexture::TemporaryInUse(), 1) << "a queued copy still holds it";
+  }
+  EXPECT_EQ(engine::RenderTexture::TemporaryInUse(), 0);
+
+  // Taken by a view, the record no longer owns it: the view gives it back once, on close.
+  std::any record(ViewArgs{ReplayImageData{"taken", 4, engine::RenderTexture::GetTemporary(64, 32), {}}});
+  kestrel::testing::OpenViewById<ReplayImageView>(20, 0, record);
+  record.reset();
+  EXPECT_EQ(engine::RenderTexture::TemporaryInUse(), 1);
+  vm.CloseAll();
+  EXPECT_EQ(engine::RenderTexture::TemporaryInUse(), 0);
+}
+
 TEST_F(ReplayViewsTest, WithoutATextureOrDataTheImageViewShowsNothing) {
   ReplayImageView* v = Open<ReplayImageView>(ReplayImageData{"t", 9, nullptr, [] { return false; }});
   EXPECT_FALSE(Child(v, ReplayImageView::kImagePath)->gameObject()->activeSelf());

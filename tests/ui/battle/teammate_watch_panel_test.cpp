@@ -21,6 +21,7 @@
 #include "ui/UIHelper.h"
 #include "ui/battle/BattleHudViews.h"
 #include "ui/battle/LoadoutPanel.h"
+#include "ui/battle/DamageDirectionView.h"
 #include "ui/battle/SpectatePanelView.h"
 #include "ui/framework/SegmentBar.h"
 #include "battle/session/SpectatorRoster.h"
@@ -140,6 +141,33 @@ TEST_F(Spectate, APositionRequestAnswersTheWatchedCharacterOrZero) {
   view->OnMessage(nullptr, {1, reply});
   EXPECT_EQ(got, engine::Vector3(1, 2, 3));
   EXPECT_THROW(view->OnMessage(nullptr, {1}), std::out_of_range);
+}
+
+// A hit on the watched mate is seen from the mate: the hit directions ask the open panel for the
+// watched place by message, and the panel is not shown anew (which would restart its timed event).
+TEST_F(Spectate, AHitOnTheWatchedMateIsSeenFromItsPlaceAndLeavesThePanelAsItIs) {
+  AddLocal(1, "Rook");  // the fallen local player, at the origin
+  GiveCharacter();
+  character.position = {20, 0, 0};
+  controller->watched = 2;
+  At(0);
+  View* view = Open();
+  Step();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->target(), &view->slot(0));
+  auto* hits = kestrel::testing::OpenViewById<DamageDirectionView>(4, 0);
+  ASSERT_NE(hits, nullptr);
+  // Both from straight ahead of the mate; 53 degrees apart as seen from the origin.
+  At(10);
+  context().RaiseCharacterHit(&character, engine::Vector3{20, 0, 1});
+  Step();
+  context().RaiseCharacterHit(&character, engine::Vector3{20, 0, 30});
+  Step();
+  EXPECT_EQ(hits->activeMarkers().size(), 1u) << "one direction as seen from the watched mate";
+  EXPECT_EQ(view->target(), &view->slot(0));
+  At(15.1f);
+  Step();
+  EXPECT_EQ(broadcasts, 1) << "the panel's event still comes fifteen seconds after its one show";
 }
 
 TEST_F(Spectate, TheEventFiresOnceFifteenSecondsAfterEachShow) {

@@ -56,9 +56,9 @@ class IMapView {
   /// Turns a world offset into the map's orientation (x and z; y is kept).
   virtual void ToMapSpace(engine::Vector3& offset) const = 0;
   /// The owning view's drive of the map.
-  virtual void Open() {}
-  virtual void Update(float dt) { (void)dt; }
-  virtual void FollowPlayer(uint8_t playerIndex) { (void)playerIndex; }
+  virtual void Open() = 0;
+  virtual void Update(float dt) = 0;
+  virtual void FollowPlayer(uint8_t playerIndex) = 0;
 };
 
 /// What the map asks of a marker.
@@ -78,14 +78,14 @@ class IMapMarker {
   /// Each frame with the displayed floor and the frame time.
   virtual void UpdateOnMap(int floor, float dt) = 0;
   /// When the map drops it.
-  virtual void DestroyInstance() {}
+  virtual void DestroyInstance() = 0;
   virtual void SetShown(bool shown) = 0;
   /// Focus gained and lost.
   virtual void OnFollowed() {}
   virtual void OnUnfollowed() {}
   virtual void Tick() {}
   /// The focused marker's floor and map position, before the mini map centres on it.
-  virtual void RefreshFollowed() {}
+  virtual void RefreshFollowed() = 0;
 };
 
 class MapMarker : public IMapMarker {
