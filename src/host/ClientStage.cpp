@@ -43,6 +43,7 @@
 #include "character/ClipPlane.h"
 #include "character/local_agent/CameraAreaTracker.h"
 #include "character/local_agent/LocalCharacterAgent.h"
+#include "character/remote/RemoteCharacterAgent.h"
 #include "character/battle_audio/SoundEntitySystems.h"
 #include "character/battle_audio/AmbientZones.h"
 #include "character/battle_audio/ThreatSound.h"
@@ -3231,6 +3232,11 @@ void ClientStage::ReportRemotePlacedTools(const peers::PeerPlacedTool::Counts& i
                      "; " + line("wire", wire) + "; the client put " +
                      std::to_string(character::PlacedToolRemoteModule::RecallsShown()) +
                      " tool(s) away on their recall actions");
+  const character::RemoteCharacterAgent::FollowTally& follow = character::RemoteCharacterAgent::GetFollowTally();
+  context_->Progress("summary: other players' deploy pose flags: the server relayed " +
+                     std::to_string(interceptor.poseFlags + wire.poseFlags) + "; the client held their bodies " +
+                     std::to_string(follow.suspended) + " time(s) and let them follow again " +
+                     std::to_string(follow.resumed) + " time(s)");
 }
 
 void ClientStage::ReportRemoteRayShots(int relayed) {
