@@ -459,6 +459,11 @@ if has_option --peer-tools; then
   road peer-tools --battle --bot 1 --rounds 1 --round-seconds 14 --peer-tools --seconds "$seconds"
 fi
 
+if has_option --look-tracking; then
+  # The look assist tracks its target all the time: searched once per interval, dropped on move input.
+  road battle-look-tracking --battle --bot 1 --rounds 1 --round-seconds 16 --look-tracking --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -45,6 +45,7 @@
 #include "character/ClipPlane.h"
 #include "character/local_agent/CameraAreaTracker.h"
 #include "character/local_agent/LocalCharacterAgent.h"
+#include "character/remote/RemoteCharacterAgent.h"
 #include "character/battle_audio/SoundEntitySystems.h"
 #include "character/battle_audio/AmbientZones.h"
 #include "character/battle_audio/ThreatSound.h"
@@ -2056,6 +2057,16 @@ void ClientStage::FollowControls() {
   }
 }
 
+void ClientStage::FollowLookTarget() {
+  auto* agent = dynamic_cast<character::LocalCharacterAgent*>(battle::BattleSession::GetLocalAgent());
+  const engine::Transform* target = agent ? agent->GetLookTarget().get() : nullptr;
+  if (target) ++lookTargetFrames_;
+  if (target == lookTargetSeen_) return;
+  if (lookTargetSeen_) ++lookTargetsDropped_;
+  if (target && ++lookTargetsTaken_ == 1) context_->Progress("battle: the look assist took its first target");
+  lookTargetSeen_ = target;
+}
+
 void ClientStage::FollowBattle() {
   auto& holder = net::ConnectionHolder::GetInstance();
   battle::BattleClient* router = battle::BattleClient::Current();
@@ -2077,9 +2088,22 @@ void ClientStage::FollowBattle() {
           context_->Progress("battle: the lean buttons are toggles, the aim button is held");
         }
       }
+      // The designers' other look assist: the asset the battle reads is the loaded one, so the change holds
+      // for the rest of the run.
+      if (context_->Options().lookTracking) {
+        if (engine::Ref<settings::BattleSettings> s =
+                engine::Resources::Load<settings::BattleSettings>(settings::BattleSettings::kResourcePath)) {
+          s->AimAssistSwitches.OnlyWhileFiring = false;
+          context_->Progress("battle: the look assist tracks its target, searched every " +
+                             RoundLength(s->AimAssistSwitches.CheckInterval) + " s");
+        } else {
+          Log::Error("host: --look-tracking: no battle settings asset to change");
+        }
+      }
     }
   }
   if (context_->Options().controlModes && reportedLocalAgent_) FollowControls();
+  if (context_->Options().lookTracking && reportedLocalAgent_) FollowLookTarget();
   if (context_->Options().skipReplay && !replaySkipped_) {
     const auto* replay = ui::ViewManager::GetInstance().GetView<ui::ReplayImageView>();
     const engine::Ref<engine::Button> skip = replay && replay->IsVisible() ? replay->skip() : nullptr;
@@ -2617,6 +2641,10 @@ void ClientStage::ReportSummary() {
                        ", grabs " + std::to_string(remote.ropeGrabs) + ", climbs out " +
                        std::to_string(remote.ropeClimbsOut) + ", window entries " + std::to_string(remote.ropeWindows) +
                        ", blended moves " + std::to_string(remote.blendedMoves));
+    if (context_->Options().lookTracking)
+      context_->Progress("summary: the look assist took " + Plural(lookTargetsTaken_, "target", "targets") +
+                         " and dropped " + std::to_string(lookTargetsDropped_) + ", holding one " +
+                         Plural(lookTargetFrames_, "frame", "frames"));
     const character::RopeThrowCancelState::Tally& ropeCancel = character::RopeThrowCancelState::GetTally();
     context_->Progress("summary: the client's player called off " + std::to_string(ropeCancel.entered) +
                        " rope throw(s) and stood up after " + std::to_string(ropeCancel.stoodUp));
@@ -3210,6 +3238,11 @@ void ClientStage::ReportRemotePlacedTools(const peers::PeerPlacedTool::Counts& i
                      "; " + line("wire", wire) + "; the client put " +
                      std::to_string(character::PlacedToolRemoteModule::RecallsShown()) +
                      " tool(s) away on their recall actions");
+  const character::RemoteCharacterAgent::FollowTally& follow = character::RemoteCharacterAgent::GetFollowTally();
+  context_->Progress("summary: other players' deploy pose flags: the server relayed " +
+                     std::to_string(interceptor.poseFlags + wire.poseFlags) + "; the client held their bodies " +
+                     std::to_string(follow.suspended) + " time(s) and let them follow again " +
+                     std::to_string(follow.resumed) + " time(s)");
 }
 
 void ClientStage::ReportRemoteRayShots(int relayed) {

@@ -210,6 +210,8 @@ class ClientStage final : public HostStage {
   void FollowLobbyStall();
   void FollowRestart();
   void FollowControls();
+  /// On --look-tracking: counts the look assist's targets as the local agent takes and drops them.
+  void FollowLookTarget();
   /// The battle's last lines: the requests sent by kind beside what the peer decoded, the travel.
   void ReportBattleSummary();
   /// What became of the battle's final kill, once the result screens have had their time.
@@ -412,6 +414,12 @@ class ClientStage final : public HostStage {
   int leanSeen_ = -1;  // the local character's lean state last reported on --control-modes
   bool aimSeen_ = false;  // and whether its sight was up
   bool replaySkipped_ = false;  // the kill replay's skip tapped on --skip-replay
+  /// On --look-tracking: the look target last seen, how often one was taken and dropped, and the
+  /// frames one was held.
+  const engine::Transform* lookTargetSeen_ = nullptr;
+  int lookTargetsTaken_ = 0;
+  int lookTargetsDropped_ = 0;
+  int lookTargetFrames_ = 0;
   /// What the battle's map scene held for the physics when the battle started.
   std::string battleScene_;
   /// The battle's physics steps and the most the simulation held at once while it ran.

@@ -19,6 +19,7 @@ const char* HostUsage() {
          "               [--app-events] [--lobby-tour] [--no-network] [--party-refusal] [--battle-hooks] [--culling]\n"
          "               [--marked-mode] [--rank-placement] [--control-modes] [--result-actions] [--variant-b] [--skip-replay]\n"
          "               [--peers-lie] [--break-watched-camera] [--mid-round-join] [--peer-tools] [--down-forms]\n"
+         "               [--look-tracking]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -111,6 +112,9 @@ const char* HostUsage() {
          "  --control-modes  the control settings' other button modes: the lean buttons\n"
          "                are toggles (a tap leans, the next stands upright again) and\n"
          "                the aim button is held (the sight is up while it is down)\n"
+         "  --look-tracking  the battle settings' look assist tracks its target all the\n"
+         "                time, searched once per interval and dropped on move input,\n"
+         "                rather than holding it only for a moment after a shot\n"
          "  --result-actions  on the match result pages the player taps the tab bar's two\n"
          "                action buttons, which the loopback lobby answers\n"
          "  --variant-b   the battle plays the objective points' second mode, whose\n"
@@ -289,6 +293,7 @@ const std::vector<Combination>& Combinations() {
         {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::variantB, "--variant-b", "is the loopback battle's", {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::controlModes, "--control-modes", "needs a battle", {kNoLobby, kServeBattle, kNoMatch}},
+      {&HostOptions::lookTracking, "--look-tracking", "needs a battle", {kNoLobby, kServeBattle, kNoMatch}},
       {&HostOptions::skipReplay, "--skip-replay", "needs a battle", {kNoLobby, kServeBattle, kNoMatch}},
   };
   return combinations;
@@ -327,6 +332,7 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--battle-hooks", &HostOptions::battleHooks},
     {"--culling", &HostOptions::culling},
     {"--control-modes", &HostOptions::controlModes},
+    {"--look-tracking", &HostOptions::lookTracking},
     {"--result-actions", &HostOptions::resultActions},
     {"--variant-b", &HostOptions::variantB},
     {"--skip-replay", &HostOptions::skipReplay},

@@ -6,6 +6,8 @@
 #include "core/PackedIdUtil.h"
 #include "net/battle/messages/messages_events.gen.h"
 #include "net/battle/messages/messages_reports.gen.h"
+#include "net/battle/messages/messages_requests.gen.h"
+#include "peers/MatchKinds.h"
 #include "peers/PeerMessageParts.h"
 
 namespace kestrel::peers {
@@ -14,6 +16,15 @@ namespace {
 // The gun comes back a moment after the action's end, when the tool has gone from the hands.
 constexpr double kGunBackLag = 0.2;
 constexpr float kPlaceAhead = 1.0f;
+/// The state event kind of a placer's deploy pose flag, which its client raises as a place starts and ends.
+constexpr uint32_t kDeployPoseEvent = 2;
+
+std::shared_ptr<net::IBattleMessage> DeployPoseFlag(uint8_t seat, uint64_t flag) {
+  net::BattleMessage463 event;
+  event.Data.Field1 = kDeployPoseEvent;
+  event.Data.Field2.IntArgs.emplace().Add(net::NetU64(flag));
+  return MatchKinds::RelayStateEvent(seat, event);
+}
 }  // namespace
 
 PeerPlacedTool::Tool PeerPlacedTool::Interceptor() { return {5210, 38, 1.2f, 1.2f, 0.8f, 6.0, 2.5}; }
@@ -73,6 +84,9 @@ ObjectPlacements::Answer PeerPlacedTool::Step(double now, PeerPlayers& players, 
       at_ = {p->position.x + std::sin(yaw_ * kRadians) * kPlaceAhead, p->position.y,
              p->position.z + std::cos(yaw_ * kRadians) * kPlaceAhead};
       if (!Begin(*p, kPlaceAction, tool_.placeSeconds, answer.messages)) return answer;
+      answer.messages.push_back(DeployPoseFlag(seat_, 1));
+      ++counts_.poseFlags;
+      poseFlagOn_ = true;
       ++counts_.begun;
       begunAt_ = now;
       dueAt_ = now + tool_.placeSeconds * tool_.objectShare;
@@ -122,6 +136,12 @@ ObjectPlacements::Answer PeerPlacedTool::Step(double now, PeerPlayers& players, 
 
 PeerPlacedTool::Messages PeerPlacedTool::GunBack(PeerPlayers& players) {
   Messages out;
+  // The place has ended (or was let go): the placer's client lowers its deploy pose flag again.
+  if (poseFlagOn_) {
+    out.push_back(DeployPoseFlag(seat_, 0));
+    ++counts_.poseFlags;
+    poseFlagOn_ = false;
+  }
   PeerPlayers::Player* p = players.Find(seat_);
   if (p && holding_) {
     p->held = false;

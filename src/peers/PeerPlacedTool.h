@@ -51,6 +51,7 @@ class PeerPlacedTool {
     int recalls = 0;   ///< recall actions relayed
     int taken = 0;     ///< objects the server took back
     int skipped = 0;   ///< plays let go: no player, it fell, or the round ended first
+    int poseFlags = 0; ///< the placer's deploy pose flags relayed (on at the place action, off once placed)
   };
 
   explicit PeerPlacedTool(Tool tool) : tool_(tool) {}
@@ -79,6 +80,7 @@ class PeerPlacedTool {
   uint8_t seat_ = 0;
   Point3 at_{};
   float yaw_ = 0;
+  bool poseFlagOn_ = false;
   bool holding_ = false;
   Counts counts_;
 };

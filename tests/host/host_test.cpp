@@ -204,6 +204,7 @@ TEST(HostOptions, BattleRoadSwitchesSetOnlyTheirOwnField) {
       {"--peer-tools", &HostOptions::peerTools},        {"--variant-b", &HostOptions::variantB},
       {"--control-modes", &HostOptions::controlModes},  {"--skip-replay", &HostOptions::skipReplay},
       {"--culling", &HostOptions::culling},             {"--battle-hooks", &HostOptions::battleHooks},
+      {"--look-tracking", &HostOptions::lookTracking},
   };
   for (const auto& [name, field] : switches) {
     std::string error;
@@ -320,6 +321,7 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--culling", "--no-lobby"}, "cannot be combined with --no-lobby, --serve-battle or --no-match"},
       {{"--culling=1"}, "--culling takes no value"},
       {{"--control-modes=1"}, "--control-modes takes no value"},
+      {{"--look-tracking=1"}, "--look-tracking takes no value"},
       {{"--variant-b=1"}, "--variant-b takes no value"},
       {{"--skip-replay=1"}, "--skip-replay takes no value"},
       {{"--peer-tools=1"}, "--peer-tools takes no value"},
@@ -332,6 +334,7 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--peer-tools", "--battle-server", "127.0.0.1:9"}, "--peer-tools is the loopback battle's"},
       {{"--variant-b", "--no-match"}, "--variant-b is the loopback battle's"},
       {{"--control-modes", "--no-match"}, "--control-modes needs a battle"},
+      {{"--look-tracking", "--no-lobby"}, "--look-tracking needs a battle"},
       {{"--skip-replay", "--serve-battle", "9000"},
        "--skip-replay needs a battle: it cannot be combined with --no-lobby, --serve-battle or --no-match"},
       {{"--result-actions", "--no-match"}, "--result-actions needs the loopback lobby's match"},

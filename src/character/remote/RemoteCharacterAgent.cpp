@@ -316,10 +316,18 @@ void RemoteCharacterAgent::ResetMotion() {
   if (c && !c->GetBodyOverride()) battle::CommandCenter::SetMotionState(c, 1);
 }
 
+namespace {
+RemoteCharacterAgent::FollowTally followTally;
+}
+
+const RemoteCharacterAgent::FollowTally& RemoteCharacterAgent::GetFollowTally() { return followTally; }
+
 void RemoteCharacterAgent::SetFollow(bool resume) {
   if (resume) {
+    ++followTally.resumed;
     ClampPoseTimes();
   } else {
+    ++followTally.suspended;
     SuspendPoseTimes(true, true);
   }
 }
@@ -386,12 +394,11 @@ void BlendSetEntry::Apply(RemoteCharacterAgent& agent) {
   ++GetRemoteActionStats().blendedMoves;
   agent.SuspendPoseTimes(true, true);
   agent.GetPresenter().CancelAll();
-  CharacterCommander* commander = agent.GetCommander();
   const int32_t motion = RemoteCharacterAgent::BlendSetMotionState(Kind);
   if (motion >= 0) {
     if (Character* c = agent.GetCharacterRef()) battle::CommandCenter::SetMotionState(c, motion);
   }
-  if (commander) commander->ApplyPoseDelta(Record);
+  agent.ApplyBlendSet(Record);
 }
 
 void PoseKindEntry::Apply(RemoteCharacterAgent& agent) {

@@ -407,6 +407,12 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
   void SuspendPoseTimes(bool position, bool rotation);
   /// Resuming is ClampPoseTimes; else pose kind 0 and both times suspended.
   void SetFollow(bool resume);
+  /// How often the players' relayed state events suspended and resumed following, over the process.
+  struct FollowTally {
+    int suspended = 0;
+    int resumed = 0;
+  };
+  static const FollowTally& GetFollowTally();
   float GetPositionTime() const { return positionTime_; }
   float GetRotationTime() const { return rotationTime_; }
   void SetPoseTimes(float position, float rotation) {

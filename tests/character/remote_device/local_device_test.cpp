@@ -12,6 +12,7 @@
 #include "character/CharacterFixture.h"
 #include "character/RecordingChannels.h"
 #include "FakeDevice.h"
+#include "battle/ObjectOwner.h"
 #include "battle/RequestSender.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
@@ -31,6 +32,17 @@ namespace {
 using engine::Quaternion;
 using engine::Vector3;
 using testing::FakeDevice;
+
+// A battle object that only names itself: what the flight probe asks of the objects it touches.
+class NamedObject final : public battle::IBattleObject {
+ public:
+  explicit NamedObject(ecs::PackedId id) : id_(id) {}
+  ecs::PackedId GetId() const override { return id_; }
+  battle::BuffSet* GetBuffSet() override { return nullptr; }
+
+ private:
+  ecs::PackedId id_;
+};
 
 
 class LocalDeviceTest : public testing::CharacterWorld {
@@ -283,17 +295,30 @@ TEST_F(LocalDeviceTest, TheFlightProbeReportsPlayersAlwaysAndObjectsUpToTheLimit
   testing::RecordingChannels reports;
   net::NetworkManager::GetInstance().SetSender(std::make_shared<battle::RequestSender>(&reports));
   std::vector<engine::Ref<engine::Collider>> touched;
+  std::vector<std::unique_ptr<NamedObject>> objects;
+  // Each touched collider names its battle object through an owner on its parent, as a character's does.
   auto Touching = [&](uint32_t kind, uint32_t n) {
+    auto owner = Make("owner", {});
     auto go = Make("touched", {0, 0, 0.05f});
+    go->transform()->SetParent(owner->transform());
     auto collider = go->AddComponent<engine::SphereCollider>();
     collider->SetRadius(0.05f);
-    ColliderIdLookup::Register(collider.get(), ecs::PackedId(PackedIdUtil::Compose(kind, 1, n, 0)));
+    objects.push_back(std::make_unique<NamedObject>(ecs::PackedId(PackedIdUtil::Compose(kind, 1, n, 0))));
+    battle::ObjectOwner::Attach(owner, objects.back().get());
     touched.push_back(collider);
   };
   for (uint32_t n = 1; n <= 5; ++n) Touching(4, n);
   Touching(6, 6);
   Touching(6, 7);
   Touching(9, 8);  // another kind: skipped entirely
+  // Without a battle object: a touch blocker is ignored once but not reported, any other collider neither.
+  auto blocker = Make("blocker", {0, 0, 0.05f});
+  auto blockerCollider = blocker->AddComponent<engine::SphereCollider>();
+  blockerCollider->SetRadius(0.05f);
+  blocker->AddComponent<DeviceTouchBlocker>();
+  auto plain = Make("plain", {0, 0, 0.05f});
+  auto plainCollider = plain->AddComponent<engine::SphereCollider>();
+  plainCollider->SetRadius(0.05f);
   engine::Physics::SyncTransforms();
   helper->Probe();
   ASSERT_EQ(reports.touches.size(), 1u);
@@ -305,16 +330,17 @@ TEST_F(LocalDeviceTest, TheFlightProbeReportsPlayersAlwaysAndObjectsUpToTheLimit
   // Objects while no more than the limit (3 by default) were reported before them.
   EXPECT_GE(objects4, 2);
   EXPECT_LE(objects4, 4);
-  EXPECT_EQ(helper->IgnoredCount(), 7u) << "every touched player and object, once";
+  EXPECT_EQ(helper->IgnoredCount(), 8u) << "every touched player and object, and the blocker, once";
   EXPECT_TRUE(engine::Physics::GetIgnoreCollision(bodyCollider, touched[0]));
   EXPECT_FALSE(engine::Physics::GetIgnoreCollision(bodyCollider, touched[7]));
+  EXPECT_TRUE(engine::Physics::GetIgnoreCollision(bodyCollider, blockerCollider));
+  EXPECT_FALSE(engine::Physics::GetIgnoreCollision(bodyCollider, plainCollider));
   helper->Probe();
-  EXPECT_EQ(helper->IgnoredCount(), 7u);
+  EXPECT_EQ(helper->IgnoredCount(), 8u);
   engine::Object::DestroyImmediate(touched[1]->gameObject().get());
   helper->Deactivate();
   EXPECT_EQ(helper->IgnoredCount(), 0u);
   EXPECT_FALSE(engine::Physics::GetIgnoreCollision(bodyCollider, touched[0])) << "restored";
-  for (auto& t : touched) ColliderIdLookup::Unregister(t.get());
   net::NetworkManager::GetInstance().SetSender(nullptr);
 }
 

@@ -7,6 +7,7 @@
 #include "net/battle/messages/messages_events.gen.h"
 #include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_reports.gen.h"
+#include "net/battle/messages/messages_requests.gen.h"
 #include "net/battle/messages/messages_world.gen.h"
 #include "peers/ObjectPlacements.h"
 #include "peers/PeerPlacedTool.h"
@@ -19,6 +20,14 @@ std::vector<uint32_t> Ids(const ObjectPlacements::Answer& a) {
   std::vector<uint32_t> ids;
   for (const auto& m : a.messages) ids.push_back(m->Id());
   return ids;
+}
+
+// The deploy pose flag a relayed state event (464) of the placer carries; -1 for another message.
+int PoseFlag(const std::shared_ptr<net::IBattleMessage>& m, uint8_t seat) {
+  const auto* relay = dynamic_cast<const net::BattleMessage464*>(m.get());
+  if (!relay || relay->Data.Field1.value != seat || relay->Data.Field2.value != 2 || !relay->Data.Field3.IntArgs) return -1;
+  const auto& items = relay->Data.Field3.IntArgs->Items();
+  return items.size() == 1 ? static_cast<int>(items[0].value) : -1;
 }
 
 uint8_t FirstOpponent(const PeerPlayers& players) {
@@ -43,7 +52,9 @@ TEST(PeerPlacedTool, PlacesThenTakesBackWithTheToolInHandForEachAction) {
   double t = w.placeAfter;
   EXPECT_TRUE(play.At(t - 0.01).messages.empty());
   auto begin = play.At(t);
-  ASSERT_EQ(Ids(begin), (std::vector<uint32_t>{net::BattleMessage509::MessageId, net::BattleMessage194::MessageId}));
+  ASSERT_EQ(Ids(begin), (std::vector<uint32_t>{net::BattleMessage509::MessageId, net::BattleMessage194::MessageId,
+                                                net::BattleMessage464::MessageId}));
+  EXPECT_EQ(PoseFlag(begin.messages[2], play.seat), 1);
   const auto* inHand = static_cast<const net::BattleMessage509*>(begin.messages[0].get());
   EXPECT_EQ(inHand->Data.Field2.value, w.slot);
   const auto* action = static_cast<const net::BattleMessage194*>(begin.messages[1].get());
@@ -55,7 +66,9 @@ TEST(PeerPlacedTool, PlacesThenTakesBackWithTheToolInHandForEachAction) {
   EXPECT_TRUE(placed.error.empty()) << placed.error;
   EXPECT_TRUE(play.placements.Has(play.tool.ObjectId(play.seat)));
   t = w.placeAfter + w.placeSeconds + 0.2;
-  EXPECT_EQ(Ids(play.At(t)), (std::vector<uint32_t>{net::BattleMessage509::MessageId}));
+  auto gunBack = play.At(t);
+  ASSERT_EQ(Ids(gunBack), (std::vector<uint32_t>{net::BattleMessage464::MessageId, net::BattleMessage509::MessageId}));
+  EXPECT_EQ(PoseFlag(gunBack.messages[0], play.seat), 0);
   EXPECT_FALSE(play.players.Find(play.seat)->held);
 
   t += w.recallAfter;
@@ -69,7 +82,8 @@ TEST(PeerPlacedTool, PlacesThenTakesBackWithTheToolInHandForEachAction) {
   EXPECT_TRUE(play.At(t + 30).messages.empty());
 
   const auto& c = play.tool.GetCounts();
-  EXPECT_EQ((std::vector<int>{c.begun, c.placed, c.recalls, c.taken, c.skipped}), (std::vector<int>{1, 1, 1, 1, 0}));
+  EXPECT_EQ((std::vector<int>{c.begun, c.placed, c.recalls, c.taken, c.skipped, c.poseFlags}),
+            (std::vector<int>{1, 1, 1, 1, 0, 2}));
 }
 
 TEST(PeerPlacedTool, LetsGoWithoutLeavingItsPlayerHeld) {
@@ -90,9 +104,11 @@ TEST(PeerPlacedTool, LetsGoWithoutLeavingItsPlayerHeld) {
     Play play;
     play.tool.Plan(0, play.seat);
     play.At(w.placeAfter);
+    // Its deploy pose flag goes down too, so that the client lets the body follow its reports again.
     const auto out = play.tool.EndNow(play.players);
-    ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(static_cast<const net::BattleMessage509*>(out[0].get())->Data.Field2.value, PeerPlacedTool::kGunSlot);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(PoseFlag(out[0], play.seat), 0);
+    EXPECT_EQ(static_cast<const net::BattleMessage509*>(out[1].get())->Data.Field2.value, PeerPlacedTool::kGunSlot);
     EXPECT_FALSE(play.players.Find(play.seat)->held);
     EXPECT_EQ(play.tool.GetCounts().skipped, 1);
   }
