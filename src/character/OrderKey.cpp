@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "config/tables/operation_tables.gen.h"
 
 namespace kestrel::character {
 
@@ -16,11 +15,6 @@ ScoreValue WeightedSum::Compute(float a, float b) {
   if (s >= 2147483648.0f) return INT32_MAX;
   if (s <= -2147483648.0f) return INT32_MIN;
   return static_cast<int32_t>(s);
-}
-
-OrderKey OperationOrderKey(const config::TimedOperationRow* row, float measureA, float measureB) {
-  if (!row) return OrderKey::MaxValue();
-  return {static_cast<int16_t>(row->GetOperationValue()), WeightedSum::Compute(measureA, measureB)};
 }
 
 }  // namespace kestrel::character

@@ -39,9 +39,4 @@ struct WeightedSum {
   static ScoreValue Compute(float a, float b);
 };
 
-/// The key of a timed operation candidate: the row's priority (column 10) as
-/// the signed 16-bit major part and the weighted sum of the two measures as the
-/// minor part; the initial key (the largest) without a row.
-OrderKey OperationOrderKey(const config::TimedOperationRow* row, float measureA, float measureB);
-
 }  // namespace kestrel::character

@@ -178,17 +178,5 @@ TEST_F(Items, SlotsLinkedItemsAndMissingRows) {
   EXPECT_EQ(tool->GetConfigD(), nullptr);
 }
 
-TEST_F(Items, ACharactersItems) {
-  RegisterRifle();
-  Character owner;
-  kestrel::testing::LogCapture log;
-  auto items = ItemClasses::CreateCharacterItems(owner, {1001, 10011}, {888, 0});
-  ASSERT_EQ(items.size(), 4u);
-  EXPECT_EQ(items[0]->GetItemConfigId(), 10011);
-  EXPECT_EQ(items[1]->GetEquipmentId(), 3);
-  EXPECT_EQ(items[3]->GetEquipmentId(), 5);
-  EXPECT_EQ(log.Count(engine::LogType::Error, "loadout item of equipment 888"), 1u) << log.Dump();
-}
-
 }  // namespace
 }  // namespace kestrel::character

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "character/OrderKey.h"
-#include "config/tables/operation_tables.gen.h"
 
 namespace kestrel::character {
 namespace {
@@ -17,21 +16,13 @@ TEST(WeightedSum, FoldsTwoMeasures) {
 }
 
 TEST(OrderKey, SmallerPriorityWinsAndMeasuresBreakTies) {
-  config::TimedOperationRow near, far, urgent;
-  near.SetOperationValue(20);
-  far.SetOperationValue(20);
-  urgent.SetOperationValue(5);
-  const OrderKey a = OperationOrderKey(&near, 0.1f, 1.0f);
-  const OrderKey b = OperationOrderKey(&far, 0.2f, 0.0f);
-  const OrderKey c = OperationOrderKey(&urgent, 100.0f, 100.0f);
+  const OrderKey a{20, WeightedSum::Compute(0.1f, 1.0f)};
+  const OrderKey b{20, WeightedSum::Compute(0.2f, 0.0f)};
+  const OrderKey c{5, WeightedSum::Compute(100.0f, 100.0f)};
   EXPECT_LT(a, b);
   EXPECT_LT(c, a) << "a smaller priority wins whatever the measures";
   EXPECT_EQ(a.CompareTo(b), -1);
   EXPECT_EQ(b.CompareTo(b), 0);
-  EXPECT_EQ(OperationOrderKey(nullptr, 0, 0), OrderKey::MaxValue());
-  config::TimedOperationRow wide;
-  wide.SetOperationValue(70000);  // kept as a signed 16-bit value
-  EXPECT_EQ(OperationOrderKey(&wide, 0, 0).Major, static_cast<int16_t>(70000));
   EXPECT_LT(OrderKey::MinValue(), OrderKey{});
   EXPECT_EQ((OrderKey{-3, 7}).ToString(), "(-3, 7)");
 }

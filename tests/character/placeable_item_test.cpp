@@ -16,6 +16,8 @@
 #include "battle/session/ITimelineCommand.h"
 #include "character/core/PlaceableItem.h"
 #include "core/PackedIdUtil.h"
+#include "engine/Behaviour.h"
+#include "engine/GameObject.h"
 #include "engine/ScriptableObject.h"
 #include "character/core/ItemKinds.h"
 #include "engine/Resources.h"
@@ -412,6 +414,39 @@ TEST_F(Placeable, AnItemViewIsShownHiddenAndDetachedThroughCommands) {
   EXPECT_FALSE(view.active);
   EXPECT_EQ(ref.GetAttached(), nullptr);
   EXPECT_EQ(ref.GetLocalAgent(), nullptr);  // a view without an item
+}
+
+// A view in the engine that is destroyed with its item while its detach command is recorded:
+// the replay passes it over instead of reaching the freed view.
+class EngineView final : public engine::Behaviour, public IItemView {
+ public:
+  int* detached = nullptr;
+  void OnDetachCommand() override { ++*detached; }
+  std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<EngineView>(); }
+};
+
+TEST_F(Placeable, ADetachCommandOutlivingItsViewIsPassedOver) {
+  int detached = 0;
+  engine::Ref<engine::GameObject> model = engine::GameObject::Create("ItemModel");
+  engine::Ref<EngineView> view = model->AddComponent<EngineView>();
+  view->detached = &detached;
+  auto* command = ItemViewDetachCommand::Get()->Init(view.get());
+  command->Execute();
+  EXPECT_EQ(detached, 1);
+  EXPECT_EQ(command->GetLiveView(), static_cast<IItemView*>(view.get()));
+
+  engine::Object::DestroyImmediate(model.get());
+  EXPECT_EQ(command->GetLiveView(), nullptr);
+  command->Execute();  // a replay after the item and its view went
+  EXPECT_EQ(detached, 1);
+  command->Dispose();
+
+  // A view outside the engine is the caller's to keep alive: it is reached as given.
+  View plain;
+  command = ItemViewDetachCommand::Get()->Init(&plain);
+  command->Execute();
+  EXPECT_EQ(plain.detached, 1);
+  command->Dispose();
 }
 
 }  // namespace

@@ -79,6 +79,7 @@
 #include "core/ViewFilter.h"
 #include "character/battle_audio/BattleAudioSystems.h"
 #include "character/core/AgentInterfaces.h"
+#include "character/core/BattleTimer.h"
 #include "character/core/Character.h"
 #include "character/core/ItemKinds.h"
 #include "character/items/DeviceItems.h"
@@ -333,6 +334,8 @@ void Wiring::Install() {
   engine::AnimatorControllerFile::RegisterReader();
   // Characters make their items by class stem and their views through the presentation.
   character::RegisterItemKinds();
+  // The battle timers' pools are made once here rather than on a battle's first timer.
+  character::BattleTimer::Prewarm();
   // No touches reach the control view headless: the local agent reads the engine's keys, axes and mouse itself.
   character::LocalCharacterAgent::SetEditorKeyboardEnabled(true);
   world::RegisterSceneItemTools();

@@ -17,6 +17,7 @@
 #include "character/core/PlaceableItem.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "core/Log.h"
+#include "engine/Object.h"
 
 
 namespace kestrel::character {
@@ -86,13 +87,37 @@ class ComponentRef {
 };
 
 
-/// The recorded detach of an item view.
+/// The recorded detach of an item view. The view belongs to its item's model, not
+/// to the command: it can be destroyed with its item while the command waits in
+/// the timeline or is replayed, so an engine-object view is held by its handle
+/// and a destroyed one is passed over.
 class ItemViewDetachCommand final : public battle::CharacterCommand<ItemViewDetachCommand, IItemView> {
  public:
+  ItemViewDetachCommand* Init(IItemView* view) {
+    CharacterCommand::Init(view);
+    auto* object = dynamic_cast<engine::Object*>(view);
+    handle_ = object;
+    heldByHandle_ = object != nullptr;
+    return this;
+  }
+  /// The view while it lives; none once its engine object is destroyed.
+  IItemView* GetLiveView() const {
+    if (!target_) return nullptr;
+    return heldByHandle_ && !handle_ ? nullptr : target_;
+  }
   void Execute() override {
-    if (target_) target_->OnDetachCommand();
+    if (IItemView* view = GetLiveView()) view->OnDetachCommand();
   }
   void PrepareReplay() override {}
+  void Dispose() override {
+    handle_ = nullptr;
+    heldByHandle_ = false;
+    CharacterCommand::Dispose();
+  }
+
+ private:
+  engine::Ref<engine::Object> handle_;
+  bool heldByHandle_ = false;
 };
 
 template <class T, class TObject>

@@ -73,7 +73,6 @@ const ItemClass* ItemClasses::Find(std::string_view stem) {
   return it == Classes().end() ? nullptr : &it->second;
 }
 
-size_t ItemClasses::Count() { return Classes().size(); }
 
 std::vector<std::string> ItemClasses::Stems() {
   std::vector<std::string> stems;
@@ -136,24 +135,6 @@ std::unique_ptr<EquipmentController> ItemClasses::CreateController(LocalCharacte
 std::unique_ptr<RemoteEquipmentModule> ItemClasses::CreateRemoteModule(RemoteCharacterAgent& owner, Equipment& item) {
   const ItemClass* c = ClassOf(item, "remote module");
   return c && c->MakeRemote ? c->MakeRemote(owner, item) : nullptr;
-}
-
-std::vector<std::unique_ptr<Equipment>> ItemClasses::CreateCharacterItems(Character& owner,
-                                                                          std::pair<int32_t, int32_t> loadout1,
-                                                                          std::pair<int32_t, int32_t> loadout2) {
-  std::vector<std::unique_ptr<Equipment>> out;
-  for (auto [equipmentId, itemConfigId] : {loadout1, loadout2}) {
-    auto item = Create(equipmentId, itemConfigId, &owner);
-    if (!item) {
-      Log::ErrorFormat("character items: loadout item of equipment {0} could not be made", equipmentId);
-      continue;
-    }
-    out.push_back(std::move(item));
-  }
-  for (int32_t builtIn : {3, 4, 5}) {
-    if (auto item = Create(builtIn, 0, &owner)) out.push_back(std::move(item));
-  }
-  return out;
 }
 
 }  // namespace kestrel::character

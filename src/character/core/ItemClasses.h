@@ -50,7 +50,6 @@ class ItemClasses {
   /// The plain classes (Equipment, EquipmentController, RemoteEquipmentModule) under a stem.
   static void RegisterPlain(std::string stem, unsigned needs = kNeedsNone);
   static const ItemClass* Find(std::string_view stem);
-  static size_t Count();
   /// The registered stems, in name order.
   static std::vector<std::string> Stems();
   /// Forgets every class (tests).
@@ -69,12 +68,6 @@ class ItemClasses {
   static std::unique_ptr<EquipmentController> CreateController(LocalCharacterAgent& agent, Equipment& item);
   /// The remote module of an item, by its class; null (logged) without one.
   static std::unique_ptr<RemoteEquipmentModule> CreateRemoteModule(RemoteCharacterAgent& owner, Equipment& item);
-
-  /// A character's items: its two loadout items (equipment id and item config
-  /// id each; one that cannot be made is logged with its equipment id), then
-  /// the built-in items 3, 4 and 5 with their default item config ids.
-  static std::vector<std::unique_ptr<Equipment>> CreateCharacterItems(
-      Character& owner, std::pair<int32_t, int32_t> loadout1, std::pair<int32_t, int32_t> loadout2);
 
  private:
   static const ItemClass* ClassOf(const Equipment& item, const char* role);

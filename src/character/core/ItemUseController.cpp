@@ -12,7 +12,6 @@ ItemUseController::Tally gTally;
 }
 
 const ItemUseController::Tally& ItemUseController::GetTally() { return gTally; }
-void ItemUseController::ResetTally() { gTally = {}; }
 
 void ItemUseController::OnUseResult(bool accepted, bool announce) {
   if (!accepted) {

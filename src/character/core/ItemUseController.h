@@ -25,7 +25,6 @@ class ItemUseController : public EquipmentController {
     int endedUnconfirmed = 0;
   };
   static const Tally& GetTally();
-  static void ResetTally();
 
   using EquipmentController::EquipmentController;
 
