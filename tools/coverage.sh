@@ -371,7 +371,7 @@ fi
 
 if has_option --mid-round-join; then
   # A player of the client's side joins the first round's play; the client's death replay rewinds over
-  # the join, so the session removes the joined player (its commands dropped) and adds it again.
+  # the join, so the session holds the joined player out (its character and commands kept) and brings it back.
   road battle-mid-join --battle --bot 1 --rounds 1 --mid-round-join --seconds "$seconds"
 fi
 

@@ -2711,8 +2711,12 @@ void ClientStage::ReportSummary() {
     }
     if (m.visitorJoins > 0)
       context_->Progress("summary: " + Plural(m.visitorJoins, "visitor", "visitors") +
-                         " joined the running round; the client removed " +
-                         Plural(battle::PlayerRemovals::Players(), "player", "players") + " for replays, dropping " +
+                         " joined the running round; the client held " +
+                         Plural(battle::PlayerRemovals::HeldPlayers(), "player", "players") +
+                         " out for replays, keeping " +
+                         Plural(battle::PlayerRemovals::KeptCommands(), "command", "commands") +
+                         " aimed at their parts; it removed " +
+                         Plural(battle::PlayerRemovals::Players(), "player", "players") + ", dropping " +
                          Plural(battle::PlayerRemovals::Commands(), "command", "commands") +
                          " aimed at their freed parts");
     if (m.hostileAimedMessages > 0)

@@ -274,7 +274,12 @@ void BattleSession::Release() {
       if (agent) agent->Teardown();
     }
     context_->GetPlayers().clear();
+    // A battle ending mid-replay: the players still held out go with the rest.
+    for (auto& [id, held] : heldJoiners_) {
+      if (held.second) held.second->Teardown();
+    }
   }
+  heldJoiners_.clear();
   if (auto culling = util::VisibilityCullingManager::Instance()) culling->Clear();
   if (auto* visibility = render::VisibilityManager::GetInstance()) visibility->ClearTargetCamera();
   if (EffectManager* effects = EffectManager::GetInstance()) effects->ClearAll();
