@@ -181,6 +181,8 @@ void BattleSession::EndReplay() {
   replayEndPlayer_.reset();
   SetState(kEndingReplay);
   timeline_.EndReplay([this](ITimelineCommand& command) { clock_.SetTime(command.GetTime()); });
+  // A join whose replayed execution failed leaves its player held: back in the battle all the same.
+  RestoreHeldJoiners();
   if (std::optional<float> earliest = timeline_.GetEarliestPendingTime()) {
     SetState(kCatchingUp);
     clock_.SetTime(*earliest - kCatchUpLead);

@@ -268,6 +268,8 @@ class BattleSession {
   void RemoveLeftPlayers(const std::vector<const net::BattleData11*>& records);
   /// Joined players a rewind is holding until their replayed join.
   int HeldJoinerCount() const { return static_cast<int>(heldJoiners_.size()); }
+  /// Puts every held joiner back in the battle (a replay ended or was cut off before their join replayed).
+  void RestoreHeldJoiners();
   void RegisterCharacter(IBattleCharacter* character);
   void UnregisterCharacter(IBattleCharacter* character);
   /// The battle manager's roster, made on first need; null without a local agent with a character id.

@@ -311,11 +311,23 @@ void BattleSession::AddJoinedPlayers(const std::vector<const net::BattleData11*>
   }
 }
 
+void BattleSession::RestoreHeldJoiners() {
+  auto held = std::move(heldJoiners_);
+  heldJoiners_.clear();
+  if (!context_) return;
+  for (auto& [id, pair] : held) {
+    if (!pair.second) continue;
+    context_->GetPlayers()[id] = pair.second;
+    BattlePlayerList::Join(*context_, pair.second);
+  }
+}
+
 void BattleSession::RemoveLeftPlayers(const std::vector<const net::BattleData11*>& records) {
   if (!context_) return;
   for (const net::BattleData11* record : records) {
     if (!record) continue;
     const int id = static_cast<int>(record->Field3.Value());
+    if (heldJoiners_.count(id) != 0) continue;  // already out until its join replays
     IBattleCharacter* character = GetCharacterById(id);
     auto it = context_->GetPlayers().find(id);
     IBattleAgent* agent = it == context_->GetPlayers().end() ? nullptr : it->second;
@@ -455,6 +467,8 @@ void BattleSession::OnStartMessage(uint32_t timeMs) {
 }
 
 void BattleSession::StartRound(float startTime) {
+  // A replay the round start cuts off never replays the joins it took back.
+  RestoreHeldJoiners();
   ReturnLocalPlayer();
   if (focus_ && focus_->IsDeviceFocus() && context_) SetFocus(dynamic_cast<IFocusTarget*>(context_->GetLocalAgent()));
   clock_.Reset(startTime);

@@ -422,6 +422,13 @@ TEST_F(BattleStartTest, ReplaysOverAJoinHoldThePlayerOutAndEachReplaysItsCommand
   }
   EXPECT_EQ(std::count_if(characters.begin(), characters.end(), [](const auto& c) { return c->GetCharacterId() == 4; }),
             1);
+
+  // A round start that cuts the replay off before the join replays still has the player in the battle.
+  Session().StartReplay(nullptr, nullptr, 5);
+  ASSERT_EQ(Session().HeldJoinerCount(), 1);
+  Session().OnStartMessage(9000);
+  EXPECT_EQ(Session().HeldJoinerCount(), 0);
+  EXPECT_EQ(Context().GetPlayers()[4], agent);
   EXPECT_EQ(capture.Errors(), 0u) << capture.Dump();
 }
 
