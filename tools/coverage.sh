@@ -459,6 +459,12 @@ if has_option --peer-tools; then
   road peer-tools --battle --bot 1 --rounds 1 --round-seconds 14 --peer-tools --seconds "$seconds"
 fi
 
+if has_option --battle-drop-unknown; then
+  # Bad input: mid-round the battle server sends a message of a kind the client has no handler for, then
+  # drops the link; the client refuses the message, reads no further and comes back as after a drop.
+  road battle-drop-unknown --no-update --rounds 2 --round-seconds 6 --battle-drop-unknown --seconds 60
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

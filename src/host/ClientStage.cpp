@@ -1623,6 +1623,7 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   if (options.battleDrop) {
     settings.dropClientAt = kBattleDropSeconds;
     settings.dropClientTimes = options.battleDrops;
+    settings.dropWithUnknownMessage = options.battleDropUnknown;
   }
   match_ = std::make_unique<peers::BattleMatch>(settings);
   try {
