@@ -2712,11 +2712,10 @@ void ClientStage::ReportSummary() {
     }
     if (m.visitorJoins > 0)
       context_->Progress("summary: " + Plural(m.visitorJoins, "visitor", "visitors") +
-                         " joined the running round; the client held " +
-                         Plural(battle::PlayerRemovals::HeldPlayers(), "player", "players") +
-                         " out for replays, keeping " +
+                         " joined the running round; replays held joined players out " +
+                         Plural(battle::PlayerRemovals::HeldPlayers(), "time", "times") + ", keeping " +
                          Plural(battle::PlayerRemovals::KeptCommands(), "command", "commands") +
-                         " aimed at their parts; it removed " +
+                         " aimed at their parts; the client removed " +
                          Plural(battle::PlayerRemovals::Players(), "player", "players") + ", dropping " +
                          Plural(battle::PlayerRemovals::Commands(), "command", "commands") +
                          " aimed at their freed parts");

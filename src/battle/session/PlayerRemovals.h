@@ -1,7 +1,7 @@
 #pragma once
 // Process-wide counts, for the host's summary: the players the battle session removed while running and
-// the commands it dropped with them; the joined players a replay's rewind held out until their replayed
-// join, and the commands of theirs it kept for the replays.
+// the commands it dropped with them; the times a replay's rewind held a joined player out until its
+// replayed join, and the commands aimed at the held players' parts that were kept.
 
 namespace kestrel::battle {
 
