@@ -371,7 +371,7 @@ fi
 
 if has_option --mid-round-join; then
   # A player of the client's side joins the first round's play; the client's death replay rewinds over
-  # the join, so the session removes the joined player (its commands dropped) and adds it again.
+  # the join, so the session holds the joined player out (its character and commands kept) and brings it back.
   road battle-mid-join --battle --bot 1 --rounds 1 --mid-round-join --seconds "$seconds"
 fi
 
@@ -462,6 +462,12 @@ fi
 if has_option --look-tracking; then
   # The look assist tracks its target all the time: searched once per interval, dropped on move input.
   road battle-look-tracking --battle --bot 1 --rounds 1 --round-seconds 16 --look-tracking --seconds "$seconds"
+fi
+
+if has_option --battle-drop-unknown; then
+  # Bad input: mid-round the battle server sends a message of a kind the client has no handler for, then
+  # drops the link; the client refuses the message, reads no further and comes back as after a drop.
+  road battle-drop-unknown --no-update --rounds 2 --round-seconds 6 --battle-drop-unknown --seconds 60
 fi
 
 wait

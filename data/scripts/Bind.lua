@@ -19,6 +19,11 @@ if LobbySession.IsConfigured() then
   version.Text1 = "sample"
   LoginManager.SetAppVersion(version)
   AppLog.Notice("scripts: the sign-in reports version " .. version:ToDotted())
+  -- The version the scripts were written for: the same record unless the build moved on.
+  local written = AppVersion()
+  written.Major, written.Minor, written.Patch, written.Text1 = 1, 0, 0, "sample"
+  AppLog.Notice("scripts: the client is " .. version:Format() .. " (" .. version:ToPrefixedDotted() .. ", " ..
+    (version:Equals(written) and "as" or "newer than") .. " the scripts' " .. written:ToText() .. ")")
   LobbySession.Connect()
 end
 

@@ -1519,7 +1519,9 @@ function BattleStart.Roster(data)
   for side, list in ipairs({ data.Field6 or {}, data.Field7 or {} }) do
     local names = {}
     for _, player in ipairs(list) do
-      names[#names + 1] = string.format("%s (kind %s)", tostring(player.Field6), tostring(player.Field5))
+      -- Names go on the markers: cleaned of the marker markup.
+      names[#names + 1] = string.format("%s (kind %s)", MarkerTextCleaner.Clean(tostring(player.Field6)),
+        tostring(player.Field5))
     end
     named[side] = string.format("side %d: %s", side, #names > 0 and table.concat(names, ", ") or "nobody")
   end

@@ -1626,6 +1626,7 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   if (options.battleDrop) {
     settings.dropClientAt = kBattleDropSeconds;
     settings.dropClientTimes = options.battleDrops;
+    settings.dropWithUnknownMessage = options.battleDropUnknown;
   }
   match_ = std::make_unique<peers::BattleMatch>(settings);
   try {
@@ -2751,8 +2752,11 @@ void ClientStage::ReportSummary() {
     }
     if (m.visitorJoins > 0)
       context_->Progress("summary: " + Plural(m.visitorJoins, "visitor", "visitors") +
-                         " joined the running round; the client removed " +
-                         Plural(battle::PlayerRemovals::Players(), "player", "players") + " for replays, dropping " +
+                         " joined the running round; replays held joined players out " +
+                         Plural(battle::PlayerRemovals::HeldPlayers(), "time", "times") + ", keeping " +
+                         Plural(battle::PlayerRemovals::KeptCommands(), "command", "commands") +
+                         " aimed at their parts; the client removed " +
+                         Plural(battle::PlayerRemovals::Players(), "player", "players") + ", dropping " +
                          Plural(battle::PlayerRemovals::Commands(), "command", "commands") +
                          " aimed at their freed parts");
     if (m.hostileAimedMessages > 0)

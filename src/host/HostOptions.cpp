@@ -19,7 +19,7 @@ const char* HostUsage() {
          "               [--app-events] [--lobby-tour] [--no-network] [--party-refusal] [--battle-hooks] [--culling]\n"
          "               [--marked-mode] [--rank-placement] [--control-modes] [--result-actions] [--variant-b] [--skip-replay]\n"
          "               [--peers-lie] [--break-watched-camera] [--mid-round-join] [--peer-tools] [--down-forms]\n"
-         "               [--look-tracking]\n"
+         "               [--look-tracking] [--battle-drop-unknown]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -69,6 +69,8 @@ const char* HostUsage() {
          "  --battle-drop [N]  the loopback battle match closes the client's battle connection\n"
          "                once in the first round's play, then a second after each of its next\n"
          "                N-1 returns (default 1); the client connects and logs in again\n"
+         "  --battle-drop-unknown  as --battle-drop, the drop preceded by a message of a kind\n"
+         "                the client has no handler for\n"
          "  --match-lobby-drop  the loopback lobby closes the client's lobby connection once\n"
          "                in the match's first round, the battle connection staying up\n"
          "  --session-end  the loopback lobby ends the client's session once after the\n"
@@ -531,6 +533,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         return std::nullopt;
       }
       o.seed = n;
+    } else if (a == "--battle-drop-unknown") {
+      if (!noValue()) return std::nullopt;
+      o.battleDrop = o.battleDropUnknown = true;
     } else if (a == "--lobby-drop" || a == "--battle-drop") {
       (a == "--lobby-drop" ? o.lobbyDrop : o.battleDrop) = true;
       // The count is optional: a following whole number is taken as it.

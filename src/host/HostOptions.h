@@ -47,6 +47,8 @@ struct HostOptions {
   bool battleDrop = false;
   /// How many times: the first mid-round, each later one a second after the client's return.
   int battleDrops = 1;
+  /// With battleDrop: the first drop comes after a message of a kind the client has no handler for.
+  bool battleDropUnknown = false;
   /// The loopback lobby closes the client's lobby connection once in the match's first round, the battle
   /// connection staying up.
   bool matchLobbyDrop = false;

@@ -195,6 +195,9 @@ class BattleMatch {
     double dropClientAt = -1;
     /// How many times in all: each later drop follows the client's return by a second.
     int dropClientTimes = 1;
+    /// The first drop is preceded by a message of a kind the client has no handler for (a server of a
+    /// newer protocol), which the client must refuse without reading on.
+    bool dropWithUnknownMessage = false;
     /// Seconds after the first round's strike on the client begins at which a visitor, a player of the
     /// client's side named in no earlier list, joins the running round (its death's replay rewinds over
     /// the join). Negative for never.

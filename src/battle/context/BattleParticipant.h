@@ -32,7 +32,6 @@ class IBattleParticipant {
   virtual float GetProgressAmount() const { return 0; }
   virtual float GetProgressTotal() const { return 1; }
   virtual bool GetBadgeConditionA() const { return false; }
-  virtual int32_t GetBadgeValue() const { return 0; }
   virtual bool GetBadgeConditionB() const { return false; }
   /// The player's account uid.
   virtual int64_t GetUid() const { return 0; }

@@ -40,24 +40,21 @@ bool VoiceChatBridge::MicrophoneOn() const {
 }
 
 // The settings save a change and raise the change event themselves.
-void VoiceChatBridge::StoreSpeaker(bool on) {
+void VoiceChatBridge::StoreToggle(bool on, void (util::VoiceSettings::*store)(bool), bool VoiceChatBridge::*own) {
+  // The settings keep the toggle when they exist; the bridge's own copy stands in until then.
   if (util::VoiceSettings* voice = Voice()) {
-    voice->SetSpeakerOn(on);
+    (voice->*store)(on);
     return;
   }
-  if (speaker_ == on) return;
-  speaker_ = on;
+  if (this->*own == on) return;
+  this->*own = on;
   util::VoiceSettings::NotifyChanged();
 }
 
+void VoiceChatBridge::StoreSpeaker(bool on) { StoreToggle(on, &util::VoiceSettings::SetSpeakerOn, &VoiceChatBridge::speaker_); }
+
 void VoiceChatBridge::StoreMicrophone(bool on) {
-  if (util::VoiceSettings* voice = Voice()) {
-    voice->SetMicOn(on);
-    return;
-  }
-  if (microphone_ == on) return;
-  microphone_ = on;
-  util::VoiceSettings::NotifyChanged();
+  StoreToggle(on, &util::VoiceSettings::SetMicOn, &VoiceChatBridge::microphone_);
 }
 
 void VoiceChatBridge::Initialise() {

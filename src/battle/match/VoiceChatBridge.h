@@ -113,6 +113,7 @@ class VoiceChatBridge final : public Singleton<VoiceChatBridge>, public IVoiceCh
   util::VoiceSettings* Voice() const;
   void StoreSpeaker(bool on);
   void StoreMicrophone(bool on);
+  void StoreToggle(bool on, void (util::VoiceSettings::*store)(bool), bool VoiceChatBridge::*own);
 
   Sources sources_;
   std::shared_ptr<script::LuaFunctionRef> functions_[9];

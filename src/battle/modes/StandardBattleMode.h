@@ -23,7 +23,6 @@ class BattleMode {
   virtual void OnBattleEnd() {}
   virtual int32_t GetQueryA() const { return 0; }
   virtual int32_t GetQueryB() const { return 0; }
-  virtual void OnModeEvent() {}
 };
 
 class StandardBattleMode final : public BattleMode {

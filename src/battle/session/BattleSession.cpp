@@ -181,6 +181,8 @@ void BattleSession::EndReplay() {
   replayEndPlayer_.reset();
   SetState(kEndingReplay);
   timeline_.EndReplay([this](ITimelineCommand& command) { clock_.SetTime(command.GetTime()); });
+  // A join whose replayed execution failed leaves its player held: back in the battle all the same.
+  RestoreHeldJoiners();
   if (std::optional<float> earliest = timeline_.GetEarliestPendingTime()) {
     SetState(kCatchingUp);
     clock_.SetTime(*earliest - kCatchUpLead);
@@ -274,7 +276,12 @@ void BattleSession::Release() {
       if (agent) agent->Teardown();
     }
     context_->GetPlayers().clear();
+    // A battle ending mid-replay: the players still held out go with the rest.
+    for (auto& [id, held] : heldJoiners_) {
+      if (held.second) held.second->Teardown();
+    }
   }
+  heldJoiners_.clear();
   if (auto culling = util::VisibilityCullingManager::Instance()) culling->Clear();
   if (auto* visibility = render::VisibilityManager::GetInstance()) visibility->ClearTargetCamera();
   if (EffectManager* effects = EffectManager::GetInstance()) effects->ClearAll();

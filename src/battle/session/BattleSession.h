@@ -266,6 +266,10 @@ class BattleSession {
   void BeginLive(IBattleCharacter* character, IBattleAgent* agent);
   void AddJoinedPlayers(const std::vector<const net::BattleData11*>& records);
   void RemoveLeftPlayers(const std::vector<const net::BattleData11*>& records);
+  /// Joined players a rewind is holding until their replayed join.
+  int HeldJoinerCount() const { return static_cast<int>(heldJoiners_.size()); }
+  /// Puts every held joiner back in the battle (a replay ended or was cut off before their join replayed).
+  void RestoreHeldJoiners();
   void RegisterCharacter(IBattleCharacter* character);
   void UnregisterCharacter(IBattleCharacter* character);
   /// The battle manager's roster, made on first need; null without a local agent with a character id.
@@ -677,6 +681,9 @@ class BattleSession {
   int state_ = kCreated;
   bool loading_ = true;
   CharacterRegistry characters_;
+  /// Joined players that a replay's rewind took back before their join, kept whole (character and agent)
+  /// so their recorded commands stay sound for this replay and the next; the replayed join restores them.
+  std::map<int, std::pair<IBattleCharacter*, IBattleAgent*>> heldJoiners_;
   bool sequenceDone_ = false;
   std::optional<engine::Vector2> moveOverride_;
   int overrideValue_ = 1;

@@ -252,7 +252,16 @@ void BattleSession::UnregisterCharacter(IBattleCharacter* character) {
 namespace {
 int removedPlayers = 0;
 int droppedCommands = 0;
+int heldPlayers = 0;
+int keptCommands = 0;
 }  // namespace
+
+int PlayerRemovals::HeldPlayers() { return heldPlayers; }
+int PlayerRemovals::KeptCommands() { return keptCommands; }
+void PlayerRemovals::CountHeld(int commands) {
+  ++heldPlayers;
+  keptCommands += commands;
+}
 
 int PlayerRemovals::Players() { return removedPlayers; }
 int PlayerRemovals::Commands() { return droppedCommands; }
@@ -268,8 +277,20 @@ void BattleSession::AddJoinedPlayers(const std::vector<const net::BattleData11*>
   const int localTeam = localCharacter ? localCharacter->GetTeamId() : 0;
   const auto& names = settings::BattleSettings::GetInstance().BattleStart;
   for (const net::BattleData11* record : records) {
-    if (!record || !Characters().createCharacter) continue;
+    if (!record) continue;
     const uint8_t id = static_cast<uint8_t>(record->Field3.Value());
+    // The replayed join of a player the rewind held out: the same character and agent come back, so the
+    // commands recorded on them replay as they did live.
+    if (auto held = heldJoiners_.find(id); held != heldJoiners_.end()) {
+      IBattleAgent* agent = held->second.second;
+      heldJoiners_.erase(held);
+      if (agent) {
+        context_->GetPlayers()[id] = agent;
+        BattlePlayerList::Join(*context_, agent);
+      }
+      continue;
+    }
+    if (!Characters().createCharacter) continue;
     const bool enemy = static_cast<int>(record->Field5) != localTeam;
     std::vector<int32_t> entries =
         EntryResolver::HasEntries(id) ? EntryResolver::GetEntries(id) : EntryResolver::BuildBaseEntries(*record);
@@ -290,11 +311,23 @@ void BattleSession::AddJoinedPlayers(const std::vector<const net::BattleData11*>
   }
 }
 
+void BattleSession::RestoreHeldJoiners() {
+  auto held = std::move(heldJoiners_);
+  heldJoiners_.clear();
+  if (!context_) return;
+  for (auto& [id, pair] : held) {
+    if (!pair.second) continue;
+    context_->GetPlayers()[id] = pair.second;
+    BattlePlayerList::Join(*context_, pair.second);
+  }
+}
+
 void BattleSession::RemoveLeftPlayers(const std::vector<const net::BattleData11*>& records) {
   if (!context_) return;
   for (const net::BattleData11* record : records) {
     if (!record) continue;
     const int id = static_cast<int>(record->Field3.Value());
+    if (heldJoiners_.count(id) != 0) continue;  // already out until its join replays
     IBattleCharacter* character = GetCharacterById(id);
     auto it = context_->GetPlayers().find(id);
     IBattleAgent* agent = it == context_->GetPlayers().end() ? nullptr : it->second;
@@ -304,6 +337,14 @@ void BattleSession::RemoveLeftPlayers(const std::vector<const net::BattleData11*
       continue;
     }
     BattlePlayerList::Leave(*context_, character);
+    if (state_ == kRewinding) {
+      // A rewind taking back the player's join: the player is out of the battle until the replayed join,
+      // but its character and agent are kept, so neither this replay nor a later one loses its commands.
+      const int kept = timeline_.CountTargeting([character](const void* object) { return character->OwnsObject(object); });
+      heldJoiners_[id] = {character, agent};
+      PlayerRemovals::CountHeld(kept);
+      continue;
+    }
     // The agent lets go of the character's items now: unregistering releases them, while its view's
     // destruction waits for the frame's end.
     if (agent) {
@@ -426,6 +467,8 @@ void BattleSession::OnStartMessage(uint32_t timeMs) {
 }
 
 void BattleSession::StartRound(float startTime) {
+  // A replay the round start cuts off never replays the joins it took back.
+  RestoreHeldJoiners();
   ReturnLocalPlayer();
   if (focus_ && focus_->IsDeviceFocus() && context_) SetFocus(dynamic_cast<IFocusTarget*>(context_->GetLocalAgent()));
   clock_.Reset(startTime);

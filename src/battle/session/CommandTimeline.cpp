@@ -161,6 +161,17 @@ int CommandTimeline::DropTargeting(const std::function<bool(const void*)>& owned
   return dropped;
 }
 
+int CommandTimeline::CountTargeting(const std::function<bool(const void*)>& owned) const {
+  int count = 0;
+  for (const RingBuffer<ITimelineCommand*>* list : {&pending_, &history_}) {
+    for (int i = 0; i < list->GetCount(); ++i) {
+      const void* object = list->GetItem(i) ? list->GetItem(i)->GetTargetObject() : nullptr;
+      if (object && owned(object)) ++count;
+    }
+  }
+  return count;
+}
+
 void CommandTimeline::Clear() {
   replay_.clear();
   replayHead_ = 0;

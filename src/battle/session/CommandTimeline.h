@@ -61,6 +61,8 @@ class CommandTimeline {
   /// `owned` names (a removed player's), so none of them runs again; callable
   /// from a command's PrepareReplay during BeginReplay. Returns the count.
   int DropTargeting(const std::function<bool(const void*)>& owned);
+  /// The queued and history commands whose target object `owned` names.
+  int CountTargeting(const std::function<bool(const void*)>& owned) const;
 
   /// Disposes every queued and history command once; time, window and the finished callbacks stay.
   void Clear();

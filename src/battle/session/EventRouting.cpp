@@ -87,6 +87,11 @@ RemoteShotTally& GetRemoteShotTally() {
   return tally;
 }
 
+namespace {
+/// A replay and its end run recorded commands again: what they show was counted when they came live.
+bool RerunsRecorded(int state) { return state == BattleSession::kReplaying || state == BattleSession::kEndingReplay; }
+}  // namespace
+
 void BattleSession::OnRemoteShots(int playerId, int fireMode, const std::vector<RemoteShot>& shots,
                                   std::vector<engine::Vector3>& hitPoints) {
   if (localPlayerId_ != 0 && playerId == localPlayerId_) return;
@@ -98,7 +103,9 @@ void BattleSession::OnRemoteShots(int playerId, int fireMode, const std::vector<
   IShotWeapon* weapon = shooter->GetShotWeapon();
   IBattleCharacter* character = shooter->GetCharacter();
   if (!weapon || !character) return;
-  RemoteShotTally& tally = GetRemoteShotTally();
+  // A replay shows the recorded shots again; the tally counts each once, as it came live.
+  RemoteShotTally rerun;
+  RemoteShotTally& tally = RerunsRecorded(state_) ? rerun : GetRemoteShotTally();
   ++tally.relays;
   tally.rays += static_cast<int>(count);
   weapon->PresentFire(fireMode);
@@ -478,7 +485,7 @@ void BattleSession::OnHits(int attackerId, const std::vector<HitRecord>& hits) {
     }
     if (victim && !attackerLocal) {
       victim->ShowHit(hit.part, ray, hit.first, hit.second);
-      ++GetRemoteShotTally().hitsShown;
+      if (!RerunsRecorded(state_)) ++GetRemoteShotTally().hitsShown;
     }
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Process-wide counts of the players the battle session removed while running (a replay taking a join
-// back) and of the commands it dropped with them, for the host's summary.
+// Process-wide counts, for the host's summary: the players the battle session removed while running and
+// the commands it dropped with them; the times a replay's rewind held a joined player out until its
+// replayed join, and the commands aimed at the held players' parts that were kept.
 
 namespace kestrel::battle {
 
@@ -8,6 +9,9 @@ struct PlayerRemovals {
   static int Players();
   static int Commands();
   static void Count(int commands);
+  static int HeldPlayers();
+  static int KeptCommands();
+  static void CountHeld(int commands);
 };
 
 }  // namespace kestrel::battle

@@ -73,7 +73,6 @@ void MessageChannel::SetHeartbeat(bool enabled) {
   if (heartbeat_) heartbeat_->SetEnabled(enabled);
 }
 
-bool MessageChannel::IsHeartbeatEnabled() const { return heartbeat_ && heartbeat_->IsEnabled(); }
 
 void MessageChannel::Close() {
   if (std::shared_ptr<BattleSocketClient> client = client_) {

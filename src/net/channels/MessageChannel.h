@@ -53,7 +53,6 @@ class MessageChannel {
   /// Connecting or connected.
   bool IsActive() const;
   void SetHeartbeat(bool enabled);
-  bool IsHeartbeatEnabled() const;
   /// Closes the client (an error of it is logged and passed on) and in every case raises Closed.
   void Close();
   /// Close, then the timer goes, then the client.

@@ -142,6 +142,22 @@ TEST_F(VoiceBridgeTest, TheTogglesStayConsistentAndEachChangeIsReported) {
   EXPECT_EQ(saves_, 6) << "on, on, off, off, on, off";
 }
 
+TEST_F(VoiceBridgeTest, WithoutVoiceSettingsTheBridgeKeepsTheTogglesItself) {
+  VoiceChatBridge::Sources sources;
+  sources.audio = [this] { return &audio_; };
+  Bridge().SetSources(std::move(sources));
+  Bridge().Initialise();
+  Calls();
+  Bridge().SetMicrophone(true);
+  EXPECT_EQ(Calls(), "OnSpeaker true,OnMicrophone true");
+  EXPECT_TRUE(Bridge().SpeakerOn() && Bridge().MicrophoneOn());
+  EXPECT_FALSE(audio_.speakerOn || audio_.micOn) << "no settings written";
+  Bridge().SetSpeaker(false);
+  EXPECT_EQ(Calls(), "OnSpeaker false,OnMicrophone false");
+  EXPECT_FALSE(Bridge().SpeakerOn() || Bridge().MicrophoneOn());
+  EXPECT_EQ(Reports(4), (std::vector<int64_t>{1, 3, 0, 0}));
+}
+
 TEST_F(VoiceBridgeTest, ThePollJoinsEverySecondWhileTheQueueIsJoined) {
   kestrel::testing::FrameDriver game;
   game.NewPlayer();

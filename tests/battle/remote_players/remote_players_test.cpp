@@ -18,6 +18,7 @@
 #include "battle/routing/BattleRouter.h"
 #include "battle/routing/DirectHandlers.h"
 #include "battle/commands/CommandCenter.h"
+#include "battle/session/KillReplayStats.h"
 #include "battle/session/RemoteShotTally.h"
 #include "character/CharacterFixture.h"
 #include "character/core/CharacterComponents.h"
@@ -396,6 +397,45 @@ TEST_F(RemotePlayersTest, StanceItemShotAndKillReachTheCharacter) {
   EXPECT_EQ(channelErrors_, 0);
 }
 
+
+// A replay shows another player's recorded shot and its hit again; the run's tally counts them once.
+TEST_F(RemotePlayersTest, AReplayShowsARecordedShotAndHitAgainWithoutCountingThemTwice) {
+  constexpr uint8_t kVictim = 8;
+  {
+    StepSequence steps;
+    kestrel::testing::LogCapture quiet;  // no agent prefab in the test's resources
+    Session().AddRemoteCharacterStep(Spawn(kVictim), steps);
+    Session().RunSequence(steps);
+  }
+  ASSERT_NE(Session().FindCharacter(kVictim), nullptr);
+  auto shot = std::make_shared<net::BattleMessage20>();
+  shot->Data.Field1.value = kOther;
+  net::BattleMessage20Data ray;
+  ray.Ray.Field1 = N({0, 1, 0});
+  ray.Ray.Field2 = N({0, 0, 1});
+  ray.Distance.value = 3;
+  ray.Hit.emplace();
+  ray.Hit->Field1.value = kVictim;
+  shot->Data.Field3.Add(ray);
+  const RemoteShotTally before = GetRemoteShotTally();
+  Deliver({shot});
+  const RemoteShotTally live = GetRemoteShotTally();
+  ASSERT_EQ(live.relays - before.relays, 1);
+  ASSERT_EQ(live.hitsShown - before.hitsShown, 1) << "the hit shown on the struck character";
+  for (int replay = 0; replay < 2; ++replay) {
+    const int prepared = GetKillReplayStats().prepared["ShotHitsCommand"];
+    Step(0.1f);
+    Session().StartReplay(nullptr, nullptr, 3);
+    EXPECT_EQ(GetKillReplayStats().prepared["ShotHitsCommand"], prepared + 1) << "the shot is replayed";
+    Step(0.1f);
+    Session().EndReplay();
+    const RemoteShotTally& after = GetRemoteShotTally();
+    EXPECT_EQ(after.relays, live.relays);
+    EXPECT_EQ(after.rays, live.rays);
+    EXPECT_EQ(after.hitsShown, live.hitsShown);
+  }
+  EXPECT_EQ(channelErrors_, 0);
+}
 
 // The scoped mate's relayed sight switches, as the peer sends them, reach its linked rifle's module: the item's
 // mode follows them, and an item action that is no sight switch leaves the mode alone.

@@ -369,6 +369,69 @@ TEST_F(BattleStartTest, ARemovedPlayersRecordedAndQueuedCommandsAreDroppedBefore
   EXPECT_EQ(other.value, 7);
 }
 
+/// A recorded join as the server's message runs it: adds the players, and its undo takes them out again.
+class JoinCommand final : public PooledCommand<JoinCommand> {
+ public:
+  JoinCommand* Init(BattleSession* session, const PlayerBattleRecord* record) {
+    session_ = session;
+    record_ = record;
+    return this;
+  }
+  void Execute() override { session_->AddJoinedPlayers({record_}); }
+  void PrepareReplay() override { session_->RemoveLeftPlayers({record_}); }
+
+ private:
+  BattleSession* session_ = nullptr;
+  const PlayerBattleRecord* record_ = nullptr;
+};
+
+TEST_F(BattleStartTest, ReplaysOverAJoinHoldThePlayerOutAndEachReplaysItsCommandsOnTheSameCharacter) {
+  Load();
+  Session().OnStartMessage(5000);
+  const PlayerBattleRecord joined = Record(300, 4, 1);
+  CommandTimeline& timeline = Session().GetTimeline();
+  auto record = [&](ITimelineCommand* command) {
+    command->SetTime(Session().GetNow());
+    timeline.ExecuteAndRecord(command);
+  };
+  record(JoinCommand::Get()->Init(&Session(), &joined));
+  FakeCharacter* character = CharacterOf(4);
+  ASSERT_NE(character, nullptr);
+  IBattleAgent* agent = Context().GetPlayers()[4];
+  ASSERT_NE(agent, nullptr);
+  record(SetIntBCommand::Get()->Init(&character->item, 5));
+  record(SetIntBCommand::Get()->Init(character, 6));
+  const int characterCount = Session().GetCharacters().Count();
+
+  kestrel::testing::LogCapture capture;
+  for (int replay = 1; replay <= 2; ++replay) {
+    SCOPED_TRACE("replay " + std::to_string(replay));
+    Session().StartReplay(nullptr, nullptr, 5);
+    EXPECT_EQ(character->item.value, 0) << "undone before the join";
+    EXPECT_EQ(Context().GetPlayers().count(4), 0u) << "out of the battle before its join";
+    EXPECT_EQ(Session().HeldJoinerCount(), 1);
+    EXPECT_FALSE(character->released);
+    EXPECT_FALSE(character->agentCleared);
+    Session().EndReplay();
+    EXPECT_EQ(Session().HeldJoinerCount(), 0);
+    EXPECT_EQ(character->item.value, 5) << "the player's commands replayed";
+    EXPECT_EQ(character->intB, 6);
+    EXPECT_EQ(Context().GetPlayers()[4], agent) << "the same agent is back";
+    EXPECT_EQ(Session().GetCharacters().Count(), characterCount) << "no second character";
+    EXPECT_EQ(timeline.HistoryCount(), 3) << "nothing dropped";
+  }
+  EXPECT_EQ(std::count_if(characters.begin(), characters.end(), [](const auto& c) { return c->GetCharacterId() == 4; }),
+            1);
+
+  // A round start that cuts the replay off before the join replays still has the player in the battle.
+  Session().StartReplay(nullptr, nullptr, 5);
+  ASSERT_EQ(Session().HeldJoinerCount(), 1);
+  Session().OnStartMessage(9000);
+  EXPECT_EQ(Session().HeldJoinerCount(), 0);
+  EXPECT_EQ(Context().GetPlayers()[4], agent);
+  EXPECT_EQ(capture.Errors(), 0u) << capture.Dump();
+}
+
 TEST_F(BattleStartTest, TheStartListsEveryParticipantAndALeaverGoesGoneWithoutReachingItsFreedCharacter) {
   Load();
   CharacterOf(2)->blocked = true;

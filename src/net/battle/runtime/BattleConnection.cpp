@@ -45,7 +45,6 @@ struct BattleConnection::Impl {
   std::shared_ptr<ClientLink> link;
   std::array<uint8_t, kReceiveBufferSize> buffer{};
   BattleReceiver receiver;
-  std::atomic<int> handshakeState{BattleReceiver::FirstByte};
   std::atomic<bool> enciphered{false};
 };
 
@@ -86,10 +85,7 @@ void StartWriteLocked(const Ptr& self, Impl& c) {
       if (c.link->onSent) c.link->onSent();
     }
     if (keySend && !Aborted(ec) && c.link->IsAttached()) {
-      if (c.receiver.OnKeySent(keySentWhole)) {
-        c.handshakeState = c.receiver.GetState();
-        StartRead(self, c);
-      }
+      if (c.receiver.OnKeySent(keySentWhole)) StartRead(self, c);
     }
   });
 }
@@ -106,7 +102,6 @@ void OnRead(const Ptr& self, Impl& c, const asio::error_code& ec, size_t n) {
     return;
   }
   const BattleReceiver::Result r = c.receiver.OnReceived(c.buffer.data(), n);
-  c.handshakeState = c.receiver.GetState();
   c.enciphered = c.receiver.IsEnciphered();
   // A full queue stops the reads here; the link's onRoom resumes them.
   if (r.paused) return;
@@ -224,7 +219,6 @@ void BattleConnection::ResumeReading() {
   });
 }
 
-int BattleConnection::HandshakeState() const { return impl_->handshakeState.load(); }
 bool BattleConnection::IsEnciphered() const { return impl_->enciphered.load(); }
 
 }  // namespace kestrel::net

@@ -51,8 +51,6 @@ class BattleConnection : public std::enable_shared_from_this<BattleConnection> {
   /// After the receive side stopped at the link's bound: parses what it held, then reads on.
   void ResumeReading();
 
-  /// The handshake state (BattleReceiver::State).
-  int HandshakeState() const;
   bool IsEnciphered() const;
 
   struct Impl;
