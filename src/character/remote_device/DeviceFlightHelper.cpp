@@ -1,8 +1,8 @@
 #include "character/remote_device/DeviceFlightHelper.h"
 
 #include <array>
-#include <unordered_map>
 
+#include "battle/ObjectOwner.h"
 #include "battle/RequestSender.h"
 #include "core/PackedIdUtil.h"
 #include "engine/GameObject.h"
@@ -13,24 +13,10 @@
 
 namespace kestrel::character {
 
-namespace {
-
-std::unordered_map<const engine::Collider*, ecs::PackedId>& Ids() {
-  static std::unordered_map<const engine::Collider*, ecs::PackedId> ids;
-  return ids;
+ecs::PackedId ColliderIdLookup::GetObjectId(const engine::Ref<engine::Collider>& collider) {
+  const battle::IBattleObject* object = battle::ObjectOwner::FromCollider(collider);
+  return object ? object->GetId() : ecs::PackedId();
 }
-
-}  // namespace
-
-void ColliderIdLookup::Register(const engine::Collider* collider, ecs::PackedId id) {
-  if (collider) Ids()[collider] = id;
-}
-void ColliderIdLookup::Unregister(const engine::Collider* collider) { Ids().erase(collider); }
-ecs::PackedId ColliderIdLookup::GetObjectId(const engine::Collider* collider) {
-  auto it = Ids().find(collider);
-  return it == Ids().end() ? ecs::PackedId() : it->second;
-}
-void ColliderIdLookup::Clear() { Ids().clear(); }
 
 std::unique_ptr<engine::Component> DeviceFlightHelper::Clone() const {
   auto copy = std::make_unique<DeviceFlightHelper>();
@@ -76,7 +62,7 @@ void DeviceFlightHelper::Probe() {
   for (int i = 0; i < count; ++i) {
     const engine::Ref<engine::Collider>& collider = hits[static_cast<size_t>(i)];
     if (!collider || collider.get() == bodyCollider.get()) continue;
-    const ecs::PackedId id = ColliderIdLookup::GetObjectId(collider.get());
+    const ecs::PackedId id = ColliderIdLookup::GetObjectId(collider);
     if (id == ecs::PackedId()) {
       if (collider->gameObject()->GetComponent<DeviceTouchBlocker>()) IgnoreOnce(collider);
       continue;

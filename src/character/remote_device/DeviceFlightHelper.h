@@ -14,14 +14,11 @@
 
 namespace kestrel::character {
 
-/// The scene object a collider belongs to: objects register their colliders while they exist.
+/// The scene object a collider belongs to: the battle object its owner component answers for it.
 class ColliderIdLookup {
  public:
-  static void Register(const engine::Collider* collider, ecs::PackedId id);
-  static void Unregister(const engine::Collider* collider);
   /// The zero id for a collider of no scene object.
-  static ecs::PackedId GetObjectId(const engine::Collider* collider);
-  static void Clear();
+  static ecs::PackedId GetObjectId(const engine::Ref<engine::Collider>& collider);
 };
 
 /// A collider that belongs to no scene object but still blocks the flying device (ignored once touched).

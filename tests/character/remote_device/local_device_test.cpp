@@ -12,6 +12,7 @@
 #include "character/CharacterFixture.h"
 #include "character/RecordingChannels.h"
 #include "FakeDevice.h"
+#include "battle/ObjectOwner.h"
 #include "battle/RequestSender.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
@@ -272,6 +273,17 @@ TEST_F(LocalDeviceTest, EachDrivenFrameTicksTheSessionsTeamHookAndTheBattlesEndE
   battle::BattleSession::SetCharacterHooks(before);
 }
 
+/// A battle object behind a touched collider.
+class Owned final : public battle::IBattleObject {
+ public:
+  explicit Owned(ecs::PackedId id) : id_(id) {}
+  ecs::PackedId GetId() const override { return id_; }
+  battle::BuffSet* GetBuffSet() override { return nullptr; }
+
+ private:
+  ecs::PackedId id_;
+};
+
 TEST_F(LocalDeviceTest, TheFlightProbeReportsPlayersAlwaysAndObjectsUpToTheLimitAndRestoresCollisions) {
   auto body = Make("body", {});
   auto bodyCollider = body->AddComponent<engine::SphereCollider>();
@@ -283,11 +295,14 @@ TEST_F(LocalDeviceTest, TheFlightProbeReportsPlayersAlwaysAndObjectsUpToTheLimit
   testing::RecordingChannels reports;
   net::NetworkManager::GetInstance().SetSender(std::make_shared<battle::RequestSender>(&reports));
   std::vector<engine::Ref<engine::Collider>> touched;
+  std::vector<std::unique_ptr<Owned>> owners;
   auto Touching = [&](uint32_t kind, uint32_t n) {
     auto go = Make("touched", {0, 0, 0.05f});
     auto collider = go->AddComponent<engine::SphereCollider>();
     collider->SetRadius(0.05f);
-    ColliderIdLookup::Register(collider.get(), ecs::PackedId(PackedIdUtil::Compose(kind, 1, n, 0)));
+    // The collider's owner component answers with its battle object's id.
+    owners.push_back(std::make_unique<Owned>(ecs::PackedId(PackedIdUtil::Compose(kind, 1, n, 0))));
+    go->AddComponent<battle::ObjectOwner>()->SetObject(owners.back().get());
     touched.push_back(collider);
   };
   for (uint32_t n = 1; n <= 5; ++n) Touching(4, n);
@@ -314,7 +329,6 @@ TEST_F(LocalDeviceTest, TheFlightProbeReportsPlayersAlwaysAndObjectsUpToTheLimit
   helper->Deactivate();
   EXPECT_EQ(helper->IgnoredCount(), 0u);
   EXPECT_FALSE(engine::Physics::GetIgnoreCollision(bodyCollider, touched[0])) << "restored";
-  for (auto& t : touched) ColliderIdLookup::Unregister(t.get());
   net::NetworkManager::GetInstance().SetSender(nullptr);
 }
 
