@@ -25,7 +25,7 @@ int withdrawn = 0;
 int settledParts = 0;
 int grounded = 0;
 
-// A part whose local moves are over carries neither a blend nor a request for one.
+// A child entity whose local moves are over carries neither a blend nor a request for one.
 bool IsSettled(const ecs::EntityId& e) {
   return !ecs::EntityWorldHost::HasComponent<ecs::LocalPositionTween>(e) &&
          !ecs::EntityWorldHost::HasComponent<ecs::LocalRotationTween>(e) &&
@@ -111,10 +111,10 @@ void SpawnedPhysicsObject::Withdraw() {
   ++withdrawn;
   if (const auto* body = dynamic_cast<const GroundedPhysicsBody*>(body_.get()); body && !body->IsFalling()) ++grounded;
   const engine::Ref<ecs::EntityBehaviour> own = GetEntityBehaviour();
-  for (const engine::Ref<ecs::EntityBehaviour>& part :
+  for (const engine::Ref<ecs::EntityBehaviour>& child :
        body_->gameObject()->GetComponentsInChildren<ecs::EntityBehaviour>(true)) {
-    if (!part || part == own) continue;
-    const ecs::EntityId e = part->GetEntityRef();
+    if (!child || child == own) continue;
+    const ecs::EntityId e = child->GetEntityRef();
     if (ecs::EntityWorldHost::IsAlive(e) && IsSettled(e)) ++settledParts;
   }
   Log::InfoFormat("world: physics object {0} as {1} is gone from the world at the server's word", rowId_,
