@@ -315,6 +315,36 @@ function Loadout.ShowInfo()
     Loadout.gadgetDot.Key, tree:Find(Loadout.GadgetPath) and (tree:IsMarked(Loadout.GadgetPath) and "marked" or "clear") or "unknown"))
 end
 
+-- Below the slot, the item's notes in a scroll view the player moves through:
+-- to the fourth line, back to the top, to the last line and to the end. Each
+-- move lands at the end of its frame or in the next one, so the screen reads
+-- where the notes stand a couple of frames later.
+Loadout.NoteMoves = {
+  { step = "notes", move = function(view) ScriptUtil.ScrollToItem(view, view.transform:Find("Viewport/Content/Line3"), 0) end },
+  { step = "notes line", move = function(view) ScriptUtil.SetScrollPositionNextFrame(view, Vector2(0, 1)) end },
+  { step = "notes top", move = function(view) ScriptUtil.ScrollToChildNextFrame(view, view.transform:Find("Viewport/Content/Line4").gameObject, 0) end },
+  { step = "notes child", move = function(view) ScriptUtil.ScrollToPosition(view, 0) end },
+}
+
+function Loadout.ScrollNotes()
+  local view = Loadout.ui.refs.Notes
+  local content = view.transform:Find("Viewport/Content").gameObject:GetComponent("RectTransform")
+  Loadout.noteStops = Loadout.noteStops or {}
+  for i, move in ipairs(Loadout.NoteMoves) do
+    if move.step == Loadout.step then
+      if i > 1 then Loadout.noteStops[#Loadout.noteStops + 1] = string.format("%g", content.anchoredPosition.y) end
+      move.move(view)
+      Loadout.step = Loadout.NoteMoves[i + 1] and Loadout.NoteMoves[i + 1].step or "notes end"
+      Loadout.due = Loadout.frames + 2
+      return
+    end
+  end
+  Loadout.noteStops[#Loadout.noteStops + 1] = string.format("%g", content.anchoredPosition.y)
+  AppLog.Notice(string.format("scripts: the equip screen's notes scrolled to the fourth line, the top, the last line and the end: their content stood at %s",
+    table.concat(Loadout.noteStops, ", ")))
+  Loadout.step = "notes read"
+end
+
 function Loadout.Close()
   -- The preview lets go of the screen's drag area before it goes; the lobby
   -- card's character comes back into it.
@@ -420,7 +450,10 @@ function Loadout.Tick()
     Loadout.step, Loadout.due = "taken off", Loadout.frames + Loadout.SavedAfter
   elseif Loadout.step == "taken off" and Loadout.frames >= Loadout.due then
     Loadout.ShowVariant("took off")
-    Loadout.step, Loadout.due = "done", Loadout.frames + Loadout.CloseAfter
+    Loadout.step = "notes"
+  elseif Loadout.step and string.find(Loadout.step, "notes", 1, true) == 1 then
+    if Loadout.frames >= (Loadout.due or 0) then Loadout.ScrollNotes() end
+    if Loadout.step == "notes read" then Loadout.step, Loadout.due = "done", Loadout.frames + Loadout.CloseAfter end
   elseif Loadout.step == "done" and Loadout.frames >= Loadout.due then
     Loadout.Close()
   end

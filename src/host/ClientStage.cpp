@@ -2886,7 +2886,10 @@ void ClientStage::ReportSummary() {
                        std::to_string(world::SpawnedPhysicsObject::WithdrawnCount()) + " out of it" +
                        (m.clientWiresSettled > 0
                             ? "; the server moved " + std::to_string(m.clientWiresSettled) + " laid wire(s) by their entity"
-                            : std::string()));
+                            : std::string()) +
+                       "; their parts at rest from their local moves " +
+                       std::to_string(world::SpawnedPhysicsObject::SettledPartCount()) + ", on the ground " +
+                       std::to_string(world::SpawnedPhysicsObject::GroundedCount()));
     context_->Progress("summary: the client's scout drone: cars put down " + std::to_string(m.droneCarsPlaced) +
                        ", views given " + std::to_string(m.droneViews) + ", poses " + std::to_string(m.dronePoses) +
                        ", scans " + std::to_string(m.droneScans) + ", leaves " + std::to_string(m.droneLeaves));

@@ -22,10 +22,24 @@ namespace kestrel::world {
 namespace {
 int made = 0;
 int withdrawn = 0;
+int settledParts = 0;
+int grounded = 0;
+
+// A child entity whose local moves are over carries neither a blend nor a request for one.
+bool IsSettled(const ecs::EntityId& e) {
+  return !ecs::EntityWorldHost::HasComponent<ecs::LocalPositionTween>(e) &&
+         !ecs::EntityWorldHost::HasComponent<ecs::LocalRotationTween>(e) &&
+         !ecs::EntityWorldHost::HasComponent<ecs::LocalScaleTween>(e) &&
+         !ecs::EntityWorldHost::HasComponent<ecs::LocalPositionTweenRequest>(e) &&
+         !ecs::EntityWorldHost::HasComponent<ecs::LocalRotationTweenRequest>(e) &&
+         !ecs::EntityWorldHost::HasComponent<ecs::LocalScaleTweenRequest>(e);
+}
 }  // namespace
 
 int SpawnedPhysicsObject::MadeCount() { return made; }
 int SpawnedPhysicsObject::WithdrawnCount() { return withdrawn; }
+int SpawnedPhysicsObject::SettledPartCount() { return settledParts; }
+int SpawnedPhysicsObject::GroundedCount() { return grounded; }
 
 battle::IWorldObject* SpawnedPhysicsObject::Spawn(ecs::PackedId id, uint32_t rowId, const engine::Vector3& position,
                                                   const engine::Quaternion& rotation) {
@@ -95,6 +109,14 @@ void SpawnedPhysicsObject::StopListening() {
 void SpawnedPhysicsObject::Withdraw() {
   if (!body_) return;
   ++withdrawn;
+  if (const auto* body = dynamic_cast<const GroundedPhysicsBody*>(body_.get()); body && !body->IsFalling()) ++grounded;
+  const engine::Ref<ecs::EntityBehaviour> own = GetEntityBehaviour();
+  for (const engine::Ref<ecs::EntityBehaviour>& child :
+       body_->gameObject()->GetComponentsInChildren<ecs::EntityBehaviour>(true)) {
+    if (!child || child == own) continue;
+    const ecs::EntityId e = child->GetEntityRef();
+    if (ecs::EntityWorldHost::IsAlive(e) && IsSettled(e)) ++settledParts;
+  }
   Log::InfoFormat("world: physics object {0} as {1} is gone from the world at the server's word", rowId_,
                   id_.ToString());
   battle::BattleContext* context = GameMain::GetInstance().GetBattleContext();

@@ -31,6 +31,11 @@ class SpawnedPhysicsObject : public battle::IWorldObject, public battle::IEntity
   static int MadeCount();
   /// How many the server's word about their entity took out of the world in this process.
   static int WithdrawnCount();
+  /// Of the child entities under the withdrawn objects' bodies, how many had no local blend or
+  /// blend request left (their authored moves had run to their end).
+  static int SettledPartCount();
+  /// Of the withdrawn objects, how many had a grounded body standing on the ground (no fall running).
+  static int GroundedCount();
 
   SpawnedPhysicsObject(ecs::PackedId id, uint32_t rowId, engine::Ref<PhysicsObjectBody> body);
   ~SpawnedPhysicsObject() override;
