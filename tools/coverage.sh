@@ -459,6 +459,12 @@ if has_option --peer-tools; then
   road peer-tools --battle --bot 1 --rounds 1 --round-seconds 14 --peer-tools --seconds "$seconds"
 fi
 
+if has_option --bot-plan; then
+  # The primed grenade's character holds its grenade primed past the end of its life: the hand lets go of
+  # nothing, so the client withdraws the primed grenade and the server takes it back.
+  road battle-primed-withdraw --battle --bot 1 --character 2500 --bot-plan data/bots/plover-withdraw.json \
+    --rounds 1 --round-seconds 21 --seconds "$seconds"
+fi
 if has_option 9700; then
   # The placeable kinds' character: a device of the plain placeable kind and the deployable gun made with the
   # character, the device held out over the floor in front, where the plain kind finds no placement of its own.
