@@ -460,8 +460,8 @@ if has_option --peer-tools; then
 fi
 
 if has_option --bot-plan; then
-  # The primed grenade's character holds its grenade primed past the end of its life: the hand lets go of
-  # nothing, so the client withdraws the primed grenade and the server takes it back.
+  # The primed grenade's character walks up to the wall it could brace and away, then holds its grenade
+  # primed past the end of its life: nothing is thrown, so the client withdraws the grenade.
   road battle-primed-withdraw --battle --bot 1 --character 2500 --bot-plan data/bots/plover-withdraw.json \
     --rounds 1 --round-seconds 21 --seconds "$seconds"
 fi
