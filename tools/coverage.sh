@@ -460,6 +460,9 @@ if has_option --peer-tools; then
 fi
 
 if has_option --bot-plan; then
+  # The target device's character walks up to the opponent's device and away, then back to work it.
+  road battle-target-leave --battle --bot 1 --character 8100 --bot-plan data/bots/knot-leave.json \
+    --rounds 1 --round-seconds 16 --seconds "$seconds"
   # The primed grenade's character walks up to the wall it could brace and away, then holds its grenade
   # primed past the end of its life: nothing is thrown, so the client withdraws the grenade.
   road battle-primed-withdraw --battle --bot 1 --character 2500 --bot-plan data/bots/plover-withdraw.json \
