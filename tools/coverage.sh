@@ -470,6 +470,22 @@ if has_option --battle-drop-unknown; then
   road battle-drop-unknown --no-update --rounds 2 --round-seconds 6 --battle-drop-unknown --seconds 60
 fi
 
+if has_option --bot-plan; then
+  # The target device's character walks up to the opponent's device and away, then back to work it.
+  road battle-target-leave --battle --bot 1 --character 8100 --bot-plan data/bots/knot-leave.json \
+    --rounds 1 --round-seconds 16 --seconds "$seconds"
+  # The primed grenade's character walks up to the wall it could brace and away, then holds its grenade
+  # primed past the end of its life: nothing is thrown, so the client withdraws the grenade.
+  road battle-primed-withdraw --battle --bot 1 --character 2500 --bot-plan data/bots/plover-withdraw.json \
+    --rounds 1 --round-seconds 21 --seconds "$seconds"
+fi
+
+if has_option 9700; then
+  # The placeable kinds' character: a device of the plain placeable kind and the deployable gun made with the
+  # character, the device held out over the floor in front, where the plain kind finds no placement of its own.
+  road battle-placeable-kinds --battle --bot 1 --character 9700 --rounds 1 --round-seconds 16 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

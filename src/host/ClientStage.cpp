@@ -375,6 +375,7 @@ std::string DefaultBotPlan(const std::string& dataDir, int character) {
                      : character == kDartCharacter ? "lapwing.json"
                      : character == kRemovalCharacter ? "whinchat.json"
                      : character == kToolKindsCharacter ? "stonechat.json"
+                     : character == kPlaceableDeviceCharacter ? "shoveler.json"
                                                      : "default.json";
   return (fs::path(dataDir) / "bots" / file).string();
 }

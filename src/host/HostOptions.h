@@ -229,6 +229,9 @@ inline constexpr int kRemovalCharacter = 9500;
 /// items that join the character's entity, two sub-item tools, a timed-use tool, a linked-object tool and
 /// the plain tool kinds without a controller of their own (played only when chosen).
 inline constexpr int kToolKindsCharacter = 9600;
+/// A character whose kit holds a device of the plain placeable kind, set down in front and taken back
+/// (played only when chosen).
+inline constexpr int kPlaceableDeviceCharacter = 9700;
 /// The character of the lobby match of this index (from 0): the chosen one, else every second
 /// match of several plays the fourth sample character and the others the road's own.
 int MatchCharacter(const HostOptions& o, int matchIndex);

@@ -28,6 +28,8 @@ int32_t RowOperation(const Equipment& item, int32_t (config::EquipmentRow::*colu
   return row ? (row->*column)() : 0;
 }
 
+using IdHandler = battle::ContextEvent<ecs::PackedId>::HandlerType;
+
 battle::IWorldObject* Registered(ecs::PackedId id) {
   battle::BattleContext* context = battle::ActiveBattle::GetContext();
   return context && id != ecs::PackedId{} ? context->FindWorldObject(id) : nullptr;
@@ -41,11 +43,26 @@ void ThrownChargeItem::Prepare() {
 }
 
 ThrownChargeController::ThrownChargeController(LocalCharacterAgent& owner, Equipment& item)
-    : ItemActionController(owner, item), requests_(std::make_unique<ChargeRequests>()) {}
+    : ItemActionController(owner, item), requests_(std::make_unique<ChargeRequests>()) {
+  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) {
+    context->ObjectDespawned.Add(IdHandler::Bind<&ThrownChargeController::OnObjectRemoved>(*this));
+    listening_ = true;
+  }
+}
 
 ThrownChargeController::~ThrownChargeController() {
+  StopListening();
   if (owner_ && retrieveOperation_) owner_->SetChannelRequest(retrieveOperation_.get(), false);
 }
+
+void ThrownChargeController::StopListening() {
+  if (!listening_) return;
+  listening_ = false;
+  if (battle::BattleContext* context = battle::ActiveBattle::GetContext())
+    context->ObjectDespawned.Remove(IdHandler::Bind<&ThrownChargeController::OnObjectRemoved>(*this));
+}
+
+void ThrownChargeController::OnObjectRemoved(ecs::PackedId id) { OnNotify(std::any(id)); }
 
 void ThrownChargeController::SetRequests(std::unique_ptr<ChargeRequests> requests) {
   if (requests) requests_ = std::move(requests);
@@ -140,6 +157,7 @@ void ThrownChargeController::ResetFlags() {
 }
 
 void ThrownChargeController::Release() {
+  StopListening();
   if (chargeOut_) chargeOut_->HideButton();
   ItemActionController::Release();
   ClearCharge();

@@ -58,6 +58,10 @@ class ThrownChargeController : public ItemActionController, public IChannelIndex
   void Release() override;
   /// A removed object's id (a PackedId) forgets the charge when it is the charge.
   void OnNotify(const std::any& argument) override;
+  /// The battle's removal of an object, heard from the battle context while the controller lives: the
+  /// notice above with the object's id, so a charge the server took away takes the controller back to
+  /// the stowed state instead of leaving its trigger offered for a charge that is gone.
+  void OnObjectRemoved(ecs::PackedId id);
 
   bool IsChargeRetrievable();
   /// The charge-out state is current and the trigger controller can be used.
@@ -92,6 +96,7 @@ class ThrownChargeController : public ItemActionController, public IChannelIndex
 
  private:
   TriggerItemController* FindTriggerController();
+  void StopListening();
 
   ecs::PackedId chargeId_;
   std::unique_ptr<ChargeRequests> requests_;
@@ -105,6 +110,7 @@ class ThrownChargeController : public ItemActionController, public IChannelIndex
   ThrownChargeOutState* chargeOut_ = nullptr;
   ThrownChargeTriggerState* trigger_ = nullptr;
   ThrownChargeRetrieveState* retrieve_ = nullptr;
+  bool listening_ = false;
 };
 
 /// The thrown charges of object kind 18 with the thrown objects' requests.

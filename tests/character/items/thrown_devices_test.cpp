@@ -330,6 +330,8 @@ TEST_F(ThrownCharges, TheFireStepSetsTheChargeOffOrForgetsAVanishedOne) {
   EXPECT_EQ(c.GetChargeId(), charge.GetId()) << "kept until the battle removes it";
 
   Context().RemoveWorldObject(charge.GetId());
+  // A charge gone without its removal heard (the id set again after the notice).
+  c.SetChargeId(charge.GetId());
   c.GetTriggerState()->FireStep();
   EXPECT_EQ(c.GetChargeId(), ecs::PackedId{}) << "gone: forgotten";
   Frame();
@@ -340,6 +342,29 @@ TEST_F(ThrownCharges, TheFireStepSetsTheChargeOffOrForgetsAVanishedOne) {
   EXPECT_EQ(c.GetChargeId(), charge.GetId()) << "another object's removal";
   c.OnNotify(charge.GetId());
   EXPECT_EQ(c.GetChargeId(), ecs::PackedId{});
+}
+
+TEST_F(ThrownCharges, TheBattlesRemovalOfTheChargeForgetsItAndStowsTheControllerUntilReleased) {
+  auto& c = Adopt<PlainThrownChargeController>(*item_);
+  testing::Placed& charge = File(18, Ahead(1));
+  testing::Placed& other = File(18, Ahead(2));
+  c.SetChargeId(charge.GetId());
+  c.GetChargeOutState()->Enter();
+  Frame();
+  ASSERT_EQ(Current(c), c.GetChargeOutState());
+
+  Context().RemoveWorldObject(other.GetId());
+  EXPECT_EQ(c.GetChargeId(), charge.GetId()) << "another object's removal";
+  Context().RemoveWorldObject(charge.GetId());
+  EXPECT_EQ(c.GetChargeId(), ecs::PackedId{}) << "the server took the charge away";
+  Frame();
+  EXPECT_EQ(Current(c), c.GetDefaultState()) << "no trigger left offered for it";
+
+  c.Release();
+  testing::Placed& later = File(18, Ahead(3));
+  c.SetChargeId(later.GetId());
+  Context().RemoveWorldObject(later.GetId());
+  EXPECT_EQ(c.GetChargeId(), later.GetId()) << "released: no longer listening";
 }
 
 TEST_F(ThrownCharges, WhileOutTheTriggerIsOnTheAgentsPanelAndTheAgentsLookTestScoresTheRetrieve) {
