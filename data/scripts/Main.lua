@@ -512,6 +512,8 @@ RewardItems = { [5700] = { name = 5700 }, [900] = { name = 900, kind = 2, count 
 function InvokeQuery(target, row, field)
   if target == "Ranks" and Ranks[row] then return Ranks[row][field] end
   if target == "Items" and RewardItems[row] then return RewardItems[row][field] end
+  -- A time of a minute or more reads as the minutes' text.
+  if target == "TimeText" then return row >= 60 and 600 or nil end
   return nil
 end
 
@@ -1118,6 +1120,10 @@ function Tick()
     if LobbyAsksWanted and not finished.LobbyAsks then
       Modules.LobbyAsks:Tick(signedIn)
       finished.LobbyAsks = Modules.LobbyAsks.state == "done"
+    end
+    if ScriptApiTourWanted and not finished.ScriptApiTour then
+      Modules.ScriptApiTour:Tick(signedIn)
+      finished.ScriptApiTour = Modules.ScriptApiTour.state == "done"
     end
     if not finished.LobbyScene then
       Modules.LobbyScene:Tick(signedIn, Match.started or Match.battleStarted)

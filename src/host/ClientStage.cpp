@@ -981,6 +981,11 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
       askedLobbyAsks_ = true;
     }
     lobbyTour_.Frame(reportedSignIn_, waitStep_, [this](const std::string& line) { context_->Progress(line); });
+    // Then the scripts' own pass over the rest of their interface, which closes the views it opens.
+    if (lobbyTour_.Done() && !askedScriptTour_) {
+      script::LuaHost::GetInstance().DoString("ScriptApiTourWanted = true", "host");
+      askedScriptTour_ = true;
+    }
   }
   if (context_->Options().restart) FollowRestart();
   // --battle's battle runs without the scripted match, whose statuses would mark it left.

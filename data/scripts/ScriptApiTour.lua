@@ -1,0 +1,162 @@
+-- Once the host's lobby tour is done (its road sets the flag) the scripts use
+-- the rest of the game's script interface once, a step a frame, each
+-- reported: the views closed but the kept one, the pinned fade shown and
+-- cleared, the list view refreshed, an alert
+-- whose button the player taps, the listener kinds the bridges take and a
+-- broadcast to one of them, the layout helpers on an element of their own,
+-- the item and badge displays by each kind, and the logging module's
+-- settings read and written back.
+
+local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog.Notice(text) end,
+  -- A broadcast id of the scripts' own, outside the game's event ranges.
+  OwnEvent = 99001, MessageEvent = 99005, ListenerEvents = { 99002, 99003, 99004 },
+  VoiceStatus = 3, AlertTitle = "Lobby", AlertText = "The season ends soon", AlertLabel = "OK",
+  IconPrefab = "ui/items/IconDisplay", Sprite = "ui/icons/weapons/rifle_wide",
+  LevelKind = 3, StarKind = 4, IconKind = 2, CountDot = 2, BadgePath = "Tour/Badge", MountPath = "Layer0",
+  LevelItem = 1003001, StarItem = 1001002, TimeMs = 61250 }
+
+local function As(done) return done and "yes" or "no" end
+
+function ScriptApiTour:Tick(signedIn)
+  if self.state == "done" or not signedIn or not ScriptApi then return end
+  self.step = self.step + 1
+  local steps = { self.Views, self.Alert, self.AlertTap, self.Listeners, self.Layout, self.Displays, self.Logging }
+  local step = steps[self.step]
+  if not step then
+    self.state = "done"
+    return
+  end
+  step(self)
+end
+
+-- The close of all but the kept view takes the voice status away; the pinned fade shows and clears.
+function ScriptApiTour:Views()
+  local before = ScriptApi.IsQueriedViewVisible()
+  local status = Views.IsVisible(self.VoiceStatus)
+  ScriptApi.CloseAllButKept()
+  local closed = not Views.IsVisible(self.VoiceStatus)
+  ScriptApi.RefreshPinnedView(0.2)
+  ScriptApi.ClearPinnedView()
+  ScriptApi.RefreshListView({ "12", " 34 " })
+  ScriptApi.RefreshListView({})
+  self.say(string.format("scripts: all but the kept view closed: the voice status %s, then %s; the queried view was %s",
+    status and "up" or "down", closed and "gone" or "still up", before and "up" or "down"))
+end
+
+function ScriptApiTour:Alert()
+  self.tapped = false
+  ScriptApi.ShowAlert(self.AlertTitle, self.AlertText, self.AlertLabel, function() self.tapped = true end)
+  self.say("scripts: an alert asks '" .. self.AlertText .. "'")
+end
+
+function ScriptApiTour:AlertTap()
+  local alert = require("ViewParts").Find("AlertDialogView")
+  local button = alert and alert:Find("ButtonLayout/FirstButton")
+  local tapped = button and Views.TapWithFinger(button.gameObject)
+  self.say(string.format("scripts: the alert's button %s, its action ran: %s", tapped and "tapped" or "not tappable",
+    As(self.tapped)))
+end
+
+-- Each listener kind the bridges take; a broadcast of the scripts' own id reaches its listener once.
+function ScriptApiTour:Listeners()
+  local heard = 0
+  local own = function() heard = heard + 1 end
+  ScriptApi.AddListener0(self.OwnEvent, own)
+  local ids = self.ListenerEvents
+  ScriptApi.AddListenerObjectBool(ids[1], function(name, on) end)
+  ScriptApi.AddListenerIntInt(ids[2], function(a, b) end)
+  ScriptApi.AddListenerHandleInt(ids[3], function(handle, value) end)
+  local carried = 0
+  local onMessage = function(message) carried = carried + 1 end
+  ScriptApi.AddCallback(self.MessageEvent, onMessage)
+  ScriptApi.Broadcast(self.OwnEvent)
+  ScriptApi.BroadcastObject(self.MessageEvent, nil)
+  local removed = ScriptApi.RemoveListener0(self.OwnEvent, own) and ScriptApi.RemoveCallback(self.MessageEvent, onMessage)
+  ScriptApi.Broadcast(self.OwnEvent)
+  ScriptApi.BroadcastObject(self.MessageEvent, nil)
+  local values = { ScriptApi.GetPlayerValueA(), ScriptApi.GetPlayerValueB() }
+  local roll, pick = ScriptApi.RandomFloat(0, 1), ScriptApi.RandomInt(1, 6)
+  ScriptApi.RunChunk("ScriptApiTourChunk = (ScriptApiTourChunk or 0) + 1")
+  self.say(string.format("scripts: the own broadcast heard %d time(s), the message one %d, their listeners removed: %s; the player's values %d/%d; " ..
+    "a roll in range: %s; own item 1 active: %s; the constant %d; a chunk ran %d time(s)", heard, carried, As(removed),
+    values[1], values[2],
+    As(roll >= 0 and roll <= 1 and pick >= 1 and pick <= 6), As(ScriptApi.IsOwnItemActive(1)), ScriptApi.ConstantTwo(),
+    ScriptApiTourChunk or 0))
+end
+
+-- An element of the scripts' own under the interface root: mounted, an icon
+-- instantiated in it, its image given a sprite, cloned, and all taken away.
+function ScriptApiTour:Layout()
+  local root = UIRoot and UIRoot.GetInstance()
+  if not root then
+    self.say("scripts: no interface root for the layout helpers")
+    return
+  end
+  local graphic = ScriptApi.CreateRectChild(root.transform, 0, 0, 0.5, 0.5, 40, 40, 0.5, 0.5, 0, 0, 0)
+  local element = graphic.gameObject.transform
+  -- The element follows the interface layer it is mounted after.
+  GameObjectUtil.GetOrAddComponent(graphic.gameObject, "RectFollower")
+  local mounted = ScriptApi.MountInUiPath(self.MountPath, graphic.gameObject:GetComponent("RectTransform"))
+  self.holder = self.holder or ResourceHolder.New()
+  local icon = ScriptApi.InstantiateRect(self.holder, element, self.IconPrefab)
+  local image = icon and icon.gameObject:GetComponent("Image") or graphic.gameObject:GetComponent("Image")
+  if image then ScriptApi.SetSpriteByName(self.holder, image, "weapons/rifle_wide") end
+  local copy = ScriptApi.CloneActive(element)
+  ScriptApi.SetActive(copy, false)
+  local hidden = not copy.gameObject.activeSelf
+  ScriptApi.DestroyObject(copy.gameObject)
+  ScriptApi.DestroyObject(graphic.gameObject)
+  if mounted then ScriptApi.DestroyObject(mounted.gameObject) end
+  self.say(string.format("scripts: the layout helpers: mounted %s, an icon in it %s, its copy hidden %s",
+    As(mounted ~= nil), As(icon ~= nil), As(hidden)))
+end
+
+-- A level display and a star display by their kinds on an element of their own,
+-- a time pair, and a count badge driven by a path of the badge tree.
+function ScriptApiTour:Displays()
+  local root = UIRoot and UIRoot.GetInstance()
+  if not root then return end
+  local holder = ScriptApi.CreateRectChild(root.transform, 0, 0, 0.5, 0.5, 120, 120, 0.5, 0.5, 0, 0, 0)
+  local parent = holder.gameObject.transform
+  local level = ItemDisplay.Create(self.LevelKind, parent, true)
+  level:SetId(self.LevelItem)
+  local stars = ItemDisplay.Create(self.StarKind, parent, true)
+  stars:SetId(self.StarItem)
+  stars:PlayCurrentStar()
+  stars:PlayNextStar()
+  stars:PlayAllStars()
+  local icon = ItemDisplay.Create(self.IconKind, parent, true)
+  icon:PlayCurrentStar()
+  icon:SetMode(icon:GetMode() + 1)
+  icon:SetTime(self.TimeMs)
+  local pair = string.format("%d.%03d", icon.RowId, icon.Level)
+  icon.LevelVisible = false
+  local timeText = ItemDisplay.GetTimeText(self.TimeMs)
+  local badges = RedDotTree.GetInstance()
+  local badge = RedDotView.Create(self.CountDot, parent)
+  badges:GetOrCreate(self.BadgePath)
+  badge:SetKey(self.BadgePath)
+  badges:SetState(self.BadgePath, true, 3)
+  local shown = badge.Count
+  badges:Notify(self.BadgePath, true, 1)
+  badge:ClearKey()
+  badge:AddKey(self.BadgePath)
+  badge:ClearKeys()
+  badges:RemoveChildren("Tour")
+  badges:Remove("Tour")
+  for _, d in ipairs({ level, stars, icon, badge }) do d:Release() end
+  ScriptApi.DestroyObject(holder.gameObject)
+  self.say(string.format("scripts: the level display shows %d level %d, the star display %d level %d; a time pair %s " ..
+    "(text '%s'); the count badge shows %d", level.RowId, level.Level, stars.RowId, stars.Level, pair, timeText, shown))
+end
+
+-- The logging module's level and tag prefixes are read and written back as they were.
+function ScriptApiTour:Logging()
+  local level, prefixes = Log.level, Log.tagPrefixes
+  Log.level = level
+  Log.tagPrefixes = prefixes
+  Log.WarningFormat("scripts: tour table {0}", {})
+  self.say(string.format("scripts: the log level stays %d with %d tag prefix(es)", Log.level, #Log.tagPrefixes))
+end
+
+return ScriptApiTour
