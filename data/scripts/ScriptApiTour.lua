@@ -4,8 +4,8 @@
 -- cleared, the list view refreshed, an alert
 -- whose button the player taps, the listener kinds the bridges take and a
 -- broadcast to one of them, the layout helpers on an element of their own,
--- the item and badge displays by each kind, and the logging module's
--- settings read and written back.
+-- the item and badge displays by each kind, the logging module's settings
+-- read and written back, and a news carousel whose pages wrap around.
 
 local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog.Notice(text) end,
   -- A broadcast id of the scripts' own, outside the game's event ranges.
@@ -13,14 +13,15 @@ local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog
   VoiceStatus = 3, AlertTitle = "Lobby", AlertText = "The season ends soon", AlertLabel = "OK",
   IconPrefab = "ui/items/IconDisplay", Sprite = "ui/icons/weapons/rifle_wide",
   LevelKind = 3, StarKind = 4, IconKind = 2, CountDot = 2, BadgePath = "Tour/Badge", MountPath = "Layer0",
-  LevelItem = 1003001, StarItem = 1001002, TimeMs = 61250 }
+  Carousel = "ui/lobby/NewsCarousel", CarouselScroll = -2000, LevelItem = 1003001, StarItem = 1001002, TimeMs = 61250 }
 
 local function As(done) return done and "yes" or "no" end
 
 function ScriptApiTour:Tick(signedIn)
   if self.state == "done" or not signedIn or not ScriptApi then return end
   self.step = self.step + 1
-  local steps = { self.Views, self.Alert, self.AlertTap, self.Listeners, self.Layout, self.Displays, self.Logging }
+  local steps = { self.Views, self.Alert, self.AlertTap, self.Listeners, self.Layout, self.Displays, self.Logging,
+    self.CarouselOpen, self.Wait, self.CarouselPages, self.Wait, self.CarouselWrapped }
   local step = steps[self.step]
   if not step then
     self.state = "done"
@@ -157,6 +158,41 @@ function ScriptApiTour:Logging()
   Log.tagPrefixes = prefixes
   Log.WarningFormat("scripts: tour table {0}", {})
   self.say(string.format("scripts: the log level stays %d with %d tag prefix(es)", Log.level, #Log.tagPrefixes))
+end
+
+-- A frame for the interface's late layout step.
+function ScriptApiTour:Wait() end
+
+-- The news carousel: three pages side by side from one page left of the
+-- origin; scrolled past its first page, the pages wrap around.
+function ScriptApiTour:CarouselOpen()
+  local root = UIRoot and UIRoot.GetInstance()
+  self.holder = self.holder or ResourceHolder.New()
+  self.carousel = root and ScriptApi.InstantiateRect(self.holder, root.transform, self.Carousel)
+  self.say("scripts: the news carousel " .. (self.carousel and "is up" or "did not load"))
+end
+
+function ScriptApiTour:PagesAt()
+  local xs = {}
+  for i = 0, 2 do
+    local page = self.carousel.transform:Find("Viewport/Content/Page" .. i)
+    xs[#xs + 1] = page and string.format("%.0f", page.gameObject:GetComponent("RectTransform").anchoredPosition.x) or "-"
+  end
+  return table.concat(xs, "/")
+end
+
+function ScriptApiTour:CarouselPages()
+  if not self.carousel then return end
+  self.pages = self:PagesAt()
+  local content = self.carousel.transform:Find("Viewport/Content").gameObject:GetComponent("RectTransform")
+  content.anchoredPosition = Vector2(self.CarouselScroll, 0)
+end
+
+function ScriptApiTour:CarouselWrapped()
+  if not self.carousel then return end
+  self.say(string.format("scripts: the news carousel's pages at %s; scrolled to %d they wrap to %s", self.pages,
+    self.CarouselScroll, self:PagesAt()))
+  ScriptApi.DestroyObject(self.carousel.gameObject)
 end
 
 return ScriptApiTour
