@@ -11,7 +11,7 @@ local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog
   -- A broadcast id of the scripts' own, outside the game's event ranges.
   OwnEvent = 99001, MessageEvent = 99005, ListenerEvents = { 99002, 99003, 99004 },
   VoiceStatus = 3, AlertTitle = "Lobby", AlertText = "The season ends soon", AlertLabel = "OK",
-  IconPrefab = "ui/items/IconDisplay", Sprite = "ui/icons/weapons/rifle_wide",
+  IconPrefab = "ui/items/IconDisplay",
   LevelKind = 3, StarKind = 4, IconKind = 2, CountDot = 2, BadgePath = "Tour/Badge", MountPath = "Layer0",
   Carousel = "ui/lobby/NewsCarousel", CarouselScroll = -2000, LevelItem = 1003001, StarItem = 1001002, TimeMs = 61250 }
 
@@ -100,16 +100,31 @@ function ScriptApiTour:Layout()
   local mounted = ScriptApi.MountInUiPath(self.MountPath, graphic.gameObject:GetComponent("RectTransform"))
   self.holder = self.holder or ResourceHolder.New()
   local icon = ScriptApi.InstantiateRect(self.holder, element, self.IconPrefab)
-  local image = icon and icon.gameObject:GetComponent("Image") or graphic.gameObject:GetComponent("Image")
-  if image then ScriptApi.SetSpriteByName(self.holder, image, "weapons/rifle_wide") end
+  local iconPart = icon and icon.transform:Find("Icon")
+  local image = iconPart and iconPart.gameObject:GetComponent("Image")
+  if image then ScriptApi.SetSpriteByName(self.holder, image, "lobby/news_badge") end
   local copy = ScriptApi.CloneActive(element)
   ScriptApi.SetActive(copy, false)
   local hidden = not copy.gameObject.activeSelf
+  -- Two more copies of the icon by the scene helpers, one placed, and one moved under the element.
+  local copies = 0
+  if icon then
+    local placed = GameObjectUtil.InstantiateUnder(icon.gameObject, element, Vector3(0, 0, 0), Vector3(1, 1, 1),
+      Quaternion(0, 0, 0, 1))
+    local plain = GameObjectUtil.InstantiateUnder(icon.gameObject, copy.gameObject.transform)
+    plain.transform:SetParent(element)
+    TransformUtil.GetOrAddComponent(plain.transform, "RectFollower")
+    copies = element.childCount
+  end
+  if image then image.enabled = false end
+  local named = graphic.gameObject.name
+  local described = tostring(graphic.gameObject):match("^GameObject") ~= nil
   ScriptApi.DestroyObject(copy.gameObject)
   ScriptApi.DestroyObject(graphic.gameObject)
   if mounted then ScriptApi.DestroyObject(mounted.gameObject) end
-  self.say(string.format("scripts: the layout helpers: mounted %s, an icon in it %s, its copy hidden %s",
-    As(mounted ~= nil), As(icon ~= nil), As(hidden)))
+  self.say(string.format("scripts: the layout helpers: mounted %s, an icon in it %s (its image given a sprite %s), its copy hidden %s; %d object(s) " ..
+    "under the element named %s (described as a game object %s)",
+    As(mounted ~= nil), As(icon ~= nil), As(image ~= nil), As(hidden), copies, named, As(described)))
 end
 
 -- A level display and a star display by their kinds on an element of their own,
@@ -157,7 +172,12 @@ function ScriptApiTour:Logging()
   Log.level = level
   Log.tagPrefixes = prefixes
   Log.WarningFormat("scripts: tour table {0}", {})
-  self.say(string.format("scripts: the log level stays %d with %d tag prefix(es)", Log.level, #Log.tagPrefixes))
+  Log.WarningFormatWithContext(nil, "scripts: tour step {0}", self.step)
+  local bytes = ScriptUtil.ReadInt("\0\0\0\1", 0, 4) + ScriptUtil.ReadInt({ 0, 0, 0, 2 }, 0, 4)
+  -- Without a format the span reads as nothing.
+  local span = ScriptUtil.FormatDaysHours(90061)
+  self.say(string.format("scripts: the log level stays %d with %d tag prefix(es); bytes read %d; a day and an hour without a format '%s'",
+    Log.level, #Log.tagPrefixes, bytes, span))
 end
 
 -- A frame for the interface's late layout step.
