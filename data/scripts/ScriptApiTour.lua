@@ -20,7 +20,7 @@ local function As(done) return done and "yes" or "no" end
 function ScriptApiTour:Tick(signedIn)
   if self.state == "done" or not signedIn or not ScriptApi then return end
   self.step = self.step + 1
-  local steps = { self.Views, self.Alert, self.AlertTap, self.Listeners, self.Layout, self.Displays, self.Logging,
+  local steps = { self.Regions, self.Views, self.Alert, self.AlertTap, self.Listeners, self.Layout, self.Displays, self.Logging,
     self.CarouselOpen, self.Wait, self.CarouselPages, self.Wait, self.CarouselWrapped }
   local step = steps[self.step]
   if not step then
@@ -28,6 +28,29 @@ function ScriptApiTour:Tick(signedIn)
     return
   end
   step(self)
+end
+
+-- The lobby card's region list grows by a row at its end; moved by its normalized position to
+-- its end and back to its first rows, the rows at each end go and come; then it holds the regions again.
+function ScriptApiTour:Regions()
+  local refs = LobbyCard and LobbyCard.ui and LobbyCard.ui.refs
+  local list = refs and refs.Regions and RecyclingScrollList.Get(refs.Regions)
+  if not list then
+    self.say("scripts: no region list on the lobby card")
+    return
+  end
+  local before = list.totalCount
+  list:AppendItem()
+  local grown = list.totalCount
+  local rows = string.format("%d to %d", list.firstIndex, list.endIndex - 1)
+  list.normalizedPosition = Vector2(0, 1)
+  local atEnd = string.format("rows %d to %d live at %.2f", list.firstIndex, list.endIndex - 1, list.verticalNormalizedPosition)
+  list.normalizedPosition = Vector2(0, 0)
+  self.say(string.format("scripts: the region list grew from %d to %d row(s) (rows %s live); moved to its end %s, back to " ..
+    "its first rows %d to %d live at %.2f", before, grown, rows, atEnd, list.firstIndex, list.endIndex - 1,
+    list.verticalNormalizedPosition))
+  list:SetTotalCount(before)
+  list:Refill()
 end
 
 -- The close of all but the kept view takes the voice status away; the pinned fade shows and clears.
