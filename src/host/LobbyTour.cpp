@@ -93,6 +93,12 @@ int Moved(const ui::HudLayoutEditorView& editor) {
   return moved;
 }
 
+// The first reminder's switch on the settings' reminders page: kOnOff[0] switches it on, [1] off.
+std::string FirstReminderSwitch(bool on) {
+  return std::string(ui::SettingsView::kContentPath) + "/Page5/" + ui::ReminderSettingsPage::kContentPath + "/" +
+         ui::ReminderSettingsPage::kReminderAPath + "/" + ui::ReminderSettingsPage::kOnOff[on ? 0 : 1];
+}
+
 }  // namespace
 
 bool LobbyTour::Quiet() const {
@@ -228,7 +234,7 @@ void LobbyTour::VoiceStatusStep(const Say& say) {
         }
         say(out.str());
         engine::SystemInfo::SetBatteryLevel(1.0f);
-        SettingsPagesStep(settings, say);
+        SoundAndReminderStep(settings, say);
       }
       // Their refresh by name saves them as they are.
       ui::ViewManager::GetInstance().RefreshView(ui::SettingsView::kPrefabName);
@@ -252,7 +258,7 @@ void LobbyTour::VoiceStatusStep(const Say& say) {
 
 // On the settings' sound page the player raises the first voice volume by its plus button; on the
 // reminders page switches the first reminder off and on again.
-void LobbyTour::SettingsPagesStep(ui::SettingsView* settings, const Say& say) {
+void LobbyTour::SoundAndReminderStep(ui::SettingsView* settings, const Say& say) {
   if (!settings || !settings->TabBar()) {
     say("lobby tour: the settings show no pages");
     return;
@@ -266,9 +272,9 @@ void LobbyTour::SettingsPagesStep(ui::SettingsView* settings, const Say& say) {
   settings->TabBar()->Select(kSoundPage, true);
   const bool raised = Tap(settings, "Content/Page3/Content/Voice/Sliders/SlotA/Plus");
   settings->TabBar()->Select(kReminderPage, true);
-  const bool off = Tap(settings, "Content/Page5/Content/ReminderA/Off");
+  const bool off = Tap(settings, FirstReminderSwitch(false));
   const bool remindOff = store && !store->Record().reminder.kind1;
-  const bool on = Tap(settings, "Content/Page5/Content/ReminderA/On");
+  const bool on = Tap(settings, FirstReminderSwitch(true));
   const bool remindOn = store && store->Record().reminder.kind1;
   settings->TabBar()->Select(0, true);
   say("lobby tour: on the sound page the first voice volume went from " + std::to_string(before) + " to " +
@@ -449,11 +455,8 @@ void LobbyTour::PreviewKindsStep(double step, const Say& say) {
 void LobbyTour::SettingsPagesStep(const Say& say) {
   using ui::GeneralSettingsPage;
   using ui::OperationSettingsPage;
-  using ui::ReminderSettingsPage;
   const std::string general = std::string(ui::SettingsView::kContentPath) + "/Page0/" + GeneralSettingsPage::kContentPath;
   const std::string modes = std::string(ui::SettingsView::kContentPath) + "/Page1/" + OperationSettingsPage::kModesPath;
-  const std::string reminder = std::string(ui::SettingsView::kContentPath) + "/Page5/" +
-                               ReminderSettingsPage::kContentPath + "/" + ReminderSettingsPage::kReminderAPath + "/";
   const std::string tabs = std::string(ui::SettingsView::kTabBarPath) + "/";
   util::SettingsStore* store = ui::SettingsView::GetStore();
   render::QualityManager& quality = render::QualityManager::GetInstance();
@@ -550,7 +553,7 @@ void LobbyTour::SettingsPagesStep(const Say& say) {
     case 4: {
       const bool tab = Press(settings, tabs + "Reminders");
       const int shown = page();
-      const bool pressed = Press(settings, reminder + ReminderSettingsPage::kOnOff[1]);
+      const bool pressed = Press(settings, FirstReminderSwitch(false));
       say("lobby tour: the page strip " + std::string(tab ? "turns" : "does not turn") + " to page " +
           std::to_string(shown) + "; the player " + (pressed ? "switches" : "finds no switch for") +
           " the first reminder off: the settings hold it " + (store->Record().reminder.kind1 ? "on" : "off"));
@@ -558,7 +561,7 @@ void LobbyTour::SettingsPagesStep(const Say& say) {
     }
     case 5: {
       // Everything back as it was, page by page.
-      Press(settings, reminder + ReminderSettingsPage::kOnOff[0]);
+      Press(settings, FirstReminderSwitch(true));
       Press(settings, tabs + "Operation");
       Press(settings, modes + "/" + OperationSettingsPage::kOptionNames[schemeBefore_]);
       Press(settings, tabs + "General");
