@@ -21,7 +21,7 @@ function ScriptApiTour:Tick(signedIn)
   if self.state == "done" or not signedIn or not ScriptApi then return end
   self.step = self.step + 1
   local steps = { self.Regions, self.Views, self.Alert, self.AlertTap, self.Listeners, self.Layout, self.Displays, self.Logging,
-    self.CarouselOpen, self.Wait, self.CarouselPages, self.Wait, self.CarouselWrapped }
+    self.CarouselOpen, self.Wait, self.CarouselPages, self.Wait, self.CarouselWrapped, self.CarouselPicked }
   local step = steps[self.step]
   if not step then
     self.state = "done"
@@ -235,6 +235,19 @@ function ScriptApiTour:CarouselWrapped()
   if not self.carousel then return end
   self.say(string.format("scripts: the news carousel's pages at %s; scrolled to %d they wrap to %s", self.pages,
     self.CarouselScroll, self:PagesAt()))
+  -- Its page picker opens its list over a blocker on the first tap and closes it on the second;
+  -- the blocker is gone by the next frame.
+  local picker = self.carousel.transform:Find("PagePicker")
+  local root = UIRoot.GetInstance().transform
+  self.opened = picker and Views.TapWithFinger(picker.gameObject) and TransformUtil.FindDeep(root, "Blocker") ~= nil
+  self.closed = picker and Views.TapWithFinger(picker.gameObject)
+end
+
+function ScriptApiTour:CarouselPicked()
+  if not self.carousel then return end
+  local blocker = TransformUtil.FindDeep(UIRoot.GetInstance().transform, "Blocker")
+  self.say(string.format("scripts: the news carousel's page picker opened over a blocker: %s; closed again: %s",
+    As(self.opened), As(self.closed and blocker == nil)))
   ScriptApi.DestroyObject(self.carousel.gameObject)
 end
 
