@@ -9,7 +9,7 @@
 
 local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog.Notice(text) end,
   -- A broadcast id of the scripts' own, outside the game's event ranges.
-  OwnEvent = 99001, MessageEvent = 99005, ListenerEvents = { 99002, 99003, 99004 },
+  OwnEvent = 99001, MessageEvent = 99005, Granted = 1, ListenerEvents = { 99002, 99003, 99004 },
   VoiceStatus = 3, AlertTitle = "Lobby", AlertText = "The season ends soon", AlertLabel = "OK",
   IconPrefab = "ui/items/IconDisplay",
   LevelKind = 3, StarKind = 4, IconKind = 2, CountDot = 2, BadgePath = "Tour/Badge", MountPath = "Layer0",
@@ -99,13 +99,17 @@ function ScriptApiTour:Listeners()
   ScriptApi.Broadcast(self.OwnEvent)
   ScriptApi.BroadcastObject(self.MessageEvent, nil)
   local values = { ScriptApi.GetPlayerValueA(), ScriptApi.GetPlayerValueB() }
+  local granted = 0
+  for _, answer in ipairs(RuntimePermissions.RequestPermissions({ "android.permission.CAMERA" })) do
+    if answer == self.Granted then granted = granted + 1 end
+  end
   local roll, pick = ScriptApi.RandomFloat(0, 1), ScriptApi.RandomInt(1, 6)
   ScriptApi.RunChunk("ScriptApiTourChunk = (ScriptApiTourChunk or 0) + 1")
   self.say(string.format("scripts: the own broadcast heard %d time(s), the message one %d, their listeners removed: %s; the player's values %d/%d; " ..
-    "a roll in range: %s; own item 1 active: %s; the constant %d; a chunk ran %d time(s)", heard, carried, As(removed),
-    values[1], values[2],
+    "a roll in range: %s; own item 1 active: %s; the constant %d; a chunk ran %d time(s); the camera asked for and granted %d",
+    heard, carried, As(removed), values[1], values[2],
     As(roll >= 0 and roll <= 1 and pick >= 1 and pick <= 6), As(ScriptApi.IsOwnItemActive(1)), ScriptApi.ConstantTwo(),
-    ScriptApiTourChunk or 0))
+    ScriptApiTourChunk or 0, granted))
 end
 
 -- An element of the scripts' own under the interface root: mounted, an icon
