@@ -50,6 +50,9 @@ constexpr int kPreviewItem = 10010;
 constexpr int kItemKind = 2;
 constexpr int kCharacterKind = 1;
 constexpr int kShowcaseSkinSet = 302;
+// A skin set with its own model and a part on the model's right hand.
+constexpr int kParadeSkinSet = 303;
+constexpr const char* kParadePartPath = "Hips/Spine/Chest/RightHand/Banner";
 // The showcase starts half a second after it is asked for; a little longer is allowed.
 constexpr double kShowcaseWaitSeconds = 2.0;
 
@@ -412,7 +415,8 @@ void LobbyTour::PreviewKindsStep(double step, const Say& say) {
       say("lobby tour: the card's preview shows item " + std::to_string(kPreviewItem) + " by its kind: " +
           (item && item->model ? "a model in view " + std::to_string(item->GetViewType()) : std::string("no model")) +
           ", preview kind " + std::to_string(ui::ModelPreviewModule::CurrentKind) + "; the character preview " +
-          (previews.GetCharacterPreview() ? "still open" : "closed"));
+          (previews.GetCharacterPreview() ? "still open" : "closed") + "; the item preview " +
+          (previews.IsIdle() ? "idle" : "busy"));
       break;
     }
     case 1:
@@ -436,6 +440,20 @@ void LobbyTour::PreviewKindsStep(double step, const Say& say) {
       if (!playing && showcaseWait_ < kShowcaseWaitSeconds) return;
       say(std::string("lobby tour: the showcase ") + (playing ? "plays" : "did not start") + "; the preview " +
           (previews.IsIdle() ? "idle" : "busy") + ", its drags " + (preview && preview->rotator.enabled ? "on" : "off"));
+      break;
+    }
+    case 4: {
+      // A skin set with a model of its own: its parts hang inactive on their bones, and its showcase triggers
+      // the model's animators.
+      previews.OpenCharacter(cardCharacter_, previewArea_, kParadeSkinSet, 0, 0, 1, 0);
+      previews.ReplayShowcase();
+      ui::CharacterPreview* preview = previews.GetCharacterPreview();
+      engine::Ref<engine::GameObject> model = preview ? preview->model : nullptr;
+      engine::Ref<engine::Transform> part = model ? model->transform()->Find(kParadePartPath) : nullptr;
+      say("lobby tour: character " + std::to_string(previews.GetCharacterId()) + " in skin set " +
+          std::to_string(previews.GetSkinSetId()) + " shows the model " + (model ? model->name() : std::string("-")) +
+          " with " + std::to_string(preview ? preview->animators.size() : 0) + " animator(s); its part " +
+          (part ? (part->gameObject()->activeSelf() ? "shown" : "hidden") + std::string(" on its bone") : "missing"));
       break;
     }
     default:
