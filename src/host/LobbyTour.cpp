@@ -447,6 +447,7 @@ void LobbyTour::PreviewKindsStep(double step, const Say& say) {
       // the model's animators.
       previews.OpenCharacter(cardCharacter_, previewArea_, kParadeSkinSet, 0, 0, 1, 0);
       previews.ReplayShowcase();
+      showcaseWait_ = 0;
       ui::CharacterPreview* preview = previews.GetCharacterPreview();
       engine::Ref<engine::GameObject> model = preview ? preview->model : nullptr;
       engine::Ref<engine::Transform> part = model ? model->transform()->Find(kParadePartPath) : nullptr;
@@ -454,6 +455,14 @@ void LobbyTour::PreviewKindsStep(double step, const Say& say) {
           std::to_string(previews.GetSkinSetId()) + " shows the model " + (model ? model->name() : std::string("-")) +
           " with " + std::to_string(preview ? preview->animators.size() : 0) + " animator(s); its part " +
           (part ? (part->gameObject()->activeSelf() ? "shown" : "hidden") + std::string(" on its bone") : "missing"));
+      break;
+    }
+    case 5: {
+      ui::CharacterPreview* preview = previews.GetCharacterPreview();
+      showcaseWait_ += step;
+      const bool playing = preview && preview->showcasePlaying;
+      if (!playing && showcaseWait_ < kShowcaseWaitSeconds) return;
+      say(std::string("lobby tour: the model's showcase ") + (playing ? "plays" : "did not start"));
       break;
     }
     default:
