@@ -1444,6 +1444,8 @@ function Match.OnEvent(name, values)
     local count, closed, level = values[2], values[3], values[4]
     AppLog.Notice("scripts: the level reward popup shows " .. tostring(count) .. " piece(s) for level " .. tostring(level))
     if type(closed) == "function" then closed() end
+  elseif name == "Lobby142" then
+    require("ScriptApiTour"):OnPushedList(values[2])
   elseif name == "MatchStart" then
     Match.started = true
     Match.payload = values[2]

@@ -144,6 +144,22 @@ function ScriptApiTour:Layout()
     copies = element.childCount
   end
   if image then image.enabled = false end
+  -- The icon's image takes an atlas image's colour, and a click binder's button on the element runs its
+  -- callback on a click.
+  if iconPart then GameObjectUtil.GetOrAddComponent(iconPart.gameObject, "AtlasImage") end
+  local atlas = iconPart and iconPart.gameObject:GetComponent("AtlasImage")
+  if atlas then atlas:SetColor(Color.New(1, 0.5, 0, 1)) end
+  local tint = atlas and atlas:GetColor()
+  GameObjectUtil.GetOrAddComponent(graphic.gameObject, "Button")
+  GameObjectUtil.GetOrAddComponent(graphic.gameObject, "ClickBinder")
+  local binder, clicks = graphic.gameObject:GetComponent("ClickBinder"), 0
+  if binder then
+    binder:SetButton(graphic.gameObject:GetComponent("Button"))
+    binder:SetCallback(function() clicks = clicks + 1 end)
+    binder:Bind()
+    binder:OnClick()
+    binder:Unbind()
+  end
   local named = graphic.gameObject.name
   local described = tostring(graphic.gameObject):match("^GameObject") ~= nil
   ScriptApi.DestroyObject(copy.gameObject)
@@ -152,6 +168,8 @@ function ScriptApiTour:Layout()
   self.say(string.format("scripts: the layout helpers: mounted %s, an icon in it %s (its image given a sprite %s), its copy hidden %s; %d object(s) " ..
     "under the element named %s (described as a game object %s)",
     As(mounted ~= nil), As(icon ~= nil), As(image ~= nil), As(hidden), copies, named, As(described)))
+  self.say(string.format("scripts: the icon's atlas image tinted %s; its click binder's callback ran %d time(s)",
+    tint and string.format("%.1f/%.1f/%.1f", tint.r, tint.g, tint.b) or "-", clicks))
 end
 
 -- A level display and a star display by their kinds on an element of their own,
@@ -253,6 +271,13 @@ function ScriptApiTour:CarouselPicked()
   self.say(string.format("scripts: the news carousel's page picker opened over a blocker: %s; closed again: %s",
     As(self.opened), As(self.closed and blocker == nil)))
   ScriptApi.DestroyObject(self.carousel.gameObject)
+end
+
+-- A list of records the lobby pushes reaches the scripts as an event of their own.
+function ScriptApiTour:OnPushedList(records)
+  local first = records and records[1]
+  self.say(string.format("scripts: the lobby pushed %d record(s), the first '%s' %d", records and #records or 0,
+    first and first:GetField0() or "-", first and first:GetField1() or -1))
 end
 
 return ScriptApiTour

@@ -985,6 +985,15 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
     if (lobbyTour_.Done() && !askedScriptTour_) {
       script::LuaHost::GetInstance().DoString("ScriptApiTourWanted = true", "host");
       askedScriptTour_ = true;
+      // And the lobby pushes a list of records the scripts hear as an event of their own.
+      if (lobbyPeer_) {
+        auto record = std::make_shared<net::LobbyRecord014>();
+        record->SetField0("tour");
+        record->SetField1(7);
+        net::Lobby142Request push;
+        push.SetField0({record});
+        lobbyPeer_->Push(142, &push);
+      }
     }
   }
   if (context_->Options().restart) FollowRestart();
