@@ -246,17 +246,29 @@ function ScriptApiTour:PagesAt()
   return table.concat(xs, "/")
 end
 
+-- The page dots sit on a quarter arc in the order of their names.
+function ScriptApiTour:DotsAt()
+  local at = {}
+  for i = 0, 2 do
+    local dot = self.carousel.transform:Find("PageDots/Dot" .. i)
+    local p = dot and dot.gameObject:GetComponent("RectTransform").anchoredPosition
+    at[#at + 1] = p and string.format("%.0f,%.0f", p.x, p.y) or "-"
+  end
+  return table.concat(at, " ")
+end
+
 function ScriptApiTour:CarouselPages()
   if not self.carousel then return end
   self.pages = self:PagesAt()
+  self.dots = self:DotsAt()
   local content = self.carousel.transform:Find("Viewport/Content").gameObject:GetComponent("RectTransform")
   content.anchoredPosition = Vector2(self.CarouselScroll, 0)
 end
 
 function ScriptApiTour:CarouselWrapped()
   if not self.carousel then return end
-  self.say(string.format("scripts: the news carousel's pages at %s; scrolled to %d they wrap to %s", self.pages,
-    self.CarouselScroll, self:PagesAt()))
+  self.say(string.format("scripts: the news carousel's pages at %s; scrolled to %d they wrap to %s; its page dots at %s",
+    self.pages, self.CarouselScroll, self:PagesAt(), self.dots))
   -- Its page picker opens its list over a blocker on the first tap and closes it on the second;
   -- the blocker is gone by the next frame.
   local picker = self.carousel.transform:Find("PagePicker")
