@@ -49,8 +49,12 @@ function ScriptApiTour:Regions()
   self.say(string.format("scripts: the region list grew from %d to %d row(s) (rows %s live); moved to its end %s, back to " ..
     "its first rows %d to %d live at %.2f", before, grown, rows, atEnd, list.firstIndex, list.endIndex - 1,
     list.verticalNormalizedPosition))
+  -- The fill function the scripts gave the list comes back as it was.
+  local fill = list.onFillCell
+  list.onFillCell = fill
   list:SetTotalCount(before)
   list:Refill()
+  self.say("scripts: the region list's fill function reads back as a " .. type(fill))
 end
 
 -- The close of all but the kept view takes the voice status away; the pinned fade shows and clears.
@@ -213,6 +217,11 @@ end
 
 -- The logging module's level and tag prefixes are read and written back as they were.
 function ScriptApiTour:Logging()
+  -- The application keeps the tour's table as its third script table; the new-item tracker's script
+  -- value is handed back as it is.
+  ScriptApi.SetAppObject(self)
+  local tracker = NewItemTracker and NewItemTracker.GetInstance()
+  if tracker then tracker.ScriptValue = tracker.ScriptValue end
   local level, prefixes = Log.level, Log.tagPrefixes
   Log.level = level
   Log.tagPrefixes = prefixes
