@@ -209,10 +209,18 @@ function ScriptApiTour:Displays()
   badge:ClearKeys()
   badges:RemoveChildren("Tour")
   badges:Remove("Tour")
+  -- Displays made bare, without a parent, until a screen gives them one.
+  local bare = 0
+  for _, kind in ipairs({ ItemIconDisplay, ItemLevelDisplay, ScriptIconSlot, CountLabelSlot }) do
+    local made = kind.New()
+    if made and made.RowId == 0 then bare = bare + 1 end
+    made:Release()
+  end
   for _, d in ipairs({ level, stars, icon, badge }) do d:Release() end
   ScriptApi.DestroyObject(holder.gameObject)
   self.say(string.format("scripts: the level display shows %d level %d, the star display %d level %d; a time pair %s " ..
-    "(text '%s'); the count badge shows %d", level.RowId, level.Level, stars.RowId, stars.Level, pair, timeText, shown))
+    "(text '%s'); the count badge shows %d; %d display(s) made bare", level.RowId, level.Level, stars.RowId, stars.Level, pair,
+    timeText, shown, bare))
 end
 
 -- The logging module's level and tag prefixes are read and written back as they were.
