@@ -228,6 +228,8 @@ function ScriptApiTour:Logging()
   -- The application keeps the tour's table as its third script table; the new-item tracker's script
   -- value is handed back as it is.
   ScriptApi.SetAppObject(self)
+  -- The heads-up layout's use stays on, as it always is in the lobby.
+  ScriptApi.SetBroadcastToggle(true)
   local tracker = NewItemTracker and NewItemTracker.GetInstance()
   if tracker then tracker.ScriptValue = tracker.ScriptValue end
   local level, prefixes = Log.level, Log.tagPrefixes
