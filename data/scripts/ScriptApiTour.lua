@@ -1,11 +1,12 @@
 -- Once the host's lobby tour is done (its road sets the flag) the scripts use
 -- the rest of the game's script interface once, a step a frame, each
--- reported: the views closed but the kept one, the pinned fade shown and
--- cleared, the list view refreshed, an alert
--- whose button the player taps, the listener kinds the bridges take and a
--- broadcast to one of them, the layout helpers on an element of their own,
--- the item and badge displays by each kind, the logging module's settings
--- read and written back, and a news carousel whose pages wrap around.
+-- reported: the card's region list grown and moved by its normalized
+-- position, the views closed but the kept one, the pinned fade shown and
+-- cleared, the list view refreshed, an alert whose button the player taps,
+-- the listener kinds the bridges take and broadcasts to two of them, the
+-- layout helpers on an element of their own, the item and badge displays by
+-- each kind, the logging module's settings read and written back, and a news
+-- carousel whose pages wrap around, with its page dots and page picker.
 
 local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog.Notice(text) end,
   -- A broadcast id of the scripts' own, outside the game's event ranges.
