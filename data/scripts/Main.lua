@@ -512,6 +512,8 @@ RewardItems = { [5700] = { name = 5700 }, [900] = { name = 900, kind = 2, count 
 function InvokeQuery(target, row, field)
   if target == "Ranks" and Ranks[row] then return Ranks[row][field] end
   if target == "Items" and RewardItems[row] then return RewardItems[row][field] end
+  -- A time of a minute or more reads as the minutes' text.
+  if target == "TimeText" then return row >= 60 and 600 or nil end
   return nil
 end
 
@@ -1121,6 +1123,10 @@ function Tick()
       Modules.LobbyAsks:Tick(signedIn)
       finished.LobbyAsks = Modules.LobbyAsks.state == "done"
     end
+    if ScriptApiTourWanted and not finished.ScriptApiTour then
+      Modules.ScriptApiTour:Tick(signedIn)
+      finished.ScriptApiTour = Modules.ScriptApiTour.state == "done"
+    end
     if not finished.LobbyScene then
       Modules.LobbyScene:Tick(signedIn, Match.started or Match.battleStarted)
       finished.LobbyScene = Modules.LobbyScene.state == "done" and Modules.LobbyScene.touch == "done"
@@ -1440,6 +1446,8 @@ function Match.OnEvent(name, values)
     local count, closed, level = values[2], values[3], values[4]
     AppLog.Notice("scripts: the level reward popup shows " .. tostring(count) .. " piece(s) for level " .. tostring(level))
     if type(closed) == "function" then closed() end
+  elseif name == "Lobby142" then
+    require("ScriptApiTour"):OnPushedList(values[2])
   elseif name == "MatchStart" then
     Match.started = true
     Match.payload = values[2]

@@ -985,6 +985,20 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
       askedLobbyAsks_ = true;
     }
     lobbyTour_.Frame(reportedSignIn_, waitStep_, [this](const std::string& line) { context_->Progress(line); });
+    // Then the scripts' own pass over the rest of their interface, which closes the views it opens.
+    if (lobbyTour_.Done() && !askedScriptTour_) {
+      script::LuaHost::GetInstance().DoString("ScriptApiTourWanted = true", "host");
+      askedScriptTour_ = true;
+      // And the lobby pushes a list of records the scripts hear as an event of their own.
+      if (lobbyPeer_) {
+        auto record = std::make_shared<net::LobbyRecord014>();
+        record->SetField0("tour");
+        record->SetField1(7);
+        net::Lobby142Request push;
+        push.SetField0({record});
+        lobbyPeer_->Push(142, &push);
+      }
+    }
   }
   if (context_->Options().restart) FollowRestart();
   // --battle's battle runs without the scripted match, whose statuses would mark it left.

@@ -408,6 +408,7 @@ class ClientStage final : public HostStage {
   bool reportedMatchStart_ = false;
   bool reportedLocalAgent_ = false;
   bool askedLobbyAsks_ = false;
+  bool askedScriptTour_ = false;
   /// Seconds of battle the culling road has counted; below 0 while it has not switched the culling on.
   double cullingSeconds_ = -1;
   bool cullingDone_ = false;

@@ -50,6 +50,9 @@ constexpr int kPreviewItem = 10010;
 constexpr int kItemKind = 2;
 constexpr int kCharacterKind = 1;
 constexpr int kShowcaseSkinSet = 302;
+// A skin set with its own model and a part on the model's right hand.
+constexpr int kParadeSkinSet = 303;
+constexpr const char* kParadePartPath = "Hips/Spine/Chest/RightHand/Banner";
 // The showcase starts half a second after it is asked for; a little longer is allowed.
 constexpr double kShowcaseWaitSeconds = 2.0;
 
@@ -91,6 +94,12 @@ int Moved(const ui::HudLayoutEditorView& editor) {
     if (!(e->Value() == util::HudLayoutValue::Default())) ++moved;
   }
   return moved;
+}
+
+// The first reminder's switch on the settings' reminders page: kOnOff[0] switches it on, [1] off.
+std::string FirstReminderSwitch(bool on) {
+  return std::string(ui::SettingsView::kContentPath) + "/Page5/" + ui::ReminderSettingsPage::kContentPath + "/" +
+         ui::ReminderSettingsPage::kReminderAPath + "/" + ui::ReminderSettingsPage::kOnOff[on ? 0 : 1];
 }
 
 }  // namespace
@@ -228,7 +237,7 @@ void LobbyTour::VoiceStatusStep(const Say& say) {
         }
         say(out.str());
         engine::SystemInfo::SetBatteryLevel(1.0f);
-        SettingsPagesStep(settings, say);
+        SoundAndReminderStep(settings, say);
       }
       // Their refresh by name saves them as they are.
       ui::ViewManager::GetInstance().RefreshView(ui::SettingsView::kPrefabName);
@@ -252,7 +261,7 @@ void LobbyTour::VoiceStatusStep(const Say& say) {
 
 // On the settings' sound page the player raises the first voice volume by its plus button; on the
 // reminders page switches the first reminder off and on again.
-void LobbyTour::SettingsPagesStep(ui::SettingsView* settings, const Say& say) {
+void LobbyTour::SoundAndReminderStep(ui::SettingsView* settings, const Say& say) {
   if (!settings || !settings->TabBar()) {
     say("lobby tour: the settings show no pages");
     return;
@@ -266,9 +275,9 @@ void LobbyTour::SettingsPagesStep(ui::SettingsView* settings, const Say& say) {
   settings->TabBar()->Select(kSoundPage, true);
   const bool raised = Tap(settings, "Content/Page3/Content/Voice/Sliders/SlotA/Plus");
   settings->TabBar()->Select(kReminderPage, true);
-  const bool off = Tap(settings, "Content/Page5/Content/ReminderA/Off");
+  const bool off = Tap(settings, FirstReminderSwitch(false));
   const bool remindOff = store && !store->Record().reminder.kind1;
-  const bool on = Tap(settings, "Content/Page5/Content/ReminderA/On");
+  const bool on = Tap(settings, FirstReminderSwitch(true));
   const bool remindOn = store && store->Record().reminder.kind1;
   settings->TabBar()->Select(0, true);
   say("lobby tour: on the sound page the first voice volume went from " + std::to_string(before) + " to " +
@@ -406,7 +415,8 @@ void LobbyTour::PreviewKindsStep(double step, const Say& say) {
       say("lobby tour: the card's preview shows item " + std::to_string(kPreviewItem) + " by its kind: " +
           (item && item->model ? "a model in view " + std::to_string(item->GetViewType()) : std::string("no model")) +
           ", preview kind " + std::to_string(ui::ModelPreviewModule::CurrentKind) + "; the character preview " +
-          (previews.GetCharacterPreview() ? "still open" : "closed"));
+          (previews.GetCharacterPreview() ? "still open" : "closed") + "; the item preview " +
+          (previews.IsIdle() ? "idle" : "busy"));
       break;
     }
     case 1:
@@ -432,6 +442,29 @@ void LobbyTour::PreviewKindsStep(double step, const Say& say) {
           (previews.IsIdle() ? "idle" : "busy") + ", its drags " + (preview && preview->rotator.enabled ? "on" : "off"));
       break;
     }
+    case 4: {
+      // A skin set with a model of its own: its parts hang inactive on their bones, and its showcase triggers
+      // the model's animators.
+      previews.OpenCharacter(cardCharacter_, previewArea_, kParadeSkinSet, 0, 0, 1, 0);
+      previews.ReplayShowcase();
+      showcaseWait_ = 0;
+      ui::CharacterPreview* preview = previews.GetCharacterPreview();
+      engine::Ref<engine::GameObject> model = preview ? preview->model : nullptr;
+      engine::Ref<engine::Transform> part = model ? model->transform()->Find(kParadePartPath) : nullptr;
+      say("lobby tour: character " + std::to_string(previews.GetCharacterId()) + " in skin set " +
+          std::to_string(previews.GetSkinSetId()) + " shows the model " + (model ? model->name() : std::string("-")) +
+          " with " + std::to_string(preview ? preview->animators.size() : 0) + " animator(s); its part " +
+          (part ? (part->gameObject()->activeSelf() ? "shown" : "hidden") + std::string(" on its bone") : "missing"));
+      break;
+    }
+    case 5: {
+      ui::CharacterPreview* preview = previews.GetCharacterPreview();
+      showcaseWait_ += step;
+      const bool playing = preview && preview->showcasePlaying;
+      if (!playing && showcaseWait_ < kShowcaseWaitSeconds) return;
+      say(std::string("lobby tour: the model's showcase ") + (playing ? "plays" : "did not start"));
+      break;
+    }
     default:
       previews.OpenCharacter(cardCharacter_, previewArea_, 0, 0, 0, cardView_, 0);
       say("lobby tour: the card's own preview is back: character " + std::to_string(previews.GetCharacterId()) +
@@ -449,11 +482,8 @@ void LobbyTour::PreviewKindsStep(double step, const Say& say) {
 void LobbyTour::SettingsPagesStep(const Say& say) {
   using ui::GeneralSettingsPage;
   using ui::OperationSettingsPage;
-  using ui::ReminderSettingsPage;
   const std::string general = std::string(ui::SettingsView::kContentPath) + "/Page0/" + GeneralSettingsPage::kContentPath;
   const std::string modes = std::string(ui::SettingsView::kContentPath) + "/Page1/" + OperationSettingsPage::kModesPath;
-  const std::string reminder = std::string(ui::SettingsView::kContentPath) + "/Page5/" +
-                               ReminderSettingsPage::kContentPath + "/" + ReminderSettingsPage::kReminderAPath + "/";
   const std::string tabs = std::string(ui::SettingsView::kTabBarPath) + "/";
   util::SettingsStore* store = ui::SettingsView::GetStore();
   render::QualityManager& quality = render::QualityManager::GetInstance();
@@ -550,7 +580,7 @@ void LobbyTour::SettingsPagesStep(const Say& say) {
     case 4: {
       const bool tab = Press(settings, tabs + "Reminders");
       const int shown = page();
-      const bool pressed = Press(settings, reminder + ReminderSettingsPage::kOnOff[1]);
+      const bool pressed = Press(settings, FirstReminderSwitch(false));
       say("lobby tour: the page strip " + std::string(tab ? "turns" : "does not turn") + " to page " +
           std::to_string(shown) + "; the player " + (pressed ? "switches" : "finds no switch for") +
           " the first reminder off: the settings hold it " + (store->Record().reminder.kind1 ? "on" : "off"));
@@ -558,7 +588,7 @@ void LobbyTour::SettingsPagesStep(const Say& say) {
     }
     case 5: {
       // Everything back as it was, page by page.
-      Press(settings, reminder + ReminderSettingsPage::kOnOff[0]);
+      Press(settings, FirstReminderSwitch(true));
       Press(settings, tabs + "Operation");
       Press(settings, modes + "/" + OperationSettingsPage::kOptionNames[schemeBefore_]);
       Press(settings, tabs + "General");

@@ -53,7 +53,7 @@ class LobbyTour {
   bool Quiet() const;
   void LayoutEditorStep(const Say& say);
   void VoiceStatusStep(const Say& say);
-  void SettingsPagesStep(ui::SettingsView* settings, const Say& say);
+  void SoundAndReminderStep(ui::SettingsView* settings, const Say& say);
   void MessageBoxStep(const Say& say);
   void PreviewDragStep(const Say& say);
   void PreviewKindsStep(double step, const Say& say);

@@ -17,6 +17,7 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/ui/Canvas.h"
+#include "ui/CarouselLayout.h"
 
 namespace kestrel::ui {
 
@@ -1050,9 +1051,9 @@ void PathField(const std::string& type, const std::string& name, void (Recycling
   engine::RefField<L, R>(type, name, [set](L& list, Ref<R> target) { (list.*set)(target); });
 }
 
+// The fields a list reads from a file; a list type registered elsewhere (the carousel) takes them too.
 template <class L>
-void RegisterList(const std::string& type) {
-  engine::ComponentRegistry::Register<L>(type);
+void RegisterListFields(const std::string& type) {
   auto enumField = [&](const char* name, auto apply) {
     engine::SerializedFields::Of<L>(type).Custom(name, [apply](L& l, const engine::FieldValue& v) {
       int n = 0;
@@ -1097,11 +1098,18 @@ void RegisterList(const std::string& type) {
   PathField<L, engine::Scrollbar>(type, "verticalScrollbar", &RecyclingScrollList::SetVerticalScrollbar);
 }
 
+template <class L>
+void RegisterList(const std::string& type) {
+  engine::ComponentRegistry::Register<L>(type);
+  RegisterListFields<L>(type);
+}
+
 }  // namespace
 
 void RegisterRecyclingScrollLists() {
   RegisterList<HorizontalRecyclingScrollList>("HorizontalRecyclingScrollList");
   RegisterList<VerticalRecyclingScrollList>("VerticalRecyclingScrollList");
+  RegisterListFields<CarouselLayout>("CarouselLayout");
 }
 
 }  // namespace kestrel::ui

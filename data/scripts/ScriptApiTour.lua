@@ -1,0 +1,315 @@
+-- Once the host's lobby tour is done (its road sets the flag) the scripts use
+-- the rest of the game's script interface once, a step a frame, each
+-- reported: the card's region list grown and moved by its normalized
+-- position, the views closed but the kept one, the pinned fade shown and
+-- cleared, the list view refreshed, an alert whose button the player taps,
+-- the listener kinds the bridges take and broadcasts to two of them, the
+-- layout helpers on an element of their own, the item and badge displays by
+-- each kind, the logging module's settings read and written back, and a news
+-- carousel whose pages wrap around, with its page dots and page picker.
+
+local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog.Notice(text) end,
+  -- A broadcast id of the scripts' own, outside the game's event ranges.
+  OwnEvent = 99001, MessageEvent = 99005, Granted = 1, ListenerEvents = { 99002, 99003, 99004 },
+  VoiceStatus = 3, AlertTitle = "Lobby", AlertText = "The season ends soon", AlertLabel = "OK",
+  IconPrefab = "ui/items/IconDisplay",
+  LevelKind = 3, StarKind = 4, IconKind = 2, CountDot = 2, BadgePath = "Tour/Badge", MountPath = "Layer0",
+  Carousel = "ui/lobby/NewsCarousel", CarouselScroll = -2000, LevelItem = 1003001, StarItem = 1001002, TimeMs = 61250 }
+
+local function As(done) return done and "yes" or "no" end
+
+function ScriptApiTour:Tick(signedIn)
+  if self.state == "done" or not signedIn or not ScriptApi then return end
+  self.step = self.step + 1
+  local steps = { self.Regions, self.Views, self.Alert, self.AlertTap, self.Listeners, self.Layout, self.Displays, self.Logging,
+    self.CarouselOpen, self.Wait, self.CarouselPages, self.Wait, self.CarouselWrapped, self.CarouselPicked }
+  local step = steps[self.step]
+  if not step then
+    self.state = "done"
+    return
+  end
+  step(self)
+end
+
+-- The lobby card's region list grows by a row at its end; moved by its normalized position to
+-- its end and back to its first rows, the rows at each end go and come; then it holds the regions again.
+function ScriptApiTour:Regions()
+  local refs = LobbyCard and LobbyCard.ui and LobbyCard.ui.refs
+  local list = refs and refs.Regions and RecyclingScrollList.Get(refs.Regions)
+  if not list then
+    self.say("scripts: no region list on the lobby card")
+    return
+  end
+  local before = list.totalCount
+  list:AppendItem()
+  local grown = list.totalCount
+  local rows = string.format("%d to %d", list.firstIndex, list.endIndex - 1)
+  list.normalizedPosition = Vector2(0, 1)
+  local atEnd = string.format("rows %d to %d live at %.2f", list.firstIndex, list.endIndex - 1, list.verticalNormalizedPosition)
+  list.normalizedPosition = Vector2(0, 0)
+  self.say(string.format("scripts: the region list grew from %d to %d row(s) (rows %s live); moved to its end %s, back to " ..
+    "its first rows %d to %d live at %.2f", before, grown, rows, atEnd, list.firstIndex, list.endIndex - 1,
+    list.verticalNormalizedPosition))
+  -- The fill function the scripts gave the list comes back as it was.
+  local fill = list.onFillCell
+  list.onFillCell = fill
+  list:SetTotalCount(before)
+  list:Refill()
+  self.say("scripts: the region list's fill function reads back as a " .. type(fill))
+end
+
+-- The close of all but the kept view takes the voice status away; the pinned fade shows and clears.
+function ScriptApiTour:Views()
+  local before = ScriptApi.IsQueriedViewVisible()
+  local status = Views.IsVisible(self.VoiceStatus)
+  ScriptApi.CloseAllButKept()
+  local closed = not Views.IsVisible(self.VoiceStatus)
+  ScriptApi.RefreshPinnedView(0.2)
+  ScriptApi.ClearPinnedView()
+  ScriptApi.RefreshListView({ "12", " 34 " })
+  ScriptApi.RefreshListView({})
+  self.say(string.format("scripts: all but the kept view closed: the voice status %s, then %s; the queried view was %s",
+    status and "up" or "down", closed and "gone" or "still up", before and "up" or "down"))
+end
+
+function ScriptApiTour:Alert()
+  self.tapped = false
+  ScriptApi.ShowAlert(self.AlertTitle, self.AlertText, self.AlertLabel, function() self.tapped = true end)
+  self.say("scripts: an alert asks '" .. self.AlertText .. "'")
+end
+
+function ScriptApiTour:AlertTap()
+  local alert = require("ViewParts").Find("AlertDialogView")
+  local button = alert and alert:Find("ButtonLayout/FirstButton")
+  local tapped = button and Views.TapWithFinger(button.gameObject)
+  self.say(string.format("scripts: the alert's button %s, its action ran: %s", tapped and "tapped" or "not tappable",
+    As(self.tapped)))
+end
+
+-- Each listener kind the bridges take; a broadcast of the scripts' own id reaches its listener once.
+function ScriptApiTour:Listeners()
+  local heard = 0
+  local own = function() heard = heard + 1 end
+  ScriptApi.AddListener0(self.OwnEvent, own)
+  local ids = self.ListenerEvents
+  ScriptApi.AddListenerObjectBool(ids[1], function(name, on) end)
+  ScriptApi.AddListenerIntInt(ids[2], function(a, b) end)
+  ScriptApi.AddListenerHandleInt(ids[3], function(handle, value) end)
+  local carried = 0
+  local onMessage = function(message) carried = carried + 1 end
+  ScriptApi.AddCallback(self.MessageEvent, onMessage)
+  ScriptApi.Broadcast(self.OwnEvent)
+  ScriptApi.BroadcastObject(self.MessageEvent, nil)
+  local removed = ScriptApi.RemoveListener0(self.OwnEvent, own) and ScriptApi.RemoveCallback(self.MessageEvent, onMessage)
+  ScriptApi.Broadcast(self.OwnEvent)
+  ScriptApi.BroadcastObject(self.MessageEvent, nil)
+  local values = { ScriptApi.GetPlayerValueA(), ScriptApi.GetPlayerValueB() }
+  local granted = 0
+  for _, answer in ipairs(RuntimePermissions.RequestPermissions({ "android.permission.CAMERA" })) do
+    if answer == self.Granted then granted = granted + 1 end
+  end
+  local roll, pick = ScriptApi.RandomFloat(0, 1), ScriptApi.RandomInt(1, 6)
+  ScriptApi.RunChunk("ScriptApiTourChunk = (ScriptApiTourChunk or 0) + 1")
+  self.say(string.format("scripts: the own broadcast heard %d time(s), the message one %d, their listeners removed: %s; the player's values %d/%d; " ..
+    "a roll in range: %s; own item 1 active: %s; the constant %d; a chunk ran %d time(s); the camera asked for and granted %d",
+    heard, carried, As(removed), values[1], values[2],
+    As(roll >= 0 and roll <= 1 and pick >= 1 and pick <= 6), As(ScriptApi.IsOwnItemActive(1)), ScriptApi.ConstantTwo(),
+    ScriptApiTourChunk or 0, granted))
+end
+
+-- An element of the scripts' own under the interface root: mounted, an icon
+-- instantiated in it, its image given a sprite, cloned, and all taken away.
+function ScriptApiTour:Layout()
+  local root = UIRoot and UIRoot.GetInstance()
+  if not root then
+    self.say("scripts: no interface root for the layout helpers")
+    return
+  end
+  local graphic = ScriptApi.CreateRectChild(root.transform, 0, 0, 0.5, 0.5, 40, 40, 0.5, 0.5, 0, 0, 0)
+  local element = graphic.gameObject.transform
+  -- The element follows the interface layer it is mounted after.
+  GameObjectUtil.GetOrAddComponent(graphic.gameObject, "RectFollower")
+  local mounted = ScriptApi.MountInUiPath(self.MountPath, graphic.gameObject:GetComponent("RectTransform"))
+  self.holder = self.holder or ResourceHolder.New()
+  local icon = ScriptApi.InstantiateRect(self.holder, element, self.IconPrefab)
+  local iconPart = icon and icon.transform:Find("Icon")
+  local image = iconPart and iconPart.gameObject:GetComponent("Image")
+  if image then ScriptApi.SetSpriteByName(self.holder, image, "lobby/news_badge") end
+  local copy = ScriptApi.CloneActive(element)
+  ScriptApi.SetActive(copy, false)
+  local hidden = not copy.gameObject.activeSelf
+  -- Two more copies of the icon by the scene helpers, one placed, and one moved under the element.
+  local copies = 0
+  if icon then
+    local placed = GameObjectUtil.InstantiateUnder(icon.gameObject, element, Vector3(0, 0, 0), Vector3(1, 1, 1),
+      Quaternion(0, 0, 0, 1))
+    local plain = GameObjectUtil.InstantiateUnder(icon.gameObject, copy.gameObject.transform)
+    plain.transform:SetParent(element)
+    TransformUtil.GetOrAddComponent(plain.transform, "RectFollower")
+    copies = element.childCount
+  end
+  if image then image.enabled = false end
+  -- The icon's image takes an atlas image's colour, and a click binder's button on the element runs its
+  -- callback on a click.
+  if iconPart then GameObjectUtil.GetOrAddComponent(iconPart.gameObject, "AtlasImage") end
+  local atlas = iconPart and iconPart.gameObject:GetComponent("AtlasImage")
+  if atlas then atlas:SetColor(Color.New(1, 0.5, 0, 1)) end
+  local tint = atlas and atlas:GetColor()
+  GameObjectUtil.GetOrAddComponent(graphic.gameObject, "Button")
+  GameObjectUtil.GetOrAddComponent(graphic.gameObject, "ClickBinder")
+  local binder, clicks = graphic.gameObject:GetComponent("ClickBinder"), 0
+  if binder then
+    binder:SetButton(graphic.gameObject:GetComponent("Button"))
+    binder:SetCallback(function() clicks = clicks + 1 end)
+    binder:Bind()
+    binder:OnClick()
+    binder:Unbind()
+  end
+  local named = graphic.gameObject.name
+  local described = tostring(graphic.gameObject):match("^GameObject") ~= nil
+  ScriptApi.DestroyObject(copy.gameObject)
+  ScriptApi.DestroyObject(graphic.gameObject)
+  if mounted then ScriptApi.DestroyObject(mounted.gameObject) end
+  self.say(string.format("scripts: the layout helpers: mounted %s, an icon in it %s (its image given a sprite %s), its copy hidden %s; %d object(s) " ..
+    "under the element named %s (described as a game object %s)",
+    As(mounted ~= nil), As(icon ~= nil), As(image ~= nil), As(hidden), copies, named, As(described)))
+  self.say(string.format("scripts: the icon's atlas image tinted %s; its click binder's callback ran %d time(s)",
+    tint and string.format("%.1f/%.1f/%.1f", tint.r, tint.g, tint.b) or "-", clicks))
+end
+
+-- A level display and a star display by their kinds on an element of their own,
+-- a time pair, and a count badge driven by a path of the badge tree.
+function ScriptApiTour:Displays()
+  local root = UIRoot and UIRoot.GetInstance()
+  if not root then return end
+  local holder = ScriptApi.CreateRectChild(root.transform, 0, 0, 0.5, 0.5, 120, 120, 0.5, 0.5, 0, 0, 0)
+  local parent = holder.gameObject.transform
+  local level = ItemDisplay.Create(self.LevelKind, parent, true)
+  level:SetId(self.LevelItem)
+  local stars = ItemDisplay.Create(self.StarKind, parent, true)
+  stars:SetId(self.StarItem)
+  stars:PlayCurrentStar()
+  stars:PlayNextStar()
+  stars:PlayAllStars()
+  local icon = ItemDisplay.Create(self.IconKind, parent, true)
+  icon:PlayCurrentStar()
+  icon:SetMode(icon:GetMode() + 1)
+  icon:SetTime(self.TimeMs)
+  local pair = string.format("%d.%03d", icon.RowId, icon.Level)
+  icon.LevelVisible = false
+  local timeText = ItemDisplay.GetTimeText(self.TimeMs)
+  local badges = RedDotTree.GetInstance()
+  local badge = RedDotView.Create(self.CountDot, parent)
+  badges:GetOrCreate(self.BadgePath)
+  badge:SetKey(self.BadgePath)
+  badges:SetState(self.BadgePath, true, 3)
+  local shown = badge.Count
+  badges:Notify(self.BadgePath, true, 1)
+  badge:ClearKey()
+  badge:AddKey(self.BadgePath)
+  badge:ClearKeys()
+  badges:RemoveChildren("Tour")
+  badges:Remove("Tour")
+  -- Displays made bare, without a parent, until a screen gives them one.
+  local bare = 0
+  for _, kind in ipairs({ ItemIconDisplay, ItemLevelDisplay, ScriptIconSlot, CountLabelSlot }) do
+    local made = kind.New()
+    if made and made.RowId == 0 then bare = bare + 1 end
+    made:Release()
+  end
+  for _, d in ipairs({ level, stars, icon, badge }) do d:Release() end
+  ScriptApi.DestroyObject(holder.gameObject)
+  self.say(string.format("scripts: the level display shows %d level %d, the star display %d level %d; a time pair %s " ..
+    "(text '%s'); the count badge shows %d; %d display(s) made bare", level.RowId, level.Level, stars.RowId, stars.Level, pair,
+    timeText, shown, bare))
+end
+
+-- The logging module's level and tag prefixes are read and written back as they were.
+function ScriptApiTour:Logging()
+  -- The application keeps the tour's table as its third script table; the new-item tracker's script
+  -- value is handed back as it is.
+  ScriptApi.SetAppObject(self)
+  -- The heads-up layout's use stays on, as it always is in the lobby.
+  ScriptApi.SetBroadcastToggle(true)
+  local tracker = NewItemTracker and NewItemTracker.GetInstance()
+  if tracker then tracker.ScriptValue = tracker.ScriptValue end
+  local level, prefixes = Log.level, Log.tagPrefixes
+  Log.level = level
+  Log.tagPrefixes = prefixes
+  Log.WarningFormat("scripts: tour table {0}", {})
+  Log.WarningFormatWithContext(nil, "scripts: tour step {0}", self.step)
+  local bytes = ScriptUtil.ReadInt("\0\0\0\1", 0, 4) + ScriptUtil.ReadInt({ 0, 0, 0, 2 }, 0, 4)
+  -- Without a format the span reads as nothing.
+  local span = ScriptUtil.FormatDaysHours(90061)
+  self.say(string.format("scripts: the log level stays %d with %d tag prefix(es); bytes read %d; a day and an hour without a format '%s'",
+    Log.level, #Log.tagPrefixes, bytes, span))
+end
+
+-- A frame for the interface's late layout step.
+function ScriptApiTour:Wait() end
+
+-- The news carousel: three pages side by side from one page left of the
+-- origin; scrolled past its first page, the pages wrap around.
+function ScriptApiTour:CarouselOpen()
+  local root = UIRoot and UIRoot.GetInstance()
+  self.holder = self.holder or ResourceHolder.New()
+  self.carousel = root and ScriptApi.InstantiateRect(self.holder, root.transform, self.Carousel)
+  self.say("scripts: the news carousel " .. (self.carousel and "is up" or "did not load"))
+end
+
+function ScriptApiTour:PagesAt()
+  local xs = {}
+  for i = 0, 2 do
+    local page = self.carousel.transform:Find("Viewport/Content/Page" .. i)
+    xs[#xs + 1] = page and string.format("%.0f", page.gameObject:GetComponent("RectTransform").anchoredPosition.x) or "-"
+  end
+  return table.concat(xs, "/")
+end
+
+-- The page dots sit on a quarter arc in the order of their names.
+function ScriptApiTour:DotsAt()
+  local at = {}
+  for i = 0, 2 do
+    local dot = self.carousel.transform:Find("PageDots/Dot" .. i)
+    local p = dot and dot.gameObject:GetComponent("RectTransform").anchoredPosition
+    at[#at + 1] = p and string.format("%.0f,%.0f", p.x, p.y) or "-"
+  end
+  return table.concat(at, " ")
+end
+
+function ScriptApiTour:CarouselPages()
+  if not self.carousel then return end
+  self.pages = self:PagesAt()
+  self.dots = self:DotsAt()
+  local content = self.carousel.transform:Find("Viewport/Content").gameObject:GetComponent("RectTransform")
+  content.anchoredPosition = Vector2(self.CarouselScroll, 0)
+end
+
+function ScriptApiTour:CarouselWrapped()
+  if not self.carousel then return end
+  self.say(string.format("scripts: the news carousel's pages at %s; scrolled to %d they wrap to %s; its page dots at %s",
+    self.pages, self.CarouselScroll, self:PagesAt(), self.dots))
+  -- Its page picker opens its list over a blocker on the first tap and closes it on the second;
+  -- the blocker is gone by the next frame.
+  local picker = self.carousel.transform:Find("PagePicker")
+  local root = UIRoot.GetInstance().transform
+  self.opened = picker and Views.TapWithFinger(picker.gameObject) and TransformUtil.FindDeep(root, "Blocker") ~= nil
+  self.closed = picker and Views.TapWithFinger(picker.gameObject)
+end
+
+function ScriptApiTour:CarouselPicked()
+  if not self.carousel then return end
+  local blocker = TransformUtil.FindDeep(UIRoot.GetInstance().transform, "Blocker")
+  self.say(string.format("scripts: the news carousel's page picker opened over a blocker: %s; closed again: %s",
+    As(self.opened), As(self.closed and blocker == nil)))
+  ScriptApi.DestroyObject(self.carousel.gameObject)
+end
+
+-- A list of records the lobby pushes reaches the scripts as an event of their own.
+function ScriptApiTour:OnPushedList(records)
+  local first = records and records[1]
+  self.say(string.format("scripts: the lobby pushed %d record(s), the first '%s' %d", records and #records or 0,
+    first and first:GetField0() or "-", first and first:GetField1() or -1))
+end
+
+return ScriptApiTour
