@@ -1119,6 +1119,12 @@ function Tick()
       Modules.LobbyAsks:Tick(signedIn)
       finished.LobbyAsks = Modules.LobbyAsks.state == "done"
     end
+    -- Only a run that asks for the scene flow's round (the host's road sets the flag), and only once the
+    -- lobby's own steps that hold its scene's objects are done: leaving the scene ends what they hold.
+    if SceneTourWanted and not finished.SceneTour then
+      Modules.SceneTour:Tick(signedIn and Modules.LobbyScene.touch == "done" and finished.Wardrobe and finished.Loadout)
+      finished.SceneTour = Modules.SceneTour.state == "done"
+    end
     if not finished.LobbyScene then
       Modules.LobbyScene:Tick(signedIn, Match.started or Match.battleStarted)
       finished.LobbyScene = Modules.LobbyScene.state == "done" and Modules.LobbyScene.touch == "done"

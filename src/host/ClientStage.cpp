@@ -27,6 +27,7 @@
 #include "app/session/QuickMessageRequest.h"
 #include "app/boot/ClientBoot.h"
 #include "app/boot/SceneFlow.h"
+#include "app/boot/SceneStates.h"
 #include "app/boot/UpdatePaths.h"
 #include "app/boot/UpdateState.h"
 #include "update-flows/ReleaseInstall.h"
@@ -982,6 +983,7 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
     }
     lobbyTour_.Frame(reportedSignIn_, waitStep_, [this](const std::string& line) { context_->Progress(line); });
   }
+  if (context_->Options().sceneTour) FollowSceneTour();
   if (context_->Options().restart) FollowRestart();
   // --battle's battle runs without the scripted match, whose statuses would mark it left.
   if (reportedSignIn_ && lobbyPeer_ && !context_->Options().battle) FollowMatch();
@@ -1266,6 +1268,22 @@ void ClientStage::FollowRestart() {
                        std::to_string(login.GetAccountNumber()) + ", " +
                        std::to_string(session::SessionResetSteps::Count()) + " session reset steps)");
   }
+}
+
+void ClientStage::FollowSceneTour() {
+  if (!reportedSignIn_ || sceneTourReported_) return;
+  if (!askedSceneTour_) {
+    script::LuaHost::GetInstance().DoString("SceneTourWanted = true", "host");
+    askedSceneTour_ = true;
+    sceneTourReleases_ = app::TransitionState::ReleaseCount();
+    return;
+  }
+  // The scripts' tour ends back in the lobby after its second transition.
+  const int released = app::TransitionState::ReleaseCount() - sceneTourReleases_;
+  if (released < 4 || !app::SceneFlow::IsLobby()) return;
+  sceneTourReported_ = true;
+  context_->Progress("summary: scene tour: the transitions released unused assets " + std::to_string(released) +
+                     " time(s); the scene flow is in state " + std::to_string(app::SceneFlow::GetInstance().current()));
 }
 
 // What the client's router read and found no handler for (no route, or no scripts' handler after its

@@ -208,6 +208,7 @@ class ClientStage final : public HostStage {
   void FollowRoomEvents();
   void FollowLobbyStall();
   void FollowRestart();
+  void FollowSceneTour();
   void FollowControls();
   /// The battle's last lines: the requests sent by kind beside what the peer decoded, the travel.
   void ReportBattleSummary();
@@ -405,6 +406,9 @@ class ClientStage final : public HostStage {
   bool reportedMatchStart_ = false;
   bool reportedLocalAgent_ = false;
   bool askedLobbyAsks_ = false;
+  bool askedSceneTour_ = false;
+  bool sceneTourReported_ = false;
+  int sceneTourReleases_ = 0;
   /// Seconds of battle the culling road has counted; below 0 while it has not switched the culling on.
   double cullingSeconds_ = -1;
   bool cullingDone_ = false;
