@@ -4,7 +4,8 @@
 -- transition (its cover, its scene and its wait), and the lobby comes back
 -- through the transition again. Each arrival is reported once.
 
-local SceneTour = { state = "waiting", Idle = 6, Battle = 5, Lobby = 3, Transition = 1, WaitFrames = 600 }
+local SceneTour = { state = "waiting", Idle = 6, Battle = 5, Lobby = 3, Transition = 1, WaitFrames = 600,
+  PracticeSeconds = 30, PracticePass = 9001 }
 
 local function Say(text) AppLog.Notice("scripts: scene tour: " .. text) end
 
@@ -24,9 +25,11 @@ function SceneTour:Tick(signedIn)
   elseif self.state == "to battle" then
     if current == self.Transition then return self:Wait("the practice ground") end
     self.state = "battle"
-    Say("at the practice ground (state " .. current .. ")")
+    self:Arrive(current)
   elseif self.state == "battle" then
+    if not self.started then return self:Wait("the practice ground's start") end
     self.state = "to lobby"
+    ScriptApi.ClearPinnedView()
     ScriptApi.SwitchSceneState3()
     Say("on the way back to the lobby (state " .. SceneFlow.Current() .. ")")
   elseif self.state == "to lobby" then
@@ -37,6 +40,21 @@ function SceneTour:Tick(signedIn)
     Say("back in the lobby (state " .. current .. ", the lobby " .. (SceneFlow.IsLobby() and "is" or "is not") ..
       " current, scene " .. tostring(GameApp.GetSceneName()) .. ")")
   end
+end
+
+-- The practice ground has no teams of a match; its timer is pinned and an alert starts it.
+function SceneTour:Arrive(current)
+  ScriptApi.ResetTeamRegistry()
+  ScriptApi.RefreshPinnedView(self.PracticeSeconds)
+  self.frames = 0
+  ScriptApi.ShowAlert("Practice ground", "The targets are up", "Start", function()
+    self.started = true
+    Say("the player started the practice")
+  end)
+  Say(string.format("at the practice ground (state %d): values %d/%d, the practice pass %s, the queried view %s",
+    current, ScriptApi.GetPlayerValueA(), ScriptApi.GetPlayerValueB(),
+    ScriptApi.IsOwnItemActive(self.PracticePass) and "active" or "not active",
+    ScriptApi.IsQueriedViewVisible() and "shown" or "not shown"))
 end
 
 -- A transition that never ends must not hold the run.
