@@ -28,6 +28,7 @@
 #include "app/boot/ClientBoot.h"
 #include "app/boot/SceneFlow.h"
 #include "app/boot/SceneStates.h"
+#include "app/resources/BundleCache.h"
 #include "app/boot/UpdatePaths.h"
 #include "app/boot/UpdateState.h"
 #include "update-flows/ReleaseInstall.h"
@@ -1282,8 +1283,14 @@ void ClientStage::FollowSceneTour() {
   const int released = app::TransitionState::ReleaseCount() - sceneTourReleases_;
   if (released < 4 || !app::SceneFlow::IsLobby()) return;
   sceneTourReported_ = true;
+  // The transition's scene comes from the common bundle, which its request gives back once the scene is in.
+  const std::shared_ptr<app::BundleRecord> common = app::BundleCache::GetInstance().FindRecord("common");
   context_->Progress("summary: scene tour: the transitions released unused assets " + std::to_string(released) +
-                     " time(s); the scene flow is in state " + std::to_string(app::SceneFlow::GetInstance().current()));
+                     " time(s); the scene flow is in state " + std::to_string(app::SceneFlow::GetInstance().current()) +
+                     "; the common bundle " +
+                     (common ? std::string(common->CurrentState->Name()) + " with " + std::to_string(common->RefCount) +
+                                   " reference(s)"
+                             : std::string("not in use")));
 }
 
 // What the client's router read and found no handler for (no route, or no scripts' handler after its
