@@ -176,6 +176,12 @@ function LobbyPages.About:Tick(settingsOpen)
     LobbyPages.say(string.format("scripts: the about page's support record: %d line(s) of YAML, major %s, patch %s; the list's YAML names %d file(s)",
       lines, text:match("Major:%s*(%-?%d+)") or "?", text:match("Patch:%s*(%-?%d+)") or "?", files))
   end
+  -- Where the update left the client: the version with its list, how it stands to the server's and
+  -- since when this run goes.
+  LobbyPages.say(string.format("scripts: the about page's update: version %s, the client newer than the server %s (marked %s), the folder switch %s, running for %s s",
+    version and version:FullText() or "unknown", update:IsClientNewer() and "yes" or "no",
+    update.ClientNewerThanServer and "yes" or "no", UpdateState.IsFolderSwitchOn() and "on" or "off",
+    update.StartTime > 0 and tostring(math.max(0, os.time() - update.StartTime)) or "?"))
   -- The build's own settings close the page; its lines also go to the in-game console where the build has one.
   local settings = ClientSettings and ClientSettings.GetLoaded()
   if settings then
