@@ -1394,6 +1394,15 @@ function OpenView(key, layer, args)
     return
   end
   Boot.lastView = key
+  if key == "REWARD_NOTICE" then
+    -- The lobby's notice of rewards granted: its kind, then each item with its amount.
+    local items = {}
+    for _, record in ipairs(args or {}) do
+      items[#items + 1] = string.format("%d x%d", math.tointeger(record:GetField0()), math.tointeger(record:GetField1()))
+    end
+    AppLog.Notice(string.format("scripts: the lobby's reward notice of kind %d: %s", layer, table.concat(items, ", ")))
+    return
+  end
   if require("SessionReturn"):OnFlowCall(key) then return end
   if key == "PlayerActionView" then ResultActions:OpenActionView(layer) end
 end

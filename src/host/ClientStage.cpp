@@ -981,6 +981,19 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
     if (reportedSignIn_ && !askedLobbyAsks_) {
       script::LuaHost::GetInstance().DoString("LobbyAsksWanted = true", "host");
       askedLobbyAsks_ = true;
+      // The lobby tells the signed-in player of the rewards it granted (the daily sign-in's).
+      if (lobbyPeer_) {
+        net::Lobby141Request notice;
+        std::vector<std::shared_ptr<net::LobbyRecord004>> items;
+        for (auto [item, amount] : {std::pair<int64_t, int64_t>{11001, 100}, {50370, 1}}) {
+          items.push_back(std::make_shared<net::LobbyRecord004>());
+          items.back()->SetField0(item);
+          items.back()->SetField1(amount);
+        }
+        notice.SetField0(std::move(items));
+        notice.SetField1(2);
+        lobbyPeer_->Push(141, &notice);
+      }
     }
     lobbyTour_.Frame(reportedSignIn_, waitStep_, [this](const std::string& line) { context_->Progress(line); });
   }
