@@ -46,6 +46,8 @@ ScriptConfig.ItemConfig = {
   [3510] = { Icon = "weapons/rifle_wide" },
   [1030] = { Name = 55030, Icon = "weapons/grenade_wide" },
   [1031] = { Name = 55031, Icon = "weapons/grenade_wide" },
+  -- The ladder's first step (the ladder reads its steps from the same table): its rewards and extras.
+  [0] = { StepRewards = { 11001 }, StepExtras = { 50370 } },
 }
 
 -- The game reads the configuration through these two functions (a table by
