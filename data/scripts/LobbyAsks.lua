@@ -30,6 +30,8 @@ end
 function LobbyAsks:CountLadder()
   if not LadderRewardTracker or not RedDotTree then return end
   local ladder = LadderRewardTracker.GetInstance()
+  -- The ladder's standing on the lobby comes back to the scripts through the tracker.
+  LobbyRequests.Send118(1)
   ladder:Refresh()
   AppLog.Notice(string.format("scripts: the ladder's badge counts %d step(s) to claim",
     RedDotTree.GetInstance():GetCount(LadderRewardTracker.LadderRoot)))

@@ -1438,7 +1438,12 @@ Match.OpenedViews = { 46, 8, 43, 42, 45, 47, 44 }
 
 function Match.OnEvent(name, values)
   Match.events[#Match.events + 1] = name
-  if name == "MatchAssigned" then
+  if name == "LadderMessage" then
+    -- The lobby's answer on the ladder: the step reached, the progress and the claimed mask.
+    local ladder = values[2] or {}
+    AppLog.Notice(string.format("scripts: the ladder stands at step %s with progress %s (claimed mask %s)",
+      tostring(ladder[1]), tostring(ladder[2]), tostring(ladder[3])))
+  elseif name == "MatchAssigned" then
     Match.assigned = true
     -- The device tells the player a match is found.
     ScriptApi.Vibrate()

@@ -733,6 +733,16 @@ bool ClientStage::StartLobby(std::string& error) {
   lobbyPeer_->EnableSocial(SampleSocial());
   lobbyPeer_->EnableNewItems(SampleNewItems());
   lobbyPeer_->EnableRequest115();
+  if (options.lobbyTour) {
+    // The ladder's standing the scripts ask for: the step reached, the progress and the claimed mask.
+    lobbyPeer_->SetResponder(118, [](const peers::LobbyPeer::Request&) {
+      auto reply = std::make_unique<net::Lobby118Response>();
+      reply->SetField0(1);
+      reply->SetField1(1500);
+      reply->SetField2(0);
+      return reply;
+    });
+  }
   if (options.resultActions) {
     // The result pages' action buttons (and the battle entry's own 418) are answered; the answer's
     // one number is the scripts'.
