@@ -185,9 +185,12 @@ function LobbyPages.About:Tick(settingsOpen)
   -- The build's own settings close the page; its lines also go to the in-game console where the build has one.
   local settings = ClientSettings and ClientSettings.GetLoaded()
   if settings then
-    local line = string.format("scripts: the about page's build: platform %s, voice chat %s, debug console %s, a newer client %s, detail level %d",
+    -- The build's detail level, and the one in effect (a negative build level keeps the run's own).
+    local context = AppContext and AppContext.GetInstance()
+    local line = string.format("scripts: the about page's build: platform %s, voice chat %s, debug console %s, a newer client %s, detail level %d (in effect %s)",
       tostring(settings.PlatformName), settings.VoiceChatEnabled and "on" or "off", settings.DebugPanel and "on" or "off",
-      settings.NewerClientAllowed and "allowed" or "not allowed", settings.DetailLevel)
+      settings.NewerClientAllowed and "allowed" or "not allowed", settings.DetailLevel,
+      context and tostring(context:DetailLevel()) or "?")
     LobbyPages.say(line)
     ScriptApi.ConsoleLog(line, nil, 0, 0, nil)
   end
