@@ -486,6 +486,12 @@ if has_option 9700; then
   road battle-placeable-kinds --battle --bot 1 --character 9700 --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 
+if has_option --scene-tour; then
+  # The scripts take the scene flow to the idle state, through the transition to the battle scene and
+  # through it again back to the lobby.
+  road scene-tour --no-update --no-match --scene-tour --verbose --seconds 40
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -10,7 +10,7 @@
 -- was looked at. The screen goes when the player is done or the match starts.
 
 local Loadout = {
-  Prefab = "LoadoutView", Layer = 2, Character = 1, Picked = 1004, PickedLevel = 2, Previewed = 10010,
+  Prefab = "LoadoutView", Layer = 2, Character = 1, Picked = 1004, TrackedItem = 1004, PickedLevel = 2, Previewed = 10010,
   RowHeight = 40, ScrollSpeed = 2000, PreviewView = 1, WaitForList = 30, SavedAfter = 3, CloseAfter = 4,
   LoadoutCell = { x = 160, y = 80 },
   -- The row's scrollbar: hidden while the row fits, its view then taking the bar's room.
@@ -46,6 +46,8 @@ ScriptConfig.ItemConfig = {
   [3510] = { Icon = "weapons/rifle_wide" },
   [1030] = { Name = 55030, Icon = "weapons/grenade_wide" },
   [1031] = { Name = 55031, Icon = "weapons/grenade_wide" },
+  -- The ladder's first step (the ladder reads its steps from the same table): its rewards and extras.
+  [0] = { StepRewards = { 11001 }, StepExtras = { 50370 } },
 }
 
 -- The game reads the configuration through these two functions (a table by
@@ -381,6 +383,11 @@ function Loadout.Tick()
     -- The catalogue comes from the scripts, which are bound by now.
     Loadout.tracker:LoadCatalogue()
     Loadout.tracker:RefreshAll()
+    -- The first listed item's counts and marks as the screen's cells read them.
+    local first = Loadout.TrackedItem
+    AppLog.Notice(string.format("scripts: the equip screen's tracker: item %d holds %d (and %d), pushed %s, active %s",
+      first, Loadout.tracker:GetPrimaryValue(first), Loadout.tracker:GetSecondaryValue(first),
+      Loadout.tracker:IsPushed(first) and "yes" or "no", Loadout.tracker:IsActive(first) and "yes" or "no"))
     Loadout.state = "opening"
     root:LoadViewPrefab("prefabs", "ui", Loadout.Prefab, Loadout.Layer, Loadout.OnLoaded)
     if Loadout.state == "opening" then Loadout.state = "closed" end

@@ -20,8 +20,21 @@ function LobbyAsks:Tick(signedIn)
   -- One position walks both tables.
   local before = LobbyRequests.Rotation1012()
   for _, kind in ipairs({ 1, 1, 2, 1, 2, 2, 1 }) do LobbyRequests.Send1012(kind) end
+  self:CountLadder()
   AppLog.Notice(string.format("scripts: the lobby asks went out: 2 room, 2 query, %d report and 7 table request(s); the table position went from %d to %d",
     #self.ReportCodes, before, LobbyRequests.Rotation1012()))
+end
+
+-- The ladder's badge counted again on the player's ask: the steps the player's progress reached, not yet
+-- claimed, whose configuration lists rewards and extras.
+function LobbyAsks:CountLadder()
+  if not LadderRewardTracker or not RedDotTree then return end
+  local ladder = LadderRewardTracker.GetInstance()
+  -- The ladder's standing on the lobby comes back to the scripts through the tracker.
+  LobbyRequests.Send118(1)
+  ladder:Refresh()
+  AppLog.Notice(string.format("scripts: the ladder's badge counts %d step(s) to claim",
+    RedDotTree.GetInstance():GetCount(LadderRewardTracker.LadderRoot)))
 end
 
 -- What was asked stays with the player's entries in the data registry: the

@@ -176,12 +176,21 @@ function LobbyPages.About:Tick(settingsOpen)
     LobbyPages.say(string.format("scripts: the about page's support record: %d line(s) of YAML, major %s, patch %s; the list's YAML names %d file(s)",
       lines, text:match("Major:%s*(%-?%d+)") or "?", text:match("Patch:%s*(%-?%d+)") or "?", files))
   end
+  -- Where the update left the client: the version with its list, how it stands to the server's and
+  -- since when this run goes.
+  LobbyPages.say(string.format("scripts: the about page's update: version %s, the client newer than the server %s (marked %s), the folder switch %s, running for %s s",
+    version and version:FullText() or "unknown", update:IsClientNewer() and "yes" or "no",
+    update.ClientNewerThanServer and "yes" or "no", UpdateState.IsFolderSwitchOn() and "on" or "off",
+    update.StartTime > 0 and tostring(math.max(0, os.time() - update.StartTime)) or "?"))
   -- The build's own settings close the page; its lines also go to the in-game console where the build has one.
   local settings = ClientSettings and ClientSettings.GetLoaded()
   if settings then
-    local line = string.format("scripts: the about page's build: platform %s, voice chat %s, debug console %s, a newer client %s, detail level %d",
+    -- The build's detail level, and the one in effect (a negative build level keeps the run's own).
+    local context = AppContext and AppContext.GetInstance()
+    local line = string.format("scripts: the about page's build: platform %s, voice chat %s, debug console %s, a newer client %s, detail level %d (in effect %s)",
       tostring(settings.PlatformName), settings.VoiceChatEnabled and "on" or "off", settings.DebugPanel and "on" or "off",
-      settings.NewerClientAllowed and "allowed" or "not allowed", settings.DetailLevel)
+      settings.NewerClientAllowed and "allowed" or "not allowed", settings.DetailLevel,
+      context and tostring(context:DetailLevel()) or "?")
     LobbyPages.say(line)
     ScriptApi.ConsoleLog(line, nil, 0, 0, nil)
   end

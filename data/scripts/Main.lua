@@ -1127,6 +1127,12 @@ function Tick()
       Modules.ScriptApiTour:Tick(signedIn)
       finished.ScriptApiTour = Modules.ScriptApiTour.state == "done"
     end
+    -- Only a run that asks for the scene flow's round (the host's road sets the flag), and only once the
+    -- lobby's own steps that hold its scene's objects are done: leaving the scene ends what they hold.
+    if SceneTourWanted and not finished.SceneTour then
+      Modules.SceneTour:Tick(signedIn and Modules.LobbyScene.touch == "done" and finished.Wardrobe and finished.Loadout)
+      finished.SceneTour = Modules.SceneTour.state == "done"
+    end
     if not finished.LobbyScene then
       Modules.LobbyScene:Tick(signedIn, Match.started or Match.battleStarted)
       finished.LobbyScene = Modules.LobbyScene.state == "done" and Modules.LobbyScene.touch == "done"
@@ -1396,6 +1402,15 @@ function OpenView(key, layer, args)
     return
   end
   Boot.lastView = key
+  if key == "REWARD_NOTICE" then
+    -- The lobby's notice of rewards granted: its kind, then each item with its amount.
+    local items = {}
+    for _, record in ipairs(args or {}) do
+      items[#items + 1] = string.format("%d x%d", math.tointeger(record:GetField0()), math.tointeger(record:GetField1()))
+    end
+    AppLog.Notice(string.format("scripts: the lobby's reward notice of kind %d: %s", layer, table.concat(items, ", ")))
+    return
+  end
   if require("SessionReturn"):OnFlowCall(key) then return end
   if key == "PlayerActionView" then ResultActions:OpenActionView(layer) end
 end
@@ -1431,7 +1446,12 @@ Match.OpenedViews = { 46, 8, 43, 42, 45, 47, 44 }
 
 function Match.OnEvent(name, values)
   Match.events[#Match.events + 1] = name
-  if name == "MatchAssigned" then
+  if name == "LadderMessage" then
+    -- The lobby's answer on the ladder: the step reached, the progress and the claimed mask.
+    local ladder = values[2] or {}
+    AppLog.Notice(string.format("scripts: the ladder stands at step %s with progress %s (claimed mask %s)",
+      tostring(ladder[1]), tostring(ladder[2]), tostring(ladder[3])))
+  elseif name == "MatchAssigned" then
     Match.assigned = true
     -- The device tells the player a match is found.
     ScriptApi.Vibrate()

@@ -233,12 +233,17 @@ void AppEvents::Frame(engine::AppController& controller, bool signedIn, const Sa
         WaitOrStop(say, "the invite page's alert and confirm box were not answered");
         return;
       }
+      // The device runs short of memory first: the page's screen stops its loading.
+      std::shared_ptr<platform::sdk::BrowserViewControllerModern> screen = platform::sdk::BrowserOpener::current();
+      if (screen) screen->didReceiveMemoryWarning();
+      const bool quiet = screen && !screen->networkActivityIndicator();
       const size_t loads = page->loads().size();
       page->TerminateContentProcess();
       const bool reloaded = page->loads().size() == loads + 1;
       page->Navigate("https://invite.example.com/kestrel/missing", "", true);
-      say("device: the player closed the page's alert and cancelled its confirm box; the page's process ended and it "
-          "loaded again (" + YesNo(reloaded) + "), then a page failed to load");
+      say("device: the player closed the page's alert and cancelled its confirm box; the device warned of low memory "
+          "(the page's activity indicator off " + YesNo(quiet) + "); the page's process ended and it loaded again (" +
+          YesNo(reloaded) + "), then a page failed to load");
       pageAlert_.reset();
       break;
     }

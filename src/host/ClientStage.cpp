@@ -27,6 +27,8 @@
 #include "app/session/QuickMessageRequest.h"
 #include "app/boot/ClientBoot.h"
 #include "app/boot/SceneFlow.h"
+#include "app/boot/SceneStates.h"
+#include "app/resources/BundleCache.h"
 #include "app/boot/UpdatePaths.h"
 #include "app/boot/UpdateState.h"
 #include "update-flows/ReleaseInstall.h"
@@ -735,6 +737,16 @@ bool ClientStage::StartLobby(std::string& error) {
   lobbyPeer_->EnableSocial(SampleSocial());
   lobbyPeer_->EnableNewItems(SampleNewItems());
   lobbyPeer_->EnableRequest115();
+  if (options.lobbyTour) {
+    // The ladder's standing the scripts ask for: the step reached, the progress and the claimed mask.
+    lobbyPeer_->SetResponder(118, [](const peers::LobbyPeer::Request&) {
+      auto reply = std::make_unique<net::Lobby118Response>();
+      reply->SetField0(1);
+      reply->SetField1(1500);
+      reply->SetField2(0);
+      return reply;
+    });
+  }
   if (options.resultActions) {
     // The result pages' action buttons (and the battle entry's own 418) are answered; the answer's
     // one number is the scripts'.
@@ -983,6 +995,19 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
     if (reportedSignIn_ && !askedLobbyAsks_) {
       script::LuaHost::GetInstance().DoString("LobbyAsksWanted = true", "host");
       askedLobbyAsks_ = true;
+      // The lobby tells the signed-in player of the rewards it granted (the daily sign-in's).
+      if (lobbyPeer_) {
+        net::Lobby141Request notice;
+        std::vector<std::shared_ptr<net::LobbyRecord004>> items;
+        for (auto [item, amount] : {std::pair<int64_t, int64_t>{11001, 100}, {50370, 1}}) {
+          items.push_back(std::make_shared<net::LobbyRecord004>());
+          items.back()->SetField0(item);
+          items.back()->SetField1(amount);
+        }
+        notice.SetField0(std::move(items));
+        notice.SetField1(2);
+        lobbyPeer_->Push(141, &notice);
+      }
     }
     lobbyTour_.Frame(reportedSignIn_, waitStep_, [this](const std::string& line) { context_->Progress(line); });
     // Then the scripts' own pass over the rest of their interface, which closes the views it opens.
@@ -1000,6 +1025,7 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
       }
     }
   }
+  if (context_->Options().sceneTour) FollowSceneTour();
   if (context_->Options().restart) FollowRestart();
   // --battle's battle runs without the scripted match, whose statuses would mark it left.
   if (reportedSignIn_ && lobbyPeer_ && !context_->Options().battle) FollowMatch();
@@ -1284,6 +1310,28 @@ void ClientStage::FollowRestart() {
                        std::to_string(login.GetAccountNumber()) + ", " +
                        std::to_string(session::SessionResetSteps::Count()) + " session reset steps)");
   }
+}
+
+void ClientStage::FollowSceneTour() {
+  if (!reportedSignIn_ || sceneTourReported_) return;
+  if (!askedSceneTour_) {
+    script::LuaHost::GetInstance().DoString("SceneTourWanted = true", "host");
+    askedSceneTour_ = true;
+    sceneTourReleases_ = app::TransitionState::ReleaseCount();
+    return;
+  }
+  // The scripts' tour ends back in the lobby after its second transition.
+  const int released = app::TransitionState::ReleaseCount() - sceneTourReleases_;
+  if (released < 4 || !app::SceneFlow::IsLobby()) return;
+  sceneTourReported_ = true;
+  // The transition's scene comes from the common bundle, which its request gives back once the scene is in.
+  const std::shared_ptr<app::BundleRecord> common = app::BundleCache::GetInstance().FindRecord("common");
+  context_->Progress("summary: scene tour: the transitions released unused assets " + std::to_string(released) +
+                     " time(s); the scene flow is in state " + std::to_string(app::SceneFlow::GetInstance().current()) +
+                     "; the common bundle " +
+                     (common ? std::string(common->CurrentState->Name()) + " with " + std::to_string(common->RefCount) +
+                                   " reference(s)"
+                             : std::string("not in use")));
 }
 
 // What the client's router read and found no handler for (no route, or no scripts' handler after its

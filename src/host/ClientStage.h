@@ -209,6 +209,7 @@ class ClientStage final : public HostStage {
   void FollowRoomEvents();
   void FollowLobbyStall();
   void FollowRestart();
+  void FollowSceneTour();
   void FollowControls();
   /// On --look-tracking: counts the look assist's targets as the local agent takes and drops them.
   void FollowLookTarget();
@@ -409,6 +410,9 @@ class ClientStage final : public HostStage {
   bool reportedLocalAgent_ = false;
   bool askedLobbyAsks_ = false;
   bool askedScriptTour_ = false;
+  bool askedSceneTour_ = false;
+  bool sceneTourReported_ = false;
+  int sceneTourReleases_ = 0;
   /// Seconds of battle the culling road has counted; below 0 while it has not switched the culling on.
   double cullingSeconds_ = -1;
   bool cullingDone_ = false;

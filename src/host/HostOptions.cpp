@@ -16,7 +16,7 @@ const char* HostUsage() {
          "               [--rounds N] [--round-seconds S] [--strike-lead S] [--strike-kind K] [--peer-players N] [--side N] [--seed N] [--no-match]\n"
          "               [--prep-seconds S] [--matches N] [--lobby-drop [N]] [--battle-drop [N]] [--match-lobby-drop]\n"
          "               [--session-end] [--lobby-stall] [--no-name] [--restart] [--room-events] [--room-match] [--hostile-peer]\n"
-         "               [--app-events] [--lobby-tour] [--no-network] [--party-refusal] [--battle-hooks] [--culling]\n"
+         "               [--app-events] [--lobby-tour] [--scene-tour] [--no-network] [--party-refusal] [--battle-hooks] [--culling]\n"
          "               [--marked-mode] [--rank-placement] [--control-modes] [--result-actions] [--variant-b] [--skip-replay]\n"
          "               [--peers-lie] [--break-watched-camera] [--mid-round-join] [--peer-tools] [--down-forms]\n"
          "               [--look-tracking] [--battle-drop-unknown]\n"
@@ -91,6 +91,9 @@ const char* HostUsage() {
          "                the editor's question, then opens the settings from the voice\n"
          "                status, raises a voice volume, switches a reminder off and on,\n"
          "                and leaves them\n"
+         "  --scene-tour  with --no-match, once signed in the scripts take the scene flow\n"
+         "                to the idle state, through the transition to the battle scene\n"
+         "                and through it again back to the lobby\n"
          "  --no-network  the device starts with nothing reachable: the SDK's start waits\n"
          "                for the network, its alert's Retry is pressed once while still\n"
          "                offline and once with the network back\n"
@@ -327,6 +330,7 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--lobby-stall", &HostOptions::lobbyStall},
     {"--app-events", &HostOptions::appEvents},
     {"--lobby-tour", &HostOptions::lobbyTour},
+    {"--scene-tour", &HostOptions::sceneTour},
     {"--no-network", &HostOptions::noNetwork},
     {"--party-refusal", &HostOptions::partyRefusal},
     {"--marked-mode", &HostOptions::markedMode},
@@ -599,6 +603,11 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
   if (o.lobbyTour && (!o.noMatch || o.noLobby || !o.lobbyHost.empty())) {
     error = "--lobby-tour is the loopback lobby's road without a match: it needs --no-match and cannot be "
             "combined with --no-lobby or --lobby";
+    return std::nullopt;
+  }
+  if (o.sceneTour && (!o.noMatch || o.noLobby)) {
+    error = "--scene-tour takes the lobby's scene flow around without a match: it needs --no-match and cannot be "
+            "combined with --no-lobby";
     return std::nullopt;
   }
   if (o.side != 1 && (!o.battleHost.empty() || o.noLobby || !o.lobbyHost.empty())) {

@@ -64,6 +64,9 @@ struct HostOptions {
   /// Once signed in and the lobby's own steps are done, the player reopens the heads-up layout
   /// editor, resets it and answers its close's question (a road without a match).
   bool lobbyTour = false;
+  /// Once signed in, the scripts take the scene flow to the idle state, the battle scene and back to the
+  /// lobby, each through its transition (a road without a match).
+  bool sceneTour = false;
   /// The device starts with nothing reachable; the SDK's network alert is answered by the player.
   bool noNetwork = false;
   /// The loopback lobby refuses the party panel's seat move with a result code.

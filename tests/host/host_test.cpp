@@ -303,6 +303,8 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--lobby-tour"}, "--lobby-tour is the loopback lobby's road without a match: it needs --no-match"},
       {{"--lobby-tour", "--no-match", "--lobby", "127.0.0.1:9"}, "--lobby-tour is the loopback lobby's"},
       {{"--lobby-tour=1"}, "--lobby-tour takes no value"},
+      {{"--scene-tour"}, "--scene-tour takes the lobby's scene flow around without a match: it needs --no-match"},
+      {{"--scene-tour", "--no-match", "--no-lobby"}, "--scene-tour takes the lobby's scene flow around"},
       {{"--no-network", "--app-events"}, "--no-network is the client's device"},
       {{"--no-network=1"}, "--no-network takes no value"},
       {{"--party-refusal", "--no-lobby"}, "--party-refusal is the loopback lobby's"},

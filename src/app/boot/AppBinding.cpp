@@ -123,6 +123,7 @@ int ReadSession(int (battle::BattleSession::*get)() const, int none) {
 void Open(lua_State* L) {
   using script::binding::Class;
   Class<AppContext>(L, "AppContext")
+      .Static("GetInstance", [] { return &AppContext::GetInstance(); })
       .Method("PostStart", &AppContext::PostStart)
       .Method("ScriptsBound", &AppContext::ScriptsBound)
       .Method("DetailLevel", [](AppContext&) { return AppContext::DetailLevel(); });

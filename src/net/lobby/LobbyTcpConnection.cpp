@@ -265,9 +265,5 @@ bool LobbyTcpConnection::IsConnected() {
   return !IsClosed();
 }
 
-int LobbyTcpConnection::HeldByteCount() const {
-  std::lock_guard guard(impl_->lock);
-  return impl_->cutter.Held();
-}
 
 }  // namespace kestrel::net

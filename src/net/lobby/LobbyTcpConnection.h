@@ -38,9 +38,6 @@ class LobbyTcpConnection final : public LobbySocketBase {
   void Send(const PacketBuffer& buffer) override;
   bool IsConnected() override;
 
-  /// Bytes held of an incomplete frame (for tests).
-  int HeldByteCount() const;
-
  protected:
   void OnReceivedTaken() override;
 

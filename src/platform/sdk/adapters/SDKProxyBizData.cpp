@@ -167,11 +167,6 @@ bool SDKProxyBizData::started() {
   return C().started;
 }
 
-void SDKProxyBizData::SetServerTemplate(std::string address) {
-  std::lock_guard<std::mutex> lock(C().mutex);
-  C().serverTemplate = std::move(address);
-}
-
 void SDKProxyBizData::Reset() {
   std::lock_guard<std::mutex> lock(C().mutex);
   C().started = false;

@@ -37,7 +37,6 @@ class SDKProxyBizData final : public SDKProxyBase {
   static void uploadEvent(const std::string& name, const nlohmann::json& data);
   static void uploadCacheEvents();
   static bool started();
-  static void SetServerTemplate(std::string address);
   /// Back to not started, no cache, the default template (tests).
   static void Reset();
 
