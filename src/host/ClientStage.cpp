@@ -3313,6 +3313,11 @@ void ClientStage::ReportRemotePlacedTools(const peers::PeerPlacedTool::Counts& i
                      std::to_string(interceptor.poseFlags + wire.poseFlags) + "; the client held their bodies " +
                      std::to_string(follow.suspended) + " time(s) and let them follow again " +
                      std::to_string(follow.resumed) + " time(s)");
+  const character::RemoteCharacterAgent::AnchoredTally& anchored = character::RemoteCharacterAgent::GetAnchoredTally();
+  context_->Progress("summary: other players' deploy requests: the server relayed " +
+                     std::to_string(interceptor.deployRelays + wire.deployRelays) +
+                     " naming their anchored objects; the client handed " + std::to_string(anchored.named) +
+                     " to their agents (" + std::to_string(anchored.found) + " in the world)");
 }
 
 void ClientStage::ReportRemoteRayShots(int relayed) {

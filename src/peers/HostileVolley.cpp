@@ -91,6 +91,18 @@ std::vector<std::vector<uint8_t>> HostileVolley::AimedAt(uint8_t seat, uint16_t 
   raise.Data.Field2.value = object;
   raise.Data.Field3 = 2;
   add(raise);
+  // A placement of the gun's slot, which the death's replay takes back, and an operate start on the
+  // gun's object as though it were a device.
+  net::BattleMessage361 placed;
+  placed.Data.Field1.value = seat;
+  placed.Data.Field2.value = slot;
+  placed.Data.Field6 = 1;
+  add(placed);
+  net::BattleMessage365 operate;
+  operate.Data.Field1.value = seat;
+  operate.Data.Field2.value = object;
+  operate.Data.Field3 = 1;
+  add(operate);
   return out;
 }
 

@@ -25,6 +25,9 @@ std::shared_ptr<net::IBattleMessage> DeployPoseFlag(uint8_t seat, uint64_t flag)
   event.Data.Field2.IntArgs.emplace().Add(net::NetU64(flag));
   return MatchKinds::RelayStateEvent(seat, event);
 }
+
+/// The object kind a deployable tool's client names in its deploy request.
+constexpr uint16_t kAnchoredKind = 8;
 }  // namespace
 
 PeerPlacedTool::Tool PeerPlacedTool::Interceptor() { return {5210, 38, 1.2f, 1.2f, 0.8f, 6.0, 2.5}; }
@@ -45,6 +48,10 @@ uint8_t PeerPlacedTool::WireLayer(const PeerPlayers& players) {
 
 uint64_t PeerPlacedTool::ObjectId(uint8_t seat) const {
   return PackedIdUtil::Compose(tool_.objectKind, seat, 0, tool_.slot);
+}
+
+uint64_t PeerPlacedTool::AnchoredId(uint8_t seat) const {
+  return PackedIdUtil::Compose(kAnchoredKind, seat, 0, tool_.slot);
 }
 
 void PeerPlacedTool::Plan(double now, uint8_t seat) {
@@ -95,7 +102,17 @@ ObjectPlacements::Answer PeerPlacedTool::Step(double now, PeerPlayers& players, 
     }
     case Phase::Placing:
       answer = placements.Place(ObjectPlacements::PlacementReport(ObjectId(seat_), {at_.x, at_.y, at_.z}, yaw_), seat_);
-      if (answer.error.empty()) ++counts_.placed;
+      if (answer.error.empty()) {
+        ++counts_.placed;
+        // The placer's client sent its deploy request (360) with the anchored object's id; the server
+        // relays it to the others ahead of the placed object.
+        auto relay = std::make_shared<net::BattleMessage361>();
+        relay->Data.Field1 = seat_;
+        relay->Data.Field2 = tool_.slot;
+        relay->Data.Field4 = net::NetU64(AnchoredId(seat_));
+        answer.messages.insert(answer.messages.begin(), relay);
+        ++counts_.deployRelays;
+      }
       dueAt_ = begunAt_ + tool_.placeSeconds + kGunBackLag;
       phase_ = Phase::Placed;
       return answer;

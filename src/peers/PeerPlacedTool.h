@@ -52,12 +52,15 @@ class PeerPlacedTool {
     int taken = 0;     ///< objects the server took back
     int skipped = 0;   ///< plays let go: no player, it fell, or the round ended first
     int poseFlags = 0; ///< the placer's deploy pose flags relayed (on at the place action, off once placed)
+    int deployRelays = 0; ///< the placer's deploy requests relayed, each naming its anchored object (kind 8)
   };
 
   explicit PeerPlacedTool(Tool tool) : tool_(tool) {}
 
   /// The object id of `seat`'s tool: the kind, the player's number, the tool's slot.
   uint64_t ObjectId(uint8_t seat) const;
+  /// The anchored object id (kind 8) the placer's deploy request names: its player's number, 0, the slot.
+  uint64_t AnchoredId(uint8_t seat) const;
   /// The round's play began at `now`: `seat` places the tool a little later, once a match.
   void Plan(double now, uint8_t seat);
   /// What is due at `now`.

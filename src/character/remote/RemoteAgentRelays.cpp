@@ -217,7 +217,17 @@ void RemoteCharacterAgent::AttachObject(battle::IWorldObject* object) {
   AttachItemObject(object->GetId(), std::any(object));
 }
 
-void RemoteCharacterAgent::ApplyKindEightObject(battle::IWorldObject* object) { AttachObject(object); }
+namespace {
+RemoteCharacterAgent::AnchoredTally anchoredTally;
+}
+
+const RemoteCharacterAgent::AnchoredTally& RemoteCharacterAgent::GetAnchoredTally() { return anchoredTally; }
+
+void RemoteCharacterAgent::ApplyKindEightObject(battle::IWorldObject* object) {
+  ++anchoredTally.named;
+  if (object) ++anchoredTally.found;
+  AttachObject(object);
+}
 
 void RemoteCharacterAgent::AttachKeyedObject(uint32_t value, battle::IItemObject* object) {
   (void)value;

@@ -413,6 +413,13 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
     int resumed = 0;
   };
   static const FollowTally& GetFollowTally();
+  /// The relayed deploy requests that named an anchored object (kind 8) to the agents, over the
+  /// process, and how many of those objects the world held.
+  struct AnchoredTally {
+    int named = 0;
+    int found = 0;
+  };
+  static const AnchoredTally& GetAnchoredTally();
   float GetPositionTime() const { return positionTime_; }
   float GetRotationTime() const { return rotationTime_; }
   void SetPoseTimes(float position, float rotation) {

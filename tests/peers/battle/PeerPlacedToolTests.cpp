@@ -65,6 +65,15 @@ TEST(PeerPlacedTool, PlacesThenTakesBackWithTheToolInHandForEachAction) {
   auto placed = play.At(t);
   EXPECT_TRUE(placed.error.empty()) << placed.error;
   EXPECT_TRUE(play.placements.Has(play.tool.ObjectId(play.seat)));
+  // The placer's deploy request goes ahead of the placed object, naming the anchored object (kind 8).
+  ASSERT_FALSE(placed.messages.empty());
+  const auto* deploy = dynamic_cast<const net::BattleMessage361*>(placed.messages[0].get());
+  ASSERT_NE(deploy, nullptr);
+  EXPECT_EQ(deploy->Data.Field1.value, play.seat);
+  EXPECT_EQ(deploy->Data.Field2.value, w.slot);
+  ASSERT_TRUE(deploy->Data.Field4.has_value());
+  EXPECT_EQ(deploy->Data.Field4->value, play.tool.AnchoredId(play.seat));
+  EXPECT_EQ(deploy->Data.Field4->value >> 54, 8u);
   t = w.placeAfter + w.placeSeconds + 0.2;
   auto gunBack = play.At(t);
   ASSERT_EQ(Ids(gunBack), (std::vector<uint32_t>{net::BattleMessage464::MessageId, net::BattleMessage509::MessageId}));
@@ -82,8 +91,8 @@ TEST(PeerPlacedTool, PlacesThenTakesBackWithTheToolInHandForEachAction) {
   EXPECT_TRUE(play.At(t + 30).messages.empty());
 
   const auto& c = play.tool.GetCounts();
-  EXPECT_EQ((std::vector<int>{c.begun, c.placed, c.recalls, c.taken, c.skipped, c.poseFlags}),
-            (std::vector<int>{1, 1, 1, 1, 0, 2}));
+  EXPECT_EQ((std::vector<int>{c.begun, c.placed, c.recalls, c.taken, c.skipped, c.poseFlags, c.deployRelays}),
+            (std::vector<int>{1, 1, 1, 1, 0, 2, 1}));
 }
 
 TEST(PeerPlacedTool, LetsGoWithoutLeavingItsPlayerHeld) {
