@@ -459,6 +459,12 @@ if has_option --peer-tools; then
   road peer-tools --battle --bot 1 --rounds 1 --round-seconds 14 --peer-tools --seconds "$seconds"
 fi
 
+if has_option --wound-watched-mates; then
+  # A round without the bot: once the player is down and watches a mate, the server wounds the
+  # mates, and the watched one's hits are seen from its place.
+  road spectate-mate-hit --battle --rounds 1 --round-seconds 30 --wound-watched-mates --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

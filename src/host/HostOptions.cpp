@@ -16,7 +16,7 @@ const char* HostUsage() {
          "               [--session-end] [--lobby-stall] [--no-name] [--restart] [--room-events] [--room-match] [--hostile-peer]\n"
          "               [--app-events] [--lobby-tour] [--no-network] [--party-refusal] [--battle-hooks] [--culling]\n"
          "               [--marked-mode] [--rank-placement] [--control-modes] [--result-actions] [--variant-b] [--skip-replay]\n"
-         "               [--peers-lie] [--break-watched-camera] [--mid-round-join] [--peer-tools] [--down-forms]\n"
+         "               [--peers-lie] [--break-watched-camera] [--wound-watched-mates] [--mid-round-join] [--peer-tools] [--down-forms]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -130,6 +130,8 @@ const char* HostUsage() {
          "                stop of their routes instead of crouching\n"
          "  --break-watched-camera  the loopback battle server breaks the map camera\n"
          "                the client's player watches through, once, 1.5 s after it took it\n"
+         "  --wound-watched-mates  while the client's player is down, the loopback battle\n"
+         "                server's players wound its standing mates, three times\n"
          "  --matches N   play N lobby matches, each with its battle, one after another\n"
          "                before the run stops, 1 to 20 (default 1); with --serve-battle\n"
          "                the server serves N battles\n"
@@ -424,6 +426,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--break-watched-camera") {
       if (!noValue()) return std::nullopt;
       o.breakWatchedCamera = true;
+    } else if (a == "--wound-watched-mates") {
+      if (!noValue()) return std::nullopt;
+      o.woundWatchedMates = true;
     } else if (a == "--no-match") {
       if (!noValue()) return std::nullopt;
       o.noMatch = true;
