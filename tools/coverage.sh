@@ -492,6 +492,12 @@ if has_option --scene-tour; then
   road scene-tour --no-update --no-match --scene-tour --verbose --seconds 40
 fi
 
+if has_option --wound-watched-mates; then
+  # A round without the bot: once the player is down and watches a mate, the server wounds the
+  # mates, and the watched one's hits are seen from its place.
+  road spectate-mate-hit --battle --rounds 1 --round-seconds 30 --wound-watched-mates --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -1685,6 +1685,7 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   if (options.midRoundJoin) settings.visitorJoinAfterStrike = 1.0;
   settings.peersLie = options.peersLie;
   settings.breakWatchedCamera = options.breakWatchedCamera;
+  settings.woundWatchedMates = options.woundWatchedMates;
   // Early in the first round's play, before the bot's plan has its character do much.
   if (options.battleDrop) {
     settings.dropClientAt = kBattleDropSeconds;
@@ -2832,6 +2833,9 @@ void ClientStage::ReportSummary() {
     if (m.lieDowns > 0)
       context_->Progress("summary: the battle server's players lay down " + Plural(m.lieDowns, "time", "times") +
                          " at the stops of their routes");
+    if (m.matesWounded > 0)
+      context_->Progress("summary: the battle server wounded the client's mates " +
+                         Plural(m.matesWounded, "time", "times") + " while its player was down");
     if (m.watchedCamerasBroken > 0)
       context_->Progress("summary: the battle server broke the camera the client's player watched through " +
                          Plural(m.watchedCamerasBroken, "time", "times"));

@@ -18,7 +18,7 @@ const char* HostUsage() {
          "               [--session-end] [--lobby-stall] [--no-name] [--restart] [--room-events] [--room-match] [--hostile-peer]\n"
          "               [--app-events] [--lobby-tour] [--scene-tour] [--no-network] [--party-refusal] [--battle-hooks] [--culling]\n"
          "               [--marked-mode] [--rank-placement] [--control-modes] [--result-actions] [--variant-b] [--skip-replay]\n"
-         "               [--peers-lie] [--break-watched-camera] [--mid-round-join] [--peer-tools] [--down-forms]\n"
+         "               [--peers-lie] [--break-watched-camera] [--wound-watched-mates] [--mid-round-join] [--peer-tools] [--down-forms]\n"
          "               [--look-tracking] [--battle-drop-unknown]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
@@ -141,6 +141,8 @@ const char* HostUsage() {
          "                stop of their routes instead of crouching\n"
          "  --break-watched-camera  the loopback battle server breaks the map camera\n"
          "                the client's player watches through, once, 1.5 s after it took it\n"
+         "  --wound-watched-mates  while the client's player is down, the loopback battle\n"
+         "                server's players wound its standing mates, three times\n"
          "  --matches N   play N lobby matches, each with its battle, one after another\n"
          "                before the run stops, 1 to 20 (default 1); with --serve-battle\n"
          "                the server serves N battles\n"
@@ -294,6 +296,8 @@ const std::vector<Combination>& Combinations() {
       {&HostOptions::peersLie, "--peers-lie", "is the loopback battle's", {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::breakWatchedCamera, "--break-watched-camera", "is the loopback battle's",
         {kBattleServer, kLobby, kNoLobby, kNoMatch}},
+      {&HostOptions::woundWatchedMates, "--wound-watched-mates", "is the loopback battle's",
+       {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::peerTools, "--peer-tools", "is the loopback battle's",
         {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::variantB, "--variant-b", "is the loopback battle's", {kBattleServer, kLobby, kNoLobby, kNoMatch}},
@@ -324,6 +328,7 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--peers-lie", &HostOptions::peersLie},
     {"--down-forms", &HostOptions::downForms},
     {"--break-watched-camera", &HostOptions::breakWatchedCamera},
+    {"--wound-watched-mates", &HostOptions::woundWatchedMates},
     {"--no-match", &HostOptions::noMatch},
     {"--match-lobby-drop", &HostOptions::matchLobbyDrop},
     {"--session-end", &HostOptions::sessionEnd},

@@ -141,6 +141,8 @@ struct HostOptions {
   bool downForms = false;
   /// The loopback battle server breaks the map camera the client's player watches through, once.
   bool breakWatchedCamera = false;
+  /// The loopback battle server wounds the standing mates of the client's player while it is down.
+  bool woundWatchedMates = false;
   /// Lobby matches played one after another before the run stops (with
   /// --serve-battle: the battles served).
   int matches = 1;

@@ -171,6 +171,9 @@ struct BattleMatch::Impl {
   /// When and which camera the client's player watches is to be broken (Settings::breakWatchedCamera).
   std::optional<std::pair<double, uint32_t>> watchedBreak;
   bool watchedBreakDone = false;
+  /// Since when the client's player is down and how many volleys at its mates followed (woundWatchedMates).
+  std::optional<double> clientDownSince;
+  int mateVolleys = 0;
   ObjectPlacements placements;
   PeerCharge charge;
   PeerSupplyPack supplyPack;
@@ -1618,6 +1621,28 @@ struct BattleMatch::Impl {
     summary.cameraRevealed = cameraWatch.Revealed();
   }
 
+  // The client's player is down and watches a mate: its opponents wound the mates it may watch.
+  void StepMateWounds(double now) {
+    if (!settings.woundWatchedMates) return;
+    const PeerPlayers::Player* own = players->Find(kClientSeat);
+    if (!own || own->alive) {
+      clientDownSince.reset();
+      mateVolleys = 0;
+      return;
+    }
+    if (!clientDownSince) clientDownSince = now;
+    constexpr double kFirstVolley = 6.0, kVolleyGap = 2.0;
+    constexpr int kVolleys = 3;
+    if (mateVolleys >= kVolleys || now < *clientDownSince + kFirstVolley + kVolleyGap * mateVolleys) return;
+    ++mateVolleys;
+    const PeerPlayers::Messages out = players->WoundMatesOfClient();
+    int hits = 0;
+    for (const auto& m : out) hits += dynamic_cast<const net::BattleMessage137*>(m.get()) ? 1 : 0;
+    SendAll(out);
+    std::lock_guard lock(mutex);
+    summary.matesWounded += hits;
+  }
+
   // An opponent shoots the camera the client's player watches through: the client leaves it by itself.
   void StepWatchedBreak(double now) {
     if (!watchedBreak || now < watchedBreak->first) return;
@@ -1909,6 +1934,7 @@ struct BattleMatch::Impl {
       if (stage == Stage::Playing) StepAct(now, ropeWindow, summary.ropeWindow);
       if (stage == Stage::Playing) StepFlight(now);
       if (stage == Stage::Playing) StepWatchedBreak(now);
+      if (stage == Stage::Playing) StepMateWounds(now);
       if (stage == Stage::Playing) SendCounted(toxinRemoval.Step(now, *players), toxinRemoval, summary.toxinRemoval);
       if (stage == Stage::Playing) StepAct(now, serverFlag, summary.serverFlag);
       if (stage == Stage::Playing) StepAct(now, plateStages, summary.plateStages);

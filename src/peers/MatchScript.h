@@ -150,6 +150,9 @@ class BattleMatch {
     bool peersLie = false;
     /// The camera the client's player takes is broken by one of its opponents, once, 1.5 s later.
     bool breakWatchedCamera = false;
+    /// While the client's player is down (from 6 s after its fall, the kill replay's time), its
+    /// standing mates are wounded by their opponents three times, 2 s apart: whom it watches is hit.
+    bool woundWatchedMates = false;
     /// The mate the server downs goes down beside the client's player and waits for its revive (the
     /// reviver's kit) instead of getting up by itself.
     bool mateAwaitsRevive = false;
@@ -242,6 +245,7 @@ class BattleMatch {
     int positionReports = 0;       ///< the peer's own players' position and pose relays
     int lieDowns = 0;              ///< their stops made lying down (Settings::peersLie)
     int watchedCamerasBroken = 0;  ///< cameras broken while the client watched (Settings::breakWatchedCamera)
+    int matesWounded = 0;          ///< hits on the client's mates while it was down (Settings::woundWatchedMates)
     int clientReportsRelayed = 0;  ///< the client's position reports taken by the peer
     int sideSwitches = 0;          ///< rounds begun with the sides' ends of the map switched
     int itemUsesAnswered = 0;      ///< the client's item reports (139) answered with their result (140)

@@ -531,6 +531,32 @@ PeerPlayers::Messages PeerPlayers::StrikeClient(std::optional<int32_t> killKind)
   return Fire(shooter, *own, origin, direction, true, true, std::nullopt, killKind);
 }
 
+PeerPlayers::Messages PeerPlayers::WoundMatesOfClient() {
+  Messages out;
+  const Player* own = ClientPlayer(players_);
+  if (!own) return out;
+  const int side = own->side;
+  for (Player& mate : players_) {
+    if (!mate.simulated || !mate.alive || mate.side != side) continue;
+    Player* shooter = nullptr;
+    float nearest = 0;
+    for (Player& p : players_) {
+      if (!p.simulated || !p.alive || p.side == side) continue;
+      const float d = Length(Minus(p.position, mate.position));
+      if (shooter && d >= nearest) continue;
+      shooter = &p;
+      nearest = d;
+    }
+    if (!shooter) break;
+    const Point3 origin = Chest(shooter->position);
+    const Point3 direction = Normalised(Minus(Chest(mate.position), origin));
+    shooter->yaw = std::atan2(direction.x, direction.z) * 57.29578f;
+    Messages fired = Fire(*shooter, mate, origin, direction, true, false);
+    out.insert(out.end(), fired.begin(), fired.end());
+  }
+  return out;
+}
+
 PeerPlayers::Messages PeerPlayers::LaunchedHitOnClient(uint8_t shooterSeat, uint64_t object) {
   Player* own = ClientPlayer(players_);
   Player* shooter = Find(shooterSeat);

@@ -42,5 +42,38 @@ TEST(AgentCameraTarget, AFocusedAgentIsFollowedAsItsCharacterAndLeavesTheCameraW
   EXPECT_EQ(record->kind, 0);
 }
 
+// A put-out player watching a mate focuses a watcher of its own (the spectator roster); the camera looks
+// through the mate's agent, so the mate counts as focused and its view gives its hit feedback.
+TEST(AgentCameraTarget, TheMateAWatcherLooksThroughIsFocusedAndNoOtherCharacter) {
+  std::unique_ptr<Character> watched;
+  std::unique_ptr<Character> other;
+  LiveCharacterBattle battle(3);
+  LiveCharacterBattle::Remote mate = battle.MakeRemote(false);
+  LiveCharacterBattle::Remote second = battle.MakeRemote(false);
+  ASSERT_NE(mate.agent, nullptr);
+  ASSERT_NE(second.agent, nullptr);
+  watched = std::move(mate.character);
+  other = std::move(second.character);
+  struct Watcher final : battle::IFocusTarget {
+    battle::IBattleAgent* through = nullptr;
+    battle::ICameraTarget* GetCameraTarget() override {
+      auto* focus = dynamic_cast<battle::IFocusTarget*>(through);
+      return focus ? focus->GetCameraTarget() : nullptr;
+    }
+  } watcher;
+  watcher.through = mate.agent;
+  battle::BattleSession& session = *battle::ActiveBattle::GetSession();
+  EXPECT_FALSE(watched->IsFocused());
+  session.SetFocus(&watcher);
+  EXPECT_TRUE(watched->IsFocused());
+  EXPECT_FALSE(other->IsFocused());
+  session.SetFocus(second.agent);
+  EXPECT_FALSE(watched->IsFocused());
+  EXPECT_TRUE(other->IsFocused()) << "a focused agent of its own";
+  session.SetFocus(nullptr);
+  mate.agent->Release();
+  second.agent->Release();
+}
+
 }  // namespace
 }  // namespace kestrel::character::testing

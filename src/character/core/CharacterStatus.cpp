@@ -120,8 +120,13 @@ bool Character::HasBuffTag1() const { return buffSet_ && buffSet_->HasTag(1); }
 bool Character::IsFocused() const {
   battle::BattleManager* manager = battle::BattleManager::GetInstance();
   battle::BattleSession* session = manager ? manager->GetSession() : nullptr;
-  battle::IFocusTarget* focus = session ? session->GetFocusTarget() : nullptr;
-  return focus && focus == static_cast<battle::IFocusTarget*>(GetOwner());
+  if (!session || !GetOwner()) return false;
+  auto* own = static_cast<battle::IFocusTarget*>(GetOwner());
+  if (session->GetFocusTarget() == own) return true;
+  // A put-out player watching a mate focuses the spectator roster; the camera looks through the
+  // watched mate's agent then.
+  battle::ICameraTarget* camera = session->GetCameraTarget();
+  return camera && camera == own->GetCameraTarget();
 }
 
 // One 16-bit value with the default display id: the battle's override, else the row's gauge maximum.

@@ -154,7 +154,10 @@ void SpectatePanelView::OnMessage(BaseView* /*sender*/, const ViewArgs& args) {
   if (code != 1) return;
   if (args.size() < 2) throw std::out_of_range("spectate panel: a position request needs its callback");
   const auto& reply = std::any_cast<const std::function<void(engine::Vector3)>&>(args[1]);
-  if (reply) reply(GetTargetPosition());
+  if (!reply) return;
+  const engine::Vector3 at = GetTargetPosition();
+  if (target_) Log::InfoFormat("spectate panel: a hit direction seen from player {0}'s place", target_->playerIndex);
+  reply(at);
 }
 
 void SpectatePanelView::OnDestroying() {

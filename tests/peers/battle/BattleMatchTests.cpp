@@ -1314,6 +1314,48 @@ TEST(PeerPlayers, TheirFirePrefersThePeersAndSparesTheClientUntilItsTime) {
   EXPECT_EQ(finishedNotices, 0) << "a death in play does not finish the battle";
 }
 
+// The mates' wounds while the client's player is down: each standing mate takes one hit from an
+// enemy, the client and the enemies none, and no wound kills, however often they come.
+TEST(PeerPlayers, EachStandingMateIsWoundedByAnEnemyAndNeverKilled) {
+  PeerPlayers players(2, 3, 1, 1001);
+  const PeerPlayers::Player* own = nullptr;
+  for (const auto& p : players.All()) {
+    if (!p.simulated) own = &p;
+  }
+  ASSERT_TRUE(own);
+  // One mate is already down: it takes no hit.
+  uint8_t downMate = 0;
+  for (const auto& p : players.All()) {
+    if (p.simulated && p.side == own->side && !downMate) downMate = p.seat;
+  }
+  ASSERT_NE(downMate, 0);
+  players.Find(downMate)->alive = false;
+  for (int volley = 0; volley < PeerPlayers::kHitsToKill + 2; ++volley) {
+    std::map<int, int> hitsOn;
+    int kills = 0;
+    for (const auto& m : players.WoundMatesOfClient()) {
+      if (const auto* hits = dynamic_cast<const net::BattleMessage137*>(m.get())) {
+        const PeerPlayers::Player* shooter = players.Find(hits->Data.Field1.value);
+        ASSERT_TRUE(shooter && shooter->side != own->side && shooter->alive);
+        for (const auto& seat : hits->Data.Field4) ++hitsOn[seat.value];
+      }
+      kills += dynamic_cast<const net::BattleMessage51*>(m.get()) ? 1 : 0;
+    }
+    EXPECT_EQ(kills, 0) << "volley " << volley;
+    for (const auto& p : players.All()) {
+      const bool standingMate = p.simulated && p.side == own->side && p.seat != downMate;
+      EXPECT_EQ(hitsOn[p.seat], standingMate ? 1 : 0) << "seat " << int(p.seat) << ", volley " << volley;
+      if (standingMate) EXPECT_TRUE(p.alive && p.health > 0);
+    }
+  }
+  EXPECT_EQ(own->health, PeerPlayers::kFullHealth);
+  // With no enemy standing nobody wounds.
+  for (const auto& p : players.All()) {
+    if (p.side != own->side) players.Find(p.seat)->alive = false;
+  }
+  EXPECT_TRUE(players.WoundMatesOfClient().empty());
+}
+
 // The scripted strike: the nearest enemy hits the client's player until it is down, each hit
 // with the relayed shot, the hit and its health left, the last with the kill, which the battle's
 // end names as its final kill; a player that is down is not struck again, and the next round has it up.
