@@ -6,7 +6,8 @@
 -- the listener kinds the bridges take and broadcasts to two of them, the
 -- layout helpers on an element of their own, the item and badge displays by
 -- each kind, the logging module's settings read and written back, and a news
--- carousel whose pages wrap around, with its page dots and page picker.
+-- carousel whose pages wrap around, with its page dots and page picker, and
+-- the last match's summary opened and closed.
 
 local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog.Notice(text) end,
   -- A broadcast id of the scripts' own, outside the game's event ranges.
@@ -14,6 +15,7 @@ local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog
   VoiceStatus = 3, AlertTitle = "Lobby", AlertText = "The season ends soon", AlertLabel = "OK",
   IconPrefab = "ui/items/IconDisplay",
   LevelKind = 3, StarKind = 4, IconKind = 2, CountDot = 2, BadgePath = "Tour/Badge", MountPath = "Layer0",
+  DetailView = 7, DetailBackdrop = 41, Detail = { 1, 1, 3, 10, 1 },
   Carousel = "ui/lobby/NewsCarousel", CarouselScroll = -2000, LevelItem = 1003001, StarItem = 1001002, TimeMs = 61250 }
 
 local function As(done) return done and "yes" or "no" end
@@ -22,7 +24,8 @@ function ScriptApiTour:Tick(signedIn)
   if self.state == "done" or not signedIn or not ScriptApi then return end
   self.step = self.step + 1
   local steps = { self.Regions, self.Views, self.Alert, self.AlertTap, self.Listeners, self.Layout, self.Displays, self.Logging,
-    self.CarouselOpen, self.Wait, self.CarouselPages, self.Wait, self.CarouselWrapped, self.CarouselPicked }
+    self.CarouselOpen, self.Wait, self.CarouselPages, self.Wait, self.CarouselWrapped, self.CarouselPicked,
+    self.DetailOpen, self.DetailClose }
   local step = steps[self.step]
   if not step then
     self.state = "done"
@@ -303,6 +306,24 @@ function ScriptApiTour:CarouselPicked()
   self.say(string.format("scripts: the news carousel's page picker opened over a blocker: %s; closed again: %s",
     As(self.opened), As(self.closed and blocker == nil)))
   ScriptApi.DestroyObject(self.carousel.gameObject)
+end
+
+-- The last match at a glance, as a player opens it from the lobby: the summary over its backdrop; a
+-- second open while it shows changes nothing; then both close.
+function ScriptApiTour:DetailOpen()
+  local record = ScriptApi.DetailRecord.New()
+  for i, value in ipairs(self.Detail) do record:Set(i - 1, value) end
+  ScriptApi.OpenDetailView(record)
+  ScriptApi.OpenDetailView(ScriptApi.DetailRecord.New())
+  self.say(string.format("scripts: the match summary shows %s over its backdrop %s",
+    As(Views.IsVisible(self.DetailView)), As(Views.IsVisible(self.DetailBackdrop))))
+end
+
+function ScriptApiTour:DetailClose()
+  Views.Close(self.DetailView)
+  Views.Close(self.DetailBackdrop)
+  self.say(string.format("scripts: the match summary closed: %s, its backdrop %s",
+    As(not Views.IsVisible(self.DetailView)), As(not Views.IsVisible(self.DetailBackdrop))))
 end
 
 -- A list of records the lobby pushes reaches the scripts as an event of their own.
