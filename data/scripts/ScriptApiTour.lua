@@ -7,7 +7,7 @@
 -- layout helpers on an element of their own, the item and badge displays by
 -- each kind, the logging module's settings read and written back, and a news
 -- carousel whose pages wrap around, with its page dots and page picker, and
--- the last match's summary opened and closed.
+-- the last match's summary opened and closed, and a tip bubble sized to its text.
 
 local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog.Notice(text) end,
   -- A broadcast id of the scripts' own, outside the game's event ranges.
@@ -15,6 +15,8 @@ local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog
   VoiceStatus = 3, AlertTitle = "Lobby", AlertText = "The season ends soon", AlertLabel = "OK",
   IconPrefab = "ui/items/IconDisplay",
   LevelKind = 3, StarKind = 4, IconKind = 2, CountDot = 2, BadgePath = "Tour/Badge", MountPath = "Layer0",
+  TipPrefab = "ui/lobby/TipBubble", TipWidth = 300, ShortTip = "Tap to play",
+  LongTip = "Season rewards are handed out when the season ends: play a match before then to keep your rank",
   DetailView = 7, DetailBackdrop = 41, Detail = { 1, 1, 3, 10, 1 },
   Carousel = "ui/lobby/NewsCarousel", CarouselScroll = -2000, LevelItem = 1003001, StarItem = 1001002, TimeMs = 61250 }
 
@@ -25,7 +27,7 @@ function ScriptApiTour:Tick(signedIn)
   self.step = self.step + 1
   local steps = { self.Regions, self.Views, self.Alert, self.AlertTap, self.Listeners, self.Layout, self.Displays, self.Logging,
     self.CarouselOpen, self.Wait, self.CarouselPages, self.Wait, self.CarouselWrapped, self.CarouselPicked,
-    self.DetailOpen, self.DetailClose }
+    self.DetailOpen, self.DetailClose, self.TipBubble }
   local step = steps[self.step]
   if not step then
     self.state = "done"
@@ -324,6 +326,27 @@ function ScriptApiTour:DetailClose()
   Views.Close(self.DetailBackdrop)
   self.say(string.format("scripts: the match summary closed: %s, its backdrop %s",
     As(not Views.IsVisible(self.DetailView)), As(not Views.IsVisible(self.DetailBackdrop))))
+end
+
+-- A tip bubble stays on one line for a short tip and holds a long one to its width, set to wrap.
+function ScriptApiTour:TipBubble()
+  local root = UIRoot and UIRoot.GetInstance()
+  local bubble = root and ScriptApi.InstantiateRect(self.holder, root.transform, self.TipPrefab)
+  local text = bubble and bubble.transform:Find("Text")
+  local sizer = text and text.gameObject:GetComponent("AutoSizeText")
+  if not sizer then
+    self.say("scripts: the tip bubble did not load")
+    return
+  end
+  local rect = text.gameObject:GetComponent("RectTransform")
+  sizer:CaptureHeight()
+  sizer:SetText(self.ShortTip, self.TipWidth)
+  local short = rect.sizeDelta
+  sizer:SetText(self.LongTip, self.TipWidth)
+  local long = rect.sizeDelta
+  self.say(string.format("scripts: the tip bubble's line is %d high; a short tip %dx%d, a long one %dx%d",
+    math.floor(sizer:GetLineHeight()), math.floor(short.x), math.floor(short.y), math.floor(long.x), math.floor(long.y)))
+  ScriptApi.DestroyObject(bubble.gameObject)
 end
 
 -- A list of records the lobby pushes reaches the scripts as an event of their own.
