@@ -6,7 +6,8 @@
 -- the listener kinds the bridges take and broadcasts to two of them, the
 -- layout helpers on an element of their own, the item and badge displays by
 -- each kind, the logging module's settings read and written back, and a news
--- carousel whose pages wrap around, with its page dots and page picker.
+-- carousel whose pages wrap around, with its page dots and page picker, and
+-- the last match's summary opened and closed, and a tip bubble sized to its text.
 
 local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog.Notice(text) end,
   -- A broadcast id of the scripts' own, outside the game's event ranges.
@@ -14,6 +15,9 @@ local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog
   VoiceStatus = 3, AlertTitle = "Lobby", AlertText = "The season ends soon", AlertLabel = "OK",
   IconPrefab = "ui/items/IconDisplay",
   LevelKind = 3, StarKind = 4, IconKind = 2, CountDot = 2, BadgePath = "Tour/Badge", MountPath = "Layer0",
+  TipPrefab = "ui/lobby/TipBubble", TipWidth = 300, ShortTip = "Tap to play",
+  LongTip = "Season rewards are handed out when the season ends: play a match before then to keep your rank",
+  DetailView = 7, DetailBackdrop = 41, Detail = { 1, 1, 3, 10, 1 },
   Carousel = "ui/lobby/NewsCarousel", CarouselScroll = -2000, LevelItem = 1003001, StarItem = 1001002, TimeMs = 61250 }
 
 local function As(done) return done and "yes" or "no" end
@@ -22,7 +26,8 @@ function ScriptApiTour:Tick(signedIn)
   if self.state == "done" or not signedIn or not ScriptApi then return end
   self.step = self.step + 1
   local steps = { self.Regions, self.Views, self.Alert, self.AlertTap, self.Listeners, self.Layout, self.Displays, self.Logging,
-    self.CarouselOpen, self.Wait, self.CarouselPages, self.Wait, self.CarouselWrapped, self.CarouselPicked }
+    self.CarouselOpen, self.Wait, self.CarouselPages, self.Wait, self.CarouselWrapped, self.CarouselPicked,
+    self.DetailOpen, self.DetailClose, self.TipBubble }
   local step = steps[self.step]
   if not step then
     self.state = "done"
@@ -303,6 +308,45 @@ function ScriptApiTour:CarouselPicked()
   self.say(string.format("scripts: the news carousel's page picker opened over a blocker: %s; closed again: %s",
     As(self.opened), As(self.closed and blocker == nil)))
   ScriptApi.DestroyObject(self.carousel.gameObject)
+end
+
+-- The last match at a glance, as a player opens it from the lobby: the summary over its backdrop; a
+-- second open while it shows changes nothing; then both close.
+function ScriptApiTour:DetailOpen()
+  local record = ScriptApi.DetailRecord.New()
+  for i, value in ipairs(self.Detail) do record:Set(i - 1, value) end
+  ScriptApi.OpenDetailView(record)
+  ScriptApi.OpenDetailView(ScriptApi.DetailRecord.New())
+  self.say(string.format("scripts: the match summary shows %s over its backdrop %s",
+    As(Views.IsVisible(self.DetailView)), As(Views.IsVisible(self.DetailBackdrop))))
+end
+
+function ScriptApiTour:DetailClose()
+  Views.Close(self.DetailView)
+  Views.Close(self.DetailBackdrop)
+  self.say(string.format("scripts: the match summary closed: %s, its backdrop %s",
+    As(not Views.IsVisible(self.DetailView)), As(not Views.IsVisible(self.DetailBackdrop))))
+end
+
+-- A tip bubble stays on one line for a short tip and holds a long one to its width, set to wrap.
+function ScriptApiTour:TipBubble()
+  local root = UIRoot and UIRoot.GetInstance()
+  local bubble = root and ScriptApi.InstantiateRect(self.holder, root.transform, self.TipPrefab)
+  local text = bubble and bubble.transform:Find("Text")
+  local sizer = text and text.gameObject:GetComponent("AutoSizeText")
+  if not sizer then
+    self.say("scripts: the tip bubble did not load")
+    return
+  end
+  local rect = text.gameObject:GetComponent("RectTransform")
+  sizer:CaptureHeight()
+  sizer:SetText(self.ShortTip, self.TipWidth)
+  local short = rect.sizeDelta
+  sizer:SetText(self.LongTip, self.TipWidth)
+  local long = rect.sizeDelta
+  self.say(string.format("scripts: the tip bubble's line is %d high; a short tip %dx%d, a long one %dx%d",
+    math.floor(sizer:GetLineHeight()), math.floor(short.x), math.floor(short.y), math.floor(long.x), math.floor(long.y)))
+  ScriptApi.DestroyObject(bubble.gameObject)
 end
 
 -- A list of records the lobby pushes reaches the scripts as an event of their own.

@@ -1,5 +1,6 @@
 #include "ui/MatchSummaryView.h"
 
+#include <limits>
 #include <string>
 
 #include "config/ConfigTables.h"
@@ -89,9 +90,31 @@ void MatchSummaryView::OnBindControls() {
   entryPicture_ = BindChild<AtlasImage>(root, kEntryPicturePath);
 }
 
+MatchSummaryData MatchSummaryView::FromScriptRecord(const script::ScriptApi::DetailRecord& record) {
+  const auto clamp = [](int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : v > hi ? hi : v; };
+  const auto i32 = [&](int64_t v) {
+    return static_cast<int32_t>(clamp(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  };
+  MatchSummaryData d;
+  d.ownSide = i32(record.values[0]);
+  d.outcome = i32(record.values[1]);
+  d.heading = static_cast<uint8_t>(clamp(record.values[2], 0, 255));
+  d.entryId = i32(record.values[3]);
+  d.modeId = i32(record.values[4]);
+  return d;
+}
+
 void MatchSummaryView::OnShow(const std::any& data) {
+  // The game hands the whole summary; the scripts open the same id with
+  // their five-number record, which carries no number pair.
   const ViewArgs* args = std::any_cast<ViewArgs>(&data);
-  const MatchSummaryData* d = args && !args->empty() ? std::any_cast<MatchSummaryData>(&(*args)[0]) : nullptr;
+  const std::any* first = args && !args->empty() ? &(*args)[0] : &data;
+  MatchSummaryData fromScripts;
+  const MatchSummaryData* d = std::any_cast<MatchSummaryData>(first);
+  if (const auto* record = std::any_cast<script::ScriptApi::DetailRecord>(first); !d && record) {
+    fromScripts = FromScriptRecord(*record);
+    d = &fromScripts;
+  }
   if (!d) {
     Log::Error("match summary: the view was opened without its match summary");
     return;

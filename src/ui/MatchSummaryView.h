@@ -14,6 +14,7 @@
 #include "engine/Behaviour.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "script/ScriptApi.h"
 #include "ui/BaseView.h"
 
 namespace kestrel::ui {
@@ -84,8 +85,13 @@ class MatchSummaryView final : public BaseView {
 
   MatchSummaryView();
   void OnBindControls() override;
-  /// Element 0 must be a MatchSummaryData; anything else is logged and shows nothing.
+  /// Element 0 must be a MatchSummaryData, or the data the scripts' record:
+  /// anything else is logged and shows nothing.
   void OnShow(const std::any& data) override;
+  /// The scripts' five numbers in the summary's order (own side, outcome,
+  /// heading, map row, battle mode), each kept in its field's range; the
+  /// number pair stays 0, so it hides.
+  static MatchSummaryData FromScriptRecord(const script::ScriptApi::DetailRecord& record);
 
   const engine::Ref<engine::Text>& heading() const { return heading_; }
   const engine::Ref<engine::Text>& outcome() const { return outcome_; }

@@ -2,6 +2,8 @@
 // number pair, the map row's name and picture, and the result music.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "UiTestBase.h"
 #include "config/ConfigTables.h"
 #include "config/tables/battle_tables.gen.h"
@@ -122,6 +124,27 @@ TEST_F(MatchSummary, AMissingMapRowOrModeIsLoggedAndTheRestStillShows) {
   kestrel::testing::OpenViewById<View>(7, 0, std::any(ViewArgs{42}));
   EXPECT_EQ(log.Count(engine::LogType::Error, "without its match summary"), 1u);
   EXPECT_EQ(music.size(), 2u);
+}
+
+TEST_F(MatchSummary, TheScriptsFiveNumberRecordShowsWithoutTheNumberPairAndOutOfRangeValuesAreKeptInRange) {
+  // The scripts open the same id with their record itself, not wrapped in view arguments.
+  script::ScriptApi::DetailRecord record{{2, 1, 300, 7, 4}};
+  View* v = kestrel::testing::OpenViewById<View>(7, 0, std::any(record));
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->heading()->text(), "Match 255");
+  EXPECT_EQ(v->outcome()->text(), "Side one won");
+  EXPECT_EQ(v->side(1).label()->text(), "Yours");
+  EXPECT_EQ(v->entryName()->text(), "Harbour");
+  EXPECT_FALSE(UIHelper::IsShownByScale(v->numbers().root()));
+  EXPECT_FALSE(UIHelper::IsShownByScale(v->side(1).root())) << "mode 4 has no second side";
+  EXPECT_EQ(music, std::vector<int>{3});
+
+  const MatchSummaryData d = View::FromScriptRecord({{-1, 1, -5, int64_t{1} << 40, -(int64_t{1} << 40)}});
+  EXPECT_EQ(d.heading, 0);
+  EXPECT_EQ(d.entryId, std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(d.modeId, std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(d.first, 0);
+  EXPECT_EQ(d.second, 0);
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ const std::array<Entry, kIds>& Table() {
       Of<DamageDirectionView>(),   // 4
       Of<BlackFadeView>(),         // 5: (true, seconds) fades, (false) hides
       Of<StatusWidgetView>(),      // 6
-      Of<MatchSummaryView>(),      // 7
+      Of<MatchSummaryView>(),      // 7: also the scripts' detail view
       Of<CharacterSelectView>(),   // 8
       Of<UnitMarkerView>(),        // 9
       Of<EnemyRevealView>(),       // 10

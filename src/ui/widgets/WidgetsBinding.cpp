@@ -5,6 +5,7 @@
 #include "script/binding/Binding.h"
 #include "script/binding/EngineHandles.h"
 #include "script/exports/Exports.h"
+#include "ui/AutoSizeText.h"
 #include "ui/ItemIdView.h"
 #include "ui/panels/widgets/AtlasImage.h"
 #include "ui/panels/widgets/DisplayWidgets.h"
@@ -36,6 +37,10 @@ void OpenWidgetsBinding(lua_State* L) {
       .Method("SetColor", [](AtlasImage& a, engine::Color c) { a.SetColor(c); })
       .Method("GetColor", &AtlasImage::GetColor)
       .Method("SetImageEnabled", &AtlasImage::SetImageEnabled);
+  Class<AutoSizeText, engine::Behaviour>(L, "AutoSizeText")
+      .Method("CaptureHeight", &AutoSizeText::CaptureHeight)
+      .Method("SetText", &AutoSizeText::SetText)
+      .Method("GetLineHeight", &AutoSizeText::GetLineHeight);
   Class<ConfigIcon, engine::Behaviour>(L, "ConfigIcon").Method("SetIconId", &ConfigIcon::SetIconId);
   Class<ItemIdView, engine::Behaviour>(L, "ItemIdView").Method("SetId", [](ItemIdView& v, int64_t id) { v.SetId(id); });
 
