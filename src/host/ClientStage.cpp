@@ -2692,6 +2692,11 @@ void ClientStage::ReportSummary() {
     context_->Progress("summary: other players' handling applied: reloads " + std::to_string(remote.reloads) +
                        ", crouched " + std::to_string(remote.crouches) + ", stood up " +
                        std::to_string(remote.standUps) + ", item switches " + std::to_string(remote.switches));
+    const character::ReactiveBody::Tally& shaken = character::ReactiveBody::GetTally();
+    if (shaken.started > 0)
+      context_->Progress("summary: blasts shook the characters: reactions taken " + std::to_string(shaken.started) +
+                         " (last level " + std::to_string(shaken.lastLevel) + "), played to their clip's end " +
+                         std::to_string(shaken.finished));
     const world::BodyQuery::ProneRoomCounts& prone = world::BodyQuery::GetProneRoomCounts();
     if (prone.checks > 0)
       context_->Progress("summary: lying bodies checked their room " + Plural(prone.checks, "time", "times") + ", " +

@@ -39,6 +39,7 @@ TEST_F(ReactionLevelsTest, DistancesGiveLevelsStrictlyBetweenTheThresholds) {
 }
 
 TEST_F(ReactionLevelsTest, ANewLevelRestartsTheTimerAndTheClipEndsIt) {
+  const ReactiveBody::Tally before = ReactiveBody::GetTally();
   body.SetReactionLevel(1, &settings);
   driver.Frame(0.3);
   body.UpdateReaction(&settings);
@@ -54,6 +55,10 @@ TEST_F(ReactionLevelsTest, ANewLevelRestartsTheTimerAndTheClipEndsIt) {
   }
   EXPECT_EQ(body.GetReactionIndex(), 0);  // 0.6 s is past the 0.5 s clip
   EXPECT_EQ(body.GetReactionTime(), 0);
+  // Two levels taken (the second cut the first short), one played to its end.
+  EXPECT_EQ(ReactiveBody::GetTally().started - before.started, 2);
+  EXPECT_EQ(ReactiveBody::GetTally().finished - before.finished, 1);
+  EXPECT_EQ(ReactiveBody::GetTally().lastLevel, 2);
 }
 
 TEST_F(ReactionLevelsTest, TheBodyIsAShakeTargetWhoseLevelIsItsReaction) {

@@ -1,5 +1,8 @@
 #include "battle/manager/CameraShakeSettings.h"
 
+#include <string>
+
+#include "core/Log.h"
 #include "engine/Resources.h"
 #include "settings/AssetFields.h"
 
@@ -18,8 +21,33 @@ CameraShakeSettings* CameraShakeSettings::GetInstance() {
   if (!cached) {
     Register();
     cached = engine::Resources::Load<CameraShakeSettings>(kResourcePath);
+    if (CameraShakeSettings* loaded = cached.get()) loaded->ResolveClips();
   }
   return cached.get();
+}
+
+namespace {
+// The settings keep their own copy, so unloading the resources leaves them whole.
+std::shared_ptr<engine::AnimationClip> LoadClip(const std::string& path, const std::string& what) {
+  if (path.empty()) return nullptr;
+  engine::Ref<engine::AnimationClip> loaded = engine::Resources::Load<engine::AnimationClip>(path);
+  if (!loaded) {
+    Log::Error("CameraShakeSettings: the " + what + " clip '" + path + "' did not load; it does not play");
+    return nullptr;
+  }
+  return std::make_shared<engine::AnimationClip>(*loaded);
+}
+}  // namespace
+
+int CameraShakeSettings::ResolveClips() {
+  int loaded = 0;
+  SequenceClip = LoadClip(SequenceClipPath, "sequence");
+  if (SequenceClip) ++loaded;
+  for (size_t i = 0; i < ShakeClips.size(); ++i) {
+    ShakeClips[i] = LoadClip(ShakeClipPaths[i], "level " + std::to_string(i + 1) + " shake");
+    if (ShakeClips[i]) ++loaded;
+  }
+  return loaded;
 }
 
 const engine::AnimationClip* CameraShakeSettings::ShakeClipAt(int level, float time) const {

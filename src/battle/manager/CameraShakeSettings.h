@@ -1,11 +1,13 @@
 #pragma once
 // The battle camera's shake clips (one per distance level, 1 to 3), the clip
 // of the timed camera sequence and the distances that pick a level. A settings
-// asset loaded once from the resources; the distances come from the file, the
-// clips are given by the code that owns the camera animation.
+// asset loaded once from the resources. The file names each clip by its
+// resource path ("SequenceClip": path, "ShakeClips": [path, path, path]; an
+// empty path leaves the slot empty); loading resolves them to clips.
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include "engine/AnimationClip.h"
 #include "engine/ScriptableObject.h"
@@ -21,6 +23,13 @@ class CameraShakeSettings final : public engine::ScriptableObject {
   static CameraShakeSettings* GetInstance();
   static void Register();
 
+  /// Loads the named clips into SequenceClip and ShakeClips. A path that does
+  /// not load is logged and leaves its slot empty: that level does not shake.
+  /// Returns how many named clips loaded.
+  int ResolveClips();
+
+  std::string SequenceClipPath;
+  std::array<std::string, 3> ShakeClipPaths;
   std::shared_ptr<engine::AnimationClip> SequenceClip;
   /// Index = level - 1.
   std::array<std::shared_ptr<engine::AnimationClip>, 3> ShakeClips;
@@ -38,6 +47,8 @@ class CameraShakeSettings final : public engine::ScriptableObject {
 
   template <class A>
   void Fields(A& a) {
+    a("SequenceClip", SequenceClipPath);
+    a("ShakeClips", ShakeClipPaths);
     a("NearDistance", NearDistance);
     a("MiddleDistance", MiddleDistance);
     a("FarDistance", FarDistance);

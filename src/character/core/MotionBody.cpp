@@ -15,7 +15,13 @@ const engine::AnimationClip* ClipOf(const battle::CameraShakeSettings* settings,
   if (!settings || level < 1 || level > static_cast<int>(settings->ShakeClips.size())) return nullptr;
   return settings->ShakeClips[static_cast<size_t>(level - 1)].get();
 }
+ReactiveBody::Tally& MutableTally() {
+  static ReactiveBody::Tally tally;
+  return tally;
+}
 }  // namespace
+
+const ReactiveBody::Tally& ReactiveBody::GetTally() { return MutableTally(); }
 
 void ReactiveBody::SetReactionLevel(int level, const battle::CameraShakeSettings* settings) {
   if (!ClipOf(Settings(settings), level)) return;
@@ -35,8 +41,15 @@ void ReactiveBody::UpdateReaction(const battle::CameraShakeSettings* settings) {
   if (reaction_.level == 0) return;
   const engine::AnimationClip* clip = ClipOf(Settings(settings), reaction_.level);
   if (!clip) return;
+  if (reaction_.time == 0) {
+    ++MutableTally().started;
+    MutableTally().lastLevel = reaction_.level;
+  }
   reaction_.time += engine::Time::deltaTime();
-  if (reaction_.time > clip->length()) reaction_ = {};
+  if (reaction_.time > clip->length()) {
+    reaction_ = {};
+    ++MutableTally().finished;
+  }
 }
 
 }  // namespace kestrel::character

@@ -79,6 +79,14 @@ class ReactiveBody : public MotionBody, public battle::IShakeTarget {
   /// its clip's length the level and time return to 0.
   void UpdateReaction(const battle::CameraShakeSettings* settings = nullptr);
 
+  /// What the bodies' reactions did in this process, for the run's summary.
+  struct Tally {
+    int started = 0;   // a taken level's first step
+    int finished = 0;  // ran past its clip's length
+    int lastLevel = 0;
+  };
+  static const Tally& GetTally();
+
   int32_t GetReactionIndex() const { return reaction_.level; }
   void SetReactionIndex(int32_t index) { reaction_.level = index; }
   float GetReactionTime() const { return reaction_.time; }

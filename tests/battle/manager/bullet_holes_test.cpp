@@ -8,6 +8,7 @@
 #include <set>
 
 #include "battle/manager/CameraShakeSettings.h"
+#include "engine/AnimatorControllerFile.h"
 #include "engine/EngineFixture.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
@@ -156,6 +157,65 @@ TEST(CameraShakeSettingsTest, DefaultsLevelsAndAReloadAfterDestruction) {
   ASSERT_NE(again, nullptr);
   EXPECT_FLOAT_EQ(again->FarDistance, 40.0f) << "loaded again, not the destroyed one";
   engine::Resources::UnloadAll();
+  engine::Resources::SetRoot(previous);
+}
+
+TEST(CameraShakeSettingsTest, TheFileNamesItsClipsAndOneThatDoesNotLoadLeavesItsLevelWithoutShake) {
+  engine::Player player;
+  engine::AnimatorControllerFile::RegisterReader();
+  kestrel::testing::TempDir dir;
+  const std::string previous = engine::Resources::Root();
+  engine::Resources::SetRoot(dir.path());
+  dir.Write("Cams/Near.clip", R"({"kind": "animation-clip", "name": "Near", "length": 0.4})");
+  dir.Write("Cams/Run.clip", R"({"kind": "animation-clip", "name": "Run", "length": 3})");
+  dir.Write("Cams/Bad.clip", R"({"kind": "animation-clip", "name": "Bad", "length": -1})");
+  struct Case {
+    const char* fields;
+    std::array<float, 3> lengths;  // 0: the slot stays empty
+    float sequence;
+    size_t errors;
+  };
+  const Case cases[] = {
+      {R"("SequenceClip": "Cams/Run", "ShakeClips": ["Cams/Near", "Cams/Missing", ""])", {0.4f, 0, 0}, 3, 1},
+      {R"("ShakeClips": ["Cams/Bad", "Cams/Near", "Cams/Near"])", {0, 0.4f, 0.4f}, 0, 2},
+      {R"("ShakeClips": 5, "SequenceClip": 7, "NearDistance": 3)", {0, 0, 0}, 0, 2},
+      {R"("ShakeClips": ["Cams/Near"])", {0, 0, 0}, 0, 1},  // not three: refused whole
+  };
+  for (const Case& c : cases) {
+    engine::Resources::UnloadAll();
+    dir.Write("settings/CameraShakeSettings.asset",
+              std::string(R"({"kind": "settings", "type": "CameraShakeSettings", "name": "Shake", "fields": {)") +
+                  c.fields + "}}");
+    kestrel::testing::LogCapture log;
+    CameraShakeSettings* loaded = CameraShakeSettings::GetInstance();
+    ASSERT_NE(loaded, nullptr) << c.fields;
+    EXPECT_EQ(log.Errors(), c.errors) << c.fields << "\n" << log.Dump();
+    for (size_t i = 0; i < 3; ++i) {
+      const auto& clip = loaded->ShakeClips[i];
+      if (c.lengths[i] == 0) {
+        EXPECT_EQ(clip, nullptr) << c.fields << " level " << i + 1;
+        EXPECT_EQ(loaded->ShakeClipAt(static_cast<int>(i) + 1, 0), nullptr);
+      } else {
+        ASSERT_NE(clip, nullptr) << c.fields << " level " << i + 1;
+        EXPECT_FLOAT_EQ(clip->length(), c.lengths[i]);
+      }
+    }
+    if (c.sequence == 0) {
+      EXPECT_EQ(loaded->SequenceClip, nullptr) << c.fields;
+    } else {
+      ASSERT_NE(loaded->SequenceClip, nullptr) << c.fields;
+      EXPECT_FLOAT_EQ(loaded->SequenceClip->length(), c.sequence);
+    }
+  }
+  // The settings hold their own copies: unloading the clip files leaves a held clip whole.
+  engine::Resources::UnloadAll();
+  dir.Write("settings/CameraShakeSettings.asset",
+            R"({"kind": "settings", "type": "CameraShakeSettings", "name": "Shake", "fields": {"ShakeClips": ["Cams/Near", "", ""]}})");
+  ASSERT_NE(CameraShakeSettings::GetInstance(), nullptr);
+  std::shared_ptr<engine::AnimationClip> kept = CameraShakeSettings::GetInstance()->ShakeClips[0];
+  ASSERT_NE(kept, nullptr);
+  engine::Resources::UnloadAll();
+  EXPECT_FLOAT_EQ(kept->length(), 0.4f);
   engine::Resources::SetRoot(previous);
 }
 
