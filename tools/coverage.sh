@@ -486,6 +486,12 @@ if has_option 9700; then
   road battle-placeable-kinds --battle --bot 1 --character 9700 --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 
+if has_option --bot-plan; then
+  # The second character's thrown charge thrown and, before it is set off, walked up to and taken back.
+  road battle-thrown-takeback --battle --bot 1 --character 3 --bot-plan data/bots/marten-takeback.json \
+    --rounds 1 --round-seconds 20 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do
