@@ -498,6 +498,12 @@ if has_option --wound-watched-mates; then
   road spectate-mate-hit --battle --rounds 1 --round-seconds 30 --wound-watched-mates --seconds "$seconds"
 fi
 
+if has_option --bot-plan; then
+  # The second character's thrown charge thrown and, before it is set off, walked up to and taken back.
+  road battle-thrown-takeback --battle --bot 1 --character 3 --bot-plan data/bots/marten-takeback.json \
+    --rounds 1 --round-seconds 20 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -415,6 +415,8 @@ void ObserveThrownDevices(const character::LocalCharacterAgent& local, BotView& 
     if (const auto* thrown = engine::KindCast<const character::ThrownDeviceController>(controller);
         thrown && thrown->GetObjectKind() != 0)
       kinds.insert(static_cast<uint32_t>(thrown->GetObjectKind()));
+    else if (const auto* charge = engine::KindCast<const character::ThrownChargeController>(controller))
+      kinds.insert(static_cast<uint32_t>(charge->GetObjectKind()));
   if (kinds.empty()) return;
   const uint32_t owner = static_cast<uint32_t>(local.GetCharacterId()) & static_cast<uint32_t>(PackedIdUtil::kOwnerMask);
   context->ForEachWorldObject([&](battle::IWorldObject* object) {

@@ -3398,7 +3398,8 @@ void ClientStage::ReportThrownCharges(const peers::ClientThrownCharges::Counts& 
                      std::to_string(c.released) +
                      (c.sticking ? "; of them sticking where they landed " + std::to_string(c.sticking) +
                                        " (their poses reported " + std::to_string(c.stickingPoses) + ")"
-                                 : std::string()));
+                                 : std::string()) +
+                     (c.takenBack ? "; taken back by the thrower " + std::to_string(c.takenBack) : std::string()));
 }
 
 void ClientStage::ReportMarkerGrenades(const peers::ClientTriggerThrows::Counts& c) {

@@ -73,6 +73,20 @@ ClientThrownCharges::Messages ClientThrownCharges::Triggered(const net::BattleMe
   return out;
 }
 
+ClientThrownCharges::Messages ClientThrownCharges::TakenBack(const net::BattleMessage366& recall, uint8_t seat) {
+  const uint64_t id = recall.Data.Field1.value;
+  if (!Holds(id)) return {};
+  out_.erase(std::remove_if(out_.begin(), out_.end(), [id](const Out& o) { return o.id == id; }), out_.end());
+  ++counts_.takenBack;
+  auto heard = std::make_shared<net::BattleMessage367>();
+  heard->Data.Field1 = seat;
+  heard->Data.Field2 = id;
+  auto removed = std::make_shared<net::BattleMessage368>();
+  removed->Data.Field1 = id;
+  removed->Data.Field2 = kReleased;
+  return {std::move(heard), std::move(removed)};
+}
+
 ClientThrownCharges::Messages ClientThrownCharges::Step(double now) {
   Messages out;
   const auto due = [now](const Out& o) { return o.releaseAt >= 0 && now >= o.releaseAt; };

@@ -12,7 +12,9 @@
 // tells the thrower its charge is gone. The moment lets the thrower's hands
 // reach the trigger and press it first: a charge gone before then would read
 // to its player as one lost before it could go off. A trigger with no charge
-// out is a warning and changes nothing. The match thread only.
+// out is a warning and changes nothing. A charge out and not yet set off can
+// be taken back by its thrower (366): every player hears of it (367) and the
+// charge is released (368, mode 3), as one that went off is. The match thread only.
 
 #include <cstdint>
 #include <utility>
@@ -23,6 +25,7 @@
 namespace kestrel::net {
 class BattleMessage200;
 class BattleMessage31;
+class BattleMessage366;
 class BattleMessage431;
 }  // namespace kestrel::net
 
@@ -53,6 +56,7 @@ class ClientThrownCharges {
     int released = 0;    ///< charges released after going off
     int sticking = 0;      ///< spawn records of the client's charges of kind 31 taken (among `thrown`)
     int stickingPoses = 0; ///< their later records, which moved them
+    int takenBack = 0;     ///< charges their thrower took back before they went off
   };
 
   /// The client's launch report: the throw taken; nothing for another object kind.
@@ -67,6 +71,15 @@ class ClientThrownCharges {
       if (o.releaseAt < 0) return true;
     return false;
   }
+  /// The charge `id` is the client's, out and not yet set off.
+  bool Holds(uint64_t id) const {
+    for (const Out& o : out_)
+      if (o.id == id && o.releaseAt < 0) return true;
+    return false;
+  }
+  /// The thrower (seat `seat`) takes back a charge it holds: the take-back heard and the charge removed;
+  /// nothing for a charge it does not hold.
+  Messages TakenBack(const net::BattleMessage366& recall, uint8_t seat);
   /// The releases due at `now`.
   Messages Step(double now);
   /// The centres of the blasts set off since the last call, for the map's blocks in their reach.

@@ -1285,6 +1285,10 @@ struct BattleMatch::Impl {
       }
       case net::BattleMessage366::MessageId: {
         const auto& recall = static_cast<const net::BattleMessage366&>(*r.message);
+        if (thrownCharges.Holds(recall.Data.Field1.value)) {
+          SendCounted(thrownCharges.TakenBack(recall, kClientSeat), thrownCharges, summary.thrownCharges);
+          return;
+        }
         const bool held = placements.Has(recall.Data.Field1.value);
         SendAnswer(placements.Recall(recall, kClientSeat));
         // The objective device taken back: no site holds it.

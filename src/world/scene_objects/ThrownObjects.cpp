@@ -617,6 +617,15 @@ void StickyObjectWrapper::PlayDestroyed() {
   PlaySoundCommand(model, kDestroyedSound);
 }
 
+engine::Ref<engine::Transform> StickyObjectWrapper::GetRetrieveTransform() const {
+  return GetPhysicsBody() ? GetPhysicsBody()->transform() : engine::Ref<engine::Transform>();
+}
+
+void StickyObjectWrapper::OnRetrieved() {
+  StopListening();
+  SubmitRemoveModel();
+}
+
 LinkedThrowable::LinkedThrowable(ecs::PackedId id, int32_t configId, int32_t team)
     : StickyObjectWrapper(id, configId, team) {
   SetReporter(std::make_unique<LinkedThrowableReporter>());

@@ -15,6 +15,7 @@
 #include "battle/DelayedCall.h"
 #include "battle/modes/ObjectiveController.h"
 #include "character/items/DeviceSupport.h"
+#include "character/items/ThrownObjectInterfaces.h"
 #include "engine/Animator.h"
 #include "engine/Gizmos.h"
 #include "engine/Matrix4x4.h"
@@ -298,9 +299,12 @@ class StickyObjectModel final : public TaggedModel<StickyObjectTag>, public IObj
   void Invoke() override { SetActive(false); }
 };
 
-/// Kind 37: sticks to the first suitable surface it touches. In the editor's
-/// gizmo pass it shows where the contacts that made it stick were.
-class StickyObjectWrapper : public ThrowableObjectWrapper, public engine::IGizmoDrawer {
+/// Kind 37: sticks to the first suitable surface it touches; its owner can take it back (the reach test
+/// measures its body). In the editor's gizmo pass it shows where the contacts that made it stick were.
+class StickyObjectWrapper : public ThrowableObjectWrapper,
+                            public engine::IGizmoDrawer,
+                            public character::IRetrievable,
+                            public character::IRetrieveHandler {
  public:
   static constexpr float kGizmoRadius = 0.03f;
   static constexpr float kGizmoNormalLength = 0.2f;
@@ -329,6 +333,10 @@ class StickyObjectWrapper : public ThrowableObjectWrapper, public engine::IGizmo
   void SubmitRemoveModel();
   void PlayDestroyed();
   void OnDrawGizmos() override;
+  /// The body's transform; none before the body is made.
+  engine::Ref<engine::Transform> GetRetrieveTransform() const override;
+  /// Its owner picks it up: it sticks no more and its model goes out of sight until the server removes it.
+  void OnRetrieved() override;
 
   IStickReporter* GetReporter() const { return reporter_.get(); }
   void SetReporter(std::unique_ptr<IStickReporter> reporter) { reporter_ = std::move(reporter); }

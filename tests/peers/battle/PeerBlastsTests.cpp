@@ -172,6 +172,46 @@ TEST(ClientThrownCharges, TheTriggerSetsOffTheChargeWhereItWasThrownHitsTheEnemi
   EXPECT_EQ(log.Count(engine::LogType::Warning, "has no thrown charge out"), 1u);
 }
 
+// The thrower takes its charge back before setting it off: the take-back is heard and the charge released,
+// after which the trigger finds nothing out; a charge already set off, and one never thrown, are
+// not held and give nothing.
+TEST(ClientThrownCharges, ATakenBackChargeIsRemovedAndCannotGoOff) {
+  Yard y;
+  ClientThrownCharges charges;
+  const uint64_t kept = PackedIdUtil::Compose(ClientThrownCharges::kObjectKind, 1, 0, 14);
+  const uint64_t fired = PackedIdUtil::Compose(ClientThrownCharges::kObjectKind, 1, 1, 14);
+  for (const uint64_t id : {kept, fired}) {
+    net::BattleMessage200 launch;
+    launch.Data.ObjectId = id;
+    launch.Data.Field3.Field1 = N({8, 0, 9});
+    charges.Launched(launch);
+  }
+  net::BattleMessage366 recall;
+  recall.Data.Field1 = kept;
+  ASSERT_TRUE(charges.Holds(kept));
+  const PeerPlayers::Messages back = charges.TakenBack(recall, 1);
+  ASSERT_EQ(back.size(), 2u);
+  ASSERT_EQ(back[0]->Id(), net::BattleMessage367::MessageId);
+  EXPECT_EQ(static_cast<const net::BattleMessage367&>(*back[0]).Data.Field1.value, 1);
+  EXPECT_EQ(static_cast<const net::BattleMessage367&>(*back[0]).Data.Field2.value, kept);
+  ASSERT_EQ(back[1]->Id(), net::BattleMessage368::MessageId);
+  EXPECT_EQ(static_cast<const net::BattleMessage368&>(*back[1]).Data.Field1.value, kept);
+  EXPECT_EQ(static_cast<int32_t>(static_cast<const net::BattleMessage368&>(*back[1]).Data.Field2),
+            ClientThrownCharges::kReleased);
+  EXPECT_FALSE(charges.Holds(kept));
+  EXPECT_TRUE(charges.TakenBack(recall, 1).empty()) << "taken back once";
+
+  net::BattleMessage31 trigger;
+  charges.Triggered(trigger, y.players, 10.0);
+  EXPECT_EQ(charges.GetCounts().wentOff, 1) << "only the charge still out goes off";
+  recall.Data.Field1 = fired;
+  EXPECT_FALSE(charges.Holds(fired)) << "a charge set off is no longer the thrower's to take";
+  EXPECT_TRUE(charges.TakenBack(recall, 1).empty());
+  recall.Data.Field1 = PackedIdUtil::Compose(ClientThrownCharges::kObjectKind, 1, 2, 14);
+  EXPECT_TRUE(charges.TakenBack(recall, 1).empty()) << "never thrown";
+  EXPECT_EQ(charges.GetCounts().takenBack, 1);
+}
+
 // The client's zone charge: its launch is taken; after its flight it is landed once on the floor a few metres
 // out along the throw's level direction (a repeated launch is taken again but not landed twice), and removed
 // after its time; a round's end removes what is still out; a grenade's launch is nothing.

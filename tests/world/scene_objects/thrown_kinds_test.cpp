@@ -366,6 +366,36 @@ TEST_F(ThrownKinds, AStickingObjectOnASurfaceTurnsItsUpAxisToTheNormalAndListens
   EXPECT_EQ(engine::Gizmos::color(), engine::Color::white()) << "the colour is put back";
 }
 
+// The sticking kinds (the helper 18, the linked charge 31 and 37 itself) are what their owner takes back:
+// the reach test measures the body, which is where the object stuck, and once taken up it hides; another thrown
+// kind is not retrievable.
+TEST_F(ThrownKinds, TheStickingKindsOfferTheirBodyToTheRetrieveSearch) {
+  LiveAt(1);
+  for (const uint32_t kind : {18u, 31u, 37u}) {
+    auto* sticky = Make<StickyObjectWrapper>(kind, kind);
+    ASSERT_NE(sticky, nullptr) << kind;
+    sticky->Launch({0, 1, 0}, engine::Quaternion::identity(), {0, 0, 1});
+    const auto* retrievable = dynamic_cast<const character::IRetrievable*>(Context().FindWorldObject(sticky->GetId()));
+    ASSERT_NE(retrievable, nullptr) << kind;
+    sticky->GetPhysicsBody()->transform()->SetPosition({0.5f, 1.2f, 2});
+    const engine::Ref<engine::Transform> at = retrievable->GetRetrieveTransform();
+    ASSERT_TRUE(at) << kind;
+    EXPECT_EQ(at->position(), engine::Vector3(0.5f, 1.2f, 2)) << kind;
+
+    // Told it is being taken back: it sticks to nothing more and its model hides once the commands run.
+    auto* handler = dynamic_cast<character::IRetrieveHandler*>(sticky);
+    ASSERT_NE(handler, nullptr) << kind;
+    ASSERT_TRUE(sticky->GetStickyModel()->IsActive());
+    handler->OnRetrieved();
+    EXPECT_FALSE(sticky->IsListening()) << kind;
+    Frames(1);
+    EXPECT_FALSE(sticky->GetStickyModel()->IsActive()) << kind;
+  }
+  auto* held = Make<HeldThrowable>(17, 17);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(dynamic_cast<const character::IRetrievable*>(held), nullptr);
+}
+
 TEST_F(ThrownKinds, AnAlignedObjectKeepsOnlyItsFirstContactAndOnlyItsOwnerReports) {
   LiveAt(1);
   auto* aligned = Make<AlignedThrowableWrapper>(33, 1, 5);  // another player's
