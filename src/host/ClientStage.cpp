@@ -101,6 +101,7 @@
 #include "ui/panels/settings/GeneralSettingsPage.h"
 #include "net/lobby/LobbyConnectionManager.h"
 #include "net/lobby/NetSend.h"
+#include "battle/session/Focus.h"
 #include "battle/session/CharacterSpawnInfo.h"
 #include "battle/session/PlayerRemovals.h"
 #include "battle/BattleClient.h"
@@ -2979,6 +2980,9 @@ void ClientStage::ReportSummary() {
                          std::to_string(d.takenBack) + ", cars returned to the kit " + std::to_string(d.carsReturned) +
                          "; the server put a car out at the map's anchor " + std::to_string(m.droneAnchorPlacements) +
                          " time(s), the client's drone placed " + std::to_string(d.anchorPlacements) + " there");
+      const battle::DeviceFocusTally& f = battle::GetDeviceFocusTally();
+      context_->Progress("summary: the battle camera looked through a device " + std::to_string(f.focused) +
+                         " time(s); the look ended " + std::to_string(f.ended) + " time(s)");
     }
     ReportClientCameras(m.clientCameras);
     ReportQuickMessages(m.quickMessages);

@@ -384,6 +384,8 @@ class BattleSession {
   bool IsStarted() const { return started_; }
   void SetStarted(bool started) { started_ = started; }
   bool IsReplaying() const { return state_ == kReplaying; }
+  /// A replay and its end run recorded commands again: what they show was counted when they came live.
+  bool IsRerunningRecorded() const { return state_ == kReplaying || state_ == kEndingReplay; }
   bool IsRewinding() const { return state_ == kRewinding; }
   bool IsLiveOrCatchingUp() const { return state_ == kLive || state_ == kCatchingUp; }
 

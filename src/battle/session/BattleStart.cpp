@@ -620,6 +620,11 @@ void BattleSession::SetFocus(IFocusTarget* focus) {
   ReportCameraTarget();
 }
 
+DeviceFocusTally& GetDeviceFocusTally() {
+  static DeviceFocusTally tally;
+  return tally;
+}
+
 void DeviceFocus::Attach(CameraPose& pose) { UpdatePose(pose); }
 
 void DeviceFocus::UpdatePose(CameraPose& pose) {
@@ -636,12 +641,14 @@ void BattleSession::FocusDevice(const IFocusDevice* device) {
   // The focus ends inside its own exit, while it is still the session's focus.
   auto focus = std::make_unique<DeviceFocus>(device->GetFocusPosition(), device->GetFocusRotation(),
                                              device->GetFocusViewValue(), [this] {
+                                               ++GetDeviceFocusTally().ended;
                                                if (objectFocus_ && objectFocus_.get() == focus_) {
                                                  endedFocus_ = std::move(objectFocus_);
                                                }
                                              });
   std::unique_ptr<DeviceFocus> previous = std::move(objectFocus_);
   objectFocus_ = std::move(focus);
+  ++GetDeviceFocusTally().focused;
   SetFocus(objectFocus_.get());
   if (previous && previousFocus_ == previous.get()) previousFocus_ = nullptr;
 }

@@ -87,11 +87,6 @@ RemoteShotTally& GetRemoteShotTally() {
   return tally;
 }
 
-namespace {
-/// A replay and its end run recorded commands again: what they show was counted when they came live.
-bool RerunsRecorded(int state) { return state == BattleSession::kReplaying || state == BattleSession::kEndingReplay; }
-}  // namespace
-
 void BattleSession::OnRemoteShots(int playerId, int fireMode, const std::vector<RemoteShot>& shots,
                                   std::vector<engine::Vector3>& hitPoints) {
   if (localPlayerId_ != 0 && playerId == localPlayerId_) return;
@@ -105,7 +100,7 @@ void BattleSession::OnRemoteShots(int playerId, int fireMode, const std::vector<
   if (!weapon || !character) return;
   // A replay shows the recorded shots again; the tally counts each once, as it came live.
   RemoteShotTally rerun;
-  RemoteShotTally& tally = RerunsRecorded(state_) ? rerun : GetRemoteShotTally();
+  RemoteShotTally& tally = IsRerunningRecorded() ? rerun : GetRemoteShotTally();
   ++tally.relays;
   tally.rays += static_cast<int>(count);
   weapon->PresentFire(fireMode);
@@ -485,7 +480,7 @@ void BattleSession::OnHits(int attackerId, const std::vector<HitRecord>& hits) {
     }
     if (victim && !attackerLocal) {
       victim->ShowHit(hit.part, ray, hit.first, hit.second);
-      if (!RerunsRecorded(state_)) ++GetRemoteShotTally().hitsShown;
+      if (!IsRerunningRecorded()) ++GetRemoteShotTally().hitsShown;
     }
   }
 }

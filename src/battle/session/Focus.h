@@ -95,4 +95,12 @@ class DeviceFocus final : public IFocusTarget, public ICameraTarget {
   std::function<void()> onEnd_;
 };
 
+/// The run's looks through a controlled device, for the summary: focuses made and ended.
+struct DeviceFocusTally {
+  int focused = 0;
+  int ended = 0;
+};
+
+DeviceFocusTally& GetDeviceFocusTally();
+
 }  // namespace kestrel::battle

@@ -9,6 +9,7 @@
 #include "battle/buffs/StatusBoard.h"
 #include "battle/commands/CommandCenter.h"
 #include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
 #include "battle/session/CharacterSpawnInfo.h"
 #include "character/core/CharacterEntityComponents.h"
 #include "character/core/Equipment.h"
@@ -678,7 +679,9 @@ int recentFireMarks = 0;
 void Character::SetRecentFireMark(float endTime) {
   recentFire_ = true;
   recentFireEnd_ = endTime;
-  ++recentFireMarks;
+  // A replay sets the mark again on its recorded shots; the count is of the marks the live shots set.
+  const battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  if (!session || !session->IsRerunningRecorded()) ++recentFireMarks;
 }
 
 int Character::GetRecentFireMarksSet() { return recentFireMarks; }

@@ -31,6 +31,10 @@ float ScoutDrone::GetLaunchSpeed() const {
   return row ? row->GetColumn9() : 0;
 }
 
+engine::Vector3 ScoutDrone::GetFocusPosition() const { return car_.GetPosition(); }
+engine::Quaternion ScoutDrone::GetFocusRotation() const { return car_.GetRotation(); }
+int ScoutDrone::GetFocusViewValue() const { return static_cast<int>(car_.GetViewValue()); }
+
 void ScoutDrone::TakeBack() { car_.Deactivate(); }
 
 }  // namespace kestrel::world

@@ -3,13 +3,14 @@
 // the world under the owner's own driving, launching it hands the throw to
 // that driving, taking it back stores it again. Main thread only.
 
+#include "battle/session/Focus.h"
 #include "character/items/ScoutDroneController.h"
 
 namespace kestrel::world {
 
 class SceneItem;
 
-class ScoutDrone final : public character::IScoutDrone {
+class ScoutDrone final : public character::IScoutDrone, public battle::IFocusDevice {
  public:
   explicit ScoutDrone(SceneItem& car) : car_(car) {}
   ecs::PackedId GetCarId() const override;
@@ -28,6 +29,10 @@ class ScoutDrone final : public character::IScoutDrone {
   float GetLaunchSpeed() const override;
   /// Back in store: not interactable, no controller, no view.
   void TakeBack() override;
+  /// The car's pose and view value, for the battle camera's look through it.
+  engine::Vector3 GetFocusPosition() const override;
+  engine::Quaternion GetFocusRotation() const override;
+  int GetFocusViewValue() const override;
   SceneItem& GetSceneItem() const { return car_; }
 
  private:

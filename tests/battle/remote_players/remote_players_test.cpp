@@ -437,6 +437,32 @@ TEST_F(RemotePlayersTest, AReplayShowsARecordedShotAndHitAgainWithoutCountingThe
   EXPECT_EQ(channelErrors_, 0);
 }
 
+// A replay sets a character's recent fire mark again, as its shots come again; the run counts the live marks only.
+TEST_F(RemotePlayersTest, AReplaySetsTheRecentFireMarkAgainWithoutCountingIt) {
+  constexpr uint8_t kShooter = 8;
+  {
+    StepSequence steps;
+    kestrel::testing::LogCapture quiet;  // no agent prefab in the test's resources
+    Session().AddRemoteCharacterStep(Spawn(kShooter), steps);
+    Session().RunSequence(steps);
+  }
+  auto* shooter = dynamic_cast<Character*>(Session().FindCharacter(kShooter));
+  ASSERT_NE(shooter, nullptr);
+  const int before = Character::GetRecentFireMarksSet();
+  shooter->SetRecentFireMark(1);
+  EXPECT_EQ(Character::GetRecentFireMarksSet(), before + 1) << "a live mark counts";
+  Step(0.1f);
+  Session().StartReplay(nullptr, nullptr, 3);
+  ASSERT_TRUE(Session().IsRerunningRecorded());
+  shooter->SetRecentFireMark(2);
+  EXPECT_TRUE(shooter->HasRecentFireMark()) << "the replay still shows the mark";
+  EXPECT_EQ(Character::GetRecentFireMarksSet(), before + 1) << "a replayed mark does not count again";
+  Session().EndReplay();
+  shooter->SetRecentFireMark(3);
+  EXPECT_EQ(Character::GetRecentFireMarksSet(), before + 2) << "live again after the replay";
+  EXPECT_EQ(channelErrors_, 0);
+}
+
 // The scoped mate's relayed sight switches, as the peer sends them, reach its linked rifle's module: the item's
 // mode follows them, and an item action that is no sight switch leaves the mode alone.
 TEST_F(RemotePlayersTest, ARelayedSightSwitchSetsTheLinkedRiflesMode) {
