@@ -134,7 +134,7 @@ if has_option --character; then
   # The board breaker's character: its board put up on the north door, then broken with the board's breaker.
   road battle-board-breaker --battle --bot 1 --character 8200 --round-seconds 16 --seconds "$seconds"
   # The extra gun's character: its reporting second weapon taken into the hands and out, its extra gun taken out
-  # with its panel toggle and put back.
+  # with its panel toggle as its timed use, which fires its one shot on the release (twice).
   road battle-extra-gun --battle --bot 1 --character 8210 --round-seconds 16 --seconds "$seconds"
   # The sensor's character: an opponent's sensor on the doorway in front, which the bot walks through.
   road battle-sensor --battle --bot 1 --character 8800 --round-seconds 16 --seconds "$seconds"

@@ -45,6 +45,7 @@
 #include "battle/features/SpotCheck.h"
 #include "battle/features/SyncSystems.h"
 #include "character/ClipPlane.h"
+#include "character/items/ExtraWeaponController.h"
 #include "character/local_agent/CameraAreaTracker.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/remote/RemoteCharacterAgent.h"
@@ -2875,6 +2876,9 @@ void ClientStage::ReportSummary() {
       context_->Progress("summary: the client's gun strikes " + std::to_string(m.clientStrikes) + " (at a target " +
                          std::to_string(m.clientStrikesOnTarget) + ", refused " +
                          std::to_string(m.clientStrikesRefused) + ")");
+    if (const int extraShots = character::ExtraWeaponController::ShotsFired(); extraShots > 0)
+      context_->Progress("summary: the client's extra gun fired " + std::to_string(extraShots) +
+                         " shot(s), the client's shots in all " + std::to_string(m.clientShots));
     if (m.clientBoardsBroken + m.clientBreaksRefused > 0)
       context_->Progress("summary: the client's breaks of a board sent down to every player " +
                          std::to_string(m.clientBoardsBroken) + ", refused " + std::to_string(m.clientBreaksRefused));

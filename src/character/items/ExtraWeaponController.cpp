@@ -15,6 +15,11 @@ namespace {
 /// The shot's action: a day long, so that only the next action ends it.
 constexpr uint8_t kShotAction = 44;
 
+int& ShotCount() {
+  static int shots = 0;
+  return shots;
+}
+
 ExtraWeaponController* ExtraOf(const ActionState& state) {
   return dynamic_cast<ExtraWeaponController*>(state.GetController());
 }
@@ -32,6 +37,8 @@ void BackToSlotItem(const ActionState& state, bool& switched) {
     agent->SwitchToSlotEquipmentThen(1, {});
 }
 }  // namespace
+
+int ExtraWeaponController::ShotsFired() { return ShotCount(); }
 
 void ExtraWeaponController::SetupStates() {
   EquipmentController::SetupStates();
@@ -93,6 +100,7 @@ void ExtraWeaponFireState::OnEnter(ActionState* previous) {
   if (Character* character = c->GetCharacter())
     battle::CommandCenter::PlayAction(character, kShotAction, battle::CommandCenter::kDefaultActionParams);
   c->Fire(0, 1);
+  ++ShotCount();
   if (LocalCharacterAgent* agent = Owner()) agent->SignalMoveStateIfIdle();
 }
 

@@ -32,6 +32,8 @@ class ExtraWeaponController : public WeaponController {
   ActionState* GetShotState() const { return fireState_; }
   ActionState* GetWaitState() const { return waitState_; }
   int32_t GetProjectileObjectKind() const override { return kProjectileKind; }
+  /// The shots every extra gun of this process has fired (the host's summary reads it).
+  static int ShotsFired();
 
  private:
   ActionState* fireState_ = nullptr;

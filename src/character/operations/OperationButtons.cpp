@@ -11,6 +11,7 @@
 #include "character/core/Character.h"
 #include "character/core/WeaponItem.h"
 #include "character/items/DualSightRifleController.h"
+#include "character/core/UseBindings.h"
 #include "character/items/ExtraWeaponController.h"
 #include "character/items/SmallItemControllers.h"
 #include "character/local_agent/ControllerOfClass.h"
@@ -85,17 +86,30 @@ void ExtraWeaponToggle::OnHeldControllerAdded(EquipmentController* controller) {
   if (controller && controller == controller_) SetOperationId(kPutBackId);
 }
 
+TimedUseBinding* ExtraWeaponToggle::UseBinding() const {
+  return controller_ ? dynamic_cast<TimedUseBinding*>(controller_->GetStateSlotB()) : nullptr;
+}
+
 void ExtraWeaponToggle::Update() {
   if (!controller_) return;
   if (!MovementAllowsSwitch(agent_) || !Take(Input().ExtraWeaponPressed)) return;
   if (agent_.GetHeldController() == controller_) {
     agent_.SwitchToSlotEquipmentThen(1, {});
-  } else {
-    agent_.SwitchTo(&controller_->GetItem(), 1);
+    return;
   }
+  // With the extra item's timed use (its listener installs it) the gun comes out as that use: the release
+  // confirms it, and the confirmed use is what fires the one shot. A use that is not ready only takes it out.
+  if (TimedUseBinding* use = UseBinding(); use && use->Trigger()) return;
+  agent_.SwitchTo(&controller_->GetItem(), 1);
 }
 
+bool ExtraWeaponToggle::TakesHold() const { return UseBinding() != nullptr; }
+
 void ExtraWeaponToggle::Press() { Input().ExtraWeaponPressed = true; }
+
+void ExtraWeaponToggle::LetGo() {
+  if (TimedUseBinding* use = UseBinding()) use->Confirm();
+}
 
 // ---- auxiliary item ----
 

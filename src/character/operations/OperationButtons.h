@@ -14,6 +14,7 @@ namespace kestrel::character {
 class BattleTimer;
 class DualSightRifleController;
 class ExtraWeaponController;
+class TimedUseBinding;
 class RemoveToxinController;
 class TimedOperation;
 
@@ -42,9 +43,13 @@ class ExtraWeaponToggle final : public AgentOperation {
   ExtraWeaponController* GetController() const { return controller_; }
   void Update() override;
   void Release() override;
+  /// Held while the controller carries its timed use: the release confirms a use the press started.
+  bool TakesHold() const override;
   void Press() override;
+  void LetGo() override;
 
  private:
+  TimedUseBinding* UseBinding() const;
   void OnHeldControllerRemoved(EquipmentController* controller);
   void OnHeldControllerAdded(EquipmentController* controller);
   ExtraWeaponController* controller_ = nullptr;
