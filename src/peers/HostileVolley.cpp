@@ -81,28 +81,23 @@ std::vector<std::vector<uint8_t>> HostileVolley::AimedAt(uint8_t seat, uint16_t 
   value.Data.Field2.value = object;
   value.Data.Field3.value = 7;
   add(value);
-  net::BattleMessage361 placement;
-  placement.Data.Field1.value = seat;
-  placement.Data.Field2.value = slot;
-  placement.Data.Field6 = 2;
-  add(placement);
-  net::BattleMessage365 raise;
-  raise.Data.Field1.value = seat;
-  raise.Data.Field2.value = object;
-  raise.Data.Field3 = 2;
-  add(raise);
-  // A placement of the gun's slot, which the death's replay takes back, and an operate start on the
-  // gun's object as though it were a device.
-  net::BattleMessage361 placed;
-  placed.Data.Field1.value = seat;
-  placed.Data.Field2.value = slot;
-  placed.Data.Field6 = 1;
-  add(placed);
-  net::BattleMessage365 operate;
-  operate.Data.Field1.value = seat;
-  operate.Data.Field2.value = object;
-  operate.Data.Field3 = 1;
-  add(operate);
+  // A placement of the gun's slot in a mode, and an attach of the gun's object of a type.
+  auto placeAndAttach = [&](int mode, int type) {
+    net::BattleMessage361 placement;
+    placement.Data.Field1.value = seat;
+    placement.Data.Field2.value = slot;
+    placement.Data.Field6 = mode;
+    add(placement);
+    net::BattleMessage365 attach;
+    attach.Data.Field1.value = seat;
+    attach.Data.Field2.value = object;
+    attach.Data.Field3 = type;
+    add(attach);
+  };
+  placeAndAttach(2, 2);
+  // A placement the death's replay takes back, and an operate start on the gun's object as though it
+  // were a device.
+  placeAndAttach(1, 1);
   return out;
 }
 
