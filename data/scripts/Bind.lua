@@ -23,7 +23,7 @@ if LobbySession.IsConfigured() then
   local written = AppVersion()
   written.Major, written.Minor, written.Patch, written.Text1 = 1, 0, 0, "sample"
   AppLog.Notice("scripts: the client is " .. version:Format() .. " (" .. version:ToPrefixedDotted() .. ", " ..
-    (version:Equals(written) and "as" or "newer than") .. " the scripts' " .. written:ToText() .. ")")
+    (version:Equals(written) and "as" or "not") .. " the scripts' " .. written:ToText() .. ")")
   LobbySession.Connect()
 end
 

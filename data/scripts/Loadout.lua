@@ -331,7 +331,8 @@ Loadout.NoteMoves = {
 function Loadout.ScrollNotes()
   local view = Loadout.ui.refs.Notes
   local content = view.transform:Find("Viewport/Content").gameObject:GetComponent("RectTransform")
-  Loadout.noteStops = Loadout.noteStops or {}
+  -- Each opening of the screen reads its own stops.
+  if Loadout.step == Loadout.NoteMoves[1].step or not Loadout.noteStops then Loadout.noteStops = {} end
   for i, move in ipairs(Loadout.NoteMoves) do
     if move.step == Loadout.step then
       if i > 1 then Loadout.noteStops[#Loadout.noteStops + 1] = string.format("%g", content.anchoredPosition.y) end

@@ -513,7 +513,7 @@ function InvokeQuery(target, row, field)
   if target == "Ranks" and Ranks[row] then return Ranks[row][field] end
   if target == "Items" and RewardItems[row] then return RewardItems[row][field] end
   -- A time of a minute or more reads as the minutes' text.
-  if target == "TimeText" then return row >= 60 and 600 or nil end
+  if target == "TimeText" then return type(row) == "number" and row >= 60 and 600 or nil end
   return nil
 end
 
@@ -1406,7 +1406,9 @@ function OpenView(key, layer, args)
     -- The lobby's notice of rewards granted: its kind, then each item with its amount.
     local items = {}
     for _, record in ipairs(args or {}) do
-      items[#items + 1] = string.format("%d x%d", math.tointeger(record:GetField0()), math.tointeger(record:GetField1()))
+      -- The lobby's values as it sent them: a value that is not a whole number is named, not refused.
+      items[#items + 1] = string.format("%s x%s", tostring(math.tointeger(record:GetField0()) or record:GetField0()),
+        tostring(math.tointeger(record:GetField1()) or record:GetField1()))
     end
     AppLog.Notice(string.format("scripts: the lobby's reward notice of kind %d: %s", layer, table.concat(items, ", ")))
     return
@@ -1548,7 +1550,8 @@ function BattleStart.Roster(data)
     local names = {}
     for _, player in ipairs(list) do
       -- Names go on the markers: cleaned of the marker markup.
-      names[#names + 1] = string.format("%s (kind %s)", MarkerTextCleaner.Clean(tostring(player.Field6)),
+      local name = tostring(player.Field6)
+      names[#names + 1] = string.format("%s (kind %s)", MarkerTextCleaner and MarkerTextCleaner.Clean(name) or name,
         tostring(player.Field5))
     end
     named[side] = string.format("side %d: %s", side, #names > 0 and table.concat(names, ", ") or "nobody")

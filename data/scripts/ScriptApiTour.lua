@@ -220,7 +220,7 @@ function ScriptApiTour:Displays()
   for _, kind in ipairs({ ItemIconDisplay, ItemLevelDisplay, ScriptIconSlot, CountLabelSlot }) do
     local made = kind.New()
     if made and made.RowId == 0 then bare = bare + 1 end
-    made:Release()
+    if made then made:Release() end
   end
   for _, d in ipairs({ level, stars, icon, badge }) do d:Release() end
   ScriptApi.DestroyObject(holder.gameObject)

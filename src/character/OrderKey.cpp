@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-
 namespace kestrel::character {
 
 std::string OrderKey::ToString() const { return "(" + std::to_string(Major) + ", " + std::to_string(Minor) + ")"; }

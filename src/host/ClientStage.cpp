@@ -2126,12 +2126,15 @@ void ClientStage::FollowControls() {
 
 void ClientStage::FollowLookTarget() {
   auto* agent = dynamic_cast<character::LocalCharacterAgent*>(battle::BattleSession::GetLocalAgent());
-  const engine::Transform* target = agent ? agent->GetLookTarget().get() : nullptr;
-  if (target) ++lookTargetFrames_;
-  if (target == lookTargetSeen_) return;
-  if (lookTargetSeen_) ++lookTargetsDropped_;
-  if (target && ++lookTargetsTaken_ == 1) context_->Progress("battle: the look assist took its first target");
+  // Held by its handle: a target destroyed and another made at its place are two targets.
+  const engine::Ref<engine::Transform> target = agent ? agent->GetLookTarget() : engine::Ref<engine::Transform>();
+  const bool holding = static_cast<bool>(target);
+  if (holding) ++lookTargetFrames_;
+  if (holding == lookTargetHeld_ && target == lookTargetSeen_) return;
+  if (lookTargetHeld_) ++lookTargetsDropped_;
+  if (holding && ++lookTargetsTaken_ == 1) context_->Progress("battle: the look assist took its first target");
   lookTargetSeen_ = target;
+  lookTargetHeld_ = holding;
 }
 
 void ClientStage::FollowBattle() {

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Object.h"
+#include "engine/Transform.h"
 #include "engine/Vector.h"
 #include "engine/physics/Physics.h"
 #include "host/AppEvents.h"
@@ -421,7 +423,8 @@ class ClientStage final : public HostStage {
   bool replaySkipped_ = false;  // the kill replay's skip tapped on --skip-replay
   /// On --look-tracking: the look target last seen, how often one was taken and dropped, and the
   /// frames one was held.
-  const engine::Transform* lookTargetSeen_ = nullptr;
+  engine::Ref<engine::Transform> lookTargetSeen_;
+  bool lookTargetHeld_ = false;
   int lookTargetsTaken_ = 0;
   int lookTargetsDropped_ = 0;
   int lookTargetFrames_ = 0;

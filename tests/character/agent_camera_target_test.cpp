@@ -70,7 +70,10 @@ TEST(AgentCameraTarget, TheMateAWatcherLooksThroughIsFocusedAndNoOtherCharacter)
   session.SetFocus(second.agent);
   EXPECT_FALSE(watched->IsFocused());
   EXPECT_TRUE(other->IsFocused()) << "a focused agent of its own";
+  session.SetFocus(&watcher);
   session.SetFocus(nullptr);
+  EXPECT_FALSE(watched->IsFocused()) << "with no focus the camera's last target focuses nothing";
+  EXPECT_FALSE(other->IsFocused());
   mate.agent->Release();
   second.agent->Release();
 }

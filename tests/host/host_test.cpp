@@ -201,6 +201,7 @@ TEST(HostOptions, BattleRoadSwitchesSetOnlyTheirOwnField) {
       {"--hostile-peer", &HostOptions::hostilePeer},    {"--mid-round-join", &HostOptions::midRoundJoin},
       {"--peers-lie", &HostOptions::peersLie},          {"--down-forms", &HostOptions::downForms},
       {"--break-watched-camera", &HostOptions::breakWatchedCamera},
+      {"--wound-watched-mates", &HostOptions::woundWatchedMates},
       {"--peer-tools", &HostOptions::peerTools},        {"--variant-b", &HostOptions::variantB},
       {"--control-modes", &HostOptions::controlModes},  {"--skip-replay", &HostOptions::skipReplay},
       {"--culling", &HostOptions::culling},             {"--battle-hooks", &HostOptions::battleHooks},

@@ -122,9 +122,11 @@ bool Character::IsFocused() const {
   battle::BattleSession* session = manager ? manager->GetSession() : nullptr;
   if (!session || !GetOwner()) return false;
   auto* own = static_cast<battle::IFocusTarget*>(GetOwner());
-  if (session->GetFocusTarget() == own) return true;
+  battle::IFocusTarget* focus = session->GetFocusTarget();
+  if (focus == own) return true;
   // A put-out player watching a mate focuses the spectator roster; the camera looks through the
-  // watched mate's agent then.
+  // watched mate's agent then. With no focus the camera's last target is stale and focuses nothing.
+  if (!focus) return false;
   battle::ICameraTarget* camera = session->GetCameraTarget();
   return camera && camera == own->GetCameraTarget();
 }

@@ -73,7 +73,6 @@ const ItemClass* ItemClasses::Find(std::string_view stem) {
   return it == Classes().end() ? nullptr : &it->second;
 }
 
-
 std::vector<std::string> ItemClasses::Stems() {
   std::vector<std::string> stems;
   for (const auto& [stem, c] : Classes()) stems.push_back(stem);

@@ -1,5 +1,7 @@
 #include "character/operations/OperationButtons.h"
 
+#include <utility>
+
 #include "character/weapons/RemoteViewController.h"
 
 #include "battle/RequestSender.h"
@@ -93,13 +95,17 @@ TimedUseBinding* ExtraWeaponToggle::UseBinding() const {
 void ExtraWeaponToggle::Update() {
   if (!controller_) return;
   if (!MovementAllowsSwitch(agent_) || !Take(Input().ExtraWeaponPressed)) return;
+  const bool released = std::exchange(confirmOnTrigger_, false);
   if (agent_.GetHeldController() == controller_) {
     agent_.SwitchToSlotEquipmentThen(1, {});
     return;
   }
   // With the extra item's timed use (its listener installs it) the gun comes out as that use: the release
   // confirms it, and the confirmed use is what fires the one shot. A use that is not ready only takes it out.
-  if (TimedUseBinding* use = UseBinding(); use && use->Trigger()) return;
+  if (TimedUseBinding* use = UseBinding(); use && use->Trigger()) {
+    if (released) use->Confirm();
+    return;
+  }
   agent_.SwitchTo(&controller_->GetItem(), 1);
 }
 
@@ -108,6 +114,11 @@ bool ExtraWeaponToggle::TakesHold() const { return UseBinding() != nullptr; }
 void ExtraWeaponToggle::Press() { Input().ExtraWeaponPressed = true; }
 
 void ExtraWeaponToggle::LetGo() {
+  // A tap within one frame: the press is not taken yet, so the use it starts has nothing to confirm now.
+  if (Input().ExtraWeaponPressed) {
+    confirmOnTrigger_ = true;
+    return;
+  }
   if (TimedUseBinding* use = UseBinding()) use->Confirm();
 }
 

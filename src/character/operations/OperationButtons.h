@@ -53,6 +53,8 @@ class ExtraWeaponToggle final : public AgentOperation {
   void OnHeldControllerRemoved(EquipmentController* controller);
   void OnHeldControllerAdded(EquipmentController* controller);
   ExtraWeaponController* controller_ = nullptr;
+  // A release that came before the frame took its press: the use it starts is confirmed at once.
+  bool confirmOnTrigger_ = false;
 };
 
 /// Only sets up the controller of an item the character carries beside its slots.

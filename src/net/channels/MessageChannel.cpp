@@ -73,7 +73,6 @@ void MessageChannel::SetHeartbeat(bool enabled) {
   if (heartbeat_) heartbeat_->SetEnabled(enabled);
 }
 
-
 void MessageChannel::Close() {
   if (std::shared_ptr<BattleSocketClient> client = client_) {
     try {

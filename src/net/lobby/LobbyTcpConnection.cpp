@@ -265,5 +265,4 @@ bool LobbyTcpConnection::IsConnected() {
   return !IsClosed();
 }
 
-
 }  // namespace kestrel::net
