@@ -7,6 +7,18 @@
 
 namespace kestrel::platform {
 
+namespace {
+// The stand-in's journals keep the latest entries only: a per-frame post or parameter over a long run
+// would otherwise grow without bound.
+constexpr size_t kJournalLimit = 65536;
+
+template <typename T>
+void Journal(std::vector<T>& journal, T entry) {
+  journal.push_back(std::move(entry));
+  if (journal.size() > kJournalLimit) journal.erase(journal.begin(), journal.begin() + kJournalLimit / 4);
+}
+}  // namespace
+
 uint32_t SoundIdFromName(std::string_view name) {
   uint32_t hash = 2166136261u;
   for (char ch : name) {
@@ -22,7 +34,7 @@ uint32_t SoundEngineStandIn::PostEvent(uint32_t eventId, int64_t emitterId) {
   std::lock_guard<std::mutex> lock(mutex_);
   uint32_t playing = nextPlayingId_++;
   if (nextPlayingId_ == 0) nextPlayingId_ = 1;
-  posted_.push_back({eventId, emitterId, playing});
+  Journal(posted_, PostedSoundEvent{eventId, emitterId, playing});
   return playing;
 }
 
@@ -84,7 +96,7 @@ int SoundEngineStandIn::pendingCallbacks() const {
 
 void SoundEngineStandIn::StopAllOnObject(int64_t emitterId) {
   std::lock_guard<std::mutex> lock(mutex_);
-  stoppedObjects_.push_back(emitterId);
+  Journal(stoppedObjects_, emitterId);
 }
 
 std::vector<int64_t> SoundEngineStandIn::stoppedObjects() const {
@@ -99,7 +111,7 @@ void SoundEngineStandIn::SetSwitch(uint32_t groupId, uint32_t stateId, int64_t e
 
 void SoundEngineStandIn::SetRtpcValue(uint32_t parameterId, float value, std::optional<int64_t> emitterId) {
   std::lock_guard<std::mutex> lock(mutex_);
-  parameters_.push_back({parameterId, value, emitterId});
+  Journal(parameters_, ParameterSetting{parameterId, value, emitterId});
 }
 
 std::optional<uint32_t> SoundEngineStandIn::SwitchOf(uint32_t groupId, int64_t emitterId) const {
@@ -140,7 +152,7 @@ void SoundEngineStandIn::StopAll() {
 
 void SoundEngineStandIn::StopPlaying(uint32_t playingId) {
   std::lock_guard<std::mutex> lock(mutex_);
-  stopped_.push_back(playingId);
+  Journal(stopped_, playingId);
 }
 
 std::vector<uint32_t> SoundEngineStandIn::stopped() const {

@@ -71,5 +71,25 @@ TEST(SoundEngineStandIn, PostsFromManyThreadsAreAllRecorded) {
   }
 }
 
+// A sound posted every frame over a long run: the journal keeps the latest posts and stays bounded.
+TEST(SoundEngineStandIn, APostEveryFrameKeepsTheJournalBounded) {
+  SoundEngine::Install(nullptr);
+  SoundEngineStandIn* s = SoundEngine::StandIn();
+  constexpr uint32_t kPosts = 200000;
+  for (uint32_t i = 1; i <= kPosts; ++i) {
+    SoundEngine::Get().PostEvent(i, 1);
+    SoundEngine::Get().SetRtpcValue(5, static_cast<float>(i), std::nullopt);
+  }
+  const auto posted = s->posted();
+  EXPECT_LE(posted.size(), 65536u);
+  EXPECT_GE(posted.size(), 65536u * 3 / 4);
+  ASSERT_FALSE(posted.empty());
+  EXPECT_EQ(posted.back().eventId, kPosts) << "the latest post is kept";
+  const auto parameters = s->parameters();
+  EXPECT_LE(parameters.size(), 65536u);
+  ASSERT_FALSE(parameters.empty());
+  EXPECT_EQ(parameters.back().value, static_cast<float>(kPosts));
+}
+
 }  // namespace
 }  // namespace kestrel::platform
