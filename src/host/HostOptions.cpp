@@ -261,6 +261,9 @@ const std::vector<Combination>& Combinations() {
   static const std::vector<Combination> combinations = {
       {&HostOptions::lobbyDrop, "--lobby-drop", "is the loopback lobby's", {kLobby, kNoLobby, kBattle}},
       // The link recovery reconnects only while the lobby says the player is in the match's battle.
+      // --battle-drop-unknown is a --battle-drop too: named as given, it comes first.
+      {&HostOptions::battleDropUnknown, "--battle-drop-unknown", "is the loopback match's",
+       {kLobby, kNoLobby, kBattle, kBattleServer, kServeBattle, kNoMatch}},
       {&HostOptions::battleDrop, "--battle-drop", "is the loopback match's",
         {kLobby, kNoLobby, kBattle, kBattleServer, kServeBattle, kNoMatch}},
       {&HostOptions::matchLobbyDrop, "--match-lobby-drop", "is the loopback lobby's during its match",

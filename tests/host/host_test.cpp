@@ -275,6 +275,7 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--lobby-drop", "--battle"}, "cannot be combined"},
       {{"--battle-drop", "--battle"}, "--battle-drop is the loopback match's"},
       {{"--battle-drop", "--battle-server", "h:1"}, "cannot be combined with --lobby, --no-lobby, --battle"},
+      {{"--battle-drop-unknown", "--no-match"}, "--battle-drop-unknown is the loopback match's"},
       {{"--battle-drop", "--no-match"}, "--battle-drop is the loopback match's"},
       {{"--battle-drop=0"}, "--battle-drop takes a count of 1 to 20, not '0'"},
       {{"--battle-drop", "100"}, "not '100'"},
