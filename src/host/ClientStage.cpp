@@ -1053,19 +1053,18 @@ void ClientStage::FollowLobbyDrop() {
     if ((lobbyDropSeconds_ += waitStep_) < kSecondsBeforeDrop) return;
     lobbyDropped_ = true;
     context_->Progress("lobby: the lobby server closes the client's connection");
-    lobbyDropAccepts_ = lobbyPeer_->AcceptCount();
     lobbyDropsDone_ = 1;
+    // A server that keeps failing closes each new connection as it arrives: the peer does it on its
+    // own thread, so a client quicker than this frame cannot sign in on one meant to fail.
+    lobbyPeer_->CloseNextConnections(context_->Options().lobbyDrops - 1);
     lobbyPeer_->CloseClient();
     return;
   }
-  // A server that keeps failing closes each new connection as it arrives.
-  if (lobbyDropsDone_ < context_->Options().lobbyDrops && lobbyPeer_->AcceptCount() > lobbyDropAccepts_) {
-    lobbyDropAccepts_ = lobbyPeer_->AcceptCount();
+  while (lobbyDropsDone_ < 1 + lobbyPeer_->ClosedOnArrival()) {
     ++lobbyDropsDone_;
     context_->Progress("lobby: the lobby server closes the client's new connection (drop " +
                        std::to_string(lobbyDropsDone_) + " of " + std::to_string(context_->Options().lobbyDrops) +
                        ")");
-    lobbyPeer_->CloseClient();
   }
   // What the game flow shows the player while it reconnects.
   ui::ConnectionDialogView* dialog = ui::ViewManager::GetInstance().GetView<ui::ConnectionDialogView>();

@@ -361,7 +361,7 @@ class ClientStage final : public HostStage {
   bool lobbyDropped_ = false, lobbyDropSeenDown_ = false, lobbyDropSignedInAgain_ = false;
   std::string lobbyDropDialog_;  // the connection dialog's message last reported while reconnecting
   double lobbyDropSeconds_ = 0;
-  int lobbyDropsDone_ = 0, lobbyDropAccepts_ = 0;  // connections closed so far; the peer's accepts at the last
+  int lobbyDropsDone_ = 0;  // connections closed so far
   double connectionDialogSeconds_ = 0;              // how long the connection dialog with a button has been up
   bool battleDropSeen_ = false, battleDropSeenDown_ = false, battleDropBack_ = false;
   std::string battleDropDialog_;  // the connection dialog's message last reported while the battle link is down

@@ -74,6 +74,8 @@ struct LobbyPeer::Impl {
   bool answerKeepAlive = true;
   bool silent = false;
   int accepts = 0;
+  int closeOnArrival = 0;  // new connections still to close as they arrive
+  int closedOnArrival = 0;
   int decodeErrors = 0;
   int port = 0;
   size_t floodSent = 0;
@@ -84,14 +86,29 @@ struct LobbyPeer::Impl {
       if (ec) return;  // the acceptor was closed
       asio::error_code ignored;
       s->socket.set_option(tcp::no_delay(true), ignored);
+      bool close = false;
       {
         std::lock_guard lock(mutex);
         if (session) session->socket.close(ignored);
-        session = s;
         ++accepts;
+        if (closeOnArrival > 0) {
+          --closeOnArrival;
+          ++closedOnArrival;
+          close = true;
+          session.reset();
+        } else {
+          session = s;
+        }
       }
       changed.notify_all();
-      Read(s);
+      if (close) {
+        // Closed before a byte is read: the client cannot sign in on it, however quick it is.
+        s->socket.shutdown(tcp::socket::shutdown_both, ignored);
+        s->socket.close(ignored);
+        s->open = false;
+      } else {
+        Read(s);
+      }
       Accept();
     });
   }
@@ -951,6 +968,16 @@ void LobbyPeer::CloseClient() {
     s->socket.close(ignored);
     s->open = false;
   });
+}
+
+void LobbyPeer::CloseNextConnections(int count) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->closeOnArrival = std::max(0, count);
+}
+
+int LobbyPeer::ClosedOnArrival() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->closedOnArrival;
 }
 
 bool LobbyPeer::WaitForClient(std::chrono::milliseconds timeout) {

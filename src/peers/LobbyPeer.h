@@ -348,6 +348,11 @@ class LobbyPeer {
   void SendFault(Fault fault);
   /// Closes the current client's connection.
   void CloseClient();
+  /// Closes each of the next count connections as it is accepted, before reading from it
+  /// (a server that keeps failing); 0 stops it.
+  void CloseNextConnections(int count);
+  /// Connections closed on arrival so far.
+  int ClosedOnArrival() const;
   /// Installs the responders of a scripted sign-in (replacing those of its tags).
   void EnableSignIn(const SignInScript& script);
   /// Installs the responders of the player's lobby data (replacing those of its tags).

@@ -91,5 +91,36 @@ TEST(LobbyPeerTest, CountsFramesItCannotDecodeAndStaysSilentOnRequest) {
   EXPECT_EQ(ec, asio::error::eof);
 }
 
+TEST(LobbyPeerTest, ClosesTheNextConnectionsOnArrivalUnreadAndServesTheOneAfter) {
+  LobbyPeer peer;
+  peer.SetResponder(143, [](const LobbyPeer::Request&) { return std::make_unique<net::Lobby143Response>(); });
+  const int port = peer.Start();
+  const tcp::endpoint at(asio::ip::address_v4::loopback(), static_cast<unsigned short>(port));
+  peer.CloseNextConnections(2);
+  asio::io_context io;
+  net::Lobby143Request ask;
+  ask.SetField0("x");
+  const std::vector<uint8_t> request = LobbyPeer::Frame(143, 7, &ask);
+  for (int i = 0; i < 2; ++i) {
+    // Written at once: a request sent before the peer's close is never read, let alone answered.
+    tcp::socket failing(io);
+    failing.connect(at);
+    asio::error_code ec;
+    asio::write(failing, asio::buffer(request), ec);
+    std::array<uint8_t, 16> rest{};
+    failing.read_some(asio::buffer(rest), ec);
+    EXPECT_TRUE(ec == asio::error::eof || ec == asio::error::connection_reset) << ec.message();
+  }
+  EXPECT_EQ(peer.ClosedOnArrival(), 2);
+  tcp::socket served(io);
+  served.connect(at);
+  asio::write(served, asio::buffer(request));
+  ASSERT_TRUE(peer.WaitForRequests(1));
+  EXPECT_EQ(ReadFrames(served, 1).size(), 1u);
+  EXPECT_EQ(peer.Requests().size(), 1u);
+  EXPECT_EQ(peer.AcceptCount(), 3);
+  EXPECT_EQ(peer.ClosedOnArrival(), 2);
+}
+
 }  // namespace
 }  // namespace kestrel::peers
