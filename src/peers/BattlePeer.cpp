@@ -28,6 +28,7 @@ namespace {
 
 constexpr uint32_t kHeartbeatId = 2000;
 constexpr uint32_t kUnregisteredId = 999;
+constexpr uint32_t kUnknownMessageId = 4000;
 constexpr size_t kKeyLength = 16;
 
 struct Connection {
@@ -478,6 +479,11 @@ void BattlePeer::SendFault(Fault fault) {
       return;
     case Fault::UnregisteredId:
       w.WriteVarUInt(kUnregisteredId);
+      SendRaw(w.CopyBytes());
+      return;
+    case Fault::UnknownWithBody:
+      w.WriteVarUInt(kUnknownMessageId);
+      for (uint8_t b : {1, 2, 3}) w.WriteU8(b);
       SendRaw(w.CopyBytes());
       return;
     case Fault::CloseMidMessage: {

@@ -43,6 +43,7 @@ class BattlePeer {
     Garbage,          ///< bytes that are no message (a NetBool field of 0x02 after a valid id)
     UnregisteredId,   ///< the id 999, which no handler of the catalogue takes
     CloseMidMessage,  ///< the first half of a message, then the connection closes
+    UnknownWithBody,  ///< the id 4000, which no battle message has, with body bytes the client must never read
   };
 
   /// One message as the peer received it; message is null for an id the codec does not know.

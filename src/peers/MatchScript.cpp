@@ -19,7 +19,6 @@
 #include "net/battle/messages/messages_requests.gen.h"
 #include "net/battle/messages/messages_tuning.gen.h"
 #include "net/battle/messages/messages_world.gen.h"
-#include "net/battle/runtime/NetWriter.h"
 #include "peers/HostileVolley.h"
 #include "peers/MapWalls.h"
 #include "peers/MatchKinds.h"
@@ -534,14 +533,7 @@ struct BattleMatch::Impl {
     if (dropped || dropAt < 0 || now < dropAt) return;
     dropped = true;
     awaitingReturn = true;
-    if (settings.dropWithUnknownMessage && summary.clientDrops == 0) {
-      // An id no battle message has, with a few body bytes the client must never read.
-      constexpr uint32_t kUnknownMessageId = 4000;
-      net::NetWriter w;
-      w.WriteVarUInt(kUnknownMessageId);
-      for (uint8_t b : {1, 2, 3}) w.WriteU8(b);
-      peer.SendRaw(w.CopyBytes());
-    }
+    if (settings.dropWithUnknownMessage && summary.clientDrops == 0) peer.SendFault(BattlePeer::Fault::UnknownWithBody);
     peer.CloseClient();
     std::lock_guard lock(mutex);
     ++summary.clientDrops;
