@@ -71,13 +71,11 @@ int ClipPlaneTarget::IndexOf(const ClipPlaneTarget* target) {
   return it == all.end() ? -1 : static_cast<int>(it - all.begin());
 }
 
-const std::vector<ClipPlaneTarget*>& ClipPlaneTarget::All() { return Targets(); }
 ClipPlaneTarget::Tally& ClipPlaneTarget::GetTally() {
   static Tally tally;
   return tally;
 }
 void ClipPlaneTarget::SetPaused(bool paused) { Paused() = paused; }
-bool ClipPlaneTarget::IsPaused() { return Paused(); }
 
 void ClipPlaneTarget::OnEnable() {
   cachedTransform = transform();

@@ -47,10 +47,8 @@ class ClipPlaneTarget : public engine::Behaviour {
   static void Unregister(ClipPlaneTarget* target);
   /// The target's place in the list of enabled targets; -1 when not there.
   static int IndexOf(const ClipPlaneTarget* target);
-  static const std::vector<ClipPlaneTarget*>& All();
   /// Stops every target's update (false at start).
   static void SetPaused(bool paused);
-  static bool IsPaused();
 
   /// What the targets did in this process (the run's summary).
   struct Tally {

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -462,12 +463,17 @@ struct BattleMatch::Impl {
     ClientRifleParts(e.Field10);
   }
 
-  // The client's rifle comes with a muzzle and a long grip fitted (part kind, its variant).
+  // The client's rifle comes with a muzzle and a long grip fitted (part kind, its variant); the two-sight
+  // rifle with a red dot on its sight mount, which the item's own holo variant replaces.
   static void ClientRifleParts(net::BattleData24& loadout) {
     static constexpr uint32_t kRifleItem = 10010;
-    static constexpr std::pair<uint32_t, uint32_t> kParts[] = {{3602, 3510}, {3605, 3521}};
-    if (loadout.Field2.Value() != kRifleItem) return;
-    for (const auto& [kind, variant] : kParts) {
+    static constexpr uint32_t kSightRifleItem = 5101;
+    static constexpr std::pair<uint32_t, uint32_t> kRifleParts[] = {{3602, 3510}, {3605, 3521}};
+    static constexpr std::pair<uint32_t, uint32_t> kSightRifleParts[] = {{3601, 3500}};
+    std::span<const std::pair<uint32_t, uint32_t>> parts;
+    if (loadout.Field2.Value() == kRifleItem) parts = kRifleParts;
+    if (loadout.Field2.Value() == kSightRifleItem) parts = kSightRifleParts;
+    for (const auto& [kind, variant] : parts) {
       net::BattleData22 part;
       part.Field1 = kind;
       part.Field2 = net::NetU32(variant);

@@ -25,14 +25,15 @@ int withdrawn = 0;
 int settledParts = 0;
 int grounded = 0;
 
-// A child entity whose local moves are over carries neither a blend nor a request for one.
-bool IsSettled(const ecs::EntityId& e) {
-  return !ecs::EntityWorldHost::HasComponent<ecs::LocalPositionTween>(e) &&
-         !ecs::EntityWorldHost::HasComponent<ecs::LocalRotationTween>(e) &&
-         !ecs::EntityWorldHost::HasComponent<ecs::LocalScaleTween>(e) &&
-         !ecs::EntityWorldHost::HasComponent<ecs::LocalPositionTweenRequest>(e) &&
-         !ecs::EntityWorldHost::HasComponent<ecs::LocalRotationTweenRequest>(e) &&
-         !ecs::EntityWorldHost::HasComponent<ecs::LocalScaleTweenRequest>(e);
+// A child entity with local moves to run carries a blend or a request for one; once they are over it
+// carries neither.
+bool IsMoving(const ecs::EntityId& e) {
+  return ecs::EntityWorldHost::HasComponent<ecs::LocalPositionTween>(e) ||
+         ecs::EntityWorldHost::HasComponent<ecs::LocalRotationTween>(e) ||
+         ecs::EntityWorldHost::HasComponent<ecs::LocalScaleTween>(e) ||
+         ecs::EntityWorldHost::HasComponent<ecs::LocalPositionTweenRequest>(e) ||
+         ecs::EntityWorldHost::HasComponent<ecs::LocalRotationTweenRequest>(e) ||
+         ecs::EntityWorldHost::HasComponent<ecs::LocalScaleTweenRequest>(e);
 }
 }  // namespace
 
@@ -67,6 +68,7 @@ battle::IWorldObject* SpawnedPhysicsObject::Spawn(ecs::PackedId id, uint32_t row
   Log::InfoFormat("world: physics object {0} is in the world as {1}", rowId, id.ToString());
   auto object = std::make_unique<SpawnedPhysicsObject>(id, rowId, std::move(body));
   object->Listen();
+  object->NoteMovingParts();
   return SceneObjectStore::Keep(std::move(object));
 }
 
@@ -95,6 +97,17 @@ void SpawnedPhysicsObject::Listen() {
   listenedEntity_ = entity;
 }
 
+void SpawnedPhysicsObject::NoteMovingParts() {
+  movingParts_.clear();
+  const engine::Ref<ecs::EntityBehaviour> own = GetEntityBehaviour();
+  for (const engine::Ref<ecs::EntityBehaviour>& child :
+       body_->gameObject()->GetComponentsInChildren<ecs::EntityBehaviour>(true)) {
+    if (!child || child == own) continue;
+    const ecs::EntityId e = child->GetEntityRef();
+    if (ecs::EntityWorldHost::IsAlive(e) && IsMoving(e)) movingParts_.push_back(e);
+  }
+}
+
 void SpawnedPhysicsObject::StopListening() {
   if (!listeners_) return;
   std::erase(listeners_->listeners, this);
@@ -110,13 +123,10 @@ void SpawnedPhysicsObject::Withdraw() {
   if (!body_) return;
   ++withdrawn;
   if (const auto* body = dynamic_cast<const GroundedPhysicsBody*>(body_.get()); body && !body->IsFalling()) ++grounded;
-  const engine::Ref<ecs::EntityBehaviour> own = GetEntityBehaviour();
-  for (const engine::Ref<ecs::EntityBehaviour>& child :
-       body_->gameObject()->GetComponentsInChildren<ecs::EntityBehaviour>(true)) {
-    if (!child || child == own) continue;
-    const ecs::EntityId e = child->GetEntityRef();
-    if (ecs::EntityWorldHost::IsAlive(e) && IsSettled(e)) ++settledParts;
-  }
+  // Only the parts that had moves to make can have come to rest; a part that never moved is not one.
+  for (const ecs::EntityId& e : movingParts_)
+    if (ecs::EntityWorldHost::IsAlive(e) && !IsMoving(e)) ++settledParts;
+  movingParts_.clear();
   Log::InfoFormat("world: physics object {0} as {1} is gone from the world at the server's word", rowId_,
                   id_.ToString());
   battle::BattleContext* context = GameMain::GetInstance().GetBattleContext();

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "battle/context/BattleObjects.h"
 #include "battle/context/SceneObjectControl.h"
@@ -31,8 +32,9 @@ class SpawnedPhysicsObject : public battle::IWorldObject, public battle::IEntity
   static int MadeCount();
   /// How many the server's word about their entity took out of the world in this process.
   static int WithdrawnCount();
-  /// Of the child entities under the withdrawn objects' bodies, how many had no local blend or
-  /// blend request left (their authored moves had run to their end).
+  /// Of the child entities under the withdrawn objects' bodies that had local moves to make when
+  /// the object was made (a blend or a blend request), how many had none left (their authored
+  /// moves had run to their end); a part that never moved does not count.
   static int SettledPartCount();
   /// Of the withdrawn objects, how many had a grounded body standing on the ground (no fall running).
   static int GroundedCount();
@@ -53,6 +55,8 @@ class SpawnedPhysicsObject : public battle::IWorldObject, public battle::IEntity
  private:
   void Listen();
   void StopListening();
+  /// Keeps the child entities that have local moves to make now.
+  void NoteMovingParts();
   /// Out of the battle's world (which removes it), or straight away when the world does not hold it.
   void Withdraw();
 
@@ -63,6 +67,7 @@ class SpawnedPhysicsObject : public battle::IWorldObject, public battle::IEntity
   /// left on a pooled entity never points at a freed object.
   std::shared_ptr<battle::EntityEventListeners> listeners_;
   ecs::EntityId listenedEntity_;
+  std::vector<ecs::EntityId> movingParts_;
 };
 
 }  // namespace kestrel::world

@@ -402,6 +402,10 @@ TEST_F(SceneObjectsTest, APhysicsObjectOfARowIsFiledAndTakenAwayBeforeAReplay) {
   ecs::RegisterAuthoredComponents();  // the copy of the body clones them by their registered types
   prefab->AddComponent<ecs::EcsValueBehaviour<ecs::ObjectId>>();
   prefab->AddComponent<ecs::EntityBehaviour>();
+  // A part with an entity of its own that has no local move to make.
+  engine::Ref<engine::GameObject> still = engine::GameObject::Create("Still");
+  still->transform()->SetParent(prefab->transform(), false);
+  still->AddComponent<ecs::EntityBehaviour>();
   render::PrefabRegistry::Register(std::string(world::PhysicsObjectUtil::kPrefabFolder) + "objects/row_test", prefab, 0);
 
   net::BattleMessage620 m;
@@ -430,7 +434,15 @@ TEST_F(SceneObjectsTest, APhysicsObjectOfARowIsFiledAndTakenAwayBeforeAReplay) {
     m.Data.Field2.value = 41;
     Send(m);
     ASSERT_TRUE(Has(wire)) << mode;
+    auto* laid = dynamic_cast<world::SpawnedPhysicsObject*>(world::GameMain::GetInstance().FindObject(wire));
+    ASSERT_NE(laid, nullptr);
+    engine::Ref<engine::Transform> part = laid->GetBody()->transform()->Find("Still");
+    ASSERT_TRUE(part && ecs::EntityWorldHost::IsAlive(
+                            part->gameObject()->GetComponent<ecs::EntityBehaviour>()->GetEntityRef()));
+    const int settled = world::SpawnedPhysicsObject::SettledPartCount();
     Send(Removal(wire, mode));
+    EXPECT_EQ(world::SpawnedPhysicsObject::SettledPartCount(), settled)
+        << "mode " << mode << ": a part that never moved has not come to rest from its moves";
     EXPECT_FALSE(Has(wire)) << "mode " << mode;
     EXPECT_EQ(Context().FindPartEntity(ecs::IdIndexPair(wire, 0)), ecs::EntityId{}) << mode;
   }
