@@ -97,6 +97,8 @@
 #include "render/quality/QualityManager.h"
 #include "app/GameApp.h"
 #include "app/GameFlow.h"
+#include "app/session/LobbySessionMachine.h"
+#include "net/lobby/LobbyRequestBuilders.h"
 #include "session/SessionManagers.h"
 #include "ui/misc/SmallViews.h"
 #include "ui/panels/settings/GeneralSettingsPage.h"
@@ -982,6 +984,7 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
   if (context_->Options().lobbyDrop) FollowLobbyDrop();
   if (context_->Options().battleDrop) FollowBattleDrop();
   if (context_->Options().matchLobbyDrop) FollowMatchLobbyDrop();
+  if (context_->Options().matchRecheck) FollowMatchRecheck();
   if (context_->Options().sessionEnd) FollowSessionEnd();
   if (context_->Options().noName) FollowNoName();
   if (context_->Options().roomEvents) FollowRoomEvents();
@@ -1183,6 +1186,34 @@ void ClientStage::FollowMatchLobbyDrop() {
       session::ServerStatusManager::GetInstance().IsStatusOne()) {
     ReturnToLobby();
   }
+}
+
+// The client signed in again while the lobby holds it in a match (status 6) asks whether its session
+// survived (1043) and waits for the match's assignment (1014), which the lobby sends in answer.
+void ClientStage::FollowMatchRecheck() {
+  if (!recheckMatch_ || !lobbyPeer_) return;
+  ReportConnectionDialog("lobby", recheckDialog_, "", true);
+  PressConnectionDialog("lobby");
+  const app::LoginManager& login = app::LoginManager::GetInstance();
+  if (!recheckBack_) {
+    if (login.GetState() != app::LoginManager::kSignedIn || lobbyPeer_->AcceptCount() < 2) return;
+    recheckBack_ = true;
+    context_->Progress("lobby: signed in again while in the match (status " +
+                       std::to_string(session::ServerStatusManager::GetInstance().GetStatus()) + ")");
+  }
+  const app::LobbySessionMachine* machine = app::GameFlow::GetInstance().SessionMachine();
+  if (recheckAnswered_) {
+    if (recheckDone_ || !machine || machine->Waiting1014() || machine->GetState() != 4) return;
+    recheckDone_ = true;
+    context_->Progress("lobby: the assignment ends the session check; the lobby session is established again");
+    return;
+  }
+  if (*recheckAsks_ == 0) return;
+  recheckAnswered_ = true;
+  context_->Progress(std::string("lobby: the client asks whether its session survived (1043") +
+                     (machine && machine->Waiting1014() ? ", waiting for the assignment" : "") +
+                     "); the lobby answers with the match's assignment");
+  lobbyPeer_->StartMatch(*recheckMatch_);
 }
 
 // A real lobby ends a session it will not keep (reason 2: the account signed in elsewhere): the client
@@ -1437,7 +1468,21 @@ void ClientStage::FollowMatch() {
     match.prepSteps = true;
     // The sample player's two characters; the player keeps the first.
     match.characterChoices = {1, 2};
-    lobbyPeer_->StartMatch(match);
+    if (context_->Options().matchRecheck && matchesDone_ == 0) {
+      // The lobby has put the player in its match when the connection drops: the assignment waits for the
+      // client's session check.
+      recheckMatch_ = match;
+      lobbyPeer_->SetResponder(net::kLobbySessionCheckTag, [asks = recheckAsks_](const peers::LobbyPeer::Request&) {
+        ++*asks;
+        return std::unique_ptr<net::TaggedMessage>();
+      });
+      lobbyPeer_->PushStatus(match.roomStatus);
+      context_->Progress("lobby: the lobby puts the player in its match (status " + std::to_string(match.roomStatus) +
+                         ") and closes the client's connection");
+      lobbyPeer_->CloseClient();
+    } else {
+      lobbyPeer_->StartMatch(match);
+    }
   }
   // The player's taps through the preparation steps; the server starts the
   // match once the last one is asked for.

@@ -19,7 +19,7 @@ const char* HostUsage() {
          "               [--app-events] [--lobby-tour] [--scene-tour] [--no-network] [--party-refusal] [--battle-hooks] [--culling]\n"
          "               [--marked-mode] [--rank-placement] [--control-modes] [--result-actions] [--variant-b] [--skip-replay]\n"
          "               [--peers-lie] [--break-watched-camera] [--wound-watched-mates] [--mid-round-join] [--peer-tools] [--down-forms]\n"
-         "               [--look-tracking] [--battle-drop-unknown]\n"
+         "               [--look-tracking] [--battle-drop-unknown] [--match-recheck]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -73,6 +73,10 @@ const char* HostUsage() {
          "                the client has no handler for\n"
          "  --match-lobby-drop  the loopback lobby closes the client's lobby connection once\n"
          "                in the match's first round, the battle connection staying up\n"
+         "  --match-recheck  the loopback lobby puts the player in its match (status 6) and\n"
+         "                closes the client's lobby connection before assigning it; the\n"
+         "                client signs in again and asks whether its session survived,\n"
+         "                which the lobby answers with the match's assignment\n"
          "  --session-end  the loopback lobby ends the client's session once after the\n"
          "                sign-in, as when the account signs in elsewhere (the client\n"
          "                forgets the lobby's address); the player retries from the dialog\n"
@@ -268,6 +272,9 @@ const std::vector<Combination>& Combinations() {
         {kLobby, kNoLobby, kBattle, kBattleServer, kServeBattle, kNoMatch}},
       {&HostOptions::matchLobbyDrop, "--match-lobby-drop", "is the loopback lobby's during its match",
         {kLobby, kNoLobby, kBattle, kBattleServer, kServeBattle, kNoMatch, kLobbyDrop}},
+      {&HostOptions::matchRecheck, "--match-recheck", "is the loopback lobby's before its match",
+       {kLobby, kNoLobby, kBattle, kBattleServer, kServeBattle, kNoMatch, kLobbyDrop, kMatchLobbyDrop, kSessionEnd,
+        kRestart}},
       {&HostOptions::sessionEnd, "--session-end", "is the loopback lobby's",
         {kLobby, kNoLobby, kBattle, kLobbyDrop, kMatchLobbyDrop, kRestart}},
       {&HostOptions::lobbyStall, "--lobby-stall", "is the loopback lobby's",
@@ -356,6 +363,7 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--room-events", &HostOptions::roomEvents},
     {"--room-match", &HostOptions::roomMatch},
     {"--no-lobby", &HostOptions::noLobby},
+    {"--match-recheck", &HostOptions::matchRecheck},
 };
 
 }  // namespace

@@ -88,6 +88,10 @@ TEST(HostOptions, ParsesEveryOption) {
   ASSERT_TRUE(matchLobbyDrop) << error;
   EXPECT_TRUE(matchLobbyDrop->matchLobbyDrop);
   EXPECT_FALSE(drop->matchLobbyDrop);
+  auto recheck = ParseHostOptions({"--match-recheck", "--bot"}, error);
+  ASSERT_TRUE(recheck) << error;
+  EXPECT_TRUE(recheck->matchRecheck);
+  EXPECT_FALSE(drop->matchRecheck);
   auto sessionEnd = ParseHostOptions({"--session-end", "--no-match"}, error);
   ASSERT_TRUE(sessionEnd) << error;
   EXPECT_TRUE(sessionEnd->sessionEnd);
@@ -283,6 +287,8 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--match-lobby-drop", "--lobby-drop"}, "cannot be combined with --lobby, --no-lobby, --battle"},
       {{"--match-lobby-drop", "--battle"}, "cannot be combined"},
       {{"--match-lobby-drop=1"}, "--match-lobby-drop takes no value"},
+      {{"--match-recheck", "--no-match"}, "--match-recheck is the loopback lobby's before its match"},
+      {{"--match-recheck", "--match-lobby-drop"}, "cannot be combined with --lobby, --no-lobby, --battle"},
       {{"--session-end", "--battle"}, "--session-end is the loopback lobby's"},
       {{"--session-end", "--lobby-drop"}, "cannot be combined with --lobby, --no-lobby, --battle"},
       {{"--session-end=1"}, "--session-end takes no value"},
