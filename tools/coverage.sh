@@ -510,6 +510,11 @@ if has_option --match-recheck; then
   road match-recheck --match-recheck --bot --rounds 1 --round-seconds 8 --seconds "$seconds"
 fi
 
+if has_option no-length; then
+  # The update server tells no file's size: each file is fetched whole.
+  road update-no-length --update-fault no-length --no-match --seconds 15
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -843,6 +843,12 @@ bool ClientStage::StartUpdate(std::string& error) {
       updatePeer_->SetFault(peers::ReleaseVersionPath(layout), peers::UpdatePeer::Fault::ServerError);
     } else if (options.updateFault == "no-list") {
       updatePeer_->SetFault(peers::ReleaseFilePath(layout, listHash), peers::UpdatePeer::Fault::NotFound);
+    } else if (options.updateFault == "no-length") {
+      for (const auto& file : files) {
+        const std::string path = peers::ReleaseFilePath(layout, app::UpdateUtil::Md5OfBytes(file.bytes));
+        updatePeer_->SetFault(path, peers::UpdatePeer::Fault::NoLength);
+        unsizedPaths_.push_back(path);
+      }
     }
     if (options.updateFault == "version") {
       context_->Progress("loopback update peer: answering the version file with a server error");
@@ -850,6 +856,9 @@ bool ClientStage::StartUpdate(std::string& error) {
       context_->Progress("loopback update peer: serving no resource list");
     } else if (options.updateFault == "app") {
       context_->Progress("loopback update peer: its release asks for application version 2.0.0");
+    } else if (options.updateFault == "no-length") {
+      context_->Progress("loopback update peer: telling no file's size (" + std::to_string(files.size()) +
+                         " file(s) sent whole, chunked)");
     } else if (options.updateFault == "redirect") {
       context_->Progress("loopback update peer: the release's version file moved to " +
                          updatePeer_->Url(version.movedVersionPath));
@@ -943,6 +952,15 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
         if (updatePeer_ && !movedVersionPath_.empty()) {
           context_->Progress("update: the version file was read at " + app::UpdatePaths::GetVersionFileAddress() +
                              " (asked " + std::to_string(updatePeer_->RequestCount(movedVersionPath_)) + " time(s))");
+        }
+        if (updatePeer_ && !unsizedPaths_.empty()) {
+          // Without a size the downloader asks for each file once, whole: no request names a range.
+          int whole = 0, ranged = 0;
+          for (const std::string& path : unsizedPaths_) {
+            for (const std::string& range : updatePeer_->RangesSeen(path)) ++(range.empty() ? whole : ranged);
+          }
+          context_->Progress("update: the files of untold size were asked for in " + std::to_string(whole) +
+                             " whole request(s) (size queries included) and " + std::to_string(ranged) + " by range");
         }
         if (update_->updated()) {
           context_->Progress("update finished; loading the main scene");

@@ -234,6 +234,7 @@ class ClientStage final : public HostStage {
   std::unique_ptr<peers::UpdatePeer> updatePeer_;
   /// The update peer's new place of its version file on --update-fault redirect.
   std::string movedVersionPath_;
+  std::vector<std::string> unsizedPaths_;  // the release's files served without their size
   /// The update peer also serves the players' pictures and takes the region reports,
   /// so it stays up after the update.
   bool peerServesOn_ = false;
