@@ -166,6 +166,7 @@
 #include "script/ScriptApi.h"
 #include "platform/KeyValueStore.h"
 #include "platform/sdk/core/MainAppController.h"
+#include "platform/sdk/services/Dialogs.h"
 #include "platform/sdk/services/QrCodeScanning.h"
 #include "platform/sdk/services/SdkServiceHooks.h"
 #include "session/PlayerData.h"
@@ -276,6 +277,17 @@ void DeviceSheetsFrame() {
 void DeviceFrame(double seconds, bool torchTaps, const std::function<void(const std::string&)>& say) {
   DeviceAudioFrame(seconds);
   DeviceSheetsFrame();
+  // The player reads a toast that does not hold the screen for a second, then taps it away.
+  static double toastSeconds = 0;
+  const platform::sdk::ToastOpener::State toast = platform::sdk::ToastOpener::state();
+  if (!toast.shown || toast.modal) {
+    toastSeconds = 0;
+  } else if ((toastSeconds += seconds) >= 1.0) {
+    platform::sdk::ToastOpener::handleSingleTap();
+    toastSeconds = 0;
+    say("device: the player taps the toast '" + toast.text + "' away (" +
+        (platform::sdk::ToastOpener::state().shown ? "still up" : "gone") + ")");
+  }
   if (platform::PermissionsStandIn* p = platform::Permissions::StandIn()) {
     p->Answer(platform::MediaType::Audio, true);
     p->Answer(platform::MediaType::Video, true);
