@@ -443,7 +443,7 @@ void ReportLobbyAsks(HostContext& context, const peers::LobbyPeer& peer) {
     if constexpr (std::is_convertible_v<decltype(value), std::string>) return std::string(value);
     else return std::to_string(value);
   };
-  std::string rooms, queries, reports, tables;
+  std::string rooms, queries, reports, tables, texts, values;
   auto add = [](std::string& list, const std::string& item) { list += (list.empty() ? "" : " ") + item; };
   for (const peers::LobbyPeer::Request& request : peer.Requests()) {
     if (auto* r = dynamic_cast<const net::Lobby1002Request*>(request.body.get())) {
@@ -455,7 +455,14 @@ void ReportLobbyAsks(HostContext& context, const peers::LobbyPeer& peer) {
                        field(p->HasField2(), p->GetField2()) + "'/" + field(p->HasField3(), p->GetField3()));
     } else if (auto* t = dynamic_cast<const net::Lobby1012Request*>(request.body.get())) {
       add(tables, field(t->HasField0(), t->GetField0()));
+    } else if (auto* x = dynamic_cast<const net::Lobby112Request*>(request.body.get())) {
+      add(texts, "'" + field(x->HasField0(), x->GetField0()) + "'");
+    } else if (auto* v = dynamic_cast<const net::Lobby109Request*>(request.body.get())) {
+      add(values, field(v->HasField0(), v->GetField0()));
     }
+  }
+  if (!texts.empty() || !values.empty()) {
+    context.Progress("summary: the lobby peer took the sign-in's texts (" + texts + ") and values (" + values + ")");
   }
   if (rooms.empty() && queries.empty() && reports.empty() && tables.empty()) return;
   context.Progress("summary: the lobby peer took the scripts' room requests (" + rooms + "), queries (" + queries +
