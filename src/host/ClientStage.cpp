@@ -741,6 +741,8 @@ bool ClientStage::StartLobby(std::string& error) {
   signIn.matchRequest = {10, 11, 12, 13, 14, 15};
   signIn.namedValues = SampleNamedValues();
   signIn.valueGroups = SampleValueGroups();
+  // The lobby tour's player holds both special items (kinds 2 and 1).
+  if (options.lobbyTour) signIn.specialItems = {{"2", 40}, {"1", 3}};
   if (options.noName) signIn.playerName.clear();
   for (auto& region : signIn.regions) {
     auto peer = std::make_unique<peers::BattlePeer>();
