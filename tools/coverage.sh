@@ -504,6 +504,17 @@ if has_option --bot-plan; then
     --rounds 1 --round-seconds 20 --seconds "$seconds"
 fi
 
+if has_option --match-recheck; then
+  # The lobby drops the player's connection once it holds the player in its match: the session check
+  # after the new sign-in waits for the match's assignment.
+  road match-recheck --match-recheck --bot --rounds 1 --round-seconds 8 --seconds "$seconds"
+fi
+
+if has_option no-length; then
+  # The update server tells no file's size: each file is fetched whole.
+  road update-no-length --update-fault no-length --no-match --seconds 15
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

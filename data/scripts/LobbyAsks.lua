@@ -1,11 +1,12 @@
 -- The lobby's small asks that the scripts send on their own once signed in:
 -- the room number request (1002), the two rotating table requests (1012),
--- the numbered query (419) and a report to the lobby (301), and keeps what
--- it asked with the player's entries. Only a run that
+-- the numbered query (419), a report to the lobby (301) and the sign-in's own
+-- text (112) and value (109), and keeps what it asked with the player's entries. Only a run that
 -- asks for them (the host's road sets the flag) sends them.
 
 local LobbyAsks = { state = "waiting", Room = 7, Query = 42, ReportId = 9, ReportCodes = { 4, 1 },
-  ReportText = "stuck behind the wall", QueryKey = "LobbyAsksQuery", Group = "LobbyAsks" }
+  ReportText = "stuck behind the wall", QueryKey = "LobbyAsksQuery", Group = "LobbyAsks",
+  SignInText = "lobby-tour", SignInValue = 3, NamedValue = "RewardTrackOption" }
 
 function LobbyAsks:Tick(signedIn)
   if self.state ~= "waiting" or not signedIn or not LobbyRequests then return end
@@ -21,6 +22,7 @@ function LobbyAsks:Tick(signedIn)
   local before = LobbyRequests.Rotation1012()
   for _, kind in ipairs({ 1, 1, 2, 1, 2, 2, 1 }) do LobbyRequests.Send1012(kind) end
   self:CountLadder()
+  self:SignInAsks()
   AppLog.Notice(string.format("scripts: the lobby asks went out: 2 room, 2 query, %d report and 7 table request(s); the table position went from %d to %d",
     #self.ReportCodes, before, LobbyRequests.Rotation1012()))
 end
@@ -35,6 +37,18 @@ function LobbyAsks:CountLadder()
   ladder:Refresh()
   AppLog.Notice(string.format("scripts: the ladder's badge counts %d step(s) to claim",
     RedDotTree.GetInstance():GetCount(LadderRewardTracker.LadderRoot)))
+end
+
+-- The sign-in's small sends: a text, and a value that goes only when it differs from the player's
+-- current one (0 here, so the first is held back); the sign-in's named value is taken once.
+function LobbyAsks:SignInAsks()
+  if not LoginManager then return end
+  LoginManager.Send112(self.SignInText)
+  LoginManager.Send109(0)
+  LoginManager.Send109(self.SignInValue)
+  local taken, again = LoginManager.TakeValue(self.NamedValue), LoginManager.TakeValue(self.NamedValue)
+  AppLog.Notice(string.format("scripts: the sign-in's asks: text '%s' and value %d sent (0 held back); its named value %s taken: %s, then %s; the guide key allowed: %s",
+    self.SignInText, self.SignInValue, self.NamedValue, tostring(taken), tostring(again), tostring(LoginManager.CheckKey("Guide"))))
 end
 
 -- What was asked stays with the player's entries in the data registry: the

@@ -1394,6 +1394,11 @@ function OnGameFlow(arg)
   Boot.lastFlowEvent = type(arg) == "table" and arg[1] or arg
 end
 
+-- The guide's other keys: a player who holds one of them has been through the guide another way.
+function GetStringList()
+  return { "Guide", "GuideSkipped" }
+end
+
 -- The game application's script function: views by key, and the session
 -- events as one array (the event's name, then its values).
 function OpenView(key, layer, args)

@@ -97,6 +97,8 @@
 #include "render/quality/QualityManager.h"
 #include "app/GameApp.h"
 #include "app/GameFlow.h"
+#include "app/session/LobbySessionMachine.h"
+#include "net/lobby/LobbyRequestBuilders.h"
 #include "session/SessionManagers.h"
 #include "ui/misc/SmallViews.h"
 #include "ui/panels/settings/GeneralSettingsPage.h"
@@ -164,6 +166,7 @@
 #include "script/ScriptApi.h"
 #include "platform/KeyValueStore.h"
 #include "platform/sdk/core/MainAppController.h"
+#include "platform/sdk/services/Dialogs.h"
 #include "platform/sdk/services/QrCodeScanning.h"
 #include "platform/sdk/services/SdkServiceHooks.h"
 #include "session/PlayerData.h"
@@ -274,6 +277,17 @@ void DeviceSheetsFrame() {
 void DeviceFrame(double seconds, bool torchTaps, const std::function<void(const std::string&)>& say) {
   DeviceAudioFrame(seconds);
   DeviceSheetsFrame();
+  // The player reads a toast that does not hold the screen for a second, then taps it away.
+  static double toastSeconds = 0;
+  const platform::sdk::ToastOpener::State toast = platform::sdk::ToastOpener::state();
+  if (!toast.shown || toast.modal) {
+    toastSeconds = 0;
+  } else if ((toastSeconds += seconds) >= 1.0) {
+    platform::sdk::ToastOpener::handleSingleTap();
+    toastSeconds = 0;
+    say("device: the player taps the toast '" + toast.text + "' away (" +
+        (platform::sdk::ToastOpener::state().shown ? "still up" : "gone") + ")");
+  }
   if (platform::PermissionsStandIn* p = platform::Permissions::StandIn()) {
     p->Answer(platform::MediaType::Audio, true);
     p->Answer(platform::MediaType::Video, true);
@@ -429,7 +443,7 @@ void ReportLobbyAsks(HostContext& context, const peers::LobbyPeer& peer) {
     if constexpr (std::is_convertible_v<decltype(value), std::string>) return std::string(value);
     else return std::to_string(value);
   };
-  std::string rooms, queries, reports, tables;
+  std::string rooms, queries, reports, tables, texts, values;
   auto add = [](std::string& list, const std::string& item) { list += (list.empty() ? "" : " ") + item; };
   for (const peers::LobbyPeer::Request& request : peer.Requests()) {
     if (auto* r = dynamic_cast<const net::Lobby1002Request*>(request.body.get())) {
@@ -441,7 +455,14 @@ void ReportLobbyAsks(HostContext& context, const peers::LobbyPeer& peer) {
                        field(p->HasField2(), p->GetField2()) + "'/" + field(p->HasField3(), p->GetField3()));
     } else if (auto* t = dynamic_cast<const net::Lobby1012Request*>(request.body.get())) {
       add(tables, field(t->HasField0(), t->GetField0()));
+    } else if (auto* x = dynamic_cast<const net::Lobby112Request*>(request.body.get())) {
+      add(texts, "'" + field(x->HasField0(), x->GetField0()) + "'");
+    } else if (auto* v = dynamic_cast<const net::Lobby109Request*>(request.body.get())) {
+      add(values, field(v->HasField0(), v->GetField0()));
     }
+  }
+  if (!texts.empty() || !values.empty()) {
+    context.Progress("summary: the lobby peer took the sign-in's texts (" + texts + ") and values (" + values + ")");
   }
   if (rooms.empty() && queries.empty() && reports.empty() && tables.empty()) return;
   context.Progress("summary: the lobby peer took the scripts' room requests (" + rooms + "), queries (" + queries +
@@ -720,6 +741,8 @@ bool ClientStage::StartLobby(std::string& error) {
   signIn.matchRequest = {10, 11, 12, 13, 14, 15};
   signIn.namedValues = SampleNamedValues();
   signIn.valueGroups = SampleValueGroups();
+  // The lobby tour's player holds both special items (kinds 2 and 1).
+  if (options.lobbyTour) signIn.specialItems = {{"2", 40}, {"1", 3}};
   if (options.noName) signIn.playerName.clear();
   for (auto& region : signIn.regions) {
     auto peer = std::make_unique<peers::BattlePeer>();
@@ -841,6 +864,12 @@ bool ClientStage::StartUpdate(std::string& error) {
       updatePeer_->SetFault(peers::ReleaseVersionPath(layout), peers::UpdatePeer::Fault::ServerError);
     } else if (options.updateFault == "no-list") {
       updatePeer_->SetFault(peers::ReleaseFilePath(layout, listHash), peers::UpdatePeer::Fault::NotFound);
+    } else if (options.updateFault == "no-length") {
+      for (const auto& file : files) {
+        const std::string path = peers::ReleaseFilePath(layout, app::UpdateUtil::Md5OfBytes(file.bytes));
+        updatePeer_->SetFault(path, peers::UpdatePeer::Fault::NoLength);
+        unsizedPaths_.push_back(path);
+      }
     }
     if (options.updateFault == "version") {
       context_->Progress("loopback update peer: answering the version file with a server error");
@@ -848,6 +877,9 @@ bool ClientStage::StartUpdate(std::string& error) {
       context_->Progress("loopback update peer: serving no resource list");
     } else if (options.updateFault == "app") {
       context_->Progress("loopback update peer: its release asks for application version 2.0.0");
+    } else if (options.updateFault == "no-length") {
+      context_->Progress("loopback update peer: telling no file's size (" + std::to_string(files.size()) +
+                         " file(s) sent whole, chunked)");
     } else if (options.updateFault == "redirect") {
       context_->Progress("loopback update peer: the release's version file moved to " +
                          updatePeer_->Url(version.movedVersionPath));
@@ -942,6 +974,15 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
           context_->Progress("update: the version file was read at " + app::UpdatePaths::GetVersionFileAddress() +
                              " (asked " + std::to_string(updatePeer_->RequestCount(movedVersionPath_)) + " time(s))");
         }
+        if (updatePeer_ && !unsizedPaths_.empty()) {
+          // Without a size the downloader asks for each file once, whole: no request names a range.
+          int whole = 0, ranged = 0;
+          for (const std::string& path : unsizedPaths_) {
+            for (const std::string& range : updatePeer_->RangesSeen(path)) ++(range.empty() ? whole : ranged);
+          }
+          context_->Progress("update: the files of untold size were asked for in " + std::to_string(whole) +
+                             " whole request(s) (size queries included) and " + std::to_string(ranged) + " by range");
+        }
         if (update_->updated()) {
           context_->Progress("update finished; loading the main scene");
         } else {
@@ -982,6 +1023,7 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
   if (context_->Options().lobbyDrop) FollowLobbyDrop();
   if (context_->Options().battleDrop) FollowBattleDrop();
   if (context_->Options().matchLobbyDrop) FollowMatchLobbyDrop();
+  if (context_->Options().matchRecheck) FollowMatchRecheck();
   if (context_->Options().sessionEnd) FollowSessionEnd();
   if (context_->Options().noName) FollowNoName();
   if (context_->Options().roomEvents) FollowRoomEvents();
@@ -1182,6 +1224,34 @@ void ClientStage::FollowMatchLobbyDrop() {
       session::ServerStatusManager::GetInstance().IsStatusOne()) {
     ReturnToLobby();
   }
+}
+
+// The client signed in again while the lobby holds it in a match (status 6) asks whether its session
+// survived (1043) and waits for the match's assignment (1014), which the lobby sends in answer.
+void ClientStage::FollowMatchRecheck() {
+  if (!recheckMatch_ || !lobbyPeer_) return;
+  ReportConnectionDialog("lobby", recheckDialog_, "", true);
+  PressConnectionDialog("lobby");
+  const app::LoginManager& login = app::LoginManager::GetInstance();
+  if (!recheckBack_) {
+    if (login.GetState() != app::LoginManager::kSignedIn || lobbyPeer_->AcceptCount() < 2) return;
+    recheckBack_ = true;
+    context_->Progress("lobby: signed in again while in the match (status " +
+                       std::to_string(session::ServerStatusManager::GetInstance().GetStatus()) + ")");
+  }
+  const app::LobbySessionMachine* machine = app::GameFlow::GetInstance().SessionMachine();
+  if (recheckAnswered_) {
+    if (recheckDone_ || !machine || machine->Waiting1014() || machine->GetState() != 4) return;
+    recheckDone_ = true;
+    context_->Progress("lobby: the assignment ends the session check; the lobby session is established again");
+    return;
+  }
+  if (*recheckAsks_ == 0) return;
+  recheckAnswered_ = true;
+  context_->Progress(std::string("lobby: the client asks whether its session survived (1043") +
+                     (machine && machine->Waiting1014() ? ", waiting for the assignment" : "") +
+                     "); the lobby answers with the match's assignment");
+  lobbyPeer_->StartMatch(*recheckMatch_);
 }
 
 // A real lobby ends a session it will not keep (reason 2: the account signed in elsewhere): the client
@@ -1436,7 +1506,21 @@ void ClientStage::FollowMatch() {
     match.prepSteps = true;
     // The sample player's two characters; the player keeps the first.
     match.characterChoices = {1, 2};
-    lobbyPeer_->StartMatch(match);
+    if (context_->Options().matchRecheck && matchesDone_ == 0) {
+      // The lobby has put the player in its match when the connection drops: the assignment waits for the
+      // client's session check.
+      recheckMatch_ = match;
+      lobbyPeer_->SetResponder(net::kLobbySessionCheckTag, [asks = recheckAsks_](const peers::LobbyPeer::Request&) {
+        ++*asks;
+        return std::unique_ptr<net::TaggedMessage>();
+      });
+      lobbyPeer_->PushStatus(match.roomStatus);
+      context_->Progress("lobby: the lobby puts the player in its match (status " + std::to_string(match.roomStatus) +
+                         ") and closes the client's connection");
+      lobbyPeer_->CloseClient();
+    } else {
+      lobbyPeer_->StartMatch(match);
+    }
   }
   // The player's taps through the preparation steps; the server starts the
   // match once the last one is asked for.

@@ -10,6 +10,7 @@
 // message from the battle peer, which the scripts turn into a battle. With
 // --battle the host logs in on channel 2 itself: the peer's battle start, the
 // scripts' battle and its loading, the clock and a few battle frames.
+#include <atomic>
 #include <map>
 #include <memory>
 #include <set>
@@ -206,6 +207,7 @@ class ClientStage final : public HostStage {
   void FollowBattleDrop();
   void ReportConnectionDialog(const char* where, std::string& last, const std::string& suffix, bool reportClosed);
   void FollowMatchLobbyDrop();
+  void FollowMatchRecheck();
   void FollowSessionEnd();
   void FollowNoName();
   void FollowRoomEvents();
@@ -232,6 +234,7 @@ class ClientStage final : public HostStage {
   std::unique_ptr<peers::UpdatePeer> updatePeer_;
   /// The update peer's new place of its version file on --update-fault redirect.
   std::string movedVersionPath_;
+  std::vector<std::string> unsizedPaths_;  // the release's files served without their size
   /// The update peer also serves the players' pictures and takes the region reports,
   /// so it stays up after the update.
   bool peerServesOn_ = false;
@@ -367,6 +370,11 @@ class ClientStage final : public HostStage {
   std::string battleDropDialog_;  // the connection dialog's message last reported while the battle link is down
   bool matchLobbyDropped_ = false, matchLobbyBack_ = false, matchLobbyOver_ = false;
   std::string matchLobbyDialog_;  // the connection dialog's message last reported after the match's lobby drop
+  // The match held back until the client, signed in again, asks whether its session survived (1043).
+  std::optional<peers::LobbyPeer::MatchScript> recheckMatch_;
+  std::shared_ptr<std::atomic<int>> recheckAsks_ = std::make_shared<std::atomic<int>>(0);
+  std::string recheckDialog_;
+  bool recheckAnswered_ = false, recheckBack_ = false, recheckDone_ = false;
   bool sessionEnded_ = false, sessionEndSeenDown_ = false, sessionEndSignedInAgain_ = false;
   double sessionEndSeconds_ = 0;
   bool noNameStatusSent_ = false;

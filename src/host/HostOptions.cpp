@@ -11,7 +11,7 @@ namespace kestrel::host {
 
 const char* HostUsage() {
   return "usage: kestrel [--frames N] [--seconds S] [--data DIR] [--update URL | --no-update]\n"
-         "               [--update-timeout S] [--update-fault list|file|version|no-list|app|redirect] [--lobby HOST:PORT | --no-lobby]\n"
+         "               [--update-timeout S] [--update-fault list|file|version|no-list|app|redirect|no-length] [--lobby HOST:PORT | --no-lobby]\n"
          "               [--battle] [--battle-server HOST:PORT | --serve-battle PORT]\n"
          "               [--rounds N] [--round-seconds S] [--strike-lead S] [--strike-kind K] [--peer-players N] [--side N] [--seed N] [--no-match]\n"
          "               [--prep-seconds S] [--matches N] [--lobby-drop [N]] [--battle-drop [N]] [--match-lobby-drop]\n"
@@ -19,7 +19,7 @@ const char* HostUsage() {
          "               [--app-events] [--lobby-tour] [--scene-tour] [--no-network] [--party-refusal] [--battle-hooks] [--culling]\n"
          "               [--marked-mode] [--rank-placement] [--control-modes] [--result-actions] [--variant-b] [--skip-replay]\n"
          "               [--peers-lie] [--break-watched-camera] [--wound-watched-mates] [--mid-round-join] [--peer-tools] [--down-forms]\n"
-         "               [--look-tracking] [--battle-drop-unknown]\n"
+         "               [--look-tracking] [--battle-drop-unknown] [--match-recheck]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -35,11 +35,12 @@ const char* HostUsage() {
          "  --no-update   skip the start-up update and load the main scene at once\n"
          "  --update-timeout S  give the whole start-up update S seconds of real time\n"
          "                (default 600); an update still running then has failed\n"
-         "  --update-fault list|file|version|no-list|app|redirect  the loopback update\n"
-         "                server sends the resource list, or the first file it lists,\n"
+         "  --update-fault list|file|version|no-list|app|redirect|no-length  the loopback\n"
+         "                update server sends the resource list, or the first file it lists,\n"
          "                with a damaged byte; answers the version file with a server\n"
          "                error; has no resource list; asks for a newer application;\n"
-         "                or has moved its version file, to which the old one points\n"
+         "                has moved its version file, to which the old one points; or\n"
+         "                tells no file's size, sending each whole\n"
          "  --lobby HOST:PORT  lobby server to sign in to (default: a loopback lobby\n"
          "                peer started in-process, with a scripted sign-in)\n"
          "  --no-lobby    contact no lobby server\n"
@@ -73,6 +74,10 @@ const char* HostUsage() {
          "                the client has no handler for\n"
          "  --match-lobby-drop  the loopback lobby closes the client's lobby connection once\n"
          "                in the match's first round, the battle connection staying up\n"
+         "  --match-recheck  the loopback lobby puts the player in its match (status 6) and\n"
+         "                closes the client's lobby connection before assigning it; the\n"
+         "                client signs in again and asks whether its session survived,\n"
+         "                which the lobby answers with the match's assignment\n"
          "  --session-end  the loopback lobby ends the client's session once after the\n"
          "                sign-in, as when the account signs in elsewhere (the client\n"
          "                forgets the lobby's address); the player retries from the dialog\n"
@@ -268,6 +273,9 @@ const std::vector<Combination>& Combinations() {
         {kLobby, kNoLobby, kBattle, kBattleServer, kServeBattle, kNoMatch}},
       {&HostOptions::matchLobbyDrop, "--match-lobby-drop", "is the loopback lobby's during its match",
         {kLobby, kNoLobby, kBattle, kBattleServer, kServeBattle, kNoMatch, kLobbyDrop}},
+      {&HostOptions::matchRecheck, "--match-recheck", "is the loopback lobby's before its match",
+       {kLobby, kNoLobby, kBattle, kBattleServer, kServeBattle, kNoMatch, kLobbyDrop, kMatchLobbyDrop, kSessionEnd,
+        kRestart}},
       {&HostOptions::sessionEnd, "--session-end", "is the loopback lobby's",
         {kLobby, kNoLobby, kBattle, kLobbyDrop, kMatchLobbyDrop, kRestart}},
       {&HostOptions::lobbyStall, "--lobby-stall", "is the loopback lobby's",
@@ -356,6 +364,7 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--room-events", &HostOptions::roomEvents},
     {"--room-match", &HostOptions::roomMatch},
     {"--no-lobby", &HostOptions::noLobby},
+    {"--match-recheck", &HostOptions::matchRecheck},
 };
 
 }  // namespace
@@ -450,8 +459,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       o.updateTimeout = t;
     } else if (a == "--update-fault") {
       if (!value(v)) return std::nullopt;
-      if (v != "list" && v != "file" && v != "version" && v != "no-list" && v != "app" && v != "redirect") {
-        error = "--update-fault takes list, file, version, no-list, app or redirect, not '" + v + "'";
+      if (v != "list" && v != "file" && v != "version" && v != "no-list" && v != "app" && v != "redirect" &&
+          v != "no-length") {
+        error = "--update-fault takes list, file, version, no-list, app, redirect or no-length, not '" + v + "'";
         return std::nullopt;
       }
       o.updateFault = v;

@@ -52,6 +52,7 @@ struct HostOptions {
   /// The loopback lobby closes the client's lobby connection once in the match's first round, the battle
   /// connection staying up.
   bool matchLobbyDrop = false;
+  bool matchRecheck = false;
   /// The loopback lobby ends the client's session after the sign-in, as when the account signs in elsewhere.
   bool sessionEnd = false;
   /// The loopback lobby does not answer the first connection's sign-in until the game flow's watchdog

@@ -59,10 +59,15 @@ void VoiceServer::Frame(const Say& say) {
       say("voice: in room " + channel_ + " mate " + kMateAccount +
           " joined and spoke, the connection was interrupted and lost and the room joined again, and the mate left");
       break;
+    case 6:
+      // Last the service bans the player from the room, as a moderator would.
+      d->connectionDidBanned();
+      say("voice: the service banned the player from room " + channel_);
+      break;
     default:
       return;
   }
-  step_ = step_ == 5 ? 6 : step_ + 1;
+  step_ = step_ == 6 ? 7 : step_ + 1;
 }
 
 }  // namespace kestrel::host

@@ -415,6 +415,15 @@ std::shared_ptr<net::LobbyRecord079> Profile(const LobbyPeer::SignInScript& scri
     named.back()->SetField1(value);
   }
   profile->SetField8(named);
+  if (!script.specialItems.empty()) {
+    std::vector<std::shared_ptr<net::LobbyRecord013>> items;
+    for (const auto& [kind, value] : script.specialItems) {
+      items.push_back(std::make_shared<net::LobbyRecord013>());
+      items.back()->SetField0(kind);
+      items.back()->SetField1(value);
+    }
+    profile->SetField5(items);
+  }
   if (!script.storedValues.empty()) {
     std::vector<std::shared_ptr<net::LobbyRecord016>> stored;
     for (const auto& [key, value] : script.storedValues) {

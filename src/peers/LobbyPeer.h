@@ -75,6 +75,8 @@ class LobbyPeer {
     std::vector<std::pair<std::string, int64_t>> namedValues;
     /// The player's stored key-value pairs in the record (field 3); none leaves the list out.
     std::vector<std::pair<std::string, int64_t>> storedValues;
+    /// The player's special items in the record (field 5): each kind's text and its value; none leaves the list out.
+    std::vector<std::pair<std::string, int64_t>> specialItems;
     /// The player's value groups in the record (field 7): each group's name and its key-value pairs; none leaves the list out.
     std::vector<std::pair<std::string, std::vector<std::pair<std::string, int64_t>>>> valueGroups;
     /// A whole player record to answer with (a copy goes out) in place of the one above.

@@ -99,7 +99,7 @@ struct UpdatePeer::State {
       body = changed;
     }
     const size_t size = body->size();
-    if ((fault == Fault::IgnoreRange && !req.ranges.empty()) || req.ranges.size() > 1) {
+    if ((fault == Fault::IgnoreRange && !req.ranges.empty()) || req.ranges.size() > 1 || fault == Fault::NoLength) {
       // The whole body, range or not (several ranges are not served). Sent
       // chunked, because the server library slices any body of known length.
       res.status = 200;

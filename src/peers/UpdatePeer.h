@@ -23,7 +23,9 @@ namespace kestrel::peers {
 class UpdatePeer {
  public:
   enum class Fault {
-    None, NotFound, ServerError, Truncated, WrongHash, Stall, RedirectLoop, IgnoreRange, HugeLength, EndlessBody
+    None, NotFound, ServerError, Truncated, WrongHash, Stall, RedirectLoop, IgnoreRange, HugeLength, EndlessBody,
+    /// Sizes go untold: a HEAD answered without a length, every body sent chunked.
+    NoLength
   };
   /// The length a HugeLength fault claims (1 PiB).
   static constexpr uint64_t kHugeLength = uint64_t{1} << 50;

@@ -88,6 +88,10 @@ TEST(HostOptions, ParsesEveryOption) {
   ASSERT_TRUE(matchLobbyDrop) << error;
   EXPECT_TRUE(matchLobbyDrop->matchLobbyDrop);
   EXPECT_FALSE(drop->matchLobbyDrop);
+  auto recheck = ParseHostOptions({"--match-recheck", "--bot"}, error);
+  ASSERT_TRUE(recheck) << error;
+  EXPECT_TRUE(recheck->matchRecheck);
+  EXPECT_FALSE(drop->matchRecheck);
   auto sessionEnd = ParseHostOptions({"--session-end", "--no-match"}, error);
   ASSERT_TRUE(sessionEnd) << error;
   EXPECT_TRUE(sessionEnd->sessionEnd);
@@ -239,7 +243,7 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--update-timeout", "0"}, "--update-timeout takes a number of seconds above 0, not '0'"},
       {{"--update-timeout", "x"}, "not 'x'"},
       {{"--update-timeout", "5", "--no-update"}, "cannot be combined"},
-      {{"--update-fault", "all"}, "--update-fault takes list, file, version, no-list, app or redirect, not 'all'"},
+      {{"--update-fault", "all"}, "--update-fault takes list, file, version, no-list, app, redirect or no-length, not 'all'"},
       {{"--update-fault", "list", "--no-update"}, "--update-fault is the loopback update server's"},
       {{"--update-fault=file", "--update", "http://x/"}, "cannot be combined with --update or --no-update"},
       {{"--lobby", "host"}, "--lobby takes HOST:PORT with a port of 1 to 65535, not 'host'"},
@@ -283,6 +287,8 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--match-lobby-drop", "--lobby-drop"}, "cannot be combined with --lobby, --no-lobby, --battle"},
       {{"--match-lobby-drop", "--battle"}, "cannot be combined"},
       {{"--match-lobby-drop=1"}, "--match-lobby-drop takes no value"},
+      {{"--match-recheck", "--no-match"}, "--match-recheck is the loopback lobby's before its match"},
+      {{"--match-recheck", "--match-lobby-drop"}, "cannot be combined with --lobby, --no-lobby, --battle"},
       {{"--session-end", "--battle"}, "--session-end is the loopback lobby's"},
       {{"--session-end", "--lobby-drop"}, "cannot be combined with --lobby, --no-lobby, --battle"},
       {{"--session-end=1"}, "--session-end takes no value"},

@@ -90,6 +90,19 @@ TEST_F(DownloaderTest, DownloadsInRangedPartsAndJoinsByteIdentical) {
   EXPECT_FALSE(fs::exists(downloader.PartFolder("big.bin")));
 }
 
+// A server that tells no size gets one whole request, however large the file turns out to be.
+TEST_F(DownloaderTest, AFileOfUntoldSizeIsFetchedWholeInOneRequest) {
+  std::string body = Pattern(5 * kMiB / 2);
+  peer.PutFile("res/unsized", body);
+  peer.SetFault("res/unsized", Fault::NoLength);
+  RunTask(Task("res/unsized", "unsized.bin"));
+  ASSERT_EQ(successes, 1) << error.Message;
+  EXPECT_TRUE(TempDir::Read(path) == body);
+  EXPECT_TRUE(GetRanges("res/unsized").empty());
+  EXPECT_EQ(peer.RequestCount("res/unsized"), 2);  // the size query and the whole file
+  EXPECT_FALSE(fs::exists(downloader.PartFolder("unsized.bin")));
+}
+
 TEST_F(DownloaderTest, ResumesFromPartsOfAnInterruptedRunAndRefetchesDamagedOnes) {
   // 64 MiB in 1 MiB parts: the first run is cut off part way.
   std::string body = Pattern(64 * kMiB, 7);
