@@ -243,6 +243,9 @@ function ScriptApiTour:Logging()
   Log.tagPrefixes = prefixes
   Log.WarningFormat("scripts: tour table {0}", {})
   Log.WarningFormatWithContext(nil, "scripts: tour step {0}", self.step)
+  -- The tagged forms take a tag's index and a text; they write nothing in any build.
+  Log.WarningTagged(0, "scripts: tour warning by its tag")
+  Log.InfoTagged(0, "scripts: tour note by its tag")
   local bytes = ScriptUtil.ReadInt("\0\0\0\1", 0, 4) + ScriptUtil.ReadInt({ 0, 0, 0, 2 }, 0, 4)
   -- Without a format the span reads as nothing.
   local span = ScriptUtil.FormatDaysHours(90061)
