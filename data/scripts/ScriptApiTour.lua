@@ -249,8 +249,8 @@ function ScriptApiTour:Logging()
   local bytes = ScriptUtil.ReadInt("\0\0\0\1", 0, 4) + ScriptUtil.ReadInt({ 0, 0, 0, 2 }, 0, 4)
   -- Without a format the span reads as nothing.
   local span = ScriptUtil.FormatDaysHours(90061)
-  self.say(string.format("scripts: the log level stays %d with %d tag prefix(es); bytes read %d; a day and an hour without a format '%s'",
-    Log.level, #Log.tagPrefixes, bytes, span))
+  self.say(string.format("scripts: the log level stays %d with %d tag prefix(es); bytes read %d; a day and an hour without a format '%s' (%s)",
+    Log.level, #Log.tagPrefixes, bytes, span, span == ScriptUtil.EmptyText() and "empty" or "not empty"))
 end
 
 -- A frame for the interface's late layout step.
