@@ -41,6 +41,13 @@ size_t AsciiPrefix(std::string_view bytes) {
 }
 }  // namespace
 
+size_t ByteStream::Read(void* out, size_t n) {
+  size_t count = n < Remaining() ? n : Remaining();
+  if (count) std::memcpy(out, data_ + pos_, count);
+  pos_ += count;
+  return count;
+}
+
 void StreamReadUtil::Truncated(const ByteStream& s, size_t needed, const char* what) {
   throw TableFormatError(std::string("table data ends inside ") + what + " at offset " +
                          std::to_string(s.Position()) + " (" + std::to_string(needed) + " bytes needed, " +

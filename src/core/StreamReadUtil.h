@@ -41,6 +41,8 @@ class ByteStream {
     if (pos_ >= size_) return kEnd;
     return data_[pos_++];
   }
+  /// Copies up to n bytes; returns how many there were.
+  size_t Read(void* out, size_t n);
   /// Moves the position forward by n (may pass the end).
   void Skip(size_t n) { pos_ = n > SIZE_MAX - pos_ ? SIZE_MAX : pos_ + n; }
 
