@@ -243,11 +243,14 @@ function ScriptApiTour:Logging()
   Log.tagPrefixes = prefixes
   Log.WarningFormat("scripts: tour table {0}", {})
   Log.WarningFormatWithContext(nil, "scripts: tour step {0}", self.step)
+  -- The tagged forms take a tag's index and a text; they write nothing in any build.
+  Log.WarningTagged(0, "scripts: tour warning by its tag")
+  Log.InfoTagged(0, "scripts: tour note by its tag")
   local bytes = ScriptUtil.ReadInt("\0\0\0\1", 0, 4) + ScriptUtil.ReadInt({ 0, 0, 0, 2 }, 0, 4)
   -- Without a format the span reads as nothing.
   local span = ScriptUtil.FormatDaysHours(90061)
-  self.say(string.format("scripts: the log level stays %d with %d tag prefix(es); bytes read %d; a day and an hour without a format '%s'",
-    Log.level, #Log.tagPrefixes, bytes, span))
+  self.say(string.format("scripts: the log level stays %d with %d tag prefix(es); bytes read %d; a day and an hour without a format '%s' (%s)",
+    Log.level, #Log.tagPrefixes, bytes, span, span == ScriptUtil.EmptyText() and "empty" or "not empty"))
 end
 
 -- A frame for the interface's late layout step.

@@ -15,13 +15,15 @@ class VariantMarker final : public engine::Behaviour {
  public:
   bool IsSettled() const { return settled_; }
   void SetSettled(bool settled) { settled_ = settled; }
-  const std::vector<engine::Ref<engine::Transform>>& GetSightPoints() const { return sightPoints_; }
-  std::vector<engine::Ref<engine::Transform>>& SightPoints() { return sightPoints_; }
+  const std::vector<engine::Ref<engine::Transform>>& GetSightPoints() const { return sightPoints; }
+  std::vector<engine::Ref<engine::Transform>>& SightPoints() { return sightPoints; }
   std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<VariantMarker>(*this); }
+
+  /// Set in the scene: the marker's sight points.
+  std::vector<engine::Ref<engine::Transform>> sightPoints;
 
  private:
   bool settled_ = false;
-  std::vector<engine::Ref<engine::Transform>> sightPoints_;
 };
 
 }  // namespace kestrel::battle

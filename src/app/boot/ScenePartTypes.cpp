@@ -345,7 +345,9 @@ void RegisterGameParts() {
   Part<battle::TextColourPulse>("TextColourPulse");
   Part<battle::TransformPool>("TransformPool");
   Refs<battle::TransformPool>("TransformPool", At("templateTransform", &battle::TransformPool::templateTransform));
-  Part<battle::VariantMarker>("VariantMarker");
+  Part<battle::VariantMarker>("VariantMarker").Setter("Settled", &battle::VariantMarker::SetSettled);
+  engine::RefList<battle::VariantMarker, engine::Transform>("VariantMarker", "SightPoints",
+                                                            &battle::VariantMarker::sightPoints);
 
   Part<settings::AttachmentComponent>("AttachmentComponent");
   Asset<settings::EffectSettings>("EffectSettings");

@@ -626,7 +626,7 @@ void RegisterLevelMarkers() {
   engine::RefMember<TagList, engine::Object>("TagList", "Target", &TagList::target);
   ComponentRegistry::Register<SphereVolume>("SphereVolume");
   auto sphere = SerializedFields::Of<SphereVolume>("SphereVolume");
-  sphere.Field("centerOffset", &SphereVolume::centerOffset);
+  sphere.Field("centerOffset", &SphereVolume::centerOffset).Setter("radius", &SphereVolume::SetRadius);
   TagsField(sphere);
   ComponentRegistry::Register<ObserverTagSet>("ObserverTagSet");
   auto observerTags = SerializedFields::Of<ObserverTagSet>("ObserverTagSet");

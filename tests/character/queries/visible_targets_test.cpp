@@ -10,6 +10,7 @@
 #include "battle/SceneSwitches.h"
 #include "battle/VariantMarker.h"
 #include "battle/BattleManager.h"
+#include "battle/session/BattleSession.h"
 #include "character/queries/VariantSightings.h"
 #include "character/queries/VisibleTargets.h"
 #include "engine/Camera.h"
@@ -125,6 +126,19 @@ TEST_F(VisibleTargetsTest, VariantChecksAreThrottledAndStopWhenNothingIsLeftOrTh
   battle::BattleManager::Begin().mainCamera = camera;
   system.Update();
   EXPECT_FLOAT_EQ(VisibleTargets::GetNextCheckTime(), engine::Time::time() + interval) << "checked, still pending";
+
+  // Checks made while the scene content loads find no variant and stop; the manager taking the
+  // session (its content loaded) starts them again.
+  marker->SetSettled(true);
+  VisibleTargets::ResetVariantSightings();
+  system.Update();
+  EXPECT_EQ(VisibleTargets::GetNextCheckTime(), max) << "nothing pending while loading";
+  marker->SetSettled(false);
+  battle::BattleSession session(nullptr);
+  battle::BattleManager::GetInstance()->SetSession(&session);
+  system.Update();
+  EXPECT_FLOAT_EQ(VisibleTargets::GetNextCheckTime(), engine::Time::time() + interval) << "checked again";
+  battle::BattleManager::GetInstance()->SetSession(nullptr);
   battle::BattleManager::End();
 }
 
