@@ -504,6 +504,12 @@ if has_option --bot-plan; then
     --rounds 1 --round-seconds 20 --seconds "$seconds"
 fi
 
+if has_option --dart-pickup; then
+  # The dart kit's pick-up: the sensor device the server lays in front of the player walked up to and taken back.
+  road battle-dart-pickup --battle --bot 1 --character 9100 --bot-plan data/bots/lapwing-pickup.json --dart-pickup \
+    --rounds 1 --round-seconds 16 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -65,6 +65,7 @@
 #include "character/remote_device/DeviceWeapon.h"
 #include "character/items/DeployableToolController.h"
 #include "character/items/QuickUseItemController.h"
+#include "character/items/ThrownDeviceController.h"
 #include "character/items/DeviceItems.h"
 #include "character/items/ScoutDroneController.h"
 #include "character/local_agent/ScreenButtonInputs.h"
@@ -1657,6 +1658,8 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   if (settings.targetDevice) settings.objectiveStart = peers::PeerTargetDevice::kPlaced;
   // The sensor's kit: its match begins with an opponent's sensor on the doorway in front of it.
   settings.volumeSensor = settings.clientCharacter == kSensorCharacter;
+  // The dart kit's pick-up: a sensor device of its dart item lies in front of it to take back.
+  settings.dartSensor = options.dartPickup && settings.clientCharacter == kDartCharacter;
   // The two-sided device's kit: an opponent has the server's area device out behind it each round.
   settings.peerAreaDevice = settings.clientCharacter == kTwoSidedCharacter;
   // The remote-view drone's kit: its car left out is kept for it and can be looked through from afar.
@@ -3366,12 +3369,18 @@ void ClientStage::ReportImpactGrenades(const peers::PeerBlasts::Counts& b) {
 
 void ClientStage::ReportSensorDarts(const peers::ClientSensorDarts::Counts& server) {
   const world::AlignedThrowableWrapper::Tally& t = world::AlignedThrowableWrapper::GetTally();
-  if (t.spawned == 0 && server.thrown == 0) return;
-  context_->Progress("summary: sensor darts: the client threw " + std::to_string(t.spawned) + " (the server took " +
-                     std::to_string(server.thrown) + "), " + std::to_string(t.contacts) +
-                     " met a surface and took its orientation, the owner's pose set " +
-                     std::to_string(t.ownerPoses) + " time(s); the server took " + std::to_string(server.removed) +
-                     " out with the round");
+  if (t.spawned > 0 || server.thrown > 0)
+    context_->Progress("summary: sensor darts: the client threw " + std::to_string(t.spawned) + " (the server took " +
+                       std::to_string(server.thrown) + "), " + std::to_string(t.contacts) +
+                       " met a surface and took its orientation, the owner's pose set " +
+                       std::to_string(t.ownerPoses) + " time(s); the server took " + std::to_string(server.removed) +
+                       " out with the round");
+  if (server.laid == 0) return;
+  const character::ThrownDeviceController::Tally& taken = character::ThrownDeviceController::GetTally();
+  context_->Progress("summary: sensor devices: the server laid " + std::to_string(server.laid) +
+                     ", the client offered the take-back " + std::to_string(taken.offered) + " time(s), took " +
+                     std::to_string(taken.retrieved) + " back (the server took " + std::to_string(server.takenBack) +
+                     ")");
 }
 
 void ClientStage::ReportAreaDevices(const peers::PeerAreaDevice::Counts& server) {

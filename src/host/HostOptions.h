@@ -99,6 +99,9 @@ struct HostOptions {
   bool skipReplay = false;
   /// The battle peer's players set their placed tools down and take them back (the interceptor, the wire).
   bool peerTools = false;
+  /// With the dart character: the battle peer lays a sensor device of the player's dart item in front of it
+  /// when the first round's play begins, for it to take back.
+  bool dartPickup = false;
   /// The loopback lobby's account has no name yet; the lobby pushes the lobby status once after the sign-in.
   bool noName = false;
   /// Press the settings' restart button once after the sign-in.

@@ -743,6 +743,7 @@ struct BattleMatch::Impl {
         std::lock_guard lock(mutex);
         summary.volumeSensors = volumeSensor.GetPlaced();
       }
+      if (settings.dartSensor) SendCounted({sensorDarts.Lay(kClientSeat)}, sensorDarts, summary.sensorDarts);
       for (const PeerPlayers::Player& p : players->All()) {
         net::BattleMessage386 name;
         name.Data.Field1 = p.seat;
@@ -1287,6 +1288,10 @@ struct BattleMatch::Impl {
         const auto& recall = static_cast<const net::BattleMessage366&>(*r.message);
         if (thrownCharges.Holds(recall.Data.Field1.value)) {
           SendCounted(thrownCharges.TakenBack(recall, kClientSeat), thrownCharges, summary.thrownCharges);
+          return;
+        }
+        if (sensorDarts.Holds(recall.Data.Field1.value)) {
+          SendCounted(sensorDarts.TakenBack(recall, kClientSeat), sensorDarts, summary.sensorDarts);
           return;
         }
         const bool held = placements.Has(recall.Data.Field1.value);

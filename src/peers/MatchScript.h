@@ -138,6 +138,9 @@ class BattleMatch {
     /// The sensor's kit: an opponent's sensor stands on the doorway's mount volume in front of the client's
     /// player when the first round's play begins.
     bool volumeSensor = false;
+    /// The dart kit's pick-up: a sensor device of the client's dart item lies in front of its player when the
+    /// first round's play begins, for it to take back.
+    bool dartSensor = false;
     /// An opponent has the server's area device out behind it each round, taken out at the round's end.
     bool peerAreaDevice = false;
     /// The server walks a bare plate slot of the depot through its stages once a match (PeerPlateStages).
