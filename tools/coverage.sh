@@ -510,6 +510,13 @@ if has_option --dart-pickup; then
     --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 
+if has_option --device-notice; then
+  # The placeable device kit's notice: two of its devices announced out, put in place from the item's pool
+  # and given back to it.
+  road battle-device-notice --battle --bot 1 --character 9700 --device-notice --rounds 1 --round-seconds 16 \
+    --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -66,6 +66,7 @@
 #include "character/items/DeployableToolController.h"
 #include "character/items/QuickUseItemController.h"
 #include "character/items/ThrownDeviceController.h"
+#include "character/items/PlaceableDeviceItem.h"
 #include "character/items/DeviceItems.h"
 #include "character/items/ScoutDroneController.h"
 #include "character/local_agent/ScreenButtonInputs.h"
@@ -1660,6 +1661,8 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   settings.volumeSensor = settings.clientCharacter == kSensorCharacter;
   // The dart kit's pick-up: a sensor device of its dart item lies in front of it to take back.
   settings.dartSensor = options.dartPickup && settings.clientCharacter == kDartCharacter;
+  // The placeable device kit's notice: two of its devices out in front of it, given back after a while.
+  settings.deviceNotice = options.deviceNotice && settings.clientCharacter == kPlaceableDeviceCharacter;
   // The two-sided device's kit: an opponent has the server's area device out behind it each round.
   settings.peerAreaDevice = settings.clientCharacter == kTwoSidedCharacter;
   // The remote-view drone's kit: its car left out is kept for it and can be looked through from afar.
@@ -2999,6 +3002,7 @@ void ClientStage::ReportSummary() {
     ReportImpactGrenades(m.blasts);
     ReportHeldThrowables(m.clientObjectsTaken, m.primedGrenades);
     ReportSensorDarts(m.sensorDarts);
+    ReportPlaceableDevices(m.placeableDevices);
     ReportAreaDevices(m.areaDevices);
     ReportRemoteItemRelays(m.throws, m.throwActions, m.peerDeviceReports);
     ReportRemoteScope(m.scope);
@@ -3381,6 +3385,16 @@ void ClientStage::ReportSensorDarts(const peers::ClientSensorDarts::Counts& serv
                      ", the client offered the take-back " + std::to_string(taken.offered) + " time(s), took " +
                      std::to_string(taken.retrieved) + " back (the server took " + std::to_string(server.takenBack) +
                      ")");
+}
+
+void ClientStage::ReportPlaceableDevices(const peers::ClientPlaceableDevices::Counts& server) {
+  if (server.announced == 0) return;
+  const character::PlaceableDeviceItem::Tally& t = character::PlaceableDeviceItem::GetTally();
+  context_->Progress("summary: placeable devices: the server announced " + std::to_string(server.announced) +
+                     " out, the client put " + std::to_string(t.placed) + " where the server placed them (" +
+                     std::to_string(t.taken) + " taken for the notice); the server gave " +
+                     std::to_string(server.givenBack) + " back, the client returned " + std::to_string(t.returned) +
+                     " to its item");
 }
 
 void ClientStage::ReportAreaDevices(const peers::PeerAreaDevice::Counts& server) {

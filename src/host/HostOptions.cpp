@@ -19,7 +19,7 @@ const char* HostUsage() {
          "               [--app-events] [--lobby-tour] [--scene-tour] [--no-network] [--party-refusal] [--battle-hooks] [--culling]\n"
          "               [--marked-mode] [--rank-placement] [--control-modes] [--result-actions] [--variant-b] [--skip-replay]\n"
          "               [--peers-lie] [--break-watched-camera] [--wound-watched-mates] [--mid-round-join] [--peer-tools] [--down-forms]\n"
-         "               [--look-tracking] [--battle-drop-unknown] [--dart-pickup]\n"
+         "               [--look-tracking] [--battle-drop-unknown] [--dart-pickup] [--device-notice]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -132,6 +132,10 @@ const char* HostUsage() {
          "  --dart-pickup with --character 9100: the battle server lays a sensor device\n"
          "                of the player's dart item in front of it when the first\n"
          "                round's play begins, which the player can take back\n"
+         "  --device-notice  with --character 9700: when the first round's play begins\n"
+         "                the battle server announces two of the player's placeable\n"
+         "                devices already out in front of it, and gives them back a few\n"
+         "                seconds later\n"
          "  --restart     the player presses the settings' restart button once after the\n"
          "                sign-in: the client restarts in place and signs in again\n"
          "  --room-events the loopback lobby tells the signed-in player a room's life:\n"
@@ -308,6 +312,8 @@ const std::vector<Combination>& Combinations() {
         {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::dartPickup, "--dart-pickup", "is the loopback battle's",
         {kBattleServer, kLobby, kNoLobby, kNoMatch}},
+      {&HostOptions::deviceNotice, "--device-notice", "is the loopback battle's",
+        {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::variantB, "--variant-b", "is the loopback battle's", {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::controlModes, "--control-modes", "needs a battle", {kNoLobby, kServeBattle, kNoMatch}},
       {&HostOptions::lookTracking, "--look-tracking", "needs a battle", {kNoLobby, kServeBattle, kNoMatch}},
@@ -357,6 +363,7 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--skip-replay", &HostOptions::skipReplay},
     {"--peer-tools", &HostOptions::peerTools},
     {"--dart-pickup", &HostOptions::dartPickup},
+    {"--device-notice", &HostOptions::deviceNotice},
     {"--no-name", &HostOptions::noName},
     {"--restart", &HostOptions::restart},
     {"--room-events", &HostOptions::roomEvents},

@@ -188,6 +188,7 @@ struct BattleMatch::Impl {
   ClientZoneCharges zoneCharges;
   ClientPrimedGrenades primedGrenades;
   ClientSensorDarts sensorDarts;
+  ClientPlaceableDevices placeableDevices;
   PeerZoneCharge peerZoneCharge;
   ClientMounts mounts;
   ClientGuns guns{kClientSeat, {ClientGuns::DepotGun()}};
@@ -744,6 +745,8 @@ struct BattleMatch::Impl {
         summary.volumeSensors = volumeSensor.GetPlaced();
       }
       if (settings.dartSensor) SendCounted({sensorDarts.Lay(kClientSeat)}, sensorDarts, summary.sensorDarts);
+      if (settings.deviceNotice)
+        SendCounted(placeableDevices.Announce(kClientSeat, now), placeableDevices, summary.placeableDevices);
       for (const PeerPlayers::Player& p : players->All()) {
         net::BattleMessage386 name;
         name.Data.Field1 = p.seat;
@@ -1931,6 +1934,8 @@ struct BattleMatch::Impl {
                     blasts, summary.blasts);
       if (stage == Stage::Playing) SendCounted(thrownCharges.Step(now), thrownCharges, summary.thrownCharges);
       if (stage == Stage::Playing) SendCounted(zoneCharges.Step(now), zoneCharges, summary.zoneCharges);
+      if (stage == Stage::Playing && settings.deviceNotice)
+        SendCounted(placeableDevices.Step(now), placeableDevices, summary.placeableDevices);
       if (stage == Stage::Playing) SendCounted(primedGrenades.Step(now), primedGrenades, summary.primedGrenades);
       if (stage == Stage::Playing) SendPeerZoneCharge(peerZoneCharge.Step(now, *players));
       if (stage == Stage::Playing) SendCounted(launches.Step(now), launches, summary.clientLaunches);
