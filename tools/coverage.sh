@@ -517,6 +517,13 @@ if has_option --device-notice; then
     --seconds "$seconds"
 fi
 
+if has_option --target-contest; then
+  # The target device's work contested: the server sets the objective back as the first work begins, the
+  # work is handed back, and the second runs to its end.
+  road battle-target-contest --battle --bot 1 --character 8100 --bot-plan data/bots/knot-contest.json \
+    --target-contest --rounds 1 --round-seconds 16 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

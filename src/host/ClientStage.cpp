@@ -67,6 +67,7 @@
 #include "character/items/QuickUseItemController.h"
 #include "character/items/ThrownDeviceController.h"
 #include "character/items/PlaceableDeviceItem.h"
+#include "character/items/TargetDeviceController.h"
 #include "character/items/DeviceItems.h"
 #include "character/items/ScoutDroneController.h"
 #include "character/local_agent/ScreenButtonInputs.h"
@@ -1657,6 +1658,7 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   // The target device's kit: its match begins with an opponent's device placed in front of it.
   settings.targetDevice = settings.clientCharacter == kTargetCharacter;
   if (settings.targetDevice) settings.objectiveStart = peers::PeerTargetDevice::kPlaced;
+  settings.targetContest = settings.targetDevice && options.targetContest;
   // The sensor's kit: its match begins with an opponent's sensor on the doorway in front of it.
   settings.volumeSensor = settings.clientCharacter == kSensorCharacter;
   // The dart kit's pick-up: a sensor device of its dart item lies in front of it to take back.
@@ -2941,7 +2943,12 @@ void ClientStage::ReportSummary() {
     if (m.targetDevice.placed > 0)
       context_->Progress("summary: the opponent's device the server put out " + std::to_string(m.targetDevice.placed) +
                          "; the client's works on it finished " + std::to_string(m.targetDevice.worked) +
-                         " (refused " + std::to_string(m.targetDevice.refused) + ")");
+                         " (refused " + std::to_string(m.targetDevice.refused) + ")" +
+                         (m.targetDevice.contested > 0
+                              ? "; works set back as they began " + std::to_string(m.targetDevice.contested) +
+                                    ", handed back by the client " +
+                                    std::to_string(character::TargetDeviceOperateState::HandBacks())
+                              : std::string()));
     if (m.volumeSensors > 0) {
       const engine::Vector3 box = world::VolumeSensorView::LastFittedSize();
       char fitted[64];

@@ -105,6 +105,9 @@ struct HostOptions {
   /// With the placeable device character: the battle peer announces two of the player's devices already out
   /// in front of it when the first round's play begins, and gives them back a few seconds later.
   bool deviceNotice = false;
+  /// With the target device character: the battle peer sets the player's first work on the opponent's device
+  /// back as it begins.
+  bool targetContest = false;
   /// The loopback lobby's account has no name yet; the lobby pushes the lobby status once after the sign-in.
   bool noName = false;
   /// Press the settings' restart button once after the sign-in.

@@ -1249,6 +1249,14 @@ struct BattleMatch::Impl {
       case net::BattleMessage653::MessageId: {
         // The client applied its objective value itself; the server keeps what it was told.
         const int value = static_cast<int>(static_cast<const net::BattleMessage653&>(*r.message).Data.Field1);
+        if (settings.targetContest && stage == Stage::Playing)
+          if (const std::optional<uint8_t> back = targetDevice.Contest(value)) {
+            net::BattleMessage655 feedback;
+            feedback.Data.Field1 = *back;
+            Send(feedback);
+            std::lock_guard lock(mutex);
+            summary.targetDevice = targetDevice.GetCounts();
+          }
         // The device placed in one of the round's active sites begins the device phase.
         if (objective && value == kObjectivePlaced && stage == Stage::Playing && playPhase != kPhaseDevice &&
             objective->HoldsInActiveSite()) {

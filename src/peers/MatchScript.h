@@ -136,6 +136,8 @@ class BattleMatch {
     /// The target device's kit: an opponent's device stands in front of the client's player when the first
     /// round's play begins (the objective value placed), for the client to work its device on.
     bool targetDevice = false;
+    /// The target device's match, contested: the client's first work on the device is set back as it begins.
+    bool targetContest = false;
     /// The sensor's kit: an opponent's sensor stands on the doorway's mount volume in front of the client's
     /// player when the first round's play begins.
     bool volumeSensor = false;

@@ -206,7 +206,7 @@ TEST(HostOptions, BattleRoadSwitchesSetOnlyTheirOwnField) {
       {"--control-modes", &HostOptions::controlModes},  {"--skip-replay", &HostOptions::skipReplay},
       {"--culling", &HostOptions::culling},             {"--battle-hooks", &HostOptions::battleHooks},
       {"--look-tracking", &HostOptions::lookTracking},  {"--dart-pickup", &HostOptions::dartPickup},
-      {"--device-notice", &HostOptions::deviceNotice},
+      {"--device-notice", &HostOptions::deviceNotice},  {"--target-contest", &HostOptions::targetContest},
   };
   for (const auto& [name, field] : switches) {
     std::string error;
@@ -339,6 +339,7 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--peer-tools", "--battle-server", "127.0.0.1:9"}, "--peer-tools is the loopback battle's"},
       {{"--dart-pickup", "--no-match"}, "--dart-pickup is the loopback battle's"},
       {{"--device-notice", "--lobby", "127.0.0.1:9"}, "--device-notice is the loopback battle's"},
+      {{"--target-contest", "--no-lobby"}, "--target-contest is the loopback battle's"},
       {{"--variant-b", "--no-match"}, "--variant-b is the loopback battle's"},
       {{"--control-modes", "--no-match"}, "--control-modes needs a battle"},
       {{"--look-tracking", "--no-lobby"}, "--look-tracking needs a battle"},
