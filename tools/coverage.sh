@@ -515,6 +515,26 @@ if has_option no-length; then
   road update-no-length --update-fault no-length --no-match --seconds 15
 fi
 
+if has_option --dart-pickup; then
+  # The dart kit's pick-up: the sensor device the server lays in front of the player walked up to and taken back.
+  road battle-dart-pickup --battle --bot 1 --character 9100 --bot-plan data/bots/lapwing-pickup.json --dart-pickup \
+    --rounds 1 --round-seconds 16 --seconds "$seconds"
+fi
+
+if has_option --device-notice; then
+  # The placeable device kit's notice: two of its devices announced out, put in place from the item's pool
+  # and given back to it.
+  road battle-device-notice --battle --bot 1 --character 9700 --device-notice --rounds 1 --round-seconds 16 \
+    --seconds "$seconds"
+fi
+
+if has_option --target-contest; then
+  # The target device's work contested: the server sets the objective back as the first work begins, the
+  # work is handed back, and the second runs to its end.
+  road battle-target-contest --battle --bot 1 --character 8100 --bot-plan data/bots/knot-contest.json \
+    --target-contest --rounds 1 --round-seconds 16 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

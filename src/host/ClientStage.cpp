@@ -65,6 +65,9 @@
 #include "character/remote_device/DeviceWeapon.h"
 #include "character/items/DeployableToolController.h"
 #include "character/items/QuickUseItemController.h"
+#include "character/items/ThrownDeviceController.h"
+#include "character/items/PlaceableDeviceItem.h"
+#include "character/items/TargetDeviceController.h"
 #include "character/items/DeviceItems.h"
 #include "character/items/ScoutDroneController.h"
 #include "character/local_agent/ScreenButtonInputs.h"
@@ -1738,8 +1741,13 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   // The target device's kit: its match begins with an opponent's device placed in front of it.
   settings.targetDevice = settings.clientCharacter == kTargetCharacter;
   if (settings.targetDevice) settings.objectiveStart = peers::PeerTargetDevice::kPlaced;
+  settings.targetContest = settings.targetDevice && options.targetContest;
   // The sensor's kit: its match begins with an opponent's sensor on the doorway in front of it.
   settings.volumeSensor = settings.clientCharacter == kSensorCharacter;
+  // The dart kit's pick-up: a sensor device of its dart item lies in front of it to take back.
+  settings.dartSensor = options.dartPickup && settings.clientCharacter == kDartCharacter;
+  // The placeable device kit's notice: two of its devices out in front of it, given back after a while.
+  settings.deviceNotice = options.deviceNotice && settings.clientCharacter == kPlaceableDeviceCharacter;
   // The two-sided device's kit: an opponent has the server's area device out behind it each round.
   settings.peerAreaDevice = settings.clientCharacter == kTwoSidedCharacter;
   // The remote-view drone's kit: its car left out is kept for it and can be looked through from afar.
@@ -3018,7 +3026,12 @@ void ClientStage::ReportSummary() {
     if (m.targetDevice.placed > 0)
       context_->Progress("summary: the opponent's device the server put out " + std::to_string(m.targetDevice.placed) +
                          "; the client's works on it finished " + std::to_string(m.targetDevice.worked) +
-                         " (refused " + std::to_string(m.targetDevice.refused) + ")");
+                         " (refused " + std::to_string(m.targetDevice.refused) + ")" +
+                         (m.targetDevice.contested > 0
+                              ? "; works set back as they began " + std::to_string(m.targetDevice.contested) +
+                                    ", handed back by the client " +
+                                    std::to_string(character::TargetDeviceOperateState::HandBacks())
+                              : std::string()));
     if (m.volumeSensors > 0) {
       const engine::Vector3 box = world::VolumeSensorView::LastFittedSize();
       char fitted[64];
@@ -3079,6 +3092,7 @@ void ClientStage::ReportSummary() {
     ReportImpactGrenades(m.blasts);
     ReportHeldThrowables(m.clientObjectsTaken, m.primedGrenades);
     ReportSensorDarts(m.sensorDarts);
+    ReportPlaceableDevices(m.placeableDevices);
     ReportAreaDevices(m.areaDevices);
     ReportRemoteItemRelays(m.throws, m.throwActions, m.peerDeviceReports);
     ReportRemoteScope(m.scope);
@@ -3449,12 +3463,28 @@ void ClientStage::ReportImpactGrenades(const peers::PeerBlasts::Counts& b) {
 
 void ClientStage::ReportSensorDarts(const peers::ClientSensorDarts::Counts& server) {
   const world::AlignedThrowableWrapper::Tally& t = world::AlignedThrowableWrapper::GetTally();
-  if (t.spawned == 0 && server.thrown == 0) return;
-  context_->Progress("summary: sensor darts: the client threw " + std::to_string(t.spawned) + " (the server took " +
-                     std::to_string(server.thrown) + "), " + std::to_string(t.contacts) +
-                     " met a surface and took its orientation, the owner's pose set " +
-                     std::to_string(t.ownerPoses) + " time(s); the server took " + std::to_string(server.removed) +
-                     " out with the round");
+  if (t.spawned > 0 || server.thrown > 0)
+    context_->Progress("summary: sensor darts: the client threw " + std::to_string(t.spawned) + " (the server took " +
+                       std::to_string(server.thrown) + "), " + std::to_string(t.contacts) +
+                       " met a surface and took its orientation, the owner's pose set " +
+                       std::to_string(t.ownerPoses) + " time(s); the server took " + std::to_string(server.removed) +
+                       " out with the round");
+  if (server.laid == 0) return;
+  const character::ThrownDeviceController::Tally& taken = character::ThrownDeviceController::GetTally();
+  context_->Progress("summary: sensor devices: the server laid " + std::to_string(server.laid) +
+                     ", the client offered the take-back " + std::to_string(taken.offered) + " time(s), took " +
+                     std::to_string(taken.retrieved) + " back (the server took " + std::to_string(server.takenBack) +
+                     ")");
+}
+
+void ClientStage::ReportPlaceableDevices(const peers::ClientPlaceableDevices::Counts& server) {
+  if (server.announced == 0) return;
+  const character::PlaceableDeviceItem::Tally& t = character::PlaceableDeviceItem::GetTally();
+  context_->Progress("summary: placeable devices: the server announced " + std::to_string(server.announced) +
+                     " out, the client put " + std::to_string(t.placed) + " where the server placed them (" +
+                     std::to_string(t.taken) + " taken for the notice); the server gave " +
+                     std::to_string(server.givenBack) + " back, the client returned " + std::to_string(t.returned) +
+                     " to its item");
 }
 
 void ClientStage::ReportAreaDevices(const peers::PeerAreaDevice::Counts& server) {

@@ -35,6 +35,7 @@
 #include "peers/ClientLaunches.h"
 #include "peers/ClientPrimedGrenades.h"
 #include "peers/PeerPlateStages.h"
+#include "peers/ClientPlaceableDevices.h"
 #include "peers/ClientSensorDarts.h"
 #include "peers/PeerAreaDevice.h"
 #include "peers/PeerLaunchedStrike.h"
@@ -168,6 +169,7 @@ class ClientStage final : public HostStage {
   void ReportImpactGrenades(const peers::PeerBlasts::Counts& blasts);
   /// The client's held (primed) objects, when it held any.
   void ReportSensorDarts(const peers::ClientSensorDarts::Counts& server);
+  void ReportPlaceableDevices(const peers::ClientPlaceableDevices::Counts& server);
   void ReportAreaDevices(const peers::PeerAreaDevice::Counts& server);
   void ReportHeldThrowables(int taken, const peers::ClientPrimedGrenades::Counts& server);
   /// The peer's throwers' hands and its placer's device reports as the server relayed them, and what the

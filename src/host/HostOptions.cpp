@@ -19,7 +19,8 @@ const char* HostUsage() {
          "               [--app-events] [--lobby-tour] [--scene-tour] [--no-network] [--party-refusal] [--battle-hooks] [--culling]\n"
          "               [--marked-mode] [--rank-placement] [--control-modes] [--result-actions] [--variant-b] [--skip-replay]\n"
          "               [--peers-lie] [--break-watched-camera] [--wound-watched-mates] [--mid-round-join] [--peer-tools] [--down-forms]\n"
-         "               [--look-tracking] [--battle-drop-unknown] [--match-recheck]\n"
+         "               [--look-tracking] [--battle-drop-unknown] [--match-recheck] [--dart-pickup] [--device-notice]\n"
+         "               [--target-contest]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -134,6 +135,16 @@ const char* HostUsage() {
          "  --peer-tools  the battle peer's players set their placed tools down near the\n"
          "                client and take them back: the supply pack's carrier its\n"
          "                interceptor, an opponent with the wire's kit its wire\n"
+         "  --dart-pickup with --character 9100: the battle server lays a sensor device\n"
+         "                of the player's dart item in front of it when the first\n"
+         "                round's play begins, which the player can take back\n"
+         "  --device-notice  with --character 9700: when the first round's play begins\n"
+         "                the battle server announces two of the player's placeable\n"
+         "                devices already out in front of it, and gives them back a few\n"
+         "                seconds later\n"
+         "  --target-contest  with --character 8100: the battle server sets the\n"
+         "                objective back the first time the player begins to work the\n"
+         "                opponent's device, which hands the work back\n"
          "  --restart     the player presses the settings' restart button once after the\n"
          "                sign-in: the client restarts in place and signs in again\n"
          "  --room-events the loopback lobby tells the signed-in player a room's life:\n"
@@ -311,6 +322,12 @@ const std::vector<Combination>& Combinations() {
        {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::peerTools, "--peer-tools", "is the loopback battle's",
         {kBattleServer, kLobby, kNoLobby, kNoMatch}},
+      {&HostOptions::dartPickup, "--dart-pickup", "is the loopback battle's",
+        {kBattleServer, kLobby, kNoLobby, kNoMatch}},
+      {&HostOptions::deviceNotice, "--device-notice", "is the loopback battle's",
+        {kBattleServer, kLobby, kNoLobby, kNoMatch}},
+      {&HostOptions::targetContest, "--target-contest", "is the loopback battle's",
+        {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::variantB, "--variant-b", "is the loopback battle's", {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::controlModes, "--control-modes", "needs a battle", {kNoLobby, kServeBattle, kNoMatch}},
       {&HostOptions::lookTracking, "--look-tracking", "needs a battle", {kNoLobby, kServeBattle, kNoMatch}},
@@ -359,6 +376,9 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--variant-b", &HostOptions::variantB},
     {"--skip-replay", &HostOptions::skipReplay},
     {"--peer-tools", &HostOptions::peerTools},
+    {"--dart-pickup", &HostOptions::dartPickup},
+    {"--device-notice", &HostOptions::deviceNotice},
+    {"--target-contest", &HostOptions::targetContest},
     {"--no-name", &HostOptions::noName},
     {"--restart", &HostOptions::restart},
     {"--room-events", &HostOptions::roomEvents},

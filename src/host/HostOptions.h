@@ -100,6 +100,15 @@ struct HostOptions {
   bool skipReplay = false;
   /// The battle peer's players set their placed tools down and take them back (the interceptor, the wire).
   bool peerTools = false;
+  /// With the dart character: the battle peer lays a sensor device of the player's dart item in front of it
+  /// when the first round's play begins, for it to take back.
+  bool dartPickup = false;
+  /// With the placeable device character: the battle peer announces two of the player's devices already out
+  /// in front of it when the first round's play begins, and gives them back a few seconds later.
+  bool deviceNotice = false;
+  /// With the target device character: the battle peer sets the player's first work on the opponent's device
+  /// back as it begins.
+  bool targetContest = false;
   /// The loopback lobby's account has no name yet; the lobby pushes the lobby status once after the sign-in.
   bool noName = false;
   /// Press the settings' restart button once after the sign-in.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/PackedIdUtil.h"
+#include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_requests.gen.h"
 #include "peers/ObjectAnswers.h"
 
@@ -22,9 +23,37 @@ void ClientSensorDarts::Moved(const net::BattleMessage179& report) {
   if (std::any_of(out_.begin(), out_.end(), [id](const Out& o) { return o.id == id; })) ++counts_.reports;
 }
 
+std::shared_ptr<net::BattleMessage363> ClientSensorDarts::Lay(uint8_t seat) {
+  auto notice = std::make_shared<net::BattleMessage363>();
+  notice->Data.Field1 = seat;
+  notice->Data.ObjectId = PackedIdUtil::Compose(kDeviceKind, seat, static_cast<uint32_t>(counts_.laid), kDeviceSlot);
+  notice->Data.Field5.value = true;
+  notice->Data.Field6.Field1 = ToNet({0, 0, 0});
+  notice->Data.Field6.Field2 = ToNet(kDeviceAt);
+  devices_.push_back(Out{notice->Data.ObjectId.value});
+  ++counts_.laid;
+  return notice;
+}
+
+bool ClientSensorDarts::Holds(uint64_t id) const {
+  return std::any_of(devices_.begin(), devices_.end(), [id](const Out& o) { return o.id == id; });
+}
+
+ClientSensorDarts::Messages ClientSensorDarts::TakenBack(const net::BattleMessage366& recall, uint8_t seat) {
+  const uint64_t id = recall.Data.Field1.value;
+  if (!Holds(id)) return {};
+  std::erase_if(devices_, [id](const Out& o) { return o.id == id; });
+  ++counts_.takenBack;
+  auto heard = std::make_shared<net::BattleMessage367>();
+  heard->Data.Field1 = seat;
+  heard->Data.Field2 = id;
+  return {std::move(heard), ObjectRemoval(id)};
+}
+
 ClientSensorDarts::Messages ClientSensorDarts::RemoveAll() {
   Messages messages;
   counts_.removed += TakeOutAll(out_, messages);
+  TakeOutAll(devices_, messages);
   return messages;
 }
 

@@ -188,6 +188,7 @@ struct BattleMatch::Impl {
   ClientZoneCharges zoneCharges;
   ClientPrimedGrenades primedGrenades;
   ClientSensorDarts sensorDarts;
+  ClientPlaceableDevices placeableDevices;
   PeerZoneCharge peerZoneCharge;
   ClientMounts mounts;
   ClientGuns guns{kClientSeat, {ClientGuns::DepotGun()}};
@@ -741,6 +742,9 @@ struct BattleMatch::Impl {
         std::lock_guard lock(mutex);
         summary.volumeSensors = volumeSensor.GetPlaced();
       }
+      if (settings.dartSensor) SendCounted({sensorDarts.Lay(kClientSeat)}, sensorDarts, summary.sensorDarts);
+      if (settings.deviceNotice)
+        SendCounted(placeableDevices.Announce(kClientSeat, now), placeableDevices, summary.placeableDevices);
       for (const PeerPlayers::Player& p : players->All()) {
         net::BattleMessage386 name;
         name.Data.Field1 = p.seat;
@@ -1243,6 +1247,14 @@ struct BattleMatch::Impl {
       case net::BattleMessage653::MessageId: {
         // The client applied its objective value itself; the server keeps what it was told.
         const int value = static_cast<int>(static_cast<const net::BattleMessage653&>(*r.message).Data.Field1);
+        if (settings.targetContest && stage == Stage::Playing)
+          if (const std::optional<uint8_t> back = targetDevice.Contest(value)) {
+            net::BattleMessage655 feedback;
+            feedback.Data.Field1 = *back;
+            Send(feedback);
+            std::lock_guard lock(mutex);
+            summary.targetDevice = targetDevice.GetCounts();
+          }
         // The device placed in one of the round's active sites begins the device phase.
         if (objective && value == kObjectivePlaced && stage == Stage::Playing && playPhase != kPhaseDevice &&
             objective->HoldsInActiveSite()) {
@@ -1285,6 +1297,10 @@ struct BattleMatch::Impl {
         const auto& recall = static_cast<const net::BattleMessage366&>(*r.message);
         if (thrownCharges.Holds(recall.Data.Field1.value)) {
           SendCounted(thrownCharges.TakenBack(recall, kClientSeat), thrownCharges, summary.thrownCharges);
+          return;
+        }
+        if (sensorDarts.Holds(recall.Data.Field1.value)) {
+          SendCounted(sensorDarts.TakenBack(recall, kClientSeat), sensorDarts, summary.sensorDarts);
           return;
         }
         const bool held = placements.Has(recall.Data.Field1.value);
@@ -1924,6 +1940,8 @@ struct BattleMatch::Impl {
                     blasts, summary.blasts);
       if (stage == Stage::Playing) SendCounted(thrownCharges.Step(now), thrownCharges, summary.thrownCharges);
       if (stage == Stage::Playing) SendCounted(zoneCharges.Step(now), zoneCharges, summary.zoneCharges);
+      if (stage == Stage::Playing && settings.deviceNotice)
+        SendCounted(placeableDevices.Step(now), placeableDevices, summary.placeableDevices);
       if (stage == Stage::Playing) SendCounted(primedGrenades.Step(now), primedGrenades, summary.primedGrenades);
       if (stage == Stage::Playing) SendPeerZoneCharge(peerZoneCharge.Step(now, *players));
       if (stage == Stage::Playing) SendCounted(launches.Step(now), launches, summary.clientLaunches);

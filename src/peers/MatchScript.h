@@ -51,6 +51,7 @@
 #include "peers/ClientGuns.h"
 #include "peers/ClientZoneCharges.h"
 #include "peers/ClientPrimedGrenades.h"
+#include "peers/ClientPlaceableDevices.h"
 #include "peers/ClientSensorDarts.h"
 #include "peers/PeerAreaDevice.h"
 #include "peers/PeerBlasts.h"
@@ -135,9 +136,17 @@ class BattleMatch {
     /// The target device's kit: an opponent's device stands in front of the client's player when the first
     /// round's play begins (the objective value placed), for the client to work its device on.
     bool targetDevice = false;
+    /// The target device's match, contested: the client's first work on the device is set back as it begins.
+    bool targetContest = false;
     /// The sensor's kit: an opponent's sensor stands on the doorway's mount volume in front of the client's
     /// player when the first round's play begins.
     bool volumeSensor = false;
+    /// The dart kit's pick-up: a sensor device of the client's dart item lies in front of its player when the
+    /// first round's play begins, for it to take back.
+    bool dartSensor = false;
+    /// The placeable device kit's notice: two devices of its placeable item are announced out in front of the
+    /// client's player when the first round's play begins, and given back a few seconds later.
+    bool deviceNotice = false;
     /// An opponent has the server's area device out behind it each round, taken out at the round's end.
     bool peerAreaDevice = false;
     /// The server walks a bare plate slot of the depot through its stages once a match (PeerPlateStages).
@@ -322,6 +331,7 @@ class BattleMatch {
     ClientZoneCharges::Counts zoneCharges;      ///< the client's zone charges, landed and removed
     ClientPrimedGrenades::Counts primedGrenades;  ///< the client's primed grenades, thrown and gone off
     ClientSensorDarts::Counts sensorDarts;        ///< the client's sensor darts, thrown and taken out
+    ClientPlaceableDevices::Counts placeableDevices;  ///< the client's placeable devices announced and given back
     PeerZoneCharge::Counts peerZoneCharge;      ///< the opponent's zone charge launched with time left
     ClientGuns::Counts clientGuns;              ///< the client's turns on the map's mounted guns
     ClientMounts::Counts clientMounts;          ///< the client's devices installed on mount points and taken back

@@ -42,4 +42,10 @@ void PeerTargetDevice::Hear(const net::BattleMessage463& event, std::string& war
   ++counts_.worked;
 }
 
+std::optional<uint8_t> PeerTargetDevice::Contest(int value) {
+  if (value != kWorking || !device_ || counts_.contested > 0) return std::nullopt;
+  ++counts_.contested;
+  return kPlaced;
+}
+
 }  // namespace kestrel::peers

@@ -209,7 +209,8 @@ TEST(HostOptions, BattleRoadSwitchesSetOnlyTheirOwnField) {
       {"--peer-tools", &HostOptions::peerTools},        {"--variant-b", &HostOptions::variantB},
       {"--control-modes", &HostOptions::controlModes},  {"--skip-replay", &HostOptions::skipReplay},
       {"--culling", &HostOptions::culling},             {"--battle-hooks", &HostOptions::battleHooks},
-      {"--look-tracking", &HostOptions::lookTracking},
+      {"--look-tracking", &HostOptions::lookTracking},  {"--dart-pickup", &HostOptions::dartPickup},
+      {"--device-notice", &HostOptions::deviceNotice},  {"--target-contest", &HostOptions::targetContest},
   };
   for (const auto& [name, field] : switches) {
     std::string error;
@@ -342,6 +343,9 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--hostile-peer", "--lobby", "127.0.0.1:9"}, "--hostile-peer is the loopback battle's"},
       {{"--break-watched-camera", "--no-lobby"}, "--break-watched-camera is the loopback battle's"},
       {{"--peer-tools", "--battle-server", "127.0.0.1:9"}, "--peer-tools is the loopback battle's"},
+      {{"--dart-pickup", "--no-match"}, "--dart-pickup is the loopback battle's"},
+      {{"--device-notice", "--lobby", "127.0.0.1:9"}, "--device-notice is the loopback battle's"},
+      {{"--target-contest", "--no-lobby"}, "--target-contest is the loopback battle's"},
       {{"--variant-b", "--no-match"}, "--variant-b is the loopback battle's"},
       {{"--control-modes", "--no-match"}, "--control-modes needs a battle"},
       {{"--look-tracking", "--no-lobby"}, "--look-tracking needs a battle"},

@@ -85,6 +85,7 @@
 #include "character/items/DeviceItems.h"
 #include "character/items/ScoutDroneNotices.h"
 #include "character/items/InstalledChargeController.h"
+#include "character/items/RopeController.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/input/LookSensitivity.h"
 #include "character/queries/VariantSightings.h"
@@ -273,6 +274,14 @@ void InstallLeanToggle() {
   character::LocalCharacterAgent::SetLeanToggleModeSource([] {
     engine::Ref<ClientSettings> settings = AppContext::GetInstance().GetSettings();
     return settings && settings->LeanButtonsToggleMode;
+  });
+}
+
+// The rope thrown by itself at a wall the character runs at is the player's saved choice.
+void InstallAutoRope() {
+  character::RopeController::SetAutoRopeOption([] {
+    util::SettingsStore* store = AppContext::GetInstance().GetSettingsStore();
+    return store && store->Record().general.autoAction;
   });
 }
 
@@ -708,6 +717,7 @@ void Wiring::Install() {
   InstallScriptClocks();
   InstallVoice();
   InstallLeanToggle();
+  InstallAutoRope();
   InstallLookSensitivity();
   GameScriptApi::Register();
   InterfaceBinding::Register();

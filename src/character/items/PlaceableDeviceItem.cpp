@@ -28,13 +28,20 @@ void PlaceableDeviceItem::OnPrefabLoaded(engine::Ref<engine::GameObject> prefab)
   if (auto* source = dynamic_cast<PlacedDeviceSource*>(GetObjectSource())) source->SetPrefab(prefab);
 }
 
+PlaceableDeviceItem::Tally& PlaceableDeviceItem::GetTally() {
+  static Tally tally;
+  return tally;
+}
+
 void PlaceableDeviceItem::OnObjectPlaced(ecs::PackedId id, const engine::Vector3& position,
                                          const engine::Quaternion& rotation) {
   IPlaceableObject* object = FindObject(id);
   if (!object || object == GetCurrentObject()) {
     // The ghost the placement was sent for; without one (a notice after a restart) one is taken for the id.
-    object = GetCurrentObject() ? GetCurrentObject() : GetObjectForType(1, id);
+    const bool ghost = GetCurrentObject() != nullptr;
+    object = ghost ? GetCurrentObject() : GetObjectForType(1, id);
     if (!object) return;
+    if (!ghost) ++GetTally().taken;
     object->Attach(this);
     object->SetId(id);
     ConfirmPlacement(object);
@@ -46,6 +53,7 @@ void PlaceableDeviceItem::OnObjectPlaced(ecs::PackedId id, const engine::Vector3
   placed->SetPose(position, rotation);
   placed->SetVisible(true);
   AddPlacedDevice(placed);
+  ++GetTally().placed;
 }
 
 void PlaceableDeviceItem::OnObjectRemoved(ecs::PackedId id) {
@@ -54,6 +62,7 @@ void PlaceableDeviceItem::OnObjectRemoved(ecs::PackedId id) {
   RemoveObject(id);
   RemovePlacedDevice(dynamic_cast<PlacedDeviceObject*>(object));
   ReturnObject(object);
+  ++GetTally().returned;
 }
 
 void PlaceableDeviceItem::AddPlacedDevice(IPlacedObject* object) {

@@ -28,6 +28,14 @@ class PlaceableDeviceItem : public PlaceableItemBase, public IPlaceableDevice, p
   PlaceableDeviceItem(int32_t itemConfigId, Character* owner);
   ~PlaceableDeviceItem() override;
 
+  /// What the running program's placeable devices did, for the host's summary.
+  struct Tally {
+    int placed = 0;    ///< objects put where the server placed them
+    int taken = 0;     ///< of those, taken from the pool for a notice without a ghost
+    int returned = 0;  ///< objects the server took back, returned to the pool
+  };
+  static Tally& GetTally();
+
   /// The tool-config asset as the device config; null for none or another class.
   const settings::PlaceableDeviceConfig* GetDeviceConfig() const override;
   /// The spawn id of the next placement (the ghost made first when there is none).

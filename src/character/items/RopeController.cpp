@@ -76,6 +76,8 @@ std::function<bool()>& RopeController::AutoRopeOption() {
 
 void RopeController::SetAutoRopeOption(std::function<bool()> option) { AutoRopeOption() = std::move(option); }
 
+bool RopeController::IsAutoRopeOn() { return AutoRopeOption() && AutoRopeOption()(); }
+
 void RopeController::SetupStates() {
   EquipmentController::SetupStates();
   throw_ = CreateStateFromColumn<RopeThrowState>(kThrowColumn);
@@ -132,7 +134,7 @@ bool RopeController::FindRopeTarget(IRopeTrigger*& trigger, RopeTargetResult& re
 bool RopeController::CanAutoThrow(const RopeTargetResult& result) const {
   const auto& block = Settings().AutoRopeSettings;
   if (!block.Enabled) return false;
-  if (!AutoRopeOption() || !AutoRopeOption()()) return false;
+  if (!IsAutoRopeOn()) return false;
   const float now = engine::Time::time();
   if (now < owner_->GetAutoRopeTime() || now < autoRopeNotBefore_) return false;
   if (owner_->GetMotionState() != 2 || result.kind == kWindowKind) return false;

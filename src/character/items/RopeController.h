@@ -94,6 +94,8 @@ class RopeController final : public EquipmentController {
   using EquipmentController::EquipmentController;
   /// The player's automatic-rope option, filled by the application from its settings store (none: off).
   static void SetAutoRopeOption(std::function<bool()> option);
+  /// The player's automatic-rope option; off without a source.
+  static bool IsAutoRopeOn();
 
   /// Throw (column 8), stowed, hold (7), equip (3, primary), draw (4), no target (2, slot C), ready (2).
   void SetupStates() override;

@@ -162,7 +162,17 @@ void TargetDeviceApproachState::AfterPose() {
   }
 }
 
+namespace {
+int& HandBackCount() {
+  static int count = 0;
+  return count;
+}
+}  // namespace
+
+int TargetDeviceOperateState::HandBacks() { return HandBackCount(); }
+
 void TargetDeviceOperateState::HandBack() {
+  ++HandBackCount();
   if (phaseTimer_ && phaseTimer_->IsRunning()) phaseTimer_->OnCancel({});
   if (LocalCharacterAgent* agent = Owner()) agent->SwitchToSlotEquipmentThen(1, {});
 }

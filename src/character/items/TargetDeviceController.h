@@ -77,6 +77,8 @@ class TargetDeviceOperateState : public ActionState {
   void OnEnter(ActionState* previous) override;
   void OnUpdate() override;
   void OnExit() override;
+  /// Works handed back before their end (the objective changed under them), for the host's summary.
+  static int HandBacks();
 
  private:
   void HandBack();

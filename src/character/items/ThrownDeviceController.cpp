@@ -44,6 +44,11 @@ ThrownDeviceController::ThrownDeviceController(LocalCharacterAgent& owner, Equip
       requests_(std::make_unique<DeviceRequests>()),
       retrieveOperation_(RetrieveOperationId(item), [this] { BeginRetrieve(); }) {}
 
+ThrownDeviceController::Tally& ThrownDeviceController::GetTally() {
+  static Tally tally;
+  return tally;
+}
+
 ThrownDeviceController::~ThrownDeviceController() {
   if (owner_) owner_->SetChannelRequest(&retrieveOperation_, false);
 }
@@ -79,6 +84,8 @@ void ThrownDeviceController::UpdateStates() {
   owner_->TestLookTarget(retrieveOperation_, at ? std::optional(at->position()) : std::nullopt);
   const bool offered = owner_->GetHeldController() != this && CanUseNow() && FindRetrieveTarget();
   owner_->SetChannelRequest(&retrieveOperation_, offered);
+  if (offered && !offered_) ++GetTally().offered;
+  offered_ = offered;
 }
 
 bool ThrownDeviceController::FindRetrieveTarget() {
@@ -168,6 +175,7 @@ void ObjectRetrieveState::OnSwitched() {
   }
   DeviceRequests* requests = GetRequests();
   if (requests) requests->Retrieve(id);
+  OnRetrieveSent();
   battle::CommandCenter::Deactivate(&controller->GetItem());
   LocalCharacterAgent* agent = Owner();
   if (Character* c = agent ? agent->GetCharacterRef() : nullptr)

@@ -32,6 +32,13 @@ class ThrownDeviceController : public ItemActionController {
   ThrownDeviceController(LocalCharacterAgent& owner, Equipment& item);
   ~ThrownDeviceController() override;
 
+  /// What the running program's thrown devices did, for the host's summary.
+  struct Tally {
+    int offered = 0;    ///< times the retrieve operation came up
+    int retrieved = 0;  ///< retrieve requests sent for a device still in the battle
+  };
+  static Tally& GetTally();
+
   // The reach of the search (nothing is in reach with these defaults).
   virtual int32_t GetObjectKind() const { return 0; }
   virtual float GetReachDistance() const { return 0; }
@@ -75,6 +82,7 @@ class ThrownDeviceController : public ItemActionController {
   OfferedOperation retrieveOperation_;
   ActionState* retrieveState_ = nullptr;
   int64_t reachQueries_ = 0;
+  bool offered_ = false;
 };
 
 class BattleTimer;
@@ -98,6 +106,8 @@ class ObjectRetrieveState : public ActionState {
   virtual DeviceRequests* GetRequests() const = 0;
   /// The stowed state asked for, the state done and the hands back to the slot item.
   virtual void Finish();
+  /// The retrieve request went out for an object still in the battle.
+  virtual void OnRetrieveSent() {}
 
  private:
   BattleTimer* timer_ = nullptr;
@@ -111,6 +121,7 @@ class ThrownDeviceRetrieveState final : public ObjectRetrieveState {
  protected:
   ecs::PackedId GetTargetId() const override { return targetId_; }
   DeviceRequests* GetRequests() const override;
+  void OnRetrieveSent() override { ++ThrownDeviceController::GetTally().retrieved; }
 
  private:
   ecs::PackedId targetId_;

@@ -50,6 +50,8 @@
 #include "wordfilter/WordFilter.h"
 #include "app/boot/AppBinding.h"
 #include "app/boot/AppContext.h"
+#include "character/items/RopeController.h"
+#include "util/SettingsStore.h"
 #include "app/boot/ClientBoot.h"
 #include "app/boot/GameScriptApi.h"
 #include "battle/BattleClient.h"
@@ -830,6 +832,24 @@ TEST_F(WiringTest, EverySampleBuffDisplayRowNamesADisplayKindTheStartUpRegisters
   ASSERT_GT(table->Count(), 0);
   for (const config::ConfigRow14& row : table->Rows())
     EXPECT_TRUE(ui::StatusEffectView::HasHandler(row.GetColumn6())) << "row " << row.GetColumn0() << ": " << row.GetColumn6();
+}
+
+// The automatic rope follows the player's saved choice in the settings store, off without a store.
+TEST_F(WiringTest, TheAutomaticRopeFollowsTheSettingsStoresChoice) {
+  app::AppContext& context = app::AppContext::GetInstance();
+  const bool hadStore = context.GetSettingsStore() != nullptr;
+  if (!hadStore) {
+    EXPECT_FALSE(character::RopeController::IsAutoRopeOn()) << "no store";
+    context.SetSettingsStore(std::make_shared<util::SettingsStore>(dir / "persistent"));
+  }
+  util::SettingsStore& store = *context.GetSettingsStore();
+  const bool before = store.Record().general.autoAction;
+  store.Record().general.autoAction = false;
+  EXPECT_FALSE(character::RopeController::IsAutoRopeOn());
+  store.Record().general.autoAction = true;
+  EXPECT_TRUE(character::RopeController::IsAutoRopeOn());
+  store.Record().general.autoAction = before;
+  if (!hadStore) context.SetSettingsStore(nullptr);
 }
 
 TEST_F(WiringTest, TheRankDetailWaitsOnTheCurrentMatchKindAndTheMainGamesConfigRow) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "core/PackedIdUtil.h"
@@ -51,6 +52,18 @@ TEST(PeerTargetDevice, PutsAnOpponentsDeviceOutAndCountsOnlyTheClientsFinishedWo
   }
   EXPECT_EQ(device.GetCounts().placed, 1);
   EXPECT_EQ(device.GetCounts().refused, 1);
+}
+
+// Only a work begun while the device stands is set back, and only the first: back to placed.
+TEST(PeerTargetDevice, SetsBackOnlyTheFirstWorkBegunOnAStandingDevice) {
+  PeerTargetDevice device;
+  EXPECT_FALSE(device.Contest(PeerTargetDevice::kWorking)) << "no device out";
+  PeerPlayers players(3, 3, 1, 1001);
+  ASSERT_NE(device.Place(players, 1), nullptr);
+  EXPECT_FALSE(device.Contest(4)) << "not a work begun";
+  EXPECT_EQ(device.Contest(PeerTargetDevice::kWorking), std::optional<uint8_t>(PeerTargetDevice::kPlaced));
+  EXPECT_FALSE(device.Contest(PeerTargetDevice::kWorking)) << "once a match";
+  EXPECT_EQ(device.GetCounts().contested, 1);
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+#include "peers/ClientPlaceableDevices.h"
+
+#include <memory>
+
+#include "core/PackedIdUtil.h"
+#include "net/battle/messages/messages_notices.gen.h"
+
+namespace kestrel::peers {
+
+ClientPlaceableDevices::Messages ClientPlaceableDevices::Announce(uint8_t seat, double now) {
+  if (counts_.announced > 0) return {};
+  Messages out;
+  for (uint32_t i = 0; i < std::size(kAt); ++i) {
+    auto notice = std::make_shared<net::BattleMessage363>();
+    notice->Data.Field1 = seat;
+    notice->Data.ObjectId = PackedIdUtil::Compose(kObjectKind, seat, i, kItemSlot);
+    notice->Data.Field5.value = true;
+    notice->Data.Field6.Field1 = ToNet({0, 0, 0});
+    notice->Data.Field6.Field2 = ToNet(kAt[i]);
+    out_.push_back(notice->Data.ObjectId.value);
+    out.push_back(std::move(notice));
+    ++counts_.announced;
+  }
+  giveBackAt_ = now + kOutFor;
+  return out;
+}
+
+ClientPlaceableDevices::Messages ClientPlaceableDevices::Step(double now) {
+  if (out_.empty() || giveBackAt_ < 0 || now < giveBackAt_) return {};
+  Messages out;
+  for (uint64_t id : out_) {
+    auto removed = std::make_shared<net::BattleMessage368>();
+    removed->Data.Field1 = id;
+    removed->Data.Field2 = kGivenBack;
+    out.push_back(std::move(removed));
+    ++counts_.givenBack;
+  }
+  out_.clear();
+  return out;
+}
+
+}  // namespace kestrel::peers
