@@ -2829,10 +2829,7 @@ void ClientStage::ReportSummary() {
                          " joined the running round; replays held joined players out " +
                          Plural(battle::PlayerRemovals::HeldPlayers(), "time", "times") + ", keeping " +
                          Plural(battle::PlayerRemovals::KeptCommands(), "command", "commands") +
-                         " aimed at their parts; the client removed " +
-                         Plural(battle::PlayerRemovals::Players(), "player", "players") + ", dropping " +
-                         Plural(battle::PlayerRemovals::Commands(), "command", "commands") +
-                         " aimed at their freed parts");
+                         " aimed at their parts");
     if (m.hostileAimedMessages > 0)
       context_->Progress("summary: the hostile battle server aimed " +
                          Plural(m.hostileAimedMessages, "report", "reports") + " at player " +

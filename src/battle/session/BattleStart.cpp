@@ -250,8 +250,6 @@ void BattleSession::UnregisterCharacter(IBattleCharacter* character) {
 // ---- joins and leaves ----
 
 namespace {
-int removedPlayers = 0;
-int droppedCommands = 0;
 int heldPlayers = 0;
 int keptCommands = 0;
 }  // namespace
@@ -263,12 +261,6 @@ void PlayerRemovals::CountHeld(int commands) {
   keptCommands += commands;
 }
 
-int PlayerRemovals::Players() { return removedPlayers; }
-int PlayerRemovals::Commands() { return droppedCommands; }
-void PlayerRemovals::Count(int commands) {
-  ++removedPlayers;
-  droppedCommands += commands;
-}
 
 void BattleSession::AddJoinedPlayers(const std::vector<const net::BattleData11*>& records) {
   if (!context_) return;
@@ -355,7 +347,6 @@ void BattleSession::RemoveLeftPlayers(const std::vector<const net::BattleData11*
     // Unregistering frees the character's items and components, which recorded and queued commands
     // still point at: those commands go first, so neither a replay nor its undo reaches freed memory.
     const int dropped = timeline_.DropTargeting([character](const void* object) { return character->OwnsObject(object); });
-    PlayerRemovals::Count(dropped);
     if (dropped > 0) {
       Log::Info("BattleSession: dropped " + std::to_string(dropped) + (dropped == 1 ? " command" : " commands") +
                 " of the removed player " + std::to_string(id));
