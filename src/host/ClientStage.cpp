@@ -3336,7 +3336,8 @@ void ClientStage::ReportRemotePlacedTools(const peers::PeerPlacedTool::Counts& i
   context_->Progress("summary: other players' deploy requests: the server relayed " +
                      std::to_string(interceptor.deployRelays + wire.deployRelays) +
                      " naming their anchored objects; the client handed " + std::to_string(anchored.named) +
-                     " to their agents (" + std::to_string(anchored.found) + " in the world)");
+                     " to their agents (" + std::to_string(anchored.found) + " in the world); operates of their anchored " +
+                     "objects relayed " + std::to_string(interceptor.anchorOperates + wire.anchorOperates));
 }
 
 void ClientStage::ReportRemoteRayShots(int relayed) {
