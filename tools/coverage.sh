@@ -504,6 +504,20 @@ if has_option --bot-plan; then
     --rounds 1 --round-seconds 20 --seconds "$seconds"
 fi
 
+if has_option --strike-lead; then
+  # The client's player is struck down early in the round's play, after a long preparation: its death's
+  # replay rewinds to the play's start, over the buffs the round begins with.
+  road battle-early-replay --battle --bot 1 --rounds 1 --prep-seconds 3 --round-seconds 10 --strike-lead 7 \
+    --seconds "$seconds"
+fi
+
+if has_option --peer-tools; then
+  # The peer's players set their tools down and the client's player is struck down while the interceptor
+  # stands: the death's replay takes the physics object the server spawned for it back.
+  road peer-tools-replay --battle --bot 1 --rounds 1 --round-seconds 14 --peer-tools --strike-lead 6 \
+    --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do
