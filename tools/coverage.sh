@@ -518,6 +518,12 @@ if has_option --peer-tools; then
     --seconds "$seconds"
 fi
 
+if has_option --repeat-removals; then
+  # Bad input: the server repeats the removal of the client's released thrown charge in the two other
+  # modes; the client finds nothing left to remove.
+  road repeat-removals --battle --bot --rounds 2 --round-seconds 21 --repeat-removals --seconds 100
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

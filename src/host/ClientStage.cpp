@@ -1639,6 +1639,7 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   // In the lobby's match early, before the fight thins out the opponents.
   if (settings.clientCharacter == kFirstCharacter) settings.peerZoneChargeAfter = kLobbyZoneChargeAfter;
   settings.peerTools = options.peerTools;
+  settings.repeatRemovals = options.repeatRemovals;
   // The zone kit's match also has a bare plate slot walked through its stages by the server.
   settings.plateStages = settings.clientCharacter == kZoneCharacter;
   // And its opponents pick their carried objects up rather than let them go.
@@ -3410,7 +3411,9 @@ void ClientStage::ReportThrownCharges(const peers::ClientThrownCharges::Counts& 
                      (c.sticking ? "; of them sticking where they landed " + std::to_string(c.sticking) +
                                        " (their poses reported " + std::to_string(c.stickingPoses) + ")"
                                  : std::string()) +
-                     (c.takenBack ? "; taken back by the thrower " + std::to_string(c.takenBack) : std::string()));
+                     (c.takenBack ? "; taken back by the thrower " + std::to_string(c.takenBack) : std::string()) +
+                     (c.repeatedRemovals ? "; removals repeated after the release " + std::to_string(c.repeatedRemovals)
+                                         : std::string()));
 }
 
 void ClientStage::ReportMarkerGrenades(const peers::ClientTriggerThrows::Counts& c) {

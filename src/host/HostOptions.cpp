@@ -19,7 +19,7 @@ const char* HostUsage() {
          "               [--app-events] [--lobby-tour] [--scene-tour] [--no-network] [--party-refusal] [--battle-hooks] [--culling]\n"
          "               [--marked-mode] [--rank-placement] [--control-modes] [--result-actions] [--variant-b] [--skip-replay]\n"
          "               [--peers-lie] [--break-watched-camera] [--wound-watched-mates] [--mid-round-join] [--peer-tools] [--down-forms]\n"
-         "               [--look-tracking] [--battle-drop-unknown]\n"
+         "               [--look-tracking] [--battle-drop-unknown] [--repeat-removals]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -129,6 +129,8 @@ const char* HostUsage() {
          "  --peer-tools  the battle peer's players set their placed tools down near the\n"
          "                client and take them back: the supply pack's carrier its\n"
          "                interceptor, an opponent with the wire's kit its wire\n"
+         "  --repeat-removals  the battle server follows the release of each of the\n"
+         "                client's thrown charges with its removal in the two other modes\n"
          "  --restart     the player presses the settings' restart button once after the\n"
          "                sign-in: the client restarts in place and signs in again\n"
          "  --room-events the loopback lobby tells the signed-in player a room's life:\n"
@@ -304,6 +306,8 @@ const std::vector<Combination>& Combinations() {
       {&HostOptions::peerTools, "--peer-tools", "is the loopback battle's",
         {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::variantB, "--variant-b", "is the loopback battle's", {kBattleServer, kLobby, kNoLobby, kNoMatch}},
+      {&HostOptions::repeatRemovals, "--repeat-removals", "is the loopback battle's",
+        {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::controlModes, "--control-modes", "needs a battle", {kNoLobby, kServeBattle, kNoMatch}},
       {&HostOptions::lookTracking, "--look-tracking", "needs a battle", {kNoLobby, kServeBattle, kNoMatch}},
       {&HostOptions::skipReplay, "--skip-replay", "needs a battle", {kNoLobby, kServeBattle, kNoMatch}},
@@ -351,6 +355,7 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--variant-b", &HostOptions::variantB},
     {"--skip-replay", &HostOptions::skipReplay},
     {"--peer-tools", &HostOptions::peerTools},
+    {"--repeat-removals", &HostOptions::repeatRemovals},
     {"--no-name", &HostOptions::noName},
     {"--restart", &HostOptions::restart},
     {"--room-events", &HostOptions::roomEvents},

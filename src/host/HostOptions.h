@@ -99,6 +99,7 @@ struct HostOptions {
   bool skipReplay = false;
   /// The battle peer's players set their placed tools down and take them back (the interceptor, the wire).
   bool peerTools = false;
+  bool repeatRemovals = false;
   /// The loopback lobby's account has no name yet; the lobby pushes the lobby status once after the sign-in.
   bool noName = false;
   /// Press the settings' restart button once after the sign-in.

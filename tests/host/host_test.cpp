@@ -205,7 +205,7 @@ TEST(HostOptions, BattleRoadSwitchesSetOnlyTheirOwnField) {
       {"--peer-tools", &HostOptions::peerTools},        {"--variant-b", &HostOptions::variantB},
       {"--control-modes", &HostOptions::controlModes},  {"--skip-replay", &HostOptions::skipReplay},
       {"--culling", &HostOptions::culling},             {"--battle-hooks", &HostOptions::battleHooks},
-      {"--look-tracking", &HostOptions::lookTracking},
+      {"--look-tracking", &HostOptions::lookTracking},  {"--repeat-removals", &HostOptions::repeatRemovals},
   };
   for (const auto& [name, field] : switches) {
     std::string error;
@@ -336,6 +336,7 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--hostile-peer", "--lobby", "127.0.0.1:9"}, "--hostile-peer is the loopback battle's"},
       {{"--break-watched-camera", "--no-lobby"}, "--break-watched-camera is the loopback battle's"},
       {{"--peer-tools", "--battle-server", "127.0.0.1:9"}, "--peer-tools is the loopback battle's"},
+      {{"--repeat-removals", "--no-match"}, "--repeat-removals is the loopback battle's"},
       {{"--variant-b", "--no-match"}, "--variant-b is the loopback battle's"},
       {{"--control-modes", "--no-match"}, "--control-modes needs a battle"},
       {{"--look-tracking", "--no-lobby"}, "--look-tracking needs a battle"},
