@@ -535,6 +535,26 @@ if has_option --target-contest; then
     --target-contest --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 
+if has_option --strike-lead; then
+  # The client's player is struck down early in the round's play, after a long preparation: its death's
+  # replay rewinds to the play's start, over the buffs the round begins with.
+  road battle-early-replay --battle --bot 1 --rounds 1 --prep-seconds 3 --round-seconds 10 --strike-lead 7 \
+    --seconds "$seconds"
+fi
+
+if has_option --peer-tools; then
+  # The peer's players set their tools down and the client's player is struck down while the interceptor
+  # stands: the death's replay takes the physics object the server spawned for it back.
+  road peer-tools-replay --battle --bot 1 --rounds 1 --round-seconds 14 --peer-tools --strike-lead 6 \
+    --seconds "$seconds"
+fi
+
+if has_option --repeat-removals; then
+  # Bad input: the server repeats the removal of the client's released thrown charge in the two other
+  # modes; the client finds nothing left to remove.
+  road repeat-removals --battle --bot --rounds 2 --round-seconds 21 --repeat-removals --seconds 100
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -1725,6 +1725,7 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   // In the lobby's match early, before the fight thins out the opponents.
   if (settings.clientCharacter == kFirstCharacter) settings.peerZoneChargeAfter = kLobbyZoneChargeAfter;
   settings.peerTools = options.peerTools;
+  settings.repeatRemovals = options.repeatRemovals;
   // The zone kit's match also has a bare plate slot walked through its stages by the server.
   settings.plateStages = settings.clientCharacter == kZoneCharacter;
   // And its opponents pick their carried objects up rather than let them go.
@@ -2920,10 +2921,9 @@ void ClientStage::ReportSummary() {
                          " joined the running round; replays held joined players out " +
                          Plural(battle::PlayerRemovals::HeldPlayers(), "time", "times") + ", keeping " +
                          Plural(battle::PlayerRemovals::KeptCommands(), "command", "commands") +
-                         " aimed at their parts; the client removed " +
-                         Plural(battle::PlayerRemovals::Players(), "player", "players") + ", dropping " +
-                         Plural(battle::PlayerRemovals::Commands(), "command", "commands") +
-                         " aimed at their freed parts");
+                         " aimed at their parts, their bodies hidden " +
+                         Plural(battle::PlayerRemovals::HiddenBodies(), "time", "times") + " and shown again " +
+                         Plural(battle::PlayerRemovals::ShownBodies(), "time", "times"));
     if (m.hostileAimedMessages > 0)
       context_->Progress("summary: the hostile battle server aimed " +
                          Plural(m.hostileAimedMessages, "report", "reports") + " at player " +
@@ -3434,7 +3434,8 @@ void ClientStage::ReportRemotePlacedTools(const peers::PeerPlacedTool::Counts& i
   context_->Progress("summary: other players' deploy requests: the server relayed " +
                      std::to_string(interceptor.deployRelays + wire.deployRelays) +
                      " naming their anchored objects; the client handed " + std::to_string(anchored.named) +
-                     " to their agents (" + std::to_string(anchored.found) + " in the world)");
+                     " to their agents (" + std::to_string(anchored.found) + " in the world); operates of their anchored " +
+                     "objects relayed " + std::to_string(interceptor.anchorOperates + wire.anchorOperates));
 }
 
 void ClientStage::ReportRemoteRayShots(int relayed) {
@@ -3523,7 +3524,9 @@ void ClientStage::ReportThrownCharges(const peers::ClientThrownCharges::Counts& 
                      (c.sticking ? "; of them sticking where they landed " + std::to_string(c.sticking) +
                                        " (their poses reported " + std::to_string(c.stickingPoses) + ")"
                                  : std::string()) +
-                     (c.takenBack ? "; taken back by the thrower " + std::to_string(c.takenBack) : std::string()));
+                     (c.takenBack ? "; taken back by the thrower " + std::to_string(c.takenBack) : std::string()) +
+                     (c.repeatedRemovals ? "; removals repeated after the release " + std::to_string(c.repeatedRemovals)
+                                         : std::string()));
 }
 
 void ClientStage::ReportMarkerGrenades(const peers::ClientTriggerThrows::Counts& c) {

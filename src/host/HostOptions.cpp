@@ -20,7 +20,7 @@ const char* HostUsage() {
          "               [--marked-mode] [--rank-placement] [--control-modes] [--result-actions] [--variant-b] [--skip-replay]\n"
          "               [--peers-lie] [--break-watched-camera] [--wound-watched-mates] [--mid-round-join] [--peer-tools] [--down-forms]\n"
          "               [--look-tracking] [--battle-drop-unknown] [--match-recheck] [--dart-pickup] [--device-notice]\n"
-         "               [--target-contest]\n"
+         "               [--target-contest] [--repeat-removals]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -145,6 +145,8 @@ const char* HostUsage() {
          "  --target-contest  with --character 8100: the battle server sets the\n"
          "                objective back the first time the player begins to work the\n"
          "                opponent's device, which hands the work back\n"
+         "  --repeat-removals  the battle server follows the release of each of the\n"
+         "                client's thrown charges with its removal in the two other modes\n"
          "  --restart     the player presses the settings' restart button once after the\n"
          "                sign-in: the client restarts in place and signs in again\n"
          "  --room-events the loopback lobby tells the signed-in player a room's life:\n"
@@ -329,6 +331,8 @@ const std::vector<Combination>& Combinations() {
       {&HostOptions::targetContest, "--target-contest", "is the loopback battle's",
         {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::variantB, "--variant-b", "is the loopback battle's", {kBattleServer, kLobby, kNoLobby, kNoMatch}},
+      {&HostOptions::repeatRemovals, "--repeat-removals", "is the loopback battle's",
+        {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::controlModes, "--control-modes", "needs a battle", {kNoLobby, kServeBattle, kNoMatch}},
       {&HostOptions::lookTracking, "--look-tracking", "needs a battle", {kNoLobby, kServeBattle, kNoMatch}},
       {&HostOptions::skipReplay, "--skip-replay", "needs a battle", {kNoLobby, kServeBattle, kNoMatch}},
@@ -379,6 +383,7 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--dart-pickup", &HostOptions::dartPickup},
     {"--device-notice", &HostOptions::deviceNotice},
     {"--target-contest", &HostOptions::targetContest},
+    {"--repeat-removals", &HostOptions::repeatRemovals},
     {"--no-name", &HostOptions::noName},
     {"--restart", &HostOptions::restart},
     {"--room-events", &HostOptions::roomEvents},

@@ -109,6 +109,7 @@ struct HostOptions {
   /// With the target device character: the battle peer sets the player's first work on the opponent's device
   /// back as it begins.
   bool targetContest = false;
+  bool repeatRemovals = false;
   /// The loopback lobby's account has no name yet; the lobby pushes the lobby status once after the sign-in.
   bool noName = false;
   /// Press the settings' restart button once after the sign-in.

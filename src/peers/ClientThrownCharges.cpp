@@ -97,6 +97,14 @@ ClientThrownCharges::Messages ClientThrownCharges::Step(double now) {
     released->Data.Field1 = charge.id;
     released->Data.Field2 = kReleased;
     out.push_back(std::move(released));
+    if (!repeatRemovals_) continue;
+    for (int32_t mode : {kDisposed, kDiscarded}) {
+      auto again = std::make_shared<net::BattleMessage368>();
+      again->Data.Field1 = charge.id;
+      again->Data.Field2 = mode;
+      out.push_back(std::move(again));
+      ++counts_.repeatedRemovals;
+    }
   }
   out_.erase(std::remove_if(out_.begin(), out_.end(), due), out_.end());
   return out;

@@ -57,7 +57,14 @@ class ClientThrownCharges {
     int sticking = 0;      ///< spawn records of the client's charges of kind 31 taken (among `thrown`)
     int stickingPoses = 0; ///< their later records, which moved them
     int takenBack = 0;     ///< charges their thrower took back before they went off
+    int repeatedRemovals = 0; ///< with repeated removals: removals sent again after a release
   };
+
+  /// Each release is followed by the same charge's removal in the two other modes (dispose, then
+  /// discard), as a server that repeats a removal sends: the client has nothing left to remove.
+  void SetRepeatRemovals(bool on) { repeatRemovals_ = on; }
+  static constexpr int32_t kDisposed = 1;
+  static constexpr int32_t kDiscarded = 2;
 
   /// The client's launch report: the throw taken; nothing for another object kind.
   Messages Launched(const net::BattleMessage200& report);
@@ -101,6 +108,7 @@ class ClientThrownCharges {
   std::vector<Out> out_;
   std::vector<Point3> blasts_;
   Counts counts_;
+  bool repeatRemovals_ = false;
 };
 
 }  // namespace kestrel::peers

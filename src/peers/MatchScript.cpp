@@ -489,6 +489,7 @@ struct BattleMatch::Impl {
     if (PeerPlayers::Player* shooter = settings.launchedStrike ? players->Find(PeerLaunchedStrike::Shooter(*players)) : nullptr)
       shooter->secondSlot = PeerLaunchedStrike::kLauncherSlot;
     players->SetReviving(settings.revives);
+    thrownCharges.SetRepeatRemovals(settings.repeatRemovals);
     players->SetHandling(true);
     players->SetLying(settings.peersLie);
     players->SetWalls(&walls);

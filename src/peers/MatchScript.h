@@ -124,6 +124,9 @@ class BattleMatch {
     /// the client's opponents plays the wire's kit and lays its wire; each takes its tool back later.
     /// The charge's placer reports its aim before it places the charge.
     bool peerTools = false;
+    /// The release of each of the client's thrown charges is followed by its removal in the two other
+    /// modes (ClientThrownCharges::SetRepeatRemovals).
+    bool repeatRemovals = false;
     /// A BotTable row one of the client's opponents plays as one of the server's own bots (its
     /// entry names the row); 0, every player a person.
     int32_t serverBot = 0;

@@ -5,6 +5,7 @@
 
 #include "core/PackedIdUtil.h"
 #include "net/battle/messages/messages_events.gen.h"
+#include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_reports.gen.h"
 #include "net/battle/messages/messages_requests.gen.h"
 #include "peers/MatchKinds.h"
@@ -93,6 +94,16 @@ ObjectPlacements::Answer PeerPlacedTool::Step(double now, PeerPlayers& players, 
       if (!Begin(*p, kPlaceAction, tool_.placeSeconds, answer.messages)) return answer;
       answer.messages.push_back(DeployPoseFlag(seat_, 1));
       ++counts_.poseFlags;
+      {
+        // The placer's client reports operating its anchored object (364); the server relays it to the
+        // others, whose clients take no action on an anchored object's operate.
+        auto operate = std::make_shared<net::BattleMessage365>();
+        operate->Data.Field1 = seat_;
+        operate->Data.Field2 = AnchoredId(seat_);
+        operate->Data.Field3 = 1;
+        answer.messages.push_back(operate);
+        ++counts_.anchorOperates;
+      }
       poseFlagOn_ = true;
       ++counts_.begun;
       begunAt_ = now;

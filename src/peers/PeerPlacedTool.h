@@ -53,6 +53,7 @@ class PeerPlacedTool {
     int skipped = 0;   ///< plays let go: no player, it fell, or the round ended first
     int poseFlags = 0; ///< the placer's deploy pose flags relayed (on at the place action, off once placed)
     int deployRelays = 0; ///< the placer's deploy requests relayed, each naming its anchored object (kind 8)
+    int anchorOperates = 0; ///< the placer's operates of its anchored object relayed (365, kind 8)
   };
 
   explicit PeerPlacedTool(Tool tool) : tool_(tool) {}

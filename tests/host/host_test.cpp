@@ -211,6 +211,7 @@ TEST(HostOptions, BattleRoadSwitchesSetOnlyTheirOwnField) {
       {"--culling", &HostOptions::culling},             {"--battle-hooks", &HostOptions::battleHooks},
       {"--look-tracking", &HostOptions::lookTracking},  {"--dart-pickup", &HostOptions::dartPickup},
       {"--device-notice", &HostOptions::deviceNotice},  {"--target-contest", &HostOptions::targetContest},
+      {"--look-tracking", &HostOptions::lookTracking},  {"--repeat-removals", &HostOptions::repeatRemovals},
   };
   for (const auto& [name, field] : switches) {
     std::string error;
@@ -346,6 +347,7 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--dart-pickup", "--no-match"}, "--dart-pickup is the loopback battle's"},
       {{"--device-notice", "--lobby", "127.0.0.1:9"}, "--device-notice is the loopback battle's"},
       {{"--target-contest", "--no-lobby"}, "--target-contest is the loopback battle's"},
+      {{"--repeat-removals", "--no-match"}, "--repeat-removals is the loopback battle's"},
       {{"--variant-b", "--no-match"}, "--variant-b is the loopback battle's"},
       {{"--control-modes", "--no-match"}, "--control-modes needs a battle"},
       {{"--look-tracking", "--no-lobby"}, "--look-tracking needs a battle"},

@@ -34,7 +34,6 @@ void BattleNoticePanel::HideAll() {
   for (const auto& [token, hide] : list) hide();
 }
 
-int BattleNoticePanel::GetValue() { return State().value; }
 void BattleNoticePanel::SetValue(int value) { State().value = value; }
 
 void BattleNoticePanel::Reset() {

@@ -15,7 +15,6 @@ class BattleNoticePanel {
   static void RemovePanel(int token);
   /// Every panel's hide handler, in the order they were added.
   static void HideAll();
-  static int GetValue();
   static void SetValue(int value);
   /// Forgets the panels and the value (tests).
   static void Reset();

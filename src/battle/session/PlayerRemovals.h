@@ -1,17 +1,17 @@
 #pragma once
-// Process-wide counts, for the host's summary: the players the battle session removed while running and
-// the commands it dropped with them; the times a replay's rewind held a joined player out until its
-// replayed join, and the commands aimed at the held players' parts that were kept.
+// Process-wide counts, for the host's summary: the times a replay's rewind held a joined player out until
+// its replayed join, and the commands aimed at the held players' parts that were kept. A removal outside a
+// rewind has no server message that causes it, so it is logged where it happens and not counted.
 
 namespace kestrel::battle {
 
 struct PlayerRemovals {
-  static int Players();
-  static int Commands();
-  static void Count(int commands);
   static int HeldPlayers();
   static int KeptCommands();
   static void CountHeld(int commands);
+  /// Held players' bodies hidden at the rewind and shown again at their joins (or the replay's end).
+  static int HiddenBodies();
+  static int ShownBodies();
 };
 
 }  // namespace kestrel::battle

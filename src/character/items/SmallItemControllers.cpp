@@ -1,5 +1,7 @@
 #include "character/items/SmallItemControllers.h"
 
+#include <utility>
+
 #include "battle/BattleContext.h"
 #include "battle/commands/CommandCenter.h"
 #include "battle/session/ActiveBattle.h"
@@ -50,16 +52,16 @@ LinkedObjectController::LinkedObjectController(LocalCharacterAgent& owner, Equip
     : EquipmentController(owner, item) {
   if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) {
     context->ObjectDespawned.Add(IdHandler::Bind<&LinkedObjectController::OnObjectEvent>(*this));
-    subscribed_ = true;
+    subscribedTo_ = context;
   }
 }
 
 LinkedObjectController::~LinkedObjectController() { Unsubscribe(); }
 
 void LinkedObjectController::Unsubscribe() {
-  if (!subscribed_) return;
-  subscribed_ = false;
-  if (battle::BattleContext* context = battle::ActiveBattle::GetContext())
+  battle::BattleContext* context = std::exchange(subscribedTo_, nullptr);
+  // A context replaced since took its handlers with it; another battle's context never had this one.
+  if (context && context == battle::ActiveBattle::GetContext())
     context->ObjectDespawned.Remove(IdHandler::Bind<&LinkedObjectController::OnObjectEvent>(*this));
 }
 

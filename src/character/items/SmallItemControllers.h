@@ -10,6 +10,10 @@
 #include "character/weapons/StowedItemController.h"
 #include "ecs/PackedId.h"
 
+namespace kestrel::battle {
+class BattleContext;
+}
+
 namespace kestrel::character {
 
 /// Input 12 in the stowed state makes the item active; the removal button makes the stowed state current
@@ -50,7 +54,7 @@ class LinkedObjectController : public EquipmentController {
 
  private:
   void Unsubscribe();
-  bool subscribed_ = false;
+  battle::BattleContext* subscribedTo_ = nullptr;  ///< the context listened to, not whichever is current
 };
 
 /// A thrown sensor: its devices are of kind 37, its reach is the retrieve block of the settings, and the

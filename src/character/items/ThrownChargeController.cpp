@@ -1,6 +1,7 @@
 #include "character/items/ThrownChargeController.h"
 
 #include <typeinfo>
+#include <utility>
 
 #include "battle/BattleContext.h"
 #include "battle/RequestSender.h"
@@ -46,7 +47,7 @@ ThrownChargeController::ThrownChargeController(LocalCharacterAgent& owner, Equip
     : ItemActionController(owner, item), requests_(std::make_unique<ChargeRequests>()) {
   if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) {
     context->ObjectDespawned.Add(IdHandler::Bind<&ThrownChargeController::OnObjectRemoved>(*this));
-    listening_ = true;
+    listeningTo_ = context;
   }
 }
 
@@ -56,9 +57,9 @@ ThrownChargeController::~ThrownChargeController() {
 }
 
 void ThrownChargeController::StopListening() {
-  if (!listening_) return;
-  listening_ = false;
-  if (battle::BattleContext* context = battle::ActiveBattle::GetContext())
+  battle::BattleContext* context = std::exchange(listeningTo_, nullptr);
+  // A context replaced since took its handlers with it; another battle's context never had this one.
+  if (context && context == battle::ActiveBattle::GetContext())
     context->ObjectDespawned.Remove(IdHandler::Bind<&ThrownChargeController::OnObjectRemoved>(*this));
 }
 

@@ -15,6 +15,10 @@
 #include "character/local_agent/AgentListeners.h"
 #include "character/operations/OperationButtons.h"
 
+namespace kestrel::battle {
+class BattleContext;
+}
+
 namespace kestrel::character {
 
 class TriggerItemController;
@@ -110,7 +114,7 @@ class ThrownChargeController : public ItemActionController, public IChannelIndex
   ThrownChargeOutState* chargeOut_ = nullptr;
   ThrownChargeTriggerState* trigger_ = nullptr;
   ThrownChargeRetrieveState* retrieve_ = nullptr;
-  bool listening_ = false;
+  battle::BattleContext* listeningTo_ = nullptr;  ///< the context listened to, not whichever is current
 };
 
 /// The thrown charges of object kind 18 with the thrown objects' requests.

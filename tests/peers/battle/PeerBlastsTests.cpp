@@ -172,6 +172,33 @@ TEST(ClientThrownCharges, TheTriggerSetsOffTheChargeWhereItWasThrownHitsTheEnemi
   EXPECT_EQ(log.Count(engine::LogType::Warning, "has no thrown charge out"), 1u);
 }
 
+// With repeated removals the release is followed by the same charge's removal by dispose, then discard.
+TEST(ClientThrownCharges, WithRepeatedRemovalsTheReleaseIsFollowedByTheOtherTwoModes) {
+  Yard y;
+  ClientThrownCharges charges;
+  charges.SetRepeatRemovals(true);
+  const uint64_t id = PackedIdUtil::Compose(ClientThrownCharges::kObjectKind, 1, 0, 14);
+  net::BattleMessage200 launch;
+  launch.Data.ObjectId = id;
+  launch.Data.Field3.Field1 = N({8, 0, 9});
+  charges.Launched(launch);
+  net::BattleMessage31 trigger;
+  trigger.Data.Field1 = 15;
+  charges.Triggered(trigger, y.players, 10.0);
+  const PeerPlayers::Messages gone = charges.Step(10.0 + ClientThrownCharges::kReleaseAfter);
+  std::vector<int32_t> modes;
+  for (const auto& m : gone) {
+    ASSERT_EQ(m->Id(), net::BattleMessage368::MessageId);
+    const auto& removal = static_cast<const net::BattleMessage368&>(*m);
+    EXPECT_EQ(removal.Data.Field1.value, id);
+    modes.push_back(static_cast<int32_t>(removal.Data.Field2));
+  }
+  EXPECT_EQ(modes, (std::vector<int32_t>{ClientThrownCharges::kReleased, ClientThrownCharges::kDisposed,
+                                         ClientThrownCharges::kDiscarded}));
+  EXPECT_EQ(charges.GetCounts().repeatedRemovals, 2);
+  EXPECT_TRUE(charges.Step(30.0).empty()) << "once";
+}
+
 // The thrower takes its charge back before setting it off: the take-back is heard and the charge released,
 // after which the trigger finds nothing out; a charge already set off, and one never thrown, are
 // not held and give nothing.

@@ -53,8 +53,13 @@ TEST(PeerPlacedTool, PlacesThenTakesBackWithTheToolInHandForEachAction) {
   EXPECT_TRUE(play.At(t - 0.01).messages.empty());
   auto begin = play.At(t);
   ASSERT_EQ(Ids(begin), (std::vector<uint32_t>{net::BattleMessage509::MessageId, net::BattleMessage194::MessageId,
-                                                net::BattleMessage464::MessageId}));
+                                                net::BattleMessage464::MessageId, net::BattleMessage365::MessageId}));
   EXPECT_EQ(PoseFlag(begin.messages[2], play.seat), 1);
+  // The placer's operate of its anchored object (kind 8), relayed to the others.
+  const auto* operate = static_cast<const net::BattleMessage365*>(begin.messages[3].get());
+  EXPECT_EQ(operate->Data.Field1.value, play.seat);
+  EXPECT_EQ(operate->Data.Field2.value, play.tool.AnchoredId(play.seat));
+  EXPECT_EQ(operate->Data.Field2.value >> 54, 8u);
   const auto* inHand = static_cast<const net::BattleMessage509*>(begin.messages[0].get());
   EXPECT_EQ(inHand->Data.Field2.value, w.slot);
   const auto* action = static_cast<const net::BattleMessage194*>(begin.messages[1].get());
@@ -91,8 +96,9 @@ TEST(PeerPlacedTool, PlacesThenTakesBackWithTheToolInHandForEachAction) {
   EXPECT_TRUE(play.At(t + 30).messages.empty());
 
   const auto& c = play.tool.GetCounts();
-  EXPECT_EQ((std::vector<int>{c.begun, c.placed, c.recalls, c.taken, c.skipped, c.poseFlags, c.deployRelays}),
-            (std::vector<int>{1, 1, 1, 1, 0, 2, 1}));
+  EXPECT_EQ((std::vector<int>{c.begun, c.placed, c.recalls, c.taken, c.skipped, c.poseFlags, c.deployRelays,
+                              c.anchorOperates}),
+            (std::vector<int>{1, 1, 1, 1, 0, 2, 1, 1}));
 }
 
 TEST(PeerPlacedTool, LetsGoWithoutLeavingItsPlayerHeld) {
