@@ -504,6 +504,19 @@ if has_option --bot-plan; then
     --rounds 1 --round-seconds 20 --seconds "$seconds"
 fi
 
+if has_option --bot-plan; then
+  # The scout drone driven with a tap of the jump key on the way: the car jumps, falls and lands.
+  road battle-drone-hop --battle --bot 1 --character 8000 --bot-plan data/bots/whimbrel-hop.json \
+    --rounds 1 --round-seconds 16 --seconds "$seconds"
+fi
+
+if has_option --board-break-reports; then
+  # An opponent playing the board's kit breaks the peer's board: its break action is relayed first, and the
+  # client replays it with the board's linked breaker to its end.
+  road battle-board-break-report --battle --bot 1 --board-break-reports --rounds 1 --round-seconds 16 \
+    --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

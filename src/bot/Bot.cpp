@@ -1633,7 +1633,7 @@ bool Bot::FlyDrone(const BotView& view, float deltaTime) {
   if (!pressed_) {
     // Not in the air or mid-vault: the drone is taken up only at rest.
     if (!view.settled && elapsed_ < kTapPatience) return false;
-    droneLetGo_ = droneViewed_ = droneLeft_ = droneFired_ = false;
+    droneLetGo_ = droneViewed_ = droneLeft_ = droneFired_ = droneHopped_ = false;
     droneDriven_ = 0;
     placePressAt_ = elapsed_;
     return HoldButton(view.droneButton, "drone", view.hasDrone);
@@ -1674,6 +1674,13 @@ bool Bot::FlyDrone(const BotView& view, float deltaTime) {
     if (!droneFired_) {
       droneFired_ = true;
       ++stats_.droneShots;
+    }
+    // The jump key, tapped once on the way: the car's jump goes off as the key comes up.
+    if (s.hop && !droneHopped_ && droneDriven_ >= *s.hop) {
+      droneHopped_ = true;
+      Press(key::Space);
+      ++stats_.droneHops;
+      Log::Info("bot: tapped the jump key while driving the drone");
     }
     return false;
   }

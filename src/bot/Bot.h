@@ -265,6 +265,7 @@ struct BotStats {
   int dronesPlaced = 0;
   int droneViews = 0;
   int droneLeaves = 0;
+  int droneHops = 0;
   /// The remote-view button pressed, the countdowns it then saw (the most ticks), cars taken back.
   int droneRemotePresses = 0;
   int droneCountdowns = 0;
@@ -653,6 +654,7 @@ class Bot {
   void FlipThroughMates(const BotView& view);
   /// The drone's gun held down this flight.
   bool droneFired_ = false;
+  bool droneHopped_ = false;
   LeanSide lean_ = LeanSide::None;
   int lastMotion_ = 0;  ///< the last stance seen (1, 3 or 4), 0 before the first
   int lastRawMotion_ = 0;  ///< the last motion state seen, the transitions included

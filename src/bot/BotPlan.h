@@ -26,6 +26,7 @@
 // taken one back; "requires": "device" as for "place"), "drone" (a finger on the scout drone's operation
 // button until the drone is up, let go so that it is put down, then, once the screen looks through it,
 // the stick held at "move" for "drive" seconds and the leave key; done when the own view is back),
+// with "hop" the jump key is tapped that many seconds into the drive, so the car jumps once;
 // "remote" (the drone's remote-view key once its button shows; done when the server's countdown keeps the
 // button away), "fetch" (to the drone's car out, looking at it, tapping the take-back key while its
 // button shows, until the car is back in the kit; skipped with no car out),
@@ -131,6 +132,8 @@ struct BotStep {
   // drone: seconds of driving once the view is through the car; camera: seconds of panning the camera
   // (by `yaw` and `pitch` degrees) once the view is through it
   float drive = 1;
+  // drone: seconds into the drive at which the jump key is tapped; none for no jump
+  std::optional<float> hop;
 };
 
 struct BotPlan {

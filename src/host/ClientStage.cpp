@@ -1686,6 +1686,7 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   settings.hostile = options.hostilePeer;
   if (options.midRoundJoin) settings.visitorJoinAfterStrike = 1.0;
   settings.peersLie = options.peersLie;
+  settings.boardBreakReports = options.boardBreakReports;
   settings.breakWatchedCamera = options.breakWatchedCamera;
   settings.woundWatchedMates = options.woundWatchedMates;
   // Early in the first round's play, before the bot's plan has its character do much.
@@ -2286,6 +2287,9 @@ void ClientStage::FollowBattle() {
         context_->Progress("bot: drove the drone " + Plural(static_cast<int>(stats.droneFrames), "frame", "frames") +
                            " (put down " + std::to_string(stats.dronesPlaced) + ", views " +
                            std::to_string(stats.droneViews) + ", left " + std::to_string(stats.droneLeaves) + ")");
+        if (stats.droneHops > 0)
+          context_->Progress("bot: tapped the jump key " + Plural(stats.droneHops, "time", "times") +
+                             " while driving the drone");
         if (stats.droneRemotePresses + stats.dronesFetched > 0)
           context_->Progress("bot: pressed the drone's remote-view key " + std::to_string(stats.droneRemotePresses) +
                              " time(s), saw " + std::to_string(stats.droneCountdowns) + " countdown(s) (at most " +
@@ -2973,6 +2977,9 @@ void ClientStage::ReportSummary() {
     context_->Progress("summary: the client's scout drone: cars put down " + std::to_string(m.droneCarsPlaced) +
                        ", views given " + std::to_string(m.droneViews) + ", poses " + std::to_string(m.dronePoses) +
                        ", scans " + std::to_string(m.droneScans) + ", leaves " + std::to_string(m.droneLeaves));
+    if (m.droneJumps > 0)
+      context_->Progress("summary: the client's scout drone jumped " + Plural(m.droneJumps, "time", "times") +
+                         " while driven");
     if (m.droneReadyNotices + m.droneRemoteUses + m.droneRemoteRefused + m.droneTakenBack + m.droneAnchorPlacements > 0) {
       const character::ScoutDroneController::Tally& d = character::ScoutDroneController::GetTally();
       context_->Progress("summary: the client's drone remote view: the server reported it ready " +
@@ -3166,6 +3173,11 @@ void ClientStage::ReportLevelParts() {
                        std::to_string(m.peerBarricadesPutUp) + " board action(s) with their boards; the client "
                        "replayed " + std::to_string(remote.boardActions) + " on the builder's character, its board "
                        "up on the opening " + std::to_string(remote.boardsUp) + " time(s)");
+    if (m.peerBreaksReported > 0)
+      context_->Progress("summary: an opponent's break of the board: the server relayed " +
+                         std::to_string(m.peerBreaksReported) + " break action(s) ahead of the board going down; "
+                         "the client replayed " + std::to_string(remote.boardBreaks) +
+                         " to the end with the board's breaker");
   }
   {
     // Another player's drone: what the server relayed, and what this client made of it.

@@ -137,6 +137,8 @@ struct HostOptions {
   bool hostilePeer = false;
   /// The loopback battle server's players lie down at every second stop instead of crouching.
   bool peersLie = false;
+  /// The loopback battle server's board is broken by an opponent with the board's kit, its break action relayed.
+  bool boardBreakReports = false;
   /// The battle server's knock-down goes through the chain of downed notices (each form into each other).
   bool downForms = false;
   /// The loopback battle server breaks the map camera the client's player watches through, once.

@@ -52,6 +52,8 @@ constexpr uint32_t kBuildCheckId = net::BattleMessage1014::MessageId;
 constexpr uint32_t kPlantedChargeKind = 7;
 constexpr uint32_t kHeatChargeKind = ClientPlantedCharges::kHeatChargeKind;
 constexpr uint32_t kSupplyPackKind = 14;
+/// The state event a driven scout drone's owner reports as the car jumps.
+constexpr uint32_t kDroneJumpEvent = 7;
 constexpr uint32_t kInterceptorKind = 38;
 // The laid wire: a row object whose entity the server moves.
 constexpr uint32_t kLaidWireKind = 28;
@@ -340,6 +342,9 @@ struct BattleMatch::Impl {
     if (players && p.seat == PeerSupplyPack::Carrier(*players)) e.Field8 = PeerSupplyPack::kCharacter;
     // The client's other mates may be the one to board a slot up: they play the kit with the board.
     if (players && PeerBarricade::Builds(*players, p)) e.Field8 = PeerBarricade::kCharacter;
+    // So does the opponent that breaks it when its break is reported: the breaker is the board's.
+    if (players && settings.boardBreakReports && p.seat == PeerBarricade::Breaker(*players))
+      e.Field8 = PeerBarricade::kCharacter;
     // In the zone match one of the client's opponents plays the kit with the zone charge.
     if (players && settings.peerZoneCharge && p.seat == PeerZoneCharge::Thrower(*players))
       e.Field8 = PeerZoneCharge::kCharacter;
@@ -485,6 +490,7 @@ struct BattleMatch::Impl {
     players->SetReviving(settings.revives);
     players->SetHandling(true);
     players->SetLying(settings.peersLie);
+    barricade.SetBreakReports(settings.boardBreakReports);
     players->SetWalls(&walls);
     SendStartMessage(LateJoiner());
     SendEntryList();
@@ -1314,6 +1320,7 @@ struct BattleMatch::Impl {
         if (!refused.empty()) Log::Warning("battle peer: " + refused);
         std::lock_guard lock(mutex);
         ++summary.stateEventsRelayed;
+        if (event.Data.Field1.value == kDroneJumpEvent) ++summary.droneJumps;
         summary.targetDevice = targetDevice.GetCounts();
         return;
       }
@@ -1568,6 +1575,7 @@ struct BattleMatch::Impl {
     std::lock_guard lock(mutex);
     summary.peerBarricadesPutUp = barricade.PutUp();
     summary.peerBarricadesBroken = barricade.Broken();
+    summary.peerBreaksReported = barricade.BreaksReported();
     summary.peerBarricadesOutOfReach = barricade.OutOfReach();
   }
 

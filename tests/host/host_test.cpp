@@ -205,7 +205,7 @@ TEST(HostOptions, BattleRoadSwitchesSetOnlyTheirOwnField) {
       {"--peer-tools", &HostOptions::peerTools},        {"--variant-b", &HostOptions::variantB},
       {"--control-modes", &HostOptions::controlModes},  {"--skip-replay", &HostOptions::skipReplay},
       {"--culling", &HostOptions::culling},             {"--battle-hooks", &HostOptions::battleHooks},
-      {"--look-tracking", &HostOptions::lookTracking},
+      {"--look-tracking", &HostOptions::lookTracking},  {"--board-break-reports", &HostOptions::boardBreakReports},
   };
   for (const auto& [name, field] : switches) {
     std::string error;
@@ -333,6 +333,7 @@ TEST(HostOptions, RejectsBadCommandLines) {
        "--peers-lie is the loopback battle's: it cannot be combined with --battle-server, --lobby, --no-lobby or "
        "--no-match"},
       {{"--mid-round-join", "--no-match"}, "--mid-round-join is the loopback battle's"},
+      {{"--board-break-reports", "--no-lobby"}, "--board-break-reports is the loopback battle's"},
       {{"--hostile-peer", "--lobby", "127.0.0.1:9"}, "--hostile-peer is the loopback battle's"},
       {{"--break-watched-camera", "--no-lobby"}, "--break-watched-camera is the loopback battle's"},
       {{"--peer-tools", "--battle-server", "127.0.0.1:9"}, "--peer-tools is the loopback battle's"},
