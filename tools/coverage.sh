@@ -505,7 +505,8 @@ if has_option --bot-plan; then
 fi
 
 if has_option --bot-plan; then
-  # The scout drone driven with a tap of the jump key on the way: the car jumps, falls and lands.
+  # The scout drone driven with a tap of the jump key on the way (the car jumps, falls and lands) and
+  # its scan key let go before the scan ends (the scan is cancelled).
   road battle-drone-hop --battle --bot 1 --character 8000 --bot-plan data/bots/whimbrel-hop.json \
     --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi

@@ -1670,7 +1670,7 @@ bool Bot::FlyDrone(const BotView& view, float deltaTime) {
     // The drone's gun is held down while driving: it fires whenever it has targets on screen.
     Input::SetMouseButton(kDeviceFireButton, true);
     // And its scan key, held through the scan: a release before the scan ends cancels it.
-    Hold(key::X, true);
+    Hold(key::X, !s.scan || droneDriven_ < *s.scan);
     if (!droneFired_) {
       droneFired_ = true;
       ++stats_.droneShots;

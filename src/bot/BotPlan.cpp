@@ -43,7 +43,7 @@ const KindInfo kKinds[] = {
     {"rope", StepKind::Rope, {}},
     {"window", StepKind::Window, {"move"}},
     {"flip", StepKind::Flip, {"move", "hold"}},
-    {"drone", StepKind::Drone, {"hold", "move", "drive", "hop"}},
+    {"drone", StepKind::Drone, {"hold", "move", "drive", "hop", "scan"}},
     {"camera", StepKind::Camera, {"yaw", "pitch", "pan"}},
     {"lob", StepKind::Lob, {"hold"}},
     {"objective", StepKind::Objective, {"radius"}},
@@ -267,6 +267,7 @@ BotStep ParseStep(const Json& j, size_t index) {
       if (j.contains("move")) s.move = Stick(j["move"], field("move"));
       if (j.contains("drive")) s.drive = Number(j["drive"], field("drive"), 0, 60);
       if (j.contains("hop")) s.hop = Number(j["hop"], field("hop"), 0, 60);
+      if (j.contains("scan")) s.scan = Number(j["scan"], field("scan"), 0, 60);
       break;
     case StepKind::Camera:
       if (j.contains("yaw")) s.yaw = Number(j["yaw"], field("yaw"), -180, 180);

@@ -92,7 +92,7 @@ TEST(BotPlan, ReadsEveryField) {
       {"do": "place", "requires": "device", "hold": 2},
       {"do": "rope"},
       {"do": "window", "move": [0.6, 0.8]},
-      {"do": "drone", "hold": 0.4, "move": [0, -1], "drive": 2.5, "hop": 0.5},
+      {"do": "drone", "hold": 0.4, "move": [0, -1], "drive": 2.5, "hop": 0.5, "scan": 0.3},
       {"do": "objective", "radius": 1.5}]})",
                            error);
   ASSERT_TRUE(plan) << error;
@@ -138,6 +138,8 @@ TEST(BotPlan, ReadsEveryField) {
   EXPECT_FLOAT_EQ(s[12].drive, 2.5f);
   ASSERT_TRUE(s[12].hop);
   EXPECT_FLOAT_EQ(*s[12].hop, 0.5f);
+  ASSERT_TRUE(s[12].scan);
+  EXPECT_FLOAT_EQ(*s[12].scan, 0.3f);
   EXPECT_FALSE(s[4].hop);
   EXPECT_EQ(s[13].kind, StepKind::Objective);
   EXPECT_FLOAT_EQ(s[13].radius, 1.5f);
