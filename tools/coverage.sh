@@ -518,6 +518,13 @@ if has_option --board-break-reports; then
     --seconds "$seconds"
 fi
 
+if has_option --drone-shot-driven; then
+  # An opponent shoots down the scout drone car while the player drives it: the lost car's view is left
+  # after the loss delay.
+  road battle-drone-shot-driven --battle --bot 1 --character 8000 --bot-plan data/bots/whimbrel-shot.json \
+    --drone-shot-driven --rounds 1 --round-seconds 16 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

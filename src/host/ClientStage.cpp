@@ -1687,6 +1687,7 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   if (options.midRoundJoin) settings.visitorJoinAfterStrike = 1.0;
   settings.peersLie = options.peersLie;
   settings.boardBreakReports = options.boardBreakReports;
+  settings.droneShotDriven = options.droneShotDriven;
   settings.breakWatchedCamera = options.breakWatchedCamera;
   settings.woundWatchedMates = options.woundWatchedMates;
   // Early in the first round's play, before the bot's plan has its character do much.

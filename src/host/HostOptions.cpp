@@ -19,7 +19,7 @@ const char* HostUsage() {
          "               [--app-events] [--lobby-tour] [--scene-tour] [--no-network] [--party-refusal] [--battle-hooks] [--culling]\n"
          "               [--marked-mode] [--rank-placement] [--control-modes] [--result-actions] [--variant-b] [--skip-replay]\n"
          "               [--peers-lie] [--break-watched-camera] [--wound-watched-mates] [--mid-round-join] [--peer-tools] [--down-forms]\n"
-         "               [--look-tracking] [--battle-drop-unknown] [--board-break-reports]\n"
+         "               [--look-tracking] [--battle-drop-unknown] [--board-break-reports] [--drone-shot-driven]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -141,6 +141,8 @@ const char* HostUsage() {
          "                stop of their routes instead of crouching\n"
          "  --board-break-reports  an opponent of the loopback battle's with the board's\n"
          "                kit breaks the peer's board, its break action relayed first\n"
+         "  --drone-shot-driven  the loopback battle's players shoot down the scout\n"
+         "                drone car while the client's player drives it\n"
          "  --break-watched-camera  the loopback battle server breaks the map camera\n"
          "                the client's player watches through, once, 1.5 s after it took it\n"
          "  --wound-watched-mates  while the client's player is down, the loopback battle\n"
@@ -311,6 +313,8 @@ const std::vector<Combination>& Combinations() {
       {&HostOptions::skipReplay, "--skip-replay", "needs a battle", {kNoLobby, kServeBattle, kNoMatch}},
       {&HostOptions::boardBreakReports, "--board-break-reports", "is the loopback battle's",
         {kBattleServer, kLobby, kNoLobby, kNoMatch}},
+      {&HostOptions::droneShotDriven, "--drone-shot-driven", "is the loopback battle's",
+        {kBattleServer, kLobby, kNoLobby, kNoMatch}},
   };
   return combinations;
 }
@@ -334,6 +338,7 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--mid-round-join", &HostOptions::midRoundJoin},
     {"--peers-lie", &HostOptions::peersLie},
     {"--board-break-reports", &HostOptions::boardBreakReports},
+    {"--drone-shot-driven", &HostOptions::droneShotDriven},
     {"--down-forms", &HostOptions::downForms},
     {"--break-watched-camera", &HostOptions::breakWatchedCamera},
     {"--wound-watched-mates", &HostOptions::woundWatchedMates},

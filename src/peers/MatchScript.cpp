@@ -1495,9 +1495,13 @@ struct BattleMatch::Impl {
                               placed.Placement.Field2.Y.value);
         break;
       }
-      case net::BattleMessage86::MessageId:
-        out = drone.Switch(static_cast<uint64_t>(static_cast<const net::BattleMessage86&>(message).Data.ObjectId));
+      case net::BattleMessage86::MessageId: {
+        const auto car = static_cast<uint64_t>(static_cast<const net::BattleMessage86&>(message).Data.ObjectId);
+        out = drone.Switch(car);
+        // An opponent shoots the car down while the client's player still looks through it.
+        if (settings.droneShotDriven && !out.empty()) carShot.Plan(car, Now());
         break;
+      }
       case net::BattleMessage92::MessageId:
         drone.Pose();
         break;

@@ -129,6 +129,9 @@ class BattleMatch {
     /// The client's drone has a remote view: a car it leaves out is kept for it (no opponent shoots it
     /// down), the server reports the remote view ready, and a use of it starts the countdown.
     bool droneRemoteView = false;
+    /// The car the client's player looks through is shot down by an opponent while it is driven (PeerCarShot),
+    /// once a match.
+    bool droneShotDriven = false;
     /// The objective's value the first round's play starts with: 1, the objective carried; 0, no
     /// device out (the surface device's kit, which can put one down only then).
     uint8_t objectiveStart = 1;

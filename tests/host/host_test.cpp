@@ -206,6 +206,7 @@ TEST(HostOptions, BattleRoadSwitchesSetOnlyTheirOwnField) {
       {"--control-modes", &HostOptions::controlModes},  {"--skip-replay", &HostOptions::skipReplay},
       {"--culling", &HostOptions::culling},             {"--battle-hooks", &HostOptions::battleHooks},
       {"--look-tracking", &HostOptions::lookTracking},  {"--board-break-reports", &HostOptions::boardBreakReports},
+      {"--drone-shot-driven", &HostOptions::droneShotDriven},
   };
   for (const auto& [name, field] : switches) {
     std::string error;
@@ -334,6 +335,7 @@ TEST(HostOptions, RejectsBadCommandLines) {
        "--no-match"},
       {{"--mid-round-join", "--no-match"}, "--mid-round-join is the loopback battle's"},
       {{"--board-break-reports", "--no-lobby"}, "--board-break-reports is the loopback battle's"},
+      {{"--drone-shot-driven", "--no-match"}, "--drone-shot-driven is the loopback battle's"},
       {{"--hostile-peer", "--lobby", "127.0.0.1:9"}, "--hostile-peer is the loopback battle's"},
       {{"--break-watched-camera", "--no-lobby"}, "--break-watched-camera is the loopback battle's"},
       {{"--peer-tools", "--battle-server", "127.0.0.1:9"}, "--peer-tools is the loopback battle's"},
