@@ -481,8 +481,9 @@ if has_option --bot-plan; then
 fi
 
 if has_option 9700; then
-  # The placeable kinds' character: a device of the plain placeable kind and the deployable gun made with the
-  # character, the device held out over the floor in front, where the plain kind finds no placement of its own.
+  # The placeable kinds' character: a device of the plain placeable kind, the deployable gun and a plain item
+  # made with the character, the device held out over the floor in front, where the plain kind finds no
+  # placement of its own.
   road battle-placeable-kinds --battle --bot 1 --character 9700 --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 
