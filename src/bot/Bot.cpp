@@ -572,7 +572,7 @@ void Bot::Resume(const BotView& view) {
       case StepKind::Operate: case StepKind::Leave: case StepKind::Surface: case StepKind::Drop:
       case StepKind::Remote: case StepKind::Fetch:
       case StepKind::Revive: case StepKind::TwoSided: case StepKind::Work: case StepKind::Break:
-      case StepKind::Extra: case StepKind::Panel: case StepKind::Mark:
+      case StepKind::Extra: case StepKind::Panel: case StepKind::Mark: case StepKind::Contact:
         return true;
       default:
         return false;
@@ -1031,6 +1031,8 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       TapButton(view.panelButton);
       ++stats_.panelTaps;
       return true;
+    case StepKind::Contact:
+      return UsePlainItem(view);
     case StepKind::Mark:
       // As the panel: tapped once it shows, within the step's time.
       if (!view.markButton) return false;
@@ -1159,6 +1161,21 @@ bool Bot::ToggleExtraGun(const BotView& view) {
     return true;
   }
   return HoldPanelButton(view, view.extraButton, "extra gun");
+}
+
+bool Bot::UsePlainItem(const BotView& view) {
+  if (!pressed_) {
+    if (!view.contactButton || !view.contactButton->activeInHierarchy() || !view.settled) return false;
+    pressed_ = true;
+    contactUsesBefore_ = view.contactUsesLeft;
+    TapButton(view.contactButton);
+    ++stats_.contactTaps;
+    return false;
+  }
+  if (view.contactUsesLeft >= contactUsesBefore_) return false;
+  ++stats_.contactUsesSpent;
+  Log::Info("bot: the plain item's use is spent; " + std::to_string(view.contactUsesLeft) + " left");
+  return true;
 }
 
 bool Bot::TapActionUntilDone(bool offered, bool running, int& begun, int& done, const ActionTapLines& lines,

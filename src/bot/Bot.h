@@ -226,6 +226,9 @@ struct BotView {
   engine::Ref<engine::GameObject> panelButton;
   /// The control view's mark button, while it shows.
   engine::Ref<engine::GameObject> markButton;
+  /// The panel button of a plain item (the contact slot button) and the item's uses left.
+  engine::Ref<engine::GameObject> contactButton;
+  int contactUsesLeft = 0;
   /// The control view's fire button and its first side fire button, while they show.
   engine::Ref<engine::GameObject> fireButton;
   engine::Ref<engine::GameObject> sideFireButton;
@@ -375,6 +378,9 @@ struct BotStats {
   /// Taps on the control view's mode panel button.
   int panelTaps = 0;
   int markTaps = 0;
+  /// Taps on a plain item's panel button, and the uses they spent.
+  int contactTaps = 0;
+  int contactUsesSpent = 0;
   int sideFires = 0;
   int screenFireRounds = 0;
   int sideFireRounds = 0;
@@ -713,7 +719,11 @@ class Bot {
   bool BreakBoard(const BotView& view);
   /// The extra gun's toggle pressed; done once the gun came into the hands, or left them when it was in them.
   bool ToggleExtraGun(const BotView& view);
+  /// Taps the plain item's panel button once it shows; done once a use is spent.
+  bool UsePlainItem(const BotView& view);
   bool extraWasInHand_ = false;
+  /// The plain item's uses left when its button was tapped.
+  int contactUsesBefore_ = 0;
   /// The log lines of a tapped action: offered, begun, done.
   struct ActionTapLines {
     const char* offered;

@@ -76,6 +76,7 @@ const KindInfo kKinds[] = {
     {"extra", StepKind::Extra, {"hold"}},
     {"panel", StepKind::Panel, {}},
     {"mark", StepKind::Mark, {}},
+    {"contact", StepKind::Contact, {}},
 };
 
 // A failure with its place in the plan.

@@ -73,7 +73,7 @@
 
 namespace kestrel::bot {
 
-enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike, Board, Charge, Shield, Primed, Brace, Wire, QuickUse, Plant, SetOff, Scope, Supply, Interceptor, Camera, Mount, Swing, Operate, Leave, Surface, Drop, Remote, Fetch, Revive, TwoSided, Work, Break, Extra, Flip, Panel, Mark };
+enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike, Board, Charge, Shield, Primed, Brace, Wire, QuickUse, Plant, SetOff, Scope, Supply, Interceptor, Camera, Mount, Swing, Operate, Leave, Surface, Drop, Remote, Fetch, Revive, TwoSided, Work, Break, Extra, Flip, Panel, Mark, Contact };
 
 const char* StepKindName(StepKind kind);
 

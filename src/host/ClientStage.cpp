@@ -1920,6 +1920,9 @@ void ReportMoveButtons(HostContext& context, const bot::BotStats& s) {
                      ", took the lock off with the auto-run button " + std::to_string(s.runUnlocks));
   if (s.panelTaps) context.Progress("bot: tapped the control view's mode panel button " + std::to_string(s.panelTaps) + " time(s)");
   if (s.markTaps) context.Progress("bot: tapped the control view's mark button " + std::to_string(s.markTaps) + " time(s)");
+  if (s.contactTaps)
+    context.Progress("bot: tapped the plain item's panel button " + std::to_string(s.contactTaps) + " time(s), spent " +
+                     std::to_string(s.contactUsesSpent) + " use(s)");
   if (s.screenFires || s.sideFires)
     context.Progress("bot: fired by the screen's fire button " + std::to_string(s.screenFires) +
                      " time(s), by its side fire button " + std::to_string(s.sideFires) + "; the weapon spent " +
