@@ -481,8 +481,9 @@ if has_option --bot-plan; then
 fi
 
 if has_option 9700; then
-  # The placeable kinds' character: a device of the plain placeable kind and the deployable gun made with the
-  # character, the device held out over the floor in front, where the plain kind finds no placement of its own.
+  # The placeable kinds' character: a device of the plain placeable kind, the deployable gun and a plain item
+  # made with the character, the device held out over the floor in front, where the plain kind finds no
+  # placement of its own.
   road battle-placeable-kinds --battle --bot 1 --character 9700 --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 
@@ -553,6 +554,27 @@ if has_option --repeat-removals; then
   # Bad input: the server repeats the removal of the client's released thrown charge in the two other
   # modes; the client finds nothing left to remove.
   road repeat-removals --battle --bot --rounds 2 --round-seconds 21 --repeat-removals --seconds 100
+fi
+
+if has_option --bot-plan; then
+  # The scout drone driven with a tap of the jump key on the way (the car jumps, falls and lands) and
+  # its scan key let go before the scan ends (the scan is cancelled).
+  road battle-drone-hop --battle --bot 1 --character 8000 --bot-plan data/bots/whimbrel-hop.json \
+    --rounds 1 --round-seconds 16 --seconds "$seconds"
+fi
+
+if has_option --board-break-reports; then
+  # An opponent playing the board's kit breaks the peer's board: its break action is relayed first, and the
+  # client replays it with the board's linked breaker to its end.
+  road battle-board-break-report --battle --bot 1 --board-break-reports --rounds 1 --round-seconds 16 \
+    --seconds "$seconds"
+fi
+
+if has_option --drone-shot-driven; then
+  # An opponent shoots down the scout drone car while the player drives it: the lost car's view is left
+  # after the loss delay.
+  road battle-drone-shot-driven --battle --bot 1 --character 8000 --bot-plan data/bots/whimbrel-shot.json \
+    --drone-shot-driven --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 
 wait

@@ -813,6 +813,14 @@ BotView ObserveLocalCharacter() {
       view.extraButton = ScreenButton(screen, kind);
   }
   view.extraInHand = engine::IsKind<character::ExtraWeaponController>(held);
+  // A plain item's panel button and its uses left.
+  for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot && !view.contactButton; ++kind) {
+    auto* shown = engine::KindCast<character::PanelOperation>(local->GetOperation(kind));
+    auto* contact = shown ? engine::KindCast<character::ItemContactSlotOperation>(&shown->GetButton()) : nullptr;
+    if (!contact || !contact->GetController()) continue;
+    view.contactButton = ScreenButton(screen, kind);
+    view.contactUsesLeft = contact->GetController()->GetItemCount();
+  }
   // The thrown charge's slot shows its own button, and its trigger's once the charge is out.
   for (const auto& [slot, controller] : local->GetEquipmentControllers()) {
     const auto* charge = engine::KindCast<const character::ThrownChargeController>(controller);

@@ -572,7 +572,7 @@ void Bot::Resume(const BotView& view) {
       case StepKind::Operate: case StepKind::Leave: case StepKind::Surface: case StepKind::Drop:
       case StepKind::Remote: case StepKind::Fetch:
       case StepKind::Revive: case StepKind::TwoSided: case StepKind::Work: case StepKind::Break:
-      case StepKind::Extra: case StepKind::Panel: case StepKind::Mark:
+      case StepKind::Extra: case StepKind::Panel: case StepKind::Mark: case StepKind::Contact:
         return true;
       default:
         return false;
@@ -1031,6 +1031,8 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       TapButton(view.panelButton);
       ++stats_.panelTaps;
       return true;
+    case StepKind::Contact:
+      return UsePlainItem(view);
     case StepKind::Mark:
       // As the panel: tapped once it shows, within the step's time.
       if (!view.markButton) return false;
@@ -1159,6 +1161,21 @@ bool Bot::ToggleExtraGun(const BotView& view) {
     return true;
   }
   return HoldPanelButton(view, view.extraButton, "extra gun");
+}
+
+bool Bot::UsePlainItem(const BotView& view) {
+  if (!pressed_) {
+    if (!view.contactButton || !view.contactButton->activeInHierarchy() || !view.settled) return false;
+    pressed_ = true;
+    contactUsesBefore_ = view.contactUsesLeft;
+    TapButton(view.contactButton);
+    ++stats_.contactTaps;
+    return false;
+  }
+  if (view.contactUsesLeft >= contactUsesBefore_) return false;
+  ++stats_.contactUsesSpent;
+  Log::Info("bot: the plain item's use is spent; " + std::to_string(view.contactUsesLeft) + " left");
+  return true;
 }
 
 bool Bot::TapActionUntilDone(bool offered, bool running, int& begun, int& done, const ActionTapLines& lines,
@@ -1633,7 +1650,7 @@ bool Bot::FlyDrone(const BotView& view, float deltaTime) {
   if (!pressed_) {
     // Not in the air or mid-vault: the drone is taken up only at rest.
     if (!view.settled && elapsed_ < kTapPatience) return false;
-    droneLetGo_ = droneViewed_ = droneLeft_ = droneFired_ = false;
+    droneLetGo_ = droneViewed_ = droneLeft_ = droneFired_ = droneHopped_ = false;
     droneDriven_ = 0;
     placePressAt_ = elapsed_;
     return HoldButton(view.droneButton, "drone", view.hasDrone);
@@ -1670,10 +1687,17 @@ bool Bot::FlyDrone(const BotView& view, float deltaTime) {
     // The drone's gun is held down while driving: it fires whenever it has targets on screen.
     Input::SetMouseButton(kDeviceFireButton, true);
     // And its scan key, held through the scan: a release before the scan ends cancels it.
-    Hold(key::X, true);
+    Hold(key::X, !s.scan || droneDriven_ < *s.scan);
     if (!droneFired_) {
       droneFired_ = true;
       ++stats_.droneShots;
+    }
+    // The jump key, tapped once on the way: the car's jump goes off as the key comes up.
+    if (s.hop && !droneHopped_ && droneDriven_ >= *s.hop) {
+      droneHopped_ = true;
+      Press(key::Space);
+      ++stats_.droneHops;
+      Log::Info("bot: tapped the jump key while driving the drone");
     }
     return false;
   }

@@ -226,6 +226,9 @@ struct BotView {
   engine::Ref<engine::GameObject> panelButton;
   /// The control view's mark button, while it shows.
   engine::Ref<engine::GameObject> markButton;
+  /// The panel button of a plain item (the contact slot button) and the item's uses left.
+  engine::Ref<engine::GameObject> contactButton;
+  int contactUsesLeft = 0;
   /// The control view's fire button and its first side fire button, while they show.
   engine::Ref<engine::GameObject> fireButton;
   engine::Ref<engine::GameObject> sideFireButton;
@@ -265,6 +268,7 @@ struct BotStats {
   int dronesPlaced = 0;
   int droneViews = 0;
   int droneLeaves = 0;
+  int droneHops = 0;
   /// The remote-view button pressed, the countdowns it then saw (the most ticks), cars taken back.
   int droneRemotePresses = 0;
   int droneCountdowns = 0;
@@ -374,6 +378,9 @@ struct BotStats {
   /// Taps on the control view's mode panel button.
   int panelTaps = 0;
   int markTaps = 0;
+  /// Taps on a plain item's panel button, and the uses they spent.
+  int contactTaps = 0;
+  int contactUsesSpent = 0;
   int sideFires = 0;
   int screenFireRounds = 0;
   int sideFireRounds = 0;
@@ -653,6 +660,7 @@ class Bot {
   void FlipThroughMates(const BotView& view);
   /// The drone's gun held down this flight.
   bool droneFired_ = false;
+  bool droneHopped_ = false;
   LeanSide lean_ = LeanSide::None;
   int lastMotion_ = 0;  ///< the last stance seen (1, 3 or 4), 0 before the first
   int lastRawMotion_ = 0;  ///< the last motion state seen, the transitions included
@@ -711,7 +719,11 @@ class Bot {
   bool BreakBoard(const BotView& view);
   /// The extra gun's toggle pressed; done once the gun came into the hands, or left them when it was in them.
   bool ToggleExtraGun(const BotView& view);
+  /// Taps the plain item's panel button once it shows; done once a use is spent.
+  bool UsePlainItem(const BotView& view);
   bool extraWasInHand_ = false;
+  /// The plain item's uses left when its button was tapped.
+  int contactUsesBefore_ = 0;
   /// The log lines of a tapped action: offered, begun, done.
   struct ActionTapLines {
     const char* offered;

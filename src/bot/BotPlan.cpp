@@ -43,7 +43,7 @@ const KindInfo kKinds[] = {
     {"rope", StepKind::Rope, {}},
     {"window", StepKind::Window, {"move"}},
     {"flip", StepKind::Flip, {"move", "hold"}},
-    {"drone", StepKind::Drone, {"hold", "move", "drive"}},
+    {"drone", StepKind::Drone, {"hold", "move", "drive", "hop", "scan"}},
     {"camera", StepKind::Camera, {"yaw", "pitch", "pan"}},
     {"lob", StepKind::Lob, {"hold"}},
     {"objective", StepKind::Objective, {"radius"}},
@@ -76,6 +76,7 @@ const KindInfo kKinds[] = {
     {"extra", StepKind::Extra, {"hold"}},
     {"panel", StepKind::Panel, {}},
     {"mark", StepKind::Mark, {}},
+    {"contact", StepKind::Contact, {}},
 };
 
 // A failure with its place in the plan.
@@ -266,6 +267,8 @@ BotStep ParseStep(const Json& j, size_t index) {
       if (j.contains("hold")) s.hold = Number(j["hold"], field("hold"), 0.02f, 60);
       if (j.contains("move")) s.move = Stick(j["move"], field("move"));
       if (j.contains("drive")) s.drive = Number(j["drive"], field("drive"), 0, 60);
+      if (j.contains("hop")) s.hop = Number(j["hop"], field("hop"), 0, 60);
+      if (j.contains("scan")) s.scan = Number(j["scan"], field("scan"), 0, 60);
       break;
     case StepKind::Camera:
       if (j.contains("yaw")) s.yaw = Number(j["yaw"], field("yaw"), -180, 180);

@@ -26,6 +26,8 @@
 // taken one back; "requires": "device" as for "place"), "drone" (a finger on the scout drone's operation
 // button until the drone is up, let go so that it is put down, then, once the screen looks through it,
 // the stick held at "move" for "drive" seconds and the leave key; done when the own view is back),
+// with "hop" the jump key is tapped that many seconds into the drive, so the car jumps once; "scan" lets
+// go of the scan key that many seconds into the drive (else it is held through the drive);
 // "remote" (the drone's remote-view key once its button shows; done when the server's countdown keeps the
 // button away), "fetch" (to the drone's car out, looking at it, tapping the take-back key while its
 // button shows, until the car is back in the kit; skipped with no car out),
@@ -71,7 +73,7 @@
 
 namespace kestrel::bot {
 
-enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike, Board, Charge, Shield, Primed, Brace, Wire, QuickUse, Plant, SetOff, Scope, Supply, Interceptor, Camera, Mount, Swing, Operate, Leave, Surface, Drop, Remote, Fetch, Revive, TwoSided, Work, Break, Extra, Flip, Panel, Mark };
+enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place, Climb, TakeBack, Rope, Window, Drone, Lob, Objective, Prone, Strike, Board, Charge, Shield, Primed, Brace, Wire, QuickUse, Plant, SetOff, Scope, Supply, Interceptor, Camera, Mount, Swing, Operate, Leave, Surface, Drop, Remote, Fetch, Revive, TwoSided, Work, Break, Extra, Flip, Panel, Mark, Contact };
 
 const char* StepKindName(StepKind kind);
 
@@ -131,6 +133,10 @@ struct BotStep {
   // drone: seconds of driving once the view is through the car; camera: seconds of panning the camera
   // (by `yaw` and `pitch` degrees) once the view is through it
   float drive = 1;
+  // drone: seconds into the drive at which the jump key is tapped; none for no jump
+  std::optional<float> hop;
+  // drone: seconds into the drive at which the scan key is let go; none holds it through the drive
+  std::optional<float> scan;
 };
 
 struct BotPlan {

@@ -1778,6 +1778,8 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   settings.hostile = options.hostilePeer;
   if (options.midRoundJoin) settings.visitorJoinAfterStrike = 1.0;
   settings.peersLie = options.peersLie;
+  settings.boardBreakReports = options.boardBreakReports;
+  settings.droneShotDriven = options.droneShotDriven;
   settings.breakWatchedCamera = options.breakWatchedCamera;
   settings.woundWatchedMates = options.woundWatchedMates;
   // Early in the first round's play, before the bot's plan has its character do much.
@@ -2010,6 +2012,9 @@ void ReportMoveButtons(HostContext& context, const bot::BotStats& s) {
                      ", took the lock off with the auto-run button " + std::to_string(s.runUnlocks));
   if (s.panelTaps) context.Progress("bot: tapped the control view's mode panel button " + std::to_string(s.panelTaps) + " time(s)");
   if (s.markTaps) context.Progress("bot: tapped the control view's mark button " + std::to_string(s.markTaps) + " time(s)");
+  if (s.contactTaps)
+    context.Progress("bot: tapped the plain item's panel button " + std::to_string(s.contactTaps) + " time(s), spent " +
+                     std::to_string(s.contactUsesSpent) + " use(s)");
   if (s.screenFires || s.sideFires)
     context.Progress("bot: fired by the screen's fire button " + std::to_string(s.screenFires) +
                      " time(s), by its side fire button " + std::to_string(s.sideFires) + "; the weapon spent " +
@@ -2378,6 +2383,9 @@ void ClientStage::FollowBattle() {
         context_->Progress("bot: drove the drone " + Plural(static_cast<int>(stats.droneFrames), "frame", "frames") +
                            " (put down " + std::to_string(stats.dronesPlaced) + ", views " +
                            std::to_string(stats.droneViews) + ", left " + std::to_string(stats.droneLeaves) + ")");
+        if (stats.droneHops > 0)
+          context_->Progress("bot: tapped the jump key " + Plural(stats.droneHops, "time", "times") +
+                             " while driving the drone");
         if (stats.droneRemotePresses + stats.dronesFetched > 0)
           context_->Progress("bot: pressed the drone's remote-view key " + std::to_string(stats.droneRemotePresses) +
                              " time(s), saw " + std::to_string(stats.droneCountdowns) + " countdown(s) (at most " +
@@ -3069,6 +3077,9 @@ void ClientStage::ReportSummary() {
     context_->Progress("summary: the client's scout drone: cars put down " + std::to_string(m.droneCarsPlaced) +
                        ", views given " + std::to_string(m.droneViews) + ", poses " + std::to_string(m.dronePoses) +
                        ", scans " + std::to_string(m.droneScans) + ", leaves " + std::to_string(m.droneLeaves));
+    if (m.droneJumps > 0)
+      context_->Progress("summary: the client's scout drone jumped " + Plural(m.droneJumps, "time", "times") +
+                         " while driven");
     if (m.droneReadyNotices + m.droneRemoteUses + m.droneRemoteRefused + m.droneTakenBack + m.droneAnchorPlacements > 0) {
       const character::ScoutDroneController::Tally& d = character::ScoutDroneController::GetTally();
       context_->Progress("summary: the client's drone remote view: the server reported it ready " +
@@ -3263,6 +3274,11 @@ void ClientStage::ReportLevelParts() {
                        std::to_string(m.peerBarricadesPutUp) + " board action(s) with their boards; the client "
                        "replayed " + std::to_string(remote.boardActions) + " on the builder's character, its board "
                        "up on the opening " + std::to_string(remote.boardsUp) + " time(s)");
+    if (m.peerBreaksReported > 0)
+      context_->Progress("summary: an opponent's break of the board: the server relayed " +
+                         std::to_string(m.peerBreaksReported) + " break action(s) ahead of the board going down; "
+                         "the client replayed " + std::to_string(remote.boardBreaks) +
+                         " to the end with the board's breaker");
   }
   {
     // Another player's drone: what the server relayed, and what this client made of it.

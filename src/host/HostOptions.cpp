@@ -21,6 +21,7 @@ const char* HostUsage() {
          "               [--peers-lie] [--break-watched-camera] [--wound-watched-mates] [--mid-round-join] [--peer-tools] [--down-forms]\n"
          "               [--look-tracking] [--battle-drop-unknown] [--match-recheck] [--dart-pickup] [--device-notice]\n"
          "               [--target-contest] [--repeat-removals]\n"
+         "               [--board-break-reports] [--drone-shot-driven]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -157,6 +158,10 @@ const char* HostUsage() {
          "                the room's roster again (no battle)\n"
          "  --peers-lie   the loopback battle server's players lie down at every second\n"
          "                stop of their routes instead of crouching\n"
+         "  --board-break-reports  an opponent of the loopback battle's with the board's\n"
+         "                kit breaks the peer's board, its break action relayed first\n"
+         "  --drone-shot-driven  the loopback battle's players shoot down the scout\n"
+         "                drone car while the client's player drives it\n"
          "  --break-watched-camera  the loopback battle server breaks the map camera\n"
          "                the client's player watches through, once, 1.5 s after it took it\n"
          "  --wound-watched-mates  while the client's player is down, the loopback battle\n"
@@ -336,6 +341,10 @@ const std::vector<Combination>& Combinations() {
       {&HostOptions::controlModes, "--control-modes", "needs a battle", {kNoLobby, kServeBattle, kNoMatch}},
       {&HostOptions::lookTracking, "--look-tracking", "needs a battle", {kNoLobby, kServeBattle, kNoMatch}},
       {&HostOptions::skipReplay, "--skip-replay", "needs a battle", {kNoLobby, kServeBattle, kNoMatch}},
+      {&HostOptions::boardBreakReports, "--board-break-reports", "is the loopback battle's",
+        {kBattleServer, kLobby, kNoLobby, kNoMatch}},
+      {&HostOptions::droneShotDriven, "--drone-shot-driven", "is the loopback battle's",
+        {kBattleServer, kLobby, kNoLobby, kNoMatch}},
   };
   return combinations;
 }
@@ -358,6 +367,8 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--hostile-peer", &HostOptions::hostilePeer},
     {"--mid-round-join", &HostOptions::midRoundJoin},
     {"--peers-lie", &HostOptions::peersLie},
+    {"--board-break-reports", &HostOptions::boardBreakReports},
+    {"--drone-shot-driven", &HostOptions::droneShotDriven},
     {"--down-forms", &HostOptions::downForms},
     {"--break-watched-camera", &HostOptions::breakWatchedCamera},
     {"--wound-watched-mates", &HostOptions::woundWatchedMates},

@@ -148,6 +148,10 @@ struct HostOptions {
   bool hostilePeer = false;
   /// The loopback battle server's players lie down at every second stop instead of crouching.
   bool peersLie = false;
+  /// The loopback battle server's board is broken by an opponent with the board's kit, its break action relayed.
+  bool boardBreakReports = false;
+  /// The loopback battle server's players shoot down the scout drone car the client's player drives.
+  bool droneShotDriven = false;
   /// The battle server's knock-down goes through the chain of downed notices (each form into each other).
   bool downForms = false;
   /// The loopback battle server breaks the map camera the client's player watches through, once.

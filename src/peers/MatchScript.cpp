@@ -52,6 +52,8 @@ constexpr uint32_t kBuildCheckId = net::BattleMessage1014::MessageId;
 constexpr uint32_t kPlantedChargeKind = 7;
 constexpr uint32_t kHeatChargeKind = ClientPlantedCharges::kHeatChargeKind;
 constexpr uint32_t kSupplyPackKind = 14;
+/// The state event a driven scout drone's owner reports as the car jumps.
+constexpr uint32_t kDroneJumpEvent = 7;
 constexpr uint32_t kInterceptorKind = 38;
 // The laid wire: a row object whose entity the server moves.
 constexpr uint32_t kLaidWireKind = 28;
@@ -341,6 +343,9 @@ struct BattleMatch::Impl {
     if (players && p.seat == PeerSupplyPack::Carrier(*players)) e.Field8 = PeerSupplyPack::kCharacter;
     // The client's other mates may be the one to board a slot up: they play the kit with the board.
     if (players && PeerBarricade::Builds(*players, p)) e.Field8 = PeerBarricade::kCharacter;
+    // So does the opponent that breaks it when its break is reported: the breaker is the board's.
+    if (players && settings.boardBreakReports && p.seat == PeerBarricade::Breaker(*players))
+      e.Field8 = PeerBarricade::kCharacter;
     // In the zone match one of the client's opponents plays the kit with the zone charge.
     if (players && settings.peerZoneCharge && p.seat == PeerZoneCharge::Thrower(*players))
       e.Field8 = PeerZoneCharge::kCharacter;
@@ -492,6 +497,7 @@ struct BattleMatch::Impl {
     thrownCharges.SetRepeatRemovals(settings.repeatRemovals);
     players->SetHandling(true);
     players->SetLying(settings.peersLie);
+    barricade.SetBreakReports(settings.boardBreakReports);
     players->SetWalls(&walls);
     SendStartMessage(LateJoiner());
     SendEntryList();
@@ -1329,6 +1335,7 @@ struct BattleMatch::Impl {
         if (!refused.empty()) Log::Warning("battle peer: " + refused);
         std::lock_guard lock(mutex);
         ++summary.stateEventsRelayed;
+        if (event.Data.Field1.value == kDroneJumpEvent) ++summary.droneJumps;
         summary.targetDevice = targetDevice.GetCounts();
         return;
       }
@@ -1503,9 +1510,13 @@ struct BattleMatch::Impl {
                               placed.Placement.Field2.Y.value);
         break;
       }
-      case net::BattleMessage86::MessageId:
-        out = drone.Switch(static_cast<uint64_t>(static_cast<const net::BattleMessage86&>(message).Data.ObjectId));
+      case net::BattleMessage86::MessageId: {
+        const auto car = static_cast<uint64_t>(static_cast<const net::BattleMessage86&>(message).Data.ObjectId);
+        out = drone.Switch(car);
+        // An opponent shoots the car down while the client's player still looks through it.
+        if (settings.droneShotDriven && !out.empty()) carShot.Plan(car, Now());
         break;
+      }
       case net::BattleMessage92::MessageId:
         drone.Pose();
         break;
@@ -1583,6 +1594,7 @@ struct BattleMatch::Impl {
     std::lock_guard lock(mutex);
     summary.peerBarricadesPutUp = barricade.PutUp();
     summary.peerBarricadesBroken = barricade.Broken();
+    summary.peerBreaksReported = barricade.BreaksReported();
     summary.peerBarricadesOutOfReach = barricade.OutOfReach();
   }
 

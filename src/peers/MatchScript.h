@@ -133,6 +133,9 @@ class BattleMatch {
     /// The client's drone has a remote view: a car it leaves out is kept for it (no opponent shoots it
     /// down), the server reports the remote view ready, and a use of it starts the countdown.
     bool droneRemoteView = false;
+    /// The car the client's player looks through is shot down by an opponent while it is driven (PeerCarShot),
+    /// once a match.
+    bool droneShotDriven = false;
     /// The objective's value the first round's play starts with: 1, the objective carried; 0, no
     /// device out (the surface device's kit, which can put one down only then).
     uint8_t objectiveStart = 1;
@@ -160,6 +163,9 @@ class BattleMatch {
     bool revives = true;
     /// The peer's players lie down at every second stop of their routes instead of crouching.
     bool peersLie = false;
+    /// The peer's board is broken by an opponent playing the board's kit, whose client's break action
+    /// (the board's linked breaker) is relayed ahead of the board going down (PeerBarricade).
+    bool boardBreakReports = false;
     /// The camera the client's player takes is broken by one of its opponents, once, 1.5 s later.
     bool breakWatchedCamera = false;
     /// While the client's player is down (from 6 s after its fall, the kill replay's time), its
@@ -289,6 +295,7 @@ class BattleMatch {
     PeerPlacedTool::Counts peerWire;        ///< and the opponent's wire
     int peerBarricadesPutUp = 0;   ///< boards the peer's players put up on the map's slots (48)
     int peerBarricadesBroken = 0;  ///< and broke (454)
+    int peerBreaksReported = 0;    ///< the breaks relayed with the breaker's board action (30, type 2)
     int peerBarricadesOutOfReach = 0;  ///< their builders refused for standing out of the slot's reach
     int clientBoards = 0;         ///< the client's own boards put up on its install requests
     int clientBoardsRefused = 0;  ///< and refused (out of reach, or no such slot)
@@ -316,6 +323,7 @@ class BattleMatch {
     int dronePoses = 0;            ///< the driven car's poses (92)
     int droneScans = 0;            ///< its scans (88)
     int droneLeaves = 0;           ///< leaves (97) answered by the interaction's end (87)
+    int droneJumps = 0;            ///< the driven car's jumps, as its owner's state events report them (463, kind 7)
     int droneGunShots = 0;         ///< its gun's shots (136) told to every client (137)
     int droneGunHits = 0;          ///< the players of the other side they reached
     int droneReadyNotices = 0;     ///< the remote view reported ready for the drone's slot (98)

@@ -32,6 +32,12 @@ bool PeerBarricade::Builds(const PeerPlayers& players, const PeerPlayers::Player
   return p.simulated && p.side != 0 && p.side == players.ClientSide() && p.seat != PeerSupplyPack::Carrier(players);
 }
 
+uint8_t PeerBarricade::Breaker(const PeerPlayers& players) {
+  for (const PeerPlayers::Player& p : players.All())
+    if (p.simulated && p.side != 0 && p.side != players.ClientSide()) return p.seat;
+  return 0;
+}
+
 bool PeerBarricade::InReach(const Point3& at, const MapWalls::Slot& slot) {
   const float x = at.x - slot.position.x, z = at.z - slot.position.z;
   return x * x + z * z <= kReach * kReach;
@@ -99,14 +105,29 @@ PeerBarricade::Messages PeerBarricade::Step(double now, PeerPlayers& players,
 PeerBarricade::Messages PeerBarricade::BreakNow(const PeerPlayers& players) {
   if (breakAt_ < 0) return {};
   breakAt_ = -1;
-  const PeerPlayers::Player* breaker =
-      Nearest(players, slot_.position, [&](const PeerPlayers::Player& p) { return p.side != builderSide_; });
+  const uint8_t reporter = breakReports_ ? Breaker(players) : 0;
+  const PeerPlayers::Player* breaker = Nearest(players, slot_.position, [&](const PeerPlayers::Player& p) {
+    return reporter ? p.seat == reporter : p.side != builderSide_;
+  });
   ++broken_;
+  Messages out;
+  const Point3 at = breaker ? breaker->position : slot_.position;
+  if (reporter && breaker) {
+    // The breaker's board action on the opening, as its client reports it, before the board goes down.
+    auto report = std::make_shared<net::BattleMessage30>();
+    report->Data.PlayerId = breaker->seat;
+    report->Data.CharacterPositions.Field1 = ToNet(at);
+    report->Data.CharacterPositions.Field2 = ToNet(at);
+    report->Data.Field3 = static_cast<uint32_t>(slot_.id);
+    report->Data.Field4 = kBreakReport;
+    out.push_back(report);
+    ++breaksReported_;
+  }
   auto broken = std::make_shared<net::BattleMessage454>();
   broken->Data.Field1 = static_cast<uint32_t>(slot_.id);
-  const Point3 at = breaker ? breaker->position : slot_.position;
   broken->Data.Field2 = {net::NetF32(at.x), net::NetF32(at.y), net::NetF32(at.z)};
-  return {broken};
+  out.push_back(broken);
+  return out;
 }
 
 }  // namespace kestrel::peers

@@ -45,10 +45,21 @@ class PeerBarricade {
   /// action's report type for a board put up.
   static constexpr uint32_t kCharacter = 6550;
   static constexpr uint8_t kPlaceReport = 1;
+  /// The board action's report type for a board broken with the board kit's linked breaker.
+  static constexpr uint8_t kBreakReport = 2;
 
   /// Whether the player plays the builders' kit: a peer player of the client's side other than the
   /// supply pack's carrier, which plays a kit of its own.
   static bool Builds(const PeerPlayers& players, const PeerPlayers::Player& p);
+
+  /// The opponent that breaks the board when the breaks are reported: the first simulated player of
+  /// the side other than the client's; 0 for none. It plays the builders' kit, whose board carries the breaker.
+  static uint8_t Breaker(const PeerPlayers& players);
+
+  /// Whether a break is done by the breaker above with its board kit's breaker, its client's board action
+  /// (the break) relayed to every other client ahead of the board going down.
+  void SetBreakReports(bool on) { breakReports_ = on; }
+  bool BreakReports() const { return breakReports_; }
 
   /// Whether a player standing at `at` may board up the slot: within reach of its opening.
   static bool InReach(const Point3& at, const MapWalls::Slot& slot);
@@ -67,6 +78,8 @@ class PeerBarricade {
   int Broken() const { return broken_; }
   /// Builders refused for standing out of reach (each one counted once).
   int OutOfReach() const { return outOfReach_; }
+  /// Breaks relayed with the breaker's board action.
+  int BreaksReported() const { return breaksReported_; }
 
  private:
   double putUpAt_ = -1;
@@ -79,6 +92,8 @@ class PeerBarricade {
   int outOfReach_ = 0;
   /// The last builder refused out of reach, so that one walk counts once.
   uint8_t refused_ = 0;
+  bool breakReports_ = false;
+  int breaksReported_ = 0;
 };
 
 }  // namespace kestrel::peers

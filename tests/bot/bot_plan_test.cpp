@@ -92,7 +92,7 @@ TEST(BotPlan, ReadsEveryField) {
       {"do": "place", "requires": "device", "hold": 2},
       {"do": "rope"},
       {"do": "window", "move": [0.6, 0.8]},
-      {"do": "drone", "hold": 0.4, "move": [0, -1], "drive": 2.5},
+      {"do": "drone", "hold": 0.4, "move": [0, -1], "drive": 2.5, "hop": 0.5, "scan": 0.3},
       {"do": "objective", "radius": 1.5}]})",
                            error);
   ASSERT_TRUE(plan) << error;
@@ -136,6 +136,11 @@ TEST(BotPlan, ReadsEveryField) {
   EXPECT_FLOAT_EQ(s[12].hold, 0.4f);
   EXPECT_FLOAT_EQ(s[12].move.y, -1);
   EXPECT_FLOAT_EQ(s[12].drive, 2.5f);
+  ASSERT_TRUE(s[12].hop);
+  EXPECT_FLOAT_EQ(*s[12].hop, 0.5f);
+  ASSERT_TRUE(s[12].scan);
+  EXPECT_FLOAT_EQ(*s[12].scan, 0.3f);
+  EXPECT_FALSE(s[4].hop);
   EXPECT_EQ(s[13].kind, StepKind::Objective);
   EXPECT_FLOAT_EQ(s[13].radius, 1.5f);
 }
@@ -174,6 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPlan{R"({"steps": [{"do": "walk", "move": [0.9, 0.9]}]})", "at most 1 long"},
                       BadPlan{R"({"steps": [{"do": "window", "move": [0.9, 0.9]}]})", "at most 1 long"},
                       BadPlan{R"({"steps": [{"do": "drone", "drive": -1}]})", "step 1 (drone) \"drive\""},
+                      BadPlan{R"({"steps": [{"do": "drone", "hop": -1}]})", "step 1 (drone) \"hop\""},
+                      BadPlan{R"({"steps": [{"do": "walk", "hop": 1}]})", "unknown field \"hop\""},
                       BadPlan{R"({"steps": [{"do": "walk", "move": [0]}]})", "a list of 2 numbers"},
                       BadPlan{R"({"steps": [{"do": "walk", "move": [0, 1], "to": [1, 1]}]})", "not both"},
                       BadPlan{R"({"steps": [{"do": "walk", "mode": "crawl"}]})", "'crawl' is none of"},

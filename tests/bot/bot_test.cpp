@@ -1141,6 +1141,29 @@ TEST(Bot, APanelStepTapsTheModePanelButtonOnceItShows) {
   EXPECT_EQ(run.bot.Stats().panelTaps, 1);
 }
 
+// The contact step taps the plain item's button once, then waits until a use is spent: no second tap while
+// the count stands, and the step is done (not skipped) once it drops.
+TEST(Bot, AContactStepTapsThePlainItemsButtonOnceAndEndsWhenAUseIsSpent) {
+  BotRun run(Parse(R"({"jitter": 0, "steps": [{"do": "contact", "seconds": 2}, {"do": "wait", "seconds": 0.5}]})"), 1);
+  run.world = false;
+  run.view.settled = true;
+  Screen screen;
+  engine::Ref<ButtonProbe> contact = screen.Button("ContactButton", {800, 400});
+  run.Run(3);
+  EXPECT_EQ(contact->clicks, 0) << "not on the screen yet";
+  run.view.contactButton = contact->gameObject();
+  run.view.contactUsesLeft = 3;
+  run.Run(5);
+  EXPECT_EQ(contact->clicks, 1) << "one tap while the count stands";
+  EXPECT_EQ(run.bot.Stats().contactUsesSpent, 0);
+  run.view.contactUsesLeft = 2;
+  run.Run(3);
+  EXPECT_EQ(contact->clicks, 1);
+  EXPECT_EQ(run.bot.Stats().contactTaps, 1);
+  EXPECT_EQ(run.bot.Stats().contactUsesSpent, 1);
+  EXPECT_EQ(run.bot.Stats().stepsSkipped, 0);
+}
+
 // A jump step naming a move walks it while no opening is in reach and presses only once one is: a press
 // short of the window takes no opening.
 TEST(Bot, AJumpNamingAMoveWalksOnUntilTheOpeningIsInReach) {

@@ -211,7 +211,8 @@ TEST(HostOptions, BattleRoadSwitchesSetOnlyTheirOwnField) {
       {"--culling", &HostOptions::culling},             {"--battle-hooks", &HostOptions::battleHooks},
       {"--look-tracking", &HostOptions::lookTracking},  {"--dart-pickup", &HostOptions::dartPickup},
       {"--device-notice", &HostOptions::deviceNotice},  {"--target-contest", &HostOptions::targetContest},
-      {"--look-tracking", &HostOptions::lookTracking},  {"--repeat-removals", &HostOptions::repeatRemovals},
+      {"--repeat-removals", &HostOptions::repeatRemovals},  {"--board-break-reports", &HostOptions::boardBreakReports},
+      {"--drone-shot-driven", &HostOptions::droneShotDriven},
   };
   for (const auto& [name, field] : switches) {
     std::string error;
@@ -341,6 +342,8 @@ TEST(HostOptions, RejectsBadCommandLines) {
        "--peers-lie is the loopback battle's: it cannot be combined with --battle-server, --lobby, --no-lobby or "
        "--no-match"},
       {{"--mid-round-join", "--no-match"}, "--mid-round-join is the loopback battle's"},
+      {{"--board-break-reports", "--no-lobby"}, "--board-break-reports is the loopback battle's"},
+      {{"--drone-shot-driven", "--no-match"}, "--drone-shot-driven is the loopback battle's"},
       {{"--hostile-peer", "--lobby", "127.0.0.1:9"}, "--hostile-peer is the loopback battle's"},
       {{"--break-watched-camera", "--no-lobby"}, "--break-watched-camera is the loopback battle's"},
       {{"--peer-tools", "--battle-server", "127.0.0.1:9"}, "--peer-tools is the loopback battle's"},

@@ -44,6 +44,7 @@ struct RemoteActionStats {
   /// Their board actions replayed on an opening, and the boards finished up there.
   int boardActions = 0;
   int boardsUp = 0;
+  int boardBreaks = 0;  ///< their breaks of a board replayed with the board's linked breaker to the end
   /// Their auxiliary item's use played on their characters (a relayed toxin removal), live only.
   int auxiliaryUses = 0;
   /// Their turns on the map's operable objects: approaches, mounts and their ends, leaves, the

@@ -7,10 +7,6 @@
 
 namespace kestrel::character {
 
-engine::Vector2 LookInput::GetDelta(bool flag, float factorA, float factorB, float weight) {
-  return GetDelta(battle::InputState::GetInstance(), flag, factorA, factorB, weight);
-}
-
 engine::Vector2 LookInput::GetDelta(const battle::InputState& input, bool flag, float factorA, float factorB,
                                     float weight) {
   if (input.LookDelta.x != 0 || input.LookDelta.y != 0) return input.LookDelta;

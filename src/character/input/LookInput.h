@@ -16,7 +16,6 @@ class LookInput {
  public:
   /// `flag` set always takes the firing set; `factorA` scales yaw, `factorB`
   /// pitch; `weight` (0 to 1) blends the normal set toward the firing set.
-  static engine::Vector2 GetDelta(bool flag, float factorA, float factorB, float weight);
   static engine::Vector2 GetDelta(const battle::InputState& input, bool flag, float factorA, float factorB,
                                   float weight);
 };

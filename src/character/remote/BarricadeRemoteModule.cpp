@@ -130,6 +130,7 @@ void BarricadeRemoteModule::FinishLinkedOperate() {
   const settings::ToolAssetG* cfg = LinkedConfig();
   battle::CommandCenter::PlayEffect(cfg ? cfg->EffectId() : 0, target_->GetEffectPosition(side),
                                     OperateEffectRotation(rotation));
+  ++GetRemoteActionStats().boardBreaks;
   target_ = nullptr;
 }
 

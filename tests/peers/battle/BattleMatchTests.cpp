@@ -1936,6 +1936,47 @@ TEST(PeerPlayers, AMateOfTheClientBoardsUpTheSlotNearestToItAndAnOpponentBreaksI
   EXPECT_TRUE(early.Step(100, s.players, s.walls.Slots()).empty());
 }
 
+// With the breaks reported, the breaker is the first opponent (which plays the board's kit): its break action
+// on the opening goes out ahead of the board going down; with that opponent down the board breaks unreported.
+TEST(PeerPlayers, AReportedBreakRelaysTheBreakersBoardActionAheadOfTheBoardGoingDown) {
+  Standoff s;
+  ASSERT_TRUE(s.own && s.mate && s.enemy);
+  Point3 door;
+  for (const MapWalls::Slot& slot : s.walls.Slots())
+    if (slot.id == 302) door = slot.position;
+  for (const auto& p : s.players.All())
+    if (p.simulated) s.Place(*s.players.Find(p.seat), {40, 0, 40});
+  s.Place(*s.mate, {door.x + 0.5f, door.y, door.z + 1});
+  const uint8_t breakerSeat = PeerBarricade::Breaker(s.players);
+  PeerPlayers::Player* breaker = s.players.Find(breakerSeat);
+  ASSERT_NE(breaker, nullptr);
+  EXPECT_NE(breaker->side, s.players.ClientSide());
+  s.Place(*breaker, {door.x + 2, door.y, door.z + 6});
+
+  for (const bool breakerDown : {false, true}) {
+    SCOPED_TRACE(breakerDown ? "the breaker down" : "the breaker standing");
+    breaker->alive = !breakerDown;
+    PeerBarricade board;
+    board.SetBreakReports(true);
+    board.Plan(0);
+    ASSERT_EQ(board.Step(PeerBarricade::kPutUpAfter, s.players, s.walls.Slots()).size(), 2u);
+    const PeerBarricade::Messages down =
+        board.Step(PeerBarricade::kPutUpAfter + PeerBarricade::kBreakAfter, s.players, s.walls.Slots());
+    ASSERT_EQ(down.size(), breakerDown ? 1u : 2u);
+    ASSERT_EQ(down.back()->Id(), net::BattleMessage454::MessageId);
+    EXPECT_EQ(board.Broken(), 1);
+    EXPECT_EQ(board.BreaksReported(), breakerDown ? 0 : 1);
+    if (breakerDown) continue;
+    ASSERT_EQ(down[0]->Id(), net::BattleMessage30::MessageId);
+    const auto& report = static_cast<const net::BattleMessage30&>(*down[0]);
+    EXPECT_EQ(report.Data.PlayerId.value, breakerSeat);
+    EXPECT_EQ(static_cast<uint32_t>(report.Data.Field3), 302u);
+    EXPECT_EQ(report.Data.Field4.value, PeerBarricade::kBreakReport);
+    EXPECT_EQ(static_cast<const net::BattleMessage454&>(*down[1]).Data.Field2.Z.value, breaker->position.z)
+        << "where the breaker stands";
+  }
+}
+
 // A board never goes up in front of a player walking through the opening: it waits until the way is clear.
 TEST(PeerPlayers, NoBoardGoesUpWhileAnotherPlayerStandsInTheOpening) {
   Standoff s;
