@@ -577,6 +577,11 @@ if has_option --drone-shot-driven; then
     --drone-shot-driven --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 
+if has_option --strike-lead; then
+  # The shield kit's death timed so that its kill replay takes back the laid wire and the scene's tweens.
+  road battle-shield-replay --battle --bot 1 --character 2000 --round-seconds 24 --strike-lead 19 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -2847,7 +2847,8 @@ void ClientStage::ReportSummary() {
                        std::to_string(life.deaths) + ", spectated " + watched + " s, back up " +
                        std::to_string(life.returns) + ", hits marked from their source " +
                        std::to_string(ui::DamageDirectionView::GetSourcedHits()) + ", shots passing close marked " +
-                       std::to_string(ui::DamageDirectionView::GetNearShots()));
+                       std::to_string(ui::DamageDirectionView::GetNearShots()) + ", hit indicator played " +
+                       std::to_string(ui::DamageDirectionView::GetHitAnimations()));
     const battle::KillReplayStats& replays = battle::GetKillReplayStats();
     char replaySeconds[64];
     std::snprintf(replaySeconds, sizeof replaySeconds, "%.1f s shown, %.1f s played", replays.seconds,

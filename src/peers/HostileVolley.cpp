@@ -122,6 +122,13 @@ std::vector<std::vector<uint8_t>> HostileVolley::AimedAtClient(uint8_t seat, uin
   return out;
 }
 
+std::vector<uint8_t> HostileVolley::UnknownThrownRemoval(uint8_t seat) {
+  net::BattleMessage368 removal;
+  removal.Data.Field1.value = PackedIdUtil::Compose(18, seat, 1, 1);
+  removal.Data.Field2 = 200;
+  return BattlePeer::Encode(removal);
+}
+
 std::vector<uint8_t> HostileVolley::Oversized() {
   net::NetWriter w;
   w.WriteVarUInt(1014);

@@ -26,6 +26,8 @@ class HostileVolley {
   /// Answers about the client's own item `slot` that its client never asked for: a weapon event (412),
   /// an event with vectors (381) and an item message that failed, unhandled (401).
   static std::vector<std::vector<uint8_t>> AimedAtClient(uint8_t seat, uint16_t slot);
+  /// The removal (368) of a thrown object of player `seat` in a mode no client knows (200).
+  static std::vector<uint8_t> UnknownThrownRemoval(uint8_t seat);
   /// A well-formed build check (1014) whose text is one byte past the longest a reader takes.
   static std::vector<uint8_t> Oversized();
 };

@@ -904,6 +904,7 @@ struct BattleMatch::Impl {
     const int ownCount = static_cast<int>(own.size());
     for (auto& bytes : own) peer.SendRaw(std::move(bytes));
     for (auto& bytes : aimed) peer.SendRaw(std::move(bytes));
+    if (!beforeTheStart) peer.SendRaw(HostileVolley::UnknownThrownRemoval(seat));
     std::lock_guard lock(mutex);
     (beforeTheStart ? summary.hostileEarlyMessages : summary.hostileMessages) = count;
     summary.hostileOwnMessages = ownCount;

@@ -162,7 +162,9 @@ void OnRemove(BattleClient&, BattleSession& session, std::unique_ptr<net::Battle
       case 3: Submit<ThrownObjectReleaseCommand>(&session, std::move(m)); break;
       case 4: break;
       default:
-        throw std::invalid_argument("object removal of a thrown object with mode " + std::to_string(mode));
+        // The router logs the failure and drops the message; nothing is removed.
+        throw std::invalid_argument("removal of thrown object " + std::to_string(id.value) + " in unknown mode " +
+                                    std::to_string(mode) + "; nothing removed");
     }
   } else if (IsKind(kind, 28, 38)) {
     if (mode == 1) {

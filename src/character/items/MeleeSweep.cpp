@@ -152,7 +152,8 @@ int MeleeSweep::Sweep(const net::NetShotHit*& record, const Character& attacker,
   if (surface && surface->TryGetSurface(hit.collider, answer)) impact.surfaceCode = answer.kind;
   const bool firstPerson = attacker.IsViewInFirstMode();
   std::optional<int> layer;
-  if (!firstPerson) layer = engine::LayerMask::NameToLayer(kEffectLayerName);
+  // A scene without the effects layer keeps the effect on its prefab's own layer.
+  if (const int effects = engine::LayerMask::NameToLayer(kEffectLayerName); !firstPerson && effects >= 0) layer = effects;
   impact.rotation = Quaternion::LookRotation(hit.normal);
   if (object->CompareTag(kImpactTag)) {
     battle::EffectSpawner::PlayConfiguredEffect(battle::CommonEffectIds::ImpactEffect, hit.point, impact.rotation,

@@ -26,9 +26,9 @@ namespace kestrel::ui {
 class IBattleStatus {
  public:
   virtual ~IBattleStatus() = default;
-  virtual std::string GetStatusText() const { return {}; }
+  virtual std::string GetStatusText() const = 0;
   /// 0 to 1.
-  virtual float GetProgress() const { return 0; }
+  virtual float GetProgress() const = 0;
 };
 
 /// The running battle's phase clock as a status: the time left as "m:ss"

@@ -17,6 +17,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "session/AssetProvider.h"
+#include "session/PreloadList.h"
 
 namespace kestrel::battle {
 class IBattleParticipant;
@@ -104,7 +105,8 @@ class PlacedObjectIconMarker final : public PlacedObjectMarker {
 
 class PlacedObjectModelMarker final : public PlacedObjectMarker {
  public:
-  static constexpr const char* kModelPrefix = "ui/battle/placed_models/";
+  /// The object markers' folder, the one the battle's preload fills from the same row column.
+  static constexpr const char* kModelPrefix = session::ConfigAssetPreloader::kMarkerFolder;
   static constexpr int kFadeTag = 2;
   PlacedObjectModelMarker(battle::ITeamPlacedObject* object, engine::Ref<engine::GameObject> marker);
   /// Loads and places the row's model under the marker; its first canvas group fades.

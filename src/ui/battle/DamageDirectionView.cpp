@@ -251,10 +251,12 @@ void DamageDirectionView::Mark(int kind, float threshold, battle::IBattleCharact
 namespace {
 int sourcedHits = 0;
 int nearShots = 0;
+int hitAnimations = 0;
 }  // namespace
 
 int DamageDirectionView::GetSourcedHits() { return sourcedHits; }
 int DamageDirectionView::GetNearShots() { return nearShots; }
+int DamageDirectionView::GetHitAnimations() { return hitAnimations; }
 
 void DamageDirectionView::OnHit(battle::IBattleCharacter* victim, const std::optional<engine::Vector3>& source) {
   if (source) {
@@ -272,7 +274,10 @@ void DamageDirectionView::OnHitKindOne(battle::IBattleCharacter* victim, engine:
   Mark(1, kKindOneThreshold, victim, source);
 }
 
-void DamageDirectionView::PlayHitAnimation(bool on) { hitAnimation_->Play(on); }
+void DamageDirectionView::PlayHitAnimation(bool on) {
+  ++hitAnimations;
+  hitAnimation_->Play(on);
+}
 
 DirectionMarker* DamageDirectionView::TakeMarker(int kind) {
   if (kind != 0 && kind != 1) return nullptr;

@@ -135,6 +135,8 @@ class DamageDirectionView final : public BaseView {
   static int GetSourcedHits();
   /// The other directional events so far, over the process: shots of the other side passing close by.
   static int GetNearShots();
+  /// The hit indicator's animations played so far, over the process (each a hit the client landed).
+  static int GetHitAnimations();
   void PlayHitAnimation(bool on);
   static bool IsSameDirection(engine::Vector3 a, engine::Vector3 b, float threshold);
   void ShowTip(int key);

@@ -182,6 +182,8 @@ TEST_F(MessageRoutesTest, TheObjectRemovalChoosesByKindAndMode) {
   kestrel::testing::LogCapture log;
   EXPECT_EQ(Route(Removal(18, 6)), Names{});
   EXPECT_EQ(log.Errors(), 1u) << "a thrown object's unknown mode is an argument error of that call only";
+  EXPECT_TRUE(log.Contains("battle message 368: its handler failed: removal of thrown object " +
+                           std::to_string(IdOfKind(18)) + " in unknown mode 6; nothing removed"));
   EXPECT_EQ(Route(Removal(16, 1)), Names{"Pickup"});
 }
 

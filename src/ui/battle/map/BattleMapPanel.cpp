@@ -46,11 +46,6 @@ engine::Ref<engine::RectTransform> RectAt(const engine::Ref<engine::Transform>& 
   return t ? engine::RectTransform::Of(t->gameObject()) : nullptr;
 }
 
-std::function<void(BattleMapPanel&)>& PopulateHook() {
-  static std::function<void(BattleMapPanel&)> hook;
-  return hook;
-}
-
 bool ReadFloor(const engine::FieldValue& v, MapFloorEntry& f) {
   if (!v.IsObject()) return false;
   v.Member("id").Get(f.id);
@@ -348,12 +343,9 @@ int BattleMapPanel::FloorsChosen() { return g_floorsChosen; }
 int BattleMapPanel::FullMapsClosed() { return g_fullMapsClosed; }
 int BattleMapPanel::RevealsMarked() { return g_revealsMarked; }
 
-void BattleMapPanel::SetPopulateHook(std::function<void(BattleMapPanel&)> hook) { PopulateHook() = std::move(hook); }
-
 void BattleMapPanel::PopulateMarkers() {
   battle::BattleContext* context = battle::ActiveBattle::GetContext();
   if (context) participants_.Populate(*this, *context, MapMarkerFactory::LocalTeam());
-  if (PopulateHook()) PopulateHook()(*this);
   if (!context || !context->GetFocusProvider()) return;
   SetFocus(MapFocusTarget::From(context->GetFocusProvider()()));
   if (focusMarker_) {
@@ -454,12 +446,6 @@ void BattleMapPanel::SetFullModeChildShown(bool shown) {
 void BattleMapPanel::Open() {
   SetShown(true);
   ShowFloor(floorProvider_ ? floorProvider_() : asset_.topFloorId);
-}
-
-void BattleMapPanel::Close() {
-  if (content_) content_->gameObject()->SetActive(false);
-  SetShown(false);
-  assets_.ReleaseAll();
 }
 
 void BattleMapPanel::SetShown(bool shown) {

@@ -151,7 +151,6 @@ class BattleMapPanel final : public IMapView {
   void Open() override;
   void Update(float dt) override;
   void FollowPlayer(uint8_t playerIndex) override;
-  void Close();
   void SetShown(bool shown);
 
   // ---- floors
@@ -195,11 +194,8 @@ class BattleMapPanel final : public IMapView {
   const MapParticipants& participants() const { return participants_; }
   /// A tracker of mode 2 also gets a hidden companion marker.
   void AddTrackedMarker(const std::shared_ptr<ObjectTracker>& tracker);
-  /// The markers of what the battle already holds (the local team's participants, then the populate hook) and
-  /// the session's focus.
+  /// The markers of what the battle already holds (the local team's participants) and the session's focus.
   void PopulateMarkers();
-  /// Adds markers for the battle's present objects (the heads-up layer's).
-  static void SetPopulateHook(std::function<void(BattleMapPanel&)> hook);
   void SetFocus(const MapFocusTarget& target);
   void OnEnemyRevealed(const battle::RevealReport& report);
   void OnSideOneRevealed(const battle::RevealList& list);

@@ -105,11 +105,6 @@ void MapMarker::UpdateFacing() {
   if (facingArrow_) facingArrow_->SetLocalRotation(engine::Quaternion::Euler(0, 0, angle));
 }
 
-void MapMarker::SetFacingDirection(engine::Vector2 direction) {
-  const float angle = std::atan2(direction.y, direction.x) * kDegrees - 90;
-  if (facingArrow_) facingArrow_->SetLocalRotation(engine::Quaternion::Euler(0, 0, angle));
-}
-
 engine::Vector3 MapMarker::GetEdgePoint(float dx, float dy) const {
   const float w = edgeExtent.x, h = edgeExtent.y;
   const float k = dy / dx;

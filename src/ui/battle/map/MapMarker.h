@@ -120,8 +120,6 @@ class MapMarker : public IMapMarker {
   void ComputeMapPosition();
   virtual void UpdateFloor();
   virtual void UpdateFacing();
-  /// The facing arrow from a map direction (the map rotation is not applied).
-  void SetFacingDirection(engine::Vector2 direction);
   /// Where the ray from the centre along (dx, dy) leaves the box of the edge extent.
   engine::Vector3 GetEdgePoint(float dx, float dy) const;
   /// Up or down arrow for an object on another floor (the flag is the kinds' own).
