@@ -3,15 +3,16 @@
 -- reported: the card's region list grown and moved by its normalized
 -- position, the views closed but the kept one, the pinned fade shown and
 -- cleared, the list view refreshed, an alert whose button the player taps,
--- the listener kinds the bridges take and broadcasts to two of them, the
+-- two removable listeners and broadcasts to them, the
 -- layout helpers on an element of their own, the item and badge displays by
--- each kind, the logging module's settings read and written back, and a news
+-- each kind, the logging module's settings read, and a news
 -- carousel whose pages wrap around, with its page dots and page picker, and
 -- the last match's summary opened and closed, and a tip bubble sized to its text.
+-- At its end it gives back what it took.
 
 local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog.Notice(text) end,
   -- A broadcast id of the scripts' own, outside the game's event ranges.
-  OwnEvent = 99001, MessageEvent = 99005, Granted = 1, ListenerEvents = { 99002, 99003, 99004 },
+  OwnEvent = 99001, MessageEvent = 99005, Granted = 1,
   VoiceStatus = 3, AlertTitle = "Lobby", AlertText = "The season ends soon", AlertLabel = "OK",
   IconPrefab = "ui/items/IconDisplay",
   LevelKind = 3, StarKind = 4, IconKind = 2, CountDot = 2, BadgePath = "Tour/Badge", MountPath = "Layer0",
@@ -30,6 +31,7 @@ function ScriptApiTour:Tick(signedIn)
     self.DetailOpen, self.DetailClose, self.TipBubble }
   local step = steps[self.step]
   if not step then
+    self:Finish()
     self.state = "done"
     return
   end
@@ -55,9 +57,8 @@ function ScriptApiTour:Regions()
   self.say(string.format("scripts: the region list grew from %d to %d row(s) (rows %s live); moved to its end %s, back to " ..
     "its first rows %d to %d live at %.2f", before, grown, rows, atEnd, list.firstIndex, list.endIndex - 1,
     list.verticalNormalizedPosition))
-  -- The fill function the scripts gave the list comes back as it was.
+  -- The fill function the scripts gave the list is the one it still holds.
   local fill = list.onFillCell
-  list.onFillCell = fill
   list:SetTotalCount(before)
   list:Refill()
   self.say("scripts: the region list's fill function reads back as a " .. type(fill))
@@ -91,15 +92,11 @@ function ScriptApiTour:AlertTap()
     As(self.tapped)))
 end
 
--- Each listener kind the bridges take; a broadcast of the scripts' own id reaches its listener once.
+-- A broadcast of the scripts' own id reaches its listener once, and none after the listener is removed.
 function ScriptApiTour:Listeners()
   local heard = 0
   local own = function() heard = heard + 1 end
   ScriptApi.AddListener0(self.OwnEvent, own)
-  local ids = self.ListenerEvents
-  ScriptApi.AddListenerObjectBool(ids[1], function(name, on) end)
-  ScriptApi.AddListenerIntInt(ids[2], function(a, b) end)
-  ScriptApi.AddListenerHandleInt(ids[3], function(handle, value) end)
   local carried = 0
   local onMessage = function(message) carried = carried + 1 end
   ScriptApi.AddCallback(self.MessageEvent, onMessage)
@@ -229,25 +226,20 @@ function ScriptApiTour:Displays()
     timeText, shown, bare))
 end
 
--- The logging module's level and tag prefixes are read and written back as they were.
+-- The logging module's level and tag prefixes are read.
 function ScriptApiTour:Logging()
-  -- The application keeps the tour's table as its third script table; the new-item tracker's script
-  -- value is handed back as it is.
+  -- The application keeps the tour's table as its third script table while the tour runs.
   ScriptApi.SetAppObject(self)
   -- The heads-up layout's use stays on, as it always is in the lobby.
   ScriptApi.SetBroadcastToggle(true)
-  local tracker = NewItemTracker and NewItemTracker.GetInstance()
-  if tracker then tracker.ScriptValue = tracker.ScriptValue end
   local level, prefixes = Log.level, Log.tagPrefixes
-  Log.level = level
-  Log.tagPrefixes = prefixes
   Log.WarningFormat("scripts: tour table {0}", {})
   Log.WarningFormatWithContext(nil, "scripts: tour step {0}", self.step)
   local bytes = ScriptUtil.ReadInt("\0\0\0\1", 0, 4) + ScriptUtil.ReadInt({ 0, 0, 0, 2 }, 0, 4)
   -- Without a format the span reads as nothing.
   local span = ScriptUtil.FormatDaysHours(90061)
-  self.say(string.format("scripts: the log level stays %d with %d tag prefix(es); bytes read %d; a day and an hour without a format '%s'",
-    Log.level, #Log.tagPrefixes, bytes, span))
+  self.say(string.format("scripts: the log level is %d with %d tag prefix(es); bytes read %d; a day and an hour without a format '%s'",
+    level, #prefixes, bytes, span))
 end
 
 -- A frame for the interface's late layout step.
@@ -347,6 +339,16 @@ function ScriptApiTour:TipBubble()
   self.say(string.format("scripts: the tip bubble's line is %d high; a short tip %dx%d, a long one %dx%d",
     math.floor(sizer:GetLineHeight()), math.floor(short.x), math.floor(short.y), math.floor(long.x), math.floor(long.y)))
   ScriptApi.DestroyObject(bubble.gameObject)
+end
+
+-- What the tour took goes back: the application's third script table and what its holder loaded.
+function ScriptApiTour:Finish()
+  ScriptApi.SetAppObject(nil)
+  local held = self.holder and self.holder:Count() or 0
+  if self.holder then self.holder:ReleaseAll() end
+  self.say(string.format("scripts: the tour ends: the application's table handed back, %d held asset(s) released, %d left",
+    held, self.holder and self.holder:Count() or 0))
+  self.holder = nil
 end
 
 -- A list of records the lobby pushes reaches the scripts as an event of their own.
