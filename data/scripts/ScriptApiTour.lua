@@ -19,7 +19,8 @@ local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog
   TipPrefab = "ui/lobby/TipBubble", TipWidth = 300, ShortTip = "Tap to play",
   LongTip = "Season rewards are handed out when the season ends: play a match before then to keep your rank",
   DetailView = 7, DetailBackdrop = 41, Detail = { 1, 1, 3, 10, 1 },
-  Carousel = "ui/lobby/NewsCarousel", CarouselScroll = -2000, LevelItem = 1003001, StarItem = 1001002, TimeMs = 61250 }
+  Carousel = "ui/lobby/NewsCarousel", CarouselScroll = -2000, LevelItem = 1003001, StarItem = 1001002, TimeMs = 61250,
+  EnergyConstant = 8 }
 
 local function As(done) return done and "yes" or "no" end
 
@@ -28,7 +29,7 @@ function ScriptApiTour:Tick(signedIn)
   self.step = self.step + 1
   local steps = { self.Regions, self.Views, self.Alert, self.AlertTap, self.Listeners, self.Layout, self.Displays, self.Logging,
     self.CarouselOpen, self.Wait, self.CarouselPages, self.Wait, self.CarouselWrapped, self.CarouselPicked,
-    self.DetailOpen, self.DetailClose, self.TipBubble }
+    self.DetailOpen, self.DetailClose, self.TipBubble, self.Tables }
   local step = steps[self.step]
   if not step then
     self:Finish()
@@ -339,6 +340,27 @@ function ScriptApiTour:TipBubble()
   self.say(string.format("scripts: the tip bubble's line is %d high; a short tip %dx%d, a long one %dx%d",
     math.floor(sizer:GetLineHeight()), math.floor(short.x), math.floor(short.y), math.floor(long.x), math.floor(long.y)))
   ScriptApi.DestroyObject(bubble.gameObject)
+end
+
+-- The room's map picker lists every map of the map table with its name, ambience banks and floor
+-- tolerance, and the energy bar reads its full scale and step marks from the constants.
+function ScriptApiTour:Tables()
+  local maps = ConfigTables and ConfigTables.GetConfigTable54()
+  local constants = ConfigTables and ConfigTables.GetConstantTable()
+  if not maps or not constants then
+    self.say("scripts: no map or constant table")
+    return
+  end
+  local listed = {}
+  for _, row in ipairs(maps:Rows()) do
+    listed[#listed + 1] = string.format("%s (%d bank(s), tolerance %.1f)", row:Get("asset_name"), #row.sound_banks,
+      row.floor_tolerance)
+  end
+  local energy = constants:GetRow(self.EnergyConstant)
+  local marks = energy and energy.values or {}
+  self.say(string.format("scripts: the map picker lists %d of %d map(s): %s; an unknown column reads %s; the energy bar is " ..
+    "full at %.1f with %d step mark(s)", #listed, maps:Count(), table.concat(listed, ", "), tostring(maps:At(0):Get("no_such")),
+    energy and energy:Get("value") or -1, #marks))
 end
 
 -- What the tour took goes back: the application's third script table and what its holder loaded.
