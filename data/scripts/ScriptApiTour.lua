@@ -287,19 +287,22 @@ function ScriptApiTour:CarouselWrapped()
   if not self.carousel then return end
   self.say(string.format("scripts: the news carousel's pages at %s; scrolled to %d they wrap to %s; its page dots at %s",
     self.pages, self.CarouselScroll, self:PagesAt(), self.dots))
-  -- Its page picker opens its list over a blocker on the first tap and closes it on the second;
-  -- the blocker is gone by the next frame.
+  -- Its page picker opens its list over a blocker on the first tap; a tap on its caption, which passes
+  -- its clicks to the picker, closes it; the blocker is gone by the next frame.
   local picker = self.carousel.transform:Find("PagePicker")
+  local caption = self.carousel.transform:Find("PickerCaption")
   local root = UIRoot.GetInstance().transform
   self.opened = picker and Views.TapWithFinger(picker.gameObject) and TransformUtil.FindDeep(root, "Blocker") ~= nil
-  self.closed = picker and Views.TapWithFinger(picker.gameObject)
+  self.closed = caption and Views.TapWithFinger(caption.gameObject)
 end
 
 function ScriptApiTour:CarouselPicked()
   if not self.carousel then return end
   local blocker = TransformUtil.FindDeep(UIRoot.GetInstance().transform, "Blocker")
-  self.say(string.format("scripts: the news carousel's page picker opened over a blocker: %s; closed again: %s",
-    As(self.opened), As(self.closed and blocker == nil)))
+  local video = self.carousel.transform:Find("Viewport/Content/Page1/Video")
+  self.say(string.format("scripts: the news carousel's page picker opened over a blocker: %s; closed again by its caption: %s; " ..
+    "its video page holds a player and its picture: %s", As(self.opened), As(self.closed and blocker == nil),
+    As(video ~= nil and video.gameObject:GetComponent("VideoPlayer") ~= nil and video.gameObject:GetComponent("RawImage") ~= nil)))
   ScriptApi.DestroyObject(self.carousel.gameObject)
 end
 
