@@ -246,6 +246,29 @@ TEST_F(BindingTest, BaseMembersAddedAfterTheSubclassAreInherited) {
   EXPECT_TRUE(r[3].IsNil());
 }
 
+// A subclass's member of a name its base already binds is its own: the subclass's wins on the subclass,
+// and the base keeps only its own.
+TEST_F(BindingTest, SubclassMembersOfAnInheritedNameAreTheSubclasss) {
+  lua_State* L = env.State();
+  Class<Thing>(L, "Thing")
+      .Static("Make", [] { return std::string("thing"); })
+      .Method("Tag", [](Thing&) { return std::string("thing"); });
+  Class<Crate, Thing>(L, "Crate")
+      .Static("Make", [] { return std::string("crate"); })
+      .Method("Tag", [](Crate&) { return std::string("crate"); });
+  auto r = Run("return Crate.Make(), Thing.Make(), Game.Find('box'):Tag(), Game.Find('rock'):Tag()");
+  EXPECT_EQ(r[0].AsString(), "crate");
+  EXPECT_EQ(r[1].AsString(), "thing") << "the base's static is not changed by its subclass";
+  EXPECT_EQ(r[2].AsString(), "crate");
+  EXPECT_EQ(r[3].AsString(), "thing");
+  // Overloads of one class still add up.
+  Class<Crate, Thing>(L, "Crate").Static("Make", [](int n) { return std::string("crates ") + std::to_string(n); });
+  r = Run("return Crate.Make(), Crate.Make(2), Thing.Make()");
+  EXPECT_EQ(r[0].AsString(), "crate");
+  EXPECT_EQ(r[1].AsString(), "crates 2");
+  EXPECT_EQ(r[2].AsString(), "thing");
+}
+
 TEST_F(BindingTest, EventFiresIntoLuaAndStopsAfterRemoval) {
   auto r = Run(R"(
     local c = Counter()
