@@ -196,13 +196,13 @@ TEST_F(Listener, ClickRelayTakesItsTargetFromItsPrefab) {
   auto second = asset->Instantiate(canvas->transform());
   ASSERT_EQ(first.size(), 1u);
   ASSERT_EQ(second.size(), 1u);
-  const auto part = [](const Ref<engine::GameObject>& root, const char* name) {
+  const auto child = [](const Ref<engine::GameObject>& root, const char* name) {
     return root->transform()->Find(name)->gameObject();
   };
-  PointerEventListener::Get(part(first[0], "Target"))->AddClickHandler(Note("first"));
-  PointerEventListener::Get(part(second[0], "Target"))->AddClickHandler(Note("second"));
-  EventSystem::Click(part(second[0], "Caption"));
-  EventSystem::Click(part(first[0], "Caption"));
+  PointerEventListener::Get(child(first[0], "Target"))->AddClickHandler(Note("first"));
+  PointerEventListener::Get(child(second[0], "Target"))->AddClickHandler(Note("second"));
+  EventSystem::Click(child(second[0], "Caption"));
+  EventSystem::Click(child(first[0], "Caption"));
   EXPECT_EQ(seen, (std::vector<std::string>{"second", "first"}));
 }
 
