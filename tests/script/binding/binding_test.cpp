@@ -75,7 +75,8 @@ class BindingTest : public ::testing::Test {
         .Enum<Color>("Color", {{"Red", Color::Red}, {"Green", Color::Green}})
         .Event("Changed", &Counter::changed);
     Class<Thing>(L, "Thing").Property("Name", &Thing::name).Method("Kind", &Thing::Kind);
-    Class<Crate, Thing>(L, "Crate").Property("Weight", &Crate::weight);
+    Class<Crate, Thing>(L, "Crate").Constructor<std::string>().Property("Weight", &Crate::weight);
+    Function(L, "Game.Keep", [this](std::shared_ptr<Thing> t) { kept = std::move(t); });
     Function(L, "Game.Find", [this](const std::string& n) -> ThingHandle {
       if (n == "box") return ThingHandle{&crate};
       if (n == "rock") return ThingHandle{&rock};
@@ -97,6 +98,7 @@ class BindingTest : public ::testing::Test {
   LuaEnv env;
   Crate crate{"box"};
   Thing rock{"rock"};
+  std::shared_ptr<Thing> kept;
 };
 
 TEST_F(BindingTest, ConstructCallReadAndWrite) {
@@ -188,6 +190,20 @@ TEST_F(BindingTest, InheritanceAndDynamicType) {
   EXPECT_TRUE(r[6].AsBoolean());
   EXPECT_TRUE(r[7].AsBoolean()) << "the same object pushes the same userdata";
   EXPECT_NE(ErrorOf("Game.Weigh(Game.Find('rock'))").find("Crate expected, got Thing"), std::string::npos);
+}
+
+// An object the script made, taken as its base and kept, outlives the
+// script's own reference to it.
+TEST_F(BindingTest, AScriptMadeObjectKeptAsItsBaseIsSharedNotBorrowed) {
+  Run("Game.Keep(Crate.New('made')); collectgarbage(); collectgarbage()");
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->name, "made");
+  EXPECT_EQ(kept->Kind(), "crate");
+  EXPECT_GE(kept.use_count(), 1);
+  std::weak_ptr<Thing> watch = kept;
+  Run("Game.Keep(nil)");
+  kept.reset();
+  EXPECT_TRUE(watch.expired()) << "the shared owner is let go with the last reference";
 }
 
 TEST_F(BindingTest, DestroyedObjectIsCaught) {
