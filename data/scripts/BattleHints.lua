@@ -5,7 +5,7 @@
 -- it for the list lines (the battle's own lines and the scripts' feed);
 -- then the hints go and both views close.
 
-local BattleHints = { say = function(text) AppLog.Notice(text) end, Sides = 502, Order = 504, Group = 6, Type = 0,
+local BattleHints = { say = function(text) AppLog.Notice(text) end, Sides = 502, Order = 504, Outcome = 505, Group = 6, Type = 0,
   Countdown = 11, CountdownSeconds = 3, NoticeView = 14, NoticeLayer = 3, EndView = 27,
   -- The list lines: the hint view takes them on the heads-up's layer, the
   -- battle's own lines in their slot, the scripts' lines in the feed's.
@@ -60,9 +60,17 @@ function BattleHints:OnRoundScored(side, won)
   notice.Text2 = won and "Won" or "Lost"
   notice.Duration = self.RoundNoticeSeconds
   local noticed = HintCenter.ShowRequest(notice, true)
-  self.say(string.format("scripts: round %d scored (side %d, %s): the feed %s it, the orders %s", self.rounds,
-    math.tointeger(side) or -1, won and "won" or "lost", listed and "lists" or "does not list",
-    noticed and string.format("show it for %d s", self.RoundNoticeSeconds) or "do not show it"))
+  -- Beside it the round's outcome with the entry icon, a hint of a title, an icon and a text.
+  local outcome = TITTextEntityData.New()
+  outcome.Id = self.Outcome
+  outcome.Text1 = "Round " .. self.rounds
+  outcome.IconName = self.FeedIcon
+  outcome.Text2 = won and "taken" or "given up"
+  local told = HintCenter.ShowRequest(outcome)
+  self.say(string.format("scripts: round %d scored (side %d, %s): the feed %s it, the orders %s, its outcome with its icon %s",
+    self.rounds, math.tointeger(side) or -1, won and "won" or "lost", listed and "lists" or "does not list",
+    noticed and string.format("show it for %d s", self.RoundNoticeSeconds) or "do not show it",
+    told and "shown" or "not shown"))
 end
 
 -- The feed names the first scene object each battle takes in (a thrown or placed one).

@@ -2,9 +2,12 @@
 -- interface root and registered for the hints of its type, tells of each
 -- contact that joins while the player is in the lobby ("{0} joined your
 -- contacts", the name as the hint's argument). It goes when the lobby is left
--- for the battle's loading.
+-- for the battle's loading. Beside each notice the strip shows a card it builds
+-- itself (the name, the row's text and the contacts' icon): a built request
+-- goes to the hint handler of type 0 whatever its row's type, so the strip
+-- keeps a second handler there for the lobby's own requests.
 
-local LobbyStrip = { say = function(text) AppLog.Notice(text) end, Type = 3, Hint = 430, Slot = 4, Width = 480, Height = 48,
+local LobbyStrip = { say = function(text) AppLog.Notice(text) end, Type = 3, Hint = 430, CardHint = 431, CardType = 0, CardIcon = "icon_entry", Slot = 4, Width = 480, Height = 48,
   Hidden = 60, Shown = -60, SlideStep = 0.25, PortraitSprite = "portrait_rook" }
 
 local function Named(graphic, name)
@@ -30,6 +33,9 @@ function LobbyStrip:Make()
   self.canvas, self.slide = canvas, nil
   self.handler = GroupHintHandler.New(canvas.transform)
   HintCenter.RegisterHandler(self.handler, self.Type, false)
+  self.cards = GroupHintHandler.New(canvas.transform)
+  HintCenter.RegisterHandler(self.cards, self.CardType, false)
+  self.cards:SetEnabled(true)
   self.told = {}
   Log.InfoWithContext(canvas.gameObject, "contact strip: made on the interface root")
   return true
@@ -51,9 +57,11 @@ function LobbyStrip:Tick(signedIn, arrived, leaving)
     self.say(string.format("scripts: the contact strip tells that %s joined (%s)", name, shown and "shown" or "not shown"))
     if shown and not self.slide then self.slide = 0 end
     if shown then self:ShowPortrait() end
+    self:ShowCard(name)
   end
   self:Slide()
   self.handler:Update()
+  self.cards:Update()
 end
 
 -- Beside the notice, the interface's portrait frame with the contacts' portrait icon, loaded through the
@@ -69,6 +77,19 @@ function LobbyStrip:ShowPortrait()
   self.portrait = portrait
   self.say(string.format("scripts: the contact strip's portrait frame is up%s (its holder keeps %d asset(s))",
     image and ", its icon set" or ", without an icon", self.holder:Count()))
+end
+
+function LobbyStrip:ShowCard(name)
+  local card = TITTextEntityData.New()
+  card.Id = self.CardHint
+  card.Text1 = name
+  card.Text2 = "joined your contacts"
+  card.IconName = self.CardIcon
+  local shown = HintCenter.ShowRequest(card)
+  local slot = ScriptApi.FindChild(self.canvas.gameObject, "Slots/" .. self.Slot)
+  local text = slot and ScriptApi.FindChild(slot.gameObject, "hint_scroll_icon(Clone)/Text1")
+  self.say(string.format("scripts: the contact strip's card for %s is %s%s", name, shown and "shown" or "not shown",
+    text and " in the strip's slot" or ", in no slot of the strip"))
 end
 
 -- A few frames down from above the top edge into view.
@@ -90,10 +111,14 @@ function LobbyStrip:Close()
   handler:SetEnabled(false)
   -- Out of the hint centre before its area goes: no later hint may reach it.
   HintCenter.ReleaseHandler(self.Type)
+  -- Its own release takes the card handler out of type 0 only while it is still the one there.
+  self.cards:Clear()
+  self.cards:SetEnabled(false)
+  self.cards:Release()
   local late = HintCenter.Show(self.Hint, nil, HintCenter.NoDuration, true, "nobody")
   ScriptApi.DestroyObject(self.canvas.gameObject)
   if self.holder then self.holder:ReleaseAll() end
-  self.state, self.handler, self.canvas = "done", nil, nil
+  self.state, self.handler, self.cards, self.canvas = "done", nil, nil, nil
   self.say(string.format("scripts: the contact strip is gone with the lobby after %d notice(s); a hint of its kind now %s",
     #self.told, late and "shows elsewhere" or "shows nowhere"))
 end

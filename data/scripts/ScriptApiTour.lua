@@ -3,22 +3,24 @@
 -- reported: the card's region list grown and moved by its normalized
 -- position, the views closed but the kept one, the pinned fade shown and
 -- cleared, the list view refreshed, an alert whose button the player taps,
--- the listener kinds the bridges take and broadcasts to two of them, the
+-- two removable listeners and broadcasts to them, the
 -- layout helpers on an element of their own, the item and badge displays by
--- each kind, the logging module's settings read and written back, and a news
+-- each kind, the logging module's settings read, and a news
 -- carousel whose pages wrap around, with its page dots and page picker, and
 -- the last match's summary opened and closed, and a tip bubble sized to its text.
+-- At its end it gives back what it took.
 
 local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog.Notice(text) end,
   -- A broadcast id of the scripts' own, outside the game's event ranges.
-  OwnEvent = 99001, MessageEvent = 99005, Granted = 1, ListenerEvents = { 99002, 99003, 99004 },
+  OwnEvent = 99001, MessageEvent = 99005, Granted = 1,
   VoiceStatus = 3, AlertTitle = "Lobby", AlertText = "The season ends soon", AlertLabel = "OK",
   IconPrefab = "ui/items/IconDisplay",
   LevelKind = 3, StarKind = 4, IconKind = 2, CountDot = 2, BadgePath = "Tour/Badge", MountPath = "Layer0",
   TipPrefab = "ui/lobby/TipBubble", TipWidth = 300, ShortTip = "Tap to play",
   LongTip = "Season rewards are handed out when the season ends: play a match before then to keep your rank",
   DetailView = 7, DetailBackdrop = 41, Detail = { 1, 1, 3, 10, 1 },
-  Carousel = "ui/lobby/NewsCarousel", CarouselScroll = -2000, LevelItem = 1003001, StarItem = 1001002, TimeMs = 61250 }
+  Carousel = "ui/lobby/NewsCarousel", CarouselScroll = -2000, LevelItem = 1003001, StarItem = 1001002, TimeMs = 61250,
+  EnergyConstant = 8 }
 
 local function As(done) return done and "yes" or "no" end
 
@@ -27,9 +29,10 @@ function ScriptApiTour:Tick(signedIn)
   self.step = self.step + 1
   local steps = { self.Regions, self.Views, self.Alert, self.AlertTap, self.Listeners, self.Layout, self.Displays, self.Logging,
     self.CarouselOpen, self.Wait, self.CarouselPages, self.Wait, self.CarouselWrapped, self.CarouselPicked,
-    self.DetailOpen, self.DetailClose, self.TipBubble }
+    self.DetailOpen, self.DetailClose, self.TipBubble, self.Tables }
   local step = steps[self.step]
   if not step then
+    self:Finish()
     self.state = "done"
     return
   end
@@ -55,9 +58,8 @@ function ScriptApiTour:Regions()
   self.say(string.format("scripts: the region list grew from %d to %d row(s) (rows %s live); moved to its end %s, back to " ..
     "its first rows %d to %d live at %.2f", before, grown, rows, atEnd, list.firstIndex, list.endIndex - 1,
     list.verticalNormalizedPosition))
-  -- The fill function the scripts gave the list comes back as it was.
+  -- The fill function the scripts gave the list is the one it still holds.
   local fill = list.onFillCell
-  list.onFillCell = fill
   list:SetTotalCount(before)
   list:Refill()
   self.say("scripts: the region list's fill function reads back as a " .. type(fill))
@@ -91,15 +93,11 @@ function ScriptApiTour:AlertTap()
     As(self.tapped)))
 end
 
--- Each listener kind the bridges take; a broadcast of the scripts' own id reaches its listener once.
+-- A broadcast of the scripts' own id reaches its listener once, and none after the listener is removed.
 function ScriptApiTour:Listeners()
   local heard = 0
   local own = function() heard = heard + 1 end
   ScriptApi.AddListener0(self.OwnEvent, own)
-  local ids = self.ListenerEvents
-  ScriptApi.AddListenerObjectBool(ids[1], function(name, on) end)
-  ScriptApi.AddListenerIntInt(ids[2], function(a, b) end)
-  ScriptApi.AddListenerHandleInt(ids[3], function(handle, value) end)
   local carried = 0
   local onMessage = function(message) carried = carried + 1 end
   ScriptApi.AddCallback(self.MessageEvent, onMessage)
@@ -229,18 +227,13 @@ function ScriptApiTour:Displays()
     timeText, shown, bare))
 end
 
--- The logging module's level and tag prefixes are read and written back as they were.
+-- The logging module's level and tag prefixes are read.
 function ScriptApiTour:Logging()
-  -- The application keeps the tour's table as its third script table; the new-item tracker's script
-  -- value is handed back as it is.
+  -- The application keeps the tour's table as its third script table while the tour runs.
   ScriptApi.SetAppObject(self)
   -- The heads-up layout's use stays on, as it always is in the lobby.
   ScriptApi.SetBroadcastToggle(true)
-  local tracker = NewItemTracker and NewItemTracker.GetInstance()
-  if tracker then tracker.ScriptValue = tracker.ScriptValue end
   local level, prefixes = Log.level, Log.tagPrefixes
-  Log.level = level
-  Log.tagPrefixes = prefixes
   Log.WarningFormat("scripts: tour table {0}", {})
   Log.WarningFormatWithContext(nil, "scripts: tour step {0}", self.step)
   -- The tagged forms take a tag's index and a text; they write nothing in any build.
@@ -249,8 +242,8 @@ function ScriptApiTour:Logging()
   local bytes = ScriptUtil.ReadInt("\0\0\0\1", 0, 4) + ScriptUtil.ReadInt({ 0, 0, 0, 2 }, 0, 4)
   -- Without a format the span reads as nothing.
   local span = ScriptUtil.FormatDaysHours(90061)
-  self.say(string.format("scripts: the log level stays %d with %d tag prefix(es); bytes read %d; a day and an hour without a format '%s' (%s)",
-    Log.level, #Log.tagPrefixes, bytes, span, span == ScriptUtil.EmptyText() and "empty" or "not empty"))
+  self.say(string.format("scripts: the log level is %d with %d tag prefix(es); bytes read %d; a day and an hour without a format '%s' (%s)",
+    level, #prefixes, bytes, span, span == ScriptUtil.EmptyText() and "empty" or "not empty"))
 end
 
 -- A frame for the interface's late layout step.
@@ -297,19 +290,22 @@ function ScriptApiTour:CarouselWrapped()
   if not self.carousel then return end
   self.say(string.format("scripts: the news carousel's pages at %s; scrolled to %d they wrap to %s; its page dots at %s",
     self.pages, self.CarouselScroll, self:PagesAt(), self.dots))
-  -- Its page picker opens its list over a blocker on the first tap and closes it on the second;
-  -- the blocker is gone by the next frame.
+  -- Its page picker opens its list over a blocker on the first tap; a tap on its caption, which passes
+  -- its clicks to the picker, closes it; the blocker is gone by the next frame.
   local picker = self.carousel.transform:Find("PagePicker")
+  local caption = self.carousel.transform:Find("PickerCaption")
   local root = UIRoot.GetInstance().transform
   self.opened = picker and Views.TapWithFinger(picker.gameObject) and TransformUtil.FindDeep(root, "Blocker") ~= nil
-  self.closed = picker and Views.TapWithFinger(picker.gameObject)
+  self.closed = caption and Views.TapWithFinger(caption.gameObject)
 end
 
 function ScriptApiTour:CarouselPicked()
   if not self.carousel then return end
   local blocker = TransformUtil.FindDeep(UIRoot.GetInstance().transform, "Blocker")
-  self.say(string.format("scripts: the news carousel's page picker opened over a blocker: %s; closed again: %s",
-    As(self.opened), As(self.closed and blocker == nil)))
+  local video = self.carousel.transform:Find("Viewport/Content/Page1/Video")
+  self.say(string.format("scripts: the news carousel's page picker opened over a blocker: %s; closed again by its caption: %s; " ..
+    "its video page holds a player and its picture: %s", As(self.opened), As(self.closed and blocker == nil),
+    As(video ~= nil and video.gameObject:GetComponent("VideoPlayer") ~= nil and video.gameObject:GetComponent("RawImage") ~= nil)))
   ScriptApi.DestroyObject(self.carousel.gameObject)
 end
 
@@ -350,6 +346,37 @@ function ScriptApiTour:TipBubble()
   self.say(string.format("scripts: the tip bubble's line is %d high; a short tip %dx%d, a long one %dx%d",
     math.floor(sizer:GetLineHeight()), math.floor(short.x), math.floor(short.y), math.floor(long.x), math.floor(long.y)))
   ScriptApi.DestroyObject(bubble.gameObject)
+end
+
+-- The room's map picker lists every map of the map table with its name, ambience banks and floor
+-- tolerance, and the energy bar reads its full scale and step marks from the constants.
+function ScriptApiTour:Tables()
+  local maps = ConfigTables and ConfigTables.GetConfigTable54()
+  local constants = ConfigTables and ConfigTables.GetConstantTable()
+  if not maps or not constants then
+    self.say("scripts: no map or constant table")
+    return
+  end
+  local listed = {}
+  for _, row in ipairs(maps:Rows()) do
+    listed[#listed + 1] = string.format("%s (%d bank(s), tolerance %.1f)", row:Get("asset_name"), #row.sound_banks,
+      row.floor_tolerance)
+  end
+  local energy = constants:GetRow(self.EnergyConstant)
+  local marks = energy and energy.values or {}
+  self.say(string.format("scripts: the map picker lists %d of %d map(s): %s; an unknown column reads %s; the energy bar is " ..
+    "full at %.1f with %d step mark(s)", #listed, maps:Count(), table.concat(listed, ", "), tostring(maps:At(0):Get("no_such")),
+    energy and energy:Get("value") or -1, #marks))
+end
+
+-- What the tour took goes back: the application's third script table and what its holder loaded.
+function ScriptApiTour:Finish()
+  ScriptApi.SetAppObject(nil)
+  local held = self.holder and self.holder:Count() or 0
+  if self.holder then self.holder:ReleaseAll() end
+  self.say(string.format("scripts: the tour ends: the application's table handed back, %d held asset(s) released, %d left",
+    held, self.holder and self.holder:Count() or 0))
+  self.holder = nil
 end
 
 -- A list of records the lobby pushes reaches the scripts as an event of their own.

@@ -188,6 +188,7 @@ void GameApp::Release() {
   scriptValue.reset();
   scriptTableA.reset();
   scriptTableB.reset();
+  scriptTableC.reset();
   bootstrapped_ = false;
 }
 

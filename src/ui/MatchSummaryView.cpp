@@ -91,16 +91,25 @@ void MatchSummaryView::OnBindControls() {
 }
 
 MatchSummaryData MatchSummaryView::FromScriptRecord(const script::ScriptApi::DetailRecord& record) {
-  const auto clamp = [](int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : v > hi ? hi : v; };
-  const auto i32 = [&](int64_t v) {
-    return static_cast<int32_t>(clamp(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  // Out-of-range values are held to their field's range; the record is named once with all of them.
+  std::string outOfRange;
+  const auto clamp = [&](int slot, int64_t lo, int64_t hi) {
+    const int64_t v = record.values[slot];
+    if (v >= lo && v <= hi) return v;
+    outOfRange += (outOfRange.empty() ? "" : ", ") + std::string("value ") + std::to_string(slot) + " = " +
+                  std::to_string(v) + " (held to " + std::to_string(v < lo ? lo : hi) + ")";
+    return v < lo ? lo : hi;
+  };
+  const auto i32 = [&](int slot) {
+    return static_cast<int32_t>(clamp(slot, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
   };
   MatchSummaryData d;
-  d.ownSide = i32(record.values[0]);
-  d.outcome = i32(record.values[1]);
-  d.heading = static_cast<uint8_t>(clamp(record.values[2], 0, 255));
-  d.entryId = i32(record.values[3]);
-  d.modeId = i32(record.values[4]);
+  d.ownSide = i32(0);
+  d.outcome = i32(1);
+  d.heading = static_cast<uint8_t>(clamp(2, 0, 255));
+  d.entryId = i32(3);
+  d.modeId = i32(4);
+  if (!outOfRange.empty()) Log::Warning("match summary: the scripts' record is out of range: " + outOfRange);
   return d;
 }
 

@@ -165,6 +165,7 @@ void RegisterInterfaceComponents() {
   engine::ComponentRegistry::Register<PointerEventRelay>("PointerEventRelay");
   engine::ComponentRegistry::Register<PointerEventListener>("PointerEventListener");
   engine::ComponentRegistry::Register<ClickRelay>("ClickRelay");
+  engine::RefMember<ClickRelay, engine::GameObject>("ClickRelay", "clickTarget", &ClickRelay::clickTarget);
   RegisterMaskable<VirtualJoystick>("VirtualJoystick");
   RegisterMaskable<TouchPad>("TouchPad");
   RegisterMaskable<SingleTouchPad>("SingleTouchPad");

@@ -139,12 +139,21 @@ TEST_F(MatchSummary, TheScriptsFiveNumberRecordShowsWithoutTheNumberPairAndOutOf
   EXPECT_FALSE(UIHelper::IsShownByScale(v->side(1).root())) << "mode 4 has no second side";
   EXPECT_EQ(music, std::vector<int>{3});
 
+  kestrel::testing::LogCapture log;
   const MatchSummaryData d = View::FromScriptRecord({{-1, 1, -5, int64_t{1} << 40, -(int64_t{1} << 40)}});
   EXPECT_EQ(d.heading, 0);
   EXPECT_EQ(d.entryId, std::numeric_limits<int32_t>::max());
   EXPECT_EQ(d.modeId, std::numeric_limits<int32_t>::min());
   EXPECT_EQ(d.first, 0);
   EXPECT_EQ(d.second, 0);
+  // One warning names every value held to its range, and only those.
+  EXPECT_EQ(log.Count(engine::LogType::Warning, "match summary: the scripts' record is out of range"), 1u) << log.Dump();
+  EXPECT_TRUE(log.Contains("value 2 = -5 (held to 0), value 3 = 1099511627776 (held to 2147483647), value 4 = "
+                           "-1099511627776 (held to -2147483648)")) << log.Dump();
+  EXPECT_FALSE(log.Contains("value 0")) << log.Dump();
+  log.Clear();
+  View::FromScriptRecord({{1, 1, 255, 3, 4}});
+  EXPECT_EQ(log.Count("out of range"), 0u) << log.Dump();
 }
 
 }  // namespace

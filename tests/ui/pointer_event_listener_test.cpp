@@ -5,8 +5,11 @@
 
 #include "core/CollectionErrors.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UiComponents.h"
+#include "engine/SerializedAsset.h"
 #include "engine/ui/ScrollRect.h"
 #include "ui/PointerEventListener.h"
+#include "ui/UIRoot.h"
 #include "UiTestBase.h"
 
 namespace kestrel::ui::testing {
@@ -176,6 +179,31 @@ TEST_F(Listener, ClickRelayPassesClicksOnly) {
   relay->clickTarget = panel;
   EventSystem::Click(go);
   EXPECT_EQ(seen, std::vector<std::string>{"click"});
+}
+
+// A prefab names the relay's target as a path from its own object; each instance passes clicks to its own.
+TEST_F(Listener, ClickRelayTakesItsTargetFromItsPrefab) {
+  engine::RegisterUiComponents();
+  RegisterInterfaceComponents();
+  auto asset = engine::SerializedAsset::Parse(R"({"kind": "prefab", "root": {"name": "Picker",
+      "components": [{"type": "RectTransform"}],
+      "children": [{"name": "Target", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
+                   {"name": "Caption", "components": [{"type": "RectTransform"}, {"type": "Image"},
+                                                      {"type": "ClickRelay", "fields": {"clickTarget": "../Target"}}]}]}})",
+                                              "picker.prefab");
+  ASSERT_NE(asset, nullptr);
+  auto first = asset->Instantiate(canvas->transform());
+  auto second = asset->Instantiate(canvas->transform());
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_EQ(second.size(), 1u);
+  const auto child = [](const Ref<engine::GameObject>& root, const char* name) {
+    return root->transform()->Find(name)->gameObject();
+  };
+  PointerEventListener::Get(child(first[0], "Target"))->AddClickHandler(Note("first"));
+  PointerEventListener::Get(child(second[0], "Target"))->AddClickHandler(Note("second"));
+  EventSystem::Click(child(second[0], "Caption"));
+  EventSystem::Click(child(first[0], "Caption"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"second", "first"}));
 }
 
 }  // namespace

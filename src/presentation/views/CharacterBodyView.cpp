@@ -300,7 +300,6 @@ std::vector<character::BoneRef> CharacterBodyView::GetBones() { return GetHitTra
 engine::Vector3 CharacterBodyView::GetFocusPoint() {
   return character_ ? character_->GetViewPoint() : Vector3();
 }
-bool CharacterBodyView::IsModeNotOne() const { return character_ && character_->GetBodyMode() != 1; }
 
 std::vector<engine::Ref<engine::Transform>> CharacterBodyView::GetHitTransforms() {
   if (!hitTransformsBuilt_) {
@@ -321,11 +320,6 @@ int32_t CharacterBodyView::GetHitZoneIndex(const engine::Ref<engine::Component>&
   }
   auto it = zoneIndex_.find(collider.get());
   return it == zoneIndex_.end() ? 0 : it->second;
-}
-
-bool CharacterBodyView::IsHitZone(const engine::Ref<engine::Component>& collider) {
-  GetHitZoneIndex(collider);
-  return zoneIndex_.count(collider.get()) != 0;
 }
 
 // ---- graph parameters ----

@@ -95,8 +95,6 @@ class CharacterBodyView final : public CharacterViewBase, public render::IRender
   std::vector<engine::Ref<engine::Transform>> GetHitTransforms();
   /// The collider's zone; 0 (the first zone) for a collider that is not one.
   int32_t GetHitZoneIndex(const engine::Ref<engine::Component>& collider);
-  /// Whether the collider is one of the hit zones (zone 0 is a real zone).
-  bool IsHitZone(const engine::Ref<engine::Component>& collider);
   const std::vector<engine::Ref<engine::Collider>>& GetHitZoneColliders() const { return hitZones_; }
   /// What Init read from the assembled parts: the camera bone, hit zones and captured materials.
   struct Assembly {
@@ -119,7 +117,6 @@ class CharacterBodyView final : public CharacterViewBase, public render::IRender
   character::HandState& GetSecondHandState() { return hands_[1]; }
   character::Equipment* GetFirstHandItem() const { return handItems_[0]; }
   character::Equipment* GetSecondHandItem() const { return handItems_[1]; }
-  bool IsModeNotOne() const;
   engine::Vector3 HandIKRotationOffset{};
   /// Serialized: layer 1 of the IK pass aims the head.
   bool LookAtEnabled = false;

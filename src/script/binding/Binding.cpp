@@ -416,7 +416,10 @@ void SetCallable(lua_State* L, int table, const char* key, CallablePtr c) {
   lua_pushlightuserdata(L, const_cast<char*>(&kRawTag));
   bool raw = lua_rawget(L, table) != LUA_TNIL;
   lua_pop(L, 1);
-  lua_getfield(L, table, key);
+  // Only the class's own entry gathers overloads: an inherited one of the same name is shadowed, so a
+  // subclass's member wins on the subclass and the base's stays as it was.
+  lua_pushstring(L, key);
+  lua_rawget(L, table);
   Callable* existing = nullptr;
   if (raw) {
     existing = nullptr;

@@ -469,9 +469,11 @@ struct Stack<std::shared_ptr<T>, std::enable_if_t<Stack<std::remove_cv_t<T>>::kO
   static std::shared_ptr<T> Get(lua_State* L, int i, const detail::ArgCtx& ctx) {
     T* p = Stack<U*>::Get(L, i, ctx);
     if (!p) return nullptr;
-    // Share ownership with the script's holder when it has one.
+    // Share ownership with the script's holder when it has one, also when the
+    // holder was made for a derived class (a handler made by its own class and
+    // passed where its base is taken would otherwise dangle once collected).
     if (Box* b = detail::ToBox(L, i)) {
-      if (auto* sb = dynamic_cast<SharedBox<U>*>(b)) return std::shared_ptr<T>(sb->ptr, p);
+      if (std::shared_ptr<const void> owner = b->Owner()) return std::shared_ptr<T>(owner, p);
     }
     // A value or borrowed object: the userdata keeps it; the pointer does not own it.
     return std::shared_ptr<T>(std::shared_ptr<T>(), p);

@@ -80,6 +80,9 @@ struct Box {
     void* p = Raw();
     return (p && cls != declared) ? DownCast(p, declared, cls) : p;
   }
+  /// The shared owner of the object, whatever class the holder was made for;
+  /// null when the box does not share ownership.
+  virtual std::shared_ptr<const void> Owner() const { return nullptr; }
 
  protected:
   virtual void* Raw() const = 0;
@@ -99,6 +102,7 @@ template <class T>
 struct SharedBox final : Box {
   explicit SharedBox(std::shared_ptr<T> p) : ptr(std::move(p)) { stable = true; }
   std::shared_ptr<T> ptr;
+  std::shared_ptr<const void> Owner() const override { return ptr; }
 
  protected:
   void* Raw() const override { return const_cast<std::remove_const_t<T>*>(ptr.get()); }

@@ -3,6 +3,7 @@
 // and the body's graph parameters, hands, highlight, hits and death.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -233,8 +234,8 @@ TEST_F(BodyViewTest, BonesAreMatchedByExactName) {
   auto outside = AddBone(c, "Elsewhere")->GetComponent<engine::Collider>();
   EXPECT_EQ(Body(c).GetHitZoneIndex(special->GetComponent<engine::Collider>()), 1);
   EXPECT_EQ(Body(c).GetHitZoneIndex(outside), 0);
-  EXPECT_FALSE(Body(c).IsHitZone(outside));
-  EXPECT_TRUE(Body(c).IsHitZone(Body(c).GetHitZoneColliders()[0]));
+  const auto& zones = Body(c).GetHitZoneColliders();
+  EXPECT_EQ(std::count(zones.begin(), zones.end(), outside), 0) << "an outside collider is no zone, though its index is 0";
   EXPECT_EQ(Body(c).GetHitTransforms().size(), 4u) << "two zones and the two extra-bone slots";
 }
 

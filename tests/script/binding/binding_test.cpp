@@ -75,7 +75,8 @@ class BindingTest : public ::testing::Test {
         .Enum<Color>("Color", {{"Red", Color::Red}, {"Green", Color::Green}})
         .Event("Changed", &Counter::changed);
     Class<Thing>(L, "Thing").Property("Name", &Thing::name).Method("Kind", &Thing::Kind);
-    Class<Crate, Thing>(L, "Crate").Property("Weight", &Crate::weight);
+    Class<Crate, Thing>(L, "Crate").Constructor<std::string>().Property("Weight", &Crate::weight);
+    Function(L, "Game.Keep", [this](std::shared_ptr<Thing> t) { kept = std::move(t); });
     Function(L, "Game.Find", [this](const std::string& n) -> ThingHandle {
       if (n == "box") return ThingHandle{&crate};
       if (n == "rock") return ThingHandle{&rock};
@@ -97,6 +98,7 @@ class BindingTest : public ::testing::Test {
   LuaEnv env;
   Crate crate{"box"};
   Thing rock{"rock"};
+  std::shared_ptr<Thing> kept;
 };
 
 TEST_F(BindingTest, ConstructCallReadAndWrite) {
@@ -190,6 +192,20 @@ TEST_F(BindingTest, InheritanceAndDynamicType) {
   EXPECT_NE(ErrorOf("Game.Weigh(Game.Find('rock'))").find("Crate expected, got Thing"), std::string::npos);
 }
 
+// An object the script made, taken as its base and kept, outlives the
+// script's own reference to it.
+TEST_F(BindingTest, AScriptMadeObjectKeptAsItsBaseIsSharedNotBorrowed) {
+  Run("Game.Keep(Crate.New('made')); collectgarbage(); collectgarbage()");
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->name, "made");
+  EXPECT_EQ(kept->Kind(), "crate");
+  EXPECT_GE(kept.use_count(), 1);
+  std::weak_ptr<Thing> watch = kept;
+  Run("Game.Keep(nil)");
+  kept.reset();
+  EXPECT_TRUE(watch.expired()) << "the shared owner is let go with the last reference";
+}
+
 TEST_F(BindingTest, DestroyedObjectIsCaught) {
   Run("held = Game.Find('box')");
   crate.destroyed = true;
@@ -244,6 +260,29 @@ TEST_F(BindingTest, BaseMembersAddedAfterTheSubclassAreInherited) {
   EXPECT_TRUE(r[1].AsBoolean());
   EXPECT_EQ(r[2].AsInteger(), 3);
   EXPECT_TRUE(r[3].IsNil());
+}
+
+// A subclass's member of a name its base already binds is its own: the subclass's wins on the subclass,
+// and the base keeps only its own.
+TEST_F(BindingTest, SubclassMembersOfAnInheritedNameAreTheSubclasss) {
+  lua_State* L = env.State();
+  Class<Thing>(L, "Thing")
+      .Static("Make", [] { return std::string("thing"); })
+      .Method("Tag", [](Thing&) { return std::string("thing"); });
+  Class<Crate, Thing>(L, "Crate")
+      .Static("Make", [] { return std::string("crate"); })
+      .Method("Tag", [](Crate&) { return std::string("crate"); });
+  auto r = Run("return Crate.Make(), Thing.Make(), Game.Find('box'):Tag(), Game.Find('rock'):Tag()");
+  EXPECT_EQ(r[0].AsString(), "crate");
+  EXPECT_EQ(r[1].AsString(), "thing") << "the base's static is not changed by its subclass";
+  EXPECT_EQ(r[2].AsString(), "crate");
+  EXPECT_EQ(r[3].AsString(), "thing");
+  // Overloads of one class still add up.
+  Class<Crate, Thing>(L, "Crate").Static("Make", [](int n) { return std::string("crates ") + std::to_string(n); });
+  r = Run("return Crate.Make(), Crate.Make(2), Thing.Make()");
+  EXPECT_EQ(r[0].AsString(), "crate");
+  EXPECT_EQ(r[1].AsString(), "crates 2");
+  EXPECT_EQ(r[2].AsString(), "thing");
 }
 
 TEST_F(BindingTest, EventFiresIntoLuaAndStopsAfterRemoval) {

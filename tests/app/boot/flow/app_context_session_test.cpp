@@ -152,6 +152,16 @@ TEST_F(AppContextSessionTest, InitBuildsTheRootAndTheServicesAndTheLobbyBindsThe
   EXPECT_EQ(MusicState::GetState(), 1);
 }
 
+TEST_F(AppContextSessionTest, TheGameAppsReleaseLetsGoOfEveryScriptValueTheLobbyGaveIt) {
+  GameApp& app = GameApp::GetInstance();
+  ASSERT_TRUE(app.scriptValue && app.scriptTableA && app.scriptTableB && app.scriptTableC);
+  app.Release();
+  EXPECT_FALSE(app.scriptValue);
+  EXPECT_FALSE(app.scriptTableA);
+  EXPECT_FALSE(app.scriptTableB);
+  EXPECT_FALSE(app.scriptTableC) << "the table the scripts set through SetAppObject outlived the release";
+}
+
 TEST_F(AppContextSessionTest, LoadSettingsAppliesTheSavedQualityOptionThenTheStoredFrameRate) {
   render::QualityManager& quality = render::QualityManager::GetInstance();
   quality.SetQualityOption(1);  // saved in the preferences

@@ -109,6 +109,43 @@ TEST_F(HintBindingTest, ScriptViewsMakeAndDriveTheirHandlers) {
   EXPECT_EQ(ui::HintCenter::GetDefaultHandler(), nullptr);
 }
 
+// The lobby's own cards: a script builds a request of a type-3 row; it reaches
+// the type-0 handler the script keeps for them, not the row's, and its entity
+// shows both texts.
+TEST_F(HintBindingTest, AScriptsBuiltRequestOfAnotherTypesRowShowsThroughItsTypeZeroHandler) {
+  auto three = std::make_shared<ui::testing::RecordingHints>();
+  ui::HintCenter::RegisterHandler(three, 3, false);
+  auto canvas = Child("Canvas");
+  Child("4", Child(ui::GroupHintHandler::kSlots, canvas));
+  Child(ui::GroupHintHandler::kPreload, canvas);
+  SetGlobal("canvas", canvas->transform());
+  script::LuaArgs out = Run(R"(
+    local cards = GroupHintHandler.New(canvas)
+    HintCenter.RegisterHandler(cards, 0, false)
+    cards:SetEnabled(true)
+    local card = TITTextEntityData.New()
+    card.Id = 430
+    card.Text1 = "Merlin"
+    card.Text2 = "joined"
+    card.IconName = "icon_entry"
+    local shown = HintCenter.ShowRequest(card)
+    cards:Update()
+    return shown
+  )");
+  ASSERT_FALSE(out.empty());
+  EXPECT_TRUE(out[0].AsBoolean());
+  EXPECT_TRUE(three->shown.empty()) << "not the row's own handler";
+  auto* cards = dynamic_cast<ui::GroupHintHandler*>(ui::HintCenter::GetHandler(0));
+  ASSERT_NE(cards, nullptr);
+  ASSERT_EQ(cards->entities().size(), 1u);
+  engine::Ref<engine::GameObject> view = cards->entities()[0]->View();
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->transform()->parent()->gameObject()->name(), "4") << "in the row's slot";
+  EXPECT_EQ(view->transform()->Find("Text1")->gameObject()->GetComponent<engine::Text>()->text(), "Merlin");
+  EXPECT_EQ(view->transform()->Find("Text2")->gameObject()->GetComponent<engine::Text>()->text(), "joined");
+  Run("HintCenter.ReleaseHandler(0)");
+}
+
 // A shown callback that fails is the script's error, logged: the hint itself
 // is made whole, shown and timed out like any other (before, its view stayed
 // up and out of the pool for good).
