@@ -54,7 +54,8 @@ LuaValue Callback(CompletionCallback done) {
 }
 
 std::optional<std::vector<std::string>> StringList(LuaFunctionRef* f) {
-  if (!f) return std::nullopt;
+  // A script that defines no such function has no list: the caller's neutral answer.
+  if (!f || f->IsNull()) return std::nullopt;
   LuaArgs r = f->Call({});
   if (r.empty()) throw IndexError("the script function returned no result");
   if (!r[0].IsTable()) return std::nullopt;

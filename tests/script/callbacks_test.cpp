@@ -33,6 +33,13 @@ TEST_F(CallbacksTest, BeforeInitNeutralWrappersReturnTheirNeutralValue) {
   EXPECT_THROW(LuaCallbacks::ItemAction(5), NullReferenceError);
 }
 
+TEST_F(CallbacksTest, AListFunctionTheScriptsDoNotDefineGivesNoList) {
+  Start();
+  Run("GetStringList = nil GetStringList2 = nil");
+  EXPECT_FALSE(LuaCallbacks::GetStringList().has_value());
+  EXPECT_FALSE(LuaCallbacks::GetStringList2().has_value());
+}
+
 TEST_F(CallbacksTest, MakeIdTableWithoutEnvironmentLogsOnce) {
   testing::LogCapture log;
   auto table = std::make_shared<LuaTableRef>();
