@@ -207,6 +207,7 @@ TEST(HostOptions, BattleRoadSwitchesSetOnlyTheirOwnField) {
       {"--culling", &HostOptions::culling},             {"--battle-hooks", &HostOptions::battleHooks},
       {"--look-tracking", &HostOptions::lookTracking},  {"--dart-pickup", &HostOptions::dartPickup},
       {"--device-notice", &HostOptions::deviceNotice},  {"--target-contest", &HostOptions::targetContest},
+      {"--auto-rope", &HostOptions::autoRope},
   };
   for (const auto& [name, field] : switches) {
     std::string error;
@@ -342,6 +343,7 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--target-contest", "--no-lobby"}, "--target-contest is the loopback battle's"},
       {{"--variant-b", "--no-match"}, "--variant-b is the loopback battle's"},
       {{"--control-modes", "--no-match"}, "--control-modes needs a battle"},
+      {{"--auto-rope", "--no-lobby"}, "--auto-rope needs a battle"},
       {{"--look-tracking", "--no-lobby"}, "--look-tracking needs a battle"},
       {{"--skip-replay", "--serve-battle", "9000"},
        "--skip-replay needs a battle: it cannot be combined with --no-lobby, --serve-battle or --no-match"},
