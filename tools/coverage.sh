@@ -357,6 +357,12 @@ if has_option --bot-plan; then
   road battle-rope-cancel --battle --bot 1 --character 9000 --bot-plan data/bots/wryneck.json --rounds 1 \
     --round-seconds 20 --seconds "$seconds"
 fi
+if has_option --auto-rope; then
+  # With the automatic action on, the stance character's player sprints at the ground rope point with its
+  # rope stowed, and the rope throws by itself.
+  road battle-auto-rope --battle --bot 1 --character 9000 --bot-plan data/bots/wryneck-auto.json --auto-rope \
+    --rounds 1 --round-seconds 20 --seconds "$seconds"
+fi
 if has_option --down-forms; then
   # Near the last round's end the server's downed notices take the client's player from the knock-down
   # into each downed form, from each into the others and up again from each.

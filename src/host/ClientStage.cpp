@@ -65,6 +65,7 @@
 #include "character/remote_device/DeviceWeapon.h"
 #include "character/items/DeployableToolController.h"
 #include "character/items/QuickUseItemController.h"
+#include "character/items/RopeController.h"
 #include "character/items/ThrownDeviceController.h"
 #include "character/items/PlaceableDeviceItem.h"
 #include "character/items/TargetDeviceController.h"
@@ -2255,6 +2256,13 @@ void ClientStage::FollowBattle() {
           context_->Progress("battle: the lean buttons are toggles, the aim button is held");
         }
       }
+      // The player's automatic action choice, which lets the stowed rope throw by itself.
+      if (context_->Options().autoRope) {
+        if (util::SettingsStore* store = app::AppContext::GetInstance().GetSettingsStore()) {
+          store->Record().general.autoAction = true;
+          context_->Progress("battle: the automatic action is on");
+        }
+      }
       // The designers' other look assist: the asset the battle reads is the loaded one, so the change holds
       // for the rest of the run.
       if (context_->Options().lookTracking) {
@@ -2820,6 +2828,12 @@ void ClientStage::ReportSummary() {
       context_->Progress("summary: the look assist took " + Plural(lookTargetsTaken_, "target", "targets") +
                          " and dropped " + std::to_string(lookTargetsDropped_) + ", holding one " +
                          Plural(lookTargetFrames_, "frame", "frames"));
+    if (context_->Options().autoRope) {
+      const character::RopeController::Tally& rope = character::RopeController::GetTally();
+      context_->Progress("summary: the stowed rope showed a rope point to the running player " +
+                         std::to_string(rope.shownRunning) + " frame(s) and threw by itself " +
+                         std::to_string(rope.autoThrows) + " time(s)");
+    }
     const character::RopeThrowCancelState::Tally& ropeCancel = character::RopeThrowCancelState::GetTally();
     context_->Progress("summary: the client's player called off " + std::to_string(ropeCancel.entered) +
                        " rope throw(s) and stood up after " + std::to_string(ropeCancel.stoodUp));

@@ -17,7 +17,7 @@ const char* HostUsage() {
          "               [--prep-seconds S] [--matches N] [--lobby-drop [N]] [--battle-drop [N]] [--match-lobby-drop]\n"
          "               [--session-end] [--lobby-stall] [--no-name] [--restart] [--room-events] [--room-match] [--hostile-peer]\n"
          "               [--app-events] [--lobby-tour] [--scene-tour] [--no-network] [--party-refusal] [--battle-hooks] [--culling]\n"
-         "               [--marked-mode] [--rank-placement] [--control-modes] [--result-actions] [--variant-b] [--skip-replay]\n"
+         "               [--marked-mode] [--rank-placement] [--control-modes] [--auto-rope] [--result-actions] [--variant-b] [--skip-replay]\n"
          "               [--peers-lie] [--break-watched-camera] [--wound-watched-mates] [--mid-round-join] [--peer-tools] [--down-forms]\n"
          "               [--look-tracking] [--battle-drop-unknown] [--match-recheck] [--dart-pickup] [--device-notice]\n"
          "               [--target-contest] [--repeat-removals]\n"
@@ -121,6 +121,8 @@ const char* HostUsage() {
          "  --culling     once the local player is in the battle the renderer culling goes\n"
          "                on, as the quality overlay switches it, and off again 8 seconds\n"
          "                later with every character view shown\n"
+         "  --auto-rope   the player's automatic action setting is on: the stowed rope\n"
+         "                throws by itself when the player runs at a rope wall\n"
          "  --control-modes  the control settings' other button modes: the lean buttons\n"
          "                are toggles (a tap leans, the next stands upright again) and\n"
          "                the aim button is held (the sight is up while it is down)\n"
@@ -339,6 +341,7 @@ const std::vector<Combination>& Combinations() {
       {&HostOptions::repeatRemovals, "--repeat-removals", "is the loopback battle's",
         {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::controlModes, "--control-modes", "needs a battle", {kNoLobby, kServeBattle, kNoMatch}},
+      {&HostOptions::autoRope, "--auto-rope", "needs a battle", {kNoLobby, kServeBattle, kNoMatch}},
       {&HostOptions::lookTracking, "--look-tracking", "needs a battle", {kNoLobby, kServeBattle, kNoMatch}},
       {&HostOptions::skipReplay, "--skip-replay", "needs a battle", {kNoLobby, kServeBattle, kNoMatch}},
       {&HostOptions::boardBreakReports, "--board-break-reports", "is the loopback battle's",
@@ -386,6 +389,7 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--battle-hooks", &HostOptions::battleHooks},
     {"--culling", &HostOptions::culling},
     {"--control-modes", &HostOptions::controlModes},
+    {"--auto-rope", &HostOptions::autoRope},
     {"--look-tracking", &HostOptions::lookTracking},
     {"--result-actions", &HostOptions::resultActions},
     {"--variant-b", &HostOptions::variantB},

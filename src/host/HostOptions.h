@@ -88,6 +88,7 @@ struct HostOptions {
   /// tap leans to that side, the next stands upright again) and the aim button held (the sight is up
   /// while a finger holds it).
   bool controlModes = false;
+  bool autoRope = false;
   /// The battle settings' look assist tracks a target all the time (searched once per interval,
   /// dropped on move input) rather than holding it only after a shot.
   bool lookTracking = false;

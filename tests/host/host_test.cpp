@@ -213,6 +213,7 @@ TEST(HostOptions, BattleRoadSwitchesSetOnlyTheirOwnField) {
       {"--device-notice", &HostOptions::deviceNotice},  {"--target-contest", &HostOptions::targetContest},
       {"--repeat-removals", &HostOptions::repeatRemovals},  {"--board-break-reports", &HostOptions::boardBreakReports},
       {"--drone-shot-driven", &HostOptions::droneShotDriven},
+      {"--auto-rope", &HostOptions::autoRope},
   };
   for (const auto& [name, field] : switches) {
     std::string error;
@@ -353,6 +354,7 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--repeat-removals", "--no-match"}, "--repeat-removals is the loopback battle's"},
       {{"--variant-b", "--no-match"}, "--variant-b is the loopback battle's"},
       {{"--control-modes", "--no-match"}, "--control-modes needs a battle"},
+      {{"--auto-rope", "--no-lobby"}, "--auto-rope needs a battle"},
       {{"--look-tracking", "--no-lobby"}, "--look-tracking needs a battle"},
       {{"--skip-replay", "--serve-battle", "9000"},
        "--skip-replay needs a battle: it cannot be combined with --no-lobby, --serve-battle or --no-match"},

@@ -78,6 +78,11 @@ void RopeController::SetAutoRopeOption(std::function<bool()> option) { AutoRopeO
 
 bool RopeController::IsAutoRopeOn() { return AutoRopeOption() && AutoRopeOption()(); }
 
+RopeController::Tally& RopeController::GetTally() {
+  static Tally tally;
+  return tally;
+}
+
 void RopeController::SetupStates() {
   EquipmentController::SetupStates();
   throw_ = CreateStateFromColumn<RopeThrowState>(kThrowColumn);
@@ -156,8 +161,12 @@ bool RopeController::WatchStowed(bool wasShown) {
   if (shown) {
     running = owner_->GetMotionState() == 2;
     if (running && !wasRunning_) autoRopeNotBefore_ = engine::Time::time() + Settings().AutoRopeSettings.Delay;
+    if (running) ++GetTally().shownRunning;
     if (CanAutoThrow(result)) {
-      if (ItemUseBinding* button = GetStateSlotB()) button->Trigger();
+      if (ItemUseBinding* button = GetStateSlotB()) {
+        ++GetTally().autoThrows;
+        button->Trigger();
+      }
     }
   }
   if (shown != wasShown) EventMessenger::Broadcast<bool>(EventIds::kRopeTargetShown, shown);

@@ -96,6 +96,12 @@ class RopeController final : public EquipmentController {
   static void SetAutoRopeOption(std::function<bool()> option);
   /// The player's automatic-rope option; off without a source.
   static bool IsAutoRopeOn();
+  /// What the stowed rope's watch did over the run (the host reports it).
+  struct Tally {
+    int shownRunning = 0;  ///< frames a rope point was shown while the player ran
+    int autoThrows = 0;    ///< times the rope threw by itself
+  };
+  static Tally& GetTally();
 
   /// Throw (column 8), stowed, hold (7), equip (3, primary), draw (4), no target (2, slot C), ready (2).
   void SetupStates() override;
