@@ -1326,6 +1326,7 @@ ScriptEvents = {
 ScriptNotify = {
   OnNotice = function(name)
     Boot.lastNotice = name
+    AppLog.Notice(string.format("scripts: the app's notice %s", tostring(name)))
     return true
   end,
   -- The lobby's notice (its title, kind and text) is told once.

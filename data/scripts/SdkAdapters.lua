@@ -43,6 +43,11 @@ function SdkAdapters:ShowAd(sdk)
       services.pending[id] = answered  -- its close follows
     elseif status == "4" then
       self.say("sdk: GOOGLEADS: the rewarded ad " .. self.AdOrder .. " closed")
+      -- The next one is shown once it has loaded too.
+      if not self.adShownAgain then
+        self.adShownAgain = true
+        self.adWaiting = true
+      end
     else
       self.say("sdk: GOOGLEADS answered the shown ad: code " .. tostring(CodeOf(data)))
     end

@@ -301,6 +301,35 @@ void AppEvents::Frame(engine::AppController& controller, bool signedIn, const Sa
       break;
     }
     case 17: {
+      // The ad the closed one left preloading finishes too; the game shows it once more.
+      platform::MobileAdsStandIn* ads = platform::MobileAds::StandIn();
+      std::shared_ptr<platform::RewardedAdStandIn> loading;
+      for (const auto& ad : ads ? ads->ads() : std::vector<std::shared_ptr<platform::RewardedAdStandIn>>{}) {
+        if (ad->loading()) loading = ad;
+      }
+      if (!loading) {
+        WaitOrStop(say, "no second rewarded ad is loading");
+        return;
+      }
+      say("device: the next rewarded ad finished loading (" + YesNo(loading->CompleteLoad()) + ")");
+      break;
+    }
+    case 18: {
+      // Another screen covers the game: the ad cannot be presented.
+      platform::MobileAdsStandIn* ads = platform::MobileAds::StandIn();
+      std::shared_ptr<platform::RewardedAdStandIn> shown;
+      for (const auto& ad : ads ? ads->ads() : std::vector<std::shared_ptr<platform::RewardedAdStandIn>>{}) {
+        if (ad->presented()) shown = ad;
+      }
+      if (!shown) {
+        WaitOrStop(say, "the game did not show the next rewarded ad");
+        return;
+      }
+      say("device: the next rewarded ad failed to present (" + YesNo(shown->FailToPresent("another screen is up")) +
+          ")");
+      break;
+    }
+    case 19: {
       // The analytics kit the game started at its set-up reports its start done.
       platform::DataKitStandIn* kit = platform::DataKit::StandIn();
       const int services = kit ? kit->serviceStarts() : 0;

@@ -746,7 +746,11 @@ bool ClientStage::StartLobby(std::string& error) {
   signIn.namedValues = SampleNamedValues();
   signIn.valueGroups = SampleValueGroups();
   // The lobby tour's player holds both special items (kinds 2 and 1).
-  if (options.lobbyTour) signIn.specialItems = {{"2", 40}, {"1", 3}};
+  if (options.lobbyTour) {
+    signIn.specialItems = {{"2", 40}, {"1", 3}};
+    // The player's first value goes online (5) and offline (3) before it settles back where the sign-in put it.
+    signIn.valueChanges = {{7, 5}, {7, 3}, {7, 8}};
+  }
   if (options.noName) signIn.playerName.clear();
   for (auto& region : signIn.regions) {
     auto peer = std::make_unique<peers::BattlePeer>();

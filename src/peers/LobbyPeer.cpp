@@ -493,6 +493,12 @@ void LobbyPeer::EnableSignIn(const SignInScript& script) {
     values.SetField1(7);
     values.SetField2(8);
     Push(1038, &values);
+    for (const auto& [second, first] : script.valueChanges) {
+      net::Lobby1038Request change;
+      change.SetField1(second);
+      change.SetField2(first);
+      Push(1038, &change);
+    }
     net::Lobby1042Request keyed;
     keyed.SetField0("sample");
     keyed.SetField1(1);

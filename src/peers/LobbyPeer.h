@@ -85,6 +85,8 @@ class LobbyPeer {
     bool sendProfile = true;
     /// False sends none of the pushes that follow the answer (1038, 1042, 1124, 146).
     bool followUpPushes = true;
+    /// Further changes of the player's two values (1038: its second value, then its first), pushed after the first.
+    std::vector<std::pair<int64_t, int64_t>> valueChanges;
     /// A match request (1100, its six values) pushed after those; none when empty.
     std::vector<int64_t> matchRequest;
     /// The battle regions of the 1083 answer: id, battle server ("host:port"), report text.
