@@ -2948,9 +2948,7 @@ void ClientStage::ReportSummary() {
                          " joined the running round; replays held joined players out " +
                          Plural(battle::PlayerRemovals::HeldPlayers(), "time", "times") + ", keeping " +
                          Plural(battle::PlayerRemovals::KeptCommands(), "command", "commands") +
-                         " aimed at their parts, their bodies hidden " +
-                         Plural(battle::PlayerRemovals::HiddenBodies(), "time", "times") + " and shown again " +
-                         Plural(battle::PlayerRemovals::ShownBodies(), "time", "times"));
+                         " aimed at their parts");
     if (m.hostileAimedMessages > 0)
       context_->Progress("summary: the hostile battle server aimed " +
                          Plural(m.hostileAimedMessages, "report", "reports") + " at player " +

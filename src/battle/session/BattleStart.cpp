@@ -4,7 +4,6 @@
 
 #include <any>
 #include <exception>
-#include <set>
 #include <string>
 
 #include "battle/BattleContext.h"
@@ -253,34 +252,8 @@ void BattleSession::UnregisterCharacter(IBattleCharacter* character) {
 namespace {
 int heldPlayers = 0;
 int keptCommands = 0;
-int hiddenBodies = 0;
-int shownBodies = 0;
-
-// A held player's body is out of the battle with it: hidden until the replayed join (or the replay's end)
-// brings it back, so the rewound scene does not show a player who had not joined yet.
-// Only a body hidden here is shown again: one hidden for another reason stays as it was.
-std::set<const engine::GameObject*>& HiddenHeldBodies() {
-  static std::set<const engine::GameObject*> hidden;
-  return hidden;
-}
-void ShowBody(IBattleAgent* agent, bool show) {
-  engine::Ref<engine::GameObject> body = agent ? agent->GetGameObject() : engine::Ref<engine::GameObject>();
-  engine::GameObject* object = body.get();
-  if (!engine::IsAlive(object)) return;
-  if (show) {
-    if (HiddenHeldBodies().erase(object) == 0) return;
-    object->SetActive(true);
-    ++shownBodies;
-  } else if (object->activeSelf()) {
-    HiddenHeldBodies().insert(object);
-    object->SetActive(false);
-    ++hiddenBodies;
-  }
-}
 }  // namespace
 
-int PlayerRemovals::HiddenBodies() { return hiddenBodies; }
-int PlayerRemovals::ShownBodies() { return shownBodies; }
 int PlayerRemovals::HeldPlayers() { return heldPlayers; }
 int PlayerRemovals::KeptCommands() { return keptCommands; }
 void PlayerRemovals::CountHeld(int commands) {
@@ -303,7 +276,6 @@ void BattleSession::AddJoinedPlayers(const std::vector<const net::BattleData11*>
     if (auto held = heldJoiners_.find(id); held != heldJoiners_.end()) {
       IBattleAgent* agent = held->second.second;
       heldJoiners_.erase(held);
-      ShowBody(agent, true);
       if (agent) {
         context_->GetPlayers()[id] = agent;
         BattlePlayerList::Join(*context_, agent);
@@ -337,7 +309,6 @@ void BattleSession::RestoreHeldJoiners() {
   if (!context_) return;
   for (auto& [id, pair] : held) {
     if (!pair.second) continue;
-    ShowBody(pair.second, true);
     context_->GetPlayers()[id] = pair.second;
     BattlePlayerList::Join(*context_, pair.second);
   }
@@ -363,7 +334,6 @@ void BattleSession::RemoveLeftPlayers(const std::vector<const net::BattleData11*
       // but its character and agent are kept, so neither this replay nor a later one loses its commands.
       const int kept = timeline_.CountTargeting([character](const void* object) { return character->OwnsObject(object); });
       heldJoiners_[id] = {character, agent};
-      ShowBody(agent, false);
       PlayerRemovals::CountHeld(kept);
       continue;
     }

@@ -9,9 +9,6 @@ struct PlayerRemovals {
   static int HeldPlayers();
   static int KeptCommands();
   static void CountHeld(int commands);
-  /// Held players' bodies hidden at the rewind and shown again at their joins (or the replay's end).
-  static int HiddenBodies();
-  static int ShownBodies();
 };
 
 }  // namespace kestrel::battle

@@ -147,8 +147,7 @@ TEST_F(HintBindingTest, AScriptsBuiltRequestOfAnotherTypesRowShowsThroughItsType
 }
 
 // A shown callback that fails is the script's error, logged: the hint itself
-// is made whole, shown and timed out like any other (before, its view stayed
-// up and out of the pool for good).
+// is made whole, shown and timed out like any other, its view back in the pool.
 TEST_F(HintBindingTest, AFailingShownCallbackIsLoggedAndTheHintStillTimesOut) {
   auto canvas = Child("Canvas");
   Child("5", Child(ui::GroupHintHandler::kSlots, canvas));
