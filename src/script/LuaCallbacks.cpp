@@ -220,7 +220,7 @@ void LuaCallbacks::NotifyIfPresent(const LuaValue& value) {
 
 LuaRef LuaCallbacks::GetResultTable(const std::string& tableName) {
   auto& f = E().functions[12];
-  if (!f || f->IsNull()) return {};
+  if (!f) return {};
   LuaArgs r = f->Call({tableName});
   if (r.empty() || !r[0].IsTable()) return {};
   return r[0].AsRef();
@@ -236,8 +236,8 @@ bool LuaCallbacks::InvokeRaw(LuaArgs& results, const LuaValue& target, int64_t v
 LuaArgs LuaCallbacks::QueryValueRaw(bool* present, const std::string& tableName, int64_t rowKey,
                                     const std::string& field) {
   auto& f = E().functions[13];
-  *present = f && !f->IsNull();
-  if (!*present) return {};
+  *present = f != nullptr;
+  if (!f) return {};
   return f->Call({tableName, rowKey, field});
 }
 

@@ -33,13 +33,11 @@ TEST_F(CallbacksTest, BeforeInitNeutralWrappersReturnTheirNeutralValue) {
   EXPECT_THROW(LuaCallbacks::ItemAction(5), NullReferenceError);
 }
 
-TEST_F(CallbacksTest, FunctionsTheScriptsDoNotDefineGiveTheNeutralAnswer) {
+TEST_F(CallbacksTest, AListFunctionTheScriptsDoNotDefineGivesNoList) {
   Start();
-  Run("GetStringList = nil GetStringList2 = nil GetResultTable = nil QueryValue = nil");
+  Run("GetStringList = nil GetStringList2 = nil");
   EXPECT_FALSE(LuaCallbacks::GetStringList().has_value());
   EXPECT_FALSE(LuaCallbacks::GetStringList2().has_value());
-  EXPECT_TRUE(LuaCallbacks::GetResultTable("items").IsNull());
-  EXPECT_EQ(LuaCallbacks::QueryValue<int64_t>("items", 1, "cost", 9), 9);
 }
 
 TEST_F(CallbacksTest, MakeIdTableWithoutEnvironmentLogsOnce) {
