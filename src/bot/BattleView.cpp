@@ -814,7 +814,8 @@ BotView ObserveLocalCharacter() {
   }
   view.extraInHand = engine::IsKind<character::ExtraWeaponController>(held);
   // A plain item's panel button and its uses left.
-  for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot && !view.contactButton; ++kind) {
+  // The first such slot only: its button and its count belong together.
+  for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot && view.contactUsesLeft < 0; ++kind) {
     auto* shown = engine::KindCast<character::PanelOperation>(local->GetOperation(kind));
     auto* contact = shown ? engine::KindCast<character::ItemContactSlotOperation>(&shown->GetButton()) : nullptr;
     if (!contact || !contact->GetController()) continue;

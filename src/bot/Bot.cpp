@@ -1172,7 +1172,8 @@ bool Bot::UsePlainItem(const BotView& view) {
     ++stats_.contactTaps;
     return false;
   }
-  if (view.contactUsesLeft >= contactUsesBefore_) return false;
+  // A count the view could not read (the button gone with the character or the panel) is no use spent.
+  if (view.contactUsesLeft < 0 || view.contactUsesLeft >= contactUsesBefore_) return false;
   ++stats_.contactUsesSpent;
   Log::Info("bot: the plain item's use is spent; " + std::to_string(view.contactUsesLeft) + " left");
   return true;

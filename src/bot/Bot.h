@@ -228,7 +228,7 @@ struct BotView {
   engine::Ref<engine::GameObject> markButton;
   /// The panel button of a plain item (the contact slot button) and the item's uses left.
   engine::Ref<engine::GameObject> contactButton;
-  int contactUsesLeft = 0;
+  int contactUsesLeft = -1;  // -1: no plain item's button read this frame
   /// The control view's fire button and its first side fire button, while they show.
   engine::Ref<engine::GameObject> fireButton;
   engine::Ref<engine::GameObject> sideFireButton;

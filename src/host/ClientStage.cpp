@@ -1237,7 +1237,7 @@ void ClientStage::FollowMatchLobbyDrop() {
 // The client signed in again while the lobby holds it in a match (status 6) asks whether its session
 // survived (1043) and waits for the match's assignment (1014), which the lobby sends in answer.
 void ClientStage::FollowMatchRecheck() {
-  if (!recheckMatch_ || !lobbyPeer_) return;
+  if (!recheckMatch_ || !lobbyPeer_ || recheckDone_) return;
   ReportConnectionDialog("lobby", recheckDialog_, "", true);
   PressConnectionDialog("lobby");
   const app::LoginManager& login = app::LoginManager::GetInstance();
@@ -1249,7 +1249,7 @@ void ClientStage::FollowMatchRecheck() {
   }
   const app::LobbySessionMachine* machine = app::GameFlow::GetInstance().SessionMachine();
   if (recheckAnswered_) {
-    if (recheckDone_ || !machine || machine->Waiting1014() || machine->GetState() != 4) return;
+    if (!machine || machine->Waiting1014() || machine->GetState() != 4) return;
     recheckDone_ = true;
     context_->Progress("lobby: the assignment ends the session check; the lobby session is established again");
     return;

@@ -52,6 +52,8 @@ struct HostOptions {
   /// The loopback lobby closes the client's lobby connection once in the match's first round, the battle
   /// connection staying up.
   bool matchLobbyDrop = false;
+  /// The loopback lobby holds the player in its match and closes the connection before the assignment: the
+  /// session check after the new sign-in waits for it.
   bool matchRecheck = false;
   /// The loopback lobby ends the client's session after the sign-in, as when the account signs in elsewhere.
   bool sessionEnd = false;
@@ -88,6 +90,7 @@ struct HostOptions {
   /// tap leans to that side, the next stands upright again) and the aim button held (the sight is up
   /// while a finger holds it).
   bool controlModes = false;
+  /// The player's automatic action setting is on once it is in the battle (the stowed rope throws itself).
   bool autoRope = false;
   /// The battle settings' look assist tracks a target all the time (searched once per interval,
   /// dropped on move input) rather than holding it only after a shot.
@@ -110,6 +113,7 @@ struct HostOptions {
   /// With the target device character: the battle peer sets the player's first work on the opponent's device
   /// back as it begins.
   bool targetContest = false;
+  /// The battle peer follows each release of a client's thrown charge with its removal in the two other modes.
   bool repeatRemovals = false;
   /// The loopback lobby's account has no name yet; the lobby pushes the lobby status once after the sign-in.
   bool noName = false;

@@ -1142,7 +1142,7 @@ TEST(Bot, APanelStepTapsTheModePanelButtonOnceItShows) {
 }
 
 // The contact step taps the plain item's button once, then waits until a use is spent: no second tap while
-// the count stands, and the step is done (not skipped) once it drops.
+// the count stands or while it cannot be read, and the step is done (not skipped) once it drops.
 TEST(Bot, AContactStepTapsThePlainItemsButtonOnceAndEndsWhenAUseIsSpent) {
   BotRun run(Parse(R"({"jitter": 0, "steps": [{"do": "contact", "seconds": 2}, {"do": "wait", "seconds": 0.5}]})"), 1);
   run.world = false;
@@ -1156,6 +1156,12 @@ TEST(Bot, AContactStepTapsThePlainItemsButtonOnceAndEndsWhenAUseIsSpent) {
   run.Run(5);
   EXPECT_EQ(contact->clicks, 1) << "one tap while the count stands";
   EXPECT_EQ(run.bot.Stats().contactUsesSpent, 0);
+  // The button gone with the panel for a moment: a count it cannot read is no use spent.
+  run.view.contactButton = nullptr;
+  run.view.contactUsesLeft = -1;
+  run.Run(3);
+  EXPECT_EQ(run.bot.Stats().contactUsesSpent, 0);
+  run.view.contactButton = contact->gameObject();
   run.view.contactUsesLeft = 2;
   run.Run(3);
   EXPECT_EQ(contact->clicks, 1);
