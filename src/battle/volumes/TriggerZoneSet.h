@@ -56,6 +56,7 @@ class TriggerZoneSet {
   void SetEnabled(bool on) { enabled_ = on; }
   bool IsEnabled() const { return enabled_; }
   size_t Count() const { return zones_.size(); }
+  bool Contains(ecs::PackedId id) const { return zones_.count(id) != 0; }
   /// Every entry disposed.
   void Clear();
 

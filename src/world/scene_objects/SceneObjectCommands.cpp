@@ -45,6 +45,12 @@ void ZoneCommand<T>::RemoveZone() const {
   if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->GetTriggerRegistry().Remove(id_);
 }
 
+void RemoveTriggerZoneCommand::PrepareReplay() {
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  if (context && context->GetTriggerRegistry().Contains(id_)) return;
+  AddZone();
+}
+
 template class ZoneCommand<AddTriggerZoneCommand>;
 template class ZoneCommand<RemoveTriggerZoneCommand>;
 

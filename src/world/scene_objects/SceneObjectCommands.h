@@ -86,7 +86,9 @@ class AddTriggerZoneCommand final : public ZoneCommand<AddTriggerZoneCommand> {
 class RemoveTriggerZoneCommand final : public ZoneCommand<RemoveTriggerZoneCommand> {
  public:
   void Execute() override { RemoveZone(); }
-  void PrepareReplay() override { AddZone(); }
+  /// A zone the set holds already stays: a removal that found nothing to remove (a second removal of the
+  /// same object) has nothing to give back.
+  void PrepareReplay() override;
 };
 
 /// Files {id, throwable id} with the context's thrown-object entries (event 48); undone with event 49.

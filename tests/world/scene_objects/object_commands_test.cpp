@@ -97,10 +97,21 @@ TEST_F(ObjectCommands, AZoneAddedByItsCommandBlocksSightLinesUntilRemovedAndNeed
   auto* remove = RemoveTriggerZoneCommand::Get()->Init(Id(30, 9), {0, 0, 0}, none, 10);
   remove->Execute();
   EXPECT_FALSE(zones.AnyZoneHit(from, to));
-  remove->PrepareReplay();
+  // The same object removed twice: undone newest first, the second removal found nothing and gives
+  // nothing back, and the first builds the zone once.
+  auto* again = RemoveTriggerZoneCommand::Get()->Init(Id(30, 9), {0, 0, 0}, none, 10);
+  again->Execute();
+  {
+    kestrel::testing::LogCapture quiet;
+    again->PrepareReplay();
+    remove->PrepareReplay();
+    EXPECT_EQ(quiet.Errors(), 0u) << quiet.Dump();
+  }
   EXPECT_TRUE(zones.AnyZoneHit(from, to)) << "the undone removal builds the zone again";
+  EXPECT_EQ(zones.Count(), 1u);
   add->PrepareReplay();
   EXPECT_EQ(zones.Count(), 0u);
+  again->Dispose();
 
   kestrel::testing::LogCapture log;
   auto* bare = AddTriggerZoneCommand::Get()->Init(Id(30, 10), {0, 0, 0}, none, 11);
