@@ -46,6 +46,17 @@ std::shared_ptr<platform::WebViewStandIn> InvitePage() {
   return page;
 }
 
+// The newest of the ad stand-in's rewarded ads in a state, or null.
+std::shared_ptr<platform::RewardedAdStandIn> NewestAd(bool (platform::RewardedAdStandIn::*in)() const) {
+  std::shared_ptr<platform::RewardedAdStandIn> found;
+  if (platform::MobileAdsStandIn* ads = platform::MobileAds::StandIn()) {
+    for (const auto& ad : ads->ads()) {
+      if (((*ad).*in)()) found = ad;
+    }
+  }
+  return found;
+}
+
 }  // namespace
 
 int PlayerAlerts::Show(const platform::AlertContent& content, ButtonHandler pressed) {
@@ -269,11 +280,7 @@ void AppEvents::Frame(engine::AppController& controller, bool signedIn, const Sa
       break;
     case 15: {
       // The ad network finishes loading the game's rewarded ad.
-      platform::MobileAdsStandIn* ads = platform::MobileAds::StandIn();
-      std::shared_ptr<platform::RewardedAdStandIn> loading;
-      for (const auto& ad : ads ? ads->ads() : std::vector<std::shared_ptr<platform::RewardedAdStandIn>>{}) {
-        if (ad->loading()) loading = ad;
-      }
+      const std::shared_ptr<platform::RewardedAdStandIn> loading = NewestAd(&platform::RewardedAdStandIn::loading);
       if (!loading) {
         say("device: no rewarded ad is loading");
         step_ = kDone;
@@ -285,11 +292,7 @@ void AppEvents::Frame(engine::AppController& controller, bool signedIn, const Sa
     }
     case 16: {
       // The game shows it: the player watches it to its end and closes it.
-      platform::MobileAdsStandIn* ads = platform::MobileAds::StandIn();
-      std::shared_ptr<platform::RewardedAdStandIn> shown;
-      for (const auto& ad : ads ? ads->ads() : std::vector<std::shared_ptr<platform::RewardedAdStandIn>>{}) {
-        if (ad->presented()) shown = ad;
-      }
+      const std::shared_ptr<platform::RewardedAdStandIn> shown = NewestAd(&platform::RewardedAdStandIn::presented);
       if (!shown) {
         WaitOrStop(say, "the game did not show the rewarded ad");
         return;
@@ -302,11 +305,7 @@ void AppEvents::Frame(engine::AppController& controller, bool signedIn, const Sa
     }
     case 17: {
       // The ad the closed one left preloading finishes too; the game shows it once more.
-      platform::MobileAdsStandIn* ads = platform::MobileAds::StandIn();
-      std::shared_ptr<platform::RewardedAdStandIn> loading;
-      for (const auto& ad : ads ? ads->ads() : std::vector<std::shared_ptr<platform::RewardedAdStandIn>>{}) {
-        if (ad->loading()) loading = ad;
-      }
+      const std::shared_ptr<platform::RewardedAdStandIn> loading = NewestAd(&platform::RewardedAdStandIn::loading);
       if (!loading) {
         WaitOrStop(say, "no second rewarded ad is loading");
         return;
@@ -316,11 +315,7 @@ void AppEvents::Frame(engine::AppController& controller, bool signedIn, const Sa
     }
     case 18: {
       // Another screen covers the game: the ad cannot be presented.
-      platform::MobileAdsStandIn* ads = platform::MobileAds::StandIn();
-      std::shared_ptr<platform::RewardedAdStandIn> shown;
-      for (const auto& ad : ads ? ads->ads() : std::vector<std::shared_ptr<platform::RewardedAdStandIn>>{}) {
-        if (ad->presented()) shown = ad;
-      }
+      const std::shared_ptr<platform::RewardedAdStandIn> shown = NewestAd(&platform::RewardedAdStandIn::presented);
       if (!shown) {
         WaitOrStop(say, "the game did not show the next rewarded ad");
         return;
