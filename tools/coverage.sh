@@ -585,7 +585,7 @@ fi
 
 if has_option --strike-lead; then
   # The shield kit's death timed so that its kill replay takes back the laid wire and the scene's tweens.
-  road battle-shield-replay --battle --bot 1 --character 2000 --round-seconds 24 --strike-lead 19 --seconds "$seconds"
+  road battle-shield-replay --battle --bot 1 --character 2000 --round-seconds 24 --strike-after-wire 0 --seconds "$seconds"
 fi
 
 wait

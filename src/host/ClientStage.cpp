@@ -1670,8 +1670,13 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
     settings.spareClientSeconds =
         std::max(settings.spareClientSeconds, kUnplannedStrikeAt + 2 * settings.prepSeconds);
   }
+  if (options.strikeAfterWire) {
+    settings.strikeAfterWire = *options.strikeAfterWire;
+    settings.strikeClientAt = -1;
+  }
   if (options.spareClient) {
     settings.strikeClientAt = -1;
+    settings.strikeAfterWire = -1;
     settings.spareClientSeconds = (roundSeconds + 2 * settings.prepSeconds) * std::max(1, options.rounds);
   }
   settings.rounds = options.rounds;

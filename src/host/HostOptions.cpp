@@ -13,7 +13,7 @@ const char* HostUsage() {
   return "usage: kestrel [--frames N] [--seconds S] [--data DIR] [--update URL | --no-update]\n"
          "               [--update-timeout S] [--update-fault list|file|version|no-list|app|redirect|no-length] [--lobby HOST:PORT | --no-lobby]\n"
          "               [--battle] [--battle-server HOST:PORT | --serve-battle PORT]\n"
-         "               [--rounds N] [--round-seconds S] [--strike-lead S] [--strike-kind K] [--peer-players N] [--side N] [--seed N] [--no-match]\n"
+         "               [--rounds N] [--round-seconds S] [--strike-lead S] [--strike-after-wire S] [--strike-kind K] [--peer-players N] [--side N] [--seed N] [--no-match]\n"
          "               [--prep-seconds S] [--matches N] [--lobby-drop [N]] [--battle-drop [N]] [--match-lobby-drop]\n"
          "               [--session-end] [--lobby-stall] [--no-name] [--restart] [--room-events] [--room-match] [--hostile-peer]\n"
          "               [--app-events] [--lobby-tour] [--scene-tour] [--no-network] [--party-refusal] [--battle-hooks] [--culling]\n"
@@ -60,6 +60,8 @@ const char* HostUsage() {
          "                loopback battle match, 1 to 60 (default: half a second)\n"
          "  --strike-lead S  seconds before the first round's end at which the loopback\n"
          "                battle's players take the client's player down, 1 to 30 (default 3)\n"
+         "  --strike-after-wire S  the strike begins S seconds, 0 to 30, after the client's\n"
+         "                player lays its first wire of the first round, not by the lead\n"
          "  --strike-kind K  the kill kind that strike's kill of the client's player carries,\n"
          "                0 to 255 (default: a shot's)\n"
          "  --peer-players N  the loopback battle's own players per side, 0 to 15 (default 3)\n"
@@ -577,6 +579,14 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         return std::nullopt;
       }
       o.strikeLead = s;
+    } else if (a == "--strike-after-wire") {
+      double s = 0;
+      if (!value(v)) return std::nullopt;
+      if (!ParseSeconds(v, s) || s < 0 || s > 30) {
+        error = "--strike-after-wire takes a number of 0 to 30, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.strikeAfterWire = s;
     } else if (a == "--strike-kind") {
       if (!value(v)) return std::nullopt;
       long k = 0;

@@ -270,6 +270,7 @@ struct BattleMatch::Impl {
   uint32_t clientPlayerId = 0;
   /// When the strike's next hit on the client's player is due; negative once it has fallen.
   double nextStrikeAt = -1;
+  bool strikeAfterWireSet = false;
 
   double Now() const { return std::chrono::duration<double>(Clock::now() - origin).count(); }
 
@@ -1249,6 +1250,11 @@ struct BattleMatch::Impl {
         if (fresh && placements.Has(report.Data.Field1.value) &&
             PackedIdUtil::GetKind(report.Data.Field1.value) == kLaidWireKind) {
           SettleLaidWire(report);
+          if (round == 1 && settings.strikeAfterWire >= 0 && !strikeAfterWireSet) {
+            strikeAfterWireSet = true;
+            nextStrikeAt = now + settings.strikeAfterWire;
+            players->SpareLastOpponent(true);
+          }
         }
         return;
       }

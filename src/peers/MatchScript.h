@@ -188,6 +188,10 @@ class BattleMatch {
     /// down, a hit every kStrikeInterval until it falls; it is up again with the next round.
     /// Negative for never.
     double strikeClientAt = -1;
+    /// Seconds after the client's first laid wire of the first round at which that strike begins,
+    /// in place of strikeClientAt: a replay of the death then holds the wire, however late it came.
+    /// Negative for never.
+    double strikeAfterWire = -1;
     /// The kill kind that strike's kill of the client's player carries; none: a shot's.
     std::optional<int32_t> strikeKillKind;
     /// A battle of objective points: the selected one of the scene prefab's variant switcher, which

@@ -269,6 +269,7 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--side", "2", "--battle-server", "h:1"}, "cannot be combined with --battle-server, --lobby or --no-lobby"},
       {{"--round-seconds", "0.5"}, "--round-seconds takes a number of 1 to 600, not '0.5'"},
       {{"--strike-lead", "31"}, "--strike-lead takes a number of 1 to 30, not '31'"},
+      {{"--strike-after-wire", "-1"}, "--strike-after-wire takes a number of 0 to 30, not '-1'"},
       {{"--strike-kind", "256"}, "--strike-kind takes a whole number of 0 to 255, not '256'"},
       {{"--strike-kind", "-1"}, "not '-1'"},
       {{"--strike-kind", "99999999999999999999"}, "not '99999999999999999999'"},

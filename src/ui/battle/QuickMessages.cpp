@@ -17,13 +17,18 @@
 
 namespace kestrel::ui {
 
-std::vector<const config::ConfigRow67*> LocalTeamMessages() {
+std::optional<int> LocalTeam() {
   const battle::BattleContext* context = battle::ActiveBattle::GetContext();
   battle::IBattleAgent* local = context ? context->GetLocalAgent() : nullptr;
   battle::IBattleCharacter* c = local ? local->GetCharacter() : nullptr;
+  if (!c) return std::nullopt;
+  return c->GetTeamId();
+}
+
+std::vector<const config::ConfigRow67*> LocalTeamMessages() {
   const auto table = config::ConfigTables::GetConfigTable67();
   const auto lists = config::TeamMessageLists(table.get());
-  return config::TeamMessageListFor(c ? c->GetTeamId() : 0, lists);
+  return config::TeamMessageListFor(LocalTeam().value_or(0), lists);
 }
 
 bool QuickMessageWheel::HasItems() const {
@@ -70,9 +75,16 @@ int QuickMessageWheel::GetSelectedId() const {
 }
 
 bool QuickMessageWheel::IsShown() const { return gameObject()->activeSelf(); }
-void QuickMessageWheel::SetShown(bool shown) { gameObject()->SetActive(shown); }
+void QuickMessageWheel::SetShown(bool shown) {
+  if (shown) FillFromLocalTeam();
+  gameObject()->SetActive(shown);
+}
 
-void QuickMessageWheel::Start() {
+void QuickMessageWheel::Start() { FillFromLocalTeam(); }
+
+void QuickMessageWheel::FillFromLocalTeam() {
+  // With no local character the team is unknown: the other side's list would be shown in its place.
+  if (!LocalTeam()) return;
   std::vector<const config::ConfigRow67*> rows = LocalTeamMessages();
   std::sort(rows.begin(), rows.end(), config::TeamMessageBefore);
   for (size_t i = 0; i < rows.size() && i < items.size(); ++i) {

@@ -9,6 +9,7 @@
 // Main thread only.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/Behaviour.h"
@@ -31,6 +32,8 @@ using IntEvent = engine::UiEvent<int>;
 
 /// The local team's message rows: team 1 the first list, any other the second.
 std::vector<const config::ConfigRow67*> LocalTeamMessages();
+/// The local player's team; none while the battle holds no local character (a death, a replay).
+std::optional<int> LocalTeam();
 
 class QuickMessageWheel final : public engine::Behaviour {
  public:
@@ -47,6 +50,9 @@ class QuickMessageWheel final : public engine::Behaviour {
   int GetSelectedId() const;
   bool IsShown() const;
   void SetShown(bool shown);
+  /// The slots take the local team's messages; a wheel started while no local character stood (the
+  /// player dead or watching a replay) takes them when it is next shown, so what it shows is what the
+  /// sender finds.
   void Start() override;
   void OnDestroy() override;
   /// A copy's slots, pointer and idle element are its own, not the original's.
@@ -54,6 +60,7 @@ class QuickMessageWheel final : public engine::Behaviour {
 
  private:
   bool HasItems() const;
+  void FillFromLocalTeam();
   float angle_ = 0;
   int selected_ = 0;
 };
