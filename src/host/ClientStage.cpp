@@ -3272,7 +3272,8 @@ void ClientStage::ReportLevelParts() {
                          std::to_string(m.mateDowned.reviveStarts) + " start(s), " +
                          std::to_string(m.mateDowned.reviveAbandons) + " abandonment(s) (refused " +
                          std::to_string(m.mateDowned.reviveRefused) + "), got the mate up by them " +
-                         std::to_string(m.mateDowned.revived));
+                         std::to_string(m.mateDowned.revived) + "; reports after the mate was up " +
+                         std::to_string(m.mateDowned.reviveLate));
   }
   if (m.peerGun.stepsUp + m.peerGun.givenUp > 0) {
     // Another player on the map's gun: what the server relayed, and what the client's remote agents and

@@ -38,7 +38,14 @@ const PeerPlayers::Player* ClientOf(PeerPlayers& players) {
 
 void PeerMateDowned::Revive(double now, uint8_t seat, int value) {
   const bool down = phase_ == Phase::Down && reviveForm_ && seat == seat_ && seat != 0;
-  if (!down || (value != kReviveStarted && value != kReviveAbandoned)) {
+  const bool known = value == kReviveStarted || value == kReviveAbandoned;
+  if (!down && known && phase_ == Phase::Idle && counts_.revived > 0 && seat == seat_ && seat != 0) {
+    ++counts_.reviveLate;
+    Log::Info("battle peer, late report: the client's revive report " + std::to_string(value) + " on player " +
+              std::to_string(seat) + " came after the mate was up; nothing to do");
+    return;
+  }
+  if (!down || !known) {
     ++counts_.reviveRefused;
     Log::Warning("battle peer: the client's revive report " + std::to_string(value) + " on player " +
                  std::to_string(seat) + " is refused: " +

@@ -55,6 +55,9 @@ class PeerMateDowned {
     int reviveAbandons = 0;
     int revived = 0;
     int reviveRefused = 0;
+    /// Reports on the mate that came after the server got it up: a client whose own revive time runs
+    /// behind the server's clock still reports, and the report is moot rather than wrong.
+    int reviveLate = 0;
   };
 
   /// The revive form: the mate goes down beside the client's player and waits for its revive.

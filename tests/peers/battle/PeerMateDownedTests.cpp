@@ -165,7 +165,7 @@ TEST_F(PeerMateRevive, AnAbandonedReviveGetsNobodyUpUntilTheNextStart) {
   EXPECT_EQ(act.GetCounts().revived, 1);
 }
 
-TEST_F(PeerMateRevive, AReportOnAnotherPlayerOrWithAnotherValueOrOnceUpIsRefused) {
+TEST_F(PeerMateRevive, AReportOnAnotherPlayerOrWithAnotherValueIsRefusedAndOneOnceUpIsLate) {
   const struct {
     int seat;
     int value;
@@ -176,9 +176,14 @@ TEST_F(PeerMateRevive, AReportOnAnotherPlayerOrWithAnotherValueOrOnceUpIsRefused
   EXPECT_FALSE(UpWithin(PeerMateDowned::kReviveSeconds + 1)) << "a refused report starts nothing";
   act.Revive(now, act.Mate(), PeerMateDowned::kReviveStarted);
   ASSERT_TRUE(UpWithin(PeerMateDowned::kReviveSeconds + 0.2));
+  // A client whose revive runs behind the server's clock reports on the mate once it is up: moot, not wrong.
+  act.Revive(now, act.Mate(), PeerMateDowned::kReviveAbandoned);
   act.Revive(now, act.Mate(), PeerMateDowned::kReviveStarted);
-  EXPECT_EQ(act.GetCounts().reviveRefused, 5) << "up, it is no longer down";
+  EXPECT_EQ(act.GetCounts().reviveRefused, 4);
+  EXPECT_EQ(act.GetCounts().reviveLate, 2);
   EXPECT_EQ(act.GetCounts().reviveStarts, 1);
+  act.Revive(now, act.Mate(), 3);
+  EXPECT_EQ(act.GetCounts().reviveRefused, 5) << "a value neither a start nor an abandonment stays refused";
 }
 
 }  // namespace
