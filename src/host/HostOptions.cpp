@@ -450,6 +450,17 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       return !inlineValue;
     };
     std::string v;
+    // A number of seconds from `lo` to `hi` (whole numbers) as the option's value; none, with the error
+    // set, otherwise.
+    auto secondsIn = [&](int lo, int hi) -> std::optional<double> {
+      double s = 0;
+      if (!value(v)) return std::nullopt;
+      if (!ParseSeconds(v, s) || s < lo || s > hi) {
+        error = a + " takes a number of " + std::to_string(lo) + " to " + std::to_string(hi) + ", not '" + v + "'";
+        return std::nullopt;
+      }
+      return s;
+    };
     const auto* switched = std::find_if(std::begin(kSwitches), std::end(kSwitches),
                                         [&](const auto& entry) { return a == entry.first; });
     if (switched != std::end(kSwitches)) {
@@ -555,38 +566,22 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       }
       o.character = static_cast<int>(n);
     } else if (a == "--round-seconds") {
-      double s = 0;
-      if (!value(v)) return std::nullopt;
-      if (!ParseSeconds(v, s) || s < 1 || s > 600) {
-        error = "--round-seconds takes a number of 1 to 600, not '" + v + "'";
-        return std::nullopt;
-      }
-      o.roundSeconds = s;
+      const std::optional<double> s = secondsIn(1, 600);
+      if (!s) return std::nullopt;
+      o.roundSeconds = *s;
       o.roundSecondsGiven = true;
     } else if (a == "--prep-seconds") {
-      double s = 0;
-      if (!value(v)) return std::nullopt;
-      if (!ParseSeconds(v, s) || s < 1 || s > 60) {
-        error = "--prep-seconds takes a number of 1 to 60, not '" + v + "'";
-        return std::nullopt;
-      }
-      o.prepSeconds = s;
+      const std::optional<double> s = secondsIn(1, 60);
+      if (!s) return std::nullopt;
+      o.prepSeconds = *s;
     } else if (a == "--strike-lead") {
-      double s = 0;
-      if (!value(v)) return std::nullopt;
-      if (!ParseSeconds(v, s) || s < 1 || s > 30) {
-        error = "--strike-lead takes a number of 1 to 30, not '" + v + "'";
-        return std::nullopt;
-      }
-      o.strikeLead = s;
+      const std::optional<double> s = secondsIn(1, 30);
+      if (!s) return std::nullopt;
+      o.strikeLead = *s;
     } else if (a == "--strike-after-wire") {
-      double s = 0;
-      if (!value(v)) return std::nullopt;
-      if (!ParseSeconds(v, s) || s < 0 || s > 30) {
-        error = "--strike-after-wire takes a number of 0 to 30, not '" + v + "'";
-        return std::nullopt;
-      }
-      o.strikeAfterWire = s;
+      const std::optional<double> s = secondsIn(0, 30);
+      if (!s) return std::nullopt;
+      o.strikeAfterWire = *s;
     } else if (a == "--strike-kind") {
       if (!value(v)) return std::nullopt;
       long k = 0;
