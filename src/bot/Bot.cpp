@@ -107,6 +107,12 @@ void Bot::Hold(int k, bool down) {
   }
 }
 
+void Bot::DeviceFire(bool down) {
+  if (down == deviceFire_) return;
+  Input::SetMouseButton(kDeviceFireButton, down);
+  deviceFire_ = down;
+}
+
 void Bot::Trigger(bool down) {
   if (down == trigger_) return;
   // A burst keeps the button it started with.
@@ -330,6 +336,7 @@ void Bot::ReleaseAll() {
   for (int k : held_) Input::SetKey(k, false);
   held_.clear();
   Trigger(false);
+  DeviceFire(false);
   Input::SetAxis("Horizontal", 0);
   Input::SetAxis("Vertical", 0);
   look_ = {};
@@ -517,6 +524,9 @@ void Bot::LetGoOfStep() {
   screenTrigger_ = false;
   Hold(key::F, false);
   Hold(key::B, false);
+  // A drive or a pan cut short (by its time, a death) holds the scan key and the device's gun.
+  Hold(key::X, false);
+  DeviceFire(false);
 }
 
 void Bot::EndStep(bool later) {
@@ -1686,7 +1696,7 @@ bool Bot::FlyDrone(const BotView& view, float deltaTime) {
     Input::SetAxis("Vertical", s.move.y);
     ++stats_.droneFrames;
     // The drone's gun is held down while driving: it fires whenever it has targets on screen.
-    Input::SetMouseButton(kDeviceFireButton, true);
+    DeviceFire(true);
     // And its scan key, held through the scan: a release before the scan ends cancels it.
     Hold(key::X, !s.scan || droneDriven_ < *s.scan);
     if (!droneFired_) {
@@ -1702,7 +1712,7 @@ bool Bot::FlyDrone(const BotView& view, float deltaTime) {
     }
     return false;
   }
-  Input::SetMouseButton(kDeviceFireButton, false);
+  DeviceFire(false);
   Hold(key::X, false);
   // The leave key, as a person would press it to look through the own eyes again.
   Press(key::Period);

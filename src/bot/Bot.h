@@ -551,6 +551,7 @@ class Bot {
   bool RefusedPressAgain(const BotView& view, const engine::Ref<engine::GameObject>& button, const char* what);
   /// Lets go of every key, button and the trigger a step holds.
   void LetGoOfStep();
+  void DeviceFire(bool down);
   /// The running step waits for a round that has begun (or for one in a battle without rounds).
   bool RoundWaitMet(const BotView& view) const;
   /// A finger on a panel button for the step's hold, once the panel shows it (a moment's patience).
@@ -686,6 +687,7 @@ class Bot {
   /// The map look tapped a floor button already.
   bool floorTapped_ = false;
   bool trigger_ = false;
+  bool deviceFire_ = false;  // the middle button, held for a driven device's gun
   /// A finger holds a fire button of the screen, and the magazine it last saw meanwhile.
   bool screenTrigger_ = false;
   int screenFireMagazine_ = -1;

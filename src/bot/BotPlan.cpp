@@ -269,6 +269,13 @@ BotStep ParseStep(const Json& j, size_t index) {
       if (j.contains("drive")) s.drive = Number(j["drive"], field("drive"), 0, 60);
       if (j.contains("hop")) s.hop = Number(j["hop"], field("hop"), 0, 60);
       if (j.contains("scan")) s.scan = Number(j["scan"], field("scan"), 0, 60);
+      // A hop or a scan's end past the drive never comes: the car is left first.
+      for (const auto& [name, at] : {std::pair{"hop", s.hop}, std::pair{"scan", s.scan}}) {
+        if (!at || *at <= s.drive) continue;
+        std::ostringstream why;
+        why << "lies past the \"drive\" of " << s.drive << " seconds";
+        Fail(field(name), why.str());
+      }
       break;
     case StepKind::Camera:
       if (j.contains("yaw")) s.yaw = Number(j["yaw"], field("yaw"), -180, 180);

@@ -27,7 +27,8 @@
 // button until the drone is up, let go so that it is put down, then, once the screen looks through it,
 // the stick held at "move" for "drive" seconds and the leave key; done when the own view is back),
 // with "hop" the jump key is tapped that many seconds into the drive, so the car jumps once; "scan" lets
-// go of the scan key that many seconds into the drive (else it is held through the drive);
+// go of the scan key that many seconds into the drive (else it is held through the drive); both lie within
+// "drive";
 // "remote" (the drone's remote-view key once its button shows; done when the server's countdown keeps the
 // button away), "fetch" (to the drone's car out, looking at it, tapping the take-back key while its
 // button shows, until the car is back in the kit; skipped with no car out),
@@ -58,7 +59,8 @@
 // camera and leaves; done when the own view is back), "operate" (the action button held for "hold" seconds
 // once it offers a mounted gun's operate button; done when the hands are on the gun, whose trigger the fire
 // steps after it pull), "leave" (the same with the gun's leave button; done when the hands are off the gun),
-// "panel" (a tap of the control view's mode panel button once it shows).
+// "panel" (a tap of the control view's mode panel button once it shows), "mark" (the same with the mark
+// button), "contact" (a tap of the plain items button once it shows; done when one of its uses is spent).
 // The jump, climb, lean and sight-raising aim steps press the control view's jump, interact, lean and aim
 // buttons while the screen shows them, else their keys (the wheel for the sight).
 // "seconds" bounds every step; "jitter" (a fraction) varies the times by the seed; "roundSeconds" is the

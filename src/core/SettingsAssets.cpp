@@ -58,18 +58,6 @@ DebugConsoleSettings* DebugConsoleSettings::Instance() {
   return Access(cache, SettingsLoader());
 }
 
-void DebugConsoleSettings::Register() {
-  engine::ScriptableObjectRegistry::Register<DebugConsoleSettings>(kTypeName);
-  engine::SerializedFields::Of<DebugConsoleSettings>(kTypeName)
-      .Field("ConsolePrefab", &DebugConsoleSettings::ConsolePrefab)
-      .Field("WidgetPrefab", &DebugConsoleSettings::WidgetPrefab);
-}
-
-void SoundEngineSettings::Register() {
-  engine::ScriptableObjectRegistry::Register<SoundEngineSettings>(kTypeName);
-  engine::SerializedFields::Of<SoundEngineSettings>(kTypeName);
-}
-
 void TypedAssetRef::Set(const engine::Ref<engine::Object>& object) {
   asset_ = engine::Ref<SoundEngineSettings>(dynamic_cast<SoundEngineSettings*>(object.get()));
 }

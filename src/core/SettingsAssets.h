@@ -50,9 +50,8 @@ class DebugConsoleSettings final : public engine::ScriptableObject {
   static constexpr const char* kTypeName = "DebugConsoleSettings";
   static constexpr const char* kResourcePath = "settings/DebugConsoleSettings";
 
-  /// Always from the built-in resources.
+  /// Always from the built-in resources. The application registers the type with its settings parts.
   static DebugConsoleSettings* Instance();
-  static void Register();
 
   /// Built-in resource paths of the console prefab and the debug widget prefab.
   std::string ConsolePrefab;
@@ -65,7 +64,6 @@ class SoundEngineSettings final : public engine::ScriptableObject {
  public:
   static constexpr int kKind = 15;
   static constexpr const char* kTypeName = "SoundEngineSettings";
-  static void Register();
 };
 
 /// Holds one settings asset of kind 15; anything else is refused and leaves it empty.

@@ -79,7 +79,7 @@ void EntityWorld::DestroyEntity(const EntityId& entity) {
   if (!IsAlive(entity)) return;
   EntityRecord& record = RecordAt(entity.Index);
   if (record.Active()) {
-    if (EntityGroup* g = GroupOf(entity)) g->Remove(entity.Index);
+    if (EntityGroup* g = GroupOf(entity)) RemoveFromGroup(*g, entity);
   }
   record.Release();
   int32_t& version = versions_[static_cast<size_t>(entity.Index)];
@@ -98,7 +98,7 @@ void EntityWorld::Deactivate(const EntityId& entity) {
   EntityRecord* r = FindRecord(entity);
   if (!r || !r->Active()) return;
   r->SetActive(false);
-  if (EntityGroup* g = GroupOf(entity)) g->Remove(entity.Index);
+  if (EntityGroup* g = GroupOf(entity)) RemoveFromGroup(*g, entity);
 }
 
 EntityGroup* EntityWorld::GetGroup(const ComponentBitSet& mask) {

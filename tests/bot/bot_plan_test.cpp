@@ -180,6 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPlan{R"({"steps": [{"do": "window", "move": [0.9, 0.9]}]})", "at most 1 long"},
                       BadPlan{R"({"steps": [{"do": "drone", "drive": -1}]})", "step 1 (drone) \"drive\""},
                       BadPlan{R"({"steps": [{"do": "drone", "hop": -1}]})", "step 1 (drone) \"hop\""},
+                      BadPlan{R"({"steps": [{"do": "drone", "drive": 1, "hop": 1.5}]})", "\"hop\": lies past the \"drive\""},
+                      BadPlan{R"({"steps": [{"do": "drone", "scan": 2}]})", "\"scan\": lies past the \"drive\" of 1"},
                       BadPlan{R"({"steps": [{"do": "walk", "hop": 1}]})", "unknown field \"hop\""},
                       BadPlan{R"({"steps": [{"do": "walk", "move": [0]}]})", "a list of 2 numbers"},
                       BadPlan{R"({"steps": [{"do": "walk", "move": [0, 1], "to": [1, 1]}]})", "not both"},

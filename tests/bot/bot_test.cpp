@@ -587,6 +587,28 @@ TEST(Bot, PutsTheDroneDownOnceUpDrivesItWhileTheViewIsThroughItAndLeavesWithTheK
   EXPECT_EQ(bare.bot.Stats().dronesPlaced, 0);
 }
 
+// A drive cut short by the step's time lets go of the scan key and the drone's gun with the step.
+TEST(Bot, ADriveCutShortLetsGoOfTheScanKeyAndTheDronesGun) {
+  BotRun run(Parse(R"({"jitter": 0, "steps": [{"do": "drone", "hold": 0.1, "drive": 5, "seconds": 1.5},
+      {"do": "wait", "seconds": 2}]})"),
+             1);
+  Screen screen;
+  auto button = screen.Button("Slot4", {600, -200});
+  run.view.droneButton = button->gameObject();
+  bool drivenWithBoth = false;
+  for (int frames = 0; run.bot.StepIndex() == 0 && frames < 90; ++frames) {
+    run.Run(1);
+    if (button->down >= 0 && button->up < 0) run.view.droneReady = true;
+    if (button->up >= 0) run.view.droneReady = false, run.view.droneViewing = true;
+    drivenWithBoth = drivenWithBoth || (Input::GetKey(key::X) && Input::GetMouseButton(2));
+  }
+  ASSERT_EQ(run.bot.StepIndex(), 1u);
+  EXPECT_TRUE(drivenWithBoth) << "the drive held the scan key and the gun";
+  run.Run(1);
+  EXPECT_FALSE(Input::GetKey(key::X));
+  EXPECT_FALSE(Input::GetMouseButton(2));
+}
+
 // A thrown device out in the world counts for the take-back: the bot looks at it and walks up to it while
 // the button does not show, stands and holds the use key once it does, and is done when the device is gone.
 TEST(Bot, TakesBackAThrownDeviceByLookingAtItAndGoingUpToItUntilTheButtonShows) {

@@ -6,6 +6,7 @@
 
 #include "engine/EngineFixture.h"
 #include "engine/Resources.h"
+#include "engine/SerializedFields.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -16,8 +17,11 @@ class SettingsAssetsTest : public engine::testing::EngineTest {
  protected:
   void SetUp() override {
     ViewPreloadSettings::Register();
-    DebugConsoleSettings::Register();
-    SoundEngineSettings::Register();
+    // The application's settings parts register these two; the test registers them as it does.
+    engine::ScriptableObjectRegistry::Register<DebugConsoleSettings>(DebugConsoleSettings::kTypeName);
+    engine::SerializedFields::Of<DebugConsoleSettings>(DebugConsoleSettings::kTypeName)
+        .Field("ConsolePrefab", &DebugConsoleSettings::ConsolePrefab);
+    engine::ScriptableObjectRegistry::Register<SoundEngineSettings>(SoundEngineSettings::kTypeName);
     std::filesystem::create_directories(dir.path() / "settings");
     engine::Resources::SetRoot(dir.path());
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Transform.h"
+#include "world/grid/VolumeGrid.h"
 
 namespace kestrel::world {
 
@@ -19,6 +20,22 @@ void SphereVolume::Refresh() {
   worldRadius_ = radius_ * std::max({scale.x, scale.y, scale.z});
   worldRadiusSquared_ = worldRadius_ * worldRadius_;
   if (alwaysEvaluate) found_.clear();
+  if (!IsStatic()) return;
+  // A zone that stands still is looked up by the grid's cells of its bounding box; a new box is entered afresh.
+  const engine::Vector3 reach(worldRadius_, worldRadius_, worldRadius_);
+  SetPoints({worldCenter_ - reach, worldCenter_ + reach});
+  VolumeGrid& grid = VolumeGrid::GetInstance();
+  if (grid.IsRegistered(this)) grid.RefreshVolume(this);
+}
+
+void SphereVolume::ForgetObserver(IGridObserver* observer) {
+  TagList::ForgetObserver(observer);
+  found_.erase(std::remove(found_.begin(), found_.end(), observer), found_.end());
+}
+
+bool SphereVolume::ContainsObject(ITaggedMember* member) {
+  // The observers found inside are listed until the next refresh.
+  return ContainsAny(dynamic_cast<IGridObserver*>(member));
 }
 
 void SphereVolume::Release() {

@@ -18,7 +18,8 @@ class SphereVolume final : public TagList {
   /// Stores the radius, then refreshes the world sphere.
   void SetRadius(float radius);
   /// World centre and radius from the transform; an always-evaluating zone
-  /// also forgets the observers it found inside (they are tested afresh).
+  /// also forgets the observers it found inside (they are tested afresh). A
+  /// static zone's grid points are the corners of the sphere's bounding box.
   void Refresh() override;
   /// The base's release, then the found observers.
   void Release() override;
@@ -28,6 +29,8 @@ class SphereVolume final : public TagList {
   /// An observer found inside is listed until the next refresh or release.
   bool ContainsAny(IGridObserver* observer);
   const std::vector<IGridObserver*>& GetFound() const { return found_; }
+  /// An observer going away leaves the found list too.
+  void ForgetObserver(IGridObserver* observer) override;
 
   engine::Vector3 GetWorldCenter() const { return worldCenter_; }
   float GetWorldRadius() const { return worldRadius_; }
@@ -36,6 +39,7 @@ class SphereVolume final : public TagList {
  protected:
   /// The world sphere follows the object's place as the zone is enabled.
   void Setup() override { Refresh(); }
+  bool ContainsObject(ITaggedMember* member) override;
 
  private:
   float radius_ = 0.5f;

@@ -626,7 +626,9 @@ void RegisterLevelMarkers() {
   engine::RefMember<TagList, engine::Object>("TagList", "Target", &TagList::target);
   ComponentRegistry::Register<SphereVolume>("SphereVolume");
   auto sphere = SerializedFields::Of<SphereVolume>("SphereVolume");
-  sphere.Field("centerOffset", &SphereVolume::centerOffset).Setter("radius", &SphereVolume::SetRadius);
+  sphere.Field("centerOffset", &SphereVolume::centerOffset)
+      .Setter("Static", static_cast<void (SphereVolume::*)(bool)>(&TagList::SetStatic))
+      .Setter("radius", &SphereVolume::SetRadius);
   TagsField(sphere);
   ComponentRegistry::Register<ObserverTagSet>("ObserverTagSet");
   auto observerTags = SerializedFields::Of<ObserverTagSet>("ObserverTagSet");

@@ -11,6 +11,7 @@
 #include "battle/effects/EffectSpawner.h"
 #include "battle/ports/Hints.h"
 #include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
 #include "battle/session/CameraRig.h"
 #include "character/local_agent/LocalCharacterAgent.h"
@@ -355,6 +356,14 @@ void SceneItem::SetOperator(IDroneOperator* op, int mode) {
     operator_ = nullptr;
   }
   if (onOperatorChanged) onOperatorChanged();
+}
+
+void SceneItem::Interact(battle::IBattleAgent* agent, int state) {
+  battle::IBattleCharacter* character = agent ? agent->GetCharacter() : nullptr;
+  if (!character) return;
+  PlayerOperator& op = operators_[character->GetCharacterId()];
+  op.playerId = character->GetCharacterId();
+  SetOperator(&op, state == kInControl ? 1 : 0);
 }
 
 void SceneItem::SetOperatorRaw(IDroneOperator* op) {

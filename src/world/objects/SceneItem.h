@@ -8,6 +8,7 @@
 // it, it feeds the battle camera. Main thread only.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -91,6 +92,9 @@ class SceneItem final : public battle::ISceneItem,
   float GetActivationValue() const { return activationValue_; }
   /// After the server's placement: the owner drives its own car freely, another player's follows the server.
   void SetupView(bool ownedLocally) override;
+  /// A player's use message: in control (state 1) the player operates the car; any other state lets go of it.
+  void Interact(battle::IBattleAgent* agent, int state) override;
+  static constexpr int kInControl = 1;
   void PlayLocalTakeSound() override;
   void PlayTakeSound() override;
   /// The relayed poses of a car out in the world under the server's control; none otherwise.
@@ -274,6 +278,13 @@ class SceneItem final : public battle::ISceneItem,
   bool bumped_ = false;
   bool destroyed_ = false;
   IDroneOperator* operator_ = nullptr;
+  // The players that operated the car through their use messages, by player id; the map keeps their addresses.
+  struct PlayerOperator final : IDroneOperator {
+    int playerId = 0;
+    int GetPlayerIndex() const override { return playerId; }
+    bool IsOperatorBusy() const override { return false; }
+  };
+  std::map<int, PlayerOperator> operators_;
   engine::Ref<character::DeviceItemView> view_;
   bool shaking_ = false;
   bool bodyVisible_ = true;

@@ -318,8 +318,8 @@ TriggerThrowable::TriggerThrowable(ecs::PackedId id, int32_t configId, int32_t t
     : ReportingThrowable(std::make_unique<TriggerThrowableModel>(id, RowOf(configId), team), configId, kImpactSound,
                          &ObjectRequestHelper::SendPoseB, &ObjectRequestHelper::SendStopS2) {}
 
-void TriggerThrowable::UpdateFrame() {
-  ReportingThrowable::UpdateFrame();
+void ReportingThrowable::UpdateFrame() {
+  ThrowableObjectWrapper::UpdateFrame();
   if (rested_ || !IsLocallyOwned()) return;
   engine::Ref<engine::Rigidbody> rigid = GetRigidbody();
   if (!RigidbodyUtil::IsPhysical(rigid)) return;

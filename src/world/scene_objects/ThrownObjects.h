@@ -184,6 +184,13 @@ class ReportingThrowable : public ThrowableObjectWrapper {
                      Send stop);
   void StopAndReport() override;
   void PlayImpact() override;
+  /// The owner's object is at rest once its body has been slower than this (squared, m/s) for kRestFrames
+  /// frames running.
+  static constexpr float kRestSqrSpeed = 0.05f;
+  static constexpr int kRestFrames = 10;
+  /// The base's, then the owner's rest watch: at rest its body stops and its resting pose is reported, once.
+  void UpdateFrame() override;
+  bool HasRested() const { return rested_; }
 
  protected:
   void SendPose(engine::Vector3 position, engine::Vector3 euler, engine::Vector3 velocity) override;
@@ -192,25 +199,17 @@ class ReportingThrowable : public ThrowableObjectWrapper {
   int impactSound_;
   Send pose_;
   Send stop_;
+  int slowFrames_ = 0;
+  bool rested_ = false;
 };
 
 class TriggerThrowable final : public ReportingThrowable {
  public:
   static constexpr int kImpactSound = 109;
-  /// The owner's object is at rest once its body has been slower than this (squared, m/s) for kRestFrames
-  /// frames running.
-  static constexpr float kRestSqrSpeed = 0.05f;
-  static constexpr int kRestFrames = 10;
   TriggerThrowable(ecs::PackedId id, int32_t configId, int32_t team);
-  /// The base's, then the owner's rest watch: at rest its body stops and its resting pose is reported, once.
-  void UpdateFrame() override;
-  bool HasRested() const { return rested_; }
-
- private:
-  int slowFrames_ = 0;
-  bool rested_ = false;
 };
 
+/// Works as kind 30 does: at rest its body stops and reports with the first stop request.
 class LandingThrowable final : public ReportingThrowable {
  public:
   static constexpr int kImpactSound = 101;

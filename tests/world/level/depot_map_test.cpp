@@ -38,6 +38,9 @@
 #include "support/LogCapture.h"
 #include "support/ResourceFolderSource.h"
 #include "world/GameLayers.h"
+#include "world/grid/PointObserver.h"
+#include "world/grid/SphereVolume.h"
+#include "world/grid/VolumeGrid.h"
 #include "world/level/BarricadeSlot.h"
 #include "world/level/TraversalAnchor.h"
 #include "render/scenery/OcclusionZone.h"
@@ -332,6 +335,52 @@ TEST_F(DepotMapTest, ShotsPassTheDoorwayTriggersAndTheWallTakesTheImpactOfAShotB
 }
 
 // The level's activity counts what happens to the map's barricades, piece walls and props, once each.
+// The yard's zone stands still: the grid looks it up by the cells of its sphere's bounding box, which follow
+// the sphere when it changes, and a character's observer walking in and out is seen both ways.
+TEST_F(DepotMapTest, TheYardsStillZoneIsLookedUpByTheCellsOfItsSphere) {
+  ASSERT_NO_FATAL_FAILURE(Load());
+  Ref<SphereVolume> zone = Named("DepotRoot/Zone_NorthEastYard")->GetComponent<SphereVolume>();
+  ASSERT_TRUE(zone);
+  VolumeGrid& grid = VolumeGrid::GetInstance();
+  EXPECT_TRUE(zone->IsStatic());
+  EXPECT_TRUE(grid.IsRegistered(zone.get()));
+  EXPECT_FALSE(grid.IsDynamic(zone.get()));
+  EXPECT_FLOAT_EQ(zone->GetWorldRadius(), 1.5f) << "the radius 0.5 at the object's scale 3";
+  const auto corners = [&] { return zone->GetPoints(); };
+  ASSERT_EQ(corners().size(), 2u);
+  EXPECT_LT(Vector3::Distance(corners()[0], Vector3(5.3f, -0.5f, 6.0f)), 1e-4f);
+  EXPECT_LT(Vector3::Distance(corners()[1], Vector3(8.3f, 2.5f, 9.0f)), 1e-4f);
+
+  auto agent = engine::GameObject::Create("Agent");
+  agent->AddComponent<ObserverTagSet>()->AddTag("Character");
+  auto observer = agent->AddComponent<PointObserver>();
+  observer->AddPoint({0, 0.3f, 0});
+  std::vector<std::string> seen;
+  observer->SetEnterCallback([&](TagList*) { seen.push_back("in"); });
+  observer->SetExitCallback([&](TagList*) { seen.push_back("out"); });
+  const auto walkTo = [&](Vector3 at) {
+    agent->transform()->SetPosition(at);
+    Frame();
+    grid.RunPass();
+  };
+  walkTo({0, 0, 0});
+  walkTo({6.8f, 0, 7.5f});
+  EXPECT_TRUE(zone->IsInside(observer.get()));
+  EXPECT_EQ(zone->GetFound().size(), 1u);
+  // Grown to a radius of 6, the zone reaches over cells its first box did not touch.
+  zone->SetRadius(2);
+  EXPECT_LT(Vector3::Distance(zone->GetPoints()[1], Vector3(12.8f, 7, 13.5f)), 1e-4f);
+  walkTo({6.8f, 0, 30});
+  // Back from afar into a cell only the grown box covers.
+  walkTo({6.8f, 0, 12.5f});
+  EXPECT_TRUE(zone->IsInside(observer.get()));
+  EXPECT_EQ(seen, (std::vector<std::string>{"in", "out", "in"}));
+  engine::Object::Destroy(agent);
+  Frame();
+  EXPECT_TRUE(zone->GetFound().empty()) << "an observer gone is no longer listed";
+  grid.Release();
+}
+
 TEST_F(DepotMapTest, TheLevelActivityCountsBarricadesAndBreaksOnce) {
   ASSERT_NO_FATAL_FAILURE(Load());
   LiveAt(10);

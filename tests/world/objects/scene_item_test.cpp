@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "battle/session/BattleAgents.h"
 #include "battle/session/CameraRig.h"
 #include "config/ConfigTables.h"
 #include "battle/commands/TargetInterfaces.h"
@@ -44,6 +45,22 @@ struct Operator final : IDroneOperator {
   bool busy = false;
   int GetPlayerIndex() const override { return index; }
   bool IsOperatorBusy() const override { return busy; }
+};
+
+// A player as its use messages name it: the agent of a character with the player's id.
+struct PlayerCharacter final : battle::IBattleCharacter {
+  int id = 0;
+  uint64_t GetPackedId() const override { return 0; }
+  int GetTeamId() const override { return 1; }
+  bool IsDead() const override { return false; }
+  int GetCharacterId() const override { return id; }
+};
+struct PlayerAgent final : battle::IBattleAgent {
+  PlayerCharacter character;
+  explicit PlayerAgent(int id) { character.id = id; }
+  void Tick() override {}
+  void Teardown() override {}
+  battle::IBattleCharacter* GetCharacter() override { return &character; }
 };
 
 class CarTest : public LevelTest {
@@ -208,6 +225,25 @@ TEST_F(CarTest, StatusesSlowAndDisableTheCar) {
   EXPECT_EQ(car->GetOperator(), &owner) << "only the operator clears itself";
   car->SetOperator(&other, 1);
   EXPECT_FALSE(car->CanUseAction()) << "not the owner";
+}
+
+// The use messages set the operator: a player in control operates the car until that player lets go of it;
+// another player's letting go leaves it operated.
+TEST_F(CarTest, TheUseMessagesMakeThePlayerInControlTheOperator) {
+  Build();
+  PlayerAgent ownerAgent(3), otherAgent(4);
+  int changes = 0;
+  car->onOperatorChanged = [&] { ++changes; };
+  car->Interact(&ownerAgent, SceneItem::kInControl);
+  ASSERT_NE(car->GetOperator(), nullptr);
+  EXPECT_EQ(car->GetOperator()->GetPlayerIndex(), 3);
+  car->Interact(&otherAgent, 4);
+  EXPECT_EQ(car->GetOperator()->GetPlayerIndex(), 3) << "only the operator lets go";
+  car->Interact(&ownerAgent, 4);
+  EXPECT_EQ(car->GetOperator(), nullptr);
+  car->Interact(nullptr, SceneItem::kInControl);
+  EXPECT_EQ(car->GetOperator(), nullptr) << "no agent, no operator";
+  EXPECT_EQ(changes, 2);
 }
 
 TEST_F(CarTest, TheShakeRunsOnlyUnderTheServersControlForAFifthOfASecond) {

@@ -141,42 +141,48 @@ TEST_F(ThrownKinds, AnImpactObjectGoesOffOnceAfterItRestsAndNotWhenRemovedFirst)
   EXPECT_EQ(second->GetGoOffCount(), 0) << "a removed object never goes off";
 }
 
-// The owner's trigger object reports where it rests (183) once it has been still for a while, and only then;
-// another player's, which the owner reports, sends nothing.
-TEST_F(ThrownKinds, AnOwnTriggerObjectReportsItsRestOnceAndAnothersNever) {
+// The owner's trigger object (kind 30) reports where it rests (183) once it has been still for a while, and
+// only then; the landing object (kind 26) works as it does with its own stop request (342). Another player's,
+// which the owner reports, sends nothing.
+TEST_F(ThrownKinds, AnOwnRestingObjectReportsItsRestOnceAndAnothersNever) {
   BattleServer server;
   server.Connect();
   LiveAt(1);
-  auto* own = Make<TriggerThrowable>(30, 1, 3);
-  auto* theirs = Make<TriggerThrowable>(30, 2, 4);
-  ASSERT_TRUE(own && theirs);
-  for (TriggerThrowable* o : {own, theirs}) {
-    o->Launch({0, 1, 0}, engine::Quaternion::identity(), {0, 0, 1});
-    o->GetRigidbody()->SetUseGravity(false);
-  }
-  const auto frames = [&](int n) {
-    for (int i = 0; i < n; ++i) {
-      Frames(1);
-      own->Tick();
-      theirs->Tick();
+  const auto check = [&]<class Kind, class Report>(uint32_t kind, uint32_t value) {
+    SCOPED_TRACE(kind);
+    auto* own = Make<Kind>(kind, value, 3);
+    auto* theirs = Make<Kind>(kind, value + 1, 4);
+    ASSERT_TRUE(own && theirs);
+    for (Kind* o : {own, theirs}) {
+      o->Launch({0, 1, 0}, engine::Quaternion::identity(), {0, 0, 1});
+      o->GetRigidbody()->SetUseGravity(false);
     }
+    const auto frames = [&](int n) {
+      for (int i = 0; i < n; ++i) {
+        Frames(1);
+        own->Tick();
+        theirs->Tick();
+      }
+    };
+    frames(Kind::kRestFrames);
+    EXPECT_FALSE(own->HasRested()) << "still moving";
+    for (Kind* o : {own, theirs}) o->GetRigidbody()->SetVelocity({});
+    frames(Kind::kRestFrames - 1);
+    EXPECT_FALSE(own->HasRested()) << "not before it has been still for the whole spell";
+    frames(Kind::kRestFrames + 5);
+    EXPECT_TRUE(own->HasRested());
+    EXPECT_FALSE(theirs->HasRested());
+    server.Of<Report>(1);
+    int rests = 0;
+    for (const auto& r : server.Received())
+      if (const auto* m = dynamic_cast<const Report*>(r.message.get())) {
+        ++rests;
+        EXPECT_EQ(m->Data.ObjectId.value, own->GetId().value);
+      }
+    EXPECT_EQ(rests, 1);
   };
-  frames(TriggerThrowable::kRestFrames);
-  EXPECT_FALSE(own->HasRested()) << "still moving";
-  for (TriggerThrowable* o : {own, theirs}) o->GetRigidbody()->SetVelocity({});
-  frames(TriggerThrowable::kRestFrames - 1);
-  EXPECT_FALSE(own->HasRested()) << "not before it has been still for the whole spell";
-  frames(TriggerThrowable::kRestFrames + 5);
-  EXPECT_TRUE(own->HasRested());
-  EXPECT_FALSE(theirs->HasRested());
-  server.Of<net::BattleMessage183>(1);
-  int rests = 0;
-  for (const auto& r : server.Received())
-    if (const auto* m = dynamic_cast<const net::BattleMessage183*>(r.message.get())) {
-      ++rests;
-      EXPECT_EQ(m->Data.ObjectId.value, own->GetId().value);
-    }
-  EXPECT_EQ(rests, 1);
+  check.template operator()<TriggerThrowable, net::BattleMessage183>(30, 1);
+  check.template operator()<LandingThrowable, net::BattleMessage342>(26, 3);
 }
 
 // Another player's impact object goes off where the server's relay of its owner's report puts it, once,
