@@ -67,6 +67,7 @@
 #include "character/items/QuickUseItemController.h"
 #include "character/items/RopeController.h"
 #include "character/items/ThrownDeviceController.h"
+#include "character/items/SmallItemControllers.h"
 #include "character/items/PlaceableDeviceItem.h"
 #include "character/items/TargetDeviceController.h"
 #include "character/items/DeviceItems.h"
@@ -3504,7 +3505,8 @@ void ClientStage::ReportSensorDarts(const peers::ClientSensorDarts::Counts& serv
                        std::to_string(t.ownerPoses) + " time(s); the server took " + std::to_string(server.removed) +
                        " out with the round");
   if (server.laid == 0) return;
-  const character::ThrownDeviceController::Tally& taken = character::ThrownDeviceController::GetTally();
+  const character::ThrownDeviceController::Tally& taken =
+      character::ThrownDeviceController::GetTally(character::SensorDeviceController::kDeviceKind);
   context_->Progress("summary: sensor devices: the server laid " + std::to_string(server.laid) +
                      ", the client offered the take-back " + std::to_string(taken.offered) + " time(s), took " +
                      std::to_string(taken.retrieved) + " back (the server took " + std::to_string(server.takenBack) +
