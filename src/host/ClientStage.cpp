@@ -2839,6 +2839,9 @@ void ClientStage::ReportSummary() {
                          std::to_string(rope.shownRunning) + " frame(s) and threw by itself " +
                          std::to_string(rope.autoThrows) + " time(s)");
     }
+    if (const int noTarget = character::RopeController::GetTally().noTarget; noTarget > 0)
+      context_->Progress("summary: the rope came out with no rope point in view " + std::to_string(noTarget) +
+                         " time(s) and went back for the slot item");
     const character::RopeThrowCancelState::Tally& ropeCancel = character::RopeThrowCancelState::GetTally();
     context_->Progress("summary: the client's player called off " + std::to_string(ropeCancel.entered) +
                        " rope throw(s) and stood up after " + std::to_string(ropeCancel.stoodUp));
