@@ -588,6 +588,13 @@ if has_option --strike-lead; then
   road battle-shield-replay --battle --bot 1 --character 2000 --round-seconds 24 --strike-after-wire 0 --seconds "$seconds"
 fi
 
+if has_option --bot-plan; then
+  # The stance character's player takes its rope out at the ledge's rope point and turns away in the same
+  # moment: the rope is out with no rope point in view and goes back for the slot item.
+  road battle-rope-no-target --battle --bot 1 --character 9000 --bot-plan data/bots/wryneck-ready.json --rounds 1 \
+    --round-seconds 20 --seconds 40
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -67,6 +67,7 @@
 #include "character/items/QuickUseItemController.h"
 #include "character/items/RopeController.h"
 #include "character/items/ThrownDeviceController.h"
+#include "character/items/SmallItemControllers.h"
 #include "character/items/PlaceableDeviceItem.h"
 #include "character/items/TargetDeviceController.h"
 #include "character/items/DeviceItems.h"
@@ -2843,6 +2844,9 @@ void ClientStage::ReportSummary() {
                          std::to_string(rope.shownRunning) + " frame(s) and threw by itself " +
                          std::to_string(rope.autoThrows) + " time(s)");
     }
+    if (const int noTarget = character::RopeController::GetTally().noTarget; noTarget > 0)
+      context_->Progress("summary: the rope came out with no rope point in view " + std::to_string(noTarget) +
+                         " time(s) and went back for the slot item");
     const character::RopeThrowCancelState::Tally& ropeCancel = character::RopeThrowCancelState::GetTally();
     context_->Progress("summary: the client's player called off " + std::to_string(ropeCancel.entered) +
                        " rope throw(s) and stood up after " + std::to_string(ropeCancel.stoodUp));
@@ -3510,7 +3514,8 @@ void ClientStage::ReportSensorDarts(const peers::ClientSensorDarts::Counts& serv
                        std::to_string(t.ownerPoses) + " time(s); the server took " + std::to_string(server.removed) +
                        " out with the round");
   if (server.laid == 0) return;
-  const character::ThrownDeviceController::Tally& taken = character::ThrownDeviceController::GetTally();
+  const character::ThrownDeviceController::Tally& taken =
+      character::ThrownDeviceController::GetTally(character::SensorDeviceController::kDeviceKind);
   context_->Progress("summary: sensor devices: the server laid " + std::to_string(server.laid) +
                      ", the client offered the take-back " + std::to_string(taken.offered) + " time(s), took " +
                      std::to_string(taken.retrieved) + " back (the server took " + std::to_string(server.takenBack) +

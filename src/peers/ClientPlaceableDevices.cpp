@@ -4,6 +4,7 @@
 
 #include "core/PackedIdUtil.h"
 #include "net/battle/messages/messages_notices.gen.h"
+#include "peers/ObjectAnswers.h"
 
 namespace kestrel::peers {
 
@@ -11,14 +12,9 @@ ClientPlaceableDevices::Messages ClientPlaceableDevices::Announce(uint8_t seat, 
   if (counts_.announced > 0) return {};
   Messages out;
   for (uint32_t i = 0; i < std::size(kAt); ++i) {
-    auto notice = std::make_shared<net::BattleMessage363>();
-    notice->Data.Field1 = seat;
-    notice->Data.ObjectId = PackedIdUtil::Compose(kObjectKind, seat, i, kItemSlot);
-    notice->Data.Field5.value = true;
-    notice->Data.Field6.Field1 = ToNet({0, 0, 0});
-    notice->Data.Field6.Field2 = ToNet(kAt[i]);
-    out_.push_back(notice->Data.ObjectId.value);
-    out.push_back(std::move(notice));
+    const uint64_t id = PackedIdUtil::Compose(kObjectKind, seat, i, kItemSlot);
+    out_.push_back(id);
+    out.push_back(DeviceOut(seat, id, kAt[i]));
     ++counts_.announced;
   }
   giveBackAt_ = now + kOutFor;

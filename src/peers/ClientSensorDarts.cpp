@@ -24,15 +24,10 @@ void ClientSensorDarts::Moved(const net::BattleMessage179& report) {
 }
 
 std::shared_ptr<net::BattleMessage363> ClientSensorDarts::Lay(uint8_t seat) {
-  auto notice = std::make_shared<net::BattleMessage363>();
-  notice->Data.Field1 = seat;
-  notice->Data.ObjectId = PackedIdUtil::Compose(kDeviceKind, seat, static_cast<uint32_t>(counts_.laid), kDeviceSlot);
-  notice->Data.Field5.value = true;
-  notice->Data.Field6.Field1 = ToNet({0, 0, 0});
-  notice->Data.Field6.Field2 = ToNet(kDeviceAt);
-  devices_.push_back(Out{notice->Data.ObjectId.value});
+  const uint64_t id = PackedIdUtil::Compose(kDeviceKind, seat, static_cast<uint32_t>(counts_.laid), kDeviceSlot);
+  devices_.push_back(Out{id});
   ++counts_.laid;
-  return notice;
+  return DeviceOut(seat, id, kDeviceAt);
 }
 
 bool ClientSensorDarts::Holds(uint64_t id) const {

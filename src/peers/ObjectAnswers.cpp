@@ -23,4 +23,14 @@ std::shared_ptr<net::IBattleMessage> ObjectRemoval(uint64_t id) {
   return removed;
 }
 
+std::shared_ptr<net::BattleMessage363> DeviceOut(uint8_t seat, uint64_t id, const Point3& at) {
+  auto notice = std::make_shared<net::BattleMessage363>();
+  notice->Data.Field1 = seat;
+  notice->Data.ObjectId = id;
+  notice->Data.Field5.value = true;
+  notice->Data.Field6.Field1 = ToNet({0, 0, 0});
+  notice->Data.Field6.Field2 = ToNet(at);
+  return notice;
+}
+
 }  // namespace kestrel::peers

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "net/battle/runtime/IBattleMessage.h"
+#include "peers/PeerPlayers.h"
 
 namespace kestrel::net {
 class BattleMessage200;
+class BattleMessage363;
 }
 
 namespace kestrel::peers {
@@ -21,6 +23,9 @@ std::shared_ptr<net::IBattleMessage> ThrowTaken(const net::BattleMessage200& rep
 
 /// The object taken out of the battle (186).
 std::shared_ptr<net::IBattleMessage> ObjectRemoval(uint64_t id);
+
+/// A device of the player in `seat` already out (363): placed, unturned, standing `at`.
+std::shared_ptr<net::BattleMessage363> DeviceOut(uint8_t seat, uint64_t id, const Point3& at);
 
 /// Takes out of `out` every entry (with `id` and `removeAt`, negative for not yet) whose removal time has
 /// come, adding its removal to `messages`; returns how many went.

@@ -334,9 +334,11 @@ TEST_F(RopeControllerTest, InHandTheRopeThrowsAtOnceOrOnItsButtonAndFallsBackWit
 
   // Without one: the no-target state, which falls back to the slot item.
   triggers_[0].kind = 0;
+  const int noTargetBefore = RopeController::GetTally().noTarget;
   rope_->GetEquipState()->EnterWith({}, false, false);
   Frame(0.25f);
   EXPECT_EQ(Current(), rope_->GetNoTargetState());
+  EXPECT_EQ(RopeController::GetTally().noTarget, noTargetBefore + 1);
   EXPECT_EQ(agent_->GetLastSwitchRequest()->RequestKind, LocalCharacterAgent::SwitchRequest::kSlotItemThen);
 
   // A point comes in reach: ready once the aim blend is full; then the rope button throws.

@@ -36,12 +36,13 @@ PlaceableDeviceItem::Tally& PlaceableDeviceItem::GetTally() {
 void PlaceableDeviceItem::OnObjectPlaced(ecs::PackedId id, const engine::Vector3& position,
                                          const engine::Quaternion& rotation) {
   IPlaceableObject* object = FindObject(id);
+  bool fromPool = false;
   if (!object || object == GetCurrentObject()) {
     // The ghost the placement was sent for; without one (a notice after a restart) one is taken for the id.
     const bool ghost = GetCurrentObject() != nullptr;
     object = ghost ? GetCurrentObject() : GetObjectForType(1, id);
     if (!object) return;
-    if (!ghost) ++GetTally().taken;
+    fromPool = !ghost;
     object->Attach(this);
     object->SetId(id);
     ConfirmPlacement(object);
@@ -52,8 +53,10 @@ void PlaceableDeviceItem::OnObjectPlaced(ecs::PackedId id, const engine::Vector3
   if (!placed) return;
   placed->SetPose(position, rotation);
   placed->SetVisible(true);
-  AddPlacedDevice(placed);
+  // The tally counts objects, not notices: a resent notice only moves the one already put.
+  if (!AddPlacedDevice(placed)) return;
   ++GetTally().placed;
+  if (fromPool) ++GetTally().taken;
 }
 
 void PlaceableDeviceItem::OnObjectRemoved(ecs::PackedId id) {
@@ -65,8 +68,10 @@ void PlaceableDeviceItem::OnObjectRemoved(ecs::PackedId id) {
   ++GetTally().returned;
 }
 
-void PlaceableDeviceItem::AddPlacedDevice(IPlacedObject* object) {
-  if (object && std::find(devices_.begin(), devices_.end(), object) == devices_.end()) devices_.push_back(object);
+bool PlaceableDeviceItem::AddPlacedDevice(IPlacedObject* object) {
+  if (!object || std::find(devices_.begin(), devices_.end(), object) != devices_.end()) return false;
+  devices_.push_back(object);
+  return true;
 }
 
 void PlaceableDeviceItem::RemovePlacedDevice(IPlacedObject* object) {

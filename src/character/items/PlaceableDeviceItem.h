@@ -30,7 +30,7 @@ class PlaceableDeviceItem : public PlaceableItemBase, public IPlaceableDevice, p
 
   /// What the running program's placeable devices did, for the host's summary.
   struct Tally {
-    int placed = 0;    ///< objects put where the server placed them
+    int placed = 0;    ///< objects put where the server placed them (once each, however often told)
     int taken = 0;     ///< of those, taken from the pool for a notice without a ghost
     int returned = 0;  ///< objects the server took back, returned to the pool
   };
@@ -49,8 +49,8 @@ class PlaceableDeviceItem : public PlaceableItemBase, public IPlaceableDevice, p
   /// The devices the character has placed (the target search's candidates); this hides the
   /// placeable item's list of ghosts, which keeps its own name on PlaceableItemBase.
   const std::vector<IPlacedObject*>& GetPlacedObjects() const override { return devices_; }
-  /// A placed device joins once (by identity) and leaves when it goes.
-  void AddPlacedDevice(IPlacedObject* object);
+  /// A placed device joins once (by identity) and leaves when it goes; true when it joined now.
+  bool AddPlacedDevice(IPlacedObject* object);
   void RemovePlacedDevice(IPlacedObject* object);
   /// The item's view, when it shows the progress.
   IPlacementProgressView* GetProgressView() const override { return GetLinkedAs<IPlacementProgressView>(); }

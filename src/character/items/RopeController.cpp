@@ -240,6 +240,7 @@ void RopeReadyState::OnUpdate() {
 
 void RopeNoTargetState::OnEnter(ActionState* previous) {
   SimpleActionState::OnEnter(previous);
+  ++RopeController::GetTally().noTarget;
   if (LocalCharacterAgent* agent = Owner()) agent->SwitchToSlotEquipmentThen(1, {});
 }
 

@@ -100,6 +100,7 @@ class RopeController final : public EquipmentController {
   struct Tally {
     int shownRunning = 0;  ///< frames a rope point was shown while the player ran
     int autoThrows = 0;    ///< times the rope threw by itself
+    int noTarget = 0;      ///< times the rope came out with no rope point in view
   };
   static Tally& GetTally();
 

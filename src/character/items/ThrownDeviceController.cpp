@@ -1,5 +1,7 @@
 #include "character/items/ThrownDeviceController.h"
 
+#include <map>
+
 #include "battle/BattleContext.h"
 #include "battle/commands/CommandCenter.h"
 #include "battle/context/BattleObjects.h"
@@ -44,9 +46,9 @@ ThrownDeviceController::ThrownDeviceController(LocalCharacterAgent& owner, Equip
       requests_(std::make_unique<DeviceRequests>()),
       retrieveOperation_(RetrieveOperationId(item), [this] { BeginRetrieve(); }) {}
 
-ThrownDeviceController::Tally& ThrownDeviceController::GetTally() {
-  static Tally tally;
-  return tally;
+ThrownDeviceController::Tally& ThrownDeviceController::GetTally(int32_t objectKind) {
+  static std::map<int32_t, Tally> tallies;
+  return tallies[objectKind];
 }
 
 ThrownDeviceController::~ThrownDeviceController() {
@@ -84,7 +86,7 @@ void ThrownDeviceController::UpdateStates() {
   owner_->TestLookTarget(retrieveOperation_, at ? std::optional(at->position()) : std::nullopt);
   const bool offered = owner_->GetHeldController() != this && CanUseNow() && FindRetrieveTarget();
   owner_->SetChannelRequest(&retrieveOperation_, offered);
-  if (offered && !offered_) ++GetTally().offered;
+  if (offered && !offered_) ++GetTally(GetObjectKind()).offered;
   offered_ = offered;
 }
 
@@ -174,8 +176,10 @@ void ObjectRetrieveState::OnSwitched() {
     return;
   }
   DeviceRequests* requests = GetRequests();
-  if (requests) requests->Retrieve(id);
-  OnRetrieveSent();
+  if (requests) {
+    requests->Retrieve(id);
+    OnRetrieveSent();
+  }
   battle::CommandCenter::Deactivate(&controller->GetItem());
   LocalCharacterAgent* agent = Owner();
   if (Character* c = agent ? agent->GetCharacterRef() : nullptr)
@@ -216,6 +220,11 @@ void ThrownDeviceRetrieveState::RequestEnter() {
   battle::IWorldObject* target = controller ? controller->GetRetrieveTarget() : nullptr;
   targetId_ = target ? target->GetId() : ecs::PackedId{};
   ObjectRetrieveState::RequestEnter();
+}
+
+void ThrownDeviceRetrieveState::OnRetrieveSent() {
+  const auto* controller = dynamic_cast<const ThrownDeviceController*>(GetController());
+  if (controller) ++ThrownDeviceController::GetTally(controller->GetObjectKind()).retrieved;
 }
 
 DeviceRequests* ThrownDeviceRetrieveState::GetRequests() const {

@@ -32,12 +32,13 @@ class ThrownDeviceController : public ItemActionController {
   ThrownDeviceController(LocalCharacterAgent& owner, Equipment& item);
   ~ThrownDeviceController() override;
 
-  /// What the running program's thrown devices did, for the host's summary.
+  /// What the running program's thrown devices of one object kind did, for the host's summary: each
+  /// kind keeps its own, so one kind's line does not count another's devices.
   struct Tally {
     int offered = 0;    ///< times the retrieve operation came up
     int retrieved = 0;  ///< retrieve requests sent for a device still in the battle
   };
-  static Tally& GetTally();
+  static Tally& GetTally(int32_t objectKind);
 
   // The reach of the search (nothing is in reach with these defaults).
   virtual int32_t GetObjectKind() const { return 0; }
@@ -106,7 +107,8 @@ class ObjectRetrieveState : public ActionState {
   virtual DeviceRequests* GetRequests() const = 0;
   /// The stowed state asked for, the state done and the hands back to the slot item.
   virtual void Finish();
-  /// The retrieve request went out for an object still in the battle.
+  /// The retrieve request went out for an object still in the battle (not called when there was no
+  /// request object to send it with).
   virtual void OnRetrieveSent() {}
 
  private:
@@ -121,7 +123,7 @@ class ThrownDeviceRetrieveState final : public ObjectRetrieveState {
  protected:
   ecs::PackedId GetTargetId() const override { return targetId_; }
   DeviceRequests* GetRequests() const override;
-  void OnRetrieveSent() override { ++ThrownDeviceController::GetTally().retrieved; }
+  void OnRetrieveSent() override;
 
  private:
   ecs::PackedId targetId_;

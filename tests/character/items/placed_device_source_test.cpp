@@ -68,6 +68,30 @@ TEST_F(PlacedDevices, APlacementGoesUnderItsSpawnIdAndTheServersAnswerMakesItATa
   EXPECT_EQ(source->FreeCount(), 1u);
 }
 
+TEST_F(PlacedDevices, TheTallyCountsEachObjectOnceAndTakenOnlyForANoticeWithoutAGhost) {
+  const PlaceableDeviceItem::Tally before = PlaceableDeviceItem::GetTally();
+  const auto delta = [&before] {
+    const PlaceableDeviceItem::Tally& now = PlaceableDeviceItem::GetTally();
+    return std::pair{now.placed - before.placed, now.taken - before.taken};
+  };
+  const engine::Quaternion still = engine::Quaternion::identity();
+  const ecs::PackedId ghost = device_->GetDeviceId();
+  device_->OnObjectPlaced(ghost, {1, 0, 1}, still);
+  EXPECT_EQ(delta(), (std::pair{1, 0})) << "the ghost placed: put, not taken";
+  device_->OnObjectPlaced(ghost, {2, 0, 1}, still);
+  device_->OnObjectPlaced(ghost, {3, 0, 1}, still);
+  EXPECT_EQ(delta(), (std::pair{1, 0})) << "resent notices move it and count nothing";
+
+  // A notice the item sent no ghost for (it came back to the battle): an object from the pool.
+  const ecs::PackedId told(PackedIdUtil::Compose(PlaceableDeviceItem::kObjectKind,
+                                                 static_cast<uint32_t>(owner_.GetCharacterId()), 9,
+                                                 static_cast<uint32_t>(device_->GetSlotId())));
+  device_->OnObjectPlaced(told, {4, 0, 1}, still);
+  device_->OnObjectPlaced(told, {5, 0, 1}, still);
+  EXPECT_EQ(delta(), (std::pair{2, 1}));
+  EXPECT_EQ(device_->GetPlacedObjects().size(), 2u);
+}
+
 TEST_F(PlacedDevices, ThePoolTakesBackReusesAndRestoresByIdAndHoldsItsCapacity) {
   PlacedDeviceSource source(PlaceableDeviceItem::kObjectKind);
   source.SetCapacity(2);

@@ -115,11 +115,16 @@ TEST_F(ThrownDevices, TheRetrieveIsOfferedOnlyWhileTheDeviceItemIsNotInTheHands)
   auto& d = Adopt<ReachingDevice>(*item_);
   File(kDeviceKind, Ahead(1));
   ASSERT_TRUE(d.CanUseNow());
+  const int offeredBefore = ThrownDeviceController::GetTally(kDeviceKind).offered;
+  const int otherBefore = ThrownDeviceController::GetTally(kDeviceKind + 1).offered;
   Frame();
   EXPECT_EQ(Offered(), &d.GetRetrieveOperation());
+  EXPECT_EQ(ThrownDeviceController::GetTally(kDeviceKind).offered, offeredBefore + 1) << "counted under its kind";
+  EXPECT_EQ(ThrownDeviceController::GetTally(kDeviceKind + 1).offered, otherBefore) << "another kind's tally untouched";
   EXPECT_EQ(d.GetRetrieveOperation().GetOrderKey().Minor, OrderKey::MaxValue().Minor) << "no target before the search";
   Frame();
   EXPECT_NE(d.GetRetrieveOperation().GetOrderKey().Minor, OrderKey::MaxValue().Minor) << "the last target's score";
+  EXPECT_EQ(ThrownDeviceController::GetTally(kDeviceKind).offered, offeredBefore + 1) << "once while it stays up";
   agent_->SetHeldController(&d);
   Frame();
   EXPECT_NE(Offered(), &d.GetRetrieveOperation());
@@ -130,6 +135,7 @@ TEST_F(ThrownDevices, ARetrieveTakesTheDeviceBackInTwoThirdsOfASecondOrReturnsAt
   testing::Placed& device = File(kDeviceKind, Ahead(1));
   ASSERT_TRUE(d.FindRetrieveTarget());
   const int before = agent_->GetSwitchRequestCount();
+  const int retrievedBefore = ThrownDeviceController::GetTally(kDeviceKind).retrieved;
   d.GetRetrieveOperation().GetOperation().RunAction1();
   ASSERT_EQ(agent_->GetSwitchRequestCount(), before + 1) << "the hands go to the device item first";
   EXPECT_EQ(agent_->GetLastSwitchRequest()->State, d.GetRetrieveState());
@@ -158,6 +164,7 @@ TEST_F(ThrownDevices, ARetrieveTakesTheDeviceBackInTwoThirdsOfASecondOrReturnsAt
   EXPECT_TRUE(Sent(366).empty());
   EXPECT_EQ(Current(d), d.GetDefaultState());
   EXPECT_EQ(agent_->GetSwitchRequestCount(), before + 4);
+  EXPECT_EQ(ThrownDeviceController::GetTally(kDeviceKind).retrieved, retrievedBefore + 1) << "only the request sent";
 }
 
 TEST_F(ThrownDevices, AnObjectThatTakesNoRetrieveNoticeIsLoggedAndStillTakenBack) {
