@@ -1801,12 +1801,22 @@ namespace {
 
 // The client's own board: its install request is answered with the slot's stage, the client's player the
 // builder, only within reach of a slot the map has; a step on the board is granted as asked.
-TEST(ClientBoards, TheClientsInstallIsAnsweredWithTheSlotsStageWithinReachAndTheEmptySlotOtherwise) {
+// The sample map's walls and the doorway slot 302 that both board tests stand at.
+class ClientBoardsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const MapWalls::Slot& slot : s.walls.Slots()) {
+      if (slot.id == 302) door = slot.position;
+      found |= slot.id == 302;
+    }
+    ASSERT_TRUE(found) << "the sample map has the doorway slot 302";
+  }
   Standoff s;
-  std::map<int32_t, Point3> slots;
-  for (const MapWalls::Slot& slot : s.walls.Slots()) slots[slot.id] = slot.position;
-  ASSERT_TRUE(slots.count(302));
-  const Point3 door = slots[302];
+  Point3 door{};
+  bool found = false;
+};
+
+TEST_F(ClientBoardsTest, TheClientsInstallIsAnsweredWithTheSlotsStageWithinReachAndTheEmptySlotOtherwise) {
   const Point3 near{door.x, door.y, door.z - 0.5f}, far{door.x, door.y, door.z - 6};
   struct Case {
     uint32_t slot;
@@ -1843,12 +1853,7 @@ TEST(ClientBoards, TheClientsInstallIsAnsweredWithTheSlotsStageWithinReachAndThe
 
 // The client's break of a board: sent down to every client with the breaker's position when it stands within
 // reach of a slot the map has; refused (no answer, a warning) otherwise.
-TEST(ClientBoards, TheClientsBreakIsSentDownWithinReachOfASlotTheMapHasAndRefusedOtherwise) {
-  Standoff s;
-  std::map<int32_t, Point3> slots;
-  for (const MapWalls::Slot& slot : s.walls.Slots()) slots[slot.id] = slot.position;
-  ASSERT_TRUE(slots.count(302));
-  const Point3 door = slots[302];
+TEST_F(ClientBoardsTest, TheClientsBreakIsSentDownWithinReachOfASlotTheMapHasAndRefusedOtherwise) {
   const Point3 near{door.x, door.y, door.z - 0.6f}, far{door.x, door.y, door.z - 6};
   struct Case {
     uint32_t slot;
