@@ -1336,7 +1336,8 @@ struct BattleMatch::Impl {
         if (!refused.empty()) Log::Warning("battle peer: " + refused);
         std::lock_guard lock(mutex);
         ++summary.stateEventsRelayed;
-        if (event.Data.Field1.value == kDroneJumpEvent) ++summary.droneJumps;
+        // Kind 7 is a jump only from a car the client drives; other senders use the kind for their own.
+        if (event.Data.Field1.value == kDroneJumpEvent && drone.Viewed() != 0) ++summary.droneJumps;
         summary.targetDevice = targetDevice.GetCounts();
         return;
       }
