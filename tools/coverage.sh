@@ -588,6 +588,12 @@ if has_option --strike-lead; then
   road battle-shield-replay --battle --bot 1 --character 2000 --round-seconds 24 --strike-lead 19 --seconds "$seconds"
 fi
 
+if has_option --bot-plan; then
+  # The scout drone held still while its jump key is tapped: the car jumps from rest and lands.
+  road battle-drone-still-hop --battle --bot 1 --character 8000 --bot-plan data/bots/whimbrel-still.json \
+    --rounds 1 --round-seconds 16 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do
