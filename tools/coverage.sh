@@ -594,6 +594,12 @@ if has_option --bot-plan; then
     --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 
+if has_option --down-forms; then
+  # The server's downed notices find the client's player on the map's mounted gun: it goes down from the gun.
+  road battle-down-on-gun --battle --bot 1 --character 7630 --bot-plan data/bots/sanderling-stay.json --down-forms \
+    --rounds 1 --round-seconds 16 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do
