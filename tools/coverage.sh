@@ -600,6 +600,13 @@ if has_option --down-forms; then
     --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 
+if has_option --down-forms; then
+  # The server's downed notices find the stance character's player hanging on its rope: it goes down
+  # from the rope.
+  road battle-down-on-rope --battle --bot 1 --character 9000 --bot-plan data/bots/phalarope-hang.json --down-forms \
+    --rounds 1 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do
