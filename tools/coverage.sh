@@ -607,6 +607,13 @@ if has_option --down-forms; then
     --rounds 1 --seconds "$seconds"
 fi
 
+if has_option --drone-disabled; then
+  # A disabling effect put on the client's player while it drives its scout drone: past the effect's leave
+  # delay the client reports the blocked drive and leaves the drone.
+  road battle-drone-disabled --battle --bot 1 --character 8000 --bot-plan data/bots/whimbrel-long.json --drone-disabled \
+    --rounds 1 --round-seconds 16 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do
