@@ -595,6 +595,32 @@ if has_option --bot-plan; then
     --round-seconds 20 --seconds 40
 fi
 
+if has_option --bot-plan; then
+  # The scout drone held still while its jump key is tapped: the car jumps from rest and lands.
+  road battle-drone-still-hop --battle --bot 1 --character 8000 --bot-plan data/bots/whimbrel-still.json \
+    --rounds 1 --round-seconds 16 --seconds "$seconds"
+fi
+
+if has_option --down-forms; then
+  # The server's downed notices find the client's player on the map's mounted gun: it goes down from the gun.
+  road battle-down-on-gun --battle --bot 1 --character 7630 --bot-plan data/bots/sanderling-stay.json --down-forms \
+    --rounds 1 --round-seconds 16 --seconds "$seconds"
+fi
+
+if has_option --down-forms; then
+  # The server's downed notices find the stance character's player hanging on its rope: it goes down
+  # from the rope.
+  road battle-down-on-rope --battle --bot 1 --character 9000 --bot-plan data/bots/phalarope-hang.json --down-forms \
+    --rounds 1 --seconds "$seconds"
+fi
+
+if has_option --drone-disabled; then
+  # A disabling effect put on the client's player while it drives its scout drone: past the effect's leave
+  # delay the client reports the blocked drive and leaves the drone.
+  road battle-drone-disabled --battle --bot 1 --character 8000 --bot-plan data/bots/whimbrel-long.json --drone-disabled \
+    --rounds 1 --round-seconds 16 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -1791,6 +1791,7 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   settings.peersLie = options.peersLie;
   settings.boardBreakReports = options.boardBreakReports;
   settings.droneShotDriven = options.droneShotDriven;
+  settings.droneDisabled = options.droneDisabled;
   settings.breakWatchedCamera = options.breakWatchedCamera;
   settings.woundWatchedMates = options.woundWatchedMates;
   // Early in the first round's play, before the bot's plan has its character do much.
@@ -3106,6 +3107,11 @@ void ClientStage::ReportSummary() {
     if (m.droneJumps > 0)
       context_->Progress("summary: the client's scout drone jumped " + Plural(m.droneJumps, "time", "times") +
                          " while driven");
+    if (m.droneDisablings > 0)
+      context_->Progress("summary: the client's player disabled while driving its drone " +
+                         std::to_string(m.droneDisablings) + " time(s); the client reported the blocked drive " +
+                         std::to_string(m.droneBlockedReports) + " time(s) and left the drone under the effect " +
+                         std::to_string(m.droneDisabledLeaves));
     if (m.droneReadyNotices + m.droneRemoteUses + m.droneRemoteRefused + m.droneTakenBack + m.droneAnchorPlacements > 0) {
       const character::ScoutDroneController::Tally& d = character::ScoutDroneController::GetTally();
       context_->Progress("summary: the client's drone remote view: the server reported it ready " +

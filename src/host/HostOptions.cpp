@@ -21,7 +21,7 @@ const char* HostUsage() {
          "               [--peers-lie] [--break-watched-camera] [--wound-watched-mates] [--mid-round-join] [--peer-tools] [--down-forms]\n"
          "               [--look-tracking] [--battle-drop-unknown] [--match-recheck] [--dart-pickup] [--device-notice]\n"
          "               [--target-contest] [--repeat-removals]\n"
-         "               [--board-break-reports] [--drone-shot-driven]\n"
+         "               [--board-break-reports] [--drone-shot-driven] [--drone-disabled]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -166,6 +166,9 @@ const char* HostUsage() {
          "                kit breaks the peer's board, its break action relayed first\n"
          "  --drone-shot-driven  the loopback battle's players shoot down the scout\n"
          "                drone car while the client's player drives it\n"
+         "  --drone-disabled  the loopback battle server puts a disabling effect on the\n"
+         "                client's player a second into driving its scout drone, and\n"
+         "                lifts it once the drone is left\n"
          "  --break-watched-camera  the loopback battle server breaks the map camera\n"
          "                the client's player watches through, once, 1.5 s after it took it\n"
          "  --wound-watched-mates  while the client's player is down, the loopback battle\n"
@@ -350,6 +353,8 @@ const std::vector<Combination>& Combinations() {
         {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::droneShotDriven, "--drone-shot-driven", "is the loopback battle's",
         {kBattleServer, kLobby, kNoLobby, kNoMatch}},
+      {&HostOptions::droneDisabled, "--drone-disabled", "is the loopback battle's",
+        {kBattleServer, kLobby, kNoLobby, kNoMatch}},
   };
   return combinations;
 }
@@ -374,6 +379,7 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--peers-lie", &HostOptions::peersLie},
     {"--board-break-reports", &HostOptions::boardBreakReports},
     {"--drone-shot-driven", &HostOptions::droneShotDriven},
+    {"--drone-disabled", &HostOptions::droneDisabled},
     {"--down-forms", &HostOptions::downForms},
     {"--break-watched-camera", &HostOptions::breakWatchedCamera},
     {"--wound-watched-mates", &HostOptions::woundWatchedMates},

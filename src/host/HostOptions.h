@@ -159,6 +159,8 @@ struct HostOptions {
   bool boardBreakReports = false;
   /// The loopback battle server's players shoot down the scout drone car the client's player drives.
   bool droneShotDriven = false;
+  /// The loopback battle server puts a disabling effect on the client's player while it drives its scout drone.
+  bool droneDisabled = false;
   /// The battle server's knock-down goes through the chain of downed notices (each form into each other).
   bool downForms = false;
   /// The loopback battle server breaks the map camera the client's player watches through, once.

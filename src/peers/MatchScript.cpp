@@ -54,6 +54,9 @@ constexpr uint32_t kHeatChargeKind = ClientPlantedCharges::kHeatChargeKind;
 constexpr uint32_t kSupplyPackKind = 14;
 /// The state event a driven scout drone's owner reports as the car jumps.
 constexpr uint32_t kDroneJumpEvent = 7;
+// The disabling status the server puts on a driving player, and how long into the drive it comes.
+constexpr uint8_t kDisablingStatus = 7;
+constexpr double kDroneDisableAfter = 1.0;
 constexpr uint32_t kInterceptorKind = 38;
 // The laid wire: a row object whose entity the server moves.
 constexpr uint32_t kLaidWireKind = 28;
@@ -217,6 +220,11 @@ struct BattleMatch::Impl {
   // reported ready.
   uint16_t droneSlot = PeerFlight::kDroneSlot;
   bool droneReady = false;
+  // The disabling effect put on the client's player while it drives: when it is due (negative: none), and
+  // whether it is on.
+  double droneDisableAt = -1;
+  bool droneDisabledOn = false;
+  bool droneDisableDone = false;
   static constexpr uint8_t kDroneReady = 1, kDroneCountdown = 3;
   double droneLeftAt = -1;
   PeerBarricade barricade;
@@ -1333,6 +1341,12 @@ struct BattleMatch::Impl {
       case net::BattleMessage94::MessageId:
         DroneRequest(r.id, *r.message);
         return;
+      case net::BattleMessage142::MessageId:
+        if (droneDisabledOn) {
+          std::lock_guard lock(mutex);
+          ++summary.droneBlockedReports;
+        }
+        return;
       case net::BattleMessage463::MessageId: {
         // A state event goes to every player, its own included.
         const auto& event = static_cast<const net::BattleMessage463&>(*r.message);
@@ -1342,7 +1356,8 @@ struct BattleMatch::Impl {
         if (!refused.empty()) Log::Warning("battle peer: " + refused);
         std::lock_guard lock(mutex);
         ++summary.stateEventsRelayed;
-        if (event.Data.Field1.value == kDroneJumpEvent) ++summary.droneJumps;
+        // Kind 7 is a jump only from a car the client drives; other senders use the kind for their own.
+        if (event.Data.Field1.value == kDroneJumpEvent && drone.Viewed() != 0) ++summary.droneJumps;
         summary.targetDevice = targetDevice.GetCounts();
         return;
       }
@@ -1522,6 +1537,10 @@ struct BattleMatch::Impl {
         out = drone.Switch(car);
         // An opponent shoots the car down while the client's player still looks through it.
         if (settings.droneShotDriven && !out.empty()) carShot.Plan(car, Now());
+        if (settings.droneDisabled && !out.empty() && !droneDisableDone) {
+          droneDisableDone = true;
+          droneDisableAt = Now() + kDroneDisableAfter;
+        }
         break;
       }
       case net::BattleMessage92::MessageId:
@@ -1533,6 +1552,14 @@ struct BattleMatch::Impl {
       case net::BattleMessage97::MessageId: {
         const uint64_t car = drone.Viewed();
         out = drone.Leave();
+        droneDisableAt = -1;
+        if (droneDisabledOn) {
+          // Left under the effect: the effect ends with the drive.
+          droneDisabledOn = false;
+          Send(*DisablingEffect(false));
+          std::lock_guard lock(mutex);
+          ++summary.droneDisabledLeaves;
+        }
         hunt.LeaveCar();
         if (!settings.droneRemoteView) {
           // The car the client leaves stays out where the other side may shoot it down.
@@ -1568,6 +1595,24 @@ struct BattleMatch::Impl {
     summary.droneScans = drone.Scans();
     summary.droneLeaves = drone.Leaves();
     summary.hunterCarStands = hunt.CarStands();
+  }
+
+  // The disabling effect on the client's player, due while it still drives its drone.
+  void StepDroneDisabling(double now) {
+    if (droneDisableAt < 0 || now < droneDisableAt) return;
+    droneDisableAt = -1;
+    if (drone.Viewed() == 0) return;
+    droneDisabledOn = true;
+    Send(*DisablingEffect(true));
+    std::lock_guard lock(mutex);
+    ++summary.droneDisablings;
+  }
+  static std::shared_ptr<net::BattleMessage371> DisablingEffect(bool on) {
+    auto effect = std::make_shared<net::BattleMessage371>();
+    effect->Data.Field1 = kClientSeat;
+    effect->Data.Field2 = kDisablingStatus;
+    effect->Data.Field3.value = on ? 1.0f : 0.0f;
+    return effect;
   }
 
   // The client's drone fires its gun at the characters it has on screen: every client is told of the
@@ -1979,6 +2024,7 @@ struct BattleMatch::Impl {
       if (stage == Stage::Playing) StepAct(now, serverFlag, summary.serverFlag);
       if (stage == Stage::Playing) StepAct(now, plateStages, summary.plateStages);
       if (stage == Stage::Playing) SendCounted(carShot.Step(now, *players, kClientSeat), carShot, summary.carShot);
+      if (stage == Stage::Playing) StepDroneDisabling(now);
       if (stage == Stage::Playing) StepKnockDown(now);
       if (stage == Stage::Playing) StepAct(now, mateDowned, summary.mateDowned);
       if (stage == Stage::Playing) SendBarricade(barricade.Step(now, *players, walls.Slots()));

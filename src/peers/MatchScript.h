@@ -136,6 +136,9 @@ class BattleMatch {
     /// The car the client's player looks through is shot down by an opponent while it is driven (PeerCarShot),
     /// once a match.
     bool droneShotDriven = false;
+    /// A second after the client's player starts driving its drone, the server puts a disabling effect
+    /// on it (status 7), lifted again once the drone is left; once a match.
+    bool droneDisabled = false;
     /// The objective's value the first round's play starts with: 1, the objective carried; 0, no
     /// device out (the surface device's kit, which can put one down only then).
     uint8_t objectiveStart = 1;
@@ -335,6 +338,9 @@ class BattleMatch {
     int droneRemoteRefused = 0;    ///< uses reported while the server had not reported the view ready
     int droneTakenBack = 0;        ///< cars the client took back (94) that the server had out
     int droneAnchorPlacements = 0; ///< the client's cars the server put out at the map's anchor (119)
+    int droneDisablings = 0;       ///< disabling effects put on the client's player while it drove (371)
+    int droneBlockedReports = 0;   ///< the client's blocked-action reports under the effect (142)
+    int droneDisabledLeaves = 0;   ///< drone leaves under the effect (97)
     PeerQuickMessages::Counts quickMessages;  ///< the client's quick messages and their team lines
     int statesSent = 0;            ///< players' full states (1130) sent when the client asked (159)
     int spawnStatesSent = 0;       ///< players' full states (1130) sent at the round starts

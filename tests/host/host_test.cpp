@@ -213,6 +213,7 @@ TEST(HostOptions, BattleRoadSwitchesSetOnlyTheirOwnField) {
       {"--device-notice", &HostOptions::deviceNotice},  {"--target-contest", &HostOptions::targetContest},
       {"--repeat-removals", &HostOptions::repeatRemovals},  {"--board-break-reports", &HostOptions::boardBreakReports},
       {"--drone-shot-driven", &HostOptions::droneShotDriven},
+      {"--drone-disabled", &HostOptions::droneDisabled},
       {"--auto-rope", &HostOptions::autoRope},
   };
   for (const auto& [name, field] : switches) {
@@ -346,6 +347,7 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--mid-round-join", "--no-match"}, "--mid-round-join is the loopback battle's"},
       {{"--board-break-reports", "--no-lobby"}, "--board-break-reports is the loopback battle's"},
       {{"--drone-shot-driven", "--no-match"}, "--drone-shot-driven is the loopback battle's"},
+      {{"--drone-disabled", "--battle-server", "127.0.0.1:9"}, "--drone-disabled is the loopback battle's"},
       {{"--hostile-peer", "--lobby", "127.0.0.1:9"}, "--hostile-peer is the loopback battle's"},
       {{"--break-watched-camera", "--no-lobby"}, "--break-watched-camera is the loopback battle's"},
       {{"--peer-tools", "--battle-server", "127.0.0.1:9"}, "--peer-tools is the loopback battle's"},

@@ -275,7 +275,8 @@ void DamageDirectionView::OnHitKindOne(battle::IBattleCharacter* victim, engine:
 }
 
 void DamageDirectionView::PlayHitAnimation(bool on) {
-  ++hitAnimations;
+  // Only a play counts: a stop is the same call with false.
+  if (on) ++hitAnimations;
   hitAnimation_->Play(on);
 }
 
@@ -336,7 +337,7 @@ void DamageDirectionView::OnMessage(BaseView*, const ViewArgs& args) {
     Log::Warning("damage direction: a play command without its bool");
     return;
   }
-  hitAnimation_->Play(*on);
+  PlayHitAnimation(*on);
 }
 
 void DamageDirectionView::ShowTip(int key) {

@@ -569,6 +569,51 @@ TEST_F(MatchTest, TheClientLooksThroughItsOwnPlacedCarUntilItLeaves) {
   EXPECT_EQ(summary.outOfOrder, 0);
 }
 
+// A kind-7 state event is a drone jump only from a car the client drives. With the disabling setting the
+// server puts the disabling status on the driving player a second in; only the blocked-action reports under
+// it count, and the leave ends it.
+TEST_F(MatchTest, TheDrivenCarsJumpsAndTheDisablingEffectWhileDriving) {
+  testing::LogCapture log;
+  BattleMatch::Settings settings;
+  settings.roundSeconds = 20;
+  settings.droneDisabled = true;
+  Open(settings);
+  Login(1001);
+  ASSERT_TRUE(PumpFor(net::BattleMessage1006::MessageId));
+  client_->SendMessage(net::BattleBuildCheck::Make());
+  client_->SendMessage(net::BattleMessage1007());
+  ASSERT_TRUE(Pump([&] { return match_->GetSummary().stage == BattleMatch::Stage::Playing; }));
+
+  net::BattleMessage463 jump;
+  jump.Data.Field1 = net::NetU32(7);
+  client_->SendMessage(jump);  // no car driven: another sender's kind 7
+  net::BattleMessage142 blocked;
+  client_->SendMessage(blocked);  // no effect on yet
+  const uint64_t car = PackedIdUtil::Compose(9, BattleMatch::kClientSeat, 0, 30);
+  net::BattleMessage90 placed;
+  placed.Data.ObjectId = net::NetU64(car);
+  client_->SendMessage(placed);
+  net::BattleMessage86 view;
+  view.Data.ObjectId = net::NetU64(car);
+  client_->SendMessage(view);
+  ASSERT_TRUE(PumpFor(net::BattleMessage87::MessageId));
+  client_->SendMessage(jump);
+  ASSERT_TRUE(Pump([&] { return match_->GetSummary().droneDisablings == 1; }, 10s));
+  client_->SendMessage(blocked);
+  net::BattleMessage97 leave;
+  client_->SendMessage(leave);
+  ASSERT_TRUE(Pump([&] { return match_->GetSummary().droneDisabledLeaves == 1; }, 10s));
+  client_->SendMessage(view);  // driven again: the effect comes once a match
+  ASSERT_TRUE(PumpFor(net::BattleMessage87::MessageId, 3));
+  (void)Pump([] { return false; }, 1500ms);  // time for a second effect, were one due
+  const BattleMatch::Summary summary = match_->GetSummary();
+  EXPECT_EQ(summary.droneJumps, 1);
+  EXPECT_EQ(summary.droneDisablings, 1);
+  EXPECT_EQ(summary.droneBlockedReports, 1);
+  EXPECT_EQ(summary.droneDisabledLeaves, 1);
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
+}
+
 // The remote-view drone's match: a car the client leaves out readies the remote view of its item's slot;
 // a use of it is answered and starts the countdown, a use before the view is ready is refused as out of
 // order, and the car left out stays for the client to take back.

@@ -122,10 +122,13 @@ TEST_F(DamageDirections, DataClearsOrPlaysTheHitAnimation) {
   vm.SendToView<View>(ViewArgs{2});
   EXPECT_TRUE(view->activeMarkers().empty());
   EXPECT_FALSE(view->flash().shown());
+  const int playsBefore = View::GetHitAnimations();
   vm.SendToView<View>(ViewArgs{1, false});
   EXPECT_FALSE(UIHelper::IsShownByScale(view->hitAnimation().root()->transform())) << "shown and hidden at once";
   vm.SendToView<View>(ViewArgs{View::AnimCommand::kPlay, true});
   EXPECT_TRUE(UIHelper::IsShownByScale(view->hitAnimation().root()->transform()));
+  vm.SendToView<View>(ViewArgs{1, true});
+  EXPECT_EQ(View::GetHitAnimations() - playsBefore, 2) << "both commands play; a stop is no play";
   kestrel::testing::LogCapture log;
   vm.SendToView<View>(ViewArgs{1});
   vm.SendToView<View>(ViewArgs{7});
