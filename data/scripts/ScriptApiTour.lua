@@ -29,7 +29,7 @@ function ScriptApiTour:Tick(signedIn)
   self.step = self.step + 1
   local steps = { self.Regions, self.Views, self.Alert, self.AlertTap, self.Listeners, self.Layout, self.Displays, self.Logging,
     self.CarouselOpen, self.Wait, self.CarouselPages, self.Wait, self.CarouselWrapped, self.CarouselPicked,
-    self.DetailOpen, self.DetailClose, self.TipBubble, self.Tables }
+    self.DetailOpen, self.DetailClose, self.TipBubble, self.Tables, self.Drafts }
   local step = steps[self.step]
   if not step then
     self:Finish()
@@ -367,6 +367,62 @@ function ScriptApiTour:Tables()
   self.say(string.format("scripts: the map picker lists %d of %d map(s): %s; an unknown column reads %s; the energy bar is " ..
     "full at %.1f with %d step mark(s)", #listed, maps:Count(), table.concat(listed, ", "), tostring(maps:At(0):Get("no_such")),
     energy and energy:Get("value") or -1, #marks))
+end
+
+-- The scripts' copy of a table row is their own: what they write into it leaves the table as it was.
+-- Records they draft for the lobby keep each kind of value through their own bytes, and a battle
+-- entry they draft holds its pose, flags and texts.
+function ScriptApiTour:Drafts()
+  local maps = ConfigTables and ConfigTables.GetConfigTable54()
+  local tints = ConfigTables and ConfigTables.GetConfigTable15()
+  if not maps or not tints or not Lobby or not Battle then
+    self.say("scripts: nothing to draft")
+    return
+  end
+  local row, tint = maps:At(0), tints:At(0)
+  row.floor_tolerance = 9.5
+  row.group_areas_a = { 4, 5 }
+  row.sound_banks = { "drafted" }
+  tint.colour_from = { 0.25 }
+  local kept = maps:At(0)
+  local rowOwn = kept.floor_tolerance ~= 9.5 and #kept.sound_banks ~= 1 and #tints:At(0).colour_from ~= 1 and
+    row.floor_tolerance == 9.5 and #row.group_areas_a == 2 and #tint.colour_from == 1
+
+  local member = Lobby.New("LobbyRecord003")
+  member:SetField0(1001)
+  member:SetField1({ 7, 8, 9 })
+  local flag = Lobby.New("LobbyRecord006")
+  flag:SetField2(true)
+  local names = Lobby.New("LobbyRecord233")
+  names:SetField9({ "a", "b" })
+  local blob = Lobby.New("Lobby13Response")
+  blob:SetField0("\1\2\3")
+  local group = Lobby.New("LobbyRecord079")
+  group:SetField6({ Lobby.New("LobbyRecord002"), Lobby.New("LobbyRecord002") })
+  local same = 0
+  local drafts = { LobbyRecord003 = member, LobbyRecord006 = flag, LobbyRecord233 = names, Lobby13Response = blob,
+    LobbyRecord079 = group }
+  for kind, m in pairs(drafts) do
+    local copy = Lobby[kind].Decode(m:Encode())
+    if copy:ToString() == m:ToString() then same = same + 1 end
+  end
+
+  local entry = Battle.BattleData11.New()
+  local pose = Battle.NetPose.New()
+  entry.Field2 = -3
+  entry.Field5 = 2
+  entry.Field6 = "drafted"
+  entry.Field7 = pose
+  entry.Field15 = true
+  entry.Field16 = false
+  entry.Field15 = nil
+  local shot = Battle.BattleMessage2031Data.New()
+  shot.Field2 = -7
+  shot.Field6 = true
+  self.say(string.format("scripts: a row copy written: the table's row unchanged %s; %d of 5 drafted record(s) read back the " ..
+    "same from their bytes (the member lists %d id(s)); the battle entry holds '%s', %s; a missing object is null: %s",
+    As(rowOwn), same, #member:GetField1(), entry.Field6, entry.Field15 == nil and "no optional flag" or "a flag",
+    As(IsNull(nil))))
 end
 
 -- What the tour took goes back: the application's third script table and what its holder loaded.
