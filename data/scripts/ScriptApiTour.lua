@@ -113,11 +113,19 @@ function ScriptApiTour:Listeners()
   end
   local roll, pick = ScriptApi.RandomFloat(0, 1), ScriptApi.RandomInt(1, 6)
   ScriptApi.RunChunk("ScriptApiTourChunk = (ScriptApiTourChunk or 0) + 1")
+  -- Listeners of the two-value kinds on the scripts' own events; nothing of the game's sends them.
+  ScriptApi.AddListenerObjectBool(self.OwnEvent + 1, function() end)
+  ScriptApi.AddListenerIntInt(self.OwnEvent + 2, function() end)
+  ScriptApi.AddListenerHandleInt(self.OwnEvent + 3, function() end)
+  -- An id table of the scripts' own carries its id; an unknown notify function is nil.
+  local idTable = LuaCallbacks.MakeIdTable(self.OwnEvent)
+  local noFunction = LuaCallbacks.GetTableFunction("NoSuchTourFunction")
   self.say(string.format("scripts: the own broadcast heard %d time(s), the message one %d, their listeners removed: %s; the player's values %d/%d; " ..
-    "a roll in range: %s; own item 1 active: %s; the constant %d; a chunk ran %d time(s); the camera asked for and granted %d",
+    "a roll in range: %s; own item 1 active: %s; the constant %d; a chunk ran %d time(s); the camera asked for and granted %d; " ..
+    "an id table for %s, an unknown notify function %s",
     heard, carried, As(removed), values[1], values[2],
     As(roll >= 0 and roll <= 1 and pick >= 1 and pick <= 6), As(ScriptApi.IsOwnItemActive(1)), ScriptApi.ConstantTwo(),
-    ScriptApiTourChunk or 0, granted))
+    ScriptApiTourChunk or 0, granted, idTable and tostring(idTable.id) or "none", noFunction == nil and "nil" or "found"))
 end
 
 -- An element of the scripts' own under the interface root: mounted, an icon
@@ -195,7 +203,10 @@ function ScriptApiTour:Displays()
   stars:PlayNextStar()
   stars:PlayAllStars()
   local icon = ItemDisplay.Create(self.IconKind, parent, true)
+  -- A display without stars takes every star call and shows nothing.
   icon:PlayCurrentStar()
+  icon:PlayNextStar()
+  icon:PlayAllStars()
   icon:SetMode(icon:GetMode() + 1)
   icon:SetTime(self.TimeMs)
   local pair = string.format("%d.%03d", icon.RowId, icon.Level)
@@ -234,6 +245,8 @@ function ScriptApiTour:Logging()
   -- The heads-up layout's use stays on, as it always is in the lobby.
   ScriptApi.SetBroadcastToggle(true)
   local level, prefixes = Log.level, Log.tagPrefixes
+  -- The level written back as it was leaves the log as it is.
+  Log.level = level
   Log.WarningFormat("scripts: tour table {0}", {})
   Log.WarningFormatWithContext(nil, "scripts: tour step {0}", self.step)
   -- The tagged forms take a tag's index and a text; they write nothing in any build.
