@@ -20,7 +20,7 @@ local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog
   LongTip = "Season rewards are handed out when the season ends: play a match before then to keep your rank",
   DetailView = 7, DetailBackdrop = 41, Detail = { 1, 1, 3, 10, 1 },
   Carousel = "ui/lobby/NewsCarousel", CarouselScroll = -2000, LevelItem = 1003001, StarItem = 1001002, TimeMs = 61250,
-  EnergyConstant = 8 }
+  EnergyConstant = 8, EchoKind = 3, EchoHost = "127.0.0.1", EchoLimit = 999 }
 
 local function As(done) return done and "yes" or "no" end
 
@@ -119,6 +119,7 @@ function ScriptApiTour:Listeners()
   ScriptApi.AddListenerHandleInt(self.OwnEvent + 3, function() end)
   -- An id table of the scripts' own carries its id; an unknown notify function is nil.
   local idTable = LuaCallbacks.MakeIdTable(self.OwnEvent)
+  self:StartEcho()
   local noFunction = LuaCallbacks.GetTableFunction("NoSuchTourFunction")
   self.say(string.format("scripts: the own broadcast heard %d time(s), the message one %d, their listeners removed: %s; the player's values %d/%d; " ..
     "a roll in range: %s; own item 1 active: %s; the constant %d; a chunk ran %d time(s); the camera asked for and granted %d; " ..
@@ -382,6 +383,33 @@ function ScriptApiTour:Tables()
     energy and energy:Get("value") or -1, #marks))
 end
 
+-- An echo ping of the loopback server from an element of the scripts' own: its answers are
+-- read at the tour's last step, where a second ping is stopped before it is answered.
+function ScriptApiTour:StartEcho()
+  local root = UIRoot and UIRoot.GetInstance()
+  if not root or not PingSource then return end
+  self.echoElement = ScriptApi.CreateRectChild(root.transform, 0, 0, 0.5, 0.5, 10, 10, 0.5, 0.5, 0, 0, 0).gameObject
+  self.echo = PingSource.Get(self.echoElement)
+  self.echo.sourceKind = self.EchoKind
+  self.echoValues = {}
+  self.echoToken = self.echo.changed:AddListener(function(ms) self.echoValues[#self.echoValues + 1] = ms end)
+  self.echo.host = self.EchoHost
+end
+
+function ScriptApiTour:EndEcho()
+  if not self.echo then return "no echo ping" end
+  local answered = 0
+  for _, ms in ipairs(self.echoValues) do
+    if ms >= 0 and ms < self.EchoLimit then answered = answered + 1 end
+  end
+  self.echo:StartPing()
+  self.echo:StopPing()
+  self.echo.changed:RemoveListener(self.echoToken)
+  ScriptApi.DestroyObject(self.echoElement)
+  self.echo, self.echoElement = nil, nil
+  return string.format("the echo ping of %s answered %s", self.EchoHost, answered > 0 and "within its limit" or "not at all")
+end
+
 -- The scripts' copy of a table row is their own: what they write into it leaves the table as it was.
 -- Records they draft for the lobby keep each kind of value through their own bytes, and a battle
 -- entry they draft holds its pose, flags and texts.
@@ -433,9 +461,9 @@ function ScriptApiTour:Drafts()
   shot.Field2 = -7
   shot.Field6 = true
   self.say(string.format("scripts: a row copy written: the table's row unchanged %s; %d of 5 drafted record(s) read back the " ..
-    "same from their bytes (the member lists %d id(s)); the battle entry holds '%s', %s; a missing object is null: %s",
+    "same from their bytes (the member lists %d id(s)); the battle entry holds '%s', %s; a missing object is null: %s; %s",
     As(rowOwn), same, #member:GetField1(), entry.Field6, entry.Field15 == nil and "no optional flag" or "a flag",
-    As(IsNull(nil))))
+    As(IsNull(nil)), self:EndEcho()))
 end
 
 -- What the tour took goes back: the application's third script table and what its holder loaded.
