@@ -211,7 +211,7 @@ function ScriptApiTour:Displays()
   icon:SetMode(icon:GetMode() + 1)
   icon:SetTime(self.TimeMs)
   local pair = string.format("%d.%03d", icon.RowId, icon.Level)
-  icon.LevelVisible = false
+  if icon.LevelVisible then icon.LevelVisible = false end
   local timeText = ItemDisplay.GetTimeText(self.TimeMs)
   local badges = RedDotTree.GetInstance()
   local badge = RedDotView.Create(self.CountDot, parent)
@@ -457,6 +457,9 @@ function ScriptApiTour:Drafts()
   entry.Field15 = true
   entry.Field16 = false
   entry.Field15 = nil
+  -- The tracker's script value written back as it was.
+  local tracker = NewItemTracker and NewItemTracker.GetInstance()
+  if tracker then tracker.ScriptValue = tracker.ScriptValue end
   local shot = Battle.BattleMessage2031Data.New()
   shot.Field2 = -7
   shot.Field6 = true
