@@ -460,6 +460,9 @@ function ScriptApiTour:Drafts()
   -- The tracker's script value written back as it was.
   local tracker = NewItemTracker and NewItemTracker.GetInstance()
   if tracker then tracker.ScriptValue = tracker.ScriptValue end
+  -- The quality's frame interval written back as it was.
+  local interval = QualityManager and QualityManager.GetFrameInterval() or 0
+  if interval > 0 then QualityManager.SetFrameInterval(interval) end
   local shot = Battle.BattleMessage2031Data.New()
   shot.Field2 = -7
   shot.Field6 = true
