@@ -20,7 +20,7 @@ local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog
   LongTip = "Season rewards are handed out when the season ends: play a match before then to keep your rank",
   DetailView = 7, DetailBackdrop = 41, Detail = { 1, 1, 3, 10, 1 },
   Carousel = "ui/lobby/NewsCarousel", CarouselScroll = -2000, LevelItem = 1003001, StarItem = 1001002, TimeMs = 61250,
-  EnergyConstant = 8 }
+  EnergyConstant = 8, EchoKind = 3, EchoHost = "127.0.0.1", EchoLimit = 999 }
 
 local function As(done) return done and "yes" or "no" end
 
@@ -29,7 +29,7 @@ function ScriptApiTour:Tick(signedIn)
   self.step = self.step + 1
   local steps = { self.Regions, self.Views, self.Alert, self.AlertTap, self.Listeners, self.Layout, self.Displays, self.Logging,
     self.CarouselOpen, self.Wait, self.CarouselPages, self.Wait, self.CarouselWrapped, self.CarouselPicked,
-    self.DetailOpen, self.DetailClose, self.TipBubble, self.Tables }
+    self.DetailOpen, self.DetailClose, self.TipBubble, self.Tables, self.Drafts }
   local step = steps[self.step]
   if not step then
     self:Finish()
@@ -113,11 +113,20 @@ function ScriptApiTour:Listeners()
   end
   local roll, pick = ScriptApi.RandomFloat(0, 1), ScriptApi.RandomInt(1, 6)
   ScriptApi.RunChunk("ScriptApiTourChunk = (ScriptApiTourChunk or 0) + 1")
+  -- Listeners of the two-value kinds on the scripts' own events; nothing of the game's sends them.
+  ScriptApi.AddListenerObjectBool(self.OwnEvent + 1, function() end)
+  ScriptApi.AddListenerIntInt(self.OwnEvent + 2, function() end)
+  ScriptApi.AddListenerHandleInt(self.OwnEvent + 3, function() end)
+  -- An id table of the scripts' own carries its id; an unknown notify function is nil.
+  local idTable = LuaCallbacks.MakeIdTable(self.OwnEvent)
+  self:StartEcho()
+  local noFunction = LuaCallbacks.GetTableFunction("NoSuchTourFunction")
   self.say(string.format("scripts: the own broadcast heard %d time(s), the message one %d, their listeners removed: %s; the player's values %d/%d; " ..
-    "a roll in range: %s; own item 1 active: %s; the constant %d; a chunk ran %d time(s); the camera asked for and granted %d",
+    "a roll in range: %s; own item 1 active: %s; the constant %d; a chunk ran %d time(s); the camera asked for and granted %d; " ..
+    "an id table for %s, an unknown notify function %s",
     heard, carried, As(removed), values[1], values[2],
     As(roll >= 0 and roll <= 1 and pick >= 1 and pick <= 6), As(ScriptApi.IsOwnItemActive(1)), ScriptApi.ConstantTwo(),
-    ScriptApiTourChunk or 0, granted))
+    ScriptApiTourChunk or 0, granted, idTable and tostring(idTable.id) or "none", noFunction == nil and "nil" or "found"))
 end
 
 -- An element of the scripts' own under the interface root: mounted, an icon
@@ -195,11 +204,14 @@ function ScriptApiTour:Displays()
   stars:PlayNextStar()
   stars:PlayAllStars()
   local icon = ItemDisplay.Create(self.IconKind, parent, true)
+  -- A display without stars takes every star call and shows nothing.
   icon:PlayCurrentStar()
+  icon:PlayNextStar()
+  icon:PlayAllStars()
   icon:SetMode(icon:GetMode() + 1)
   icon:SetTime(self.TimeMs)
   local pair = string.format("%d.%03d", icon.RowId, icon.Level)
-  icon.LevelVisible = false
+  if icon.LevelVisible then icon.LevelVisible = false end
   local timeText = ItemDisplay.GetTimeText(self.TimeMs)
   local badges = RedDotTree.GetInstance()
   local badge = RedDotView.Create(self.CountDot, parent)
@@ -234,6 +246,8 @@ function ScriptApiTour:Logging()
   -- The heads-up layout's use stays on, as it always is in the lobby.
   ScriptApi.SetBroadcastToggle(true)
   local level, prefixes = Log.level, Log.tagPrefixes
+  -- The level written back as it was leaves the log as it is.
+  Log.level = level
   Log.WarningFormat("scripts: tour table {0}", {})
   Log.WarningFormatWithContext(nil, "scripts: tour step {0}", self.step)
   -- The tagged forms take a tag's index and a text; they write nothing in any build.
@@ -367,6 +381,95 @@ function ScriptApiTour:Tables()
   self.say(string.format("scripts: the map picker lists %d of %d map(s): %s; an unknown column reads %s; the energy bar is " ..
     "full at %.1f with %d step mark(s)", #listed, maps:Count(), table.concat(listed, ", "), tostring(maps:At(0):Get("no_such")),
     energy and energy:Get("value") or -1, #marks))
+end
+
+-- An echo ping of the loopback server from an element of the scripts' own: its answers are
+-- read at the tour's last step, where a second ping is stopped before it is answered.
+function ScriptApiTour:StartEcho()
+  local root = UIRoot and UIRoot.GetInstance()
+  if not root or not PingSource then return end
+  self.echoElement = ScriptApi.CreateRectChild(root.transform, 0, 0, 0.5, 0.5, 10, 10, 0.5, 0.5, 0, 0, 0).gameObject
+  self.echo = PingSource.Get(self.echoElement)
+  self.echo.sourceKind = self.EchoKind
+  self.echoValues = {}
+  self.echoToken = self.echo.changed:AddListener(function(ms) self.echoValues[#self.echoValues + 1] = ms end)
+  self.echo.host = self.EchoHost
+end
+
+function ScriptApiTour:EndEcho()
+  if not self.echo then return "no echo ping" end
+  local answered = 0
+  for _, ms in ipairs(self.echoValues) do
+    if ms >= 0 and ms < self.EchoLimit then answered = answered + 1 end
+  end
+  self.echo:StartPing()
+  self.echo:StopPing()
+  self.echo.changed:RemoveListener(self.echoToken)
+  ScriptApi.DestroyObject(self.echoElement)
+  self.echo, self.echoElement = nil, nil
+  return string.format("the echo ping of %s answered %s", self.EchoHost, answered > 0 and "within its limit" or "not at all")
+end
+
+-- The scripts' copy of a table row is their own: what they write into it leaves the table as it was.
+-- Records they draft for the lobby keep each kind of value through their own bytes, and a battle
+-- entry they draft holds its pose, flags and texts.
+function ScriptApiTour:Drafts()
+  local maps = ConfigTables and ConfigTables.GetConfigTable54()
+  local tints = ConfigTables and ConfigTables.GetConfigTable15()
+  if not maps or not tints or not Lobby or not Battle then
+    self.say("scripts: nothing to draft")
+    return
+  end
+  local row, tint = maps:At(0), tints:At(0)
+  row.floor_tolerance = 9.5
+  row.group_areas_a = { 4, 5 }
+  row.sound_banks = { "drafted" }
+  tint.colour_from = { 0.25 }
+  local kept = maps:At(0)
+  local rowOwn = kept.floor_tolerance ~= 9.5 and #kept.sound_banks ~= 1 and #tints:At(0).colour_from ~= 1 and
+    row.floor_tolerance == 9.5 and #row.group_areas_a == 2 and #tint.colour_from == 1
+
+  local member = Lobby.New("LobbyRecord003")
+  member:SetField0(1001)
+  member:SetField1({ 7, 8, 9 })
+  local flag = Lobby.New("LobbyRecord006")
+  flag:SetField2(true)
+  local names = Lobby.New("LobbyRecord233")
+  names:SetField9({ "a", "b" })
+  local blob = Lobby.New("Lobby13Response")
+  blob:SetField0("\1\2\3")
+  local group = Lobby.New("LobbyRecord079")
+  group:SetField6({ Lobby.New("LobbyRecord002"), Lobby.New("LobbyRecord002") })
+  local same = 0
+  local drafts = { LobbyRecord003 = member, LobbyRecord006 = flag, LobbyRecord233 = names, Lobby13Response = blob,
+    LobbyRecord079 = group }
+  for kind, m in pairs(drafts) do
+    local copy = Lobby[kind].Decode(m:Encode())
+    if copy:ToString() == m:ToString() then same = same + 1 end
+  end
+
+  local entry = Battle.BattleData11.New()
+  local pose = Battle.NetPose.New()
+  entry.Field2 = -3
+  entry.Field5 = 2
+  entry.Field6 = "drafted"
+  entry.Field7 = pose
+  entry.Field15 = true
+  entry.Field16 = false
+  entry.Field15 = nil
+  -- The tracker's script value written back as it was.
+  local tracker = NewItemTracker and NewItemTracker.GetInstance()
+  if tracker then tracker.ScriptValue = tracker.ScriptValue end
+  -- The quality's frame interval written back as it was.
+  local interval = QualityManager and QualityManager.GetFrameInterval() or 0
+  if interval > 0 then QualityManager.SetFrameInterval(interval) end
+  local shot = Battle.BattleMessage2031Data.New()
+  shot.Field2 = -7
+  shot.Field6 = true
+  self.say(string.format("scripts: a row copy written: the table's row unchanged %s; %d of 5 drafted record(s) read back the " ..
+    "same from their bytes (the member lists %d id(s)); the battle entry holds '%s', %s; a missing object is null: %s; %s",
+    As(rowOwn), same, #member:GetField1(), entry.Field6, entry.Field15 == nil and "no optional flag" or "a flag",
+    As(IsNull(nil)), self:EndEcho()))
 end
 
 -- What the tour took goes back: the application's third script table and what its holder loaded.

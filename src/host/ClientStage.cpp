@@ -86,6 +86,7 @@
 #include "engine/ui/EventSystem.h"
 #include "ui/battle/ReplayViews.h"
 #include "engine/ui/TouchInput.h"
+#include "engine/Ping.h"
 #include "engine/Time.h"
 #include "net/channels/MessageChannelSet.h"
 #include "peers/RequestAudit.h"
@@ -1067,6 +1068,11 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
     if (lobbyTour_.Done() && !askedScriptTour_) {
       script::LuaHost::GetInstance().DoString("ScriptApiTourWanted = true", "host");
       askedScriptTour_ = true;
+      // The loopback servers answer the scripts' echo pings at once (headless there is no echo).
+      engine::Ping::SetResponder([](const std::string& address) -> std::optional<int> {
+        if (address == "127.0.0.1") return 0;
+        return std::nullopt;
+      });
       // And the lobby pushes a list of records the scripts hear as an event of their own.
       if (lobbyPeer_) {
         auto record = std::make_shared<net::LobbyRecord014>();

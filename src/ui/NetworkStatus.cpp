@@ -116,11 +116,6 @@ std::unique_ptr<engine::Component> PingLabel::Clone() const {
   return std::unique_ptr<engine::Component>(new PingLabel(*this));
 }
 
-void PingLabel::RemapReferences(const engine::CloneMap& map) {
-  image = map.Remap(image);
-  label = map.Remap(label);
-}
-
 // ---- reachability ----
 
 void ReachabilityWatcher::Report(int reachability) {

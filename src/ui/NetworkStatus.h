@@ -74,7 +74,6 @@ class PingLabel final : public engine::Behaviour {
   void Start() override;
 
   std::unique_ptr<engine::Component> Clone() const override;
-  void RemapReferences(const engine::CloneMap& map) override;
 
  private:
   void Redraw();

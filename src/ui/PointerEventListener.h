@@ -116,7 +116,6 @@ class ClickRelay final : public engine::Behaviour, public engine::IPointerClickH
  public:
   engine::Ref<engine::GameObject> clickTarget;
   void OnPointerClick(engine::PointerEventData& e) override;
-  void RemapReferences(const engine::CloneMap& map) override { clickTarget = map.Remap(clickTarget); }
 };
 
 }  // namespace kestrel::ui

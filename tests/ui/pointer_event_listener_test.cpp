@@ -204,6 +204,19 @@ TEST_F(Listener, ClickRelayTakesItsTargetFromItsPrefab) {
   EventSystem::Click(child(second[0], "Caption"));
   EventSystem::Click(child(first[0], "Caption"));
   EXPECT_EQ(seen, (std::vector<std::string>{"second", "first"}));
+
+  // A copy of an instance passes to its own target, and a relay aimed outside its tree keeps that target.
+  auto outside = Child("Outside");
+  PointerEventListener::Get(outside)->AddClickHandler(Note("outside"));
+  Child("Away", first[0])->AddComponent<ClickRelay>()->clickTarget = outside;
+  auto third = engine::Object::Instantiate(first[0], canvas->transform());
+  PointerEventListener::Get(child(third, "Target"))->AddClickHandler(Note("third"));
+  seen.clear();
+  EventSystem::Click(child(third, "Caption"));
+  ASSERT_TRUE(child(third, "Away")->GetComponent<ClickRelay>());
+  EXPECT_EQ(child(third, "Away")->GetComponent<ClickRelay>()->clickTarget, outside);
+  EXPECT_EQ(child(third, "Caption")->GetComponent<ClickRelay>()->clickTarget, child(third, "Target"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"third"}));
 }
 
 }  // namespace

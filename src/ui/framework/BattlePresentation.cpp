@@ -55,12 +55,6 @@ void TrajectoryLine::Hide() {
   line->SetEnabled(false);
 }
 
-void TrajectoryLine::RemapReferences(const engine::CloneMap& map) {
-  line = map.Remap(line);
-  impactMarker = map.Remap(impactMarker);
-  secondMarker = map.Remap(secondMarker);
-}
-
 void TrailResetter::Awake() { trail_ = GetComponent<engine::TrailRenderer>(); }
 
 void TrailResetter::OnEnable() {

@@ -35,7 +35,6 @@ class TrajectoryLine final : public engine::Behaviour {
   std::unique_ptr<engine::Component> Clone() const override {
     return std::unique_ptr<engine::Component>(new TrajectoryLine(*this));
   }
-  void RemapReferences(const engine::CloneMap& map) override;
 
  protected:
   void OnDisable() override { Hide(); }

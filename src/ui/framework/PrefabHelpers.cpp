@@ -55,25 +55,12 @@ void ToggleActiveSwitch::Apply(bool on) {
   }
 }
 
-void ToggleActiveSwitch::RemapReferences(const engine::CloneMap& map) {
-  ToggleSwitch::RemapReferences(map);
-  for (auto& go : onObjects) go = map.Remap(go);
-  for (auto& go : offObjects) go = map.Remap(go);
-}
-
 void ToggleTransformSwitch::Apply(bool on) {
   const Ref<engine::Transform>& source = on ? onPose : offPose;
   if (!target || !source) return;
   target->SetLocalPosition(source->localPosition());
   target->SetLocalScale(source->localScale());
   target->SetLocalRotation(source->localRotation());
-}
-
-void ToggleTransformSwitch::RemapReferences(const engine::CloneMap& map) {
-  ToggleSwitch::RemapReferences(map);
-  target = map.Remap(target);
-  onPose = map.Remap(onPose);
-  offPose = map.Remap(offPose);
 }
 
 ICallRelayTarget* ComponentCallRelay::GetTarget() {

@@ -45,7 +45,6 @@ class ToggleSwitch : public engine::Behaviour {
   engine::Ref<engine::Toggle> toggle;
 
   virtual void Apply(bool on) = 0;
-  void RemapReferences(const engine::CloneMap& map) override { toggle = map.Remap(toggle); }
 
  protected:
   ToggleSwitch() = default;
@@ -70,7 +69,6 @@ class ToggleActiveSwitch final : public ToggleSwitch {
   std::vector<engine::Ref<engine::GameObject>> offObjects;
 
   void Apply(bool on) override;
-  void RemapReferences(const engine::CloneMap& map) override;
   std::unique_ptr<engine::Component> Clone() const override {
     return std::unique_ptr<engine::Component>(new ToggleActiveSwitch(*this));
   }
@@ -85,7 +83,6 @@ class ToggleTransformSwitch final : public ToggleSwitch {
   engine::Ref<engine::Transform> offPose;
 
   void Apply(bool on) override;
-  void RemapReferences(const engine::CloneMap& map) override;
   std::unique_ptr<engine::Component> Clone() const override {
     return std::unique_ptr<engine::Component>(new ToggleTransformSwitch(*this));
   }
@@ -114,7 +111,6 @@ class SourceSizeFitter final : public engine::Behaviour, public engine::ILayoutC
   void OnDisable() override;
 
   std::unique_ptr<engine::Component> Clone() const override;
-  void RemapReferences(const engine::CloneMap& map) override { source = map.Remap(source); }
 
  private:
   void FitAxis(engine::RectTransform::Axis axis, int mode, float extra);

@@ -15,7 +15,6 @@ void DelayedActivator::Update() {
   pending = false;
 }
 
-void DelayedActivator::RemapReferences(const engine::CloneMap& map) { target = map.Remap(target); }
 
 void AutoHideTimer::Update() {
   if (!running || engine::Time::time() - startTime <= duration) return;

@@ -23,7 +23,6 @@ class DelayedActivator final : public engine::Behaviour {
   void OnEnable() override;
   /// Activates the target once the time since the start exceeds the delay; never re-arms.
   void Update() override;
-  void RemapReferences(const engine::CloneMap& map) override;
 };
 
 class AutoHideTimer final : public engine::Behaviour {
