@@ -991,6 +991,12 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
           context_->Progress("update: the files of untold size were asked for in " + std::to_string(whole) +
                              " whole request(s) (size queries included) and " + std::to_string(ranged) + " by range");
         }
+        {
+          // The start screen's logo clip plays while the update runs; at its end its still is switched on.
+          const bool still = static_cast<bool>(engine::GameObject::Find("StartLogo/Still"));
+          context_->Progress(std::string("update: the start screen's logo clip ") +
+                             (still ? "ended and switched its still on" : "is still playing"));
+        }
         if (update_->updated()) {
           context_->Progress("update finished; loading the main scene");
         } else {
