@@ -1298,6 +1298,8 @@ VantelSdk = {
     local reminder = sdk.ADD_LOCAL_NOTIFICATION('{"title":"Kestrel","content":"A sample reminder","delay":3600}')
     print("sdk: reminder scheduled " .. tostring(reminder))
     sdk.trisdk_cast("CRASH_SDK", "CAST_ADD_HEADER_INFO", '{"key":"sample","value":"road"}', "")
+    -- A script error the scripts caught themselves goes to the crash reports as a custom log.
+    sdk.trisdk_cast("CRASH_SDK", "CAST_CREATE_CUSTOM_LOG", '{"logType":"lua","logLevel":"Warning","errMsg":"sample: a caught script error","stackTrace":"stack traceback:\\n\\t[C]: in ?","stackHash":"5A7E"}', "")
     sdk.trisdk_cast("APPSFLYER", "CAST_COMMIT_EVENT", '{"event_name":"sample_start","params":{}}', "")
     sdk.trisdk_cast("FIREBASE", "CAST_COMMIT_EVENT", '{"event_name":"sample_start","params":{}}', "")
     sdk.trisdk_cast("BIZDATA", "CAST_COMMIT_EVENT", '{"event_name":"sample_start","params":{}}', "")

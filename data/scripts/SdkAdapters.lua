@@ -68,6 +68,15 @@ function SdkAdapters:Started(sdk)
   end)
   sdk.register_cb("LOAD_PRODUCT", function(_, loaded)
     self.say("sdk: the store's product list arrived: " .. tostring(loaded))
+    if not loaded then return end
+    -- The shop page lists each product with the store's own price text.
+    local ids = require("SdkServices").products
+    local infos, listed = sdk.iap_product_infos(ids) or {}, {}
+    for _, id in ipairs(ids) do
+      local info = infos[id]
+      if info then listed[#listed + 1] = string.format("%s '%s' at %s", id, tostring(info.name), tostring(info.priceStr)) end
+    end
+    self.say("sdk: the shop lists " .. (#listed > 0 and table.concat(listed, ", ") or "nothing"))
   end)
   -- The public profile is asked by default; the friends list is the game's own (an invite needs it).
   sdk.trisdk_cast("FB", "CAST_INIT_WITH_CONFIG", '{"permissions":["user_friends"]}', "")

@@ -101,6 +101,10 @@ function SdkServices:Notifications(sdk)
   end)
   sdk.LOCAL_NOTIFICATION_INIT()
   self.say("sdk: local notifications registered")
+  -- Whether the player lets the game's notifications through, as the reminders page shows it.
+  sdk.check_permission_v2(self:Ask(function(answer)
+    self.say("sdk: notifications allowed by the player: " .. tostring(tostring(answer):find('"succ"%s*:%s*true') ~= nil))
+  end), '{"permission":"notification"}')
 end
 
 -- The notice page from the bundle: fetched, then shown in the web view and closed.
@@ -400,12 +404,19 @@ function SdkServices:GameCenter(sdk)
 end
 
 -- A friend's invite code read with the camera, the way the party page adds one.
+-- The camera is asked for first; without it nothing is scanned.
 function SdkServices:ScanInvite(sdk)
-  sdk.qrcode_scan(self:Ask(function(text)
-    local friend = tostring(text):match("^kestrel://invite/(%d+)$")
-    self.say(friend and ("sdk: the camera read a friend's invite code for player " .. friend)
-      or ("sdk: the invite scan ended without a code: " .. tostring(text)))
-  end))
+  sdk.check_permission_v2(self:Ask(function(answer)
+    if not tostring(answer):find('"succ"%s*:%s*true') then
+      self.say("sdk: the invite code was not scanned: the camera is not allowed")
+      return
+    end
+    sdk.qrcode_scan(self:Ask(function(text)
+      local friend = tostring(text):match("^kestrel://invite/(%d+)$")
+      self.say(friend and ("sdk: the camera read a friend's invite code for player " .. friend)
+        or ("sdk: the invite scan ended without a code: " .. tostring(text)))
+    end))
+  end), '{"permission":"camera"}')
 end
 
 -- Per frame once the services ran: the steps that wait for answers or frames.

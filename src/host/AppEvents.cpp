@@ -9,6 +9,7 @@
 #include "engine/TaskQueue.h"
 #include "platform/DataKit.h"
 #include "platform/Firebase.h"
+#include "platform/GameCenter.h"
 #include "platform/MobileAds.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Store.h"
@@ -331,6 +332,14 @@ void AppEvents::Frame(engine::AppController& controller, bool signedIn, const Sa
       const bool answered = kit && kit->AnswerStart(1);
       say("device: the analytics kit finished its start (" + YesNo(answered) + "); its service started " +
           YesNo(kit && kit->serviceStarts() > services));
+      break;
+    }
+    case 20: {
+      // The player signs out in the platform's game centre app; the game's sign-in hears of it.
+      platform::GameCenterStandIn* centre = platform::GameCenterService::StandIn();
+      if (centre) centre->SetAuthenticated(false);
+      const bool told = centre && centre->Authenticate(std::nullopt, std::nullopt);
+      say("device: the player signed out of the game centre app (the game told " + YesNo(told) + ")");
       step_ = kDone;
       return;
     }

@@ -10,8 +10,9 @@
 // queue goes on with earlier purchases; then the invite link's page, which the
 // game opens, calls the game's page functions, asks with an alert and a
 // confirm box, loses its process and closes itself; the game's rewarded ad
-// finishes loading, is shown, watched to its end and closed; last the analytics
-// kit reports its start done. One step a frame, each reported.
+// finishes loading, is shown, watched to its end and closed; the analytics
+// kit reports its start done; last the player signs out of the platform's game
+// centre. One step a frame, each reported.
 
 #include <functional>
 #include <memory>

@@ -28,6 +28,7 @@
 #include "app/boot/ClientBoot.h"
 #include "app/boot/SceneFlow.h"
 #include "app/boot/SceneStates.h"
+#include "app/boot/StartScreen.h"
 #include "app/resources/BundleCache.h"
 #include "app/boot/UpdatePaths.h"
 #include "app/boot/UpdateState.h"
@@ -992,6 +993,18 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
           }
           context_->Progress("update: the files of untold size were asked for in " + std::to_string(whole) +
                              " whole request(s) (size queries included) and " + std::to_string(ranged) + " by range");
+        }
+        {
+          // The start screen's logo clip plays while the update runs; at its end its still is switched on.
+          const bool still = static_cast<bool>(engine::GameObject::Find("StartLogo/Still"));
+          context_->Progress(std::string("update: the start screen's logo clip ") +
+                             (still ? "ended and switched its still on" : "is still playing"));
+          auto yes = [](bool b) { return std::string(b ? "yes" : "no"); };
+          context_->Progress("update: the start screen let the main scene in at stage " +
+                             std::to_string(app::StartScreen::GetStage()) + " (its time shown " +
+                             yes(app::StartScreen::IsTimerDone()) + ", its view ready " +
+                             yes(app::StartScreen::IsViewReady()) + ", the update ready " +
+                             yes(app::StartScreen::IsUpdateReady()) + ")");
         }
         if (update_->updated()) {
           context_->Progress("update finished; loading the main scene");

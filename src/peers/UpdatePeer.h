@@ -24,7 +24,8 @@ class UpdatePeer {
  public:
   enum class Fault {
     None, NotFound, ServerError, Truncated, WrongHash, Stall, RedirectLoop, IgnoreRange, HugeLength, EndlessBody,
-    /// Sizes go untold: a HEAD answered without a length, every body sent chunked.
+    /// Sizes go untold: a HEAD is answered chunked with no Content-Length (though it still offers byte
+    /// ranges), and every GET gets its whole body chunked, ranges or not.
     NoLength
   };
   /// The length a HugeLength fault claims (1 PiB).

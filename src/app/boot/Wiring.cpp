@@ -457,6 +457,13 @@ void Wiring::Install() {
       [] { return engine::Network::internetReachability() != engine::NetworkReachability::NotReachable; });
 
   settings::ConfigText::SetTextSource([](int id) { return ui::LanguageManager::GetInstance().GetText(id); });
+  // The update screens read the language's texts; an id the language lacks keeps the screen's own text.
+  UpdateTexts::SetLookup([](int32_t id) {
+    const ui::LanguageManager& texts = ui::LanguageManager::GetInstance();
+    if (!texts.IsReady()) return std::string();
+    std::string text = texts.GetText(id);
+    return text == ui::LanguageManager::MissingText(id) ? std::string() : text;
+  });
 
   // The content panels read what the update flow placed beside the scripts.
   ui::ContentFilePanel::SetContentFolderSource(
