@@ -588,6 +588,13 @@ if has_option --strike-lead; then
   road battle-shield-replay --battle --bot 1 --character 2000 --round-seconds 24 --strike-lead 19 --seconds "$seconds"
 fi
 
+if has_option --character; then
+  # The second-hand gun's character: it starts with its carbine in the hands and the sidearm in use beside
+  # them, whose controller checks every frame for a waiting switch; the slot switches and the round's
+  # revive take the pair again.
+  road battle-in-use --battle --bot 1 --character 9800 --rounds 2 --round-seconds 16 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do
