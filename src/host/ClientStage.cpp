@@ -1714,7 +1714,9 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
     settings.clientEquipment2 = kBurstCharacterSecondWeapon;
     settings.clientItem2 = kBurstCharacterSecondWeaponItem;
   }
-  // The second-hand gun first: the burst carbine in hand, the sidearm in use beside it.
+  // The second-hand gun first: the burst carbine in hand, the sidearm in use beside it; its kit's item
+  // gets the server's use windows.
+  settings.itemWindows = settings.clientCharacter == kInUseCharacter;
   if (settings.clientCharacter == kInUseCharacter) {
     settings.clientEquipment1 = kInUseCharacterWeapon;
     settings.clientItem1 = kInUseCharacterWeaponItem;
