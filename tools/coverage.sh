@@ -621,6 +621,13 @@ if has_option --drone-disabled; then
     --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 
+if has_option --character; then
+  # The second-hand gun's character: it starts with its carbine in the hands and the sidearm in use beside
+  # them, whose controller checks every frame for a waiting switch; the slot switches and the round's
+  # revive take the pair again. The server opens both use windows of its kit's item.
+  road battle-in-use --battle --bot 1 --character 9800 --rounds 2 --round-seconds 16 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -372,6 +372,8 @@ constexpr uint32_t kBurstCharacterWeapon = 8500;
 constexpr uint32_t kBurstCharacterWeaponItem = 85000;
 constexpr uint32_t kBurstCharacterSecondWeapon = 8501;
 constexpr uint32_t kBurstCharacterSecondWeaponItem = 85010;
+constexpr uint32_t kInUseCharacterWeapon = 9801;
+constexpr uint32_t kInUseCharacterWeaponItem = 98010;
 
 /// The bot's plan of a character when none is given: its own, in the data folder's bots folder.
 std::string DefaultBotPlan(const std::string& dataDir, int character) {
@@ -401,6 +403,7 @@ std::string DefaultBotPlan(const std::string& dataDir, int character) {
                      : character == kRemovalCharacter ? "whinchat.json"
                      : character == kToolKindsCharacter ? "stonechat.json"
                      : character == kPlaceableDeviceCharacter ? "shoveler.json"
+                     : character == kInUseCharacter ? "smew.json"
                                                      : "default.json";
   return (fs::path(dataDir) / "bots" / file).string();
 }
@@ -1735,6 +1738,15 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
     settings.clientItem1 = kBurstCharacterWeaponItem;
     settings.clientEquipment2 = kBurstCharacterSecondWeapon;
     settings.clientItem2 = kBurstCharacterSecondWeaponItem;
+  }
+  // The second-hand gun first: the burst carbine in hand, the sidearm in use beside it; its kit's item
+  // gets the server's use windows.
+  settings.itemWindows = settings.clientCharacter == kInUseCharacter;
+  if (settings.clientCharacter == kInUseCharacter) {
+    settings.clientEquipment1 = kInUseCharacterWeapon;
+    settings.clientItem1 = kInUseCharacterWeaponItem;
+    settings.clientEquipment2 = kBurstCharacterWeapon;
+    settings.clientItem2 = kBurstCharacterWeaponItem;
   }
   if (settings.clientCharacter == kLauncherCharacter) {
     settings.clientEquipment2 = kLauncherCharacterWeapon;
@@ -3442,6 +3454,9 @@ void ClientStage::ReportCharacterEmitters() {
                      std::to_string(follow.objectsMade) + ", placed " + std::to_string(follow.placements) +
                      " time(s)); its trigger pulls set their fire sound parameters " + std::to_string(fire.set) +
                      " time(s) (without an emitter " + std::to_string(fire.noEmitter) + ")");
+  const character::EquipmentController::InUseTally& inUse = character::EquipmentController::GetInUseTally();
+  context_->Progress("summary: the client's item in use beside the hands: frame checks " +
+                     std::to_string(inUse.checks) + ", waiting switches let go on " + std::to_string(inUse.resumed));
   const character::BurstTriggerMode::Tally& bursts = character::BurstTriggerMode::GetTally();
   context_->Progress("summary: the client's bursts begun: of three shots " + std::to_string(bursts.ofThree) +
                      ", of two " + std::to_string(bursts.ofTwo));

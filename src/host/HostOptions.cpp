@@ -195,7 +195,7 @@ const char* HostUsage() {
          "  --character ID  the sample character the local player plays: 1, 3, 2000,\n"
          "                2500, 5100, 5200, 6860, 7300, 7610, 7620, 7630, 7700, 7800,\n"
          "                7900, 7950, 8000, 8100, 8800, 8200, 8210, 8400, 8500, 8900,\n"
-         "                9000, 9100, 9500, 9600 or 9700\n"
+         "                9000, 9100, 9500, 9600, 9700 or 9800\n"
          "                (default 3 with --battle, else 1, and 2500 in every second\n"
          "                match of --matches); the bot's default plan is the character's\n"
          "                own\n"
@@ -218,7 +218,7 @@ constexpr long kSampleCharacters[] = {
     kOperateCharacter, kStintCharacter,   kSurfaceCharacter,  kReviveCharacter,  kTwoSidedCharacter,
     kDroneCharacter,   kTargetCharacter,  kSensorCharacter,   kBreakerCharacter, kExtraGunCharacter,
     kObjectiveCharacter, kBurstCharacter, kEntryKindsCharacter, kStanceCharacter, kDartCharacter,
-    kRemovalCharacter, kToolKindsCharacter, kPlaceableDeviceCharacter};
+    kRemovalCharacter, kToolKindsCharacter, kPlaceableDeviceCharacter, kInUseCharacter};
 
 std::string SampleCharacterList() {
   std::string list;

@@ -261,6 +261,9 @@ inline constexpr int kToolKindsCharacter = 9600;
 /// A character whose kit holds a device of the plain placeable kind, set down in front and taken back
 /// (played only when chosen).
 inline constexpr int kPlaceableDeviceCharacter = 9700;
+/// A character whose first loadout gun is a second-hand one: it starts with its second gun in hand and the
+/// first in use beside it (played only when chosen).
+inline constexpr int kInUseCharacter = 9800;
 /// The character of the lobby match of this index (from 0): the chosen one, else every second
 /// match of several plays the fourth sample character and the others the road's own.
 int MatchCharacter(const HostOptions& o, int matchIndex);

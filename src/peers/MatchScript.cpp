@@ -758,6 +758,19 @@ struct BattleMatch::Impl {
         std::lock_guard lock(mutex);
         summary.volumeSensors = volumeSensor.GetPlaced();
       }
+      if (settings.itemWindows) {
+        // A window opening now for four seconds, and the second one after it.
+        constexpr uint32_t kKitRow = 64, kWindowMs = 4000;
+        net::BattleMessage681 first;
+        first.Data.Field1 = kKitRow;
+        first.Data.Field3 = kWindowMs;
+        Send(first);
+        net::BattleMessage682 second;
+        second.Data.Field1 = kKitRow;
+        second.Data.Field2 = kWindowMs;
+        second.Data.Field3 = kWindowMs;
+        Send(second);
+      }
       if (settings.dartSensor) SendCounted({sensorDarts.Lay(kClientSeat)}, sensorDarts, summary.sensorDarts);
       if (settings.deviceNotice)
         SendCounted(placeableDevices.Announce(kClientSeat, now), placeableDevices, summary.placeableDevices);

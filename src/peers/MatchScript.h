@@ -160,6 +160,8 @@ class BattleMatch {
     bool peerAreaDevice = false;
     /// The server walks a bare plate slot of the depot through its stages once a match (PeerPlateStages).
     bool plateStages = false;
+    /// The first round's play begins with both use windows for the client's rope kit item (row 64).
+    bool itemWindows = false;
     /// The carried object of each round is picked up rather than let go (CarriedItems).
     bool carriedPickUp = false;
     /// A fallen player of the peer's is revived mid-round, once a round each.

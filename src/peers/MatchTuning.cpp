@@ -91,7 +91,7 @@ constexpr std::string_view kEntityMove =
 constexpr std::string_view kEntityEvent = "an event for a part entity's listeners: the sample map's objects have no part entities";
 constexpr std::string_view kDiagnostic = "a server's diagnostic, logged as an error: the match has no fault to report";
 constexpr std::string_view kPositionQuery = "the local player's position query switched: no scene object of the sample map asks for it";
-constexpr std::string_view kItemWindow = "a use window for one of the local player's item rows: the sample mode times no item's use";
+constexpr std::string_view kItemWindow = "a use window for one of the local player's item rows: only the second-hand gun's match times one";
 constexpr std::string_view kOperableAmmo = "a mounted weapon's ammunition: the server keeps no count of the map gun's rounds, the client's own magazine runs them";
 constexpr std::string_view kTimedLaunch =
     "a thrown object's launch with its remaining time: the sample grenade's fuse runs from the throw, and only in the "

@@ -334,6 +334,31 @@ TEST_F(HandsSwitching, SwitchSequenceByPair) {
   }
 }
 
+// Main then queue, as the real states run it: the main item's own switch names its pair without the
+// second item before the queue step runs, which must still take the sequence's second item.
+TEST_F(HandsSwitching, MainThenQueueQueuesTheSequencesSecondItem) {
+  Hold(a_, nullptr);
+  int done = 0;
+  agent_->StartSwitchSequence({x_.get(), y_.get()}, 0, [&] { ++done; });
+  ASSERT_EQ(asked_.size(), 1u);
+  ASSERT_EQ(asked_[0].controller, Ctl(x_.get()));
+  std::function<void()> queue = std::move(asked_[0].callback);
+  asked_.clear();
+  // What a state's switch in does: the switch into it, without a second item.
+  agent_->BeginSwitch(std::move(queue), Primary(x_.get()), nullptr, 0);
+  ASSERT_EQ(asked_.size(), 1u);
+  EXPECT_EQ(asked_[0].what, "out");
+  kestrel::testing::LogCapture log;
+  asked_[0].callback();
+  EXPECT_EQ(log.Errors(), 0u) << log.Dump();
+  EXPECT_EQ(c_->GetSelectedEquipment(), x_.get());
+  ASSERT_TRUE(agent_->GetPendingSwitch());
+  EXPECT_EQ(agent_->GetPendingSwitch()->First, Ctl(y_.get())) << "the sequence's second item waits";
+  EXPECT_EQ(agent_->GetSwitchInfo().Target.Second, y_.get());
+  agent_->GetPendingSwitch()->Callback();
+  EXPECT_EQ(done, 1);
+}
+
 TEST_F(HandsSwitching, StandInHeldItemFirstGoesBackToItsLoadoutItem) {
   Hold(proxy_, nullptr);
   int done = 0;

@@ -393,6 +393,31 @@ TEST_F(RemoteModules, RelayedSightSwitchesPlayTheSwitchWithTheRowsTimeScale) {
 
 // ---- the rope ----
 
+// Another player's device relay names the device's slot: its phase reaches the device's own module even
+// while another item is the one shown in the hands (the switch relay still on the way).
+class RemoteDeviceRelay : public RemoteModules {
+ protected:
+  void BeforeStart() override {
+    device_ = Replace<DeviceItem>(c_->GetFixedEquipment5());
+    c_->SetFixedEquipment5(device_);
+    module_ = agent_->MakeModule<RemoteDeviceModule>(*device_);
+  }
+  DeviceItem* device_ = nullptr;
+  RemoteDeviceModule* module_ = nullptr;
+};
+
+TEST_F(RemoteDeviceRelay, APhaseRelayGoesToTheNamedItemsModule) {
+  ASSERT_EQ(agent_->FindModule(device_->GetSlotId()), module_);
+  ASSERT_NE(c_->GetSelectedEquipment(), device_);
+  LogCapture log;
+  agent_->ApplyItemAction(device_->GetSlotId(), 701);
+  EXPECT_FLOAT_EQ(device_->controller.amount, 2.0f * 0.75f) << "the deploy's start reached the device";
+  EXPECT_EQ(log.Errors(), 0u) << log.Dump();
+  // A slot without a module: the item shown in the hands takes it, as before.
+  agent_->ApplyItemAction(0x7777, 701);
+  EXPECT_EQ(log.Errors(), 0u) << log.Dump();
+}
+
 class RemoteRope : public RemoteModules {
  protected:
   // The rope stands in for an item of loadout kind 0 (a timed switch refuses the others), filed

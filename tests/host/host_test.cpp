@@ -373,7 +373,7 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--bot=-1"}, "not '-1'"},
       {{"--bot-plan"}, "--bot-plan needs a value"},
       {{"--bot-plan", ""}, "--bot-plan needs a file"},
-      {{"--character", "2"}, "--character takes a sample character, 1, 3, 2000, 2500, 5100, 5200, 6860, 7300, 7610, 7620, 7630, 7700, 7800, 7900, 7950, 8000, 8100, 8800, 8200, 8210, 8400, 8500, 8900, 9000, 9100, 9500, 9600 or 9700, not '2'"},
+      {{"--character", "2"}, "--character takes a sample character, 1, 3, 2000, 2500, 5100, 5200, 6860, 7300, 7610, 7620, 7630, 7700, 7800, 7900, 7950, 8000, 8100, 8800, 8200, 8210, 8400, 8500, 8900, 9000, 9100, 9500, 9600, 9700 or 9800, not '2'"},
       {{"--character", "x"}, "not 'x'"},
   };
   for (const Case& c : cases) {

@@ -241,13 +241,17 @@ bool EquipmentController::TryContinuePendingSwitch() {
   return owner_->ContinuePendingSwitch();
 }
 
+EquipmentController::InUseTally EquipmentController::inUseTally_;
+
 void EquipmentController::CheckPendingSwitch() {
   if (!owner_) return;
+  ++inUseTally_.checks;
   const std::optional<LocalCharacterAgent::ControllerPair>& pending = owner_->GetPendingSwitch();
   // This item itself waiting is only kept for after the hands' switch: nothing to make way for.
   if (!pending || !pending->First || pending->First == this) return;
   const ActionState* current = stateMachine_.GetCurrent();
   if (current && (current->IsBusy() || !current->GetRule17())) return;
+  ++inUseTally_.resumed;
   owner_->ResumePendingSwitch();
 }
 

@@ -241,6 +241,13 @@ class EquipmentController : public EquipmentLogic {
   /// into use and this item's current state is neither busy nor refuses a slot switch, the
   /// agent's waiting switch goes on (LocalCharacterAgent::ResumePendingSwitch).
   virtual void CheckPendingSwitch();
+  /// What the in-use controllers' frame checks did in the process: the checks run, the waiting
+  /// switches they let go on.
+  struct InUseTally {
+    int checks = 0;
+    int resumed = 0;
+  };
+  static const InUseTally& GetInUseTally() { return inUseTally_; }
   /// Every frame, to every controller.
   virtual void OnAgentUpdate() {}
   /// The agent's late step of every controller, once per frame after its input and switches.
@@ -318,6 +325,7 @@ class EquipmentController : public EquipmentLogic {
   }
   int32_t AuxiliaryId() const;
   static void LogAuxiliaryMismatch(const ActionState& found);
+  static InUseTally inUseTally_;
   template <class T>
   ActionState* LazyState(ActionState*& field, int column);
   void OnMotionState(const int32_t& previous) { OnMotionStateChanged(previous); }

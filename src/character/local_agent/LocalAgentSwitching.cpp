@@ -355,7 +355,11 @@ void LocalCharacterAgent::RunSwitchSequence(std::function<void()> callback, int3
       SwitchBothItems(t, std::move(callback));
       break;
     case SequenceStep::kMainThenQueue:
-      SwitchMainItem(t.First, mode, [this, callback = std::move(callback)] { QueueSecondaryItem(callback); });
+      // The main item's own switch names its pair without the second: the queue takes this sequence's pair.
+      SwitchMainItem(t.First, mode, [this, t, callback = std::move(callback)] {
+        SetSwitchTarget(t);
+        QueueSecondaryItem(callback);
+      });
       break;
     case SequenceStep::kQueue:
       QueueSecondaryItem(std::move(callback));

@@ -573,15 +573,20 @@ void RemoteCharacterAgent::Dispatch(const RemoteItemNotice& n) {
     case RemoteItemNotice::kQuery:
       if (RemoteEquipmentModule* m = ModuleForNotice(n.Slot, what)) m->OnQuery(n.Value);
       return;
-    case RemoteItemNotice::kEvent:
-      if (!activeModule_) {
-        Log::ErrorFormat("RemoteCharacterAgent: event {0} for character {1}, which has no active module", n.Value,
-                         GetCharacterId());
+    case RemoteItemNotice::kEvent: {
+      // The relay names its item: an event that comes before the item is in use (its switch relay still on
+      // the way) goes to that item's module, not to the item shown before it.
+      RemoteEquipmentModule* m = n.Slot ? FindModule(n.Slot) : nullptr;
+      if (!m) m = activeModule_;
+      if (!m) {
+        Log::ErrorFormat("RemoteCharacterAgent: event {0} of slot {1} for character {2}, which has no module for it",
+                         n.Value, n.Slot, GetCharacterId());
         return;
       }
       if (IsDevicePhase(n.Value)) ++GetRemoteActionStats().devicePhases;
-      activeModule_->OnEvent(n.Value);
+      m->OnEvent(n.Value);
       return;
+    }
     case RemoteItemNotice::kWeaponEvent:
       if (RemoteEquipmentModule* m = ModuleForNotice(n.Slot, what)) m->OnWeaponEvent(n.Value, n.Phase);
       return;
