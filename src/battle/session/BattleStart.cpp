@@ -252,6 +252,7 @@ void BattleSession::UnregisterCharacter(IBattleCharacter* character) {
 namespace {
 int heldPlayers = 0;
 int keptCommands = 0;
+int hiddenBodies = 0;
 }  // namespace
 
 int PlayerRemovals::HeldPlayers() { return heldPlayers; }
@@ -260,6 +261,8 @@ void PlayerRemovals::CountHeld(int commands) {
   ++heldPlayers;
   keptCommands += commands;
 }
+int PlayerRemovals::HiddenBodies() { return hiddenBodies; }
+void PlayerRemovals::CountHidden() { ++hiddenBodies; }
 
 
 void BattleSession::AddJoinedPlayers(const std::vector<const net::BattleData11*>& records) {
@@ -312,6 +315,7 @@ void BattleSession::ShowHeldBody(IBattleAgent* agent, bool shown) {
     if (body->activeSelf()) {
       body->SetActive(false);
       hiddenHeldBodies_.insert(agent);
+      PlayerRemovals::CountHidden();
     }
     return;
   }
