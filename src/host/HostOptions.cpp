@@ -21,7 +21,7 @@ const char* HostUsage() {
          "               [--peers-lie] [--break-watched-camera] [--wound-watched-mates] [--mid-round-join] [--peer-tools] [--down-forms]\n"
          "               [--look-tracking] [--battle-drop-unknown] [--match-recheck] [--dart-pickup] [--device-notice]\n"
          "               [--target-contest] [--repeat-removals]\n"
-         "               [--board-break-reports] [--drone-shot-driven]\n"
+         "               [--board-break-reports] [--drone-shot-driven] [--hum-effect]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -164,6 +164,9 @@ const char* HostUsage() {
          "                kit breaks the peer's board, its break action relayed first\n"
          "  --drone-shot-driven  the loopback battle's players shoot down the scout\n"
          "                drone car while the client's player drives it\n"
+         "  --hum-effect  the loopback battle's timed effect on the player is the\n"
+         "                sample's hum, not the haste: it slows the player and raises\n"
+         "                the screen's effect level\n"
          "  --break-watched-camera  the loopback battle server breaks the map camera\n"
          "                the client's player watches through, once, 1.5 s after it took it\n"
          "  --wound-watched-mates  while the client's player is down, the loopback battle\n"
@@ -348,6 +351,7 @@ const std::vector<Combination>& Combinations() {
         {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::droneShotDriven, "--drone-shot-driven", "is the loopback battle's",
         {kBattleServer, kLobby, kNoLobby, kNoMatch}},
+      {&HostOptions::humEffect, "--hum-effect", "is the loopback battle's", {kBattleServer, kLobby, kNoLobby, kNoMatch}},
   };
   return combinations;
 }
@@ -372,6 +376,7 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--peers-lie", &HostOptions::peersLie},
     {"--board-break-reports", &HostOptions::boardBreakReports},
     {"--drone-shot-driven", &HostOptions::droneShotDriven},
+    {"--hum-effect", &HostOptions::humEffect},
     {"--down-forms", &HostOptions::downForms},
     {"--break-watched-camera", &HostOptions::breakWatchedCamera},
     {"--wound-watched-mates", &HostOptions::woundWatchedMates},

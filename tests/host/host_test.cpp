@@ -212,7 +212,7 @@ TEST(HostOptions, BattleRoadSwitchesSetOnlyTheirOwnField) {
       {"--look-tracking", &HostOptions::lookTracking},  {"--dart-pickup", &HostOptions::dartPickup},
       {"--device-notice", &HostOptions::deviceNotice},  {"--target-contest", &HostOptions::targetContest},
       {"--repeat-removals", &HostOptions::repeatRemovals},  {"--board-break-reports", &HostOptions::boardBreakReports},
-      {"--drone-shot-driven", &HostOptions::droneShotDriven},
+      {"--drone-shot-driven", &HostOptions::droneShotDriven},  {"--hum-effect", &HostOptions::humEffect},
       {"--auto-rope", &HostOptions::autoRope},
   };
   for (const auto& [name, field] : switches) {
@@ -345,6 +345,7 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--mid-round-join", "--no-match"}, "--mid-round-join is the loopback battle's"},
       {{"--board-break-reports", "--no-lobby"}, "--board-break-reports is the loopback battle's"},
       {{"--drone-shot-driven", "--no-match"}, "--drone-shot-driven is the loopback battle's"},
+      {{"--hum-effect", "--no-lobby"}, "--hum-effect is the loopback battle's"},
       {{"--hostile-peer", "--lobby", "127.0.0.1:9"}, "--hostile-peer is the loopback battle's"},
       {{"--break-watched-camera", "--no-lobby"}, "--break-watched-camera is the loopback battle's"},
       {{"--peer-tools", "--battle-server", "127.0.0.1:9"}, "--peer-tools is the loopback battle's"},
