@@ -158,15 +158,7 @@ bool BattleSession::EndReplayForPlayer(uint8_t player) {
 void BattleSession::StartReplay(const std::function<void()>& onStarted, std::function<void()> onFinished,
                                 float seconds) {
   SetState(kRewinding);
-  float start = clock_.GetNow() - seconds;
-  // The history keeps only the window's span: a replay reaching further back would show moments whose
-  // commands were already dropped, so it starts where the kept history begins.
-  const float oldestKept = timeline_.GetTime() - timeline_.GetWindow();
-  if (start < oldestKept) {
-    Log::InfoFormat("battle: the replay of {0} s starts at {1}, the oldest kept moment, not at {2}", seconds,
-                    oldestKept, start);
-    start = oldestKept;
-  }
+  const float start = clock_.GetNow() - seconds;
   auto jump = [this](ITimelineCommand& command) {
     clock_.SetTime(command.GetTime());
     CountPreparedForReplay(command.Describe());

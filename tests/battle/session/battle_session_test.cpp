@@ -167,29 +167,6 @@ TEST_F(ReplayFlowTest, AReplayCopiesItsSpanLeavesTheClockAtItsStartAndEndsStraig
   Session().GetTimeline().Clear();  // the recorded commands write to this test's log as they go
 }
 
-TEST_F(ReplayFlowTest, AReplayLongerThanTheKeptHistoryStartsWhereTheHistoryBegins) {
-  LiveFor(42);
-  const float window = Session().GetTimeline().GetWindow();
-  Log log;
-  const float early = 42 - window - 1;  // dropped from the history by the time the replay starts
-  for (float t : {early, 40.0f}) {
-    Session().GetClock().SetTime(t);
-    Session().Submit(RecordingCommand::Make(&log, "c"), false);
-  }
-  Session().GetClock().SetTime(42);
-  Session().GetTimeline().AdvanceTo(42);
-  ASSERT_EQ(Session().GetTimeline().HistoryCount(), 1);
-  log.clear();
-
-  Session().StartReplay(nullptr, nullptr, window + 3);
-  EXPECT_FLOAT_EQ(Session().GetNow(), 42 - window) << "not before the oldest kept moment";
-  EXPECT_EQ(watcher.starts, (std::vector<float>{42 - window}));
-  EXPECT_EQ(log, (Log{"pc"})) << "the kept command is undone";
-
-  Session().EndReplay();
-  Session().GetTimeline().Clear();
-}
-
 TEST_F(ReplayFlowTest, CommandsReceivedDuringAReplayAreCaughtUpInFixedStepsToTheLiveTime) {
   LiveFor(10);
   Session().StartReplay(nullptr, nullptr, 3);
