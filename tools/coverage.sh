@@ -628,6 +628,11 @@ if has_option --character; then
   road battle-in-use --battle --bot 1 --character 9800 --rounds 2 --round-seconds 16 --seconds "$seconds"
 fi
 
+if has_option --hum-effect; then
+  # The server's timed effect on the player is the hum: its motion speed row and the screen's effect level.
+  road battle-hum-effect --battle --bot 1 --hum-effect --rounds 1 --round-seconds 16 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -98,7 +98,8 @@ void DelayedCall::Tick() {
 void DelayedCall::Init() {
   State& state = GetState();
   state.lastTime = engine::Time::time();
-  state.countdown = kNever;
+  // Calls already waiting are looked at on the next tick; "never" would leave them waiting for good.
+  state.countdown = state.queue.Count() > 0 ? 0.0f : kNever;
   ListPool::Prewarm<render::DelayedCallEntry>(10);
 }
 

@@ -1791,6 +1791,7 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   settings.dartSensor = options.dartPickup && settings.clientCharacter == kDartCharacter;
   // The placeable device kit's notice: two of its devices out in front of it, given back after a while.
   settings.deviceNotice = options.deviceNotice && settings.clientCharacter == kPlaceableDeviceCharacter;
+  settings.humEffect = options.humEffect;
   // The two-sided device's kit: an opponent has the server's area device out behind it each round.
   settings.peerAreaDevice = settings.clientCharacter == kTwoSidedCharacter;
   // The remote-view drone's kit: its car left out is kept for it and can be looked through from afar.
@@ -2683,6 +2684,13 @@ void ClientStage::ReportHeadsUp() {
                      "), on the status panel " + std::to_string(ui::StatusEffectView::EffectsShown()) + " (ended " +
                      std::to_string(ui::StatusEffectView::EffectsEnded()) + ")" +
                      (overlays.empty() ? std::string() : ", their overlays last showed: " + overlays));
+  if (buffs.soundsStarted + buffs.motionRows > 0) {
+    char level[32];
+    std::snprintf(level, sizeof level, "%.1f", buffs.screenLevel);
+    context_->Progress("summary: the timed effects' sounds began " + std::to_string(buffs.soundsStarted) +
+                       " time(s) and ended " + std::to_string(buffs.soundsStopped) + ", motion speed rows taken " +
+                       std::to_string(buffs.motionRows) + ", the screen's effect level up to " + level);
+  }
   context_->Progress("summary: the battle map marked " + std::to_string(ui::MapParticipants::MarkersMade()) +
                      " participant(s) of the local team");
   context_->Progress("summary: the map's authored objects: spot checks " +
@@ -2989,7 +2997,8 @@ void ClientStage::ReportSummary() {
                          " joined the running round; replays held joined players out " +
                          Plural(battle::PlayerRemovals::HeldPlayers(), "time", "times") + ", keeping " +
                          Plural(battle::PlayerRemovals::KeptCommands(), "command", "commands") +
-                         " aimed at their parts");
+                         " aimed at their parts, their bodies out of sight " +
+                         Plural(battle::PlayerRemovals::HiddenBodies(), "time", "times") + " until their joins");
     if (m.hostileAimedMessages > 0)
       context_->Progress("summary: the hostile battle server aimed " +
                          Plural(m.hostileAimedMessages, "report", "reports") + " at player " +

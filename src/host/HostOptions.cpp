@@ -21,7 +21,7 @@ const char* HostUsage() {
          "               [--peers-lie] [--break-watched-camera] [--wound-watched-mates] [--mid-round-join] [--peer-tools] [--down-forms]\n"
          "               [--look-tracking] [--battle-drop-unknown] [--match-recheck] [--dart-pickup] [--device-notice]\n"
          "               [--target-contest] [--repeat-removals]\n"
-         "               [--board-break-reports] [--drone-shot-driven] [--drone-disabled]\n"
+         "               [--board-break-reports] [--drone-shot-driven] [--drone-disabled] [--hum-effect]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -169,6 +169,9 @@ const char* HostUsage() {
          "  --drone-disabled  the loopback battle server puts a disabling effect on the\n"
          "                client's player a second into driving its scout drone, and\n"
          "                lifts it once the drone is left\n"
+         "  --hum-effect  the loopback battle's timed effect on the player is the\n"
+         "                sample's hum, not the haste: it slows the player and raises\n"
+         "                the screen's effect level\n"
          "  --break-watched-camera  the loopback battle server breaks the map camera\n"
          "                the client's player watches through, once, 1.5 s after it took it\n"
          "  --wound-watched-mates  while the client's player is down, the loopback battle\n"
@@ -355,6 +358,7 @@ const std::vector<Combination>& Combinations() {
         {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::droneDisabled, "--drone-disabled", "is the loopback battle's",
         {kBattleServer, kLobby, kNoLobby, kNoMatch}},
+      {&HostOptions::humEffect, "--hum-effect", "is the loopback battle's", {kBattleServer, kLobby, kNoLobby, kNoMatch}},
   };
   return combinations;
 }
@@ -380,6 +384,7 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--board-break-reports", &HostOptions::boardBreakReports},
     {"--drone-shot-driven", &HostOptions::droneShotDriven},
     {"--drone-disabled", &HostOptions::droneDisabled},
+    {"--hum-effect", &HostOptions::humEffect},
     {"--down-forms", &HostOptions::downForms},
     {"--break-watched-camera", &HostOptions::breakWatchedCamera},
     {"--wound-watched-mates", &HostOptions::woundWatchedMates},

@@ -161,6 +161,9 @@ struct HostOptions {
   bool droneShotDriven = false;
   /// The loopback battle server puts a disabling effect on the client's player while it drives its scout drone.
   bool droneDisabled = false;
+  /// The loopback battle server's timed effect on the player is the sample's hum (its motion speed row and
+  /// screen level) in place of the haste.
+  bool humEffect = false;
   /// The battle server's knock-down goes through the chain of downed notices (each form into each other).
   bool downForms = false;
   /// The loopback battle server breaks the map camera the client's player watches through, once.

@@ -605,7 +605,7 @@ struct BattleMatch::Impl {
   }
 
   // The rows of the timed effects the match gives (PeerBuffs).
-  static std::vector<uint32_t> EffectRows() { return {PeerBuffs::kConfigRow, PeerBuffs::kSwapRow}; }
+  std::vector<uint32_t> EffectRows() const { return {buffs.FirstRow(), PeerBuffs::kSwapRow}; }
 
   // The mode's tuning of the loadout's gun: its row as configured (factors of
   // one), the mode's settings, then the notice that tells the override listeners.
@@ -615,6 +615,7 @@ struct BattleMatch::Impl {
     weapon.Data.Field2 = net::NetF32(1.0f);
     weapon.Data.Field3 = net::NetF32(1.0f);
     Send(weapon);
+    buffs.SetFirstRow(settings.humEffect ? PeerBuffs::kHumRow : PeerBuffs::kConfigRow);
     const MatchKinds::Messages effectRows = MatchKinds::EffectRowsTuned(EffectRows(), PeerBuffs::kLasts);
     SendAll(effectRows);
     {

@@ -156,6 +156,8 @@ class BattleMatch {
     /// The placeable device kit's notice: two devices of its placeable item are announced out in front of the
     /// client's player when the first round's play begins, and given back a few seconds later.
     bool deviceNotice = false;
+    /// The first timed effect on the client's player is the sample's hum (PeerBuffs::kHumRow).
+    bool humEffect = false;
     /// An opponent has the server's area device out behind it each round, taken out at the round's end.
     bool peerAreaDevice = false;
     /// The server walks a bare plate slot of the depot through its stages once a match (PeerPlateStages).

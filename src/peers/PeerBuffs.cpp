@@ -35,7 +35,7 @@ PeerBuffs::Messages PeerBuffs::Step(double now) {
   switch (phase_) {
     case Phase::Due: {
       auto give = std::make_shared<net::BattleMessage470>();
-      Fill(give->Data.Field1, owner_, kKind, kConfigRow, kLasts);
+      Fill(give->Data.Field1, owner_, kKind, firstRow_, kLasts);
       out.push_back(give);
       phase_ = Phase::Given;
       onKind_ = kKind;
@@ -46,7 +46,7 @@ PeerBuffs::Messages PeerBuffs::Step(double now) {
     }
     case Phase::Given: {
       auto renew = std::make_shared<net::BattleMessage472>();
-      Fill(renew->Data.Field1, owner_, kKind, kConfigRow, kLasts);
+      Fill(renew->Data.Field1, owner_, kKind, firstRow_, kLasts);
       out.push_back(renew);
       phase_ = Phase::Renewed;
       endsAt_ = now + kLasts;

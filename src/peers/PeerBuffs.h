@@ -24,6 +24,9 @@ class PeerBuffs {
   /// The first effect's kind on its owner and its config row (the sample's "haste").
   static constexpr uint32_t kKind = 1;
   static constexpr uint32_t kConfigRow = 2;
+  /// The sample's "hum", given in the haste's place when asked for: it takes its own motion speed row and
+  /// raises the screen's effect level.
+  static constexpr uint32_t kHumRow = 3;
   /// The kind it is swapped for and that one's row: the sample's "shield", the way a shield pickup
   /// replaces a running haste (its display row shows a capped, fading-in overlay).
   static constexpr uint32_t kSwapKind = 2;
@@ -35,6 +38,9 @@ class PeerBuffs {
   static constexpr double kRenewAfter = 1.5;
   static constexpr double kSwapAfter = 2.0;
 
+  /// The row of the first grant and its renewal (kConfigRow unless set).
+  void SetFirstRow(uint32_t row) { firstRow_ = row; }
+  uint32_t FirstRow() const { return firstRow_; }
   /// The round's play began at `now`: the effect is due a little later, once a match.
   void Plan(double now, uint8_t clientSeat);
   /// What is due at `now`: the grant, its renewal, the swap, or the take-off once its time is up.
@@ -57,6 +63,7 @@ class PeerBuffs {
   double endsAt_ = -1;
   uint32_t onKind_ = 0;
   uint64_t owner_ = 0;
+  uint32_t firstRow_ = kConfigRow;
   int given_ = 0;
   int renewed_ = 0;
   int swapped_ = 0;

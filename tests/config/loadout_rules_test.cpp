@@ -66,8 +66,8 @@ TEST_F(LoadoutTables, EveryUnitFindsItsRows) {
   ExpectLookups(*ConfigTables::GetConfigTable87(), "ConfigTable87");
   ExpectLookups(*ConfigTables::GetConstantTable(), "ConstantTable");
   ExpectLookups(*ConfigTables::GetTimedOperationTable(), "TimedOperationTable");
-  ASSERT_EQ(ConfigTables::GetMotionSpeedTable()->Count(), 2);
-  EXPECT_EQ(ConfigTables::GetMotionSpeedTable()->GetRow(5), nullptr);
+  ASSERT_EQ(ConfigTables::GetMotionSpeedTable()->Count(), 3);
+  EXPECT_EQ(ConfigTables::GetMotionSpeedTable()->GetRow(6), nullptr);
   EXPECT_EQ(WeaponRow::kColumnCount, 88u);
   EXPECT_EQ(EquipmentRow::kColumnCount, 47u);
 }

@@ -326,6 +326,7 @@ void BuffSet::StartSound(Buff* buff) {
   }
   IBattleObject* owner = buff->GetOwner();
   battle::Sounds::PostEvent(name, owner ? owner->GetGameObject() : engine::Ref<engine::GameObject>());
+  ++g_counts.soundsStarted;
 }
 
 void BuffSet::StopSound(Buff* buff) {
@@ -337,6 +338,7 @@ void BuffSet::StopSound(Buff* buff) {
   IBattleObject* owner = buff->GetOwner();
   battle::Sounds::PostEvent(row ? row->GetColumn14() : std::string(),
                             owner ? owner->GetGameObject() : engine::Ref<engine::GameObject>());
+  ++g_counts.soundsStopped;
 }
 
 void BuffSet::SpawnVfx(Buff* buff) {
@@ -388,6 +390,7 @@ void BuffSet::RefreshMotionSpeed() {
   const config::BuffEffectRow* row = list.back()->GetEffectRow();
   auto table = config::ConfigTables::GetMotionSpeedTable();
   motionSpeedRow_ = row && table ? table->GetRow(row->GetColumn17()) : nullptr;
+  if (motionSpeedRow_) ++g_counts.motionRows;
 }
 
 void BuffSet::RefreshScreenLevel() {
@@ -401,6 +404,7 @@ void BuffSet::RefreshScreenLevel() {
     if (b->GetEffectRow()) best = std::max(best, static_cast<float>(b->GetEffectRow()->GetColumn22()));
   }
   screenLevel_ = best + 1.0f;
+  g_counts.screenLevel = std::max(g_counts.screenLevel, screenLevel_);
 }
 
 float BuffSet::GetPeakValue() const {

@@ -83,6 +83,15 @@ TEST_F(DelayedCallTest, IntHandlesCancelTheirCallOnly) {
   EXPECT_EQ(capture.Count(engine::LogType::Error, "without a callback"), 1u);
 }
 
+TEST_F(DelayedCallTest, ARestartedClockStillRunsTheCallsAlreadyWaiting) {
+  TickAt(5);
+  DelayedCall::Run([&] { log.push_back("waiting"); }, 1.0f);
+  DelayedCall::Init();
+  TickAt(6.5);
+  EXPECT_EQ(log, (std::vector<std::string>{"waiting"}));
+  EXPECT_EQ(DelayedCall::Pending(), 0u);
+}
+
 TEST_F(DelayedCallTest, AThrowingCallbackIsLoggedAndTheOthersStillRunAndReturnToThePool) {
   TickAt(1);
   DelayedCall::Init();
