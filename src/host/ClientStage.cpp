@@ -2997,8 +2997,7 @@ void ClientStage::ReportSummary() {
                          " joined the running round; replays held joined players out " +
                          Plural(battle::PlayerRemovals::HeldPlayers(), "time", "times") + ", keeping " +
                          Plural(battle::PlayerRemovals::KeptCommands(), "command", "commands") +
-                         " aimed at their parts, their bodies out of sight " +
-                         Plural(battle::PlayerRemovals::HiddenBodies(), "time", "times") + " until their joins");
+                         " aimed at their parts");
     if (m.hostileAimedMessages > 0)
       context_->Progress("summary: the hostile battle server aimed " +
                          Plural(m.hostileAimedMessages, "report", "reports") + " at player " +

@@ -282,7 +282,6 @@ void BattleSession::Release() {
     }
   }
   heldJoiners_.clear();
-  hiddenHeldBodies_.clear();
   if (auto culling = util::VisibilityCullingManager::Instance()) culling->Clear();
   if (auto* visibility = render::VisibilityManager::GetInstance()) visibility->ClearTargetCamera();
   if (EffectManager* effects = EffectManager::GetInstance()) effects->ClearAll();

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -271,8 +270,6 @@ class BattleSession {
   int HeldJoinerCount() const { return static_cast<int>(heldJoiners_.size()); }
   /// Puts every held joiner back in the battle (a replay ended or was cut off before their join replayed).
   void RestoreHeldJoiners();
-  /// Takes a held joiner's body out of sight, or back when the hold had taken it.
-  void ShowHeldBody(IBattleAgent* agent, bool shown);
   void RegisterCharacter(IBattleCharacter* character);
   void UnregisterCharacter(IBattleCharacter* character);
   /// The battle manager's roster, made on first need; null without a local agent with a character id.
@@ -689,8 +686,6 @@ class BattleSession {
   /// Joined players that a replay's rewind took back before their join, kept whole (character and agent)
   /// so their recorded commands stay sound for this replay and the next; the replayed join restores them.
   std::map<int, std::pair<IBattleCharacter*, IBattleAgent*>> heldJoiners_;
-  /// The held joiners' bodies that the hold took out of sight.
-  std::set<IBattleAgent*> hiddenHeldBodies_;
   bool sequenceDone_ = false;
   std::optional<engine::Vector2> moveOverride_;
   int overrideValue_ = 1;

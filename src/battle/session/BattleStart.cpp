@@ -252,7 +252,6 @@ void BattleSession::UnregisterCharacter(IBattleCharacter* character) {
 namespace {
 int heldPlayers = 0;
 int keptCommands = 0;
-int hiddenBodies = 0;
 }  // namespace
 
 int PlayerRemovals::HeldPlayers() { return heldPlayers; }
@@ -261,8 +260,6 @@ void PlayerRemovals::CountHeld(int commands) {
   ++heldPlayers;
   keptCommands += commands;
 }
-int PlayerRemovals::HiddenBodies() { return hiddenBodies; }
-void PlayerRemovals::CountHidden() { ++hiddenBodies; }
 
 
 void BattleSession::AddJoinedPlayers(const std::vector<const net::BattleData11*>& records) {
@@ -280,7 +277,6 @@ void BattleSession::AddJoinedPlayers(const std::vector<const net::BattleData11*>
       IBattleAgent* agent = held->second.second;
       heldJoiners_.erase(held);
       if (agent) {
-        ShowHeldBody(agent, true);
         context_->GetPlayers()[id] = agent;
         BattlePlayerList::Join(*context_, agent);
       }
@@ -307,28 +303,12 @@ void BattleSession::AddJoinedPlayers(const std::vector<const net::BattleData11*>
   }
 }
 
-void BattleSession::ShowHeldBody(IBattleAgent* agent, bool shown) {
-  engine::Ref<engine::GameObject> body = agent->GetGameObject();
-  if (!engine::IsAlive(body.get())) return;
-  if (!shown) {
-    // Only a body this hid comes back: one hidden for another reason stays as it was.
-    if (body->activeSelf()) {
-      body->SetActive(false);
-      hiddenHeldBodies_.insert(agent);
-      PlayerRemovals::CountHidden();
-    }
-    return;
-  }
-  if (hiddenHeldBodies_.erase(agent) != 0) body->SetActive(true);
-}
-
 void BattleSession::RestoreHeldJoiners() {
   auto held = std::move(heldJoiners_);
   heldJoiners_.clear();
   if (!context_) return;
   for (auto& [id, pair] : held) {
     if (!pair.second) continue;
-    ShowHeldBody(pair.second, true);
     context_->GetPlayers()[id] = pair.second;
     BattlePlayerList::Join(*context_, pair.second);
   }
@@ -354,8 +334,6 @@ void BattleSession::RemoveLeftPlayers(const std::vector<const net::BattleData11*
       // but its character and agent are kept, so neither this replay nor a later one loses its commands.
       const int kept = timeline_.CountTargeting([character](const void* object) { return character->OwnsObject(object); });
       heldJoiners_[id] = {character, agent};
-      // Out of the battle until the replayed join, out of sight too: the replay shows no body before it.
-      if (agent) ShowHeldBody(agent, false);
       PlayerRemovals::CountHeld(kept);
       continue;
     }

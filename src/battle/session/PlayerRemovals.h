@@ -1,7 +1,6 @@
 #pragma once
 // Process-wide counts, for the host's summary: the times a replay's rewind held a joined player out until
-// its replayed join, the commands aimed at the held players' parts that were kept, and the held bodies taken
-// out of sight until then. A removal outside a
+// its replayed join, and the commands aimed at the held players' parts that were kept. A removal outside a
 // rewind has no server message that causes it, so it is logged where it happens and not counted.
 
 namespace kestrel::battle {
@@ -10,8 +9,6 @@ struct PlayerRemovals {
   static int HeldPlayers();
   static int KeptCommands();
   static void CountHeld(int commands);
-  static int HiddenBodies();
-  static void CountHidden();
 };
 
 }  // namespace kestrel::battle

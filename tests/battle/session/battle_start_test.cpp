@@ -412,10 +412,8 @@ TEST_F(BattleStartTest, ReplaysOverAJoinHoldThePlayerOutAndEachReplaysItsCommand
     EXPECT_EQ(Session().HeldJoinerCount(), 1);
     EXPECT_FALSE(character->released);
     EXPECT_FALSE(character->agentCleared);
-    EXPECT_FALSE(agent->GetGameObject()->activeSelf()) << "no body on show before its join";
     Session().EndReplay();
     EXPECT_EQ(Session().HeldJoinerCount(), 0);
-    EXPECT_TRUE(agent->GetGameObject()->activeSelf()) << "shown again by its replayed join";
     EXPECT_EQ(character->item.value, 5) << "the player's commands replayed";
     EXPECT_EQ(character->intB, 6);
     EXPECT_EQ(Context().GetPlayers()[4], agent) << "the same agent is back";
@@ -431,14 +429,6 @@ TEST_F(BattleStartTest, ReplaysOverAJoinHoldThePlayerOutAndEachReplaysItsCommand
   Session().OnStartMessage(9000);
   EXPECT_EQ(Session().HeldJoinerCount(), 0);
   EXPECT_EQ(Context().GetPlayers()[4], agent);
-  EXPECT_TRUE(agent->GetGameObject()->activeSelf());
-
-  // A body hidden for a reason of its own stays hidden when the hold ends.
-  agent->GetGameObject()->SetActive(false);
-  Session().StartReplay(nullptr, nullptr, 5);
-  Session().EndReplay();
-  EXPECT_FALSE(agent->GetGameObject()->activeSelf());
-  agent->GetGameObject()->SetActive(true);
   EXPECT_EQ(capture.Errors(), 0u) << capture.Dump();
 }
 
