@@ -583,8 +583,9 @@ if has_option --drone-shot-driven; then
     --drone-shot-driven --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 
-if has_option --strike-lead; then
-  # The shield kit's death timed so that its kill replay takes back the laid wire and the scene's tweens.
+if has_option --strike-after-wire; then
+  # The shield kit's death struck as its wire is laid, so that its kill replay takes back the laid wire and
+  # the scene's tweens.
   road battle-shield-replay --battle --bot 1 --character 2000 --round-seconds 24 --strike-after-wire 0 --seconds "$seconds"
 fi
 

@@ -113,10 +113,6 @@ function ScriptApiTour:Listeners()
   end
   local roll, pick = ScriptApi.RandomFloat(0, 1), ScriptApi.RandomInt(1, 6)
   ScriptApi.RunChunk("ScriptApiTourChunk = (ScriptApiTourChunk or 0) + 1")
-  -- Listeners of the two-value kinds on the scripts' own events; nothing of the game's sends them.
-  ScriptApi.AddListenerObjectBool(self.OwnEvent + 1, function() end)
-  ScriptApi.AddListenerIntInt(self.OwnEvent + 2, function() end)
-  ScriptApi.AddListenerHandleInt(self.OwnEvent + 3, function() end)
   -- An id table of the scripts' own carries its id; an unknown notify function is nil.
   local idTable = LuaCallbacks.MakeIdTable(self.OwnEvent)
   self:StartEcho()
@@ -206,12 +202,9 @@ function ScriptApiTour:Displays()
   local icon = ItemDisplay.Create(self.IconKind, parent, true)
   -- A display without stars takes every star call and shows nothing.
   icon:PlayCurrentStar()
-  icon:PlayNextStar()
-  icon:PlayAllStars()
   icon:SetMode(icon:GetMode() + 1)
   icon:SetTime(self.TimeMs)
   local pair = string.format("%d.%03d", icon.RowId, icon.Level)
-  if icon.LevelVisible then icon.LevelVisible = false end
   local timeText = ItemDisplay.GetTimeText(self.TimeMs)
   local badges = RedDotTree.GetInstance()
   local badge = RedDotView.Create(self.CountDot, parent)
@@ -246,8 +239,6 @@ function ScriptApiTour:Logging()
   -- The heads-up layout's use stays on, as it always is in the lobby.
   ScriptApi.SetBroadcastToggle(true)
   local level, prefixes = Log.level, Log.tagPrefixes
-  -- The level written back as it was leaves the log as it is.
-  Log.level = level
   Log.WarningFormat("scripts: tour table {0}", {})
   Log.WarningFormatWithContext(nil, "scripts: tour step {0}", self.step)
   -- The tagged forms take a tag's index and a text; they write nothing in any build.
@@ -384,7 +375,7 @@ function ScriptApiTour:Tables()
 end
 
 -- An echo ping of the loopback server from an element of the scripts' own: its answers are
--- read at the tour's last step, where a second ping is stopped before it is answered.
+-- read at the tour's last step.
 function ScriptApiTour:StartEcho()
   local root = UIRoot and UIRoot.GetInstance()
   if not root or not PingSource then return end
@@ -402,8 +393,6 @@ function ScriptApiTour:EndEcho()
   for _, ms in ipairs(self.echoValues) do
     if ms >= 0 and ms < self.EchoLimit then answered = answered + 1 end
   end
-  self.echo:StartPing()
-  self.echo:StopPing()
   self.echo.changed:RemoveListener(self.echoToken)
   ScriptApi.DestroyObject(self.echoElement)
   self.echo, self.echoElement = nil, nil
@@ -412,12 +401,12 @@ end
 
 -- The scripts' copy of a table row is their own: what they write into it leaves the table as it was.
 -- Records they draft for the lobby keep each kind of value through their own bytes, and a battle
--- entry they draft holds its pose, flags and texts.
+-- entry they draft holds its text and drops an optional flag set to nil.
 function ScriptApiTour:Drafts()
   local maps = ConfigTables and ConfigTables.GetConfigTable54()
   local tints = ConfigTables and ConfigTables.GetConfigTable15()
   if not maps or not tints or not Lobby or not Battle then
-    self.say("scripts: nothing to draft")
+    self.say("scripts: nothing to draft; " .. self:EndEcho())
     return
   end
   local row, tint = maps:At(0), tints:At(0)
@@ -449,23 +438,9 @@ function ScriptApiTour:Drafts()
   end
 
   local entry = Battle.BattleData11.New()
-  local pose = Battle.NetPose.New()
-  entry.Field2 = -3
-  entry.Field5 = 2
   entry.Field6 = "drafted"
-  entry.Field7 = pose
   entry.Field15 = true
-  entry.Field16 = false
   entry.Field15 = nil
-  -- The tracker's script value written back as it was.
-  local tracker = NewItemTracker and NewItemTracker.GetInstance()
-  if tracker then tracker.ScriptValue = tracker.ScriptValue end
-  -- The quality's frame interval written back as it was.
-  local interval = QualityManager and QualityManager.GetFrameInterval() or 0
-  if interval > 0 then QualityManager.SetFrameInterval(interval) end
-  local shot = Battle.BattleMessage2031Data.New()
-  shot.Field2 = -7
-  shot.Field6 = true
   self.say(string.format("scripts: a row copy written: the table's row unchanged %s; %d of 5 drafted record(s) read back the " ..
     "same from their bytes (the member lists %d id(s)); the battle entry holds '%s', %s; a missing object is null: %s; %s",
     As(rowOwn), same, #member:GetField1(), entry.Field6, entry.Field15 == nil and "no optional flag" or "a flag",

@@ -15,6 +15,8 @@ namespace kestrel::battle {
 
 namespace {
 constexpr float kNever = std::numeric_limits<float>::max();
+/// A countdown that ends on the next tick.
+constexpr float kNextTick = 1e-6f;
 struct State {
   float lastTime = 0;
   float countdown = kNever;
@@ -98,8 +100,9 @@ void DelayedCall::Tick() {
 void DelayedCall::Init() {
   State& state = GetState();
   state.lastTime = engine::Time::time();
-  // Calls already waiting are looked at on the next tick; "never" would leave them waiting for good.
-  state.countdown = state.queue.Count() > 0 ? 0.0f : kNever;
+  // Calls already waiting are looked at on the next tick; "never" would leave them waiting for good. Not
+  // zero: a countdown of zero or less reads as "nothing pending" to the next call's Run.
+  state.countdown = state.queue.Count() > 0 ? kNextTick : kNever;
   ListPool::Prewarm<render::DelayedCallEntry>(10);
 }
 

@@ -789,12 +789,13 @@ void LobbyPeer::StartMatch(const MatchScript& script) {
           mate.SetField1(true);
           mate.SetField2(asked->GetField0());
           Push(1016, &mate);
-          // Ready, it is heard again in its start slot (a member's value on the ready step).
+          // Ready, its slot value (the any-slot value of its move) is heard again: a member's value on the
+          // ready step.
           net::Lobby1019Request slot;
           slot.SetField0(script.teammates.front());
           slot.SetField1(kMateSlot);
           Log::Info("lobby peer: the ready teammate " + std::to_string(script.teammates.front()) +
-                    "'s start slot sent on the ready step");
+                    "'s slot value sent again on the ready step");
           Push(1019, &slot);
         }
         gate->lastStep = true;

@@ -57,6 +57,8 @@ constexpr uint32_t kDroneJumpEvent = 7;
 // The disabling status the server puts on a driving player, and how long into the drive it comes.
 constexpr uint8_t kDisablingStatus = 7;
 constexpr double kDroneDisableAfter = 1.0;
+/// The request kind of a report that an action was blocked (the drone left under a disabling effect).
+constexpr int kBlockedActionKind = 2;
 constexpr uint32_t kInterceptorKind = 38;
 // The laid wire: a row object whose entity the server moves.
 constexpr uint32_t kLaidWireKind = 28;
@@ -842,8 +844,13 @@ struct BattleMatch::Impl {
   }
 
   void EndRound(double now) {
-    // A strike the round did not see through ends with it.
+    // A strike the round did not see through ends with it, and so does a disabling effect still on.
     nextStrikeAt = -1;
+    droneDisableAt = -1;
+    if (droneDisabledOn) {
+      droneDisabledOn = false;
+      Send(*DisablingEffect(false));
+    }
     visitorAt = -1;
     players->SpareLastOpponent(false);
     SendAll(WorldScript::RoundEnd(*players));
@@ -1355,12 +1362,16 @@ struct BattleMatch::Impl {
       case net::BattleMessage94::MessageId:
         DroneRequest(r.id, *r.message);
         return;
-      case net::BattleMessage142::MessageId:
-        if (droneDisabledOn) {
+      case net::BattleMessage142::MessageId: {
+        // Only the blocked-action report on the car it drives counts as the client's answer to the effect.
+        const auto& report = static_cast<const net::BattleMessage142&>(*r.message);
+        if (droneDisabledOn && static_cast<int>(report.Data.RequestKind) == kBlockedActionKind &&
+            static_cast<uint64_t>(report.Data.ObjectId) == drone.Viewed()) {
           std::lock_guard lock(mutex);
           ++summary.droneBlockedReports;
         }
         return;
+      }
       case net::BattleMessage463::MessageId: {
         // A state event goes to every player, its own included.
         const auto& event = static_cast<const net::BattleMessage463&>(*r.message);

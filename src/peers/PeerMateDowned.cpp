@@ -39,7 +39,8 @@ const PeerPlayers::Player* ClientOf(PeerPlayers& players) {
 void PeerMateDowned::Revive(double now, uint8_t seat, int value) {
   const bool down = phase_ == Phase::Down && reviveForm_ && seat == seat_ && seat != 0;
   const bool known = value == kReviveStarted || value == kReviveAbandoned;
-  if (!down && known && phase_ == Phase::Idle && counts_.revived > 0 && seat == seat_ && seat != 0) {
+  if (!down && known && phase_ == Phase::Idle && upSentAt_ >= 0 && now - upSentAt_ <= kLateSlack && seat == seat_ &&
+      seat != 0) {
     ++counts_.reviveLate;
     Log::Info("battle peer, late report: the client's revive report " + std::to_string(value) + " on player " +
               std::to_string(seat) + " came after the mate was up; nothing to do");
@@ -116,6 +117,7 @@ PeerPlayers::Messages PeerMateDowned::Step(double now, PeerPlayers& players) {
     if (upAt_ < 0 || now < upAt_) return {};
     out.push_back(PeerKnockDown::Notice(seat_, kUp));
     ++counts_.ups, ++counts_.revived;
+    upSentAt_ = now;
     mate->nextPositionAt = now;
     mate->nextPoseAt = now;
     Release(players);

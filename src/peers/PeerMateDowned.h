@@ -40,6 +40,8 @@ class PeerMateDowned {
   /// reviver's use time).
   static constexpr float kBeside = 1.2f;
   static constexpr double kReviveSeconds = 2.0;
+  /// How long after the mate got up a report on it counts as late rather than wrong.
+  static constexpr double kLateSlack = 2.0;
   /// The revive report's values: started, abandoned.
   static constexpr int kReviveStarted = 1, kReviveAbandoned = 2;
 
@@ -55,8 +57,8 @@ class PeerMateDowned {
     int reviveAbandons = 0;
     int revived = 0;
     int reviveRefused = 0;
-    /// Reports on the mate that came after the server got it up: a client whose own revive time runs
-    /// behind the server's clock still reports, and the report is moot rather than wrong.
+    /// Reports on the mate within a moment after the server got it up: a client whose own revive time
+    /// runs behind the server's clock still reports, and the report is moot rather than wrong.
     int reviveLate = 0;
   };
 
@@ -84,6 +86,7 @@ class PeerMateDowned {
   int sent_ = 0;  ///< steps sent after the first notice
   bool reviveForm_ = false;
   double upAt_ = -1;  ///< the revive form: when the revive in progress gets the mate up (negative: none)
+  double upSentAt_ = -1;  ///< when the revive last got the mate up (negative: never)
   Counts counts_;
 };
 

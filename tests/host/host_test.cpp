@@ -212,9 +212,8 @@ TEST(HostOptions, BattleRoadSwitchesSetOnlyTheirOwnField) {
       {"--look-tracking", &HostOptions::lookTracking},  {"--dart-pickup", &HostOptions::dartPickup},
       {"--device-notice", &HostOptions::deviceNotice},  {"--target-contest", &HostOptions::targetContest},
       {"--repeat-removals", &HostOptions::repeatRemovals},  {"--board-break-reports", &HostOptions::boardBreakReports},
-      {"--drone-shot-driven", &HostOptions::droneShotDriven},
-      {"--drone-disabled", &HostOptions::droneDisabled},
-      {"--drone-shot-driven", &HostOptions::droneShotDriven},  {"--hum-effect", &HostOptions::humEffect},
+      {"--drone-shot-driven", &HostOptions::droneShotDriven},  {"--drone-disabled", &HostOptions::droneDisabled},
+      {"--hum-effect", &HostOptions::humEffect},
       {"--auto-rope", &HostOptions::autoRope},
   };
   for (const auto& [name, field] : switches) {

@@ -158,12 +158,12 @@ bool BattleSession::EndReplayForPlayer(uint8_t player) {
 void BattleSession::StartReplay(const std::function<void()>& onStarted, std::function<void()> onFinished,
                                 float seconds) {
   SetState(kRewinding);
-  const float start = clock_.GetNow() - seconds;
+  float start = clock_.GetNow() - seconds;
   auto jump = [this](ITimelineCommand& command) {
     clock_.SetTime(command.GetTime());
     CountPreparedForReplay(command.Describe());
   };
-  timeline_.BeginReplay(jump, start);
+  start = timeline_.BeginReplay(jump, start);
   if (onFinished) timeline_.AddReplayFinished(std::move(onFinished));
   SetState(kReplaying);
   clock_.SetTime(start);

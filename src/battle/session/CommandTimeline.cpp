@@ -1,6 +1,8 @@
 #include "battle/session/CommandTimeline.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <exception>
 #include <string>
 
@@ -72,7 +74,12 @@ void CommandTimeline::AdvanceTo(float time) {
 
 void CommandTimeline::TrimHistory() {
   const float limit = time_ - window_;
-  while (!history_.Empty() && history_.PeekFront()->GetTime() < limit) history_.PopFront()->Dispose();
+  while (!history_.Empty() && history_.PeekFront()->GetTime() < limit) {
+    ITimelineCommand* dropped = history_.PopFront();
+    // Trimmed in the order they ran, so a late command's older stamp can follow a newer one.
+    droppedUntil_ = std::max(droppedUntil_.value_or(dropped->GetTime()), dropped->GetTime());
+    dropped->Dispose();
+  }
 }
 
 std::optional<float> CommandTimeline::GetEarliestPendingTime() const {
@@ -80,7 +87,9 @@ std::optional<float> CommandTimeline::GetEarliestPendingTime() const {
   return pending_.GetItem(0)->GetTime();
 }
 
-void CommandTimeline::BeginReplay(const CommandCallback& callback, float startTime) {
+float CommandTimeline::BeginReplay(const CommandCallback& callback, float startTime) {
+  if (droppedUntil_ && startTime <= *droppedUntil_)
+    startTime = std::nextafter(*droppedUntil_, std::numeric_limits<float>::infinity());
   replay_.clear();
   replayHead_ = 0;
   for (int i = 0; i < history_.GetCount(); ++i) {
@@ -95,6 +104,7 @@ void CommandTimeline::BeginReplay(const CommandCallback& callback, float startTi
     callback(*command);
     Guarded(*command, "PrepareReplay", [command] { command->PrepareReplay(); });
   }
+  return startTime;
 }
 
 void CommandTimeline::PlayReplayUntil(float time) {
@@ -179,6 +189,7 @@ void CommandTimeline::Clear() {
   pending_.Clear();
   for (int i = 0; i < history_.GetCount(); ++i) history_.GetItem(i)->Dispose();
   history_.Clear();
+  droppedUntil_.reset();
 }
 
 ReplayListeners& ReplayListeners::GetInstance() {

@@ -44,7 +44,9 @@ class CommandTimeline {
 
   /// Copies the history from `startTime` on into the replay list and prepares
   /// it newest first, calling `callback` before each command prepares itself.
-  void BeginReplay(const CommandCallback& callback, float startTime);
+  /// A start at or before the newest stamp the window has dropped moves just
+  /// past it, so no replayed span lacks commands; returns the start used.
+  float BeginReplay(const CommandCallback& callback, float startTime);
   /// Executes the replay commands due by `time`; once the list is empty and
   /// `time` is past the live time the replay began at, the finished callbacks fire.
   void PlayReplayUntil(float time);
@@ -66,6 +68,8 @@ class CommandTimeline {
 
   /// Disposes every queued and history command once; time, window and the finished callbacks stay.
   void Clear();
+  /// The newest stamp among the commands the window dropped from the history; none since the last Clear.
+  std::optional<float> GetDroppedUntil() const { return droppedUntil_; }
 
   int PendingCount() const { return pending_.GetCount(); }
   int HistoryCount() const { return history_.GetCount(); }
@@ -83,6 +87,7 @@ class CommandTimeline {
  private:
   float time_ = 0;
   float window_;
+  std::optional<float> droppedUntil_;
   std::vector<std::pair<int, FinishedCallback>> finished_;
   int nextToken_ = 1;
   RingBuffer<ITimelineCommand*> pending_;

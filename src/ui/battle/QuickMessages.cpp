@@ -9,15 +9,21 @@
 #include "config/ConfigTables.h"
 #include "config/tables/SetupRules.h"
 #include "config/tables/setup_tables.gen.h"
+#include "core/BattleSessionInfo.h"
 #include "core/Log.h"
 #include "engine/ReferenceRemaps.h"
 #include "engine/Time.h"
+#include "net/lobby/ConnectionHolder.h"
 #include "battle/features/SceneComponents.h"
 #include "ui/UIHelper.h"
 
 namespace kestrel::ui {
 
 std::optional<int> LocalTeam() {
+  // The session knows the player's team while its character is down or a replay plays.
+  if (const BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo();
+      info && info->GetLocalTeamId() != 0)
+    return info->GetLocalTeamId();
   const battle::BattleContext* context = battle::ActiveBattle::GetContext();
   battle::IBattleAgent* local = context ? context->GetLocalAgent() : nullptr;
   battle::IBattleCharacter* c = local ? local->GetCharacter() : nullptr;

@@ -32,7 +32,7 @@ using IntEvent = engine::UiEvent<int>;
 
 /// The local team's message rows: team 1 the first list, any other the second.
 std::vector<const config::ConfigRow67*> LocalTeamMessages();
-/// The local player's team; none while the battle holds no local character (a death, a replay).
+/// The local player's team: the session's, else its character's; none while neither is known.
 std::optional<int> LocalTeam();
 
 class QuickMessageWheel final : public engine::Behaviour {
@@ -50,9 +50,8 @@ class QuickMessageWheel final : public engine::Behaviour {
   int GetSelectedId() const;
   bool IsShown() const;
   void SetShown(bool shown);
-  /// The slots take the local team's messages; a wheel started while no local character stood (the
-  /// player dead or watching a replay) takes them when it is next shown, so what it shows is what the
-  /// sender finds.
+  /// The slots take the local team's messages; a wheel started while the team was not known takes them
+  /// when it is next shown, so what it shows is what the sender finds.
   void Start() override;
   void OnDestroy() override;
   /// A copy's slots, pointer and idle element are its own, not the original's.

@@ -361,6 +361,8 @@ void SceneItem::SetOperator(IDroneOperator* op, int mode) {
 void SceneItem::Interact(battle::IBattleAgent* agent, int state) {
   battle::IBattleCharacter* character = agent ? agent->GetCharacter() : nullptr;
   if (!character) return;
+  // The viewing states (2, 3) keep whoever is in control; only the end of the use (4) lets go.
+  if (state != kInControl && state != kUseEnded) return;
   PlayerOperator& op = operators_[character->GetCharacterId()];
   op.playerId = character->GetCharacterId();
   SetOperator(&op, state == kInControl ? 1 : 0);

@@ -95,6 +95,7 @@ class SceneItem final : public battle::ISceneItem,
   /// A player's use message: in control (state 1) the player operates the car; any other state lets go of it.
   void Interact(battle::IBattleAgent* agent, int state) override;
   static constexpr int kInControl = 1;
+  static constexpr int kUseEnded = 4;
   void PlayLocalTakeSound() override;
   void PlayTakeSound() override;
   /// The relayed poses of a car out in the world under the server's control; none otherwise.

@@ -61,6 +61,26 @@ TEST_F(CommandTimelineTest, TrimKeepsTheWindowAndDisposesWhatFallsOut) {
   EXPECT_FLOAT_EQ(timeline.GetHistory().GetItem(0)->GetTime(), 12);
 }
 
+// A replay asked to reach back past what the window dropped starts just after the newest dropped stamp;
+// a late command with an older stamp, dropped after a newer one, does not move that limit back.
+TEST_F(CommandTimelineTest, AReplayStartsNoEarlierThanTheNewestDroppedCommand) {
+  CommandTimeline timeline(8);
+  timeline.ExecuteAndRecord(At(11, "dropped"));
+  timeline.ExecuteAndRecord(At(10, "late"));
+  timeline.ExecuteAndRecord(At(13, "kept"));
+  timeline.AdvanceTo(20);
+  ASSERT_EQ(timeline.HistoryCount(), 1);
+  EXPECT_FLOAT_EQ(*timeline.GetDroppedUntil(), 11);
+  log.clear();
+  const float start = timeline.BeginReplay([](ITimelineCommand&) {}, 9);
+  EXPECT_GT(start, 11);
+  EXPECT_LT(start, 11.01f);
+  EXPECT_EQ(log, (Log{"pkept"}));
+  EXPECT_FLOAT_EQ(timeline.BeginReplay([](ITimelineCommand&) {}, 12.5f), 12.5f) << "within the kept span: as asked";
+  timeline.Clear();
+  EXPECT_FALSE(timeline.GetDroppedUntil().has_value());
+}
+
 TEST_F(CommandTimelineTest, ReplayPreparesNewestFirstThenExecutesInOrder) {
   CommandTimeline timeline(20);
   for (float t : {9.0f, 10.0f, 11.0f, 12.0f}) timeline.ExecuteAndRecord(At(t, std::to_string(static_cast<int>(t))));

@@ -83,13 +83,19 @@ TEST_F(DelayedCallTest, IntHandlesCancelTheirCallOnly) {
   EXPECT_EQ(capture.Count(engine::LogType::Error, "without a callback"), 1u);
 }
 
-TEST_F(DelayedCallTest, ARestartedClockStillRunsTheCallsAlreadyWaiting) {
+// Init with calls already waiting, then a later call asked for before the next tick: the waiting call still
+// runs when it is due, not when the later one is.
+TEST_F(DelayedCallTest, AnInitWithCallsWaitingStillRunsThemWhenDue) {
   TickAt(5);
   DelayedCall::Run([&] { log.push_back("waiting"); }, 1.0f);
   DelayedCall::Init();
+  DelayedCall::Run([&] { log.push_back("later"); }, 5.0f);
+  TickAt(5.1);
   TickAt(6.5);
   EXPECT_EQ(log, (std::vector<std::string>{"waiting"}));
-  EXPECT_EQ(DelayedCall::Pending(), 0u);
+  EXPECT_EQ(DelayedCall::Pending(), 1u);
+  TickAt(10.5);
+  EXPECT_EQ(log, (std::vector<std::string>{"waiting", "later"}));
 }
 
 TEST_F(DelayedCallTest, AThrowingCallbackIsLoggedAndTheOthersStillRunAndReturnToThePool) {

@@ -184,6 +184,8 @@ TEST_F(PeerMateRevive, AReportOnAnotherPlayerOrWithAnotherValueIsRefusedAndOneOn
   EXPECT_EQ(act.GetCounts().reviveStarts, 1);
   act.Revive(now, act.Mate(), 3);
   EXPECT_EQ(act.GetCounts().reviveRefused, 5) << "a value neither a start nor an abandonment stays refused";
+  act.Revive(now + PeerMateDowned::kLateSlack + 0.5, act.Mate(), PeerMateDowned::kReviveStarted);
+  EXPECT_EQ(act.GetCounts().reviveRefused, 6) << "well after the mate got up, a report is wrong again";
 }
 
 }  // namespace

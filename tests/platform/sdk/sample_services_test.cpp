@@ -72,9 +72,10 @@ class SampleServices : public SdkTest {
     for (std::string line; std::getline(text, line);) out.push_back(line);
     return out;
   }
-  /// As the player's device would: signs the game centre player in once asked
-  /// and shows the camera an invite code while the scanner runs.
+  /// As the player's device would: allows the camera when asked, signs the game centre player in once
+  /// asked and shows the camera an invite code while the scanner runs.
   static void PlayTheDevice() {
+    if (PermissionsStandIn* p = Permissions::StandIn()) p->Answer(MediaType::Video, true);
     GameCenterStandIn* gc = GameCenterService::StandIn();
     if (gc && gc->handlersInstalled() > 0 && !gc->IsAuthenticated()) {
       gc->SetPlayer({"G:7", "Sample", "sample", false});
@@ -107,11 +108,12 @@ TEST_F(SampleServices, EveryServiceAnswersOnceAndTheSavedAccountIsFoundOnTheNext
                            "sdk: crypt handshake: both sides reach one secret true, the challenge answered in 8 bytes",
                            "sdk: game centre player G:7 (Sample) authenticated, its identity signature of 3 bytes with a salt of 4",
                            "sdk: the camera read a friend's invite code for player 1002",
+                           "sdk: notifications allowed by the player: ",
                            "sdk: notice page kept in the cache, code 200, ",
                            "sdk: certificate authority of 401 bytes pinned true, pinned again false"}) {
     EXPECT_TRUE(Has(first, line)) << line;
   }
-  EXPECT_EQ(first.size(), 18u);
+  EXPECT_EQ(first.size(), 19u);
   // The stream leg: each of its steps as the module's answers say, and the closed port refused either way.
   const std::string streamed = "sdk: socket module streamed hello over tcp 127.0.0.1:";
   auto stream = std::find_if(first.begin(), first.end(), [&](const std::string& l) { return l.rfind(streamed, 0) == 0; });
@@ -164,7 +166,7 @@ TEST_F(SampleServices, WithoutANoticePageTheRestStillRuns) {
   EXPECT_TRUE(Has(lines, "sdk: no notice page in the bundle"));
   EXPECT_FALSE(Has(lines, "sdk: notice page fetched"));
   EXPECT_TRUE(Has(lines, "sdk: dialog answered with button 0 (Later)"));
-  EXPECT_EQ(lines.size(), 15u);
+  EXPECT_EQ(lines.size(), 16u);
   EXPECT_TRUE(Has(lines, "sdk: certificate authority of 401 bytes pinned true"));
 }
 

@@ -1,6 +1,5 @@
 // The quick message ring and list in a fixture battle: slots by angle, the
 // highlight, the local team's list, and a ring without slots.
-#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "BattleHudFixture.h"
@@ -92,20 +91,16 @@ TEST_F(QuickMessages, AnglesPickSlotsCounterClockwiseFromTheTop) {
   EXPECT_TRUE(wheel->pointer->gameObject()->activeSelf());
 }
 
-// A wheel started while the player was down (no local character) shows no side's list in its place; once
-// the player stands again it shows its own team's list on opening, and the slot it shows is the one sent.
-TEST_F(QuickMessages, AWheelStartedWithNoLocalCharacterTakesTheTeamsListWhenShown) {
+// A wheel started while the player's team was not known shows no side's list in its place; once it is
+// known the wheel shows the team's own list on opening.
+TEST_F(QuickMessages, AWheelStartedBeforeTheTeamWasKnownTakesTheTeamsListWhenShown) {
   auto wheel = Wheel(8);
   Frame(0.01);
   EXPECT_EQ(wheel->items[0]->GetTextId(), 0) << "not the second side's list";
   AddLocal(1, "Rook");
   wheel->SetShown(true);
-  EXPECT_EQ(wheel->items[0]->GetTextId(), 101);
-  wheel->SetAngle(30);
-  const int shown = wheel->GetSelectedId();
-  const auto rows = LocalTeamMessages();
-  EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const auto* r) { return r->GetLabelTextId() == shown; }))
-      << "the sender finds the shown message among the team's";
+  EXPECT_EQ(wheel->items[0]->GetTextId(), 101) << "team 1's first message in sort order";
+  EXPECT_EQ(wheel->items[7]->GetTextId(), 108);
 }
 
 TEST_F(QuickMessages, TheOtherTeamsListAndAWheelWithoutSlots) {

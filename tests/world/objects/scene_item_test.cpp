@@ -237,9 +237,12 @@ TEST_F(CarTest, TheUseMessagesMakeThePlayerInControlTheOperator) {
   car->Interact(&ownerAgent, SceneItem::kInControl);
   ASSERT_NE(car->GetOperator(), nullptr);
   EXPECT_EQ(car->GetOperator()->GetPlayerIndex(), 3);
-  car->Interact(&otherAgent, 4);
+  car->Interact(&otherAgent, SceneItem::kUseEnded);
   EXPECT_EQ(car->GetOperator()->GetPlayerIndex(), 3) << "only the operator lets go";
-  car->Interact(&ownerAgent, 4);
+  car->Interact(&ownerAgent, 2);
+  car->Interact(&ownerAgent, 3);
+  EXPECT_EQ(car->GetOperator()->GetPlayerIndex(), 3) << "viewing through it keeps the control";
+  car->Interact(&ownerAgent, SceneItem::kUseEnded);
   EXPECT_EQ(car->GetOperator(), nullptr);
   car->Interact(nullptr, SceneItem::kInControl);
   EXPECT_EQ(car->GetOperator(), nullptr) << "no agent, no operator";
