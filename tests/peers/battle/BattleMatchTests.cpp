@@ -599,6 +599,9 @@ TEST_F(MatchTest, TheDrivenCarsJumpsAndTheDisablingEffectWhileDriving) {
   ASSERT_TRUE(PumpFor(net::BattleMessage87::MessageId));
   client_->SendMessage(jump);
   ASSERT_TRUE(Pump([&] { return match_->GetSummary().droneDisablings == 1; }, 10s));
+  client_->SendMessage(blocked);  // a blocked-action report of another kind, on no object: not the drive's
+  blocked.Data.ObjectId = net::NetU64(car);
+  blocked.Data.RequestKind = 2;
   client_->SendMessage(blocked);
   net::BattleMessage97 leave;
   client_->SendMessage(leave);

@@ -91,15 +91,15 @@ TEST_F(QuickMessages, AnglesPickSlotsCounterClockwiseFromTheTop) {
   EXPECT_TRUE(wheel->pointer->gameObject()->activeSelf());
 }
 
-// A wheel started while the player's team was not known shows no side's list in its place; once it is
-// known the wheel shows the team's own list on opening.
-TEST_F(QuickMessages, AWheelStartedBeforeTheTeamWasKnownTakesTheTeamsListWhenShown) {
+// A wheel that starts while the player has no character (down, or a replay playing) takes the team the
+// session knows, not the other side's list; shown once the player stands again it keeps that list.
+TEST_F(QuickMessages, AWheelStartedWithNoLocalCharacterTakesTheSessionsTeam) {
   auto wheel = Wheel(8);
   Frame(0.01);
-  EXPECT_EQ(wheel->items[0]->GetTextId(), 0) << "not the second side's list";
+  EXPECT_EQ(wheel->items[0]->GetTextId(), 101) << "team 1's first message in sort order";
   AddLocal(1, "Rook");
   wheel->SetShown(true);
-  EXPECT_EQ(wheel->items[0]->GetTextId(), 101) << "team 1's first message in sort order";
+  EXPECT_EQ(wheel->items[0]->GetTextId(), 101);
   EXPECT_EQ(wheel->items[7]->GetTextId(), 108);
 }
 
