@@ -1,6 +1,7 @@
 #include "peers/PeerTargetDevice.h"
 
 #include "core/PackedIdUtil.h"
+#include "peers/ObjectAnswers.h"
 
 namespace kestrel::peers {
 
@@ -17,14 +18,8 @@ uint8_t PeerTargetDevice::Placer(const PeerPlayers& players, uint8_t clientSeat)
 std::shared_ptr<net::BattleMessage363> PeerTargetDevice::Place(const PeerPlayers& players, uint8_t clientSeat) {
   if (const uint8_t seat = Placer(players, clientSeat)) {
     device_ = PackedIdUtil::Compose(kKind, seat, 1, kSlot);
-    auto notice = std::make_shared<net::BattleMessage363>();
-    notice->Data.Field1 = seat;
-    notice->Data.ObjectId = device_;
-    notice->Data.Field5.value = true;
-    notice->Data.Field6.Field1 = ToNet({0, 0, 0});
-    notice->Data.Field6.Field2 = ToNet(kAt);
     ++counts_.placed;
-    return notice;
+    return DeviceOut(seat, device_, kAt);
   }
   return nullptr;
 }
