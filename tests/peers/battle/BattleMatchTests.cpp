@@ -109,6 +109,14 @@ class MatchTest : public ::testing::Test {
   bool PumpFor(uint32_t id, int count = 1) {
     return Pump([&] { return Count(id) >= count; });
   }
+  /// The client's scout drone car, and a request of its on that car (90 puts it down, 86 looks through it).
+  static uint64_t ClientCar() { return PackedIdUtil::Compose(9, BattleMatch::kClientSeat, 0, 30); }
+  template <class Request>
+  void SendOnCar(uint64_t car) {
+    Request request;
+    request.Data.ObjectId = net::NetU64(car);
+    client_->SendMessage(request);
+  }
   void Login(uint32_t playerId) {
     net::BattleMessage1005 login;
     login.Data.Field2 = playerId;
@@ -528,16 +536,12 @@ TEST_F(MatchTest, TheClientLooksThroughItsOwnPlacedCarUntilItLeaves) {
   Open(BattleMatch::Settings{});
   Login(1001);
   ASSERT_TRUE(PumpFor(net::BattleMessage1006::MessageId));
-  const uint64_t car = PackedIdUtil::Compose(9, BattleMatch::kClientSeat, 0, 30);
-  net::BattleMessage86 view;
-  view.Data.ObjectId = net::NetU64(car);
-  client_->SendMessage(view);  // not put down yet
+  const uint64_t car = ClientCar();
+  SendOnCar<net::BattleMessage86>(car);  // not put down yet
   net::BattleMessage97 leave;
   client_->SendMessage(leave);  // looking through nothing
-  net::BattleMessage90 placed;
-  placed.Data.ObjectId = net::NetU64(car);
-  client_->SendMessage(placed);
-  client_->SendMessage(view);
+  SendOnCar<net::BattleMessage90>(car);
+  SendOnCar<net::BattleMessage86>(car);
   ASSERT_TRUE(PumpFor(net::BattleMessage87::MessageId));
   {
     const auto& given = static_cast<const net::BattleMessage87&>(*inbox_.last[net::BattleMessage87::MessageId]);
@@ -547,7 +551,7 @@ TEST_F(MatchTest, TheClientLooksThroughItsOwnPlacedCarUntilItLeaves) {
     EXPECT_EQ(static_cast<int32_t>(*given.Data.Field3), PeerDrone::kControlled);
     EXPECT_FALSE(given.Data.Field4.value);
   }
-  client_->SendMessage(view);  // the car it looks through already: nothing
+  SendOnCar<net::BattleMessage86>(car);  // the car it looks through already: nothing
   net::BattleMessage92 pose;
   pose.Data.ObjectId = net::NetU64(car);
   pose.Data.Field2 = net::NetF32(1.5f);
@@ -589,13 +593,9 @@ TEST_F(MatchTest, TheDrivenCarsJumpsAndTheDisablingEffectWhileDriving) {
   client_->SendMessage(jump);  // no car driven: another sender's kind 7
   net::BattleMessage142 blocked;
   client_->SendMessage(blocked);  // no effect on yet
-  const uint64_t car = PackedIdUtil::Compose(9, BattleMatch::kClientSeat, 0, 30);
-  net::BattleMessage90 placed;
-  placed.Data.ObjectId = net::NetU64(car);
-  client_->SendMessage(placed);
-  net::BattleMessage86 view;
-  view.Data.ObjectId = net::NetU64(car);
-  client_->SendMessage(view);
+  const uint64_t car = ClientCar();
+  SendOnCar<net::BattleMessage90>(car);
+  SendOnCar<net::BattleMessage86>(car);
   ASSERT_TRUE(PumpFor(net::BattleMessage87::MessageId));
   client_->SendMessage(jump);
   ASSERT_TRUE(Pump([&] { return match_->GetSummary().droneDisablings == 1; }, 10s));
@@ -606,7 +606,7 @@ TEST_F(MatchTest, TheDrivenCarsJumpsAndTheDisablingEffectWhileDriving) {
   net::BattleMessage97 leave;
   client_->SendMessage(leave);
   ASSERT_TRUE(Pump([&] { return match_->GetSummary().droneDisabledLeaves == 1; }, 10s));
-  client_->SendMessage(view);  // driven again: the effect comes once a match
+  SendOnCar<net::BattleMessage86>(car);  // driven again: the effect comes once a match
   ASSERT_TRUE(PumpFor(net::BattleMessage87::MessageId, 3));
   (void)Pump([] { return false; }, 1500ms);  // time for a second effect, were one due
   const BattleMatch::Summary summary = match_->GetSummary();
@@ -638,12 +638,8 @@ TEST_F(MatchTest, TheCarLeftOutReadiesTheRemoteViewWhoseUseStartsTheCountdown) {
       << "refused";
   EXPECT_EQ(Count(net::BattleMessage98::MessageId), 0);
 
-  net::BattleMessage90 placed;
-  placed.Data.ObjectId = net::NetU64(car);
-  client_->SendMessage(placed);
-  net::BattleMessage86 view;
-  view.Data.ObjectId = net::NetU64(car);
-  client_->SendMessage(view);
+  SendOnCar<net::BattleMessage90>(car);
+  SendOnCar<net::BattleMessage86>(car);
   client_->SendMessage(net::BattleMessage97());
   ASSERT_TRUE(PumpFor(net::BattleMessage98::MessageId));
   {
@@ -736,13 +732,9 @@ TEST_F(MatchTest, TheDronesGunShotReachesOnlyOpponentsAndTheLeftCarIsShotDown) {
   EXPECT_EQ(told.Data.Field4.Items()[0].value, opponent);
   EXPECT_EQ(told.Data.Field3.Items()[0].Y.value, static_cast<float>(opponent)) << "where the client saw it";
 
-  const uint64_t car = PackedIdUtil::Compose(9, BattleMatch::kClientSeat, 0, 30);
-  net::BattleMessage90 placed;
-  placed.Data.ObjectId = net::NetU64(car);
-  client_->SendMessage(placed);
-  net::BattleMessage86 view;
-  view.Data.ObjectId = net::NetU64(car);
-  client_->SendMessage(view);
+  const uint64_t car = ClientCar();
+  SendOnCar<net::BattleMessage90>(car);
+  SendOnCar<net::BattleMessage86>(car);
   client_->SendMessage(net::BattleMessage97());
   ASSERT_TRUE(PumpFor(net::BattleMessage96::MessageId));
   const auto& taken = static_cast<const net::BattleMessage96&>(*inbox_.last[net::BattleMessage96::MessageId]);
