@@ -589,6 +589,7 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       const std::optional<double> s = secondsIn(1, 30);
       if (!s) return std::nullopt;
       o.strikeLead = *s;
+      o.strikeLeadGiven = true;
     } else if (a == "--strike-after-wire") {
       const std::optional<double> s = secondsIn(0, 30);
       if (!s) return std::nullopt;
@@ -699,6 +700,10 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
   if (o.matches > 1 && (o.noMatch || o.battle || o.noLobby || !o.lobbyHost.empty())) {
     error = "--matches plays the loopback lobby's matches: it cannot be combined with --no-match, --battle, "
             "--lobby or --no-lobby";
+    return std::nullopt;
+  }
+  if (o.strikeLeadGiven && o.strikeAfterWire) {
+    error = "--strike-lead and --strike-after-wire each time the strike: they cannot be combined";
     return std::nullopt;
   }
   if (o.noUpdate && !o.updateAddress.empty()) {

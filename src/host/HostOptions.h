@@ -138,6 +138,7 @@ struct HostOptions {
   /// history (under about 9 s with the sample settings) go without it.
   /// A road that checks the kill replay against the battle's end may give it more margin.
   double strikeLead = 3.0;
+  bool strikeLeadGiven = false;
   /// Seconds after the client's first laid wire at which that strike begins instead (none: by the lead).
   std::optional<double> strikeAfterWire;
   /// The kill kind the loopback battle's strike on the client's player ends with (none: a shot's).
