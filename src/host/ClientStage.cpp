@@ -2900,7 +2900,9 @@ void ClientStage::ReportSummary() {
                        std::to_string(down.notices.secondForm) + ", back to the main form " +
                        std::to_string(down.notices.mainForm) + ", up " + std::to_string(down.notices.revived) +
                        "; its character in the second downed form " + std::to_string(down.secondForm) +
-                       " time(s), the third " + std::to_string(down.thirdForm));
+                       " time(s), the third " + std::to_string(down.thirdForm) + "; downed on the rope " +
+                       std::to_string(down.notices.onRope) + ", on the mounted gun " +
+                       std::to_string(down.notices.onMountedGun));
     context_->Progress("summary: other players' climbs and leaps applied: anchors entered " +
                        std::to_string(remote.anchorsEntered) + ", left " + std::to_string(remote.anchorsLeft) +
                        ", leaps " + std::to_string(remote.leaps) + ", climbs onto an obstacle " +

@@ -362,10 +362,14 @@ void LocalCharacterAgent::ApplyAgentState(int32_t code, int32_t value) {
   (void)value;
   DownedTally::Notices& n = GetDownedTally().notices;
   switch (code) {
-    case kAgentStateDowned:
+    case kAgentStateDowned: {
       ++n.downed;
+      const MovementState* current = GetCurrentMovementState();
+      if (movement_ && current == &movement_->rappel) ++n.onRope;
+      if (movement_ && current == &movement_->mountedGun) ++n.onMountedGun;
       OnDownedEntry();
       break;
+    }
     case kAgentStateSecondForm:
       ++n.secondForm;
       OnSignalA();

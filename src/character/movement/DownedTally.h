@@ -22,6 +22,9 @@ struct DownedTally {
     int secondForm = 0;
     int mainForm = 0;
     int revived = 0;
+    /// Downed notices that found the character hanging on its rope, or on a mounted gun.
+    int onRope = 0;
+    int onMountedGun = 0;
   } notices;
 };
 
