@@ -29,17 +29,20 @@ std::atomic<const char*> gStopReason{nullptr};
 static_assert(std::atomic<bool>::is_always_lock_free, "RequestStop runs in a signal handler");
 static_assert(std::atomic<const char*>::is_always_lock_free, "RequestStop runs in a signal handler");
 
-// Stops the run and any script call in progress; safe in a signal handler.
+// Stops the run at the next frame's start; safe in a signal handler. A script
+// call still running a while later is stopped by the watchdog.
 void StopWith(const char* reason) {
   gStopReason.store(reason);
   gStopRequested.store(true);
-  script::ScriptStop::Request(reason);
 }
 
 // Watches the frame loop from its own thread: a frame stuck in a script (a
 // loop that never returns) would otherwise keep the run from ever checking
 // its bounds. Past the --seconds bound, or with --frames after one frame ran
-// for Host::kStuckFrameSeconds, it stops the run as a signal would.
+// for Host::kStuckFrameSeconds, it stops the run as a signal would. A frame
+// that goes on for kStopGrace after a stop was asked is stuck: its script
+// call is stopped. A frame that ends in time is left to finish, so a stop
+// never cuts a healthy script call short (which would log it as failed).
 class Watchdog {
  public:
   Watchdog(std::optional<double> seconds, bool framesBound)
@@ -69,11 +72,19 @@ class Watchdog {
       const double began = frameStart_.load();
       if (framesBound_ && began >= 0 && now - began > Host::kStuckFrameSeconds) {
         StopWith("a frame ran for more than 10 s, so the --frames bound cannot be reached");
+        script::ScriptStop::Request(gStopReason.load());
+      }
+      if (!gStopRequested.load()) continue;
+      if (stopSeen_ < 0) stopSeen_ = now;
+      if (began >= 0 && now - std::max(began, stopSeen_) > kStopGrace && !script::ScriptStop::Requested()) {
+        script::ScriptStop::Request(gStopReason.load());
       }
     }
   }
 
   static constexpr double kBoundGrace = 0.5;
+  static constexpr double kStopGrace = 0.5;
+  double stopSeen_ = -1.0;  // the watchdog thread's own
   const std::optional<double> seconds_;
   const bool framesBound_;
   const std::chrono::steady_clock::time_point origin_;
