@@ -82,8 +82,14 @@ road() {
       mkdir -p "$dir/persistent-$name/settings"
       head -c 300 /dev/urandom >"$dir/persistent-$name/settings/client.settings"
     fi
-    timeout -k 10 $((seconds * 2 + 60)) "$kestrel" --data data --persistent "$dir/persistent-$name" "$@" \
-      >"$dir/logs/$name.log" 2>&1
+    if [[ $name == battle-interrupt ]]; then
+      # A user's interrupt in the middle of the battle: the run stops at the next frame.
+      timeout -k 10 $((seconds * 2 + 60)) bash tests/host/interrupt_run.sh INT "battle: round 1 started" \
+        "$kestrel" --data data --persistent "$dir/persistent-$name" "$@" >"$dir/logs/$name.log" 2>&1
+    else
+      timeout -k 10 $((seconds * 2 + 60)) "$kestrel" --data data --persistent "$dir/persistent-$name" "$@" \
+        >"$dir/logs/$name.log" 2>&1
+    fi
     rc=$?
     line="$name: exit $rc, $(grep -c '^\[error\]' "$dir/logs/$name.log") [error] lines ($*)"
     printf '%s\n' "$line" >"$dir/logs/$name.road"
@@ -633,6 +639,10 @@ if has_option --hum-effect; then
   # The server's timed effect on the player is the hum: its motion speed row and the screen's effect level.
   road battle-hum-effect --battle --bot 1 --hum-effect --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
+
+# A user's interrupt in the middle of the match's battle: the run stops with its summary, and no
+# script call is cut short.
+road battle-interrupt --no-update --bot --seconds "$seconds"
 
 wait
 roads=()
