@@ -644,6 +644,10 @@ fi
 # script call is cut short.
 road battle-interrupt --no-update --bot --seconds "$seconds"
 
+# Command lines the program refuses: a character it does not have, and two roads that cannot be combined.
+road bad-character --character 4242 --seconds 5
+road bad-combination --lobby-drop --battle --seconds 5
+
 wait
 roads=()
 for name in "${road_names[@]}"; do
