@@ -276,7 +276,8 @@ bool Host::Parse(const std::vector<std::string>& args, int& exitCode) {
   auto parsed = ParseHostOptions(args, error);
   if (!parsed) {
     Fail(error);
-    err_ << HostUsage();
+    // The error alone: the options' whole text would bury it.
+    err_ << "kestrel: see kestrel --help for the options\n";
     exitCode = kExitUsage;
     return false;
   }

@@ -572,6 +572,8 @@ TEST_F(HostRun, UsageAndDataErrors) {
   EXPECT_NE(out_.str().find("lobby is reached after about"), std::string::npos) << "--frames says what a small N does";
   EXPECT_EQ(host_.Run({"--frames", "x"}), kExitUsage);
   EXPECT_NE(err_.str().find("kestrel: error: --frames takes"), std::string::npos);
+  EXPECT_NE(err_.str().find("see kestrel --help"), std::string::npos);
+  EXPECT_EQ(err_.str().find("--bot-plan FILE"), std::string::npos) << "the error, not the options' whole text";
   Add("engine");
   EXPECT_EQ(host_.Run({"--data", (dir_.path() / "absent").string()}), kExitFailure);
   EXPECT_NE(err_.str().find("not found"), std::string::npos);
