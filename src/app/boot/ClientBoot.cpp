@@ -122,7 +122,6 @@ void ClientBoot::RegisterTypes() {
   engine::ComponentRegistry::Register<EventRelay>("EventRelay");
   engine::ComponentRegistry::Register<DualEventRelay>("DualEventRelay");
   engine::ComponentRegistry::Register<AudioStopper>("AudioStopper");
-  engine::ComponentRegistry::Register<VideoEndSwitch>("VideoEndSwitch");
   engine::ComponentRegistry::Register<DownloadConfirmPanel>("DownloadConfirmPanel");
   engine::ComponentRegistry::Register<PackageVersionPathRelay>("PackageVersionPathRelay");
   engine::ComponentRegistry::Register<ui::ArrowDropdown>("ArrowDropdown");
