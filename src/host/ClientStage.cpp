@@ -3806,6 +3806,8 @@ void ClientStage::Stop() {
     update_->Stop();
     update_.reset();
   }
+  // The tour's echo answers end with its run: a next run in this process starts with no echo.
+  if (askedScriptTour_) engine::Ping::SetResponder(nullptr);
   // A failure on the way does not leave the rest running (nor a second stop,
   // from the destructor, failing again): everything is stopped, then the first
   // failure is raised.
