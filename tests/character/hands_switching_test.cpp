@@ -359,6 +359,25 @@ TEST_F(HandsSwitching, MainThenQueueQueuesTheSequencesSecondItem) {
   EXPECT_EQ(done, 1);
 }
 
+// A newer switch asked while the main item still comes in: the old sequence's queue step, running late,
+// neither puts its pair back as the target nor queues its second item.
+TEST_F(HandsSwitching, MainThenQueueGivesWayToANewerSwitch) {
+  Hold(a_, nullptr);
+  int done = 0;
+  agent_->StartSwitchSequence({x_.get(), y_.get()}, 0, [&] { ++done; });
+  ASSERT_EQ(asked_.size(), 1u);
+  std::function<void()> stale = std::move(asked_[0].callback);
+  asked_.clear();
+  agent_->StartSwitchSequence({a_, nullptr}, 0, {});
+  const auto target = agent_->GetSwitchInfo().Target;
+  ASSERT_EQ(target.First, a_);
+  stale();
+  EXPECT_EQ(agent_->GetSwitchInfo().Target.First, a_) << "the newer target stands";
+  EXPECT_EQ(agent_->GetSwitchInfo().Target.Second, nullptr);
+  EXPECT_FALSE(agent_->GetPendingSwitch()) << "no second item of the old sequence waits";
+  EXPECT_EQ(done, 0);
+}
+
 TEST_F(HandsSwitching, StandInHeldItemFirstGoesBackToItsLoadoutItem) {
   Hold(proxy_, nullptr);
   int done = 0;

@@ -355,8 +355,10 @@ void LocalCharacterAgent::RunSwitchSequence(std::function<void()> callback, int3
       SwitchBothItems(t, std::move(callback));
       break;
     case SequenceStep::kMainThenQueue:
-      // The main item's own switch names its pair without the second: the queue takes this sequence's pair.
-      SwitchMainItem(t.First, mode, [this, t, callback = std::move(callback)] {
+      // The main item's own switch names its pair without the second: the queue takes this sequence's pair,
+      // unless a newer switch was asked meanwhile (its target stands; this sequence is over).
+      SwitchMainItem(t.First, mode, [this, t, asked = switchRequests_, callback = std::move(callback)] {
+        if (switchRequests_ != asked) return;
         SetSwitchTarget(t);
         QueueSecondaryItem(callback);
       });
