@@ -356,9 +356,10 @@ void LocalCharacterAgent::RunSwitchSequence(std::function<void()> callback, int3
       break;
     case SequenceStep::kMainThenQueue:
       // The main item's own switch names its pair without the second: the queue takes this sequence's pair,
-      // unless a newer switch was asked meanwhile (its target stands; this sequence is over).
-      SwitchMainItem(t.First, mode, [this, t, asked = switchRequests_, callback = std::move(callback)] {
-        if (switchRequests_ != asked) return;
+      // unless a newer switch has named another pair meanwhile (its target stands; this sequence is over).
+      SwitchMainItem(t.First, mode, [this, t, callback = std::move(callback)] {
+        const ItemPair now = switchInfo_.Target;
+        if (now.First != t.First || (now.Second && now.Second != t.Second)) return;
         SetSwitchTarget(t);
         QueueSecondaryItem(callback);
       });
