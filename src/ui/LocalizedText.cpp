@@ -8,6 +8,7 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/SerializedFields.h"
+#include "engine/Time.h"
 
 namespace kestrel::ui {
 
@@ -143,6 +144,10 @@ void RegisterLanguageComponents() {
       .Field("languageName", &LanguageHighlight::languageName)
       .Field("firstColor", &LanguageHighlight::firstColor)
       .Field("secondColor", &LanguageHighlight::secondColor);
+}
+
+void RemainingTimeSystem::ExecuteWith(ecs::EntityId, ecs::RemainingTime& left) {
+  left.seconds -= engine::Time::unscaledDeltaTime();
 }
 
 const ecs::ComponentBitSet& CountdownTextView::GetMatcher() {

@@ -12,7 +12,8 @@
 // languages are loaded; its destruction unloads them.
 // CountdownTextView shows a float value of an entity through a LocalizedText,
 // with a text of its own for zero and below. The view is a component object
-// of its entity beside the entity's RemainingTime; CountdownTextSystem
+// of its entity beside the entity's RemainingTime, which RemainingTimeSystem
+// counts down by the unscaled frame time; CountdownTextSystem
 // refreshes every entity that has both, once a frame.
 
 #include <string>
@@ -124,6 +125,12 @@ class CountdownTextView final : public engine::Behaviour {
 };
 
 /// Refreshes the countdown view of every entity that has one and a value.
+/// Counts every countdown down by the unscaled frame time, once a frame, before its views read it.
+class RemainingTimeSystem final : public ecs::EntitySystem<ecs::RemainingTime> {
+ public:
+  void ExecuteWith(ecs::EntityId entity, ecs::RemainingTime& left) override;
+};
+
 class CountdownTextSystem final : public ecs::EntitySystem<> {
  public:
   const ecs::ComponentBitSet& GetAllOfMask() const override { return CountdownTextView::GetMatcher(); }

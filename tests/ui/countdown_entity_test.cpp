@@ -16,7 +16,10 @@ namespace {
 class CountdownEntityTest : public testing::UiTestBase {
  protected:
   CountdownEntityTest() {
-    if (!ecs::EntitySystemTypes::Fixed()) ecs::EntitySystemTypes::Register<CountdownTextSystem>();
+    if (!ecs::EntitySystemTypes::Fixed()) {
+      ecs::EntitySystemTypes::Register<RemainingTimeSystem>().Before<CountdownTextSystem>();
+      ecs::EntitySystemTypes::Register<CountdownTextSystem>();
+    }
     engine::ApplicationSettings s;
     s.persistentDataPath = dir / "persistent";
     engine::Application::Configure(s);
@@ -73,6 +76,27 @@ TEST_F(CountdownEntityTest, ARefreshShowsTheEntitysValueOnItsViewAndZeroSwitches
   world.AddComponentValue(bare, ecs::RemainingTime{5.0f});
   CountdownTextView::Refresh(bare);  // no view: nothing
   EXPECT_EQ(Shown(view), "3 s left");
+}
+
+// Each frame takes the unscaled frame time off every countdown before its view shows it, down past zero.
+TEST_F(CountdownEntityTest, EachFrameCountsTheTimeDownAndTheViewShowsIt) {
+  ecs::EntityWorld& world = ecs::EntityWorldHost::GetWorld();
+  engine::Ref<CountdownTextView> view = View();
+  ecs::EntityId e = world.CreateEntity();
+  world.AddComponentValue(e, ecs::RemainingTime{1.5f});
+  world.AddComponent(e, view);
+  Frame(0.25);
+  ecs::EntityWorldHost::GetInstance().Update();
+  const float step = engine::Time::unscaledDeltaTime();
+  ASSERT_GT(step, 0.0f);
+  EXPECT_FLOAT_EQ(world.GetComponentValue<ecs::RemainingTime>(e).seconds, 1.5f - step);
+  EXPECT_EQ(Shown(view), "1 s left");
+  for (int i = 0; i < 8; ++i) {
+    Frame(0.25);
+    ecs::EntityWorldHost::GetInstance().Update();
+  }
+  EXPECT_LT(world.GetComponentValue<ecs::RemainingTime>(e).seconds, 0.0f);
+  EXPECT_EQ(Shown(view), "time up");
 }
 
 }  // namespace
