@@ -6,6 +6,7 @@
 #include "ecs/EntityWorldHost.h"
 #include "ecs/SystemTypes.h"
 #include "engine/Application.h"
+#include "engine/Time.h"
 #include "support/TempDir.h"
 #include "ui/LanguageManager.h"
 #include "ui/LocalizedText.h"
