@@ -175,6 +175,12 @@ TEST_F(LoadoutTest, OptionChangesKeepKindZeroAndAnUnchangedChoiceSendsNothing) {
   const auto picked = Sent(4);
   ASSERT_EQ(picked.size(), 4u);
   EXPECT_EQ(records(picked[3]), (Pairs{{2, 3605}, {0, 0}}));
+
+  // A kind the weapon has no record of, beside records of other kinds: the choice is added, not lost.
+  SendOptionChange(r, 1, 1001, 3602, 1, -1);
+  const auto added = Sent(5);
+  ASSERT_EQ(added.size(), 5u);
+  EXPECT_EQ(records(added[4]), (Pairs{{0, 3601}, {2, 3605}, {1, 3602}}));
 }
 
 TEST_F(LoadoutTest, CellsEquipThroughTheServerAndTheEquippedCellSelectsLocally) {

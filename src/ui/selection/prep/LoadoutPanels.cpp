@@ -12,6 +12,7 @@
 #include "config/tables/weapon_tables.gen.h"
 #include "core/Log.h"
 #include "engine/Time.h"
+#include "net/lobby/LobbyRequestBuilders.h"
 #include "net/lobby/lobby.gen.h"
 #include "ui/LanguageManager.h"
 #include "ui/PointerEventListener.h"
@@ -40,22 +41,6 @@ const config::ConfigRow90* WeaponRow(int id) {
 const config::ConfigRow77* ItemRow(int id) {
   auto items = config::ConfigTables::GetConfigTable77();
   return items ? items->GetRow(id) : nullptr;
-}
-
-std::shared_ptr<net::LobbyRecord103> Record(int64_t kind, int64_t id) {
-  auto r = std::make_shared<net::LobbyRecord103>();
-  r->SetField0(id);
-  r->SetField1(kind);
-  return r;
-}
-
-/// Copies, since the state keeps its own records.
-OptionRecords CopyRecords(const OptionRecords& records) {
-  OptionRecords copy;
-  for (const auto& r : records) {
-    if (r) copy.push_back(Record(r->GetField1(), r->GetField0()));
-  }
-  return copy;
 }
 
 std::vector<std::unique_ptr<OptionItem>> MakeSlots(const engine::Ref<engine::Transform>& container,
@@ -161,22 +146,11 @@ void SendOptionChange(const LoadoutRecord& record, int type, int weaponId, int c
     Log::Error(std::string(kView) + ": options of item type " + std::to_string(type) + " cannot change");
     return;
   }
-  OptionRecords records;
+  // The option kinds are the entry's slots: the chosen one replaces its kind's record, -1 drops it, and a
+  // kind the entry has no record of gets one, so the choice is sent even beside records of other kinds.
   const LoadoutWeaponEntry* entry = FindWeaponEntry(record, type, weaponId);
-  if (chosen != -1 && (!entry || entry->options.empty())) {
-    records.push_back(Record(kind, chosen));
-  } else if (entry) {
-    for (const auto& r : entry->options) {
-      if (!r) continue;
-      if (r->GetField1() != kind) {
-        records.push_back(Record(r->GetField1(), r->GetField0()));
-      } else if (chosen != -1) {
-        records.push_back(Record(kind, chosen));
-      }
-    }
-  }
-  MatchPrepState::EnsureKindZero(records);
-  MatchRequests::SendLoadoutChange(type == 1 ? 0 : 1, weaponId, std::move(records));
+  MatchRequests::SendLoadoutChange(
+      net::MakeLobby1024SlotChange(type, weaponId, entry ? entry->options : OptionRecords{}, kind, chosen, remembered));
 }
 
 // --- detail panel ---
@@ -509,13 +483,11 @@ void LoadoutCellPanel::OnCellClicked(LoadoutCell& cell) {
     }
     return;
   }
-  static constexpr int kPartOfType[5] = {-1, 0, 1, 3, 2};
+  // The entry as it is: the weapon's own option records (the builder copies them), none for an item.
   OptionRecords records;
-  if (cell.type() == 1 || cell.type() == 2) {
-    if (const LoadoutWeaponEntry* entry = ui::FindWeaponEntry(r, cell.type(), cell.itemId())) records = CopyRecords(entry->options);
-  }
+  if (const LoadoutWeaponEntry* entry = ui::FindWeaponEntry(r, cell.type(), cell.itemId())) records = entry->options;
   MatchPrepState::EnsureKindZero(records);
-  MatchRequests::SendLoadoutChange(kPartOfType[cell.type()], cell.itemId(), std::move(records));
+  MatchRequests::SendLoadoutChange(net::MakeLobby1024Entry(cell.type(), cell.itemId(), records));
 }
 
 }  // namespace kestrel::ui

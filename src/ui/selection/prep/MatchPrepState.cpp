@@ -8,6 +8,7 @@
 #include "core/BattleSessionInfo.h"
 #include "core/Log.h"
 #include "net/lobby/ConnectionHolder.h"
+#include "net/lobby/LobbyRequestBuilders.h"
 #include "net/lobby/lobby.gen.h"
 
 namespace kestrel::ui {
@@ -235,13 +236,7 @@ LoadoutWeaponEntry MatchPrepState::ToWeaponEntry(const net::LobbyRecord216& reco
 }
 
 void MatchPrepState::EnsureKindZero(std::vector<std::shared_ptr<net::LobbyRecord103>>& options) {
-  for (const auto& o : options) {
-    if (o && o->GetField1() == 0) return;
-  }
-  auto zero = std::make_shared<net::LobbyRecord103>();
-  zero->SetField1(0);
-  zero->SetField0(0);
-  options.push_back(std::move(zero));
+  net::EnsureSlotZero(options);  // the option kinds are the request's slots
 }
 
 }  // namespace kestrel::ui

@@ -11,12 +11,8 @@ void MatchRequests::SendSlot(int slot) { battle::LobbyRequests::Send("Send1018",
 void MatchRequests::SendLoadoutQuery() { battle::LobbyRequests::Send("Send1022", {}); }
 void MatchRequests::SendMarkRequest(int value) { battle::LobbyRequests::Send("Send1070", {{value}, {}, {}}); }
 
-void MatchRequests::SendLoadoutChange(int part, int id, std::vector<std::shared_ptr<net::LobbyRecord103>> options) {
-  auto m = std::make_shared<net::Lobby1024Request>();
-  m->SetField0(part);
-  m->SetField1(id);
-  m->SetField2(std::move(options));
-  net::NetSend::Send(1024, std::move(m), true);
+void MatchRequests::SendLoadoutChange(std::shared_ptr<net::Lobby1024Request> change) {
+  if (change) net::NetSend::Send(1024, std::move(change), true);
 }
 
 }  // namespace kestrel::ui

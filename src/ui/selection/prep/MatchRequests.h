@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace kestrel::net {
-class LobbyRecord103;
+class Lobby1024Request;
 }
 
 namespace kestrel::ui {
@@ -19,8 +19,8 @@ class MatchRequests {
   static void SendLoadoutQuery();
   /// 0 volunteers as the marked player, 1 withdraws.
   static void SendMarkRequest(int value);
-  /// An equipment change: the part (0 and 1 weapons, 2 and 3 items), the id and the weapon's options.
-  static void SendLoadoutChange(int part, int id, std::vector<std::shared_ptr<net::LobbyRecord103>> options);
+  /// An equipment change, as its builder made it; none (nothing to change) sends nothing.
+  static void SendLoadoutChange(std::shared_ptr<net::Lobby1024Request> change);
 };
 
 }  // namespace kestrel::ui
