@@ -634,6 +634,11 @@ if has_option --hum-effect; then
   road battle-hum-effect --battle --bot 1 --hum-effect --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 
+if has_option --bot-plan; then
+  # The gun operator fires the mounted gun dry: it reloads by itself, and on the key with a strike.
+  road battle-operate-dry --battle --bot 1 --character 7630 --bot-plan data/bots/sanderling-long.json --rounds 1 \
+    --seconds "$seconds"
+fi
 wait
 roads=()
 for name in "${road_names[@]}"; do
