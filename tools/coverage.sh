@@ -648,6 +648,11 @@ road battle-interrupt --no-update --bot --seconds "$seconds"
 road bad-character --character 4242 --seconds 5
 road bad-combination --lobby-drop --battle --seconds 5
 
+if has_option --bot-plan; then
+  # The gun operator fires the mounted gun dry: it reloads by itself, and on the key with a strike.
+  road battle-operate-dry --battle --bot 1 --character 7630 --bot-plan data/bots/sanderling-long.json --rounds 1 \
+    --seconds "$seconds"
+fi
 wait
 roads=()
 for name in "${road_names[@]}"; do
