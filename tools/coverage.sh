@@ -634,6 +634,10 @@ if has_option --hum-effect; then
   road battle-hum-effect --battle --bot 1 --hum-effect --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 
+if has_option --server-closing; then
+  # The lobby says its service is closing while the player is in the lobby: the party's slots are emptied.
+  road server-closing --no-update --no-match --server-closing --seconds 12
+fi
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -35,6 +35,7 @@
 #include "update-flows/ReleaseInstall.h"
 #include "app/session/LobbyEndpoint.h"
 #include "app/session/LoginManager.h"
+#include "app/session/PartySlots.h"
 #include "app/session/PrepScreens.h"
 #include "host/PrepTaps.h"
 #include "app/session/ResultScreens.h"
@@ -1052,6 +1053,7 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
   if (context_->Options().matchRecheck) FollowMatchRecheck();
   if (context_->Options().sessionEnd) FollowSessionEnd();
   if (context_->Options().noName) FollowNoName();
+  if (context_->Options().serverClosing) FollowServerClosing();
   if (context_->Options().roomEvents) FollowRoomEvents();
   if (context_->Options().roomMatch && lobbyPeer_) {
     roomMatch_.Frame(*lobbyPeer_, reportedSignIn_, waitStep_, [this](const std::string& line) { context_->Progress(line); });
@@ -1348,6 +1350,34 @@ void ClientStage::FollowNoName() {
                      (session::PlayerData::GetInstance().IsNameMissing() ? "missing" : "set") +
                      "); the lobby sends its status 1");
   lobbyPeer_->PushStatus(1);
+}
+
+// The lobby says its service is closing (status 2) while the player is in the lobby: the game flow
+// empties the party's slots, and the player stays signed in.
+void ClientStage::FollowServerClosing() {
+  constexpr double kSecondsBeforeStatus = 2.0;
+  constexpr double kSecondsToApply = 1.0;
+  constexpr int64_t kServiceClosing = 2;
+  if (!reportedSignIn_ || !lobbyPeer_ || closingReported_) return;
+  if (app::GameApp::GetInstance().GetFlowState() != app::SessionNames::kFlowNameA) return;
+  closingSeconds_ += waitStep_;
+  if (!closingSent_) {
+    if (closingSeconds_ < kSecondsBeforeStatus) return;
+    closingSent_ = true;
+    const app::PartySlots& party = app::PartySlots::GetInstance();
+    context_->Progress(std::string("lobby: the lobby sends its status 2 (the service closing); the party's slots ") +
+                       (party.IsActive() || party.GetPartyName() ? "hold a party" : "hold no party"));
+    lobbyPeer_->PushStatus(kServiceClosing);
+    return;
+  }
+  if (closingSeconds_ < kSecondsBeforeStatus + kSecondsToApply) return;
+  closingReported_ = true;
+  const app::PartySlots& party = app::PartySlots::GetInstance();
+  const bool signedIn = app::LoginManager::GetInstance().GetState() == app::LoginManager::kSignedIn;
+  context_->Progress(std::string("lobby: after the status 2 the party's slots ") +
+                     (party.IsActive() || party.GetPartyName() ? "still hold a party" : "hold no party") +
+                     "; the player is " + (signedIn ? "still signed in" : "signed out") + " (flow " +
+                     app::GameApp::GetInstance().GetFlowState() + ")");
 }
 
 // A signed-in player's room as the lobby tells it, push by push: the room flow files what each one
