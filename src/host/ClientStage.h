@@ -213,6 +213,7 @@ class ClientStage final : public HostStage {
   void FollowSessionEnd();
   void FollowNoName();
   void FollowServerClosing();
+  void FollowLobbyBurst();
   void FollowRoomEvents();
   void FollowLobbyStall();
   void FollowRestart();
@@ -384,6 +385,10 @@ class ClientStage final : public HostStage {
   // --server-closing: seconds in the lobby since the sign-in, the status sent, the outcome reported.
   double closingSeconds_ = 0;
   bool closingSent_ = false, closingReported_ = false;
+  // --lobby-burst: seconds in the lobby since the sign-in, the burst sent, the outcome reported.
+  double burstSeconds_ = 0;
+  bool burstSent_ = false, burstReported_ = false;
+  int burstBefore_ = 0;
   // --room-events: seconds since the sign-in, the pushes sent (0 before), the report made.
   double roomEventsSeconds_ = 0;
   int roomEventsPushed_ = 0;
