@@ -653,6 +653,17 @@ if has_option --bot-plan; then
   road battle-operate-dry --battle --bot 1 --character 7630 --bot-plan data/bots/sanderling-long.json --rounds 1 \
     --seconds "$seconds"
 fi
+
+if has_option --server-closing; then
+  # The lobby says its service is closing while the player is in the lobby: the party's slots are emptied.
+  road server-closing --no-update --no-match --server-closing --seconds 12
+fi
+
+if has_option --lobby-burst; then
+  # A burst of lobby pushes ten times the client's receive queue: reading stops at its bound and goes on.
+  road lobby-burst --no-update --no-match --lobby-burst --seconds 30
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

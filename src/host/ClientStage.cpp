@@ -35,6 +35,8 @@
 #include "update-flows/ReleaseInstall.h"
 #include "app/session/LobbyEndpoint.h"
 #include "app/session/LoginManager.h"
+#include "app/session/PartySlots.h"
+#include "battle/match/PlayerFlags.h"
 #include "app/session/PrepScreens.h"
 #include "host/PrepTaps.h"
 #include "app/session/ResultScreens.h"
@@ -132,6 +134,7 @@
 #include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_probe.gen.h"
 #include "net/battle/messages/messages_world.gen.h"
+#include "net/lobby/LobbySocketBase.h"
 #include "net/lobby/lobby.gen.h"
 #include "world/GameMain.h"
 #include "world/game/MarkTally.h"
@@ -1052,6 +1055,8 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
   if (context_->Options().matchRecheck) FollowMatchRecheck();
   if (context_->Options().sessionEnd) FollowSessionEnd();
   if (context_->Options().noName) FollowNoName();
+  if (context_->Options().serverClosing) FollowServerClosing();
+  if (context_->Options().lobbyBurst) FollowLobbyBurst();
   if (context_->Options().roomEvents) FollowRoomEvents();
   if (context_->Options().roomMatch && lobbyPeer_) {
     roomMatch_.Frame(*lobbyPeer_, reportedSignIn_, waitStep_, [this](const std::string& line) { context_->Progress(line); });
@@ -1348,6 +1353,66 @@ void ClientStage::FollowNoName() {
                      (session::PlayerData::GetInstance().IsNameMissing() ? "missing" : "set") +
                      "); the lobby sends its status 1");
   lobbyPeer_->PushStatus(1);
+}
+
+// The lobby says its service is closing (status 2) while the player is in the lobby: the game flow
+// empties the party's slots, and the player stays signed in.
+void ClientStage::FollowServerClosing() {
+  constexpr double kSecondsBeforeStatus = 2.0;
+  constexpr double kSecondsToApply = 1.0;
+  constexpr int64_t kServiceClosing = 2;
+  if (!reportedSignIn_ || !lobbyPeer_ || closingReported_) return;
+  if (app::GameApp::GetInstance().GetFlowState() != app::SessionNames::kFlowNameA) return;
+  closingSeconds_ += waitStep_;
+  if (!closingSent_) {
+    if (closingSeconds_ < kSecondsBeforeStatus) return;
+    closingSent_ = true;
+    const app::PartySlots& party = app::PartySlots::GetInstance();
+    context_->Progress(std::string("lobby: the lobby sends its status 2 (the service closing); the party's slots ") +
+                       (party.IsActive() || party.GetPartyName() ? "hold a party" : "hold no party"));
+    lobbyPeer_->PushStatus(kServiceClosing);
+    return;
+  }
+  if (closingSeconds_ < kSecondsBeforeStatus + kSecondsToApply) return;
+  closingReported_ = true;
+  const app::PartySlots& party = app::PartySlots::GetInstance();
+  const bool signedIn = app::LoginManager::GetInstance().GetState() == app::LoginManager::kSignedIn;
+  context_->Progress(std::string("lobby: after the status 2 the party's slots ") +
+                     (party.IsActive() || party.GetPartyName() ? "still hold a party" : "hold no party") +
+                     "; the player is " + (signedIn ? "still signed in" : "signed out") + " (flow " +
+                     app::GameApp::GetInstance().GetFlowState() + ")");
+}
+
+// A burst of the player-flag result push (143), more than the client's receive queue holds, once the
+// player is in the lobby: the socket stops reading at the queue's bound and reads on from half of it,
+// so the client takes every push, a frame's share at a time, and stays signed in.
+void ClientStage::FollowLobbyBurst() {
+  constexpr double kSecondsBeforeBurst = 2.0;
+  constexpr double kSecondsToTake = 20.0;
+  constexpr int kBurstTag = 143;
+  constexpr size_t kBurst = 10 * net::LobbySocketBase::DefaultMaxQueuedPackets;
+  if (!reportedSignIn_ || !lobbyPeer_ || burstReported_) return;
+  if (app::GameApp::GetInstance().GetFlowState() != app::SessionNames::kFlowNameA) return;
+  burstSeconds_ += waitStep_;
+  battle::PlayerFlagListener& listener = battle::PlayerFlagListener::GetInstance();
+  if (!burstSent_) {
+    if (burstSeconds_ < kSecondsBeforeBurst) return;
+    burstSent_ = true;
+    burstBefore_ = listener.ReceivedCount(kBurstTag);
+    net::Lobby143Request push;
+    push.SetField0("burst");
+    lobbyPeer_->Flood(kBurstTag, &push, kBurst);
+    context_->Progress("lobby: the lobby sends a burst of " + std::to_string(kBurst) + " pushes (" +
+                       std::to_string(kBurstTag) + "), " + std::to_string(kBurst / net::LobbySocketBase::DefaultMaxQueuedPackets) +
+                       " times the client's receive queue");
+    return;
+  }
+  const int taken = listener.ReceivedCount(kBurstTag) - burstBefore_;
+  if (taken < static_cast<int>(kBurst) && burstSeconds_ < kSecondsBeforeBurst + kSecondsToTake) return;
+  burstReported_ = true;
+  const bool signedIn = app::LoginManager::GetInstance().GetState() == app::LoginManager::kSignedIn;
+  context_->Progress("lobby: the client took " + std::to_string(taken) + " of the burst's " + std::to_string(kBurst) +
+                     " pushes and is " + (signedIn ? "still signed in" : "signed out"));
 }
 
 // A signed-in player's room as the lobby tells it, push by push: the room flow files what each one

@@ -212,6 +212,8 @@ class ClientStage final : public HostStage {
   void FollowMatchRecheck();
   void FollowSessionEnd();
   void FollowNoName();
+  void FollowServerClosing();
+  void FollowLobbyBurst();
   void FollowRoomEvents();
   void FollowLobbyStall();
   void FollowRestart();
@@ -380,6 +382,13 @@ class ClientStage final : public HostStage {
   bool sessionEnded_ = false, sessionEndSeenDown_ = false, sessionEndSignedInAgain_ = false;
   double sessionEndSeconds_ = 0;
   bool noNameStatusSent_ = false;
+  // --server-closing: seconds in the lobby since the sign-in, the status sent, the outcome reported.
+  double closingSeconds_ = 0;
+  bool closingSent_ = false, closingReported_ = false;
+  // --lobby-burst: seconds in the lobby since the sign-in, the burst sent, the outcome reported.
+  double burstSeconds_ = 0;
+  bool burstSent_ = false, burstReported_ = false;
+  int burstBefore_ = 0;
   // --room-events: seconds since the sign-in, the pushes sent (0 before), the report made.
   double roomEventsSeconds_ = 0;
   int roomEventsPushed_ = 0;

@@ -15,7 +15,7 @@ const char* HostUsage() {
          "               [--battle] [--battle-server HOST:PORT | --serve-battle PORT]\n"
          "               [--rounds N] [--round-seconds S] [--strike-lead S] [--strike-after-wire S] [--strike-kind K] [--peer-players N] [--side N] [--seed N] [--no-match]\n"
          "               [--prep-seconds S] [--matches N] [--lobby-drop [N]] [--battle-drop [N]] [--match-lobby-drop]\n"
-         "               [--session-end] [--lobby-stall] [--no-name] [--restart] [--room-events] [--room-match] [--hostile-peer]\n"
+         "               [--session-end] [--lobby-stall] [--no-name] [--server-closing] [--lobby-burst] [--restart] [--room-events] [--room-match] [--hostile-peer]\n"
          "               [--app-events] [--lobby-tour] [--scene-tour] [--no-network] [--party-refusal] [--battle-hooks] [--culling]\n"
          "               [--marked-mode] [--rank-placement] [--control-modes] [--auto-rope] [--result-actions] [--variant-b] [--skip-replay]\n"
          "               [--peers-lie] [--break-watched-camera] [--wound-watched-mates] [--mid-round-join] [--peer-tools] [--down-forms]\n"
@@ -91,6 +91,12 @@ const char* HostUsage() {
          "  --no-name     the loopback lobby's account has no name yet: after the sign-in\n"
          "                the lobby sends the lobby status, and the game flow sends the\n"
          "                client back to its entry screen\n"
+         "  --lobby-burst the loopback lobby sends a burst of pushes once the player is in the\n"
+         "                lobby, more than the client's receive queue holds: the client stops\n"
+         "                reading at the queue's bound and reads on as it takes the queue down\n"
+         "  --server-closing  the loopback lobby sends its status 2 (the service closing) once\n"
+         "                while the player is in the lobby: the game flow empties the\n"
+         "                party's slots\n"
          "  --app-events  once signed in, the device plays the application's events: the\n"
          "                player allows notifications, the push service registers the\n"
          "                device, a push and the game's reminder are shown and opened, the\n"
@@ -311,6 +317,10 @@ const std::vector<Combination>& Combinations() {
       {&HostOptions::noName, "--no-name", "is the loopback lobby's account",
         {kLobby, kNoLobby, kBattle, kLobbyDrop, kMatchLobbyDrop, kSessionEnd, kRestart}},
       {&HostOptions::roomEvents, "--room-events", "is the loopback lobby's", {kLobby, kNoLobby, kBattle, kServeBattle}},
+      {&HostOptions::lobbyBurst, "--lobby-burst", "is the loopback lobby's",
+       {kLobby, kNoLobby, kBattle, kLobbyDrop, kMatchLobbyDrop, kSessionEnd, kRestart}},
+      {&HostOptions::serverClosing, "--server-closing", "is the loopback lobby's",
+       {kLobby, kNoLobby, kBattle, kLobbyDrop, kMatchLobbyDrop, kSessionEnd, kRestart}},
       {&HostOptions::restart, "--restart", "needs the lobby's sign-in and settings",
         {kNoLobby, kBattle, kLobbyDrop, kServeBattle}},
       {&HostOptions::appEvents, "--app-events", "waits for the lobby's sign-in", {kNoLobby, kServeBattle}},
@@ -413,6 +423,8 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--target-contest", &HostOptions::targetContest},
     {"--repeat-removals", &HostOptions::repeatRemovals},
     {"--no-name", &HostOptions::noName},
+    {"--server-closing", &HostOptions::serverClosing},
+    {"--lobby-burst", &HostOptions::lobbyBurst},
     {"--restart", &HostOptions::restart},
     {"--room-events", &HostOptions::roomEvents},
     {"--room-match", &HostOptions::roomMatch},

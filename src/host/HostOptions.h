@@ -117,6 +117,10 @@ struct HostOptions {
   bool repeatRemovals = false;
   /// The loopback lobby's account has no name yet; the lobby pushes the lobby status once after the sign-in.
   bool noName = false;
+  /// The loopback lobby pushes its status 2 (the service closing) once while the player is in the lobby.
+  bool serverClosing = false;
+  /// The loopback lobby sends a burst of pushes larger than the client's receive queue once in the lobby.
+  bool lobbyBurst = false;
   /// Press the settings' restart button once after the sign-in.
   bool restart = false;
   /// The loopback lobby pushes a room's life once after the sign-in: the player's room, a mate who

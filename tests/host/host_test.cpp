@@ -104,6 +104,14 @@ TEST(HostOptions, ParsesEveryOption) {
   ASSERT_TRUE(noName) << error;
   EXPECT_TRUE(noName->noName);
   EXPECT_FALSE(drop->noName);
+  auto closing = ParseHostOptions({"--server-closing", "--no-match"}, error);
+  ASSERT_TRUE(closing) << error;
+  EXPECT_TRUE(closing->serverClosing);
+  EXPECT_FALSE(drop->serverClosing);
+  auto burst = ParseHostOptions({"--lobby-burst", "--no-match"}, error);
+  ASSERT_TRUE(burst) << error;
+  EXPECT_TRUE(burst->lobbyBurst);
+  EXPECT_FALSE(drop->lobbyBurst);
   auto room = ParseHostOptions({"--room-events", "--no-match"}, error);
   ASSERT_TRUE(room) << error;
   EXPECT_TRUE(room->roomEvents);
@@ -305,6 +313,10 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--no-name", "--battle"}, "--no-name is the loopback lobby's account"},
       {{"--no-name", "--session-end"}, "cannot be combined with --lobby, --no-lobby, --battle"},
       {{"--no-name=1"}, "--no-name takes no value"},
+      {{"--server-closing", "--battle"}, "--server-closing is the loopback lobby's"},
+      {{"--server-closing", "--session-end"}, "cannot be combined with --lobby, --no-lobby, --battle"},
+      {{"--lobby-burst", "--no-lobby"}, "--lobby-burst is the loopback lobby's"},
+      {{"--lobby-burst=1"}, "--lobby-burst takes no value"},
       {{"--room-events", "--battle"}, "--room-events is the loopback lobby's"},
       {{"--room-events", "--no-lobby"}, "--room-events is the loopback lobby's"},
       {{"--room-events=1"}, "--room-events takes no value"},

@@ -68,11 +68,6 @@ std::span<const int> LobbyProtocolRegistry::RequestOnlyTags() { return kRequestO
 std::span<const int> LobbyProtocolRegistry::ResponseOnlyTags() { return kResponseOnly; }
 std::span<const int> LobbyProtocolRegistry::MarkerOnlyTags() { return kMarkerOnly; }
 
-std::string LobbyProtocolNames::NameOf(int tag) {
-  if (Unnamed(tag) || !LobbyProtocolRegistry::Instance().Table().Contains(tag)) return {};
-  return "Lobby" + std::to_string(tag);
-}
-
 LobbyProtocolNames::LobbyProtocolNames() {
   for (auto group : {LobbyProtocolRegistry::RequestAndResponseTags(), LobbyProtocolRegistry::RequestOnlyTags(),
                      LobbyProtocolRegistry::ResponseOnlyTags(), LobbyProtocolRegistry::MarkerOnlyTags()}) {

@@ -45,8 +45,6 @@ class LobbyProtocolNames {
   /// The tag of a name, 0 for an unknown name.
   uint16_t GetTag(const std::string& name) const;
   int Count() const { return static_cast<int>(tags_.size()); }
-  /// The name of a tag, empty when the tag has none.
-  static std::string NameOf(int tag);
 
  private:
   std::unordered_map<std::string, uint16_t> tags_;

@@ -130,12 +130,8 @@ TEST(LobbyProtocolNamesTest, NamesEveryTagButTheUnnamedOnes) {
   EXPECT_EQ(names.Count(), 146);
   std::set<int> seen;
   for (const auto& [tag, entry] : Registry().Entries()) {
-    const std::string name = LobbyProtocolNames::NameOf(tag);
     const bool unnamed = tag == 13 || tag == 14 || tag == 502 || tag == 503 || (tag >= 401 && tag <= 421);
-    EXPECT_EQ(name.empty(), unnamed) << tag;
-    if (!unnamed) {
-      EXPECT_EQ(names.GetTag(name), tag);
-    }
+    EXPECT_EQ(names.GetTag("Lobby" + std::to_string(tag)), unnamed ? 0 : tag) << tag;
   }
   EXPECT_EQ(names.GetTag("no such protocol"), 0);
   EXPECT_EQ(names.GetTag(""), 0);
