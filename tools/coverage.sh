@@ -354,7 +354,7 @@ fi
 if has_option --character; then
   # The tool kinds' character: a tool shown in four model variants with its companion, two items on the
   # character's entity, two sub-item tools sharing a companion, a timed-use and a linked-object tool and the
-  # plain tool kinds, made with the character and gone with it.
+  # plain tool kinds, made with the character and gone with it; an opponent of the same kit holds its tool out.
   road battle-tool-kinds --battle --bot 1 --character 9600 --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 if has_option --bot-plan; then

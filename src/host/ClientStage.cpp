@@ -1865,6 +1865,8 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   settings.mateAwaitsRevive = settings.clientCharacter == kReviveCharacter;
   // The launcher kit's match: an opponent carries one too, and its round kills the client's player.
   settings.launchedStrike = settings.clientCharacter == kLauncherCharacter;
+  // The tool kinds' kit: an opponent plays it too and takes its variant tool out now and then.
+  settings.peerVariantTool = settings.clientCharacter == kToolKindsCharacter;
   // Once the bot's plan is done, the server knocks its character down and gets it up again: the first
   // character's plan ends with its drone's leave; the second's is done well before the last round's end.
   // The scope and supply characters' plans are done well before the end too; the server tells their
@@ -3148,7 +3150,8 @@ void ClientStage::ReportSummary() {
     }
     if (character::VariantToolItem::ViewsBound() > 0)
       context_->Progress("summary: the client's variant tools bound " +
-                         std::to_string(character::VariantToolItem::ViewsBound()) + " variant view(s)");
+                         std::to_string(character::VariantToolItem::ViewsBound()) + " variant view(s); their action sounds started " +
+                         std::to_string(presentation::ItemViewCounters().variantActionSounds) + " time(s)");
     ReportMarkerGrenades(m.markerGrenades);
     context_->Progress("summary: the client's supply packs the server placed " +
                        std::to_string(m.clientSupplyPacks) + "; supply boxes shown " +

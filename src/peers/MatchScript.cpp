@@ -60,6 +60,10 @@ constexpr double kDroneDisableAfter = 1.0;
 /// The request kind of a report that an action was blocked (the drone left under a disabling effect).
 constexpr int kBlockedActionKind = 2;
 constexpr uint32_t kInterceptorKind = 38;
+// The tool kinds' kit and the slot of its tool shown in variants.
+constexpr uint32_t kToolKindsCharacter = 9600;
+constexpr uint16_t kVariantToolSlot = 9601;
+constexpr uint8_t kVariantToolAction = 16;
 // The laid wire: a row object whose entity the server moves.
 constexpr uint32_t kLaidWireKind = 28;
 /// Seconds over which the server's entity move brings the laid wire to its record.
@@ -369,6 +373,8 @@ struct BattleMatch::Impl {
     // With the placed tools the second opponent plays the wire's kit.
     if (players && settings.peerTools && p.seat == PeerPlacedTool::WireLayer(*players))
       e.Field8 = PeerPlacedTool::kWireCharacter;
+    // The variant tool's carrier plays the tool kinds' kit.
+    if (players && settings.peerVariantTool && p.seat == SecondOpponent(*players)) e.Field8 = kToolKindsCharacter;
     // The peer's gunner plays the kit with the operate item beside the first kit's items.
     if (players && PeerGunnerPlays() && p.seat == PeerMountedGun::Gunner(*players)) e.Field8 = PeerMountedGun::kCharacter;
     // Other players are shown with weight.
@@ -376,11 +382,12 @@ struct BattleMatch::Impl {
     return e;
   }
 
-  // The kits of the target device's and the sensor's placers hold only their device and the kit item.
+  // The kits of the target device's and the sensor's placers hold only their device and the kit item; the
+  // tool kinds' kit holds no grenade.
   bool CarriesGrenade(const PeerPlayers::Player& p) const {
     const uint32_t kit = Entry(p).Field8.value;
     return kit != static_cast<uint32_t>(PeerTargetDevice::kPlacerCharacter) &&
-           kit != static_cast<uint32_t>(PeerVolumeSensor::kCharacter);
+           kit != static_cast<uint32_t>(PeerVolumeSensor::kCharacter) && kit != kToolKindsCharacter;
   }
 
   // The last of the client's simulated opponents (the zone charge's thrower is the first); 0 for none.
@@ -392,6 +399,14 @@ struct BattleMatch::Impl {
   }
 
   // The map's one gun is left to the client when the client plays the gunner's kit itself.
+  // The second of the client's simulated opponents: neither the board's breaker nor the gunner.
+  static uint8_t SecondOpponent(const PeerPlayers& players) {
+    int seen = 0;
+    for (const PeerPlayers::Player& p : players.All())
+      if (p.simulated && p.side != 0 && p.side != players.ClientSide() && ++seen == 2) return p.seat;
+    return 0;
+  }
+
   bool PeerGunnerPlays() const { return settings.clientCharacter != PeerMountedGun::kOperatorKit; }
 
   // The name the lobby's match sides give the same player.
@@ -504,6 +519,10 @@ struct BattleMatch::Impl {
     players->SetThrowing(settings.grenades);
     if (PeerPlayers::Player* shooter = settings.launchedStrike ? players->Find(PeerLaunchedStrike::Shooter(*players)) : nullptr)
       shooter->secondSlot = PeerLaunchedStrike::kLauncherSlot;
+    if (PeerPlayers::Player* carrier = settings.peerVariantTool ? players->Find(SecondOpponent(*players)) : nullptr) {
+      carrier->secondSlot = kVariantToolSlot;
+      carrier->secondAction = kVariantToolAction;
+    }
     players->SetReviving(settings.revives);
     thrownCharges.SetRepeatRemovals(settings.repeatRemovals);
     players->SetHandling(true);

@@ -184,6 +184,9 @@ class BattleMatch {
     /// One of the client's opponents carries a launcher too and, in the second round, kills the client's
     /// player with a launched round (PeerLaunchedStrike).
     bool launchedStrike = false;
+    /// One of the client's opponents plays the tool kinds' kit and now and then takes its variant tool
+    /// out instead of its grenade (the client shows another player's tool in its variants).
+    bool peerVariantTool = false;
     /// The map's scene file, whose walls the peer's sight and the client's shots respect; empty for none.
     std::string mapScene;
     /// The folder the scene's assets are read from (its wall segments' fracture prefabs); empty: the peer

@@ -815,6 +815,7 @@ void PeerPlayers::StartHandling(Player& p, double now) {
   p.shotsSinceReload = 0;
   p.crouchUntil = -1;
   p.switchBackAt = -1;
+  p.secondActAt = -1;
   p.switchAt = handling_ ? now + random_.Range(kSwitchEarliest, kSwitchLatest) : -1;
 }
 
@@ -834,8 +835,13 @@ void PeerPlayers::AfterShot(Player& p, Messages& out) {
 
 void PeerPlayers::StepSwitches(Player& p, double now, Messages& out) {
   if (!handling_) return;
+  if (p.secondActAt >= 0 && now >= p.secondActAt) {
+    p.secondActAt = -1;
+    out.push_back(ActionState(p.seat, p.secondAction, 0.5f, 1.0f));
+  }
   if (p.switchBackAt >= 0 && now >= p.switchBackAt) {
     p.switchBackAt = -1;
+    p.secondActAt = -1;
     out.push_back(ItemSwitch(p.seat, kGunSlot));
     return;
   }
@@ -844,6 +850,7 @@ void PeerPlayers::StepSwitches(Player& p, double now, Messages& out) {
   if (p.switchAt < 0 || now < p.switchAt || throwDue) return;
   p.switchAt = -1;
   p.switchBackAt = now + kSwitchHold;
+  if (p.secondAction) p.secondActAt = now + kSwitchHold * 0.8;
   out.push_back(ItemSwitch(p.seat, p.secondSlot));
   ++counts_.switches;
 }

@@ -156,6 +156,10 @@ class PeerPlayers {
     /// The slot of the second item it takes in hand now and then: the grenade, unless its kit holds
     /// another weapon there (it then throws no grenade).
     uint16_t secondSlot = kGrenadeSlot;
+    /// The action it plays with a second item that is no weapon, late in the hold, once the item is
+    /// surely in hand (0: none), and when that is due (negative: not due).
+    uint8_t secondAction = 0;
+    double secondActAt = -1;
     /// Sprinting to the end of the route a scripted act gave it, reported in the sprint motion state.
     bool sprinting = false;
   };

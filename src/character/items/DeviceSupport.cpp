@@ -115,12 +115,10 @@ IRecallingModel* RecallingModelOf(const Equipment& item) {
 }
 
 bool FillDevicePose(LerpData& pose, float duration, int32_t kind, engine::Vector3 position,
-                    engine::Quaternion rotation, const Character& character,
-                    const settings::DeviceAnchorIndices& indices, bool strict, const char* who) {
+                    engine::Quaternion rotation, const Character& character, const AnchorPicker& anchors) {
   world::AnchorSet* model = PlaceAnchorModel(kind, position, rotation);
   if (!model) return false;
-  const bool behind = world::PhysicsQuery::IsPointBehind(*model, character.GetPosition());
-  FillAnchorPose(pose, duration, *model, PickDeviceAnchors(indices, behind, character.GetMotionState(), strict, who));
+  FillAnchorPose(pose, duration, *model, anchors(world::PhysicsQuery::IsPointBehind(*model, character.GetPosition())));
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <any>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -120,9 +121,10 @@ void FillAnchorPose(LerpData& pose, float duration, const world::AnchorSet& mode
 
 /// The record from the anchor model of the kind put at the reference pose, the side judged from where the
 /// character stands (no root turn). False, the record untouched, without the model.
+/// The tool's two anchor indices for the side the character stands on (true: behind the model).
+using AnchorPicker = std::function<std::pair<int32_t, int32_t>(bool behind)>;
 bool FillDevicePose(LerpData& pose, float duration, int32_t kind, engine::Vector3 position,
-                    engine::Quaternion rotation, const Character& character,
-                    const settings::DeviceAnchorIndices& indices, bool strict, const char* who);
+                    engine::Quaternion rotation, const Character& character, const AnchorPicker& anchors);
 
 /// The pose of the object the tool recalls when the battle knows it (and it tells its pose), else the character's.
 void RecallReferencePose(const DeployableToolController& tool, const Character& character, engine::Vector3& position,

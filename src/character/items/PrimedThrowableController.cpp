@@ -1,5 +1,7 @@
 #include "character/items/PrimedThrowableController.h"
 
+#include <utility>
+
 #include "battle/BattleContext.h"
 #include "battle/RequestSender.h"
 #include "battle/ports/Sounds.h"
@@ -16,10 +18,34 @@
 namespace kestrel::character {
 
 namespace {
+using IdHandler = battle::ContextEvent<ecs::PackedId>::HandlerType;
+
 battle::RequestSender* Sender() {
   return dynamic_cast<battle::RequestSender*>(net::NetworkManager::GetInstance().GetSender());
 }
 }  // namespace
+
+PrimedThrowableController::PrimedThrowableController(LocalCharacterAgent& owner, Equipment& item)
+    : ItemActionController(owner, item) {
+  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) {
+    context->ObjectDespawned.Add(IdHandler::Bind<&PrimedThrowableController::OnPrimedObjectGone>(*this));
+    subscribedTo_ = context;
+  }
+}
+
+PrimedThrowableController::~PrimedThrowableController() { Unsubscribe(); }
+
+void PrimedThrowableController::Unsubscribe() {
+  battle::BattleContext* context = std::exchange(subscribedTo_, nullptr);
+  // A context replaced since took its handlers with it.
+  if (context && context == battle::ActiveBattle::GetContext())
+    context->ObjectDespawned.Remove(IdHandler::Bind<&PrimedThrowableController::OnPrimedObjectGone>(*this));
+}
+
+void PrimedThrowableController::Release() {
+  Unsubscribe();
+  ItemActionController::Release();
+}
 
 ArmedThrownItem* PrimedThrowableController::GetPrimedItem() const { return dynamic_cast<ArmedThrownItem*>(&item_); }
 

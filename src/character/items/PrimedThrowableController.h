@@ -10,6 +10,10 @@
 #include "engine/Vector.h"
 #include "ecs/PackedId.h"
 
+namespace kestrel::battle {
+class BattleContext;
+}
+
 namespace kestrel::character {
 
 class PrimedThrowableController : public ItemActionController {
@@ -20,7 +24,10 @@ class PrimedThrowableController : public ItemActionController {
   static constexpr const char* kPrepareSound = "primed_prepare";
   static constexpr const char* kReleaseSound = "primed_release";
 
-  using ItemActionController::ItemActionController;
+  /// Hears the battle's despawns for the primed object's going.
+  PrimedThrowableController(LocalCharacterAgent& owner, Equipment& item);
+  ~PrimedThrowableController() override;
+  void Release() override;
   /// The item when it is an armed thrown item, else null (no failure).
   ArmedThrownItem* GetPrimedItem() const;
   /// Prepare (column 12), hold (column 13), throw (column 8) and ready (column 2), then the base's.
@@ -48,7 +55,9 @@ class PrimedThrowableController : public ItemActionController {
 
  private:
   void PostOnHeldModel(const char* event) const;
+  void Unsubscribe();
   ecs::PackedId primedId_;
+  battle::BattleContext* subscribedTo_ = nullptr;
 };
 
 /// The weapons' name of the same controller.

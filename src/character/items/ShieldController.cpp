@@ -126,7 +126,7 @@ void ShieldPlaceStartState::FillPose(LerpData& own) {
   if (!tool || !c) return;
   const world::PoseRecord& placement = tool->GetPlacementPose();
   FillDevicePose(own, GetBlendDuration(), ShieldController::kObjectKind, placement.GetPosition(),
-                 placement.GetRotation(), *c, tool->GetShieldConfig().Anchors, true, "ShieldController");
+                 placement.GetRotation(), *c, [tool](bool behind) { return tool->GetAnchorIndices(behind); });
 }
 
 void ShieldRecallStartState::PreparePose(float duration) {
@@ -146,7 +146,7 @@ void ShieldRecallStartState::FillPose(LerpData& own) {
   engine::Quaternion rotation;
   RecallReferencePose(*tool, *c, position, rotation);
   FillDevicePose(own, GetBlendDuration(), ShieldController::kObjectKind, position, rotation, *c,
-                 tool->GetShieldConfig().Anchors, true, "ShieldController");
+                 [tool](bool behind) { return tool->GetAnchorIndices(behind); });
 }
 
 }  // namespace kestrel::character

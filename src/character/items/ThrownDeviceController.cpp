@@ -55,10 +55,6 @@ ThrownDeviceController::~ThrownDeviceController() {
   if (owner_) owner_->SetChannelRequest(&retrieveOperation_, false);
 }
 
-void ThrownDeviceController::SetRequests(std::unique_ptr<DeviceRequests> requests) {
-  if (requests) requests_ = std::move(requests);
-}
-
 void ThrownDeviceController::SetupStates() {
   if (!retrieveState_) retrieveState_ = CreateRetrieveState();
   ItemActionController::SetupStates();

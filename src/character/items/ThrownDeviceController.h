@@ -67,7 +67,6 @@ class ThrownDeviceController : public ItemActionController {
   OfferedOperation& GetRetrieveOperation() { return retrieveOperation_; }
   ActionState* GetRetrieveState() const { return retrieveState_; }
   DeviceRequests& GetRequests() const { return *requests_; }
-  void SetRequests(std::unique_ptr<DeviceRequests> requests);
 
  protected:
   /// The retrieve state's make (column 10); the device's own take-back where it differs.

@@ -25,7 +25,7 @@ TwoSidedDeviceController* DeviceOf(const ActionState& state) {
 void FillOrClear(LerpData& pose, float duration, engine::Vector3 position, engine::Quaternion rotation,
                  const TwoSidedDeviceController& tool, const Character& c) {
   if (!FillDevicePose(pose, duration, TwoSidedDeviceController::kObjectKind, position, rotation, c,
-                      tool.GetDeviceConfig().Anchors, false, "TwoSidedDeviceController"))
+                      [&tool](bool behind) { return tool.GetAnchorIndices(behind); }))
     pose.Reset();
 }
 }  // namespace

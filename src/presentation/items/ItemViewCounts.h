@@ -21,6 +21,7 @@ struct ItemViewCounts {
   int delayedTriggersSet = 0;   // timed uses that set an item view's trigger deadline
   int delayedTriggersFired = 0; // ... and deadlines that fired the trigger
   int levelRenderersShown = 0;  // level renderers a stowing view picked to show for its character's level
+  int variantActionSounds = 0;  // action sounds a variant view started for its shown variant
 };
 
 ItemViewCounts& ItemViewCounters();

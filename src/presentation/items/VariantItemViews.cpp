@@ -3,6 +3,7 @@
 #include "character/core/Character.h"
 #include "core/AnimatorUtil.h"
 #include "core/GameObjectUtil.h"
+#include "presentation/items/ItemViewCounts.h"
 
 namespace kestrel::presentation {
 
@@ -82,6 +83,7 @@ void VariantSoundView::PlayActionSounds(uint8_t kind) {
   character::VariantItem* item = GetVariantItem();
   if (!item || !item->IsViewShown()) return;
   item->SetSoundFlag(true);
+  ++ItemViewCounters().variantActionSounds;
   EquipmentView::PlayActionSounds(kind);
 }
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "WeaponWorld.h"
+#include "battle/BattleContext.h"
 #include "character/items/PrimedThrowableController.h"
 #include "character/weapons/MeleeController.h"
 #include "character/weapons/StowedItemController.h"
@@ -193,12 +194,23 @@ TEST_F(WeaponItemsTest, ThePrimedObjectIsWithdrawnOnDeactivationAndItsRemovalRet
   EXPECT_EQ(Sent(185).size(), 1u);
   EXPECT_EQ(p.GetPrimedObjectId(), ecs::PackedId{});
 
+  // The battle's despawns reach it: another object's changes nothing, the primed object's ends the hold.
   p.SetPrimedObjectId(placed);
+  p.GetStateSlotC()->Enter();
   const int before = agent_->GetSwitchRequestCount();
-  p.OnPrimedObjectGone(placed);
+  Context().ObjectDespawned.Raise(other);
+  EXPECT_EQ(p.GetPrimedObjectId(), placed);
+  EXPECT_EQ(agent_->GetSwitchRequestCount(), before);
+  Context().ObjectDespawned.Raise(placed);
   EXPECT_EQ(p.GetPrimedObjectId(), ecs::PackedId{});
   EXPECT_EQ(p.GetStateMachine().GetCurrent(), p.GetDefaultState());
   EXPECT_EQ(agent_->GetSwitchRequestCount(), before + 1);
+
+  // Released, it hears no more.
+  p.Release();
+  p.SetPrimedObjectId(placed);
+  Context().ObjectDespawned.Raise(placed);
+  EXPECT_EQ(p.GetPrimedObjectId(), placed);
 }
 
 TEST_F(WeaponItemsTest, AReleaseDuringThePreparationThrowsOnTheNextFrame) {
