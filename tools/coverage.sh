@@ -634,6 +634,13 @@ if has_option --hum-effect; then
   road battle-hum-effect --battle --bot 1 --hum-effect --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 
+if has_option --strike-lead; then
+  # A longer preparation and the strike a second into the play: the death's replay takes back an
+  # opponent's device placement too.
+  road battle-early-undo --battle --bot 1 --rounds 1 --prep-seconds 6 --round-seconds 10 --strike-lead 9 \
+    --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do
