@@ -641,6 +641,12 @@ if has_option --strike-lead; then
     --seconds "$seconds"
 fi
 
+if has_option --peer-throw; then
+  # A player of the server's throws its grenade at each round's play start through the throw notice: the
+  # client makes the object in that character's hands and plays its throw.
+  road battle-peer-throw --battle --bot 1 --peer-throw --rounds 2 --round-seconds 16 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do
