@@ -647,6 +647,13 @@ if has_option --peer-throw; then
   road battle-peer-throw --battle --bot 1 --peer-throw --rounds 2 --round-seconds 16 --seconds "$seconds"
 fi
 
+if has_option --control-modes; then
+  # The toggling lean buttons tapped left, right and left again: the character leans straight across
+  # from one side to the other before it stands upright.
+  road battle-lean-across --battle --bot 1 --bot-plan data/bots/dipper.json --control-modes --rounds 1 \
+    --round-seconds 12 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do
