@@ -664,6 +664,26 @@ if has_option --lobby-burst; then
   road lobby-burst --no-update --no-match --lobby-burst --seconds 30
 fi
 
+if has_option --strike-lead; then
+  # A longer preparation and the strike a second into the play: the death's replay takes back an
+  # opponent's device placement too.
+  road battle-early-undo --battle --bot 1 --rounds 1 --prep-seconds 6 --round-seconds 10 --strike-lead 9 \
+    --seconds "$seconds"
+fi
+
+if has_option --peer-throw; then
+  # A player of the server's throws its grenade at each round's play start through the throw notice: the
+  # client makes the object in that character's hands and plays its throw.
+  road battle-peer-throw --battle --bot 1 --peer-throw --rounds 2 --round-seconds 16 --seconds "$seconds"
+fi
+
+if has_option --control-modes; then
+  # The toggling lean buttons tapped left, right and left again: the character leans straight across
+  # from one side to the other before it stands upright.
+  road battle-lean-across --battle --bot 1 --bot-plan data/bots/dipper.json --control-modes --rounds 1 \
+    --round-seconds 12 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -1857,6 +1857,7 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   // The placeable device kit's notice: two of its devices out in front of it, given back after a while.
   settings.deviceNotice = options.deviceNotice && settings.clientCharacter == kPlaceableDeviceCharacter;
   settings.humEffect = options.humEffect;
+  settings.peerThrow = options.peerThrow;
   // The two-sided device's kit: an opponent has the server's area device out behind it each round.
   settings.peerAreaDevice = settings.clientCharacter == kTwoSidedCharacter;
   // The remote-view drone's kit: its car left out is kept for it and can be looked through from afar.
@@ -2922,6 +2923,10 @@ void ClientStage::ReportSummary() {
     context_->Progress("summary: other players' handling applied: reloads " + std::to_string(remote.reloads) +
                        ", crouched " + std::to_string(remote.crouches) + ", stood up " +
                        std::to_string(remote.standUps) + ", item switches " + std::to_string(remote.switches));
+    if (remote.thrownMade > 0)
+      context_->Progress("summary: other players' thrown objects made in their hands " +
+                         std::to_string(remote.thrownMade) + ", their throws played " +
+                         std::to_string(remote.throwsStarted));
     const character::ReactiveBody::Tally& shaken = character::ReactiveBody::GetTally();
     if (shaken.started > 0)
       context_->Progress("summary: blasts shook the characters: reactions taken " + std::to_string(shaken.started) +

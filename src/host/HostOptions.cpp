@@ -21,7 +21,7 @@ const char* HostUsage() {
          "               [--peers-lie] [--break-watched-camera] [--wound-watched-mates] [--mid-round-join] [--peer-tools] [--down-forms]\n"
          "               [--look-tracking] [--battle-drop-unknown] [--match-recheck] [--dart-pickup] [--device-notice]\n"
          "               [--target-contest] [--repeat-removals]\n"
-         "               [--board-break-reports] [--drone-shot-driven] [--drone-disabled] [--hum-effect]\n"
+         "               [--board-break-reports] [--drone-shot-driven] [--drone-disabled] [--hum-effect] [--peer-throw]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -178,6 +178,8 @@ const char* HostUsage() {
          "  --hum-effect  the loopback battle's timed effect on the player is the\n"
          "                sample's hum, not the haste: it slows the player and raises\n"
          "                the screen's effect level\n"
+         "  --peer-throw  a player of the loopback battle's throws its grenade at each\n"
+         "                round's play start, through the server's throw notice\n"
          "  --break-watched-camera  the loopback battle server breaks the map camera\n"
          "                the client's player watches through, once, 1.5 s after it took it\n"
          "  --wound-watched-mates  while the client's player is down, the loopback battle\n"
@@ -369,6 +371,7 @@ const std::vector<Combination>& Combinations() {
       {&HostOptions::droneDisabled, "--drone-disabled", "is the loopback battle's",
         {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::humEffect, "--hum-effect", "is the loopback battle's", {kBattleServer, kLobby, kNoLobby, kNoMatch}},
+      {&HostOptions::peerThrow, "--peer-throw", "is the loopback battle's", {kBattleServer, kLobby, kNoLobby, kNoMatch}},
   };
   return combinations;
 }
@@ -395,6 +398,7 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--drone-shot-driven", &HostOptions::droneShotDriven},
     {"--drone-disabled", &HostOptions::droneDisabled},
     {"--hum-effect", &HostOptions::humEffect},
+    {"--peer-throw", &HostOptions::peerThrow},
     {"--down-forms", &HostOptions::downForms},
     {"--break-watched-camera", &HostOptions::breakWatchedCamera},
     {"--wound-watched-mates", &HostOptions::woundWatchedMates},

@@ -169,6 +169,7 @@ struct HostOptions {
   /// The loopback battle server's timed effect on the player is the sample's hum (its motion speed row and
   /// screen level) in place of the haste.
   bool humEffect = false;
+  bool peerThrow = false;
   /// The battle server's knock-down goes through the chain of downed notices (each form into each other).
   bool downForms = false;
   /// The loopback battle server breaks the map camera the client's player watches through, once.

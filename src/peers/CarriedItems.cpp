@@ -25,6 +25,28 @@ PeerPlayers::Messages CarriedItems::RoundPlay(const PeerPlayers& players, int ro
   return pickUp ? TakeAndPickUp(*actor, round) : TakeAndLetGo(*actor, round);
 }
 
+uint64_t CarriedItems::ThrownId(uint8_t seat, int round) {
+  return (kThrownKind << 54) | (static_cast<uint64_t>(seat) << 32) |
+         ((kThrownIndexBase + static_cast<uint64_t>(round & 0xFFF)) << 16) | kThrowSlot;
+}
+
+PeerPlayers::Messages CarriedItems::RoundThrow(const PeerPlayers& players, int round) {
+  PeerPlayers::Messages out;
+  for (const PeerPlayers::Player& p : players.All()) {
+    if (!p.simulated || !p.alive) continue;
+    auto thrown = std::make_shared<net::BattleMessage129>();
+    thrown->Data.Field1 = p.seat;
+    thrown->Data.Field2 = ThrownId(p.seat, round);
+    net::NetVector3& at = thrown->Data.Field3.Field1;
+    at.X.value = p.position.x, at.Y.value = p.position.y + 1.4f, at.Z.value = p.position.z + 0.5f;
+    thrown->Data.Field3.Field2.Y.value = p.yaw;
+    thrown->Data.Field4.value = true;
+    out.push_back(thrown);
+    break;
+  }
+  return out;
+}
+
 PeerPlayers::Messages CarriedItems::TakeAndPickUp(const PeerPlayers::Player& actor, int round) {
   PeerPlayers::Messages out = TakeAndLetGo(actor, round);
   out.pop_back();

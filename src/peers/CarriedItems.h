@@ -31,6 +31,15 @@ class CarriedItems {
   static PeerPlayers::Messages TakeAndLetGo(const PeerPlayers::Player& actor, int round);
   /// The player takes this round's object to carry, then the server has it picked up.
   static PeerPlayers::Messages TakeAndPickUp(const PeerPlayers::Player& actor, int round);
+
+  /// The thrown object's kind and slot: the sample character's grenade (equipment 1002 in slot 2).
+  static constexpr uint64_t kThrownKind = 23;
+  static constexpr uint16_t kThrowSlot = 2;
+  static constexpr uint64_t kThrownIndexBase = 0x5000;
+  static uint64_t ThrownId(uint8_t seat, int round);
+  /// The first living simulated player throws its grenade at the round's play start (129 with the
+  /// spawn flag, a little ahead of its chest); none without one.
+  static PeerPlayers::Messages RoundThrow(const PeerPlayers& players, int round);
 };
 
 }  // namespace kestrel::peers

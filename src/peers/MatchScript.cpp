@@ -809,6 +809,7 @@ struct BattleMatch::Impl {
     SendAll(WorldScript::RoundPlay(*players, round));
     if (settings.peerAreaDevice) SendCounted(areaDevice.Place(*players, round), areaDevice, summary.areaDevices);
     SendAll(CarriedItems::RoundPlay(*players, round, settings.carriedPickUp));
+    if (settings.peerThrow) SendAll(CarriedItems::RoundThrow(*players, round));
     if (round == 1 && settings.strikeClientAt >= 0) {
       nextStrikeAt = now + settings.strikeClientAt;
       // Someone of the other side is left to strike with, however well the client shoots.

@@ -166,6 +166,8 @@ class BattleMatch {
     bool itemWindows = false;
     /// The carried object of each round is picked up rather than let go (CarriedItems).
     bool carriedPickUp = false;
+    /// A simulated player throws its grenade at each round's play start (CarriedItems::RoundThrow).
+    bool peerThrow = false;
     /// A fallen player of the peer's is revived mid-round, once a round each.
     bool revives = true;
     /// The peer's players lie down at every second stop of their routes instead of crouching.

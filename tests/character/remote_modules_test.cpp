@@ -413,9 +413,9 @@ TEST_F(RemoteDeviceRelay, APhaseRelayGoesToTheNamedItemsModule) {
   agent_->ApplyItemAction(device_->GetSlotId(), 701);
   EXPECT_FLOAT_EQ(device_->controller.amount, 2.0f * 0.75f) << "the deploy's start reached the device";
   EXPECT_EQ(log.Errors(), 0u) << log.Dump();
-  // A slot without a module: the item shown in the hands takes it, as before.
+  // A slot the character does not carry: said and dropped, not shown on the item in the hands.
   agent_->ApplyItemAction(0x7777, 701);
-  EXPECT_EQ(log.Errors(), 0u) << log.Dump();
+  EXPECT_EQ(log.Errors(), 1u) << log.Dump();
 }
 
 class RemoteRope : public RemoteModules {

@@ -221,7 +221,7 @@ TEST(HostOptions, BattleRoadSwitchesSetOnlyTheirOwnField) {
       {"--device-notice", &HostOptions::deviceNotice},  {"--target-contest", &HostOptions::targetContest},
       {"--repeat-removals", &HostOptions::repeatRemovals},  {"--board-break-reports", &HostOptions::boardBreakReports},
       {"--drone-shot-driven", &HostOptions::droneShotDriven},  {"--drone-disabled", &HostOptions::droneDisabled},
-      {"--hum-effect", &HostOptions::humEffect},
+      {"--hum-effect", &HostOptions::humEffect},        {"--peer-throw", &HostOptions::peerThrow},
       {"--auto-rope", &HostOptions::autoRope},
   };
   for (const auto& [name, field] : switches) {
@@ -362,6 +362,7 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--drone-shot-driven", "--no-match"}, "--drone-shot-driven is the loopback battle's"},
       {{"--drone-disabled", "--battle-server", "127.0.0.1:9"}, "--drone-disabled is the loopback battle's"},
       {{"--hum-effect", "--no-lobby"}, "--hum-effect is the loopback battle's"},
+      {{"--peer-throw", "--no-match"}, "--peer-throw is the loopback battle's"},
       {{"--hostile-peer", "--lobby", "127.0.0.1:9"}, "--hostile-peer is the loopback battle's"},
       {{"--break-watched-camera", "--no-lobby"}, "--break-watched-camera is the loopback battle's"},
       {{"--peer-tools", "--battle-server", "127.0.0.1:9"}, "--peer-tools is the loopback battle's"},

@@ -302,6 +302,8 @@ class Character : public ReactiveBody,
   bool OwnsObject(const void* object) const override;
   ecs::PackedId GetId() const override { return GetObjectId(); }
   battle::BuffSet* GetBuffSet() override { return buffSet_.get(); }
+  /// The timed effects' sounds are posted on the character's emitter object.
+  engine::Ref<engine::GameObject> GetGameObject() const override { return GetEmitterObject(); }
   using MotionBody::GetPosition;
   using MotionBody::GetRotation;
 

@@ -9,6 +9,7 @@
 #include "battle/session/CharacterSpawnInfo.h"
 #include "character/core/Character.h"
 #include "character/core/Equipment.h"
+#include "character/core/RemoteActionStats.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "core/Log.h"
 #include "core/PackedIdUtil.h"
@@ -98,6 +99,7 @@ battle::IWorldObject* Character::CreateThrown(ecs::PackedId id, const engine::Ve
   const auto slot = static_cast<uint16_t>(PackedIdUtil::GetSlot(id.value));
   thrownLinks_.insert_or_assign(slot, battle::ThrownObjectLink(id, this, slot));
   if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->AddWorldObject(object);
+  ++GetRemoteActionStats().thrownMade;
   return object;
 }
 
@@ -108,6 +110,7 @@ const battle::ThrownObjectLink* Character::GetThrownLink(uint16_t slot) const {
 
 void Character::StartThrow() {
   battle::CommandCenter::PlayAction(this, kThrowAction, battle::CommandCenter::kDefaultActionParams);
+  ++GetRemoteActionStats().throwsStarted;
 }
 
 }  // namespace kestrel::character

@@ -61,6 +61,9 @@ struct RemoteActionStats {
   int delayedShows = 0;
   /// Their grenades put out of the hand by the throw's action (28) once the item timer ran out.
   int timedHides = 0;
+  /// Objects the server's throw notices made in their hands, and the throws those played.
+  int thrownMade = 0;
+  int throwsStarted = 0;
 };
 
 RemoteActionStats& GetRemoteActionStats();

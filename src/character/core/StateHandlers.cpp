@@ -47,9 +47,4 @@ void StateHandlerTable::Trigger(int32_t key) {
   }
 }
 
-size_t StateHandlerTable::Count(int32_t key) const {
-  auto it = handlers_.find(key);
-  return it == handlers_.end() ? 0 : it->second.size();
-}
-
 }  // namespace kestrel::character

@@ -86,7 +86,6 @@ class StateHandlerTable {
   bool Remove(int32_t key, const HandlerPtr& handler);
   /// Runs the first handler of the key whose test passes; nothing for an unknown key.
   void Trigger(int32_t key);
-  size_t Count(int32_t key) const;
 
  private:
   std::unordered_map<int32_t, std::vector<HandlerPtr>> handlers_;

@@ -18,6 +18,7 @@
 #include "character/core/RemoteModules.h"
 #include "character/core/RemoteStationModule.h"
 #include "character/core/WeaponItem.h"
+#include "character/remote/PlaceableDeviceRemoteModule.h"
 #include "character/remote/RemoteCharacterAgent.h"
 #include "core/Log.h"
 #include "core/PackedIdUtil.h"
@@ -208,7 +209,11 @@ void RemoteCharacterAgent::ApplyIdValue(int32_t value, ecs::PackedId id) {
 
 void RemoteCharacterAgent::ApplyPlacementValue(uint32_t value) { ItemObjectA(static_cast<int32_t>(value)); }
 
-void RemoteCharacterAgent::UndoPlacement(uint32_t value) { ItemObjectB(static_cast<int32_t>(value)); }
+void RemoteCharacterAgent::UndoPlacement(uint32_t value) {
+  // A placeable device keeps no state of the placement to take back: the replayed relay deploys it again.
+  if (dynamic_cast<PlaceableRemoteModule*>(GetModuleById(static_cast<int32_t>(value & 0xFF)))) return;
+  ItemObjectB(static_cast<int32_t>(value));
+}
 
 void RemoteCharacterAgent::ApplyKeyLow32(uint32_t value) { RaiseItemObject(static_cast<int32_t>(value)); }
 

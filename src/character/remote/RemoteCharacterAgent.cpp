@@ -576,8 +576,8 @@ void RemoteCharacterAgent::Dispatch(const RemoteItemNotice& n) {
     case RemoteItemNotice::kEvent: {
       // The relay names its item: an event that comes before the item is in use (its switch relay still on
       // the way) goes to that item's module, not to the item shown before it.
-      RemoteEquipmentModule* m = n.Slot ? FindModule(n.Slot) : nullptr;
-      if (!m) m = activeModule_;
+      // A slot the character does not carry is bad input: said and dropped, not shown on another item.
+      RemoteEquipmentModule* m = n.Slot ? ModuleForHandedItem(n.Slot) : activeModule_;
       if (!m) {
         Log::ErrorFormat("RemoteCharacterAgent: event {0} of slot {1} for character {2}, which has no module for it",
                          n.Value, n.Slot, GetCharacterId());
