@@ -22,6 +22,7 @@ const char* HostUsage() {
          "               [--look-tracking] [--battle-drop-unknown] [--match-recheck] [--dart-pickup] [--device-notice]\n"
          "               [--target-contest] [--repeat-removals]\n"
          "               [--board-break-reports] [--drone-shot-driven] [--drone-disabled] [--hum-effect]\n"
+         "               [--notice-flood]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -172,6 +173,9 @@ const char* HostUsage() {
          "  --hum-effect  the loopback battle's timed effect on the player is the\n"
          "                sample's hum, not the haste: it slows the player and raises\n"
          "                the screen's effect level\n"
+         "  --notice-flood  as the first round's play begins the loopback battle server\n"
+         "                sends 40000 empty notices at once, more than the client's\n"
+         "                receive queue holds, so its reading stops and resumes\n"
          "  --break-watched-camera  the loopback battle server breaks the map camera\n"
          "                the client's player watches through, once, 1.5 s after it took it\n"
          "  --wound-watched-mates  while the client's player is down, the loopback battle\n"
@@ -359,6 +363,8 @@ const std::vector<Combination>& Combinations() {
       {&HostOptions::droneDisabled, "--drone-disabled", "is the loopback battle's",
         {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::humEffect, "--hum-effect", "is the loopback battle's", {kBattleServer, kLobby, kNoLobby, kNoMatch}},
+      {&HostOptions::noticeFlood, "--notice-flood", "is the loopback battle's",
+        {kBattleServer, kLobby, kNoLobby, kNoMatch}},
   };
   return combinations;
 }
@@ -385,6 +391,7 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--drone-shot-driven", &HostOptions::droneShotDriven},
     {"--drone-disabled", &HostOptions::droneDisabled},
     {"--hum-effect", &HostOptions::humEffect},
+    {"--notice-flood", &HostOptions::noticeFlood},
     {"--down-forms", &HostOptions::downForms},
     {"--break-watched-camera", &HostOptions::breakWatchedCamera},
     {"--wound-watched-mates", &HostOptions::woundWatchedMates},

@@ -164,6 +164,8 @@ struct HostOptions {
   /// The loopback battle server's timed effect on the player is the sample's hum (its motion speed row and
   /// screen level) in place of the haste.
   bool humEffect = false;
+  /// The loopback battle server floods the client with empty notices as the first round's play begins.
+  bool noticeFlood = false;
   /// The battle server's knock-down goes through the chain of downed notices (each form into each other).
   bool downForms = false;
   /// The loopback battle server breaks the map camera the client's player watches through, once.

@@ -50,6 +50,8 @@ constexpr uint32_t kReadyId = net::BattleMessage1007::MessageId;
 constexpr uint32_t kBuildCheckId = net::BattleMessage1014::MessageId;
 // The object kind of the charge a player plants on a wall by hand.
 constexpr uint32_t kPlantedChargeKind = 7;
+// Ten times the client's receive queue of 4096 messages: its reading must stop and resume.
+constexpr size_t kNoticeFlood = 40000;
 constexpr uint32_t kHeatChargeKind = ClientPlantedCharges::kHeatChargeKind;
 constexpr uint32_t kSupplyPackKind = 14;
 /// The state event a driven scout drone's owner reports as the car jumps.
@@ -751,6 +753,10 @@ struct BattleMatch::Impl {
       net::BattleMessage655 feedback;
       feedback.Data.Field1 = settings.objectiveStart;
       Send(feedback);
+      if (settings.noticeFlood) {
+        peer.Flood(net::BattleMessage1100(), kNoticeFlood);
+        Log::Info("loopback battle server: flooding the client with " + std::to_string(kNoticeFlood) + " empty notices");
+      }
       if (settings.targetDevice) {
         if (auto device = targetDevice.Place(*players, kClientSeat)) Send(*device);
         std::lock_guard lock(mutex);
