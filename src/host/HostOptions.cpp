@@ -174,7 +174,7 @@ const char* HostUsage() {
          "                sample's hum, not the haste: it slows the player and raises\n"
          "                the screen's effect level\n"
          "  --notice-flood  as the first round's play begins the loopback battle server\n"
-         "                sends 40000 empty notices at once, more than the client's\n"
+         "                sends 12000 empty notices at once, more than the client's\n"
          "                receive queue holds, so its reading stops and resumes\n"
          "  --break-watched-camera  the loopback battle server breaks the map camera\n"
          "                the client's player watches through, once, 1.5 s after it took it\n"

@@ -50,8 +50,9 @@ constexpr uint32_t kReadyId = net::BattleMessage1007::MessageId;
 constexpr uint32_t kBuildCheckId = net::BattleMessage1014::MessageId;
 // The object kind of the charge a player plants on a wall by hand.
 constexpr uint32_t kPlantedChargeKind = 7;
-// Ten times the client's receive queue of 4096 messages: its reading must stop and resume.
-constexpr size_t kNoticeFlood = 40000;
+// Three times the client's receive queue of 4096 messages: its reading stops and resumes, and the flood
+// is taken within a few frames, well inside the queue's backlog limit on a slow machine.
+constexpr size_t kNoticeFlood = 12000;
 constexpr uint32_t kHeatChargeKind = ClientPlantedCharges::kHeatChargeKind;
 constexpr uint32_t kSupplyPackKind = 14;
 /// The state event a driven scout drone's owner reports as the car jumps.
