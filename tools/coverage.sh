@@ -684,6 +684,11 @@ if has_option --control-modes; then
     --round-seconds 12 --seconds "$seconds"
 fi
 
+if has_option --notice-flood; then
+  # The server floods the client with more empty notices than its receive queue holds: reading stops and resumes.
+  road battle-notice-flood --battle --bot 1 --notice-flood --rounds 1 --round-seconds 16 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

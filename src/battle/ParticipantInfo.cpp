@@ -61,11 +61,6 @@ int32_t ParticipantInfo::GetCurrentItem() const {
   return row->GetSlotId();
 }
 
-float ParticipantInfo::GetLinkedViewValue() const {
-  const ISceneItem* item = character_ ? character_->GetLinkedItem() : nullptr;
-  return item ? item->GetViewValue() : 0.0f;
-}
-
 engine::Ref<engine::GameObject> ParticipantInfo::GetLinkedViewObject() const {
   const ISceneItem* item = character_ ? character_->GetLinkedItem() : nullptr;
   return item ? item->GetViewObject() : engine::Ref<engine::GameObject>();
@@ -80,11 +75,6 @@ IBattleAgent* ParticipantInfo::GetLocalAgent() const {
   BattleContext* context = ActiveBattle::GetContext();
   IBattleAgent* local = context ? context->GetLocalAgent() : nullptr;
   return character_ && local && local->GetCharacter() == character_ ? local : nullptr;
-}
-
-bool ParticipantInfo::IsLocalAgentLive() const {
-  IBattleAgent* local = GetLocalAgent();
-  return local && local->IsLive();
 }
 
 const IParticipantQueries& ParticipantInfo::Agent() const {

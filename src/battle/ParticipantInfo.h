@@ -89,8 +89,7 @@ class ParticipantInfo {
   /// The slot id of the current item's equipment row; raises std::logic_error without a current item or row.
   int32_t GetCurrentItem() const;
 
-  /// The value and the object the linked scene item's view reports; 0 and none without one.
-  float GetLinkedViewValue() const;
+  /// The object the linked scene item's view reports; none without one.
   engine::Ref<engine::GameObject> GetLinkedViewObject() const;
   // Asked of the character (without one: false, 0).
   bool IsBlocked() const;
@@ -103,8 +102,6 @@ class ParticipantInfo {
   /// when asked rather than kept, so a record never holds an agent that the
   /// battle has already torn down.
   IBattleAgent* GetLocalAgent() const;
-  /// Whether the battle's local agent plays this character and still has its engine object.
-  bool IsLocalAgentLive() const;
 
   /// The agent's point raised by the battle settings' head height.
   engine::Vector3 GetHeadPoint() const;

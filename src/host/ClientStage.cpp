@@ -1858,6 +1858,7 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   settings.deviceNotice = options.deviceNotice && settings.clientCharacter == kPlaceableDeviceCharacter;
   settings.humEffect = options.humEffect;
   settings.peerThrow = options.peerThrow;
+  settings.noticeFlood = options.noticeFlood;
   // The two-sided device's kit: an opponent has the server's area device out behind it each round.
   settings.peerAreaDevice = settings.clientCharacter == kTwoSidedCharacter;
   // The remote-view drone's kit: its car left out is kept for it and can be looked through from afar.

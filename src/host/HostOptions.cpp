@@ -22,6 +22,7 @@ const char* HostUsage() {
          "               [--look-tracking] [--battle-drop-unknown] [--match-recheck] [--dart-pickup] [--device-notice]\n"
          "               [--target-contest] [--repeat-removals]\n"
          "               [--board-break-reports] [--drone-shot-driven] [--drone-disabled] [--hum-effect] [--peer-throw]\n"
+         "               [--notice-flood]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -180,6 +181,9 @@ const char* HostUsage() {
          "                the screen's effect level\n"
          "  --peer-throw  a player of the loopback battle's throws its grenade at each\n"
          "                round's play start, through the server's throw notice\n"
+         "  --notice-flood  as the first round's play begins the loopback battle server\n"
+         "                sends 12000 empty notices at once, more than the client's\n"
+         "                receive queue holds, so its reading stops and resumes\n"
          "  --break-watched-camera  the loopback battle server breaks the map camera\n"
          "                the client's player watches through, once, 1.5 s after it took it\n"
          "  --wound-watched-mates  while the client's player is down, the loopback battle\n"
@@ -372,6 +376,8 @@ const std::vector<Combination>& Combinations() {
         {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::humEffect, "--hum-effect", "is the loopback battle's", {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::peerThrow, "--peer-throw", "is the loopback battle's", {kBattleServer, kLobby, kNoLobby, kNoMatch}},
+      {&HostOptions::noticeFlood, "--notice-flood", "is the loopback battle's",
+        {kBattleServer, kLobby, kNoLobby, kNoMatch}},
   };
   return combinations;
 }
@@ -399,6 +405,7 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--drone-disabled", &HostOptions::droneDisabled},
     {"--hum-effect", &HostOptions::humEffect},
     {"--peer-throw", &HostOptions::peerThrow},
+    {"--notice-flood", &HostOptions::noticeFlood},
     {"--down-forms", &HostOptions::downForms},
     {"--break-watched-camera", &HostOptions::breakWatchedCamera},
     {"--wound-watched-mates", &HostOptions::woundWatchedMates},

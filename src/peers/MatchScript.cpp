@@ -50,6 +50,9 @@ constexpr uint32_t kReadyId = net::BattleMessage1007::MessageId;
 constexpr uint32_t kBuildCheckId = net::BattleMessage1014::MessageId;
 // The object kind of the charge a player plants on a wall by hand.
 constexpr uint32_t kPlantedChargeKind = 7;
+// Three times the client's receive queue of 4096 messages: its reading stops and resumes, and the flood
+// is taken within a few frames, well inside the queue's backlog limit on a slow machine.
+constexpr size_t kNoticeFlood = 12000;
 constexpr uint32_t kHeatChargeKind = ClientPlantedCharges::kHeatChargeKind;
 constexpr uint32_t kSupplyPackKind = 14;
 /// The state event a driven scout drone's owner reports as the car jumps.
@@ -770,6 +773,10 @@ struct BattleMatch::Impl {
       net::BattleMessage655 feedback;
       feedback.Data.Field1 = settings.objectiveStart;
       Send(feedback);
+      if (settings.noticeFlood) {
+        peer.Flood(net::BattleMessage1100(), kNoticeFlood);
+        Log::Info("loopback battle server: flooding the client with " + std::to_string(kNoticeFlood) + " empty notices");
+      }
       if (settings.targetDevice) {
         if (auto device = targetDevice.Place(*players, kClientSeat)) Send(*device);
         std::lock_guard lock(mutex);

@@ -158,6 +158,8 @@ class BattleMatch {
     bool deviceNotice = false;
     /// The first timed effect on the client's player is the sample's hum (PeerBuffs::kHumRow).
     bool humEffect = false;
+    /// The first round's play begins with a flood of empty notices (1100), more than the client queues.
+    bool noticeFlood = false;
     /// An opponent has the server's area device out behind it each round, taken out at the round's end.
     bool peerAreaDevice = false;
     /// The server walks a bare plate slot of the depot through its stages once a match (PeerPlateStages).

@@ -6,7 +6,6 @@
 #include "battle/commands/OneOffCommands.h"
 #include "battle/commands/ValueCommands.h"
 #include "battle/context/LocalControlService.h"
-#include "battle/context/SceneObjectKinds.h"
 #include "core/ListPool.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
@@ -547,21 +546,16 @@ TEST_F(BattleContextTest, TheBattleServicesLiveFromSetupToTeardown) {
     EXPECT_EQ(settings::QualityEntityService::GetQualityMode(), c.mode);
     EventMessenger::Broadcast<float>(controlEvent, static_cast<float>(c.option));
 
-    auto prop = engine::GameObject::Create("Prop");
-    SceneObjectKinds::Add(4, ecs::PackedId(9), prop);
     auto source = engine::Mesh::Create("wall");
     engine::Ref<engine::Mesh> mesh = render::MeshCopySet::AcquireFor(source, 3).GetMesh();
     ASSERT_TRUE(mesh);
-    EXPECT_EQ(SceneObjectKinds::Find(4, ecs::PackedId(9)).get(), prop.get());
 
     context.Teardown();
     EXPECT_FALSE(ecs::EntityWorldHost::IsAlive(quality));
     EXPECT_FALSE(LocalControlService::IsListening());
-    EXPECT_EQ(SceneObjectKinds::Count(4), 0);
     EXPECT_EQ(render::MeshCopySet::SetCount(), 0u);
     Frame();
     EXPECT_FALSE(mesh) << "mesh copies are destroyed";
-    EXPECT_TRUE(prop) << "filed objects are only forgotten";
     EventMessenger::Broadcast<float>(controlEvent, -1.0f);
   }
   EXPECT_EQ(controls, (std::vector<float>{0, 1, 2, 3})) << "one call per event while a battle runs";

@@ -126,19 +126,16 @@ TEST(ParticipantCharacterTest, ARecordReadsItsCharactersPoseItemAndDeath) {
   EXPECT_EQ(record.GetCurrentItem(), first.GetSlotId());
   EXPECT_EQ(record.GetTeamId(), 0) << "the spawn record's team, not asked of the character";
 
-  // The further queries go to the character; the linked item's view gives 0 and none until there is one.
+  // The further queries go to the character; the linked item's view object is none until there is one.
   EXPECT_TRUE(record.IsBlocked());
   EXPECT_FALSE(record.HasPhaseItem());
   EXPECT_EQ(record.GetStateValue(), 4);
   EXPECT_EQ(record.GetSpawnConfigId(), 9);
-  EXPECT_FALSE(record.IsLocalAgentLive());
-  EXPECT_EQ(record.GetLinkedViewValue(), 0.0f);
   EXPECT_FALSE(record.GetLinkedViewObject());
   engine::Player player;
   LinkedItem item;
   item.object = engine::GameObject::Create("linked view");
   c.linked = &item;
-  EXPECT_EQ(record.GetLinkedViewValue(), 0.25f);
   EXPECT_EQ(record.GetLinkedViewObject(), item.object);
   record.SetCharacter(nullptr);
   EXPECT_FALSE(record.IsBlocked()) << "without a character the neutral answers";
@@ -166,13 +163,10 @@ TEST(ParticipantCharacterTest, ARecordIsValidAndFindsTheLocalAgentThatPlaysItsCh
   local.character = &other;
   ActiveBattle::GetContext()->SetLocalAgent(&local);
   EXPECT_EQ(record.GetLocalAgent(), nullptr) << "the local agent plays another character";
-  EXPECT_FALSE(record.IsLocalAgentLive());
   local.character = &mine;
   EXPECT_EQ(record.GetLocalAgent(), &local);
-  EXPECT_TRUE(record.IsLocalAgentLive());
   local.live = false;
   EXPECT_EQ(record.GetLocalAgent(), &local) << "still the local agent, no longer live";
-  EXPECT_FALSE(record.IsLocalAgentLive());
   ActiveBattle::GetContext()->SetLocalAgent(nullptr);
   EXPECT_EQ(record.GetLocalAgent(), nullptr) << "the agent went away: nothing dangles";
   EXPECT_TRUE(record.IsValid());

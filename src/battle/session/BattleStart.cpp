@@ -43,8 +43,10 @@
 #include "engine/Time.h"
 #include "net/lobby/ConnectionHolder.h"
 #include "platform/SoundIds.h"
+#include "session/AppHooks.h"
 #include "session/AssetProvider.h"
 #include "settings/BattleSettings.h"
+#include "util/TeamRegistry.h"
 
 namespace kestrel::battle {
 
@@ -97,6 +99,10 @@ void BattleSession::LoadRows(const BattleSetupInfo& info, StepSequence& sequence
   row52_ = rows52 ? rows52->GetRow(info.keyB, info.keyA) : nullptr;
   row54_ = rows54 ? rows54->GetRow(info.keyA) : nullptr;
   if (modes) modeRow_ = modes->GetRow(info.keyB);
+  // The result screens name the mode from the registry, after this session may be gone.
+  if (modeRow_) {
+    if (util::TeamRegistry* teams = session::AppHooks::TeamRegistry()) teams->SetMode(modeRow_->GetColumn0());
+  }
   row88_ = rows88 ? rows88->GetRow(info.keyC) : nullptr;
   modeValue_ = info.value.value_or(0);
 

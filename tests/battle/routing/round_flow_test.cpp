@@ -15,6 +15,7 @@
 #include "battle/BattleContext.h"
 #include "battle/DelayedCall.h"
 #include "battle/SceneObjectGroups.h"
+#include "render/scene/SceneGroups.h"
 #include "battle/ports/Prompts.h"
 #include "battle/routing/BattleRouter.h"
 #include "battle/routing/RoundHandlers.h"
@@ -97,11 +98,13 @@ class RoundFlowTest : public engine::testing::EngineTest {
   RoundFlowTest() {
     testing::PrepareBattleMode();
     DelayedCall::Clear();
-    SceneObjectGroups::Clear();
     routing::BattleRouter::Install(client_);
+    // The level's group members, each on its own object; a member joins its group when it wakes.
     for (int g = 1; g <= 5; ++g) {
       groups_.push_back(engine::GameObject::Create("Group" + std::to_string(g)));
-      SceneObjectGroups::Add(g, groups_.back());
+      groups_.back()->SetActive(false);
+      groups_.back()->AddComponent<render::SceneGroupMember>()->groupId = g;
+      groups_.back()->SetActive(true);
     }
     RoundHandlers::SetAppSteps({[this] { appSteps_.push_back("running"); },
                                 [this](const std::shared_ptr<const net::BattleMessage1009>& m) {
@@ -116,7 +119,7 @@ class RoundFlowTest : public engine::testing::EngineTest {
   ~RoundFlowTest() override {
     channels_.CloseAll();
     DelayedCall::Clear();
-    SceneObjectGroups::Clear();
+    for (auto& g : groups_) engine::Object::DestroyImmediate(g);
     RoundHandlers::SetAppSteps({});
     session::AppHooks::Clear();
     session::AppHooks::SetScriptEventSender(nullptr);
@@ -160,15 +163,17 @@ TEST_F(RoundFlowTest, TheGroupsFollowPhaseAndSide) {
     client_.Dispatch(RoundMessage<net::BattleMessage1017>(Round(0, c.phase, 10, c.result)));
     EXPECT_EQ(Active(), c.groups) << "phase " << c.phase << " side " << c.side;
   }
-  // Groups are 1 to 5; a destroyed member drops out of its group.
-  EXPECT_FALSE(SceneObjectGroups::Add(6, groups_[0]));
-  EXPECT_FALSE(SceneObjectGroups::Add(0, groups_[0]));
-  EXPECT_TRUE(SceneObjectGroups::Add(1, groups_[0]));
-  EXPECT_EQ(SceneObjectGroups::Count(1), 1u) << "an object joins a group once";
+  // A destroyed member is skipped; a member of a group past 5 is left alone.
+  auto outside = engine::GameObject::Create("Group6");
+  outside->SetActive(false);
+  outside->AddComponent<render::SceneGroupMember>()->groupId = 6;
+  outside->SetActive(true);
   engine::Object::DestroyImmediate(groups_[0]);
-  SceneObjectGroups::Show(1);
-  EXPECT_EQ(SceneObjectGroups::Count(1), 0u);
   groups_.erase(groups_.begin());
+  SceneObjectGroups::Hide(1);
+  SceneObjectGroups::Hide(6);
+  EXPECT_TRUE(outside->activeSelf());
+  engine::Object::DestroyImmediate(outside);
 }
 
 TEST_F(RoundFlowTest, ARoundStartBeginsARoundStoresItsFactsAndAnnouncesTheResult) {

@@ -25,6 +25,7 @@
 #include "battle/session/SpectatorRoster.h"
 #include "battle/util/CharacterRegistry.h"
 #include "config/ConfigTables.h"
+#include "config/tables/battle_tables.gen.h"
 #include "config/tables/character_tables.gen.h"
 #include "config/tables/setup_tables.gen.h"
 #include "core/EventMessenger.h"
@@ -33,12 +34,14 @@
 #include "net/lobby/ConnectionHolder.h"
 #include "platform/SoundIds.h"
 #include "platform/SoundStandIn.h"
+#include "session/AppHooks.h"
 #include "settings/BattleSettings.h"
 #include "support/LogCapture.h"
 #include "support/ViewStage.h"
 #include "ui/BaseView.h"
 #include "ui/ViewCommands.h"
 #include "ui/ViewManager.h"
+#include "util/TeamRegistry.h"
 
 namespace kestrel::battle {
 namespace {
@@ -221,6 +224,28 @@ TEST_F(BattleStartTest, TheStartsModeValueBecomesTheContextsAndAStartWithoutOneC
   start.Field5.reset();
   Context().Begin(start, nullptr, again);
   EXPECT_FALSE(Context().GetOptionalInt().has_value()) << "no value from an earlier start survives";
+}
+
+TEST_F(BattleStartTest, TheStartsBattleModeIsKeptInTheTeamRegistryForTheResultScreens) {
+  auto modes = std::make_shared<config::BattleModeTable>();
+  config::BattleModeRow row;
+  row.SetColumn0(7);
+  modes->SetRows({row});
+  config::ConfigTables::SetBattleModeTable(modes);
+  util::TeamRegistry teams;
+  session::AppHooks::MatchFlowHooks hooks;
+  hooks.teamRegistry = [&teams] { return &teams; };
+  session::AppHooks::SetMatchFlowHooks(hooks);
+  net::BattleMessage1006Fields start;
+  start.Field6 = net::NetArray<PlayerBattleRecord>(std::vector<PlayerBattleRecord>{Record(100, 1, 1)});
+  start.Field3.SetValue(99);  // no such mode: the registry keeps what it had
+  Context().Begin(start, nullptr, sequence);
+  EXPECT_EQ(teams.GetMode(), 0);
+  start.Field3.SetValue(7);
+  StepSequence again;
+  Context().Begin(start, nullptr, again);
+  EXPECT_EQ(teams.GetMode(), 7) << "readable after the session is gone";
+  session::AppHooks::SetMatchFlowHooks({});
 }
 
 TEST_F(BattleStartTest, APlayerWithADoubledCharacterIdGetsNoSecondCharacter) {

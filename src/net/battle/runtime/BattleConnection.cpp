@@ -171,21 +171,6 @@ void BattleConnection::Connect(const std::string& host, int port) {
                            });
 }
 
-void BattleConnection::Connect(const BattleEndpoint& endpoint) {
-  Ptr self = shared_from_this();
-  Impl& c = *impl_;
-  asio::error_code ec;
-  const asio::ip::address address = asio::ip::make_address(endpoint.address, ec);
-  if (ec) {
-    Log::ErrorFormat("Battle connect to {0} refused: not a numeric address", endpoint.address);
-    c.link->Post(ClientEvent::ConnectFailed);
-    return;
-  }
-  std::lock_guard guard(c.lock);
-  c.socket.async_connect(tcp::endpoint(address, static_cast<uint16_t>(endpoint.port)),
-                         [self, &c](const asio::error_code& e) { OnConnected(self, c, e); });
-}
-
 void BattleConnection::SendBytes(NetWriterChunkPtr chunk, int count) {
   Impl& c = *impl_;
   std::lock_guard guard(c.lock);

@@ -26,12 +26,6 @@ class BattleIo;
 
 class BattleMessageRegistry;
 
-/// A numeric address and a port, connected to without a name lookup.
-struct BattleEndpoint {
-  std::string address;
-  int port = 0;
-};
-
 class BattleConnection : public std::enable_shared_from_this<BattleConnection> {
  public:
   BattleConnection(detail::BattleIo& io, std::shared_ptr<ClientLink> link,
@@ -42,7 +36,6 @@ class BattleConnection : public std::enable_shared_from_this<BattleConnection> {
 
   /// Resolves the host and connects; a failure posts event 2.
   void Connect(const std::string& host, int port);
-  void Connect(const BattleEndpoint& endpoint);
   /// Enciphers (once the key exchange is done) and queues the chunk's first
   /// count bytes; the chunk goes back to its pool when its send completes.
   void SendBytes(NetWriterChunkPtr chunk, int count);

@@ -124,10 +124,6 @@ void BattleSocketClient::Connect(const std::string& host, int port) {
   Open([&](BattleConnection& c) { c.Connect(host, port); });
 }
 
-void BattleSocketClient::Connect(const BattleEndpoint& endpoint) {
-  Open([&](BattleConnection& c) { c.Connect(endpoint); });
-}
-
 void BattleSocketClient::Open(const std::function<void(BattleConnection&)>& start) {
   Close();
   impl_->io.EnsureRunning();

@@ -55,7 +55,6 @@ class BattleSocketClient {
   /// Closes any earlier connection (without a callback), then connects
   /// asynchronously (state 1).
   void Connect(const std::string& host, int port);
-  void Connect(const BattleEndpoint& endpoint);
   /// State 0, the socket closed and queued events dropped. No callback runs;
   /// closing a closed client does nothing.
   void Close();
