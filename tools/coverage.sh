@@ -634,6 +634,11 @@ if has_option --hum-effect; then
   road battle-hum-effect --battle --bot 1 --hum-effect --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 
+if has_option --rank-loss; then
+  # A ranked match lost from the second tier: the rank change plays the tier's way down to the first tier's top.
+  road rank-loss --no-update --rounds 1 --round-seconds 2 --rank-loss --verbose --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do
