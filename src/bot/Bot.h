@@ -377,6 +377,8 @@ struct BotStats {
   int screenFires = 0;
   /// Taps on the control view's mode panel button.
   int panelTaps = 0;
+  /// Slides of the finger across a held panel button.
+  int buttonDrags = 0;
   int markTaps = 0;
   /// Taps on a plain item's panel button, and the uses they spent.
   int contactTaps = 0;
@@ -625,6 +627,8 @@ class Bot {
   float burst_ = 0;
   float pause_ = 0;
   float hold_ = 0;
+  /// The step's finger has slid across its held button.
+  bool dragged_ = false;
   int burstsLeft_ = 0;
   bool pressed_ = false;
   /// An aim step's double tap on the screen's fire area: 1 after the first tap, 2 after the frame between the

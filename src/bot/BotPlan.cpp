@@ -45,7 +45,7 @@ const KindInfo kKinds[] = {
     {"flip", StepKind::Flip, {"move", "hold"}},
     {"drone", StepKind::Drone, {"hold", "move", "drive", "hop", "scan"}},
     {"camera", StepKind::Camera, {"yaw", "pitch", "pan"}},
-    {"lob", StepKind::Lob, {"hold"}},
+    {"lob", StepKind::Lob, {"hold", "drag"}},
     {"objective", StepKind::Objective, {"radius"}},
     {"prone", StepKind::Prone, {"mode", "midway"}},
     {"strike", StepKind::Strike, {}},
@@ -214,8 +214,13 @@ BotStep ParseStep(const Json& j, size_t index) {
         s.sight = j["sight"].get<bool>();
       }
       break;
-    case StepKind::Throw:
     case StepKind::Lob:
+      if (j.contains("drag")) {
+        const auto n = Numbers(j["drag"], field("drag"), 2, 400);
+        s.drag = engine::Vector2{n[0], n[1]};
+      }
+      [[fallthrough]];
+    case StepKind::Throw:
     case StepKind::Board:
     case StepKind::Charge:
     case StepKind::Shield:

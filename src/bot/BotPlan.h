@@ -130,6 +130,8 @@ struct BotStep {
   // throw, lob, interact, place
   float hold = 0.5f;
   bool requiresDevice = false;
+  // lob: screen pixels the finger slides across the button halfway through its hold; none keeps it still
+  std::optional<engine::Vector2> drag;
   // lean
   LeanSide side = LeanSide::None;
   // drone: seconds of driving once the view is through the car; camera: seconds of panning the camera
