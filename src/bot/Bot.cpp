@@ -369,6 +369,7 @@ void Bot::StartStep(const BotView& view) {
   elapsed_ = 0;
   pressed_ = false;
   dragged_ = false;
+  progressTapped_ = false;
   sightTaps_ = 0;
   duration_ = Jittered(s.seconds);
   burst_ = Jittered(s.burst);
@@ -1029,6 +1030,12 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     case StepKind::Fetch:
       return FetchDrone(view, deltaTime);
     case StepKind::Revive:
+      // Once the revive runs, a person may touch its progress button.
+      if (plan_.steps[index_].release && !progressTapped_ && view.reviving && view.progressButton) {
+        progressTapped_ = true;
+        TapButton(view.progressButton);
+        ++stats_.progressTaps;
+      }
       return ReviveMate(view);
     case StepKind::Work:
       return WorkTargetDevice(view);

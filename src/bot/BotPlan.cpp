@@ -69,7 +69,7 @@ const KindInfo kKinds[] = {
     {"drop", StepKind::Drop, {}},
     {"remote", StepKind::Remote, {}},
     {"fetch", StepKind::Fetch, {}},
-    {"revive", StepKind::Revive, {}},
+    {"revive", StepKind::Revive, {"release"}},
     {"twosided", StepKind::TwoSided, {"hold"}},
     {"work", StepKind::Work, {}},
     {"break", StepKind::Break, {}},
@@ -202,6 +202,12 @@ BotStep ParseStep(const Json& j, size_t index) {
       if (j.contains("until")) s.untilEmpty = Text(j["until"], field("until"), {"empty"}) == "empty";
       if (j.contains("by"))
         s.fireBy = Text(j["by"], field("by"), {"button", "side"}) == "side" ? FireBy::Side : FireBy::Button;
+      break;
+    case StepKind::Revive:
+      if (j.contains("release")) {
+        if (!j["release"].is_boolean()) Fail(field("release"), "must be true or false");
+        s.release = j["release"].get<bool>();
+      }
       break;
     case StepKind::Reload:
       if (j.contains("until")) s.untilFull = Text(j["until"], field("until"), {"full"}) == "full";

@@ -2056,6 +2056,9 @@ void ReportMoveButtons(HostContext& context, const bot::BotStats& s) {
                      ", took the lock off with the auto-run button " + std::to_string(s.runUnlocks));
   if (s.panelTaps) context.Progress("bot: tapped the control view's mode panel button " + std::to_string(s.panelTaps) + " time(s)");
   if (s.markTaps) context.Progress("bot: tapped the control view's mark button " + std::to_string(s.markTaps) + " time(s)");
+  if (s.progressTaps)
+    context.Progress("bot: tapped the control view's progress button " + std::to_string(s.progressTaps) +
+                     " time(s) while its action ran");
   if (s.buttonDrags)
     context.Progress("bot: slid its finger across a held panel button " + std::to_string(s.buttonDrags) + " time(s)");
   if (s.contactTaps)
