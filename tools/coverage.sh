@@ -689,6 +689,11 @@ if has_option --notice-flood; then
   road battle-notice-flood --battle --bot 1 --notice-flood --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 
+if has_option --rank-loss; then
+  # A ranked match lost from the second tier: the rank change plays the tier's way down to the first tier's top.
+  road rank-loss --no-update --rounds 1 --round-seconds 2 --rank-loss --verbose --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

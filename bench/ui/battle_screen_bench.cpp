@@ -182,6 +182,9 @@ struct CharacterSource final : ui::IMapCharacterSource {
   ecs::PackedId id;
   engine::Vector3 GetPosition() const override { return position; }
   ecs::PackedId GetId() const override { return id; }
+  engine::Vector3 GetFacing() const override { return {0, 0, 1}; }
+  int GetIconId() const override { return 0; }
+  int GetLifeState() const override { return 0; }
 };
 
 constexpr int kIndoorLayer = 30;

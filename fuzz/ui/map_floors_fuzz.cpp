@@ -25,6 +25,9 @@ struct Source final : ui::IMapCharacterSource {
   engine::Vector3 position;
   engine::Vector3 GetPosition() const override { return position; }
   ecs::PackedId GetId() const override { return ecs::PackedId(1); }
+  engine::Vector3 GetFacing() const override { return {0, 0, 1}; }
+  int GetIconId() const override { return 0; }
+  int GetLifeState() const override { return 0; }
 };
 
 struct World {

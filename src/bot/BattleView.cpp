@@ -98,6 +98,7 @@ constexpr const char* kProneButton = "ProneButton";
 constexpr const char* kReloadButton = "ReloadButton";
 constexpr const char* kFireButton = "FireMain";
 constexpr const char* kPanelButton = "PanelButton";
+constexpr const char* kProgressButton = "ProgressButton";
 constexpr const char* kMarkGroup = "Mark";
 constexpr const char* kMarkButton = "Button";
 constexpr const char* kSideFireButton = "FireB";
@@ -243,6 +244,8 @@ void ObserveFireButtons(const engine::Ref<engine::GameObject>& screen, BotView& 
   if (fire && fire->activeInHierarchy()) view.fireButton = fire;
   engine::Ref<engine::GameObject> side = FindInView(screen, kSideFireButton);
   if (side && side->activeInHierarchy()) view.sideFireButton = side;
+  engine::Ref<engine::GameObject> progress = FindInView(screen, kProgressButton);
+  if (ShownOnScreen(progress, screen)) view.progressButton = progress;
   engine::Ref<engine::GameObject> panel = FindInView(screen, kPanelButton);
   if (ShownOnScreen(panel, screen)) view.panelButton = panel;
   // The mark button's own object is a plain "Button" under its group.

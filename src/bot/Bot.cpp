@@ -368,6 +368,8 @@ void Bot::StartStep(const BotView& view) {
   else if (s.kind != StepKind::Fire) followEnemy_ = false;
   elapsed_ = 0;
   pressed_ = false;
+  dragged_ = false;
+  progressTapped_ = false;
   sightTaps_ = 0;
   duration_ = Jittered(s.seconds);
   burst_ = Jittered(s.burst);
@@ -1028,6 +1030,12 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     case StepKind::Fetch:
       return FetchDrone(view, deltaTime);
     case StepKind::Revive:
+      // Once the revive runs, a person may touch its progress button.
+      if (plan_.steps[index_].release && !progressTapped_ && view.reviving && view.progressButton) {
+        progressTapped_ = true;
+        TapButton(view.progressButton);
+        ++stats_.progressTaps;
+      }
       return ReviveMate(view);
     case StepKind::Work:
       return WorkTargetDevice(view);
@@ -1400,7 +1408,16 @@ bool Bot::Lob(const BotView& view) {
   if (pressed_ && view.throwReleased) pressTook_ = true;
   // Let go and out of the hands: nothing is left to wait for.
   if (pressTook_ && !pressedButton_) return true;
-  return HoldPanelButton(view, view.lobButton, "thrown device", view.hasLob);
+  const bool held = pressedButton_ && !byName_;
+  const bool done = HoldPanelButton(view, view.lobButton, "thrown device", view.hasLob);
+  // The finger slides across the held button halfway through the hold, as far as the step says.
+  const std::optional<engine::Vector2>& drag = plan_.steps[index_].drag;
+  if (drag && held && pressedButton_ && !dragged_ && elapsed_ - lobShownAt_ >= hold_ / 2) {
+    dragged_ = true;
+    FingerMove(kButtonFinger, engine::TouchInput::ScreenCentreOf(pressedButton_) + *drag);
+    ++stats_.buttonDrags;
+  }
+  return done;
 }
 
 void Bot::CountSightSwitches(const BotView& view) {

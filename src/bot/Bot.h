@@ -195,6 +195,8 @@ struct BotView {
   /// The action button offers to revive a downed mate in reach; a revive is running.
   bool reviveOffered = false;
   bool reviving = false;
+  /// The control view's progress button, while it shows (an action's progress runs).
+  engine::Ref<engine::GameObject> progressButton;
   /// The action button offers to work the device in hand's reach on the target in front; the work runs.
   bool workOffered = false;
   bool working = false;
@@ -377,6 +379,10 @@ struct BotStats {
   int screenFires = 0;
   /// Taps on the control view's mode panel button.
   int panelTaps = 0;
+  /// Slides of the finger across a held panel button.
+  int buttonDrags = 0;
+  /// Taps on the control view's progress button while an action ran.
+  int progressTaps = 0;
   int markTaps = 0;
   /// Taps on a plain item's panel button, and the uses they spent.
   int contactTaps = 0;
@@ -625,6 +631,10 @@ class Bot {
   float burst_ = 0;
   float pause_ = 0;
   float hold_ = 0;
+  /// The step's finger has slid across its held button.
+  bool dragged_ = false;
+  /// The step has tapped the control view's progress button.
+  bool progressTapped_ = false;
   int burstsLeft_ = 0;
   bool pressed_ = false;
   /// An aim step's double tap on the screen's fire area: 1 after the first tap, 2 after the frame between the

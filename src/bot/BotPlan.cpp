@@ -45,7 +45,7 @@ const KindInfo kKinds[] = {
     {"flip", StepKind::Flip, {"move", "hold"}},
     {"drone", StepKind::Drone, {"hold", "move", "drive", "hop", "scan"}},
     {"camera", StepKind::Camera, {"yaw", "pitch", "pan"}},
-    {"lob", StepKind::Lob, {"hold"}},
+    {"lob", StepKind::Lob, {"hold", "drag"}},
     {"objective", StepKind::Objective, {"radius"}},
     {"prone", StepKind::Prone, {"mode", "midway"}},
     {"strike", StepKind::Strike, {}},
@@ -69,7 +69,7 @@ const KindInfo kKinds[] = {
     {"drop", StepKind::Drop, {}},
     {"remote", StepKind::Remote, {}},
     {"fetch", StepKind::Fetch, {}},
-    {"revive", StepKind::Revive, {}},
+    {"revive", StepKind::Revive, {"release"}},
     {"twosided", StepKind::TwoSided, {"hold"}},
     {"work", StepKind::Work, {}},
     {"break", StepKind::Break, {}},
@@ -203,6 +203,12 @@ BotStep ParseStep(const Json& j, size_t index) {
       if (j.contains("by"))
         s.fireBy = Text(j["by"], field("by"), {"button", "side"}) == "side" ? FireBy::Side : FireBy::Button;
       break;
+    case StepKind::Revive:
+      if (j.contains("release")) {
+        if (!j["release"].is_boolean()) Fail(field("release"), "must be true or false");
+        s.release = j["release"].get<bool>();
+      }
+      break;
     case StepKind::Reload:
       if (j.contains("until")) s.untilFull = Text(j["until"], field("until"), {"full"}) == "full";
       break;
@@ -214,8 +220,13 @@ BotStep ParseStep(const Json& j, size_t index) {
         s.sight = j["sight"].get<bool>();
       }
       break;
-    case StepKind::Throw:
     case StepKind::Lob:
+      if (j.contains("drag")) {
+        const auto n = Numbers(j["drag"], field("drag"), 2, 400);
+        s.drag = engine::Vector2{n[0], n[1]};
+      }
+      [[fallthrough]];
+    case StepKind::Throw:
     case StepKind::Board:
     case StepKind::Charge:
     case StepKind::Shield:

@@ -105,6 +105,8 @@ struct BotStep {
   // stand, crouch, prone: the key goes down at once, resting or on the way between two stances (a mind
   // changed half-way), and the step is done once the character has set off for the stance
   bool midway = false;
+  // revive: the control view's progress button is tapped once while the revive runs
+  bool release = false;
   // turn
   float yaw = 0;
   float pitch = 0;
@@ -130,6 +132,8 @@ struct BotStep {
   // throw, lob, interact, place
   float hold = 0.5f;
   bool requiresDevice = false;
+  // lob: screen pixels the finger slides across the button halfway through its hold; none keeps it still
+  std::optional<engine::Vector2> drag;
   // lean
   LeanSide side = LeanSide::None;
   // drone: seconds of driving once the view is through the car; camera: seconds of panning the camera

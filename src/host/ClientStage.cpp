@@ -2125,6 +2125,11 @@ void ReportMoveButtons(HostContext& context, const bot::BotStats& s) {
                      ", took the lock off with the auto-run button " + std::to_string(s.runUnlocks));
   if (s.panelTaps) context.Progress("bot: tapped the control view's mode panel button " + std::to_string(s.panelTaps) + " time(s)");
   if (s.markTaps) context.Progress("bot: tapped the control view's mark button " + std::to_string(s.markTaps) + " time(s)");
+  if (s.progressTaps)
+    context.Progress("bot: tapped the control view's progress button " + std::to_string(s.progressTaps) +
+                     " time(s) while its action ran");
+  if (s.buttonDrags)
+    context.Progress("bot: slid its finger across a held panel button " + std::to_string(s.buttonDrags) + " time(s)");
   if (s.contactTaps)
     context.Progress("bot: tapped the plain item's panel button " + std::to_string(s.contactTaps) + " time(s), spent " +
                      std::to_string(s.contactUsesSpent) + " use(s)");
@@ -2138,7 +2143,7 @@ void ReportMoveButtons(HostContext& context, const bot::BotStats& s) {
 // What the sample lobby credits the player with after a match: a level up
 // (to a level whose row gives no script reward on the first match), a star within the tier of a
 // ranked match (points within it on every third) and a reward roll that wins nothing.
-void SampleProgress(peers::LobbyPeer::MatchResult& result, int matchesDone, bool placement) {
+void SampleProgress(peers::LobbyPeer::MatchResult& result, int matchesDone, bool placement, bool loss) {
   // The reward the sample scripts name (their reward rows).
   constexpr int64_t kSampleReward = 5700;
   constexpr int64_t kRankedMatch = 2;
@@ -2167,6 +2172,8 @@ void SampleProgress(peers::LobbyPeer::MatchResult& result, int matchesDone, bool
     static const Change kPlacement[] = {{5, 5, 0, 0}, {5, 1002, 0, 10}, {1002, 1003, 10, 100}};
     result.rank = kPlacement[matchesDone % 3];
   }
+  // A lost first match from the second tier's first star: down to the first tier's top star.
+  if (loss && matchesDone == 0) result.rank = peers::LobbyPeer::MatchResult::RankChange{2001, 1004, 20, 70};
 }
 
 // The result's roster, as a lobby files it from its battle server's report: every
@@ -2572,7 +2579,7 @@ void ClientStage::FollowBattle() {
         result.listedPlayers = {playerId};
         // The player has the room to itself: it owns it, and the end screen's script action is its own.
         result.roomOwner = playerId;
-        SampleProgress(result, matchesDone_, context_->Options().rankPlacement);
+        SampleProgress(result, matchesDone_, context_->Options().rankPlacement, context_->Options().rankLoss);
         if (match_) {
           const peers::BattleMatch::Summary summary = match_->GetSummary();
           result.ownScore = summary.roundsWon[1];

@@ -17,7 +17,7 @@ const char* HostUsage() {
          "               [--prep-seconds S] [--matches N] [--lobby-drop [N]] [--battle-drop [N]] [--match-lobby-drop]\n"
          "               [--session-end] [--lobby-stall] [--no-name] [--server-closing] [--lobby-burst] [--restart] [--room-events] [--room-match] [--hostile-peer]\n"
          "               [--app-events] [--lobby-tour] [--scene-tour] [--no-network] [--party-refusal] [--battle-hooks] [--culling]\n"
-         "               [--marked-mode] [--rank-placement] [--control-modes] [--auto-rope] [--result-actions] [--variant-b] [--skip-replay]\n"
+         "               [--marked-mode] [--rank-placement] [--rank-loss] [--control-modes] [--auto-rope] [--result-actions] [--variant-b] [--skip-replay]\n"
          "               [--peers-lie] [--break-watched-camera] [--wound-watched-mates] [--mid-round-join] [--peer-tools] [--down-forms]\n"
          "               [--look-tracking] [--battle-drop-unknown] [--match-recheck] [--dart-pickup] [--device-notice]\n"
          "               [--target-contest] [--repeat-removals]\n"
@@ -121,6 +121,8 @@ const char* HostUsage() {
          "  --rank-placement  the loopback lobby's player is not yet placed: its first\n"
          "                match's result keeps it unranked, the second places it in\n"
          "                the first tier, the third gains it a star with the bar full\n"
+         "  --rank-loss   the loopback lobby's first match's result takes the player\n"
+         "                down from the second tier to the first tier's top\n"
          "  --battle-hooks  the sample scripts use their hooks into the battle once the\n"
          "                local player is in it: a forced walk with the look input off,\n"
          "                the control layouts, the map view put away, the map's gate\n"
@@ -291,6 +293,7 @@ constexpr Given kLobbyDrop{"--lobby-drop", [](const HostOptions& o) { return o.l
 constexpr Given kMatchLobbyDrop{"--match-lobby-drop", [](const HostOptions& o) { return o.matchLobbyDrop; }};
 constexpr Given kSessionEnd{"--session-end", [](const HostOptions& o) { return o.sessionEnd; }};
 constexpr Given kRestart{"--restart", [](const HostOptions& o) { return o.restart; }};
+constexpr Given kRankPlacement{"--rank-placement", [](const HostOptions& o) { return o.rankPlacement; }};
 constexpr Given kAppEvents{"--app-events", [](const HostOptions& o) { return o.appEvents; }};
 
 // A road's option and the options it cannot be combined with: the loopback peers' roads need the
@@ -335,6 +338,8 @@ const std::vector<Combination>& Combinations() {
         {kLobby, kNoLobby, kServeBattle, kNoMatch}},
       {&HostOptions::rankPlacement, "--rank-placement", "is the loopback lobby's match results",
         {kLobby, kNoLobby, kServeBattle, kNoMatch}},
+      {&HostOptions::rankLoss, "--rank-loss", "is the loopback lobby's match results",
+        {kLobby, kNoLobby, kServeBattle, kNoMatch, kRankPlacement}},
       {&HostOptions::noNetwork, "--no-network", "is the client's device answering the SDK's network alert",
         {kServeBattle, kAppEvents}},
       {&HostOptions::resultActions, "--result-actions", "needs the loopback lobby's match",
@@ -420,6 +425,7 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--party-refusal", &HostOptions::partyRefusal},
     {"--marked-mode", &HostOptions::markedMode},
     {"--rank-placement", &HostOptions::rankPlacement},
+    {"--rank-loss", &HostOptions::rankLoss},
     {"--battle-hooks", &HostOptions::battleHooks},
     {"--culling", &HostOptions::culling},
     {"--control-modes", &HostOptions::controlModes},

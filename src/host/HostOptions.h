@@ -80,6 +80,9 @@ struct HostOptions {
   /// The loopback lobby's player is not yet placed: its first match's result keeps it unranked, the
   /// second places it in the first tier.
   bool rankPlacement = false;
+  /// The loopback lobby's first ranked match takes the player down a tier (the second tier's first
+  /// star to the first tier's top).
+  bool rankLoss = false;
   /// Once the local player is in the battle, the sample scripts use their hooks into it until their
   /// timer fires.
   bool battleHooks = false;

@@ -30,11 +30,24 @@ std::string TapWeaponCell() {
   }
   if (!cell) return {};
   engine::TouchInput::TapCentreOf(cell->gameObject());
+  // First the player opens the picker on the cell's first option and closes it again without a choice.
+  bool closed = false;
+  for (const auto& slot : cell->strip()->optionSlots()) {
+    if (!slot->visible()) continue;
+    engine::TouchInput::TapCentreOf(slot->gameObject());
+    const auto close = step->gameObject()->transform()->Find(std::string(ui::LoadoutStepView::kPickerPath) + "/" +
+                                                            ui::OptionPicker::kClosePath);
+    if (close && step->picker()->hasCallback()) {
+      engine::EventSystem::Click(close->gameObject());
+      closed = true;
+    }
+    break;
+  }
   const auto pick = app::PrepScreens::PickOtherOption(*step, cell->strip()->optionSlots(),
                                                       [](ui::OptionItem& item) { engine::TouchInput::TapCentreOf(item.gameObject()); });
   if (!pick) return {};
   return std::to_string(cell->itemId()) + ": kind " + std::to_string(pick->kind) + ", " + std::to_string(pick->chosen) +
-         " for " + std::to_string(pick->before);
+         " for " + std::to_string(pick->before) + (closed ? "; the picker closed once without a choice first" : "");
 }
 
 std::optional<int> TapOtherSlot() {

@@ -93,14 +93,16 @@ TEST(BotPlan, ReadsEveryField) {
       {"do": "rope"},
       {"do": "window", "move": [0.6, 0.8]},
       {"do": "drone", "hold": 0.4, "move": [0, -1], "drive": 2.5, "hop": 0.5, "scan": 0.3},
-      {"do": "objective", "radius": 1.5}]})",
+      {"do": "objective", "radius": 1.5},
+      {"do": "lob", "hold": 0.3, "drag": [20, -30]},
+      {"do": "revive", "release": true}]})",
                            error);
   ASSERT_TRUE(plan) << error;
   EXPECT_FLOAT_EQ(plan->jitter, 0.25f);
   ASSERT_TRUE(plan->roundSeconds);
   EXPECT_FLOAT_EQ(*plan->roundSeconds, 14.5f);
   EXPECT_FALSE(ParseBotPlan(R"({"steps": [{"do": "wait"}]})", error)->roundSeconds);
-  ASSERT_EQ(plan->steps.size(), 14u);
+  ASSERT_EQ(plan->steps.size(), 16u);
   const auto& s = plan->steps;
   ASSERT_TRUE(s[0].to);
   EXPECT_FLOAT_EQ(s[0].to->x, 3);
@@ -143,6 +145,12 @@ TEST(BotPlan, ReadsEveryField) {
   EXPECT_FALSE(s[4].hop);
   EXPECT_EQ(s[13].kind, StepKind::Objective);
   EXPECT_FLOAT_EQ(s[13].radius, 1.5f);
+  ASSERT_TRUE(s[14].drag);
+  EXPECT_FLOAT_EQ(s[14].drag->y, -30);
+  EXPECT_FLOAT_EQ(s[14].hold, 0.3f);
+  EXPECT_FALSE(s[7].drag);
+  EXPECT_TRUE(s[15].release);
+  EXPECT_FALSE(ParseBotPlan(R"({"steps": [{"do": "revive"}]})", error)->steps[0].release);
 }
 
 struct BadPlan {
@@ -202,6 +210,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPlan{R"({"steps": [{"do": "switch", "slot": 3}]})", "between 1 and 2"},
                       BadPlan{R"({"steps": [{"do": "switch"}]})", "has no \"slot\""},
                       BadPlan{R"({"steps": [{"do": "switch", "slot": 1, "sight": "up"}]})", "step 1 (switch) \"sight\""},
+                      BadPlan{R"({"steps": [{"do": "lob", "drag": [1]}]})", "step 1 (lob) \"drag\""},
+                      BadPlan{R"({"steps": [{"do": "lob", "drag": [0, 900]}]})", "must be between"},
+                      BadPlan{R"({"steps": [{"do": "throw", "drag": [1, 1]}]})", "unknown field \"drag\""},
+                      BadPlan{R"({"steps": [{"do": "revive", "release": 1}]})", "step 1 (revive) \"release\": must be true"},
                       BadPlan{R"({"jitter": 2, "steps": [{"do": "wait"}]})", "\"jitter\""},
                       BadPlan{R"({"roundSeconds": 0.5, "steps": [{"do": "wait"}]})", "\"roundSeconds\": must be between 1"}));
 

@@ -133,6 +133,9 @@ TEST(HostOptions, ParsesEveryOption) {
   ASSERT_TRUE(placement) << error;
   EXPECT_TRUE(placement->rankPlacement);
   EXPECT_FALSE(drop->rankPlacement);
+  auto loss = ParseHostOptions({"--rank-loss"}, error);
+  ASSERT_TRUE(loss) << error;
+  EXPECT_TRUE(loss->rankLoss && !loss->rankPlacement);
   auto restart = ParseHostOptions({"--restart", "--no-match"}, error);
   ASSERT_TRUE(restart) << error;
   EXPECT_TRUE(restart->restart);
@@ -342,6 +345,7 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--marked-mode=1"}, "--marked-mode takes no value"},
       {{"--rank-placement", "--no-lobby"}, "--rank-placement is the loopback lobby's match results"},
       {{"--rank-placement=1"}, "--rank-placement takes no value"},
+      {{"--rank-loss", "--rank-placement"}, "--rank-loss is the loopback lobby's match results"},
       {{"--battle-hooks", "--no-match"}, "--battle-hooks needs a battle with the scripts running"},
       {{"--down-forms", "--battle-server", "127.0.0.1:9"}, "--down-forms is the loopback battle's"},
       {{"--down-forms", "--no-match"}, "--down-forms is the loopback battle's"},

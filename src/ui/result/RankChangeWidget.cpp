@@ -259,8 +259,6 @@ void RankStep::Play() {
   elapsed_ = previous_ = 0;
 }
 
-void RankStep::Update(float dt) { Advance(dt); }
-
 bool RankStep::Advance(float dt) {
   if (!playing_) return false;
   if (!owner_) {

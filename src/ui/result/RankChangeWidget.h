@@ -35,7 +35,8 @@ class RankStep {
  public:
   virtual ~RankStep() = default;
   virtual void Play();
-  virtual void Update(float dt);
+  /// Each step runs its own moments (see Advance and Reached).
+  virtual void Update(float dt) = 0;
   virtual void Finish();
 
   void AddFinishedListener(const Callback<>& c) { finished_ = finished_ + c; }

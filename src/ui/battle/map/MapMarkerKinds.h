@@ -29,11 +29,11 @@ class IMapCharacterSource {
  public:
   virtual ~IMapCharacterSource() = default;
   virtual engine::Vector3 GetPosition() const = 0;
-  virtual engine::Vector3 GetFacing() const { return {0, 0, 1}; }
+  virtual engine::Vector3 GetFacing() const = 0;
   virtual ecs::PackedId GetId() const = 0;
   virtual int GetState() const { return 0; }
-  virtual int GetIconId() const { return 0; }
-  virtual int GetLifeState() const { return 0; }
+  virtual int GetIconId() const = 0;
+  virtual int GetLifeState() const = 0;
   virtual bool UsesAlternateIcon() const { return false; }
 };
 
