@@ -99,10 +99,9 @@ void BattleSession::LoadRows(const BattleSetupInfo& info, StepSequence& sequence
   row52_ = rows52 ? rows52->GetRow(info.keyB, info.keyA) : nullptr;
   row54_ = rows54 ? rows54->GetRow(info.keyA) : nullptr;
   if (modes) modeRow_ = modes->GetRow(info.keyB);
-  // The result screens name the mode from the registry, after this session may be gone.
-  if (modeRow_) {
-    if (util::TeamRegistry* teams = session::AppHooks::TeamRegistry()) teams->SetMode(modeRow_->GetColumn0());
-  }
+  // The result screens name the mode from the registry, after this session may be gone; a start that
+  // names no known mode leaves none there, not the last battle's.
+  if (util::TeamRegistry* teams = session::AppHooks::TeamRegistry()) teams->SetMode(modeRow_ ? modeRow_->GetColumn0() : 0);
   row88_ = rows88 ? rows88->GetRow(info.keyC) : nullptr;
   modeValue_ = info.value.value_or(0);
 

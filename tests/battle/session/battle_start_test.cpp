@@ -238,13 +238,13 @@ TEST_F(BattleStartTest, TheStartsBattleModeIsKeptInTheTeamRegistryForTheResultSc
   session::AppHooks::SetMatchFlowHooks(hooks);
   net::BattleMessage1006Fields start;
   start.Field6 = net::NetArray<PlayerBattleRecord>(std::vector<PlayerBattleRecord>{Record(100, 1, 1)});
-  start.Field3.SetValue(99);  // no such mode: the registry keeps what it had
-  Context().Begin(start, nullptr, sequence);
-  EXPECT_EQ(teams.GetMode(), 0);
   start.Field3.SetValue(7);
+  Context().Begin(start, nullptr, sequence);
+  EXPECT_EQ(teams.GetMode(), 7) << "readable after the session is gone";
+  start.Field3.SetValue(99);  // no such mode: none, not the last battle's
   StepSequence again;
   Context().Begin(start, nullptr, again);
-  EXPECT_EQ(teams.GetMode(), 7) << "readable after the session is gone";
+  EXPECT_EQ(teams.GetMode(), 0);
   session::AppHooks::SetMatchFlowHooks({});
 }
 

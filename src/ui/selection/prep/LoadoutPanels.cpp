@@ -483,6 +483,10 @@ void LoadoutCellPanel::OnCellClicked(LoadoutCell& cell) {
     }
     return;
   }
+  if (cell.type() < 1 || cell.type() > 4) {
+    Log::Error(std::string(kView) + ": a cell of item type " + std::to_string(cell.type()) + " equips nothing");
+    return;
+  }
   // The entry as it is: the weapon's own option records (the builder copies them), none for an item.
   OptionRecords records;
   if (const LoadoutWeaponEntry* entry = ui::FindWeaponEntry(r, cell.type(), cell.itemId())) records = entry->options;

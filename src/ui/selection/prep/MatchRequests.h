@@ -4,7 +4,6 @@
 // until the lobby is ready; the server's answers come back as view messages.
 
 #include <memory>
-#include <vector>
 
 namespace kestrel::net {
 class Lobby1024Request;
