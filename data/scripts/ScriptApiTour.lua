@@ -20,7 +20,9 @@ local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog
   LongTip = "Season rewards are handed out when the season ends: play a match before then to keep your rank",
   DetailView = 7, DetailBackdrop = 41, Detail = { 1, 1, 3, 10, 1 },
   Carousel = "ui/lobby/NewsCarousel", CarouselScroll = -2000, LevelItem = 1003001, StarItem = 1001002, TimeMs = 61250,
-  EnergyConstant = 8, EchoKind = 3, EchoHost = "127.0.0.1", EchoLimit = 999 }
+  EnergyConstant = 8, EchoKind = 3, EchoHost = "127.0.0.1", EchoLimit = 999,
+  -- Cool-downs in real seconds: one that runs out before the next frame, one that outlasts the road.
+  ShortCoolDown = 0.001, LongCoolDown = 600 }
 
 local function As(done) return done and "yes" or "no" end
 
@@ -29,7 +31,7 @@ function ScriptApiTour:Tick(signedIn)
   self.step = self.step + 1
   local steps = { self.Regions, self.Views, self.Alert, self.AlertTap, self.Listeners, self.Layout, self.Displays, self.Logging,
     self.CarouselOpen, self.Wait, self.CarouselPages, self.Wait, self.CarouselWrapped, self.CarouselPicked,
-    self.DetailOpen, self.DetailClose, self.TipBubble, self.Tables, self.Drafts }
+    self.DetailOpen, self.DetailClose, self.TipBubble, self.CoolDownsHidden, self.CoolDownsBack, self.Tables, self.Drafts }
   local step = steps[self.step]
   if not step then
     self:Finish()
@@ -351,6 +353,39 @@ function ScriptApiTour:TipBubble()
   self.say(string.format("scripts: the tip bubble's line is %d high; a short tip %dx%d, a long one %dx%d",
     math.floor(sizer:GetLineHeight()), math.floor(short.x), math.floor(short.y), math.floor(long.x), math.floor(long.y)))
   ScriptApi.DestroyObject(bubble.gameObject)
+end
+
+-- Two cool-downs on elements of the scripts' own are hidden as they start; when they come back, the
+-- one that ran out meanwhile finishes at once and the one still running goes on counting.
+function ScriptApiTour:CoolDownsHidden()
+  local root = UIRoot and UIRoot.GetInstance()
+  if not root then
+    self.say("scripts: no root for the cool-downs")
+    return
+  end
+  self.coolDowns, self.coolFinished = {}, 0
+  for _, seconds in ipairs({ self.ShortCoolDown, self.LongCoolDown }) do
+    local element = ScriptApi.CreateRectChild(root.transform, 0, 0, 0.5, 0.5, 10, 10, 0.5, 0.5, 0, 0, 0).gameObject
+    local button = CountdownButton.StartOn(element, false, false, false, true, seconds)
+    button:SetOnFinished(function() self.coolFinished = self.coolFinished + 1 end)
+    element:SetActive(false)
+    self.coolDowns[#self.coolDowns + 1] = element
+  end
+end
+
+function ScriptApiTour:CoolDownsBack()
+  if not self.coolDowns then return end
+  local states = {}
+  for _, element in ipairs(self.coolDowns) do
+    element:SetActive(true)
+    local button = element:GetComponent("CountdownButton")
+    button:CheckFinishedIfCounting()
+    states[#states + 1] = button:IsCounting() and "counting" or "finished"
+    ScriptApi.DestroyObject(element)
+  end
+  self.say(string.format("scripts: two cool-downs hidden as they started came back: the short one %s, the long one %s; " ..
+    "%d finish callback(s) ran", states[1], states[2], self.coolFinished))
+  self.coolDowns = nil
 end
 
 -- The room's map picker lists every map of the map table with its name, ambience banks and floor
