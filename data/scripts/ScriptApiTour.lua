@@ -7,8 +7,9 @@
 -- layout helpers on an element of their own, the item and badge displays by
 -- each kind, the logging module's settings read, and a news
 -- carousel whose pages wrap around, with its page dots and page picker, and
--- the last match's summary opened and closed, and a tip bubble sized to its text.
--- At its end it gives back what it took.
+-- the last match's summary opened and closed, a tip bubble sized to its text,
+-- a news panel filled from its content file, and two cool-downs that come back
+-- from hiding. At its end it gives back what it took.
 
 local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog.Notice(text) end,
   -- A broadcast id of the scripts' own, outside the game's event ranges.
@@ -22,7 +23,7 @@ local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog
   Carousel = "ui/lobby/NewsCarousel", CarouselScroll = -2000, LevelItem = 1003001, StarItem = 1001002, TimeMs = 61250,
   EnergyConstant = 8, EchoKind = 3, EchoHost = "127.0.0.1", EchoLimit = 999,
   -- Cool-downs in real seconds: one that runs out before the next frame, one that outlasts the road.
-  ShortCoolDown = 0.001, LongCoolDown = 600 }
+  ShortCoolDown = 0.001, LongCoolDown = 600, NewsPrefab = "ui/lobby/NewsPanel", NewsWaitFrames = 300 }
 
 local function As(done) return done and "yes" or "no" end
 
@@ -31,7 +32,8 @@ function ScriptApiTour:Tick(signedIn)
   self.step = self.step + 1
   local steps = { self.Regions, self.Views, self.Alert, self.AlertTap, self.Listeners, self.Layout, self.Displays, self.Logging,
     self.CarouselOpen, self.Wait, self.CarouselPages, self.Wait, self.CarouselWrapped, self.CarouselPicked,
-    self.DetailOpen, self.DetailClose, self.TipBubble, self.CoolDownsHidden, self.CoolDownsBack, self.Tables, self.Drafts }
+    self.DetailOpen, self.DetailClose, self.TipBubble, self.NewsOpen, self.CoolDownsHidden, self.CoolDownsBack, self.Tables, self.Drafts,
+    self.NewsRead }
   local step = steps[self.step]
   if not step then
     self:Finish()
@@ -353,6 +355,30 @@ function ScriptApiTour:TipBubble()
   self.say(string.format("scripts: the tip bubble's line is %d high; a short tip %dx%d, a long one %dx%d",
     math.floor(sizer:GetLineHeight()), math.floor(short.x), math.floor(short.y), math.floor(long.x), math.floor(long.y)))
   ScriptApi.DestroyObject(bubble.gameObject)
+end
+
+-- A news panel whose content file puts a picture in its first slot and a text in its second: the
+-- picture loads over a few frames (the panel waits for it), the text at once.
+function ScriptApiTour:NewsOpen()
+  local root = UIRoot and UIRoot.GetInstance()
+  self.news = root and ScriptApi.InstantiateRect(self.holder, root.transform, self.NewsPrefab)
+  if not self.news then self.say("scripts: the news panel did not load") end
+end
+
+function ScriptApiTour:NewsRead()
+  if not self.news then return end
+  local picture = self.news.transform:Find("Picture").gameObject:GetComponent("Graphic")
+  local caption = self.news.transform:Find("Caption").gameObject:GetComponent("Text")
+  -- The picture comes by a request of its own: a busy machine may take a few frames more.
+  self.newsWaits = (self.newsWaits or 0) + 1
+  if picture:GetColor().a == 0 and self.newsWaits < self.NewsWaitFrames then
+    self.step = self.step - 1
+    return
+  end
+  self.say(string.format("scripts: the news panel shows its picture: %s; its caption reads '%s'",
+    As(picture:GetColor().a > 0), caption.text))
+  ScriptApi.DestroyObject(self.news.gameObject)
+  self.news = nil
 end
 
 -- Two cool-downs on elements of the scripts' own are hidden as they start; when they come back, the
