@@ -501,10 +501,16 @@ function ScriptApiTour:Drafts()
   local entry = Battle.BattleData11.New()
   entry.Field6 = "drafted"
   entry.Field15 = true
+  local flagged = entry.Field15 == true and entry.Field16 == false
   entry.Field15 = nil
+  -- A world notice's body takes a list of entries from the scripts.
+  local body = Battle.BattleMessage1006Fields.New()
+  body.Field6 = { entry, Battle.BattleData11.New() }
   self.say(string.format("scripts: a row copy written: the table's row unchanged %s; %d of 5 drafted record(s) read back the " ..
-    "same from their bytes (the member lists %d id(s)); the battle entry holds '%s', %s; a missing object is null: %s; %s",
-    As(rowOwn), same, #member:GetField1(), entry.Field6, entry.Field15 == nil and "no optional flag" or "a flag",
+    "same from their bytes (the member lists %d id(s), the names %s); the battle entry holds '%s', %s (its flags read " ..
+    "back: %s); a world notice lists %d entries, the first '%s'; a missing object is null: %s; %s",
+    As(rowOwn), same, #member:GetField1(), table.concat(names:GetField9(), "/"), entry.Field6,
+    entry.Field15 == nil and "no optional flag" or "a flag", As(flagged), #body.Field6, body.Field6[1].Field6,
     As(IsNull(nil)), self:EndEcho()))
 end
 
