@@ -358,11 +358,21 @@ function ScriptApiTour:TipBubble()
 end
 
 -- A news panel whose content file puts a picture in its first slot and a text in its second: the
--- picture loads over a few frames (the panel waits for it), the text at once.
+-- picture loads over a few frames (the panel waits for it), the text at once; of two loads queued
+-- behind it, the cancelled one never runs.
 function ScriptApiTour:NewsOpen()
   local root = UIRoot and UIRoot.GetInstance()
   self.news = root and ScriptApi.InstantiateRect(self.holder, root.transform, self.NewsPrefab)
-  if not self.news then self.say("scripts: the news panel did not load") end
+  if not self.news then
+    self.say("scripts: the news panel did not load")
+    return
+  end
+  -- Two more loads queued behind the panel; the second is cancelled before its turn.
+  self.queuedLoads = {}
+  self.holder:Enqueue(self.TipPrefab, "GameObject", function() self.queuedLoads[#self.queuedLoads + 1] = "tip" end)
+  local cancelled = self.holder:Enqueue(self.Carousel, "GameObject",
+    function() self.queuedLoads[#self.queuedLoads + 1] = "carousel" end)
+  self.holder:Cancel(cancelled)
 end
 
 function ScriptApiTour:NewsRead()
@@ -371,12 +381,12 @@ function ScriptApiTour:NewsRead()
   local caption = self.news.transform:Find("Caption").gameObject:GetComponent("Text")
   -- The picture comes by a request of its own: a busy machine may take a few frames more.
   self.newsWaits = (self.newsWaits or 0) + 1
-  if picture:GetColor().a == 0 and self.newsWaits < self.NewsWaitFrames then
+  if (picture:GetColor().a == 0 or #self.queuedLoads == 0) and self.newsWaits < self.NewsWaitFrames then
     self.step = self.step - 1
     return
   end
-  self.say(string.format("scripts: the news panel shows its picture: %s; its caption reads '%s'",
-    As(picture:GetColor().a > 0), caption.text))
+  self.say(string.format("scripts: the news panel shows its picture: %s; its caption reads '%s'; the loads queued behind it " ..
+    "ran: %s", As(picture:GetColor().a > 0), caption.text, table.concat(self.queuedLoads, "/")))
   ScriptApi.DestroyObject(self.news.gameObject)
   self.news = nil
 end
