@@ -23,14 +23,16 @@ local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog
   Carousel = "ui/lobby/NewsCarousel", CarouselScroll = -2000, LevelItem = 1003001, StarItem = 1001002, TimeMs = 61250,
   EnergyConstant = 8, EchoKind = 3, EchoHost = "127.0.0.1", EchoLimit = 999,
   -- Cool-downs in real seconds: one that runs out before the next frame, one that outlasts the road.
-  ShortCoolDown = 0.001, LongCoolDown = 600, NewsPrefab = "ui/lobby/NewsPanel", NewsWaitFrames = 300 }
+  ShortCoolDown = 0.001, LongCoolDown = 600, NewsPrefab = "ui/lobby/NewsPanel", NewsWaitFrames = 300,
+  -- Pixels the mounted element is nudged off its layer.
+  FollowNudge = 123 }
 
 local function As(done) return done and "yes" or "no" end
 
 function ScriptApiTour:Tick(signedIn)
   if self.state == "done" or not signedIn or not ScriptApi then return end
   self.step = self.step + 1
-  local steps = { self.Regions, self.Views, self.Alert, self.AlertTap, self.Listeners, self.Layout, self.Displays, self.Logging,
+  local steps = { self.Regions, self.Views, self.Alert, self.AlertTap, self.Listeners, self.Layout, self.Wait, self.LayoutFollowed, self.Displays, self.Logging,
     self.CarouselOpen, self.Wait, self.CarouselPages, self.Wait, self.CarouselWrapped, self.CarouselPicked,
     self.DetailOpen, self.DetailClose, self.TipBubble, self.NewsOpen, self.CoolDownsHidden, self.CoolDownsBack, self.Tables, self.Drafts,
     self.NewsRead }
@@ -180,13 +182,26 @@ function ScriptApiTour:Layout()
   local named = graphic.gameObject.name
   local described = tostring(graphic.gameObject):match("^GameObject") ~= nil
   ScriptApi.DestroyObject(copy.gameObject)
-  ScriptApi.DestroyObject(graphic.gameObject)
-  if mounted then ScriptApi.DestroyObject(mounted.gameObject) end
+  -- The element stays, nudged off its layer for its follower to bring back, and goes two steps on.
+  self.follower, self.mounted = graphic.gameObject, mounted
+  graphic.gameObject.transform.localPosition = Vector3(self.FollowNudge, 0, 0)
   self.say(string.format("scripts: the layout helpers: mounted %s, an icon in it %s (its image given a sprite %s), its copy hidden %s; %d object(s) " ..
     "under the element named %s (described as a game object %s)",
     As(mounted ~= nil), As(icon ~= nil), As(image ~= nil), As(hidden), copies, named, As(described)))
   self.say(string.format("scripts: the icon's atlas image tinted %s; its click binder's callback ran %d time(s)",
     tint and string.format("%.1f/%.1f/%.1f", tint.r, tint.g, tint.b) or "-", clicks))
+end
+
+-- Once its follower has run (it starts the frame after it is added), the element nudged off the interface
+-- layer it is mounted after is back on it; then it goes.
+function ScriptApiTour:LayoutFollowed()
+  if not self.follower then return end
+  local x = self.follower.transform.localPosition.x
+  ScriptApi.DestroyObject(self.follower)
+  if self.mounted then ScriptApi.DestroyObject(self.mounted.gameObject) end
+  self.follower, self.mounted = nil, nil
+  self.say("scripts: once its follower ran, the element nudged off the layer it is mounted after is back on it: " ..
+    As(math.abs(x - self.FollowNudge) > 0.01))
 end
 
 -- A level display and a star display by their kinds on an element of their own,
