@@ -8,7 +8,8 @@
 -- each kind, the logging module's settings read, and a news
 -- carousel whose pages wrap around, with its page dots and page picker, and
 -- the last match's summary opened and closed, a tip bubble sized to its text,
--- a news panel filled from its content file, and two cool-downs that come back
+-- a news panel filled from its content file, an invite code copied on a tap,
+-- and two cool-downs that come back
 -- from hiding. At its end it gives back what it took.
 
 local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog.Notice(text) end,
@@ -25,7 +26,7 @@ local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog
   -- Cool-downs in real seconds: one that runs out before the next frame, one that outlasts the road.
   ShortCoolDown = 0.001, LongCoolDown = 600, NewsPrefab = "ui/lobby/NewsPanel", NewsWaitFrames = 300,
   -- Pixels the mounted element is nudged off its layer.
-  FollowNudge = 123 }
+  FollowNudge = 123, InvitePrefab = "ui/lobby/InviteCode", InviteText = "KST-4821" }
 
 local function As(done) return done and "yes" or "no" end
 
@@ -34,7 +35,7 @@ function ScriptApiTour:Tick(signedIn)
   self.step = self.step + 1
   local steps = { self.Regions, self.Views, self.Alert, self.AlertTap, self.Listeners, self.Layout, self.Wait, self.LayoutFollowed, self.Displays, self.Logging,
     self.CarouselOpen, self.Wait, self.CarouselPages, self.Wait, self.CarouselWrapped, self.CarouselPicked,
-    self.DetailOpen, self.DetailClose, self.TipBubble, self.NewsOpen, self.CoolDownsHidden, self.CoolDownsBack, self.Tables, self.Drafts,
+    self.DetailOpen, self.DetailClose, self.TipBubble, self.NewsOpen, self.InviteCode, self.CoolDownsHidden, self.CoolDownsBack, self.Tables, self.Drafts,
     self.NewsRead }
   local step = steps[self.step]
   if not step then
@@ -404,6 +405,26 @@ function ScriptApiTour:NewsRead()
     "ran: %s", As(picture:GetColor().a > 0), caption.text, table.concat(self.queuedLoads, "/")))
   ScriptApi.DestroyObject(self.news.gameObject)
   self.news = nil
+end
+
+-- The player's invite code copies itself on a tap; the scripts hand its copier an event of their own,
+-- which hears the code.
+function ScriptApiTour:InviteCode()
+  local root = UIRoot and UIRoot.GetInstance()
+  local code = root and ScriptApi.InstantiateRect(self.holder, root.transform, self.InvitePrefab)
+  local copier = code and CopyTextOnClick.Get(code.gameObject)
+  if not copier then
+    self.say("scripts: the invite code did not load")
+    return
+  end
+  local event, heard = CopyTextOnClick.CopiedEvent.New(), nil
+  event:AddListener(function(text) heard = text end)
+  copier.Copied = event
+  copier:SetText(self.InviteText)
+  local tapped = Views.TapWithFinger(code.gameObject)
+  self.say(string.format("scripts: the invite code tapped %s copies '%s', heard by the scripts' own event (%d listener(s))",
+    As(tapped), tostring(heard), copier.Copied:Count()))
+  ScriptApi.DestroyObject(code.gameObject)
 end
 
 -- Two cool-downs on elements of the scripts' own are hidden as they start; when they come back, the
