@@ -8,9 +8,9 @@
 -- each kind, the logging module's settings read, and a news
 -- carousel whose pages wrap around, with its page dots and page picker, and
 -- the last match's summary opened and closed, a tip bubble sized to its text,
--- a news panel filled from its content file, an invite code copied on a tap,
--- and two cool-downs that come back
--- from hiding. At its end it gives back what it took.
+-- a news panel filled from its content file beside the season's countdown, an
+-- invite code copied on a tap, and two cool-downs that come back from hiding.
+-- At its end it gives back what it took.
 
 local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog.Notice(text) end,
   -- A broadcast id of the scripts' own, outside the game's event ranges.
@@ -26,7 +26,8 @@ local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog
   -- Cool-downs in real seconds: one that runs out before the next frame, one that outlasts the road.
   ShortCoolDown = 0.001, LongCoolDown = 600, NewsPrefab = "ui/lobby/NewsPanel", NewsWaitFrames = 300,
   -- Pixels the mounted element is nudged off its layer.
-  FollowNudge = 123, InvitePrefab = "ui/lobby/InviteCode", InviteText = "KST-4821" }
+  FollowNudge = 123, InvitePrefab = "ui/lobby/InviteCode", InviteText = "KST-4821",
+  SeasonPrefab = "ui/lobby/SeasonCountdown" }
 
 local function As(done) return done and "yes" or "no" end
 
@@ -383,6 +384,8 @@ function ScriptApiTour:NewsOpen()
     self.say("scripts: the news panel did not load")
     return
   end
+  -- The season's countdown beside it: an entity whose remaining time its countdown view shows.
+  self.season = ScriptApi.InstantiateRect(self.holder, root.transform, self.SeasonPrefab)
   -- Two more loads queued behind the panel; the second is cancelled before its turn.
   self.queuedLoads = {}
   self.holder:Enqueue(self.TipPrefab, "GameObject", function() self.queuedLoads[#self.queuedLoads + 1] = "tip" end)
@@ -397,14 +400,18 @@ function ScriptApiTour:NewsRead()
   local caption = self.news.transform:Find("Caption").gameObject:GetComponent("Text")
   -- The picture comes by a request of its own: a busy machine may take a few frames more.
   self.newsWaits = (self.newsWaits or 0) + 1
-  if (picture:GetColor().a == 0 or #self.queuedLoads == 0) and self.newsWaits < self.NewsWaitFrames then
+  local season = self.season and self.season.transform:Find("Label").gameObject:GetComponent("Text")
+  local shown = season and season.text or ""
+  if (picture:GetColor().a == 0 or #self.queuedLoads == 0 or shown == "") and self.newsWaits < self.NewsWaitFrames then
     self.step = self.step - 1
     return
   end
   self.say(string.format("scripts: the news panel shows its picture: %s; its caption reads '%s'; the loads queued behind it " ..
     "ran: %s", As(picture:GetColor().a > 0), caption.text, table.concat(self.queuedLoads, "/")))
+  self.say(string.format("scripts: the season's countdown reads '%s'", shown))
   ScriptApi.DestroyObject(self.news.gameObject)
-  self.news = nil
+  if self.season then ScriptApi.DestroyObject(self.season.gameObject) end
+  self.news, self.season = nil, nil
 end
 
 -- The player's invite code copies itself on a tap; the scripts hand its copier an event of their own,
