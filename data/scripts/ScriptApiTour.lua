@@ -7,7 +7,9 @@
 -- layout helpers on an element of their own, the item and badge displays by
 -- each kind, the logging module's settings read, and a news
 -- carousel whose pages wrap around, with its page dots and page picker, and
--- the last match's summary opened and closed, and a tip bubble sized to its text.
+-- the last match's summary opened and closed, a tip bubble sized to its text,
+-- a news panel filled from its content file beside the season's countdown, an
+-- invite code copied on a tap, and two cool-downs that come back from hiding.
 -- At its end it gives back what it took.
 
 local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog.Notice(text) end,
@@ -20,16 +22,22 @@ local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog
   LongTip = "Season rewards are handed out when the season ends: play a match before then to keep your rank",
   DetailView = 7, DetailBackdrop = 41, Detail = { 1, 1, 3, 10, 1 },
   Carousel = "ui/lobby/NewsCarousel", CarouselScroll = -2000, LevelItem = 1003001, StarItem = 1001002, TimeMs = 61250,
-  EnergyConstant = 8, EchoKind = 3, EchoHost = "127.0.0.1", EchoLimit = 999 }
+  EnergyConstant = 8, EchoKind = 3, EchoHost = "127.0.0.1", EchoLimit = 999,
+  -- Cool-downs in real seconds: one that runs out before the next frame, one that outlasts the road.
+  ShortCoolDown = 0.001, LongCoolDown = 600, NewsPrefab = "ui/lobby/NewsPanel", NewsWaitFrames = 300,
+  -- Pixels the mounted element is nudged off its layer.
+  FollowNudge = 123, InvitePrefab = "ui/lobby/InviteCode", InviteText = "KST-4821",
+  SeasonPrefab = "ui/lobby/SeasonCountdown" }
 
 local function As(done) return done and "yes" or "no" end
 
 function ScriptApiTour:Tick(signedIn)
   if self.state == "done" or not signedIn or not ScriptApi then return end
   self.step = self.step + 1
-  local steps = { self.Regions, self.Views, self.Alert, self.AlertTap, self.Listeners, self.Layout, self.Displays, self.Logging,
+  local steps = { self.Regions, self.Views, self.Alert, self.AlertTap, self.Listeners, self.Layout, self.Wait, self.LayoutFollowed, self.Displays, self.Logging,
     self.CarouselOpen, self.Wait, self.CarouselPages, self.Wait, self.CarouselWrapped, self.CarouselPicked,
-    self.DetailOpen, self.DetailClose, self.TipBubble, self.Tables, self.Drafts }
+    self.DetailOpen, self.DetailClose, self.TipBubble, self.NewsOpen, self.InviteCode, self.CoolDownsHidden, self.CoolDownsBack, self.Tables, self.Drafts,
+    self.NewsRead }
   local step = steps[self.step]
   if not step then
     self:Finish()
@@ -176,13 +184,26 @@ function ScriptApiTour:Layout()
   local named = graphic.gameObject.name
   local described = tostring(graphic.gameObject):match("^GameObject") ~= nil
   ScriptApi.DestroyObject(copy.gameObject)
-  ScriptApi.DestroyObject(graphic.gameObject)
-  if mounted then ScriptApi.DestroyObject(mounted.gameObject) end
+  -- The element stays, nudged off its layer for its follower to bring back, and goes two steps on.
+  self.follower, self.mounted = graphic.gameObject, mounted
+  graphic.gameObject.transform.localPosition = Vector3(self.FollowNudge, 0, 0)
   self.say(string.format("scripts: the layout helpers: mounted %s, an icon in it %s (its image given a sprite %s), its copy hidden %s; %d object(s) " ..
     "under the element named %s (described as a game object %s)",
     As(mounted ~= nil), As(icon ~= nil), As(image ~= nil), As(hidden), copies, named, As(described)))
   self.say(string.format("scripts: the icon's atlas image tinted %s; its click binder's callback ran %d time(s)",
     tint and string.format("%.1f/%.1f/%.1f", tint.r, tint.g, tint.b) or "-", clicks))
+end
+
+-- Once its follower has run (it starts the frame after it is added), the element nudged off the interface
+-- layer it is mounted after is back on it; then it goes.
+function ScriptApiTour:LayoutFollowed()
+  if not self.follower then return end
+  local x = self.follower.transform.localPosition.x
+  ScriptApi.DestroyObject(self.follower)
+  if self.mounted then ScriptApi.DestroyObject(self.mounted.gameObject) end
+  self.follower, self.mounted = nil, nil
+  self.say("scripts: once its follower ran, the element nudged off the layer it is mounted after is back on it: " ..
+    As(math.abs(x - self.FollowNudge) > 0.01))
 end
 
 -- A level display and a star display by their kinds on an element of their own,
@@ -353,6 +374,99 @@ function ScriptApiTour:TipBubble()
   ScriptApi.DestroyObject(bubble.gameObject)
 end
 
+-- A news panel whose content file puts a picture in its first slot and a text in its second: the
+-- picture loads over a few frames (the panel waits for it), the text at once; of two loads queued
+-- behind it, the cancelled one never runs.
+function ScriptApiTour:NewsOpen()
+  local root = UIRoot and UIRoot.GetInstance()
+  self.news = root and ScriptApi.InstantiateRect(self.holder, root.transform, self.NewsPrefab)
+  if not self.news then
+    self.say("scripts: the news panel did not load")
+    return
+  end
+  -- The season's countdown beside it: an entity whose remaining time its countdown view shows.
+  self.season = ScriptApi.InstantiateRect(self.holder, root.transform, self.SeasonPrefab)
+  -- Two more loads queued behind the panel; the second is cancelled before its turn.
+  self.queuedLoads = {}
+  self.holder:Enqueue(self.TipPrefab, "GameObject", function() self.queuedLoads[#self.queuedLoads + 1] = "tip" end)
+  local cancelled = self.holder:Enqueue(self.Carousel, "GameObject",
+    function() self.queuedLoads[#self.queuedLoads + 1] = "carousel" end)
+  self.holder:Cancel(cancelled)
+end
+
+function ScriptApiTour:NewsRead()
+  if not self.news then return end
+  local picture = self.news.transform:Find("Picture").gameObject:GetComponent("Graphic")
+  local caption = self.news.transform:Find("Caption").gameObject:GetComponent("Text")
+  -- The picture comes by a request of its own: a busy machine may take a few frames more.
+  self.newsWaits = (self.newsWaits or 0) + 1
+  local season = self.season and self.season.transform:Find("Label").gameObject:GetComponent("Text")
+  local shown = season and season.text or ""
+  if (picture:GetColor().a == 0 or #self.queuedLoads == 0 or shown == "") and self.newsWaits < self.NewsWaitFrames then
+    self.step = self.step - 1
+    return
+  end
+  self.say(string.format("scripts: the news panel shows its picture: %s; its caption reads '%s'; the loads queued behind it " ..
+    "ran: %s", As(picture:GetColor().a > 0), caption.text, table.concat(self.queuedLoads, "/")))
+  self.say(string.format("scripts: the season's countdown reads '%s'", shown))
+  ScriptApi.DestroyObject(self.news.gameObject)
+  if self.season then ScriptApi.DestroyObject(self.season.gameObject) end
+  self.news, self.season = nil, nil
+end
+
+-- The player's invite code copies itself on a tap; the scripts hand its copier an event of their own,
+-- which hears the code.
+function ScriptApiTour:InviteCode()
+  local root = UIRoot and UIRoot.GetInstance()
+  local code = root and ScriptApi.InstantiateRect(self.holder, root.transform, self.InvitePrefab)
+  local copier = code and CopyTextOnClick.Get(code.gameObject)
+  if not copier then
+    self.say("scripts: the invite code did not load")
+    return
+  end
+  local event, heard = CopyTextOnClick.CopiedEvent.New(), nil
+  event:AddListener(function(text) heard = text end)
+  copier.Copied = event
+  copier:SetText(self.InviteText)
+  local tapped = Views.TapWithFinger(code.gameObject)
+  self.say(string.format("scripts: the invite code tapped %s copies '%s', heard by the scripts' own event (%d listener(s))",
+    As(tapped), tostring(heard), copier.Copied:Count()))
+  ScriptApi.DestroyObject(code.gameObject)
+end
+
+-- Two cool-downs on elements of the scripts' own are hidden as they start; when they come back, the
+-- one that ran out meanwhile finishes at once and the one still running goes on counting.
+function ScriptApiTour:CoolDownsHidden()
+  local root = UIRoot and UIRoot.GetInstance()
+  if not root then
+    self.say("scripts: no root for the cool-downs")
+    return
+  end
+  self.coolDowns, self.coolFinished = {}, 0
+  for _, seconds in ipairs({ self.ShortCoolDown, self.LongCoolDown }) do
+    local element = ScriptApi.CreateRectChild(root.transform, 0, 0, 0.5, 0.5, 10, 10, 0.5, 0.5, 0, 0, 0).gameObject
+    local button = CountdownButton.StartOn(element, false, false, false, true, seconds)
+    button:SetOnFinished(function() self.coolFinished = self.coolFinished + 1 end)
+    element:SetActive(false)
+    self.coolDowns[#self.coolDowns + 1] = element
+  end
+end
+
+function ScriptApiTour:CoolDownsBack()
+  if not self.coolDowns then return end
+  local states = {}
+  for _, element in ipairs(self.coolDowns) do
+    element:SetActive(true)
+    local button = element:GetComponent("CountdownButton")
+    button:CheckFinishedIfCounting()
+    states[#states + 1] = button:IsCounting() and "counting" or "finished"
+    ScriptApi.DestroyObject(element)
+  end
+  self.say(string.format("scripts: two cool-downs hidden as they started came back: the short one %s, the long one %s; " ..
+    "%d finish callback(s) ran", states[1], states[2], self.coolFinished))
+  self.coolDowns = nil
+end
+
 -- The room's map picker lists every map of the map table with its name, ambience banks and floor
 -- tolerance, and the energy bar reads its full scale and step marks from the constants.
 function ScriptApiTour:Tables()
@@ -440,10 +554,16 @@ function ScriptApiTour:Drafts()
   local entry = Battle.BattleData11.New()
   entry.Field6 = "drafted"
   entry.Field15 = true
+  local flagged = entry.Field15 == true and entry.Field16 == false
   entry.Field15 = nil
+  -- A world notice's body takes a list of entries from the scripts.
+  local body = Battle.BattleMessage1006Fields.New()
+  body.Field6 = { entry, Battle.BattleData11.New() }
   self.say(string.format("scripts: a row copy written: the table's row unchanged %s; %d of 5 drafted record(s) read back the " ..
-    "same from their bytes (the member lists %d id(s)); the battle entry holds '%s', %s; a missing object is null: %s; %s",
-    As(rowOwn), same, #member:GetField1(), entry.Field6, entry.Field15 == nil and "no optional flag" or "a flag",
+    "same from their bytes (the member lists %d id(s), the names %s); the battle entry holds '%s', %s (its flags read " ..
+    "back: %s); a world notice lists %d entries, the first '%s'; a missing object is null: %s; %s",
+    As(rowOwn), same, #member:GetField1(), table.concat(names:GetField9(), "/"), entry.Field6,
+    entry.Field15 == nil and "no optional flag" or "a flag", As(flagged), #body.Field6, body.Field6[1].Field6,
     As(IsNull(nil)), self:EndEcho()))
 end
 

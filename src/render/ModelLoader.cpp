@@ -15,6 +15,7 @@
 #include "render/pool/PrefabRegistry.h"
 #include "session/AssetProvider.h"
 #include "session/LobbyAssetProvider.h"
+#include "session/OptionalAsset.h"
 
 namespace kestrel::render {
 
@@ -113,7 +114,13 @@ engine::Ref<engine::GameObject> ModelLoader::AttachLodMeshes(const std::string& 
 engine::Ref<engine::GameObject> ModelLoader::AttachLodMeshesIfModel(const std::string& path,
                                                                     const engine::Ref<engine::GameObject>& instance,
                                                                     int source) {
-  if (Load<ModelAsset>(path, source)) AttachLodMeshes(path, instance, source);
+  // Most pooled prefabs are plain ones: no model at the path is the usual case, not a fault.
+  engine::Ref<ModelAsset> model;
+  {
+    session::OptionalAssetScope optional(path);
+    model = Load<ModelAsset>(path, source);
+  }
+  if (model) AttachLodMeshes(path, instance, source);
   return instance;
 }
 

@@ -1,5 +1,6 @@
 // The recycling scroll list on real interface objects: a 300 x 500 view over
 // a grid content of 100 x 100 cells, three to a row, sized by a fitter.
+#include <unordered_map>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -55,16 +56,18 @@ class RecyclingScrollListTest : public UiTestBase {
     list->totalCount = count;
     list->onFillCell = [this](int index, Ref<RectTransform> cell) {
       filled.push_back(index);
+      shown[cell.get()] = index;
       cell->SetSizeDelta({100, 100});
     };
     return list;
   }
 
-  static std::vector<int> LiveIndices(const RecyclingScrollList& list) {
+  // The item each live cell was last filled with.
+  std::vector<int> LiveIndices(const RecyclingScrollList& list) const {
     std::vector<int> out;
     for (const auto& cell : list.liveCells()) {
-      int index = 0;
-      out.push_back(list.IndexOf(cell.get(), index) ? index : -999999);
+      auto it = shown.find(cell.get());
+      out.push_back(it != shown.end() ? it->second : -999999);
     }
     return out;
   }
@@ -114,6 +117,7 @@ class RecyclingScrollListTest : public UiTestBase {
   Ref<engine::GameObject> listObject, contentObject;
   Ref<engine::GridLayoutGroup> grid;
   std::vector<int> filled;
+  std::unordered_map<const RectTransform*, int> shown;
 };
 
 TEST_F(RecyclingScrollListTest, RefillFillsTheViewWithWholeRowsAndScrollingRecyclesThem) {

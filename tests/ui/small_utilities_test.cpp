@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "engine/Application.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "platform/Clipboard.h"
+#include "platform/sdk/core/NativeEntries.h"
 #include "ui/framework/SmallUtilities.h"
 #include "UiTestBase.h"
 
@@ -58,6 +60,25 @@ TEST(ClipboardServiceTest, TheBackendIsMadeOnFirstUseAndReachesTheDevice) {
   EXPECT_EQ(device->history().back(), "copied");
   device->ClearText();
   EXPECT_EQ(ClipboardService::GetText(), "");
+  platform::Clipboard::Install(nullptr);
+  ClipboardService::SetBackend(nullptr);
+}
+
+TEST(ClipboardServiceTest, TextGoesThroughTheNativePluginsEntriesWhole) {
+  auto device = std::make_shared<platform::ClipboardStandIn>();
+  platform::Clipboard::Install(device);
+  ClipboardService::SetBackend(nullptr);
+  const std::string code = "K7-\xC3\xA9\xE2\x9C\x93 \xF0\x9F\x8E\xAF";
+  ClipboardService::SetText(code);
+  char* raw = sdk_clipboard_get();
+  ASSERT_NE(raw, nullptr);
+  EXPECT_EQ(std::string(raw), code) << "the plug-in holds what the interface put";
+  std::free(raw);
+  sdk_clipboard_set("from the plug-in");
+  EXPECT_EQ(ClipboardService::GetText(), "from the plug-in");
+  device->ClearText();
+  EXPECT_EQ(sdk_clipboard_get(), nullptr);
+  EXPECT_EQ(ClipboardService::GetText(), "") << "an empty pasteboard reads as no text";
   platform::Clipboard::Install(nullptr);
   ClipboardService::SetBackend(nullptr);
 }

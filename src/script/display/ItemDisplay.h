@@ -69,7 +69,8 @@ class ItemDisplay : public std::enable_shared_from_this<ItemDisplay> {
   virtual void Load(const engine::Ref<engine::Transform>& parent);
   virtual void LoadAsync(const engine::Ref<engine::Transform>& parent);
   virtual void SetInstance(const engine::Ref<engine::Transform>& instance);
-  virtual void OnInstanceReady() { Fit(); }
+  /// What a kind takes from its loaded instance; each kind fits it first.
+  virtual void OnInstanceReady() = 0;
   virtual std::string GetPrefabPath() const = 0;
   virtual void Show(int32_t rowId, int32_t level) = 0;
 

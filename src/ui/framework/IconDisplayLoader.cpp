@@ -33,11 +33,6 @@ float Ratio(float target, float own) { return own != 0 ? target / own : 1.0f; }
 
 bool IconDisplayLoader::IsRemoteUrl(std::string_view text) { return config::IsWebImageAddress(text); }
 
-const IconDisplayRequest* IconDisplayLoader::Pending(int32_t id) const {
-  auto it = pending_.find(id);
-  return it == pending_.end() ? nullptr : &it->second;
-}
-
 void IconDisplayLoader::Request(int32_t iconId, int32_t decorationId, engine::Ref<engine::Transform> target,
                                 engine::Ref<engine::Object> owner, const std::string& url, bool forceReload) {
   std::optional<config::PortraitAssets> assets =

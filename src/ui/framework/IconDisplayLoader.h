@@ -65,7 +65,6 @@ class IconDisplayLoader final : public Singleton<IconDisplayLoader> {
   // Observers (diagnostics, tests).
   int PendingCount() const { return static_cast<int>(pending_.size()); }
   int32_t LastId() const { return counter_; }
-  const IconDisplayRequest* Pending(int32_t id) const;
 
  private:
   friend class Singleton<IconDisplayLoader>;

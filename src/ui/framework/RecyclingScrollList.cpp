@@ -42,13 +42,6 @@ Bounds FromRect(const engine::Rect& r) {
 
 // ---- cells ---------------------------------------------------------------
 
-bool RecyclingScrollList::IndexOf(const RectTransform* cell, int& index) const {
-  auto it = indexMap_.find(cell);
-  if (it == indexMap_.end()) return false;
-  index = it->second;
-  return true;
-}
-
 float RecyclingScrollList::CellSpacing() {
   if (cellSpacing_ >= 0) return cellSpacing_;
   cellSpacing_ = 0;

@@ -75,8 +75,6 @@ class RecyclingScrollList : public engine::Behaviour,
   int axisSign() const { return axisSign_; }
   const std::vector<engine::Ref<engine::RectTransform>>& liveCells() const { return cells_; }
   int pooledCount() const { return static_cast<int>(pool_.size()); }
-  /// The item a live cell shows, or nullopt-like -1 paired with false.
-  bool IndexOf(const engine::RectTransform* cell, int& index) const;
 
   // Cells and counts.
   void Refill(int offset = 0);

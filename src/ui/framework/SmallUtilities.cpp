@@ -1,12 +1,13 @@
 #include "ui/framework/SmallUtilities.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
-#include "platform/Clipboard.h"
+#include "platform/sdk/core/NativeEntries.h"
 
 namespace kestrel::ui {
 
@@ -51,10 +52,17 @@ void StaticTextField::ResetCache() { CachedField() = nullptr; }
 void NativeClipboard::PutText(const std::string& text) {
   // The editor has no native plug-in to take the text.
   if (engine::Application::platformCode() == 0) return;
-  platform::Clipboard::Get().SetText(text);
+  sdk_clipboard_set(text.c_str());
 }
 
-std::string NativeClipboard::GetText() { return platform::Clipboard::Get().GetText().value_or(std::string()); }
+std::string NativeClipboard::GetText() {
+  // The plug-in hands over a malloc'd copy, or null when the pasteboard holds no text.
+  char* copy = sdk_clipboard_get();
+  if (!copy) return std::string();
+  std::string text(copy);
+  std::free(copy);
+  return text;
+}
 
 ClipboardBackend& ClipboardService::GetBackend() {
   if (!Backend()) Backend() = std::make_unique<NativeClipboard>();

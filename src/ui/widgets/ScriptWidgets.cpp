@@ -12,7 +12,8 @@
 #include "engine/SerializedFields.h"
 #include "engine/Object.h"
 #include "engine/Transform.h"
-#include "platform/Clipboard.h"
+#include "platform/sdk/core/NativeEntries.h"
+#include "ui/framework/SmallUtilities.h"
 #include "script/LuaEnv.h"
 #include "script/binding/Binding.h"
 #include "script/binding/EngineHandles.h"
@@ -271,8 +272,9 @@ void TextReplacer::OnTextChanged() {
 
 // ---------------------------------------------------------------- clipboard
 
-void ClipboardText::SetText(const std::string& text) { platform::Clipboard::Get().SetText(text); }
-std::string ClipboardText::GetText() { return platform::Clipboard::Get().GetText().value_or(std::string()); }
+// Both go through the native plug-in, as the clipboard service does.
+void ClipboardText::SetText(const std::string& text) { sdk_clipboard_set(text.c_str()); }
+std::string ClipboardText::GetText() { return NativeClipboard().GetText(); }
 
 void ClipboardText::SetTextOnDevice(const std::string& text) {
   if (engine::Application::platformCode() == 0) return;

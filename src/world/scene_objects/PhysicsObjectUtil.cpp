@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "render/ModelLoader.h"
 #include "render/PrefabSpawner.h"
 #include "session/AssetProvider.h"
 #include "world/RigidbodyUtil.h"
@@ -47,7 +48,12 @@ engine::Ref<T> SpawnPrefab(const std::string& path, engine::Vector3 position, en
   const std::string name = PhysicsObjectUtil::EnsurePrefab(path);
   if (name.empty()) return nullptr;
   engine::Ref<T> component = render::PrefabSpawner::Spawn<T>(name, nullptr, position, rotation, false);
-  if (!component) Log::Error("PhysicsObjectUtil: the prefab " + name + " has no " + what);
+  if (!component) {
+    Log::Error("PhysicsObjectUtil: the prefab " + name + " has no " + what);
+    return component;
+  }
+  // A pooled model's prefab is registered without meshes; each instance takes its own.
+  render::ModelLoader::AttachLodMeshesIfModel(name, component->gameObject(), render::ModelLoader::kSourceBattle);
   return component;
 }
 }  // namespace

@@ -8,6 +8,9 @@
 #include <typeindex>
 
 #include "engine/Resources.h"
+#include "engine/SkinnedMesh.h"
+#include "render/models/ModelAsset.h"
+#include "support/LogCapture.h"
 #include "engine/Time.h"
 #include "session/AssetProvider.h"
 #include "engine/physics/Collision.h"
@@ -160,6 +163,37 @@ TEST(PhysicsObjectAssets, AHolderAtThePathGivesWhatItKeepsElseThePlainAsset) {
   EXPECT_EQ(PhysicsObjectUtil::LoadAsset<engine::TextAsset>("Parts/B").get(), &plain);
   EXPECT_EQ(PhysicsObjectUtil::LoadAsset<engine::TextAsset>("Parts/C"), nullptr);
   EXPECT_EQ(PhysicsObjectUtil::LoadAsset<engine::GameObject>("Parts/A"), nullptr) << "a held object of another type";
+  session::AssetProvider::GetInstance().SetSource(nullptr);
+}
+
+using PooledModels = SceneObjectTest;
+
+TEST_F(PooledModels, EachBodyTakenFromThePoolGetsTheMeshesOfItsModelAndAPlainPrefabIsLeftAlone) {
+  auto source = std::make_shared<TypedSource>();
+  session::AssetProvider::GetInstance().SetSource(source);
+  engine::Ref<engine::GameObject> shell = engine::GameObject::Create("Shell");
+  shell->transform()->SetParent(bodyPrefab_->transform(), false);
+  auto prefabRenderer = shell->AddComponent<engine::SkinnedMeshRenderer>();
+  const std::string path = std::string(PhysicsObjectUtil::kPrefabFolder) + kBodyPath;
+  engine::Ref<render::ModelAsset> model = render::ModelAsset::Create("Ball", bodyPrefab_, {"Shell"});
+  engine::Ref<engine::Mesh> mesh = engine::Mesh::Create("Shell");
+  source->assets[{path, typeid(render::ModelAsset)}] = model;
+  source->assets[{"Prefabs/SceneObjects/Bodies/meshes/Shell", typeid(engine::Mesh)}] = mesh;
+
+  kestrel::testing::LogCapture log;
+  for (int i = 0; i < 2; ++i) {
+    engine::Ref<PhysicsObjectBody> spawned = PhysicsObjectUtil::SpawnBody(kBodyPath, {}, engine::Quaternion::identity());
+    ASSERT_TRUE(spawned);
+    auto renderer = spawned->transform()->Find("Shell")->GetComponent<engine::SkinnedMeshRenderer>();
+    EXPECT_EQ(renderer->sharedMesh, mesh) << "spawn " << i;
+  }
+  EXPECT_FALSE(prefabRenderer->sharedMesh) << "the registered prefab stays without meshes";
+
+  source->assets.clear();
+  engine::Ref<PhysicsObjectBody> plain = PhysicsObjectUtil::SpawnBody(kBodyPath, {}, engine::Quaternion::identity());
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(plain->transform()->Find("Shell")->GetComponent<engine::SkinnedMeshRenderer>()->sharedMesh);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "model loader"), 0u) << log.Dump();
   session::AssetProvider::GetInstance().SetSource(nullptr);
 }
 
