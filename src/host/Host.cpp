@@ -29,11 +29,16 @@ std::atomic<const char*> gStopReason{nullptr};
 static_assert(std::atomic<bool>::is_always_lock_free, "RequestStop runs in a signal handler");
 static_assert(std::atomic<const char*>::is_always_lock_free, "RequestStop runs in a signal handler");
 
+std::atomic<bool> gWatched{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
 // Stops the run at the next frame's start; safe in a signal handler. A script
-// call still running a while later is stopped by the watchdog.
+// call still running a while later is stopped by the watchdog; a run with no
+// watchdog (a replaced clock) stops a script call at once.
 void StopWith(const char* reason) {
   gStopReason.store(reason);
   gStopRequested.store(true);
+  if (!gWatched.load()) script::ScriptStop::Request(reason);
 }
 
 // Watches the frame loop from its own thread: a frame stuck in a script (a
@@ -337,6 +342,7 @@ bool Host::Loop() {
   std::string why = "done";
   std::optional<Watchdog> watchdog;
   if (watchdog_) watchdog.emplace(options_.seconds, options_.frames.has_value());
+  gWatched.store(watchdog.has_value());
   for (;;) {
     if (gStopRequested.load()) {
       const char* reason = gStopReason.load();
@@ -385,6 +391,7 @@ bool Host::Loop() {
     if (result != FrameResult::Continue) break;
   }
   watchdog.reset();
+  gWatched.store(false);
   // Scripts that the stages' Stop runs (module release) run normally again.
   script::ScriptStop::Clear();
   Progress("ran " + std::to_string(frames_) + " frame(s) in " + Fixed(clock_.now() - start, 2) +

@@ -5,6 +5,7 @@
 
 #include "core/Log.h"
 #include "ecs/EntityWorldHost.h"
+#include "ecs/SystemTypes.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/SerializedFields.h"
@@ -147,7 +148,13 @@ void RegisterLanguageComponents() {
 }
 
 void RemainingTimeSystem::ExecuteWith(ecs::EntityId, ecs::RemainingTime& left) {
-  left.seconds -= engine::Time::unscaledDeltaTime();
+  if (left.seconds > 0) left.seconds -= engine::Time::unscaledDeltaTime();
+}
+
+void RegisterCountdownSystems() {
+  if (ecs::EntitySystemTypes::Fixed()) return;
+  ecs::EntitySystemTypes::Register<RemainingTimeSystem>().Before<CountdownTextSystem>();
+  ecs::EntitySystemTypes::Register<CountdownTextSystem>();
 }
 
 const ecs::ComponentBitSet& CountdownTextView::GetMatcher() {

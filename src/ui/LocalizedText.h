@@ -124,17 +124,21 @@ class CountdownTextView final : public engine::Behaviour {
   bool showingZero_ = false;
 };
 
-/// Refreshes the countdown view of every entity that has one and a value.
-/// Counts every countdown down by the unscaled frame time, once a frame, before its views read it.
+/// Counts every running countdown down by the unscaled frame time, once a frame, before its views
+/// read it; one at zero or below has run out and stays.
 class RemainingTimeSystem final : public ecs::EntitySystem<ecs::RemainingTime> {
  public:
   void ExecuteWith(ecs::EntityId entity, ecs::RemainingTime& left) override;
 };
 
+/// Refreshes the countdown view of every entity that has one and a value.
 class CountdownTextSystem final : public ecs::EntitySystem<> {
  public:
   const ecs::ComponentBitSet& GetAllOfMask() const override { return CountdownTextView::GetMatcher(); }
   void Execute(ecs::EntityId entity) override { CountdownTextView::Refresh(entity); }
 };
+
+/// The countdown systems, in their order (the count down before the views): before the first entity world.
+void RegisterCountdownSystems();
 
 }  // namespace kestrel::ui

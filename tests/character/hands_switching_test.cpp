@@ -376,6 +376,18 @@ TEST_F(HandsSwitching, MainThenQueueGivesWayToANewerSwitch) {
   EXPECT_EQ(agent_->GetSwitchInfo().Target.Second, nullptr);
   EXPECT_FALSE(agent_->GetPendingSwitch()) << "no second item of the old sequence waits";
   EXPECT_EQ(done, 0);
+
+  // The same with a newer switch to the same main item alone.
+  asked_.clear();
+  agent_->StartSwitchSequence({x_.get(), y_.get()}, 0, [&] { ++done; });
+  ASSERT_EQ(asked_.size(), 1u);
+  stale = std::move(asked_[0].callback);
+  asked_.clear();
+  agent_->StartSwitchSequence({x_.get(), nullptr}, 0, {});
+  stale();
+  EXPECT_EQ(agent_->GetSwitchInfo().Target.Second, nullptr) << "the newer pair without a second stands";
+  EXPECT_FALSE(agent_->GetPendingSwitch());
+  EXPECT_EQ(done, 0);
 }
 
 TEST_F(HandsSwitching, StandInHeldItemFirstGoesBackToItsLoadoutItem) {

@@ -714,6 +714,39 @@ TEST_F(StuckRun, TheSecondsBoundEndsAScriptThatNeverReturns) {
   EXPECT_FALSE(kestrel::script::ScriptStop::Requested()) << "cleared for the stages' release";
 }
 
+// A stage whose script call takes a while but returns: a stop asked meanwhile lets it finish.
+class BusyStage final : public HostStage {
+ public:
+  std::string Name() const override { return "scripts"; }
+  bool Start(HostContext&, std::string&) override { return true; }
+  FrameResult Frame(const FrameInfo&, std::string& error) override {
+    Host::RequestStop();  // as a signal would, while the call below runs
+    try {
+      env.DoString("local t = os.clock() while os.clock() - t < 0.1 do end", "@lua/Busy");
+      finished = true;
+    } catch (const std::exception& e) {
+      error = e.what();
+      return FrameResult::Failed;
+    }
+    return FrameResult::Continue;
+  }
+  kestrel::script::LuaEnv env;
+  bool finished = false;
+};
+
+TEST(StopDuringACall, AScriptCallThatReturnsIsNotCutShort) {
+  kestrel::testing::TempDir dir;
+  std::ostringstream out, err;
+  Host host{out, err};
+  auto stage = std::make_unique<BusyStage>();
+  BusyStage* busy = stage.get();
+  host.AddStage(std::move(stage));
+  EXPECT_EQ(host.Run({"--data", dir.path().string()}), kExitOk) << err.str();
+  EXPECT_EQ(err.str().find("script stopped"), std::string::npos) << err.str();
+  EXPECT_TRUE(busy->finished) << "the call ran to its end";
+  EXPECT_NE(out.str().find("(interrupted)"), std::string::npos) << out.str();
+}
+
 TEST_F(StuckRun, AStopRequestEndsAScriptThatNeverReturns) {
   std::thread signaller([] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

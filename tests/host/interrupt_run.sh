@@ -13,6 +13,8 @@ out=$(mktemp)
 trap 'rm -f "$out"; [[ -n ${own_dir:-} ]] && rm -rf "$own_dir"' EXIT
 "${cmd[@]}" >"$out" 2>&1 &
 pid=$!
+# A time-out's TERM to this script ends the run too, so no run is left behind.
+trap 'kill -KILL "$pid" 2>/dev/null; exit 1' TERM
 fail() { cat "$out"; echo "interrupt_run: $*"; kill -KILL "$pid" 2>/dev/null; exit 1; }
 for _ in $(seq 1 1200); do
   grep -Eq -- "$pattern" "$out" && break

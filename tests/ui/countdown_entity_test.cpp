@@ -17,10 +17,7 @@ namespace {
 class CountdownEntityTest : public testing::UiTestBase {
  protected:
   CountdownEntityTest() {
-    if (!ecs::EntitySystemTypes::Fixed()) {
-      ecs::EntitySystemTypes::Register<RemainingTimeSystem>().Before<CountdownTextSystem>();
-      ecs::EntitySystemTypes::Register<CountdownTextSystem>();
-    }
+    RegisterCountdownSystems();
     engine::ApplicationSettings s;
     s.persistentDataPath = dir / "persistent";
     engine::Application::Configure(s);
@@ -96,8 +93,12 @@ TEST_F(CountdownEntityTest, EachFrameCountsTheTimeDownAndTheViewShowsIt) {
     Frame(0.25);
     ecs::EntityWorldHost::GetInstance().Update();
   }
-  EXPECT_LT(world.GetComponentValue<ecs::RemainingTime>(e).seconds, 0.0f);
+  const float ended = world.GetComponentValue<ecs::RemainingTime>(e).seconds;
+  EXPECT_LE(ended, 0.0f);
   EXPECT_EQ(Shown(view), "time up");
+  Frame(0.25);
+  ecs::EntityWorldHost::GetInstance().Update();
+  EXPECT_EQ(world.GetComponentValue<ecs::RemainingTime>(e).seconds, ended) << "run out, it stays";
 }
 
 }  // namespace

@@ -156,10 +156,7 @@ void ClientBoot::RegisterTypes() {
   engine::SerializedFields::Of<util::HudLayoutElement>("HudLayoutElement").Field("Key", &util::HudLayoutElement::key);
   RegisterScenePartTypes();
   // Entity systems join before the first entity world fixes the list.
-  if (!ecs::EntitySystemTypes::Fixed()) {
-    ecs::EntitySystemTypes::Register<ui::RemainingTimeSystem>().Before<ui::CountdownTextSystem>();
-    ecs::EntitySystemTypes::Register<ui::CountdownTextSystem>();
-  }
+  ui::RegisterCountdownSystems();
   battle::RegisterBlendSystems();
   settings::RegisterBattleFeatureSystems();
   character::RegisterSoundEntitySystems();

@@ -338,6 +338,7 @@ void LocalCharacterAgent::StartSwitchSequence(ItemPair pair, int32_t mode, std::
                                                                 : ItemPair{c->GetSelectedEquipment(), c->GetActiveEquipment()};
   DecideSequence(before, pair);
   RecordSwitch(SwitchRequest::kSequence, mode, callback, nullptr, nullptr, pair);
+  ++switchInfo_.Sequence;
   SetSwitchTarget(pair);
   RunSwitchSequence(std::move(callback), mode);
 }
@@ -356,10 +357,10 @@ void LocalCharacterAgent::RunSwitchSequence(std::function<void()> callback, int3
       break;
     case SequenceStep::kMainThenQueue:
       // The main item's own switch names its pair without the second: the queue takes this sequence's pair,
-      // unless a newer switch has named another pair meanwhile (its target stands; this sequence is over).
-      SwitchMainItem(t.First, mode, [this, t, callback = std::move(callback)] {
-        const ItemPair now = switchInfo_.Target;
-        if (now.First != t.First || (now.Second && now.Second != t.Second)) return;
+      // unless a newer sequence began meanwhile (its target stands; this one is over and its callback
+      // does not run).
+      SwitchMainItem(t.First, mode, [this, t, sequence = switchInfo_.Sequence, callback = std::move(callback)] {
+        if (switchInfo_.Sequence != sequence) return;
         SetSwitchTarget(t);
         QueueSecondaryItem(callback);
       });

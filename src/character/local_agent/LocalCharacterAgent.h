@@ -873,6 +873,8 @@ class LocalCharacterAgent : public CharacterAgent {
   struct SwitchInfo {
     ItemPair Before;
     ItemPair Target;
+    /// Counts the switch sequences begun: a step of an older one, running late, sees it moved on.
+    uint32_t Sequence = 0;
   };
   SwitchInfo& GetSwitchInfo() { return switchInfo_; }
   const SwitchInfo& GetSwitchInfo() const { return switchInfo_; }

@@ -211,7 +211,8 @@ void RemoteCharacterAgent::ApplyPlacementValue(uint32_t value) { ItemObjectA(sta
 
 void RemoteCharacterAgent::UndoPlacement(uint32_t value) {
   // A placeable device keeps no state of the placement to take back: the replayed relay deploys it again.
-  if (dynamic_cast<PlaceableRemoteModule*>(GetModuleById(static_cast<int32_t>(value & 0xFF)))) return;
+  // The device's slot as its placement named it (two bytes: slots run past 255).
+  if (dynamic_cast<PlaceableRemoteModule*>(GetModuleById(static_cast<int32_t>(value & 0xFFFF)))) return;
   ItemObjectB(static_cast<int32_t>(value));
 }
 

@@ -163,16 +163,24 @@ TEST_F(RoundFlowTest, TheGroupsFollowPhaseAndSide) {
     client_.Dispatch(RoundMessage<net::BattleMessage1017>(Round(0, c.phase, 10, c.result)));
     EXPECT_EQ(Active(), c.groups) << "phase " << c.phase << " side " << c.side;
   }
-  // A destroyed member is skipped; a member of a group past 5 is left alone.
-  auto outside = engine::GameObject::Create("Group6");
-  outside->SetActive(false);
-  outside->AddComponent<render::SceneGroupMember>()->groupId = 6;
-  outside->SetActive(true);
+  // A destroyed member is skipped while a live one of its group is hidden; a member of a group past 5
+  // is left alone.
+  auto member = [](const std::string& name, int group) {
+    auto go = engine::GameObject::Create(name);
+    go->SetActive(false);
+    go->AddComponent<render::SceneGroupMember>()->groupId = group;
+    go->SetActive(true);
+    return go;
+  };
+  auto outside = member("Group6", 6);
+  auto second = member("Group1b", 1);
   engine::Object::DestroyImmediate(groups_[0]);
   groups_.erase(groups_.begin());
   SceneObjectGroups::Hide(1);
   SceneObjectGroups::Hide(6);
+  EXPECT_FALSE(second->activeSelf()) << "the live member of the group is hidden past the destroyed one";
   EXPECT_TRUE(outside->activeSelf());
+  engine::Object::DestroyImmediate(second);
   engine::Object::DestroyImmediate(outside);
 }
 
