@@ -2172,7 +2172,7 @@ void SampleProgress(peers::LobbyPeer::MatchResult& result, int matchesDone, bool
     static const Change kPlacement[] = {{5, 5, 0, 0}, {5, 1002, 0, 10}, {1002, 1003, 10, 100}};
     result.rank = kPlacement[matchesDone % 3];
   }
-  // A lost first match from the second tier's first star: down to the first tier's top star.
+  // The first ranked match, whatever its score, takes the player from the second tier's first star down to the first tier's top star.
   if (loss && matchesDone == 0) result.rank = peers::LobbyPeer::MatchResult::RankChange{2001, 1004, 20, 70};
 }
 
@@ -3814,6 +3814,9 @@ void ClientStage::ReportRoutes() {
   std::string missing;
   for (const auto& [why, ids] : missingBy)
     missing += (missing.empty() ? "" : "; ") + ids + (why.empty() ? std::string() : " (" + std::string(why) + ")");
+  if (context_->Options().noticeFlood)
+    context_->Progress("summary: the client's router took " + std::to_string(ReceivedThisMatch(net::BattleMessage1100::MessageId)) +
+                       " empty notices (1100)");
   context_->Progress("summary: the client's router handles " + Plural(static_cast<int>(handled.size()), "message kind", "message kinds") +
                      ", " + std::to_string(arrived) + " of them arrived in this match" +
                      (missing.empty() ? std::string() : "; never arrived: " + missing));

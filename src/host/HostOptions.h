@@ -145,6 +145,7 @@ struct HostOptions {
   /// history (under about 9 s with the sample settings) go without it.
   /// A road that checks the kill replay against the battle's end may give it more margin.
   double strikeLead = 3.0;
+  /// --strike-lead was given (it cannot be combined with --strike-after-wire).
   bool strikeLeadGiven = false;
   /// Seconds after the client's first laid wire at which that strike begins instead (none: by the lead).
   std::optional<double> strikeAfterWire;
@@ -172,6 +173,7 @@ struct HostOptions {
   /// The loopback battle server's timed effect on the player is the sample's hum (its motion speed row and
   /// screen level) in place of the haste.
   bool humEffect = false;
+  /// A simulated player throws its grenade at each round's play start (the server's throw notice).
   bool peerThrow = false;
   /// The loopback battle server floods the client with empty notices as the first round's play begins.
   bool noticeFlood = false;

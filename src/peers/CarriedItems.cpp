@@ -30,10 +30,11 @@ uint64_t CarriedItems::ThrownId(uint8_t seat, int round) {
          ((kThrownIndexBase + static_cast<uint64_t>(round & 0xFFF)) << 16) | kThrowSlot;
 }
 
-PeerPlayers::Messages CarriedItems::RoundThrow(const PeerPlayers& players, int round) {
+PeerPlayers::Messages CarriedItems::RoundThrow(const PeerPlayers& players, int round,
+                                              const std::function<bool(const PeerPlayers::Player&)>& carriesGrenade) {
   PeerPlayers::Messages out;
   for (const PeerPlayers::Player& p : players.All()) {
-    if (!p.simulated || !p.alive) continue;
+    if (!p.simulated || !p.alive || !carriesGrenade(p)) continue;
     auto thrown = std::make_shared<net::BattleMessage129>();
     thrown->Data.Field1 = p.seat;
     thrown->Data.Field2 = ThrownId(p.seat, round);

@@ -8,6 +8,7 @@
 // out of the battle's keyed objects. Match thread only, like PeerPlayers.
 
 #include <cstdint>
+#include <functional>
 
 #include "peers/PeerPlayers.h"
 
@@ -39,7 +40,8 @@ class CarriedItems {
   static uint64_t ThrownId(uint8_t seat, int round);
   /// The first living simulated player throws its grenade at the round's play start (129 with the
   /// spawn flag, a little ahead of its chest); none without one.
-  static PeerPlayers::Messages RoundThrow(const PeerPlayers& players, int round);
+  static PeerPlayers::Messages RoundThrow(const PeerPlayers& players, int round,
+                                          const std::function<bool(const PeerPlayers::Player&)>& carriesGrenade);
 };
 
 }  // namespace kestrel::peers

@@ -50,8 +50,8 @@ constexpr uint32_t kReadyId = net::BattleMessage1007::MessageId;
 constexpr uint32_t kBuildCheckId = net::BattleMessage1014::MessageId;
 // The object kind of the charge a player plants on a wall by hand.
 constexpr uint32_t kPlantedChargeKind = 7;
-// Three times the client's receive queue of 4096 messages: its reading stops and resumes, and the flood
-// is taken within a few frames, well inside the queue's backlog limit on a slow machine.
+// Nearly three times the client's receive queue of 4096 messages: its reading stops and resumes, and the
+// flood is taken within a few frames, well inside the queue's backlog limit on a slow machine.
 constexpr size_t kNoticeFlood = 12000;
 constexpr uint32_t kHeatChargeKind = ClientPlantedCharges::kHeatChargeKind;
 constexpr uint32_t kSupplyPackKind = 14;
@@ -401,15 +401,18 @@ struct BattleMatch::Impl {
     return seat;
   }
 
-  // The map's one gun is left to the client when the client plays the gunner's kit itself.
-  // The second of the client's simulated opponents: neither the board's breaker nor the gunner.
-  static uint8_t SecondOpponent(const PeerPlayers& players) {
+  // The second of the client's simulated opponents, the board's breaker being the first; never the
+  // gunner (with two opponents there is none to spare: 0, no seat).
+  uint8_t SecondOpponent(const PeerPlayers& players) const {
+    const uint8_t gunner = PeerGunnerPlays() ? PeerMountedGun::Gunner(players) : 0;
     int seen = 0;
     for (const PeerPlayers::Player& p : players.All())
-      if (p.simulated && p.side != 0 && p.side != players.ClientSide() && ++seen == 2) return p.seat;
+      if (p.simulated && p.side != 0 && p.side != players.ClientSide() && ++seen == 2)
+        return p.seat == gunner ? 0 : p.seat;
     return 0;
   }
 
+  // The map's one gun is left to the client when the client plays the gunner's kit itself.
   bool PeerGunnerPlays() const { return settings.clientCharacter != PeerMountedGun::kOperatorKit; }
 
   // The name the lobby's match sides give the same player.
@@ -816,7 +819,8 @@ struct BattleMatch::Impl {
     SendAll(WorldScript::RoundPlay(*players, round));
     if (settings.peerAreaDevice) SendCounted(areaDevice.Place(*players, round), areaDevice, summary.areaDevices);
     SendAll(CarriedItems::RoundPlay(*players, round, settings.carriedPickUp));
-    if (settings.peerThrow) SendAll(CarriedItems::RoundThrow(*players, round));
+    if (settings.peerThrow)
+      SendAll(CarriedItems::RoundThrow(*players, round, [this](const PeerPlayers::Player& p) { return CarriesGrenade(p); }));
     if (round == 1 && settings.strikeClientAt >= 0) {
       nextStrikeAt = now + settings.strikeClientAt;
       // Someone of the other side is left to strike with, however well the client shoots.
