@@ -2697,7 +2697,9 @@ void ClientStage::ReportHeadsUp() {
   context_->Progress("summary: the map's authored objects: spot checks " +
                      std::to_string(settings::SpotCheckSystem::ChecksRun()) + " (seen " +
                      std::to_string(settings::SpotCheckSystem::MarksSet()) + "), turns to the battle camera " +
-                     std::to_string(settings::FaceRootSystem::Turns()));
+                     std::to_string(settings::FaceRootSystem::Turns()) + ", zone announcements " +
+                     std::to_string(settings::ZoneAnnouncer::Announced().first) + " of characters and " +
+                     std::to_string(settings::ZoneAnnouncer::Announced().second) + " of drones");
   const settings::InteractionCheckTally& checks = settings::GetInteractionCheckTally();
   context_->Progress("summary: the map's interaction checks: sight " + std::to_string(checks.sight) + " (clear " +
                      std::to_string(checks.sightClear) + "), path " + std::to_string(checks.path) + " (clear " +
