@@ -171,8 +171,10 @@ void ZoneAnnouncer::Awake() {
   engine::Ref<TypedTriggerForwarder> forwarder =
       TypedTriggerForwarder::Attach(GetComponent<engine::BoxCollider>(), {kTypeA, kTypeB});
   if (!forwarder) return;
-  // Both live on this object, so the forwarder never outlives the announcer it calls.
-  forwarder->Entered.Add([this](const std::vector<std::string>& types) { OnEnter(types); });
+  // The announcer may be removed while its object (and the forwarder) stays.
+  forwarder->Entered.Add([self = engine::Ref<ZoneAnnouncer>(this)](const std::vector<std::string>& types) {
+    if (self) self->OnEnter(types);
+  });
 }
 
 void ZoneAnnouncer::OnEnter(const std::vector<std::string>& types) const {
