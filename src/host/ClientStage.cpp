@@ -46,6 +46,7 @@
 #include "battle/features/KillerCamera.h"
 #include "battle/features/RouteGuide.h"
 #include "battle/features/SpotCheck.h"
+#include "battle/features/OperationTargetArbiter.h"
 #include "battle/features/SyncSystems.h"
 #include "character/ClipPlane.h"
 #include "character/items/ExtraWeaponController.h"
@@ -2772,7 +2773,15 @@ void ClientStage::ReportHeadsUp() {
   context_->Progress("summary: the map's authored objects: spot checks " +
                      std::to_string(settings::SpotCheckSystem::ChecksRun()) + " (seen " +
                      std::to_string(settings::SpotCheckSystem::MarksSet()) + "), turns to the battle camera " +
-                     std::to_string(settings::FaceRootSystem::Turns()));
+                     std::to_string(settings::FaceRootSystem::Turns()) + ", zone announcements " +
+                     std::to_string(settings::ZoneAnnouncer::Announced().first) + " of characters and " +
+                     std::to_string(settings::ZoneAnnouncer::Announced().second) + " of drones");
+  const settings::InteractionCheckTally& checks = settings::GetInteractionCheckTally();
+  context_->Progress("summary: the map's interaction checks: sight " + std::to_string(checks.sight) + " (clear " +
+                     std::to_string(checks.sightClear) + "), path " + std::to_string(checks.path) + " (clear " +
+                     std::to_string(checks.pathClear) + "), occlusion " + std::to_string(checks.occlusion) +
+                     " (free " + std::to_string(checks.occlusionFree) + "), held item " +
+                     std::to_string(checks.heldItem) + " (passed " + std::to_string(checks.heldItemPass) + ")");
   context_->Progress("summary: the battle's player list held " + std::to_string(battle::BattlePlayerList::LastFilled()) +
                      " player(s) at its start (left since " + std::to_string(battle::BattlePlayerList::LastLeft()) + ")");
   context_->Progress("summary: the spectate panel showed the loadout of " +

@@ -8,10 +8,13 @@
 #include "core/EventMessenger.h"
 #include "core/Log.h"
 #include "engine/EngineFixture.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
 #include "platform/SoundEngine.h"
 #include "ui/AudioHelper.h"
 #include "ui/LanguageManager.h"
 #include "battle/features/SceneComponents.h"
+#include "world/grid/PointObserver.h"
 #include "support/LogCapture.h"
 
 namespace kestrel::settings {
@@ -108,18 +111,55 @@ TEST_F(SceneComponentsTest, PeriodicSoundKeepsTheRemainderAndTheLoopingOneStarts
   EXPECT_EQ(loopingAt, (std::vector<int>{2, 4}));
 }
 
-TEST_F(SceneComponentsTest, ZoneAnnouncesTheKindThatEntered) {
+// Objects walk into a real trigger box: the types of their tag sets pick the event, untyped ones and
+// types the zone does not list announce nothing, and the zone's own box is handed over to the forwarder.
+TEST_F(SceneComponentsTest, ZoneAnnouncesTheTypeThatWalksIntoItsTrigger) {
   engine::Ref<engine::GameObject> zone = engine::GameObject::Create("ZoneNorth");
-  engine::Ref<ZoneAnnouncer> announcer = zone->AddComponent<ZoneAnnouncer>();
+  engine::Ref<engine::BoxCollider> box = zone->AddComponent<engine::BoxCollider>();
+  box->SetSize({4, 4, 4});
+  box->SetCenter({0, 2, 0});
+  box->SetIsTrigger(true);
+  zone->AddComponent<ZoneAnnouncer>();
+  engine::Ref<TypedTriggerForwarder> forwarder = zone->GetComponent<TypedTriggerForwarder>();
+  ASSERT_TRUE(forwarder);
+  EXPECT_FALSE(box->enabled());
   std::vector<std::string> heard;
   Callback<std::string> a([&](const std::string& name) { heard.push_back("A " + name); });
   Callback<std::string> b([&](const std::string& name) { heard.push_back("B " + name); });
   EventMessenger::AddListener<std::string>(EventIds::At(15), a);
   EventMessenger::AddListener<std::string>(EventIds::At(16), b);
-  announcer->OnEnter({ZoneAnnouncer::kTypeB, ZoneAnnouncer::kTypeA});
-  announcer->OnEnter({ZoneAnnouncer::kTypeB});
-  announcer->OnEnter({7});
+
+  auto walker = [](const char* name, std::vector<std::string> tags) {
+    engine::Ref<engine::GameObject> object = engine::GameObject::Create(name);
+    object->transform()->SetPosition({20, 1, 0});
+    object->AddComponent<engine::CharacterController>();
+    if (!tags.empty()) {
+      engine::Ref<world::ObserverTagSet> set = object->AddComponent<world::ObserverTagSet>();
+      for (const std::string& tag : tags) set->AddTag(tag);
+    }
+    return object;
+  };
+  const std::vector<engine::Ref<engine::GameObject>> walkers = {
+      walker("Both", {ZoneAnnouncer::kTypeB, ZoneAnnouncer::kTypeA}), walker("Drone", {ZoneAnnouncer::kTypeB}),
+      walker("Crate", {"Prop"}), walker("Untagged", {})};
+  Frame();
+  EXPECT_TRUE(heard.empty());
+  for (const auto& object : walkers) {
+    object->transform()->SetPosition({0, 1, 0});
+    Frame();
+  }
   EXPECT_EQ(heard, (std::vector<std::string>{"A ZoneNorth", "B ZoneNorth"}));
+}
+
+TEST_F(SceneComponentsTest, AZoneWhoseBoxIsSolidIsReportedAndKeepsItsBox) {
+  kestrel::testing::LogCapture log;
+  engine::Ref<engine::GameObject> zone = engine::GameObject::Create("ZoneSolid");
+  engine::Ref<engine::BoxCollider> box = zone->AddComponent<engine::BoxCollider>();
+  zone->AddComponent<ZoneAnnouncer>();
+  EXPECT_TRUE(log.Contains("'ZoneSolid' is not a trigger")) << log.Dump();
+  EXPECT_FALSE(zone->GetComponent<TypedTriggerForwarder>());
+  EXPECT_TRUE(box->enabled());
+  EXPECT_EQ(zone->GetComponents<engine::BoxCollider>().size(), 1u);
 }
 
 }  // namespace

@@ -109,12 +109,19 @@ engine::Transform* Eye() {
   engine::Camera* camera = manager ? manager->viewCamera.get() : nullptr;
   return camera ? camera->transform().get() : nullptr;
 }
+InteractionCheckTally tally;
+void Count(int& ran, int& passed, bool pass) {
+  ++ran;
+  if (pass) ++passed;
+}
 /// The flag of an entity still in the running (null when a step cleared it already).
 ecs::InteractionAvailable* Running(ecs::EntityId entity) {
   ecs::InteractionAvailable& flag = ecs::EntityWorldHost::GetComponentValue<ecs::InteractionAvailable>(entity);
   return flag.value ? &flag : nullptr;
 }
 }  // namespace
+
+const InteractionCheckTally& GetInteractionCheckTally() { return tally; }
 
 const ecs::ComponentBitSet& InteractionSightSystem::GetAllOfMask() const {
   return ecs::ComponentTypeRegistry::GetMask<ecs::InteractionAvailable, LineOfSightPoint>();
@@ -126,6 +133,7 @@ void InteractionSightSystem::Execute(ecs::EntityId entity) {
   if (!flag) return;
   const engine::Vector3 point = ecs::EntityWorldHost::GetComponentValue<LineOfSightPoint>(entity).point;
   flag->value = eye && world::PhysicsQuery::HasLineOfSight(eye->position(), point);
+  Count(tally.sight, tally.sightClear, flag->value);
 }
 
 const ecs::ComponentBitSet& InteractionPathSystem::GetAllOfMask() const {
@@ -145,6 +153,7 @@ void InteractionPathSystem::Execute(ecs::EntityId entity) {
   flag->value = world::PhysicsQuery::CanMoveTo(local->GetPosition(),
                                                ecs::EntityWorldHost::GetComponentValue<PathCheckPoint>(entity).point,
                                                height, BattleSettings::GetInstance().PhysicsQuerySettings.RadiusScale);
+  Count(tally.path, tally.pathClear, flag->value);
 }
 
 const ecs::ComponentBitSet& InteractionHeldItemSystem::GetAllOfMask() const {
@@ -162,6 +171,7 @@ void InteractionHeldItemSystem::Execute(ecs::EntityId entity) {
   const uint16_t item = static_cast<uint16_t>(
       PackedIdUtil::GetSlot(ecs::EntityWorldHost::GetComponentValue<ecs::IdPosition>(entity).id.value));
   flag->value = agent->GetHeldItemSlot() != item && agent->HeldItemCanUse();
+  Count(tally.heldItem, tally.heldItemPass, flag->value);
 }
 
 bool InteractionOcclusionSystem::IsFree(const engine::Vector3& eye, const OcclusionBox& box) {
@@ -181,6 +191,7 @@ void InteractionOcclusionSystem::Execute(ecs::EntityId entity) {
   engine::Transform* eye = Eye();
   if (!flag) return;
   flag->value = eye && IsFree(eye->position(), ecs::EntityWorldHost::GetComponentValue<OcclusionBox>(entity));
+  Count(tally.occlusion, tally.occlusionFree, flag->value);
 }
 
 const ecs::ComponentBitSet& InteractionReachSystem::GetAllOfMask() const {

@@ -73,6 +73,16 @@ using ecs::ReachTarget;
 
 /// The condition steps between the owner filter and the submission: each keeps a cleared flag and
 /// otherwise stores its own answer.
+/// How often the sight, path, occlusion and held-item tests ran on an entity still in
+/// the running, and how often each let it stay (the host's summary reads it).
+struct InteractionCheckTally {
+  int sight = 0, sightClear = 0;
+  int path = 0, pathClear = 0;
+  int occlusion = 0, occlusionFree = 0;
+  int heldItem = 0, heldItemPass = 0;
+};
+const InteractionCheckTally& GetInteractionCheckTally();
+
 class InteractionSightSystem final : public ecs::EntitySystem<> {
  public:
   const ecs::ComponentBitSet& GetAllOfMask() const override;

@@ -15,6 +15,9 @@
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "core/Log.h"
+#include "engine/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "world/grid/PointObserver.h"
 #include "engine/Text.h"
 #include "net/lobby/NetworkManager.h"
 #include "platform/SoundEngine.h"
@@ -132,14 +135,62 @@ void PeriodicSound::Step(float delta) {
 
 // ---------------------------------------------------------------- zones
 
-void ZoneAnnouncer::Awake() { zoneName_ = gameObject()->name(); }
+engine::Ref<TypedTriggerForwarder> TypedTriggerForwarder::Attach(const engine::Ref<engine::BoxCollider>& box,
+                                                                 Types types) {
+  if (!box) {
+    Log::Error("TypedTriggerForwarder: no box collider to take over");
+    return {};
+  }
+  engine::Ref<engine::GameObject> owner = box->gameObject();
+  if (!box->isTrigger()) {
+    Log::Error("TypedTriggerForwarder: the box collider of '" + owner->name() + "' is not a trigger");
+    return {};
+  }
+  engine::Ref<engine::BoxCollider> copy = owner->AddComponent<engine::BoxCollider>();
+  copy->SetCenter(box->center());
+  copy->SetSize(box->size());
+  copy->SetIsTrigger(true);
+  box->SetEnabled(false);
+  engine::Ref<TypedTriggerForwarder> forwarder = owner->AddComponent<TypedTriggerForwarder>();
+  forwarder->types_ = std::move(types);
+  return forwarder;
+}
 
-void ZoneAnnouncer::OnEnter(const std::vector<int>& kinds) const {
-  auto has = [&kinds](int kind) { return std::find(kinds.begin(), kinds.end(), kind) != kinds.end(); };
-  if (has(kTypeA))
+void TypedTriggerForwarder::OnTriggerEnter(engine::Collider& other) {
+  engine::Ref<world::ObserverTagSet> report = other.gameObject()->GetComponentInParent<world::ObserverTagSet>();
+  if (!report) return;
+  const Types& theirs = report->Tags();
+  const bool listed = std::any_of(theirs.begin(), theirs.end(), [this](const std::string& type) {
+    return std::find(types_.begin(), types_.end(), type) != types_.end();
+  });
+  if (listed) Entered.Raise(theirs);
+}
+
+void ZoneAnnouncer::Awake() {
+  zoneName_ = gameObject()->name();
+  engine::Ref<TypedTriggerForwarder> forwarder =
+      TypedTriggerForwarder::Attach(GetComponent<engine::BoxCollider>(), {kTypeA, kTypeB});
+  if (!forwarder) return;
+  // The announcer may be removed while its object (and the forwarder) stays.
+  forwarder->Entered.Add([self = engine::Ref<ZoneAnnouncer>(this)](const std::vector<std::string>& types) {
+    if (self) self->OnEnter(types);
+  });
+}
+
+void ZoneAnnouncer::OnEnter(const std::vector<std::string>& types) const {
+  auto has = [&types](const char* type) { return std::find(types.begin(), types.end(), type) != types.end(); };
+  if (has(kTypeA)) {
+    ++Announced().first;
     EventMessenger::Broadcast<std::string>(EventIds::At(kTypeAEvent), zoneName_, true);
-  else if (has(kTypeB))
+  } else if (has(kTypeB)) {
+    ++Announced().second;
     EventMessenger::Broadcast<std::string>(EventIds::At(kTypeBEvent), zoneName_, true);
+  }
+}
+
+std::pair<int, int>& ZoneAnnouncer::Announced() {
+  static std::pair<int, int> count;
+  return count;
 }
 
 }  // namespace kestrel::settings

@@ -7,12 +7,15 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/GameObjectSingleton.h"
+#include "core/HandlerList.h"
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
+#include "engine/physics/Collider.h"
 
 namespace kestrel::settings {
 
@@ -95,17 +98,36 @@ struct PeriodicSound {
   void Step(float delta);
 };
 
+/// Takes over a trigger box for a list of object types: a copy of the box (centre and size) on the same
+/// object raises `Entered` with the entering object's types when one of them is listed; the object's own
+/// box is switched off. The types come from the entering object's tag set (on it or above it).
+class TypedTriggerForwarder final : public engine::Behaviour {
+ public:
+  using Types = std::vector<std::string>;
+  HandlerList<const Types&> Entered;
+
+  /// Null, with a log line naming the object, for a missing box or one that is not a trigger.
+  static engine::Ref<TypedTriggerForwarder> Attach(const engine::Ref<engine::BoxCollider>& box, Types types);
+  const Types& GetTypes() const { return types_; }
+  void OnTriggerEnter(engine::Collider& other) override;
+
+ private:
+  Types types_;
+};
+
 class ZoneAnnouncer final : public engine::Behaviour {
  public:
-  /// The object kinds announced, with event indexes 15 and 16.
-  static constexpr int kTypeA = 1;
-  static constexpr int kTypeB = 2;
+  /// The object types announced, with event indexes 15 and 16.
+  static constexpr const char* kTypeA = "Character";
+  static constexpr const char* kTypeB = "Drone";
   static constexpr int kTypeAEvent = 15;
   static constexpr int kTypeBEvent = 16;
 
   const std::string& GetZoneName() const { return zoneName_; }
-  /// An entering object's kinds: A broadcasts entry 15 with the zone's name, else B entry 16.
-  void OnEnter(const std::vector<int>& kinds) const;
+  /// An entering object's types: A broadcasts entry 15 with the zone's name, else B entry 16.
+  void OnEnter(const std::vector<std::string>& types) const;
+  /// Announcements made by the scene's zones (A, B), for the host's summary.
+  static std::pair<int, int>& Announced();
 
  protected:
   void Awake() override;

@@ -149,7 +149,6 @@ bool ContextLoadStep::IsDone() {
 // ---- the sequence ----
 
 void BattleLoadSequence::SetHooks(BattleLoadHooks hooks) { Hooks() = std::move(hooks); }
-const BattleLoadHooks& BattleLoadSequence::GetHooks() { return Hooks(); }
 
 BattleLoadSequence::~BattleLoadSequence() {
   // Steps and actions let go of what they hold even when the loading is abandoned.

@@ -169,7 +169,6 @@ class BattleLoadSequence {
   using Handler = std::function<void()>;
 
   static void SetHooks(BattleLoadHooks hooks);
-  static const BattleLoadHooks& GetHooks();
 
   /// Appends the five battle steps in order (the first releases the last battle's assets now).
   BattleLoadSequence& AddBattleSteps(const session::BattleLoadDescription& description);
