@@ -114,7 +114,9 @@ engine::Ref<engine::GameObject> ModelLoader::AttachLodMeshes(const std::string& 
 engine::Ref<engine::GameObject> ModelLoader::AttachLodMeshesIfModel(const std::string& path,
                                                                     const engine::Ref<engine::GameObject>& instance,
                                                                     int source) {
-  // Most pooled prefabs are plain ones: no model at the path is the usual case, not a fault.
+  // Most pooled prefabs are plain ones: no model at the path is the usual case, not a fault, and
+  // with no battle assets to look in there is none either.
+  if (source == kSourceBattle && !session::AssetProvider::GetInstance().HasSource()) return instance;
   engine::Ref<ModelAsset> model;
   {
     session::OptionalAssetScope optional(path);
