@@ -105,7 +105,8 @@ struct BotStep {
   // stand, crouch, prone: the key goes down at once, resting or on the way between two stances (a mind
   // changed half-way), and the step is done once the character has set off for the stance
   bool midway = false;
-  // revive: the control view's progress button is tapped once while the revive runs
+  // revive: the control view's progress button is tapped once while the revive runs; the tap asks for a
+  // release, which the revive is expected to go on through
   bool release = false;
   // turn
   float yaw = 0;

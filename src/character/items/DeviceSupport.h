@@ -119,10 +119,11 @@ std::pair<int32_t, int32_t> PickDeviceAnchors(const settings::DeviceAnchorIndice
 void FillAnchorPose(LerpData& pose, float duration, const world::AnchorSet& model,
                     std::pair<int32_t, int32_t> anchors, std::optional<engine::Quaternion> turn = std::nullopt);
 
-/// The record from the anchor model of the kind put at the reference pose, the side judged from where the
-/// character stands (no root turn). False, the record untouched, without the model.
 /// The tool's two anchor indices for the side the character stands on (true: behind the model).
 using AnchorPicker = std::function<std::pair<int32_t, int32_t>(bool behind)>;
+
+/// The record from the anchor model of the kind put at the reference pose, the side judged from where the
+/// character stands (no root turn). False, the record untouched, without the model.
 bool FillDevicePose(LerpData& pose, float duration, int32_t kind, engine::Vector3 position,
                     engine::Quaternion rotation, const Character& character, const AnchorPicker& anchors);
 

@@ -364,9 +364,10 @@ void LocalCharacterAgent::ApplyAgentState(int32_t code, int32_t value) {
   switch (code) {
     case kAgentStateDowned: {
       ++n.downed;
-      const MovementState* current = GetCurrentMovementState();
-      if (movement_ && current == &movement_->rappel) ++n.onRope;
-      if (movement_ && current == &movement_->mountedGun) ++n.onMountedGun;
+      if (const MovementState* current = GetCurrentMovementState(); movement_ && current) {
+        if (current == &movement_->rappel) ++n.onRope;
+        if (current == &movement_->mountedGun) ++n.onMountedGun;
+      }
       OnDownedEntry();
       break;
     }
