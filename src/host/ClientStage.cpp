@@ -1365,21 +1365,23 @@ void ClientStage::FollowServerClosing() {
   if (!reportedSignIn_ || !lobbyPeer_ || closingReported_) return;
   if (app::GameApp::GetInstance().GetFlowState() != app::SessionNames::kFlowNameA) return;
   closingSeconds_ += waitStep_;
+  auto holdsParty = [] {
+    const app::PartySlots& party = app::PartySlots::GetInstance();
+    return party.IsActive() || party.GetPartyName();
+  };
   if (!closingSent_) {
     if (closingSeconds_ < kSecondsBeforeStatus) return;
     closingSent_ = true;
-    const app::PartySlots& party = app::PartySlots::GetInstance();
     context_->Progress(std::string("lobby: the lobby sends its status 2 (the service closing); the party's slots ") +
-                       (party.IsActive() || party.GetPartyName() ? "hold a party" : "hold no party"));
+                       (holdsParty() ? "hold a party" : "hold no party"));
     lobbyPeer_->PushStatus(kServiceClosing);
     return;
   }
   if (closingSeconds_ < kSecondsBeforeStatus + kSecondsToApply) return;
   closingReported_ = true;
-  const app::PartySlots& party = app::PartySlots::GetInstance();
   const bool signedIn = app::LoginManager::GetInstance().GetState() == app::LoginManager::kSignedIn;
   context_->Progress(std::string("lobby: after the status 2 the party's slots ") +
-                     (party.IsActive() || party.GetPartyName() ? "still hold a party" : "hold no party") +
+                     (holdsParty() ? "still hold a party" : "hold no party") +
                      "; the player is " + (signedIn ? "still signed in" : "signed out") + " (flow " +
                      app::GameApp::GetInstance().GetFlowState() + ")");
 }

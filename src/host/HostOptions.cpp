@@ -305,6 +305,10 @@ struct Combination {
   std::vector<Given> refused;
 };
 
+// What the loopback lobby's own roads after the sign-in refuse: another lobby, none, a battle straight from
+// the sign-in, and the lobby's other drops and restarts of the session.
+const std::vector<Given> kLobbyRoadRefusals = {kLobby, kNoLobby, kBattle, kLobbyDrop, kMatchLobbyDrop, kSessionEnd, kRestart};
+
 const std::vector<Combination>& Combinations() {
   static const std::vector<Combination> combinations = {
       {&HostOptions::lobbyDrop, "--lobby-drop", "is the loopback lobby's", {kLobby, kNoLobby, kBattle}},
@@ -322,14 +326,14 @@ const std::vector<Combination>& Combinations() {
       {&HostOptions::sessionEnd, "--session-end", "is the loopback lobby's",
         {kLobby, kNoLobby, kBattle, kLobbyDrop, kMatchLobbyDrop, kRestart}},
       {&HostOptions::lobbyStall, "--lobby-stall", "is the loopback lobby's",
-        {kLobby, kNoLobby, kBattle, kLobbyDrop, kMatchLobbyDrop, kSessionEnd, kRestart}},
+        kLobbyRoadRefusals},
       {&HostOptions::noName, "--no-name", "is the loopback lobby's account",
-        {kLobby, kNoLobby, kBattle, kLobbyDrop, kMatchLobbyDrop, kSessionEnd, kRestart}},
+        kLobbyRoadRefusals},
       {&HostOptions::roomEvents, "--room-events", "is the loopback lobby's", {kLobby, kNoLobby, kBattle, kServeBattle}},
       {&HostOptions::lobbyBurst, "--lobby-burst", "is the loopback lobby's",
-       {kLobby, kNoLobby, kBattle, kLobbyDrop, kMatchLobbyDrop, kSessionEnd, kRestart}},
+       kLobbyRoadRefusals},
       {&HostOptions::serverClosing, "--server-closing", "is the loopback lobby's",
-       {kLobby, kNoLobby, kBattle, kLobbyDrop, kMatchLobbyDrop, kSessionEnd, kRestart}},
+       kLobbyRoadRefusals},
       {&HostOptions::restart, "--restart", "needs the lobby's sign-in and settings",
         {kNoLobby, kBattle, kLobbyDrop, kServeBattle}},
       {&HostOptions::appEvents, "--app-events", "waits for the lobby's sign-in", {kNoLobby, kServeBattle}},
