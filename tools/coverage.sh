@@ -694,6 +694,11 @@ if has_option --rank-loss; then
   road rank-loss --no-update --rounds 1 --round-seconds 2 --rank-loss --verbose --seconds "$seconds"
 fi
 
+if has_option --result-linger; then
+  # The player looks at the battle's end screen for a while: the scripts hear the result's notice meanwhile.
+  road result-linger --no-update --rounds 1 --round-seconds 2 --result-linger 8 --verbose --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

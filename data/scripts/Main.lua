@@ -1421,6 +1421,11 @@ function OpenView(key, layer, args)
     AppLog.Notice(string.format("scripts: the lobby's reward notice of kind %d: %s", layer, table.concat(items, ", ")))
     return
   end
+  if key == 406 then
+    -- The battle's result notice, some seconds after the result while the battle is still shown.
+    AppLog.Notice("scripts: the battle's result notice came")
+    return
+  end
   if require("SessionReturn"):OnFlowCall(key) then return end
   if key == "PlayerActionView" then ResultActions:OpenActionView(layer) end
 end

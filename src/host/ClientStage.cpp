@@ -2635,6 +2635,9 @@ void ClientStage::FollowBattle() {
       const bool watchesShowcase = bot_ && matchesDone_ % 2 == 1;
       if (watchesShowcase && continuedAt_ < 0 && lobbyDoneAt_ >= 0 && endedSeconds_ < lobbyDoneAt_ + kShowcaseWatchSeconds)
         return;
+      // A player who looks at the end screen a while before going on.
+      if (const auto& linger = context_->Options().resultLinger; continuedAt_ < 0 && linger && endedSeconds_ < *linger)
+        return;
       const int announced = app::ResultScreens::EndShowcaseAnnouncements();
       // The player's taps: on from the battle's end screen, a while on the
       // match result pages, then out of them.

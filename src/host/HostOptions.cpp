@@ -22,7 +22,7 @@ const char* HostUsage() {
          "               [--look-tracking] [--battle-drop-unknown] [--match-recheck] [--dart-pickup] [--device-notice]\n"
          "               [--target-contest] [--repeat-removals]\n"
          "               [--board-break-reports] [--drone-shot-driven] [--drone-disabled] [--hum-effect] [--peer-throw]\n"
-         "               [--notice-flood]\n"
+         "               [--notice-flood] [--result-linger S]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -59,6 +59,8 @@ const char* HostUsage() {
          "                the bot's plan is made for, else 20)\n"
          "  --prep-seconds S  the preparation phase before each round's play in the\n"
          "                loopback battle match, 1 to 60 (default: half a second)\n"
+         "  --result-linger S  the player stays S seconds, 1 to 60, on the battle's end\n"
+         "                screen before it goes on to the match result pages\n"
          "  --strike-lead S  seconds before the first round's end at which the loopback\n"
          "                battle's players take the client's player down, 1 to 30 (default 3)\n"
          "  --strike-after-wire S  the strike begins S seconds, 0 to 30, after the client's\n"
@@ -618,6 +620,10 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       const std::optional<double> s = secondsIn(1, 60);
       if (!s) return std::nullopt;
       o.prepSeconds = *s;
+    } else if (a == "--result-linger") {
+      const std::optional<double> s = secondsIn(1, 60);
+      if (!s) return std::nullopt;
+      o.resultLinger = *s;
     } else if (a == "--strike-lead") {
       const std::optional<double> s = secondsIn(1, 30);
       if (!s) return std::nullopt;
@@ -733,6 +739,11 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
   if (o.matches > 1 && (o.noMatch || o.battle || o.noLobby || !o.lobbyHost.empty())) {
     error = "--matches plays the loopback lobby's matches: it cannot be combined with --no-match, --battle, "
             "--lobby or --no-lobby";
+    return std::nullopt;
+  }
+  if (o.resultLinger && (o.noMatch || o.serveBattlePort || o.noLobby)) {
+    error = "--result-linger is the lobby match's end screen: it cannot be combined with --no-match, --serve-battle "
+            "or --no-lobby";
     return std::nullopt;
   }
   if (o.strikeLeadGiven && o.strikeAfterWire) {

@@ -153,6 +153,8 @@ struct HostOptions {
   std::optional<int> strikeKind;
   /// The preparation phase before each round's play (the peer's own when not given).
   std::optional<double> prepSeconds;
+  /// Seconds the player stays on the battle's end screen before going on (none: as soon as it may).
+  std::optional<double> resultLinger;
   int peerPlayers = 3;
   /// The side the loopback battle puts the client's player on.
   int side = 1;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/GameApp.h"
 #include "app/GameFlow.h"
 #include "app/boot/AppContext.h"
 #include "app/boot/AppLauncher.h"
@@ -210,6 +211,9 @@ std::shared_ptr<ResourceAssetSource> Wiring::AssetSource() {
 }
 
 namespace {
+
+/// The scripts' event some seconds after the battle's result.
+constexpr int kBattleResultNotice = 406;
 
 /// The final-kill record of the battle-finished message: the killer, whether the local side won, the
 /// value the battle's end broadcasts, the replay kind, and the second player with its kill value and
@@ -615,7 +619,9 @@ void Wiring::Install() {
        },
        [](const std::shared_ptr<void>& result) { world::GameMain::GetInstance().SetBattleResult(result); },
        [](const std::shared_ptr<void>& summary) { world::GameMain::GetInstance().SetResultSummary(summary); },
-       nullptr, [](ecs::PackedId id) { world::GameMain::GetInstance().RemoveObject(id); }});
+       // The scripts hear the result's notice (406) a while after the result, while the battle lasts.
+       [] { GameApp::GetInstance().CallScriptFunction(script::LuaValue(kBattleResultNotice)); },
+       [](ecs::PackedId id) { world::GameMain::GetInstance().RemoveObject(id); }});
   // Objective battles run the objective session.
   battle::ObjectiveSession::Register();
   // The player list's bars: the client keeps no remote health, so a living
