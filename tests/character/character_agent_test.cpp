@@ -310,11 +310,16 @@ TEST_F(Agent, EffectiveItemsFollowTheLoadoutKind) {
 
 TEST_F(Agent, TheFollowComponentsObjectsAreReadThroughTheCharacter) {
   EXPECT_FALSE(c_->GetEmitterObject()) << "none until the follow system makes one";
+  EXPECT_FALSE(static_cast<battle::IBattleObject&>(*c_).GetTransform()) << "nothing to place buff effects at";
   EXPECT_FALSE(c_->GetSecondaryObject());
   engine::Ref<engine::GameObject> emitter = engine::GameObject::Create("Emitter");
   ecs::EntityWorldHost::GetWorld().GetComponent<CharacterFollowComponent>(c_->GetEmitterEntity())->Object = emitter;
   EXPECT_EQ(c_->GetEmitterObject(), emitter);
   EXPECT_FALSE(c_->GetSecondaryObject());
+  // As a buff owner the character places its effects on that object.
+  battle::IBattleObject& owner = *c_;
+  EXPECT_EQ(owner.GetGameObject(), emitter);
+  EXPECT_EQ(owner.GetTransform(), emitter->transform());
   engine::Object::DestroyImmediate(emitter.get());
 }
 

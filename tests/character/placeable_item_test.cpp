@@ -247,16 +247,17 @@ TEST_F(Placeable, APreviewTheDataLacksIsLoggedOnceAndNotAskedForAgain) {
 
 TEST_F(Placeable, MadeItemsJoinTheirKindsRegistryAndLeaveItWhenGone) {
   PlaceableItemRegistry& registry = PlaceableItem<Placed>::Registry();
+  const PlaceableItemBase* madeAt = nullptr;
   {
     Kind made(10020, &owner_);
+    madeAt = &made;
     made.Init();
     EXPECT_EQ(made.constructed, 1) << "the construction's hook, after the registry step";
     EXPECT_EQ(made.GetSourceRegistry(), &registry);
-    EXPECT_EQ(registry.Find(owner_.GetCharacterId(), made.GetSlotId()), &made);
     EXPECT_EQ(std::count(registry.Items().begin(), registry.Items().end(), &made), 1);
     EXPECT_EQ(made.QueryOwnerAgent(), std::nullopt) << "a character without an agent";
   }
-  EXPECT_EQ(registry.Find(owner_.GetCharacterId(), item_->GetSlotId()), nullptr);
+  EXPECT_EQ(std::count(registry.Items().begin(), registry.Items().end(), madeAt), 0);
 }
 
 TEST_F(Placeable, ItsViewMovesAndHidesByCommandsThatAReplayUndoesAndRedoes) {

@@ -181,6 +181,10 @@ void Character::SetUpEmitter() {
 
 engine::Ref<engine::GameObject> Character::GetEmitterObject() const { return FollowObjectOf(emitterEntity_); }
 engine::Ref<engine::GameObject> Character::GetSecondaryObject() const { return FollowObjectOf(secondaryEntity_); }
+engine::Ref<engine::Transform> Character::GetTransform() const {
+  const engine::Ref<engine::GameObject> emitter = GetEmitterObject();
+  return emitter ? emitter->transform() : engine::Ref<engine::Transform>();
+}
 
 void Character::CreateSecondaryEntity() {
   secondaryEntity_ = World().CreateEntity();

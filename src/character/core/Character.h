@@ -304,6 +304,8 @@ class Character : public ReactiveBody,
   battle::BuffSet* GetBuffSet() override { return buffSet_.get(); }
   /// The timed effects' sounds are posted on the character's emitter object.
   engine::Ref<engine::GameObject> GetGameObject() const override { return GetEmitterObject(); }
+  /// Buff effects are placed at and parented to the same object, so they follow the character.
+  engine::Ref<engine::Transform> GetTransform() const override;
   using MotionBody::GetPosition;
   using MotionBody::GetRotation;
 

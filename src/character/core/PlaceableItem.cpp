@@ -23,14 +23,6 @@ void PlaceableItemRegistry::Unregister(PlaceableItemBase* item) {
   items_.erase(std::remove(items_.begin(), items_.end(), item), items_.end());
 }
 
-PlaceableItemBase* PlaceableItemRegistry::Find(int32_t characterId, uint16_t slotId) const {
-  for (PlaceableItemBase* item : items_) {
-    const Character* owner = item->GetOwnerCharacter();
-    if (owner && owner->GetCharacterId() == characterId && item->GetSlotId() == slotId) return item;
-  }
-  return nullptr;
-}
-
 PlacementViewObject::Tally& PlacementViewObject::GetTally() {
   static Tally tally;
   return tally;

@@ -78,8 +78,6 @@ class PlaceableItemRegistry {
   void Register(PlaceableItemBase* item);
   void Unregister(PlaceableItemBase* item);
   const std::vector<PlaceableItemBase*>& Items() const { return items_; }
-  /// The item of a character's slot; null when none is registered.
-  PlaceableItemBase* Find(int32_t characterId, uint16_t slotId) const;
 
  private:
   std::vector<PlaceableItemBase*> items_;

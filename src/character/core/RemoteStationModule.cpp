@@ -20,20 +20,9 @@ using PlainHandler = battle::ContextEvent<>::HandlerType;
 }  // namespace
 
 RemoteObjectLinkModule::RemoteObjectLinkModule(RemoteCharacterAgent& owner, Equipment& item)
-    : RemoteEquipmentModule(owner, item) {
-  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) {
-    context->ObjectDespawned.Add(IdHandler::Bind<&RemoteObjectLinkModule::OnObjectEvent>(*this));
-    subscribed_ = true;
-  }
-}
+    : RemoteEquipmentModule(owner, item), despawns_(IdHandler::Bind<&RemoteObjectLinkModule::OnObjectEvent>(*this)) {}
 
-void RemoteObjectLinkModule::Release() {
-  if (!subscribed_) return;
-  subscribed_ = false;
-  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) {
-    context->ObjectDespawned.Remove(IdHandler::Bind<&RemoteObjectLinkModule::OnObjectEvent>(*this));
-  }
-}
+void RemoteObjectLinkModule::Release() { despawns_.Release(); }
 
 IOperableObject* RemoteObjectLinkModule::FindOperable(ecs::PackedId id) {
   battle::BattleContext* context = battle::ActiveBattle::GetContext();

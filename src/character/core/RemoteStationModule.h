@@ -7,6 +7,7 @@
 // for it reach one. Operable objects are the world's: they are found among
 // the battle context's tracked objects by packed id. Main thread only.
 
+#include "character/core/DespawnSubscription.h"
 #include "character/core/RemoteModules.h"
 #include "ecs/PackedId.h"
 #include "engine/Geometry.h"
@@ -56,7 +57,7 @@ class RemoteObjectLinkModule : public RemoteEquipmentModule {
   static IOperableObject* FindOperable(ecs::PackedId id);
 
  private:
-  bool subscribed_ = false;
+  DespawnSubscription despawns_;
 };
 
 class RemoteStationModule final : public RemoteObjectLinkModule {

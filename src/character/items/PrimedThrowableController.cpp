@@ -26,21 +26,12 @@ battle::RequestSender* Sender() {
 }  // namespace
 
 PrimedThrowableController::PrimedThrowableController(LocalCharacterAgent& owner, Equipment& item)
-    : ItemActionController(owner, item) {
-  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) {
-    context->ObjectDespawned.Add(IdHandler::Bind<&PrimedThrowableController::OnPrimedObjectGone>(*this));
-    subscribedTo_ = context;
-  }
-}
+    : ItemActionController(owner, item),
+      despawns_(IdHandler::Bind<&PrimedThrowableController::OnPrimedObjectGone>(*this)) {}
 
 PrimedThrowableController::~PrimedThrowableController() { Unsubscribe(); }
 
-void PrimedThrowableController::Unsubscribe() {
-  battle::BattleContext* context = std::exchange(subscribedTo_, nullptr);
-  // A context replaced since took its handlers with it.
-  if (context && context == battle::ActiveBattle::GetContext())
-    context->ObjectDespawned.Remove(IdHandler::Bind<&PrimedThrowableController::OnPrimedObjectGone>(*this));
-}
+void PrimedThrowableController::Unsubscribe() { despawns_.Release(); }
 
 void PrimedThrowableController::Release() {
   Unsubscribe();

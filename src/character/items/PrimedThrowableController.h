@@ -5,6 +5,7 @@
 // sends the character back to its slot item. A release during the
 // preparation throws at once. Main thread only.
 
+#include "character/core/DespawnSubscription.h"
 #include "character/items/ItemActionController.h"
 #include "engine/Quaternion.h"
 #include "engine/Vector.h"
@@ -57,7 +58,7 @@ class PrimedThrowableController : public ItemActionController {
   void PostOnHeldModel(const char* event) const;
   void Unsubscribe();
   ecs::PackedId primedId_;
-  battle::BattleContext* subscribedTo_ = nullptr;
+  DespawnSubscription despawns_;
 };
 
 /// The weapons' name of the same controller.

@@ -49,21 +49,11 @@ void RemoveToxinStowedState::HandleInput(int32_t code, const std::any& argument)
 // ---- linked object ----
 
 LinkedObjectController::LinkedObjectController(LocalCharacterAgent& owner, Equipment& item)
-    : EquipmentController(owner, item) {
-  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) {
-    context->ObjectDespawned.Add(IdHandler::Bind<&LinkedObjectController::OnObjectEvent>(*this));
-    subscribedTo_ = context;
-  }
-}
+    : EquipmentController(owner, item), despawns_(IdHandler::Bind<&LinkedObjectController::OnObjectEvent>(*this)) {}
 
 LinkedObjectController::~LinkedObjectController() { Unsubscribe(); }
 
-void LinkedObjectController::Unsubscribe() {
-  battle::BattleContext* context = std::exchange(subscribedTo_, nullptr);
-  // A context replaced since took its handlers with it; another battle's context never had this one.
-  if (context && context == battle::ActiveBattle::GetContext())
-    context->ObjectDespawned.Remove(IdHandler::Bind<&LinkedObjectController::OnObjectEvent>(*this));
-}
+void LinkedObjectController::Unsubscribe() { despawns_.Release(); }
 
 void LinkedObjectController::Release() {
   Unsubscribe();

@@ -5,6 +5,7 @@
 // sensor device, a controller that adds nothing, and a stowed-weapon variant
 // that answers one query differently. Main thread only.
 
+#include "character/core/DespawnSubscription.h"
 #include "character/items/StandardStates.h"
 #include "character/items/ThrownDeviceController.h"
 #include "character/weapons/StowedItemController.h"
@@ -54,7 +55,7 @@ class LinkedObjectController : public EquipmentController {
 
  private:
   void Unsubscribe();
-  battle::BattleContext* subscribedTo_ = nullptr;  ///< the context listened to, not whichever is current
+  DespawnSubscription despawns_;
 };
 
 /// A thrown sensor: its devices are of kind 37, its reach is the retrieve block of the settings, and the

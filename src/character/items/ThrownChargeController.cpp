@@ -44,24 +44,16 @@ void ThrownChargeItem::Prepare() {
 }
 
 ThrownChargeController::ThrownChargeController(LocalCharacterAgent& owner, Equipment& item)
-    : ItemActionController(owner, item), requests_(std::make_unique<ChargeRequests>()) {
-  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) {
-    context->ObjectDespawned.Add(IdHandler::Bind<&ThrownChargeController::OnObjectRemoved>(*this));
-    listeningTo_ = context;
-  }
-}
+    : ItemActionController(owner, item),
+      requests_(std::make_unique<ChargeRequests>()),
+      despawns_(IdHandler::Bind<&ThrownChargeController::OnObjectRemoved>(*this)) {}
 
 ThrownChargeController::~ThrownChargeController() {
   StopListening();
   if (owner_ && retrieveOperation_) owner_->SetChannelRequest(retrieveOperation_.get(), false);
 }
 
-void ThrownChargeController::StopListening() {
-  battle::BattleContext* context = std::exchange(listeningTo_, nullptr);
-  // A context replaced since took its handlers with it; another battle's context never had this one.
-  if (context && context == battle::ActiveBattle::GetContext())
-    context->ObjectDespawned.Remove(IdHandler::Bind<&ThrownChargeController::OnObjectRemoved>(*this));
-}
+void ThrownChargeController::StopListening() { despawns_.Release(); }
 
 void ThrownChargeController::OnObjectRemoved(ecs::PackedId id) { OnNotify(std::any(id)); }
 

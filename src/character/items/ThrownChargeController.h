@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "character/core/DespawnSubscription.h"
 #include "character/items/ItemActionController.h"
 #include "character/items/ThrownDeviceController.h"
 #include "character/items/ThrownObjectInterfaces.h"
@@ -114,7 +115,7 @@ class ThrownChargeController : public ItemActionController, public IChannelIndex
   ThrownChargeOutState* chargeOut_ = nullptr;
   ThrownChargeTriggerState* trigger_ = nullptr;
   ThrownChargeRetrieveState* retrieve_ = nullptr;
-  battle::BattleContext* listeningTo_ = nullptr;  ///< the context listened to, not whichever is current
+  DespawnSubscription despawns_;
 };
 
 /// The thrown charges of object kind 18 with the thrown objects' requests.
