@@ -694,6 +694,12 @@ if has_option --rank-loss; then
   road rank-loss --no-update --rounds 1 --round-seconds 2 --rank-loss --verbose --seconds "$seconds"
 fi
 
+if has_option --variant-b; then
+  # The objective points' second mode from the second side: the object marker view asks each point whether
+  # that side is shown it and draws its icon form.
+  road variant-b-side-two --battle --side 2 --bot 1 --variant-b --rounds 1 --round-seconds 12 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do
