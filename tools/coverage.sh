@@ -700,6 +700,11 @@ if has_option --variant-b; then
   road variant-b-side-two --battle --side 2 --bot 1 --variant-b --rounds 1 --round-seconds 12 --seconds "$seconds"
 fi
 
+if has_option --prep-items; then
+  # The loadout step offers items of both item parts, and the player equips another item from its cell.
+  road prep-items --no-update --rounds 1 --round-seconds 8 --prep-items --bot --verbose --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

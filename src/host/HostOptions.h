@@ -83,6 +83,9 @@ struct HostOptions {
   /// The loopback lobby's first ranked match takes the player down a tier (the second tier's first
   /// star to the first tier's top).
   bool rankLoss = false;
+  /// The loopback lobby's loadout step also offers two items of each item part, and the player equips
+  /// the second of the last part from its cell.
+  bool prepItems = false;
   /// Once the local player is in the battle, the sample scripts use their hooks into it until their
   /// timer fires.
   bool battleHooks = false;

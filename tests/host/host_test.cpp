@@ -136,6 +136,10 @@ TEST(HostOptions, ParsesEveryOption) {
   auto loss = ParseHostOptions({"--rank-loss"}, error);
   ASSERT_TRUE(loss) << error;
   EXPECT_TRUE(loss->rankLoss && !loss->rankPlacement);
+  auto items = ParseHostOptions({"--prep-items"}, error);
+  ASSERT_TRUE(items) << error;
+  EXPECT_TRUE(items->prepItems);
+  EXPECT_FALSE(ParseHostOptions({"--prep-items", "--no-match"}, error)) << "it needs the lobby's match";
   auto restart = ParseHostOptions({"--restart", "--no-match"}, error);
   ASSERT_TRUE(restart) << error;
   EXPECT_TRUE(restart->restart);
