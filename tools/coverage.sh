@@ -705,6 +705,11 @@ if has_option --prep-items; then
   road prep-items --no-update --rounds 1 --round-seconds 8 --prep-items --bot --verbose --seconds "$seconds"
 fi
 
+if has_option --side-values; then
+  # At the preparation's last step the sample scripts confirm both sides' values in the match report.
+  road side-values --no-update --rounds 1 --round-seconds 8 --side-values --bot --verbose --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -1063,6 +1063,10 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
     roomMatch_.Frame(*lobbyPeer_, reportedSignIn_, waitStep_, [this](const std::string& line) { context_->Progress(line); });
   }
   if (context_->Options().lobbyStall) FollowLobbyStall();
+  if (context_->Options().sideValues && reportedSignIn_ && !askedSideValues_) {
+    script::LuaHost::GetInstance().DoString("SideValuesAsked = true", "host");
+    askedSideValues_ = true;
+  }
   if (context_->Options().appEvents && controller_) {
     appEvents_.Frame(*controller_, reportedSignIn_, [this](const std::string& line) { context_->Progress(line); });
   }

@@ -434,6 +434,7 @@ class ClientStage final : public HostStage {
   bool reportedMatchStart_ = false;
   bool reportedLocalAgent_ = false;
   bool askedLobbyAsks_ = false;
+  bool askedSideValues_ = false;
   bool askedScriptTour_ = false;
   bool askedSceneTour_ = false;
   bool sceneTourReported_ = false;

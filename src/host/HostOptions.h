@@ -86,6 +86,9 @@ struct HostOptions {
   /// The loopback lobby's loadout step also offers two items of each item part, and the player equips
   /// the second of the last part from its cell.
   bool prepItems = false;
+  /// The sample scripts confirm both sides' values in the match report once the player reaches the
+  /// preparation's last step.
+  bool sideValues = false;
   /// Once the local player is in the battle, the sample scripts use their hooks into it until their
   /// timer fires.
   bool battleHooks = false;

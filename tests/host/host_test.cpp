@@ -140,6 +140,10 @@ TEST(HostOptions, ParsesEveryOption) {
   ASSERT_TRUE(items) << error;
   EXPECT_TRUE(items->prepItems);
   EXPECT_FALSE(ParseHostOptions({"--prep-items", "--no-match"}, error)) << "it needs the lobby's match";
+  auto values = ParseHostOptions({"--side-values"}, error);
+  ASSERT_TRUE(values) << error;
+  EXPECT_TRUE(values->sideValues && !values->prepItems);
+  EXPECT_FALSE(ParseHostOptions({"--side-values", "--no-lobby"}, error));
   auto restart = ParseHostOptions({"--restart", "--no-match"}, error);
   ASSERT_TRUE(restart) << error;
   EXPECT_TRUE(restart->restart);
