@@ -701,7 +701,7 @@ if has_option --variant-b; then
 fi
 
 if has_option --prep-items; then
-  # The loadout step offers items of both item parts, and the player equips another item from its cell.
+  # The loadout step offers items of both item types, and the player equips another item from its cell.
   road prep-items --no-update --rounds 1 --round-seconds 8 --prep-items --bot --verbose --seconds "$seconds"
 fi
 

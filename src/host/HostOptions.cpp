@@ -124,7 +124,7 @@ const char* HostUsage() {
          "  --rank-loss   the loopback lobby's first match's result takes the player\n"
          "                down from the second tier to the first tier's top\n"
          "  --prep-items  the loopback lobby's loadout step also offers items of the two\n"
-         "                item parts; the player equips another item from its cell\n"
+         "                item types; the player equips another item from its cell\n"
          "  --side-values  the sample scripts confirm both sides' values in the match report\n"
          "                once the player reaches the preparation's last step\n"
          "  --battle-hooks  the sample scripts use their hooks into the battle once the\n"

@@ -83,8 +83,8 @@ struct HostOptions {
   /// The loopback lobby's first ranked match takes the player down a tier (the second tier's first
   /// star to the first tier's top).
   bool rankLoss = false;
-  /// The loopback lobby's loadout step also offers two items of each item part, and the player equips
-  /// the second of the last part from its cell.
+  /// The loopback lobby's loadout step also offers two items of each item type, and the player equips
+  /// the second of the first item type from its cell.
   bool prepItems = false;
   /// The sample scripts confirm both sides' values in the match report once the player reaches the
   /// preparation's last step.

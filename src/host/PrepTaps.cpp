@@ -109,11 +109,11 @@ std::string TapMarkButton(const std::string& tapped) {
 std::string TapItemCell() {
   ui::LoadoutStepView* step = ui::ViewManager::GetInstance().GetView<ui::LoadoutStepView>();
   if (!step || !step->IsVisible() || !step->cells()) return {};
-  for (int part : {3, 4}) {
-    for (ui::LoadoutCell* c : step->cells()->group(part)) {
+  for (int type : {3, 4}) {
+    for (ui::LoadoutCell* c : step->cells()->group(type)) {
       if (!c->visible() || c->equipped() || !c->gameObject()->activeInHierarchy()) continue;
       engine::TouchInput::TapCentreOf(c->gameObject());
-      return "item " + std::to_string(c->itemId()) + " of part " + std::to_string(part);
+      return "item " + std::to_string(c->itemId()) + " of type " + std::to_string(type);
     }
   }
   return {};

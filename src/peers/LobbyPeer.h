@@ -130,7 +130,7 @@ class LobbyPeer {
     bool prepSteps = false;
     /// The first weapon of the loadout data the preparation steps answer with.
     int64_t prepWeapon = 1001;
-    /// The loadout data's item parts (its fields 4 to 7): the ids offered, the first of each equipped.
+    /// The loadout data's two item types (its fields 4 to 7): the ids offered, the first of each equipped.
     /// None by default.
     std::vector<int64_t> prepItemsA, prepItemsB;
     /// The characters the assignment offers the player to pick from (field 7,
