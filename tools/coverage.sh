@@ -699,6 +699,22 @@ if has_option --result-linger; then
   road result-linger --no-update --rounds 1 --round-seconds 2 --result-linger 8 --verbose --seconds "$seconds"
 fi
 
+if has_option --variant-b; then
+  # The objective points' second mode from the second side: the object marker view asks each point whether
+  # that side is shown it and draws its icon form.
+  road variant-b-side-two --battle --side 2 --bot 1 --variant-b --rounds 1 --round-seconds 12 --seconds "$seconds"
+fi
+
+if has_option --prep-items; then
+  # The loadout step offers items of both item types, and the player equips another item from its cell.
+  road prep-items --no-update --rounds 1 --round-seconds 8 --prep-items --bot --verbose --seconds "$seconds"
+fi
+
+if has_option --side-values; then
+  # At the preparation's last step the sample scripts confirm both sides' values in the match report.
+  road side-values --no-update --rounds 1 --round-seconds 8 --side-values --bot --verbose --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

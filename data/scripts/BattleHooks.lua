@@ -19,6 +19,7 @@ local BattleHooks = {
   -- enemy indicators switched off and on again, the hit animation played, the direction markers and the
   -- battle notices cleared.
   FocusPlayer = 1, IndicatorView = 40, DirectionView = 4, PlayHit = 1, ClearMarks = 2, NoticeView = 14,
+  HintList = "HintListView",
   -- The views put away for the stretch and brought back with the player (view id, layer): the stage
   -- notice, the battle notices, the hint list and the world markers.
   Stowed = { { 13, 3 }, { 14, 3 }, { 37, 5 }, { 33, -5 } },
@@ -96,8 +97,10 @@ function BattleHooks:Begin()
   views:SendToView(self.DirectionView, self.PlayHit, true)
   views:SendToView(self.DirectionView, self.ClearMarks)
   views:SendToView(self.NoticeView, 0)
+  -- The hint list is emptied by name (its refresh clears its hints) before it is put away.
+  views:RefreshView(self.HintList)
   for _, view in ipairs(self.Stowed) do Views.Hide(view[1]) end
-  self.say(string.format("scripts: the battle hooks focused the map on player %d, switched the enemy indicators off and on, played the hit animation and cleared the direction marks and the notices",
+  self.say(string.format("scripts: the battle hooks focused the map on player %d, switched the enemy indicators off and on, played the hit animation and cleared the direction marks, the notices and the hint list",
     self.FocusPlayer))
   VariantBattleSession.ForwardToVariant(self.VariantValue)
   VariantBattleSession.ForwardToView(self.ViewValue)

@@ -26,6 +26,30 @@ function MatchPrep:OnStep(message)
     return
   end
   self.steps[#self.steps + 1] = step
+  if step == self.LastStep and SideValuesAsked and CurrentObjectHolder and CurrentObjectHolder.HasReport() then
+    self:ConfirmSideValues()
+  end
+end
+
+-- On a run that asks for it, the player's arrival at the last step confirms both sides' values in the
+-- report: each member keeps the value its side holds for it, and every entry's value is known from then on.
+function MatchPrep:ConfirmSideValues()
+  local report = CurrentObjectHolder.GetReport()
+  local function Pairs(side)
+    local list = {}
+    for _, id in ipairs(side and side:GetMemberIds() or {}) do list[#list + 1] = { id, side:GetMemberValue(id) } end
+    return list
+  end
+  local first, second = Pairs(report.FirstSide), Pairs(report.SecondSide)
+  -- The report gives list A to the first side only when that side's value is 1.
+  if report.FirstSide and report.FirstSide.Value == 1 then
+    CurrentObjectHolder.ApplyToReport(first, second)
+  else
+    CurrentObjectHolder.ApplyToReport(second, first)
+  end
+  local own = report:GetLocalEntry()
+  self.say(string.format("scripts: the match's side values confirmed at the last step (%d and %d member(s)); own entry's value %s",
+    #first, #second, own and tostring(own.Value) or "none"))
 end
 
 function MatchPrep:OnLoadout(message)

@@ -1063,6 +1063,10 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
     roomMatch_.Frame(*lobbyPeer_, reportedSignIn_, waitStep_, [this](const std::string& line) { context_->Progress(line); });
   }
   if (context_->Options().lobbyStall) FollowLobbyStall();
+  if (context_->Options().sideValues && reportedSignIn_ && !askedSideValues_) {
+    script::LuaHost::GetInstance().DoString("SideValuesAsked = true", "host");
+    askedSideValues_ = true;
+  }
   if (context_->Options().appEvents && controller_) {
     appEvents_.Frame(*controller_, reportedSignIn_, [this](const std::string& line) { context_->Progress(line); });
   }
@@ -1603,6 +1607,10 @@ void ClientStage::FollowMatch() {
     match.matchKind = matchesDone_ % 2 == 1 ? 1 : 0;
     match.matchText = matchText_;
     match.prepSteps = true;
+    if (context_->Options().prepItems) {
+      match.prepItemsA = {kPrepItemsA[0], kPrepItemsA[1]};
+      match.prepItemsB = {kPrepItemsB[0], kPrepItemsB[1]};
+    }
     // The sample player's two characters; the player keeps the first.
     match.characterChoices = {1, 2};
     if (context_->Options().matchRecheck && matchesDone_ == 0) {
@@ -1648,10 +1656,15 @@ void ClientStage::FollowMatch() {
     }
     std::string tapped;
     if (picked.empty() && pickedOption_ && !tappedCell_ && matchesDone_ == 2) tapped = TapWeaponCell();
+    // With the items offered, the player then equips another item from its cell.
+    std::string item;
+    if (context_->Options().prepItems && picked.empty() && pickedOption_ && !tappedItem_ && step == 3) {
+      item = TapItemCell();
+    }
     // Back on the slot step once from the next one, by its tab.
     const bool tab = !slot && tappedSlot_ && !tappedTab_ && step == 2 && TapStepTab(1);
     // Then, its weapon worked, it opens the roster overlay's panel once.
-    const bool roster = !tab && !slot && picked.empty() && tapped.empty() && tappedCell_ && !tappedRoster_ &&
+    const bool roster = !tab && !slot && picked.empty() && tapped.empty() && item.empty() && tappedCell_ && !tappedRoster_ &&
                         TapRosterButton();
     if (roster) {
       tappedRoster_ = true;
@@ -1668,6 +1681,10 @@ void ClientStage::FollowMatch() {
     } else if (!picked.empty()) {
       pickedOption_ = true;
       context_->Progress("the player picked the weapon option " + picked);
+      prepFrames_ = 0;
+    } else if (!item.empty()) {
+      tappedItem_ = true;
+      context_->Progress("the player equipped " + item + " from its cell");
       prepFrames_ = 0;
     } else if (!tapped.empty()) {
       tappedCell_ = true;
@@ -2882,6 +2899,7 @@ bool ClientStage::NextMatch(std::string& error) {
   prepStepShown_ = 0;
   pickedOption_ = false;
   tappedCell_ = false;
+  tappedItem_ = false;
   tappedSlot_ = false;
   tappedMarkers_ = false;
   markTaps_ = 0;

@@ -86,6 +86,9 @@ class ClientStage final : public HostStage {
   /// The lobby's mode with a marked player (--marked-mode).
   static constexpr uint32_t kMarkedModeRow = 4;
   static constexpr uint32_t kBattleMapRow = 10;
+  /// The items of the two item parts the loadout step offers with --prep-items (the first of each equipped).
+  static constexpr int64_t kPrepItemsA[2] = {41, 42};
+  static constexpr int64_t kPrepItemsB[2] = {61, 62};
   /// Every second match of a run of several plays the objective points' mode on the same map: its
   /// mode row, the point the server selects, and the scene prefab (below the data folder) holding them.
   static constexpr uint32_t kVariantModeRow = 900;
@@ -409,6 +412,7 @@ class ClientStage final : public HostStage {
   bool pickedOption_ = false;
   /// The loadout step's weapon cell has been worked (the third match only).
   bool tappedCell_ = false;
+  bool tappedItem_ = false;
   /// Another start slot has been asked for on the slot step (the third match only).
   bool tappedSlot_ = false;
   /// The slot step's markers have been tapped (once, the third match only).
@@ -430,6 +434,7 @@ class ClientStage final : public HostStage {
   bool reportedMatchStart_ = false;
   bool reportedLocalAgent_ = false;
   bool askedLobbyAsks_ = false;
+  bool askedSideValues_ = false;
   bool askedScriptTour_ = false;
   bool askedSceneTour_ = false;
   bool sceneTourReported_ = false;

@@ -22,7 +22,7 @@ const char* HostUsage() {
          "               [--look-tracking] [--battle-drop-unknown] [--match-recheck] [--dart-pickup] [--device-notice]\n"
          "               [--target-contest] [--repeat-removals]\n"
          "               [--board-break-reports] [--drone-shot-driven] [--drone-disabled] [--hum-effect] [--peer-throw]\n"
-         "               [--notice-flood] [--result-linger S]\n"
+         "               [--notice-flood] [--result-linger S] [--prep-items] [--side-values]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -125,6 +125,10 @@ const char* HostUsage() {
          "                the first tier, the third gains it a star with the bar full\n"
          "  --rank-loss   the loopback lobby's first match's result takes the player\n"
          "                down from the second tier to the first tier's top\n"
+         "  --prep-items  the loopback lobby's loadout step also offers items of the two\n"
+         "                item types; the player equips another item from its cell\n"
+         "  --side-values  the sample scripts confirm both sides' values in the match report\n"
+         "                once the player reaches the preparation's last step\n"
          "  --battle-hooks  the sample scripts use their hooks into the battle once the\n"
          "                local player is in it: a forced walk with the look input off,\n"
          "                the control layouts, the map view put away, the map's gate\n"
@@ -346,6 +350,10 @@ const std::vector<Combination>& Combinations() {
         {kLobby, kNoLobby, kServeBattle, kNoMatch}},
       {&HostOptions::rankLoss, "--rank-loss", "is the loopback lobby's match results",
         {kLobby, kNoLobby, kServeBattle, kNoMatch, kRankPlacement}},
+      {&HostOptions::prepItems, "--prep-items", "is the loopback lobby's match preparation",
+        {kLobby, kNoLobby, kServeBattle, kNoMatch}},
+      {&HostOptions::sideValues, "--side-values", "is the loopback lobby's match preparation",
+        {kLobby, kNoLobby, kServeBattle, kNoMatch}},
       {&HostOptions::noNetwork, "--no-network", "is the client's device answering the SDK's network alert",
         {kServeBattle, kAppEvents}},
       {&HostOptions::resultActions, "--result-actions", "needs the loopback lobby's match",
@@ -432,6 +440,8 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--marked-mode", &HostOptions::markedMode},
     {"--rank-placement", &HostOptions::rankPlacement},
     {"--rank-loss", &HostOptions::rankLoss},
+    {"--prep-items", &HostOptions::prepItems},
+    {"--side-values", &HostOptions::sideValues},
     {"--battle-hooks", &HostOptions::battleHooks},
     {"--culling", &HostOptions::culling},
     {"--control-modes", &HostOptions::controlModes},

@@ -83,6 +83,12 @@ struct HostOptions {
   /// The loopback lobby's first ranked match takes the player down a tier (the second tier's first
   /// star to the first tier's top).
   bool rankLoss = false;
+  /// The loopback lobby's loadout step also offers two items of each item type, and the player equips
+  /// the second of the first item type from its cell.
+  bool prepItems = false;
+  /// The sample scripts confirm both sides' values in the match report once the player reaches the
+  /// preparation's last step.
+  bool sideValues = false;
   /// Once the local player is in the battle, the sample scripts use their hooks into it until their
   /// timer fires.
   bool battleHooks = false;

@@ -106,4 +106,17 @@ std::string TapMarkButton(const std::string& tapped) {
   return shown;
 }
 
+std::string TapItemCell() {
+  ui::LoadoutStepView* step = ui::ViewManager::GetInstance().GetView<ui::LoadoutStepView>();
+  if (!step || !step->IsVisible() || !step->cells()) return {};
+  for (int type : {3, 4}) {
+    for (ui::LoadoutCell* c : step->cells()->group(type)) {
+      if (!c->visible() || c->equipped() || !c->gameObject()->activeInHierarchy()) continue;
+      engine::TouchInput::TapCentreOf(c->gameObject());
+      return "item " + std::to_string(c->itemId()) + " of type " + std::to_string(type);
+    }
+  }
+  return {};
+}
+
 }  // namespace kestrel::host

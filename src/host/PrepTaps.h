@@ -29,5 +29,8 @@ bool TapRosterButton();
 /// Taps the ready step's mark button (volunteer or withdraw as the marked player). The label it showed;
 /// empty while the step or the button is not up, or while it still shows `tapped` (the label of the last tap).
 std::string TapMarkButton(const std::string& tapped);
+/// Taps the first shown item cell (item types 3 and 4) that is not equipped (the server is asked to equip
+/// it). What was tapped ("item 42 of type 4"); empty while the step or such a cell is not up.
+std::string TapItemCell();
 
 }  // namespace kestrel::host

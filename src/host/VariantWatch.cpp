@@ -8,6 +8,8 @@
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "config/tables/battle_tables.gen.h"
+#include "ui/ViewManager.h"
+#include "ui/battle/ObjectMarkerView.h"
 
 namespace kestrel::host {
 
@@ -29,6 +31,10 @@ void VariantWatch::Frame(const Report& report) {
   }
   if (battle::BattleContext* context = battle::ActiveBattle::GetContext())
     markers_ = std::max(markers_, static_cast<int>(context->GetMarkedObjects().size()));
+  // The object marker view keeps a marker for each marked object the local side is shown.
+  if (const ui::ObjectMarkerView* view = ui::ViewManager::GetInstance().GetView<ui::ObjectMarkerView>()) {
+    shownMarkers_ = std::max(shownMarkers_, static_cast<int>(view->markers().size()));
+  }
   const float progress = body->GetLevel();
   mostProgress_ = std::max(mostProgress_, progress);
   // The server's rate moves the level on between its messages: a rising level is a capture.
@@ -52,7 +58,8 @@ std::string VariantWatch::Describe() const {
   char most[16];
   std::snprintf(most, sizeof most, "%.0f", mostProgress_);
   return "the " + session_ + " battle selected objective point " + std::to_string(selected_) + " of " +
-         std::to_string(points_) + " (" + std::to_string(markers_) + " marked objects), captures begun " +
+         std::to_string(points_) + " (" + std::to_string(markers_) + " marked objects, " +
+         std::to_string(shownMarkers_) + " on the object marker view), captures begun " +
          std::to_string(captureStarts_) + ", progress seen up to " + most + " %, " +
          (taken_ ? "taken by player " + std::to_string(owner_) : std::string("not taken"));
 }

@@ -32,6 +32,7 @@ class VariantWatch {
   bool taken_ = false;
   int owner_ = 0;
   int markers_ = 0;
+  int shownMarkers_ = 0;
 };
 
 }  // namespace kestrel::host

@@ -846,6 +846,14 @@ void LobbyPeer::StartMatch(const MatchScript& script) {
       auto weapon = std::make_shared<net::LobbyRecord216>();
       weapon->SetField0(script.prepWeapon);
       loadout.SetField1({weapon});
+      if (!script.prepItemsA.empty()) {
+        loadout.SetField4(script.prepItemsA.front());
+        loadout.SetField5(script.prepItemsA);
+      }
+      if (!script.prepItemsB.empty()) {
+        loadout.SetField6(script.prepItemsB.front());
+        loadout.SetField7(script.prepItemsB);
+      }
       Push(1023, &loadout);
       return nullptr;
     });

@@ -130,6 +130,9 @@ class LobbyPeer {
     bool prepSteps = false;
     /// The first weapon of the loadout data the preparation steps answer with.
     int64_t prepWeapon = 1001;
+    /// The loadout data's two item types (its fields 4 to 7): the ids offered, the first of each equipped.
+    /// None by default.
+    std::vector<int64_t> prepItemsA, prepItemsB;
     /// The characters the assignment offers the player to pick from (field 7,
     /// open without a period); a pick of one of them (1020) is answered with
     /// the player's entry update (1021) holding the picked character.

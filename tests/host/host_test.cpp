@@ -136,6 +136,14 @@ TEST(HostOptions, ParsesEveryOption) {
   auto loss = ParseHostOptions({"--rank-loss"}, error);
   ASSERT_TRUE(loss) << error;
   EXPECT_TRUE(loss->rankLoss && !loss->rankPlacement);
+  auto items = ParseHostOptions({"--prep-items"}, error);
+  ASSERT_TRUE(items) << error;
+  EXPECT_TRUE(items->prepItems);
+  EXPECT_FALSE(ParseHostOptions({"--prep-items", "--no-match"}, error)) << "it needs the lobby's match";
+  auto values = ParseHostOptions({"--side-values"}, error);
+  ASSERT_TRUE(values) << error;
+  EXPECT_TRUE(values->sideValues && !values->prepItems);
+  EXPECT_FALSE(ParseHostOptions({"--side-values", "--no-lobby"}, error));
   auto restart = ParseHostOptions({"--restart", "--no-match"}, error);
   ASSERT_TRUE(restart) << error;
   EXPECT_TRUE(restart->restart);

@@ -174,7 +174,7 @@ TEST_F(BattleMap, ThreeFloorsBuildTwoImagesAndTwoButtonsInReverseAndTheSharedFlo
   EXPECT_TRUE(panel.asset().floors.empty());
 }
 
-TEST_F(BattleMap, TickingMarkersShareOneTickPerFrameAndRemovalsMarkTheListOnlyWhenTheyTakeOne) {
+TEST_F(BattleMap, TickingMarkersShareOneTickPerFrame) {
   auto& panel = Make();
   std::vector<std::shared_ptr<Ticking>> ticking;
   for (int i = 0; i < 3; ++i) {
@@ -189,18 +189,6 @@ TEST_F(BattleMap, TickingMarkersShareOneTickPerFrameAndRemovalsMarkTheListOnlyWh
   EXPECT_EQ(ticking[0]->ticks, 5);
   EXPECT_EQ(ticking[1]->ticks, 2);
   EXPECT_EQ(ticking[2]->ticks, 2) << "three: each every third frame";
-
-  panel.Update(0.1f);
-  ASSERT_FALSE(panel.markersDirty());
-  panel.RemoveMarkers(nullptr);
-  panel.RemoveMarkers([](IMapMarker&) { return false; });
-  EXPECT_FALSE(panel.markersDirty()) << "a removal that takes nothing leaves the list clean";
-  const auto instance = ticking[1]->instance();
-  panel.RemoveMarkers([&](IMapMarker& m) { return &m == ticking[1].get(); });
-  EXPECT_TRUE(panel.markersDirty());
-  EXPECT_EQ(panel.markers().size(), 2u);
-  Frame(0.01);
-  EXPECT_FALSE(instance) << "a dropped marker's icon goes";
 }
 
 TEST_F(BattleMap, TheMiniMapCentresOnTheFocusAndTheFullModeOnce) {
@@ -623,9 +611,6 @@ TEST_F(BattleMap, TheLocalTeamsParticipantsGetOneCharacterMarkerEachThatFollowsT
 
   panel.ResetToMinimap();
   EXPECT_EQ(characterMarkers().size(), 2u) << "populating again adds none";
-  panel.ClearMarkers();
-  panel.ResetToMinimap();
-  EXPECT_EQ(characterMarkers().size(), 2u) << "made again after a clear";
   context().PublishParticipants({});
   map.reset();
 }

@@ -192,6 +192,24 @@ TEST_F(MatchPrepViewTest, LobbyPushesReachTheScreenAndItsLoadoutStepByTheirIds) 
   push(1025, change);
   EXPECT_EQ(view.state()->loadout.type1Id, 1004) << "the change reaches the loadout step";
   EXPECT_EQ(view.state()->loadout.selectedId, 1004);
+
+  // A member's entry (1021: player, character, first weapon) and the marked player (1072: mode, player)
+  // reach the screen's state in the lobby's own message forms.
+  net::Lobby1021Request entry;
+  entry.SetField0(kLocal);
+  entry.SetField1(2);
+  entry.SetField2(1001);
+  push(1021, entry);
+  EXPECT_EQ(view.state()->loadout.characterId, 2);
+  EXPECT_EQ(view.state()->loadout.type1Id, 1001);
+  net::Lobby1072Request marked;
+  marked.SetField0(0);
+  marked.SetField1(kOther);
+  push(1072, marked);
+  EXPECT_EQ(view.state()->markedPlayer.GetValue(), kOther);
+  marked.SetField0(1);
+  push(1072, marked);
+  EXPECT_FALSE(view.state()->markedPlayer.HasValue()) << "mode 1 clears the mark";
 }
 
 TEST_F(MatchPrepViewTest, ModeThreeOpensNoOverlayAndMessagesSetTheTitleAndHideParts) {

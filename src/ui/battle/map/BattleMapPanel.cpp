@@ -647,28 +647,6 @@ void BattleMapPanel::SetFocus(const MapFocusTarget& target) {
   focusMarker_->OnFollowed();
 }
 
-void BattleMapPanel::RemoveMarkers(const std::function<bool(IMapMarker&)>& predicate) {
-  if (!predicate) return;
-  const size_t before = markers_.size();
-  std::erase_if(markers_, [&](const std::shared_ptr<IMapMarker>& marker) {
-    if (!predicate(*marker)) return false;
-    marker->DestroyInstance();
-    std::erase(cycledMarkers_, marker);
-    if (marker == focusMarker_) focusMarker_ = nullptr;
-    return true;
-  });
-  if (markers_.size() != before) markersDirty_ = true;
-}
-
-void BattleMapPanel::ClearMarkers() {
-  for (const auto& marker : markers_) marker->DestroyInstance();
-  markers_.clear();
-  participants_.Clear();
-  cycledMarkers_.clear();
-  focusMarker_ = nullptr;
-  markersDirty_ = true;
-}
-
 void BattleMapPanel::AddMarker(std::shared_ptr<IMapMarker> marker) {
   if (!marker) return;
   if (marker->NeedsTicks()) cycledMarkers_.push_back(marker);

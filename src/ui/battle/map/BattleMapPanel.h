@@ -189,8 +189,6 @@ class BattleMapPanel final : public IMapView {
   // ---- markers
   void AddMarker(std::shared_ptr<IMapMarker> marker);
   std::shared_ptr<IMapMarker> CreateMarker(const std::shared_ptr<IMapMarkerData>& data);
-  void RemoveMarkers(const std::function<bool(IMapMarker&)>& predicate);
-  void ClearMarkers();
   const MapParticipants& participants() const { return participants_; }
   /// A tracker of mode 2 also gets a hidden companion marker.
   void AddTrackedMarker(const std::shared_ptr<ObjectTracker>& tracker);

@@ -41,7 +41,6 @@ class MapParticipants {
   /// Markers for the context's participants of the local team (all of them without one) that have none yet;
   /// returns how many were added.
   int Populate(BattleMapPanel& panel, const battle::BattleContext& context, int localTeam);
-  void Clear() { sources_.clear(); }
   size_t size() const { return sources_.size(); }
   /// The participant markers the panels of this process made (the run's summary).
   static int MarkersMade();
