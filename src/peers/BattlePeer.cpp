@@ -364,7 +364,12 @@ struct BattlePeer::Impl : std::enable_shared_from_this<BattlePeer::Impl> {
       } else if (pause) {
         c->gap.expires_after(kPieceGap);
         c->gap.async_wait([self, c](const asio::error_code& waited) {
-          if (!waited && c->open && !c->writes.empty()) self->StartWrite(c);
+          // A closed connection writes no more: what is left goes, so a close waiting on it is not held.
+          if (waited || !c->open) {
+            c->writes.clear();
+            return;
+          }
+          if (!c->writes.empty()) self->StartWrite(c);
         });
       } else {
         self->StartWrite(c);
