@@ -694,9 +694,9 @@ if has_option --rank-loss; then
   road rank-loss --no-update --rounds 1 --round-seconds 2 --rank-loss --verbose --seconds "$seconds"
 fi
 
-if has_option --pieced-start; then
+if has_option --trickled-start; then
   # The server's opening goes a few bytes at a time: the client's decoder resumes each message where its bytes ran out.
-  road battle-pieced-start --battle --bot 1 --pieced-start --rounds 1 --round-seconds 12 --seconds "$seconds"
+  road battle-trickled-start --battle --bot 1 --trickled-start --rounds 1 --round-seconds 12 --seconds "$seconds"
 fi
 
 wait

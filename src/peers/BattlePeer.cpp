@@ -30,14 +30,14 @@ constexpr uint32_t kHeartbeatId = 2000;
 constexpr uint32_t kUnregisteredId = 999;
 constexpr uint32_t kUnknownMessageId = 4000;
 constexpr size_t kKeyLength = 16;
-constexpr std::chrono::milliseconds kPieceGap{2};
+constexpr std::chrono::milliseconds kChunkGap{2};
 
 struct Connection {
   explicit Connection(asio::io_context& io) : socket(io), pause(io), gap(io) {}
 
   tcp::socket socket;
   asio::steady_timer pause;
-  asio::steady_timer gap;  // between the pieces of a message sent in pieces
+  asio::steady_timer gap;  // between the chunks of a message sent in chunks
   std::array<uint8_t, 8192> buffer{};
   BattlePeer::Mode mode = BattlePeer::Mode::Plain;
   bool handshakeDone = false;
@@ -54,10 +54,10 @@ struct Connection {
   uint32_t readingId = 0;
   struct Out {
     Bytes bytes;
-    bool pauseAfter = false;  // a piece of a message: the next write waits a moment
+    bool pauseAfter = false;  // a chunk of a message: the next write waits a moment
   };
   std::deque<Out> writes;  // the front one is being written
-  size_t piecesLeft = 0;   // pieces still to cut the coming messages into
+  size_t chunksLeft = 0;   // chunks still to cut the coming messages into
   std::vector<Bytes> held;   // sends before the handshake
   size_t receivedBytes = 0;
   Bytes floodUnit;  // one encoded message, repeated while floodLeft lasts
@@ -95,8 +95,8 @@ struct BattlePeer::Impl : std::enable_shared_from_this<BattlePeer::Impl> {
   bool handshakeDone = false;
   size_t receivedBytes = 0;
   size_t floodSent = 0;
-  size_t piecedStart = 0;
-  size_t piecesSent = 0;
+  size_t trickledStart = 0;
+  size_t chunksSent = 0;
   RequestAudit audit;
 
   // I/O thread only.
@@ -186,7 +186,7 @@ struct BattlePeer::Impl : std::enable_shared_from_this<BattlePeer::Impl> {
     {
       std::lock_guard lock(mutex);
       handshakeDone = true;
-      c->piecesLeft = piecedStart;
+      c->chunksLeft = trickledStart;
     }
     Notify();
     for (const auto& m : hello) SendBytes(c, Encode(*m));
@@ -327,15 +327,15 @@ struct BattlePeer::Impl : std::enable_shared_from_this<BattlePeer::Impl> {
 
   void Write(const ConnectionPtr& c, Bytes bytes) {
     const bool idle = c->writes.empty();
-    if (c->piecesLeft > 0 && bytes.size() > 1) {
-      // Cut where the reader is mid-value: piece lengths cycle through 1, 2, 3 and 5 bytes, and each
-      // piece goes out on its own a moment before the next, so the client reads the message a few
+    if (c->chunksLeft > 0 && bytes.size() > 1) {
+      // Cut where the reader is mid-value: chunk lengths cycle through 1, 2, 3 and 5 bytes, and each
+      // chunk goes out on its own a moment before the next, so the client reads the message a few
       // bytes at a time.
       static constexpr size_t kLengths[] = {1, 2, 3, 5};
       size_t at = 0;
-      size_t pieces = 0;
-      for (; at < bytes.size() && c->piecesLeft > 0; ++pieces, --c->piecesLeft) {
-        const size_t n = std::min(kLengths[pieces % 4], bytes.size() - at);
+      size_t chunks = 0;
+      for (; at < bytes.size() && c->chunksLeft > 0; ++chunks, --c->chunksLeft) {
+        const size_t n = std::min(kLengths[chunks % 4], bytes.size() - at);
         c->writes.push_back({Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(at),
                                    bytes.begin() + static_cast<std::ptrdiff_t>(at + n)),
                              true});
@@ -343,7 +343,7 @@ struct BattlePeer::Impl : std::enable_shared_from_this<BattlePeer::Impl> {
       }
       if (at < bytes.size()) c->writes.push_back({Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end())});
       std::lock_guard lock(mutex);
-      piecesSent += pieces;
+      chunksSent += chunks;
     } else {
       c->writes.push_back({std::move(bytes)});
     }
@@ -362,7 +362,7 @@ struct BattlePeer::Impl : std::enable_shared_from_this<BattlePeer::Impl> {
       if (c->writes.empty()) {
         self->FloodMore(c);
       } else if (pause) {
-        c->gap.expires_after(kPieceGap);
+        c->gap.expires_after(kChunkGap);
         c->gap.async_wait([self, c](const asio::error_code& waited) {
           // A closed connection writes no more: what is left goes, so a close waiting on it is not held.
           if (waited || !c->open) {
@@ -468,9 +468,9 @@ void BattlePeer::SetOpening(Opening opening) {
   impl_->opening = opening;
 }
 
-void BattlePeer::SetPiecedStart(size_t pieces) {
+void BattlePeer::SetTrickledStart(size_t chunks) {
   std::lock_guard lock(impl_->mutex);
-  impl_->piecedStart = pieces;
+  impl_->trickledStart = chunks;
 }
 
 void BattlePeer::SetNonce(std::string nonce) {
@@ -560,9 +560,9 @@ void BattlePeer::Flood(const net::IBattleMessage& message, size_t count) {
   });
 }
 
-size_t BattlePeer::PiecesSent() const {
+size_t BattlePeer::ChunksSent() const {
   std::lock_guard lock(impl_->mutex);
-  return impl_->piecesSent;
+  return impl_->chunksSent;
 }
 
 size_t BattlePeer::FloodSent() const {

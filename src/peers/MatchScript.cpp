@@ -2174,7 +2174,7 @@ int BattleMatch::Start(int port, BattlePeer::Mode mode) {
     }
     impl->changed.notify_all();
   });
-  impl->peer.SetPiecedStart(impl->settings.piecedStart);
+  impl->peer.SetTrickledStart(impl->settings.trickledStart);
   const int bound = impl->peer.Start(mode, port);
   impl->origin = Clock::now();
   impl->thread = std::thread([impl] { impl->Run(); });
@@ -2195,10 +2195,10 @@ void BattleMatch::Stop() {
 int BattleMatch::Port() const { return impl_->peer.Port(); }
 
 BattleMatch::Summary BattleMatch::GetSummary() const {
-  const size_t pieces = impl_->peer.PiecesSent();
+  const size_t chunks = impl_->peer.ChunksSent();
   std::lock_guard lock(impl_->mutex);
   Summary summary = impl_->summary;
-  summary.piecesSent = pieces;
+  summary.chunksSent = chunks;
   return summary;
 }
 
