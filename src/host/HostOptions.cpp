@@ -187,7 +187,7 @@ const char* HostUsage() {
          "                sends 12000 empty notices at once, more than the client's\n"
          "                receive queue holds, so its reading stops and resumes\n"
          "  --trickled-start  the loopback battle server sends its first messages after\n"
-         "                each handshake a few bytes at a time, as a slow link delivers\n"
+         "                each handshake a few bytes at a time, as over a slow link\n"
          "  --break-watched-camera  the loopback battle server breaks the map camera\n"
          "                the client's player watches through, once, 1.5 s after it took it\n"
          "  --wound-watched-mates  while the client's player is down, the loopback battle\n"
