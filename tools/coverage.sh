@@ -715,6 +715,11 @@ if has_option --side-values; then
   road side-values --no-update --rounds 1 --round-seconds 8 --side-values --bot --verbose --seconds "$seconds"
 fi
 
+if has_option --trickled-start; then
+  # The server's opening goes a few bytes at a time: the client's decoder resumes each message where its bytes ran out.
+  road battle-trickled-start --battle --bot 1 --trickled-start --rounds 1 --round-seconds 12 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

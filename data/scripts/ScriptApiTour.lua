@@ -565,6 +565,10 @@ function ScriptApiTour:Drafts()
     As(rowOwn), same, #member:GetField1(), table.concat(names:GetField9(), "/"), entry.Field6,
     entry.Field15 == nil and "no optional flag" or "a flag", As(flagged), #body.Field6, body.Field6[1].Field6,
     As(IsNull(nil)), self:EndEcho()))
+  -- Its text form shows every field: the text quoted, the pose's numbers and the flags as they are.
+  local text = entry:ToString()
+  self.say(string.format("scripts: the drafted battle entry reads as %d characters of text, its own text %s",
+    #text, text:find('"drafted"', 1, true) and "quoted in it" or "missing from it"))
 end
 
 -- What the tour took goes back: the application's third script table and what its holder loaded.

@@ -1879,6 +1879,8 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   settings.humEffect = options.humEffect;
   settings.peerThrow = options.peerThrow;
   settings.noticeFlood = options.noticeFlood;
+  // A slow link's delivery of the battle's opening: the start and what follows it a few bytes at a time.
+  if (options.trickledStart) settings.trickledStart = 800;
   // The two-sided device's kit: an opponent has the server's area device out behind it each round.
   settings.peerAreaDevice = settings.clientCharacter == kTwoSidedCharacter;
   // The remote-view drone's kit: its car left out is kept for it and can be looked through from afar.
@@ -3846,6 +3848,9 @@ void ClientStage::ReportRoutes() {
   std::string missing;
   for (const auto& [why, ids] : missingBy)
     missing += (missing.empty() ? "" : "; ") + ids + (why.empty() ? std::string() : " (" + std::string(why) + ")");
+  if (context_->Options().trickledStart && match_)
+    context_->Progress("summary: the loopback battle server sent its opening in " +
+                       std::to_string(match_->GetSummary().chunksSent) + " chunks");
   if (context_->Options().noticeFlood)
     context_->Progress("summary: the client's router took " + std::to_string(ReceivedThisMatch(net::BattleMessage1100::MessageId)) +
                        " empty notices (1100)");

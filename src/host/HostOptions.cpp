@@ -23,6 +23,7 @@ const char* HostUsage() {
          "               [--target-contest] [--repeat-removals]\n"
          "               [--board-break-reports] [--drone-shot-driven] [--drone-disabled] [--hum-effect] [--peer-throw]\n"
          "               [--notice-flood] [--result-linger S] [--prep-items] [--side-values]\n"
+         "               [--trickled-start]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -192,6 +193,8 @@ const char* HostUsage() {
          "  --notice-flood  as the first round's play begins the loopback battle server\n"
          "                sends 12000 empty notices at once, more than the client's\n"
          "                receive queue holds, so its reading stops and resumes\n"
+         "  --trickled-start  the loopback battle server sends its first messages after\n"
+         "                each handshake a few bytes at a time, as over a slow link\n"
          "  --break-watched-camera  the loopback battle server breaks the map camera\n"
          "                the client's player watches through, once, 1.5 s after it took it\n"
          "  --wound-watched-mates  while the client's player is down, the loopback battle\n"
@@ -397,6 +400,8 @@ const std::vector<Combination>& Combinations() {
       {&HostOptions::peerThrow, "--peer-throw", "is the loopback battle's", {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::noticeFlood, "--notice-flood", "is the loopback battle's",
         {kBattleServer, kLobby, kNoLobby, kNoMatch}},
+      {&HostOptions::trickledStart, "--trickled-start", "is the loopback battle's",
+        {kBattleServer, kLobby, kNoLobby, kNoMatch}},
   };
   return combinations;
 }
@@ -425,6 +430,7 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--hum-effect", &HostOptions::humEffect},
     {"--peer-throw", &HostOptions::peerThrow},
     {"--notice-flood", &HostOptions::noticeFlood},
+    {"--trickled-start", &HostOptions::trickledStart},
     {"--down-forms", &HostOptions::downForms},
     {"--break-watched-camera", &HostOptions::breakWatchedCamera},
     {"--wound-watched-mates", &HostOptions::woundWatchedMates},

@@ -185,6 +185,7 @@ struct HostOptions {
   bool peerThrow = false;
   /// The loopback battle server floods the client with empty notices as the first round's play begins.
   bool noticeFlood = false;
+  bool trickledStart = false;
   /// The battle server's knock-down goes through the chain of downed notices (each form into each other).
   bool downForms = false;
   /// The loopback battle server breaks the map camera the client's player watches through, once.

@@ -30,12 +30,14 @@ constexpr uint32_t kHeartbeatId = 2000;
 constexpr uint32_t kUnregisteredId = 999;
 constexpr uint32_t kUnknownMessageId = 4000;
 constexpr size_t kKeyLength = 16;
+constexpr std::chrono::milliseconds kChunkGap{2};
 
 struct Connection {
-  explicit Connection(asio::io_context& io) : socket(io), pause(io) {}
+  explicit Connection(asio::io_context& io) : socket(io), pause(io), gap(io) {}
 
   tcp::socket socket;
   asio::steady_timer pause;
+  asio::steady_timer gap;  // between the chunks of a message sent in chunks
   std::array<uint8_t, 8192> buffer{};
   BattlePeer::Mode mode = BattlePeer::Mode::Plain;
   bool handshakeDone = false;
@@ -50,7 +52,12 @@ struct Connection {
   net::CoroutineDecoder decoder;
   std::unique_ptr<net::IBattleMessage> reading;
   uint32_t readingId = 0;
-  std::deque<Bytes> writes;  // the front one is being written
+  struct Out {
+    Bytes bytes;
+    bool pauseAfter = false;  // a chunk of a message: the next write waits a moment
+  };
+  std::deque<Out> writes;  // the front one is being written
+  size_t chunksLeft = 0;   // chunks still to cut the coming messages into
   std::vector<Bytes> held;   // sends before the handshake
   size_t receivedBytes = 0;
   Bytes floodUnit;  // one encoded message, repeated while floodLeft lasts
@@ -88,6 +95,8 @@ struct BattlePeer::Impl : std::enable_shared_from_this<BattlePeer::Impl> {
   bool handshakeDone = false;
   size_t receivedBytes = 0;
   size_t floodSent = 0;
+  size_t trickledStart = 0;
+  size_t chunksSent = 0;
   RequestAudit audit;
 
   // I/O thread only.
@@ -177,6 +186,7 @@ struct BattlePeer::Impl : std::enable_shared_from_this<BattlePeer::Impl> {
     {
       std::lock_guard lock(mutex);
       handshakeDone = true;
+      c->chunksLeft = trickledStart;
     }
     Notify();
     for (const auto& m : hello) SendBytes(c, Encode(*m));
@@ -316,22 +326,53 @@ struct BattlePeer::Impl : std::enable_shared_from_this<BattlePeer::Impl> {
   }
 
   void Write(const ConnectionPtr& c, Bytes bytes) {
-    c->writes.push_back(std::move(bytes));
-    if (c->writes.size() == 1) StartWrite(c);
+    const bool idle = c->writes.empty();
+    if (c->chunksLeft > 0 && bytes.size() > 1) {
+      // Cut where the reader is mid-value: chunk lengths cycle through 1, 2, 3 and 5 bytes, and each
+      // chunk goes out on its own a moment before the next, so the client reads the message a few
+      // bytes at a time.
+      static constexpr size_t kLengths[] = {1, 2, 3, 5};
+      size_t at = 0;
+      size_t chunks = 0;
+      for (; at < bytes.size() && c->chunksLeft > 0; ++chunks, --c->chunksLeft) {
+        const size_t n = std::min(kLengths[chunks % 4], bytes.size() - at);
+        c->writes.push_back({Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                   bytes.begin() + static_cast<std::ptrdiff_t>(at + n)),
+                             true});
+        at += n;
+      }
+      if (at < bytes.size()) c->writes.push_back({Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end())});
+      std::lock_guard lock(mutex);
+      chunksSent += chunks;
+    } else {
+      c->writes.push_back({std::move(bytes)});
+    }
+    if (idle) StartWrite(c);
   }
 
   void StartWrite(const ConnectionPtr& c) {
     auto self = shared_from_this();
-    asio::async_write(c->socket, asio::buffer(c->writes.front()), [self, c](const asio::error_code& ec, size_t) {
+    asio::async_write(c->socket, asio::buffer(c->writes.front().bytes), [self, c](const asio::error_code& ec, size_t) {
       if (ec) {
         c->writes.clear();
         return;
       }
+      const bool pause = c->writes.front().pauseAfter;
       c->writes.pop_front();
-      if (!c->writes.empty()) {
-        self->StartWrite(c);
-      } else {
+      if (c->writes.empty()) {
         self->FloodMore(c);
+      } else if (pause) {
+        c->gap.expires_after(kChunkGap);
+        c->gap.async_wait([self, c](const asio::error_code& waited) {
+          // A closed connection writes no more: what is left goes, so a close waiting on it is not held.
+          if (waited || !c->open) {
+            c->writes.clear();
+            return;
+          }
+          if (!c->writes.empty()) self->StartWrite(c);
+        });
+      } else {
+        self->StartWrite(c);
       }
     });
   }
@@ -357,6 +398,7 @@ struct BattlePeer::Impl : std::enable_shared_from_this<BattlePeer::Impl> {
     c->open = false;
     asio::error_code ignored;
     c->pause.cancel();
+    c->gap.cancel();
     c->socket.shutdown(tcp::socket::shutdown_both, ignored);
     c->socket.close(ignored);
     Gone(c);
@@ -424,6 +466,11 @@ void BattlePeer::SetMode(Mode mode) {
 void BattlePeer::SetOpening(Opening opening) {
   std::lock_guard lock(impl_->mutex);
   impl_->opening = opening;
+}
+
+void BattlePeer::SetTrickledStart(size_t chunks) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->trickledStart = chunks;
 }
 
 void BattlePeer::SetNonce(std::string nonce) {
@@ -511,6 +558,11 @@ void BattlePeer::Flood(const net::IBattleMessage& message, size_t count) {
     c->floodLeft += count;
     impl->FloodMore(c);
   });
+}
+
+size_t BattlePeer::ChunksSent() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->chunksSent;
 }
 
 size_t BattlePeer::FloodSent() const {

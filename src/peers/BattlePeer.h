@@ -67,6 +67,10 @@ class BattlePeer {
   /// For connections accepted from now on.
   void SetMode(Mode mode);
   void SetOpening(Opening opening);
+  /// For connections accepted from now on: the messages after the handshake go out a few bytes
+  /// at a time (1, 2, 3, 5 bytes in turn, a short pause after each chunk), `chunks` chunks in
+  /// all, as a slow link would deliver them; 0 sends each message whole.
+  void SetTrickledStart(size_t chunks);
   /// The cipher nonce (12 ASCII characters); the link settings' by default.
   void SetNonce(std::string nonce);
   /// Messages sent right after each handshake (the scripted opening of a battle).
@@ -89,6 +93,8 @@ class BattlePeer {
   void Flood(const net::IBattleMessage& message, size_t count);
   /// Flood messages handed to the socket so far.
   size_t FloodSent() const;
+  /// Chunks of messages cut by SetTrickledStart so far.
+  size_t ChunksSent() const;
   /// The encoded id and body of a message.
   static std::vector<uint8_t> Encode(const net::IBattleMessage& message);
   void CloseClient();

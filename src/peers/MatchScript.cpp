@@ -2174,6 +2174,7 @@ int BattleMatch::Start(int port, BattlePeer::Mode mode) {
     }
     impl->changed.notify_all();
   });
+  impl->peer.SetTrickledStart(impl->settings.trickledStart);
   const int bound = impl->peer.Start(mode, port);
   impl->origin = Clock::now();
   impl->thread = std::thread([impl] { impl->Run(); });
@@ -2194,8 +2195,11 @@ void BattleMatch::Stop() {
 int BattleMatch::Port() const { return impl_->peer.Port(); }
 
 BattleMatch::Summary BattleMatch::GetSummary() const {
+  const size_t chunks = impl_->peer.ChunksSent();
   std::lock_guard lock(impl_->mutex);
-  return impl_->summary;
+  Summary summary = impl_->summary;
+  summary.chunksSent = chunks;
+  return summary;
 }
 
 bool BattleMatch::Ended() const { return GetSummary().stage == Stage::Ended; }

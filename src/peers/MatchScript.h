@@ -160,6 +160,8 @@ class BattleMatch {
     bool humEffect = false;
     /// The first round's play begins with a flood of empty notices (1100), more than the client queues.
     bool noticeFlood = false;
+    /// Chunks the first messages after each handshake are cut into (BattlePeer::SetTrickledStart); 0: whole.
+    size_t trickledStart = 0;
     /// An opponent has the server's area device out behind it each round, taken out at the round's end.
     bool peerAreaDevice = false;
     /// The server walks a bare plate slot of the depot through its stages once a match (PeerPlateStages).
@@ -413,6 +415,7 @@ class BattleMatch {
     int clientDrops = 0;           ///< the client's connections the server closed mid-round
     int clientReturns = 0;         ///< logins after a drop taken as the client's return to the battle
     size_t decoded = 0;            ///< client messages decoded, heartbeats included
+    size_t chunksSent = 0;         ///< chunks of the messages sent a few bytes at a time
     int decodeErrors = 0;
     int outOfOrder = 0;
     std::map<uint32_t, int> sentById;  ///< the peer's messages to the client, by id

@@ -26,7 +26,6 @@ std::vector<std::shared_ptr<MessageChannel>> Snapshot(const std::map<int, std::s
 }  // namespace
 
 MessageChannelSet::MessageChannelSet(TimerService& timers) : timers_(timers) {}
-MessageChannelSet::MessageChannelSet() : MessageChannelSet(TimerService::System()) {}
 
 MessageChannelSet::~MessageChannelSet() {
   // Nobody is told any more: the owners of the handlers may be gone.

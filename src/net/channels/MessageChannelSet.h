@@ -44,7 +44,6 @@ class MessageChannelSet final : public IMessageChannelSet {
   static constexpr int LoginMessageId = 1005;
 
   explicit MessageChannelSet(TimerService& timers);
-  MessageChannelSet();
   ~MessageChannelSet() override;
   MessageChannelSet(const MessageChannelSet&) = delete;
   MessageChannelSet& operator=(const MessageChannelSet&) = delete;

@@ -133,6 +133,23 @@ TEST_F(LinkTest, MessagesInOneReadOrOverManyArePostedInOrderToTheMainThread) {
   for (auto id : handlerThreads_) EXPECT_EQ(id, std::this_thread::get_id());
 }
 
+TEST_F(LinkTest, MessagesCutIntoChunksOfAFewBytesArriveWholeAndInOrder) {
+  for (Mode mode : {Mode::Plain, Mode::Enciphered}) {
+    SCOPED_TRACE(mode == Mode::Plain ? "plain" : "enciphered");
+    events_.clear();
+    BattlePeer peer;
+    peer.SetTrickledStart(40);
+    peer.Start(mode);
+    client_.Connect("127.0.0.1", peer.Port());
+    ASSERT_TRUE(PumpUntil("ready"));
+    // The budget runs out inside the second message: its rest and the third go whole.
+    for (const BattleMessage1014& m : {Build("first text"), Build(std::string(300, 'y')), Build("last")}) peer.Send(m);
+    ASSERT_TRUE(PumpUntil("1014:last"));
+    EXPECT_EQ(events_, (std::vector<std::string>{"ready", "1014:first text", "1014:" + std::string(300, 'y'), "1014:last"}));
+    EXPECT_EQ(peer.ChunksSent(), 40u);
+  }
+}
+
 TEST_F(LinkTest, AnUnregisteredIdClosesThenReportsTheId) {
   ASSERT_TRUE(Open(Mode::Plain));
   peer_.Send(Build("before"));
