@@ -14,7 +14,7 @@
 
 local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog.Notice(text) end,
   -- A broadcast id of the scripts' own, outside the game's event ranges.
-  OwnEvent = 99001, MessageEvent = 99005, Granted = 1,
+  OwnEvent = 99001, MessageEvent = 99005, Granted = 1, OtherPlayer = 424242,
   VoiceStatus = 3, AlertTitle = "Lobby", AlertText = "The season ends soon", AlertLabel = "OK",
   IconPrefab = "ui/items/IconDisplay",
   LevelKind = 3, StarKind = 4, IconKind = 2, CountDot = 2, BadgePath = "Tour/Badge", MountPath = "Layer0",
@@ -131,6 +131,30 @@ function ScriptApiTour:Listeners()
     heard, carried, As(removed), values[1], values[2],
     As(roll >= 0 and roll <= 1 and pick >= 1 and pick <= 6), As(ScriptApi.IsOwnItemActive(1)), ScriptApi.ConstantTwo(),
     ScriptApiTourChunk or 0, granted, idTable and tostring(idTable.id) or "none", noFunction == nil and "nil" or "found"))
+  self:AddOnly()
+end
+
+-- Listeners that stay for the session (the kinds have no removal) on ids of the scripts' own; the
+-- application's no-op event and a voice leave of another player, which no voice state takes; the
+-- frame interval and the new-item tracker's script value written back as read.
+function ScriptApiTour:AddOnly()
+  local kinds = 0
+  for i, add in ipairs({ ScriptApi.AddListenerObjectBool, ScriptApi.AddListenerIntInt, ScriptApi.AddListenerHandleInt }) do
+    add(self.OwnEvent + 10 + i, function() end)
+    kinds = kinds + 1
+  end
+  ScriptApi.PostEvent1()
+  ScriptApi.PostEvent3(tostring(self.OtherPlayer))
+  local interval = QualityManager.GetFrameInterval()
+  QualityManager.SetFrameInterval(interval)
+  local tracker = NewItemTracker.GetInstance()
+  local value = tracker.ScriptValue
+  tracker.ScriptValue = value + 1
+  local raised = tracker.ScriptValue == value + 1
+  tracker.ScriptValue = value
+  self.say(string.format("scripts: %d add-only listener kind(s) taken; the application's events 1 and 3 posted; the frame " ..
+    "interval written back %s; the tracker's script value raised by one %s and put back to %d", kinds,
+    As(QualityManager.GetFrameInterval() == interval), As(raised), tracker.ScriptValue))
 end
 
 -- An element of the scripts' own under the interface root: mounted, an icon
@@ -223,7 +247,13 @@ function ScriptApiTour:Displays()
   local icon = ItemDisplay.Create(self.IconKind, parent, true)
   -- A display without stars takes every star call and shows nothing.
   icon:PlayCurrentStar()
+  icon:PlayNextStar()
+  icon:PlayAllStars()
   icon:SetMode(icon:GetMode() + 1)
+  -- The level flag the scripts hide and show again.
+  icon.LevelVisible = false
+  local levelHidden = not icon.LevelVisible
+  icon.LevelVisible = true
   icon:SetTime(self.TimeMs)
   local pair = string.format("%d.%03d", icon.RowId, icon.Level)
   local timeText = ItemDisplay.GetTimeText(self.TimeMs)
@@ -249,8 +279,8 @@ function ScriptApiTour:Displays()
   for _, d in ipairs({ level, stars, icon, badge }) do d:Release() end
   ScriptApi.DestroyObject(holder.gameObject)
   self.say(string.format("scripts: the level display shows %d level %d, the star display %d level %d; a time pair %s " ..
-    "(text '%s'); the count badge shows %d; %d display(s) made bare", level.RowId, level.Level, stars.RowId, stars.Level, pair,
-    timeText, shown, bare))
+    "(text '%s'); the count badge shows %d; %d display(s) made bare; the icon's level hidden %s and shown again %s", level.RowId,
+    level.Level, stars.RowId, stars.Level, pair, timeText, shown, bare, As(levelHidden), As(icon.LevelVisible)))
 end
 
 -- The logging module's level and tag prefixes are read.
@@ -260,6 +290,10 @@ function ScriptApiTour:Logging()
   -- The heads-up layout's use stays on, as it always is in the lobby.
   ScriptApi.SetBroadcastToggle(true)
   local level, prefixes = Log.level, Log.tagPrefixes
+  -- Written back as read: the settings stay as they were.
+  Log.level = level
+  Log.tagPrefixes = prefixes
+  local kept = Log.level == level and #Log.tagPrefixes == #prefixes
   Log.WarningFormat("scripts: tour table {0}", {})
   Log.WarningFormatWithContext(nil, "scripts: tour step {0}", self.step)
   -- The tagged forms take a tag's index and a text; they write nothing in any build.
@@ -268,8 +302,8 @@ function ScriptApiTour:Logging()
   local bytes = ScriptUtil.ReadInt("\0\0\0\1", 0, 4) + ScriptUtil.ReadInt({ 0, 0, 0, 2 }, 0, 4)
   -- Without a format the span reads as nothing.
   local span = ScriptUtil.FormatDaysHours(90061)
-  self.say(string.format("scripts: the log level is %d with %d tag prefix(es); bytes read %d; a day and an hour without a format '%s' (%s)",
-    level, #prefixes, bytes, span, span == ScriptUtil.EmptyText() and "empty" or "not empty"))
+  self.say(string.format("scripts: the log level is %d with %d tag prefix(es) (written back unchanged: %s); bytes read %d; a day and an hour " ..
+    "without a format '%s' (%s)", level, #prefixes, As(kept), bytes, span, span == ScriptUtil.EmptyText() and "empty" or "not empty"))
 end
 
 -- A frame for the interface's late layout step.
@@ -409,6 +443,10 @@ function ScriptApiTour:NewsRead()
   self.say(string.format("scripts: the news panel shows its picture: %s; its caption reads '%s'; the loads queued behind it " ..
     "ran: %s", As(picture:GetColor().a > 0), caption.text, table.concat(self.queuedLoads, "/")))
   self.say(string.format("scripts: the season's countdown reads '%s'", shown))
+  -- The scripts' own value on the countdown's entity.
+  local entity = self.season and self.season.gameObject:GetComponent("EntityBehaviour")
+  if entity then ScriptApi.SetEntityFloat(entity, 0.5) end
+  self.say("scripts: the countdown's entity takes the scripts' value: " .. As(entity ~= nil))
   ScriptApi.DestroyObject(self.news.gameObject)
   if self.season then ScriptApi.DestroyObject(self.season.gameObject) end
   self.news, self.season = nil, nil
@@ -556,15 +594,20 @@ function ScriptApiTour:Drafts()
   entry.Field15 = true
   local flagged = entry.Field15 == true and entry.Field16 == false
   entry.Field15 = nil
+  -- A signed number and an entry kind, each read back.
+  entry.Field2 = -3
+  entry.Field5 = 2
+  local numbered = entry.Field2 == -3 and entry.Field5 == 2
   -- A world notice's body takes a list of entries from the scripts.
   local body = Battle.BattleMessage1006Fields.New()
   body.Field6 = { entry, Battle.BattleData11.New() }
   self.say(string.format("scripts: a row copy written: the table's row unchanged %s; %d of 5 drafted record(s) read back the " ..
     "same from their bytes (the member lists %d id(s), the names %s); the battle entry holds '%s', %s (its flags read " ..
-    "back: %s); a world notice lists %d entries, the first '%s'; a missing object is null: %s; %s",
+    "back: %s, its number and kind: %s); a world notice lists %d entries, the first '%s'; a missing object is null: %s; %d byte(s) " ..
+    "read back; %s",
     As(rowOwn), same, #member:GetField1(), table.concat(names:GetField9(), "/"), entry.Field6,
-    entry.Field15 == nil and "no optional flag" or "a flag", As(flagged), #body.Field6, body.Field6[1].Field6,
-    As(IsNull(nil)), self:EndEcho()))
+    entry.Field15 == nil and "no optional flag" or "a flag", As(flagged), As(numbered), #body.Field6, body.Field6[1].Field6,
+    As(IsNull(nil)), #(Lobby.Lobby13Response.Decode(blob:Encode()):GetField0() or ""), self:EndEcho()))
 end
 
 -- What the tour took goes back: the application's third script table and what its holder loaded.
