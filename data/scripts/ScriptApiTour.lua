@@ -27,7 +27,8 @@ local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog
   ShortCoolDown = 0.001, LongCoolDown = 600, NewsPrefab = "ui/lobby/NewsPanel", NewsWaitFrames = 300,
   -- Pixels the mounted element is nudged off its layer.
   FollowNudge = 123, InvitePrefab = "ui/lobby/InviteCode", InviteText = "KST-4821",
-  SeasonPrefab = "ui/lobby/SeasonCountdown" }
+  SeasonPrefab = "ui/lobby/SeasonCountdown", TemplatesPrefab = "ui/lobby/WidgetTemplates",
+  StagePrefab = "stages/StageTemplates" }
 
 local function As(done) return done and "yes" or "no" end
 
@@ -37,7 +38,7 @@ function ScriptApiTour:Tick(signedIn)
   local steps = { self.Regions, self.Views, self.Alert, self.AlertTap, self.Listeners, self.Layout, self.Wait, self.LayoutFollowed, self.Displays, self.Logging,
     self.CarouselOpen, self.Wait, self.CarouselPages, self.Wait, self.CarouselWrapped, self.CarouselPicked,
     self.DetailOpen, self.DetailClose, self.TipBubble, self.NewsOpen, self.InviteCode, self.CoolDownsHidden, self.CoolDownsBack, self.Tables, self.Drafts,
-    self.NewsRead }
+    self.NewsRead, self.Templates }
   local step = steps[self.step]
   if not step then
     self:Finish()
@@ -608,6 +609,29 @@ function ScriptApiTour:Drafts()
     As(rowOwn), same, #member:GetField1(), table.concat(names:GetField9(), "/"), entry.Field6,
     entry.Field15 == nil and "no optional flag" or "a flag", As(flagged), As(numbered), #body.Field6, body.Field6[1].Field6,
     As(IsNull(nil)), #(Lobby.Lobby13Response.Decode(blob:Encode()):GetField0() or ""), self:EndEcho()))
+end
+
+-- The lobby's hidden templates of its widgets and of its stage's scene parts, copied: each copied part
+-- holds the component of its name, and the copy stays hidden as its template is.
+function ScriptApiTour:Templates()
+  local root = UIRoot and UIRoot.GetInstance()
+  local said = {}
+  for _, kind in ipairs({ { "widget", self.TemplatesPrefab }, { "stage", self.StagePrefab } }) do
+    local copy = root and ScriptApi.InstantiateRect(self.holder, root.transform, kind[2])
+    if copy then
+      local parts, held = copy.transform.childCount, 0
+      for i = 0, parts - 1 do
+        local part = copy.transform:GetChild(i)
+        if part.gameObject:GetComponent(part.gameObject.name) then held = held + 1 end
+      end
+      said[#said + 1] = string.format("the %s templates: %d of %d part(s) hold their component, the copy hidden %s", kind[1],
+        held, parts, As(not copy.gameObject.activeSelf))
+      ScriptApi.DestroyObject(copy.gameObject)
+    else
+      said[#said + 1] = "the " .. kind[1] .. " templates did not load"
+    end
+  end
+  self.say("scripts: copied " .. table.concat(said, "; "))
 end
 
 -- What the tour took goes back: the application's third script table and what its holder loaded.
