@@ -28,7 +28,8 @@ local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog
   -- Pixels the mounted element is nudged off its layer.
   FollowNudge = 123, InvitePrefab = "ui/lobby/InviteCode", InviteText = "KST-4821",
   SeasonPrefab = "ui/lobby/SeasonCountdown", TemplatesPrefab = "ui/lobby/WidgetTemplates",
-  StagePrefab = "stages/StageTemplates" }
+  StagePrefab = "stages/StageTemplates", PromptPrefab = "ui/lobby/PermissionPrompt", Camera = "android.permission.CAMERA",
+  Denied = 0, DeniedKind = 8 }
 
 local function As(done) return done and "yes" or "no" end
 
@@ -38,7 +39,7 @@ function ScriptApiTour:Tick(signedIn)
   local steps = { self.Regions, self.Views, self.Alert, self.AlertTap, self.Listeners, self.Layout, self.Wait, self.LayoutFollowed, self.Displays, self.Logging,
     self.CarouselOpen, self.Wait, self.CarouselPages, self.Wait, self.CarouselWrapped, self.CarouselPicked,
     self.DetailOpen, self.DetailClose, self.TipBubble, self.NewsOpen, self.InviteCode, self.CoolDownsHidden, self.CoolDownsBack, self.Tables, self.Drafts,
-    self.NewsRead, self.Templates }
+    self.NewsRead, self.Templates, self.PermissionDenied }
   local step = steps[self.step]
   if not step then
     self:Finish()
@@ -632,6 +633,36 @@ function ScriptApiTour:Templates()
     end
   end
   self.say("scripts: copied " .. table.concat(said, "; "))
+end
+
+-- The device answers the camera's permission with a denial: the missing-permission panel shows its
+-- denied kind over the lobby; the player goes to the settings, and the panel is closed. Then the device
+-- answers with the grant again.
+function ScriptApiTour:PermissionDenied()
+  local root = UIRoot and UIRoot.GetInstance()
+  local panel = root and ScriptApi.InstantiateRect(self.holder, root.transform, self.PromptPrefab)
+  local view = panel and panel.gameObject:GetComponent("PermissionPromptView")
+  if not view then
+    self.say("scripts: the missing-permission panel did not load")
+    return
+  end
+  local answer = RuntimePermissions.ProcessResult({ self.Camera }, tostring(self.Denied))
+  local state = RuntimePermissions.GetCachedPermission(self.Camera, -1)
+  local prompt = PermissionPrompt.New()
+  prompt:Bind(view)
+  local hiddenAtBind = not panel.gameObject.activeSelf
+  prompt:Show(state)
+  local shown = panel.gameObject.activeSelf
+  local message = PermissionPrompt.GetText(self.DeniedKind, "English")
+  prompt:GoToSettings()
+  prompt:Close()
+  local closed = not panel.gameObject.activeSelf
+  -- The device's answer again, kept as the denial was.
+  RuntimePermissions.ProcessResult({ self.Camera }, tostring(self.Granted))
+  self.say(string.format("scripts: the camera's permission answered %s (cached %d): the missing-permission panel hidden when bound %s, " ..
+    "shown %s ('%s'), closed after the settings %s; the camera granted again: %s", answer and tostring(answer[1]) or "nothing",
+    state, As(hiddenAtBind), As(shown), message, As(closed), As(RuntimePermissions.GetCachedPermission(self.Camera, -1) == self.Granted)))
+  ScriptApi.DestroyObject(panel.gameObject)
 end
 
 -- What the tour took goes back: the application's third script table and what its holder loaded.
