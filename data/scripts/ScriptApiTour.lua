@@ -39,7 +39,7 @@ function ScriptApiTour:Tick(signedIn)
   local steps = { self.Regions, self.Views, self.Alert, self.AlertTap, self.Listeners, self.Layout, self.Wait, self.LayoutFollowed, self.Displays, self.Logging,
     self.CarouselOpen, self.Wait, self.CarouselPages, self.Wait, self.CarouselWrapped, self.CarouselPicked,
     self.DetailOpen, self.DetailClose, self.TipBubble, self.NewsOpen, self.InviteCode, self.CoolDownsHidden, self.CoolDownsBack, self.Tables, self.Drafts,
-    self.NewsRead, self.Templates, self.PermissionDenied }
+    self.NewsRead, self.Templates, self.PermissionDenied, self.RefusedCalls }
   local step = steps[self.step]
   if not step then
     self:Finish()
@@ -663,6 +663,23 @@ function ScriptApiTour:PermissionDenied()
     "shown %s ('%s'), closed after the settings %s; the camera granted again: %s", answer and tostring(answer[1]) or "nothing",
     state, As(hiddenAtBind), As(shown), message, As(closed), As(RuntimePermissions.GetCachedPermission(self.Camera, -1) == self.Granted)))
   ScriptApi.DestroyObject(panel.gameObject)
+end
+
+-- Calls the bindings refuse come back to the scripts as errors that name what was wrong: an argument
+-- of the wrong type, a call that fits none of a function's forms, member writes of the wrong type, and a
+-- value the function itself refuses.
+function ScriptApiTour:RefusedCalls()
+  local refused = {}
+  for _, call in ipairs({
+    function() return ScriptApi.RandomInt("one", 6) end,
+    function() return HintCenter.ShowScrollTIT(1) end,
+    function() local e = Battle.BattleData11.New(); e.Field2 = "two" end,
+    function() Log.level = "loud" end,
+    function() QualityManager.SetFrameInterval(-1) end }) do
+    local ok, message = pcall(call)
+    refused[#refused + 1] = ok and "accepted" or tostring(message)
+  end
+  self.say("scripts: refused calls: " .. table.concat(refused, " | "))
 end
 
 -- What the tour took goes back: the application's third script table and what its holder loaded.
