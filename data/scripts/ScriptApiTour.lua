@@ -29,7 +29,7 @@ local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog
   FollowNudge = 123, InvitePrefab = "ui/lobby/InviteCode", InviteText = "KST-4821",
   SeasonPrefab = "ui/lobby/SeasonCountdown", TemplatesPrefab = "ui/lobby/WidgetTemplates",
   StagePrefab = "stages/StageTemplates", PromptPrefab = "ui/lobby/PermissionPrompt", Camera = "android.permission.CAMERA",
-  Denied = 0, DeniedKind = 8 }
+  Denied = 0, DeniedKind = 8, ShareLink = "https://share.kestrel.invalid/invite?code=KST-4821&lang=en" }
 
 local function As(done) return done and "yes" or "no" end
 
@@ -39,7 +39,7 @@ function ScriptApiTour:Tick(signedIn)
   local steps = { self.Regions, self.Views, self.Alert, self.AlertTap, self.Listeners, self.Layout, self.Wait, self.LayoutFollowed, self.Displays, self.Logging,
     self.CarouselOpen, self.Wait, self.CarouselPages, self.Wait, self.CarouselWrapped, self.CarouselPicked,
     self.DetailOpen, self.DetailClose, self.TipBubble, self.NewsOpen, self.InviteCode, self.CoolDownsHidden, self.CoolDownsBack, self.Tables, self.Drafts,
-    self.NewsRead, self.Templates, self.PermissionDenied, self.RefusedCalls }
+    self.NewsRead, self.Templates, self.PermissionDenied, self.RefusedCalls, self.Toolbox }
   local step = steps[self.step]
   if not step then
     self:Finish()
@@ -680,6 +680,31 @@ function ScriptApiTour:RefusedCalls()
     refused[#refused + 1] = ok and "accepted" or tostring(message)
   end
   self.say("scripts: refused calls: " .. table.concat(refused, " | "))
+end
+
+-- The scripts' toolbox: the interface root's full-screen mask over the lobby and away again; a
+-- name-to-object registry that keeps the root and forgets it; the invite link's code and language read
+-- from its query (a name it lacks and a relative link read as nothing); the empty hook.
+function ScriptApiTour:Toolbox()
+  local root = UIRoot and UIRoot.GetInstance()
+  if not root then return end
+  root:ShowMask(true)
+  local mask = TransformUtil.FindDeep(root.transform, "BlackMask")
+  local masked = mask ~= nil and mask.gameObject.activeSelf
+  root:ShowMask(false)
+  local unmasked = mask == nil or not mask.gameObject.activeSelf
+  local registry = ObjectRegistry.New()
+  registry:Set("root", root.gameObject)
+  local kept = registry:Get("root") ~= nil
+  registry:Remove("root")
+  local forgotten = registry:Get("root") == nil
+  local code, lang = CaptureUtil.GetUrlParameter(self.ShareLink, "code"), CaptureUtil.GetUrlParameter(self.ShareLink, "lang")
+  local missing = CaptureUtil.GetUrlParameter(self.ShareLink, "room")
+  local relative = CaptureUtil.GetUrlParameter("invite?code=KST", "code")
+  CaptureUtil.EmptyHook()
+  self.say(string.format("scripts: the mask shown %s and taken away %s; the registry kept the root %s and forgot it %s; " ..
+    "the invite link's code '%s' and language '%s', a missing name %s, a relative link %s", As(masked), As(unmasked), As(kept),
+    As(forgotten), tostring(code), tostring(lang), tostring(missing), tostring(relative)))
 end
 
 -- What the tour took goes back: the application's third script table and what its holder loaded.
