@@ -29,7 +29,7 @@ local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog
   FollowNudge = 123, InvitePrefab = "ui/lobby/InviteCode", InviteText = "KST-4821",
   SeasonPrefab = "ui/lobby/SeasonCountdown", TemplatesPrefab = "ui/lobby/WidgetTemplates",
   StagePrefab = "stages/StageTemplates", PromptPrefab = "ui/lobby/PermissionPrompt", Camera = "android.permission.CAMERA",
-  Denied = 0, DeniedKind = 8, ShareLink = "https://share.kestrel.invalid/invite?code=KST-4821&lang=en" }
+  Denied = 0, DeniedKind = 8, OwnPing = 42, WifiLink = 2, MobileLink = 1, ShareLink = "https://share.kestrel.invalid/invite?code=KST-4821&lang=en" }
 
 local function As(done) return done and "yes" or "no" end
 
@@ -73,6 +73,31 @@ function ScriptApiTour:Regions()
   list:SetTotalCount(before)
   list:Refill()
   self.say("scripts: the region list's fill function reads back as a " .. type(fill))
+  self:ListSettings(list)
+end
+
+-- The list's settings the screens' prefabs give, each written back as read: its viewport, its movement,
+-- its vertical scrollbar with its size, visibility and spacing, its horizontal position; its bounds updated
+-- and its content put where it is.
+function ScriptApiTour:ListSettings(list)
+  local before = string.format("%d to %d", list.firstIndex, list.endIndex - 1)
+  local viewport, movement, bar = list.viewport, list.movementType, list.verticalScrollbar
+  local visibility, spacing, across = list.verticalScrollbarVisibility, list.verticalScrollbarSpacing,
+    list.horizontalNormalizedPosition
+  list.viewport = viewport
+  list.movementType = movement
+  list.verticalScrollbar = bar
+  list.verticalScrollbarVisibility = visibility
+  list.verticalScrollbarSpacing = spacing
+  list.horizontalNormalizedPosition = across
+  if bar then bar.size = bar.size end
+  list:UpdateBounds(false)
+  local at = list.content and list.content.anchoredPosition
+  if at then list:SetContentPosition(at) end
+  local rows = string.format("%d to %d", list.firstIndex, list.endIndex - 1)
+  local kept = list.viewport == viewport and list.movementType == movement and list.verticalScrollbarVisibility == visibility
+  self.say(string.format("scripts: the region list's settings written back as read: %s (movement %d, scrollbar %s, visibility %d); " ..
+    "its live rows unchanged %s", As(kept), movement, bar and "set" or "none", visibility, As(rows == before)))
 end
 
 -- The close of all but the kept view takes the voice status away; the pinned fade shows and clears.
@@ -528,12 +553,33 @@ function ScriptApiTour:Tables()
     energy and energy:Get("value") or -1, #marks))
 end
 
+-- A ping value of the scripts' own and a network quality icon on a second element: the value set reaches
+-- the source's listeners, a source without a host starts no ping, and the icon told of a wifi link shows
+-- it; the lobby link's own ping is read.
+function ScriptApiTour:NetworkIcons()
+  local root = UIRoot.GetInstance()
+  local element = ScriptApi.CreateRectChild(root.transform, 0, 0, 0.5, 0.5, 10, 10, 0.5, 0.5, 0, 0, 0).gameObject
+  local source, heard = PingSource.Get(element), nil
+  local token = source.changed:AddListener(function(ms) heard = ms end)
+  source:SetValue(self.OwnPing)
+  source:StartPing()
+  source.changed:RemoveListener(token)
+  local icon = NetworkQualityIcon.Get(element)
+  icon:SetNetworkType(self.WifiLink)
+  local wifi = icon.onWifi
+  icon:SetNetworkType(self.MobileLink)
+  self.say(string.format("scripts: a ping source set to %d ms tells its listener %s; the icon on wifi %s, then %s; the lobby link's ping %s",
+    self.OwnPing, tostring(heard), As(wifi), As(icon.onWifi), LobbyLinkState.GetPing() >= -1 and "read" or "odd"))
+  ScriptApi.DestroyObject(element)
+end
+
 -- An echo ping of the loopback server from an element of the scripts' own: its answers are
 -- read at the tour's last step.
 function ScriptApiTour:StartEcho()
   local root = UIRoot and UIRoot.GetInstance()
   if not root or not PingSource then return end
   self.echoElement = ScriptApi.CreateRectChild(root.transform, 0, 0, 0.5, 0.5, 10, 10, 0.5, 0.5, 0, 0, 0).gameObject
+  self:NetworkIcons()
   self.echo = PingSource.Get(self.echoElement)
   self.echo.sourceKind = self.EchoKind
   self.echoValues = {}
