@@ -39,7 +39,7 @@ function ScriptApiTour:Tick(signedIn)
   local steps = { self.Regions, self.Views, self.Alert, self.AlertTap, self.Listeners, self.Layout, self.Wait, self.LayoutFollowed, self.Displays, self.Logging,
     self.CarouselOpen, self.Wait, self.CarouselPages, self.Wait, self.CarouselWrapped, self.CarouselPicked,
     self.DetailOpen, self.DetailClose, self.TipBubble, self.NewsOpen, self.InviteCode, self.CoolDownsHidden, self.CoolDownsBack, self.Tables, self.Drafts,
-    self.NewsRead, self.Templates, self.PermissionDenied, self.RefusedCalls, self.Toolbox }
+    self.NewsRead, self.Templates, self.PermissionDenied, self.RefusedCalls, self.Toolbox, self.Helpers }
   local step = steps[self.step]
   if not step then
     self:Finish()
@@ -751,6 +751,39 @@ function ScriptApiTour:Toolbox()
   self.say(string.format("scripts: the mask shown %s and taken away %s; the registry kept the root %s and forgot it %s; " ..
     "the invite link's code '%s' and language '%s', a missing name %s, a relative link %s", As(masked), As(unmasked), As(kept),
     As(forgotten), tostring(code), tostring(lang), tostring(missing), tostring(relative)))
+end
+
+-- More of the scripts' helpers: a pointer listener found by its path under an element of their own (not
+-- pressed), a script graphic made maskable that clips nothing at its centre, a detail record read back,
+-- the icon loader's remote link test, a text and no text turned into numbers, a value passed through, the alert
+-- queue closed with nothing showing, a message to a closed view that is let go, the summary's backdrop
+-- hidden by its id while closed, and the top view's name refreshed.
+function ScriptApiTour:Helpers()
+  local root = UIRoot and UIRoot.GetInstance()
+  if not root then return end
+  local graphic = ScriptApi.CreateRectChild(root.transform, 0, 0, 0.5, 0.5, 40, 40, 0.5, 0.5, 0, 0, 0)
+  local part = ScriptApi.CreateRectChild(graphic.gameObject.transform, 0, 0, 0.5, 0.5, 10, 10, 0.5, 0.5, 0, 0, 0)
+  part.gameObject.name = "Part"
+  local listener = PointerEventListener.GetByPath(graphic.gameObject.transform, "Part")
+  graphic.maskable = true
+  local clipped = graphic:IsClippedAt(0, 0)
+  local record = ScriptApi.DetailRecord.New()
+  record:Set(2, self.Detail[3])
+  local read = record:Get(2)
+  local remote, localPath = IconDisplayLoader.IsRemoteUrl(self.ShareLink), IconDisplayLoader.IsRemoteUrl("icons/badge")
+  local number, none = ScriptApi.ToInt("12"), ScriptApi.ToInt(nil)
+  local passed = ScriptApi.PassThrough(self.OwnPing)
+  local queue = AlertQueue.GetInstance()
+  queue:CloseCurrent()
+  ViewManager.GetInstance():SendToViewIgnoringMissing(self.DetailView, true, 1)
+  Views.Hide(self.DetailBackdrop)
+  root:RefreshTopView("AlertDialogView")
+  self.say(string.format("scripts: a listener found by its path %s, pressed %s; the maskable graphic clips its centre %s; the record " ..
+    "reads back %d; a web link remote %s, an icon path %s; '12' reads %s and no text %s; %s passed through; the alert queue " ..
+    "holds %d; the closed summary took a message and its backdrop a hide: %s", As(listener ~= nil), As(listener and listener.IsPressed),
+    As(clipped), read, As(remote), As(localPath), tostring(number), tostring(none), tostring(passed), queue:Count(),
+    As(not Views.IsVisible(self.DetailView) and not Views.IsVisible(self.DetailBackdrop))))
+  ScriptApi.DestroyObject(graphic.gameObject)
 end
 
 -- What the tour took goes back: the application's third script table and what its holder loaded.
