@@ -713,7 +713,7 @@ end
 
 -- Calls the bindings refuse come back to the scripts as errors that name what was wrong: an argument
 -- of the wrong type, a call that fits none of a function's forms, member writes of the wrong type, and a
--- value the function itself refuses.
+-- value the function itself refuses, and an operation the command runner does not have.
 function ScriptApiTour:RefusedCalls()
   local refused = {}
   for _, call in ipairs({
@@ -721,7 +721,8 @@ function ScriptApiTour:RefusedCalls()
     function() return HintCenter.ShowScrollTIT(1) end,
     function() local e = Battle.BattleData11.New(); e.Field2 = "two" end,
     function() Log.level = "loud" end,
-    function() QualityManager.SetFrameInterval(-1) end }) do
+    function() QualityManager.SetFrameInterval(-1) end,
+    function() ScriptCommandRunner.New():Undo() end }) do
     local ok, message = pcall(call)
     refused[#refused + 1] = ok and "accepted" or tostring(message)
   end
