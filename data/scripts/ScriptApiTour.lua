@@ -29,7 +29,7 @@ local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog
   FollowNudge = 123, InvitePrefab = "ui/lobby/InviteCode", InviteText = "KST-4821",
   SeasonPrefab = "ui/lobby/SeasonCountdown", TemplatesPrefab = "ui/lobby/WidgetTemplates",
   StagePrefab = "stages/StageTemplates", PromptPrefab = "ui/lobby/PermissionPrompt", Camera = "android.permission.CAMERA",
-  Denied = 0, DeniedKind = 8, OwnPing = 42, WifiLink = 2, MobileLink = 1, ShareLink = "https://share.kestrel.invalid/invite?code=KST-4821&lang=en" }
+  Denied = 0, DeniedKind = 8, CrateModel = "models/crate/Crate", OwnPing = 42, WifiLink = 2, MobileLink = 1, ShareLink = "https://share.kestrel.invalid/invite?code=KST-4821&lang=en" }
 
 local function As(done) return done and "yes" or "no" end
 
@@ -39,7 +39,7 @@ function ScriptApiTour:Tick(signedIn)
   local steps = { self.Regions, self.Views, self.Alert, self.AlertTap, self.Listeners, self.Layout, self.Wait, self.LayoutFollowed, self.Displays, self.Logging,
     self.CarouselOpen, self.Wait, self.CarouselPages, self.Wait, self.CarouselWrapped, self.CarouselPicked,
     self.DetailOpen, self.DetailClose, self.TipBubble, self.NewsOpen, self.InviteCode, self.CoolDownsHidden, self.CoolDownsBack, self.Tables, self.Drafts,
-    self.NewsRead, self.Templates, self.PermissionDenied, self.RefusedCalls, self.Toolbox, self.Helpers }
+    self.NewsRead, self.Templates, self.PermissionDenied, self.RefusedCalls, self.Toolbox, self.Helpers, self.ModelLoaded }
   local step = steps[self.step]
   if not step then
     self:Finish()
@@ -679,6 +679,19 @@ function ScriptApiTour:Templates()
     end
   end
   self.say("scripts: copied " .. table.concat(said, "; "))
+  -- The stage's crate model, loaded from its bundle behind the templates.
+  self.crateWaits, self.crate = 0, nil
+  self.holder:Enqueue(self.CrateModel, "ModelAsset", function(model) self.crate = model or false end)
+end
+
+-- The crate model came from its bundle (a busy machine may take a few frames more).
+function ScriptApiTour:ModelLoaded()
+  self.crateWaits = self.crateWaits + 1
+  if self.crate == nil and self.crateWaits < self.NewsWaitFrames then
+    self.step = self.step - 1
+    return
+  end
+  self.say("scripts: the stage's crate model loaded from its bundle: " .. As(self.crate ~= nil and self.crate ~= false))
 end
 
 -- The device answers the camera's permission with a denial: the missing-permission panel shows its
