@@ -29,7 +29,7 @@ local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog
   FollowNudge = 123, InvitePrefab = "ui/lobby/InviteCode", InviteText = "KST-4821",
   SeasonPrefab = "ui/lobby/SeasonCountdown", TemplatesPrefab = "ui/lobby/WidgetTemplates",
   StagePrefab = "stages/StageTemplates", PromptPrefab = "ui/lobby/PermissionPrompt", Camera = "android.permission.CAMERA",
-  Denied = 0, DeniedKind = 8, CrateModel = "models/crate/Crate", OwnPing = 42, WifiLink = 2, MobileLink = 1, ShareLink = "https://share.kestrel.invalid/invite?code=KST-4821&lang=en" }
+  Denied = 0, DeniedKind = 8, CrateModel = "models/crate/Crate", HintLine = 511, HintIcon = "icon_entry", OwnPing = 42, WifiLink = 2, MobileLink = 1, ShareLink = "https://share.kestrel.invalid/invite?code=KST-4821&lang=en" }
 
 local function As(done) return done and "yes" or "no" end
 
@@ -792,11 +792,14 @@ function ScriptApiTour:Helpers()
   ViewManager.GetInstance():SendToViewIgnoringMissing(self.DetailView, true, 1)
   Views.Hide(self.DetailBackdrop)
   root:RefreshTopView("AlertDialogView")
+  -- A scrolling hint line with its icon and the row's own first text: the lobby has no feed to list it in.
+  local scrolled = HintCenter.ShowScrollTIT(self.HintLine, self.HintIcon, "under way", { Color.New(1, 1, 1, 1) })
   self.say(string.format("scripts: a listener found by its path %s, pressed %s; the maskable graphic clips its centre %s; the record " ..
     "reads back %d; a web link remote %s, an icon path %s; '12' reads %s and no text %s; %s passed through; the alert queue " ..
-    "holds %d; the closed summary took a message and its backdrop a hide: %s", As(listener ~= nil), As(listener and listener.IsPressed),
+    "holds %d; the closed summary took a message and its backdrop a hide: %s; a scrolling hint line listed %s", As(listener ~= nil),
+    As(listener and listener.IsPressed),
     As(clipped), read, As(remote), As(localPath), tostring(number), tostring(none), tostring(passed), queue:Count(),
-    As(not Views.IsVisible(self.DetailView) and not Views.IsVisible(self.DetailBackdrop))))
+    As(not Views.IsVisible(self.DetailView) and not Views.IsVisible(self.DetailBackdrop)), As(scrolled)))
   ScriptApi.DestroyObject(graphic.gameObject)
 end
 
