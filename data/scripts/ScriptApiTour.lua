@@ -658,21 +658,21 @@ function ScriptApiTour:Drafts()
     As(IsNull(nil)), #(Lobby.Lobby13Response.Decode(blob:Encode()):GetField0() or ""), self:EndEcho()))
 end
 
--- The lobby's hidden templates of its widgets and of its stage's scene parts, copied: each copied part
--- holds the component of its name, and the copy stays hidden as its template is.
+-- The lobby's hidden templates of its widgets and of its stage's scene components, copied: each copied
+-- child holds the component of its name, and the copy stays hidden as its template is.
 function ScriptApiTour:Templates()
   local root = UIRoot and UIRoot.GetInstance()
   local said = {}
   for _, kind in ipairs({ { "widget", self.TemplatesPrefab }, { "stage", self.StagePrefab } }) do
     local copy = root and ScriptApi.InstantiateRect(self.holder, root.transform, kind[2])
     if copy then
-      local parts, held = copy.transform.childCount, 0
-      for i = 0, parts - 1 do
-        local part = copy.transform:GetChild(i)
-        if part.gameObject:GetComponent(part.gameObject.name) then held = held + 1 end
+      local children, held = copy.transform.childCount, 0
+      for i = 0, children - 1 do
+        local child = copy.transform:GetChild(i)
+        if child.gameObject:GetComponent(child.gameObject.name) then held = held + 1 end
       end
-      said[#said + 1] = string.format("the %s templates: %d of %d part(s) hold their component, the copy hidden %s", kind[1],
-        held, parts, As(not copy.gameObject.activeSelf))
+      said[#said + 1] = string.format("the %s templates: %d of %d child(ren) hold their component, the copy hidden %s", kind[1],
+        held, children, As(not copy.gameObject.activeSelf))
       ScriptApi.DestroyObject(copy.gameObject)
     else
       said[#said + 1] = "the " .. kind[1] .. " templates did not load"
@@ -776,9 +776,9 @@ function ScriptApiTour:Helpers()
   local root = UIRoot and UIRoot.GetInstance()
   if not root then return end
   local graphic = ScriptApi.CreateRectChild(root.transform, 0, 0, 0.5, 0.5, 40, 40, 0.5, 0.5, 0, 0, 0)
-  local part = ScriptApi.CreateRectChild(graphic.gameObject.transform, 0, 0, 0.5, 0.5, 10, 10, 0.5, 0.5, 0, 0, 0)
-  part.gameObject.name = "Part"
-  local listener = PointerEventListener.GetByPath(graphic.gameObject.transform, "Part")
+  local handle = ScriptApi.CreateRectChild(graphic.gameObject.transform, 0, 0, 0.5, 0.5, 10, 10, 0.5, 0.5, 0, 0, 0)
+  handle.gameObject.name = "Handle"
+  local listener = PointerEventListener.GetByPath(graphic.gameObject.transform, "Handle")
   graphic.maskable = true
   local clipped = graphic:IsClippedAt(0, 0)
   local record = ScriptApi.DetailRecord.New()
