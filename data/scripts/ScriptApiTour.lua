@@ -14,7 +14,7 @@
 
 local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog.Notice(text) end,
   -- A broadcast id of the scripts' own, outside the game's event ranges.
-  OwnEvent = 99001, MessageEvent = 99005, Granted = 1,
+  OwnEvent = 99001, MessageEvent = 99005, Granted = 1, OtherPlayer = 424242,
   VoiceStatus = 3, AlertTitle = "Lobby", AlertText = "The season ends soon", AlertLabel = "OK",
   IconPrefab = "ui/items/IconDisplay",
   LevelKind = 3, StarKind = 4, IconKind = 2, CountDot = 2, BadgePath = "Tour/Badge", MountPath = "Layer0",
@@ -27,7 +27,9 @@ local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog
   ShortCoolDown = 0.001, LongCoolDown = 600, NewsPrefab = "ui/lobby/NewsPanel", NewsWaitFrames = 300,
   -- Pixels the mounted element is nudged off its layer.
   FollowNudge = 123, InvitePrefab = "ui/lobby/InviteCode", InviteText = "KST-4821",
-  SeasonPrefab = "ui/lobby/SeasonCountdown" }
+  SeasonPrefab = "ui/lobby/SeasonCountdown", TemplatesPrefab = "ui/lobby/WidgetTemplates",
+  StagePrefab = "stages/StageTemplates", PromptPrefab = "ui/lobby/PermissionPrompt", Camera = "android.permission.CAMERA",
+  Denied = 0, DeniedKind = 8, CrateModel = "models/crate/Crate", HintLine = 511, HintIcon = "icon_entry", OwnPing = 42, WifiLink = 2, MobileLink = 1, ShareLink = "https://share.kestrel.invalid/invite?code=KST-4821&lang=en" }
 
 local function As(done) return done and "yes" or "no" end
 
@@ -37,7 +39,7 @@ function ScriptApiTour:Tick(signedIn)
   local steps = { self.Regions, self.Views, self.Alert, self.AlertTap, self.Listeners, self.Layout, self.Wait, self.LayoutFollowed, self.Displays, self.Logging,
     self.CarouselOpen, self.Wait, self.CarouselPages, self.Wait, self.CarouselWrapped, self.CarouselPicked,
     self.DetailOpen, self.DetailClose, self.TipBubble, self.NewsOpen, self.InviteCode, self.CoolDownsHidden, self.CoolDownsBack, self.Tables, self.Drafts,
-    self.NewsRead }
+    self.NewsRead, self.Templates, self.PermissionDenied, self.RefusedCalls, self.Toolbox, self.Helpers, self.ModelLoaded }
   local step = steps[self.step]
   if not step then
     self:Finish()
@@ -71,6 +73,31 @@ function ScriptApiTour:Regions()
   list:SetTotalCount(before)
   list:Refill()
   self.say("scripts: the region list's fill function reads back as a " .. type(fill))
+  self:ListSettings(list)
+end
+
+-- The list's settings the screens' prefabs give, each written back as read: its viewport, its movement,
+-- its vertical scrollbar with its size, visibility and spacing, its horizontal position; its bounds updated
+-- and its content put where it is.
+function ScriptApiTour:ListSettings(list)
+  local before = string.format("%d to %d", list.firstIndex, list.endIndex - 1)
+  local viewport, movement, bar = list.viewport, list.movementType, list.verticalScrollbar
+  local visibility, spacing, across = list.verticalScrollbarVisibility, list.verticalScrollbarSpacing,
+    list.horizontalNormalizedPosition
+  list.viewport = viewport
+  list.movementType = movement
+  list.verticalScrollbar = bar
+  list.verticalScrollbarVisibility = visibility
+  list.verticalScrollbarSpacing = spacing
+  list.horizontalNormalizedPosition = across
+  if bar then bar.size = bar.size end
+  list:UpdateBounds(false)
+  local at = list.content and list.content.anchoredPosition
+  if at then list:SetContentPosition(at) end
+  local rows = string.format("%d to %d", list.firstIndex, list.endIndex - 1)
+  local kept = list.viewport == viewport and list.movementType == movement and list.verticalScrollbarVisibility == visibility
+  self.say(string.format("scripts: the region list's settings written back as read: %s (movement %d, scrollbar %s, visibility %d); " ..
+    "its live rows unchanged %s", As(kept), movement, bar and "set" or "none", visibility, As(rows == before)))
 end
 
 -- The close of all but the kept view takes the voice status away; the pinned fade shows and clears.
@@ -131,6 +158,30 @@ function ScriptApiTour:Listeners()
     heard, carried, As(removed), values[1], values[2],
     As(roll >= 0 and roll <= 1 and pick >= 1 and pick <= 6), As(ScriptApi.IsOwnItemActive(1)), ScriptApi.ConstantTwo(),
     ScriptApiTourChunk or 0, granted, idTable and tostring(idTable.id) or "none", noFunction == nil and "nil" or "found"))
+  self:AddOnly()
+end
+
+-- Listeners that stay for the session (the kinds have no removal) on ids of the scripts' own; the
+-- application's no-op event and a voice leave of another player, which no voice state takes; the
+-- frame interval and the new-item tracker's script value written back as read.
+function ScriptApiTour:AddOnly()
+  local kinds = 0
+  for i, add in ipairs({ ScriptApi.AddListenerObjectBool, ScriptApi.AddListenerIntInt, ScriptApi.AddListenerHandleInt }) do
+    add(self.OwnEvent + 10 + i, function() end)
+    kinds = kinds + 1
+  end
+  ScriptApi.PostEvent1()
+  ScriptApi.PostEvent3(tostring(self.OtherPlayer))
+  local interval = QualityManager.GetFrameInterval()
+  QualityManager.SetFrameInterval(interval)
+  local tracker = NewItemTracker.GetInstance()
+  local value = tracker.ScriptValue
+  tracker.ScriptValue = value + 1
+  local raised = tracker.ScriptValue == value + 1
+  tracker.ScriptValue = value
+  self.say(string.format("scripts: %d add-only listener kind(s) taken; the application's events 1 and 3 posted; the frame " ..
+    "interval written back %s; the tracker's script value raised by one %s and put back to %d", kinds,
+    As(QualityManager.GetFrameInterval() == interval), As(raised), tracker.ScriptValue))
 end
 
 -- An element of the scripts' own under the interface root: mounted, an icon
@@ -223,7 +274,13 @@ function ScriptApiTour:Displays()
   local icon = ItemDisplay.Create(self.IconKind, parent, true)
   -- A display without stars takes every star call and shows nothing.
   icon:PlayCurrentStar()
+  icon:PlayNextStar()
+  icon:PlayAllStars()
   icon:SetMode(icon:GetMode() + 1)
+  -- The level flag the scripts hide and show again.
+  icon.LevelVisible = false
+  local levelHidden = not icon.LevelVisible
+  icon.LevelVisible = true
   icon:SetTime(self.TimeMs)
   local pair = string.format("%d.%03d", icon.RowId, icon.Level)
   local timeText = ItemDisplay.GetTimeText(self.TimeMs)
@@ -249,8 +306,8 @@ function ScriptApiTour:Displays()
   for _, d in ipairs({ level, stars, icon, badge }) do d:Release() end
   ScriptApi.DestroyObject(holder.gameObject)
   self.say(string.format("scripts: the level display shows %d level %d, the star display %d level %d; a time pair %s " ..
-    "(text '%s'); the count badge shows %d; %d display(s) made bare", level.RowId, level.Level, stars.RowId, stars.Level, pair,
-    timeText, shown, bare))
+    "(text '%s'); the count badge shows %d; %d display(s) made bare; the icon's level hidden %s and shown again %s", level.RowId,
+    level.Level, stars.RowId, stars.Level, pair, timeText, shown, bare, As(levelHidden), As(icon.LevelVisible)))
 end
 
 -- The logging module's level and tag prefixes are read.
@@ -260,6 +317,10 @@ function ScriptApiTour:Logging()
   -- The heads-up layout's use stays on, as it always is in the lobby.
   ScriptApi.SetBroadcastToggle(true)
   local level, prefixes = Log.level, Log.tagPrefixes
+  -- Written back as read: the settings stay as they were.
+  Log.level = level
+  Log.tagPrefixes = prefixes
+  local kept = Log.level == level and #Log.tagPrefixes == #prefixes
   Log.WarningFormat("scripts: tour table {0}", {})
   Log.WarningFormatWithContext(nil, "scripts: tour step {0}", self.step)
   -- The tagged forms take a tag's index and a text; they write nothing in any build.
@@ -268,8 +329,8 @@ function ScriptApiTour:Logging()
   local bytes = ScriptUtil.ReadInt("\0\0\0\1", 0, 4) + ScriptUtil.ReadInt({ 0, 0, 0, 2 }, 0, 4)
   -- Without a format the span reads as nothing.
   local span = ScriptUtil.FormatDaysHours(90061)
-  self.say(string.format("scripts: the log level is %d with %d tag prefix(es); bytes read %d; a day and an hour without a format '%s' (%s)",
-    level, #prefixes, bytes, span, span == ScriptUtil.EmptyText() and "empty" or "not empty"))
+  self.say(string.format("scripts: the log level is %d with %d tag prefix(es) (written back unchanged: %s); bytes read %d; a day and an hour " ..
+    "without a format '%s' (%s)", level, #prefixes, As(kept), bytes, span, span == ScriptUtil.EmptyText() and "empty" or "not empty"))
 end
 
 -- A frame for the interface's late layout step.
@@ -409,6 +470,10 @@ function ScriptApiTour:NewsRead()
   self.say(string.format("scripts: the news panel shows its picture: %s; its caption reads '%s'; the loads queued behind it " ..
     "ran: %s", As(picture:GetColor().a > 0), caption.text, table.concat(self.queuedLoads, "/")))
   self.say(string.format("scripts: the season's countdown reads '%s'", shown))
+  -- The scripts' own value on the countdown's entity.
+  local entity = self.season and self.season.gameObject:GetComponent("EntityBehaviour")
+  if entity then ScriptApi.SetEntityFloat(entity, 0.5) end
+  self.say("scripts: the countdown's entity takes the scripts' value: " .. As(entity ~= nil))
   ScriptApi.DestroyObject(self.news.gameObject)
   if self.season then ScriptApi.DestroyObject(self.season.gameObject) end
   self.news, self.season = nil, nil
@@ -488,12 +553,33 @@ function ScriptApiTour:Tables()
     energy and energy:Get("value") or -1, #marks))
 end
 
+-- A ping value of the scripts' own and a network quality icon on a second element: the value set reaches
+-- the source's listeners, a source without a host starts no ping, and the icon told of a wifi link shows
+-- it; the lobby link's own ping is read.
+function ScriptApiTour:NetworkIcons()
+  local root = UIRoot.GetInstance()
+  local element = ScriptApi.CreateRectChild(root.transform, 0, 0, 0.5, 0.5, 10, 10, 0.5, 0.5, 0, 0, 0).gameObject
+  local source, heard = PingSource.Get(element), nil
+  local token = source.changed:AddListener(function(ms) heard = ms end)
+  source:SetValue(self.OwnPing)
+  source:StartPing()
+  source.changed:RemoveListener(token)
+  local icon = NetworkQualityIcon.Get(element)
+  icon:SetNetworkType(self.WifiLink)
+  local wifi = icon.onWifi
+  icon:SetNetworkType(self.MobileLink)
+  self.say(string.format("scripts: a ping source set to %d ms tells its listener %s; the icon on wifi %s, then %s; the lobby link's ping %s",
+    self.OwnPing, tostring(heard), As(wifi), As(icon.onWifi), LobbyLinkState.GetPing() >= -1 and "read" or "odd"))
+  ScriptApi.DestroyObject(element)
+end
+
 -- An echo ping of the loopback server from an element of the scripts' own: its answers are
 -- read at the tour's last step.
 function ScriptApiTour:StartEcho()
   local root = UIRoot and UIRoot.GetInstance()
   if not root or not PingSource then return end
   self.echoElement = ScriptApi.CreateRectChild(root.transform, 0, 0, 0.5, 0.5, 10, 10, 0.5, 0.5, 0, 0, 0).gameObject
+  self:NetworkIcons()
   self.echo = PingSource.Get(self.echoElement)
   self.echo.sourceKind = self.EchoKind
   self.echoValues = {}
@@ -556,19 +642,169 @@ function ScriptApiTour:Drafts()
   entry.Field15 = true
   local flagged = entry.Field15 == true and entry.Field16 == false
   entry.Field15 = nil
+  -- A signed number and an entry kind, each read back.
+  entry.Field2 = -3
+  entry.Field5 = 2
+  local numbered = entry.Field2 == -3 and entry.Field5 == 2
   -- A world notice's body takes a list of entries from the scripts.
   local body = Battle.BattleMessage1006Fields.New()
   body.Field6 = { entry, Battle.BattleData11.New() }
   self.say(string.format("scripts: a row copy written: the table's row unchanged %s; %d of 5 drafted record(s) read back the " ..
     "same from their bytes (the member lists %d id(s), the names %s); the battle entry holds '%s', %s (its flags read " ..
-    "back: %s); a world notice lists %d entries, the first '%s'; a missing object is null: %s; %s",
+    "back: %s, its number and kind: %s); a world notice lists %d entries, the first '%s'; a missing object is null: %s; %d byte(s) " ..
+    "read back; %s",
     As(rowOwn), same, #member:GetField1(), table.concat(names:GetField9(), "/"), entry.Field6,
-    entry.Field15 == nil and "no optional flag" or "a flag", As(flagged), #body.Field6, body.Field6[1].Field6,
-    As(IsNull(nil)), self:EndEcho()))
+    entry.Field15 == nil and "no optional flag" or "a flag", As(flagged), As(numbered), #body.Field6, body.Field6[1].Field6,
+    As(IsNull(nil)), #(Lobby.Lobby13Response.Decode(blob:Encode()):GetField0() or ""), self:EndEcho()))
   -- Its text form shows every field: the text quoted, the pose's numbers and the flags as they are.
   local text = entry:ToString()
   self.say(string.format("scripts: the drafted battle entry reads as %d characters of text, its own text %s",
     #text, text:find('"drafted"', 1, true) and "quoted in it" or "missing from it"))
+end
+
+-- The lobby's hidden templates of its widgets and of its stage's scene components, copied: each copied
+-- child holds the component of its name, and the copy stays hidden as its template is.
+function ScriptApiTour:Templates()
+  local root = UIRoot and UIRoot.GetInstance()
+  local said = {}
+  for _, kind in ipairs({ { "widget", self.TemplatesPrefab }, { "stage", self.StagePrefab } }) do
+    local copy = root and ScriptApi.InstantiateRect(self.holder, root.transform, kind[2])
+    if copy then
+      local children, held = copy.transform.childCount, 0
+      for i = 0, children - 1 do
+        local child = copy.transform:GetChild(i)
+        if child.gameObject:GetComponent(child.gameObject.name) then held = held + 1 end
+      end
+      said[#said + 1] = string.format("the %s templates: %d of %d child(ren) hold their component, the copy hidden %s", kind[1],
+        held, children, As(not copy.gameObject.activeSelf))
+      ScriptApi.DestroyObject(copy.gameObject)
+    else
+      said[#said + 1] = "the " .. kind[1] .. " templates did not load"
+    end
+  end
+  self.say("scripts: copied " .. table.concat(said, "; "))
+  -- The stage's crate model, loaded from its bundle behind the templates.
+  self.crateWaits, self.crate = 0, nil
+  self.holder:Enqueue(self.CrateModel, "ModelAsset", function(model) self.crate = model or false end)
+end
+
+-- The crate model came from its bundle (a busy machine may take a few frames more).
+function ScriptApiTour:ModelLoaded()
+  self.crateWaits = self.crateWaits + 1
+  if self.crate == nil and self.crateWaits < self.NewsWaitFrames then
+    self.step = self.step - 1
+    return
+  end
+  self.say("scripts: the stage's crate model loaded from its bundle: " .. As(self.crate ~= nil and self.crate ~= false))
+end
+
+-- The device answers the camera's permission with a denial: the missing-permission panel shows its
+-- denied kind over the lobby; the player goes to the settings, and the panel is closed. Then the device
+-- answers with the grant again.
+function ScriptApiTour:PermissionDenied()
+  local root = UIRoot and UIRoot.GetInstance()
+  local panel = root and ScriptApi.InstantiateRect(self.holder, root.transform, self.PromptPrefab)
+  local view = panel and panel.gameObject:GetComponent("PermissionPromptView")
+  if not view then
+    self.say("scripts: the missing-permission panel did not load")
+    return
+  end
+  local answer = RuntimePermissions.ProcessResult({ self.Camera }, tostring(self.Denied))
+  local state = RuntimePermissions.GetCachedPermission(self.Camera, -1)
+  local prompt = PermissionPrompt.New()
+  prompt:Bind(view)
+  local hiddenAtBind = not panel.gameObject.activeSelf
+  prompt:Show(state)
+  local shown = panel.gameObject.activeSelf
+  local message = PermissionPrompt.GetText(self.DeniedKind, "English")
+  prompt:GoToSettings()
+  prompt:Close()
+  local closed = not panel.gameObject.activeSelf
+  -- The device's answer again, kept as the denial was.
+  RuntimePermissions.ProcessResult({ self.Camera }, tostring(self.Granted))
+  self.say(string.format("scripts: the camera's permission answered %s (cached %d): the missing-permission panel hidden when bound %s, " ..
+    "shown %s ('%s'), closed after the settings %s; the camera granted again: %s", answer and tostring(answer[1]) or "nothing",
+    state, As(hiddenAtBind), As(shown), message, As(closed), As(RuntimePermissions.GetCachedPermission(self.Camera, -1) == self.Granted)))
+  ScriptApi.DestroyObject(panel.gameObject)
+end
+
+-- Calls the bindings refuse come back to the scripts as errors that name what was wrong: an argument
+-- of the wrong type, a call that fits none of a function's forms, member writes of the wrong type, and a
+-- value the function itself refuses, and an operation the command runner does not have.
+function ScriptApiTour:RefusedCalls()
+  local refused = {}
+  for _, call in ipairs({
+    function() return ScriptApi.RandomInt("one", 6) end,
+    function() return HintCenter.ShowScrollTIT(1) end,
+    function() local e = Battle.BattleData11.New(); e.Field2 = "two" end,
+    function() Log.level = "loud" end,
+    function() QualityManager.SetFrameInterval(-1) end,
+    function() ScriptCommandRunner.New():Undo() end }) do
+    local ok, message = pcall(call)
+    refused[#refused + 1] = ok and "accepted" or tostring(message)
+  end
+  self.say("scripts: refused calls: " .. table.concat(refused, " | "))
+end
+
+-- The scripts' toolbox: the interface root's full-screen mask over the lobby and away again; a
+-- name-to-object registry that keeps the root and forgets it; the invite link's code and language read
+-- from its query (a name it lacks and a relative link read as nothing); the empty hook.
+function ScriptApiTour:Toolbox()
+  local root = UIRoot and UIRoot.GetInstance()
+  if not root then return end
+  root:ShowMask(true)
+  local mask = TransformUtil.FindDeep(root.transform, "BlackMask")
+  local masked = mask ~= nil and mask.gameObject.activeSelf
+  root:ShowMask(false)
+  local unmasked = mask == nil or not mask.gameObject.activeSelf
+  local registry = ObjectRegistry.New()
+  registry:Set("root", root.gameObject)
+  local kept = registry:Get("root") ~= nil
+  registry:Remove("root")
+  local forgotten = registry:Get("root") == nil
+  local code, lang = CaptureUtil.GetUrlParameter(self.ShareLink, "code"), CaptureUtil.GetUrlParameter(self.ShareLink, "lang")
+  local missing = CaptureUtil.GetUrlParameter(self.ShareLink, "room")
+  local relative = CaptureUtil.GetUrlParameter("invite?code=KST", "code")
+  CaptureUtil.EmptyHook()
+  self.say(string.format("scripts: the mask shown %s and taken away %s; the registry kept the root %s and forgot it %s; " ..
+    "the invite link's code '%s' and language '%s', a missing name %s, a relative link %s", As(masked), As(unmasked), As(kept),
+    As(forgotten), tostring(code), tostring(lang), tostring(missing), tostring(relative)))
+end
+
+-- More of the scripts' helpers: a pointer listener found by its path under an element of their own (not
+-- pressed), a script graphic made maskable that clips nothing at its centre, a detail record read back,
+-- the icon loader's remote link test, a text and no text turned into numbers, a value passed through, the alert
+-- queue closed with nothing showing, a message to a closed view that is let go, the summary's backdrop
+-- hidden by its id while closed, and the top view's name refreshed.
+function ScriptApiTour:Helpers()
+  local root = UIRoot and UIRoot.GetInstance()
+  if not root then return end
+  local graphic = ScriptApi.CreateRectChild(root.transform, 0, 0, 0.5, 0.5, 40, 40, 0.5, 0.5, 0, 0, 0)
+  local handle = ScriptApi.CreateRectChild(graphic.gameObject.transform, 0, 0, 0.5, 0.5, 10, 10, 0.5, 0.5, 0, 0, 0)
+  handle.gameObject.name = "Handle"
+  local listener = PointerEventListener.GetByPath(graphic.gameObject.transform, "Handle")
+  graphic.maskable = true
+  local clipped = graphic:IsClippedAt(0, 0)
+  local record = ScriptApi.DetailRecord.New()
+  record:Set(2, self.Detail[3])
+  local read = record:Get(2)
+  local remote, localPath = IconDisplayLoader.IsRemoteUrl(self.ShareLink), IconDisplayLoader.IsRemoteUrl("icons/badge")
+  local number, none = ScriptApi.ToInt("12"), ScriptApi.ToInt(nil)
+  local passed = ScriptApi.PassThrough(self.OwnPing)
+  local queue = AlertQueue.GetInstance()
+  queue:CloseCurrent()
+  ViewManager.GetInstance():SendToViewIgnoringMissing(self.DetailView, true, 1)
+  Views.Hide(self.DetailBackdrop)
+  root:RefreshTopView("AlertDialogView")
+  -- A scrolling hint line with its icon and the row's own first text: the lobby has no feed to list it in.
+  local scrolled = HintCenter.ShowScrollTIT(self.HintLine, self.HintIcon, "under way", { Color.New(1, 1, 1, 1) })
+  self.say(string.format("scripts: a listener found by its path %s, pressed %s; the maskable graphic clips its centre %s; the record " ..
+    "reads back %d; a web link remote %s, an icon path %s; '12' reads %s and no text %s; %s passed through; the alert queue " ..
+    "holds %d; the closed summary took a message and its backdrop a hide: %s; a scrolling hint line listed %s", As(listener ~= nil),
+    As(listener and listener.IsPressed),
+    As(clipped), read, As(remote), As(localPath), tostring(number), tostring(none), tostring(passed), queue:Count(),
+    As(not Views.IsVisible(self.DetailView) and not Views.IsVisible(self.DetailBackdrop)), As(scrolled)))
+  ScriptApi.DestroyObject(graphic.gameObject)
 end
 
 -- What the tour took goes back: the application's third script table and what its holder loaded.
