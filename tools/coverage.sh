@@ -694,6 +694,12 @@ if has_option --rank-loss; then
   road rank-loss --no-update --rounds 1 --round-seconds 2 --rank-loss --verbose --seconds "$seconds"
 fi
 
+if has_option --bot-plan; then
+  # The gun operator turns the mounted gun past its reach both ways: the look stops at the gun's sides.
+  road battle-operate-turn --battle --bot 1 --character 7630 --bot-plan data/bots/sanderling-turn.json --rounds 1 \
+    --round-seconds 16 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do
