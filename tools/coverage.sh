@@ -700,6 +700,11 @@ if has_option --bot-plan; then
     --round-seconds 16 --seconds "$seconds"
 fi
 
+if has_option --window-refused; then
+  # The battle server turns the stance character's window entry away: it goes back onto the rope.
+  road battle-window-refused --battle --bot 1 --character 9000 --rounds 1 --window-refused --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

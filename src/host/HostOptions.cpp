@@ -22,7 +22,7 @@ const char* HostUsage() {
          "               [--look-tracking] [--battle-drop-unknown] [--match-recheck] [--dart-pickup] [--device-notice]\n"
          "               [--target-contest] [--repeat-removals]\n"
          "               [--board-break-reports] [--drone-shot-driven] [--drone-disabled] [--hum-effect] [--peer-throw]\n"
-         "               [--notice-flood]\n"
+         "               [--notice-flood] [--window-refused]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -186,6 +186,9 @@ const char* HostUsage() {
          "  --notice-flood  as the first round's play begins the loopback battle server\n"
          "                sends 12000 empty notices at once, more than the client's\n"
          "                receive queue holds, so its reading stops and resumes\n"
+         "  --window-refused  the loopback battle server turns the client's first window\n"
+         "                entry from its rope away, so the character goes back onto the\n"
+         "                rope where it began; later entries get through\n"
          "  --break-watched-camera  the loopback battle server breaks the map camera\n"
          "                the client's player watches through, once, 1.5 s after it took it\n"
          "  --wound-watched-mates  while the client's player is down, the loopback battle\n"
@@ -387,6 +390,8 @@ const std::vector<Combination>& Combinations() {
       {&HostOptions::peerThrow, "--peer-throw", "is the loopback battle's", {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::noticeFlood, "--notice-flood", "is the loopback battle's",
         {kBattleServer, kLobby, kNoLobby, kNoMatch}},
+      {&HostOptions::windowRefused, "--window-refused", "is the loopback battle's",
+        {kBattleServer, kLobby, kNoLobby, kNoMatch}},
   };
   return combinations;
 }
@@ -415,6 +420,7 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--hum-effect", &HostOptions::humEffect},
     {"--peer-throw", &HostOptions::peerThrow},
     {"--notice-flood", &HostOptions::noticeFlood},
+    {"--window-refused", &HostOptions::windowRefused},
     {"--down-forms", &HostOptions::downForms},
     {"--break-watched-camera", &HostOptions::breakWatchedCamera},
     {"--wound-watched-mates", &HostOptions::woundWatchedMates},

@@ -225,7 +225,7 @@ TEST(HostOptions, BattleRoadSwitchesSetOnlyTheirOwnField) {
       {"--repeat-removals", &HostOptions::repeatRemovals},  {"--board-break-reports", &HostOptions::boardBreakReports},
       {"--drone-shot-driven", &HostOptions::droneShotDriven},  {"--drone-disabled", &HostOptions::droneDisabled},
       {"--hum-effect", &HostOptions::humEffect},        {"--peer-throw", &HostOptions::peerThrow},
-      {"--notice-flood", &HostOptions::noticeFlood},
+      {"--notice-flood", &HostOptions::noticeFlood},    {"--window-refused", &HostOptions::windowRefused},
       {"--auto-rope", &HostOptions::autoRope},
   };
   for (const auto& [name, field] : switches) {
@@ -369,6 +369,7 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--hum-effect", "--no-lobby"}, "--hum-effect is the loopback battle's"},
       {{"--peer-throw", "--no-match"}, "--peer-throw is the loopback battle's"},
       {{"--notice-flood", "--no-lobby"}, "--notice-flood is the loopback battle's"},
+      {{"--window-refused", "--no-match"}, "--window-refused is the loopback battle's"},
       {{"--hostile-peer", "--lobby", "127.0.0.1:9"}, "--hostile-peer is the loopback battle's"},
       {{"--break-watched-camera", "--no-lobby"}, "--break-watched-camera is the loopback battle's"},
       {{"--peer-tools", "--battle-server", "127.0.0.1:9"}, "--peer-tools is the loopback battle's"},
