@@ -399,6 +399,11 @@ void LocalCharacterAgent::SetVariant(int32_t variant) {
   VariantChanged.Raise();
 }
 
+void LocalCharacterAgent::SetCounter(int which, TimedCounter counter) {
+  if (which < 0 || which >= static_cast<int>(counters_.size())) return;
+  counters_[static_cast<size_t>(which)] = counter;
+}
+
 // The screen's slot buttons ask as the selection requests do: only for a controller that can be used now.
 void LocalCharacterAgent::RequestPrimarySlot() { RequestSelectLoadout1(); }
 void LocalCharacterAgent::RequestAlternateSlot() { RequestSelectLoadout2(); }

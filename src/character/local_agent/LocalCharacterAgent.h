@@ -1047,6 +1047,8 @@ class LocalCharacterAgent : public CharacterAgent {
   float GetCounterProgressA() const { return counters_[0].progress; }
   float GetCounterProgressB() const { return counters_[1].progress; }
   float GetCounterProgressC() const { return counters_[2].progress; }
+  /// `which` 0, 1 or 2 (A, B, C); others are ignored.
+  void SetCounter(int which, TimedCounter counter);
   /// The controllers of the weapon slots 1 and 2 (none until registered), and
   /// the hands' controller the slot highlight follows (the current one).
   EquipmentController* GetPrimarySlotController() const;
