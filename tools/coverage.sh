@@ -720,6 +720,17 @@ if has_option --trickled-start; then
   road battle-trickled-start --battle --bot 1 --trickled-start --rounds 1 --round-seconds 12 --seconds "$seconds"
 fi
 
+if has_option --bot-plan; then
+  # The gun operator turns the mounted gun past its reach both ways: the look stops at the gun's sides.
+  road battle-operate-turn --battle --bot 1 --character 7630 --bot-plan data/bots/sanderling-turn.json --rounds 1 \
+    --round-seconds 16 --seconds "$seconds"
+fi
+
+if has_option --window-refused; then
+  # The battle server turns the stance character's window entry away: it goes back onto the rope.
+  road battle-window-refused --battle --bot 1 --character 9000 --rounds 1 --window-refused --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -138,6 +138,19 @@ function BattleHooks:Release()
     self.overrideValue, self.foundOverride, BattleSession.GetOverrideValue(), stored.x, stored.y, stored.z,
     self.viewHidden and "hidden" or "still up", Views.IsVisible(self.FixedView) and "back" or "still away", (self.cue ~= 0 and self.fixedCue ~= 0) and "played" or "silent",
     self.boardText))
+  -- Handed back, the scripts ask the agent for the second loadout as the interface's slot buttons do (the
+  -- agent takes it only when that slot's item can be used now), and for the first when the timer fires again.
+  LocalCharacterAgent.RequestSelectLoadout2()
+  self.state, self.fired = "second", false
+  ScriptApi.AddListener0(self.TimerEvent, self.onTimer)
+  BattleScriptModule.StartTimer(self.TimerSeconds)
+end
+
+function BattleHooks:BackToFirst()
+  self.state = "done"
+  ScriptApi.RemoveListener0(self.TimerEvent, self.onTimer)
+  LocalCharacterAgent.RequestSelectLoadout1()
+  self.say("scripts: the battle hooks asked for the first loadout again")
 end
 
 -- running: the battle session has started. The hooks begin once the battle's views are up.
@@ -148,12 +161,17 @@ function BattleHooks:Tick(running)
     return
   end
   if not running then
+    if self.state == "second" then ScriptApi.RemoveListener0(self.TimerEvent, self.onTimer) end
     self.state = "done"
     self:HideBoard()
     self.say("scripts: the battle hooks lost the battle before the timer fired")
     return
   end
-  if self.fired then self:Release() end
+  if self.fired and self.state == "second" then
+    self:BackToFirst()
+  elseif self.fired then
+    self:Release()
+  end
 end
 
 return BattleHooks

@@ -1881,6 +1881,7 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   settings.noticeFlood = options.noticeFlood;
   // A slow link's delivery of the battle's opening: the start and what follows it a few bytes at a time.
   if (options.trickledStart) settings.trickledStart = 800;
+  settings.windowRefused = options.windowRefused;
   // The two-sided device's kit: an opponent has the server's area device out behind it each round.
   settings.peerAreaDevice = settings.clientCharacter == kTwoSidedCharacter;
   // The remote-view drone's kit: its car left out is kept for it and can be looked through from afar.
@@ -3138,7 +3139,8 @@ void ClientStage::ReportSummary() {
                        std::to_string(m.walls) + " walls, " + Plural(m.routes, "route", "routes") + " round them (" +
                        std::to_string(m.routesWalledIn) + " walled in), the client's item reports answered " +
                        std::to_string(m.itemUsesAnswered) + ", window entries answered " +
-                       std::to_string(m.windowEntriesAnswered) + ", thrown objects taken " +
+                       std::to_string(m.windowEntriesAnswered) + " (turned away " +
+                       std::to_string(m.windowEntriesRefused) + "), thrown objects taken " +
                        std::to_string(m.clientObjectsTaken) + ", players' states sent on request " +
                        std::to_string(m.statesSent) + " and at round starts " + std::to_string(m.spawnStatesSent) +
                        "; peer placed " + std::to_string(m.peerObjectsPlaced) + ", took back " +

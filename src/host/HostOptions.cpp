@@ -23,7 +23,7 @@ const char* HostUsage() {
          "               [--target-contest] [--repeat-removals]\n"
          "               [--board-break-reports] [--drone-shot-driven] [--drone-disabled] [--hum-effect] [--peer-throw]\n"
          "               [--notice-flood] [--result-linger S] [--prep-items] [--side-values]\n"
-         "               [--trickled-start]\n"
+         "               [--trickled-start] [--window-refused]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"

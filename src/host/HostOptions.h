@@ -186,6 +186,8 @@ struct HostOptions {
   /// The loopback battle server floods the client with empty notices as the first round's play begins.
   bool noticeFlood = false;
   bool trickledStart = false;
+  /// The loopback battle server turns the client's first window entry from its rope away.
+  bool windowRefused = false;
   /// The battle server's knock-down goes through the chain of downed notices (each form into each other).
   bool downForms = false;
   /// The loopback battle server breaks the map camera the client's player watches through, once.

@@ -1290,9 +1290,15 @@ struct BattleMatch::Impl {
       }
       case net::BattleMessage17::MessageId: {
         // The client's window entry from its rope waits for the server's word.
-        Send(WindowEntryAnswer(stage == Stage::Playing));
+        bool refused = false;
+        {
+          std::lock_guard lock(mutex);
+          refused = settings.windowRefused && summary.windowEntriesAnswered == 0;
+        }
+        Send(WindowEntryAnswer(stage == Stage::Playing && !refused));
         std::lock_guard lock(mutex);
         ++summary.windowEntriesAnswered;
+        if (refused) ++summary.windowEntriesRefused;
         return;
       }
       case net::BattleMessage362::MessageId: {

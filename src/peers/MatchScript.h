@@ -162,6 +162,8 @@ class BattleMatch {
     bool noticeFlood = false;
     /// Chunks the first messages after each handshake are cut into (BattlePeer::SetTrickledStart); 0: whole.
     size_t trickledStart = 0;
+    /// The client's first window entry from its rope is turned away (answered 0); later ones get through.
+    bool windowRefused = false;
     /// An opponent has the server's area device out behind it each round, taken out at the round's end.
     bool peerAreaDevice = false;
     /// The server walks a bare plate slot of the depot through its stages once a match (PeerPlateStages).
@@ -289,6 +291,7 @@ class BattleMatch {
     int itemUsesAnswered = 0;      ///< the client's item reports (139) answered with their result (140)
     int clientObjectsTaken = 0;    ///< the client's thrown objects (175) the server took (176)
     int windowEntriesAnswered = 0; ///< the client's window entries from its rope (17) answered (1144)
+    int windowEntriesRefused = 0;  ///< of those, turned away (answered 0)
     int clientMarks = 0;           ///< the client's marks on the map (493), put on every player's markers (494)
     int stateEventsRelayed = 0;    ///< the client's state events (463) relayed to every player (464)
     int effectRowsTuned = 0;       ///< the timed effects' config rows the mode tuned (1000027)

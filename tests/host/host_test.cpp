@@ -234,6 +234,7 @@ TEST(HostOptions, BattleRoadSwitchesSetOnlyTheirOwnField) {
       {"--drone-shot-driven", &HostOptions::droneShotDriven},  {"--drone-disabled", &HostOptions::droneDisabled},
       {"--hum-effect", &HostOptions::humEffect},        {"--peer-throw", &HostOptions::peerThrow},
       {"--notice-flood", &HostOptions::noticeFlood},    {"--trickled-start", &HostOptions::trickledStart},
+      {"--window-refused", &HostOptions::windowRefused},
       {"--auto-rope", &HostOptions::autoRope},
   };
   for (const auto& [name, field] : switches) {
@@ -380,6 +381,7 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--peer-throw", "--no-match"}, "--peer-throw is the loopback battle's"},
       {{"--notice-flood", "--no-lobby"}, "--notice-flood is the loopback battle's"},
       {{"--trickled-start", "--battle-server", "127.0.0.1:9"}, "--trickled-start is the loopback battle's"},
+      {{"--window-refused", "--no-match"}, "--window-refused is the loopback battle's"},
       {{"--hostile-peer", "--lobby", "127.0.0.1:9"}, "--hostile-peer is the loopback battle's"},
       {{"--break-watched-camera", "--no-lobby"}, "--break-watched-camera is the loopback battle's"},
       {{"--peer-tools", "--battle-server", "127.0.0.1:9"}, "--peer-tools is the loopback battle's"},
