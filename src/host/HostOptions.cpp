@@ -193,6 +193,9 @@ const char* HostUsage() {
          "  --notice-flood  as the first round's play begins the loopback battle server\n"
          "                sends 12000 empty notices at once, more than the client's\n"
          "                receive queue holds, so its reading stops and resumes\n"
+         "  --window-refused  the loopback battle server turns the client's first window\n"
+         "                entry from its rope away, so the character goes back onto the\n"
+         "                rope where it began; later entries get through\n"
          "  --trickled-start  the loopback battle server sends its first messages after\n"
          "                each handshake a few bytes at a time, as over a slow link\n"
          "  --break-watched-camera  the loopback battle server breaks the map camera\n"
@@ -400,6 +403,8 @@ const std::vector<Combination>& Combinations() {
       {&HostOptions::peerThrow, "--peer-throw", "is the loopback battle's", {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::noticeFlood, "--notice-flood", "is the loopback battle's",
         {kBattleServer, kLobby, kNoLobby, kNoMatch}},
+      {&HostOptions::windowRefused, "--window-refused", "is the loopback battle's",
+        {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::trickledStart, "--trickled-start", "is the loopback battle's",
         {kBattleServer, kLobby, kNoLobby, kNoMatch}},
   };
@@ -430,6 +435,7 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--hum-effect", &HostOptions::humEffect},
     {"--peer-throw", &HostOptions::peerThrow},
     {"--notice-flood", &HostOptions::noticeFlood},
+    {"--window-refused", &HostOptions::windowRefused},
     {"--trickled-start", &HostOptions::trickledStart},
     {"--down-forms", &HostOptions::downForms},
     {"--break-watched-camera", &HostOptions::breakWatchedCamera},
