@@ -50,6 +50,7 @@
 #include "battle/features/SyncSystems.h"
 #include "character/ClipPlane.h"
 #include "character/items/ExtraWeaponController.h"
+#include "character/items/SceneToolItems.h"
 #include "character/local_agent/CameraAreaTracker.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/remote/RemoteCharacterAgent.h"
@@ -3431,6 +3432,9 @@ void ClientStage::ReportLevelParts() {
                        std::to_string(remote.stationMountsFinished) + "), left " + std::to_string(remote.stationLeaves) +
                        "; the gun's item given a module " + std::to_string(remote.stationSubModules) +
                        " time(s), its rounds heard " + std::to_string(remote.stationWeaponEvents));
+    const character::OperatorItem::HandOvers hands = character::OperatorItem::GetHandOvers();
+    context_->Progress("summary: the mounted guns' hand-overs: taken over by a character's link " +
+                       std::to_string(hands.taken) + " time(s), let go " + std::to_string(hands.letGo));
   }
   {
     // A mate's board: the builder's board action relayed with each board the peer put up, and what the
@@ -3733,6 +3737,9 @@ void ClientStage::ReportClientGuns(const peers::ClientGuns::Counts& c) {
                      " magazine(s) reloaded on it; the bot saw " +
                      std::to_string(s ? s->gunsOperated : 0) + " operated, " + std::to_string(s ? s->gunRoundsFired : 0) +
                      " round(s) fired from the gun, " + std::to_string(s ? s->gunsLeft : 0) + " left");
+  const character::OperatorItem::HandOvers hands = character::OperatorItem::GetHandOvers();
+  context_->Progress("summary: the mounted guns' hand-overs: taken over by a character's link " +
+                     std::to_string(hands.taken) + " time(s), let go " + std::to_string(hands.letGo));
 }
 
 void ClientStage::ReportClientMounts(const peers::ClientMounts::Counts& c) {
