@@ -694,6 +694,12 @@ if has_option --rank-loss; then
   road rank-loss --no-update --rounds 1 --round-seconds 2 --rank-loss --verbose --seconds "$seconds"
 fi
 
+if has_option --bot-plan; then
+  # The target device's character shoots the yard's camera: its target tracker hears the prop destroyed.
+  road battle-target-camera --battle --bot 1 --character 8100 --bot-plan data/bots/knot-camera.json \
+    --rounds 1 --round-seconds 12 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

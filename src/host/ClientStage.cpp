@@ -50,6 +50,7 @@
 #include "battle/features/SyncSystems.h"
 #include "character/ClipPlane.h"
 #include "character/items/ExtraWeaponController.h"
+#include "character/items/DeviceSupport.h"
 #include "character/items/SceneToolItems.h"
 #include "character/local_agent/CameraAreaTracker.h"
 #include "character/local_agent/LocalCharacterAgent.h"
@@ -3201,6 +3202,10 @@ void ClientStage::ReportSummary() {
                                     ", handed back by the client " +
                                     std::to_string(character::TargetDeviceOperateState::HandBacks())
                               : std::string()));
+    if (const character::DeviceTargetTracker::GoneTally& gone = character::DeviceTargetTracker::GetGoneTally();
+        gone.heard > 0)
+      context_->Progress("summary: the device tools' target trackers heard " + std::to_string(gone.heard) +
+                         " object(s) of the battle destroyed (their own target " + std::to_string(gone.ownTarget) + ")");
     if (m.volumeSensors > 0) {
       const engine::Vector3 box = world::VolumeSensorView::LastFittedSize();
       char fitted[64];
