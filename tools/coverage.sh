@@ -700,6 +700,13 @@ if has_option --bot-plan; then
     --rounds 1 --round-seconds 12 --seconds "$seconds"
 fi
 
+if has_option --bot-plan; then
+  # The mount character lets its device go aimed at the sky first: no mount point, the hands go back; then it
+  # mounts the device on the point in front.
+  road battle-mount-nowhere --battle --bot 1 --character 7610 --bot-plan data/bots/godwit-sky.json \
+    --rounds 1 --round-seconds 12 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

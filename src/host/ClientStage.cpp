@@ -52,6 +52,7 @@
 #include "character/items/ExtraWeaponController.h"
 #include "character/items/DeviceSupport.h"
 #include "character/items/SceneToolItems.h"
+#include "character/items/ItemModeController.h"
 #include "character/local_agent/CameraAreaTracker.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/remote/RemoteCharacterAgent.h"
@@ -3753,7 +3754,8 @@ void ClientStage::ReportClientMounts(const peers::ClientMounts::Counts& c) {
                      std::to_string(c.installsBegun) + " install(s) begun, " + std::to_string(c.installed) +
                      " installed, " + std::to_string(c.retrievesBegun) + " retrieve(s) begun, " +
                      std::to_string(c.retrieved) + " taken back (refused " + std::to_string(c.refused) +
-                     "); the bot saw " + std::to_string(bot_ ? bot_->Stats().devicesMounted : 0) + " installed");
+                     "); the bot saw " + std::to_string(bot_ ? bot_->Stats().devicesMounted : 0) + " installed; " +
+                     "releases with no free mount point " + std::to_string(character::ItemModeController::NoPlaceReleases()));
 }
 
 void ClientStage::ReportZoneCharges(const peers::ClientZoneCharges::Counts& c) {
