@@ -707,6 +707,12 @@ if has_option --bot-plan; then
     --rounds 1 --round-seconds 12 --seconds "$seconds"
 fi
 
+if has_option --late-board-answer; then
+  # The server answers the client's board install once the build has run: the client's own build runs to its end.
+  road battle-late-board --battle --bot 1 --character 3 --bot-plan data/bots/marten-board.json --late-board-answer \
+    --rounds 1 --round-seconds 14 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -52,6 +52,7 @@
 #include "character/items/ExtraWeaponController.h"
 #include "character/items/DeviceSupport.h"
 #include "character/items/SceneToolItems.h"
+#include "character/items/BarricadeController.h"
 #include "character/items/ItemModeController.h"
 #include "character/local_agent/CameraAreaTracker.h"
 #include "character/local_agent/LocalCharacterAgent.h"
@@ -1897,6 +1898,7 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   if (options.midRoundJoin) settings.visitorJoinAfterStrike = 1.0;
   settings.peersLie = options.peersLie;
   settings.boardBreakReports = options.boardBreakReports;
+  settings.lateBoardAnswer = options.lateBoardAnswer;
   settings.droneShotDriven = options.droneShotDriven;
   settings.droneDisabled = options.droneDisabled;
   settings.breakWatchedCamera = options.breakWatchedCamera;
@@ -3131,6 +3133,11 @@ void ClientStage::ReportSummary() {
                        std::to_string(m.clientBracesBegun) + " (cancelled " + std::to_string(m.clientBracesCancelled) +
                        ", finished " + std::to_string(m.clientBracesFinished) + ", refused " +
                        std::to_string(m.clientBracesRefused) + ")");
+    if (const character::BarricadeOperateState::Tally& builds = character::BarricadeOperateState::GetTally();
+        builds.completed + builds.stopped > 0)
+      context_->Progress("summary: the client's own board builds: run to their end " +
+                         std::to_string(builds.completed) + ", stopped first by the slot's change " +
+                         std::to_string(builds.stopped));
     if (m.clientWeaponHeldReports + m.clientWeaponAwayReports > 0)
       context_->Progress("summary: the client's reports of its reporting weapon in the hands " +
                          std::to_string(m.clientWeaponHeldReports) + ", out of them " +

@@ -22,7 +22,7 @@ const char* HostUsage() {
          "               [--look-tracking] [--battle-drop-unknown] [--match-recheck] [--dart-pickup] [--device-notice]\n"
          "               [--target-contest] [--repeat-removals]\n"
          "               [--board-break-reports] [--drone-shot-driven] [--drone-disabled] [--hum-effect] [--peer-throw]\n"
-         "               [--notice-flood]\n"
+         "               [--notice-flood] [--late-board-answer]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -173,6 +173,8 @@ const char* HostUsage() {
          "                stop of their routes instead of crouching\n"
          "  --board-break-reports  an opponent of the loopback battle's with the board's\n"
          "                kit breaks the peer's board, its break action relayed first\n"
+         "  --late-board-answer  the loopback battle server answers the client's board\n"
+         "                install once the board's build has run, not at once\n"
          "  --drone-shot-driven  the loopback battle's players shoot down the scout\n"
          "                drone car while the client's player drives it\n"
          "  --drone-disabled  the loopback battle server puts a disabling effect on the\n"
@@ -379,6 +381,8 @@ const std::vector<Combination>& Combinations() {
       {&HostOptions::skipReplay, "--skip-replay", "needs a battle", {kNoLobby, kServeBattle, kNoMatch}},
       {&HostOptions::boardBreakReports, "--board-break-reports", "is the loopback battle's",
         {kBattleServer, kLobby, kNoLobby, kNoMatch}},
+      {&HostOptions::lateBoardAnswer, "--late-board-answer", "is the loopback battle's",
+        {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::droneShotDriven, "--drone-shot-driven", "is the loopback battle's",
         {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::droneDisabled, "--drone-disabled", "is the loopback battle's",
@@ -410,6 +414,7 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--mid-round-join", &HostOptions::midRoundJoin},
     {"--peers-lie", &HostOptions::peersLie},
     {"--board-break-reports", &HostOptions::boardBreakReports},
+    {"--late-board-answer", &HostOptions::lateBoardAnswer},
     {"--drone-shot-driven", &HostOptions::droneShotDriven},
     {"--drone-disabled", &HostOptions::droneDisabled},
     {"--hum-effect", &HostOptions::humEffect},
