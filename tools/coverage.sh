@@ -731,6 +731,25 @@ if has_option --window-refused; then
   road battle-window-refused --battle --bot 1 --character 9000 --rounds 1 --window-refused --seconds "$seconds"
 fi
 
+if has_option --bot-plan; then
+  # The target device's character shoots the yard's camera: its target tracker hears the prop destroyed.
+  road battle-target-camera --battle --bot 1 --character 8100 --bot-plan data/bots/knot-camera.json \
+    --rounds 1 --round-seconds 12 --seconds "$seconds"
+fi
+
+if has_option --bot-plan; then
+  # The mount character lets its device go aimed at the sky first: no mount point, the hands go back; then it
+  # mounts the device on the point in front.
+  road battle-mount-nowhere --battle --bot 1 --character 7610 --bot-plan data/bots/godwit-sky.json \
+    --rounds 1 --round-seconds 12 --seconds "$seconds"
+fi
+
+if has_option --late-board-answer; then
+  # The server answers the client's board install once the build has run: the client's own build runs to its end.
+  road battle-late-board --battle --bot 1 --character 3 --bot-plan data/bots/marten-board.json --late-board-answer \
+    --rounds 1 --round-seconds 14 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -50,6 +50,10 @@
 #include "battle/features/SyncSystems.h"
 #include "character/ClipPlane.h"
 #include "character/items/ExtraWeaponController.h"
+#include "character/items/DeviceSupport.h"
+#include "character/items/SceneToolItems.h"
+#include "character/items/BarricadeController.h"
+#include "character/items/ItemModeController.h"
 #include "character/local_agent/CameraAreaTracker.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/remote/RemoteCharacterAgent.h"
@@ -1914,6 +1918,7 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   if (options.midRoundJoin) settings.visitorJoinAfterStrike = 1.0;
   settings.peersLie = options.peersLie;
   settings.boardBreakReports = options.boardBreakReports;
+  settings.lateBoardAnswer = options.lateBoardAnswer;
   settings.droneShotDriven = options.droneShotDriven;
   settings.droneDisabled = options.droneDisabled;
   settings.breakWatchedCamera = options.breakWatchedCamera;
@@ -3153,6 +3158,11 @@ void ClientStage::ReportSummary() {
                        std::to_string(m.clientBracesBegun) + " (cancelled " + std::to_string(m.clientBracesCancelled) +
                        ", finished " + std::to_string(m.clientBracesFinished) + ", refused " +
                        std::to_string(m.clientBracesRefused) + ")");
+    if (const character::BarricadeOperateState::Tally& builds = character::BarricadeOperateState::GetTally();
+        builds.completed + builds.stopped > 0)
+      context_->Progress("summary: the client's own board builds: run to their end " +
+                         std::to_string(builds.completed) + ", stopped first by the slot's change " +
+                         std::to_string(builds.stopped));
     if (m.clientWeaponHeldReports + m.clientWeaponAwayReports > 0)
       context_->Progress("summary: the client's reports of its reporting weapon in the hands " +
                          std::to_string(m.clientWeaponHeldReports) + ", out of them " +
@@ -3225,6 +3235,10 @@ void ClientStage::ReportSummary() {
                                     ", handed back by the client " +
                                     std::to_string(character::TargetDeviceOperateState::HandBacks())
                               : std::string()));
+    if (const character::DeviceTargetTracker::GoneTally& gone = character::DeviceTargetTracker::GetGoneTally();
+        gone.heard > 0)
+      context_->Progress("summary: the device tools' target trackers heard " + std::to_string(gone.heard) +
+                         " object(s) of the battle destroyed (their own target " + std::to_string(gone.ownTarget) + ")");
     if (m.volumeSensors > 0) {
       const engine::Vector3 box = world::VolumeSensorView::LastFittedSize();
       char fitted[64];
@@ -3456,6 +3470,9 @@ void ClientStage::ReportLevelParts() {
                        std::to_string(remote.stationMountsFinished) + "), left " + std::to_string(remote.stationLeaves) +
                        "; the gun's item given a module " + std::to_string(remote.stationSubModules) +
                        " time(s), its rounds heard " + std::to_string(remote.stationWeaponEvents));
+    const character::OperatorItem::HandOvers hands = character::OperatorItem::GetHandOvers();
+    context_->Progress("summary: the mounted guns' hand-overs: taken over by a character's link " +
+                       std::to_string(hands.taken) + " time(s), let go " + std::to_string(hands.letGo));
   }
   {
     // A mate's board: the builder's board action relayed with each board the peer put up, and what the
@@ -3758,6 +3775,9 @@ void ClientStage::ReportClientGuns(const peers::ClientGuns::Counts& c) {
                      " magazine(s) reloaded on it; the bot saw " +
                      std::to_string(s ? s->gunsOperated : 0) + " operated, " + std::to_string(s ? s->gunRoundsFired : 0) +
                      " round(s) fired from the gun, " + std::to_string(s ? s->gunsLeft : 0) + " left");
+  const character::OperatorItem::HandOvers hands = character::OperatorItem::GetHandOvers();
+  context_->Progress("summary: the mounted guns' hand-overs: taken over by a character's link " +
+                     std::to_string(hands.taken) + " time(s), let go " + std::to_string(hands.letGo));
 }
 
 void ClientStage::ReportClientMounts(const peers::ClientMounts::Counts& c) {
@@ -3766,7 +3786,8 @@ void ClientStage::ReportClientMounts(const peers::ClientMounts::Counts& c) {
                      std::to_string(c.installsBegun) + " install(s) begun, " + std::to_string(c.installed) +
                      " installed, " + std::to_string(c.retrievesBegun) + " retrieve(s) begun, " +
                      std::to_string(c.retrieved) + " taken back (refused " + std::to_string(c.refused) +
-                     "); the bot saw " + std::to_string(bot_ ? bot_->Stats().devicesMounted : 0) + " installed");
+                     "); the bot saw " + std::to_string(bot_ ? bot_->Stats().devicesMounted : 0) + " installed; " +
+                     "releases with no free mount point " + std::to_string(character::ItemModeController::NoPlaceReleases()));
 }
 
 void ClientStage::ReportZoneCharges(const peers::ClientZoneCharges::Counts& c) {

@@ -23,7 +23,7 @@ const char* HostUsage() {
          "               [--target-contest] [--repeat-removals]\n"
          "               [--board-break-reports] [--drone-shot-driven] [--drone-disabled] [--hum-effect] [--peer-throw]\n"
          "               [--notice-flood] [--result-linger S] [--prep-items] [--side-values]\n"
-         "               [--trickled-start] [--window-refused]\n"
+         "               [--trickled-start] [--window-refused] [--late-board-answer]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -180,6 +180,8 @@ const char* HostUsage() {
          "                stop of their routes instead of crouching\n"
          "  --board-break-reports  an opponent of the loopback battle's with the board's\n"
          "                kit breaks the peer's board, its break action relayed first\n"
+         "  --late-board-answer  the loopback battle server answers the client's board\n"
+         "                install once the board's build has run, not at once\n"
          "  --drone-shot-driven  the loopback battle's players shoot down the scout\n"
          "                drone car while the client's player drives it\n"
          "  --drone-disabled  the loopback battle server puts a disabling effect on the\n"
@@ -395,6 +397,8 @@ const std::vector<Combination>& Combinations() {
       {&HostOptions::skipReplay, "--skip-replay", "needs a battle", {kNoLobby, kServeBattle, kNoMatch}},
       {&HostOptions::boardBreakReports, "--board-break-reports", "is the loopback battle's",
         {kBattleServer, kLobby, kNoLobby, kNoMatch}},
+      {&HostOptions::lateBoardAnswer, "--late-board-answer", "is the loopback battle's",
+        {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::droneShotDriven, "--drone-shot-driven", "is the loopback battle's",
         {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::droneDisabled, "--drone-disabled", "is the loopback battle's",
@@ -430,6 +434,7 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--mid-round-join", &HostOptions::midRoundJoin},
     {"--peers-lie", &HostOptions::peersLie},
     {"--board-break-reports", &HostOptions::boardBreakReports},
+    {"--late-board-answer", &HostOptions::lateBoardAnswer},
     {"--drone-shot-driven", &HostOptions::droneShotDriven},
     {"--drone-disabled", &HostOptions::droneDisabled},
     {"--hum-effect", &HostOptions::humEffect},

@@ -174,6 +174,8 @@ struct HostOptions {
   bool peersLie = false;
   /// The loopback battle server's board is broken by an opponent with the board's kit, its break action relayed.
   bool boardBreakReports = false;
+  /// The loopback battle server answers the client's board install only once the board's build has run.
+  bool lateBoardAnswer = false;
   /// The loopback battle server's players shoot down the scout drone car the client's player drives.
   bool droneShotDriven = false;
   /// The loopback battle server puts a disabling effect on the client's player while it drives its scout drone.

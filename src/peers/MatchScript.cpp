@@ -50,6 +50,9 @@ constexpr uint32_t kReadyId = net::BattleMessage1007::MessageId;
 constexpr uint32_t kBuildCheckId = net::BattleMessage1014::MessageId;
 // The object kind of the charge a player plants on a wall by hand.
 constexpr uint32_t kPlantedChargeKind = 7;
+// With lateBoardAnswer: seconds after the client's board install before the server answers it, past the
+// sample board's approach and its longer build (board.asset: 1.6 s).
+constexpr double kLateBoardAnswerSeconds = 2.5;
 // Nearly three times the client's receive queue of 4096 messages: its reading stops and resumes, and the
 // flood is taken within a few frames, well inside the queue's backlog limit on a slow machine.
 constexpr size_t kNoticeFlood = 12000;
@@ -239,6 +242,8 @@ struct BattleMatch::Impl {
   PeerBarricade barricade;
   PeerDrone drone{kClientSeat};
   ClientBoards boards;
+  // With lateBoardAnswer: the answers to the client's installs, each with when it is due.
+  std::vector<std::pair<double, std::shared_ptr<net::IBattleMessage>>> lateBoardAnswers;
   ClientBraces braces;
   ClientGunActions gunActions;
   ClientQuickUses quickUses;
@@ -419,12 +424,27 @@ struct BattleMatch::Impl {
   static std::string PlayerName(uint32_t playerId) { return "player-" + std::to_string(playerId); }
 
   // The client's own board: the slot's stage, for every client to see.
-  void ClientBoard(const net::BattleMessage49& request) {
+  void ClientBoard(const net::BattleMessage49& request, double now) {
     const PeerPlayers::Player* client = players->Find(kClientSeat);
-    Send(*boards.Answer(request, kClientSeat, client ? client->position : Point3{}, walls.Slots()));
+    std::shared_ptr<net::IBattleMessage> answer =
+        boards.Answer(request, kClientSeat, client ? client->position : Point3{}, walls.Slots());
+    if (settings.lateBoardAnswer) {
+      lateBoardAnswers.emplace_back(now + kLateBoardAnswerSeconds, std::move(answer));
+    } else {
+      Send(*answer);
+    }
     std::lock_guard lock(mutex);
     summary.clientBoards = boards.Installed();
     summary.clientBoardsRefused = boards.Refused();
+  }
+
+  // The answers to the client's board installs whose build has run by now.
+  void SendLateBoardAnswers(double now) {
+    std::erase_if(lateBoardAnswers, [&](const auto& due) {
+      if (now < due.first) return false;
+      Send(*due.second);
+      return true;
+    });
   }
 
   // The client's break of a board: the board down, for every client to see.
@@ -1166,7 +1186,7 @@ struct BattleMatch::Impl {
         return;
       }
       case net::BattleMessage49::MessageId:
-        if (players && stage == Stage::Playing) ClientBoard(static_cast<const net::BattleMessage49&>(*r.message));
+        if (players && stage == Stage::Playing) ClientBoard(static_cast<const net::BattleMessage49&>(*r.message), now);
         return;
       case net::BattleMessage453::MessageId:
         if (players && stage == Stage::Playing) ClientBreak(static_cast<const net::BattleMessage453&>(*r.message));
@@ -2057,6 +2077,7 @@ struct BattleMatch::Impl {
       const int ownDeathsBefore = own ? own->deaths : 0;
       SendAll(stage == Stage::RoundOver ? players->Hold(now) : players->Step(now, dt, stage == Stage::Playing));
       if (stage == Stage::Playing) StepStrike(now);
+      if (stage == Stage::Playing) SendLateBoardAnswers(now);
       if (stage == Stage::Playing) StepVisitor(now);
       if (stage == Stage::Playing) SendChargeAnswer(charge.Step(now, *players, placements));
       if (stage == Stage::Playing) SendSupplyPack(supplyPack.Step(now, *players, placements));

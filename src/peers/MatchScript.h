@@ -181,6 +181,9 @@ class BattleMatch {
     /// The peer's board is broken by an opponent playing the board's kit, whose client's break action
     /// (the board's linked breaker) is relayed ahead of the board going down (PeerBarricade).
     bool boardBreakReports = false;
+    /// The client's board install is answered once the board's build has run (kLateBoardAnswerSeconds), not
+    /// at once.
+    bool lateBoardAnswer = false;
     /// The camera the client's player takes is broken by one of its opponents, once, 1.5 s later.
     bool breakWatchedCamera = false;
     /// While the client's player is down (from 6 s after its fall, the kill replay's time), its

@@ -104,25 +104,36 @@ TEST_F(SceneTools, TheOperatorForwardsToTheMountedWeaponOrAnswersDefaults) {
   FakeOperable gun(0x500);
   gun.handler = weapon.get();
   Context().AddTrackedObject(&gun);
+  const OperatorItem::HandOvers before = OperatorItem::GetHandOvers();
   op.Set(battle::prop::SetLinkedObject{}, gun.id);
   EXPECT_EQ(op.GetOperableView(), &gun);
   EXPECT_EQ(op.GetViewComponent(), weapon.get());
   EXPECT_EQ(op.GetWeaponRow(), weapon->GetWeaponRow());
-  op.Attach();
-  EXPECT_EQ(weapon->GetOwner(), owner_.get());
+  EXPECT_EQ(weapon->GetOwner(), owner_.get()) << "the link takes the gun over";
   EXPECT_EQ(weapon->GetMountSlotId(), op.GetSlotId());
+  EXPECT_TRUE(MountedWeaponItem::IsHandlerTaken(weapon.get())) << "nobody else is offered it";
   auto& stranger = Make<OperatorItem>(10011);
   {
     kestrel::testing::LogCapture quiet;
     stranger.SetOwner(nullptr);
   }
   stranger.Set(battle::prop::SetLinkedObject{}, gun.id);
+  EXPECT_EQ(weapon->GetOwner(), owner_.get()) << "an item with no character takes nothing over";
   stranger.Detach();
+  stranger.Set(battle::prop::SetLinkedObject{}, ecs::PackedId());
   EXPECT_EQ(weapon->GetOwner(), owner_.get()) << "only the holder's own operator lets go";
-  op.Detach();
-  EXPECT_EQ(weapon->GetOwner(), nullptr);
+  op.Set(battle::prop::SetLinkedObject{}, ecs::PackedId());
+  EXPECT_EQ(weapon->GetOwner(), nullptr) << "the unlink lets it go";
+  EXPECT_EQ(weapon->GetMountSlotId(), 255);
+  EXPECT_EQ(OperatorItem::GetHandOvers().taken, before.taken + 1);
+  EXPECT_EQ(OperatorItem::GetHandOvers().letGo, before.letGo + 1);
+
+  op.Set(battle::prop::SetLinkedObject{}, gun.id);
+  ASSERT_EQ(weapon->GetOwner(), owner_.get());
+  std::erase_if(items_, [&](const auto& item) { return item.get() == &op; });
+  EXPECT_EQ(weapon->GetOwner(), nullptr) << "an item that goes while linked lets its gun go";
   Context().RemoveTrackedObject(gun.id);
-  EXPECT_EQ(op.GetViewComponent(), nullptr) << "the object is gone";
+  EXPECT_EQ(stranger.GetViewComponent(), nullptr) << "the object is gone";
 }
 
 TEST_F(SceneTools, TheRangeIndicatorStretchesFromTheOwnerToTheTarget) {

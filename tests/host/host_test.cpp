@@ -234,7 +234,7 @@ TEST(HostOptions, BattleRoadSwitchesSetOnlyTheirOwnField) {
       {"--drone-shot-driven", &HostOptions::droneShotDriven},  {"--drone-disabled", &HostOptions::droneDisabled},
       {"--hum-effect", &HostOptions::humEffect},        {"--peer-throw", &HostOptions::peerThrow},
       {"--notice-flood", &HostOptions::noticeFlood},    {"--trickled-start", &HostOptions::trickledStart},
-      {"--window-refused", &HostOptions::windowRefused},
+      {"--window-refused", &HostOptions::windowRefused},  {"--late-board-answer", &HostOptions::lateBoardAnswer},
       {"--auto-rope", &HostOptions::autoRope},
   };
   for (const auto& [name, field] : switches) {
@@ -375,6 +375,7 @@ TEST(HostOptions, RejectsBadCommandLines) {
        "--no-match"},
       {{"--mid-round-join", "--no-match"}, "--mid-round-join is the loopback battle's"},
       {{"--board-break-reports", "--no-lobby"}, "--board-break-reports is the loopback battle's"},
+      {{"--late-board-answer", "--no-match"}, "--late-board-answer is the loopback battle's"},
       {{"--drone-shot-driven", "--no-match"}, "--drone-shot-driven is the loopback battle's"},
       {{"--drone-disabled", "--battle-server", "127.0.0.1:9"}, "--drone-disabled is the loopback battle's"},
       {{"--hum-effect", "--no-lobby"}, "--hum-effect is the loopback battle's"},

@@ -386,6 +386,15 @@ void BarricadeOperateState::OnEnter(ActionState* previous) {
   OperableToolUseState::OnEnter(previous);
 }
 
+namespace {
+BarricadeOperateState::Tally& Builds() {
+  static BarricadeOperateState::Tally tally;
+  return tally;
+}
+}  // namespace
+
+const BarricadeOperateState::Tally& BarricadeOperateState::GetTally() { return Builds(); }
+
 void BarricadeOperateState::OnUpdate() {
   if (cancelled_ || !target_) return;
   if (!Input().CancelRequested && !target_->IsBusy() && target_->GetStageValue() == stage_) {
@@ -393,7 +402,11 @@ void BarricadeOperateState::OnUpdate() {
     OperableToolUseState::OnUpdate();
     return;
   }
-  if (Input().CancelRequested) target_->OnCancelled();
+  if (Input().CancelRequested) {
+    target_->OnCancelled();
+  } else {
+    ++Builds().stopped;
+  }
   Cancel();
 }
 
@@ -407,6 +420,7 @@ void BarricadeOperateState::Cancel() {
 }
 
 void BarricadeOperateState::OnUseComplete() {
+  ++Builds().completed;
   if (auto* stage = target_ ? target_->GetStageTarget() : nullptr)
     battle::CommandCenter::SetStageA(stage, side_ ? 1 : 2);
   if (BarricadeController* b = Board()) b->Finish(1);

@@ -158,6 +158,13 @@ class BarricadeOperateState final : public OperableToolUseState {
   std::string GetCaption() override;
   void OnUseComplete() override;
   bool GetSide() const { return side_; }
+  /// How often, in this process, a build ran to its end, and how often the slot's change or a busy slot
+  /// stopped it first.
+  struct Tally {
+    int completed = 0;
+    int stopped = 0;
+  };
+  static const Tally& GetTally();
 
  private:
   void Cancel();

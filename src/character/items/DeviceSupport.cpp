@@ -65,8 +65,20 @@ void DeviceTargetTracker::OnTriggerExit(const std::any& component) {
   if (collider && collider == collider_.get()) Clear();
 }
 
+namespace {
+DeviceTargetTracker::GoneTally& Gone() {
+  static DeviceTargetTracker::GoneTally tally;
+  return tally;
+}
+}  // namespace
+
+const DeviceTargetTracker::GoneTally& DeviceTargetTracker::GetGoneTally() { return Gone(); }
+
 void DeviceTargetTracker::OnObjectGone(ecs::PackedId id) {
-  if (GetTargetId() == id) Clear();
+  ++Gone().heard;
+  if (GetTargetId() != id) return;
+  ++Gone().ownTarget;
+  Clear();
 }
 
 void DeviceTargetTracker::Clear() {

@@ -76,6 +76,12 @@ class DeviceTargetTracker {
   void OnTriggerExit(const std::any& component);
   void OnObjectGone(ecs::PackedId id);
   void Clear();
+  /// How often, in this process, a following tracker heard of an object gone, and how often it was its target.
+  struct GoneTally {
+    int heard = 0;
+    int ownTarget = 0;
+  };
+  static const GoneTally& GetGoneTally();
 
   PackedIdHolder* GetTarget() const { return target_.get(); }
   engine::Collider* GetCollider() const { return collider_.get(); }

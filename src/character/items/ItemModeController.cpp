@@ -66,6 +66,15 @@ const settings::MountDeployableConfig* ItemModeController::GetMountConfig() cons
   return item_.GetAssetAs<settings::MountDeployableConfig>().get();
 }
 
+namespace {
+int& NoPlaceCount() {
+  static int count = 0;
+  return count;
+}
+}  // namespace
+
+int ItemModeController::NoPlaceReleases() { return NoPlaceCount(); }
+
 void ItemModeController::SetSpawnStage(int32_t slot, int32_t stage) {
   if (LaunchData* data = GetMountItem().GetSpawnData(slot)) battle::CommandCenter::SetStageB(data, stage);
 }
@@ -105,6 +114,7 @@ void ItemModeController::SetupTransitions() {
     state->AddHandler(key, std::make_shared<SwitchAfterCallback>(wants, owner_, [this] {
       battle::BattleHints::GetInstance().ConfirmHint();
       SetStateFlag(0, 0);
+      ++NoPlaceCount();
     }));
   };
   add(GetStateSlotC(), TransitionTrigger::Updated);

@@ -80,6 +80,8 @@ class ItemModeController : public EquipmentController {
   static engine::Vector3 GetStandPoint(int32_t kind, engine::Vector3 position, engine::Quaternion rotation);
   /// 1 standing with the variant flag, 2 standing, 3 crouching with it, 4 crouching.
   static int32_t InstallModeOf(bool standing, bool variant);
+  /// How often, in this process, a release found no free mount point and sent the hands back.
+  static int NoPlaceReleases();
 
  private:
   MountPoint* mountPoint_ = nullptr;

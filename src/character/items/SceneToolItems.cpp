@@ -174,13 +174,38 @@ void OperatorItem::ConsumeRound() {
   if (MountedWeaponItem* h = GetViewComponent()) h->ConsumeRound();
 }
 
+namespace {
+OperatorItem::HandOvers& HandOverCounts() {
+  static OperatorItem::HandOvers counts;
+  return counts;
+}
+}  // namespace
+
+OperatorItem::HandOvers OperatorItem::GetHandOvers() { return HandOverCounts(); }
+
+OperatorItem::~OperatorItem() {
+  if (GetLinkedObjectId().value != 0) Detach();
+}
+
+void OperatorItem::Set(battle::prop::SetLinkedObject tag, const ecs::PackedId& id) {
+  if (id == GetLinkedObjectId()) return;
+  Detach();
+  Row60Item::Set(tag, id);
+  if (GetOwner()) Attach();
+}
+
 void OperatorItem::Attach() {
-  if (MountedWeaponItem* h = GetViewComponent()) h->TransferOwner(GetOwner(), GetSlotId());
+  MountedWeaponItem* h = GetViewComponent();
+  if (!h) return;
+  h->TransferOwner(GetOwner(), GetSlotId());
+  if (GetOwner()) ++HandOverCounts().taken;
 }
 
 void OperatorItem::Detach() {
   MountedWeaponItem* h = GetViewComponent();
-  if (h && h->GetOwner() == GetOwner()) h->TransferOwner(nullptr, 255);
+  if (!h || !GetOwner() || h->GetOwner() != GetOwner()) return;
+  h->TransferOwner(nullptr, 255);
+  ++HandOverCounts().letGo;
 }
 
 void OperatorItem::RefreshTarget() {

@@ -107,6 +107,19 @@ class SecondSubItemToolItem final : public SubItemToolItem {
 class OperatorItem : public Row60Item {
  public:
   using Row60Item::Row60Item;
+  /// A character that goes while linked lets its gun go.
+  ~OperatorItem() override;
+  using Row60Item::Get;
+  using Row60Item::Set;
+  /// The link is the character's hold on the gun: the gun linked so far is let go, the one linked now is
+  /// taken over, so another character is not offered it meanwhile.
+  void Set(battle::prop::SetLinkedObject tag, const ecs::PackedId& id) override;
+  /// How often, in this process, a link took a gun over and an unlink let one go.
+  struct HandOvers {
+    int taken = 0;
+    int letGo = 0;
+  };
+  static HandOvers GetHandOvers();
   /// The linked object while the battle tracks it as operable; none otherwise.
   IOperableObject* GetOperableView() const;
   /// The operable object's handler as a mounted weapon; none without one.

@@ -308,6 +308,9 @@ void RemoteCharacterAgent::ApplyItemTargetId(ecs::PackedId object) {
     n.Slot = held->GetSlotId();
     n.ObjectId = object.value;
     Dispatch(n);
+    // Off the gun, the item holds it no longer: another character may take it.
+    n.NoticeKind = RemoteItemNotice::kStationUnlink;
+    Dispatch(n);
     return;
   }
   module->OnTarget(std::any());  // no target any more

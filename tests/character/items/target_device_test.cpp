@@ -137,10 +137,13 @@ TEST_F(TargetDevices, TheTargetFollowsItsOwnTrigger) {
   EXPECT_EQ(t.GetTracker().GetTarget(), nullptr);
 
   t.OnTriggerEnter(std::any(own));
+  const DeviceTargetTracker::GoneTally before = DeviceTargetTracker::GetGoneTally();
   Context().RaiseObjectDestroyed(0, ecs::PackedId(PackedIdUtil::Compose(30, 9, 2, 0)));
   EXPECT_NE(t.GetTracker().GetTarget(), nullptr) << "another object gone";
   Context().RaiseObjectDestroyed(0, target_->GetId());
   EXPECT_EQ(t.GetTracker().GetTarget(), nullptr);
+  EXPECT_EQ(DeviceTargetTracker::GetGoneTally().heard, before.heard + 2);
+  EXPECT_EQ(DeviceTargetTracker::GetGoneTally().ownTarget, before.ownTarget + 1);
 }
 
 TEST_F(TargetDevices, TheOperationIsOfferedWhileTheTargetCanBeUsed) {

@@ -299,6 +299,47 @@ TEST_F(MatchTest, AServerBotIsTheLastOpponentAndOnlyItsEntryNamesTheBotRow) {
   EXPECT_EQ(opponents.GetItem(2).Field2->Value(), 2);
 }
 
+// The variant tool's carrier is the second opponent, never the gunner: with two opponents there is
+// none to spare, and without the gunner (the client plays the operate kit) the second one carries it.
+TEST_F(MatchTest, TheVariantToolsCarrierIsTheSecondOpponentButNeverTheGunner) {
+  constexpr uint32_t kToolKit = 9600, kGunnerKit = 7650;
+  struct Case {
+    int opponents;
+    uint32_t clientCharacter;
+    std::vector<uint32_t> kits;  // the opponents' kits, in the entry's order (0: the sample kit)
+  };
+  for (const Case& c : {Case{3, 9600, {0, kToolKit, kGunnerKit}}, Case{2, 9600, {0, kGunnerKit}},
+                        Case{2, 7630, {0, kToolKit}}}) {
+    SCOPED_TRACE(::testing::Message() << c.opponents << " opponents, client character " << c.clientCharacter);
+    BattleMatch::Settings settings;
+    settings.rounds = 1;
+    settings.roundSeconds = 1;
+    settings.peerPlayers = c.opponents;
+    settings.peerVariantTool = true;
+    settings.clientCharacter = c.clientCharacter;
+    inbox_ = {};
+    registry_ = std::make_shared<net::BattleMessageRegistry>();
+    Open(settings);
+    Login(1001);
+    ASSERT_TRUE(PumpFor(net::BattleMessage1006::MessageId));
+    const auto& start = static_cast<const net::BattleMessage1006&>(*inbox_.last[net::BattleMessage1006::MessageId]);
+    const auto& opponents = start.Data.Field7;
+    ASSERT_EQ(opponents.GetCount(), static_cast<int>(c.kits.size()));
+    for (int i = 0; i < opponents.GetCount(); ++i) {
+      const uint32_t kit = opponents.GetItem(i).Field8.value;
+      if (c.kits[i] == 0) {
+        EXPECT_NE(kit, kToolKit) << i;
+        EXPECT_NE(kit, kGunnerKit) << i;
+      } else {
+        EXPECT_EQ(kit, c.kits[i]) << i;
+      }
+    }
+    TearDown();
+    client_.reset();
+    match_.reset();
+  }
+}
+
 TEST_F(MatchTest, AHostileMatchSendsWhatItNeverSendsItselfMidRoundAndAnOversizedTextAtItsClose) {
   BattleMatch::Settings settings;
   settings.seed = 3;
