@@ -1,5 +1,5 @@
 #pragma once
-// Small pieces of the battle scene: the cooldown of one kind of battle request,
+// Small components of the battle scene: the cooldown of one kind of battle request,
 // two periodic sound players and a zone that announces which kind of object
 // entered it. Main thread only.
 
