@@ -1,6 +1,5 @@
 #include "core/EventIds.h"
 
-#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -13,10 +12,6 @@ int EventIds::At(int index) {
   return kValues[static_cast<size_t>(index)];
 }
 
-int EventIds::IndexOf(int id) {
-  auto it = std::lower_bound(kValues.begin(), kValues.end(), id);
-  return it != kValues.end() && *it == id ? static_cast<int>(it - kValues.begin()) : -1;
-}
 
 namespace {
 

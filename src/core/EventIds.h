@@ -52,8 +52,6 @@ class EventIds {
 
   /// The id at `index`; raises std::out_of_range outside 0..88.
   static int At(int index);
-  /// The index of `id`, or -1 when it is not one of the table's ids.
-  static int IndexOf(int id);
 
   static const std::array<int, kCount>& All() { return kValues; }
 

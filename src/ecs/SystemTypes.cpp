@@ -108,10 +108,4 @@ void EntitySystemTypes::Reset() {
   s.error = nullptr;
 }
 
-std::string EntitySystemTypes::NameOf(std::type_index type) {
-  TypesState& s = State();
-  auto it = s.byType.find(type);
-  return it == s.byType.end() ? "?" : it->second->name;
-}
-
 }  // namespace kestrel::ecs

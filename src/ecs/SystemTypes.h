@@ -76,8 +76,6 @@ class EntitySystemTypes {
   /// The ordered list; fixes it on first call. Throws SystemOrderCycleError on a cycle (on every call).
   static const std::vector<const SystemTypeInfo*>& Ordered();
   static bool Fixed();
-  /// Readable name of a registered type ("?" when unknown).
-  static std::string NameOf(std::type_index type);
   /// Forgets every registration and the fixed order, so that a new list can
   /// be registered (a client restart, each test). Worlds built earlier keep
   /// the systems they made.

@@ -193,12 +193,10 @@ TEST(EventIdsTest, TableValues) {
                         {84, 100004}, {85, 110001}, {87, 120001}, {88, 130000}};
   for (const Case& c : cases) {
     EXPECT_EQ(EventIds::At(c.index), c.value) << c.index;
-    EXPECT_EQ(EventIds::IndexOf(c.value), c.index) << c.value;
   }
   for (size_t i = 1; i < ids.size(); ++i) EXPECT_LT(ids[i - 1], ids[i]);
   EXPECT_THROW(EventIds::At(89), std::out_of_range);
   EXPECT_THROW(EventIds::At(-1), std::out_of_range);
-  EXPECT_EQ(EventIds::IndexOf(10006), -1);
 }
 
 }  // namespace

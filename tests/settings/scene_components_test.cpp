@@ -1,4 +1,4 @@
-// The battle scene's object pool, request cooldown, periodic sounds and zone announcer.
+// The battle scene's request cooldown, periodic sounds and zone announcer.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,31 +33,6 @@ class SceneComponentsTest : public engine::testing::EngineTest {
   }
   std::shared_ptr<platform::SoundEngineStandIn> sound;
 };
-
-TEST_F(SceneComponentsTest, PoolHandsOutCopiesThenReturnsReleasedOnesInReverseOrder) {
-  engine::Ref<engine::GameObject> prefab = engine::GameObject::Create("Model");
-  int made = 0;
-  auto factory = [&] {
-    ++made;
-    return prefab;
-  };
-  engine::Ref<engine::GameObject> a = GameObjectPool::Get(3, factory);
-  engine::Ref<engine::GameObject> b = GameObjectPool::Get(3, factory);
-  EXPECT_EQ(made, 2);
-  EXPECT_NE(a, b);
-  EXPECT_NE(a, prefab);
-  GameObjectPool::Release(3, a);
-  GameObjectPool::Release(3, b);
-  EXPECT_FALSE(a->activeInHierarchy()) << "hidden under the inactive pool object";
-  EXPECT_TRUE(a->activeSelf());
-  EXPECT_EQ(GameObjectPool::Get(3, factory), b);
-  EXPECT_EQ(GameObjectPool::Get(3, factory), a);
-  EXPECT_EQ(made, 2);
-  EXPECT_FALSE(a->transform()->parent()) << "detached again";
-  // A key never asked for keeps the object parked but untracked.
-  GameObjectPool::Release(9, a);
-  EXPECT_EQ(GameObjectPool::ParkedCount(9), 0u);
-}
 
 TEST_F(SceneComponentsTest, CooldownReportsTheWaitAndRefusesKindsWhoseByteWouldWrap) {
   ui::LanguageManager& languages = ui::LanguageManager::GetInstance();

@@ -24,47 +24,6 @@
 
 namespace kestrel::settings {
 
-// ---------------------------------------------------------------- pool
-
-void GameObjectPool::Awake() { instance_ = engine::Ref<GameObjectPool>(this); }
-
-void GameObjectPool::OnDestroy() {
-  if (instance_.get() == this) instance_ = nullptr;
-}
-
-engine::Ref<engine::GameObject> GameObjectPool::Get(int key, const Factory& factory) {
-  if (!instance_) {
-    engine::Ref<engine::GameObject> holder = engine::GameObject::Create(kObjectName);
-    holder->AddComponent<GameObjectPool>();
-    holder->SetActive(false);
-  }
-  std::vector<engine::Ref<engine::GameObject>>& stack = instance_->pools_[key];
-  while (!stack.empty()) {
-    engine::Ref<engine::GameObject> object = stack.back();
-    stack.pop_back();
-    // A parked object destroyed meanwhile is skipped.
-    if (!object) continue;
-    object->transform()->SetParent(nullptr, true);
-    return object;
-  }
-  engine::Ref<engine::GameObject> prefab = factory ? factory() : nullptr;
-  if (!prefab) throw std::invalid_argument("GameObjectPool.Get: the factory gave no object to copy");
-  return engine::Object::Instantiate(prefab, engine::Ref<engine::Transform>());
-}
-
-void GameObjectPool::Release(int key, const engine::Ref<engine::GameObject>& object) {
-  if (!instance_ || !object) return;
-  object->transform()->SetParent(instance_->transform(), true);
-  auto it = instance_->pools_.find(key);
-  if (it != instance_->pools_.end()) it->second.push_back(object);
-}
-
-size_t GameObjectPool::ParkedCount(int key) {
-  if (!instance_) return 0;
-  auto it = instance_->pools_.find(key);
-  return it == instance_->pools_.end() ? 0 : it->second.size();
-}
-
 // ---------------------------------------------------------------- cooldown
 
 bool RequestCooldown::Send(int kind) {

@@ -1,12 +1,10 @@
 #pragma once
-// Small pieces of the battle scene: a pool that reuses instantiated objects by
-// key, the cooldown of one kind of battle request, two periodic sound players
-// and a zone that announces which kind of object entered it. Main thread only.
+// Small components of the battle scene: the cooldown of one kind of battle request,
+// two periodic sound players and a zone that announces which kind of object
+// entered it. Main thread only.
 
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -18,29 +16,6 @@
 #include "engine/physics/Collider.h"
 
 namespace kestrel::settings {
-
-class GameObjectPool final : public engine::Behaviour {
- public:
-  static constexpr const char* kObjectName = "GameObjectPool";
-  using Factory = std::function<engine::Ref<engine::GameObject>()>;
-
-  /// A parked object of the key (detached, world position kept), else a new
-  /// copy of what the factory returns (untracked until released).
-  static engine::Ref<engine::GameObject> Get(int key, const Factory& factory);
-  /// Parks the object under the inactive pool object; without a pool nothing.
-  static void Release(int key, const engine::Ref<engine::GameObject>& object);
-  static engine::Ref<GameObjectPool> Instance() { return instance_; }
-  /// Objects parked under the key.
-  static size_t ParkedCount(int key);
-
- protected:
-  void Awake() override;
-  void OnDestroy() override;
-
- private:
-  static inline engine::Ref<GameObjectPool> instance_;
-  std::unordered_map<int, std::vector<engine::Ref<engine::GameObject>>> pools_;
-};
 
 class RequestCooldown final : public engine::Behaviour, public ComponentSingleton<RequestCooldown> {
  public:

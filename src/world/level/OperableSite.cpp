@@ -10,7 +10,9 @@
 namespace kestrel::world {
 
 ecs::PackedId OperableSite::GetObjectId() const {
-  return ecs::PackedId(PackedIdUtil::Compose(OperableObjectView::kKind, static_cast<uint32_t>(number), 0, 0));
+  // The view names the kind its id carries; before the site has found its view, the operable kind.
+  const uint32_t kind = view_ ? view_->GetKind() : OperableObjectView::kKind;
+  return ecs::PackedId(PackedIdUtil::Compose(kind, static_cast<uint32_t>(number), 0, 0));
 }
 
 engine::Vector3 OperableSite::GetPosition() const { return transform()->position(); }

@@ -30,8 +30,8 @@
 #include "engine/Time.h"
 #include "session/AssetProvider.h"
 #include "settings/BattleSettings.h"
-#include "settings/ScenePrefabPool.h"
 #include "settings/SceneSettings.h"
+#include "world/objects/GameObjectPool.h"
 #include "world/objects/RemoteCarTally.h"
 #include "world/queries/PhysicsQuery.h"
 #include "world/scene_objects/PhysicsObjectUtil.h"
@@ -61,12 +61,13 @@ bool Replaying() {
   return session && session->IsReplaying();
 }
 
+// The key a car's view models are pooled under: the hash of its physics-object row's asset path.
+int32_t ViewPoolKey(const std::string& assetPath) { return static_cast<int32_t>(std::hash<std::string>()(assetPath)); }
+
 float SessionNow() {
   battle::BattleSession* session = battle::ActiveBattle::GetSession();
   return session ? session->GetNow() : 0.0f;
 }
-
-uint64_t PoolKey(const std::string& path) { return std::hash<std::string>()(path); }
 
 // The marker of a shown car: its position and owner while the car lives.
 class CarMarker final : public SceneObjectMarker {
@@ -285,10 +286,16 @@ void SceneItem::CreateView() {
   if (view_ || !physicsRow_) return;
   const std::string path = kPrefabPrefix + physicsRow_->GetAssetPath();
   // The loader keeps the path: a holder asset at the path gives its object, else the path's own prefab.
-  engine::Ref<engine::GameObject> instance = settings::ScenePrefabPool::Get(PoolKey(physicsRow_->GetAssetPath()), [path] {
+  // A missing prefab still gives the car a bare view, so it can be driven and taken back.
+  engine::Ref<engine::GameObject> bare;
+  engine::Ref<engine::GameObject> instance = GameObjectPool::Get(ViewPoolKey(physicsRow_->GetAssetPath()), [&] {
     engine::Ref<engine::GameObject> prefab = PhysicsObjectUtil::LoadAsset<engine::GameObject>(path);
-    return prefab ? engine::Object::Instantiate(prefab) : engine::GameObject::Create(path);
+    if (prefab) return prefab;
+    Log::Warning("SceneItem: no view prefab at '" + path + "'; the car gets a bare view");
+    bare = engine::GameObject::Create(path);
+    return bare;
   });
+  if (bare) engine::Object::DestroyImmediate(bare.get());
   if (!instance) return;
   instance->SetName("ScoutDrone_" + std::to_string(GetOwnerSlot()) + "_" + std::to_string(id_.value));
   // The view lives in the battle's scene, so it goes when the battle scene does.
@@ -332,7 +339,7 @@ void SceneItem::DestroyView() {
   engine::Ref<engine::GameObject> object = v->GetViewObject();
   v->Release();
   SetViewComponent(nullptr);
-  if (physicsRow_) settings::ScenePrefabPool::Release(PoolKey(physicsRow_->GetAssetPath()), object);
+  if (physicsRow_) GameObjectPool::Release(ViewPoolKey(physicsRow_->GetAssetPath()), object);
 }
 
 engine::Ref<engine::GameObject> SceneItem::GetViewObject() const {

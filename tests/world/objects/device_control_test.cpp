@@ -25,7 +25,6 @@
 #include "net/battle/messages/messages_events.gen.h"
 #include "peers/PeerFlight.h"
 #include "peers/PeerPlayers.h"
-#include "settings/ScenePrefabPool.h"
 #include "ui/panels/hints/HintCenter.h"
 #include "world/BattleServerFixture.h"
 #include "world/level/LevelFixture.h"
@@ -65,7 +64,6 @@ class DeviceControlTest : public LevelTest {
     Context().SetLocalAgent(nullptr);
     ui::HintCenter::ClearHandlers();
     battle::InputState::GetInstance().ResetAll();
-    settings::ScenePrefabPool::Clear();
     config::ConfigTables::Clear();
   }
   /// A usable car of the selectable ring, driven here.

@@ -23,7 +23,7 @@
 #include "core/EventMessenger.h"
 #include "core/PackedIdUtil.h"
 #include "ecs/EntityWorldHost.h"
-#include "settings/ScenePrefabPool.h"
+#include "world/objects/GameObjectPool.h"
 #include "support/LogCapture.h"
 #include "battle/BattleManager.h"
 #include "battle/manager/CameraShakeSettings.h"
@@ -80,7 +80,6 @@ class CarTest : public LevelTest {
     car.reset();
     for (int i : {23, 67}) EventMessenger::RemoveListener(EventIds::kValues[i], counters[i == 23 ? 0 : 1]);
     ui::HintCenter::ClearHandlers();
-    settings::ScenePrefabPool::Clear();
     config::ConfigTables::Clear();
   }
   void Build() {
@@ -157,6 +156,7 @@ TEST_F(CarTest, DestroyingWhileViewedHintsAndRestoringBringsTheViewBackHidden) {
   Build();
   car->Activate(0.5f);
   ASSERT_NE(car->GetViewComponent(), nullptr);
+  const engine::Ref<engine::GameObject> viewObject = car->GetViewObject();
   EXPECT_FALSE(car->GetViewComponent()->IsShown()) << "not placed yet";
   car->SetPosition({0, 0, 1});
   EXPECT_TRUE(car->GetViewComponent()->IsShown());
@@ -171,10 +171,13 @@ TEST_F(CarTest, DestroyingWhileViewedHintsAndRestoringBringsTheViewBackHidden) {
   EXPECT_EQ(car->GetViewComponent(), nullptr);
   EXPECT_EQ(car->GetController(), nullptr);
   EXPECT_EQ(destroyedEvents, (std::vector<std::pair<int32_t, ecs::PackedId>>{{0, car->GetId()}}));
-  EXPECT_EQ(settings::ScenePrefabPool::Parked(std::hash<std::string>()("objects/grenade")), 1u) << "the view is pooled";
+  ASSERT_TRUE(GameObjectPool::Instance());
+  EXPECT_EQ(viewObject->transform()->parent(), GameObjectPool::Instance()->transform()) << "the view is pooled";
 
   car->SetDestroyed(false);
-  ASSERT_NE(car->GetViewComponent(), nullptr) << "the pooled view comes back";
+  ASSERT_NE(car->GetViewComponent(), nullptr);
+  EXPECT_EQ(car->GetViewObject(), viewObject) << "the pooled view comes back";
+  EXPECT_FALSE(viewObject->transform()->parent());
   EXPECT_FALSE(car->GetViewComponent()->IsShown()) << "hidden until placed again";
   EXPECT_EQ(car->GetController(), &car->GetRemoteController());
 
