@@ -1291,16 +1291,22 @@ void ClientStage::FollowMatchRecheck() {
   lobbyPeer_->StartMatch(*recheckMatch_);
 }
 
+bool ClientStage::LobbyStepDue(bool done, bool lobbyFlowOnly, double& seconds, double at) {
+  if (done || !reportedSignIn_ || !lobbyPeer_) return false;
+  if (lobbyFlowOnly && app::GameApp::GetInstance().GetFlowState() != app::SessionNames::kFlowNameA) return false;
+  seconds += waitStep_;
+  return seconds >= at;
+}
+
 // A real lobby ends a session it will not keep (reason 2: the account signed in elsewhere): the client
 // forgets the lobby's address, so no reconnect follows; the game flow tells the player the connection is
 // lost, and the player's retry starts the client again, which signs in anew.
 void ClientStage::FollowSessionEnd() {
   constexpr double kSecondsBeforeEnd = 2.0;
   constexpr int64_t kSignedInElsewhere = 2;
-  if (!reportedSignIn_ || !lobbyPeer_ || sessionEndSignedInAgain_) return;
+  if (!LobbyStepDue(sessionEndSignedInAgain_, false, sessionEndSeconds_, sessionEnded_ ? 0 : kSecondsBeforeEnd)) return;
   const app::LoginManager& login = app::LoginManager::GetInstance();
   if (!sessionEnded_) {
-    if ((sessionEndSeconds_ += waitStep_) < kSecondsBeforeEnd) return;
     sessionEnded_ = true;
     context_->Progress("lobby: the lobby server ends the client's session (reason 2, signed in elsewhere)");
     lobbyPeer_->EndSession(kSignedInElsewhere);
@@ -1347,8 +1353,7 @@ void ClientStage::FollowLobbyStall() {
 // name yet back to the entry screen (the scripts report it), from where the player goes on once the
 // session is up.
 void ClientStage::FollowNoName() {
-  if (!reportedSignIn_ || !lobbyPeer_ || noNameStatusSent_) return;
-  if (app::GameApp::GetInstance().GetFlowState() != app::SessionNames::kFlowNameA) return;
+  if (!LobbyStepDue(noNameStatusSent_, true, noNameSeconds_, 0)) return;
   noNameStatusSent_ = true;
   context_->Progress(std::string("lobby: the account has no name (") +
                      (session::PlayerData::GetInstance().IsNameMissing() ? "missing" : "set") +
@@ -1362,22 +1367,21 @@ void ClientStage::FollowServerClosing() {
   constexpr double kSecondsBeforeStatus = 2.0;
   constexpr double kSecondsToApply = 1.0;
   constexpr int64_t kServiceClosing = 2;
-  if (!reportedSignIn_ || !lobbyPeer_ || closingReported_) return;
-  if (app::GameApp::GetInstance().GetFlowState() != app::SessionNames::kFlowNameA) return;
-  closingSeconds_ += waitStep_;
+  if (!LobbyStepDue(closingReported_, true, closingSeconds_,
+                    closingSent_ ? kSecondsBeforeStatus + kSecondsToApply : kSecondsBeforeStatus)) {
+    return;
+  }
   auto holdsParty = [] {
     const app::PartySlots& party = app::PartySlots::GetInstance();
     return party.IsActive() || party.GetPartyName();
   };
   if (!closingSent_) {
-    if (closingSeconds_ < kSecondsBeforeStatus) return;
     closingSent_ = true;
     context_->Progress(std::string("lobby: the lobby sends its status 2 (the service closing); the party's slots ") +
                        (holdsParty() ? "hold a party" : "hold no party"));
     lobbyPeer_->PushStatus(kServiceClosing);
     return;
   }
-  if (closingSeconds_ < kSecondsBeforeStatus + kSecondsToApply) return;
   closingReported_ = true;
   const bool signedIn = app::LoginManager::GetInstance().GetState() == app::LoginManager::kSignedIn;
   context_->Progress(std::string("lobby: after the status 2 the party's slots ") +
@@ -1394,12 +1398,9 @@ void ClientStage::FollowLobbyBurst() {
   constexpr double kSecondsToTake = 20.0;
   constexpr int kBurstTag = 143;
   constexpr size_t kBurst = 10 * net::LobbySocketBase::DefaultMaxQueuedPackets;
-  if (!reportedSignIn_ || !lobbyPeer_ || burstReported_) return;
-  if (app::GameApp::GetInstance().GetFlowState() != app::SessionNames::kFlowNameA) return;
-  burstSeconds_ += waitStep_;
+  if (!LobbyStepDue(burstReported_, true, burstSeconds_, burstSent_ ? 0 : kSecondsBeforeBurst)) return;
   battle::PlayerFlagListener& listener = battle::PlayerFlagListener::GetInstance();
   if (!burstSent_) {
-    if (burstSeconds_ < kSecondsBeforeBurst) return;
     burstSent_ = true;
     burstBefore_ = listener.ReceivedCount(kBurstTag);
     net::Lobby143Request push;
@@ -1423,10 +1424,11 @@ void ClientStage::FollowLobbyBurst() {
 void ClientStage::FollowRoomEvents() {
   constexpr double kSecondsBeforeRoom = 2.0;
   constexpr double kSecondsToRead = 1.0;
-  if (!reportedSignIn_ || !lobbyPeer_ || roomEventsReported_) return;
-  roomEventsSeconds_ += waitStep_;
+  if (!LobbyStepDue(roomEventsReported_, false, roomEventsSeconds_,
+                    roomEventsPushed_ == 0 ? kSecondsBeforeRoom : kSecondsBeforeRoom + kSecondsToRead)) {
+    return;
+  }
   if (roomEventsPushed_ == 0) {
-    if (roomEventsSeconds_ < kSecondsBeforeRoom) return;
     peers::LobbyPeer::RoomScript room;
     room.ownerId = session::PlayerData::GetInstance().GetPlayerId();
     roomEventsPushed_ = lobbyPeer_->PushRoomLife(room);
@@ -1434,7 +1436,6 @@ void ClientStage::FollowRoomEvents() {
     context_->Progress("lobby: the lobby tells the room's life (" + std::to_string(roomEventsPushed_) + " pushes)");
     return;
   }
-  if (roomEventsSeconds_ < kSecondsBeforeRoom + kSecondsToRead) return;
   roomEventsReported_ = true;
   const session::LobbyStateHolder& state = session::LobbyStateHolder::GetInstance();
   const auto mate = session::PlayerInfoCache::GetInstance().TryGet(roomMateId_);
