@@ -694,6 +694,12 @@ if has_option --rank-loss; then
   road rank-loss --no-update --rounds 1 --round-seconds 2 --rank-loss --verbose --seconds "$seconds"
 fi
 
+if has_option part-error; then
+  # The update server tells the first file's size but answers every request for its bytes with a
+  # server error: the part requests are retried, then the update fails with the server's answer.
+  road update-part-error --update-fault part-error --seconds 40
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

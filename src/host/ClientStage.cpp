@@ -882,6 +882,9 @@ bool ClientStage::StartUpdate(std::string& error) {
       updatePeer_->SetFault(peers::ReleaseVersionPath(layout), peers::UpdatePeer::Fault::ServerError);
     } else if (options.updateFault == "no-list") {
       updatePeer_->SetFault(peers::ReleaseFilePath(layout, listHash), peers::UpdatePeer::Fault::NotFound);
+    } else if (options.updateFault == "part-error" && !files.empty()) {
+      updatePeer_->SetFault(peers::ReleaseFilePath(layout, app::UpdateUtil::Md5OfBytes(files.front().bytes)),
+                            peers::UpdatePeer::Fault::GetError);
     } else if (options.updateFault == "no-length") {
       for (const auto& file : files) {
         const std::string path = peers::ReleaseFilePath(layout, app::UpdateUtil::Md5OfBytes(file.bytes));
@@ -898,6 +901,9 @@ bool ClientStage::StartUpdate(std::string& error) {
     } else if (options.updateFault == "no-length") {
       context_->Progress("loopback update peer: telling no file's size (" + std::to_string(files.size()) +
                          " file(s) sent whole, chunked)");
+    } else if (options.updateFault == "part-error") {
+      context_->Progress("loopback update peer: telling the first file's size but answering its bytes with a "
+                         "server error");
     } else if (options.updateFault == "redirect") {
       context_->Progress("loopback update peer: the release's version file moved to " +
                          updatePeer_->Url(version.movedVersionPath));

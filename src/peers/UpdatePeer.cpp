@@ -79,6 +79,11 @@ struct UpdatePeer::State {
       res.set_content("not found", "text/plain");
       return;
     }
+    if (fault == Fault::GetError && req.method != "HEAD") {
+      res.status = 500;
+      res.set_content("server error", "text/plain");
+      return;
+    }
     if (fault == Fault::HugeLength && req.method == "HEAD") {
       res.set_content_provider(kHugeLength, "application/octet-stream",
                                [](size_t, size_t, httplib::DataSink&) { return false; });
