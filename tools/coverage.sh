@@ -695,8 +695,9 @@ if has_option --rank-loss; then
 fi
 
 if has_option part-error; then
-  # The update server tells the first file's size but answers every request for its bytes with a
-  # server error: the part requests are retried, then the update fails with the server's answer.
+  # The update server tells the first file's size and not the second's, but answers every request
+  # for the bytes of either with a server error: the part requests and the whole-file request are
+  # retried, then the update fails with the server's answer.
   road update-part-error --update-fault part-error --seconds 40
 fi
 

@@ -882,9 +882,11 @@ bool ClientStage::StartUpdate(std::string& error) {
       updatePeer_->SetFault(peers::ReleaseVersionPath(layout), peers::UpdatePeer::Fault::ServerError);
     } else if (options.updateFault == "no-list") {
       updatePeer_->SetFault(peers::ReleaseFilePath(layout, listHash), peers::UpdatePeer::Fault::NotFound);
-    } else if (options.updateFault == "part-error" && !files.empty()) {
-      updatePeer_->SetFault(peers::ReleaseFilePath(layout, app::UpdateUtil::Md5OfBytes(files.front().bytes)),
+    } else if (options.updateFault == "part-error" && files.size() > 1) {
+      updatePeer_->SetFault(peers::ReleaseFilePath(layout, app::UpdateUtil::Md5OfBytes(files[0].bytes)),
                             peers::UpdatePeer::Fault::GetError);
+      updatePeer_->SetFault(peers::ReleaseFilePath(layout, app::UpdateUtil::Md5OfBytes(files[1].bytes)),
+                            peers::UpdatePeer::Fault::NoLengthGetError);
     } else if (options.updateFault == "no-length") {
       for (const auto& file : files) {
         const std::string path = peers::ReleaseFilePath(layout, app::UpdateUtil::Md5OfBytes(file.bytes));
@@ -902,8 +904,8 @@ bool ClientStage::StartUpdate(std::string& error) {
       context_->Progress("loopback update peer: telling no file's size (" + std::to_string(files.size()) +
                          " file(s) sent whole, chunked)");
     } else if (options.updateFault == "part-error") {
-      context_->Progress("loopback update peer: telling the first file's size but answering its bytes with a "
-                         "server error");
+      context_->Progress("loopback update peer: telling the first file's size and not the second's, but "
+                         "answering every request for the bytes of either with a server error");
     } else if (options.updateFault == "redirect") {
       context_->Progress("loopback update peer: the release's version file moved to " +
                          updatePeer_->Url(version.movedVersionPath));

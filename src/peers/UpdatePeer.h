@@ -28,7 +28,9 @@ class UpdatePeer {
     /// ranges), and every GET gets its whole body chunked, ranges or not.
     NoLength,
     /// The size is told (a HEAD is answered as usual), but every GET of the path gets a server error.
-    GetError
+    GetError,
+    /// As NoLength for a HEAD, but every GET of the path gets a server error.
+    NoLengthGetError
   };
   /// The length a HugeLength fault claims (1 PiB).
   static constexpr uint64_t kHugeLength = uint64_t{1} << 50;
