@@ -694,11 +694,11 @@ if has_option --rank-loss; then
   road rank-loss --no-update --rounds 1 --round-seconds 2 --rank-loss --verbose --seconds "$seconds"
 fi
 
-if has_option part-error; then
+if has_option refused-bytes; then
   # The update server tells the first file's size and not the second's, but answers every request
-  # for the bytes of either with a server error: the part requests and the whole-file request are
+  # for the bytes of either with a server error: the range requests and the whole-file request are
   # retried, then the update fails with the server's answer.
-  road update-part-error --update-fault part-error --seconds 40
+  road update-refused-bytes --update-fault refused-bytes --seconds 40
 fi
 
 wait

@@ -882,7 +882,7 @@ bool ClientStage::StartUpdate(std::string& error) {
       updatePeer_->SetFault(peers::ReleaseVersionPath(layout), peers::UpdatePeer::Fault::ServerError);
     } else if (options.updateFault == "no-list") {
       updatePeer_->SetFault(peers::ReleaseFilePath(layout, listHash), peers::UpdatePeer::Fault::NotFound);
-    } else if (options.updateFault == "part-error" && files.size() > 1) {
+    } else if (options.updateFault == "refused-bytes" && files.size() > 1) {
       updatePeer_->SetFault(peers::ReleaseFilePath(layout, app::UpdateUtil::Md5OfBytes(files[0].bytes)),
                             peers::UpdatePeer::Fault::GetError);
       updatePeer_->SetFault(peers::ReleaseFilePath(layout, app::UpdateUtil::Md5OfBytes(files[1].bytes)),
@@ -903,7 +903,7 @@ bool ClientStage::StartUpdate(std::string& error) {
     } else if (options.updateFault == "no-length") {
       context_->Progress("loopback update peer: telling no file's size (" + std::to_string(files.size()) +
                          " file(s) sent whole, chunked)");
-    } else if (options.updateFault == "part-error") {
+    } else if (options.updateFault == "refused-bytes") {
       context_->Progress("loopback update peer: telling the first file's size and not the second's, but "
                          "answering every request for the bytes of either with a server error");
     } else if (options.updateFault == "redirect") {

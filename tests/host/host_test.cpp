@@ -261,7 +261,7 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--update-timeout", "x"}, "not 'x'"},
       {{"--update-timeout", "5", "--no-update"}, "cannot be combined"},
       {{"--update-fault", "all"},
-       "--update-fault takes list, file, version, no-list, app, redirect, no-length or part-error, not 'all'"},
+       "--update-fault takes list, file, version, no-list, app, redirect, no-length or refused-bytes, not 'all'"},
       {{"--update-fault", "list", "--no-update"}, "--update-fault is the loopback update server's"},
       {{"--update-fault=file", "--update", "http://x/"}, "cannot be combined with --update or --no-update"},
       {{"--lobby", "host"}, "--lobby takes HOST:PORT with a port of 1 to 65535, not 'host'"},
