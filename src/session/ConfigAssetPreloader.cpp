@@ -3,7 +3,6 @@
 
 #include "config/ConfigTables.h"
 #include "config/tables/CosmeticRules.h"
-#include "config/tables/InterfaceRules.h"
 #include "config/tables/LoadoutRules.h"
 #include "config/tables/appearance_tables.gen.h"
 #include "config/tables/battle_tables.gen.h"
@@ -402,16 +401,6 @@ void ConfigAssetPreloader::PreloadScreenEffect(PreloadList& list, int32_t effect
   const std::string path = Trimmed(row->GetMaterialPath());
   if (path.empty() || list.Contains(path, typeid(MaterialAsset)) || AssetProvider::GetInstance().IsLoaded<MaterialAsset>(path)) return;
   list.Add(std::make_unique<MaterialPreloadRequest>(path, effectId));
-}
-
-void ConfigAssetPreloader::PreloadPortrait(PreloadList& list, int32_t iconId, int32_t frameId,
-                                           const std::string& pictureAddress) {
-  auto assets = config::ResolvePortrait(iconId, frameId, pictureAddress, ConfigTables::GetConfigTable63().get(),
-                                        ConfigTables::GetConfigTable48().get());
-  if (!assets) return;
-  PreloadList::Request<ModelAsset>(config::kPortraitBasePrefab, list, 1);
-  PreloadList::Request<IconAsset>(assets->IconPath, list, 1);
-  PreloadList::Request<ModelAsset>(assets->FramePath, list, 1);
 }
 
 void ConfigAssetPreloader::PreloadPlayer(PreloadList& list, const PlayerPreload& player) {

@@ -302,9 +302,6 @@ class ConfigAssetPreloader {
   /// nothing), unless the list or the provider has it. A missing row is
   /// logged with the id.
   static void PreloadScreenEffect(PreloadList& list, int32_t effectId);
-  /// A portrait's base prefab, icon sprite and frame prefab, as the portrait
-  /// shows them; nothing when an id it looks up has no row.
-  static void PreloadPortrait(PreloadList& list, int32_t iconId, int32_t frameId, const std::string& pictureAddress);
   /// What a player of the start data (or a bot) preloads.
   struct PlayerPreload {
     struct Slot {

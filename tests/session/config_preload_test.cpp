@@ -239,19 +239,6 @@ TEST_F(ConfigPreload, ScreenEffectMaterialsWithTrimmedPaths) {
   EXPECT_EQ(Requests(haste).back(), "material effects/vignette");
 }
 
-TEST_F(ConfigPreload, PortraitAssets) {
-  PreloadList list;
-  P::PreloadPortrait(list, 1, 2, "");
-  EXPECT_EQ(Requests(list), (std::vector<std::string>{"object ui/portrait/portrait", "icon ui/portrait/icons/icon_rook",
-                                                      "object ui/portrait/frames/frame_silver"}));
-  PreloadList web;
-  P::PreloadPortrait(web, 999, 0, "https://cdn.example/me.png");
-  EXPECT_EQ(Requests(web), (std::vector<std::string>{"object ui/portrait/portrait"})) << "no icon, no frame";
-  PreloadList missing;
-  P::PreloadPortrait(missing, 1, 999, "");
-  EXPECT_EQ(missing.GetCount(), 0);
-}
-
 TEST_F(ConfigPreload, MapBanksAndWeaponPictures) {
   PreloadList list;
   P::RequestBank("map_yard", list);  // the loading step's own list comes first
