@@ -750,6 +750,13 @@ if has_option --late-board-answer; then
     --rounds 1 --round-seconds 14 --seconds "$seconds"
 fi
 
+if has_option refused-bytes; then
+  # The update server tells the first file's size and not the second's, but answers every request
+  # for the bytes of either with a server error: the range requests and the whole-file request are
+  # retried, then the update fails with the server's answer.
+  road update-refused-bytes --update-fault refused-bytes --seconds 40
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

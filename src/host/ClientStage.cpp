@@ -886,6 +886,11 @@ bool ClientStage::StartUpdate(std::string& error) {
       updatePeer_->SetFault(peers::ReleaseVersionPath(layout), peers::UpdatePeer::Fault::ServerError);
     } else if (options.updateFault == "no-list") {
       updatePeer_->SetFault(peers::ReleaseFilePath(layout, listHash), peers::UpdatePeer::Fault::NotFound);
+    } else if (options.updateFault == "refused-bytes" && files.size() > 1) {
+      updatePeer_->SetFault(peers::ReleaseFilePath(layout, app::UpdateUtil::Md5OfBytes(files[0].bytes)),
+                            peers::UpdatePeer::Fault::GetError);
+      updatePeer_->SetFault(peers::ReleaseFilePath(layout, app::UpdateUtil::Md5OfBytes(files[1].bytes)),
+                            peers::UpdatePeer::Fault::NoLengthGetError);
     } else if (options.updateFault == "no-length") {
       for (const auto& file : files) {
         const std::string path = peers::ReleaseFilePath(layout, app::UpdateUtil::Md5OfBytes(file.bytes));
@@ -902,6 +907,9 @@ bool ClientStage::StartUpdate(std::string& error) {
     } else if (options.updateFault == "no-length") {
       context_->Progress("loopback update peer: telling no file's size (" + std::to_string(files.size()) +
                          " file(s) sent whole, chunked)");
+    } else if (options.updateFault == "refused-bytes") {
+      context_->Progress("loopback update peer: telling the first file's size and not the second's, but "
+                         "answering every request for the bytes of either with a server error");
     } else if (options.updateFault == "redirect") {
       context_->Progress("loopback update peer: the release's version file moved to " +
                          updatePeer_->Url(version.movedVersionPath));
@@ -1299,16 +1307,22 @@ void ClientStage::FollowMatchRecheck() {
   lobbyPeer_->StartMatch(*recheckMatch_);
 }
 
+bool ClientStage::LobbyStepDue(bool done, bool lobbyFlowOnly, double& seconds, double at) {
+  if (done || !reportedSignIn_ || !lobbyPeer_) return false;
+  if (lobbyFlowOnly && app::GameApp::GetInstance().GetFlowState() != app::SessionNames::kFlowNameA) return false;
+  seconds += waitStep_;
+  return seconds >= at;
+}
+
 // A real lobby ends a session it will not keep (reason 2: the account signed in elsewhere): the client
 // forgets the lobby's address, so no reconnect follows; the game flow tells the player the connection is
 // lost, and the player's retry starts the client again, which signs in anew.
 void ClientStage::FollowSessionEnd() {
   constexpr double kSecondsBeforeEnd = 2.0;
   constexpr int64_t kSignedInElsewhere = 2;
-  if (!reportedSignIn_ || !lobbyPeer_ || sessionEndSignedInAgain_) return;
+  if (!LobbyStepDue(sessionEndSignedInAgain_, false, sessionEndSeconds_, sessionEnded_ ? 0 : kSecondsBeforeEnd)) return;
   const app::LoginManager& login = app::LoginManager::GetInstance();
   if (!sessionEnded_) {
-    if ((sessionEndSeconds_ += waitStep_) < kSecondsBeforeEnd) return;
     sessionEnded_ = true;
     context_->Progress("lobby: the lobby server ends the client's session (reason 2, signed in elsewhere)");
     lobbyPeer_->EndSession(kSignedInElsewhere);
@@ -1355,8 +1369,7 @@ void ClientStage::FollowLobbyStall() {
 // name yet back to the entry screen (the scripts report it), from where the player goes on once the
 // session is up.
 void ClientStage::FollowNoName() {
-  if (!reportedSignIn_ || !lobbyPeer_ || noNameStatusSent_) return;
-  if (app::GameApp::GetInstance().GetFlowState() != app::SessionNames::kFlowNameA) return;
+  if (!LobbyStepDue(noNameStatusSent_, true, noNameSeconds_, 0)) return;
   noNameStatusSent_ = true;
   context_->Progress(std::string("lobby: the account has no name (") +
                      (session::PlayerData::GetInstance().IsNameMissing() ? "missing" : "set") +
@@ -1370,22 +1383,21 @@ void ClientStage::FollowServerClosing() {
   constexpr double kSecondsBeforeStatus = 2.0;
   constexpr double kSecondsToApply = 1.0;
   constexpr int64_t kServiceClosing = 2;
-  if (!reportedSignIn_ || !lobbyPeer_ || closingReported_) return;
-  if (app::GameApp::GetInstance().GetFlowState() != app::SessionNames::kFlowNameA) return;
-  closingSeconds_ += waitStep_;
+  if (!LobbyStepDue(closingReported_, true, closingSeconds_,
+                    closingSent_ ? kSecondsBeforeStatus + kSecondsToApply : kSecondsBeforeStatus)) {
+    return;
+  }
   auto holdsParty = [] {
     const app::PartySlots& party = app::PartySlots::GetInstance();
     return party.IsActive() || party.GetPartyName();
   };
   if (!closingSent_) {
-    if (closingSeconds_ < kSecondsBeforeStatus) return;
     closingSent_ = true;
     context_->Progress(std::string("lobby: the lobby sends its status 2 (the service closing); the party's slots ") +
                        (holdsParty() ? "hold a party" : "hold no party"));
     lobbyPeer_->PushStatus(kServiceClosing);
     return;
   }
-  if (closingSeconds_ < kSecondsBeforeStatus + kSecondsToApply) return;
   closingReported_ = true;
   const bool signedIn = app::LoginManager::GetInstance().GetState() == app::LoginManager::kSignedIn;
   context_->Progress(std::string("lobby: after the status 2 the party's slots ") +
@@ -1402,12 +1414,9 @@ void ClientStage::FollowLobbyBurst() {
   constexpr double kSecondsToTake = 20.0;
   constexpr int kBurstTag = 143;
   constexpr size_t kBurst = 10 * net::LobbySocketBase::DefaultMaxQueuedPackets;
-  if (!reportedSignIn_ || !lobbyPeer_ || burstReported_) return;
-  if (app::GameApp::GetInstance().GetFlowState() != app::SessionNames::kFlowNameA) return;
-  burstSeconds_ += waitStep_;
+  if (!LobbyStepDue(burstReported_, true, burstSeconds_, burstSent_ ? 0 : kSecondsBeforeBurst)) return;
   battle::PlayerFlagListener& listener = battle::PlayerFlagListener::GetInstance();
   if (!burstSent_) {
-    if (burstSeconds_ < kSecondsBeforeBurst) return;
     burstSent_ = true;
     burstBefore_ = listener.ReceivedCount(kBurstTag);
     net::Lobby143Request push;
@@ -1431,10 +1440,11 @@ void ClientStage::FollowLobbyBurst() {
 void ClientStage::FollowRoomEvents() {
   constexpr double kSecondsBeforeRoom = 2.0;
   constexpr double kSecondsToRead = 1.0;
-  if (!reportedSignIn_ || !lobbyPeer_ || roomEventsReported_) return;
-  roomEventsSeconds_ += waitStep_;
+  if (!LobbyStepDue(roomEventsReported_, false, roomEventsSeconds_,
+                    roomEventsPushed_ == 0 ? kSecondsBeforeRoom : kSecondsBeforeRoom + kSecondsToRead)) {
+    return;
+  }
   if (roomEventsPushed_ == 0) {
-    if (roomEventsSeconds_ < kSecondsBeforeRoom) return;
     peers::LobbyPeer::RoomScript room;
     room.ownerId = session::PlayerData::GetInstance().GetPlayerId();
     roomEventsPushed_ = lobbyPeer_->PushRoomLife(room);
@@ -1442,7 +1452,6 @@ void ClientStage::FollowRoomEvents() {
     context_->Progress("lobby: the lobby tells the room's life (" + std::to_string(roomEventsPushed_) + " pushes)");
     return;
   }
-  if (roomEventsSeconds_ < kSecondsBeforeRoom + kSecondsToRead) return;
   roomEventsReported_ = true;
   const session::LobbyStateHolder& state = session::LobbyStateHolder::GetInstance();
   const auto mate = session::PlayerInfoCache::GetInstance().TryGet(roomMateId_);

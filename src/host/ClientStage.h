@@ -213,6 +213,10 @@ class ClientStage final : public HostStage {
   void ReportConnectionDialog(const char* where, std::string& last, const std::string& suffix, bool reportClosed);
   void FollowMatchLobbyDrop();
   void FollowMatchRecheck();
+  /// The clock of a timed lobby follower: false while it is done, before the sign-in, without a lobby peer
+  /// or (with lobbyFlowOnly) outside the lobby's flow; otherwise it counts the frame's seconds and tells
+  /// whether `at` seconds have passed.
+  bool LobbyStepDue(bool done, bool lobbyFlowOnly, double& seconds, double at);
   void FollowSessionEnd();
   void FollowNoName();
   void FollowServerClosing();
@@ -384,6 +388,7 @@ class ClientStage final : public HostStage {
   bool recheckAnswered_ = false, recheckBack_ = false, recheckDone_ = false;
   bool sessionEnded_ = false, sessionEndSeenDown_ = false, sessionEndSignedInAgain_ = false;
   double sessionEndSeconds_ = 0;
+  double noNameSeconds_ = 0;
   bool noNameStatusSent_ = false;
   // --server-closing: seconds in the lobby since the sign-in, the status sent, the outcome reported.
   double closingSeconds_ = 0;

@@ -11,7 +11,7 @@ namespace kestrel::host {
 
 const char* HostUsage() {
   return "usage: kestrel [--frames N] [--seconds S] [--data DIR] [--update URL | --no-update]\n"
-         "               [--update-timeout S] [--update-fault list|file|version|no-list|app|redirect|no-length] [--lobby HOST:PORT | --no-lobby]\n"
+         "               [--update-timeout S] [--update-fault list|file|version|no-list|app|redirect|no-length|refused-bytes] [--lobby HOST:PORT | --no-lobby]\n"
          "               [--battle] [--battle-server HOST:PORT | --serve-battle PORT]\n"
          "               [--rounds N] [--round-seconds S] [--strike-lead S] [--strike-after-wire S] [--strike-kind K] [--peer-players N] [--side N] [--seed N] [--no-match]\n"
          "               [--prep-seconds S] [--matches N] [--lobby-drop [N]] [--battle-drop [N]] [--match-lobby-drop]\n"
@@ -39,12 +39,14 @@ const char* HostUsage() {
          "  --no-update   skip the start-up update and load the main scene at once\n"
          "  --update-timeout S  give the whole start-up update S seconds of real time\n"
          "                (default 600); an update still running then has failed\n"
-         "  --update-fault list|file|version|no-list|app|redirect|no-length  the loopback\n"
-         "                update server sends the resource list, or the first file it lists,\n"
-         "                with a damaged byte; answers the version file with a server\n"
+         "  --update-fault list|file|version|no-list|app|redirect|no-length|refused-bytes  the\n"
+         "                loopback update server sends the resource list, or the first file it\n"
+         "                lists, with a damaged byte; answers the version file with a server\n"
          "                error; has no resource list; asks for a newer application;\n"
-         "                has moved its version file, to which the old one points; or\n"
-         "                tells no file's size, sending each whole\n"
+         "                has moved its version file, to which the old one points; tells no\n"
+         "                file's size, sending each whole; or tells the first file's size and\n"
+         "                not the second's, but answers every request for the bytes of either\n"
+         "                with a server error\n"
          "  --lobby HOST:PORT  lobby server to sign in to (default: a loopback lobby\n"
          "                peer started in-process, with a scripted sign-in)\n"
          "  --no-lobby    contact no lobby server\n"
@@ -586,8 +588,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--update-fault") {
       if (!value(v)) return std::nullopt;
       if (v != "list" && v != "file" && v != "version" && v != "no-list" && v != "app" && v != "redirect" &&
-          v != "no-length") {
-        error = "--update-fault takes list, file, version, no-list, app, redirect or no-length, not '" + v + "'";
+          v != "no-length" && v != "refused-bytes") {
+        error = "--update-fault takes list, file, version, no-list, app, redirect, no-length or refused-bytes, "
+                "not '" + v + "'";
         return std::nullopt;
       }
       o.updateFault = v;

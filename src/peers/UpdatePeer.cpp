@@ -79,6 +79,11 @@ struct UpdatePeer::State {
       res.set_content("not found", "text/plain");
       return;
     }
+    if ((fault == Fault::GetError || fault == Fault::NoLengthGetError) && req.method != "HEAD") {
+      res.status = 500;
+      res.set_content("server error", "text/plain");
+      return;
+    }
     if (fault == Fault::HugeLength && req.method == "HEAD") {
       res.set_content_provider(kHugeLength, "application/octet-stream",
                                [](size_t, size_t, httplib::DataSink&) { return false; });
@@ -99,7 +104,8 @@ struct UpdatePeer::State {
       body = changed;
     }
     const size_t size = body->size();
-    if ((fault == Fault::IgnoreRange && !req.ranges.empty()) || req.ranges.size() > 1 || fault == Fault::NoLength) {
+    if ((fault == Fault::IgnoreRange && !req.ranges.empty()) || req.ranges.size() > 1 || fault == Fault::NoLength ||
+        fault == Fault::NoLengthGetError) {
       // The whole body, range or not (several ranges are not served). Sent
       // chunked, because the server library slices any body of known length.
       res.status = 200;

@@ -26,7 +26,11 @@ class UpdatePeer {
     None, NotFound, ServerError, Truncated, WrongHash, Stall, RedirectLoop, IgnoreRange, HugeLength, EndlessBody,
     /// Sizes go untold: a HEAD is answered chunked with no Content-Length (though it still offers byte
     /// ranges), and every GET gets its whole body chunked, ranges or not.
-    NoLength
+    NoLength,
+    /// The size is told (a HEAD is answered as usual), but every GET of the path gets a server error.
+    GetError,
+    /// As NoLength for a HEAD, but every GET of the path gets a server error.
+    NoLengthGetError
   };
   /// The length a HugeLength fault claims (1 PiB).
   static constexpr uint64_t kHugeLength = uint64_t{1} << 50;

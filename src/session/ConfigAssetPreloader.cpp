@@ -3,9 +3,7 @@
 
 #include "config/ConfigTables.h"
 #include "config/tables/CosmeticRules.h"
-#include "config/tables/InterfaceRules.h"
 #include "config/tables/LoadoutRules.h"
-#include "config/tables/SetupRules.h"
 #include "config/tables/appearance_tables.gen.h"
 #include "config/tables/battle_tables.gen.h"
 #include "config/tables/buff_tables.gen.h"
@@ -18,7 +16,6 @@
 #include "config/tables/operation_tables.gen.h"
 #include "config/tables/physics_tables.gen.h"
 #include "config/tables/presentation_tables.gen.h"
-#include "config/tables/setup_tables.gen.h"
 #include "config/tables/weapon_part_tables.gen.h"
 #include "config/tables/weapon_tables.gen.h"
 #include "platform/SoundEngine.h"
@@ -34,7 +31,7 @@ using config::ConfigTables;
 // naming itself), so each object, buff and character item is walked once.
 struct ConfigAssetPreloader::Walk {
   PreloadList& list;
-  std::set<int32_t> objects, buffs, items, equipment, characters;
+  std::set<int32_t> objects, buffs, items, equipment;
 };
 
 namespace {
@@ -174,22 +171,22 @@ void ConfigAssetPreloader::RequestEffectPath(PreloadList& list, const std::strin
 }
 
 void ConfigAssetPreloader::PreloadEquipment(PreloadList& list, int32_t equipmentId, int32_t itemConfigId) {
-  Walk w{list, {}, {}, {}, {}, {}};
+  Walk w{list, {}, {}, {}, {}};
   Equipment(w, equipmentId, itemConfigId);
 }
 
 void ConfigAssetPreloader::PreloadObject(PreloadList& list, int32_t objectId) {
-  Walk w{list, {}, {}, {}, {}, {}};
+  Walk w{list, {}, {}, {}, {}};
   Object(w, objectId);
 }
 
 void ConfigAssetPreloader::PreloadBuff(PreloadList& list, int32_t buffId) {
-  Walk w{list, {}, {}, {}, {}, {}};
+  Walk w{list, {}, {}, {}, {}};
   Buff(w, buffId);
 }
 
 void ConfigAssetPreloader::PreloadCharacterItem(PreloadList& list, int32_t itemId) {
-  Walk w{list, {}, {}, {}, {}, {}};
+  Walk w{list, {}, {}, {}, {}};
   CharacterItem(w, itemId);
 }
 
@@ -406,58 +403,8 @@ void ConfigAssetPreloader::PreloadScreenEffect(PreloadList& list, int32_t effect
   list.Add(std::make_unique<MaterialPreloadRequest>(path, effectId));
 }
 
-void ConfigAssetPreloader::PreloadPortrait(PreloadList& list, int32_t iconId, int32_t frameId,
-                                           const std::string& pictureAddress) {
-  auto assets = config::ResolvePortrait(iconId, frameId, pictureAddress, ConfigTables::GetConfigTable63().get(),
-                                        ConfigTables::GetConfigTable48().get());
-  if (!assets) return;
-  PreloadList::Request<ModelAsset>(config::kPortraitBasePrefab, list, 1);
-  PreloadList::Request<IconAsset>(assets->IconPath, list, 1);
-  PreloadList::Request<ModelAsset>(assets->FramePath, list, 1);
-}
-
-void ConfigAssetPreloader::PreloadCharacter(PreloadList& list, int32_t characterId) {
-  Walk w{list, {}, {}, {}, {}, {}};
-  Character(w, characterId);
-}
-
-void ConfigAssetPreloader::Character(Walk& w, int32_t characterId) {
-  if (!w.characters.insert(characterId).second) return;
-  PreloadList& list = w.list;
-  auto characters = ConfigTables::GetCharacterTable();
-  const config::CharacterRow* row = characters ? characters->GetRow(characterId) : nullptr;
-  if (!row) {
-    Log::ErrorFormat("preload: no character {0}", characterId);
-    return;
-  }
-  if (auto sounds = ConfigTables::GetCharacterSoundTable()) {
-    if (const config::CharacterSoundRow* sound = sounds->GetRow(row->GetSoundId())) RequestBank(sound->GetColumn2(), list);
-  }
-  PreloadAppearance(list, characterId, {});
-  for (int32_t effect : row->GetColumn30()) PreloadEffect(list, effect);
-  for (int32_t item : {row->GetColumn24(), row->GetColumn25(), row->GetColumn26()}) CharacterItem(w, item);
-  for (int32_t item : row->GetColumn28()) CharacterItem(w, item);
-}
-
-void ConfigAssetPreloader::PreloadSetup(PreloadList& list, std::optional<int32_t> setupId) {
-  const config::ConfigRow88* setup = config::SetupRowOf(setupId, ConfigTables::GetConfigTable88().get());
-  if (!setup) return;
-  Prefixed<ModelAsset>("", setup->GetPreloadPath(), list);
-  Walk w{list, {}, {}, {}, {}, {}};
-  auto bots = ConfigTables::GetBotTable();
-  for (int32_t botId : setup->GetBotIds()) {
-    std::optional<config::BotLoadout> bot = config::BotLoadoutOf(bots.get(), botId);
-    if (!bot) continue;
-    Character(w, bot->CharacterId);
-    Equipment(w, bot->Equipment1, 0);
-    Equipment(w, bot->Equipment2, 0);
-    CharacterItem(w, bot->Item1);
-    CharacterItem(w, bot->Item2);
-  }
-}
-
 void ConfigAssetPreloader::PreloadPlayer(PreloadList& list, const PlayerPreload& player) {
-  Walk w{list, {}, {}, {}, {}, {}};
+  Walk w{list, {}, {}, {}, {}};
   auto characters = ConfigTables::GetCharacterTable();
   const config::CharacterRow* row = characters ? characters->GetRow(player.characterId) : nullptr;
   if (!row) {
@@ -497,7 +444,7 @@ void ConfigAssetPreloader::PreloadPlayer(PreloadList& list, const PlayerPreload&
 }
 
 void ConfigAssetPreloader::PreloadEquipmentWalk(PreloadList& list, std::span<const int32_t> equipmentIds) {
-  Walk w{list, {}, {}, {}, {}, {}};
+  Walk w{list, {}, {}, {}, {}};
   for (int32_t id : equipmentIds) Equipment(w, id, 0);
 }
 
@@ -516,12 +463,6 @@ void ConfigAssetPreloader::PreloadWeaponDisplay(PreloadList& list, int32_t weapo
   if (const config::ConfigRow90* row = displays ? displays->GetRow(weaponId) : nullptr) {
     Prefixed<IconAsset>(kWeaponPictureFolder, row->GetColumn4(), list);
   }
-}
-
-void ConfigAssetPreloader::PreloadScoreEvents(PreloadList& list) {
-  auto events = ConfigTables::GetConfigTable64();
-  if (!events) return;
-  for (int i = 0; i < events->Count(); ++i) Prefixed<ModelAsset>(kScoreLineFolder, events->At(i).GetPrefabName(), list);
 }
 
 // ---- one battle's preload ----
@@ -555,8 +496,6 @@ void ConfigAssetPreloader::Collect(const BattleLoadContext& context) {
   }
   if (!context.start) return;
   PreloadMapBanks(*list_, static_cast<int32_t>(context.start->Field2.Value()));
-  // Without collectors only the set-up row's own assets.
-  if (Collectors().empty()) PreloadSetup(*list_, static_cast<int32_t>(context.start->Field4.Value()));
 }
 
 void ConfigAssetPreloader::Update() {

@@ -218,7 +218,6 @@ class ConfigAssetPreloader {
   static constexpr const char* kSkinModelFolder = "models/skins/";        // appearance part models
   static constexpr const char* kSkinMaterialFolder = "materials/skins/";  // appearance part materials
   static constexpr const char* kWeaponPictureFolder = "ui/weapons/";      // lobby weapon pictures
-  static constexpr const char* kScoreLineFolder = "ui/score/";            // score feed line views
 
   /// The model and pool preloads the walks use (null restores plain prefab requests).
   static void SetModelPreloader(std::shared_ptr<IModelPreloader> preloader);
@@ -303,13 +302,6 @@ class ConfigAssetPreloader {
   /// nothing), unless the list or the provider has it. A missing row is
   /// logged with the id.
   static void PreloadScreenEffect(PreloadList& list, int32_t effectId);
-  /// A portrait's base prefab, icon sprite and frame prefab, as the portrait
-  /// shows them; nothing when an id it looks up has no row.
-  static void PreloadPortrait(PreloadList& list, int32_t iconId, int32_t frameId, const std::string& pictureAddress);
-  /// A character with its default look: its sound bank, its two appearance
-  /// parts' models and materials, its effects and its fixed and further items.
-  /// A missing row is logged with the id.
-  static void PreloadCharacter(PreloadList& list, int32_t characterId);
   /// What a player of the start data (or a bot) preloads.
   struct PlayerPreload {
     struct Slot {
@@ -331,17 +323,11 @@ class ConfigAssetPreloader {
   static void PreloadPlayer(PreloadList& list, const PlayerPreload& player);
   /// The equipment without an item of its own (the battle's fixed kinds).
   static void PreloadEquipmentWalk(PreloadList& list, std::span<const int32_t> equipmentIds);
-  /// A battle's set-up row (the start message's optional id, 0 when absent):
-  /// its preload path as it stands, then each listed bot as a player (its
-  /// character, the equipment of its two loadout items and its two items).
-  static void PreloadSetup(PreloadList& list, std::optional<int32_t> setupId);
   /// The sound banks a battle's map names (after the loading step's own),
   /// each once; a missing map row is logged with the id.
   static void PreloadMapBanks(PreloadList& list, int32_t mapId);
   /// A weapon's lobby picture; nothing without a display row or with an empty picture name.
   static void PreloadWeaponDisplay(PreloadList& list, int32_t weaponId);
-  /// The line view of every score event that names one, so that showing a line does not wait.
-  static void PreloadScoreEvents(PreloadList& list);
 
  private:
   std::unique_ptr<PreloadList> list_;
@@ -353,7 +339,6 @@ class ConfigAssetPreloader {
   static void Object(Walk& w, int32_t objectId);
   static void Buff(Walk& w, int32_t buffId);
   static void CharacterItem(Walk& w, int32_t itemId);
-  static void Character(Walk& w, int32_t characterId);
 };
 
 }  // namespace kestrel::session

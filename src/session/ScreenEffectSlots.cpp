@@ -82,16 +82,6 @@ std::vector<const config::ConfigRow65*> ScreenEffectSlots::Fill(const Bank& bank
   return rows;
 }
 
-float ScreenEffectSlots::RenderScale() const {
-  const auto second = Fill(second_);
-  if (second.empty()) return 1.0f;
-  float scale = 1.0f;
-  for (const auto* bank : {&first_, &second_}) {
-    for (const config::ConfigRow65* row : Fill(*bank)) scale = std::min(scale, row->GetRenderScale());
-  }
-  return scale;
-}
-
 std::string ScreenEffectSlots::ToString() const {
   std::string text = "first: ";
   for (int32_t id : first_) text += std::to_string(id) + ",";

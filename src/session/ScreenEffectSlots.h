@@ -64,10 +64,6 @@ class ScreenEffectSlots final : public Singleton<ScreenEffectSlots> {
   /// The rows of a bank's occupied slots, in slot order (ids whose row is
   /// gone since they were added are passed over).
   static std::vector<const config::ConfigRow65*> Fill(const Bank& bank);
-  /// The resolution scale the camera renders at: while the second bank shows
-  /// an effect, the smallest render scale (column 6) of every shown effect,
-  /// never above 1; otherwise 1.
-  float RenderScale() const;
 
   /// "first: a,b,...; second: a,b,..." with all 32 slot values, for logs.
   std::string ToString() const;

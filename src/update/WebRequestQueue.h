@@ -50,9 +50,7 @@ struct WebRequestData {
 
 class WebRequestQueue : public ThrottledQueue<WebRequestQueue, WebRequestData>, public Singleton<WebRequestQueue> {
  public:
-  int MaxActive() const override { return MaxRunning(); }
-  int MaxPerFrame() const override { return MaxStartsPerFrame(); }
-  float MinInterval() const override { return MinStartInterval(); }
+  // Pump replaces the base's frame step, so the base's limits are not overridden: these are the queue's own.
   int MaxRunning() const { return burstMode_ ? 200 : 100; }
   int MaxStartsPerFrame() const { return burstMode_ ? 100 : 50; }
   float MinStartInterval() const { return 0.0f; }

@@ -208,12 +208,6 @@ void TeamRegistry::SetEntryLastFlag(int64_t entryId, bool flag) {
   if (std::shared_ptr<TeamEntry> entry = FindEntry(entryId)) entry->lastFlag = flag;
 }
 
-void TeamRegistry::ReplaceFirstSide(const std::vector<TeamEntry>& entries) {
-  TeamPair::Side side;
-  for (const TeamEntry& entry : entries) side[entry.id] = std::make_shared<TeamEntry>(entry);
-  teams_.First() = std::move(side);
-}
-
 std::shared_ptr<TeamEntry> TeamRegistry::FindEntry(int64_t entryId) const {
   for (const TeamPair::Side* side : {&teams_.First(), &teams_.Second()}) {
     auto it = side->find(entryId);

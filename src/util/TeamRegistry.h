@@ -206,8 +206,6 @@ class TeamRegistry {
   void SetEntryFlag(int64_t entryId, bool flag);
   /// The entry's last flag, when the entry exists on either side.
   void SetEntryLastFlag(int64_t entryId, bool flag);
-  /// The first side becomes these entries (a repeated id keeps the later one).
-  void ReplaceFirstSide(const std::vector<TeamEntry>& entries);
   /// The entry of either side, or null.
   std::shared_ptr<TeamEntry> FindEntry(int64_t entryId) const;
 

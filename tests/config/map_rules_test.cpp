@@ -33,7 +33,6 @@ TEST_F(Maps, UnitsFindTheirRows) {
   EXPECT_EQ(Map(10).GetSoundBanks().size(), 3u);
   EXPECT_FLOAT_EQ(Map(12).GetFloorTolerance(), 2.0f);
   EXPECT_EQ(ConfigTables::GetConfigTable53()->GetRow(5302)->GetLabelTextId(), 53120);
-  EXPECT_EQ(MapScenePath(Map(10)), "scenes/maps/depot/depot");
   EXPECT_EQ(MapLayoutPath(Map(10)), "battle/maps/depot/MapData");
   EXPECT_EQ(MapPicturePath(Map(10), Map(10).GetPictureName()), "ui/maps/depot/depot_wide");
   EXPECT_EQ(MapPicturePath(Map(11), Map(11).GetPictureName()), std::nullopt) << "an empty picture shows nothing";

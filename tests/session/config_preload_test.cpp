@@ -177,22 +177,6 @@ TEST_F(ConfigPreload, ThrownObjectsBuffsAndCharacterItems) {
   EXPECT_EQ(log.Count(engine::LogType::Error, "character item 999"), 1u) << log.Dump();
 }
 
-TEST_F(ConfigPreload, SetupRowsAndTheirBots) {
-  PreloadList list;
-  P::PreloadSetup(list, 1);  // preload path, bots 1, 1 and 2
-  auto r = Requests(list);
-  EXPECT_EQ(r.front(), "object setup/drill") << "the path as it stands";
-  EXPECT_TRUE(Has(r, "bank bank_rook")) << "bot 1's character";
-  EXPECT_TRUE(Has(r, "object models/items/rifle")) << "bot 1's first loadout item";
-  EXPECT_TRUE(Has(r, "object models/items/pistol"));
-  EXPECT_TRUE(Has(r, "tool items/behaviours/grenade_pack")) << "bot 1's character item 31";
-  EXPECT_EQ(std::count(r.begin(), r.end(), "bank bank_rook"), 1) << "a bot listed twice preloads once";
-  PreloadList none;
-  P::PreloadSetup(none, std::nullopt);
-  P::PreloadSetup(none, 2);  // no path, no bots
-  EXPECT_EQ(none.GetCount(), 0);
-}
-
 TEST_F(ConfigPreload, BanksLoadIntoTheSoundEngine) {
   auto standIn = std::make_shared<platform::SoundEngineStandIn>();
   platform::SoundEngine::Install(standIn);
@@ -255,20 +239,7 @@ TEST_F(ConfigPreload, ScreenEffectMaterialsWithTrimmedPaths) {
   EXPECT_EQ(Requests(haste).back(), "material effects/vignette");
 }
 
-TEST_F(ConfigPreload, PortraitAssets) {
-  PreloadList list;
-  P::PreloadPortrait(list, 1, 2, "");
-  EXPECT_EQ(Requests(list), (std::vector<std::string>{"object ui/portrait/portrait", "icon ui/portrait/icons/icon_rook",
-                                                      "object ui/portrait/frames/frame_silver"}));
-  PreloadList web;
-  P::PreloadPortrait(web, 999, 0, "https://cdn.example/me.png");
-  EXPECT_EQ(Requests(web), (std::vector<std::string>{"object ui/portrait/portrait"})) << "no icon, no frame";
-  PreloadList missing;
-  P::PreloadPortrait(missing, 1, 999, "");
-  EXPECT_EQ(missing.GetCount(), 0);
-}
-
-TEST_F(ConfigPreload, MapBanksWeaponPicturesAndScoreLines) {
+TEST_F(ConfigPreload, MapBanksAndWeaponPictures) {
   PreloadList list;
   P::RequestBank("map_yard", list);  // the loading step's own list comes first
   P::PreloadMapBanks(list, 10);  // "map_depot" twice, "ambience_industrial"
@@ -276,10 +247,8 @@ TEST_F(ConfigPreload, MapBanksWeaponPicturesAndScoreLines) {
   P::PreloadWeaponDisplay(list, 1001);  // "rifle_wide"
   P::PreloadWeaponDisplay(list, 1003);  // an empty picture
   P::PreloadWeaponDisplay(list, 20000);  // a weapon without a display row
-  P::PreloadScoreEvents(list);  // event 3 names no line view
   EXPECT_EQ(Requests(list), (std::vector<std::string>{"bank map_yard", "bank map_depot", "bank ambience_industrial",
-                                                      "icon ui/weapons/rifle_wide", "object ui/score/line_kill",
-                                                      "object ui/score/line_assist", "object ui/score/line_capture"}));
+                                                      "icon ui/weapons/rifle_wide"}));
   kestrel::testing::LogCapture log;
   P::PreloadMapBanks(list, 99);
   EXPECT_EQ(log.Count(engine::LogType::Error, "map 99"), 1u) << log.Dump();

@@ -61,16 +61,12 @@ TEST_F(ScreenEffects, SlotsOutsideTheBankAndUnknownIdsAreRefused) {
   for (int32_t id : slots.SecondBank()) EXPECT_EQ(id, 0);
 }
 
-TEST_F(ScreenEffects, RenderScaleAppliesOnlyWithSecondBankEffects) {
+TEST_F(ScreenEffects, BanksKeepSlotOrderAndTheTextListsBoth) {
   slots.Add(1);
   slots.Add(5);
   EXPECT_EQ(Ids(slots.FirstBank()), (std::vector<int32_t>{1, 5})) << "slot order";
-  EXPECT_FLOAT_EQ(slots.RenderScale(), 1.0f) << "first bank only, whatever its scales";
-  slots.Add(2);
-  EXPECT_FLOAT_EQ(slots.RenderScale(), 0.25f) << "the smallest of both banks";
   slots.Clear();
   slots.Add(4);
-  EXPECT_FLOAT_EQ(slots.RenderScale(), 1.0f);
   EXPECT_EQ(slots.ToString().find("second: 0,0,0,4,"), slots.ToString().find("second: "));
 }
 

@@ -173,7 +173,8 @@ TEST_F(DownloaderTest, EveryFaultEndsTheTaskOnceWithAFailureAndNoTargetFile) {
   int n = 0;
   for (Case c : {Case{Fault::NotFound, false}, Case{Fault::ServerError, false}, Case{Fault::Truncated, false},
                  Case{Fault::WrongHash, true}, Case{Fault::Stall, false}, Case{Fault::RedirectLoop, false},
-                 Case{Fault::IgnoreRange, false}}) {
+                 Case{Fault::IgnoreRange, false}, Case{Fault::GetError, false},
+                 Case{Fault::NoLengthGetError, false}}) {
     SCOPED_TRACE(static_cast<int>(c.fault));
     std::string served = "res/f" + std::to_string(n);
     std::string name = "f" + std::to_string(n++) + ".bin";
@@ -192,7 +193,7 @@ TEST_F(DownloaderTest, EveryFaultEndsTheTaskOnceWithAFailureAndNoTargetFile) {
       EXPECT_FALSE(fs::exists(downloader.PartFolder(name))) << "parts that joined to a bad hash go";
     }
   }
-  EXPECT_GE(log.Count("a download failed"), 7u);
+  EXPECT_GE(log.Count("a download failed"), 9u);
 
   // The same task with the right hash and no fault succeeds.
   successes = failures = 0;

@@ -124,10 +124,6 @@ class FloorObjectReader {
 
 }  // namespace
 
-std::string MapScenePath(const ConfigRow54& map) {
-  return kMapScenePrefix + map.GetColumn4() + kMapPathSeparator + map.GetColumn4();
-}
-
 std::string MapLayoutPath(const ConfigRow54& map) { return kMapLayoutPrefix + map.GetColumn4() + kMapLayoutSuffix; }
 
 std::optional<std::string> MapPicturePath(const ConfigRow54& map, const std::string& picture) {

@@ -18,14 +18,11 @@ using TextLookup = std::string (*)(int);
 
 // ---- map assets (ConfigTable54 column 4)
 
-constexpr const char* kMapScenePrefix = "scenes/maps/";
 constexpr const char* kMapLayoutPrefix = "battle/maps/";
 constexpr const char* kMapLayoutSuffix = "/MapData";
 constexpr const char* kMapPicturePrefix = "ui/maps/";
 constexpr const char* kMapPathSeparator = "/";
 
-/// The battle scene of a map: prefix, column 4, separator, column 4.
-std::string MapScenePath(const ConfigRow54& map);
 /// The layout asset of the battle map view: prefix, column 4, suffix.
 std::string MapLayoutPath(const ConfigRow54& map);
 /// One of the map's pictures (columns 16, 17, 19 and 23): prefix, column 4,

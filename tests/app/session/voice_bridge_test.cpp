@@ -215,16 +215,14 @@ TEST_F(VoiceBridgeTest, MemberFlagsReachTheScriptsTheTeamEntryAndTheMemberTable)
   Calls();
   util::TeamRegistry* registry = session::AppHooks::TeamRegistry();
   ASSERT_NE(registry, nullptr);
-  util::TeamEntry member;
-  member.id = 7;
-  registry->ReplaceFirstSide({member});
+  registry->SetEntryFlag(7, false);  // the member's entry on the first side
   members_.Ensure(7);
   Bridge().SetMemberFlag(7, true);
   Bridge().SetMemberFlag(8, true);  // no entry: the scripts still hear it
   EXPECT_EQ(Calls(), "OnMemberFlag 7 true,OnMemberFlag 8 true");
   EXPECT_TRUE(registry->FindEntry(7)->voiceFlag);
   EXPECT_TRUE(members_.Get(7)->MutedByMe());
-  registry->ReplaceFirstSide({});
+  registry->Clear();
 
   // The event queue drives the bridge as its voice port.
   AppEventQueue queue(Bridge(), [] { return 42u; });
