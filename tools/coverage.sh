@@ -710,6 +710,12 @@ if has_option --side-values; then
   road side-values --no-update --rounds 1 --round-seconds 8 --side-values --bot --verbose --seconds "$seconds"
 fi
 
+if has_option --results-roster; then
+  # The room's match again, with the lobby's roster while the results view is up: the preparation view
+  # takes over and fills its loadout from the roster.
+  road results-roster --no-match --room-match --results-roster --seconds 24
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do
