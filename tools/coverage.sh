@@ -757,6 +757,12 @@ if has_option refused-bytes; then
   road update-refused-bytes --update-fault refused-bytes --seconds 40
 fi
 
+if has_option --results-roster; then
+  # The room's match again, with the lobby's roster while the results view is up: the preparation view
+  # takes over and fills its loadout from the roster.
+  road results-roster --no-match --room-match --results-roster --seconds 24
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

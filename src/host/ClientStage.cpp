@@ -1072,6 +1072,7 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
   if (context_->Options().lobbyBurst) FollowLobbyBurst();
   if (context_->Options().roomEvents) FollowRoomEvents();
   if (context_->Options().roomMatch && lobbyPeer_) {
+    roomMatch_.SetRosterOnResults(context_->Options().resultsRoster);
     roomMatch_.Frame(*lobbyPeer_, reportedSignIn_, waitStep_, [this](const std::string& line) { context_->Progress(line); });
   }
   if (context_->Options().lobbyStall) FollowLobbyStall();

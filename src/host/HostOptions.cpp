@@ -15,7 +15,7 @@ const char* HostUsage() {
          "               [--battle] [--battle-server HOST:PORT | --serve-battle PORT]\n"
          "               [--rounds N] [--round-seconds S] [--strike-lead S] [--strike-after-wire S] [--strike-kind K] [--peer-players N] [--side N] [--seed N] [--no-match]\n"
          "               [--prep-seconds S] [--matches N] [--lobby-drop [N]] [--battle-drop [N]] [--match-lobby-drop]\n"
-         "               [--session-end] [--lobby-stall] [--no-name] [--server-closing] [--lobby-burst] [--restart] [--room-events] [--room-match] [--hostile-peer]\n"
+         "               [--session-end] [--lobby-stall] [--no-name] [--server-closing] [--lobby-burst] [--restart] [--room-events] [--room-match] [--results-roster] [--hostile-peer]\n"
          "               [--app-events] [--lobby-tour] [--scene-tour] [--no-network] [--party-refusal] [--battle-hooks] [--culling]\n"
          "               [--marked-mode] [--rank-placement] [--rank-loss] [--control-modes] [--auto-rope] [--result-actions] [--variant-b] [--skip-replay]\n"
          "               [--peers-lie] [--break-watched-camera] [--wound-watched-mates] [--mid-round-join] [--peer-tools] [--down-forms]\n"
@@ -178,6 +178,8 @@ const char* HostUsage() {
          "  --room-match  the loopback lobby plays a match in the signed-in player's room:\n"
          "                the assignment, the members' entries changing, the result, and\n"
          "                the room's roster again (no battle)\n"
+         "  --results-roster  with --room-match the lobby sends the room's roster, with\n"
+         "                the next match's loadout, while the results view is still up\n"
          "  --peers-lie   the loopback battle server's players lie down at every second\n"
          "                stop of their routes instead of crouching\n"
          "  --board-break-reports  an opponent of the loopback battle's with the board's\n"
@@ -346,6 +348,8 @@ const std::vector<Combination>& Combinations() {
       {&HostOptions::noName, "--no-name", "is the loopback lobby's account",
         kLobbyRoadRefusals},
       {&HostOptions::roomEvents, "--room-events", "is the loopback lobby's", {kLobby, kNoLobby, kBattle, kServeBattle}},
+      {&HostOptions::resultsRoster, "--results-roster", "is the loopback lobby's room match",
+       {kLobby, kNoLobby, kBattle, kServeBattle}},
       {&HostOptions::lobbyBurst, "--lobby-burst", "is the loopback lobby's",
        kLobbyRoadRefusals},
       {&HostOptions::serverClosing, "--server-closing", "is the loopback lobby's",
@@ -480,6 +484,7 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--restart", &HostOptions::restart},
     {"--room-events", &HostOptions::roomEvents},
     {"--room-match", &HostOptions::roomMatch},
+    {"--results-roster", &HostOptions::resultsRoster},
     {"--no-lobby", &HostOptions::noLobby},
     {"--match-recheck", &HostOptions::matchRecheck},
 };
@@ -742,6 +747,10 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
   if (o.roomMatch && (o.noLobby || !o.lobbyHost.empty() || o.battle || o.serveBattlePort || !o.noMatch)) {
     error = "--room-match is the loopback lobby's and plays no lobby match of its own: it needs --no-match and "
             "cannot be combined with --lobby, --no-lobby, --battle or --serve-battle";
+    return std::nullopt;
+  }
+  if (o.resultsRoster && !o.roomMatch) {
+    error = "--results-roster changes the room's match of --room-match: it needs --room-match";
     return std::nullopt;
   }
   if (o.lobbyTour && (!o.noMatch || o.noLobby || !o.lobbyHost.empty())) {

@@ -136,6 +136,7 @@ struct HostOptions {
   /// joins, changes, takes the room over and leaves, and the room's closing.
   bool roomEvents = false;
   bool roomMatch = false;
+  bool resultsRoster = false;
   /// Serve only the loopback battle match on this port (no client runs).
   int serveBattlePort = 0;
   /// The loopback battle match: its rounds, each round's play time, the

@@ -5,6 +5,9 @@
 #include "battle/match/CurrentMatchHolder.h"
 #include "battle/ports/Views.h"
 #include "session/PlayerData.h"
+#include "ui/ViewManager.h"
+#include "ui/selection/prep/MatchPrepState.h"
+#include "ui/selection/prep/MatchPrepView.h"
 
 namespace kestrel::host {
 
@@ -68,6 +71,20 @@ void RoomMatchRoad::Frame(peers::LobbyPeer& lobby, bool signedIn, double step, c
       return;
     }
     case Stage::ResultsUp: {
+      if (rosterOnResults_) {
+        if (seconds_ < kResultsRosterSeconds) return;
+        if (!battle::Views::IsVisible(Holder::kResultsView)) {
+          say("room match: the results view went before the lobby sent the room's roster");
+          stage_ = Stage::Done;
+          return;
+        }
+        say("room match: the lobby sends the room's roster with the next match's loadout while the results "
+            "view is up");
+        lobby.PushRoomRoster(match_, true);
+        stage_ = Stage::RosterSent;
+        seconds_ = 0;
+        return;
+      }
       const bool back =
           !battle::Views::IsVisible(Holder::kResultsView) && battle::Views::IsVisible(Holder::kRoomView);
       if (back) {
@@ -84,6 +101,7 @@ void RoomMatchRoad::Frame(peers::LobbyPeer& lobby, bool signedIn, double step, c
     }
     case Stage::RosterSent: {
       if (seconds_ < kRosterReadSeconds) return;
+      if (rosterOnResults_) ReportPreparation(say);
       ReportEntries(say);
       lobby.CloseRoomAfterMatch(match_);
       say("room match: the mate leaves and the room closes");
@@ -102,6 +120,25 @@ void RoomMatchRoad::Frame(peers::LobbyPeer& lobby, bool signedIn, double step, c
     case Stage::Done:
       return;
   }
+}
+
+void RoomMatchRoad::ReportPreparation(const Say& say) {
+  const ui::MatchPrepView* prep = ui::ViewManager::GetInstance().GetView<ui::MatchPrepView>();
+  std::string line = std::string("room match: after the roster the results view is ") +
+                     (battle::Views::IsVisible(Holder::kResultsView) ? "shown" : "hidden") +
+                     " and the preparation view " + (prep && prep->IsVisible() ? "shown" : "not shown");
+  if (prep && prep->state()) {
+    const ui::LoadoutRecord& loadout = prep->state()->loadout;
+    auto ids = [](const std::vector<int>& list) {
+      std::string text;
+      for (int id : list) text += (text.empty() ? "" : " ") + std::to_string(id);
+      return "[" + text + "]";
+    };
+    line += "; its loadout: character " + std::to_string(loadout.characterId) + ", type 1 item " +
+            std::to_string(loadout.type1Id) + ", type 2 item " + std::to_string(loadout.type2Id) +
+            ", type 3 items " + ids(loadout.type3Ids) + ", type 4 items " + ids(loadout.type4Ids);
+  }
+  say(line);
 }
 
 void RoomMatchRoad::ReportEntries(const Say& say) const {

@@ -18,6 +18,9 @@ class RoomMatchRoad {
  public:
   using Say = std::function<void(const std::string&)>;
   void Frame(peers::LobbyPeer& lobby, bool signedIn, double step, const Say& say);
+  /// With --results-roster the lobby sends the roster (with the next match's loadout data) while the
+  /// results view is still up, before it gives way on its own.
+  void SetRosterOnResults(bool on) { rosterOnResults_ = on; }
 
  private:
   static constexpr double kAssignSeconds = 2.0;
@@ -25,8 +28,12 @@ class RoomMatchRoad {
   /// How long the road waits for each view before it reports what it sees.
   static constexpr double kViewWaitSeconds = 8.0;
   static constexpr double kRosterReadSeconds = 1.0;
+  /// Well inside the results view's own time before the room view replaces it.
+  static constexpr double kResultsRosterSeconds = 0.5;
   enum class Stage { Waiting, Assigned, ResultSent, ResultsUp, RosterSent, RoomClosed, Done };
   void ReportEntries(const Say& say) const;
+  static void ReportPreparation(const Say& say);
+  bool rosterOnResults_ = false;
   peers::LobbyPeer::RoomMatchScript match_;
   Stage stage_ = Stage::Waiting;
   double seconds_ = 0;

@@ -398,8 +398,10 @@ class LobbyPeer {
   int PushRoomLife(const RoomScript& room);
   /// Pushes a room match's assignment and its entries' changes in order; returns the number of pushes.
   int PlayRoomMatch(const RoomMatchScript& match);
-  /// Pushes the room's roster after a match (1044): the player's and the mate's entries.
-  void PushRoomRoster(const RoomMatchScript& match);
+  /// Pushes the room's roster after a match (1044): the player's and the mate's entries, and with
+  /// `withLoadout` the loadout data for the next match's preparation (type-1 item 11, type-2 item 21,
+  /// type-3 items 31 and 32, type-4 items 41 and 42).
+  void PushRoomRoster(const RoomMatchScript& match, bool withLoadout = false);
   /// After a room's match: the mate leaves the room (1007) and the room closes (1011).
   void CloseRoomAfterMatch(const RoomMatchScript& match);
   /// Pushes a status (1040).

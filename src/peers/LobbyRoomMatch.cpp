@@ -71,7 +71,7 @@ int LobbyPeer::PlayRoomMatch(const RoomMatchScript& match) {
   return pushes;
 }
 
-void LobbyPeer::PushRoomRoster(const RoomMatchScript& match) {
+void LobbyPeer::PushRoomRoster(const RoomMatchScript& match, bool withLoadout) {
   net::Lobby1044Request roster;
   std::vector<std::shared_ptr<net::LobbyRecord114>> records;
   for (int64_t id : {match.playerId, match.mateId}) {
@@ -81,6 +81,16 @@ void LobbyPeer::PushRoomRoster(const RoomMatchScript& match) {
     records.push_back(std::move(record));
   }
   roster.SetField0(std::move(records));
+  if (withLoadout) {
+    auto loadout = std::make_shared<net::LobbyRecord110>();
+    loadout->SetField0(11);
+    loadout->SetField2(21);
+    loadout->SetField4(41);
+    loadout->SetField5({41, 42});
+    loadout->SetField6(31);
+    loadout->SetField7({31, 32});
+    roster.SetField1(std::move(loadout));
+  }
   Push(1044, &roster);
 }
 

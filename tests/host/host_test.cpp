@@ -144,6 +144,11 @@ TEST(HostOptions, ParsesEveryOption) {
   ASSERT_TRUE(values) << error;
   EXPECT_TRUE(values->sideValues && !values->prepItems);
   EXPECT_FALSE(ParseHostOptions({"--side-values", "--no-lobby"}, error));
+  auto roster = ParseHostOptions({"--no-match", "--room-match", "--results-roster"}, error);
+  ASSERT_TRUE(roster) << error;
+  EXPECT_TRUE(roster->resultsRoster && roster->roomMatch);
+  EXPECT_FALSE(ParseHostOptions({"--no-match", "--results-roster"}, error)) << "it needs the room's match";
+  EXPECT_NE(error.find("--room-match"), std::string::npos) << error;
   auto restart = ParseHostOptions({"--restart", "--no-match"}, error);
   ASSERT_TRUE(restart) << error;
   EXPECT_TRUE(restart->restart);
