@@ -716,15 +716,18 @@ function ScriptApiTour:PermissionDenied()
   local hiddenAtBind = not panel.gameObject.activeSelf
   prompt:Show(state)
   local shown = panel.gameObject.activeSelf
-  local message = PermissionPrompt.GetText(self.DeniedKind, "English")
+  -- What the panel itself shows: the denied group's message, the asking group put away.
+  local denied = panel.transform:Find("Denied/Message")
+  local message = denied and denied.gameObject:GetComponent("Text").text or "no message"
+  local askHidden = not panel.transform:Find("Ask").gameObject.activeSelf
   prompt:GoToSettings()
   prompt:Close()
   local closed = not panel.gameObject.activeSelf
   -- The device's answer again, kept as the denial was.
   RuntimePermissions.ProcessResult({ self.Camera }, tostring(self.Granted))
   self.say(string.format("scripts: the camera's permission answered %s (cached %d): the missing-permission panel hidden when bound %s, " ..
-    "shown %s ('%s'), closed after the settings %s; the camera granted again: %s", answer and tostring(answer[1]) or "nothing",
-    state, As(hiddenAtBind), As(shown), message, As(closed), As(RuntimePermissions.GetCachedPermission(self.Camera, -1) == self.Granted)))
+    "shown %s ('%s', its asking part hidden %s), closed after the settings %s; the camera granted again: %s",
+    answer and tostring(answer[1]) or "nothing", state, As(hiddenAtBind), As(shown), message, As(askHidden), As(closed), As(RuntimePermissions.GetCachedPermission(self.Camera, -1) == self.Granted)))
   ScriptApi.DestroyObject(panel.gameObject)
 end
 

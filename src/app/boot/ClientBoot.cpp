@@ -51,6 +51,7 @@
 #include "settings/SceneSettings.h"
 #include "settings/ToolAssets.h"
 #include "ui/PermissionPrompt.h"
+#include "engine/SerializedRefs.h"
 #include "ui/preview/PreviewModelFactory.h"
 #include "ui/preview/PreviewViews.h"
 #include "ui/widgets/ScriptWidgets.h"
@@ -135,6 +136,18 @@ void ClientBoot::RegisterTypes() {
   engine::ComponentRegistry::Register<ui::PositionBlend>("PositionBlend");
   engine::ComponentRegistry::Register<ui::TextReplacer>("TextReplacer");
   engine::ComponentRegistry::Register<ui::PermissionPromptView>("PermissionPromptView");
+  {
+    // The panel's texts and buttons, authored in its prefab.
+    using View = ui::PermissionPromptView;
+    const char* name = "PermissionPromptView";
+    engine::RefMember<View, engine::GameObject>(name, "groupA", &View::groupA);
+    engine::RefMember<View, engine::GameObject>(name, "groupB", &View::groupB);
+    for (auto [field, member] : {std::pair{"textA", &View::textA}, {"message1", &View::message1}, {"textB", &View::textB},
+                                 {"textC", &View::textC}, {"message2", &View::message2}, {"textD", &View::textD}})
+      engine::RefMember<View, engine::Text>(name, field, member);
+    for (auto [field, member] : {std::pair{"confirm1", &View::confirm1}, {"quit", &View::quit}, {"confirm2", &View::confirm2}})
+      engine::RefMember<View, engine::Button>(name, field, member);
+  }
   ui::PreviewViewSettings::Register();
   ui::AttachmentPreviewEffect::Register();
   ui::PreviewRotationHolder::Register();
