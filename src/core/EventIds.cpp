@@ -12,7 +12,6 @@ int EventIds::At(int index) {
   return kValues[static_cast<size_t>(index)];
 }
 
-
 namespace {
 
 std::shared_ptr<EventIds::IStateSource>& Source() {

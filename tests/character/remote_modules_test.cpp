@@ -660,7 +660,22 @@ TEST_F(RemoteStation, ItemTargetRelaysMoveTheStationOnAndOffItsObject) {
   ASSERT_EQ(c_->GetSelectedEquipment(), item_) << "the station's item in hand";
   agent_->ApplyItemTargetId(gun.id);
   EXPECT_EQ(c_->GetMotionState(), 1) << "off the object";
+  EXPECT_EQ(item_->GetLinkedObjectId(), ecs::PackedId()) << "off the gun, the item lets it go";
+
+  // On the same gun again: its module is the one made the first time.
+  const auto made = GetRemoteActionStats().stationSubModules;
+  agent_->ApplyItemTarget(item_->GetSlotId(), gun.id, true);
+  EXPECT_EQ(GetRemoteActionStats().stationSubModules, made);
+  EXPECT_NE(station_->GetSubModule(), nullptr);
+  // A leave that names another object keeps the link to the gun.
+  Operable other;
+  other.id = ecs::PackedId(0x56);
+  other.handler = rifle_;
+  Context().AddTrackedObject(&other);
+  agent_->ApplyItemTargetId(other.id);
+  EXPECT_EQ(item_->GetLinkedObjectId(), gun.id);
   EXPECT_EQ(log.Errors(), 0u) << log.Dump();
+  Context().RemoveTrackedObject(other.id);
   Context().RemoveTrackedObject(gun.id);
 }
 

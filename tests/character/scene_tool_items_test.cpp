@@ -132,6 +132,8 @@ TEST_F(SceneTools, TheOperatorForwardsToTheMountedWeaponOrAnswersDefaults) {
   ASSERT_EQ(weapon->GetOwner(), owner_.get());
   std::erase_if(items_, [&](const auto& item) { return item.get() == &op; });
   EXPECT_EQ(weapon->GetOwner(), nullptr) << "an item that goes while linked lets its gun go";
+  stranger.Set(battle::prop::SetLinkedObject{}, gun.id);
+  ASSERT_NE(stranger.GetViewComponent(), nullptr);
   Context().RemoveTrackedObject(gun.id);
   EXPECT_EQ(stranger.GetViewComponent(), nullptr) << "the object is gone";
 }

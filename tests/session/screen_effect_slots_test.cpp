@@ -67,7 +67,9 @@ TEST_F(ScreenEffects, BanksKeepSlotOrderAndTheTextListsBoth) {
   EXPECT_EQ(Ids(slots.FirstBank()), (std::vector<int32_t>{1, 5})) << "slot order";
   slots.Clear();
   slots.Add(4);
-  EXPECT_EQ(slots.ToString().find("second: 0,0,0,4,"), slots.ToString().find("second: "));
+  const std::string text = slots.ToString();
+  EXPECT_NE(text.find("first: "), std::string::npos) << text;
+  EXPECT_NE(text.find("second: 0,0,0,4,"), std::string::npos) << text;
 }
 
 TEST_F(ScreenEffects, ShownEffectsHaveTheirMaterialsListedInSlotOrder) {

@@ -620,7 +620,10 @@ void Wiring::Install() {
        [](const std::shared_ptr<void>& result) { world::GameMain::GetInstance().SetBattleResult(result); },
        [](const std::shared_ptr<void>& summary) { world::GameMain::GetInstance().SetResultSummary(summary); },
        // The scripts hear the result's notice (406) a while after the result, while the battle lasts.
-       [] { GameApp::GetInstance().CallScriptFunction(script::LuaValue(kBattleResultNotice)); },
+       [] {
+         if (!GameApp::GetInstance().CallScriptFunction(script::LuaValue(kBattleResultNotice)))
+           Log::Warning("the battle result's notice found no script function to tell");
+       },
        [](ecs::PackedId id) { world::GameMain::GetInstance().RemoveObject(id); }});
   // Objective battles run the objective session.
   battle::ObjectiveSession::Register();

@@ -55,13 +55,21 @@ void RemoteStationModule::Release() {
 }
 
 void RemoteStationModule::RebuildSubModule() {
-  // An earlier sub-module stays in the owner's table; only this field forgets it.
   subModule_ = nullptr;
-  IOperableObject* object = FindOperable(item_.GetLinkedObjectId());
+  const ecs::PackedId id = item_.GetLinkedObjectId();
+  IOperableObject* object = FindOperable(id);
   Equipment* handler = object ? object->GetOperationHandler() : nullptr;
   if (!handler) return;
+  for (const SubModule& made : subModules_) {
+    if (made.object == id && made.handler == handler) {
+      subModule_ = made.module;
+      return;
+    }
+  }
   subModule_ = GetOwner()->MakeModule<RemoteEquipmentModule>(*handler);
-  if (subModule_) ++GetRemoteActionStats().stationSubModules;
+  if (!subModule_) return;
+  subModules_.push_back({id, handler, subModule_});
+  ++GetRemoteActionStats().stationSubModules;
 }
 
 void RemoteStationModule::Approach(ecs::PackedId id) {
@@ -121,7 +129,14 @@ void RemoteStationModule::Leave(ecs::PackedId id) {
   ++GetRemoteActionStats().stationLeaves;
 }
 
-void RemoteStationModule::Unlink() { CommandCenter::SetLinkedObject(&item_, ecs::PackedId()); }
+void RemoteStationModule::Unlink(ecs::PackedId id) {
+  if (id != item_.GetLinkedObjectId()) {
+    Log::WarningFormat("remote station module: a leave of object {0}, linked to {1}: the link is kept", id.ToString(),
+                       item_.GetLinkedObjectId().ToString());
+    return;
+  }
+  CommandCenter::SetLinkedObject(&item_, ecs::PackedId());
+}
 
 void RemoteStationModule::OnWeaponEvent(int32_t kind, int32_t phase) {
   if (!subModule_) return;

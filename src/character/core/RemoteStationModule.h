@@ -7,6 +7,8 @@
 // for it reach one. Operable objects are the world's: they are found among
 // the battle context's tracked objects by packed id. Main thread only.
 
+#include <vector>
+
 #include "character/core/DespawnSubscription.h"
 #include "character/core/RemoteModules.h"
 #include "ecs/PackedId.h"
@@ -65,7 +67,8 @@ class RemoteStationModule final : public RemoteObjectLinkModule {
   RemoteStationModule(RemoteCharacterAgent& owner, Equipment& item);
   void Release() override;
 
-  /// The module of the linked object's item (made again whenever the link changes).
+  /// The module of the linked object's item, looked up again whenever the link changes; made once
+  /// per object, so getting on and off one gun again and again makes no more modules.
   void RebuildSubModule();
   RemoteEquipmentModule* GetSubModule() const { return subModule_; }
   /// Motion state 1, then the blend to the stand-off point of the object over the switch time.
@@ -77,11 +80,18 @@ class RemoteStationModule final : public RemoteObjectLinkModule {
   /// Off the object, the weight faded out, motion reset and the previous item back.
   /// An id the context does not know is logged and changes nothing.
   void Leave(ecs::PackedId id);
-  void Unlink();
+  /// Lets go of the object when it is the linked one; another id is logged and keeps the link.
+  void Unlink(ecs::PackedId id);
   void OnWeaponEvent(int32_t kind, int32_t phase) override;
 
  private:
+  struct SubModule {
+    ecs::PackedId object;
+    Equipment* handler = nullptr;
+    RemoteEquipmentModule* module = nullptr;
+  };
   RemoteEquipmentModule* subModule_ = nullptr;
+  std::vector<SubModule> subModules_;  // the modules made so far, which the owner keeps
   bool listening_ = false;
 };
 

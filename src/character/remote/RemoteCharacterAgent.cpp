@@ -634,7 +634,7 @@ void RemoteCharacterAgent::Dispatch(const RemoteItemNotice& n) {
       if (auto* m = FindModuleAs<RemoteStationModule>(n.Slot, "station module")) m->Leave(ecs::PackedId(n.ObjectId));
       return;
     case RemoteItemNotice::kStationUnlink:
-      if (auto* m = FindModuleAs<RemoteStationModule>(n.Slot, "station module")) m->Unlink();
+      if (auto* m = FindModuleAs<RemoteStationModule>(n.Slot, "station module")) m->Unlink(ecs::PackedId(n.ObjectId));
       return;
     case RemoteItemNotice::kPlaceableAim:
       if (auto* m = FindModuleAs<PlaceableRemoteModule>(n.Slot, "placeable module")) {

@@ -40,8 +40,9 @@ engine::Ref<engine::GameObject> GameObjectPool::Get(int32_t key, const Factory& 
 void GameObjectPool::Release(int32_t key, const engine::Ref<engine::GameObject>& object) {
   if (!instance_ || !object) return;
   object->transform()->SetParent(instance_->transform(), true);
-  auto it = instance_->pools_.find(key);
-  if (it != instance_->pools_.end()) it->second.push_back(object);
+  // Kept under its key even when that key was never asked for: a hidden object nobody could get back
+  // would stay in the scene for the pool's whole life.
+  instance_->pools_[key].push_back(object);
 }
 
 }  // namespace kestrel::world

@@ -23,8 +23,7 @@ class GameObjectPool final : public engine::Behaviour {
   /// copy of what the factory returns (untracked until released). Null, logged,
   /// when the factory gives nothing to copy.
   static engine::Ref<engine::GameObject> Get(int32_t key, const Factory& factory);
-  /// Parks the object under the inactive pool object; without a pool nothing.
-  /// Only a key asked for before keeps it on its stack.
+  /// Parks the object under the inactive pool object on its key's stack; without a pool nothing.
   static void Release(int32_t key, const engine::Ref<engine::GameObject>& object);
   static engine::Ref<GameObjectPool> Instance() { return instance_; }
 

@@ -42,7 +42,7 @@ TEST_F(GameObjectPoolTest, HandsOutCopiesThenReturnsReleasedOnesInReverseOrder) 
   EXPECT_TRUE(a->activeInHierarchy());
 }
 
-TEST_F(GameObjectPoolTest, ReleasesItCannotTrackAndFactoriesWithNothingAreHarmless) {
+TEST_F(GameObjectPoolTest, ReleasesBeforeThePoolAndFactoriesWithNothingAreHarmless) {
   // Before any get there is no pool: a release is ignored and makes none.
   engine::Ref<engine::GameObject> loose = engine::GameObject::Create("Loose");
   GameObjectPool::Release(3, loose);
@@ -50,11 +50,11 @@ TEST_F(GameObjectPoolTest, ReleasesItCannotTrackAndFactoriesWithNothingAreHarmle
   EXPECT_FALSE(loose->transform()->parent());
 
   engine::Ref<engine::GameObject> a = GameObjectPool::Get(3, factory);
-  // A key never asked for hides the object but does not keep it: the first get of that key makes a copy.
+  // A key never asked for hides the object and keeps it: the first get of that key hands it back.
   GameObjectPool::Release(9, a);
   EXPECT_FALSE(a->activeInHierarchy());
-  EXPECT_NE(GameObjectPool::Get(9, factory), a);
-  EXPECT_EQ(made, 2);
+  EXPECT_EQ(GameObjectPool::Get(9, factory), a);
+  EXPECT_EQ(made, 1);
 
   // A parked object destroyed meanwhile is skipped.
   engine::Ref<engine::GameObject> b = GameObjectPool::Get(3, factory);
@@ -62,7 +62,7 @@ TEST_F(GameObjectPoolTest, ReleasesItCannotTrackAndFactoriesWithNothingAreHarmle
   engine::Object::DestroyImmediate(b.get());
   engine::Ref<engine::GameObject> c = GameObjectPool::Get(3, factory);
   EXPECT_TRUE(c);
-  EXPECT_EQ(made, 4);
+  EXPECT_EQ(made, 3);
 
   kestrel::testing::LogCapture log;
   EXPECT_FALSE(GameObjectPool::Get(4, [] { return engine::Ref<engine::GameObject>(); }));

@@ -147,6 +147,7 @@ TEST_F(LinkTest, MessagesCutIntoChunksOfAFewBytesArriveWholeAndInOrder) {
     ASSERT_TRUE(PumpUntil("1014:last"));
     EXPECT_EQ(events_, (std::vector<std::string>{"ready", "1014:first text", "1014:" + std::string(300, 'y'), "1014:last"}));
     EXPECT_EQ(peer.ChunksSent(), 40u);
+    client_.Close();  // the next mode's peer gets a fresh link
   }
 }
 
