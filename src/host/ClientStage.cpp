@@ -3480,9 +3480,12 @@ void ClientStage::ReportLevelParts() {
                        std::to_string(remote.stationMountsFinished) + "), left " + std::to_string(remote.stationLeaves) +
                        "; the gun's item given a module " + std::to_string(remote.stationSubModules) +
                        " time(s), its rounds heard " + std::to_string(remote.stationWeaponEvents));
-    const character::OperatorItem::HandOvers hands = character::OperatorItem::GetHandOvers();
-    context_->Progress("summary: the mounted guns' hand-overs: taken over by a character's link " +
-                       std::to_string(hands.taken) + " time(s), let go " + std::to_string(hands.letGo));
+    // The client's own turns on the gun report the hand-overs with them.
+    if (m.clientGuns.stepsUp + m.clientGuns.refused == 0) {
+      const character::OperatorItem::HandOvers hands = character::OperatorItem::GetHandOvers();
+      context_->Progress("summary: the mounted guns' hand-overs: taken over by a character's link " +
+                         std::to_string(hands.taken) + " time(s), let go " + std::to_string(hands.letGo));
+    }
   }
   {
     // A mate's board: the builder's board action relayed with each board the peer put up, and what the

@@ -86,7 +86,7 @@ class ClientStage final : public HostStage {
   /// The lobby's mode with a marked player (--marked-mode).
   static constexpr uint32_t kMarkedModeRow = 4;
   static constexpr uint32_t kBattleMapRow = 10;
-  /// The items of the two item parts the loadout step offers with --prep-items (the first of each equipped).
+  /// The items of the two item types the loadout step offers with --prep-items (the first of each equipped).
   static constexpr int64_t kPrepItemsA[2] = {41, 42};
   static constexpr int64_t kPrepItemsB[2] = {61, 62};
   /// Every second match of a run of several plays the objective points' mode on the same map: its

@@ -136,6 +136,7 @@ struct HostOptions {
   /// joins, changes, takes the room over and leaves, and the room's closing.
   bool roomEvents = false;
   bool roomMatch = false;
+  /// With --room-match: the lobby sends the room's roster, with the next match's loadout, while the results are up.
   bool resultsRoster = false;
   /// Serve only the loopback battle match on this port (no client runs).
   int serveBattlePort = 0;
@@ -188,6 +189,7 @@ struct HostOptions {
   bool peerThrow = false;
   /// The loopback battle server floods the client with empty notices as the first round's play begins.
   bool noticeFlood = false;
+  /// The loopback battle server sends its opening a few bytes at a time.
   bool trickledStart = false;
   /// The loopback battle server turns the client's first window entry from its rope away.
   bool windowRefused = false;

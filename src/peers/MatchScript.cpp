@@ -426,9 +426,11 @@ struct BattleMatch::Impl {
   // The client's own board: the slot's stage, for every client to see.
   void ClientBoard(const net::BattleMessage49& request, double now) {
     const PeerPlayers::Player* client = players->Find(kClientSeat);
+    const int installedBefore = boards.Installed();
     std::shared_ptr<net::IBattleMessage> answer =
         boards.Answer(request, kClientSeat, client ? client->position : Point3{}, walls.Slots());
-    if (settings.lateBoardAnswer) {
+    // Only a taken install waits for its build; refusals and other stages are answered at once.
+    if (settings.lateBoardAnswer && boards.Installed() > installedBefore) {
       lateBoardAnswers.emplace_back(now + kLateBoardAnswerSeconds, std::move(answer));
     } else {
       Send(*answer);
@@ -691,6 +693,8 @@ struct BattleMatch::Impl {
 
   void StartRound(double now) {
     ++round;
+    // A late answer of the round before would set a stage on this round's fresh walls.
+    lateBoardAnswers.clear();
     roundKills[1] = roundKills[2] = 0;
     // The sides take each other's ends of the map every round.
     const bool switched = round % 2 == 0;
@@ -1313,7 +1317,7 @@ struct BattleMatch::Impl {
         bool refused = false;
         {
           std::lock_guard lock(mutex);
-          refused = settings.windowRefused && summary.windowEntriesAnswered == 0;
+          refused = settings.windowRefused && stage == Stage::Playing && summary.windowEntriesRefused == 0;
         }
         Send(WindowEntryAnswer(stage == Stage::Playing && !refused));
         std::lock_guard lock(mutex);
