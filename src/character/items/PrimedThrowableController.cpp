@@ -29,12 +29,8 @@ PrimedThrowableController::PrimedThrowableController(LocalCharacterAgent& owner,
     : ItemActionController(owner, item),
       despawns_(IdHandler::Bind<&PrimedThrowableController::OnPrimedObjectGone>(*this)) {}
 
-PrimedThrowableController::~PrimedThrowableController() { Unsubscribe(); }
-
-void PrimedThrowableController::Unsubscribe() { despawns_.Release(); }
-
 void PrimedThrowableController::Release() {
-  Unsubscribe();
+  despawns_.Release();
   ItemActionController::Release();
 }
 

@@ -27,7 +27,6 @@ class PrimedThrowableController : public ItemActionController {
 
   /// Hears the battle's despawns for the primed object's going.
   PrimedThrowableController(LocalCharacterAgent& owner, Equipment& item);
-  ~PrimedThrowableController() override;
   void Release() override;
   /// The item when it is an armed thrown item, else null (no failure).
   ArmedThrownItem* GetPrimedItem() const;
@@ -56,7 +55,6 @@ class PrimedThrowableController : public ItemActionController {
 
  private:
   void PostOnHeldModel(const char* event) const;
-  void Unsubscribe();
   ecs::PackedId primedId_;
   DespawnSubscription despawns_;
 };

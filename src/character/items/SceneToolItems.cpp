@@ -183,9 +183,7 @@ OperatorItem::HandOvers& HandOverCounts() {
 
 OperatorItem::HandOvers OperatorItem::GetHandOvers() { return HandOverCounts(); }
 
-OperatorItem::~OperatorItem() {
-  if (GetLinkedObjectId().value != 0) Detach();
-}
+OperatorItem::~OperatorItem() { Detach(); }
 
 void OperatorItem::Set(battle::prop::SetLinkedObject tag, const ecs::PackedId& id) {
   if (id == GetLinkedObjectId()) return;

@@ -51,12 +51,8 @@ void RemoveToxinStowedState::HandleInput(int32_t code, const std::any& argument)
 LinkedObjectController::LinkedObjectController(LocalCharacterAgent& owner, Equipment& item)
     : EquipmentController(owner, item), despawns_(IdHandler::Bind<&LinkedObjectController::OnObjectEvent>(*this)) {}
 
-LinkedObjectController::~LinkedObjectController() { Unsubscribe(); }
-
-void LinkedObjectController::Unsubscribe() { despawns_.Release(); }
-
 void LinkedObjectController::Release() {
-  Unsubscribe();
+  despawns_.Release();
   EquipmentController::Release();
 }
 

@@ -49,12 +49,10 @@ class RemoveToxinStowedState final : public TimedActionState {
 class LinkedObjectController : public EquipmentController {
  public:
   LinkedObjectController(LocalCharacterAgent& owner, Equipment& item);
-  ~LinkedObjectController() override;
   void Release() override;
   void OnObjectEvent(ecs::PackedId id);
 
  private:
-  void Unsubscribe();
   DespawnSubscription despawns_;
 };
 

@@ -49,11 +49,8 @@ ThrownChargeController::ThrownChargeController(LocalCharacterAgent& owner, Equip
       despawns_(IdHandler::Bind<&ThrownChargeController::OnObjectRemoved>(*this)) {}
 
 ThrownChargeController::~ThrownChargeController() {
-  StopListening();
   if (owner_ && retrieveOperation_) owner_->SetChannelRequest(retrieveOperation_.get(), false);
 }
-
-void ThrownChargeController::StopListening() { despawns_.Release(); }
 
 void ThrownChargeController::OnObjectRemoved(ecs::PackedId id) { OnNotify(std::any(id)); }
 
@@ -150,7 +147,7 @@ void ThrownChargeController::ResetFlags() {
 }
 
 void ThrownChargeController::Release() {
-  StopListening();
+  despawns_.Release();
   if (chargeOut_) chargeOut_->HideButton();
   ItemActionController::Release();
   ClearCharge();

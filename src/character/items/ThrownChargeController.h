@@ -101,7 +101,6 @@ class ThrownChargeController : public ItemActionController, public IChannelIndex
 
  private:
   TriggerItemController* FindTriggerController();
-  void StopListening();
 
   ecs::PackedId chargeId_;
   std::unique_ptr<ChargeRequests> requests_;
