@@ -30,13 +30,6 @@ constexpr int kRegionSelected = 76;
 constexpr int kRegionListReplaced = 77;
 }  // namespace
 
-namespace {
-int& ResetCount() {
-  static int count = 0;
-  return count;
-}
-}  // namespace
-
 const SessionRecordCache::Record* SessionRecordCache::Lookup(int64_t id) const {
   auto it = records_.find(id);
   return it == records_.end() ? nullptr : &it->second;
@@ -374,9 +367,6 @@ void ServerDataReset::AfterSignIn() {
   TimedPromptQueue::GetInstance().Request();
   LoadoutManager::GetInstance().Reset();
   RewardTrackManager::GetInstance().Reset();
-  ++ResetCount();
 }
-
-int ServerDataReset::Count() { return ResetCount(); }
 
 }  // namespace kestrel::session

@@ -219,7 +219,6 @@ class RegionListHandler final : public Singleton<RegionListHandler>, public net:
 class ServerDataReset {
  public:
   static void AfterSignIn();
-  static int Count();
 };
 
 }  // namespace kestrel::session
