@@ -878,17 +878,17 @@ void BattleControlView::OnModePanelPressed() {
 }
 
 void BattleControlView::OnModeEntered() {
-  // The mode's backdrop fades in and holds while the mode group is up.
+  // The override body's screen effect comes up with the mode; once it is on, the energy bar shows.
   if (modeGroup_ && !modeGroup_->activeInHierarchy())
     if (battle::BattleManager* manager = battle::BattleManager::GetInstance())
-      manager->SetScreenFader(true, [group = modeGroup_] { return group && group->activeInHierarchy() ? 1.0f : 0.0f; });
+      manager->SetScreenEffect(true, [this] { ShowEnergyBar(); });
   ResetFireState();
   if (modeGroup_) modeGroup_->SetActive(true);
 }
 
 void BattleControlView::OnModeLeft() {
   if (modeGroup_) modeGroup_->SetActive(false);
-  if (battle::BattleManager* manager = battle::BattleManager::GetInstance()) manager->SetScreenFader(false, nullptr);
+  if (battle::BattleManager* manager = battle::BattleManager::GetInstance()) manager->SetScreenEffect(false, nullptr);
 }
 
 void BattleControlView::OnPlayerMessage(const battle::PlayerActionReport& message) {

@@ -8,6 +8,8 @@
 
 #include "ControlFixture.h"
 #include "battle/features/AimStateFeed.h"
+#include "battle/manager/SceneEffects.h"
+#include "battle/session/CameraRig.h"
 #include "character/core/Equipment.h"
 #include "character/core/EquipmentController.h"
 #include "character/core/WeaponItem.h"
@@ -775,6 +777,38 @@ TEST_F(ControlView, TheContextsEventsDriveTheCountdownTheOverrideModeAndTheProgr
   agent->EndActionProgress();
   Step();
   EXPECT_FALSE(Shown(view->progressSliderRect()->transform()));
+}
+
+// The override body's mode switches the manager's status overlay, not the backdrop fader; the overlay's
+// completion shows the energy bar.
+TEST_F(ControlView, TheOverrideModeSwitchesTheStatusOverlay) {
+  battle::BattleManager& manager = *battle::BattleManager::GetInstance();
+  auto root = engine::GameObject::Create("root");
+  manager.cameraRoot = root->AddComponent<battle::CameraRoot>();
+  for (const char* name : {battle::BattleManager::kOverlayPart, battle::BattleManager::kTintPart,
+                           battle::BattleManager::kFlashPart, battle::BattleManager::kBackdropPart,
+                           battle::BattleManager::kBindingPart}) {
+    auto child = engine::GameObject::Create(name);
+    child->transform()->SetParent(root->transform(), false);
+    auto part = child->AddComponent<battle::ScreenEffectPart>();
+    part->partName = name;
+    part->material = engine::Material::Create(engine::Shader::Define(std::string("test/") + name));
+    part->SetEnabled(false);
+  }
+  manager.Setup();
+  View* view = Open();
+  character->SetEnergyMaximum(200);
+  character->SetEnergy(50, 0, 0);
+
+  battle.Context().OverrideModeEntered.Raise();
+  EXPECT_TRUE(manager.GetPart(battle::BattleManager::kOverlayPart)->enabled());
+  EXPECT_FALSE(manager.GetPart(battle::BattleManager::kBackdropPart)->enabled()) << "the fader stays off";
+  EXPECT_FLOAT_EQ(view->energyFill()->fillAmount(), 0.25f) << "the overlay's completion shows the energy bar";
+  battle.Context().OverrideModeLeft.Raise();
+  EXPECT_FALSE(manager.GetPart(battle::BattleManager::kOverlayPart)->enabled());
+  EXPECT_FALSE(view->modeGroup()->activeSelf());
+  manager.cameraRoot = {};
+  engine::Object::DestroyImmediate(root.get());
 }
 
 TEST_F(ControlView, TheStanceFollowsTheAgentsVariant) {
