@@ -8,6 +8,7 @@
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "config/tables/battle_tables.gen.h"
+#include "session/ScreenEffectSlots.h"
 #include "ui/ViewManager.h"
 #include "ui/battle/ObjectMarkerView.h"
 
@@ -35,6 +36,8 @@ void VariantWatch::Frame(const Report& report) {
   if (const ui::ObjectMarkerView* view = ui::ViewManager::GetInstance().GetView<ui::ObjectMarkerView>()) {
     shownMarkers_ = std::max(shownMarkers_, static_cast<int>(view->markers().size()));
   }
+  // The effects shown this frame: the scene's own and the battle's.
+  for (int32_t id : session::ScreenEffectSlots::GetInstance().Active()) screenEffects_.insert(id);
   const float progress = body->GetLevel();
   mostProgress_ = std::max(mostProgress_, progress);
   // The server's rate moves the level on between its messages: a rising level is a capture.
@@ -55,13 +58,16 @@ void VariantWatch::Frame(const Report& report) {
 }
 
 std::string VariantWatch::Describe() const {
+  std::string effects = screenEffects_.empty() ? std::string(" none") : std::string();
+  for (int32_t id : screenEffects_) effects += " " + std::to_string(id);
   char most[16];
   std::snprintf(most, sizeof most, "%.0f", mostProgress_);
   return "the " + session_ + " battle selected objective point " + std::to_string(selected_) + " of " +
          std::to_string(points_) + " (" + std::to_string(markers_) + " marked objects, " +
          std::to_string(shownMarkers_) + " on the object marker view), captures begun " +
          std::to_string(captureStarts_) + ", progress seen up to " + most + " %, " +
-         (taken_ ? "taken by player " + std::to_string(owner_) : std::string("not taken"));
+         (taken_ ? "taken by player " + std::to_string(owner_) : std::string("not taken")) + ", screen effects shown" +
+         effects;
 }
 
 }  // namespace kestrel::host

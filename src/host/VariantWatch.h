@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,7 @@ class VariantWatch {
   int owner_ = 0;
   int markers_ = 0;
   int shownMarkers_ = 0;
+  std::set<int32_t> screenEffects_;
 };
 
 }  // namespace kestrel::host

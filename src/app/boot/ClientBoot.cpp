@@ -160,6 +160,11 @@ void ClientBoot::RegisterTypes() {
   engine::ComponentRegistry::Register<battle::MaterialBlitEffect>("MaterialBlitEffect");
   engine::ComponentRegistry::Register<battle::ScreenEffectSource>("ScreenEffectSource");
   engine::ComponentRegistry::Register<battle::TimedScreenFlash>("TimedScreenFlash");
+  // A scene gives each its effect: a ConfigTable65 id.
+  engine::SerializedFields::Of<battle::ScreenEffectSource>("ScreenEffectSource")
+      .Field("EffectId", &battle::ScreenEffectSource::effectId);
+  engine::SerializedFields::Of<battle::TimedScreenFlash>("TimedScreenFlash")
+      .Field("EffectId", &battle::TimedScreenFlash::effectId);
   engine::ComponentRegistry::Register<battle::SortingTag>("SortingTag");
   engine::ComponentRegistry::Register<battle::OverlayIdTag>("OverlayIdTag");
   world::RegisterMapAreaVolume();
