@@ -20,13 +20,31 @@ function ProfilePage:ShowPortrait(id)
   IconDisplayLoader.Instance():Request(0, 0, self.portrait.transform, nil, self.pictureUrl)
 end
 
+local function PictureShown(frame)
+  local picture = frame and frame.transform:Find("IconDisplay/Picture")
+  local image = picture and picture.gameObject:GetComponent("RawImage")
+  return image and image.enabled or false
+end
+
+-- Once the portrait shows, the player taps it: a larger frame shows the same picture, which the
+-- loader now keeps on the disk.
+function ProfilePage:EnlargePortrait()
+  if not self.portrait or self.enlarged or not PictureShown(self.portrait) then return end
+  local root = UIRoot.GetInstance()
+  self.enlarged = ScriptApi.CreateRectChild(root.transform, 0, 0, 0.5, 0.5, 256, 256, 0.5, 0.5, 0, 0, 0)
+  IconDisplayLoader.Instance():Request(0, 0, self.enlarged.transform, nil, self.pictureUrl)
+end
+
 -- What the portrait shows when the page closes; the portrait goes with the page.
 function ProfilePage:PortraitText()
   if not self.portrait then return "no portrait (the update did not reach its server)" end
-  local picture = self.portrait.transform:Find("IconDisplay/Picture")
-  local image = picture and picture.gameObject:GetComponent("RawImage")
   local text = string.format("the portrait's picture from %s %s", self.pictureUrl,
-    image and image.enabled and "shown" or "not shown")
+    PictureShown(self.portrait) and "shown" or "not shown")
+  if self.enlarged then
+    text = text .. "; tapped, its larger frame " .. (PictureShown(self.enlarged) and "shown" or "not shown")
+    ScriptApi.DestroyOwner(self.enlarged)
+    self.enlarged = nil
+  end
   ScriptApi.DestroyOwner(self.portrait)
   self.portrait = nil
   return text
@@ -123,7 +141,10 @@ function ProfilePage:Tick()
   if self.state == nil and PlayerData.GetPlayerId() ~= 0 and not PlayerData.IsNameMissing() then
     self.state = "open"
     self:Open()
-  elseif self.state == "open" and CurrentObjectHolder.HasReport() then
+    return
+  end
+  if self.state == "open" and not self.enlarged then self:EnlargePortrait() end
+  if self.state == "open" and CurrentObjectHolder.HasReport() then
     self.state = "done"
     self:Close()
   elseif self.state == "open" and self.chartObject and BattleSession and BattleSession.IsRunning() then

@@ -683,19 +683,23 @@ function ScriptApiTour:Templates()
     end
   end
   self.say("scripts: copied " .. table.concat(said, "; "))
-  -- The stage's crate model, loaded from its bundle behind the templates.
-  self.crateWaits, self.crate = 0, nil
-  self.holder:Enqueue(self.CrateModel, "ModelAsset", function(model) self.crate = model or false end)
+  -- The stage's crate model, loaded in the background from its bundle, which nothing has opened yet.
+  self.crateWaits = 0
+  self.crateLoad = self.holder:LoadAsync(self.CrateModel, "ModelAsset")
+  self.crateAtOnce = self.crateLoad:IsDone()
 end
 
 -- The crate model came from its bundle (a busy machine may take a few frames more).
 function ScriptApiTour:ModelLoaded()
   self.crateWaits = self.crateWaits + 1
-  if self.crate == nil and self.crateWaits < self.NewsWaitFrames then
+  local load = self.crateLoad
+  if not load:IsDone() and self.crateWaits < self.NewsWaitFrames then
     self.step = self.step - 1
     return
   end
-  self.say("scripts: the stage's crate model loaded from its bundle: " .. As(self.crate ~= nil and self.crate ~= false))
+  self.say("scripts: the stage's crate model loaded from its bundle: " .. As(load:IsDone() and load:GetAsset() ~= nil))
+  self.say(string.format("scripts: the crate model's bundle opened in the background: the load was still running when asked: %s; the tour's holder keeps it: %s",
+    As(not self.crateAtOnce), As(self.holder:Has(self.CrateModel, "ModelAsset"))))
 end
 
 -- The device answers the camera's permission with a denial: the missing-permission panel shows its

@@ -30,6 +30,7 @@
 #include "app/boot/SceneStates.h"
 #include "app/boot/StartScreen.h"
 #include "app/resources/BundleCache.h"
+#include "app/resources/WebImageLoader.h"
 #include "app/boot/UpdatePaths.h"
 #include "app/boot/UpdateState.h"
 #include "update-flows/ReleaseInstall.h"
@@ -485,6 +486,14 @@ void ReportLobbyAsks(HostContext& context, const peers::LobbyPeer& peer) {
   if (rooms.empty() && queries.empty() && reports.empty() && tables.empty()) return;
   context.Progress("summary: the lobby peer took the scripts' room requests (" + rooms + "), queries (" + queries +
                    "), reports (" + reports + ") and table requests (" + tables + ")");
+}
+
+// The web pictures the interface showed: fetched from their server, or read back from the disk cache.
+void ReportWebPictures(HostContext& context) {
+  const app::WebImageLoader& images = app::WebImageLoader::GetInstance();
+  if (images.downloadsStarted() + images.diskReads() == 0) return;
+  context.Progress("summary: web pictures: " + std::to_string(images.downloadsStarted()) + " download(s), " +
+                   std::to_string(images.diskReads()) + " read(s) from the disk cache");
 }
 
 // What the lobby peer took of the equip screen: its new-item lists and the
@@ -4019,6 +4028,7 @@ void ClientStage::Stop() {
   if (context_ && lobbyPeer_) ReportLobbyAsks(*context_, *lobbyPeer_);
   if (context_ && lobbyPeer_) ReportLobbyExtras(*context_, *lobbyPeer_);
   if (context_ && lobbyPeer_) ReportScriptPages(*context_, *lobbyPeer_);
+  if (context_ && lobbyPeer_) ReportWebPictures(*context_);
   if (lobbyPeer_) {
     lobbyPeer_->Stop();
     lobbyPeer_.reset();
