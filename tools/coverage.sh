@@ -763,6 +763,13 @@ if has_option --results-roster; then
   road results-roster --no-match --room-match --results-roster --seconds 24
 fi
 
+if has_option --bot-plan; then
+  # The scout drone driven while the character's own crouch, prone and lean keys are tapped: the viewing device
+  # in the hands answers for its stances, and the character crouches and lies down with the device held.
+  road battle-drone-stances --battle --bot 1 --character 8000 --bot-plan data/bots/whimbrel-watch.json \
+    --rounds 1 --round-seconds 16 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

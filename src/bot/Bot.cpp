@@ -1678,7 +1678,8 @@ bool Bot::FlyDrone(const BotView& view, float deltaTime) {
   if (!pressed_) {
     // Not in the air or mid-vault: the drone is taken up only at rest.
     if (!view.settled && elapsed_ < kTapPatience) return false;
-    droneLetGo_ = droneViewed_ = droneLeft_ = droneFired_ = droneHopped_ = false;
+    droneLetGo_ = droneViewed_ = droneLeft_ = droneFired_ = droneHopped_ = droneDucked_ = droneLay_ =
+        droneTilted_ = false;
     droneDriven_ = 0;
     placePressAt_ = elapsed_;
     return HoldButton(view.droneButton, "drone", view.hasDrone);
@@ -1726,6 +1727,14 @@ bool Bot::FlyDrone(const BotView& view, float deltaTime) {
       Press(key::Space);
       ++stats_.droneHops;
       Log::Info("bot: tapped the jump key while driving the drone");
+    }
+    // The character's own keys, tapped while its eyes are through the car: the held device's rules answer.
+    for (auto [at, done, k] : {std::tuple{s.duck, &droneDucked_, key::C}, std::tuple{s.lie, &droneLay_, key::Z},
+                               std::tuple{s.tilt, &droneTilted_, key::Q}}) {
+      if (!at || *done || droneDriven_ < *at) continue;
+      *done = true;
+      Press(k);
+      ++stats_.droneOwnKeys;
     }
     return false;
   }

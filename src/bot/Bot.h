@@ -271,6 +271,7 @@ struct BotStats {
   int droneViews = 0;
   int droneLeaves = 0;
   int droneHops = 0;
+  int droneOwnKeys = 0;  ///< the character's own crouch, prone and lean keys tapped while driving the drone
   /// The remote-view button pressed, the countdowns it then saw (the most ticks), cars taken back.
   int droneRemotePresses = 0;
   int droneCountdowns = 0;
@@ -672,6 +673,7 @@ class Bot {
   /// The drone's gun held down this flight.
   bool droneFired_ = false;
   bool droneHopped_ = false;
+  bool droneDucked_ = false, droneLay_ = false, droneTilted_ = false;
   LeanSide lean_ = LeanSide::None;
   int lastMotion_ = 0;  ///< the last stance seen (1, 3 or 4), 0 before the first
   int lastRawMotion_ = 0;  ///< the last motion state seen, the transitions included

@@ -27,7 +27,8 @@
 // button until the drone is up, let go so that it is put down, then, once the screen looks through it,
 // the stick held at "move" for "drive" seconds and the leave key; done when the own view is back),
 // with "hop" the jump key is tapped that many seconds into the drive, so the car jumps once; "scan" lets
-// go of the scan key that many seconds into the drive (else it is held through the drive); both lie within
+// go of the scan key that many seconds into the drive (else it is held through the drive); "crouch", "prone"
+// and "lean" tap the character's own crouch, prone and lean-left keys that many seconds in; all lie within
 // "drive";
 // "remote" (the drone's remote-view key once its button shows; done when the server's countdown keeps the
 // button away), "fetch" (to the drone's car out, looking at it, tapping the take-back key while its
@@ -144,6 +145,11 @@ struct BotStep {
   std::optional<float> hop;
   // drone: seconds into the drive at which the scan key is let go; none holds it through the drive
   std::optional<float> scan;
+  // drone: seconds into the drive at which the character's own crouch, prone and lean keys are tapped; none for
+  // none
+  std::optional<float> duck;
+  std::optional<float> lie;
+  std::optional<float> tilt;
 };
 
 struct BotPlan {

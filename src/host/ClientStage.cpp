@@ -2560,6 +2560,9 @@ void ClientStage::FollowBattle() {
         if (stats.droneHops > 0)
           context_->Progress("bot: tapped the jump key " + Plural(stats.droneHops, "time", "times") +
                              " while driving the drone");
+        if (stats.droneOwnKeys > 0)
+          context_->Progress("bot: tapped its character's own stance and lean keys " +
+                             Plural(stats.droneOwnKeys, "time", "times") + " while driving the drone");
         if (stats.droneRemotePresses + stats.dronesFetched > 0)
           context_->Progress("bot: pressed the drone's remote-view key " + std::to_string(stats.droneRemotePresses) +
                              " time(s), saw " + std::to_string(stats.droneCountdowns) + " countdown(s) (at most " +

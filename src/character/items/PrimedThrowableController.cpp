@@ -34,8 +34,6 @@ void PrimedThrowableController::Release() {
   ItemActionController::Release();
 }
 
-ArmedThrownItem* PrimedThrowableController::GetPrimedItem() const { return dynamic_cast<ArmedThrownItem*>(&item_); }
-
 void PrimedThrowableController::SetupStates() {
   prepareState_ = CreateStateFromColumn<ThrowPrepareState>(kPrepareColumn);
   holdState_ = CreateStateFromColumn<ThrowHoldState>(kHoldColumn);

@@ -15,27 +15,18 @@
 
 namespace kestrel::character {
 
-namespace {
-int& PressCount() {
-  static int presses = 0;
-  return presses;
-}
-}  // namespace
-
 bool ActionChannelButton::Poll(LocalCharacterAgent& agent) {
   battle::InputState& in = battle::InputState::GetInstance();
   if (!in.HintActionPressed) return false;
   IChannelRequester* front = agent.GetChannelRequester(LocalCharacterAgent::kActionChannel);
   if (auto* offered = dynamic_cast<OfferedOperation*>(front)) {
     Log::InfoFormat("action button: operation {0} pressed", offered->GetOperation().GetId());
-    ++PressCount();
     offered->GetOperation().RunAction1();
     return true;
   }
   // An operation the arbiter offers for a target in reach (an own placed object to take back): its item acts.
   if (TimedOperation* targeted = OperationTargetArbiter::GetInstance().OperationOf(front)) {
     Log::InfoFormat("action button: operation {0} pressed for its target", targeted->GetId());
-    ++PressCount();
     targeted->RunAction1();
     return true;
   }
@@ -44,14 +35,12 @@ bool ActionChannelButton::Poll(LocalCharacterAgent& agent) {
   // A device installed on a mount point in reach: the operation takes it back at its next update.
   if (auto* retrieve = dynamic_cast<MountRetrieveRequest*>(front)) {
     Log::InfoFormat("action button: operation {0} pressed for an installed device", retrieve->GetOperationId());
-    ++PressCount();
     retrieve->Activate();
     return true;
   }
   // A rappelling character's window in reach.
   if (auto* window = dynamic_cast<WindowEntryDetector*>(front)) {
     Log::Info("action button: window entry pressed");
-    ++PressCount();
     window->Press();
     return true;
   }
@@ -59,7 +48,6 @@ bool ActionChannelButton::Poll(LocalCharacterAgent& agent) {
   if (auto* drop = dynamic_cast<SurfaceDeviceQuickAction*>(front)) {
     if (!drop->IsUsable()) return false;
     Log::InfoFormat("action button: operation {0} pressed", drop->GetOperationId());
-    ++PressCount();
     drop->Trigger();
     return true;
   }
@@ -67,7 +55,6 @@ bool ActionChannelButton::Poll(LocalCharacterAgent& agent) {
   // use as the item's own button would.
   if (auto* use = dynamic_cast<ItemUseBinding*>(front)) {
     Log::InfoFormat("action button: item {0} used", use->GetController().GetItem().GetEquipmentId());
-    ++PressCount();
     use->Trigger();
     return true;
   }
@@ -80,7 +67,6 @@ bool ActionChannelButton::PollGunButton(LocalCharacterAgent& agent) {
   auto* gun = dynamic_cast<GunButtonRequest*>(agent.GetChannelRequester(LocalCharacterAgent::kActionChannel));
   if (!gun) return false;
   Log::InfoFormat("action button: operation {0} pressed", gun->GetOperationId());
-  ++PressCount();
   gun->Press();
   return true;
 }
@@ -90,11 +76,8 @@ bool ActionChannelButton::PollReviveButton(LocalCharacterAgent& agent) {
   auto* revive = dynamic_cast<ReviveButtonRequest*>(agent.GetChannelRequester(LocalCharacterAgent::kActionChannel));
   if (!revive) return false;
   Log::InfoFormat("action button: operation {0} pressed", revive->GetOperationId());
-  ++PressCount();
   revive->Press();
   return true;
 }
-
-int ActionChannelButton::Presses() { return PressCount(); }
 
 }  // namespace kestrel::character

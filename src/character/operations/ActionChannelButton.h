@@ -19,8 +19,6 @@ class ActionChannelButton {
   static bool PollGunButton(LocalCharacterAgent& agent);
   /// The same for the revive button: its flag is read by the revive's watch in this frame's update.
   static bool PollReviveButton(LocalCharacterAgent& agent);
-  /// Requests pressed since the start (the road's summary).
-  static int Presses();
 };
 
 }  // namespace kestrel::character

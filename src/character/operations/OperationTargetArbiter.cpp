@@ -89,9 +89,4 @@ TimedOperation* OperationTargetArbiter::OperationOf(const IChannelRequester* req
   return nullptr;
 }
 
-OrderKey OperationTargetArbiter::GetOrderKey(int32_t operationId) const {
-  auto it = operations_.find(operationId);
-  return it == operations_.end() ? OrderKey::MaxValue() : it->second->key;
-}
-
 }  // namespace kestrel::character

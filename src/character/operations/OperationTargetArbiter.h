@@ -58,7 +58,6 @@ class OperationTargetArbiter : public Singleton<OperationTargetArbiter> {
   const TimedOperation* GetOperation(int32_t operationId) const;
   /// The operation whose channel request this is (the action button presses it); null for another request.
   TimedOperation* OperationOf(const IChannelRequester* request) const;
-  OrderKey GetOrderKey(int32_t operationId) const;
 
  private:
   friend class Singleton<OperationTargetArbiter>;

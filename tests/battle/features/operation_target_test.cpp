@@ -80,8 +80,9 @@ TEST_F(ArbiterTest, ApplyHoldsTheChannelRequestExactlyWhileThereIsATarget) {
   EXPECT_FALSE(arbiter_.GetLastTarget(7).has_value()) << "nothing applied yet";
   arbiter_.Submit(Scored(7, 0x70, 25));
   arbiter_.Apply(channels_);
-  EXPECT_NE(channels_.GetFirst(OperationTargetArbiter::kChannel), nullptr);
-  EXPECT_EQ(arbiter_.GetOrderKey(7).Minor, 25) << "the key's minor part is the score";
+  const character::IChannelRequester* request = channels_.GetFirst(OperationTargetArbiter::kChannel);
+  ASSERT_NE(request, nullptr);
+  EXPECT_EQ(request->GetOrderKey().Minor, 25) << "the key's minor part is the score";
   ASSERT_EQ(arbiter_.GetEntries().size(), 1u);
   EXPECT_FALSE(arbiter_.GetEntries()[0].target.has_value()) << "reset in place";
   arbiter_.Apply(channels_);  // nobody offered this frame
