@@ -770,6 +770,13 @@ if has_option --bot-plan; then
     --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 
+if has_option --carry-at-strike; then
+  # The server's carrier takes up its object as the strike on the client's player begins: the death's
+  # replay takes the carry and its release back before it plays them again.
+  road battle-carry-replay --battle --bot 1 --rounds 1 --prep-seconds 6 --round-seconds 10 --strike-lead 9 \
+    --carry-at-strike --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -1905,6 +1905,7 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   // A slow link's delivery of the battle's opening: the start and what follows it a few bytes at a time.
   if (options.trickledStart) settings.trickledStart = 800;
   settings.windowRefused = options.windowRefused;
+  settings.carryAtStrike = options.carryAtStrike;
   // The two-sided device's kit: an opponent has the server's area device out behind it each round.
   settings.peerAreaDevice = settings.clientCharacter == kTwoSidedCharacter;
   // The remote-view drone's kit: its car left out is kept for it and can be looked through from afar.

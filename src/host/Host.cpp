@@ -185,8 +185,6 @@ void Host::SetClock(HostClock clock) {
   watchdog_ = false;  // it measures real time, which a replaced clock does not keep
 }
 
-void Host::SetWatchdog(bool on) { watchdog_ = on; }
-
 void Host::RequestStop() { StopWith("stop requested"); }
 
 void Host::InstallSignalHandlers() {

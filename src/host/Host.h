@@ -43,8 +43,6 @@ class Host final : private HostContext {
   void AddStage(std::unique_ptr<HostStage> stage);
   /// Replacing the clock also turns the watchdog off.
   void SetClock(HostClock clock);
-  /// The watchdog thread ends a frame stuck past the bounds (on by default).
-  void SetWatchdog(bool on);
 
   /// Runs every phase and returns the process exit code.
   int Run(const std::vector<std::string>& args);

@@ -24,6 +24,7 @@ const char* HostUsage() {
          "               [--board-break-reports] [--drone-shot-driven] [--drone-disabled] [--hum-effect] [--peer-throw]\n"
          "               [--notice-flood] [--result-linger S] [--prep-items] [--side-values]\n"
          "               [--trickled-start] [--window-refused] [--late-board-answer]\n"
+         "               [--carry-at-strike]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -208,6 +209,9 @@ const char* HostUsage() {
          "                the client's player watches through, once, 1.5 s after it took it\n"
          "  --wound-watched-mates  while the client's player is down, the loopback battle\n"
          "                server's players wound its standing mates, three times\n"
+         "  --carry-at-strike  in the first round the loopback battle's carrier takes up\n"
+         "                its object as the strike on the client's player begins, not at\n"
+         "                the play's start, so the death's replay takes the carry back\n"
          "  --matches N   play N lobby matches, each with its battle, one after another\n"
          "                before the run stops, 1 to 20 (default 1); with --serve-battle\n"
          "                the server serves N battles\n"
@@ -417,6 +421,8 @@ const std::vector<Combination>& Combinations() {
         {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::trickledStart, "--trickled-start", "is the loopback battle's",
         {kBattleServer, kLobby, kNoLobby, kNoMatch}},
+      {&HostOptions::carryAtStrike, "--carry-at-strike", "is the loopback battle's",
+        {kBattleServer, kLobby, kNoLobby, kNoMatch}},
   };
   return combinations;
 }
@@ -448,6 +454,7 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--notice-flood", &HostOptions::noticeFlood},
     {"--window-refused", &HostOptions::windowRefused},
     {"--trickled-start", &HostOptions::trickledStart},
+    {"--carry-at-strike", &HostOptions::carryAtStrike},
     {"--down-forms", &HostOptions::downForms},
     {"--break-watched-camera", &HostOptions::breakWatchedCamera},
     {"--wound-watched-mates", &HostOptions::woundWatchedMates},

@@ -193,6 +193,8 @@ struct HostOptions {
   bool trickledStart = false;
   /// The loopback battle server turns the client's first window entry from its rope away.
   bool windowRefused = false;
+  /// The loopback battle's carrier takes up the first round's object as the strike on the client's player begins.
+  bool carryAtStrike = false;
   /// The battle server's knock-down goes through the chain of downed notices (each form into each other).
   bool downForms = false;
   /// The loopback battle server breaks the map camera the client's player watches through, once.

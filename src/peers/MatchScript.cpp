@@ -293,6 +293,8 @@ struct BattleMatch::Impl {
   /// When the strike's next hit on the client's player is due; negative once it has fallen.
   double nextStrikeAt = -1;
   bool strikeAfterWireSet = false;
+  /// The round whose carried object waits for the strike's first hit; 0: none waits.
+  int carryAtStrikeRound = 0;
 
   double Now() const { return std::chrono::duration<double>(Clock::now() - origin).count(); }
 
@@ -842,7 +844,13 @@ struct BattleMatch::Impl {
     Send(state);
     SendAll(WorldScript::RoundPlay(*players, round));
     if (settings.peerAreaDevice) SendCounted(areaDevice.Place(*players, round), areaDevice, summary.areaDevices);
-    SendAll(CarriedItems::RoundPlay(*players, round, settings.carriedPickUp));
+    const bool carryAtStrike = settings.carryAtStrike && round == 1 &&
+                               (settings.strikeClientAt >= 0 || settings.strikeAfterWire >= 0);
+    if (carryAtStrike) {
+      carryAtStrikeRound = round;
+    } else {
+      SendAll(CarriedItems::RoundPlay(*players, round, settings.carriedPickUp));
+    }
     if (settings.peerThrow)
       SendAll(CarriedItems::RoundThrow(*players, round, [this](const PeerPlayers::Player& p) { return CarriesGrenade(p); }));
     if (round == 1 && settings.strikeClientAt >= 0) {
@@ -1993,6 +2001,10 @@ struct BattleMatch::Impl {
   void StepStrike(double now) {
     if (nextStrikeAt < 0 || now < nextStrikeAt) return;
     nextStrikeAt = now + BattleMatch::kStrikeInterval;
+    if (carryAtStrikeRound == round) {
+      carryAtStrikeRound = 0;
+      SendAll(CarriedItems::RoundPlay(*players, round, settings.carriedPickUp));
+    }
     // Its death counts for the other side with the step's other deaths.
     PeerPlayers::Messages out = players->StrikeClient(settings.strikeKillKind);
     const PeerPlayers::Player* own = ClientPlayer();

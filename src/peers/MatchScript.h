@@ -164,6 +164,9 @@ class BattleMatch {
     size_t trickledStart = 0;
     /// The client's first window entry from its rope is turned away (answered 0); later ones get through.
     bool windowRefused = false;
+    /// The first round's carried object is taken up as the strike on the client's player begins, not at the
+    /// play's start (a strike timed by its lead or by the first wire).
+    bool carryAtStrike = false;
     /// An opponent has the server's area device out behind it each round, taken out at the round's end.
     bool peerAreaDevice = false;
     /// The server walks a bare plate slot of the depot through its stages once a match (PeerPlateStages).

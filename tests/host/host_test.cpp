@@ -240,7 +240,7 @@ TEST(HostOptions, BattleRoadSwitchesSetOnlyTheirOwnField) {
       {"--hum-effect", &HostOptions::humEffect},        {"--peer-throw", &HostOptions::peerThrow},
       {"--notice-flood", &HostOptions::noticeFlood},    {"--trickled-start", &HostOptions::trickledStart},
       {"--window-refused", &HostOptions::windowRefused},  {"--late-board-answer", &HostOptions::lateBoardAnswer},
-      {"--auto-rope", &HostOptions::autoRope},
+      {"--auto-rope", &HostOptions::autoRope},          {"--carry-at-strike", &HostOptions::carryAtStrike},
   };
   for (const auto& [name, field] : switches) {
     std::string error;
@@ -389,6 +389,7 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--notice-flood", "--no-lobby"}, "--notice-flood is the loopback battle's"},
       {{"--trickled-start", "--battle-server", "127.0.0.1:9"}, "--trickled-start is the loopback battle's"},
       {{"--window-refused", "--no-match"}, "--window-refused is the loopback battle's"},
+      {{"--carry-at-strike", "--no-lobby"}, "--carry-at-strike is the loopback battle's"},
       {{"--hostile-peer", "--lobby", "127.0.0.1:9"}, "--hostile-peer is the loopback battle's"},
       {{"--break-watched-camera", "--no-lobby"}, "--break-watched-camera is the loopback battle's"},
       {{"--peer-tools", "--battle-server", "127.0.0.1:9"}, "--peer-tools is the loopback battle's"},
