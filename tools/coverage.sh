@@ -777,6 +777,13 @@ if has_option --carry-at-strike; then
     --carry-at-strike --seconds "$seconds"
 fi
 
+if has_option --down-forms; then
+  # The player walks forward with the quiet-walk key held while standing, then stands still; the server's
+  # downed notices find it standing.
+  road battle-down-standing --battle --bot 1 --bot-plan data/bots/stand-down.json --down-forms \
+    --rounds 1 --round-seconds 16 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -3046,6 +3046,10 @@ void ClientStage::ReportSummary() {
                        " time(s), the third " + std::to_string(down.thirdForm) + "; downed on the rope " +
                        std::to_string(down.notices.onRope) + ", on the mounted gun " +
                        std::to_string(down.notices.onMountedGun));
+    if (const character::LocalCharacterAgent::QuietWalkTally& quiet = character::LocalCharacterAgent::GetQuietWalkTally();
+        quiet.frames > 0)
+      context_->Progress("summary: the client's player walked with the quiet-walk input " + std::to_string(quiet.frames) +
+                         " frame(s); it changed the movement state " + std::to_string(quiet.stateChanges) + " time(s)");
     context_->Progress("summary: other players' climbs and leaps applied: anchors entered " +
                        std::to_string(remote.anchorsEntered) + ", left " + std::to_string(remote.anchorsLeft) +
                        ", leaps " + std::to_string(remote.leaps) + ", climbs onto an obstacle " +

@@ -104,6 +104,8 @@ void LocalCharacterAgent::UpdateMovementStates() {
 
 // ---- input ----
 
+LocalCharacterAgent::QuietWalkTally LocalCharacterAgent::quietWalkTally_;
+
 void LocalCharacterAgent::ProcessActionInput() {
   battle::InputState& in = battle::InputState::GetInstance();
   const auto current = [this] { return GetCurrentMovementState(); };
@@ -112,9 +114,12 @@ void LocalCharacterAgent::ProcessActionInput() {
     return;
   }
   walking_ = in.MoveMode == 1;
-  if (in.MoveMode == 4)
+  if (in.MoveMode == 4) {
+    const MovementState* before = current();
     current()->OnAltSprintInput();
-  else if (in.MoveMode == 3)
+    ++quietWalkTally_.frames;
+    if (current() != before) ++quietWalkTally_.stateChanges;
+  } else if (in.MoveMode == 3)
     current()->OnSprintInput();
   else if (GetMotionState() == 2)
     current()->RequestStand(true);

@@ -571,6 +571,12 @@ class LocalCharacterAgent : public CharacterAgent {
   bool GetQuietWalkLatch() const { return quietWalkLatch_; }
   void SetQuietWalkLatch(bool on) { quietWalkLatch_ = on; }
   int32_t GetLastMoveMode() const { return lastMoveMode_; }
+  /// Frames the quiet-walk input (move mode 4) reached the movement state, and how often it changed the state.
+  struct QuietWalkTally {
+    int frames = 0;
+    int stateChanges = 0;
+  };
+  static const QuietWalkTally& GetQuietWalkTally() { return quietWalkTally_; }
   /// The latch follows entering and leaving move mode 4.
   void SetLastMoveMode(int32_t mode);
   /// Input phase 2, or the mode flag with any phase but 3 unless walking quietly.
@@ -1241,6 +1247,7 @@ class LocalCharacterAgent : public CharacterAgent {
   std::vector<std::pair<uint16_t, EquipmentController*>> controllers_;
   EquipmentController* held_ = nullptr;
   std::optional<ControllerPair> pendingSwitch_;
+  static QuietWalkTally quietWalkTally_;
   std::optional<float> switchDeadline_;
   const ActionState* switchingState_ = nullptr;
   bool overlapRecovery_ = true;
