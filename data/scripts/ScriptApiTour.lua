@@ -727,11 +727,13 @@ function ScriptApiTour:PermissionDenied()
   prompt:GoToSettings()
   prompt:Close()
   local closed = not panel.gameObject.activeSelf
+  -- The prompt counts as finished from its binding on; a denial shown does not undo that.
+  local done = prompt:IsDone()
   -- The device's answer again, kept as the denial was.
   RuntimePermissions.ProcessResult({ self.Camera }, tostring(self.Granted))
   self.say(string.format("scripts: the camera's permission answered %s (cached %d): the missing-permission panel hidden when bound %s, " ..
-    "shown %s ('%s', its asking group hidden %s), closed after the settings %s; the camera granted again: %s",
-    answer and tostring(answer[1]) or "nothing", state, As(hiddenAtBind), As(shown), message, As(askHidden), As(closed), As(RuntimePermissions.GetCachedPermission(self.Camera, -1) == self.Granted)))
+    "shown %s ('%s', its asking group hidden %s), closed after the settings %s; the camera granted again: %s; the prompt finished: %s",
+    answer and tostring(answer[1]) or "nothing", state, As(hiddenAtBind), As(shown), message, As(askHidden), As(closed), As(RuntimePermissions.GetCachedPermission(self.Camera, -1) == self.Granted), As(done)))
   ScriptApi.DestroyObject(panel.gameObject)
 end
 
