@@ -193,9 +193,18 @@ void RemoteCharacterAgent::EquipPairAnimated(const ItemPair& pair) {
       Log::ErrorFormat("RemoteCharacterAgent: no module for item {0} to draw", moduleItem->GetEquipmentId());
     }
   };
-  auto lower = [this, &pair] {
+  auto lower = [this, c, &pair] {
     SetEquipmentPair(pair);
-    if (activeModule_) activeModule_->PlayAction53();
+    // The lowering plays on the module of the item in the hands: the active module follows the item in
+    // use, which is none when the hands hold an item without using it.
+    Equipment* inHands = c->GetSelectedEquipment();
+    RemoteEquipmentModule* m = inHands ? FindModule(inHands->GetSlotId()) : nullptr;
+    if (!m) m = activeModule_;
+    if (m) {
+      m->PlayAction53();
+    } else {
+      Log::ErrorFormat("RemoteCharacterAgent: character {0} has no module to lower its hands", GetCharacterId());
+    }
   };
   SetItemIdsDirect(pair);
   if (active && held == first) {
