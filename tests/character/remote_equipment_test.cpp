@@ -190,7 +190,7 @@ TEST_F(Switching, AnAnimatedEquipDrawsOrOnlyResubmitsTheIds) {
   EXPECT_EQ(c_->GetActiveEquipment(), nullptr) << "the ids are submitted again";
 }
 
-TEST_F(Switching, AnAnimatedEquipThatKeepsTheHeldItemLowersTheHandsEvenWithNoItemInUse) {
+TEST_F(Switching, AnAnimatedEquipThatKeepsTheHeldItemLowersTheHandsWithOrWithoutAnItemInUse) {
   struct Case {
     const char* what;
     TimedItem* active;

@@ -193,18 +193,9 @@ void RemoteCharacterAgent::EquipPairAnimated(const ItemPair& pair) {
       Log::ErrorFormat("RemoteCharacterAgent: no module for item {0} to draw", moduleItem->GetEquipmentId());
     }
   };
-  auto lower = [this, c, &pair] {
+  auto lower = [this, &pair] {
     SetEquipmentPair(pair);
-    // The lowering plays on the module of the item in the hands: the active module follows the item in
-    // use, which is none when the hands hold an item without using it.
-    Equipment* inHands = c->GetSelectedEquipment();
-    RemoteEquipmentModule* m = inHands ? FindModule(inHands->GetSlotId()) : nullptr;
-    if (!m) m = activeModule_;
-    if (m) {
-      m->PlayAction53();
-    } else {
-      Log::ErrorFormat("RemoteCharacterAgent: character {0} has no module to lower its hands", GetCharacterId());
-    }
+    if (activeModule_) activeModule_->PlayAction53();
   };
   SetItemIdsDirect(pair);
   if (active && held == first) {
