@@ -154,6 +154,7 @@
 #include "world/level/RegionVolume.h"
 #include "battle/session/RemoteShotTally.h"
 #include "battle/util/LevelActivity.h"
+#include "world/scene_objects/PhysicsObjectUtil.h"
 #include "world/scene_objects/SceneObjectWrapper.h"
 #include "world/scene_objects/SpawnedPhysicsObject.h"
 #include "engine/physics/Physics.h"
@@ -3415,7 +3416,9 @@ void ClientStage::ReportLevelParts() {
   const render::ObjectPool::Tally& pools = render::ObjectPool::GetTally();
   context_->Progress("summary: object pools: start-up preloads " + std::to_string(pools.startupPreloads) +
                      " (instances parked " + std::to_string(pools.preloaded) + "), spawns " +
-                     std::to_string(pools.spawns) + " (from parked instances " + std::to_string(pools.reused) + ")");
+                     std::to_string(pools.spawns) + " (from parked instances " + std::to_string(pools.reused) +
+                     "); scene object views " + std::to_string(world::PhysicsObjectUtil::GetViewTally().spawned) +
+                     " (with their meshes " + std::to_string(world::PhysicsObjectUtil::GetViewTally().withMeshes) + ")");
   const render::VisibilityProbe::Tally& probe = render::VisibilityProbe::GetTally();
   context_->Progress("summary: the battle camera's visibility probe: started " + std::to_string(probe.starts) + " (" +
                      std::to_string(probe.samplePoints) + " sample points), culling " +

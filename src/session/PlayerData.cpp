@@ -211,31 +211,34 @@ void PlayerData::Reset() {
   current_ = 0;
   battleAddress_.clear();
   sections_.clear();
-  records_.clear();
   suffixNumber_ = 0;
   boundAccounts_.clear();
   labelTextId_.clear();
 }
 
 void PlayerData::SetRecordField(const std::string& record, const std::string& field, int64_t value) {
-  records_[record][field] = value;
+  GroupTableEntry::Update(static_cast<int>(playerId_), record, field, value);
+}
+
+void PlayerData::NotifyRecordChanged(const std::string& record, const std::string& field) const {
   RecordListener listeners = recordChanged_;
   listeners(record, field);
 }
 
 bool PlayerData::ReadRecord(const std::string& record, std::map<std::string, int32_t>& out) const {
   out.clear();
-  auto it = records_.find(record);
-  if (it == records_.end()) return false;
-  for (const auto& [field, value] : it->second) out.emplace(field, static_cast<int32_t>(value));
+  std::shared_ptr<NamedValueTable> table = GroupTableEntry::GetGroup(static_cast<int>(playerId_), record);
+  if (!table) return false;
+  for (const auto& [field, value] : table->Values()) out.emplace(field, static_cast<int32_t>(value));
   return true;
 }
 
 int64_t PlayerData::GetRecordInt(const std::string& record, const std::string& field, int64_t fallback) const {
-  auto it = records_.find(record);
-  if (it == records_.end()) return fallback;
-  auto f = it->second.find(field);
-  return f == it->second.end() ? fallback : f->second;
+  std::shared_ptr<NamedValueTable> table = GroupTableEntry::GetGroup(static_cast<int>(playerId_), record);
+  if (!table) return fallback;
+  const auto& values = table->Values();
+  auto it = values.find(field);
+  return it == values.end() ? fallback : it->second;
 }
 
 bool PlayerData::IsAccountBound(const std::string& type) const {

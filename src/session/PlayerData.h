@@ -168,16 +168,17 @@ class PlayerData final : public Singleton<PlayerData> {
   size_t SignalListenerCount() const { return signal_.size(); }
   void RaiseSignal(const script::LuaValue& a, const script::LuaValue& b, const script::LuaValue& c) const;
 
-  // The player's records: named maps of field keys to integers. Each write
-  // of a field tells the record listeners (record key, field key).
+  // The player's records: named maps of field keys to integers, kept as the own
+  // player's group table entry. Each change of a field there tells the record
+  // listeners (record key, field key).
   using RecordListener = Callback<std::string, std::string>;
   void SetRecordField(const std::string& record, const std::string& field, int64_t value);
+  void NotifyRecordChanged(const std::string& record, const std::string& field) const;
   /// Clears `out`, fills it with the record's fields (values cut to 32 bits);
   /// false when the record is missing.
   bool ReadRecord(const std::string& record, std::map<std::string, int32_t>& out) const;
   /// The field's value, or `fallback` when the record or the field is missing.
   int64_t GetRecordInt(const std::string& record, const std::string& field, int64_t fallback = 0) const;
-  void RemoveRecord(const std::string& record) { records_.erase(record); }
   void AddRecordListener(const RecordListener& listener) { recordChanged_ = recordChanged_ + listener; }
   void RemoveRecordListener(const RecordListener& listener) { recordChanged_ = recordChanged_ - listener; }
   size_t RecordListenerCount() const { return recordChanged_.size(); }
@@ -225,7 +226,6 @@ class PlayerData final : public Singleton<PlayerData> {
   std::map<std::string, Section> sections_;
   Callback<> changed_;
   SignalListener signal_;
-  std::map<std::string, std::map<std::string, int64_t>> records_;
   RecordListener recordChanged_;
   int32_t suffixNumber_ = 0;
 };

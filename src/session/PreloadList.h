@@ -209,7 +209,7 @@ class ConfigAssetPreloader {
   static constexpr const char* kIconFolder = "icons/items/";      // equipment icons
   static constexpr const char* kSmallIconFolder = "icons/";       // operation, object and marker icons
   static constexpr const char* kOperationAssetFolder = "operations/";
-  static constexpr const char* kObjectFolder = "objects/";        // thrown and placed object prefabs
+  static constexpr const char* kObjectFolder = "Prefabs/SceneObjects/";  // scene objects' views and bodies
   static constexpr const char* kMarkerFolder = "ui/markers/";     // object marker assets
   static constexpr const char* kBuffDisplayFolder = "ui/buffs/";  // buff interface elements
   static constexpr const char* kPartModelFolder = "parts/";       // weapon part models

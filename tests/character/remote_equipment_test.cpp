@@ -190,6 +190,21 @@ TEST_F(Switching, AnAnimatedEquipDrawsOrOnlyResubmitsTheIds) {
   EXPECT_EQ(c_->GetActiveEquipment(), nullptr) << "the ids are submitted again";
 }
 
+TEST_F(Switching, AnAnimatedEquipThatKeepsTheHeldItemLowersTheHandsWithOrWithoutAnItemInUse) {
+  struct Case {
+    const char* what;
+    TimedItem* active;
+  };
+  for (const Case& k : {Case{"an item in use", b_}, Case{"no item in use", nullptr}}) {
+    Hold(a_, b_);
+    c_->SetActiveEquipmentById(k.active ? k.active->GetSlotId() : 0);  // the agent hears of the item in use
+    CommandCenter::PlayActionWith(c_.get(), 0, 1, 1);
+    agent_->EquipPairAnimated({a_, c3_});
+    EXPECT_EQ(c_->GetActionId(), 53) << k.what;
+    EXPECT_EQ(c_->GetActiveEquipment(), c3_) << k.what;
+  }
+}
+
 TEST_F(Switching, TheBodyModuleFollowsTheOverrideAndTheBodyMode) {
   RemoteEquipmentModule* first = agent_->GetLoadoutModule1();
   ASSERT_NE(first, nullptr);

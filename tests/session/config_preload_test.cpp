@@ -149,8 +149,10 @@ TEST_F(ConfigPreload, ThrownObjectsBuffsAndCharacterItems) {
   PreloadList grenade;
   P::PreloadEquipment(grenade, 1002, 0);  // its side row names object 301, its projectile row object 302
   auto r = Requests(grenade);
-  for (const char* expected : {"object objects/objects/grenade", "icon icons/marker_grenade", "object objects/items/grenade",
-                               "icon icons/icons/grenade", "object effects/fx/smoke", "object objects/objects/crate"}) {
+  for (const char* expected :
+       {"object Prefabs/SceneObjects/objects/grenade", "icon icons/marker_grenade",
+        "object Prefabs/SceneObjects/items/grenade", "icon icons/icons/grenade", "object effects/fx/smoke",
+        "object Prefabs/SceneObjects/objects/crate"}) {
     EXPECT_TRUE(Has(r, expected)) << expected;
   }
 

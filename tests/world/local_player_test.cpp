@@ -388,11 +388,14 @@ TEST_F(LocalPlayerTest, EngineInputMovesAimsFiresReloadsAndCrouchesThroughTheSes
   EXPECT_TRUE(rifle->IsAiming());
   EXPECT_FLOAT_EQ(rifle->GetAimWeight(), 1.0f) << "0.2 s of blend in 10 frames";
   EXPECT_LT(rifle->GetSpread(settled), hipSpread);
-  // The left button lets go with the sight up; the right one fires.
+  // The left button is the cancelling phase: held, it lowers the toggled aim; let go, the toggle raises it again.
   Input::SetMouseButton(0, true);
   Frames(10);
+  EXPECT_NE(ClassOf(rifle->GetStateMachine().GetCurrent()), "WeaponAimState");
   Input::SetMouseButton(0, false);
-  EXPECT_EQ(weapon->GetTotalRounds(), before);
+  Frames(10);
+  EXPECT_EQ(ClassOf(rifle->GetStateMachine().GetCurrent()), "WeaponAimState");
+  // The right one fires.
   Input::SetMouseButton(1, true);
   Frames(30);
   Input::SetMouseButton(1, false);

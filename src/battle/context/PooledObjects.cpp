@@ -6,9 +6,11 @@
 #include "battle/session/ActiveBattle.h"
 #include "core/Log.h"
 #include "render/PrefabSpawner.h"
+#include "render/models/ModelAsset.h"
 #include "render/pool/ObjectPool.h"
 #include "render/pool/PrefabRegistry.h"
 #include "session/AssetProvider.h"
+#include "session/OptionalAsset.h"
 
 namespace kestrel::battle {
 
@@ -35,7 +37,14 @@ std::string PooledObjectRegistry::EnsurePrefab(const std::string& name, int prel
     return {};
   }
   if (render::PrefabRegistry::Contains(name)) return name;
-  engine::Ref<engine::GameObject> prefab = session::AssetProvider::GetInstance().Load<engine::GameObject>(name);
+  session::AssetProvider& provider = session::AssetProvider::GetInstance();
+  // A model the preload did not walk registers its prefab, as the preload would; each spawn takes the meshes.
+  engine::Ref<render::ModelAsset> model;
+  {
+    session::OptionalAssetScope optional(name);
+    model = provider.Load<render::ModelAsset>(name);
+  }
+  engine::Ref<engine::GameObject> prefab = model ? model->prefab : provider.Load<engine::GameObject>(name);
   if (!prefab) {
     Log::Error("PooledObjectRegistry: no prefab could be loaded for " + name);
     return {};

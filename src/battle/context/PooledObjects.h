@@ -32,8 +32,9 @@ class PooledObjectRegistry {
   /// The running battle's registry; null without a battle context.
   static PooledObjectRegistry* ForActiveBattle();
 
-  /// Loads the prefab at the asset path once and registers it with the prefab
-  /// registry; "" (logged) when there is none.
+  /// Loads the prefab at the asset path (a model's prefab, when the path is a
+  /// model) once and registers it with the prefab registry; "" (logged) when
+  /// there is none.
   static std::string EnsurePrefab(const std::string& name, int preload = 1);
 
   /// Spawns the record's asset at its pose and files it; false (logged,

@@ -47,8 +47,9 @@ void FadeAimOut(LocalCharacterAgent* agent) {
   if (CharacterCommander* commander = agent ? agent->GetCommander() : nullptr) commander->FadeWeightOut(FadeTime());
 }
 
-/// What the player's aim input asks for.
-bool WantsAim(const LocalCharacterAgent* agent) { return agent && agent->IsAiming(); }
+/// What the player's aim input asks for: the held aim phase or the aim toggle (not the button's highlight flag,
+/// which knows nothing of the held phase, the cancelling phase or the quiet walk).
+bool WantsAim(const LocalCharacterAgent* agent) { return agent && agent->WantsAim(); }
 
 void Broadcast(int index) { EventMessenger::Broadcast(EventIds::At(index)); }
 

@@ -6,6 +6,7 @@
 #include "core/EventIds.h"
 #include "core/Log.h"
 #include "net/lobby/lobby.gen.h"
+#include "session/PlayerData.h"
 #include "session/ServerTime.h"
 
 namespace kestrel::session {
@@ -133,13 +134,31 @@ std::shared_ptr<NamedValueTable> GroupTableEntry::GetGroup(int playerId, const s
   return entry ? entry->tables_.Find(group) : nullptr;
 }
 
+namespace {
+// The own player's groups are its records: their listeners hear of every field written.
+bool IsOwnPlayer(int playerId) { return static_cast<int64_t>(playerId) == PlayerData::GetInstance().GetPlayerId(); }
+}  // namespace
+
 void GroupTableEntry::Update(int playerId, const Groups* groups) {
   RefreshEntry<GroupTableEntry>(playerId, EntryEvents::Groups(), [&](GroupTableEntry& e) { e.tables_.Load(groups); });
+  if (!groups || !IsOwnPlayer(playerId)) return;
+  std::shared_ptr<GroupTableEntry> entry = Get(playerId);
+  if (!entry) return;
+  // Copied first: a listener may write a record while it hears of one.
+  std::vector<std::pair<std::string, std::string>> fields;
+  for (const auto& record : *groups) {
+    if (!record) continue;
+    if (std::shared_ptr<NamedValueTable> table = entry->tables_.Find(record->GetField0())) {
+      for (const auto& [key, value] : table->Values()) fields.emplace_back(table->GetName(), key);
+    }
+  }
+  for (const auto& [group, key] : fields) PlayerData::GetInstance().NotifyRecordChanged(group, key);
 }
 
 void GroupTableEntry::Update(int playerId, const std::string& group, const std::string& key, int64_t value) {
   RefreshEntry<GroupTableEntry>(playerId, EntryEvents::Groups(),
                                 [&](GroupTableEntry& e) { e.tables_.Set(group, key, value); });
+  if (IsOwnPlayer(playerId)) PlayerData::GetInstance().NotifyRecordChanged(group, key);
 }
 
 // --- CounterTable

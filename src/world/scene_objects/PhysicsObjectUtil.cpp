@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "engine/SkinnedMesh.h"
 #include "render/ModelLoader.h"
 #include "render/PrefabSpawner.h"
 #include "session/AssetProvider.h"
@@ -42,6 +43,16 @@ engine::Ref<engine::Object> PhysicsObjectUtil::LoadAsset(const std::string& path
 }
 
 namespace {
+PhysicsObjectUtil::ViewTally viewTally;
+
+bool HasMesh(const engine::GameObject& object) {
+  for (const engine::Ref<engine::SkinnedMeshRenderer>& renderer :
+       object.GetComponentsInChildren<engine::SkinnedMeshRenderer>(true)) {
+    if (renderer->sharedMesh) return true;
+  }
+  return false;
+}
+
 template <class T>
 engine::Ref<T> SpawnPrefab(const std::string& path, engine::Vector3 position, engine::Quaternion rotation,
                            const char* what) {
@@ -60,8 +71,15 @@ engine::Ref<T> SpawnPrefab(const std::string& path, engine::Vector3 position, en
 
 engine::Ref<PhysicsObjectView> PhysicsObjectUtil::SpawnView(const std::string& path, engine::Vector3 position,
                                                             engine::Quaternion rotation) {
-  return SpawnPrefab<PhysicsObjectView>(path, position, rotation, "scene object view");
+  engine::Ref<PhysicsObjectView> view = SpawnPrefab<PhysicsObjectView>(path, position, rotation, "scene object view");
+  if (view) {
+    ++viewTally.spawned;
+    if (HasMesh(*view->gameObject())) ++viewTally.withMeshes;
+  }
+  return view;
 }
+
+const PhysicsObjectUtil::ViewTally& PhysicsObjectUtil::GetViewTally() { return viewTally; }
 
 engine::Ref<PhysicsObjectBody> PhysicsObjectUtil::SpawnBody(const std::string& path, engine::Vector3 position,
                                                             engine::Quaternion rotation) {

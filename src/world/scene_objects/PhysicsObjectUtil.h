@@ -12,6 +12,7 @@
 #include "engine/Quaternion.h"
 #include "engine/ScriptableObject.h"
 #include "engine/Vector.h"
+#include "session/PreloadList.h"
 
 namespace kestrel::world {
 
@@ -33,8 +34,8 @@ class ObjectHolderAsset : public engine::ScriptableObject {
 
 class PhysicsObjectUtil {
  public:
-  /// Where the scene objects' view and body prefabs are.
-  static constexpr const char* kPrefabFolder = "Prefabs/SceneObjects/";
+  /// Where the scene objects' view and body prefabs are: the folder the preload registers them under.
+  static constexpr const char* kPrefabFolder = session::ConfigAssetPreloader::kObjectFolder;
   static constexpr int kPreloadCount = 1;
   /// (object id, position, Euler angles in degrees, velocity): one request of the sender.
   using PoseSender = std::function<void(ecs::PackedId, engine::Vector3, engine::Vector3, engine::Vector3)>;
@@ -51,6 +52,12 @@ class PhysicsObjectUtil {
                      engine::Quaternion rotation, engine::Vector3 direction);
   /// The body's pose to the model, the body frozen, then the pose sent (the frozen body's velocity).
   static void StopAndReport(PhysicsObjectBody* body, ViewedSceneObject* model, const PoseSender& sendPose);
+  /// The views spawned, and those of them whose renderers have a mesh (a model's, attached on spawn).
+  struct ViewTally {
+    int spawned = 0;
+    int withMeshes = 0;
+  };
+  static const ViewTally& GetViewTally();
   /// The prefab folder's full name of a row's path, registered on first use; empty when it cannot be.
   static std::string EnsurePrefab(const std::string& path);
   /// What a holder asset at the path keeps; without a holder there, the path

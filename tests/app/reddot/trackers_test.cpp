@@ -19,7 +19,9 @@
 #include "script/LuaHost.h"
 #include "script/LuaRefs.h"
 #include "script/reddot/RedDotTree.h"
+#include "session/DataRegistry.h"
 #include "session/PlayerData.h"
+#include "session/player/PlayerEntries.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -61,6 +63,7 @@ class TrackerTest : public ::testing::Test {
     script::LuaHost::GetInstance().DoString(kScripts, "=config");
     script::LuaCallbacks::Init();
     session::PlayerData::GetInstance().Reset();
+    session::DataRegistry::GetInstance().Clear();  // the records live in the own player's entry
     session::PlayerData::GetInstance().SetPlayerId(7);
     tree.Reset();
     items.SetSavePath((dir.path() / "seen.bin").string());
@@ -73,6 +76,7 @@ class TrackerTest : public ::testing::Test {
     items.SetSavePath("");
     GameApp::GetInstance().SetScriptFunction(nullptr);
     session::PlayerData::GetInstance().Reset();
+    session::DataRegistry::GetInstance().Clear();
     tree.Reset();
     script::LuaHost::GetInstance().Release();
   }
@@ -139,6 +143,41 @@ TEST_F(TrackerTest, ServerListAndPrimaryValuesMakeIdsActiveAndPublishTheirGroups
   // The secondary record is read without the catalogue filter.
   session::PlayerData::GetInstance().SetRecordField(NewItemTracker::kSecondaryRecord, "555", 4);
   EXPECT_EQ(items.GetSecondaryValue(555), 4);
+}
+
+TEST_F(TrackerTest, TheSignInRecordsGroupsAreThePlayersRecordsAndTheTrackersHearOfThem) {
+  items.Init();
+  ladder.Init();
+  session::PlayerData& player = session::PlayerData::GetInstance();
+  player.SetSuffixNumber(2);
+  auto pair = [](std::string key, int64_t value) {
+    auto p = std::make_shared<net::LobbyRecord016>();
+    p->SetField0(std::move(key));
+    p->SetField1(value);
+    return p;
+  };
+  auto group = [](std::string name, std::vector<std::shared_ptr<net::LobbyRecord016>> pairs) {
+    auto g = std::make_shared<net::LobbyRecord009>();
+    g->SetField0(std::move(name));
+    g->SetField1(std::move(pairs));
+    return g;
+  };
+  net::LobbyRecord079 profile;
+  profile.SetField7({group(NewItemTracker::kPrimaryRecord, {pair("104", 3), pair("102", 1)}),
+                     group("Ladder2", {pair(LadderRewardTracker::kProgressField, 2500)}), group("Other", {})});
+  player.SetFromRecord(7, &profile);
+  EXPECT_EQ(items.GetPrimaryValue(104), 3);
+  EXPECT_TRUE(items.IsActive(104) && items.IsActive(102));
+  EXPECT_EQ(State(LadderRewardTracker::kLadderRoot), (RedDotState{true, 2}));
+  EXPECT_EQ(player.GetRecordInt("Ladder2", LadderRewardTracker::kProgressField), 2500);
+
+  // Another player's groups are not the own records.
+  session::PlayerData::GetInstance().SetRecordField(NewItemTracker::kPrimaryRecord, "101", 0);
+  session::GroupTableEntry::Update(8, NewItemTracker::kPrimaryRecord, "101", 6);
+  EXPECT_EQ(items.GetPrimaryValue(101), 0);
+  // The scripts' write of an own group field is heard.
+  session::GroupTableEntry::Update(7, NewItemTracker::kPrimaryRecord, "101", 6);
+  EXPECT_EQ(items.GetPrimaryValue(101), 6);
 }
 
 TEST_F(TrackerTest, SeenIdsPersistPerPlayerAndMarkingTwiceWritesNothing) {

@@ -104,7 +104,7 @@ TEST_F(DualSightRifleTest, TheSniperSightScalesTheAimAndRaisesTheFlag) {
 TEST_F(DualSightRifleTest, AimingInTheSniperSightSwitchesTheTriggerZonesOffUntilItEnds) {
   battle::TriggerZoneSet& zones = Context().GetTriggerRegistry();
   SetAmmo(5, 10);
-  agent_->SetAiming(true);
+  agent_->SetModeToggle(true);
   c_->SetWeight(1);
   battle::CommandCenter::SetCounter(linked_.get(), 1);
   rifle->GetAimState()->Enter();
@@ -127,7 +127,7 @@ TEST_F(DualSightRifleTest, AimingInTheSniperSightSwitchesTheTriggerZonesOffUntil
   rifle->GetAimState()->Enter();
   Frame();
   EXPECT_TRUE(zones.IsEnabled()) << "mode 0 keeps them on";
-  agent_->SetAiming(false);
+  agent_->SetModeToggle(false);
 }
 
 }  // namespace

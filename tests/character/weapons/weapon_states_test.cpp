@@ -164,6 +164,39 @@ TEST_F(WeaponStatesTest, InTheReadyStateHeldFireReleasesTheTriggerThenAims) {
   EXPECT_EQ(Current(), w.GetReadyState());
 }
 
+TEST_F(WeaponStatesTest, TheAimStaysWhileTheInputWantsItAndLeavesOnTheCancellingPhaseOrTheQuietWalk) {
+  WeaponController& w = MakeWeapon(true);
+  SetAmmo(20, 20, true);
+  Frame();
+  struct Case {
+    const char* what;
+    int32_t phase;
+    bool toggle, quietWalk, stays;
+  };
+  for (const Case& c : {Case{"the held aim phase", 2, false, false, true},
+                        Case{"the toggle", 0, true, false, true},
+                        Case{"no phase, no toggle", 0, false, false, false},
+                        Case{"the toggle with the cancelling phase", 3, true, false, false},
+                        Case{"the toggle in the quiet walk", 0, true, true, false}}) {
+    agent_->SetModeToggle(c.toggle);
+    agent_->SetQuietWalkLatch(c.quietWalk);
+    agent_->SetAiming(!c.stays);  // the button's flag is not what the states read
+    w.GetAimState()->Enter();
+    agent_->SetInputPhase(c.phase);
+    Frame();
+    EXPECT_EQ(Current() == w.GetAimState(), c.stays) << c.what;
+  }
+  agent_->SetModeToggle(false);
+  agent_->SetQuietWalkLatch(false);
+  agent_->SetAiming(false);
+
+  // The ready state enters the aim on the held aim phase alone.
+  w.GetReadyState()->Enter();
+  agent_->SetInputPhase(2);
+  Frame();
+  EXPECT_EQ(Current(), w.GetAimState());
+}
+
 TEST_F(WeaponStatesTest, TheAimOutTransitionEndsAtOnceWithoutWeightAndInTheReloadAfterEvent4) {
   WeaponController& w = MakeWeapon(true);
   Frame();
@@ -285,7 +318,7 @@ TEST_F(WeaponStatesTest, APendingSwitchTakesTheAimToTheLoweredHandsStateWhenItsI
   NextItemController next(*agent_, *rifle_);
   SetAmmo(20, 20, true);
   Frame();
-  agent_->SetAiming(true);
+  agent_->SetModeToggle(true);
   w.GetAimState()->Enter();
   Frame();
   ASSERT_EQ(Current(), w.GetAimState()) << "no pending switch: the aim stays";
@@ -315,7 +348,7 @@ TEST_F(WeaponStatesTest, TheTransitionCanHandItsTargetAndEndTimeToTheSwitchState
   auto* target = w.AddState<PlainActionState>(nullptr);
   SetAmmo(20, 20, true);
   Frame();
-  agent_->SetAiming(true);
+  agent_->SetModeToggle(true);
   w.GetAimState()->Enter();
   Frame();
   c_->SetWeight(0);

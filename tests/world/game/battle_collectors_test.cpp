@@ -15,6 +15,7 @@
 #include "config/tables/buff_tables.gen.h"
 #include "engine/Mesh.h"
 #include "engine/Resources.h"
+#include "engine/SkinnedMesh.h"
 #include "net/battle/messages/messages_world.gen.h"
 #include "render/models/ModelAsset.h"
 #include "render/pool/AssetPreloadRequests.h"
@@ -27,6 +28,8 @@
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "world/game/BattleCollectors.h"
+#include "world/scene_objects/PhysicsObjectUtil.h"
+#include "world/scene_objects/PhysicsObjectView.h"
 
 namespace kestrel::world {
 namespace {
@@ -160,24 +163,24 @@ TEST_F(BattleCollectorsTest, ModelsLoadTheirDescribedPartsAndObjectsArePooled) {
   // Without the model preloads each model is a plain prefab request.
   PreloadList plain;
   ConfigAssetPreloader::PreloadObject(plain, 301);
-  EXPECT_EQ(Count(Paths(plain), "objects/objects/grenade"), 1u);
-  EXPECT_EQ(Count(Paths(plain), "objects/items/grenade"), 1u);
+  EXPECT_EQ(Count(Paths(plain), "Prefabs/SceneObjects/objects/grenade"), 1u);
+  EXPECT_EQ(Count(Paths(plain), "Prefabs/SceneObjects/items/grenade"), 1u);
 
   render::ModelPreloads::Install();
   engine::Ref<engine::GameObject> shell = engine::GameObject::Create("grenade");
-  source->assets["objects/objects/grenade"] = render::ModelAsset::Create("grenade", shell, {"shell", ""});
+  source->assets["Prefabs/SceneObjects/objects/grenade"] = render::ModelAsset::Create("grenade", shell, {"shell", ""});
   PreloadList list;
   kestrel::testing::LogCapture quiet;
   ConfigAssetPreloader::PreloadObject(list, 301);
   const std::vector<std::string> paths = Paths(list);
-  EXPECT_EQ(Count(paths, "objects/objects/meshes/shell"), 1u) << "the described part, not the model itself";
-  EXPECT_EQ(Count(paths, "objects/objects/grenade"), 0u);
-  EXPECT_EQ(Count(paths, "objects/objects/meshes/"), 0u) << "an empty part name is skipped";
-  EXPECT_TRUE(render::PrefabRegistry::Contains("objects/objects/grenade")) << "registered for pooling at once";
+  EXPECT_EQ(Count(paths, "Prefabs/SceneObjects/objects/meshes/shell"), 1u) << "the described part, not the model itself";
+  EXPECT_EQ(Count(paths, "Prefabs/SceneObjects/objects/grenade"), 0u);
+  EXPECT_EQ(Count(paths, "Prefabs/SceneObjects/objects/meshes/"), 0u) << "an empty part name is skipped";
+  EXPECT_TRUE(render::PrefabRegistry::Contains("Prefabs/SceneObjects/objects/grenade")) << "registered for pooling at once";
   bool pooled = false;
   for (int i = 0; i < list.GetCount(); ++i) {
     if (const auto* request = dynamic_cast<const render::PooledPrefabPreloadRequest*>(&list.At(i))) {
-      EXPECT_EQ(request->GetPath(), "objects/items/grenade") << "the throwable's prefab";
+      EXPECT_EQ(request->GetPath(), "Prefabs/SceneObjects/items/grenade") << "the throwable's prefab";
       EXPECT_EQ(request->GetPoolCount(), ConfigAssetPreloader::kObjectPoolCount);
       pooled = true;
     }
@@ -194,6 +197,48 @@ TEST_F(BattleCollectorsTest, ModelsLoadTheirDescribedPartsAndObjectsArePooled) {
   EXPECT_EQ(Count(Paths(looks), "models/skins/rook_gold/meshes/torso"), 1u);
   EXPECT_EQ(Count(Paths(looks), "models/skins/rook_gold/body"), 0u);
   EXPECT_EQ(Count(Paths(looks), "models/skins/rook_gold/head"), 1u);
+}
+
+// The preload registers an object's model where the spawn looks, so a spawned view has the model's meshes;
+// a model no preload walked is registered on its first spawn the same way.
+TEST_F(BattleCollectorsTest, AnObjectsModelSpawnsItsViewWithTheModelsMeshes) {
+  auto source = UseSource();
+  render::ModelPreloads::Install();
+  auto model = [&](const std::string& path) {
+    engine::Ref<engine::GameObject> prefab = engine::GameObject::Create("object");
+    prefab->SetActive(false);
+    prefab->AddComponent<world::PhysicsObjectView>();
+    engine::GameObject::Create("shell_LOD0")->transform()->SetParent(prefab->transform(), false);
+    prefab->transform()->Find("shell_LOD0")->gameObject()->AddComponent<engine::SkinnedMeshRenderer>();
+    source->assets[path] = render::ModelAsset::Create("object", prefab, {"shell_LOD0"});
+    return prefab;
+  };
+  engine::Ref<engine::GameObject> grenade = model("Prefabs/SceneObjects/objects/grenade");
+  engine::Ref<engine::GameObject> crate = model("Prefabs/SceneObjects/objects/never_preloaded");
+  engine::Ref<engine::Mesh> mesh = engine::Mesh::Create("shell_LOD0");
+  source->assets["Prefabs/SceneObjects/objects/meshes/shell_LOD0"] = mesh;
+  PreloadList list;
+  kestrel::testing::LogCapture quiet;
+  ConfigAssetPreloader::PreloadObject(list, 301);
+  ASSERT_TRUE(render::PrefabRegistry::Contains("Prefabs/SceneObjects/objects/grenade"));
+
+  quiet.Clear();
+  const world::PhysicsObjectUtil::ViewTally before = world::PhysicsObjectUtil::GetViewTally();
+  for (const char* path : {"objects/grenade", "objects/never_preloaded"}) {
+    engine::Ref<world::PhysicsObjectView> view =
+        world::PhysicsObjectUtil::SpawnView(path, {}, engine::Quaternion::identity());
+    ASSERT_TRUE(view) << path;
+    auto renderers = view->gameObject()->GetComponentsInChildren<engine::SkinnedMeshRenderer>(true);
+    ASSERT_EQ(renderers.size(), 1u) << path;
+    EXPECT_EQ(renderers[0]->sharedMesh.get(), mesh.get()) << path;
+  }
+  EXPECT_EQ(world::PhysicsObjectUtil::GetViewTally().spawned, before.spawned + 2);
+  EXPECT_EQ(world::PhysicsObjectUtil::GetViewTally().withMeshes, before.withMeshes + 2);
+  EXPECT_EQ(quiet.Errors(), 0u) << quiet.Dump();
+  render::PrefabRegistry::Clear();
+  if (render::ObjectPool::HasInstance()) engine::Object::DestroyImmediate(render::ObjectPool::GetInstance()->gameObject());
+  engine::Object::DestroyImmediate(grenade);
+  engine::Object::DestroyImmediate(crate);
 }
 
 TEST_F(BattleCollectorsTest, TheSettingsAssetsNameTheirPathsEffectsAndPooledEffect) {
