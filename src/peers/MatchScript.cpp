@@ -909,6 +909,11 @@ struct BattleMatch::Impl {
   void EndRound(double now) {
     // A strike the round did not see through ends with it, and so does a disabling effect still on.
     nextStrikeAt = -1;
+    if (carryAtStrikeRound == round) {
+      carryAtStrikeRound = 0;
+      Log::Warning("loopback battle server: no strike came in round " + std::to_string(round) +
+                   ", so its carrier took up no object");
+    }
     droneDisableAt = -1;
     if (droneDisabledOn) {
       droneDisabledOn = false;

@@ -34,6 +34,8 @@ void PrimedThrowableController::Release() {
   ItemActionController::Release();
 }
 
+ArmedThrownItem* PrimedThrowableController::GetPrimedItem() const { return dynamic_cast<ArmedThrownItem*>(&item_); }
+
 void PrimedThrowableController::SetupStates() {
   prepareState_ = CreateStateFromColumn<ThrowPrepareState>(kPrepareColumn);
   holdState_ = CreateStateFromColumn<ThrowHoldState>(kHoldColumn);

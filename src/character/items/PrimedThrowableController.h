@@ -28,6 +28,8 @@ class PrimedThrowableController : public ItemActionController {
   /// Hears the battle's despawns for the primed object's going.
   PrimedThrowableController(LocalCharacterAgent& owner, Equipment& item);
   void Release() override;
+  /// The item when it is an armed thrown item, else null (no failure).
+  ArmedThrownItem* GetPrimedItem() const;
   /// Prepare (column 12), hold (column 13), throw (column 8) and ready (column 2), then the base's.
   void SetupStates() override;
   void SetupTransitions() override;

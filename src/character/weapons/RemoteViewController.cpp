@@ -32,6 +32,15 @@ RemoteViewController* ViewControllerOf(const ActionState& state) {
 
 // ---- the controller ----
 
+RemoteViewItem* RemoteViewController::GetViewItem() const {
+  auto* item = dynamic_cast<RemoteViewItem*>(&item_);
+  if (!item && !logged_) {
+    logged_ = true;
+    Log::ErrorFormat("RemoteViewController: item {0} is not a viewing device", item_.GetEquipmentId());
+  }
+  return item;
+}
+
 void RemoteViewController::SetupStates() {
   EquipmentController::SetupStates();
   SetDefaultState(CreateStateFromConfig<RemoteViewSelectState>(0));

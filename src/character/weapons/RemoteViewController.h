@@ -107,6 +107,8 @@ class RemoteViewController final : public EquipmentController {
 
   using EquipmentController::EquipmentController;
 
+  /// The item as the viewing device; null (logged once) for another class.
+  RemoteViewItem* GetViewItem() const;
   void SetupStates() override;
   /// One shared handler on the equip and open states (entered and updated): under a disabling effect the
   /// hands go back to the slot item. Then the base's.
@@ -135,6 +137,7 @@ class RemoteViewController final : public EquipmentController {
 
   RemoteViewTimedState* open_ = nullptr;
   RemoteViewWatchState* watch_ = nullptr;
+  mutable bool logged_ = false;
 };
 
 /// The viewing device's item class ("RemoteView").

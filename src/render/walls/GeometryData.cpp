@@ -138,6 +138,8 @@ void GeometryData::ApplyJobData(WallJobData& data) {
   OnJobCompleted(job);
 }
 
+void GeometryData::ReleaseJobData(WallJobData& data) { VisibilityManager::ReleaseBuffers(data); }
+
 DecalBatch* GeometryData::FindBatch(int kind) const {
   for (const auto& b : batches_) {
     if (b && b->GetKind() == kind) return b.get();

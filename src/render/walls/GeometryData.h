@@ -88,6 +88,7 @@ class GeometryData final : public IProceduralWallRenderer, public std::enable_sh
   bool IsUsable() const override { return IsValid(); }
   engine::JobHandle GetCurrentJob() const override { return handle_; }
   void ApplyJobData(WallJobData& data) override;
+  void ReleaseJobData(WallJobData& data) override;
   bool KeepsCombinedMeshShown() const override { return false; }
 
  private:

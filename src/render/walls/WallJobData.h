@@ -41,6 +41,8 @@ class IProceduralWallRenderer {
   virtual engine::JobHandle GetCurrentJob() const = 0;
   /// Takes the finished block's result when the block's version is its current one.
   virtual void ApplyJobData(WallJobData& data) = 0;
+  /// Gives the block's buffers back (to the visibility manager's pool when one exists, else disposed).
+  virtual void ReleaseJobData(WallJobData& data) = 0;
   /// The flag a piece wall reads to keep its combined mesh shown.
   virtual bool KeepsCombinedMeshShown() const = 0;
 };

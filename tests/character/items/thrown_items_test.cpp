@@ -186,6 +186,7 @@ TEST_F(ThrownItems, ThePrimedObjectIsMadeAtThePreparationOrElseAtTheLaunchAndLau
   view->model = model;
   item_->SetLinkedView(view);
   auto& p = Adopt<PrimedThrowableController>(*item_);
+  EXPECT_EQ(p.GetPrimedItem(), item_.get());
   p.GetStateSlotC()->Enter();
   p.SetStateFlag(1, 1);
   Frame();

@@ -50,6 +50,7 @@ class FakeWallRenderer final : public ProceduralWallRenderer {
   void ApplyJobData(WallJobData& d) override {
     if (d.version == version) applied.push_back(d.version);
   }
+  void ReleaseJobData(WallJobData& d) override { VisibilityManager::ReleaseBuffers(d); }
   bool KeepsCombinedMeshShown() const override { return false; }
   std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<FakeWallRenderer>(); }
 };

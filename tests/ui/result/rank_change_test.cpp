@@ -12,6 +12,7 @@
 #include "platform/SoundStandIn.h"
 #include "script/LuaCallbacks.h"
 #include "script/LuaHost.h"
+#include "session/DataRegistry.h"
 #include "session/PlayerData.h"
 #include "support/FrameDriver.h"
 #include "ui/RankBadge.h"
@@ -89,6 +90,7 @@ class RankChangeTest : public ::testing::Test {
     widget.Clear();
     engine::Object::DestroyImmediate(root.get());
     session::PlayerData::GetInstance().Reset();
+    session::DataRegistry::GetInstance().Clear();  // the records live in the own player's entry
     script::LuaHost::GetInstance().Release();
   }
   /// Frames of 0.1 s covering `seconds`, the widget stepped after each.

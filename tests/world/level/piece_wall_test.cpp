@@ -24,6 +24,7 @@ class Companion final : public render::ProceduralWallRenderer {
   bool IsUsable() const override { return true; }
   engine::JobHandle GetCurrentJob() const override { return {}; }
   void ApplyJobData(render::WallJobData&) override {}
+  void ReleaseJobData(render::WallJobData& d) override { render::VisibilityManager::ReleaseBuffers(d); }
   bool KeepsCombinedMeshShown() const override { return keepShown; }
   void Refreshed() { NotifyOwner(); }
   std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<Companion>(); }
