@@ -26,7 +26,7 @@ local function PictureShown(frame)
   return image and image.enabled or false
 end
 
--- Once the portrait shows, the player taps it: a larger frame shows the same picture, which the
+-- Once the portrait shows, the page also shows it in a larger frame: the same picture, which the
 -- loader now keeps on the disk.
 function ProfilePage:EnlargePortrait()
   if not self.portrait or self.enlarged or not PictureShown(self.portrait) then return end
@@ -41,7 +41,7 @@ function ProfilePage:PortraitText()
   local text = string.format("the portrait's picture from %s %s", self.pictureUrl,
     PictureShown(self.portrait) and "shown" or "not shown")
   if self.enlarged then
-    text = text .. "; tapped, its larger frame " .. (PictureShown(self.enlarged) and "shown" or "not shown")
+    text = text .. "; its larger frame " .. (PictureShown(self.enlarged) and "shown" or "not shown")
     ScriptApi.DestroyOwner(self.enlarged)
     self.enlarged = nil
   end
