@@ -784,6 +784,13 @@ if has_option --down-forms; then
     --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 
+if has_option --strike-relays; then
+  # Just before the strike on the client's player the server relays the striker's doings, and the zone
+  # character's carrier picks its object up: the death's replay takes each back, the pick-up's object too.
+  road battle-strike-relays --battle --bot 1 --character 7300 --rounds 1 --prep-seconds 6 --round-seconds 10 \
+    --strike-lead 9 --carry-at-strike --strike-relays --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -1907,6 +1907,7 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   if (options.trickledStart) settings.trickledStart = 800;
   settings.windowRefused = options.windowRefused;
   settings.carryAtStrike = options.carryAtStrike;
+  settings.strikeRelays = options.strikeRelays;
   // The two-sided device's kit: an opponent has the server's area device out behind it each round.
   settings.peerAreaDevice = settings.clientCharacter == kTwoSidedCharacter;
   // The remote-view drone's kit: its car left out is kept for it and can be looked through from afar.

@@ -24,6 +24,7 @@ const char* HostUsage() {
          "               [--board-break-reports] [--drone-shot-driven] [--drone-disabled] [--hum-effect] [--peer-throw]\n"
          "               [--notice-flood] [--result-linger S] [--prep-items] [--side-values]\n"
          "               [--trickled-start] [--window-refused] [--late-board-answer] [--carry-at-strike]\n"
+         "               [--strike-relays]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -225,6 +226,10 @@ const char* HostUsage() {
          "  --down-forms  near the last round's end the battle server knocks the client's\n"
          "                player down and sends it a chain of downed notices that takes it\n"
          "                from each downed form into each other and up again\n"
+         "  --strike-relays  just before the first round's strike on the client's player\n"
+         "                the loopback battle server relays the striker's doings (its shot's\n"
+         "                trail, its items shown, its target, its object carried and linked),\n"
+         "                so the death's replay takes them back\n"
          "  --bot [SEED]  a headless player plays the local character: it sets the\n"
          "                engine's input from its plan each frame; SEED (default 1)\n"
          "                varies its timing, the same seed giving the same input\n"
@@ -422,6 +427,8 @@ const std::vector<Combination>& Combinations() {
         {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::carryAtStrike, "--carry-at-strike", "is the loopback battle's",
         {kBattleServer, kLobby, kNoLobby, kNoMatch}},
+      {&HostOptions::strikeRelays, "--strike-relays", "is the loopback battle's",
+        {kBattleServer, kLobby, kNoLobby, kNoMatch}},
   };
   return combinations;
 }
@@ -454,6 +461,7 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--window-refused", &HostOptions::windowRefused},
     {"--trickled-start", &HostOptions::trickledStart},
     {"--carry-at-strike", &HostOptions::carryAtStrike},
+    {"--strike-relays", &HostOptions::strikeRelays},
     {"--down-forms", &HostOptions::downForms},
     {"--break-watched-camera", &HostOptions::breakWatchedCamera},
     {"--wound-watched-mates", &HostOptions::woundWatchedMates},

@@ -201,6 +201,8 @@ struct HostOptions {
   bool breakWatchedCamera = false;
   /// The loopback battle server wounds the standing mates of the client's player while it is down.
   bool woundWatchedMates = false;
+  /// The loopback battle server relays the striker's doings just before its first-round strike.
+  bool strikeRelays = false;
   /// Lobby matches played one after another before the run stops (with
   /// --serve-battle: the battles served).
   int matches = 1;

@@ -26,6 +26,7 @@
 #include "peers/MatchTuning.h"
 #include "peers/ObjectPlacements.h"
 #include "peers/CarriedItems.h"
+#include "peers/StrikeRelays.h"
 #include "peers/PeerBarricade.h"
 #include "peers/PeerBlasts.h"
 #include "peers/PeerBuffs.h"
@@ -295,6 +296,8 @@ struct BattleMatch::Impl {
   bool strikeAfterWireSet = false;
   /// The round whose carried object waits for the strike's first hit; 0: none waits.
   int carryAtStrikeRound = 0;
+  /// The round whose strike relays the striker's doings first (StrikeRelays); 0 once sent (or never).
+  int strikeRelaysRound = 0;
 
   double Now() const { return std::chrono::duration<double>(Clock::now() - origin).count(); }
 
@@ -855,6 +858,7 @@ struct BattleMatch::Impl {
       SendAll(CarriedItems::RoundThrow(*players, round, [this](const PeerPlayers::Player& p) { return CarriesGrenade(p); }));
     if (round == 1 && settings.strikeClientAt >= 0) {
       nextStrikeAt = now + settings.strikeClientAt;
+      if (settings.strikeRelays) strikeRelaysRound = round;
       // Someone of the other side is left to strike with, however well the client shoots.
       players->SpareLastOpponent(true);
       if (settings.visitorJoinAfterStrike >= 0) visitorAt = nextStrikeAt + settings.visitorJoinAfterStrike;
@@ -2002,6 +2006,17 @@ struct BattleMatch::Impl {
     summary.hunterStands = hunt.Stands();
   }
 
+  // The first living simulated player of the other side relays its doings at the client's player.
+  void SendStrikeRelays() {
+    const PeerPlayers::Player* own = ClientPlayer();
+    if (!own) return;
+    for (const PeerPlayers::Player& p : players->All()) {
+      if (!p.simulated || !p.alive || p.side == own->side) continue;
+      SendAll(StrikeRelays::Before(p, *own, round));
+      return;
+    }
+  }
+
   // The scripted strike on the client's player: a hit each interval until it is down.
   void StepStrike(double now) {
     if (nextStrikeAt < 0 || now < nextStrikeAt) return;
@@ -2009,6 +2024,10 @@ struct BattleMatch::Impl {
     if (carryAtStrikeRound == round) {
       carryAtStrikeRound = 0;
       SendAll(CarriedItems::RoundPlay(*players, round, settings.carriedPickUp));
+    }
+    if (strikeRelaysRound == round) {
+      strikeRelaysRound = 0;
+      SendStrikeRelays();
     }
     // Its death counts for the other side with the step's other deaths.
     PeerPlayers::Messages out = players->StrikeClient(settings.strikeKillKind);

@@ -167,6 +167,9 @@ class BattleMatch {
     /// The first round's carried object is taken up as the strike on the client's player begins, not at the
     /// play's start (a strike timed by its lead or by the first wire).
     bool carryAtStrike = false;
+    /// Just before the first round's strike on the client's player the striker's doings are relayed
+    /// (StrikeRelays), so the death's replay takes them back.
+    bool strikeRelays = false;
     /// An opponent has the server's area device out behind it each round, taken out at the round's end.
     bool peerAreaDevice = false;
     /// The server walks a bare plate slot of the depot through its stages once a match (PeerPlateStages).

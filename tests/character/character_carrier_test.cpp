@@ -71,6 +71,22 @@ TEST_F(CharacterCarrier, ACarriedObjectIsMadeKeyedHeldAndLetGo) {
   EXPECT_TRUE(made.held) << "an object no longer carried is left alone";
 }
 
+// A pick-up's release left the object in the world; before a replay the character takes it back, so the
+// undo of the carry before it finds it carried again.
+TEST_F(CharacterCarrier, AnObjectLetGoIsTakenBackFromTheWorldForAReplay) {
+  const ecs::PackedId id = ItemObject(c_->GetLoadoutEquipment1());
+  c_->AttachCarried(id, 0, std::nullopt, {}, {});
+  EXPECT_EQ(c_->TakeBackCarried(id), &made) << "still carried";
+  c_->ReleaseCarried(&made, 1);
+  ASSERT_EQ(c_->FindCarried(id), nullptr);
+  EXPECT_EQ(c_->TakeBackCarried(id), &made);
+  EXPECT_EQ(c_->FindCarried(id), &made);
+  c_->DetachCarried(&made);
+  EXPECT_FALSE(made.held) << "held again, so the carry's undo lets it go";
+  EXPECT_EQ(c_->TakeBackCarried(ecs::PackedId(PackedIdUtil::Compose(16, 4, 1, 77))), nullptr)
+      << "nothing in the world under the id";
+}
+
 TEST_F(CharacterCarrier, AThrownObjectJoinsTheWorldAndTheThrowPlaysItsAction) {
   const ecs::PackedId id = ItemObject(c_->GetLoadoutEquipment2());
   Live(1);

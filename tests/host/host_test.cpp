@@ -241,6 +241,7 @@ TEST(HostOptions, BattleRoadSwitchesSetOnlyTheirOwnField) {
       {"--notice-flood", &HostOptions::noticeFlood},    {"--trickled-start", &HostOptions::trickledStart},
       {"--window-refused", &HostOptions::windowRefused},  {"--late-board-answer", &HostOptions::lateBoardAnswer},
       {"--auto-rope", &HostOptions::autoRope},          {"--carry-at-strike", &HostOptions::carryAtStrike},
+      {"--strike-relays", &HostOptions::strikeRelays},
   };
   for (const auto& [name, field] : switches) {
     std::string error;

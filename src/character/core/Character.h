@@ -440,6 +440,10 @@ class Character : public ReactiveBody,
   void DetachCarried(battle::IItemObject* object) override;
   /// Every mode lets the object go as a detach does; its removal is the caller's.
   void ReleaseCarried(battle::IItemObject* object, int32_t mode) override;
+  /// The object under the id back in the character's hands for a replay: the one it still carries, or the
+  /// one it let go (the world keeps that); null when the world has no carriable object under the id. The
+  /// caller keys it again and marks it held.
+  battle::IItemObject* TakeBackCarried(ecs::PackedId id);
   void SetHeldObject(battle::IWorldObject* object) override { heldObject_ = object; }
   battle::IWorldObject* GetHeldObject() const { return heldObject_; }
   /// The thrown object of the item the id names, made at the pose and added to the world objects;

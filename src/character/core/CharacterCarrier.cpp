@@ -92,6 +92,16 @@ void Character::DetachCarried(battle::IItemObject* object) {
 
 void Character::ReleaseCarried(battle::IItemObject* object, int32_t) { DetachCarried(object); }
 
+battle::IItemObject* Character::TakeBackCarried(ecs::PackedId id) {
+  if (auto* held = dynamic_cast<battle::IItemObject*>(FindCarried(id))) return held;
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  battle::IWorldObject* existing = context ? context->FindWorldObject(id) : nullptr;
+  auto* object = dynamic_cast<battle::IItemObject*>(existing);
+  if (!object || !dynamic_cast<battle::ICarriedObject*>(existing)) return nullptr;
+  carried_[static_cast<uint16_t>(PackedIdUtil::GetSlot(id.value))] = object;
+  return object;
+}
+
 battle::IWorldObject* Character::CreateThrown(ecs::PackedId id, const engine::Vector3& position,
                                               const engine::Quaternion& rotation) {
   battle::IWorldObject* object = MakeItemObject(id, position, rotation);

@@ -248,12 +248,10 @@ void RemoteCharacterAgent::ReleaseKeyedObject(ecs::PackedId id) {
 }
 
 battle::IItemObject* RemoteCharacterAgent::TakeObject(ecs::PackedId id, int32_t mode) {
+  // Every mode's release left the object in the world; the replay puts it back in the character's hands.
   (void)mode;
   Character* c = GetCharacterRef();
-  if (!c) return nullptr;
-  auto* object = dynamic_cast<battle::IItemObject*>(c->FindCarried(id));
-  if (object) c->DetachCarried(object);
-  return object;
+  return c ? c->TakeBackCarried(id) : nullptr;
 }
 
 // ---- the item relays every agent takes

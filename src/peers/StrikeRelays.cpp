@@ -1,0 +1,75 @@
+#include "peers/StrikeRelays.h"
+
+#include <memory>
+
+#include "net/battle/messages/messages_events.gen.h"
+#include "net/battle/messages/messages_notices.gen.h"
+#include "peers/CarriedItems.h"
+
+namespace kestrel::peers {
+
+PeerPlayers::Messages StrikeRelays::Before(const PeerPlayers::Player& actor, const PeerPlayers::Player& target,
+                                          int round) {
+  PeerPlayers::Messages out;
+  const uint64_t object = (CarriedItems::kCarriedKind << 54) | (static_cast<uint64_t>(actor.seat) << 32) |
+                          ((kIndexBase + static_cast<uint64_t>(round & 0xFFF)) << 16) | CarriedItems::kCarrierSlot;
+  Point3 chest = actor.position;
+  chest.y += 1.4f;
+  Point3 aimed = target.position;
+  aimed.y += 1.2f;
+
+  // The shot's trail, from the striker's chest to the client's.
+  auto trails = std::make_shared<net::BattleMessage45>();
+  trails->Data.Field1 = actor.seat;
+  net::BattleData9 trail;
+  trail.Field1.Field1 = actor.seat;
+  trail.Field1.LocalPoint = ToNet(chest);
+  trail.Field1.LocalNormal = ToNet(aimed);
+  trails->Data.Field2.Add(trail);
+  out.push_back(trails);
+
+  // The client is shown the striker's item pair (both forms of the notice).
+  auto shown = std::make_shared<net::BattleMessage62>();
+  shown->Data.Field1 = actor.seat;
+  shown->Data.Field2 = target.seat;
+  shown->Data.Field3.Field1 = kTargetSlot;
+  shown->Data.Field4 = ToNet(chest);
+  out.push_back(shown);
+  auto shownB = std::make_shared<net::BattleMessage61>();
+  shownB->Data = shown->Data;
+  out.push_back(shownB);
+
+  // The striker's rifle takes the client's player as its target.
+  auto aim = std::make_shared<net::BattleMessage227>();
+  aim->Data.Field1 = actor.seat;
+  aim->Data.Field2 = kTargetSlot;
+  aim->Data.Field4 = target.seat;
+  out.push_back(aim);
+
+  // Its carried object: made on it, handed to it, linked, and its id's low half passed on.
+  auto carried = std::make_shared<net::BattleMessage363>();
+  carried->Data.Field1 = actor.seat;
+  carried->Data.ObjectId = object;
+  carried->Data.Field5.value = true;
+  carried->Data.Field6.Field1.Y.value = actor.yaw;
+  carried->Data.Field6.Field2 = ToNet(chest);
+  out.push_back(carried);
+  auto handed = std::make_shared<net::BattleMessage373>();
+  handed->Data.Field1 = actor.seat;
+  handed->Data.Field3 = object;
+  handed->Data.Field4 = 1;
+  out.push_back(handed);
+  auto linked = std::make_shared<net::BattleMessage375>();
+  linked->Data.Field1 = actor.seat;
+  linked->Data.Field3 = object;
+  linked->Data.Field4.value = true;
+  out.push_back(linked);
+  auto low = std::make_shared<net::BattleMessage365>();
+  low->Data.Field1 = actor.seat;
+  low->Data.Field2 = object;
+  low->Data.Field3 = 2;
+  out.push_back(low);
+  return out;
+}
+
+}  // namespace kestrel::peers
