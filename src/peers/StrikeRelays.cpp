@@ -54,21 +54,14 @@ PeerPlayers::Messages StrikeRelays::Before(const PeerPlayers::Player& actor, con
   carried->Data.Field6.Field1.Y.value = actor.yaw;
   carried->Data.Field6.Field2 = ToNet(chest);
   out.push_back(carried);
-  auto handed = std::make_shared<net::BattleMessage373>();
-  handed->Data.Field1 = actor.seat;
-  handed->Data.Field3 = object;
-  handed->Data.Field4 = 1;
-  out.push_back(handed);
-  auto linked = std::make_shared<net::BattleMessage375>();
-  linked->Data.Field1 = actor.seat;
-  linked->Data.Field3 = object;
-  linked->Data.Field4.value = true;
-  out.push_back(linked);
-  auto low = std::make_shared<net::BattleMessage365>();
-  low->Data.Field1 = actor.seat;
-  low->Data.Field2 = object;
-  low->Data.Field3 = 2;
-  out.push_back(low);
+  const auto relay = [&out, &actor, object](auto message, auto fill) {
+    message->Data.Field1 = actor.seat;
+    fill(message->Data, object);
+    out.push_back(message);
+  };
+  relay(std::make_shared<net::BattleMessage373>(), [](auto& d, uint64_t id) { d.Field3 = id; d.Field4 = 1; });
+  relay(std::make_shared<net::BattleMessage375>(), [](auto& d, uint64_t id) { d.Field3 = id; d.Field4.value = true; });
+  relay(std::make_shared<net::BattleMessage365>(), [](auto& d, uint64_t id) { d.Field2 = id; d.Field3 = 2; });
   return out;
 }
 
