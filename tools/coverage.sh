@@ -791,6 +791,13 @@ if has_option --strike-relays; then
     --strike-lead 9 --carry-at-strike --strike-relays --seconds "$seconds"
 fi
 
+if has_option --bot-plan; then
+  # The contact-slot kit's player walks round to the east wall's rope point and away again: its basic item's
+  # button passes the rope point's coming and going on to the item's controller.
+  road battle-contact-rope --battle --bot 1 --character 9700 --bot-plan data/bots/shoveler-rope.json \
+    --rounds 1 --round-seconds 24 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

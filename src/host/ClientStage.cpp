@@ -57,6 +57,7 @@
 #include "character/items/ItemModeController.h"
 #include "character/local_agent/CameraAreaTracker.h"
 #include "character/local_agent/LocalCharacterAgent.h"
+#include "character/operations/AgentOperation.h"
 #include "character/remote/RemoteCharacterAgent.h"
 #include "character/battle_audio/SoundEntitySystems.h"
 #include "character/battle_audio/AmbientZones.h"
@@ -3052,6 +3053,11 @@ void ClientStage::ReportSummary() {
         quiet.frames > 0)
       context_->Progress("summary: the client's player walked with the quiet-walk input " + std::to_string(quiet.frames) +
                          " frame(s); it changed the movement state " + std::to_string(quiet.stateChanges) + " time(s)");
+    if (const character::ItemSlotOperation::ContactTally& contacts = character::ItemSlotOperation::GetContactTally();
+        contacts.entered > 0)
+      context_->Progress("summary: the client's item buttons passed on " + std::to_string(contacts.entered) +
+                         " contact(s) of its player with a rope point and " + std::to_string(contacts.left) +
+                         " leaving of one");
     context_->Progress("summary: other players' climbs and leaps applied: anchors entered " +
                        std::to_string(remote.anchorsEntered) + ", left " + std::to_string(remote.anchorsLeft) +
                        ", leaps " + std::to_string(remote.leaps) + ", climbs onto an obstacle " +

@@ -122,12 +122,24 @@ void ItemSlotOperation::OnTriggerExit(const std::any& collider) {
   if (EquipmentController* controller = GetController()) controller->OnTriggerExit(collider);
 }
 
+namespace {
+ItemSlotOperation::ContactTally contactTally;
+}  // namespace
+
+const ItemSlotOperation::ContactTally& ItemSlotOperation::GetContactTally() { return contactTally; }
+
 void ItemSlotOperation::OnContactEnter(const std::any& collider) {
-  if (EquipmentController* controller = GetController()) controller->OnContactEnter(collider);
+  EquipmentController* controller = GetController();
+  if (!controller) return;
+  ++contactTally.entered;
+  controller->OnContactEnter(collider);
 }
 
 void ItemSlotOperation::OnContactExit(const std::any& collider) {
-  if (EquipmentController* controller = GetController()) controller->OnContactExit(collider);
+  EquipmentController* controller = GetController();
+  if (!controller) return;
+  ++contactTally.left;
+  controller->OnContactExit(collider);
 }
 
 void ItemSlotOperation::SendUse(int32_t value) {

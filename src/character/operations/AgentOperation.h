@@ -129,6 +129,12 @@ class ItemSlotOperation : public AgentOperation {
   // Nothing of these without a controller.
   void OnContactEnter(const std::any& collider);
   void OnContactExit(const std::any& collider);
+  /// The contacts the item buttons passed on to their controllers since start-up (the host's summary reads it).
+  struct ContactTally {
+    int entered = 0;
+    int left = 0;
+  };
+  static const ContactTally& GetContactTally();
   /// Sets the item's count through the tool's count command.
   void SendUse(int32_t value);
 
