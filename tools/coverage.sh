@@ -783,6 +783,12 @@ if has_option --down-forms; then
   road battle-down-standing --battle --bot 1 --bot-plan data/bots/stand-down.json --down-forms \
     --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
+if has_option --bot-plan; then
+  # The extra gun's toggle held on with the gun in hand (it waits ready), then pressed on the run: let go
+  # while sprinting, the shot waits for the hands.
+  road battle-extra-ready --battle --bot 1 --character 8210 --bot-plan data/bots/dowitcher-ready.json --rounds 1 \
+    --round-seconds 16 --seconds "$seconds"
+fi
 
 wait
 roads=()

@@ -736,6 +736,9 @@ class Bot {
   /// Taps the plain item's panel button once it shows; done once a use is spent.
   bool UsePlainItem(const BotView& view);
   bool extraWasInHand_ = false;
+  /// When the extra gun came into the hands (-1 not yet), and whether the toggle has been let go since.
+  float extraInHandAt_ = -1;
+  bool extraLifted_ = false;
   /// The plain item's uses left when its button was tapped.
   int contactUsesBefore_ = 0;
   /// The log lines of a tapped action: offered, begun, done.

@@ -73,7 +73,7 @@ const KindInfo kKinds[] = {
     {"twosided", StepKind::TwoSided, {"hold"}},
     {"work", StepKind::Work, {}},
     {"break", StepKind::Break, {}},
-    {"extra", StepKind::Extra, {"hold"}},
+    {"extra", StepKind::Extra, {"hold", "keep", "mode"}},
     {"panel", StepKind::Panel, {}},
     {"mark", StepKind::Mark, {}},
     {"contact", StepKind::Contact, {}},
@@ -296,6 +296,15 @@ BotStep ParseStep(const Json& j, size_t index) {
       if (j.contains("yaw")) s.yaw = Number(j["yaw"], field("yaw"), -180, 180);
       if (j.contains("pitch")) s.pitch = Number(j["pitch"], field("pitch"), -89, 89);
       if (j.contains("pan")) s.drive = Number(j["pan"], field("pan"), 0, 60);
+      break;
+    case StepKind::Extra:
+      // The toggle is let go once the gun is in hand; with "keep", that many seconds later. With "mode":
+      // "sprint" the character runs forward from before the press until the hands are back on the slot item.
+      if (j.contains("keep")) s.keep = Number(j["keep"], field("keep"), 0.02f, 60);
+      if (j.contains("mode")) {
+        Text(j["mode"], field("mode"), {"sprint"});
+        s.mode = MoveMode::Sprint;
+      }
       break;
     case StepKind::Objective:
       if (j.contains("radius")) s.radius = Number(j["radius"], field("radius"), 0.05f, 100);

@@ -3203,6 +3203,11 @@ void ClientStage::ReportSummary() {
     if (const int extraShots = character::ExtraWeaponController::ShotsFired(); extraShots > 0)
       context_->Progress("summary: the client's extra gun fired " + std::to_string(extraShots) +
                          " shot(s), the client's shots in all " + std::to_string(m.clientShots));
+    if (const int ready = character::ExtraWeaponController::ReadyHolds(),
+        waited = character::ExtraWeaponController::ShotsWaited();
+        ready + waited > 0)
+      context_->Progress("summary: the client's extra gun waited ready in the hands " + std::to_string(ready) +
+                         " time(s); its shots that waited on the run " + std::to_string(waited));
     if (m.clientBoardsBroken + m.clientBreaksRefused > 0)
       context_->Progress("summary: the client's breaks of a board sent down to every player " +
                          std::to_string(m.clientBoardsBroken) + ", refused " + std::to_string(m.clientBreaksRefused));

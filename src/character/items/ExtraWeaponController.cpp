@@ -20,6 +20,17 @@ int& ShotCount() {
   return shots;
 }
 
+// The times a gun came into the hands with its use request still held, and the shots that waited.
+int& ReadyCount() {
+  static int readies = 0;
+  return readies;
+}
+
+int& WaitCount() {
+  static int waits = 0;
+  return waits;
+}
+
 ExtraWeaponController* ExtraOf(const ActionState& state) {
   return dynamic_cast<ExtraWeaponController*>(state.GetController());
 }
@@ -39,6 +50,8 @@ void BackToSlotItem(const ActionState& state, bool& switched) {
 }  // namespace
 
 int ExtraWeaponController::ShotsFired() { return ShotCount(); }
+int ExtraWeaponController::ReadyHolds() { return ReadyCount(); }
+int ExtraWeaponController::ShotsWaited() { return WaitCount(); }
 
 void ExtraWeaponController::SetupStates() {
   EquipmentController::SetupStates();
@@ -72,6 +85,7 @@ void ExtraWeaponEquipState::OnEquipped() {
 
 void ExtraWeaponReadyState::OnEnter(ActionState* previous) {
   SimpleActionState::OnEnter(previous);
+  ++ReadyCount();
   LocalCharacterAgent* agent = Owner();
   if (CharacterCommander* commander = agent ? agent->GetCommander() : nullptr)
     commander->FadeWeightOut(settings::BattleSettings::GetInstance().WeightFadeSettings.FadeOutTime);
@@ -114,8 +128,9 @@ void ExtraWeaponFireState::OnUpdate() {
 void ExtraWeaponWaitState::OnEnter(ActionState* previous) {
   ActionState::OnEnter(previous);
   switched_ = false;
-  if (HasRound(*this))
-    if (LocalCharacterAgent* agent = Owner()) agent->SignalMoveStateIfIdle();
+  if (!HasRound(*this)) return;
+  ++WaitCount();
+  if (LocalCharacterAgent* agent = Owner()) agent->SignalMoveStateIfIdle();
 }
 
 void ExtraWeaponWaitState::OnUpdate() {
