@@ -788,6 +788,10 @@ if has_option --bot-plan; then
   # while sprinting, the shot waits for the hands.
   road battle-extra-ready --battle --bot 1 --character 8210 --bot-plan data/bots/dowitcher-ready.json --rounds 1 \
     --round-seconds 16 --seconds "$seconds"
+  # The scout drone driven while the character's own sprint key is held: the viewing device in the hands
+  # answers whether the character may run, and it runs.
+  road battle-drone-run --battle --bot 1 --character 8000 --bot-plan data/bots/whimbrel-run.json --rounds 1 \
+    --round-seconds 16 --seconds "$seconds"
 fi
 
 wait

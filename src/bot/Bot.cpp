@@ -1735,6 +1735,12 @@ bool Bot::FlyDrone(const BotView& view, float deltaTime) {
     DeviceFire(true);
     // And its scan key, held through the scan: a release before the scan ends cancels it.
     Hold(key::X, !s.scan || droneDriven_ < *s.scan);
+    // The character's own sprint key, held from that second of the drive to its end.
+    if (s.dash && droneDriven_ >= *s.dash) {
+      Hold(key::LeftShift, true);
+      ++stats_.droneSprintFrames;
+      if (view.motionState == 2) ++stats_.droneSprintRunFrames;
+    }
     if (!droneFired_) {
       droneFired_ = true;
       ++stats_.droneShots;
@@ -1758,6 +1764,7 @@ bool Bot::FlyDrone(const BotView& view, float deltaTime) {
   }
   DeviceFire(false);
   Hold(key::X, false);
+  Hold(key::LeftShift, false);
   // The leave key, as a person would press it to look through the own eyes again.
   Press(key::Period);
   droneLeft_ = true;

@@ -272,6 +272,9 @@ struct BotStats {
   int droneLeaves = 0;
   int droneHops = 0;
   int droneOwnKeys = 0;  ///< the character's own crouch, prone and lean keys tapped while driving the drone
+  /// Frames of the drive with the character's own sprint key held, and those in which the character ran.
+  int droneSprintFrames = 0;
+  int droneSprintRunFrames = 0;
   /// The remote-view button pressed, the countdowns it then saw (the most ticks), cars taken back.
   int droneRemotePresses = 0;
   int droneCountdowns = 0;

@@ -43,7 +43,7 @@ const KindInfo kKinds[] = {
     {"rope", StepKind::Rope, {}},
     {"window", StepKind::Window, {"move"}},
     {"flip", StepKind::Flip, {"move", "hold"}},
-    {"drone", StepKind::Drone, {"hold", "move", "drive", "hop", "scan", "crouch", "prone", "lean"}},
+    {"drone", StepKind::Drone, {"hold", "move", "drive", "hop", "scan", "crouch", "prone", "lean", "sprint"}},
     {"camera", StepKind::Camera, {"yaw", "pitch", "pan"}},
     {"lob", StepKind::Lob, {"hold", "drag"}},
     {"objective", StepKind::Objective, {"radius"}},
@@ -283,9 +283,11 @@ BotStep ParseStep(const Json& j, size_t index) {
       if (j.contains("crouch")) s.duck = Number(j["crouch"], field("crouch"), 0, 60);
       if (j.contains("prone")) s.lie = Number(j["prone"], field("prone"), 0, 60);
       if (j.contains("lean")) s.tilt = Number(j["lean"], field("lean"), 0, 60);
+      if (j.contains("sprint")) s.dash = Number(j["sprint"], field("sprint"), 0, 60);
       // A tap past the drive never comes: the car is left first.
       for (const auto& [name, at] : {std::pair{"hop", s.hop}, std::pair{"scan", s.scan}, std::pair{"crouch", s.duck},
-                                     std::pair{"prone", s.lie}, std::pair{"lean", s.tilt}}) {
+                                     std::pair{"prone", s.lie}, std::pair{"lean", s.tilt},
+                                     std::pair{"sprint", s.dash}}) {
         if (!at || *at <= s.drive) continue;
         std::ostringstream why;
         why << "lies past the \"drive\" of " << s.drive << " seconds";

@@ -28,8 +28,8 @@
 // the stick held at "move" for "drive" seconds and the leave key; done when the own view is back),
 // with "hop" the jump key is tapped that many seconds into the drive, so the car jumps once; "scan" lets
 // go of the scan key that many seconds into the drive (else it is held through the drive); "crouch", "prone"
-// and "lean" tap the character's own crouch, prone and lean-left keys that many seconds in; all lie within
-// "drive";
+// and "lean" tap the character's own crouch, prone and lean-left keys that many seconds in, and "sprint"
+// holds its sprint key from that many seconds in to the drive's end; all lie within "drive";
 // "remote" (the drone's remote-view key once its button shows; done when the server's countdown keeps the
 // button away), "fetch" (to the drone's car out, looking at it, tapping the take-back key while its
 // button shows, until the car is back in the kit; skipped with no car out),
@@ -147,6 +147,8 @@ struct BotStep {
   // drone: seconds into the drive at which the jump key is tapped; none for no jump
   // extra: the finger stays on the toggle this long once the gun is in hand (held, the gun waits ready)
   std::optional<float> keep;
+  // drone: seconds into the drive from which the character's own sprint key is held
+  std::optional<float> dash;
   std::optional<float> hop;
   // drone: seconds into the drive at which the scan key is let go; none holds it through the drive
   std::optional<float> scan;

@@ -2565,6 +2565,10 @@ void ClientStage::FollowBattle() {
         if (stats.droneOwnKeys > 0)
           context_->Progress("bot: tapped its character's own stance and lean keys " +
                              Plural(stats.droneOwnKeys, "time", "times") + " while driving the drone");
+        if (stats.droneSprintFrames > 0)
+          context_->Progress("bot: held its character's own sprint key " + std::to_string(stats.droneSprintFrames) +
+                             " frame(s) while driving the drone; its character ran in " +
+                             std::to_string(stats.droneSprintRunFrames));
         if (stats.droneRemotePresses + stats.dronesFetched > 0)
           context_->Progress("bot: pressed the drone's remote-view key " + std::to_string(stats.droneRemotePresses) +
                              " time(s), saw " + std::to_string(stats.droneCountdowns) + " countdown(s) (at most " +

@@ -93,7 +93,7 @@ TEST(BotPlan, ReadsEveryField) {
       {"do": "rope"},
       {"do": "window", "move": [0.6, 0.8]},
       {"do": "drone", "hold": 0.4, "move": [0, -1], "drive": 2.5, "hop": 0.5, "scan": 0.3, "crouch": 0.6,
-       "prone": 1, "lean": 1.4},
+       "prone": 1, "lean": 1.4, "sprint": 1.8},
       {"do": "objective", "radius": 1.5},
       {"do": "lob", "hold": 0.3, "drag": [20, -30]},
       {"do": "revive", "release": true},
@@ -148,6 +148,9 @@ TEST(BotPlan, ReadsEveryField) {
   EXPECT_FLOAT_EQ(*s[12].duck, 0.6f);
   EXPECT_FLOAT_EQ(*s[12].lie, 1.0f);
   EXPECT_FLOAT_EQ(*s[12].tilt, 1.4f);
+  ASSERT_TRUE(s[12].dash);
+  EXPECT_FLOAT_EQ(*s[12].dash, 1.8f);
+  EXPECT_FALSE(s[4].dash);
   EXPECT_FALSE(s[4].duck);
   EXPECT_FALSE(s[4].hop);
   EXPECT_EQ(s[13].kind, StepKind::Objective);
@@ -205,6 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPlan{R"({"steps": [{"do": "drone", "drive": 1, "hop": 1.5}]})", "\"hop\": lies past the \"drive\""},
                       BadPlan{R"({"steps": [{"do": "drone", "scan": 2}]})", "\"scan\": lies past the \"drive\" of 1"},
                       BadPlan{R"({"steps": [{"do": "drone", "drive": 1, "prone": 1.2}]})", "\"prone\": lies past the \"drive\""},
+                      BadPlan{R"({"steps": [{"do": "drone", "drive": 1, "sprint": 2}]})", "\"sprint\": lies past the \"drive\""},
                       BadPlan{R"({"steps": [{"do": "walk", "lean": 1}]})", "unknown field \"lean\""},
                       BadPlan{R"({"steps": [{"do": "walk", "hop": 1}]})", "unknown field \"hop\""},
                       BadPlan{R"({"steps": [{"do": "walk", "move": [0]}]})", "a list of 2 numbers"},
