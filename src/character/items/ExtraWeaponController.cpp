@@ -15,20 +15,15 @@ namespace {
 /// The shot's action: a day long, so that only the next action ends it.
 constexpr uint8_t kShotAction = 44;
 
-int& ShotCount() {
-  static int shots = 0;
-  return shots;
-}
+// The process's extra guns: shots fired, times a gun waited ready in the hands with its use request still
+// held, and shots that waited for the hands.
+struct Tally {
+  int shots = 0, readies = 0, waits = 0;
+};
 
-// The times a gun came into the hands with its use request still held, and the shots that waited.
-int& ReadyCount() {
-  static int readies = 0;
-  return readies;
-}
-
-int& WaitCount() {
-  static int waits = 0;
-  return waits;
+Tally& Counts() {
+  static Tally tally;
+  return tally;
 }
 
 ExtraWeaponController* ExtraOf(const ActionState& state) {
@@ -49,9 +44,9 @@ void BackToSlotItem(const ActionState& state, bool& switched) {
 }
 }  // namespace
 
-int ExtraWeaponController::ShotsFired() { return ShotCount(); }
-int ExtraWeaponController::ReadyHolds() { return ReadyCount(); }
-int ExtraWeaponController::ShotsWaited() { return WaitCount(); }
+int ExtraWeaponController::ShotsFired() { return Counts().shots; }
+int ExtraWeaponController::ReadyHolds() { return Counts().readies; }
+int ExtraWeaponController::ShotsWaited() { return Counts().waits; }
 
 void ExtraWeaponController::SetupStates() {
   EquipmentController::SetupStates();
@@ -85,7 +80,7 @@ void ExtraWeaponEquipState::OnEquipped() {
 
 void ExtraWeaponReadyState::OnEnter(ActionState* previous) {
   SimpleActionState::OnEnter(previous);
-  ++ReadyCount();
+  ++Counts().readies;
   LocalCharacterAgent* agent = Owner();
   if (CharacterCommander* commander = agent ? agent->GetCommander() : nullptr)
     commander->FadeWeightOut(settings::BattleSettings::GetInstance().WeightFadeSettings.FadeOutTime);
@@ -114,7 +109,7 @@ void ExtraWeaponFireState::OnEnter(ActionState* previous) {
   if (Character* character = c->GetCharacter())
     battle::CommandCenter::PlayAction(character, kShotAction, battle::CommandCenter::kDefaultActionParams);
   c->Fire(0, 1);
-  ++ShotCount();
+  ++Counts().shots;
   if (LocalCharacterAgent* agent = Owner()) agent->SignalMoveStateIfIdle();
 }
 
@@ -129,7 +124,7 @@ void ExtraWeaponWaitState::OnEnter(ActionState* previous) {
   ActionState::OnEnter(previous);
   switched_ = false;
   if (!HasRound(*this)) return;
-  ++WaitCount();
+  ++Counts().waits;
   if (LocalCharacterAgent* agent = Owner()) agent->SignalMoveStateIfIdle();
 }
 
