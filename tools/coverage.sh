@@ -784,6 +784,17 @@ if has_option --down-forms; then
     --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 
+if has_option --bot-plan; then
+  # The extra gun's toggle held on with the gun in hand (it waits ready), then pressed on the run: let go
+  # while sprinting, the shot waits for the hands.
+  road battle-extra-ready --battle --bot 1 --character 8210 --bot-plan data/bots/dowitcher-ready.json --rounds 1 \
+    --round-seconds 16 --seconds "$seconds"
+  # The scout drone driven while the character's own sprint key is held: the viewing device in the hands
+  # answers whether the character may run, and it runs.
+  road battle-drone-run --battle --bot 1 --character 8000 --bot-plan data/bots/whimbrel-run.json --rounds 1 \
+    --round-seconds 16 --seconds "$seconds"
+fi
+
 if has_option --strike-relays; then
   # Just before the strike on the client's player the server relays the striker's doings, and the zone
   # character's carrier picks its object up: the death's replay takes each back, the pick-up's object too.

@@ -1171,13 +1171,31 @@ bool Bot::BreakBoard(const BotView& view) {
 }
 
 bool Bot::ToggleExtraGun(const BotView& view) {
-  if (!pressed_) extraWasInHand_ = view.extraInHand;
-  if (pressed_ && view.extraInHand != extraWasInHand_) {
-    LiftButton();
-    ++(view.extraInHand ? stats_.extraTakenOut : stats_.extraPutBack);
-    Log::Info(view.extraInHand ? "bot: the extra gun is in the hands" : "bot: the extra gun is put back");
-    return true;
+  const BotStep& s = plan_.steps[index_];
+  const bool onTheRun = s.mode == MoveMode::Sprint;
+  if (!pressed_) {
+    extraWasInHand_ = view.extraInHand;
+    extraInHandAt_ = -1;
+    extraLifted_ = false;
+    if (onTheRun && !SprintForStance(view)) return false;
+  } else if (onTheRun) {
+    Input::SetAxis("Horizontal", s.move.x);
+    Input::SetAxis("Vertical", s.move.y);
   }
+  if (extraLifted_) return view.extraInHand == extraWasInHand_;  // running on until the shot is over
+  if (pressed_ && view.extraInHand != extraWasInHand_) {
+    if (extraInHandAt_ < 0) {
+      extraInHandAt_ = elapsed_;
+      ++(view.extraInHand ? stats_.extraTakenOut : stats_.extraPutBack);
+      Log::Info(view.extraInHand ? "bot: the extra gun is in the hands" : "bot: the extra gun is put back");
+    }
+    if (s.keep && elapsed_ - extraInHandAt_ < *s.keep) return false;
+    LiftButton();
+    extraLifted_ = true;
+    return !onTheRun || !view.extraInHand;
+  }
+  // Held on with "keep", the toggle waits for the gun rather than the default hold.
+  if (pressed_ && s.keep) return false;
   return HoldPanelButton(view, view.extraButton, "extra gun");
 }
 
@@ -1717,6 +1735,12 @@ bool Bot::FlyDrone(const BotView& view, float deltaTime) {
     DeviceFire(true);
     // And its scan key, held through the scan: a release before the scan ends cancels it.
     Hold(key::X, !s.scan || droneDriven_ < *s.scan);
+    // The character's own sprint key, held from that second of the drive to its end.
+    if (s.dash && droneDriven_ >= *s.dash) {
+      Hold(key::LeftShift, true);
+      ++stats_.droneSprintFrames;
+      if (view.motionState == 2) ++stats_.droneSprintRunFrames;
+    }
     if (!droneFired_) {
       droneFired_ = true;
       ++stats_.droneShots;
@@ -1740,6 +1764,7 @@ bool Bot::FlyDrone(const BotView& view, float deltaTime) {
   }
   DeviceFire(false);
   Hold(key::X, false);
+  Hold(key::LeftShift, false);
   // The leave key, as a person would press it to look through the own eyes again.
   Press(key::Period);
   droneLeft_ = true;

@@ -272,6 +272,9 @@ struct BotStats {
   int droneLeaves = 0;
   int droneHops = 0;
   int droneOwnKeys = 0;  ///< the character's own crouch, prone and lean keys tapped while driving the drone
+  /// Frames of the drive with the character's own sprint key held, and those in which the character ran.
+  int droneSprintFrames = 0;
+  int droneSprintRunFrames = 0;
   /// The remote-view button pressed, the countdowns it then saw (the most ticks), cars taken back.
   int droneRemotePresses = 0;
   int droneCountdowns = 0;
@@ -736,6 +739,9 @@ class Bot {
   /// Taps the plain item's panel button once it shows; done once a use is spent.
   bool UsePlainItem(const BotView& view);
   bool extraWasInHand_ = false;
+  /// When the extra gun came into the hands (-1 not yet), and whether the toggle has been let go since.
+  float extraInHandAt_ = -1;
+  bool extraLifted_ = false;
   /// The plain item's uses left when its button was tapped.
   int contactUsesBefore_ = 0;
   /// The log lines of a tapped action: offered, begun, done.

@@ -43,7 +43,7 @@ const KindInfo kKinds[] = {
     {"rope", StepKind::Rope, {}},
     {"window", StepKind::Window, {"move"}},
     {"flip", StepKind::Flip, {"move", "hold"}},
-    {"drone", StepKind::Drone, {"hold", "move", "drive", "hop", "scan", "crouch", "prone", "lean"}},
+    {"drone", StepKind::Drone, {"hold", "move", "drive", "hop", "scan", "crouch", "prone", "lean", "sprint"}},
     {"camera", StepKind::Camera, {"yaw", "pitch", "pan"}},
     {"lob", StepKind::Lob, {"hold", "drag"}},
     {"objective", StepKind::Objective, {"radius"}},
@@ -73,7 +73,7 @@ const KindInfo kKinds[] = {
     {"twosided", StepKind::TwoSided, {"hold"}},
     {"work", StepKind::Work, {}},
     {"break", StepKind::Break, {}},
-    {"extra", StepKind::Extra, {"hold"}},
+    {"extra", StepKind::Extra, {"hold", "keep", "mode"}},
     {"panel", StepKind::Panel, {}},
     {"mark", StepKind::Mark, {}},
     {"contact", StepKind::Contact, {}},
@@ -283,9 +283,11 @@ BotStep ParseStep(const Json& j, size_t index) {
       if (j.contains("crouch")) s.duck = Number(j["crouch"], field("crouch"), 0, 60);
       if (j.contains("prone")) s.lie = Number(j["prone"], field("prone"), 0, 60);
       if (j.contains("lean")) s.tilt = Number(j["lean"], field("lean"), 0, 60);
+      if (j.contains("sprint")) s.dash = Number(j["sprint"], field("sprint"), 0, 60);
       // A tap past the drive never comes: the car is left first.
       for (const auto& [name, at] : {std::pair{"hop", s.hop}, std::pair{"scan", s.scan}, std::pair{"crouch", s.duck},
-                                     std::pair{"prone", s.lie}, std::pair{"lean", s.tilt}}) {
+                                     std::pair{"prone", s.lie}, std::pair{"lean", s.tilt},
+                                     std::pair{"sprint", s.dash}}) {
         if (!at || *at <= s.drive) continue;
         std::ostringstream why;
         why << "lies past the \"drive\" of " << s.drive << " seconds";
@@ -296,6 +298,15 @@ BotStep ParseStep(const Json& j, size_t index) {
       if (j.contains("yaw")) s.yaw = Number(j["yaw"], field("yaw"), -180, 180);
       if (j.contains("pitch")) s.pitch = Number(j["pitch"], field("pitch"), -89, 89);
       if (j.contains("pan")) s.drive = Number(j["pan"], field("pan"), 0, 60);
+      break;
+    case StepKind::Extra:
+      // The toggle is let go once the gun is in hand; with "keep", that many seconds later. With "mode":
+      // "sprint" the character runs forward from before the press until the hands are back on the slot item.
+      if (j.contains("keep")) s.keep = Number(j["keep"], field("keep"), 0.02f, 60);
+      if (j.contains("mode")) {
+        Text(j["mode"], field("mode"), {"sprint"});
+        s.mode = MoveMode::Sprint;
+      }
       break;
     case StepKind::Objective:
       if (j.contains("radius")) s.radius = Number(j["radius"], field("radius"), 0.05f, 100);

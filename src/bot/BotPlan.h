@@ -28,8 +28,8 @@
 // the stick held at "move" for "drive" seconds and the leave key; done when the own view is back),
 // with "hop" the jump key is tapped that many seconds into the drive, so the car jumps once; "scan" lets
 // go of the scan key that many seconds into the drive (else it is held through the drive); "crouch", "prone"
-// and "lean" tap the character's own crouch, prone and lean-left keys that many seconds in; all lie within
-// "drive";
+// and "lean" tap the character's own crouch, prone and lean-left keys that many seconds in, and "sprint"
+// holds its sprint key from that many seconds in to the drive's end; all lie within "drive";
 // "remote" (the drone's remote-view key once its button shows; done when the server's countdown keeps the
 // button away), "fetch" (to the drone's car out, looking at it, tapping the take-back key while its
 // button shows, until the car is back in the kit; skipped with no car out),
@@ -61,7 +61,10 @@
 // once it offers a mounted gun's operate button; done when the hands are on the gun, whose trigger the fire
 // steps after it pull), "leave" (the same with the gun's leave button; done when the hands are off the gun),
 // "panel" (a tap of the control view's mode panel button once it shows), "mark" (the same with the mark
-// button), "contact" (a tap of the plain items button once it shows; done when one of its uses is spent).
+// button), "contact" (a tap of the plain items button once it shows; done when one of its uses is spent),
+// "extra" (a finger on the extra gun's panel toggle until the gun is in the hands or back out of them; with
+// "keep" it stays that many seconds more on the toggle with the gun in hand; with "mode": "sprint" the
+// character sprints forward from before the press until the hands are back on the slot item).
 // The jump, climb, lean and sight-raising aim steps press the control view's jump, interact, lean and aim
 // buttons while the screen shows them, else their keys (the wheel for the sight).
 // "seconds" bounds every step; "jitter" (a fraction) varies the times by the seed; "roundSeconds" is the
@@ -142,6 +145,10 @@ struct BotStep {
   // (by `yaw` and `pitch` degrees) once the view is through it
   float drive = 1;
   // drone: seconds into the drive at which the jump key is tapped; none for no jump
+  // extra: the finger stays on the toggle this long once the gun is in hand (held, the gun waits ready)
+  std::optional<float> keep;
+  // drone: seconds into the drive from which the character's own sprint key is held
+  std::optional<float> dash;
   std::optional<float> hop;
   // drone: seconds into the drive at which the scan key is let go; none holds it through the drive
   std::optional<float> scan;

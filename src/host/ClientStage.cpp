@@ -2567,6 +2567,10 @@ void ClientStage::FollowBattle() {
         if (stats.droneOwnKeys > 0)
           context_->Progress("bot: tapped its character's own stance and lean keys " +
                              Plural(stats.droneOwnKeys, "time", "times") + " while driving the drone");
+        if (stats.droneSprintFrames > 0)
+          context_->Progress("bot: held its character's own sprint key " + std::to_string(stats.droneSprintFrames) +
+                             " frame(s) while driving the drone; its character ran in " +
+                             std::to_string(stats.droneSprintRunFrames));
         if (stats.droneRemotePresses + stats.dronesFetched > 0)
           context_->Progress("bot: pressed the drone's remote-view key " + std::to_string(stats.droneRemotePresses) +
                              " time(s), saw " + std::to_string(stats.droneCountdowns) + " countdown(s) (at most " +
@@ -3210,6 +3214,11 @@ void ClientStage::ReportSummary() {
     if (const int extraShots = character::ExtraWeaponController::ShotsFired(); extraShots > 0)
       context_->Progress("summary: the client's extra gun fired " + std::to_string(extraShots) +
                          " shot(s), the client's shots in all " + std::to_string(m.clientShots));
+    if (const int ready = character::ExtraWeaponController::ReadyHolds(),
+        waited = character::ExtraWeaponController::ShotsWaited();
+        ready + waited > 0)
+      context_->Progress("summary: the client's extra gun waited ready in the hands " + std::to_string(ready) +
+                         " time(s); its shots that waited on the run " + std::to_string(waited));
     if (m.clientBoardsBroken + m.clientBreaksRefused > 0)
       context_->Progress("summary: the client's breaks of a board sent down to every player " +
                          std::to_string(m.clientBoardsBroken) + ", refused " + std::to_string(m.clientBreaksRefused));

@@ -93,17 +93,18 @@ TEST(BotPlan, ReadsEveryField) {
       {"do": "rope"},
       {"do": "window", "move": [0.6, 0.8]},
       {"do": "drone", "hold": 0.4, "move": [0, -1], "drive": 2.5, "hop": 0.5, "scan": 0.3, "crouch": 0.6,
-       "prone": 1, "lean": 1.4},
+       "prone": 1, "lean": 1.4, "sprint": 1.8},
       {"do": "objective", "radius": 1.5},
       {"do": "lob", "hold": 0.3, "drag": [20, -30]},
-      {"do": "revive", "release": true}]})",
+      {"do": "revive", "release": true},
+      {"do": "extra", "keep": 1.2, "mode": "sprint"}]})",
                            error);
   ASSERT_TRUE(plan) << error;
   EXPECT_FLOAT_EQ(plan->jitter, 0.25f);
   ASSERT_TRUE(plan->roundSeconds);
   EXPECT_FLOAT_EQ(*plan->roundSeconds, 14.5f);
   EXPECT_FALSE(ParseBotPlan(R"({"steps": [{"do": "wait"}]})", error)->roundSeconds);
-  ASSERT_EQ(plan->steps.size(), 16u);
+  ASSERT_EQ(plan->steps.size(), 17u);
   const auto& s = plan->steps;
   ASSERT_TRUE(s[0].to);
   EXPECT_FLOAT_EQ(s[0].to->x, 3);
@@ -147,6 +148,9 @@ TEST(BotPlan, ReadsEveryField) {
   EXPECT_FLOAT_EQ(*s[12].duck, 0.6f);
   EXPECT_FLOAT_EQ(*s[12].lie, 1.0f);
   EXPECT_FLOAT_EQ(*s[12].tilt, 1.4f);
+  ASSERT_TRUE(s[12].dash);
+  EXPECT_FLOAT_EQ(*s[12].dash, 1.8f);
+  EXPECT_FALSE(s[4].dash);
   EXPECT_FALSE(s[4].duck);
   EXPECT_FALSE(s[4].hop);
   EXPECT_EQ(s[13].kind, StepKind::Objective);
@@ -157,6 +161,13 @@ TEST(BotPlan, ReadsEveryField) {
   EXPECT_FALSE(s[7].drag);
   EXPECT_TRUE(s[15].release);
   EXPECT_FALSE(ParseBotPlan(R"({"steps": [{"do": "revive"}]})", error)->steps[0].release);
+  ASSERT_TRUE(s[16].keep);
+  EXPECT_FLOAT_EQ(*s[16].keep, 1.2f);
+  EXPECT_EQ(s[16].mode, MoveMode::Sprint);
+  const auto plain = ParseBotPlan(R"({"steps": [{"do": "extra", "hold": 0.1}]})", error);
+  ASSERT_TRUE(plain) << error;
+  EXPECT_FALSE(plain->steps[0].keep);
+  EXPECT_EQ(plain->steps[0].mode, MoveMode::Run);
 }
 
 struct BadPlan {
@@ -197,6 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPlan{R"({"steps": [{"do": "drone", "drive": 1, "hop": 1.5}]})", "\"hop\": lies past the \"drive\""},
                       BadPlan{R"({"steps": [{"do": "drone", "scan": 2}]})", "\"scan\": lies past the \"drive\" of 1"},
                       BadPlan{R"({"steps": [{"do": "drone", "drive": 1, "prone": 1.2}]})", "\"prone\": lies past the \"drive\""},
+                      BadPlan{R"({"steps": [{"do": "drone", "drive": 1, "sprint": 2}]})", "\"sprint\": lies past the \"drive\""},
                       BadPlan{R"({"steps": [{"do": "walk", "lean": 1}]})", "unknown field \"lean\""},
                       BadPlan{R"({"steps": [{"do": "walk", "hop": 1}]})", "unknown field \"hop\""},
                       BadPlan{R"({"steps": [{"do": "walk", "move": [0]}]})", "a list of 2 numbers"},
@@ -221,6 +233,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPlan{R"({"steps": [{"do": "lob", "drag": [1]}]})", "step 1 (lob) \"drag\""},
                       BadPlan{R"({"steps": [{"do": "lob", "drag": [0, 900]}]})", "must be between"},
                       BadPlan{R"({"steps": [{"do": "throw", "drag": [1, 1]}]})", "unknown field \"drag\""},
+                      BadPlan{R"({"steps": [{"do": "extra", "keep": 0}]})", "step 1 (extra) \"keep\": must be between"},
+                      BadPlan{R"({"steps": [{"do": "extra", "mode": "quiet"}]})", "step 1 (extra) \"mode\""},
                       BadPlan{R"({"steps": [{"do": "revive", "release": 1}]})", "step 1 (revive) \"release\": must be true"},
                       BadPlan{R"({"jitter": 2, "steps": [{"do": "wait"}]})", "\"jitter\""},
                       BadPlan{R"({"roundSeconds": 0.5, "steps": [{"do": "wait"}]})", "\"roundSeconds\": must be between 1"}));

@@ -15,9 +15,15 @@ namespace {
 /// The shot's action: a day long, so that only the next action ends it.
 constexpr uint8_t kShotAction = 44;
 
-int& ShotCount() {
-  static int shots = 0;
-  return shots;
+// The process's extra guns: shots fired, times a gun waited ready in the hands with its use request still
+// held, and shots that waited for the hands.
+struct Tally {
+  int shots = 0, readies = 0, waits = 0;
+};
+
+Tally& Counts() {
+  static Tally tally;
+  return tally;
 }
 
 ExtraWeaponController* ExtraOf(const ActionState& state) {
@@ -38,7 +44,9 @@ void BackToSlotItem(const ActionState& state, bool& switched) {
 }
 }  // namespace
 
-int ExtraWeaponController::ShotsFired() { return ShotCount(); }
+int ExtraWeaponController::ShotsFired() { return Counts().shots; }
+int ExtraWeaponController::ReadyHolds() { return Counts().readies; }
+int ExtraWeaponController::ShotsWaited() { return Counts().waits; }
 
 void ExtraWeaponController::SetupStates() {
   EquipmentController::SetupStates();
@@ -72,6 +80,7 @@ void ExtraWeaponEquipState::OnEquipped() {
 
 void ExtraWeaponReadyState::OnEnter(ActionState* previous) {
   SimpleActionState::OnEnter(previous);
+  ++Counts().readies;
   LocalCharacterAgent* agent = Owner();
   if (CharacterCommander* commander = agent ? agent->GetCommander() : nullptr)
     commander->FadeWeightOut(settings::BattleSettings::GetInstance().WeightFadeSettings.FadeOutTime);
@@ -100,7 +109,7 @@ void ExtraWeaponFireState::OnEnter(ActionState* previous) {
   if (Character* character = c->GetCharacter())
     battle::CommandCenter::PlayAction(character, kShotAction, battle::CommandCenter::kDefaultActionParams);
   c->Fire(0, 1);
-  ++ShotCount();
+  ++Counts().shots;
   if (LocalCharacterAgent* agent = Owner()) agent->SignalMoveStateIfIdle();
 }
 
@@ -114,8 +123,9 @@ void ExtraWeaponFireState::OnUpdate() {
 void ExtraWeaponWaitState::OnEnter(ActionState* previous) {
   ActionState::OnEnter(previous);
   switched_ = false;
-  if (HasRound(*this))
-    if (LocalCharacterAgent* agent = Owner()) agent->SignalMoveStateIfIdle();
+  if (!HasRound(*this)) return;
+  ++Counts().waits;
+  if (LocalCharacterAgent* agent = Owner()) agent->SignalMoveStateIfIdle();
 }
 
 void ExtraWeaponWaitState::OnUpdate() {

@@ -34,6 +34,10 @@ class ExtraWeaponController : public WeaponController {
   int32_t GetProjectileObjectKind() const override { return kProjectileKind; }
   /// The shots every extra gun of this process has fired (the host's summary reads it).
   static int ShotsFired();
+  /// The times a gun of this process waited ready in the hands (its use request still held), and the
+  /// shots that waited for the hands in motion state 2 (the host's summary reads both).
+  static int ReadyHolds();
+  static int ShotsWaited();
 
  private:
   ActionState* fireState_ = nullptr;
