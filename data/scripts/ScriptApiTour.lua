@@ -39,7 +39,8 @@ function ScriptApiTour:Tick(signedIn)
   local steps = { self.Regions, self.Views, self.Alert, self.AlertTap, self.Listeners, self.Layout, self.Wait, self.LayoutFollowed, self.Displays, self.Logging,
     self.CarouselOpen, self.Wait, self.CarouselPages, self.Wait, self.CarouselWrapped, self.CarouselPicked,
     self.DetailOpen, self.DetailClose, self.TipBubble, self.NewsOpen, self.InviteCode, self.CoolDownsHidden, self.CoolDownsBack, self.Tables, self.Drafts,
-    self.NewsRead, self.Templates, self.PermissionDenied, self.RefusedCalls, self.Toolbox, self.Helpers, self.ModelLoaded }
+    self.NewsRead, self.Templates, self.PermissionDenied, self.RefusedCalls, self.Toolbox, self.Helpers, self.ModelLoaded,
+    self.HostCallbacks }
   local step = steps[self.step]
   if not step then
     self:Finish()
@@ -814,6 +815,42 @@ function ScriptApiTour:Helpers()
     As(clipped), read, As(remote), As(localPath), tostring(number), tostring(none), tostring(passed), queue:Count(),
     As(not Views.IsVisible(self.DetailView) and not Views.IsVisible(self.DetailBackdrop)), As(scrolled)))
   ScriptApi.DestroyObject(graphic.gameObject)
+end
+
+-- The host's cached callbacks, each through its wrapper as the host's panels call them: a text, a
+-- flag and a state asked, the room's and an enumerated notice, a value told when present, a table
+-- notice, the lists of texts, an item's check and use, a log count; and the calls that hand the
+-- scripts a completion, whose results come back here.
+function ScriptApiTour:HostCallbacks()
+  if not HostCallbacks then
+    self.say("scripts: no host callbacks")
+    return
+  end
+  HostCallbacks.Take()
+  local done = {}
+  local function Done(name) return function(...) done[#done + 1] = name .. ":" .. select("#", ...) end end
+  LuaCallbacks.PushText("tour")
+  local flag, state = LuaCallbacks.QueryFlag(self.OwnEvent), LuaCallbacks.QueryState()
+  LuaCallbacks.RoomNotify(1, 7, "open")
+  LuaCallbacks.NotifyEnum(2, "a", "b")
+  LuaCallbacks.NotifyIfPresent(self.OwnEvent)
+  LuaCallbacks.NotifyWithTable(LuaCallbacks.MakeIdTable(self.OwnEvent))
+  local echoed = LuaCallbacks.CallWithCallback(5, Done("one"))
+  LuaCallbacks.CallWith3AndCallback(1, 2, 3, Done("three"))
+  LuaCallbacks.CallWithCallbackOnly(Done("none"))
+  LuaCallbacks.CallWith2IntsAndCallback(2, 3, Done("two"))
+  LuaCallbacks.CallWithCallback(6, nil)
+  local usable, unusable = LuaCallbacks.ItemCheck(self.LevelItem), LuaCallbacks.ItemCheck(-1)
+  if usable then LuaCallbacks.ItemAction(self.LevelItem) end
+  LuaCallbacks.ReportLogCount(3)
+  local keys, second = LuaCallbacks.GetStringList(), LuaCallbacks.GetStringList2()
+  local notify, events = LuaCallbacks.GameNotifyFunction(), LuaCallbacks.GetEventFunction("NoSuchTourEvent")
+  self.say(string.format("scripts: the host's callbacks heard %s; the flag %s, the state %s, the echoed value %s; " ..
+    "completions %s; the item usable %s, id -1 usable %s; the lists %s and %s; a game notice function %s, an unknown event %s; " ..
+    "the callbacks' state free %s",
+    table.concat(HostCallbacks.Take(), " "), As(flag), As(state), tostring(echoed and echoed[1]), table.concat(done, " "),
+    As(usable), As(unusable), table.concat(keys or {}, "/"), table.concat(second or {}, "/"),
+    notify and "set" or "none", events and "found" or "nil", As(LuaCallbacks.CheckState())))
 end
 
 -- What the tour took goes back: the application's third script table and what its holder loaded.
