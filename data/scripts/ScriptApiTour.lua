@@ -40,7 +40,7 @@ function ScriptApiTour:Tick(signedIn)
     self.CarouselOpen, self.Wait, self.CarouselPages, self.Wait, self.CarouselWrapped, self.CarouselPicked,
     self.DetailOpen, self.DetailClose, self.TipBubble, self.NewsOpen, self.InviteCode, self.CoolDownsHidden, self.CoolDownsBack, self.Tables, self.Drafts,
     self.NewsRead, self.Templates, self.PermissionDenied, self.RefusedCalls, self.Toolbox, self.Helpers, self.ModelLoaded,
-    self.HostCallbacks }
+    self.HostCallbacks, self.TrackerWatched }
   local step = steps[self.step]
   if not step then
     self:Finish()
@@ -845,12 +845,38 @@ function ScriptApiTour:HostCallbacks()
   LuaCallbacks.ReportLogCount(3)
   local keys, second = LuaCallbacks.GetStringList(), LuaCallbacks.GetStringList2()
   local notify, events = LuaCallbacks.GameNotifyFunction(), LuaCallbacks.GetEventFunction("NoSuchTourEvent")
+  -- The configuration the host reads of the scripts: a table by name and a row's field, with its default.
+  local catalogue = LuaCallbacks.GetResultTable("ItemCatalogue")
+  local first = LuaCallbacks.QueryValue("ItemCatalogue", 1, "ItemId", 0)
+  local missing = LuaCallbacks.QueryValue("ItemCatalogue", 999, "ItemId", 0)
   self.say(string.format("scripts: the host's callbacks heard %s; the flag %s, the state %s, the echoed value %s; " ..
     "completions %s; the item usable %s, id -1 usable %s; the lists %s and %s; a game notice function %s, an unknown event %s; " ..
-    "the callbacks' state free %s",
+    "the callbacks' state free %s; the item catalogue lists %d, its first item %s, a missing row %s",
     table.concat(HostCallbacks.Take(), " "), As(flag), As(state), tostring(echoed and echoed[1]), table.concat(done, " "),
     As(usable), As(unusable), table.concat(keys or {}, "/"), table.concat(second or {}, "/"),
-    notify and "set" or "none", events and "found" or "nil", As(LuaCallbacks.CheckState())))
+    notify and "set" or "none", events and "found" or "nil", As(LuaCallbacks.CheckState()),
+    catalogue and #catalogue or -1, tostring(first), tostring(missing)))
+end
+
+-- A screen that shows the new-item marks follows the tracker's changes while it is up: its values
+-- read again, the items pushed, the active ones and the ones seen; it lets them go as it closes.
+function ScriptApiTour:TrackerWatched()
+  local tracker = NewItemTracker and NewItemTracker.GetInstance()
+  if not tracker then return end
+  local heard = { primary = 0, secondary = 0, seen = 0, pushed = 0, active = 0 }
+  local function Count(name) return function() heard[name] = heard[name] + 1 end end
+  tracker:SetPrimaryChanged(Count("primary"))
+  tracker:SetSecondaryChanged(Count("secondary"))
+  tracker:SetSeenChanged(Count("seen"))
+  tracker:SetPushedChanged(Count("pushed"))
+  tracker:SetActiveChanged(Count("active"))
+  tracker:RefreshAll()
+  for _, name in ipairs({ "SetPrimaryChanged", "SetSecondaryChanged", "SetSeenChanged", "SetPushedChanged", "SetActiveChanged" }) do
+    tracker[name](tracker, nil)
+  end
+  tracker:RefreshAll()
+  self.say(string.format("scripts: the new-item tracker's changes followed while watched: values %d, second values %d " ..
+    "(none after it let them go: %s)", heard.primary, heard.secondary, As(heard.primary == 1 and heard.secondary == 1)))
 end
 
 -- What the tour took goes back: the application's third script table and what its holder loaded.
