@@ -29,7 +29,7 @@ local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog
   FollowNudge = 123, InvitePrefab = "ui/lobby/InviteCode", InviteText = "KST-4821",
   SeasonPrefab = "ui/lobby/SeasonCountdown", TemplatesPrefab = "ui/lobby/WidgetTemplates",
   StagePrefab = "stages/StageTemplates", PromptPrefab = "ui/lobby/PermissionPrompt", Camera = "android.permission.CAMERA",
-  Denied = 0, DeniedKind = 8, CrateModel = "models/crate/Crate", HintLine = 511, HintIcon = "icon_entry", OwnPing = 42, WifiLink = 2, MobileLink = 1, ShareLink = "https://share.kestrel.invalid/invite?code=KST-4821&lang=en" }
+  Denied = 0, DeniedKind = 8, CrateModel = "models/crate/Crate", HintLine = 511, HintIcon = "icon_entry", FeedSlot = 12, OwnPing = 42, WifiLink = 2, MobileLink = 1, ShareLink = "https://share.kestrel.invalid/invite?code=KST-4821&lang=en" }
 
 local function As(done) return done and "yes" or "no" end
 
@@ -40,7 +40,7 @@ function ScriptApiTour:Tick(signedIn)
     self.CarouselOpen, self.Wait, self.CarouselPages, self.Wait, self.CarouselWrapped, self.CarouselPicked,
     self.DetailOpen, self.DetailClose, self.TipBubble, self.NewsOpen, self.InviteCode, self.CoolDownsHidden, self.CoolDownsBack, self.Tables, self.Drafts,
     self.NewsRead, self.Templates, self.PermissionDenied, self.RefusedCalls, self.Toolbox, self.Helpers, self.ModelLoaded,
-    self.HostCallbacks, self.TrackerWatched }
+    self.HostCallbacks, self.TrackerWatched, self.LobbyFeed }
   local step = steps[self.step]
   if not step then
     self:Finish()
@@ -877,6 +877,40 @@ function ScriptApiTour:TrackerWatched()
   tracker:RefreshAll()
   self.say(string.format("scripts: the new-item tracker's changes followed while watched: values %d, second values %d " ..
     "(none after it let them go: %s)", heard.primary, heard.secondary, As(heard.primary == 1 and heard.secondary == 1)))
+end
+
+-- The lobby has no hint view: a feed band of the scripts' own under the interface root takes the
+-- scrolling lines while it is up (its slot named by the lines' group, as the hint view's are). A line
+-- with its icon and the row's own first text goes into it; then the feed is emptied, switched off,
+-- taken out of the hint centre and released, and a line finds no feed again.
+function ScriptApiTour:LobbyFeed()
+  local root = UIRoot and UIRoot.GetInstance()
+  if not root or not ScrollHintHandler then return end
+  local function Rect(parent, name)
+    local rect = ScriptApi.CreateRectChild(parent, 0, 0, 0.5, 0.5, 480, 96, 0.5, 0.5, 0, 0, 0)
+    rect.gameObject.name = name
+    return rect
+  end
+  local band = Rect(root.transform, "LobbyFeed")
+  Rect(Rect(band.transform, "Slots").transform, tostring(self.FeedSlot))
+  local feed = ScrollHintHandler.New(band.transform)
+  HintCenter.SetDefaultHandler(feed)
+  feed:SetEnabled(true)
+  local colours = { Color.New(1, 0.85, 0.3, 1), Color.New(1, 1, 1, 1) }
+  local listed = HintCenter.ShowScrollTIT(self.HintLine, self.HintIcon, "under way", colours)
+  feed:Update()
+  local slot = ScriptApi.FindChild(band.gameObject, "Slots/" .. self.FeedSlot)
+  local item = slot and slot.transform.childCount > 0 and slot.transform:GetChild(0)
+  local line = item and item:Find("Text1")
+  local text = line and line.gameObject:GetComponent("Text")
+  feed:Clear()
+  feed:SetEnabled(false)
+  HintCenter.RemoveDefaultHandler()
+  feed:Release()
+  local after = HintCenter.ShowScrollTIT(self.HintLine, self.HintIcon, "under way", colours)
+  ScriptApi.DestroyObject(band.gameObject)
+  self.say(string.format("scripts: the lobby's own feed listed a scrolling line %s (its first text the row's '%s'); once the feed is gone a line is listed %s",
+    As(listed), text and text.text or "nothing", As(after)))
 end
 
 -- What the tour took goes back: the application's third script table and what its holder loaded.
