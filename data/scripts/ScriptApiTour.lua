@@ -24,6 +24,9 @@ local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog
   Carousel = "ui/lobby/NewsCarousel", CarouselScroll = -2000, LevelItem = 1003001, StarItem = 1001002, TimeMs = 61250,
   EnergyConstant = 8, EchoKind = 3, EchoHost = "127.0.0.1", EchoLimit = 999,
   -- Cool-downs in real seconds: one that runs out before the next frame, one that outlasts the road.
+  -- Lines the player types into the lobby's chat: a listed word with its letters drawn out, a time
+  -- written with an enclosed digit, a listed word of ideographs split by a space, and a plain greeting.
+  ChatLines = { "gg baaadword", "see you at \u{24EA}4:00", "\u{574F} \u{8BCD} again", "hello" },
   ShortCoolDown = 0.001, LongCoolDown = 600, NewsPrefab = "ui/lobby/NewsPanel", NewsWaitFrames = 300,
   -- Pixels the mounted element is nudged off its layer.
   FollowNudge = 123, InvitePrefab = "ui/lobby/InviteCode", InviteText = "KST-4821",
@@ -40,7 +43,7 @@ function ScriptApiTour:Tick(signedIn)
     self.CarouselOpen, self.Wait, self.CarouselPages, self.Wait, self.CarouselWrapped, self.CarouselPicked,
     self.DetailOpen, self.DetailClose, self.TipBubble, self.NewsOpen, self.InviteCode, self.CoolDownsHidden, self.CoolDownsBack, self.Tables, self.Drafts,
     self.NewsRead, self.Templates, self.PermissionDenied, self.RefusedCalls, self.Toolbox, self.Helpers, self.ModelLoaded,
-    self.HostCallbacks, self.TrackerWatched, self.LobbyFeed }
+    self.HostCallbacks, self.TrackerWatched, self.LobbyFeed, self.ChatChecked }
   local step = steps[self.step]
   if not step then
     self:Finish()
@@ -911,6 +914,18 @@ function ScriptApiTour:LobbyFeed()
   ScriptApi.DestroyObject(band.gameObject)
   self.say(string.format("scripts: the lobby's own feed listed a scrolling line %s (its first text the row's '%s'); once the feed is gone a line is listed %s",
     As(listed), text and text.text or "nothing", As(after)))
+end
+
+-- The lobby's chat box checks each line the player typed before it goes: a line holding a listed
+-- word goes masked, the others as typed.
+function ScriptApiTour:ChatChecked()
+  local filter = Names and Names.Filter()
+  if not filter then return end
+  local said = {}
+  for _, line in ipairs(self.ChatLines) do
+    said[#said + 1] = filter:Contains(line) and ("'" .. filter:Replace(line) .. "' masked") or "as typed"
+  end
+  self.say("scripts: the chat box's lines go " .. table.concat(said, ", "))
 end
 
 -- What the tour took goes back: the application's third script table and what its holder loaded.
