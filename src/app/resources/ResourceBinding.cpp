@@ -15,6 +15,7 @@
 #include "app/resources/BattleAssets.h"
 #include "script/binding/Binding.h"
 #include "script/binding/EngineHandles.h"
+#include "script/exports/Exports.h"
 
 namespace kestrel::app {
 
@@ -47,8 +48,9 @@ std::vector<std::vector<std::string>> Loaded(ResourceManager& rm) {
 }
 
 void OpenEngineAssets(lua_State* L) {
+  // The objects' names (read and written) come with the engine's own classes.
+  script::exports::OpenEngineExports(L);
   Class<engine::Object>(L, "Object")
-      .Property("name", [](const engine::Object& o) { return o.name(); })
       .Method("GetInstanceID", [](const engine::Object& o) { return static_cast<int64_t>(o.GetInstanceID()); });
   Class<engine::GameObject, engine::Object>(L, "GameObject");
   Class<engine::TextAsset, engine::Object>(L, "TextAsset").Property("text", [](const engine::TextAsset& t) {
