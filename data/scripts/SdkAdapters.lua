@@ -223,6 +223,22 @@ function SdkAdapters:Voice(step, value, player)
   end
 end
 
+-- The result card's picture to FB's timeline: the picture goes with the call as
+-- its chunk, the share names its place in it.
+function SdkAdapters:SharePicture(sdk, text)
+  local card = sdk.lread("vantelsdk/result_card.svg")
+  if not card then
+    self.say("sdk: the result card's picture is missing; nothing shared to FB's timeline")
+    return
+  end
+  local params = string.format('{"platform":"facebook_share_timeline","title":"Kestrel","message":"%s",' ..
+    '"media":[{"type":"image_chunk","data":{"index":0,"length":%d}}]}', text, #card)
+  sdk.trisdk_async_call(self:Ask(function(data)
+    self.say("sdk: FB answered the picture share: code " .. tostring(CodeOf(data)))
+  end), "FB", "ASYNC_SHARE_TO_PLATFORM", params, card)
+  self.say(string.format("sdk: the result card's picture (%d bytes) shared to FB's timeline", #card))
+end
+
 -- The match's steps: the reminder goes while the match runs and comes back
 -- after it; the result is shared and friends are invited to the next match.
 function SdkAdapters:Tick(sdk, state)
@@ -256,6 +272,7 @@ function SdkAdapters:Tick(sdk, state)
       self.say("sdk: the system share answered " .. tostring(data):gsub("%s+", ""))
     end), '{"text":"' .. text .. '","url":"https://example.com/kestrel"}')
     sdk.toast_open("Result shared", "{}")
+    self:SharePicture(sdk, text)
     -- The match's summary goes out at once, not with the next batch of events.
     sdk.trisdk_cast("BIZDATA", "CAST_UPLOAD_EVENT", '{"event_name":"match_summary","params":{"own":' ..
       tostring(state.result.own or 0) .. ',"other":' .. tostring(state.result.other or 0) .. '}}', "")

@@ -173,6 +173,7 @@
 #include "peers/UpdateRelease.h"
 #include "peers/UpdatePeer.h"
 #include "platform/Alert.h"
+#include "platform/AppsFlyer.h"
 #include "platform/AudioMedia.h"
 #include "platform/Facebook.h"
 #include "platform/GameCenter.h"
@@ -261,7 +262,7 @@ void DeviceAudioFrame(double seconds) {
 
 // The device's account sheets here: the player signs in with its sample
 // accounts when a sign-in sheet comes up, confirms the store's payment sheet,
-// and posts what a share dialog shows.
+// posts what a share dialog shows, and the attribution service answers.
 void DeviceSheetsFrame() {
   if (platform::GoogleSignInStandIn* google = platform::GoogleSignIn::StandIn()) {
     static int answered = 0;
@@ -283,6 +284,11 @@ void DeviceSheetsFrame() {
   }
   if (platform::PaymentKitStandIn* store = platform::PaymentKit::StandIn()) {
     for (int i = 0; i < 4 && store->Succeed(R"({"transaction_id":"sample-transaction-1"})"); ++i) {
+    }
+  }
+  // The attribution service returns the invite links the game asked for.
+  if (platform::AppsFlyerStandIn* tracker = platform::AppsFlyer::StandIn()) {
+    for (int i = 0; i < 4 && tracker->CompleteInvite(std::string("https://kestrel.example.com/invite/sample-1001")); ++i) {
     }
   }
 }

@@ -78,7 +78,9 @@ std::vector<std::pair<std::string, std::vector<std::pair<std::string, int64_t>>>
 }
 
 // The loadouts the lobby keeps for the sample player's two characters: the
-// rifle and the pistol in the weapon slots, then the two items.
+// rifle and the pistol in the weapon slots, then the two items. The second
+// character's rifle wears its first variant (the entry marked 0 is the chosen one);
+// its second variant is owned, not worn.
 std::shared_ptr<net::Lobby1121Request> SampleLoadouts() {
   auto loadouts = std::make_shared<net::Lobby1121Request>();
   std::vector<std::shared_ptr<net::LobbyRecord109>> records;
@@ -89,6 +91,18 @@ std::shared_ptr<net::Lobby1121Request> SampleLoadouts() {
     record->SetField3(1003);
     record->SetField5(31);
     record->SetField7(51);
+    if (character == 2) {
+      auto rifle = std::make_shared<net::LobbyRecord216>();
+      rifle->SetField0(1001);
+      std::vector<std::shared_ptr<net::LobbyRecord103>> owned;
+      for (auto [variant, state] : {std::pair<int64_t, int64_t>{10011, 0}, {10012, 1}}) {
+        owned.push_back(std::make_shared<net::LobbyRecord103>());
+        owned.back()->SetField0(variant);
+        owned.back()->SetField1(state);
+      }
+      rifle->SetField1(std::move(owned));
+      record->SetField2({rifle});
+    }
     records.push_back(std::move(record));
   }
   loadouts->SetField0(std::move(records));
