@@ -809,6 +809,13 @@ if has_option --bot-plan; then
     --rounds 1 --round-seconds 24 --seconds "$seconds"
 fi
 
+if has_option --bot-plan; then
+  # The scout drone's jump key tapped a second time while the car is still up from the first: the car
+  # has no second jump, so it jumps once.
+  road battle-drone-rehop --battle --bot 1 --character 8000 --bot-plan data/bots/whimbrel-rehop.json \
+    --rounds 1 --round-seconds 16 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -1696,8 +1696,8 @@ bool Bot::FlyDrone(const BotView& view, float deltaTime) {
   if (!pressed_) {
     // Not in the air or mid-vault: the drone is taken up only at rest.
     if (!view.settled && elapsed_ < kTapPatience) return false;
-    droneLetGo_ = droneViewed_ = droneLeft_ = droneFired_ = droneHopped_ = droneDucked_ = droneLay_ =
-        droneTilted_ = false;
+    droneLetGo_ = droneViewed_ = droneLeft_ = droneFired_ = droneHopped_ = droneRehopped_ = droneDucked_ =
+        droneLay_ = droneTilted_ = false;
     droneDriven_ = 0;
     placePressAt_ = elapsed_;
     return HoldButton(view.droneButton, "drone", view.hasDrone);
@@ -1746,8 +1746,10 @@ bool Bot::FlyDrone(const BotView& view, float deltaTime) {
       ++stats_.droneShots;
     }
     // The jump key, tapped once on the way: the car's jump goes off as the key comes up.
-    if (s.hop && !droneHopped_ && droneDriven_ >= *s.hop) {
-      droneHopped_ = true;
+    // With "rehop", once more while the car may still be up.
+    for (auto [at, done] : {std::pair{s.hop, &droneHopped_}, std::pair{s.rehop, &droneRehopped_}}) {
+      if (!at || *done || droneDriven_ < *at) continue;
+      *done = true;
       Press(key::Space);
       ++stats_.droneHops;
       Log::Info("bot: tapped the jump key while driving the drone");

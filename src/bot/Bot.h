@@ -676,6 +676,7 @@ class Bot {
   /// The drone's gun held down this flight.
   bool droneFired_ = false;
   bool droneHopped_ = false;
+  bool droneRehopped_ = false;
   bool droneDucked_ = false, droneLay_ = false, droneTilted_ = false;
   LeanSide lean_ = LeanSide::None;
   int lastMotion_ = 0;  ///< the last stance seen (1, 3 or 4), 0 before the first

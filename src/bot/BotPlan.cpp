@@ -43,7 +43,7 @@ const KindInfo kKinds[] = {
     {"rope", StepKind::Rope, {}},
     {"window", StepKind::Window, {"move"}},
     {"flip", StepKind::Flip, {"move", "hold"}},
-    {"drone", StepKind::Drone, {"hold", "move", "drive", "hop", "scan", "crouch", "prone", "lean", "sprint"}},
+    {"drone", StepKind::Drone, {"hold", "move", "drive", "hop", "rehop", "scan", "crouch", "prone", "lean", "sprint"}},
     {"camera", StepKind::Camera, {"yaw", "pitch", "pan"}},
     {"lob", StepKind::Lob, {"hold", "drag"}},
     {"objective", StepKind::Objective, {"radius"}},
@@ -279,15 +279,20 @@ BotStep ParseStep(const Json& j, size_t index) {
       if (j.contains("move")) s.move = Stick(j["move"], field("move"));
       if (j.contains("drive")) s.drive = Number(j["drive"], field("drive"), 0, 60);
       if (j.contains("hop")) s.hop = Number(j["hop"], field("hop"), 0, 60);
+      if (j.contains("rehop")) {
+        s.rehop = Number(j["rehop"], field("rehop"), 0, 60);
+        if (!s.hop || *s.rehop <= *s.hop) Fail(field("rehop"), "must come after a \"hop\"");
+      }
       if (j.contains("scan")) s.scan = Number(j["scan"], field("scan"), 0, 60);
       if (j.contains("crouch")) s.duck = Number(j["crouch"], field("crouch"), 0, 60);
       if (j.contains("prone")) s.lie = Number(j["prone"], field("prone"), 0, 60);
       if (j.contains("lean")) s.tilt = Number(j["lean"], field("lean"), 0, 60);
       if (j.contains("sprint")) s.dash = Number(j["sprint"], field("sprint"), 0, 60);
       // A tap past the drive never comes: the car is left first.
-      for (const auto& [name, at] : {std::pair{"hop", s.hop}, std::pair{"scan", s.scan}, std::pair{"crouch", s.duck},
-                                     std::pair{"prone", s.lie}, std::pair{"lean", s.tilt},
-                                     std::pair{"sprint", s.dash}}) {
+      for (const auto& [name, at] :
+           {std::pair{"hop", s.hop}, std::pair{"rehop", s.rehop}, std::pair{"scan", s.scan},
+            std::pair{"crouch", s.duck}, std::pair{"prone", s.lie}, std::pair{"lean", s.tilt},
+            std::pair{"sprint", s.dash}}) {
         if (!at || *at <= s.drive) continue;
         std::ostringstream why;
         why << "lies past the \"drive\" of " << s.drive << " seconds";

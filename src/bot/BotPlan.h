@@ -26,7 +26,8 @@
 // taken one back; "requires": "device" as for "place"), "drone" (a finger on the scout drone's operation
 // button until the drone is up, let go so that it is put down, then, once the screen looks through it,
 // the stick held at "move" for "drive" seconds and the leave key; done when the own view is back),
-// with "hop" the jump key is tapped that many seconds into the drive, so the car jumps once; "scan" lets
+// with "hop" the jump key is tapped that many seconds into the drive, so the car jumps once ("rehop" taps it
+// again that many seconds in, after "hop": a tap while the car is still in the air); "scan" lets
 // go of the scan key that many seconds into the drive (else it is held through the drive); "crouch", "prone"
 // and "lean" tap the character's own crouch, prone and lean-left keys that many seconds in, and "sprint"
 // holds its sprint key from that many seconds in to the drive's end; all lie within "drive";
@@ -150,6 +151,8 @@ struct BotStep {
   // drone: seconds into the drive from which the character's own sprint key is held
   std::optional<float> dash;
   std::optional<float> hop;
+  // drone: seconds into the drive at which the jump key is tapped again (after "hop"); none for once
+  std::optional<float> rehop;
   // drone: seconds into the drive at which the scan key is let go; none holds it through the drive
   std::optional<float> scan;
   // drone: seconds into the drive at which the character's own crouch, prone and lean keys are tapped; none for

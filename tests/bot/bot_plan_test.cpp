@@ -92,8 +92,8 @@ TEST(BotPlan, ReadsEveryField) {
       {"do": "place", "requires": "device", "hold": 2},
       {"do": "rope"},
       {"do": "window", "move": [0.6, 0.8]},
-      {"do": "drone", "hold": 0.4, "move": [0, -1], "drive": 2.5, "hop": 0.5, "scan": 0.3, "crouch": 0.6,
-       "prone": 1, "lean": 1.4, "sprint": 1.8},
+      {"do": "drone", "hold": 0.4, "move": [0, -1], "drive": 2.5, "hop": 0.5, "rehop": 0.7, "scan": 0.3,
+       "crouch": 0.6, "prone": 1, "lean": 1.4, "sprint": 1.8},
       {"do": "objective", "radius": 1.5},
       {"do": "lob", "hold": 0.3, "drag": [20, -30]},
       {"do": "revive", "release": true},
@@ -142,6 +142,8 @@ TEST(BotPlan, ReadsEveryField) {
   EXPECT_FLOAT_EQ(s[12].drive, 2.5f);
   ASSERT_TRUE(s[12].hop);
   EXPECT_FLOAT_EQ(*s[12].hop, 0.5f);
+  ASSERT_TRUE(s[12].rehop);
+  EXPECT_FLOAT_EQ(*s[12].rehop, 0.7f);
   ASSERT_TRUE(s[12].scan);
   EXPECT_FLOAT_EQ(*s[12].scan, 0.3f);
   ASSERT_TRUE(s[12].duck && s[12].lie && s[12].tilt);
@@ -153,6 +155,7 @@ TEST(BotPlan, ReadsEveryField) {
   EXPECT_FALSE(s[4].dash);
   EXPECT_FALSE(s[4].duck);
   EXPECT_FALSE(s[4].hop);
+  EXPECT_FALSE(s[4].rehop);
   EXPECT_EQ(s[13].kind, StepKind::Objective);
   EXPECT_FLOAT_EQ(s[13].radius, 1.5f);
   ASSERT_TRUE(s[14].drag);
@@ -207,6 +210,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPlan{R"({"steps": [{"do": "drone", "hop": -1}]})", "step 1 (drone) \"hop\""},
                       BadPlan{R"({"steps": [{"do": "drone", "drive": 1, "hop": 1.5}]})", "\"hop\": lies past the \"drive\""},
                       BadPlan{R"({"steps": [{"do": "drone", "scan": 2}]})", "\"scan\": lies past the \"drive\" of 1"},
+                      BadPlan{R"({"steps": [{"do": "drone", "rehop": 0.5}]})", "\"rehop\": must come after a \"hop\""},
+                      BadPlan{R"({"steps": [{"do": "drone", "hop": 0.5, "rehop": 0.5}]})", "must come after a \"hop\""},
+                      BadPlan{R"({"steps": [{"do": "drone", "hop": 0.5, "rehop": 1.5}]})", "\"rehop\": lies past the \"drive\""},
                       BadPlan{R"({"steps": [{"do": "drone", "drive": 1, "prone": 1.2}]})", "\"prone\": lies past the \"drive\""},
                       BadPlan{R"({"steps": [{"do": "drone", "drive": 1, "sprint": 2}]})", "\"sprint\": lies past the \"drive\""},
                       BadPlan{R"({"steps": [{"do": "walk", "lean": 1}]})", "unknown field \"lean\""},
