@@ -37,6 +37,10 @@ function ActivityGoals:OnTaskState(id)
   self.say(string.format("scripts: the goals page of activity %d shows %s (item 7 counted %d); goal %d's reminder switched %s (read back %s, muted %s)",
     id, Goals(activity), activity:GetItemCount(7) or 0, first.Id, was and "off" or "on",
     ActivityManager.IsReminderOn(id, first.Id) and "on" or "off", tostring(first.Muted)))
+  -- The goal's card names the activity it belongs to and when that ends.
+  local owner = first.Owner
+  self.say(string.format("scripts: the goals page's first goal %d belongs to activity %s, which ends at %s", first.Id,
+    owner and tostring(owner.Id) or "none", owner and tostring(owner.EndTime) or "no time"))
   self.kept = { task = first.Id, on = was }
   self.state = "shown"
 end

@@ -49,6 +49,8 @@ function DailySupply:Open(root)
   end
   root:AddToLayer(object, self.Layer)
   self.object, self.ui = object, {}
+  -- The week's days are the sign-in activity's reward slots.
+  if ActivityManager then self.Days = ActivityManager.GetSlotRangeLast() - ActivityManager.GetSlotRangeFirst() + 1 end
   object:GetComponent("ScriptEventRelay"):ExportToTable(self.ui, ExportChildTable)
   local refs = self.ui.refs
   refs.Title.text = self:Title()

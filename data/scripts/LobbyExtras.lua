@@ -54,8 +54,12 @@ function LobbyExtras.Track:Tick()
       table.concat(levels, ", "), RewardTrackManager.GetMaxAmount(), RewardTrackManager.GetMaxThreshold(), table.concat(marks, ", ")))
     RewardTrackManager.SetOnClaimed(function(id) self:OnClaimed(id) end)
     RewardTrackManager.SetOnStepChanged(function(step) self:OnStepChanged(step) end)
+    -- The track's badge follows the manager's indicator while the page is open.
+    self.badges = {}
+    RewardTrackManager.SetOnClaimableChanged(function(on) self.badges[#self.badges + 1] = on and "on" or "off" end)
     self.state = "ready"
   end
+  if self.state == "pair" then return self:TickPair() end
   if self.state ~= "ready" then return end
   local id, what
   if #self.asked < 2 then id, what = self:FirstReady() end
@@ -75,8 +79,32 @@ function LobbyExtras.Track:Tick()
       level, RewardTrackManager.HasClaimablePair(level) and "to claim" or "none to claim",
       RewardTrackManager.IsReceived() and "received" or "not received", RewardTrackManager.GetValueA(),
       RewardTrackManager.GetValueB(), RewardTrackManager.GetOption()))
-    self.state = "done"
+    RewardTrackManager.SetOnClaimableChanged(nil)
+    LobbyExtras.say(string.format("scripts: the reward track page closes: the track's state applied %d time(s), its badge handed over %s",
+      rawget(_G, "Activities") and Activities.trackApplied or 0, #self.badges > 0 and table.concat(self.badges, ", ") or "never"))
+    -- The lobby's own asks go with the tour's lobby, which keeps the pair.
+    if rawget(_G, "LobbyAsksWanted") then self:SendPair() else self.state = "done" end
   end
+end
+
+-- The track's two numbers of the page's counter pair: the player moves the first on by one and the
+-- lobby's answer keeps both; the page reads them back from the manager.
+function LobbyExtras.Track:SendPair()
+  self.pair = { a = RewardTrackManager.GetValueA() + 1, b = RewardTrackManager.GetValueB(), frames = 0 }
+  RewardTrackManager.SendPair(self.pair.a, self.pair.b)
+  self.state = "pair"
+end
+
+LobbyExtras.Track.PairFrames = 60
+
+function LobbyExtras.Track:TickPair()
+  local pair = self.pair
+  pair.frames = pair.frames + 1
+  local kept = RewardTrackManager.GetValueA() == pair.a and RewardTrackManager.GetValueB() == pair.b
+  if not kept and pair.frames < self.PairFrames then return end
+  LobbyExtras.say(string.format("scripts: the reward track's pair %d/%d sent: the lobby %s (values %d/%d)",
+    pair.a, pair.b, kept and "kept it" or "did not keep it", RewardTrackManager.GetValueA(), RewardTrackManager.GetValueB()))
+  self.state = "done"
 end
 
 -- The prompt queue: once the lobby has switched the prompts on (the queue's

@@ -233,6 +233,8 @@ function Activities.Tick()
     if PlayerData.GetPlayerId() ~= 0 then
       ActivityManager.Subscribe()  -- the entries' block asks for them
       RewardTrackManager.Subscribe()
+      -- The track's page draws itself again each time a state from the lobby is applied.
+      RewardTrackManager.SetOnStateApplied(function() Activities.trackApplied = (Activities.trackApplied or 0) + 1 end)
       RewardTrackManager.RequestState()
       Activities.requested = true
     end

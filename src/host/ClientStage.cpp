@@ -810,6 +810,16 @@ bool ClientStage::StartLobby(std::string& error) {
       reply->SetField2(0);
       return reply;
     });
+    // The reward track's pair the scripts send: kept as sent.
+    lobbyPeer_->SetResponder(1113, [](const peers::LobbyPeer::Request& request) {
+      auto reply = std::make_unique<net::Lobby1113Response>();
+      reply->SetField0(0);
+      if (auto* pair = dynamic_cast<net::Lobby1113Request*>(request.body.get())) {
+        reply->SetField1(pair->GetField0());
+        reply->SetField2(pair->GetField1());
+      }
+      return reply;
+    });
   }
   if (options.resultActions) {
     // The result pages' action buttons (and the battle entry's own 418) are answered; the answer's
