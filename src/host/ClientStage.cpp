@@ -220,7 +220,9 @@
 #include "world/scene_objects/ObjectFactory.h"
 #include "world/rope/LevelCollisionShapes.h"
 #include "battle/features/SceneComponents.h"
+#include "battle/effects/ColorGradingCamera.h"
 #include "battle/effects/SceneEffect.h"
+#include "battle/effects/ScreenEffectCompositor.h"
 
 namespace kestrel::host {
 
@@ -3457,6 +3459,16 @@ void ClientStage::ReportLevelParts() {
                      (render::VisibilityProbe::CullingDisabled ? "off" : "on") + ": probe cameras " +
                      std::to_string(probe.probeCameras) + ", rays cast " + std::to_string(probe.raysCast) +
                      "; torn down " + std::to_string(probe.teardowns));
+  const battle::ColorGradingCamera::Tally& grading = battle::ColorGradingCamera::GetTally();
+  const battle::ScreenEffectCamera::Tally& effects = battle::ScreenEffectCamera::GetTally();
+  context_->Progress("summary: the battle camera's image: colour grading enabled " + std::to_string(grading.enables) +
+                     " (with settings " + std::to_string(grading.withSettings) +
+                     (grading.lastSettings.empty() ? "" : ", the last " + grading.lastSettings) + "), tables baked " +
+                     std::to_string(grading.tablesBaked) + ", plain copies " + std::to_string(grading.plainCopies) +
+                     "; screen effect cameras started " + std::to_string(effects.starts) + " (with a compositor " +
+                     std::to_string(effects.withCompositor) + "), frames collected " +
+                     std::to_string(effects.collections) + " (with an effect shown " +
+                     std::to_string(effects.shownFrames) + "), images composed " + std::to_string(effects.compositions));
   const world::WallSegment::Tally& t = world::WallSegment::GetTally();
   context_->Progress("summary: the level's walls: segments hit " + std::to_string(t.hits) + ", broken " +
                      std::to_string(t.segmentsBroken) + " (blocks broken " + std::to_string(t.blocksBroken) +

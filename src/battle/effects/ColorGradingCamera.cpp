@@ -40,6 +40,11 @@ ColorGradingCamera::ColorGradingCamera() : settingsPath_(kDefaultSettings) {}
 
 ColorGradingCamera::~ColorGradingCamera() = default;
 
+ColorGradingCamera::Tally& ColorGradingCamera::GetTally() {
+  static Tally tally;
+  return tally;
+}
+
 void ColorGradingCamera::RegisterSettings() { platform::ColorGradingSettings::Register(); }
 
 engine::Vector4 ColorGradingCamera::UvTransform() {
@@ -60,6 +65,12 @@ void ColorGradingCamera::OnEnable() {
   if (settings_) engine::Resources::UnloadAsset(engine::Ref<engine::Object>(settings_.get()));
   settings_ = nullptr;
   LoadSettings();
+  Tally& tally = GetTally();
+  ++tally.enables;
+  if (settings_) {
+    ++tally.withSettings;
+    tally.lastSettings = settings_->name();
+  }
   EnsureLookupTexture();
   BakeCurves(false);
   curvesDirty_ = false;
@@ -152,6 +163,7 @@ void ColorGradingCamera::OnPreRender() {
     platform::BlitFullscreenTriangle(*cameraBuffer_, target, RenderTargetIdentifier::Of(work_), nullptr, 0);
     platform::BlitFullscreenTriangle(*cameraBuffer_, RenderTargetIdentifier::Of(work_), target, nullptr, 0);
     plainCopy_ = true;
+    ++GetTally().plainCopies;
     return;
   }
   cameraBuffer_->Clear();
@@ -216,6 +228,7 @@ void ColorGradingCamera::BakeLookupTable() {
   engine::Graphics::ExecuteCommandBuffer(*bakeBuffer_);
   tableBaked_ = true;
   ++bakes_;
+  ++GetTally().tablesBaked;
 }
 
 }  // namespace kestrel::battle

@@ -59,6 +59,16 @@ class ColorGradingCamera : public engine::Behaviour, public engine::ICameraRende
   void MarkCurvesDirty() { curvesDirty_ = true; }
   static engine::Vector4 UvTransform();
 
+  /// What the grading cameras of the process did, for the host's summary.
+  struct Tally {
+    int enables = 0;
+    int withSettings = 0;  ///< enables that found grading settings
+    int tablesBaked = 0;
+    int plainCopies = 0;   ///< enables that recorded the plain copy for want of settings
+    std::string lastSettings;  ///< the asset the last enable graded with
+  };
+  static Tally& GetTally();
+
  protected:
   void Awake() override;
   void OnEnable() override;

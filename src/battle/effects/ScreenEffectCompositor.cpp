@@ -36,6 +36,11 @@ int PassOf(const session::ScreenEffect& effect) { return effect.row ? effect.row
 
 // ---- ScreenEffectCamera ----
 
+ScreenEffectCamera::Tally& ScreenEffectCamera::GetTally() {
+  static Tally tally;
+  return tally;
+}
+
 void ScreenEffectCamera::Start() {
   filterCapture_ = overlayCapture_ = false;
   renderScale_ = 1.0f;
@@ -50,7 +55,9 @@ void ScreenEffectCamera::Start() {
   if (compositor_) {
     compositor_->SetParent(Ref<ScreenEffectCamera>(this));
     effectCamera_ = compositor_->GetComponent<engine::Camera>();
+    ++GetTally().withCompositor;
   }
+  ++GetTally().starts;
   source_ = destination_ = nullptr;
 }
 
@@ -68,6 +75,8 @@ void ScreenEffectCamera::CollectAndShow() {
   hasOverlays_ = c.hasOverlays;
   minimumScale_ = c.minimumScale;
   const bool any = hasFilters_ || hasOverlays_;
+  ++GetTally().collections;
+  if (any) ++GetTally().shownFrames;
   if (effectCamera_ && effectCamera_->enabled() != any) effectCamera_->SetEnabled(any);
   if (render::CameraRenderTarget* target = render::CameraRenderTarget::GetInstance()) target->SetBlitActive(!any);
 }
@@ -204,6 +213,7 @@ void ScreenEffectCompositor::PreRender() {
 void ScreenEffectCompositor::Compose() {
   ScreenEffectCamera* parent = parent_.get();
   if (!parent) return;
+  ++ScreenEffectCamera::GetTally().compositions;
   const bool reduced = parent->GetRenderScale() < 1.0f;
   const bool overlays = !overlays_.empty();
   for (size_t i = 0; i < filters_.size(); ++i) {

@@ -59,6 +59,16 @@ class ScreenEffectCamera : public engine::Behaviour, public engine::ICameraRende
   void OnPreCull() override { Decide(); }
   std::unique_ptr<engine::Component> Clone() const override;
 
+  /// What the effect cameras of the process did, for the host's summary.
+  struct Tally {
+    int starts = 0;            ///< effect cameras started (with a compositor found among their children)
+    int withCompositor = 0;
+    long long collections = 0; ///< frames the shown effects were collected
+    long long shownFrames = 0; ///< of them, frames with an effect shown
+    long long compositions = 0;///< effect camera images composed
+  };
+  static Tally& GetTally();
+
  protected:
   void Start() override;
   void LateUpdate() override { CollectAndShow(); }
