@@ -24,6 +24,7 @@ const char* HostUsage() {
          "               [--board-break-reports] [--drone-shot-driven] [--drone-disabled] [--hum-effect] [--peer-throw]\n"
          "               [--notice-flood] [--result-linger S] [--prep-items] [--side-values]\n"
          "               [--trickled-start] [--window-refused] [--late-board-answer] [--carry-at-strike]\n"
+         "               [--activity-rewards]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -225,6 +226,9 @@ const char* HostUsage() {
          "  --down-forms  near the last round's end the battle server knocks the client's\n"
          "                player down and sends it a chain of downed notices that takes it\n"
          "                from each downed form into each other and up again\n"
+         "  --activity-rewards  the loopback lobby's activities also hold the daily\n"
+         "                slots' entry and the main activity, and some entries carry\n"
+         "                more than one reward\n"
          "  --bot [SEED]  a headless player plays the local character: it sets the\n"
          "                engine's input from its plan each frame; SEED (default 1)\n"
          "                varies its timing, the same seed giving the same input\n"
@@ -361,6 +365,7 @@ const std::vector<Combination>& Combinations() {
         {kNoLobby, kBattle, kLobbyDrop, kServeBattle}},
       {&HostOptions::appEvents, "--app-events", "waits for the lobby's sign-in", {kNoLobby, kServeBattle}},
       {&HostOptions::partyRefusal, "--party-refusal", "is the loopback lobby's", {kLobby, kNoLobby, kServeBattle}},
+      {&HostOptions::activityRewards, "--activity-rewards", "is the loopback lobby's", {kLobby, kNoLobby, kServeBattle}},
       {&HostOptions::markedMode, "--marked-mode", "is the loopback lobby's match",
         {kLobby, kNoLobby, kServeBattle, kNoMatch}},
       {&HostOptions::rankPlacement, "--rank-placement", "is the loopback lobby's match results",
@@ -466,6 +471,7 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--scene-tour", &HostOptions::sceneTour},
     {"--no-network", &HostOptions::noNetwork},
     {"--party-refusal", &HostOptions::partyRefusal},
+    {"--activity-rewards", &HostOptions::activityRewards},
     {"--marked-mode", &HostOptions::markedMode},
     {"--rank-placement", &HostOptions::rankPlacement},
     {"--rank-loss", &HostOptions::rankLoss},

@@ -201,6 +201,9 @@ struct HostOptions {
   bool breakWatchedCamera = false;
   /// The loopback battle server wounds the standing mates of the client's player while it is down.
   bool woundWatchedMates = false;
+  /// The loopback lobby's activities also hold the daily slots' entry and the main activity, with entries of
+  /// more than one reward.
+  bool activityRewards = false;
   /// Lobby matches played one after another before the run stops (with
   /// --serve-battle: the battles served).
   int matches = 1;
