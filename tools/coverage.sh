@@ -816,6 +816,12 @@ if has_option --bot-plan; then
     --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 
+if has_option --activity-rewards; then
+  # The lobby's activities hold the daily slots and the main activity, some entries with more than one
+  # reward: the page orders them, and the main activity's notice goes ahead of the recommended one's.
+  road activity-rewards --no-update --no-match --activity-rewards --seconds 14
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -555,21 +555,27 @@ peers::LobbyPeer::SocialScript SampleSocial() {
   return script;
 }
 
-peers::LobbyPeer::SessionDataScript SampleEntries() {
+// With more, the list also holds the daily slots' entry (1, two of its slots sent, the rest filled in by the
+// client) and the main activity (2), and entry 10 carries a claimed reward beside its locked one.
+peers::LobbyPeer::SessionDataScript SampleEntries(bool more) {
   peers::LobbyPeer::SessionDataScript script;
-  auto listed = [](int64_t id, int64_t rewardId, int64_t state) {
+  using Rewards = std::vector<std::pair<int64_t, int64_t>>;
+  auto listed = [](int64_t id, const Rewards& rewards) {
     auto record = std::make_shared<net::LobbyRecord098>();
     record->SetField0(id);
-    auto reward = std::make_shared<net::LobbyRecord099>();
-    reward->SetField0(rewardId);
-    reward->SetField1(state);
-    reward->SetField2(1);
-    record->SetField2({reward});
+    std::vector<std::shared_ptr<net::LobbyRecord099>> list;
+    for (auto [rewardId, state] : rewards) {
+      list.push_back(std::make_shared<net::LobbyRecord099>());
+      list.back()->SetField0(rewardId);
+      list.back()->SetField1(state);
+      list.back()->SetField2(1);
+    }
+    record->SetField2(list);
     return record;
   };
   auto list = std::make_shared<net::Lobby1097Request>();
   // The exchange entry 20's groups: what each still holds.
-  auto exchange = listed(20, 200, 4);
+  auto exchange = listed(20, {{200, 4}});
   std::vector<std::shared_ptr<net::LobbyRecord100>> groups;
   for (auto [group, held] : {std::pair<const char*, int64_t>{"1", 3}, {"2", 1}}) {
     groups.push_back(std::make_shared<net::LobbyRecord100>());
@@ -577,7 +583,12 @@ peers::LobbyPeer::SessionDataScript SampleEntries() {
     groups.back()->SetField1(held);
   }
   exchange->SetField3(groups);
-  list->SetField0({listed(10, 100, 3), exchange, listed(30, 101, 4)});
+  if (more) {
+    list->SetField0({listed(1, {{10001, 3}, {10000, 5}}), listed(2, {{500, 3}}), listed(10, {{102, 5}, {100, 3}}),
+                     exchange, listed(30, {{101, 4}})});
+  } else {
+    list->SetField0({listed(10, {{100, 3}}), exchange, listed(30, {{101, 4}})});
+  }
   script.activities = list;
   auto state = std::make_shared<net::Lobby1095Request>();
   std::vector<std::shared_ptr<net::LobbyRecord097>> counts;
@@ -797,7 +808,7 @@ bool ClientStage::StartLobby(std::string& error) {
     regionPeers_.push_back(std::move(peer));
   }
   lobbyPeer_->EnableSignIn(signIn);
-  const peers::LobbyPeer::SessionDataScript entries = SampleEntries();
+  const peers::LobbyPeer::SessionDataScript entries = SampleEntries(options.activityRewards);
   lobbyPeer_->EnableActivities(entries);
   EnableSampleLobbyExtras(*lobbyPeer_, signIn.playerId, options.partyRefusal ? kPartyMoveRefusal : 0);
   lobbyPeer_->EnableSocial(SampleSocial());

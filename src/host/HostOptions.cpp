@@ -25,6 +25,7 @@ const char* HostUsage() {
          "               [--notice-flood] [--result-linger S] [--prep-items] [--side-values]\n"
          "               [--trickled-start] [--window-refused] [--late-board-answer] [--carry-at-strike]\n"
          "               [--strike-relays]\n"
+         "               [--activity-rewards]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -230,6 +231,9 @@ const char* HostUsage() {
          "                the loopback battle server relays the striker's doings (its shot's\n"
          "                trail, its items shown, its target, its object carried and linked),\n"
          "                so the death's replay takes them back\n"
+         "  --activity-rewards  the loopback lobby's activities also hold the daily\n"
+         "                slots' entry and the main activity, and some entries carry\n"
+         "                more than one reward\n"
          "  --bot [SEED]  a headless player plays the local character: it sets the\n"
          "                engine's input from its plan each frame; SEED (default 1)\n"
          "                varies its timing, the same seed giving the same input\n"
@@ -366,6 +370,7 @@ const std::vector<Combination>& Combinations() {
         {kNoLobby, kBattle, kLobbyDrop, kServeBattle}},
       {&HostOptions::appEvents, "--app-events", "waits for the lobby's sign-in", {kNoLobby, kServeBattle}},
       {&HostOptions::partyRefusal, "--party-refusal", "is the loopback lobby's", {kLobby, kNoLobby, kServeBattle}},
+      {&HostOptions::activityRewards, "--activity-rewards", "is the loopback lobby's", {kLobby, kNoLobby, kServeBattle}},
       {&HostOptions::markedMode, "--marked-mode", "is the loopback lobby's match",
         {kLobby, kNoLobby, kServeBattle, kNoMatch}},
       {&HostOptions::rankPlacement, "--rank-placement", "is the loopback lobby's match results",
@@ -474,6 +479,7 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--scene-tour", &HostOptions::sceneTour},
     {"--no-network", &HostOptions::noNetwork},
     {"--party-refusal", &HostOptions::partyRefusal},
+    {"--activity-rewards", &HostOptions::activityRewards},
     {"--marked-mode", &HostOptions::markedMode},
     {"--rank-placement", &HostOptions::rankPlacement},
     {"--rank-loss", &HostOptions::rankLoss},

@@ -203,6 +203,9 @@ struct HostOptions {
   bool woundWatchedMates = false;
   /// The loopback battle server relays the striker's doings just before its first-round strike.
   bool strikeRelays = false;
+  /// The loopback lobby's activities also hold the daily slots' entry and the main activity, with entries of
+  /// more than one reward.
+  bool activityRewards = false;
   /// Lobby matches played one after another before the run stops (with
   /// --serve-battle: the battles served).
   int matches = 1;
