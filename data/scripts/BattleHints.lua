@@ -10,8 +10,6 @@ local BattleHints = { say = function(text) AppLog.Notice(text) end, Sides = 502,
   -- The list lines: the hint view takes them on the heads-up's layer, the
   -- battle's own lines in their slot, the scripts' lines in the feed's.
   FeedLayer = 3, BattleSlot = 1, FeedSlot = 12, FeedLine = 510, FeedIconLine = 511, FeedIcon = "icon_entry", ObjectiveSeconds = 3,
-  -- The objective's own notices: a line of plain text and a countdown with its words.
-  ObjectiveNotice = 503, ObjectiveCountdown = 520,
   -- The game's event of a round's score: the side and whether the local side won it.
   ScoreEvent = 20009, RoundNoticeSeconds = 3,
   -- The game's event of a scene object the battle took in: its physics row and the row's name.
@@ -119,41 +117,6 @@ function BattleHints:ShowObjective()
   local icon = HintCenter.ShowScrollTITRowSecond(self.FeedIconLine, self.FeedIcon, "Objective A", colours, self.ObjectiveSeconds)
   self.say(string.format("scripts: the hint view's feed names the objective: the line %s, the icon line %s; its feed: %s",
     line and "listed" or "not listed", icon and "listed" or "not listed", self:Lines(self.FeedSlot)))
-  self:ShowObjectiveDetails(colours)
-end
-
--- Around the objective's line: the notices name it in a plain line and count its hold down in words
--- of their own, the order names it, and the feed gives it an icon line in the objective's colours
--- and a line whose first text is the row's own.
-function BattleHints:ShowObjectiveDetails(colours)
-  local named = NormalTextEntityData.New()
-  named.Id = self.ObjectiveNotice
-  named.Text = "Objective A is open"
-  named.Duration = self.ObjectiveSeconds
-  local told = HintCenter.ShowRequest(named)
-  local counted = DynamicTextEntityData.New()
-  counted.Id = self.ObjectiveCountdown
-  counted.Text = "Objective A opens in"
-  counted.Value = self.ObjectiveSeconds
-  local counting = HintCenter.ShowRequest(counted)
-  local held = HintCenter.ShowDynamicText(self.ObjectiveCountdown, "Objective A holds for", nil, self.ObjectiveSeconds,
-    self.ObjectiveSeconds)
-  local ordered = HintCenter.ShowTT(self.Order, "Objective A", "Take and hold it")
-  local icon = ScrollTITTextItemEntityData.New()
-  icon.Id = self.FeedIconLine
-  icon.IconName = self.FeedIcon
-  icon.MirrorIcon = false
-  icon.Text1 = "Objective A"
-  icon.Text2 = "open"
-  icon.Duration = self.ObjectiveSeconds
-  icon:SetTextColors(colours[1], colours[2])
-  local iconed = HintCenter.ShowRequest(icon)
-  local rowFirst = HintCenter.ShowScrollTT(self.FeedLine, "open", colours, self.ObjectiveSeconds)
-  local again = HintCenter.Show(self.ObjectiveNotice)
-  local function Said(b) return b and "shown" or "not shown" end
-  self.say(string.format("scripts: the objective's notices: its plain line %s (again %s), its countdown %s and in its hold's words %s, " ..
-    "the order naming it %s; the feed's icon line in its colours %s, the row's own line %s", Said(told), Said(again), Said(counting),
-    Said(held), Said(ordered), iconed and "listed" or "not listed", rowFirst and "listed" or "not listed"))
 end
 
 function BattleHints:Lines(slot)

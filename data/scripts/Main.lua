@@ -1654,6 +1654,3 @@ PromptQueue = {
   OnPromptNotify = function() PromptQueue.notices = PromptQueue.notices + 1 end,
   PollPromptCode = function(text) end,
 }
-
--- The functions the host's panels call back, cached when the scripts are bound.
-require("HostCallbacks")

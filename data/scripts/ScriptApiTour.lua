@@ -24,15 +24,12 @@ local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog
   Carousel = "ui/lobby/NewsCarousel", CarouselScroll = -2000, LevelItem = 1003001, StarItem = 1001002, TimeMs = 61250,
   EnergyConstant = 8, EchoKind = 3, EchoHost = "127.0.0.1", EchoLimit = 999,
   -- Cool-downs in real seconds: one that runs out before the next frame, one that outlasts the road.
-  -- Lines the player types into the lobby's chat: a listed word with its letters drawn out, a time
-  -- written with an enclosed digit, a listed word of ideographs split by a space, and a plain greeting.
-  ChatLines = { "gg baaadword", "see you at \u{24EA}4:00", "\u{574F} \u{8BCD} again", "hello" },
   ShortCoolDown = 0.001, LongCoolDown = 600, NewsPrefab = "ui/lobby/NewsPanel", NewsWaitFrames = 300,
   -- Pixels the mounted element is nudged off its layer.
   FollowNudge = 123, InvitePrefab = "ui/lobby/InviteCode", InviteText = "KST-4821",
   SeasonPrefab = "ui/lobby/SeasonCountdown", TemplatesPrefab = "ui/lobby/WidgetTemplates",
   StagePrefab = "stages/StageTemplates", PromptPrefab = "ui/lobby/PermissionPrompt", Camera = "android.permission.CAMERA",
-  Denied = 0, DeniedKind = 8, CrateModel = "models/crate/Crate", HintLine = 511, HintIcon = "icon_entry", FeedSlot = 12, OwnPing = 42, WifiLink = 2, MobileLink = 1, ShareLink = "https://share.kestrel.invalid/invite?code=KST-4821&lang=en" }
+  Denied = 0, DeniedKind = 8, CrateModel = "models/crate/Crate", HintLine = 511, HintIcon = "icon_entry", OwnPing = 42, WifiLink = 2, MobileLink = 1, ShareLink = "https://share.kestrel.invalid/invite?code=KST-4821&lang=en" }
 
 local function As(done) return done and "yes" or "no" end
 
@@ -42,8 +39,7 @@ function ScriptApiTour:Tick(signedIn)
   local steps = { self.Regions, self.Views, self.Alert, self.AlertTap, self.Listeners, self.Layout, self.Wait, self.LayoutFollowed, self.Displays, self.Logging,
     self.CarouselOpen, self.Wait, self.CarouselPages, self.Wait, self.CarouselWrapped, self.CarouselPicked,
     self.DetailOpen, self.DetailClose, self.TipBubble, self.NewsOpen, self.InviteCode, self.CoolDownsHidden, self.CoolDownsBack, self.Tables, self.Drafts,
-    self.NewsRead, self.Templates, self.PermissionDenied, self.RefusedCalls, self.Toolbox, self.Helpers, self.ModelLoaded,
-    self.HostCallbacks, self.TrackerWatched, self.LobbyFeed, self.ChatChecked }
+    self.NewsRead, self.Templates, self.PermissionDenied, self.RefusedCalls, self.Toolbox, self.Helpers, self.ModelLoaded }
   local step = steps[self.step]
   if not step then
     self:Finish()
@@ -818,114 +814,6 @@ function ScriptApiTour:Helpers()
     As(clipped), read, As(remote), As(localPath), tostring(number), tostring(none), tostring(passed), queue:Count(),
     As(not Views.IsVisible(self.DetailView) and not Views.IsVisible(self.DetailBackdrop)), As(scrolled)))
   ScriptApi.DestroyObject(graphic.gameObject)
-end
-
--- The host's cached callbacks, each through its wrapper as the host's panels call them: a text, a
--- flag and a state asked, the room's and an enumerated notice, a value told when present, a table
--- notice, the lists of texts, an item's check and use, a log count; and the calls that hand the
--- scripts a completion, whose results come back here.
-function ScriptApiTour:HostCallbacks()
-  if not HostCallbacks then
-    self.say("scripts: no host callbacks")
-    return
-  end
-  HostCallbacks.Take()
-  local done = {}
-  local function Done(name) return function(...) done[#done + 1] = name .. ":" .. select("#", ...) end end
-  LuaCallbacks.PushText("tour")
-  local flag, state = LuaCallbacks.QueryFlag(self.OwnEvent), LuaCallbacks.QueryState()
-  LuaCallbacks.RoomNotify(1, 7, "open")
-  LuaCallbacks.NotifyEnum(2, "a", "b")
-  LuaCallbacks.NotifyIfPresent(self.OwnEvent)
-  LuaCallbacks.NotifyWithTable(LuaCallbacks.MakeIdTable(self.OwnEvent))
-  local echoed = LuaCallbacks.CallWithCallback(5, Done("one"))
-  LuaCallbacks.CallWith3AndCallback(1, 2, 3, Done("three"))
-  LuaCallbacks.CallWithCallbackOnly(Done("none"))
-  LuaCallbacks.CallWith2IntsAndCallback(2, 3, Done("two"))
-  LuaCallbacks.CallWithCallback(6, nil)
-  local usable, unusable = LuaCallbacks.ItemCheck(self.LevelItem), LuaCallbacks.ItemCheck(-1)
-  if usable then LuaCallbacks.ItemAction(self.LevelItem) end
-  LuaCallbacks.ReportLogCount(3)
-  local keys, second = LuaCallbacks.GetStringList(), LuaCallbacks.GetStringList2()
-  local notify, events = LuaCallbacks.GameNotifyFunction(), LuaCallbacks.GetEventFunction("NoSuchTourEvent")
-  -- The configuration the host reads of the scripts: a table by name and a row's field, with its default.
-  local catalogue = LuaCallbacks.GetResultTable("ItemCatalogue")
-  local first = LuaCallbacks.QueryValue("ItemCatalogue", 1, "ItemId", 0)
-  local missing = LuaCallbacks.QueryValue("ItemCatalogue", 999, "ItemId", 0)
-  self.say(string.format("scripts: the host's callbacks heard %s; the flag %s, the state %s, the echoed value %s; " ..
-    "completions %s; the item usable %s, id -1 usable %s; the lists %s and %s; a game notice function %s, an unknown event %s; " ..
-    "the callbacks' state free %s; the item catalogue lists %d, its first item %s, a missing row %s",
-    table.concat(HostCallbacks.Take(), " "), As(flag), As(state), tostring(echoed and echoed[1]), table.concat(done, " "),
-    As(usable), As(unusable), table.concat(keys or {}, "/"), table.concat(second or {}, "/"),
-    notify and "set" or "none", events and "found" or "nil", As(LuaCallbacks.CheckState()),
-    catalogue and #catalogue or -1, tostring(first), tostring(missing)))
-end
-
--- A screen that shows the new-item marks follows the tracker's changes while it is up: its values
--- read again, the items pushed, the active ones and the ones seen; it lets them go as it closes.
-function ScriptApiTour:TrackerWatched()
-  local tracker = NewItemTracker and NewItemTracker.GetInstance()
-  if not tracker then return end
-  local heard = { primary = 0, secondary = 0, seen = 0, pushed = 0, active = 0 }
-  local function Count(name) return function() heard[name] = heard[name] + 1 end end
-  tracker:SetPrimaryChanged(Count("primary"))
-  tracker:SetSecondaryChanged(Count("secondary"))
-  tracker:SetSeenChanged(Count("seen"))
-  tracker:SetPushedChanged(Count("pushed"))
-  tracker:SetActiveChanged(Count("active"))
-  tracker:RefreshAll()
-  for _, name in ipairs({ "SetPrimaryChanged", "SetSecondaryChanged", "SetSeenChanged", "SetPushedChanged", "SetActiveChanged" }) do
-    tracker[name](tracker, nil)
-  end
-  tracker:RefreshAll()
-  self.say(string.format("scripts: the new-item tracker's changes followed while watched: values %d, second values %d " ..
-    "(none after it let them go: %s)", heard.primary, heard.secondary, As(heard.primary == 1 and heard.secondary == 1)))
-end
-
--- The lobby has no hint view: a feed band of the scripts' own under the interface root takes the
--- scrolling lines while it is up (its slot named by the lines' group, as the hint view's are). A line
--- with its icon and the row's own first text goes into it; then the feed is emptied, switched off,
--- taken out of the hint centre and released, and a line finds no feed again.
-function ScriptApiTour:LobbyFeed()
-  local root = UIRoot and UIRoot.GetInstance()
-  if not root or not ScrollHintHandler then return end
-  local function Rect(parent, name)
-    local rect = ScriptApi.CreateRectChild(parent, 0, 0, 0.5, 0.5, 480, 96, 0.5, 0.5, 0, 0, 0)
-    rect.gameObject.name = name
-    return rect
-  end
-  local band = Rect(root.transform, "LobbyFeed")
-  Rect(Rect(band.transform, "Slots").transform, tostring(self.FeedSlot))
-  local feed = ScrollHintHandler.New(band.transform)
-  HintCenter.SetDefaultHandler(feed)
-  feed:SetEnabled(true)
-  local colours = { Color.New(1, 0.85, 0.3, 1), Color.New(1, 1, 1, 1) }
-  local listed = HintCenter.ShowScrollTIT(self.HintLine, self.HintIcon, "under way", colours)
-  feed:Update()
-  local slot = ScriptApi.FindChild(band.gameObject, "Slots/" .. self.FeedSlot)
-  local item = slot and slot.transform.childCount > 0 and slot.transform:GetChild(0)
-  local line = item and item:Find("Text1")
-  local text = line and line.gameObject:GetComponent("Text")
-  feed:Clear()
-  feed:SetEnabled(false)
-  HintCenter.RemoveDefaultHandler()
-  feed:Release()
-  local after = HintCenter.ShowScrollTIT(self.HintLine, self.HintIcon, "under way", colours)
-  ScriptApi.DestroyObject(band.gameObject)
-  self.say(string.format("scripts: the lobby's own feed listed a scrolling line %s (its first text the row's '%s'); once the feed is gone a line is listed %s",
-    As(listed), text and text.text or "nothing", As(after)))
-end
-
--- The lobby's chat box checks each line the player typed before it goes: a line holding a listed
--- word goes masked, the others as typed.
-function ScriptApiTour:ChatChecked()
-  local filter = Names and Names.Filter()
-  if not filter then return end
-  local said = {}
-  for _, line in ipairs(self.ChatLines) do
-    said[#said + 1] = filter:Contains(line) and ("'" .. filter:Replace(line) .. "' masked") or "as typed"
-  end
-  self.say("scripts: the chat box's lines go " .. table.concat(said, ", "))
 end
 
 -- What the tour took goes back: the application's third script table and what its holder loaded.
