@@ -145,11 +145,11 @@ struct BotStep {
   // drone: seconds of driving once the view is through the car; camera: seconds of panning the camera
   // (by `yaw` and `pitch` degrees) once the view is through it
   float drive = 1;
-  // drone: seconds into the drive at which the jump key is tapped; none for no jump
   // extra: the finger stays on the toggle this long once the gun is in hand (held, the gun waits ready)
   std::optional<float> keep;
   // drone: seconds into the drive from which the character's own sprint key is held
   std::optional<float> dash;
+  // drone: seconds into the drive at which the jump key is tapped; none for no jump
   std::optional<float> hop;
   // drone: seconds into the drive at which the jump key is tapped again (after "hop"); none for once
   std::optional<float> rehop;

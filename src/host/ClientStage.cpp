@@ -3089,8 +3089,7 @@ void ClientStage::ReportSummary() {
     if (const character::ItemSlotOperation::ContactTally& contacts = character::ItemSlotOperation::GetContactTally();
         contacts.entered > 0)
       context_->Progress("summary: the client's item buttons passed on " + std::to_string(contacts.entered) +
-                         " contact(s) of its player with a rope point and " + std::to_string(contacts.left) +
-                         " leaving of one");
+                         " trigger contact(s) of its player and " + std::to_string(contacts.left) + " leaving of one");
     context_->Progress("summary: other players' climbs and leaps applied: anchors entered " +
                        std::to_string(remote.anchorsEntered) + ", left " + std::to_string(remote.anchorsLeft) +
                        ", leaps " + std::to_string(remote.leaps) + ", climbs onto an obstacle " +

@@ -61,8 +61,8 @@ class ScreenEffectCamera : public engine::Behaviour, public engine::ICameraRende
 
   /// What the effect cameras of the process did, for the host's summary.
   struct Tally {
-    int starts = 0;            ///< effect cameras started (with a compositor found among their children)
-    int withCompositor = 0;
+    int starts = 0;            ///< effect cameras started
+    int withCompositor = 0;    ///< of them, those that found a compositor among their children
     long long collections = 0; ///< frames the shown effects were collected
     long long shownFrames = 0; ///< of them, frames with an effect shown
     long long compositions = 0;///< effect camera images composed
