@@ -12,16 +12,15 @@ uint64_t CarriedItems::ObjectId(uint8_t seat, int round) {
          ((kIndexBase + static_cast<uint64_t>(round & 0xFFF)) << 16) | kCarrierSlot;
 }
 
+const PeerPlayers::Player* CarriedItems::Carrier(const PeerPlayers& players) {
+  for (const PeerPlayers::Player& p : players.All())
+    if (p.simulated && p.alive) return &p;
+  return nullptr;
+}
+
 PeerPlayers::Messages CarriedItems::RoundPlay(const PeerPlayers& players, int round, bool pickUp) {
-  PeerPlayers::Messages out;
-  const PeerPlayers::Player* actor = nullptr;
-  for (const PeerPlayers::Player& p : players.All()) {
-    if (p.simulated && p.alive) {
-      actor = &p;
-      break;
-    }
-  }
-  if (!actor) return out;
+  const PeerPlayers::Player* actor = Carrier(players);
+  if (!actor) return {};
   return pickUp ? TakeAndPickUp(*actor, round) : TakeAndLetGo(*actor, round);
 }
 

@@ -25,6 +25,8 @@ class CarriedItems {
 
   /// The object's id for the player and round.
   static uint64_t ObjectId(uint8_t seat, int round);
+  /// The player who takes the round's object: the first living simulated one; null without one.
+  static const PeerPlayers::Player* Carrier(const PeerPlayers& players);
   /// The take and the release (or, with `pickUp`, the pick-up) of the first living simulated player;
   /// none without one.
   static PeerPlayers::Messages RoundPlay(const PeerPlayers& players, int round, bool pickUp = false);

@@ -298,6 +298,10 @@ struct BattleMatch::Impl {
   int carryAtStrikeRound = 0;
   /// The round whose strike relays the striker's doings first (StrikeRelays); 0 once sent (or never).
   int strikeRelaysRound = 0;
+  /// Who took the round's carried object (CarriedItems); 0: nobody yet.
+  uint8_t roundCarrier = 0;
+  /// The striker whose relayed object it still carries, let go at the round's end; 0: none.
+  uint8_t relayedCarrier = 0;
 
   double Now() const { return std::chrono::duration<double>(Clock::now() - origin).count(); }
 
@@ -849,10 +853,11 @@ struct BattleMatch::Impl {
     if (settings.peerAreaDevice) SendCounted(areaDevice.Place(*players, round), areaDevice, summary.areaDevices);
     const bool carryAtStrike = settings.carryAtStrike && round == 1 &&
                                (settings.strikeClientAt >= 0 || settings.strikeAfterWire >= 0);
+    roundCarrier = 0;
     if (carryAtStrike) {
       carryAtStrikeRound = round;
     } else {
-      SendAll(CarriedItems::RoundPlay(*players, round, settings.carriedPickUp));
+      SendRoundCarry();
     }
     if (settings.peerThrow)
       SendAll(CarriedItems::RoundThrow(*players, round, [this](const PeerPlayers::Player& p) { return CarriesGrenade(p); }));
@@ -925,6 +930,10 @@ struct BattleMatch::Impl {
     }
     visitorAt = -1;
     players->SpareLastOpponent(false);
+    if (relayedCarrier) {
+      if (const PeerPlayers::Player* striker = players->Find(relayedCarrier)) SendAll(StrikeRelays::LetGo(*striker, round));
+      relayedCarrier = 0;
+    }
     SendAll(WorldScript::RoundEnd(*players));
     SendChargeAnswer(charge.TakeBack(placements));
     SendSupplyPack({supplyPack.EndNow(*players), {}});
@@ -2006,15 +2015,21 @@ struct BattleMatch::Impl {
     summary.hunterStands = hunt.Stands();
   }
 
-  // The first living simulated player of the other side relays its doings at the client's player.
+  void SendRoundCarry() {
+    const PeerPlayers::Player* carrier = CarriedItems::Carrier(*players);
+    roundCarrier = carrier ? carrier->seat : 0;
+    SendAll(CarriedItems::RoundPlay(*players, round, settings.carriedPickUp));
+  }
+
+  // The striker relays its doings at the client's player; when only the round's carrier is left to strike,
+  // its relays carry no object of their own.
   void SendStrikeRelays() {
     const PeerPlayers::Player* own = ClientPlayer();
-    if (!own) return;
-    for (const PeerPlayers::Player& p : players->All()) {
-      if (!p.simulated || !p.alive || p.side == own->side) continue;
-      SendAll(StrikeRelays::Before(p, *own, round));
-      return;
-    }
+    const PeerPlayers::Player* striker = own ? StrikeRelays::Striker(*players, *own, roundCarrier) : nullptr;
+    if (!striker) return;
+    const bool withObject = striker->seat != roundCarrier;
+    SendAll(StrikeRelays::Before(*striker, *own, round, withObject));
+    if (withObject) relayedCarrier = striker->seat;
   }
 
   // The scripted strike on the client's player: a hit each interval until it is down.
@@ -2023,7 +2038,7 @@ struct BattleMatch::Impl {
     nextStrikeAt = now + BattleMatch::kStrikeInterval;
     if (carryAtStrikeRound == round) {
       carryAtStrikeRound = 0;
-      SendAll(CarriedItems::RoundPlay(*players, round, settings.carriedPickUp));
+      SendRoundCarry();
     }
     if (strikeRelaysRound == round) {
       strikeRelaysRound = 0;

@@ -8,11 +8,44 @@
 
 namespace kestrel::peers {
 
+namespace {
+
+uint64_t RelayedObject(const PeerPlayers::Player& actor, int round) {
+  return (CarriedItems::kCarriedKind << 54) | (static_cast<uint64_t>(actor.seat) << 32) |
+         ((StrikeRelays::kIndexBase + static_cast<uint64_t>(round & 0xFFF)) << 16) | CarriedItems::kCarrierSlot;
+}
+
+std::shared_ptr<net::BattleMessage363> CarriedNotice(const PeerPlayers::Player& actor, int round, bool attach) {
+  auto notice = std::make_shared<net::BattleMessage363>();
+  notice->Data.Field1 = actor.seat;
+  notice->Data.ObjectId = RelayedObject(actor, round);
+  notice->Data.Field5.value = attach;
+  notice->Data.Field6.Field1.Y.value = actor.yaw;
+  Point3 chest = actor.position;
+  chest.y += 1.4f;
+  notice->Data.Field6.Field2 = ToNet(chest);
+  return notice;
+}
+
+}  // namespace
+
+const PeerPlayers::Player* StrikeRelays::Striker(const PeerPlayers& players, const PeerPlayers::Player& target,
+                                                 uint8_t roundCarrier) {
+  const PeerPlayers::Player* striker = nullptr;
+  for (const PeerPlayers::Player& p : players.All()) {
+    if (!p.simulated || !p.alive || p.side == target.side) continue;
+    if (!striker || striker->seat == roundCarrier) striker = &p;
+  }
+  return striker;
+}
+
+PeerPlayers::Messages StrikeRelays::LetGo(const PeerPlayers::Player& actor, int round) {
+  return {CarriedNotice(actor, round, false)};
+}
+
 PeerPlayers::Messages StrikeRelays::Before(const PeerPlayers::Player& actor, const PeerPlayers::Player& target,
-                                          int round) {
+                                          int round, bool withObject) {
   PeerPlayers::Messages out;
-  const uint64_t object = (CarriedItems::kCarriedKind << 54) | (static_cast<uint64_t>(actor.seat) << 32) |
-                          ((kIndexBase + static_cast<uint64_t>(round & 0xFFF)) << 16) | CarriedItems::kCarrierSlot;
   Point3 chest = actor.position;
   chest.y += 1.4f;
   Point3 aimed = target.position;
@@ -28,16 +61,13 @@ PeerPlayers::Messages StrikeRelays::Before(const PeerPlayers::Player& actor, con
   trails->Data.Field2.Add(trail);
   out.push_back(trails);
 
-  // The client is shown the striker's item pair (both forms of the notice).
+  // The client is shown the striker's item pair.
   auto shown = std::make_shared<net::BattleMessage62>();
   shown->Data.Field1 = actor.seat;
   shown->Data.Field2 = target.seat;
   shown->Data.Field3.Field1 = kTargetSlot;
   shown->Data.Field4 = ToNet(chest);
   out.push_back(shown);
-  auto shownB = std::make_shared<net::BattleMessage61>();
-  shownB->Data = shown->Data;
-  out.push_back(shownB);
 
   // The striker's rifle takes the client's player as its target.
   auto aim = std::make_shared<net::BattleMessage227>();
@@ -47,13 +77,9 @@ PeerPlayers::Messages StrikeRelays::Before(const PeerPlayers::Player& actor, con
   out.push_back(aim);
 
   // Its carried object: made on it, handed to it, linked, and its id's low half passed on.
-  auto carried = std::make_shared<net::BattleMessage363>();
-  carried->Data.Field1 = actor.seat;
-  carried->Data.ObjectId = object;
-  carried->Data.Field5.value = true;
-  carried->Data.Field6.Field1.Y.value = actor.yaw;
-  carried->Data.Field6.Field2 = ToNet(chest);
-  out.push_back(carried);
+  if (!withObject) return out;
+  const uint64_t object = RelayedObject(actor, round);
+  out.push_back(CarriedNotice(actor, round, true));
   const auto relay = [&out, &actor, object](auto message, auto fill) {
     message->Data.Field1 = actor.seat;
     fill(message->Data, object);

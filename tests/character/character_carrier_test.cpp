@@ -15,15 +15,27 @@ namespace {
 struct Carried final : battle::IWorldObject, battle::IItemObject, battle::ICarriedObject {
   ecs::PackedId id;
   bool held = false;
+  battle::ICarrier* holder = nullptr;
   ecs::PackedId GetId() const override { return id; }
   battle::ISourceItem* GetSourceItem() const override { return nullptr; }
-  battle::ICarrier* GetHolder() const override { return nullptr; }
+  battle::ICarrier* GetHolder() const override { return holder; }
   void SetHeld(bool h) override { held = h; }
   void OnPicked(bool) override {}
   void Release(ecs::PackedId) override {}
   engine::Vector3 GetPosition() const override { return {}; }
   engine::Quaternion GetRotation() const override { return engine::Quaternion::identity(); }
   void SetPose(const engine::Vector3&, const engine::Quaternion&) override {}
+};
+
+/// Another character holding an object: it only learns that the object left it.
+struct OtherHolder final : battle::ICarrier {
+  void AttachCarried(ecs::PackedId, uint32_t, std::optional<ecs::IdIndexPair>, const engine::Vector3&,
+                     const engine::Vector3&) override {}
+  battle::ICarriedObject* FindCarried(ecs::PackedId) override { return nullptr; }
+  void DetachCarried(battle::IItemObject* object) override { detached = object; }
+  void ReleaseCarried(battle::IItemObject*, int32_t) override {}
+  void SetHeldObject(battle::IWorldObject*) override {}
+  battle::IItemObject* detached = nullptr;
 };
 
 class CharacterCarrier : public testing::AgentWorld {
@@ -85,6 +97,29 @@ TEST_F(CharacterCarrier, AnObjectLetGoIsTakenBackFromTheWorldForAReplay) {
   EXPECT_FALSE(made.held) << "held again, so the carry's undo lets it go";
   EXPECT_EQ(c_->TakeBackCarried(ecs::PackedId(PackedIdUtil::Compose(16, 4, 1, 77))), nullptr)
       << "nothing in the world under the id";
+}
+
+// The slot names the item, not the object: the one taken back is the one asked for; it leaves the character
+// that held it, and the slot's former object is let go.
+TEST_F(CharacterCarrier, TheObjectTakenBackIsTheOneAskedForAndLeavesItsOtherHolder) {
+  const ecs::PackedId id = ItemObject(c_->GetLoadoutEquipment1());
+  c_->AttachCarried(id, 0, std::nullopt, {}, {});
+  const ecs::PackedId sameSlot(PackedIdUtil::Compose(16, 4, 1, PackedIdUtil::GetSlot(id.value)));
+  EXPECT_EQ(c_->TakeBackCarried(sameSlot), nullptr) << "another object of the item, in the world under no id";
+  EXPECT_EQ(c_->FindCarried(id), &made);
+
+  OtherHolder holder;
+  Carried other;
+  other.id = sameSlot;
+  other.holder = &holder;
+  other.held = true;
+  Context().AddWorldObject(&other);
+  EXPECT_EQ(c_->TakeBackCarried(sameSlot), &other);
+  EXPECT_EQ(holder.detached, &other) << "one holder per object";
+  EXPECT_FALSE(made.held) << "one object per slot";
+  EXPECT_EQ(c_->FindCarried(sameSlot), &other);
+  c_->DetachCarried(&other);
+  Context().RemoveWorldObject(sameSlot);
 }
 
 TEST_F(CharacterCarrier, AThrownObjectJoinsTheWorldAndTheThrowPlaysItsAction) {

@@ -254,8 +254,12 @@ void ObjectPickupCommand::PrepareReplay() {
   }
   IItemObject* object = agent->TakeObject(id, d.Field2);
   if (!object) return;
-  if (BattleContext* context = Context(); context && context->FindItemObject(id) != object)
-    context->AddItemObject(object);
+  if (BattleContext* context = Context()) {
+    if (IItemObject* keyed = context->FindItemObject(id); keyed != object) {
+      if (keyed) context->RemoveItemObject(id);
+      context->AddItemObject(object);
+    }
+  }
   if (auto* carried = dynamic_cast<ICarriedObject*>(object)) {
     carried->SetHeld(true);
     carried->SetPose(position_, rotation_);

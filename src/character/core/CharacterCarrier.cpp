@@ -93,12 +93,18 @@ void Character::DetachCarried(battle::IItemObject* object) {
 void Character::ReleaseCarried(battle::IItemObject* object, int32_t) { DetachCarried(object); }
 
 battle::IItemObject* Character::TakeBackCarried(ecs::PackedId id) {
-  if (auto* held = dynamic_cast<battle::IItemObject*>(FindCarried(id))) return held;
+  const auto slot = static_cast<uint16_t>(PackedIdUtil::GetSlot(id.value));
+  // The slot names the item, not the object: another object of the same slot is not the one asked for.
+  if (auto it = carried_.find(slot); it != carried_.end() && it->second->GetId() == id) return it->second;
   battle::BattleContext* context = battle::ActiveBattle::GetContext();
   battle::IWorldObject* existing = context ? context->FindWorldObject(id) : nullptr;
   auto* object = dynamic_cast<battle::IItemObject*>(existing);
-  if (!object || !dynamic_cast<battle::ICarriedObject*>(existing)) return nullptr;
-  carried_[static_cast<uint16_t>(PackedIdUtil::GetSlot(id.value))] = object;
+  auto* carried = dynamic_cast<battle::ICarriedObject*>(existing);
+  if (!object || !carried) return nullptr;
+  // As an attach does: one holder per object, one object per slot.
+  if (battle::ICarrier* holder = carried->GetHolder(); holder && holder != this) holder->DetachCarried(object);
+  if (auto it = carried_.find(slot); it != carried_.end() && it->second != object) DetachCarried(it->second);
+  carried_[slot] = object;
   return object;
 }
 

@@ -287,11 +287,15 @@ TEST_F(SceneObjectsTest, APickedUpObjectIsGivenBackWhereItWasOverAReplay) {
   EXPECT_EQ(carrier.calls, (Calls{"let go 1"}));
   EXPECT_EQ(Context().FindItemObject(box.id), nullptr) << "its key is gone";
   EXPECT_EQ(Fmt(box.position), "(9,9,9)");
+  Carried stale(box.id);  // keyed under the id since: the replay's object takes its key
+  Context().AddItemObject(&stale);
 
+  kestrel::testing::LogCapture log;
   LiveAt(11);
   Rewind(9);
   EXPECT_EQ(takingAgent.calls.back(), "take back 1");
   EXPECT_EQ(Context().FindItemObject(box.id), &box);
+  EXPECT_FALSE(log.Contains("registered already")) << log.Dump();
   EXPECT_EQ(Fmt(box.position), "(1,2,3)") << "back where it was before the pick-up";
   EXPECT_EQ(box.calls.back(), "held");
   PlayTo(11);

@@ -1,5 +1,6 @@
 // The peer's players' item hands: the round's grenade throw of the first
-// living carrier and the second slot's own action while it is in hand.
+// living carrier, the striker's relayed object, and the second slot's own
+// action while it is in hand.
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,11 @@
 #include <vector>
 
 #include "core/PackedIdUtil.h"
+#include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_world.gen.h"
 #include "peers/CarriedItems.h"
 #include "peers/PeerPlayers.h"
+#include "peers/StrikeRelays.h"
 
 namespace kestrel::peers {
 namespace {
@@ -43,6 +46,46 @@ TEST(CarriedItems, TheRoundsThrowIsTheFirstLivingCarriersAheadOfItsChestWithTheS
 
   EXPECT_TRUE(CarriedItems::RoundThrow(players, 2, [](const PeerPlayers::Player&) { return false; }).empty())
       << "nobody carries one: no throw";
+}
+
+// The striker's relayed object goes in the hands of the item that takes the round's object: the striker is
+// another opponent than the round's carrier while one lives, and lets the object go at the round's end.
+TEST(StrikeRelays, TheStrikerIsNotTheRoundsCarrierWhileAnotherLivesAndItsObjectIsLetGo) {
+  PeerPlayers players(5, 3, 1, 1001);
+  const PeerPlayers::Player& client = *players.Find(1);
+  std::vector<uint8_t> opponents;
+  for (const PeerPlayers::Player& p : players.All())
+    if (p.simulated && p.side != client.side) opponents.push_back(p.seat);
+  ASSERT_GE(opponents.size(), 2u);
+  const auto striker = [&](uint8_t carrier) {
+    const PeerPlayers::Player* p = StrikeRelays::Striker(players, client, carrier);
+    return p ? p->seat : uint8_t{0};
+  };
+  EXPECT_EQ(striker(0), opponents[0]);
+  EXPECT_EQ(striker(opponents[0]), opponents[1]) << "not the round's carrier";
+  for (size_t i = 1; i < opponents.size(); ++i) players.Find(opponents[i])->alive = false;
+  EXPECT_EQ(striker(opponents[0]), opponents[0]) << "the only one left";
+  players.Find(opponents[0])->alive = false;
+  EXPECT_EQ(striker(0), 0) << "nobody left to strike";
+
+  const auto carried = [](const PeerPlayers::Messages& out) {
+    std::vector<const net::BattleMessage363*> notices;
+    for (const auto& m : out)
+      if (m->Id() == net::BattleMessage363::MessageId) notices.push_back(static_cast<const net::BattleMessage363*>(m.get()));
+    return notices;
+  };
+  const PeerPlayers::Player& actor = *players.Find(opponents[1]);
+  const PeerPlayers::Messages relays = StrikeRelays::Before(actor, client, 1, true);
+  const PeerPlayers::Messages released = StrikeRelays::LetGo(actor, 1);
+  const auto taken = carried(relays);
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_TRUE(taken[0]->Data.Field5.value);
+  EXPECT_TRUE(carried(StrikeRelays::Before(actor, client, 1, false)).empty()) << "no object of its own";
+  const auto letGo = carried(released);
+  ASSERT_EQ(letGo.size(), 1u);
+  EXPECT_EQ(letGo[0]->Data.ObjectId.value, taken[0]->Data.ObjectId.value);
+  EXPECT_FALSE(letGo[0]->Data.Field5.value);
+  EXPECT_NE(taken[0]->Data.ObjectId.value, CarriedItems::ObjectId(actor.seat, 1)) << "not the round's object";
 }
 
 // A player whose second slot has an action of its own relays it once a turn, while the item is in
