@@ -92,6 +92,9 @@ ObjectPlacements::Answer PeerPlacedTool::Step(double now, PeerPlayers& players, 
       at_ = {p->position.x + std::sin(yaw_ * kRadians) * kPlaceAhead, p->position.y,
              p->position.z + std::cos(yaw_ * kRadians) * kPlaceAhead};
       if (!Begin(*p, kPlaceAction, tool_.placeSeconds, answer.messages)) return answer;
+      // The placer stands until its tool is back: the other players' shots leave it wounded, so the
+      // place and the recall are played out whatever the round's shooting does.
+      p->spared = true;
       answer.messages.push_back(DeployPoseFlag(seat_, 1));
       ++counts_.poseFlags;
       {
@@ -181,6 +184,7 @@ PeerPlacedTool::Messages PeerPlacedTool::GunBack(PeerPlayers& players) {
 
 PeerPlacedTool::Messages PeerPlacedTool::Finish(PeerPlayers& players, bool cutShort) {
   Messages out = GunBack(players);
+  if (PeerPlayers::Player* p = players.Find(seat_)) p->spared = false;
   if (cutShort) ++counts_.skipped;
   phase_ = Phase::Done;
   return out;
