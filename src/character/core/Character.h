@@ -932,6 +932,8 @@ class Character : public ReactiveBody,
   void ApplyChannel(battle::channel::Weight, const float& v) { SetWeight(v); }
 
  private:
+  // The object in the slot, taken from any other holder and in place of the slot's other object.
+  void HoldInSlot(uint16_t slot, battle::IItemObject* object, battle::ICarriedObject* carried);
   void RecomputeAim();
   void LeanStep();
   void SetUpEmitter();

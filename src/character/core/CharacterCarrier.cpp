@@ -42,10 +42,7 @@ void Character::AttachCarried(ecs::PackedId id, uint32_t, std::optional<ecs::IdI
                        id.ToString());
       return;
     }
-    if (battle::ICarrier* holder = carried->GetHolder(); holder && holder != this) holder->DetachCarried(object);
-    const auto slot = static_cast<uint16_t>(PackedIdUtil::GetSlot(id.value));
-    if (auto it = carried_.find(slot); it != carried_.end() && it->second != object) DetachCarried(it->second);
-    carried_[slot] = object;
+    HoldInSlot(static_cast<uint16_t>(PackedIdUtil::GetSlot(id.value)), object, carried);
     if (battle::IItemObject* keyed = context->FindItemObject(id); keyed != object) {
       if (keyed) context->RemoveItemObject(id);
       context->AddItemObject(object);
@@ -101,11 +98,15 @@ battle::IItemObject* Character::TakeBackCarried(ecs::PackedId id) {
   auto* object = dynamic_cast<battle::IItemObject*>(existing);
   auto* carried = dynamic_cast<battle::ICarriedObject*>(existing);
   if (!object || !carried) return nullptr;
-  // As an attach does: one holder per object, one object per slot.
+  HoldInSlot(slot, object, carried);
+  return object;
+}
+
+void Character::HoldInSlot(uint16_t slot, battle::IItemObject* object, battle::ICarriedObject* carried) {
+  // One holder per object, one object per slot.
   if (battle::ICarrier* holder = carried->GetHolder(); holder && holder != this) holder->DetachCarried(object);
   if (auto it = carried_.find(slot); it != carried_.end() && it->second != object) DetachCarried(it->second);
   carried_[slot] = object;
-  return object;
 }
 
 battle::IWorldObject* Character::CreateThrown(ecs::PackedId id, const engine::Vector3& position,
