@@ -90,6 +90,40 @@ def allowed(entries, file, function):
     return any(fnmatch.fnmatchcase(key, p) or fnmatch.fnmatchcase(function, p) for p, _ in entries)
 
 
+class AllowIndex:
+    """The allow-list's patterns compiled, each tried only on the files its literal head can name,
+    and a record of which entries took at least one unexecuted function."""
+
+    def __init__(self, entries):
+        self.entries = entries
+        self.compiled = [re.compile(fnmatch.translate(p)) for p, _ in entries]
+        self.heads = [re.split(r"[*?\[]", p, maxsplit=1)[0] for p, _ in entries]
+        self.used = [False] * len(entries)
+        self.by_file = {}
+
+    def candidates(self, file):
+        if file not in self.by_file:
+            key = file + ":"
+            # A head beginning with the file (or shorter) may match the key; any other head
+            # may still match the bare function name.
+            self.by_file[file] = [i for i, h in enumerate(self.heads)
+                                  if key.startswith(h) or h.startswith(key) or not h.startswith("src/")]
+        return self.by_file[file]
+
+    def match(self, file, functions):
+        """Whether an entry takes any of the functions; every such entry is marked used."""
+        hit = False
+        for i in self.candidates(file):
+            rx = self.compiled[i]
+            if any(rx.match(f"{file}:{n}") or rx.match(n) for n in functions):
+                self.used[i] = True
+                hit = True
+        return hit
+
+    def unused(self):
+        return [self.entries[i] for i, u in enumerate(self.used) if not u]
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("json")
@@ -102,6 +136,7 @@ def main():
     with open(args.json, encoding="utf-8") as f:
         data = json.load(f)
     entries = read_allow(args.allow)
+    index = AllowIndex(entries)
     src = os.path.normpath(args.src)
     cache = {}
 
@@ -145,7 +180,7 @@ def main():
             name = min(copies, key=lambda n: (len(n), n))
             if ran:
                 funcs[lib][0] += 1
-            elif any(allowed(entries, path, n) for n in copies):
+            elif index.match(path, copies):
                 funcs[lib][1] += 1
             else:
                 missing[lib][path].append((lineno, name, len(copies)))
@@ -185,6 +220,13 @@ def main():
             for lineno, name, copies in sorted(missing[lib][path]):
                 more = f"  [{copies} instantiations]" if copies > 1 else ""
                 out.append(f"    {lineno:>5}  {name}{more}")
+    stale = index.unused()
+    if stale:
+        out.append("")
+        out.append(f"Allow-list entries that take no function the roads left unexecuted ({len(stale)}): "
+                   "their reason no longer holds")
+        for pattern, reason in stale:
+            out.append(f"  {pattern} -- {reason}")
     text = "\n".join(out) + "\n"
     if args.out:
         with open(args.out, "w", encoding="utf-8") as f:

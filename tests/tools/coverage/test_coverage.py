@@ -85,6 +85,18 @@ class CoverageReportTest(unittest.TestCase):
         self.assertNotEqual(run.returncode, 0)
         self.assertIn("needs ' -- reason'", run.stderr)
 
+    def test_an_entry_whose_functions_all_ran_is_listed_as_no_longer_true(self):
+        files = [{"file": "src/ui/Pad.cpp", "lines": lines(1, 0), "functions": [
+            fn("kestrel::ui::Pad::Press()", 1, 3), fn("kestrel::ui::Pad::Release()", 2, 0)]}]
+        _, text = self.report(files, "src/ui/Pad.cpp:*Press() -- no road presses a pad\n"
+                                     "src/ui/Pad.cpp:*Release() -- no road lets a pad go\n"
+                                     "*Gone() -- a function removed since\n")
+        self.assertIn("(1 allowed)", text)
+        stale = text.split("Allow-list entries that take no function the roads left unexecuted (2)")[1]
+        self.assertIn("src/ui/Pad.cpp:*Press() -- no road presses a pad", stale)
+        self.assertIn("*Gone() -- a function removed since", stale)
+        self.assertNotIn("Release", stale)
+
 
 if __name__ == "__main__":
     unittest.main()
