@@ -1955,6 +1955,9 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   settings.knockDownByNotices = settings.clientCharacter == kScopeCharacter ||
                                 settings.clientCharacter == kSupplyCharacter || options.downForms;
   settings.knockDownChain = options.downForms;
+  settings.knockDownMidway = options.downLyingDown   ? peers::BattleMatch::Settings::MidwayDown::LyingDown
+                             : options.downGettingUp ? peers::BattleMatch::Settings::MidwayDown::GettingUp
+                                                     : peers::BattleMatch::Settings::MidwayDown::Never;
   settings.knockDownClient = settings.clientCharacter == kSecondCharacter || settings.knockDownByNotices ||
                                      settings.droneRemoteView
                                  ? peers::BattleMatch::Settings::KnockDown::BeforeTheEnd
@@ -3074,6 +3077,9 @@ void ClientStage::ReportSummary() {
                        ", in the downed form " + std::to_string(down.downed) + ", up again " +
                        std::to_string(down.upAgain) + "; down out of a crouch " + std::to_string(down.fromCrouch) +
                        ", out of lying " + std::to_string(down.fromProne));
+    if (down.onWayDown + down.onWayUp > 0)
+      context_->Progress("summary: the client's player knocked down on its way down to lying " +
+                         std::to_string(down.onWayDown) + ", on its way up from it " + std::to_string(down.onWayUp));
     context_->Progress("summary: the client's player heard the server's downed notices: downed " +
                        std::to_string(down.notices.downed) + ", second form " +
                        std::to_string(down.notices.secondForm) + ", back to the main form " +
@@ -3517,6 +3523,9 @@ void ClientStage::ReportLevelParts() {
                      std::to_string(m.knockDown.downs) + " and got it up " + std::to_string(m.knockDown.ups) +
                      " (left down at the round's end " + std::to_string(m.knockDown.leftDown) + ", too late in the round " +
                      std::to_string(m.knockDown.noTime) + ")");
+  if (m.midwayDown.downs > 0)
+    context_->Progress("summary: the battle server knocked the client's player down on its way between stances " +
+                       std::to_string(m.midwayDown.downs) + " time(s) and got it up " + std::to_string(m.midwayDown.ups));
   context_->Progress("summary: the battle server's downed notices to the client's player: second form " +
                      std::to_string(m.knockDown.secondForms) + ", back to the main form " +
                      std::to_string(m.knockDown.mainForms) + ", downed again " +
