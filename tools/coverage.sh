@@ -835,6 +835,13 @@ if has_option --down-getting-up; then
     --rounds 2 --round-seconds 14 --seconds "$seconds"
 fi
 
+if has_option --bot-plan; then
+  # The extra gun's character plays the default plan's rounds: it lies down, climbs the anchor, enters the
+  # rope and the window and vaults, and each time the movement holds its extra gun's toggle shut.
+  road battle-extra-gun-moves --battle --bot 1 --character 8210 --bot-plan data/bots/default.json --rounds 2 \
+    --round-seconds 18.5 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

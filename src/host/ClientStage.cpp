@@ -51,6 +51,7 @@
 #include "battle/features/SyncSystems.h"
 #include "character/ClipPlane.h"
 #include "character/items/ExtraWeaponController.h"
+#include "character/operations/OperationButtons.h"
 #include "character/items/DeviceSupport.h"
 #include "character/items/SceneToolItems.h"
 #include "character/items/BarricadeController.h"
@@ -3077,6 +3078,9 @@ void ClientStage::ReportSummary() {
                        ", in the downed form " + std::to_string(down.downed) + ", up again " +
                        std::to_string(down.upAgain) + "; down out of a crouch " + std::to_string(down.fromCrouch) +
                        ", out of lying " + std::to_string(down.fromProne));
+    if (const int held = character::ExtraWeaponToggle::GetTally().heldByMovement; held > 0)
+      context_->Progress("summary: the extra weapon's toggle was held shut by the character's movement " +
+                         std::to_string(held) + " frame(s)");
     if (down.onWayDown + down.onWayUp > 0)
       context_->Progress("summary: the client's player knocked down on its way down to lying " +
                          std::to_string(down.onWayDown) + ", on its way up from it " + std::to_string(down.onWayUp));
