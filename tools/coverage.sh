@@ -842,6 +842,13 @@ if has_option --bot-plan; then
     --round-seconds 18.5 --seconds "$seconds"
 fi
 
+if has_option --bot-plan; then
+  # The supply character walks up to the west wall and puts its interceptor against it: the wall's search
+  # and its tests while placing, and the server mounts it there.
+  road battle-interceptor-wall --battle --bot 1 --character 5200 --bot-plan data/bots/supply-wall.json \
+    --rounds 1 --round-seconds 16 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

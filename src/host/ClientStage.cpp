@@ -51,6 +51,7 @@
 #include "battle/features/SyncSystems.h"
 #include "character/ClipPlane.h"
 #include "character/items/ExtraWeaponController.h"
+#include "character/items/InterceptorController.h"
 #include "character/operations/OperationButtons.h"
 #include "character/items/DeviceSupport.h"
 #include "character/items/SceneToolItems.h"
@@ -3302,6 +3303,9 @@ void ClientStage::ReportSummary() {
                        std::to_string(world::SupplyBoxWrapper::LastPiecesLeft()) + ")");
     context_->Progress("summary: the client's interceptors the server mounted " +
                        std::to_string(m.clientInterceptors));
+    if (const character::InterceptorController::Tally& put = character::InterceptorController::GetTally(); put.onWall > 0)
+      context_->Progress("summary: the client's interceptors put against a wall " + std::to_string(put.onWall) +
+                         ", on the floor " + std::to_string(put.onFloor));
     if (m.clientSurfaceDevices + m.clientObjectiveValues + m.clientQuickDrops > 0)
       context_->Progress("summary: the client's surface devices the server placed " +
                          std::to_string(m.clientSurfaceDevices) + ", dropped at its feet " +
