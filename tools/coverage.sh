@@ -822,6 +822,33 @@ if has_option --activity-rewards; then
   road activity-rewards --no-update --no-match --activity-rewards --seconds 14
 fi
 
+if has_option --down-lying-down; then
+  # The player lies down from standing, and the server knocks it down on the way: it falls from the lying
+  # down, and the server gets it up again.
+  road battle-down-lying-down --battle --bot 1 --bot-plan data/bots/lie-down.json --down-lying-down \
+    --rounds 1 --round-seconds 16 --seconds "$seconds"
+fi
+if has_option --down-getting-up; then
+  # The player lies down and gets up again, standing in the first round and to a crouch in the second;
+  # the server knocks it down on its way up each time.
+  road battle-down-getting-up --battle --bot 1 --bot-plan data/bots/get-up.json --down-getting-up \
+    --rounds 2 --round-seconds 14 --seconds "$seconds"
+fi
+
+if has_option --bot-plan; then
+  # The extra gun's character plays the default plan's rounds: it lies down, climbs the anchor, enters the
+  # rope and the window and vaults, and each time the movement holds its extra gun's toggle shut.
+  road battle-extra-gun-moves --battle --bot 1 --character 8210 --bot-plan data/bots/default.json --rounds 2 \
+    --round-seconds 18.5 --seconds "$seconds"
+fi
+
+if has_option --bot-plan; then
+  # The supply character walks up to the west wall and puts its interceptor against it: the wall's search
+  # and its tests while placing, and the server mounts it there.
+  road battle-interceptor-wall --battle --bot 1 --character 5200 --bot-plan data/bots/supply-wall.json \
+    --rounds 1 --round-seconds 16 --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -51,6 +51,8 @@
 #include "battle/features/SyncSystems.h"
 #include "character/ClipPlane.h"
 #include "character/items/ExtraWeaponController.h"
+#include "character/items/InterceptorController.h"
+#include "character/operations/OperationButtons.h"
 #include "character/items/DeviceSupport.h"
 #include "character/items/SceneToolItems.h"
 #include "character/items/BarricadeController.h"
@@ -1955,6 +1957,9 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   settings.knockDownByNotices = settings.clientCharacter == kScopeCharacter ||
                                 settings.clientCharacter == kSupplyCharacter || options.downForms;
   settings.knockDownChain = options.downForms;
+  settings.knockDownMidway = options.downLyingDown   ? peers::BattleMatch::Settings::MidwayDown::LyingDown
+                             : options.downGettingUp ? peers::BattleMatch::Settings::MidwayDown::GettingUp
+                                                     : peers::BattleMatch::Settings::MidwayDown::Never;
   settings.knockDownClient = settings.clientCharacter == kSecondCharacter || settings.knockDownByNotices ||
                                      settings.droneRemoteView
                                  ? peers::BattleMatch::Settings::KnockDown::BeforeTheEnd
@@ -3074,6 +3079,12 @@ void ClientStage::ReportSummary() {
                        ", in the downed form " + std::to_string(down.downed) + ", up again " +
                        std::to_string(down.upAgain) + "; down out of a crouch " + std::to_string(down.fromCrouch) +
                        ", out of lying " + std::to_string(down.fromProne));
+    if (const int held = character::ExtraWeaponToggle::GetTally().heldByMovement; held > 0)
+      context_->Progress("summary: the extra weapon's toggle was held shut by the character's movement " +
+                         std::to_string(held) + " frame(s)");
+    if (down.onWayDown + down.onWayUp > 0)
+      context_->Progress("summary: the client's player knocked down on its way down to lying " +
+                         std::to_string(down.onWayDown) + ", on its way up from it " + std::to_string(down.onWayUp));
     context_->Progress("summary: the client's player heard the server's downed notices: downed " +
                        std::to_string(down.notices.downed) + ", second form " +
                        std::to_string(down.notices.secondForm) + ", back to the main form " +
@@ -3292,6 +3303,9 @@ void ClientStage::ReportSummary() {
                        std::to_string(world::SupplyBoxWrapper::LastPiecesLeft()) + ")");
     context_->Progress("summary: the client's interceptors the server mounted " +
                        std::to_string(m.clientInterceptors));
+    if (const character::InterceptorController::Tally& put = character::InterceptorController::GetTally(); put.onWall > 0)
+      context_->Progress("summary: the client's interceptors put against a wall " + std::to_string(put.onWall) +
+                         ", on the floor " + std::to_string(put.onFloor));
     if (m.clientSurfaceDevices + m.clientObjectiveValues + m.clientQuickDrops > 0)
       context_->Progress("summary: the client's surface devices the server placed " +
                          std::to_string(m.clientSurfaceDevices) + ", dropped at its feet " +
@@ -3517,6 +3531,9 @@ void ClientStage::ReportLevelParts() {
                      std::to_string(m.knockDown.downs) + " and got it up " + std::to_string(m.knockDown.ups) +
                      " (left down at the round's end " + std::to_string(m.knockDown.leftDown) + ", too late in the round " +
                      std::to_string(m.knockDown.noTime) + ")");
+  if (m.midwayDown.downs > 0)
+    context_->Progress("summary: the battle server knocked the client's player down on its way between stances " +
+                       std::to_string(m.midwayDown.downs) + " time(s) and got it up " + std::to_string(m.midwayDown.ups));
   context_->Progress("summary: the battle server's downed notices to the client's player: second form " +
                      std::to_string(m.knockDown.secondForms) + ", back to the main form " +
                      std::to_string(m.knockDown.mainForms) + ", downed again " +

@@ -26,6 +26,7 @@ const char* HostUsage() {
          "               [--trickled-start] [--window-refused] [--late-board-answer] [--carry-at-strike]\n"
          "               [--strike-relays]\n"
          "               [--activity-rewards]\n"
+         "               [--down-lying-down] [--down-getting-up]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -234,6 +235,10 @@ const char* HostUsage() {
          "  --activity-rewards  the loopback lobby's activities also hold the daily\n"
          "                slots' entry and the main activity, and some entries carry\n"
          "                more than one reward\n"
+         "  --down-lying-down  once a round the loopback battle server knocks the\n"
+         "                client's player down as it reports lying down, and gets it up\n"
+         "                again a moment later\n"
+         "  --down-getting-up  the same as it reports getting up from lying\n"
          "  --bot [SEED]  a headless player plays the local character: it sets the\n"
          "                engine's input from its plan each frame; SEED (default 1)\n"
          "                varies its timing, the same seed giving the same input\n"
@@ -325,6 +330,7 @@ constexpr Given kSessionEnd{"--session-end", [](const HostOptions& o) { return o
 constexpr Given kRestart{"--restart", [](const HostOptions& o) { return o.restart; }};
 constexpr Given kRankPlacement{"--rank-placement", [](const HostOptions& o) { return o.rankPlacement; }};
 constexpr Given kAppEvents{"--app-events", [](const HostOptions& o) { return o.appEvents; }};
+constexpr Given kDownLyingDown{"--down-lying-down", [](const HostOptions& o) { return o.downLyingDown; }};
 
 // A road's option and the options it cannot be combined with: the loopback peers' roads need the
 // loopback peers, a battle's roads a battle.
@@ -434,6 +440,10 @@ const std::vector<Combination>& Combinations() {
         {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::strikeRelays, "--strike-relays", "is the loopback battle's",
         {kBattleServer, kLobby, kNoLobby, kNoMatch}},
+      {&HostOptions::downLyingDown, "--down-lying-down", "is the loopback battle's",
+        {kBattleServer, kLobby, kNoLobby, kNoMatch}},
+      {&HostOptions::downGettingUp, "--down-getting-up", "is the loopback battle's",
+        {kBattleServer, kLobby, kNoLobby, kNoMatch, kDownLyingDown}},
   };
   return combinations;
 }
@@ -468,6 +478,8 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--carry-at-strike", &HostOptions::carryAtStrike},
     {"--strike-relays", &HostOptions::strikeRelays},
     {"--down-forms", &HostOptions::downForms},
+    {"--down-lying-down", &HostOptions::downLyingDown},
+    {"--down-getting-up", &HostOptions::downGettingUp},
     {"--break-watched-camera", &HostOptions::breakWatchedCamera},
     {"--wound-watched-mates", &HostOptions::woundWatchedMates},
     {"--no-match", &HostOptions::noMatch},

@@ -206,6 +206,10 @@ struct HostOptions {
   /// The loopback lobby's activities also hold the daily slots' entry and the main activity, with entries of
   /// more than one reward.
   bool activityRewards = false;
+  /// Once a round the loopback battle server knocks the client's player down on its way to lying, or on
+  /// its way up from lying.
+  bool downLyingDown = false;
+  bool downGettingUp = false;
   /// Lobby matches played one after another before the run stops (with
   /// --serve-battle: the battles served).
   int matches = 1;

@@ -224,6 +224,10 @@ struct BattleMatch::Impl {
   PeerRopeWindow ropeWindow;
   PeerFlight flight;
   PeerKnockDown knockDown;
+  /// The knock-down on the client's way between stances: the round it came in, and when the up is due
+  /// (negative: none is).
+  int midwayDownRound = 0;
+  double midwayUpAt = -1;
   PeerMateDowned mateDowned;
   PeerTargetDevice targetDevice;
   PeerVolumeSensor volumeSensor;
@@ -702,6 +706,8 @@ struct BattleMatch::Impl {
 
   void StartRound(double now) {
     ++round;
+    // The round's start brings a player downed at the end of the last one up.
+    midwayUpAt = -1;
     // A late answer of the round before would set a stage on this round's fresh walls.
     lateBoardAnswers.clear();
     roundKills[1] = roundKills[2] = 0;
@@ -1504,6 +1510,10 @@ struct BattleMatch::Impl {
         }
         return;
       }
+      case net::BattleMessage3::MessageId:
+        if (players && stage == Stage::Playing)
+          ClientStateReport(static_cast<const net::BattleMessage3&>(*r.message).Data.ReportKind.value, now);
+        return;
       case net::BattleMessage155::MessageId: {
         const auto& shot = static_cast<const net::BattleMessage155&>(*r.message);
         const bool taken = melee.Take(shot);
@@ -1867,6 +1877,33 @@ struct BattleMatch::Impl {
     }
   }
 
+  // The client's report of a change of its stance: on its first way down to lying or up from it in the
+  // round (as the settings say which), the server tells its agent it is downed.
+  void ClientStateReport(int32_t code, double now) {
+    using MidwayDown = Settings::MidwayDown;
+    const bool lyingDown = code >= 11 && code <= 14, gettingUp = code >= 15 && code <= 18;
+    if (settings.knockDownMidway == MidwayDown::Never || midwayDownRound == round) return;
+    if (!(settings.knockDownMidway == MidwayDown::LyingDown ? lyingDown : gettingUp)) return;
+    const PeerPlayers::Player* client = players->Find(kClientSeat);
+    if (!client || !client->alive) return;
+    midwayDownRound = round;
+    midwayUpAt = now + PeerKnockDown::kNoticeFirstGap;
+    if (players->ClientSparedUntil() < midwayUpAt + 1) players->SpareClientUntil(midwayUpAt + 1);
+    Send(*PeerKnockDown::Notice(client->seat, PeerKnockDown::kNoticeDowned));
+    std::lock_guard lock(mutex);
+    ++summary.midwayDown.downs;
+  }
+
+  void StepMidwayUp(double now) {
+    if (midwayUpAt < 0 || now < midwayUpAt) return;
+    midwayUpAt = -1;
+    const PeerPlayers::Player* client = players->Find(kClientSeat);
+    if (!client || !client->alive) return;
+    Send(*PeerKnockDown::Notice(client->seat, PeerKnockDown::kNoticeRevived));
+    std::lock_guard lock(mutex);
+    ++summary.midwayDown.ups;
+  }
+
   // In the last round, once the client's player is done (as the settings say when that is).
   void StepKnockDown(double now) {
     using KnockDown = Settings::KnockDown;
@@ -2164,6 +2201,7 @@ struct BattleMatch::Impl {
       if (stage == Stage::Playing) SendCounted(carShot.Step(now, *players, kClientSeat), carShot, summary.carShot);
       if (stage == Stage::Playing) StepDroneDisabling(now);
       if (stage == Stage::Playing) StepKnockDown(now);
+      if (stage == Stage::Playing) StepMidwayUp(now);
       if (stage == Stage::Playing) StepAct(now, mateDowned, summary.mateDowned);
       if (stage == Stage::Playing) SendBarricade(barricade.Step(now, *players, walls.Slots()));
       if (stage == Stage::Playing) SendAll(buffs.Step(now));

@@ -237,6 +237,11 @@ class BattleMatch {
     bool knockDownByNotices = false;
     /// With the notices: the chain that goes from each downed form into each other and up again.
     bool knockDownChain = false;
+    /// The server knocks the client's player down on its way between lying and another stance, once a
+    /// round: at its first report of the round that it lies down (codes 11 to 14) or that it gets up from
+    /// lying (15 to 18); the downed notice, and the notice that it is up again a moment later.
+    enum class MidwayDown { Never, LyingDown, GettingUp };
+    MidwayDown knockDownMidway = MidwayDown::Never;
     /// A misbehaving server (HostileVolley): before the battle start and again a second into the
     /// first round's play it sends every message the match never sends, naming nothing of the
     /// battle; at its close, before the goodbye, a message past the longest text a reader takes.
@@ -398,6 +403,11 @@ class BattleMatch {
     PeerMountedGun::Counts peerGun;  ///< one of the peer's players steps up to the depot's gun, fires and leaves
     PeerRopeWindow::Counts ropeWindow;  ///< one of the peer's players enters the east ground window from a rope
     PeerKnockDown::Counts knockDown;  ///< the client's player knocked down and got up again
+    /// The client's player knocked down on its way between stances, and got up again.
+    struct MidwayDownCounts {
+      int downs = 0;
+      int ups = 0;
+    } midwayDown;
     PeerMateDowned::Counts mateDowned;  ///< a mate of the client's downed through the forms by the notices
     PeerTargetDevice::Counts targetDevice;  ///< the opponent's device put out and the client's works on it
     int volumeSensors = 0;  ///< the opponent's sensors put out on the doorway's volume

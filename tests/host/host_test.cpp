@@ -242,6 +242,7 @@ TEST(HostOptions, BattleRoadSwitchesSetOnlyTheirOwnField) {
       {"--window-refused", &HostOptions::windowRefused},  {"--late-board-answer", &HostOptions::lateBoardAnswer},
       {"--auto-rope", &HostOptions::autoRope},          {"--carry-at-strike", &HostOptions::carryAtStrike},
       {"--strike-relays", &HostOptions::strikeRelays},
+      {"--down-lying-down", &HostOptions::downLyingDown},  {"--down-getting-up", &HostOptions::downGettingUp},
   };
   for (const auto& [name, field] : switches) {
     std::string error;
@@ -367,6 +368,7 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--battle-hooks", "--no-match"}, "--battle-hooks needs a battle with the scripts running"},
       {{"--down-forms", "--battle-server", "127.0.0.1:9"}, "--down-forms is the loopback battle's"},
       {{"--down-forms", "--no-match"}, "--down-forms is the loopback battle's"},
+      {{"--down-getting-up", "--down-lying-down"}, "--no-lobby, --no-match or --down-lying-down"},
       {{"--battle-hooks", "--serve-battle", "9000"}, "cannot be combined with --no-lobby, --serve-battle"},
       {{"--battle-hooks=1"}, "--battle-hooks takes no value"},
       {{"--culling", "--no-match"}, "--culling needs a battle"},

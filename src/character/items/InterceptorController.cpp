@@ -52,9 +52,16 @@ void InterceptorController::SetupStates() {
   ConfiguredToolController::SetupStates();
 }
 
+InterceptorController::Tally& InterceptorController::GetTally() {
+  static Tally tally;
+  return tally;
+}
+
 battle::IWorldObject* InterceptorController::SpawnObject() {
-  if (const settings::InterceptorConfig* config = GetConfig())
+  if (const settings::InterceptorConfig* config = GetConfig()) {
     ReportPlacement(config->OverlapBox.Centre, config->OverlapBox.HalfExtents);
+    ++(floorMode_ ? GetTally().onFloor : GetTally().onWall);
+  }
   return nullptr;
 }
 

@@ -44,6 +44,12 @@ class InterceptorController final : public ConfiguredToolController {
   float RecallMark() const override;
 
   bool IsFloorMode() const { return floorMode_; }
+  /// The placements reported, on the floor and against a wall.
+  struct Tally {
+    int onFloor = 0;
+    int onWall = 0;
+  };
+  static Tally& GetTally();
   bool RecalledPointsDown() const { return recalledPointsDown_; }
   void SetRecalledPointsDown(bool on) { recalledPointsDown_ = on; }
   /// The tests at a point with a path scale, over the character values the last search copied.

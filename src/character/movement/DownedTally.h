@@ -11,6 +11,9 @@ struct DownedTally {
   /// Knock-downs begun out of a crouch and out of lying prone.
   int fromCrouch = 0;
   int fromProne = 0;
+  /// Knock-downs begun on the way down to lying, and on the way up from it.
+  int onWayDown = 0;
+  int onWayUp = 0;
   int downed = 0;
   int upAgain = 0;
   /// Entries into the second (47) and third (48) downed forms.

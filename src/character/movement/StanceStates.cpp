@@ -4,6 +4,7 @@
 #include "battle/commands/CommandCenter.h"
 #include "character/core/ActionState.h"
 #include "character/core/Character.h"
+#include "character/movement/DownedTally.h"
 #include "character/movement/MovementStates.h"
 #include "config/tables/motion_tables.gen.h"
 #include "core/Log.h"
@@ -211,7 +212,10 @@ void ToProneState::OnSprintInput() {
   if (agent_.IsStandUpFree()) RequestStand(true);
 }
 void ToProneState::OnLeftGround() { States(agent_).airborne.Enter(); }
-void ToProneState::OnDowned() { States(agent_).knockDown.Enter(2); }
+void ToProneState::OnDowned() {
+  ++GetDownedTally().onWayDown;
+  States(agent_).knockDown.Enter(2);
+}
 
 void ToProneState::OnUpdate() {
   MovementState::OnUpdate();
@@ -264,7 +268,10 @@ void ProneToStandState::RequestCrouch(bool report) {
   States(agent_).crouch.Enter(true);
 }
 void ProneToStandState::RequestProne(uint8_t proneKind) { States(agent_).standToProne.Enter(proneKind); }
-void ProneToStandState::OnDowned() { States(agent_).knockDown.Enter(0); }
+void ProneToStandState::OnDowned() {
+  ++GetDownedTally().onWayUp;
+  States(agent_).knockDown.Enter(0);
+}
 
 float ProneToCrouchState::Duration() const { return Values().ProneToCrouchDuration; }
 void ProneToCrouchState::Finish() { States(agent_).crouch.Enter(true); }
@@ -273,7 +280,10 @@ void ProneToCrouchState::RequestProne(uint8_t proneKind) { States(agent_).crouch
 void ProneToCrouchState::OnSprintInput() {
   if (agent_.IsStandUpFree()) RequestStand(true);
 }
-void ProneToCrouchState::OnDowned() { States(agent_).knockDown.Enter(1); }
+void ProneToCrouchState::OnDowned() {
+  ++GetDownedTally().onWayUp;
+  States(agent_).knockDown.Enter(1);
+}
 
 // ---- mounted gun ----
 

@@ -92,9 +92,19 @@ TimedUseBinding* ExtraWeaponToggle::UseBinding() const {
   return controller_ ? dynamic_cast<TimedUseBinding*>(controller_->GetStateSlotB()) : nullptr;
 }
 
+ExtraWeaponToggle::Tally& ExtraWeaponToggle::GetTally() {
+  static Tally tally;
+  return tally;
+}
+
 void ExtraWeaponToggle::Update() {
   if (!controller_) return;
-  if (!MovementAllowsSwitch(agent_) || !Take(Input().ExtraWeaponPressed)) return;
+  // A press while the movement holds the hands waits for the movement to let them go.
+  if (!MovementAllowsSwitch(agent_)) {
+    ++GetTally().heldByMovement;
+    return;
+  }
+  if (!Take(Input().ExtraWeaponPressed)) return;
   const bool released = std::exchange(confirmOnTrigger_, false);
   if (agent_.GetHeldController() == controller_) {
     agent_.SwitchToSlotEquipmentThen(1, {});

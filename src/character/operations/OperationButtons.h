@@ -47,6 +47,12 @@ class ExtraWeaponToggle final : public AgentOperation {
   bool TakesHold() const override;
   void Press() override;
   void LetGo() override;
+  /// Frames in which the character's movement (a climb, a vault, a rope entry, lying down) kept the
+  /// hands from switching to or from the extra item.
+  struct Tally {
+    int heldByMovement = 0;
+  };
+  static Tally& GetTally();
 
  private:
   TimedUseBinding* UseBinding() const;
