@@ -468,7 +468,9 @@ void Bot::Play(const BotView& view, float deltaTime) {
     stats_.gunRoundsFired += lastGunMagazine_ - view.gunMagazine;
   lastGunMagazine_ = view.operatingGun ? view.gunMagazine : -1;
   if (!view.present || Finished()) {
+    if (Finished()) EndAlong("the plan is done");
     if (!view.present) {
+      EndAlong("the character is down");
       ReleaseAll();
       away_ = away_ || started_;
       FlipThroughMates(view);
@@ -486,23 +488,94 @@ void Bot::Play(const BotView& view, float deltaTime) {
     EndStep(false);
     if (Finished()) return;
   } else if (started_ && (away_ || roundBegins)) {
+    EndAlong(roundBegins ? "a new round began" : "the character was down");
     Resume(view);
     // Its last step had done its act: nothing is left to start.
     if (Finished()) return;
   }
   // Mouse look counts only while the cursor is held by the view.
   Input::SetCursorLocked(true);
+  const auto everyFrame = [&] {
+    SendQuickMessage(view, deltaTime);
+    CountSightSwitches(view);
+    // A swing is counted when it begins, whichever step was running.
+    if (view.swinging && !lastSwinging_) ++stats_.swingsSeen;
+    lastSwinging_ = view.swinging;
+  };
+  if (!started_ && AlongHoldsHands() && NeedsHands(plan_.steps[order_[pos_]].kind)) {
+    // The hands are still on the step beside the plan: the next step for them waits until it is over.
+    everyFrame();
+    RunAlong(view, deltaTime);
+    return;
+  }
   if (!started_) StartStep(view);
   elapsed_ += std::max(0.0f, deltaTime);
-  SendQuickMessage(view, deltaTime);
-  CountSightSwitches(view);
-  // A swing is counted when it begins, whichever step was running.
-  if (view.swinging && !lastSwinging_) ++stats_.swingsSeen;
-  lastSwinging_ = view.swinging;
+  everyFrame();
+  if (along_) RunAlong(view, deltaTime);
   const bool done = RunStep(view, deltaTime);
+  if (!done && elapsed_ < duration_ && plan_.steps[index_].along && HandsOverAlong(view)) {
+    // Its first press is in: it goes on beside the next steps, as a player's hands reload while the feet move.
+    EndAlong("a later step runs along");
+    along_ = StepState{index_, elapsed_, duration_, pressed_, startMagazine_, sightTaps_,
+                       burst_, pause_, burstsLeft_, followEnemy_};
+    Log::Info("bot: step " + std::to_string(index_ + 1) + " " + StepKindName(plan_.steps[index_].kind) +
+              " goes on beside the next steps");
+    EndStep(false);
+    return;
+  }
   if (!done && elapsed_ < duration_) return;
   // Out of time without its act: put off for later when it may run then.
   EndStep(deferNow_ || (!done && CouldNotRun(view) && Defer("its act did not happen within its time")));
+}
+
+void Bot::SwapStepState(StepState& other) {
+  std::swap(index_, other.index);
+  std::swap(elapsed_, other.elapsed);
+  std::swap(duration_, other.duration);
+  std::swap(pressed_, other.pressed);
+  std::swap(startMagazine_, other.startMagazine);
+  std::swap(sightTaps_, other.sightTaps);
+  std::swap(burst_, other.burst);
+  std::swap(pause_, other.pause);
+  std::swap(burstsLeft_, other.burstsLeft);
+  std::swap(followEnemy_, other.followEnemy);
+}
+
+bool Bot::HandsOverAlong(const BotView&) const {
+  const BotStep& s = plan_.steps[index_];
+  if (s.kind == StepKind::Fire) return true;
+  // A tap's finger lifts in the frame after its press; a sight goes up before the turn goes on alone.
+  const bool pressedIn = s.kind == StepKind::Reload ? pressed_ : !s.sight || pressed_;
+  return pressedIn && !pressedButton_;
+}
+
+void Bot::RunAlong(const BotView& view, float deltaTime) {
+  SwapStepState(*along_);
+  elapsed_ += std::max(0.0f, deltaTime);
+  const bool done = RunStep(view, deltaTime);
+  const bool over = done || elapsed_ >= duration_;
+  std::ostringstream line;
+  if (over) {
+    line.setf(std::ios::fixed);
+    line.precision(2);
+    line << "bot: step " << index_ + 1 << " " << StepKindName(plan_.steps[index_].kind) << " beside the plan "
+         << (done ? "is done" : "ran out of its time") << " after " << elapsed_ << " s";
+  }
+  SwapStepState(*along_);
+  if (!over) return;
+  EndAlong(nullptr);
+  Log::Info(line.str());
+}
+
+void Bot::EndAlong(const char* why) {
+  if (!along_) return;
+  if (why)
+    Log::Info("bot: step " + std::to_string(along_->index + 1) + " " + StepKindName(plan_.steps[along_->index].kind) +
+              " beside the plan ends: " + why);
+  const bool fired = AlongFires();
+  along_.reset();
+  // Its trigger goes up unless the plan's own step is a fire that holds it now.
+  if (fired && (!started_ || plan_.steps[index_].kind != StepKind::Fire)) Trigger(false);
 }
 
 bool Bot::RoundWaitMet(const BotView& view) const {
@@ -517,11 +590,29 @@ bool Bot::RoundWaitMet(const BotView& view) const {
   return roundsBegun_ >= waits;
 }
 
+bool Bot::AlongFires() const { return along_ && plan_.steps[along_->index].kind == StepKind::Fire; }
+
+bool Bot::AlongHoldsHands() const {
+  return along_ && (AlongFires() || plan_.steps[along_->index].kind == StepKind::Reload);
+}
+
+bool Bot::NeedsHands(StepKind kind) {
+  switch (kind) {
+    case StepKind::Wait: case StepKind::Walk: case StepKind::Turn: case StepKind::Aim: case StepKind::Crouch:
+    case StepKind::Stand: case StepKind::Prone: case StepKind::Jump: case StepKind::Lean: case StepKind::Objective:
+    case StepKind::Window: case StepKind::Flip: case StepKind::Panel: case StepKind::Mark: case StepKind::Camera:
+      return false;
+    default:
+      return true;
+  }
+}
+
 void Bot::LetGoOfStep() {
   LetGoOfStick();
   Hold(key::LeftShift, false);
   Hold(key::CapsLock, false);
-  Trigger(false);
+  // The trigger of a fire beside the plan stays down through the steps it runs along.
+  if (!AlongFires()) Trigger(false);
   LiftButton();
   screenTrigger_ = false;
   Hold(key::F, false);

@@ -592,6 +592,33 @@ class Bot {
   /// before it, since what it does depends on where the character stands.
   void Resume(const BotView& view);
 
+  /// A step's own state while it runs; a step that runs along keeps its copy, swapped in for its frame.
+  struct StepState {
+    size_t index = 0;
+    float elapsed = 0;
+    float duration = 0;
+    bool pressed = false;
+    int startMagazine = -1;
+    int sightTaps = 0;
+    float burst = 0;
+    float pause = 0;
+    int burstsLeft = 0;
+    bool followEnemy = false;
+  };
+  void SwapStepState(StepState& other);
+  /// Whether the running step, one that runs along, has its first press in and may let the plan go on.
+  bool HandsOverAlong(const BotView& view) const;
+  /// The step that runs beside the plan's current one, for a frame; it ends once done or out of its time.
+  void RunAlong(const BotView& view, float deltaTime);
+  /// Ends the step beside the plan, if any, saying why.
+  void EndAlong(const char* why);
+  std::optional<StepState> along_;
+  /// Whether the step beside the plan is a fire (its trigger outlives the plan's steps).
+  bool AlongFires() const;
+  /// Whether it keeps the hands (a fire, a reload): the plan's next step that needs them waits for its end.
+  bool AlongHoldsHands() const;
+  static bool NeedsHands(StepKind kind);
+
   BotPlan plan_;
   uint64_t state_;
   /// The plan's steps in the order they run; a put-off step comes again later in it.

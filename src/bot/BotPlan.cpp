@@ -27,9 +27,9 @@ const KindInfo kKinds[] = {
     {"wait", StepKind::Wait, {"until"}},
     {"walk", StepKind::Walk, {"move", "to", "radius", "mode", "by"}},
     {"turn", StepKind::Turn, {"yaw", "pitch"}},
-    {"aim", StepKind::Aim, {"at", "tolerance", "sight", "by"}},
-    {"fire", StepKind::Fire, {"bursts", "burst", "pause", "until", "by"}},
-    {"reload", StepKind::Reload, {"until"}},
+    {"aim", StepKind::Aim, {"at", "tolerance", "sight", "by", "along"}},
+    {"fire", StepKind::Fire, {"bursts", "burst", "pause", "until", "by", "along"}},
+    {"reload", StepKind::Reload, {"until", "along"}},
     {"switch", StepKind::Switch, {"slot", "sight"}},
     {"throw", StepKind::Throw, {"hold"}},
     {"crouch", StepKind::Crouch, {"mode", "midway"}},
@@ -153,6 +153,10 @@ BotStep ParseStep(const Json& j, size_t index) {
   s.kind = info->kind;
   // A step without a bound gets one, so that a condition that never holds cannot stall the plan.
   s.seconds = j.contains("seconds") ? Number(j["seconds"], field("seconds"), 0, kMaxSeconds) : 5.0f;
+  if (j.contains("along")) {
+    if (!j["along"].is_boolean()) Fail(field("along"), "must be true or false");
+    s.along = j["along"].get<bool>();
+  }
   switch (s.kind) {
     case StepKind::Wait:
       if (j.contains("until")) s.untilRound = Text(j["until"], field("until"), {"round"}) == "round";
@@ -202,6 +206,8 @@ BotStep ParseStep(const Json& j, size_t index) {
       if (j.contains("until")) s.untilEmpty = Text(j["until"], field("until"), {"empty"}) == "empty";
       if (j.contains("by"))
         s.fireBy = Text(j["by"], field("by"), {"button", "side"}) == "side" ? FireBy::Side : FireBy::Button;
+      // A finger on the screen's fire button is the one the later steps' buttons need.
+      if (s.along && s.fireBy != FireBy::Mouse) Fail(where, "fires \"along\" the next steps only with the mouse");
       break;
     case StepKind::Revive:
       if (j.contains("release")) {

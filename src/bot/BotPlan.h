@@ -68,6 +68,11 @@
 // character sprints forward from before the press until the hands are back on the slot item).
 // The jump, climb, lean and sight-raising aim steps press the control view's jump, interact, lean and aim
 // buttons while the screen shows them, else their keys (the wheel for the sight).
+// An "aim", a "fire" (by the mouse) or a "reload" with "along": true runs beside the steps after it, as a player reloads or turns while
+// the feet go on: the plan takes its next step once the step's first press is in, and the step goes on until
+// its condition holds or its time is out (a later such step, a fall or a new round ends it first). While a fire
+// or a reload runs along, the plan's next step that needs the hands (anything but the feet's, the stances', the
+// turns' and the looks') waits for its end.
 // "seconds" bounds every step; "jitter" (a fraction) varies the times by the seed; "roundSeconds" is the
 // play time of a round the plan is made for (with two rounds and the strike near the first one's end), the
 // loopback match's round length when none is asked for.
@@ -113,6 +118,8 @@ struct BotStep {
   // revive: the control view's progress button is tapped once while the revive runs; the tap asks for a
   // release, which the revive is expected to go on through
   bool release = false;
+  // aim, fire, reload: runs beside the steps after it
+  bool along = false;
   // turn
   float yaw = 0;
   float pitch = 0;

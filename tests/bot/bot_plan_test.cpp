@@ -83,9 +83,9 @@ TEST(BotPlan, ReadsEveryField) {
       {"do": "walk", "to": [3, -4], "radius": 2, "mode": "quiet", "seconds": 7},
       {"do": "walk", "move": [-1, 0], "mode": "sprint", "by": "lock"},
       {"do": "turn", "yaw": -45, "pitch": 10, "seconds": 0},
-      {"do": "aim", "at": [1, 2, 3], "tolerance": 5, "sight": true, "by": "tap"},
+      {"do": "aim", "at": [1, 2, 3], "tolerance": 5, "sight": true, "by": "tap", "along": true},
       {"do": "fire", "bursts": 4, "burst": 0.1, "pause": 0.3, "until": "empty", "by": "side"},
-      {"do": "reload", "until": "full"},
+      {"do": "reload", "until": "full", "along": false},
       {"do": "switch", "slot": 2, "sight": true},
       {"do": "throw", "hold": 1.5},
       {"do": "lean", "side": "right"},
@@ -123,6 +123,10 @@ TEST(BotPlan, ReadsEveryField) {
   EXPECT_FLOAT_EQ(s[3].at.z, 3);
   EXPECT_TRUE(s[3].sight);
   EXPECT_TRUE(s[3].sightByTap);
+  EXPECT_TRUE(s[3].along);
+  EXPECT_FALSE(s[5].along);
+  EXPECT_FALSE(s[4].along);
+  EXPECT_TRUE(ParseBotPlan(R"({"steps": [{"do": "fire", "until": "empty", "along": true}]})", error)->steps[0].along);
   EXPECT_EQ(s[4].bursts, 4);
   EXPECT_TRUE(s[4].untilEmpty);
   EXPECT_EQ(s[4].fireBy, FireBy::Side);
@@ -231,6 +235,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPlan{R"({"steps": [{"do": "aim", "at": "friend"}]})", "a point or \"enemy\""},
                       BadPlan{R"({"steps": [{"do": "aim", "at": [0, 0, 0], "sight": 1}]})", "true or false"},
                       BadPlan{R"({"steps": [{"do": "aim", "at": [0, 0, 0], "by": "button"}]})", "\"by\""},
+                      BadPlan{R"({"steps": [{"do": "walk", "along": true}]})", "unknown field \"along\""},
+                      BadPlan{R"({"steps": [{"do": "reload", "along": "yes"}]})", "step 1 (reload) \"along\": must be true"},
+                      BadPlan{R"({"steps": [{"do": "fire", "by": "button", "along": true}]})", "only with the mouse"},
                       BadPlan{R"({"steps": [{"do": "scope", "scoped": "yes"}]})", "step 1 (scope) \"scoped\""},
                       BadPlan{R"({"steps": [{"do": "scope", "slot": 1}]})", "unknown field \"slot\""},
                       BadPlan{R"({"steps": [{"do": "switch", "slot": 3}]})", "between 1 and 2"},

@@ -162,6 +162,69 @@ TEST(Bot, FiresUntilEmptyThenReloadsWithATapOfOneFrame) {
   EXPECT_EQ(run.bot.Stats().keyPresses, 1);
 }
 
+// A fire that runs along keeps its trigger down through the walk after it, and the reload after that, a step for
+// the hands, waits for the magazine to run dry: no reload from a partial magazine, one pull of the trigger.
+TEST(Bot, AFireAlongHoldsItsTriggerThroughTheNextStepsAndTheHandsWaitForIt) {
+  BotRun run(Parse(R"({"jitter": 0, "steps": [
+      {"do": "fire", "until": "empty", "burst": 10, "pause": 0, "along": true, "seconds": 5},
+      {"do": "walk", "move": [0, 1], "seconds": 0.3},
+      {"do": "reload", "until": "full", "seconds": 5}, {"do": "wait", "seconds": 1}]})"),
+             1);
+  run.Run(90);
+  int firedWalking = 0;
+  size_t dry = 0, reload = 0;
+  for (size_t i = 0; i < run.frames.size(); ++i) {
+    firedWalking += run.frames[i].trigger && run.frames[i].v > 0;
+    const auto& p = run.frames[i].pressed;
+    if (!reload && std::find(p.begin(), p.end(), key::R) != p.end()) reload = i;
+  }
+  for (size_t i = 0; i < run.frames.size() && !dry; ++i) dry = run.frames[i].trigger ? 0 : i;
+  // The walk's 0.3 s went by with the trigger held; the feet stopped, the trigger held on to the last round.
+  EXPECT_GE(firedWalking, 8);
+  EXPECT_EQ(firedWalking, std::count_if(run.frames.begin(), run.frames.end(), [](const Snapshot& s) { return s.v > 0; }));
+  EXPECT_EQ(run.bot.Stats().triggerPulls, 1);
+  ASSERT_GT(reload, 25u) << "the reload waited for the thirty rounds";
+  EXPECT_FALSE(run.frames[reload].trigger);
+  EXPECT_EQ(run.bot.Stats().partialReloads, 0);
+  EXPECT_EQ(run.view.magazine, 30);
+  EXPECT_TRUE(run.bot.Finished());
+}
+
+// An aim that runs along turns while the next step walks, and stops turning once its time is out; a fall ends a
+// fire along with its trigger let go, and the character back does not take it up again.
+TEST(Bot, AnAimAlongTurnsWhileTheFeetWalkAndAFallEndsAFireAlong) {
+  BotRun aim(Parse(R"({"jitter": 0, "steps": [
+      {"do": "aim", "at": [10, 0, 0], "tolerance": 1, "along": true, "seconds": 0.5},
+      {"do": "walk", "move": [0, 1], "seconds": 1}, {"do": "wait", "seconds": 1}]})"),
+             1);
+  aim.Run(40);
+  int turnedWalking = 0, turnedLate = 0;
+  for (size_t i = 0; i < aim.frames.size(); ++i) {
+    const bool turned = aim.frames[i].lookX != 0;
+    turnedWalking += turned && aim.frames[i].v > 0;
+    turnedLate += turned && i > 20;
+  }
+  // The view in this stand-in world never turns: the aim runs its half second, most of it beside the walk.
+  EXPECT_GE(turnedWalking, 10);
+  EXPECT_EQ(turnedLate, 0);
+
+  BotRun fall(Parse(R"({"jitter": 0, "steps": [
+      {"do": "fire", "until": "empty", "burst": 10, "pause": 0, "along": true, "seconds": 5},
+      {"do": "walk", "move": [0, 1], "seconds": 3}]})"),
+              1);
+  fall.world = false;  // the magazine never empties
+  fall.Run(10);
+  ASSERT_TRUE(fall.frames.back().trigger);
+  fall.view.present = false;
+  fall.Run(5);
+  EXPECT_FALSE(fall.frames.back().trigger);
+  fall.view.present = true;
+  fall.Run(20);
+  EXPECT_TRUE(std::none_of(fall.frames.end() - 20, fall.frames.end(), [](const Snapshot& s) { return s.trigger; }));
+  EXPECT_GT(std::count_if(fall.frames.end() - 20, fall.frames.end(), [](const Snapshot& s) { return s.v > 0; }), 10)
+      << "the walk goes on";
+}
+
 // A round's preparation takes no shot: a fire step begun in it holds the trigger back and fires its whole
 // bursts once the play begins.
 TEST(Bot, AFireStepWaitsForTheRoundsPlay) {
