@@ -794,6 +794,8 @@ bool ClientStage::StartLobby(std::string& error) {
     signIn.specialItems = {{"2", 40}, {"1", 3}};
     // The player's first value goes online (5) and offline (3) before it settles back where the sign-in put it.
     signIn.valueChanges = {{7, 5}, {7, 3}, {7, 8}};
+    // The script events the lobby switches on: rows 2 and 40 of the switch table, and row 5, which it lacks.
+    signIn.featureMask = (uint64_t{1} << 1) | (uint64_t{1} << 4) | (uint64_t{1} << 39);
   }
   if (options.noName) signIn.playerName.clear();
   for (auto& region : signIn.regions) {
