@@ -1106,7 +1106,7 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
   }
   if (context_->Options().lobbyDrop) FollowLobbyDrop();
   if (context_->Options().battleDrop) FollowBattleDrop();
-  if (context_->Options().matchLobbyDrop) FollowMatchLobbyDrop();
+  if (context_->Options().matchLobbyDrop || context_->Options().serviceClosed) FollowMatchLobbyDrop();
   if (context_->Options().matchRecheck) FollowMatchRecheck();
   if (context_->Options().sessionEnd) FollowSessionEnd();
   if (context_->Options().noName) FollowNoName();
@@ -1291,6 +1291,13 @@ void ClientStage::FollowMatchLobbyDrop() {
     const auto summary = match_->GetSummary();
     if (summary.stage != peers::BattleMatch::Stage::Playing || summary.roundsPlayed != 0) return;
     matchLobbyDropped_ = true;
+    if (context_->Options().serviceClosed) {
+      // The connection stays: the status alone sends the player back to the sign-in.
+      context_->Progress("lobby: the lobby server closes its service to the player mid-round (status 2, flow " +
+                         app::GameApp::GetInstance().GetFlowState() + ")");
+      lobbyPeer_->PushStatus(2);
+      return;
+    }
     context_->Progress("lobby: the lobby server closes the client's lobby connection mid-round (flow " +
                        app::GameApp::GetInstance().GetFlowState() + ")");
     lobbyPeer_->CloseClient();
@@ -1298,6 +1305,16 @@ void ClientStage::FollowMatchLobbyDrop() {
   }
   ReportConnectionDialog("lobby", matchLobbyDialog_, "", true);
   PressConnectionDialog("lobby");
+  if (!matchLobbyBack_ && context_->Options().serviceClosed) {
+    // No drop: the connection stays, and the scripts take the player through the sign-in back to the lobby.
+    if (app::GameApp::GetInstance().GetFlowState() != app::SessionNames::kFlowNameA) return;
+    matchLobbyBack_ = true;
+    context_->Progress("lobby: back in the lobby after the service closed (status " +
+                       std::to_string(session::ServerStatusManager::GetInstance().GetStatus()) + ", battle stage " +
+                       std::to_string(net::ConnectionHolder::GetInstance().GetStage()) + ", " +
+                       std::to_string(lobbyPeer_->AcceptCount()) + " lobby connection(s))");
+    return;
+  }
   if (!matchLobbyBack_) {
     if (login.GetState() != app::LoginManager::kSignedIn || lobbyPeer_->AcceptCount() < 2) return;
     matchLobbyBack_ = true;

@@ -206,6 +206,8 @@ struct HostOptions {
   /// The loopback lobby's activities also hold the daily slots' entry and the main activity, with entries of
   /// more than one reward.
   bool activityRewards = false;
+  /// The loopback lobby closes its service to the player (status 2) once in the match's first round.
+  bool serviceClosed = false;
   /// Lobby matches played one after another before the run stops (with
   /// --serve-battle: the battles served).
   int matches = 1;
