@@ -77,8 +77,8 @@ function LobbyPages.Player:Windows(id)
   for _, character in ipairs(PlayerData.GetCharacterIds() or {}) do
     local owned = CharacterCollection.GetCharacter(id, character)
     if owned then
-      windows[#windows + 1] = string.format("%d from %d %s", character, owned.StartTime,
-        owned.EndTime > 0 and string.format("until %d", owned.EndTime) or "for good")
+      windows[#windows + 1] = string.format("%d from %.0f %s", character, owned.StartTime,
+        owned.EndTime > 0 and string.format("until %.0f", owned.EndTime) or "for good")
     end
   end
   local entry = PlayerEntry.Get(id)
