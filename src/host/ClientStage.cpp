@@ -1980,7 +1980,7 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
                                  : peers::BattleMatch::Settings::KnockDown::AfterDroneLeave;
   settings.clockMs = kBattleClockMs;
   // The map's walls, from the scene the client loads for the same map row.
-  settings.mapScene = (fs::path(context_->DataDir()) / "scenes" / kBattleMapScene).string();
+  settings.mapScene = (fs::path(context_->DataDir()) / kBattleMapScene).string();
   // Its wall segments' blocks, from the same assets the client builds them from.
   settings.mapResources = (fs::path(context_->DataDir()) / app::ClientBoot::kResourcesFolder).string();
   // One of the server's players joins the running battle, as players do.
