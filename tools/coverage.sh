@@ -849,6 +849,12 @@ if has_option --bot-plan; then
     --rounds 1 --round-seconds 16 --seconds "$seconds"
 fi
 
+if has_option --service-closed; then
+  # The lobby closes its service to the player mid-round (status 2): the game flow sends the player from the
+  # battle to the sign-in, the session is still up, and the player waits out the match in the lobby.
+  road service-closed --service-closed --bot --seconds 60
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -1,7 +1,7 @@
 -- The lobby's small asks that the scripts send on their own once signed in:
 -- the room number request (1002), the two rotating table requests (1012),
--- the numbered query (419), a report to the lobby (301) and the sign-in's own
--- text (112) and value (109), and keeps what it asked with the player's entries. Only a run that
+-- the numbered query (419), a report to the lobby (301), the sign-in's own
+-- text (112) and value (109) and the event switches (144), and keeps what it asked with the player's entries. Only a run that
 -- asks for them (the host's road sets the flag) sends them.
 
 local LobbyAsks = { state = "waiting", Room = 7, Query = 42, ReportId = 9, ReportCodes = { 4, 1 },
@@ -46,6 +46,8 @@ function LobbyAsks:SignInAsks()
   LoginManager.Send112(self.SignInText)
   LoginManager.Send109(0)
   LoginManager.Send109(self.SignInValue)
+  -- Which of the scripts' events the lobby wants to hear of; its answer sets the switches.
+  LoginManager.Send144()
   local taken, again = LoginManager.TakeValue(self.NamedValue), LoginManager.TakeValue(self.NamedValue)
   AppLog.Notice(string.format("scripts: the sign-in's asks: text '%s' and value %d sent (0 held back); its named value %s taken: %s, then %s; the guide key allowed: %s",
     self.SignInText, self.SignInValue, self.NamedValue, tostring(taken), tostring(again), tostring(LoginManager.CheckKey("Guide"))))

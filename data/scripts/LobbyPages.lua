@@ -68,6 +68,22 @@ function LobbyPages.Player:Registry(id)
   LobbyPages.say(string.format("scripts: the player page's details: entry %s, %d day(s) since the start; keyed %s; owned characters %s (%d of %d active)",
     entry and entry.Name or "none", entry and entry:GetDaysSinceStart() or -1, table.concat(values, ", "),
     table.concat(characters, ", "), owned and owned:CountActive() or 0, owned and owned:Count() or 0))
+  self:Windows(id)
+end
+
+-- A trial character shows when it may be played; an end of 0 is a character kept for good.
+function LobbyPages.Player:Windows(id)
+  local windows = {}
+  for _, character in ipairs(PlayerData.GetCharacterIds() or {}) do
+    local owned = CharacterCollection.GetCharacter(id, character)
+    if owned then
+      windows[#windows + 1] = string.format("%d from %.0f %s", character, owned.StartTime,
+        owned.EndTime > 0 and string.format("until %.0f", owned.EndTime) or "for good")
+    end
+  end
+  local entry = PlayerEntry.Get(id)
+  LobbyPages.say(string.format("scripts: the player page's character windows (the player's since %d): %s",
+    entry and entry.StartTime or -1, #windows > 0 and table.concat(windows, ", ") or "none"))
 end
 
 -- The reward track page: its levels and tasks with their states, once the

@@ -796,6 +796,8 @@ bool ClientStage::StartLobby(std::string& error) {
     signIn.specialItems = {{"2", 40}, {"1", 3}};
     // The player's first value goes online (5) and offline (3) before it settles back where the sign-in put it.
     signIn.valueChanges = {{7, 5}, {7, 3}, {7, 8}};
+    // The script events the lobby switches on: rows 2 and 40 of the switch table, and row 5, which it lacks.
+    signIn.featureMask = (uint64_t{1} << 1) | (uint64_t{1} << 4) | (uint64_t{1} << 39);
   }
   if (options.noName) signIn.playerName.clear();
   for (auto& region : signIn.regions) {
@@ -1106,7 +1108,7 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
   }
   if (context_->Options().lobbyDrop) FollowLobbyDrop();
   if (context_->Options().battleDrop) FollowBattleDrop();
-  if (context_->Options().matchLobbyDrop) FollowMatchLobbyDrop();
+  if (context_->Options().matchLobbyDrop || context_->Options().serviceClosed) FollowMatchLobbyDrop();
   if (context_->Options().matchRecheck) FollowMatchRecheck();
   if (context_->Options().sessionEnd) FollowSessionEnd();
   if (context_->Options().noName) FollowNoName();
@@ -1291,6 +1293,13 @@ void ClientStage::FollowMatchLobbyDrop() {
     const auto summary = match_->GetSummary();
     if (summary.stage != peers::BattleMatch::Stage::Playing || summary.roundsPlayed != 0) return;
     matchLobbyDropped_ = true;
+    if (context_->Options().serviceClosed) {
+      // The connection stays: the status alone sends the player back to the sign-in.
+      context_->Progress("lobby: the lobby server closes its service to the player mid-round (status 2, flow " +
+                         app::GameApp::GetInstance().GetFlowState() + ")");
+      lobbyPeer_->PushStatus(2);
+      return;
+    }
     context_->Progress("lobby: the lobby server closes the client's lobby connection mid-round (flow " +
                        app::GameApp::GetInstance().GetFlowState() + ")");
     lobbyPeer_->CloseClient();
@@ -1298,6 +1307,16 @@ void ClientStage::FollowMatchLobbyDrop() {
   }
   ReportConnectionDialog("lobby", matchLobbyDialog_, "", true);
   PressConnectionDialog("lobby");
+  if (!matchLobbyBack_ && context_->Options().serviceClosed) {
+    // No drop: the connection stays, and the scripts take the player through the sign-in back to the lobby.
+    if (app::GameApp::GetInstance().GetFlowState() != app::SessionNames::kFlowNameA) return;
+    matchLobbyBack_ = true;
+    context_->Progress("lobby: back in the lobby after the service closed (status " +
+                       std::to_string(session::ServerStatusManager::GetInstance().GetStatus()) + ", battle stage " +
+                       std::to_string(net::ConnectionHolder::GetInstance().GetStage()) + ", " +
+                       std::to_string(lobbyPeer_->AcceptCount()) + " lobby connection(s))");
+    return;
+  }
   if (!matchLobbyBack_) {
     if (login.GetState() != app::LoginManager::kSignedIn || lobbyPeer_->AcceptCount() < 2) return;
     matchLobbyBack_ = true;
@@ -1966,7 +1985,7 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
                                  : peers::BattleMatch::Settings::KnockDown::AfterDroneLeave;
   settings.clockMs = kBattleClockMs;
   // The map's walls, from the scene the client loads for the same map row.
-  settings.mapScene = (fs::path(context_->DataDir()) / "scenes" / kBattleMapScene).string();
+  settings.mapScene = (fs::path(context_->DataDir()) / kBattleMapScene).string();
   // Its wall segments' blocks, from the same assets the client builds them from.
   settings.mapResources = (fs::path(context_->DataDir()) / app::ClientBoot::kResourcesFolder).string();
   // One of the server's players joins the running battle, as players do.

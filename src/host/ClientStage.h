@@ -98,8 +98,8 @@ class ClientStage final : public HostStage {
   /// The objective mode on the same map (the objective character's match) and the prefab of its sites.
   static constexpr uint32_t kObjectiveModeRow = 901;
   static constexpr const char* kObjectivePrefab = "bundles/battle/Scenes/Scene_objective_depot.prefab";
-  /// The scene of that map row, below the data folder's scenes.
-  static constexpr const char* kBattleMapScene = "Maps/depot/depot.scene";
+  /// The scene of that map row, below the data folder; the client loads it from the maps bundle.
+  static constexpr const char* kBattleMapScene = "bundles/maps/Maps/depot/depot.scene";
   static constexpr uint32_t kLoadoutEquipment[2] = {1001, 1002};
   static constexpr uint32_t kLoadoutItems[2] = {10010, 10020};
   static constexpr uint32_t kBattleClockMs = 2000;

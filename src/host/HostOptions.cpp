@@ -27,6 +27,7 @@ const char* HostUsage() {
          "               [--strike-relays]\n"
          "               [--activity-rewards]\n"
          "               [--down-lying-down] [--down-getting-up]\n"
+         "               [--service-closed]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -239,6 +240,9 @@ const char* HostUsage() {
          "                client's player down as it reports lying down, and gets it up\n"
          "                again a moment later\n"
          "  --down-getting-up  the same as it reports getting up from lying\n"
+         "  --service-closed  the loopback lobby closes its service to the player (status\n"
+         "                2) once in the match's first round, the battle connection staying\n"
+         "                up: the client goes back to the sign-in and signs in again\n"
          "  --bot [SEED]  a headless player plays the local character: it sets the\n"
          "                engine's input from its plan each frame; SEED (default 1)\n"
          "                varies its timing, the same seed giving the same input\n"
@@ -377,6 +381,8 @@ const std::vector<Combination>& Combinations() {
       {&HostOptions::appEvents, "--app-events", "waits for the lobby's sign-in", {kNoLobby, kServeBattle}},
       {&HostOptions::partyRefusal, "--party-refusal", "is the loopback lobby's", {kLobby, kNoLobby, kServeBattle}},
       {&HostOptions::activityRewards, "--activity-rewards", "is the loopback lobby's", {kLobby, kNoLobby, kServeBattle}},
+      {&HostOptions::serviceClosed, "--service-closed", "is the loopback lobby's during its match",
+       {kLobby, kNoLobby, kBattle, kBattleServer, kServeBattle, kNoMatch, kLobbyDrop, kMatchLobbyDrop}},
       {&HostOptions::markedMode, "--marked-mode", "is the loopback lobby's match",
         {kLobby, kNoLobby, kServeBattle, kNoMatch}},
       {&HostOptions::rankPlacement, "--rank-placement", "is the loopback lobby's match results",
@@ -492,6 +498,7 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--no-network", &HostOptions::noNetwork},
     {"--party-refusal", &HostOptions::partyRefusal},
     {"--activity-rewards", &HostOptions::activityRewards},
+    {"--service-closed", &HostOptions::serviceClosed},
     {"--marked-mode", &HostOptions::markedMode},
     {"--rank-placement", &HostOptions::rankPlacement},
     {"--rank-loss", &HostOptions::rankLoss},

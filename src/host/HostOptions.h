@@ -210,6 +210,8 @@ struct HostOptions {
   /// its way up from lying.
   bool downLyingDown = false;
   bool downGettingUp = false;
+  /// The loopback lobby closes its service to the player (status 2) once in the match's first round.
+  bool serviceClosed = false;
   /// Lobby matches played one after another before the run stops (with
   /// --serve-battle: the battles served).
   int matches = 1;

@@ -323,6 +323,7 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--battle-drop", "100"}, "not '100'"},
       {{"--match-lobby-drop", "--no-match"}, "--match-lobby-drop is the loopback lobby's during its match"},
       {{"--match-lobby-drop", "--lobby-drop"}, "cannot be combined with --lobby, --no-lobby, --battle"},
+      {{"--service-closed", "--match-lobby-drop"}, "--service-closed is the loopback lobby's during its match"},
       {{"--match-lobby-drop", "--battle"}, "cannot be combined"},
       {{"--match-lobby-drop=1"}, "--match-lobby-drop takes no value"},
       {{"--match-recheck", "--no-match"}, "--match-recheck is the loopback lobby's before its match"},

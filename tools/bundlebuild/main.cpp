@@ -5,12 +5,15 @@
 // bundles it depends on, one a line. Type names come from the extension:
 // .prefab GameObject, .asset ScriptableObject, .scene Scene, .mesh Mesh,
 // .mat Material, .model ModelAsset, .sprite Sprite, anything else TextAsset. Asset path keys are the paths below the bundle folder, lower case
-// and without extension; scenes are keyed by their lower-cased name.
+// and without extension. A scene is keyed that way too (the battle asks for its map
+// as "Maps/<name>/<name>") and also by its lower-cased name alone, which the scene
+// flow's states ask for; a name two scenes share stays with the first one.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,6 +66,7 @@ int main(int argc, char** argv) {
   std::sort(folders.begin(), folders.end());
   AssetBundleManifest::Bundles manifest;
   std::vector<AssetBundleIndexEntry> index;
+  std::set<std::string> sceneKeys;
   for (const fs::path& folder : folders) {
     const std::string bundle = Lower(folder.filename().string());
     if (!IsSafeBundlePath(bundle) || bundle == manifestName) {
@@ -88,14 +92,18 @@ int main(int argc, char** argv) {
       const std::string type = TypeOf(f);
       const bool scene = type == "Scene";
       const std::string assetName = scene ? f.stem().string() : rel;
-      std::string key = scene ? Lower(f.stem().string()) : Lower(rel.substr(0, rel.rfind('.')));
-      if (rel.rfind('.') == std::string::npos && !scene) key = Lower(rel);
+      const std::string key = Lower(rel.rfind('.') == std::string::npos ? rel : rel.substr(0, rel.rfind('.')));
       std::string error;
       if (!writer.Add(assetName, type, ReadAll(f), &error)) {
         std::fprintf(stderr, "%s: %s\n", f.string().c_str(), error.c_str());
         return 1;
       }
+      if (scene && !sceneKeys.insert(key).second) {
+        std::fprintf(stderr, "%s: another scene is already indexed as %s\n", f.string().c_str(), key.c_str());
+        return 1;
+      }
       index.push_back({bundle, assetName, key, type});
+      if (scene && sceneKeys.insert(Lower(assetName)).second) index.push_back({bundle, assetName, Lower(assetName), type});
     }
     auto bytes = writer.Build();
     if (!WriteAll(output / bundle, std::string(bytes.begin(), bytes.end()))) return 1;

@@ -600,9 +600,11 @@ void Wiring::Install() {
       [] { return battle::CurrentObjectHolder::GetInstance().GetMatchKind(); },
       [] { return world::GameMain::GetInstance().HasExtraConfigRow(); });
 
-  // Ending the main game's battle unloads its assets and ends the battle scope.
+  // Ending the main game's battle unloads its assets (those it tracked and those loaded through the
+  // asset provider) and ends the battle scope.
   world::GameMain::GetInstance().SetEndBattleHook([] {
     BattleAssetHolder::GetInstance().ReleaseAll();
+    AssetSource()->Release();
     battle::BattleManager::End();
   });
   // A battle's teardown stops load tracing and closes its music.

@@ -206,6 +206,8 @@ void LoginManager::Send109(int64_t value) {
   SendQueued(109, request);
 }
 
+void LoginManager::Send144() { SendQueued(144, std::make_shared<net::Lobby144Request>()); }
+
 void LoginManager::Send108(int64_t value, std::function<void()> callback) {
   session::LobbyCallbackHolder::GetInstance().SetPending(std::move(callback));
   script::LuaCallbacks::OpenView(LuaValue(SessionNames::kScriptViewKeys[9]), kWaitViewLayer, {});
@@ -469,9 +471,12 @@ void LoginManager::OnPush(int tag, net::TaggedMessage& message) {
     case 144:
       if (auto* m = dynamic_cast<net::Lobby144Response*>(&message)) {
         auto rows = config::ConfigTables::GetConfigTable51();
+        std::string named;
         for (const std::string& name : config::SwitchedEventNames(rows.get(), static_cast<uint64_t>(m->GetField0()))) {
           ScriptEvents::Switches()[name] = true;
+          named += (named.empty() ? "" : ", ") + name;
         }
+        Log::Info("the lobby switched on the script events: " + (named.empty() ? std::string("none") : named));
       }
       break;
     case 146:

@@ -3,9 +3,11 @@
 #include "ResourceFixture.h"
 #include "app/resources/EngineAssets.h"
 #include "app/resources/ResourceAssetSource.h"
+#include "app/resources/SceneLoader.h"
 #include "engine/LODGroup.h"
 #include "engine/QualitySettings.h"
 #include "engine/RenderComponents.h"
+#include "engine/SceneManager.h"
 #include "engine/SkinnedMesh.h"
 #include "engine/ui/Graphic.h"
 #include "render/ModelLoader.h"
@@ -38,6 +40,26 @@ TEST_F(ResourceFixture, SampleBundlesFromTheBuildToolLoad) {
   ASSERT_NE(raw, nullptr) << log_.Dump();
   EXPECT_EQ(raw->text(), "title=Kestrel\n");
   EXPECT_TRUE(cache().FindRecord("common")->IsLoaded()) << "the dependency came first";
+}
+
+// The battle asks for its map by its path below the maps bundle; the scene flow asks for the
+// transition scene by its name alone. Neither is on the build list: both come from their bundles.
+TEST_F(ResourceFixture, SampleScenesAreFoundInTheirBundlesByPathAndByName) {
+  UseSampleBundles(cache());
+  engine::SceneManager::SetBuildScenes({});
+  StartModules(true);
+  app::SceneLoader& loader = app::SceneLoader::GetInstance();
+  auto wait = loader.LoadSceneAsync("Maps/depot/depot");
+  EXPECT_NE(std::dynamic_pointer_cast<app::BundleSceneRequest>(loader.FindRequest("maps/depot/depot")), nullptr);
+  for (int i = 0; i < 20 && !wait->IsDone(); ++i) Frame();
+  ASSERT_TRUE(wait->IsDone());
+  EXPECT_TRUE(engine::SceneManager::GetSceneByName("depot").IsValid()) << log_.Dump();
+  EXPECT_TRUE(cache().FindRecord("maps")->IsLoaded());
+
+  engine::Scene transition = loader.LoadScene("TransitionScene", engine::LoadSceneMode::Additive);
+  EXPECT_TRUE(transition.IsValid()) << log_.Dump();
+  EXPECT_TRUE(cache().FindRecord("common")->IsLoaded());
+  loader.Release();
 }
 
 // Sprites of the sample interface bundle decode through the bundle index by their key.

@@ -204,8 +204,7 @@ TEST_F(SignInTest, TheFeatureMaskSwitchesOnTheRowOfEachSetBit) {
   Login().SetToken("t");
   Connect();
   ASSERT_TRUE(PumpUntil([] { return Login().GetState() == LoginManager::kSignedIn; }));
-  net::Lobby144Request ask;
-  ASSERT_TRUE(Lobby().SendNow(144, &ask));
+  Login().Send144();
   ASSERT_TRUE(PumpUntil([] { return ScriptEvents::Switches().count("ApplicationPause") != 0; }));
   EXPECT_TRUE(ScriptEvents::Switches().at("ApplicationPause"));  // row 40, bit 39
   EXPECT_TRUE(ScriptEvents::Switches().at("DownloadsStarted"));  // row 64, bit 63

@@ -182,8 +182,10 @@ TEST_F(WiringTest, AssetProviderLoadsThroughTheResourceManagerOnce) {
       ResourceManager::GetInstance().FindEntry(ResourceManager::NormalizePath("effects/spark"), type);
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->RefCount, 1);
-  app::Wiring::AssetSource()->Release();
+  // The battle's end gives back what was loaded through the provider.
+  world::GameMain::GetInstance().EndBattle();
   EXPECT_EQ(entry->RefCount, 0);
+  EXPECT_FALSE(provider.IsLoaded<engine::TextAsset>("effects/spark"));
 
   EXPECT_FALSE(provider.LoadResource<engine::TextAsset>("effects/none"));
 }

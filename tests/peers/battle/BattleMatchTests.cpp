@@ -1617,7 +1617,7 @@ TEST(WorldScript, ARoundsPlayLightsTheSceneAndRelaysTheActorsItemViewAndRevive) 
 
 // ---- the map's walls
 
-std::string DepotScene() { return (kestrel::testing::SourceDir() / "data/scenes/Maps/depot/depot.scene").string(); }
+std::string DepotScene() { return (kestrel::testing::SourceDir() / "data/bundles/maps/Maps/depot/depot.scene").string(); }
 
 TEST(MapWalls, TheSampleMapsWallsCoverAndFloorsBlockSightAndItsDoorwaysDoNot) {
   std::string error;

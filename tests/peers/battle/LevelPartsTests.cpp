@@ -22,7 +22,7 @@
 namespace kestrel::peers {
 namespace {
 
-std::string DepotScene() { return (kestrel::testing::SourceDir() / "data/scenes/Maps/depot/depot.scene").string(); }
+std::string DepotScene() { return (kestrel::testing::SourceDir() / "data/bundles/maps/Maps/depot/depot.scene").string(); }
 std::string Resources() { return (kestrel::testing::SourceDir() / "data/Resources").string(); }
 
 // Where the road's client shoots from, north-east of the warehouse, towards the yard wall beyond the north end

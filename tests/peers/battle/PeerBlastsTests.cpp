@@ -28,7 +28,7 @@
 namespace kestrel::peers {
 namespace {
 
-std::string Depot() { return (kestrel::testing::SourceDir() / "data/scenes/Maps/depot/depot.scene").string(); }
+std::string Depot() { return (kestrel::testing::SourceDir() / "data/bundles/maps/Maps/depot/depot.scene").string(); }
 
 net::NetVector3 N(const Point3& p) {
   net::NetVector3 v;

@@ -128,7 +128,7 @@ class DepotBotTest : public character::testing::AgentWorld {
     GameLayers::ApplyCollisionMatrix();
     {
       kestrel::testing::LogCapture quiet;  // level props that want a running battle's services
-      auto scene = engine::SerializedAsset::ReadFile(kData / "scenes" / "Maps" / "depot" / "depot.scene");
+      auto scene = engine::SerializedAsset::ReadFile(kData / "bundles" / "maps" / "Maps" / "depot" / "depot.scene");
       ASSERT_NE(scene, nullptr);
       roots_ = scene->Instantiate();
       ASSERT_FALSE(roots_.empty());
@@ -825,7 +825,7 @@ TEST_F(DepotRopeTest, ThePeersClimbersThreeRelaysTakeItsCharacterUpTheEastWallsR
   server_.Client().SetSession(&Session());
   std::string error;
   const peers::MapWalls walls =
-      peers::MapWalls::FromSceneFile((kData / "scenes" / "Maps" / "depot" / "depot.scene").string(), error);
+      peers::MapWalls::FromSceneFile((kData / "bundles" / "maps" / "Maps" / "depot" / "depot.scene").string(), error);
   peers::PeerPlayers players(1, 2, 1, 1001);
   players.SetWalls(&walls);
   players.Respawn(0);
@@ -880,7 +880,7 @@ TEST_F(DepotRopeTest, ThePeersWindowClimbersRelaysTakeItsCharacterUpTheRopeBackO
   server_.Client().SetSession(&Session());
   std::string error;
   const peers::MapWalls walls =
-      peers::MapWalls::FromSceneFile((kData / "scenes" / "Maps" / "depot" / "depot.scene").string(), error);
+      peers::MapWalls::FromSceneFile((kData / "bundles" / "maps" / "Maps" / "depot" / "depot.scene").string(), error);
   using peers::PeerRopeWindow;
   std::vector<std::pair<double, std::shared_ptr<net::IBattleMessage>>> relays;
   uint8_t seat = 0;
@@ -956,7 +956,7 @@ TEST_F(DepotBotTest, ThePeersDockClimbersRelaysTakeItsCharacterUpTheAnchorOntoTh
   if (!Context().GetSceneProp<battle::IScenePropKey>(dock->GetPropId())) Context().AddSceneProp(dock);
   std::string error;
   const peers::MapWalls walls =
-      peers::MapWalls::FromSceneFile((kData / "scenes" / "Maps" / "depot" / "depot.scene").string(), error);
+      peers::MapWalls::FromSceneFile((kData / "bundles" / "maps" / "Maps" / "depot" / "depot.scene").string(), error);
   peers::PeerPlayers players(1, 2, 1, 1001);
   players.SetWalls(&walls);
   players.Respawn(0);
@@ -1020,7 +1020,7 @@ TEST_F(DepotBotTest, ThePeersWallClimbersRelaysTakeItsCharacterOntoTheLowWallsTo
   server_.Client().SetSession(&Session());
   std::string error;
   const peers::MapWalls walls =
-      peers::MapWalls::FromSceneFile((kData / "scenes" / "Maps" / "depot" / "depot.scene").string(), error);
+      peers::MapWalls::FromSceneFile((kData / "bundles" / "maps" / "Maps" / "depot" / "depot.scene").string(), error);
   using peers::PeerVault;
   // The wall stands between the foot and the landing; the climb ends on its top.
   EXPECT_TRUE(walls.Blocks({PeerVault::kFoot.x, 0.5f, PeerVault::kFoot.z}, {PeerVault::kLanding.x, 0.5f, PeerVault::kLanding.z}));
@@ -1103,7 +1103,7 @@ TEST_F(DepotGunTest, ThePeersGunnersRelaysTakeItsCharacterOntoTheMountedGunAndOf
   server_.Client().SetSession(&Session());
   std::string error;
   const peers::MapWalls walls =
-      peers::MapWalls::FromSceneFile((kData / "scenes" / "Maps" / "depot" / "depot.scene").string(), error);
+      peers::MapWalls::FromSceneFile((kData / "bundles" / "maps" / "Maps" / "depot" / "depot.scene").string(), error);
   using peers::PeerMountedGun;
   const uint64_t gunId = peers::ClientGuns::DepotGun();
   peers::PeerPlayers players(1, 2, 1, 1001);
@@ -1363,7 +1363,7 @@ TEST_F(DepotBotTest, TheYardWallsSegmentsBreakBlockByBlockOnTheServersWordAndThe
   auto* camera = dynamic_cast<DestructibleProp*>(part("DepotRoot/Props/YardCamera"));
   ASSERT_NE(camera, nullptr);
   std::string error;
-  peers::MapWalls walls = peers::MapWalls::FromSceneFile((kData / "scenes" / "Maps" / "depot" / "depot.scene").string(),
+  peers::MapWalls walls = peers::MapWalls::FromSceneFile((kData / "bundles" / "maps" / "Maps" / "depot" / "depot.scene").string(),
                                                          error, (kData / "Resources").string());
   ASSERT_TRUE(error.empty()) << error;
   peers::LevelHits hits;

@@ -1,4 +1,4 @@
-// The sample battle map (data/scenes/Maps/depot) as the battle loads it: its
+// The sample battle map (data/bundles/maps/Maps/depot) as the battle loads it: its
 // geometry on the game's layers, every level kind with its references and
 // assets resolved, the indoor floors, and shots and sight lines that stop at
 // its walls under the sample battle settings' masks.
@@ -87,7 +87,7 @@ class DepotMapTest : public LevelTest {
     settings::RegisterFeatureComponents();  // the scene's sound emitters
     ecs::RegisterAuthoredComponents();     // the generator's entity
     GameLayers::ApplyCollisionMatrix();
-    engine::SceneManager::SetBuildScenes({std::string(KESTREL_DATA_DIR) + "/scenes/Maps/depot/depot.scene"});
+    engine::SceneManager::SetBuildScenes({std::string(KESTREL_DATA_DIR) + "/bundles/maps/Maps/depot/depot.scene"});
     // The map's areas read their rows from the program's tables.
     config::testing::LoadSampleTables();
   }
