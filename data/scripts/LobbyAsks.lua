@@ -23,6 +23,7 @@ function LobbyAsks:Tick(signedIn)
   for _, kind in ipairs({ 1, 1, 2, 1, 2, 2, 1 }) do LobbyRequests.Send1012(kind) end
   self:CountLadder()
   self:SignInAsks()
+  if Wardrobe and Wardrobe.PaintLoadouts and SkinLoadoutManager then Wardrobe.PaintLoadouts() end
   AppLog.Notice(string.format("scripts: the lobby asks went out: 2 room, 2 query, %d report and 7 table request(s); the table position went from %d to %d",
     #self.ReportCodes, before, LobbyRequests.Rotation1012()))
 end

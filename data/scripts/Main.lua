@@ -392,6 +392,20 @@ function Wardrobe.Paint()
   Wardrobe.KeepPairs()
 end
 
+-- The loadout paint covers every item of a character's loadout: the wardrobe's list (the skin
+-- manager asks the scripts' list provider for it) names the characters that wear it. The player
+-- puts it on along with the lobby's own asks.
+Wardrobe.LoadoutPaint = 9001
+
+function Wardrobe.PaintLoadouts()
+  local characters = SkinLoadoutManager.GetScriptList()
+  if not characters then return end
+  SkinLoadouts.records = {}
+  SkinLoadoutManager.SendSkinToAll(Wardrobe.LoadoutPaint, characters)
+  AppLog.Notice(string.format("scripts: the loadout paint %d goes to %d loadout item(s) (%s)", Wardrobe.LoadoutPaint,
+    #SkinLoadouts.records, table.concat(SkinLoadouts.records, ", ")))
+end
+
 -- The wardrobe keeps which paint each of the player's characters wears: the pairs go to the lobby,
 -- and once it has answered, the skin manager holds the pairs the lobby kept.
 function Wardrobe.KeepPairs()
@@ -446,6 +460,11 @@ SkinLoadouts = {
   -- One entry of an assignment: the character, the item it paints, the skin and the entry's kind.
   OnRecord156 = function(character, item, skin, kind)
     SkinLoadouts.records[#SkinLoadouts.records + 1] = string.format("%d:%d", character, item)
+  end,
+  -- The characters that wear the loadout paint: the player's first.
+  ListProvider = function()
+    local ids = PlayerData.GetCharacterIds() or {}
+    return { ids[1] }
   end,
 }
 

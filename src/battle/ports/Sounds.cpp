@@ -10,7 +10,6 @@ SoundPort*& SoundSlot() {
 }  // namespace
 
 void Sounds::Install(SoundPort* port) { SoundSlot() = port; }
-SoundPort* Sounds::Installed() { return SoundSlot(); }
 
 uint32_t Sounds::PostEvent(std::string_view name, const engine::Ref<engine::GameObject>& emitter) {
   SoundPort* port = SoundSlot();

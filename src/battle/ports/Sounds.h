@@ -41,7 +41,6 @@ class Sounds {
 
   /// Installs the interface's side; null uninstalls it.
   static void Install(SoundPort* port);
-  static SoundPort* Installed();
 
   static uint32_t PostEvent(std::string_view name, const engine::Ref<engine::GameObject>& emitter);
   static uint32_t PostEventById(uint32_t eventId, const engine::Ref<engine::GameObject>& emitter);

@@ -12,7 +12,6 @@ TextPort*& TextSlot() {
 }  // namespace
 
 void Texts::Install(TextPort* port) { TextSlot() = port; }
-TextPort* Texts::Installed() { return TextSlot(); }
 
 std::string Texts::Get(int id) {
   TextPort* port = TextSlot();

@@ -20,7 +20,6 @@ class Texts {
  public:
   /// Installs the interface's side; null uninstalls it.
   static void Install(TextPort* port);
-  static TextPort* Installed();
 
   static std::string Get(int id);
   /// As Get, but a negative id is a caller's fault: std::invalid_argument.

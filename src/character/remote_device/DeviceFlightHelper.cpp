@@ -5,6 +5,7 @@
 #include "battle/ObjectOwner.h"
 #include "battle/RequestSender.h"
 #include "core/PackedIdUtil.h"
+#include "ecs/PackedIdSource.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/physics/Physics.h"
@@ -14,8 +15,9 @@
 namespace kestrel::character {
 
 ecs::PackedId ColliderIdLookup::GetObjectId(const engine::Ref<engine::Collider>& collider) {
-  const battle::IBattleObject* object = battle::ObjectOwner::FromCollider(collider);
-  return object ? object->GetId() : ecs::PackedId();
+  if (const battle::IBattleObject* object = battle::ObjectOwner::FromCollider(collider)) return object->GetId();
+  // A scene prop that is no battle object (a breakable one) answers its id from the collider's object.
+  return ecs::PackedIdLookup::FromComponent(collider).value_or(ecs::PackedId());
 }
 
 std::unique_ptr<engine::Component> DeviceFlightHelper::Clone() const {
@@ -68,8 +70,8 @@ void DeviceFlightHelper::Probe() {
       continue;
     }
     const uint32_t kind = PackedIdUtil::GetKind(id.value);
-    if (kind != kPlayerKind && kind != kObjectKind) continue;
-    if (kind == kPlayerKind || reported_ <= s.RemoteDeviceSettings.TouchReportLimit) {
+    if (kind != kPropKind && kind != kObjectKind) continue;
+    if (kind == kPropKind || reported_ <= s.RemoteDeviceSettings.TouchReportLimit) {
       ids.push_back(id.value);
       ++reported_;
     }

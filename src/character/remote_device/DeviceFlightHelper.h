@@ -1,7 +1,7 @@
 #pragma once
 // On a thrown device's body while it flies: it faces the flight direction
-// and probes a short capsule ahead. Players it touches (kind 6) are always
-// reported, objects of kind 4 up to the battle's report limit; the body stops
+// and probes a short capsule ahead. Breakable props it touches (kind 6) are
+// always reported, objects of kind 4 up to the battle's report limit; the body stops
 // colliding with what it touched, and collides again once the helper is
 // deactivated (the first grounded move). Main thread only.
 
@@ -14,7 +14,8 @@
 
 namespace kestrel::character {
 
-/// The battle object a collider belongs to: the one its nearest owner names (battle::ObjectOwner).
+/// The id of what a collider belongs to: the battle object its nearest owner names (battle::ObjectOwner),
+/// else the id source on the collider's object (a breakable prop's kind-6 id).
 class ColliderIdLookup {
  public:
   /// The zero id for a collider of no battle object.
@@ -30,7 +31,7 @@ class DeviceTouchBlocker final : public engine::Behaviour {
 class DeviceFlightHelper final : public engine::Behaviour {
  public:
   static constexpr int kCapacity = 16;
-  static constexpr int kPlayerKind = 6;
+  static constexpr int kPropKind = 6;
   static constexpr int kObjectKind = 4;
   /// The touch report is the request of kind, optional position and ids (71), with this kind.
   static constexpr int kReportKind = 100;

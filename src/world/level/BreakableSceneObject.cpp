@@ -126,8 +126,8 @@ void BreakableSceneObject::Restore() {
   own->SetActive(true);
 }
 
-uint64_t BreakableSceneObject::GetPackedId() const {
-  return PackedIdUtil::ComposeKindOwner(kIdKind, static_cast<uint32_t>(GetId()));
+std::optional<ecs::PackedId> BreakableSceneObject::GetPackedId() const {
+  return ecs::PackedId(PackedIdUtil::ComposeKindOwner(kIdKind, static_cast<uint32_t>(GetId())));
 }
 
 std::unique_ptr<engine::Component> BreakableSceneObject::Clone() const {

@@ -8,6 +8,7 @@
 
 #include "battle/context/BattleObjects.h"
 #include "battle/context/SceneObjectControl.h"
+#include "ecs/PackedIdSource.h"
 #include "engine/Vector.h"
 #include "render/props/SceneProp.h"
 
@@ -24,10 +25,12 @@ struct BreakEffectSet {
   void Play(const engine::Ref<engine::GameObject>& target) const;
 };
 
-/// A hit on its kind-6 id breaks it; a replay's undo restores it.
+/// A hit on its kind-6 id breaks it; a replay's undo restores it. Its collider's object answers
+/// that id to what touches it (a flying device's probe).
 class BreakableSceneObject final : public render::ScenePropBase,
                                    public battle::IScenePropKey,
-                                   public battle::IHitStateObject {
+                                   public battle::IHitStateObject,
+                                   public ecs::IPackedIdSource {
  public:
   ~BreakableSceneObject() override;
   static constexpr uint32_t kIdKind = 6;
@@ -46,7 +49,7 @@ class BreakableSceneObject final : public render::ScenePropBase,
   void Break();
   void PlayEffects();
   void Restore();
-  uint64_t GetPackedId() const;
+  std::optional<ecs::PackedId> GetPackedId() const override;
   /// Breaks it once: a hidden object takes no second break.
   void ApplyHitState() override;
   void RevertHitState() override { Restore(); }

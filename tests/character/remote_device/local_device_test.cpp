@@ -21,6 +21,7 @@
 #include "character/remote_device/DeviceFlightHelper.h"
 #include "character/remote_device/LocalDeviceController.h"
 #include "core/PackedIdUtil.h"
+#include "ecs/PackedIdSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "net/lobby/NetworkManager.h"
@@ -42,6 +43,12 @@ class NamedObject final : public battle::IBattleObject {
 
  private:
   ecs::PackedId id_;
+};
+
+/// A scene prop that is no battle object but answers its id from its own object, as a breakable one does.
+class PropIdSource final : public engine::Behaviour, public ecs::IPackedIdSource {
+ public:
+  std::optional<ecs::PackedId> GetPackedId() const override { return ecs::PackedId(PackedIdUtil::ComposeKindOwner(6, 9)); }
 };
 
 
@@ -284,7 +291,7 @@ TEST_F(LocalDeviceTest, EachDrivenFrameTicksTheSessionsTeamHookAndTheBattlesEndE
   battle::BattleSession::SetCharacterHooks(before);
 }
 
-TEST_F(LocalDeviceTest, TheFlightProbeReportsPlayersAlwaysAndObjectsUpToTheLimitAndRestoresCollisions) {
+TEST_F(LocalDeviceTest, TheFlightProbeReportsPropsAlwaysAndObjectsUpToTheLimitAndRestoresCollisions) {
   auto body = Make("body", {});
   auto bodyCollider = body->AddComponent<engine::SphereCollider>();
   auto probe = Make("probe", {});
@@ -311,6 +318,10 @@ TEST_F(LocalDeviceTest, TheFlightProbeReportsPlayersAlwaysAndObjectsUpToTheLimit
   Touching(6, 6);
   Touching(6, 7);
   Touching(9, 8);  // another kind: skipped entirely
+  auto prop = Make("prop", {0, 0, 0.05f});
+  auto propCollider = prop->AddComponent<engine::SphereCollider>();
+  propCollider->SetRadius(0.05f);
+  prop->AddComponent<PropIdSource>();
   // Without a battle object: a touch blocker is ignored once but not reported, any other collider neither.
   auto blocker = Make("blocker", {0, 0, 0.05f});
   auto blockerCollider = blocker->AddComponent<engine::SphereCollider>();
@@ -324,19 +335,20 @@ TEST_F(LocalDeviceTest, TheFlightProbeReportsPlayersAlwaysAndObjectsUpToTheLimit
   ASSERT_EQ(reports.touches.size(), 1u);
   EXPECT_EQ(int(reports.touches[0].Field1), 100);
   ASSERT_TRUE(reports.touches[0].Field2.has_value()) << "where the device was";
-  int players = 0, objects4 = 0;
-  for (const auto& id : reports.touches[0].Field3.Items()) (PackedIdUtil::GetKind(id.value) == 6 ? players : objects4)++;
-  EXPECT_EQ(players, 2) << "players always";
+  int props = 0, objects4 = 0;
+  for (const auto& id : reports.touches[0].Field3.Items()) (PackedIdUtil::GetKind(id.value) == 6 ? props : objects4)++;
+  EXPECT_EQ(props, 3) << "props always, the one answering its own id too";
   // Objects while no more than the limit (3 by default) were reported before them.
   EXPECT_GE(objects4, 2);
   EXPECT_LE(objects4, 4);
-  EXPECT_EQ(helper->IgnoredCount(), 8u) << "every touched player and object, and the blocker, once";
+  EXPECT_EQ(helper->IgnoredCount(), 9u) << "every touched prop and object, and the blocker, once";
   EXPECT_TRUE(engine::Physics::GetIgnoreCollision(bodyCollider, touched[0]));
   EXPECT_FALSE(engine::Physics::GetIgnoreCollision(bodyCollider, touched[7]));
   EXPECT_TRUE(engine::Physics::GetIgnoreCollision(bodyCollider, blockerCollider));
   EXPECT_FALSE(engine::Physics::GetIgnoreCollision(bodyCollider, plainCollider));
+  EXPECT_TRUE(engine::Physics::GetIgnoreCollision(bodyCollider, propCollider));
   helper->Probe();
-  EXPECT_EQ(helper->IgnoredCount(), 8u);
+  EXPECT_EQ(helper->IgnoredCount(), 9u);
   engine::Object::DestroyImmediate(touched[1]->gameObject().get());
   helper->Deactivate();
   EXPECT_EQ(helper->IgnoredCount(), 0u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/PackedIdUtil.h"
+#include "ecs/PackedIdSource.h"
 #include "platform/SoundIds.h"
 #include "platform/SoundStandIn.h"
 #include "render/props/LevelMarkers.h"
@@ -52,7 +53,8 @@ TEST_F(BreakableTest, ABreakPlaysTheSwitchedSoundHidesAndARestoreShowsAgain) {
   EXPECT_TRUE(switched);
   EXPECT_FALSE(loud->gameObject()->activeSelf());
 
-  EXPECT_EQ(loud->GetPackedId(), PackedIdUtil::ComposeKindOwner(6, 4));
+  EXPECT_EQ(ecs::PackedIdLookup::FromGameObject(loud->gameObject()), ecs::PackedId(PackedIdUtil::ComposeKindOwner(6, 4)))
+      << "what touches its collider finds its id on its object";
   EXPECT_EQ(Context().GetObject<BreakableSceneObject>(4), nullptr) << "hidden, so no longer listed";
 }
 
