@@ -2426,7 +2426,10 @@ void ClientStage::EndCulling() {
   render::VisibilityProbe::ShowAllTargets();
   cullingDone_ = true;
   context_->Progress("battle: renderer culling off after " + std::to_string(probe.raysCast) + " ray(s), " +
-                     std::to_string(render::VisibilityProbe::Targets().size()) + " character view(s) shown");
+                     std::to_string(render::VisibilityProbe::Targets().size()) + " character view(s) shown; " +
+                     std::to_string(probe.volumes) + " culling volume(s) with " + std::to_string(probe.volumeRenderers) +
+                     " renderer(s), seen " + std::to_string(probe.volumeSightings) + " time(s), hidden " +
+                     std::to_string(probe.volumeHides) + " time(s)");
 }
 
 // Each change of the local character's lean and sight, as the toggling lean buttons and the held aim

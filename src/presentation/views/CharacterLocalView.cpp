@@ -236,6 +236,8 @@ void CharacterLocalView::Tick() {
   UpdateMoveTarget();
   UpdateAimWeight();
   UpdateLocomotionKind();
+  // The ramp moves a little every frame, so its layer blend is written every frame too.
+  UpdateLayerWeights(character_->GetRampValue());
   if (battle::BattleManager* manager = battle::BattleManager::GetInstance()) {
     manager->SetOverlayEnabled(character_->GetExposedFlag());
     const auto& s = ViewSettings();

@@ -34,6 +34,7 @@ void CullingVolume::Collect() {
     linked_.push_back(linked);
     if (list) list->push_back(linked);
     linked->Init();
+    ++VisibilityProbe::GetTally().volumeRenderers;
   }
   seenFrame_ = engine::Time::frameCount();
 }
@@ -45,6 +46,7 @@ void CullingVolume::SetRenderersEnabled(bool on) {
 }
 
 void CullingVolume::OnRaySeen() {
+  ++VisibilityProbe::GetTally().volumeSightings;
   seenFrame_ = engine::Time::frameCount();
   seenPosition_ = transform()->position();
   if (culled_) {
@@ -77,6 +79,7 @@ void CullingVolume::Update() {
   }
   if (!culled_ && engine::Time::frameCount() - seenFrame_ > holdFrames) {
     culled_ = true;
+    ++VisibilityProbe::GetTally().volumeHides;
     SetRenderersEnabled(false);
   }
 }

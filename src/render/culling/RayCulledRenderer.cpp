@@ -212,6 +212,10 @@ void VolumeLinkedRenderer::Init() {
 void VolumeLinkedRenderer::Refresh() {
   if (VisibilityProbe::CullingDisabled) {
     shown_ = true;
+  } else if (volumes_.empty()) {
+    // Without a collider of its own it finds no volume: the volume that linked it alone switches it,
+    // rather than keeping it off while that volume is seen.
+    return;
   } else {
     bool any = false;
     for (const Ref<CullingVolume>& v : volumes_) any = (v && v->IsVisible()) || any;

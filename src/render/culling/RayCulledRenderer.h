@@ -111,6 +111,9 @@ class VolumeLinkedRenderer final : public engine::Behaviour {
 
   std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<VolumeLinkedRenderer>(); }
 
+ protected:
+  void Update() override { Refresh(); }
+
  private:
   bool shown_ = false;
   bool initialized_ = false;

@@ -227,6 +227,7 @@ void VisibilityProbe::Init() {
   Tally& tally = GetTally();
   ++tally.starts;
   tally.samplePoints = haltonCount_;
+  tally.volumes = static_cast<int>(volumes_.size());
   if (probeCamera_) ++tally.probeCameras;
   if (CullingDisabled) {
     for (const Ref<engine::GameObject>& root : engine::Player::Current().GetRootGameObjects()) {

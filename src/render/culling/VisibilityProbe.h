@@ -86,6 +86,10 @@ class VisibilityProbe final : public engine::Behaviour {
     int probeCameras = 0;    ///< probe cameras made (only with culling on)
     long long raysCast = 0;  ///< probe rays built
     int teardowns = 0;
+    int volumes = 0;          ///< culling volumes the last set-up found
+    int volumeRenderers = 0;  ///< plain renderers the volumes' collections linked
+    long long volumeSightings = 0;  ///< times a probe ray or an occlusion zone saw a volume
+    int volumeHides = 0;      ///< times a volume unseen too long switched its renderers off
   };
   static Tally& GetTally();
 

@@ -216,6 +216,20 @@ TEST_F(LocalViewTest, TheAttachedObjectOfActionFiveHidesAfterTheWindow) {
   EXPECT_FALSE(prop->activeSelf());
 }
 
+TEST_F(LocalViewTest, EachTickBlendsThePairsOfLayersByTheCharactersRamp) {
+  using Ids = CharacterLocalView::AnimatorLayerIds;
+  ASSERT_TRUE(Ids::IsResolved());
+  for (float ramp : {0.25f, 1.0f, 0.0f}) {
+    c_->SetRampValue(ramp);
+    view_->Tick();
+    EXPECT_FLOAT_EQ(Anim().GetLayerWeight(Ids::First()), ramp) << ramp;
+    EXPECT_FLOAT_EQ(Anim().GetLayerWeight(Ids::Second()), 1 - ramp) << ramp;
+    EXPECT_FLOAT_EQ(Anim().GetLayerWeight(Ids::Third()), ramp) << ramp;
+    EXPECT_FLOAT_EQ(Anim().GetLayerWeight(Ids::Fourth()), 1 - ramp) << ramp;
+    EXPECT_FLOAT_EQ(Anim().GetFloat(P().LayerBlend), ramp) << ramp;
+  }
+}
+
 TEST_F(LocalViewTest, TheViewsEntityLivesWhileEnabledAndCarriesTheAnimatorOnceAttached) {
   const ecs::EntityId entity = view_->GetEntity();
   ASSERT_TRUE(ecs::EntityWorldHost::IsAlive(entity));

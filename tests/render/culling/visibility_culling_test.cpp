@@ -180,6 +180,49 @@ TEST_F(CullingTest, ATeardownBetweenSchedulingAndCompletionCompletesTheJobsFirst
   EXPECT_EQ(VisibilityProbe::LinkedRenderers(), nullptr);
 }
 
+// Behind the camera no ray sees the hall: it hides its renderers once its hold is over. The shelf
+// (with a collider inside the porch too) follows the porch, which is kept visible; the lamp has no
+// collider to find volumes by and keeps what the hall set, also once the hall is seen again.
+TEST_F(CullingTest, AVolumesRenderersGoOffUnseenAndFollowEveryVolumeTheyOverlap) {
+  VisibilityProbe::CullingDisabled = false;
+  const auto volume = [](const char* name, Vector3 at) {
+    Ref<engine::BoxCollider> box = Box(name, at, {10, 10, 10}, 0, true);
+    box->gameObject()->SetTag(CullingLayers::kVolumeTag);
+    Ref<CullingVolume> v = box->gameObject()->AddComponent<CullingVolume>();
+    v->holdFrames = 3;
+    return v;
+  };
+  Ref<CullingVolume> hall = volume("hall", {0, 0, -50});
+  Ref<CullingVolume> porch = volume("porch", {8, 0, -50});
+  porch->SetForcedVisible(true);
+  Ref<GameObject> lamp = Object("lamp", {-2, 4, -50});
+  lamp->transform()->SetParent(hall->transform(), true);
+  lamp->AddComponent<engine::MeshRenderer>();
+  Ref<engine::BoxCollider> shelf = Box("shelf", {4, 0, -50}, {1, 1, 1});
+  shelf->transform()->SetParent(hall->transform(), true);
+  shelf->gameObject()->AddComponent<engine::MeshRenderer>();
+  const auto on = [](const Ref<GameObject>& o) { return o->GetComponent<engine::Renderer>()->enabled(); };
+
+  Ref<VisibilityProbe> probe = Probe(4);
+  ASSERT_EQ(probe->GetVolumeCount(), 2);
+  Frame();
+  ASSERT_EQ(hall->GetLinked().size(), 2u);
+  ASSERT_TRUE(hall->GetLinked()[1]->IsInitialized());
+  EXPECT_EQ(hall->GetLinked()[1]->GetVolumes().size(), 2u) << "the shelf's collider lies in both";
+  EXPECT_TRUE(hall->GetLinked()[0]->GetVolumes().empty());
+  for (int i = 0; i < 6; ++i) Frame(0.01);
+  EXPECT_TRUE(hall->IsCulled());
+  EXPECT_FALSE(on(lamp));
+  EXPECT_TRUE(on(shelf->gameObject())) << "the porch still shows it";
+
+  hall->OnRaySeen();
+  Frame(0.01);
+  Frame(0.01);  // the sighting's count is spent: the volume's own state is what holds
+  EXPECT_FALSE(hall->IsCulled());
+  EXPECT_TRUE(on(lamp)) << "seen again: not kept off for want of volumes";
+  EXPECT_TRUE(on(shelf->gameObject()));
+}
+
 class RunnerTest : public CullingTest {
  protected:
   /// Volumes with boxes of size 2 at x = 0, 10, 20, ...
