@@ -110,7 +110,8 @@ TEST_F(PieceHitsTest, AHitOnABreakableObjectsIdBreaksItOnceAndAReplayRestoresIt)
   go->SetActive(true);
   Frame();
   auto m = std::make_unique<net::BattleMessage72>();
-  const net::NetU64 id(vase->GetPackedId());
+  ASSERT_TRUE(vase->GetPackedId().has_value()) << "a breakable object answers its own id";
+  const net::NetU64 id(vase->GetPackedId()->value);
   m->Data.Field3 = net::NetArray<net::NetU64>(std::vector<net::NetU64>{id, id});  // named twice, broken once
   client.Dispatch(std::move(m));
   EXPECT_FALSE(go->activeSelf());
