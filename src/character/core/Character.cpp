@@ -676,6 +676,10 @@ void Character::ShowHit(int32_t part, const std::optional<std::pair<engine::Vect
   PlayViewHit(part, ray ? std::any(*ray) : std::any(), first, second);
 }
 
+void Character::PresentFire(int fireMode) {
+  if (view_) view_->OnShot(fireMode, false);
+}
+
 namespace {
 int recentFireMarks = 0;
 }

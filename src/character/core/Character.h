@@ -768,6 +768,8 @@ class Character : public ReactiveBody,
   /// ends) the collider-local point and direction, then the hit point and the shot direction.
   void ShowHit(int32_t part, const std::optional<std::pair<engine::Vector3, engine::Vector3>>& ray,
                engine::Vector3 first, engine::Vector3 second) override;
+  /// A received shot of this character's shown on its bound view (not the local weapon's own fire).
+  void PresentFire(int fireMode) override;
   /// The recent-fire mark: set with the session time it lasts until.
   void SetRecentFireMark(float endTime) override;
   bool HasRecentFireMark() const { return recentFire_; }

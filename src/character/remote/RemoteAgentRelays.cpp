@@ -18,6 +18,7 @@
 #include "character/core/RemoteModules.h"
 #include "character/core/RemoteStationModule.h"
 #include "character/core/WeaponItem.h"
+#include "character/core/WeaponView.h"
 #include "character/remote/PlaceableDeviceRemoteModule.h"
 #include "character/remote/RemoteCharacterAgent.h"
 #include "core/Log.h"
@@ -44,8 +45,11 @@ int32_t PoseKindOfMotion(int32_t motion) {
 class RemoteShotWeapon final : public battle::IShotWeapon {
  public:
   explicit RemoteShotWeapon(Character& character) : character_(character) {}
-  /// The character presents the fire itself; a headless client has no weapon model of its own to flash.
-  void PresentFire(int fireMode) override { (void)fireMode; }
+  /// The held weapon's view shows the received shot as its own fire (not the local player's quick tap).
+  void PresentFire(int fireMode) override {
+    const auto* weapon = dynamic_cast<const WeaponItem*>(character_.GetSelectedEquipment());
+    if (IWeaponView* view = weapon ? weapon->FindWeaponView() : nullptr) view->OnShot(fireMode, false);
+  }
   /// The shots leave from the character's eyes, as the shooter aimed them.
   engine::Vector3 GetMuzzlePosition() const override { return character_.GetViewPoint(); }
 

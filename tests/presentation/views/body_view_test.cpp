@@ -433,6 +433,8 @@ TEST_F(BodyViewTest, TheSampleBodysGraphEntersTheStatesItsCharacterShows) {
       {"crouch", [&] { c->SetMotionState({.Id = 3}); }, "bodystances:3"},
       {"shot", [&] { Body(c).OnShot(2, false); }, "bodyactions:44"},
       {"reload", [&] { SetAction(c, 1, character::CharacterCommander::GetNow()); }, "bodyactions:1"},
+      // The battle's received shots come to the character, which shows them on the view it is bound to.
+      {"received shot", [&] { c->PresentFire(2); }, "bodyactions:44"},
       {"down", [&] { c->StartDown(2, 2, Vector3(0, 1.43f, 4)); }, "bodylife:1"},
       {"back up", [&] { c->Revive({}, 1, nullptr, {}); }, "bodylife:0"},
   };
