@@ -1,4 +1,4 @@
-// One battle frame on the sample map (data/scenes/Maps/depot) with eight
+// One battle frame on the sample map (data/bundles/maps/Maps/depot) with eight
 // characters moving: each character controller walks its loop around the
 // warehouse, with the path box, ground probe and a sight line to the next
 // character that the movement states ask for, then one physics step; beside
@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -70,8 +71,10 @@ struct MapWorld {
     battle::ActiveBattle::SetContext(std::make_unique<battle::BattleContext>());
     battle::ActiveBattle::SetSession(std::make_unique<battle::BattleSession>(battle::ActiveBattle::GetContext()));
     battle::BattleManager::Begin().SetSession(battle::ActiveBattle::GetSession());
-    auto scene = SerializedAsset::ReadFile(std::string(KESTREL_DATA_DIR) + "/scenes/Maps/depot/depot.scene");
-    if (scene) roots = scene->Instantiate();
+    auto scene = SerializedAsset::ReadFile(std::string(KESTREL_DATA_DIR) + "/bundles/maps/Maps/depot/depot.scene");
+    // A missing map would measure an empty world: stop instead.
+    if (!scene) throw std::runtime_error("map bench: the sample map is missing");
+    roots = scene->Instantiate();
     // Eight bodies on a ring around the warehouse, each walking it in turn.
     for (int i = 0; i < kCharacters; ++i) {
       const float a = 6.2831853f * static_cast<float>(i) / kCharacters;
@@ -218,8 +221,10 @@ struct AgentMap : character::testing::LocalAgentBenchWorld {
     world::RegisterLevelComponents();
     Physics::SetAutoSimulation(false);
     world::GameLayers::ApplyCollisionMatrix();
-    auto scene = SerializedAsset::ReadFile(std::string(KESTREL_DATA_DIR) + "/scenes/Maps/depot/depot.scene");
-    if (scene) roots = scene->Instantiate();
+    auto scene = SerializedAsset::ReadFile(std::string(KESTREL_DATA_DIR) + "/bundles/maps/Maps/depot/depot.scene");
+    // A missing map would measure an empty world: stop instead.
+    if (!scene) throw std::runtime_error("map bench: the sample map is missing");
+    roots = scene->Instantiate();
     character->SetPositionMoveViewPoint(Ring(0));
     controller = agent->gameObject()->AddComponent<CharacterController>();
     controller->SetRadius(0.3f);

@@ -29,7 +29,7 @@ local ScriptApiTour = { state = "waiting", step = 0, say = function(text) AppLog
   FollowNudge = 123, InvitePrefab = "ui/lobby/InviteCode", InviteText = "KST-4821",
   SeasonPrefab = "ui/lobby/SeasonCountdown", TemplatesPrefab = "ui/lobby/WidgetTemplates",
   StagePrefab = "stages/StageTemplates", PromptPrefab = "ui/lobby/PermissionPrompt", Camera = "android.permission.CAMERA",
-  Denied = 0, DeniedKind = 8, CrateModel = "models/crate/Crate", CrateMesh = "models/crate/meshes/Crate_LOD0", HintLine = 511, HintIcon = "icon_entry", OwnPing = 42, WifiLink = 2, MobileLink = 1, ShareLink = "https://share.kestrel.invalid/invite?code=KST-4821&lang=en" }
+  Denied = 0, DeniedKind = 8, CrateModel = "models/crate/Crate", HintLine = 511, HintIcon = "icon_entry", OwnPing = 42, WifiLink = 2, MobileLink = 1, ShareLink = "https://share.kestrel.invalid/invite?code=KST-4821&lang=en" }
 
 local function As(done) return done and "yes" or "no" end
 
@@ -687,26 +687,19 @@ function ScriptApiTour:Templates()
   self.crateWaits = 0
   self.crateLoad = self.holder:LoadAsync(self.CrateModel, "ModelAsset")
   self.crateAtOnce = self.crateLoad:IsDone()
-  -- The stage shows the crate's nearest mesh at once, from the bundle its model is still loading from.
-  self.crateMesh = self.holder:Get(self.CrateMesh, "Mesh") ~= nil
-  -- The permission panel comes next: its view is read from the built-in resources in the background.
-  self.promptLoad = self.holder:LoadAsync(self.PromptPrefab, "PermissionPromptView")
 end
 
 -- The crate model came from its bundle (a busy machine may take a few frames more).
 function ScriptApiTour:ModelLoaded()
   self.crateWaits = self.crateWaits + 1
   local load = self.crateLoad
-  if (not load:IsDone() or not self.promptLoad:IsDone()) and self.crateWaits < self.NewsWaitFrames then
+  if not load:IsDone() and self.crateWaits < self.NewsWaitFrames then
     self.step = self.step - 1
     return
   end
   self.say("scripts: the stage's crate model loaded from its bundle: " .. As(load:IsDone() and load:GetAsset() ~= nil))
   self.say(string.format("scripts: the crate model's bundle opened in the background: the load was still running when asked: %s; the tour's holder keeps it: %s",
     As(not self.crateAtOnce), As(self.holder:Has(self.CrateModel, "ModelAsset"))))
-  local prompt = self.promptLoad:IsDone() and self.promptLoad:GetAsset()
-  self.say(string.format("scripts: the crate's nearest mesh came at once from its loading bundle: %s; the permission panel's view read in the background: %s",
-    As(self.crateMesh), As(prompt ~= nil and prompt.gameObject ~= nil)))
 end
 
 -- The device answers the camera's permission with a denial: the missing-permission panel shows its

@@ -482,13 +482,17 @@ void Bot::Play(const BotView& view, float deltaTime) {
   // the character now is.
   const bool roundBegins = view.roundPhase == 1 && lastPhase_ != 0 && lastPhase_ != 1;
   lastPhase_ = view.roundPhase;
-  if (roundBegins) ++roundsBegun_;
+  if (roundBegins) {
+    ++roundsBegun_;
+    // Whatever step runs or waits now, a step beside the plan does not outlive its round.
+    EndAlong("a new round began");
+  }
   if (started_ && RoundWaitMet(view)) {
     // What it waited for: the steps after it start where the new round finds the character.
     EndStep(false);
     if (Finished()) return;
   } else if (started_ && (away_ || roundBegins)) {
-    EndAlong(roundBegins ? "a new round began" : "the character was down");
+    EndAlong("the character was down");
     Resume(view);
     // Its last step had done its act: nothing is left to start.
     if (Finished()) return;

@@ -70,7 +70,7 @@
 // buttons while the screen shows them, else their keys (the wheel for the sight).
 // An "aim", a "fire" (by the mouse) or a "reload" with "along": true runs beside the steps after it, as a player reloads or turns while
 // the feet go on: the plan takes its next step once the step's first press is in, and the step goes on until
-// its condition holds or its time is out (a later such step, a fall or a new round ends it first). While a fire
+// its condition holds or its time is out (a later such step, a fall, a new round or the plan's end ends it first). While a fire
 // or a reload runs along, the plan's next step that needs the hands (anything but the feet's, the stances', the
 // turns' and the looks') waits for its end.
 // "seconds" bounds every step; "jitter" (a fraction) varies the times by the seed; "roundSeconds" is the

@@ -1285,7 +1285,8 @@ void ClientStage::FollowBattleDrop() {
 }
 
 // A real server's lobby link can drop while the battle link stays: the loopback lobby closes the
-// client's lobby connection once in the first round's play.
+// client's lobby connection once in the first round's play; with --service-closed it keeps the
+// connection and closes its service to the player instead (status 2).
 void ClientStage::FollowMatchLobbyDrop() {
   if (!match_ || !lobbyPeer_) return;
   const app::LoginManager& login = app::LoginManager::GetInstance();

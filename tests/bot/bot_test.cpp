@@ -223,6 +223,23 @@ TEST(Bot, AnAimAlongTurnsWhileTheFeetWalkAndAFallEndsAFireAlong) {
   EXPECT_TRUE(std::none_of(fall.frames.end() - 20, fall.frames.end(), [](const Snapshot& s) { return s.trigger; }));
   EXPECT_GT(std::count_if(fall.frames.end() - 20, fall.frames.end(), [](const Snapshot& s) { return s.v > 0; }), 10)
       << "the walk goes on";
+
+  // A new round ends a fire along too, even while the plan's own step waits for that round.
+  BotRun round(Parse(R"({"jitter": 0, "steps": [
+      {"do": "fire", "until": "empty", "burst": 10, "pause": 0, "along": true, "seconds": 20},
+      {"do": "wait", "until": "round", "seconds": 20}, {"do": "wait", "seconds": 5}]})"),
+               1);
+  round.world = false;
+  round.view.roundPhase = 2;
+  round.Run(10);
+  ASSERT_TRUE(round.frames.back().trigger);
+  round.view.roundPhase = 1;  // the next round's preparation, then its play
+  round.Run(10);
+  round.view.roundPhase = 2;
+  round.Run(20);
+  EXPECT_TRUE(std::none_of(round.frames.end() - 29, round.frames.end(), [](const Snapshot& s) { return s.trigger; }))
+      << "the fire of the last round does not go on in this one";
+  EXPECT_EQ(round.bot.Stats().triggerPulls, 1);
 }
 
 // A round's preparation takes no shot: a fire step begun in it holds the trigger back and fires its whole

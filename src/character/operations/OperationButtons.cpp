@@ -99,7 +99,7 @@ ExtraWeaponToggle::Tally& ExtraWeaponToggle::GetTally() {
 
 void ExtraWeaponToggle::Update() {
   if (!controller_) return;
-  // A press while the movement holds the hands waits for the movement to let them go.
+  // A press while the movement holds the hands is not taken: it goes with the frame's input.
   if (!MovementAllowsSwitch(agent_)) {
     ++GetTally().heldByMovement;
     return;

@@ -48,7 +48,7 @@ class ExtraWeaponToggle final : public AgentOperation {
   void Press() override;
   void LetGo() override;
   /// Frames in which the character's movement (a climb, a vault, a rope entry, lying down) kept the
-  /// hands from switching to or from the extra item.
+  /// hands from switching to or from the extra item, pressed or not.
   struct Tally {
     int heldByMovement = 0;
   };
