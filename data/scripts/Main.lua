@@ -1148,6 +1148,11 @@ function Tick()
       Modules.ScriptApiTour:Tick(signedIn)
       finished.ScriptApiTour = Modules.ScriptApiTour.state == "done"
     end
+    -- Then, on the same run, the pages' list-wide buttons (refresh, clear all, dismiss all).
+    if ScriptApiTourWanted and finished.ScriptApiTour and not finished.PageActions then
+      Modules.PageActions:Tick()
+      finished.PageActions = Modules.PageActions.state == "done"
+    end
     -- Only a run that asks for the scene flow's round (the host's road sets the flag), and only once the
     -- lobby's own steps that hold its scene's objects are done: leaving the scene ends what they hold.
     if SceneTourWanted and not finished.SceneTour then
@@ -1381,7 +1386,8 @@ Notifications = {
   cancelled = 0,
   Schedule = function(title, body, delay, _, options)
     local seconds = ((delay[1] * 24 + delay[2]) * 60 + delay[3]) * 60 + delay[4]
-    Notifications.requests[#Notifications.requests + 1] = { title = title, body = body, delay = seconds }
+    Notifications.requests[#Notifications.requests + 1] = { title = title, body = body, delay = seconds,
+      sound = options and options.Sound }
     local sdk = rawget(_G, "_vantelsdk")
     if not sdk or not sdk.ADD_LOCAL_NOTIFICATION then return nil end
     local added = sdk.ADD_LOCAL_NOTIFICATION(string.format('{"title":%s,"content":%s,"delay":%d}',
