@@ -92,8 +92,6 @@ void OpenMatchFlowBinding(lua_State* L) {
               [](std::optional<std::string> first, std::optional<std::string> second) {
                 LobbyRequests::SetLoginTexts(first.value_or(""), second.value_or(""));
               })
-      // Which script events the lobby switches on: its answer (144) comes back to the sign-in.
-      .Static("Send144", [] { LoginManager::GetInstance().Send144(); })
       .Static("SetLoginOptions",
               [](bool flag, script::LuaValue object) { LoginManager::GetInstance().SetLoginOptions(flag, std::move(object)); })
       .Static("LogFixedError", [] { LobbyRequests::LogFixedError(); })
