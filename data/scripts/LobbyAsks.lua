@@ -48,7 +48,7 @@ function LobbyAsks:SignInAsks()
   LoginManager.Send109(0)
   LoginManager.Send109(self.SignInValue)
   -- Which of the scripts' events the lobby wants to hear of; its answer sets the switches.
-  LoginManager.Send144()
+  if LobbyRequests then LobbyRequests.Send144() end
   local taken, again = LoginManager.TakeValue(self.NamedValue), LoginManager.TakeValue(self.NamedValue)
   AppLog.Notice(string.format("scripts: the sign-in's asks: text '%s' and value %d sent (0 held back); its named value %s taken: %s, then %s; the guide key allowed: %s",
     self.SignInText, self.SignInValue, self.NamedValue, tostring(taken), tostring(again), tostring(LoginManager.CheckKey("Guide"))))

@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/TypeName.h"
 #include "engine/Resources.h"
+#include "engine/TaskQueue.h"
 
 namespace kestrel::session {
 
@@ -62,13 +63,28 @@ std::unique_ptr<IAssetHolder> AssetProvider::CreateHolder() {
   return holder;
 }
 
-engine::Ref<engine::Object> AssetHolder::Load(const std::string& path, const std::type_info& type) {
+void IAssetHolder::LoadAsync(const std::string& path, const std::type_info& type, LoadedCallback done) {
+  engine::Ref<engine::Object> asset = Load(path, type);
+  if (done) engine::TaskQueue::Main().Post([done = std::move(done), asset] { done(asset); });
+}
+
+IAssetHolder* AssetHolder::Ledger(const std::string& path, const std::type_info& type) {
   if (!ledger_) ledger_ = AssetProvider::GetInstance().CreateHolder();
-  if (!ledger_) {
-    Log::ErrorConcat(AssetProvider::kNoSource, path + " (" + TypeName(type) + ")");
-    return nullptr;
+  if (!ledger_) Log::ErrorConcat(AssetProvider::kNoSource, path + " (" + TypeName(type) + ")");
+  return ledger_.get();
+}
+
+engine::Ref<engine::Object> AssetHolder::Load(const std::string& path, const std::type_info& type) {
+  IAssetHolder* ledger = Ledger(path, type);
+  return ledger ? ledger->Load(path, type) : nullptr;
+}
+
+void AssetHolder::LoadAsync(const std::string& path, const std::type_info& type, IAssetHolder::LoadedCallback done) {
+  if (IAssetHolder* ledger = Ledger(path, type)) {
+    ledger->LoadAsync(path, type, std::move(done));
+  } else if (done) {
+    engine::TaskQueue::Main().Post([done = std::move(done)] { done(nullptr); });
   }
-  return ledger_->Load(path, type);
 }
 
 void AssetHolder::ReleaseAll() {

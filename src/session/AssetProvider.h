@@ -8,6 +8,7 @@
 // AssetHolder: a ledger of their own references, given back together by
 // ReleaseAll or the holder's destructor.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -30,6 +31,10 @@ class IAssetHolder {
   /// The recorded asset, else a load that is recorded (also when nothing was found).
   virtual engine::Ref<engine::Object> Load(const std::string& path, const std::type_info& type) = 0;
   virtual bool Has(const std::string& path, const std::type_info& type) const = 0;
+  using LoadedCallback = std::function<void(engine::Ref<engine::Object>)>;
+  /// A load in the background: done gets the asset (recorded, as by Load) or null on a later
+  /// frame, never inside the call. By default Load's result, handed over on the next frame.
+  virtual void LoadAsync(const std::string& path, const std::type_info& type, LoadedCallback done);
   /// Gives every recorded pair back once and forgets them.
   virtual void ReleaseAll() = 0;
   virtual int Count() const = 0;
@@ -77,6 +82,8 @@ class AssetHolder final {
   }
 
   engine::Ref<engine::Object> Load(const std::string& path, const std::type_info& type);
+  /// IAssetHolder::LoadAsync through the ledger; without a source done gets null on the next frame.
+  void LoadAsync(const std::string& path, const std::type_info& type, IAssetHolder::LoadedCallback done);
   bool Has(const std::string& path, const std::type_info& type) const { return ledger_ && ledger_->Has(path, type); }
   /// Everything back at once; the holder can load again afterwards (from the source then installed).
   void ReleaseAll();
@@ -94,6 +101,7 @@ class AssetHolder final {
 
  private:
   std::unique_ptr<IAssetHolder> ledger_;
+  IAssetHolder* Ledger(const std::string& path, const std::type_info& type);
 };
 
 class AssetProvider final : public Singleton<AssetProvider> {

@@ -7,7 +7,8 @@
 // .mat Material, .model ModelAsset, .sprite Sprite, anything else TextAsset. Asset path keys are the paths below the bundle folder, lower case
 // and without extension. A scene is keyed that way too (the battle asks for its map
 // as "Maps/<name>/<name>") and also by its lower-cased name alone, which the scene
-// flow's states ask for; a name two scenes share stays with the first one.
+// flow's states ask for; a name two scenes share stays with the first one in the sorted
+// walk, and a name that is another scene's path key stays that scene's.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -66,48 +67,71 @@ int main(int argc, char** argv) {
   std::sort(folders.begin(), folders.end());
   AssetBundleManifest::Bundles manifest;
   std::vector<AssetBundleIndexEntry> index;
-  std::set<std::string> sceneKeys;
+  struct Bundle {
+    fs::path folder;
+    std::string name;
+    std::vector<fs::path> files;
+  };
+  std::vector<Bundle> bundles;
   for (const fs::path& folder : folders) {
     const std::string bundle = Lower(folder.filename().string());
     if (!IsSafeBundlePath(bundle) || bundle == manifestName) {
       std::fprintf(stderr, "bad bundle name: %s\n", bundle.c_str());
       return 1;
     }
-    std::vector<std::string> deps;
-    if (fs::exists(folder / "deps.txt")) {
-      std::ifstream in(folder / "deps.txt");
-      for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) deps.push_back(Lower(line));
-      }
-    }
     std::vector<fs::path> files;
     for (const auto& e : fs::recursive_directory_iterator(folder)) {
       if (e.is_regular_file() && e.path() != folder / "deps.txt") files.push_back(e.path());
     }
     std::sort(files.begin(), files.end());
-    AssetBundleWriter writer(bundle);
-    for (const fs::path& f : files) {
-      const std::string rel = fs::relative(f, folder).generic_string();
+    bundles.push_back({folder, bundle, std::move(files)});
+  }
+  auto keyOf = [](const fs::path& f, const fs::path& folder) {
+    const std::string rel = fs::relative(f, folder).generic_string();
+    return Lower(rel.rfind('.') == std::string::npos ? rel : rel.substr(0, rel.rfind('.')));
+  };
+  // Every scene's path key first, so a name key never takes a key some scene is asked for by its
+  // path, whichever bundle or folder comes first.
+  std::set<std::string> scenePathKeys;
+  for (const Bundle& b : bundles) {
+    for (const fs::path& f : b.files) {
+      if (TypeOf(f) != "Scene") continue;
+      const std::string key = keyOf(f, b.folder);
+      if (!scenePathKeys.insert(key).second) {
+        std::fprintf(stderr, "%s: another scene is already indexed as %s\n", f.string().c_str(), key.c_str());
+        return 1;
+      }
+    }
+  }
+  std::set<std::string> sceneNameKeys;
+  for (const Bundle& b : bundles) {
+    std::vector<std::string> deps;
+    if (fs::exists(b.folder / "deps.txt")) {
+      std::ifstream in(b.folder / "deps.txt");
+      for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) deps.push_back(Lower(line));
+      }
+    }
+    AssetBundleWriter writer(b.name);
+    for (const fs::path& f : b.files) {
+      const std::string rel = fs::relative(f, b.folder).generic_string();
       const std::string type = TypeOf(f);
       const bool scene = type == "Scene";
       const std::string assetName = scene ? f.stem().string() : rel;
-      const std::string key = Lower(rel.rfind('.') == std::string::npos ? rel : rel.substr(0, rel.rfind('.')));
       std::string error;
       if (!writer.Add(assetName, type, ReadAll(f), &error)) {
         std::fprintf(stderr, "%s: %s\n", f.string().c_str(), error.c_str());
         return 1;
       }
-      if (scene && !sceneKeys.insert(key).second) {
-        std::fprintf(stderr, "%s: another scene is already indexed as %s\n", f.string().c_str(), key.c_str());
-        return 1;
-      }
-      index.push_back({bundle, assetName, key, type});
-      if (scene && sceneKeys.insert(Lower(assetName)).second) index.push_back({bundle, assetName, Lower(assetName), type});
+      index.push_back({b.name, assetName, keyOf(f, b.folder), type});
+      const std::string nameKey = Lower(assetName);
+      if (scene && !scenePathKeys.contains(nameKey) && sceneNameKeys.insert(nameKey).second)
+        index.push_back({b.name, assetName, nameKey, type});
     }
     auto bytes = writer.Build();
-    if (!WriteAll(output / bundle, std::string(bytes.begin(), bytes.end()))) return 1;
-    manifest.emplace_back(bundle, std::move(deps));
+    if (!WriteAll(output / b.name, std::string(bytes.begin(), bytes.end()))) return 1;
+    manifest.emplace_back(b.name, std::move(deps));
   }
   const std::string manifestText = AssetBundleManifest::Write(manifest);
   std::string error;

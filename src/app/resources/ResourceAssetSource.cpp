@@ -7,6 +7,7 @@
 #include "engine/Resources.h"
 #include "engine/ScriptableObject.h"
 #include "engine/SettingsBases.h"
+#include "engine/TaskQueue.h"
 
 namespace kestrel::app {
 
@@ -41,6 +42,17 @@ class HolderLedger final : public session::IAssetHolder {
   }
   bool Has(const std::string& path, const std::type_info& type) const override {
     return holder_.Has(path, AssetTypeFor(type));
+  }
+  // Through the resource manager's background load; a pair the ledger holds already is handed
+  // over on the next frame, as the manager would.
+  void LoadAsync(const std::string& path, const std::type_info& type, LoadedCallback done) override {
+    ResourceLoadHandlePtr handle = holder_.LoadAsync(path, AssetTypeFor(type));
+    if (!done) return;
+    if (handle->IsDone()) {
+      engine::TaskQueue::Main().Post([done = std::move(done), asset = handle->GetAsset()] { done(asset); });
+    } else {
+      handle->OnDone(std::move(done));
+    }
   }
   void ReleaseAll() override { holder_.ReleaseAll(); }
   int Count() const override { return holder_.Count(); }

@@ -206,8 +206,6 @@ void LoginManager::Send109(int64_t value) {
   SendQueued(109, request);
 }
 
-void LoginManager::Send144() { SendQueued(144, std::make_shared<net::Lobby144Request>()); }
-
 void LoginManager::Send108(int64_t value, std::function<void()> callback) {
   session::LobbyCallbackHolder::GetInstance().SetPending(std::move(callback));
   script::LuaCallbacks::OpenView(LuaValue(SessionNames::kScriptViewKeys[9]), kWaitViewLayer, {});

@@ -42,8 +42,6 @@ class LoginManager final : public Singleton<LoginManager>, public net::LobbyHand
   void SendSignInReport();
   void Send112(const std::string& text);
   void Send109(int64_t value);
-  /// Asks the lobby which script events it switches on (answered by 144).
-  void Send144();
   void Send108(int64_t value, std::function<void()> callback);
   /// Takes the value stored under the key by the sign-in reply; empty when there is none.
   std::any TakeValue(const std::string& key);

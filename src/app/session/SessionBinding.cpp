@@ -339,7 +339,6 @@ void OpenSessionBinding(lua_State* L) {
       .Static("SendSignInReport", [] { Login().SendSignInReport(); })
       .Static("Send112", [](std::string text) { Login().Send112(text); })
       .Static("Send109", [](int64_t value) { Login().Send109(value); })
-      .Static("Send144", [] { Login().Send144(); })
       .Static("Send108",
               [](int64_t value, script::LuaValue fn) {
                 if (!fn.IsNil() && !fn.IsFunction())

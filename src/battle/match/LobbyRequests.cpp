@@ -78,6 +78,8 @@ const std::vector<Row>& Table() {
       {"Send1080", 1080, "Lobby1080Request", "i", {{0, S::Int0}}},
       {"Send1073", 1073, "Lobby1073Request", "isL", {{0, S::Int0}, {2, S::Text}, {1, S::List}, {3, S::CarriedValue}}},
       {"Send118", 118, "Lobby118Request", "i", {{0, S::Int0}}},
+      // Which script events the lobby switches on; the login manager takes its answer.
+      {"Send144", 144, "Lobby144Request", "", {}},
       {"Send131", 131, "Lobby131Request", "i", {{0, S::Int0}}, false, W::Before},
       {"Send130", 130, "Lobby130Request", "i", {{0, S::Int0}}},
       {"Send107", 107, "Lobby107Request", "iiii", {{0, S::Int0}, {3, S::Int1}, {1, S::Int2}, {2, S::Int3}}},

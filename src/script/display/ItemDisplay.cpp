@@ -7,7 +7,6 @@
 #include "config/tables/LoadoutRules.h"
 #include "core/Log.h"
 #include "core/TransformUtil.h"
-#include "engine/TaskQueue.h"
 #include "script/LuaCallbacks.h"
 #include "settings/ConfigText.h"
 
@@ -125,12 +124,12 @@ void ItemDisplay::Load(const engine::Ref<engine::Transform>& parent) {
 void ItemDisplay::LoadAsync(const engine::Ref<engine::Transform>& parent) {
   parent_ = parent;
   std::string path = GetPrefabPath();
-  // The load completes in a later frame, as the resource manager's do.
+  // The prefab loads in the background; its completion comes on a later frame.
   std::weak_ptr<ItemDisplay> weak = weak_from_this();
-  engine::TaskQueue::Main().Post([weak, path] {
+  prefabs_.LoadAsync(path, typeid(engine::GameObject), [weak, path](engine::Ref<engine::Object> loaded) {
     std::shared_ptr<ItemDisplay> self = weak.lock();
     if (!self || self->released_) return;
-    self->Adopt(self->prefabs_.Load<engine::GameObject>(path), path);
+    self->Adopt(loaded.As<engine::GameObject>(), path);
   });
 }
 

@@ -5,7 +5,6 @@
 
 #include "core/Log.h"
 #include "core/TransformUtil.h"
-#include "engine/TaskQueue.h"
 
 namespace kestrel::script {
 
@@ -138,13 +137,12 @@ bool RedDotView::AnyKeyMarked() const {
 void RedDotView::Init(const engine::Ref<engine::Transform>& parent) {
   parent_ = parent;
   std::string path = GetPrefabPath();
-  // The load completes in a later frame, as the resource manager's do.
+  // The marker loads in the background; its completion comes on a later frame.
   std::weak_ptr<RedDotView> weak = weak_from_this();
-  engine::TaskQueue::Main().Post([weak, path] {
+  holder_.LoadAsync(path, typeid(engine::GameObject), [weak, path](engine::Ref<engine::Object> loaded) {
     std::shared_ptr<RedDotView> self = weak.lock();
     if (!self || self->released_) return;
-    engine::Ref<engine::GameObject> prefab = self->holder_.Load<engine::GameObject>(path);
-    if (self->released_) return;
+    engine::Ref<engine::GameObject> prefab = loaded.As<engine::GameObject>();
     if (!prefab) {
       Log::Error("red dot view: no marker prefab at " + path);
       return;

@@ -6,6 +6,7 @@
 #include "engine/Resources.h"
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
+#include "session/AssetProvider.h"
 
 namespace kestrel::testing {
 namespace {
@@ -174,6 +175,33 @@ TEST_F(ResourceHolderTest, TheSessionSourcesAsyncLoadsFinishOnALaterFrameAndCanB
   EXPECT_EQ(Refs("prefab/hero", Prefab()), 1) << "one reference for the pair";
   source.Release();
   EXPECT_EQ(Refs("prefab/hero", Prefab()), 0);
+}
+
+// A view's ledger (the session holder over this source) loads in the background through the
+// resource manager: never inside the call, recorded once it comes, one reference for the pair.
+TEST_F(ResourceHolderTest, AnOwnersLedgerLoadsInTheBackgroundAndRecordsWhatCame) {
+  auto source = std::make_shared<app::ResourceAssetSource>();
+  session::AssetProvider::GetInstance().SetSource(source);
+  std::vector<std::string> came;
+  auto named = [&](Ref<Object> o) { came.push_back(o ? o->name() : "nothing"); };
+  {
+    session::AssetHolder holder;
+    holder.LoadAsync("prefab/hero", typeid(engine::GameObject), named);
+    holder.LoadAsync("prefab/none", typeid(engine::GameObject), named);
+    EXPECT_TRUE(came.empty()) << "never inside the call";
+    EXPECT_EQ(reads_, 0) << "the read waits for the manager's pass";
+    Frames(4);
+    EXPECT_EQ(came, (std::vector<std::string>{"Hero", "nothing"}));
+    EXPECT_TRUE(holder.Has<engine::GameObject>("prefab/hero"));
+    // Held already: handed over on the next frame, still one reference.
+    holder.LoadAsync("prefab/hero", typeid(engine::GameObject), named);
+    EXPECT_EQ(came.size(), 2u);
+    Frame();
+    EXPECT_EQ(came.back(), "Hero");
+    EXPECT_EQ(Refs("prefab/hero", Prefab()), 1);
+  }
+  EXPECT_EQ(Refs("prefab/hero", Prefab()), 0) << "the holder's end gives it back";
+  session::AssetProvider::GetInstance().SetSource(nullptr);
 }
 
 TEST_F(ResourceHolderTest, ASyncGetThatOvertakesAnAsyncLoadKeepsOneReference) {

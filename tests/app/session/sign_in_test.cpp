@@ -204,7 +204,8 @@ TEST_F(SignInTest, TheFeatureMaskSwitchesOnTheRowOfEachSetBit) {
   Login().SetToken("t");
   Connect();
   ASSERT_TRUE(PumpUntil([] { return Login().GetState() == LoginManager::kSignedIn; }));
-  Login().Send144();
+  // The scripts ask through their lobby requests, as the sign-in script does.
+  script::LuaHost::GetInstance().DoString("LobbyRequests.Send144()", "test");
   ASSERT_TRUE(PumpUntil([] { return ScriptEvents::Switches().count("ApplicationPause") != 0; }));
   EXPECT_TRUE(ScriptEvents::Switches().at("ApplicationPause"));  // row 40, bit 39
   EXPECT_TRUE(ScriptEvents::Switches().at("DownloadsStarted"));  // row 64, bit 63
