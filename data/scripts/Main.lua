@@ -1321,7 +1321,7 @@ VantelSdk = {
     sdk.trisdk_async_call(1, "FB", "ASYNC_SHARE_TO_PLATFORM",
       '{"platform":"facebook_share_timeline","title":"Kestrel","message":"A sample share","content_url":"https://example.com/kestrel"}', "")
     print("sdk: share asked of FB, supported " .. tostring(sdk.trisdk_sync_call("FB", "SYNC_IS_PLATFORM_SUPPORT", '{"platform":"facebook_share_timeline"}', "")))
-    local reminder = sdk.ADD_LOCAL_NOTIFICATION('{"title":"Kestrel","content":"A sample reminder","delay":3600}')
+    local reminder = sdk.ADD_LOCAL_NOTIFICATION('{"title":"Kestrel","content":"A sample reminder","calendar":{"mode":"delay","hour":1}}')
     print("sdk: reminder scheduled " .. tostring(reminder))
     sdk.trisdk_cast("CRASH_SDK", "CAST_ADD_HEADER_INFO", '{"key":"sample","value":"road"}', "")
     -- A script error the scripts caught themselves goes to the crash reports as a custom log.
@@ -1390,8 +1390,10 @@ Notifications = {
       sound = options and options.Sound }
     local sdk = rawget(_G, "_vantelsdk")
     if not sdk or not sdk.ADD_LOCAL_NOTIFICATION then return nil end
-    local added = sdk.ADD_LOCAL_NOTIFICATION(string.format('{"title":%s,"content":%s,"delay":%d}',
-      JsonText(title), JsonText(body), math.tointeger(seconds) or 0))
+    -- The device fires it after the calendar's parts (days, hours, minutes, seconds); without them, at once.
+    local added = sdk.ADD_LOCAL_NOTIFICATION(string.format(
+      '{"title":%s,"content":%s,"calendar":{"mode":"delay","day":%.17g,"hour":%.17g,"minute":%.17g,"second":%.17g}}',
+      JsonText(title), JsonText(body), delay[1], delay[2], delay[3], delay[4]))
     local notifyId = added and tostring(added):match('"notify_id"%s*:%s*"([^"]*)"')
     if not notifyId then return nil end
     local id = Notifications.nextId

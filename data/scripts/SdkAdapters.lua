@@ -102,7 +102,7 @@ function SdkAdapters:Started(sdk)
     self.adWaiting = CodeOf(data) ~= 0
   end), "GOOGLEADS", "ADS_LOAD", self:AdRequest(), "")
   -- A reminder to come back, taken away while a match runs.
-  local added = sdk.ADD_LOCAL_NOTIFICATION('{"title":"Kestrel","content":"Your squad is waiting","delay":86400}')
+  local added = sdk.ADD_LOCAL_NOTIFICATION('{"title":"Kestrel","content":"Your squad is waiting","calendar":{"mode":"delay","day":1}}')
   self.reminder = added
   self:Keep(sdk)
   self.say(string.format("sdk: adapters set up: FB asked for the friends list, APPSFLYER and BIZDATA configured; " ..
@@ -277,7 +277,7 @@ function SdkAdapters:Tick(sdk, state)
     sdk.trisdk_cast("BIZDATA", "CAST_UPLOAD_EVENT", '{"event_name":"match_summary","params":{"own":' ..
       tostring(state.result.own or 0) .. ',"other":' .. tostring(state.result.other or 0) .. '}}', "")
     if self.reminder and self.reminderTaken then
-      self.reminder = sdk.ADD_LOCAL_NOTIFICATION('{"title":"Kestrel","content":"Your squad is waiting","delay":86400}')
+      self.reminder = sdk.ADD_LOCAL_NOTIFICATION('{"title":"Kestrel","content":"Your squad is waiting","calendar":{"mode":"delay","day":1}}')
     end
     self.say(string.format("sdk: the result '%s' shared to the system, an invite asked of FB and a link of APPSFLYER, the summary uploaded to BIZDATA; " ..
       "the come-back reminder %s", text, self.reminder and "scheduled again" or "not scheduled"))

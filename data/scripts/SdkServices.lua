@@ -11,6 +11,8 @@ local SdkServices = {
   authorityResource = "vantelsdk/kestrel-ca.der",
   -- The game's number in the platform's store.
   storeAppId = "000000000",
+  -- The help page the notice's support link leads to, in the device's browser.
+  supportUrl = "https://example.com/kestrel/support",
   products = { "sample.gems.small", "sample.gems.large" },
   -- The lobby's voice message: recorded for this many seconds, played back, deleted.
   voice = { file = "lobby-voice", seconds = 0.4 },
@@ -129,6 +131,11 @@ function SdkServices:Notice(sdk, crypt)
   sdk.webview_call_js("window.kestrelShown && kestrelShown()")
   sdk.webview_callback_js("1", "shown")
   sdk.webview_close()
+  -- The player follows the notice's support link: the device's browser opens it when it can.
+  if sdk.can_open_url(self.supportUrl) then
+    sdk.sysinfo_open_url(self.supportUrl)
+    self.say("sdk: the notice's support link opened in the browser: " .. self.supportUrl)
+  end
 end
 
 -- A friend's invite link shows the friend's invite page; its site may call the

@@ -293,8 +293,8 @@ void Bot::TapButton(const engine::Ref<engine::GameObject>& button) {
 }
 
 bool Bot::HoldButton(const engine::Ref<engine::GameObject>& button, const char* what, bool has) {
-  if (!pressed_) {
-    pressed_ = true;
+  if (!step_.pressed) {
+    step_.pressed = true;
     if (!button || !button->activeInHierarchy()) {
       if (has && Defer(std::string("the operation panel shows no ") + what + " button yet")) return true;
       if (has) return true;
@@ -304,7 +304,7 @@ bool Bot::HoldButton(const engine::Ref<engine::GameObject>& button, const char* 
     }
     PressButton(button);
   }
-  if (pressedButton_ && elapsed_ >= hold_) LiftButton();
+  if (pressedButton_ && step_.elapsed >= hold_) LiftButton();
   return false;
 }
 
@@ -355,8 +355,8 @@ void Bot::ReleaseAll() {
 }
 
 void Bot::StartStep(const BotView& view) {
-  index_ = order_[pos_];
-  const BotStep& s = plan_.steps[index_];
+  step_.index = order_[pos_];
+  const BotStep& s = plan_.steps[step_.index];
   started_ = true;
   away_ = false;
   deferNow_ = false;
@@ -364,19 +364,19 @@ void Bot::StartStep(const BotView& view) {
   liftedAt_ = -1;
   startStance_ = view.stance;
   leftStance_ = false;
-  if (s.kind == StepKind::Aim) followEnemy_ = s.atEnemy;
-  else if (s.kind != StepKind::Fire) followEnemy_ = false;
-  elapsed_ = 0;
-  pressed_ = false;
+  if (s.kind == StepKind::Aim) step_.followEnemy = s.atEnemy;
+  else if (s.kind != StepKind::Fire) step_.followEnemy = false;
+  step_.elapsed = 0;
+  step_.pressed = false;
   dragged_ = false;
   progressTapped_ = false;
-  sightTaps_ = 0;
-  duration_ = Jittered(s.seconds);
-  burst_ = Jittered(s.burst);
-  pause_ = Jittered(s.pause);
-  hold_ = std::min(Jittered(s.hold), duration_);
-  burstsLeft_ = s.bursts;
-  startMagazine_ = view.magazine;
+  step_.sightTaps = 0;
+  step_.duration = Jittered(s.seconds);
+  step_.burst = Jittered(s.burst);
+  step_.pause = Jittered(s.pause);
+  hold_ = std::min(Jittered(s.hold), step_.duration);
+  step_.burstsLeft = s.bursts;
+  step_.startMagazine = view.magazine;
   // What a take-back counts down: the devices and the placing tools' objects alike.
   startPlaced_ = s.kind == StepKind::TakeBack ? view.placedDevices + view.placedToolObjects + view.thrownDevices
                                               : view.placedDevices;
@@ -385,7 +385,8 @@ void Bot::StartStep(const BotView& view) {
   std::ostringstream line;
   line.setf(std::ios::fixed);
   line.precision(2);
-  line << "bot: step " << index_ + 1 << "/" << plan_.steps.size() << " " << Describe(s) << ", up to " << duration_
+  line << "bot: step " << step_.index + 1 << "/" << plan_.steps.size() << " " << Describe(s) << ", up to "
+       << step_.duration
        << " s, from " << clock_ << " s (at (" << view.position.x << ", " << view.position.y << ", " << view.position.z << "), yaw "
        << view.yaw << ", magazine " << view.magazine << (view.aiming ? " aimed" : "") << ", slot " << view.heldSlot
        << ", motion " << view.motionState << ")";
@@ -403,7 +404,7 @@ void Bot::CountStanceWay(int motion) {
   if ((from == 22 || from == 32) && motion == 3) ++stats_.crouchedFromProne;
   if (from == 3 && (motion == 24 || motion == 34)) ++stats_.proneFromCrouch;
   // 23 getting up from lying to standing.
-  const BotStep* step = index_ < plan_.steps.size() ? &plan_.steps[index_] : nullptr;
+  const BotStep* step = step_.index < plan_.steps.size() ? &plan_.steps[step_.index] : nullptr;
   const bool sprinting = step && step->kind == StepKind::Walk && step->mode == MoveMode::Sprint;
   if (sprinting && (from == 25 || from == 24) && motion == 23) ++stats_.sprintUpGoingDown;
   if (sprinting && from == 22 && motion == 1) ++stats_.sprintUpGoingToCrouch;
@@ -513,57 +514,45 @@ void Bot::Play(const BotView& view, float deltaTime) {
     return;
   }
   if (!started_) StartStep(view);
-  elapsed_ += std::max(0.0f, deltaTime);
+  step_.elapsed += std::max(0.0f, deltaTime);
   everyFrame();
   if (along_) RunAlong(view, deltaTime);
   const bool done = RunStep(view, deltaTime);
-  if (!done && elapsed_ < duration_ && plan_.steps[index_].along && HandsOverAlong(view)) {
+  if (!done && step_.elapsed < step_.duration && plan_.steps[step_.index].along && HandsOverAlong(view)) {
     // Its first press is in: it goes on beside the next steps, as a player's hands reload while the feet move.
     EndAlong("a later step runs along");
-    along_ = StepState{index_, elapsed_, duration_, pressed_, startMagazine_, sightTaps_,
-                       burst_, pause_, burstsLeft_, followEnemy_};
-    Log::Info("bot: step " + std::to_string(index_ + 1) + " " + StepKindName(plan_.steps[index_].kind) +
+    along_ = step_;
+    Log::Info("bot: step " + std::to_string(step_.index + 1) + " " + StepKindName(plan_.steps[step_.index].kind) +
               " goes on beside the next steps");
     EndStep(false);
     return;
   }
-  if (!done && elapsed_ < duration_) return;
+  if (!done && step_.elapsed < step_.duration) return;
   // Out of time without its act: put off for later when it may run then.
   EndStep(deferNow_ || (!done && CouldNotRun(view) && Defer("its act did not happen within its time")));
 }
 
-void Bot::SwapStepState(StepState& other) {
-  std::swap(index_, other.index);
-  std::swap(elapsed_, other.elapsed);
-  std::swap(duration_, other.duration);
-  std::swap(pressed_, other.pressed);
-  std::swap(startMagazine_, other.startMagazine);
-  std::swap(sightTaps_, other.sightTaps);
-  std::swap(burst_, other.burst);
-  std::swap(pause_, other.pause);
-  std::swap(burstsLeft_, other.burstsLeft);
-  std::swap(followEnemy_, other.followEnemy);
-}
+void Bot::SwapStepState(StepState& other) { std::swap(step_, other); }
 
 bool Bot::HandsOverAlong(const BotView&) const {
-  const BotStep& s = plan_.steps[index_];
+  const BotStep& s = plan_.steps[step_.index];
   if (s.kind == StepKind::Fire) return true;
   // A tap's finger lifts in the frame after its press; a sight goes up before the turn goes on alone.
-  const bool pressedIn = s.kind == StepKind::Reload ? pressed_ : !s.sight || pressed_;
+  const bool pressedIn = s.kind == StepKind::Reload ? step_.pressed : !s.sight || step_.pressed;
   return pressedIn && !pressedButton_;
 }
 
 void Bot::RunAlong(const BotView& view, float deltaTime) {
   SwapStepState(*along_);
-  elapsed_ += std::max(0.0f, deltaTime);
+  step_.elapsed += std::max(0.0f, deltaTime);
   const bool done = RunStep(view, deltaTime);
-  const bool over = done || elapsed_ >= duration_;
+  const bool over = done || step_.elapsed >= step_.duration;
   std::ostringstream line;
   if (over) {
     line.setf(std::ios::fixed);
     line.precision(2);
-    line << "bot: step " << index_ + 1 << " " << StepKindName(plan_.steps[index_].kind) << " beside the plan "
-         << (done ? "is done" : "ran out of its time") << " after " << elapsed_ << " s";
+    line << "bot: step " << step_.index + 1 << " " << StepKindName(plan_.steps[step_.index].kind) << " beside the plan "
+         << (done ? "is done" : "ran out of its time") << " after " << step_.elapsed << " s";
   }
   SwapStepState(*along_);
   if (!over) return;
@@ -579,18 +568,18 @@ void Bot::EndAlong(const char* why) {
   const bool fired = AlongFires();
   along_.reset();
   // Its trigger goes up unless the plan's own step is a fire that holds it now.
-  if (fired && (!started_ || plan_.steps[index_].kind != StepKind::Fire)) Trigger(false);
+  if (fired && (!started_ || plan_.steps[step_.index].kind != StepKind::Fire)) Trigger(false);
 }
 
 bool Bot::RoundWaitMet(const BotView& view) const {
-  const BotStep& s = plan_.steps[index_];
+  const BotStep& s = plan_.steps[step_.index];
   if (s.kind != StepKind::Wait || !s.untilRound) return false;
   // A battle without rounds has no next one to wait for.
   if (view.roundPhase == 0) return true;
   // The plan's n-th wait for a round waits for the plan's n-th new round: one that began while the steps
   // before it still ran (they ran late, or a fall cut them short and the new round took them up) has come.
   int waits = 0;
-  for (size_t i = 0; i <= index_; ++i) waits += plan_.steps[i].kind == StepKind::Wait && plan_.steps[i].untilRound;
+  for (size_t i = 0; i <= step_.index; ++i) waits += plan_.steps[i].kind == StepKind::Wait && plan_.steps[i].untilRound;
   return roundsBegun_ >= waits;
 }
 
@@ -629,7 +618,7 @@ void Bot::LetGoOfStep() {
 void Bot::EndStep(bool later) {
   // The step is over: let go of what it held.
   LetGoOfStep();
-  if (later) order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(std::min(pos_ + 2, order_.size())), index_);
+  if (later) order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(std::min(pos_ + 2, order_.size())), step_.index);
   ++pos_;
   started_ = false;
   deferNow_ = false;
@@ -637,9 +626,10 @@ void Bot::EndStep(bool later) {
 }
 
 bool Bot::Defer(const std::string& why) {
-  const BotStep& s = plan_.steps[index_];
-  const int tries = ++tries_[index_];
-  const std::string what = "bot: step " + std::to_string(index_ + 1) + " " + StepKindName(s.kind) + " cannot run now (" + why + ")";
+  const BotStep& s = plan_.steps[step_.index];
+  const int tries = ++tries_[step_.index];
+  const std::string what =
+      "bot: step " + std::to_string(step_.index + 1) + " " + StepKindName(s.kind) + " cannot run now (" + why + ")";
   if (tries > kMostDeferrals) {
     ++stats_.stepsSkipped;
     Log::Info(what + "; put off " + std::to_string(kMostDeferrals) + " times already, it is skipped");
@@ -652,13 +642,13 @@ bool Bot::Defer(const std::string& why) {
 }
 
 bool Bot::CouldNotRun(const BotView&) const {
-  switch (plan_.steps[index_].kind) {
+  switch (plan_.steps[step_.index].kind) {
     case StepKind::Drone:
       // The drone never came up (every press refused): nothing was put down.
-      return pressed_ && !droneLetGo_;
+      return step_.pressed && !droneLetGo_;
     case StepKind::Lob:
       // Pressed, but the device never left the hands.
-      return pressed_ && !pressTook_;
+      return step_.pressed && !pressTook_;
     default:
       return false;
   }
@@ -697,12 +687,12 @@ void Bot::Resume(const BotView& view) {
   LetGoOfStep();
   // A step whose act had begun (its key or button pressed) is not done twice: the plan goes on after it.
   // A switch is the exception: the character back or placed anew takes up its hands afresh.
-  const StepKind kind = plan_.steps[index_].kind;
+  const StepKind kind = plan_.steps[step_.index].kind;
   // So is a throw whose item never left the hands: a death cut it short, nothing was thrown.
   const bool thrown = (kind != StepKind::Lob && kind != StepKind::Throw) || pressTook_;
   // A set-off whose charge is still down never reached its fire step: it is pressed again.
   const bool setOff = kind != StepKind::SetOff || !view.plantedDown;
-  const bool actBegun = from == pos_ && pressed_ && thrown && setOff && kind != StepKind::Walk && kind != StepKind::Switch;
+  const bool actBegun = from == pos_ && step_.pressed && thrown && setOff && kind != StepKind::Walk && kind != StepKind::Switch;
   if (actBegun) from = pos_ + 1;
   // A throw cut short begins again from the switch that readied the hands for it: back up, they may hold
   // what they held at the fall.
@@ -712,7 +702,7 @@ void Bot::Resume(const BotView& view) {
   ++stats_.resumed;
   std::ostringstream line;
   line << "bot: " << (away_ ? "its character is back up" : "its character was placed anew") << " at ("
-       << view.position.x << ", " << view.position.z << ") in step " << index_ + 1 << "; ";
+       << view.position.x << ", " << view.position.z << ") in step " << step_.index + 1 << "; ";
   if (actBegun)
     line << "that step had done its act, the plan goes on after it";
   else if (readiedThrow)
@@ -769,26 +759,26 @@ void Bot::SendQuickMessage(const BotView& view, float deltaTime) {
 }
 
 void Bot::GlanceAtMap(const BotView& view, bool ending) {
-  if (mapGlance_ == 0 && !ending && elapsed_ >= kGlanceAfter && view.mapButton) {
+  if (mapGlance_ == 0 && !ending && step_.elapsed >= kGlanceAfter && view.mapButton) {
     // The mini map's own parts (its floor buttons among them) cover the rectangle's centre: the tap is the
     // rectangle's own, as one on its bare edge would be.
     ++stats_.buttonPresses;
     engine::EventSystem::Click(view.mapButton);
     mapGlance_ = 1;
-    glanceAt_ = elapsed_;
+    glanceAt_ = step_.elapsed;
     ++stats_.mapOpened;
     Log::Info("bot: a look at the full map while the weapon reloads");
     return;
   }
   // Half way through the look, a tap on another floor's button shows that floor.
   if (mapGlance_ == 1 && !tapDown_ && !floorTapped_ && !ending && view.mapFloorButton &&
-      elapsed_ - glanceAt_ >= kGlanceFor / 2) {
+      step_.elapsed - glanceAt_ >= kGlanceFor / 2) {
     floorTapped_ = true;
     TapButton(view.mapFloorButton);
     stats_.mapFloorsTapped.push_back(view.mapFloorLabel);
     return;
   }
-  if (mapGlance_ != 1 || tapDown_ || (!ending && elapsed_ - glanceAt_ < kGlanceFor)) return;
+  if (mapGlance_ != 1 || tapDown_ || (!ending && step_.elapsed - glanceAt_ < kGlanceFor)) return;
   mapGlance_ = 2;
   if (!view.mapCloseButton) {
     Log::Info("bot: the full map shows no close button");
@@ -812,7 +802,7 @@ bool Bot::TurnTowards(const BotView& view, const engine::Vector3& at, float tole
 }
 
 bool Bot::RunStep(const BotView& view, float deltaTime) {
-  const BotStep& s = plan_.steps[index_];
+  const BotStep& s = plan_.steps[step_.index];
   switch (s.kind) {
     case StepKind::Wait:
       return RoundWaitMet(view);
@@ -833,28 +823,28 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     }
     case StepKind::Turn: {
       // Spread evenly over the step; a step of no time turns in one frame.
-      const float share =
-          duration_ > 0 ? std::max(0.0f, std::min(elapsed_, duration_) - (elapsed_ - deltaTime)) / duration_ : 1.0f;
+      const float d = step_.duration, t = step_.elapsed;
+      const float share = d > 0 ? std::max(0.0f, std::min(t, d) - (t - deltaTime)) / d : 1.0f;
       Look(s.yaw * share, s.pitch * share);
-      return duration_ <= 0;
+      return step_.duration <= 0;
     }
     case StepKind::Aim: {
       // With the tap-to-aim setting a touch player double-taps the fire area: down, up, a frame with the
       // finger off the screen, down again, all within the area's tap window.
-      if (s.sight && s.sightByTap && !pressed_) {
+      if (s.sight && s.sightByTap && !step_.pressed) {
         if (view.aiming || !view.fireArea) {
-          pressed_ = true;
-        } else if (!tapDown_ && sightTaps_ == 1) {
-          sightTaps_ = 2;
+          step_.pressed = true;
+        } else if (!tapDown_ && step_.sightTaps == 1) {
+          step_.sightTaps = 2;
         } else if (!tapDown_) {
           TapButton(view.fireArea);
-          if (++sightTaps_ == 3) {
+          if (++step_.sightTaps == 3) {
             ++stats_.aimsByTap;
-            pressed_ = true;
+            step_.pressed = true;
           }
         }
       }
-      if (s.sight && !pressed_ && !s.sightByTap) {
+      if (s.sight && !step_.pressed && !s.sightByTap) {
         // A touch player taps the control view's aim button; without it the wheel raises the sight. Both
         // toggle, so a sight already up is left as it is.
         if (!view.aiming && view.aimButton) {
@@ -863,29 +853,29 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
         } else if (!view.aiming) {
           Input::SetMouseScrollDelta({0, 1});
         }
-        pressed_ = true;
+        step_.pressed = true;
       }
       // Nobody in sight yet: the step waits for one within its time.
       if (s.atEnemy) return view.enemy && TurnTowards(view, *view.enemy, s.tolerance, deltaTime, kEyeHeight);
       return TurnTowards(view, s.at, s.tolerance, deltaTime);
     }
     case StepKind::Fire: {
-      if (followEnemy_ && view.enemy) TurnTowards(view, *view.enemy, 0, deltaTime, kEyeHeight);
+      if (step_.followEnemy && view.enemy) TurnTowards(view, *view.enemy, 0, deltaTime, kEyeHeight);
       // The server takes no shot in a round's preparation: the bursts and their time wait for its play.
       if (view.roundPhase == 1) {
         Pull(view, s, false);
-        elapsed_ = 0;
+        step_.elapsed = 0;
         return false;
       }
       if (s.untilEmpty && view.magazine == 0) return true;
       // Bursts of the trigger held, with the trigger let go between them.
-      const float cycle = burst_ + pause_;
-      const int index = cycle > 0 ? static_cast<int>(elapsed_ / cycle) : 0;
-      if (!s.untilEmpty && index >= burstsLeft_) {
+      const float cycle = step_.burst + step_.pause;
+      const int index = cycle > 0 ? static_cast<int>(step_.elapsed / cycle) : 0;
+      if (!s.untilEmpty && index >= step_.burstsLeft) {
         Pull(view, s, false);
         return true;
       }
-      const bool pulling = elapsed_ - static_cast<float>(index) * cycle < burst_;
+      const bool pulling = step_.elapsed - static_cast<float>(index) * cycle < step_.burst;
       if (pulling && !trigger_ && !screenTrigger_ && view.heldSlot == 2) {
         ++stats_.secondWeaponPulls;
         stats_.secondWeaponFireMode = view.fireMode;
@@ -899,52 +889,52 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       return false;
     }
     case StepKind::Reload: {
-      if (!pressed_) {
+      if (!step_.pressed) {
         PressReload(view);
-        pressed_ = true;
-        if (startMagazine_ > 0) {
+        step_.pressed = true;
+        if (step_.startMagazine > 0) {
           ++stats_.partialReloads;
-          stats_.partialReloadFrom = startMagazine_;
+          stats_.partialReloadFrom = step_.startMagazine;
         }
         return false;
       }
       if (pressedButton_ && pressedButton_ == view.reloadButton) LiftButton();  // a tap
-      const bool done = !s.untilFull || (view.magazine >= 0 && view.magazine > startMagazine_);
+      const bool done = !s.untilFull || (view.magazine >= 0 && view.magazine > step_.startMagazine);
       // While the hands reload, a look at the map (closed again before the step ends).
-      if (s.untilFull) GlanceAtMap(view, done || elapsed_ + deltaTime >= duration_);
+      if (s.untilFull) GlanceAtMap(view, done || step_.elapsed + deltaTime >= step_.duration);
       return done;
     }
     case StepKind::Switch: {
       if (view.heldSlot == s.slot) {
-        if (pressed_ && s.sight && sightUpPress_) ++stats_.sightUpSwitches;
+        if (step_.pressed && s.sight && sightUpPress_) ++stats_.sightUpSwitches;
         sightUpPress_ = false;
         return true;
       }
-      if (!pressed_ && s.sight && !view.aiming) {
+      if (!step_.pressed && s.sight && !view.aiming) {
         // The sight up first (the wheel, which toggles it: turned once), the step's first half at most;
         // then the tap all the same.
-        if (elapsed_ <= deltaTime) Input::SetMouseScrollDelta({0, 1});
-        if (elapsed_ < duration_ / 2) return false;
+        if (step_.elapsed <= deltaTime) Input::SetMouseScrollDelta({0, 1});
+        if (step_.elapsed < step_.duration / 2) return false;
       }
-      if (pressed_) {
+      if (step_.pressed) {
         // A tap the hands did not follow (they are not on their way to the slot): the slot key, as a
         // player would try next.
         if (view.targetSlot == s.slot) return false;
-        if (!keyed_ && elapsed_ >= kSwitchPatience) {
+        if (!keyed_ && step_.elapsed >= kSwitchPatience) {
           keyed_ = true;
-          keyAt_ = elapsed_;
+          keyAt_ = step_.elapsed;
           Press(key::Slash);
-        } else if (keyed_ && view.heldSlot != 0 && elapsed_ - keyAt_ >= kSwitchPatience) {
+        } else if (keyed_ && view.heldSlot != 0 && step_.elapsed - keyAt_ >= kSwitchPatience) {
           // The key took the hands from an item of neither slot to the other weapon: once more from there.
           Log::Info("bot: the slot key took the hands to slot " + std::to_string(view.heldSlot) + "; pressing it again");
           ++stats_.retries;
-          keyAt_ = elapsed_;
+          keyAt_ = step_.elapsed;
           Press(key::Slash);
         }
         return false;
       }
-      pressed_ = true;
-      keyAt_ = elapsed_;
+      step_.pressed = true;
+      keyAt_ = step_.elapsed;
       sightUpPress_ = s.sight && view.aiming;
       if (sightUpPress_) ++stats_.sightUpSwitchPresses;
       // The screen's button of the slot when it shows one; else the slot key, which asks for the other
@@ -959,7 +949,7 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     }
     case StepKind::Throw:
       // The throwable's button on the operation panel: held, then let go; done once it has left the hands.
-      if (pressed_ && view.throwReleased) pressTook_ = true;
+      if (step_.pressed && view.throwReleased) pressTook_ = true;
       if (pressTook_ && !pressedButton_) return true;
       return HoldButton(view.throwButton, "throwable", view.hasThrowable);
     case StepKind::Crouch:
@@ -970,8 +960,8 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       if (s.mode == MoveMode::Sprint) return RunningJump(view);
       // Done once the character has left its stance and come to rest again (a jump, or a vault through
       // the opening ahead, has landed).
-      if (!pressed_) {
-        if (!view.settled && elapsed_ < kTapPatience) return false;
+      if (!step_.pressed) {
+        if (!view.settled && step_.elapsed < kTapPatience) return false;
         // Where the last step left the character short of the opening, walking on until it is in reach: a
         // press with nothing in reach takes no opening.
         if (s.approach && !view.obstacleInReach) {
@@ -986,7 +976,7 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
         } else {
           Press(key::Space);
         }
-        pressed_ = true;
+        step_.pressed = true;
         return false;
       }
       // A ledge ahead takes the jump as a climb onto it (motion 7) rather than a vault through.
@@ -994,8 +984,8 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       if (!view.settled) leftStance_ = true;
       return leftStance_ && view.settled && view.stance != 0;
     case StepKind::Lean: {
-      if (pressed_) return false;
-      pressed_ = true;
+      if (step_.pressed) return false;
+      step_.pressed = true;
       // Each lean button or key leans to its side, or back upright when already leaning there; a touch
       // player taps the control view's button while it shows.
       const auto lean = [&](const engine::Ref<engine::GameObject>& button, int leanKey) {
@@ -1015,16 +1005,16 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     }
     case StepKind::Interact:
       // Done as the key comes up: what the hold did is the game's from there.
-      Hold(key::F, elapsed_ < hold_);
-      return elapsed_ >= hold_;
+      Hold(key::F, step_.elapsed < hold_);
+      return step_.elapsed >= hold_;
     case StepKind::Climb: {
       // The interact control gets on an anchor in reach; it acts when let go. Done a moment after the
       // character has left its stance for the climb; when nothing came of the let-go, held again.
-      if (!pressed_) {
-        pressed_ = true;
-        keyAt_ = elapsed_;
+      if (!step_.pressed) {
+        step_.pressed = true;
+        keyAt_ = step_.elapsed;
       }
-      const float since = elapsed_ - keyAt_;
+      const float since = step_.elapsed - keyAt_;
       // A finger on the control view's interact button while it offers the edge; else the key.
       if (since < hold_) {
         if (!pressedButton_ && !held_.contains(key::B)) {
@@ -1046,7 +1036,7 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
         Log::Info("bot: the climb control changed nothing (motion " + std::to_string(view.motionState) +
                   "); holding it again");
         ++stats_.retries;
-        keyAt_ = elapsed_;
+        keyAt_ = step_.elapsed;
       }
       return false;
     }
@@ -1067,18 +1057,18 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     case StepKind::Lob:
       return Lob(view);
     case StepKind::Board:
-      if (!pressed_ && view.boardButton && view.boardButton->activeInHierarchy()) ++stats_.boardPresses;
+      if (!step_.pressed && view.boardButton && view.boardButton->activeInHierarchy()) ++stats_.boardPresses;
       return HoldPanelButton(view, view.boardButton, "board");
     case StepKind::Charge:
-      if (!pressed_ && view.chargeButton && view.chargeButton->activeInHierarchy()) ++stats_.chargePresses;
+      if (!step_.pressed && view.chargeButton && view.chargeButton->activeInHierarchy()) ++stats_.chargePresses;
       return HoldPanelButton(view, view.chargeButton, "thrown charge");
     case StepKind::Shield:
       return PlaceShield(view);
     case StepKind::Primed:
-      if (!pressed_ && view.primedButton && view.primedButton->activeInHierarchy()) ++stats_.primedPresses;
+      if (!step_.pressed && view.primedButton && view.primedButton->activeInHierarchy()) ++stats_.primedPresses;
       return HoldPanelButton(view, view.primedButton, "primed grenade");
     case StepKind::Brace:
-      if (!pressed_ && view.braceButton && view.braceButton->activeInHierarchy()) ++stats_.bracePresses;
+      if (!step_.pressed && view.braceButton && view.braceButton->activeInHierarchy()) ++stats_.bracePresses;
       return HoldPanelButton(view, view.braceButton, "wall brace");
     case StepKind::Wire:
       return LayWire(view);
@@ -1089,11 +1079,11 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
     case StepKind::Strike:
       return StrikeWithActionButton(view);
     case StepKind::QuickUse:
-      if (!pressed_ && view.quickUseButton && view.quickUseButton->activeInHierarchy()) ++stats_.quickUsePresses;
+      if (!step_.pressed && view.quickUseButton && view.quickUseButton->activeInHierarchy()) ++stats_.quickUsePresses;
       return HoldPanelButton(view, view.quickUseButton, "quick-use item");
     case StepKind::Swing:
       // The swing starts once the held button is let go: the hold is the plan's.
-      if (!pressed_ && view.swingButton && view.swingButton->activeInHierarchy()) ++stats_.swingPresses;
+      if (!step_.pressed && view.swingButton && view.swingButton->activeInHierarchy()) ++stats_.swingPresses;
       return HoldPanelButton(view, view.swingButton, "alternate-row weapon");
     case StepKind::Scope:
       return SwitchSight(view);
@@ -1126,7 +1116,7 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       return FetchDrone(view, deltaTime);
     case StepKind::Revive:
       // Once the revive runs, a person may touch its progress button.
-      if (plan_.steps[index_].release && !progressTapped_ && view.reviving && view.progressButton) {
+      if (plan_.steps[step_.index].release && !progressTapped_ && view.reviving && view.progressButton) {
         progressTapped_ = true;
         TapButton(view.progressButton);
         ++stats_.progressTaps;
@@ -1160,10 +1150,10 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
 }
 
 bool Bot::OpenRemoteView(const BotView& view) {
-  if (!pressed_) {
+  if (!step_.pressed) {
     // A person presses once the button is up; the step's time bounds the wait.
     if (!view.droneRemoteShown) return false;
-    pressed_ = true;
+    step_.pressed = true;
     Log::Info("bot: the drone's remote-view button shows; pressing it");
     Press(key::Keypad1);
     ++stats_.droneRemotePresses;
@@ -1180,8 +1170,8 @@ bool Bot::OpenRemoteView(const BotView& view) {
 bool Bot::FetchDrone(const BotView& view, float deltaTime) {
   // Seconds between two taps of the take-back key while the button shows and nothing came of the last.
   constexpr float kTapAgain = 0.6f;
-  if (!pressed_) {
-    pressed_ = true;
+  if (!step_.pressed) {
+    step_.pressed = true;
     startPlaced_ = view.dronesOut;
     fetchTappedAt_ = -1;
     if (!view.droneCar) {
@@ -1210,9 +1200,9 @@ bool Bot::FetchDrone(const BotView& view, float deltaTime) {
   const engine::Vector2 stick = away > 0.9f && !view.droneTakeBackShown ? StickTowards(view, to) : engine::Vector2{0, 0};
   Input::SetAxis("Horizontal", stick.x);
   Input::SetAxis("Vertical", stick.y);
-  if (view.droneTakeBackShown && (fetchTappedAt_ < 0 || elapsed_ - fetchTappedAt_ >= kTapAgain)) {
+  if (view.droneTakeBackShown && (fetchTappedAt_ < 0 || step_.elapsed - fetchTappedAt_ >= kTapAgain)) {
     if (fetchTappedAt_ < 0) Log::Info("bot: the drone's take-back button shows; tapping the take-back key");
-    fetchTappedAt_ = elapsed_;
+    fetchTappedAt_ = step_.elapsed;
     Press(key::Y);
   }
   return false;
@@ -1220,20 +1210,20 @@ bool Bot::FetchDrone(const BotView& view, float deltaTime) {
 
 bool Bot::SetOffPlanted(const BotView& view) {
   // The charge is forgotten once its trigger sends it off.
-  if (pressed_ && !view.plantedDown) {
+  if (step_.pressed && !view.plantedDown) {
     ++stats_.chargesSetOff;
     Log::Info("bot: the planted charge is set off");
     return true;
   }
-  if (!pressed_ && view.setOffButton && view.setOffButton->activeInHierarchy()) ++stats_.setOffPresses;
+  if (!step_.pressed && view.setOffButton && view.setOffButton->activeInHierarchy()) ++stats_.setOffPresses;
   return HoldPanelButton(view, view.setOffButton, "planted charge's trigger");
 }
 
 bool Bot::DropAtFeet(const BotView& view) {
   // A person taps the action button once it offers the drop, and sees the device leave the kit.
-  if (!pressed_) {
+  if (!step_.pressed) {
     if (!view.surfaceDropOffered) return false;
-    pressed_ = true;
+    step_.pressed = true;
     startPlaced_ = view.surfacesLeft;
     Log::Info("bot: the action key offers to drop the surface device; tapping it");
     Hold(key::F, true);
@@ -1266,9 +1256,9 @@ bool Bot::BreakBoard(const BotView& view) {
 }
 
 bool Bot::ToggleExtraGun(const BotView& view) {
-  const BotStep& s = plan_.steps[index_];
+  const BotStep& s = plan_.steps[step_.index];
   const bool onTheRun = s.mode == MoveMode::Sprint;
-  if (!pressed_) {
+  if (!step_.pressed) {
     extraWasInHand_ = view.extraInHand;
     extraInHandAt_ = -1;
     extraLifted_ = false;
@@ -1278,26 +1268,26 @@ bool Bot::ToggleExtraGun(const BotView& view) {
     Input::SetAxis("Vertical", s.move.y);
   }
   if (extraLifted_) return view.extraInHand == extraWasInHand_;  // running on until the shot is over
-  if (pressed_ && view.extraInHand != extraWasInHand_) {
+  if (step_.pressed && view.extraInHand != extraWasInHand_) {
     if (extraInHandAt_ < 0) {
-      extraInHandAt_ = elapsed_;
+      extraInHandAt_ = step_.elapsed;
       ++(view.extraInHand ? stats_.extraTakenOut : stats_.extraPutBack);
       Log::Info(view.extraInHand ? "bot: the extra gun is in the hands" : "bot: the extra gun is put back");
     }
-    if (s.keep && elapsed_ - extraInHandAt_ < *s.keep) return false;
+    if (s.keep && step_.elapsed - extraInHandAt_ < *s.keep) return false;
     LiftButton();
     extraLifted_ = true;
     return !onTheRun || !view.extraInHand;
   }
   // Held on with "keep", the toggle waits for the gun rather than the default hold.
-  if (pressed_ && s.keep) return false;
+  if (step_.pressed && s.keep) return false;
   return HoldPanelButton(view, view.extraButton, "extra gun");
 }
 
 bool Bot::UsePlainItem(const BotView& view) {
-  if (!pressed_) {
+  if (!step_.pressed) {
     if (!view.contactButton || !view.contactButton->activeInHierarchy() || !view.settled) return false;
-    pressed_ = true;
+    step_.pressed = true;
     contactUsesBefore_ = view.contactUsesLeft;
     TapButton(view.contactButton);
     ++stats_.contactTaps;
@@ -1314,9 +1304,9 @@ bool Bot::TapActionUntilDone(bool offered, bool running, int& begun, int& done, 
                              int tapKey) {
   // A person taps the action key once the action is offered, then stays until it has run.
   const int k = tapKey < 0 ? key::F : tapKey;
-  if (!pressed_) {
+  if (!step_.pressed) {
     if (!offered) return false;
-    pressed_ = true;
+    step_.pressed = true;
     pressTook_ = false;
     Log::InfoConcat("bot: ", lines.offered);
     Hold(k, true);
@@ -1326,7 +1316,7 @@ bool Bot::TapActionUntilDone(bool offered, bool running, int& begun, int& done, 
   if (!pressTook_) {
     if (!running) {
       // The tap found nothing (the offer went meanwhile): wait for the next offer.
-      if (!offered) pressed_ = false;
+      if (!offered) step_.pressed = false;
       return false;
     }
     pressTook_ = true;
@@ -1342,8 +1332,8 @@ bool Bot::TapActionUntilDone(bool offered, bool running, int& begun, int& done, 
 
 bool Bot::StrikeWithActionButton(const BotView& view) {
   // The screen's action button when it shows, held for one frame as a tap would; the melee key without it.
-  if (!pressed_) {
-    pressed_ = true;
+  if (!step_.pressed) {
+    step_.pressed = true;
     if (view.actionButton) {
       PressButton(view.actionButton);
       ++stats_.strikesByButton;
@@ -1361,24 +1351,24 @@ engine::Vector2 Bot::AroundWhatBlocks(float distance, engine::Vector2 stick) {
   // No nearer for a while: something stands in the straight way. A person steps aside, one way and then
   // the other, and walks on.
   constexpr float kStuckSeconds = 0.5f, kStuckGain = 0.1f, kSideSeconds = 0.6f;
-  if (!pressed_) {
-    pressed_ = true;
-    checkAt_ = elapsed_;
+  if (!step_.pressed) {
+    step_.pressed = true;
+    checkAt_ = step_.elapsed;
     checkDistance_ = distance;
     sideUntil_ = -1;
   }
-  if (elapsed_ < sideUntil_) {
+  if (step_.elapsed < sideUntil_) {
     const engine::Vector2 side = sideLeft_ ? engine::Vector2{-stick.y, stick.x} : engine::Vector2{stick.y, -stick.x};
     return (side + stick * 0.3f).normalized();
   }
-  if (elapsed_ - checkAt_ < kStuckSeconds) return stick;
+  if (step_.elapsed - checkAt_ < kStuckSeconds) return stick;
   if (checkDistance_ - distance < kStuckGain) {
     sideLeft_ = !sideLeft_;
-    sideUntil_ = elapsed_ + kSideSeconds;
+    sideUntil_ = step_.elapsed + kSideSeconds;
     ++stats_.detours;
     Log::Info(std::string("bot: the walk comes no nearer; stepping aside to the ") + (sideLeft_ ? "left" : "right"));
   }
-  checkAt_ = elapsed_;
+  checkAt_ = step_.elapsed;
   checkDistance_ = distance;
   return stick;
 }
@@ -1399,13 +1389,13 @@ bool Bot::TakeStance(const BotView& view, int target) {
   // pressed; the step is done once the character rests in that stance.
   // A midway step presses at once, on the way between two stances too (the key of the stance the change
   // belongs to), and is done once the character sets off for the stance.
-  const char* name = StepKindName(plan_.steps[index_].kind);
-  const bool onTheRun = plan_.steps[index_].mode == MoveMode::Sprint;
-  const bool midway = plan_.steps[index_].midway;
-  if (!pressed_) {
-    if (!midway && !view.settled && elapsed_ < kTapPatience) return false;
+  const char* name = StepKindName(plan_.steps[step_.index].kind);
+  const bool onTheRun = plan_.steps[step_.index].mode == MoveMode::Sprint;
+  const bool midway = plan_.steps[step_.index].midway;
+  if (!step_.pressed) {
+    if (!midway && !view.settled && step_.elapsed < kTapPatience) return false;
     if (onTheRun && !SprintForStance(view)) return false;
-    pressed_ = true;
+    step_.pressed = true;
     startStance_ = view.stance;
     if (view.stance == target) {
       Log::Info(std::string("bot: its character already rests in the stance of the ") + name + " step");
@@ -1417,7 +1407,7 @@ bool Bot::TakeStance(const BotView& view, int target) {
       Press(StanceKeyFor(view.stanceGroup, target));
     else
       PressStance(view, target);
-    keyAt_ = elapsed_;
+    keyAt_ = step_.elapsed;
     keyMotion_ = view.motionState;
     return false;
   }
@@ -1434,7 +1424,7 @@ bool Bot::TakeStance(const BotView& view, int target) {
   if (startStance_ == 0) return false;  // a view without stances: the step's time
   if (view.stance == target) return true;
   const bool between = view.stance != 0 && view.stance != startStance_;  // on the way, as lying to crouched
-  if (!between && (view.motionState != keyMotion_ || elapsed_ - keyAt_ < kPressAnswerSeconds)) return false;
+  if (!between && (view.motionState != keyMotion_ || step_.elapsed - keyAt_ < kPressAnswerSeconds)) return false;
   if (between) {
     startStance_ = view.stance;
   } else {
@@ -1443,7 +1433,7 @@ bool Bot::TakeStance(const BotView& view, int target) {
     ++stats_.retries;
   }
   PressStance(view, target);
-  keyAt_ = elapsed_;
+  keyAt_ = step_.elapsed;
   keyMotion_ = view.motionState;
   return false;
 }
@@ -1451,12 +1441,12 @@ bool Bot::TakeStance(const BotView& view, int target) {
 bool Bot::SprintForStance(const BotView& view) {
   // Forward with the sprint key until the character runs (motion 2); held through the frame of the press, so
   // that the stance key reaches the sprint. A character that cannot sprint gets the key standing.
-  const BotStep& s = plan_.steps[index_];
+  const BotStep& s = plan_.steps[step_.index];
   Input::SetAxis("Horizontal", s.move.x);
   Input::SetAxis("Vertical", s.move.y);
   Hold(key::LeftShift, true);
   if (view.motionState == 2) return true;
-  if (elapsed_ < kTapPatience) return false;
+  if (step_.elapsed < kTapPatience) return false;
   Log::Info(std::string("bot: its character did not sprint for the ") + StepKindName(s.kind) + " step; pressing it as it is");
   return true;
 }
@@ -1465,7 +1455,7 @@ bool Bot::RunningJump(const BotView& view) {
   // Sprinting at the opening ahead; the jump key once the character runs and the screen offers the opening.
   // The sprint is held until the character is off its feet (the key's release is what takes the opening,
   // so the sprint must still run then).
-  if (pressed_ && !view.settled) {
+  if (step_.pressed && !view.settled) {
     if (!leftStance_) ++stats_.runningVaults;
     leftStance_ = true;
   }
@@ -1473,18 +1463,18 @@ bool Bot::RunningJump(const BotView& view) {
     Hold(key::LeftShift, false);
     return view.settled && view.stance != 0;
   }
-  const BotStep& s = plan_.steps[index_];
+  const BotStep& s = plan_.steps[step_.index];
   Input::SetAxis("Horizontal", s.move.x);
   Input::SetAxis("Vertical", s.move.y);
   Hold(key::LeftShift, true);
-  if (!pressed_ && view.motionState == 2 && view.obstacleInReach) {
+  if (!step_.pressed && view.motionState == 2 && view.obstacleInReach) {
     if (view.jumpButton) {
       TapButton(view.jumpButton);
       ++stats_.jumpsByButton;
     } else {
       Press(key::Space);
     }
-    pressed_ = true;
+    step_.pressed = true;
     ++stats_.runningJumps;
   }
   return false;
@@ -1518,14 +1508,14 @@ void Bot::PressStance(const BotView& view, int target) {
 }
 
 bool Bot::Lob(const BotView& view) {
-  if (pressed_ && view.throwReleased) pressTook_ = true;
+  if (step_.pressed && view.throwReleased) pressTook_ = true;
   // Let go and out of the hands: nothing is left to wait for.
   if (pressTook_ && !pressedButton_) return true;
   const bool held = pressedButton_ && !byName_;
   const bool done = HoldPanelButton(view, view.lobButton, "thrown device", view.hasLob);
   // The finger slides across the held button halfway through the hold, as far as the step says.
-  const std::optional<engine::Vector2>& drag = plan_.steps[index_].drag;
-  if (drag && held && pressedButton_ && !dragged_ && elapsed_ - lobShownAt_ >= hold_ / 2) {
+  const std::optional<engine::Vector2>& drag = plan_.steps[step_.index].drag;
+  if (drag && held && pressedButton_ && !dragged_ && step_.elapsed - lobShownAt_ >= hold_ / 2) {
     dragged_ = true;
     FingerMove(kButtonFinger, engine::TouchInput::ScreenCentreOf(pressedButton_) + *drag);
     ++stats_.buttonDrags;
@@ -1546,14 +1536,14 @@ bool Bot::SwitchSight(const BotView& view) {
   // The button acts on a press (its hold is the plan's); one the rifle did not take, its hands being busy, is
   // pressed again a moment after the lift.
   // The switch runs its time before the rifle takes the next one: the step waits for its end.
-  const int target = plan_.steps[index_].scoped ? 1 : 0;
+  const int target = plan_.steps[step_.index].scoped ? 1 : 0;
   if (view.sightMode == target) {
     LiftButton();
     return !view.sightSwitching;
   }
   if (view.sightSwitching) return false;
-  if (pressed_ && !pressedButton_ && elapsed_ - lobShownAt_ >= hold_ + kPressAnswerSeconds) pressed_ = false;
-  if (!pressed_ && view.sightButton && view.sightButton->activeInHierarchy() && view.settled) ++stats_.sightPresses;
+  if (step_.pressed && !pressedButton_ && step_.elapsed - lobShownAt_ >= hold_ + kPressAnswerSeconds) step_.pressed = false;
+  if (!step_.pressed && view.sightButton && view.sightButton->activeInHierarchy() && view.settled) ++stats_.sightPresses;
   return HoldPanelButton(view, view.sightButton, "sight switch");
 }
 
@@ -1562,20 +1552,20 @@ bool Bot::HoldPanelButton(const BotView& view, const engine::Ref<engine::GameObj
   // The panel hides its item buttons while the hands change items: the finger waits for it a moment,
   // then holds it for the step's hold.
   const bool shown = button && button->activeInHierarchy();
-  if (!pressed_) {
-    if ((!shown || !view.settled) && elapsed_ < kTapPatience) return false;
+  if (!step_.pressed) {
+    if ((!shown || !view.settled) && step_.elapsed < kTapPatience) return false;
     if (!shown) return HoldButton(button, what, has);
-    pressed_ = true;
-    lobShownAt_ = elapsed_;
+    step_.pressed = true;
+    lobShownAt_ = step_.elapsed;
     PressButton(button);
     return false;
   }
-  if (pressedButton_ && elapsed_ - lobShownAt_ >= hold_) LiftButton();
+  if (pressedButton_ && step_.elapsed - lobShownAt_ >= hold_) LiftButton();
   return false;
 }
 
 bool Bot::RefusedPressAgain(const BotView& view, const engine::Ref<engine::GameObject>& button, const char* what) {
-  if (pressTook_ || pressedButton_ || liftedAt_ < 0 || elapsed_ - liftedAt_ < kPressAnswerSeconds) return false;
+  if (pressTook_ || pressedButton_ || liftedAt_ < 0 || step_.elapsed - liftedAt_ < kPressAnswerSeconds) return false;
   if (!view.settled || !button || !button->activeInHierarchy()) return false;
   Log::Info(std::string("bot: the ") + what + " button's press was refused (motion " + std::to_string(view.motionState) +
             "); pressing again");
@@ -1591,11 +1581,11 @@ bool OnRope(int motion) { return motion == 18 || motion == 19 || motion == 27 ||
 
 bool Bot::ThrowRope(const BotView& view) {
   // At a rope point the action button offers the rope: pressed once it shows, done once the character hangs.
-  if (!pressed_ && view.actionOffered) {
-    pressed_ = true;
+  if (!step_.pressed && view.actionOffered) {
+    step_.pressed = true;
     Press(key::F);
   }
-  return pressed_ && OnRope(view.motionState);
+  return step_.pressed && OnRope(view.motionState);
 }
 
 bool Bot::FlipOnRope(const BotView& view) {
@@ -1603,14 +1593,14 @@ bool Bot::FlipOnRope(const BotView& view) {
   // A press that showed nothing (the hands still busy) is made again.
   const auto inverted = [](int motion) { return motion == 19 || motion == 28; };
   // Held along the rope all the while, so the character does not slide down and off it.
-  const BotStep& s = plan_.steps[index_];
+  const BotStep& s = plan_.steps[step_.index];
   Input::SetAxis("Horizontal", s.move.x);
   Input::SetAxis("Vertical", s.move.y);
-  if (!pressed_) {
+  if (!step_.pressed) {
     // Along the rope for the step's hold first: too near the ground, a character head down lands at once.
-    if (!OnRope(view.motionState) || elapsed_ < hold_) return false;
-    pressed_ = true;
-    keyAt_ = elapsed_;
+    if (!OnRope(view.motionState) || step_.elapsed < hold_) return false;
+    step_.pressed = true;
+    keyAt_ = step_.elapsed;
     keyMotion_ = view.motionState;
     Press(key::C);
     return false;
@@ -1619,8 +1609,8 @@ bool Bot::FlipOnRope(const BotView& view) {
     ++stats_.ropeFlips;
     return true;
   }
-  if (view.motionState == keyMotion_ && elapsed_ - keyAt_ > kPressAnswerSeconds * 2) {
-    keyAt_ = elapsed_;
+  if (view.motionState == keyMotion_ && step_.elapsed - keyAt_ > kPressAnswerSeconds * 2) {
+    keyAt_ = step_.elapsed;
     Press(key::C);
   }
   return false;
@@ -1629,10 +1619,10 @@ bool Bot::FlipOnRope(const BotView& view) {
 bool Bot::EnterWindow(const BotView& view) {
   // On the rope, along the wall until a window is in reach and the action button offers it; done once the
   // character stands inside.
-  const BotStep& s = plan_.steps[index_];
-  if (!pressed_) {
+  const BotStep& s = plan_.steps[step_.index];
+  if (!step_.pressed) {
     if (view.actionOffered && OnRope(view.motionState)) {
-      pressed_ = true;
+      step_.pressed = true;
       Press(key::F);
       return false;
     }
@@ -1644,9 +1634,9 @@ bool Bot::EnterWindow(const BotView& view) {
 }
 
 bool Bot::Place(const BotView& view) {
-  const BotStep& s = plan_.steps[index_];
+  const BotStep& s = plan_.steps[step_.index];
   if (s.requiresDevice && !view.hasDevice) {
-    if (!pressed_) {
+    if (!step_.pressed) {
       ++stats_.stepsSkipped;
       Log::Info("bot: no device in the loadout; the place step is skipped");
     }
@@ -1656,12 +1646,12 @@ bool Bot::Place(const BotView& view) {
     std::ostringstream t;
     t.setf(std::ios::fixed);
     t.precision(2);
-    t << elapsed_ - since << " s";
+    t << step_.elapsed - since << " s";
     return t.str();
   };
-  if (!pressed_) {
+  if (!step_.pressed) {
     placeWentDown_ = false;
-    placePressAt_ = elapsed_;
+    placePressAt_ = step_.elapsed;
     return HoldButton(view.deviceButton, "device", view.hasDevice);
   }
   if (view.placedDevices > startPlaced_) {
@@ -1671,10 +1661,10 @@ bool Bot::Place(const BotView& view) {
   if (view.devicePlacing) placeWentDown_ = true;
   if (pressedButton_) {
     // A person lets go once the device is up and shows its place, not while the hands still switch.
-    if (elapsed_ - placePressAt_ >= hold_ && view.devicePlaceShown) {
+    if (step_.elapsed - placePressAt_ >= hold_ && view.devicePlaceShown) {
       Log::Info("bot: the device is up and shows its place " + at(placePressAt_) + " after the press; letting go");
       LiftButton();
-      placeLetGoAt_ = elapsed_;
+      placeLetGoAt_ = step_.elapsed;
       placeLetGoFrame_ = stats_.frames;
     }
     return false;
@@ -1684,12 +1674,12 @@ bool Bot::Place(const BotView& view) {
   if (placeWentDown_ || !view.deviceButton) return false;
   const bool back = view.heldSlot == 1;
   // Counted in frames too: one long frame passes the seconds before the hands have had a frame to answer.
-  const bool stillUp = view.deviceReady && elapsed_ - placeLetGoAt_ > kPlaceAnswerSeconds &&
+  const bool stillUp = view.deviceReady && step_.elapsed - placeLetGoAt_ > kPlaceAnswerSeconds &&
                        stats_.frames - placeLetGoFrame_ >= kPlaceAnswerFrames;
   if (!back && !stillUp) return false;
   Log::Info(back ? "bot: the place was refused (the hands went back without it going down); pressing again"
                  : "bot: the device stays up without going down; pressing again");
-  placePressAt_ = elapsed_;
+  placePressAt_ = step_.elapsed;
   PressButton(view.deviceButton);
   return false;
 }
@@ -1704,10 +1694,10 @@ bool Bot::LayWire(const BotView& view) {
 
 bool Bot::HoldUntilDown(const BotView& view, const engine::Ref<engine::GameObject>& button, bool showsPlace,
                         int left, int& counter, const char* name) {
-  if (!pressed_) {
+  if (!step_.pressed) {
     placeWentDown_ = false;
     startPlaced_ = left;
-    placePressAt_ = elapsed_;
+    placePressAt_ = step_.elapsed;
     return HoldPanelButton(view, button, name);
   }
   // Down once the use is spent and the hands have finished putting it there (they are free again).
@@ -1717,7 +1707,7 @@ bool Bot::HoldUntilDown(const BotView& view, const engine::Ref<engine::GameObjec
     return true;
   }
   // A person lets go once the hands show where it goes, not while they still switch.
-  if (pressedButton_ && elapsed_ - lobShownAt_ >= hold_ && showsPlace) {
+  if (pressedButton_ && step_.elapsed - lobShownAt_ >= hold_ && showsPlace) {
     Log::Info(std::string("bot: the ") + name + " shows a free place in front; letting go");
     LiftButton();
   }
@@ -1727,10 +1717,10 @@ bool Bot::HoldUntilDown(const BotView& view, const engine::Ref<engine::GameObjec
 bool Bot::TakeBack(const BotView& view, float deltaTime) {
   // Near enough to a thrown device to stop walking and bend down to it (the sample reach is longer).
   constexpr float kThrownReach = 1.0f;
-  const BotStep& s = plan_.steps[index_];
+  const BotStep& s = plan_.steps[step_.index];
   const int placed = view.placedDevices + view.placedToolObjects + view.thrownDevices;
-  if (!pressed_ && ((s.requiresDevice && !view.hasDevice) || placed == 0)) {
-    pressed_ = true;
+  if (!step_.pressed && ((s.requiresDevice && !view.hasDevice) || placed == 0)) {
+    step_.pressed = true;
     // A place step still to come (put off) may yet give it something to take back.
     bool placeToCome = false;
     for (size_t i = pos_ + 1; i < order_.size(); ++i) placeToCome = placeToCome || plan_.steps[order_[i]].kind == StepKind::Place;
@@ -1739,10 +1729,10 @@ bool Bot::TakeBack(const BotView& view, float deltaTime) {
     Log::Info("bot: nothing placed to take back; the step is skipped");
     return true;
   }
-  pressed_ = true;
+  step_.pressed = true;
   // A person waits for the button to show before pressing it; the hold counts from the press.
   if (!tookBackPressAt_ && view.actionOffered) {
-    tookBackPressAt_ = elapsed_;
+    tookBackPressAt_ = step_.elapsed;
     Log::Info("bot: the action button shows \"" + view.actionCaption + "\" (operation " +
               std::to_string(view.actionOperation) + ", icon " +
               (view.actionIcon.empty() ? std::string("none") : view.actionIcon) + ")");
@@ -1760,7 +1750,7 @@ bool Bot::TakeBack(const BotView& view, float deltaTime) {
     Input::SetAxis("Horizontal", 0);
     Input::SetAxis("Vertical", 0);
   }
-  Hold(key::F, tookBackPressAt_ && elapsed_ - *tookBackPressAt_ < hold_);
+  Hold(key::F, tookBackPressAt_ && step_.elapsed - *tookBackPressAt_ < hold_);
   if (placed >= startPlaced_) return false;
   stats_.takenBack += startPlaced_ - placed;
   return true;
@@ -1772,41 +1762,41 @@ bool Bot::UseGun(const BotView& view, bool operate) {
   constexpr int kLeaveOperation = 19008;
   if (view.operatingGun == operate) {
     Hold(key::F, false);
-    if (pressed_) ++(operate ? stats_.gunsOperated : stats_.gunsLeft);
+    if (step_.pressed) ++(operate ? stats_.gunsOperated : stats_.gunsLeft);
     return true;
   }
   const bool offered = view.actionOffered && view.actionOperation == (operate ? kOperateOperation : kLeaveOperation);
   if (!tookBackPressAt_ && offered) {
-    tookBackPressAt_ = elapsed_;
-    pressed_ = true;
+    tookBackPressAt_ = step_.elapsed;
+    step_.pressed = true;
     Log::Info(std::string("bot: the action button shows the gun's ") + (operate ? "operate" : "leave") +
               " button (operation " + std::to_string(view.actionOperation) + ")");
   }
-  Hold(key::F, tookBackPressAt_ && elapsed_ - *tookBackPressAt_ < hold_);
+  Hold(key::F, tookBackPressAt_ && step_.elapsed - *tookBackPressAt_ < hold_);
   return false;
 }
 
 bool Bot::FlyDrone(const BotView& view, float deltaTime) {
-  const BotStep& s = plan_.steps[index_];
-  if (!pressed_) {
+  const BotStep& s = plan_.steps[step_.index];
+  if (!step_.pressed) {
     // Not in the air or mid-vault: the drone is taken up only at rest.
-    if (!view.settled && elapsed_ < kTapPatience) return false;
+    if (!view.settled && step_.elapsed < kTapPatience) return false;
     droneLetGo_ = droneViewed_ = droneLeft_ = droneFired_ = droneHopped_ = droneRehopped_ = droneDucked_ =
         droneLay_ = droneTilted_ = false;
     droneDriven_ = 0;
-    placePressAt_ = elapsed_;
+    placePressAt_ = step_.elapsed;
     return HoldButton(view.droneButton, "drone", view.hasDrone);
   }
   if (!droneLetGo_) {
     if (view.droneTaken || view.droneReady) pressTook_ = true;
     // Nothing came of the press: let go (which puts nothing down) and press again once it may take.
-    if (!pressTook_ && pressedButton_ && elapsed_ - placePressAt_ >= kRefusedAfterSeconds) {
+    if (!pressTook_ && pressedButton_ && step_.elapsed - placePressAt_ >= kRefusedAfterSeconds) {
       LiftButton();
-      liftedAt_ = elapsed_;
+      liftedAt_ = step_.elapsed;
     }
-    if (RefusedPressAgain(view, view.droneButton, "drone")) placePressAt_ = elapsed_;
+    if (RefusedPressAgain(view, view.droneButton, "drone")) placePressAt_ = step_.elapsed;
     // Let go once it is up: the release puts it down.
-    if (pressedButton_ && elapsed_ - placePressAt_ >= hold_ && view.droneReady) {
+    if (pressedButton_ && step_.elapsed - placePressAt_ >= hold_ && view.droneReady) {
       Log::Info("bot: the drone is up; letting go to put it down");
       LiftButton();
       droneLetGo_ = true;
@@ -1872,12 +1862,12 @@ bool Bot::FlyDrone(const BotView& view, float deltaTime) {
 }
 
 bool Bot::WatchCamera(const BotView& view, float deltaTime) {
-  const BotStep& s = plan_.steps[index_];
-  if (!pressed_) {
-    if (!view.settled && elapsed_ < kTapPatience) return false;
+  const BotStep& s = plan_.steps[step_.index];
+  if (!step_.pressed) {
+    if (!view.settled && step_.elapsed < kTapPatience) return false;
     cameraViewed_ = cameraLeft_ = false;
     cameraPanned_ = 0;
-    pressed_ = true;
+    step_.pressed = true;
     // The view key's release is the side-two player's request for a camera.
     Press(key::Period);
     ++stats_.cameraRequests;
@@ -1934,9 +1924,9 @@ void Bot::FlipThroughMates(const BotView& view) {
 }
 
 bool Bot::TakeObjective(const BotView& view, float deltaTime) {
-  const BotStep& s = plan_.steps[index_];
-  if (!pressed_) {
-    pressed_ = true;
+  const BotStep& s = plan_.steps[step_.index];
+  if (!step_.pressed) {
+    step_.pressed = true;
     if (!view.objective) {
       ++stats_.stepsSkipped;
       Log::Info("bot: the battle has no objective point; the objective step is skipped");

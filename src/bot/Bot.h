@@ -592,17 +592,21 @@ class Bot {
   /// before it, since what it does depends on where the character stands.
   void Resume(const BotView& view);
 
-  /// A step's own state while it runs; a step that runs along keeps its copy, swapped in for its frame.
+  /// A step's own state while it runs; a step that runs along keeps its copy, swapped in whole for its frame
+  /// (a field added here goes with it).
   struct StepState {
     size_t index = 0;
     float elapsed = 0;
     float duration = 0;
     bool pressed = false;
     int startMagazine = -1;
+    /// An aim step's double tap on the screen's fire area: 1 after the first tap, 2 after the frame between
+    /// the taps, 3 after the second.
     int sightTaps = 0;
     float burst = 0;
     float pause = 0;
     int burstsLeft = 0;
+    /// An aim at the enemy that the fire steps after it keep following.
     bool followEnemy = false;
   };
   void SwapStepState(StepState& other);
@@ -624,7 +628,8 @@ class Bot {
   /// The plan's steps in the order they run; a put-off step comes again later in it.
   std::vector<size_t> order_;
   size_t pos_ = 0;
-  size_t index_ = 0;  ///< the running step's place in the plan
+  /// The running step's own state (its place in the plan, its time, its presses).
+  StepState step_;
   std::map<size_t, int> tries_;  ///< by place in the plan: how often the step was put off
   static constexpr int kMostDeferrals = 3;
   float clock_ = 0;
@@ -646,7 +651,6 @@ class Bot {
   float liftedAt_ = -1;
   bool deferNow_ = false;  ///< the running step put itself off
   bool started_ = false;
-  float elapsed_ = 0;
   /// The two-sight rifle's mode when it was last in hand; -1 before that.
   int lastSightMode_ = -1;
   /// The alternate-row weapon was mid-swing in the last frame.
@@ -658,22 +662,11 @@ class Bot {
   /// The share of the climb seen that the pull against the kick takes back, and its most per frame (degrees).
   static constexpr float kRecoilPull = 0.5f;
   static constexpr float kMostRecoilPull = 2.0f;
-  float duration_ = 0;
-  float burst_ = 0;
-  float pause_ = 0;
   float hold_ = 0;
   /// The step's finger has slid across its held button.
   bool dragged_ = false;
   /// The step has tapped the control view's progress button.
   bool progressTapped_ = false;
-  int burstsLeft_ = 0;
-  bool pressed_ = false;
-  /// An aim step's double tap on the screen's fire area: 1 after the first tap, 2 after the frame between the
-  /// taps, 3 after the second.
-  int sightTaps_ = 0;
-  /// An aim at the enemy that the fire steps after it keep following.
-  bool followEnemy_ = false;
-  int startMagazine_ = -1;
   int startPlaced_ = 0;
   std::optional<float> tookBackPressAt_;
   /// The place step's press (step time) and whether its device was seen going down since.

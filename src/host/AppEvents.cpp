@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 #include "engine/AppController.h"
@@ -29,11 +30,19 @@ constexpr const char* kSignInLink = "com.example.kestrel:/oauth2redirect?code=sa
 constexpr const char* kPush =
     R"({"aps":{"alert":{"title":"Kestrel","body":"A friend waits in the lobby"}},"ext":{"kind":"party"}})";
 
-std::optional<engine::LocalNotification> Reminder(const platform::NotificationCenterStandIn& centre) {
+std::optional<platform::NotificationRequest> Reminder(const platform::NotificationCenterStandIn& centre) {
   for (const platform::NotificationRequest& r : centre.PendingRequests()) {
-    if (r.userInfoJson.find(kOwnMark) != std::string::npos) return engine::LocalNotification{r.identifier, r.userInfoJson};
+    if (r.userInfoJson.find(kOwnMark) != std::string::npos) return r;
   }
   return std::nullopt;
+}
+
+// When a scheduled request is due: after its delay, or at once.
+std::string DueText(const platform::NotificationRequest& r) {
+  if (!r.triggerSeconds) return "due at once";
+  std::ostringstream text;
+  text << "due in " << *r.triggerSeconds << " s";
+  return text.str();
 }
 
 std::string YesNo(bool b) { return b ? "yes" : "no"; }
@@ -123,17 +132,19 @@ void AppEvents::Frame(engine::AppController& controller, bool signedIn, const Sa
       break;
     }
     case 3: {
-      const std::optional<engine::LocalNotification> reminder = Reminder(*centre);
-      if (!reminder) {
+      const std::optional<platform::NotificationRequest> request = Reminder(*centre);
+      if (!request) {
         say("device: no reminder of the game's is scheduled; none shown");
         break;
       }
-      const std::optional<uint64_t> shown = centre->Present(*reminder);
-      const bool opened = centre->Open(*reminder);
+      const engine::LocalNotification reminder{request->identifier, request->userInfoJson};
+      const std::optional<uint64_t> shown = centre->Present(reminder);
+      const bool opened = centre->Open(reminder);
       // The older systems' entry for the same reminder.
-      controller.DidReceiveLocalNotification(*reminder);
-      say("device: the game's reminder " + reminder->identifier + " shown in front (presentation " +
-          (shown ? std::to_string(*shown) : std::string("none")) + ") and opened (completed " + YesNo(opened) + ")");
+      controller.DidReceiveLocalNotification(reminder);
+      say("device: the game's reminder " + reminder.identifier + " shown in front (presentation " +
+          (shown ? std::to_string(*shown) : std::string("none")) + ") and opened (completed " + YesNo(opened) +
+          "); it was " + DueText(*request));
       break;
     }
     case 4:

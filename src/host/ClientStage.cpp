@@ -841,12 +841,14 @@ bool ClientStage::StartLobby(std::string& error) {
   if (options.resultActions) {
     // The result pages' action buttons (and the battle entry's own 418) are answered; the answer's
     // one number is the scripts'.
-    lobbyPeer_->SetResponder(418, [](const peers::LobbyPeer::Request&) {
+    lobbyPeer_->SetResponder(418, [answers = resultActionAnswers_](const peers::LobbyPeer::Request&) {
+      ++*answers;
       auto reply = std::make_unique<net::Lobby418Response>();
       reply->SetField0(1);
       return reply;
     });
-    lobbyPeer_->SetResponder(417, [](const peers::LobbyPeer::Request&) {
+    lobbyPeer_->SetResponder(417, [answers = resultActionAnswers_](const peers::LobbyPeer::Request&) {
+      ++*answers;
       auto reply = std::make_unique<net::Lobby417Response>();
       reply->SetField0(1);
       return reply;
@@ -1177,10 +1179,28 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
   if (backInLobby_ && (lobbyPeer_ || match_)) {
     // A hostile lobby has its say once the last match is over.
     if (matchesDone_ >= context_->Options().matches && !HostileLobbyDone()) return FrameResult::Continue;
+    if (matchesDone_ >= context_->Options().matches && !ResultActionsAnswered()) return FrameResult::Continue;
     if (matchesDone_ >= context_->Options().matches) return FrameResult::Quit;
     if (!NextMatch(error)) return FrameResult::Failed;
   }
   return FrameResult::Continue;
+}
+
+// The result pages' action requests go out once the player is back in the lobby; the run waits a moment
+// for the lobby's answer, so the request's whole trip is seen.
+bool ClientStage::ResultActionsAnswered() {
+  constexpr double kMostWaitSeconds = 5.0;
+  if (!resultActionsSent_ || resultActionsAnswered_) return true;
+  if (*resultActionAnswers_ > 0) {
+    resultActionsAnswered_ = true;
+    context_->Progress("the lobby answered the result pages' action request(s): " +
+                       std::to_string(resultActionAnswers_->load()));
+    return true;
+  }
+  if ((resultActionWait_ += waitStep_) < kMostWaitSeconds) return false;
+  resultActionsAnswered_ = true;
+  context_->Progress("the lobby did not answer the result pages' action request(s)");
+  return true;
 }
 
 // The loopback lobby closes the client's connection a while after its sign-in;
@@ -2809,6 +2829,7 @@ void ClientStage::FollowBattle() {
       if (context_->Options().resultActions) {
         if (const std::string sent = app::ResultScreens::TapActionButtons(); !sent.empty()) {
           context_->Progress("the player tapped the result pages' action buttons: " + sent);
+          resultActionsSent_ = true;
         }
       }
       seen_.resultRosters = app::ResultScreens::DescribeRosters();

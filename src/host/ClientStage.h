@@ -328,6 +328,8 @@ class ClientStage final : public HostStage {
     double seconds = 0;
   } hostileLobby_;
   bool HostileLobbyDone();
+  /// Whether the lobby answered the result pages' action requests the player sent, or the wait for it is over.
+  bool ResultActionsAnswered();
   std::string HostileDrops() const;
   bool reportedSummary_ = false;
   /// The battle as the client saw it.
@@ -384,6 +386,11 @@ class ClientStage final : public HostStage {
   // The match held back until the client, signed in again, asks whether its session survived (1043).
   std::optional<peers::LobbyPeer::MatchScript> recheckMatch_;
   std::shared_ptr<std::atomic<int>> recheckAsks_ = std::make_shared<std::atomic<int>>(0);
+  // The result pages' action requests the loopback lobby answered (its thread counts them), and whether
+  // the run waits for that answer before it stops.
+  std::shared_ptr<std::atomic<int>> resultActionAnswers_ = std::make_shared<std::atomic<int>>(0);
+  bool resultActionsSent_ = false, resultActionsAnswered_ = false;
+  double resultActionWait_ = 0;
   std::string recheckDialog_;
   bool recheckAnswered_ = false, recheckBack_ = false, recheckDone_ = false;
   bool sessionEnded_ = false, sessionEndSeenDown_ = false, sessionEndSignedInAgain_ = false;

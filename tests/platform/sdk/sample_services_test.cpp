@@ -14,6 +14,7 @@
 #include "engine/WebRequest.h"
 #include "platform/Alert.h"
 #include "platform/AudioMedia.h"
+#include "platform/Device.h"
 #include "platform/Permissions.h"
 #include "platform/sdk/services/MediaOpener.h"
 #include "platform/sdk/services/WebRequests.h"
@@ -99,6 +100,7 @@ TEST_F(SampleServices, EveryServiceAnswersOnceAndTheSavedAccountIsFoundOnTheNext
   for (const char* line : {"sdk: device ", "sdk: keychain saved the account sample-player (read back true)",
                            "sdk: local notifications registered", "sdk: notice page fetched, status 200, 13 bytes, md5 ",
                            "sdk: notice page opened in the web view, open true", "sdk: the web view reported closed",
+                           "sdk: the notice's support link opened in the browser: https://example.com/kestrel/support",
                            "sdk: dialog answered with button 0 (Later)",
                            "sdk: store can buy false (code 1), 0 product(s) known, listing asked for 2",
                            "sdk: crypt md5 92e1289e6ed27436e253765bb20922e5, sha1 9d65c9c5a1edcfbe9f2f916eba32c3255d29c75a",
@@ -113,7 +115,7 @@ TEST_F(SampleServices, EveryServiceAnswersOnceAndTheSavedAccountIsFoundOnTheNext
                            "sdk: certificate authority of 401 bytes pinned true, pinned again false"}) {
     EXPECT_TRUE(Has(first, line)) << line;
   }
-  EXPECT_EQ(first.size(), 19u);
+  EXPECT_EQ(first.size(), 20u);
   // The stream leg: each of its steps as the module's answers say, and the closed port refused either way.
   const std::string streamed = "sdk: socket module streamed hello over tcp 127.0.0.1:";
   auto stream = std::find_if(first.begin(), first.end(), [&](const std::string& l) { return l.rfind(streamed, 0) == 0; });
@@ -125,6 +127,8 @@ TEST_F(SampleServices, EveryServiceAnswersOnceAndTheSavedAccountIsFoundOnTheNext
       << *stream;
   EXPECT_EQ(stream->find("refused no"), std::string::npos) << *stream;
   EXPECT_FALSE(Has(first, "stray"));
+  // The support link went to the device's browser, once.
+  EXPECT_EQ(Device::StandIn()->openedUrls(), std::vector<std::string>{"https://example.com/kestrel/support"});
   // The store was asked for the listing; the dialog was shown with its two buttons.
   ASSERT_EQ(Store::StandIn()->productRequests().size(), 1u);
   EXPECT_EQ(Store::StandIn()->productRequests()[0], (std::set<std::string>{"sample.gems.small", "sample.gems.large"}));
