@@ -768,6 +768,10 @@ void BattleContext::CreatePlanarWorld() {
   planarWorld_ = PlanarBuilderSlot()();
 }
 
+void BattleContext::SetSource(int kind, uint8_t playerIndex, std::any source, bool flag) {
+  sourceRecord_.SetKind(kind).SetPlayerIndex(playerIndex).SetSource(std::move(source)).SetFlag(flag);
+}
+
 void BattleContext::UpdateAliveCounts(uint8_t playerNumber) {
   BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo();
   if (info == nullptr) {

@@ -153,6 +153,27 @@ class BattleSession;
 
 class IBattleAgent;
 
+/// The battle's source: kind 1 a character (with its player index), kind 2 another object (index 0); 255 is no player.
+class SourceRecord {
+ public:
+  static constexpr uint8_t kNoPlayer = 255;
+
+  int GetKind() const { return kind_; }
+  SourceRecord& SetKind(int kind) { kind_ = kind; return *this; }
+  uint8_t GetPlayerIndex() const { return playerIndex_; }
+  SourceRecord& SetPlayerIndex(uint8_t index) { playerIndex_ = index; return *this; }
+  const std::any& GetSource() const { return source_; }
+  SourceRecord& SetSource(std::any source) { source_ = std::move(source); return *this; }
+  bool GetFlag() const { return flag_; }
+  SourceRecord& SetFlag(bool flag) { flag_ = flag; return *this; }
+
+ private:
+  int kind_ = 0;
+  uint8_t playerIndex_ = kNoPlayer;
+  std::any source_;
+  bool flag_ = false;
+};
+
 /// Alive counts of the local team and the other side; AliveCountsChanged hears only real changes.
 class AliveCountHolder {
  public:
@@ -671,6 +692,8 @@ class BattleContext {
   const std::shared_ptr<void>& GetPlanarWorld() const { return planarWorld_; }
   const std::shared_ptr<void>& GetHelper(Helper which) const { return helpers_[which]; }
 
+  void SetSource(int kind, uint8_t playerIndex, std::any source, bool flag);
+  const SourceRecord& GetSourceRecord() const { return sourceRecord_; }
 
   /// Battle systems by type: a duplicate type or a null system is logged and refused.
   bool AddSystem(std::type_index type, std::shared_ptr<void> system);
@@ -753,6 +776,7 @@ class BattleContext {
   int selected_ = -1;
   std::shared_ptr<void> helpers_[kHelperCount];
   std::shared_ptr<void> planarWorld_;
+  SourceRecord sourceRecord_;
   std::map<std::type_index, std::shared_ptr<void>> systems_;
   std::vector<IControllableUnit*> units_;
 };
