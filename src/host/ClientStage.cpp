@@ -2000,6 +2000,7 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   settings.droneDisabled = options.droneDisabled;
   settings.breakWatchedCamera = options.breakWatchedCamera;
   settings.woundWatchedMates = options.woundWatchedMates;
+  settings.fellWatchedMates = options.fellWatchedMates;
   // Early in the first round's play, before the bot's plan has its character do much.
   if (options.battleDrop) {
     settings.dropClientAt = kBattleDropSeconds;
@@ -3234,6 +3235,9 @@ void ClientStage::ReportSummary() {
     if (m.matesWounded > 0)
       context_->Progress("summary: the battle server wounded the client's mates " +
                          Plural(m.matesWounded, "time", "times") + " while its player was down");
+    if (m.matesFelled > 0)
+      context_->Progress("summary: the battle server felled " + Plural(m.matesFelled, "mate", "mates") +
+                         " of the client's player while it was down");
     if (m.watchedCamerasBroken > 0)
       context_->Progress("summary: the battle server broke the camera the client's player watched through " +
                          Plural(m.watchedCamerasBroken, "time", "times"));
