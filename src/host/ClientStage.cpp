@@ -798,6 +798,8 @@ bool ClientStage::StartLobby(std::string& error) {
     signIn.valueChanges = {{7, 5}, {7, 3}, {7, 8}};
     // The script events the lobby switches on: rows 2 and 40 of the switch table, and row 5, which it lacks.
     signIn.featureMask = (uint64_t{1} << 1) | (uint64_t{1} << 4) | (uint64_t{1} << 39);
+    // The lobby's three values the scripts keep (1052); the last one is wider than 32 bits.
+    signIn.values1052 = {4, 5, int64_t{6} << 32};
   }
   if (options.noName) signIn.playerName.clear();
   for (auto& region : signIn.regions) {
