@@ -855,6 +855,12 @@ if has_option --service-closed; then
   road service-closed --service-closed --bot --seconds 60
 fi
 
+if has_option --fell-watched-mates; then
+  # A round without the bot: the player is down and watches its mates, whom the server shoots down one
+  # after another; the last one's fall gets the death camera, and control comes back after it.
+  road spectate-mates-felled --battle --rounds 1 --round-seconds 30 --fell-watched-mates --verbose --seconds "$seconds"
+fi
+
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -1483,6 +1483,18 @@ function MatchRequests.OnPush(message)
 end
 
 if ScriptApi and MatchRequestSnapshot then ScriptApi.AddListenerObject(MatchRequests.Tag, MatchRequests.OnPush) end
+
+-- The lobby's three values (1052), which no part of the client handles: the scripts keep them in their own record.
+LobbyValues = { Tag = 1052 }
+
+function LobbyValues.OnPush(message)
+  local values = Lobby1052Values()
+  values:Fill(message)
+  LobbyValues.kept = values
+  AppLog.Notice(string.format("scripts: the lobby's three values are kept: %d/%d/%d", values.Value0, values.Value1, values.Value2))
+end
+
+if ScriptApi and Lobby1052Values then ScriptApi.AddListenerObject(LobbyValues.Tag, LobbyValues.OnPush) end
 -- View ids: the match preparation and the views it opens.
 Match.PrepView = 44
 Match.PrepLayer = 5

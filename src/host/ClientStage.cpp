@@ -798,6 +798,8 @@ bool ClientStage::StartLobby(std::string& error) {
     signIn.valueChanges = {{7, 5}, {7, 3}, {7, 8}};
     // The script events the lobby switches on: rows 2 and 40 of the switch table, and row 5, which it lacks.
     signIn.featureMask = (uint64_t{1} << 1) | (uint64_t{1} << 4) | (uint64_t{1} << 39);
+    // The lobby's three values the scripts keep (1052); the last one is wider than 32 bits.
+    signIn.values1052 = {4, 5, int64_t{6} << 32};
   }
   if (options.noName) signIn.playerName.clear();
   for (auto& region : signIn.regions) {
@@ -2020,6 +2022,7 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   settings.droneDisabled = options.droneDisabled;
   settings.breakWatchedCamera = options.breakWatchedCamera;
   settings.woundWatchedMates = options.woundWatchedMates;
+  settings.fellWatchedMates = options.fellWatchedMates;
   // Early in the first round's play, before the bot's plan has its character do much.
   if (options.battleDrop) {
     settings.dropClientAt = kBattleDropSeconds;
@@ -3255,6 +3258,9 @@ void ClientStage::ReportSummary() {
     if (m.matesWounded > 0)
       context_->Progress("summary: the battle server wounded the client's mates " +
                          Plural(m.matesWounded, "time", "times") + " while its player was down");
+    if (m.matesFelled > 0)
+      context_->Progress("summary: the battle server felled " + Plural(m.matesFelled, "mate", "mates") +
+                         " of the client's player while it was down");
     if (m.watchedCamerasBroken > 0)
       context_->Progress("summary: the battle server broke the camera the client's player watched through " +
                          Plural(m.watchedCamerasBroken, "time", "times"));

@@ -28,6 +28,7 @@ const char* HostUsage() {
          "               [--activity-rewards]\n"
          "               [--down-lying-down] [--down-getting-up]\n"
          "               [--service-closed]\n"
+         "               [--fell-watched-mates]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -243,6 +244,8 @@ const char* HostUsage() {
          "  --service-closed  the loopback lobby closes its service to the player (status\n"
          "                2) once in the match's first round, the battle connection staying\n"
          "                up: the client goes back to the sign-in and signs in again\n"
+         "  --fell-watched-mates  while the client's player is down, the loopback battle\n"
+         "                server's players shoot its standing mates until none stands\n"
          "  --bot [SEED]  a headless player plays the local character: it sets the\n"
          "                engine's input from its plan each frame; SEED (default 1)\n"
          "                varies its timing, the same seed giving the same input\n"
@@ -411,6 +414,8 @@ const std::vector<Combination>& Combinations() {
         {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::woundWatchedMates, "--wound-watched-mates", "is the loopback battle's",
        {kBattleServer, kLobby, kNoLobby, kNoMatch}},
+      {&HostOptions::fellWatchedMates, "--fell-watched-mates", "is the loopback battle's",
+       {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::peerTools, "--peer-tools", "is the loopback battle's",
         {kBattleServer, kLobby, kNoLobby, kNoMatch}},
       {&HostOptions::dartPickup, "--dart-pickup", "is the loopback battle's",
@@ -499,6 +504,7 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--party-refusal", &HostOptions::partyRefusal},
     {"--activity-rewards", &HostOptions::activityRewards},
     {"--service-closed", &HostOptions::serviceClosed},
+    {"--fell-watched-mates", &HostOptions::fellWatchedMates},
     {"--marked-mode", &HostOptions::markedMode},
     {"--rank-placement", &HostOptions::rankPlacement},
     {"--rank-loss", &HostOptions::rankLoss},

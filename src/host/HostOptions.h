@@ -212,6 +212,9 @@ struct HostOptions {
   bool downGettingUp = false;
   /// The loopback lobby closes its service to the player (status 2) once in the match's first round.
   bool serviceClosed = false;
+  /// The loopback battle server shoots the standing mates of the client's player while it is down,
+  /// until none stands.
+  bool fellWatchedMates = false;
   /// Lobby matches played one after another before the run stops (with
   /// --serve-battle: the battles served).
   int matches = 1;

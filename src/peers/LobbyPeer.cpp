@@ -522,6 +522,13 @@ void LobbyPeer::EnableSignIn(const SignInScript& script) {
       request.SetField5(script.matchRequest[5]);
       Push(1100, &request);
     }
+    if (script.values1052.size() == 3) {
+      net::Lobby1052Request values;
+      values.SetField0(script.values1052[0]);
+      values.SetField1(script.values1052[1]);
+      values.SetField2(script.values1052[2]);
+      Push(1052, &values);
+    }
     return reply;
   });
   SetResponder(110, [script](const Request&) {

@@ -89,6 +89,8 @@ class LobbyPeer {
     std::vector<std::pair<int64_t, int64_t>> valueChanges;
     /// A match request (1100, its six values) pushed after those; none when empty.
     std::vector<int64_t> matchRequest;
+    /// The lobby's three values (1052) pushed after the match request; none unless three.
+    std::vector<int64_t> values1052;
     /// The battle regions of the 1083 answer: id, battle server ("host:port"), report text.
     struct Region {
       int64_t id = 0;

@@ -1828,7 +1828,7 @@ struct BattleMatch::Impl {
 
   // The client's player is down and watches a mate: its opponents wound the mates it may watch.
   void StepMateWounds(double now) {
-    if (!settings.woundWatchedMates) return;
+    if (!settings.woundWatchedMates && !settings.fellWatchedMates) return;
     const PeerPlayers::Player* own = players->Find(kClientSeat);
     if (!own || own->alive) {
       clientDownSince.reset();
@@ -1838,14 +1838,20 @@ struct BattleMatch::Impl {
     if (!clientDownSince) clientDownSince = now;
     constexpr double kFirstVolley = 6.0, kVolleyGap = 2.0;
     constexpr int kVolleys = 3;
-    if (mateVolleys >= kVolleys || now < *clientDownSince + kFirstVolley + kVolleyGap * mateVolleys) return;
+    // Felling goes on while a mate stands: each volley takes a share of every mate's health.
+    const bool fell = settings.fellWatchedMates;
+    if ((!fell && mateVolleys >= kVolleys) || now < *clientDownSince + kFirstVolley + kVolleyGap * mateVolleys) return;
     ++mateVolleys;
-    const PeerPlayers::Messages out = players->WoundMatesOfClient();
-    int hits = 0;
-    for (const auto& m : out) hits += dynamic_cast<const net::BattleMessage137*>(m.get()) ? 1 : 0;
+    const PeerPlayers::Messages out = players->WoundMatesOfClient(fell);
+    int hits = 0, kills = 0;
+    for (const auto& m : out) {
+      hits += dynamic_cast<const net::BattleMessage137*>(m.get()) ? 1 : 0;
+      kills += dynamic_cast<const net::BattleMessage51*>(m.get()) ? 1 : 0;
+    }
     SendAll(out);
     std::lock_guard lock(mutex);
     summary.matesWounded += hits;
+    summary.matesFelled += kills;
   }
 
   // An opponent shoots the camera the client's player watches through: the client leaves it by itself.

@@ -195,6 +195,9 @@ class BattleMatch {
     /// While the client's player is down (from 6 s after its fall, the kill replay's time), its
     /// standing mates are wounded by their opponents three times, 2 s apart: whom it watches is hit.
     bool woundWatchedMates = false;
+    /// As woundWatchedMates, but the volleys go on until none of the mates stands: the client watches
+    /// its mates fall one after another, the last one to the end.
+    bool fellWatchedMates = false;
     /// The mate the server downs goes down beside the client's player and waits for its revive (the
     /// reviver's kit) instead of getting up by itself.
     bool mateAwaitsRevive = false;
@@ -300,6 +303,7 @@ class BattleMatch {
     int lieDowns = 0;              ///< their stops made lying down (Settings::peersLie)
     int watchedCamerasBroken = 0;  ///< cameras broken while the client watched (Settings::breakWatchedCamera)
     int matesWounded = 0;          ///< hits on the client's mates while it was down (Settings::woundWatchedMates)
+    int matesFelled = 0;           ///< the client's mates killed while it was down (Settings::fellWatchedMates)
     int clientReportsRelayed = 0;  ///< the client's position reports taken by the peer
     int sideSwitches = 0;          ///< rounds begun with the sides' ends of the map switched
     int itemUsesAnswered = 0;      ///< the client's item reports (139) answered with their result (140)

@@ -531,7 +531,7 @@ PeerPlayers::Messages PeerPlayers::StrikeClient(std::optional<int32_t> killKind)
   return Fire(shooter, *own, origin, direction, true, true, std::nullopt, killKind);
 }
 
-PeerPlayers::Messages PeerPlayers::WoundMatesOfClient() {
+PeerPlayers::Messages PeerPlayers::WoundMatesOfClient(bool mayKill) {
   Messages out;
   const Player* own = ClientPlayer(players_);
   if (!own) return out;
@@ -551,7 +551,7 @@ PeerPlayers::Messages PeerPlayers::WoundMatesOfClient() {
     const Point3 origin = Chest(shooter->position);
     const Point3 direction = Normalised(Minus(Chest(mate.position), origin));
     shooter->yaw = std::atan2(direction.x, direction.z) * 57.29578f;
-    Messages fired = Fire(*shooter, mate, origin, direction, true, false);
+    Messages fired = Fire(*shooter, mate, origin, direction, true, mayKill);
     out.insert(out.end(), fired.begin(), fired.end());
   }
   return out;

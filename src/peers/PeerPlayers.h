@@ -295,8 +295,9 @@ class PeerPlayers {
   /// The enemy StrikeClient would pick to strike the client's player with; null when none stands.
   const Player* ClientStriker() const;
   /// One wounding hit on each standing mate of the client's player, each by the nearest standing enemy
-  /// of it: the relayed shot and the hit, never the kill (a mate is left with some health).
-  Messages WoundMatesOfClient();
+  /// of it: the relayed shot and the hit, never the kill (a mate is left with some health) unless
+  /// `mayKill`, when a mate's last health brings its kill.
+  Messages WoundMatesOfClient(bool mayKill = false);
   /// The launched round `object` of player `shooterSeat` striking the client's player: a round takes its
   /// whole health, so the hit and its health left come with the kill and its death notice, which name the
   /// round as what killed. Nothing while either is down or the shooter is not one of the peer's players.

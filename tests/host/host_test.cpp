@@ -230,6 +230,7 @@ TEST(HostOptions, BattleRoadSwitchesSetOnlyTheirOwnField) {
       {"--peers-lie", &HostOptions::peersLie},          {"--down-forms", &HostOptions::downForms},
       {"--break-watched-camera", &HostOptions::breakWatchedCamera},
       {"--wound-watched-mates", &HostOptions::woundWatchedMates},
+      {"--fell-watched-mates", &HostOptions::fellWatchedMates},
       {"--peer-tools", &HostOptions::peerTools},        {"--variant-b", &HostOptions::variantB},
       {"--control-modes", &HostOptions::controlModes},  {"--skip-replay", &HostOptions::skipReplay},
       {"--culling", &HostOptions::culling},             {"--battle-hooks", &HostOptions::battleHooks},

@@ -173,8 +173,12 @@ void BattleSession::PresentKill(uint8_t victimId, uint8_t killerId, int64_t kill
     roster->Advance();
     if (roster->GetWatchedId() == victimId) {
       DeathCamera* camera = &manager->GetDeathCamera();
+      Log::InfoFormat("battle: the watched player {0} fell with nobody left to watch: the death camera looks at the fall",
+                      static_cast<int>(victimId));
       StartDeathCamera(roster->GetWatchedCharacter(), [this, camera] {
-        if (IsRunning(this) && focus_ == camera) ReturnControl();
+        if (!IsRunning(this) || focus_ != camera) return;
+        Log::Info("battle: the death camera of the last watched player is done: control goes back");
+        ReturnControl();
       });
     }
     return;
