@@ -584,9 +584,8 @@ class Character : public ReactiveBody,
   void UpdateFade();
   void UpdateFade(float deltaTime);
   float GetValueF() const { return valueF_; }
-  /// The ramp value item views blend by: 0 to 1 (anything else, a NaN too, is clamped).
-  float GetRampValue() const { return rampValue_; }
-  void SetRampValue(float v) { rampValue_ = v > 0 ? (v < 1 ? v : 1) : 0; }
+  /// The ramp item views and the local view blend by: the fade value, 0 to 1, as it runs.
+  float GetRampValue() const { return fadeValue_; }
   /// Raises ValueFChanged with the previous value (no change test).
   void SetValueF(float v);
   float GetWeightBlendDuration() const { return weightBlend_.Duration; }
@@ -1086,7 +1085,6 @@ class Character : public ReactiveBody,
   engine::Quaternion inputRotation_ = engine::Quaternion::identity();
   engine::Vector3 angularVelocity_{};
   float weight_ = 0;
-  float rampValue_ = 0;
 
   // Blend records (the two position and the two rotation records share storage).
   BlendStore<engine::Quaternion> lookBlend_, lookBlendB_, aimOffsetBlend_, aimRotationBlend_, rotationBlend_;

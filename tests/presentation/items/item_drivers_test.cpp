@@ -323,7 +323,7 @@ TEST_F(ItemDriverTest, TheMotionActionViewFollowsOnlyTheDisplayedItemAndTheRampE
   EXPECT_EQ(a.GetInteger(MotionActionAttachedView::kActionName), 22);
   c_->SetMotionState({3, 0, 0});
   EXPECT_EQ(a.GetInteger(MotionActionAttachedView::kMotionStateName), 3);
-  c_->SetRampValue(0.4f);
+  c_->SetFadeValue(0.4f);
   AdvanceEngineTime(0.02);
   EXPECT_FLOAT_EQ(a.GetFloat(MotionActionAttachedView::kRampName), 0.4f);
 

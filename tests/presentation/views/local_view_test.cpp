@@ -219,15 +219,22 @@ TEST_F(LocalViewTest, TheAttachedObjectOfActionFiveHidesAfterTheWindow) {
 TEST_F(LocalViewTest, EachTickBlendsThePairsOfLayersByTheCharactersRamp) {
   using Ids = CharacterLocalView::AnimatorLayerIds;
   ASSERT_TRUE(Ids::IsResolved());
-  for (float ramp : {0.25f, 1.0f, 0.0f}) {
-    c_->SetRampValue(ramp);
+  const auto expectBlend = [&](float ramp) {
     view_->Tick();
     EXPECT_FLOAT_EQ(Anim().GetLayerWeight(Ids::First()), ramp) << ramp;
     EXPECT_FLOAT_EQ(Anim().GetLayerWeight(Ids::Second()), 1 - ramp) << ramp;
     EXPECT_FLOAT_EQ(Anim().GetLayerWeight(Ids::Third()), ramp) << ramp;
     EXPECT_FLOAT_EQ(Anim().GetLayerWeight(Ids::Fourth()), 1 - ramp) << ramp;
     EXPECT_FLOAT_EQ(Anim().GetFloat(P().LayerBlend), ramp) << ramp;
+  };
+  for (float ramp : {0.25f, 1.0f, 0.0f}) {
+    c_->SetFadeValue(ramp);
+    expectBlend(ramp);
   }
+  // The ramp is the character's fade as it runs, not a value of its own.
+  ASSERT_TRUE(c_->StartFade(true, 2.0f));
+  c_->UpdateFade(0.5f);
+  expectBlend(0.25f);
 }
 
 TEST_F(LocalViewTest, TheViewsEntityLivesWhileEnabledAndCarriesTheAnimatorOnceAttached) {
