@@ -825,6 +825,38 @@ TEST_F(ControlView, TheStanceFollowsTheAgentsVariant) {
   EXPECT_TRUE(agent->VariantChanged.Empty());
 }
 
+// The view opens before the battle makes the local agent, and a death's round brings a new agent: the stance
+// follows the motion state of whichever character is in play, on the view's next frame.
+TEST_F(ControlView, TheStanceFollowsTheMotionOfAnAgentThatCameAfterTheViewOpened) {
+  battle.Context().SetLocalAgent(nullptr);
+  View* view = Open();
+  Step();
+  battle.Context().SetLocalAgent(agent.get());
+  Motion(3);
+  Step();
+  ASSERT_TRUE(view->stanceIcon());
+  EXPECT_EQ(view->stanceIcon()->gameObject()->name(), "Stance3");
+  Motion(1);
+  Step();
+  ASSERT_TRUE(view->stanceIcon());
+  EXPECT_EQ(view->stanceIcon()->gameObject()->name(), "Stance1");
+
+  battle.Context().SetLocalAgent(nullptr);
+  engine::Object::DestroyImmediate(local.object.get());
+  Step();
+  engine::Ref<engine::GameObject> next = engine::GameObject::Create("LocalAgent");
+  engine::Ref<character::LocalCharacterAgent> returned = next->AddComponent<character::LocalCharacterAgent>();
+  returned->SetCharacter(character.get());
+  battle.Context().SetLocalAgent(returned.get());
+  Motion(3);
+  Step();
+  ASSERT_TRUE(view->stanceIcon());
+  EXPECT_EQ(view->stanceIcon()->gameObject()->name(), "Stance3") << "the next round's agent";
+  ViewManager::GetInstance().CloseAll();
+  battle.Context().SetLocalAgent(nullptr);
+  engine::Object::DestroyImmediate(next.get());
+}
+
 TEST_F(ControlView, ASecondarySkillButtonIsPlacedTheProgressButtonAsksForAReleaseAndStateOneHidesTheView) {
   auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
   auto holder = HudChild(nullptr, "Holder");
