@@ -99,6 +99,18 @@ class ControlView : public ControlBattle {
     battle::ActiveBattle::GetSession()->SetControlLayoutId(id);
     Step();
   }
+  // The death tears the local agent down before the view's next frame; the next round's return makes a new one
+  // for the same character, returned with its object (for the test to destroy).
+  std::pair<engine::Ref<engine::GameObject>, engine::Ref<character::LocalCharacterAgent>> NextRoundAgent() {
+    battle.Context().SetLocalAgent(nullptr);
+    engine::Object::DestroyImmediate(local.object.get());
+    Step();
+    engine::Ref<engine::GameObject> next = engine::GameObject::Create("LocalAgent");
+    engine::Ref<character::LocalCharacterAgent> returned = next->AddComponent<character::LocalCharacterAgent>();
+    returned->SetCharacter(character.get());
+    battle.Context().SetLocalAgent(returned.get());
+    return {next, returned};
+  }
   // The crosshair panels as loadable prefabs.
   static std::vector<engine::Ref<engine::GameObject>> InstallCrosshairPanels() {
     auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
@@ -253,15 +265,8 @@ TEST_F(ControlView, AfterADeathTheCrosshairFollowsTheAimOfTheAgentOfTheNextRound
   ASSERT_NE(view->crosshair()->current(), nullptr);
   EXPECT_EQ(view->crosshair()->current()->kind, 3);
 
-  // The death tears the agent down, before the view's next frame; the next round's return makes a new one for
-  // the same character. Meanwhile the view's buttons read none of the gone agent's operations.
-  battle.Context().SetLocalAgent(nullptr);
-  engine::Object::DestroyImmediate(local.object.get());
-  Step();
-  engine::Ref<engine::GameObject> next = engine::GameObject::Create("LocalAgent");
-  engine::Ref<character::LocalCharacterAgent> returned = next->AddComponent<character::LocalCharacterAgent>();
-  returned->SetCharacter(character.get());
-  battle.Context().SetLocalAgent(returned.get());
+  // Meanwhile the view's buttons read none of the gone agent's operations.
+  auto [next, returned] = NextRoundAgent();
   Step();
   returned->GetAimComponent().Publish(PanelState{false, 4});
   ASSERT_NE(view->crosshair()->current(), nullptr);
@@ -841,13 +846,7 @@ TEST_F(ControlView, TheStanceFollowsTheMotionOfAnAgentThatCameAfterTheViewOpened
   ASSERT_TRUE(view->stanceIcon());
   EXPECT_EQ(view->stanceIcon()->gameObject()->name(), "Stance1");
 
-  battle.Context().SetLocalAgent(nullptr);
-  engine::Object::DestroyImmediate(local.object.get());
-  Step();
-  engine::Ref<engine::GameObject> next = engine::GameObject::Create("LocalAgent");
-  engine::Ref<character::LocalCharacterAgent> returned = next->AddComponent<character::LocalCharacterAgent>();
-  returned->SetCharacter(character.get());
-  battle.Context().SetLocalAgent(returned.get());
+  auto [next, returned] = NextRoundAgent();
   Motion(3);
   Step();
   ASSERT_TRUE(view->stanceIcon());
