@@ -149,6 +149,7 @@ void OcclusionZone::Update() {
   if (!registered_) {
     registered_ = true;
     RegisterWithCulling();
+    ++VisibilityProbe::GetTally().zonesJoined;
   }
   if (!viewer_) viewer_ = FindViewer();
   if (!viewer_ || !collider_) return;
