@@ -2453,7 +2453,8 @@ void ClientStage::EndCulling() {
                      std::to_string(render::VisibilityProbe::Targets().size()) + " character view(s) shown; " +
                      std::to_string(probe.volumes) + " culling volume(s) with " + std::to_string(probe.volumeRenderers) +
                      " renderer(s), seen " + std::to_string(probe.volumeSightings) + " time(s), hidden " +
-                     std::to_string(probe.volumeHides) + " time(s)");
+                     std::to_string(probe.volumeHides) + " time(s); occlusion zones joined " +
+                     std::to_string(probe.zonesJoined));
 }
 
 // Each change of the local character's lean and sight, as the toggling lean buttons and the held aim

@@ -90,6 +90,7 @@ class VisibilityProbe final : public engine::Behaviour {
     int volumeRenderers = 0;  ///< plain renderers the volumes' collections linked
     long long volumeSightings = 0;  ///< times a probe ray or an occlusion zone saw a volume
     int volumeHides = 0;      ///< times a volume unseen too long switched its renderers off
+    int zonesJoined = 0;      ///< occlusion zones that joined the culling (RegisterWithCulling)
   };
   static Tally& GetTally();
 

@@ -145,6 +145,12 @@ void OcclusionZone::Update() {
     ShowAll();
     return;
   }
+  // The culling is on: the zone joins it once, when every zone of the scene has made its scan.
+  if (!registered_) {
+    registered_ = true;
+    RegisterWithCulling();
+    ++VisibilityProbe::GetTally().zonesJoined;
+  }
   if (!viewer_) viewer_ = FindViewer();
   if (!viewer_ || !collider_) return;
   const Vector3 viewerAt = viewer_->transform()->position();

@@ -81,6 +81,7 @@ class OcclusionZone final : public engine::Behaviour {
   int zoneId_ = -1;
   bool outside_ = false, groupsMarked_ = false, hidden_ = false, viewerOverlaps_ = false;
   bool countersRegistered_ = false;
+  bool registered_ = false;  // joined the culling (RegisterWithCulling) on a frame with it on
   int framePhase_ = 0, lastSeenFrame_ = 0;
   engine::Vector3 entryPoint_;
   engine::Ref<OcclusionViewer> viewer_;

@@ -158,13 +158,7 @@ void BattleControlView::OnBindControls() {
   BindFireArea(view);
 
   variantHandler_ = battle::ContextEvent<>::HandlerType([this] { RefreshStance(); });
-  if (localAgent_) {
-    if ((watched_ = localAgent_->GetCharacterRef())) {
-      motionHandler_ = Handler<int32_t>([this](int32_t) { RefreshStance(); });
-      watched_->MotionStateChanged.Add(motionHandler_);
-    }
-    localAgent_->VariantChanged.Add(variantHandler_);
-  }
+  if (localAgent_) localAgent_->VariantChanged.Add(variantHandler_);
   RefreshStance();
 }
 
@@ -394,8 +388,6 @@ void BattleControlView::OnHide() {
 void BattleControlView::OnDestroying() {
   ReleaseFireArea();
   BaseView::OnDestroying();
-  if (watched_) watched_->MotionStateChanged.Remove(motionHandler_);
-  watched_ = nullptr;
   // An agent torn down since the last frame has taken its event with it.
   if (localAgent_ && localAgent_ == ControlAgent()) localAgent_->VariantChanged.Remove(variantHandler_);
   localAgent_ = nullptr;
@@ -475,6 +467,7 @@ void BattleControlView::Refresh() {
   // The view may open before the battle has made the local agent, and the agent gives its items their
   // controllers on its first frame: both are taken as they come.
   FollowLocalAgent();
+  if (MotionOf(localAgent_.get()) != stanceMotion_) RefreshStance();
   weaponSlotOne_.SetSlotController(localAgent_ ? localAgent_->GetPrimarySlotController() : nullptr);
   weaponSlotTwo_.SetSlotController(localAgent_ ? localAgent_->GetAlternateSlotController() : nullptr);
   UpdateSlots();
@@ -781,9 +774,10 @@ void BattleControlView::UpdateCrosshair() {
 void BattleControlView::RefreshStance() {
   if (stanceIcon_) UIHelper::SetShownByScale(stanceIcon_, false);
   stanceIcon_ = nullptr;
+  stanceMotion_ = MotionOf(localAgent_.get());
   if (!stanceMap_) return;
   const int variant = localAgent_ ? localAgent_->GetVariant() : 0;
-  if (engine::Ref<engine::Transform> widget = stanceMap_->Find(MotionOf(localAgent_.get()), variant)) {
+  if (engine::Ref<engine::Transform> widget = stanceMap_->Find(stanceMotion_, variant)) {
     UIHelper::SetShownByScale(widget, true);
     stanceIcon_ = widget;
   }

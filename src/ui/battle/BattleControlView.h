@@ -303,8 +303,9 @@ class BattleControlView final : public BaseView {
   WeaponSlotController weaponSlotOne_, weaponSlotThree_, weaponSlotTwo_;
   int layoutId_ = 0;
   int zoneId_ = -1;
-  Handler<int32_t> motionHandler_;
-  character::Character* watched_ = nullptr;
+  /// The motion state the stance shows, read each frame: the view binds before the battle makes the agent,
+  /// and a death's next round may bring another, so no one character's event is held.
+  int stanceMotion_ = -1;
   battle::ContextEvent<>::HandlerType variantHandler_;
   battle::BattleContext* subscribed_ = nullptr;
   battle::ContextEvent<battle::PlayerActionReport>::HandlerType messageHandler_;

@@ -120,6 +120,23 @@ TEST_F(OcclusionZoneTest, AnObjectSharedByTwoZonesStaysWhileTheOtherCountedIt) {
   EXPECT_TRUE(On(shared)) << "zone B still shows it";
 }
 
+// With the culling on, each zone joins it on its first frame, after every zone has made its scan: the first
+// zone learns that the second claimed its object too. With the culling off, none joins.
+TEST_F(OcclusionZoneTest, ZonesJoinTheCullingOnTheirFirstFrameWithItOn) {
+  for (bool off : {true, false}) {
+    VisibilityProbe::CullingDisabled = off;
+    Ref<engine::GameObject> shared = Scenery({0, 0, 0});
+    Ref<engine::GameObject> ownA = Scenery({-4, 0, 0});
+    Ref<OcclusionZone> a = Zone({-3, 0, 0}, {8, 4, 4});
+    Ref<OcclusionZone> b = Zone({3, 0, 0}, {8, 4, 4});
+    Frames(2);
+    EXPECT_EQ(a->sharedFlags(), (std::vector<bool>{!off, false})) << off;
+    EXPECT_EQ(static_cast<bool>(shared->GetComponent<render::CullingVolume>()), !off) << off;
+    for (const Ref<engine::GameObject>& o : {a->gameObject(), b->gameObject(), shared, ownA})
+      engine::Object::DestroyImmediate(o.get());
+  }
+}
+
 TEST_F(OcclusionZoneTest, TheSightRayFromTheEntryReachesTheViewerUnlessBlocked) {
   viewer->trackingEnabled = true;
   viewerObject->transform()->SetForward({0, 0, 1});  // facing the zone at the origin

@@ -99,6 +99,18 @@ class ControlView : public ControlBattle {
     battle::ActiveBattle::GetSession()->SetControlLayoutId(id);
     Step();
   }
+  // The death tears the local agent down before the view's next frame; the next round's return makes a new one
+  // for the same character, returned with its object (for the test to destroy).
+  std::pair<engine::Ref<engine::GameObject>, engine::Ref<character::LocalCharacterAgent>> NextRoundAgent() {
+    battle.Context().SetLocalAgent(nullptr);
+    engine::Object::DestroyImmediate(local.object.get());
+    Step();
+    engine::Ref<engine::GameObject> next = engine::GameObject::Create("LocalAgent");
+    engine::Ref<character::LocalCharacterAgent> returned = next->AddComponent<character::LocalCharacterAgent>();
+    returned->SetCharacter(character.get());
+    battle.Context().SetLocalAgent(returned.get());
+    return {next, returned};
+  }
   // The crosshair panels as loadable prefabs.
   static std::vector<engine::Ref<engine::GameObject>> InstallCrosshairPanels() {
     auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
@@ -253,15 +265,8 @@ TEST_F(ControlView, AfterADeathTheCrosshairFollowsTheAimOfTheAgentOfTheNextRound
   ASSERT_NE(view->crosshair()->current(), nullptr);
   EXPECT_EQ(view->crosshair()->current()->kind, 3);
 
-  // The death tears the agent down, before the view's next frame; the next round's return makes a new one for
-  // the same character. Meanwhile the view's buttons read none of the gone agent's operations.
-  battle.Context().SetLocalAgent(nullptr);
-  engine::Object::DestroyImmediate(local.object.get());
-  Step();
-  engine::Ref<engine::GameObject> next = engine::GameObject::Create("LocalAgent");
-  engine::Ref<character::LocalCharacterAgent> returned = next->AddComponent<character::LocalCharacterAgent>();
-  returned->SetCharacter(character.get());
-  battle.Context().SetLocalAgent(returned.get());
+  // Meanwhile the view's buttons read none of the gone agent's operations.
+  auto [next, returned] = NextRoundAgent();
   Step();
   returned->GetAimComponent().Publish(PanelState{false, 4});
   ASSERT_NE(view->crosshair()->current(), nullptr);
@@ -823,6 +828,32 @@ TEST_F(ControlView, TheStanceFollowsTheAgentsVariant) {
   agent->SetVariant(0);
   ViewManager::GetInstance().Close<View>();
   EXPECT_TRUE(agent->VariantChanged.Empty());
+}
+
+// The view opens before the battle makes the local agent, and a death's round brings a new agent: the stance
+// follows the motion state of whichever character is in play, on the view's next frame.
+TEST_F(ControlView, TheStanceFollowsTheMotionOfAnAgentThatCameAfterTheViewOpened) {
+  battle.Context().SetLocalAgent(nullptr);
+  View* view = Open();
+  Step();
+  battle.Context().SetLocalAgent(agent.get());
+  Motion(3);
+  Step();
+  ASSERT_TRUE(view->stanceIcon());
+  EXPECT_EQ(view->stanceIcon()->gameObject()->name(), "Stance3");
+  Motion(1);
+  Step();
+  ASSERT_TRUE(view->stanceIcon());
+  EXPECT_EQ(view->stanceIcon()->gameObject()->name(), "Stance1");
+
+  auto [next, returned] = NextRoundAgent();
+  Motion(3);
+  Step();
+  ASSERT_TRUE(view->stanceIcon());
+  EXPECT_EQ(view->stanceIcon()->gameObject()->name(), "Stance3") << "the next round's agent";
+  ViewManager::GetInstance().CloseAll();
+  battle.Context().SetLocalAgent(nullptr);
+  engine::Object::DestroyImmediate(next.get());
 }
 
 TEST_F(ControlView, ASecondarySkillButtonIsPlacedTheProgressButtonAsksForAReleaseAndStateOneHidesTheView) {
