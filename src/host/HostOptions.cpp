@@ -28,6 +28,7 @@ const char* HostUsage() {
          "               [--activity-rewards]\n"
          "               [--down-lying-down] [--down-getting-up]\n"
          "               [--service-closed]\n"
+         "               [--tester-tools]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -243,6 +244,11 @@ const char* HostUsage() {
          "  --service-closed  the loopback lobby closes its service to the player (status\n"
          "                2) once in the match's first round, the battle connection staying\n"
          "                up: the client goes back to the sign-in and signs in again\n"
+         "  --tester-tools  with --no-match, once signed in the host places the developer\n"
+         "                overlay as a developer build carries it and plays a tester at\n"
+         "                it: the quality switches, the memory overlay, the developer and\n"
+         "                console commands, the lobby request and message test panels and\n"
+         "                the log console, each act reported\n"
          "  --bot [SEED]  a headless player plays the local character: it sets the\n"
          "                engine's input from its plan each frame; SEED (default 1)\n"
          "                varies its timing, the same seed giving the same input\n"
@@ -499,6 +505,7 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--party-refusal", &HostOptions::partyRefusal},
     {"--activity-rewards", &HostOptions::activityRewards},
     {"--service-closed", &HostOptions::serviceClosed},
+    {"--tester-tools", &HostOptions::testerTools},
     {"--marked-mode", &HostOptions::markedMode},
     {"--rank-placement", &HostOptions::rankPlacement},
     {"--rank-loss", &HostOptions::rankLoss},
@@ -794,6 +801,11 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
   }
   if (o.lobbyTour && (!o.noMatch || o.noLobby || !o.lobbyHost.empty())) {
     error = "--lobby-tour is the loopback lobby's road without a match: it needs --no-match and cannot be "
+            "combined with --no-lobby or --lobby";
+    return std::nullopt;
+  }
+  if (o.testerTools && (!o.noMatch || o.noLobby || !o.lobbyHost.empty())) {
+    error = "--tester-tools is the loopback lobby's road without a match: it needs --no-match and cannot be "
             "combined with --no-lobby or --lobby";
     return std::nullopt;
   }

@@ -212,6 +212,9 @@ struct HostOptions {
   bool downGettingUp = false;
   /// The loopback lobby closes its service to the player (status 2) once in the match's first round.
   bool serviceClosed = false;
+  /// Once signed in, the host places the developer overlay and plays a tester at its panels and the log
+  /// console (a road without a match).
+  bool testerTools = false;
   /// Lobby matches played one after another before the run stops (with
   /// --serve-battle: the battles served).
   int matches = 1;

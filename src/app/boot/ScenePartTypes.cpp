@@ -482,7 +482,14 @@ void RegisterRenderParts() {
   Refs<render::LobbyRequestTestPanel>("LobbyRequestTestPanel", At("textButton", &render::LobbyRequestTestPanel::textButton),
                                       At("numberButton", &render::LobbyRequestTestPanel::numberButton),
                                       At("input", &render::LobbyRequestTestPanel::input));
-  Part<render::MessageTestPanel>("MessageTestPanel");
+  Part<render::MessageTestPanel>("MessageTestPanel")
+      .Custom("levelPrefab",
+              [](render::MessageTestPanel& p, const FieldValue& v) {
+                return LoadOne(p.levelPrefab, v, "MessageTestPanel.levelPrefab", "; no level can be shown");
+              })
+      .Custom("paramRowPrefab", [](render::MessageTestPanel& p, const FieldValue& v) {
+        return LoadOne(p.paramRowPrefab, v, "MessageTestPanel.paramRowPrefab", "; no parameter can be typed");
+      });
   Refs<render::MessageTestPanel>(
       "MessageTestPanel", At("levelsContainer", &render::MessageTestPanel::levelsContainer),
       At("title", &render::MessageTestPanel::title), At("paramsContainer", &render::MessageTestPanel::paramsContainer),
@@ -499,8 +506,12 @@ void RegisterRenderParts() {
   Part<util::CrosshairArms>("CrosshairArms");
   Refs<util::CrosshairArms>("CrosshairArms", At("left", &util::CrosshairArms::left), At("right", &util::CrosshairArms::right),
                             At("up", &util::CrosshairArms::up), At("down", &util::CrosshairArms::down));
-  Part<util::DebugInfoPanel>("DebugInfoPanel");
-  Part<util::DebugTabPanel>("DebugTabPanel");
+  Part<util::DebugInfoPanel>("DebugInfoPanel").Custom("rowPrefab", [](util::DebugInfoPanel& p, const FieldValue& v) {
+    return LoadOne(p.rowPrefab, v, "DebugInfoPanel.rowPrefab", "; its rows are not drawn");
+  });
+  Part<util::DebugTabPanel>("DebugTabPanel").Custom("rowPrefab", [](util::DebugTabPanel& p, const FieldValue& v) {
+    return LoadOne(p.rowPrefab, v, "DebugTabPanel.rowPrefab", "; its buttons are not drawn");
+  });
   Part<util::DecalManager>("DecalManager")
       .Custom("prefabs", [](util::DecalManager& m, const FieldValue& v) { return LoadAll(m.prefabs, v, "DecalManager.prefabs"); })
       .Custom("materials",
