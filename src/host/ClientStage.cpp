@@ -1129,14 +1129,8 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
     askedSideValues_ = true;
   }
   if (context_->Options().testerTools && lobbyPeer_) {
-    peers::LobbyPeer* peer = lobbyPeer_.get();
-    testerTools_.Frame(
-        reportedSignIn_, waitStep_, [this](const std::string& line) { context_->Progress(line); },
-        [peer](int tag) {
-          size_t n = 0;
-          for (const peers::LobbyPeer::Request& request : peer->Requests()) n += request.tag == tag;
-          return n;
-        });
+    testerTools_.Frame(reportedSignIn_, waitStep_, [this](const std::string& line) { context_->Progress(line); },
+                       *lobbyPeer_);
   }
   if (context_->Options().appEvents && controller_) {
     appEvents_.Frame(*controller_, reportedSignIn_, [this](const std::string& line) { context_->Progress(line); });

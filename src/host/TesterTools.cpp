@@ -19,6 +19,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Selectable.h"
+#include "peers/LobbyPeer.h"
 #include "render/debug/LobbyRequestTestPanel.h"
 #include "render/debug/MessageTestPanel.h"
 #include "session/UpdateFlowMarker.h"
@@ -75,6 +76,13 @@ std::string Counters(const ui::LogConsolePanel& panel) {
          " listed";
 }
 
+/// Requests of a tag the loopback lobby has taken.
+size_t Count(const peers::LobbyPeer& lobby, int tag) {
+  size_t n = 0;
+  for (const peers::LobbyPeer::Request& request : lobby.Requests()) n += request.tag == tag;
+  return n;
+}
+
 ui::LogConsolePanel* ConsolePanel() {
   engine::Ref<engine::GameObject> root = ConsoleRoot();
   engine::Ref<ui::LogConsolePanel> panel = Under<ui::LogConsolePanel>(root, LogConsole::kExpandedPart);
@@ -83,7 +91,7 @@ ui::LogConsolePanel* ConsolePanel() {
 
 }  // namespace
 
-void TesterTools::Frame(bool signedIn, double step, const Say& say, const LobbyCount& lobbyCount) {
+void TesterTools::Frame(bool signedIn, double step, const Say& say, const peers::LobbyPeer& lobby) {
   if (step_ == kDone || !signedIn) return;
   if (waited_ < kStartSeconds) {
     waited_ += step;
@@ -97,30 +105,40 @@ void TesterTools::Frame(bool signedIn, double step, const Say& say, const LobbyC
     case 3: QualityPass(1, say); break;
     case 4: QualityPass(2, say); break;
     case 5: MemoryAndDevice(say); break;
-    case 6: LobbyRequests(say, lobbyCount); break;
+    case 6: LobbyRequests(say, lobby); break;
     case 7:
       // The loopback lobby takes the two requests a moment later.
-      if (lobbyCount(1002) == 0 && frames_ < 200) return;
-      say("tester: the lobby took request 106 " + std::to_string(lobbyCount(106)) + " time(s) and request 1002 " +
-          std::to_string(lobbyCount(1002)) + " time(s)");
+      if (Count(lobby, 1002) == 0 && frames_ < kWaitFrames) return;
+      say("tester: the lobby took request 106 " + std::to_string(Count(lobby, 106)) + " time(s) and request 1002 " +
+          std::to_string(Count(lobby, 1002)) + " time(s)");
       break;
-    case 8: Messages(0, say, lobbyCount); break;
-    case 9: Messages(1, say, lobbyCount); break;
+    case 8: Messages(0, say, lobby); break;
+    case 9: Messages(1, say, lobby); break;
     case 10:
       if (overlay_ && Under<render::MessageTestPanel>(overlay_, "Messages")->IsRepeating()) return;
-      Messages(2, say, lobbyCount);
+      Messages(2, say, lobby);
       break;
     case 11:
-      if (lobbyCount(106) < 4 && frames_ < 400) return;
-      Messages(3, say, lobbyCount);
+      if (Count(lobby, 106) < 4 && frames_ < kWaitFrames) return;
+      Messages(3, say, lobby);
       break;
     case 12: Console(1, say); break;
     case 13: Console(2, say); break;
     case 14: Console(3, say); break;
     case 15: Console(4, say); break;
-    case 16: Commands(0, say, lobbyCount); break;
-    case 17: Commands(1, say, lobbyCount); break;
-    case 18: Commands(2, say, lobbyCount); break;
+    case 16: Commands(0, say, lobby); break;
+    case 17: Commands(1, say, lobby); break;
+    case 18:
+      acceptsBefore_ = lobby.AcceptCount();
+      Commands(2, say, lobby);
+      break;
+    case 19:
+      // The lobby reconnect lands a moment later: a second connection the lobby accepts.
+      if (lobby.AcceptCount() == acceptsBefore_ && frames_ < kWaitFrames) return;
+      say("summary: tester tools: the lobby accepted " + std::to_string(lobby.AcceptCount() - acceptsBefore_) +
+          " connection(s) after the reconnect command; the lobby took request 106 " +
+          std::to_string(Count(lobby, 106)) + " time(s) in all");
+      break;
     default: step_ = kDone; return;
   }
   ++step_;
@@ -233,14 +251,14 @@ void TesterTools::MemoryAndDevice(const Say& say) {
   say("tester: device readout rows " + std::to_string(device->GetRows().size()) + ": " + Rows(*device, 0, 4));
 }
 
-void TesterTools::LobbyRequests(const Say& say, const LobbyCount& lobbyCount) {
+void TesterTools::LobbyRequests(const Say& say, const peers::LobbyPeer& lobby) {
   engine::Ref<engine::GameObject> root = overlay_ ? overlay_->transform()->Find("LobbyRequest")->gameObject() : nullptr;
   engine::Ref<engine::InputField> input = Under<engine::InputField>(root, render::LobbyRequestTestPanel::kInputName);
   if (!input) {
     say("tester: the lobby request panel has no input");
     return;
   }
-  const size_t before = lobbyCount(106);
+  const size_t before = Count(lobby, 106);
   input->SetText("tester");
   const bool text = Click(Under<engine::Button>(root, render::LobbyRequestTestPanel::kTextButtonName));
   const std::string left = input->text();
@@ -250,7 +268,7 @@ void TesterTools::LobbyRequests(const Say& say, const LobbyCount& lobbyCount) {
       (number ? " and the number 7" : "") + "; the lobby had request 106 " + std::to_string(before) + " time(s)");
 }
 
-void TesterTools::Messages(int act, const Say& say, const LobbyCount& lobbyCount) {
+void TesterTools::Messages(int act, const Say& say, const peers::LobbyPeer& lobby) {
   engine::Ref<render::MessageTestPanel> panel = Under<render::MessageTestPanel>(overlay_, "Messages");
   if (!panel || panel->Levels().empty()) {
     say("tester: the message test panel shows no level");
@@ -301,13 +319,13 @@ void TesterTools::Messages(int act, const Say& say, const LobbyCount& lobbyCount
       break;
     }
     case 3:
-      say("tester: the lobby took request 106 " + std::to_string(lobbyCount(106)) + " time(s) in all");
+      say("tester: the lobby took request 106 " + std::to_string(Count(lobby, 106)) + " time(s) in all");
       break;
     default: break;
   }
 }
 
-void TesterTools::Commands(int act, const Say& say, const LobbyCount& lobbyCount) {
+void TesterTools::Commands(int act, const Say& say, const peers::LobbyPeer& lobby) {
   engine::Ref<app::DebugCommandPanel> commands = Under<app::DebugCommandPanel>(overlay_, "Developer");
   util::DebugTabPanel* panel = commands ? commands->GetTabPanel() : nullptr;
   if (!panel) {
@@ -339,7 +357,7 @@ void TesterTools::Commands(int act, const Say& say, const LobbyCount& lobbyCount
     }
     case 1: {
       const int releases = app::TransitionState::ReleaseCount();
-      const size_t requests = lobbyCount(106);
+      const size_t requests = Count(lobby, 106);
       int pressed = 0;
       for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
         if (!last(buttons[static_cast<size_t>(i)].caption)) pressed += Click(DrawnButton(*panel, i));
@@ -359,13 +377,11 @@ void TesterTools::Commands(int act, const Say& say, const LobbyCount& lobbyCount
     case 2: {
       int pressed = 0;
       for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
-        if (last(buttons[static_cast<size_t>(i)].caption) && buttons[static_cast<size_t>(i)].caption != "Reconnect lobby") {
-          pressed += Click(DrawnButton(*panel, i));
-        }
+        if (last(buttons[static_cast<size_t>(i)].caption)) pressed += Click(DrawnButton(*panel, i));
       }
-      say("summary: tester tools: the last developer commands pressed " + std::to_string(pressed) +
-          "; the log console is in mode " + std::to_string(LogConsole::Mode()) + "; the lobby took request 106 " +
-          std::to_string(lobbyCount(106)) + " time(s)");
+      say("tester: the last developer commands pressed " + std::to_string(pressed) +
+          " (the battle channel closed, the log console hidden: mode " + std::to_string(LogConsole::Mode()) +
+          ", the lobby reconnecting)");
       break;
     }
     default: break;

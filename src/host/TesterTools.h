@@ -16,27 +16,33 @@
 
 #include "engine/GameObject.h"
 
+namespace kestrel::peers {
+class LobbyPeer;
+}
+
 namespace kestrel::host {
 
 class TesterTools {
  public:
   using Say = std::function<void(const std::string&)>;
-  /// How many requests of a tag the loopback lobby has taken.
-  using LobbyCount = std::function<size_t(int tag)>;
 
-  void Frame(bool signedIn, double step, const Say& say, const LobbyCount& lobbyCount);
+  /// One act a frame from `kStartSeconds` after the sign-in; nothing once done.
+  void Frame(bool signedIn, double step, const Say& say, const peers::LobbyPeer& lobby);
   bool Done() const { return step_ == kDone; }
 
  private:
   static constexpr double kStartSeconds = 4.0;
   static constexpr int kDone = 100;
+  /// Frames the tester waits at most for the loopback lobby to take what was sent.
+  static constexpr int kWaitFrames = 300;
+  int acceptsBefore_ = 0;
   void Place(const Say& say);
   void QualityPass(int pass, const Say& say);
   void MemoryAndDevice(const Say& say);
   void Console(int act, const Say& say);
-  void LobbyRequests(const Say& say, const LobbyCount& lobbyCount);
-  void Messages(int act, const Say& say, const LobbyCount& lobbyCount);
-  void Commands(int act, const Say& say, const LobbyCount& lobbyCount);
+  void LobbyRequests(const Say& say, const peers::LobbyPeer& lobby);
+  void Messages(int act, const Say& say, const peers::LobbyPeer& lobby);
+  void Commands(int act, const Say& say, const peers::LobbyPeer& lobby);
 
   double waited_ = 0;
   int step_ = 0;
