@@ -358,17 +358,23 @@ void TesterTools::Commands(int act, const Say& say, const peers::LobbyPeer& lobb
     case 1: {
       const int releases = app::TransitionState::ReleaseCount();
       const size_t requests = Count(lobby, 106);
-      int pressed = 0;
+      const bool marker = session::UpdateFlowMarker::Exists();
+      int pressed = 0, markerButton = -1;
       for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
+        if (buttons[static_cast<size_t>(i)].caption == "Update flow marker") markerButton = i;
         if (!last(buttons[static_cast<size_t>(i)].caption)) pressed += Click(DrawnButton(*panel, i));
       }
+      // The marker lives in the persistent folder: the tester switches it back for the next run.
+      const bool switched = session::UpdateFlowMarker::Exists() != marker;
+      if (markerButton >= 0) Click(DrawnButton(*panel, markerButton));
       engine::Ref<ui::UIRoot> root = ui::UIRoot::GetInstance();
       engine::Ref<engine::Canvas> canvas = root ? root->GetCanvas() : nullptr;
       say("tester: developer commands pressed " + std::to_string(pressed) + " of " + std::to_string(buttons.size()) +
           ": assets released " + std::to_string(app::TransitionState::ReleaseCount() - releases) + " time(s), display " +
           (canvas ? std::to_string(canvas->targetDisplay) : std::string("-")) + ", interface " +
           (app::DebugCommandPanel::InterfaceShown() ? "shown" : "hidden") + ", update marker " +
-          (session::UpdateFlowMarker::Exists() ? "set" : "cleared") + ", server data trace " +
+          (switched && session::UpdateFlowMarker::Exists() == marker ? "switched and back" : "stuck") +
+          ", server data trace " +
           (session::ServerDataTrace::Enabled() ? "on" : "off") + ", room steps " +
           std::to_string(battle::RoomFlowDebug::Count(1)) + "+" + std::to_string(battle::RoomFlowDebug::Count(11)) +
           ", lobby requests 106 before " + std::to_string(requests));
