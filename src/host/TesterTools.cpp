@@ -21,8 +21,10 @@
 #include "engine/ui/Selectable.h"
 #include "peers/LobbyPeer.h"
 #include "render/debug/LobbyRequestTestPanel.h"
+#include "render/debug/MessageCatalog.h"
 #include "render/debug/MessageTestPanel.h"
 #include "session/UpdateFlowMarker.h"
+#include "ui/FrameRateMeters.h"
 #include "ui/LogConsolePanel.h"
 #include "ui/UIRoot.h"
 #include "util/DebugPanels.h"
@@ -83,6 +85,8 @@ size_t Count(const peers::LobbyPeer& lobby, int tag) {
   return n;
 }
 
+constexpr const char* kBattleMessage = "BattleMessage108";
+
 ui::LogConsolePanel* ConsolePanel() {
   engine::Ref<engine::GameObject> root = ConsoleRoot();
   engine::Ref<ui::LogConsolePanel> panel = Under<ui::LogConsolePanel>(root, LogConsole::kExpandedPart);
@@ -126,13 +130,16 @@ void TesterTools::Frame(bool signedIn, double step, const Say& say, const peers:
     case 13: Console(2, say); break;
     case 14: Console(3, say); break;
     case 15: Console(4, say); break;
-    case 16: Commands(0, say, lobby); break;
-    case 17: Commands(1, say, lobby); break;
-    case 18:
+    case 16:
+      if (!Console(5, say)) return;
+      break;
+    case 17: Commands(0, say, lobby); break;
+    case 18: Commands(1, say, lobby); break;
+    case 19:
       acceptsBefore_ = lobby.AcceptCount();
       Commands(2, say, lobby);
       break;
-    case 19:
+    case 20:
       // The lobby reconnect lands a moment later: a second connection the lobby accepts.
       if (lobby.AcceptCount() == acceptsBefore_ && frames_ < kWaitFrames) return;
       say("summary: tester tools: the lobby accepted " + std::to_string(lobby.AcceptCount() - acceptsBefore_) +
@@ -164,12 +171,12 @@ void TesterTools::Place(const Say& say) {
       " panels) and showed the log console (mode " + std::to_string(LogConsole::Mode()) + ")");
 }
 
-void TesterTools::Console(int act, const Say& say) {
+bool TesterTools::Console(int act, const Say& say) {
   engine::Ref<engine::GameObject> root = ConsoleRoot();
   ui::LogConsolePanel* panel = ConsolePanel();
   if (!root || !panel) {
     say("tester: the log console has no panel");
-    return;
+    return true;
   }
   switch (act) {
     case 0: {
@@ -182,7 +189,9 @@ void TesterTools::Console(int act, const Say& say) {
       say("tester: the console counts " + Counters(*panel));
       Under<engine::Toggle>(root, "Expanded/Filters/Info")->SetIsOn(false);
       Under<engine::Toggle>(root, "Expanded/Filters/Warning")->SetIsOn(false);
-      say("tester: with the info and warning filters off the console lists " +
+      std::string on;
+      for (int i = 0; i < 4; ++i) on += LogConsole::Filter(i) ? "1" : "0";
+      say("tester: with the info and warning filters off (filters " + on + ") the console lists " +
           std::to_string(LogConsole::VisibleCount()) + " of " + std::to_string(LogConsole::EntryCount()));
       Under<engine::Toggle>(root, "Expanded/Filters/Info")->SetIsOn(true);
       Under<engine::Toggle>(root, "Expanded/Filters/Warning")->SetIsOn(true);
@@ -209,9 +218,21 @@ void TesterTools::Console(int act, const Say& say) {
       ui::LogConsolePanel::ClearConsole();
       break;
     }
-    case 4: say("tester: cleared, the console counts " + Counters(*panel)); break;
+    case 4:
+      say("tester: cleared, the console counts " + Counters(*panel));
+      // Compact again, the badge shows the frame rate once its sampling window is over.
+      Click(Under<engine::Button>(root, "Common/FrameRate"));
+      break;
+    case 5: {
+      engine::Ref<ui::ConsoleFpsBadge> badge = Under<ui::ConsoleFpsBadge>(root, "Compact/Badge");
+      if (badge && badge->text() && badge->text()->text().empty() && frames_ < kWaitFrames) return false;
+      say("tester: the compact console's badge shows \"" + (badge && badge->text() ? badge->text()->text() : "") +
+          "\" (mode " + std::to_string(LogConsole::Mode()) + ")");
+      break;
+    }
     default: break;
   }
+  return true;
 }
 
 void TesterTools::QualityPass(int pass, const Say& say) {
@@ -313,6 +334,28 @@ void TesterTools::Messages(int act, const Say& say, const peers::LobbyPeer& lobb
       break;
     }
     case 2: {
+      // Then browses the battle messages down to the first leaf; without a battle the tester sends none.
+      engine::Ref<engine::Dropdown> level = panel->GetLevelObject(0)->GetComponent<engine::Dropdown>();
+      std::string path;
+      for (size_t i = 0; level && i < level->options.size(); ++i) {
+        if (level->options[i].text == render::MessageCatalog::kBattleGroup) level->SetValue(static_cast<int>(i));
+      }
+      // A group keeps the earlier choice until a leaf below it is picked.
+      const TypeDescription* earlier = panel->SelectedType();
+      for (int depth = 1; depth < 6 && panel->SelectedType() == earlier && depth <= panel->DeepestLevel(); ++depth) {
+        level = panel->levelsContainer->GetChild(depth)->gameObject()->GetComponent<engine::Dropdown>();
+        if (!level || level->options.size() < 2) break;
+        // The tester's usual message, else the first one offered.
+        int option = 1;
+        for (size_t i = 1; i < level->options.size(); ++i) {
+          if (level->options[i].text == kBattleMessage) option = static_cast<int>(i);
+        }
+        path += "/" + level->options[static_cast<size_t>(option)].text;
+        level->SetValue(option);
+      }
+      say("tester: the message panel's battle group leads by " + path.substr(path.empty() ? 0 : 1) + " to " +
+          (panel->title ? panel->title->text() : std::string()) + " with " + std::to_string(panel->Rows().size()) +
+          " row(s)");
       Click(panel->rebuildButton);
       say("tester: the message panel rebuilt: " + std::to_string(panel->Levels().size()) + " level, " +
           std::to_string(panel->Rows().size()) + " rows, " + (panel->SelectedType() ? "a choice" : "no choice"));

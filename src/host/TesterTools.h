@@ -39,7 +39,8 @@ class TesterTools {
   void Place(const Say& say);
   void QualityPass(int pass, const Say& say);
   void MemoryAndDevice(const Say& say);
-  void Console(int act, const Say& say);
+  /// False while the act waits for the console.
+  bool Console(int act, const Say& say);
   void LobbyRequests(const Say& say, const peers::LobbyPeer& lobby);
   void Messages(int act, const Say& say, const peers::LobbyPeer& lobby);
   void Commands(int act, const Say& say, const peers::LobbyPeer& lobby);
