@@ -506,12 +506,8 @@ void RegisterRenderParts() {
   Part<util::CrosshairArms>("CrosshairArms");
   Refs<util::CrosshairArms>("CrosshairArms", At("left", &util::CrosshairArms::left), At("right", &util::CrosshairArms::right),
                             At("up", &util::CrosshairArms::up), At("down", &util::CrosshairArms::down));
-  Part<util::DebugInfoPanel>("DebugInfoPanel").Custom("rowPrefab", [](util::DebugInfoPanel& p, const FieldValue& v) {
-    return LoadOne(p.rowPrefab, v, "DebugInfoPanel.rowPrefab", "; its rows are not drawn");
-  });
-  Part<util::DebugTabPanel>("DebugTabPanel").Custom("rowPrefab", [](util::DebugTabPanel& p, const FieldValue& v) {
-    return LoadOne(p.rowPrefab, v, "DebugTabPanel.rowPrefab", "; its buttons are not drawn");
-  });
+  Part<util::DebugInfoPanel>("DebugInfoPanel");
+  Part<util::DebugTabPanel>("DebugTabPanel");
   Part<util::DecalManager>("DecalManager")
       .Custom("prefabs", [](util::DecalManager& m, const FieldValue& v) { return LoadAll(m.prefabs, v, "DecalManager.prefabs"); })
       .Custom("materials",
