@@ -12,6 +12,7 @@
 #include "core/EventMessenger.h"
 #include "core/LogConsole.h"
 #include "engine/Debug.h"
+#include "engine/ImmediateGui.h"
 #include "engine/Object.h"
 #include "engine/Player.h"
 #include "engine/Text.h"
@@ -270,6 +271,11 @@ void TesterTools::MemoryAndDevice(const Say& say) {
       std::to_string(LogConsole::EntryCount() - entries) + " new entr" +
       (LogConsole::EntryCount() - entries == 1 ? "y" : "ies") + "): " + Rows(*memory->infoPanel()));
   say("tester: device readout rows " + std::to_string(device->GetRows().size()) + ": " + Rows(*device, 0, 4));
+  // The immediate-mode overlays draw in the engine's interface pass, which the host runs as the tester looks.
+  engine::ImmediateGui::RunPass();
+  std::string labels;
+  for (const engine::GuiLabel& label : engine::ImmediateGui::Labels()) labels += (labels.empty() ? "" : ", ") + label.text;
+  say("tester: the immediate overlays show \"" + labels + "\"");
 }
 
 void TesterTools::LobbyRequests(const Say& say, const peers::LobbyPeer& lobby) {
