@@ -861,6 +861,12 @@ if has_option --fell-watched-mates; then
   road spectate-mates-felled --battle --rounds 1 --round-seconds 30 --fell-watched-mates --verbose --seconds "$seconds"
 fi
 
+if has_option --tester-tools; then
+  # A developer build's course in the lobby without a match: the start-up places the debug prefab, and the
+  # host plays a tester at its quality, memory, device, command, lobby request and message test panels and
+  # at the log console; the lobby's reconnect is the last command.
+  road tester-tools --no-update --no-match --tester-tools --seconds 30
+fi
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -734,6 +734,10 @@ bool ClientStage::Start(HostContext& context, std::string& error) {
     context_->Progress("init " + std::to_string(priority) + " " + TypeName(typeid(module)));
   });
   if (!app::ClientBoot::Configure(context.DataDir(), error)) return false;
+  // A developer build's settings: the start-up places the debug prefab.
+  if (options.testerTools) {
+    if (engine::Ref<app::ClientSettings> settings = app::AppContext::GetInstance().GetSettings()) settings->DebugPanel = true;
+  }
   // Before anything is loaded: an install that a crash cut short is finished (or dropped).
   switch (app::ReleaseInstall::FinishInterrupted()) {
     case app::ReleaseInstall::Recovery::Finished:
@@ -1127,6 +1131,10 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
   if (context_->Options().sideValues && reportedSignIn_ && !askedSideValues_) {
     script::LuaHost::GetInstance().DoString("SideValuesAsked = true", "host");
     askedSideValues_ = true;
+  }
+  if (context_->Options().testerTools && lobbyPeer_) {
+    testerTools_.Frame(reportedSignIn_, waitStep_, [this](const std::string& line) { context_->Progress(line); },
+                       *lobbyPeer_);
   }
   if (context_->Options().appEvents && controller_) {
     appEvents_.Frame(*controller_, reportedSignIn_, [this](const std::string& line) { context_->Progress(line); });

@@ -24,6 +24,7 @@
 #include "engine/physics/Physics.h"
 #include "host/AppEvents.h"
 #include "host/LobbyTour.h"
+#include "host/TesterTools.h"
 #include "host/RoomMatchRoad.h"
 #include "host/NetworkWait.h"
 #include "host/HostStage.h"
@@ -412,6 +413,7 @@ class ClientStage final : public HostStage {
   bool lobbyStallAnswered_ = false, lobbyStallSignedIn_ = false;
   AppEvents appEvents_;
   LobbyTour lobbyTour_;
+  TesterTools testerTools_;
   RoomMatchRoad roomMatch_;
   NetworkWait networkWait_;
   VoiceServer voiceServer_;

@@ -29,6 +29,7 @@ const char* HostUsage() {
          "               [--down-lying-down] [--down-getting-up]\n"
          "               [--service-closed]\n"
          "               [--fell-watched-mates]\n"
+         "               [--tester-tools]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -246,6 +247,11 @@ const char* HostUsage() {
          "                up: the client goes back to the sign-in and signs in again\n"
          "  --fell-watched-mates  while the client's player is down, the loopback battle\n"
          "                server's players shoot its standing mates until none stands\n"
+         "  --tester-tools  with --no-match, a developer build's settings have the\n"
+         "                start-up place the debug prefab, and once signed in the host\n"
+         "                plays a tester at it: the quality switches, the memory overlay,\n"
+         "                the developer and console commands, the lobby request and\n"
+         "                message test panels and the log console, each act reported\n"
          "  --bot [SEED]  a headless player plays the local character: it sets the\n"
          "                engine's input from its plan each frame; SEED (default 1)\n"
          "                varies its timing, the same seed giving the same input\n"
@@ -505,6 +511,7 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--activity-rewards", &HostOptions::activityRewards},
     {"--service-closed", &HostOptions::serviceClosed},
     {"--fell-watched-mates", &HostOptions::fellWatchedMates},
+    {"--tester-tools", &HostOptions::testerTools},
     {"--marked-mode", &HostOptions::markedMode},
     {"--rank-placement", &HostOptions::rankPlacement},
     {"--rank-loss", &HostOptions::rankLoss},
@@ -800,6 +807,11 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
   }
   if (o.lobbyTour && (!o.noMatch || o.noLobby || !o.lobbyHost.empty())) {
     error = "--lobby-tour is the loopback lobby's road without a match: it needs --no-match and cannot be "
+            "combined with --no-lobby or --lobby";
+    return std::nullopt;
+  }
+  if (o.testerTools && (!o.noMatch || o.noLobby || !o.lobbyHost.empty())) {
+    error = "--tester-tools is the loopback lobby's road without a match: it needs --no-match and cannot be "
             "combined with --no-lobby or --lobby";
     return std::nullopt;
   }

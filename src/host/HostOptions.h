@@ -215,6 +215,9 @@ struct HostOptions {
   /// The loopback battle server shoots the standing mates of the client's player while it is down,
   /// until none stands.
   bool fellWatchedMates = false;
+  /// Once signed in, the host places the developer overlay and plays a tester at its panels and the log
+  /// console (a road without a match).
+  bool testerTools = false;
   /// Lobby matches played one after another before the run stops (with
   /// --serve-battle: the battles served).
   int matches = 1;

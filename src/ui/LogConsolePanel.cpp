@@ -62,6 +62,7 @@ void LogConsolePanel::Start() {
     counters_[static_cast<size_t>(i)] = Under<engine::Text>(*this, kCountPaths[i]);
   }
   if (!entryPrefab) entryPrefab = engine::Resources::Load<engine::GameObject>(kEntryPrefab);
+  entryHold_ = entryPrefab;
   if (list_) list_->onFillCell = [this](int index, engine::Ref<engine::RectTransform> cell) { ProvideCell(index, cell); };
 }
 

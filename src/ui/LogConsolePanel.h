@@ -12,6 +12,7 @@
 #include "core/LogConsole.h"
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
+#include "engine/Resources.h"
 
 namespace kestrel::engine {
 class Graphic;
@@ -98,6 +99,8 @@ class LogConsolePanel final : public engine::Behaviour {
   engine::Text* detail_ = nullptr;
   std::array<engine::Text*, 4> counters_{};
   std::unordered_map<const engine::RectTransform*, engine::Ref<engine::GameObject>> cells_;
+  // The loaded cell prefab stays through an unload of unused assets while the panel draws from it.
+  engine::AssetHold entryHold_;
 };
 
 }  // namespace kestrel::ui

@@ -1,7 +1,8 @@
 #pragma once
 // Debug panels: rows of a label and a live value, and a tabbed list of action
 // buttons. Each row and button is also drawn from a row prefab when one is
-// loaded; the rows' values follow their updaters while the debug switch is on.
+// loaded (from the resources as the panel wakes, unless one was given); the
+// rows' values follow their updaters while the debug switch is on.
 
 #include <functional>
 #include <memory>
@@ -43,6 +44,10 @@ class DebugInfoPanel : public engine::Behaviour {
   std::unique_ptr<engine::Component> Clone() const override;
 
  protected:
+  /// The row prefab from the resources, unless one was given.
+  void Awake() override {
+    if (!rowPrefab) LoadRowPrefab();
+  }
   void Update() override { RefreshRows(); }
 
  private:
@@ -74,6 +79,11 @@ class DebugTabPanel : public engine::Behaviour {
   void ShowPage(int index, bool on);
   const std::vector<engine::Ref<engine::GameObject>>& GetPages() const { return pages_; }
   std::unique_ptr<engine::Component> Clone() const override;
+
+ protected:
+  void Awake() override {
+    if (!rowPrefab) LoadRowPrefab();
+  }
 
  private:
   std::vector<Button> buttons_;

@@ -243,6 +243,8 @@ void AppContext::PostStart() {
   if (settings && settings->DebugPanel) {
     if (engine::Ref<engine::GameObject> panel = InstantiateBuiltin(kDebugPanelPath)) {
       panel->SetName(kDebugPanelPath);
+      // Like the root it shares the marker with, it outlives the switch to the lobby just below.
+      MakePersistent(panel);
       GameObjectUtil::GetOrAddComponent<RootMarker>(panel);
     }
   }

@@ -482,7 +482,14 @@ void RegisterRenderParts() {
   Refs<render::LobbyRequestTestPanel>("LobbyRequestTestPanel", At("textButton", &render::LobbyRequestTestPanel::textButton),
                                       At("numberButton", &render::LobbyRequestTestPanel::numberButton),
                                       At("input", &render::LobbyRequestTestPanel::input));
-  Part<render::MessageTestPanel>("MessageTestPanel");
+  Part<render::MessageTestPanel>("MessageTestPanel")
+      .Custom("levelPrefab",
+              [](render::MessageTestPanel& p, const FieldValue& v) {
+                return LoadOne(p.levelPrefab, v, "MessageTestPanel.levelPrefab", "; no level can be shown");
+              })
+      .Custom("paramRowPrefab", [](render::MessageTestPanel& p, const FieldValue& v) {
+        return LoadOne(p.paramRowPrefab, v, "MessageTestPanel.paramRowPrefab", "; no parameter can be typed");
+      });
   Refs<render::MessageTestPanel>(
       "MessageTestPanel", At("levelsContainer", &render::MessageTestPanel::levelsContainer),
       At("title", &render::MessageTestPanel::title), At("paramsContainer", &render::MessageTestPanel::paramsContainer),

@@ -86,6 +86,7 @@ ParamRow::ParamRow(const std::string& name, const std::string& valueType, engine
 MessageCatalog& MessageTestPanel::Catalog() { return catalog_ ? *catalog_ : MessageCatalog::GetInstance(); }
 
 void MessageTestPanel::Start() {
+  prefabHolds_ = {engine::AssetHold(levelPrefab), engine::AssetHold(paramRowPrefab)};
   Catalog().Init();
   Rebuild();
   auto bind = [this](const engine::Ref<engine::Button>& button, std::function<void()> fn) {

@@ -13,6 +13,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Object.h"
+#include "engine/Resources.h"
 
 namespace kestrel {
 struct TypeDescription;
@@ -144,6 +145,8 @@ class MessageTestPanel : public engine::Behaviour {
   const TypeDescription* selectedType_ = nullptr;
   int selectedTag_ = 0;
   std::vector<std::pair<engine::Ref<engine::Button>, int>> clicks_;
+  // The loaded prefabs stay through an unload of unused assets while the panel draws from them.
+  std::vector<engine::AssetHold> prefabHolds_;
   engine::CoroutinePtr repeat_;
   std::shared_ptr<bool> repeatDone_;
 };

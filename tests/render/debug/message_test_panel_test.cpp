@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <chrono>
 #include <thread>
 
@@ -10,10 +12,12 @@
 #include "core/Log.h"
 #include "core/TypeDescription.h"
 #include "engine/GameObject.h"
+#include "engine/Resources.h"
 #include "engine/Transform.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UiComponents.h"
 #include "net/battle/messages/messages_requests.gen.h"
 #include "net/lobby/ConnectionHolder.h"
 #include "net/lobby/LobbyConnectionManager.h"
@@ -26,6 +30,7 @@
 #include "session/ServerDataManagers.h"
 #include "support/FrameDriver.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace kestrel::render {
 namespace {
@@ -177,6 +182,31 @@ TEST_F(MessageTestPanelTest, RowsComposeTheChosenBattleMessage) {
   Type(0, "12");
   EXPECT_FALSE(panel->Send(panel->SelectedType()));
   EXPECT_TRUE(log.Contains("battle login has not started"));
+}
+
+// Prefabs loaded from the resources stay while the panel draws from them: an
+// unload of unused assets (the memory overlay's button) takes neither.
+TEST_F(MessageTestPanelTest, ItsLoadedPrefabsOutliveAnUnloadOfUnusedAssets) {
+  engine::RegisterUiComponents();
+  kestrel::testing::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "Debug");
+  std::ofstream(dir.path() / "Debug" / "Level.prefab")
+      << R"({"kind": "prefab", "name": "Level", "root": {"name": "Level", "components": [{"type": "Dropdown"}]}})";
+  std::ofstream(dir.path() / "Debug" / "Row.prefab") << R"({"kind": "prefab", "name": "Row", "root": {"name": "Row",
+      "children": [{"name": "Name", "components": [{"type": "Text"}]}, {"name": "Type", "components": [{"type": "Text"}]},
+                   {"name": "Value", "components": [{"type": "InputField"}]}]}})";
+  const std::filesystem::path root = engine::Resources::Root();
+  engine::Resources::SetRoot(dir.path());
+  panel->levelPrefab = engine::Resources::Load<GameObject>("Debug/Level");
+  panel->paramRowPrefab = engine::Resources::Load<GameObject>("Debug/Row");
+  ASSERT_TRUE(panel->levelPrefab && panel->paramRowPrefab);
+  StartWith(nullptr);
+  engine::Resources::UnloadUnusedAssets();
+  EXPECT_TRUE(panel->levelPrefab && panel->paramRowPrefab);
+  Choose(0, "Lobby106");
+  ASSERT_EQ(panel->Rows().size(), 1u);
+  EXPECT_TRUE(panel->Rows()[0].ValueInput) << "the row is drawn from the kept prefab";
+  engine::Resources::SetRoot(root);
 }
 
 TEST_F(MessageTestPanelTest, TheTraceButtonFlipsTheEventTrace) {

@@ -10,8 +10,10 @@
 
 #include "AppContextFixture.h"
 #include "app/boot/AppLauncher.h"
+#include "app/boot/ClientSettings.h"
 #include "app/boot/ErrorReporter.h"
 #include "app/boot/SceneFlow.h"
+#include "app/panels/QualityDebugPanel.h"
 #include "app/boot/ScriptEvents.h"
 #include "battle/DelayedCall.h"
 #include "battle/match/VoiceChatBridge.h"
@@ -20,6 +22,8 @@
 #include "core/ModuleManager.h"
 #include "engine/EngineFixture.h"
 #include "engine/Debug.h"
+#include "engine/Player.h"
+#include "engine/Transform.h"
 #include "engine/SceneManager.h"
 #include "net/crypto/Cipher.h"
 #include "net/battle/messages/messages_world.gen.h"
@@ -99,6 +103,27 @@ TEST_F(AppContextTest, TheSampleScriptsBootAndTheFlowReachesTheLobbyWhereTheyAre
   EXPECT_EQ(context.ScenesReady(), 2);
   ASSERT_TRUE(context.NetworkHandler());
   EXPECT_FALSE(context.NetworkHandler()->IsNull());
+}
+
+// A developer build's settings have the start-up place the debug prefab, which
+// outlives the switch to the lobby that follows at once, its panels started.
+TEST_F(AppContextTest, ADeveloperBuildsDebugPanelOutlivesTheSwitchToTheLobby) {
+  UseSampleScripts();
+  engine::Ref<ClientSettings> settings = AppContext::GetInstance().GetSettings();
+  ASSERT_TRUE(settings);
+  settings->DebugPanel = true;
+  Boot();
+  RunUntilRunning();
+  settings->DebugPanel = false;
+  ASSERT_EQ(SceneFlow::GetInstance().current(), SceneFlow::kLobby);
+  Frame(0.02);
+  auto panels = engine::Player::Current().FindObjectsOfType<QualityDebugPanel>();
+  ASSERT_EQ(panels.size(), 1u);
+  engine::Ref<engine::GameObject> overlay = panels[0]->transform()->parent()->gameObject();
+  EXPECT_EQ(overlay->name(), AppContext::kDebugPanelPath);
+  EXPECT_TRUE(overlay->GetComponent<RootMarker>());
+  ASSERT_TRUE(panels[0]->GetInfoPanel());
+  EXPECT_EQ(panels[0]->GetInfoPanel()->GetRows().size(), static_cast<size_t>(QualityDebugPanel::kRowCount));
 }
 
 // The sample lobby reads the server's entry list through the message's members
