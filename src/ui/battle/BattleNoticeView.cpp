@@ -115,7 +115,6 @@ void BattleNoticeView::Init() {
   localTeam_ = info ? info->GetLocalTeamId() : 0;
   battle::BattleContext* context = Context();
   localAgent_ = context ? context->GetLocalAgent() : nullptr;
-  if (!localAgent_) active_ = false;
 }
 
 void BattleNoticeView::OnShow(const std::any& data) {
@@ -268,6 +267,12 @@ void BattleNoticeView::OnResult(const int32_t& resultCode) {
 
 void BattleNoticeView::WatchStates() {
   if (!active_) return;
+  // The heads-up views open before the battle makes the local agent, and a death makes a new one:
+  // the watch follows whichever agent the context holds now.
+  battle::BattleContext* current = Context();
+  localAgent_ = current ? current->GetLocalAgent() : nullptr;
+  if (!localAgent_) return;
+  if (BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo()) localTeam_ = info->GetLocalTeamId();
   if (localTeam_ == 2) {
     battle::IBattleCharacter* own = CharacterOf(localAgent_);
     if (!own) return;

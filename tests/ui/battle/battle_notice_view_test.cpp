@@ -216,13 +216,21 @@ TEST_F(NoticeViewTest, TeamOneIsAlertedOnceWhileAnEnemyIsInStateThree) {
   EXPECT_EQ(hints->hiddenGroups.size(), 3u);
 }
 
-TEST_F(NoticeViewTest, WithoutALocalPlayerOnlyTheEventsRun) {
+TEST_F(NoticeViewTest, WithoutALocalPlayerOnlyTheEventsRunUntilTheBattleMakesOne) {
   Open();
-  EXPECT_FALSE(view->active());
   Run(0.3);
   EXPECT_TRUE(hints->hiddenGroups.empty());
   context().SetPhase(1, 1000, 1000);
   EXPECT_EQ(hints->Ids(), std::vector<int>{4});
+
+  // The agent the battle makes after the view opened is watched.
+  std::vector<battle::BattleHintRequest> requests;
+  context().NoticeRequested.Add([&](const battle::BattleHintRequest& r) { requests.push_back(r); });
+  FakeCharacter& me = AddLocal(2, "Me");
+  me.state = 2;
+  Run(0.3);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].code, 5);
 }
 
 TEST_F(NoticeViewTest, TheBattleHintPresenterPicksTheHintOfTheKind) {
