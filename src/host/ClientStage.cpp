@@ -1201,10 +1201,10 @@ FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
 bool ClientStage::ResultActionsAnswered() {
   constexpr double kMostWaitSeconds = 5.0;
   if (!resultActionsSent_ || resultActionsAnswered_) return true;
-  if (*resultActionAnswers_ > 0) {
+  // Only answers that came after the tap count: the battle entry's own 418 goes to the same responder.
+  if (const int answered = *resultActionAnswers_ - resultActionAnswersAtTap_; answered > 0) {
     resultActionsAnswered_ = true;
-    context_->Progress("the lobby answered the result pages' action request(s): " +
-                       std::to_string(resultActionAnswers_->load()));
+    context_->Progress("the lobby answered the result pages' action request(s): " + std::to_string(answered));
     return true;
   }
   if ((resultActionWait_ += waitStep_) < kMostWaitSeconds) return false;
@@ -2839,9 +2839,11 @@ void ClientStage::FollowBattle() {
       if (const std::string reward = app::ResultScreens::WonReward(); !reward.empty())
         context_->Progress("the reward roll won '" + reward + "'");
       if (context_->Options().resultActions) {
+        const int answersBefore = *resultActionAnswers_;
         if (const std::string sent = app::ResultScreens::TapActionButtons(); !sent.empty()) {
           context_->Progress("the player tapped the result pages' action buttons: " + sent);
           resultActionsSent_ = true;
+          resultActionAnswersAtTap_ = answersBefore;
         }
       }
       seen_.resultRosters = app::ResultScreens::DescribeRosters();

@@ -390,6 +390,7 @@ class ClientStage final : public HostStage {
   // The result pages' action requests the loopback lobby answered (its thread counts them), and whether
   // the run waits for that answer before it stops.
   std::shared_ptr<std::atomic<int>> resultActionAnswers_ = std::make_shared<std::atomic<int>>(0);
+  int resultActionAnswersAtTap_ = 0;
   bool resultActionsSent_ = false, resultActionsAnswered_ = false;
   double resultActionWait_ = 0;
   std::string recheckDialog_;
