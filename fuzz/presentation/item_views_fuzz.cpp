@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       case 5:
         c->SetWeight(Read<float>(p, end));
-        c->SetRampValue(Read<float>(p, end));
+        c->SetFadeValue(Read<float>(p, end));
         c->SetValueF(Read<float>(p, end));
         break;
       case 6:

@@ -584,8 +584,9 @@ class Character : public ReactiveBody,
   void UpdateFade();
   void UpdateFade(float deltaTime);
   float GetValueF() const { return valueF_; }
-  /// The ramp item views and the local view blend by: the fade value, 0 to 1, as it runs.
-  float GetRampValue() const { return fadeValue_; }
+  /// The ramp item views and the local view blend by: the fade value as it runs, held to 0 to 1 (a NaN
+  /// gives 0).
+  float GetRampValue() const { return fadeValue_ > 0 ? (fadeValue_ < 1 ? fadeValue_ : 1) : 0; }
   /// Raises ValueFChanged with the previous value (no change test).
   void SetValueF(float v);
   float GetWeightBlendDuration() const { return weightBlend_.Duration; }

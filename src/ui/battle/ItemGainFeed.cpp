@@ -219,6 +219,11 @@ void StackedRowFeed::Dispose() {
   holder_.ReleaseAll();
 }
 
+size_t StackedRowFeed::pooledRows(const std::string& name) const {
+  auto it = rowPool_.find(name);
+  return it == rowPool_.end() ? 0 : it->second.size();
+}
+
 // ---- gained items
 
 namespace {

@@ -81,6 +81,7 @@ class StackedRowFeed {
 
   void ReturnEntry(FeedEntry* entry);
   const std::vector<FeedEntry*>& entries() const { return entries_; }
+  size_t pooledRows(const std::string& name) const;
   size_t createdRows() const { return createdRows_; }
   int addedCount() const { return addedCount_; }
   bool settled() const { return settled_; }
