@@ -864,7 +864,7 @@ fi
 if has_option --tester-tools; then
   # A developer build's course in the lobby without a match: the start-up places the debug prefab, and the
   # host plays a tester at its quality, memory, device, command, lobby request and message test panels and
-  # at the log console; the lobby's reconnect is the last command.
+  # at the log console, and starts and stops the repeat-call panel; the lobby's reconnect is the last command.
   road tester-tools --no-update --no-match --tester-tools --seconds 30
 fi
 wait

@@ -1340,6 +1340,15 @@ VantelSdk = {
   end,
 }
 
+-- The testers' repeat-call panel calls this with its running count as text.
+LogHooks = {
+  calls = 0,
+  OnLogCount = function(count)
+    LogHooks.calls = LogHooks.calls + 1
+    LogHooks.last = count
+  end,
+}
+
 -- Application events by name (see the client's script event list).
 ScriptEvents = {
   OnAppEvent = function(name)

@@ -24,9 +24,11 @@
 #include "render/debug/LobbyRequestTestPanel.h"
 #include "render/debug/MessageCatalog.h"
 #include "render/debug/MessageTestPanel.h"
+#include "script/LuaHost.h"
 #include "session/UpdateFlowMarker.h"
 #include "ui/FrameRateMeters.h"
 #include "ui/LogConsolePanel.h"
+#include "ui/ScriptCallRepeater.h"
 #include "ui/UIRoot.h"
 #include "util/DebugPanels.h"
 #include "util/debug/DeviceInfoReadout.h"
@@ -136,11 +138,18 @@ void TesterTools::Frame(bool signedIn, double step, const Say& say, const peers:
       break;
     case 17: Commands(0, say, lobby); break;
     case 18: Commands(1, say, lobby); break;
-    case 19:
+    case 19: Repeater(0, say); break;
+    case 20:
+      if (!Repeater(1, say)) return;
+      break;
+    case 21:
+      if (!Repeater(2, say)) return;
+      break;
+    case 22:
       acceptsBefore_ = lobby.AcceptCount();
       Commands(2, say, lobby);
       break;
-    case 20:
+    case 23:
       // The lobby reconnect lands a moment later: a second connection the lobby accepts.
       if (lobby.AcceptCount() == acceptsBefore_ && frames_ < kWaitFrames) return;
       say("summary: tester tools: the lobby accepted " + std::to_string(lobby.AcceptCount() - acceptsBefore_) +
@@ -151,6 +160,48 @@ void TesterTools::Frame(bool signedIn, double step, const Say& say, const peers:
   }
   ++step_;
   frames_ = 0;
+}
+
+bool TesterTools::Repeater(int act, const Say& say) {
+  engine::Ref<engine::Transform> place = overlay_ ? overlay_->transform()->Find("Developer/Repeater") : nullptr;
+  engine::Ref<engine::GameObject> root = place ? place->gameObject() : nullptr;
+  engine::Ref<ui::ScriptCallRepeater> repeater = root ? root->GetComponent<ui::ScriptCallRepeater>() : nullptr;
+  engine::Ref<engine::InputField> period = Under<engine::InputField>(root, ui::ScriptCallRepeater::kPeriodInputName);
+  if (!repeater || !period) {
+    if (act == 0) say("tester: the repeat-call panel did not start");
+    return true;
+  }
+  // What the script's hook has seen: its number of calls and the last count it was given.
+  auto seen = [] {
+    script::LuaArgs r = script::LuaHost::GetInstance().DoString(
+        "return LogHooks and LogHooks.calls or 0, LogHooks and LogHooks.last or ''", "tester");
+    return std::to_string(r.size() > 0 ? r[0].AsInteger() : 0) + " call(s), the last with \"" +
+           (r.size() > 1 ? r[1].AsString() : std::string()) + "\"";
+  };
+  switch (act) {
+    case 0:
+      // Start with no period typed does nothing; then a tenth of a second.
+      Click(Under<engine::Button>(root, ui::ScriptCallRepeater::kStartButtonName));
+      say("tester: the repeat-call panel's start with no period made " + std::to_string(repeater->counter()) +
+          " call(s)");
+      period->SetText("0.1");
+      Click(Under<engine::Button>(root, ui::ScriptCallRepeater::kStartButtonName));
+      return true;
+    case 1:
+      if (repeater->counter() < 3 && frames_ < kWaitFrames) return false;
+      Click(Under<engine::Button>(root, ui::ScriptCallRepeater::kStopButtonName));
+      repeaterCalls_ = repeater->counter();
+      say("tester: the repeat-call panel, every 0.1 s, stopped after " + std::to_string(repeaterCalls_) +
+          " call(s); the script's hook saw " + seen());
+      return true;
+    default:
+      // Half a second later: stopped means no more calls.
+      if (frames_ < 30) return false;
+      say("tester: half a second after its stop the repeat-call panel " +
+          std::string(repeater->counter() == repeaterCalls_ ? "made no more calls" : "still calls") +
+          "; the script's hook saw " + seen());
+      return true;
+  }
 }
 
 void TesterTools::Place(const Say& say) {

@@ -8,7 +8,8 @@
 // 106 in the message panel's levels and sends it once and repeatedly, and runs
 // the command console's commands. The log console is shown, expanded, filtered
 // by its toggles, an entry picked, switched by its frame-rate parts, cleared
-// and last hidden by the developer command. One act a frame, each reported.
+// and last hidden by the developer command. Before the last commands it starts
+// the repeat-call panel at a typed period and stops it. One act a frame, each reported.
 
 #include <cstddef>
 #include <functional>
@@ -44,11 +45,14 @@ class TesterTools {
   void LobbyRequests(const Say& say, const peers::LobbyPeer& lobby);
   void Messages(int act, const Say& say, const peers::LobbyPeer& lobby);
   void Commands(int act, const Say& say, const peers::LobbyPeer& lobby);
+  /// The repeat-call panel: started at a typed period, stopped; false while the act waits.
+  bool Repeater(int act, const Say& say);
 
   double waited_ = 0;
   int step_ = 0;
   int frames_ = 0;
   engine::Ref<engine::GameObject> overlay_;
+  int repeaterCalls_ = 0;
 };
 
 }  // namespace kestrel::host
