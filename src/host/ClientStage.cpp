@@ -666,6 +666,10 @@ bool ClientStage::Start(HostContext& context, std::string& error) {
     servingOnly_ = true;
     return StartMatchServer(options.serveBattlePort, error);
   }
+  if (options.walkerScene) {
+    walkerScene_ = std::make_unique<WalkerScene>();
+    return walkerScene_->Start(context, error);
+  }
 
   engine::ApplicationSettings settings;
   settings.dataPath = context.DataDir();
@@ -1013,6 +1017,7 @@ bool ClientStage::StartUpdate(std::string& error) {
 
 FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
   if (servingOnly_) return ServeFrame(error);
+  if (walkerScene_) return walkerScene_->Frame(frame, error);
   waitStep_ = std::clamp(frame.deltaTime, 0.0, kLongestWaitStep);
   player_->Tick();
   if (context_->Options().noNetwork) {
@@ -4104,6 +4109,10 @@ void ClientStage::ReportBattleSummary() {
 }
 
 void ClientStage::Stop() {
+  if (walkerScene_) {
+    walkerScene_->Stop();
+    return;
+  }
   // A run bounded before the battle's end still reports what it sent.
   if (battleStep_ == BattleStep::Running || battleStep_ == BattleStep::Clock) ReportBattleSummary();
   if (countingRequests_) {

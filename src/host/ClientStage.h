@@ -31,6 +31,7 @@
 #include "host/VariantWatch.h"
 #include "host/ObjectiveWatch.h"
 #include "host/VoiceServer.h"
+#include "host/WalkerScene.h"
 #include "net/battle/runtime/RequestKinds.h"
 #include "peers/ClientPlantedCharges.h"
 #include "peers/ClientLaunches.h"
@@ -255,6 +256,8 @@ class ClientStage final : public HostStage {
   std::unique_ptr<peers::BattleMatch> match_;
   /// Only the battle match runs (--serve-battle), no client.
   bool servingOnly_ = false;
+  /// --walker-scene: the walker's test scene runs in place of everything else.
+  std::unique_ptr<WalkerScene> walkerScene_;
   std::string battleServer_;
   std::unique_ptr<peers::LobbyPeer> lobbyPeer_;
   std::vector<std::unique_ptr<peers::BattlePeer>> regionPeers_;

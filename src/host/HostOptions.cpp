@@ -30,6 +30,7 @@ const char* HostUsage() {
          "               [--service-closed]\n"
          "               [--fell-watched-mates]\n"
          "               [--tester-tools]\n"
+         "               [--walker-scene]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -252,6 +253,11 @@ const char* HostUsage() {
          "                plays a tester at it: the quality switches, the memory overlay,\n"
          "                the developer and console commands, the lobby request and\n"
          "                message test panels and the log console, each act reported\n"
+         "  --walker-scene  a developer's road: in place of the application's start-up\n"
+         "                the host loads the first-person walker's test scene and a\n"
+         "                developer walks it with keyboard and mouse (walk, turn, the\n"
+         "                postures, a drop off a ledge), each act reported; it runs\n"
+         "                alone (no lobby, update or battle) and ends by itself\n"
          "  --bot [SEED]  a headless player plays the local character: it sets the\n"
          "                engine's input from its plan each frame; SEED (default 1)\n"
          "                varies its timing, the same seed giving the same input\n"
@@ -512,6 +518,7 @@ constexpr std::pair<const char*, bool HostOptions::*> kSwitches[] = {
     {"--service-closed", &HostOptions::serviceClosed},
     {"--fell-watched-mates", &HostOptions::fellWatchedMates},
     {"--tester-tools", &HostOptions::testerTools},
+    {"--walker-scene", &HostOptions::walkerScene},
     {"--marked-mode", &HostOptions::markedMode},
     {"--rank-placement", &HostOptions::rankPlacement},
     {"--rank-loss", &HostOptions::rankLoss},
@@ -813,6 +820,11 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
   if (o.testerTools && (!o.noMatch || o.noLobby || !o.lobbyHost.empty())) {
     error = "--tester-tools is the loopback lobby's road without a match: it needs --no-match and cannot be "
             "combined with --no-lobby or --lobby";
+    return std::nullopt;
+  }
+  if (o.walkerScene && (o.battle || o.bot || o.serveBattlePort || !o.battleHost.empty() || o.testerTools)) {
+    error = "--walker-scene loads the walker's test scene alone: it cannot be combined with --battle, --bot, "
+            "--battle-server, --serve-battle or --tester-tools";
     return std::nullopt;
   }
   if (o.sceneTour && (!o.noMatch || o.noLobby)) {

@@ -218,6 +218,8 @@ struct HostOptions {
   /// Once signed in, the host places the developer overlay and plays a tester at its panels and the log
   /// console (a road without a match).
   bool testerTools = false;
+  /// In place of the start-up the host loads the walker's test scene and a developer walks it.
+  bool walkerScene = false;
   /// Lobby matches played one after another before the run stops (with
   /// --serve-battle: the battles served).
   int matches = 1;

@@ -1,0 +1,76 @@
+#pragma once
+// The developer's walker course on --walker-scene: in place of the
+// application's start-up the host loads the walker's test scene (a capsule
+// walker on a ledge over a floor, its model child with the animator driver)
+// and a scripted developer walks it with the engine's keyboard and mouse, one
+// act a frame or a span of frames. The walker's own start brings up the
+// resource manager and the config tables. Every act is reported from the
+// scene's objects; the frames are a fixed 1/30 s so the readings repeat.
+
+#include <memory>
+#include <string>
+
+#include "engine/Clock.h"
+#include "engine/Object.h"
+#include "host/HostStage.h"
+
+namespace kestrel::engine {
+class Player;
+class Animator;
+}  // namespace kestrel::engine
+
+namespace kestrel::app {
+class FirstPersonTestController;
+class TestControllerAnimator;
+}  // namespace kestrel::app
+
+namespace kestrel::host {
+
+class WalkerScene final : public HostStage {
+ public:
+  /// The scene file under the data folder, and its name.
+  static constexpr const char* kScenePath = "scenes/Samples/WalkerScene.scene";
+  static constexpr const char* kSceneName = "WalkerScene";
+  static constexpr double kStep = 1.0 / 30;
+
+  WalkerScene();
+  ~WalkerScene() override;
+  std::string Name() const override { return "walker scene"; }
+  bool Start(HostContext& context, std::string& error) override;
+  FrameResult Frame(const FrameInfo& frame, std::string& error) override;
+  void Stop() override;
+
+ private:
+  enum class Act { Boot, Walk, Release, Turn, WalkTurned, TurnBack, Crouch, Prone, Stand, Sprint, SprintRelease, Lean,
+                   Drop, Done };
+  /// The developer's hands in the frame's input step (before the updates read them).
+  void Hands();
+  /// Reads the scene after the frame; moves to the next act when this one is over.
+  bool Read(std::string& error);
+  void Next(Act act);
+  std::string Posture() const;
+  std::string Model() const;
+  void Say(const std::string& line);
+
+  HostContext* context_ = nullptr;
+  std::shared_ptr<engine::ManualClock> clock_;
+  std::unique_ptr<engine::Player> player_;
+  engine::Ref<app::FirstPersonTestController> walker_;
+  engine::Ref<app::TestControllerAnimator> driver_;
+  engine::Ref<engine::Animator> animator_;
+  Act act_ = Act::Boot;
+  int frame_ = 0;  ///< frames into the act
+  int bootFrames_ = 0;
+  // The drop off the ledge.
+  int airborneFrames_ = 0;
+  float leftAtHeight_ = 0;
+  float leftAtZ_ = 0;
+  float fastestFall_ = 0;
+  int landedFrames_ = 0;
+  int postures_ = 0;  ///< bits of the posture types seen
+  float walked_ = 0;
+  float lastX_ = 0, lastZ_ = 0;
+  std::string leans_;
+};
+
+}  // namespace kestrel::host
