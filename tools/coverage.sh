@@ -867,6 +867,12 @@ if has_option --tester-tools; then
   # at the log console, and starts and stops the repeat-call panel; the lobby's reconnect is the last command.
   road tester-tools --no-update --no-match --tester-tools --seconds 30
 fi
+
+if has_option --walker-scene; then
+  # A developer's test scene in place of the start-up: the first-person walker (its start brings up the
+  # resource manager and the tables) walked by keyboard and mouse through its postures and off a ledge.
+  road walker-scene --walker-scene --seconds 30
+fi
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -32,6 +32,24 @@ namespace {
 constexpr int kWalkFrames = 30, kTurnFrames = 2, kWalkTurnedFrames = 15, kTurnBackFrames = 3, kStanceFrames = 20,
               kStandFrames = 10, kSprintFrames = 30, kLeanFrames = 6;
 constexpr int kBootFramesMost = 90, kDropFramesMost = 400, kLandedFrames = 3;
+// The acts of a fixed span that end with the walker's and, but for one, the model's reading.
+struct Span {
+  WalkerScene::Act act;
+  int frames;
+  const char* said;
+  bool model;
+  WalkerScene::Act next;
+};
+using A = WalkerScene::Act;
+constexpr Span kSpans[] = {
+    {A::Walk, kWalkFrames, "walk forward 30 frames", true, A::Release},
+    {A::Release, 1, "keys released, at once", true, A::Turn},
+    {A::Crouch, kStanceFrames, "C crouches, walking", true, A::Prone},
+    {A::Prone, kStanceFrames, "Z goes prone, crawling", true, A::Stand},
+    {A::Stand, kStandFrames, "Z stands up, still", true, A::Sprint},
+    {A::Sprint, kSprintFrames, "LeftShift with forward sprints", true, A::SprintRelease},
+    {A::SprintRelease, 1, "LeftShift released", false, A::Lean},
+};
 // The model's locomotion states, by the driver's integer state.
 constexpr const char* kModelStates[] = {"Still", "Sprint", "Stand", "CrouchWalk", "ProneCrawl"};
 
@@ -217,6 +235,13 @@ bool WalkerScene::Read(std::string& error) {
   lastZ_ = at.z;
   if (w.GetPostureType() > 0 && w.GetPostureType() < 31) postures_ |= 1 << w.GetPostureType();
   const int f = ++frame_;
+  for (const Span& span : kSpans) {
+    if (span.act != act_) continue;
+    if (f < span.frames) return true;
+    Say(std::string("walker: ") + span.said + ": " + Posture() + (span.model ? "; " + Model() : std::string()));
+    Next(span.next);
+    return true;
+  }
   switch (act_) {
     case Act::Boot: {
       ++bootFrames_;
@@ -239,16 +264,6 @@ bool WalkerScene::Read(std::string& error) {
       }
       return true;
     }
-    case Act::Walk:
-      if (f < kWalkFrames) return true;
-      Say("walker: walk forward " + std::to_string(kWalkFrames) + " frames: " + Posture() + ", at z " + Fixed(at.z) +
-          "; " + Model());
-      Next(Act::Release);
-      return true;
-    case Act::Release:
-      Say("walker: keys released: " + Posture() + " at once; " + Model());
-      Next(Act::Turn);
-      return true;
     case Act::Turn:
       if (f < kTurnFrames) return true;
       Say(std::string("walker: mouse turn: the cursor ") + (w.cursorLocked ? "locked" : "free") + ", yaw " +
@@ -269,30 +284,6 @@ bool WalkerScene::Read(std::string& error) {
       Say(std::string("walker: mouse turn back: yaw ") + Fixed(w.yaw, 1) + ", pitch " + Fixed(w.pitch, 1) +
           ", Escape freed the cursor: " + (w.cursorLocked ? "no" : "yes"));
       Next(Act::Crouch);
-      return true;
-    case Act::Crouch:
-      if (f < kStanceFrames) return true;
-      Say("walker: C crouches, walking: " + Posture() + "; " + Model());
-      Next(Act::Prone);
-      return true;
-    case Act::Prone:
-      if (f < kStanceFrames) return true;
-      Say("walker: Z goes prone, crawling: " + Posture() + "; " + Model());
-      Next(Act::Stand);
-      return true;
-    case Act::Stand:
-      if (f < kStandFrames) return true;
-      Say("walker: Z stands up, still: " + Posture() + "; " + Model());
-      Next(Act::Sprint);
-      return true;
-    case Act::Sprint:
-      if (f < kSprintFrames) return true;
-      Say("walker: LeftShift with forward sprints: " + Posture() + "; " + Model());
-      Next(Act::SprintRelease);
-      return true;
-    case Act::SprintRelease:
-      Say("walker: LeftShift released: " + Posture());
-      Next(Act::Lean);
       return true;
     case Act::Lean: {
       static constexpr const char* kLean[] = {"none", "upright", "left", "right"};
@@ -326,7 +317,7 @@ bool WalkerScene::Read(std::string& error) {
       }
       return true;
     }
-    case Act::Done:
+    default:  // the spans above, and the end
       break;
   }
   return true;

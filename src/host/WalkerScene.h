@@ -40,9 +40,11 @@ class WalkerScene final : public HostStage {
   FrameResult Frame(const FrameInfo& frame, std::string& error) override;
   void Stop() override;
 
- private:
+ public:
   enum class Act { Boot, Walk, Release, Turn, WalkTurned, TurnBack, Crouch, Prone, Stand, Sprint, SprintRelease, Lean,
                    Drop, Done };
+
+ private:
   /// The developer's hands in the frame's input step (before the updates read them).
   void Hands();
   /// Reads the scene after the frame; moves to the next act when this one is over.
