@@ -209,7 +209,8 @@ std::string WalkerScene::Posture() const {
   const Walker& w = *walker_;
   return std::string(PostureName(w.GetPostureType())) + " (" + std::to_string(w.GetPostureType()) + "), speed " +
          Fixed(w.speed) + " of the row's " + Fixed(w.GetMaxSpeed()) + " (cap " + Fixed(w.GetSpeedCap()) +
-         "), velocity " + Vec(w.velocity);
+         "), velocity " + Vec(w.velocity) + ", local velocity " + Vec(w.GetLocalVelocity()) + ", reference speed " +
+         Fixed(w.GetReferenceSpeed());
 }
 
 std::string WalkerScene::Model() const {
