@@ -256,7 +256,7 @@ const char* HostUsage() {
          "  --walker-scene  a developer's road: in place of the application's start-up\n"
          "                the host loads the first-person walker's test scene and a\n"
          "                developer walks it with keyboard and mouse (walk, turn, the\n"
-         "                postures, a drop off a ledge), each act reported; it runs\n"
+         "                postures, drops off ledges), each act reported; it runs\n"
          "                alone (no lobby, update or battle) and ends by itself\n"
          "  --bot [SEED]  a headless player plays the local character: it sets the\n"
          "                engine's input from its plan each frame; SEED (default 1)\n"

@@ -28,28 +28,52 @@ using engine::Input;
 
 namespace {
 
-// Acts that last a fixed span of frames (the boot and the drop end on what they see).
-constexpr int kWalkFrames = 30, kTurnFrames = 2, kWalkTurnedFrames = 15, kTurnBackFrames = 3, kStanceFrames = 20,
-              kStandFrames = 10, kSprintFrames = 30, kLeanFrames = 6;
+enum class Kind { Boot, Span, Turn, TurnBack, Lean, Drop, Done };
+constexpr int kKeep = -1;
+
+/// One step of the developer's script. A span holds the stick and LeftShift for its frames, presses its key
+/// (if any) in its first frame and reports the walker (and the model) at its end; a drop walks on until the
+/// walker has left the ledge and landed.
+struct Step {
+  Kind kind;
+  int frames = 0;
+  float moveY = 0;
+  int shift = kKeep;  ///< LeftShift: 1 held, 0 released, kKeep as it was
+  int key = 0;
+  const char* said = "";
+  bool model = true;
+};
+
+constexpr int C = Walker::kKeyC, Z = Walker::kKeyZ;
+constexpr Step kScript[] = {
+    {Kind::Boot},
+    {Kind::Span, 30, 1, 0, 0, "walk forward 30 frames"},
+    {Kind::Span, 1, 0, kKeep, 0, "keys released, at once"},
+    {Kind::Turn, 2},
+    {Kind::Span, 15, 1, kKeep, 0, "walk forward turned"},
+    {Kind::TurnBack, 3},
+    {Kind::Span, 20, 1, kKeep, C, "C crouches, walking"},
+    {Kind::Span, 6, 0, kKeep, C, "C again stands up"},
+    {Kind::Span, 6, 0, kKeep, Z, "Z from standing goes prone"},
+    {Kind::Span, 6, 0, kKeep, C, "C from prone crouches"},
+    {Kind::Span, 20, 1, kKeep, Z, "Z from crouching goes prone, crawling"},
+    {Kind::Span, 10, 1, kKeep, Z, "Z from prone stands up, walking"},
+    {Kind::Span, 6, 1, kKeep, C, "C crouches again"},
+    {Kind::Span, 30, 1, 1, 0, "LeftShift with forward from crouching stands up and sprints"},
+    {Kind::Span, 3, 1, kKeep, C, "C while sprinting changes nothing"},
+    {Kind::Span, 3, 1, kKeep, Z, "Z while sprinting changes nothing"},
+    {Kind::Span, 1, 1, 0, 0, "LeftShift released", false},
+    {Kind::Lean, 6},
+    {Kind::Span, 6, 0, kKeep, Z, "Z goes prone"},
+    {Kind::Span, 10, 1, 1, 0, "LeftShift with forward from prone stands up and sprints"},
+    {Kind::Drop, 0, 1, kKeep, 0, "sprinting off the first ledge"},
+    {Kind::Span, 1, 1, kKeep, C, "C crouches on the second ledge", false},
+    {Kind::Drop, 0, 1, kKeep, 0, "crouching off the second ledge"},
+    {Kind::Span, 1, 1, kKeep, Z, "Z goes prone on the third ledge", false},
+    {Kind::Drop, 0, 1, kKeep, 0, "crawling off the third ledge"},
+    {Kind::Done},
+};
 constexpr int kBootFramesMost = 90, kDropFramesMost = 400, kLandedFrames = 3;
-// The acts of a fixed span that end with the walker's and, but for one, the model's reading.
-struct Span {
-  WalkerScene::Act act;
-  int frames;
-  const char* said;
-  bool model;
-  WalkerScene::Act next;
-};
-using A = WalkerScene::Act;
-constexpr Span kSpans[] = {
-    {A::Walk, kWalkFrames, "walk forward 30 frames", true, A::Release},
-    {A::Release, 1, "keys released, at once", true, A::Turn},
-    {A::Crouch, kStanceFrames, "C crouches, walking", true, A::Prone},
-    {A::Prone, kStanceFrames, "Z goes prone, crawling", true, A::Stand},
-    {A::Stand, kStandFrames, "Z stands up, still", true, A::Sprint},
-    {A::Sprint, kSprintFrames, "LeftShift with forward sprints", true, A::SprintRelease},
-    {A::SprintRelease, 1, "LeftShift released", false, A::Lean},
-};
 // The model's locomotion states, by the driver's integer state.
 constexpr const char* kModelStates[] = {"Still", "Sprint", "Stand", "CrouchWalk", "ProneCrawl"};
 
@@ -70,11 +94,6 @@ const char* PostureName(int type) {
     case 6: return "airborne";
     default: return "none";
   }
-}
-
-void Press(int key, int frame) {
-  if (frame == 0) Input::SetKey(key, true);
-  if (frame == 1) Input::SetKey(key, false);
 }
 
 }  // namespace
@@ -124,11 +143,11 @@ bool WalkerScene::Start(HostContext& context, std::string& error) {
 FrameResult WalkerScene::Frame(const FrameInfo&, std::string& error) {
   clock_->AdvanceSeconds(kStep);
   player_->Tick();
-  if (act_ == Act::Done) {
+  if (kScript[step_].kind == Kind::Done) {
     Say("summary: walker: " + std::to_string(__builtin_popcount(static_cast<unsigned>(postures_))) +
         " postures (stand, sprint, crouch, prone, airborne), walked " + Fixed(walked_, 1) +
-        " m, turned 90 degrees and back, dropped " + Fixed(leftAtHeight_ - walker_->transform()->position().y) +
-        " m off the ledge and landed");
+        " m, turned 90 degrees and back, dropped " + Fixed(startHeight_ - walker_->transform()->position().y) +
+        " m off " + std::to_string(drops_) + " ledges, landing each time");
     return FrameResult::Quit;
   }
   return Read(error) ? FrameResult::Continue : FrameResult::Failed;
@@ -145,62 +164,45 @@ void WalkerScene::Stop() {
 
 void WalkerScene::Say(const std::string& line) { context_->Progress(line); }
 
-void WalkerScene::Next(Act act) {
-  act_ = act;
+void WalkerScene::Next() {
+  ++step_;
   frame_ = 0;
 }
 
 void WalkerScene::Hands() {
+  const Step& step = kScript[step_];
   const int f = frame_;
-  switch (act_) {
-    case Act::Walk:
-    case Act::WalkTurned:
-    case Act::Drop:
-      if (f == 0) Input::SetAxis(Walker::kMoveY, 1);
+  switch (step.kind) {
+    case Kind::Span:
+    case Kind::Drop:
+      if (f == 0) {
+        Input::SetAxis(Walker::kMoveY, step.moveY);
+        if (step.shift != kKeep) Input::SetKey(Walker::kKeyLeftShift, step.shift == 1);
+      }
+      if (f == 0)
+        for (int key : {C, Z}) Input::SetKey(key, false);
+      if (step.key) Input::SetKey(step.key, f == 0);
       break;
-    case Act::Release:
-      Input::SetAxis(Walker::kMoveY, 0);
-      break;
-    case Act::Turn:
+    case Kind::Turn:
       // Mouse0 locks the cursor; the look axes count while it is locked.
       Input::SetMouseButton(Walker::kMouse0, f == 0);
       Input::SetAxis(Walker::kLookX, f == 0 ? 45.0f : 0.0f);
       Input::SetAxis(Walker::kLookY, f == 0 ? -10.0f : 0.0f);
       break;
-    case Act::TurnBack:
+    case Kind::TurnBack:
       if (f == 0) Input::SetAxis(Walker::kMoveY, 0);
       Input::SetAxis(Walker::kLookX, f == 0 ? -45.0f : 0.0f);
       Input::SetAxis(Walker::kLookY, f == 0 ? 10.0f : 0.0f);
       Input::SetKey(Walker::kKeyEscape, f == 1);  // unlocks it again
       break;
-    case Act::Crouch:
-      if (f == 0) Input::SetAxis(Walker::kMoveY, 1);
-      Press(Walker::kKeyC, f);
-      break;
-    case Act::Prone:
-      Press(Walker::kKeyZ, f);
-      break;
-    case Act::Stand:
+    case Kind::Lean:
+      // Q, Q again, E: one press every second frame.
       if (f == 0) Input::SetAxis(Walker::kMoveY, 0);
-      Press(Walker::kKeyZ, f);
+      Input::SetKey(Walker::kKeyQ, f == 0 || f == 2);
+      Input::SetKey(Walker::kKeyE, f == 4);
       break;
-    case Act::Sprint:
-      if (f == 0) {
-        Input::SetAxis(Walker::kMoveY, 1);
-        Input::SetKey(Walker::kKeyLeftShift, true);
-      }
-      break;
-    case Act::SprintRelease:
-      Input::SetKey(Walker::kKeyLeftShift, false);
-      break;
-    case Act::Lean:
-      if (f == 0) Input::SetAxis(Walker::kMoveY, 0);
-      Press(Walker::kKeyQ, f);
-      Press(Walker::kKeyQ, f - 2);
-      Press(Walker::kKeyE, f - 4);
-      break;
-    case Act::Boot:
-    case Act::Done:
+    case Kind::Boot:
+    case Kind::Done:
       break;
   }
 }
@@ -222,7 +224,9 @@ std::string WalkerScene::Model() const {
   const engine::Transform& model = *driver_->transform();
   float pitch = model.localEulerAngles().x;
   if (pitch > 180) pitch -= 360;
-  return "the model: state " + std::to_string(animator_->GetInteger(P::Get(P::kState))) + " (" + playing + "), VelX " +
+  const engine::Vector2 local = driver_->LocalVelocity();
+  return "the model: state " + std::to_string(animator_->GetInteger(P::Get(P::kState))) + " (" + playing +
+         "), local velocity (" + Fixed(local.x) + ", " + Fixed(local.y) + "), VelX " +
          Fixed(animator_->GetFloat(P::Get(P::kSideways))) + ", VelY " + Fixed(animator_->GetFloat(P::Get(P::kForward))) +
          ", speed ratio " + Fixed(animator_->GetFloat(P::Get(P::kSpeedRatio))) + " of max " + Fixed(walker_->MaxSpeed()) +
          ", eye height " + Fixed(model.localPosition().y) + ", pitch " + Fixed(pitch, 1);
@@ -230,34 +234,28 @@ std::string WalkerScene::Model() const {
 
 bool WalkerScene::Read(std::string& error) {
   Walker& w = *walker_;
+  const Step& step = kScript[step_];
   const engine::Vector3 at = w.transform()->position();
-  if (act_ != Act::Boot) walked_ += std::hypot(at.x - lastX_, at.z - lastZ_);
+  if (step.kind != Kind::Boot) walked_ += std::hypot(at.x - lastX_, at.z - lastZ_);
   lastX_ = at.x;
   lastZ_ = at.z;
   if (w.GetPostureType() > 0 && w.GetPostureType() < 31) postures_ |= 1 << w.GetPostureType();
   const int f = ++frame_;
-  for (const Span& span : kSpans) {
-    if (span.act != act_) continue;
-    if (f < span.frames) return true;
-    Say(std::string("walker: ") + span.said + ": " + Posture() + (span.model ? "; " + Model() : std::string()));
-    Next(span.next);
-    return true;
-  }
-  switch (act_) {
-    case Act::Boot: {
+  switch (step.kind) {
+    case Kind::Boot: {
       ++bootFrames_;
       engine::Ref<engine::Transform> ready = w.transform()->Find(Walker::kReadyChild);
       const bool started = w.GetSpeedRow() && ready && ready->gameObject()->activeSelf();
       if (started && w.characterController->isGrounded() && std::abs(w.eyeHeight - Walker::kStandEye) < 1e-3f) {
         const config::MotionSpeedRow& row = *w.GetSpeedRow();
+        startHeight_ = at.y;
         Say("walker: started in " + std::to_string(bootFrames_) + " frames: the resource manager up, " +
             std::to_string(config::ConfigTables::TableCount()) + " config tables loaded, speed row " +
             std::to_string(row.GetId()) + " (stand " + Fixed(row.GetColumn2()) + ", sprint " + Fixed(row.GetColumn3()) +
             ", crouch " + Fixed(row.GetColumn6()) + ", prone " + Fixed(row.GetColumn9()) + " m/s), the " +
             Walker::kReadyChild + " child active; " + PostureName(w.GetPostureType()) + " (" +
-            std::to_string(w.GetPostureType()) + "), grounded at " +
-            Fixed(at.y) + " m");
-        Next(Act::Walk);
+            std::to_string(w.GetPostureType()) + "), grounded at " + Fixed(at.y) + " m");
+        Next();
       } else if (bootFrames_ >= kBootFramesMost) {
         error = std::string("the walker did not start in ") + std::to_string(kBootFramesMost) + " frames (" +
                 (w.GetSpeedRow() ? "its speed row is loaded" : "no speed row") + ")";
@@ -265,62 +263,71 @@ bool WalkerScene::Read(std::string& error) {
       }
       return true;
     }
-    case Act::Turn:
-      if (f < kTurnFrames) return true;
+    case Kind::Span:
+      if (f < step.frames) return true;
+      Say(std::string("walker: ") + step.said + ": " + Posture() + (step.model ? "; " + Model() : std::string()));
+      Next();
+      return true;
+    case Kind::Turn:
+      if (f < step.frames) return true;
       Say(std::string("walker: mouse turn: the cursor ") + (w.cursorLocked ? "locked" : "free") + ", yaw " +
           Fixed(w.yaw, 1) + ", pitch " + Fixed(w.pitch, 1) + ", facing " + Vec(w.transform()->forward()) + "; " +
           Model());
-      Next(Act::WalkTurned);
+      Next();
       return true;
-    case Act::WalkTurned: {
-      if (f < kWalkTurnedFrames) return true;
-      const engine::Vector2 local = driver_->LocalVelocity();
-      Say("walker: walk forward turned: velocity " + Vec(w.velocity) + " in the world, the model's local velocity (" +
-          Fixed(local.x) + ", " + Fixed(local.y) + "); " + Model());
-      Next(Act::TurnBack);
-      return true;
-    }
-    case Act::TurnBack:
-      if (f < kTurnBackFrames) return true;
+    case Kind::TurnBack:
+      if (f < step.frames) return true;
       Say(std::string("walker: mouse turn back: yaw ") + Fixed(w.yaw, 1) + ", pitch " + Fixed(w.pitch, 1) +
           ", Escape freed the cursor: " + (w.cursorLocked ? "no" : "yes"));
-      Next(Act::Crouch);
+      Next();
       return true;
-    case Act::Lean: {
+    case Kind::Lean: {
       static constexpr const char* kLean[] = {"none", "upright", "left", "right"};
       if (f == 1 || f == 3 || f == 5) leans_ += std::string(leans_.empty() ? "" : ", ") + kLean[std::clamp(w.leanState, 0, 3)];
-      if (f < kLeanFrames) return true;
+      if (f < step.frames) return true;
       Say("walker: Q, Q again, E lean: " + leans_);
-      Next(Act::Drop);
+      Next();
       return true;
     }
-    case Act::Drop: {
-      const bool airborne = w.GetPostureType() == 6;
-      if (airborne) {
-        if (airborneFrames_++ == 0) leftAtZ_ = at.z;
-        fastestFall_ = std::max(fastestFall_, w.fallSpeed);
-        return true;
-      }
-      if (airborneFrames_ == 0) leftAtHeight_ = at.y;  // the last height on the ledge
-      // The report waits for the model: its animator starts the switch in its next step and ends it in the one after.
-      if (airborneFrames_ > 0 && ++landedFrames_ < kLandedFrames) return true;
-      if (airborneFrames_ > 0) {
-        Input::SetAxis(Walker::kMoveY, 0);
-        Say("walker: off the ledge at z " + Fixed(leftAtZ_) + ": " + std::to_string(airborneFrames_) +
-            " frames airborne under gravity, falling at up to " + Fixed(fastestFall_) + " m/s, landed at " +
-            Fixed(at.y) + " m: " + Posture() + ", fall speed " + Fixed(w.fallSpeed) + "; " + Model());
-        Next(Act::Done);
-        return true;
-      }
-      if (f >= kDropFramesMost) {
-        error = "the walker never left the ledge (at z " + Fixed(at.z) + ")";
-        return false;
-      }
-      return true;
-    }
-    default:  // the spans above, and the end
+    case Kind::Drop:
+      return ReadDrop(error);
+    case Kind::Done:
       break;
   }
+  return true;
+}
+
+bool WalkerScene::ReadDrop(std::string& error) {
+  const Walker& w = *walker_;
+  const engine::Vector3 at = w.transform()->position();
+  if (w.GetPostureType() == 6) {
+    if (airborneFrames_++ == 0) {
+      leftAtZ_ = at.z;
+      // The developer lets go of LeftShift in the air, so the landing stands.
+      Input::SetKey(Walker::kKeyLeftShift, false);
+    }
+    fastestFall_ = std::max(fastestFall_, w.fallSpeed);
+    return true;
+  }
+  if (airborneFrames_ == 0) {
+    leftAtHeight_ = at.y;  // the last height on the ledge
+    if (frame_ >= kDropFramesMost) {
+      error = std::string("the walker never left the ledge ") + kScript[step_].said + " (at z " + Fixed(at.z) + ")";
+      return false;
+    }
+    return true;
+  }
+  // The report waits for the model: its animator starts the switch in its next step and ends it in the one after.
+  if (++landedFrames_ < kLandedFrames) return true;
+  ++drops_;
+  Say(std::string("walker: ") + kScript[step_].said + " at z " + Fixed(leftAtZ_) + ": " +
+      std::to_string(airborneFrames_) + " frames airborne under gravity, falling at up to " + Fixed(fastestFall_) +
+      " m/s, dropped " + Fixed(leftAtHeight_ - at.y) + " m and landed at " + Fixed(at.y) + " m: " + Posture() +
+      ", fall speed " + Fixed(w.fallSpeed) + "; " + Model());
+  airborneFrames_ = 0;
+  landedFrames_ = 0;
+  fastestFall_ = 0;
+  Next();
   return true;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // The developer's walker course on --walker-scene: in place of the
 // application's start-up the host loads the walker's test scene (a capsule
-// walker on a ledge over a floor, its model child with the animator driver)
-// and a scripted developer walks it with the engine's keyboard and mouse, one
-// act a frame or a span of frames. The walker's own start brings up the
-// resource manager and the config tables. Every act is reported from the
+// walker on three ledges stepping down to a floor, its model child with the
+// animator driver) and a scripted developer walks it with the engine's
+// keyboard and mouse, one act a frame or a span of frames: forward, a mouse
+// turn and back, every stance key from every posture, sprint, the leans and
+// a drop off each ledge in another posture. The walker's own start brings up
+// the resource manager and the config tables. Every act is reported from the
 // scene's objects; the frames are a fixed 1/30 s so the readings repeat.
 
 #include <memory>
@@ -40,16 +42,13 @@ class WalkerScene final : public HostStage {
   FrameResult Frame(const FrameInfo& frame, std::string& error) override;
   void Stop() override;
 
- public:
-  enum class Act { Boot, Walk, Release, Turn, WalkTurned, TurnBack, Crouch, Prone, Stand, Sprint, SprintRelease, Lean,
-                   Drop, Done };
-
  private:
   /// The developer's hands in the frame's input step (before the updates read them).
   void Hands();
-  /// Reads the scene after the frame; moves to the next act when this one is over.
+  /// Reads the scene after the frame; moves to the next step when this one is over.
   bool Read(std::string& error);
-  void Next(Act act);
+  bool ReadDrop(std::string& error);
+  void Next();
   std::string Posture() const;
   std::string Model() const;
   void Say(const std::string& line);
@@ -60,15 +59,17 @@ class WalkerScene final : public HostStage {
   engine::Ref<app::FirstPersonTestController> walker_;
   engine::Ref<app::TestControllerAnimator> driver_;
   engine::Ref<engine::Animator> animator_;
-  Act act_ = Act::Boot;
-  int frame_ = 0;  ///< frames into the act
+  size_t step_ = 0;  ///< the script's step
+  int frame_ = 0;    ///< frames into the step
   int bootFrames_ = 0;
-  // The drop off the ledge.
+  // The drop off a ledge.
   int airborneFrames_ = 0;
+  int landedFrames_ = 0;
   float leftAtHeight_ = 0;
   float leftAtZ_ = 0;
   float fastestFall_ = 0;
-  int landedFrames_ = 0;
+  float startHeight_ = 0;
+  int drops_ = 0;
   int postures_ = 0;  ///< bits of the posture types seen
   float walked_ = 0;
   float lastX_ = 0, lastZ_ = 0;
