@@ -870,7 +870,7 @@ fi
 
 if has_option --walker-scene; then
   # A developer's test scene in place of the start-up: the first-person walker (its start brings up the
-  # resource manager and the tables) walked by keyboard and mouse through its postures and off three ledges.
+  # resource manager and the tables) walked by keyboard and mouse through its postures and off four ledges.
   road walker-scene --walker-scene --seconds 30
 fi
 wait

@@ -67,10 +67,11 @@ constexpr Step kScript[] = {
     {Kind::Span, 6, 0, kKeep, Z, "Z goes prone"},
     {Kind::Span, 10, 1, 1, 0, "LeftShift with forward from prone stands up and sprints"},
     {Kind::Drop, 0, 1, kKeep, 0, "sprinting off the first ledge"},
-    {Kind::Span, 1, 1, kKeep, C, "C crouches on the second ledge", false},
-    {Kind::Drop, 0, 1, kKeep, 0, "crouching off the second ledge"},
-    {Kind::Span, 1, 1, kKeep, Z, "Z goes prone on the third ledge", false},
-    {Kind::Drop, 0, 1, kKeep, 0, "crawling off the third ledge"},
+    {Kind::Drop, 0, 1, kKeep, 0, "walking off the second ledge"},
+    {Kind::Span, 1, 1, kKeep, C, "C crouches on the third ledge", false},
+    {Kind::Drop, 0, 1, kKeep, 0, "crouching off the third ledge"},
+    {Kind::Span, 1, 1, kKeep, Z, "Z goes prone on the fourth ledge", false},
+    {Kind::Drop, 0, 1, kKeep, 0, "crawling off the fourth ledge"},
     {Kind::Done},
 };
 constexpr int kBootFramesMost = 90, kDropFramesMost = 400, kLandedFrames = 3;

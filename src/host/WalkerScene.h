@@ -1,7 +1,7 @@
 #pragma once
 // The developer's walker course on --walker-scene: in place of the
 // application's start-up the host loads the walker's test scene (a capsule
-// walker on three ledges stepping down to a floor, its model child with the
+// walker on four ledges stepping down to a floor, its model child with the
 // animator driver) and a scripted developer walks it with the engine's
 // keyboard and mouse, one act a frame or a span of frames: forward, a mouse
 // turn and back, every stance key from every posture, sprint, the leans and
