@@ -1017,7 +1017,7 @@ bool ClientStage::StartUpdate(std::string& error) {
 
 FrameResult ClientStage::Frame(const FrameInfo& frame, std::string& error) {
   if (servingOnly_) return ServeFrame(error);
-  if (walkerScene_) return walkerScene_->Frame(frame, error);
+  if (walkerScene_) return walkerScene_->Frame(error);
   waitStep_ = std::clamp(frame.deltaTime, 0.0, kLongestWaitStep);
   player_->Tick();
   if (context_->Options().noNetwork) {

@@ -141,7 +141,7 @@ bool WalkerScene::Start(HostContext& context, std::string& error) {
   return true;
 }
 
-FrameResult WalkerScene::Frame(const FrameInfo&, std::string& error) {
+FrameResult WalkerScene::Frame(std::string& error) {
   clock_->AdvanceSeconds(kStep);
   player_->Tick();
   if (kScript[step_].kind == Kind::Done) {

@@ -28,7 +28,8 @@ class TestControllerAnimator;
 
 namespace kestrel::host {
 
-class WalkerScene final : public HostStage {
+/// Driven by the client stage in place of its own course (it stands for the stage's start, frames and stop).
+class WalkerScene final {
  public:
   /// The scene file under the data folder, and its name.
   static constexpr const char* kScenePath = "scenes/Samples/WalkerScene.scene";
@@ -36,11 +37,12 @@ class WalkerScene final : public HostStage {
   static constexpr double kStep = 1.0 / 30;
 
   WalkerScene();
-  ~WalkerScene() override;
-  std::string Name() const override { return "walker scene"; }
-  bool Start(HostContext& context, std::string& error) override;
-  FrameResult Frame(const FrameInfo& frame, std::string& error) override;
-  void Stop() override;
+  ~WalkerScene();
+  WalkerScene(const WalkerScene&) = delete;
+  WalkerScene& operator=(const WalkerScene&) = delete;
+  bool Start(HostContext& context, std::string& error);
+  FrameResult Frame(std::string& error);
+  void Stop();
 
  private:
   /// The developer's hands in the frame's input step (before the updates read them).
