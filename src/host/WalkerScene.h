@@ -12,14 +12,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/Animator.h"
 #include "engine/Clock.h"
 #include "engine/Object.h"
+#include "engine/Player.h"
 #include "host/HostStage.h"
-
-namespace kestrel::engine {
-class Player;
-class Animator;
-}  // namespace kestrel::engine
 
 namespace kestrel::app {
 class FirstPersonTestController;
