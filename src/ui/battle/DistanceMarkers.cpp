@@ -122,12 +122,12 @@ void DistanceMarker::Destroy() {
 
 ThrowableMarkerData::ThrowableMarkerData(ecs::PackedId key) {
   battle::BattleContext* context = battle::ActiveBattle::GetContext();
-  auto* entry = context ? dynamic_cast<IThrownObjectEntry*>(context->GetIdRegistryA().Find(key)) : nullptr;
+  const std::shared_ptr<battle::ThrowableEntry> entry = context ? context->GetObjectTableA().Find(key) : nullptr;
   if (!entry) {
     expired = true;
     return;
   }
-  thrownKey_ = entry->GetThrownKey();
+  thrownKey_ = entry->GetObjectId();
   const auto table = config::ConfigTables::GetThrowableTable();
   row_ = table ? table->GetRow(entry->GetThrowableId()) : nullptr;
   if (!row_) return;
@@ -144,7 +144,7 @@ std::string ThrowableMarkerData::GetIconName() const { return row_ ? row_->GetCo
 void ThrowableMarkerData::Tick() {
   if (expired) return;
   battle::BattleContext* context = battle::ActiveBattle::GetContext();
-  auto* thrown = context ? dynamic_cast<IThrownObject*>(context->GetIdRegistryB().Find(thrownKey_)) : nullptr;
+  const battle::ISceneObject* thrown = context ? context->GetObjectTableB().Find(thrownKey_) : nullptr;
   if (!thrown) {
     expired = true;
     return;
