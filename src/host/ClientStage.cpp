@@ -2506,13 +2506,20 @@ void ClientStage::FollowCrosshair() {
 void ClientStage::FollowThrownMarker() {
   const auto* view = ui::ViewManager::GetInstance().GetView<ui::BattleMarkerView>();
   if (!view) return;
-  for (const auto& marker : view->markers()) {
+  const auto& markers = view->markers();
+  if (thrownMarker_) {
+    if (std::find(markers.begin(), markers.end(), thrownMarker_) != markers.end()) return;
+    thrownMarker_.reset();
+    thrownMarkerDone_ = true;
+    context_->Progress("battle: the thrown object's marker left with its entry");
+    return;
+  }
+  for (const auto& marker : markers) {
     auto* thrown = dynamic_cast<ui::NetObjectMarker*>(marker.get());
     const config::ThrowableRow* row = thrown ? thrown->marker().data().row() : nullptr;
-    // Pointed at: in range of the local character and placed round the screen's centre.
-    if (!row || !thrown->marker().data().inRange) continue;
-    thrownMarkerSeen_ = true;
-    context_->Progress("battle: the heads-up points at a thrown " + row->GetColumn1() + " in range (throwable " +
+    if (!row) continue;
+    thrownMarker_ = marker;
+    context_->Progress("battle: the heads-up marks a thrown " + row->GetColumn1() + " (throwable " +
                        std::to_string(row->GetColumn0()) + ")");
     return;
   }
@@ -2576,7 +2583,7 @@ void ClientStage::FollowBattle() {
   if (context_->Options().controlModes && reportedLocalAgent_) FollowControls();
   if (context_->Options().lookTracking && reportedLocalAgent_) FollowLookTarget();
   if (reportedLocalAgent_) FollowCrosshair();
-  if (reportedLocalAgent_ && !thrownMarkerSeen_) FollowThrownMarker();
+  if (reportedLocalAgent_ && !thrownMarkerDone_) FollowThrownMarker();
   if (context_->Options().skipReplay && !replaySkipped_) {
     const auto* replay = ui::ViewManager::GetInstance().GetView<ui::ReplayImageView>();
     const engine::Ref<engine::Button> skip = replay && replay->IsVisible() ? replay->skip() : nullptr;

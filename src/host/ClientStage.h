@@ -57,6 +57,9 @@ namespace kestrel::engine {
 class AppController;
 class Player;
 }
+namespace kestrel::ui {
+class IBattleMarker;
+}
 namespace kestrel::app {
 class StartupUpdate;
 }
@@ -231,7 +234,7 @@ class ClientStage final : public HostStage {
   void FollowLookTarget();
   /// Each change of the battle controls' crosshair: the widget now current and whether it shows.
   void FollowCrosshair();
-  /// The first thrown object the heads-up's markers point at.
+  /// The heads-up's first thrown-object marker, made and let go.
   void FollowThrownMarker();
   /// The battle's last lines: the requests sent by kind beside what the peer decoded, the travel.
   void ReportBattleSummary();
@@ -467,7 +470,8 @@ class ClientStage final : public HostStage {
   /// The crosshair last reported: its id (0: none) and whether it showed.
   int crosshairSeen_ = -1;
   bool crosshairShown_ = false;
-  bool thrownMarkerSeen_ = false;
+  std::shared_ptr<ui::IBattleMarker> thrownMarker_;
+  bool thrownMarkerDone_ = false;
   /// On --look-tracking: the look target last seen, how often one was taken and dropped, and the
   /// frames one was held.
   engine::Ref<engine::Transform> lookTargetSeen_;

@@ -106,7 +106,7 @@ class ThrowableMarkerData {
 
  private:
   const config::ThrowableRow* row_ = nullptr;
-  ecs::PackedId thrownKey_;
+  ecs::PackedId key_, thrownKey_;
 };
 
 class ThrowableMarker {

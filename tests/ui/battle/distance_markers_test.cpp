@@ -164,6 +164,11 @@ TEST_F(DistanceMarkers, AThrownObjectIsPointedAtWithinItsRangeBands) {
   context().GetObjectTableB().Remove(thrown.id);
   EXPECT_FALSE(marker.Update()) << "the thrown model left the world";
   context().GetObjectTableB().Add(&thrown);
+  ThrowableMarker released(MarkerObject(), thrown.id);
+  ASSERT_TRUE(released.Update());
+  context().GetObjectTableA().Remove(thrown.id);
+  EXPECT_FALSE(released.Update()) << "released: its entry is gone, its model is not read again";
+  context().GetObjectTableA().Add(std::make_shared<battle::ThrowableEntry>(thrown.id, 7));
 
   ThrowableMarker unknown(MarkerObject(), ecs::PackedId(999));
   EXPECT_FALSE(unknown.Update()) << "an unknown key expires on its first update";
