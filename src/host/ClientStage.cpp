@@ -200,8 +200,12 @@
 #include "world/GameMain.h"
 #include "world/game/PositionMarkers.h"
 #include "ui/ConnectionDialogView.h"
+#include "ui/UIHelper.h"
 #include "ui/ViewManager.h"
+#include "ui/battle/BattleControlView.h"
 #include "ui/battle/BattleMarkerView.h"
+#include "ui/battle/BattleWorldMarkers.h"
+#include "ui/battle/Crosshairs.h"
 #include "ui/battle/BuffOverlay.h"
 #include "ui/battle/DamageDirectionView.h"
 #include "ui/battle/SideTwoControlView.h"
@@ -210,6 +214,7 @@
 #include "battle/buffs/BuffCounts.h"
 #include "ui/battle/map/BattleMapPanel.h"
 #include "ui/notice/NoticeFeed.h"
+#include "config/tables/battle_tables.gen.h"
 #include "config/tables/map_tables.gen.h"
 #include "presentation/graph/GraphStats.h"
 #include "presentation/items/ItemViewCounts.h"
@@ -2486,6 +2491,45 @@ void ClientStage::FollowControls() {
   }
 }
 
+void ClientStage::FollowCrosshair() {
+  const auto* view = ui::ViewManager::GetInstance().GetView<ui::BattleControlView>();
+  const ui::PanelSwitcher* switcher = view ? view->crosshair() : nullptr;
+  const auto* panel = switcher ? dynamic_cast<const ui::CrosshairPanel*>(switcher->current()) : nullptr;
+  const ui::CrosshairWidget* widget = panel ? &panel->widget() : nullptr;
+  const int id = widget ? widget->id : 0;
+  const bool shown = widget && ui::UIHelper::IsShownByScale(widget->gameObject()->transform());
+  if (id == crosshairSeen_ && shown == crosshairShown_) return;
+  crosshairSeen_ = id;
+  crosshairShown_ = shown;
+  if (!widget) {
+    context_->Progress("battle: no crosshair");
+    return;
+  }
+  context_->Progress("battle: crosshair " + std::to_string(id) + (shown ? " shown" : " hidden"));
+}
+
+void ClientStage::FollowThrownMarker() {
+  const auto* view = ui::ViewManager::GetInstance().GetView<ui::BattleMarkerView>();
+  if (!view) return;
+  const auto& markers = view->markers();
+  if (thrownMarker_) {
+    if (std::find(markers.begin(), markers.end(), thrownMarker_) != markers.end()) return;
+    thrownMarker_.reset();
+    thrownMarkerDone_ = true;
+    context_->Progress("battle: the thrown object's marker left with its entry");
+    return;
+  }
+  for (const auto& marker : markers) {
+    auto* thrown = dynamic_cast<ui::NetObjectMarker*>(marker.get());
+    const config::ThrowableRow* row = thrown ? thrown->marker().data().row() : nullptr;
+    if (!row) continue;
+    thrownMarker_ = marker;
+    context_->Progress("battle: the heads-up marks a thrown " + row->GetColumn1() + " (throwable " +
+                       std::to_string(row->GetColumn0()) + ")");
+    return;
+  }
+}
+
 void ClientStage::FollowLookTarget() {
   auto* agent = dynamic_cast<character::LocalCharacterAgent*>(battle::BattleSession::GetLocalAgent());
   // Held by its handle: a target destroyed and another made at its place are two targets.
@@ -2543,6 +2587,8 @@ void ClientStage::FollowBattle() {
   }
   if (context_->Options().controlModes && reportedLocalAgent_) FollowControls();
   if (context_->Options().lookTracking && reportedLocalAgent_) FollowLookTarget();
+  if (reportedLocalAgent_) FollowCrosshair();
+  if (reportedLocalAgent_ && !thrownMarkerDone_) FollowThrownMarker();
   if (context_->Options().skipReplay && !replaySkipped_) {
     const auto* replay = ui::ViewManager::GetInstance().GetView<ui::ReplayImageView>();
     const engine::Ref<engine::Button> skip = replay && replay->IsVisible() ? replay->skip() : nullptr;

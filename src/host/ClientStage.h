@@ -58,6 +58,9 @@ namespace kestrel::engine {
 class AppController;
 class Player;
 }
+namespace kestrel::ui {
+class IBattleMarker;
+}
 namespace kestrel::app {
 class StartupUpdate;
 }
@@ -230,6 +233,10 @@ class ClientStage final : public HostStage {
   void FollowControls();
   /// On --look-tracking: counts the look assist's targets as the local agent takes and drops them.
   void FollowLookTarget();
+  /// Each change of the battle controls' crosshair: the widget now current and whether it shows.
+  void FollowCrosshair();
+  /// The heads-up's first thrown-object marker, made and let go.
+  void FollowThrownMarker();
   /// The battle's last lines: the requests sent by kind beside what the peer decoded, the travel.
   void ReportBattleSummary();
   /// What became of the battle's final kill, once the result screens have had their time.
@@ -463,6 +470,11 @@ class ClientStage final : public HostStage {
   int leanSeen_ = -1;  // the local character's lean state last reported on --control-modes
   bool aimSeen_ = false;  // and whether its sight was up
   bool replaySkipped_ = false;  // the kill replay's skip tapped on --skip-replay
+  /// The crosshair last reported: its id (0: none) and whether it showed.
+  int crosshairSeen_ = -1;
+  bool crosshairShown_ = false;
+  std::shared_ptr<ui::IBattleMarker> thrownMarker_;
+  bool thrownMarkerDone_ = false;
   /// On --look-tracking: the look target last seen, how often one was taken and dropped, and the
   /// frames one was held.
   engine::Ref<engine::Transform> lookTargetSeen_;

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "config/ConfigTables.h"
-#include "config/tables/item_tables.gen.h"
 #include "support/AssetTableSource.h"
 #include "support/LogCapture.h"
+#include "support/PanelRows.h"
 #include "ui/UiTestBase.h"
 #include "ui/framework/PanelSwitcher.h"
 
@@ -17,16 +17,7 @@ namespace {
 class PanelSwitching : public UiTestBase {
  protected:
   PanelSwitching() {
-    std::vector<config::ConfigRow30> rows;
-    for (auto [id, name] : {std::pair{3, "Dot"}, {5, "Cross"}, {11, "Scope"}}) {
-      config::ConfigRow30 r;
-      r.SetColumn0(id);
-      r.SetColumn4(name);
-      rows.push_back(r);
-    }
-    auto table = std::make_shared<config::ConfigTable30>();
-    table->SetRows(rows);
-    config::ConfigTables::SetConfigTable30(table);
+    kestrel::testing::SetPanelRows({{3, "Dot"}, {5, "Cross"}, {11, "Scope"}});
     for (const char* name : {"Dot", "Cross", "Scope"}) {
       prefabs.push_back(engine::GameObject::Create(name));
       assets->assets[std::string(PanelSwitcher::kPanelFolder) + name] = engine::Ref<engine::Object>(prefabs.back().get());

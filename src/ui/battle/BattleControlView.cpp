@@ -29,6 +29,7 @@
 #include "settings/BattleSettings.h"
 #include "ui/UIHelper.h"
 #include "ui/ViewManager.h"
+#include "ui/battle/Crosshairs.h"
 #include "ui/panels/hints/HintCenter.h"
 #include "world/RuntimeOptions.h"
 
@@ -144,7 +145,8 @@ void BattleControlView::OnBindControls() {
 
   engine::Ref<engine::Transform> crosshairParent = view->Find(kCrosshairPath);
   crosshair_ = std::make_unique<PanelSwitcher>(GetAssets(), localAgent_ ? &localAgent_->GetAimComponent() : nullptr,
-                                               crosshairParent ? crosshairParent->gameObject() : gameObject());
+                                               crosshairParent ? crosshairParent->gameObject() : gameObject(),
+                                               nullptr, &CrosshairPanel::Make);
   crosshair_->Preload({kCrosshairPanels[0], kCrosshairPanels[1]});
 
   BindSlots(root);

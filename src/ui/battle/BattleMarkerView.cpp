@@ -7,6 +7,7 @@
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
+#include "config/tables/battle_tables.gen.h"
 #include "config/tables/physics_tables.gen.h"
 #include "core/BattleSessionInfo.h"
 #include "core/EventIds.h"
@@ -128,6 +129,10 @@ void BattleMarkerView::OnNetObjectAdded(uint64_t id) {
   if (!object) return;
   auto marker = std::make_shared<NetObjectMarker>(object, ecs::PackedId(id));
   marker->Init();
+  if (const config::ThrowableRow* row = marker->marker().data().row()) {
+    Log::Info("battle markers: a thrown-object marker for the " + row->GetColumn1() + " (throwable " +
+              std::to_string(row->GetColumn0()) + ")");
+  }
   AddMarker(std::move(marker));
 }
 

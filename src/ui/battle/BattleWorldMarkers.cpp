@@ -243,20 +243,10 @@ bool SceneObjectMarker::Tick(float) {
 void SceneObjectMarker::Release() { DestroyObject(marker_); }
 
 NetObjectMarker::NetObjectMarker(engine::Ref<engine::GameObject> marker, ecs::PackedId id)
-    : marker_(std::move(marker)), id_(id) {}
+    : marker_(std::move(marker), id), id_(id) {}
 
-bool NetObjectMarker::Tick(float) {
-  const battle::BattleContext* context = battle::ActiveBattle::GetContext();
-  battle::ITrackedObject* object = context ? context->FindTrackedObject(id_) : nullptr;
-  if (!object) return false;
-  if (auto* marked = dynamic_cast<battle::IMarkedSceneObject*>(object)) {
-    HudMarkers::Place(HudMarkers::BattleCamera(), marker_->transform(), marked->GetMarkerPosition());
-  } else {
-    BattleMarkerBase::Park(RectOf(marker_));
-  }
-  return true;
-}
+bool NetObjectMarker::Tick(float) { return marker_.Update(); }
 
-void NetObjectMarker::Release() { DestroyObject(marker_); }
+void NetObjectMarker::Release() { marker_.Destroy(); }
 
 }  // namespace kestrel::ui

@@ -18,6 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "session/AssetProvider.h"
 #include "session/PreloadList.h"
+#include "ui/battle/DistanceMarkers.h"
 
 namespace kestrel::battle {
 class IBattleParticipant;
@@ -169,7 +170,8 @@ class SceneObjectMarker final : public IBattleMarker {
   battle::IMarkedSceneObject* object_;
 };
 
-/// An object the server announced: kept while the battle still tracks its id.
+/// A thrown object the battle announced (its thrown-object entry's id): the thrown-object marker, kept
+/// while the thrown model lies in the world.
 class NetObjectMarker final : public IBattleMarker {
  public:
   NetObjectMarker(engine::Ref<engine::GameObject> marker, ecs::PackedId id);
@@ -177,9 +179,10 @@ class NetObjectMarker final : public IBattleMarker {
   bool Tick(float dt) override;
   void Release() override;
   ecs::PackedId id() const { return id_; }
+  ThrowableMarker& marker() { return marker_; }
 
  private:
-  engine::Ref<engine::GameObject> marker_;
+  ThrowableMarker marker_;
   ecs::PackedId id_;
 };
 

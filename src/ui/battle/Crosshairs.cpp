@@ -3,8 +3,6 @@
 #include <limits>
 #include <string>
 
-#include "core/Log.h"
-#include "session/AssetProvider.h"
 #include "settings/BattleSettings.h"
 #include "ui/HudMath.h"
 #include "ui/LanguageManager.h"
@@ -169,48 +167,43 @@ void TargetMarkerCrosshair::Tick() {
   SetColor(shown_.empty() ? engine::Color::white() : engine::Color(1, 0, 0, 1));
 }
 
-// ---- the manager
+// ---- the switcher's panel
 
-CrosshairWidget* CrosshairManager::CreateCrosshair(int crosshairId) {
-  if (auto it = widgets_.find(crosshairId); it != widgets_.end()) return it->second.get();
-  const std::string path = engine::FormatText(kPrefabFormat, crosshairId);
-  engine::Ref<engine::GameObject> prefab = session::AssetProvider::GetInstance().Load<engine::GameObject>(path);
-  if (!prefab) {
-    Log::Error("crosshair: no prefab for crosshair " + std::to_string(crosshairId) + " at " + path);
-    return nullptr;
-  }
-  engine::Ref<engine::GameObject> instance = engine::Object::Instantiate(prefab);
-  instance->transform()->SetParent(root_, false);
-  instance->transform()->SetLocalScale({1, 1, 1});
-  instance->transform()->SetLocalPosition({});
-  instance->transform()->SetLocalRotation(engine::Quaternion::identity());
-  instance->SetActive(true);
+std::unique_ptr<SwitchedPanel> CrosshairPanel::Make(int crosshairId, const engine::Ref<engine::GameObject>& instance) {
   std::unique_ptr<CrosshairWidget> widget = crosshairId == TargetMarkerCrosshair::kCrosshairId
                                                 ? std::make_unique<TargetMarkerCrosshair>(instance)
                                                 : std::make_unique<CrosshairWidget>(instance);
   widget->id = crosshairId;
-  CrosshairWidget* made = widget.get();
-  widgets_[crosshairId] = std::move(widget);
-  return made;
+  return std::make_unique<CrosshairPanel>(instance, std::move(widget));
 }
 
-CrosshairWidget* CrosshairManager::Show(int crosshairId) {
-  CrosshairWidget* widget = CreateCrosshair(crosshairId);
-  for (auto& [id, w] : widgets_) w->SetShown(w.get() == widget);
-  current_ = widget;
-  return widget;
+CrosshairPanel::CrosshairPanel(const engine::Ref<engine::GameObject>& instance, std::unique_ptr<CrosshairWidget> widget)
+    : SwitchedPanel(instance), widget_(std::move(widget)) {}
+
+void CrosshairPanel::Close(const PanelState& state) {
+  SwitchedPanel::Close(state);
+  widget_->SetShown(false);
 }
 
-void CrosshairManager::ApplyStyle(const CrosshairStyle& style) {
-  if (current_) current_->ApplyStyle(style);
+void CrosshairPanel::SetOn(bool on) {
+  SwitchedPanel::SetOn(on);
+  widget_->SetShown(on);
 }
 
-void CrosshairManager::SetSpread(float spread) {
-  if (current_) current_->SetSpread(spread);
+void CrosshairPanel::SetSize(float size) {
+  SwitchedPanel::SetSize(size);
+  widget_->SetSpread(size);
 }
 
-void CrosshairManager::Tick() {
-  if (current_) current_->Tick();
+void CrosshairPanel::Redraw() {
+  SwitchedPanel::Redraw();
+  widget_->Tick();
+}
+
+void CrosshairPanel::SetShown(bool shown) {
+  // The switcher's bookkeeping, then the widget's own show (the same scale).
+  SwitchedPanel::SetShown(shown);
+  widget_->SetVisible(shown);
 }
 
 }  // namespace kestrel::ui

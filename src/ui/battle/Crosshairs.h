@@ -5,11 +5,11 @@
 // spread, two feedback animations, a colour by aim state and show/hide by
 // scale; the lock-on variant (id 11) has two side bars, a label and one
 // screen marker per tracked target instead, and turns red while it tracks.
+// The battle controls' panel switcher makes them and drives the current one.
 // Main thread only.
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -23,6 +23,7 @@
 #include "engine/Text.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "ui/framework/PanelSwitcher.h"
 
 namespace kestrel::util {
 class CrosshairArms;
@@ -123,26 +124,27 @@ class TargetMarkerCrosshair final : public CrosshairWidget {
   int trackedCount_ = 0;
 };
 
-/// Makes the crosshair of an id from its prefab ("ui/battle/crosshairs/Crosshair_<id>") under its root,
-/// keeps one widget per id and drives the current one.
-class CrosshairManager {
+/// A crosshair as one panel of the battle controls' kind-keyed switcher, which
+/// is the crosshair manager: it takes the crosshair id from the aim state,
+/// places the prefab the id's table row names, keeps one panel per id and
+/// passes the view's operations to the current one, which drives its widget.
+class CrosshairPanel final : public SwitchedPanel {
  public:
-  static constexpr const char* kPrefabFormat = "ui/battle/crosshairs/Crosshair_{0}";
+  /// The switcher's panel factory: the lock-on variant for id 11, the plain widget otherwise.
+  static std::unique_ptr<SwitchedPanel> Make(int crosshairId, const engine::Ref<engine::GameObject>& instance);
 
-  explicit CrosshairManager(engine::Ref<engine::Transform> root) : root_(std::move(root)) {}
-  /// The id's widget, made on first use; null (logged) without its prefab.
-  CrosshairWidget* CreateCrosshair(int crosshairId);
-  /// Shows the id's widget and hides the others.
-  CrosshairWidget* Show(int crosshairId);
-  CrosshairWidget* Current() const { return current_; }
-  void ApplyStyle(const CrosshairStyle& style);
-  void SetSpread(float spread);
-  void Tick();
+  CrosshairPanel(const engine::Ref<engine::GameObject>& instance, std::unique_ptr<CrosshairWidget> widget);
+  /// A close (empty hands) hides the crosshair until its id is shown again.
+  void Close(const PanelState& state) override;
+  void SetOn(bool on) override;
+  void SetSize(float size) override;
+  void Redraw() override;
+  void SetShown(bool shown) override;
+
+  CrosshairWidget& widget() const { return *widget_; }
 
  private:
-  engine::Ref<engine::Transform> root_;
-  std::map<int, std::unique_ptr<CrosshairWidget>> widgets_;
-  CrosshairWidget* current_ = nullptr;
+  std::unique_ptr<CrosshairWidget> widget_;
 };
 
 }  // namespace kestrel::ui

@@ -120,14 +120,14 @@ void DistanceMarker::Destroy() {
 
 // ---- thrown-object data
 
-ThrowableMarkerData::ThrowableMarkerData(ecs::PackedId key) {
+ThrowableMarkerData::ThrowableMarkerData(ecs::PackedId key) : key_(key) {
   battle::BattleContext* context = battle::ActiveBattle::GetContext();
-  auto* entry = context ? dynamic_cast<IThrownObjectEntry*>(context->GetIdRegistryA().Find(key)) : nullptr;
+  const std::shared_ptr<battle::ThrowableEntry> entry = context ? context->GetObjectTableA().Find(key) : nullptr;
   if (!entry) {
     expired = true;
     return;
   }
-  thrownKey_ = entry->GetThrownKey();
+  thrownKey_ = entry->GetObjectId();
   const auto table = config::ConfigTables::GetThrowableTable();
   row_ = table ? table->GetRow(entry->GetThrowableId()) : nullptr;
   if (!row_) return;
@@ -144,7 +144,10 @@ std::string ThrowableMarkerData::GetIconName() const { return row_ ? row_->GetCo
 void ThrowableMarkerData::Tick() {
   if (expired) return;
   battle::BattleContext* context = battle::ActiveBattle::GetContext();
-  auto* thrown = context ? dynamic_cast<IThrownObject*>(context->GetIdRegistryB().Find(thrownKey_)) : nullptr;
+  // A released thrown object takes its entry away but leaves its model's pointer in the models' table (the
+  // model goes with its wrapper): without the entry the model is not read again.
+  const bool entered = context && context->GetObjectTableA().Find(key_);
+  const battle::ISceneObject* thrown = entered ? context->GetObjectTableB().Find(thrownKey_) : nullptr;
   if (!thrown) {
     expired = true;
     return;

@@ -5,7 +5,8 @@
 // its distance in whole units and a side-dependent label; the thrown-object
 // marker circles the screen centre in the direction of a thrown object while
 // the local character is within its warning range, coloured by how close it
-// is. Main thread only.
+// is; the battle marker view makes one for each thrown-object entry the
+// battle announces. Main thread only.
 
 #include <cstdint>
 #include <limits>
@@ -83,23 +84,12 @@ class DistanceMarker {
   int lastDistance_ = std::numeric_limits<int>::max();
 };
 
-/// What the battle context's first registry holds for a thrown object: its key in the second registry and
-/// its throwable id.
-class IThrownObjectEntry : public battle::IIdentified {
- public:
-  virtual ecs::PackedId GetThrownKey() const = 0;
-  virtual int GetThrowableId() const = 0;
-};
-/// A thrown object of the second registry.
-class IThrownObject : public battle::IIdentified {
- public:
-  virtual engine::Vector3 GetPosition() const = 0;
-};
-
 class ThrowableMarkerData {
  public:
   static constexpr engine::Color kOutOfRange{1, 0.9215686f, 0.01568627f, 1};
 
+  /// The key of the battle context's thrown-object entries (filled as a throw leaves the hand); the entry
+  /// names the thrown model, which the spawned models' table holds while it lies in the world.
   explicit ThrowableMarkerData(ecs::PackedId key);
   void Tick();
   /// The band colour at the local character's distance; none out of range or without a local character.
@@ -116,7 +106,7 @@ class ThrowableMarkerData {
 
  private:
   const config::ThrowableRow* row_ = nullptr;
-  ecs::PackedId thrownKey_;
+  ecs::PackedId key_, thrownKey_;
 };
 
 class ThrowableMarker {

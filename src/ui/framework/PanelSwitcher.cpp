@@ -23,8 +23,12 @@ void SwitchedPanel::Apply(const PanelState&) { ++applies_; }
 // ---- PanelSwitcher
 
 PanelSwitcher::PanelSwitcher(session::AssetHolder& assets, PanelStateSource* source,
-                             const engine::Ref<engine::GameObject>& parent, std::function<void(const PanelState&)> callback)
-    : assets_(assets), parent_(parent ? engine::RectTransform::Of(parent) : nullptr), callback_(std::move(callback)) {
+                             const engine::Ref<engine::GameObject>& parent, std::function<void(const PanelState&)> callback,
+                             PanelFactory factory)
+    : assets_(assets),
+      parent_(parent ? engine::RectTransform::Of(parent) : nullptr),
+      callback_(std::move(callback)),
+      factory_(std::move(factory)) {
   Listen(source);
 }
 
@@ -122,10 +126,16 @@ SwitchedPanel* PanelSwitcher::Create(int kind) {
   object->SetName(name);
   Place(object, parent_);
   std::unique_ptr<SwitchedPanel> panel;
-  if (kind == kDetailKind)
+  if (factory_)
+    panel = factory_(kind, object);
+  else if (kind == kDetailKind)
     panel = std::make_unique<DetailPanel>(object);
   else
     panel = std::make_unique<KindPanel>(object);
+  if (!panel) {
+    if (reported_.insert(kind).second) Log::ErrorFormat("panel switcher: no panel for kind {0}", kind);
+    return nullptr;
+  }
   panel->kind = kind;
   Log::InfoFormat("panel switcher: kind {0} shows the panel {1}", kind, name);
   SwitchedPanel* made = panel.get();

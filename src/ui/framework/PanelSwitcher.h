@@ -76,9 +76,13 @@ class PanelSwitcher {
   static constexpr const char* kPanelFolder = "ui/panels/";
   static constexpr int kDetailKind = 11;
 
-  /// Registers with the source (which publishes its current state at once).
+  /// Wraps a placed panel object of a kind (the owner's panels: the crosshairs, say).
+  using PanelFactory = std::function<std::unique_ptr<SwitchedPanel>(int kind, const engine::Ref<engine::GameObject>&)>;
+
+  /// Registers with the source (which publishes its current state at once). Without a factory a
+  /// kind's panel is a DetailPanel (kind 11) or a KindPanel.
   PanelSwitcher(session::AssetHolder& assets, PanelStateSource* source, const engine::Ref<engine::GameObject>& parent,
-                std::function<void(const PanelState&)> callback = nullptr);
+                std::function<void(const PanelState&)> callback = nullptr, PanelFactory factory = nullptr);
   PanelSwitcher(const PanelSwitcher&) = delete;
   PanelSwitcher& operator=(const PanelSwitcher&) = delete;
 
@@ -114,6 +118,7 @@ class PanelSwitcher {
   SwitchedPanel* current_ = nullptr;
   engine::Ref<engine::RectTransform> parent_;
   std::function<void(const PanelState&)> callback_;
+  PanelFactory factory_;
   std::map<std::string, engine::Ref<engine::GameObject>> preloaded_;
   std::set<int> reported_;
   // The source's listener checks this, so either side may go first.

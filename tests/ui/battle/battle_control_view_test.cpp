@@ -33,6 +33,7 @@
 #include "ui/battle/BattleControlView.h"
 #include "ui/battle/BattleHudViews.h"
 #include "ui/battle/BattleNoticeView.h"
+#include "ui/battle/Crosshairs.h"
 #include "settings/BattleSettings.h"
 #include "ui/panels/hints/HintCenter.h"
 #include "ui/panels/hints/HintRequests.h"
@@ -301,6 +302,9 @@ TEST_F(ControlView, TheAgentsAimStatePicksTheCrosshairAndEmptyHandsCloseIt) {
   ASSERT_NE(crosshair.current(), nullptr);
   EXPECT_EQ(crosshair.current()->kind, Feed::kHipKind);
   EXPECT_EQ(crosshair.current()->object(), crosshair.preloaded(View::kCrosshairPanels[0]));
+  auto* panel = dynamic_cast<CrosshairPanel*>(crosshair.current());
+  ASSERT_NE(panel, nullptr) << "the panel is the crosshair widget of its id";
+  EXPECT_EQ(panel->widget().id, Feed::kHipKind);
   EXPECT_FLOAT_EQ(agent->GetSpreadAngle(), 2) << "the gun's spread";
   Step();
   EXPECT_NEAR(crosshair.current()->size(), View::CrosshairSize(2, 1080), 0.01f) << "the crosshair is sized by it";
@@ -319,6 +323,7 @@ TEST_F(ControlView, TheAgentsAimStatePicksTheCrosshairAndEmptyHandsCloseIt) {
   feed.Update(agent.get());
   EXPECT_EQ(crosshair.current(), nullptr);
   EXPECT_EQ(crosshair.Find(Feed::kRaisedKind)->closes(), 1);
+  EXPECT_FALSE(Shown(crosshair.Find(Feed::kRaisedKind)->object()->transform())) << "no crosshair left on the screen";
   EXPECT_EQ(agent->GetSpreadAngle(), 0) << "no gun in hand";
   feed.Update(agent.get());
   EXPECT_EQ(crosshair.Find(Feed::kRaisedKind)->closes(), 1) << "closed once";
@@ -327,6 +332,7 @@ TEST_F(ControlView, TheAgentsAimStatePicksTheCrosshairAndEmptyHandsCloseIt) {
   feed.Update(agent.get());
   ASSERT_NE(crosshair.current(), nullptr);
   EXPECT_EQ(crosshair.current()->kind, Feed::kRaisedKind) << "taken up again, with the aim still raised";
+  EXPECT_TRUE(Shown(crosshair.current()->object()->transform()));
   EXPECT_EQ(crosshair.panelCount(), 2) << "each kind built once";
   feed.End();
   EXPECT_EQ(crosshair.current(), nullptr) << "the battle's end closes the crosshair";

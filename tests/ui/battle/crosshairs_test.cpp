@@ -1,14 +1,16 @@
 // The crosshair widgets over built prefabs: styles (colour, hidden, feedback,
 // label), the spread of the arms, the lock-on crosshair's pooled target
-// markers and colour, and the manager's crosshairs by id.
+// markers and colour, and the switcher's crosshair panels by id.
 #include <gtest/gtest.h>
 
 #include <limits>
 
 #include "BattleHudFixture.h"
+#include "config/ConfigTables.h"
 #include "engine/AnimationClip.h"
 #include "settings/BattleSettings.h"
 #include "support/LogCapture.h"
+#include "support/PanelRows.h"
 #include "ui/UIHelper.h"
 #include "ui/battle/Crosshairs.h"
 #include "util/CrosshairArms.h"
@@ -160,27 +162,47 @@ TEST_F(Crosshairs, TheLabelTakesItsTextColourAndArgumentAndTheLargestIdEmptiesIt
   EXPECT_EQ(lock.label()->color(), engine::Color::white());
 }
 
-TEST_F(Crosshairs, TheManagerMakesOneWidgetPerIdFromItsPrefab) {
+TEST_F(Crosshairs, TheSwitchersPanelsAreTheWidgetsOfTheirIdsAndDriveThem) {
+  kestrel::testing::SetPanelRows({{3, "Plain"}, {11, "LockOn"}});
   auto assets = kestrel::testing::HudAssets();
   auto plain = Plain(false);
   plain->SetActive(false);
   auto lockOn = LockOn();
   lockOn->SetActive(false);
-  assets->assets[engine::FormatText(CrosshairManager::kPrefabFormat, 3)] = engine::Ref<engine::Object>(plain.get());
-  assets->assets[engine::FormatText(CrosshairManager::kPrefabFormat, 11)] = engine::Ref<engine::Object>(lockOn.get());
-  CrosshairManager manager(HudChild(canvas, "Crosshairs")->transform());
-  CrosshairWidget* first = manager.Show(3);
+  assets->assets[std::string(PanelSwitcher::kPanelFolder) + "Plain"] = engine::Ref<engine::Object>(plain.get());
+  assets->assets[std::string(PanelSwitcher::kPanelFolder) + "LockOn"] = engine::Ref<engine::Object>(lockOn.get());
+  session::AssetHolder holder;
+  PanelStateSource source;
+  PanelSwitcher switcher(holder, &source, HudChild(canvas, "Crosshairs"), nullptr, &CrosshairPanel::Make);
+
+  source.Publish(PanelState{false, 3});
+  auto* first = dynamic_cast<CrosshairPanel*>(switcher.current());
   ASSERT_TRUE(first);
-  EXPECT_EQ(first->id, 3);
-  EXPECT_FALSE(dynamic_cast<TargetMarkerCrosshair*>(first));
-  CrosshairWidget* lock = manager.Show(11);
-  ASSERT_TRUE(dynamic_cast<TargetMarkerCrosshair*>(lock));
-  EXPECT_FALSE(UIHelper::IsShownByScale(first->gameObject()->transform())) << "one crosshair at a time";
-  EXPECT_EQ(manager.Show(3), first) << "made once";
-  kestrel::testing::LogCapture log;
-  EXPECT_FALSE(manager.CreateCrosshair(4));
-  EXPECT_EQ(log.Count(engine::LogType::Error, "no prefab for crosshair 4"), 1u);
-  for (int id : {3, 11}) assets->assets.erase(engine::FormatText(CrosshairManager::kPrefabFormat, id));
+  EXPECT_EQ(first->widget().id, 3);
+  EXPECT_FALSE(dynamic_cast<TargetMarkerCrosshair*>(&first->widget()));
+  ASSERT_EQ(first->widget().colourSet().size(), 4u) << "bound to the placed instance";
+  switcher.SetSize(24);
+  auto arms = first->widget().bodyTransform()->gameObject()->GetComponent<util::CrosshairArms>();
+  EXPECT_FLOAT_EQ(arms->spread(), 24) << "the size spreads the arms";
+  switcher.SetOn(false);
+  EXPECT_FALSE(UIHelper::IsShownByScale(first->widget().gameObject()->transform()));
+  switcher.SetOn(true);
+  EXPECT_TRUE(UIHelper::IsShownByScale(first->widget().gameObject()->transform()));
+
+  source.Publish(PanelState{false, 11});
+  auto* lock = dynamic_cast<CrosshairPanel*>(switcher.current());
+  ASSERT_TRUE(lock && dynamic_cast<TargetMarkerCrosshair*>(&lock->widget()));
+  EXPECT_FALSE(UIHelper::IsShownByScale(first->widget().gameObject()->transform())) << "one crosshair at a time";
+  switcher.Redraw();
+  EXPECT_EQ(lock->widget().colourSet()[0]->color(), engine::Color::white()) << "ticked: no targets, white";
+
+  source.Close();
+  EXPECT_FALSE(UIHelper::IsShownByScale(lock->widget().gameObject()->transform())) << "empty hands show no crosshair";
+  source.Publish(PanelState{false, 3});
+  EXPECT_EQ(switcher.current(), first) << "made once";
+  EXPECT_TRUE(UIHelper::IsShownByScale(first->widget().gameObject()->transform()));
+  for (const char* name : {"Plain", "LockOn"}) assets->assets.erase(std::string(PanelSwitcher::kPanelFolder) + name);
+  config::ConfigTables::Clear();
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "BattleHudFixture.h"
+#include "battle/context/SceneObjectInterfaces.h"
 #include "config/ConfigTables.h"
 #include "config/tables/battle_tables.gen.h"
 #include "config/tables/item_tables.gen.h"
 #include "support/LogCapture.h"
 #include "ui/UIHelper.h"
+#include "ui/battle/BattleWorldMarkers.h"
 #include "ui/battle/DistanceMarkers.h"
 #include "ui/panels/widgets/AtlasImage.h"
 
@@ -25,19 +27,19 @@ struct Marked final : IDistanceMarked {
   bool IsRemoved() const override { return removed; }
 };
 
-struct Entry final : IThrownObjectEntry {
-  ecs::PackedId id, thrown;
-  int throwable = 0;
-  ecs::PackedId GetId() const override { return id; }
-  ecs::PackedId GetThrownKey() const override { return thrown; }
-  int GetThrowableId() const override { return throwable; }
-};
-
-struct Thrown final : IThrownObject {
+// A thrown model lying in the world, as the spawned models' table holds it.
+struct Thrown final : battle::ISceneObject {
   ecs::PackedId id;
   engine::Vector3 position;
+  ecs::EntityId entity;
+  ecs::EntityId& GetEntityRef() override { return entity; }
   ecs::PackedId GetId() const override { return id; }
   engine::Vector3 GetPosition() const override { return position; }
+  const config::PhysicsObjectRow* GetData() const override { return nullptr; }
+  void Spawn(const engine::Vector3&, const engine::Quaternion&) override {}
+  battle::IBattleCharacter* GetOwnerCharacter() override { return nullptr; }
+  void Destroy() override {}
+  void Despawn() override {}
 };
 
 class DistanceMarkers : public BattleHudTest {
@@ -67,16 +69,14 @@ class DistanceMarkers : public BattleHudTest {
     colours->SetRows({far, near});
     savedColours = config::ConfigTables::GetConfigTable25();
     config::ConfigTables::SetConfigTable25(colours);
-    entry.id = ecs::PackedId(100);
-    entry.thrown = ecs::PackedId(200);
-    entry.throwable = 7;
+    // A throw files the entry under the thrown model's id; the model is spawned under the same id.
     thrown.id = ecs::PackedId(200);
-    context().GetIdRegistryA().Register(&entry);
-    context().GetIdRegistryB().Register(&thrown);
+    context().GetObjectTableA().Add(std::make_shared<battle::ThrowableEntry>(thrown.id, 7));
+    context().GetObjectTableB().Add(&thrown);
   }
   ~DistanceMarkers() override {
-    context().GetIdRegistryA().Remove(entry.id);
-    context().GetIdRegistryB().Remove(thrown.id);
+    context().GetObjectTableA().Remove(thrown.id);
+    context().GetObjectTableB().Remove(thrown.id);
     config::ConfigTables::SetThrowableTable(savedThrowables);
     config::ConfigTables::SetConfigTable25(savedColours);
   }
@@ -91,7 +91,6 @@ class DistanceMarkers : public BattleHudTest {
     return root;
   }
   FakeCharacter* local = nullptr;
-  Entry entry;
   Thrown thrown;
   std::shared_ptr<config::ThrowableTable> savedThrowables;
   std::shared_ptr<config::ConfigTable25> savedColours;
@@ -137,7 +136,7 @@ TEST_F(DistanceMarkers, TheLabelFollowsTheLocalTeamAndTheSceneState) {
 }
 
 TEST_F(DistanceMarkers, AThrownObjectIsPointedAtWithinItsRangeBands) {
-  ThrowableMarker marker(MarkerObject(), entry.id);
+  ThrowableMarker marker(MarkerObject(), thrown.id);
   EXPECT_EQ(marker.icon()->spriteName(), std::string(ThrowableMarker::kIconFolder) + "grenade");
   EXPECT_FLOAT_EQ(marker.data().farRange, 20);
   struct Case {
@@ -162,12 +161,29 @@ TEST_F(DistanceMarkers, AThrownObjectIsPointedAtWithinItsRangeBands) {
   marker.Update();
   EXPECT_NEAR(marker.rect()->gameObject()->transform()->localPosition().y, 230, 1e-3) << "ahead: the top";
 
-  context().GetIdRegistryB().Remove(thrown.id);
-  EXPECT_FALSE(marker.Update()) << "gone from the second registry";
-  context().GetIdRegistryB().Register(&thrown);
+  context().GetObjectTableB().Remove(thrown.id);
+  EXPECT_FALSE(marker.Update()) << "the thrown model left the world";
+  context().GetObjectTableB().Add(&thrown);
+  ThrowableMarker released(MarkerObject(), thrown.id);
+  ASSERT_TRUE(released.Update());
+  context().GetObjectTableA().Remove(thrown.id);
+  EXPECT_FALSE(released.Update()) << "released: its entry is gone, its model is not read again";
+  context().GetObjectTableA().Add(std::make_shared<battle::ThrowableEntry>(thrown.id, 7));
 
   ThrowableMarker unknown(MarkerObject(), ecs::PackedId(999));
   EXPECT_FALSE(unknown.Update()) << "an unknown key expires on its first update";
+}
+
+TEST_F(DistanceMarkers, TheMarkerOfAnAnnouncedThrownObjectIsTheThrownObjectMarker) {
+  engine::Ref<engine::GameObject> object = MarkerObject();
+  NetObjectMarker marker(object, thrown.id);
+  marker.Init();
+  thrown.position = {10, 0, 0};
+  ASSERT_TRUE(marker.Tick(0.02f));
+  EXPECT_EQ(marker.marker().arrowImage()->color(), engine::Color(1, 0, 0, 1)) << "within the far band";
+  context().GetObjectTableB().Remove(thrown.id);
+  EXPECT_FALSE(marker.Tick(0.02f)) << "removed once the thrown model is gone";
+  context().GetObjectTableB().Add(&thrown);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "BattleHudFixture.h"
 #include "MarkerPrefabs.h"
 #include "battle/buffs/BuffTables.h"
+#include "battle/context/SceneObjectInterfaces.h"
 #include "battle/buffs/BuffSet.h"
 #include "battle/ParticipantInfo.h"
 #include "battle/session/BattlePlayerList.h"
@@ -450,19 +451,30 @@ TEST_F(BattleMarkerViews, CountedObjectsOfTheOwnTeamEndAtZeroAndThePausedBattleM
   context().SetStateValue(0);
 }
 
-TEST_F(BattleMarkerViews, NetworkedObjectsLeaveOnlyThroughTheirOwnTick) {
-  struct Tracked final : battle::ITrackedObject {
+TEST_F(BattleMarkerViews, AThrownObjectsMarkerLeavesOnlyThroughItsOwnTick) {
+  // A throw files its entry under the thrown model's id, which lies in the spawned models' table.
+  struct Thrown final : battle::ISceneObject {
+    ecs::EntityId entity;
+    ecs::EntityId& GetEntityRef() override { return entity; }
     ecs::PackedId GetId() const override { return ecs::PackedId(99); }
-  } tracked;
-  context().AddTrackedObject(&tracked);
+    engine::Vector3 GetPosition() const override { return {0, 0, 30}; }
+    const config::PhysicsObjectRow* GetData() const override { return nullptr; }
+    void Spawn(const engine::Vector3&, const engine::Quaternion&) override {}
+    battle::IBattleCharacter* GetOwnerCharacter() override { return nullptr; }
+    void Destroy() override {}
+    void Despawn() override {}
+  } thrown;
+  context().GetObjectTableA().Add(std::make_shared<battle::ThrowableEntry>(thrown.GetId(), 0));
+  context().GetObjectTableB().Add(&thrown);
   BattleMarkerView* view = Open();
   EventMessenger::Broadcast<uint64_t>(EventIds::kValues[48], 99);
   EventMessenger::Broadcast<uint64_t>(EventIds::kValues[49], 99);
   Step();
   EXPECT_EQ(view->markers().size(), 1u) << "the removal event does not remove it";
-  context().RemoveTrackedObject(ecs::PackedId(99));
+  context().GetObjectTableB().Remove(thrown.GetId());
   Step();
-  EXPECT_TRUE(view->markers().empty());
+  EXPECT_TRUE(view->markers().empty()) << "the thrown model left the world";
+  context().GetObjectTableA().Remove(thrown.GetId());
 }
 
 }  // namespace
