@@ -2987,6 +2987,10 @@ void ClientStage::ReportHeadsUp() {
                      std::to_string(checks.heldItem) + " (passed " + std::to_string(checks.heldItemPass) + ")");
   context_->Progress("summary: the battle's player list held " + std::to_string(battle::BattlePlayerList::LastFilled()) +
                      " player(s) at its start (left since " + std::to_string(battle::BattlePlayerList::LastLeft()) + ")");
+  if (const int frames = character::GetRemoteActionStats().watchedViewFrames; frames > 0) {
+    context_->Progress("summary: the battle camera sat where a watched player's view put it for " +
+                       std::to_string(frames) + " frame(s)");
+  }
   context_->Progress("summary: the spectate panel showed the loadout of " +
                      std::to_string(ui::SpectatePanelView::LoadoutsShown()) + " watched mate(s)" +
                      (bot_ ? "; the bot stepped on to the next mate " + std::to_string(bot_->Stats().spectateNext) +

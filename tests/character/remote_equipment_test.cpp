@@ -11,6 +11,8 @@
 
 #include "RemoteAgentWorld.h"
 #include "battle/commands/CommandCenter.h"
+#include "battle/session/CameraRig.h"
+#include "character/core/RemoteActionStats.h"
 #include "character/core/RemoteModules.h"
 #include "character/operations/AgentOperation.h"
 #include "character/remote/BodyOverrideRemoteModule.h"
@@ -491,6 +493,23 @@ TEST_F(Capsule, TheCharacterIntAndTheViewPose) {
   agent_->GetViewPose(r);
   EXPECT_EQ(r.Offset, Vector3{});
   EXPECT_FALSE(agent_->GetViewTransition().IsActive());
+}
+
+TEST_F(Capsule, TheCameraWatchingTheCharacterSitsWhereItsViewRecordSays) {
+  battle::CameraPose pose;
+  pose.position = {9, 9, 9};
+  pose.secondPosition = {1, 2, 3};
+  const int before = GetRemoteActionStats().watchedViewFrames;
+  agent_->GetCameraTarget()->UpdatePose(pose);
+  CharacterViewRecord r;
+  agent_->GetViewPose(r);
+  EXPECT_EQ(pose.position, r.Position);
+  EXPECT_EQ(pose.position, c_->GetViewEyePosition());
+  EXPECT_EQ(pose.rotation, r.Rotation);
+  // No lean: the view camera under the main one keeps no offset and no roll.
+  EXPECT_EQ(pose.secondPosition, Vector3{});
+  EXPECT_EQ(pose.secondRotation, engine::Quaternion::identity());
+  EXPECT_EQ(GetRemoteActionStats().watchedViewFrames, before + 1);
 }
 
 }  // namespace

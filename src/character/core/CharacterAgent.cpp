@@ -40,12 +40,6 @@ CharacterAgent::~CharacterAgent() { cameraTarget_->Leave(); }
 
 battle::ICameraTarget* CharacterAgent::GetCameraTarget() { return released_ ? nullptr : cameraTarget_.get(); }
 
-void CharacterAgent::FillCameraPose(battle::CameraPose& pose) {
-  if (!character_) return;
-  pose.position = character_->GetViewEyePosition();
-  pose.rotation = character_->GetViewEyeRotation();
-}
-
 std::string CharacterAgent::ComposeName(const Character& character, const std::string& prefix) {
   const battle::CharacterSpawnInfo* spawn = character.GetSpawnInfo();
   const config::CharacterRow* row = character.GetCharacterRow();

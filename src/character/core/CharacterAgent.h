@@ -169,8 +169,8 @@ class CharacterAgent : public engine::Behaviour,
   /// Focused again: the camera height of the current motion state at once.
   void PrepareFocus() override { SnapStateHeight(); }
   /// What the camera takes of the character each frame while it follows this
-  /// agent: the view's eye position and rotation (the local agent adds its own).
-  virtual void FillCameraPose(battle::CameraPose& pose);
+  /// agent: the local agent's own look, another player's view record.
+  virtual void FillCameraPose(battle::CameraPose& pose) = 0;
 
   // ---- the height of the motion state ----
   /// The current state's height rule, entered from `previous`.

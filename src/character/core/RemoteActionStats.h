@@ -64,6 +64,8 @@ struct RemoteActionStats {
   /// Objects the server's throw notices made in their hands, and the throws those played.
   int thrownMade = 0;
   int throwsStarted = 0;
+  /// Frames the battle camera sat where a watched player's view record put it.
+  int watchedViewFrames = 0;
 };
 
 RemoteActionStats& GetRemoteActionStats();

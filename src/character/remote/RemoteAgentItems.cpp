@@ -7,6 +7,7 @@
 
 #include "battle/commands/CommandCenter.h"
 #include "battle/session/BattleSession.h"
+#include "battle/session/CameraRig.h"
 #include "battle/session/CharacterSpawnInfo.h"
 #include "character/core/Character.h"
 #include "character/core/CharacterCommander.h"
@@ -576,10 +577,9 @@ void RemoteCharacterAgent::GetViewPose(CharacterViewRecord& record) {
   if (!c) return;
   FillViewInfo(record.ReactionIndex, record.ReactionTime);
   const auto& v = AgentValues();
-  ICharacterView* view = c->GetView();
-  const Vector3 p = view ? view->GetEyePosition() : c->GetPosition();
-  const Quaternion eye = view ? view->GetEyeRotation() : c->GetRotation();
-  const Quaternion r = eye * Quaternion::Euler(0, 0, -(c->GetLeanBlendA() * v.ViewTiltAngle));
+  // The view's eyes; without a view, the view point and aim the character keeps (as every camera reads them).
+  const Vector3 p = c->GetViewEyePosition();
+  const Quaternion r = c->GetViewEyeRotation() * Quaternion::Euler(0, 0, -(c->GetLeanBlendA() * v.ViewTiltAngle));
   if (viewTransition_.IsActive()) {
     viewTransition_.Step(record, p, r, engine::Time::deltaTime());
   } else {
@@ -595,6 +595,20 @@ void RemoteCharacterAgent::GetViewPose(CharacterViewRecord& record) {
     record.ItemViewA = {};
     record.ItemViewB = {};
   }
+}
+
+void RemoteCharacterAgent::FillCameraPose(battle::CameraPose& pose) {
+  if (!GetCharacterRef()) return;
+  CharacterViewRecord record;
+  record.Position = pose.position;
+  record.Rotation = pose.rotation;
+  GetViewPose(record);
+  pose.position = record.Position;
+  pose.rotation = record.Rotation;
+  // The view camera takes the record's offset and roll as its own pose under the main camera.
+  pose.secondPosition = record.Offset;
+  pose.secondRotation = record.Roll;
+  ++GetRemoteActionStats().watchedViewFrames;
 }
 
 Vector3 RemoteCharacterAgent::GetViewValue() const {

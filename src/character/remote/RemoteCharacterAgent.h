@@ -565,6 +565,8 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
   // ---- view ----
   /// Fills the record for a camera that watches this character.
   void GetViewPose(CharacterViewRecord& record);
+  /// The battle camera watching this character sits where its view record says.
+  void FillCameraPose(battle::CameraPose& pose) override;
   /// Eases the next view poses in from the record's pose over the settings' transition time.
   void StartViewTransition(const CharacterViewRecord& from);
   ViewTransition& GetViewTransition() { return viewTransition_; }
