@@ -133,6 +133,7 @@
 #include "battle/match/LobbyPushHub.h"
 #include "battle/BattleContext.h"
 #include "battle/buffs/StatusBoard.h"
+#include "battle/ports/Prompts.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattlePlayerList.h"
 #include "battle/session/BattleAgents.h"
@@ -2382,6 +2383,19 @@ void ClientStage::WatchSceneSwitch() {
   seen_.gate = up;
 }
 
+// The end screen, as the battle's round-end presenter, hands back the summary it showed; the main
+// game keeps it and the round is flagged as ended.
+void ClientStage::ReportRoundEndSummary() {
+  const std::shared_ptr<void>& kept = world::GameMain::GetInstance().GetResultSummary();
+  if (!kept || kept == presentedSummary_) return;
+  presentedSummary_ = kept;
+  const auto& summary = *std::static_pointer_cast<battle::MatchSummaryData>(kept);
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  context_->Progress("battle: the end screen presented the round's end: side 1 " + std::to_string(summary.first) +
+                     ", side 2 " + std::to_string(summary.second) + ", own side " + std::to_string(summary.ownSide) +
+                     (context ? ", round flag " + std::to_string(context->GetRoundFlag()) : std::string()));
+}
+
 void ClientStage::WatchBattle() {
   if (battle::BattleClient* router = battle::BattleClient::Current()) {
     seen_.routed = 0;
@@ -2797,6 +2811,7 @@ void ClientStage::FollowBattle() {
       ++endedFrames_;
       endedSeconds_ += waitStep_;
       WatchBattle();
+      ReportRoundEndSummary();
       const auto& held = session::HeldLobbyMessage::GetInstance().GetMessage();
       const bool lobbyDone =
           !lobbyPeer_ || (held && held != earlierResult_ && session::ServerStatusManager::GetInstance().IsStatusOne());

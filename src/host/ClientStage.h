@@ -159,6 +159,7 @@ class ClientStage final : public HostStage {
   void FollowBattle();
   /// The battle as the client sees it each frame: rounds, deaths, remote players moving.
   void WatchBattle();
+  void ReportRoundEndSummary();
   /// Reports each turn of the scene switch's gate, the object the battle hooks' script switches.
   void WatchSceneSwitch();
   /// The culling road: on before the battle starts, off (every character view shown) 8 s after the local player is in.
@@ -289,6 +290,8 @@ class ClientStage final : public HostStage {
   const void* earlierAssignment_ = nullptr;
   /// The lobby's result of the last match, kept so the next match waits for its own.
   std::shared_ptr<const void> earlierResult_;
+  /// The round-end presenter's summary last reported (the main game keeps the latest).
+  std::shared_ptr<void> presentedSummary_;
   /// What the client handed to battle channel 2's socket, by kind.
   net::RequestTally sent_;
   bool countingRequests_ = false;

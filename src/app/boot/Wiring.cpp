@@ -18,6 +18,7 @@
 #include "app/boot/ScriptGameService.h"
 #include "app/session/BattleLogin.h"
 #include "app/session/LayoutFiles.h"
+#include "app/session/MatchResultHandler.h"
 #include "app/session/MatchTeamsFromBattle.h"
 #include "app/session/QuickMessageRequest.h"
 #include "app/boot/InterfaceBinding.h"
@@ -626,7 +627,9 @@ void Wiring::Install() {
          if (!GameApp::GetInstance().CallScriptFunction(script::LuaValue(kBattleResultNotice)))
            Log::Warning("the battle result's notice found no script function to tell");
        },
-       [](ecs::PackedId id) { world::GameMain::GetInstance().RemoveObject(id); }});
+       [](ecs::PackedId id) { world::GameMain::GetInstance().RemoveObject(id); },
+       // The battle's end screen presents the round's end.
+       &MatchResultHandler::InstallEndPresenter});
   // Objective battles run the objective session.
   battle::ObjectiveSession::Register();
   // The player list's bars: the client keeps no remote health, so a living

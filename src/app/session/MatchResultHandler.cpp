@@ -4,9 +4,11 @@
 
 #include "app/GameApp.h"
 #include "app/boot/ResultShowcase.h"
+#include "battle/BattleManager.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "config/tables/battle_tables.gen.h"
+#include "core/Log.h"
 #include "config/tables/map_tables.gen.h"
 #include "ui/MatchSummaryView.h"
 #include "ui/battle/BuffOverlay.h"
@@ -42,7 +44,40 @@ ui::MatchSummaryData SummaryOf(const net::LobbyRecord111& record) {
   return d;
 }
 
+// The end view with the record, then the summary over its backdrop unless one is up already;
+// answers the summary of the record.
+std::shared_ptr<ui::MatchSummaryData> ShowEnd(const std::shared_ptr<net::LobbyRecord111>& record) {
+  auto summary = std::make_shared<ui::MatchSummaryData>(SummaryOf(*record));
+  ui::ViewCommands::Open(MatchResultHandler::kEndView, MatchResultHandler::kEndLayer, ui::ViewArgs{record});
+  if (ui::ViewCommands::IsVisible(MatchResultHandler::kSummaryView)) return summary;
+  ui::ViewCommands::Open(MatchResultHandler::kBackdropView, MatchResultHandler::kBackdropLayer, ui::ViewArgs{});
+  ui::ViewCommands::Open(MatchResultHandler::kSummaryView, MatchResultHandler::kSummaryLayer, ui::ViewArgs{*summary});
+  return summary;
+}
+
+class EndScreenPresenter final : public battle::IRoundEndPresenter {
+ public:
+  // The session hands on what the handler gave it: the lobby's result record.
+  void Show(const std::shared_ptr<void>& result, std::function<void(std::shared_ptr<void>)> done) override {
+    auto record = std::static_pointer_cast<net::LobbyRecord111>(result);
+    if (!record) {
+      Log::Error("battle end: the round's end came without its result record");
+      return;
+    }
+    std::shared_ptr<ui::MatchSummaryData> summary = ShowEnd(record);
+    if (done) done(summary);
+  }
+};
+
 }  // namespace
+
+std::shared_ptr<battle::IRoundEndPresenter> MatchResultHandler::EndPresenter() {
+  return std::make_shared<EndScreenPresenter>();
+}
+
+void MatchResultHandler::InstallEndPresenter() {
+  if (battle::BattleManager* manager = battle::BattleManager::GetInstance()) manager->SetRoundEndPresenter(EndPresenter());
+}
 
 void MatchResultHandler::OnLobbyMessage(int tag, net::TaggedMessage& message) {
   Keep(tag, message);
@@ -59,16 +94,18 @@ void MatchResultHandler::OnLobbyMessage(int tag, net::TaggedMessage& message) {
   }
   if (GameApp::GetInstance().GetFlowState() != session::FlowNames::kD) return;
   // The battle still on the screen takes its result: the main game keeps it
-  // with an entry per listed player, and the showcase puts them on its stage.
+  // with an entry per listed player, the showcase puts them on its stage, and
+  // the session's round-end presenter shows the end screen (the entries are
+  // built first, for the end view reads them).
+  bool presented = false;
   if (battle::BattleSession* session = battle::ActiveBattle::GetSession()) {
-    session->OnBattleResult(result->GetField0());
     world::GameMain::GetInstance().BuildResultEntries(*result->GetField0());
     ResultShowcase::Raise();
+    const battle::BattleManager* manager = battle::BattleManager::GetInstance();
+    presented = manager && manager->GetRoundEndPresenter();
+    session->OnBattleResult(result->GetField0());
   }
-  ui::ViewCommands::Open(kEndView, kEndLayer, ui::ViewArgs{result->GetField0()});
-  if (ui::ViewCommands::IsVisible(kSummaryView)) return;
-  ui::ViewCommands::Open(kBackdropView, kBackdropLayer, ui::ViewArgs{});
-  ui::ViewCommands::Open(kSummaryView, kSummaryLayer, ui::ViewArgs{SummaryOf(*result->GetField0())});
+  if (!presented) ShowEnd(result->GetField0());
 }
 
 }  // namespace kestrel::app

@@ -112,6 +112,8 @@ struct BattleAppHooks {
   std::function<void()> resultNotice;
   /// A battle object removed from the main game.
   std::function<void(ecs::PackedId id)> removeObject;
+  /// The battle has started, its manager in place (the application gives it its round-end presenter).
+  std::function<void()> battleStarted;
 };
 
 /// One shot of a remote player: where it starts, its direction and how far it reaches.

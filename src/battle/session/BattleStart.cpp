@@ -442,6 +442,8 @@ void BattleSession::Start(float startTime) {
       return session ? session->GetFocusTarget() : nullptr;
     };
   }
+  // The application gives the manager what it shows at the round's end.
+  if (manager && App().battleStarted) App().battleStarted();
   if (manager) manager->OnBattleStart();
   OpenBattleViews();
   IBattleCharacter* localCharacter = local ? local->GetCharacter() : nullptr;

@@ -269,10 +269,18 @@ void BattleNoticeView::WatchStates() {
   if (!active_) return;
   // The heads-up views open before the battle makes the local agent, and a death makes a new one:
   // the watch follows whichever agent the context holds now.
+  // A new agent starts from the construction state, so its first change shows its hint even when
+  // the old agent ended in the same state; its team is read once.
   battle::BattleContext* current = Context();
-  localAgent_ = current ? current->GetLocalAgent() : nullptr;
+  battle::IBattleAgent* agent = current ? current->GetLocalAgent() : nullptr;
+  if (agent != localAgent_) {
+    localAgent_ = agent;
+    lastState_ = kInitialState;
+    if (agent) {
+      if (BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo()) localTeam_ = info->GetLocalTeamId();
+    }
+  }
   if (!localAgent_) return;
-  if (BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo()) localTeam_ = info->GetLocalTeamId();
   if (localTeam_ == 2) {
     battle::IBattleCharacter* own = CharacterOf(localAgent_);
     if (!own) return;

@@ -74,7 +74,8 @@ class BattleNoticeView final : public BaseView {
   battle::IBattleAgent* localAgent_ = nullptr;
   std::shared_ptr<GroupHintHandler> handler_;
   int localTeam_ = 0;
-  int lastState_ = 1;
+  static constexpr int kInitialState = 1;
+  int lastState_ = kInitialState;
   std::optional<bool> lastAlert_;
   bool active_ = true;
 

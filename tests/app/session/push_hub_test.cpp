@@ -8,6 +8,7 @@
 #include "app/boot/AppContext.h"
 #include "battle/DelayedCall.h"
 #include "battle/match/CurrentMatchHolder.h"
+#include "battle/BattleManager.h"
 #include "battle/match/LobbyPushHub.h"
 #include "net/lobby/ConnectionHolder.h"
 #include "net/lobby/lobby.gen.h"
@@ -428,19 +429,60 @@ class ShownView : public ui::BaseView {
 template <int N>
 class ResultView final : public ShownView {};
 
-TEST_F(PushHubTest, TheMatchResultInABattleOpensTheEndViewAndTheSummaryOfTheSidesScores) {
+class MatchResultTest : public PushHubTest {
+ protected:
+  void SetUp() override {
+    PushHubTest::SetUp();
+    views_.root->CreateLayer(MatchResultHandler::kEndLayer, "End", false, false);
+    views_.root->CreateLayer(MatchResultHandler::kSummaryLayer, "Summary", false, false);
+    views_.root->CreateLayer(MatchResultHandler::kBackdropLayer, "Backdrop", false, false);
+    ui::ViewTypeMap::Clear();
+    ui::ViewTypeMap::Bind<ResultView<0>>(MatchResultHandler::kEndView);
+    ui::ViewTypeMap::Bind<ResultView<1>>(MatchResultHandler::kBackdropView);
+    ui::ViewTypeMap::Bind<ResultView<2>>(MatchResultHandler::kSummaryView);
+    views.RegisterView<ResultView<0>>("End");
+    views.RegisterView<ResultView<1>>("Backdrop");
+    views.RegisterView<ResultView<2>>("Summary");
+    ui::ViewCommands::SetTarget(std::make_shared<ui::ViewCommandTarget>(&views));
+  }
+  void TearDown() override {
+    views.CloseAll(nullptr);
+    ui::ViewCommands::SetTarget(nullptr);
+    ui::ViewTypeMap::Clear();
+    PushHubTest::TearDown();
+  }
   ui::ViewManager& views = ui::ViewManager::GetInstance();
-  views_.root->CreateLayer(MatchResultHandler::kEndLayer, "End", false, false);
-  views_.root->CreateLayer(MatchResultHandler::kSummaryLayer, "Summary", false, false);
-  views_.root->CreateLayer(MatchResultHandler::kBackdropLayer, "Backdrop", false, false);
-  ui::ViewTypeMap::Clear();
-  ui::ViewTypeMap::Bind<ResultView<0>>(MatchResultHandler::kEndView);
-  ui::ViewTypeMap::Bind<ResultView<1>>(MatchResultHandler::kBackdropView);
-  ui::ViewTypeMap::Bind<ResultView<2>>(MatchResultHandler::kSummaryView);
-  views.RegisterView<ResultView<0>>("End");
-  views.RegisterView<ResultView<1>>("Backdrop");
-  views.RegisterView<ResultView<2>>("Summary");
-  ui::ViewCommands::SetTarget(std::make_shared<ui::ViewCommandTarget>(&views));
+};
+
+TEST_F(MatchResultTest, TheEndPresenterOpensTheEndScreenAndReportsItsSummary) {
+  net::ConnectionHolder& holder = net::ConnectionHolder::GetInstance();
+  Step(holder.Init());
+  holder.GetSessionInfo()->SetSide(1);
+  auto record = std::make_shared<net::LobbyRecord111>();
+  record->SetField0(2);
+  record->SetField1(1);
+  std::shared_ptr<battle::IRoundEndPresenter> presenter = MatchResultHandler::EndPresenter();
+  std::vector<std::shared_ptr<void>> reported;
+  presenter->Show(record, [&](std::shared_ptr<void> object) { reported.push_back(std::move(object)); });
+  EXPECT_TRUE(ui::ViewCommands::IsVisible(MatchResultHandler::kEndView));
+  EXPECT_TRUE(ui::ViewCommands::IsVisible(MatchResultHandler::kSummaryView));
+  ASSERT_EQ(reported.size(), 1u);
+  const auto& summary = *std::static_pointer_cast<ui::MatchSummaryData>(reported[0]);
+  EXPECT_EQ(summary.first, 2);
+  EXPECT_EQ(summary.second, 1);
+  EXPECT_EQ(summary.outcome, 1);
+  const auto& shown = std::any_cast<const ui::ViewArgs&>(views.GetView<ResultView<2>>()->shown.at(0));
+  EXPECT_EQ(std::any_cast<const ui::MatchSummaryData&>(shown.at(0)).first, 2) << "the summary shown is the one reported";
+
+  // Without its record the presenter shows and reports nothing.
+  kestrel::testing::LogCapture log;
+  presenter->Show(nullptr, [&](std::shared_ptr<void> object) { reported.push_back(std::move(object)); });
+  EXPECT_EQ(log.Errors(), 1u);
+  EXPECT_EQ(reported.size(), 1u);
+  holder.Release();
+}
+
+TEST_F(MatchResultTest, TheMatchResultInABattleOpensTheEndViewAndTheSummaryOfTheSidesScores) {
   net::ConnectionHolder& holder = net::ConnectionHolder::GetInstance();
   Step(holder.Init());
   holder.GetSessionInfo()->SetSide(2);
@@ -487,10 +529,6 @@ TEST_F(PushHubTest, TheMatchResultInABattleOpensTheEndViewAndTheSummaryOfTheSide
   auto again = result(0, 2);
   ASSERT_NO_FATAL_FAILURE(deliver(*again));
   EXPECT_EQ(summary->shown.size(), 1u);
-
-  views.CloseAll(nullptr);
-  ui::ViewCommands::SetTarget(nullptr);
-  ui::ViewTypeMap::Clear();
   holder.Release();
 }
 

@@ -265,7 +265,19 @@ TEST_F(BattleStartTest, TheFirstStartMessageStartsTheBattleAndLaterOnesStartRoun
   Load();
   int started = 0;
   Context().BattleStarted.Add([&started] { ++started; });
+  // The application hears of the start with the manager in place (it gives it its round-end presenter).
+  int installs = 0;
+  BattleAppHooks app;
+  app.battleStarted = [&] {
+    ++installs;
+    EXPECT_EQ(started, 0) << "before the manager announces the start";
+  };
+  BattleSession::SetAppHooks(app);
+  struct ResetHooks {
+    ~ResetHooks() { BattleSession::SetAppHooks({}); }
+  } resetHooks;
   Session().OnStartMessage(5000);
+  EXPECT_EQ(installs, 1);
   EXPECT_TRUE(Session().IsStarted());
   EXPECT_EQ(Session().GetState(), BattleSession::kLive);
   EXPECT_FLOAT_EQ(Session().GetNow(), 5.0f);
@@ -306,6 +318,7 @@ TEST_F(BattleStartTest, TheFirstStartMessageStartsTheBattleAndLaterOnesStartRoun
   EXPECT_FLOAT_EQ(Session().GetNow(), 9.0f);
   EXPECT_FLOAT_EQ(Session().GetBattleStartElapsed(), 9.0f);
   EXPECT_EQ(started, 1) << "a round start is not a battle start";
+  EXPECT_EQ(installs, 1);
   EXPECT_TRUE(commandLog.empty()) << "no catch-up";
   EXPECT_EQ(net::ConnectionHolder::GetInstance().GetStage(), 3);
 }

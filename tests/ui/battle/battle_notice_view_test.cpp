@@ -233,6 +233,31 @@ TEST_F(NoticeViewTest, WithoutALocalPlayerOnlyTheEventsRunUntilTheBattleMakesOne
   EXPECT_EQ(requests[0].code, 5);
 }
 
+TEST_F(NoticeViewTest, ANewLocalAgentStartsItsWatchAfresh) {
+  FakeCharacter& first = AddLocal(2, "Me");
+  Open();
+  std::vector<battle::BattleHintRequest> requests;
+  context().NoticeRequested.Add([&](const battle::BattleHintRequest& r) { requests.push_back(r); });
+  first.state = 2;
+  Run(0.3);
+  ASSERT_EQ(requests.size(), 1u);
+
+  // A death brings a new agent that enters the same state: it still gets its hint, once.
+  FakeCharacter& second = battle.MakeLocal(AddPlayer(kLocal + 1, 2, "Me"));
+  second.state = 2;
+  Run(0.3);
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].code, 5);
+
+  // The new agent's team is read when it arrives: a team-one agent follows the alert rule instead.
+  FakeCharacter& enemy = AddPlayer(9, 2, "Bo");
+  enemy.state = 3;
+  battle.MakeLocal(AddPlayer(kLocal + 2, 1, "Me"));
+  Run(0.3);
+  EXPECT_EQ(requests.size(), 2u);
+  EXPECT_EQ(hints->Ids().back(), 20);
+}
+
 TEST_F(NoticeViewTest, TheBattleHintPresenterPicksTheHintOfTheKind) {
   struct Case {
     int kind, flag, id;
