@@ -42,8 +42,22 @@ battle::ICameraTarget* CharacterAgent::GetCameraTarget() { return released_ ? nu
 
 void CharacterAgent::FillCameraPose(battle::CameraPose& pose) {
   if (!character_) return;
-  pose.position = character_->GetViewEyePosition();
-  pose.rotation = character_->GetViewEyeRotation();
+  PresentCameraPose(pose, character_->GetViewEyePosition(), character_->GetViewEyeRotation());
+}
+
+void CharacterAgent::PresentCameraPose(battle::CameraPose& pose, const engine::Vector3& position,
+                                       const engine::Quaternion& rotation) {
+  // The camera asks in the frame's update and again in its late step: the blend moves once a frame.
+  const int frame = engine::Time::frameCount();
+  if (poseBlend_.IsActive()) {
+    if (frame != presentedFrame_) poseBlend_.Update(presentedPose_, position, rotation);
+  } else {
+    presentedPose_.Position = position;
+    presentedPose_.Rotation = rotation;
+  }
+  presentedFrame_ = frame;
+  pose.position = presentedPose_.Position;
+  pose.rotation = presentedPose_.Rotation;
 }
 
 std::string CharacterAgent::ComposeName(const Character& character, const std::string& prefix) {
