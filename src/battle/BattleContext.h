@@ -59,6 +59,8 @@ class IBattleCharacter {
   /// The network id of the character's player.
   virtual int GetCharacterId() const { return 0; }
   virtual engine::Vector3 GetPosition() const { return {}; }
+  /// The point the character's screen marker stands at and is tested on screen by.
+  virtual engine::Vector3 GetMarkerPoint() const { return GetPosition(); }
   virtual engine::Quaternion GetRotation() const { return engine::Quaternion::identity(); }
   virtual bool HasCurrentItem() const { return false; }
   /// The equipment id of the item in hand (meaningful while HasCurrentItem).

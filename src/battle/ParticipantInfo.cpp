@@ -47,6 +47,10 @@ bool ParticipantInfo::IsDead() const { return character_ && character_->IsDead()
 
 engine::Vector3 ParticipantInfo::GetPosition() const { return character_ ? character_->GetPosition() : engine::Vector3(); }
 
+engine::Vector3 ParticipantInfo::GetMarkerPoint() const {
+  return character_ ? character_->GetMarkerPoint() : engine::Vector3();
+}
+
 engine::Vector3 ParticipantInfo::GetForward() const {
   return character_ ? character_->GetRotation() * engine::Vector3(0, 0, 1) : engine::Vector3(0, 0, 1);
 }

@@ -103,6 +103,8 @@ class ParticipantInfo {
   /// battle has already torn down.
   IBattleAgent* GetLocalAgent() const;
 
+  /// Where the character's screen marker stands: its view's marker point (origin without a character).
+  engine::Vector3 GetMarkerPoint() const;
   /// The agent's point raised by the battle settings' head height.
   engine::Vector3 GetHeadPoint() const;
   // The agent's answers, forwarded unchanged (without an agent: a logic_error).

@@ -6,6 +6,7 @@
 #include "battle/session/CameraRig.h"
 #include "battle/session/Focus.h"
 #include "character/LiveCharacterBattle.h"
+#include "engine/Clock.h"
 
 namespace kestrel::character::testing {
 namespace {
@@ -40,6 +41,66 @@ TEST(AgentCameraTarget, AFocusedAgentIsFollowedAsItsCharacterAndLeavesTheCameraW
   remote.agent->Release();
   EXPECT_EQ(session.GetCameraTarget(), nullptr);
   EXPECT_EQ(record->kind, 0);
+}
+
+// An item state that moves the character at once starts a pose blend: the camera eases from the pose it
+// showed to the new one, moving once a frame however often it is asked, and lands on it at the end; an
+// agent focused again shows its pose at once.
+TEST(AgentCameraTarget, APoseBlendEasesTheCameraOntoAJumpedPoseOnceAFrame) {
+  std::unique_ptr<Character> character;
+  LiveCharacterBattle battle(3);
+  // Without a view the camera sits at the character's view point, which the test moves.
+  Character::SetViewMaker({});
+  LiveCharacterBattle::Remote remote = battle.MakeRemote(false);
+  auto clock = std::make_shared<engine::ManualClock>();
+  engine::Player player(clock);
+  ASSERT_NE(remote.agent, nullptr);
+  character = std::move(remote.character);
+  battle::ICameraTarget* target = remote.agent->GetCameraTarget();
+  ASSERT_NE(target, nullptr);
+  const auto frame = [&](double seconds) {
+    clock->AdvanceSeconds(seconds);
+    player.Tick();
+  };
+  const auto near = [](const engine::Vector3& a, const engine::Vector3& b) {
+    return engine::Vector3::Distance(a, b) < 1e-4f;
+  };
+  battle::CameraPose pose;
+  frame(0.0625);
+  target->UpdatePose(pose);
+  const engine::Vector3 from = character->GetViewEyePosition();
+  EXPECT_TRUE(near(pose.position, from)) << "no blend: the camera takes the pose as it is";
+
+  // The view jumps four metres aside.
+  character->SetViewPoint(character->GetViewPoint() + engine::Vector3(4, 0, 0));
+  const engine::Vector3 to = character->GetViewEyePosition();
+  ASSERT_FALSE(near(from, to));
+  remote.agent->StartPoseBlend(0.25f);
+  EXPECT_TRUE(remote.agent->IsPoseBlending());
+  frame(0.0625);
+  target->UpdatePose(pose);
+  target->LateUpdatePose(pose);
+  const engine::Vector3 quarter = from + (to - from) * 0.25f;
+  EXPECT_TRUE(near(pose.position, quarter)) << "a quarter of the way, once in the frame";
+  frame(0.0625);
+  target->UpdatePose(pose);
+  EXPECT_TRUE(near(pose.position, quarter + (to - quarter) * 0.5f)) << "half of what was left";
+  frame(0.0625);
+  target->UpdatePose(pose);
+  frame(0.0625);
+  target->UpdatePose(pose);
+  EXPECT_TRUE(near(pose.position, to));
+  EXPECT_FALSE(remote.agent->IsPoseBlending());
+
+  character->SetViewPoint(character->GetViewPoint() + engine::Vector3(-6, 0, 0));
+  remote.agent->StartPoseBlend(0.25f);
+  remote.agent->PrepareFocus();
+  EXPECT_FALSE(remote.agent->IsPoseBlending());
+  frame(0.0625);
+  target->UpdatePose(pose);
+  EXPECT_TRUE(near(pose.position, character->GetViewEyePosition()))
+      << "focused again: no blend from a pose shown long ago";
+  remote.agent->Release();
 }
 
 // A put-out player watching a mate focuses a watcher of its own (the spectator roster); the camera looks

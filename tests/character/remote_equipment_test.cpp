@@ -458,19 +458,6 @@ TEST_F(Capsule, TheHeightFollowsThePostureAndTheCrawlSpaceMovesTheCentre) {
   agent_->SetBodyCapsule(nullptr);
 }
 
-TEST(ViewTransition, MovesTowardThePoseAndSnapsAtItsLength) {
-  ViewTransition t;
-  CharacterViewRecord r;
-  t.Start({0, 0, 0}, Quaternion::identity(), 1.0f);
-  t.Step(r, {4, 0, 0}, Quaternion::Euler(0, 90, 0), 0.25f);
-  EXPECT_TRUE(t.IsActive());
-  EXPECT_FLOAT_EQ(r.Position.x, 1.0f);
-  EXPECT_NEAR(r.Rotation.eulerAngles().y, 22.5f, 0.01f);
-  t.Step(r, {4, 0, 0}, Quaternion::Euler(0, 90, 0), 0.75f);
-  EXPECT_FALSE(t.IsActive());
-  EXPECT_EQ(r.Position, (Vector3{4, 0, 0}));
-}
-
 TEST_F(Capsule, TheTeamZoneTestIsFalseWhileBlockedOrWithoutATest) {
   const auto before = RemoteCharacterAgent::GetTeamZoneTest();
   RemoteCharacterAgent::SetTeamZoneTest(nullptr);
@@ -492,7 +479,7 @@ TEST_F(Capsule, TheCharacterIntAndTheViewPose) {
   r.Offset = {1, 1, 1};
   agent_->GetViewPose(r);
   EXPECT_EQ(r.Offset, Vector3{});
-  EXPECT_FALSE(agent_->GetViewTransition().IsActive());
+  EXPECT_FALSE(agent_->IsPoseBlending());
 }
 
 TEST_F(Capsule, TheCameraWatchingTheCharacterSitsWhereItsViewRecordSays) {

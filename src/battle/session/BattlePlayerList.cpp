@@ -51,7 +51,7 @@ std::string ParticipantEntry::GetDisplayName() const { return record_->GetDispla
 int32_t ParticipantEntry::GetCharacterId() const { return record_->GetConfigId(); }
 int32_t ParticipantEntry::GetSide() const { return record_->GetTeamId(); }
 int64_t ParticipantEntry::GetUid() const { return record_->GetPlayerUid(); }
-engine::Vector3 ParticipantEntry::GetPosition() const { return record_->GetPosition(); }
+engine::Vector3 ParticipantEntry::GetPosition() const { return record_->GetMarkerPoint(); }
 
 ParticipantEntry::Values ParticipantEntry::ReadValues() const {
   IBattleCharacter* character = record_->GetCharacter();

@@ -290,6 +290,8 @@ class Character : public ReactiveBody,
   bool IsDead() const override { return blockedState_ >= 2; }
   int GetCharacterId() const override;
   engine::Vector3 GetPosition() const override;
+  /// The markers stand at the view's marker point.
+  engine::Vector3 GetMarkerPoint() const override { return GetViewMarkerPoint(); }
   engine::Quaternion GetRotation() const override;
   bool HasCurrentItem() const override { return selected_ != nullptr; }
   int32_t GetCurrentEquipmentId() const override;

@@ -40,6 +40,21 @@ CharacterAgent::~CharacterAgent() { cameraTarget_->Leave(); }
 
 battle::ICameraTarget* CharacterAgent::GetCameraTarget() { return released_ ? nullptr : cameraTarget_.get(); }
 
+void CharacterAgent::PresentCameraPose(battle::CameraPose& pose, const engine::Vector3& position,
+                                       const engine::Quaternion& rotation) {
+  // The camera asks in the frame's update and again in its late step: the blend moves once a frame.
+  const int frame = engine::Time::frameCount();
+  if (poseBlend_.IsActive()) {
+    if (frame != presentedFrame_) poseBlend_.Update(presentedPose_, position, rotation);
+  } else {
+    presentedPose_.Position = position;
+    presentedPose_.Rotation = rotation;
+  }
+  presentedFrame_ = frame;
+  pose.position = presentedPose_.Position;
+  pose.rotation = presentedPose_.Rotation;
+}
+
 std::string CharacterAgent::ComposeName(const Character& character, const std::string& prefix) {
   const battle::CharacterSpawnInfo* spawn = character.GetSpawnInfo();
   const config::CharacterRow* row = character.GetCharacterRow();

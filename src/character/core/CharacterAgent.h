@@ -15,6 +15,7 @@
 #include <string>
 
 #include "battle/ParticipantInfo.h"
+#include "battle/motion/PoseBlend.h"
 #include "character/ObjectIdAllocator.h"
 #include "character/core/AgentInterfaces.h"
 #include "battle/session/BattleAgents.h"
@@ -166,8 +167,12 @@ class CharacterAgent : public engine::Behaviour,
   /// The agent's own character view (null once released): the camera follows
   /// it while the agent or a spectator watching it is the focus.
   battle::ICameraTarget* GetCameraTarget() override;
-  /// Focused again: the camera height of the current motion state at once.
-  void PrepareFocus() override { SnapStateHeight(); }
+  /// Focused again: the camera height of the current motion state at once, and the camera
+  /// takes the character's pose as it is (a pose blend started out of view does not run on).
+  void PrepareFocus() override {
+    poseBlend_.SetActive(false);
+    SnapStateHeight();
+  }
   /// What the camera takes of the character each frame while it follows this
   /// agent: the local agent's own look, another player's view record.
   virtual void FillCameraPose(battle::CameraPose& pose) = 0;
@@ -196,6 +201,10 @@ class CharacterAgent : public engine::Behaviour,
   void BlendOffGun(const engine::Vector3& p);
   /// Stops the pose blends where they are; the completion of a running BlendOntoGun is dropped.
   void StopPoseBlend();
+  /// An item state moved the character to a new pose at once: for `duration` the camera eases
+  /// from the pose it showed to the new one instead of jumping.
+  void StartPoseBlend(float duration) { poseBlend_.Start(duration); }
+  bool IsPoseBlending() const { return poseBlend_.IsActive(); }
   /// Through an opening: to p1, a pause, across to p2, landing at p3 (motion state 26
   /// meanwhile, 1 after unless another state took over); `done` when the view lands.
   void BeginLeap(const engine::Vector3& p1, std::function<void()> done, const engine::Vector3& p2,
@@ -349,6 +358,13 @@ class CharacterAgent : public engine::Behaviour,
 
  protected:
   CharacterAgent(const CharacterAgent&);
+  /// One frame of the running pose blend: `pose` moves toward (position, rotation).
+  void StepPoseBlend(battle::PresentedPose& pose, const engine::Vector3& position, const engine::Quaternion& rotation) {
+    poseBlend_.Update(pose, position, rotation);
+  }
+  /// Puts the camera at (position, rotation), eased there while a pose blend runs.
+  void PresentCameraPose(battle::CameraPose& pose, const engine::Vector3& position,
+                         const engine::Quaternion& rotation);
   /// After Spawn gives the agent its character.
   virtual void OnSpawned() {}
   /// The end of Attach, and the start of Release's detaching from the character.
@@ -382,6 +398,10 @@ class CharacterAgent : public engine::Behaviour,
   std::unique_ptr<AgentCameraTarget> cameraTarget_;
   /// Counts pose blends, so that a stopped one's completion knows it is stale.
   uint32_t poseBlendSerial_ = 0;
+  battle::PoseBlend poseBlend_;
+  /// The pose the camera was last given.
+  battle::PresentedPose presentedPose_;
+  int presentedFrame_ = -1;
   std::unique_ptr<ObjectIdAllocator> objectIds_;
   Character* character_ = nullptr;
   int32_t carryMode_ = 2;

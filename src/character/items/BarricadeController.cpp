@@ -415,7 +415,10 @@ void BarricadeOperateState::Cancel() {
   BarricadeController* b = Board();
   if (!b) return;
   b->EnterIdleState();
-  if (LocalCharacterAgent* agent = Owner()) agent->ApplyStateHeight(kRestoreTime);
+  if (LocalCharacterAgent* agent = Owner()) {
+    agent->ApplyStateHeight(kRestoreTime);
+    agent->StartPoseBlend(kRestoreTime);
+  }
   b->Finish(1);
 }
 
@@ -526,7 +529,10 @@ void BarricadeBreakerOperateState::Cancel() {
   if (!breaker) return;
   if (OperableTarget* target = breaker->GetTarget()) target->OnLinkedCancelled();
   breaker->EnterIdleState();
-  if (LocalCharacterAgent* agent = Owner()) agent->ApplyStateHeight(kRestoreTime);
+  if (LocalCharacterAgent* agent = Owner()) {
+    agent->ApplyStateHeight(kRestoreTime);
+    agent->StartPoseBlend(kRestoreTime);
+  }
   breaker->Finish();
 }
 

@@ -29,6 +29,8 @@ using battle::CommandCenter;
 constexpr int32_t kThrowColumn = 8, kHoldColumn = 7;
 constexpr int32_t kProgressText = 13010;
 constexpr float kAimBlendTime = 0.1f;
+/// The camera eases onto the rope pose over this.
+constexpr float kPoseBlendTime = 0.2f;
 constexpr int32_t kWindowKind = 3;
 
 const settings::BattleSettings& Settings() { return settings::BattleSettings::GetInstance(); }
@@ -304,6 +306,7 @@ void RopeThrowState::OnEnter(ActionState* previous) {
   timer->OnComplete([this, agent] {
     BattleTimer::Stop(timer_);
     if (MovementStates* movement = agent->GetMovement()) movement->ropeEntry.EnterWith(result_);
+    agent->StartPoseBlend(kPoseBlendTime);
     RopeOf(*this).GetHoldState()->Enter();
   });
 }

@@ -209,6 +209,7 @@ void WallReinforcementOperateState::HandleInput(int32_t code, const std::any& ar
   wall->EnterIdleState();
   agent->GetPresenter().CancelAll();
   agent->ApplyStateHeight(kRestoreTime);
+  agent->StartPoseBlend(kRestoreTime);
   wall->Finish();
 }
 

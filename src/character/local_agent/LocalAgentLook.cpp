@@ -187,8 +187,7 @@ void LocalCharacterAgent::FillCameraPose(battle::CameraPose& pose) {
   if (!c) return;
   CameraPose own;
   FillPose(own);
-  pose.position = c->GetViewEyePosition();
-  pose.rotation = own.viewRotation;
+  PresentCameraPose(pose, c->GetViewEyePosition(), own.viewRotation);
 }
 
 }  // namespace kestrel::character

@@ -547,31 +547,6 @@ void RemoteCharacterAgent::SetCapsuleCentreZ(float z) {
 
 // ---- view ----
 
-void ViewTransition::Start(const Vector3& fromPosition, const Quaternion& fromRotation, float length) {
-  active_ = true;
-  elapsed_ = 0;
-  length_ = length;
-  fromPosition_ = fromPosition;
-  fromRotation_ = fromRotation;
-}
-
-void ViewTransition::Step(CharacterViewRecord& record, const Vector3& p, const Quaternion& r, float dt) {
-  elapsed_ += dt;
-  if (elapsed_ >= length_) {
-    record.Position = p;
-    record.Rotation = r;
-    active_ = false;
-    return;
-  }
-  const float t = elapsed_ / length_;
-  record.Position = fromPosition_ + (p - fromPosition_) * t;
-  record.Rotation = Quaternion::SlerpUnclamped(fromRotation_, r, t);
-}
-
-void RemoteCharacterAgent::StartViewTransition(const CharacterViewRecord& from) {
-  viewTransition_.Start(from.Position, from.Rotation, AgentValues().ViewTransitionTime);
-}
-
 void RemoteCharacterAgent::GetViewPose(CharacterViewRecord& record) {
   Character* c = GetCharacterRef();
   if (!c) return;
@@ -580,8 +555,11 @@ void RemoteCharacterAgent::GetViewPose(CharacterViewRecord& record) {
   // The view's eyes; without a view, the view point and aim the character keeps (as every camera reads them).
   const Vector3 p = c->GetViewEyePosition();
   const Quaternion r = c->GetViewEyeRotation() * Quaternion::Euler(0, 0, -(c->GetLeanBlendA() * v.ViewTiltAngle));
-  if (viewTransition_.IsActive()) {
-    viewTransition_.Step(record, p, r, engine::Time::deltaTime());
+  if (IsPoseBlending()) {
+    battle::PresentedPose pose{record.Position, record.Rotation};
+    StepPoseBlend(pose, p, r);
+    record.Position = pose.Position;
+    record.Rotation = pose.Rotation;
   } else {
     record.Position = p;
     record.Rotation = r;

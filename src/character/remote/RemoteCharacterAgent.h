@@ -54,25 +54,6 @@ struct CharacterViewRecord {
   engine::Ref<engine::Object> ItemViewB;
 };
 
-/// Moves a view record from where it was toward a pose by frame time: linear
-/// position and unclamped spherical rotation, snapping and ending at its length.
-class ViewTransition {
- public:
-  void Start(const engine::Vector3& fromPosition, const engine::Quaternion& fromRotation, float length);
-  bool IsActive() const { return active_; }
-  void Stop() { active_ = false; }
-  /// Moves the record toward (p, r) by dt; at or past the length it snaps and ends.
-  void Step(CharacterViewRecord& record, const engine::Vector3& p, const engine::Quaternion& r, float dt);
-  float GetElapsed() const { return elapsed_; }
-
- private:
-  bool active_ = false;
-  float elapsed_ = 0;
-  float length_ = 0;
-  engine::Vector3 fromPosition_;
-  engine::Quaternion fromRotation_ = engine::Quaternion::identity();
-};
-
 /// A full state of another character, decoded from the battle's snapshot
 /// message: the pose always, the rest where the message carries it.
 struct RemoteSnapshot {
@@ -568,8 +549,6 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
   /// The battle camera watching this character sits where its view record says.
   void FillCameraPose(battle::CameraPose& pose) override;
   /// Eases the next view poses in from the record's pose over the settings' transition time.
-  void StartViewTransition(const CharacterViewRecord& from);
-  ViewTransition& GetViewTransition() { return viewTransition_; }
   engine::Vector3 GetViewValue() const;
   int32_t GetCharacterInt() const;
   void SetCharacterInt(int32_t value);
@@ -662,7 +641,6 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
   engine::CapsuleCollider* capsule_ = nullptr;
   float capsuleCentreZ_ = 0;
   float capsuleHeight_ = 0;
-  ViewTransition viewTransition_;
   /// The auxiliary item's put-away; cancelled when the agent goes.
   battle::DelayedCall::Handle auxiliaryHandle_;
   bool resyncPending_ = false;

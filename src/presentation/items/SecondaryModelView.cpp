@@ -75,9 +75,8 @@ void SecondaryModelView::Step() {
 
 void SecondaryModelView::Reattach() {
   character::Character* c = GetCharacter();
-  character::ICharacterView* view = c ? c->GetView() : nullptr;
-  if (!view || !model_) return;
-  engine::Ref<engine::Transform> anchor = view->GetItemRootB();
+  if (!c || !c->GetView() || !model_) return;
+  engine::Ref<engine::Transform> anchor = c->GetViewItemRootB();
   if (!anchor) return;
   model_->transform()->SetParent(anchor, true);
   TransformUtil::ResetLocal(model_->transform());

@@ -65,6 +65,7 @@ struct FakeCharacter final : IBattleCharacter, RegistryMember, IProperty<prop::S
   void ClearAgent() override { agentCleared = true; }
   void Release() override { released = true; }
   bool IsBlocked() const override { return blocked; }
+  engine::Vector3 GetMarkerPoint() const override { return {1, 1.7f, 2}; }
   bool OwnsObject(const void* object) const override {
     return IBattleCharacter::OwnsObject(object) || object == static_cast<const void*>(&item);
   }
@@ -492,6 +493,7 @@ TEST_F(BattleStartTest, TheStartListsEveryParticipantAndALeaverGoesGoneWithoutRe
   ASSERT_NE(enemy, nullptr);
   EXPECT_EQ(enemy->GetSide(), 2);
   EXPECT_EQ(enemy->GetStateCode(), 0);
+  EXPECT_EQ(enemy->GetPosition(), engine::Vector3(1, 1.7f, 2)) << "the markers stand at the character's marker point";
 
   // The enemy leaves; its character and agent are then freed while views may still hold its entry.
   const PlayerBattleRecord left = Record(200, 3, 2);
