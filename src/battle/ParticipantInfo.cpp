@@ -81,9 +81,14 @@ IBattleAgent* ParticipantInfo::GetLocalAgent() const {
   return character_ && local && local->GetCharacter() == character_ ? local : nullptr;
 }
 
+IParticipantQueries* ParticipantInfo::GetAgent() const {
+  return followsLocalAgent_ ? dynamic_cast<IParticipantQueries*>(GetLocalAgent()) : agent_;
+}
+
 const IParticipantQueries& ParticipantInfo::Agent() const {
-  if (!agent_) throw std::logic_error("ParticipantInfo: the record has no agent");
-  return *agent_;
+  IParticipantQueries* agent = GetAgent();
+  if (!agent) throw std::logic_error("ParticipantInfo: the record has no agent");
+  return *agent;
 }
 
 engine::Vector3 ParticipantInfo::GetHeadPoint() const {

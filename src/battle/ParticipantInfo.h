@@ -74,9 +74,18 @@ class ParticipantInfo {
   int32_t GetConfigId() const { return configId_; }
   void SetTeamId(int32_t v) { teamId_ = v; }
   int32_t GetTeamId() const { return teamId_; }
-  IParticipantQueries* GetAgent() const { return agent_; }
+  IParticipantQueries* GetAgent() const;
   /// Its player left (none) or came back with a new agent.
-  void SetAgent(IParticipantQueries* agent) { agent_ = agent; }
+  void SetAgent(IParticipantQueries* agent) {
+    agent_ = agent;
+    followsLocalAgent_ = false;
+  }
+  /// The local player's record: its agent is the battle's local agent of the
+  /// moment (a death or a replay tears the old one down), never one it kept.
+  void FollowLocalAgent() {
+    agent_ = nullptr;
+    followsLocalAgent_ = true;
+  }
   /// The character whose death the alive counts read; none reads as alive.
   void SetCharacter(IBattleCharacter* character) { character_ = character; }
   IBattleCharacter* GetCharacter() const { return character_; }
@@ -129,6 +138,7 @@ class ParticipantInfo {
 
   int32_t playerUid_ = 0;
   IParticipantQueries* agent_;
+  bool followsLocalAgent_ = false;
   uint64_t objectId_ = 0;
   std::string displayName_;
   int32_t configId_ = 0;

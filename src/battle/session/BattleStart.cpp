@@ -408,6 +408,7 @@ void BattleSession::Start(float startTime) {
         record->SetConfigId(info->GetConfigId());
         record->SetTeamId(info->GetTeamId());
         record->SetCharacter(own);
+        record->FollowLocalAgent();
         participants.push_back(std::move(record));
       } else {
         Log::Error(std::string("BattleSession: the local agent has no ") + (info ? "participant queries" : "spawn record") +

@@ -358,10 +358,6 @@ class CharacterAgent : public engine::Behaviour,
 
  protected:
   CharacterAgent(const CharacterAgent&);
-  /// One frame of the running pose blend: `pose` moves toward (position, rotation).
-  void StepPoseBlend(battle::PresentedPose& pose, const engine::Vector3& position, const engine::Quaternion& rotation) {
-    poseBlend_.Update(pose, position, rotation);
-  }
   /// Puts the camera at (position, rotation), eased there while a pose blend runs.
   void PresentCameraPose(battle::CameraPose& pose, const engine::Vector3& position,
                          const engine::Quaternion& rotation);

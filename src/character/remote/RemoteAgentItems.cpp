@@ -555,15 +555,11 @@ void RemoteCharacterAgent::GetViewPose(CharacterViewRecord& record) {
   // The view's eyes; without a view, the view point and aim the character keeps (as every camera reads them).
   const Vector3 p = c->GetViewEyePosition();
   const Quaternion r = c->GetViewEyeRotation() * Quaternion::Euler(0, 0, -(c->GetLeanBlendA() * v.ViewTiltAngle));
-  if (IsPoseBlending()) {
-    battle::PresentedPose pose{record.Position, record.Rotation};
-    StepPoseBlend(pose, p, r);
-    record.Position = pose.Position;
-    record.Rotation = pose.Rotation;
-  } else {
-    record.Position = p;
-    record.Rotation = r;
-  }
+  // Eased once a frame while a pose blend runs, however often the camera asks.
+  battle::CameraPose presented;
+  PresentCameraPose(presented, p, r);
+  record.Position = presented.position;
+  record.Rotation = presented.rotation;
   record.Offset = {};
   record.Roll = Quaternion::Euler(0, 0, c->GetLeanBlendB() * (v.ViewTiltAngleB + v.ViewTiltAngle));
   if (Equipment* held = c->GetSelectedEquipment()) {
@@ -578,8 +574,6 @@ void RemoteCharacterAgent::GetViewPose(CharacterViewRecord& record) {
 void RemoteCharacterAgent::FillCameraPose(battle::CameraPose& pose) {
   if (!GetCharacterRef()) return;
   CharacterViewRecord record;
-  record.Position = pose.position;
-  record.Rotation = pose.rotation;
   GetViewPose(record);
   pose.position = record.Position;
   pose.rotation = record.Rotation;

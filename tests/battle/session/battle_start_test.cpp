@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -290,6 +291,16 @@ TEST_F(BattleStartTest, TheFirstStartMessageStartsTheBattleAndLaterOnesStartRoun
   EXPECT_EQ(Context().GetPublishedParticipants().back()->GetObjectId(), CharacterOf(1)->info->ObjectId.value)
       << "the local player's record last";
   EXPECT_EQ(Context().GetPublishedParticipants().back()->GetAgent(), static_cast<IParticipantQueries*>(LocalAgent()));
+  {
+    // The record follows the battle's local agent: once that one is gone it answers none, never the freed one.
+    ParticipantInfo& own = *Context().GetPublishedParticipants().back();
+    IBattleAgent* local = Context().GetLocalAgent();
+    Context().SetLocalAgent(nullptr);
+    EXPECT_EQ(own.GetAgent(), nullptr);
+    EXPECT_THROW(own.Forward1(), std::logic_error);
+    Context().SetLocalAgent(local);
+    EXPECT_EQ(own.GetAgent(), static_cast<IParticipantQueries*>(LocalAgent()));
+  }
   ASSERT_EQ(Session().GetPlayerEntries().size(), 3u);
   EXPECT_EQ(Session().GetPlayerEntries().back().id, CharacterOf(1)->info->ObjectId) << "the local player last";
   for (auto& agent : agents) {
