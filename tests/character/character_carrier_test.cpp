@@ -4,20 +4,31 @@
 
 #include "CharacterFixture.h"
 #include "battle/context/SceneObjectFactory.h"
+#include "character/core/CharacterComponents.h"
 #include "character/core/Equipment.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "core/PackedIdUtil.h"
+#include "session/AssetProvider.h"
+#include "support/AssetTableSource.h"
 #include "support/LogCapture.h"
 
 namespace kestrel::character {
 namespace {
 
-struct Carried final : battle::IWorldObject, battle::IItemObject, battle::ICarriedObject {
+struct Carried final : battle::IWorldObject, ISpawnedItemObject, battle::ICarriedObject {
   ecs::PackedId id;
   bool held = false;
+  bool active = false;
+  engine::Vector3 placedAt;
   battle::ICarrier* holder = nullptr;
+  battle::ISourceItem* source = nullptr;
   ecs::PackedId GetId() const override { return id; }
-  battle::ISourceItem* GetSourceItem() const override { return nullptr; }
+  void Init(const engine::Vector3& p, const engine::Quaternion&) override { placedAt = p; }
+  battle::ISourceItem* GetSourceItem() const override { return source; }
+  void SetId(ecs::PackedId i) override { id = i; }
+  void SetPosition(const engine::Vector3&) override {}
+  void SetRotation(const engine::Quaternion&) override {}
+  void SetActive(bool on) override { active = on; }
   battle::ICarrier* GetHolder() const override { return holder; }
   void SetHeld(bool h) override { held = h; }
   void OnPicked(bool) override {}
@@ -40,8 +51,16 @@ struct OtherHolder final : battle::ICarrier {
 
 class CharacterCarrier : public testing::AgentWorld {
  protected:
+  static constexpr uint16_t kParcelSlot = 9;  // entry 65: the parcel, equipment 1008
+
   void SetUp() override {
+    kitAssets_->assets["Characters/Entries/parcel_kit"] = engine::Ref<engine::Object>(&kit_);
+    session::AssetProvider::GetInstance().SetSource(kitAssets_);
     AgentWorld::SetUp();
+    c_->Destroy();
+    spawn_ = Spawn(4, 1001, 1002, {65});
+    c_ = Character::Create(*spawn_, false);
+    ASSERT_NE(c_, nullptr);
     battle::SceneObjectFactory::SetMaker([this](ecs::PackedId id, const engine::Vector3& p, const engine::Quaternion&,
                                                 int32_t row, int32_t) -> battle::IWorldObject* {
       made.id = id;
@@ -49,27 +68,44 @@ class CharacterCarrier : public testing::AgentWorld {
       physicsRow = row;
       return &made;
     });
+    battle::SceneObjectFactory::SetUnplacedMaker([this](int kind, int32_t row, int32_t) -> battle::IWorldObject* {
+      unplacedKind = kind;
+      physicsRow = row;
+      made.source = dynamic_cast<battle::ISourceItem*>(c_->GetItem(kParcelSlot));
+      return &made;
+    });
   }
   void TearDown() override {
-    Context().RemoveItemObject(made.id);
-    Context().RemoveWorldObject(made.id);
+    if (Context().FindItemObject(made.id)) Context().RemoveItemObject(made.id);
+    if (Context().FindWorldObject(made.id)) Context().RemoveWorldObject(made.id);
     battle::SceneObjectFactory::SetMaker({});
+    battle::SceneObjectFactory::SetUnplacedMaker({});
     AgentWorld::TearDown();
+    session::AssetProvider::GetInstance().SetSource(nullptr);
   }
-  ecs::PackedId ItemObject(const Equipment* item) const {
-    return ecs::PackedId(PackedIdUtil::Compose(16, 4, 0, item->GetSlotId()));
-  }
+  TraitAsset5 kit_;
+  std::shared_ptr<kestrel::testing::AssetTableSource> kitAssets_ =
+      std::make_shared<kestrel::testing::AssetTableSource>();
+  ecs::PackedId ItemObject(uint16_t slot) const { return ecs::PackedId(PackedIdUtil::Compose(16, 4, 0, slot)); }
+  ecs::PackedId ItemObject(const Equipment* item) const { return ItemObject(item->GetSlotId()); }
   Carried made;
   engine::Vector3 position;
   int32_t physicsRow = -1;
+  int unplacedKind = -1;
 };
 
-TEST_F(CharacterCarrier, ACarriedObjectIsMadeKeyedHeldAndLetGo) {
-  const Equipment* item = c_->GetLoadoutEquipment1();
-  const ecs::PackedId id = ItemObject(item);
+TEST_F(CharacterCarrier, TheParcelSpawnsItsObjectWhichIsKeyedHeldAndLetGo) {
+  const Equipment* item = c_->GetItem(kParcelSlot);
+  ASSERT_NE(item, nullptr);
+  ASSERT_NE(dynamic_cast<const IItemObjectSource*>(item), nullptr) << "the parcel is an item-object source";
+  const ecs::PackedId id = ItemObject(kParcelSlot);
+  EXPECT_EQ(c_->FindItemByObjectId(id), item);
   c_->AttachCarried(id, 3, std::nullopt, {1, 2, 3}, {0, 90, 0});
-  EXPECT_EQ(position, engine::Vector3(1, 2, 3));
+  EXPECT_EQ(unplacedKind, 16);
   EXPECT_EQ(physicsRow, item->GetConfigB() ? item->GetConfigB()->GetPhysicsObjectId() : 0);
+  EXPECT_EQ(made.id, id) << "made first, its id set after";
+  EXPECT_EQ(made.placedAt, engine::Vector3(1, 2, 3));
+  EXPECT_TRUE(made.active);
   EXPECT_EQ(Context().FindItemObject(id), &made);
   EXPECT_EQ(Context().FindWorldObject(id), &made);
   EXPECT_TRUE(made.held);
@@ -83,10 +119,48 @@ TEST_F(CharacterCarrier, ACarriedObjectIsMadeKeyedHeldAndLetGo) {
   EXPECT_TRUE(made.held) << "an object no longer carried is left alone";
 }
 
+// Before a replay the attach is undone: the object is switched off and unkeyed but stays in the world, and
+// the replayed attach takes it up again.
+TEST_F(CharacterCarrier, AReplayDespawnsTheCarriedObjectAndTheReplayedAttachSwitchesItOnAgain) {
+  const ecs::PackedId id = ItemObject(kParcelSlot);
+  c_->AttachCarried(id, 0, std::nullopt, {}, {});
+  c_->UndoCarried(&made);
+  EXPECT_FALSE(made.held);
+  EXPECT_FALSE(made.active);
+  EXPECT_EQ(Context().FindItemObject(id), nullptr);
+  EXPECT_EQ(Context().FindWorldObject(id), &made);
+  unplacedKind = -1;
+  c_->AttachCarried(id, 0, std::nullopt, {4, 0, 0}, {});
+  EXPECT_EQ(unplacedKind, -1) << "one id, one object";
+  EXPECT_TRUE(made.active);
+  EXPECT_TRUE(made.held);
+  EXPECT_EQ(Context().FindItemObject(id), &made);
+}
+
+// The battle's end gives every item object back to its item: the parcel's holder lets go, the world keeps it.
+TEST_F(CharacterCarrier, TheBattlesEndHasTheParcelsHolderLetGo) {
+  const ecs::PackedId id = ItemObject(kParcelSlot);
+  c_->AttachCarried(id, 0, std::nullopt, {}, {});
+  Context().ReleaseAllItemObjects();
+  EXPECT_EQ(c_->FindCarried(id), nullptr);
+  EXPECT_FALSE(made.held);
+  EXPECT_EQ(Context().FindWorldObject(id), &made);
+}
+
+TEST_F(CharacterCarrier, AnItemThatMakesNoObjectsCarriesNothing) {
+  const ecs::PackedId id = ItemObject(c_->GetLoadoutEquipment1());
+  kestrel::testing::LogCapture log;
+  c_->AttachCarried(id, 0, std::nullopt, {}, {});
+  EXPECT_TRUE(log.Contains("that makes object")) << log.Dump();
+  EXPECT_EQ(unplacedKind, -1);
+  EXPECT_EQ(c_->FindCarried(id), nullptr);
+  EXPECT_EQ(Context().FindItemObject(id), nullptr);
+}
+
 // A pick-up's release left the object in the world; before a replay the character takes it back, so the
 // undo of the carry before it finds it carried again.
 TEST_F(CharacterCarrier, AnObjectLetGoIsTakenBackFromTheWorldForAReplay) {
-  const ecs::PackedId id = ItemObject(c_->GetLoadoutEquipment1());
+  const ecs::PackedId id = ItemObject(kParcelSlot);
   c_->AttachCarried(id, 0, std::nullopt, {}, {});
   EXPECT_EQ(c_->TakeBackCarried(id), &made) << "still carried";
   c_->ReleaseCarried(&made, 1);
@@ -102,7 +176,7 @@ TEST_F(CharacterCarrier, AnObjectLetGoIsTakenBackFromTheWorldForAReplay) {
 // The slot names the item, not the object: the one taken back is the one asked for; it leaves the character
 // that held it, and the slot's former object is let go.
 TEST_F(CharacterCarrier, TheObjectTakenBackIsTheOneAskedForAndLeavesItsOtherHolder) {
-  const ecs::PackedId id = ItemObject(c_->GetLoadoutEquipment1());
+  const ecs::PackedId id = ItemObject(kParcelSlot);
   c_->AttachCarried(id, 0, std::nullopt, {}, {});
   const ecs::PackedId sameSlot(PackedIdUtil::Compose(16, 4, 1, PackedIdUtil::GetSlot(id.value)));
   EXPECT_EQ(c_->TakeBackCarried(sameSlot), nullptr) << "another object of the item, in the world under no id";

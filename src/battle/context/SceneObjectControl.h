@@ -83,8 +83,10 @@ class ICarrier {
                              const engine::Vector3& position, const engine::Vector3& angles) = 0;
   /// The carried object of the item (the id's low 16 bits); null when it carries none.
   virtual ICarriedObject* FindCarried(ecs::PackedId id) = 0;
-  /// The object leaves the character (a replay's undo of an attach, a detach).
+  /// The object leaves the character (a detach, a holder's change).
   virtual void DetachCarried(IItemObject* object) = 0;
+  /// A replay's undo of an attach: the object leaves the character and is spawned again by the replayed attach.
+  virtual void UndoCarried(IItemObject* object) { DetachCarried(object); }
   /// The holder lets the object go for the removal's mode.
   virtual void ReleaseCarried(IItemObject* object, int32_t mode) = 0;
   /// What the character holds in hand: a launcher's part, or none.

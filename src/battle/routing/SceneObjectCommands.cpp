@@ -138,7 +138,7 @@ void CarriedObjectCommand::PrepareReplay() {
     LogKeyed("carried object before a replay", id);
     return;
   }
-  if (auto* carrier = CharacterAs<ICarrier>(d.Field1.value)) carrier->DetachCarried(object);
+  if (auto* carrier = CharacterAs<ICarrier>(d.Field1.value)) carrier->UndoCarried(object);
 }
 
 void OwnedObjectCommand::Execute() {

@@ -287,6 +287,8 @@ class Character : public ReactiveBody,
   // ---- the battle's interfaces ----
   uint64_t GetPackedId() const override;
   int GetTeamId() const override;
+  /// The team the character's objects take: its spawn's, else its own.
+  int32_t GetObjectTeam() const;
   bool IsDead() const override { return blockedState_ >= 2; }
   int GetCharacterId() const override;
   engine::Vector3 GetPosition() const override;
@@ -432,14 +434,16 @@ class Character : public ReactiveBody,
   battle::IProperty<battle::prop::SetItemCount>* GetItemCounter(uint16_t slotId) override;
 
   // ---- the objects the server has the character carry or throw ----
-  /// The scene object of the item the id names (its low 16 bits), made at the pose from the item's
-  /// physics-object row, keyed in the battle context and held; none when the character lacks the
-  /// item or nothing makes its kind. The value and the link are not kept.
+  /// The scene object of the item the id names (its low 16 bits), spawned by that item at the pose
+  /// (SpawnItemObject) and held; none (logged) when the character lacks an item that makes objects.
+  /// An object already in the world under the id is taken up again and switched on.
   void AttachCarried(ecs::PackedId id, uint32_t value, std::optional<ecs::IdIndexPair> link,
                      const engine::Vector3& position, const engine::Vector3& angles) override;
   battle::ICarriedObject* FindCarried(ecs::PackedId id) override;
   /// The object is no longer held by the character (it stays where it is).
   void DetachCarried(battle::IItemObject* object) override;
+  /// Detached and despawned (DespawnItemObject); it stays in the world for the replayed attach.
+  void UndoCarried(battle::IItemObject* object) override;
   /// Every mode lets the object go as a detach does; its removal is the caller's.
   void ReleaseCarried(battle::IItemObject* object, int32_t mode) override;
   /// The object under the id back in the character's hands for a replay: the one it still carries, or the

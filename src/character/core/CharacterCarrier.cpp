@@ -1,5 +1,6 @@
 // The objects the server has a character carry or throw: made from the item's
 // physics-object row through the battle's scene object factory.
+#include <any>
 #include <vector>
 
 #include "battle/BattleContext.h"
@@ -25,11 +26,13 @@ battle::IWorldObject* Character::MakeItemObject(ecs::PackedId id, const engine::
     return nullptr;
   }
   const config::EquipmentRowB* row = item->GetConfigB();
-  const int32_t team = GetSpawnInfo() ? GetSpawnInfo()->GetTeamId() : GetTeamId();
-  return battle::SceneObjectFactory::Create(id, position, rotation, row ? row->GetPhysicsObjectId() : 0, team);
+  return battle::SceneObjectFactory::Create(id, position, rotation, row ? row->GetPhysicsObjectId() : 0,
+                                            GetObjectTeam());
 }
 
-void Character::AttachCarried(ecs::PackedId id, uint32_t, std::optional<ecs::IdIndexPair>,
+int32_t Character::GetObjectTeam() const { return GetSpawnInfo() ? GetSpawnInfo()->GetTeamId() : GetTeamId(); }
+
+void Character::AttachCarried(ecs::PackedId id, uint32_t value, std::optional<ecs::IdIndexPair> link,
                               const engine::Vector3& position, const engine::Vector3& angles) {
   const engine::Quaternion rotation = engine::Quaternion::Euler(angles.x, angles.y, angles.z);
   // A replayed or repeated attach finds the object already made under the id: one id, one object.
@@ -48,22 +51,20 @@ void Character::AttachCarried(ecs::PackedId id, uint32_t, std::optional<ecs::IdI
       context->AddItemObject(object);
     }
     carried->SetPose(position, rotation);
+    // A replay's undo switched it off.
+    if (auto* spawned = dynamic_cast<ISpawnedItemObject*>(object)) spawned->SetActive(true);
     carried->SetHeld(true);
     return;
   }
-  battle::IWorldObject* made = MakeItemObject(id, position, rotation);
-  auto* object = dynamic_cast<battle::IItemObject*>(made);
-  if (!object) {
-    if (made) Log::ErrorFormat("character {0}: object {1} cannot be carried", GetCharacterId(), id.ToString());
+  const auto slot = static_cast<uint16_t>(PackedIdUtil::GetSlot(id.value));
+  if (!FindItemByObjectId(id)) {
+    Log::ErrorFormat("character {0}: no item {1} that makes object {2}", GetCharacterId(), slot, id.ToString());
     return;
   }
-  const auto slot = static_cast<uint16_t>(PackedIdUtil::GetSlot(id.value));
+  ISpawnedItemObject* object =
+      SpawnItemObject(id, static_cast<int32_t>(value), link ? std::any(*link) : std::any(), {}, position, angles);
+  if (!object) return;
   carried_[slot] = object;
-  // The world objects own what the factory made; the item objects key it for the commands.
-  if (context) {
-    context->AddWorldObject(made);
-    context->AddItemObject(object);
-  }
   if (auto* carried = dynamic_cast<battle::ICarriedObject*>(object)) carried->SetHeld(true);
 }
 
@@ -85,6 +86,11 @@ void Character::DetachCarried(battle::IItemObject* object) {
   }
   if (!held) return;
   if (auto* carried = dynamic_cast<battle::ICarriedObject*>(object)) carried->SetHeld(false);
+}
+
+void Character::UndoCarried(battle::IItemObject* object) {
+  DetachCarried(object);
+  if (auto* spawned = dynamic_cast<ISpawnedItemObject*>(object)) DespawnItemObject(spawned);
 }
 
 void Character::ReleaseCarried(battle::IItemObject* object, int32_t) { DetachCarried(object); }

@@ -3,10 +3,15 @@
 #include <cmath>
 #include <typeinfo>
 
+#include "battle/BattleContext.h"
+#include "battle/context/SceneObjectFactory.h"
+#include "battle/session/ActiveBattle.h"
+#include "character/core/Character.h"
 #include "character/core/ItemClasses.h"
 #include "character/core/ItemView.h"
 #include "config/ConfigTables.h"
 #include "config/tables/item_use_tables.gen.h"
+#include "config/tables/loadout_tables.gen.h"
 #include "config/tables/setup_tables.gen.h"
 #include "core/Log.h"
 #include "platform/SoundIds.h"
@@ -70,6 +75,30 @@ void RegisterPlainKind(const char* stem, ItemMaker make) {
   ItemClasses::Register(std::move(c));
 }
 
+ISpawnedItemObject* CarriedToolItem::CreateObject() {
+  constexpr int kCarriedKind = 16;
+  const config::EquipmentRowB* row = GetConfigB();
+  const Character* owner = GetOwner();
+  battle::IWorldObject* made = battle::SceneObjectFactory::CreateUnplaced(
+      kCarriedKind, row ? row->GetPhysicsObjectId() : 0, owner ? owner->GetObjectTeam() : 0);
+  auto* object = dynamic_cast<ISpawnedItemObject*>(made);
+  if (made && !object) Log::ErrorFormat("CarriedToolItem: item {0} made an object it cannot carry", GetEquipmentId());
+  return object;
+}
+
+void CarriedToolItem::OnSpawned(ISpawnedItemObject* object, int32_t, const std::any&, const std::any&,
+                                const engine::Vector3& position, const engine::Vector3& angles) {
+  // The world objects own what the item made.
+  auto* placed = dynamic_cast<battle::IWorldObject*>(object);
+  if (!placed) return;
+  placed->Init(position, engine::Quaternion::Euler(angles));
+  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->AddWorldObject(placed);
+}
+
+void CarriedToolItem::Release(battle::IItemObject* object, int32_t) {
+  if (Character* owner = GetOwner()) owner->DetachCarried(object);
+}
+
 void RegisterToolItemKinds() {
   RegisterPlainKind("Row84", &MakeItemOfKind<Row84Item>);
   RegisterPlainKind("Row49", &MakeItemOfKind<Row49Item>);
@@ -80,6 +109,7 @@ void RegisterToolItemKinds() {
   RegisterPlainKind("SoundTool", &MakeItemOfKind<SoundToolItem>);
   RegisterPlainKind("PlainValueTool", &MakeItemOfKind<PlainValueToolItem>);
   RegisterPlainKind("WeaponValueTool", &MakeItemOfKind<WeaponValueToolItem>);
+  RegisterPlainKind("CarriedTool", &MakeItemOfKind<CarriedToolItem>);
 }
 
 }  // namespace kestrel::character

@@ -141,8 +141,21 @@ using ItemMaker = std::unique_ptr<Equipment> (*)(int32_t itemConfigId, Character
 /// Registers a kind under its stem with the plain controller and remote module.
 void RegisterPlainKind(const char* stem, ItemMaker make);
 
+/// The item whose object its owner carries (kinds 16 and 25, the parcel): it makes the object from its
+/// physics-object row and places it in the world where the server spawned it. The object stays in the
+/// world when taken back (a replay's attach takes it up again; the battle's end frees it): the item only
+/// has its holder let go of it.
+class CarriedToolItem : public Equipment, public IItemObjectSource {
+ public:
+  using Equipment::Equipment;
+  ISpawnedItemObject* CreateObject() override;
+  void OnSpawned(ISpawnedItemObject* object, int32_t value, const std::any& a, const std::any& b,
+                 const engine::Vector3& position, const engine::Vector3& angles) override;
+  void Release(battle::IItemObject* object, int32_t reason) override;
+};
+
 /// Registers the kinds above under their stems ("Row84", "Row49", "Row60", "ValueTool",
-/// "FloatValueTool", "SwitchTool", "SoundTool", "PlainValueTool", "WeaponValueTool").
+/// "FloatValueTool", "SwitchTool", "SoundTool", "PlainValueTool", "WeaponValueTool", "CarriedTool").
 void RegisterToolItemKinds();
 
 }  // namespace kestrel::character

@@ -29,6 +29,23 @@ bool CountsAsNew() {
 CarriedObject::CarriedObject(ecs::PackedId id, int32_t configId, int32_t team)
     : SceneObjectWrapper(std::make_unique<CarriedObjectModel>(id, support::RowOf(configId), team)) {}
 
+void CarriedObject::SetId(ecs::PackedId id) {
+  SceneObjectWrapper::SetId(id);
+  if (ViewedSceneObject* model = GetViewedModel()) model->SetId(id);
+}
+
+void CarriedObject::SetPosition(const engine::Vector3& position) {
+  if (ViewedSceneObject* model = GetViewedModel()) model->SetPosition(position);
+}
+
+void CarriedObject::SetRotation(const engine::Quaternion& rotation) {
+  if (ViewedSceneObject* model = GetViewedModel()) model->SetRotation(rotation);
+}
+
+void CarriedObject::SetActive(bool active) {
+  if (ViewedSceneObject* model = GetViewedModel()) model->SetActive(active);
+}
+
 battle::ISourceItem* CarriedObject::GetSourceItem() const {
   character::Character* owner = OwnerOf(GetId());
   if (!owner) return nullptr;

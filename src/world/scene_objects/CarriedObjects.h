@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "battle/context/SceneObjectControl.h"
+#include "character/core/Equipment.h"
 #include "world/scene_objects/SceneObjectWrapper.h"
 
 namespace kestrel::world {
@@ -18,12 +19,18 @@ class CarriedObjectModel final : public ViewedSceneObject {
       : ViewedSceneObject(id, data, teamId, nullptr) {}
 };
 
-/// Kinds 16 and 25.
-class CarriedObject final : public SceneObjectWrapper, public battle::IItemObject, public battle::ICarriedObject {
+/// Kinds 16 and 25. The owner's carried item makes it unplaced and spawns it under the id.
+class CarriedObject final : public SceneObjectWrapper,
+                            public character::ISpawnedItemObject,
+                            public battle::ICarriedObject {
  public:
   CarriedObject(ecs::PackedId id, int32_t configId, int32_t team);
 
   ecs::PackedId GetId() const override { return SceneObjectWrapper::GetId(); }
+  void SetId(ecs::PackedId id) override;
+  void SetPosition(const engine::Vector3& position) override;
+  void SetRotation(const engine::Quaternion& rotation) override;
+  void SetActive(bool active) override;
   /// The owner's item that made it, when that item takes objects back.
   battle::ISourceItem* GetSourceItem() const override;
 

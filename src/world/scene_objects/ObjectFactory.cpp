@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "battle/context/SceneObjectFactory.h"
@@ -70,27 +71,38 @@ const Entry* Find(uint32_t kind) {
   }
   return nullptr;
 }
+// The kind's entry when the physics object (and a thrown kind's throwable) has its row.
+const Entry* EntryWithRows(uint32_t kind, int32_t configId, const std::string& what) {
+  const Entry* entry = Find(kind);
+  if (!entry) return nullptr;
+  auto objects = config::ConfigTables::GetPhysicsObjectTable();
+  if (!objects || !objects->GetRow(configId)) {
+    Log::ErrorFormat("ObjectFactory: object {0} names physics object {1}, which has no row", what, configId);
+    return nullptr;
+  }
+  auto throwables = config::ConfigTables::GetThrowableTable();
+  if (entry->thrown && (!throwables || !throwables->GetRow(configId))) {
+    Log::ErrorFormat("ObjectFactory: thrown object {0} names throwable {1}, which has no row", what, configId);
+    return nullptr;
+  }
+  return entry;
+}
 }  // namespace
 
 bool ObjectFactory::HasKind(uint32_t kind) { return Find(kind) != nullptr; }
 
 battle::IWorldObject* ObjectFactory::Make(ecs::PackedId id, const engine::Vector3& position,
                                           const engine::Quaternion& rotation, int32_t configId, int32_t teamId) {
-  const Entry* entry = Find(PackedIdUtil::GetKind(id.value));
+  const Entry* entry = EntryWithRows(PackedIdUtil::GetKind(id.value), configId, id.ToString());
   if (!entry) return nullptr;
-  auto objects = config::ConfigTables::GetPhysicsObjectTable();
-  if (!objects || !objects->GetRow(configId)) {
-    Log::ErrorFormat("ObjectFactory: object {0} names physics object {1}, which has no row", id.ToString(), configId);
-    return nullptr;
-  }
-  auto throwables = config::ConfigTables::GetThrowableTable();
-  if (entry->thrown && (!throwables || !throwables->GetRow(configId))) {
-    Log::ErrorFormat("ObjectFactory: thrown object {0} names throwable {1}, which has no row", id.ToString(), configId);
-    return nullptr;
-  }
   battle::IWorldObject* object = SceneObjectStore::Keep(entry->make(id, configId, teamId));
   object->Init(position, rotation);
   return object;
+}
+
+battle::IWorldObject* ObjectFactory::MakeUnplaced(int kind, int32_t configId, int32_t teamId) {
+  const Entry* entry = EntryWithRows(static_cast<uint32_t>(kind), configId, "of kind " + std::to_string(kind));
+  return entry ? SceneObjectStore::Keep(entry->make(ecs::PackedId(), configId, teamId)) : nullptr;
 }
 
 battle::IWorldObject* ObjectFactory::Create(ecs::PackedId id, const engine::Vector3& position,
@@ -143,6 +155,9 @@ bool ObjectFactory::SpawnSlotDevice(character::Equipment& item, ecs::PackedId id
 
 int ObjectFactory::SlotDevicesSpawned() { return SlotDeviceCount(); }
 
-void ObjectFactory::Install() { battle::SceneObjectFactory::SetMaker(&ObjectFactory::Make); }
+void ObjectFactory::Install() {
+  battle::SceneObjectFactory::SetMaker(&ObjectFactory::Make);
+  battle::SceneObjectFactory::SetUnplacedMaker(&ObjectFactory::MakeUnplaced);
+}
 
 }  // namespace kestrel::world

@@ -46,6 +46,8 @@ class ObjectFactory {
  private:
   static battle::IWorldObject* Make(ecs::PackedId id, const engine::Vector3& position,
                                     const engine::Quaternion& rotation, int32_t configId, int32_t teamId);
+  /// The object of a kind, not placed and without its id (the maker sets both).
+  static battle::IWorldObject* MakeUnplaced(int kind, int32_t configId, int32_t teamId);
 };
 
 }  // namespace kestrel::world

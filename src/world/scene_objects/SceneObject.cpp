@@ -7,6 +7,7 @@
 #include "battle/session/BattleSession.h"
 #include "character/core/Character.h"
 #include "config/tables/physics_tables.gen.h"
+#include "core/Log.h"
 #include "core/PackedIdUtil.h"
 #include "ecs/EntityWorldHost.h"
 #include "world/scene_objects/PhysicsObjectUtil.h"
@@ -38,6 +39,15 @@ SceneObject::~SceneObject() {
   }
   battle::SceneObjectRegistry::Remove(this);
   DestroyEntity();
+}
+
+void SceneObject::SetId(ecs::PackedId id) {
+  // The context, the markers and the registry know a spawned object by the id it has.
+  if (spawned_) {
+    Log::ErrorFormat("scene object {0}: is spawned and keeps its id (not {1})", id_.ToString(), id.ToString());
+    return;
+  }
+  id_ = id;
 }
 
 void SceneObject::SpawnAt(const engine::Vector3& position) {

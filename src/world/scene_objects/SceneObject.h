@@ -63,6 +63,8 @@ class SceneObject : public battle::ISceneObject, public battle::IBattleObject, p
 
   ecs::EntityId& GetEntityRef() override { return entity_; }
   ecs::PackedId GetId() const override { return id_; }
+  /// An object made before its id is known takes it before its spawn.
+  void SetId(ecs::PackedId id);
   /// The id as its raw 64 bits.
   uint64_t GetIdValue() const { return id_.value; }
   engine::Vector3 GetPosition() const override { return position_; }

@@ -185,7 +185,10 @@ class RemotePlayersTest : public character::testing::CharacterWorld {
   // object factory installed while it lives.
   struct ParcelHolder {
     struct Uninstall {
-      ~Uninstall() { SceneObjectFactory::SetMaker({}); }
+      ~Uninstall() {
+        SceneObjectFactory::SetMaker({});
+        SceneObjectFactory::SetUnplacedMaker({});
+      }
     } uninstall;
     KitAsset kit{"Characters/Entries/parcel_kit"};
     Character* character = nullptr;
