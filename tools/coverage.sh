@@ -873,6 +873,13 @@ if has_option --walker-scene; then
   # resource manager and the tables) walked by keyboard and mouse through its postures and off four ledges.
   road walker-scene --walker-scene --seconds 30
 fi
+
+if has_option --bot-plan; then
+  # The scout drone's view tilted down and turned while it is driven (its gun's recoil asked to take the
+  # turn), then the remote view opened and the hands switched to the second slot while it opens.
+  road battle-drone-peek --battle --bot 1 --character 8000 --bot-plan data/bots/whimbrel-peek.json \
+    --round-seconds 16 --seconds "$seconds"
+fi
 wait
 roads=()
 for name in "${road_names[@]}"; do
