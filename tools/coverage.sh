@@ -875,8 +875,8 @@ if has_option --walker-scene; then
 fi
 
 if has_option --bot-plan; then
-  # The scout drone's view tilted down and turned while it is driven (its gun's recoil asked to take the
-  # turn), then the remote view opened and the hands switched to the second slot while it opens.
+  # The scout drone's view turned and tilted down while it is driven (the look asks its gun's recoil to
+  # take the downward turn), then the car looked through from afar and taken back.
   road battle-drone-peek --battle --bot 1 --character 8000 --bot-plan data/bots/whimbrel-peek.json \
     --round-seconds 16 --seconds "$seconds"
 fi
