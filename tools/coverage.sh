@@ -873,6 +873,13 @@ if has_option --walker-scene; then
   # resource manager and the tables) walked by keyboard and mouse through its postures and off four ledges.
   road walker-scene --walker-scene --seconds 30
 fi
+
+if has_option --bot-plan; then
+  # The scout drone's view turned and tilted down while it is driven (the look asks its gun's recoil to
+  # take the downward turn), then the car looked through from afar and taken back.
+  road battle-drone-peek --battle --bot 1 --character 8000 --bot-plan data/bots/whimbrel-peek.json \
+    --round-seconds 16 --seconds "$seconds"
+fi
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -1812,6 +1812,11 @@ bool Bot::FlyDrone(const BotView& view, float deltaTime) {
   }
   if (droneLeft_) return !view.droneViewing;
   if (droneDriven_ < s.drive) {
+    // The look through the car, turned evenly over the drive.
+    if ((s.yaw != 0 || s.pitch != 0) && s.drive > 0) {
+      const float share = std::max(0.0f, std::min(deltaTime, s.drive - droneDriven_)) / s.drive;
+      Look(s.yaw * share, s.pitch * share);
+    }
     droneDriven_ += std::max(0.0f, deltaTime);
     Input::SetAxis("Horizontal", s.move.x);
     Input::SetAxis("Vertical", s.move.y);

@@ -43,7 +43,8 @@ const KindInfo kKinds[] = {
     {"rope", StepKind::Rope, {}},
     {"window", StepKind::Window, {"move"}},
     {"flip", StepKind::Flip, {"move", "hold"}},
-    {"drone", StepKind::Drone, {"hold", "move", "drive", "hop", "rehop", "scan", "crouch", "prone", "lean", "sprint"}},
+    {"drone", StepKind::Drone, {"hold", "move", "drive", "hop", "rehop", "scan", "crouch", "prone", "lean", "sprint", "yaw",
+                                  "pitch"}},
     {"camera", StepKind::Camera, {"yaw", "pitch", "pan"}},
     {"lob", StepKind::Lob, {"hold", "drag"}},
     {"objective", StepKind::Objective, {"radius"}},
@@ -294,6 +295,9 @@ BotStep ParseStep(const Json& j, size_t index) {
       if (j.contains("prone")) s.lie = Number(j["prone"], field("prone"), 0, 60);
       if (j.contains("lean")) s.tilt = Number(j["lean"], field("lean"), 0, 60);
       if (j.contains("sprint")) s.dash = Number(j["sprint"], field("sprint"), 0, 60);
+      // The car's look, turned by these degrees over the drive.
+      if (j.contains("yaw")) s.yaw = Number(j["yaw"], field("yaw"), -180, 180);
+      if (j.contains("pitch")) s.pitch = Number(j["pitch"], field("pitch"), -89, 89);
       // A tap past the drive never comes: the car is left first.
       for (const auto& [name, at] :
            {std::pair{"hop", s.hop}, std::pair{"rehop", s.rehop}, std::pair{"scan", s.scan},

@@ -93,7 +93,7 @@ TEST(BotPlan, ReadsEveryField) {
       {"do": "rope"},
       {"do": "window", "move": [0.6, 0.8]},
       {"do": "drone", "hold": 0.4, "move": [0, -1], "drive": 2.5, "hop": 0.5, "rehop": 0.7, "scan": 0.3,
-       "crouch": 0.6, "prone": 1, "lean": 1.4, "sprint": 1.8},
+       "crouch": 0.6, "prone": 1, "lean": 1.4, "sprint": 1.8, "yaw": 30, "pitch": -20},
       {"do": "objective", "radius": 1.5},
       {"do": "lob", "hold": 0.3, "drag": [20, -30]},
       {"do": "revive", "release": true},
@@ -156,6 +156,8 @@ TEST(BotPlan, ReadsEveryField) {
   EXPECT_FLOAT_EQ(*s[12].tilt, 1.4f);
   ASSERT_TRUE(s[12].dash);
   EXPECT_FLOAT_EQ(*s[12].dash, 1.8f);
+  EXPECT_FLOAT_EQ(s[12].yaw, 30);
+  EXPECT_FLOAT_EQ(s[12].pitch, -20);
   EXPECT_FALSE(s[4].dash);
   EXPECT_FALSE(s[4].duck);
   EXPECT_FALSE(s[4].hop);
@@ -213,6 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPlan{R"({"steps": [{"do": "drone", "drive": -1}]})", "step 1 (drone) \"drive\""},
                       BadPlan{R"({"steps": [{"do": "drone", "hop": -1}]})", "step 1 (drone) \"hop\""},
                       BadPlan{R"({"steps": [{"do": "drone", "drive": 1, "hop": 1.5}]})", "\"hop\": lies past the \"drive\""},
+                      BadPlan{R"({"steps": [{"do": "drone", "pitch": 95}]})", "step 1 (drone) \"pitch\""},
                       BadPlan{R"({"steps": [{"do": "drone", "scan": 2}]})", "\"scan\": lies past the \"drive\" of 1"},
                       BadPlan{R"({"steps": [{"do": "drone", "rehop": 0.5}]})", "\"rehop\": must come after a \"hop\""},
                       BadPlan{R"({"steps": [{"do": "drone", "hop": 0.5, "rehop": 0.5}]})", "must come after a \"hop\""},
