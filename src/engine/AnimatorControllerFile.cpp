@@ -1,5 +1,6 @@
 #include "engine/AnimatorControllerFile.h"
 
+#include <cmath>
 #include <span>
 #include <stdexcept>
 #include <unordered_map>
@@ -8,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/AnimationClip.h"
 #include "engine/AnimatorController.h"
 #include "engine/AssetBundle.h"
 #include "engine/Debug.h"
@@ -62,6 +64,25 @@ const Json& Entry(const Json& v, const char* what) {
   return v;
 }
 
+/// A clip's "events": [{"time", "function", "string", "float", "int"}], each with a function name.
+void ReadEvents(AnimationClip& clip, const Json& object, size_t& entries) {
+  for (const Json& e : List(object, "events")) {
+    Entry(e, "clip event");
+    if (++entries > AnimatorControllerFile::kMaxEntries) throw Bad("too many entries");
+    AnimationEvent event;
+    event.time = Number(e, "time", 0.0f);
+    if (!std::isfinite(event.time) || event.time < 0) throw Bad("an event's time is below 0");
+    event.functionName = Text(e, "function");
+    if (event.functionName.empty()) throw Bad("an event names no function");
+    event.stringParameter = Text(e, "string");
+    event.floatParameter = Number(e, "float", 0.0f);
+    const float whole = Number(e, "int", 0.0f);
+    if (whole != std::trunc(whole) || std::fabs(whole) > 2147483520.0f) throw Bad("an event's int is not a whole number");
+    event.intParameter = static_cast<int>(whole);
+    clip.AddEvent(std::move(event));
+  }
+}
+
 AnimatorControllerParameterType ParameterType(const std::string& name) {
   static const std::unordered_map<std::string, AnimatorControllerParameterType> types{
       {"float", AnimatorControllerParameterType::Float},
@@ -98,6 +119,7 @@ void ReadLayer(AnimatorController& controller, const Json& layer, size_t& entrie
     if (!c.is_null()) {
       Entry(c, "clip");
       clip = AnimationClip::Create(Text(c, "name", name), Number(c, "length", 1.0f), Flag(c, "loop", false));
+      ReadEvents(*clip, c, entries);
     }
     states[name] = controller.AddState(index, name, clip, Number(s, "speed", 1.0f));
   }
@@ -167,7 +189,10 @@ std::unique_ptr<AnimationClip> AnimatorControllerFile::ParseClip(std::string_vie
     if (Text(root, "kind") != kClipKind) throw Bad(std::string("its kind is not \"") + kClipKind + "\"");
     const float length = Number(root, "length", 1.0f);
     if (!(length > 0)) throw Bad("its length is not above 0");
-    return std::make_unique<AnimationClip>(Text(root, "name", std::string(source)), length, Flag(root, "loop", false));
+    auto clip = std::make_unique<AnimationClip>(Text(root, "name", std::string(source)), length, Flag(root, "loop", false));
+    size_t entries = 0;
+    ReadEvents(*clip, root, entries);
+    return clip;
   } catch (const std::exception& e) {
     Debug::LogError("animation clip " + std::string(source) + ": " + e.what());
     return nullptr;

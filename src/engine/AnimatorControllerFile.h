@@ -4,7 +4,8 @@
 //   {"kind": "animator-controller", "name": "Hero",
 //    "parameters": [{"name": "Speed", "type": "float", "default": 0}, {"name": "Play", "type": "trigger"}],
 //    "layers": [{"name": "Base Layer", "weight": 1, "ikPass": false, "default": "Idle",
-//                "states": [{"name": "Idle", "speed": 1, "clip": {"name": "idle", "length": 2, "loop": true}}],
+//                "states": [{"name": "Idle", "speed": 1, "clip": {"name": "idle", "length": 2, "loop": true,
+//                                                                "events": [{"time": 0.5, "function": "Step"}]}}],
 //                "transitions": [{"from": "Idle", "to": "Run", "duration": 0.25, "fixed": true, "offset": 0,
 //                                 "exitTime": 0.9,
 //                                 "conditions": [{"mode": "greater", "threshold": 0.1, "parameter": "Speed"}]}]}]}
@@ -12,7 +13,8 @@
 // Parameter types: float, int, bool, trigger. "ikPass" runs the layer's IK pass
 // (OnAnimatorIK with the layer index). A transition without "from" (or
 // with "from": "any") leaves any state; a given "exitTime" turns the exit time
-// on. Condition modes: if, ifNot, greater, less, equals, notEqual. Everything
+// on. A clip's events (here and in clip files) have a time in seconds (0 or
+// more), a function name and optional "string", "float" and "int" parameters. Condition modes: if, ifNot, greater, less, equals, notEqual. Everything
 // but "kind" is optional. A file that is not valid JSON or not of this shape
 // (an unknown type, mode or state name, a layer without states that names a
 // default) is refused with a logged error naming the file and gives null.
@@ -35,7 +37,7 @@ class AnimatorControllerFile {
   /// Limits of one file (larger ones are refused).
   static constexpr size_t kMaxEntries = 10000;
 
-  /// A clip file: {"kind": "animation-clip", "name", "length" (above 0), "loop"}.
+  /// A clip file: {"kind": "animation-clip", "name", "length" (above 0), "loop", "events"}.
   static constexpr const char* kClipExtension = ".clip";
   static constexpr const char* kClipKind = "animation-clip";
 
