@@ -14,6 +14,7 @@
 #include "engine/AssetBundle.h"
 #include "engine/Debug.h"
 #include "engine/Resources.h"
+#include "engine/SerializedFields.h"
 
 namespace kestrel::engine {
 
@@ -104,6 +105,26 @@ AnimatorConditionMode ConditionMode(const std::string& name) {
   return it->second;
 }
 
+std::unordered_map<std::string, StateBehaviourTypes::Factory>& BehaviourTypes() {
+  static std::unordered_map<std::string, StateBehaviourTypes::Factory> types;
+  return types;
+}
+
+/// A state's behaviours: each entry's fields are kept, so that every animator makes its own from them.
+void ReadBehaviours(AnimatorState& state, const Json& s, size_t& entries) {
+  for (const Json& b : List(s, "behaviours")) {
+    Entry(b, "state behaviour");
+    if (++entries > AnimatorControllerFile::kMaxEntries) throw Bad("too many entries");
+    const std::string type = Text(b, "type");
+    const StateBehaviourTypes::Factory* make = StateBehaviourTypes::Find(type);
+    if (!make) throw Bad("state \"" + state.name + "\" has a behaviour of unknown type \"" + type + "\"");
+    auto fields = std::make_shared<const Json>(Member(b, "fields"));
+    if (!fields->is_null() && !fields->is_object()) throw Bad("a behaviour's fields are not an object");
+    if (!(*make)(FieldValue(fields.get()))) throw Bad("state \"" + state.name + "\" refuses its " + type);
+    state.behaviours.push_back([make = *make, fields] { return make(FieldValue(fields.get())); });
+  }
+}
+
 void ReadLayer(AnimatorController& controller, const Json& layer, size_t& entries) {
   const int index = controller.AddLayer(Text(layer, "name", "Base Layer"), Number(layer, "weight", 0.0f));
   controller.SetLayerIKPass(index, Flag(layer, "ikPass", false));
@@ -122,6 +143,7 @@ void ReadLayer(AnimatorController& controller, const Json& layer, size_t& entrie
       ReadEvents(*clip, c, entries);
     }
     states[name] = controller.AddState(index, name, clip, Number(s, "speed", 1.0f));
+    ReadBehaviours(controller.MutableState(index, states[name]), s, entries);
   }
   auto state = [&](const std::string& name) {
     auto it = states.find(name);
@@ -197,6 +219,13 @@ std::unique_ptr<AnimationClip> AnimatorControllerFile::ParseClip(std::string_vie
     Debug::LogError("animation clip " + std::string(source) + ": " + e.what());
     return nullptr;
   }
+}
+
+void StateBehaviourTypes::Register(std::string name, Factory make) { BehaviourTypes()[std::move(name)] = std::move(make); }
+
+const StateBehaviourTypes::Factory* StateBehaviourTypes::Find(std::string_view name) {
+  auto it = BehaviourTypes().find(std::string(name));
+  return it == BehaviourTypes().end() ? nullptr : &it->second;
 }
 
 void AnimatorControllerFile::RegisterReader() {

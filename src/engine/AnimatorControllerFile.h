@@ -10,6 +10,10 @@
 //                                 "exitTime": 0.9,
 //                                 "conditions": [{"mode": "greater", "threshold": 0.1, "parameter": "Speed"}]}]}]}
 //
+// A state may list "behaviours": [{"type": "StepSounds", "fields": {...}}], each
+// a state behaviour type registered by name (StateBehaviourTypes) and made
+// from its fields for every animator that runs the controller.
+//
 // Parameter types: float, int, bool, trigger. "ikPass" runs the layer's IK pass
 // (OnAnimatorIK with the layer index). A transition without "from" (or
 // with "from": "any") leaves any state; a given "exitTime" turns the exit time
@@ -19,6 +23,7 @@
 // (an unknown type, mode or state name, a layer without states that names a
 // default) is refused with a logged error naming the file and gives null.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +32,18 @@ namespace kestrel::engine {
 
 class AnimatorController;
 class AnimationClip;
+class FieldValue;
+class StateMachineBehaviour;
+
+/// State behaviour types the controller files may name. The factory makes one
+/// behaviour from an entry's "fields" (an object, or null when the entry has
+/// none); null refuses the file (the factory says why). Registered at start-up.
+class StateBehaviourTypes {
+ public:
+  using Factory = std::function<std::unique_ptr<StateMachineBehaviour>(const FieldValue& fields)>;
+  static void Register(std::string name, Factory make);
+  static const Factory* Find(std::string_view name);
+};
 
 class AnimatorControllerFile {
  public:
